@@ -150,8 +150,7 @@ void TvxFile::readCompactWord(uint16_t& w) {
         return;
     }
     uint16_t v = 0;
-    readRaw(&v, 2);
-    w = v;
+    w = readRaw(&v, 2) == 2 ? v : 0;
 }
 
 void TvxFile::writeCompactWord(uint16_t w) {
@@ -167,8 +166,8 @@ void TvxFile::writeCompactWord(uint16_t w) {
 void TvxFile::readPackedInt64(int64_t& i) {
     uint8_t tag = 0;
     readRaw(&tag, 1);
-    uint64_t v = 0;
-    if (tag == 1 || tag == 2 || tag == 4 || tag == 8) readRaw(&v, tag);  // zero-extended
+    uint64_t v = 0;  // 1, 2 and 4 bytes are zero-extended
+    if ((tag == 1 || tag == 2 || tag == 4 || tag == 8) && readRaw(&v, tag) != tag) v = 0;
     i = static_cast<int64_t>(v);
 }
 
@@ -184,16 +183,13 @@ void TvxFile::writePackedInt64(int64_t i) {
 void TvxFile::readIntOfSize(int32_t& i, int32_t size) {
     if (size == 1) {
         uint8_t b = 0;
-        readRaw(&b, 1);
-        i = b;
+        i = readRaw(&b, 1) == 1 ? b : 0;
     } else if (size == 2) {
         int16_t s = 0;
-        readRaw(&s, 2);
-        i = s;
+        i = readRaw(&s, 2) == 2 ? s : 0;
     } else if (size == 4) {
         int32_t v = 0;
-        readRaw(&v, 4);
-        i = v;
+        i = readRaw(&v, 4) == 4 ? v : 0;
     }
 }
 
@@ -455,7 +451,7 @@ void TvxFile::writeIRangesN(const TiRanges& r, int32_t n) {
 
 void TvxFile::readCompactUnicodeChars(TUnicodeCharArray& a) {
     int16_t n = 0;
-    readRaw(&n, 2);
+    if (readRaw(&n, 2) != 2) n = 0;
     if (n >= 0) {
         readUnicodeCharsN(a, n);
         return;
