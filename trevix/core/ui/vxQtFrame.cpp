@@ -1,0 +1,121 @@
+#include "trevix/core/ui/vxQtFrame.h"
+
+#include "trevix/core/ui/vxSplash.h"
+#include "trevix/core/ui/vxView.h"
+
+#include "platform/process.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <clocale>
+#include <cstdlib>
+#include <fstream>
+
+namespace trevix {
+
+namespace {
+
+// Test runs replace the message boxes by a record file and end the message loop on a timer;
+// both are set only by the program's own tests.
+const char* testMessageLog() {
+    const char* p = std::getenv("TREVIX_TEST_MSGLOG");
+    return (p && *p) ? p : nullptr;
+}
+
+int defaultAnswer(int flags) {
+    switch (flags & 0x0F) {
+        case 1: return 2;  // OK/Cancel: Cancel
+        case 3:
+        case 4: return 7;  // Yes/No(/Cancel): No
+        default: return 1;
+    }
+}
+
+}  // namespace
+
+TvxQtAppFrame::TvxQtAppFrame(int& argc, char** argv) : argc_(argc), argv_(argv) {}
+
+TvxQtAppFrame::~TvxQtAppFrame() {
+    splash_.reset();
+    view_.reset();
+    app_.reset();
+}
+
+void TvxQtAppFrame::configureApplication() {
+    if (!app_) app_ = std::make_unique<QApplication>(argc_, argv_);
+    // Qt takes the user's locale for the C library; numbers are written and read without
+    // thousands separators and with the point, whatever the locale says.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setAttribute(Qt::AA_DontShowIconsInMenus, true);
+    QApplication::setQuitOnLastWindowClosed(true);
+}
+
+void TvxQtAppFrame::showSplash() {
+    splash_ = std::make_unique<TvxSplashForm>();
+    splash_->showNow();
+}
+
+void TvxQtAppFrame::freeSplash() {
+    if (!splash_) return;
+    splash_->hide();
+    splash_.reset();
+}
+
+void TvxQtAppFrame::setApplicationTitle(const std::string& title) {
+    QApplication::setApplicationName(QString::fromStdString(title));
+    QApplication::setApplicationDisplayName(QString::fromStdString(title));
+}
+
+void TvxQtAppFrame::createMainWindow() {
+    view_ = std::make_unique<TvxView>();
+    view_->show();
+}
+
+void TvxQtAppFrame::runMessageLoop() {
+    if (const char* ms = std::getenv("TREVIX_TEST_QUIT_MS"); ms && *ms)
+        QTimer::singleShot(std::atoi(ms), app_.get(), [] { QApplication::quit(); });
+    QApplication::exec();
+}
+
+void TvxQtAppFrame::terminateApplication() {
+    QApplication::quit();
+}
+
+void TvxQtAppFrame::haltProcess(int exitCode) {
+    platform::exitNow(exitCode);
+}
+
+int TvxQtAppFrame::msgBox(const std::string& text, const std::string& caption, int flags) {
+    if (const char* log = testMessageLog()) {
+        std::ofstream out(log, std::ios::app | std::ios::binary);
+        out << caption << '|' << text << '\n';
+        return defaultAnswer(flags);
+    }
+    QMessageBox box;
+    box.setWindowTitle(QString::fromStdString(caption));
+    box.setText(QString::fromStdString(text));
+    switch ((flags >> 4) & 7) {
+        case 1: box.setIcon(QMessageBox::Critical); break;
+        case 2: box.setIcon(QMessageBox::Question); break;
+        case 3: box.setIcon(QMessageBox::Warning); break;
+        case 4: box.setIcon(QMessageBox::Information); break;
+        default: break;
+    }
+    switch (flags & 0x0F) {
+        case 1: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case 3: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+        case 4: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        default: box.setStandardButtons(QMessageBox::Ok); break;
+    }
+    switch (box.exec()) {
+        case QMessageBox::Ok: return 1;
+        case QMessageBox::Cancel: return 2;
+        case QMessageBox::Yes: return 6;
+        case QMessageBox::No: return 7;
+        default: return defaultAnswer(flags);
+    }
+}
+
+}  // namespace trevix

@@ -1,0 +1,41 @@
+// The application frame over Qt Widgets: the application object, splash and main window, the
+// message loop and the message boxes.
+#pragma once
+
+#include "trevix/core/vxAppFrame.h"
+
+#include <memory>
+
+class QApplication;
+
+namespace trevix {
+
+class TvxSplashForm;
+class TvxView;
+
+class TvxQtAppFrame : public TvxAppFrame {
+public:
+    TvxQtAppFrame(int& argc, char** argv);
+    ~TvxQtAppFrame() override;
+
+    void configureApplication() override;
+    void showSplash() override;
+    void freeSplash() override;
+    void setApplicationTitle(const std::string& title) override;
+    void createMainWindow() override;
+    void runMessageLoop() override;
+    void terminateApplication() override;
+    [[noreturn]] void haltProcess(int exitCode) override;
+    int msgBox(const std::string& text, const std::string& caption, int flags) override;
+
+    TvxView* mainWindow() const { return view_.get(); }
+
+private:
+    int& argc_;
+    char** argv_;
+    std::unique_ptr<QApplication> app_;
+    std::unique_ptr<TvxSplashForm> splash_;
+    std::unique_ptr<TvxView> view_;
+};
+
+}  // namespace trevix

@@ -1,0 +1,89 @@
+// The program's entry: single instance, initialisation, message loop and shut-down.
+#include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxMainBase.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/core/vxUiTxtL.h"
+
+#include "platform/appMutex.h"
+
+#include <exception>
+#include <memory>
+
+namespace trevix {
+
+namespace {
+std::unique_ptr<platform::TappMutex> appMutex;
+}  // namespace
+
+void createAppMutex(TvxAppFrame& frame) {
+    auto lock = std::make_unique<platform::TappMutex>();
+    if (!lock->acquire("appMutex_trevix")) frame.haltProcess(0);
+    appMutex = std::move(lock);
+}
+
+void appInit(TvxAppFrame& frame) {
+    vx = nullptr;
+    // The application object also puts the number format of the run-time library back to the
+    // plain one (no thousands separator, no currency string). The floating-point mode keeps the
+    // process default: all arithmetic runs masked.
+    frame.configureApplication();
+    const bool splash = !frame.startedMinimisedInactive();
+    if (splash) frame.showSplash();
+    struct SplashGuard {
+        TvxAppFrame& frame;
+        bool shown;
+        ~SplashGuard() {
+            if (shown) frame.freeSplash();
+        }
+    } guard{frame, splash};
+
+    const std::string programDir = frame.programDir();
+    frame.loadCharNames(programDir);
+    loadUiTexts(programDir + "ui.txt", [&frame](const std::string& text) { frame.messageBox(text); });
+    frame.setApplicationTitle("Trevix");
+    frame.createMainWindow();
+    vx = new Tvx(frame);
+    vx->starting = true;
+    vx->running = false;
+    if (!vx->start()) frame.haltProcess(0);
+}
+
+void appRun(TvxAppFrame& frame) {
+    if (vx) {
+        vx->starting = false;
+        vx->running = true;
+    }
+    frame.runMessageLoop();
+}
+
+void appDone(TvxAppFrame& frame) {
+    std::exception_ptr failure;
+    if (vx) {
+        try {
+            vx->stop();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        delete vx;
+        vx = nullptr;
+    }
+    frame.freeEquationWorker();
+    freeUiTexts();
+    if (appMutex) appMutex.reset();
+    if (failure) std::rethrow_exception(failure);
+}
+
+int programMain(TvxAppFrame& frame) {
+    createAppMutex(frame);
+    try {
+        appInit(frame);
+        appRun(frame);
+    } catch (...) {
+        appDone(frame);
+        throw;
+    }
+    appDone(frame);
+    return 0;
+}
+
+}  // namespace trevix

@@ -1,0 +1,60 @@
+// What the program's life cycle asks of the window toolkit and of the layers above the core.
+//
+// The core holds no toolkit code: start-up, the error report and the folder checks reach the
+// application object, the splash and main windows and the message boxes through this interface.
+// The program's entry builds the toolkit's implementation; tests use a recorder.
+#pragma once
+
+#include <string>
+
+namespace trevix {
+
+class TvxAppFrame {
+public:
+    virtual ~TvxAppFrame() = default;
+
+    // The folder of the program's executable, with a trailing "/".
+    virtual std::string programDir() const;
+
+    // The application object: forms scaled to the screen density, buttons without glyphs, the
+    // main form owns the task-bar button.
+    virtual void configureApplication() = 0;
+    // True when the process was started minimised without activation (show command 7).
+    virtual bool startedMinimisedInactive() const { return false; }
+    virtual void showSplash() = 0;
+    // Hides and frees the splash window; nothing when none is shown.
+    virtual void freeSplash() = 0;
+    // Locates the text services and loads "ucCharNames.txt" from the program folder.
+    virtual void loadCharNames(const std::string& programDir) { (void)programDir; }
+    virtual void setApplicationTitle(const std::string& title) = 0;
+    virtual void createMainWindow() = 0;
+    // Runs the message loop until the application terminates.
+    virtual void runMessageLoop() = 0;
+    // Asks the application to terminate; the message loop ends after the current event.
+    virtual void terminateApplication() = 0;
+    // Ends the process at once with the exit code; does not return in the program.
+    [[noreturn]] virtual void haltProcess(int exitCode) = 0;
+
+    // Secondary windows in the window slots 2 to 4 that are showing are closed, the tool windows
+    // of the document library and the floating help window too.
+    virtual void closeSecondaryWindows() {}
+    // The script interpreter's objects are freed (none while no interpreter is built in).
+    virtual void pythonShutdown() {}
+    // The equation worker is freed when it exists.
+    virtual void freeEquationWorker() {}
+
+    // The application's modal message box: text, caption and the style word (button set in the
+    // low bits: 0 OK, 1 OK/Cancel, 3 Yes/No/Cancel, 4 Yes/No; icon in bits 4 to 6). Gives the
+    // button pressed: 1 OK, 2 Cancel, 6 Yes, 7 No.
+    virtual int msgBox(const std::string& text, const std::string& caption, int flags) = 0;
+
+    // The plain box with an OK button, captioned with the application title.
+    void messageBox(const std::string& text) { msgBox(text, "Trevix", 0); }
+    int askYesNo(const std::string& text) { return msgBox(text, "Confirm", 36); }
+    int askOkCancel(const std::string& text) { return msgBox(text, "Confirm", 33); }
+    int warnOkCancel(const std::string& text) { return msgBox(text, "Warning", 49); }
+    void showError(const std::string& text) { msgBox(text, "Error", 16); }
+    void showInformation(const std::string& text) { msgBox(text, "Information", 64); }
+};
+
+}  // namespace trevix

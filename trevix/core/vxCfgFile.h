@@ -1,0 +1,2 @@
+#pragma once
+namespace trevix { class TcfgFile { public: virtual ~TcfgFile() = default; }; class TvxFile; }

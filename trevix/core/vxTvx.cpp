@@ -1,0 +1,68 @@
+// The system object's life cycle: the fixed orders of the sections' Init, Start, Stop and Done.
+//
+// Sections that later parts of the program bring are named in place, so that the order stays
+// visible where they are added.
+#include "trevix/core/vxTvx.h"
+
+#include "trevix/core/vxAppFrame.h"
+
+namespace trevix {
+
+Tvx* vx = nullptr;
+
+Tvx::Tvx(TvxAppFrame& frame) : frame_(frame) {
+    cfg.reset();
+    presetCfg.reset();
+    newerDocsRefused = 0;
+    stopping = false;
+
+    // power handling: nothing to initialise
+    // fonts, colour names, icon library, texture library, history, timers, clipboard, printing
+    integrationType = 0;
+    // document library, an empty section, deferred-free list, window and view settings,
+    // mailbox, visible-ids list, equations and converters
+    setVxSys(this);
+}
+
+Tvx::~Tvx() {
+    // power handling (window hook removed), an empty step, fonts, colours, icon library, texture
+    // library, clipboard (object clipboard freed, window hook removed), printing, an empty step,
+    // document library, the empty section, deferred-free list, window and view settings,
+    // mailbox, visible-ids list, equations and converters
+    if (&vxSys() == this) setVxSys(nullptr);
+}
+
+bool Tvx::start() {
+    try {
+        // deferred-free list, power handling, cursors, fonts, colours, icon library, texture
+        // library, history, timers and auto-scroll timers, clipboard, printing, equations and
+        // converters
+            // window and view settings (they reset the update lock), document library, the empty
+        // section, mailbox, visible-ids list
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void Tvx::stop() {
+    stopping = true;
+    std::exception_ptr failure;
+    try {
+        // clipboard settings
+        try {
+            frame_.closeSecondaryWindows();
+        } catch (...) {
+            // closing windows never stops the shut-down
+        }
+        // document library, window and view settings, fonts, colours, equations and
+        // converters, timers, open docs (changed docs saved, cache released)
+        frame_.pythonShutdown();
+        // object clipboard emptied, history, deferred-free list frees all
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace trevix

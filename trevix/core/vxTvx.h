@@ -1,0 +1,176 @@
+// The system object: one instance per process, reached through the global `vx`.
+//
+// Tvx is split into sections (report and log, folders, settings, fonts, colours, history, timers,
+// clipboard, printing, the document library, ...). Each section has up to four steps: Init (in
+// the constructor), Start, Stop (appends its settings to the settings store) and Done (in the
+// destructor). The four life-cycle operations call them in fixed orders; see vxTvx.cpp.
+#pragma once
+
+#include "trevix/foundation/vxSysBase.h"
+
+#include "trevix/core/vxCfgFile.h"
+
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace trevix {
+
+class TvxAppFrame;
+class TvxFile;
+class TcfgFile;
+
+// One entry of the recent-message list.
+class TvxTrack {
+public:
+    TvxTrack(std::string name, std::string kind, std::string value)
+        : name(std::move(name)), kind(std::move(kind)), value(std::move(value)) {}
+    std::string name;
+    std::string kind;  // the program records only "str"
+    std::string value;
+};
+
+using TvxTrackList = std::vector<std::unique_ptr<TvxTrack>>;
+
+class Tvx : public TvxSysBase {
+public:
+    // Runs every section's Init and installs the object as the system object of the lower layers.
+    explicit Tvx(TvxAppFrame& frame);
+    // Runs every section's Done; the log is closed last with "EndLog:".
+    ~Tvx() override;
+    Tvx(const Tvx&) = delete;
+    Tvx& operator=(const Tvx&) = delete;
+
+    // Every section's Start; false when any step raised (the exception is not passed on).
+    bool start();
+    // Every section's Stop; the settings store is rewritten from scratch and copied over the
+    // preset store.
+    void stop();
+
+    TvxAppFrame& frame() const { return frame_; }
+
+    // ---- Life cycle ---------------------------------------------------------------------------
+    bool running = false;   // from the entry of the message loop on
+    bool starting = false;  // from creation until the message loop is entered
+    bool stopping = false;  // set by stop(), never cleared
+
+    // Docs refused at loading because they need a newer program (kept by the document library).
+    int32_t newerDocsRefused = 0;
+
+    // ---- Versions -----------------------------------------------------------------------------
+    static float programVersion();
+    static int32_t majorVersion();
+    static std::string programVersionText();
+    static std::string versionTextOf(float version);
+    static constexpr int32_t docFormatVersion = 84;
+    static constexpr int32_t indexFormatVersion = 2;
+
+    // ---- Error report, recent messages and log ------------------------------------------------
+    int32_t addMessage(const std::string& name, const std::string& text);
+    int32_t addMessageText(const std::string& text);
+    // The central report; each step runs only when its bit is set: 0x02 record, 0x04 write the
+    // recent messages to the log, 0x08 log the current exception, 0x10 message box, 0x20 raise,
+    // 0x40 stop.
+    void reportError(uint8_t flags, const std::string& name, const std::string& message);
+    [[noreturn]] void raiseRecorded(const std::string& name, const std::string& text);
+    [[noreturn]] void raiseError(const std::string& name);
+    [[noreturn]] void raiseMissingDocFile();
+    [[noreturn]] void raiseMissingFileNamed(const std::string& fileName);
+    void reportFileError(const std::string& text);
+    void writeMessagesToLog(const std::string& title);
+    void logException(const std::string& text);
+    const TvxTrackList* recentMessages() const { return tracks_.get(); }
+    void initReport();
+    void startLog();
+    void doneLog();
+    std::string logPath() const;
+
+    // ---- Data folders -------------------------------------------------------------------------
+    std::string sharedDir;
+    std::string elementsDir;
+    std::string userDir;
+    std::string tempDir;
+    std::bitset<64> missingFiles;
+
+    std::string programDir() const;
+    std::string programDrive() const;
+    std::string presetDir() const;
+    std::string presetCfgPath() const;
+    std::string installedMarkerPath() const;
+    std::string defaultElementsDir() const;
+    std::string cfgDir() const;
+    std::string cfgPath() const;
+    std::string userTempDir() const;
+    std::string outputDir() const;
+    std::string recoveredDir() const;
+    std::string timeLineDir() const;
+    std::string scriptDir() const;
+    std::string pyScriptDir() const;
+    std::string pythonRootDir() const;
+    std::string pythonStdDir() const;
+    std::string pythonSpecialDir() const;
+    std::string missingFilePath(int flag) const;
+    std::string libFocsDir() const;
+    std::string libraryFolder(int n) const;
+    static constexpr int libraryFolderCount = 20;
+    std::string embFocsDir() const;
+    std::string imgLeavesDir() const;
+    std::string delLibFocsDir() const;
+    std::string nLinesDir() const;
+    std::string editImgDir() const;
+    std::string tempBaseDir() const;
+
+    void findSharedDir();
+    void checkElementsDir();
+    bool selectElementsDir(const std::string& path);
+    void findUserDir();
+    bool checkFreeSpace();
+    void makeTempDir();
+
+    std::string readUserDirPreference();
+    void setUserDirPreference(const std::string& path);
+    std::string findDefaultUserDir();
+    std::string readElementsDirPreference();
+    void setElementsDirPreference(const std::string& path);
+    static bool isUserBaseName(const std::string& path);
+    std::string legacySharedDir() const;
+    bool isCurrentElementsDir(const std::string& path) const;
+    bool isCurrentUserDir(const std::string& path) const;
+    int32_t probeUserDir(const std::string& path, int32_t& writerMajor, bool& needsNewer);
+    int32_t userDirCode(const std::string& path);
+    bool userDirNeedsNewerProgram(const std::string& path);
+    static bool hasLibraryFolders(const std::string& path, bool all);
+    int32_t importElements(const std::string& source, const std::string& target);
+    void warnMissingFiles();
+    void setMissingFile(int flag) { missingFiles.set(static_cast<size_t>(flag)); }
+
+    // The candidate roots of the folder searches, in order: program folder, its parent, the
+    // user's documents folder, the shared documents folder. Empty entries are skipped.
+    std::vector<std::string> candidateRoots() const;
+
+    // ---- Settings store -----------------------------------------------------------------------
+    std::unique_ptr<TcfgFile> cfg;        // the user's store, cfg/cfg.vx
+    std::unique_ptr<TcfgFile> presetCfg;  // the copy in the shared data folder's preset/
+    uint8_t integrationType = 0;          // 0 "Home-Base", 1 "Partial-Base"
+    bool hasRootAuthor = false;
+    void integrationStart();
+    void integrationStop();
+
+private:
+    // The write-protection report (shown, then stop).
+    void reportWriteProtection();
+    std::string preferenceFilePath(const std::string& fileName) const;
+    std::string readPreferenceFile(const std::string& fileName);
+    bool usableUserDir(const std::string& path);
+
+    TvxAppFrame& frame_;
+    std::unique_ptr<TvxTrackList> tracks_;
+    // LOGFILE
+};
+
+// The system object; nullptr before its creation and after its destruction.
+extern Tvx* vx;
+
+}  // namespace trevix
