@@ -1,0 +1,73 @@
+#include "platform/folders.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace platform {
+
+namespace {
+
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    return home && *home ? home : "/";
+}
+
+std::string withoutTrailingSlash(std::string p) {
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p;
+}
+
+// A folder of the user's user-dirs.dirs ("XDG_DOCUMENTS_DIR="$HOME/Documents""), or fallback.
+std::string userDir(const std::string& key, const std::string& fallback) {
+    std::string config;
+    if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && *c == '/') config = c;
+    else config = homeFolder() + "/.config";
+    std::ifstream in(config + "/user-dirs.dirs");
+    std::string line;
+    const std::string prefix = key + "=";
+    while (std::getline(in, line)) {
+        if (line.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string value = line.substr(prefix.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (value.compare(0, 5, "$HOME") == 0) value = homeFolder() + value.substr(5);
+        else if (value.empty() || value.front() != '/') continue;
+        return withoutTrailingSlash(value);
+    }
+    return fallback;
+}
+
+}  // namespace
+
+int32_t specialFolderPath(int32_t folderId, bool create, std::string& path) {
+    path.clear();
+    const std::string home = withoutTrailingSlash(homeFolder());
+    std::string p;
+    switch (folderId) {
+        case folderDesktop: p = userDir("XDG_DESKTOP_DIR", home + "/Desktop"); break;
+        case folderDocuments: p = userDir("XDG_DOCUMENTS_DIR", home + "/Documents"); break;
+        case folderProgramFiles: p = "/usr/local"; break;
+        case folderCommonDocuments: p = userDir("XDG_PUBLICSHARE_DIR", home + "/Public"); break;
+        default: return folderUnknownId;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(p, ec)) {
+        if (!create) {
+            path = p;
+            return folderAbsent;
+        }
+        std::filesystem::create_directories(p, ec);
+        if (!std::filesystem::is_directory(p, ec)) return folderNotMade;
+    }
+    path = p;
+    return folderFound;
+}
+
+bool tempPath(std::string& path) {
+    const char* tmp = std::getenv("TMPDIR");
+    path = withoutTrailingSlash(tmp && *tmp ? tmp : "/tmp");
+    return true;
+}
+
+}  // namespace platform

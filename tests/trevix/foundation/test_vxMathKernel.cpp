@@ -1,0 +1,314 @@
+#include "trevix/foundation/vxMathKernel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace trevix {
+namespace {
+
+// Distance of got from ref in units of the last place of ref.
+long double ulpsOff(long double got, long double ref) {
+    if (got == ref)
+        return 0;
+    if (ref == 0)
+        return std::numeric_limits<long double>::infinity();
+    const long double ulp = ldexpl(1.0L, ilogbl(ref) - 63);
+    return fabsl(got - ref) / ulp;
+}
+
+struct KernelCase {
+    const char* what;
+    long double (*fn)(long double);
+    long double x;
+    long double ref;  // exact value rounded to extended
+};
+
+// References computed with 400-bit arithmetic; the points cover each interval of every kernel,
+// including the large arguments that need the table-driven reduction.
+const KernelCase kKernelCases[] = {
+    {"kSin(0.5)", kSin, 0x8000000000000000P-64L, 0xF57743A2582F7F44P-65L},
+    {"kSin(2)", kSin, 0x8000000000000000P-62L, 0xE8C7B7568DA22EFDP-64L},
+    {"kSin(-3)", kSin, -0xC000000000000000P-62L, -0x9081C36DB6AADA79P-66L},
+    {"kSin(100)", kSin, 0xC800000000000000P-57L, -0x81A12DBC626DC038P-64L},
+    {"kSin(1e6)", kSin, 0xF424000000000000P-44L, -0xB332592B46C33A4DP-65L},
+    {"kSin(1e22)", kSin, 0x878678326EAC9000P10L, -0xDA29D5BB5F9CB87DP-64L},
+    {"kSin(2**100)", kSin, 0x8000000000000000P37L, -0xDF476CBD60FAC5F5P-64L},
+    {"kSin(-2**100)", kSin, -0x8000000000000000P37L, 0xDF476CBD60FAC5F5P-64L},
+    {"kSin(1e300)", kSin, 0xBF21E44003ACDD2DP933L, 0xB5412E861DDEF8ECP-64L},
+    {"kSin(1e4000)", kSin, 0xD1BA8323FE558C61P13224L, 0x90DE0837A745738AP-64L},
+    {"kSin(355)", kSin, 0xB180000000000000P-55L, -0xFCDE8183E8EF14EDP-79L},
+    {"kSin(103993)", kSin, 0xCB1C800000000000P-47L, -0xA077EF8F5C6F3414P-79L},
+    {"kCos(0.5)", kCos, 0x8000000000000000P-64L, 0xE0A94032DBEA7CEEP-64L},
+    {"kCos(2)", kCos, 0x8000000000000000P-62L, -0xD51132BA9B902522P-65L},
+    {"kCos(-3)", kCos, -0xC000000000000000P-62L, -0xFD7025F42F2E9308P-64L},
+    {"kCos(100)", kCos, 0xC800000000000000P-57L, 0xDCC0EDFB32FEFB20P-64L},
+    {"kCos(1e6)", kCos, 0xF424000000000000P-44L, 0xEFCEFCC836996357P-64L},
+    {"kCos(1e22)", kCos, 0x878678326EAC9000P10L, 0x85F167780E479C9AP-64L},
+    {"kCos(2**100)", kCos, 0x8000000000000000P37L, 0xFA759FFB371B6697P-65L},
+    {"kCos(1e4000)", kCos, 0xD1BA8323FE558C61P13224L, 0xD31143593FF9DEC5P-64L},
+    {"kCos(33102)", kCos, 0x814E000000000000P-48L, -0x9271FFEA5E4476D9P-64L},
+    {"kTan(0.5)", kTan, 0x8000000000000000P-64L, 0x8BDA7ADF9A3A5219P-64L},
+    {"kTan(1.5)", kTan, 0xC000000000000000P-63L, 0xE19F6A85C43BBAD3P-60L},
+    {"kTan(-2.5)", kTan, -0xA000000000000000P-62L, 0xBF3CDA7005D8A565P-64L},
+    {"kTan(1e5)", kTan, 0xC350000000000000P-47L, -0x92854EA81989E47EP-68L},
+    {"kTan(1e22)", kTan, 0x878678326EAC9000P10L, -0xD07BCE0DB592BBA5P-63L},
+    {"kCot(0.5)", kCot, 0x8000000000000000P-64L, 0xEA4D6BF23E051527P-63L},
+    {"kCot(1.5)", kCot, 0xC000000000000000P-63L, 0x913BCD48A58727A2P-67L},
+    {"kCot(-2.5)", kCot, -0xA000000000000000P-62L, 0xAB58D265F57F1FE2P-63L},
+    {"kCot(1e5)", kCot, 0xC350000000000000P-47L, -0xDFA40562D9850339P-59L},
+    {"kExp(0.5)", kExp, 0x8000000000000000P-64L, 0xD3094C70F034DE4CP-63L},
+    {"kExp(-0.5)", kExp, -0x8000000000000000P-64L, 0x9B4597E37CB04FF4P-64L},
+    {"kExp(1)", kExp, 0x8000000000000000P-63L, 0xADF85458A2BB4A9BP-62L},
+    {"kExp(10)", kExp, 0xA000000000000000P-60L, 0xAC14EE7CA82AFCF8P-49L},
+    {"kExp(-20)", kExp, -0xA000000000000000P-59L, 0x8DA432AF9B933730P-92L},
+    {"kExp(700)", kExp, 0xAF00000000000000P-54L, 0xECA2EFA7C7647118P946L},
+    {"kExp(11000)", kExp, 0xABE0000000000000P-50L, 0xC838961A26B2ADDAP15806L},
+    {"kExp(-11000)", kExp, -0xABE0000000000000P-50L, 0xA3A8BC537A427C0FP-15933L},
+    {"kExp(1e-10)", kExp, 0xDBE6FECEBDEDD5BFP-97L, 0x8000000036F9BFB4P-63L},
+    {"kExp2(0.3)", kExp2, 0x999999999999999AP-65L, 0x9D9623DFFC19470EP-63L},
+    {"kExp2(-7.25)", kExp2, -0xE800000000000000P-61L, 0xD744FCCAD69D6AF4P-71L},
+    {"kExp2(100.5)", kExp2, 0xC900000000000000P-57L, 0xB504F333F9DE6484P37L},
+    {"kExp2(-16000.5)", kExp2, -0xFA02000000000000P-50L, 0xB504F333F9DE6484P-16064L},
+    {"kLn(0.5)", kLn, 0x8000000000000000P-64L, -0xB17217F7D1CF79ACP-64L},
+    {"kLn(2)", kLn, 0x8000000000000000P-62L, 0xB17217F7D1CF79ACP-64L},
+    {"kLn(1e100)", kLn, 0x924D692CA61BE758P269L, 0xE6422DAA5AA78CE4P-56L},
+    {"kLn(1e-300)", kLn, 0xAB70FE17C79AC6CAP-1060L, -0xACB1A23FC3FDA9ABP-54L},
+    {"kLn(1.0000001)", kLn, 0x800000D6BF94D5E5P-63L, 0xD6BF9421C0249474P-87L},
+    {"kLog10(3)", kLog10, 0xC000000000000000P-62L, 0xF4493CB27EAFE846P-65L},
+    {"kLog10(1e50)", kLog10, 0x88D8762BF324CD10P103L, 0xC800000000000000P-58L},
+    {"kLog10(0.07)", kLog10, 0x8F5C28F5C28F5C29P-67L, -0x93D3D3D21CCF035AP-63L},
+    {"kLog2(3)", kLog2, 0xC000000000000000P-62L, 0xCAE00D1CFDEB43D0P-63L},
+    {"kLog2(1e50)", kLog2, 0x88D8762BF324CD10P103L, 0xA618ADFB383D8497P-56L},
+    {"kLog2(0.07)", kLog2, 0x8F5C28F5C28F5C29P-67L, -0xF5893C9CFA15AF30P-62L},
+    {"kLnXp1(1e-10)", kLnXp1, 0xDBE6FECEBDEDD5BFP-97L, 0xDBE6FECE8EB493A6P-97L},
+    {"kLnXp1(-0.2)", kLnXp1, -0xCCCCCCCCCCCCCCCDP-66L, -0xE47FBE3CD4D10D61P-66L},
+    {"kLnXp1(0.3)", kLnXp1, 0x999999999999999AP-65L, 0x86549BDF0DCEDEEBP-65L},
+    {"kLnXp1(0.5)", kLnXp1, 0x8000000000000000P-64L, 0xCF991F65FCC25F96P-65L},
+    {"kLnXp1(-0.6)", kLnXp1, -0x999999999999999AP-64L, -0xEA9207870703BD05P-64L},
+    {"kLnXp1(3)", kLnXp1, 0xC000000000000000P-62L, 0xB17217F7D1CF79ACP-63L},
+    {"kLnXp1(10)", kLnXp1, 0xA000000000000000P-60L, 0x99771DBBF9BA5DBEP-62L},
+    {"kLnXp1(-0.999)", kLnXp1, -0xFFBE76C8B4395810P-64L, -0xDD0C54CC7FFD01F2P-61L},
+    {"kCbrt(2)", kCbrt, 0x8000000000000000P-62L, 0xA14517CC6B945711P-63L},
+    {"kCbrt(-27.5)", kCbrt, -0xDC00000000000000P-59L, -0xC12D8DB5D601D72AP-62L},
+    {"kCbrt(1e300)", kCbrt, 0xBF21E44003ACDD2DP933L, 0x924D692CA61BE758P269L},
+    {"kCbrt(1e-3000)", kCbrt, 0x94A4CF2019D7BA15P-10029L, 0x868A9188A89E1467P-3385L},
+    {"kCbrt(7)", kCbrt, 0xE000000000000000P-61L, 0xF4DAEDD2C0C4EDDEP-63L},
+    {"kSinh(1e-12)", kSinh, 0x8CBCCC096F5088CCP-103L, 0x8CBCCC096F5088CCP-103L},
+    {"kSinh(0.1)", kSinh, 0xCCCCCCCCCCCCCCCDP-67L, 0xCD24399BDACD96B9P-67L},
+    {"kSinh(0.9)", kSinh, 0xE666666666666666P-64L, 0x8364E66ADB57BE98P-63L},
+    {"kSinh(1.5)", kSinh, 0xC000000000000000P-63L, 0x88461D55EB530366P-62L},
+    {"kSinh(20)", kSinh, 0xA000000000000000P-59L, 0xE758445B47401FCAP-36L},
+    {"kSinh(30)", kSinh, 0xF000000000000000P-59L, 0x9B823857614764F4P-21L},
+    {"kSinh(11000)", kSinh, 0xABE0000000000000P-50L, 0xC838961A26B2ADDAP15805L},
+    {"kSinh(-5)", kSinh, -0xA000000000000000P-61L, -0x94680B37839BA3C4P-57L},
+    {"kCosh(0.1)", kCosh, 0xCCCCCCCCCCCCCCCDP-67L, 0x80A3FA011259C36CP-63L},
+    {"kCosh(0.9)", kCosh, 0xE666666666666666P-64L, 0xB76F5FEAEC33FAACP-63L},
+    {"kCosh(1.5)", kCosh, 0xC000000000000000P-63L, 0x968DE10F11011218P-62L},
+    {"kCosh(20)", kCosh, 0xA000000000000000P-59L, 0xE758445B47402058P-36L},
+    {"kCosh(30)", kCosh, 0xF000000000000000P-59L, 0x9B823857614764F4P-21L},
+    {"kCosh(11000)", kCosh, 0xABE0000000000000P-50L, 0xC838961A26B2ADDAP15805L},
+    {"kCosh(-5)", kCosh, -0xA000000000000000P-61L, 0x946B7E5F7F9D4E33P-57L},
+    {"kCoshm1(1e-12)", kCoshm1, 0x8CBCCC096F5088CCP-103L, 0x9ABE14CD44753B53P-144L},
+    {"kCoshm1(0.001)", kCoshm1, 0x83126E978D4FDF3BP-73L, 0x8637BDC155D23490P-84L},
+    {"kCoshm1(0.5)", kCoshm1, 0x8000000000000000P-64L, 0x82B0618ABA341916P-66L},
+    {"kCoshm1(1)", kCoshm1, 0x8000000000000000P-63L, 0x8B07551D9F5504C3P-64L},
+    {"kCoshm1(2)", kCoshm1, 0x8000000000000000P-62L, 0xB0C7D06F96CDE14AP-62L},
+    {"kTanh(1e-6)", kTanh, 0x8637BD05AF6C69B6P-83L, 0x8637BD05AF3B38BCP-83L},
+    {"kTanh(0.01)", kTanh, 0xA3D70A3D70A3D70AP-70L, 0xA3D5A45722CAF014P-70L},
+    {"kTanh(0.3)", kTanh, 0x999999999999999AP-65L, 0x9526ED3EC8A7D089P-65L},
+    {"kTanh(0.6)", kTanh, 0x999999999999999AP-64L, 0x897C14969667DF09P-64L},
+    {"kTanh(0.7)", kTanh, 0xB333333333333333P-64L, 0x9AB7D8BD79748805P-64L},
+    {"kTanh(5)", kTanh, 0xA000000000000000P-61L, 0xFFFA0CB346F889A8P-64L},
+    {"kTanh(-10)", kTanh, -0xA000000000000000P-60L, -0xFFFFFFEE4B79AAA9P-64L},
+    {"kTanh(24)", kTanh, 0xC000000000000000P-59L, 0x8000000000000000P-63L},
+    {"kAsinh(1e-11)", kAsinh, 0xAFEBFF0BCB24AAFFP-100L, 0xAFEBFF0BCB24AAFFP-100L},
+    {"kAsinh(0.001)", kAsinh, 0x83126E978D4FDF3BP-73L, 0x83126D290C5CAB01P-73L},
+    {"kAsinh(0.5)", kAsinh, 0x8000000000000000P-64L, 0xF661657628B04CA6P-65L},
+    {"kAsinh(1)", kAsinh, 0x8000000000000000P-63L, 0xE1A1B30BCEA13661P-64L},
+    {"kAsinh(1.5)", kAsinh, 0xC000000000000000P-63L, 0x98EE00485B1EC341P-63L},
+    {"kAsinh(1e5)", kAsinh, 0xC350000000000000P-47L, 0xC34C12D494279CB5P-60L},
+    {"kAsinh(1e10)", kAsinh, 0x9502F90000000000P-30L, 0xBDC08214D3E152EAP-59L},
+    {"kAsinh(-1e100)", kAsinh, -0x924D692CA61BE758P269L, -0xE6F39FC252795C5DP-56L},
+    {"kAcosh(1.0000001)", kAcosh, 0x800000D6BF94D5E5P-63L, 0xEA77FE0208179A2BP-75L},
+    {"kAcosh(1.5)", kAcosh, 0xC000000000000000P-63L, 0xF661657628B04CA6P-64L},
+    {"kAcosh(2)", kAcosh, 0x8000000000000000P-62L, 0xA892138CC021A4DFP-63L},
+    {"kAcosh(3)", kAcosh, 0xC000000000000000P-62L, 0xE1A1B30BCEA13661P-63L},
+    {"kAcosh(1e9)", kAcosh, 0xEE6B280000000000P-34L, 0xAB54D0591E8C3D67P-59L},
+    {"kAcosh(1e20)", kAcosh, 0xAD78EBC5AC620000P3L, 0xBAFAB9B4F49A1503P-58L},
+    {"kAtanh(1e-11)", kAtanh, 0xAFEBFF0BCB24AAFFP-100L, 0xAFEBFF0BCB24AAFFP-100L},
+    {"kAtanh(0.001)", kAtanh, 0x83126E978D4FDF3BP-73L, 0x831271748F68B868P-73L},
+    {"kAtanh(0.5)", kAtanh, 0x8000000000000000P-64L, 0x8C9F53D5681854BBP-64L},
+    {"kAtanh(-0.7)", kAtanh, -0xB333333333333333P-64L, -0xDE07684A3FDF4834P-64L},
+    {"kAtanh(0.8)", kAtanh, 0xCCCCCCCCCCCCCCCDP-64L, 0x8C9F53D5681854BCP-63L},
+    {"kAtanh(0.999999)", kAtanh, 0xFFFFEF39085F4A12P-64L, 0xE82375C5C55A53A2P-61L},
+    {"kAcoth(1.000001)", kAcoth, 0x800008637BD05AF7P-63L, 0xE82376D234D45F01P-61L},
+    {"kAcoth(1.5)", kAcoth, 0xC000000000000000P-63L, 0xCE020FBF6C699B58P-64L},
+    {"kAcoth(31)", kAcoth, 0xF800000000000000P-59L, 0x842CC5ACF1D03445P-68L},
+    {"kAcoth(33)", kAcoth, 0x8400000000000000P-58L, 0xF85186008B15330CP-69L},
+    {"kAcoth(-1e6)", kAcoth, -0xF424000000000000P-44L, -0x8637BD05AF9D9AB0P-83L},
+    {"kAsech(1e-12)", kAsech, 0x8CBCCC096F5088CCP-103L, 0xE297E58C3E8B7DF0P-59L},
+    {"kAsech(0.1)", kAsech, 0xCCCCCCCCCCCCCCCDP-67L, 0xBF90F68E702EA1FEP-62L},
+    {"kAsech(0.5)", kAsech, 0x8000000000000000P-64L, 0xA892138CC021A4DFP-63L},
+    {"kAsech(0.999)", kAsech, 0xFFBE76C8B4395810P-64L, 0xB7414BC594A2F2B1P-68L},
+    {"kAcsch(1e-11)", kAcsch, 0xAFEBFF0BCB24AAFFP-100L, 0xD02C33D08936686DP-59L},
+    {"kAcsch(1e-3)", kAcsch, 0x83126E978D4FDF3BP-73L, 0xF33A9851B1F0AA9BP-61L},
+    {"kAcsch(0.5)", kAcsch, 0x8000000000000000P-64L, 0xB8C90C189E84397CP-63L},
+    {"kAcsch(1.5)", kAcsch, 0xC000000000000000P-63L, 0xA00982A9D8395A02P-64L},
+    {"kAcsch(-100)", kAcsch, -0xC800000000000000P-57L, -0xA3D6574A845834F7P-70L},
+    {"kAsin(0.1)", kAsin, 0xCCCCCCCCCCCCCCCDP-67L, 0xCD2493B01BC41E02P-67L},
+    {"kAsin(-0.5)", kAsin, -0x8000000000000000P-64L, -0x860A91C16B9B2C23P-64L},
+    {"kAsin(0.99)", kAsin, 0xFD70A3D70A3D70A4P-64L, 0xB6F1E3799EA8ECC3P-63L},
+    {"kAsin(1e-15)", kAsin, 0x901D7CF73AB0ACD9P-113L, 0x901D7CF73AB0ACD9P-113L},
+    {"kAcos(0.1)", kAcos, 0xCCCCCCCCCCCCCCCDP-67L, 0xBC3D91671FAC8055P-63L},
+    {"kAcos(-0.5)", kAcos, -0x8000000000000000P-64L, 0x860A91C16B9B2C23P-62L},
+    {"kAcos(0.99)", kAcos, 0xFD70A3D70A3D70A4P-64L, 0x90EFB94415FEAB92P-66L},
+    {"kAcos(-0.9999)", kAcos, -0xFFF972474538EF35P-64L, 0xC82825B91609F9D5P-62L},
+    {"kAtan(0.1)", kAtan, 0xCCCCCCCCCCCCCCCDP-67L, 0xCC1F1417166261D7P-67L},
+    {"kAtan(-3)", kAtan, -0xC000000000000000P-62L, -0x9FE0BB5BD42AFFECP-63L},
+    {"kAtan(1e10)", kAtan, 0x9502F90000000000P-30L, 0xC90FDAA1EA6F0281P-63L},
+    {"kAcot(0.1)", kAcot, 0xCCCCCCCCCCCCCCCDP-67L, 0xBC4DE960B0029C17P-63L},
+    {"kAcot(-3)", kAcot, -0xC000000000000000P-62L, -0xA4BC7D1934F70924P-65L},
+    {"kAcot(1e10)", kAcot, 0x9502F90000000000P-30L, 0xDBE6FECEBDEDD5BFP-97L},
+    {"kAcot(1e-25)", kAcot, 0xF79687AED3EEC551P-147L, 0xC90FDAA22168C235P-63L},
+    {"kAsec(1.5)", kAsec, 0xC000000000000000P-63L, 0xD75046C1C78A9280P-64L},
+    {"kAsec(-1.5)", kAsec, -0xC000000000000000P-63L, 0x933BC8F1AF861D95P-62L},
+    {"kAsec(100)", kAsec, 0xC800000000000000P-57L, 0xC7C82B27B86FD34DP-63L},
+    {"kAsec(1e10)", kAsec, 0x9502F90000000000P-30L, 0xC90FDAA1EA6F0281P-63L},
+    {"kAsec(-1e12)", kAsec, -0xE8D4A51000000000P-24L, 0xC90FDAA221F57F01P-63L},
+    {"kAcsc(1.5)", kAcsc, 0xC000000000000000P-63L, 0xBACF6E827B46F1EAP-64L},
+    {"kAcsc(-1.5)", kAcsc, -0xC000000000000000P-63L, -0xBACF6E827B46F1EAP-64L},
+    {"kAcsc(3)", kAcsc, 0xC000000000000000P-62L, 0xADFF1A7828889172P-65L},
+    {"kAcsc(1e11)", kAcsc, 0xBA43B74000000000P-27L, 0xAFEBFF0BCB24AAFFP-100L},
+};
+
+TEST(MathKernel, AgreesWithHighPrecisionReference) {
+    for (const KernelCase& c : kKernelCases)
+        EXPECT_LE(ulpsOff(c.fn(c.x), c.ref), 3.0L) << c.what << " gave " << (double)c.fn(c.x);
+}
+
+TEST(MathKernel, SineAndCosineShareTheirQuadrant) {
+    for (long double x : {3 * kPiOver4, -3 * kPiOver4, kPiOver4, 5 * kPiOver4, 7 * kPiOver4, 1e22L, 0x1p100L}) {
+        const long double s = kSin(x), c = kCos(x);
+        EXPECT_LE(fabsl(s * s + c * c - 1), 4 * LDBL_EPSILON) << (double)x;
+    }
+}
+
+TEST(MathKernel, ReductionQuadrantsAgreeAcrossMethods) {
+    // Below 2^39 the three-part pi/4 reduction runs; the table reduction must agree with it.
+    long double r, t;
+    int32_t q;
+    kReduceQuadrant(3 * kPiOver4, r, t, q);
+    EXPECT_TRUE(q % 4 == 1 || q % 4 == 2);
+    kReduceQuadrant(-kPi, r, t, q);
+    EXPECT_EQ(q % 4, 2);
+    EXPECT_LE(fabsl(r), 1e-18L);
+    kReduceQuadrant(0x1p40L, r, t, q);  // table path
+    EXPECT_LE(fabsl(r), kPiOver4 + 1e-18L);
+}
+
+TEST(MathKernel, ExponentialLimitsGiveInfinityAndZero) {
+    EXPECT_TRUE(std::isinf(kExp(11357)) && kExp(11357) > 0);
+    EXPECT_EQ(kExp(-11400), 0.0L);
+    EXPECT_TRUE(std::isinf(kExp(1e30L)));
+    EXPECT_EQ(kExp(-1e30L), 0.0L);
+    EXPECT_EQ(kExp(0), 1.0L);
+}
+
+TEST(MathKernel, PowerPaths) {
+    EXPECT_EQ(kPower(2, 0.5L), kSqrt(2));
+    EXPECT_EQ(kPower(10, 3), 1000.0L);
+    EXPECT_EQ(kPower(-2, 3), -8.0L);
+    EXPECT_EQ(kPower(-2, 4000), 0x1p4000L);  // beyond the repeated-squaring limit, sign by parity
+    EXPECT_EQ(kPower(-2, 4001), -0x1p4001L);
+    EXPECT_EQ(kPower(7, 0), 1.0L);
+    EXPECT_EQ(kPower(1, 1e300L), 1.0L);
+    EXPECT_TRUE(std::isinf(kPower(10, 5000)));
+    EXPECT_EQ(kPower(10, -5000), 0.0L);
+    EXPECT_LE(ulpsOff(kPower(3, 0.25L), 0xA8751CFE5F8B32FBP-63L), 2.0L);
+}
+
+TEST(MathKernel, ExactSpecialResults) {
+    EXPECT_EQ(kAcos(1), 0.0L);
+    EXPECT_EQ(kAcos(-1), kPi);
+    EXPECT_EQ(kAtanh(1e-12L), 1e-12L);
+    EXPECT_EQ(kAsinh(1e-12L), 1e-12L);
+    EXPECT_EQ(kSinh(1e-11L), 1e-11L);
+    EXPECT_EQ(kTanh(30), 1.0L);
+    EXPECT_EQ(kTanh(-30), -1.0L);
+    EXPECT_EQ(kAcot(0), kPiOver2);
+    EXPECT_EQ(kAcot(-1e-21L), -kPiOver2);
+    EXPECT_EQ(kAcosh(1), 0.0L);
+    EXPECT_EQ(kAsech(1), 0.0L);
+    EXPECT_EQ(kSech(20000), 0.0L);
+    EXPECT_EQ(kCsch(-20000), 0.0L);
+    EXPECT_TRUE(std::isinf(kCosh(11400)));
+}
+
+TEST(MathKernel, NthRoots) {
+    EXPECT_EQ(kNthRoot(3, -8), -2.0L);
+    EXPECT_EQ(kNthRoot(5, -32), -2.0L);
+    EXPECT_EQ(kNthRoot(-2, 4), 0.5L);
+    EXPECT_EQ(kNthRoot(1, 7), 7.0L);
+    EXPECT_EQ(kNthRoot(4, 0), 0.0L);
+    EXPECT_EQ(kNthRoot(4, 81), 3.0L);
+    EXPECT_TRUE(std::isnan(kNthRoot(4, -81)));
+    EXPECT_TRUE(std::isinf(kNthRoot(0, 5)));
+    EXPECT_EQ(kCbrt(-1), -1.0L);
+    EXPECT_EQ(kCbrt(0x1p-15999L), 0x1p-5333L);
+    EXPECT_EQ(kCbrt(-0x1p300L), -0x1p100L);
+}
+
+TEST(MathKernel, Classification) {
+    const long double inf = std::numeric_limits<long double>::infinity();
+    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    EXPECT_TRUE(kIsNaN(nan) && !kIsInf(nan) && kIsNaNorInf(nan));
+    EXPECT_TRUE(kIsInf(-inf) && !kIsNaN(-inf));
+    EXPECT_FALSE(kIsNaNorInf(LDBL_MAX));
+    EXPECT_TRUE(kIsNaN(std::nan("")) && kIsInf(-HUGE_VAL) && !kIsNaNorInf(DBL_MAX));
+    EXPECT_EQ(kSign(nan), 0);
+    EXPECT_EQ(kSign(-0.0L), 0);
+    EXPECT_EQ(kSign(-3), -1);
+    EXPECT_EQ(kIlogb(nan), 2147483647);
+    EXPECT_EQ(kIlogb(0), -2147483647);
+    EXPECT_EQ(kIlogb(1), 0);
+    EXPECT_EQ(kIlogb(0.75L), -1);
+    EXPECT_EQ(kIlogb(LDBL_TRUE_MIN), -16445);
+    EXPECT_EQ(kToDouble(LDBL_MAX), HUGE_VAL);
+    EXPECT_EQ(kToDouble(-1e309L), -HUGE_VAL);
+    EXPECT_EQ(kToDouble(1.5L), 1.5);
+    EXPECT_EQ(kCopySign(-1, 3), -3.0L);
+}
+
+TEST(MathKernel, Frexp) {
+    int32_t e;
+    EXPECT_EQ(kFrexp(12, e), 0.75L);
+    EXPECT_EQ(e, 4);
+    EXPECT_EQ(kFrexp(-0.5L, e), -0.5L);
+    EXPECT_EQ(e, 0);
+    EXPECT_EQ(kFrexp(LDBL_TRUE_MIN, e), 0.5L);
+    EXPECT_EQ(e, -16444);
+    EXPECT_EQ(kFrexp(0, e), 0.0L);
+    EXPECT_EQ(e, 0);
+}
+
+TEST(MathKernel, SeriesAndParts) {
+    const long double poly[] = {1, 2, 3};  // 1 + 2x + 3x^2
+    EXPECT_EQ(kPoly(poly, 2, 3, 2), 17.0L);
+    EXPECT_EQ(kPoly(poly, 5, 2, 2), 5.0L);  // only n terms
+    EXPECT_EQ(kPoly(poly, 2, 0, 2), 0.0L);
+    const long double cheb[] = {2, 0, 1};  // 1 + T2(x)
+    EXPECT_EQ(kCheb(cheb, 2, 3, 0.5L), 1 + (2 * 0.25L - 1));
+    EXPECT_EQ(kTrunc(-2.7L), -2.0L);
+    EXPECT_EQ(kFloor(-2.5L), -3.0L);
+    EXPECT_EQ(kFloor(-2.0L), -2.0L);
+    EXPECT_EQ(kFmod(-7, 2), -1.0L);
+    EXPECT_EQ(kFmod(1e4000L, 3), fmodl(1e4000L, 3));
+    EXPECT_EQ(kLdexp(-3, 8), 1.0L);
+    EXPECT_EQ(kIntPower(-3, 2), 0.125L);
+    EXPECT_EQ(kLogN(2, 8), 3.0L);
+}
+
+}  // namespace
+}  // namespace trevix

@@ -1,0 +1,125 @@
+#include "trevix/foundation/vxStrUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace trevix;
+
+TEST(StrUtil, HexForms) {
+    EXPECT_EQ(bytesToHex(std::string("\x00\xAB\xFF", 3)), "00abff");
+    EXPECT_EQ(int32ToHexLE(0x12345678), "78563412");
+    EXPECT_EQ(int32ToHexLE(-1), "ffffffff");
+    EXPECT_EQ(int16ToHexLE(0x1234), "3412");
+    EXPECT_TRUE(isHexDigitUnit(u'f'));
+    EXPECT_FALSE(isHexDigitUnit(u'g'));
+    EXPECT_FALSE(isHexDigitUnit(0xFF10));  // a full-width digit is no hex digit
+    EXPECT_EQ(lastChar(""), '\0');
+}
+
+TEST(StrUtil, ComparisonAndSearch) {
+    EXPECT_TRUE(textEquals("Hello", "hELLO"));
+    EXPECT_FALSE(textEquals("\xC3\xA9", "\xC3\x89"));  // only ASCII letters fold
+    int32_t pos = -1;
+    EXPECT_TRUE(posOf("lo", "hello", pos));
+    EXPECT_EQ(pos, 4);
+    EXPECT_FALSE(posOf("", "hello", pos));
+    EXPECT_EQ(pos, 0);
+    struct Case {
+        std::string s;
+        int32_t from, to;
+        std::string prefix;
+        bool result;
+    } cases[] = {
+        {"abcdef", 2, 6, "bcd", true}, {"abcdef", 2, 3, "bcd", false}, {"abcdef", 0, 6, "a", false},
+        {"abcdef", 1, 7, "a", false},  {"abcdef", 3, 2, "", true},     {"", 1, 1, "", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(matchesAt(c.s, c.from, c.to, c.prefix), c.result) << c.from;
+    EXPECT_TRUE(startsWith("abc", "ab"));
+    EXPECT_FALSE(startsWith("", ""));
+    EXPECT_TRUE(isAllSpaces(""));
+    EXPECT_FALSE(isAllSpaces(" \t"));
+}
+
+TEST(StrUtil, Shaping) {
+    EXPECT_EQ(fitWidth("abc", 5), "abc  ");
+    EXPECT_EQ(fitWidth("abc", 2), "ab");
+    EXPECT_EQ(fitWidth("abc", 3), "abc");
+    EXPECT_EQ(fitWidth("abc", -1), "");
+    EXPECT_EQ(stringOfChar('x', 3), "xxx");
+    EXPECT_EQ(stringOfChar('x', -3), "");
+    EXPECT_EQ(removeChar("a,b,,c", ','), "abc");
+    EXPECT_EQ(properCase("hELLO wORLD-wide o'neil (x)"), "Hello World-Wide O'Neil (X)");
+    EXPECT_EQ(properCase("\xC3\xA9t\xC3\x89"), "\xC3\x89t\xC3\xA9");  // éTÉ -> Été
+}
+
+TEST(StrUtil, SplitAtChar) {
+    std::string l, r;
+    EXPECT_TRUE(splitAtChar(" key = value ", '=', l, r, true));
+    EXPECT_EQ(l, "key");
+    EXPECT_EQ(r, "value");
+    EXPECT_TRUE(splitAtChar("a=b=c", '=', l, r, false));
+    EXPECT_EQ(r, "b=c");
+    EXPECT_FALSE(splitAtChar(" abc ", '=', l, r, false));
+    EXPECT_EQ(l, " abc ");
+    EXPECT_EQ(r, "");
+    std::u16string wl, wr;
+    EXPECT_FALSE(splitAtChar(u" abc ", u'=', wl, wr, true));
+    EXPECT_EQ(wl, u"abc");
+    EXPECT_EQ(wr, u"");
+}
+
+TEST(StrUtil, Unquote) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"'x'", "x"}, {"'\"x\"'", "\"x\""}, {"\"'x'\"", "'x'"}, {"'", ""},
+        {"\"", ""},   {"''", ""},           {"'x", "'x"},       {"x", "x"}, {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(unquote(c.in), c.out) << c.in;
+    EXPECT_EQ(unquoteWide(u"\"a b\""), u"a b");
+    EXPECT_EQ(unquoteChars({'\'', 'a', '\''}), TUnicodeCharArray{'a'});
+    EXPECT_EQ(doubleQuoted("a\"b"), "\"a\"b\"");
+}
+
+TEST(StrUtil, ColumnLettersAndRomanNumerals) {
+    struct {
+        int32_t n;
+        const char* letters;
+    } columns[] = {{0, ""}, {-5, ""}, {1, "A"}, {26, "Z"}, {27, "AA"}, {28, "AB"}, {52, "AZ"},
+                   {702, "ZZ"}, {703, "AAA"}};
+    for (const auto& c : columns) EXPECT_EQ(columnLetters(c.n), c.letters) << c.n;
+    struct {
+        int32_t n;
+        const char* roman;
+    } romans[] = {{0, "?"}, {-1, "?"}, {4, "IV"}, {9, "IX"}, {1994, "MCMXCIV"}, {3999, "MMMCMXCIX"},
+                  {5000, "MMMMM"}};
+    for (const auto& c : romans) EXPECT_EQ(romanNumeral(c.n), c.roman) << c.n;
+}
+
+TEST(StrUtil, UniqueIds) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 50; ++i) {
+        const std::string id = newUniqueId();
+        EXPECT_EQ(id.size(), 36u);
+        EXPECT_TRUE(isUniqueIdText(id)) << id;
+        EXPECT_EQ(id.find_first_not_of("0123456789ABCDEF"), std::string::npos) << id;
+        seen.insert(id.substr(0, 32));
+    }
+    EXPECT_EQ(seen.size(), 50u);
+
+    TGUID g;
+    g.D1 = 0x01234567;
+    g.D2 = 0x89AB;
+    g.D3 = 0xCDEF;
+    for (int i = 0; i < 8; ++i) g.D4[i] = static_cast<uint8_t>(0x10 * i + 1);
+    EXPECT_EQ(guidHex(g), "0123456789ABCDEF0111213141516171");
+    EXPECT_EQ(addressTag().size(), 4u);
+
+    EXPECT_TRUE(isUniqueIdText("abc-def_ghi+jkl0123456789ABCDEFGHIJK"));
+    EXPECT_FALSE(isUniqueIdText("abc-def_ghi+jkl0123456789ABCDEFGHIJ."));
+    EXPECT_FALSE(isUniqueIdText("short"));
+    EXPECT_TRUE(isUniqueIdText(ensureUniqueId("x")));
+    const std::string kept(36, '.');
+    EXPECT_EQ(ensureUniqueId(kept), kept);  // only the length counts
+}

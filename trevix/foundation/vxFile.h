@@ -1,0 +1,197 @@
+// TvxFile: the typed reader and writer through which every persistent type stores itself.
+//
+// Every value is written as its little-endian in-memory image, unaligned and unpadded, so a
+// record on disk is the concatenation of its values; the encodings here are the wire format of
+// every stored file of the program.
+//
+// Reading trusts the data as far as it safely can: a fixed-size read that finds too few bytes
+// moves what is there and leaves the rest of its target as it was; a read through a temporary
+// value (compact word, tagged number, sized integer, compact text count) gives 0 when the stream
+// ends inside it. A stored length or count that is larger than the data left raises TvxException
+// with streamDamagedText before anything is allocated; a negative stored count reads as empty.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "trevix/foundation/vxTypes.h"
+
+namespace trevix {
+
+class TStream;
+class TMemoryStream;
+
+// The text of the failure raised for a stored count that exceeds the data left.
+inline constexpr const char* streamDamagedText = "Damaged data: a stored count exceeds the stream";
+
+// How a file constructor opens its file.
+enum class TvxFileOpen : uint8_t { createNewFile, createFile, openRead, openWrite, openReadWrite };
+
+class TvxFile : public TObject {
+public:
+    // The stream read and written; owned. A caller that only lends a stream sets this to
+    // nullptr before destroying the TvxFile.
+    TStream* stream = nullptr;
+    // Format version of the data being read; readers compare it to read older layouts.
+    int32_t version = 0;
+    // Line end of writeLineEnd: 0 LF, 1 CR LF, anything else none.
+    uint8_t lineEndMode = 0;
+
+    // Takes over a stream; its position is unchanged.
+    explicit TvxFile(TStream* stream);
+    // Opens a file through the program's file stream (defined with the file streams). Fails
+    // through the file-failure hooks; when they are not installed the TvxFile has no stream,
+    // and then reads read nothing and writes write nothing.
+    TvxFile(TvxFileOpen how, const std::string& fileName, int32_t retries = -1);
+    ~TvxFile() override;
+    TvxFile(const TvxFile&) = delete;
+    TvxFile& operator=(const TvxFile&) = delete;
+
+    static std::unique_ptr<TvxFile> createMemory();
+    static std::unique_ptr<TvxFile> createNewFile(const std::string& fileName) {
+        return std::make_unique<TvxFile>(TvxFileOpen::createNewFile, fileName, -1);
+    }
+    static std::unique_ptr<TvxFile> createFile(const std::string& fileName, int32_t retries = -1) {
+        return std::make_unique<TvxFile>(TvxFileOpen::createFile, fileName, retries);
+    }
+    static std::unique_ptr<TvxFile> openRead(const std::string& fileName, int32_t retries = -1) {
+        return std::make_unique<TvxFile>(TvxFileOpen::openRead, fileName, retries);
+    }
+    static std::unique_ptr<TvxFile> openWrite(const std::string& fileName, int32_t retries = -1) {
+        return std::make_unique<TvxFile>(TvxFileOpen::openWrite, fileName, retries);
+    }
+    static std::unique_ptr<TvxFile> openReadWrite(const std::string& fileName, int32_t retries = -1) {
+        return std::make_unique<TvxFile>(TvxFileOpen::openReadWrite, fileName, retries);
+    }
+
+    // The stream when it is a memory stream, else nullptr.
+    TMemoryStream* memoryStream() const;
+
+    // Positioning.
+    int64_t size() const;
+    int64_t position() const;
+    void rewind();
+    void seekTo(int32_t pos);
+    void seekEnd();
+    void skip(int32_t delta);
+    void clear();     // size 0
+    void truncate();  // a file stream ends at the current position; other streams stay
+
+    // Scalars.
+    void readByte(uint8_t& b);
+    void writeByte(uint8_t b);
+    void readShortInt(int8_t& b);
+    void writeShortInt(int8_t b);
+    void readBool(bool& b);  // any non-zero byte reads as true
+    void writeBool(bool b);
+    void readWord(uint16_t& w);
+    void writeWord(uint16_t w);
+    void readSmallInt(int16_t& i);
+    void writeSmallInt(int16_t i);
+    void readInt32(int32_t& i);
+    void writeInt32(int32_t i);
+    void readUInt32(uint32_t& u);
+    void writeUInt32(uint32_t u);
+    void readColor(Tcolor32& c);
+    void writeColor(Tcolor32 c);
+    void readInt64(int64_t& i);
+    void writeInt64(int64_t i);
+    void readSingle(float& x);
+    void writeSingle(float x);
+    void readDouble(double& x);
+    void writeDouble(double x);
+    void readExtended(long double& x);  // 10-byte x87 image
+    void writeExtended(long double x);
+    long double readDoubleAsExtended();
+
+    // 1 byte for 0..254, else 255 and the word.
+    void readCompactWord(uint16_t& w);
+    void writeCompactWord(uint16_t w);
+    // A tag byte (1, 2, 4 or 8) and the value in that many bytes.
+    void readPackedInt64(int64_t& i);
+    void writePackedInt64(int64_t i);
+    // An int32 in 1 (unsigned), 2 (signed) or 4 bytes; other sizes move nothing.
+    void readIntOfSize(int32_t& i, int32_t size);
+    void writeIntOfSize(int32_t i, int32_t size);
+
+    // Seconds as the int32 kind 2 and an extended. legacy: the older form, a double of days.
+    long double readTimeSpan(bool legacy);
+    long double readTimeSpanRaw();
+    void writeTimeSpan(long double seconds);
+
+    // 8-bit strings.
+    void readString(std::string& s);  // int32 length, bytes
+    void writeString(const std::string& s);
+    void readShortString(std::string& s);  // length byte, bytes
+    void writeShortString(const std::string& s);  // longer strings are cut to 255 bytes
+    void readChars(std::string& s, int32_t count);  // bytes without a prefix
+    void writeChars(const std::string& s);
+    void writeLineEnd();
+    void writeNewLineText(const std::string& text);  // the line end, then the text
+
+    // Raw bytes.
+    int32_t readBuf(void* buffer, int32_t count);
+    int32_t writeBuf(const void* buffer, int32_t count);
+    void readSet(void* set, int32_t size);
+    void writeSet(const void* set, int32_t size);
+    void readBlock(void* block, int64_t count);
+    void writeBlock(const void* block, int64_t count);
+    void readArrayData(void* data, int64_t count);
+    void writeArrayData(const void* data, int64_t count);
+    // int32 count and the bytes; the target is sized to the count (its position is kept).
+    void readMemStream(TMemoryStream& ms);
+    void writeMemStream(const TMemoryStream* ms);  // nullptr writes the count 0
+
+    // Records.
+    void readDoubleRect(TcoRect& r);  // four doubles; sets valid
+    void writeDoubleRect(const TcoRect& r);
+    void readSingleRectRec(TformPlacement& p);  // 18 bytes
+    void writeSingleRectRec(const TformPlacement& p);
+    void readLabelPlacement(TlabelPlacement& p);  // 1 to 23 bytes
+    void writeLabelPlacement(const TlabelPlacement& p);
+
+    // Arrays: an int32 count, then the elements. The writers write count elements (a count
+    // beyond the array writes the array's length); the whole-array forms pass the length.
+    void readIntArray(TintArray& a);
+    void writeIntArray(const TintArray& a, int32_t count);
+    void writeIntArray(const TintArray& a);
+    void readCoArray(TcoArray& a);
+    void writeCoArray(const TcoArray& a, int32_t count);
+    void writeCoArray(const TcoArray& a);
+    void readCoPointArray(TcoPointArray& a);
+    void writeCoPointArray(const TcoPointArray& a, int32_t count);
+    void writeCoPointArray(const TcoPointArray& a);
+    void readPinVectorArray(tpinVectorArray& a);
+    void writePinVectorArray(const tpinVectorArray& a, int32_t count);
+    void writePinVectorArray(const tpinVectorArray& a);
+    void readIRanges(TiRanges& r);
+    void writeIRanges(const TiRanges& r);
+    void writeIRangesN(const TiRanges& r, int32_t n);
+
+    // UTF-16 text.
+    void readUnicodeChars(TUnicodeCharArray& a);  // int32 count, 2-byte units
+    void writeUnicodeChars(const TUnicodeCharArray& a, int32_t count);
+    void writeUnicodeChars(const TUnicodeCharArray& a);
+    // Compact form: an int16 -n and n bytes when every unit is below 256, else n and n units.
+    // One compact text holds at most 32767 units; longer texts are cut there.
+    void readCompactUnicodeChars(TUnicodeCharArray& a);
+    void writeCompactUnicodeChars(const TUnicodeCharArray& a);
+    void writeCompactUnicodeN(const TUnicodeCharArray& units, int32_t count);
+    void writeUnicodeCharsAs(const TUnicodeCharArray& units, int32_t count, uint8_t form);  // 1 bytes, 2 units
+    void readUnicodeCharsN(TUnicodeCharArray& a, int32_t count);  // units without a count
+    void writeUnicodeCharsRaw(const TUnicodeCharArray& a);
+
+protected:
+    // Called when a block write moved fewer bytes than asked; writes never raise.
+    void onShortWrite() {}
+
+private:
+    int64_t readRaw(void* p, int64_t n);
+    int64_t writeRaw(const void* p, int64_t n);
+    // The element count of an array about to be read: raises when count * elemSize bytes are
+    // not left in the stream; 0 for a negative count.
+    int64_t checkedCount(int64_t count, int64_t elemSize) const;
+};
+
+}  // namespace trevix

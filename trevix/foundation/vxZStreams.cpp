@@ -1,0 +1,107 @@
+#include "trevix/foundation/vxZStreams.h"
+
+#include <cstring>
+#include <string>
+
+#include <zlib.h>
+
+#include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxStream.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr int chunkSize = 32768;
+
+int check(int result, const char* name, bool acceptBufError = false) {
+    if (result < 0 && !(acceptBufError && result == Z_BUF_ERROR))
+        throw TvxException(std::string(name) + std::to_string(result));
+    return result;
+}
+
+// Ends the inflate state however the inflating ends.
+struct InflateGuard {
+    z_stream& z;
+    bool armed = true;
+    ~InflateGuard() {
+        if (armed) inflateEnd(&z);
+    }
+};
+
+void inflateAll(TStream& src, TStream& dst, z_stream& z) {
+    unsigned char in[chunkSize];
+    unsigned char out[chunkSize];
+    bool ended = false;
+    int64_t got = src.read(in, chunkSize);
+    while (!ended && got > 0) {
+        z.next_in = in;
+        z.avail_in = static_cast<uInt>(got);
+        do {
+            z.next_out = out;
+            z.avail_out = chunkSize;
+            const int r = check(inflate(&z, Z_NO_FLUSH), "EDecompress", true);
+            ended = r == Z_STREAM_END;
+            dst.write(out, chunkSize - z.avail_out);
+        } while (!ended && z.avail_out == 0);
+        // The compressed data ended inside this chunk: give the rest back to the source.
+        if (ended && z.avail_in > 0) src.seek(-static_cast<int64_t>(z.avail_in), TSeekOrigin::soCurrent);
+        if (!ended) got = src.read(in, chunkSize);
+    }
+}
+
+void inflateWith(TStream& src, TStream& dst, bool withBits, int32_t windowBits) {
+    z_stream z;
+    std::memset(&z, 0, sizeof z);
+    check(withBits ? inflateInit2(&z, windowBits) : inflateInit(&z), "EDecompress");
+    InflateGuard guard{z};
+    inflateAll(src, dst, z);
+    guard.armed = false;
+    check(inflateEnd(&z), "EDecompress");
+}
+
+}  // namespace
+
+void compressStream(TStream& src, TStream& dst, int8_t level) {
+    z_stream z;
+    std::memset(&z, 0, sizeof z);
+    check(deflateInit(&z, level), "ECompress");
+    unsigned char in[chunkSize];
+    unsigned char out[chunkSize];
+    try {
+        int64_t got = src.read(in, chunkSize);
+        while (got > 0) {
+            z.next_in = in;
+            z.avail_in = static_cast<uInt>(got);
+            int r;
+            do {
+                z.next_out = out;
+                z.avail_out = chunkSize;
+                r = check(deflate(&z, Z_NO_FLUSH), "ECompress");
+                dst.write(out, chunkSize - z.avail_out);
+            } while (z.avail_in > 0 && r != Z_STREAM_END);
+            got = src.read(in, chunkSize);
+        }
+        int r;
+        do {
+            z.next_out = out;
+            z.avail_out = chunkSize;
+            r = check(deflate(&z, Z_FINISH), "ECompress");
+            dst.write(out, chunkSize - z.avail_out);
+        } while (r != Z_STREAM_END);
+    } catch (...) {
+        deflateEnd(&z);
+        throw;
+    }
+    check(deflateEnd(&z), "ECompress");
+}
+
+void decompressStream(TStream& src, TStream& dst) {
+    inflateWith(src, dst, false, 0);
+}
+
+void decompressStreamBits(TStream& src, TStream& dst, int32_t windowBits) {
+    inflateWith(src, dst, true, windowBits);
+}
+
+}  // namespace trevix

@@ -1,0 +1,22 @@
+// Whole-stream compression with zlib, in chunks of 32 KB.
+#pragma once
+
+#include <cstdint>
+
+namespace trevix {
+
+class TStream;
+
+// Deflates everything from the source's position to its end into dst at its position.
+// level is zlib's level; -1 (the program passes 255 as a byte) is the library's default.
+// Raises TvxException "ECompress<result>" when zlib reports a failure.
+void compressStream(TStream& src, TStream& dst, int8_t level);
+
+// Inflates a zlib stream from the source's position into dst and leaves the source just after
+// the compressed data. Damaged data raises TvxException "EDecompress<result>" (what was inflated
+// stays in dst); a source that ends early ends quietly with the partial result.
+void decompressStream(TStream& src, TStream& dst);
+// The same with zlib's window bits (31 reads the gzip format).
+void decompressStreamBits(TStream& src, TStream& dst, int32_t windowBits);
+
+}  // namespace trevix
