@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 
@@ -303,6 +304,14 @@ void TintList::copyTo(TintList& other) const {
     if (&other == this) return;
     other.setCount(count());
     std::copy_n(items.begin(), count(), other.items.begin());
+}
+
+// ---- Tc32List -----------------------------------------------------------------------------------
+
+void Tc32List::putText(int32_t i, const TUnicodeCharArray& text) {
+    Tcolor32 c = 0;
+    if (!colorOfWideBuf(text.data(), static_cast<int32_t>(text.size()), c)) c = 0;
+    setItem(i, static_cast<int32_t>(c));
 }
 
 }  // namespace trevix

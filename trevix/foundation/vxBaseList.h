@@ -169,4 +169,11 @@ public:
     int32_t pivot = 0;
 };
 
+// A list of Tcolor32 values kept as int32; a text puts the colour it names.
+class Tc32List : public TintList {
+public:
+    // The colour that colorOfWideBuf reads from the text, or 0.
+    void putText(int32_t i, const TUnicodeCharArray& text) override;
+};
+
 }  // namespace trevix

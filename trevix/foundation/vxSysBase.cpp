@@ -7,6 +7,11 @@ TvxSysBase defaultSys;
 TvxSysBase* installedSys = nullptr;
 }  // namespace
 
+bool TvxSysBase::colorOfName(const std::string&, Tcolor32& color) {
+    color = 0;
+    return false;
+}
+
 TvxSysBase& vxSys() {
     return installedSys ? *installedSys : defaultSys;
 }

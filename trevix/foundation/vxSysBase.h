@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "trevix/foundation/vxTypes.h"
+
 namespace trevix {
 
 class TvxSysBase {
@@ -28,6 +30,11 @@ public:
     static constexpr double stdPenWidth = unitsPerMm * 0.35;
 
     virtual ~TvxSysBase() = default;
+
+    // The colour of a known colour name (the system's list of colour names, looked up without
+    // regard to letter case, with the aliases of the colour lists). Without a system object no
+    // name is known: false.
+    virtual bool colorOfName(const std::string& name, Tcolor32& color);
 };
 
 // The installed system object, or the default one while none is installed.
