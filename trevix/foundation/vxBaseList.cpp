@@ -98,14 +98,18 @@ void TvxBaseList::resetSort() {
     sortIndex.reset();
 }
 
+void TvxBaseList::releaseItems(int32_t, int32_t) {}
+
 void TvxBaseList::setCount(int32_t n) {
     if (n < 0) n = 0;
+    if (n < count_) releaseItems(n, count_ - 1);
     ensureCapacityFor(n);
     count_ = n;
     trim();
 }
 
 void TvxBaseList::zeroItems() {
+    if (count_ > 0) releaseItems(0, count_ - 1);
     if (count_ > 0) std::memset(bytesAt(0), 0, static_cast<size_t>(count_) * itemSize_);
 }
 

@@ -113,6 +113,9 @@ protected:
         capacity_ = n;
         if (count_ > n) count_ = n;
     }
+    // Lists that own what their elements refer to release elements first..last here; called
+    // before the count drops below them and before zeroItems overwrites them.
+    virtual void releaseItems(int32_t first, int32_t last);
     // Only for subclasses that fill their storage themselves (stream readers).
     void setCountRaw(int32_t n) { count_ = n; }
     uint8_t *bytesAt(int32_t i) { return static_cast<uint8_t*>(itemPtr(0)) + static_cast<size_t>(i) * itemSize_; }

@@ -1,5 +1,8 @@
 #include "trevix/foundation/vxSysBase.h"
 
+#include "trevix/foundation/vxStream.h"
+#include "trevix/foundation/vxWChars.h"
+
 namespace trevix {
 
 namespace {
@@ -11,6 +14,10 @@ bool TvxSysBase::colorOfName(const std::string&, Tcolor32& color) {
     color = 0;
     return false;
 }
+
+void TvxSysBase::clipboardTakeUnicodeText(std::unique_ptr<TwChars>) {}
+
+void TvxSysBase::clipboardPutStream(std::unique_ptr<TMemoryStream>, uint32_t) {}
 
 TvxSysBase& vxSys() {
     return installedSys ? *installedSys : defaultSys;

@@ -8,11 +8,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
+
+class TMemoryStream;
+class TwChars;
 
 class TvxSysBase {
 public:
@@ -35,6 +39,14 @@ public:
     // regard to letter case, with the aliases of the colour lists). Without a system object no
     // name is known: false.
     virtual bool colorOfName(const std::string& name, Tcolor32& color);
+
+    // The object clipboard (built with the application core). Until it exists these drop what
+    // they are given and nothing reaches the system clipboard.
+    // Starts a new clipboard content: a copy of a character buffer as the Unicode text content
+    // (kind 6), announced to the system clipboard for rendering on demand.
+    virtual void clipboardTakeUnicodeText(std::unique_ptr<TwChars> copy);
+    // Sets the stream's bytes as the clipboard data of a format (renders an announced format).
+    virtual void clipboardPutStream(std::unique_ptr<TMemoryStream> stream, uint32_t format);
 };
 
 // The installed system object, or the default one while none is installed.
