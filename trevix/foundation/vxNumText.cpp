@@ -68,9 +68,9 @@ void readScientific(const char* s, const char* end, TdecimalExpansion& out) {
 }
 
 // Digits of a text "iii.fff" from to_chars in fixed form.
-void readFixed(const std::string& text, int32_t precision, TdecimalExpansion& out) {
+void readFixed(std::string_view text, int32_t precision, TdecimalExpansion& out) {
     const size_t dot = text.find('.');
-    const size_t intLen = dot == std::string::npos ? text.size() : dot;
+    const size_t intLen = dot == std::string_view::npos ? text.size() : dot;
     int32_t lead = 0;  // position of the first non-zero digit, counting the digits only
     int32_t pos = 0;
     bool found = false;
@@ -115,22 +115,26 @@ void decimalExpansion(long double x, int32_t precision, int32_t decimals, Tdecim
         return;
     const int32_t p = precision < 1 ? 1 : precision > 18 ? 18 : precision;
     const long double a = fabsl(x);
-    char buf[64];
-    std::to_chars_result r;
-    if (p <= 17 && isDoubleExact(a))
-        r = std::to_chars(buf, buf + sizeof buf, double(a), std::chars_format::scientific, p - 1);
-    else
-        r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, p - 1);
-    readScientific(buf, r.ptr, out);
+    const bool asDouble = isDoubleExact(a);
+    const int32_t d = decimals < 0 ? 0 : decimals;
 
-    // Fewer places after the point than the precision allows: round once at that place.
-    if (decimals < noDecimalLimit) {
-        const int32_t d = decimals < 0 ? 0 : decimals;
-        if (int64_t(out.exponent) + d < p) {
+    // Small enough that the decimal limit, not the precision, decides: one rounding at that place.
+    if (decimals < noDecimalLimit && p - d - 1 >= 0 && p - d - 1 <= 27 && a < pow10(p - d - 1)) {
+        char buf[128];
+        const auto f = asDouble ? std::to_chars(buf, buf + sizeof buf, double(a), std::chars_format::fixed, d)
+                                : std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, d);
+        readFixed(std::string_view(buf, size_t(f.ptr - buf)), p, out);
+    } else {
+        char buf[64];
+        const auto r = (p <= 17 && asDouble)
+                           ? std::to_chars(buf, buf + sizeof buf, double(a), std::chars_format::scientific, p - 1)
+                           : std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, p - 1);
+        readScientific(buf, r.ptr, out);
+        // Fewer places after the point than the precision allows: round once at that place.
+        if (decimals < noDecimalLimit && int64_t(out.exponent) + d < p) {
             std::string text(size_t(d) + 64, '\0');
             const auto f = std::to_chars(text.data(), text.data() + text.size(), a, std::chars_format::fixed, d);
-            text.resize(size_t(f.ptr - text.data()));
-            readFixed(text, p, out);
+            readFixed(std::string_view(text.data(), size_t(f.ptr - text.data())), p, out);
         }
     }
     while (out.digitCount > 0 && out.digits[out.digitCount - 1] == '0')
@@ -261,15 +265,23 @@ std::string floatToStrSafe(int32_t format, int32_t precision, int32_t digits, lo
 
 std::string floatToStrGeneral(long double x) { return generalText(x, 15); }
 
-std::string floatToStrGrouped(int32_t separatorKind, int32_t digits, bool group, long double x) {
-    if (!isFiniteExt(x))
-        return floatToStrGeneral(x);
+namespace {
+
+// Fixed notation of a value already rounded to `digits` decimals.
+std::string groupedText(int32_t separatorKind, int32_t digits, bool group, long double rounded) {
     TdecimalSeparatorScope separator(separatorKind);
-    const long double r = roundHalfEven(digits, x);
-    std::string text = fixedText(r, digits);
+    std::string text = fixedText(rounded, digits);
     if (group)
         text = groupDigits(text, decimalSeparator());
     return text;
+}
+
+}  // namespace
+
+std::string floatToStrGrouped(int32_t separatorKind, int32_t digits, bool group, long double x) {
+    if (!isFiniteExt(x))
+        return floatToStrGeneral(x);
+    return groupedText(separatorKind, digits, group, roundHalfEven(digits, x));
 }
 
 std::string floatToStrExp(int32_t separatorKind, int32_t digits, int32_t exponentWidth, bool group, long double x) {
@@ -278,12 +290,14 @@ std::string floatToStrExp(int32_t separatorKind, int32_t digits, int32_t exponen
     long double m;
     int32_t e;
     decomposeDecimal(x, m, e);
+    long double rounded = roundHalfEven(digits, m);
     // A mantissa that rounds up to 10 at this many decimals is written as 1 with the next exponent.
-    if (fabsl(roundHalfEven(digits, m)) >= 10) {
+    if (fabsl(rounded) >= 10) {
         m /= 10;
         ++e;
+        rounded = roundHalfEven(digits, m);
     }
-    std::string s = floatToStrGrouped(separatorKind, digits, group, m);
+    std::string s = groupedText(separatorKind, digits, group, rounded);
     s += 'e';
     if (exponentWidth > 1) {
         const std::string magnitude = std::to_string(e < 0 ? -int64_t(e) : int64_t(e));
@@ -362,61 +376,60 @@ bool equalsIgnoringCase(std::string_view s, const char* word) {
 
 // Beyond the extended range from_chars reports an error; the C library then gives the infinity or
 // the zero the value rounds to.
-long double parseOutOfRange(const std::string& normalized) {
+long double parseOutOfRange(std::string_view text) {
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    return strtold_l(normalized.c_str(), nullptr, cLocale);
+    const std::string copy(text);
+    return strtold_l(copy.c_str(), nullptr, cLocale);
+}
+
+size_t skipDigits(std::string_view s, size_t i) {
+    while (i < s.size() && isDigit(s[i]))
+        ++i;
+    return i;
 }
 
 // Optional sign, digits, optional separator and digits (at least one digit in all), optional
 // exponent letter with optional sign and digits.
 bool parseDecimal(std::string_view s, char sep, long double& value) {
     size_t i = 0;
-    const size_t n = s.size();
-    std::string normalized;
-    normalized.reserve(n);
-    if (i < n && (s[i] == '+' || s[i] == '-')) {
-        if (s[i] == '-')
-            normalized += '-';
+    if (!s.empty() && s[0] == '+')
+        s.remove_prefix(1);  // the conversion below takes a minus sign only
+    else if (!s.empty() && s[0] == '-')
         ++i;
-    }
-    size_t mantissaDigits = 0;
-    while (i < n && isDigit(s[i])) {
-        normalized += s[i++];
-        ++mantissaDigits;
-    }
-    if (i < n && s[i] == sep) {
-        normalized += '.';
-        ++i;
-        while (i < n && isDigit(s[i])) {
-            normalized += s[i++];
-            ++mantissaDigits;
-        }
+    const size_t intStart = i;
+    i = skipDigits(s, i);
+    size_t mantissaDigits = i - intStart;
+    size_t sepAt = std::string_view::npos;
+    if (i < s.size() && s[i] == sep) {
+        sepAt = i;
+        const size_t fracStart = ++i;
+        i = skipDigits(s, i);
+        mantissaDigits += i - fracStart;
     }
     if (mantissaDigits == 0)
         return false;
-    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-        normalized += 'e';
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
-        if (i < n && (s[i] == '+' || s[i] == '-')) {
-            if (s[i] == '-')
-                normalized += '-';
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
             ++i;
-        }
-        size_t exponentDigits = 0;
-        while (i < n && isDigit(s[i])) {
-            normalized += s[i++];
-            ++exponentDigits;
-        }
-        if (exponentDigits == 0)
+        const size_t expStart = i;
+        i = skipDigits(s, i);
+        if (i == expStart)
             return false;
     }
-    if (i != n)
+    if (i != s.size())
         return false;
+    std::string replaced;
+    if (sepAt != std::string_view::npos && sep != '.') {
+        replaced.assign(s);
+        replaced[sepAt] = '.';
+        s = replaced;
+    }
     long double v = 0;
-    const auto r = std::from_chars(normalized.data(), normalized.data() + normalized.size(), v);
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     if (r.ec == std::errc::result_out_of_range)
-        v = parseOutOfRange(normalized);
-    else if (r.ec != std::errc() || r.ptr != normalized.data() + normalized.size())
+        v = parseOutOfRange(s);
+    else if (r.ec != std::errc() || r.ptr != s.data() + s.size())
         return false;
     value = v;
     return true;
