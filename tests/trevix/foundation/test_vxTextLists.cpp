@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "trevix/foundation/vxCoList.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxNumText.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxUnicode.h"
@@ -245,4 +248,50 @@ TEST(vxWChars, StreamFormAndClipboard) {
     EXPECT_EQ(sys.format, cfUnicodeText);
     EXPECT_EQ(sys.data, (std::vector<uint8_t>{0x41, 0, 0xAC, 0x20, 0, 0}));
     w.copyToClipboard();  // without an object clipboard: nothing happens
+}
+
+TEST(vxCoList, ValuesTextsAndStream) {
+    TcoList l;
+    l.add(1.0);
+    EXPECT_EQ(l.addUnique(1.00000001), -1);
+    EXPECT_EQ(l.addUnique(1.001), 1);
+    EXPECT_EQ(l.indexOfNear(1.0009999999), 1);
+
+    const char previous = setDecimalSeparator(',');
+    l.setTextAt(3, U(u"2.5"));
+    EXPECT_EQ(decimalSeparator(), ',');
+    setDecimalSeparator(previous);
+    EXPECT_EQ(l.count(), 4);
+    EXPECT_EQ(l.getItem(3), 2.5);
+    l.putText(2, U(u"junk"));
+    EXPECT_TRUE(std::isnan(l.getItem(2)));
+
+    auto f = TvxFile::createMemory();
+    l.writeTo(*f);
+    EXPECT_EQ(f->size(), 4 + 4 * 8);
+    f->rewind();
+    TcoList back;
+    back.readFrom(*f);
+    auto again = TvxFile::createMemory();
+    back.writeTo(*again);
+    EXPECT_EQ(bytesOf(*again), bytesOf(*f));
+    auto bad = fileOf({5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
+    EXPECT_THROW(back.readFrom(*bad), TvxException);
+    EXPECT_EQ(back.count(), 4);
+
+    // NaN: two NaNs are equal, a NaN and a number are not
+    auto nans = TcoList::createFilled(2, NAN);
+    EXPECT_FALSE(nans->anyOtherThan(NAN));
+    EXPECT_TRUE(nans->anyOtherThan(0));
+    nans->setItem(1, 0);
+    EXPECT_TRUE(nans->anyOtherThan(NAN));
+
+    TcoList s;
+    for (double x : {3.0, -1.0, 2.0, -1.0}) s.add(x);
+    s.sort();
+    EXPECT_EQ(TcoArray(s.items.begin(), s.items.begin() + s.count()), (TcoArray{-1, -1, 2, 3}));
+    s.sortDescending();
+    EXPECT_EQ(TcoArray(s.items.begin(), s.items.begin() + s.count()), (TcoArray{3, 2, -1, -1}));
+    s.addToAll(1).insertFilled(1, 2, 0.5);
+    EXPECT_EQ(TcoArray(s.items.begin(), s.items.begin() + s.count()), (TcoArray{4, 0.5, 0.5, 3, 0, 0}));
 }
