@@ -9,6 +9,7 @@
 #include "trevix/geometry/vxGeomHit.h"
 #include "trevix/geometry/vxGeomLine.h"
 #include "trevix/geometry/vxGeomVec.h"
+#include "trevix/geometry/vxPointList.h"
 
 namespace trevix {
 
@@ -213,6 +214,27 @@ void appendArcFromEndpoints(TcoPointArray& points, const TarcEndpoints& e) {
         return;
     }
     appendArcBeziers(points, arcEndpointsToParams(e));
+}
+
+namespace {
+
+// Runs an appender of the array form from the list's last point and adds what it appended.
+template <class Append>
+void appendToList(TPs& list, Append append) {
+    if (list.count() == 0) return;
+    TcoPointArray points{TcoP{list.lastX(), list.lastY()}};
+    append(points);
+    for (size_t i = 1; i < points.size(); ++i) list.add(points[i].x, points[i].y);
+}
+
+}  // namespace
+
+void appendArcBeziers(TPs& list, const TarcParams& arc) {
+    appendToList(list, [&](TcoPointArray& points) { appendArcBeziers(points, arc); });
+}
+
+void appendArcFromEndpoints(TPs& list, const TarcEndpoints& e) {
+    appendToList(list, [&](TcoPointArray& points) { appendArcFromEndpoints(points, e); });
 }
 
 void arcAnglesFromPoints(TarcParams& arc, const TcoP& p, const TcoP& q, bool counterClockwise) {

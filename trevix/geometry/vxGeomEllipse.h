@@ -12,6 +12,8 @@
 
 namespace trevix {
 
+class TPs;
+
 // The centre form of an elliptic arc; it runs from start to end, counter-clockwise when
 // end > start. flag travels unchanged to and from TarcEndpoints.
 struct TarcParams {
@@ -62,9 +64,11 @@ double vectorTurnAngle(const TcoP& u, const TcoP& v);
 // turn per piece) to points that already end with the arc's start. Nothing is appended to an
 // empty array, for a zero or non-finite sweep, or for a sweep of more than 2048 half turns.
 void appendArcBeziers(TcoPointArray& points, const TarcParams& arc);
+void appendArcBeziers(TPs& list, const TarcParams& arc);
 // Appends the arc from the array's last point to (e.x2, e.y2); a radius of 0 makes it a
 // straight piece.
 void appendArcFromEndpoints(TcoPointArray& points, const TarcEndpoints& e);
+void appendArcFromEndpoints(TPs& list, const TarcEndpoints& e);
 // Sets the arc's angles to run from p to q, counter-clockwise or clockwise.
 void arcAnglesFromPoints(TarcParams& arc, const TcoP& p, const TcoP& q, bool counterClockwise);
 // An elliptic arc from p to q that leaves p toward a and arrives at q coming from b. False when
