@@ -15,7 +15,7 @@ namespace trevix {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPiD = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kFullTurn = 6.283185307179586;
 // Arcs longer than this many quarter turns are not turned into Bezier pieces.
@@ -166,7 +166,7 @@ TarcEndpoints arcParamsToEndpoints(const TarcParams& arc) {
     e.fromCentre = true;
     e.swept = arc.end - arc.start;
     e.sweep = e.swept >= 0;
-    e.largeArc = std::fabs(e.swept) > kPi;
+    e.largeArc = std::fabs(e.swept) > kPiD;
     return e;
 }
 
@@ -265,7 +265,7 @@ bool ellipseOfConic(double a, double b, double c, double d, double e, double f, 
         arc.rotation = 0.5 * std::atan(2 * b / (a - c));
         if (c < a) arc.rotation += kHalfPi;
     } else {
-        arc.rotation = b > 0 ? -kPi / 4 : (b < 0 ? kPi / 4 : 0);
+        arc.rotation = b > 0 ? -kPiD / 4 : (b < 0 ? kPiD / 4 : 0);
     }
     arc.start = 0;
     arc.end = kFullTurn;
@@ -351,7 +351,7 @@ bool fitArcToTangents(const TcoP& p, const TcoP& a, const TcoP& b, const TcoP& q
     if (cosine > 0.9999) {
         s = d / 2;
     } else {
-        const double m = std::acos(std::fmax(-1.0, std::fmin(1.0, cosine))) / kPi;
+        const double m = std::acos(std::fmax(-1.0, std::fmin(1.0, cosine))) / kPiD;
         if (coPDistance(coPAdd(p, u1), coPAdd(q, u2)) < d) {
             s = d / 2 - (d / 2) * m;
             if (inBox) s = std::fmin(s, 0.4 * rm);

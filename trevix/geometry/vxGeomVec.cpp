@@ -10,7 +10,7 @@
 namespace trevix {
 
 namespace {
-constexpr double kPi = 3.141592653589793;
+constexpr double kPiD = 3.141592653589793;
 constexpr double kFullTurn = 6.283185307179586;
 }  // namespace
 
@@ -215,7 +215,7 @@ double angleAtFromTo(const TcoP& p, const TcoP& q, const TcoP& r) {
 
 double cornerAngle(const TcoP& p, const TcoP& q, const TcoP& r) {
     const double a = angleAtFromTo(p, q, r);
-    return a > kPi ? kFullTurn - a : a;
+    return a > kPiD ? kFullTurn - a : a;
 }
 
 double directionAngle(const TcoP& p, const TcoP& q) { return angleAtFromTo(p, TcoP{p.x + 1, p.y}, q); }
