@@ -85,9 +85,24 @@ int32_t TStringList::compareStrings(const std::string& a, const std::string& b) 
     if (caseSensitive_) return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        const unsigned char ca = foldAscii(static_cast<unsigned char>(a[i]));
-        const unsigned char cb = foldAscii(static_cast<unsigned char>(b[i]));
-        if (ca != cb) return ca < cb ? -1 : 1;
+        const unsigned char ca = static_cast<unsigned char>(a[i]);
+        const unsigned char cb = static_cast<unsigned char>(b[i]);
+        if (ca >= 0x80 || cb >= 0x80) {
+            // Beyond ASCII: compare the upper-cased UTF-16 units of the rest.
+            const TUnicodeCharArray ua = utf8ToUnicodeChars(a.substr(i));
+            const TUnicodeCharArray ub = utf8ToUnicodeChars(b.substr(i));
+            const size_t m = std::min(ua.size(), ub.size());
+            for (size_t k = 0; k < m; ++k) {
+                const char16_t x = upperCaseUnit(ua[k]);
+                const char16_t y = upperCaseUnit(ub[k]);
+                if (x != y) return x < y ? -1 : 1;
+            }
+            if (ua.size() == ub.size()) return 0;
+            return ua.size() < ub.size() ? -1 : 1;
+        }
+        const unsigned char fa = foldAscii(ca);
+        const unsigned char fb = foldAscii(cb);
+        if (fa != fb) return fa < fb ? -1 : 1;
     }
     if (a.size() == b.size()) return 0;
     return a.size() < b.size() ? -1 : 1;

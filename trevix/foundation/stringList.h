@@ -61,7 +61,7 @@ public:
     // Binary search of a sorted list: true and the index of an equal string, or false and the
     // index where it would be inserted.
     bool find(const std::string& s, int32_t& index) const;
-    // <0, 0, >0; ignores ASCII letter case unless caseSensitive.
+    // <0, 0, >0; ignores letter case unless caseSensitive.
     int32_t compareStrings(const std::string& a, const std::string& b) const;
 
     bool sorted() const { return sorted_; }

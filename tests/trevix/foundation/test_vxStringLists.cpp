@@ -117,7 +117,9 @@ TEST(TuniqueStringList, SortedWithoutDuplicates) {
     l.add("x");
     l.add("a");
     l.add("X");
-    EXPECT_EQ(l.strings(), (Lines{"a", "x"}));
+    l.add("Äpfel.bmp");
+    l.add("äPFEL.BMP");
+    EXPECT_EQ(l.strings(), (Lines{"a", "x", "Äpfel.bmp"}));
 }
 
 TEST(TstringListD, CurrentString) {
