@@ -4,11 +4,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <type_traits>
 
+#include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxUnicode.h"
 
 namespace trevix {
@@ -113,6 +115,14 @@ std::string int16ToHexLE(int16_t n) {
     const uint16_t v = static_cast<uint16_t>(n);
     const char bytes[2] = {static_cast<char>(v), static_cast<char>(v >> 8)};
     return bytesToHex(std::string(bytes, 2));
+}
+
+std::string streamBytesToHex(TMemoryStream& stream, int64_t count) {
+    const int64_t pos = stream.position();
+    const int64_t n = std::min<int64_t>(count, stream.byteCount() - pos);
+    if (n <= 0) return {};
+    return bytesToHex(
+        std::string(reinterpret_cast<const char*>(stream.memory()) + pos, static_cast<std::size_t>(n)));
 }
 
 // ---- comparison and search ----
@@ -270,5 +280,38 @@ bool isUniqueIdText(const std::string& s) {
 }
 
 std::string ensureUniqueId(const std::string& s) { return isUniqueIdLength(s) ? s : newUniqueId(); }
+
+// ---- base64 ----
+
+void base64Decode(const std::string& text, TMemoryStream& stream) {
+    stream.setSize(0);
+    stream.setPosition(0);
+    std::string bytes;
+    bytes.reserve(text.size() * 3 / 4);
+    uint32_t bits = 0;
+    int count = 0;
+    for (char c : text) {
+        int v;
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            v = c - '0' + 52;
+        else if (c == '+')
+            v = 62;
+        else if (c == '/')
+            v = 63;
+        else
+            continue;
+        bits = (bits << 6) | static_cast<uint32_t>(v);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            bytes.push_back(static_cast<char>((bits >> count) & 0xFF));
+        }
+    }
+    stream.writeBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+}
 
 }  // namespace trevix

@@ -12,6 +12,8 @@
 
 namespace trevix {
 
+class TMemoryStream;
+
 // ---- characters and hex ----
 
 std::string charToStr(char c);
@@ -24,6 +26,8 @@ std::string bytesToHex(const std::string& s);
 // The bytes of n in little-endian order, two lower-case hex digits each.
 std::string int32ToHexLE(int32_t n);
 std::string int16ToHexLE(int16_t n);
+// bytesToHex of up to count bytes from the stream's position; the position does not move.
+std::string streamBytesToHex(TMemoryStream& stream, int64_t count);
 
 // ---- comparison and search ----
 
@@ -83,5 +87,11 @@ bool isUniqueIdLength(const std::string& s);
 bool isUniqueIdText(const std::string& s);
 // s when it is 36 characters long, else a new id.
 std::string ensureUniqueId(const std::string& s);
+
+// ---- base64 ----
+
+// Empties the stream and writes the bytes of a base64 text into it; characters outside the
+// alphabet (padding, line breaks, blanks) are skipped and left-over bits dropped.
+void base64Decode(const std::string& text, TMemoryStream& stream);
 
 }  // namespace trevix

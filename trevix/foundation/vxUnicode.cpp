@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxStream.h"
 
 namespace trevix {
 
@@ -663,6 +664,43 @@ TtextEncodingInfo detectTextEncoding(const void* buffer, int64_t n, const std::s
             break;
         }
     return info;
+}
+
+std::unique_ptr<TMemoryStream> utf8ToUtf16Stream(const void* buffer, int64_t n, bool mark) {
+    std::size_t size = byteCount(buffer, n);
+    const uint8_t* p = bytesOf(buffer);
+    if (hasUtf8Bom(buffer, n)) {
+        p += 3;
+        size -= 3;
+    }
+    std::u16string w;
+    decodeUtf8(p, size, w);
+    if (w.empty()) return nullptr;
+    auto stream = std::make_unique<TMemoryStream>();
+    if (mark) stream->writeBuffer("\xFF\xFE", 2);
+    const std::string bytes = unicodeCharsToRawBytes(TUnicodeCharArray(w.begin(), w.end()));
+    stream->writeBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    stream->setPosition(0);
+    return stream;
+}
+
+std::unique_ptr<TMemoryStream> utf16ToUtf8Stream(const void* buffer, int64_t n, bool mark) {
+    std::size_t size = byteCount(buffer, n);
+    const uint8_t* p = bytesOf(buffer);
+    if (hasUtf16LeBom(buffer, n)) {
+        p += 2;
+        size -= 2;
+    }
+    TUnicodeCharArray units(size / 2);
+    for (std::size_t k = 0; k < units.size(); ++k)
+        units[k] = static_cast<char16_t>(p[2 * k] | (p[2 * k + 1] << 8));
+    const std::string text = unicodeCharsToUtf8(units);
+    if (text.empty()) return nullptr;
+    auto stream = std::make_unique<TMemoryStream>();
+    if (mark) stream->writeBuffer("\xEF\xBB\xBF", 3);
+    stream->writeBuffer(text.data(), static_cast<int64_t>(text.size()));
+    stream->setPosition(0);
+    return stream;
 }
 
 int32_t utf8ToUtf16Buf(char16_t* dest, int32_t destUnits, const char* src, int32_t srcBytes) {

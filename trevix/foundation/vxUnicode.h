@@ -9,12 +9,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "trevix/foundation/vxCharClass.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
+
+class TMemoryStream;
 
 // One character as two units: the first unit, and the low surrogate when the first is a high
 // surrogate, else 0.
@@ -146,6 +149,13 @@ bool hasUtf16LeBom(const void* buffer, int64_t n);
 bool hasUtf16BeBom(const void* buffer, int64_t n);
 // hint: UTF-8 text expected inside the data (an element name, say); empty for none.
 TtextEncodingInfo detectTextEncoding(const void* buffer, int64_t n, const std::string& hint = {});
+
+// A new stream with the UTF-16LE form of UTF-8 bytes (a leading UTF-8 mark skipped), after FF FE
+// when mark is set; nothing when the text converts to nothing.
+std::unique_ptr<TMemoryStream> utf8ToUtf16Stream(const void* buffer, int64_t n, bool mark);
+// A new stream with the UTF-8 form of UTF-16LE bytes (a leading FF FE skipped, an odd last byte
+// ignored), after EF BB BF when mark is set; nothing when the text converts to nothing.
+std::unique_ptr<TMemoryStream> utf16ToUtf8Stream(const void* buffer, int64_t n, bool mark);
 
 // The platform converters with a guaranteed terminator: the result always ends with a 0 unit
 // (byte) that the return value counts; a short destination keeps the whole characters that fit;

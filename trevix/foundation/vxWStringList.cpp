@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxUnicode.h"
 
 namespace trevix {
@@ -115,6 +116,44 @@ void TWideStringList::split(const std::u16string& text, const std::u16string& se
 
 void TWideStringList::splitByDelimiter(const std::u16string& text) {
     split(text, std::u16string(1, delimiter));
+}
+
+void TWideStringList::loadFromStream(TStream& stream) {
+    clear();
+    const uint8_t encoding = detectStreamEncoding(stream);
+    const int64_t n = stream.size() - stream.position();
+    if (encoding == teUtf16Le || encoding == teUtf16Be) {
+        if (n < 2) return;
+        std::string bytes(static_cast<std::size_t>(n / 2) * 2, '\0');
+        stream.readBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+        std::u16string text(bytes.size() / 2, u'\0');
+        const int hi = encoding == teUtf16Be ? 0 : 1;  // which byte of a unit is the high one
+        for (std::size_t k = 0; k < text.size(); ++k)
+            text[k] = static_cast<char16_t>((static_cast<uint8_t>(bytes[2 * k + hi]) << 8) |
+                                            static_cast<uint8_t>(bytes[2 * k + 1 - hi]));
+        setText(text);
+    } else if (n > 0) {
+        std::string bytes(static_cast<std::size_t>(n), '\0');
+        stream.readBuffer(bytes.data(), n);
+        const TUnicodeCharArray text = encoding == teUtf8 ? utf8ToUnicodeChars(bytes)
+                                                          : utf8ToUnicodeChars(ansiToUtf8(bytes));
+        setText(unicodeCharsToWide(text));
+    }
+}
+
+uint8_t detectStreamEncoding(TStream& stream) {
+    const int64_t start = stream.position();
+    const int64_t left = stream.size() - start;
+    uint8_t mark[3] = {};
+    if (left >= 2 && stream.read(mark, 2) == 2) {
+        if (mark[0] == 0xFF && mark[1] == 0xFE) return teUtf16Le;
+        if (mark[0] == 0xFE && mark[1] == 0xFF) return teUtf16Be;
+    }
+    stream.setPosition(start);
+    if (left >= 3 && stream.read(mark, 3) == 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF)
+        return teUtf8;
+    stream.setPosition(start);
+    return teAnsi;
 }
 
 bool isBlankCommaSeparator(char16_t c) { return c <= 32 || c == u','; }

@@ -60,6 +60,9 @@ public:
     // Clears and adds the parts between separators (empty ones too) and a non-empty rest.
     void split(const std::u16string& text, const std::u16string& separator);
     void splitByDelimiter(const std::u16string& text);
+    // Clears and reads the rest of the stream as lines (see detectStreamEncoding); a short read
+    // raises the stream's error.
+    void loadFromStream(TStream& stream);
 
     bool duplicatesAllowed = true;
     char16_t delimiter = 0;
@@ -71,6 +74,10 @@ private:
     std::vector<TWideStringItem> items_;  // the allocated entries; the first count_ are in use
     int32_t count_ = 0;
 };
+
+// The encoding of the text at the stream's position by its byte-order mark, the stream left after
+// the mark: 1 UTF-16LE, 2 UTF-16BE, 3 UTF-8, 0 no mark (read as ANSI, never as UTF-8).
+uint8_t detectStreamEncoding(TStream& stream);
 
 // A separator of blank- and comma-separated lists: a character of code 32 or less, or ",".
 bool isBlankCommaSeparator(char16_t c);

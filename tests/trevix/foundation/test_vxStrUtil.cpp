@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "trevix/foundation/vxStream.h"
+
 using namespace trevix;
 
 TEST(StrUtil, HexForms) {
@@ -122,4 +124,24 @@ TEST(StrUtil, UniqueIds) {
     EXPECT_TRUE(isUniqueIdText(ensureUniqueId("x")));
     const std::string kept(36, '.');
     EXPECT_EQ(ensureUniqueId(kept), kept);  // only the length counts
+}
+
+TEST(StrUtil, StreamsOfBytes) {
+    TMemoryStream stream;
+    stream.writeBuffer("stale", 5);
+    base64Decode("TWFu\r\nTWE=", stream);
+    ASSERT_EQ(stream.byteCount(), 5);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.memory()), 5), "ManMa");
+    base64Decode("TW Fu", stream);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.memory()), 3), "Man");
+    base64Decode("T", stream);  // six bits make no byte
+    EXPECT_EQ(stream.byteCount(), 0);
+
+    stream.setSize(0);
+    stream.writeBuffer("\x01\xAB\xFF\x10", 4);
+    stream.setPosition(1);
+    EXPECT_EQ(streamBytesToHex(stream, 2), "abff");
+    EXPECT_EQ(streamBytesToHex(stream, 99), "abff10");
+    EXPECT_EQ(stream.position(), 1);
+    EXPECT_EQ(streamBytesToHex(stream, -1), "");
 }

@@ -6,6 +6,7 @@
 
 #include "trevix/foundation/vxCharClass.h"
 #include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxStream.h"
 
 using namespace trevix;
 
@@ -324,4 +325,23 @@ TEST(Unicode, CharacterClasses) {
     EXPECT_FALSE(hasNoPrivateUse(U(u"a\uE000")));
     EXPECT_FALSE(hasNoPrivateUse(U(u"a\U000F0001")));
     EXPECT_FALSE(hasNoPrivateUse(TUnicodeCharArray{0xDB80}));
+}
+
+TEST(Unicode, ConversionStreams) {
+    auto bytesOf = [](TMemoryStream& s) {
+        return std::string(reinterpret_cast<const char*>(s.memory()), static_cast<std::size_t>(s.byteCount()));
+    };
+    auto s = utf8ToUtf16Stream("\xEF\xBB\xBF" "a\xC3\xA9", 6, true);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(bytesOf(*s), std::string("\xFF\xFE" "a\0\xE9\0", 6));
+    EXPECT_EQ(s->position(), 0);
+    EXPECT_FALSE(utf8ToUtf16Stream("\xEF\xBB\xBF", 3, true));
+    EXPECT_FALSE(utf8ToUtf16Stream(nullptr, 0, false));
+
+    s = utf16ToUtf8Stream("\xFF\xFE" "a\0\xE9\0x", 7, true);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(bytesOf(*s), "\xEF\xBB\xBF" "a\xC3\xA9");
+    s = utf16ToUtf8Stream("a\0", 2, false);
+    EXPECT_EQ(bytesOf(*s), "a");
+    EXPECT_FALSE(utf16ToUtf8Stream("\xFF\xFE" "a", 3, true));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "trevix/foundation/vxStream.h"
+
 using namespace trevix;
 
 namespace {
@@ -110,4 +112,29 @@ TEST(WStringList, BlankCommaLists) {
     EXPECT_EQ(trimBlankComma(u", a b,\t"), u"a b");
     EXPECT_EQ(quotedValueOf(u"k=\"v\"", u"k"), u"v");
     EXPECT_EQ(quotedValueOf(u"k=\"v\"", u"q"), u"");
+}
+
+namespace {
+
+Lines loadLines(const std::string& bytes, int64_t start = 0) {
+    TMemoryStream stream;
+    stream.writeBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    stream.setPosition(start);
+    TWideStringList list;
+    list.add(u"old");
+    list.loadFromStream(stream);
+    return linesOf(list);
+}
+
+}  // namespace
+
+TEST(WStringList, LoadFromStreamByMark) {
+    EXPECT_EQ(loadLines("\xEF\xBB\xBF" "caf\xC3\xA9\r\nx"), (Lines{u"caf\u00E9", u"x"}));
+    EXPECT_EQ(loadLines("caf\xC3\xA9"), (Lines{u"caf\u00C3\u00A9"}));  // no mark: ANSI
+    EXPECT_EQ(loadLines(std::string("\xFF\xFE" "a\0\n\0b\0c", 9)), (Lines{u"a", u"b"}));  // odd byte dropped
+    EXPECT_EQ(loadLines(std::string("\xFE\xFF\0a\x20\x28\0b", 8)), (Lines{u"a", u"b"}));
+    EXPECT_EQ(loadLines(std::string("\xFF\xFE" "a", 3)), Lines{});
+    EXPECT_EQ(loadLines("\xEF"), (Lines{u"\u00EF"}));
+    EXPECT_EQ(loadLines("ab\xEF\xBB\xBFx", 2), (Lines{u"x"}));  // the mark is looked for at the position
+    EXPECT_EQ(loadLines(""), Lines{});
 }
