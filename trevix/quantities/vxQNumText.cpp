@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "trevix/foundation/vxDates.h"
+
 namespace trevix {
 
 namespace {
@@ -127,8 +129,10 @@ std::u16string generalText(long double x, int precision) {
 
 char16_t systemDecimalSeparator() { return u'.'; }
 
-long double zoneLocalTime(const TzoneCode& zone, long double x) { return x + zone.offset * 60.0L; }
+static TtimeZone timeZoneOf(const TzoneCode& z) { return TtimeZone{z.offset, int16_t(z.rule)}; }
 
-long double zoneUniversalTime(const TzoneCode& zone, long double x) { return x - zone.offset * 60.0L; }
+long double zoneLocalTime(const TzoneCode& zone, long double x) { return utcToLocal(timeZoneOf(zone), x); }
+
+long double zoneUniversalTime(const TzoneCode& zone, long double x) { return localToUtc(timeZoneOf(zone), x); }
 
 }  // namespace trevix
