@@ -174,7 +174,11 @@ bool UnitParser::applyBase(int dim, int prefix, double n) {
     if (f_.unitKind(dim) != ukPrefix) return false;
     double count, step, value;
     const double ne = old + n;
-    if (ne != 0 && stepSum(f_.unitCode(dim), old, prefix, n, count, step, value)) {
+    // The summed power stays on the dimension only as a prefix that can be written; any other
+    // power goes to the factor.
+    const int massOffset = dim == dimMass ? 3 : 0;
+    if (ne != 0 && stepSum(f_.unitCode(dim), old, prefix, n, count, step, value) &&
+        prefixIndexOfPower(int(count) + massOffset) >= 0) {
         f_.setExponent(dim, ne);
         f_.setUnit(dim, ukPrefix, int32_t(count));
         return true;

@@ -290,3 +290,18 @@ TEST_F(UnitText, ValueTextWithoutFormat) {
     EXPECT_EQ(generalNumberText(0.000001L), u"1e-6");
     EXPECT_EQ(generalNumberText(0.00001L), u"0.00001");
 }
+
+// The own unit text of a parsed unit, where it reads back, reads back to the same unit.
+TEST_F(UnitText, UnitTextsReadBackToTheSameUnit) {
+    for (const char16_t* text : {u"Pm V\u00B7C", u"km/h", u"mg/kg", u"kN\u00B7m", u"W/(m2\u00B7K)", u"mL", u"cm3/m3",
+                                 u"EUR/kWh", u"\u00B0C", u"J/rad", u"lx", u"\u00B5s", u"daL/s", u"GBq"}) {
+        auto f = unit(text);
+        std::u16string own;
+        f->unitText(true, own);
+        auto g = Tfnu::createNumber();
+        if (!unitParseOk(g->parseUnitText(qt::Number, own, 0))) continue;
+        SCOPED_TRACE(std::string(own.begin(), own.end()));
+        EXPECT_EQ(f->exponents(), g->exponents());
+        EXPECT_NEAR(double(f->ownFactor() / g->ownFactor()), 1.0, 1e-15);
+    }
+}
