@@ -1,6 +1,7 @@
 // Conversion of quantity values between coherent SI units and the units they are shown in, and
 // the texts of numbers, units and values.
 #include <cmath>
+#include <cstdlib>
 
 #include "trevix/quantities/vxQAltUnit.h"
 #include "trevix/quantities/vxQNumScan.h"
@@ -208,24 +209,46 @@ void Tfnu::unitText(bool ownUnits, std::u16string& text) {
     int pos, neg;
     countSigns(pos, neg);
     if (pos == 0 && neg == 0) return;
+    (void)neg;
     static constexpr int normalOrder[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
     static constexpr int moneyFirstOrder[9] = {8, 0, 1, 2, 3, 4, 5, 6, 7};
     const int* order = exponents_[dimMoney] > 0 ? moneyFirstOrder : normalOrder;
     std::u16string num, den, part;
+    int denCount = 0;
+    auto put = [&](const std::u16string& p, bool positive) {
+        std::u16string& side = positive ? num : den;
+        if (!side.empty()) side += u' ';
+        side += p;
+        if (!positive) ++denCount;
+    };
+    // The seconds that a written time-scaled factor takes over from the time dimension.
+    double timeShift = 0;
+    if (ownUnits && kinds_[dimFactor] == ukTimeFactor && exponents_[dimFactor] != 0)
+        timeShift = int16_t(uint32_t(codes_[dimFactor]) & 0xFFFF) > 0 ? -1 : 1;
     for (int k = 0; k < dimCount; ++k) {
         const int d = order[k];
-        const double e = exponents_[size_t(d)];
+        const double e = exponents_[size_t(d)] + (d == dimTime ? timeShift : 0);
         if (e == 0) continue;
         if (ownUnits) unitTerm(d, t);
         else baseUnitTerm(d, t);
+        if (d == dimTime) t.power = e;
+        if (d == dimFactor && t.kind == ukTimeFactor) {
+            // A time-scaled factor (the hour of kWh) is written as its power of ten and its time
+            // unit, the unit below the line when the factor divides by it.
+            if (t.prefix != 0) {
+                namedUnitText(t.prefix, nullptr, 1, part);
+                put(part, e > 0);
+            }
+            const int16_t low = int16_t(uint32_t(t.code) & 0xFFFF);
+            if (TsymRef s = low ? unitSymbol(qt::Time, std::abs(low)) : nullptr) put(*s, (low > 0) == (e > 0));
+            continue;
+        }
         unitTermText(t, part);
         if (part.empty() || (d == dimFactor && part == u"1")) continue;
-        std::u16string& side = e > 0 ? num : den;
-        if (!side.empty()) side += u' ';
-        side += part;
+        put(part, e > 0);
     }
     if (num.empty()) num = u"1";
-    if (!den.empty()) text = num + (neg > 1 ? u"/(" + den + u")" : u"/" + den);
+    if (!den.empty()) text = num + (denCount > 1 ? u"/(" + den + u")" : u"/" + den);
     else text = num;
     if (text == u"1") text.clear();
 }

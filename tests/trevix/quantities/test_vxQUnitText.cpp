@@ -112,6 +112,8 @@ TEST_F(UnitText, UnitTexts) {
         {u"mL", true, u"mL"},
         {u"W/(m2\u00B7K)", true, u"kg/(s3 K)"},
         {u"m", false, u"m"},
+        {u"kWh", true, u"(1e3) h m2 kg/s3"},
+        {u"W/h", true, u"m2 kg/(h s3)"},
     };
     for (const Case& c : cases) {
         auto f = unit(c.unit);
@@ -294,7 +296,7 @@ TEST_F(UnitText, ValueTextWithoutFormat) {
 // The own unit text of a parsed unit, where it reads back, reads back to the same unit.
 TEST_F(UnitText, UnitTextsReadBackToTheSameUnit) {
     for (const char16_t* text : {u"Pm V\u00B7C", u"km/h", u"mg/kg", u"kN\u00B7m", u"W/(m2\u00B7K)", u"mL", u"cm3/m3",
-                                 u"EUR/kWh", u"\u00B0C", u"J/rad", u"lx", u"\u00B5s", u"daL/s", u"GBq"}) {
+                                 u"EUR/kWh", u"\u00B0C", u"J/rad", u"lx", u"\u00B5s", u"daL/s", u"GBq", u"\u00A3/Wh", u"W/h", u"kWh"}) {
         auto f = unit(text);
         std::u16string own;
         f->unitText(true, own);
