@@ -307,3 +307,37 @@ TEST_F(UnitText, UnitTextsReadBackToTheSameUnit) {
         EXPECT_NEAR(double(f->ownFactor() / g->ownFactor()), 1.0, 1e-15);
     }
 }
+
+TEST_F(UnitText, FormatFieldsTypeDerivationAndDateTime) {
+    Tfnu f;
+    f.setQType(qt::Number);
+    f.setFractionDigits(25);
+    EXPECT_EQ(f.fractionDigits(), 18);
+    f.setFractionDigits(-5);
+    EXPECT_EQ(f.fractionDigits(), -1);
+    f.setAuxDigits(-7);
+    EXPECT_EQ(f.auxDigits(), -1);
+
+    auto energy = Tfnu::createFromExponents(TqDims{0, 2, 1, -2});
+    EXPECT_EQ(energy->qtype(), qt::Energy);
+    auto work = Tfnu::createForType(int16_t(qt::Work));
+    work->setExponent(dimLength, 2);
+    EXPECT_EQ(work->qtype(), qt::Work);
+    auto odd = Tfnu::createFromExponents(TqDims{0, 7});
+    EXPECT_EQ(odd->qtype(), qt::NamelessCompound);
+
+    auto money = Tfnu::createForType(int16_t(qt::Money));
+    EXPECT_EQ(money->fractionDigits(), 2);
+    EXPECT_EQ(money->currencyId(), currencyEUR);
+    EXPECT_TRUE(money->currencyFirst());
+
+    Tfnu dt;
+    dt.setDateTime(TzoneCode{60, 0});
+    EXPECT_EQ(dt.toShown(0), 3600);
+    EXPECT_EQ(dt.fromShown(3600), 0);
+    Tfnu plain;
+    plain.setQType(qt::Number);
+    TzoneCode z{5, 1};
+    EXPECT_FALSE(plain.zone(z));
+    EXPECT_EQ(z, TzoneCode{});
+}
