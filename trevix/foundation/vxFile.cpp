@@ -366,14 +366,33 @@ void TvxFile::writeSingleRectRec(const TformPlacement& p) {
 }
 
 void TvxFile::readLabelPlacement(TlabelPlacement& p) {
-    readByte(p.kind);
-    if (p.kind == 16) return;
-    if (isGroup3(p.kind)) readInt32(p.segment);
-    if (isVariant3(p.kind)) readDouble(p.fraction);
-    readByte(p.side);
-    readBool(p.hasOffset);
-    if (p.hasOffset) readDouble(p.offset);
-    else p.offset = 0;
+    // The record is packed: its fields are read through aligned copies.
+    uint8_t kind = p.kind;
+    readByte(kind);
+    p.kind = kind;
+    if (kind == 16) return;
+    if (isGroup3(kind)) {
+        int32_t segment = p.segment;
+        readInt32(segment);
+        p.segment = segment;
+    }
+    if (isVariant3(kind)) {
+        double fraction = p.fraction;
+        readDouble(fraction);
+        p.fraction = fraction;
+    }
+    uint8_t side = p.side;
+    readByte(side);
+    p.side = side;
+    bool hasOffset = p.hasOffset;
+    readBool(hasOffset);
+    p.hasOffset = hasOffset;
+    double offset = 0;
+    if (hasOffset) {
+        offset = p.offset;
+        readDouble(offset);
+    }
+    p.offset = offset;
 }
 
 void TvxFile::writeLabelPlacement(const TlabelPlacement& p) {
@@ -383,17 +402,20 @@ void TvxFile::writeLabelPlacement(const TlabelPlacement& p) {
     bytes[n++] = p.kind;
     if (p.kind != 16) {
         if (isGroup3(p.kind)) {
-            std::memcpy(bytes + n, &p.segment, 4);
+            const int32_t segment = p.segment;
+            std::memcpy(bytes + n, &segment, 4);
             n += 4;
         }
         if (isVariant3(p.kind)) {
-            std::memcpy(bytes + n, &p.fraction, 8);
+            const double fraction = p.fraction;
+            std::memcpy(bytes + n, &fraction, 8);
             n += 8;
         }
         bytes[n++] = p.side;
         bytes[n++] = p.hasOffset ? 1 : 0;
         if (p.hasOffset) {
-            std::memcpy(bytes + n, &p.offset, 8);
+            const double offset = p.offset;
+            std::memcpy(bytes + n, &offset, 8);
             n += 8;
         }
     }

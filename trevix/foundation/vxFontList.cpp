@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/fontFamilies.h"
+#include "trevix/foundation/vxUnicode.h"
 
 namespace trevix {
 
@@ -26,16 +27,10 @@ int compareNames(const std::string& a, const std::string& b) {
 
 // Face names are kept to 31 UTF-16 units, cut before a character that would not fit whole.
 std::string faceName(const std::string& family) {
-    size_t units = 0;
-    for (size_t i = 0; i < family.size();) {
-        const unsigned char c = static_cast<unsigned char>(family[i]);
-        const size_t bytes = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
-        const size_t need = bytes == 4 ? 2 : 1;
-        if (units + need > 31) return family.substr(0, i);
-        units += need;
-        i += bytes;
-    }
-    return family;
+    const TUnicodeCharArray units = utf8ToUnicodeChars(family);
+    if (units.size() <= 31) return family;
+    const int32_t n = isHighSurrogateAt(units, 30) ? 30 : 31;
+    return unicodeCharsToUtf8Part(units, 0, n);
 }
 
 }  // namespace

@@ -439,6 +439,8 @@ long double kNthRoot(int32_t n, long double x) {
         return 0;
     const long double radicand = (n & 1) ? fabsl(x) : x;
     long double c = kCopySign(x, kExp2(kLog2(radicand) / n));
+    if (kIsNaNorInf(c))
+        return c;  // the Newton step would turn an infinite root into NaN
     c = c - (c - x / kIntPower(n - 1, c)) / n;
     return c;
 }

@@ -13,6 +13,23 @@
 
 namespace trevix {
 
+namespace {
+
+// Typed streams move mostly values of 1 to 10 bytes; fixed-size copies of those stay inline
+// instead of going through the library's general copy.
+inline void copyBytes(uint8_t* to, const uint8_t* from, int64_t n) {
+    switch (n) {
+    case 1: *to = *from; return;
+    case 2: std::memcpy(to, from, 2); return;
+    case 4: std::memcpy(to, from, 4); return;
+    case 8: std::memcpy(to, from, 8); return;
+    case 10: std::memcpy(to, from, 10); return;
+    default: std::memcpy(to, from, static_cast<size_t>(n)); return;
+    }
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // TStream
 
@@ -71,7 +88,7 @@ void TMemoryStream::reserve(int64_t needed) {
 int64_t TMemoryStream::read(void* buffer, int64_t count) {
     if (count <= 0 || position_ < 0 || position_ >= size_) return 0;
     const int64_t n = size_ - position_ < count ? size_ - position_ : count;
-    std::memcpy(buffer, memory_ + position_, static_cast<size_t>(n));
+    copyBytes(static_cast<uint8_t*>(buffer), memory_ + position_, n);
     position_ += n;
     return n;
 }
@@ -85,7 +102,7 @@ int64_t TMemoryStream::write(const void* buffer, int64_t count) {
         if (position_ > size_) std::memset(memory_ + size_, 0, static_cast<size_t>(position_ - size_));
         size_ = end;
     }
-    std::memcpy(memory_ + position_, buffer, static_cast<size_t>(count));
+    copyBytes(memory_ + position_, static_cast<const uint8_t*>(buffer), count);
     position_ = end;
     return count;
 }

@@ -6,6 +6,7 @@
 #include "platform/osInfo.h"
 #include "platform/urls.h"
 #include "platform/windowMessages.h"
+#include "trevix/foundation/vxUnicode.h"
 
 namespace trevix {
 
@@ -136,6 +137,10 @@ std::string specialFolder(int32_t id, bool create) {
     return withTrailingDelimiter(path);
 }
 
+TUnicodeCharArray specialFolderChars(int32_t id, bool create) {
+    return utf8ToUnicodeChars(specialFolder(id, create));
+}
+
 std::string programFilesFolder() {
     return specialFolder(platform::folderProgramFiles, false);
 }
@@ -150,6 +155,10 @@ std::string commonDocumentsFolder() {
 
 std::string documentsFolder() {
     return specialFolder(platform::folderDocuments, false);
+}
+
+TUnicodeCharArray documentsFolderChars() {
+    return specialFolderChars(platform::folderDocuments, false);
 }
 
 std::string tempFolder() {

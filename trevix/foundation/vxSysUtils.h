@@ -51,10 +51,12 @@ bool memoryIsAmple();
 
 // Special folders with a trailing delimiter, empty when the system has none.
 std::string specialFolder(int32_t id, bool create);
+TUnicodeCharArray specialFolderChars(int32_t id, bool create);
 std::string programFilesFolder();
 std::string desktopFolder();
 std::string commonDocumentsFolder();
 std::string documentsFolder();
+TUnicodeCharArray documentsFolderChars();
 std::string tempFolder();
 
 void requestExecutionState(uint32_t flags);

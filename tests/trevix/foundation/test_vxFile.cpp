@@ -349,12 +349,12 @@ TEST(TvxFile, LabelPlacementSizes) {
         EXPECT_EQ(q.kind, c.kind);
         if (c.kind == 16) continue;
         EXPECT_EQ(q.side, 2);
-        EXPECT_EQ(q.offset, c.hasOffset ? 1.5 : 0.0);
+        EXPECT_EQ(double(q.offset), c.hasOffset ? 1.5 : 0.0);  // packed fields: compare copies
         if (c.kind >= 12) {
-            EXPECT_EQ(q.segment, 5);
+            EXPECT_EQ(int32_t(q.segment), 5);
         }
         if (c.kind % 4 == 3) {
-            EXPECT_EQ(q.fraction, 0.25);
+            EXPECT_EQ(double(q.fraction), 0.25);
         }
     }
     TlabelPlacement full;
@@ -414,7 +414,7 @@ TEST(TvxFile, ArraysRoundTrip) {
     ASSERT_EQ(p2.size(), 2u);
     EXPECT_EQ(p2[1].y, 4);
     ASSERT_EQ(v2.size(), 2u);
-    EXPECT_EQ(v2[1].x, 4);
+    EXPECT_EQ(double(v2[1].x), 4);
     EXPECT_EQ(v2[1].kind, 1);
     ASSERT_EQ(r2.size(), 2u);
     EXPECT_EQ(r2[1].last, 9);

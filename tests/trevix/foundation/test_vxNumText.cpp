@@ -1,0 +1,227 @@
+#include "trevix/foundation/vxNumText.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "trevix/foundation/vxFpuMode.h"
+
+namespace trevix {
+namespace {
+
+const long double kInf = std::numeric_limits<long double>::infinity();
+const long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+
+// Texts are checked with '.' as the process-wide separator unless a test installs another.
+class NumText : public ::testing::Test {
+protected:
+    void SetUp() override { previous_ = setDecimalSeparator('.'); }
+    void TearDown() override { setDecimalSeparator(previous_); }
+    char previous_ = '.';
+};
+
+TEST_F(NumText, DecimalExpansion) {
+    TdecimalExpansion ex;
+    decimalExpansion(1234.5L, 18, noDecimalLimit, ex);
+    EXPECT_STREQ(ex.digits, "12345");
+    EXPECT_EQ(ex.exponent, 4);
+    decimalExpansion(0.001L, 18, noDecimalLimit, ex);
+    EXPECT_STREQ(ex.digits, "1");
+    EXPECT_EQ(ex.exponent, -2);
+    decimalExpansion(-9.96L, 2, noDecimalLimit, ex);  // rounding carries into a new digit
+    EXPECT_STREQ(ex.digits, "1");
+    EXPECT_EQ(ex.exponent, 2);
+    EXPECT_TRUE(ex.negative);
+    decimalExpansion(0.125L, 18, 2, ex);  // the decimal limit rounds once, halves to even
+    EXPECT_STREQ(ex.digits, "12");
+    decimalExpansion(0.004L, 18, 2, ex);
+    EXPECT_EQ(ex.digitCount, 0);
+    decimalExpansion(kNaN, 18, noDecimalLimit, ex);
+    EXPECT_EQ(ex.exponent, -32768);
+    decimalExpansion(-kInf, 18, noDecimalLimit, ex);
+    EXPECT_EQ(ex.exponent, 32767);
+    decimalExpansion(LDBL_MAX, 18, noDecimalLimit, ex);
+    EXPECT_EQ(ex.exponent, 4933);
+    EXPECT_EQ(ex.digitCount, 18);
+}
+
+TEST_F(NumText, GeneralNotation) {
+    const struct {
+        long double x;
+        const char* text;
+    } cases[] = {
+        {-0.0L, "-0"},
+        {0.0L, "0"},
+        {kNaN, "nan"},
+        {kInf, "inf"},
+        {-kInf, "-inf"},
+        {1e-5L, "0.00001"},
+        {1e-6L, "1e-6"},
+        {1e15L, "1e15"},
+        {999999999999999.0L, "999999999999999"},
+        {(long double)(0.1 + 0.2), "0.3"},
+        {-2.5L, "-2.5"},
+        {1.5e20L, "1.5e20"},
+        {2e-7L, "2e-7"},
+        {123456.789L, "123456.789"},
+        {-0.000123L, "-0.000123"},
+        {1e4000L, "1e4000"},
+        {9.99999999999999999L, "10"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(floatToStrGeneral(c.x), c.text);
+    EXPECT_EQ(floatToStrSafe(0, 4, 0, 3.14159L), "3.142");
+    EXPECT_EQ(floatToStrSafe(0, 40, 0, 0.1L), "0.1");  // precision capped at 17
+    setDecimalSeparator(',');
+    EXPECT_EQ(floatToStrGeneral(-2.5L), "-2,5");
+}
+
+TEST_F(NumText, FixedNotation) {
+    EXPECT_EQ(floatToStrSafe(2, 0, 2, 3.14159L), "3.14");
+    EXPECT_EQ(floatToStrSafe(2, 0, 0, 2.5L), "2");
+    EXPECT_EQ(floatToStrSafe(2, 0, -1, 7), "7.00");  // -1 means 2
+    EXPECT_EQ(floatToStrSafe(2, 0, 3, -0.0L), "-0.000");
+    EXPECT_EQ(floatToStrSafe(2, 0, 1, 1e20L), "100000000000000000000.0");
+    EXPECT_EQ(floatToStrSafe(2, 0, 2, -0.004L), "0.00");
+    EXPECT_EQ(floatToStrSafe(2, 0, 30, 0.5L), "0.500000000000000000");
+    EXPECT_EQ(floatToStrSafe(2, 0, 2, kNaN), "nan");
+}
+
+TEST_F(NumText, GroupedNotation) {
+    EXPECT_EQ(floatToStrGrouped(0, 2, true, 1234567.891L), "1 234 567.89");
+    EXPECT_EQ(floatToStrGrouped(1, 2, true, 1234567.891L), "1 234 567,89");
+    EXPECT_EQ(decimalSeparator(), '.');  // the kind was installed for the call only
+    EXPECT_EQ(floatToStrGrouped(0, 4, true, 0.1234567L), "0.123 5");
+    EXPECT_EQ(floatToStrGrouped(0, 0, true, -123456), "-123 456");
+    EXPECT_EQ(floatToStrGrouped(0, 3, true, -1234567.891L), "-1 234 567.891");
+    EXPECT_EQ(floatToStrGrouped(0, 2, true, 123.5L), "123.50");
+    EXPECT_EQ(floatToStrGrouped(0, 2, false, 2.675), "2.68");  // the stored value is a hair below
+    EXPECT_EQ(floatToStrGrouped(0, 0, false, 2.5L), "2");
+    EXPECT_EQ(floatToStrGrouped(1, 2, true, kNaN), "nan");
+    setDecimalSeparator(',');
+    EXPECT_EQ(floatToStrGrouped(7, 1, false, 0.25L), "0,2");  // the current separator
+}
+
+TEST_F(NumText, ExponentNotation) {
+    EXPECT_EQ(floatToStrExp(0, 2, 3, false, 12345), "1.23e+04");
+    EXPECT_EQ(floatToStrExp(0, 2, 1, false, 12345), "1.23e4");
+    EXPECT_EQ(floatToStrExp(0, 2, 3, false, 0), "0.00e+00");
+    EXPECT_EQ(floatToStrExp(0, 1, 3, false, -1.5e-12L), "-1.5e-12");
+    EXPECT_EQ(floatToStrExp(0, 1, 3, false, 4.2e123L), "4.2e+123");
+    EXPECT_EQ(floatToStrExp(0, 1, 0, false, 4.2e-5L), "4.2e-5");
+    EXPECT_EQ(floatToStrExp(1, 3, 2, false, 0.5L), "5,000e-1");
+    EXPECT_EQ(floatToStrExp(0, 2, 3, false, 9.999L), "1.00e+01");  // never a mantissa of 10
+    EXPECT_EQ(floatToStrExp(0, 2, 3, false, -kInf), "-inf");
+}
+
+TEST_F(NumText, CompactNotation) {
+    EXPECT_EQ(floatToStrCompact(6, 0, 0, 0.001L), "0.001");
+    EXPECT_EQ(floatToStrCompact(6, 0, 0, 0.0001L), "1e-4");
+    EXPECT_EQ(floatToStrCompact(6, 0, 0, 1234567), "1234570");
+    EXPECT_EQ(floatToStrCompact(6, 0, 0, 12345678), "1.23457e7");
+    EXPECT_EQ(floatToStrCompact(6, 0, 0, -2.5L), "-2.5");
+    EXPECT_EQ(floatToStrCompact(6, 0, 0, -0.0L), "-0");
+    EXPECT_EQ(floatToStrCompact(3, 2, 0, 0.05L), "5e-2");
+    EXPECT_EQ(floatToStrCompact(3, 0, 4, 1e6L), "1e6");
+    EXPECT_EQ(floatToStrCompact(3, 0, 4, 1e5L), "1e5");
+    EXPECT_EQ(floatToStrCompact(3, 0, 4, 1e3L), "1000");
+    EXPECT_EQ(floatToStrCompact(3, 0, 2, 120), "120");  // above the limit but within digitCount + 1
+    EXPECT_EQ(floatToStrCompact(6, 0, 0, kNaN), "nan");
+}
+
+TEST_F(NumText, ParsingSpecialWordsAndDefaults) {
+    EXPECT_TRUE(std::isnan(strToFloatSafe("NaN", 0)));
+    EXPECT_TRUE(std::isnan(strToFloatSafe("na", 0)));
+    EXPECT_EQ(strToFloatSafe("abc", 7), 7.0L);
+    EXPECT_EQ(strToFloatSafe("INF", 0), kInf);
+    EXPECT_EQ(strToFloatSafe("+inf", 0), kInf);
+    EXPECT_EQ(strToFloatSafe("-Inf", 0), -kInf);
+    const struct {
+        const char* text;
+        bool ok;
+        long double value;
+    } cases[] = {
+        {"1.5", true, 1.5L},   {" -2.5e3 ", true, -2500}, {"+.5", true, 0.5L}, {"5.", true, 5},
+        {"1E-2", true, 0.01L}, {"1e+2", true, 100},       {"", false, 0},      {".", false, 0},
+        {"1e", false, 0},      {"1,5", false, 0},         {"1.5.2", false, 0}, {"0x10", false, 0},
+        {"1 000", false, 0},   {"--1", false, 0},         {"infinity", false, 0}, {"1e99999", true, kInf},
+        {"-1e-99999", true, -0.0L},
+    };
+    for (const auto& c : cases) {
+        const long double v = strToFloatSafe(c.text, 42);
+        if (!c.ok) {
+            EXPECT_EQ(v, 42.0L) << c.text;
+            continue;
+        }
+        EXPECT_EQ(v, c.value) << c.text;
+        EXPECT_EQ(std::signbit(v), std::signbit(c.value)) << c.text;
+    }
+    setDecimalSeparator(',');
+    EXPECT_EQ(strToFloatSafe("1,5", 0), 1.5L);
+    EXPECT_EQ(strToFloatSafe("1.5", 0), 0.0L);
+}
+
+TEST_F(NumText, ParsedNaNHasTheProgramsPattern) {
+    const long double n = strToFloatSafe("nan", 0);
+    EXPECT_TRUE(std::signbit(n));
+    EXPECT_TRUE(isNaNExt(n));
+}
+
+TEST_F(NumText, OwnOutputReadsBack) {
+    const long double values[] = {0, -0.0L, 1, -2.5L, 0.1L, 1e-300L, 123456789.125L, -9.87654321e45L,
+                                  1e4000L, 1.18e-4931L, LDBL_MAX, kInf, -kInf};
+    for (const char sep : {'.', ','}) {
+        setDecimalSeparator(sep);
+        for (long double x : values) {
+            const std::string general = floatToStrSafe(0, 17, 0, x);
+            const long double back = strToFloatSafe(general, 42);
+            EXPECT_NE(back, 42.0L) << general;
+            if (std::isfinite(x) && fabsl(x) < 1e4000L) {
+                EXPECT_LE(fabsl(back - x), fabsl(x) * 1e-16L) << general;
+            }
+            EXPECT_EQ(std::signbit(back), std::signbit(x)) << general;
+            const std::string expText = floatToStrExp(2, 12, 3, false, x);
+            EXPECT_NE(strToFloatSafe(expText, 42), 42.0L) << expText;
+            const std::string fixed = floatToStrSafe(2, 0, 4, x);
+            EXPECT_NE(strToFloatSafe(fixed, 42), 42.0L) << fixed;
+            const std::string compact = floatToStrCompact(18, 0, 0, x);
+            EXPECT_NE(strToFloatSafe(compact, 42), 42.0L) << compact;
+        }
+    }
+    setDecimalSeparator('.');
+    EXPECT_EQ(strToFloatSafe(floatToStrGeneral(0.3L), 0), 0.3L);
+    EXPECT_EQ(strToFloatSafe(floatToStrSafe(2, 0, 2, 2.5L), 0), 2.5L);
+    EXPECT_EQ(strToFloatSafe(floatToStrExp(0, 2, 3, false, 12345), 0), 12300.0L);
+}
+
+TEST_F(NumText, UnicodeParses) {
+    auto chars = [](const char16_t* s) { return TUnicodeCharArray(s, s + std::char_traits<char16_t>::length(s)); };
+    EXPECT_EQ(unicodeCharsToFloat(chars(u"2.5")), 2.5L);
+    EXPECT_TRUE(std::isnan(unicodeCharsToFloat(chars(u"x2"))));
+    EXPECT_EQ(unicodeCharsToFloatDef(chars(u"x2"), 3), 3.0L);
+    EXPECT_EQ(unicodeCharsToFloat(chars(u"1e400")), 1e400L);
+    EXPECT_EQ(unicodeCharsToDouble(chars(u"1e400")), HUGE_VAL);  // beyond the double range
+    EXPECT_EQ(unicodeCharsToDouble(chars(u"-1e400")), -HUGE_VAL);
+    EXPECT_EQ(unicodeCharsToDouble(chars(u"-inf")), -HUGE_VAL);
+    EXPECT_TRUE(std::isnan(unicodeCharsToDouble(chars(u"\u00b2"))));
+    EXPECT_TRUE(std::isnan(unicodeCharsToDouble({})));
+}
+
+TEST_F(NumText, SeparatorScopeRestoresAlsoOnThrow) {
+    try {
+        TdecimalSeparatorScope comma(1);
+        EXPECT_EQ(decimalSeparator(), ',');
+        throw std::runtime_error("x");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(decimalSeparator(), '.');
+    EXPECT_EQ(separatorOfKind(0), '.');
+    EXPECT_EQ(separatorOfKind(1), ',');
+    EXPECT_EQ(separatorOfKind(5), '.');
+}
+
+}  // namespace
+}  // namespace trevix

@@ -1,0 +1,467 @@
+#include "trevix/foundation/vxNumText.h"
+
+#include <langinfo.h>
+#include <locale.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "trevix/foundation/vxDecimalRound.h"
+#include "trevix/foundation/vxFpuMode.h"
+#include "trevix/foundation/vxMathKernel.h"
+#include "trevix/foundation/vxUnicode.h"
+
+namespace trevix {
+
+// ---- decimal separator ------------------------------------------------------------------------
+
+namespace {
+
+char separatorOfUserLocale() {
+    locale_t loc = newlocale(LC_NUMERIC_MASK, "", locale_t(nullptr));
+    if (!loc)
+        return '.';
+    const char* radix = nl_langinfo_l(RADIXCHAR, loc);
+    const char c = (radix && radix[0] == ',' && radix[1] == 0) ? ',' : '.';
+    freelocale(loc);
+    return c;
+}
+
+std::atomic<char>& separatorCell() {
+    static std::atomic<char> cell{separatorOfUserLocale()};
+    return cell;
+}
+
+}  // namespace
+
+char decimalSeparator() { return separatorCell().load(std::memory_order_relaxed); }
+
+char setDecimalSeparator(char c) { return separatorCell().exchange(c, std::memory_order_relaxed); }
+
+char separatorOfKind(int32_t kind) {
+    switch (kind) {
+    case 0: return '.';
+    case 1: return ',';
+    default: return decimalSeparator();
+    }
+}
+
+// ---- decimal expansion ------------------------------------------------------------------------
+
+namespace {
+
+// Digits of a text "d.ddde+xx" from to_chars in scientific form.
+void readScientific(const char* s, const char* end, TdecimalExpansion& out) {
+    int32_t n = 0;
+    const char* p = s;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9' && n < 18)
+            out.digits[n++] = *p;
+    int32_t e10 = 0;
+    if (p < end)
+        std::from_chars(p + 1 + (p[1] == '+'), end, e10);
+    out.digitCount = n;
+    out.exponent = e10 + 1;
+}
+
+// Digits of a text "iii.fff" from to_chars in fixed form.
+void readFixed(std::string_view text, int32_t precision, TdecimalExpansion& out) {
+    const size_t dot = text.find('.');
+    const size_t intLen = dot == std::string_view::npos ? text.size() : dot;
+    int32_t lead = 0;  // position of the first non-zero digit, counting the digits only
+    int32_t pos = 0;
+    bool found = false;
+    int32_t n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            continue;
+        if (!found && c == '0') {
+            ++pos;
+            continue;
+        }
+        if (!found) {
+            found = true;
+            lead = pos;
+        }
+        if (n < precision)
+            out.digits[n++] = c;
+    }
+    if (!found) {
+        out.digitCount = 0;
+        out.exponent = 0;
+        return;
+    }
+    out.digitCount = n;
+    out.exponent = int32_t(intLen) - lead;
+}
+
+}  // namespace
+
+void decimalExpansion(long double x, int32_t precision, int32_t decimals, TdecimalExpansion& out) {
+    out = TdecimalExpansion{};
+    if (kIsNaN(x)) {
+        out.exponent = -32768;
+        return;
+    }
+    out.negative = x < 0;
+    if (kIsInf(x)) {
+        out.exponent = 32767;
+        return;
+    }
+    if (x == 0)
+        return;
+    const int32_t p = precision < 1 ? 1 : precision > 18 ? 18 : precision;
+    const long double a = fabsl(x);
+    const bool asDouble = isDoubleExact(a);
+    const int32_t d = decimals < 0 ? 0 : decimals;
+
+    // Small enough that the decimal limit, not the precision, decides: one rounding at that place.
+    if (decimals < noDecimalLimit && p - d - 1 >= 0 && p - d - 1 <= 27 && a < pow10(p - d - 1)) {
+        char buf[128];
+        const auto f = asDouble ? std::to_chars(buf, buf + sizeof buf, double(a), std::chars_format::fixed, d)
+                                : std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, d);
+        readFixed(std::string_view(buf, size_t(f.ptr - buf)), p, out);
+    } else {
+        char buf[64];
+        const auto r = (p <= 17 && asDouble)
+                           ? std::to_chars(buf, buf + sizeof buf, double(a), std::chars_format::scientific, p - 1)
+                           : std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, p - 1);
+        readScientific(buf, r.ptr, out);
+        // Fewer places after the point than the precision allows: round once at that place.
+        if (decimals < noDecimalLimit && int64_t(out.exponent) + d < p) {
+            std::string text(size_t(d) + 64, '\0');
+            const auto f = std::to_chars(text.data(), text.data() + text.size(), a, std::chars_format::fixed, d);
+            readFixed(std::string_view(text.data(), size_t(f.ptr - text.data())), p, out);
+        }
+    }
+    while (out.digitCount > 0 && out.digits[out.digitCount - 1] == '0')
+        --out.digitCount;
+    out.digits[out.digitCount] = 0;
+    if (out.digitCount == 0)
+        out.exponent = 0;
+}
+
+// ---- text output ------------------------------------------------------------------------------
+
+namespace {
+
+std::string nonFiniteText(long double x) {
+    if (kIsNaN(x))
+        return "nan";
+    return x < 0 ? "-inf" : "inf";
+}
+
+// Minus zero keeps its sign.
+void markMinusZero(long double x, std::string& s) {
+    if (x == 0 && std::signbit(x) && !s.empty() && s[0] == '0')
+        s.insert(s.begin(), '-');
+}
+
+std::string generalText(long double x, int32_t precision) {
+    if (!isFiniteExt(x))
+        return nonFiniteText(x);
+    const int32_t p = precision < 1 ? 1 : precision > 17 ? 17 : precision;
+    TdecimalExpansion ex;
+    decimalExpansion(x, p, noDecimalLimit, ex);
+    const char sep = decimalSeparator();
+    std::string s;
+    if (ex.digitCount == 0) {
+        s = "0";
+    } else {
+        const int32_t e = ex.exponent - 1;
+        if (ex.negative)
+            s += '-';
+        if (e >= p || e < -5) {
+            s += ex.digits[0];
+            if (ex.digitCount > 1) {
+                s += sep;
+                s.append(ex.digits + 1, size_t(ex.digitCount - 1));
+            }
+            s += 'e';
+            s += std::to_string(e);
+        } else if (e >= 0) {
+            for (int32_t i = 0; i <= e; ++i)
+                s += i < ex.digitCount ? ex.digits[i] : '0';
+            if (ex.digitCount > e + 1) {
+                s += sep;
+                s.append(ex.digits + e + 1, size_t(ex.digitCount - e - 1));
+            }
+        } else {
+            s += '0';
+            s += sep;
+            s.append(size_t(-e - 1), '0');
+            s.append(ex.digits, size_t(ex.digitCount));
+        }
+    }
+    markMinusZero(x, s);
+    return s;
+}
+
+std::string fixedText(long double x, int32_t digits) {
+    if (!isFiniteExt(x))
+        return nonFiniteText(x);
+    const int32_t d = digits == -1 ? 2 : digits > 18 ? 18 : digits < 0 ? 0 : digits;
+    TdecimalExpansion ex;
+    decimalExpansion(x, 18, d, ex);
+    std::string s;
+    if (ex.negative && ex.digitCount > 0)
+        s += '-';
+    if (ex.exponent > 0) {
+        for (int32_t i = 0; i < ex.exponent; ++i)
+            s += i < ex.digitCount ? ex.digits[i] : '0';
+    } else {
+        s += '0';
+    }
+    if (d > 0) {
+        s += decimalSeparator();
+        for (int32_t k = 0; k < d; ++k) {
+            const int32_t i = ex.exponent + k;
+            s += (i >= 0 && i < ex.digitCount) ? ex.digits[i] : '0';
+        }
+    }
+    markMinusZero(x, s);
+    return s;
+}
+
+// Blanks before every third digit of the integer part counted from its end, and after every third
+// digit of the fraction counted from its start.
+std::string groupDigits(const std::string& text, char sep) {
+    const size_t cut = text.find(sep);
+    const std::string intPart = text.substr(0, cut);
+    std::string out;
+    size_t start = 0;
+    if (!intPart.empty() && intPart[0] == '-') {
+        out += '-';
+        start = 1;
+    }
+    const size_t n = intPart.size() - start;
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += ' ';
+        out += intPart[start + i];
+    }
+    if (cut != std::string::npos) {
+        out += sep;
+        const std::string frac = text.substr(cut + 1);
+        for (size_t i = 0; i < frac.size(); ++i) {
+            out += frac[i];
+            if ((i + 1) % 3 == 0 && i + 1 < frac.size())
+                out += ' ';
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string floatToStrSafe(int32_t format, int32_t precision, int32_t digits, long double x) {
+    if (format == 2)
+        return fixedText(x, digits);
+    return generalText(x, precision);
+}
+
+std::string floatToStrGeneral(long double x) { return generalText(x, 15); }
+
+namespace {
+
+// Fixed notation of a value already rounded to `digits` decimals.
+std::string groupedText(int32_t separatorKind, int32_t digits, bool group, long double rounded) {
+    TdecimalSeparatorScope separator(separatorKind);
+    std::string text = fixedText(rounded, digits);
+    if (group)
+        text = groupDigits(text, decimalSeparator());
+    return text;
+}
+
+}  // namespace
+
+std::string floatToStrGrouped(int32_t separatorKind, int32_t digits, bool group, long double x) {
+    if (!isFiniteExt(x))
+        return floatToStrGeneral(x);
+    return groupedText(separatorKind, digits, group, roundHalfEven(digits, x));
+}
+
+std::string floatToStrExp(int32_t separatorKind, int32_t digits, int32_t exponentWidth, bool group, long double x) {
+    if (!isFiniteExt(x))
+        return floatToStrGeneral(x);
+    long double m;
+    int32_t e;
+    decomposeDecimal(x, m, e);
+    long double rounded = roundHalfEven(digits, m);
+    // A mantissa that rounds up to 10 at this many decimals is written as 1 with the next exponent.
+    if (fabsl(rounded) >= 10) {
+        m /= 10;
+        ++e;
+        rounded = roundHalfEven(digits, m);
+    }
+    std::string s = groupedText(separatorKind, digits, group, rounded);
+    s += 'e';
+    if (exponentWidth > 1) {
+        const std::string magnitude = std::to_string(e < 0 ? -int64_t(e) : int64_t(e));
+        s += e < 0 ? '-' : '+';
+        if (int32_t(magnitude.size()) < exponentWidth - 1)
+            s.append(size_t(exponentWidth - 1) - magnitude.size(), '0');
+        s += magnitude;
+    } else {
+        s += std::to_string(e);
+    }
+    return s;
+}
+
+std::string floatToStrCompact(int32_t precision, int32_t smallLimit, int32_t bigLimit, long double x) {
+    if (!isFiniteExt(x))
+        return nonFiniteText(x);
+    const int32_t p = precision < 2 ? 2 : precision > 18 ? 18 : precision;
+    const int32_t minExponent = 2 - (smallLimit == 0 ? 4 : smallLimit);
+    const int32_t maxExponent = bigLimit == 0 ? p : bigLimit;
+    TdecimalExpansion ex;
+    decimalExpansion(x, p, noDecimalLimit, ex);
+    const char sep = decimalSeparator();
+    std::string s;
+    if (ex.digitCount == 0) {
+        s = "0";
+    } else {
+        const int32_t e = ex.exponent;
+        if (ex.negative)
+            s += '-';
+        if (e < minExponent || (e > maxExponent && e > ex.digitCount + 1)) {
+            s += ex.digits[0];
+            if (ex.digitCount > 1) {
+                s += sep;
+                s.append(ex.digits + 1, size_t(ex.digitCount - 1));
+            }
+            s += 'e';
+            s += std::to_string(e - 1);
+        } else if (e > 0) {
+            for (int32_t i = 0; i < e; ++i)
+                s += i < ex.digitCount ? ex.digits[i] : '0';
+            if (ex.digitCount > e) {
+                s += sep;
+                s.append(ex.digits + e, size_t(ex.digitCount - e));
+            }
+        } else {
+            s += '0';
+            s += sep;
+            s.append(size_t(-e), '0');
+            s.append(ex.digits, size_t(ex.digitCount));
+        }
+    }
+    markMinusZero(x, s);
+    return s;
+}
+
+// ---- text input -------------------------------------------------------------------------------
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool equalsIgnoringCase(std::string_view s, const char* word) {
+    const size_t n = std::strlen(word);
+    if (s.size() != n)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        char c = s[i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (c != word[i])
+            return false;
+    }
+    return true;
+}
+
+// Beyond the extended range from_chars reports an error; the C library then gives the infinity or
+// the zero the value rounds to.
+long double parseOutOfRange(std::string_view text) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const std::string copy(text);
+    return strtold_l(copy.c_str(), nullptr, cLocale);
+}
+
+size_t skipDigits(std::string_view s, size_t i) {
+    while (i < s.size() && isDigit(s[i]))
+        ++i;
+    return i;
+}
+
+// Optional sign, digits, optional separator and digits (at least one digit in all), optional
+// exponent letter with optional sign and digits.
+bool parseDecimal(std::string_view s, char sep, long double& value) {
+    size_t i = 0;
+    if (!s.empty() && s[0] == '+')
+        s.remove_prefix(1);  // the conversion below takes a minus sign only
+    else if (!s.empty() && s[0] == '-')
+        ++i;
+    const size_t intStart = i;
+    i = skipDigits(s, i);
+    size_t mantissaDigits = i - intStart;
+    size_t sepAt = std::string_view::npos;
+    if (i < s.size() && s[i] == sep) {
+        sepAt = i;
+        const size_t fracStart = ++i;
+        i = skipDigits(s, i);
+        mantissaDigits += i - fracStart;
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        const size_t expStart = i;
+        i = skipDigits(s, i);
+        if (i == expStart)
+            return false;
+    }
+    if (i != s.size())
+        return false;
+    std::string replaced;
+    if (sepAt != std::string_view::npos && sep != '.') {
+        replaced.assign(s);
+        replaced[sepAt] = '.';
+        s = replaced;
+    }
+    long double v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec == std::errc::result_out_of_range)
+        v = parseOutOfRange(s);
+    else if (r.ec != std::errc() || r.ptr != s.data() + s.size())
+        return false;
+    value = v;
+    return true;
+}
+
+}  // namespace
+
+long double strToFloatSafe(std::string_view text, long double def) {
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    if (equalsIgnoringCase(text, "nan") || equalsIgnoringCase(text, "na"))
+        return defaultNaN();
+    if (equalsIgnoringCase(text, "inf") || equalsIgnoringCase(text, "+inf"))
+        return positiveInfinity();
+    if (equalsIgnoringCase(text, "-inf"))
+        return negativeInfinity();
+    long double v;
+    if (parseDecimal(text, decimalSeparator(), v))
+        return v;
+    return def;
+}
+
+long double unicodeCharsToFloat(const TUnicodeCharArray& chars) {
+    return strToFloatSafe(unicodeCharsToUtf8(chars), defaultNaN());
+}
+
+long double unicodeCharsToFloatDef(const TUnicodeCharArray& chars, long double def) {
+    return strToFloatSafe(unicodeCharsToUtf8(chars), def);
+}
+
+double unicodeCharsToDouble(const TUnicodeCharArray& chars) { return kToDouble(unicodeCharsToFloat(chars)); }
+
+}  // namespace trevix
