@@ -28,6 +28,9 @@ public:
     static constexpr double stdPenWidth = unitsPerMm * 0.35;
 
     virtual ~TvxSysBase() = default;
+
+    // The width of the primary screen in pixels; 0 while it is not known.
+    virtual int32_t screenWidth() const { return 0; }
 };
 
 // The installed system object, or the default one while none is installed.
