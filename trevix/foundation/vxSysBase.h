@@ -47,6 +47,8 @@ public:
     virtual void clipboardTakeUnicodeText(std::unique_ptr<TwChars> copy);
     // Sets the stream's bytes as the clipboard data of a format (renders an announced format).
     virtual void clipboardPutStream(std::unique_ptr<TMemoryStream> stream, uint32_t format);
+    // The width of the primary screen in pixels; 0 while it is not known.
+    virtual int32_t screenWidth() const { return 0; }
 };
 
 // The installed system object, or the default one while none is installed.
