@@ -241,31 +241,38 @@ TNLinks::~TNLinks() {
 }
 
 TNLink* TNLinks::linkAt(int32_t index) const {
-    return (index >= 0 && index < count()) ? items_[static_cast<size_t>(index)] : nullptr;
+    return (index >= 0 && index < count()) ? itemAs<TNLink>(index) : nullptr;
 }
 
-int32_t TNLinks::add(TNLink* link) {
-    items_.push_back(link);
-    if (owns) link->ownerList = this;
-    return count() - 1;
+int32_t TNLinks::add(TObject* item) {
+    if (owns) static_cast<TNLink*>(item)->ownerList = this;
+    return Tobjs::add(item);
 }
 
 void TNLinks::deleteAt(int32_t index) {
-    if (index < 0 || index >= count()) return;
-    TNLink* link = items_[static_cast<size_t>(index)];
-    items_.erase(items_.begin() + index);
-    if (owns) delete link;
+    if (owns) Tobjs::deleteAt(index);
+    else if (index >= 0 && index < count()) extract(index);
+}
+
+void TNLinks::deleteRange(int32_t first, int32_t last) {
+    if (owns) {
+        Tobjs::deleteRange(first, last);
+        return;
+    }
+    for (int32_t i = std::min(last, count() - 1); i >= std::max(first, 0); --i) extract(i);
 }
 
 void TNLinks::clear() {
+    std::vector<TObject*> doomed;
     if (owns)
-        for (TNLink* link : items_) delete link;
-    items_.clear();
+        for (int32_t i = 0; i < count(); ++i) doomed.push_back(getItem(i));
+    Tobjs::clear();
+    for (TObject* item : doomed) delete item;
 }
 
 void TNLinks::write(TvxFile& f) const {
     f.writeInt32(count());
-    for (const TNLink* link : items_) link->write(f);
+    for (int32_t i = 0; i < count(); ++i) linkAt(i)->write(f);
 }
 
 void TNLinks::read(TvxFile& f) {
@@ -276,8 +283,7 @@ void TNLinks::read(TvxFile& f) {
     for (int32_t i = 0; i < n; ++i) {
         auto link = std::make_unique<TNLink>();
         link->read(f);
-        if (owns) add(link.release());
-        else add(link.release());
+        add(link.release());
     }
 }
 
@@ -289,13 +295,13 @@ std::unique_ptr<TNLinks> TNLinks::clone() const {
 
 void TNLinks::copyTo(TNLinks& list) const {
     list.clear();
-    for (const TNLink* link : items_) list.add(link->clone().release());
+    for (int32_t i = 0; i < count(); ++i) list.add(linkAt(i)->clone().release());
 }
 
 bool TNLinks::containsId(const std::string& id, int32_t last) const {
     const int32_t end = (last < 0 || last >= count()) ? count() - 1 : last;
     for (int32_t i = 0; i <= end; ++i)
-        if (items_[static_cast<size_t>(i)]->targetId() == id) return true;
+        if (linkAt(i)->targetId() == id) return true;
     return false;
 }
 
@@ -323,26 +329,26 @@ void TNLinks::addPairs(const std::vector<std::pair<std::string, std::string>>& p
 
 void TNLinks::removeId(const std::string& id) {
     for (int32_t i = count() - 1; i >= 0; --i)
-        if (items_[static_cast<size_t>(i)]->targetId() == id) deleteAt(i);
+        if (linkAt(i)->targetId() == id) deleteAt(i);
 }
 
 void TNLinks::removeDuplicates() {
     for (int32_t i = count() - 1; i >= 1; --i)
-        if (containsId(items_[static_cast<size_t>(i)]->targetId(), i - 1)) deleteAt(i);
+        if (containsId(linkAt(i)->targetId(), i - 1)) deleteAt(i);
 }
 
 bool TNLinks::anyMissing() {
-    for (TNLink* link : items_)
-        if (link->isMissing(true)) return true;
+    for (int32_t i = 0; i < count(); ++i)
+        if (linkAt(i)->isMissing(true)) return true;
     return false;
 }
 
 void TNLinks::resolveAll() {
-    for (TNLink* link : items_) link->resolve();
+    for (int32_t i = 0; i < count(); ++i) linkAt(i)->resolve();
 }
 
 void TNLinks::refreshAll() {
-    for (TNLink* link : items_) link->refresh();
+    for (int32_t i = 0; i < count(); ++i) linkAt(i)->refresh();
 }
 
 std::unique_ptr<TfxLinks> TfxLinks::cloneFx() const {
@@ -412,7 +418,7 @@ void TNLine::loadFromText(const std::string& bytes) {
 
 void TNLine::save() {
     std::string text;
-    for (const TNLink* link : items_) text += link->linkText() + "\r\n";
+    for (int32_t i = 0; i < count(); ++i) text += linkAt(i)->linkText() + "\r\n";
     auto stream = TfileStreamX::createOrOpen(path);
     stream->writeBuffer(text.data(), static_cast<int64_t>(text.size()));
     stream->truncate();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "trevix/core/vxNLinkTarget.h"
+#include "trevix/foundation/vxObjs.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxTypes.h"
 
@@ -76,7 +77,9 @@ public:
     uint8_t spare = 0;
 };
 
-class TNLinks : public TObject {
+// An ordered list of links. An owning list makes itself the owner list of every link it adds and
+// frees its links on delete, clear and destruction; a non-owning list only takes them out.
+class TNLinks : public Tobjs {
 public:
     explicit TNLinks(bool owns = false);
     static std::unique_ptr<TNLinks> createOwning() { return std::make_unique<TNLinks>(true); }
@@ -84,14 +87,16 @@ public:
     TNLinks(const TNLinks&) = delete;
     TNLinks& operator=(const TNLinks&) = delete;
 
-    int32_t count() const { return static_cast<int32_t>(items_.size()); }
+    // The link at index, nullptr outside 0 .. count-1.
     TNLink* linkAt(int32_t index) const;
     TNLink* selectedLink() const { return linkAt(selectedIndex); }
-    // Appends; an owning list takes the link over and becomes its owner list.
-    int32_t add(TNLink* link);
+    int32_t add(TObject* item) override;
     int32_t add(std::unique_ptr<TNLink> link) { return add(link.release()); }
-    void deleteAt(int32_t index);
-    void clear();
+    void deleteAt(int32_t index) override;
+    void deleteRange(int32_t first, int32_t last) override;
+    // An owning list frees its links here; freeAll on a TNLinks is the same as clear.
+    void clear() override;
+    void freeAll() { clear(); }
 
     void read(TvxFile& f);
     void write(TvxFile& f) const;
@@ -112,9 +117,6 @@ public:
     TObject* owner = nullptr;
     bool ownerIsDoc = false;  // set by the doc that holds the list
     int32_t selectedIndex = -1;
-
-protected:
-    std::vector<TNLink*> items_;
 };
 
 // The link list inside a doc: an owning list.
