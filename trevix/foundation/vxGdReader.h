@@ -1,5 +1,5 @@
-// TgdReader: an abstract reader of a table of text cells, row by row. The base reads an empty
-// table: no columns, at its end at once.
+// TgdReader: reads a table of text cells row by row. The base reads nothing; the table readers
+// of the imports override every operation but cellValue.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +10,14 @@ namespace trevix {
 
 class TgdReader : public TObject {
 public:
-    virtual void open();
-    virtual int32_t columnCount();
-    virtual bool eof();
-    virtual void next();
-    // The cell text of the current row read as a number (NaN when it holds none).
+    virtual void open() {}
+    virtual int32_t columnCount() { return 0; }
+    virtual bool eof() { return true; }
+    virtual void next() {}
+    // The cell's text of the current row read as a number (NaN when it is none).
     virtual double cellValue(int32_t column);
     virtual void cellText(int32_t column, TUnicodeCharArray& text);
-    virtual void close();
+    virtual void close() {}
 };
 
 }  // namespace trevix
