@@ -9,6 +9,7 @@
 
 #include "trevix/foundation/vxMathStyle.h"
 #include "trevix/foundation/vxStrUtil.h"
+#include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxTextEscape.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/foundation/vxWStringList.h"
@@ -76,6 +77,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t got8 = utf16ToUtf8Buf(b.data(), room, units.data(), static_cast<int32_t>(units.size()));
     if (room > 0) check(got8 >= 1 && got8 <= room && b[static_cast<std::size_t>(got8) - 1] == 0);
     check(b[static_cast<std::size_t>(room)] == 'X');
+
+    // Text files and conversion streams.
+    TMemoryStream file;
+    file.writeBuffer(data, n);
+    file.setPosition(size % 3);
+    TWideStringList lines;
+    lines.loadFromStream(file);
+    utf8ToUtf16Stream(data, n, size % 2 == 0);
+    if (auto s8 = utf16ToUtf8Stream(data, n, false))
+        check(wellFormed(std::string(reinterpret_cast<const char*>(s8->memory()), static_cast<std::size_t>(s8->byteCount()))));
+    base64Decode(bytes, file);
+    check(file.byteCount() <= n);
 
     // Scanners over the decoded text.
     detectTextEncoding(data, n, size > 4 ? bytes.substr(0, 2) : std::string());

@@ -57,6 +57,7 @@ struct Uri {
     ~Uri() {
         if (parsed) uriFreeUriMembersA(&uri);
     }
+    // The parse keeps pointers into text.
     bool parse(const std::string& text) {
         const char* error = nullptr;
         parsed = uriParseSingleUriA(&uri, text.c_str(), &error) == URI_SUCCESS;
@@ -99,8 +100,11 @@ bool combineUrl(const std::string& base, const std::string& relative, std::strin
     url.clear();
     std::string baseUrl = base;
     if (isAbsolutePath(base) && !fileUrlFromPath(base, baseUrl)) return false;
+    // The parsed parts point into these texts, so they live as long as the parses.
+    const std::string baseText = escapeIllegal(baseUrl);
+    const std::string relativeText = escapeIllegal(relative);
     Uri b, r, resolved;
-    if (!b.parse(escapeIllegal(baseUrl)) || !r.parse(escapeIllegal(relative))) return false;
+    if (!b.parse(baseText) || !r.parse(relativeText)) return false;
     if (uriAddBaseUriA(&resolved.uri, &r.uri, &b.uri) != URI_SUCCESS) return false;
     resolved.parsed = true;
     url = resolved.text();

@@ -3,6 +3,7 @@
 #include <sys/random.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <random>
 #include <type_traits>
 
+#include "trevix/foundation/vxNumText.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxUnicode.h"
 
@@ -77,6 +79,58 @@ void fillRandom(void* buffer, std::size_t n) {
         p += got;
         n -= static_cast<std::size_t>(got);
     }
+}
+
+// Rounds to 15 significant digits first, then at the n-th decimal with halves away from zero, as
+// a reader of the 15-digit text would (2.675 gives 2.68 with 2 decimals).
+std::string fixedText(double x, int32_t n, char separator) {
+    if (std::isnan(x)) return "nan";
+    if (std::isinf(x)) return x < 0 ? "-inf" : "inf";
+    n = std::clamp(n, 0, 18);
+    TdecimalExpansion e;
+    decimalExpansion(x, 15, noDecimalLimit, e);
+    // |x| = 0.DDD * 10^exponent. Keep the digits down to the n-th decimal, rounding the rest away.
+    std::string digits(e.digits, static_cast<std::size_t>(e.digitCount));
+    int64_t exponent = e.exponent;
+    const int64_t keep = exponent + n;
+    if (keep < 0 || digits.empty()) {
+        digits.clear();
+    } else if (keep < static_cast<int64_t>(digits.size())) {
+        const bool up = digits[static_cast<std::size_t>(keep)] >= '5';
+        digits.resize(static_cast<std::size_t>(keep));
+        if (up) {
+            std::size_t i = digits.size();
+            while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+            if (i == 0) {
+                digits.insert(digits.begin(), '1');
+                ++exponent;
+            } else {
+                ++digits[i - 1];
+            }
+        }
+    }
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
+    auto digitAt = [&](int64_t i) {
+        return i >= 0 && i < static_cast<int64_t>(digits.size()) ? digits[static_cast<std::size_t>(i)] : '0';
+    };
+    std::string r;
+    if (e.negative && !zero) r.push_back('-');
+    if (exponent <= 0)
+        r.push_back('0');
+    else
+        for (int64_t i = 0; i < exponent; ++i) r.push_back(digitAt(i));
+    if (n > 0) {
+        r.push_back(separator);
+        for (int64_t i = exponent; i < exponent + n; ++i) r.push_back(digitAt(i));
+    }
+    return r;
+}
+
+std::string trimFraction(std::string s, char separator) {
+    if (s.find(separator) == std::string::npos) return s;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == separator) s.pop_back();
+    return s;
 }
 
 }  // namespace
@@ -208,6 +262,15 @@ std::string properCase(const std::string& s) {
 }
 
 // ---- numbers as text ----
+
+std::string floatToStrFixed(double x, int32_t n) { return fixedText(x, n, decimalSeparator()); }
+
+std::string floatToStrFixedTrim(double x, int32_t n) {
+    const char separator = decimalSeparator();
+    return trimFraction(fixedText(x, n, separator), separator);
+}
+
+std::string floatToStrDot(double x, int32_t n) { return trimFraction(fixedText(x, n, '.'), '.'); }
 
 std::string columnLetters(int32_t n) {
     std::string r;

@@ -60,6 +60,15 @@ std::string properCase(const std::string& s);
 
 // ---- numbers as text ----
 
+// Fixed notation with n decimals (0..18) after rounding to 15 significant digits, with the
+// process-wide decimal separator; NaN and infinities give "nan", "inf", "-inf".
+std::string floatToStrFixed(double x, int32_t n);
+// The same with trailing zeros after the separator removed, and the separator when nothing
+// follows it.
+std::string floatToStrFixedTrim(double x, int32_t n);
+// As floatToStrFixedTrim, always with "." as separator.
+std::string floatToStrDot(double x, int32_t n);
+
 // Spreadsheet column names: 1 A, 26 Z, 27 AA; empty from 0 down.
 std::string columnLetters(int32_t n);
 // "?" from 0 down.

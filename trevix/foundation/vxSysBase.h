@@ -8,9 +8,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "trevix/foundation/vxTypes.h"
+
 namespace trevix {
+
+class TMemoryStream;
+class TvxColorList;
+class TwChars;
 
 class TvxSysBase {
 public:
@@ -29,8 +36,23 @@ public:
 
     virtual ~TvxSysBase() = default;
 
+    // The colour of a known colour name (the system's list of colour names, looked up without
+    // regard to letter case, with the aliases of the colour lists). Without a system object no
+    // name is known: false.
+    virtual bool colorOfName(const std::string& name, Tcolor32& color);
+
+    // The object clipboard (built with the application core). Until it exists these drop what
+    // they are given and nothing reaches the system clipboard.
+    // Starts a new clipboard content: a copy of a character buffer as the Unicode text content
+    // (kind 6), announced to the system clipboard for rendering on demand.
+    virtual void clipboardTakeUnicodeText(std::unique_ptr<TwChars> copy);
+    // Sets the stream's bytes as the clipboard data of a format (renders an announced format).
+    virtual void clipboardPutStream(std::unique_ptr<TMemoryStream> stream, uint32_t format);
     // The width of the primary screen in pixels; 0 while it is not known.
     virtual int32_t screenWidth() const { return 0; }
+    // A copy of a colour list as the clipboard content (kind 9); its text is rendered on demand
+    // with colorListClipboardText.
+    virtual void clipboardTakeColorList(std::unique_ptr<TvxColorList> copy);
 };
 
 // The installed system object, or the default one while none is installed.

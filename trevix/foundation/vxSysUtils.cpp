@@ -85,15 +85,15 @@ TsysFunctions& sysFunctions() {
 
 int64_t memoryMB(int32_t kind) {
     platform::MemoryFigures m;
-    if (!platform::memoryFigures(m)) return 0;
-    if (!sysFunctions().memoryStatusEx) {
+    if (auto extended = sysFunctions().memoryStatusEx) {
+        if (!extended(m)) return 0;
+    } else {
+        if (!platform::memoryFigures(m)) return 0;
         // The plain status has 32-bit figures.
         const uint64_t cap = 0xFFFFFFFFu;
         m.totalPhys = std::min(m.totalPhys, cap);
         m.availPhys = std::min(m.availPhys, cap);
         m.availVirtual = std::min(m.availVirtual, cap);
-    } else if (!sysFunctions().memoryStatusEx(m)) {
-        return 0;
     }
     uint64_t bytes = 0;
     switch (kind) {

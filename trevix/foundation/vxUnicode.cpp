@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxNumText.h"
 #include "trevix/foundation/vxStream.h"
 
 namespace trevix {
@@ -311,6 +312,11 @@ char16_t ansiCharToWideChar(uint8_t c) { return c; }
 
 TUnicodeCharArray intToUnicodeChars(int32_t n) {
     const std::string s = std::to_string(n);
+    return {s.begin(), s.end()};
+}
+
+TUnicodeCharArray floatToUnicodeChars(double x) {
+    const std::string s = floatToStrGeneral(x);
     return {s.begin(), s.end()};
 }
 

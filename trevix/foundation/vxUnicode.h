@@ -63,6 +63,8 @@ TUnicodeCharArray charToUnicodeChars(char16_t u);
 TUnicodeCharArray wordPairToUnicodeChars(const TwordPair& pair);
 char16_t ansiCharToWideChar(uint8_t c);
 TUnicodeCharArray intToUnicodeChars(int32_t n);
+// The general text of x with 15 significant digits and the process-wide decimal separator.
+TUnicodeCharArray floatToUnicodeChars(double x);
 // Each group of 4 hex digits is one unit; any group that is not hex gives an empty array.
 TUnicodeCharArray hexToUnicodeChars(const std::string& s);
 TUnicodeCharArray copyUnicodeChars(const TUnicodeCharArray& a);

@@ -298,3 +298,23 @@ void tidyNumberText(TvnuText& t) {
 }
 
 }  // namespace trevix
+
+// ---- plain value texts ------------------------------------------------------------------------
+
+#include "trevix/quantities/vxQNumText.h"
+#include "trevix/quantities/vxQUnit.h"
+
+namespace trevix {
+
+std::u16string generalNumberText(long double x) { return generalText(x, 10); }
+
+void valueText(Tfnu* fnu, TvnuText& out, long double x) {
+    if (fnu) {
+        fnu->valueText(out, x);
+        return;
+    }
+    out.text = generalText(x, 15);
+    tidyNumberText(out);
+}
+
+}  // namespace trevix

@@ -67,6 +67,6 @@ void tidyNumberText(TvnuText& t);
 // The value with 10 significant digits and the quantities' decimal separator.
 std::u16string generalNumberText(long double x);
 // With a format its value text; without, 15 significant digits, tidied.
-void valueText(const Tfnu* fnu, TvnuText& out, long double x);
+void valueText(Tfnu* fnu, TvnuText& out, long double x);
 
 }  // namespace trevix

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "trevix/quantities/vxQTypes.h"
+#include "trevix/quantities/vxQUnitLists.h"
 
 namespace trevix {
 
@@ -341,11 +342,12 @@ void setDecimalChoice(uint8_t choice) {
 
 char16_t decimalSeparatorChar() { return settings().decimalChoice == 1 ? u',' : u'.'; }
 
-void resetQuantitySettings() {
+void initQuantityModule() {
     ModuleSettings& s = settings();
     s.decimalChoice = 0;
     s.money = TmoneyPrefs{};
     s.rates.fill(1.0);
+    resetRememberedChoices();
 }
 
 }  // namespace trevix

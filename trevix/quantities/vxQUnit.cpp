@@ -220,7 +220,7 @@ void Tfnu::deriveQType() {
     uint16_t n = t;
     if (t == qt::Number) {
         n = hasUnitQType(qtype_) ? plainNumberQType(qtype_) : qtype_;
-    } else if (isDimensionedQType(t) && dimsMatchQType(exponentsOfType(qtype_), t)) {
+    } else if (isDimensionedQType(t) && !carriesOwnUnitQType(t) && dimsMatchQType(exponentsOfType(qtype_), t)) {
         n = qtype_;  // Work stays Work although the search gives Energy
     } else if (carriesOwnUnitQType(t) && carriesOwnUnitQType(qtype_)) {
         n = qtype_;

@@ -73,21 +73,22 @@ Sym symbolOf(std::u16string_view s) {
 // Named derived units: their exponents over length, mass, time, current, their type and sub-unit.
 struct Derived {
     Sym sym;
-    int8_t l, m, t, i, j;
+    int8_t l, m, t, i, j, n;
     uint16_t qtype;
     uint8_t sub;
 };
 constexpr Derived derivedUnits[] = {
-    {Sym::N, 1, 1, -2, 0, 0, qt::Force, 1},        {Sym::Pa, -1, 1, -2, 0, 0, qt::Pressure, 1},
-    {Sym::J, 2, 1, -2, 0, 0, qt::Energy, 1},       {Sym::Wh, 2, 1, -3, 0, 0, qt::Energy, 2},
-    {Sym::W, 2, 1, -3, 0, 0, qt::Power, 1},        {Sym::C, 0, 0, 1, 1, 0, qt::ElectricCharge, 1},
-    {Sym::V, 2, 1, -3, -1, 0, qt::ElectricVoltage, 1}, {Sym::F, -2, -1, 4, 2, 0, qt::ElectricCapacitance, 1},
-    {Sym::Ohm, 2, 1, -3, -2, 0, qt::ElectricResistance, 1}, {Sym::S, -2, -1, 3, 2, 0, qt::ElectricConductance, 1},
-    {Sym::Wb, 2, 1, -2, -1, 0, qt::MagneticFlux, 1}, {Sym::T, 0, 1, -2, -1, 0, qt::MagneticFluxDensity, 1},
-    {Sym::H, 2, 1, -2, -2, 0, qt::ElectricInductance, 1}, {Sym::Hz, 0, 0, -1, 0, 0, qt::Frequency, 1},
-    {Sym::Bq, 0, 0, -1, 0, 0, qt::Activity, 1},    {Sym::Gy, 2, 0, -2, 0, 0, qt::AbsorbedDose, 1},
-    {Sym::Sv, 2, 0, -2, 0, 0, qt::DoseEquivalent, 1}, {Sym::lm, 0, 0, 0, 0, 1, qt::LuminousFlux, 1},
-    {Sym::lx, -2, 0, 0, 0, 1, qt::Illuminance, 1},
+    {Sym::N, 1, 1, -2, 0, 0, 0, qt::Force, 1},        {Sym::Pa, -1, 1, -2, 0, 0, 0, qt::Pressure, 1},
+    {Sym::J, 2, 1, -2, 0, 0, 0, qt::Energy, 1},       {Sym::Wh, 2, 1, -3, 0, 0, 0, qt::Energy, 2},
+    {Sym::W, 2, 1, -3, 0, 0, 0, qt::Power, 1},        {Sym::C, 0, 0, 1, 1, 0, 0, qt::ElectricCharge, 1},
+    {Sym::V, 2, 1, -3, -1, 0, 0, qt::ElectricVoltage, 1}, {Sym::F, -2, -1, 4, 2, 0, 0, qt::ElectricCapacitance, 1},
+    {Sym::Ohm, 2, 1, -3, -2, 0, 0, qt::ElectricResistance, 1}, {Sym::S, -2, -1, 3, 2, 0, 0, qt::ElectricConductance, 1},
+    {Sym::Wb, 2, 1, -2, -1, 0, 0, qt::MagneticFlux, 1}, {Sym::T, 0, 1, -2, -1, 0, 0, qt::MagneticFluxDensity, 1},
+    {Sym::H, 2, 1, -2, -2, 0, 0, qt::ElectricInductance, 1}, {Sym::Hz, 0, 0, -1, 0, 0, 0, qt::Frequency, 1},
+    {Sym::Bq, 0, 0, -1, 0, 0, 0, qt::Activity, 1},    {Sym::Gy, 2, 0, -2, 0, 0, 0, qt::AbsorbedDose, 1},
+    {Sym::Sv, 2, 0, -2, 0, 0, 0, qt::DoseEquivalent, 1}, {Sym::lm, 0, 0, 0, 0, 1, 0, qt::LuminousFlux, 1},
+    {Sym::lx, -2, 0, 0, 0, 1, 0, qt::Illuminance, 1},
+    {Sym::kat, 0, 0, -1, 0, 0, 1, qt::CatalyticActivity, 1},
 };
 
 struct SampleEntry {
@@ -102,7 +103,8 @@ public:
     UnitParser(Tfnu& f, uint8_t mode, int rememberedCurrency, bool hadCurrency)
         : f_(f), mode_(mode), rememberedCurrency_(rememberedCurrency), hadCurrency_(hadCurrency) {}
 
-    // Finishes one symbol; 0 on success, else the error kind.
+    // Finishes one symbol: ok, or the error kind.
+    static constexpr int ok = -1;
     int symbol(std::u16string_view text, bool denominator);
 
     bool samplesStopped = false;
@@ -172,7 +174,11 @@ bool UnitParser::applyBase(int dim, int prefix, double n) {
     if (f_.unitKind(dim) != ukPrefix) return false;
     double count, step, value;
     const double ne = old + n;
-    if (ne != 0 && stepSum(f_.unitCode(dim), old, prefix, n, count, step, value)) {
+    // The summed power stays on the dimension only as a prefix that can be written; any other
+    // power goes to the factor.
+    const int massOffset = dim == dimMass ? 3 : 0;
+    if (ne != 0 && stepSum(f_.unitCode(dim), old, prefix, n, count, step, value) &&
+        prefixIndexOfPower(int(count) + massOffset) >= 0) {
         f_.setExponent(dim, ne);
         f_.setUnit(dim, ukPrefix, int32_t(count));
         return true;
@@ -186,9 +192,9 @@ bool UnitParser::applyBase(int dim, int prefix, double n) {
 }
 
 bool UnitParser::applyDerived(const Derived& d, int prefix, double n) {
-    const int8_t exps[] = {d.l, d.m, d.t, d.i};
-    const int dims[] = {dimLength, dimMass, dimTime, dimCurrent};
-    for (int k = 0; k < 4; ++k) {
+    const int8_t exps[] = {d.l, d.m, d.t, d.i, d.n};
+    const int dims[] = {dimLength, dimMass, dimTime, dimCurrent, dimAmount};
+    for (int k = 0; k < 5; ++k) {
         if (!exps[k]) continue;
         if (!applyBase(dims[k], 0, exps[k] * n)) return false;
         sample(dims[k], exps[k] * n, ukPrefix, 0);
@@ -315,7 +321,7 @@ int UnitParser::symbol(std::u16string_view text, bool denominator) {
         } else {
             return upeInvalidText;
         }
-        return applyCurrency(number, bySymbol, n) ? 0 : upeInvalidText;
+        return applyCurrency(number, bySymbol, n) ? ok : upeInvalidText;
     }
 
     auto noPrefix = [&] { return prefix == 0; };
@@ -324,37 +330,37 @@ int UnitParser::symbol(std::u16string_view text, bool denominator) {
             if (!applyBase(dimLength, prefix, n)) return upeInvalidText;
             sample(dimLength, n, ukPrefix, prefix);
             record(qt::Length, prefix, 0);
-            return 0;
+            return ok;
         case Sym::g:
             if (!applyBase(dimMass, prefix - 3, n)) return upeInvalidText;
             sample(dimMass, n, ukPrefix, prefix - 3);
             record(qt::Mass, prefix - 3, 0);
-            return 0;
+            return ok;
         case Sym::s:
             if (!applyBase(dimTime, prefix, n)) return upeInvalidText;
             sample(dimTime, n, ukPrefix, prefix);
             record(qt::Time, prefix, 0);
-            return 0;
+            return ok;
         case Sym::A:
             if (!applyBase(dimCurrent, prefix, n)) return upeInvalidText;
             sample(dimCurrent, n, ukPrefix, prefix);
             record(qt::ElectricCurrent, prefix, 0);
-            return 0;
+            return ok;
         case Sym::K:
             if (!applyBase(dimTemperature, prefix, n)) return upeInvalidText;
             sample(dimTemperature, n, ukPrefix, prefix);
             record(qt::Temperature, prefix, 0);
-            return 0;
+            return ok;
         case Sym::mol:
             if (!applyBase(dimAmount, prefix, n)) return upeInvalidText;
             sample(dimAmount, n, ukPrefix, prefix);
             record(qt::AmountOfSubstance, prefix, 0);
-            return 0;
+            return ok;
         case Sym::cd:
             if (!applyBase(dimLuminous, prefix, n)) return upeInvalidText;
             sample(dimLuminous, n, ukPrefix, prefix);
             record(qt::LuminousIntensity, prefix, 0);
-            return 0;
+            return ok;
         case Sym::min:
         case Sym::h:
         case Sym::d: {
@@ -362,13 +368,13 @@ int UnitParser::symbol(std::u16string_view text, bool denominator) {
             const int sub = s == Sym::min ? 1 : s == Sym::h ? 2 : 3;
             if (!applyTime(sub, n)) return upeInvalidText;
             record(qt::Time, 0, sub);
-            return 0;
+            return ok;
         }
         case Sym::L: {
             const int k = prefixIndexOfPower(prefix);
             if (k < 0 || !applyLitre(k, n)) return upeInvalidText;
             record(qt::Length, 0, litreIndexBase + k);
-            return 0;
+            return ok;
         }
         case Sym::degC:
             samplesStopped = true;
@@ -376,23 +382,23 @@ int UnitParser::symbol(std::u16string_view text, bool denominator) {
             f_.setExponent(dimTemperature, n);
             f_.setSubUnit(dimTemperature, prefix, 1);
             record(qt::Temperature, prefix, 1);
-            return 0;
+            return ok;
         case Sym::rad:
         case Sym::deg:
         case Sym::turn: {
             const int index = s == Sym::rad ? 1 : s == Sym::deg ? 3 : 4;
             if (prefix < -128 || prefix > 127 || !applyAngle(qt::Angle, index, prefix, n)) return upeInvalidText;
             record(qt::Angle, prefix, index);
-            return 0;
+            return ok;
         }
         case Sym::degSign:
             if (!noPrefix() || !applyAngle(qt::Angle, 2, 0, n)) return upeInvalidText;
             record(qt::Angle, 0, 2);
-            return 0;
+            return ok;
         case Sym::sr:
             if (!noPrefix() || !applyAngle(qt::SolidAngle, 1, 0, n)) return upeInvalidText;
             record(qt::SolidAngle, 0, 1);
-            return 0;
+            return ok;
         case Sym::percent:
         case Sym::permille:
         case Sym::perTenThousand:
@@ -400,7 +406,7 @@ int UnitParser::symbol(std::u16string_view text, bool denominator) {
             if (!noPrefix() || f_.exponent(dimFactor) != 0) return upeInvalidText;
             f_.setExponent(dimFactor, n);
             f_.setUnit(dimFactor, ukFraction, s == Sym::percent ? 1 : s == Sym::permille ? 2 : 3);
-            return 0;
+            return ok;
         default:
             break;
     }
@@ -409,7 +415,7 @@ int UnitParser::symbol(std::u16string_view text, bool denominator) {
         if (!applyDerived(d, prefix, n)) return upeInvalidText;
         if (s == Sym::Wh && !applyTime(2, n)) return upeInvalidText;
         record(d.qtype, d.j ? 0 : prefix, d.sub);
-        return 0;
+        return ok;
     }
     return upeInvalidText;
 }
@@ -500,7 +506,7 @@ int32_t Tfnu::parseUnitText(int16_t defaultType, std::u16string_view text, uint8
     const size_t n = t.size();
     auto finish = [&](size_t end) {
         const int r = p.symbol(t.substr(symStart, end - symStart), divisions > 0);
-        if (r) fail(r);
+        if (r != UnitParser::ok) fail(r);
         state = afterFactor;
     };
     auto unitCharAt = [&](size_t i) { return i < n && isUnitChar(t[i]); };

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
+#include "trevix/foundation/vxNumText.h"
 #include "trevix/foundation/vxStream.h"
 
 using namespace trevix;
@@ -144,4 +146,35 @@ TEST(StrUtil, StreamsOfBytes) {
     EXPECT_EQ(streamBytesToHex(stream, 99), "abff10");
     EXPECT_EQ(stream.position(), 1);
     EXPECT_EQ(streamBytesToHex(stream, -1), "");
+}
+
+TEST(StrUtil, FixedNumberTexts) {
+    const TdecimalSeparatorScope comma(1);
+    struct Case {
+        double x;
+        int32_t n;
+        const char *fixed, *trimmed, *dot;
+    } cases[] = {
+        {2.5, 3, "2,500", "2,5", "2.5"},
+        {2.0, 3, "2,000", "2", "2"},
+        {100, 0, "100", "100", "100"},
+        {-0.125, 2, "-0,13", "-0,13", "-0.13"},
+        {-0.001, 2, "0,00", "0", "0"},
+        {0.0004, 5, "0,00040", "0,0004", "0.0004"},
+        {1234567.891, 1, "1234567,9", "1234567,9", "1234567.9"},
+        {0.1 + 0.2, 17, "0,30000000000000000", "0,3", "0.3"},  // 15 significant digits
+        {1e20, 1, "100000000000000000000,0", "100000000000000000000", "100000000000000000000"},
+        {2.5, -4, "3", "3", "3"},
+        {2.675, 2, "2,68", "2,68", "2.68"},
+        {9.996, 2, "10,00", "10", "10"},
+        {0.004, 2, "0,00", "0", "0"},
+        {0.005, 2, "0,01", "0,01", "0.01"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(floatToStrFixed(c.x, c.n), c.fixed) << c.x;
+        EXPECT_EQ(floatToStrFixedTrim(c.x, c.n), c.trimmed) << c.x;
+        EXPECT_EQ(floatToStrDot(c.x, c.n), c.dot) << c.x;
+    }
+    EXPECT_EQ(floatToStrFixed(std::nan(""), 2), "nan");
+    EXPECT_EQ(floatToStrDot(-HUGE_VAL, 2), "-inf");
 }

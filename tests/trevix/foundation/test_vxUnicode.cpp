@@ -6,6 +6,7 @@
 
 #include "trevix/foundation/vxCharClass.h"
 #include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxNumText.h"
 #include "trevix/foundation/vxStream.h"
 
 using namespace trevix;
@@ -104,6 +105,13 @@ TEST(Unicode, AnsiAndCodePages) {
     EXPECT_EQ(bufToUtf8("a\xFF", 2, cpUtf8), "a\xEF\xBF\xBD");
     EXPECT_EQ(bufToUtf8("\xE9", 1, 28591), "\xC3\xA9");
     EXPECT_EQ(bufToUtf8("abc", 3, 4242424), "");
+}
+
+TEST(Unicode, NumbersAsText) {
+    EXPECT_EQ(intToUnicodeChars(-42), U(u"-42"));
+    const TdecimalSeparatorScope comma(1);
+    EXPECT_EQ(floatToUnicodeChars(0.1 + 0.2), U(u"0,3"));
+    EXPECT_EQ(floatToUnicodeChars(-2.5e-7), U(u"-2,5e-7"));
 }
 
 TEST(Unicode, HexForms) {

@@ -1,0 +1,209 @@
+#include "trevix/foundation/vxObjs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace trevix;
+
+namespace {
+
+// An item that counts the live instances, so tests can tell what a list freed.
+struct Item : TObject {
+    static inline int alive = 0;
+    int key;
+    int weight;
+    explicit Item(int key, int weight = 1) : key(key), weight(weight) { ++alive; }
+    ~Item() override { --alive; }
+};
+
+int keyOf(TObject* o) {
+    return static_cast<Item*>(o)->key;
+}
+
+std::vector<int> keys(const Tobjs& l) {
+    std::vector<int> k;
+    for (int32_t i = 0; i < l.count(); ++i) k.push_back(l.getItem(i) ? keyOf(l.getItem(i)) : -1);
+    return k;
+}
+
+uint8_t byKey(TObject* a, TObject* b) {
+    if (keyOf(a) < keyOf(b)) return cmpBefore;
+    if (keyOf(a) > keyOf(b)) return cmpAfter;
+    return cmpEqual;
+}
+
+struct WeightedObjs : Tobjs {
+    int32_t itemWeight(int32_t i) override { return static_cast<Item*>(getItem(i))->weight; }
+};
+
+struct NotifyingObjs : TndObjs {
+    std::vector<int> seen;
+    void itemAdded(TObject* item) override { seen.push_back(keyOf(item)); }
+};
+
+}  // namespace
+
+TEST(vxObjs, OwnershipFreesOnlyOnDelete) {
+    Item::alive = 0;
+    Item* extracted = nullptr;
+    {
+        Tobjs l;
+        for (int i = 0; i < 5; ++i) l.add(new Item(i));
+        extracted = static_cast<Item*>(l.getItem(1));
+        l.extract(1);
+        EXPECT_EQ(Item::alive, 5);  // extracting frees nothing
+        l.deleteAt(0);
+        EXPECT_EQ(Item::alive, 4);
+        EXPECT_EQ(keys(l), (std::vector<int>{2, 3, 4}));
+        EXPECT_EQ(l.deleteItem(l.getItem(1)), 1);
+        EXPECT_EQ(Item::alive, 3);
+        EXPECT_EQ(l.deleteItem(extracted), -1);
+        l.freeAt(0);
+        EXPECT_EQ(keys(l), (std::vector<int>{-1, 4}));
+        l.removeNils();
+        EXPECT_EQ(keys(l), (std::vector<int>{4}));
+        EXPECT_EQ(Item::alive, 2);
+        // the list goes without freeing item 4: its owner must call freeAll
+        Item* survivor = static_cast<Item*>(l.getItem(0));
+        l.clear();
+        delete survivor;
+    }
+    EXPECT_EQ(Item::alive, 1);
+    delete extracted;
+
+    Tobjs* owner = new Tobjs;
+    owner->add(new Item(1));
+    TObject* leftAlive = owner->getItem(0);
+    delete owner;  // no freeAll: the item lives on
+    EXPECT_EQ(Item::alive, 1);
+    delete leftAlive;
+
+    Tobjs l;
+    for (int i = 0; i < 3; ++i) l.add(new Item(i));
+    l.deleteRange(-5, 100);
+    EXPECT_EQ(l.count(), 0);
+    EXPECT_EQ(Item::alive, 0);
+    for (int i = 0; i < 3; ++i) l.add(new Item(i));
+    l.deleteRange(2, 1);  // inverted: nothing
+    EXPECT_EQ(l.count(), 3);
+    l.freeAll();
+    EXPECT_EQ(l.count(), 0);
+    EXPECT_EQ(Item::alive, 0);
+}
+
+TEST(vxObjs, InsertAndShareLists) {
+    Item a(1), b(2), c(3), d(4), stranger(9);
+    Tobjs l;
+    l.add(&a);
+    l.add(&c);
+    EXPECT_EQ(l.insertBefore(&c, &b), 1);
+    EXPECT_EQ(l.insertAfter(&stranger, &d), -1);
+    EXPECT_EQ(l.count(), 3);
+    EXPECT_EQ(l.insertAfter(&c, &d), 3);
+    EXPECT_EQ(keys(l), (std::vector<int>{1, 2, 3, 4}));
+
+    Tobjs other;
+    other.add(&stranger);
+    EXPECT_EQ(l.insertListAfter(&a, other), 1);
+    EXPECT_EQ(keys(l), (std::vector<int>{1, 9, 2, 3, 4}));
+    Tobjs empty;
+    EXPECT_EQ(l.insertListAfter(&a, empty), -1);
+    l.insertList(0, l);  // a list inserted into itself
+    EXPECT_EQ(keys(l), (std::vector<int>{1, 9, 2, 3, 4, 1, 9, 2, 3, 4}));
+    l.extractAll(other);  // every reference to 9 goes, once per item of other
+    EXPECT_EQ(keys(l), (std::vector<int>{1, 2, 3, 4, 1, 9, 2, 3, 4}));
+
+    Tobjs range;
+    range.addRangeOf(l, 1, 3);
+    range.addRangeOf(l, 3, 1);
+    EXPECT_EQ(keys(range), (std::vector<int>{2, 3, 4}));
+    range.moveItem(&d, 0);
+    EXPECT_EQ(keys(range), (std::vector<int>{4, 2, 3}));
+    range.moveItem(&stranger, 0);
+    EXPECT_EQ(keys(range), (std::vector<int>{4, 2, 3}));
+}
+
+TEST(vxObjs, NotifiesEveryWayOfAdding) {
+    Item a(1), b(2), c(3), d(4);
+    NotifyingObjs l;
+    l.add(&a);
+    l.insertFirst(&b);
+    l.insertAfter(&a, &c);
+    Tobjs other;
+    other.add(&d);
+    l.addList(other);
+    l.insertListFirst(other);
+    l.addRangeOf(other, 0, 0);
+    l.insertAfter(&d, &d);
+    EXPECT_EQ(l.seen, (std::vector<int>{1, 2, 3, 4, 4, 4, 4}));
+}
+
+TEST(vxObjs, SortsAndStableSecondOrder) {
+    std::vector<Item> pool;
+    pool.reserve(40);
+    Tobjs l;
+    EXPECT_FALSE(l.isSorted());  // no compare function
+    l.sort();                    // and sorting without one does nothing
+    for (int i = 0; i < 40; ++i) {
+        pool.emplace_back((i * 17) % 5);
+        l.add(&pool.back());
+    }
+    l.compare = byKey;
+    l.compareAlt = [](TObject* a, TObject* b) { return byKey(b, a); };
+    l.sortIfNeeded();
+    EXPECT_TRUE(l.isSorted());
+    EXPECT_FALSE(l.isSortedAlt());
+
+    // equal keys keep their order through the stable descending sort
+    std::vector<TObject*> before(l.items.begin(), l.items.begin() + l.count());
+    l.sortAltStableIfNeeded();
+    EXPECT_TRUE(l.isSortedAlt());
+    for (int32_t i = 1; i < l.count(); ++i) {
+        ASSERT_GE(keyOf(l.getItem(i - 1)), keyOf(l.getItem(i)));
+        if (keyOf(l.getItem(i - 1)) == keyOf(l.getItem(i))) {
+            auto pos = [&](TObject* o) { return std::find(before.begin(), before.end(), o) - before.begin(); };
+            ASSERT_LT(pos(l.getItem(i - 1)), pos(l.getItem(i)));
+        }
+    }
+}
+
+TEST(vxObjs, WeightedPick) {
+    std::vector<Item> items;
+    items.emplace_back(0);
+    items.emplace_back(1);
+    items.emplace_back(2);
+    WeightedObjs l;
+    EXPECT_EQ(l.weightedIndex(3), -1);
+    for (Item& i : items) l.add(&i);
+    EXPECT_EQ(l.weightedIndex(7), 1);
+    EXPECT_EQ(l.weightedIndex(-1), 0);
+    EXPECT_EQ(l.pickWeighted(5), &items[2]);
+    items[0].weight = 3;  // values 0..2 pick item 0, 3 item 1, 4 item 2
+    EXPECT_EQ(l.weightedIndex(2), 0);
+    EXPECT_EQ(l.weightedIndex(3), 1);
+    EXPECT_EQ(l.weightedIndex(8), 1);  // 8 mod 5
+    for (Item& i : items) i.weight = 0;
+    EXPECT_EQ(l.weightedIndex(7), -1);
+    EXPECT_EQ(l.pickWeighted(7), nullptr);
+}
+
+TEST(vxObjs, TimedObjsOwnPairsNotObjects) {
+    Item::alive = 0;
+    Item a(1), b(2), c(3);
+    auto* l = new TtimedObjs;
+    l->addTimed(&a, 100.0);
+    l->addTimed(&b, 300.5);
+    l->addTimed(&c, 200.0);
+    l->sortByTime();
+    EXPECT_EQ(l->pairAt(0)->obj, &b);
+    EXPECT_EQ(l->pairAt(2)->obj, &a);
+    EXPECT_FALSE(l->pairAt(0)->dateText().empty());
+    l->addTimed(&a, NAN);  // not comparable: sorting still ends and keeps every pair
+    l->sortByTime();
+    EXPECT_EQ(l->count(), 4);
+    delete l;  // frees the pairs, not the items
+    EXPECT_EQ(Item::alive, 3);
+}

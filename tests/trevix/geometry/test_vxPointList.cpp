@@ -1,0 +1,221 @@
+#include "trevix/geometry/vxPointList.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "trevix/geometry/vxCanvasBase.h"
+#include "trevix/geometry/vxGeomBase.h"
+#include "trevix/geometry/vxGeomEllipse.h"
+
+namespace trevix {
+namespace {
+
+TcoP bezierAt(const TcoP& p0, const TcoP& p1, const TcoP& p2, const TcoP& p3, double t) {
+    const double s = 1 - t;
+    const double a = s * s * s, b = 3 * s * s * t, c = 3 * s * t * t, d = t * t * t;
+    return TcoP{a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y};
+}
+
+// The distance of p from the polyline pts.
+double distanceToPolyline(const TcoPointArray& pts, const TcoP& p) {
+    double best = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        const TcoP& a = pts[i];
+        const TcoP& b = pts[i + 1];
+        const double t = std::clamp(projectionParameter(p, a, b), 0.0, 1.0);
+        best = std::min(best, distanceXY(p.x, p.y, a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)));
+    }
+    if (pts.size() == 1) best = distanceXY(p.x, p.y, pts[0].x, pts[0].y);
+    return best;
+}
+
+// The distance of p from the curve: every local minimum of a sampling, refined by a
+// golden-section search between its neighbouring samples.
+double distanceToCurve(const TcoP& q0, const TcoP& q1, const TcoP& q2, const TcoP& q3, const TcoP& p) {
+    constexpr int n = 1000;
+    auto dist = [&](double t) {
+        const TcoP c = bezierAt(q0, q1, q2, q3, t);
+        return distanceXY(p.x, p.y, c.x, c.y);
+    };
+    std::vector<double> d(n + 1);
+    for (int i = 0; i <= n; ++i) d[i] = dist(double(i) / n);
+    double best = std::numeric_limits<double>::infinity();
+    for (int i = 0; i <= n; ++i) {
+        if ((i > 0 && d[i - 1] < d[i]) || (i < n && d[i + 1] < d[i])) continue;
+        double lo = std::max(0.0, (i - 1.0) / n), hi = std::min(1.0, (i + 1.0) / n);
+        const double g = (std::sqrt(5.0) - 1) / 2;
+        for (int k = 0; k < 60; ++k) {
+            const double a = hi - g * (hi - lo), b = lo + g * (hi - lo);
+            if (dist(a) < dist(b)) hi = b;
+            else lo = a;
+        }
+        best = std::min({best, d[i], dist((lo + hi) / 2)});
+    }
+    return best;
+}
+
+// A canvas that only knows its resolution.
+class TfixedResolution : public TvxCanvasBase {
+public:
+    explicit TfixedResolution(double ppu) : ppu_(ppu) {}
+    double pixelsPerUnit() const override { return ppu_; }
+    double worldLenMaxToDeviceF(double len) const override { return 1.5 * ppu_ * len; }
+
+private:
+    double ppu_;
+};
+
+TEST(PointList, AppendingRule) {
+    TPs ps;
+    ps.addNudgedXY(1, 1);
+    EXPECT_EQ(ps.addNudgedXY(1, 1), 0);
+    EXPECT_EQ(ps.count(), 1);
+    ps.addNudgedXY(1, 2);
+    EXPECT_EQ(ps.getX(1), 1 + 1e-6);
+    EXPECT_EQ(ps.getY(1), 2);
+    TPs other;
+    other.add(1, 1);
+    other.addNudgedXY(2, 1);
+    EXPECT_EQ(other.lastX(), 2);
+    EXPECT_EQ(other.lastY(), 1 + 1e-6);
+    TPs nan;
+    nan.add(NAN, 1);
+    nan.addNudgedXY(NAN, 1);  // NaN never equals anything: kept, y nudged
+    EXPECT_EQ(nan.count(), 2);
+    EXPECT_EQ(nan.getY(1), 1 + 1e-6);
+    EXPECT_EQ(other.addNoRepeatXY(2, 1 + 1e-6), 1);
+}
+
+TEST(PointList, StraightAndCoarseBeziers) {
+    // Controls on the end points: the ends only, without repeats.
+    TPs ps;
+    ps.add(0, 0);
+    ps.addCubicBezier(TcoP{0, 0}, TcoP{0, 0.5e-7}, TcoP{10, 10}, TcoP{10, 10}, 0, 1, true, true);
+    ASSERT_EQ(ps.count(), 2);
+    EXPECT_EQ(ps.lastX(), 10);
+
+    // No resolution and no pen: 1/150 pixel per unit, so a flatness of 30 world units.
+    const TcoP p0{0, 0}, p1{0, 50}, p2{100, 50}, p3{100, 0};  // bulges 37.5 from its chord
+    TPs coarse;
+    coarse.addCubicBezier(p0, p1, p2, p3, 0, 0, true, true);
+    TPs fine;
+    fine.addCubicBezier(p0, p1, p2, p3, 0, 1.0 / 150, true, true);
+    EXPECT_EQ(coarse.points.size(), fine.points.size());
+    EXPECT_GT(coarse.count(), 2);  // 37.5 > 30: split once at least
+    EXPECT_LT(coarse.count(), 8);
+
+    // A wide pen coarsens the flattening.
+    TPs thin, wide;
+    thin.addCubicBezier(p0, p1, p2, p3, 0, 10, true, true);
+    wide.addCubicBezier(p0, p1, p2, p3, 500, 10, true, true);
+    EXPECT_GT(thin.count(), wide.count());
+
+    // The end is appended only when asked for (the start comes with the first piece anyway).
+    TPs open;
+    open.add(0, 0);
+    open.addCubicBezier(p0, p1, p2, p3, 0, 1, false, false);
+    EXPECT_NE(open.points[1].x, 0);
+    EXPECT_NE(open.lastX(), 100);
+}
+
+TEST(PointList, BrokenCurvesEndQuickly) {
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        TPs ps;
+        ps.addCubicBezier(TcoP{0, 0}, TcoP{bad, 5}, TcoP{10, 5}, TcoP{10, 0}, 0, 100, true, true);
+        EXPECT_LT(ps.count(), 1000) << bad;
+    }
+}
+
+// Flattening at random resolutions: every vertex lies on the curve, the curve never strays from
+// the polyline by more than the flatness (a fifth of a device pixel), and neither does the
+// polyline from the curve.
+TEST(PointList, FlatteningStaysWithinTheRequestedPixelTolerance) {
+    std::mt19937 rng(20240611);
+    std::uniform_real_distribution<double> coord(-1000, 1000), logPpu(-2.5, 1.5);
+    for (int round = 0; round < 200; ++round) {
+        const TcoP p0{coord(rng), coord(rng)}, p1{coord(rng), coord(rng)}, p2{coord(rng), coord(rng)},
+            p3{coord(rng), coord(rng)};
+        const double ppu = std::pow(10.0, logPpu(rng));
+        TfixedResolution canvas(ppu);
+        TcurrentCanvasScope scope(&canvas);
+        TPs ps;
+        ps.addCubicBezier(p0, p1, p2, p3, 0, currentPixelsPerUnit(), true, true);
+        const double flatness = 0.2 / ppu;
+        // The nudges of the appending rule move vertices by 1e-6 at most.
+        const double slack = 2e-6 + 1e-9 * 1000;
+        ASSERT_GE(ps.count(), 2);
+        EXPECT_EQ(ps.points.front().x, p0.x);
+        EXPECT_NEAR(ps.lastX(), p3.x, 1e-6);
+
+        // The curve never strays from the polyline by more than the flatness...
+        double worstCurve = 0;
+        for (int i = 0; i <= 1000; ++i)
+            worstCurve = std::max(worstCurve, distanceToPolyline(ps.points, bezierAt(p0, p1, p2, p3, i / 1000.0)));
+        EXPECT_LE(worstCurve, flatness + slack) << "round " << round << " ppu " << ppu;
+        // ...every vertex lies on it, and no point of an edge lies farther from it.
+        for (size_t i = 0; i < ps.points.size(); ++i) {
+            EXPECT_LE(distanceToCurve(p0, p1, p2, p3, ps.points[i]), slack) << "round " << round;
+            if (i + 1 == ps.points.size()) break;
+            const TcoP& a = ps.points[i];
+            const TcoP& b = ps.points[i + 1];
+            const TcoP m{(a.x + b.x) / 2, (a.y + b.y) / 2};
+            EXPECT_LE(distanceToCurve(p0, p1, p2, p3, m), flatness + slack) << "round " << round;
+        }
+        // No repeated points and no exactly axis-parallel steps.
+        for (size_t i = 0; i + 1 < ps.points.size(); ++i) {
+            EXPECT_NE(ps.points[i].x, ps.points[i + 1].x);
+            EXPECT_NE(ps.points[i].y, ps.points[i + 1].y);
+        }
+    }
+}
+
+TEST(PointList, QuadraticAndArcAppenders) {
+    TPs ps;
+    ps.addQuadratic(TcoP{0, 0}, TcoP{50, 100}, TcoP{100, 0}, 0, 1, true, true);
+    double top = 0;
+    for (const TcoP& p : ps.points) top = std::max(top, p.y);
+    EXPECT_NEAR(top, 50, 0.2);  // the apex of the parabola
+
+    TPs arc;
+    TarcParams half;
+    half.rx = half.ry = 10, half.start = 0, half.end = M_PI;
+    appendArcBeziers(arc, half);  // an empty list takes nothing
+    EXPECT_EQ(arc.count(), 0);
+    arc.add(10, 0);
+    appendArcBeziers(arc, half);
+    ASSERT_EQ(arc.count(), 7);
+    EXPECT_NEAR(arc.getY(3), 10, 1e-12);
+    TarcEndpoints e;
+    e.x1 = -10, e.y1 = 0, e.x2 = 10, e.y2 = 0, e.rx = 10, e.ry = 10;
+    appendArcFromEndpoints(arc, e);
+    EXPECT_EQ(arc.count(), 13);
+    EXPECT_NEAR(arc.lastX(), 10, 1e-12);
+}
+
+TEST(CurrentCanvas, DefaultsToOnePixelPerUnitAndRestores) {
+    EXPECT_EQ(vxCurrentCanvas(), nullptr);
+    EXPECT_EQ(currentPixelsPerUnit(), 1);
+    EXPECT_EQ(currentMaxPixelsPerUnit(), 1);
+    TfixedResolution outer(4), inner(8);
+    {
+        TcurrentCanvasScope a(&outer);
+        EXPECT_EQ(currentPixelsPerUnit(), 4);
+        EXPECT_EQ(currentMaxPixelsPerUnit(), 6);
+        try {
+            TcurrentCanvasScope b(&inner);
+            EXPECT_EQ(currentPixelsPerUnit(), 8);
+            throw 1;
+        } catch (int) {
+        }
+        EXPECT_EQ(vxCurrentCanvas(), &outer);
+    }
+    EXPECT_EQ(vxCurrentCanvas(), nullptr);
+}
+
+}  // namespace
+}  // namespace trevix

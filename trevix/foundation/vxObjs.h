@@ -1,0 +1,130 @@
+// Tobjs: the list of object references on which most lists of the program are built, and its two
+// specialisations TndObjs (tells its subclass of every item that enters) and TtimedObjs (items
+// stamped with a date-time).
+//
+// A Tobjs holds references. It frees an item only in deleteAt, deleteRange, deleteItem and
+// freeAll; extracting never frees, and the destructor frees no item, so an owner that owns the
+// items calls freeAll before it destroys the list.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "trevix/foundation/vxBaseList.h"
+
+namespace trevix {
+
+// Compares two items: cmpBefore (a sorts before b), cmpAfter or cmpEqual.
+using TobjCompare = std::function<uint8_t(TObject* a, TObject* b)>;
+
+class Tobjs : public TvxBaseList {
+public:
+    Tobjs();
+
+    void* itemPtr(int32_t i) override { return items.data() + i; }
+    void setCapacity(int32_t n) override { resizeStorage(items, n); }
+    void exchange(int32_t i, int32_t j) override;
+    // Free item i (or the items of the range, clamped to the list), then remove them.
+    void deleteAt(int32_t i) override;
+    void deleteRange(int32_t first, int32_t last) override;
+    // sort: by compare; sortDescending: by compareAlt (the second order).
+    void sort() override;
+    void sortDescending() override { sortAlt(); }
+    void setPivot(int32_t i) override { pivot = items[static_cast<size_t>(i)]; }
+    uint8_t comparePivot(int32_t i) override { return activeCompare(items[static_cast<size_t>(i)], pivot); }
+
+    // ---- virtual operations added by Tobjs, in slot order
+    virtual int32_t itemWeight(int32_t i);
+    virtual void insertFirst(TObject* item);
+    virtual void insertListFirst(const Tobjs& list);
+    virtual void insert(int32_t i, TObject* item);
+    // The index inserted at, or -1 (nothing inserted) when ref is not in the list.
+    virtual int32_t insertBefore(TObject* ref, TObject* item);
+    virtual int32_t insertAfter(TObject* ref, TObject* item);
+    // Copies the references; the items are then shared with the other list.
+    virtual void insertList(int32_t i, const Tobjs& list);
+    // The first new index; -1 when ref is absent or the list is empty.
+    virtual int32_t insertListAfter(TObject* ref, const Tobjs& list);
+    virtual int32_t add(TObject* item);
+    virtual void addList(const Tobjs& list);
+    virtual void addRangeOf(const Tobjs& list, int32_t first, int32_t last);
+    // Frees the item; its former index, or -1 when absent.
+    virtual int32_t deleteItem(TObject* item);
+    // The same without freeing.
+    virtual int32_t extractItem(TObject* item);
+    // Extracts, without freeing, every item that the other list holds.
+    virtual void extractAll(const Tobjs& list);
+
+    // ---- non-virtual
+    int32_t indexOf(const TObject* item) const;
+    bool contains(const TObject* item) const { return indexOf(item) >= 0; }
+    // No range checks.
+    TObject* getItem(int32_t i) const { return items[static_cast<size_t>(i)]; }
+    void setItem(int32_t i, TObject* item) { items[static_cast<size_t>(i)] = item; }
+    TObject* last() const { return items[static_cast<size_t>(count() - 1)]; }
+    template <class T>
+    T* itemAs(int32_t i) const {
+        return static_cast<T*>(getItem(i));
+    }
+    void moveItem(TObject* item, int32_t to);
+    // Frees item i and leaves a null entry.
+    void freeAt(int32_t i);
+    void removeNils();
+    // Frees every item, then clears.
+    void freeAll();
+    void sortAlt();
+    bool isSorted() const { return isSortedBy(compare); }
+    bool isSortedAlt() const { return isSortedBy(compareAlt); }
+    void sortIfNeeded();
+    void sortAltStableIfNeeded();
+    TObject* pickWeighted(int32_t r);
+    // The index that r selects when every item covers itemWeight(i) consecutive values; -1 when
+    // the list is empty or the weights add up to 0.
+    int32_t weightedIndex(int32_t r);
+
+    TobjArray items;
+    TobjCompare compare;
+    TobjCompare compareAlt;
+    TobjCompare activeCompare;
+    TObject* pivot = nullptr;
+
+private:
+    bool isSortedBy(const TobjCompare& cmp) const;
+};
+
+// A Tobjs that calls itemAdded for every item that enters it, after storing it.
+class TndObjs : public Tobjs {
+public:
+    void insert(int32_t i, TObject* item) override;
+    void insertList(int32_t i, const Tobjs& list) override;
+    int32_t add(TObject* item) override;
+    void addRangeOf(const Tobjs& list, int32_t first, int32_t last) override;
+
+    virtual void itemAdded(TObject* item);
+};
+
+// A date-time (days) with an object that the pair does not own.
+class TtimeObjPair : public TObject {
+public:
+    TtimeObjPair() = default;
+    TtimeObjPair(TObject* obj, double time) : time(time), obj(obj) {}
+    // The time in the user's short date format.
+    std::string dateText() const;
+
+    double time = 0;
+    TObject* obj = nullptr;
+};
+
+// A list of TtimeObjPair items; it owns and frees the pairs (also when it is destroyed), never
+// their objects.
+class TtimedObjs : public Tobjs {
+public:
+    ~TtimedObjs() override;
+    TtimeObjPair* addTimed(TObject* obj, double time);
+    TtimeObjPair* pairAt(int32_t i) const { return itemAs<TtimeObjPair>(i); }
+    // Latest time first; equal or unordered (NaN) times compare equal. Not stable.
+    void sortByTime();
+};
+
+}  // namespace trevix
