@@ -511,6 +511,74 @@ void alphaEvenOdd(const float* values, uint32_t* cells, int32_t n, Tcolor32) {
     }
 }
 
+#ifdef TREVIX_VPR_X86
+// The same conversions eight cells at a time; the arithmetic is the scalar one lane by lane (the
+// conversions follow the rounding mode like the scalar ones), so the results agree to the bit.
+// The scalar forms finish the last cells.
+
+__attribute__((target("avx2"))) inline __m256i alphaWords(const float* values, __m256 scale) {
+    const __m256i t = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_loadu_ps(values), scale));
+    return _mm256_abs_epi32(t);  // the overflow value 0x80000000 stays, as an unsigned magnitude
+}
+
+__attribute__((target("avx2"))) void colourNonZeroAvx2(const float* values, uint32_t* cells, int32_t n,
+                                                        Tcolor32 colour) {
+    const __m256 scale = _mm256_set1_ps(65536.0f);
+    const __m256i rgb = _mm256_set1_epi32(int(colour & 0x00FFFFFFu));
+    const __m256i a257 = _mm256_set1_epi32(int((colour >> 24) * 257u));
+    const __m256i full = _mm256_set1_epi32(65536);
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i c = _mm256_min_epu32(alphaWords(values + i, scale), full);
+        const __m256i a = _mm256_srli_epi32(_mm256_mullo_epi32(c, a257), 24);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + i), _mm256_or_si256(rgb, _mm256_slli_epi32(a, 24)));
+    }
+    colourNonZero(values + i, cells + i, n - i, colour);
+}
+
+__attribute__((target("avx2"))) void colourEvenOddAvx2(const float* values, uint32_t* cells, int32_t n,
+                                                        Tcolor32 colour) {
+    const __m256 scale = _mm256_set1_ps(65536.0f);
+    const __m256i rgb = _mm256_set1_epi32(int(colour & 0x00FFFFFFu));
+    const __m256i a257 = _mm256_set1_epi32(int((colour >> 24) * 257u));
+    const __m256i period = _mm256_set1_epi32(0x1FFFF), half = _mm256_set1_epi32(0xFFFF);
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i c = _mm256_and_si256(alphaWords(values + i, scale), period);
+        c = _mm256_xor_si256(c, _mm256_and_si256(_mm256_cmpgt_epi32(c, half), period));
+        const __m256i a = _mm256_srli_epi32(_mm256_mullo_epi32(c, a257), 24);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + i), _mm256_or_si256(rgb, _mm256_slli_epi32(a, 24)));
+    }
+    colourEvenOdd(values + i, cells + i, n - i, colour);
+}
+
+__attribute__((target("avx2"))) inline __m256i alphaBytes(const float* values) {
+    const __m256 magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), _mm256_loadu_ps(values));
+    return _mm256_cvtps_epi32(_mm256_mul_ps(magnitude, _mm256_set1_ps(256.0f)));
+}
+
+__attribute__((target("avx2"))) void alphaNonZeroAvx2(const float* values, uint32_t* cells, int32_t n,
+                                                       Tcolor32 colour) {
+    const __m256i top = _mm256_set1_epi32(255);
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + i), _mm256_min_epu32(alphaBytes(values + i), top));
+    alphaNonZero(values + i, cells + i, n - i, colour);
+}
+
+__attribute__((target("avx2"))) void alphaEvenOddAvx2(const float* values, uint32_t* cells, int32_t n,
+                                                       Tcolor32 colour) {
+    const __m256i period = _mm256_set1_epi32(0x1FF), half = _mm256_set1_epi32(255);
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i a = _mm256_and_si256(alphaBytes(values + i), period);
+        a = _mm256_xor_si256(a, _mm256_and_si256(_mm256_cmpgt_epi32(a, half), period));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + i), a);
+    }
+    alphaEvenOdd(values + i, cells + i, n - i, colour);
+}
+#endif
+
 void fillNothing(void*, Tcolor32*, int32_t, int32_t, int32_t, const uint32_t*) {}
 
 }  // namespace
@@ -521,6 +589,15 @@ TPolygonRenderer32::TPolygonRenderer32(TdibPixels& dib, TfillerSource* fillers) 
 }
 
 void TPolygonRenderer32::selectConverter() {
+#ifdef TREVIX_VPR_X86
+    if (hasAvx2()) {
+        if (fillerSet_)
+            converter_ = fillMode_ == fmNonZero ? alphaNonZeroAvx2 : alphaEvenOddAvx2;
+        else
+            converter_ = fillMode_ == fmNonZero ? colourNonZeroAvx2 : colourEvenOddAvx2;
+        return;
+    }
+#endif
     if (fillerSet_)
         converter_ = fillMode_ == fmNonZero ? alphaNonZero : alphaEvenOdd;
     else

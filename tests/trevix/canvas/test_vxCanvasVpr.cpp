@@ -304,3 +304,81 @@ TEST(PolygonRenderer32, FilledSpansGoThroughTheGrantedFiller) {
 
 }  // namespace
 }  // namespace trevix
+
+namespace trevix {
+namespace {
+
+// The converted cells of every span against the conversion rules, on overlapping random
+// polygons with long spans (the vector converters work eight cells at a time).
+TEST(PolygonRenderer32, ConversionFollowsTheRulesOnEveryCell) {
+    struct Trecorder : TPolygonRenderer32 {
+        using TPolygonRenderer32::TPolygonRenderer32;
+        std::vector<float> values;
+        std::vector<uint32_t> cells;
+        void renderSpan(const TSpan& span, int32_t y) override {
+            const int32_t n = span.X2 - span.X1 + 1;
+            values.insert(values.end(), span.values, span.values + n);
+            TPolygonRenderer32::renderSpan(span, y);
+            const uint32_t* c = spanBuffer(0);
+            cells.insert(cells.end(), c, c + n);
+        }
+    };
+    struct Tsource : TfillerSource {
+        std::vector<uint32_t> alphas;
+        static void fill(void* self, Tcolor32*, int32_t, int32_t, int32_t n, const uint32_t* alpha) {
+            auto& s = *static_cast<Tsource*>(self);
+            s.alphas.insert(s.alphas.end(), alpha, alpha + n);
+        }
+        TrowFiller fillerForFill(const TfillStyle&) override { return TrowFiller{fill, this}; }
+    };
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> coord(-10.0f, 110.0f);
+    for (int trial = 0; trial < 40; ++trial) {
+        TfloatPolyPolygon polygons;
+        for (int k = 0; k < 1 + trial % 4; ++k) {
+            TfloatPolygon p;
+            for (int i = 0; i < 3 + trial % 7; ++i)
+                p.push_back({coord(rng), coord(rng)});
+            polygons.push_back(p);
+        }
+        const Tcolor32 colour = rng();
+        for (uint8_t mode : {TPolygonRenderer32::fmEvenOdd, TPolygonRenderer32::fmNonZero}) {
+            Tdib dib(100, 100);
+            Trecorder r(dib.pixels);
+            r.setFillMode(mode);
+            r.setColor(colour);
+            r.render(polygons);
+            ASSERT_EQ(r.values.size(), r.cells.size());
+            const bool nonZero = mode == TPolygonRenderer32::fmNonZero;
+            for (size_t i = 0; i < r.values.size(); ++i) {
+                // v * 65536 and |v| * 256 are exact in single precision: their floors are those of
+                // the doubles.
+                const double v = r.values[i];
+                uint32_t c = uint32_t(std::fabs(std::floor(v * 65536)));
+                c = nonZero ? std::min(c, 65536u) : ((c & 0x1FFFF) > 0xFFFF ? (c & 0x1FFFF) ^ 0x1FFFF : c & 0x1FFFF);
+                const Tcolor32 expect = (colour & 0xFFFFFF) | ((((colour >> 24) * 257u * c) >> 24) << 24);
+                ASSERT_EQ(r.cells[i], expect) << "trial " << trial << " cell " << i << " value " << v;
+            }
+
+            Tsource source;
+            Trecorder f(dib.pixels, &source);
+            f.setFillMode(mode);
+            f.setFill(reinterpret_cast<const TfillStyle*>(&source));
+            std::vector<float> values;
+            renderPolyPolygon(polygons, f.clipRectF(), [](void* out, const TSpan& s, int32_t) {
+                auto& v = *static_cast<std::vector<float>*>(out);
+                v.insert(v.end(), s.values, s.values + (s.X2 - s.X1 + 1));
+            }, &values);
+            f.render(polygons);
+            ASSERT_EQ(source.alphas.size(), values.size());
+            for (size_t i = 0; i < values.size(); ++i) {
+                uint32_t a = uint32_t(std::floor(std::fabs(double(values[i])) * 256));
+                a = nonZero ? std::min(a, 255u) : ((a & 0x1FF) >= 256 ? (a & 0x1FF) ^ 0x1FF : a & 0x1FF);
+                ASSERT_EQ(source.alphas[i], a) << "trial " << trial << " cell " << i;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace trevix
