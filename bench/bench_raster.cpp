@@ -92,7 +92,7 @@ TfloatPolyPolygon strokeOutline(const TcoPointArray& points, double width, bool 
     joins.setPoints(points.data(), int32_t(points.size()));
     TcoPointArray left, right;
     joins.rightOutline(right);
-    joins.leftOutline(!closed, left);
+    joins.leftOutline(true, left);
     auto toFloat = [](const TcoPointArray& a) {
         TfloatPolygon f;
         for (const TcoP& p : a)
