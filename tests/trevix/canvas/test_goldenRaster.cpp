@@ -79,9 +79,10 @@ TEST(GoldenRaster, PngRoundTrip) {
     p.width = 3;
     p.height = 2;
     p.pixels = {0xFF102030, 0x80FF0000, 0x00000000, 0x7F00FF00, 0xFFFFFFFF, 0x01020304};
-    ASSERT_TRUE(testing::writePng("roundtrip.png", p));
+    const std::string path = ::testing::TempDir() + "trevix_roundtrip.png";
+    ASSERT_TRUE(testing::writePng(path, p));
     Tpicture q;
-    ASSERT_TRUE(testing::readPng("roundtrip.png", q));
+    ASSERT_TRUE(testing::readPng(path, q));
     EXPECT_EQ(q.width, 3);
     EXPECT_EQ(q.pixels, p.pixels);
     EXPECT_FALSE(testing::readPng("no-such-file.png", q));
