@@ -9,6 +9,8 @@
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxGdReader.h"
+#include "trevix/foundation/vxWaList.h"
 
 namespace trevix {
 
@@ -157,6 +159,33 @@ void TvxBaseList::moveRange(int32_t from, int32_t to, int32_t n) {
 
 void TvxBaseList::reverse() {
     for (int32_t i = 0, j = count_ - 1; i < j; ++i, --j) exchange(i, j);
+}
+
+void TvxBaseList::loadColumn(TgdReader* reader, int32_t column, bool direct) {
+    static constexpr const char* invalidColumnText = "Invalid column #";
+    if (!reader || column < 0) throw TvxException(invalidColumnText);
+    if (!direct) {
+        TwaList texts;
+        texts.loadColumn(reader, column, true);
+        setCount(texts.count());
+        for (int32_t i = 0; i < texts.count(); ++i) putText(i, texts.getText(i));
+        return;
+    }
+    reader->open();
+    try {
+        if (column >= reader->columnCount()) throw TvxException(invalidColumnText);
+        setCount(0);
+        TUnicodeCharArray text;
+        for (int32_t i = 0; !reader->eof(); ++i) {
+            reader->cellText(column, text);
+            setTextAt(i, text);
+            reader->next();
+        }
+    } catch (...) {
+        reader->close();
+        throw;
+    }
+    reader->close();
 }
 
 void TvxBaseList::sortSecondOrderStable() {

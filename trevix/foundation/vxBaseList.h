@@ -22,6 +22,7 @@ namespace trevix {
 
 class TvxFile;
 class TintList;
+class TgdReader;
 
 // Answers of the compare functions of the lists.
 inline constexpr uint8_t cmpBefore = 0;
@@ -93,6 +94,12 @@ public:
     void moveRange(int32_t from, int32_t to, int32_t n);
     void reverse();
     void extractCount(int32_t first, int32_t n) { extractRange(first, first + n - 1); }
+
+    // Fills the list from one column of a table reader. direct: straight into this list, from
+    // index 0; otherwise through a temporary text list, so a failing read leaves this list
+    // untouched. Raises TvxException "Invalid column #" without a reader, for a negative column
+    // or for a column beyond the reader's last. The reader is closed in every case.
+    void loadColumn(TgdReader* reader, int32_t column, bool direct);
 
     // Sorts by the second order (sortDescending) keeping elements that compare equal in the
     // order they had.

@@ -4,8 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "trevix/foundation/vxBaseList.h"
+#include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxMath.h"
+#include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/foundation/vxUnicode.h"
+#include "trevix/foundation/vxWChars.h"
 
 namespace trevix {
 
@@ -456,6 +461,215 @@ bool colorOfWideBuf(const char16_t* p, int32_t n, Tcolor32& c) {
         s.push_back(static_cast<char>(p[i]));
     }
     return parseColor(s, c);
+}
+
+// ---- colour lists -----------------------------------------------------------------------------
+
+namespace {
+
+// The colour rides in the entry's object value.
+TObject* colorValue(Tcolor32 c) {
+    return reinterpret_cast<TObject*>(static_cast<uintptr_t>(c));
+}
+
+std::string asciiLower(std::string s) {
+    for (char& ch : s)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return s;
+}
+
+bool lookUp(const TStringList& list, const std::string& name, Tcolor32& c) {
+    const int32_t i = list.indexOf(name);
+    if (i < 0) return false;
+    c = colorAt(list, i);
+    return true;
+}
+
+bool lookUpRespelled(const TStringList& list, const std::string& name, const char* from, const char* to,
+                     Tcolor32& c) {
+    const size_t at = name.find(from);
+    if (at == std::string::npos) return false;
+    std::string other = name;
+    other.replace(at, 4, to);
+    return lookUp(list, other, c);
+}
+
+std::string colorLines(const TStringList& list) {
+    std::string text;
+    for (int32_t i = 0; i < list.count(); ++i) {
+        text += color32ToHex6(colorAt(list, i));
+        text += ' ';
+        text += list.get(i);
+        text += "\r\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+int32_t addColor(TStringList& list, const std::string& name, Tcolor32 c) {
+    return list.addObject(name, colorValue(c));
+}
+
+Tcolor32 colorAt(const TStringList& list, int32_t i) {
+    return static_cast<Tcolor32>(reinterpret_cast<uintptr_t>(list.objects(i)));
+}
+
+bool containsColor(const TStringList& list, Tcolor32 c) {
+    return indexOfColor(list, c) >= 0;
+}
+
+void addIfMissing(TStringList& list, Tcolor32 c, const std::string& name) {
+    if (!containsColor(list, c)) addColor(list, name, c);
+}
+
+void addMissingFrom(TStringList& list, const TStringList& other) {
+    for (int32_t i = 0; i < other.count(); ++i) addIfMissing(list, colorAt(other, i), other.get(i));
+}
+
+bool colorOfName(const TStringList& list, const std::string& name, Tcolor32& c) {
+    if (lookUp(list, name, c)) return true;
+    const std::string lower = asciiLower(name);
+    if (lower == "magenta" || lower == "fuchsia") {
+        c = 0xFFFF00FF;
+        return true;
+    }
+    if (lower == "cyan" || lower == "aqua") {
+        c = 0xFF00FFFF;
+        return true;
+    }
+    if (lookUpRespelled(list, lower, "grey", "gray", c)) return true;
+    if (lookUpRespelled(list, lower, "gray", "grey", c)) return true;
+    c = 0;
+    return false;
+}
+
+void loadColorText(TStringList& list, const void* data, int64_t n) {
+    const char* p = static_cast<const char*>(data);
+    if (!p || n <= 0) return;
+    int64_t pos = 0;
+    const bool utf8 = hasUtf8Bom(p, n);
+    if (utf8) pos = 3;
+    while (n - pos >= 6) {
+        uint32_t rgb = 0;
+        if (!readHex(std::string(p + pos, 6), rgb)) rgb = 0;
+        pos += 6;
+        while (pos < n && p[pos] == ' ') ++pos;
+        const int64_t start = pos;
+        while (pos < n && p[pos] != ';' && p[pos] != '\r' && p[pos] != '\n') ++pos;
+        std::string name(p + start, static_cast<size_t>(pos - start));
+        if (!utf8) ensureUtf8(name);
+        addColor(list, name, rgb | 0xFF000000);
+        // the rest of the line, then its line break (blank lines included)
+        while (pos < n && p[pos] != '\r' && p[pos] != '\n') ++pos;
+        while (pos < n && (p[pos] == '\r' || p[pos] == '\n')) ++pos;
+    }
+}
+
+void loadColorFile(TStringList& list, const std::string& fileName) {
+    const std::unique_ptr<TMemoryStream> ms = loadFileToMemory(fileName);
+    if (ms) loadColorText(list, ms->memory(), ms->byteCount());
+}
+
+void saveColorFile(const TStringList& list, const std::string& fileName) {
+    const std::unique_ptr<TfileStreamX> f = TfileStreamX::createOrOpen(fileName);
+    writeUtf8Bom(*f);
+    saveToStream(list, *f);
+    f->truncate();
+}
+
+void saveToStream(const TStringList& list, TStream& stream) {
+    const std::string text = colorLines(list);
+    stream.writeBuffer(text.data(), static_cast<int64_t>(text.size()));
+}
+
+void copyToClipboard(const TvxColorList& list) {
+    auto copy = std::make_unique<TvxColorList>();
+    for (int32_t i = 0; i < list.count(); ++i) addColor(*copy, list.get(i), colorAt(list, i));
+    vxSys().clipboardTakeColorList(std::move(copy));
+}
+
+TUnicodeCharArray colorListClipboardText(const TStringList& list) {
+    TUnicodeCharArray text = utf8ToUnicodeChars(colorLines(list));
+    text.push_back(0);
+    return text;
+}
+
+int32_t indexOfColor(const TStringList& list, Tcolor32 c) {
+    for (int32_t i = 0; i < list.count(); ++i)
+        if (colorAt(list, i) == c) return i;
+    return -1;
+}
+
+void removeColor(TStringList& list, Tcolor32 c) {
+    const int32_t i = indexOfColor(list, c);
+    if (i >= 0) list.deleteAt(i);
+}
+
+void putRecent(TStringList& list, Tcolor32 c, const std::string& name, bool moveToFront) {
+    if (moveToFront) {
+        if (list.count() > 0 && colorAt(list, 0) == c) return;
+        removeColor(list, c);
+    }
+    if (list.count() == 0)
+        addColor(list, name, c);
+    else
+        list.insertObject(0, name, colorValue(c));
+}
+
+// ---- list helpers -----------------------------------------------------------------------------
+
+bool hasItems(const TvxBaseList* list) {
+    return list && list->count() > 0;
+}
+
+bool hasItems(const TStringList* list) {
+    return list && list->count() > 0;
+}
+
+bool hasStrings(const TStringList* list) {
+    return list && list->count() > 0;
+}
+
+int32_t countOf(const TvxBaseList* list) {
+    return list ? list->count() : 0;
+}
+
+int32_t countOf(const TStringList* list) {
+    return list ? list->count() : 0;
+}
+
+bool isListIndex(const TvxBaseList* list, int32_t i) {
+    return list && list->isIndex(i);
+}
+
+bool isListIndex(const TStringList* list, int32_t i) {
+    return list && list->isIndex(i);
+}
+
+bool inStrings(const TStringList* list, const std::string& s) {
+    return list && list->indexOf(s) >= 0;
+}
+
+bool isEmptyList(const TvxBaseList* list) {
+    return !hasItems(list);
+}
+
+bool isEmptyList(const TStringList* list) {
+    return !hasItems(list);
+}
+
+TUnicodeCharArray detachWChars(TwChars*& list) {
+    std::unique_ptr<TwChars> owned(list);
+    list = nullptr;
+    return detachWChars(owned);
+}
+
+TUnicodeCharArray detachWChars(std::unique_ptr<TwChars>& list) {
+    TUnicodeCharArray chars;
+    if (list) list->toArray(chars);
+    list.reset();
+    return chars;
 }
 
 }  // namespace trevix

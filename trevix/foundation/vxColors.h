@@ -1,17 +1,24 @@
 // Colours: the stored ARGB form Tcolor32 and the toolkit's colour value TColor, the conversions
 // between them, channel and alpha helpers, the HSL model with the darken and lighten rules from
 // which the interface derives its shades, the darkness test for readable text, the parser of
-// colour texts (names, "#rgb", "#rrggbb", "rgb(...)"), and the two mark colours.
+// colour texts (names, "#rgb", "#rrggbb", "rgb(...)"), the two mark colours, the lists of named
+// colours with their files, and the small helpers shared by every kind of list.
 //
 // Rounding to the nearest integer in this module sends halves to the even neighbour.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "trevix/foundation/stringList.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
+
+class TStream;
+class TvxBaseList;
+class TwChars;
 
 // ---- the toolkit's colour value ---------------------------------------------------------------
 
@@ -138,5 +145,76 @@ int32_t rgbComponent(const std::string& text);
 // parseColor of a UTF-16 text; a text with any unit above 127 fails.
 bool colorOfWideName(const std::u16string& text, Tcolor32& c);
 bool colorOfWideBuf(const char16_t* p, int32_t n, Tcolor32& c);
+
+// ---- colour lists -----------------------------------------------------------------------------
+
+// Names (UTF-8) with their colours as the entries' values. The system's list of known names is
+// sorted and looked up without regard to letter case; other lists keep the order of adding.
+class TvxColorList : public TStringList {};
+// The short list of recently used colours of a colour button.
+class TwinColorList : public TStringList {};
+
+// Appends an entry; its index.
+int32_t addColor(TStringList& list, const std::string& name, Tcolor32 c);
+Tcolor32 colorAt(const TStringList& list, int32_t i);
+bool containsColor(const TStringList& list, Tcolor32 c);  // exact equality
+// Adds the entry when no entry has that colour.
+void addIfMissing(TStringList& list, Tcolor32 c, const std::string& name);
+// Adds, in order, every entry of other whose colour the list lacks.
+void addMissingFrom(TStringList& list, const TStringList& other);
+// The list's own lookup of the name; then the aliases magenta/fuchsia and cyan/aqua, and the
+// name with its first "grey" spelled "gray" or its first "gray" spelled "grey".
+bool colorOfName(const TStringList& list, const std::string& name, Tcolor32& c);
+
+// Colour-list files: per line six hexadecimal digits RRGGBB, spaces, the name up to ";" or the
+// line end. Loading adds the entries in file order (a file that cannot be read adds nothing);
+// saving writes the UTF-8 mark and "RRGGBB name" CR LF per entry, ending the file there.
+void loadColorFile(TStringList& list, const std::string& fileName);
+void loadColorText(TStringList& list, const void* data, int64_t n);
+void saveColorFile(const TStringList& list, const std::string& fileName);
+// The entry lines without the mark.
+void saveToStream(const TStringList& list, TStream& stream);
+// Makes a copy of the list the object clipboard's content (kind 9), offered as Unicode text.
+void copyToClipboard(const TvxColorList& list);
+// The clipboard text of a list: its lines as UTF-16 with a terminating 0 unit.
+TUnicodeCharArray colorListClipboardText(const TStringList& list);
+
+// First index with that colour, or -1.
+int32_t indexOfColor(const TStringList& list, Tcolor32 c);
+void removeColor(TStringList& list, Tcolor32 c);
+// Puts the colour first. With moveToFront an entry that is already first stays as it is, and an
+// entry further down is taken out before the colour goes to the front.
+void putRecent(TStringList& list, Tcolor32 c, const std::string& name, bool moveToFront);
+
+// ---- list helpers -----------------------------------------------------------------------------
+
+// Frees every item and the list, and clears the variable.
+template <class L>
+void freeObjsAndNil(L*& list) {
+    L* l = list;
+    list = nullptr;
+    if (!l) return;
+    l->freeAll();
+    delete l;
+}
+template <class L>
+void freeObjsAndNil(std::unique_ptr<L>& list) {
+    if (list) list->freeAll();
+    list.reset();
+}
+
+bool hasItems(const TvxBaseList* list);
+bool hasItems(const TStringList* list);
+bool hasStrings(const TStringList* list);
+int32_t countOf(const TvxBaseList* list);
+int32_t countOf(const TStringList* list);
+bool isListIndex(const TvxBaseList* list, int32_t i);
+bool isListIndex(const TStringList* list, int32_t i);
+bool inStrings(const TStringList* list, const std::string& s);
+bool isEmptyList(const TvxBaseList* list);
+bool isEmptyList(const TStringList* list);
+// The characters of the buffer; frees it and clears the variable (an empty array for none).
+TUnicodeCharArray detachWChars(TwChars*& list);
+TUnicodeCharArray detachWChars(std::unique_ptr<TwChars>& list);
 
 }  // namespace trevix

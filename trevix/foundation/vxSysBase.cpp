@@ -1,5 +1,6 @@
 #include "trevix/foundation/vxSysBase.h"
 
+#include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxWChars.h"
 
@@ -18,6 +19,8 @@ bool TvxSysBase::colorOfName(const std::string&, Tcolor32& color) {
 void TvxSysBase::clipboardTakeUnicodeText(std::unique_ptr<TwChars>) {}
 
 void TvxSysBase::clipboardPutStream(std::unique_ptr<TMemoryStream>, uint32_t) {}
+
+void TvxSysBase::clipboardTakeColorList(std::unique_ptr<TvxColorList>) {}
 
 TvxSysBase& vxSys() {
     return installedSys ? *installedSys : defaultSys;

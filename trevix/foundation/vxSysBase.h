@@ -16,6 +16,7 @@
 namespace trevix {
 
 class TMemoryStream;
+class TvxColorList;
 class TwChars;
 
 class TvxSysBase {
@@ -47,6 +48,11 @@ public:
     virtual void clipboardTakeUnicodeText(std::unique_ptr<TwChars> copy);
     // Sets the stream's bytes as the clipboard data of a format (renders an announced format).
     virtual void clipboardPutStream(std::unique_ptr<TMemoryStream> stream, uint32_t format);
+    // The width of the primary screen in pixels; 0 while it is not known.
+    virtual int32_t screenWidth() const { return 0; }
+    // A copy of a colour list as the clipboard content (kind 9); its text is rendered on demand
+    // with colorListClipboardText.
+    virtual void clipboardTakeColorList(std::unique_ptr<TvxColorList> copy);
 };
 
 // The installed system object, or the default one while none is installed.

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "trevix/foundation/tempFolder.h"
 #include "trevix/foundation/thread.h"
+#include "trevix/foundation/vxGdReader.h"
+#include "trevix/foundation/vxUnicode.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxUsedFiles.h"
@@ -174,6 +177,25 @@ TEST(TvxWmfFile, EmptyUntilItHasBits) {
     EXPECT_FALSE(w.isEmpty());
     w.bits.reset();
     EXPECT_TRUE(w.isEmpty());
+}
+
+TEST(TgdReader, BaseReadsNothingAndValuesParseTheText) {
+    TgdReader base;
+    base.open();
+    EXPECT_EQ(base.columnCount(), 0);
+    EXPECT_TRUE(base.eof());
+    TUnicodeCharArray text = utf8ToUnicodeChars("stale");
+    base.cellText(0, text);
+    EXPECT_TRUE(text.empty());
+    EXPECT_TRUE(std::isnan(base.cellValue(0)));
+
+    struct Row : TgdReader {
+        void cellText(int32_t column, TUnicodeCharArray& text) override {
+            text = utf8ToUnicodeChars(column == 0 ? "2.5" : "x");
+        }
+    } row;
+    EXPECT_EQ(row.cellValue(0), 2.5);
+    EXPECT_TRUE(std::isnan(row.cellValue(1)));
 }
 
 TEST(TThread, RunsExecuteAndReturnsItsValue) {

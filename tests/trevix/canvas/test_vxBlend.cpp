@@ -1,0 +1,194 @@
+#include "trevix/canvas/vxBlend.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace trevix {
+namespace {
+
+// Models of the two arithmetics, channel by channel.
+Tcolor32 vectorLerp(Tcolor32 f, Tcolor32 b, uint32_t w) {
+    Tcolor32 r = 0;
+    for (int s = 0; s < 32; s += 8) {
+        const uint32_t fc = (f >> s) & 0xFF, bc = (b >> s) & 0xFF;
+        r |= ((fc * w + bc * (256 - w) + 128) >> 8) << s;
+    }
+    return r;
+}
+
+Tcolor32 plainLerp(Tcolor32 f, Tcolor32 b, uint32_t w) {
+    Tcolor32 r = 0;
+    for (int s = 0; s < 32; s += 8) {
+        const uint32_t fc = (f >> s) & 0xFF, bc = (b >> s) & 0xFF;
+        r |= (((fc * w + 128) >> 8) + ((bc * (255 - w) + 128) >> 8)) << s;
+    }
+    return r;
+}
+
+struct TformCase {
+    const char* name;
+    const TblendRoutines* routines;
+    bool vector;
+};
+
+std::vector<TformCase> availableForms() {
+    std::vector<TformCase> forms{{"plain", &plainBlendRoutines(), false}};
+    if (sse2BlendRoutines())
+        forms.push_back({"sse2", sse2BlendRoutines(), true});
+    if (avx2BlendRoutines())
+        forms.push_back({"avx2", avx2BlendRoutines(), true});
+    return forms;
+}
+
+// The bound mixColors serves mixColors4, so each form is bound while it is tried.
+class TboundForm {
+public:
+    explicit TboundForm(const TblendRoutines& r) { bindBlendRoutines(r); }
+    ~TboundForm() { selectBlendRoutines(); }
+};
+
+TEST(Blend, WorkedExamplesOfBothForms) {
+    for (const TformCase& form : availableForms()) {
+        SCOPED_TRACE(form.name);
+        TboundForm bound(*form.routines);
+        Tcolor32 px = 0xFFFFFFFF;
+        form.routines->blendPixel(0x80FF0000, px);
+        // Vector: alpha (128*128 + 255*128 + 128) >> 8 = 192, green and blue 128. Plain: opaque,
+        // red 128 + 127, green and blue 127.
+        EXPECT_EQ(px, form.vector ? 0xC0FF8080u : 0xFFFF7F7Fu);
+
+        // Alpha 255 copies exactly, alpha byte included; alpha 0 leaves the pixel.
+        px = 0x12345678;
+        form.routines->blendPixel(0xFF00FF00, px);
+        EXPECT_EQ(px, 0xFF00FF00u);
+        form.routines->blendPixel(0x00FFFFFF, px);
+        EXPECT_EQ(px, 0xFF00FF00u);
+
+        // The scaled blend has no copy shortcut: white at full opacity over black is not white.
+        px = 0xFF000000;
+        form.routines->blendPixelScaled(0xFFFFFFFF, px, 255);
+        EXPECT_EQ(px, 0xFFFEFEFEu);
+
+        // Source alpha 0 leaves the pixel in the scaled routines too.
+        px = 0x80402010;
+        form.routines->blendPixelScaled(0x00FFFFFF, px, 255);
+        EXPECT_EQ(px, 0x80402010u);
+        Tcolor32 row[3] = {1, 2, 3};
+        const Tcolor32 src[3] = {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF};
+        form.routines->blendPixelRowScaled(src, row, 3, 255);
+        form.routines->blendPixelRow(src, row, 3);
+        EXPECT_EQ(row[0], 1u);
+        EXPECT_EQ(row[2], 3u);
+        // Rows of length 0 or less change nothing.
+        const Tcolor32 opaque[1] = {0xFFABCDEF};
+        form.routines->blendPixelRow(opaque, row, 0);
+        form.routines->blendPixelRowScaled(opaque, row, -1, 200);
+        EXPECT_EQ(row[0], 1u);
+
+        // mixColors at the ends of the weight range.
+        const Tcolor32 x = 0x11223344, y = 0xAABBCCDD;
+        EXPECT_EQ(form.routines->mixColors(x, y, 0), y);
+        EXPECT_EQ(form.routines->mixColors(x, y, 255), form.vector ? vectorLerp(x, y, 255) : x);
+        // mixColors4: the pairs by wx, then the two results by wy.
+        const Tcolor32 c3 = 0x80808080, c4 = 0x00FF00FF;
+        EXPECT_EQ(form.routines->mixColors4(x, y, c3, c4, 100, 30),
+                  form.routines->mixColors(form.routines->mixColors(x, y, 100),
+                                           form.routines->mixColors(c3, c4, 100), 30));
+    }
+}
+
+// Every form against its model over random colours, weights and row lengths; the SSE2 and AVX2
+// rows must agree with the single-pixel vector routine to the bit.
+TEST(Blend, FormsMatchTheirArithmeticToTheBit) {
+    std::mt19937 rng(7);
+    auto colour = [&] {
+        Tcolor32 c = rng();
+        switch (rng() % 5) {  // alpha 0 and 255 often, they take the shortcuts
+            case 0: return c & 0x00FFFFFFu;
+            case 1: return c | 0xFF000000u;
+            default: return c;
+        }
+    };
+    for (const TformCase& form : availableForms()) {
+        SCOPED_TRACE(form.name);
+        TboundForm bound(*form.routines);
+        auto lerp = form.vector ? vectorLerp : plainLerp;
+        const Tcolor32 forced = form.vector ? 0 : 0xFF000000u;
+        for (int i = 0; i < 200000; ++i) {
+            const Tcolor32 f = colour(), b = rng();
+            const uint32_t m = rng() & 0xFF, fa = f >> 24;
+            Tcolor32 px = b;
+            form.routines->blendPixel(f, px);
+            const Tcolor32 expect = fa == 0 ? b : fa == 255 ? f : lerp(f, b, fa) | forced;
+            ASSERT_EQ(px, expect) << std::hex << f << " over " << b;
+
+            px = b;
+            form.routines->blendPixelScaled(f, px, int32_t(m));
+            const uint32_t w = ((m + 1) * fa) >> 8;
+            ASSERT_EQ(px, fa == 0 || w == 0 ? b : lerp(f, b, w) | forced);
+
+            const Tcolor32 mixed = form.routines->mixColors(f, b, int32_t(m));
+            ASSERT_EQ(mixed, form.vector ? vectorLerp(f, b, m) : m == 0 ? b : m == 255 ? f : plainLerp(f, b, m));
+        }
+        for (int trial = 0; trial < 3000; ++trial) {
+            const int32_t n = int32_t(rng() % 40);
+            const int32_t m = int32_t(rng() & 0xFF);
+            std::vector<Tcolor32> src(size_t(n) + 1), dst(size_t(n) + 1), expect;
+            for (auto& c : src)
+                c = colour();
+            if (trial % 4 == 0)  // whole runs of one opaque colour
+                std::fill(src.begin(), src.end(), 0xFF336699u);
+            for (auto& c : dst)
+                c = rng();
+            expect = dst;
+            for (int32_t i = 0; i < n; ++i)
+                form.routines->blendPixel(src[size_t(i)], expect[size_t(i)]);
+            std::vector<Tcolor32> got = dst;
+            form.routines->blendPixelRow(src.data(), got.data(), n);
+            ASSERT_EQ(got, expect) << "row of " << n;
+
+            expect = dst;
+            for (int32_t i = 0; i < n; ++i) {
+                const uint32_t sa = src[size_t(i)] >> 24;
+                // The vector row takes the +1 on the source alpha, the plain row on m.
+                const uint32_t w = form.vector ? ((sa + 1) * uint32_t(m)) >> 8 : ((uint32_t(m) + 1) * sa) >> 8;
+                if (sa != 0 && w != 0)
+                    expect[size_t(i)] = lerp(src[size_t(i)], dst[size_t(i)], w) | forced;
+            }
+            got = dst;
+            form.routines->blendPixelRowScaled(src.data(), got.data(), n, m);
+            ASSERT_EQ(got, expect) << "scaled row of " << n << " at " << m;
+        }
+    }
+}
+
+TEST(Blend, TablesAndSelection) {
+    ASSERT_EQ(gammaTable.size(), 256u);
+    const uint8_t head[] = {0, 5, 9, 11, 14, 16, 18, 21, 23, 25};
+    for (size_t i = 0; i < sizeof head; ++i)
+        EXPECT_EQ(gammaTable[i], head[i]) << i;
+    EXPECT_EQ(gammaTable[128], 157);
+    EXPECT_EQ(gammaTable[252], 253);
+    EXPECT_EQ(gammaTable[253], 254);
+    EXPECT_EQ(gammaTable[254], 254);
+    EXPECT_EQ(gammaTable[255], 255);
+
+    ASSERT_NE(alphaTable, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(alphaTable) % 16, 0u);
+    EXPECT_EQ(roundingBias, alphaTable + 128);
+    for (uint16_t w : alphaTable[200].w)
+        EXPECT_EQ(w, 200);
+
+    // The processor test binds the widest vector form there is.
+    selectBlendRoutines();
+    const TblendRoutines* best = avx2BlendRoutines() ? avx2BlendRoutines() : sse2BlendRoutines();
+    if (best)
+        EXPECT_EQ(blendPixelRow, best->blendPixelRow);
+    else
+        EXPECT_EQ(blendPixelRow, plainBlendRoutines().blendPixelRow);
+}
+
+}  // namespace
+}  // namespace trevix

@@ -1,0 +1,374 @@
+#include "trevix/canvas/vxBlend.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "trevix/foundation/vxFastMath.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define TREVIX_BLEND_X86 1
+#endif
+
+namespace trevix {
+
+// ---------------------------------------------------------------------------------------------
+// Plain forms: two channels per 32-bit word (blue/red in one, green/alpha in the other), each
+// weighted product rounded on its own, the result opaque.
+
+namespace {
+
+inline Tcolor32 scalePairs(Tcolor32 c, uint32_t w) {
+    const uint32_t rb = (((c & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const uint32_t ag = (((c >> 8) & 0x00FF00FFu) * w + 0x00800080u) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// Both halves stay below 256 per channel, so the sum never carries into a neighbour.
+inline Tcolor32 plainMix(Tcolor32 x, Tcolor32 y, uint32_t w) { return scalePairs(x, w) + scalePairs(y, 255 - w); }
+
+void plainBlendPixel(Tcolor32 f, Tcolor32& b) {
+    const uint32_t fa = f >> 24;
+    if (fa == 0)
+        return;
+    if (fa == 255) {
+        b = f;
+        return;
+    }
+    b = plainMix(f, b, fa) | 0xFF000000u;
+}
+
+void plainBlendPixelRow(const Tcolor32* s, Tcolor32* d, int32_t n) {
+    for (int32_t i = 0; i < n; ++i)
+        plainBlendPixel(s[i], d[i]);
+}
+
+void plainBlendPixelScaled(Tcolor32 f, Tcolor32& b, int32_t m) {
+    const uint32_t fa = f >> 24;
+    if (fa == 0)
+        return;
+    const uint32_t w = ((uint32_t(m) + 1) * fa) >> 8;
+    if (w == 0)
+        return;
+    b = plainMix(f, b, w) | 0xFF000000u;
+}
+
+void plainBlendPixelRowScaled(const Tcolor32* s, Tcolor32* d, int32_t n, int32_t m) {
+    for (int32_t i = 0; i < n; ++i)
+        plainBlendPixelScaled(s[i], d[i], m);
+}
+
+Tcolor32 plainMixColors(Tcolor32 x, Tcolor32 y, int32_t w) {
+    if (w == 0)
+        return y;
+    if (w == 255)
+        return x;
+    return plainMix(x, y, uint32_t(w));
+}
+
+Tcolor32 plainMixColors4(Tcolor32 c1, Tcolor32 c2, Tcolor32 c3, Tcolor32 c4, int32_t wx, int32_t wy) {
+    const Tcolor32 second = mixColors(c3, c4, wx);
+    const Tcolor32 first = mixColors(c1, c2, wx);
+    return mixColors(first, second, wy);
+}
+
+const TblendRoutines plainRoutines = {plainBlendPixel,   plainBlendPixelRow, plainBlendPixelScaled,
+                                      plainBlendPixelRowScaled, plainMixColors, plainMixColors4};
+
+}  // namespace
+
+TblendPixelProc blendPixel = plainBlendPixel;
+TblendPixelRowProc blendPixelRow = plainBlendPixelRow;
+TblendPixelScaledProc blendPixelScaled = plainBlendPixelScaled;
+TblendPixelRowScaledProc blendPixelRowScaled = plainBlendPixelRowScaled;
+TmixColorsProc mixColors = plainMixColors;
+TmixColors4Proc mixColors4 = plainMixColors4;
+
+TbyteArray gammaTable;
+const TalphaEntry* alphaTable = nullptr;
+const TalphaEntry* roundingBias = nullptr;
+
+namespace {
+std::unique_ptr<uint8_t[]> alphaBlock;
+bool vectorAllowed = false;
+bool avx2Allowed = false;
+}  // namespace
+
+#ifdef TREVIX_BLEND_X86
+// ---------------------------------------------------------------------------------------------
+// Vector forms. Per channel c (alpha included) the result is (f.c * w + b.c * (256 - w) + 128) >> 8,
+// computed on 16-bit words as ((f.c - b.c) * w mod 2^16) + (b.c << 8) + 128: the true sum never
+// exceeds 65408, so the wrap-around of the word arithmetic gives it exactly.
+
+namespace {
+
+inline __m128i weightOf(uint32_t w) { return _mm_load_si128(reinterpret_cast<const __m128i*>(alphaTable + w)); }
+
+// One or two pixels held in the low 64 bits of a register as words.
+inline __m128i lerpWords(__m128i f, __m128i b, __m128i w) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(f, b), w), _mm_slli_epi16(b, 8));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_load_si128(reinterpret_cast<const __m128i*>(roundingBias))), 8);
+}
+
+inline Tcolor32 lerpPixel(Tcolor32 f, Tcolor32 b, uint32_t w) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128i fw = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(f)), z);
+    const __m128i bw = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(b)), z);
+    return Tcolor32(_mm_cvtsi128_si32(_mm_packus_epi16(lerpWords(fw, bw, weightOf(w)), z)));
+}
+
+void sse2BlendPixel(Tcolor32 f, Tcolor32& b) {
+    const uint32_t fa = f >> 24;
+    if (fa == 0)
+        return;
+    if (fa == 255) {
+        b = f;
+        return;
+    }
+    b = lerpPixel(f, b, fa);
+}
+
+void sse2BlendPixelScaled(Tcolor32 f, Tcolor32& b, int32_t m) {
+    const uint32_t fa = f >> 24;
+    if (fa == 0)
+        return;
+    const uint32_t w = ((uint32_t(m) + 1) * fa) >> 8;
+    if (w == 0)
+        return;
+    b = lerpPixel(f, b, w);
+}
+
+Tcolor32 sse2MixColors(Tcolor32 x, Tcolor32 y, int32_t w) { return lerpPixel(x, y, uint32_t(w) & 0xFF); }
+
+Tcolor32 vectorMixColors4(Tcolor32 c1, Tcolor32 c2, Tcolor32 c3, Tcolor32 c4, int32_t wx, int32_t wy) {
+    const Tcolor32 second = mixColors(c3, c4, wx);
+    const Tcolor32 first = mixColors(c1, c2, wx);
+    return mixColors(first, second, wy);
+}
+
+// Four pixels at a time: words of the per-pixel weights spread over each pixel's four channels.
+// w holds one weight per 32-bit lane (0 .. 256).
+inline __m128i lerp4(__m128i f, __m128i b, __m128i w) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128i bias = _mm_set1_epi16(128);
+    // Weight words: lane i's weight into words 4i .. 4i + 3 of the widened halves.
+    const __m128i w16 = _mm_packs_epi32(w, w);  // w0 w1 w2 w3 w0 w1 w2 w3
+    const __m128i wlo = _mm_unpacklo_epi16(w16, w16);  // w0 w0 w1 w1 w2 w2 w3 w3
+    const __m128i wLo = _mm_unpacklo_epi32(wlo, wlo);  // w0 x4, w1 x4
+    const __m128i wHi = _mm_unpackhi_epi32(wlo, wlo);  // w2 x4, w3 x4
+    const __m128i fLo = _mm_unpacklo_epi8(f, z), fHi = _mm_unpackhi_epi8(f, z);
+    const __m128i bLo = _mm_unpacklo_epi8(b, z), bHi = _mm_unpackhi_epi8(b, z);
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(fLo, bLo), wLo), _mm_slli_epi16(bLo, 8));
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(fHi, bHi), wHi), _mm_slli_epi16(bHi, 8));
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, bias), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, bias), 8);
+    return _mm_packus_epi16(lo, hi);
+}
+
+void sse2BlendPixelRow(const Tcolor32* s, Tcolor32* d, int32_t n) {
+    int32_t i = 0;
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i a = _mm_srli_epi32(f, 24);
+        const __m128i isOpaque = _mm_cmpeq_epi32(_mm_and_si128(f, opaque), opaque);
+        const int opaqueMask = _mm_movemask_epi8(isOpaque);
+        if (opaqueMask == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), f);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF)
+            continue;
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i r = lerp4(f, b, a);  // alpha 0 gives b back exactly
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_or_si128(_mm_and_si128(isOpaque, f), _mm_andnot_si128(isOpaque, r)));
+    }
+    for (; i < n; ++i)
+        sse2BlendPixel(s[i], d[i]);
+}
+
+void sse2BlendPixelRowScaled(const Tcolor32* s, Tcolor32* d, int32_t n, int32_t m) {
+    int32_t i = 0;
+    const __m128i mm = _mm_set1_epi32(m);
+    const __m128i one = _mm_set1_epi32(1);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        // w = ((sa + 1) * m) >> 8; a weight of 0 gives b back exactly, like a skipped pixel.
+        const __m128i sa1 = _mm_add_epi32(_mm_srli_epi32(f, 24), one);
+        const __m128i w = _mm_srli_epi32(_mm_madd_epi16(sa1, mm), 8);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(w, _mm_setzero_si128())) == 0xFFFF)
+            continue;
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        // Pixels of source alpha 0 are skipped (their weight may be 1 when m = 255).
+        const __m128i zeroAlpha = _mm_cmpeq_epi32(_mm_srli_epi32(f, 24), _mm_setzero_si128());
+        const __m128i r = lerp4(f, b, w);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_or_si128(_mm_and_si128(zeroAlpha, b), _mm_andnot_si128(zeroAlpha, r)));
+    }
+    for (; i < n; ++i) {
+        const uint32_t sa = s[i] >> 24;
+        if (sa == 0)
+            continue;
+        const uint32_t w = ((sa + 1) * uint32_t(m)) >> 8;
+        if (w != 0)
+            d[i] = lerpPixel(s[i], d[i], w);
+    }
+}
+
+const TblendRoutines sse2Routines = {sse2BlendPixel,          sse2BlendPixelRow, sse2BlendPixelScaled,
+                                     sse2BlendPixelRowScaled, sse2MixColors,     vectorMixColors4};
+
+// ---- AVX2: the same arithmetic on eight pixels per step.
+
+__attribute__((target("avx2"))) inline __m256i lerp8(__m256i f, __m256i b, __m256i w) {
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i bias = _mm256_set1_epi16(128);
+    // Per 128-bit half: lane weights spread to the four words of each pixel.
+    const __m256i spreadLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,  //
+                                              0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+    const __m256i spreadHi = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13,  //
+                                              8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    const __m256i wLo = _mm256_shuffle_epi8(w, spreadLo);
+    const __m256i wHi = _mm256_shuffle_epi8(w, spreadHi);
+    const __m256i fLo = _mm256_unpacklo_epi8(f, z), fHi = _mm256_unpackhi_epi8(f, z);
+    const __m256i bLo = _mm256_unpacklo_epi8(b, z), bHi = _mm256_unpackhi_epi8(b, z);
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(fLo, bLo), wLo), _mm256_slli_epi16(bLo, 8));
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(fHi, bHi), wHi), _mm256_slli_epi16(bHi, 8));
+    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, bias), 8);
+    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, bias), 8);
+    return _mm256_packus_epi16(lo, hi);
+}
+
+__attribute__((target("avx2"))) void avx2BlendPixelRow(const Tcolor32* s, Tcolor32* d, int32_t n) {
+    int32_t i = 0;
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+    for (; i + 8 <= n; i += 8) {
+        const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i isOpaque = _mm256_cmpeq_epi32(_mm256_and_si256(f, opaque), opaque);
+        const int opaqueMask = _mm256_movemask_epi8(isOpaque);
+        if (opaqueMask == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), f);
+            continue;
+        }
+        const __m256i a = _mm256_srli_epi32(f, 24);
+        if (_mm256_testz_si256(a, a))
+            continue;
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i r = _mm256_blendv_epi8(lerp8(f, b, a), f, isOpaque);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), r);
+    }
+    if (i < n)
+        sse2BlendPixelRow(s + i, d + i, n - i);
+}
+
+__attribute__((target("avx2"))) void avx2BlendPixelRowScaled(const Tcolor32* s, Tcolor32* d, int32_t n,
+                                                              int32_t m) {
+    int32_t i = 0;
+    const __m256i mm = _mm256_set1_epi32(m);
+    const __m256i one = _mm256_set1_epi32(1);
+    for (; i + 8 <= n; i += 8) {
+        const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i sa = _mm256_srli_epi32(f, 24);
+        const __m256i w = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_add_epi32(sa, one), mm), 8);
+        if (_mm256_testz_si256(w, w))
+            continue;
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i zeroAlpha = _mm256_cmpeq_epi32(sa, _mm256_setzero_si256());
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(lerp8(f, b, w), b, zeroAlpha));
+    }
+    if (i < n)
+        sse2BlendPixelRowScaled(s + i, d + i, n - i, m);
+}
+
+const TblendRoutines avx2Routines = {sse2BlendPixel,          avx2BlendPixelRow, sse2BlendPixelScaled,
+                                     avx2BlendPixelRowScaled, sse2MixColors,     vectorMixColors4};
+
+}  // namespace
+#endif
+
+const TblendRoutines& plainBlendRoutines() { return plainRoutines; }
+
+const TblendRoutines* sse2BlendRoutines() {
+#ifdef TREVIX_BLEND_X86
+    return hasSse2() ? &sse2Routines : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
+const TblendRoutines* avx2BlendRoutines() {
+#ifdef TREVIX_BLEND_X86
+    return hasSse2() && hasAvx2() ? &avx2Routines : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
+bool hasAvx2() {
+#ifdef TREVIX_BLEND_X86
+    static const bool answer = __builtin_cpu_supports("avx2");
+    return answer;
+#else
+    return false;
+#endif
+}
+
+void buildGammaTable() {
+    // The exponent is the single-precision 0.7, as the coverage ramps were tuned with it.
+    const long double gamma = static_cast<float>(0.7);
+    gammaTable.assign(256, 0);
+    for (int i = 0; i < 256; ++i)
+        gammaTable[size_t(i)] = uint8_t(std::nearbyintl(255.0L * std::pow(static_cast<long double>(i) / 255.0L, gamma)));
+}
+
+void buildAlphaTable() {
+    alphaBlock.reset(new uint8_t[256 * 16 + 16]);
+    uint8_t* start = alphaBlock.get();
+    start += (16 - (reinterpret_cast<uintptr_t>(start) & 15)) & 15;
+    auto* table = reinterpret_cast<TalphaEntry*>(start);
+    for (int i = 0; i < 256; ++i)
+        for (uint16_t& w : table[i].w)
+            w = uint16_t(i);
+    alphaTable = table;
+    roundingBias = table + 128;
+}
+
+void bindBlendRoutines(const TblendRoutines& routines) {
+    if (!alphaTable)
+        buildAlphaTable();
+    blendPixel = routines.blendPixel;
+    blendPixelRow = routines.blendPixelRow;
+    blendPixelScaled = routines.blendPixelScaled;
+    blendPixelRowScaled = routines.blendPixelRowScaled;
+    mixColors = routines.mixColors;
+    mixColors4 = routines.mixColors4;
+}
+
+void selectBlendRoutines() {
+    if (vectorAllowed && avx2Allowed)
+        bindBlendRoutines(*avx2BlendRoutines());
+    else if (vectorAllowed)
+        bindBlendRoutines(*sse2BlendRoutines());
+    else
+        bindBlendRoutines(plainRoutines);
+}
+
+void initBlendUnit() {
+    vectorAllowed = sse2BlendRoutines() != nullptr;
+    avx2Allowed = avx2BlendRoutines() != nullptr;
+    buildGammaTable();
+    buildAlphaTable();
+    selectBlendRoutines();
+}
+
+void doneBlendUnit() {
+    bindBlendRoutines(plainRoutines);
+    gammaTable.clear();
+    alphaTable = nullptr;
+    roundingBias = nullptr;
+    alphaBlock.reset();
+}
+
+}  // namespace trevix

@@ -1,0 +1,80 @@
+// Per-pixel compositing of straight ARGB colours for the software canvas: one colour over a pixel,
+// over a row, the same under a master opacity, and mixing two or four colours by weights.
+//
+// Every routine exists in a plain form (two channels per 32-bit operation) and in a vector form
+// (16-bit words of a vector register). The two forms round differently and the plain form forces
+// the result opaque, so they are not interchangeable bit for bit; the vector form exists twice,
+// for SSE2 and for AVX2, and those two agree to the bit. initBlendUnit tests the processor once
+// and binds the procedure variables; drawing code calls only through them.
+#pragma once
+
+#include <cstdint>
+
+#include "trevix/foundation/vxTypes.h"
+
+namespace trevix {
+
+using TblendPixelProc = void (*)(Tcolor32 f, Tcolor32& b);
+using TblendPixelRowProc = void (*)(const Tcolor32* s, Tcolor32* d, int32_t n);
+using TblendPixelScaledProc = void (*)(Tcolor32 f, Tcolor32& b, int32_t m);
+using TblendPixelRowScaledProc = void (*)(const Tcolor32* s, Tcolor32* d, int32_t n, int32_t m);
+using TmixColorsProc = Tcolor32 (*)(Tcolor32 x, Tcolor32 y, int32_t w);
+using TmixColors4Proc = Tcolor32 (*)(Tcolor32 c1, Tcolor32 c2, Tcolor32 c3, Tcolor32 c4, int32_t wx,
+                                     int32_t wy);
+
+// f over b by f's alpha: alpha 0 leaves b, alpha 255 copies f.
+extern TblendPixelProc blendPixel;
+// s[i] over d[i] for i = 0 .. n - 1; nothing for n <= 0.
+extern TblendPixelRowProc blendPixelRow;
+// f over b with f's alpha scaled by the master opacity m (0 .. 255); never a plain copy.
+extern TblendPixelScaledProc blendPixelScaled;
+extern TblendPixelRowScaledProc blendPixelRowScaled;
+// x * w + y * (256 - w) per channel (vector form) or x * w + y * (255 - w) rounded apart (plain).
+extern TmixColorsProc mixColors;
+// c1 with c2 and c3 with c4 by wx, then the two results by wy.
+extern TmixColors4Proc mixColors4;
+
+// One family of the six routines.
+struct TblendRoutines {
+    TblendPixelProc blendPixel;
+    TblendPixelRowProc blendPixelRow;
+    TblendPixelScaledProc blendPixelScaled;
+    TblendPixelRowScaledProc blendPixelRowScaled;
+    TmixColorsProc mixColors;
+    TmixColors4Proc mixColors4;
+};
+
+// The families. The vector ones are null where the build or the processor lacks them
+// (sse2BlendRoutines on non-x86 builds, avx2BlendRoutines without AVX2).
+const TblendRoutines& plainBlendRoutines();
+const TblendRoutines* sse2BlendRoutines();
+const TblendRoutines* avx2BlendRoutines();
+
+// One entry of the weight table: the weight eight times, for one aligned vector load.
+struct alignas(16) TalphaEntry {
+    uint16_t w[8];
+};
+
+// Coverage shaping for anti-aliased discs and lines: entry i = round(255 * (i / 255)^0.7).
+// Empty until initBlendUnit.
+extern TbyteArray gammaTable;
+// 256 entries; entry w holds w eight times. Null until initBlendUnit.
+extern const TalphaEntry* alphaTable;
+// Entry 128 of alphaTable, the rounding term of the vector routines.
+extern const TalphaEntry* roundingBias;
+
+// Start-up: tests the processor, builds both tables and binds the routines.
+void initBlendUnit();
+// Binds the six variables to the best family the processor test allowed.
+void selectBlendRoutines();
+// Binds the six variables to one family (tests and benchmarks compare the forms this way).
+void bindBlendRoutines(const TblendRoutines& routines);
+void buildGammaTable();
+void buildAlphaTable();
+// Shut-down: empties the gamma table and frees the weight table.
+void doneBlendUnit();
+
+// Whether the processor runs AVX2 code (and the system saves its registers); tested once.
+bool hasAvx2();
+
+}  // namespace trevix
