@@ -3,6 +3,7 @@
 #include "trevix/core/vxMainBase.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/core/vxUiTxtL.h"
+#include "trevix/foundation/vxFpuMode.h"
 
 #include "platform/appMutex.h"
 
@@ -23,9 +24,9 @@ void createAppMutex(TvxAppFrame& frame) {
 
 void appInit(TvxAppFrame& frame) {
     vx = nullptr;
-    // The application object also puts the number format of the run-time library back to the
-    // plain one (no thousands separator, no currency string). The floating-point mode keeps the
-    // process default: all arithmetic runs masked.
+    // The number format of the run-time library (no thousands separator, no currency string) is
+    // put back by the application object, which is made with the toolkit's locale.
+    defaultFpuControlWord();
     frame.configureApplication();
     const bool splash = !frame.startedMinimisedInactive();
     if (splash) frame.showSplash();
