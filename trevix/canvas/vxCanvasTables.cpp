@@ -1,5 +1,7 @@
 #include "trevix/canvas/vxCanvasTables.h"
 
+#include "trevix/canvas/vxCanvasVpr.h"
+
 #include <cmath>
 #include <mutex>
 
@@ -73,6 +75,7 @@ void doneCanvasTables() {
     edgeRamp.clear();
     gaussEdgeTable.clear();
     linePixelMatrix.clear();
+    freeSpanBuffers();
 }
 
 double pointDistance(double x1, double y1, double x2, double y2) {
