@@ -53,6 +53,9 @@ public:
     // A copy of a colour list as the clipboard content (kind 9); its text is rendered on demand
     // with colorListClipboardText.
     virtual void clipboardTakeColorList(std::unique_ptr<TvxColorList> copy);
+    // The resampling filter of scaled images, 0 to 4 (box, triangle, B-spline, Lanczos,
+    // Mitchell); 0 until the system object keeps the setting.
+    virtual uint8_t resampleFilter() const { return 0; }
 };
 
 // The installed system object, or the default one while none is installed.
