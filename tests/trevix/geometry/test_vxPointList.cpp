@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxFile.h"
 #include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/geometry/vxGeomBase.h"
 #include "trevix/geometry/vxGeomEllipse.h"
@@ -195,6 +197,214 @@ TEST(PointList, QuadraticAndArcAppenders) {
     appendArcFromEndpoints(arc, e);
     EXPECT_EQ(arc.count(), 13);
     EXPECT_NEAR(arc.lastX(), 10, 1e-12);
+}
+
+TEST(PointList, StorageStaysExactAndStreamsOnlyThePoints) {
+    TPs ps;
+    ps.add(1, 2);
+    ps.add(3, 4);
+    EXPECT_EQ(ps.capacity(), 2);
+    ps.addCubicBezier(TcoP{3, 4}, TcoP{10, 40}, TcoP{50, -30}, TcoP{60, 4}, 0, 10, false, true);
+    EXPECT_EQ(ps.delta(), 0);
+    EXPECT_EQ(ps.capacity(), ps.count());
+    ps.setClosed(true);
+    ps.addSection(0, ps.count(), 1, true);
+    ps.updateBounds(true, 2);
+
+    auto f = TvxFile::createMemory();
+    ps.writeTo(*f);
+    EXPECT_EQ(f->size(), 4 + 16 * ps.count());
+    TPs back;
+    back.setClosed(false);
+    f->rewind();
+    back.readFrom(*f);
+    ASSERT_EQ(back.count(), ps.count());
+    EXPECT_EQ(back.capacity(), ps.count());
+    EXPECT_EQ(back.lastX(), ps.lastX());
+    EXPECT_EQ(back.closedState, 1);  // not stored
+    EXPECT_TRUE(back.sections.empty());
+    EXPECT_FALSE(back.cachedBounds.valid);
+
+    // A count beyond the data raises and keeps what the list held.
+    auto g = TvxFile::createMemory();
+    g->writeInt32(1000);
+    g->writeDouble(1);
+    g->rewind();
+    EXPECT_THROW(back.readFrom(*g), TvxException);
+    EXPECT_EQ(back.count(), ps.count());
+}
+
+TEST(PointList, CopiesAndFigures) {
+    TPs ps;
+    for (int i = 0; i < 5; ++i) ps.add(i, 10 * i);
+    ps.setClosed(true);
+    ps.updateBounds(false, 0);
+    ps.closeFigure(1, true);
+    ps.closeFigure(1, false);  // all points covered: nothing more
+    EXPECT_EQ(ps.sections.size(), 1u);
+
+    TPs part, whole;
+    ps.copyRangeTo(part, 1, 3);
+    EXPECT_EQ(part.count(), 3);
+    EXPECT_EQ(part.firstX(), 1);
+    EXPECT_FALSE(part.cachedBounds.valid);  // only a whole copy takes the bounds
+    EXPECT_EQ(part.closedState, 0);
+    ps.copyTo(whole);
+    EXPECT_TRUE(whole.cachedBounds.valid);
+    EXPECT_EQ(whole.closedState, 2);
+    EXPECT_TRUE(whole.sections.empty());
+
+    ps.add(7, 7);
+    ps.add(8, 8);
+    ps.closeFigure(1, false);
+    TcoPointMatrix figures;
+    TboolArray closed;
+    ps.splitFigures(figures, closed);
+    ASSERT_EQ(figures.size(), 2u);
+    EXPECT_EQ(figures[0].size(), 5u);
+    EXPECT_EQ(figures[1].size(), 2u);
+    EXPECT_EQ(closed, (TboolArray{1, 0}));
+    TPsSection sec;
+    ps.sectionInfo(5, sec);
+    EXPECT_EQ(sec.count, 0);
+    TcoPointArray pts{{9, 9}};
+    ps.figurePoints(-1, pts);
+    EXPECT_TRUE(pts.empty());
+
+    TPs shared;
+    shared.setClosed(true);
+    shared.addSection(0, 1, 1, false);
+    shared.assignArray(TcoPointArray{{1, 1}, {2, 2}, {3, 3}}, 2);
+    EXPECT_EQ(shared.count(), 2);
+    EXPECT_EQ(shared.capacity(), 3);
+    EXPECT_EQ(shared.closedState, 0);
+    EXPECT_TRUE(shared.sections.empty());
+    shared.appendFrom(shared, 0, 2);  // from itself
+    EXPECT_EQ(shared.count(), 4);
+    EXPECT_EQ(shared.lastX(), 2);
+    shared.insertXY(0, -1, -1);
+    shared.setPointsAt(4, TcoPointArray{{5, 5}, {6, 6}, {7, 7}}, 2, 1);
+    EXPECT_EQ(shared.count(), 6);
+    EXPECT_EQ(shared.firstX(), -1);
+    EXPECT_EQ(shared.lastX(), 7);
+    shared.deleteLast();
+    EXPECT_EQ(shared.lastX(), 6);
+}
+
+TEST(PointList, EndsInOrder) {
+    struct Case {
+        TcoP first, last;
+        bool kinds[5];
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {{0, 0}, {1, 1}, {false, true, true, false, false}},
+        {{1, 1}, {1, 1}, {true, false, true, false, false}},
+        {{nan, nan}, {1, 1}, {true, true, true, true, false}},
+    };
+    for (const Case& c : cases) {
+        TPs ps;
+        ps.addPoint(c.first);
+        ps.addPoint(c.last);
+        for (int kind = 0; kind < 5; ++kind) EXPECT_EQ(ps.endsInOrder(kind), c.kinds[kind]) << kind;
+    }
+}
+
+TEST(PointList, BezierChains) {
+    const TcoPointArray chain{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {10, -10}, {20, -10}, {20, 0}, {99, 99}};
+    TPs open, closed;
+    open.addBezierChain(chain, 7, 0, 1, false);
+    closed.addBezierChain(chain, 7, 0, 1, true);
+    EXPECT_EQ(open.firstX(), 0);
+    EXPECT_EQ(open.lastX(), 20);
+    EXPECT_NEAR(open.lastY(), 0, 1e-6);
+    EXPECT_EQ(open.count(), closed.count() + 1);
+    // The anchor between the two pieces is on the list.
+    bool anchor = false;
+    for (int32_t i = 0; i < open.count(); ++i) anchor |= std::fabs(open.getX(i) - 10) < 1e-5 && std::fabs(open.getY(i)) < 1e-5;
+    EXPECT_TRUE(anchor);
+    TPs fromList;
+    TPs source;
+    source.appendFromArray(chain, 0, 7);
+    fromList.addBezierChainOf(source, 0, 1, false);
+    EXPECT_EQ(fromList.count(), open.count());
+}
+
+// The step count of an arc from the angle of its first point past the start.
+int32_t arcSteps(double v) {
+    TarcParams arc;
+    arc.end = M_PI / 2;
+    arc.rx = arc.ry = v / (0.15 * arc.end);
+    TPs ps;
+    ps.addEllipticArc(arc, 1, 0, 1, false, true);
+    return static_cast<int32_t>(std::lround(arc.end / std::atan2(ps.firstY(), ps.firstX())));
+}
+
+TEST(PointList, EllipticArcs) {
+    EXPECT_EQ(arcSteps(10), 40);
+    EXPECT_EQ(arcSteps(45), 60);
+    EXPECT_EQ(arcSteps(75), 75);
+
+    // Downward from the larger angle when the arc runs clockwise.
+    TarcParams arc;
+    arc.cx = 100, arc.cy = 50, arc.rx = 20, arc.ry = 10;
+    arc.start = 3 * M_PI / 2, arc.end = M_PI / 2;
+    TPs ps;
+    ps.addArc(arc, 0, 1, true, true);
+    EXPECT_NEAR(ps.firstX(), 100, 1e-6);
+    EXPECT_NEAR(ps.firstY(), 40, 1e-6);
+    EXPECT_NEAR(ps.lastY(), 60, 1e-6);
+    for (int32_t i = 0; i < ps.count(); ++i) EXPECT_LE(ps.getX(i), 100 + 1e-6);  // clockwise, through pi
+    EXPECT_EQ(ps.capacity(), ps.count());
+
+    // Rotated: the points lie on the rotated ellipse.
+    arc.rotation = 0.3;
+    TPs rot;
+    rot.addArc(arc, 0, 10, true, true);
+    for (int32_t i = 0; i < rot.count(); ++i) {
+        const double dx = rot.getX(i) - 100, dy = rot.getY(i) - 50;
+        const double u = std::cos(0.3) * dx + std::sin(0.3) * dy, v = -std::sin(0.3) * dx + std::cos(0.3) * dy;
+        EXPECT_NEAR(u * u / 400 + v * v / 100, 1, 1e-6);
+    }
+
+    // A whole turn is the whole ellipse, not an empty arc.
+    TarcParams full;
+    full.rx = full.ry = 100;
+    full.end = 2 * M_PI;
+    TPs circle;
+    circle.addArc(full, 0, 1, true, false);
+    EXPECT_GE(circle.count(), 40);
+    double minY = 0;
+    for (int32_t i = 0; i < circle.count(); ++i) minY = std::min(minY, circle.getY(i));
+    EXPECT_NEAR(minY, -100, 0.1);
+}
+
+TEST(PointList, CornerRounding) {
+    TPs ps;
+    ps.add(0, 0);
+    ps.add(10, 0);
+    ps.add(10, 10);
+    ps.roundCorners(2, 1);
+    ASSERT_GT(ps.count(), 4);
+    EXPECT_EQ(ps.getX(0), 0);
+    EXPECT_EQ(ps.getX(1), 8);
+    EXPECT_EQ(ps.getY(1), 1e-6);
+    EXPECT_NEAR(ps.getX(ps.count() - 2), 10, 1e-6);
+    EXPECT_NEAR(ps.getY(ps.count() - 2), 2, 1e-6);
+    EXPECT_EQ(ps.lastY(), 10);
+    // The curve stays within the corner's radius of its vertex and bends toward it.
+    for (int32_t i = 1; i < ps.count() - 1; ++i) EXPECT_LE(distanceXY(ps.getX(i), ps.getY(i), 10, 0), 2 + 1e-6);
+
+    // Nearly straight corners and short arms stay sharp; sections or two points: untouched.
+    TPs straight;
+    for (const TcoP& p : {TcoP{0, 0}, TcoP{10, 0}, TcoP{20, 0.5}, TcoP{21, 1.5}}) straight.addPoint(p);
+    straight.roundCorners(2, 1);
+    EXPECT_EQ(straight.count(), 4);
+    TPs sectioned;
+    for (const TcoP& p : {TcoP{0, 0}, TcoP{10, 0}, TcoP{10, 10}}) sectioned.addPoint(p);
+    sectioned.closeFigure(1, false);
+    sectioned.roundCorners(2, 1);
+    EXPECT_EQ(sectioned.count(), 3);
 }
 
 TEST(CurrentCanvas, DefaultsToOnePixelPerUnitAndRestores) {
