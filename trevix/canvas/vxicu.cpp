@@ -21,6 +21,7 @@ struct TtextIterators {
     std::unique_ptr<TbasicTextIterator> caret;
 
     ~TtextIterators() {
+        setSplitRunsHook(nullptr);
         run.reset();
         caret.reset();
         icuUnload();
@@ -33,6 +34,25 @@ TtextIterators& iterators() {
 }
 
 bool isIcuFailure(int32_t status) { return status > 0; }
+
+// The run split of the device text output, through runIterator.
+void splitWithRunIterator(bool underline, const char16_t* text, int32_t count, std::vector<uint16_t>& starts,
+                          std::vector<uint8_t>& kinds) {
+    TbasicTextIterator* it = iterators().run.get();
+    if (!it) {
+        starts.clear();
+        kinds.clear();
+        if (underline) {
+            starts.push_back(0);
+            kinds.push_back(runKindDirect);
+        }
+        return;
+    }
+    it->allInOneRun = underline;
+    it->splitIntoRuns(text, count);
+    starts = it->runStarts;
+    kinds = it->runKinds;
+}
 
 }  // namespace
 
@@ -204,14 +224,14 @@ bool TbasicTextIterator::clusterKindAt(int32_t pos, int32_t& runLength, uint8_t&
     if (runLength <= 0) return false;
     if (runLength == 1) {
         if (!isSymbolBlockChar(unitAt(pos))) return false;
-        kind = textRunDirect;
+        kind = runKindDirect;
         return true;
     }
     // One base with combining marks stays on the plain path.
     int32_t marks = 0;
     int32_t others = 0;
     for (int32_t i = pos; i < pos + runLength; ++i) (isCombiningMark(unitAt(i)) ? marks : others)++;
-    kind = (others == 1 && marks > 0) ? textRunPlain : textRunDirect;
+    kind = (others == 1 && marks > 0) ? runKindPlain : runKindDirect;
     return true;
 }
 
@@ -225,7 +245,7 @@ void TbasicTextIterator::splitIntoRuns(const char16_t* newText, int32_t count) {
     runStarts.clear();
     runKinds.clear();
     if (allInOneRun) {
-        appendRun(0, textRunDirect);
+        appendRun(0, runKindDirect);
         return;
     }
     setText(newText, count);
@@ -275,13 +295,13 @@ void TbasicTextIterator::splitIntoRuns(const char16_t* newText, int32_t count) {
         int32_t runLength;
         uint8_t kind = 0;
         if (!nextRunOfSameKind(sum, runLength, kind)) {
-            if (lastWasRun) appendRun(sum, textRunPlain);
+            if (lastWasRun) appendRun(sum, runKindPlain);
             lastWasRun = false;
             ++sum;
             continue;
         }
-        if (runLength == count && kind == textRunPlain) return;  // all plain: no list
-        if (runStarts.empty() && sum > 0) appendRun(0, textRunPlain);
+        if (runLength == count && kind == runKindPlain) return;  // all plain: no list
+        if (runStarts.empty() && sum > 0) appendRun(0, runKindPlain);
         appendRun(sum, kind);
         lastWasRun = true;
         sum += runLength;
@@ -438,11 +458,13 @@ bool createTextIterators(TtextIteratorClass cls) {
     if (!caret || !caret->isValid()) return false;
     t.run = std::move(run);
     t.caret = std::move(caret);
+    setSplitRunsHook(splitWithRunIterator);
     return true;
 }
 
 void freeTextIterators() {
     TtextIterators& t = iterators();
+    setSplitRunsHook(nullptr);
     t.run.reset();
     t.caret.reset();
     icuUnload();

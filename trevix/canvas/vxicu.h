@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "trevix/foundation/vxDeviceText.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
@@ -26,11 +27,6 @@ inline constexpr int32_t textIteratorCharacter = 0;
 inline constexpr int32_t textIteratorWord = 1;
 inline constexpr int32_t textIteratorLine = 2;
 inline constexpr int32_t textIteratorSentence = 3;
-
-// Run kinds of splitIntoRuns: 0 drawn with the plain text path, 1 through the direct path that
-// renders colour emoji and symbol glyphs.
-inline constexpr uint8_t textRunPlain = 0;
-inline constexpr uint8_t textRunDirect = 1;
 
 class TbasicTextIterator;
 
@@ -85,7 +81,8 @@ public:
 
     // setText, unless the text is the one set last (same pointer, length and content).
     void setTextIfChanged(const char16_t* text, int32_t length);
-    // Fills runStarts and runKinds for the text; an empty list means one plain run.
+    // Fills runStarts and runKinds (runKindPlain, runKindDirect) for the text; an empty list
+    // means one plain run.
     void splitIntoRuns(const char16_t* text, int32_t count);
 
     // The unit at i; 0 outside the text.
@@ -137,6 +134,7 @@ public:
 // Binds ICU from the program folder or the system and creates the two global iterators.
 void locateIcu(const std::string& folder, int32_t windowsVersionClass);
 // Creates runIterator and caretIterator of the class; false (and both null) when either is not valid.
+// While they exist, the device text output splits its texts with runIterator.
 bool createTextIterators(TtextIteratorClass cls);
 // Frees both iterators and unloads ICU.
 void freeTextIterators();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/deviceContext.h"
 #include "trevix/canvas/vxIcuApi.h"
 #include "trevix/foundation/tempFolder.h"
 
@@ -171,13 +172,13 @@ TEST_F(TextIterators, ClusterKinds) {
         EXPECT_EQ(len, 1);
         ASSERT_TRUE(it->clusterKindAt(1, len, kind)) << name;
         EXPECT_EQ(len, 2);
-        EXPECT_EQ(kind, textRunPlain);
+        EXPECT_EQ(kind, runKindPlain);
         ASSERT_TRUE(it->clusterKindAt(3, len, kind)) << name;
         EXPECT_EQ(len, 2);
-        EXPECT_EQ(kind, textRunDirect);
+        EXPECT_EQ(kind, runKindDirect);
         ASSERT_TRUE(it->clusterKindAt(5, len, kind)) << name;
         EXPECT_EQ(len, 1);
-        EXPECT_EQ(kind, textRunDirect);
+        EXPECT_EQ(kind, runKindDirect);
         EXPECT_FALSE(it->clusterKindAt(6, len, kind)) << name;
         EXPECT_EQ(len, 0);
     }
@@ -197,6 +198,25 @@ TEST_F(TextIterators, GlobalIteratorsNamesAndVersionWithIcu) {
     std::string version;
     icuVersionText(version);
     EXPECT_EQ(version.rfind("72", 0), 0u) << version;
+}
+
+TEST_F(TextIterators, DeviceTextOutputSplitsWithTheRunIterator) {
+    platform::DeviceContext dc;
+    const std::u16string s = u"a\u2764\uFE0F";
+    std::vector<uint16_t> starts;
+    std::vector<uint8_t> kinds;
+    splitIntoRuns(dc, s.data(), 3, starts, kinds);
+    EXPECT_EQ(starts, (std::vector<uint16_t>{0, 1}));
+    EXPECT_EQ(kinds, (std::vector<uint8_t>{0, 1}));
+    setTextUnderline(dc, true);
+    splitIntoRuns(dc, s.data(), 3, starts, kinds);
+    clearTextUnderline();
+    EXPECT_EQ(starts, (std::vector<uint16_t>{0}));
+    EXPECT_EQ(kinds, (std::vector<uint8_t>{1}));
+    // Without iterators the text output is left with no split.
+    freeTextIterators();
+    splitIntoRuns(dc, s.data(), 3, starts, kinds);
+    EXPECT_TRUE(starts.empty());
 }
 
 TEST_F(TextIterators, WithoutIcuTheBuiltInRulesServe) {
