@@ -1,5 +1,8 @@
 #include "trevix/foundation/vxSysBase.h"
 
+#include <climits>
+#include <cmath>
+
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxWChars.h"
@@ -21,6 +24,13 @@ void TvxSysBase::clipboardTakeUnicodeText(std::unique_ptr<TwChars>) {}
 void TvxSysBase::clipboardPutStream(std::unique_ptr<TMemoryStream>, uint32_t) {}
 
 void TvxSysBase::clipboardTakeColorList(std::unique_ptr<TvxColorList>) {}
+
+int32_t TvxSysBase::toScreenPx(double length) const {
+    const double px = std::nearbyint(length / unitsPerScreenPx());
+    if (!(px > INT32_MIN))
+        return px < 0 ? INT32_MIN : 0;  // NaN counts as 0
+    return px < INT32_MAX ? static_cast<int32_t>(px) : INT32_MAX;
+}
 
 TvxSysBase& vxSys() {
     return installedSys ? *installedSys : defaultSys;
