@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "trevix/foundation/vxColors.h"
+#include "trevix/foundation/vxFontList.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxWChars.h"
 
@@ -31,6 +32,25 @@ int32_t TvxSysBase::toScreenPx(double length) const {
         return px < 0 ? INT32_MIN : 0;  // NaN counts as 0
     return px < INT32_MAX ? static_cast<int32_t>(px) : INT32_MAX;
 }
+
+    return static_cast<int32_t>(std::nearbyint(length / unitsPerScreenPx()));
+}
+
+int32_t TvxSysBase::fontFlagsOfName(const std::string& name) {
+    return installedFontFlags(installedFonts.get(), name);
+}
+
+bool TvxSysBase::fontAscentDescent(const TvxFont&, int32_t& ascent, int32_t& descent) {
+    ascent = 0;
+    descent = 0;
+    return false;
+}
+
+Tdib32Data* TvxSysBase::acquireTexture(const std::string&) { return nullptr; }
+
+void TvxSysBase::releaseTexture(Tdib32Data*& bitmap) { bitmap = nullptr; }
+
+bool TvxSysBase::isLibraryTexture(const Tdib32Data*) const { return false; }
 
 TvxSysBase& vxSys() {
     return installedSys ? *installedSys : defaultSys;
