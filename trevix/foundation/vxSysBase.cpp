@@ -33,9 +33,6 @@ int32_t TvxSysBase::toScreenPx(double length) const {
     return px < INT32_MAX ? static_cast<int32_t>(px) : INT32_MAX;
 }
 
-    return static_cast<int32_t>(std::nearbyint(length / unitsPerScreenPx()));
-}
-
 int32_t TvxSysBase::fontFlagsOfName(const std::string& name) {
     return installedFontFlags(installedFonts.get(), name);
 }

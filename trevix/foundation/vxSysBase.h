@@ -55,12 +55,6 @@ public:
     virtual void clipboardPutStream(std::unique_ptr<TMemoryStream> stream, uint32_t format);
     // The width of the primary screen in pixels; 0 while it is not known.
     virtual int32_t screenWidth() const { return 0; }
-    // Doc units per screen pixel: the units per inch over the screen's pixels per inch; 96 pixels
-    // per inch while the screen is not known.
-    virtual double unitsPerScreenPx() const { return unitsPerInch / 96.0; }
-    // A length in doc units as whole screen pixels at 100 %, rounded to the nearest (ties to
-    // even) and held within the int32 range.
-    int32_t toScreenPx(double length) const;
     // A copy of a colour list as the clipboard content (kind 9); its text is rendered on demand
     // with colorListClipboardText.
     virtual void clipboardTakeColorList(std::unique_ptr<TvxColorList> copy);
@@ -69,7 +63,8 @@ public:
     // World units of one screen pixel: the units per inch over the screen's pixels per inch
     // (96 while no screen is known).
     virtual double unitsPerScreenPx() const { return unitsPerInch / 96.0; }
-    // A length in doc units as whole screen pixels, rounded to the nearest integer.
+    // A length in doc units as whole screen pixels, rounded to the nearest integer (ties to
+    // even) and held within the int32 range.
     int32_t toScreenPx(double length) const;
 
     // ---- fonts
