@@ -84,6 +84,8 @@ void TvxCanvasBase::appendArc(TPs& points, const TcoP& centre, double rx, double
     const double step = ccw ? sweep / n : -sweep / n;
     const double d = deviceLenToLocal(2);
     const int32_t before = points.count();
+    // Room for every point at once; setting the growth back to 0 trims what was not used.
+    points.setDelta(n + 1);
     TcoP last{};
     for (int32_t k = 0; k <= n; ++k) {
         const double a = start + k * step;
@@ -99,6 +101,7 @@ void TvxCanvasBase::appendArc(TPs& points, const TcoP& centre, double rx, double
     }
     if (points.count() == before)
         points.addPoint(centre);
+    points.setDelta(0);
 }
 
 void TvxCanvasBase::appendCornerArc(TPs& points, int32_t cornerCode, bool ccw, double rx, double ry,
