@@ -1,6 +1,7 @@
 #include "trevix/canvas/vxCanvasTables.h"
 
 #include "trevix/canvas/vxCanvasVpr.h"
+#include "trevix/canvas/vxSignal.h"
 
 #include <cmath>
 #include <mutex>
@@ -13,6 +14,7 @@ TbyteArray edgeRamp;
 TbyteArray gaussEdgeTable;
 TLinePixelMatrix linePixelMatrix;
 uint16_t linePixelGeneration = 0;
+std::unique_ptr<TSL> spareSignal;
 
 namespace {
 
@@ -68,6 +70,7 @@ void initCanvasTables() {
     buildGaussEdgeTable();
     linePixelMatrix.clear();
     linePixelGeneration = 1;
+    spareSignal = std::make_unique<TSL>(nullptr);
 }
 
 void doneCanvasTables() {
@@ -75,6 +78,7 @@ void doneCanvasTables() {
     edgeRamp.clear();
     gaussEdgeTable.clear();
     linePixelMatrix.clear();
+    spareSignal.reset();
     freeSpanBuffers();
 }
 

@@ -113,14 +113,17 @@ TEST(PixFaceList, FillRulesOnBothRoutes) {
     }
 }
 
+// Under both rules, also where sub-polygons overlap and their spans meet.
 TEST(PixFaceList, TranslucentCrispFillBlendsEachPixelOnce) {
-    TtestCanvas canvas(24, 24, 0xFF000000);
-    TpixFaceList faces(canvas);
-    faces.setPolygons({{{3, 2}, {20, 5}, {12, 21}, {2, 14}}, box(8, 8, 14, 13)}, {1, 1});
-    faces.fill(TfaceFill{2, 0x80FFFFFF, nullptr}, TpixFaceList::frAlternate, false);
-    for (Tcolor32 c : canvas.memory)  // black, or white blended over it once
-        ASSERT_TRUE(c == 0xFF000000u || (c & 0xFF) == 0x80) << std::hex << c;
-    EXPECT_EQ(canvas.at(11, 10), 0xFF000000u);  // the hole
+    for (uint8_t rule : {TpixFaceList::frAlternate, TpixFaceList::frWinding}) {
+        TtestCanvas canvas(24, 24, 0xFF000000);
+        TpixFaceList faces(canvas);
+        faces.setPolygons({{{3, 2}, {20, 5}, {12, 21}, {2, 14}}, box(8, 8, 14, 13), box(10, 3, 22, 9)}, {1, 1, 1});
+        faces.fill(TfaceFill{2, 0x80FFFFFF, nullptr}, rule, false);
+        for (Tcolor32 c : canvas.memory)  // black, or white blended over it once
+            ASSERT_TRUE(c == 0xFF000000u || (c & 0xFF) == 0x80) << std::hex << c << " rule " << int(rule);
+        EXPECT_EQ(canvas.at(11, 10), rule == TpixFaceList::frAlternate ? 0xFF000000u : 0xC0808080u);
+    }
 }
 
 TEST(PixFaceList, FillKindsAndFillers) {
