@@ -308,7 +308,10 @@ const TblendRoutines* avx2BlendRoutines() {
 
 bool hasAvx2() {
 #ifdef TREVIX_BLEND_X86
-    static const bool answer = __builtin_cpu_supports("avx2");
+    static const bool answer = [] {
+        __builtin_cpu_init();  // the answer may be wanted before the run-time has set it up
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
     return answer;
 #else
     return false;

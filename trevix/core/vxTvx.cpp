@@ -3,8 +3,14 @@
 // Sections that later parts of the program bring are named in place, so that the order stays
 // visible where they are added.
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxFastMath.h"
 
 #include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxCfgFile.h"
+#include "trevix/core/vxMainBase.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxFileHooks.h"
+#include "trevix/foundation/vxFiles.h"
 
 namespace trevix {
 
@@ -16,6 +22,7 @@ Tvx::Tvx(TvxAppFrame& frame) : frame_(frame) {
     newerDocsRefused = 0;
     stopping = false;
 
+    initReport();
     // power handling: nothing to initialise
     // fonts, colour names, icon library, texture library, history, timers, clipboard, printing
     integrationType = 0;
@@ -29,16 +36,33 @@ Tvx::~Tvx() {
     // library, clipboard (object clipboard freed, window hook removed), printing, an empty step,
     // document library, the empty section, deferred-free list, window and view settings,
     // mailbox, visible-ids list, equations and converters
+    presetCfg.reset();
+    cfg.reset();
+    try {
+        doneLog();
+    } catch (...) {
+        // a log that cannot be finished is left as it is
+    }
+    setFileFailureHooks({});
     if (&vxSys() == this) setVxSys(nullptr);
 }
 
 bool Tvx::start() {
     try {
+        selectFastTruncation();
+        findSharedDir();
+        checkElementsDir();
+        findUserDir();
+        makeTempDir();
+        startLog();
         // deferred-free list, power handling, cursors, fonts, colours, icon library, texture
         // library, history, timers and auto-scroll timers, clipboard, printing, equations and
         // converters
-            // window and view settings (they reset the update lock), document library, the empty
-        // section, mailbox, visible-ids list
+        integrationStart();
+        // window and view settings: their start resets the update lock
+        resetUpdateLock();
+        // document library, the empty section, mailbox, visible-ids list
+        if (fileExists(installedMarkerPath())) deleteFile(installedMarkerPath());
         return true;
     } catch (...) {
         return false;
@@ -47,9 +71,11 @@ bool Tvx::start() {
 
 void Tvx::stop() {
     stopping = true;
+    if (cfg) cfg->beginWrite();
     std::exception_ptr failure;
     try {
         // clipboard settings
+        integrationStop();
         try {
             frame_.closeSecondaryWindows();
         } catch (...) {
@@ -62,6 +88,9 @@ void Tvx::stop() {
     } catch (...) {
         failure = std::current_exception();
     }
+    if (cfg) cfg->endWrite();
+    if (presetCfg) presetCfg->close();
+    if (cfg && presetCfg) copyFile(cfgPath(), presetCfgPath());
     if (failure) std::rethrow_exception(failure);
 }
 

@@ -8,7 +8,6 @@
 
 #include "trevix/foundation/vxSysBase.h"
 
-#include "trevix/core/vxCfgFile.h"
 
 #include <bitset>
 #include <cstdint>
@@ -116,6 +115,11 @@ public:
     std::string libraryFolder(int n) const;
     static constexpr int libraryFolderCount = 20;
     std::string embFocsDir() const;
+    // The library file of a doc in the current library folder.
+    std::string libDocPath(const std::string& id) const;
+    // The file of a doc: the current library folder first, then the others; empty when none.
+    std::string findDocFile(const std::string& id) const;
+    bool docFileExists(const std::string& id) const { return !findDocFile(id).empty(); }
     std::string imgLeavesDir() const;
     std::string delLibFocsDir() const;
     std::string nLinesDir() const;
@@ -167,7 +171,7 @@ private:
 
     TvxAppFrame& frame_;
     std::unique_ptr<TvxTrackList> tracks_;
-    // LOGFILE
+    std::unique_ptr<TvxFile> log_;
 };
 
 // The system object; nullptr before its creation and after its destruction.

@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "trevix/foundation/vxNumText.h"
+#include "trevix/foundation/stringList.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxUnicode.h"
 
@@ -230,6 +231,12 @@ std::string removeChar(const std::string& s, char c) {
     for (char x : s)
         if (x != c) r.push_back(x);
     return r;
+}
+
+std::unique_ptr<TStringList> stringListOfText(const std::string& s) {
+    auto list = std::make_unique<TStringList>();
+    list->setText(s);
+    return list;
 }
 
 std::string trimBlanks(const std::string& s) { return trimmed(s); }

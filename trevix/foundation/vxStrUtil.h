@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "trevix/foundation/vxTypes.h"
@@ -13,6 +14,7 @@
 namespace trevix {
 
 class TMemoryStream;
+class TStringList;
 
 // ---- characters and hex ----
 
@@ -44,6 +46,8 @@ std::string stringOfChar(char c, int32_t n);
 // Padded with spaces or cut to exactly n bytes.
 std::string fitWidth(const std::string& s, int32_t n);
 std::string removeChar(const std::string& s, char c);
+// A new string list holding the lines of s.
+std::unique_ptr<TStringList> stringListOfText(const std::string& s);
 std::string trimBlanks(const std::string& s);
 std::u16string trimBlanks(const std::u16string& s);
 // Splits at the first c; without c, left is the whole text, right empty and the result false.

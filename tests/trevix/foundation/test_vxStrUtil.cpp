@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "trevix/foundation/stringList.h"
 #include "trevix/foundation/vxNumText.h"
 #include "trevix/foundation/vxStream.h"
 
@@ -55,6 +56,12 @@ TEST(StrUtil, Shaping) {
     EXPECT_EQ(removeChar("a,b,,c", ','), "abc");
     EXPECT_EQ(properCase("hELLO wORLD-wide o'neil (x)"), "Hello World-Wide O'Neil (X)");
     EXPECT_EQ(properCase("\xC3\xA9t\xC3\x89"), "\xC3\x89t\xC3\xA9");  // éTÉ -> Été
+}
+
+TEST(StrUtil, StringListOfText) {
+    const auto list = stringListOfText("a\r\nb\n");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->get(1), "b");
 }
 
 TEST(StrUtil, SplitAtChar) {

@@ -1,0 +1,237 @@
+// Anti-aliased fills and strokes into a 1024 x 1024 ARGB buffer: our coverage rasteriser beside
+// Cairo's image surface, drawing the same paths with the same colours. At the end each scene's
+// time is printed as a ratio to Cairo's (below 1: we are faster).
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "trevix/canvas/vxBlend.h"
+#include "trevix/canvas/vxCanvasVpr.h"
+#include "trevix/canvas/vxLineJoins.h"
+
+namespace {
+
+using namespace trevix;
+
+constexpr int32_t side = 1024;
+
+struct Tshape {
+    TfloatPolyPolygon polygons;  // what our renderer fills (strokes: their outlines)
+    TfloatPolyPolygon paths;     // what Cairo fills or strokes
+    Tcolor32 colour = 0;
+    bool evenOdd = false;
+    double strokeWidth = 0;      // 0: a fill
+    bool closed = false;
+    uint8_t join = 0;            // TLineJoins kinds: 0 clipped miter, 1 round, 2 miter
+    TcoPointArray line;          // a stroke's points; its outline is built inside the timing
+};
+
+struct Tscene {
+    std::vector<Tshape> shapes;
+};
+
+Tcolor32 randomColour(std::mt19937& rng, bool translucent) {
+    const Tcolor32 alpha = translucent ? 0x60u + (rng() % 0x80u) : 0xFFu;
+    return (alpha << 24) | (rng() & 0x00FFFFFFu);
+}
+
+Tscene randomPolygons() {
+    Tscene s;
+    std::mt19937 rng(1);
+    std::uniform_real_distribution<float> pos(-40.0f, side + 40.0f), size(10.0f, 160.0f), unit(0.0f, 1.0f);
+    for (int i = 0; i < 300; ++i) {
+        const float cx = pos(rng), cy = pos(rng), r = size(rng);
+        const int n = 3 + int(rng() % 8);
+        TfloatPolygon p;
+        for (int k = 0; k < n; ++k) {
+            const float a = 6.2831853f * unit(rng), d = r * (0.3f + 0.7f * unit(rng));
+            p.push_back({cx + d * std::cos(a), cy + d * std::sin(a)});
+        }
+        Tshape sh;
+        sh.polygons = {p};
+        sh.paths = {p};
+        sh.colour = randomColour(rng, i % 2 == 0);
+        sh.evenOdd = i % 3 == 0;
+        s.shapes.push_back(sh);
+    }
+    return s;
+}
+
+Tscene star(bool evenOdd) {
+    // A 31-point star drawn in one line (each point joined to the one 11 ahead): it crosses
+    // itself everywhere, the two fill rules differ.
+    TfloatPolygon p;
+    const int n = 31;
+    for (int k = 0; k < n; ++k) {
+        const double a = 2 * M_PI * (k * 11 % n) / n;
+        p.push_back({float(512 + 500 * std::cos(a)), float(512 + 500 * std::sin(a))});
+    }
+    Tshape sh;
+    sh.polygons = {p};
+    sh.paths = {p};
+    sh.colour = 0xC0206080;
+    sh.evenOdd = evenOdd;
+    Tscene s;
+    s.shapes = {sh};
+    return s;
+}
+
+// The outline of a stroke as our face list fills it: the right side forward and the left side
+// back for an open line; both sides as two rings for a closed one.
+TfloatPolyPolygon strokeOutline(const TcoPointArray& points, double width, bool closed, uint8_t join) {
+    TLineJoins joins;
+    joins.width = width;
+    joins.endMode = closed ? 2 : 0;
+    joins.joinKind = join;
+    joins.setPoints(points.data(), int32_t(points.size()));
+    TcoPointArray left, right;
+    joins.rightOutline(right);
+    joins.leftOutline(true, left);
+    auto toFloat = [](const TcoPointArray& a) {
+        TfloatPolygon f;
+        for (const TcoP& p : a)
+            f.push_back({float(p.x + 0.5), float(p.y + 0.5)});
+        return f;
+    };
+    if (closed)
+        return {toFloat(right), toFloat(left)};
+    TfloatPolygon ring = toFloat(right);
+    const TfloatPolygon back = toFloat(left);
+    ring.insert(ring.end(), back.begin(), back.end());
+    return {ring};
+}
+
+Tscene polylines(double width) {
+    Tscene s;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> pos(20.0, side - 20.0);
+    for (int i = 0; i < 12; ++i) {
+        TcoPointArray pts;
+        for (int k = 0; k < 40; ++k)
+            pts.push_back({pos(rng), pos(rng)});
+        Tshape sh;
+        sh.strokeWidth = width;
+        sh.join = uint8_t(i % 3);
+        sh.colour = randomColour(rng, i % 2 == 1);
+        sh.line = pts;
+        TfloatPolygon path;
+        for (const TcoP& p : pts)
+            path.push_back({float(p.x + 0.5), float(p.y + 0.5)});
+        sh.paths = {path};
+        s.shapes.push_back(sh);
+    }
+    return s;
+}
+
+const Tscene& sceneOf(int index) {
+    static const std::vector<Tscene> scenes = [] {
+        initBlendUnit();
+        return std::vector<Tscene>{randomPolygons(), star(false), star(true), polylines(12), polylines(1.5)};
+    }();
+    return scenes[size_t(index)];
+}
+
+const char* const sceneNames[] = {"polygons", "star_nonzero", "star_evenodd", "polylines_thick", "polylines_thin"};
+
+void BM_Trevix(benchmark::State& state) {
+    const Tscene& scene = sceneOf(int(state.range(0)));
+    std::vector<Tcolor32> memory(size_t(side) * side, 0xFFFFFFFF);
+    TdibPixels dib{memory.data(), side, side, side, TRect{0, 0, side - 1, side - 1}};
+    for (auto _ : state) {
+        for (const Tshape& sh : scene.shapes) {
+            TPolygonRenderer32 r(dib);
+            r.setFillMode(sh.evenOdd && sh.strokeWidth == 0 ? TPolygonRenderer32::fmEvenOdd
+                                                            : TPolygonRenderer32::fmNonZero);
+            r.setColor(sh.colour);
+            if (sh.strokeWidth > 0)
+                r.render(strokeOutline(sh.line, sh.strokeWidth, sh.closed, sh.join));
+            else
+                r.render(sh.polygons);
+        }
+        benchmark::DoNotOptimize(memory.data());
+    }
+    state.SetLabel(sceneNames[state.range(0)]);
+}
+
+void BM_Cairo(benchmark::State& state) {
+    const Tscene& scene = sceneOf(int(state.range(0)));
+    std::vector<Tcolor32> memory(size_t(side) * side, 0xFFFFFFFF);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(memory.data()), CAIRO_FORMAT_ARGB32, side, side, side * 4);
+    cairo_t* cr = cairo_create(surface);
+    for (auto _ : state) {
+        for (const Tshape& sh : scene.shapes) {
+            const Tcolor32 c = sh.colour;
+            cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+                                  (c >> 24) / 255.0);
+            for (const TfloatPolygon& p : sh.paths) {
+                cairo_move_to(cr, p[0].x, p[0].y);
+                for (size_t k = 1; k < p.size(); ++k)
+                    cairo_line_to(cr, p[k].x, p[k].y);
+                if (sh.strokeWidth == 0 || sh.closed)
+                    cairo_close_path(cr);
+            }
+            if (sh.strokeWidth == 0) {
+                cairo_set_fill_rule(cr, sh.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+                cairo_fill(cr);
+            } else {
+                cairo_set_line_width(cr, sh.strokeWidth);
+                cairo_set_line_join(cr, sh.join == 1 ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
+                cairo_set_miter_limit(cr, sh.join == 0 ? 1.414 : 10.0);
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+                cairo_stroke(cr);
+            }
+        }
+        cairo_surface_flush(surface);
+        benchmark::DoNotOptimize(memory.data());
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    state.SetLabel(sceneNames[state.range(0)]);
+}
+
+BENCHMARK(BM_Trevix)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cairo)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// Prints, after the usual table, each scene's time over Cairo's.
+class TratioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            const std::string name = run.benchmark_name();
+            const bool ours = name.rfind("BM_Trevix", 0) == 0;
+            (ours ? trevix_ : cairo_)[run.report_label] = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\nTime relative to Cairo (below 1: faster):\n");
+        for (const auto& [label, t] : trevix_) {
+            const auto c = cairo_.find(label);
+            if (c != cairo_.end() && c->second > 0)
+                std::printf("  %-18s %6.2f\n", label.c_str(), t / c->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> trevix_, cairo_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    TratioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

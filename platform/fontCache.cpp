@@ -1,0 +1,357 @@
+#include "platform/fontCache.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+bool shapingOn = true;
+
+constexpr size_t maxInstances = 24;
+
+std::string utf8Of(const std::u16string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        int32_t units = 1;
+        uint32_t c = codePointAt(s.data(), static_cast<int32_t>(s.size()), static_cast<int32_t>(i), units);
+        i += static_cast<size_t>(units - 1);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// x * num / den rounded up, for metrics that must hold the whole glyph.
+int32_t scaleUp(int64_t x, int64_t num, int64_t den) {
+    if (den <= 0) return 0;
+    return static_cast<int32_t>(std::ceil(static_cast<double>(x) * num / den));
+}
+
+int32_t scaleRound(int64_t x, int64_t num, int64_t den) {
+    if (den <= 0) return 0;
+    return static_cast<int32_t>(std::lround(static_cast<double>(x) * num / den));
+}
+
+// What fontconfig made of a logical font (less its height).
+struct Match {
+    std::string file;
+    int32_t index = 0;
+    bool embolden = false;
+    bool oblique = false;
+    FT_Matrix matrix{0x10000, 0, 0, 0x10000};
+};
+
+}  // namespace
+
+uint32_t codePointAt(const char16_t* text, int32_t count, int32_t i, int32_t& units) {
+    units = 1;
+    char16_t u = text[i];
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < count) {
+        char16_t v = text[i + 1];
+        if (v >= 0xDC00 && v < 0xE000) {
+            units = 2;
+            return 0x10000 + ((uint32_t(u) - 0xD800) << 10) + (uint32_t(v) - 0xDC00);
+        }
+    }
+    return u;
+}
+
+bool shapingEnabled() { return shapingOn; }
+void setShapingEnabled(bool on) { shapingOn = on; }
+
+// ---- FontInstance ------------------------------------------------------------------------------
+
+FontInstance::FontInstance(FT_Face face, int32_t emPixels, bool embolden)
+    : face_(face), emPixels_(emPixels), embolden_(embolden) {
+    if (FT_IS_SCALABLE(face_)) {
+        FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(std::max(emPixels_, 1)));
+    } else if (face_->num_fixed_sizes > 0) {
+        // A bitmap face: the strike nearest to the height asked.
+        int best = 0;
+        for (int i = 1; i < face_->num_fixed_sizes; ++i) {
+            if (std::abs(face_->available_sizes[i].height - emPixels_) <
+                std::abs(face_->available_sizes[best].height - emPixels_))
+                best = i;
+        }
+        FT_Select_Size(face_, best);
+    }
+    if (face_->family_name) familyName_ = face_->family_name;
+    hbFont_ = hb_ft_font_create_referenced(face_);
+    hb_ft_font_set_load_flags(hbFont_, FT_LOAD_DEFAULT);
+
+    // The cell: the Windows metrics of the OS/2 table when the font has them, as the program's
+    // measurements of line heights expect; else the face's own ascender and descender.
+    TextMetrics& m = textMetrics_;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+    const int64_t upem = face_->units_per_EM;
+    if (FT_IS_SCALABLE(face_) && os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+        m.ascent = scaleUp(os2->usWinAscent, emPixels_, upem);
+        m.descent = scaleUp(os2->usWinDescent, emPixels_, upem);
+        m.averageCharWidth = scaleRound(os2->xAvgCharWidth, emPixels_, upem);
+        m.weight = os2->usWeightClass;
+    } else {
+        m.ascent = static_cast<int32_t>((face_->size->metrics.ascender + 63) >> 6);
+        m.descent = static_cast<int32_t>((-face_->size->metrics.descender + 63) >> 6);
+        m.averageCharWidth = static_cast<int32_t>((face_->size->metrics.max_advance + 32) >> 6) / 2;
+        m.weight = (face_->style_flags & FT_STYLE_FLAG_BOLD) ? fontWeightBold : fontWeightNormal;
+    }
+    if (embolden_) m.weight = fontWeightBold;
+    m.height = m.ascent + m.descent;
+    m.internalLeading = std::max(0, m.height - emPixels_);
+}
+
+FontInstance::~FontInstance() {
+    if (hbFont_) hb_font_destroy(hbFont_);  // releases its reference to the face
+    FT_Done_Face(face_);
+}
+
+bool FontInstance::scalable() const { return FT_IS_SCALABLE(face_); }
+
+bool FontInstance::outlineMetrics(OutlineMetrics& m) const {
+    if (!FT_IS_SCALABLE(face_)) return false;
+    const int64_t upem = face_->units_per_EM;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+    m = OutlineMetrics{};
+    m.emSquare = static_cast<int32_t>(upem);
+    if (os2 && os2->version != 0xFFFF) {
+        m.ascent = scaleRound(os2->sTypoAscender, emPixels_, upem);
+        m.descent = scaleRound(os2->sTypoDescender, emPixels_, upem);
+        m.lineGap = scaleRound(os2->sTypoLineGap, emPixels_, upem);
+        m.strikeoutPosition = scaleRound(os2->yStrikeoutPosition, emPixels_, upem);
+        m.strikeoutSize = scaleRound(os2->yStrikeoutSize, emPixels_, upem);
+    } else {
+        m.ascent = scaleRound(face_->ascender, emPixels_, upem);
+        m.descent = scaleRound(face_->descender, emPixels_, upem);
+        m.lineGap = scaleRound(face_->height - face_->ascender + face_->descender, emPixels_, upem);
+        m.strikeoutPosition = m.ascent / 3;
+        m.strikeoutSize = scaleRound(face_->underline_thickness, emPixels_, upem);
+    }
+    m.underlinePosition = scaleRound(face_->underline_position, emPixels_, upem);
+    m.underlineSize = scaleRound(face_->underline_thickness, emPixels_, upem);
+    return true;
+}
+
+uint32_t FontInstance::glyphOf(uint32_t codePoint) const { return FT_Get_Char_Index(face_, codePoint); }
+
+int32_t FontInstance::glyphAdvance(uint32_t glyph) const {
+    if (FT_Load_Glyph(face_, glyph, FT_LOAD_DEFAULT) != 0) return 0;
+    return static_cast<int32_t>(face_->glyph->advance.x);
+}
+
+bool FontInstance::shape(const char16_t* text, int32_t count, std::vector<ShapedGlyph>& glyphs) const {
+    glyphs.clear();
+    if (!shapingOn || !hbFont_) return false;
+    if (count <= 0) return true;
+    hb_buffer_t* buffer = hb_buffer_create();
+    if (!hb_buffer_allocation_successful(buffer)) {
+        hb_buffer_destroy(buffer);
+        return false;
+    }
+    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text), count, 0, count);
+    hb_buffer_guess_segment_properties(buffer);
+    // Invisible format characters keep the glyphs the font gives them, so that a test for a
+    // real glyph sees what the font holds.
+    hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_PRESERVE_DEFAULT_IGNORABLES);
+    static const hb_feature_t features[] = {
+        {HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    };
+    hb_shape(hbFont_, buffer, features, 3);
+    unsigned int n = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &n);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &n);
+    glyphs.resize(n);
+    for (unsigned int i = 0; i < n; ++i) {
+        glyphs[i].glyph = info[i].codepoint;
+        glyphs[i].cluster = info[i].cluster;
+        glyphs[i].advance = pos[i].x_advance;
+        glyphs[i].xOffset = pos[i].x_offset;
+        glyphs[i].yOffset = pos[i].y_offset;
+    }
+    hb_buffer_destroy(buffer);
+    return true;
+}
+
+void FontInstance::setGlyphTransform(long xx, long xy, long yx, long yy) {
+    // The product (given) x (slant): the slant applies to the upright glyph first.
+    const long* s = slant_;
+    FT_Matrix m;
+    m.xx = FT_MulFix(xx, s[0]) + FT_MulFix(xy, s[2]);
+    m.xy = FT_MulFix(xx, s[1]) + FT_MulFix(xy, s[3]);
+    m.yx = FT_MulFix(yx, s[0]) + FT_MulFix(yy, s[2]);
+    m.yy = FT_MulFix(yx, s[1]) + FT_MulFix(yy, s[3]);
+    FT_Set_Transform(face_, &m, nullptr);
+}
+
+// ---- FontCache ---------------------------------------------------------------------------------
+
+struct FontCache::Entry {
+    LogFont font;
+    Match match;
+    std::unique_ptr<FontInstance> instance;  // null until the font is first drawn or measured
+};
+
+FontCache::FontCache() {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) == 0) library_ = library;
+}
+
+FontCache::~FontCache() {
+    entries_.clear();
+    if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
+}
+
+FontCache& FontCache::instance() {
+    static FontCache cache;
+    return cache;
+}
+
+void FontCache::clear() { entries_.clear(); }
+
+namespace {
+
+bool fontconfigMatch(const LogFont& font, Match& match) {
+    static FcConfig* config = nullptr;
+    if (!config) {
+        config = FcInitLoadConfigAndFonts();
+        if (!config) return false;
+    }
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return false;
+    std::string family = utf8Of(font.faceName);
+    if (family.empty()) family = "Arial";
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    int weight = font.weight <= 0 ? fontWeightNormal : std::clamp(font.weight, 1, 1000);
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+    FcPatternAddInteger(pattern, FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(config, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!found) return false;
+    FcChar8* file = nullptr;
+    bool ok = FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file;
+    if (ok) {
+        match.file = reinterpret_cast<const char*>(file);
+        int index = 0;
+        FcPatternGetInteger(found, FC_INDEX, 0, &index);
+        match.index = index;
+        FcBool embolden = FcFalse;
+        FcPatternGetBool(found, FC_EMBOLDEN, 0, &embolden);
+        match.embolden = embolden;
+        FcMatrix* m = nullptr;
+        if (FcPatternGetMatrix(found, FC_MATRIX, 0, &m) == FcResultMatch && m) {
+            match.matrix.xx = static_cast<FT_Fixed>(m->xx * 0x10000);
+            match.matrix.xy = static_cast<FT_Fixed>(m->xy * 0x10000);
+            match.matrix.yx = static_cast<FT_Fixed>(m->yx * 0x10000);
+            match.matrix.yy = static_cast<FT_Fixed>(m->yy * 0x10000);
+            match.oblique = m->xy != 0 || m->yx != 0;
+        }
+    }
+    FcPatternDestroy(found);
+    return ok;
+}
+
+// The font less its height: the key under which a match is kept.
+bool sameFace(const LogFont& a, const LogFont& b) {
+    return a.faceName == b.faceName && a.weight == b.weight && a.italic == b.italic && a.charSet == b.charSet;
+}
+
+// The em height in pixels of a logical font in a face.
+int32_t emPixelsOf(const LogFont& font, FT_Face face) {
+    if (font.height < 0) return -font.height;
+    if (font.height == 0) return defaultFontEmHeight;
+    // A cell height: the em is the part of it that the face's Windows metrics leave.
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    int64_t cell = 0;
+    if (os2 && os2->version != 0xFFFF) cell = os2->usWinAscent + os2->usWinDescent;
+    if (cell <= 0) cell = face->ascender - face->descender;
+    if (cell <= 0 || face->units_per_EM == 0) return font.height;
+    return std::max(1, scaleRound(font.height, face->units_per_EM, cell));
+}
+
+}  // namespace
+
+bool FontCache::matchFile(const LogFont& font, std::string& file, int32_t& index) {
+    for (const auto& e : entries_) {
+        if (sameFace(e->font, font)) {
+            file = e->match.file;
+            index = e->match.index;
+            return true;
+        }
+    }
+    Match match;
+    if (!fontconfigMatch(font, match)) return false;
+    file = match.file;
+    index = match.index;
+    return true;
+}
+
+FontInstance* FontCache::resolve(const LogFont& font) {
+    if (!library_) return nullptr;
+    for (size_t i = entries_.size(); i-- > 0;) {
+        if (entries_[i]->font == font) {
+            if (i + 1 != entries_.size()) {
+                auto e = std::move(entries_[i]);
+                entries_.erase(entries_.begin() + static_cast<ptrdiff_t>(i));
+                entries_.push_back(std::move(e));
+            }
+            return entries_.back()->instance.get();
+        }
+    }
+    // Reuse the match of the same face at another height; fontconfig matching is the slow part.
+    Match match;
+    bool matched = false;
+    for (const auto& e : entries_) {
+        if (sameFace(e->font, font)) {
+            match = e->match;
+            matched = true;
+            break;
+        }
+    }
+    if (!matched && !fontconfigMatch(font, match)) return nullptr;
+    FT_Face face = nullptr;
+    if (FT_New_Face(static_cast<FT_Library>(library_), match.file.c_str(), match.index, &face) != 0) return nullptr;
+    if (match.oblique) FT_Set_Transform(face, &match.matrix, nullptr);
+    auto entry = std::make_unique<Entry>();
+    entry->font = font;
+    entry->match = match;
+    entry->instance = std::make_unique<FontInstance>(face, emPixelsOf(font, face), match.embolden);
+    if (match.oblique) {
+        long* m = entry->instance->slant_;
+        m[0] = match.matrix.xx;
+        m[1] = match.matrix.xy;
+        m[2] = match.matrix.yx;
+        m[3] = match.matrix.yy;
+    }
+    if (entries_.size() >= maxInstances) entries_.erase(entries_.begin());
+    entries_.push_back(std::move(entry));
+    return entries_.back()->instance.get();
+}
+
+}  // namespace platform

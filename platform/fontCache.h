@@ -1,0 +1,162 @@
+// Fonts for text output: a logical font description, and the cache that resolves it to a face of
+// an installed font file at a pixel size (fontconfig finds the file, FreeType loads it, HarfBuzz
+// shapes with it).
+//
+// GUI thread only: the cache and its faces are shared module state without locks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct FT_FaceRec_* FT_Face;
+typedef struct hb_font_t hb_font_t;
+
+namespace platform {
+
+// Character sets of a logical font.
+inline constexpr uint8_t ansiCharset = 0;
+inline constexpr uint8_t defaultCharset = 1;
+inline constexpr uint8_t symbolCharset = 2;
+
+// Weights of a logical font (100 to 900; 0 means normal).
+inline constexpr int32_t fontWeightNormal = 400;
+inline constexpr int32_t fontWeightBold = 700;
+
+// What text is drawn and measured with.
+struct LogFont {
+    // Below 0: the character (em) height in pixels; above 0: the cell height (ascent plus
+    // descent) in pixels; 0: a default height.
+    int32_t height = 0;
+    int32_t width = 0;        // average character width; 0 lets the face decide
+    int32_t escapement = 0;   // baseline angle, tenths of a degree counter-clockwise
+    int32_t orientation = 0;
+    int32_t weight = fontWeightNormal;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    uint8_t charSet = defaultCharset;
+    uint8_t outPrecision = 0;
+    uint8_t clipPrecision = 0;
+    uint8_t quality = 0;
+    uint8_t pitchAndFamily = 0;
+    std::u16string faceName;  // the family name, at most 31 units
+
+    bool operator==(const LogFont&) const = default;
+};
+
+// The default height of a font with height 0, in pixels of the em square.
+inline constexpr int32_t defaultFontEmHeight = 16;
+
+// Line metrics of a face at its size, whole pixels; descent is positive below the baseline.
+struct TextMetrics {
+    int32_t ascent = 0;
+    int32_t descent = 0;
+    int32_t height = 0;            // ascent + descent
+    int32_t internalLeading = 0;   // height - em height
+    int32_t averageCharWidth = 0;
+    int32_t weight = fontWeightNormal;
+};
+
+// The typographic metrics of a scalable face at its size, whole pixels; descent is negative
+// below the baseline, as stored in the font.
+struct OutlineMetrics {
+    int32_t emSquare = 0;  // font design units per em
+    int32_t ascent = 0;
+    int32_t descent = 0;
+    int32_t lineGap = 0;
+    int32_t underlinePosition = 0;  // above the baseline (negative: below)
+    int32_t underlineSize = 0;
+    int32_t strikeoutPosition = 0;
+    int32_t strikeoutSize = 0;
+};
+
+// One glyph of a shaped run.
+struct ShapedGlyph {
+    uint32_t glyph = 0;     // 0 is the font's missing-glyph (.notdef)
+    uint32_t cluster = 0;   // the index of the first UTF-16 unit the glyph stands for
+    int32_t advance = 0;    // 26.6 fixed-point pixels
+    int32_t xOffset = 0;
+    int32_t yOffset = 0;    // upward
+};
+
+// A face of an installed font file at one pixel size. Owned by the cache.
+class FontInstance {
+public:
+    FontInstance(FT_Face face, int32_t emPixels, bool embolden);
+    ~FontInstance();
+    FontInstance(const FontInstance&) = delete;
+    FontInstance& operator=(const FontInstance&) = delete;
+
+    FT_Face face() const { return face_; }
+    hb_font_t* hbFont() const { return hbFont_; }
+    int32_t emPixels() const { return emPixels_; }
+    bool embolden() const { return embolden_; }
+    const std::string& familyName() const { return familyName_; }
+    bool scalable() const;
+
+    const TextMetrics& textMetrics() const { return textMetrics_; }
+    // False for a face without outlines.
+    bool outlineMetrics(OutlineMetrics& m) const;
+
+    // The glyph of a code point through the face's character map; 0 when it has none.
+    uint32_t glyphOf(uint32_t codePoint) const;
+    // The glyph that the face uses for a blank (U+0020), 0 when it has none.
+    uint32_t blankGlyph() const { return glyphOf(0x20); }
+    // The hinted advance of a glyph, 26.6 fixed-point pixels.
+    int32_t glyphAdvance(uint32_t glyph) const;
+
+    // A linear map applied to glyph outlines when they are loaded (rotation of text), on top of
+    // the face's own slant; 16.16 fixed point, xx xy yx yy with y upward. The identity resets it.
+    void setGlyphTransform(long xx, long xy, long yx, long yy);
+
+    // Shapes UTF-16 text left to right in the font alone (no fallback to other fonts), without
+    // kerning and ligatures, so that the advances are the glyphs' own. False when shaping is
+    // switched off or fails.
+    bool shape(const char16_t* text, int32_t count, std::vector<ShapedGlyph>& glyphs) const;
+
+private:
+    FT_Face face_;
+    hb_font_t* hbFont_ = nullptr;
+    int32_t emPixels_;
+    bool embolden_;
+    std::string familyName_;
+    TextMetrics textMetrics_;
+    long slant_[4] = {0x10000, 0, 0, 0x10000};  // the face's own transform (synthetic italic)
+    friend class FontCache;
+};
+
+// Resolves logical fonts to instances and keeps the most recently used ones.
+class FontCache {
+public:
+    static FontCache& instance();
+
+    // The instance of a logical font: the installed face that fontconfig matches to the face
+    // name, weight and slant (a substitute when the family is not installed), at the height
+    // asked. Null only when no font at all can be loaded.
+    FontInstance* resolve(const LogFont& font);
+    // The file and face index a logical font resolves to, without loading it.
+    bool matchFile(const LogFont& font, std::string& file, int32_t& index);
+    // Drops every loaded face.
+    void clear();
+
+    ~FontCache();
+
+private:
+    FontCache();
+    struct Entry;
+    std::vector<std::unique_ptr<Entry>> entries_;  // most recently used last
+    void* library_ = nullptr;                      // FT_Library
+};
+
+// HarfBuzz shaping is used while this is on (the default); off, glyph tests and text output
+// map characters through the character map alone.
+bool shapingEnabled();
+void setShapingEnabled(bool on);
+
+// The code point of the UTF-16 text at i and the number of units it takes (1 or 2); a lone
+// surrogate stands for itself.
+uint32_t codePointAt(const char16_t* text, int32_t count, int32_t i, int32_t& units);
+
+}  // namespace platform

@@ -1,0 +1,132 @@
+// Shared fixtures of the core tests: a temporary home with its own XDG folders, and an
+// application frame that records instead of showing.
+#pragma once
+
+#include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxTvx.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace trevix::testing {
+
+// Thrown by the recorder where the program would end the process.
+struct THalt {
+    int code;
+};
+
+struct TmsgRecord {
+    std::string text;
+    std::string caption;
+    int flags;
+};
+
+class TtestFrame : public TvxAppFrame {
+public:
+    std::string progDir;
+    bool minimised = false;
+    bool throwInPython = false;
+    bool throwInClose = false;
+    int answer = 1;
+    std::vector<std::string> events;
+    std::vector<TmsgRecord> boxes;
+
+    std::string programDir() const override { return progDir; }
+    void configureApplication() override { events.push_back("configure"); }
+    bool startedMinimisedInactive() const override { return minimised; }
+    void showSplash() override { events.push_back("splash"); }
+    void freeSplash() override { events.push_back("freeSplash"); }
+    void loadCharNames(const std::string&) override { events.push_back("charNames"); }
+    void setApplicationTitle(const std::string& title) override { events.push_back("title " + title); }
+    void createMainWindow() override { events.push_back("mainWindow"); }
+    void runMessageLoop() override {
+        events.push_back(vx && vx->running && !vx->starting ? "loop running" : "loop");
+    }
+    void terminateApplication() override { events.push_back("terminate"); }
+    [[noreturn]] void haltProcess(int exitCode) override {
+        events.push_back("halt " + std::to_string(exitCode));
+        throw THalt{exitCode};
+    }
+    void closeSecondaryWindows() override {
+        if (throwInClose) throw std::runtime_error("window refuses to close");
+    }
+    void pythonShutdown() override {
+        if (throwInPython) throw std::runtime_error("interpreter failed");
+    }
+    int msgBox(const std::string& text, const std::string& caption, int flags) override {
+        boxes.push_back({text, caption, flags});
+        return answer;
+    }
+};
+
+// A temporary home: XDG data, runtime and temp folders and a program folder of its own.
+class TcoreHome : public ::testing::Test {
+protected:
+    std::filesystem::path root;
+    TtestFrame frame;
+
+    void SetUp() override {
+        char pattern[] = "/tmp/trevix-core-XXXXXX";
+        root = ::mkdtemp(pattern);
+        for (const char* sub : {"data", "tmp", "home", "run", "prog/bin"}) std::filesystem::create_directories(root / sub);
+        std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
+        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
+        ::setenv("HOME", (root / "home").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+        frame.progDir = (root / "prog/bin").string() + "/";
+    }
+
+    void TearDown() override {
+        delete vx;
+        vx = nullptr;
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+
+    std::string dataDir() const { return (root / "data").string() + "/"; }
+    std::string userDir() const { return dataDir() + "Trevix3-users/user1/"; }
+    std::string sharedDir() const { return dataDir() + "Trevix3-sData/"; }
+
+    // Creates the system object and starts it as the program does.
+    Tvx& startTvx() {
+        vx = new Tvx(frame);
+        vx->starting = true;
+        EXPECT_TRUE(vx->start());
+        vx->starting = false;
+        vx->running = true;
+        return *vx;
+    }
+
+    void stopAndDestroy() {
+        vx->stop();
+        delete vx;
+        vx = nullptr;
+    }
+};
+
+inline std::string readBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeBytes(const std::filesystem::path& p, const std::string& bytes) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+inline std::string int32Bytes(int32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[static_cast<size_t>(i)] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+    return s;
+}
+
+}  // namespace trevix::testing

@@ -1,0 +1,112 @@
+// Runs the program itself, offscreen, in a temporary home, and checks what it leaves behind.
+#include "coreTestSupport.h"
+
+#include <chrono>
+#include <csignal>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace trevix::testing {
+
+namespace {
+
+const std::string endKey = int32Bytes(0x7FFFFFF8);
+const std::string freshStore = int32Bytes(2) + int32Bytes(0x7FFFFFF7) + int32Bytes(1) + std::string(1, '\0') + endKey;
+
+class TprogramRun : public TcoreHome {
+protected:
+    std::string msgLog() const { return (root / "boxes.txt").string(); }
+
+    pid_t spawn(int quitMs) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        env.push_back("QT_QPA_PLATFORM=offscreen");
+        env.push_back("TREVIX_TEST_QUIT_MS=" + std::to_string(quitMs));
+        env.push_back("TREVIX_TEST_MSGLOG=" + msgLog());
+        std::vector<char*> envp;
+        for (auto& s : env) envp.push_back(s.data());
+        envp.push_back(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            char* argv[] = {const_cast<char*>(TREVIX_PROGRAM), nullptr};
+            ::execve(TREVIX_PROGRAM, argv, envp.data());
+            ::_exit(127);
+        }
+        return pid;
+    }
+
+    // The exit code, or -1 when the program did not end in time (it is killed then).
+    int wait(pid_t pid, int timeoutMs) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        int status = 0;
+        while (std::chrono::steady_clock::now() < until) {
+            if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
+    }
+
+    int run(int quitMs) { return wait(spawn(quitMs), 30000); }
+};
+
+}  // namespace
+
+TEST_F(TprogramRun, NormalRunWritesSettingsPresetAndLog) {
+    ASSERT_EQ(run(200), 0);
+    EXPECT_EQ(readBytes(userDir() + "cfg/cfg.vx"), freshStore);
+    EXPECT_EQ(readBytes(sharedDir() + "preset/cfg.vx"), freshStore);
+    EXPECT_EQ(readBytes(userDir() + "log.dat"), "EndLog:\r\n");
+    EXPECT_FALSE(std::filesystem::exists(msgLog()));
+}
+
+TEST_F(TprogramRun, SecondInstanceEndsAtOnceAndShowsNothing) {
+    const pid_t first = spawn(20000);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(userDir() + "log.dat") && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(std::filesystem::exists(userDir() + "log.dat"));
+    const std::string storeWhileRunning = readBytes(userDir() + "cfg/cfg.vx");
+    EXPECT_EQ(wait(spawn(20000), 5000), 0);
+    EXPECT_EQ(readBytes(userDir() + "cfg/cfg.vx"), storeWhileRunning);
+    EXPECT_FALSE(std::filesystem::exists(msgLog()));
+    int status = 0;
+    EXPECT_EQ(::waitpid(first, &status, WNOHANG), 0) << "the first instance is still running";
+    ::kill(first, SIGKILL);
+    ::waitpid(first, &status, 0);
+}
+
+TEST_F(TprogramRun, UnwritableLogOrUserFolderGivesTheMessageAndRewritesNoSettings) {
+    const std::string stored = int32Bytes(2) + int32Bytes(0x7FFFFFF7) + int32Bytes(1) + "\x01" + endKey;
+    const std::string message = "Trevix|Write-Protection in Trevix location.\r\nMaybe protected by other user account.\n";
+    for (bool logBlocked : {true, false}) {
+        std::filesystem::remove_all(root / "data");
+        std::filesystem::remove(msgLog());
+        if (logBlocked) {
+            writeBytes(userDir() + "cfg/cfg.vx", stored);
+            std::filesystem::create_directories(userDir() + "log.dat");
+        } else {
+            writeBytes(dataDir() + "Trevix3-users", "a file where the user folders belong");
+        }
+        ASSERT_EQ(run(200), 0);
+        EXPECT_EQ(readBytes(msgLog()), message) << "log blocked " << logBlocked;
+        if (logBlocked) {
+            EXPECT_EQ(readBytes(userDir() + "cfg/cfg.vx"), stored);
+        }
+        EXPECT_FALSE(std::filesystem::exists(sharedDir() + "preset/cfg.vx"));
+    }
+}
+
+TEST_F(TprogramRun, DamagedSettingsAreReplacedByDefaults) {
+    writeBytes(userDir() + "cfg/cfg.vx", int32Bytes(2) + int32Bytes(0x7FFFFFF7) + int32Bytes(900));
+    writeBytes(userDir() + "NLines/keep.nl", "::sub:x\r\n");
+    ASSERT_EQ(run(200), 0);
+    EXPECT_EQ(readBytes(userDir() + "cfg/cfg.vx"), freshStore);
+    EXPECT_EQ(readBytes(userDir() + "NLines/keep.nl"), "::sub:x\r\n");
+}
+
+}  // namespace trevix::testing

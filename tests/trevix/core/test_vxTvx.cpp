@@ -1,0 +1,131 @@
+#include "coreTestSupport.h"
+
+#include "trevix/core/vxCfgFile.h"
+#include "trevix/core/vxMainBase.h"
+#include "trevix/core/vxTvx.h"
+
+#include <algorithm>
+
+namespace trevix::testing {
+
+namespace {
+const std::string endKey = int32Bytes(0x7FFFFFF8);
+const std::string version2 = int32Bytes(2);
+const std::string integrationRecord = int32Bytes(0x7FFFFFF7) + int32Bytes(1) + std::string(1, '\0');
+const std::string writeProtection = "Write-Protection in Trevix location.\r\nMaybe protected by other user account.";
+}  // namespace
+
+using TvxLifeCycle = TcoreHome;
+
+TEST_F(TvxLifeCycle, NormalExitRewritesSettingsCopiesThemToPresetAndEndsTheLog) {
+    // A stale record in the store must not survive the rewrite.
+    writeBytes(userDir() + "cfg/cfg.vx", version2 + int32Bytes(0x7FFFFFF6) + int32Bytes(1) + "\x01" + endKey);
+    Tvx& tvx = startTvx();
+    EXPECT_EQ(tvx.userDir, userDir());
+    EXPECT_EQ(tvx.sharedDir, sharedDir());
+    EXPECT_TRUE(std::filesystem::is_directory(userDir() + "LibFocs20"));
+    EXPECT_TRUE(std::filesystem::is_directory(userDir() + "script/pyScript/Lib"));
+    EXPECT_TRUE(std::filesystem::is_directory(sharedDir() + "sharedElements/textureLib"));
+    EXPECT_TRUE(std::filesystem::is_directory(root / "tmp/Trevix3/tempBase"));
+    stopAndDestroy();
+
+    const std::string expected = version2 + integrationRecord + endKey;
+    EXPECT_EQ(readBytes(userDir() + "cfg/cfg.vx"), expected);
+    EXPECT_EQ(readBytes(sharedDir() + "preset/cfg.vx"), expected);
+    EXPECT_EQ(readBytes(userDir() + "log.dat"), "EndLog:\r\n");
+    EXPECT_TRUE(frame.boxes.empty());
+}
+
+TEST_F(TvxLifeCycle, IntegrationTypeAndRootAuthorMarkerAreRead) {
+    writeBytes(userDir() + "cfg/cfg.vx", version2 + int32Bytes(0x7FFFFFF7) + int32Bytes(1) + "\x01" + endKey);
+    writeBytes(userDir() + "cfg/hasRootAuthor", "");
+    Tvx& tvx = startTvx();
+    EXPECT_EQ(tvx.integrationType, 1);
+    EXPECT_TRUE(tvx.hasRootAuthor);
+}
+
+TEST_F(TvxLifeCycle, InstallationMarkerIsDeletedAtStart) {
+    writeBytes(sharedDir() + "preset/installed.dat", "");
+    startTvx();
+    EXPECT_FALSE(std::filesystem::exists(sharedDir() + "preset/installed.dat"));
+}
+
+TEST_F(TvxLifeCycle, AFailingStopStepStillFinishesAndCopiesTheStore) {
+    startTvx();
+    frame.throwInPython = true;
+    frame.throwInClose = true;  // swallowed
+    EXPECT_THROW(vx->stop(), std::runtime_error);
+    EXPECT_TRUE(vx->stopping);
+    const std::string expected = version2 + integrationRecord + endKey;
+    EXPECT_EQ(readBytes(userDir() + "cfg/cfg.vx"), expected);
+    EXPECT_EQ(readBytes(sharedDir() + "preset/cfg.vx"), expected);
+}
+
+TEST_F(TvxLifeCycle, UnwritableLogStopsTheStartWithoutTouchingTheSettings) {
+    const std::string stored = version2 + int32Bytes(0x7FFFFFF7) + int32Bytes(1) + "\x01" + endKey;
+    writeBytes(userDir() + "cfg/cfg.vx", stored);
+    std::filesystem::create_directories(userDir() + "log.dat");  // a folder where the log should be
+    vx = new Tvx(frame);
+    vx->starting = true;
+    EXPECT_FALSE(vx->start());
+    ASSERT_EQ(frame.boxes.size(), 1u);
+    EXPECT_EQ(frame.boxes[0].text, writeProtection);
+    EXPECT_EQ(frame.events.back(), "halt 0");
+    EXPECT_EQ(readBytes(userDir() + "cfg/cfg.vx"), stored);
+    EXPECT_FALSE(std::filesystem::exists(sharedDir() + "preset/cfg.vx"));
+}
+
+TEST_F(TvxLifeCycle, NoUserFolderStopsTheStart) {
+    writeBytes(dataDir() + "Trevix3-users", "not a folder");
+    vx = new Tvx(frame);
+    vx->starting = true;
+    EXPECT_FALSE(vx->start());
+    ASSERT_EQ(frame.boxes.size(), 1u);
+    EXPECT_EQ(frame.boxes[0].text, writeProtection);
+    EXPECT_EQ(frame.events.back(), "halt 0");
+}
+
+TEST_F(TvxLifeCycle, ProgramEntryRunsTheStepsInOrder) {
+    for (bool minimised : {false, true}) {
+        frame.events.clear();
+        frame.minimised = minimised;
+        EXPECT_EQ(programMain(frame), 0);
+        std::vector<std::string> expected = {"configure", "splash", "charNames", "title Trevix", "mainWindow",
+                                             "freeSplash", "loop running"};
+        if (minimised) expected = {"configure", "charNames", "title Trevix", "mainWindow", "loop running"};
+        EXPECT_EQ(frame.events, expected) << "minimised " << minimised;
+        EXPECT_EQ(vx, nullptr);
+        EXPECT_EQ(readBytes(userDir() + "log.dat"), "EndLog:\r\n");
+    }
+}
+
+TEST_F(TvxLifeCycle, AFailedStartEndsTheProcessAndStillFreesTheSplash) {
+    std::filesystem::create_directories(userDir() + "log.dat");
+    EXPECT_THROW(programMain(frame), THalt);
+    // The second halt comes from appInit after start gave false; the splash guard runs while the
+    // halt unwinds (in the program the process is gone by then).
+    EXPECT_EQ(frame.events.back(), "freeSplash");
+    EXPECT_EQ(std::count(frame.events.begin(), frame.events.end(), "halt 0"), 2);
+}
+
+TEST(UpdateLock, CountsDepthAndNeverGoesNegative) {
+    resetUpdateLock();
+    unlockUpdates();
+    EXPECT_EQ(updateLockDepth(), 0);
+    lockUpdates();
+    lockUpdates();
+    EXPECT_EQ(updateLockDepth(), 2);
+    unlockUpdates();
+    EXPECT_EQ(updateLockDepth(), 1);
+    resetUpdateLock();
+    EXPECT_EQ(updateLockDepth(), 0);
+}
+
+TEST(DocOpenResult, PacksCodeAndSuccessByte) {
+    EXPECT_EQ(docOpenResult(0), 1);
+    EXPECT_EQ(docOpenResult(1), 257);
+    EXPECT_EQ(docOpenResult(2), 512);
+    EXPECT_EQ(docOpenResult(7), 7 * 256);
+}
+
+}  // namespace trevix::testing

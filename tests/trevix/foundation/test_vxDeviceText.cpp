@@ -1,0 +1,300 @@
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/deviceContext.h"
+#include "trevix/foundation/vxDeviceText.h"
+
+using namespace trevix;
+
+namespace {
+
+platform::LogFont logFont(const std::u16string& face, int32_t height) {
+    platform::LogFont f;
+    f.faceName = face;
+    f.height = height;
+    return f;
+}
+
+// The advance sum of a text in the face that fontconfig substitutes for a family, measured by
+// FreeType alone.
+int32_t freeTypeAdvanceSum(const char* family, int32_t emPixels, const std::u16string& text) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* file = nullptr;
+    FcPatternGetString(match, FC_FILE, 0, &file);
+    int index = 0;
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    FT_Library lib;
+    FT_Init_FreeType(&lib);
+    FT_Face face;
+    EXPECT_EQ(FT_New_Face(lib, reinterpret_cast<const char*>(file), index, &face), 0);
+    FT_Set_Pixel_Sizes(face, 0, emPixels);
+    int64_t sum = 0;
+    for (char16_t c : text) {
+        FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_DEFAULT);
+        sum += face->glyph->advance.x;
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return static_cast<int32_t>((sum + 32) >> 6);
+}
+
+// A direct text path that measures every unit as 10 pixels wide and records what it draws.
+struct FakeDirectPath : Td2dTextPath {
+    int32_t drawn = 0;
+    double heightOf(int32_t count) const { return count == 1 ? 12 : 14; }
+    void useDcFont(platform::DeviceContext&) override {}
+    bool textExtent(const char16_t*, int32_t count, double& w, double& h) override {
+        w = count == 1 ? 10 : 15;
+        h = heightOf(count);
+        return true;
+    }
+    void bindDcRect(platform::DeviceContext&, const TRect&) override {}
+    bool beginDraw() override { return true; }
+    void endDraw() override {}
+    void setAntialias(bool) override {}
+    void setBaseline(bool) override {}
+    double drawText(const char16_t*, int32_t count, float x, float) override {
+        ++drawn;
+        return x + 10.0 * count;
+    }
+};
+FakeDirectPath* fakePath = nullptr;
+Td2dTextPath* fakePathFor(platform::DeviceContext&) { return fakePath; }
+
+// Splits every text into a run of one unit and a run of the rest, both for the direct path.
+void splitFirstUnit(bool, const char16_t*, int32_t count, std::vector<uint16_t>& starts, std::vector<uint8_t>& kinds) {
+    starts = {0};
+    kinds = {runKindDirect};
+    if (count > 1) {
+        starts.push_back(1);
+        kinds.push_back(runKindDirect);
+    }
+}
+
+class DeviceTextTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        setSplitRunsHook(nullptr);
+        setD2dCanvasHook(nullptr);
+        clearTextUnderline();
+        platform::setShapingEnabled(true);
+        fakePath = nullptr;
+    }
+};
+
+struct Canvas {
+    std::vector<uint32_t> pixels;
+    platform::DeviceContext dc;
+    Canvas(int32_t w, int32_t h) : pixels(static_cast<size_t>(w) * h, 0xFFFFFFFF) {
+        dc.setTarget(platform::PixelTarget{pixels.data(), w, h, w});
+    }
+    // The rows and columns that hold pixels other than white.
+    bool inked(platform::IntRect& box) const {
+        const platform::PixelTarget& t = dc.target();
+        box = {t.width, t.height, -1, -1};
+        for (int32_t y = 0; y < t.height; ++y)
+            for (int32_t x = 0; x < t.width; ++x)
+                if (pixels[static_cast<size_t>(y) * t.width + x] != 0xFFFFFFFF) {
+                    box.left = std::min(box.left, x);
+                    box.top = std::min(box.top, y);
+                    box.right = std::max(box.right, x);
+                    box.bottom = std::max(box.bottom, y);
+                }
+        return box.right >= 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(DeviceTextTest, ExtentAgreesWithFreeTypeAdvancesOfTheSubstitutedFace) {
+    const std::u16string text = u"Sphinx of black quartz, judge my vow 0123456789";
+    platform::DeviceContext dc;
+    dc.selectFont(logFont(u"Arial", -20));
+    TtextSize size;
+    textExtentRuns(dc, text.data(), static_cast<int32_t>(text.size()), size);
+    EXPECT_EQ(size.width, freeTypeAdvanceSum("Arial", 20, text));
+    EXPECT_GT(size.width, 300);
+    platform::TextMetrics tm;
+    ASSERT_TRUE(dc.textMetrics(tm));
+    EXPECT_EQ(size.height, tm.height);
+    EXPECT_GT(tm.ascent, tm.descent);
+    // The same without shaping: the character map and the glyphs' own advances.
+    platform::setShapingEnabled(false);
+    TtextSize plain;
+    textExtentRuns(dc, text.data(), static_cast<int32_t>(text.size()), plain);
+    EXPECT_EQ(plain.width, size.width);
+}
+
+TEST_F(DeviceTextTest, ExtraSpacingIsResetWhenTextIsSplit) {
+    platform::DeviceContext dc;
+    dc.selectFont(logFont(u"Arial", -20));
+    const std::u16string text = u"abc";
+    int32_t w0 = 0, h = 0, w3 = 0;
+    dc.textExtent(text.data(), 3, w0, h);
+    dc.setCharExtra(2);
+    dc.textExtent(text.data(), 3, w3, h);
+    EXPECT_EQ(w3, w0 + 6);
+    EXPECT_EQ(textWidthOfString(dc, text), w0);
+    EXPECT_EQ(dc.charExtra(), 0);
+}
+
+TEST_F(DeviceTextTest, RangesOutsideTheArrayMeasureZero) {
+    platform::DeviceContext dc;
+    dc.selectFont(logFont(u"Arial", -20));
+    const TUnicodeCharArray a = {u'a', u'b', u'c'};
+    EXPECT_GT(textExtentOfRange(dc, a, 1, 2).width, 0);
+    EXPECT_EQ(textExtentOfRange(dc, a, 2, 2).width, 0);
+    EXPECT_EQ(textExtentOfRange(dc, a, -1, 1).width, 0);
+    TtextSize none;
+    textExtentRuns(dc, nullptr, 3, none);
+    EXPECT_EQ(none.width, 0);
+    EXPECT_EQ(textWidthOfArray(dc, TUnicodeCharArray{}), 0);
+}
+
+TEST_F(DeviceTextTest, GlyphTests) {
+    platform::DeviceContext dc;
+    dc.selectFont(logFont(u"Arial", -16));
+    struct Case {
+        uint32_t c;
+        bool present;
+    } cases[] = {{'A', true}, {0xE9, true}, {0x20AC, true}, {0x4E00, false}, {0x1F600, false}};
+    for (bool shaping : {true, false}) {
+        platform::setShapingEnabled(shaping);
+        for (const Case& k : cases) {
+            // Without shaping a surrogate pair cannot be looked up and counts as present.
+            bool expected = !shaping && k.c > 0xFFFF ? true : k.present;
+            EXPECT_EQ(glyphPresentCp(dc, k.c), expected) << std::hex << k.c << " shaping " << shaping;
+        }
+    }
+    platform::setShapingEnabled(true);
+    uint32_t c2 = 1;
+    presentCodePoint(dc, 0x4E00, c2);
+    EXPECT_EQ(c2, 0u);
+    char16_t u2 = 0;
+    presentUnit(dc, u'B', u2);
+    EXPECT_EQ(u2, u'B');
+
+    EXPECT_EQ(dottedCircleChar(dc), 0x25CC);
+    dc.selectFont(logFont(u"DejaVu Math TeX Gyre", -16));
+    EXPECT_EQ(dottedCircleChar(dc), 0x25CB);
+}
+
+TEST_F(DeviceTextTest, FontHasChars) {
+    EXPECT_TRUE(fontHasChars("No Such Font At All", TUnicodeCharArray{u'a', u'~'}));
+    EXPECT_TRUE(fontHasChars("Arial", TUnicodeCharArray{}));
+    EXPECT_TRUE(fontHasChars("Arial", TUnicodeCharArray{u'a', 0xE9, 0x20AC}));
+    EXPECT_FALSE(fontHasChars("Arial", TUnicodeCharArray{u'a', 0x4E00}));
+    EXPECT_TRUE(fontHasChar("DejaVu Sans", wordPairOfCodePoint(0x2200)));
+    EXPECT_FALSE(fontHasChar("Arial", wordPairOfCodePoint(0x1F600)));
+}
+
+TEST_F(DeviceTextTest, ExtentOfRunsAddsWidthsAndTakesTheLargestHeight) {
+    FakeDirectPath path;
+    fakePath = &path;
+    setD2dCanvasHook(fakePathFor);
+    setSplitRunsHook(splitFirstUnit);
+    platform::DeviceContext dc;
+    const std::u16string text = u"abc";
+    TtextSize size;
+    textExtentRuns(dc, text.data(), 3, size);
+    EXPECT_EQ(size.width, 25);
+    EXPECT_EQ(size.height, 14);
+}
+
+TEST_F(DeviceTextTest, DirectRunsFallBackToTheDeviceContextWithoutThePath) {
+    setSplitRunsHook(splitFirstUnit);
+    Canvas canvas(200, 40);
+    canvas.dc.selectFont(logFont(u"Arial", -20));
+    const std::u16string text = u"Wave";
+    int32_t w = 0, h = 0;
+    canvas.dc.textExtent(text.data(), 4, w, h);
+    TtextOutRec rec;
+    rec.text = text.data();
+    rec.count = 4;
+    rec.x = 10.4;
+    rec.y = 5;
+    textOutRuns(canvas.dc, rec, false);
+    platform::IntRect box;
+    ASSERT_TRUE(canvas.inked(box));
+    EXPECT_GE(box.left, 10);
+    EXPECT_LE(box.right, 10 + w + 1);
+    EXPECT_GE(box.top, 5);
+    // The runs were drawn one after the other at the current position.
+    EXPECT_EQ(canvas.dc.currentPosition().x, 10 + w);
+    EXPECT_EQ(canvas.dc.textAlign(), platform::textAlignTop);
+}
+
+TEST_F(DeviceTextTest, UnderlineMakesOneDirectRunUnlessNotSplit) {
+    FakeDirectPath path;
+    fakePath = &path;
+    setD2dCanvasHook(fakePathFor);
+    Canvas canvas(200, 40);
+    canvas.dc.selectFont(logFont(u"Arial", -20));
+    setTextUnderline(canvas.dc, true);
+    const std::u16string text = u"xyz";
+    TtextOutRec rec;
+    rec.text = text.data();
+    rec.count = 3;
+    rec.x = 2;
+    rec.y = 2;
+    textOutRuns(canvas.dc, rec, false);
+    EXPECT_EQ(path.drawn, 1);
+    EXPECT_EQ(canvas.dc.currentPosition().x, 32);  // the fake path's end, rounded
+    platform::IntRect box;
+    EXPECT_FALSE(canvas.inked(box));
+
+    textOutRec(canvas.dc, rec);  // not split: one plain run
+    EXPECT_EQ(path.drawn, 1);
+    EXPECT_TRUE(canvas.inked(box));
+}
+
+TEST_F(DeviceTextTest, BaselineClipAndUnderline) {
+    const std::u16string text = u"HHH";
+    TtextOutRec rec;
+    rec.text = text.data();
+    rec.count = 3;
+    rec.x = 4;
+    rec.y = 30;
+    {
+        Canvas canvas(100, 40);
+        canvas.dc.selectFont(logFont(u"Arial", -20));
+        rec.baseline = true;
+        textOutRec(canvas.dc, rec);
+        platform::IntRect box;
+        ASSERT_TRUE(canvas.inked(box));
+        EXPECT_EQ(box.bottom, 29);  // capitals stand on the baseline
+        EXPECT_LT(box.top, 30 - 10);
+    }
+    {
+        Canvas canvas(100, 40);
+        canvas.dc.selectFont(logFont(u"Arial", -20));
+        TRect clip{0, 0, 15, 40};
+        rec.clipRect = &clip;
+        textOutRec(canvas.dc, rec);
+        platform::IntRect box;
+        ASSERT_TRUE(canvas.inked(box));
+        EXPECT_LE(box.right, 14);
+        rec.clipRect = nullptr;
+    }
+    {
+        Canvas canvas(100, 40);
+        platform::LogFont f = logFont(u"Arial", -20);
+        f.underline = true;
+        canvas.dc.selectFont(f);
+        textOutRec(canvas.dc, rec);
+        platform::IntRect box;
+        ASSERT_TRUE(canvas.inked(box));
+        EXPECT_GT(box.bottom, 30);  // the underline lies below the baseline
+    }
+}

@@ -1,0 +1,854 @@
+#include "trevix/core/vxFocRows.h"
+
+#include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxUnicode.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace trevix {
+
+namespace {
+
+// Offsets inside a row slot.
+constexpr int32_t offId = 0;
+[[maybe_unused]] constexpr int32_t offEditMode = 36;
+[[maybe_unused]] constexpr int32_t offTitleForm = 37;
+[[maybe_unused]] constexpr int32_t offTitle = 39;
+constexpr int32_t offLinkAccess = 139;
+constexpr int32_t offDomain = 140;
+[[maybe_unused]] constexpr int32_t offReserved = 144;
+constexpr int32_t offGate = 148;
+constexpr int32_t offMark = 149;
+constexpr int32_t offOlder = 153;
+constexpr int32_t offNewer = 157;
+constexpr int32_t offFree = 161;
+constexpr int32_t idLength = 36;
+constexpr int32_t liveFreeLink = -2;
+
+std::string padId(std::string id) {
+    id.resize(idLength, ' ');
+    return id;
+}
+
+std::string trimId(std::string id) {
+    while (!id.empty() && (id.back() == ' ' || id.back() == '\0')) id.pop_back();
+    return id;
+}
+
+[[noreturn]] void raiseDamaged(const std::string& fileName) {
+    if (vx) vx->raiseRecorded("damaged documents index", fileName);
+    throw TvxException("damaged documents index: " + fileName);
+}
+
+// A file of the doc in one of the library folders.
+bool docFileExists(const std::string& id) {
+    if (TfocSearch::docAccess.docFileExists) return TfocSearch::docAccess.docFileExists(id);
+    return vx && vx->docFileExists(id);
+}
+
+bool containsUnits(const TUnicodeCharArray& hay, const TUnicodeCharArray& needle) {
+    if (needle.empty()) return true;
+    return std::search(hay.begin(), hay.end(), needle.begin(), needle.end()) != hay.end();
+}
+
+TUnicodeCharArray upperUnits(const TUnicodeCharArray& s) {
+    TUnicodeCharArray u(s);
+    upperCaseInPlace(u);
+    return u;
+}
+
+}  // namespace
+
+// ---- Domains and searches ---------------------------------------------------------------------
+
+std::string TdomainHeader::caption() const {
+    if (id == TfocRowsFile::helpDomain) return "Help";
+    if (id == TfocRowsFile::replacedDomain) return "Replaced Docs";
+    return "Domain " + std::to_string(id);
+}
+
+bool TdomainHeader::isRemovable() const {
+    return id != TfocRowsFile::defaultDomain && id != TfocRowsFile::helpDomain;
+}
+
+TfocSearch::DocAccess TfocSearch::docAccess;
+
+std::unique_ptr<TfocSearch> TfocSearch::createText(const TUnicodeCharArray& text, bool titlesOnly) {
+    auto s = std::make_unique<TfocSearch>();
+    s->kind = 0;
+    s->text = text;
+    s->titlesOnly = titlesOnly;
+    return s;
+}
+
+std::unique_ptr<TfocSearch> TfocSearch::createTarget(const TUnicodeCharArray& text) {
+    auto s = std::make_unique<TfocSearch>();
+    s->kind = 1;
+    s->targetText = text;
+    return s;
+}
+
+bool TfocSearch::matches(const TfocRow& row, const std::string& docPath) {
+    found = 0;
+    missing = 0;
+    auto lookInDoc = [&](const TUnicodeCharArray& what, bool target) {
+        bool had = false;
+        bool hit = false;
+        if (docAccess.test) hit = docAccess.test(docPath, what, target, had);
+        if (!had && !docFileExists(row.id)) missing = 1;
+        return hit;
+    };
+    if (kind == 0) {
+        if (containsUnits(upperUnits(row.title), text)) {
+            found = 1;
+            return true;
+        }
+        if (titlesOnly) return false;
+        if (lookInDoc(text, false)) {
+            found = 1;
+            return true;
+        }
+        return false;
+    }
+    if (kind == 1) {
+        if (row.editMode != 2) return false;
+        if (lookInDoc(targetText, true)) {
+            found = 1;
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+// ---- Construction -----------------------------------------------------------------------------
+
+TfocRowsFile::TfocRowsFile(TvxFileOpen how, const std::string& fileName, int32_t retries)
+    : TvxFile(how, fileName, retries), fileName_(fileName) {
+    resetHeader();
+}
+
+TfocRowsFile::TfocRowsFile(TStream* stream) : TvxFile(stream) {
+    resetHeader();
+}
+
+TfocRowsFile::~TfocRowsFile() = default;
+
+void TfocRowsFile::resetHeader() {
+    formatVersion = formatVersionNow;
+    docFormatVersion = Tvx::docFormatVersion;
+    programVersion = Tvx::programVersion();
+    topDocId.clear();
+    termDocId.clear();
+    lastRow = -1;
+    recentHead = -1;
+    recentCount = 0;
+    linklessCount = 0;
+    gateCount = 0;
+    selectedCount = 0;
+    selectionMark = 1;
+    freeHead = -1;
+    domains.clear();
+    domains.push_back(std::make_unique<TdomainHeader>(defaultDomain, 0));
+    domains.push_back(std::make_unique<TdomainHeader>(helpDomain, 0));
+    domainCountRead_ = 2;
+}
+
+void TfocRowsFile::refreshFileInfo() {
+    fileInfo_ = TfocFileInfo{};
+    struct stat st {};
+    if (fileName_.empty() || ::stat(fileName_.c_str(), &st) != 0) return;
+    fileInfo_.attributes = st.st_mode;
+    fileInfo_.creationTime = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
+    fileInfo_.lastAccessTime = st.st_atim.tv_sec * 1000000000LL + st.st_atim.tv_nsec;
+    fileInfo_.lastWriteTime = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    fileInfo_.volumeSerial = st.st_dev;
+    fileInfo_.size = st.st_size;
+    fileInfo_.linkCount = static_cast<uint32_t>(st.st_nlink);
+    fileInfo_.fileIndex = st.st_ino;
+}
+
+int32_t TfocRowsFile::openIndex(bool create) {
+    refreshFileInfo();
+    int32_t code = 0;
+    if (create) {
+        resetHeader();
+        writeHeader();
+    } else {
+        code = readHeader();
+        if (code == 507) {
+            if (vx) vx->reportError(0x50, "", "A newer Trevix Version is needed.");
+            return code;
+        }
+        // A header that does not fit the file cannot be trusted: the library rebuilds the index
+        // from the doc files.
+        const int64_t slots = (size() - headerSize) / slotSize;
+        if (size() < headerSize || lastRow < -1 || lastRow >= slots || recentHead < -1 || recentHead > lastRow ||
+            freeHead < -1 || freeHead > lastRow || domainCountRead_ < 0)
+            raiseDamaged(fileName_);
+    }
+    if (domainCountRead_ > maxHeaderDomains) rebuildDomains();
+    return code;
+}
+
+// ---- Header -----------------------------------------------------------------------------------
+
+void TfocRowsFile::writeDomainTable() {
+    writeInt32(static_cast<int32_t>(domains.size()));
+    for (int32_t i = 0; i < maxHeaderDomains; ++i) {
+        if (i < static_cast<int32_t>(domains.size())) {
+            writeInt32(domains[static_cast<size_t>(i)]->id);
+            writeInt32(domains[static_cast<size_t>(i)]->count);
+        } else {
+            writeInt32(-1);
+            writeInt32(-1);
+        }
+    }
+}
+
+void TfocRowsFile::readDomainTable() {
+    domains.clear();
+    int32_t count = 0;
+    readInt32(count);
+    domainCountRead_ = count;
+    if (count >= 0 && count <= maxHeaderDomains) {
+        for (int32_t i = 0; i < count; ++i) {
+            int32_t id = 0, n = 0;
+            readInt32(id);
+            readInt32(n);
+            domains.push_back(std::make_unique<TdomainHeader>(id, n));
+        }
+        skip((maxHeaderDomains - count) * 8);
+    } else {
+        // More domains than the header holds: they are counted from the rows when the index opens.
+        skip(maxHeaderDomains * 8);
+    }
+}
+
+void TfocRowsFile::writeHeader() {
+    formatVersion = formatVersionNow;
+    docFormatVersion = Tvx::docFormatVersion;
+    programVersion = Tvx::programVersion();
+    rewind();
+    writeInt32(formatVersion);
+    writeInt32(lastRow);
+    writeInt32(recentHead);
+    writeInt32(recentCount);
+    writeInt32(linklessCount);
+    writeInt32(gateCount);
+    writeInt32(selectedCount);
+    writeInt32(selectionMark);
+    writeDomainTable();
+    writeInt32(freeHead);
+    writeInt32(idLength);
+    writeChars(padId(topDocId));
+    writeInt32(idLength);
+    writeChars(padId(termDocId));
+    writeInt32(docFormatVersion);
+    writeSingle(programVersion);
+    for (int i = 0; i < 8; ++i) writeInt32(0);
+}
+
+int32_t TfocRowsFile::readHeader() {
+    resetHeader();
+    rewind();
+    formatVersion = 0;
+    readInt32(formatVersion);
+    if (formatVersion > formatVersionNow) return 507;
+    readInt32(lastRow);
+    readInt32(recentHead);
+    readInt32(recentCount);
+    readInt32(linklessCount);
+    readInt32(gateCount);
+    readInt32(selectedCount);
+    readInt32(selectionMark);
+    readDomainTable();
+    readInt32(freeHead);
+    int32_t n = 0;
+    std::string id;
+    readInt32(n);
+    readChars(id, idLength);
+    topDocId = trimId(id);
+    readInt32(n);
+    id.clear();
+    readChars(id, idLength);
+    termDocId = trimId(id);
+    docFormatVersion = 0;
+    readInt32(docFormatVersion);
+    readSingle(programVersion);
+    if (formatVersion <= 1) programVersion = 1.0f;
+    return docFormatVersion > Tvx::docFormatVersion ? 507 : 0;
+}
+
+int32_t TfocRowsFile::writerProgramVersion() {
+    readHeader();
+    if (formatVersion > formatVersionNow) return Tvx::majorVersion() + 10;
+    return static_cast<int32_t>(programVersion);
+}
+
+int32_t TfocRowsFile::writerDocVersion() {
+    readHeader();
+    if (formatVersion > formatVersionNow) return Tvx::docFormatVersion + 10;
+    return docFormatVersion;
+}
+
+bool TfocRowsFile::needsNewerProgram() {
+    return Tvx::docFormatVersion < writerDocVersion();
+}
+
+std::string TfocRowsFile::topDocPath() const {
+    return (vx && !topDocId.empty()) ? vx->libFocsDir() + topDocId + ".fc" : std::string();
+}
+
+std::string TfocRowsFile::termDocPath() const {
+    return (vx && !termDocId.empty()) ? vx->libFocsDir() + termDocId + ".fc" : std::string();
+}
+
+void TfocRowsFile::setTopDoc(const std::string& id) {
+    topDocId = id;
+    writeHeader();
+}
+
+void TfocRowsFile::setTermDoc(const std::string& id) {
+    termDocId = id;
+    writeHeader();
+}
+
+// ---- Slot access ------------------------------------------------------------------------------
+
+void TfocRowsFile::seekSlot(int32_t slot, int32_t offset) {
+    seekTo(headerSize + slotSize * slot + offset);
+}
+
+int32_t TfocRowsFile::readSlotInt(int32_t slot, int32_t offset) {
+    int32_t v = 0;
+    seekSlot(slot, offset);
+    readInt32(v);
+    return v;
+}
+
+void TfocRowsFile::writeSlotInt(int32_t slot, int32_t offset, int32_t value) {
+    seekSlot(slot, offset);
+    writeInt32(value);
+}
+
+uint8_t TfocRowsFile::readSlotByte(int32_t slot, int32_t offset) {
+    uint8_t v = 0;
+    seekSlot(slot, offset);
+    readByte(v);
+    return v;
+}
+
+int32_t TfocRowsFile::chainLink(int32_t slot, int32_t offset) {
+    if (!validSlot(slot)) return -1;
+    const int32_t v = readSlotInt(slot, offset);
+    return validSlot(v) ? v : -1;
+}
+
+bool TfocRowsFile::isLive(int32_t slot) {
+    return validSlot(slot) && readSlotInt(slot, offFree) == liveFreeLink;
+}
+
+void TfocRowsFile::writeTitle(const TUnicodeCharArray& title) {
+    const bool narrow = std::all_of(title.begin(), title.end(), [](char16_t c) { return c <= 0xFF; });
+    if (narrow) {
+        writeSmallInt(-titleBudget);
+        std::string bytes(titleBudget, ' ');
+        for (size_t i = 0; i < title.size() && i < size_t(titleBudget); ++i) bytes[i] = static_cast<char>(title[i]);
+        writeChars(bytes);
+    } else {
+        const int32_t units = titleBudget / 2;
+        writeSmallInt(static_cast<int16_t>(units));
+        for (int32_t i = 0; i < units; ++i) writeWord(i < int32_t(title.size()) ? title[size_t(i)] : u' ');
+    }
+}
+
+// ---- Rows -------------------------------------------------------------------------------------
+
+int32_t TfocRowsFile::addRow(const TfocRowInfo& info) {
+    int32_t slot = -1;
+    // A free chain whose head is not a freed slot is damaged: it is dropped, not followed.
+    if (freeHead >= 0 && validSlot(freeHead) && readSlotInt(freeHead, offFree) != liveFreeLink) {
+        slot = freeHead;
+        const int32_t next = readSlotInt(slot, offFree);
+        freeHead = validSlot(next) ? next : -1;
+        writeHeader();
+    } else {
+        freeHead = -1;
+        slot = ++lastRow;
+    }
+    seekSlot(slot, offId);
+    writeChars(padId(info.id));
+    writeByte(info.editMode);
+    writeTitle(info.title);
+    writeBool(info.hasLinkAccess);
+    writeInt32(info.domain);
+    writeInt32(0);
+    writeBool(info.gate);
+    writeInt32(0);
+    writeInt32(-1);
+    writeInt32(-1);
+    writeInt32(liveFreeLink);
+    if (!info.hasLinkAccess) ++linklessCount;
+    if (info.gate) ++gateCount;
+    addToDomain(info.domain);
+    linkAtHead(slot);
+    return slot;
+}
+
+bool TfocRowsFile::checkIndex(int32_t& index, const std::string& id) {
+    if (validSlot(index) && rowId(index) == id) return true;
+    for (int32_t s = 0; s <= lastRow; ++s)
+        if (isLive(s) && rowId(s) == id) {
+            index = s;
+            return true;
+        }
+    if (vx) vx->addMessage("unfound focRow", id);
+    return false;
+}
+
+bool TfocRowsFile::updateRow(int32_t& index, const TfocRowInfo& info) {
+    if (index < 0) return false;
+    if (!checkIndex(index, info.id)) return false;
+    auto old = readRow(index);
+    seekSlot(index, offId);
+    writeChars(padId(info.id));
+    writeByte(info.editMode);
+    writeTitle(info.title);
+    writeBool(info.hasLinkAccess);
+    if (old->hasLinkAccess && !info.hasLinkAccess) ++linklessCount;
+    if (!old->hasLinkAccess && info.hasLinkAccess) --linklessCount;
+    if (old->domain != info.domain) {
+        removeFromDomain(old->domain);
+        addToDomain(info.domain);
+    }
+    seekSlot(index, offDomain);
+    writeInt32(info.domain);
+    writeInt32(0);
+    writeBool(info.gate);
+    if (old->gate && !info.gate) --gateCount;
+    if (!old->gate && info.gate) ++gateCount;
+    writeHeader();
+    return true;
+}
+
+void TfocRowsFile::deleteRow(int32_t index, const std::string& id) {
+    if (!id.empty()) {
+        if (!checkIndex(index, id)) return;
+        if (id == topDocId) {
+            topDocId.clear();
+            writeHeader();
+        }
+        if (id == termDocId) {
+            termDocId.clear();
+            writeHeader();
+        }
+    }
+    // A slot that is already free stays as it is: freeing it twice would loop the free chain.
+    if (!isLive(index)) return;
+    auto old = readRow(index);
+    seekSlot(index, offId);
+    writeChars(std::string(idLength, ' '));
+    if (!old->hasLinkAccess) --linklessCount;
+    if (old->gate) --gateCount;
+    if (old->selectionMark == selectionMark && selectedCount > 0) --selectedCount;
+    removeFromDomain(old->domain);
+    writeSlotInt(index, offFree, freeHead);
+    freeHead = index;
+    writeHeader();
+    unlink(index);
+}
+
+void TfocRowsFile::touchRow(int32_t index) {
+    if (!isLive(index) || index == recentHead) return;
+    unlink(index);
+    linkAtHead(index);
+}
+
+std::string TfocRowsFile::rowId(int32_t index) {
+    if (!validSlot(index)) return {};
+    std::string id;
+    seekSlot(index, offId);
+    readChars(id, idLength);
+    return trimId(id);
+}
+
+std::string TfocRowsFile::rowDocPath(int32_t index) {
+    const std::string id = rowId(index);
+    return (vx && !id.empty()) ? vx->libFocsDir() + id + ".fc" : std::string();
+}
+
+int32_t TfocRowsFile::rowDomain(int32_t index) {
+    return validSlot(index) ? readSlotInt(index, offDomain) : 0;
+}
+
+bool TfocRowsFile::rowHasLinkAccess(int32_t index) {
+    return validSlot(index) && readSlotByte(index, offLinkAccess) != 0;
+}
+
+bool TfocRowsFile::rowIsGate(int32_t index) {
+    return validSlot(index) && readSlotByte(index, offGate) != 0;
+}
+
+bool TfocRowsFile::rowIsSelected(int32_t index) {
+    return validSlot(index) && readSlotInt(index, offMark) == selectionMark;
+}
+
+bool TfocRowsFile::rowIsFree(int32_t index) {
+    return validSlot(index) && readSlotInt(index, offFree) != liveFreeLink;
+}
+
+std::unique_ptr<TfocRow> TfocRowsFile::readRow(int32_t index) {
+    auto row = std::make_unique<TfocRow>();
+    row->slot = index;
+    if (!validSlot(index)) return row;
+    seekSlot(index, offId);
+    std::string id;
+    readChars(id, idLength);
+    row->id = trimId(id);
+    readByte(row->editMode);
+    int16_t form = 0;
+    readSmallInt(form);
+    if (form == -titleBudget) {
+        std::string bytes;
+        readChars(bytes, titleBudget);
+        for (unsigned char c : bytes) row->title.push_back(c);
+    } else if (form == titleBudget / 2) {
+        for (int i = 0; i < titleBudget / 2; ++i) {
+            uint16_t u = 0;
+            readWord(u);
+            row->title.push_back(u);
+        }
+    }
+    seekSlot(index, offLinkAccess);
+    readBool(row->hasLinkAccess);
+    readInt32(row->domain);
+    readInt32(row->reserved);
+    readBool(row->gate);
+    readInt32(row->selectionMark);
+    return row;
+}
+
+// ---- Recency chain ----------------------------------------------------------------------------
+
+void TfocRowsFile::linkAtHead(int32_t slot) {
+    if (recentHead < 0) {
+        writeSlotInt(slot, offOlder, -1);
+        writeSlotInt(slot, offNewer, -1);
+    } else {
+        writeSlotInt(recentHead, offNewer, slot);
+        writeSlotInt(slot, offOlder, recentHead);
+        writeSlotInt(slot, offNewer, -1);
+    }
+    recentHead = slot;
+    ++recentCount;
+    writeHeader();
+}
+
+void TfocRowsFile::unlink(int32_t slot) {
+    if (recentHead < 0) return;
+    int32_t older = chainLink(slot, offOlder);
+    int32_t newer = chainLink(slot, offNewer);
+    writeSlotInt(slot, offOlder, -1);
+    writeSlotInt(slot, offNewer, -1);
+    if (older >= 0) {
+        if (chainLink(older, offNewer) == slot) {
+            writeSlotInt(older, offNewer, -1);
+        } else {
+            for (int32_t s = 0; s <= lastRow; ++s)
+                if (chainLink(s, offNewer) == slot) {
+                    older = s;
+                    writeSlotInt(s, offNewer, -1);
+                    break;
+                }
+        }
+    }
+    if (newer >= 0) {
+        if (chainLink(newer, offOlder) == slot) {
+            writeSlotInt(newer, offOlder, -1);
+        } else {
+            for (int32_t s = 0; s <= lastRow; ++s)
+                if (chainLink(s, offOlder) == slot) {
+                    newer = s;
+                    writeSlotInt(s, offOlder, -1);
+                    break;
+                }
+        }
+    }
+    if (older >= 0) writeSlotInt(older, offNewer, newer);
+    if (newer >= 0) writeSlotInt(newer, offOlder, older);
+    if (recentHead == slot) recentHead = older;
+    if (recentCount > 0) --recentCount;
+    writeHeader();
+}
+
+// ---- Domains ----------------------------------------------------------------------------------
+
+int32_t TfocRowsFile::domainIndex(int32_t id) const {
+    for (size_t i = 0; i < domains.size(); ++i)
+        if (domains[i]->id == id) return static_cast<int32_t>(i);
+    return -1;
+}
+
+TdomainHeader* TfocRowsFile::domainHeader(int32_t id) const {
+    const int32_t i = domainIndex(id);
+    return i < 0 ? nullptr : domains[static_cast<size_t>(i)].get();
+}
+
+int32_t TfocRowsFile::domainDocCount(int32_t id) const {
+    if (id == -1) return recentCount;
+    const TdomainHeader* h = domainHeader(id);
+    return h ? h->count : 0;
+}
+
+void TfocRowsFile::addToDomain(int32_t id) {
+    if (TdomainHeader* h = domainHeader(id)) ++h->count;
+    else domains.push_back(std::make_unique<TdomainHeader>(id, 1));
+}
+
+void TfocRowsFile::removeFromDomain(int32_t id) {
+    const int32_t i = domainIndex(id);
+    if (i < 0) return;
+    TdomainHeader& h = *domains[static_cast<size_t>(i)];
+    --h.count;
+    if (h.count < 1 && h.isRemovable()) domains.erase(domains.begin() + i);
+}
+
+void TfocRowsFile::rebuildDomains() {
+    domains.clear();
+    for (int32_t s = 0; s <= lastRow; ++s)
+        if (isLive(s)) addToDomain(rowDomain(s));
+    domainCountRead_ = static_cast<int32_t>(domains.size());
+}
+
+std::vector<std::string> TfocRowsFile::domainFileNames(int32_t id) {
+    std::vector<std::string> names;
+    for (int32_t s = 0; s <= lastRow; ++s)
+        if (isLive(s) && rowDomain(s) == id) names.push_back(rowId(s) + ".fc");
+    return names;
+}
+
+std::vector<std::string> TfocRowsFile::gateFileNames() {
+    std::vector<std::string> names;
+    for (int32_t s = 0; s <= lastRow; ++s)
+        if (isLive(s) && rowIsGate(s)) names.push_back(rowId(s) + ".fc");
+    return names;
+}
+
+std::vector<std::string> TfocRowsFile::gateIds() {
+    const TfocWalkState saved = saveWalk();
+    std::vector<std::string> ids;
+    startWalk(1, -1);
+    // A chain holds each slot once: more steps than slots mean a damaged chain that loops.
+    for (bool more = current >= 0; more && int32_t(ids.size()) <= lastRow; more = walkNext())
+        ids.push_back(rowId(current));
+    restoreWalk(saved);
+    return ids;
+}
+
+std::vector<std::string> TfocRowsFile::selectedIds() {
+    const TfocWalkState saved = saveWalk();
+    std::vector<std::string> ids;
+    startWalk(4, -1);
+    for (bool more = current >= 0; more && int32_t(ids.size()) <= lastRow; more = walkNext())
+        ids.push_back(rowId(current));
+    restoreWalk(saved);
+    return ids;
+}
+
+// ---- Selection --------------------------------------------------------------------------------
+
+void TfocRowsFile::beginSelection() {
+    pendingMark_ = selectionMark < INT32_MAX ? selectionMark + 1 : selectionMark;
+    pendingCount_ = 0;
+}
+
+void TfocRowsFile::selectRow(int32_t index) {
+    if (!validSlot(index)) return;
+    if (readSlotInt(index, offMark) != pendingMark_) {
+        writeSlotInt(index, offMark, pendingMark_);
+        ++pendingCount_;
+    }
+}
+
+void TfocRowsFile::commitSelection() {
+    selectionMark = pendingMark_;
+    selectedCount = pendingCount_;
+}
+
+// ---- Walk -------------------------------------------------------------------------------------
+
+bool TfocRowsFile::qualifies(int32_t slot) {
+    if (!validSlot(slot)) return false;
+    switch (walkMode) {
+        case 0: return walkDomain == -1 || rowDomain(slot) == walkDomain;
+        case 1: return rowIsGate(slot);
+        case 2: return !rowHasLinkAccess(slot);
+        case 3: return isLive(slot);
+        case 4: return rowIsSelected(slot);
+        default: return false;
+    }
+}
+
+int32_t TfocRowsFile::firstOfMode() {
+    if (walkMode == 3) {
+        for (int32_t s = 0; s <= lastRow; ++s)
+            if (isLive(s)) return s;
+        return -1;
+    }
+    // A chain never holds more rows than slots; the bound ends a damaged chain that loops.
+    int32_t s = validSlot(recentHead) ? recentHead : -1;
+    for (int32_t n = 0; s >= 0 && n <= lastRow + 1; ++n) {
+        if (qualifies(s)) return s;
+        s = chainLink(s, offOlder);
+    }
+    return -1;
+}
+
+int32_t TfocRowsFile::stepFrom(int32_t slot, bool forward) {
+    if (slot < 0) return -1;
+    if (walkMode == 3) {
+        if (forward) {
+            for (int32_t s = slot + 1; s <= lastRow; ++s)
+                if (isLive(s)) return s;
+        } else {
+            for (int32_t s = std::min(slot, lastRow + 1) - 1; s >= 0; --s)
+                if (isLive(s)) return s;
+        }
+        return -1;
+    }
+    int32_t s = chainLink(slot, forward ? offOlder : offNewer);
+    for (int32_t n = 0; s >= 0 && n <= lastRow + 1; ++n) {
+        if (qualifies(s)) return s;
+        s = chainLink(s, forward ? offOlder : offNewer);
+    }
+    return -1;
+}
+
+bool TfocRowsFile::step(bool forward) {
+    const int32_t next = stepFrom(current, forward);
+    if (next < 0) return false;
+    current = next;
+    walkPos += forward ? 1 : -1;
+    if (onStep) onStep(walkPos);
+    return true;
+}
+
+void TfocRowsFile::startWalk(uint8_t mode, int32_t domain) {
+    walkMode = mode;
+    walkDomain = domain;
+    current = firstOfMode();
+    walkPos = 0;
+}
+
+bool TfocRowsFile::walkNext() {
+    return step(true);
+}
+
+bool TfocRowsFile::walkPrev() {
+    return step(false);
+}
+
+bool TfocRowsFile::walkTo(int32_t index) {
+    if (current == -1 && index == -1) return true;
+    if (index < 0 || !qualifies(index)) return false;
+    for (int32_t n = 0; current != index; ++n)
+        if (n > lastRow + 1 || !step(true)) return false;
+    return true;
+}
+
+bool TfocRowsFile::walkBackTo(int32_t index) {
+    if (current == -1 && index == -1) return true;
+    if (index < 0 || !qualifies(index)) return false;
+    for (int32_t n = 0; current != index; ++n)
+        if (n > lastRow + 1 || !step(false)) return false;
+    return true;
+}
+
+bool TfocRowsFile::walkToPos(int32_t pos) {
+    for (int32_t n = 0; walkPos != pos; ++n)
+        if (n > lastRow + 1 || !step(true)) return false;
+    return true;
+}
+
+bool TfocRowsFile::walkBackToPos(int32_t pos) {
+    for (int32_t n = 0; walkPos != pos; ++n)
+        if (n > lastRow + 1 || !step(false)) return false;
+    return true;
+}
+
+bool TfocRowsFile::searchNext(TfocSearch& search) {
+    stopFlag = 0;
+    for (int32_t n = 0; n <= lastRow + 1; ++n) {
+        if (!step(true)) return false;
+        if (matchCurrent(search)) return true;
+        if (stopFlag) return false;
+    }
+    return false;
+}
+
+bool TfocRowsFile::searchPrev(TfocSearch& search) {
+    stopFlag = 0;
+    for (int32_t n = 0; n <= lastRow + 1; ++n) {
+        if (!step(false)) return false;
+        if (matchCurrent(search)) return true;
+        if (stopFlag) return false;
+    }
+    return false;
+}
+
+bool TfocRowsFile::matchCurrent(TfocSearch& search) {
+    if (!validSlot(current)) return false;
+    auto row = readRow(current);
+    if (search.matches(*row, rowDocPath(current))) return true;
+    if (search.missing) {
+        if (!missingDocs_) missingDocs_ = std::make_unique<std::map<std::string, int32_t>>();
+        missingDocs_->emplace(row->id, current);
+    }
+    return false;
+}
+
+std::unique_ptr<TfocRow> TfocRowsFile::currentRow() {
+    return validSlot(current) ? readRow(current) : nullptr;
+}
+
+std::string TfocRowsFile::currentDocPath() {
+    return rowDocPath(current);
+}
+
+bool TfocRowsFile::currentIsStartDoc(bool inHelp) {
+    auto row = currentRow();
+    return row && row->editMode == 1 && (row->domain == helpDomain) == inHelp;
+}
+
+bool TfocRowsFile::nextStartDoc(bool inHelp) {
+    for (int32_t n = 0; n <= lastRow + 1; ++n) {
+        if (!step(true)) return false;
+        if (currentIsStartDoc(inHelp)) return true;
+    }
+    return false;
+}
+
+TfocWalkState TfocRowsFile::saveWalk() const {
+    return TfocWalkState{walkMode, walkDomain, walkPos, current};
+}
+
+void TfocRowsFile::restoreWalk(const TfocWalkState& state) {
+    walkMode = state.mode;
+    walkDomain = state.domain;
+    walkPos = state.position;
+    current = state.current;
+}
+
+void TfocRowsFile::purgeMissingDocs() {
+    if (!missingDocs_) return;
+    auto list = std::move(missingDocs_);
+    for (const auto& [id, slot] : *list)
+        if (!docFileExists(id)) deleteRow(slot, id);
+}
+
+}  // namespace trevix

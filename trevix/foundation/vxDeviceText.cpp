@@ -1,0 +1,274 @@
+#include "trevix/foundation/vxDeviceText.h"
+
+#include <cmath>
+
+#include "platform/deviceContext.h"
+#include "trevix/foundation/vxCharClass.h"
+
+namespace trevix {
+
+namespace {
+
+bool underlineFlag = false;
+
+void defaultSplitRuns(bool underline, const char16_t*, int32_t, std::vector<uint16_t>& starts,
+                      std::vector<uint8_t>& kinds) {
+    starts.clear();
+    kinds.clear();
+    if (underline) {
+        starts.push_back(0);
+        kinds.push_back(runKindDirect);
+    }
+}
+
+TsplitRunsProc splitRunsProc = defaultSplitRuns;
+Td2dCanvasForDcProc d2dCanvasProc = nullptr;
+
+// Rounding to the nearest integer, halves to the even neighbour.
+int32_t roundEven(double x) { return static_cast<int32_t>(std::nearbyint(x)); }
+
+platform::IntRect intRectOf(const TRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
+
+// The device context of the font tests: no pixels, one font at a time.
+platform::DeviceContext& measuringDc() {
+    static platform::DeviceContext dc;
+    return dc;
+}
+
+}  // namespace
+
+void setSplitRunsHook(TsplitRunsProc proc) { splitRunsProc = proc ? proc : defaultSplitRuns; }
+void setD2dCanvasHook(Td2dCanvasForDcProc proc) { d2dCanvasProc = proc; }
+Td2dTextPath* d2dCanvasForDc(platform::DeviceContext& dc) { return d2dCanvasProc ? d2dCanvasProc(dc) : nullptr; }
+
+// ---- glyph tests ----------------------------------------------------------------------------------
+
+bool glyphPresent(platform::DeviceContext& dc, bool zeroWidthStrict, const TwordPair& pair) {
+    const bool isPair = pair.second != 0;
+    if (!platform::shapingEnabled()) {
+        if (isPair) return true;
+        uint16_t glyph = 0;
+        if (dc.glyphIndices(&pair.first, 1, &glyph, true) != 1) return true;
+        return glyph != 0xFFFF;
+    }
+    platform::FontInstance* font = dc.fontInstance();
+    if (!font) return true;  // nothing to look in: the test cannot tell
+    const char16_t units[2] = {pair.first, pair.second};
+    std::vector<platform::ShapedGlyph> glyphs;
+    if (!font->shape(units, isPair ? 2 : 1, glyphs)) return false;
+    if (glyphs.empty()) return true;
+    const uint32_t codePoint = codePointOfPair(pair);
+    const uint32_t blank = font->blankGlyph();
+    const bool blankCounts = !zeroWidthStrict || isInvisibleFormatPair(pair);
+    for (const platform::ShapedGlyph& g : glyphs) {
+        if (g.glyph == 0) continue;  // the missing glyph
+        if (g.glyph == 1 && codePoint > 31) continue;
+        if (g.glyph == blank && g.advance == 0 && !blankCounts) continue;
+        return true;
+    }
+    return false;
+}
+
+bool glyphPresentCp(platform::DeviceContext& dc, uint32_t c) { return glyphPresent(dc, true, wordPairOfCodePoint(c)); }
+
+void presentCodePoint(platform::DeviceContext& dc, uint32_t c, uint32_t& c2) { c2 = glyphPresentCp(dc, c) ? c : 0; }
+
+void presentUnit(platform::DeviceContext& dc, char16_t u, char16_t& u2) { u2 = glyphPresentCp(dc, u) ? u : 0; }
+
+bool fontHasChars(const std::string& fontName, const TUnicodeCharArray& chars) {
+    bool anyAbove127 = false;
+    for (char16_t u : chars) {
+        if (u >= 128) {
+            anyAbove127 = true;
+            break;
+        }
+    }
+    if (!anyAbove127) return true;
+    platform::DeviceContext& dc = measuringDc();
+    platform::LogFont font;
+    font.height = -32;
+    const TUnicodeCharArray name = utf8ToUnicodeChars(fontName);
+    font.faceName.assign(name.begin(), name.end());
+    dc.selectFont(font);
+    for (int32_t i = 0; i < static_cast<int32_t>(chars.size());) {
+        TwordPair pair;
+        wordPairAt(chars, i, pair);
+        i += pair.second != 0 ? 2 : 1;
+        if (codePointOfPair(pair) < 128) continue;
+        if (!glyphPresent(dc, true, pair)) return false;
+    }
+    return true;
+}
+
+bool fontHasChar(const std::string& fontName, const TwordPair& pair) {
+    return fontHasChars(fontName, wordPairToUnicodeChars(pair));
+}
+
+char16_t dottedCircleChar(platform::DeviceContext& dc) {
+    if (glyphPresentCp(dc, 0x25CC)) return 0x25CC;
+    if (glyphPresentCp(dc, 0x25CB)) return 0x25CB;
+    return u'o';
+}
+
+// ---- text output ----------------------------------------------------------------------------------
+
+platform::DeviceContext& setTextUnderline(platform::DeviceContext& dc, bool on) {
+    underlineFlag = on;
+    return dc;
+}
+
+void clearTextUnderline() { underlineFlag = false; }
+bool textUnderline() { return underlineFlag; }
+
+void splitIntoRuns(platform::DeviceContext& dc, const char16_t* text, int32_t count, std::vector<uint16_t>& starts,
+                   std::vector<uint8_t>& kinds) {
+    dc.setCharExtra(0);
+    splitRunsProc(underlineFlag, text, count, starts, kinds);
+}
+
+void textExtentRun(uint8_t kind, platform::DeviceContext& dc, const char16_t* text, int32_t count, TtextSize& size) {
+    if (kind == runKindDirect) {
+        if (Td2dTextPath* path = d2dCanvasForDc(dc)) {
+            path->useDcFont(dc);
+            if (path->textExtent(text, count, size.width, size.height)) return;
+        }
+    }
+    int32_t w = 0, h = 0;
+    dc.textExtent(text, count, w, h);
+    size.width = w;
+    size.height = h;
+}
+
+void textExtentRuns(platform::DeviceContext& dc, const char16_t* text, int32_t count, TtextSize& size) {
+    size = TtextSize{};
+    if (!text || count <= 0) return;
+    std::vector<uint16_t> starts;
+    std::vector<uint8_t> kinds;
+    splitIntoRuns(dc, text, count, starts, kinds);
+    if (starts.empty()) {
+        textExtentRun(runKindPlain, dc, text, count, size);
+        return;
+    }
+    for (size_t i = 0; i < starts.size(); ++i) {
+        int32_t from = starts[i];
+        int32_t to = i + 1 < starts.size() ? starts[i + 1] : count;
+        if (from >= count || to <= from) continue;
+        TtextSize part;
+        textExtentRun(i < kinds.size() ? kinds[i] : runKindPlain, dc, text + from, to - from, part);
+        size.width += part.width;
+        if (part.height > size.height) size.height = part.height;
+    }
+}
+
+double textWidthOfString(platform::DeviceContext& dc, const std::u16string& s) {
+    TtextSize size;
+    textExtentRuns(dc, s.data(), static_cast<int32_t>(s.size()), size);
+    return size.width;
+}
+
+double textWidthOfArray(platform::DeviceContext& dc, const TUnicodeCharArray& a) {
+    TtextSize size;
+    textExtentRuns(dc, a.data(), static_cast<int32_t>(a.size()), size);
+    return size.width;
+}
+
+TtextSize textExtentOfRange(platform::DeviceContext& dc, const TUnicodeCharArray& a, int32_t from, int32_t n) {
+    TtextSize size;
+    if (from < 0 || n < 0 || static_cast<int64_t>(from) + n > static_cast<int64_t>(a.size())) return size;
+    textExtentRuns(dc, a.data() + from, n, size);
+    return size;
+}
+
+double drawRun(uint8_t kind, platform::DeviceContext& dc, const TtextRun& run) {
+    const bool updatesPosition = dc.updatesCurrentPosition();
+    if (kind == runKindDirect) {
+        Td2dTextPath* path = d2dCanvasForDc(dc);
+        TRect bounds;
+        bool haveBounds = false;
+        if (run.drawBounds) {
+            bounds = *run.drawBounds;
+            haveBounds = true;
+        } else {
+            platform::IntRect box;
+            if (dc.clipBox(box)) {
+                bounds = TRect{box.left, box.top, box.right, box.bottom};
+                haveBounds = true;
+            }
+        }
+        if (path && haveBounds) {
+            const double x = updatesPosition ? run.startX + run.x : run.x;
+            const double y = updatesPosition ? run.startY + run.y : run.y;
+            path->useDcFont(dc);
+            path->bindDcRect(dc, bounds);
+            if (path->beginDraw()) {
+                path->setAntialias(false);
+                path->setBaseline((run.align & platform::textAlignBaseline) == platform::textAlignBaseline);
+                const double endX = path->drawText(run.text, run.count, static_cast<float>(x), static_cast<float>(y));
+                path->endDraw();
+                if (updatesPosition) dc.moveTo(roundEven(endX), run.startY);
+                return endX;
+            }
+        }
+    }
+    platform::IntRect clip;
+    if (run.clipRect) clip = intRectOf(*run.clipRect);
+    const uint32_t options = run.clipRect ? platform::textOutClipped : 0;
+    if (updatesPosition) {
+        const int32_t startY = dc.currentPosition().y;
+        dc.textOut(0, 0, options, run.clipRect ? &clip : nullptr, run.text, run.count);
+        const platform::IntPoint p = dc.currentPosition();
+        if (p.y != startY) dc.moveTo(p.x, startY);
+        return p.x + run.x;
+    }
+    dc.textOut(roundEven(run.x), roundEven(run.y), options, run.clipRect ? &clip : nullptr, run.text, run.count);
+    int32_t w = 0, h = 0;
+    dc.textExtent(run.text, run.count, w, h);
+    return run.x + w;
+}
+
+void textOutRuns(platform::DeviceContext& dc, const TtextOutRec& rec, bool noSplit) {
+    if (!rec.text || rec.count <= 0) return;
+    const uint32_t align = rec.baseline ? platform::textAlignBaseline : platform::textAlignTop;
+    std::vector<uint16_t> starts;
+    std::vector<uint8_t> kinds;
+    if (noSplit) {
+        starts.push_back(0);
+        kinds.push_back(runKindPlain);
+    } else {
+        splitIntoRuns(dc, rec.text, rec.count, starts, kinds);
+    }
+    TtextRun run;
+    run.clipRect = rec.clipRect;
+    run.keepBrush = rec.keepBrush;
+    run.drawBounds = rec.drawBounds;
+    run.align = align;
+    if (starts.empty()) {
+        const uint32_t previous = dc.setTextAlign(align);
+        run.text = rec.text;
+        run.count = rec.count;
+        run.x = roundEven(rec.x);
+        run.y = roundEven(rec.y);
+        drawRun(runKindPlain, dc, run);
+        dc.setTextAlign(previous);
+        return;
+    }
+    const uint32_t previous = dc.setTextAlign(align | platform::textAlignUpdateCP);
+    run.align = align | platform::textAlignUpdateCP;
+    dc.moveTo(roundEven(rec.x), roundEven(rec.y));
+    double currentX = rec.x;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const int32_t from = starts[i];
+        const int32_t to = i + 1 < starts.size() ? starts[i + 1] : rec.count;
+        if (from >= rec.count || to <= from) continue;
+        run.text = rec.text + from;
+        run.count = to - from;
+        run.startX = roundEven(currentX);
+        run.startY = roundEven(rec.y);
+        run.x = currentX - run.startX;
+        run.y = 0;
+        currentX = drawRun(i < kinds.size() ? kinds[i] : runKindPlain, dc, run);
+    }
+    dc.setTextAlign(previous);
+}
+
+}  // namespace trevix
