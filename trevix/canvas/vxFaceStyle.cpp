@@ -71,7 +71,7 @@ void TfaceLighting::read(TvxFile& f) {
     f.readByte(depthKind);
     f.readDouble(bandWidth);
     f.readSingle(depthFactor);
-    sources.clear();
+    sources.freeAll();
     if (flags & 2) {
         addSource(TfaceLightSrc::createKind(0));
         return;
@@ -122,7 +122,7 @@ void TfaceLighting::assignFrom(const TfaceLighting* src) {
     color3 = src->color3;
     level = src->level;
     frameWidth = src->frameWidth;
-    sources.clear();
+    sources.freeAll();
     for (int32_t i = 0; i < src->sources.count(); ++i) addSource(src->lightSource(i)->clone());
 }
 

@@ -45,6 +45,7 @@ public:
     static constexpr uint8_t defaultLevel = 40;
 
     TfaceLighting() = default;
+    ~TfaceLighting() override { sources.freeAll(); }
     TfaceLighting(const TfaceLighting&) = delete;
     TfaceLighting& operator=(const TfaceLighting&) = delete;
     static std::unique_ptr<TfaceLighting> createForType(int32_t type, bool optionFlag);
