@@ -1,4 +1,5 @@
 #include "trevix/canvas/vxDibLines.h"
+#include "trevix/canvas/vxPenStyle.h"
 
 #include <algorithm>
 #include <cmath>
