@@ -205,7 +205,7 @@ private:
     void paintPixel(int32_t x, int32_t y, const Tsegment& seg, double d, double t, double aux, int rule);
     void endLines(const TcoPointArray& points, const TsegmentOutlines& outlines);
     void strokeOne(const TsegmentOutline* outline, const TcoP& p1, const TcoP& p2, const Tend& e1, const Tend& e2);
-    bool claimPixel(int32_t x, int32_t y, double absD, bool hasCoverage, double& s);
+    bool claimPixel(int32_t x, int32_t y, double absD, bool hasCoverage, double& s, Tcolor32& pixel);
 
     // painters (vxDibPainters.cpp)
     void selectPainter();
@@ -224,6 +224,7 @@ private:
     TcoP thinLast_;
 
     // stroke state
+    Tcolor32* row_ = nullptr;  // the row being scanned
     double W_ = 1, E_ = 1.2;
     double C_ = 1;          // core width (edge pens, outline mode patterns)
     double We_ = 0;         // edge width
