@@ -20,6 +20,7 @@ class TvxColorList;
 class TwChars;
 // Classes of the canvas layer that the system object deals in.
 class Tdib32Data;
+class TvxTexLinks;
 class TvxFont;
 class TsvgWriterServices;
 class ThtmlWriterServices;
@@ -86,6 +87,14 @@ public:
     virtual bool textureLibraryAlive() const { return false; }
     // True for a bitmap that the texture library loaded from its folder (such textures tile).
     virtual bool isLibraryTexture(const Tdib32Data* bitmap) const;
+    // The folders of the texture library and of the icon library, where their bitmap files
+    // "<id>.bmp" lie. Empty while there is no library (the default): library bitmaps then have
+    // no file and never load.
+    virtual std::string textureLibDir() const { return {}; }
+    virtual std::string iconLibDir() const { return {}; }
+    // Makes clones of texture links (cloneLinks) the object clipboard's content (kind 11) and
+    // offers them as Unicode text, rendered on demand from clipboardText. The default drops them.
+    virtual void clipboardTakeTexLinks(const TvxTexLinks& links);
 
     // ---- the export writers
     // The SVG writer and the HTML writer whose services the styles call while they write
