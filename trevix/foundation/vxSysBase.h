@@ -62,6 +62,9 @@ public:
     // The resampling filter of scaled images, 0 to 4 (box, triangle, B-spline, Lanczos,
     // Mitchell); 0 until the system object keeps the setting.
     virtual uint8_t resampleFilter() const { return 0; }
+    // The rendering quality, 0 to 2: how large gradient buffers may grow and how bitmaps are
+    // drawn; 0 until the system object keeps the setting.
+    virtual uint8_t renderQuality() const { return 0; }
 
     // ---- screen
     // World units of one screen pixel: the units per inch over the screen's pixels per inch
