@@ -180,6 +180,23 @@ void writeBmpPixels(TStream& stream, const TbmpLayout& layout, const Tcolor32* p
     }
 }
 
+TbmpRowReader::TbmpRowReader(TStream& stream, const std::string& source) : stream_(stream), source_(source) {
+    readBmpLayout(stream_, layout, source_);
+}
+
+void TbmpRowReader::readRow(int32_t y, int32_t x, int32_t n, Tcolor32* out) {
+    if (y < 0 || y >= height() || x < 0 || n <= 0 || int64_t(x) + n > width())
+        throw TvxException("Bitmap row part out of range");
+    const int32_t stored = layout.topDown() ? y : height() - 1 - y;
+    const int64_t at = layout.pixelOffset + (int64_t(stored) * width() + x) * 4;
+    if (stream_.seek(at, TSeekOrigin::soBeginning) != at || !readExactly(stream_, out, int64_t(n) * 4))
+        damaged(source_, "the pixel data is cut short");
+    if (!layout.raw)
+        for (int32_t i = 0; i < n; ++i) out[i] = decodeMasked(out[i], layout.masks);
+}
+
+void TbmpRowReader::readAll(Tcolor32* out) { readBmpPixels(stream_, layout, out, source_); }
+
 void writeBmp32(TStream& stream, int32_t width, int32_t height, const Tcolor32* pixels, bool topDown) {
     const int64_t imageBytes = int64_t(width) * height * 4;
     const int64_t offBits = bmpFileHeaderSize + bmpInfoHeaderSize;

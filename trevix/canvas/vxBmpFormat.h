@@ -70,6 +70,26 @@ void readBmpPixels(TStream& stream, const TbmpLayout& layout, Tcolor32* pixels, 
 // and channel layout; headers and file size stay as they are.
 void writeBmpPixels(TStream& stream, const TbmpLayout& layout, const Tcolor32* pixels);
 
+// Reads parts of the rows of a BMP stream on demand, the top row being row 0 whatever the
+// file's row order: what drawing a bitmap stream into a canvas needs.
+class TbmpRowReader {
+public:
+    // Reads and checks the headers (raising as readBmpLayout does).
+    explicit TbmpRowReader(TStream& stream, const std::string& source = {});
+    int32_t width() const { return layout.width(); }
+    int32_t height() const { return layout.height(); }
+    // n pixels of row y from column x on; the part must lie within the bitmap.
+    void readRow(int32_t y, int32_t x, int32_t n, Tcolor32* out);
+    // Every pixel, top row first.
+    void readAll(Tcolor32* out);
+
+    TbmpLayout layout;
+
+private:
+    TStream& stream_;
+    std::string source_;
+};
+
 // Writes a complete 32-bit BMP (file header, 40-byte info header, pixels) at the stream's
 // position: width × height pixels given top row first, stored bottom row first, or top row first
 // with a negative height when topDown is set.
