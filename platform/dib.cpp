@@ -76,6 +76,9 @@ bool decodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t
     if (infoNeeded > int64_t(infoSize)) return false;
 
     const int32_t width = h.biWidth, height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    // A picture larger than this is not what a metafile or clipboard carries; refuse it rather
+    // than allocate gigabytes on a stated size.
+    if (int64_t(width) * height > (int64_t(1) << 26)) return false;
     const bool topDown = h.biHeight < 0;
     const int64_t stride = bytesPerScanline(width, bpp, 32);
     if (stride * height > int64_t(bitsSize)) return false;
