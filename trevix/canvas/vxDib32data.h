@@ -64,6 +64,8 @@ public:
     bool matches(const std::string& baseName);
     // The stored name without folder and extension.
     std::string baseName() const;
+    // Pixels can be had (loading them when needed).
+    bool hasPixels() { return pixelPtr() != nullptr; }
 
     // Draws the bitmap stretched into (x, y, w, h) of the device context (nearest pixel), the
     // whole bitmap when useOwnSize is set, else its top-left w × h pixels. With alpha, pixels are
