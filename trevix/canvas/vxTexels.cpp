@@ -8,7 +8,9 @@
 #include "trevix/canvas/vxBlend.h"
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxDib32data.h"
+#include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxGradient.h"
+#include "trevix/canvas/vxPenStyle.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vx2AT.h"
 
@@ -75,6 +77,38 @@ void Ttexels::deviceCorners(const TcoRect& r, TPoint corners[4]) const {
 }
 
 // ---- preparation
+
+bool Ttexels::prepare(TfillStyle& fill) {
+    switch (fill.kind) {
+    case fkTexture: {
+        if (!fill.texture) break;
+        TfsTexture& t = *fill.texture;
+        t.load();
+        return prepareTexture(t.bitmap, t.originX(), t.originY(), t.scale, !t.isScaled());
+    }
+    case fkLinear:
+        if (const TLinearGradient* g = fill.linearGradient()) return prepareLinear(*g);
+        break;
+    case fkRadial:
+        if (const TradialGradient* g = fill.radialGradient()) return prepareRadial(*g);
+        break;
+    default:
+        break;
+    }
+    releaseTexels();
+    return false;
+}
+
+bool Ttexels::preparePenFill(TpenStyle& pen) {
+    if (!pen.paintsFill() || !pen.fill) return false;
+    return prepare(*pen.fill);
+}
+
+void Ttexels::releaseTexels(const TfillStyle&) { releaseTexels(); }
+
+void Ttexels::releasePenTexels(const TpenStyle& pen) {
+    if (pen.paintsFill() && pen.fill) releaseTexels(*pen.fill);
+}
 
 bool Ttexels::prepareTexture(Tdib32Data* bitmap, double x, double y, double scale, bool pinned) {
     releaseTexels();

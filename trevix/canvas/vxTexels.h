@@ -22,6 +22,8 @@ class TvxCanvas;
 class Tdib32Data;
 class TLinearGradient;
 class TradialGradient;
+class TfillStyle;
+class TpenStyle;
 
 class Ttexels : public TObject {
 public:
@@ -40,6 +42,13 @@ public:
     Ttexels& operator=(const Ttexels&) = delete;
 
     // ---- preparation (false when there is nothing to sample)
+    // For a texture (loaded first) or gradient fill; false for the other kinds and for a texture
+    // without pixels.
+    bool prepare(TfillStyle& fill);
+    // prepare of the pen's fill when the pen paints it.
+    bool preparePenFill(TpenStyle& pen);
+    void releaseTexels(const TfillStyle& fill);
+    void releasePenTexels(const TpenStyle& pen);
     // A texture bitmap with its world origin and its texel size in multiples of the standard
     // length; pinned textures are drawn unscaled from the origin's device pixel. Library textures
     // repeat, other bitmaps clamp.

@@ -10,7 +10,9 @@
 #include "recordingCanvas.h"
 #include "trevix/canvas/vxBlend.h"
 #include "trevix/canvas/vxDib32data.h"
+#include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxGradient.h"
+#include "trevix/canvas/vxPenStyle.h"
 #include "trevix/foundation/vxSysBase.h"
 
 using namespace trevix;
@@ -35,6 +37,17 @@ public:
     const Tdib32Data* library = nullptr;
     uint8_t quality = 0;
     bool isLibraryTexture(const Tdib32Data* b) const override { return b && b == library; }
+    Tdib32Data* libraryBitmap = nullptr;
+    Tdib32Data* acquireTexture(const std::string& name) override {
+        if (!libraryBitmap || !libraryBitmap->isFile(name)) return nullptr;
+        libraryBitmap->addRef();
+        return libraryBitmap;
+    }
+    void releaseTexture(Tdib32Data*& b) override {
+        b->release();
+        b = nullptr;
+    }
+    bool textureLibraryAlive() const override { return true; }
     uint8_t renderQuality() const override { return quality; }
 };
 
@@ -263,4 +276,41 @@ TEST_F(Texels, RadialBuffersAreCapped) {
         EXPECT_EQ(tex.texHeight, c.n);
         EXPECT_EQ(tex.transformed, 1);  // capped
     }
+}
+
+TEST_F(Texels, FillsAndPensChooseTheirTexels) {
+    auto dib = dibOf(2, 1, {red, blue});
+    dib->name = "brick.bmp";
+    sys.libraryBitmap = dib.get();
+    sys.library = dib.get();
+    {
+        TfillStyle fill;
+        fill.setTexture("brick");
+        fill.setPlacement(TcoRect{10, 90, 60, 40, true}, 0, true);
+        ASSERT_TRUE(tex.prepare(fill));
+        EXPECT_EQ(tex.texels, dib->pixels.data());
+        EXPECT_EQ(tex.transformed, 1);
+        EXPECT_EQ(tex.wrapX, &Ttexels::wrapRepeat);
+        fill.texture->setScaled(false);
+        ASSERT_TRUE(tex.prepare(fill));
+        EXPECT_EQ(tex.transformed, 0);
+        fill.setTexture("missing");
+        EXPECT_FALSE(tex.prepare(fill));
+        fill.setColor(red);
+        EXPECT_FALSE(tex.prepare(fill));
+        EXPECT_EQ(tex.texels, nullptr);
+    }
+    EXPECT_EQ(dib->useCount, 0);
+
+    TpenStyle pen;
+    pen.fill = std::make_unique<TfillStyle>();
+    pen.fill->setTwoColorLinear(0, black, white);
+    pen.fill->setBounds(TcoRect{0, 100, 50, 50, true});
+    pen.paint = 0;
+    EXPECT_FALSE(tex.preparePenFill(pen));
+    pen.paint = 1;
+    ASSERT_TRUE(tex.preparePenFill(pen));
+    EXPECT_EQ(tex.texWidth, 50);
+    tex.releasePenTexels(pen);
+    EXPECT_EQ(tex.texels, nullptr);
 }
