@@ -8,6 +8,7 @@
 
 #include "trevix/canvas/vxBmpFormat.h"
 #include "trevix/canvas/vxDib32data.h"
+#include "trevix/canvas/vxDibImages.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxStream.h"
 
@@ -36,5 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readBmpPixels(stream, layout, second.data(), {});
     // Masks narrower than 8 bits round on the way back; the usual layouts are exact.
     if (layout.raw && second != first) abort();
+
+    // Drawn stretched and unscaled into a small canvas partly outside it.
+    std::vector<Tcolor32> canvas(7 * 5, 0);
+    TdibPixels dib;
+    dib.pixels = canvas.data();
+    dib.width = 7;
+    dib.height = 5;
+    dib.stride = 7;
+    dib.clipRect = TRect{1, 0, 6, 3};
+    TRect touched;
+    drawBitmapInto(dib, TRect{-3, -2, 9, 6}, stream, TresampleMode{}, touched);
+    drawBitmapInto(dib, TRect{2, 1, 4, 2}, stream, TresampleMode{resampleLanczos, true, 200}, touched);
+    drawBitmapAtPixel(dib, -1, -1, stream, TresampleMode{0, true, 255}, touched);
     return 0;
 }
