@@ -5,10 +5,14 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace platform {
 
 namespace {
+
+constexpr double pi = std::numbers::pi;
 
 IntRect intersect(const IntRect& a, const IntRect& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -33,41 +37,438 @@ uint32_t over(uint32_t src, uint32_t dst) {
     return (oa << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
 }
 
+int32_t screenPpi = 96;
+
+int32_t clampToInt(double v) {
+    if (!(v > -2e9)) return -2000000000;
+    if (!(v < 2e9)) return 2000000000;
+    return static_cast<int32_t>(std::floor(v));
+}
+
+// Segments enough to keep a flattened arc within a quarter pixel of the curve.
+int32_t arcSegments(double deviceRadius, double sweep) {
+    if (!(deviceRadius > 0.5)) return std::max(2, static_cast<int32_t>(std::ceil(std::fabs(sweep) / (pi / 4))));
+    double step = 2 * std::acos(std::max(0.0, 1 - 0.25 / deviceRadius));
+    int32_t n = static_cast<int32_t>(std::ceil(std::fabs(sweep) / std::max(step, 1e-3)));
+    return std::clamp(n, 4, 1024);
+}
+
+// The device length of one logical unit (the square root of the map's area scale).
+double unitScale(const Affine& m) { return std::sqrt(std::fabs(m.determinant())); }
+
+void flattenBezier(const PointF& p0, const PointF& p1, const PointF& p2, const PointF& p3, Polygon& out) {
+    double len = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
+                 std::hypot(p3.x - p2.x, p3.y - p2.y);
+    int32_t n = std::clamp(static_cast<int32_t>(std::ceil(std::sqrt(std::max(len, 0.0)) * 2)), 2, 256);
+    if (!std::isfinite(len)) n = 2;
+    for (int32_t i = 1; i <= n; ++i) {
+        double t = double(i) / n, u = 1 - t;
+        double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        out.push_back({a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y});
+    }
+}
+
+// Splits polylines into the dashes of a pen style (lengths in device pixels).
+void dashPolylines(const std::vector<Polygon>& lines, const std::vector<bool>& closed, uint32_t style, double unit,
+                   std::vector<Polygon>& outLines, std::vector<bool>& outClosed) {
+    static const double dash[] = {18, 6};
+    static const double dot[] = {3, 3};
+    static const double dashDot[] = {9, 6, 3, 6};
+    static const double dashDotDot[] = {9, 3, 3, 3, 3, 3};
+    const double* pattern = nullptr;
+    int32_t n = 0;
+    switch (style) {
+    case penDash: pattern = dash, n = 2; break;
+    case penDot: pattern = dot, n = 2; break;
+    case penDashDot: pattern = dashDot, n = 4; break;
+    case penDashDotDot: pattern = dashDotDot, n = 6; break;
+    default:
+        outLines = lines;
+        outClosed = closed;
+        return;
+    }
+    // Dashes past this many are drawn no more: a damaged metafile's long thin dashes must not hang
+    // the drawing.
+    int64_t budget = 200000;
+    for (size_t k = 0; k < lines.size() && budget > 0; ++k) {
+        Polygon pts = lines[k];
+        if (k < closed.size() && closed[k] && !pts.empty()) pts.push_back(pts.front());
+        int32_t index = 0;
+        double left = pattern[0] * unit;
+        bool on = true;
+        Polygon current;
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            PointF a = pts[i];
+            const PointF b = pts[i + 1];
+            double seg = std::hypot(b.x - a.x, b.y - a.y);
+            if (!std::isfinite(seg)) break;
+            if (on && current.empty()) current.push_back(a);
+            while (seg > left && --budget > 0) {
+                double t = left / seg;
+                PointF m{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+                if (on) {
+                    current.push_back(m);
+                    outLines.push_back(std::move(current));
+                    outClosed.push_back(false);
+                    current.clear();
+                } else {
+                    current.push_back(m);
+                }
+                seg -= left;
+                a = m;
+                on = !on;
+                index = (index + 1) % n;
+                left = pattern[index] * unit;
+            }
+            left -= seg;
+            if (on) current.push_back(b);
+        }
+        if (on && current.size() >= 2) {
+            outLines.push_back(std::move(current));
+            outClosed.push_back(false);
+        }
+    }
+}
+
 }  // namespace
 
+// ---- small types -------------------------------------------------------------------------------
+
+Affine Affine::then(const Affine& n) const {
+    Affine r;
+    r.m11 = m11 * n.m11 + m12 * n.m21;
+    r.m12 = m11 * n.m12 + m12 * n.m22;
+    r.m21 = m21 * n.m11 + m22 * n.m21;
+    r.m22 = m21 * n.m12 + m22 * n.m22;
+    r.dx = dx * n.m11 + dy * n.m21 + n.dx;
+    r.dy = dx * n.m12 + dy * n.m22 + n.dy;
+    return r;
+}
+
+Pen stockBlackPen() { return Pen{}; }
+Pen stockNullPen() { return Pen{penNull, 0, 0xFF000000, false}; }
+Brush stockWhiteBrush() { return Brush{}; }
+Brush stockNullBrush() { return Brush{brushNull, 0xFF000000, 0}; }
+
+LogFont stockSystemFont() {
+    LogFont f;
+    f.height = -13;
+    f.weight = fontWeightBold;
+    f.faceName = u"System";
+    return f;
+}
+
+int32_t screenPixelsPerInch() { return screenPpi; }
+void setScreenPixelsPerInch(int32_t ppi) { screenPpi = ppi > 0 ? ppi : 96; }
+
+DeviceCaps screenDeviceCaps() {
+    DeviceCaps c;
+    c.horzRes = 1920;
+    c.vertRes = 1080;
+    c.logPixelsX = c.logPixelsY = screenPpi;
+    c.horzSize = static_cast<int32_t>(std::lround(c.horzRes * 25.4 / screenPpi));
+    c.vertSize = static_cast<int32_t>(std::lround(c.vertRes * 25.4 / screenPpi));
+    return c;
+}
+
+// ---- the context -----------------------------------------------------------------------------
+
+DeviceContext::DeviceContext() = default;
+DeviceContext::DeviceContext(const PixelTarget& target) : target_(target) {}
+DeviceContext::~DeviceContext() = default;
+
+DeviceCaps DeviceContext::deviceCaps() const {
+    if (!target_.pixels) return screenDeviceCaps();
+    DeviceCaps c;
+    c.horzRes = target_.width;
+    c.vertRes = target_.height;
+    c.horzSize = static_cast<int32_t>(std::lround(target_.width * 25.4 / c.logPixelsX));
+    c.vertSize = static_cast<int32_t>(std::lround(target_.height * 25.4 / c.logPixelsY));
+    return c;
+}
+
 LogFont DeviceContext::selectFont(const LogFont& font) {
-    LogFont previous = font_;
-    font_ = font;
-    if (font_.faceName.size() > 31) font_.faceName.resize(31);
+    LogFont previous = state_.font;
+    state_.font = font;
+    if (state_.font.faceName.size() > 31) state_.font.faceName.resize(31);
     return previous;
+}
+
+Pen DeviceContext::selectPen(const Pen& pen) {
+    Pen previous = state_.pen;
+    state_.pen = pen;
+    return previous;
+}
+
+Brush DeviceContext::selectBrush(const Brush& brush) {
+    Brush previous = state_.brush;
+    state_.brush = brush;
+    return previous;
+}
+
+void DeviceContext::setTextColor(uint32_t argb) { state_.textColor = argb; }
+void DeviceContext::setBkColor(uint32_t argb) { state_.bkColor = argb; }
+void DeviceContext::setBkMode(int32_t mode) {
+    if (mode == bkTransparent || mode == bkOpaque) state_.bkMode = mode;
+}
+void DeviceContext::setPolyFillMode(int32_t mode) {
+    if (mode == fillAlternate || mode == fillWinding) state_.polyFillMode = mode;
+}
+void DeviceContext::setArcDirection(int32_t direction) {
+    if (direction == arcCounterClockwise || direction == arcClockwise) state_.arcDirection = direction;
 }
 
 uint32_t DeviceContext::setTextAlign(uint32_t align) {
-    uint32_t previous = textAlign_;
-    textAlign_ = align;
+    uint32_t previous = state_.textAlign;
+    state_.textAlign = align;
     return previous;
 }
 
+int32_t DeviceContext::setGraphicsMode(int32_t mode) {
+    if (mode != gmCompatible && mode != gmAdvanced) return 0;
+    int32_t previous = state_.graphicsMode;
+    state_.graphicsMode = mode;
+    return previous;
+}
+
+bool DeviceContext::setWorldTransform(const XForm& x) {
+    if (state_.graphicsMode != gmAdvanced) return false;
+    double det = double(x.eM11) * x.eM22 - double(x.eM12) * x.eM21;
+    if (!std::isfinite(det) || det == 0 || !std::isfinite(x.eDx) || !std::isfinite(x.eDy)) return false;
+    state_.world = x;
+    return true;
+}
+
+bool DeviceContext::modifyWorldTransform(const XForm& x, int32_t mode) {
+    if (state_.graphicsMode != gmAdvanced) return false;
+    Affine w = Affine::of(state_.world), m = Affine::of(x), r;
+    switch (mode) {
+    case mwtIdentity: state_.world = XForm{}; return true;
+    case mwtLeftMultiply: r = m.then(w); break;
+    case mwtRightMultiply: r = w.then(m); break;
+    default: return false;
+    }
+    XForm out{float(r.m11), float(r.m12), float(r.m21), float(r.m22), float(r.dx), float(r.dy)};
+    return setWorldTransform(out);
+}
+
+void DeviceContext::setMapMode(int32_t mode) {
+    if (mode < 1 || mode > 8) return;
+    state_.mapMode = mode;
+    if (mode == mmText) {
+        state_.windowExt = {1, 1};
+        state_.viewportExt = {1, 1};
+    }
+}
+
+void DeviceContext::setWindowOrg(int32_t x, int32_t y) { state_.windowOrg = {x, y}; }
+void DeviceContext::setViewportOrg(int32_t x, int32_t y) { state_.viewportOrg = {x, y}; }
+
+bool DeviceContext::setWindowExt(int32_t x, int32_t y) {
+    if (state_.mapMode != mmIsotropic && state_.mapMode != mmAnisotropic) return true;
+    if (x == 0 || y == 0) return false;
+    state_.windowExt = {x, y};
+    return true;
+}
+
+bool DeviceContext::setViewportExt(int32_t x, int32_t y) {
+    if (state_.mapMode != mmIsotropic && state_.mapMode != mmAnisotropic) return true;
+    if (x == 0 || y == 0) return false;
+    if (state_.mapMode == mmIsotropic) {
+        // Keep the aspect: the smaller scale wins in both directions.
+        double sx = std::fabs(double(x) / state_.windowExt.x), sy = std::fabs(double(y) / state_.windowExt.y);
+        double s = std::min(sx, sy);
+        x = (x < 0 ? -1 : 1) * static_cast<int32_t>(std::lround(s * std::abs(state_.windowExt.x)));
+        y = (y < 0 ? -1 : 1) * static_cast<int32_t>(std::lround(s * std::abs(state_.windowExt.y)));
+        if (x == 0 || y == 0) return false;
+    }
+    state_.viewportExt = {x, y};
+    return true;
+}
+
+Affine DeviceContext::logicalToDeviceMap() const {
+    const State& s = state_;
+    Affine page;
+    page.m11 = double(s.viewportExt.x) / s.windowExt.x;
+    page.m22 = double(s.viewportExt.y) / s.windowExt.y;
+    page.dx = s.viewportOrg.x - s.windowOrg.x * page.m11;
+    page.dy = s.viewportOrg.y - s.windowOrg.y * page.m22;
+    return Affine::of(s.world).then(page).then(placement_);
+}
+
+PointF DeviceContext::logicalToDevice(double x, double y) const { return logicalToDeviceMap().map(x, y); }
+
+bool DeviceContext::deviceToLogical(double x, double y, PointF& p) const {
+    Affine m = logicalToDeviceMap();
+    double det = m.determinant();
+    if (!std::isfinite(det) || det == 0) return false;
+    double ux = x - m.dx, uy = y - m.dy;
+    p.x = (ux * m.m22 - uy * m.m21) / det;
+    p.y = (uy * m.m11 - ux * m.m12) / det;
+    return true;
+}
+
+int32_t DeviceContext::saveDC() {
+    saved_.push_back(state_);
+    return static_cast<int32_t>(saved_.size());
+}
+
+bool DeviceContext::restoreDC(int32_t level) {
+    const int32_t depth = static_cast<int32_t>(saved_.size());
+    int32_t target = level < 0 ? depth + level : level - 1;  // index of the state to restore
+    if (level == 0 || target < 0 || target >= depth) return false;
+    state_ = saved_[size_t(target)];
+    saved_.resize(size_t(target));
+    return true;
+}
+
+// ---- clipping ----------------------------------------------------------------------------------
+
 void DeviceContext::setClipRect(const IntRect& r) {
-    clip_ = r;
-    hasClip_ = true;
+    state_.hasClip = true;
+    state_.clip.clear();
+    if (!r.isEmpty()) state_.clip.push_back(r);
+}
+
+void DeviceContext::clearClip() {
+    state_.hasClip = false;
+    state_.clip.clear();
+}
+
+void DeviceContext::selectClipRects(const std::vector<IntRect>& rects) {
+    state_.hasClip = true;
+    state_.clip.clear();
+    // Keep the rectangles disjoint: each takes only what the ones before left.
+    for (const IntRect& r : rects) {
+        std::vector<IntRect> pieces{r};
+        for (const IntRect& k : state_.clip) {
+            std::vector<IntRect> next;
+            for (const IntRect& p : pieces) {
+                IntRect i = intersect(p, k);
+                if (i.isEmpty()) {
+                    next.push_back(p);
+                    continue;
+                }
+                if (p.top < i.top) next.push_back({p.left, p.top, p.right, i.top});
+                if (i.bottom < p.bottom) next.push_back({p.left, i.bottom, p.right, p.bottom});
+                if (p.left < i.left) next.push_back({p.left, i.top, i.left, i.bottom});
+                if (i.right < p.right) next.push_back({i.right, i.top, p.right, i.bottom});
+            }
+            pieces.swap(next);
+        }
+        for (const IntRect& p : pieces)
+            if (!p.isEmpty()) state_.clip.push_back(p);
+    }
+}
+
+void DeviceContext::intersectClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    Affine m = logicalToDeviceMap();
+    double xs[4], ys[4];
+    const double lx[4] = {double(left), double(right), double(right), double(left)};
+    const double ly[4] = {double(top), double(top), double(bottom), double(bottom)};
+    for (int i = 0; i < 4; ++i) {
+        PointF p = m.map(lx[i], ly[i]);
+        xs[i] = p.x;
+        ys[i] = p.y;
+    }
+    IntRect r{clampToInt(std::lround(*std::min_element(xs, xs + 4))), clampToInt(std::lround(*std::min_element(ys, ys + 4))),
+              clampToInt(std::lround(*std::max_element(xs, xs + 4))), clampToInt(std::lround(*std::max_element(ys, ys + 4)))};
+    if (!state_.hasClip) {
+        setClipRect(r);
+        return;
+    }
+    std::vector<IntRect> cut;
+    for (const IntRect& c : state_.clip) {
+        IntRect i = intersect(c, r);
+        if (!i.isEmpty()) cut.push_back(i);
+    }
+    state_.clip.swap(cut);
 }
 
 bool DeviceContext::clipBox(IntRect& r) const {
     bool hasTarget = target_.pixels && target_.width > 0 && target_.height > 0;
-    if (hasClip_ && hasTarget) {
-        r = intersect(clip_, IntRect{0, 0, target_.width, target_.height});
-    } else if (hasClip_) {
-        r = clip_;
-    } else if (hasTarget) {
-        r = IntRect{0, 0, target_.width, target_.height};
+    if (!state_.hasClip && !hasTarget) return false;
+    if (state_.hasClip) {
+        if (state_.clip.empty()) {
+            r = IntRect{};
+            return false;
+        }
+        r = state_.clip.front();
+        for (const IntRect& c : state_.clip) {
+            r.left = std::min(r.left, c.left);
+            r.top = std::min(r.top, c.top);
+            r.right = std::max(r.right, c.right);
+            r.bottom = std::max(r.bottom, c.bottom);
+        }
+        if (hasTarget) r = intersect(r, IntRect{0, 0, target_.width, target_.height});
     } else {
-        return false;
+        r = IntRect{0, 0, target_.width, target_.height};
     }
     return !r.isEmpty();
 }
 
-FontInstance* DeviceContext::fontInstance() const { return FontCache::instance().resolve(font_); }
+int32_t DeviceContext::getClipBox(IntRect& r) const {
+    IntRect box;
+    if (!clipBox(box)) {
+        if (!state_.hasClip && !target_.pixels) {
+            // No clip and no pixels: the whole device.
+            DeviceCaps c = deviceCaps();
+            box = IntRect{0, 0, c.horzRes, c.vertRes};
+        } else {
+            r = IntRect{};
+            return regionNull;
+        }
+    }
+    double xs[4], ys[4];
+    const double dx[4] = {double(box.left), double(box.right), double(box.right), double(box.left)};
+    const double dy[4] = {double(box.top), double(box.top), double(box.bottom), double(box.bottom)};
+    for (int i = 0; i < 4; ++i) {
+        PointF p;
+        if (!deviceToLogical(dx[i], dy[i], p)) return regionError;
+        xs[i] = p.x;
+        ys[i] = p.y;
+    }
+    r = IntRect{clampToInt(std::floor(*std::min_element(xs, xs + 4) + 1e-9)),
+                clampToInt(std::floor(*std::min_element(ys, ys + 4) + 1e-9)),
+                clampToInt(std::ceil(*std::max_element(xs, xs + 4) - 1e-9)),
+                clampToInt(std::ceil(*std::max_element(ys, ys + 4) - 1e-9))};
+    return state_.hasClip && state_.clip.size() > 1 ? regionComplex : regionSimple;
+}
+
+bool DeviceContext::effectiveClip(std::vector<IntRect>& rects) const {
+    rects.clear();
+    const bool hasTarget = target_.pixels && target_.width > 0 && target_.height > 0;
+    const IntRect all{0, 0, target_.width, target_.height};
+    if (state_.hasClip) {
+        for (const IntRect& c : state_.clip) {
+            IntRect i = hasTarget ? intersect(c, all) : c;
+            if (!i.isEmpty()) rects.push_back(i);
+        }
+        return true;
+    }
+    if (hasTarget) {
+        rects.push_back(all);
+        return true;
+    }
+    return false;
+}
+
+// ---- text ------------------------------------------------------------------------------------
+
+namespace {
+
+// The font as the cache resolves it: the angles and hints do not change the face.
+LogFont faceOf(const LogFont& f) {
+    LogFont k = f;
+    k.escapement = k.orientation = 0;
+    k.width = 0;
+    k.outPrecision = k.clipPrecision = k.quality = k.pitchAndFamily = 0;
+    return k;
+}
+
+}  // namespace
+
+FontInstance* DeviceContext::fontInstance() const { return FontCache::instance().resolve(faceOf(state_.font)); }
 
 bool DeviceContext::textMetrics(TextMetrics& m) const {
     FontInstance* fi = fontInstance();
@@ -85,8 +486,8 @@ bool DeviceContext::layout(FontInstance& fi, const char16_t* text, int32_t count
                            int32_t& width) const {
     out.clear();
     width = 0;
-    if (count <= 0) return true;
-    const int32_t extra = charExtra_ * 64;
+    if (count <= 0 || !text) return true;
+    const int32_t extra = state_.charExtra * 64;
     std::vector<ShapedGlyph> shaped;
     if (fi.shape(text, count, shaped)) {
         out.reserve(shaped.size());
@@ -139,103 +540,576 @@ int32_t DeviceContext::glyphIndices(const char16_t* text, int32_t count, uint16_
     return std::max(count, 0);
 }
 
-void DeviceContext::blendColor(int32_t x, int32_t y, uint32_t argb, const IntRect& clip) {
+bool DeviceContext::characterAdvances(const char16_t* text, int32_t count, std::vector<int32_t>& dx) const {
+    dx.assign(size_t(std::max(count, 0)), 0);
+    FontInstance* fi = fontInstance();
+    if (!fi) return false;
+    if (count <= 0) return true;
+    // Each unit starts at the rounded position of its character; the advance is the distance to
+    // the next one, so that rounding never accumulates.
+    std::vector<ShapedGlyph> shaped;
+    std::vector<int32_t> start(size_t(count) + 1, -1);
+    int32_t x = 0;
+    const int32_t extra = state_.charExtra * 64;
+    if (fi->shape(text, count, shaped)) {
+        for (size_t i = 0; i < shaped.size(); ++i) {
+            uint32_t c = std::min<uint32_t>(shaped[i].cluster, uint32_t(count));
+            if (start[c] < 0) start[c] = x;
+            x += shaped[i].advance;
+            if (i + 1 == shaped.size() || shaped[i + 1].cluster != shaped[i].cluster) x += extra;
+        }
+    } else {
+        for (int32_t i = 0; i < count;) {
+            int32_t units = 1;
+            uint32_t c = codePointAt(text, count, i, units);
+            start[size_t(i)] = x;
+            x += fi->glyphAdvance(fi->glyphOf(c)) + extra;
+            i += units;
+        }
+    }
+    start[size_t(count)] = x;
+    for (int32_t i = count - 1; i >= 0; --i)
+        if (start[size_t(i)] < 0) start[size_t(i)] = start[size_t(i) + 1];
+    for (int32_t i = 0; i < count; ++i) dx[size_t(i)] = ((start[size_t(i) + 1] + 32) >> 6) - ((start[size_t(i)] + 32) >> 6);
+    return true;
+}
+
+bool DeviceContext::layoutRun(int32_t x, int32_t y, uint32_t options, const char16_t* text, int32_t count,
+                              const int32_t* dx, GlyphRun& run) {
+    FontInstance* fi = fontInstance();
+    if (!fi) return false;
+    run = GlyphRun{};
+    run.font = state_.font;
+    run.font.escapement = run.font.orientation = 0;
+    run.color = state_.textColor;
+    if (count > 0 && text && !(options & textOutGlyphIndex)) run.text.assign(text, size_t(count));
+
+    // Glyphs and their offsets along the baseline, in logical pixels.
+    double width = 0;
+    if (count > 0 && text) {
+        if (options & textOutGlyphIndex) {
+            for (int32_t i = 0; i < count; ++i) {
+                run.glyphs.push_back(text[i]);
+                run.positions.push_back({width, 0});
+                width += dx ? dx[i] : (fi->glyphAdvance(text[i]) + state_.charExtra * 64) / 64.0;
+            }
+        } else if (dx) {
+            for (int32_t i = 0; i < count;) {
+                int32_t units = 1;
+                uint32_t c = codePointAt(text, count, i, units);
+                run.glyphs.push_back(fi->glyphOf(c));
+                run.positions.push_back({width, 0});
+                for (int32_t k = 0; k < units; ++k) width += dx[i + k];
+                i += units;
+            }
+        } else {
+            std::vector<PlacedGlyph> placed;
+            int32_t w = 0;
+            layout(*fi, text, count, placed, w);
+            for (const PlacedGlyph& g : placed) {
+                run.glyphs.push_back(g.glyph);
+                run.positions.push_back({g.x / 64.0, -g.y / 64.0});
+            }
+            width = ((w + 32) >> 6);
+        }
+    }
+    run.width = width;
+
+    // The anchor in glyph space: where (x, y) lies relative to the first glyph's origin.
+    const TextMetrics& tm = fi->textMetrics();
+    double ax = 0, ay = 0;
+    switch (state_.textAlign & textAlignHorzMask) {
+    case textAlignRight: ax = width; break;
+    case textAlignCenter: ax = width / 2; break;
+    default: break;
+    }
+    switch (state_.textAlign & textAlignVertMask) {
+    case textAlignBaseline: ay = 0; break;
+    case textAlignBottom: ay = tm.descent; break;
+    default: ay = -tm.ascent; break;
+    }
+
+    // Glyph space -> logical: the escapement turns the baseline counter-clockwise on the screen.
+    const double a = state_.font.escapement / 10.0 * pi / 180.0;
+    const double ca = std::cos(a), sa = std::sin(a);
+    Affine glyphToLogical{ca, -sa, sa, ca, 0, 0};
+    int32_t px = x, py = y;
+    if (updatesCurrentPosition()) {
+        px = state_.position.x;
+        py = state_.position.y;
+    }
+    PointF anchorOffset = glyphToLogical.map(-ax, -ay);
+    glyphToLogical.dx = px + anchorOffset.x;
+    glyphToLogical.dy = py + anchorOffset.y;
+    Affine m = glyphToLogical.then(logicalToDeviceMap());
+    run.m11 = m.m11;
+    run.m12 = m.m12;
+    run.m21 = m.m21;
+    run.m22 = m.m22;
+    run.origin = {m.dx, m.dy};
+
+    if (updatesCurrentPosition()) {
+        // Right-aligned text grows to the left of the position and moves it there.
+        double advance = (state_.textAlign & textAlignHorzMask) == textAlignRight ? -width
+                         : (state_.textAlign & textAlignHorzMask) == textAlignCenter ? 0
+                                                                                      : width;
+        state_.position.x = px + static_cast<int32_t>(std::lround(advance * ca));
+        state_.position.y = py - static_cast<int32_t>(std::lround(advance * sa));
+    }
+    (void)options;
+    return true;
+}
+
+bool DeviceContext::extTextOut(int32_t x, int32_t y, uint32_t options, const IntRect* rect, const char16_t* text,
+                               int32_t count, const int32_t* dx) {
+    GlyphRun run;
+    if (!layoutRun(x, y, options, text, count, dx, run)) return false;
+    const Affine map = logicalToDeviceMap();
+    auto rectPolygon = [&](const IntRect& r) {
+        Polygon p;
+        for (PointF c : {PointF{double(r.left), double(r.top)}, PointF{double(r.right), double(r.top)},
+                         PointF{double(r.right), double(r.bottom)}, PointF{double(r.left), double(r.bottom)}}) {
+            PointF d = map.map(c.x, c.y);
+            p.push_back({d.x - 0.5, d.y - 0.5});
+        }
+        return p;
+    };
+    if ((options & textOutOpaque) && rect) {
+        fillDevicePolygons({rectPolygon(*rect)}, true, state_.bkColor | 0xFF000000);
+    } else if (state_.bkMode == bkOpaque && run.width > 0) {
+        // The text's cell in the background colour.
+        TextMetrics tm;
+        if (textMetrics(tm)) {
+            Polygon cell;
+            Affine g{run.m11, run.m12, run.m21, run.m22, run.origin.x, run.origin.y};
+            for (PointF c : {PointF{0, double(-tm.ascent)}, PointF{run.width, double(-tm.ascent)},
+                             PointF{run.width, double(tm.descent)}, PointF{0, double(tm.descent)}}) {
+                PointF d = g.map(c.x, c.y);
+                cell.push_back({d.x - 0.5, d.y - 0.5});
+            }
+            fillDevicePolygons({cell}, true, state_.bkColor | 0xFF000000);
+        }
+    }
+    if (run.glyphs.empty()) return true;
+    if ((options & textOutClipped) && rect) {
+        // The clip rectangle for this output alone.
+        const int32_t saved = saveDC();
+        intersectClipRect(rect->left, rect->top, rect->right, rect->bottom);
+        drawDeviceGlyphs(run);
+        restoreDC(saved);
+        return true;
+    }
+    drawDeviceGlyphs(run);
+    return true;
+}
+
+void DeviceContext::blendTarget(int32_t x, int32_t y, uint32_t argb, const IntRect& clip) {
     if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return;
     uint32_t& p = target_.pixels[static_cast<ptrdiff_t>(y) * target_.stride + x];
     p = over(argb, p);
 }
 
-void DeviceContext::blendCoverage(int32_t x, int32_t y, uint32_t coverage, const IntRect& clip) {
-    if (coverage == 0) return;
-    uint32_t a = ((textColor_ >> 24) * coverage + 127) / 255;
-    blendColor(x, y, (a << 24) | (textColor_ & 0xFFFFFF), clip);
-}
-
-void DeviceContext::fillRect(const IntRect& r, const IntRect& clip) {
+void DeviceContext::fillTargetRect(const IntRect& r, const IntRect& clip, uint32_t argb) {
     IntRect c = intersect(r, clip);
     for (int32_t y = c.top; y < c.bottom; ++y)
-        for (int32_t x = c.left; x < c.right; ++x) blendCoverage(x, y, 255, clip);
+        for (int32_t x = c.left; x < c.right; ++x) blendTarget(x, y, argb, clip);
 }
 
-bool DeviceContext::textOut(int32_t x, int32_t y, uint32_t options, const IntRect* rect, const char16_t* text,
-                            int32_t count) {
-    FontInstance* fi = fontInstance();
-    if (!fi) return false;
-    std::vector<PlacedGlyph> glyphs;
-    int32_t width = 0;
-    layout(*fi, text, count, glyphs, width);
-    if (updatesCurrentPosition()) {
-        x = position_.x;
-        y = position_.y;
-        position_.x += (width + 32) >> 6;
+void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
+    std::vector<IntRect> clips;
+    if (!target_.pixels || !effectiveClip(clips) || clips.empty()) return;
+    const double det = run.m11 * run.m22 - run.m12 * run.m21;
+    const double s = std::sqrt(std::fabs(det));
+    if (!(s > 1e-6) || !std::isfinite(s)) return;
+    const bool upright = std::fabs(run.m12) < 1e-9 && std::fabs(run.m21) < 1e-9 && run.m11 > 0 && run.m22 > 0 &&
+                         std::fabs(run.m11 - run.m22) < 1e-9;
+    // The face at the device size of the text.
+    LogFont f = faceOf(run.font);
+    // Glyphs taller than a few thousand pixels are not drawn (their bitmaps would not fit).
+    if (std::fabs((f.height == 0 ? defaultFontEmHeight : f.height) * s) > 4096) return;
+    if (std::fabs(s - 1) > 1e-9) {
+        int32_t h = f.height == 0 ? -defaultFontEmHeight : f.height;
+        f.height = static_cast<int32_t>(std::lround(h * s));
+        if (f.height == 0) f.height = h < 0 ? -1 : 1;
     }
-    const TextMetrics& tm = fi->textMetrics();
-    const int32_t baseline = (textAlign_ & textAlignBaseline) == textAlignBaseline ? y : y + tm.ascent;
-
-    IntRect clip;
-    if (!clipBox(clip) || !target_.pixels) return true;  // nothing to draw into
-    if ((options & textOutClipped) && rect) clip = intersect(clip, *rect);
-    clip = intersect(clip, IntRect{0, 0, target_.width, target_.height});
-    if (clip.isEmpty()) return true;
-
+    FontInstance* fi = FontCache::instance().resolve(f);
+    if (!fi) return;
     FT_Face face = fi->face();
-    for (const PlacedGlyph& g : glyphs) {
-        if (FT_Load_Glyph(face, g.glyph, FT_LOAD_DEFAULT | FT_LOAD_COLOR) != 0) continue;
+    auto colorOf = [&](uint32_t coverage) {
+        uint32_t a = ((run.color >> 24) * coverage + 127) / 255;
+        return (a << 24) | (run.color & 0xFFFFFF);
+    };
+    // The transform of the glyph images: glyph space y downward, FreeType's y upward.
+    const long xx = std::lround(run.m11 / s * 65536), xy = std::lround(-run.m21 / s * 65536);
+    const long yx = std::lround(-run.m12 / s * 65536), yy = std::lround(run.m22 / s * 65536);
+    if (!upright) fi->setGlyphTransform(xx, xy, yx, yy);
+    for (size_t i = 0; i < run.glyphs.size(); ++i) {
+        const PointF& p = run.positions[i];
+        const double gx = run.origin.x + p.x * run.m11 + p.y * run.m21;
+        const double gy = run.origin.y + p.x * run.m12 + p.y * run.m22;
+        const double fx = std::floor(gx + 0.5), fy = std::floor(gy + 0.5);
+        if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e7 || std::fabs(fy) > 1e7) continue;
+        if (FT_Load_Glyph(face, run.glyphs[i], FT_LOAD_DEFAULT | FT_LOAD_COLOR) != 0) continue;
         FT_GlyphSlot slot = face->glyph;
         if (fi->embolden() && slot->format == FT_GLYPH_FORMAT_OUTLINE)
             FT_Outline_Embolden(&slot->outline, std::max<FT_Pos>(fi->emPixels() * 64 / 24, 32));
         if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) continue;
         const FT_Bitmap& bm = slot->bitmap;
-        const int32_t left = x + ((g.x + 32) >> 6) + slot->bitmap_left;
-        const int32_t top = baseline - ((g.y + 32) >> 6) - slot->bitmap_top;
-        for (unsigned row = 0; row < bm.rows; ++row) {
-            const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
-            const int32_t py = top + static_cast<int32_t>(row);
-            if (py < clip.top || py >= clip.bottom) continue;
-            for (unsigned col = 0; col < bm.width; ++col) {
-                const int32_t px = left + static_cast<int32_t>(col);
-                switch (bm.pixel_mode) {
-                case FT_PIXEL_MODE_GRAY:
-                    blendCoverage(px, py, src[col], clip);
-                    break;
-                case FT_PIXEL_MODE_MONO:
-                    blendCoverage(px, py, (src[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0, clip);
-                    break;
-                case FT_PIXEL_MODE_BGRA: {
-                    // Premultiplied colour glyphs keep their own colours.
-                    const unsigned char* p = src + col * 4;
-                    uint32_t a = p[3];
-                    if (a == 0) break;
-                    auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-                    blendColor(px, py, (a << 24) | (un(p[2]) << 16) | (un(p[1]) << 8) | un(p[0]), clip);
-                    break;
-                }
-                default:
-                    break;
+        const int32_t left = static_cast<int32_t>(fx) + slot->bitmap_left;
+        const int32_t top = static_cast<int32_t>(fy) - slot->bitmap_top;
+        for (const IntRect& clip : clips) {
+            for (unsigned row = 0; row < bm.rows; ++row) {
+                const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
+                const int32_t py = top + static_cast<int32_t>(row);
+                if (py < clip.top || py >= clip.bottom) continue;
+                for (unsigned col = 0; col < bm.width; ++col) {
+                    const int32_t px = left + static_cast<int32_t>(col);
+                    switch (bm.pixel_mode) {
+                    case FT_PIXEL_MODE_GRAY:
+                        if (src[col]) blendTarget(px, py, colorOf(src[col]), clip);
+                        break;
+                    case FT_PIXEL_MODE_MONO:
+                        if (src[col >> 3] & (0x80 >> (col & 7))) blendTarget(px, py, colorOf(255), clip);
+                        break;
+                    case FT_PIXEL_MODE_BGRA: {
+                        // Premultiplied colour glyphs keep their own colours.
+                        const unsigned char* q = src + col * 4;
+                        uint32_t a = q[3];
+                        if (a == 0) break;
+                        auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+                        blendTarget(px, py, (a << 24) | (un(q[2]) << 16) | (un(q[1]) << 8) | un(q[0]), clip);
+                        break;
+                    }
+                    default:
+                        break;
+                    }
                 }
             }
         }
     }
-    if (font_.underline || font_.strikeOut) {
-        OutlineMetrics om;
-        if (!fi->outlineMetrics(om)) {
-            om.underlinePosition = -std::max(1, tm.descent / 2);
-            om.underlineSize = 1;
-            om.strikeoutPosition = tm.ascent / 3;
-            om.strikeoutSize = 1;
+    if (!upright) fi->setGlyphTransform(0x10000, 0, 0, 0x10000);
+
+    if (!run.font.underline && !run.font.strikeOut) return;
+    FontInstance* base = FontCache::instance().resolve(faceOf(run.font));
+    if (!base) return;
+    const TextMetrics& tm = base->textMetrics();
+    OutlineMetrics om;
+    if (!base->outlineMetrics(om)) {
+        om.underlinePosition = -std::max(1, tm.descent / 2);
+        om.underlineSize = 1;
+        om.strikeoutPosition = tm.ascent / 3;
+        om.strikeoutSize = 1;
+    }
+    auto bar = [&](double top, double size) {
+        if (upright) {
+            const double k = run.m11;
+            IntRect r{static_cast<int32_t>(std::lround(run.origin.x)),
+                      static_cast<int32_t>(std::lround(run.origin.y + top * k)),
+                      static_cast<int32_t>(std::lround(run.origin.x + run.width * k)), 0};
+            r.bottom = r.top + std::max(1, static_cast<int32_t>(std::lround(size * k)));
+            for (const IntRect& clip : clips) fillTargetRect(r, clip, run.color);
+            return;
         }
-        const int32_t right = x + ((width + 32) >> 6);
-        if (font_.underline) {
-            int32_t size = std::max(1, om.underlineSize);
-            int32_t top = baseline - om.underlinePosition - size / 2;
-            fillRect(IntRect{x, top, right, top + size}, clip);
-        }
-        if (font_.strikeOut) {
-            int32_t size = std::max(1, om.strikeoutSize);
-            int32_t top = baseline - om.strikeoutPosition;
-            fillRect(IntRect{x, top, right, top + size}, clip);
+        Polygon q;
+        for (PointF c : {PointF{0, top}, PointF{run.width, top}, PointF{run.width, top + size}, PointF{0, top + size}})
+            q.push_back({run.origin.x + c.x * run.m11 + c.y * run.m21 - 0.5,
+                         run.origin.y + c.x * run.m12 + c.y * run.m22 - 0.5});
+        fillDevicePolygons({q}, true, run.color);
+    };
+    if (run.font.underline) {
+        double size = std::max(1, om.underlineSize);
+        bar(-om.underlinePosition - std::floor(size / 2), size);
+    }
+    if (run.font.strikeOut) bar(-om.strikeoutPosition, std::max(1, om.strikeoutSize));
+}
+
+// ---- shapes ------------------------------------------------------------------------------------
+
+void DeviceContext::fillDevicePolygons(const std::vector<Polygon>&, bool, uint32_t) {}
+void DeviceContext::strokeDevicePolylines(const std::vector<Polygon>&, const std::vector<bool>&, const DevicePen&) {}
+void DeviceContext::drawDeviceImage(const ArgbImage&, const IntRect&, const PointF[3]) {}
+
+bool DeviceContext::devicePen(DevicePen& out) const {
+    const Pen& p = state_.pen;
+    if (p.isNull()) return false;
+    out.color = p.color;
+    const bool geometric = !p.extended || (p.style & penGeometric);
+    double w = geometric && p.width > 0 ? p.width * unitScale(logicalToDeviceMap()) : 1.0;
+    out.width = std::isfinite(w) ? std::max(w, 1.0) : 1.0;
+    out.endcap = p.extended ? (p.style & penEndcapMask) : penEndcapRound;
+    out.join = p.extended ? (p.style & penJoinMask) : penJoinRound;
+    return true;
+}
+
+Polygon DeviceContext::toDevice(const IntPoint* points, int32_t count) const {
+    Polygon out;
+    if (!points || count <= 0) return out;
+    const Affine m = logicalToDeviceMap();
+    out.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i) out.push_back(m.map(points[i].x, points[i].y));
+    return out;
+}
+
+Polygon DeviceContext::toDevice(const Polygon& logical) const {
+    Polygon out;
+    const Affine m = logicalToDeviceMap();
+    out.reserve(logical.size());
+    for (const PointF& p : logical) out.push_back(m.map(p.x, p.y));
+    return out;
+}
+
+void DeviceContext::drawShape(const std::vector<Polygon>& logical, bool closed, bool fill) {
+    std::vector<Polygon> device;
+    device.reserve(logical.size());
+    for (const Polygon& p : logical) device.push_back(toDevice(p));
+    if (fill && !state_.brush.isNull() && state_.brush.style == brushSolid)
+        fillDevicePolygons(device, state_.polyFillMode == fillWinding, state_.brush.color);
+    DevicePen pen;
+    if (!devicePen(pen)) return;
+    std::vector<bool> flags(device.size(), closed);
+    const uint32_t style = state_.pen.style & penStyleMask;
+    if (style >= penDash && style <= penDashDotDot) {
+        std::vector<Polygon> dashes;
+        std::vector<bool> dashFlags;
+        dashPolylines(device, flags, style, state_.pen.extended ? pen.width : 1.0, dashes, dashFlags);
+        strokeDevicePolylines(dashes, dashFlags, pen);
+    } else {
+        strokeDevicePolylines(device, flags, pen);
+    }
+}
+
+void DeviceContext::moveTo(int32_t x, int32_t y) { state_.position = {x, y}; }
+
+bool DeviceContext::lineTo(int32_t x, int32_t y) {
+    Polygon line{{double(state_.position.x), double(state_.position.y)}, {double(x), double(y)}};
+    state_.position = {x, y};
+    drawShape({line}, false, false);
+    return true;
+}
+
+bool DeviceContext::polyline(const IntPoint* points, int32_t count) {
+    if (!points || count < 2) return false;
+    Polygon p;
+    for (int32_t i = 0; i < count; ++i) p.push_back({double(points[i].x), double(points[i].y)});
+    drawShape({p}, false, false);
+    return true;
+}
+
+bool DeviceContext::polylineTo(const IntPoint* points, int32_t count) {
+    if (!points || count < 1) return false;
+    Polygon p{{double(state_.position.x), double(state_.position.y)}};
+    for (int32_t i = 0; i < count; ++i) p.push_back({double(points[i].x), double(points[i].y)});
+    state_.position = points[count - 1];
+    drawShape({p}, false, false);
+    return true;
+}
+
+bool DeviceContext::polygon(const IntPoint* points, int32_t count) {
+    if (!points || count < 2) return false;
+    Polygon p;
+    for (int32_t i = 0; i < count; ++i) p.push_back({double(points[i].x), double(points[i].y)});
+    drawShape({p}, true, true);
+    return true;
+}
+
+bool DeviceContext::polyPolygon(const IntPoint* points, const int32_t* counts, int32_t polygons) {
+    if (!points || !counts || polygons <= 0) return false;
+    std::vector<Polygon> all;
+    const IntPoint* q = points;
+    for (int32_t k = 0; k < polygons; ++k) {
+        if (counts[k] < 0) return false;
+        Polygon p;
+        for (int32_t i = 0; i < counts[k]; ++i) p.push_back({double(q[i].x), double(q[i].y)});
+        q += counts[k];
+        all.push_back(std::move(p));
+    }
+    drawShape(all, true, true);
+    return true;
+}
+
+bool DeviceContext::polyPolyline(const IntPoint* points, const int32_t* counts, int32_t polylines) {
+    if (!points || !counts || polylines <= 0) return false;
+    std::vector<Polygon> all;
+    const IntPoint* q = points;
+    for (int32_t k = 0; k < polylines; ++k) {
+        if (counts[k] < 0) return false;
+        Polygon p;
+        for (int32_t i = 0; i < counts[k]; ++i) p.push_back({double(q[i].x), double(q[i].y)});
+        q += counts[k];
+        all.push_back(std::move(p));
+    }
+    drawShape(all, false, false);
+    return true;
+}
+
+bool DeviceContext::polyBezier(const IntPoint* points, int32_t count) {
+    if (!points || count < 4 || (count - 1) % 3 != 0) return false;
+    Polygon p{{double(points[0].x), double(points[0].y)}};
+    for (int32_t i = 1; i + 2 < count; i += 3) {
+        auto at = [&](int32_t k) { return PointF{double(points[k].x), double(points[k].y)}; };
+        flattenBezier(p.back(), at(i), at(i + 1), at(i + 2), p);
+    }
+    drawShape({p}, false, false);
+    return true;
+}
+
+bool DeviceContext::polyBezierTo(const IntPoint* points, int32_t count) {
+    if (!points || count < 3 || count % 3 != 0) return false;
+    Polygon p{{double(state_.position.x), double(state_.position.y)}};
+    for (int32_t i = 0; i + 2 < count; i += 3) {
+        auto at = [&](int32_t k) { return PointF{double(points[k].x), double(points[k].y)}; };
+        flattenBezier(p.back(), at(i), at(i + 1), at(i + 2), p);
+    }
+    state_.position = points[count - 1];
+    drawShape({p}, false, false);
+    return true;
+}
+
+bool DeviceContext::rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    // The outline runs through the outermost pixels; right and bottom lie outside.
+    double l = std::min(left, right), r = std::max(left, right) - 1.0;
+    double t = std::min(top, bottom), b = std::max(top, bottom) - 1.0;
+    drawShape({Polygon{{l, t}, {r, t}, {r, b}, {l, b}}}, true, true);
+    return true;
+}
+
+Polygon DeviceContext::ellipsePoints(double left, double top, double right, double bottom) {
+    const double cx = (left + right) / 2, cy = (top + bottom) / 2;
+    const double rx = std::fabs(right - left) / 2, ry = std::fabs(bottom - top) / 2;
+    const int32_t n = arcSegments(std::max(rx, ry), 2 * pi);
+    Polygon p;
+    p.reserve(size_t(n));
+    for (int32_t i = 0; i < n; ++i) {
+        double t = 2 * pi * i / n;
+        p.push_back({cx + rx * std::cos(t), cy - ry * std::sin(t)});
+    }
+    return p;
+}
+
+bool DeviceContext::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    Polygon p = ellipsePoints(std::min(left, right), std::min(top, bottom), std::max(left, right) - 1.0,
+                              std::max(top, bottom) - 1.0);
+    if (p.size() < 3) return false;
+    // Enough points for the device size.
+    const double s = unitScale(logicalToDeviceMap());
+    if (s > 1.5) {
+        const double rx = std::abs(right - left) / 2.0 * s, ry = std::abs(bottom - top) / 2.0 * s;
+        const int32_t n = arcSegments(std::max(rx, ry), 2 * pi);
+        if (size_t(n) > p.size()) {
+            const double cx = (std::min(left, right) + std::max(left, right) - 1.0) / 2;
+            const double cy = (std::min(top, bottom) + std::max(top, bottom) - 1.0) / 2;
+            const double lrx = (std::abs(right - left) - 1.0) / 2, lry = (std::abs(bottom - top) - 1.0) / 2;
+            p.clear();
+            for (int32_t i = 0; i < n; ++i) {
+                double t = 2 * pi * i / n;
+                p.push_back({cx + lrx * std::cos(t), cy - lry * std::sin(t)});
+            }
         }
     }
+    drawShape({p}, true, true);
+    return true;
+}
+
+namespace {
+
+// The points of an arc of the ellipse in a box, from the ray through start to the ray through
+// end, counter-clockwise on the screen (y downward) unless clockwise.
+Polygon arcPoints(const IntRect& box, IntPoint start, IntPoint end, bool clockwise, double deviceScale) {
+    const double l = std::min(box.left, box.right), r = std::max(box.left, box.right) - 1.0;
+    const double t = std::min(box.top, box.bottom), b = std::max(box.top, box.bottom) - 1.0;
+    const double cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
+    Polygon p;
+    if (!(rx > 0) || !(ry > 0)) return p;
+    auto param = [&](IntPoint q) { return std::atan2(-(q.y - cy) / ry, (q.x - cx) / rx); };
+    double a0 = param(start), a1 = param(end);
+    double sweep = clockwise ? a0 - a1 : a1 - a0;
+    while (sweep <= 1e-12) sweep += 2 * pi;
+    const int32_t n = arcSegments(std::max(rx, ry) * deviceScale, sweep);
+    for (int32_t i = 0; i <= n; ++i) {
+        double a = a0 + (clockwise ? -sweep : sweep) * i / n;
+        p.push_back({cx + rx * std::cos(a), cy - ry * std::sin(a)});
+    }
+    return p;
+}
+
+}  // namespace
+
+bool DeviceContext::arc(const IntRect& box, IntPoint start, IntPoint end) {
+    Polygon p = arcPoints(box, start, end, state_.arcDirection == arcClockwise, unitScale(logicalToDeviceMap()));
+    if (p.size() < 2) return false;
+    drawShape({p}, false, false);
+    return true;
+}
+
+bool DeviceContext::chord(const IntRect& box, IntPoint start, IntPoint end) {
+    Polygon p = arcPoints(box, start, end, state_.arcDirection == arcClockwise, unitScale(logicalToDeviceMap()));
+    if (p.size() < 2) return false;
+    drawShape({p}, true, true);
+    return true;
+}
+
+bool DeviceContext::pie(const IntRect& box, IntPoint start, IntPoint end) {
+    Polygon p = arcPoints(box, start, end, state_.arcDirection == arcClockwise, unitScale(logicalToDeviceMap()));
+    if (p.size() < 2) return false;
+    p.push_back({(std::min(box.left, box.right) + std::max(box.left, box.right) - 1.0) / 2,
+                 (std::min(box.top, box.bottom) + std::max(box.top, box.bottom) - 1.0) / 2});
+    drawShape({p}, true, true);
+    return true;
+}
+
+bool DeviceContext::fillRect(const IntRect& r, const Brush& brush) {
+    if (brush.isNull() || brush.style != brushSolid) return true;
+    const Affine m = logicalToDeviceMap();
+    Polygon p;
+    for (PointF c : {PointF{double(r.left), double(r.top)}, PointF{double(r.right), double(r.top)},
+                     PointF{double(r.right), double(r.bottom)}, PointF{double(r.left), double(r.bottom)}}) {
+        PointF d = m.map(c.x, c.y);
+        p.push_back({d.x - 0.5, d.y - 0.5});
+    }
+    fillDevicePolygons({p}, true, brush.color);
+    return true;
+}
+
+bool DeviceContext::patBlt(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop) {
+    Brush b;
+    switch (rop) {
+    case 0x00F00021: b = state_.brush; break;  // PATCOPY
+    case 0x00000042: b = Brush{brushSolid, 0xFF000000, 0}; break;  // BLACKNESS
+    case 0x00FF0062: b = Brush{brushSolid, 0xFFFFFFFF, 0}; break;  // WHITENESS
+    default: return false;
+    }
+    return fillRect(IntRect{x, y, x + width, y + height}, b);
+}
+
+bool DeviceContext::stretchPixels(int32_t x, int32_t y, int32_t width, int32_t height, const ArgbImage& image,
+                                  int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight) {
+    if (!image.pixels || image.width <= 0 || image.height <= 0 || srcWidth == 0 || srcHeight == 0) return false;
+    // A negative source size mirrors; keep the source rectangle ordered and swap the corners.
+    double x0 = x, x1 = double(x) + width, y0 = y, y1 = double(y) + height;
+    if (srcWidth < 0) {
+        srcX += srcWidth;
+        srcWidth = -srcWidth;
+        std::swap(x0, x1);
+    }
+    if (srcHeight < 0) {
+        srcY += srcHeight;
+        srcHeight = -srcHeight;
+        std::swap(y0, y1);
+    }
+    IntRect source{srcX, srcY, srcX + srcWidth, srcY + srcHeight};
+    source = intersect(source, IntRect{0, 0, image.width, image.height});
+    if (source.isEmpty()) return true;
+    // Cut the destination in proportion to the source that is left.
+    const double kx = (x1 - x0) / srcWidth, ky = (y1 - y0) / srcHeight;
+    const double dl = x0 + (source.left - srcX) * kx, dr = x0 + (source.right - srcX) * kx;
+    const double dt = y0 + (source.top - srcY) * ky, db = y0 + (source.bottom - srcY) * ky;
+    const Affine m = logicalToDeviceMap();
+    PointF c[3] = {m.map(dl, dt), m.map(dr, dt), m.map(dl, db)};
+    for (PointF& p : c) {
+        p.x -= 0.5;
+        p.y -= 0.5;
+    }
+    drawDeviceImage(image, source, c);
     return true;
 }
 

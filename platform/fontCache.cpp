@@ -195,6 +195,17 @@ bool FontInstance::shape(const char16_t* text, int32_t count, std::vector<Shaped
     return true;
 }
 
+void FontInstance::setGlyphTransform(long xx, long xy, long yx, long yy) {
+    // The product (given) x (slant): the slant applies to the upright glyph first.
+    const long* s = slant_;
+    FT_Matrix m;
+    m.xx = FT_MulFix(xx, s[0]) + FT_MulFix(xy, s[2]);
+    m.xy = FT_MulFix(xx, s[1]) + FT_MulFix(xy, s[3]);
+    m.yx = FT_MulFix(yx, s[0]) + FT_MulFix(yy, s[2]);
+    m.yy = FT_MulFix(yx, s[1]) + FT_MulFix(yy, s[3]);
+    FT_Set_Transform(face_, &m, nullptr);
+}
+
 // ---- FontCache ---------------------------------------------------------------------------------
 
 struct FontCache::Entry {
@@ -334,6 +345,13 @@ FontInstance* FontCache::resolve(const LogFont& font) {
     entry->font = font;
     entry->match = match;
     entry->instance = std::make_unique<FontInstance>(face, emPixelsOf(font, face), match.embolden);
+    if (match.oblique) {
+        long* m = entry->instance->slant_;
+        m[0] = match.matrix.xx;
+        m[1] = match.matrix.xy;
+        m[2] = match.matrix.yx;
+        m[3] = match.matrix.yy;
+    }
     if (entries_.size() >= maxInstances) entries_.erase(entries_.begin());
     entries_.push_back(std::move(entry));
     return entries_.back()->instance.get();

@@ -30,11 +30,18 @@ struct LogFont {
     // Below 0: the character (em) height in pixels; above 0: the cell height (ascent plus
     // descent) in pixels; 0: a default height.
     int32_t height = 0;
+    int32_t width = 0;        // average character width; 0 lets the face decide
+    int32_t escapement = 0;   // baseline angle, tenths of a degree counter-clockwise
+    int32_t orientation = 0;
     int32_t weight = fontWeightNormal;
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
     uint8_t charSet = defaultCharset;
+    uint8_t outPrecision = 0;
+    uint8_t clipPrecision = 0;
+    uint8_t quality = 0;
+    uint8_t pitchAndFamily = 0;
     std::u16string faceName;  // the family name, at most 31 units
 
     bool operator==(const LogFont&) const = default;
@@ -101,6 +108,10 @@ public:
     // The hinted advance of a glyph, 26.6 fixed-point pixels.
     int32_t glyphAdvance(uint32_t glyph) const;
 
+    // A linear map applied to glyph outlines when they are loaded (rotation of text), on top of
+    // the face's own slant; 16.16 fixed point, xx xy yx yy with y upward. The identity resets it.
+    void setGlyphTransform(long xx, long xy, long yx, long yy);
+
     // Shapes UTF-16 text left to right in the font alone (no fallback to other fonts), without
     // kerning and ligatures, so that the advances are the glyphs' own. False when shaping is
     // switched off or fails.
@@ -113,6 +124,8 @@ private:
     bool embolden_;
     std::string familyName_;
     TextMetrics textMetrics_;
+    long slant_[4] = {0x10000, 0, 0, 0x10000};  // the face's own transform (synthetic italic)
+    friend class FontCache;
 };
 
 // Resolves logical fonts to instances and keeps the most recently used ones.

@@ -1,5 +1,6 @@
 #include "trevix/foundation/vxSysBase.h"
 
+#include <climits>
 #include <cmath>
 
 #include "trevix/foundation/vxColors.h"
@@ -26,7 +27,10 @@ void TvxSysBase::clipboardPutStream(std::unique_ptr<TMemoryStream>, uint32_t) {}
 void TvxSysBase::clipboardTakeColorList(std::unique_ptr<TvxColorList>) {}
 
 int32_t TvxSysBase::toScreenPx(double length) const {
-    return static_cast<int32_t>(std::nearbyint(length / unitsPerScreenPx()));
+    const double px = std::nearbyint(length / unitsPerScreenPx());
+    if (!(px > INT32_MIN))
+        return px < 0 ? INT32_MIN : 0;  // NaN counts as 0
+    return px < INT32_MAX ? static_cast<int32_t>(px) : INT32_MAX;
 }
 
 int32_t TvxSysBase::fontFlagsOfName(const std::string& name) {

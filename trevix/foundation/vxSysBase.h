@@ -58,15 +58,22 @@ public:
     // A copy of a colour list as the clipboard content (kind 9); its text is rendered on demand
     // with colorListClipboardText.
     virtual void clipboardTakeColorList(std::unique_ptr<TvxColorList> copy);
+    // The resampling filter of scaled images, 0 to 4 (box, triangle, B-spline, Lanczos,
+    // Mitchell); 0 until the system object keeps the setting.
+    virtual uint8_t resampleFilter() const { return 0; }
 
     // ---- screen
     // World units of one screen pixel: the units per inch over the screen's pixels per inch
     // (96 while no screen is known).
     virtual double unitsPerScreenPx() const { return unitsPerInch / 96.0; }
-    // A length in doc units as whole screen pixels, rounded to the nearest integer.
+    // A length in doc units as whole screen pixels, rounded to the nearest integer (ties to
+    // even) and held within the int32 range.
     int32_t toScreenPx(double length) const;
 
     // ---- fonts
+    // The program's default font (its settings' font name); nullptr while there is no system
+    // object: callers then use a font with the defaults.
+    virtual const TvxFont* defaultFont() const { return nullptr; }
     // The flags that the installed-font list keeps for a font name (bit 0 symbol character
     // set, bit 1 symbol font, bit 2 colour font); 0 for a font that is not installed. The
     // default looks the name up in the list of installed fonts when that has been filled.
