@@ -222,6 +222,13 @@ FontCache::FontCache() {
 FontCache::~FontCache() {
     entries_.clear();
     if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
+    if (config_) FcConfigDestroy(static_cast<FcConfig*>(config_));
+}
+
+FcConfig* FontCache::fontConfig() {
+    // A configuration of our own, loaded on first use and freed with the cache.
+    if (!config_) config_ = FcInitLoadConfigAndFonts();
+    return static_cast<FcConfig*>(config_);
 }
 
 FontCache& FontCache::instance() {
@@ -233,12 +240,8 @@ void FontCache::clear() { entries_.clear(); }
 
 namespace {
 
-bool fontconfigMatch(const LogFont& font, Match& match) {
-    static FcConfig* config = nullptr;
-    if (!config) {
-        config = FcInitLoadConfigAndFonts();
-        if (!config) return false;
-    }
+bool fontconfigMatch(FcConfig* config, const LogFont& font, Match& match) {
+    if (!config) return false;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
     std::string family = utf8Of(font.faceName);
@@ -306,7 +309,7 @@ bool FontCache::matchFile(const LogFont& font, std::string& file, int32_t& index
         }
     }
     Match match;
-    if (!fontconfigMatch(font, match)) return false;
+    if (!fontconfigMatch(fontConfig(), font, match)) return false;
     file = match.file;
     index = match.index;
     return true;
@@ -334,7 +337,7 @@ FontInstance* FontCache::resolve(const LogFont& font) {
             break;
         }
     }
-    if (!matched && !fontconfigMatch(font, match)) return nullptr;
+    if (!matched && !fontconfigMatch(fontConfig(), font, match)) return nullptr;
     FT_Face face = nullptr;
     if (FT_New_Face(static_cast<FT_Library>(library_), match.file.c_str(), match.index, &face) != 0) return nullptr;
     if (match.oblique) FT_Set_Transform(face, &match.matrix, nullptr);
