@@ -21,6 +21,8 @@ protected:
         static char* argv[] = {name, nullptr};
         if (!QGuiApplication::instance()) app_ = std::make_unique<QGuiApplication>(argc, argv);
     }
+    // Before the program's exit: Qt's own statics must still be there.
+    static void TearDownTestSuite() { app_.reset(); }
     void TearDown() override { freePrinter(); }
 
     static std::string pdfPath(const char* name) { return ::testing::TempDir() + name; }
