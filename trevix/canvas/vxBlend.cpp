@@ -1,4 +1,5 @@
 #include "trevix/canvas/vxBlend.h"
+#include "trevix/foundation/vxColors.h"
 
 #include <cmath>
 #include <cstring>
@@ -308,7 +309,10 @@ const TblendRoutines* avx2BlendRoutines() {
 
 bool hasAvx2() {
 #ifdef TREVIX_BLEND_X86
-    static const bool answer = __builtin_cpu_supports("avx2");
+    static const bool answer = [] {
+        __builtin_cpu_init();  // the answer may be wanted before the run-time has set it up
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
     return answer;
 #else
     return false;
@@ -344,6 +348,8 @@ void bindBlendRoutines(const TblendRoutines& routines) {
     blendPixelRowScaled = routines.blendPixelRowScaled;
     mixColors = routines.mixColors;
     mixColors4 = routines.mixColors4;
+    // The colour routines of the foundation blend through the same routine as the canvas.
+    setBlendPixelRoutine(blendPixel);
 }
 
 void selectBlendRoutines() {

@@ -1,5 +1,8 @@
 #include "trevix/canvas/vxCanvasTables.h"
 
+#include "trevix/canvas/vxCanvasVpr.h"
+#include "trevix/canvas/vxSignal.h"
+
 #include <cmath>
 #include <mutex>
 
@@ -11,6 +14,7 @@ TbyteArray edgeRamp;
 TbyteArray gaussEdgeTable;
 TLinePixelMatrix linePixelMatrix;
 uint16_t linePixelGeneration = 0;
+std::unique_ptr<TSL> spareSignal;
 
 namespace {
 
@@ -66,6 +70,7 @@ void initCanvasTables() {
     buildGaussEdgeTable();
     linePixelMatrix.clear();
     linePixelGeneration = 1;
+    spareSignal = std::make_unique<TSL>(nullptr);
 }
 
 void doneCanvasTables() {
@@ -73,6 +78,8 @@ void doneCanvasTables() {
     edgeRamp.clear();
     gaussEdgeTable.clear();
     linePixelMatrix.clear();
+    spareSignal.reset();
+    freeSpanBuffers();
 }
 
 double pointDistance(double x1, double y1, double x2, double y2) {

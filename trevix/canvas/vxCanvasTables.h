@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
+
+class TSL;
 
 // One cell of the line-pixel matrix: a generation stamp and seven bytes that the line
 // primitives use as they like. A cell counts as written in the current pass when its stamp
@@ -34,6 +37,9 @@ extern TbyteArray edgeRamp;
 extern TbyteArray gaussEdgeTable;
 extern TLinePixelMatrix linePixelMatrix;
 extern uint16_t linePixelGeneration;
+// The one signal object the doc model and the text code borrow; null outside start-up and
+// shut-down.
+extern std::unique_ptr<TSL> spareSignal;
 
 // Start-up and shut-down of the module's tables.
 void initCanvasTables();

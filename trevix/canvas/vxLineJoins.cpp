@@ -101,7 +101,7 @@ void TLineJoins::build() {
     dirty = false;
     totalLeft = totalRight = 0;
     const int32_t n = count();
-    const double w = width;
+    const double w = float(width);  // the width is kept in single precision
     const double h = w / 2;
     double H = h, m = 0;
     if (joinKind != jkRound) {
@@ -155,7 +155,7 @@ void TLineJoins::buildJoin(int32_t i, double h, double H, double m) {
         t += 2 * pi;
 
     if (std::fabs(t) > pi - pi / 180) {  // the line turns back on itself
-        if (joinKind == jkRound && width > 3) {
+        if (joinKind == jkRound && float(width) > 3) {
             appendArc(it.left, P, polar(P, in + pi / 2, h), polar(P, in - pi / 2, h), h, 1);
             it.right.assign(it.left.rbegin(), it.left.rend());
         } else {
@@ -179,7 +179,7 @@ void TLineJoins::buildJoin(int32_t i, double h, double H, double m) {
 
     if (t < 0.02 + 2 * m || joinKind == jkMiter) {
         outer.push_back(polar(P, out + so * (pi / 2 + t / 2), M));
-    } else if (joinKind == jkRound && width > 3) {
+    } else if (joinKind == jkRound && float(width) > 3) {
         appendArc(outer, P, polar(P, in + so * pi / 2, h), polar(P, out + so * pi / 2, h), h, so > 0 ? 1 : 0);
     } else {
         outer.push_back(polar(P, in + so * (pi / 2 - m), H));

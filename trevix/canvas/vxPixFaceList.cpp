@@ -283,12 +283,20 @@ void TpixFaceList::fillCrisp(const TfaceFill& fill, uint8_t fillRule) {
                 }
             }
         } else {
+            // Neighbouring spans meet at inner crossings; like the alternate rule, a span starts
+            // after the previous one's end so that no pixel is blended twice.
+            int32_t previousEnd = std::numeric_limits<int32_t>::min();
             int32_t count = row[0] & upwardBit ? 1 : -1;
             for (size_t k = 1; k < row.size(); ++k) {
                 if (count != 0) {
-                    const int32_t start = spanStart(row[k - 1]), end = spanEnd(row[k]);
-                    if (end > start && end >= clip.Left && start <= clip.Right)
+                    int32_t start = spanStart(row[k - 1]);
+                    const int32_t end = spanEnd(row[k]);
+                    if (start <= previousEnd)
+                        start = previousEnd + 1;
+                    if (end > start && end >= clip.Left && start <= clip.Right) {
                         writeSpan(start, end, y);
+                        previousEnd = end;
+                    }
                 }
                 count += row[k] & upwardBit ? 1 : -1;
             }

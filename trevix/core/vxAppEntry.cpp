@@ -3,7 +3,10 @@
 #include "trevix/core/vxMainBase.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/core/vxUiTxtL.h"
+#include "trevix/canvas/vxBlend.h"
+#include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/foundation/vxFpuMode.h"
+#include "trevix/quantities/vxQSymbols.h"
 
 #include "platform/appMutex.h"
 
@@ -14,6 +17,20 @@ namespace trevix {
 
 namespace {
 std::unique_ptr<platform::TappMutex> appMutex;
+
+void initModules() {
+    // Module initialisation, before anything else runs: the blend routines are chosen by the
+    // processor test, the canvas builds its lookup tables, the quantity tables get their defaults.
+    // (The theme colours and the system-service table set themselves up when they are loaded.)
+    initBlendUnit();
+    initCanvasTables();
+    initQuantityModule();
+}
+
+void doneModules() {
+    doneCanvasTables();
+    doneBlendUnit();
+}
 }  // namespace
 
 void createAppMutex(TvxAppFrame& frame) {
@@ -75,6 +92,10 @@ void appDone(TvxAppFrame& frame) {
 }
 
 int programMain(TvxAppFrame& frame) {
+    initModules();
+    struct ModulesGuard {
+        ~ModulesGuard() { doneModules(); }
+    } modulesGuard;
     createAppMutex(frame);
     try {
         appInit(frame);

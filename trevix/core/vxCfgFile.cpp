@@ -2,6 +2,7 @@
 
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxFiles.h"
@@ -120,6 +121,13 @@ bool TcfgFile::getInt32(int32_t key, int32_t& value) {
 bool TcfgFile::getColorArgb(int32_t key, Tcolor32& value) {
     if (!findPayload(key, 4)) return false;
     file_->readColor(value);
+    return true;
+}
+
+bool TcfgFile::getColor(int32_t key, uint32_t& toolkitColor) {
+    Tcolor32 argb = 0;
+    if (!getColorArgb(key, argb)) return false;
+    toolkitColor = argbToColor(argb);
     return true;
 }
 
@@ -246,6 +254,10 @@ void TcfgFile::putInt32(int32_t key, int32_t value) {
 void TcfgFile::putColorArgb(int32_t key, Tcolor32 value) {
     beginRecord(key, 4);
     file_->writeColor(value);
+}
+
+void TcfgFile::putColor(int32_t key, uint32_t toolkitColor) {
+    putColorArgb(key, colorToArgb(resolveColor(toolkitColor)));
 }
 
 void TcfgFile::putDouble(int32_t key, double value) {

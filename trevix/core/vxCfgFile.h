@@ -53,6 +53,8 @@ public:
     bool getBool(int32_t key, bool& value);
     bool getBuffer(int32_t key, void* data, int32_t size);
     bool getInt32(int32_t key, int32_t& value);
+    // A toolkit colour, stored as opaque ARGB (ARGB 0 reads as "none").
+    bool getColor(int32_t key, uint32_t& toolkitColor);
     bool getColorArgb(int32_t key, Tcolor32& value);
     bool getDouble(int32_t key, double& value);
     bool getString(int32_t key, std::string& value);
@@ -69,6 +71,8 @@ public:
     void putBool(int32_t key, bool value);
     void putBuffer(int32_t key, const void* data, int32_t size);
     void putInt32(int32_t key, int32_t value);
+    // System colours are resolved before they are stored.
+    void putColor(int32_t key, uint32_t toolkitColor);
     void putColorArgb(int32_t key, Tcolor32 value);
     void putDouble(int32_t key, double value);
     void putString(int32_t key, const std::string& value);

@@ -44,6 +44,12 @@ std::string trimId(std::string id) {
     throw TvxException("damaged documents index: " + fileName);
 }
 
+// A file of the doc in one of the library folders.
+bool docFileExists(const std::string& id) {
+    if (TfocSearch::docAccess.docFileExists) return TfocSearch::docAccess.docFileExists(id);
+    return vx && vx->docFileExists(id);
+}
+
 bool containsUnits(const TUnicodeCharArray& hay, const TUnicodeCharArray& needle) {
     if (needle.empty()) return true;
     return std::search(hay.begin(), hay.end(), needle.begin(), needle.end()) != hay.end();
@@ -93,7 +99,7 @@ bool TfocSearch::matches(const TfocRow& row, const std::string& docPath) {
         bool had = false;
         bool hit = false;
         if (docAccess.test) hit = docAccess.test(docPath, what, target, had);
-        if (!had && !(docAccess.docFileExists && docAccess.docFileExists(row.id))) missing = 1;
+        if (!had && !docFileExists(row.id)) missing = 1;
         return hit;
     };
     if (kind == 0) {
@@ -841,10 +847,8 @@ void TfocRowsFile::restoreWalk(const TfocWalkState& state) {
 void TfocRowsFile::purgeMissingDocs() {
     if (!missingDocs_) return;
     auto list = std::move(missingDocs_);
-    for (const auto& [id, slot] : *list) {
-        const bool exists = TfocSearch::docAccess.docFileExists && TfocSearch::docAccess.docFileExists(id);
-        if (!exists) deleteRow(slot, id);
-    }
+    for (const auto& [id, slot] : *list)
+        if (!docFileExists(id)) deleteRow(slot, id);
 }
 
 }  // namespace trevix

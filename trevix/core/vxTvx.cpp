@@ -3,6 +3,7 @@
 // Sections that later parts of the program bring are named in place, so that the order stays
 // visible where they are added.
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxFastMath.h"
 
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxCfgFile.h"
@@ -48,6 +49,7 @@ Tvx::~Tvx() {
 
 bool Tvx::start() {
     try {
+        selectFastTruncation();
         findSharedDir();
         checkElementsDir();
         findUserDir();

@@ -1,5 +1,7 @@
 #include "trevix/foundation/vxCharClass.h"
 
+#include "trevix/foundation/vxExceptions.h"
+
 namespace trevix {
 
 namespace {
@@ -36,6 +38,25 @@ bool isInvisibleFormat(uint32_t cp) {
 bool isPrivateUse(uint32_t cp) {
     return (cp >= 0xDB80 && cp <= 0xDBFF) || (cp >= 0xE000 && cp <= 0xF8FF) ||
            (cp >= 0xF0000 && cp <= 0x10FFFF);
+}
+
+bool isSymbolBlockChar(uint32_t u) {
+    static constexpr CpRange blocks[] = {
+        {0x2100, 0x214F}, {0x2190, 0x23FF}, {0x2460, 0x27FF}, {0x2900, 0x2BFF}, {0x2E00, 0x2E7F},
+    };
+    return inAny(blocks, u);
+}
+
+uint32_t surrogatesToCodePoint(uint32_t hi, uint32_t lo) {
+    if (!isHighSurrogate(hi)) throw TvxException("Invalid highSg");
+    if (!isLowSurrogate(lo)) throw TvxException("Invalid LowSg");
+    return (hi - 0xD800) * 0x400 + (lo - 0xDC00) + 0x10000;
+}
+
+uint32_t codePointAt(uint32_t prev, uint32_t cur, uint32_t next) {
+    if (isLowSurrogate(cur)) return isHighSurrogate(prev) ? surrogatesToCodePoint(prev, cur) : cur;
+    if (isHighSurrogate(cur) && isLowSurrogate(next)) return surrogatesToCodePoint(cur, next);
+    return cur;
 }
 
 }  // namespace trevix

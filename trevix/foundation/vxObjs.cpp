@@ -160,7 +160,9 @@ void Tobjs::removeNils() {
 
 void Tobjs::freeAll() {
     std::vector<TObject*> doomed(items.begin(), items.begin() + count());
-    clear();
+    // The base clear only empties the list: a subclass whose clear frees its items must not
+    // free them a second time here.
+    Tobjs::clear();
     for (TObject* item : doomed) delete item;
 }
 

@@ -18,6 +18,12 @@ namespace trevix {
 class TMemoryStream;
 class TvxColorList;
 class TwChars;
+// Classes of the canvas layer that the system object deals in.
+class Tdib32Data;
+class TvxTexLinks;
+class TvxFont;
+class TsvgWriterServices;
+class ThtmlWriterServices;
 
 class TvxSysBase {
 public:
@@ -53,6 +59,60 @@ public:
     // A copy of a colour list as the clipboard content (kind 9); its text is rendered on demand
     // with colorListClipboardText.
     virtual void clipboardTakeColorList(std::unique_ptr<TvxColorList> copy);
+    // The resampling filter of scaled images, 0 to 4 (box, triangle, B-spline, Lanczos,
+    // Mitchell); 0 until the system object keeps the setting.
+    virtual uint8_t resampleFilter() const { return 0; }
+    // The rendering quality, 0 to 2: how large gradient buffers may grow and how bitmaps are
+    // drawn; 0 until the system object keeps the setting.
+    virtual uint8_t renderQuality() const { return 0; }
+
+    // ---- screen
+    // World units of one screen pixel: the units per inch over the screen's pixels per inch
+    // (96 while no screen is known).
+    virtual double unitsPerScreenPx() const { return unitsPerInch / 96.0; }
+    // A length in doc units as whole screen pixels, rounded to the nearest integer (ties to
+    // even) and held within the int32 range.
+    int32_t toScreenPx(double length) const;
+
+    // ---- fonts
+    // The program's default font (its settings' font name); nullptr while there is no system
+    // object: callers then use a font with the defaults.
+    virtual const TvxFont* defaultFont() const { return nullptr; }
+    // The flags that the installed-font list keeps for a font name (bit 0 symbol character
+    // set, bit 1 symbol font, bit 2 colour font); 0 for a font that is not installed. The
+    // default looks the name up in the list of installed fonts when that has been filled.
+    virtual int32_t fontFlagsOfName(const std::string& name);
+    // Ascent and descent of a font at a character height of 200 pixels from the system object's
+    // cache of measured fonts. False when there is no cache (the default): the font then
+    // measures itself.
+    virtual bool fontAscentDescent(const TvxFont& font, int32_t& ascent, int32_t& descent);
+
+    // ---- the texture library
+    // The library's bitmap of a texture name with one more use, or nullptr (the default: no
+    // library).
+    virtual Tdib32Data* acquireTexture(const std::string& name);
+    // Gives one use of a library bitmap back and clears the reference.
+    virtual void releaseTexture(Tdib32Data*& bitmap);
+    // True while the library and its bitmaps exist (false without a library).
+    virtual bool textureLibraryAlive() const { return false; }
+    // True for a bitmap that the texture library loaded from its folder (such textures tile).
+    virtual bool isLibraryTexture(const Tdib32Data* bitmap) const;
+    // The folders of the texture library and of the icon library, where their bitmap files
+    // "<id>.bmp" lie. Empty while there is no library (the default): library bitmaps then have
+    // no file and never load.
+    virtual std::string textureLibDir() const { return {}; }
+    virtual std::string iconLibDir() const { return {}; }
+    // Makes clones of texture links (cloneLinks) the object clipboard's content (kind 11) and
+    // offers them as Unicode text, rendered on demand from clipboardText. The default drops them.
+    virtual void clipboardTakeTexLinks(const TvxTexLinks& links);
+
+    // ---- the export writers
+    // The SVG writer and the HTML writer whose services the styles call while they write
+    // themselves out; nullptr while there are none (the default). Without an SVG writer the
+    // styles skip their export preparation and give empty SVG texts; without an HTML writer
+    // fills give no CSS background pictures.
+    virtual TsvgWriterServices* svgWriter() { return nullptr; }
+    virtual ThtmlWriterServices* htmlWriter() { return nullptr; }
 };
 
 // The installed system object, or the default one while none is installed.

@@ -1,10 +1,36 @@
 #include "trevix/geometry/vxCanvasBase.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "trevix/foundation/vxMath.h"
+#include "trevix/foundation/vxSimple.h"
+#include "trevix/geometry/vxGeomBase.h"
+#include "trevix/geometry/vxPointList.h"
+
 namespace trevix {
 
 namespace {
+
 // Drawing runs on the GUI thread only.
 TvxCanvasBase* currentCanvas = nullptr;
+
+// Stands in for the current canvas while none is set: one world unit is one pixel.
+class TunitCanvas final : public TvxCanvasBase {
+public:
+    double pixelsPerUnit() const override { return 1.0; }
+    double worldLenMaxToDeviceF(double len) const override { return len; }
+};
+
+const TunitCanvas unitCanvas;
+
+constexpr double twoPi = 2 * std::numbers::pi;
+
+// Far more pieces than any device can show; it only keeps an arc of absurd device size (a
+// damaged radius, an extreme zoom) from exhausting memory.
+constexpr int32_t maxArcPieces = 1 << 16;
+
 }  // namespace
 
 TvxCanvasBase* vxCurrentCanvas() { return currentCanvas; }
@@ -15,8 +41,94 @@ TvxCanvasBase* setVxCurrentCanvas(TvxCanvasBase* canvas) {
     return previous;
 }
 
+const TvxCanvasBase& currentCanvasOrUnit() {
+    if (currentCanvas)
+        return *currentCanvas;
+    return unitCanvas;
+}
+
 double currentPixelsPerUnit() { return currentCanvas ? currentCanvas->pixelsPerUnit() : 1.0; }
 
 double currentMaxPixelsPerUnit() { return currentCanvas ? currentCanvas->worldLenMaxToDeviceF(1.0) : 1.0; }
+
+int32_t TvxCanvasBase::worldLenToDevice(double len) const { return roundHalfUp(len * pixelsPerUnit()); }
+
+double TvxCanvasBase::deviceLenToLocal(double len) const { return len / pixelsPerUnit(); }
+
+void TvxCanvasBase::appendArc(TPs& points, const TcoP& centre, double rx, double ry, double start, double end,
+                              bool ccw) const {
+    if (!(rx >= 1e-7) || !(ry >= 1e-7) || !std::isfinite(start) || !std::isfinite(end)) {
+        points.addPoint(centre);
+        return;
+    }
+    if (end < start) {
+        // Raise the end by whole turns; computing the count first keeps huge gaps from looping long.
+        end += std::floor((start - end) / twoPi) * twoPi;
+        while (end < start)
+            end += twoPi;
+    }
+    double sweep = end - start;
+    if (!ccw)
+        sweep = twoPi - sweep;
+
+    const double devLen = nearlyEqual(rx, ry) ? sweep * 0.35 * rx : sweep * ((rx + ry) * 0.15 * 0.5);
+    int32_t n = devLen * pixelsPerUnit() < maxArcPieces ? worldLenToDevice(devLen) : maxArcPieces;
+    n = std::clamp(n, 0, maxArcPieces);
+    if (n < 10)
+        n += 3;
+    else if (n < 20)
+        n += 5;
+    if (edgeOnlyMode)
+        n += 40;
+
+    const double step = ccw ? sweep / n : -sweep / n;
+    const double d = deviceLenToLocal(2);
+    const int32_t before = points.count();
+    // Room for every point at once; setting the growth back to 0 trims what was not used.
+    points.setDelta(n + 1);
+    TcoP last{};
+    for (int32_t k = 0; k <= n; ++k) {
+        const double a = start + k * step;
+        const TcoP p{centre.x + rx * std::cos(a), centre.y + ry * std::sin(a)};
+        if (k > 0 && k < n) {
+            const double dx = std::fabs(p.x - last.x);
+            const double dy = std::fabs(p.y - last.y);
+            if (dx <= d && dy <= d && dx + dy <= d)
+                continue;
+        }
+        points.addPoint(p);
+        last = p;
+    }
+    if (points.count() == before)
+        points.addPoint(centre);
+    points.setDelta(0);
+}
+
+void TvxCanvasBase::appendCornerArc(TPs& points, int32_t cornerCode, bool ccw, double rx, double ry,
+                                    const TcoP& corner) const {
+    constexpr double pi = std::numbers::pi;
+    TcoP c;
+    double a0 = 0;
+    switch (cornerCode) {
+        case 4: c = {corner.x + rx, corner.y - ry}; a0 = pi / 2; break;  // top-left
+        case 5: c = {corner.x - rx, corner.y - ry}; a0 = 0; break;       // top-right
+        case 6: c = {corner.x + rx, corner.y + ry}; a0 = pi; break;      // bottom-left
+        case 7: c = {corner.x - rx, corner.y + ry}; a0 = 3 * pi / 2; break;  // bottom-right
+        default: return;
+    }
+    const double a1 = a0 + pi / 2;
+    if (ccw)
+        appendArc(points, c, rx, ry, a0, a1, true);
+    else
+        appendArc(points, c, rx, ry, a1, a0, false);
+}
+
+void TvxCanvasBase::appendCornerArcRadii(TPs& points, int32_t cornerCode, bool ccw, const TcornerRadii& radii,
+                                         const TcoP& corner) const {
+    double rx = 0;
+    double ry = 0;
+    getCornerRadius(radii, cornerCode, rx, ry);
+    appendCornerArc(points, cornerCode, ccw, rx, ry, corner);
+}
 
 }  // namespace trevix

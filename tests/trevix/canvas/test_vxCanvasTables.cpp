@@ -1,5 +1,7 @@
 #include "trevix/canvas/vxCanvasTables.h"
 
+#include "trevix/canvas/vxSignal.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,6 +33,7 @@ TEST(CanvasTables, LookupTables) {
     EXPECT_EQ(canvasUnitVector.x, 1);
     EXPECT_EQ(canvasUnitVector.y, 0);
     EXPECT_EQ(canvasUnitVector.z, 0);
+    EXPECT_NE(spareSignal, nullptr);
 }
 
 TEST(CanvasTables, DistanceAndEdgeAlpha) {

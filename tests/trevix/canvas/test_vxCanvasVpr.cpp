@@ -382,3 +382,43 @@ TEST(PolygonRenderer32, ConversionFollowsTheRulesOnEveryCell) {
 
 }  // namespace
 }  // namespace trevix
+
+namespace trevix {
+namespace {
+
+// Wild coordinates (huge, tiny, not finite, far outside) never write a pixel outside the clip:
+// the buffer sits inside a guard frame and a wider stride.
+TEST(PolygonRenderer32, WildInputStaysInsideTheClip) {
+    const int32_t w = 37, h = 23, stride = 50, margin = 3;
+    std::vector<Tcolor32> memory(size_t(stride * (h + 2 * margin)), 0x5A5A5A5A);
+    TdibPixels dib{memory.data() + margin * stride + margin, w, h, stride, TRect{2, 1, w - 3, h - 2}};
+    std::mt19937 rng(9);
+    const float specials[] = {0.0f, -0.0f, 1e-30f, -1e-30f, 1e30f, -1e30f, 3.4e38f, -3.4e38f,
+                              INFINITY, -INFINITY, std::nanf(""), 0.5f, 36.999f, 22.5f};
+    std::uniform_real_distribution<float> near(-60.0f, 100.0f);
+    for (int trial = 0; trial < 2000; ++trial) {
+        TfloatPolyPolygon polygons(1 + rng() % 3);
+        for (auto& p : polygons) {
+            p.resize(rng() % 9);
+            for (auto& pt : p) {
+                pt.x = rng() % 4 == 0 ? specials[rng() % 14] : near(rng);
+                pt.y = rng() % 4 == 0 ? specials[rng() % 14] : near(rng);
+            }
+        }
+        TPolygonRenderer32 r(dib);
+        r.setFillMode(uint8_t(trial % 2));
+        r.setColor(0xFF000000u | rng());
+        r.render(polygons);
+    }
+    for (int32_t y = 0; y < h + 2 * margin; ++y) {
+        for (int32_t x = 0; x < stride; ++x) {
+            const bool inside = y >= margin + 1 && y <= margin + h - 2 && x >= margin + 2 && x <= margin + w - 3;
+            if (!inside) {
+                ASSERT_EQ(memory[size_t(y * stride + x)], 0x5A5A5A5Au) << x << "," << y;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace trevix

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <stdexcept>
 
 namespace trevix {
@@ -111,14 +113,17 @@ TEST(PixFaceList, FillRulesOnBothRoutes) {
     }
 }
 
+// Under both rules, also where sub-polygons overlap and their spans meet.
 TEST(PixFaceList, TranslucentCrispFillBlendsEachPixelOnce) {
-    TtestCanvas canvas(24, 24, 0xFF000000);
-    TpixFaceList faces(canvas);
-    faces.setPolygons({{{3, 2}, {20, 5}, {12, 21}, {2, 14}}, box(8, 8, 14, 13)}, {1, 1});
-    faces.fill(TfaceFill{2, 0x80FFFFFF, nullptr}, TpixFaceList::frAlternate, false);
-    for (Tcolor32 c : canvas.memory)  // black, or white blended over it once
-        ASSERT_TRUE(c == 0xFF000000u || (c & 0xFF) == 0x80) << std::hex << c;
-    EXPECT_EQ(canvas.at(11, 10), 0xFF000000u);  // the hole
+    for (uint8_t rule : {TpixFaceList::frAlternate, TpixFaceList::frWinding}) {
+        TtestCanvas canvas(24, 24, 0xFF000000);
+        TpixFaceList faces(canvas);
+        faces.setPolygons({{{3, 2}, {20, 5}, {12, 21}, {2, 14}}, box(8, 8, 14, 13), box(10, 3, 22, 9)}, {1, 1, 1});
+        faces.fill(TfaceFill{2, 0x80FFFFFF, nullptr}, rule, false);
+        for (Tcolor32 c : canvas.memory)  // black, or white blended over it once
+            ASSERT_TRUE(c == 0xFF000000u || (c & 0xFF) == 0x80) << std::hex << c << " rule " << int(rule);
+        EXPECT_EQ(canvas.at(11, 10), rule == TpixFaceList::frAlternate ? 0xFF000000u : 0xC0808080u);
+    }
 }
 
 TEST(PixFaceList, FillKindsAndFillers) {
@@ -208,6 +213,43 @@ TEST(PixFaceList, StrokeRoutes) {
     faces.stroke(TfacePen{1, 0, nullptr});
     faces.stroke(TfacePen{7, 3, nullptr});
     EXPECT_TRUE(canvas.strokes.empty());
+}
+
+}  // namespace
+}  // namespace trevix
+
+namespace trevix {
+namespace {
+
+// Wild device coordinates on both routes: nothing outside the clip changes, nothing fails.
+TEST(PixFaceList, WildInputStaysInsideTheClip) {
+    TtestCanvas canvas(30, 20, 0x5A5A5A5A);
+    canvas.pixels.clipRect = TRect{3, 2, 25, 16};
+    std::mt19937 rng(4);
+    const double specials[] = {0, 1e-300, -1e300, 1e300, 1e9, -1e9, INFINITY, -INFINITY, std::nan(""), 29.5, 19.99};
+    std::uniform_real_distribution<double> near(-40, 70);
+    TpixFaceList faces(canvas);
+    for (int trial = 0; trial < 2000; ++trial) {
+        TcoPointMatrix polygons(1 + rng() % 3);
+        for (auto& p : polygons) {
+            p.resize(rng() % 8);
+            for (auto& pt : p) {
+                pt.x = rng() % 4 == 0 ? specials[rng() % 11] : near(rng);
+                pt.y = rng() % 4 == 0 ? specials[rng() % 11] : near(rng);
+            }
+        }
+        faces.setPolygons(polygons, {1});
+        faces.fill(TfaceFill{2, trial % 3 ? Tcolor32(0xFF000000u | rng()) : 0x80FFFFFFu, nullptr}, uint8_t(trial % 2),
+                   trial % 4 == 0);
+        faces.release();
+    }
+    for (int32_t y = 0; y < 20; ++y) {
+        for (int32_t x = 0; x < 30; ++x) {
+            if (x < 3 || x > 25 || y < 2 || y > 16) {
+                ASSERT_EQ(canvas.at(x, y), 0x5A5A5A5Au) << x << "," << y;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -80,14 +80,25 @@ TEST_F(TprogramRun, SecondInstanceEndsAtOnceAndShowsNothing) {
     ::waitpid(first, &status, 0);
 }
 
-TEST_F(TprogramRun, UnwritableLogGivesTheMessageAndRewritesNoSettings) {
+TEST_F(TprogramRun, UnwritableLogOrUserFolderGivesTheMessageAndRewritesNoSettings) {
     const std::string stored = int32Bytes(2) + int32Bytes(0x7FFFFFF7) + int32Bytes(1) + "\x01" + endKey;
-    writeBytes(userDir() + "cfg/cfg.vx", stored);
-    std::filesystem::create_directories(userDir() + "log.dat");
-    ASSERT_EQ(run(200), 0);
-    EXPECT_EQ(readBytes(msgLog()), "Trevix|Write-Protection in Trevix location.\r\nMaybe protected by other user account.\n");
-    EXPECT_EQ(readBytes(userDir() + "cfg/cfg.vx"), stored);
-    EXPECT_FALSE(std::filesystem::exists(sharedDir() + "preset/cfg.vx"));
+    const std::string message = "Trevix|Write-Protection in Trevix location.\r\nMaybe protected by other user account.\n";
+    for (bool logBlocked : {true, false}) {
+        std::filesystem::remove_all(root / "data");
+        std::filesystem::remove(msgLog());
+        if (logBlocked) {
+            writeBytes(userDir() + "cfg/cfg.vx", stored);
+            std::filesystem::create_directories(userDir() + "log.dat");
+        } else {
+            writeBytes(dataDir() + "Trevix3-users", "a file where the user folders belong");
+        }
+        ASSERT_EQ(run(200), 0);
+        EXPECT_EQ(readBytes(msgLog()), message) << "log blocked " << logBlocked;
+        if (logBlocked) {
+            EXPECT_EQ(readBytes(userDir() + "cfg/cfg.vx"), stored);
+        }
+        EXPECT_FALSE(std::filesystem::exists(sharedDir() + "preset/cfg.vx"));
+    }
 }
 
 TEST_F(TprogramRun, DamagedSettingsAreReplacedByDefaults) {

@@ -94,6 +94,20 @@ TEST_F(TcfgFileTest, EveryKindWritesItsExactBytesAndReadsBack) {
     EXPECT_EQ(cfg.getMemStream(0x7FFFFF90), nullptr);
 }
 
+TEST_F(TcfgFileTest, ToolkitColoursAreStoredAsOpaqueArgb) {
+    TcfgFile cfg(path());
+    cfg.beginWrite();
+    cfg.putColor(1, 0x00332211);  // red 0x11, green 0x22, blue 0x33
+    cfg.putColorArgb(2, 0);
+    cfg.endWrite();
+    EXPECT_EQ(readBytes(path()).substr(12, 4), int32Bytes(static_cast<int32_t>(0xFF112233)));
+    uint32_t c = 0;
+    EXPECT_TRUE(cfg.getColor(1, c));
+    EXPECT_EQ(c, 0x00332211u);
+    EXPECT_TRUE(cfg.getColor(2, c));
+    EXPECT_EQ(c, 0x1FFFFFFFu);  // none
+}
+
 TEST_F(TcfgFileTest, LookupFindsTheFirstRecordAndGivesUpAfter1001) {
     std::string bytes = int32Bytes(2) + record(5, "\x01") + record(5, "\x02");
     for (int i = 0; i < 999; ++i) bytes += record(6, "\x00");

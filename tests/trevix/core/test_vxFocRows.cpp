@@ -219,6 +219,24 @@ TEST_F(TfocRowsTest, TitleSearchAndStartDocs) {
     EXPECT_EQ(f->current, 0);
 }
 
+TEST_F(TfocRowsTest, ContentSearchCollectsMissingDocsForPurging) {
+    Tvx& tvx = startTvx();
+    auto f = create();
+    f->addRow(info(1));
+    f->addRow(info(2));
+    writeBytes(tvx.libraryFolder(3) + idOf(2) + ".fc", "");
+    auto search = TfocSearch::createText(units("ZZZ"), false);
+    f->startWalk(3, -1);
+    EXPECT_FALSE(f->matchCurrent(*search));
+    EXPECT_FALSE(f->searchNext(*search));
+    ASSERT_NE(f->missingDocs(), nullptr);
+    EXPECT_EQ(f->missingDocs()->size(), 1u);
+    f->purgeMissingDocs();
+    EXPECT_TRUE(f->rowIsFree(0));
+    EXPECT_FALSE(f->rowIsFree(1));
+    EXPECT_EQ(f->missingDocs(), nullptr);
+}
+
 TEST_F(TfocRowsTest, IndexesOfNewerProgramsAreRefused) {
     startTvx();
     {

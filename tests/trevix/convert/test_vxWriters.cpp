@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <vector>
+
+#include "trevix/convert/vxHtmlWriter.h"
+#include "trevix/convert/vxPixWriter.h"
+#include "trevix/convert/vxSvgWriter.h"
+#include "trevix/foundation/vxStream.h"
+#include "trevix/geometry/vxLcsOps.h"
+
+using namespace trevix;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder for one test's output, removed afterwards.
+struct TempFolder {
+    fs::path path;
+    TempFolder() {
+        path = fs::temp_directory_path() / ("trevix_writers_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempFolder() { fs::remove_all(path); }
+};
+
+std::vector<uint8_t> fileBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+uint32_t be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+
+}  // namespace
+
+TEST(SvgWriter, NumberText) {
+    TvxSvgWriter w;
+    struct Case {
+        double x;
+        const char* text;
+    } cases[] = {{0.125, "0.125"}, {3.00001, "3"},   {100, "100"},        {1.0 / 3, "0.3333"}, {2.5, "2.5"},
+                 {7, "7"},         {-0.00001, "0"},  {-12.34567, "-12.3457"}, {0, "0"},      {1e6, "1000000"},
+                 {0.00005, "0.0001"}};
+    for (const Case& c : cases) EXPECT_EQ(w.numberText(c.x), c.text) << c.x;
+    EXPECT_EQ(w.opacityText(0x80FFFFFF), "0.502");
+    EXPECT_EQ(w.opacityText(0xFF000000), "1");
+}
+
+TEST(SvgWriter, TransformTexts) {
+    TvxSvgWriter w;
+    w.setScale(0.5);
+    EXPECT_EQ(w.translateText(10, -3), " translate(5,-1.5)");
+    EXPECT_EQ(w.scaleText(2, 2), " scale(2)");
+    EXPECT_EQ(w.scaleText(2, 0.5), " scale(2,0.5)");
+    EXPECT_EQ(w.rotateAtText(std::numbers::pi / 2, TcoP{2, 4}), " rotate(90,1,2 )");
+    TcoRect r{10, 20, 30, -4, true}, out;
+    w.mapRectOut(r, out);
+    EXPECT_EQ(out.left, 5);
+    EXPECT_EQ(out.top, 10);
+    EXPECT_EQ(out.right, 15);
+    EXPECT_EQ(out.bottom, -2);
+    EXPECT_TRUE(out.valid);
+
+    w.setScale(1);
+    TLcsOps single;
+    single.add(new T2atRotate(1, std::numbers::pi));
+    EXPECT_EQ(w.opsText(single, TcoP{0.5, 0.5}), " rotate(180,0.5,0.5 )");
+    static_cast<T2atRotate*>(single.op(0))->centreMode = 0;
+    EXPECT_EQ(w.opsText(single, TcoP{0.5, 0.5}), " rotate(180)");
+
+    TLcsOps list;
+    list.add(new T2atScale(0, 2, 3));
+    list.add(new T2atSkewX(0, 0.3));
+    list.add(new T2atRotate(0, std::numbers::pi / 4));
+    list.add(new T2atReflectAL(0, 0));
+    list.add(new T2atStretch(0, 1.5, 0.5, 0.25));
+    EXPECT_EQ(w.opsText(list, TcoP{0.5, 0.25}),
+              " translate(0.5,0.25) scale(2,3) rotate(45) rotate(0) scale(1,-1) matrix(1.5,0.25,0.25,0.5,0,0)"
+              " translate(-0.5,-0.25)");
+}
+
+TEST(ObjsExporter, CompanionFolderNames) {
+    TvxHtmlWriter html;
+    html.outputFileName = "/tmp/out/b.c.html";
+    EXPECT_EQ(html.filesFolderName(), "b.c_files");
+    EXPECT_EQ(html.filesFolderPath(), "/tmp/out/b.c_files/");
+    TvxSvgWriter svg;
+    svg.outputFileName = "/tmp/out/drawing.svg";
+    EXPECT_EQ(svg.TvxObjsExporter::filesFolderName(), "drawing.svg_files");
+}
+
+TEST(ObjsExporter, PixelBlocksAreWrittenOncePerContentAndSize) {
+    TempFolder tmp;
+    TvxHtmlWriter html;
+    html.outputFileName = (tmp.path / "page.html").string();
+    ASSERT_TRUE(html.createFilesFolder());
+    std::vector<Tcolor32> block(200, 0xFF336699);
+    std::string a, b, c, d;
+    html.savePixelImage(block.data(), 10, 20, a, 4);
+    html.savePixelImage(block.data(), 10, 20, b, 4);
+    html.savePixelImage(block.data(), 20, 10, c, 4);
+    EXPECT_EQ(a, "0.png");
+    EXPECT_EQ(b, "0.png");
+    EXPECT_EQ(c, "1.png");
+    // Blocks whose bytes differ only as letters differ in case are different pictures.
+    std::vector<Tcolor32> upper(4, 0xFF414141), lower(4, 0xFF616161);
+    html.savePixelImage(upper.data(), 2, 2, a, 4);
+    html.savePixelImage(lower.data(), 2, 2, d, 4);
+    EXPECT_NE(a, d);
+
+    auto png = fileBytes(tmp.path / "page_files" / "1.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(std::memcmp(png.data() + 1, "PNG", 3), 0);
+    EXPECT_EQ(be32(&png[16]), 20u);  // width
+    EXPECT_EQ(be32(&png[20]), 10u);  // height
+    EXPECT_EQ(png[25], 2);           // truecolour without alpha
+}
+
+TEST(ObjsExporter, PictureFilesAreConvertedOnceByBaseName) {
+    TempFolder tmp;
+    // A 2 × 1 32-bit BMP with one translucent pixel.
+    std::vector<Tcolor32> pixels = {0x80FF0000, 0xFF00FF00};
+    {
+        TFileStream s((tmp.path / "Tex.bmp").string(), fmCreate);
+        ASSERT_TRUE(TvxPixWriter::writePixels(pixels.data(), 2, 1, 3, s));
+    }
+    std::vector<Tcolor32> back;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(TvxPixWriter::readBmpFile((tmp.path / "Tex.bmp").string(), back, w, h));
+    EXPECT_EQ(back, pixels);
+
+    TvxHtmlWriter html;
+    html.outputFileName = (tmp.path / "page.html").string();
+    ASSERT_TRUE(html.createFilesFolder());
+    std::string a, b, missing;
+    html.saveBitmapImage((tmp.path / "Tex.bmp").string(), 6, a);
+    html.saveBitmapImage((tmp.path / "other" / "tex.bmp").string(), 6, b);  // same base name
+    EXPECT_EQ(a, "0.png");
+    EXPECT_EQ(b, "0.png");
+    auto png = fileBytes(tmp.path / "page_files" / "0.png");
+    ASSERT_GT(png.size(), 26u);
+    EXPECT_EQ(png[25], 6);  // truecolour with alpha
+    html.saveBitmapImage((tmp.path / "nothing.bmp").string(), 4, missing);
+    EXPECT_EQ(missing, "");
+    html.saveBitmapImage((tmp.path / "Tex.bmp").string(), 4, a);  // the key is the name and extension
+    EXPECT_EQ(a, "0.png");
+    html.saveBitmapImage((tmp.path / "Tex.bmp").string(), 1, a);
+    EXPECT_EQ(a, "1.bmp");
+}
+
+TEST(ObjsExporter, DamagedBmpIsRefused) {
+    TempFolder tmp;
+    std::vector<Tcolor32> pixels(16, 0xFFFFFFFF);
+    {
+        TFileStream s((tmp.path / "t.bmp").string(), fmCreate);
+        ASSERT_TRUE(TvxPixWriter::writePixels(pixels.data(), 4, 4, 1, s));
+    }
+    auto bytes = fileBytes(tmp.path / "t.bmp");
+    bytes.resize(bytes.size() - 8);  // pixel data cut short
+    std::ofstream((tmp.path / "short.bmp"), std::ios::binary).write(reinterpret_cast<char*>(bytes.data()),
+                                                                     static_cast<std::streamsize>(bytes.size()));
+    auto huge = fileBytes(tmp.path / "t.bmp");
+    huge[18] = 0xFF;  // width beyond any picture
+    huge[21] = 0x7F;
+    std::ofstream((tmp.path / "huge.bmp"), std::ios::binary).write(reinterpret_cast<char*>(huge.data()),
+                                                                    static_cast<std::streamsize>(huge.size()));
+    std::vector<Tcolor32> out;
+    int32_t w = 0, h = 0;
+    EXPECT_FALSE(TvxPixWriter::readBmpFile((tmp.path / "short.bmp").string(), out, w, h));
+    EXPECT_FALSE(TvxPixWriter::readBmpFile((tmp.path / "huge.bmp").string(), out, w, h));
+}
+
+TEST(HtmlWriter, LengthToPx) {
+    TvxHtmlWriter html;
+    EXPECT_EQ(html.lengthToPx(3810), 96);  // one inch at 96 pixels per inch
+    html.imageScale = 0.5;
+    EXPECT_EQ(html.lengthToPx(3810), 48);
+}

@@ -1,0 +1,384 @@
+// TvxCanvas: the mapping from world to device and back, the clip and the drawing state.
+#include "trevix/canvas/vxCanvas.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "trevix/canvas/vxObjectHooks.h"
+#include "trevix/foundation/vxMath.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vx2AT.h"
+
+namespace trevix {
+
+namespace {
+
+// Rounds to the nearest integer, ties to even, at least 1 and within the int32 range.
+int32_t roundedDeviceSize(double v) {
+    const double r = std::nearbyint(v);
+    if (!(r > 1))
+        return 1;
+    return r < INT32_MAX ? static_cast<int32_t>(r) : INT32_MAX;
+}
+
+}  // namespace
+
+TvxCanvas::TvxCanvas() {
+    TvxCanvas::initState();
+    clipRect = visibleRect;
+    TvxCanvas::resetTextState();
+    useExcludeRect = true;
+}
+
+TvxCanvas::~TvxCanvas() { TvxCanvas::doneState(); }
+
+// ---- local transform ------------------------------------------------------------------------
+
+void TvxCanvas::localizeAT(TObject* obj, int32_t purpose) {
+    transform->push();
+    localizeObjectAT(obj, *transform, TlocalizePurpose{purpose});
+}
+
+void TvxCanvas::restoreAT() { transform->pop(); }
+
+// ---- device size and zoom -------------------------------------------------------------------
+
+bool TvxCanvas::setDeviceSize(int32_t w, int32_t h) {
+    bool ok = acceptsDeviceSize(w, h);
+    if (ok)
+        ok = resizeDevice(w, h);
+    if (ok) {
+        deviceWidth = w;
+        deviceHeight = h;
+    }
+    return ok;
+}
+
+bool TvxCanvas::acceptsDeviceSize(int32_t, int32_t) { return true; }
+
+bool TvxCanvas::resizeDevice(int32_t, int32_t) { return true; }
+
+int32_t TvxCanvas::nominalWidthPx() const { return vxSys().toScreenPx(worldWidth); }
+
+int32_t TvxCanvas::nominalHeightPx() const { return vxSys().toScreenPx(worldHeight); }
+
+double TvxCanvas::zoom() const { return double(deviceWidth) / nominalWidthPx(); }
+
+bool TvxCanvas::mapWorldRectAtZoom(const TcoRect& rect, double z) {
+    // The nominal size is that of the new window.
+    worldWidth = rect.right - rect.left;
+    worldHeight = rect.top - rect.bottom;
+    const int32_t w = roundedDeviceSize(nominalWidthPx() * z);
+    const int32_t h = roundedDeviceSize(z * nominalHeightPx());
+    return setWorldWindow(w, h, rect);
+}
+
+bool TvxCanvas::setWorldWindow(int32_t w, int32_t h, const TcoRect& rect) {
+    worldLeft = rect.left;
+    worldTop = rect.top;
+    worldWidth = rect.right - rect.left;
+    worldHeight = rect.top - rect.bottom;
+    if (!setDeviceSize(std::max(w, 1), std::max(h, 1)))
+        return false;
+    updateScales();
+    resetState();
+    return true;
+}
+
+void TvxCanvas::updateScales() {
+    scaleX = deviceWidth / worldWidth;
+    scaleY = deviceHeight / worldHeight;
+}
+
+void TvxCanvas::updateView() {}
+
+void TvxCanvas::getVisibleWorldRect(TcoRect& rect) const {
+    deviceToWorld(visibleRect.Left, visibleRect.Top, rect.left, rect.top);
+    deviceToWorld(visibleRect.Right + 1, visibleRect.Bottom + 1, rect.right, rect.bottom);
+    rect.valid = true;
+}
+
+void TvxCanvas::getVisibleWorldRectExact(TcoRect& rect) const {
+    deviceToWorld(visibleRect.Left, visibleRect.Top, rect.left, rect.top);
+    deviceToWorld(visibleRect.Right, visibleRect.Bottom, rect.right, rect.bottom);
+    rect.valid = true;
+}
+
+void TvxCanvas::getClipWorldRect(TcoRect& rect) const {
+    deviceToWorld(clipRect.Left, clipRect.Top, rect.left, rect.top);
+    deviceToWorld(clipRect.Right + 1, clipRect.Bottom + 1, rect.right, rect.bottom);
+    rect.valid = true;
+}
+
+// ---- world to device ------------------------------------------------------------------------
+
+void TvxCanvas::worldToDeviceF(double x, double y, double& px, double& py) const {
+    double tx = 0;
+    double ty = 0;
+    transform->transformXY(x, y, tx, ty);
+    px = (tx - worldLeft) * scaleX - scrollX;
+    py = (worldTop - ty) * scaleY - scrollY;
+}
+
+void TvxCanvas::worldToDevice(double x, double y, int32_t& px, int32_t& py) const {
+    double tx = 0;
+    double ty = 0;
+    transform->transformXY(x, y, tx, ty);
+    // The scroll offset goes after the rounding, so scrolling never moves a pixel edge.
+    px = roundHalfUp((tx - worldLeft) * scaleX) - scrollX;
+    py = roundHalfUp((worldTop - ty) * scaleY) - scrollY;
+}
+
+double TvxCanvas::worldLenToDeviceF(double len) const { return transform->scaleLength(len) * scaleX; }
+
+int32_t TvxCanvas::worldLenToDevice(double len) const { return roundHalfUp(worldLenToDeviceF(len)); }
+
+double TvxCanvas::worldLenMaxToDeviceF(double len) const { return transform->scaleLengthMax(len) * scaleX; }
+
+int32_t TvxCanvas::worldLenMaxToDevice(double len) const { return roundHalfUp(worldLenMaxToDeviceF(len)); }
+
+void TvxCanvas::getDeviceAT(T2AT& at) const {
+    // Each step post-multiplies, so a world point passes them last-first.
+    at.setIdentity();
+    at.translate(-scrollX, -scrollY);
+    at.scale(scaleX, scaleY);
+    at.flipY(worldTop);
+    if (worldLeft != 0)
+        at.translate(-worldLeft, 0);
+}
+
+void TvxCanvas::applyInverseDeviceAT() {
+    applyDeviceAT();
+    TM33 inv;
+    if (transform->inverse(inv))
+        transform->matrix = inv;
+}
+
+// ---- device to world ------------------------------------------------------------------------
+
+void TvxCanvas::deviceToWorld(int32_t px, int32_t py, double& x, double& y) const {
+    x = (double(px) + scrollX) * worldWidth / deviceWidth + worldLeft;
+    y = worldTop - (double(py) + scrollY) * worldHeight / deviceHeight;
+}
+
+double TvxCanvas::deviceLenToWorld(int32_t len) const { return len * worldWidth / deviceWidth; }
+
+void TvxCanvas::deviceToLocal(int32_t px, int32_t py, double& x, double& y) const {
+    double wx = 0;
+    double wy = 0;
+    deviceToWorld(px, py, wx, wy);
+    transform->inverseTransformXY(wx, wy, x, y);
+}
+
+double TvxCanvas::deviceLenToLocal(double len) const {
+    return transform->unscaleLength(len * worldWidth / deviceWidth);
+}
+
+double TvxCanvas::deviceLenToLocalX(double len) const { return len * worldWidth / deviceWidth / transform->scaleX(); }
+
+void TvxCanvas::deviceLenToLocalXY(double len, double& x, double& y) const {
+    double sx = 1;
+    double sy = 1;
+    transform->scaleFactors(sx, sy);
+    x = len * worldWidth / deviceWidth / sx;
+    y = len * worldHeight / deviceHeight / sy;
+}
+
+double TvxCanvas::addDeviceLenToLocal(double v, double len) const {
+    const double d = deviceLenToLocalX(std::fabs(len));
+    return len >= 0 ? v + d : v - d;
+}
+
+// ---- rectangles and point arrays ------------------------------------------------------------
+
+TRect TvxCanvas::worldRectToDevice(const TcoRect& rect) const {
+    TRect r;
+    worldToDevice(rect.left, rect.top, r.Left, r.Top);
+    worldToDevice(rect.right, rect.bottom, r.Right, r.Bottom);
+    if (r.Left > r.Right)
+        std::swap(r.Left, r.Right);
+    if (r.Top > r.Bottom)
+        std::swap(r.Top, r.Bottom);
+    return r;
+}
+
+void TvxCanvas::worldRectCornersToDevice(const TcoRect& rect, TPoint corners[4]) const {
+    worldToDevice(rect.left, rect.top, corners[0].X, corners[0].Y);
+    worldToDevice(rect.right, rect.top, corners[1].X, corners[1].Y);
+    worldToDevice(rect.right, rect.bottom, corners[2].X, corners[2].Y);
+    worldToDevice(rect.left, rect.bottom, corners[3].X, corners[3].Y);
+}
+
+TRect TvxCanvas::worldRectBoundsToDevice(const TcoRect& rect) const {
+    TPoint c[4];
+    worldRectCornersToDevice(rect, c);
+    TRect r{c[0].X, c[0].Y, c[0].X, c[0].Y};
+    for (int i = 1; i < 4; ++i) {
+        r.Left = std::min(r.Left, c[i].X);
+        r.Right = std::max(r.Right, c[i].X);
+        r.Top = std::min(r.Top, c[i].Y);
+        r.Bottom = std::max(r.Bottom, c[i].Y);
+    }
+    return r;
+}
+
+bool TvxCanvas::mapsToAxisRect(const TcoRect& rect) const {
+    TPoint c[4];
+    worldRectCornersToDevice(rect, c);
+    const bool sidesFirst = c[0].Y == c[1].Y && c[1].X == c[2].X && c[2].Y == c[3].Y && c[3].X == c[0].X;
+    const bool upFirst = c[0].X == c[1].X && c[1].Y == c[2].Y && c[2].X == c[3].X && c[3].Y == c[0].Y;
+    return sidesFirst || upFirst;
+}
+
+void TvxCanvas::ensureMinPixelSize(TRect& r, int32_t n) {
+    const int64_t w = int64_t(r.Right) - r.Left + 1;
+    if (w < n) {
+        r.Left = int32_t(r.Left - (n - w) / 2);
+        r.Right = r.Left + n - 1;
+    }
+    const int64_t h = int64_t(r.Bottom) - r.Top + 1;
+    if (h < n) {
+        r.Top = int32_t(r.Top - (n - h) / 2);
+        r.Bottom = r.Top + n - 1;
+    }
+}
+
+TRect TvxCanvas::worldRectToPixels(const TcoRect& rect, int32_t n) const {
+    TRect r = worldRectToDevice(rect);
+    --r.Right;
+    --r.Bottom;
+    ensureMinPixelSize(r, n);
+    return r;
+}
+
+TRect TvxCanvas::worldRectBoundsToPixels(const TcoRect& rect, int32_t n) const {
+    TRect r = worldRectBoundsToDevice(rect);
+    --r.Right;
+    --r.Bottom;
+    ensureMinPixelSize(r, n);
+    return r;
+}
+
+TpixPointArray TvxCanvas::worldPointsToDevice(const TcoPointArray& points) const {
+    TpixPointArray out(points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        worldToDevice(points[i].x, points[i].y, out[i].X, out[i].Y);
+    return out;
+}
+
+TcoPointArray TvxCanvas::worldPointsToDeviceF(const TcoPointArray& points) const {
+    TcoPointArray out(points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        worldToDeviceF(points[i].x, points[i].y, out[i].x, out[i].y);
+    return out;
+}
+
+TcoPointArrayB4 TvxCanvas::worldPointsToPixelCentres(const TcoPointArray& points) const {
+    TcoPointArrayB4 out(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        double x = 0;
+        double y = 0;
+        worldToDeviceF(points[i].x, points[i].y, x, y);
+        out[i] = TcoPB4{float(x + 0.5), float(y + 0.5)};
+    }
+    return out;
+}
+
+// ---- pixel snapping -------------------------------------------------------------------------
+
+void TvxCanvas::alignRectToPixels(const TcoRect& rect, TcoRect& result, bool) { result = rect; }
+
+void TvxCanvas::snapRectToPixels(const TcoRect& rect, TcoRect& result, double offset) const {
+    result = rect;
+    if (!transform->isUniformScaleAbs())
+        return;
+    // Moves one world coordinate so that its device image lands on roundHalfUp(d) - offset;
+    // flip is -1 for y, whose device axis runs the other way.
+    auto snap = [&](double world, double device, double flip) {
+        const double e = roundHalfUp(device) - device - offset;
+        const double move = deviceLenToLocal(std::fabs(e));
+        return e >= 0 ? world + flip * move : world - flip * move;
+    };
+    double dx = 0;
+    double dy = 0;
+    worldToDeviceF(rect.left, rect.top, dx, dy);
+    result.left = snap(rect.left, dx, 1);
+    result.top = snap(rect.top, dy, -1);
+    worldToDeviceF(rect.right, rect.bottom, dx, dy);
+    result.right = snap(rect.right, dx, 1);
+    result.bottom = snap(rect.bottom, dy, -1);
+}
+
+// ---- clip -----------------------------------------------------------------------------------
+
+void TvxCanvas::pushClip(const TcoRect& worldRect, TRect& saved) {
+    saved = clipRect;
+    const TRect r = worldRectBoundsToPixels(worldRect, 1);
+    // Pixel rectangles here include their right and bottom edges.
+    TRect c{std::max(r.Left, visibleRect.Left), std::max(r.Top, visibleRect.Top), std::min(r.Right, visibleRect.Right),
+            std::min(r.Bottom, visibleRect.Bottom)};
+    if (c.Left > c.Right || c.Top > c.Bottom)
+        c = TRect{0, 0, -1, -1};
+    clipRect = c;
+}
+
+void TvxCanvas::resetClip() {
+    updateView();
+    clipRect = visibleRect;
+}
+
+bool TvxCanvas::clipMayTouch(const TcoRect& worldRect) const {
+    TPoint c[4];
+    worldRectCornersToDevice(worldRect, c);
+    bool allLeft = true;
+    bool allRight = true;
+    bool someBelowTop = false;
+    bool someAboveBottom = false;
+    for (const TPoint& p : c) {
+        allLeft = allLeft && p.X < clipRect.Left;
+        allRight = allRight && p.X > clipRect.Right;
+        someBelowTop = someBelowTop || p.Y >= clipRect.Top;
+        someAboveBottom = someAboveBottom || p.Y <= clipRect.Bottom;
+    }
+    if (allLeft || allRight)
+        return false;
+    return someBelowTop && someAboveBottom;
+}
+
+// ---- reference lengths ----------------------------------------------------------------------
+
+void TvxCanvas::setReferenceLength(double len) {
+    referenceLength = len;
+    referenceDeviceLength = worldLenToDeviceF(len);
+}
+
+double TvxCanvas::keptPixelLength() const {
+    double d = worldLenToDeviceF(referenceLength);
+    if (d == 0)
+        d = 1;
+    return referenceDeviceLength * referenceLength / d;
+}
+
+// ---- state ----------------------------------------------------------------------------------
+
+void TvxCanvas::resetState() {
+    transform->reset();
+    penScale = 1.0;
+    resetClip();
+}
+
+void TvxCanvas::initState() {
+    transform = std::make_unique<T2AT>();
+    penScale = 1.0;
+    worldLeft = worldTop = worldWidth = worldHeight = 0;
+    deviceWidth = deviceHeight = 0;
+    scaleX = scaleY = 0;
+    scrollX = scrollY = 0;
+    visibleRect = TRect{0, 0, 0, 0};
+}
+
+void TvxCanvas::doneState() { transform.reset(); }
+
+}  // namespace trevix

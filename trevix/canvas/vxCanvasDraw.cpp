@@ -1,0 +1,765 @@
+// TvxCanvas: the drawing that is the same on every canvas, built on the primitives the concrete
+// canvases supply, and the base bodies of the primitives that have one.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "trevix/canvas/vxCanvas.h"
+#include "trevix/canvas/vxFont.h"
+#include "trevix/foundation/vxSimple.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/foundation/vxUnicode.h"
+#include "trevix/geometry/vx2AT.h"
+#include "trevix/geometry/vxCurvePath.h"
+#include "trevix/geometry/vxGeomBase.h"
+#include "trevix/geometry/vxGeomRect.h"
+#include "trevix/geometry/vxPointList.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+constexpr double stdLen = TvxSysBase::stdLen;
+
+TcoRect makeRect(double left, double top, double right, double bottom) {
+    return TcoRect{left, top, right, bottom, true};
+}
+
+TcoRect grown(const TcoRect& r, double d) { return makeRect(r.left - d, r.top + d, r.right + d, r.bottom - d); }
+
+bool hasArea(const TcoRect& r) { return r.right > r.left && r.top > r.bottom; }
+
+TcoPointArray pointsOf(const TPs& ps) {
+    return TcoPointArray(ps.points.begin(), ps.points.begin() + ps.count());
+}
+
+// Restores the source canvas's matrix when drawCanvasImage lent it this canvas's.
+class TmatrixLoan {
+public:
+    TmatrixLoan(T2AT& borrower, const T2AT& lender) : borrower_(borrower), saved_(borrower.matrix) {
+        active_ = !borrower.sameMatrix(lender);
+        if (active_)
+            borrower.matrix = lender.matrix;
+    }
+    ~TmatrixLoan() {
+        if (active_)
+            borrower_.matrix = saved_;
+    }
+    TmatrixLoan(const TmatrixLoan&) = delete;
+    TmatrixLoan& operator=(const TmatrixLoan&) = delete;
+
+private:
+    T2AT& borrower_;
+    TM33 saved_;
+    bool active_;
+};
+
+// The start of every step from `from` toward `to` in steps of `step`, then `to` itself. A
+// step that cannot advance (zero, negative, not finite, or too fine to count) gives the ends.
+template <class F>
+void alongSide(double from, double to, double step, F&& mark) {
+    constexpr double maxMarks = 10000;
+    const double n = (to - from) / step;
+    if (step > 0 && n > 0 && n < maxMarks) {
+        for (double v = from; v < to - 1e-7; v += step)
+            mark(v);
+    } else {
+        mark(from);
+    }
+    mark(to);
+}
+
+}  // namespace
+
+// ---- base bodies of the state setters ---------------------------------------------------
+
+bool TvxCanvas::fillNeedsBounds() { return false; }
+
+void TvxCanvas::setPenColor(Tcolor32 color) { setPenColorWidth(color, TvxSysBase::stdLenD); }
+
+void TvxCanvas::setMarkPen(double) {}
+
+void TvxCanvas::setCapPen(Tcolor32, double) {}
+
+void TvxCanvas::setEdgeOnlyPen(bool, double) {}
+
+bool TvxCanvas::isPenVisible() { return false; }
+
+double TvxCanvas::penWidth() { return 0.0; }
+
+void TvxCanvas::setPenWidth(double) {}
+
+void TvxCanvas::adjustThinPen() {}
+
+bool TvxCanvas::penHasFill() { return false; }
+
+void TvxCanvas::setPenEdgeFlag(int32_t, bool) {}
+
+void TvxCanvas::setFillAndPen(const TfillStyle& fill, const TpenStyle& pen) {
+    setFill(fill);
+    setPen(pen);
+}
+
+void TvxCanvas::setFontDefault(const TvxFont& font) { setFont(font, 0); }
+
+void TvxCanvas::setFont(const TvxFont&, int32_t) {}
+
+void TvxCanvas::setFontColor(Tcolor32) {}
+
+void TvxCanvas::adjustFontWeight() {}
+
+void TvxCanvas::setLightingGeometry(const TcoP&, const TcoP&, double) {}
+
+void TvxCanvas::setLightingColors(Tcolor32, Tcolor32, Tcolor32) {}
+
+void TvxCanvas::setLightingLevel(double) {}
+
+void TvxCanvas::setLightingDepth(uint8_t, double, float) {}
+
+// ---- style convenience ------------------------------------------------------------------
+
+void TvxCanvas::setFillWithBounds(const TfillStyle& fill, const TcoRect& rect, bool flag) {
+    setFill(fill);
+    setFillBounds(rect, flag);
+}
+
+void TvxCanvas::setFillBoundsForPoints(const TPs& points, bool flag) {
+    if (!fillNeedsBounds())
+        return;
+    TcoRect r;
+    points.bounds(r);
+    setFillBounds(r, flag);
+}
+
+void TvxCanvas::setPenWithBounds(const TpenStyle& pen, const TcoRect& rect) {
+    setPen(pen);
+    setPenFillBounds(rect, true);
+}
+
+TcoRect TvxCanvas::penAdjustedRect(const TcoRect& rect, int32_t mode) {
+    if (mode == 1)
+        return grown(rect, -penWidth() / 2);
+    if (mode == 2)
+        return grown(rect, penWidth() / 2);
+    return rect;
+}
+
+void TvxCanvas::setPenFillBoundsForPoints(const TPs& points, bool closed) {
+    if (!penHasFill())
+        return;
+    TcoRect r;
+    points.strokeBounds(closed, r, penWidth());
+    setPenFillBounds(r, true);
+}
+
+void TvxCanvas::setPenFillBoundsForRect(const TcoRect& rect) {
+    if (penHasFill())
+        setPenFillBounds(grown(rect, penWidth() / 2), true);
+}
+
+void TvxCanvas::setTempFont(const std::string& name, Tcolor32 color, double size) {
+    const TvxFont* base = vxSys().defaultFont();
+    std::unique_ptr<TvxFont> font = base ? base->clone() : std::make_unique<TvxFont>();
+    font->setName(name);
+    font->setSize(size);
+    font->color = color;
+    setFontDefault(*font);
+}
+
+void TvxCanvas::setTempFontSized(Tcolor32 color, double size) {
+    const TvxFont* base = vxSys().defaultFont();
+    setTempFont(base ? base->name : TvxFont().name, color, size);
+}
+
+// ---- text -------------------------------------------------------------------------------
+
+void TvxCanvas::textOut(const char16_t*, int32_t, double, double) {}
+
+void TvxCanvas::textExtent(double& width, double& height, const char16_t*, int32_t) { width = height = 0; }
+
+double TvxCanvas::textWidth(const char16_t*, int32_t) { return 0; }
+
+void TvxCanvas::textExtentRef(double& width, double& height, const char16_t*, int32_t) { width = height = 0; }
+
+double TvxCanvas::textWidthRef(const char16_t* text, int32_t length) {
+    double w = 0;
+    double h = 0;
+    textExtentRef(w, h, text, length);
+    return w;
+}
+
+void TvxCanvas::resetTextState() {
+    textFlag1 = false;
+    textValue = -1.0;
+    textFlag2 = false;
+}
+
+void TvxCanvas::textOutAll(std::u16string_view text, double x, double y) {
+    textOut(text.data(), int32_t(text.size()), x, y);
+}
+
+void TvxCanvas::textOutChar(char16_t ch, double x, double y) { textOut(&ch, 1, x, y); }
+
+void TvxCanvas::textOutUtf8(const std::string& s, double x, double y) {
+    const TUnicodeCharArray text = utf8ToUnicodeChars(s);
+    textOut(text.data(), int32_t(text.size()), x, y);
+}
+
+void TvxCanvas::textOutClipped(std::u16string_view text, const TcoRect& rect, double x, double y) {
+    TRect saved;
+    pushClip(grown(rect, stdLen), saved);
+    textOutAll(text, x, y);
+    popClip(saved);
+}
+
+void TvxCanvas::textExtentAll(double& width, double& height, std::u16string_view text) {
+    textExtent(width, height, text.data(), int32_t(text.size()));
+}
+
+void TvxCanvas::textExtentChar(double& width, double& height, char16_t ch) { textExtent(width, height, &ch, 1); }
+
+double TvxCanvas::textWidthAll(std::u16string_view text) { return textWidth(text.data(), int32_t(text.size())); }
+
+double TvxCanvas::textWidthRefAll(std::u16string_view text) {
+    return textWidthRef(text.data(), int32_t(text.size()));
+}
+
+void TvxCanvas::setTextCapture(bool flag, TObject* target) {
+    textCapture = flag;
+    textCaptureTarget = target;
+}
+
+// ---- lines and frames -------------------------------------------------------------------
+
+void TvxCanvas::lineBetween(const TcoP& p1, const TcoP& p2) { line(p1.x, p1.y, p2.x, p2.y); }
+
+void TvxCanvas::strokeRectFramePx(const TcoRect& rect) { strokeRectSides(true, true, true, true, rect, false, true); }
+
+void TvxCanvas::strokeRectFrame(const TcoRect& rect, bool cutCorners) {
+    strokeRectSidesW(true, true, true, true, rect, cutCorners);
+}
+
+void TvxCanvas::strokeRectSidesW(bool left, bool top, bool right, bool bottom, const TcoRect& rect, bool cutCorners) {
+    strokeRectSides(left, top, right, bottom, rect, cutCorners, false);
+}
+
+void TvxCanvas::strokePointsMode(const TcoPointArray& points, bool closed, uint8_t mode) {
+    if (closed)
+        strokePolygonMode(points, mode);
+    else
+        polylineMode(points, mode);
+}
+
+void TvxCanvas::drawExpandKnob(bool plus, double x, double y, double r, double margin) {
+    setFillColor(0xFFFFFFFF);
+    fillCircle(x, y, r);
+    setPenColorWidth(0xFF000000, stdLen);
+    line(x - r + margin, y, x + r - margin, y);
+    if (plus)
+        line(x, y + r - margin, x, y - r + margin);
+}
+
+// ---- rectangles -------------------------------------------------------------------------
+
+void TvxCanvas::drawRectQuad(const TcoP& p1, const TcoP& p2, const TcoP& p3, const TcoP& p4) {
+    TcoRect r;
+    if (quadToCoRect(TcoQuad{p1, p2, p3, p4}, r))
+        drawRect(r);
+}
+
+void TvxCanvas::fillRectOpt(const TcoRect& rect, bool) { fillRect(rect); }
+
+void TvxCanvas::fillRectColor(const TcoRect& rect, Tcolor32 color) {
+    setFillColor(color);
+    fillRect(rect);
+}
+
+void TvxCanvas::fillRectExceptCorner(const TcoRect& rect, double h, double w) {
+    fillRect(makeRect(rect.left + w, rect.top, rect.right, rect.bottom));
+    if (rect.bottom < rect.top - h)
+        fillRect(makeRect(rect.left, rect.top - h, rect.left + w, rect.bottom));
+}
+
+void TvxCanvas::fillRectOutside(const TcoRect& outer, const TcoRect& inner) {
+    const TcoRect bands[4] = {
+        makeRect(outer.left, outer.top, inner.left, outer.bottom),
+        makeRect(inner.left, outer.top, inner.right, inner.top),
+        makeRect(inner.right, outer.top, outer.right, outer.bottom),
+        makeRect(inner.left, inner.bottom, inner.right, outer.bottom),
+    };
+    for (const TcoRect& band : bands)
+        if (hasArea(band))
+            fillRect(band);
+}
+
+void TvxCanvas::roundRectOutline(const TcoRect& rect, const TcornerRadii& radii, TPs& points) const {
+    const double maxX = maxRadiusX(rect, radii);
+    const double maxY = maxRadiusY(rect, radii);
+    // Counter-clockwise: bottom-right, top-right, top-left, bottom-left.
+    for (const int32_t code : {7, 5, 4, 6}) {
+        double rx = 0;
+        double ry = 0;
+        getCornerRadius(radii, code, rx, ry);
+        TcoP corner;
+        coRectCorner(rect, code, corner);
+        appendCornerArc(points, code, true, std::min(rx, maxX), std::min(ry, maxY), corner);
+    }
+}
+
+void TvxCanvas::fillRoundRectRadii(const TcoRect& rect, const TcornerRadii& radii) {
+    if (!hasRoundCorner(radii)) {
+        fillRect(rect);
+        return;
+    }
+    TPs points;
+    roundRectOutline(rect, radii, points);
+    fillPolygon(pointsOf(points));
+}
+
+void TvxCanvas::fillRoundRect(const TcoRect& rect, double r) {
+    if (r == 0)
+        fillRect(rect);
+    else
+        fillRoundRectRadii(rect, makeCornerRadii(r));
+}
+
+void TvxCanvas::fillRoundRectXY(const TcoRect& rect, double rx, double ry) {
+    fillRoundRectRadii(rect, makeCornerRadiiXY(rx, ry));
+}
+
+void TvxCanvas::fillRoundRectCorners(const TcoRect& rect, const TcornerRadius4& radii) {
+    TcornerRadii c;
+    cornerRadiiFromRadius4(radii, c);
+    fillRoundRectRadii(rect, c);
+}
+
+void TvxCanvas::fillRoundRectTop(const TcoRect& rect, double r) {
+    TcornerRadii c = makeCornerRadii(0);
+    setCornerRadiusR(c, 4, r);
+    setCornerRadiusR(c, 5, r);
+    fillRoundRectRadii(rect, c);
+}
+
+void TvxCanvas::strokeRoundRectRadii(const TcoRect& rect, const TcornerRadii& radii) {
+    if (nearlyZero(penWidth()))
+        return;
+    if (!hasRoundCorner(radii)) {
+        strokeRect(rect);
+        return;
+    }
+    TPs points;
+    roundRectOutline(rect, radii, points);
+    TcoPointArray outline = pointsOf(points);
+    if (outline.size() > 1)
+        outline.back().y = outline.front().y + 1e-5;
+    strokePolygon(outline);
+}
+
+void TvxCanvas::strokeRoundRect(const TcoRect& rect, double r) {
+    if (r == 0)
+        strokeRect(rect);
+    else
+        strokeRoundRectRadii(rect, makeCornerRadii(r));
+}
+
+void TvxCanvas::strokeRoundRectXY(const TcoRect& rect, double rx, double ry) {
+    strokeRoundRectRadii(rect, makeCornerRadiiXY(rx, ry));
+}
+
+void TvxCanvas::strokeRoundRectCorners(const TcoRect& rect, const TcornerRadius4& radii) {
+    TcornerRadii c;
+    cornerRadiiFromRadius4(radii, c);
+    strokeRoundRectRadii(rect, c);
+}
+
+bool TvxCanvas::outsideClipForPen(const TcoRect& rect) {
+    if (!transform->isIdentity())
+        return false;
+    TcoRect clip;
+    getClipWorldRect(clip);
+    return !coRectsOverlap(grown(rect, penWidth() / 2), clip);
+}
+
+void TvxCanvas::drawRoundRectRadii(const TcoRect& rect, const TcornerRadii& radii) {
+    if (outsideClipForPen(rect))
+        return;
+    fillRoundRectRadii(rect, radii);
+    strokeRoundRectRadii(rect, radii);
+}
+
+void TvxCanvas::drawRoundRectXY(const TcoRect& rect, double rx, double ry) {
+    drawRoundRectRadii(rect, makeCornerRadiiXY(rx, ry));
+}
+
+void TvxCanvas::drawRoundRectCorners(const TcoRect& rect, const TcornerRadius4& radii) {
+    TcornerRadii c;
+    cornerRadiiFromRadius4(radii, c);
+    drawRoundRectRadii(rect, c);
+}
+
+void TvxCanvas::strokeTabOutline(const TcoRect& rect, double rx, double ry) {
+    rx = std::clamp(rx, 0.0, std::max(0.0, 0.499 * (rect.right - rect.left)));
+    ry = std::clamp(ry, 0.0, std::max(0.0, 0.99 * (rect.top - rect.bottom)));
+    TPs points;
+    points.add(rect.right, rect.bottom);
+    appendCornerArc(points, 5, true, rx, ry, TcoP{rect.right, rect.top});
+    appendCornerArc(points, 4, true, rx, ry, TcoP{rect.left, rect.top});
+    points.add(rect.left, rect.bottom);
+    polyline(pointsOf(points));
+}
+
+// ---- circles and rings ------------------------------------------------------------------
+
+void TvxCanvas::drawCirclePt(const TcoP& p, double r) { drawCircle(p.x, p.y, r); }
+
+void TvxCanvas::drawCircleInRect(const TcoRect& rect) {
+    if (outsideClipForPen(rect))
+        return;
+    const double r = (rect.right - rect.left) / 2;
+    drawCircle(rect.left + r, rect.bottom + r, r);
+}
+
+void TvxCanvas::fillCircleInRect(const TcoRect& rect) {
+    const double r = (rect.right - rect.left) / 2;
+    fillCircle(rect.left + r, rect.bottom + r, r);
+}
+
+void TvxCanvas::strokeCircleInRect(const TcoRect& rect) {
+    const double r = (rect.right - rect.left) / 2;
+    strokeCircle(rect.left + r, rect.bottom + r, r);
+}
+
+void TvxCanvas::drawRing(const TcoRect&) {}
+
+void TvxCanvas::drawRingXYR(double x, double y, double r) { drawRing(makeRect(x - r, y + r, x + r, y - r)); }
+
+void TvxCanvas::drawRingPt(const TcoP& p, double r) { drawRingXYR(p.x, p.y, r); }
+
+void TvxCanvas::drawCircleClipped(double x, double y, double r) {
+    TcoRect clip;
+    getClipWorldRect(clip);
+    if (clip.bottom >= y) {
+        drawCircle(x, y, r);  // the clip already hides the lower half
+    } else {
+        TRect saved;
+        pushClip(makeRect(clip.left, clip.top, clip.right, y), saved);
+        drawCircle(x, y, r);
+        popClip(saved);
+    }
+    hLine(x - r, x + r, y);
+}
+
+void TvxCanvas::fillTriangle(const TcoP& p1, const TcoP& p2, const TcoP& p3) { fillPolygon(TcoPointArray{p1, p2, p3}); }
+
+void TvxCanvas::fillQuad(const TcoP& p1, const TcoP& p2, const TcoP& p3, const TcoP& p4) {
+    fillPolygon(TcoPointArray{p1, p2, p3, p4});
+}
+
+// ---- arcs -------------------------------------------------------------------------------
+
+void TvxCanvas::strokeArc(const TcoP& centre, bool ccw, double start, double end, double rx, double ry) {
+    TPs points;
+    appendArc(points, centre, rx, ry, start, end, ccw);
+    polyline(pointsOf(points));
+}
+
+void TvxCanvas::strokeCircleArc(const TcoP& centre, bool ccw, double start, double end, double r) {
+    strokeArc(centre, ccw, start, end, r, r);
+}
+
+namespace {
+
+// The parameter angle of p on the circle of radius r about centre (a radius of 0 counts as 0.0001).
+double parameterAngle(const TcoP& centre, const TcoP& p, double r) {
+    const double q = r == 0 ? 0.0001 : r;
+    return std::atan2((p.y - centre.y) / q, (p.x - centre.x) / q);
+}
+
+}  // namespace
+
+void TvxCanvas::strokeArcThrough(const TcoP& centre, const TcoP& p1, bool ccw, const TcoP& p2, double r) {
+    strokeArc(centre, ccw, parameterAngle(centre, p1, r), parameterAngle(centre, p2, r), r, r);
+}
+
+TcoPointArray TvxCanvas::arcPoints(const TcoP& centre, bool ccw, double start, double end, double r) const {
+    TPs points;
+    appendArc(points, centre, r, r, start, end, ccw);
+    return pointsOf(points);
+}
+
+TcoPointArray TvxCanvas::arcPointsThrough(const TcoP& centre, const TcoP& p1, bool ccw, const TcoP& p2,
+                                          double r) const {
+    return arcPoints(centre, ccw, parameterAngle(centre, p1, r), parameterAngle(centre, p2, r), r);
+}
+
+// ---- curve paths ------------------------------------------------------------------------
+
+void TvxCanvas::drawCurvePath(const TcurvePath& path, bool setBounds) {
+    TcoRect r;
+    if (path.getRect(r)) {
+        if (setBounds)
+            setFillBounds(r, true);
+        drawRect(r);
+        return;
+    }
+    if (path.getEllipseRect(r)) {
+        if (setBounds)
+            setFillBounds(r, true);
+        drawEllipse(r);
+        return;
+    }
+    TcurrentCanvasScope scope(this);
+    const std::unique_ptr<TPs> points = path.toPs();
+    if (setBounds)
+        setFillBoundsForPoints(*points, true);
+    if (!points->sections.empty()) {
+        TcoPointMatrix contours;
+        TboolArray closed;
+        points->splitFigures(contours, closed);
+        drawPolyPolygon(contours);
+    } else if (path.state == 2) {
+        drawPolygon(pointsOf(*points));
+    } else {
+        const TcoPointArray pts = pointsOf(*points);
+        fillPolygon(pts);
+        polyline(pts);
+    }
+}
+
+void TvxCanvas::fillCurvePath(const TcurvePath& path, bool setBounds) {
+    TcoRect r;
+    if (path.getRect(r)) {
+        if (setBounds)
+            setFillBounds(r, true);
+        fillRect(r);
+        return;
+    }
+    if (path.getEllipseRect(r)) {
+        if (setBounds)
+            setFillBounds(r, true);
+        fillEllipse(r);
+        return;
+    }
+    TcurrentCanvasScope scope(this);
+    const std::unique_ptr<TPs> points = path.toPs();
+    if (setBounds)
+        setFillBoundsForPoints(*points, true);
+    if (!points->sections.empty()) {
+        TcoPointMatrix contours;
+        TboolArray closed;
+        points->splitFigures(contours, closed);
+        fillPolyPolygon(contours);
+    } else {
+        fillPolygon(pointsOf(*points));
+    }
+}
+
+void TvxCanvas::strokeCurvePath(const TcurvePath& path, bool setBounds) {
+    if (nearlyZero(penWidth()))
+        return;
+    TcoRect r;
+    if (path.getRect(r)) {
+        if (setBounds)
+            setPenFillBoundsForRect(r);
+        strokeRect(r);
+        return;
+    }
+    if (path.getEllipseRect(r)) {
+        strokeEllipse(r);
+        return;
+    }
+    TcurrentCanvasScope scope(this);
+    const std::unique_ptr<TPs> points = path.toPs();
+    if (setBounds)
+        setPenFillBoundsForPoints(*points, path.state == 2);
+    if (!points->sections.empty()) {
+        TcoPointMatrix contours;
+        TboolArray closed;
+        points->splitFigures(contours, closed);
+        for (size_t i = 0; i < contours.size(); ++i) {
+            if (closed[i])
+                strokePolygon(contours[i]);
+            else
+                polyline(contours[i]);
+        }
+    } else if (path.state == 2) {
+        strokePolygon(pointsOf(*points));
+    } else {
+        polyline(pointsOf(*points));
+    }
+}
+
+void TvxCanvas::strokeCurvePathWithPen(const TcurvePath& path, const TpenStyle& pen, bool setBounds) {
+    setPen(pen);
+    strokeCurvePath(path, setBounds);
+}
+
+// ---- selection marks --------------------------------------------------------------------
+
+namespace {
+
+TcoPointArray ellipseMarkPoints(const TcoRect& rect) {
+    const double cx = (rect.left + rect.right) / 2;
+    const double cy = (rect.top + rect.bottom) / 2;
+    const double rx = (rect.right - rect.left) / 2;
+    const double ry = (rect.top - rect.bottom) / 2;
+    TcoPointArray pts{{rect.left, cy}, {cx, rect.top}, {rect.right, cy}, {cx, rect.bottom}};
+    for (const double a : {pi / 4, 3 * pi / 4, 5 * pi / 4, 7 * pi / 4})
+        pts.push_back(TcoP{cx + rx * std::cos(a), cy + ry * std::sin(a)});
+    return pts;
+}
+
+}  // namespace
+
+void TvxCanvas::drawPointMarks(const TcoPointArray& points, double s) {
+    setPenColorWidth(0xFFFFFFFF, s / 3);
+    setFillColor(0xFF808080);
+    for (const TcoP& p : points)
+        drawRingPt(p, s);
+}
+
+void TvxCanvas::drawRectMarks(const TcoRect& rect, double s) {
+    setPenColorWidth(0xFFFFFFFF, s / 3);
+    setFillColor(0xFF808080);
+    const double step = 4 * s;
+    alongSide(rect.left, rect.right, step, [&](double x) { drawRingXYR(x, rect.top, s); });
+    alongSide(rect.bottom, rect.top, step, [&](double y) { drawRingXYR(rect.right, y, s); });
+    alongSide(rect.left, rect.right, step, [&](double x) { drawRingXYR(x, rect.bottom, s); });
+    alongSide(rect.bottom, rect.top, step, [&](double y) { drawRingXYR(rect.left, y, s); });
+}
+
+void TvxCanvas::drawEllipseMarks(const TcoRect& rect, double s) { drawPointMarks(ellipseMarkPoints(rect), s); }
+
+void TvxCanvas::drawDiamondMarks(const TcoRect& rect, double s) { drawPointMarks(coRectDiamond(rect), s); }
+
+void TvxCanvas::restoreMarkSquare(const TcoP& p, double s) {
+    const double pixel = onePixelLocal();
+    const double half = std::max(s, pixel) + 1.5 * pixel;
+    restoreFromBuffer(makeRect(p.x - half, p.y + half, p.x + half, p.y - half));
+}
+
+void TvxCanvas::restorePointMarks(const TcoPointArray& points, double s) {
+    for (const TcoP& p : points)
+        restoreMarkSquare(p, s);
+}
+
+void TvxCanvas::restoreEllipseMarks(const TcoRect& rect, double s) { restorePointMarks(ellipseMarkPoints(rect), s); }
+
+void TvxCanvas::restoreDiamondMarks(const TcoRect& rect, double s) { restorePointMarks(coRectDiamond(rect), s); }
+
+// ---- background buffer and canvas images ------------------------------------------------
+
+void TvxCanvas::restoreFromBuffer(const TcoRect& rect) {
+    if (!bufferCanvas)
+        return;
+    if (transform->isUniformScale())
+        drawCanvasImage(rect, *bufferCanvas);
+    else
+        restoreWorldRect(rect);
+}
+
+void TvxCanvas::restoreWorldRect(const TcoRect& rect) {
+    if (!bufferCanvas)
+        return;
+    TcoRect bounds;
+    transform->transformBounds(rect, bounds);
+    drawCanvasImageUntransformed(bounds, *bufferCanvas);
+}
+
+void TvxCanvas::restoreFrameFromBuffer(const TcoRect& rect, double width) {
+    const double p = onePixelLocal();
+    const double a = std::max(width / 2, p) + p;
+    restoreFromBuffer(makeRect(rect.left - a, rect.top + a, rect.left + a, rect.bottom - a));
+    restoreFromBuffer(makeRect(rect.left - a, rect.top + a, rect.right + a, rect.top - a));
+    restoreFromBuffer(makeRect(rect.right - a, rect.top + a, rect.right + a, rect.bottom - a));
+    restoreFromBuffer(makeRect(rect.left - a, rect.bottom + a, rect.right + a, rect.bottom - a));
+}
+
+void TvxCanvas::restoreInflatedFromBuffer(const TcoRect& rect, double width) {
+    TcoRect bounds;
+    transform->transformBounds(rect, bounds);
+    restoreDeviceRectFromBuffer(grown(bounds, width / 2));
+}
+
+void TvxCanvas::restoreDeviceRectFromBuffer(const TcoRect& rect) {
+    if (bufferCanvas)
+        drawCanvasImageUntransformed(rect, *bufferCanvas);
+}
+
+void TvxCanvas::restoreHLineBand(double width, double y, double x1, double x2) {
+    if (x1 > x2)
+        std::swap(x1, x2);
+    const double p = onePixelLocal();
+    const double a = std::max(width / 2, p) + p;
+    restoreFromBuffer(makeRect(x1 - a, y + a, x2 + a, y - a));
+}
+
+void TvxCanvas::restoreVLineBand(double width, double x, double y1, double y2) {
+    if (y1 > y2)
+        std::swap(y1, y2);
+    const double p = onePixelLocal();
+    const double a = std::max(width / 2, p) + p;
+    restoreFromBuffer(makeRect(x - a, y2 + a, x + a, y1 - a));
+}
+
+void TvxCanvas::restoreCircleBand(double x, double y, double r) {
+    restoreFromBuffer(makeRect(x - r, y + r, x + r, y - r));
+}
+
+void TvxCanvas::restoreRectExceptCorner(const TcoRect& rect, double h, double w) {
+    restoreFromBuffer(makeRect(rect.left + w, rect.top, rect.right, rect.bottom));
+    if (rect.bottom < rect.top - h)
+        restoreFromBuffer(makeRect(rect.left, rect.top - h, rect.left + w, rect.bottom));
+}
+
+void TvxCanvas::drawCanvasImage(const TcoRect& rect, TvxCanvas& source) {
+    const TmatrixLoan loan(*source.transform, *transform);
+    if (!(source.useExcludeRect && source.onGetExcludeRect)) {
+        blitCanvas(rect, source, rect.left, rect.top);
+        return;
+    }
+    TcoRect e;
+    source.onGetExcludeRect(e);
+    if (!transform->isIdentity()) {
+        transform->inverseTransformXY(e.left, e.top, e.left, e.top);
+        transform->inverseTransformXY(e.right, e.bottom, e.right, e.bottom);
+    }
+    if (e.left > e.right)
+        std::swap(e.left, e.right);
+    if (e.bottom > e.top)
+        std::swap(e.bottom, e.top);
+    // The parts of rect outside e: full-height bands left and right of it, and between them the
+    // bands above and below it.
+    const double midLeft = std::max(e.left, rect.left);
+    const double midRight = std::min(e.right, rect.right);
+    const TcoRect parts[4] = {
+        makeRect(rect.left, rect.top, std::min(e.left, rect.right), rect.bottom),
+        makeRect(std::max(e.right, rect.left), rect.top, rect.right, rect.bottom),
+        makeRect(midLeft, rect.top, midRight, std::max(e.top, rect.bottom)),
+        makeRect(midLeft, std::min(e.bottom, rect.top), midRight, rect.bottom),
+    };
+    for (const TcoRect& part : parts)
+        if (hasArea(part))
+            blitCanvas(part, source, part.left, part.top);
+}
+
+void TvxCanvas::drawCanvasImageUntransformed(const TcoRect& rect, TvxCanvas& source) {
+    const TM33 saved = transform->matrix;
+    transform->setIdentity();
+    try {
+        drawCanvasImage(rect, source);
+    } catch (...) {
+        transform->matrix = saved;
+        throw;
+    }
+    transform->matrix = saved;
+}
+
+bool TvxCanvas::lastMetafileOk() { return true; }
+
+void TvxCanvas::createCaret(int32_t, int32_t, int32_t, int32_t) { rasterMarksDrawn = true; }
+
+void TvxCanvas::destroyCaret() {}
+
+}  // namespace trevix

@@ -1,0 +1,265 @@
+#include "trevix/canvas/vxResample.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "trevix/canvas/vxBlend.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr float pi = 3.14159265358979323846f;
+
+int32_t validFilter(int32_t filter) { return filter >= 0 && filter <= 4 ? filter : resampleBox; }
+
+// Nearest integer, halves to the even neighbour, whatever the rounding mode in force.
+int32_t roundHalfEven(float x) {
+    const float lower = std::floor(x);
+    const float diff = x - lower;
+    int32_t r = static_cast<int32_t>(lower);
+    if (diff > 0.5f || (diff == 0.5f && (r & 1) != 0)) ++r;
+    return r;
+}
+
+int32_t floorDiv2(int32_t a) { return a >= 0 ? a / 2 : -((1 - a) / 2); }
+
+int32_t floorToInt(float x) { return static_cast<int32_t>(std::floor(x)); }
+int32_t ceilToInt(float x) { return static_cast<int32_t>(std::ceil(x)); }
+
+float boxKernel(float x) { return (x > -0.5f && x <= 0.5f) ? 1.0f : 0.0f; }
+
+float triangleKernel(float x) {
+    if (x >= -1.0f && x < 0.0f) return x + 1.0f;
+    if (x >= 0.0f && x < 1.0f) return 1.0f - x;
+    return 0.0f;
+}
+
+float bSplineKernel(float x) {
+    const float a = std::fabs(x);
+    if (a < 1.0f) {
+        const float a2 = a * a;
+        return a2 * a / 2.0f - a2 + 2.0f / 3.0f;
+    }
+    if (a < 2.0f) {
+        const float t = 2.0f - a;
+        return t * t * t / 6.0f;
+    }
+    return 0.0f;
+}
+
+float lanczosKernel(float x) {
+    if (x == 0.0f) return 1.0f;
+    const float a = std::fabs(x);
+    if (a >= 3.0f) return 0.0f;
+    const float pa = pi * a;
+    const float pa3 = pa / 3.0f;
+    return std::sin(pa) / pa * (std::sin(pa3) / pa3);
+}
+
+float mitchellKernel(float x) {
+    const float a = std::fabs(x);
+    const float a2 = a * a;
+    const float a3 = a2 * a;
+    if (a < 1.0f) return (7.0f * a3 - 12.0f * a2 + 16.0f / 3.0f) / 6.0f;
+    if (a < 2.0f) return (-(7.0f / 3.0f) * a3 + 12.0f * a2 - 20.0f * a + 32.0f / 3.0f) / 6.0f;
+    return 0.0f;
+}
+
+// The contributors of one destination pixel centred at source position u. f is the number of
+// destination pixels per source pixel; indices are clamped to [lo, hi].
+std::vector<TmapContributor> entryAt(float u, float f, float step, int32_t lo, int32_t hi, int32_t filter) {
+    std::vector<TmapContributor> entry;
+    const bool minifying = f < 1.0f;
+    const float radius = minifying ? resampleRadius(filter) * step : resampleRadius(filter);
+    int32_t sum = -256;
+    for (int32_t i = floorToInt(u - radius), last = ceilToInt(u + radius); i <= last; ++i) {
+        const float d = u - static_cast<float>(i);
+        const int32_t w = minifying ? roundHalfEven(resampleKernel(filter, d * f) * 256.0f * f)
+                                    : roundHalfEven(resampleKernel(filter, d) * 256.0f);
+        if (w == 0) continue;
+        entry.push_back({std::clamp(i, lo, hi), w});
+        sum += w;
+    }
+    if (entry.empty()) return {{std::clamp(floorToInt(u), lo, hi), 256}};
+    // The rounding difference goes to the middle contributor, so the weights total 256.
+    if (sum != 0) entry[(entry.size() - 1) / 2].weight -= sum;
+    return entry;
+}
+
+// Every source index a table refers to lies in [lo, hi]; false for an empty table.
+bool contributorSpan(const TMappingTable& table, int32_t& lo, int32_t& hi) {
+    bool any = false;
+    for (const auto& entry : table)
+        for (const TmapContributor& c : entry) {
+            if (!any || c.pixel < lo) lo = c.pixel;
+            if (!any || c.pixel > hi) hi = c.pixel;
+            any = true;
+        }
+    return any;
+}
+
+uint32_t packChannel(int32_t sum, bool clampSum) {
+    if (clampSum) {
+        if (sum >= 0xFF0001)
+            sum = 0xFF0000;
+        else if (sum < 0)
+            sum = 0;
+    }
+    return (static_cast<uint32_t>(sum) & 0xFF0000u) >> 16;
+}
+
+// Both passes over tables already built. Destination entry (c, r) is written to pixel
+// (x0 + c, y0 + r) when that lies within [bounds].
+void runPasses(const TpixelSource& src, const TMappingTable& columns, const TMappingTable& rows, int32_t x0,
+               int32_t y0, const TRect& bounds, bool skipTransparent, TdibPixels& dst, const TresampleMode& mode) {
+    int32_t colLo = 0;
+    int32_t colHi = 0;
+    int32_t rowLo = 0;
+    int32_t rowHi = 0;
+    if (!contributorSpan(columns, colLo, colHi) || !contributorSpan(rows, rowLo, rowHi)) return;
+    if (colLo < 0 || colHi >= src.width || rowLo < 0 || rowHi >= src.height) return;
+    const int32_t needed = colHi - colLo + 1;
+    std::vector<int32_t> acc(static_cast<size_t>(needed) * 4);
+    const bool clampSums = mode.filter == resampleLanczos || mode.filter == resampleMitchell;
+
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const int32_t y = y0 + static_cast<int32_t>(r);
+        if (y < bounds.Top || y > bounds.Bottom) continue;
+        // Vertical pass: the source rows of this destination row, per needed column.
+        std::fill(acc.begin(), acc.end(), 0);
+        for (const TmapContributor& c : rows[r]) {
+            const Tcolor32* srcRow = src.pixels + ptrdiff_t(c.pixel) * src.stride + colLo;
+            int32_t* a = acc.data();
+            for (int32_t x = 0; x < needed; ++x, a += 4) {
+                const Tcolor32 p = srcRow[x];
+                if (skipTransparent && (p >> 24) == 0) continue;
+                a[0] += int32_t(p >> 24) * c.weight;
+                a[1] += int32_t((p >> 16) & 0xFF) * c.weight;
+                a[2] += int32_t((p >> 8) & 0xFF) * c.weight;
+                a[3] += int32_t(p & 0xFF) * c.weight;
+            }
+        }
+        // Horizontal pass into the destination row.
+        Tcolor32* dstRow = dst.row(y);
+        for (size_t col = 0; col < columns.size(); ++col) {
+            const int32_t x = x0 + static_cast<int32_t>(col);
+            if (x < bounds.Left || x > bounds.Right) continue;
+            int32_t sa = 0, sr = 0, sg = 0, sb = 0;
+            for (const TmapContributor& c : columns[col]) {
+                const int32_t* a = acc.data() + size_t(c.pixel - colLo) * 4;
+                sa += a[0] * c.weight;
+                sr += a[1] * c.weight;
+                sg += a[2] * c.weight;
+                sb += a[3] * c.weight;
+            }
+            const Tcolor32 colour = packChannel(sa, clampSums) << 24 | packChannel(sr, clampSums) << 16 |
+                                    packChannel(sg, clampSums) << 8 | packChannel(sb, clampSums);
+            if (mode.imageAlpha)
+                blendPixelScaled(colour, dstRow[x], mode.masterOpacity);
+            else
+                dstRow[x] = colour;
+        }
+    }
+}
+
+bool sourceHolds(const TpixelSource& src, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    return src.pixels && left >= 0 && top >= 0 && left <= right && top <= bottom && right <= src.width &&
+           bottom <= src.height && src.stride >= src.width;
+}
+
+// The destination memory as an inclusive rectangle.
+TRect memoryBounds(const TdibPixels& dst) { return {0, 0, dst.width - 1, dst.height - 1}; }
+
+}  // namespace
+
+float resampleKernel(int32_t filter, float x) {
+    switch (validFilter(filter)) {
+        case resampleTriangle: return triangleKernel(x);
+        case resampleBSpline: return bSplineKernel(x);
+        case resampleLanczos: return lanczosKernel(x);
+        case resampleMitchell: return mitchellKernel(x);
+        default: return boxKernel(x);
+    }
+}
+
+float resampleRadius(int32_t filter) {
+    switch (validFilter(filter)) {
+        case resampleBSpline:
+        case resampleMitchell: return 2.0f;
+        case resampleLanczos: return 3.0f;
+        default: return 1.0f;
+    }
+}
+
+TMappingTable buildMappingTable(int32_t dLo, int32_t dHi, int32_t cLo, int32_t cHi, int32_t sLo, int32_t sHi,
+                                int32_t filter) {
+    filter = validFilter(filter);
+    const int32_t S = sHi - sLo;
+    const int32_t D = dHi - dLo;
+    const int32_t n = cHi - cLo;
+    if (S <= 0 || n <= 0) return {};
+    if (S == 1) return TMappingTable(size_t(n), {{sLo, 256}});
+    if (D <= 0) return {};
+    const float f = static_cast<float>(D - 1) / static_cast<float>(S - 1);
+    if (f == 0.0f) return {{{floorDiv2(sLo + sHi), 256}}};
+    const float step = 1.0f / f;
+    const float offset = static_cast<float>(cLo - dLo) * step;
+    TMappingTable table(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) {
+        const float u = static_cast<float>(k) * step + offset + static_cast<float>(sLo);
+        table[size_t(k)] = entryAt(u, f, step, sLo, sHi - 1, filter);
+    }
+    return table;
+}
+
+TMappingTable buildMappingTableInclusive(int32_t dLo, int32_t dHi, int32_t sLo, int32_t sHi, int32_t filter) {
+    filter = validFilter(filter);
+    const int32_t S = sHi - sLo + 1;
+    const int32_t D = dHi - dLo + 1;
+    if (S <= 0 || D <= 0) return {};
+    if (sHi == sLo) return TMappingTable(size_t(D), {{sLo, 256}});
+    const float f = static_cast<float>(D - 1) / static_cast<float>(sHi - sLo);
+    if (f == 0.0f) return {{{floorDiv2(sLo + sHi + 1), 256}}};
+    const float step = 1.0f / f;
+    TMappingTable table(static_cast<size_t>(D));
+    for (int32_t k = 0; k < D; ++k) {
+        const float u = static_cast<float>(k) * step + static_cast<float>(sLo);
+        table[size_t(k)] = entryAt(u, f, step, sLo, sHi, filter);
+    }
+    return table;
+}
+
+void resample(const TpixelSource& src, const TRect& srcRect, const TRect& clipRect, const TRect& dstRect,
+              TdibPixels& dst, const TresampleMode& mode) {
+    if (!dst.pixels || !sourceHolds(src, srcRect.Left, srcRect.Top, srcRect.Right, srcRect.Bottom)) return;
+    // Never beyond the destination rectangle or memory.
+    TRect clip = clipRect;
+    clip.Left = std::max({clip.Left, dstRect.Left, 0});
+    clip.Top = std::max({clip.Top, dstRect.Top, 0});
+    clip.Right = std::min({clip.Right, dstRect.Right, dst.width});
+    clip.Bottom = std::min({clip.Bottom, dstRect.Bottom, dst.height});
+    const TMappingTable columns = buildMappingTable(dstRect.Left, dstRect.Right, clip.Left, clip.Right, srcRect.Left,
+                                                    srcRect.Right, mode.filter);
+    const TMappingTable rows = buildMappingTable(dstRect.Top, dstRect.Bottom, clip.Top, clip.Bottom, srcRect.Top,
+                                                 srcRect.Bottom, mode.filter);
+    if (columns.empty() || rows.empty()) return;
+    TresampleMode m = mode;
+    m.filter = validFilter(mode.filter);
+    runPasses(src, columns, rows, clip.Left, clip.Top, memoryBounds(dst), true, dst, m);
+}
+
+void resampleInclusive(const TpixelSource& src, const TRect& srcRect, const TRect& dstRect, TdibPixels& dst,
+                       const TresampleMode& mode) {
+    if (!dst.pixels || !sourceHolds(src, srcRect.Left, srcRect.Top, srcRect.Right + 1, srcRect.Bottom + 1)) return;
+    const TMappingTable columns =
+        buildMappingTableInclusive(dstRect.Left, dstRect.Right, srcRect.Left, srcRect.Right, mode.filter);
+    const TMappingTable rows =
+        buildMappingTableInclusive(dstRect.Top, dstRect.Bottom, srcRect.Top, srcRect.Bottom, mode.filter);
+    if (columns.empty() || rows.empty()) return;
+    TresampleMode m = mode;
+    m.filter = validFilter(mode.filter);
+    runPasses(src, columns, rows, dstRect.Left, dstRect.Top, memoryBounds(dst), false, dst, m);
+}
+
+}  // namespace trevix

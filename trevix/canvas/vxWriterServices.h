@@ -1,0 +1,67 @@
+// What the style objects ask of the SVG and HTML writers while they write themselves out. The
+// writers live in the export layer above the canvas and implement these services; the system
+// object hands them out (TvxSysBase::svgWriter, TvxSysBase::htmlWriter).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "trevix/foundation/vxTypes.h"
+
+namespace trevix {
+
+class TLcsOps;
+
+class TsvgWriterServices {
+public:
+    virtual ~TsvgWriterServices() = default;
+
+    // True while the writer keeps world units: the styles then leave their lengths and
+    // placements as they are instead of preparing them for the output.
+    virtual bool keepsWorldUnits() const = 0;
+    // The output scale: a length in doc units times it is a length of the output.
+    virtual double scale() const = 0;
+    virtual void setScale(double scale) = 0;
+    // The object whose coordinates are being written; a gradient sets itself while its
+    // transform is written, so that the writer maps its coordinates unchanged.
+    virtual TObject* cs() const = 0;
+    virtual void setCs(TObject* cs) = 0;
+
+    // Fixed notation with "." and at most 4 decimals, trailing zeros removed.
+    virtual std::string numberText(double x) const = 0;
+    // The colour's alpha / 255 as a number text.
+    virtual std::string opacityText(Tcolor32 color) const = 0;
+    // " translate(x,y)" through the writer's coordinate mapping.
+    virtual std::string translateText(double x, double y) const = 0;
+    // " scale(s)" when both factors are equal, else " scale(sx,sy)".
+    virtual std::string scaleText(double sx, double sy) const = 0;
+    // The transform texts of an operation list about a centre point.
+    virtual std::string opsText(const TLcsOps& ops, const TcoP& centre) const = 0;
+    // A world rectangle in the writer's output coordinates (the valid flag copied).
+    virtual void mapRectOut(const TcoRect& rect, TcoRect& out) const = 0;
+};
+
+class ThtmlWriterServices {
+public:
+    virtual ~ThtmlWriterServices() = default;
+
+    // Raster format codes of the saved pictures.
+    static constexpr int32_t formatBmp = 1;
+    static constexpr int32_t formatPng = 4;
+    static constexpr int32_t formatPngAlpha = 6;
+    static constexpr int32_t formatJpeg = 7;
+    static constexpr int32_t formatGif = 8;
+
+    // Converts a picture file into the format and saves it in the export's companion folder,
+    // once per export; fileName is its name there, empty when it could not be saved.
+    virtual void saveBitmapImage(const std::string& sourceFileName, int32_t format, std::string& fileName) = 0;
+    // The same for a block of ARGB pixels, row after row from the top.
+    virtual void savePixelImage(const Tcolor32* pixels, int32_t width, int32_t height, std::string& fileName,
+                                int32_t format) = 0;
+    // The name of the companion folder, as the page refers to it.
+    virtual std::string filesFolderName() const = 0;
+    // A world length in CSS pixels at the writer's scale.
+    virtual int32_t lengthToPx(double length) const = 0;
+};
+
+}  // namespace trevix

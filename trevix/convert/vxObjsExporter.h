@@ -1,0 +1,68 @@
+// TvxObjsExporter: the common base of the export writers. This holds the output file with its
+// companion folder for pictures and the naming of the pictures written in one export; the rest of
+// the base joins it with the writers that need it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "trevix/foundation/stringList.h"
+#include "trevix/foundation/vxTypes.h"
+
+namespace trevix {
+
+class TStream;
+
+class TvxObjsExporter : public TObject {
+public:
+    TvxObjsExporter();
+    ~TvxObjsExporter() override = default;
+    TvxObjsExporter(const TvxObjsExporter&) = delete;
+    TvxObjsExporter& operator=(const TvxObjsExporter&) = delete;
+
+    // ---- virtual operations
+    // What the writer adds to the output's base name before "_files".
+    virtual std::string filesFolderSuffix() const { return {}; }
+    // Writes a picture file into the companion folder once per export; fileName is its name
+    // there, empty when it could not be written.
+    virtual void exportPictureFile(const std::string& sourceFileName, int32_t format, std::string& fileName);
+    // The same for a block of ARGB pixels: equal blocks of equal size share one file.
+    virtual void exportPixels(const Tcolor32* pixels, int32_t width, int32_t height, int32_t format,
+                              std::string& fileName);
+
+    // The folder of the output file, with its delimiter.
+    std::string outputFolder() const;
+    // The output file's name without folder and extension, the suffix, then "_files".
+    std::string filesFolderName() const;
+    std::string filesFolderPath() const;
+    bool createFilesFolder() const;
+    void removeFilesFolder() const;
+
+    // Adds the key baseName.ext and answers N.ext, N the key's index.
+    void uniqueFileName(const std::string& baseName, const std::string& ext, std::string& fileName);
+    // N.ext of the key baseName.ext (letter case ignored), empty when there is none.
+    void lookupFileName(const std::string& baseName, const std::string& ext, std::string& fileName) const;
+    // Forgets the pictures of the last export.
+    void clearImageKeys();
+
+    // The file extension of a raster format code, empty for an unknown code.
+    static std::string formatExt(int32_t format);
+
+    uint32_t flags = 0x4003;
+    std::string outputFileName;
+    TStringList imageKeys;
+    // Every output length is a doc length times this.
+    double fontScale = 1.0;
+
+private:
+    // Which keys stand for pixel blocks; those compare byte for byte, their bytes being no text.
+    std::vector<bool> pixelKey_;
+    int32_t findKey(const std::string& key, bool pixelKey) const;
+    int32_t addKey(const std::string& key, bool pixelKey);
+    void writePicture(const std::string& key, bool pixelKey, const std::string& ext, std::string& fileName,
+                      const std::function<bool(TStream&)>& write);
+};
+
+}  // namespace trevix
