@@ -286,8 +286,8 @@ bool sameFace(const LogFont& a, const LogFont& b) {
 }
 
 // The em height in pixels of a logical font in a face.
-int32_t emPixelsOf(const LogFont& font, FT_Face face) {
-    if (font.height < 0) return -font.height;
+int32_t emPixelsOfUnclamped(const LogFont& font, FT_Face face) {
+    if (font.height < 0) return font.height == INT32_MIN ? INT32_MAX : -font.height;
     if (font.height == 0) return defaultFontEmHeight;
     // A cell height: the em is the part of it that the face's Windows metrics leave.
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
@@ -297,6 +297,9 @@ int32_t emPixelsOf(const LogFont& font, FT_Face face) {
     if (cell <= 0 || face->units_per_EM == 0) return font.height;
     return std::max(1, scaleRound(font.height, face->units_per_EM, cell));
 }
+
+// Heights come from documents and metafiles; FreeType sizes stop below 0x7FFF pixels.
+int32_t emPixelsOf(const LogFont& font, FT_Face face) { return std::clamp(emPixelsOfUnclamped(font, face), 1, 0x7FFF); }
 
 }  // namespace
 
