@@ -136,7 +136,13 @@ TwinDib::~TwinDib() {
     TwinDib::freeTextState();
 }
 
-void TwinDib::initBitmapInfo() { bitmapInfo = TdibInfo{}; }
+void TwinDib::initBitmapInfo() {
+    bitmapInfo = TbitmapInfo{};
+    bitmapInfo.header.biSize = bmpInfoHeaderSize;
+    bitmapInfo.header.biPlanes = 1;
+    bitmapInfo.header.biBitCount = 32;
+    bitmapInfo.header.biCompression = biRgb;
+}
 
 bool TwinDib::createDib(int32_t w, int32_t h) {
     if (w == width && h == height && (hasDib() || w == 0 || h == 0))
@@ -145,7 +151,7 @@ bool TwinDib::createDib(int32_t w, int32_t h) {
     storage_.reset();
     pixels = nullptr;
     width = height = 0;
-    bitmapInfo.biWidth = bitmapInfo.biHeight = 0;
+    bitmapInfo.header.biWidth = bitmapInfo.header.biHeight = 0;
     if (w <= 0 || h <= 0) {
         updateDibInfo();
         return true;
@@ -162,8 +168,8 @@ bool TwinDib::createDib(int32_t w, int32_t h) {
         return false;
     }
     pixels = storage_.get();
-    bitmapInfo.biWidth = w;
-    bitmapInfo.biHeight = -h;
+    bitmapInfo.header.biWidth = w;
+    bitmapInfo.header.biHeight = -h;
     createMemoryDC();
     updateDibInfo();
     return true;
@@ -171,8 +177,8 @@ bool TwinDib::createDib(int32_t w, int32_t h) {
 
 void TwinDib::updateDibInfo() {
     if (hasDib()) {
-        width = bitmapInfo.biWidth;
-        height = std::abs(bitmapInfo.biHeight);
+        width = bitmapInfo.header.biWidth;
+        height = std::abs(bitmapInfo.header.biHeight);
     } else {
         width = height = 0;
     }
@@ -912,7 +918,7 @@ TwinDibHolder::TwinDibHolder(TObject* owner) : Tdib32Data(owner) { name = newUni
 TwinDibHolder::~TwinDibHolder() = default;
 
 void TwinDibHolder::setup(const TcoRect& rect, int32_t w, int32_t h) {
-    unload();
+    freePixels();
     worldRect = rect;
     widthPx = w;
     heightPx = h;
@@ -923,20 +929,18 @@ void TwinDibHolder::load() {
     if (!dib)
         dib = std::make_unique<TsmallWinDib>();
     dib->mapWorldRect(worldRect, widthPx, heightPx);
-    infoWidth = dib->width;
-    infoHeight = -dib->height;
-    loaded = true;
+    bitmapInfo = dib->bitmapInfo;
 }
 
-Tcolor32* TwinDibHolder::bits() {
+Tcolor32* TwinDibHolder::pixelPtr() {
     if (!dib)
         load();
     return dib->pixels;
 }
 
-void TwinDibHolder::unload() {
+void TwinDibHolder::freePixels() {
     dib.reset();
-    loaded = false;
+    markUnloaded();
 }
 
 int32_t TwinDibHolder::pixelCount() { return dib ? dib->pixelCount() : 0; }
@@ -948,21 +952,20 @@ Tcolor32 TwinDibHolder::pixelAt(int32_t index) {
 TwinDibRef::TwinDibRef(TObject* owner) : Tdib32Data(owner) { name = newUniqueId() + ".bmp"; }
 
 void TwinDibRef::attach(TwinDib* canvas) {
-    unload();
+    freePixels();
     dib = canvas;
-    hasAlpha = 0;
+    hasAlpha = false;
     load();
 }
 
 void TwinDibRef::load() {
-    infoWidth = dib ? dib->width : 0;
-    infoHeight = dib ? -dib->height : 0;
-    loaded = dib != nullptr;
+    if (dib)
+        bitmapInfo = dib->bitmapInfo;
 }
 
-void TwinDibRef::unload() { loaded = false; }
+void TwinDibRef::freePixels() { markUnloaded(); }
 
-Tcolor32* TwinDibRef::bits() { return dib ? dib->pixels : nullptr; }
+Tcolor32* TwinDibRef::pixelPtr() { return dib ? dib->pixels : nullptr; }
 
 int32_t TwinDibRef::pixelCount() { return dib ? dib->pixelCount() : 0; }
 

@@ -41,15 +41,7 @@ public:
 
     // ---- the bitmap
     // The header of the bitmap: a top-down 32-bit bitmap (biHeight = -height).
-    struct TdibInfo {
-        uint32_t biSize = 40;
-        int32_t biWidth = 0;
-        int32_t biHeight = 0;
-        uint16_t biPlanes = 1;
-        uint16_t biBitCount = 32;
-        uint32_t biCompression = 0;
-    };
-    TdibInfo bitmapInfo;
+    TbitmapInfo bitmapInfo;
     Tcolor32* pixels = nullptr;   // the top-left pixel; null without a bitmap
     int32_t width = 0;
     int32_t height = 0;
@@ -293,8 +285,8 @@ public:
     ~TwinDibHolder() override;
     void setup(const TcoRect& worldRect, int32_t widthPx, int32_t heightPx);
 
-    Tcolor32* bits() override;
-    void unload() override;
+    Tcolor32* pixelPtr() override;
+    void freePixels() override;
     void load() override;
     int32_t pixelCount() override;
     Tcolor32 pixelAt(int32_t index) override;
@@ -311,8 +303,8 @@ public:
     explicit TwinDibRef(TObject* owner);
     void attach(TwinDib* canvas);
 
-    Tcolor32* bits() override;
-    void unload() override;
+    Tcolor32* pixelPtr() override;
+    void freePixels() override;
     void load() override;
     int32_t pixelCount() override;
     Tcolor32 pixelAt(int32_t index) override;

@@ -104,10 +104,10 @@ void TwinDib::drawBitmapAt(Tdib32Data& bitmap, double x, double y) {
 void TwinDib::drawDib32(Tdib32Data& dib, const TcoRect& rect) {
     if (dib.width() < 1 || dib.height() < 1)
         return;
-    imageAlpha = dib.hasAlpha != 0;
+    imageAlpha = dib.hasAlpha;
     masterOpacity = 255;
     if (transform->isUniformScale())
-        drawPixelArray(dib.bits(), dib.width(), dib.height(), rect);
+        drawPixelArray(dib.pixelPtr(), dib.width(), dib.height(), rect);
 }
 
 }  // namespace trevix

@@ -30,7 +30,7 @@ TEST(WinDib, BitmapLifecycle) {
     ASSERT_TRUE(dib.createDib(8, 4));
     EXPECT_EQ(dib.width, 8);
     EXPECT_EQ(dib.height, 4);
-    EXPECT_EQ(dib.bitmapInfo.biHeight, -4);  // top-down
+    EXPECT_EQ(dib.bitmapInfo.header.biHeight, -4);  // top-down
     dib.pixels[5] = 0xFF123456;
     Tcolor32* before = dib.pixels;
     EXPECT_TRUE(dib.createDib(8, 4));  // the same size keeps the pixels
