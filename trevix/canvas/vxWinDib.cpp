@@ -9,6 +9,7 @@
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxTexels.h"
 #include "trevix/canvas/vxWinFont.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxHash.h"
@@ -52,8 +53,8 @@ public:
     bool directStroke() override { return c_.directStroke || c_.constantWidthLines; }
     bool dirtyTracking() override { return c_.trackDirty; }
     void markDirty(const TRect& r) override { c_.addDirtyTRect(r); }
-    TrowFiller fillerForFill(const TfillStyle&) override { return {}; }
-    void releaseFiller(const TfillStyle&) override {}
+    TrowFiller fillerForFill(const TfillStyle& f) override { return c_.fillerForFill(f); }
+    void releaseFiller(const TfillStyle& f) override { c_.releaseFiller(f); }
     // Outline mode travels through the face list as one point array of records: (width, k),
     // (period, 0) and the world normal for every point.
     void penStrokeOutline(const TcoPointArray& world, const TcoPointArray& device, bool closed,
@@ -378,6 +379,8 @@ void TwinDib::resetTextState() {
     lines_ = std::make_unique<TdibLines>(*lineHost_);
     faceList_ = std::make_unique<TpixFaceList>(*faceHost_);
     font = std::make_unique<TwinFont>();
+    fillTexels = std::make_unique<Ttexels>(this);
+    penTexels = std::make_unique<Ttexels>(this);
     clipLines = true;
     crispLineLimit = 3.0;
     constantWidthLines = false;
@@ -388,8 +391,29 @@ void TwinDib::freeTextState() {
     pen.reset();
     faceList_.reset();
     lines_.reset();
+    fillTexels.reset();
+    penTexels.reset();
     font.reset();
 }
+
+TrowFiller TwinDib::fillerForFill(const TfillStyle& f) {
+    if (f.kind != fkTexture && f.kind != fkLinear && f.kind != fkRadial)
+        return {};
+    // The face list hands back the canvas's own fill.
+    if (!fillTexels->prepare(const_cast<TfillStyle&>(f)))
+        return {};
+    uint8_t opacity = 255;
+    bool hasAlpha = false;
+    if (f.kind == fkTexture && f.texture) {
+        opacity = f.texture->opacity;
+        hasAlpha = f.texture->bitmap && f.texture->bitmap->hasAlpha;
+    } else if (f.gradient) {
+        hasAlpha = f.gradient->hasTranslucentStop();
+    }
+    return texelSpans(*fillTexels, opacity, hasAlpha, fillTexels->transformed);
+}
+
+void TwinDib::releaseFiller(const TfillStyle& f) { fillTexels->releaseTexels(f); }
 
 void TwinDib::setFill(const TfillStyle& f) {
     if (f.kind == fkTexture && f.texture) {
@@ -407,7 +431,7 @@ void TwinDib::setFill(const TfillStyle& f) {
 void TwinDib::setFillColor(Tcolor32 c) { fill->setColor(c); }
 
 void TwinDib::setFillTexture(Tdib32Data* bitmap, double x, double y, double scale) {
-    fill->setTextureBitmap(bitmap ? bitmap->name : std::string(), bitmap);
+    fill->setTextureBitmap(bitmap ? bitmap->baseName() : std::string(), bitmap);
     if (fill->texture) {
         fill->texture->setOrigin(x, y);
         fill->texture->scale = scale;
@@ -588,17 +612,23 @@ void TwinDib::preparePenStroke(TstrokePen& s) {
     s.profileKind = p.profileKind;
     s.profileRatio = p.width != 0 ? p.profileLength / p.width : 0;
     s.edgeOnly = p.edgeOnly;
-    auto paintOf = [](const TpenStyle& q, TstrokePaint& out) {
-        if (q.paint == 0)
+    auto paintOf = [](TpenStyle& q, Ttexels& texels, TstrokePaint& out) {
+        if (q.paint == 0) {
             out.colour = q.color;
-        else if (q.fill && (q.fill->kind == fkColor || q.fill->kind == fkColorMode))
+        } else if (q.fill && (q.fill->kind == fkColor || q.fill->kind == fkColorMode)) {
             out.colour = q.fill->color;
-        else
+        } else if (texels.preparePenFill(q)) {
+            Ttexels::TsampleProc proc = nullptr;
+            void* data = nullptr;
+            texels.samplerOf(proc, data);
+            out.texels = {proc, data};
+        } else {
             out.colour = 0xFF808080;  // texels that cannot be had
+        }
         out.alpha = q.alphaF();
         out.needsBlending = q.needsBlending();
     };
-    paintOf(p, s.paint);
+    paintOf(*pen, *penTexels, s.paint);
     if (p.hasEdgePen()) {
         const TpenStyle& e = *p.outlinePen;
         s.edge.present = true;
@@ -607,11 +637,18 @@ void TwinDib::preparePenStroke(TstrokePen& s) {
         s.edge.kind = e.kind;
         s.edge.cap = e.cap;
         s.edge.blendMode = e.blendMode;
-        paintOf(e, s.edge.paint);
+        // The edge pen's own texels borrow the fill's source, which holds nothing between fills.
+        paintOf(*pen->outlinePen, *fillTexels, s.edge.paint);
     }
     s.lighting = lighting;
     worldToDeviceF(lighting.fromWorld.x, lighting.fromWorld.y, s.lighting.from.x, s.lighting.from.y);
     worldToDeviceF(lighting.toWorld.x, lighting.toWorld.y, s.lighting.to.x, s.lighting.to.y);
+}
+
+void TwinDib::releasePenStroke() {
+    penTexels->releasePenTexels(*pen);
+    if (pen->hasEdgePen())
+        fillTexels->releasePenTexels(*pen->outlinePen);
 }
 
 bool TwinDib::strokesInOutlineMode() const {
@@ -630,6 +667,7 @@ void TwinDib::strokeDevice(const TcoPointArray& device, const TsegmentOutlines& 
         return;
     preparePenStroke(lines_->pen);
     lines_->strokePolyline(device, outlines, closed);
+    releasePenStroke();
 }
 
 void TwinDib::line(double x1, double y1, double x2, double y2) {
@@ -646,6 +684,7 @@ void TwinDib::line(double x1, double y1, double x2, double y2) {
         const TsegmentOutlines r = outlineRecords({{x1, y1}, {x2, y2}}, {{a, b}, {c, d}}, false);
         lines_->strokeSegment(&r[0], a, b, c, d);
     }
+    releasePenStroke();
 }
 
 void TwinDib::polyline(const TcoPointArray& points) {

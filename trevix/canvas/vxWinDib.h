@@ -29,6 +29,7 @@ class DeviceContext;
 namespace trevix {
 
 class TwinFont;
+class Ttexels;
 class TfillStyle;
 class TpenStyle;
 class TwinDibRef;
@@ -119,6 +120,23 @@ public:
     double& widthHint() { return textValue; }
     bool halo = false;
     Tcolor32 haloColor = 0xFF000000;
+
+    // Texture and gradient sources of the fill and of a pen that paints a fill.
+    std::unique_ptr<Ttexels> fillTexels;
+    std::unique_ptr<Ttexels> penTexels;
+
+    // ---- span plotters of polygon fills
+    enum class TspanKind : uint8_t { clearAlpha, paintBehind, texelBehind, texelBehindScaled, nothing, solid, blended };
+    Tcolor32 spanColor = 0;
+    uint8_t spanOpacity = 255;
+    TrowFiller spanPlotter(TspanKind kind);
+    // The spans of prepared texels at an opacity: copied, blended by their alpha (hasAlpha) or
+    // at the opacity; mode 0 samples the nearest texel, any other bilinearly. With coverage the
+    // coverage masks them.
+    TrowFiller texelSpans(Ttexels& texels, uint8_t opacity, bool hasAlpha, uint8_t mode);
+    // The fill's texels prepared with their spans; empty for fills without texels.
+    TrowFiller fillerForFill(const TfillStyle& f);
+    void releaseFiller(const TfillStyle& f);
 
     // The per-pixel plotter of one-pixel lines (null: the canvas's own blending plotter).
     TplotPixel& plotPixel() { return lines_->plotPixel; }
@@ -240,8 +258,10 @@ public:
     void drawDib32(Tdib32Data& dib, const TcoRect& rect) override;
 
 protected:
-    // The stroke of the current pen in device terms (widths, paints, lighting).
+    // The stroke of the current pen in device terms (widths, paints, lighting); the pen texels
+    // are held until releasePenStroke.
     void preparePenStroke(TstrokePen& out);
+    void releasePenStroke();
     // Under a transform that skews or scales unevenly, wide strokes follow it (outline mode).
     bool strokesInOutlineMode() const;
     TsegmentOutlines outlineRecords(const TcoPointArray& world, const TcoPointArray& device, bool closed);

@@ -93,8 +93,25 @@ void TwinDib::fillDeviceRect(const TRect& r0) {
             addDirtyTRect(m);
         return;
     }
+    case fkTexture:
+    case fkLinear: {
+        // Pinned textures and axis gradients: the texels row by row.
+        if (!pixels)
+            return;
+        TRect m;
+        if (!intersect(r, TRect{0, 0, width - 1, height - 1}, m))
+            return;
+        const TrowFiller filler = fillerForFill(*fill);
+        if (filler) {
+            for (int32_t y = m.Top; y <= m.Bottom; ++y)
+                filler(pixelAddr(m.Left, y), m.Left, y, m.Right - m.Left + 1, nullptr);
+            if (trackDirty)
+                addDirtyTRect(m);
+        }
+        releaseFiller(*fill);
+        return;
+    }
     default:
-        // Textures and gradients are painted through the fill's texels.
         return;
     }
 }

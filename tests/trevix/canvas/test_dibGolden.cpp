@@ -6,8 +6,10 @@
 #include <string>
 
 #include "dibCanvas.h"
+#include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vx2AT.h"
 
 namespace trevix {
@@ -184,6 +186,87 @@ TEST(DibGoldenCanvas, Text) {
     v.setFont(f, 0);
     v.textOutAll(u"turned text", 190, 80);
     expectGolden("dib_text", c);
+}
+
+// A small checker bitmap as a texture: 8 × 8 pixels, two colours in 4 × 4 squares.
+class Tchecker : public Tdib32Data {
+public:
+    Tchecker() : Tdib32Data(nullptr) {
+        name = "checker.bmp";
+        load();
+    }
+    Tcolor32* pixelPtr() override { return pixels.data(); }
+    void load() override {
+        pixels.resize(64);
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x)
+                pixels[size_t(y * 8 + x)] = ((x / 4 + y / 4) % 2) ? 0xFFE0A030 : 0xFF3050A0;
+        bitmapInfo.header.biSize = 40;
+        bitmapInfo.header.biWidth = 8;
+        bitmapInfo.header.biHeight = -8;
+    }
+    int32_t pixelCount() override { return int32_t(pixels.size()); }
+    Tcolor32 pixelAt(int32_t i) override { return pixels[size_t(i)]; }
+};
+
+// The checker belongs to the texture library, so it tiles.
+class TlibrarySys : public TvxSysBase {
+public:
+    explicit TlibrarySys(const Tdib32Data* texture) : texture_(texture) {}
+    bool isLibraryTexture(const Tdib32Data* bitmap) const override { return bitmap == texture_; }
+
+private:
+    const Tdib32Data* texture_;
+};
+
+// Textures pinned to pixels and scaled with the world, linear and radial gradients, a turned
+// gradient, a two-colour pattern and a stroke that paints a gradient.
+TEST(DibGoldenCanvas, Fills) {
+    Tchecker checker;
+    checker.addRef();
+    TlibrarySys sys(&checker);
+    setVxSys(&sys);
+    TdibCanvas c(320, 200);
+    TvxCanvas& v = c.dib;
+    v.setFillTexture(&checker, 10, 190, 1);
+    c.dib.fill->texture->setScaled(false);  // pinned: device pixels, from the origin's pixel
+    v.fillRect({10, 190, 90, 130, true});
+    v.setFillTexture(&checker, 100, 190, 0.04);  // a texel of 2 world units: scaled with the world
+    c.dib.fill->texture->setScaled(true);
+    v.fillRect({100, 190, 180, 130, true});
+    TfillStyle f;
+    f.setTwoColorLinear(0, 0xFFFF0000, 0xFF0000FF);
+    f.setBounds({190, 190, 310, 130, true});
+    v.setFill(f);
+    v.fillRect({190, 190, 310, 130, true});  // horizontal: the fast path
+    f.setTwoColorLinear(2, 0xFF20C020, 0x40FFFFFF);
+    f.setBounds({10, 120, 90, 40, true});
+    v.setFill(f);
+    v.fillRect({10, 120, 90, 40, true});  // diagonal and translucent: the polygon route
+    f.setTwoColorRadial(0xFFFFFF00, 0xFF800080);
+    f.setBounds({100, 120, 180, 40, true});
+    v.setFill(f);
+    v.fillEllipse({100, 120, 180, 40, true});
+    f.setTwoColorLinear(1, 0xFF000000, 0xFF00C0C0);
+    f.setBounds({190, 120, 250, 40, true});
+    v.setFill(f);
+    v.transform->rotateAt(220, 80, 0.4);
+    v.fillRect({195, 115, 245, 45, true});
+    v.transform->reset();
+    v.setFillColorMode(0xFF000000, 0);  // every other pixel
+    v.fillRect({260, 120, 310, 40, true});
+    // a wide stroke painting a gradient
+    TpenStyle pen;
+    pen.setColorWidth(0xFF000000, 8);
+    pen.setTwoColorGradient(0, 0xFFFF8000, 0xFF0080FF);
+    pen.setFillBounds({20, 30, 300, 10, true});
+    pen.cap = 1;
+    v.setPen(pen);
+    v.polyline({{20, 20}, {150, 30}, {300, 12}});
+    v.setPenColorWidth(0, 0);
+    expectGolden("dib_fills", c);
+    c.dib.setFillColor(0xFFFFFFFF);  // the checker's last use goes before the canvas
+    setVxSys(nullptr);
 }
 
 // The box of everything not background.
