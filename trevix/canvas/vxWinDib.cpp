@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/deviceContext.h"
+#include "trevix/canvas/dibDeviceContext.h"
 #include "trevix/canvas/vxBlend.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxFont.h"
@@ -183,15 +184,16 @@ void TwinDib::updateDibInfo() {
     } else {
         width = height = 0;
     }
-    dib_ = TdibPixels{pixels, width, height, width, clipRect};
+    dibPixels();
     if (memoryDC)
-        memoryDC->setTarget(platform::PixelTarget{pixels, width, height, width});
+        static_cast<TdibDeviceContext&>(*memoryDC).updateTarget();
 }
 
 void TwinDib::freeMemoryDC() { memoryDC.reset(); }
 
 void TwinDib::createMemoryDC() {
-    memoryDC = std::make_unique<platform::DeviceContext>(platform::PixelTarget{pixels, width, height, width});
+    dibPixels();
+    memoryDC = std::make_unique<TdibDeviceContext>(dib_);
 }
 
 void TwinDib::getUpdateWorldRect(TcoRect& rect) const {
