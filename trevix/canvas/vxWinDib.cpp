@@ -15,6 +15,7 @@
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxHash.h"
 #include "trevix/foundation/vxMath.h"
+#include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vx2AT.h"
@@ -189,7 +190,11 @@ void TwinDib::updateDibInfo() {
         static_cast<TdibDeviceContext&>(*memoryDC).updateTarget();
 }
 
-void TwinDib::freeMemoryDC() { memoryDC.reset(); }
+void TwinDib::freeMemoryDC() {
+    if (memoryDC)
+        notifyDcReleased(memoryDC.get());
+    memoryDC.reset();
+}
 
 void TwinDib::createMemoryDC() {
     dibPixels();
