@@ -202,6 +202,7 @@ private:
     void setupStroke(bool closedStroke);
     void setupWidths(const TsegmentOutline* outline);
     void rasterSegment(const Tsegment& seg);
+    bool cutToClip(Tsegment& seg) const;
     void paintPixel(int32_t x, int32_t y, const Tsegment& seg, double d, double t, double aux, int rule);
     void endLines(const TcoPointArray& points, const TsegmentOutlines& outlines);
     void strokeOne(const TsegmentOutline* outline, const TcoP& p1, const TcoP& p2, const Tend& e1, const Tend& e2);
