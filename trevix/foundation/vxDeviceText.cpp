@@ -200,14 +200,20 @@ double drawRun(uint8_t kind, platform::DeviceContext& dc, const TtextRun& run) {
             const double y = updatesPosition ? run.startY + run.y : run.y;
             path->useDcFont(dc);
             path->bindDcRect(dc, bounds);
+            // The direct path fills the text's background with the selected brush: unless asked
+            // to keep it, the null brush stands in for the call.
+            const platform::Brush previousBrush =
+                run.keepBrush ? dc.brush() : dc.selectBrush(platform::stockNullBrush());
             if (path->beginDraw()) {
                 path->setAntialias(false);
                 path->setBaseline((run.align & platform::textAlignBaseline) == platform::textAlignBaseline);
                 const double endX = path->drawText(run.text, run.count, static_cast<float>(x), static_cast<float>(y));
                 path->endDraw();
+                if (!run.keepBrush) dc.selectBrush(previousBrush);
                 if (updatesPosition) dc.moveTo(roundEven(endX), run.startY);
                 return endX;
             }
+            if (!run.keepBrush) dc.selectBrush(previousBrush);
         }
     }
     platform::IntRect clip;
