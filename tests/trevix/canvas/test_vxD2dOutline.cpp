@@ -318,3 +318,29 @@ TEST_F(D2dOutlineTest, EmptyTextGivesAnEmptyOutline) {
     EXPECT_TRUE(outline.figures.empty());
     EXPECT_EQ(outline.advance, 7);
 }
+
+TEST_F(D2dOutlineTest, VerticalTextRunsDownThePageWithTurnedGlyphs) {
+    auto box = [](const TdwTxtOutline& o) {
+        double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
+        for (const auto& f : o.figures)
+            for (const auto& p : f) l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
+        return std::pair{r - l, b - t};
+    };
+    canvas->outlineText(u"IIIII", outline, 0, 0);
+    const auto [w, h] = box(outline);
+    ASSERT_GT(w, h);
+    EXPECT_EQ(outline.baselineCode, 1);  // set from the first run, kept until the inputs are cleared
+    outline.clearInputs();
+    canvas->font()->readingDirection = platform::readingTopToBottom;
+    canvas->font()->flowDirection = platform::flowRightToLeft;
+    canvas->outlineText(u"IIIII", outline, 0, 0);
+    const auto [vw, vh] = box(outline);
+    EXPECT_NEAR(vw, h, 0.5);
+    EXPECT_NEAR(vh, w, 0.5);
+    EXPECT_EQ(outline.baselineUsed, 2);  // taken from the 90-degree orientation
+
+    canvas->font()->readingDirection = platform::readingBottomToTop;
+    canvas->outlineText(u"IIIII", outline, 0, 0);
+    EXPECT_GT(outline.textHeightWithSpace, 0);  // read for bottom-to-top runs
+    EXPECT_FALSE(outline.figures.empty());
+}
