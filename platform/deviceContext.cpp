@@ -87,7 +87,10 @@ void dashPolylines(const std::vector<Polygon>& lines, const std::vector<bool>& c
         outClosed = closed;
         return;
     }
-    for (size_t k = 0; k < lines.size(); ++k) {
+    // Dashes past this many are drawn no more: a damaged metafile's long thin dashes must not hang
+    // the drawing.
+    int64_t budget = 200000;
+    for (size_t k = 0; k < lines.size() && budget > 0; ++k) {
         Polygon pts = lines[k];
         if (k < closed.size() && closed[k] && !pts.empty()) pts.push_back(pts.front());
         int32_t index = 0;
@@ -100,8 +103,7 @@ void dashPolylines(const std::vector<Polygon>& lines, const std::vector<bool>& c
             double seg = std::hypot(b.x - a.x, b.y - a.y);
             if (!std::isfinite(seg)) break;
             if (on && current.empty()) current.push_back(a);
-            int32_t guard = 0;
-            while (seg > left && ++guard < 100000) {
+            while (seg > left && --budget > 0) {
                 double t = left / seg;
                 PointF m{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
                 if (on) {
@@ -723,6 +725,8 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
                          std::fabs(run.m11 - run.m22) < 1e-9;
     // The face at the device size of the text.
     LogFont f = faceOf(run.font);
+    // Glyphs taller than a few thousand pixels are not drawn (their bitmaps would not fit).
+    if (std::fabs((f.height == 0 ? defaultFontEmHeight : f.height) * s) > 4096) return;
     if (std::fabs(s - 1) > 1e-9) {
         int32_t h = f.height == 0 ? -defaultFontEmHeight : f.height;
         f.height = static_cast<int32_t>(std::lround(h * s));

@@ -298,6 +298,7 @@ public:
     virtual int32_t saveDC();
     // A positive level restores that depth, a negative one goes back that many levels.
     virtual bool restoreDC(int32_t level);
+    int32_t saveDepth() const { return static_cast<int32_t>(saved_.size()); }
 
     // ---- clipping, in device pixels: a set of disjoint rectangles, or none (no limit)
     virtual void setClipRect(const IntRect& r);

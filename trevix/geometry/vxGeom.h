@@ -1,5 +1,6 @@
-// The geometry kernel: free routines on world points, rectangles, lines, ellipses, arcs, stars
-// and Bezier curves. Include the part you need, or this header for all of them.
+// The geometry kernel: free routines on world points, rectangles, lines, ellipses, arcs, stars,
+// Bezier curves, path offsets and line ends. Include the part you need, or this header for all
+// of them.
 #pragma once
 
 #include "trevix/geometry/vxGeomBase.h"
@@ -7,6 +8,8 @@
 #include "trevix/geometry/vxGeomEllipse.h"
 #include "trevix/geometry/vxGeomHit.h"
 #include "trevix/geometry/vxGeomLine.h"
+#include "trevix/geometry/vxGeomLineEnds.h"
+#include "trevix/geometry/vxGeomOffset.h"
 #include "trevix/geometry/vxGeomRect.h"
 #include "trevix/geometry/vxGeomStar.h"
 #include "trevix/geometry/vxGeomTRect.h"

@@ -78,9 +78,9 @@ TEST(CurvePresets, ZeroValues) {
     EXPECT_TRUE(curveParamPairHasZeroOther(pair, 2));
     EXPECT_FALSE(curveParamPairHasZeroOther(pair, 1));
     swapCurveParamPair(pair);
-    EXPECT_EQ(pair[0].angle1, 0);
+    EXPECT_FLOAT_EQ(pair[0].angle1, 0);
     clearCurveParams(pair[1]);
-    EXPECT_EQ(pair[1].length2, 0);
+    EXPECT_FLOAT_EQ(pair[1].length2, 0);
     EXPECT_FALSE(pair[1].raw1);
 }
 

@@ -266,7 +266,8 @@ TEST(PointList, CopiesAndFigures) {
     EXPECT_EQ(closed, (TboolArray{1, 0}));
     TPsSection sec;
     ps.sectionInfo(5, sec);
-    EXPECT_EQ(sec.count, 0);
+    const int32_t secCount = sec.count;  // a packed field: no reference to it
+    EXPECT_EQ(secCount, 0);
     TcoPointArray pts{{9, 9}};
     ps.figurePoints(-1, pts);
     EXPECT_TRUE(pts.empty());

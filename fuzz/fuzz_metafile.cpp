@@ -1,0 +1,42 @@
+// Feeds arbitrary bytes to the metafile reader (EMF, or a placeable WMF converted to EMF). A
+// damaged metafile may raise the program's exception but must never read out of bounds or hang;
+// what loads is also drawn on a small DIB, searched for its single bitmap and written as a WMF.
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <vector>
+
+#include "trevix/canvas/dibDeviceContext.h"
+#include "trevix/canvas/vxBlend.h"
+#include "trevix/canvas/vxTMetaFile.h"
+#include "trevix/foundation/vxStream.h"
+
+using namespace trevix;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool ready = [] {
+        initBlendUnit();
+        return true;
+    }();
+    (void)ready;
+    TMemoryStream s;
+    s.writeBuffer(data, int64_t(size));
+    s.setPosition(0);
+    TMetafile mf;
+    try {
+        mf.loadFromStream(s);
+    } catch (const EInvalidGraphic&) {
+        return 0;
+    } catch (const std::exception&) {
+        return 0;  // a short stream raises the stream's read error
+    }
+    std::vector<Tcolor32> pixels(64 * 48, 0xFFFFFFFF);
+    TdibPixels dib{pixels.data(), 64, 48, 64, TRect{0, 0, 63, 47}};
+    TdibDeviceContext dc(dib);
+    mf.draw(dc, TRect{0, 0, 64, 48});
+    mf.singleBitmap();
+    mf.enhanced = false;
+    TMemoryStream out;
+    mf.saveToStream(out);
+    return 0;
+}

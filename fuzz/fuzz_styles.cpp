@@ -1,0 +1,88 @@
+// Feeds arbitrary bytes to the stream readers of the style objects (fonts, pens, fills with their
+// textures and gradients, faces with their lightings), as doc files hold them. A damaged record may
+// raise the program's exception but must not read out of bounds, recurse without end or allocate
+// beyond the input; a style read whole must write a form that reads back to the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFont.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxStream.h"
+
+using namespace trevix;
+
+namespace {
+
+void require(bool ok) {
+    if (!ok) std::abort();
+}
+
+std::vector<uint8_t> bytesOf(TvxFile& f) {
+    TMemoryStream* ms = f.memoryStream();
+    return std::vector<uint8_t>(ms->memory(), ms->memory() + ms->byteCount());
+}
+
+template <class S>
+std::vector<uint8_t> written(S& style) {
+    auto f = TvxFile::createMemory();
+    style.write(*f);
+    return bytesOf(*f);
+}
+
+template <class S>
+void roundTrip(const uint8_t* data, size_t size, int32_t version) {
+    auto f = TvxFile::createMemory();
+    f->writeBuf(data, static_cast<int32_t>(size));
+    f->rewind();
+    f->version = version;
+    S style;
+    try {
+        style.read(*f);
+    } catch (const std::exception&) {
+        return;  // damaged data is refused with the program's exception
+    }
+    const std::vector<uint8_t> first = written(style);
+    auto g = TvxFile::createMemory();
+    g->writeBuf(first.data(), static_cast<int32_t>(first.size()));
+    g->rewind();
+    g->version = 100;
+    S again;
+    again.read(*g);
+    require(g->position() == g->size());
+    require(written(again) == first);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1 || size > (1 << 16)) return 0;
+    const uint8_t selector = data[0];
+    const int32_t version = (selector & 0x80) ? 19 : 100;  // old pen and face records too
+    data += 1;
+    size -= 1;
+    switch (selector & 7) {
+    case 0:
+        roundTrip<TvxFont>(data, size, version);
+        break;
+    case 1:
+        roundTrip<TpenStyle>(data, size, version);
+        break;
+    case 2:
+        roundTrip<TfillStyle>(data, size, version);
+        break;
+    case 3:
+        roundTrip<TfaceStyle>(data, size, version);
+        break;
+    case 4:
+        roundTrip<TfaceLighting>(data, size, version);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,295 @@
+// Enhanced metafiles (EMF): the record format, an immutable metafile checked when it is made from
+// its bytes, the player that draws its records on a device context (whole or record by record),
+// and the recorder: a device context that writes every call as a record instead of drawing it.
+//
+// Records are little-endian: a type and a size (a multiple of 4, at least 8) and the record's
+// fields. The first record is the header, the last the end-of-file record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/deviceContext.h"
+
+namespace platform {
+
+// Record types used here.
+namespace emr {
+inline constexpr uint32_t header = 1;
+inline constexpr uint32_t polyBezier = 2;
+inline constexpr uint32_t polygon = 3;
+inline constexpr uint32_t polyline = 4;
+inline constexpr uint32_t polyBezierTo = 5;
+inline constexpr uint32_t polylineTo = 6;
+inline constexpr uint32_t polyPolyline = 7;
+inline constexpr uint32_t polyPolygon = 8;
+inline constexpr uint32_t setWindowExtEx = 9;
+inline constexpr uint32_t setWindowOrgEx = 10;
+inline constexpr uint32_t setViewportExtEx = 11;
+inline constexpr uint32_t setViewportOrgEx = 12;
+inline constexpr uint32_t eof = 14;
+inline constexpr uint32_t setMapMode = 17;
+inline constexpr uint32_t setBkMode = 18;
+inline constexpr uint32_t setPolyFillMode = 19;
+inline constexpr uint32_t setStretchBltMode = 21;
+inline constexpr uint32_t setTextAlign = 22;
+inline constexpr uint32_t setTextColor = 24;
+inline constexpr uint32_t setBkColor = 25;
+inline constexpr uint32_t moveToEx = 27;
+inline constexpr uint32_t intersectClipRect = 30;
+inline constexpr uint32_t saveDC = 33;
+inline constexpr uint32_t restoreDC = 34;
+inline constexpr uint32_t setWorldTransform = 35;
+inline constexpr uint32_t modifyWorldTransform = 36;
+inline constexpr uint32_t selectObject = 37;
+inline constexpr uint32_t createPen = 38;
+inline constexpr uint32_t createBrushIndirect = 39;
+inline constexpr uint32_t deleteObject = 40;
+inline constexpr uint32_t ellipse = 42;
+inline constexpr uint32_t rectangle = 43;
+inline constexpr uint32_t arc = 45;
+inline constexpr uint32_t chord = 46;
+inline constexpr uint32_t pie = 47;
+inline constexpr uint32_t lineTo = 54;
+inline constexpr uint32_t setArcDirection = 57;
+inline constexpr uint32_t gdiComment = 70;
+inline constexpr uint32_t extSelectClipRgn = 75;
+inline constexpr uint32_t bitBlt = 76;
+inline constexpr uint32_t stretchBlt = 77;
+inline constexpr uint32_t setDIBitsToDevice = 80;
+inline constexpr uint32_t stretchDIBits = 81;
+inline constexpr uint32_t extCreateFontIndirectW = 82;
+inline constexpr uint32_t extTextOutA = 83;
+inline constexpr uint32_t extTextOutW = 84;
+inline constexpr uint32_t polyBezier16 = 85;
+inline constexpr uint32_t polygon16 = 86;
+inline constexpr uint32_t polyline16 = 87;
+inline constexpr uint32_t polyBezierTo16 = 88;
+inline constexpr uint32_t polylineTo16 = 89;
+inline constexpr uint32_t polyPolyline16 = 90;
+inline constexpr uint32_t polyPolygon16 = 91;
+inline constexpr uint32_t extCreatePen = 95;
+inline constexpr uint32_t setIcmMode = 98;
+inline constexpr uint32_t alphaBlend = 114;
+}  // namespace emr
+
+inline constexpr uint32_t emfSignature = 0x464D4520;  // " EMF"
+inline constexpr uint32_t emfHeaderSize = 108;         // the header with its two extensions
+
+// Raster operations.
+inline constexpr uint32_t ropSrcCopy = 0x00CC0020;
+inline constexpr uint32_t ropPatCopy = 0x00F00021;
+inline constexpr uint32_t ropBlackness = 0x00000042;
+inline constexpr uint32_t ropWhiteness = 0x00FF0062;
+
+// A COLORREF (0x00BBGGRR) and an opaque ARGB colour.
+inline uint32_t argbOfColorRef(uint32_t c) {
+    return 0xFF000000 | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+}
+inline uint32_t colorRefOfArgb(uint32_t c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
+
+struct EmfHeader {
+    IntRect bounds;  // device pixels, inclusive
+    IntRect frame;   // 0.01 mm, inclusive
+    uint32_t signature = emfSignature;
+    uint32_t version = 0x10000;
+    uint32_t bytes = 0;
+    uint32_t records = 0;
+    uint16_t handles = 1;
+    uint32_t descriptionChars = 0;
+    uint32_t descriptionOffset = 0;
+    uint32_t palEntries = 0;
+    IntPoint device;       // reference device, pixels
+    IntPoint millimeters;  // reference device, mm
+};
+
+// One record inside a metafile's bytes.
+struct EmfRecord {
+    uint32_t type = 0;
+    uint32_t size = 0;
+    const uint8_t* data = nullptr;  // the record from its type on; size bytes
+};
+
+// A metafile: its bytes, checked once. The record chain is known to stay inside the bytes.
+class EnhMetafile {
+public:
+    // Null when the bytes are not a metafile: no header record with the signature, a header
+    // size beyond the bytes, or a record whose size is below 8, not a multiple of 4 or past the
+    // end (SetEnhMetaFileBits).
+    static std::shared_ptr<const EnhMetafile> fromBits(const uint8_t* bits, size_t size);
+
+    const EmfHeader& header() const { return header_; }
+    const std::vector<uint8_t>& bits() const { return bits_; }
+    const std::vector<EmfRecord>& records() const { return records_; }
+    // The description text (two parts separated by NUL), empty when there is none.
+    std::u16string description() const;
+    // The palette of the end-of-file record, 0x00BBGGRR entries; empty when there is none.
+    std::vector<uint32_t> paletteEntries() const;
+
+private:
+    EnhMetafile() = default;
+    std::vector<uint8_t> bits_;
+    std::vector<EmfRecord> records_;
+    EmfHeader header_;
+};
+
+// Reads the header record at the start of bytes (at least 88 bytes); false otherwise.
+bool readEmfHeader(const uint8_t* bits, size_t size, EmfHeader& h);
+
+// ---- playing ---------------------------------------------------------------------------------
+
+// Draws records on a device context. Between begin and end the context's state belongs to the
+// metafile; end gives the caller's state back.
+class EmfPlayer {
+public:
+    EmfPlayer(DeviceContext& dc, const EnhMetafile& metafile);
+    ~EmfPlayer();
+
+    // Places the metafile's frame on the destination (logical units of the context, inclusive
+    // corners) and resets the context to the state a metafile starts with.
+    void begin(const IntRect& destination);
+    void end();
+
+    // Plays one record; false for a record that is damaged or of a kind the player does not draw
+    // (it is skipped).
+    bool playRecord(const EmfRecord& record);
+
+    DeviceContext& dc() { return dc_; }
+
+private:
+    using Object = std::variant<std::monostate, Pen, Brush, LogFont>;
+    bool selectObject(uint32_t index);
+    bool playImage(const EmfRecord& r);
+    bool playText(const EmfRecord& r);
+
+    DeviceContext& dc_;
+    const EnhMetafile& metafile_;
+    std::vector<Object> objects_;
+    int32_t savedLevel_ = 0;
+    Affine savedPlacement_;
+    bool baseHasClip_ = false;  // the caller's clip, which bounds the metafile's
+    std::vector<IntRect> baseClip_;
+    bool begun_ = false;
+};
+
+// Plays the whole metafile stretched over the destination (PlayEnhMetaFile).
+bool playEnhMetafile(DeviceContext& dc, const EnhMetafile& metafile, const IntRect& destination);
+
+// Calls the handler for every record in order between begin and end (EnumEnhMetaFile); the
+// handler plays what it wants through the player and returns false to stop.
+using EmfRecordHandler = std::function<bool(EmfPlayer& player, const EmfRecord& record)>;
+bool enumEnhMetafile(DeviceContext& dc, const EnhMetafile& metafile, const IntRect& destination,
+                     const EmfRecordHandler& handler);
+
+// ---- recording -------------------------------------------------------------------------------
+
+// A device context that records: every state change and drawing call becomes a record. Coordinates
+// are those of the reference device (pixels) unless the calls change the mapping.
+class MetafileRecorder : public DeviceContext {
+public:
+    // frame: the picture's frame in 0.01 mm (inclusive), or null to take it from what is drawn.
+    // description: stored as it is (both parts and their NULs), nothing when empty.
+    MetafileRecorder(const DeviceCaps& reference, const IntRect* frame, const std::u16string& description);
+    ~MetafileRecorder() override;
+
+    DeviceCaps deviceCaps() const override { return reference_; }
+
+    // Ends the recording and returns the metafile (CloseEnhMetaFile); later calls give null.
+    std::shared_ptr<const EnhMetafile> close();
+
+    LogFont selectFont(const LogFont& font) override;
+    Pen selectPen(const Pen& pen) override;
+    Brush selectBrush(const Brush& brush) override;
+    void setTextColor(uint32_t argb) override;
+    void setBkColor(uint32_t argb) override;
+    void setBkMode(int32_t mode) override;
+    void setPolyFillMode(int32_t mode) override;
+    void setArcDirection(int32_t direction) override;
+    uint32_t setTextAlign(uint32_t align) override;
+    int32_t setGraphicsMode(int32_t mode) override;
+    bool setWorldTransform(const XForm& x) override;
+    bool modifyWorldTransform(const XForm& x, int32_t mode) override;
+    void setMapMode(int32_t mode) override;
+    void setWindowOrg(int32_t x, int32_t y) override;
+    bool setWindowExt(int32_t x, int32_t y) override;
+    void setViewportOrg(int32_t x, int32_t y) override;
+    bool setViewportExt(int32_t x, int32_t y) override;
+    int32_t saveDC() override;
+    bool restoreDC(int32_t level) override;
+    void setClipRect(const IntRect& r) override;
+    void clearClip() override;
+    void selectClipRects(const std::vector<IntRect>& rects) override;
+    void intersectClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+
+    void moveTo(int32_t x, int32_t y) override;
+    bool lineTo(int32_t x, int32_t y) override;
+    bool polyline(const IntPoint* points, int32_t count) override;
+    bool polylineTo(const IntPoint* points, int32_t count) override;
+    bool polygon(const IntPoint* points, int32_t count) override;
+    bool polyPolygon(const IntPoint* points, const int32_t* counts, int32_t polygons) override;
+    bool polyPolyline(const IntPoint* points, const int32_t* counts, int32_t polylines) override;
+    bool polyBezier(const IntPoint* points, int32_t count) override;
+    bool polyBezierTo(const IntPoint* points, int32_t count) override;
+    bool rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+    bool ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+    bool arc(const IntRect& box, IntPoint start, IntPoint end) override;
+    bool chord(const IntRect& box, IntPoint start, IntPoint end) override;
+    bool pie(const IntRect& box, IntPoint start, IntPoint end) override;
+    bool fillRect(const IntRect& r, const Brush& brush) override;
+    bool patBlt(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop) override;
+    bool extTextOut(int32_t x, int32_t y, uint32_t options, const IntRect* rect, const char16_t* text, int32_t count,
+                    const int32_t* dx) override;
+    bool stretchPixels(int32_t x, int32_t y, int32_t width, int32_t height, const ArgbImage& image, int32_t srcX,
+                       int32_t srcY, int32_t srcWidth, int32_t srcHeight) override;
+
+private:
+    void beginRecord(uint32_t type);
+    void endRecord();
+    void put32(uint32_t v);
+    void put16(uint16_t v);
+    void putRect(const IntRect& r);
+    void putBytes(const void* p, size_t n);
+    void pad4();
+    // Extends the bounds by logical points (and half the pen width).
+    void addBounds(const IntPoint* points, int32_t count, bool withPen);
+    void addDeviceBounds(double left, double top, double right, double bottom);
+    IntRect boundsOf(const IntPoint* points, int32_t count, bool withPen) const;
+    bool writePoints(uint32_t type16, uint32_t type32, const IntPoint* points, int32_t count);
+    bool writePolyPoints(uint32_t type16, uint32_t type32, const IntPoint* points, const int32_t* counts,
+                         int32_t polys);
+    void writeBox(uint32_t type, const IntRect& box, const IntPoint* ends);
+    // Object handles: 0 is the metafile itself.
+    uint32_t newHandle();
+    void selectHandle(uint32_t handle);
+    void dropUnused();
+    void writePen(uint32_t handle, const Pen& pen);
+
+    DeviceCaps reference_;
+    bool haveFrame_ = false;
+    IntRect frame_;
+    std::vector<uint8_t> out_;
+    size_t recordStart_ = 0;
+    uint32_t records_ = 0;
+    bool closed_ = false;
+    bool haveBounds_ = false;
+    double bl_ = 0, bt_ = 0, br_ = 0, bb_ = 0;
+    // Which handle holds each selected object; 0 for a stock object.
+    struct Selection {
+        uint32_t pen = 0, brush = 0, font = 0;
+    };
+    Selection selected_;
+    std::vector<Selection> savedSelections_;
+    std::vector<bool> handleUsed_;
+    uint32_t maxHandle_ = 0;
+    bool penChosen_ = false;  // an object was selected (the first selection is always recorded)
+    bool brushChosen_ = false;
+    bool fontChosen_ = false;
+    uint32_t descriptionChars_ = 0;
+};
+
+}  // namespace platform

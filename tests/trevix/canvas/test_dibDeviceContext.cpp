@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "platform/enhMetafile.h"
+#include "trevix/canvas/dibDeviceContext.h"
+#include "goldenPng.h"
+
+namespace trevix {
+namespace {
+
+struct Tsurface {
+    std::vector<Tcolor32> pixels;
+    TdibPixels dib;
+    Tsurface(int32_t w, int32_t h) : pixels(size_t(w) * h, 0xFFFFFFFF) {
+        dib.pixels = pixels.data();
+        dib.width = w;
+        dib.height = h;
+        dib.stride = w;
+        dib.clipRect = TRect{0, 0, w - 1, h - 1};
+    }
+    Tcolor32 at(int32_t x, int32_t y) const { return pixels[size_t(y) * dib.width + x]; }
+    testing::Tpicture picture() const { return testing::Tpicture{dib.width, dib.height, pixels}; }
+};
+
+// A scene of every kind of call the recorder writes.
+void drawScene(platform::DeviceContext& dc) {
+    using namespace platform;
+    dc.selectPen(Pen{penSolid, 3, 0xFF0000C0, false});
+    dc.selectBrush(Brush{brushSolid, 0xFFFFD040, 0});
+    dc.rectangle(10, 10, 60, 40);
+    dc.ellipse(70, 10, 120, 60);
+    const IntPoint tri[3] = {{10, 90}, {60, 50}, {60, 90}};
+    dc.polygon(tri, 3);
+    dc.selectPen(Pen{penSolid | penEndcapFlat | penJoinMiter | penGeometric, 5, 0xFF008000, true});
+    const IntPoint zig[4] = {{70, 90}, {85, 70}, {100, 90}, {115, 70}};
+    dc.polyline(zig, 4);
+    dc.selectPen(stockNullPen());
+    dc.fillRect(IntRect{10, 100, 40, 110}, Brush{brushSolid, 0xFFC00000, 0});
+    dc.selectPen(Pen{penSolid, 0, 0xFF000000, false});
+    dc.moveTo(50, 105);
+    dc.lineTo(120, 105);
+    const uint32_t img[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80000000};
+    dc.stretchPixels(10, 115, 20, 20, ArgbImage{img, 2, 2, 2}, 0, 0, 2, 2);
+}
+
+TEST(DibDeviceContext, DrawsShapesAntiAliasedInsideTheClip) {
+    Tsurface s(130, 140);
+    TdibDeviceContext dc(s.dib);
+    drawScene(dc);
+    EXPECT_EQ(s.at(35, 25), 0xFFFFD040u);  // inside the rectangle
+    EXPECT_EQ(s.at(10, 25) & 0xFFFFFF, 0x0000C0u);  // on its outline
+    EXPECT_EQ(s.at(95, 35), 0xFFFFD040u);  // inside the ellipse
+    EXPECT_EQ(s.at(20, 105), 0xFFC00000u);
+    EXPECT_EQ(s.at(80, 105), 0xFF000000u);  // the one-pixel line on its row
+    EXPECT_EQ(s.at(80, 107), 0xFFFFFFFFu);
+    EXPECT_EQ(s.at(15, 120), 0xFFFF0000u);  // the picture's top-left texel
+    EXPECT_EQ(s.at(25, 130) & 0xFFFFFF, 0x808080u);  // half-transparent black over white
+    EXPECT_NE(s.at(72, 89), 0xFFFFFFFFu);   // the wide polyline
+
+    // A clip of two rectangles: nothing outside them.
+    Tsurface c(130, 140);
+    TdibDeviceContext clipped(c.dib);
+    clipped.selectClipRects({{0, 0, 30, 140}, {100, 0, 130, 140}});
+    drawScene(clipped);
+    for (int32_t y = 0; y < 140; ++y)
+        for (int32_t x = 30; x < 100; ++x) ASSERT_EQ(c.at(x, y), 0xFFFFFFFFu) << x << "," << y;
+    EXPECT_EQ(c.at(20, 105), 0xFFC00000u);
+}
+
+TEST(DibDeviceContext, RecordedMetafilePlaysBackAsDrawn) {
+    Tsurface direct(130, 140);
+    TdibDeviceContext dc(direct.dib);
+    drawScene(dc);
+
+    platform::MetafileRecorder rec(platform::screenDeviceCaps(), nullptr, u"");
+    drawScene(rec);
+    auto emf = rec.close();
+    ASSERT_TRUE(emf);
+    // The bounds hold what was drawn.
+    EXPECT_LE(emf->header().bounds.left, 9);
+    EXPECT_GE(emf->header().bounds.bottom, 134);
+
+    Tsurface played(130, 140);
+    TdibDeviceContext target(played.dib);
+    // The frame is the drawing's bounds: place them where they were.
+    const platform::IntRect b = emf->header().bounds;
+    ASSERT_TRUE(platform::playEnhMetafile(target, *emf, b));
+    int32_t worst = 0;
+    for (size_t i = 0; i < direct.pixels.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            worst = std::max(worst, std::abs(int32_t((direct.pixels[i] >> shift) & 255) - int32_t((played.pixels[i] >> shift) & 255)));
+    EXPECT_LE(worst, 8);
+}
+
+}  // namespace
+}  // namespace trevix

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/winMetafile.h"
+#include "trevix/canvas/dibDeviceContext.h"
+#include "trevix/canvas/vxTMetaFile.h"
+#include "trevix/foundation/vxStream.h"
+
+namespace trevix {
+namespace {
+
+std::string fixture(const std::string& name) { return std::string(TREVIX_TEST_DATA) + "/metafiles/" + name; }
+
+std::vector<uint8_t> readAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+std::unique_ptr<TMemoryStream> streamOf(const std::vector<uint8_t>& bytes) {
+    auto s = std::make_unique<TMemoryStream>();
+    s->writeBuffer(bytes.data(), int64_t(bytes.size()));
+    s->setPosition(0);
+    return s;
+}
+
+std::vector<uint8_t> bytesOf(TMemoryStream& s) { return std::vector<uint8_t>(s.memory(), s.memory() + s.size()); }
+
+struct Tsurface {
+    std::vector<Tcolor32> pixels;
+    TdibPixels dib;
+    Tsurface(int32_t w, int32_t h) : pixels(size_t(w) * h, 0xFFFFFFFF) {
+        dib = TdibPixels{pixels.data(), w, h, w, TRect{0, 0, w - 1, h - 1}};
+    }
+    Tcolor32 at(int32_t x, int32_t y) const { return pixels[size_t(y) * dib.width + x]; }
+};
+
+// A small picture recorded by the metafile canvas.
+void recordScene(TMetafile& mf) {
+    mf.setWidth(80);
+    mf.setHeight(60);
+    TMetafileCanvas canvas(mf, nullptr, u"Trevix", u"Scene");
+    platform::DeviceContext& dc = canvas.handle();
+    dc.selectPen(platform::stockNullPen());
+    dc.selectBrush(platform::Brush{platform::brushSolid, 0xFF2040C0, 0});
+    dc.rectangle(0, 0, 81, 61);
+    dc.selectPen(platform::Pen{platform::penSolid, 2, 0xFFFFFFFF, false});
+    dc.selectBrush(platform::Brush{platform::brushSolid, 0xFFE0E000, 0});
+    dc.ellipse(20, 10, 60, 50);
+    dc.setBkMode(platform::bkTransparent);
+    dc.setTextColor(0xFF000000);
+    platform::LogFont f;
+    f.height = -12;
+    f.faceName = u"Liberation Sans";
+    dc.selectFont(f);
+    dc.textOut(4, 44, 0, nullptr, u"EMF", 3);
+}
+
+TEST(Metafile, CanvasRecordsAPictureThatRoundTrips) {
+    TMetafile mf;
+    int changes = 0;
+    mf.onChange = [&] { ++changes; };
+    recordScene(mf);
+    ASSERT_FALSE(mf.empty());
+    EXPECT_GT(changes, 0);
+    // 80 pixels of the 96-dpi screen are 2117 hundredths of a millimetre.
+    EXPECT_EQ(mf.frameWidth(), 2117);
+    EXPECT_EQ(mf.width(), 80);
+    EXPECT_EQ(mf.height(), 60);
+    EXPECT_EQ(mf.creatorName(), u"Trevix");
+    EXPECT_EQ(mf.description(), u"Scene");
+    EXPECT_EQ(mf.mimeType(), "image/x-emf");
+
+    TMemoryStream s;
+    mf.saveToStream(s);
+    const std::vector<uint8_t> bytes = bytesOf(s);
+    const std::string path = fixture("scene.emf");
+    if (std::getenv("TREVIX_UPDATE_GOLDEN")) {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    // The recorder writes the same bytes as when the fixture was made.
+    EXPECT_EQ(bytes, readAll(path));
+
+    s.setPosition(0);
+    EXPECT_TRUE(TMetafile::isStreamFormatSupported(s));
+    EXPECT_EQ(s.position(), 0);
+    TMetafile back;
+    back.loadFromStream(s);
+    EXPECT_EQ(back.frameWidth(), mf.frameWidth());
+    TMemoryStream again;
+    back.saveToStream(again);
+    EXPECT_EQ(bytesOf(again), bytes);
+
+    // Drawn into its own size it shows the blue ground and the yellow disc.
+    Tsurface pic(80, 60);
+    TdibDeviceContext dc(pic.dib);
+    mf.draw(dc, TRect{0, 0, 80, 60});
+    EXPECT_EQ(pic.at(5, 5), 0xFF2040C0u);
+    EXPECT_EQ(pic.at(40, 30), 0xFFE0E000u);
+}
+
+TEST(Metafile, StoredFormCountsItsOwnLength) {
+    TMetafile mf;
+    recordScene(mf);
+    TMemoryStream s;
+    const int32_t lead = 0x12345678;
+    s.writeBuffer(&lead, 4);
+    mf.writeData(s);
+    EXPECT_EQ(s.position(), s.size());
+    s.setPosition(4);
+    int32_t length = 0;
+    s.readBuffer(&length, 4);
+    EXPECT_EQ(int64_t(length), s.size() - 4);
+
+    s.setPosition(4);
+    TMetafile back;
+    back.readData(s);
+    EXPECT_EQ(s.position(), s.size());
+    EXPECT_EQ(back.handle()->bits(), mf.handle()->bits());
+
+    // A length of 4 is an empty metafile.
+    TMemoryStream four;
+    const int32_t n = 4;
+    four.writeBuffer(&n, 4);
+    four.setPosition(0);
+    back.readData(four);
+    EXPECT_TRUE(back.empty());
+    EXPECT_TRUE(back.enhanced);
+}
+
+TEST(Metafile, SavesAsWmfByExtension) {
+    TMetafile mf;
+    recordScene(mf);
+    const std::string dir = ::testing::TempDir();
+    mf.saveToFile(dir + "/picture.WMF");
+    EXPECT_TRUE(mf.enhanced);
+    const std::vector<uint8_t> wmf = readAll(dir + "/picture.WMF");
+    platform::PlaceableHeader h;
+    ASSERT_TRUE(platform::readPlaceableHeader(wmf.data(), wmf.size(), h));
+    EXPECT_EQ(h.inch, 96);
+    EXPECT_EQ(h.right, 80);
+    mf.saveToFile(dir + "/picture.emf");
+    EXPECT_EQ(readAll(dir + "/picture.emf"), mf.handle()->bits());
+
+    // The WMF reads back as the same picture, near enough for 16-bit coordinates.
+    TMetafile back;
+    back.loadFromFile(dir + "/picture.WMF");
+    EXPECT_FALSE(back.enhanced);
+    EXPECT_EQ(back.mimeType(), "image/x-wmf");
+    EXPECT_EQ(back.width(), 80);
+    Tsurface pic(80, 60);
+    TdibDeviceContext dc(pic.dib);
+    back.draw(dc, TRect{0, 0, 80, 60});
+    EXPECT_EQ(pic.at(5, 5), 0xFF2040C0u);
+    EXPECT_EQ(pic.at(40, 30), 0xFFE0E000u);
+}
+
+TEST(Metafile, ReadsAHandAssembledPlaceableWmf) {
+    TMetafile mf;
+    mf.loadFromFile(fixture("placeable.wmf"));
+    EXPECT_FALSE(mf.enhanced);
+    // Inch 0 counts as 96: 200 units are 2117 hundredths of a millimetre, 200 pixels.
+    EXPECT_EQ(mf.frameWidth(), 5292);
+    EXPECT_EQ(mf.width(), 200);
+    EXPECT_EQ(mf.height(), 100);
+    Tsurface pic(200, 100);
+    TdibDeviceContext dc(pic.dib);
+    mf.draw(dc, TRect{0, 0, 200, 100});
+    EXPECT_EQ(pic.at(100, 50), 0xFFFF0000u);  // inside the red rectangle (50,25)-(150,75)
+    EXPECT_EQ(pic.at(20, 50), 0xFFFFFFFFu);
+}
+
+TEST(Metafile, SingleBitmapOfOnePicture) {
+    TMetafile mf;
+    mf.loadFromFile(fixture("one-picture.emf"));
+    auto bitmap = mf.singleBitmap();
+    ASSERT_TRUE(bitmap);
+    ASSERT_EQ(bitmap->width, 2);
+    ASSERT_EQ(bitmap->height, 2);
+    EXPECT_EQ(bitmap->pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(bitmap->pixels[1], 0xFF00FF00u);
+    EXPECT_EQ(bitmap->pixels[2], 0xFF0000FFu);
+    EXPECT_EQ(bitmap->pixels[3], 0xFFFFFFFFu);
+
+    TMetafile two;
+    two.loadFromFile(fixture("two-pictures.emf"));
+    EXPECT_FALSE(two.singleBitmap());
+    TMetafile scene;
+    recordScene(scene);
+    EXPECT_FALSE(scene.singleBitmap());
+}
+
+TEST(Metafile, DamagedStreamsRaiseInvalidMetafile) {
+    // A header with a wrong signature in 200 bytes is taken for a WMF and fails on the key.
+    std::vector<uint8_t> bad(200, 0);
+    bad[0] = 1;
+    auto s = streamOf(bad);
+    TMetafile mf;
+    EXPECT_FALSE(TMetafile::isStreamFormatSupported(*s));
+    try {
+        mf.loadFromStream(*s);
+        FAIL();
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_STREQ(e.what(), "Invalid Metafile");
+    }
+
+    // A stated size far beyond the stream: refused before anything is allocated.
+    std::vector<uint8_t> emf = readAll(fixture("one-picture.emf"));
+    const uint32_t huge = 0x7FFFFFF0;
+    std::memcpy(emf.data() + 48, &huge, 4);
+    auto big = streamOf(emf);
+    EXPECT_THROW(mf.loadFromStream(*big), EInvalidGraphic);
+    // A record that runs past the end.
+    emf = readAll(fixture("one-picture.emf"));
+    const uint32_t longRecord = 4000;
+    std::memcpy(emf.data() + 108 + 4, &longRecord, 4);
+    auto chain = streamOf(emf);
+    EXPECT_THROW(mf.loadFromStream(*chain), EInvalidGraphic);
+    // A stored length beyond the stream.
+    TMemoryStream data;
+    const int32_t length = 1 << 30;
+    data.writeBuffer(&length, 4);
+    data.setPosition(0);
+    EXPECT_THROW(mf.readData(data), EInvalidGraphic);
+
+    EXPECT_THROW(mf.loadFromClipboardFormat(), EInvalidGraphic);
+}
+
+TEST(Metafile, DibRoutines) {
+    EXPECT_EQ(bytesPerScanline(3, 24, 32), 12);
+    EXPECT_EQ(bytesPerScanline(33, 1, 32), 8);
+    platform::DibImage img{10, 4, std::vector<uint32_t>(40, 0xFF000000)};
+    platform::BitmapInfoHeader h;
+    initBitmapInfoHeader(&img, h, 16);
+    EXPECT_EQ(h.biBitCount, 4);
+    EXPECT_EQ(h.biClrUsed, 16u);
+    EXPECT_EQ(h.biSizeImage, 8u * 4);
+    initBitmapInfoHeader(&img, h, 2);
+    EXPECT_EQ(h.biBitCount, 1);
+    int32_t info = 0, image = 0;
+    getDibSizes(&img, info, image);
+    EXPECT_EQ(info, 40);
+    EXPECT_EQ(image, 160);
+    EXPECT_THROW(initBitmapInfoHeader(nullptr, h, 0), EInvalidGraphic);
+
+    TpaletteHandle system = systemPalette16();
+    ASSERT_EQ(system->entries.size(), 16u);
+    EXPECT_EQ(system->entries[7], 0x808080u);
+    deletePalette(system);
+    EXPECT_TRUE(system);
+}
+
+}  // namespace
+}  // namespace trevix

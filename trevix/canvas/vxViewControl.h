@@ -1,0 +1,29 @@
+// What a canvas asks of the window it serves: the client area, the scroll bars and the screen.
+// The scroll box of the views provides it; the screen canvases read it without knowing the
+// toolkit, so they build and test without a display.
+#pragma once
+
+#include <cstdint>
+
+namespace trevix {
+
+class TviewControl {
+public:
+    virtual ~TviewControl() = default;
+
+    // The client area in window pixels (without the scroll bars shown).
+    virtual int32_t clientWidth() const = 0;
+    virtual int32_t clientHeight() const = 0;
+    // The scroll positions and ranges; a range is the scrolled extent (maximum - minimum).
+    virtual int32_t horzPosition() const = 0;
+    virtual int32_t vertPosition() const = 0;
+    virtual int32_t horzRange() const = 0;
+    virtual int32_t vertRange() const = 0;
+    // Sets both ranges and lets the scroll bars show only where they are needed.
+    virtual void setScrollExtent(int32_t w, int32_t h) = 0;
+    // The size of the screen the window is on, in pixels.
+    virtual int32_t screenWidth() const = 0;
+    virtual int32_t screenHeight() const = 0;
+};
+
+}  // namespace trevix
