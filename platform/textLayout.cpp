@@ -147,8 +147,7 @@ std::shared_ptr<TypeFace> TypeFace::load(FT_Library library, const std::string& 
         if (face->charmaps[i]->encoding == FT_ENCODING_MS_SYMBOL) tf->symbol_ = true;
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && tf->symbol_) FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL);
     tf->color_ = FT_HAS_COLOR(face);
-    tf->outlines_ = FT_IS_SCALABLE(face) && (face->face_flags & FT_FACE_FLAG_SFNT) != 0;
-    if (!FT_IS_SCALABLE(face)) tf->outlines_ = false;
+    tf->outlines_ = FT_IS_SCALABLE(face);
     return tf;
 }
 

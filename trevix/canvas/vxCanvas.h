@@ -291,7 +291,8 @@ public:
     virtual void drawBitmap(Tdib32Data& bitmap, const TcoRect& rect) = 0;
     virtual void drawBitmapAt(Tdib32Data& bitmap, double x, double y) = 0;
     virtual void drawDib32(Tdib32Data& dib, const TcoRect& rect) = 0;
-    virtual void createCaret(int32_t x, int32_t y, int32_t width, int32_t height);
+    // A text caret at the world point (x, y), width and height in world units.
+    virtual void createCaret(double x, double y, double width, double height);
     virtual void destroyCaret();
 
     // ==== composite drawing ==================================================================

@@ -758,7 +758,7 @@ void TvxCanvas::drawCanvasImageUntransformed(const TcoRect& rect, TvxCanvas& sou
 
 bool TvxCanvas::lastMetafileOk() { return true; }
 
-void TvxCanvas::createCaret(int32_t, int32_t, int32_t, int32_t) { rasterMarksDrawn = true; }
+void TvxCanvas::createCaret(double, double, double, double) { rasterMarksDrawn = true; }
 
 void TvxCanvas::destroyCaret() {}
 

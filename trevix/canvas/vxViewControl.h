@@ -5,7 +5,12 @@
 
 #include <cstdint>
 
+#include "trevix/foundation/vxTypes.h"
+
 namespace trevix {
+
+// The world rectangle a doc's page starts with and that new view canvases map at zoom 1.
+inline TcoRect defaultDocWorldRect() { return TcoRect{0, 0, 150000, -150000, true}; }
 
 class TviewControl {
 public:

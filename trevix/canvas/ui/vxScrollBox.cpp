@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "platform/deviceContext.h"
+#include "trevix/canvas/ui/vxWindowCanvas.h"
 
 namespace trevix {
 
@@ -224,20 +225,72 @@ QRect TvxScrollBox::edgeStrip(TscrollBarKind kind) const {
 
 void TvxScrollBox::scrollTo(TscrollBarKind kind, int32_t position) {
     QScrollBar* b = bar(kind);
-    if (position == b->value() || !testAttribute(Qt::WA_WState_Created)) return;
+    if (position == b->value() || !hasWindow()) return;
     update(edgeStrip(kind));
     b->setValue(position);
-    viewport()->update();
+    invalidate();
 }
 
 void TvxScrollBox::scrollContentsBy(int, int) {
     // Nothing is moved on screen: the view redraws its client area from the new position.
-    viewport()->update();
+    invalidate();
 }
 
 void TvxScrollBox::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     fitPages();
+    invalidate();
+}
+
+// ---- the window -------------------------------------------------------------------------------
+
+bool TvxScrollBox::hasWindow() const { return testAttribute(Qt::WA_WState_Created); }
+
+QImage& TvxScrollBox::windowImage() {
+    const QSize size(std::max(1, clientWidth()), std::max(1, clientHeight()));
+    if (windowImage_.size() != size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        if (!windowImage_.isNull()) {
+            QPainter p(&image);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(0, 0, windowImage_);
+        }
+        windowImage_ = std::move(image);
+    }
+    return windowImage_;
+}
+
+TwindowCanvas& TvxScrollBox::windowCanvas() {
+    if (!windowCanvas_) windowCanvas_ = std::make_unique<TwindowCanvas>(*this);
+    return *windowCanvas_;
+}
+
+void TvxScrollBox::invalidate() { invalidate(QRect(0, 0, std::max(1, clientWidth()), std::max(1, clientHeight()))); }
+
+void TvxScrollBox::invalidate(const QRect& rect) {
+    invalid_ += rect;
+    viewport()->update(rect);
+}
+
+void TvxScrollBox::showWindowRect(const QRect& rect) { viewport()->update(rect); }
+
+void TvxScrollBox::paintWindow(const QRegion&) {}
+
+void TvxScrollBox::paintEvent(QPaintEvent* event) {
+    QImage& image = windowImage();
+    const QRegion dirty = invalid_ & event->region();
+    if (!dirty.isEmpty()) {
+        invalid_ -= dirty;
+        if (!noErase) {
+            QPainter p(&image);
+            for (const QRect& r : dirty) p.fillRect(r, palette().window());
+        }
+        paintWindow(dirty);
+    }
+    QPainter p(viewport());
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : event->region()) p.drawImage(r.topLeft(), image, r);
 }
 
 void TvxScrollBox::onBarAction(TscrollBarKind kind, int action) {
@@ -258,7 +311,7 @@ void TvxScrollBox::onBarAction(TscrollBarKind kind, int action) {
     // The slider position already holds the action's result; apply it now so that the
     // callback sees the new position.
     b->setValue(b->sliderPosition());
-    viewport()->update();
+    invalidate();
     if (b->value() != old) update();
     if (scrollCallback) scrollCallback(*this, code, kind == sbHorizontal);
 }
@@ -346,10 +399,6 @@ int32_t TvxScrollBox::specialKeyCode(int qtKey) {
 
 bool TvxScrollBox::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress && composing) completeComposition();
-    if (event->type() == QEvent::Paint && !noErase) {
-        QPainter p(viewport());
-        p.fillRect(static_cast<QPaintEvent*>(event)->rect(), palette().window());
-    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 

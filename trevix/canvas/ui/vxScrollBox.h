@@ -4,6 +4,12 @@
 // that lives across focus changes, and input-method composition (the composition window at the
 // caret, the view's text font, committed text delivered character by character).
 //
+// The window: the box keeps the pixels of its client area as the window shows them (the window
+// image). The view's canvases draw into that image and the box shows it. Parts of the client
+// area that are invalidated are drawn again by the view (paintWindow) before they are shown;
+// the rest is shown as it was, so feedback drawn straight onto the window stays until the view
+// repaints it.
+//
 // The caret is the box's own "system caret": one inverted rectangle over the client area that
 // blinks at the application's cursor flash rate. Its state (active, rectangle) is the view's; the
 // system caret exists only while the box has the focus, so it comes back where it was.
@@ -11,8 +17,10 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +32,8 @@
 class QScrollBar;
 
 namespace trevix {
+
+class TwindowCanvas;
 
 class TvxScrollBox : public QAbstractScrollArea, public TviewControl {
 public:
@@ -69,6 +79,19 @@ public:
     // Input-method handling is on only while this event is assigned.
     void setOnUtf8KeyPress(Tutf8KeyPress handler);
     const Tutf8KeyPress& onUtf8KeyPress() const { return onUtf8KeyPress_; }
+
+    // ---- the window
+    // True once the window exists (before that nothing can be drawn or scrolled).
+    bool hasWindow() const;
+    // The pixels of the client area (opaque 0xFFRRGGBB), sized to it.
+    QImage& windowImage();
+    // The toolkit canvas drawing on the window image.
+    TwindowCanvas& windowCanvas();
+    // Marks a part of the client area for repainting by the view; all of it without an argument.
+    void invalidate();
+    void invalidate(const QRect& rect);
+    // Shows a part of the window image that was drawn on directly.
+    void showWindowRect(const QRect& rect);
 
     // ---- scroll extent
     void setScrollExtent(int32_t w, int32_t h) override;
@@ -126,7 +149,12 @@ public:
     QRect edgeStrip(TscrollBarKind bar) const;
 
 protected:
+    // The view's paint routine: draws the invalid region into the window image. The image is
+    // already filled with the background there unless noErase is set.
+    virtual void paintWindow(const QRegion& region);
+
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -158,6 +186,9 @@ private:
     platform::LogFont compositionFont_;
     bool hasCompositionFont_ = false;
     std::unique_ptr<Caret> caret_;
+    QImage windowImage_;
+    QRegion invalid_;
+    std::unique_ptr<TwindowCanvas> windowCanvas_;
     QBasicTimer blink_;
 };
 

@@ -42,9 +42,9 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent* e) override {
-        QPainter p(viewport());
-        p.fillRect(e->rect(), Qt::white);
+    void paintWindow(const QRegion& region) override {
+        QPainter p(&windowImage());
+        for (const QRect& r : region) p.fillRect(r, Qt::white);
     }
     void keyPressEvent(QKeyEvent* e) override { keys.push_back(e->key()); }
 };

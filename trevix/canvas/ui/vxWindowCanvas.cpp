@@ -1,0 +1,200 @@
+#include "trevix/canvas/ui/vxWindowCanvas.h"
+
+#include <QPainter>
+#include <QPolygon>
+#include <algorithm>
+
+#include "trevix/canvas/ui/vxScrollBox.h"
+#include "trevix/foundation/vxUnicode.h"
+
+namespace trevix {
+
+namespace {
+
+Qt::PenStyle qtPenStyle(TlclPenStyle s) {
+    switch (s) {
+        case TlclPenStyle::psDash: return Qt::DashLine;
+        case TlclPenStyle::psDot: return Qt::DotLine;
+        case TlclPenStyle::psDashDot: return Qt::DashDotLine;
+        case TlclPenStyle::psDashDotDot: return Qt::DashDotDotLine;
+        case TlclPenStyle::psClear: return Qt::NoPen;
+        default: return Qt::SolidLine;
+    }
+}
+
+QRect boundsOf(const std::vector<QPoint>& points) {
+    QRect r;
+    for (const QPoint& p : points) r |= QRect(p, QSize(1, 1));
+    return r;
+}
+
+}  // namespace
+
+class TwindowCanvas::Paint {
+public:
+    Paint(TwindowCanvas& canvas, bool withBrush) : canvas_(canvas), painter_(&canvas.window_.windowImage()) {
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+        if (canvas.pen.mode == TlclPenMode::pmNotXor)
+            painter_.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        if (canvas.penDraws()) {
+            QPen pen(QColor::fromRgb(rgbOf(canvas.pen.color)));
+            pen.setWidth(canvas.pen.width <= 1 ? 0 : canvas.pen.width);  // 0: one pixel at any scale
+            pen.setStyle(qtPenStyle(canvas.pen.style));
+            // Flat ends leave the end pixel of a line out, as window lines do.
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter_.setPen(pen);
+        } else {
+            painter_.setPen(Qt::NoPen);
+        }
+        if (withBrush && canvas.brushPaints())
+            painter_.setBrush(QColor::fromRgb(rgbOf(canvas.brush.color)));
+        else
+            painter_.setBrush(Qt::NoBrush);
+    }
+    ~Paint() {
+        painter_.end();
+        if (!area_.isEmpty()) canvas_.window_.showWindowRect(area_);
+    }
+    Paint(const Paint&) = delete;
+    Paint& operator=(const Paint&) = delete;
+
+    QPainter& painter() { return painter_; }
+    // The area a shape of these bounds may have changed, the pen's width around it.
+    void touched(const QRect& bounds) {
+        const int32_t w = std::max(1, canvas_.pen.width);
+        area_ |= bounds.adjusted(-w, -w, w, w);
+    }
+
+private:
+    TwindowCanvas& canvas_;
+    QPainter painter_;
+    QRect area_;
+};
+
+TwindowCanvas::TwindowCanvas(TvxScrollBox& window) : window_(window), dc_(std::make_unique<platform::DeviceContext>()) {}
+
+TwindowCanvas::~TwindowCanvas() = default;
+
+uint32_t TwindowCanvas::rgbOf(TColor c) { return colorToArgb(c == clNone ? clBlack : c) | 0xFF000000u; }
+
+bool TwindowCanvas::penDraws() const { return pen.style != TlclPenStyle::psClear && pen.color != clNone; }
+
+bool TwindowCanvas::brushPaints() const { return brush.style != TlclBrushStyle::bsClear && brush.color != clNone; }
+
+platform::DeviceContext& TwindowCanvas::handle() {
+    QImage& image = window_.windowImage();
+    platform::PixelTarget target;
+    target.pixels = reinterpret_cast<uint32_t*>(image.bits());
+    target.width = image.width();
+    target.height = image.height();
+    target.stride = int32_t(image.bytesPerLine() / 4);
+    dc_->setTarget(target);
+    platform::LogFont lf;
+    lf.height = fontHeight;
+    lf.weight = (font.Style & fsBold) ? platform::fontWeightBold : platform::fontWeightNormal;
+    lf.italic = (font.Style & fsItalic) != 0;
+    lf.strikeOut = (font.Style & fsStrikeOut) != 0;
+    lf.charSet = font.CharSet;
+    std::u16string face = unicodeCharsToWide(utf8ToUnicodeChars(font.Name));
+    if (face.size() > 31) face.resize(31);
+    lf.faceName = face;
+    dc_->selectFont(lf);
+    dc_->setTextColor(rgbOf(font.Color));
+    dc_->setBkMode(platform::bkTransparent);
+    return *dc_;
+}
+
+void TwindowCanvas::moveTo(int32_t x, int32_t y) { position_ = QPoint(x, y); }
+
+void TwindowCanvas::lineTo(int32_t x, int32_t y) {
+    const QPoint to(x, y);
+    if (penDraws()) {
+        Paint paint(*this, false);
+        paint.painter().drawLine(position_, to);
+        paint.touched(QRect(position_, to).normalized());
+    }
+    position_ = to;
+}
+
+void TwindowCanvas::setPixel(int32_t x, int32_t y, TColor color) {
+    QImage& image = window_.windowImage();
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return;
+    image.setPixel(x, y, rgbOf(color));
+    window_.showWindowRect(QRect(x, y, 1, 1));
+}
+
+TColor TwindowCanvas::pixel(int32_t x, int32_t y) {
+    QImage& image = window_.windowImage();
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return clNone;
+    return argbToColor(image.pixel(x, y));
+}
+
+void TwindowCanvas::polyline(const std::vector<QPoint>& points) {
+    if (points.size() < 2 || !penDraws()) return;
+    Paint paint(*this, false);
+    paint.painter().drawPolyline(points.data(), int(points.size()));
+    paint.touched(boundsOf(points));
+}
+
+void TwindowCanvas::polygon(const std::vector<QPoint>& points) {
+    if (points.size() < 2) return;
+    Paint paint(*this, true);
+    paint.painter().drawPolygon(points.data(), int(points.size()),
+                                polyFillMode == winding ? Qt::WindingFill : Qt::OddEvenFill);
+    paint.touched(boundsOf(points));
+}
+
+void TwindowCanvas::rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (right <= left || bottom <= top) return;
+    Paint paint(*this, true);
+    QRect r(left, top, right - left - 1, bottom - top - 1);  // Qt's outline covers the far edge too
+    if (pen.style == TlclPenStyle::psInsideFrame && pen.width > 1)
+        r.adjust(pen.width / 2, pen.width / 2, -(pen.width / 2), -(pen.width / 2));
+    paint.painter().drawRect(r);
+    paint.touched(QRect(left, top, right - left, bottom - top));
+}
+
+void TwindowCanvas::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (right <= left || bottom <= top) return;
+    Paint paint(*this, true);
+    paint.painter().drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+    paint.touched(QRect(left, top, right - left, bottom - top));
+}
+
+void TwindowCanvas::fillRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (right <= left || bottom <= top || !brushPaints()) return;
+    const QRect r(left, top, right - left, bottom - top);
+    {
+        QPainter p(&window_.windowImage());
+        p.fillRect(r, QColor::fromRgb(rgbOf(brush.color)));
+    }
+    window_.showWindowRect(r);
+}
+
+void TwindowCanvas::copyPixels(int32_t x, int32_t y, const uint32_t* pixels, int32_t stride, int32_t sourceX,
+                               int32_t sourceY, int32_t width, int32_t height) {
+    QImage& image = window_.windowImage();
+    // Clip the destination to the image and move the source with it.
+    if (x < 0) {
+        sourceX -= x;
+        width += x;
+        x = 0;
+    }
+    if (y < 0) {
+        sourceY -= y;
+        height += y;
+        y = 0;
+    }
+    width = std::min(width, image.width() - x);
+    height = std::min(height, image.height() - y);
+    if (width <= 0 || height <= 0 || !pixels) return;
+    for (int32_t row = 0; row < height; ++row) {
+        const uint32_t* from = pixels + int64_t(sourceY + row) * stride + sourceX;
+        auto* to = reinterpret_cast<uint32_t*>(image.scanLine(y + row)) + x;
+        for (int32_t i = 0; i < width; ++i) to[i] = from[i] | 0xFF000000u;
+    }
+    window_.showWindowRect(QRect(x, y, width, height));
+}
+
+}  // namespace trevix
