@@ -203,32 +203,20 @@ double drawRun(uint8_t kind, platform::DeviceContext& dc, const TtextRun& run) {
             if (!run.keepBrush) previousBrush = dc.selectBrush(platform::stockNullBrush());
             path->useDcFont(dc);
             path->bindDcRect(dc, bounds);
-<<<<<<< HEAD
-            // The direct path fills the text's background with the selected brush: unless asked
-            // to keep it, the null brush stands in for the call.
-            const platform::Brush previousBrush =
-                run.keepBrush ? dc.brush() : dc.selectBrush(platform::stockNullBrush());
-=======
             bool drawn = false;
             double endX = x;
->>>>>>> main
             if (path->beginDraw()) {
                 path->setAntialias(false);
                 path->setBaseline((run.align & platform::textAlignBaseline) == platform::textAlignBaseline);
                 endX = path->drawText(run.text, run.count, static_cast<float>(x), static_cast<float>(y));
                 path->endDraw();
-<<<<<<< HEAD
-                if (!run.keepBrush) dc.selectBrush(previousBrush);
-=======
                 drawn = true;
             }
             if (!run.keepBrush) dc.selectBrush(previousBrush);
             if (drawn) {
->>>>>>> main
                 if (updatesPosition) dc.moveTo(roundEven(endX), run.startY);
                 return endX;
             }
-            if (!run.keepBrush) dc.selectBrush(previousBrush);
         }
     }
     platform::IntRect clip;
