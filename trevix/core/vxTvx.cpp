@@ -6,6 +6,7 @@
 #include "trevix/foundation/vxFastMath.h"
 
 #include "trevix/canvas/vxD2d.h"
+#include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
@@ -42,9 +43,11 @@ Tvx::~Tvx() {
     // power handling (window hook removed), an empty step
     defaultFont_.reset();  // fonts
     colorNames_.reset();   // colours
-    // icon library, texture library, clipboard (object clipboard freed, window hook removed),
-    // printing, an empty step, document library, the empty section, deferred-free list, window
-    // and view settings, mailbox, visible-ids list
+    // icon library
+    textureLib_.reset();  // texture library: bitmaps still in use are only forgotten by their users
+    // clipboard (object clipboard freed, window hook removed), printing, an empty step, document
+    // library, the empty section, deferred-free list, window and view settings, mailbox,
+    // visible-ids list
     htmlWriter_ = nullptr;  // equations and converters
     ownHtmlWriter_.reset();
     svgWriter_.reset();
@@ -69,8 +72,9 @@ bool Tvx::start() {
         startLog();
         // deferred-free list, power handling, cursors
         fontsStart();
-        // colours, icon library, texture library, history, timers and auto-scroll timers,
-        // clipboard, printing
+        // colours, icon library
+        textureLibraryStart();
+        // history, timers and auto-scroll timers, clipboard, printing
         convertersStart();  // equations and converters
         integrationStart();
         // window and view settings: their start resets the update lock and lets the direct text

@@ -25,6 +25,7 @@ class TvxColorList;
 class TvxFont;
 class TvxSvgWriter;
 class TvxHtmlWriter;
+class TtexFiles;
 
 // One entry of the recent-message list.
 class TvxTrack {
@@ -190,6 +191,14 @@ public:
     // Inside the shared-elements folder; empty while that is not known.
     std::string textureLibDir() const override;
     std::string iconLibDir() const override;
+    // The texture library's start: its cache lists the bitmaps of its folder (again after the
+    // shared-elements folder changed).
+    void textureLibraryStart();
+    Tdib32Data* acquireTexture(const std::string& name) override;
+    // Bitmaps that do not come from a library are not counted back; the reference is cleared.
+    void releaseTexture(Tdib32Data*& bitmap) override;
+    bool textureLibraryAlive() const override { return textureLib_ != nullptr; }
+    bool isLibraryTexture(const Tdib32Data* bitmap) const override;
 
     // ---- Export writers -----------------------------------------------------------------------
     TsvgWriterServices* svgWriter() override;
@@ -229,6 +238,7 @@ private:
     std::unique_ptr<TvxFont> defaultFont_;
     std::array<TfontMetric, 256> fontMetrics_{};
     std::unique_ptr<TvxColorList> colorNames_;
+    std::unique_ptr<TtexFiles> textureLib_;
     std::unique_ptr<TvxSvgWriter> svgWriter_;
     std::unique_ptr<TvxHtmlWriter> ownHtmlWriter_;
     TvxHtmlWriter* htmlWriter_ = nullptr;

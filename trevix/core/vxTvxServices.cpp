@@ -2,6 +2,7 @@
 // screen, the library folders, the export writers and the rendering settings.
 #include "trevix/core/vxTvx.h"
 
+#include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
@@ -92,6 +93,24 @@ std::string Tvx::textureLibDir() const {
 
 std::string Tvx::iconLibDir() const {
     return elementsDir.empty() ? std::string() : elementsDir + "iconLib/";
+}
+
+void Tvx::textureLibraryStart() {
+    if (!textureLib_) textureLib_ = std::make_unique<TtexFiles>();
+    textureLib_->loadFolder(textureLibDir());
+}
+
+Tdib32Data* Tvx::acquireTexture(const std::string& name) {
+    return textureLib_ ? textureLib_->acquire(name) : nullptr;
+}
+
+void Tvx::releaseTexture(Tdib32Data*& bitmap) {
+    if (auto* file = dynamic_cast<Tdib32File*>(bitmap)) Tdib32Files::releaseBitmap(file);
+    bitmap = nullptr;
+}
+
+bool Tvx::isLibraryTexture(const Tdib32Data* bitmap) const {
+    return dynamic_cast<const TtexFile*>(bitmap) != nullptr;
 }
 
 // ---- Export writers ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "coreTestSupport.h"
 
 #include "platform/fontFamilies.h"
+#include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/foundation/vxColors.h"
@@ -138,6 +139,50 @@ TEST_F(TvxServices, LibraryFoldersFollowTheSharedElementsFolder) {
     EXPECT_EQ(vxSys().textureLibDir(), sharedDir() + "sharedElements/textureLib/");
     EXPECT_EQ(vxSys().iconLibDir(), sharedDir() + "sharedElements/iconLib/");
     EXPECT_TRUE(std::filesystem::is_directory(vxSys().iconLibDir()));
+}
+
+TEST_F(TvxServices, TexturesComeFromTheLibraryFolderAndFollowItWhenItMoves) {
+    const std::string id = "0123456789abcdef0123456789abcdef0001";
+    const std::string other = "0123456789abcdef0123456789abcdef0002";
+    writeBytes(sharedDir() + "sharedElements/textureLib/" + id + ".bmp", "BM");
+    vx = new Tvx(frame);
+    EXPECT_FALSE(vxSys().textureLibraryAlive());
+    EXPECT_EQ(vxSys().acquireTexture(id), nullptr);
+    ASSERT_TRUE(vx->start());
+    EXPECT_TRUE(vxSys().textureLibraryAlive());
+    EXPECT_EQ(vxSys().acquireTexture("unknown"), nullptr);
+
+    Tdib32Data* bitmap = vxSys().acquireTexture(id);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->useCount, 1);
+    EXPECT_TRUE(vxSys().isLibraryTexture(bitmap));
+    EXPECT_EQ(bitmap->filePath(), vxSys().textureLibDir() + id + ".bmp");
+    Tdib32Data* again = vxSys().acquireTexture(id);
+    EXPECT_EQ(again, bitmap);
+    vxSys().releaseTexture(again);
+    EXPECT_EQ(again, nullptr);
+    EXPECT_EQ(bitmap->useCount, 1);
+
+    // Another shared-elements folder: the library lists that folder's textures, and the bitmap
+    // still in use survives its last release.
+    const std::string moved = (root / "elements").string() + "/";
+    writeBytes(moved + "textureLib/" + other + ".bmp", "BM");
+    ASSERT_TRUE(vx->selectElementsDir(moved));
+    EXPECT_EQ(vxSys().acquireTexture(id), nullptr);
+    Tdib32Data* third = vxSys().acquireTexture(other);
+    ASSERT_NE(third, nullptr);
+    vxSys().releaseTexture(third);
+    vxSys().releaseTexture(bitmap);
+    EXPECT_EQ(bitmap, nullptr);
+
+    // A bitmap of no library is not counted back.
+    Tdib32Data loose(nullptr);
+    loose.addRef();
+    Tdib32Data* ref = &loose;
+    EXPECT_FALSE(vxSys().isLibraryTexture(ref));
+    vxSys().releaseTexture(ref);
+    EXPECT_EQ(ref, nullptr);
+    EXPECT_EQ(loose.useCount, 1);
 }
 
 TEST_F(TvxServices, WritersAndTheDeviceContextHookFollowTheLifeCycle) {
