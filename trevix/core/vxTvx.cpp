@@ -72,7 +72,8 @@ bool Tvx::start() {
         startLog();
         // deferred-free list, power handling, cursors
         fontsStart();
-        // colours, icon library
+        colorsStart();
+        // icon library
         textureLibraryStart();
         // history, timers and auto-scroll timers, clipboard, printing
         convertersStart();  // equations and converters
@@ -101,9 +102,11 @@ void Tvx::stop() {
         } catch (...) {
             // closing windows never stops the shut-down
         }
-        // document library, window and view settings, fonts, colours, equations and
-        // converters, timers, open docs (changed docs saved, cache released)
-        setDcReleaseHook(nullptr);
+        // document library
+        setDcReleaseHook(nullptr);  // window and view settings
+        // fonts
+        colorsStop();
+        // equations and converters, timers, open docs (changed docs saved, cache released)
         frame_.pythonShutdown();
         // object clipboard emptied, history, deferred-free list frees all
     } catch (...) {

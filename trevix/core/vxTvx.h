@@ -178,7 +178,11 @@ public:
     // measured at each call.
     bool fontAscentDescent(const TvxFont& font, int32_t& ascent, int32_t& descent) override;
 
-    // ---- Colour names -------------------------------------------------------------------------
+    // ---- Colours ------------------------------------------------------------------------------
+    // The two view backgrounds and the highlighting darkness from the settings (the second and
+    // fourth blue-grey and 20 % while they hold none), and back into them.
+    void colorsStart();
+    void colorsStop();
     // The first call loads the list of colour names from "readColors.dat" in the program folder
     // and tells the user when it stays empty; an empty list knows no name.
     bool colorOfName(const std::string& name, Tcolor32& color) override;

@@ -133,4 +133,15 @@ inline std::string int32Bytes(int32_t v) {
     return s;
 }
 
+inline std::string cfgRecord(int32_t key, const std::string& payload) {
+    return int32Bytes(key) + int32Bytes(static_cast<int32_t>(payload.size())) + payload;
+}
+
+// What the colour settings write when the store held none of them: the two view backgrounds and
+// the highlighting darkness.
+inline std::string defaultColourRecords() {
+    return cfgRecord(0x7FFFFFA9, int32Bytes(static_cast<int32_t>(0xFFE9EDF1))) +
+           cfgRecord(0x7FFFFFA8, int32Bytes(static_cast<int32_t>(0xFFE4ECF9))) + cfgRecord(0x7FFFFFA7, int32Bytes(20));
+}
+
 }  // namespace trevix::testing

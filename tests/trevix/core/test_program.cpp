@@ -14,7 +14,8 @@ namespace trevix::testing {
 namespace {
 
 const std::string endKey = int32Bytes(0x7FFFFFF8);
-const std::string freshStore = int32Bytes(2) + int32Bytes(0x7FFFFFF7) + int32Bytes(1) + std::string(1, '\0') + endKey;
+const std::string freshStore =
+    int32Bytes(2) + int32Bytes(0x7FFFFFF7) + int32Bytes(1) + std::string(1, '\0') + defaultColourRecords() + endKey;
 
 class TprogramRun : public TcoreHome {
 protected:
@@ -67,9 +68,15 @@ TEST_F(TprogramRun, NormalRunWritesSettingsPresetAndLog) {
 TEST_F(TprogramRun, SecondInstanceEndsAtOnceAndShowsNothing) {
     const pid_t first = spawn(20000);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!std::filesystem::exists(userDir() + "log.dat") && std::chrono::steady_clock::now() < until)
+    // The first instance has started once its log is there and its settings store was opened.
+    const auto started = [this] {
+        std::error_code ec;
+        return std::filesystem::exists(userDir() + "log.dat") &&
+               std::filesystem::file_size(userDir() + "cfg/cfg.vx", ec) >= 8 && !ec;
+    };
+    while (!started() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(std::filesystem::exists(userDir() + "log.dat"));
+    ASSERT_TRUE(started());
     const std::string storeWhileRunning = readBytes(userDir() + "cfg/cfg.vx");
     EXPECT_EQ(wait(spawn(20000), 5000), 0);
     EXPECT_EQ(readBytes(userDir() + "cfg/cfg.vx"), storeWhileRunning);

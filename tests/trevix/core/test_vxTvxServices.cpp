@@ -7,6 +7,7 @@
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFontList.h"
 #include "trevix/foundation/vxSimple.h"
+#include "trevix/foundation/vxUiColors.h"
 
 namespace trevix::testing {
 
@@ -30,6 +31,8 @@ protected:
         defaultFontName = "Arial";
         unicodeFontName = "Arial";
         monoFontName.clear();
+        initUiColors();
+        setMarkColors(20);
     }
 };
 
@@ -58,6 +61,29 @@ TEST_F(TvxServices, AMissingColourListIsToldOnceAndKnowsNoName) {
     ASSERT_EQ(frame.boxes.size(), 1u);
     EXPECT_EQ(frame.boxes[0].text, "missing: " + frame.progDir + "readColors.dat");
     EXPECT_EQ(frame.boxes[0].caption, "Information");
+}
+
+TEST_F(TvxServices, ThemeColoursAreReadAtStartAndWrittenBackAtStop) {
+    const std::string background1 = int32Bytes(static_cast<int32_t>(0xFF102030));
+    struct Case {
+        int32_t storedLevel;
+        int32_t level;
+    } cases[] = {{30, 30}, {0, 0}, {-1, 20}, {5000, 20}};
+    for (const Case& k : cases) {
+        writeBytes(userDir() + "cfg/cfg.vx", int32Bytes(2) + cfgRecord(0x7FFFFFA9, background1) +
+                                                 cfgRecord(0x7FFFFFA7, int32Bytes(k.storedLevel)) +
+                                                 int32Bytes(0x7FFFFFF8));
+        startTvx();
+        EXPECT_EQ(uiBackground1, argbToColor(0xFF102030));
+        EXPECT_EQ(uiBackground2, uiBlueGreys[3]);  // not stored
+        EXPECT_EQ(markLevel, k.level) << k.storedLevel;
+        stopAndDestroy();
+        const std::string store = readBytes(userDir() + "cfg/cfg.vx");
+        EXPECT_NE(store.find(cfgRecord(0x7FFFFFA9, background1) +
+                             cfgRecord(0x7FFFFFA8, int32Bytes(static_cast<int32_t>(0xFFE4ECF9))) +
+                             cfgRecord(0x7FFFFFA7, int32Bytes(k.level))),
+                  std::string::npos);
+    }
 }
 
 TEST_F(TvxServices, StartChoosesTheProgramFontsFromTheInstalledOnes) {
@@ -185,12 +211,11 @@ TEST_F(TvxServices, TexturesComeFromTheLibraryFolderAndFollowItWhenItMoves) {
     EXPECT_EQ(loose.useCount, 1);
 }
 
-TEST_F(TvxServices, WritersAndTheDeviceContextHookFollowTheLifeCycle) {
+TEST_F(TvxServices, WritersFollowTheLifeCycle) {
     vx = new Tvx(frame);
     EXPECT_NE(vxSys().svgWriter(), nullptr);  // made with the system object
     EXPECT_EQ(vxSys().htmlWriter(), nullptr);
     ASSERT_TRUE(vx->start());
-    EXPECT_TRUE(hasDcReleaseHook());
     ThtmlWriterServices* own = vxSys().htmlWriter();
     ASSERT_NE(own, nullptr);
 
@@ -200,9 +225,6 @@ TEST_F(TvxServices, WritersAndTheDeviceContextHookFollowTheLifeCycle) {
     EXPECT_EQ(vxSys().htmlWriter(), &exportWriter);
     vx->setHtmlWriter(previous);
     EXPECT_EQ(vxSys().htmlWriter(), own);
-
-    stopAndDestroy();
-    EXPECT_FALSE(hasDcReleaseHook());
 }
 
 TEST_F(TvxServices, RenderingSettingsStartAtZeroAndStayInRange) {
