@@ -82,7 +82,8 @@ bool Tvx::start() {
         // path hear of device contexts that are released
         resetUpdateLock();
         setDcReleaseHook(d2dDcReleased);
-        // document library, the empty section, mailbox, visible-ids list
+        quantitySettingsStart();  // document library
+        // the empty section, mailbox, visible-ids list
         if (fileExists(installedMarkerPath())) deleteFile(installedMarkerPath());
         return true;
     } catch (...) {
@@ -102,7 +103,7 @@ void Tvx::stop() {
         } catch (...) {
             // closing windows never stops the shut-down
         }
-        // document library
+        quantitySettingsStop();     // document library
         setDcReleaseHook(nullptr);  // window and view settings
         // fonts
         colorsStop();

@@ -187,6 +187,12 @@ public:
     // and tells the user when it stays empty; an empty list knows no name.
     bool colorOfName(const std::string& name, Tcolor32& color) override;
 
+    // ---- Quantity settings --------------------------------------------------------------------
+    // The decimal separator and the money preferences of quantity texts: from the settings into
+    // the quantities module (its defaults for what is missing or fails its test), and back.
+    void quantitySettingsStart();
+    void quantitySettingsStop();
+
     // ---- Screen -------------------------------------------------------------------------------
     double unitsPerScreenPx() const override;
     int32_t screenWidth() const override;

@@ -12,6 +12,9 @@
 #include "trevix/foundation/vxFontList.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxUiColors.h"
+#include "trevix/quantities/vxQSymbols.h"
+
+#include <cstring>
 
 namespace trevix {
 
@@ -98,6 +101,34 @@ bool Tvx::colorOfName(const std::string& name, Tcolor32& color) {
         return false;
     }
     return trevix::colorOfName(*colorNames_, name, color);
+}
+
+// ---- Quantity settings ------------------------------------------------------------------------
+
+namespace {
+constexpr int32_t keyDecimalChoice = 0x7FFFFFA1;
+constexpr int32_t keyMoneyPrefs = 0x7FFFFFA2;
+static_assert(sizeof(TmoneyPrefs) == sizeof(TmoneyRecordBytes));
+}  // namespace
+
+void Tvx::quantitySettingsStart() {
+    uint8_t choice = 0;
+    if (cfg) cfg->getByte(keyDecimalChoice, choice);
+    setDecimalChoice(choice <= 1 ? choice : 0);
+
+    TmoneyPrefs prefs;
+    TmoneyRecordBytes bytes;
+    std::memcpy(bytes.data(), &prefs, bytes.size());
+    if (cfg && cfg->getMoneyRecord(keyMoneyPrefs, bytes)) std::memcpy(&prefs, bytes.data(), bytes.size());
+    setMoneyPrefs(prefs);
+}
+
+void Tvx::quantitySettingsStop() {
+    if (!cfg) return;
+    cfg->putByte(keyDecimalChoice, decimalChoice());
+    TmoneyRecordBytes bytes;
+    std::memcpy(bytes.data(), &moneyPrefs(), bytes.size());
+    cfg->putMoneyRecord(keyMoneyPrefs, bytes);
 }
 
 // ---- Screen -----------------------------------------------------------------------------------

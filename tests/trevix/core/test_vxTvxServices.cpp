@@ -8,6 +8,7 @@
 #include "trevix/foundation/vxFontList.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxUiColors.h"
+#include "trevix/quantities/vxQSymbols.h"
 
 namespace trevix::testing {
 
@@ -33,6 +34,7 @@ protected:
         monoFontName.clear();
         initUiColors();
         setMarkColors(20);
+        initQuantityModule();
     }
 };
 
@@ -83,6 +85,31 @@ TEST_F(TvxServices, ThemeColoursAreReadAtStartAndWrittenBackAtStop) {
                              cfgRecord(0x7FFFFFA8, int32Bytes(static_cast<int32_t>(0xFFE4ECF9))) +
                              cfgRecord(0x7FFFFFA7, int32Bytes(k.level))),
                   std::string::npos);
+    }
+}
+
+TEST_F(TvxServices, QuantitySettingsReachTheQuantitiesAndComeBack) {
+    struct Case {
+        const char* what;
+        std::string stored;  // records of the store
+        uint8_t decimal;
+        std::string money;  // the money record written back
+    } cases[] = {
+        {"comma and pounds at home", cfgRecord(0x7FFFFFA1, "\1") + moneyRecord(17, false, 10, 17, 51), 1,
+         moneyRecord(17, false, 10, 17, 51)},
+        {"nothing stored", "", 0, moneyRecord(16, true, 10, 17, 51)},
+        {"damaged choice, home currency failing the test", cfgRecord(0x7FFFFFA1, "\7") + moneyRecord(3, true, 10, 17, 51),
+         0, moneyRecord(16, true, 10, 17, 51)},
+    };
+    for (const Case& k : cases) {
+        setDecimalChoice(1);
+        writeBytes(userDir() + "cfg/cfg.vx", int32Bytes(2) + k.stored + int32Bytes(0x7FFFFFF8));
+        startTvx();
+        EXPECT_EQ(decimalChoice(), k.decimal) << k.what;
+        stopAndDestroy();
+        const std::string store = readBytes(userDir() + "cfg/cfg.vx");
+        EXPECT_NE(store.find(cfgRecord(0x7FFFFFA1, std::string(1, char(k.decimal))) + k.money), std::string::npos)
+            << k.what;
     }
 }
 
