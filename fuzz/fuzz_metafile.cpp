@@ -13,6 +13,9 @@
 
 using namespace trevix;
 
+// fontconfig keeps caches of its own for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         initBlendUnit();

@@ -39,6 +39,8 @@ uint32_t over(uint32_t src, uint32_t dst) {
 
 int32_t screenPpi = 96;
 
+constexpr size_t maxClipRects = 64;
+
 int32_t clampToInt(double v) {
     if (!(v > -2e9)) return -2000000000;
     if (!(v < 2e9)) return 2000000000;
@@ -47,10 +49,11 @@ int32_t clampToInt(double v) {
 
 // Segments enough to keep a flattened arc within a quarter pixel of the curve.
 int32_t arcSegments(double deviceRadius, double sweep) {
-    if (!(deviceRadius > 0.5)) return std::max(2, static_cast<int32_t>(std::ceil(std::fabs(sweep) / (pi / 4))));
+    if (!std::isfinite(sweep)) return 4;
+    if (!(deviceRadius > 0.5)) return static_cast<int32_t>(std::clamp(std::ceil(std::fabs(sweep) / (pi / 4)), 2.0, 8.0));
     double step = 2 * std::acos(std::max(0.0, 1 - 0.25 / deviceRadius));
-    int32_t n = static_cast<int32_t>(std::ceil(std::fabs(sweep) / std::max(step, 1e-3)));
-    return std::clamp(n, 4, 1024);
+    double n = std::ceil(std::fabs(sweep) / std::max(step, 1e-3));
+    return static_cast<int32_t>(std::clamp(std::isfinite(n) ? n : 1024.0, 4.0, 1024.0));
 }
 
 // The device length of one logical unit (the square root of the map's area scale).
@@ -59,8 +62,8 @@ double unitScale(const Affine& m) { return std::sqrt(std::fabs(m.determinant()))
 void flattenBezier(const PointF& p0, const PointF& p1, const PointF& p2, const PointF& p3, Polygon& out) {
     double len = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
                  std::hypot(p3.x - p2.x, p3.y - p2.y);
-    int32_t n = std::clamp(static_cast<int32_t>(std::ceil(std::sqrt(std::max(len, 0.0)) * 2)), 2, 256);
-    if (!std::isfinite(len)) n = 2;
+    const double steps = std::ceil(std::sqrt(std::max(len, 0.0)) * 2);
+    const int32_t n = std::isfinite(steps) ? static_cast<int32_t>(std::clamp(steps, 2.0, 256.0)) : 2;
     for (int32_t i = 1; i <= n; ++i) {
         double t = double(i) / n, u = 1 - t;
         double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
@@ -276,10 +279,10 @@ bool DeviceContext::setViewportExt(int32_t x, int32_t y) {
     if (x == 0 || y == 0) return false;
     if (state_.mapMode == mmIsotropic) {
         // Keep the aspect: the smaller scale wins in both directions.
-        double sx = std::fabs(double(x) / state_.windowExt.x), sy = std::fabs(double(y) / state_.windowExt.y);
-        double s = std::min(sx, sy);
-        x = (x < 0 ? -1 : 1) * static_cast<int32_t>(std::lround(s * std::abs(state_.windowExt.x)));
-        y = (y < 0 ? -1 : 1) * static_cast<int32_t>(std::lround(s * std::abs(state_.windowExt.y)));
+        const double wx = std::fabs(double(state_.windowExt.x)), wy = std::fabs(double(state_.windowExt.y));
+        const double s = std::min(std::fabs(double(x)) / wx, std::fabs(double(y)) / wy);
+        x = clampToInt(std::round((x < 0 ? -1 : 1) * s * wx));
+        y = clampToInt(std::round((y < 0 ? -1 : 1) * s * wy));
         if (x == 0 || y == 0) return false;
     }
     state_.viewportExt = {x, y};
@@ -335,9 +338,19 @@ void DeviceContext::clearClip() {
     state_.clip.clear();
 }
 
-void DeviceContext::selectClipRects(const std::vector<IntRect>& rects) {
+void DeviceContext::selectClipRects(const std::vector<IntRect>& input) {
     state_.hasClip = true;
     state_.clip.clear();
+    // A region of many rectangles is clipped by its bounding box: each rectangle costs a pass of
+    // every drawing call.
+    std::vector<IntRect> rects = input;
+    if (rects.size() > maxClipRects) {
+        IntRect box = rects.front();
+        for (const IntRect& r : rects)
+            box = {std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+                   std::max(box.bottom, r.bottom)};
+        rects.assign(1, box);
+    }
     // Keep the rectangles disjoint: each takes only what the ones before left.
     for (const IntRect& r : rects) {
         std::vector<IntRect> pieces{r};
@@ -358,6 +371,15 @@ void DeviceContext::selectClipRects(const std::vector<IntRect>& rects) {
         }
         for (const IntRect& p : pieces)
             if (!p.isEmpty()) state_.clip.push_back(p);
+        if (state_.clip.size() > maxClipRects) {
+            // Too many pieces after all: the bounding box instead.
+            IntRect box = state_.clip.front();
+            for (const IntRect& r : state_.clip)
+                box = {std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+                       std::max(box.bottom, r.bottom)};
+            state_.clip.assign(1, box);
+            return;
+        }
     }
 }
 
@@ -371,8 +393,8 @@ void DeviceContext::intersectClipRect(int32_t left, int32_t top, int32_t right, 
         xs[i] = p.x;
         ys[i] = p.y;
     }
-    IntRect r{clampToInt(std::lround(*std::min_element(xs, xs + 4))), clampToInt(std::lround(*std::min_element(ys, ys + 4))),
-              clampToInt(std::lround(*std::max_element(xs, xs + 4))), clampToInt(std::lround(*std::max_element(ys, ys + 4)))};
+    IntRect r{clampToInt(std::round(*std::min_element(xs, xs + 4))), clampToInt(std::round(*std::min_element(ys, ys + 4))),
+              clampToInt(std::round(*std::max_element(xs, xs + 4))), clampToInt(std::round(*std::max_element(ys, ys + 4)))};
     if (!state_.hasClip) {
         setClipRect(r);
         return;
@@ -653,8 +675,8 @@ bool DeviceContext::layoutRun(int32_t x, int32_t y, uint32_t options, const char
         double advance = (state_.textAlign & textAlignHorzMask) == textAlignRight ? -width
                          : (state_.textAlign & textAlignHorzMask) == textAlignCenter ? 0
                                                                                       : width;
-        state_.position.x = px + static_cast<int32_t>(std::lround(advance * ca));
-        state_.position.y = py - static_cast<int32_t>(std::lround(advance * sa));
+        state_.position.x = clampToInt(std::round(px + advance * ca));
+        state_.position.y = clampToInt(std::round(py - advance * sa));
     }
     (void)options;
     return true;
@@ -801,7 +823,7 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
         om.strikeoutSize = 1;
     }
     auto bar = [&](double top, double size) {
-        if (upright) {
+        if (upright && std::fabs(run.origin.x) < 1e7 && std::fabs(run.origin.y) < 1e7 && run.width * run.m11 < 1e7) {
             const double k = run.m11;
             IntRect r{static_cast<int32_t>(std::lround(run.origin.x)),
                       static_cast<int32_t>(std::lround(run.origin.y + top * k)),
@@ -810,6 +832,7 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
             for (const IntRect& clip : clips) fillTargetRect(r, clip, run.color);
             return;
         }
+        if (upright) return;
         Polygon q;
         for (PointF c : {PointF{0, top}, PointF{run.width, top}, PointF{run.width, top + size}, PointF{0, top + size}})
             q.push_back({run.origin.x + c.x * run.m11 + c.y * run.m21 - 0.5,
@@ -993,12 +1016,12 @@ bool DeviceContext::ellipse(int32_t left, int32_t top, int32_t right, int32_t bo
     // Enough points for the device size.
     const double s = unitScale(logicalToDeviceMap());
     if (s > 1.5) {
-        const double rx = std::abs(right - left) / 2.0 * s, ry = std::abs(bottom - top) / 2.0 * s;
+        const double rx = std::fabs(double(right) - left) / 2.0 * s, ry = std::fabs(double(bottom) - top) / 2.0 * s;
         const int32_t n = arcSegments(std::max(rx, ry), 2 * pi);
         if (size_t(n) > p.size()) {
             const double cx = (std::min(left, right) + std::max(left, right) - 1.0) / 2;
             const double cy = (std::min(top, bottom) + std::max(top, bottom) - 1.0) / 2;
-            const double lrx = (std::abs(right - left) - 1.0) / 2, lry = (std::abs(bottom - top) - 1.0) / 2;
+            const double lrx = (std::fabs(double(right) - left) - 1.0) / 2, lry = (std::fabs(double(bottom) - top) - 1.0) / 2;
             p.clear();
             for (int32_t i = 0; i < n; ++i) {
                 double t = 2 * pi * i / n;
@@ -1078,31 +1101,35 @@ bool DeviceContext::patBlt(int32_t x, int32_t y, int32_t width, int32_t height, 
     case 0x00FF0062: b = Brush{brushSolid, 0xFFFFFFFF, 0}; break;  // WHITENESS
     default: return false;
     }
-    return fillRect(IntRect{x, y, x + width, y + height}, b);
+    return fillRect(IntRect{x, y, clampToInt(double(x) + width), clampToInt(double(y) + height)}, b);
 }
 
 bool DeviceContext::stretchPixels(int32_t x, int32_t y, int32_t width, int32_t height, const ArgbImage& image,
                                   int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight) {
     if (!image.pixels || image.width <= 0 || image.height <= 0 || srcWidth == 0 || srcHeight == 0) return false;
     // A negative source size mirrors; keep the source rectangle ordered and swap the corners.
+    // Sizes come from files: work in 64 bits.
     double x0 = x, x1 = double(x) + width, y0 = y, y1 = double(y) + height;
-    if (srcWidth < 0) {
-        srcX += srcWidth;
-        srcWidth = -srcWidth;
+    int64_t sx = srcX, sy = srcY, sw = srcWidth, sh = srcHeight;
+    if (sw < 0) {
+        sx += sw;
+        sw = -sw;
         std::swap(x0, x1);
     }
-    if (srcHeight < 0) {
-        srcY += srcHeight;
-        srcHeight = -srcHeight;
+    if (sh < 0) {
+        sy += sh;
+        sh = -sh;
         std::swap(y0, y1);
     }
-    IntRect source{srcX, srcY, srcX + srcWidth, srcY + srcHeight};
-    source = intersect(source, IntRect{0, 0, image.width, image.height});
-    if (source.isEmpty()) return true;
+    const int64_t sl = std::max<int64_t>(sx, 0), st = std::max<int64_t>(sy, 0);
+    const int64_t sr = std::min<int64_t>(sx + sw, image.width), sb = std::min<int64_t>(sy + sh, image.height);
+    if (sl >= sr || st >= sb) return true;
+    IntRect source{int32_t(sl), int32_t(st), int32_t(sr), int32_t(sb)};
+    srcX = 0, srcY = 0;  // the offsets below use sx, sy
     // Cut the destination in proportion to the source that is left.
-    const double kx = (x1 - x0) / srcWidth, ky = (y1 - y0) / srcHeight;
-    const double dl = x0 + (source.left - srcX) * kx, dr = x0 + (source.right - srcX) * kx;
-    const double dt = y0 + (source.top - srcY) * ky, db = y0 + (source.bottom - srcY) * ky;
+    const double kx = (x1 - x0) / double(sw), ky = (y1 - y0) / double(sh);
+    const double dl = x0 + double(source.left - sx) * kx, dr = x0 + double(source.right - sx) * kx;
+    const double dt = y0 + double(source.top - sy) * ky, db = y0 + double(source.bottom - sy) * ky;
     const Affine m = logicalToDeviceMap();
     PointF c[3] = {m.map(dl, dt), m.map(dr, dt), m.map(dl, db)};
     for (PointF& p : c) {

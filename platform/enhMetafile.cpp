@@ -147,8 +147,11 @@ void EmfPlayer::begin(const IntRect& destination) {
         const double ky = double(h.device.y) / (h.millimeters.y * 100.0);
         fl = h.frame.left * kx, fr = h.frame.right * kx, ft = h.frame.top * ky, fb = h.frame.bottom * ky;
     }
-    const double sx = fr != fl ? (destination.right - destination.left) / (fr - fl) : 1.0;
-    const double sy = fb != ft ? (destination.bottom - destination.top) / (fb - ft) : 1.0;
+    if (!std::isfinite(fl) || !std::isfinite(fr) || !std::isfinite(ft) || !std::isfinite(fb)) {
+        fl = ft = 0, fr = fb = 1;
+    }
+    const double sx = fr != fl ? (double(destination.right) - destination.left) / (fr - fl) : 1.0;
+    const double sy = fb != ft ? (double(destination.bottom) - destination.top) / (fb - ft) : 1.0;
     Affine place{sx, 0, 0, sy, destination.left - fl * sx, destination.top - ft * sy};
 
     savedPlacement_ = dc_.placement();

@@ -222,6 +222,13 @@ FontCache::FontCache() {
 FontCache::~FontCache() {
     entries_.clear();
     if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
+    if (config_) FcConfigDestroy(static_cast<FcConfig*>(config_));
+}
+
+FcConfig* FontCache::fontConfig() {
+    // A configuration of our own, loaded on first use and freed with the cache.
+    if (!config_) config_ = FcInitLoadConfigAndFonts();
+    return static_cast<FcConfig*>(config_);
 }
 
 FontCache& FontCache::instance() {
@@ -233,12 +240,8 @@ void FontCache::clear() { entries_.clear(); }
 
 namespace {
 
-bool fontconfigMatch(const LogFont& font, Match& match) {
-    static FcConfig* config = nullptr;
-    if (!config) {
-        config = FcInitLoadConfigAndFonts();
-        if (!config) return false;
-    }
+bool fontconfigMatch(FcConfig* config, const LogFont& font, Match& match) {
+    if (!config) return false;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
     std::string family = utf8Of(font.faceName);
@@ -283,8 +286,8 @@ bool sameFace(const LogFont& a, const LogFont& b) {
 }
 
 // The em height in pixels of a logical font in a face.
-int32_t emPixelsOf(const LogFont& font, FT_Face face) {
-    if (font.height < 0) return -font.height;
+int32_t emPixelsOfUnclamped(const LogFont& font, FT_Face face) {
+    if (font.height < 0) return font.height == INT32_MIN ? INT32_MAX : -font.height;
     if (font.height == 0) return defaultFontEmHeight;
     // A cell height: the em is the part of it that the face's Windows metrics leave.
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
@@ -294,6 +297,9 @@ int32_t emPixelsOf(const LogFont& font, FT_Face face) {
     if (cell <= 0 || face->units_per_EM == 0) return font.height;
     return std::max(1, scaleRound(font.height, face->units_per_EM, cell));
 }
+
+// Heights come from documents and metafiles; FreeType sizes stop below 0x7FFF pixels.
+int32_t emPixelsOf(const LogFont& font, FT_Face face) { return std::clamp(emPixelsOfUnclamped(font, face), 1, 0x7FFF); }
 
 }  // namespace
 
@@ -306,7 +312,7 @@ bool FontCache::matchFile(const LogFont& font, std::string& file, int32_t& index
         }
     }
     Match match;
-    if (!fontconfigMatch(font, match)) return false;
+    if (!fontconfigMatch(fontConfig(), font, match)) return false;
     file = match.file;
     index = match.index;
     return true;
@@ -334,7 +340,7 @@ FontInstance* FontCache::resolve(const LogFont& font) {
             break;
         }
     }
-    if (!matched && !fontconfigMatch(font, match)) return nullptr;
+    if (!matched && !fontconfigMatch(fontConfig(), font, match)) return nullptr;
     FT_Face face = nullptr;
     if (FT_New_Face(static_cast<FT_Library>(library_), match.file.c_str(), match.index, &face) != 0) return nullptr;
     if (match.oblique) FT_Set_Transform(face, &match.matrix, nullptr);

@@ -12,6 +12,7 @@
 
 typedef struct FT_FaceRec_* FT_Face;
 typedef struct hb_font_t hb_font_t;
+typedef struct _FcConfig FcConfig;
 
 namespace platform {
 
@@ -145,9 +146,11 @@ public:
 
 private:
     FontCache();
+    FcConfig* fontConfig();
     struct Entry;
     std::vector<std::unique_ptr<Entry>> entries_;  // most recently used last
     void* library_ = nullptr;                      // FT_Library
+    void* config_ = nullptr;                       // FcConfig
 };
 
 // HarfBuzz shaping is used while this is on (the default); off, glyph tests and text output

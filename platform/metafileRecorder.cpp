@@ -629,7 +629,7 @@ bool MetafileRecorder::pie(const IntRect& box, IntPoint start, IntPoint end) {
 
 bool MetafileRecorder::patBlt(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop) {
     if (rop != ropPatCopy && rop != ropBlackness && rop != ropWhiteness) return false;
-    const IntPoint corners[2] = {{x, y}, {x + width - 1, y + height - 1}};
+    const IntPoint corners[2] = {{x, y}, {roundToInt(double(x) + width - 1), roundToInt(double(y) + height - 1)}};
     beginRecord(emr::bitBlt);
     putRect(boundsOf(corners, 2, false));
     put32(uint32_t(x));
@@ -734,7 +734,7 @@ bool MetafileRecorder::stretchPixels(int32_t x, int32_t y, int32_t width, int32_
             }
     std::vector<uint8_t> info, bits;
     encodeDib32(first, srcWidth, srcHeight, image.stride, translucent, info, bits);
-    const IntPoint corners[2] = {{x, y}, {x + width - 1, y + height - 1}};
+    const IntPoint corners[2] = {{x, y}, {roundToInt(double(x) + width - 1), roundToInt(double(y) + height - 1)}};
     if (translucent) {
         const uint32_t fixed = 108;
         beginRecord(emr::alphaBlend);

@@ -480,13 +480,16 @@ private:
 std::vector<uint8_t> emfToWmf(const EnhMetafile& metafile) {
     const EmfHeader& h = metafile.header();
     // The frame in the reference device's pixels.
-    double w = h.bounds.right - h.bounds.left, ht = h.bounds.bottom - h.bounds.top;
+    double w = double(h.bounds.right) - h.bounds.left, ht = double(h.bounds.bottom) - h.bounds.top;
     if (h.millimeters.x > 0 && h.millimeters.y > 0 && h.frame.right != h.frame.left) {
-        w = (h.frame.right - h.frame.left) * double(h.device.x) / (h.millimeters.x * 100.0);
-        ht = (h.frame.bottom - h.frame.top) * double(h.device.y) / (h.millimeters.y * 100.0);
+        w = (double(h.frame.right) - h.frame.left) * double(h.device.x) / (h.millimeters.x * 100.0);
+        ht = (double(h.frame.bottom) - h.frame.top) * double(h.device.y) / (h.millimeters.y * 100.0);
     }
-    w = std::max(std::fabs(w), 1.0);
-    ht = std::max(std::fabs(ht), 1.0);
+    // At most what 16-bit coordinates can show at one unit a pixel.
+    w = std::clamp(std::fabs(w), 1.0, 32767.0);
+    ht = std::clamp(std::fabs(ht), 1.0, 32767.0);
+    if (!std::isfinite(w)) w = 1;
+    if (!std::isfinite(ht)) ht = 1;
     // Device units scaled by k keep sub-pixel detail within 16 bits.
     const double k = std::clamp(30000.0 / std::max(w, ht), 1.0, 16.0);
     const IntPoint size{int32_t(std::lround(w)), int32_t(std::lround(ht))};

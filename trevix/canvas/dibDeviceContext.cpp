@@ -31,7 +31,8 @@ void addOriented(TfloatPolyPolygon& out, TfloatPolygon p) {
 TcoPB4 pt(double x, double y) { return TcoPB4{float(x + 0.5), float(y + 0.5)}; }
 
 void addDisc(TfloatPolyPolygon& out, PointF c, double r) {
-    const int32_t n = std::clamp(int32_t(std::ceil(r * 4)), 8, 128);
+    if (!std::isfinite(r)) return;
+    const int32_t n = int32_t(std::clamp(std::ceil(r * 4), 8.0, 128.0));
     TfloatPolygon p;
     for (int32_t i = 0; i < n; ++i) {
         const double a = 2 * std::numbers::pi * i / n;
@@ -163,6 +164,8 @@ void TdibDeviceContext::drawDeviceImage(const platform::ArgbImage& image, const 
     const double vx = (c[2].x - c[0].x) / (source.bottom - source.top), vy = (c[2].y - c[0].y) / (source.bottom - source.top);
     const double det = ux * vy - uy * vx;
     if (!std::isfinite(det) || std::fabs(det) < 1e-12) return;
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(c[i].x) || !std::isfinite(c[i].y)) return;
     // The device bounding box, in pixel corners.
     const double x3 = c[1].x + c[2].x - c[0].x, y3 = c[1].y + c[2].y - c[0].y;
     const double minX = std::min({c[0].x, c[1].x, c[2].x, x3}) + 0.5, maxX = std::max({c[0].x, c[1].x, c[2].x, x3}) + 0.5;
@@ -170,10 +173,10 @@ void TdibDeviceContext::drawDeviceImage(const platform::ArgbImage& image, const 
     std::vector<platform::IntRect> clips;
     if (!effectiveClip(clips)) clips.push_back({0, 0, pixels_.width, pixels_.height});
     for (const platform::IntRect& clip : clips) {
-        const int32_t x0 = std::max<int32_t>(clip.left, int32_t(std::max(std::floor(minX), -1e9)));
-        const int32_t x1 = std::min<int32_t>(clip.right, int32_t(std::min(std::ceil(maxX), 1e9)));
-        const int32_t y0 = std::max<int32_t>(clip.top, int32_t(std::max(std::floor(minY), -1e9)));
-        const int32_t y1 = std::min<int32_t>(clip.bottom, int32_t(std::min(std::ceil(maxY), 1e9)));
+        const int32_t x0 = std::max<int32_t>(clip.left, int32_t(std::clamp(std::floor(minX), -1e9, 1e9)));
+        const int32_t x1 = std::min<int32_t>(clip.right, int32_t(std::clamp(std::ceil(maxX), -1e9, 1e9)));
+        const int32_t y0 = std::max<int32_t>(clip.top, int32_t(std::clamp(std::floor(minY), -1e9, 1e9)));
+        const int32_t y1 = std::min<int32_t>(clip.bottom, int32_t(std::clamp(std::ceil(maxY), -1e9, 1e9)));
         for (int32_t y = std::max(y0, 0); y < std::min(y1, pixels_.height); ++y) {
             Tcolor32* row = pixels_.row(y);
             for (int32_t x = std::max(x0, 0); x < std::min(x1, pixels_.width); ++x) {

@@ -1,4 +1,5 @@
 #include "trevix/canvas/vxBlend.h"
+#include "trevix/foundation/vxColors.h"
 
 #include <cmath>
 #include <cstring>
@@ -347,6 +348,8 @@ void bindBlendRoutines(const TblendRoutines& routines) {
     blendPixelRowScaled = routines.blendPixelRowScaled;
     mixColors = routines.mixColors;
     mixColors4 = routines.mixColors4;
+    // The colour routines of the foundation blend through the same routine as the canvas.
+    setBlendPixelRoutine(blendPixel);
 }
 
 void selectBlendRoutines() {

@@ -175,6 +175,9 @@ public:
     virtual void setPenColor(Tcolor32 color);
     virtual void setPenDotted(Tcolor32 color, double width) = 0;
     virtual void setPenDashed(Tcolor32 color, double width) = 0;
+    // A temporary pen of the unit-pattern kind, without colour.
+    virtual void setPenKind2(double width);
+    virtual void setPenKind2Default();
     virtual void setMarkPen(double width);
     virtual void setCapPen(Tcolor32 color, double width);
     virtual void setEdgeOnlyPen(bool flag, double width);
@@ -192,7 +195,11 @@ public:
     virtual void setPenEdgeFlag(int32_t which, bool on);
 
     // ---- virtual operations: faces, fonts, lighting
+    virtual void setFace(const TfaceStyle& face);
     virtual void setFillAndPen(const TfillStyle& fill, const TpenStyle& pen);
+    // With the placement on rect where the pen paints a fill or the fill has a placement.
+    virtual void setFaceForRect(const TfaceStyle& face, const TcoRect& rect, bool flag);
+    virtual void setFillAndPenForRect(const TfillStyle& fill, const TpenStyle& pen, const TcoRect& rect, bool flag);
     virtual void setFontDefault(const TvxFont& font);
     virtual void setFont(const TvxFont& font, int32_t mode);
     virtual void setFontColor(Tcolor32 color);
@@ -250,6 +257,7 @@ public:
     virtual void strokePolygon(const TcoPointArray& points) = 0;
     virtual void strokePolygonMode(const TcoPointArray& points, uint8_t mode) = 0;
     virtual void drawCurvePath(const TcurvePath& path, bool setBounds);
+    virtual void fillCurvePathWithPen(const TpenStyle& pen, const TcurvePath& path, bool setBounds);
     virtual void fillCurvePath(const TcurvePath& path, bool setBounds);
     virtual void strokeCurvePathWithPen(const TcurvePath& path, const TpenStyle& pen, bool setBounds);
     virtual void strokeCurvePath(const TcurvePath& path, bool setBounds);

@@ -3,6 +3,7 @@
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vxCurvePath.h"
 #include "trevix/geometry/vxGeomOffset.h"
 
 namespace trevix {
@@ -189,6 +190,29 @@ TcoRect TfaceLighting::frameRect(const TcoRect& rect) const {
 
 void TfaceLighting::frameRadii(TcornerRadius4& radii) const {
     for (double& r : radii.r) r = frameLength(r);
+}
+
+void TfaceLighting::frameCorner(TcurvePath& path, const TcoRect& rect, uint8_t corner, double radiusA,
+                                double radiusB, bool option) const {
+    const TcoRect r = frameRect(rect);
+    TcoP point;
+    switch (corner) {
+    case 4:
+        point = {r.left, r.top};
+        break;
+    case 5:
+        point = {r.right, r.top};
+        break;
+    case 6:
+        point = {r.left, r.bottom};
+        break;
+    case 7:
+        point = {r.right, r.bottom};
+        break;
+    default:
+        return;
+    }
+    path.addCorner(corner, point, frameLength(radiusA), frameLength(radiusB), option);
 }
 
 void TfaceLighting::frameOutline(const TcoPointArray& points, bool sharp, TcoPointArray& out) const {
@@ -388,6 +412,12 @@ void TfaceStyle::setFillBounds(const TcoRect& rect) {
 void TfaceStyle::setFillBoundsIfRelative(const TcoRect& rect, bool scaled) {
     fill->setBoundsIfRelative(rect, scaled);
     if (pen->paintsFill()) pen->setFillBoundsIfRelative(penRect(rect), scaled);
+}
+
+void TfaceStyle::setFillBoundsFromPath(const TcurvePath& path, bool scaled) {
+    TcoRect bounds;
+    path.strokeBounds(bounds, 0);
+    setFillBoundsIfRelative(bounds, scaled);
 }
 
 void TfaceStyle::setFillPlacement(double length, const TcoRect& rect) {

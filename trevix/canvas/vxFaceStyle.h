@@ -16,6 +16,7 @@
 
 namespace trevix {
 
+class TcurvePath;
 class TfaceStyle;
 class TusedFiles;
 class TvxFile;
@@ -79,6 +80,13 @@ public:
     TcoRect frameRect(const TcoRect& rect) const;
     double frameLength(double x) const { return std::max(x + frameInset(), 0.0); }
     void frameRadii(TcornerRadius4& radii) const;
+    // The corner (handle code 4 top-left, 5 top-right, 6 bottom-left, 7 bottom-right) of the
+    // frame rectangle, with both radii through frameLength.
+    void frameCorner(TcurvePath& path, const TcoRect& rect, uint8_t corner, double radiusA, double radiusB,
+                     bool option) const;
+    void frameCornerR(TcurvePath& path, const TcoRect& rect, uint8_t corner, double radius, bool option) const {
+        frameCorner(path, rect, corner, radius, radius, option);
+    }
     void frameOutline(const TcoPointArray& points, bool sharp, TcoPointArray& out) const;
 
     uint8_t flags = 0;  // bit 0: set by createForType when asked; bit 1: preset, only the header stored
@@ -155,6 +163,7 @@ public:
     void setFillBounds(const TcoRect& rect);
     void setFillBoundsIfRelative(const TcoRect& rect, bool scaled);
     void setFillPlacement(double length, const TcoRect& rect);
+    void setFillBoundsFromPath(const TcurvePath& path, bool scaled);
 
     uint8_t flags = 0;  // bit 0: a lighting follows in the stream
     std::unique_ptr<TpenStyle> pen;

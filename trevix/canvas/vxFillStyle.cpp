@@ -7,6 +7,7 @@
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxUsedFiles.h"
+#include "trevix/geometry/vxCurvePath.h"
 
 namespace trevix {
 
@@ -403,6 +404,13 @@ void TfillStyle::setBoundsIfRelative(const TcoRect& rect, bool scaled) {
     } else if (isGradient() && gradient) {
         if (gradient->units == 0) gradient->refRect = rect;
     }
+}
+
+void TfillStyle::setBoundsFromPath(const TcurvePath& path) {
+    if (!hasPlacement()) return;
+    TcoRect bounds;
+    path.strokeBounds(bounds, 0);
+    setBoundsIfRelative(bounds, true);
 }
 
 uint8_t TfillStyle::anchoring() const {

@@ -15,6 +15,7 @@
 namespace trevix {
 
 class Tdib32Data;
+class TcurvePath;
 class TpenStyle;
 class TusedFiles;
 class TvxFile;
@@ -132,6 +133,8 @@ public:
     void setBounds(const TcoRect& rect) { setPlacement(rect, 0, false); }
     void setPlacement(const TcoRect& rect, uint8_t anchoring, bool scaled);
     void setBoundsIfRelative(const TcoRect& rect, bool scaled);
+    // Textures and gradients: the path's bounds as the relative placement.
+    void setBoundsFromPath(const TcurvePath& path);
     bool hasPlacement() const { return kind == fkTexture || isGradient(); }
     uint8_t anchoring() const;
     void setAnchoring(uint8_t a);

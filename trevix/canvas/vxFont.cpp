@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "platform/deviceContext.h"
+#include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/foundation/vxDeviceText.h"
 #include "trevix/foundation/vxFile.h"
@@ -361,6 +362,9 @@ bool TvxFont::shrinkPt() {
     setSizePt(pt - 1);
     return true;
 }
+
+int32_t TvxFont::deviceSize(const TvxCanvas& canvas) const { return canvas.worldLenToDevice(size); }
+double TvxFont::deviceSizeF(const TvxCanvas& canvas) const { return canvas.worldLenToDeviceF(size); }
 
 // ---- metrics ------------------------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 
 namespace trevix {
 
+class TvxCanvas;
 class TvxFile;
 class TSL;
 
@@ -163,6 +164,9 @@ public:
     bool growPt();
     // One point smaller, down to 2 pt; false when at the limit.
     bool shrinkPt();
+    // The size in device pixels on a canvas.
+    int32_t deviceSize(const TvxCanvas& canvas) const;
+    double deviceSizeF(const TvxCanvas& canvas) const;
 
     // ---- metrics
     // Ascent and descent at a character height of 200 pixels, measured through the platform's

@@ -170,7 +170,7 @@ struct Focal {
     double vLength;
     // The distance from the focus to the circle along a direction (unit or not).
     double reach(double ux, double uy) const {
-        const double len = std::hypot(ux, uy);
+        const double len = std::sqrt(ux * ux + uy * uy);
         double cosine = 0;
         if (len > 0 && vLength > 0) cosine = std::clamp((ux * vx + uy * vy) / (len * vLength), -1.0, 1.0);
         const double e = d * cosine;
@@ -217,7 +217,7 @@ void focalRenderer(const TradialGradient& g, int32_t n, Tcolor32Array& px) {
                     while (ray < rays.size() && rays[ray].slope < slope) ++ray;
                 }
                 const size_t use = std::min(ray, rays.size() - 1);
-                set(x, y, std::hypot(dx, dy) * rays[use].inverseReach);
+                set(x, y, std::sqrt(dx * dx + dy * dy) * rays[use].inverseReach);
             }
         }
     };
@@ -256,7 +256,7 @@ void focalTransformedRenderer(const TradialGradient& g, int32_t n, const TM33& i
             const double x = inv.m11 * j + inv.m12 * i + inv.m13;
             const double y = inv.m21 * j + inv.m22 * i + inv.m23;
             const double dx = x - f.Fx, dy = y - f.Fy;
-            const double N = std::hypot(dx, dy);
+            const double N = std::sqrt(dx * dx + dy * dy);
             // The focus itself has no direction: it takes the first colour.
             const double t = N == 0 ? 0 : N / f.reach(dx, dy);
             px[static_cast<size_t>(i) * n + j] = colourOfParameter(g.stops, g.spread, t);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxLineJoins.h"
 #include "trevix/canvas/vxWriterServices.h"
 #include "trevix/canvas/vxDib32data.h"
@@ -10,8 +11,10 @@
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxUsedFiles.h"
+#include "trevix/geometry/vxCurvePath.h"
 #include "trevix/geometry/vxGeomLine.h"
 #include "trevix/geometry/vxGeomOffset.h"
+#include "trevix/geometry/vxPointList.h"
 
 namespace trevix {
 
@@ -479,6 +482,13 @@ void TpenStyle::setFillPlacement(double length, const TcoRect& rect) {
     if (hasEdgePen()) outlinePen->setFillPlacement(length, rect);
 }
 
+void TpenStyle::setFillBoundsFromPath(const TcurvePath& path) {
+    if (!hasFill()) return;
+    TcoRect bounds;
+    path.strokeBounds(bounds, width);
+    setFillBoundsIfRelative(bounds, true);
+}
+
 void TpenStyle::normalizeGradient() {
     if (fill) fill->normalizeGradient();
     if (hasEdgePen()) outlinePen->normalizeGradient();
@@ -604,6 +614,12 @@ bool TpenStyle::needsBlending() const {
         return b && b->hasPixels() && b->hasAlpha;
     }
     return fill->gradient && fill->gradient->hasTranslucentStop();
+}
+
+bool TpenStyle::isWideOpaque(const TvxCanvas& canvas) const {
+    if (!isPlainOpaque()) return false;
+    const double w = canvas.worldLenToDeviceF(width);
+    return std::isnan(w) || w >= 3;
 }
 
 bool TpenStyle::paintMatchesFill(const TfillStyle& f) const {
@@ -819,9 +835,10 @@ void TpenStyle::edgeOutlineOfSegment(const TcoP& p1, const TcoP& p2, TpenEdgeOut
     edgeOutline(TcoPointArray{p1, p2}, false, out);
 }
 
-void TpenStyle::closedStrokeOutline(const TcoPointArray& path, bool noCaps, TcoPointArray& out) const {
+void TpenStyle::closedStrokeOutline(const TcurvePath& path, bool noCaps, TcoPointArray& out) const {
+    const std::unique_ptr<TPs> flat = path.toPs();
     TcurveOffsetCfg cfg;
-    cfg.points = path;
+    cfg.points.assign(flat->points.begin(), flat->points.begin() + flat->count());
     cfg.closed = true;
     cfg.miterJoin = noCaps ? 1 : join;
     cfg.roundEnds = cap == 1;

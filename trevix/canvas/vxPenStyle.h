@@ -14,7 +14,9 @@
 
 namespace trevix {
 
+class TcurvePath;
 class TusedFiles;
+class TvxCanvas;
 class TvxFile;
 
 enum TpenKind : uint8_t {
@@ -140,6 +142,8 @@ public:
     void setFillBoundsIfRelative(const TcoRect& rect, bool scaled);
     void setFillAnchoring(uint8_t a);
     void setFillPlacement(double length, const TcoRect& rect);
+    // With a fill: the path's stroke bounds for the pen width as the relative placement.
+    void setFillBoundsFromPath(const TcurvePath& path);
     void normalizeGradient();
 
     // ---- edge pen
@@ -180,6 +184,8 @@ public:
     bool isPatterned() const { return kind > pkSolid; }
     double patternedWidth() const { return isPatterned() ? width : 0; }
     bool isPlainOpaque() const { return kind == pkSolid && !needsBlending(); }
+    // Plain and opaque, and at least 3 device pixels wide on the canvas.
+    bool isWideOpaque(const TvxCanvas& canvas) const;
     bool isPureColor() const { return kind == pkSolid && paint == 0 && !hasEdgePen(); }
     bool isPureColorOf(Tcolor32 c) const { return isPureColor() && color == c; }
     bool isColorPen() const { return kind != pkNone && paint == 0; }
@@ -216,8 +222,8 @@ public:
     // ---- outlines
     void edgeOutline(const TcoPointArray& points, bool noCaps, TpenEdgeOutline& out) const;
     void edgeOutlineOfSegment(const TcoP& p1, const TcoP& p2, TpenEdgeOutline& out) const;
-    // The outer outline of a closed stroke along a closed polygon.
-    void closedStrokeOutline(const TcoPointArray& path, bool noCaps, TcoPointArray& out) const;
+    // The outer outline of the stroke along a closed path.
+    void closedStrokeOutline(const TcurvePath& path, bool noCaps, TcoPointArray& out) const;
     void shortenForEdgeCaps(TcoPointArray& points) const;
 
     uint8_t streamFlags = 0;

@@ -32,6 +32,9 @@ uint32_t u32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | u
 // The first 108 bytes start like an EMF.
 bool looksLikeEmf(const uint8_t* h) { return u32(h) == platform::emr::header && u32(h + 40) == platform::emfSignature; }
 
+// right - left of a stored frame, kept inside 32 bits.
+int32_t frameSize(int32_t low, int32_t high) { return int32_t(std::clamp<int64_t>(int64_t(high) - low, INT32_MIN, INT32_MAX)); }
+
 int64_t remaining(TStream& s) { return s.size() - s.position(); }
 
 }  // namespace
@@ -162,8 +165,8 @@ void TMetafile::setHandle(std::shared_ptr<const platform::EnhMetafile> emf) {
     if (emf) {
         const platform::EmfHeader& h = emf->header();
         image_->handle = std::move(emf);
-        image_->width = h.frame.right - h.frame.left;
-        image_->height = h.frame.bottom - h.frame.top;
+        image_->width = frameSize(h.frame.left, h.frame.right);
+        image_->height = frameSize(h.frame.top, h.frame.bottom);
     } else {
         image_->width = image_->height = 0;
     }
@@ -215,8 +218,8 @@ void TMetafile::readEmf(TStream& s, int64_t length) {
     newImage();
     image_->handle = emf;
     image_->inch = 0;
-    image_->width = emf->header().frame.right - emf->header().frame.left;
-    image_->height = emf->header().frame.bottom - emf->header().frame.top;
+    image_->width = frameSize(emf->header().frame.left, emf->header().frame.right);
+    image_->height = frameSize(emf->header().frame.top, emf->header().frame.bottom);
     enhanced = true;
 }
 
@@ -343,8 +346,8 @@ void TMetafile::loadFromClipboardFormat() {
     if (!emf) throw EInvalidGraphic("Invalid Clipboard Emf");
     newImage();
     image_->handle = emf;
-    image_->width = emf->header().frame.right - emf->header().frame.left;
-    image_->height = emf->header().frame.bottom - emf->header().frame.top;
+    image_->width = frameSize(emf->header().frame.left, emf->header().frame.right);
+    image_->height = frameSize(emf->header().frame.top, emf->header().frame.bottom);
     image_->inch = 0;
     enhanced = true;
     changed();

@@ -5,12 +5,14 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFastMath.h"
 
+#include "trevix/canvas/vxD2d.h"
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxCfgFile.h"
 #include "trevix/core/vxMainBase.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxFileHooks.h"
 #include "trevix/foundation/vxFiles.h"
+#include "trevix/foundation/vxSimple.h"
 
 namespace trevix {
 
@@ -59,8 +61,10 @@ bool Tvx::start() {
         // library, history, timers and auto-scroll timers, clipboard, printing, equations and
         // converters
         integrationStart();
-        // window and view settings: their start resets the update lock
+        // window and view settings: their start resets the update lock and lets the direct text
+        // path hear of device contexts that are released
         resetUpdateLock();
+        setDcReleaseHook(d2dDcReleased);
         // document library, the empty section, mailbox, visible-ids list
         if (fileExists(installedMarkerPath())) deleteFile(installedMarkerPath());
         return true;
@@ -83,6 +87,7 @@ void Tvx::stop() {
         }
         // document library, window and view settings, fonts, colours, equations and
         // converters, timers, open docs (changed docs saved, cache released)
+        setDcReleaseHook(nullptr);
         frame_.pythonShutdown();
         // object clipboard emptied, history, deferred-free list frees all
     } catch (...) {

@@ -198,13 +198,22 @@ double drawRun(uint8_t kind, platform::DeviceContext& dc, const TtextRun& run) {
         if (path && haveBounds) {
             const double x = updatesPosition ? run.startX + run.x : run.x;
             const double y = updatesPosition ? run.startY + run.y : run.y;
+            // The direct path paints no text background unless the caller keeps its brush.
+            platform::Brush previousBrush;
+            if (!run.keepBrush) previousBrush = dc.selectBrush(platform::stockNullBrush());
             path->useDcFont(dc);
             path->bindDcRect(dc, bounds);
+            bool drawn = false;
+            double endX = x;
             if (path->beginDraw()) {
                 path->setAntialias(false);
                 path->setBaseline((run.align & platform::textAlignBaseline) == platform::textAlignBaseline);
-                const double endX = path->drawText(run.text, run.count, static_cast<float>(x), static_cast<float>(y));
+                endX = path->drawText(run.text, run.count, static_cast<float>(x), static_cast<float>(y));
                 path->endDraw();
+                drawn = true;
+            }
+            if (!run.keepBrush) dc.selectBrush(previousBrush);
+            if (drawn) {
                 if (updatesPosition) dc.moveTo(roundEven(endX), run.startY);
                 return endX;
             }

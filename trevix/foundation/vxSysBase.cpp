@@ -49,6 +49,8 @@ void TvxSysBase::releaseTexture(Tdib32Data*& bitmap) { bitmap = nullptr; }
 
 bool TvxSysBase::isLibraryTexture(const Tdib32Data*) const { return false; }
 
+void TvxSysBase::clipboardTakeTexLinks(const TvxTexLinks&) {}
+
 TvxSysBase& vxSys() {
     return installedSys ? *installedSys : defaultSys;
 }

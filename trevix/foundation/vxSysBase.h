@@ -20,6 +20,7 @@ class TvxColorList;
 class TwChars;
 // Classes of the canvas layer that the system object deals in.
 class Tdib32Data;
+class TvxTexLinks;
 class TvxFont;
 class TsvgWriterServices;
 class ThtmlWriterServices;
@@ -61,6 +62,9 @@ public:
     // The resampling filter of scaled images, 0 to 4 (box, triangle, B-spline, Lanczos,
     // Mitchell); 0 until the system object keeps the setting.
     virtual uint8_t resampleFilter() const { return 0; }
+    // The rendering quality, 0 to 2: how large gradient buffers may grow and how bitmaps are
+    // drawn; 0 until the system object keeps the setting.
+    virtual uint8_t renderQuality() const { return 0; }
 
     // ---- screen
     // World units of one screen pixel: the units per inch over the screen's pixels per inch
@@ -93,6 +97,14 @@ public:
     virtual bool textureLibraryAlive() const { return false; }
     // True for a bitmap that the texture library loaded from its folder (such textures tile).
     virtual bool isLibraryTexture(const Tdib32Data* bitmap) const;
+    // The folders of the texture library and of the icon library, where their bitmap files
+    // "<id>.bmp" lie. Empty while there is no library (the default): library bitmaps then have
+    // no file and never load.
+    virtual std::string textureLibDir() const { return {}; }
+    virtual std::string iconLibDir() const { return {}; }
+    // Makes clones of texture links (cloneLinks) the object clipboard's content (kind 11) and
+    // offers them as Unicode text, rendered on demand from clipboardText. The default drops them.
+    virtual void clipboardTakeTexLinks(const TvxTexLinks& links);
 
     // ---- the export writers
     // The SVG writer and the HTML writer whose services the styles call while they write

@@ -70,8 +70,18 @@ public:
     void setPenFillBounds(const TcoRect& r, bool) override { recordRect("setPenFillBounds", r); }
     void setPenBlendMode(uint8_t) override {}
     void setPenEdgeMode(uint8_t) override {}
-    void setPenJoin(uint8_t) override {}
     void setPenCap(uint8_t) override {}
+    void setPenJoin(uint8_t j) override { record("setPenJoin").r = j; }
+    // Lighting
+    void setLightingGeometry(const TcoP& from, const TcoP& to, double angle) override {
+        auto& c = record("setLightingGeometry");
+        c.points = {from, to};
+        c.r = angle;
+    }
+    void setLightingColors(Tcolor32 c1, Tcolor32 c2, Tcolor32 c3) override { lightColors = {c1, c2, c3}; }
+    void setLightingLevel(double level) override { record("setLightingLevel").r = level; }
+    void setLightingDepth(uint8_t, double depth, float) override { record("setLightingDepth").r = depth; }
+    std::vector<Tcolor32> lightColors;
     // Primitives
     void line(double x1, double y1, double x2, double y2) override { recordPoints("line", {{x1, y1}, {x2, y2}}); }
     void vLine(double x, double y1, double y2) override { recordPoints("vLine", {{x, y1}, {x, y2}}); }

@@ -5,6 +5,7 @@
 #include "styleTestUtil.h"
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vxCurvePath.h"
 
 using namespace trevix;
 using namespace styletest;
@@ -151,4 +152,30 @@ TEST(FaceStyle, LightingFrameGeometry) {
     EXPECT_FALSE(anyStyleOptions(options));
     options.optionFlags[6] = 1;
     EXPECT_TRUE(anyStyleOptions(options));
+}
+
+TEST(FaceStyle, PathPlacementAndFrameCorners) {
+    TcurvePath path;
+    path.setRect(TcoRect{0, 100, 200, 0, true});
+    TfaceStyle face;
+    face.fill->setTexture("t");
+    face.setFillBoundsFromPath(path, true);
+    EXPECT_EQ(face.fill->texture->refRect.right, 200);
+    EXPECT_TRUE(face.fill->textureIsScaled());
+
+    TfillStyle fill;
+    fill.setTwoColorRadial(1, 2);
+    fill.setBoundsFromPath(path);
+    EXPECT_EQ(fill.gradient->refRect.top, 100);
+
+    TfaceLighting l;
+    l.bandWidth = 20;
+    l.frameWidth = 40;  // the frame lies 10 outside
+    TcurvePath corners;
+    corners.moveTo(TcoP{-10, 50});
+    l.frameCorner(corners, TcoRect{0, 100, 200, 0, true}, 4, 20, 30, false);
+    l.frameCornerR(corners, TcoRect{0, 100, 200, 0, true}, 5, -15, false);  // a radius of 0: a plain corner
+    TcoRect b = corners.getBounds();
+    EXPECT_NEAR(b.top, 110, 1e-9);
+    EXPECT_NEAR(b.right, 210, 1e-9);
 }

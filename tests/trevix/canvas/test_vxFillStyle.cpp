@@ -16,15 +16,15 @@ namespace {
 
 // A bitmap with pixels of its own.
 struct TestBitmap : Tdib32Data {
-    std::vector<Tcolor32> pixels;
-    explicit TestBitmap(const std::string& n, int32_t w, int32_t h) : Tdib32Data(nullptr), pixels(size_t(w) * h) {
+    explicit TestBitmap(const std::string& n, int32_t w, int32_t h) : Tdib32Data(nullptr) {
+        pixels.resize(size_t(w) * h);
         name = n;
-        infoWidth = w;
-        infoHeight = h;
-        loaded = true;
+        bitmapInfo.header.biSize = 40;
+        bitmapInfo.header.biWidth = w;
+        bitmapInfo.header.biHeight = h;
     }
-    Tcolor32* bits() override { return pixels.empty() ? nullptr : pixels.data(); }
-    void unload() override { pixels.clear(); }
+    Tcolor32* pixelPtr() override { return pixels.empty() ? nullptr : pixels.data(); }
+    void freePixels() override { pixels.clear(); }
 };
 
 // A texture library of one bitmap, counting what it hands out.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "recordingCanvas.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/foundation/vxExceptions.h"
@@ -150,6 +151,12 @@ TEST(VxFont, PointSizes) {
     font.setSizePt(3);
     EXPECT_TRUE(font.shrinkPt());
     EXPECT_EQ(font.sizePt(), 2);
+
+    test::TrecordingCanvas canvas;
+    ASSERT_TRUE(canvas.mapWorldRect(TcoRect{0, 500, 1000, 0, true}, 200, 100));  // 0.2 pixels per unit
+    font.setSize(52.5);
+    EXPECT_DOUBLE_EQ(font.deviceSizeF(canvas), 10.5);
+    EXPECT_EQ(font.deviceSize(canvas), canvas.worldLenToDevice(52.5));
 }
 
 TEST(VxFont, Css) {

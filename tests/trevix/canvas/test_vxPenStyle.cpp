@@ -5,10 +5,12 @@
 #include <numbers>
 #include <vector>
 
+#include "recordingCanvas.h"
 #include "styleTestUtil.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vxCurvePath.h"
 
 using namespace trevix;
 using namespace styletest;
@@ -262,7 +264,8 @@ TEST(PenStyle, ClosedStrokeOutlineGrowsByHalfTheWidth) {
     TpenStyle pen;
     pen.setColorWidth(0xFF000000, 100);
     pen.join = 1;
-    const TcoPointArray square = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}};
+    TcurvePath square;
+    square.setRect(TcoRect{0, 1000, 1000, 0, true});
     TcoPointArray out;
     pen.closedStrokeOutline(square, false, out);
     const TcoRect r = boundsOf(out);
@@ -284,4 +287,25 @@ TEST(PenStyle, TrimLineEnd) {
     initLineEndTrim(source, record);
     EXPECT_EQ(record.second, 6);
     EXPECT_EQ(record.trimLength, 0);
+}
+
+TEST(PenStyle, CanvasAndPathPlacement) {
+    test::TrecordingCanvas canvas;
+    ASSERT_TRUE(canvas.mapWorldRect(TcoRect{0, 500, 1000, 0, true}, 200, 100));  // 0.2 pixels per unit
+    TpenStyle pen;
+    pen.setColorWidth(0xFF000000, 15);
+    EXPECT_TRUE(pen.isWideOpaque(canvas));
+    pen.width = 14;
+    EXPECT_FALSE(pen.isWideOpaque(canvas));
+    pen.width = 50;
+    pen.color = 0x80000000;
+    EXPECT_FALSE(pen.isWideOpaque(canvas));
+
+    TcurvePath path;
+    path.setRect(TcoRect{0, 100, 200, 0, true});
+    pen.setTwoColorGradient(0, 1, 2);
+    pen.setFillBoundsFromPath(path);
+    const TcoRect& r = pen.fill->gradient->refRect;
+    EXPECT_EQ(r.left, -25);  // the stroke's bounds
+    EXPECT_EQ(r.top, 125);
 }

@@ -25,20 +25,20 @@ namespace {
 // A library texture kept as a BMP file.
 struct FileBitmap : Tdib32Data {
     std::string path;
-    std::vector<Tcolor32> pixels;
     FileBitmap(const std::string& folder, const std::string& fileName, const std::vector<Tcolor32>& px, int32_t w)
-        : Tdib32Data(nullptr), path(folder + "/" + fileName), pixels(px) {
+        : Tdib32Data(nullptr), path(folder + "/" + fileName) {
+        pixels = px;
         name = fileName;
-        infoWidth = w;
-        infoHeight = static_cast<int32_t>(px.size()) / w;
-        loaded = true;
+        bitmapInfo.header.biSize = 40;
+        bitmapInfo.header.biWidth = w;
+        bitmapInfo.header.biHeight = static_cast<int32_t>(px.size()) / w;
         for (Tcolor32 c : px)
-            if ((c >> 24) != 255) hasAlpha = 1;
+            if ((c >> 24) != 255) hasAlpha = true;
         TFileStream s(path, fmCreate);
-        TvxPixWriter::writePixels(pixels.data(), w, infoHeight, 3, s);
+        TvxPixWriter::writePixels(pixels.data(), w, bitmapInfo.header.biHeight, 3, s);
     }
     std::string filePath() const override { return path; }
-    Tcolor32* bits() override { return pixels.data(); }
+    Tcolor32* pixelPtr() override { return pixels.data(); }
 };
 
 // The system object of an export: its two writers and a texture library of one bitmap.

@@ -3,6 +3,7 @@
 #include "trevix/core/vxCfgFile.h"
 #include "trevix/core/vxMainBase.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxSimple.h"
 
 #include <algorithm>
 
@@ -27,7 +28,9 @@ TEST_F(TvxLifeCycle, NormalExitRewritesSettingsCopiesThemToPresetAndEndsTheLog) 
     EXPECT_TRUE(std::filesystem::is_directory(userDir() + "script/pyScript/Lib"));
     EXPECT_TRUE(std::filesystem::is_directory(sharedDir() + "sharedElements/textureLib"));
     EXPECT_TRUE(std::filesystem::is_directory(root / "tmp/Trevix3/tempBase"));
+    EXPECT_TRUE(hasDcReleaseHook());  // the direct text path hears of released device contexts
     stopAndDestroy();
+    EXPECT_FALSE(hasDcReleaseHook());
 
     const std::string expected = version2 + integrationRecord + endKey;
     EXPECT_EQ(readBytes(userDir() + "cfg/cfg.vx"), expected);

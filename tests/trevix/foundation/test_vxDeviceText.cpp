@@ -52,6 +52,8 @@ int32_t freeTypeAdvanceSum(const char* family, int32_t emPixels, const std::u16s
 // A direct text path that measures every unit as 10 pixels wide and records what it draws.
 struct FakeDirectPath : Td2dTextPath {
     int32_t drawn = 0;
+    platform::DeviceContext* bound = nullptr;
+    bool nullBrushWhileDrawing = false;
     double heightOf(int32_t count) const { return count == 1 ? 12 : 14; }
     void useDcFont(platform::DeviceContext&) override {}
     bool textExtent(const char16_t*, int32_t count, double& w, double& h) override {
@@ -59,13 +61,14 @@ struct FakeDirectPath : Td2dTextPath {
         h = heightOf(count);
         return true;
     }
-    void bindDcRect(platform::DeviceContext&, const TRect&) override {}
+    void bindDcRect(platform::DeviceContext& dc, const TRect&) override { bound = &dc; }
     bool beginDraw() override { return true; }
     void endDraw() override {}
     void setAntialias(bool) override {}
     void setBaseline(bool) override {}
     double drawText(const char16_t*, int32_t count, float x, float) override {
         ++drawn;
+        nullBrushWhileDrawing = bound && bound->brush().isNull();
         return x + 10.0 * count;
     }
 };
@@ -251,11 +254,17 @@ TEST_F(DeviceTextTest, UnderlineMakesOneDirectRunUnlessNotSplit) {
     textOutRuns(canvas.dc, rec, false);
     EXPECT_EQ(path.drawn, 1);
     EXPECT_EQ(canvas.dc.currentPosition().x, 32);  // the fake path's end, rounded
+    EXPECT_TRUE(path.nullBrushWhileDrawing);       // no background behind the text ...
+    EXPECT_FALSE(canvas.dc.brush().isNull());      // ... and the brush back afterwards
+    rec.keepBrush = true;
+    textOutRuns(canvas.dc, rec, false);
+    EXPECT_FALSE(path.nullBrushWhileDrawing);
+    rec.keepBrush = false;
     platform::IntRect box;
     EXPECT_FALSE(canvas.inked(box));
 
     textOutRec(canvas.dc, rec);  // not split: one plain run
-    EXPECT_EQ(path.drawn, 1);
+    EXPECT_EQ(path.drawn, 2);
     EXPECT_TRUE(canvas.inked(box));
 }
 

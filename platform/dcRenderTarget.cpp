@@ -1,0 +1,456 @@
+#include "platform/dcRenderTarget.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+uint8_t channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// Straight-alpha source over destination.
+uint32_t over(uint32_t src, uint32_t dst) {
+    const uint32_t sa = src >> 24;
+    if (sa == 0) return dst;
+    if (sa == 255) return src;
+    const uint32_t da = dst >> 24;
+    const uint32_t oa255 = sa * 255 + da * (255 - sa);
+    if (oa255 == 0) return 0;
+    auto mix = [&](int shift) {
+        const uint32_t sc = (src >> shift) & 0xFF, dc = (dst >> shift) & 0xFF;
+        return std::min<uint32_t>((sc * sa * 255 + dc * da * (255 - sa) + oa255 / 2) / oa255, 255);
+    };
+    return (((oa255 + 127) / 255) << 24) | (mix(16) << 16) | (mix(8) << 8) | mix(0);
+}
+
+uint32_t withCoverage(uint32_t argb, uint32_t coverage) {
+    const uint32_t a = ((argb >> 24) * coverage + 127) / 255;
+    return (a << 24) | (argb & 0xFFFFFF);
+}
+
+IntRect intersect(const IntRect& a, const IntRect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+bool invert(const Matrix3x2F& m, double inv[6]) {
+    const double det = double(m.m11) * m.m22 - double(m.m12) * m.m21;
+    if (std::fabs(det) < 1e-12) return false;
+    inv[0] = m.m22 / det;
+    inv[1] = -m.m12 / det;
+    inv[2] = -m.m21 / det;
+    inv[3] = m.m11 / det;
+    inv[4] = -(m.dx * inv[0] + m.dy * inv[2]);
+    inv[5] = -(m.dx * inv[1] + m.dy * inv[3]);
+    return true;
+}
+
+struct SpanContext {
+    PixelTarget target;
+    const RenderBrush* brush;
+    uint32_t argb;  // used when brush is null
+    bool aliased;
+    double inverse[6];  // device -> target coordinates, for patterned brushes
+};
+
+void spans(int y, int count, const FT_Span* span, void* user) {
+    auto* c = static_cast<SpanContext*>(user);
+    const int32_t row = -y - 1;
+    if (row < 0 || row >= c->target.height) return;
+    uint32_t* line = c->target.pixels + static_cast<ptrdiff_t>(row) * c->target.stride;
+    for (int i = 0; i < count; ++i) {
+        uint32_t coverage = span[i].coverage;
+        if (c->aliased) coverage = coverage >= 128 ? 255 : 0;
+        if (coverage == 0) continue;
+        for (int x = span[i].x; x < span[i].x + span[i].len; ++x) {
+            if (x < 0 || x >= c->target.width) continue;
+            uint32_t color = c->argb;
+            if (c->brush) {
+                const double px = x + 0.5, py = row + 0.5;
+                color = c->brush->colorAt(px * c->inverse[0] + py * c->inverse[2] + c->inverse[4],
+                                          px * c->inverse[1] + py * c->inverse[3] + c->inverse[5]);
+            }
+            line[x] = over(withCoverage(color, coverage), line[x]);
+        }
+    }
+}
+
+// Collects a simplified geometry as device polygons.
+struct PolygonCollector : SimplifiedGeometrySink {
+    DcRenderTarget::DevicePolygons polys;
+    void beginFigure(Point2F p, bool) override { polys.contours.push_back({p.x, p.y}); }
+    void addLines(const Point2F* points, int32_t count) override {
+        for (int32_t i = 0; i < count; ++i) {
+            polys.contours.back().push_back(points[i].x);
+            polys.contours.back().push_back(points[i].y);
+        }
+    }
+    void endFigure(bool) override {}
+};
+
+// Draws the glyph runs and decorations of a layout into the target.
+class DrawingRenderer : public TextRenderer {
+public:
+    DrawingRenderer(DcRenderTarget& target, const RenderBrush& brush, uint32_t options, bool aliased, TextAnalyzer& analyzer)
+        : target_(target), brush_(brush), options_(options), aliased_(aliased), analyzer_(analyzer) {}
+
+    Matrix3x2F currentTransform(void*) override { return target_.transform(); }
+
+    int32_t drawGlyphRun(void*, float x, float y, int32_t angle, const LayoutGlyphRun& run,
+                         const LayoutGlyphRunDescription&) override {
+        const Matrix3x2F toDevice = placement(x, y, angle, run.isSideways);
+        const bool rtl = (run.bidiLevel & 1) != 0;
+        const bool color = (options_ & drawTextEnableColorFont) != 0 && run.face->isColorFont();
+        double pen = 0;
+        std::vector<ColorLayer> layers;
+        for (int32_t i = 0; i < run.glyphCount; ++i) {
+            double gx;
+            if (rtl) {
+                pen -= run.glyphAdvances[i];
+                gx = pen - (run.advanceOffsets ? run.advanceOffsets[i] : 0);
+            } else {
+                gx = pen + (run.advanceOffsets ? run.advanceOffsets[i] : 0);
+                pen += run.glyphAdvances[i];
+            }
+            const float gy = run.ascenderOffsets ? -run.ascenderOffsets[i] : 0;
+            const uint32_t glyph = run.glyphIndices[i];
+            if (color && run.face->colorLayers(glyph, layers)) {
+                for (const ColorLayer& layer : layers)
+                    fillGlyph(*run.face, layer.glyph, run.emSize, float(gx), gy, toDevice,
+                              layer.useTextColor ? nullptr : &layer.argb);
+                continue;
+            }
+            if (color) {
+                ColorBitmap bm;
+                if (run.face->colorBitmap(glyph, run.emSize, bm)) {
+                    const float s = run.emSize / bm.strikeEm;
+                    const Matrix3x2F glyphToLocal{s, 0, 0, s, float(gx) + bm.left * s, gy - bm.top * s};
+                    target_.drawDeviceBitmap(bm, multiplyMatrix(glyphToLocal, toDevice));
+                    continue;
+                }
+            }
+            fillGlyph(*run.face, glyph, run.emSize, float(gx), gy, toDevice, nullptr);
+        }
+        return 0;
+    }
+
+    int32_t drawUnderline(void*, float x, float y, int32_t angle, const Decoration& d) override {
+        return band(x, y, angle, d);
+    }
+    int32_t drawStrikethrough(void*, float x, float y, int32_t angle, const Decoration& d) override {
+        return band(x, y, angle, d);
+    }
+
+private:
+    // Glyph space (origin on the baseline) to device pixels.
+    Matrix3x2F placement(float x, float y, int32_t angle, bool sideways) {
+        Matrix3x2F m;
+        analyzer_.glyphOrientationTransform(angle, sideways, 0, 0, m);
+        m.dx += x;
+        m.dy += y;
+        return multiplyMatrix(m, target_.deviceTransform());
+    }
+
+    void fillGlyph(const TypeFace& face, uint32_t glyph, float em, float x, float y, const Matrix3x2F& toDevice,
+                   const uint32_t* argb) {
+        PathGeometry g;
+        g.open();
+        if (!face.glyphOutline(glyph, em, x, y, false, g)) return;
+        g.close();
+        PolygonCollector c;
+        g.simplifyToLines(toDevice, 0.1f, c);
+        target_.fillDevice(c.polys, true, brush_, aliased_, argb);
+    }
+
+    int32_t band(float x, float y, int32_t angle, const Decoration& d) {
+        const Matrix3x2F toDevice = placement(x, y, angle, false);
+        PathGeometry g;
+        g.open();
+        g.beginFigure({0, d.offset}, true);
+        g.addLine({d.width, d.offset});
+        g.addLine({d.width, d.offset + d.thickness});
+        g.addLine({0, d.offset + d.thickness});
+        g.endFigure(true);
+        g.close();
+        PolygonCollector c;
+        g.simplifyToLines(toDevice, 0.1f, c);
+        target_.fillDevice(c.polys, true, brush_, aliased_, nullptr);
+        return 0;
+    }
+
+    DcRenderTarget& target_;
+    const RenderBrush& brush_;
+    uint32_t options_;
+    bool aliased_;
+    TextAnalyzer& analyzer_;
+};
+
+}  // namespace
+
+// ---- brushes ---------------------------------------------------------------------------------------
+
+uint32_t SolidColorBrush::colorAt(double, double) const {
+    return (uint32_t(channel(color_.a * opacity())) << 24) | (uint32_t(channel(color_.r)) << 16) |
+           (uint32_t(channel(color_.g)) << 8) | channel(color_.b);
+}
+
+BitmapBrush::BitmapBrush(int32_t width, int32_t height, const uint32_t* pixels, int32_t pitch, int32_t alphaMode)
+    : width_(width), height_(height) {
+    argb_.resize(static_cast<size_t>(width) * height);
+    for (int32_t y = 0; y < height; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
+                                                                 static_cast<ptrdiff_t>(y) * pitch);
+        for (int32_t x = 0; x < width; ++x) {
+            uint32_t p = row[x];
+            if (alphaMode == alphaModeIgnore) {
+                p |= 0xFF000000;
+            } else {
+                const uint32_t a = p >> 24;
+                if (a == 0) {
+                    p = 0;
+                } else if (a < 255) {
+                    auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+                    p = (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
+                }
+            }
+            argb_[static_cast<size_t>(y) * width + x] = p;
+        }
+    }
+}
+
+uint32_t BitmapBrush::colorAt(double x, double y) const {
+    if (width_ <= 0 || height_ <= 0) return 0;
+    int64_t ix = static_cast<int64_t>(std::floor(x)) % width_;
+    int64_t iy = static_cast<int64_t>(std::floor(y)) % height_;
+    if (ix < 0) ix += width_;
+    if (iy < 0) iy += height_;
+    const uint32_t p = argb_[static_cast<size_t>(iy) * width_ + static_cast<size_t>(ix)];
+    const uint32_t a = static_cast<uint32_t>(std::lround((p >> 24) * std::clamp(opacity(), 0.0f, 1.0f)));
+    return (a << 24) | (p & 0xFFFFFF);
+}
+
+// ---- the target ------------------------------------------------------------------------------------
+
+DcRenderTarget::DcRenderTarget(RenderFactory& factory, const RenderTargetProperties& p)
+    : factory_(factory), properties_(p) {}
+
+DcRenderTarget::~DcRenderTarget() = default;
+
+int32_t DcRenderTarget::bindDc(DeviceContext* dc, const IntRect& rect) {
+    if (!dc) return renderInvalidArgument;
+    dc_ = dc;
+    bound_ = rect;
+    return renderOk;
+}
+
+void DcRenderTarget::beginDraw() {
+    drawing_ = true;
+    clips_.clear();
+}
+
+int32_t DcRenderTarget::endDraw() {
+    if (!drawing_) return renderWrongState;
+    drawing_ = false;
+    clips_.clear();
+    if (lost_) return renderRecreateTarget;
+    return renderOk;
+}
+
+Matrix3x2F DcRenderTarget::deviceTransform() const {
+    Matrix3x2F m = transform_;
+    const float sx = properties_.dpiX / 96.0f, sy = properties_.dpiY / 96.0f;
+    m = multiplyMatrix(m, Matrix3x2F{sx, 0, 0, sy, float(bound_.left), float(bound_.top)});
+    return m;
+}
+
+bool DcRenderTarget::clipRect(IntRect& r) const {
+    if (!dc_ || !drawing_) return false;
+    const PixelTarget& t = dc_->target();
+    if (!t.pixels || t.width <= 0 || t.height <= 0) return false;
+    IntRect box;
+    if (!dc_->clipBox(box)) return false;
+    r = intersect(intersect(box, bound_), IntRect{0, 0, t.width, t.height});
+    for (const IntRect& c : clips_) r = intersect(r, c);
+    return !r.isEmpty();
+}
+
+void DcRenderTarget::pushAxisAlignedClip(const RectF& rect, int32_t) {
+    const Matrix3x2F m = deviceTransform();
+    const Point2F corners[4] = {transformPoint(m, {rect.left, rect.top}), transformPoint(m, {rect.right, rect.top}),
+                                transformPoint(m, {rect.right, rect.bottom}), transformPoint(m, {rect.left, rect.bottom})};
+    float l = corners[0].x, t = corners[0].y, r = l, b = t;
+    for (const Point2F& p : corners) {
+        l = std::min(l, p.x);
+        r = std::max(r, p.x);
+        t = std::min(t, p.y);
+        b = std::max(b, p.y);
+    }
+    // An aliased clip keeps the pixels whose centres lie inside.
+    clips_.push_back(IntRect{static_cast<int32_t>(std::ceil(l - 0.5f)), static_cast<int32_t>(std::ceil(t - 0.5f)),
+                             static_cast<int32_t>(std::ceil(r - 0.5f)), static_cast<int32_t>(std::ceil(b - 0.5f))});
+}
+
+void DcRenderTarget::popAxisAlignedClip() {
+    if (!clips_.empty()) clips_.pop_back();
+}
+
+void DcRenderTarget::fillDevice(const DevicePolygons& polys, bool winding, const RenderBrush& brush, bool aliased,
+                                const uint32_t* argbOverride) {
+    IntRect clip;
+    if (!clipRect(clip) || !factory_.rasterLibrary()) return;
+    std::vector<FT_Vector> points;
+    std::vector<char> tags;
+    std::vector<short> ends;
+    for (const auto& contour : polys.contours) {
+        if (contour.size() < 6) continue;
+        for (size_t i = 0; i + 1 < contour.size(); i += 2) {
+            const double x = contour[i], y = contour[i + 1];
+            if (!std::isfinite(x) || !std::isfinite(y)) return;
+            // 26.6 fixed point with y upward; far points are held at a bound the rasteriser takes.
+            points.push_back({static_cast<FT_Pos>(std::llround(std::clamp(x, -1e6, 1e6) * 64)),
+                              static_cast<FT_Pos>(std::llround(std::clamp(-y, -1e6, 1e6) * 64))});
+            tags.push_back(FT_CURVE_TAG_ON);
+        }
+        if (points.size() > 32000) return;  // beyond what one outline can hold
+        ends.push_back(static_cast<short>(points.size() - 1));
+    }
+    if (ends.empty()) return;
+    FT_Outline outline{};
+    outline.n_contours = static_cast<short>(ends.size());
+    outline.n_points = static_cast<short>(points.size());
+    outline.points = points.data();
+    outline.tags = tags.data();
+    outline.contours = ends.data();
+    outline.flags = winding ? FT_OUTLINE_NONE : FT_OUTLINE_EVEN_ODD_FILL;
+
+    SpanContext ctx{};
+    ctx.target = dc_->target();
+    ctx.aliased = aliased;
+    if (argbOverride) {
+        ctx.brush = nullptr;
+        ctx.argb = *argbOverride;
+    } else if (auto* solid = dynamic_cast<const SolidColorBrush*>(&brush)) {
+        ctx.brush = nullptr;
+        ctx.argb = solid->colorAt(0, 0);
+    } else {
+        ctx.brush = &brush;
+        if (!invert(deviceTransform(), ctx.inverse)) return;
+    }
+    FT_Raster_Params params{};
+    params.source = &outline;
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+    params.gray_spans = &spans;
+    params.user = &ctx;
+    params.clip_box.xMin = clip.left;
+    params.clip_box.xMax = clip.right;
+    params.clip_box.yMin = -clip.bottom;
+    params.clip_box.yMax = -clip.top;
+    FT_Outline_Render(static_cast<FT_Library>(factory_.rasterLibrary()), &outline, &params);
+}
+
+void DcRenderTarget::drawDeviceBitmap(const ColorBitmap& bm, const Matrix3x2F& glyphToLocal) {
+    IntRect clip;
+    if (!clipRect(clip) || bm.width <= 0 || bm.height <= 0) return;
+    const Matrix3x2F m = multiplyMatrix(glyphToLocal, deviceTransform());
+    double inv[6];
+    if (!invert(m, inv)) return;
+    const Point2F c[4] = {transformPoint(m, {0, 0}), transformPoint(m, {float(bm.width), 0}),
+                          transformPoint(m, {0, float(bm.height)}),
+                          transformPoint(m, {float(bm.width), float(bm.height)})};
+    float l = c[0].x, t = c[0].y, r = l, b = t;
+    for (const Point2F& p : c) {
+        l = std::min(l, p.x);
+        r = std::max(r, p.x);
+        t = std::min(t, p.y);
+        b = std::max(b, p.y);
+    }
+    const IntRect box = intersect(clip, IntRect{static_cast<int32_t>(std::floor(l)), static_cast<int32_t>(std::floor(t)),
+                                                static_cast<int32_t>(std::ceil(r)), static_cast<int32_t>(std::ceil(b))});
+    const PixelTarget& target = dc_->target();
+    auto texel = [&](int32_t x, int32_t y, int k) -> double {
+        if (x < 0 || y < 0 || x >= bm.width || y >= bm.height) return 0;
+        return bm.bgra[(static_cast<size_t>(y) * bm.width + x) * 4 + k];
+    };
+    for (int32_t y = box.top; y < box.bottom; ++y) {
+        for (int32_t x = box.left; x < box.right; ++x) {
+            const double px = x + 0.5, py = y + 0.5;
+            const double u = px * inv[0] + py * inv[2] + inv[4] - 0.5;
+            const double v = px * inv[1] + py * inv[3] + inv[5] - 0.5;
+            if (u < -1 || v < -1 || u > bm.width || v > bm.height) continue;
+            const int32_t x0 = static_cast<int32_t>(std::floor(u)), y0 = static_cast<int32_t>(std::floor(v));
+            const double fx = u - x0, fy = v - y0;
+            double sample[4];
+            for (int k = 0; k < 4; ++k) {
+                sample[k] = (texel(x0, y0, k) * (1 - fx) + texel(x0 + 1, y0, k) * fx) * (1 - fy) +
+                            (texel(x0, y0 + 1, k) * (1 - fx) + texel(x0 + 1, y0 + 1, k) * fx) * fy;
+            }
+            const double a = sample[3];
+            if (a < 0.5) continue;
+            auto un = [a](double c) { return static_cast<uint32_t>(std::clamp(std::lround(c * 255.0 / a), 0L, 255L)); };
+            const uint32_t argb = (static_cast<uint32_t>(std::lround(a)) << 24) | (un(sample[2]) << 16) |
+                                  (un(sample[1]) << 8) | un(sample[0]);
+            uint32_t& p = target.pixels[static_cast<ptrdiff_t>(y) * target.stride + x];
+            p = over(argb, p);
+        }
+    }
+}
+
+void DcRenderTarget::fillRectangle(const RectF& rect, const RenderBrush& brush) {
+    const Matrix3x2F m = deviceTransform();
+    const Point2F c[4] = {transformPoint(m, {rect.left, rect.top}), transformPoint(m, {rect.right, rect.top}),
+                          transformPoint(m, {rect.right, rect.bottom}), transformPoint(m, {rect.left, rect.bottom})};
+    DevicePolygons polys;
+    polys.contours.push_back({c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y, c[3].x, c[3].y});
+    fillDevice(polys, true, brush, antialias_ == antialiasAliased, nullptr);
+}
+
+void DcRenderTarget::fillGeometry(const PathGeometry& geometry, const RenderBrush& brush) {
+    PolygonCollector c;
+    if (geometry.simplifyToLines(deviceTransform(), 0.25f, c) != 0) return;
+    fillDevice(c.polys, geometry.fillMode() == fillModeWinding, brush, antialias_ == antialiasAliased, nullptr);
+}
+
+void DcRenderTarget::drawTextLayout(Point2F origin, TextLayout& layout, const RenderBrush& brush, uint32_t options) {
+    if (!drawing_) return;
+    TextAnalyzer analyzer;
+    DrawingRenderer renderer(*this, brush, options, textAntialias_ == textAntialiasAliased, analyzer);
+    layout.draw(nullptr, renderer, origin.x, origin.y);
+}
+
+std::shared_ptr<SolidColorBrush> DcRenderTarget::createSolidColorBrush(const ColorF& color) {
+    return std::make_shared<SolidColorBrush>(color);
+}
+
+std::shared_ptr<BitmapBrush> DcRenderTarget::createBitmapBrush(int32_t width, int32_t height, const uint32_t* pixels,
+                                                               int32_t pitch, int32_t alphaMode) {
+    if (width <= 0 || height <= 0 || !pixels || pitch < width * 4) return nullptr;
+    return std::make_shared<BitmapBrush>(width, height, pixels, pitch, alphaMode);
+}
+
+// ---- the factory -----------------------------------------------------------------------------------
+
+RenderFactory::RenderFactory() {
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) == 0) library_ = lib;
+}
+
+RenderFactory::~RenderFactory() {
+    if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
+}
+
+std::unique_ptr<DcRenderTarget> RenderFactory::createDcRenderTarget(const RenderTargetProperties& p) {
+    if (!ready() || p.pixelFormat != pixelFormatB8G8R8A8 ||
+        (p.alphaMode != alphaModeIgnore && p.alphaMode != alphaModePremultiplied) || !(p.dpiX > 0) || !(p.dpiY > 0))
+        return nullptr;
+    return std::unique_ptr<DcRenderTarget>(new DcRenderTarget(*this, p));
+}
+
+std::shared_ptr<StrokeStyle> RenderFactory::createStrokeStyle(const StrokeStyleProperties& p) {
+    return std::make_shared<StrokeStyle>(p);
+}
+
+}  // namespace platform

@@ -1,0 +1,299 @@
+// The line rasteriser of the DIB canvas: one-pixel lines, wide strokes with caps and joins,
+// the pixel claim buffer and outline records.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "dibLinesHost.h"
+#include "trevix/canvas/vxBlend.h"
+#include "trevix/canvas/vxCanvasTables.h"
+
+namespace trevix {
+namespace {
+
+using testing::TlinesHost;
+using testing::solidPen;
+
+struct Tplot {
+    int32_t x, y;
+    uint8_t coverage;
+};
+
+void recordPlot(void* data, int32_t x, int32_t y, uint8_t coverage, Tcolor32) {
+    static_cast<std::vector<Tplot>*>(data)->push_back({x, y, coverage});
+}
+
+// A mark pen records each pixel's coverage in the claim buffer and paints nothing.
+TstrokePen markPen(double width, uint8_t cap = 0, uint8_t join = 0) {
+    TstrokePen p = solidPen(0xFFFF0000, width, cap, join);
+    p.blendMode = 3;
+    p.edgeMode = 1;
+    return p;
+}
+
+TEST(DibThinLines, WuLineSplitsEachColumnBetweenTwoPixels) {
+    TlinesHost host(16, 8, 0xFFFFFFFF);
+    TdibLines lines(host);
+    std::vector<Tplot> plots;
+    lines.plotPixel = {recordPlot, &plots};
+    lines.drawThinPolyline({{0.5, 0.5}, {10.5, 3.5}}, 0xFF000000, false);
+    std::map<int32_t, std::vector<Tplot>> columns;
+    for (const Tplot& p : plots)
+        columns[p.x].push_back(p);
+    ASSERT_EQ(columns.size(), 11u);  // columns 1 .. 11, both ends drawn
+    for (const auto& [x, col] : columns) {
+        ASSERT_EQ(col.size(), 2u) << x;
+        EXPECT_EQ(col[1].y, col[0].y + 1);
+        // the two coverages are gamma[255 - f] and gamma[f] for one fraction f
+        bool found = false;
+        for (int f = 0; f < 256 && !found; ++f)
+            found = col[0].coverage == gammaTable[size_t(255 - f)] && col[1].coverage == gammaTable[size_t(f)];
+        EXPECT_TRUE(found) << x;
+    }
+}
+
+TEST(DibThinLines, SharedVertexIsPlottedOnce) {
+    TlinesHost host(40, 40, 0xFFFFFFFF);
+    TdibLines lines(host);
+    std::vector<Tplot> plots;
+    lines.plotPixel = {recordPlot, &plots};
+    // diagonal, steep, axis-aligned, a repeated point and back to the start
+    const TcoPointArray ring = {{2, 2}, {20, 9}, {23, 30}, {23, 36}, {23, 36}, {5, 36}};
+    lines.drawThinPolyline(ring, 0xFF000000, true);
+    std::map<std::pair<int32_t, int32_t>, int> count;
+    for (const Tplot& p : plots)
+        if (p.coverage > 0)
+            ++count[{p.x, p.y}];
+    for (const TcoP& v : ring)
+        EXPECT_EQ((count[{int32_t(v.x), int32_t(v.y)}]), 1) << v.x << "," << v.y;
+}
+
+TEST(DibThinLines, StayInsideTheClip) {
+    TlinesHost host(20, 20, 0);
+    host.dib.clipRect = {5, 5, 14, 14};
+    TdibLines lines(host);
+    lines.drawThinPolyline({{-1e12, 3}, {30, 17.3}, {10, -5e9}, {10, 40}, {-3, 10}, {40, 10}}, 0xFFFFFFFF, false);
+    int inside = 0;
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 20; ++x) {
+            const bool in = x >= 5 && x <= 14 && y >= 5 && y <= 14;
+            if (!in) {
+                EXPECT_EQ(host.at(x, y), 0u) << x << "," << y;
+            }
+            inside += in && host.at(x, y) != 0;
+        }
+    EXPECT_GT(inside, 10);
+    EXPECT_TRUE(host.clipLines);
+}
+
+TEST(DibSpans, AreOrderedAndClipped) {
+    TlinesHost host(10, 3, 0xFF000000);
+    host.dib.clipRect = {2, 0, 6, 2};
+    TdibLines lines(host);
+    lines.fillSpanSolid(8, -3, 1, 0xFFFFFFFF);
+    lines.fillSpanBlend(0, 9, 2, 0x80FFFFFF);
+    for (int32_t x = 0; x < 10; ++x) {
+        EXPECT_EQ(host.at(x, 1), x >= 2 && x <= 6 ? 0xFFFFFFFFu : 0xFF000000u) << x;
+        EXPECT_EQ(host.at(x, 2) != 0xFF000000u, x >= 2 && x <= 6) << x;
+    }
+}
+
+// Coverage of a flat-capped stroke 4 pixels wide: the end pixels fade over the pixel centred on
+// the end point, the pixels beyond get nothing.
+TEST(DibStrokes, FlatCapFadesOverOnePixel) {
+    TlinesHost host(40, 80, 0xFFFFFFFF);
+    TdibLines lines(host);
+    lines.pen = markPen(4);
+    lines.strokeThinSegment(10, 50, 20, 50);
+    EXPECT_EQ(lines.markCoverage(10, 50), 119);
+    EXPECT_EQ(lines.markCoverage(20, 50), 119);
+    EXPECT_EQ(lines.markCoverage(15, 50), 255);
+    EXPECT_EQ(lines.markCoverage(9, 50), 0);
+    EXPECT_EQ(lines.markCoverage(21, 50), 0);
+    EXPECT_EQ(lines.markCoverage(15, 52), edgeRamp[119]);  // |d| = 2 lies 0.7 inside the soft side
+    EXPECT_EQ(host.at(15, 50), 0xFFFFFFFFu);     // the mark pen paints nothing
+}
+
+TEST(DibStrokes, ThinAxisStrokesAreCrispAndTiltedOnesSmooth) {
+    auto partialPixels = [](TlinesHost& h) {
+        int n = 0;
+        for (Tcolor32 c : h.picture.pixels)
+            n += c != 0xFFFFFFFFu && c != 0xFF000000u;
+        return n;
+    };
+    TlinesHost crisp(60, 40, 0xFFFFFFFF);
+    TdibLines a(crisp);
+    a.pen = solidPen(0xFF000000, 1.0);
+    a.strokeThinSegment(5, 20.3, 55, 20.3);
+    EXPECT_EQ(partialPixels(crisp), 0);
+    int black = 0;
+    for (int32_t x = 0; x < 60; ++x)
+        black += crisp.at(x, 20) == 0xFF000000u;
+    EXPECT_EQ(black, 51);
+
+    TlinesHost tilted(60, 40, 0xFFFFFFFF);
+    TdibLines b(tilted);
+    b.pen = solidPen(0xFF000000, 1.0);
+    const double a1 = M_PI / 180;
+    b.strokeThinSegment(5, 20.3, 5 + 50 * std::cos(a1), 20.3 + 50 * std::sin(a1));
+    EXPECT_GT(partialPixels(tilted), 20);
+
+    TlinesHost exact(60, 40, 0xFFFFFFFF);
+    exact.exact = true;  // exact rendering anti-aliases every wide stroke
+    TdibLines c(exact);
+    c.pen = solidPen(0xFF000000, 1.0);
+    c.strokeThinSegment(5, 20.3, 55, 20.3);
+    EXPECT_GT(partialPixels(exact), 20);
+}
+
+// A translucent stroke paints each pixel once, also where its segments overlap at a joint.
+TEST(DibStrokes, OverlapsAtJointsArePaintedOnce) {
+    for (uint8_t join : {0, 1}) {
+        TlinesHost host(80, 80, 0xFFFFFFFF);
+        TdibLines lines(host);
+        lines.pen = solidPen(0x80000000, 9, 1, join);
+        lines.pen.miterLimit = 10;
+        lines.strokePolyline({{10, 70}, {40, 10}, {45, 70}, {70, 40}}, {}, false);
+        Tcolor32 single = 0xFFFFFFFF;
+        blendPixel(0x80000000, single);
+        for (Tcolor32 c : host.picture.pixels)
+            ASSERT_GE(c & 0xFF, single & 0xFF) << int(join);
+    }
+}
+
+// A miter that exceeds the limit becomes a round joint.
+TEST(DibStrokes, MiterBeyondTheLimitIsRound) {
+    const TcoPointArray sharp = {{10, 60}, {40, 10}, {50, 60}};
+    TlinesHost round(70, 70, 0xFFFFFFFF), miter(70, 70, 0xFFFFFFFF), fitting(70, 70, 0xFFFFFFFF);
+    TdibLines a(round), b(miter), c(fitting);
+    a.pen = solidPen(0xFF000000, 8, 0, 0);
+    b.pen = solidPen(0xFF000000, 8, 0, 1);
+    b.pen.miterLimit = 2;
+    c.pen = solidPen(0xFF000000, 8, 0, 1);
+    c.pen.miterLimit = 20;
+    a.strokePolyline(sharp, {}, false);
+    b.strokePolyline(sharp, {}, false);
+    c.strokePolyline(sharp, {}, false);
+    EXPECT_EQ(round.picture.pixels, miter.picture.pixels);
+    // the fitting miter reaches well above the joint
+    EXPECT_EQ(round.at(40, 3), 0xFFFFFFFFu);
+    EXPECT_NE(fitting.at(40, 3), 0xFFFFFFFFu);
+}
+
+// The area the coverage paints beyond a round end or round joint, per quarter of the turn,
+// gives the radius of the round part: it must be the half width within a quarter pixel.
+double quadrantRadius(TdibLines& lines, double cx, double cy, double a0, double a1, int32_t size) {
+    double area = 0;
+    for (int32_t y = 0; y < size; ++y)
+        for (int32_t x = 0; x < size; ++x) {
+            double a = std::atan2(y - cy, x - cx);
+            if (a < a0)
+                a += 2 * M_PI;
+            if (a >= a0 && a < a1)
+                area += lines.markCoverage(x, y) / 255.0;
+        }
+    return std::sqrt(2 * area / (a1 - a0));
+}
+
+TEST(DibStrokes, RoundCapsAndJoinsAreRoundAtWidth20) {
+    TlinesHost host(100, 100, 0xFFFFFFFF);
+    TdibLines lines(host);
+    lines.pen = markPen(20, 1, 0);
+    lines.strokeThinSegment(30.5, 50.5, 70.5, 50.5);
+    // beyond the right end: the two quarters above and below the axis
+    for (double a0 : {-M_PI / 2, 0.0})
+        EXPECT_NEAR(quadrantRadius(lines, 70.5, 50.5, a0, a0 + M_PI / 2, 100), 10, 0.25) << a0;
+
+    TlinesHost host2(100, 100, 0xFFFFFFFF);
+    TdibLines joined(host2);
+    joined.pen = markPen(20, 0, 0);
+    // a right-angle turn at (60.5, 30.5): the outer corner is a quarter disc
+    joined.strokePolyline({{10.5, 30.5}, {60.5, 30.5}, {60.5, 90.5}}, {}, false);
+    EXPECT_NEAR(quadrantRadius(joined, 60.5, 30.5, -M_PI / 2, 0, 100), 10, 0.25);
+}
+
+// A translucent stroke after the claim stamps wrapped still resolves its own overlaps, and
+// never takes a stamp left by an earlier stroke for its own.
+TEST(DibStrokes, ClaimStampsWrapSafely) {
+    const TcoPointArray zig = {{5, 35}, {30, 5}, {32, 35}, {55, 8}};
+    TlinesHost fresh(60, 40, 0xFFFFFFFF);
+    TdibLines a(fresh);
+    a.pen = solidPen(0x80203040, 7, 1, 0);
+    a.strokePolyline(zig, {}, false);
+
+    TlinesHost wrapped(60, 40, 0xFFFFFFFF);
+    TdibLines b(wrapped);
+    b.pen = a.pen;
+    b.strokePolyline({{0, 0}, {59, 39}, {0, 39}}, {}, false);  // leaves stamps everywhere
+    wrapped.picture.pixels.assign(wrapped.picture.pixels.size(), 0xFFFFFFFF);
+    linePixelGeneration = 65530;
+    for (int i = 0; i < 3; ++i) {  // the second of these wraps the counter
+        wrapped.picture.pixels.assign(wrapped.picture.pixels.size(), 0xFFFFFFFF);
+        b.strokePolyline(zig, {}, false);
+        EXPECT_EQ(wrapped.picture.pixels, fresh.picture.pixels) << i;
+    }
+    EXPECT_LT(linePixelGeneration, 100);
+}
+
+TEST(DibStrokes, DotsAndDegenerateInput) {
+    TlinesHost host(30, 30, 0xFFFFFFFF);
+    TdibLines lines(host);
+    lines.pen = solidPen(0xFF000000, 6, 1);
+    lines.strokeThinSegment(15, 15, 15, 15);  // a round dot
+    EXPECT_EQ(host.at(15, 15), 0xFF000000u);
+    EXPECT_EQ(host.at(15, 13), 0xFF000000u);
+    EXPECT_EQ(host.at(15, 20), 0xFFFFFFFFu);
+    lines.strokePolyline({{5, 5}}, {}, false);  // one point: one pixel
+    EXPECT_EQ(host.at(5, 5), 0xFF000000u);
+    const double nan = std::nan("");
+    lines.strokeThinSegment(nan, 1, 4, 4);
+    lines.strokePolyline({{1, 1}, {1e300, -1e300}, {nan, 3}, {2, 2}}, {}, false);
+    lines.strokePolyline({}, {}, true);
+}
+
+TEST(DibStrokes, DirtyTrackingCoversWhatIsPainted) {
+    TlinesHost host(60, 60, 0xFFFFFFFF);
+    host.trackDirty = true;
+    TdibLines lines(host);
+    lines.pen = solidPen(0xFF000000, 5, 1);
+    lines.strokePolyline({{10, 12}, {40, 20}, {30, 50}}, {}, false);
+    for (int32_t y = 0; y < 60; ++y)
+        for (int32_t x = 0; x < 60; ++x)
+            if (host.at(x, y) != 0xFFFFFFFFu) {
+                EXPECT_GE(x, host.dirty.Left);
+                EXPECT_LE(x, host.dirty.Right);
+                EXPECT_GE(y, host.dirty.Top);
+                EXPECT_LE(y, host.dirty.Bottom);
+            }
+    EXPECT_LE(host.dirty.Left, 8);
+    EXPECT_GE(host.dirty.Bottom, 52);
+}
+
+// Outline records under a skew: the width across the segment and the skew of the transformed
+// perpendicular.
+class Tskew : public TworldToDevice {
+public:
+    TcoP toDevice(const TcoP& p) override { return {p.x + 0.5 * p.y, -p.y}; }  // x skewed, y flipped
+    bool mirrors() override { return false; }
+};
+
+TEST(DibStrokes, OutlineRecordsFollowTheTransform) {
+    Tskew skew;
+    const TcoPointArray world = {{0, 0}, {10, 0}, {10, 10}};
+    TcoPointArray device;
+    for (const TcoP& p : world)
+        device.push_back(skew.toDevice(p));
+    const TsegmentOutlines r = buildSegmentOutlines(world, device, false, 2, 4, 1, skew);
+    ASSERT_EQ(r.size(), 3u);
+    // horizontal segment: the perpendicular (0, -2) maps to (-1, 2): width 4 across, skew -1
+    EXPECT_NEAR(r[0].width, 4, 1e-12);
+    EXPECT_NEAR(r[0].k, -1, 1e-12);
+    EXPECT_NEAR(r[0].period, 4, 1e-12);
+    EXPECT_NEAR(r[0].normal.y, -1, 1e-12);
+    EXPECT_EQ(r[2].width, r[1].width);  // an open list repeats the last record
+    EXPECT_TRUE(buildSegmentOutlines({}, {}, false, 1, 1, 1, skew).empty());
+}
+
+}  // namespace
+}  // namespace trevix

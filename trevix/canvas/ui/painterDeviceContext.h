@@ -1,0 +1,44 @@
+// The device context that paints through Qt: printers (and PDF files in their place). Shapes and
+// pictures go to a QPainter; text goes as glyph outlines, so it looks the same as on the canvas.
+#pragma once
+
+#include <memory>
+
+#include "platform/deviceContext.h"
+
+class QPainter;
+class QPaintDevice;
+
+namespace trevix {
+
+class TpainterDeviceContext : public platform::DeviceContext {
+public:
+    // The device is measured at once; painting needs begin.
+    explicit TpainterDeviceContext(QPaintDevice& device);
+    ~TpainterDeviceContext() override;
+
+    // Starts and ends painting on the device (for a printer: the document).
+    bool begin();
+    void end();
+    bool isActive() const;
+    QPainter& painter() { return *painter_; }
+
+    platform::DeviceCaps deviceCaps() const override;
+
+protected:
+    void fillDevicePolygons(const std::vector<platform::Polygon>& polygons, bool winding, uint32_t argb) override;
+    void strokeDevicePolylines(const std::vector<platform::Polygon>& lines, const std::vector<bool>& closed,
+                               const platform::DevicePen& pen) override;
+    void drawDeviceGlyphs(const platform::GlyphRun& run) override;
+    void drawDeviceImage(const platform::ArgbImage& image, const platform::IntRect& source,
+                         const platform::PointF corners[3]) override;
+
+private:
+    // Sets the painter's clip from the context's clip rectangles; false when nothing is visible.
+    bool applyClip();
+
+    QPaintDevice& device_;
+    std::unique_ptr<QPainter> painter_;
+};
+
+}  // namespace trevix

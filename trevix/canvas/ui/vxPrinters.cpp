@@ -1,0 +1,250 @@
+#include "trevix/canvas/ui/vxPrinters.h"
+
+#include <QCoreApplication>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "trevix/canvas/ui/painterDeviceContext.h"
+#include "trevix/foundation/vxExceptions.h"
+
+namespace trevix {
+
+namespace {
+
+std::unique_ptr<TvxPrinter>& printerSlot() {
+    static std::unique_ptr<TvxPrinter> p;
+    return p;
+}
+
+QString qs(const std::u16string& s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
+std::u16string us(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size())); }
+
+std::u16string onPort(const std::u16string& device, const std::u16string& port) { return device + u" on " + port; }
+
+bool isPdf(const TvxPrinterDevice& d) { return d.driver == u"PDF"; }
+
+}  // namespace
+
+TvxPrinter& printer() {
+    if (!printerSlot()) printerSlot() = std::make_unique<TvxPrinter>();
+    return *printerSlot();
+}
+
+void freePrinter() { printerSlot().reset(); }
+
+// ---- canvas --------------------------------------------------------------------------------------
+
+TvxPrinterCanvas::TvxPrinterCanvas(TvxPrinter& printer) : printerObject(printer) {}
+
+platform::DeviceContext& TvxPrinterCanvas::handle() { return printerObject.getDC(); }
+
+void TvxPrinterCanvas::changing() {
+    if (!printerObject.printing) throw TvxException("Not printing");
+}
+
+// ---- printer ---------------------------------------------------------------------------------
+
+TvxPrinter::TvxPrinter() = default;
+
+TvxPrinter::~TvxPrinter() {
+    if (printing) {
+        try {
+            endDoc();
+        } catch (...) {
+        }
+    }
+    dc_.reset();
+    qprinter_.reset();
+}
+
+void TvxPrinter::requireState(bool wantPrinting) const {
+    if (wantPrinting && !printing) throw TvxException("Not printing");
+    if (!wantPrinting && printing) throw TvxException("Printing");
+}
+
+TprinterList& TvxPrinter::getPrinters() {
+    if (!printers_) {
+        auto list = std::make_unique<TprinterList>();
+        for (const QString& name : QPrinterInfo::availablePrinterNames())
+            list->emplace_back(us(name), std::make_unique<TvxPrinterDevice>(u"", us(name), u""));
+        printers_ = std::move(list);
+    }
+    return *printers_;
+}
+
+int32_t TvxPrinter::getPrinterIndex() {
+    if (printerIndex == -1) selectDefaultPrinter();
+    return printerIndex;
+}
+
+void TvxPrinter::printerName(std::string& name) {
+    name.clear();
+    int32_t i = -1;
+    try {
+        i = getPrinterIndex();
+    } catch (const TvxException&) {
+        return;
+    }
+    if (i < 0) return;
+    name = qs(getPrinters()[size_t(i)].second->device).toStdString();
+}
+
+void TvxPrinter::selectDefaultPrinter() {
+    const std::u16string def = us(QPrinterInfo::defaultPrinterName());
+    if (def.empty()) throw TvxException("No Defaultprinter");
+    for (auto& entry : getPrinters()) {
+        const TvxPrinterDevice& d = *entry.second;
+        if (qs(d.device).compare(qs(def), Qt::CaseInsensitive) == 0) {
+            setPrinter(d.device, d.driver, nullptr, d.port);
+            return;
+        }
+    }
+    throw TvxException("No Defaultprinter");
+}
+
+void TvxPrinter::takeCapabilities() {
+    capabilities = 0;
+    if (!devMode_) return;
+    const uint32_t f = devMode_->fields & 0xFFFF;
+    if (f & TdevMode::dmOrientation) capabilities |= 2;
+    if (f & TdevMode::dmCopies) capabilities |= 1;
+    if (f & TdevMode::dmCollate) capabilities |= 4;
+}
+
+void TvxPrinter::setPrinter(const std::u16string& device, const std::u16string& driver, TdevModeHandle devMode,
+                            const std::u16string& port) {
+    requireState(false);
+    if (devMode != devMode_) devMode_ = std::move(devMode);
+    takeCapabilities();
+    setDCKind(dcNone);
+    TprinterList& list = getPrinters();
+    int32_t index = -1;
+    for (size_t i = 0; i < list.size(); ++i) {
+        TvxPrinterDevice& d = *list[i].second;
+        if (d.device == device && (d.port.empty() || d.port == port)) {
+            d.port = port;
+            index = int32_t(i);
+            break;
+        }
+    }
+    if (index < 0) {
+        list.emplace_back(onPort(device, port), std::make_unique<TvxPrinterDevice>(driver, device, port));
+        index = int32_t(list.size()) - 1;
+    }
+    printerIndex = index;
+    // The printer's own settings when none were given: Qt lets every printer set these.
+    const TvxPrinterDevice& d = *list[size_t(index)].second;
+    if (!devMode_ && (isPdf(d) || !QPrinterInfo::printerInfo(qs(d.device)).isNull())) {
+        devMode_ = std::make_shared<TdevMode>();
+        devMode_->fields = TdevMode::dmOrientation | TdevMode::dmCopies | TdevMode::dmCollate;
+    }
+    takeCapabilities();
+}
+
+void TvxPrinter::getPrinter(std::u16string& device, std::u16string& driver, TdevModeHandle& devMode,
+                            std::u16string& port) {
+    device.clear();
+    driver.clear();
+    port.clear();
+    devMode = devMode_;
+    if (printerIndex < 0 || size_t(printerIndex) >= getPrinters().size()) return;
+    const TvxPrinterDevice& d = *getPrinters()[size_t(printerIndex)].second;
+    device = d.device;
+    driver = d.driver;
+    port = d.port;
+}
+
+void TvxPrinter::createContext(uint8_t kind) {
+    if (printerIndex < 0) selectDefaultPrinter();
+    const TvxPrinterDevice& d = *getPrinters()[size_t(printerIndex)].second;
+    std::unique_ptr<QPrinter> p;
+    if (isPdf(d)) {
+        p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(qs(d.port));
+    } else {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(qs(d.device));
+        if (info.isNull()) throw TvxException("Invalid Printer");
+        p = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    }
+    p->setFullPage(true);
+    if (!p->isValid()) throw TvxException("Invalid Printer");
+    (void)kind;
+    qprinter_ = std::move(p);
+    dc_ = std::make_unique<TpainterDeviceContext>(*qprinter_);
+}
+
+void TvxPrinter::setDCKind(uint8_t kind) {
+    if (kind == dcKind) return;
+    switch (kind) {
+    case dcNone:
+        requireState(false);
+        if (canvas_) canvas_->refresh();
+        dc_.reset();
+        qprinter_.reset();
+        break;
+    case dcInfo:
+        if (dcKind == dcDevice && dc_) return;  // a device context serves as well
+        createContext(kind);
+        break;
+    case dcDevice:
+        if (canvas_) canvas_->refresh();
+        dc_.reset();
+        qprinter_.reset();
+        createContext(kind);
+        break;
+    default:
+        return;
+    }
+    dcKind = kind;
+}
+
+platform::DeviceContext& TvxPrinter::getDC() {
+    setDCKind(dcInfo);
+    return *dc_;
+}
+
+TvxPrinterCanvas& TvxPrinter::getCanvas() {
+    if (!canvas_) canvas_ = std::make_unique<TvxPrinterCanvas>(*this);
+    return *canvas_;
+}
+
+bool TvxPrinter::beginDoc() {
+    requireState(false);
+    setDCKind(dcDevice);
+    getCanvas().refresh();
+    aborted = false;
+    qprinter_->setDocName(qs(title));
+    // Painting starts the document and its first page.
+    if (!dc_->begin()) return false;
+    printing = true;
+    pageNumber = 1;
+    return true;
+}
+
+bool TvxPrinter::newPage() {
+    requireState(true);
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    if (!qprinter_->newPage()) return false;
+    ++pageNumber;
+    getCanvas().refresh();
+    return true;
+}
+
+void TvxPrinter::endDoc() {
+    requireState(true);
+    if (aborted) qprinter_->abort();
+    dc_->end();
+    printing = false;
+    aborted = false;
+    pageNumber = 0;
+}
+
+void TvxPrinter::abort() {
+    requireState(true);
+    aborted = true;
+    endDoc();
+}
+
+}  // namespace trevix

@@ -1,0 +1,834 @@
+#include "trevix/canvas/vxDibLines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "trevix/canvas/vxBlend.h"
+#include "trevix/canvas/vxCanvasTables.h"
+#include "trevix/foundation/vxMath.h"
+#include "trevix/foundation/vxMathVec.h"
+#include "trevix/geometry/vxGeomLine.h"
+
+namespace trevix {
+
+namespace {
+
+inline bool finite(double v) { return std::isfinite(v); }
+
+inline double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+
+// Nearest integer, halves to even.
+inline double roundEven(double v) { return std::nearbyint(v); }
+
+// The cells of the claim buffer: stamp, then rank, saved pixel and mark coverage in the payload.
+inline uint16_t cellRank(const TLinePixel& c) {
+    uint16_t r;
+    std::memcpy(&r, c.payload, 2);
+    return r;
+}
+inline Tcolor32 cellSaved(const TLinePixel& c) {
+    Tcolor32 p;
+    std::memcpy(&p, c.payload + 2, 4);
+    return p;
+}
+inline void setCell(TLinePixel& c, uint16_t stamp, uint16_t rank, Tcolor32 saved, uint8_t mark) {
+    c.stamp = stamp;
+    std::memcpy(c.payload, &rank, 2);
+    std::memcpy(c.payload + 2, &saved, 4);
+    c.payload[6] = mark;
+}
+inline void setCellRank(TLinePixel& c, uint16_t rank) { std::memcpy(c.payload, &rank, 2); }
+
+// The rank of a pixel: twice its distance from the centre line, compressed above 60000.
+inline uint16_t rankOf(double absD) {
+    double r = roundEven(2 * absD);
+    if (!(r < 4e9))
+        r = 4e9;
+    uint32_t n = uint32_t(r);
+    if (n > 60000)
+        n = std::min<uint32_t>(n / 1000 + 60000, 65535);
+    return uint16_t(n);
+}
+
+}  // namespace
+
+TdibLines::TdibLines(TlineHost& host) : host_(host) {}
+
+// ---------------------------------------------------------------------------------------------
+// One-pixel lines
+
+void TdibLines::plot(int32_t x, int32_t y, uint8_t coverage, Tcolor32 colour) {
+    const TdibPixels& dib = host_.linePixels();
+    const TRect& c = dib.clipRect;
+    if (x < c.Left || x > c.Right || y < c.Top || y > c.Bottom || x < 0 || y < 0 || x >= dib.width ||
+        y >= dib.height || !dib.pixels)
+        return;
+    if (plotPixel.code)
+        plotPixel.code(plotPixel.data, x, y, coverage, colour);
+    else
+        blendPixelScaled(colour, dib.row(y)[x], coverage);
+}
+
+void TdibLines::plotRun(int32_t x, int32_t y, Tcolor32 colour) {
+    if (plotPixel.code) {
+        plot(x, y, 255, colour);
+        return;
+    }
+    const TdibPixels& dib = host_.linePixels();
+    const TRect& c = dib.clipRect;
+    if (x < c.Left || x > c.Right || y < c.Top || y > c.Bottom || x < 0 || y < 0 || x >= dib.width ||
+        y >= dib.height || !dib.pixels)
+        return;
+    blendPixel(colour, dib.row(y)[x]);
+}
+
+void TdibLines::resetThinEnds() {
+    lastEndX_ = {INT32_MIN, INT32_MIN};
+    lastEndY_ = {INT32_MIN, INT32_MIN};
+}
+
+// Liang-Barsky against the pixels of the clip: a pixel x is trunc(x + 0.5).
+bool TdibLines::clipThin(double& x0, double& y0, double& x1, double& y1) {
+    const TRect& c = host_.linePixels().clipRect;
+    const double l = c.Left - 0.5, r = c.Right + 0.5 - 1e-9, t = c.Top - 0.5, b = c.Bottom + 0.5 - 1e-9;
+    if (l > r || t > b)
+        return false;
+    const double dx = x1 - x0, dy = y1 - y0;
+    double u0 = 0, u1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - l, r - x0, y0 - t, b - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double u = q[i] / p[i];
+        if (p[i] < 0)
+            u0 = std::max(u0, u);
+        else
+            u1 = std::min(u1, u);
+        if (u0 > u1)
+            return false;
+    }
+    const double ax = x0 + u0 * dx, ay = y0 + u0 * dy;
+    const double bx = x0 + u1 * dx, by = y0 + u1 * dy;
+    x0 = ax;
+    y0 = ay;
+    x1 = bx;
+    y1 = by;
+    return true;
+}
+
+void TdibLines::drawThinSegment(Tcolor32 colour, bool drawEnd, double x0, double y0, double x1, double y1) {
+    thinLast_ = {x1, y1};
+    if (!finite(x0) || !finite(y0) || !finite(x1) || !finite(y1))
+        return;
+    const double ox1 = x1, oy1 = y1;
+    if (host_.clipLinesFlag() && !clipThin(x0, y0, x1, y1))
+        return;
+    // Clipping moved the end away: the end that remains is a clip point, always drawn.
+    if (x1 != ox1 || y1 != oy1)
+        drawEnd = true;
+    // Far outside the clip without clipping: nothing could land in the pixels.
+    if (std::fabs(x0) > 1e9 || std::fabs(y0) > 1e9 || std::fabs(x1) > 1e9 || std::fabs(y1) > 1e9)
+        return;
+    const int32_t ex0 = int32_t(std::floor(x0 + 0.5)), ey0 = int32_t(std::floor(y0 + 0.5));
+    const int32_t ex1 = int32_t(std::floor(x1 + 0.5)), ey1 = int32_t(std::floor(y1 + 0.5));
+    const TRect& clip = host_.linePixels().clipRect;
+
+    if (x0 == x1 || y0 == y1) {
+        // A full-coverage run along a column or a row.
+        const bool vertical = x0 == x1;
+        const int32_t a = vertical ? ey0 : ex0, b = vertical ? ey1 : ex1;
+        const int32_t step = b >= a ? 1 : -1;
+        const int32_t lo = vertical ? clip.Top : clip.Left, hi = vertical ? clip.Bottom : clip.Right;
+        if (a == b && !drawEnd)
+            return;  // the pixel is the next segment's start
+        int32_t last = drawEnd ? b : b - step;
+        int32_t from = a;
+        if (step > 0) {
+            from = std::max(from, lo);
+            last = std::min(last, hi);
+            for (int32_t i = from; i <= last; ++i)
+                vertical ? plotRun(ex0, i, colour) : plotRun(i, ey0, colour);
+        } else {
+            from = std::min(from, hi);
+            last = std::max(last, lo);
+            for (int32_t i = from; i >= last; --i)
+                vertical ? plotRun(ex0, i, colour) : plotRun(i, ey0, colour);
+        }
+        return;
+    }
+
+    // A Wu line in 16.16 fixed point along the major axis.
+    const bool yMajor = std::fabs(y1 - y0) >= std::fabs(x1 - x0);
+    double ma0 = yMajor ? y0 : x0, mi0 = yMajor ? x0 : y0;  // major and minor coordinates
+    double ma1 = yMajor ? y1 : x1, mi1 = yMajor ? x1 : y1;
+    int32_t e0 = yMajor ? ey0 : ex0, e1 = yMajor ? ey1 : ex1;  // major end pixels
+    bool firstIsStart = true;  // the scan begins at the segment's first point
+    if (ma1 < ma0) {
+        std::swap(ma0, ma1);
+        std::swap(mi0, mi1);
+        std::swap(e0, e1);
+        firstIsStart = false;
+    }
+    const double slope = (mi1 - mi0) / (ma1 - ma0);
+    int64_t pos = int64_t(std::trunc((mi0 + (e0 - ma0) * slope) * 65536.0));
+    const int64_t step = int64_t(std::llround(slope * 65536.0));
+    TPoint& lastEnd = yMajor ? lastEndY_ : lastEndX_;
+    for (int32_t m = e0; m <= e1; ++m, pos += step) {
+        const bool atFirst = m == e0, atLast = m == e1 && e1 != e0;
+        const int32_t ip = int32_t(pos >> 16);
+        if (atFirst || atLast) {
+            // The segment's own end point (not its start) is left to the next segment.
+            const bool isSegmentEnd = atFirst ? !firstIsStart : firstIsStart;
+            if (isSegmentEnd && !drawEnd)
+                continue;
+            if (lastEnd.X == ip && lastEnd.Y == m)
+                continue;
+            lastEnd = {ip, m};
+        }
+        const uint8_t f = uint8_t((pos & 0xFFFF) >> 8);
+        const uint8_t c0 = gammaTable[255 - f], c1 = gammaTable[f];
+        if (yMajor) {
+            plot(ip, m, c0, colour);
+            plot(ip + 1, m, c1, colour);
+        } else {
+            plot(m, ip, c0, colour);
+            plot(m, ip + 1, c1, colour);
+        }
+    }
+}
+
+void TdibLines::drawThinSegmentTo(Tcolor32 colour, double x, double y) {
+    drawThinSegment(colour, false, thinLast_.x, thinLast_.y, x, y);
+}
+
+void TdibLines::drawThinPolyline(const TcoPointArray& points, Tcolor32 colour, bool closed) {
+    const size_t n = points.size();
+    if (n == 0)
+        return;
+    resetThinEnds();
+    if (n == 1) {
+        const double x = std::nearbyint(points[0].x), y = std::nearbyint(points[0].y);
+        if (std::fabs(x) < 2e9 && std::fabs(y) < 2e9) {
+            const TdibPixels& dib = host_.linePixels();
+            const TRect& c = dib.clipRect;
+            const int32_t ix = int32_t(x), iy = int32_t(y);
+            if (ix >= c.Left && ix <= c.Right && iy >= c.Top && iy <= c.Bottom && ix >= 0 && iy >= 0 &&
+                ix < dib.width && iy < dib.height && dib.pixels)
+                blendPixel(colour, dib.row(iy)[ix]);
+        }
+    } else if (n == 2 && !closed) {
+        drawThinSegment(colour, true, points[0].x, points[0].y, points[1].x, points[1].y);
+    } else {
+        for (size_t i = 0; i + 1 < n; ++i)
+            drawThinSegment(colour, false, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
+        if (closed)
+            drawThinSegment(colour, false, points[n - 1].x, points[n - 1].y, points[0].x, points[0].y);
+    }
+    host_.clipLinesFlag() = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Spans
+
+void TdibLines::fillSpanSolid(int32_t x1, int32_t x2, int32_t y, Tcolor32 colour) {
+    TdibPixels& dib = host_.linePixels();
+    TRect r;
+    if (!dib.writableRect(r) || y < r.Top || y > r.Bottom)
+        return;
+    if (x1 > x2)
+        std::swap(x1, x2);
+    x1 = std::max(x1, r.Left);
+    x2 = std::min(x2, r.Right);
+    if (x1 > x2)
+        return;
+    std::fill(dib.row(y) + x1, dib.row(y) + x2 + 1, colour);
+    if (host_.dirtyTracking())
+        host_.addDirtyRect(x1, y, x2, y);
+}
+
+void TdibLines::fillSpanBlend(int32_t x1, int32_t x2, int32_t y, Tcolor32 colour) {
+    TdibPixels& dib = host_.linePixels();
+    TRect r;
+    if (!dib.writableRect(r) || y < r.Top || y > r.Bottom)
+        return;
+    if (x1 > x2)
+        std::swap(x1, x2);
+    x1 = std::max(x1, r.Left);
+    x2 = std::min(x2, r.Right);
+    if (x1 > x2)
+        return;
+    Tcolor32* p = dib.row(y);
+    for (int32_t x = x1; x <= x2; ++x)
+        blendPixel(colour, p[x]);
+    if (host_.dirtyTracking())
+        host_.addDirtyRect(x1, y, x2, y);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outline records
+
+TsegmentOutlines buildSegmentOutlines(const TcoPointArray& world, const TcoPointArray& device, bool closed,
+                                      double halfWidth, double coreWidth, float patternFactor,
+                                      TworldToDevice& mapping) {
+    const size_t n = std::min(world.size(), device.size());
+    TsegmentOutlines out(n);
+    if (n < 2)
+        return out;
+    const bool mirrors = mapping.mirrors();
+    const size_t last = closed ? n : n - 1;
+    for (size_t i = 0; i < last; ++i) {
+        const size_t j = (i + 1) % n;
+        double ux = world[j].x - world[i].x, uy = world[j].y - world[i].y;
+        const double Lw = std::hypot(ux, uy);
+        if (Lw > 0) {
+            ux /= Lw;
+            uy /= Lw;
+        } else {
+            ux = uy = 0;
+        }
+        if (mirrors) {
+            ux = -ux;
+            uy = -uy;
+        }
+        const TcoP o = mapping.toDevice({world[i].x + halfWidth * uy, world[i].y - halfWidth * ux});
+        const double ox = o.x - device[i].x, oy = o.y - device[i].y;
+        const double Dx = device[j].x - device[i].x, Dy = device[j].y - device[i].y;
+        const double Ld = std::hypot(Dx, Dy);
+        TsegmentOutline& r = out[i];
+        if (Ld < 1e-7) {
+            r.width = std::hypot(ox, oy);
+            r.k = 0;
+            r.period = 0;
+            r.normal = {0, 0};
+        } else {
+            r.width = 2 * std::fabs(cross(ox, oy, Dx, Dy)) / Ld;
+            r.k = (ox * Dx + oy * Dy) / Ld;
+            r.period = Lw > 0 ? Ld * coreWidth * patternFactor / Lw : 0;
+            r.normal = {uy, -ux};
+        }
+    }
+    if (!closed)
+        out[n - 1] = out[n - 2];
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wide strokes
+
+// Widths of one segment: from the pen in constant-width mode, from the record in outline mode.
+void TdibLines::setupWidths(const TsegmentOutline* outline) {
+    const double bevel = (pen.edgeOnly & 1) ? 0.9 : 0;
+    if (outline) {
+        W_ = std::max(outline->width, 0.89) + bevel;
+        P_ = outline->period != 0 ? outline->period : 0.001;
+        C_ = pen.coreRatio * W_;
+        if (!(C_ > 0))
+            C_ = 0.001;
+        stretch_ = P_ / (double(pen.patternFactor) * C_);
+        if (!(stretch_ > 0) || !finite(stretch_))
+            stretch_ = 1;
+    } else {
+        W_ = std::max(pen.width, 0.89) + bevel;
+        P_ = pen.isPatterned() ? std::max(pen.coreRatio * pen.width, 0.1) * pen.patternFactor : W_;
+        C_ = pen.coreRatio * W_;
+        stretch_ = 1;
+    }
+    if (!(P_ > 0) || !finite(P_))
+        P_ = 1;
+    E_ = (W_ + 1.4) / 2;
+    We_ = pen.edge.present ? pen.edge.widthRatio * W_ : 0;
+    profileLength_ = std::max(pen.profileRatio * W_, 1.0);
+}
+
+void TdibLines::setupStroke(bool) {
+    patternOffset_ = 0;
+    setupWidths(nullptr);
+    roundEnds_ = pen.cap == 1 || (pen.cap == 0 && W_ < 1.6 && !pen.edge.present);
+    selectPainter();
+    if (claims_) {
+        const TdibPixels& dib = host_.linePixels();
+        if (dib.pixels && dib.width > 0 && dib.height > 0) {
+            prepareLinePixels(dib.width, dib.height);
+            stamp_ = linePixelGeneration;
+        } else {
+            claims_ = false;
+        }
+    }
+}
+
+bool TdibLines::claimPixel(int32_t x, int32_t y, double absD, bool hasCoverage, double& s) {
+    TLinePixel& cell = linePixelMatrix[size_t(y)][size_t(x)];
+    Tcolor32& pixel = host_.linePixels().row(y)[x];
+    const uint16_t rank = rankOf(absD);
+    if (cell.stamp == stamp_) {
+        const uint8_t m = cell.payload[6];
+        if (m == 255)
+            return false;
+        if (m != 0)
+            s = (255 - m) / 255.0;
+        if (!hasCoverage)
+            return false;
+        if (rank < cellRank(cell)) {
+            setCellRank(cell, rank);
+            pixel = cellSaved(cell);
+            return true;
+        }
+        return false;
+    }
+    if (!hasCoverage)
+        return false;
+    setCell(cell, stamp_, rank, pixel, 0);
+    return true;
+}
+
+uint8_t TdibLines::markCoverage(int32_t x, int32_t y) const {
+    if (y < 0 || x < 0 || size_t(y) >= linePixelMatrix.size() || size_t(x) >= linePixelMatrix[size_t(y)].size())
+        return 0;
+    const TLinePixel& cell = linePixelMatrix[size_t(y)][size_t(x)];
+    return cell.stamp == stamp_ && stamp_ != 0 ? cell.payload[6] : 0;
+}
+
+// Scans the pixels that may lie in the segment's band and paints each that is covered.
+void TdibLines::rasterSegment(const Tsegment& g) {
+    TdibPixels& dib = host_.linePixels();
+    TRect clip;
+    if (!dib.writableRect(clip))
+        return;
+    const double eps = 1e-6;
+    const double Eb = E_ + eps;
+    const double x1 = g.p1.x, y1 = g.p1.y;
+    const double L = g.L;
+    // The scan region: |d| <= E and the along position from -extent1 to L + extent2.
+    const double aLo = -g.e1.extent - eps, aHi = L + g.e2.extent + eps;
+    double top, bottom;
+    if (L == 0) {
+        top = y1 - Eb;
+        bottom = y1 + Eb;
+    } else {
+        const double nyAbs = std::fabs(g.ux) * Eb;  // |n.y| * E, n = (uy, -ux)
+        top = std::min(y1 + g.uy * aLo, y1 + g.uy * aHi) - nyAbs;
+        bottom = std::max(y1 + g.uy * aLo, y1 + g.uy * aHi) + nyAbs;
+    }
+    if (!(top <= bottom))
+        return;
+    const int32_t yFirst = int32_t(std::max<double>(std::ceil(top), clip.Top));
+    const int32_t yLast = int32_t(std::min<double>(std::floor(bottom), clip.Bottom));
+    if (yFirst > yLast)
+        return;
+    const double m = L > 0 ? 0.5 / L : 0;
+    int32_t dl = INT32_MAX, dr = INT32_MIN, dt = INT32_MAX, db = INT32_MIN;
+
+    for (int32_t y = yFirst; y <= yLast; ++y) {
+        const double dy = y - y1;
+        double lo = -1e300, hi = 1e300;
+        if (L == 0) {
+            const double h = Eb * Eb - dy * dy;
+            if (h < 0)
+                continue;
+            lo = x1 - std::sqrt(h);
+            hi = x1 + std::sqrt(h);
+        } else {
+            // d = dx * uy - dy * ux within [-E, E]
+            if (std::fabs(g.uy) > 1e-12) {
+                const double a = (dy * g.ux - Eb) / g.uy, b = (dy * g.ux + Eb) / g.uy;
+                lo = std::max(lo, x1 + std::min(a, b));
+                hi = std::min(hi, x1 + std::max(a, b));
+            } else if (std::fabs(dy * g.ux) > Eb) {
+                continue;
+            }
+            // along = dx * ux + dy * uy within [aLo, aHi]
+            if (std::fabs(g.ux) > 1e-12) {
+                const double a = (aLo - dy * g.uy) / g.ux, b = (aHi - dy * g.uy) / g.ux;
+                lo = std::max(lo, x1 + std::min(a, b));
+                hi = std::min(hi, x1 + std::max(a, b));
+            } else if (dy * g.uy < aLo || dy * g.uy > aHi) {
+                continue;
+            }
+        }
+        if (!(lo <= hi))
+            continue;
+        const int32_t xFirst = int32_t(std::max<double>(std::ceil(lo), clip.Left));
+        const int32_t xLast = int32_t(std::min<double>(std::floor(hi), clip.Right));
+        if (xFirst > xLast)
+            continue;
+        dl = std::min(dl, xFirst);
+        dr = std::max(dr, xLast);
+        dt = std::min(dt, y);
+        db = std::max(db, y);
+        for (int32_t x = xFirst; x <= xLast; ++x) {
+            const double dx = x - x1;
+            if (L == 0) {
+                paintPixel(x, y, g, 0, 0, std::hypot(dx, dy), 3);
+                continue;
+            }
+            const double d = dx * g.uy - dy * g.ux;
+            double t = (dx * g.ux + dy * g.uy) / L;
+            if (outlineMode_)
+                t += d * g.kk;
+            // Pixels beyond a joint's bisector belong to the neighbouring segment.
+            if (g.e1.cut) {
+                const double side = cross(g.e1.cutDir.x, g.e1.cutDir.y, dx, dy) * g.e1.cutSide;
+                if (side < 0 || (side == 0 && !g.e1.ownsCutLine))
+                    continue;
+            }
+            if (g.e2.cut) {
+                const double side = cross(g.e2.cutDir.x, g.e2.cutDir.y, x - g.p2.x, y - g.p2.y) * g.e2.cutSide;
+                if (side < 0 || (side == 0 && !g.e2.ownsCutLine))
+                    continue;
+            }
+            // endRule: 0 side, 1 beyond the first end, 2 beyond the last end
+            if (t < 0) {
+                paintPixel(x, y, g, d, t, 0, 1);
+            } else if (t > 1) {
+                paintPixel(x, y, g, d, t, 0, 2);
+            } else {
+                paintPixel(x, y, g, d, t, m, 0);
+            }
+        }
+    }
+    if (dl <= dr && host_.dirtyTracking())
+        host_.addDirtyRect(dl, dt, dr, db);
+}
+
+
+// One pixel of a segment: its coverage by the side, cap or join rule, then the claim, then the
+// painter. rule 0: on the sides (aux = half a pixel in t); 1 / 2: beyond the first / last end;
+// 3: a dot (aux is the distance to it).
+void TdibLines::paintPixel(int32_t x, int32_t y, const Tsegment& g, double d, double t, double aux, int rule) {
+    const double mHalf = aux;
+    const double absD = std::fabs(d);
+    uint8_t core = 0, edge = 0;
+    uint8_t limit = 255;
+    if (rule == 3) {
+        coverages(aux, 0, 1, core, edge);
+    } else if (rule == 0) {
+        coverages(absD, d, 0, core, edge);
+        if (g.e1.kind == Tend::flatCap && t < mHalf)
+            limit = std::min(limit, edgeAlpha1(0.5 + t * g.L, 0));
+        if (g.e2.kind == Tend::flatCap && t > 1 - mHalf)
+            limit = std::min(limit, edgeAlpha1(0.5 + (1 - t) * g.L, 0));
+    } else {
+        const Tend& e = rule == 1 ? g.e1 : g.e2;
+        const double beyond = rule == 1 ? -t : t - 1;  // in units of L
+        switch (e.kind) {
+        case Tend::miterJoin:
+            coverages(absD, d, 0, core, edge);
+            break;
+        case Tend::flatCap: {
+            if (beyond > 0.5 / g.L)
+                return;
+            coverages(absD, d, 0, core, edge);
+            limit = edgeAlpha1(0.5 - beyond * g.L, 0);
+            // a segment shorter than a pixel fades at its other flat end too
+            const Tend& o = rule == 1 ? g.e2 : g.e1;
+            if (o.kind == Tend::flatCap && g.L < 1)
+                limit = std::min(limit, edgeAlpha1(0.5 + (1 + beyond) * g.L, 0));
+            break;
+        }
+        case Tend::roundJoin:
+        case Tend::roundCap: {
+            const double along = beyond * g.L / g.stretch;
+            const double dist = std::sqrt(along * along + d * d);
+            // Round joins keep the edge lines going round; round caps only where the edge pen asks.
+            const bool ring = e.kind == Tend::roundJoin || (pen.edge.flags & e.edgeFlag) != 0;
+            coverages(dist, d, ring ? 1 : 2, core, edge);
+            break;
+        }
+        }
+    }
+    if (limit < 255) {
+        core = std::min(core, limit);
+        edge = std::min(edge, limit);
+    }
+    if (!antiAlias_) {
+        core = core >= 128 ? 255 : 0;
+        edge = edge >= 128 ? 255 : 0;
+    }
+    const bool hasCoverage = core != 0 || edge != 0 || (pen.profileKind >= 1 && pen.profileKind <= 6);
+    if (painter_ == Tpainter::mark) {
+        const uint8_t cov = std::max(core, edge);
+        if (cov == 0)
+            return;
+        TLinePixel& cell = linePixelMatrix[size_t(y)][size_t(x)];
+        if (cell.stamp == stamp_)
+            cell.payload[6] = std::max(cell.payload[6], cov);
+        else
+            setCell(cell, stamp_, rankOf(absD), host_.linePixels().row(y)[x], cov);
+        return;
+    }
+    double s = 1;
+    if (claims_) {
+        if (!claimPixel(x, y, absD, hasCoverage, s))
+            return;
+    } else if (!hasCoverage) {
+        return;
+    }
+    const double pattern = pen.isPatterned() ? patternAt(t * g.L / P_ + g.offset) : 1;
+    paint(host_.linePixels().row(y)[x], x, y, core, edge, pattern, s, d, g);
+}
+
+// Builds one segment's ends and band and rasterises it; advances the pattern offset.
+void TdibLines::strokeOne(const TsegmentOutline* outline, const TcoP& a, const TcoP& b, const Tend& e1,
+                          const Tend& e2) {
+    if (!finite(a.x) || !finite(a.y) || !finite(b.x) || !finite(b.y) || !finite(pen.width))
+        return;
+    outlineMode_ = outline != nullptr;
+    setupWidths(outline);
+    Tsegment g;
+    g.p1 = a;
+    g.p2 = b;
+    g.e1 = e1;
+    g.e2 = e2;
+    const bool horizontal = a.y == b.y, vertical = a.x == b.x;
+    antiAlias_ = !(!host_.exactRendering() && W_ + 1.4 <= host_.crispLineLimit() && pen.kind == pkSolid &&
+                   !pen.paint.texels && (horizontal || vertical));
+    if (!antiAlias_) {
+        g.p1 = {double(roundHalfUp(a.x)), double(roundHalfUp(a.y))};
+        g.p2 = {double(roundHalfUp(b.x)), double(roundHalfUp(b.y))};
+        if (host_.crispLineLimit() > 4 && W_ > 1.5 && W_ < 2.5) {
+            if (horizontal) {
+                g.p1.y += 0.3;
+                g.p2.y += 0.3;
+            } else {
+                g.p1.x += 0.3;
+                g.p2.x += 0.3;
+            }
+        }
+    }
+    const double dx = g.p2.x - g.p1.x, dy = g.p2.y - g.p1.y;
+    g.L = std::hypot(dx, dy);
+    if (!finite(g.L))
+        return;
+    if (g.L > 0) {
+        g.ux = dx / g.L;
+        g.uy = dy / g.L;
+    }
+    double kAbs = 0;
+    if (outline) {
+        const double w = std::max(outline->width, 0.89);
+        g.kk = g.L > 0 ? 2 * outline->k / (w * g.L) : 0;
+        g.stretch = stretch_;
+        kAbs = std::fabs(outline->k) * 2 * E_ / w;
+    }
+    const double endE = std::max(g.stretch, 1.0) * E_;
+    g.e1.extent = (e1.kind == Tend::miterJoin ? e1.ratio * E_ : endE) + kAbs;
+    g.e2.extent = (e2.kind == Tend::miterJoin ? e2.ratio * E_ : endE) + kAbs;
+    g.offset = patternOffset_;
+    if (painter_ == Tpainter::bevel) {
+        TcoP n = outline ? outline->normal : TcoP{g.uy, -g.ux};
+        if (outline ? sideFlag_ == 0 : sideFlag_ == 1)
+            n = {-n.x, -n.y};
+        g.bevelNormal = n;
+    }
+    rasterSegment(g);
+    if (pen.isPatterned())
+        patternOffset_ += g.L / P_;
+}
+
+namespace {
+
+// Sign of the side of the line through the origin along dir on which (x, y) lies; 0 when the
+// point lies so close to the line's direction that the line cannot separate the two segments.
+double sideOf(const TcoP& dir, double x, double y) {
+    const double len = std::hypot(x, y);
+    if (!(len > 0))
+        return 0;
+    const double c = cross(dir.x, dir.y, x, y) / len;
+    if (std::fabs(c) < 1e-6)
+        return 0;
+    return c > 0 ? 1 : -1;
+}
+
+}  // namespace
+
+void TdibLines::strokeSegment(const TsegmentOutline* outline, double x1, double y1, double x2, double y2) {
+    if (pen.kind == pkNone)
+        return;
+    setupStroke(false);
+    sideFlag_ = (pen.profileKind == 3 || pen.profileKind == 6) ? 0 : 1;
+    if (painter_ == Tpainter::bevel)
+        setupLighting(outline != nullptr);
+    Tend e1, e2;
+    e1.kind = e2.kind = roundEnds_ ? Tend::roundCap : Tend::flatCap;
+    e1.edgeFlag = 4;
+    e2.edgeFlag = 8;
+    e1.ownsCutLine = true;
+    strokeOne(outline, {x1, y1}, {x2, y2}, e1, e2);
+    if (pen.edge.present && pen.cap != 1) {
+        const TcoPointArray pts = {{x1, y1}, {x2, y2}};
+        TsegmentOutlines recs;
+        if (outline)
+            recs = {*outline, *outline};
+        endLines(pts, recs);
+    }
+}
+
+void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutlines& inputOutlines, bool closed) {
+    if (input.empty() || pen.kind == pkNone)
+        return;
+    const bool outlined = !inputOutlines.empty();
+    // Repeated points make no segment and no join.
+    TcoPointArray pts;
+    TsegmentOutlines recs;
+    for (size_t i = 0; i < input.size(); ++i) {
+        if (!pts.empty() && pts.back().x == input[i].x && pts.back().y == input[i].y)
+            continue;
+        pts.push_back(input[i]);
+        if (outlined)
+            recs.push_back(i < inputOutlines.size() ? inputOutlines[i] : inputOutlines.back());
+    }
+    if (closed && pts.size() > 2 && pts.front().x == pts.back().x && pts.front().y == pts.back().y) {
+        pts.pop_back();
+        if (outlined)
+            recs.pop_back();
+    }
+    const size_t n = pts.size();
+    if (n == 1) {
+        TdibPixels& dib = host_.linePixels();
+        const double rx = std::nearbyint(pts[0].x), ry = std::nearbyint(pts[0].y);
+        const TRect& c = dib.clipRect;
+        if (std::fabs(rx) < 2e9 && std::fabs(ry) < 2e9) {
+            const int32_t ix = int32_t(rx), iy = int32_t(ry);
+            if (dib.pixels && ix >= c.Left && ix <= c.Right && iy >= c.Top && iy <= c.Bottom && ix >= 0 &&
+                iy >= 0 && ix < dib.width && iy < dib.height)
+                blendPixel(pen.paint.colour, dib.row(iy)[ix]);
+        }
+        host_.clipLinesFlag() = true;
+        return;
+    }
+    if (n == 2) {
+        strokeSegment(outlined ? &recs[0] : nullptr, pts[0].x, pts[0].y, pts[1].x, pts[1].y);
+        host_.clipLinesFlag() = true;
+        return;
+    }
+
+    setupStroke(closed);
+    sideFlag_ = polygonIsClockwise(std::span<const TcoP>(pts.data(), pts.size())) ? 1 : 0;
+    if (pen.profileKind == 2 || pen.profileKind == 5)
+        sideFlag_ = 1;
+    else if (pen.profileKind == 3 || pen.profileKind == 6)
+        sideFlag_ = 0;
+    if (painter_ == Tpainter::bevel)
+        setupLighting(outlined);
+
+    // The joint at every vertex that has two neighbours: the end of one segment and the start
+    // of the next.
+    std::vector<Tend> before(n), after(n);  // at vertex i: end of segment i-1, start of segment i
+    for (size_t i = 0; i < n; ++i) {
+        Tend& in = before[i];
+        Tend& out = after[i];
+        out.ownsCutLine = true;
+        const bool interior = closed || (i > 0 && i + 1 < n);
+        if (!interior) {
+            in.kind = out.kind = roundEnds_ ? Tend::roundCap : Tend::flatCap;
+            in.edgeFlag = 8;
+            out.edgeFlag = 4;
+            continue;
+        }
+        const TcoP& A = pts[(i + n - 1) % n];
+        const TcoP& P = pts[i];
+        const TcoP& B = pts[(i + 1) % n];
+        const double ax = A.x - P.x, ay = A.y - P.y, bx = B.x - P.x, by = B.y - P.y;
+        TcoP dir;
+        double half = 0;
+        bool fits = false;
+        double ratio = 1;
+        if (outlined) {
+            const double wa = recs[(i + n - 1) % n].width, wb = recs[i].width;
+            weightedBisector(dir, half, ax, ay, wa, bx, by, wb);
+            if (std::fabs(half - M_PI / 2) < 1e-7 && std::fabs(wa - wb) < 1e-7)
+                fits = true;
+        } else {
+            bisector(dir, half, ax, ay, bx, by);
+        }
+        if (!fits && pen.join == 1) {
+            const double sn = std::fabs(std::sin(half));
+            ratio = sn == 0 ? 1e7 : 1 / sn;
+            fits = ratio <= pen.miterLimit;
+            if (!fits)
+                ratio = 1;
+        }
+        in.kind = out.kind = fits ? Tend::miterJoin : Tend::roundJoin;
+        in.ratio = out.ratio = ratio;
+        const double sideA = sideOf(dir, ax, ay), sideB = sideOf(dir, bx, by);
+        if (sideA != 0 && sideB != 0 && sideA != sideB) {
+            in.cut = out.cut = true;
+            in.cutDir = out.cutDir = dir;
+            in.cutSide = sideA;
+            out.cutSide = sideB;
+        } else if (fits) {
+            // A line that cannot be cut there joins round.
+            in.kind = out.kind = Tend::roundJoin;
+        }
+    }
+    const size_t segments = closed ? n : n - 1;
+    for (size_t i = 0; i < segments; ++i) {
+        const size_t j = (i + 1) % n;
+        strokeOne(outlined ? &recs[i] : nullptr, pts[i], pts[j], after[i], before[j]);
+    }
+    if (!closed && pen.edge.present && pen.cap != 1)
+        endLines(pts, recs);
+    host_.clipLinesFlag() = true;
+}
+
+// The edge pen's lines across the open ends of a stroke, drawn with the edge pen itself.
+void TdibLines::endLines(const TcoPointArray& pts, const TsegmentOutlines& recs) {
+    const size_t n = pts.size();
+    if (n < 2)
+        return;
+    const TstrokePen main = pen;
+    const uint8_t flags = main.edge.flags;
+    struct Tline {
+        TcoP a, b;
+        double width;
+    };
+    std::vector<Tline> lines;
+    for (int end = 0; end < 2; ++end) {
+        if (!(flags & (end == 0 ? 4 : 8)))
+            continue;
+        const TcoP p = end == 0 ? pts[0] : pts[n - 1];
+        const TcoP q = end == 0 ? pts[1] : pts[n - 2];
+        const size_t ri = end == 0 ? 0 : n - 2;
+        const TsegmentOutline* rec = recs.empty() ? nullptr : &recs[ri];
+        setupWidths(rec);
+        const double dx = p.x - q.x, dy = p.y - q.y;
+        const double len = std::hypot(dx, dy);
+        if (!(len > 0))
+            continue;
+        const double h = std::max(W_ - 1, 0.0) / 2;
+        const double nx = -dy / len * h, ny = dx / len * h;
+        TcoP s1{p.x + nx, p.y + ny}, s2{p.x - nx, p.y - ny};
+        if (rec) {
+            // Follow the transformed world perpendicular: shift along the segment by the skew.
+            const TcoP& from = pts[ri];
+            const TcoP& to = pts[ri + 1];
+            const double Lx = to.x - from.x, Ly = to.y - from.y, Ld = std::hypot(Lx, Ly);
+            const double ux = Lx / Ld, uy = Ly / Ld;
+            const double sgn = cross(Lx, Ly, s1.x - p.x, s1.y - p.y) > 0 ? 1 : -1;
+            s1 = {s1.x + sgn * rec->k * ux, s1.y + sgn * rec->k * uy};
+            s2 = {s2.x - sgn * rec->k * ux, s2.y - sgn * rec->k * uy};
+        }
+        lines.push_back({s1, s2, main.edge.widthRatio * W_});
+    }
+    if (lines.empty())
+        return;
+    TstrokePen ep;
+    ep.kind = main.edge.kind;
+    ep.cap = main.edge.cap;
+    ep.blendMode = main.edge.blendMode;
+    ep.edgeMode = 0;
+    ep.paint = main.edge.paint;
+    pen = ep;
+    for (const Tline& l : lines) {
+        pen.width = l.width;
+        strokeSegment(nullptr, l.a.x, l.a.y, l.b.x, l.b.y);
+    }
+    pen = main;
+}
+
+}  // namespace trevix

@@ -1,0 +1,257 @@
+// The line rasteriser of the DIB canvas: it draws every line itself, pixel by pixel, with its own
+// anti-aliasing, so that lines look the same on screen, in exported pictures and in print.
+//
+// Two plotters live here. The one-pixel plotter draws Wu lines through a per-pixel callback.
+// The wide-stroke rasteriser evaluates, for every pixel near a segment, its signed distance d
+// from the centre line and its position t along the segment, turns them into a coverage (soft
+// sides, flat or round caps, miter or round joins), resolves overlaps between the segments of
+// one stroke with the shared pixel claim buffer, and hands each pixel to a painter that decides
+// what the pixel becomes (colour, texels, dashes, profiles, edge pens, XOR, restore, marks, a lit
+// bevel). All coordinates are device pixels as doubles; a pixel (x, y) is sampled at its integer
+// coordinates.
+//
+// The rasteriser knows nothing of pens in world units: the canvas describes each stroke in
+// device terms (TstrokePen) and answers the few questions of TlineHost.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "trevix/canvas/vxDibPixels.h"
+#include "trevix/foundation/vxTypes.h"
+
+namespace trevix {
+
+// Pen kinds as strokes know them.
+inline constexpr uint8_t pkNone = 0;
+inline constexpr uint8_t pkSolid = 1;
+inline constexpr uint8_t pkUnitPattern = 2;
+inline constexpr uint8_t pkBarsShort = 3;
+inline constexpr uint8_t pkBarsLong = 4;
+inline constexpr uint8_t pkBarsLongShort = 5;
+inline constexpr uint8_t pkBarsLongShortShort = 6;
+
+// A source of pen texels: the colour of device pixel (x, y).
+struct TtexelSampler {
+    using Tcode = void (*)(void* data, int32_t x, int32_t y, Tcolor32& colour);
+    Tcode code = nullptr;
+    void* data = nullptr;
+
+    explicit operator bool() const { return code != nullptr; }
+    Tcolor32 operator()(int32_t x, int32_t y) const {
+        Tcolor32 c = 0;
+        code(data, x, y, c);
+        return c;
+    }
+};
+
+// What one colour of a stroke paints: a colour, or texels when the sampler is set.
+struct TstrokePaint {
+    Tcolor32 colour = 0xFF000000;
+    TtexelSampler texels;
+    double alpha = 1;             // the pen's alpha, 0 .. 1
+    bool needsBlending = false;   // translucent colour or texels with alpha
+};
+
+// The edge pen of a stroke (outline lines along both sides).
+struct TstrokeEdge {
+    bool present = false;
+    double widthRatio = 0;   // edge line width / pen width
+    uint8_t flags = 0;       // 1 left, 2 right, 4 start, 8 end
+    uint8_t kind = pkSolid;  // the edge pen's own kind, cap and paint (its end lines)
+    uint8_t cap = 0;
+    uint8_t blendMode = 0;
+    TstrokePaint paint;
+};
+
+// Face lighting for the lit-bevel painter, as the canvas's lighting setters keep it.
+struct TstrokeLighting {
+    TcoP from, to;              // light direction points on the device
+    TcoP fromWorld, toWorld;    // the same in the world (outline mode)
+    double angle = 0;     // elevation of the light
+    double c1[3] = {0, 0, 0};  // lighting colours as 0 .. 1 (red, green, blue)
+    double c3[3] = {0, 0, 0};
+    int32_t level = 1;
+    double depthFactor = 1;
+    bool depthScaled = false;  // the depth factor differs from 1
+};
+
+// A stroke in device terms, filled by the canvas from its pen.
+struct TstrokePen {
+    uint8_t kind = pkSolid;
+    double width = 1;         // device width of the pen (before the rasteriser's minimum)
+    double coreRatio = 1;     // core width / pen width
+    float patternFactor = 1;
+    uint8_t cap = 0;          // 0 flat, 1 round
+    uint8_t join = 0;         // 0 round, 1 miter
+    float miterLimit = 4;
+    uint8_t blendMode = 0;    // 0 paint, 1 XOR, 2 restore, 3 mark
+    uint8_t edgeMode = 0;
+    uint8_t profileKind = 0;  // 0 none, 1 .. 6 profiles, 7 cap pen
+    double profileRatio = 0;  // profile length / pen width
+    uint8_t edgeOnly = 0;     // bit 0: the lit bevel
+    TstrokePaint paint;
+    TstrokeEdge edge;
+    TstrokeLighting lighting;
+
+    bool isPatterned() const { return kind > pkSolid; }
+};
+
+// One record of outline mode per point: the stroke as the transform distorts it.
+struct TsegmentOutline {
+    double width = 0;   // device width across the segment
+    double k = 0;       // along skew of the transformed perpendicular
+    double period = 0;  // device pattern period
+    TcoP normal;        // world unit normal
+};
+using TsegmentOutlines = std::vector<TsegmentOutline>;
+
+// What the rasteriser asks of the canvas it draws into.
+class TlineHost {
+public:
+    virtual ~TlineHost() = default;
+    // The pixels and the clip.
+    virtual TdibPixels& linePixels() = 0;
+    // The canvas's flag: clip every segment first (set again after each polyline).
+    virtual bool& clipLinesFlag() = 0;
+    virtual double crispLineLimit() = 0;
+    // The system's exact-rendering setting: every wide stroke anti-aliased.
+    virtual bool exactRendering() = 0;
+    virtual bool dirtyTracking() = 0;
+    virtual void addDirtyRect(int32_t l, int32_t t, int32_t r, int32_t b) = 0;
+    // The background the restore painter copies from; null without a buffer canvas.
+    virtual const TdibPixels* restoreSource() = 0;
+};
+
+// The per-pixel plotter of the one-pixel line: coverage 0 .. 255 after the gamma table.
+struct TplotPixel {
+    using Tcode = void (*)(void* data, int32_t x, int32_t y, uint8_t coverage, Tcolor32 colour);
+    Tcode code = nullptr;  // null: the canvas's own blending plotter
+    void* data = nullptr;
+};
+
+// Device points of outline mode from world points: the canvas's mapping.
+class TworldToDevice {
+public:
+    virtual ~TworldToDevice() = default;
+    virtual TcoP toDevice(const TcoP& world) = 0;
+    // The local transform mirrors (negative determinant).
+    virtual bool mirrors() = 0;
+};
+
+// Builds one outline record per point (Part of the stroke set-up under distorting transforms);
+// halfWidth and coreWidth are the pen's world widths.
+TsegmentOutlines buildSegmentOutlines(const TcoPointArray& world, const TcoPointArray& device, bool closed,
+                                      double halfWidth, double coreWidth, float patternFactor,
+                                      TworldToDevice& mapping);
+
+class TdibLines {
+public:
+    explicit TdibLines(TlineHost& host);
+
+    // ---- one-pixel lines
+    TplotPixel plotPixel;
+    void drawThinPolyline(const TcoPointArray& points, Tcolor32 colour, bool closed);
+    void drawThinSegment(Tcolor32 colour, bool drawEnd, double x0, double y0, double x1, double y1);
+    void drawThinSegmentTo(Tcolor32 colour, double x, double y);
+    // Forget the remembered end pixels (a new polyline starts).
+    void resetThinEnds();
+
+    // ---- spans
+    void fillSpanSolid(int32_t x1, int32_t x2, int32_t y, Tcolor32 colour);
+    void fillSpanBlend(int32_t x1, int32_t x2, int32_t y, Tcolor32 colour);
+
+    // ---- wide strokes
+    // The pen of the next strokes; the canvas sets it before drawing.
+    TstrokePen pen;
+    // One segment with both ends capped, with or without its outline record.
+    void strokeSegment(const TsegmentOutline* outline, double x1, double y1, double x2, double y2);
+    void strokeThinSegment(double x1, double y1, double x2, double y2) { strokeSegment(nullptr, x1, y1, x2, y2); }
+    // A polyline, open or closed; outlines empty for constant-width mode, else one per point.
+    void strokePolyline(const TcoPointArray& points, const TsegmentOutlines& outlines, bool closed);
+
+    // The coverage the mark pen recorded for pixel (x, y) in the last stroke, 0 when none.
+    uint8_t markCoverage(int32_t x, int32_t y) const;
+
+    // Set by the last stroke set-up: the painter of this stroke claims pixels.
+    bool claims() const { return claims_; }
+
+private:
+    // One end of a segment: a cap of the stroke or a joint with the neighbouring segment.
+    struct Tend {
+        enum Kind : uint8_t { flatCap, roundCap, miterJoin, roundJoin };
+        Kind kind = flatCap;
+        double ratio = 1;       // a fitting miter's ratio
+        bool cut = false;       // pixels beyond the bisector line belong to the neighbour
+        TcoP cutDir;            // the bisector through the joint
+        double cutSide = 0;     // sign of the segment body seen from the bisector
+        bool ownsCutLine = false;
+        uint8_t edgeFlag = 0;   // 4 at the stroke's first end, 8 at its last, 0 inside
+        double extent = 0;
+        bool isCap() const { return kind == flatCap || kind == roundCap; }
+    };
+
+    struct Tsegment {
+        TcoP p1, p2;          // in the order handed over
+        double L = 0;         // device length
+        double ux = 0, uy = 0;
+        double kk = 0;        // outline mode: t' = t + d * kk
+        double stretch = 1;   // outline mode: pattern stretch of round ends
+        double offset = 0;    // pattern offset at p1, in periods
+        TcoP bevelNormal;
+        Tend e1, e2;
+    };
+
+    // one-pixel lines
+    void plot(int32_t x, int32_t y, uint8_t coverage, Tcolor32 colour);
+    void plotRun(int32_t x, int32_t y, Tcolor32 colour);
+    bool clipThin(double& x0, double& y0, double& x1, double& y1);
+
+    // wide strokes
+    void setupStroke(bool closedStroke);
+    void setupWidths(const TsegmentOutline* outline);
+    void rasterSegment(const Tsegment& seg);
+    void paintPixel(int32_t x, int32_t y, const Tsegment& seg, double d, double t, double aux, int rule);
+    void endLines(const TcoPointArray& points, const TsegmentOutlines& outlines);
+    void strokeOne(const TsegmentOutline* outline, const TcoP& p1, const TcoP& p2, const Tend& e1, const Tend& e2);
+    bool claimPixel(int32_t x, int32_t y, double absD, bool hasCoverage, double& s);
+
+    // painters (vxDibPainters.cpp)
+    void selectPainter();
+    double patternAt(double q) const;
+    void coverages(double x, double dSide, int endRule, uint8_t& core, uint8_t& edge) const;
+    void paint(Tcolor32& pixel, int32_t x, int32_t y, uint8_t core, uint8_t edge, double pattern, double s,
+               double dSide, const Tsegment& seg);
+    void paintColor(Tcolor32& pixel, int32_t x, int32_t y, const TstrokePaint& p, uint8_t coverage,
+                    double pattern, double s, bool opaqueFast);
+    void paintBevel(Tcolor32& pixel, const Tsegment& seg, double dSide, uint8_t coverage, double s);
+    void setupLighting(bool world);
+
+    TlineHost& host_;
+    // thin lines: the last end pixel plotted on each axis and the remembered point
+    TPoint lastEndX_{INT32_MIN, INT32_MIN}, lastEndY_{INT32_MIN, INT32_MIN};
+    TcoP thinLast_;
+
+    // stroke state
+    double W_ = 1, E_ = 1.2;
+    double C_ = 1;          // core width (edge pens, outline mode patterns)
+    double We_ = 0;         // edge width
+    double P_ = 1;          // pattern period
+    double stretch_ = 1;    // outline mode: pattern stretch
+    double patternOffset_ = 0;
+    double profileLength_ = 1;
+    bool roundEnds_ = false;
+    bool antiAlias_ = true;
+    bool claims_ = false;
+    bool outlineMode_ = false;
+    int sideFlag_ = 0;
+    uint16_t stamp_ = 0;
+    enum class Tpainter : uint8_t { colorOpaque, colorAlpha, colorPattern, texelOpaque, texel, xorMode, restore, mark,
+                                    edge, bevel };
+    Tpainter painter_ = Tpainter::colorOpaque;
+    // lighting constants of the lit bevel
+    double light_[3] = {0, 0, 1}, half_[3] = {0, 0, 1};
+    double D0_ = 1, S0_ = 0;
+};
+
+}  // namespace trevix

@@ -1,0 +1,355 @@
+#include "trevix/canvas/vxTexels.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "trevix/canvas/vxBlend.h"
+#include "trevix/canvas/vxCanvas.h"
+#include "trevix/canvas/vxDib32data.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxGradient.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vx2AT.h"
+
+namespace trevix {
+
+namespace {
+
+int32_t roundedDistance(const TPoint& a, const TPoint& b) {
+    return int32_t(std::lround(std::hypot(double(b.X) - a.X, double(b.Y) - a.Y)));
+}
+
+// An index of the fixed-point texel space (8 fraction bits) as a whole texel, held in int32.
+int32_t wholeTexel(int64_t u) {
+    const int64_t c = u >> 8;
+    return int32_t(std::clamp<int64_t>(c, INT32_MIN, INT32_MAX));
+}
+
+Tcolor32 clearIfTransparent(Tcolor32 c) { return (c >> 24) == 0 ? 0 : c; }
+
+}  // namespace
+
+int32_t Ttexels::wrapRepeat(int32_t p, int32_t size) {
+    p %= size;
+    return p < 0 ? p + size : p;
+}
+
+int32_t Ttexels::wrapClamp(int32_t p, int32_t size) { return p < 0 ? 0 : p >= size ? size - 1 : p; }
+
+int32_t Ttexels::wrapMirror(int32_t p, int32_t size) {
+    const int64_t period = 2 * int64_t(size);
+    int64_t q = p % period;
+    if (q < 0) q += period;
+    return int32_t(q >= size ? period - q - 1 : q);
+}
+
+Ttexels::Ttexels(TvxCanvas* canvas) : canvas(canvas), mapping(std::make_unique<T2AT>()) {}
+
+Ttexels::~Ttexels() = default;
+
+uint8_t Ttexels::renderQuality() { return std::min<uint8_t>(vxSys().renderQuality(), 2); }
+
+void Ttexels::releaseTexels() {
+    Tcolor32Array().swap(ownedTexels);
+    texels = nullptr;
+}
+
+void Ttexels::resetMapping() {
+    canvas->getDeviceAT(*mapping);
+    mapping->concat(canvas->transform->matrix);
+}
+
+void Ttexels::computeInverse() { mapping->inverseFixed12(uX, uY, uC, vX, vY, vC); }
+
+void Ttexels::setWraps(bool repeatX, bool repeatY) {
+    wrapX = repeatX ? wrapRepeat : wrapClamp;
+    wrapY = repeatY ? wrapRepeat : wrapClamp;
+}
+
+void Ttexels::deviceCorners(const TcoRect& r, TPoint corners[4]) const {
+    canvas->worldToDevice(r.left, r.top, corners[0].X, corners[0].Y);
+    canvas->worldToDevice(r.left, r.bottom, corners[1].X, corners[1].Y);
+    canvas->worldToDevice(r.right, r.bottom, corners[2].X, corners[2].Y);
+    canvas->worldToDevice(r.right, r.top, corners[3].X, corners[3].Y);
+}
+
+// ---- preparation
+
+bool Ttexels::prepare(TfillStyle& fill) {
+    switch (fill.kind) {
+    case fkTexture: {
+        if (!fill.texture) break;
+        TfsTexture& t = *fill.texture;
+        t.load();
+        return prepareTexture(t.bitmap, t.originX(), t.originY(), t.scale, !t.isScaled());
+    }
+    case fkLinear:
+        if (const TLinearGradient* g = fill.linearGradient()) return prepareLinear(*g);
+        break;
+    case fkRadial:
+        if (const TradialGradient* g = fill.radialGradient()) return prepareRadial(*g);
+        break;
+    default:
+        break;
+    }
+    releaseTexels();
+    return false;
+}
+
+bool Ttexels::preparePenFill(TpenStyle& pen) {
+    if (!pen.paintsFill() || !pen.fill) return false;
+    return prepare(*pen.fill);
+}
+
+void Ttexels::releaseTexels(const TfillStyle&) { releaseTexels(); }
+
+void Ttexels::releasePenTexels(const TpenStyle& pen) {
+    if (pen.paintsFill() && pen.fill) releaseTexels(*pen.fill);
+}
+
+bool Ttexels::prepareTexture(Tdib32Data* bitmap, double x, double y, double scale, bool pinned) {
+    releaseTexels();
+    const Tcolor32* px = bitmap ? bitmap->pixelPtr() : nullptr;
+    if (!px || bitmap->width() < 1 || bitmap->height() < 1) return false;
+    canvas->worldToDevice(x, y, originX, originY);
+    texWidth = bitmap->width();
+    texHeight = bitmap->height();
+    texels = px;
+    const bool library = vxSys().isLibraryTexture(bitmap);
+    setWraps(library, library);
+    transformed = pinned ? 0 : 1;
+    if (transformed) {
+        resetMapping();
+        mapping->translate(x, y);
+        mapping->scaleUniform(scale);
+        mapping->scaleUniform(TvxSysBase::stdLen);
+        mapping->scale(1, -1);
+        computeInverse();
+    }
+    return true;
+}
+
+bool Ttexels::prepareLinear(const TLinearGradient& g) {
+    releaseTexels();
+    const TcoRect& r = g.refRect;
+    TPoint c[4];  // left-top, left-bottom, right-bottom, right-top
+    deviceCorners(r, c);
+    originX = c[0].X;
+    originY = c[0].Y;
+    const bool upright = c[0].Y == c[3].Y && c[3].X >= c[0].X && c[1].X == c[0].X && c[1].Y > c[0].Y;
+    const double width = r.right - r.left, height = r.top - r.bottom;
+    if (g.isPureHorizontalInBox() || g.isPureVerticalInBox()) {
+        const bool alongX = g.isPureHorizontalInBox();
+        const int32_t n = std::max(1, roundedDistance(c[0], alongX ? c[3] : c[1]));
+        texWidth = alongX ? n : 1;
+        texHeight = alongX ? 1 : n;
+        setWraps(!alongX, alongX);
+        ownedTexels = g.axisRamp(n);
+        resetMapping();
+        mapping->translate(r.left, r.top);
+        mapping->scaleUniform((alongX ? width : height) / n);
+        mapping->scale(1, -1);
+        transformed = upright ? 0 : 1;
+    } else {
+        const double len = g.length();
+        const double device = canvas->worldLenToDeviceF(len * std::max(width, height));
+        texWidth = int32_t(std::clamp(std::round(device), 1.0, 1000.0));
+        texHeight = 1;
+        wrapX = g.spread == spreadRepeat ? wrapRepeat : g.spread == spreadReflect ? wrapMirror : wrapClamp;
+        wrapY = wrapRepeat;
+        ownedTexels = g.colourRamp(texWidth);
+        resetMapping();
+        TcoRect box;
+        box.right = 1;
+        box.bottom = -1;
+        box.valid = true;
+        mapping->mapRect(box, r);
+        mapping->scale(1, -1);
+        g.buildTransform(*mapping);
+        TcoP start;
+        double angle = 0;
+        g.startAndAngle(start, angle);
+        mapping->translate(start.x, start.y);
+        mapping->rotate(angle);
+        mapping->scaleUniform(len / texWidth);
+        transformed = 1;
+    }
+    ownedTexels.resize(size_t(texWidth) * size_t(texHeight), 0);
+    texels = ownedTexels.data();
+    computeInverse();
+    return true;
+}
+
+bool Ttexels::prepareRadial(const TradialGradient& g) {
+    releaseTexels();
+    TPoint c[4];
+    deviceCorners(g.refRect, c);
+    originX = c[0].X;
+    originY = c[0].Y;
+    const bool upright = c[0].Y == c[3].Y && c[3].X >= c[0].X && c[1].X == c[0].X && c[1].Y > c[0].Y;
+    const int32_t w = std::max(1, roundedDistance(c[0], c[3]));
+    const int32_t h = std::max(1, roundedDistance(c[0], c[1]));
+    int32_t n = std::max(w, h);
+    const bool rich = g.stops.size() > 2 || g.spread != spreadPad;
+    const uint8_t quality = renderQuality();
+    int32_t cap;
+    if (printerCanvas)
+        cap = 600;
+    else if (quality == 0)
+        cap = g.spread == spreadRepeat ? 400 : 200;
+    else
+        cap = rich ? (quality == 2 ? 600 : 400) : 200;
+    const bool capped = n > cap;
+    if (capped) n = cap;
+    texWidth = texHeight = n;
+    setWraps(false, false);
+    ownedTexels = g.radialPixels(n);
+    ownedTexels.resize(size_t(n) * size_t(n), 0);
+    texels = ownedTexels.data();
+    resetMapping();
+    TcoRect square;
+    square.right = n;
+    square.bottom = -n;
+    square.valid = true;
+    mapping->mapRect(square, g.refRect);
+    mapping->scale(1, -1);
+    computeInverse();
+    transformed = g.hasOps() || capped || !upright || std::abs(w - h) > 1 ? 1 : 0;
+    return true;
+}
+
+// ---- sampling
+
+Tcolor32 Ttexels::bilinear(int32_t x, int32_t y, bool clearTransparent) const {
+    const int64_t u = (int64_t(uX) * x + int64_t(uY) * y + uC + 7) >> 4;
+    const int64_t v = (int64_t(vX) * x + int64_t(vY) * y + vC + 7) >> 4;
+    const int32_t c0 = wholeTexel(u), r0 = wholeTexel(v);
+    const int32_t col0 = wrapX(c0, texWidth), col1 = wrapX(c0 == INT32_MAX ? c0 : c0 + 1, texWidth);
+    const int32_t row0 = wrapY(r0, texHeight), row1 = wrapY(r0 == INT32_MAX ? r0 : r0 + 1, texHeight);
+    Tcolor32 t00 = texel(col0, row0), t10 = texel(col1, row0), t01 = texel(col0, row1), t11 = texel(col1, row1);
+    if (clearTransparent) {
+        t00 = clearIfTransparent(t00);
+        t10 = clearIfTransparent(t10);
+        t01 = clearIfTransparent(t01);
+        t11 = clearIfTransparent(t11);
+    }
+    const int32_t fu = int32_t(u & 255), fv = int32_t(v & 255);
+    return mixColors4(t00, t10, t01, t11, 255 - fu, 255 - fv);
+}
+
+void Ttexels::sampleNearest(int32_t x, int32_t y, Tcolor32& colour) const {
+    colour = texels ? texel(wrapX(x - originX, texWidth), wrapY(y - originY, texHeight)) : 0;
+}
+
+void Ttexels::sampleBilinear(int32_t x, int32_t y, Tcolor32& colour) const {
+    colour = texels ? bilinear(x, y, true) : 0;
+}
+
+void Ttexels::samplerOf(TsampleProc& proc, void*& data) {
+    data = this;
+    if (transformed)
+        proc = [](void* d, int32_t x, int32_t y, Tcolor32& c) { static_cast<Ttexels*>(d)->sampleBilinear(x, y, c); };
+    else
+        proc = [](void* d, int32_t x, int32_t y, Tcolor32& c) { static_cast<Ttexels*>(d)->sampleNearest(x, y, c); };
+}
+
+template <class Write>
+void Ttexels::nearestSpan(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, Write write) const {
+    if (x1 < x0 || !texels) return;
+    const Tcolor32* row = texels + int64_t(wrapY(y - originY, texHeight)) * texWidth;
+    for (int32_t x = x0, i = 0; x <= x1; ++x, ++i) write(row[wrapX(x - originX, texWidth)], dst[i], i);
+}
+
+template <class Write>
+void Ttexels::bilinearSpan(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, bool clearTransparent,
+                           Write write) const {
+    if (x1 < x0 || !texels) return;
+    const int64_t uRow = int64_t(uY) * y + uC + 7, vRow = int64_t(vY) * y + vC + 7;
+    // Without a vertical change along the row, the two texel rows are the same for every pixel.
+    const bool fixedRows = vX == 0;
+    const int64_t vFixed = vRow >> 4;
+    const int32_t r0Fixed = wholeTexel(vFixed);
+    const int32_t row0Fixed = wrapY(r0Fixed, texHeight);
+    const int32_t row1Fixed = wrapY(r0Fixed == INT32_MAX ? r0Fixed : r0Fixed + 1, texHeight);
+    for (int32_t x = x0, i = 0; x <= x1; ++x, ++i) {
+        const int64_t u = (int64_t(uX) * x + uRow) >> 4;
+        int64_t v = vFixed;
+        int32_t row0 = row0Fixed, row1 = row1Fixed;
+        if (!fixedRows) {
+            v = (int64_t(vX) * x + vRow) >> 4;
+            const int32_t r0 = wholeTexel(v);
+            row0 = wrapY(r0, texHeight);
+            row1 = wrapY(r0 == INT32_MAX ? r0 : r0 + 1, texHeight);
+        }
+        const int32_t c0 = wholeTexel(u);
+        const int32_t col0 = wrapX(c0, texWidth), col1 = wrapX(c0 == INT32_MAX ? c0 : c0 + 1, texWidth);
+        Tcolor32 t00 = texel(col0, row0), t10 = texel(col1, row0), t01 = texel(col0, row1), t11 = texel(col1, row1);
+        if (clearTransparent) {
+            t00 = clearIfTransparent(t00);
+            t10 = clearIfTransparent(t10);
+            t01 = clearIfTransparent(t01);
+            t11 = clearIfTransparent(t11);
+        }
+        const int32_t fu = int32_t(u & 255), fv = int32_t(v & 255);
+        write(mixColors4(t00, t10, t01, t11, 255 - fu, 255 - fv), dst[i], i);
+    }
+}
+
+namespace {
+
+int32_t maskedOpacity(int32_t opacity, int32_t mask) { return opacity * mask / 255; }
+
+}  // namespace
+
+void Ttexels::copySpan(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst) const {
+    nearestSpan(x0, x1, y, dst, [](Tcolor32 c, Tcolor32& d, int32_t) { d = c; });
+}
+
+void Ttexels::copySpanBilinear(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst) const {
+    bilinearSpan(x0, x1, y, dst, false, [](Tcolor32 c, Tcolor32& d, int32_t) { d = c; });
+}
+
+void Ttexels::blendSpan(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst) const {
+    nearestSpan(x0, x1, y, dst, [](Tcolor32 c, Tcolor32& d, int32_t) { blendPixel(c, d); });
+}
+
+void Ttexels::blendSpanBilinear(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst) const {
+    bilinearSpan(x0, x1, y, dst, true, [](Tcolor32 c, Tcolor32& d, int32_t) { blendPixel(c, d); });
+}
+
+void Ttexels::blendSpanOpacity(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst) const {
+    const int32_t m = opacity;
+    nearestSpan(x0, x1, y, dst, [m](Tcolor32 c, Tcolor32& d, int32_t) { blendPixelScaled(c, d, m); });
+}
+
+void Ttexels::blendSpanOpacityBilinear(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst) const {
+    const int32_t m = opacity;
+    bilinearSpan(x0, x1, y, dst, true, [m](Tcolor32 c, Tcolor32& d, int32_t) { blendPixelScaled(c, d, m); });
+}
+
+void Ttexels::blendSpanMask(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, const int32_t* mask) const {
+    nearestSpan(x0, x1, y, dst, [mask](Tcolor32 c, Tcolor32& d, int32_t i) { blendPixelScaled(c, d, mask[i]); });
+}
+
+void Ttexels::blendSpanMaskBilinear(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, const int32_t* mask) const {
+    bilinearSpan(x0, x1, y, dst, true,
+                 [mask](Tcolor32 c, Tcolor32& d, int32_t i) { blendPixelScaled(c, d, mask[i]); });
+}
+
+void Ttexels::blendSpanOpacityMask(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, const int32_t* mask) const {
+    const int32_t m = opacity;
+    nearestSpan(x0, x1, y, dst,
+                [m, mask](Tcolor32 c, Tcolor32& d, int32_t i) { blendPixelScaled(c, d, maskedOpacity(m, mask[i])); });
+}
+
+void Ttexels::blendSpanOpacityMaskBilinear(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst,
+                                           const int32_t* mask) const {
+    const int32_t m = opacity;
+    bilinearSpan(x0, x1, y, dst, true,
+                 [m, mask](Tcolor32 c, Tcolor32& d, int32_t i) { blendPixelScaled(c, d, maskedOpacity(m, mask[i])); });
+}
+
+}  // namespace trevix
