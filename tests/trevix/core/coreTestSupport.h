@@ -35,6 +35,8 @@ public:
     bool throwInPython = false;
     bool throwInClose = false;
     int answer = 1;
+    double pixelsPerInch = 96.0;
+    int32_t screenPixels = 0;
     std::vector<std::string> events;
     std::vector<TmsgRecord> boxes;
 
@@ -60,6 +62,8 @@ public:
     void pythonShutdown() override {
         if (throwInPython) throw std::runtime_error("interpreter failed");
     }
+    double screenPixelsPerInch() const override { return pixelsPerInch; }
+    int32_t screenWidth() const override { return screenPixels; }
     int msgBox(const std::string& text, const std::string& caption, int flags) override {
         boxes.push_back({text, caption, flags});
         return answer;
