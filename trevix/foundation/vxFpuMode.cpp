@@ -188,16 +188,6 @@ double toDoubleSaturated(long double x) { return kToDouble(x); }
 
 // ---- masked arithmetic ------------------------------------------------------------------------
 
-namespace {
-template <class F>
-long double masked(F&& f) {
-    TmaskedFpuScope scope;
-    long double r = f();
-    fpuBarrier(r);
-    return r;
-}
-}  // namespace
-
 long double maskedAdd(long double a, long double b) { return masked([&] { return a + b; }); }
 long double maskedSub(long double a, long double b) { return masked([&] { return a - b; }); }
 long double maskedMul(long double a, long double b) { return masked([&] { return a * b; }); }
