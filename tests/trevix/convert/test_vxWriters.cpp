@@ -175,6 +175,25 @@ TEST(ObjsExporter, DamagedBmpIsRefused) {
     EXPECT_FALSE(TvxPixWriter::readBmpFile((tmp.path / "huge.bmp").string(), out, w, h));
 }
 
+TEST(ObjsExporter, Reads24BitBmpBottomUpAndOpaque) {
+    TempFolder tmp;
+    // 3 × 2 pixels: rows of 9 bytes padded to 12, the bottom row stored first.
+    std::vector<uint8_t> bmp = {'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
+                                40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,
+                                24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const uint8_t rows[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0, 0, 0,   // bottom
+                            0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0, 0, 0};  // top
+    bmp.insert(bmp.end(), std::begin(rows), std::end(rows));
+    std::ofstream(tmp.path / "rgb.bmp", std::ios::binary)
+        .write(reinterpret_cast<char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
+    std::vector<Tcolor32> out;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(TvxPixWriter::readBmpFile((tmp.path / "rgb.bmp").string(), out, w, h));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(out, (std::vector<Tcolor32>{0xFF131211, 0xFF161514, 0xFF191817, 0xFF030201, 0xFF060504, 0xFF090807}));
+}
+
 TEST(HtmlWriter, LengthToPx) {
     TvxHtmlWriter html;
     EXPECT_EQ(html.lengthToPx(3810), 96);  // one inch at 96 pixels per inch
