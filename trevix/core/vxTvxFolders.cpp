@@ -9,7 +9,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/stringList.h"
-#include "platform/dataHome.h"
+#include "platform/folders.h"
 #include "trevix/foundation/vxSysUtils.h"
 
 #include <algorithm>

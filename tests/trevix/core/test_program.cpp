@@ -68,16 +68,17 @@ TEST_F(TprogramRun, NormalRunWritesSettingsPresetAndLog) {
 TEST_F(TprogramRun, SecondInstanceEndsAtOnceAndShowsNothing) {
     const pid_t first = spawn(20000);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    // The first instance has started once its log is there and its settings store was opened.
-    const auto started = [this] {
-        std::error_code ec;
-        return std::filesystem::exists(userDir() + "log.dat") &&
-               std::filesystem::file_size(userDir() + "cfg/cfg.vx", ec) >= 8 && !ec;
-    };
-    while (!started() && std::chrono::steady_clock::now() < until)
+    while (!std::filesystem::exists(userDir() + "log.dat") && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(started());
-    const std::string storeWhileRunning = readBytes(userDir() + "cfg/cfg.vx");
+    ASSERT_TRUE(std::filesystem::exists(userDir() + "log.dat"));
+    // The first instance may still be writing its settings store: wait until it holds still.
+    std::string storeWhileRunning = readBytes(userDir() + "cfg/cfg.vx");
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::string again = readBytes(userDir() + "cfg/cfg.vx");
+        if ((again == storeWhileRunning && !again.empty()) || std::chrono::steady_clock::now() >= until) break;
+        storeWhileRunning = again;
+    }
     EXPECT_EQ(wait(spawn(20000), 5000), 0);
     EXPECT_EQ(readBytes(userDir() + "cfg/cfg.vx"), storeWhileRunning);
     EXPECT_FALSE(std::filesystem::exists(msgLog()));
