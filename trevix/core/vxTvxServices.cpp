@@ -1,5 +1,6 @@
-// What the system object gives the lower layers: fonts and their metrics, the theme colours
-// and colour names, the screen, the library folders, the export writers and the rendering settings.
+// What the system object gives the lower layers: fonts and their metrics, the theme colours and
+// colour names, the quantity settings, the screen, the texture library, the export writers and
+// the rendering settings.
 #include "trevix/core/vxTvx.h"
 
 #include "trevix/canvas/vxDib32data.h"
@@ -86,7 +87,6 @@ void Tvx::colorsStop() {
     cfg->putColor(keyBackground2, uiBackground2);
     cfg->putInt32(keyMarkLevel, markLevel);
 }
-
 
 bool Tvx::colorOfName(const std::string& name, Tcolor32& color) {
     if (!colorNames_) {
