@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <variant>
@@ -250,6 +251,8 @@ public:
 private:
     void beginRecord(uint32_t type);
     void endRecord();
+    // A whole record of 32-bit fields.
+    void writeRecord(uint32_t type, std::initializer_list<uint32_t> fields);
     void put32(uint32_t v);
     void put16(uint16_t v);
     void putRect(const IntRect& r);

@@ -38,6 +38,14 @@ std::string userDir(const std::string& key, const std::string& fallback) {
     return fallback;
 }
 
+// True when the folder exists, making it (with its parents) when it does not.
+bool ensureFolder(const std::string& p) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(p, ec)) return true;
+    std::filesystem::create_directories(p, ec);
+    return std::filesystem::is_directory(p, ec);
+}
+
 }  // namespace
 
 int32_t specialFolderPath(int32_t folderId, bool create, std::string& path) {
@@ -52,14 +60,11 @@ int32_t specialFolderPath(int32_t folderId, bool create, std::string& path) {
         default: return folderUnknownId;
     }
     std::error_code ec;
-    if (!std::filesystem::is_directory(p, ec)) {
-        if (!create) {
-            path = p;
-            return folderAbsent;
-        }
-        std::filesystem::create_directories(p, ec);
-        if (!std::filesystem::is_directory(p, ec)) return folderNotMade;
+    if (!create && !std::filesystem::is_directory(p, ec)) {
+        path = p;
+        return folderAbsent;
     }
+    if (!ensureFolder(p)) return folderNotMade;
     path = p;
     return folderFound;
 }
@@ -68,6 +73,20 @@ bool tempPath(std::string& path) {
     const char* tmp = std::getenv("TMPDIR");
     path = withoutTrailingSlash(tmp && *tmp ? tmp : "/tmp");
     return true;
+}
+
+std::string dataHomeFolder() {
+    std::string dir;
+    if (const char* d = std::getenv("XDG_DATA_HOME"); d && *d == '/') {
+        dir = d;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || *home != '/') return {};
+        dir = std::string(home) + "/.local/share";
+    }
+    if (!ensureFolder(dir)) return {};
+    if (dir.back() != '/') dir += '/';
+    return dir;
 }
 
 }  // namespace platform

@@ -25,4 +25,9 @@ int32_t specialFolderPath(int32_t folderId, bool create, std::string& path);
 // The folder for temporary files: $TMPDIR when set, else /tmp; without a trailing "/".
 bool tempPath(std::string& path);
 
+// The user's data folder: $XDG_DATA_HOME when it holds an absolute path, else
+// $HOME/.local/share; with a trailing "/". A missing folder is made with its parents; empty when
+// it neither exists nor can be made.
+std::string dataHomeFolder();
+
 }  // namespace platform

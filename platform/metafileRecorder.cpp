@@ -65,6 +65,12 @@ void MetafileRecorder::endRecord() {
     ++records_;
 }
 
+void MetafileRecorder::writeRecord(uint32_t type, std::initializer_list<uint32_t> fields) {
+    beginRecord(type);
+    for (uint32_t v : fields) put32(v);
+    endRecord();
+}
+
 void MetafileRecorder::put32(uint32_t v) {
     for (int i = 0; i < 4; ++i) out_.push_back(uint8_t(v >> (8 * i)));
 }
@@ -89,11 +95,8 @@ void MetafileRecorder::pad4() {
 std::shared_ptr<const EnhMetafile> MetafileRecorder::close() {
     if (closed_) return nullptr;
     closed_ = true;
-    beginRecord(emr::eof);
-    put32(0);   // no palette
-    put32(16);  // where it would start
-    put32(20);  // the size of this record
-    endRecord();
+    // No palette entries, the offset where they would start, the size of this record.
+    writeRecord(emr::eof, {0, 16, 20});
 
     IntRect bounds{0, 0, -1, -1};
     if (haveBounds_)
@@ -188,9 +191,7 @@ uint32_t MetafileRecorder::newHandle() {
 }
 
 void MetafileRecorder::selectHandle(uint32_t handle) {
-    beginRecord(emr::selectObject);
-    put32(handle);
-    endRecord();
+    writeRecord(emr::selectObject, {handle});
 }
 
 void MetafileRecorder::dropUnused() {
@@ -198,37 +199,19 @@ void MetafileRecorder::dropUnused() {
         if (!handleUsed_[h]) continue;
         auto uses = [h](const Selection& s) { return s.pen == h || s.brush == h || s.font == h; };
         if (uses(selected_) || std::any_of(savedSelections_.begin(), savedSelections_.end(), uses)) continue;
-        beginRecord(emr::deleteObject);
-        put32(h);
-        endRecord();
+        writeRecord(emr::deleteObject, {h});
         handleUsed_[h] = false;
     }
 }
 
 void MetafileRecorder::writePen(uint32_t handle, const Pen& pen) {
     if (!pen.extended) {
-        beginRecord(emr::createPen);
-        put32(handle);
-        put32(pen.style);
-        put32(uint32_t(pen.width));
-        put32(0);
-        put32(colorRefOfArgb(pen.color));
-        endRecord();
+        writeRecord(emr::createPen, {handle, pen.style, uint32_t(pen.width), 0, colorRefOfArgb(pen.color)});
         return;
     }
-    beginRecord(emr::extCreatePen);
-    put32(handle);
-    put32(0);  // no brush bitmap
-    put32(0);
-    put32(0);
-    put32(0);
-    put32(pen.style);
-    put32(uint32_t(pen.width));
-    put32(brushSolid);
-    put32(colorRefOfArgb(pen.color));
-    put32(0);  // hatch
-    put32(0);  // no style entries
-    endRecord();
+    // No brush bitmap (its four fields zero), the pen, a zero hatch and no style entries.
+    writeRecord(emr::extCreatePen, {handle, 0, 0, 0, 0, pen.style, uint32_t(pen.width), brushSolid,
+                                    colorRefOfArgb(pen.color), 0, 0});
 }
 
 Pen MetafileRecorder::selectPen(const Pen& pen) {
@@ -269,12 +252,7 @@ Brush MetafileRecorder::selectBrush(const Brush& brush) {
         selected_.brush = 0;
     } else {
         const uint32_t h = newHandle();
-        beginRecord(emr::createBrushIndirect);
-        put32(h);
-        put32(brush.style);
-        put32(colorRefOfArgb(brush.color));
-        put32(brush.hatch);
-        endRecord();
+        writeRecord(emr::createBrushIndirect, {h, brush.style, colorRefOfArgb(brush.color), brush.hatch});
         selectHandle(h);
         selected_.brush = h;
     }
@@ -312,44 +290,32 @@ LogFont MetafileRecorder::selectFont(const LogFont& font) {
 
 void MetafileRecorder::setTextColor(uint32_t argb) {
     DeviceContext::setTextColor(argb);
-    beginRecord(emr::setTextColor);
-    put32(colorRefOfArgb(argb));
-    endRecord();
+    writeRecord(emr::setTextColor, {colorRefOfArgb(argb)});
 }
 
 void MetafileRecorder::setBkColor(uint32_t argb) {
     DeviceContext::setBkColor(argb);
-    beginRecord(emr::setBkColor);
-    put32(colorRefOfArgb(argb));
-    endRecord();
+    writeRecord(emr::setBkColor, {colorRefOfArgb(argb)});
 }
 
 void MetafileRecorder::setBkMode(int32_t mode) {
     DeviceContext::setBkMode(mode);
-    beginRecord(emr::setBkMode);
-    put32(uint32_t(mode));
-    endRecord();
+    writeRecord(emr::setBkMode, {uint32_t(mode)});
 }
 
 void MetafileRecorder::setPolyFillMode(int32_t mode) {
     DeviceContext::setPolyFillMode(mode);
-    beginRecord(emr::setPolyFillMode);
-    put32(uint32_t(mode));
-    endRecord();
+    writeRecord(emr::setPolyFillMode, {uint32_t(mode)});
 }
 
 void MetafileRecorder::setArcDirection(int32_t direction) {
     DeviceContext::setArcDirection(direction);
-    beginRecord(emr::setArcDirection);
-    put32(uint32_t(direction));
-    endRecord();
+    writeRecord(emr::setArcDirection, {uint32_t(direction)});
 }
 
 uint32_t MetafileRecorder::setTextAlign(uint32_t align) {
     uint32_t previous = DeviceContext::setTextAlign(align);
-    beginRecord(emr::setTextAlign);
-    put32(align);
-    endRecord();
+    writeRecord(emr::setTextAlign, {align});
     return previous;
 }
 
@@ -377,49 +343,34 @@ bool MetafileRecorder::modifyWorldTransform(const XForm& x, int32_t mode) {
 
 void MetafileRecorder::setMapMode(int32_t mode) {
     DeviceContext::setMapMode(mode);
-    beginRecord(emr::setMapMode);
-    put32(uint32_t(mode));
-    endRecord();
+    writeRecord(emr::setMapMode, {uint32_t(mode)});
 }
 
 void MetafileRecorder::setWindowOrg(int32_t x, int32_t y) {
     DeviceContext::setWindowOrg(x, y);
-    beginRecord(emr::setWindowOrgEx);
-    put32(uint32_t(x));
-    put32(uint32_t(y));
-    endRecord();
+    writeRecord(emr::setWindowOrgEx, {uint32_t(x), uint32_t(y)});
 }
 
 bool MetafileRecorder::setWindowExt(int32_t x, int32_t y) {
     if (!DeviceContext::setWindowExt(x, y)) return false;
-    beginRecord(emr::setWindowExtEx);
-    put32(uint32_t(x));
-    put32(uint32_t(y));
-    endRecord();
+    writeRecord(emr::setWindowExtEx, {uint32_t(x), uint32_t(y)});
     return true;
 }
 
 void MetafileRecorder::setViewportOrg(int32_t x, int32_t y) {
     DeviceContext::setViewportOrg(x, y);
-    beginRecord(emr::setViewportOrgEx);
-    put32(uint32_t(x));
-    put32(uint32_t(y));
-    endRecord();
+    writeRecord(emr::setViewportOrgEx, {uint32_t(x), uint32_t(y)});
 }
 
 bool MetafileRecorder::setViewportExt(int32_t x, int32_t y) {
     if (!DeviceContext::setViewportExt(x, y)) return false;
-    beginRecord(emr::setViewportExtEx);
-    put32(uint32_t(state_.viewportExt.x));
-    put32(uint32_t(state_.viewportExt.y));
-    endRecord();
+    writeRecord(emr::setViewportExtEx, {uint32_t(state_.viewportExt.x), uint32_t(state_.viewportExt.y)});
     return true;
 }
 
 int32_t MetafileRecorder::saveDC() {
     const int32_t depth = DeviceContext::saveDC();
-    beginRecord(emr::saveDC);
-    endRecord();
+    writeRecord(emr::saveDC, {});
     savedSelections_.push_back(selected_);
     return depth;
 }
@@ -428,9 +379,7 @@ bool MetafileRecorder::restoreDC(int32_t level) {
     const int32_t depth = saveDepth();
     if (!DeviceContext::restoreDC(level)) return false;
     const int32_t popped = depth - saveDepth();
-    beginRecord(emr::restoreDC);
-    put32(uint32_t(-popped));
-    endRecord();
+    writeRecord(emr::restoreDC, {uint32_t(-popped)});
     selected_ = savedSelections_[savedSelections_.size() - size_t(popped)];
     savedSelections_.resize(savedSelections_.size() - size_t(popped));
     dropUnused();
@@ -463,10 +412,7 @@ void MetafileRecorder::setClipRect(const IntRect& r) { selectClipRects({r}); }
 
 void MetafileRecorder::clearClip() {
     DeviceContext::clearClip();
-    beginRecord(emr::extSelectClipRgn);
-    put32(0);
-    put32(rgnCopy);
-    endRecord();
+    writeRecord(emr::extSelectClipRgn, {0, rgnCopy});
 }
 
 void MetafileRecorder::intersectClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -480,20 +426,14 @@ void MetafileRecorder::intersectClipRect(int32_t left, int32_t top, int32_t righ
 
 void MetafileRecorder::moveTo(int32_t x, int32_t y) {
     DeviceContext::moveTo(x, y);
-    beginRecord(emr::moveToEx);
-    put32(uint32_t(x));
-    put32(uint32_t(y));
-    endRecord();
+    writeRecord(emr::moveToEx, {uint32_t(x), uint32_t(y)});
 }
 
 bool MetafileRecorder::lineTo(int32_t x, int32_t y) {
     const IntPoint pts[2] = {currentPosition(), {x, y}};
     addBounds(pts, 2, true);
     state_.position = {x, y};
-    beginRecord(emr::lineTo);
-    put32(uint32_t(x));
-    put32(uint32_t(y));
-    endRecord();
+    writeRecord(emr::lineTo, {uint32_t(x), uint32_t(y)});
     return true;
 }
 

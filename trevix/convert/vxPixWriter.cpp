@@ -2,52 +2,54 @@
 
 #include <png.h>
 
-#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
+#include "platform/dib.h"
+#include "trevix/canvas/vxBmpFormat.h"
+#include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxStream.h"
 
 namespace trevix {
 
 namespace {
 
-uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 
-void put32(std::vector<uint8_t>& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+// 32-bit pictures are read as the bitmap libraries read them.
+bool readBmp32(const std::vector<uint8_t>& data, const std::string& fileName, std::vector<Tcolor32>& pixels,
+               int32_t& width, int32_t& height) {
+    TMemoryStream stream;
+    stream.writeBuffer(data.data(), static_cast<int64_t>(data.size()));
+    try {
+        TbmpLayout layout;
+        readBmpLayout(stream, layout, fileName);
+        pixels.resize(static_cast<size_t>(layout.pixelCount()));
+        readBmpPixels(stream, layout, pixels.data(), fileName);
+        width = layout.width();
+        height = layout.height();
+        return true;
+    } catch (const TvxException&) {
+        pixels.clear();
+        return false;
+    }
 }
-void put16(std::vector<uint8_t>& b, uint16_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
 
-// The largest picture side accepted from a file.
-constexpr int64_t maxSide = 1 << 16;
-
-bool writeBmp(const Tcolor32* pixels, int32_t width, int32_t height, TStream& stream) {
-    const uint32_t imageSize = static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * 4;
-    std::vector<uint8_t> b;
-    b.reserve(54 + imageSize);
-    b.push_back('B');
-    b.push_back('M');
-    put32(b, 54 + imageSize);
-    put32(b, 0);
-    put32(b, 54);
-    put32(b, 40);
-    put32(b, static_cast<uint32_t>(width));
-    put32(b, static_cast<uint32_t>(-height));  // top-down
-    put16(b, 1);
-    put16(b, 32);
-    put32(b, 0);
-    put32(b, imageSize);
-    put32(b, 3780);
-    put32(b, 3780);
-    put32(b, 0);
-    put32(b, 0);
-    for (int64_t i = 0; i < int64_t(width) * height; ++i) put32(b, pixels[i]);
-    return stream.write(b.data(), static_cast<int64_t>(b.size())) == static_cast<int64_t>(b.size());
+// 24-bit pictures are the info block and rows of a device-independent bitmap after the file
+// header; they come out opaque.
+bool readBmp24(const std::vector<uint8_t>& data, std::vector<Tcolor32>& pixels, int32_t& width, int32_t& height) {
+    const uint32_t offset = le32(&data[10]);
+    if (offset < bmpFileHeaderSize || offset > data.size()) return false;
+    platform::DibImage image;
+    if (!platform::decodeDib(&data[bmpFileHeaderSize], offset - bmpFileHeaderSize, data.data() + offset,
+                             data.size() - offset, image))
+        return false;
+    pixels = std::move(image.pixels);
+    width = image.width;
+    height = image.height;
+    return true;
 }
 
 void pngWrite(png_structp png, png_bytep data, png_size_t length) {
@@ -103,35 +105,8 @@ bool TvxPixWriter::readBmpFile(const std::string& fileName, std::vector<Tcolor32
     if (!in) return false;
     std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (data.size() < 54 || data[0] != 'B' || data[1] != 'M') return false;
-    const uint32_t offset = le32(&data[10]);
-    const uint32_t headerSize = le32(&data[14]);
-    if (headerSize < 40 || 14 + uint64_t(headerSize) > data.size()) return false;
-    const int32_t w = static_cast<int32_t>(le32(&data[18]));
-    const int32_t h = static_cast<int32_t>(le32(&data[22]));
-    const uint16_t bits = le16(&data[28]);
-    const uint32_t compression = le32(&data[30]);
-    if (w <= 0 || h == 0 || h == INT32_MIN || w > maxSide || std::abs(int64_t(h)) > maxSide) return false;
-    if (!((bits == 32 && (compression == 0 || compression == 3)) || (bits == 24 && compression == 0))) return false;
-    const bool topDown = h < 0;
-    const int64_t rows = topDown ? -int64_t(h) : h;
-    const int64_t stride = ((int64_t(w) * bits + 31) / 32) * 4;
-    if (uint64_t(offset) + uint64_t(stride) * uint64_t(rows) > data.size()) return false;
-    pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(rows));
-    for (int64_t r = 0; r < rows; ++r) {
-        const uint8_t* src = &data[offset + static_cast<size_t>(stride * (topDown ? r : rows - 1 - r))];
-        Tcolor32* dst = &pixels[static_cast<size_t>(r * w)];
-        for (int32_t x = 0; x < w; ++x) {
-            if (bits == 32) {
-                dst[x] = le32(src + 4 * x);
-            } else {
-                const uint8_t* p = src + 3 * x;
-                dst[x] = 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-            }
-        }
-    }
-    width = w;
-    height = static_cast<int32_t>(rows);
-    return true;
+    return le16(&data[28]) == 24 ? readBmp24(data, pixels, width, height)
+                                 : readBmp32(data, fileName, pixels, width, height);
 }
 
 bool TvxPixWriter::convertFile(const std::string& fileName, TStream& stream, int32_t format) {
@@ -145,7 +120,16 @@ bool TvxPixWriter::convertFile(const std::string& fileName, TStream& stream, int
 bool TvxPixWriter::writePixels(const Tcolor32* pixels, int32_t width, int32_t height, int32_t format,
                                TStream& stream) {
     if (!pixels || width <= 0 || height <= 0) return false;
-    if (isBmpFormat(format)) return writeBmp(pixels, width, height, stream);
+    if (isBmpFormat(format)) {
+        try {
+            writeBmp32(stream, width, height, pixels, true);
+            return true;
+        } catch (const TvxException&) {
+            return false;
+        } catch (const EStreamError&) {
+            return false;
+        }
+    }
     if (isPngFormat(format)) return writePng(pixels, width, height, format == 6, stream);
     return false;
 }

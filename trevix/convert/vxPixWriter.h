@@ -26,7 +26,7 @@ public:
     // Writes a block of ARGB pixels (row after row from the top) in the format.
     static bool writePixels(const Tcolor32* pixels, int32_t width, int32_t height, int32_t format, TStream& stream);
 
-    // Reads an uncompressed 24- or 32-bit BMP file into ARGB pixels, top row first; 24-bit
+    // Reads an uncompressed 24-bit or a 32-bit BMP file into ARGB pixels, top row first; 24-bit
     // pictures are opaque. False for anything else or a damaged file.
     static bool readBmpFile(const std::string& fileName, std::vector<Tcolor32>& pixels, int32_t& width,
                             int32_t& height);

@@ -9,7 +9,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/stringList.h"
-#include "platform/dataHome.h"
+#include "platform/folders.h"
 #include "trevix/foundation/vxSysUtils.h"
 
 #include <algorithm>
@@ -161,6 +161,7 @@ bool Tvx::selectElementsDir(const std::string& path) {
         if (!ensureDirectory(dir + sub + "/")) return false;
     elementsDir = dir;
     // The icon and texture libraries follow the folder once they exist.
+    if (textureLib_) textureLibraryStart();
     return true;
 }
 

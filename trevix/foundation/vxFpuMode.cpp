@@ -4,7 +4,6 @@
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 
 #include "trevix/foundation/vxMath.h"
 #include "trevix/foundation/vxMathKernel.h"
@@ -147,16 +146,7 @@ bool TfpuModeScope::raised() const { return (readFlags() & kTrappable & ~unsigne
 
 // ---- special values and classification --------------------------------------------------------
 
-long double defaultNaN() {
-    const uint64_t mant = 0xC000000000000000ull;
-    const uint16_t signExp = 0xFFFF;
-    unsigned char raw[sizeof(long double)] = {};
-    std::memcpy(raw, &mant, 8);
-    std::memcpy(raw + 8, &signExp, 2);
-    long double x;
-    std::memcpy(&x, raw, sizeof x);
-    return x;
-}
+long double defaultNaN() { return kFromBits(0xC000000000000000ull, 0xFFFF); }
 
 long double positiveInfinity() { return HUGE_VALL; }
 long double negativeInfinity() { return -HUGE_VALL; }
@@ -187,16 +177,6 @@ bool isDoubleExact(long double x) {
 double toDoubleSaturated(long double x) { return kToDouble(x); }
 
 // ---- masked arithmetic ------------------------------------------------------------------------
-
-namespace {
-template <class F>
-long double masked(F&& f) {
-    TmaskedFpuScope scope;
-    long double r = f();
-    fpuBarrier(r);
-    return r;
-}
-}  // namespace
 
 long double maskedAdd(long double a, long double b) { return masked([&] { return a + b; }); }
 long double maskedSub(long double a, long double b) { return masked([&] { return a - b; }); }

@@ -95,6 +95,15 @@ public:
 inline void fpuBarrier(long double& x) { asm volatile("" : "+m"(x)::"memory"); }
 inline void fpuBarrier(double& x) { asm volatile("" : "+m"(x)::"memory"); }
 
+// The value of f() computed in the masked mode: NaN and infinities instead of failures.
+template <class F>
+long double masked(F&& f) {
+    TmaskedFpuScope scope;
+    long double r = f();
+    fpuBarrier(r);
+    return r;
+}
+
 // ---- special values and classification --------------------------------------------------------
 
 // The NaN the program builds itself: sign set, exponent 0x7FFF, significand 0xC000000000000000.

@@ -12,14 +12,6 @@ namespace {
 
 const long double kInf = HUGE_VALL;
 
-template <class F>
-long double masked(F&& f) {
-    TmaskedFpuScope scope;
-    long double r = f();
-    fpuBarrier(r);
-    return r;
-}
-
 bool isOddInteger(long double y) { return isIntegral(y) && isOdd(y); }
 
 // Results that are zero up to rounding become exactly 0.

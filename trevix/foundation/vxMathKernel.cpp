@@ -31,15 +31,6 @@ inline ExtBits bitsOf(long double x) {
     return b;
 }
 
-inline long double fromBits(uint64_t mant, uint16_t signExp) {
-    unsigned char raw[sizeof(long double)] = {};
-    std::memcpy(raw, &mant, 8);
-    std::memcpy(raw + 8, &signExp, 2);
-    long double x;
-    std::memcpy(&x, raw, sizeof x);
-    return x;
-}
-
 constexpr uint64_t kIntegerBit = 0x8000000000000000ull;
 
 // ---- x87 instructions -------------------------------------------------------------------------
@@ -714,7 +705,16 @@ long double kFrexp(long double x, int32_t& e) {
         b = bitsOf(x);
     }
     e += int32_t(b.signExp & 0x7FFF) - 16382;
-    return fromBits(b.mant, uint16_t((b.signExp & 0x8000) | 16382));
+    return kFromBits(b.mant, uint16_t((b.signExp & 0x8000) | 16382));
+}
+
+long double kFromBits(uint64_t significand, uint16_t signExp) {
+    unsigned char raw[sizeof(long double)] = {};
+    std::memcpy(raw, &significand, 8);
+    std::memcpy(raw + 8, &signExp, 2);
+    long double x;
+    std::memcpy(&x, raw, sizeof x);
+    return x;
 }
 
 int32_t kIlogb(long double x) {

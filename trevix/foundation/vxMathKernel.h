@@ -65,6 +65,9 @@ long double kAcsch(long double x);
 long double kCopySign(long double x, long double y);  // magnitude of y, sign of x
 long double kFrexp(long double x, int32_t& e);       // x = m * 2^e, 0.5 <= |m| < 1
 int32_t kIlogb(long double x);
+// The extended value of a 64-bit significand (with its explicit integer bit) and the word of sign
+// and biased exponent.
+long double kFromBits(uint64_t significand, uint16_t signExp);
 bool kIsNaNorInf(long double x);
 bool kIsNaNorInf(double x);
 bool kIsNaN(long double x);

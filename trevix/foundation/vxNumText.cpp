@@ -388,8 +388,8 @@ size_t skipDigits(std::string_view s, size_t i) {
     return i;
 }
 
-// Optional sign, digits, optional separator and digits (at least one digit in all), optional
-// exponent letter with optional sign and digits.
+}  // namespace
+
 bool parseDecimal(std::string_view s, char sep, long double& value) {
     size_t i = 0;
     if (!s.empty() && s[0] == '+')
@@ -434,8 +434,6 @@ bool parseDecimal(std::string_view s, char sep, long double& value) {
     value = v;
     return true;
 }
-
-}  // namespace
 
 long double strToFloatSafe(std::string_view text, long double def) {
     while (!text.empty() && isBlank(text.front()))

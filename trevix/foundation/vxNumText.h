@@ -65,6 +65,11 @@ std::string floatToStrCompact(int32_t precision, int32_t smallLimit, int32_t big
 
 // ---- text input -------------------------------------------------------------------------------
 
+// A decimal number written with the separator sep and nothing else: optional sign, digits,
+// optional separator and digits (at least one digit in all), optional exponent letter with
+// optional sign and digits. Beyond the extended range the value is the infinity or the zero it
+// rounds to. False, value untouched, for any other text.
+bool parseDecimal(std::string_view s, char sep, long double& value);
 // "nan", "na", "inf", "+inf", "-inf" in any letter case, else a decimal number with the current
 // separator: optional sign, digits, optional fraction, optional exponent; blanks around it are
 // allowed. Anything else gives `def`.

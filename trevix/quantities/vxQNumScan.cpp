@@ -1,8 +1,9 @@
 #include "trevix/quantities/vxQNumScan.h"
 
-#include <charconv>
 #include <limits>
 #include <vector>
+
+#include "trevix/foundation/vxNumText.h"
 
 namespace trevix {
 
@@ -51,28 +52,6 @@ uint8_t signedModeFor(int n) {
         case 4: return 5;
         default: return 6;
     }
-}
-
-// Plain decimal text (ASCII, "." separator, optional sign and exponent) to an extended value.
-bool plainTextToValue(const std::string& s, long double& v) {
-    if (s.empty()) return false;
-    const char* b = s.data();
-    const char* e = b + s.size();
-    if (*b == '+') ++b;
-    if (b == e) return false;
-    auto r = std::from_chars(b, e, v, std::chars_format::general);
-    if (r.ptr != e) return false;
-    // Out-of-range magnitudes become infinity or zero as a plain conversion would give them.
-    if (r.ec == std::errc::result_out_of_range) {
-        bool neg = *b == '-';
-        bool big = false;
-        for (const char* p = b; p < e; ++p)
-            if (*p == 'e' || *p == 'E') big = p + 1 < e && p[1] != '-';
-        v = big ? (neg ? -std::numeric_limits<long double>::infinity() : std::numeric_limits<long double>::infinity())
-                : (neg ? -0.0L : 0.0L);
-        return true;
-    }
-    return r.ec == std::errc();
 }
 
 }  // namespace
@@ -277,7 +256,7 @@ bool scanNumber(std::u16string_view text, int start, TnumScan& scan) {
     }
     if (plain.empty()) return false;
     long double v;
-    if (!plainTextToValue(plain, v)) return false;
+    if (!parseDecimal(plain, '.', v)) return false;
     scan.last = last;
     scan.value = v;
     scan.grouping = grouping;

@@ -13,20 +13,22 @@
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxPixWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
+#include "trevix/foundation/tempFolder.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxLcsOps.h"
 
 using namespace trevix;
 namespace fs = std::filesystem;
+using trevix::testing::TempFolder;
 
 namespace {
 
 // A library texture kept as a BMP file.
 struct FileBitmap : Tdib32Data {
     std::string path;
-    FileBitmap(const std::string& folder, const std::string& fileName, const std::vector<Tcolor32>& px, int32_t w)
-        : Tdib32Data(nullptr), path(folder + "/" + fileName) {
+    FileBitmap(const TempFolder& folder, const std::string& fileName, const std::vector<Tcolor32>& px, int32_t w)
+        : Tdib32Data(nullptr), path(folder / fileName) {
         pixels = px;
         name = fileName;
         bitmapInfo.header.biSize = 40;
@@ -58,20 +60,12 @@ struct ExportSys : TvxSysBase {
 class StyleExport : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("trevix_styles_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        sys.html.outputFileName = (folder / "page.html").string();
+        sys.html.outputFileName = folder / "page.html";
         sys.html.createFilesFolder();
         setVxSys(&sys);
     }
-    void TearDown() override {
-        setVxSys(nullptr);
-        fs::remove_all(folder);
-    }
-    fs::path folder;
+    void TearDown() override { setVxSys(nullptr); }
+    TempFolder folder;
     ExportSys sys;
 };
 
@@ -147,7 +141,7 @@ TEST_F(StyleExport, ExportPreparation) {
 }
 
 TEST_F(StyleExport, CssBackgroundPictures) {
-    FileBitmap bricks(folder.string(), "bricks.bmp", {0xFF102030, 0x80405060}, 2);
+    FileBitmap bricks(folder, "bricks.bmp", {0xFF102030, 0x80405060}, 2);
     sys.texture = &bricks;
     TfillStyle tex;
     tex.setTexture("bricks");
@@ -157,8 +151,8 @@ TEST_F(StyleExport, CssBackgroundPictures) {
     EXPECT_EQ(text, expected);
     tex.cssBackground(text);  // the same single pair again, the picture written once
     EXPECT_EQ(text, expected);
-    EXPECT_TRUE(fs::exists(folder / "page_files" / "0.png"));
-    EXPECT_FALSE(fs::exists(folder / "page_files" / "1.png"));
+    EXPECT_TRUE(fs::exists(folder / "page_files/0.png"));
+    EXPECT_FALSE(fs::exists(folder / "page_files/1.png"));
 
     TfillStyle missing;
     missing.setTexture("gone");
@@ -173,7 +167,7 @@ TEST_F(StyleExport, CssBackgroundPictures) {
               " background-image: url(page_files/1.png); background-size: 1px 100%; background-repeat: repeat-x;");
     {
         // A strip one pixel wide and one inch of screen pixels high.
-        std::ifstream in(folder / "page_files" / "1.png", std::ios::binary);
+        std::ifstream in(folder / "page_files/1.png", std::ios::binary);
         std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_GT(png.size(), 24u);
         EXPECT_EQ(png[19], 1);   // width

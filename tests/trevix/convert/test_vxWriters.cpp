@@ -9,25 +9,15 @@
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxPixWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
+#include "trevix/foundation/tempFolder.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/geometry/vxLcsOps.h"
 
 using namespace trevix;
 namespace fs = std::filesystem;
+using trevix::testing::TempFolder;
 
 namespace {
-
-// A fresh folder for one test's output, removed afterwards.
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        path = fs::temp_directory_path() / ("trevix_writers_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempFolder() { fs::remove_all(path); }
-};
 
 std::vector<uint8_t> fileBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -97,7 +87,7 @@ TEST(ObjsExporter, CompanionFolderNames) {
 TEST(ObjsExporter, PixelBlocksAreWrittenOncePerContentAndSize) {
     TempFolder tmp;
     TvxHtmlWriter html;
-    html.outputFileName = (tmp.path / "page.html").string();
+    html.outputFileName = tmp / "page.html";
     ASSERT_TRUE(html.createFilesFolder());
     std::vector<Tcolor32> block(200, 0xFF336699);
     std::string a, b, c, d;
@@ -113,7 +103,7 @@ TEST(ObjsExporter, PixelBlocksAreWrittenOncePerContentAndSize) {
     html.savePixelImage(lower.data(), 2, 2, d, 4);
     EXPECT_NE(a, d);
 
-    auto png = fileBytes(tmp.path / "page_files" / "1.png");
+    auto png = fileBytes(tmp / "page_files/1.png");
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(std::memcmp(png.data() + 1, "PNG", 3), 0);
     EXPECT_EQ(be32(&png[16]), 20u);  // width
@@ -126,30 +116,30 @@ TEST(ObjsExporter, PictureFilesAreConvertedOnceByBaseName) {
     // A 2 × 1 32-bit BMP with one translucent pixel.
     std::vector<Tcolor32> pixels = {0x80FF0000, 0xFF00FF00};
     {
-        TFileStream s((tmp.path / "Tex.bmp").string(), fmCreate);
+        TFileStream s(tmp / "Tex.bmp", fmCreate);
         ASSERT_TRUE(TvxPixWriter::writePixels(pixels.data(), 2, 1, 3, s));
     }
     std::vector<Tcolor32> back;
     int32_t w = 0, h = 0;
-    ASSERT_TRUE(TvxPixWriter::readBmpFile((tmp.path / "Tex.bmp").string(), back, w, h));
+    ASSERT_TRUE(TvxPixWriter::readBmpFile(tmp / "Tex.bmp", back, w, h));
     EXPECT_EQ(back, pixels);
 
     TvxHtmlWriter html;
-    html.outputFileName = (tmp.path / "page.html").string();
+    html.outputFileName = tmp / "page.html";
     ASSERT_TRUE(html.createFilesFolder());
     std::string a, b, missing;
-    html.saveBitmapImage((tmp.path / "Tex.bmp").string(), 6, a);
-    html.saveBitmapImage((tmp.path / "other" / "tex.bmp").string(), 6, b);  // same base name
+    html.saveBitmapImage(tmp / "Tex.bmp", 6, a);
+    html.saveBitmapImage(tmp / "other/tex.bmp", 6, b);  // same base name
     EXPECT_EQ(a, "0.png");
     EXPECT_EQ(b, "0.png");
-    auto png = fileBytes(tmp.path / "page_files" / "0.png");
+    auto png = fileBytes(tmp / "page_files/0.png");
     ASSERT_GT(png.size(), 26u);
     EXPECT_EQ(png[25], 6);  // truecolour with alpha
-    html.saveBitmapImage((tmp.path / "nothing.bmp").string(), 4, missing);
+    html.saveBitmapImage(tmp / "nothing.bmp", 4, missing);
     EXPECT_EQ(missing, "");
-    html.saveBitmapImage((tmp.path / "Tex.bmp").string(), 4, a);  // the key is the name and extension
+    html.saveBitmapImage(tmp / "Tex.bmp", 4, a);  // the key is the name and extension
     EXPECT_EQ(a, "0.png");
-    html.saveBitmapImage((tmp.path / "Tex.bmp").string(), 1, a);
+    html.saveBitmapImage(tmp / "Tex.bmp", 1, a);
     EXPECT_EQ(a, "1.bmp");
 }
 
@@ -157,22 +147,38 @@ TEST(ObjsExporter, DamagedBmpIsRefused) {
     TempFolder tmp;
     std::vector<Tcolor32> pixels(16, 0xFFFFFFFF);
     {
-        TFileStream s((tmp.path / "t.bmp").string(), fmCreate);
+        TFileStream s(tmp / "t.bmp", fmCreate);
         ASSERT_TRUE(TvxPixWriter::writePixels(pixels.data(), 4, 4, 1, s));
     }
-    auto bytes = fileBytes(tmp.path / "t.bmp");
+    std::string bytes = tmp.read("t.bmp");
     bytes.resize(bytes.size() - 8);  // pixel data cut short
-    std::ofstream((tmp.path / "short.bmp"), std::ios::binary).write(reinterpret_cast<char*>(bytes.data()),
-                                                                     static_cast<std::streamsize>(bytes.size()));
-    auto huge = fileBytes(tmp.path / "t.bmp");
-    huge[18] = 0xFF;  // width beyond any picture
+    tmp.write("short.bmp", bytes);
+    std::string huge = tmp.read("t.bmp");
+    huge[18] = char(0xFF);  // width beyond any picture
     huge[21] = 0x7F;
-    std::ofstream((tmp.path / "huge.bmp"), std::ios::binary).write(reinterpret_cast<char*>(huge.data()),
-                                                                    static_cast<std::streamsize>(huge.size()));
+    tmp.write("huge.bmp", huge);
     std::vector<Tcolor32> out;
     int32_t w = 0, h = 0;
-    EXPECT_FALSE(TvxPixWriter::readBmpFile((tmp.path / "short.bmp").string(), out, w, h));
-    EXPECT_FALSE(TvxPixWriter::readBmpFile((tmp.path / "huge.bmp").string(), out, w, h));
+    EXPECT_FALSE(TvxPixWriter::readBmpFile(tmp / "short.bmp", out, w, h));
+    EXPECT_FALSE(TvxPixWriter::readBmpFile(tmp / "huge.bmp", out, w, h));
+}
+
+TEST(ObjsExporter, Reads24BitBmpBottomUpAndOpaque) {
+    TempFolder tmp;
+    // 3 × 2 pixels: rows of 9 bytes padded to 12, the bottom row stored first.
+    std::vector<uint8_t> bmp = {'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
+                                40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,
+                                24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const uint8_t rows[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0, 0, 0,   // bottom
+                            0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0, 0, 0};  // top
+    bmp.insert(bmp.end(), std::begin(rows), std::end(rows));
+    tmp.write("rgb.bmp", std::string(bmp.begin(), bmp.end()));
+    std::vector<Tcolor32> out;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(TvxPixWriter::readBmpFile(tmp / "rgb.bmp", out, w, h));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(out, (std::vector<Tcolor32>{0xFF131211, 0xFF161514, 0xFF191817, 0xFF030201, 0xFF060504, 0xFF090807}));
 }
 
 TEST(HtmlWriter, LengthToPx) {

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "trevix/foundation/memoryFile.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
 
 using namespace trevix;
+using trevix::testing::bytesOf;
 
 namespace {
 
@@ -21,11 +23,6 @@ std::unique_ptr<TintList> listOf(std::initializer_list<int32_t> v) {
     auto l = std::make_unique<TintList>();
     for (int32_t x : v) l->add(x);
     return l;
-}
-
-std::vector<uint8_t> bytesOf(TvxFile& f) {
-    TMemoryStream* ms = f.memoryStream();
-    return std::vector<uint8_t>(ms->memory(), ms->memory() + ms->byteCount());
 }
 
 }  // namespace

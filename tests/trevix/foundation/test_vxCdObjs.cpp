@@ -4,31 +4,16 @@
 
 #include <vector>
 
+#include "trevix/foundation/memoryFile.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
 
 using namespace trevix;
+using trevix::testing::fileOf;
+using trevix::testing::streamed;
 
 namespace {
-
-std::vector<uint8_t> bytesOf(TvxFile& f) {
-    TMemoryStream* ms = f.memoryStream();
-    return std::vector<uint8_t>(ms->memory(), ms->memory() + ms->byteCount());
-}
-
-std::unique_ptr<TvxFile> fileOf(const std::vector<uint8_t>& bytes) {
-    auto f = TvxFile::createMemory();
-    f->writeBuf(bytes.data(), static_cast<int32_t>(bytes.size()));
-    f->rewind();
-    return f;
-}
-
-std::vector<uint8_t> written(const TcdObjs& l) {
-    auto f = TvxFile::createMemory();
-    l.writeTo(*f);
-    return bytesOf(*f);
-}
 
 // An item family that counts its live items.
 struct Counted : TcdObj {
@@ -48,18 +33,18 @@ struct CountedList : TcdObjs {
 
 TEST(vxCdObjs, StreamFormsRoundTripByteExact) {
     TpfOverrides empty;
-    EXPECT_EQ(written(empty), (std::vector<uint8_t>{0}));
+    EXPECT_EQ(streamed(empty), (std::vector<uint8_t>{0}));
 
     TpfOverrides one;
     one.findOrAdd(TpfoColors::id);
     const std::vector<uint8_t> colours = {1, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0xFF};
-    EXPECT_EQ(written(one), colours);
+    EXPECT_EQ(streamed(one), colours);
 
     TpfOverrides all;
     static_cast<TpfoColors*>(all.findOrAdd(0))->color0 = 0x80102030;
     static_cast<TpfoPntXScale*>(all.findOrAdd(2))->pointXScale = -2.5;
     static_cast<TpfoVPenScales*>(all.findOrAdd(1))->penScale = 0.75f;
-    const std::vector<uint8_t> bytes = written(all);
+    const std::vector<uint8_t> bytes = streamed(all);
     EXPECT_EQ(bytes.size(), 1u + (4 + 14) + (4 + 10) + (4 + 10));
 
     const std::vector<uint8_t> none = {0};
@@ -68,7 +53,7 @@ TEST(vxCdObjs, StreamFormsRoundTripByteExact) {
         TpfOverrides back;
         back.readFrom(*f);
         EXPECT_EQ(f->position(), f->size());
-        EXPECT_EQ(written(back), *form);
+        EXPECT_EQ(streamed(back), *form);
     }
     // the two counts inside the items are not read back
     std::vector<uint8_t> odd = colours;
@@ -76,7 +61,7 @@ TEST(vxCdObjs, StreamFormsRoundTripByteExact) {
     auto f = fileOf(odd);
     TpfOverrides back;
     back.readFrom(*f);
-    EXPECT_EQ(written(back), colours);
+    EXPECT_EQ(streamed(back), colours);
 }
 
 TEST(vxCdObjs, DamagedStreamsFailCleanly) {
@@ -144,7 +129,7 @@ TEST(vxCdObjs, FindAddRemoveAndAssign) {
     auto copy = l.clone();
     ASSERT_EQ(copy->count(), 3);
     for (int32_t i = 0; i < 3; ++i) EXPECT_NE(copy->item(i), l.item(i));
-    EXPECT_EQ(written(*copy), written(l));
+    EXPECT_EQ(streamed(*copy), streamed(l));
 
     // assignFrom copies only between items of the same class
     TpfoColors colours;
@@ -160,5 +145,5 @@ TEST(vxCdObjs, FindAddRemoveAndAssign) {
     EXPECT_THROW(many.writeTo(*f), TvxException);
     EXPECT_EQ(f->size(), 0);
     many.deleteAt(0);
-    EXPECT_EQ(written(many).size(), 1u + 255 * 14);
+    EXPECT_EQ(streamed(many).size(), 1u + 255 * 14);
 }

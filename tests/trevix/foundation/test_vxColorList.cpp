@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "trevix/foundation/tempFolder.h"
 #include "trevix/foundation/vxCdObjs.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxStream.h"
@@ -14,21 +11,9 @@
 #include "trevix/foundation/vxWChars.h"
 
 using namespace trevix;
+using trevix::testing::TempFolder;
 
 namespace {
-
-std::string tempPath(const char* name) {
-    return (std::filesystem::temp_directory_path() / (std::string("trevix_lists_") + name)).string();
-}
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string entries(const TStringList& l) {
     std::string s;
@@ -69,11 +54,12 @@ TEST(vxColorList, NamesAndAliases) {
 }
 
 TEST(vxColorList, FilesLoadAndSaveByteExact) {
-    const std::string path = tempPath("colors.dat");
+    TempFolder t;
+    const std::string path = t / "colors.dat";
     // no mark: UTF-8 names stay, other names are ANSI; comments, blank lines, bad digits, a short
     // last line
-    writeBytes(path, std::string("00FF00 green;a comment\r\n\r\n") + "ff8000   Orange\n" + "xyzxyzNoHex\r" +
-                         "0000FF Bl\xC3\xA4u\n" + "112233 \xE4\n" + "12345");
+    t.write("colors.dat", std::string("00FF00 green;a comment\r\n\r\n") + "ff8000   Orange\n" + "xyzxyzNoHex\r" +
+                              "0000FF Bl\xC3\xA4u\n" + "112233 \xE4\n" + "12345");
     TvxColorList l;
     addColor(l, "kept", 0xFF010203);
     loadColorFile(l, path);
@@ -82,22 +68,21 @@ TEST(vxColorList, FilesLoadAndSaveByteExact) {
     EXPECT_EQ(colorAt(l, 3), 0xFF000000u);
 
     saveColorFile(l, path);
-    const std::string saved = readBytes(path);
+    const std::string saved = t.read("colors.dat");
     EXPECT_EQ(saved, "\xEF\xBB\xBF" "010203 kept\r\n00FF00 green\r\nFF8000 Orange\r\n000000 NoHex\r\n"
                      "0000FF Bl\xC3\xA4u\r\n112233 \xC3\xA4\r\n");
     TvxColorList back;
     loadColorFile(back, path);
     EXPECT_EQ(entries(back), entries(l));
     saveColorFile(back, path);  // over a longer file: ends at what was written
-    EXPECT_EQ(readBytes(path), saved);
+    EXPECT_EQ(t.read("colors.dat"), saved);
     TvxColorList shorter;
     addColor(shorter, "x", 0xFFABCDEF);
     saveColorFile(shorter, path);
-    EXPECT_EQ(readBytes(path), "\xEF\xBB\xBF" "ABCDEF x\r\n");
-    std::remove(path.c_str());
+    EXPECT_EQ(t.read("colors.dat"), "\xEF\xBB\xBF" "ABCDEF x\r\n");
 
     TvxColorList none;
-    loadColorFile(none, tempPath("missing.dat"));
+    loadColorFile(none, t / "missing.dat");
     EXPECT_EQ(none.count(), 0);
 
     TMemoryStream ms;

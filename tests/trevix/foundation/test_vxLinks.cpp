@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <string>
 
+#include "trevix/foundation/tempFolder.h"
 #include "trevix/foundation/vxLinks.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysUtils.h"
 #include "trevix/foundation/vxUnicode.h"
 
 using namespace trevix;
+using trevix::testing::TempFolder;
 
 namespace {
 
@@ -197,11 +199,11 @@ TEST(Links, InternetShortcuts) {
         EXPECT_EQ(utf8(url), c.url) << c.file;
     }
     // The extension decides before anything is read.
-    const std::string copy = (std::filesystem::temp_directory_path() / "trevix_links_shortcut.txt").string();
-    std::filesystem::copy_file(fixture("lowercase.url"), copy, std::filesystem::copy_options::overwrite_existing);
+    TempFolder t;
+    const std::string copy = t / "shortcut.txt";
+    std::filesystem::copy_file(fixture("lowercase.url"), copy);
     TUnicodeCharArray url;
     EXPECT_FALSE(readUrlShortcut(chars(copy), url));
-    std::filesystem::remove(copy);
 
     TMemoryStream empty;
     EXPECT_FALSE(parseInternetShortcut(empty, url));

@@ -9,24 +9,13 @@
 #include <string>
 #include <unistd.h>
 
+#include "trevix/foundation/tempFolder.h"
 #include "trevix/foundation/vxFile.h"
 
 using namespace trevix;
+using trevix::testing::TempFolder;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/trevix_stream_XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    std::string file(const char* name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 std::string content(TStream& s) {
     std::string r(static_cast<size_t>(s.size()), '\0');
@@ -79,8 +68,8 @@ TEST(TMemoryStream, CopyAndLoad) {
 }
 
 TEST(TFileStream, CreateOpenAndTruncate) {
-    TempDir dir;
-    const std::string name = dir.file("a.bin");
+    TempFolder dir;
+    const std::string name = dir / "a.bin";
     {
         TFileStream f(name, fmCreate);
         f.write("abcdef", 6);
@@ -102,8 +91,8 @@ TEST(TFileStream, CreateOpenAndTruncate) {
 }
 
 TEST(TFileStream, Failures) {
-    TempDir dir;
-    const std::string missing = dir.file("none.bin");
+    TempFolder dir;
+    const std::string missing = dir / "none.bin";
     try {
         TFileStream f(missing, fmOpenRead);
         ADD_FAILURE();
@@ -112,7 +101,7 @@ TEST(TFileStream, Failures) {
         EXPECT_EQ(std::string(e.what()), "Unable to open file \"" + missing + "\": " + std::strerror(ENOENT));
     }
     try {
-        TFileStream f(dir.file("no/such/dir.bin"), fmCreate);
+        TFileStream f(dir / "no/such/dir.bin", fmCreate);
         ADD_FAILURE();
     } catch (const EFCreateError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Unable to create file \"", 0), 0u);
@@ -120,8 +109,8 @@ TEST(TFileStream, Failures) {
 }
 
 TEST(TFileStream, SharingModes) {
-    TempDir dir;
-    const std::string name = dir.file("s.bin");
+    TempFolder dir;
+    const std::string name = dir / "s.bin";
     { TFileStream f(name, fmCreate); }
     int err = 0;
     {

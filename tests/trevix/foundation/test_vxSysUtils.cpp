@@ -7,9 +7,11 @@
 
 #include "platform/folders.h"
 #include "platform/windowMessages.h"
+#include "trevix/foundation/tempFolder.h"
 #include "trevix/foundation/vxSysUtils.h"
 
 using namespace trevix;
+using trevix::testing::TempFolder;
 
 namespace {
 
@@ -76,15 +78,11 @@ TEST(SysUtils, Memory) {
 TEST(SysUtils, Folders) {
     SysUtilsReset reset;
     namespace fs = std::filesystem;
-    const fs::path home = fs::temp_directory_path() / "trevix_sysutils_home";
-    fs::remove_all(home);
-    fs::create_directories(home / ".config");
+    TempFolder t;
+    const fs::path home = t / "home";
     fs::create_directories(home / "Docs Here");
-    {
-        FILE* f = std::fopen((home / ".config/user-dirs.dirs").c_str(), "w");
-        std::fputs("# written by a test\nXDG_DOCUMENTS_DIR=\"$HOME/Docs Here\"\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\n", f);
-        std::fclose(f);
-    }
+    t.write("home/.config/user-dirs.dirs",
+            "# written by a test\nXDG_DOCUMENTS_DIR=\"$HOME/Docs Here\"\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\n");
     const char* oldHome = std::getenv("HOME");
     const std::string savedHome = oldHome ? oldHome : "";
     setenv("HOME", home.c_str(), 1);
@@ -109,7 +107,6 @@ TEST(SysUtils, Folders) {
     sysFunctions().folderPath = saved;
 
     setenv("HOME", savedHome.c_str(), 1);
-    fs::remove_all(home);
 
     const char* oldTmp = std::getenv("TMPDIR");
     const std::string savedTmp = oldTmp ? oldTmp : "";

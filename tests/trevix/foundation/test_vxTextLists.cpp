@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "trevix/foundation/memoryFile.h"
 #include "trevix/foundation/vxCoList.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
@@ -16,6 +17,8 @@
 #include "trevix/foundation/vxWaList.h"
 
 using namespace trevix;
+using trevix::testing::bytesOf;
+using trevix::testing::fileOf;
 
 namespace {
 
@@ -33,18 +36,6 @@ std::u16string charsOf(const TwChars& w) {
     std::u16string s;
     w.toWideString(s);
     return s;
-}
-
-std::vector<uint8_t> bytesOf(TvxFile& f) {
-    TMemoryStream* ms = f.memoryStream();
-    return std::vector<uint8_t>(ms->memory(), ms->memory() + ms->byteCount());
-}
-
-std::unique_ptr<TvxFile> fileOf(const std::vector<uint8_t>& bytes) {
-    auto f = TvxFile::createMemory();
-    f->writeBuf(bytes.data(), static_cast<int32_t>(bytes.size()));
-    f->rewind();
-    return f;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "trevix/foundation/memoryFile.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
@@ -16,6 +17,9 @@
 
 namespace trevix {
 namespace {
+
+using testing::fileOf;
+using testing::streamed;
 
 bool bitwiseEqual(const TM33& a, const TM33& b) {
     return std::memcmp(&a, &b, sizeof(TM33)) == 0;
@@ -104,20 +108,6 @@ T2AT applied(const TLcsOps& ops) {
     T2AT t;
     for (int32_t i = 0; i < ops.count(); ++i) t.applyOp(*ops.op(i));
     return t;
-}
-
-std::vector<uint8_t> streamed(const TLcsOps& ops) {
-    auto f = TvxFile::createMemory();
-    ops.writeTo(*f);
-    TMemoryStream* ms = f->memoryStream();
-    return std::vector<uint8_t>(ms->memory(), ms->memory() + ms->byteCount());
-}
-
-std::unique_ptr<TvxFile> fileOf(const std::vector<uint8_t>& bytes) {
-    auto f = TvxFile::createMemory();
-    f->writeBuf(bytes.data(), static_cast<int32_t>(bytes.size()));
-    f->rewind();
-    return f;
 }
 
 // Operation lists apply in list order (a later operation acts first on a point), invert,

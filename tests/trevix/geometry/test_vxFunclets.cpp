@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "trevix/foundation/memoryFile.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
@@ -14,23 +15,12 @@
 namespace trevix {
 namespace {
 
+using testing::fileOf;
+using testing::streamed;
+
 // A curve of one segment with these four points.
 TcoPointArray segmentOf(TcoP a, TcoP b, TcoP c, TcoP d) {
     return TcoPointArray{a, b, c, d};
-}
-
-std::vector<uint8_t> streamed(const Tfunclets& list) {
-    auto f = TvxFile::createMemory();
-    list.writeTo(*f);
-    TMemoryStream* ms = f->memoryStream();
-    return std::vector<uint8_t>(ms->memory(), ms->memory() + ms->byteCount());
-}
-
-std::unique_ptr<TvxFile> fileOf(const std::vector<uint8_t>& bytes) {
-    auto f = TvxFile::createMemory();
-    f->writeBuf(bytes.data(), static_cast<int32_t>(bytes.size()));
-    f->rewind();
-    return f;
 }
 
 TEST(Funclets, ParabolaFromTheEndTangents) {

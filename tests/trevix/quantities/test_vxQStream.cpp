@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "trevix/foundation/memoryFile.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/quantities/vxQUnit.h"
@@ -12,27 +13,14 @@
 #include "trevix/quantities/vxValueNumber.h"
 
 using namespace trevix;
+using trevix::testing::Bytes;
+using trevix::testing::fileOf;
+using trevix::testing::written;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes bytesOf(TvxFile& f) {
-    TMemoryStream* m = f.memoryStream();
-    return Bytes(m->memory(), m->memory() + m->byteCount());
-}
-
-template <class WriteFn>
-Bytes written(WriteFn fn) {
-    auto f = TvxFile::createMemory();
-    fn(*f);
-    return bytesOf(*f);
-}
-
 std::unique_ptr<TvxFile> reader(const Bytes& b, int32_t version = 60) {
-    auto f = TvxFile::createMemory();
-    if (!b.empty()) f->writeBuf(b.data(), int32_t(b.size()));
-    f->rewind();
+    auto f = fileOf(b);
     f->version = version;
     return f;
 }
