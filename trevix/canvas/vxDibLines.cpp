@@ -352,7 +352,7 @@ void TdibLines::setupWidths(const TsegmentOutline* outline) {
     profileLength_ = std::max(pen.profileRatio * W_, 1.0);
 }
 
-void TdibLines::setupStroke(bool) {
+void TdibLines::setupStroke() {
     patternOffset_ = 0;
     setupWidths(nullptr);
     roundEnds_ = pen.cap == 1 || (pen.cap == 0 && W_ < 1.6 && !pen.edge.present);
@@ -710,7 +710,7 @@ double sideOf(const TcoP& dir, double x, double y) {
 void TdibLines::strokeSegment(const TsegmentOutline* outline, double x1, double y1, double x2, double y2) {
     if (pen.kind == pkNone)
         return;
-    setupStroke(false);
+    setupStroke();
     sideFlag_ = (pen.profileKind == 3 || pen.profileKind == 6) ? 0 : 1;
     if (painter_ == Tpainter::bevel)
         setupLighting(outline != nullptr);
@@ -768,7 +768,7 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
         return;
     }
 
-    setupStroke(closed);
+    setupStroke();
     sideFlag_ = polygonIsClockwise(std::span<const TcoP>(pts.data(), pts.size())) ? 1 : 0;
     if (pen.profileKind == 2 || pen.profileKind == 5)
         sideFlag_ = 1;
