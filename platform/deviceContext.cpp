@@ -901,6 +901,26 @@ void DeviceContext::drawShape(const std::vector<Polygon>& logical, bool closed, 
     }
 }
 
+namespace {
+
+void appendPoints(Polygon& p, const IntPoint* points, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) p.push_back({double(points[i].x), double(points[i].y)});
+}
+
+// The polygons of counts[k] points each, taken from points in order; false for a negative count.
+bool polygonsOf(const IntPoint* points, const int32_t* counts, int32_t n, std::vector<Polygon>& all) {
+    for (int32_t k = 0; k < n; ++k) {
+        if (counts[k] < 0) return false;
+        Polygon p;
+        appendPoints(p, points, counts[k]);
+        points += counts[k];
+        all.push_back(std::move(p));
+    }
+    return true;
+}
+
+}  // namespace
+
 void DeviceContext::moveTo(int32_t x, int32_t y) { state_.position = {x, y}; }
 
 bool DeviceContext::lineTo(int32_t x, int32_t y) {
@@ -913,7 +933,7 @@ bool DeviceContext::lineTo(int32_t x, int32_t y) {
 bool DeviceContext::polyline(const IntPoint* points, int32_t count) {
     if (!points || count < 2) return false;
     Polygon p;
-    for (int32_t i = 0; i < count; ++i) p.push_back({double(points[i].x), double(points[i].y)});
+    appendPoints(p, points, count);
     drawShape({p}, false, false);
     return true;
 }
@@ -921,7 +941,7 @@ bool DeviceContext::polyline(const IntPoint* points, int32_t count) {
 bool DeviceContext::polylineTo(const IntPoint* points, int32_t count) {
     if (!points || count < 1) return false;
     Polygon p{{double(state_.position.x), double(state_.position.y)}};
-    for (int32_t i = 0; i < count; ++i) p.push_back({double(points[i].x), double(points[i].y)});
+    appendPoints(p, points, count);
     state_.position = points[count - 1];
     drawShape({p}, false, false);
     return true;
@@ -930,7 +950,7 @@ bool DeviceContext::polylineTo(const IntPoint* points, int32_t count) {
 bool DeviceContext::polygon(const IntPoint* points, int32_t count) {
     if (!points || count < 2) return false;
     Polygon p;
-    for (int32_t i = 0; i < count; ++i) p.push_back({double(points[i].x), double(points[i].y)});
+    appendPoints(p, points, count);
     drawShape({p}, true, true);
     return true;
 }
@@ -938,14 +958,7 @@ bool DeviceContext::polygon(const IntPoint* points, int32_t count) {
 bool DeviceContext::polyPolygon(const IntPoint* points, const int32_t* counts, int32_t polygons) {
     if (!points || !counts || polygons <= 0) return false;
     std::vector<Polygon> all;
-    const IntPoint* q = points;
-    for (int32_t k = 0; k < polygons; ++k) {
-        if (counts[k] < 0) return false;
-        Polygon p;
-        for (int32_t i = 0; i < counts[k]; ++i) p.push_back({double(q[i].x), double(q[i].y)});
-        q += counts[k];
-        all.push_back(std::move(p));
-    }
+    if (!polygonsOf(points, counts, polygons, all)) return false;
     drawShape(all, true, true);
     return true;
 }
@@ -953,14 +966,7 @@ bool DeviceContext::polyPolygon(const IntPoint* points, const int32_t* counts, i
 bool DeviceContext::polyPolyline(const IntPoint* points, const int32_t* counts, int32_t polylines) {
     if (!points || !counts || polylines <= 0) return false;
     std::vector<Polygon> all;
-    const IntPoint* q = points;
-    for (int32_t k = 0; k < polylines; ++k) {
-        if (counts[k] < 0) return false;
-        Polygon p;
-        for (int32_t i = 0; i < counts[k]; ++i) p.push_back({double(q[i].x), double(q[i].y)});
-        q += counts[k];
-        all.push_back(std::move(p));
-    }
+    if (!polygonsOf(points, counts, polylines, all)) return false;
     drawShape(all, false, false);
     return true;
 }
