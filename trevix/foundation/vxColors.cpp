@@ -7,6 +7,7 @@
 #include "trevix/foundation/vxBaseList.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxMath.h"
+#include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxUnicode.h"
@@ -472,12 +473,6 @@ TObject* colorValue(Tcolor32 c) {
     return reinterpret_cast<TObject*>(static_cast<uintptr_t>(c));
 }
 
-std::string asciiLower(std::string s) {
-    for (char& ch : s)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    return s;
-}
-
 bool lookUp(const TStringList& list, const std::string& name, Tcolor32& c) {
     const int32_t i = list.indexOf(name);
     if (i < 0) return false;
@@ -529,7 +524,7 @@ void addMissingFrom(TStringList& list, const TStringList& other) {
 
 bool colorOfName(const TStringList& list, const std::string& name, Tcolor32& c) {
     if (lookUp(list, name, c)) return true;
-    const std::string lower = asciiLower(name);
+    const std::string lower = lowerAsciiStr(name);
     if (lower == "magenta" || lower == "fuchsia") {
         c = 0xFFFF00FF;
         return true;

@@ -193,6 +193,15 @@ bool textEquals(const std::string& a, const std::string& b) {
     return true;
 }
 
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+std::string lowerAsciiStr(std::string s) {
+    for (char& c : s) c = lowerAscii(c);
+    return s;
+}
+
 bool posOf(const std::string& sub, const std::string& s, int32_t& pos) {
     const std::size_t at = sub.empty() ? std::string::npos : s.find(sub);
     pos = at == std::string::npos ? 0 : static_cast<int32_t>(at) + 1;

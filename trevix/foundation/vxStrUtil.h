@@ -35,6 +35,9 @@ std::string streamBytesToHex(TMemoryStream& stream, int64_t count);
 
 // Equal ignoring ASCII letter case.
 bool textEquals(const std::string& a, const std::string& b);
+// ASCII letters in lower case; every other byte as it is.
+char lowerAscii(char c);
+std::string lowerAsciiStr(std::string s);
 bool posOf(const std::string& sub, const std::string& s, int32_t& pos);
 bool matchesAt(const std::string& s, int32_t from, int32_t to, const std::string& prefix);
 bool startsWith(const std::string& s, const std::string& prefix);
