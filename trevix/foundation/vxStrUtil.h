@@ -21,6 +21,8 @@ class TStringList;
 std::string charToStr(char c);
 bool isHexDigit(char c);
 bool isHexDigitUnit(char16_t u);
+// The value of a hexadecimal digit character, -1 for any other character.
+int hexDigitValue(uint32_t c);
 // The last byte, or 0 for an empty string.
 char lastChar(const std::string& s);
 // Two lower-case hex digits per byte.
