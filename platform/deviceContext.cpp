@@ -14,29 +14,6 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-IntRect intersect(const IntRect& a, const IntRect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-}
-
-// Straight-alpha source over destination.
-uint32_t over(uint32_t src, uint32_t dst) {
-    uint32_t sa = src >> 24;
-    if (sa == 0) return dst;
-    if (sa == 255) return src;
-    uint32_t da = dst >> 24;
-    // Output alpha and channels in 0..255 * 255 fixed point.
-    uint32_t oa255 = sa * 255 + da * (255 - sa);
-    if (oa255 == 0) return 0;
-    auto channel = [&](int shift) {
-        uint32_t sc = (src >> shift) & 0xFF, dc = (dst >> shift) & 0xFF;
-        uint32_t v = (sc * sa * 255 + dc * da * (255 - sa) + oa255 / 2) / oa255;
-        return std::min<uint32_t>(v, 255);
-    };
-    uint32_t oa = (oa255 + 127) / 255;
-    return (oa << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
-}
-
 int32_t screenPpi = 96;
 
 constexpr size_t maxClipRects = 64;
@@ -136,6 +113,28 @@ void dashPolylines(const std::vector<Polygon>& lines, const std::vector<bool>& c
 }  // namespace
 
 // ---- small types -------------------------------------------------------------------------------
+
+IntRect intersect(const IntRect& a, const IntRect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+uint32_t sourceOver(uint32_t src, uint32_t dst) {
+    uint32_t sa = src >> 24;
+    if (sa == 0) return dst;
+    if (sa == 255) return src;
+    uint32_t da = dst >> 24;
+    // Output alpha and channels in 0..255 * 255 fixed point.
+    uint32_t oa255 = sa * 255 + da * (255 - sa);
+    if (oa255 == 0) return 0;
+    auto channel = [&](int shift) {
+        uint32_t sc = (src >> shift) & 0xFF, dc = (dst >> shift) & 0xFF;
+        uint32_t v = (sc * sa * 255 + dc * da * (255 - sa) + oa255 / 2) / oa255;
+        return std::min<uint32_t>(v, 255);
+    };
+    uint32_t oa = (oa255 + 127) / 255;
+    return (oa << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+}
 
 Affine Affine::then(const Affine& n) const {
     Affine r;
@@ -728,7 +727,7 @@ bool DeviceContext::extTextOut(int32_t x, int32_t y, uint32_t options, const Int
 void DeviceContext::blendTarget(int32_t x, int32_t y, uint32_t argb, const IntRect& clip) {
     if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return;
     uint32_t& p = target_.pixels[static_cast<ptrdiff_t>(y) * target_.stride + x];
-    p = over(argb, p);
+    p = sourceOver(argb, p);
 }
 
 void DeviceContext::fillTargetRect(const IntRect& r, const IntRect& clip, uint32_t argb) {
