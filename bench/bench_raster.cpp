@@ -12,8 +12,12 @@
 #include <vector>
 
 #include "trevix/canvas/vxBlend.h"
+#include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/canvas/vxCanvasVpr.h"
+#include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxLineJoins.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxWinDib.h"
 
 namespace {
 
@@ -198,6 +202,132 @@ void BM_Cairo(benchmark::State& state) {
 
 BENCHMARK(BM_Trevix)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cairo)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// ---- the DIB canvas: dashed strokes through its own line rasteriser, and text --------------
+
+// A canvas showing the world (0, 0) .. (side, side) one unit a pixel, y upward.
+struct TbenchCanvas {
+    TsmallWinDib dib;
+    TbenchCanvas() {
+        initCanvasTables();
+        dib.mapWorldRect(TcoRect{0, double(side), double(side), 0, true}, side, side);
+        dib.clear(0xFFFFFFFF);
+    }
+};
+
+// Dashed polylines: long bars (on 8, off 4 core widths) of 1.5 and of 6 pixels.
+const char* const dashNames[] = {"dashes_thin", "dashes_thick"};
+const double dashWidths[] = {1.5, 6};
+
+const std::vector<TcoPointArray>& dashLines() {
+    static const std::vector<TcoPointArray> lines = [] {
+        std::vector<TcoPointArray> all;
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<double> pos(20.0, side - 20.0);
+        for (int i = 0; i < 12; ++i) {
+            TcoPointArray pts;
+            for (int k = 0; k < 40; ++k)
+                pts.push_back({pos(rng), pos(rng)});
+            all.push_back(pts);
+        }
+        return all;
+    }();
+    return lines;
+}
+
+void BM_TrevixDib_Dashes(benchmark::State& state) {
+    initBlendUnit();
+    TbenchCanvas c;
+    const double w = dashWidths[state.range(0)];
+    TpenStyle pen;
+    pen.setBarsLong(0xFF203040, w);
+    pen.join = 0;
+    c.dib.setPen(pen);
+    for (auto _ : state) {
+        for (const TcoPointArray& line : dashLines()) {
+            // device y runs downward; the points are device points
+            TcoPointArray world = line;
+            for (TcoP& p : world)
+                p.y = side - p.y;
+            c.dib.polyline(world);
+        }
+        benchmark::DoNotOptimize(c.dib.pixels);
+    }
+    state.SetLabel(dashNames[state.range(0)]);
+}
+
+void BM_Cairo_Dashes(benchmark::State& state) {
+    std::vector<Tcolor32> memory(size_t(side) * side, 0xFFFFFFFF);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(memory.data()), CAIRO_FORMAT_ARGB32, side, side, side * 4);
+    cairo_t* cr = cairo_create(surface);
+    const double w = dashWidths[state.range(0)];
+    const double dashes[] = {8 * w, 4 * w};
+    cairo_set_dash(cr, dashes, 2, 0);
+    cairo_set_line_width(cr, w);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_source_rgba(cr, 0x20 / 255.0, 0x30 / 255.0, 0x40 / 255.0, 1);
+    for (auto _ : state) {
+        for (const TcoPointArray& line : dashLines()) {
+            cairo_move_to(cr, line[0].x + 0.5, line[0].y + 0.5);
+            for (size_t k = 1; k < line.size(); ++k)
+                cairo_line_to(cr, line[k].x + 0.5, line[k].y + 0.5);
+            cairo_stroke(cr);
+        }
+        cairo_surface_flush(surface);
+        benchmark::DoNotOptimize(memory.data());
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    state.SetLabel(dashNames[state.range(0)]);
+}
+
+// Sixty lines of text of 14 pixels.
+const char* const textLine = "The quick brown fox jumps over the lazy dog 0123456789";
+
+void BM_TrevixDib_Text(benchmark::State& state) {
+    initBlendUnit();
+    TbenchCanvas c;
+    TvxFont f;
+    f.size = 14;
+    c.dib.setFont(f, 0);
+    std::u16string text;
+    for (const char* p = textLine; *p; ++p)
+        text.push_back(char16_t(*p));
+    for (auto _ : state) {
+        for (int i = 0; i < 60; ++i)
+            c.dib.textOutAll(text, 10, side - 20 - 16 * i);
+        benchmark::DoNotOptimize(c.dib.pixels);
+    }
+    state.SetLabel("text");
+}
+
+void BM_Cairo_Text(benchmark::State& state) {
+    std::vector<Tcolor32> memory(size_t(side) * side, 0xFFFFFFFF);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(memory.data()), CAIRO_FORMAT_ARGB32, side, side, side * 4);
+    cairo_t* cr = cairo_create(surface);
+    cairo_select_font_face(cr, "Arial", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 14);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    for (auto _ : state) {
+        for (int i = 0; i < 60; ++i) {
+            cairo_move_to(cr, 10, 20 + 16 * i);
+            cairo_show_text(cr, textLine);
+        }
+        cairo_surface_flush(surface);
+        benchmark::DoNotOptimize(memory.data());
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    state.SetLabel("text");
+}
+
+BENCHMARK(BM_TrevixDib_Dashes)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cairo_Dashes)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrevixDib_Text)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cairo_Text)->Unit(benchmark::kMillisecond);
 
 // Prints, after the usual table, each scene's time over Cairo's.
 class TratioReporter : public benchmark::ConsoleReporter {

@@ -177,7 +177,17 @@ DeviceCaps screenDeviceCaps() {
 
 DeviceContext::DeviceContext() = default;
 DeviceContext::DeviceContext(const PixelTarget& target) : target_(target) {}
-DeviceContext::~DeviceContext() = default;
+namespace {
+DcDestroyedHook dcDestroyedHook = nullptr;
+}  // namespace
+
+void setDcDestroyedHook(DcDestroyedHook hook) {
+    dcDestroyedHook = hook;
+}
+
+DeviceContext::~DeviceContext() {
+    if (dcDestroyedHook) dcDestroyedHook(this);
+}
 
 DeviceCaps DeviceContext::deviceCaps() const {
     if (!target_.pixels) return screenDeviceCaps();

@@ -229,10 +229,17 @@ struct GlyphRun {
 
 // ---- the context ------------------------------------------------------------------------------
 
+class DeviceContext;
+// Called by every device context while it is destroyed; the text layer's canvas pool installs it
+// to drop the canvases bound to the context. nullptr removes it.
+using DcDestroyedHook = void (*)(DeviceContext* dc);
+void setDcDestroyedHook(DcDestroyedHook hook);
+
 class DeviceContext {
 public:
     DeviceContext();
     explicit DeviceContext(const PixelTarget& target);
+    // Calls the destruction hook first, so nothing that cached this context keeps a dead pointer.
     virtual ~DeviceContext();
     DeviceContext(const DeviceContext&) = delete;
     DeviceContext& operator=(const DeviceContext&) = delete;

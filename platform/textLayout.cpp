@@ -18,11 +18,6 @@ namespace platform {
 
 namespace {
 
-FcConfig* fallbackConfig() {
-    static FcConfig* config = FcInitLoadConfigAndFonts();
-    return config;
-}
-
 bool isLineBreak(char16_t u) { return u == 0x0A || u == 0x0D || u == 0x85 || u == 0x2028 || u == 0x2029; }
 
 bool isTrailingSpace(char16_t u) { return u == 0x20 || u == 0x09 || u == 0xA0 || u == 0x3000 || isLineBreak(u); }
@@ -126,8 +121,7 @@ std::shared_ptr<TypeFace> TypeFace::load(FT_Library library, const std::string& 
         if (face->charmaps[i]->encoding == FT_ENCODING_MS_SYMBOL) tf->symbol_ = true;
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && tf->symbol_) FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL);
     tf->color_ = FT_HAS_COLOR(face);
-    tf->outlines_ = FT_IS_SCALABLE(face) && (face->face_flags & FT_FACE_FLAG_SFNT) != 0;
-    if (!FT_IS_SCALABLE(face)) tf->outlines_ = false;
+    tf->outlines_ = FT_IS_SCALABLE(face);
     return tf;
 }
 
@@ -684,7 +678,13 @@ TextFactory::~TextFactory() {
     faces_.clear();
     formatFaces_.clear();
     fallbackFaces_.clear();
+    if (config_) FcConfigDestroy(static_cast<FcConfig*>(config_));
     if (library_) FT_Done_FreeType(library_);
+}
+
+void* TextFactory::fontConfigHandle() {
+    if (!config_) config_ = FcInitLoadConfigAndFonts();
+    return config_;
 }
 
 std::shared_ptr<TextFormat> TextFactory::createTextFormat(const std::u16string& family, int32_t weight, int32_t style,
@@ -717,6 +717,8 @@ std::shared_ptr<TypeFace> TextFactory::faceOfFile(const std::string& file, int32
 
 namespace {
 
+FcConfig* asConfig(void* c) { return static_cast<FcConfig*>(c); }
+
 std::string formatKey(const TextFormat& format) {
     return utf8Of(format.familyName) + "|" + std::to_string(format.weight) + "|" + std::to_string(format.style);
 }
@@ -743,7 +745,7 @@ std::shared_ptr<TypeFace> TextFactory::fallbackFaceFor(const TextFormat& format,
     const std::string key = formatKey(format) + "|" + std::to_string(codePoint);
     if (auto it = fallbackFaces_.find(key); it != fallbackFaces_.end()) return it->second;
     std::shared_ptr<TypeFace> face;
-    FcConfig* config = fallbackConfig();
+    FcConfig* config = asConfig(fontConfigHandle());
     FcPattern* pattern = config ? FcPatternCreate() : nullptr;
     if (pattern) {
         std::string family = utf8Of(format.familyName);
@@ -782,8 +784,8 @@ std::shared_ptr<TypeFace> TextFactory::fallbackFaceFor(const TextFormat& format,
 
 std::shared_ptr<TypeFace> TextFactory::fontFromLogFont(const LogFont& font) {
     const std::string family = utf8Of(font.faceName);
-    FcConfig* config = fallbackConfig();
-    if (family.empty() || !config || !ready()) return nullptr;
+    FcConfig* config = family.empty() || !ready() ? nullptr : asConfig(fontConfigHandle());
+    if (!config) return nullptr;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return nullptr;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));

@@ -322,8 +322,11 @@ public:
 
 private:
     std::shared_ptr<TypeFace> faceOfFile(const std::string& file, int32_t index);
+    // The font configuration of the fallback and installed-font lookups, loaded on first need.
+    void* fontConfigHandle();
 
     FT_Library library_ = nullptr;
+    void* config_ = nullptr;  // FcConfig
     bool colorGlyphs_ = false;
     TextAnalyzer analyzer_;
     std::map<std::string, std::shared_ptr<TypeFace>> faces_;         // by file and index

@@ -67,6 +67,8 @@ public:
     bool textFlag1 = false;
     double textValue = -1.0;
     bool textFlag2 = false;
+    // One-shot: the next textOut draws its text as one run, unsplit; the output clears it.
+    bool noSplitText = false;
     bool clipLines = false;                // the line plotters clip each segment first
     double crispLineLimit = 3.0;           // thin axis-aligned strokes up to it are drawn crisp
     bool constantWidthLines = false;       // stroke with one device width under any transform

@@ -150,9 +150,11 @@ void initD2d() {
     if (!pool) pool = std::make_unique<TcanvasPool>();
     probeD2d();
     setD2dCanvasHook(textPathForDc);
+    platform::setDcDestroyedHook([](platform::DeviceContext* dc) { d2dDcReleased(dc); });
 }
 
 void doneD2d() {
+    platform::setDcDestroyedHook(nullptr);
     setD2dCanvasHook(nullptr);
     freeD2dCanvases();
     freeDwriteTextAnalyzer();

@@ -1,4 +1,5 @@
 #include "trevix/canvas/vxDibLines.h"
+#include "trevix/canvas/vxPenStyle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -361,9 +362,11 @@ void TdibLines::setupStroke(bool) {
     }
 }
 
-bool TdibLines::claimPixel(int32_t x, int32_t y, double absD, bool hasCoverage, double& s) {
+bool TdibLines::claimPixel(int32_t x, int32_t y, double absD, bool hasCoverage, double& s, Tcolor32& pixel) {
+    // A pixel without coverage is left alone, claimed or not.
+    if (!hasCoverage)
+        return false;
     TLinePixel& cell = linePixelMatrix[size_t(y)][size_t(x)];
-    Tcolor32& pixel = host_.linePixels().row(y)[x];
     const uint16_t rank = rankOf(absD);
     if (cell.stamp == stamp_) {
         const uint8_t m = cell.payload[6];
@@ -371,8 +374,6 @@ bool TdibLines::claimPixel(int32_t x, int32_t y, double absD, bool hasCoverage, 
             return false;
         if (m != 0)
             s = (255 - m) / 255.0;
-        if (!hasCoverage)
-            return false;
         if (rank < cellRank(cell)) {
             setCellRank(cell, rank);
             pixel = cellSaved(cell);
@@ -380,8 +381,6 @@ bool TdibLines::claimPixel(int32_t x, int32_t y, double absD, bool hasCoverage, 
         }
         return false;
     }
-    if (!hasCoverage)
-        return false;
     setCell(cell, stamp_, rank, pixel, 0);
     return true;
 }
@@ -460,6 +459,7 @@ void TdibLines::rasterSegment(const Tsegment& g) {
         dr = std::max(dr, xLast);
         dt = std::min(dt, y);
         db = std::max(db, y);
+        row_ = dib.row(y);
         for (int32_t x = xFirst; x <= xLast; ++x) {
             const double dx = x - x1;
             if (L == 0) {
@@ -558,18 +558,19 @@ void TdibLines::paintPixel(int32_t x, int32_t y, const Tsegment& g, double d, do
         if (cell.stamp == stamp_)
             cell.payload[6] = std::max(cell.payload[6], cov);
         else
-            setCell(cell, stamp_, rankOf(absD), host_.linePixels().row(y)[x], cov);
+            setCell(cell, stamp_, rankOf(absD), row_[x], cov);
         return;
     }
     double s = 1;
+    Tcolor32& pixel = row_[x];
     if (claims_) {
-        if (!claimPixel(x, y, absD, hasCoverage, s))
+        if (!claimPixel(x, y, absD, hasCoverage, s, pixel))
             return;
     } else if (!hasCoverage) {
         return;
     }
     const double pattern = pen.isPatterned() ? patternAt(t * g.L / P_ + g.offset) : 1;
-    paint(host_.linePixels().row(y)[x], x, y, core, edge, pattern, s, d, g);
+    paint(pixel, x, y, core, edge, pattern, s, d, g);
 }
 
 // Builds one segment's ends and band and rasterises it; advances the pattern offset.

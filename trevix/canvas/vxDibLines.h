@@ -22,15 +22,6 @@
 
 namespace trevix {
 
-// Pen kinds as strokes know them.
-inline constexpr uint8_t pkNone = 0;
-inline constexpr uint8_t pkSolid = 1;
-inline constexpr uint8_t pkUnitPattern = 2;
-inline constexpr uint8_t pkBarsShort = 3;
-inline constexpr uint8_t pkBarsLong = 4;
-inline constexpr uint8_t pkBarsLongShort = 5;
-inline constexpr uint8_t pkBarsLongShortShort = 6;
-
 // A source of pen texels: the colour of device pixel (x, y).
 struct TtexelSampler {
     using Tcode = void (*)(void* data, int32_t x, int32_t y, Tcolor32& colour);
@@ -58,7 +49,7 @@ struct TstrokeEdge {
     bool present = false;
     double widthRatio = 0;   // edge line width / pen width
     uint8_t flags = 0;       // 1 left, 2 right, 4 start, 8 end
-    uint8_t kind = pkSolid;  // the edge pen's own kind, cap and paint (its end lines)
+    uint8_t kind = 1;        // the edge pen's own kind (TpenKind), cap and paint (its end lines)
     uint8_t cap = 0;
     uint8_t blendMode = 0;
     TstrokePaint paint;
@@ -78,7 +69,7 @@ struct TstrokeLighting {
 
 // A stroke in device terms, filled by the canvas from its pen.
 struct TstrokePen {
-    uint8_t kind = pkSolid;
+    uint8_t kind = 1;         // TpenKind
     double width = 1;         // device width of the pen (before the rasteriser's minimum)
     double coreRatio = 1;     // core width / pen width
     float patternFactor = 1;
@@ -94,7 +85,7 @@ struct TstrokePen {
     TstrokeEdge edge;
     TstrokeLighting lighting;
 
-    bool isPatterned() const { return kind > pkSolid; }
+    bool isPatterned() const { return kind > 1; }
 };
 
 // One record of outline mode per point: the stroke as the transform distorts it.
@@ -214,7 +205,7 @@ private:
     void paintPixel(int32_t x, int32_t y, const Tsegment& seg, double d, double t, double aux, int rule);
     void endLines(const TcoPointArray& points, const TsegmentOutlines& outlines);
     void strokeOne(const TsegmentOutline* outline, const TcoP& p1, const TcoP& p2, const Tend& e1, const Tend& e2);
-    bool claimPixel(int32_t x, int32_t y, double absD, bool hasCoverage, double& s);
+    bool claimPixel(int32_t x, int32_t y, double absD, bool hasCoverage, double& s, Tcolor32& pixel);
 
     // painters (vxDibPainters.cpp)
     void selectPainter();
@@ -233,6 +224,7 @@ private:
     TcoP thinLast_;
 
     // stroke state
+    Tcolor32* row_ = nullptr;  // the row being scanned
     double W_ = 1, E_ = 1.2;
     double C_ = 1;          // core width (edge pens, outline mode patterns)
     double We_ = 0;         // edge width

@@ -8,6 +8,7 @@
 #include "trevix/canvas/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/canvas/vxDibLines.h"
+#include "trevix/canvas/vxPenStyle.h"
 
 namespace trevix {
 

@@ -5,6 +5,9 @@
 #include "trevix/core/vxUiTxtL.h"
 #include "trevix/canvas/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
+#include "trevix/canvas/vxD2d.h"
+#include "trevix/canvas/vxD2dApi.h"
+#include "trevix/canvas/vxicu.h"
 #include "trevix/foundation/vxFpuMode.h"
 #include "trevix/quantities/vxQSymbols.h"
 
@@ -20,14 +23,20 @@ std::unique_ptr<platform::TappMutex> appMutex;
 
 void initModules() {
     // Module initialisation, before anything else runs: the blend routines are chosen by the
-    // processor test, the canvas builds its lookup tables, the quantity tables get their defaults.
-    // (The theme colours and the system-service table set themselves up when they are loaded.)
+    // processor test, the canvas builds its lookup tables and probes the direct text path, the
+    // quantity tables get their defaults. (The theme colours and the system-service table set
+    // themselves up when they are loaded; the text boundary services are bound with the
+    // character names.)
     initBlendUnit();
     initCanvasTables();
+    initD2d();
     initQuantityModule();
 }
 
 void doneModules() {
+    freeTextIterators();
+    doneD2d();
+    doneD2dApi();
     doneCanvasTables();
     doneBlendUnit();
 }

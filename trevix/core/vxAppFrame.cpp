@@ -1,4 +1,6 @@
 #include "trevix/core/vxAppFrame.h"
+#include "trevix/canvas/vxicu.h"
+#include "trevix/foundation/vxSysUtils.h"
 
 #include "platform/process.h"
 
@@ -6,6 +8,10 @@ namespace trevix {
 
 std::string TvxAppFrame::programDir() const {
     return platform::executableFolder();
+}
+
+void TvxAppFrame::loadCharNames(const std::string& programDir) {
+    locateIcu(programDir, windowsVersionCode());
 }
 
 }  // namespace trevix

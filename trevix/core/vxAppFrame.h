@@ -5,6 +5,7 @@
 // The program's entry builds the toolkit's implementation; tests use a recorder.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace trevix {
@@ -24,10 +25,15 @@ public:
     virtual void showSplash() = 0;
     // Hides and frees the splash window; nothing when none is shown.
     virtual void freeSplash() = 0;
-    // Locates the text services and loads "ucCharNames.txt" from the program folder.
-    virtual void loadCharNames(const std::string& programDir) { (void)programDir; }
+    // Locates the text services and loads "ucCharNames.txt" from the program folder. The default
+    // binds the text boundary services (ICU) from the program folder or the system.
+    virtual void loadCharNames(const std::string& programDir);
     virtual void setApplicationTitle(const std::string& title) = 0;
     virtual void createMainWindow() = 0;
+    // The primary screen: its pixels per inch (96 while no screen is known) and its width in
+    // pixels (0 while it is not known). Asked at each use, the screen may change.
+    virtual double screenPixelsPerInch() const { return 96.0; }
+    virtual int32_t screenWidth() const { return 0; }
     // Runs the message loop until the application terminates.
     virtual void runMessageLoop() = 0;
     // Asks the application to terminate; the message loop ends after the current event.

@@ -5,12 +5,19 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFastMath.h"
 
+#include "trevix/canvas/vxD2d.h"
+#include "trevix/canvas/vxDib32data.h"
+#include "trevix/canvas/vxFont.h"
+#include "trevix/convert/vxHtmlWriter.h"
+#include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxCfgFile.h"
 #include "trevix/core/vxMainBase.h"
+#include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxFileHooks.h"
 #include "trevix/foundation/vxFiles.h"
+#include "trevix/foundation/vxSimple.h"
 
 namespace trevix {
 
@@ -27,15 +34,23 @@ Tvx::Tvx(TvxAppFrame& frame) : frame_(frame) {
     // fonts, colour names, icon library, texture library, history, timers, clipboard, printing
     integrationType = 0;
     // document library, an empty section, deferred-free list, window and view settings,
-    // mailbox, visible-ids list, equations and converters
+    // mailbox, visible-ids list
+    svgWriter_ = std::make_unique<TvxSvgWriter>();  // equations and converters
     setVxSys(this);
 }
 
 Tvx::~Tvx() {
-    // power handling (window hook removed), an empty step, fonts, colours, icon library, texture
-    // library, clipboard (object clipboard freed, window hook removed), printing, an empty step,
-    // document library, the empty section, deferred-free list, window and view settings,
-    // mailbox, visible-ids list, equations and converters
+    // power handling (window hook removed), an empty step
+    defaultFont_.reset();  // fonts
+    colorNames_.reset();   // colours
+    // icon library
+    textureLib_.reset();  // texture library: bitmaps still in use are only forgotten by their users
+    // clipboard (object clipboard freed, window hook removed), printing, an empty step, document
+    // library, the empty section, deferred-free list, window and view settings, mailbox,
+    // visible-ids list
+    htmlWriter_ = nullptr;  // equations and converters
+    ownHtmlWriter_.reset();
+    svgWriter_.reset();
     presetCfg.reset();
     cfg.reset();
     try {
@@ -55,13 +70,20 @@ bool Tvx::start() {
         findUserDir();
         makeTempDir();
         startLog();
-        // deferred-free list, power handling, cursors, fonts, colours, icon library, texture
-        // library, history, timers and auto-scroll timers, clipboard, printing, equations and
-        // converters
+        // deferred-free list, power handling, cursors
+        fontsStart();
+        colorsStart();
+        // icon library
+        textureLibraryStart();
+        // history, timers and auto-scroll timers, clipboard, printing
+        convertersStart();  // equations and converters
         integrationStart();
-        // window and view settings: their start resets the update lock
+        // window and view settings: their start resets the update lock and lets the direct text
+        // path hear of device contexts that are released
         resetUpdateLock();
-        // document library, the empty section, mailbox, visible-ids list
+        setDcReleaseHook(d2dDcReleased);
+        quantitySettingsStart();  // document library
+        // the empty section, mailbox, visible-ids list
         if (fileExists(installedMarkerPath())) deleteFile(installedMarkerPath());
         return true;
     } catch (...) {
@@ -81,8 +103,11 @@ void Tvx::stop() {
         } catch (...) {
             // closing windows never stops the shut-down
         }
-        // document library, window and view settings, fonts, colours, equations and
-        // converters, timers, open docs (changed docs saved, cache released)
+        quantitySettingsStop();     // document library
+        setDcReleaseHook(nullptr);  // window and view settings
+        // fonts
+        colorsStop();
+        // equations and converters, timers, open docs (changed docs saved, cache released)
         frame_.pythonShutdown();
         // object clipboard emptied, history, deferred-free list frees all
     } catch (...) {

@@ -9,6 +9,7 @@
 #include "trevix/foundation/vxSysBase.h"
 
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,11 @@ namespace trevix {
 class TvxAppFrame;
 class TvxFile;
 class TcfgFile;
+class TvxColorList;
+class TvxFont;
+class TvxSvgWriter;
+class TvxHtmlWriter;
+class TtexFiles;
 
 // One entry of the recent-message list.
 class TvxTrack {
@@ -162,6 +168,67 @@ public:
     void integrationStart();
     void integrationStop();
 
+    // ---- Fonts --------------------------------------------------------------------------------
+    // Takes the installed fonts (enumerated when nobody has yet; a font's flags come from there),
+    // makes the default font from the settings' font ("Arial" while they name none) and chooses
+    // the program-wide font names.
+    void fontsStart();
+    const TvxFont* defaultFont() const override { return defaultFont_.get(); }
+    // One measurement per built-in code is kept; fonts known by name only and styled fonts are
+    // measured at each call.
+    bool fontAscentDescent(const TvxFont& font, int32_t& ascent, int32_t& descent) override;
+
+    // ---- Colours ------------------------------------------------------------------------------
+    // The two view backgrounds and the highlighting darkness from the settings (the second and
+    // fourth blue-grey and 20 % while they hold none), and back into them.
+    void colorsStart();
+    void colorsStop();
+    // The first call loads the list of colour names from "readColors.dat" in the program folder
+    // and tells the user when it stays empty; an empty list knows no name.
+    bool colorOfName(const std::string& name, Tcolor32& color) override;
+
+    // ---- Quantity settings --------------------------------------------------------------------
+    // The decimal separator and the money preferences of quantity texts: from the settings into
+    // the quantities module (its defaults for what is missing or fails its test), and back.
+    void quantitySettingsStart();
+    void quantitySettingsStop();
+
+    // ---- Screen -------------------------------------------------------------------------------
+    double unitsPerScreenPx() const override;
+    int32_t screenWidth() const override;
+
+    // ---- Texture and icon libraries -----------------------------------------------------------
+    // Inside the shared-elements folder; empty while that is not known.
+    std::string textureLibDir() const override;
+    std::string iconLibDir() const override;
+    // The texture library's start: its cache lists the bitmaps of its folder (again after the
+    // shared-elements folder changed).
+    void textureLibraryStart();
+    Tdib32Data* acquireTexture(const std::string& name) override;
+    // Bitmaps that do not come from a library are not counted back; the reference is cleared.
+    void releaseTexture(Tdib32Data*& bitmap) override;
+    bool textureLibraryAlive() const override { return textureLib_ != nullptr; }
+    bool isLibraryTexture(const Tdib32Data* bitmap) const override;
+
+    // ---- Export writers -----------------------------------------------------------------------
+    TsvgWriterServices* svgWriter() override;
+    ThtmlWriterServices* htmlWriter() override;
+    // An HTML export puts its own writer here while it runs and gives the previous one back
+    // afterwards; nullptr puts the system object's own writer back. Returns the previous one.
+    TvxHtmlWriter* setHtmlWriter(TvxHtmlWriter* writer);
+    // The converters' start: the system object's own HTML writer.
+    void convertersStart();
+
+    // ---- Rendering settings -------------------------------------------------------------------
+    uint8_t renderQuality() const override { return renderQuality_; }
+    void setRenderQuality(uint8_t quality) { renderQuality_ = quality < 2 ? quality : 2; }
+    bool exactRendering() const override { return exactRendering_; }
+    void setExactRendering(bool on) { exactRendering_ = on; }
+    uint8_t resampleFilter() const override { return resampleFilter_; }
+    void setResampleFilter(uint8_t filter) { resampleFilter_ = filter < 4 ? filter : 4; }
+    uint8_t glyphPlacement() const override { return glyphPlacement_; }
+    void setGlyphPlacement(uint8_t placement) { glyphPlacement_ = placement; }
+
 private:
     // The write-protection report (shown, then stop).
     void reportWriteProtection();
@@ -172,6 +239,23 @@ private:
     TvxAppFrame& frame_;
     std::unique_ptr<TvxTrackList> tracks_;
     std::unique_ptr<TvxFile> log_;
+
+    struct TfontMetric {
+        bool measured = false;
+        int32_t ascent = 0;
+        int32_t descent = 0;
+    };
+    std::unique_ptr<TvxFont> defaultFont_;
+    std::array<TfontMetric, 256> fontMetrics_{};
+    std::unique_ptr<TvxColorList> colorNames_;
+    std::unique_ptr<TtexFiles> textureLib_;
+    std::unique_ptr<TvxSvgWriter> svgWriter_;
+    std::unique_ptr<TvxHtmlWriter> ownHtmlWriter_;
+    TvxHtmlWriter* htmlWriter_ = nullptr;
+    uint8_t renderQuality_ = 0;
+    bool exactRendering_ = false;
+    uint8_t resampleFilter_ = 0;
+    uint8_t glyphPlacement_ = 0;
 };
 
 // The system object; nullptr before its creation and after its destruction.

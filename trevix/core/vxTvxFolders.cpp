@@ -156,6 +156,7 @@ bool Tvx::selectElementsDir(const std::string& path) {
         if (!ensureDirectory(dir + sub + "/")) return false;
     elementsDir = dir;
     // The icon and texture libraries follow the folder once they exist.
+    if (textureLib_) textureLibraryStart();
     return true;
 }
 

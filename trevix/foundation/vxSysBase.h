@@ -106,6 +106,14 @@ public:
     // offers them as Unicode text, rendered on demand from clipboardText. The default drops them.
     virtual void clipboardTakeTexLinks(const TvxTexLinks& links);
 
+    // ---- the DIB canvas
+    // While true every wide stroke is anti-aliased and thin pens keep their width (an export
+    // drawing switches it off while it runs); false until the system object keeps the setting.
+    virtual bool exactRendering() const { return false; }
+    // Non-zero: DIB text is placed glyph by glyph at the reference height; 0 until the system
+    // object keeps the setting.
+    virtual uint8_t glyphPlacement() const { return 0; }
+
     // ---- the export writers
     // The SVG writer and the HTML writer whose services the styles call while they write
     // themselves out; nullptr while there are none (the default). Without an SVG writer the

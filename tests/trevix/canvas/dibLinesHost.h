@@ -5,6 +5,7 @@
 
 #include "goldenPng.h"
 #include "trevix/canvas/vxDibLines.h"
+#include "trevix/canvas/vxPenStyle.h"
 
 namespace trevix::testing {
 

@@ -422,8 +422,14 @@ TEST_F(D2dTest, DeviceTextOutputDrawsEmojiInColourThroughThePathElseFallsBack) {
         textOutRuns(p.dc, rec, false);
     };
     PixelDc withPath(160, 50);
+    std::fill(withPath.pixels.begin(), withPath.pixels.end(), 0xFF808080);
+    withPath.dc.selectBrush(platform::Brush{platform::brushSolid, 0xFF00FF00, 0});
     draw(withPath);
     EXPECT_TRUE(withPath.hasColouredPixel());
+    EXPECT_EQ(withPath.dc.brush().color, 0xFF00FF00u);  // the brush is selected back
+    int green = 0;  // and no background was filled with it
+    for (uint32_t px : withPath.pixels) green += px == 0xFF00FF00;
+    EXPECT_EQ(green, 0);
     TtextSize direct;
     textExtentRuns(withPath.dc, text.data(), static_cast<int32_t>(text.size()), direct);
 

@@ -14,7 +14,8 @@ namespace trevix::testing {
 namespace {
 
 const std::string endKey = int32Bytes(0x7FFFFFF8);
-const std::string freshStore = int32Bytes(2) + int32Bytes(0x7FFFFFF7) + int32Bytes(1) + std::string(1, '\0') + endKey;
+const std::string freshStore =
+    int32Bytes(2) + int32Bytes(0x7FFFFFF7) + int32Bytes(1) + std::string(1, '\0') + defaultSectionRecords() + endKey;
 
 class TprogramRun : public TcoreHome {
 protected:
@@ -70,7 +71,14 @@ TEST_F(TprogramRun, SecondInstanceEndsAtOnceAndShowsNothing) {
     while (!std::filesystem::exists(userDir() + "log.dat") && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(std::filesystem::exists(userDir() + "log.dat"));
-    const std::string storeWhileRunning = readBytes(userDir() + "cfg/cfg.vx");
+    // The first instance may still be writing its settings store: wait until it holds still.
+    std::string storeWhileRunning = readBytes(userDir() + "cfg/cfg.vx");
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::string again = readBytes(userDir() + "cfg/cfg.vx");
+        if ((again == storeWhileRunning && !again.empty()) || std::chrono::steady_clock::now() >= until) break;
+        storeWhileRunning = again;
+    }
     EXPECT_EQ(wait(spawn(20000), 5000), 0);
     EXPECT_EQ(readBytes(userDir() + "cfg/cfg.vx"), storeWhileRunning);
     EXPECT_FALSE(std::filesystem::exists(msgLog()));

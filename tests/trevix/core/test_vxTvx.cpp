@@ -3,6 +3,7 @@
 #include "trevix/core/vxCfgFile.h"
 #include "trevix/core/vxMainBase.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxSimple.h"
 
 #include <algorithm>
 
@@ -27,9 +28,11 @@ TEST_F(TvxLifeCycle, NormalExitRewritesSettingsCopiesThemToPresetAndEndsTheLog) 
     EXPECT_TRUE(std::filesystem::is_directory(userDir() + "script/pyScript/Lib"));
     EXPECT_TRUE(std::filesystem::is_directory(sharedDir() + "sharedElements/textureLib"));
     EXPECT_TRUE(std::filesystem::is_directory(root / "tmp/Trevix3/tempBase"));
+    EXPECT_TRUE(hasDcReleaseHook());  // the direct text path hears of released device contexts
     stopAndDestroy();
+    EXPECT_FALSE(hasDcReleaseHook());
 
-    const std::string expected = version2 + integrationRecord + endKey;
+    const std::string expected = version2 + integrationRecord + defaultSectionRecords() + endKey;
     EXPECT_EQ(readBytes(userDir() + "cfg/cfg.vx"), expected);
     EXPECT_EQ(readBytes(sharedDir() + "preset/cfg.vx"), expected);
     EXPECT_EQ(readBytes(userDir() + "log.dat"), "EndLog:\r\n");
@@ -56,7 +59,7 @@ TEST_F(TvxLifeCycle, AFailingStopStepStillFinishesAndCopiesTheStore) {
     frame.throwInClose = true;  // swallowed
     EXPECT_THROW(vx->stop(), std::runtime_error);
     EXPECT_TRUE(vx->stopping);
-    const std::string expected = version2 + integrationRecord + endKey;
+    const std::string expected = version2 + integrationRecord + defaultSectionRecords() + endKey;
     EXPECT_EQ(readBytes(userDir() + "cfg/cfg.vx"), expected);
     EXPECT_EQ(readBytes(sharedDir() + "preset/cfg.vx"), expected);
 }

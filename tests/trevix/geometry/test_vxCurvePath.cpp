@@ -167,10 +167,10 @@ TEST(CurvePath, FiguresAreRecordedOnlyWhenThereAreSeveral) {
     auto ps = path.toPs();
     ASSERT_EQ(ps->count(), 5);
     ASSERT_EQ(ps->sections.size(), 2u);
-    EXPECT_EQ(ps->sections[0].start, 0);
-    EXPECT_EQ(ps->sections[0].count, 3);
+    EXPECT_EQ(+ps->sections[0].start, 0);
+    EXPECT_EQ(+ps->sections[0].count, 3);
     EXPECT_TRUE(ps->sections[0].closed);
-    EXPECT_EQ(ps->sections[1].count, 2);
+    EXPECT_EQ(+ps->sections[1].count, 2);
     EXPECT_FALSE(ps->sections[1].closed);
     EXPECT_EQ(ps->closedState, 0);  // the path's state was never set
 

@@ -286,12 +286,12 @@ TEST(Currencies, TextsCodesAndSigns) {
     TmoneyPrefs bad;
     bad.poundCurrency = 10;  // the pound sign cannot mean dollars
     setMoneyPrefs(bad);
-    EXPECT_EQ(moneyPrefs().poundCurrency, 17);
+    EXPECT_EQ(+moneyPrefs().poundCurrency, 17);
     TmoneyPrefs good;
     good.homeCurrency = 39;
     good.symbolChoice = 0;
     setMoneyPrefs(good);
-    EXPECT_EQ(moneyPrefs().homeCurrency, 39);
+    EXPECT_EQ(+moneyPrefs().homeCurrency, 39);
     good.symbolChoice = 1;  // CHF has no sign
     EXPECT_FALSE(moneyPrefsValid(good));
     initQuantityModule();

@@ -378,9 +378,8 @@ void TwinScreen::strokePolyPolygonXor(const TcoPointMatrix& contours) {
 // ---- text ------------------------------------------------------------------------------------------
 
 void TwinScreen::textOut(const char16_t* text, int32_t length, double x, double y) {
-    // textFlag2 is the one-shot flag that keeps the next text in one run.
-    const bool noSplit = textFlag2;
-    textFlag2 = false;
+    const bool noSplit = noSplitText;
+    noSplitText = false;
     if (!text || length <= 0) return;
     platform::DeviceContext& dc = lclCanvas_->handle();
     TtextOutRec rec;

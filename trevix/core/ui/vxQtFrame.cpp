@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 
 #include <clocale>
@@ -16,6 +17,11 @@
 namespace trevix {
 
 namespace {
+
+// None before the application object exists.
+QScreen* primaryScreen() {
+    return QGuiApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
+}
 
 // Test runs replace the message boxes by a record file and end the message loop on a timer;
 // both are set only by the program's own tests.
@@ -34,6 +40,17 @@ int defaultAnswer(int flags) {
 }
 
 }  // namespace
+
+double TvxQtAppFrame::screenPixelsPerInch() const {
+    const QScreen* s = primaryScreen();
+    const double ppi = s ? s->logicalDotsPerInch() : 0;
+    return ppi > 0 ? ppi : TvxAppFrame::screenPixelsPerInch();
+}
+
+int32_t TvxQtAppFrame::screenWidth() const {
+    const QScreen* s = primaryScreen();
+    return s ? s->geometry().width() : TvxAppFrame::screenWidth();
+}
 
 TvxQtAppFrame::TvxQtAppFrame(int& argc, char** argv) : argc_(argc), argv_(argv) {}
 

@@ -27,6 +27,8 @@ public:
     void terminateApplication() override;
     [[noreturn]] void haltProcess(int exitCode) override;
     int msgBox(const std::string& text, const std::string& caption, int flags) override;
+    double screenPixelsPerInch() const override;
+    int32_t screenWidth() const override;
 
     TvxView* mainWindow() const { return view_.get(); }
 

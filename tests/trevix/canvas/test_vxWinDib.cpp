@@ -1,0 +1,201 @@
+// The DIB canvas itself: its bitmap, pixel helpers, pen set-up and the line-like primitives.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "dibCanvas.h"
+#include "trevix/canvas/vxFont.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxWinFont.h"
+#include "trevix/geometry/vx2AT.h"
+
+namespace trevix {
+namespace {
+
+using testing::TdibCanvas;
+
+constexpr Tcolor32 white = 0xFFFFFFFF;
+constexpr Tcolor32 black = 0xFF000000;
+
+int countPixels(const TdibCanvas& c, Tcolor32 colour) {
+    int n = 0;
+    for (int32_t i = 0; i < c.dib.pixelCount(); ++i)
+        n += c.dib.pixelAt(i) == colour;
+    return n;
+}
+
+TEST(WinDib, BitmapLifecycle) {
+    TsmallWinDib dib;
+    EXPECT_FALSE(dib.hasDib());
+    ASSERT_TRUE(dib.createDib(8, 4));
+    EXPECT_EQ(dib.width, 8);
+    EXPECT_EQ(dib.height, 4);
+    EXPECT_EQ(dib.bitmapInfo.header.biHeight, -4);  // top-down
+    dib.pixels[5] = 0xFF123456;
+    Tcolor32* before = dib.pixels;
+    EXPECT_TRUE(dib.createDib(8, 4));  // the same size keeps the pixels
+    EXPECT_EQ(dib.pixels, before);
+    EXPECT_EQ(dib.pixels[5], 0xFF123456u);
+    EXPECT_TRUE(dib.createDib(0, 0));  // frees everything
+    EXPECT_FALSE(dib.hasDib());
+    EXPECT_EQ(dib.width, 0);
+    EXPECT_EQ(dib.memoryDC, nullptr);
+    // a bitmap the memory cannot hold leaves the canvas without one
+    EXPECT_FALSE(dib.createDib(200000, 200000));
+    EXPECT_FALSE(dib.hasDib());
+}
+
+TEST(WinDib, PixelHelpersStayInTheClip) {
+    TdibCanvas c(10, 10, 0xFF112233);
+    c.dib.setAllAlpha(0x80);
+    c.dib.clipRect = {2, 2, 5, 5};
+    Tcolor32 v = 1;
+    EXPECT_FALSE(c.dib.getPixelInClip(1, 3, v));
+    EXPECT_EQ(v, 0u);
+    EXPECT_TRUE(c.dib.getPixelInClip(5, 5, v));
+    c.dib.setPixelInClip(6, 3, white);
+    c.dib.setPixelInClip(-1, 3, white);
+    c.dib.blendPixelInClip(3, 30, white);
+    EXPECT_EQ(countPixels(c, white), 0);
+    EXPECT_TRUE(c.dib.hasTransparency());
+    c.dib.makeOpaque();
+    EXPECT_FALSE(c.dib.hasTransparency());
+    c.dib.setPixelInClip(3, 3, 0xFF445566);
+    c.dib.clearAlphaOfColor(0x00112233);
+    EXPECT_EQ(c.at(0, 0), 0x00112233u);
+    EXPECT_EQ(c.at(3, 3), 0xFF445566u);
+    c.dib.alphaToMask(0);
+    EXPECT_EQ(c.at(0, 0) >> 24, 0u);
+    EXPECT_EQ(c.at(3, 3) >> 24, 255u);
+}
+
+TEST(WinDib, PixelRectHash) {
+    TdibCanvas c(20, 20, 0xFF336699);
+    const TRect r{2, 2, 17, 17};
+    // a uniform rectangle equal to the background hashes one pixel
+    const uint64_t quick = c.dib.pixelRectHash(r, 0xFF336699);
+    EXPECT_EQ(quick >> 32, 0u);
+    const uint64_t full = c.dib.pixelRectHash(r, 0);
+    EXPECT_NE(full, quick);
+    EXPECT_EQ(c.dib.pixelRectHash(TRect{5, 5, 4, 4}, 0), 0u);
+    // alpha does not count; any colour change does
+    *c.dib.pixelAddr(9, 9) = 0x00336699;
+    EXPECT_EQ(c.dib.pixelRectHash(r, 0), full);
+    *c.dib.pixelAddr(9, 9) = 0xFF336698;
+    EXPECT_NE(c.dib.pixelRectHash(r, 0), full);
+}
+
+TEST(WinDib, ThinPensAreNarrowedOnlyBetween105And16Pixels) {
+    TdibCanvas c(20, 20);
+    for (const auto& [w, expected] : std::vector<std::pair<double, double>>{{1.3, 1.05}, {1.7, 1.7}, {1.0, 1.0}}) {
+        c.dib.setPenColorWidth(black, w);
+        c.dib.adjustThinPen();
+        EXPECT_NEAR(c.dib.penWidth(), expected, 1e-12) << w;
+    }
+}
+
+TEST(WinDib, AlignRectToPixels) {
+    TdibCanvas c(40, 40);
+    TcoRect out;
+    auto deviceLeft = [&](const TcoRect& r) {
+        double x, y;
+        c.dib.worldToDeviceF(r.left, r.top, x, y);
+        return x;
+    };
+    c.dib.setPenColorWidth(black, 2);  // even: edges on pixel boundaries
+    c.dib.alignRectToPixels({10.2, 30.3, 20.7, 10.1, true}, out, false);
+    EXPECT_NEAR(deviceLeft(out) - std::floor(deviceLeft(out)), 0.5, 1e-9);
+    c.dib.setPenColorWidth(black, 3);  // odd: on pixel centres
+    c.dib.alignRectToPixels({10.2, 30.3, 20.7, 10.1, true}, out, false);
+    EXPECT_NEAR(deviceLeft(out), std::round(deviceLeft(out)), 1e-9);
+    c.dib.setPenColorWidth(black, 2.4);
+    c.dib.alignRectToPixels({10.2, 30.3, 20.7, 10.1, true}, out, true);
+    EXPECT_NEAR(c.dib.penWidth(), 2, 1e-12);
+}
+
+TEST(WinDib, AxisLinesFillWholePixels) {
+    TdibCanvas c(30, 30);
+    c.dib.setPenColorWidth(black, 1);
+    c.dib.hLine(5, 25, 15.2);
+    EXPECT_EQ(countPixels(c, black), 21);
+    int rows = 0;
+    for (int32_t y = 0; y < 30; ++y)
+        rows += c.at(10, y) == black;
+    EXPECT_EQ(rows, 1);
+
+    TdibCanvas a(30, 30), b(30, 30);
+    a.dib.setPenColorWidth(black, 3);
+    b.dib.setPenColorWidth(black, 3);
+    a.dib.vLine(12, 4, 26);
+    b.dib.vLine(12, 26, 4);
+    EXPECT_EQ(a.picture().pixels, b.picture().pixels);
+    EXPECT_EQ(countPixels(a, black), 3 * 23);
+}
+
+TEST(WinDib, ExpandKnobOfSmallRadius) {
+    TdibCanvas c(20, 20);
+    c.dib.drawExpandKnob(true, 10, 10, 3, 0);
+    // radius 3: margin 1, bars one pixel thick from cx - 2 to cx + 2
+    const int32_t cx = 10, cy = 10;
+    for (int32_t i = -2; i <= 2; ++i) {
+        EXPECT_EQ(c.at(cx + i, cy), black) << i;
+        EXPECT_EQ(c.at(cx, cy + i), black) << i;
+    }
+    EXPECT_NE(c.at(cx + 1, cy + 1), black);
+    EXPECT_NE(c.at(cx - 3, cy - 3), white);  // the border
+    EXPECT_EQ(c.at(cx - 4, cy), white);
+}
+
+TEST(WinDib, DirtyRectangleCoversTheLines) {
+    TdibCanvas c(60, 60);
+    c.dib.startDirtyTracking();
+    c.dib.setPenColorWidth(black, 4);
+    c.dib.line(10, 10, 40, 30);
+    const TRect d = c.dib.dirtyRect;
+    for (int32_t y = 0; y < 60; ++y)
+        for (int32_t x = 0; x < 60; ++x) {
+            const bool inside = x >= d.Left && x <= d.Right && y >= d.Top && y <= d.Bottom;
+            EXPECT_TRUE(inside || c.at(x, y) == white) << x << "," << y;
+        }
+    TcoRect world;
+    c.dib.getUpdateWorldRect(world);
+    EXPECT_LT(world.left, 10);
+    EXPECT_GT(world.top, 30);
+}
+
+TEST(WinDib, ThinTextTurnedObliquelyIsMadeBold) {
+    TdibCanvas c(20, 20);
+    TvxFont f;
+    f.size = 12;
+    c.dib.setFont(f, 0);
+    EXPECT_EQ(c.dib.font->logFont().weight, 400);
+    EXPECT_EQ(c.dib.font->logFont().height, -12);
+    c.dib.transform->rotateAt(10, 10, 0.3);
+    c.dib.setFont(f, 0);
+    EXPECT_EQ(c.dib.font->logFont().weight, 700);
+    f.size = 30;  // tall text keeps its weight
+    c.dib.setFont(f, 0);
+    EXPECT_EQ(c.dib.font->logFont().weight, 400);
+    c.dib.setFont(f, 2);  // measuring at the reference height
+    EXPECT_EQ(c.dib.font->logFont().height, -200);
+}
+
+// A pen under a transform that stretches x: wide strokes follow the stretch (outline mode), so a
+// vertical line gets wider and a horizontal one does not.
+TEST(WinDib, WideStrokesFollowAStretch) {
+    TdibCanvas c(100, 100);
+    c.dib.transform->scale(3, 1);
+    c.dib.setPenColorWidth(black, 4);
+    c.dib.line(10, 50, 10, 90);  // vertical at device x = 30
+    c.dib.line(20, 20, 30, 20);  // horizontal at device y = 80
+    int across = 0, down = 0;
+    for (int32_t x = 0; x < 60; ++x)
+        across += c.at(x, 30) == black;
+    for (int32_t y = 60; y < 100; ++y)
+        down += c.at(75, y) == black;
+    EXPECT_GE(across, 10);  // about 12 pixels
+    EXPECT_LE(down, 4);     // about 4
+}
+
+}  // namespace
+}  // namespace trevix

@@ -1,0 +1,618 @@
+// Rectangles, ellipses, circles, rings and polygons on the DIB canvas. Axis-aligned work under an
+// upright uniform scale is done in device pixels (plain stores and blends); anything rotated,
+// skewed, textured or anti-aliased becomes a polygon for the face list.
+#include <algorithm>
+#include <cmath>
+
+#include "trevix/canvas/vxBlend.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxWinDib.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vx2AT.h"
+
+namespace trevix {
+
+namespace {
+
+bool intersect(const TRect& a, const TRect& b, TRect& r) {
+    r.Left = std::max(a.Left, b.Left);
+    r.Top = std::max(a.Top, b.Top);
+    r.Right = std::min(a.Right, b.Right);
+    r.Bottom = std::min(a.Bottom, b.Bottom);
+    return r.Left <= r.Right && r.Top <= r.Bottom;
+}
+
+TcoPointArray corners(const TcoRect& r) {
+    return {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+}
+
+// Puts a value back on leaving a scope, also when drawing raises.
+template <class T>
+class Trestore {
+public:
+    Trestore(T& slot, T value) : slot_(slot), saved_(std::move(slot)) { slot_ = std::move(value); }
+    ~Trestore() { slot_ = std::move(saved_); }
+    Trestore(const Trestore&) = delete;
+    Trestore& operator=(const Trestore&) = delete;
+
+private:
+    T& slot_;
+    T saved_;
+};
+
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Rectangles
+
+void TwinDib::drawRect(const TcoRect& rect) {
+    fillRect(rect);
+    strokeRect(rect);
+}
+
+// True when the fill cannot be painted in device pixels under the current transform.
+static bool needsPolygonRoute(const TvxCanvas& c, const TfillStyle& f) {
+    if (!c.transform->isUniformScale())
+        return true;
+    if (f.kind == fkTexture && !(f.texture && (f.texture->textureFlags & 1)))
+        return true;
+    if (f.kind == fkRadial)
+        return true;
+    return f.kind == fkLinear && f.isDiagonalLinear();
+}
+
+void TwinDib::fillDeviceRect(const TRect& r0) {
+    TRect r;
+    if (!intersect(r0, clipRect, r))
+        return;
+    switch (fill->kind) {
+    case fkColor:
+        fillPixelRect(r, fill->color);
+        return;
+    case fkColorMode: {
+        // A two-colour pattern anchored at the rectangle's own top-left pixel.
+        const Tcolor32 c[2] = {fill->color, Tcolor32(fill->colorMode)};
+        if (!pixels)
+            return;
+        TRect m;
+        if (!intersect(r, TRect{0, 0, width - 1, height - 1}, m))
+            return;
+        for (int32_t y = m.Top; y <= m.Bottom; ++y) {
+            Tcolor32* row = rowAddr(y);
+            for (int32_t x = m.Left; x <= m.Right; ++x) {
+                const Tcolor32 v = c[((x - r0.Left) + (y - r0.Top)) & 1];
+                if ((v >> 24) == 255)
+                    row[x] = v;
+                else
+                    blendPixel(v, row[x]);
+            }
+        }
+        if (trackDirty)
+            addDirtyTRect(m);
+        return;
+    }
+    case fkTexture:
+    case fkLinear: {
+        // Pinned textures and axis gradients: the texels row by row.
+        if (!pixels)
+            return;
+        TRect m;
+        if (!intersect(r, TRect{0, 0, width - 1, height - 1}, m))
+            return;
+        const TrowFiller filler = fillerForFill(*fill);
+        if (filler) {
+            for (int32_t y = m.Top; y <= m.Bottom; ++y)
+                filler(pixelAddr(m.Left, y), m.Left, y, m.Right - m.Left + 1, nullptr);
+            if (trackDirty)
+                addDirtyTRect(m);
+        }
+        releaseFiller(*fill);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void TwinDib::fillRect(const TcoRect& rect) {
+    if (fill->isInvisible())
+        return;
+    if (needsPolygonRoute(*this, *fill)) {
+        fillPolygon(corners(rect));
+        return;
+    }
+    fillDeviceRect(worldRectToPixels(rect, 1));
+}
+
+void TwinDib::fillRectOpt(const TcoRect& rect, bool) { fillRect(rect); }
+
+void TwinDib::fillRectOpt(const TcoRect& rect, uint8_t keep) {
+    if (fill->isInvisible())
+        return;
+    if (needsPolygonRoute(*this, *fill)) {
+        fillPolygon(corners(rect));
+        return;
+    }
+    const TRect r = worldRectToPixels(rect, 1);
+    const TPoint at[4] = {{r.Left, r.Top}, {r.Right, r.Top}, {r.Left, r.Bottom}, {r.Right, r.Bottom}};
+    const uint8_t bits[4] = {0x10, 0x20, 0x40, 0x80};
+    Tcolor32 saved[4] = {};
+    bool have[4] = {};
+    for (int i = 0; i < 4; ++i)
+        if (keep & bits[i])
+            have[i] = getPixelInClip(at[i].X, at[i].Y, saved[i]);
+    fillDeviceRect(r);
+    for (int i = 0; i < 4; ++i)
+        if (have[i])
+            setPixelInClip(at[i].X, at[i].Y, saved[i]);
+}
+
+void TwinDib::invertRect(const TcoRect& rect) {
+    TRect r;
+    if (!pixels || !intersect(worldRectToPixels(rect, 1), clipRect, r) ||
+        !intersect(r, TRect{0, 0, width - 1, height - 1}, r))
+        return;
+    // Without a buffer canvas of the same size the canvas inverts its own pixels.
+    auto* b = dynamic_cast<TwinDib*>(bufferCanvas);
+    const bool useBuffer = b && b->pixels && b->width == width && b->height == height;
+    for (int32_t y = r.Top; y <= r.Bottom; ++y)
+        for (int32_t x = r.Left; x <= r.Right; ++x)
+            *pixelAddr(x, y) = (useBuffer ? *b->pixelAddr(x, y) : *pixelAddr(x, y)) ^ 0x00FFFFFF;
+    if (trackDirty)
+        addDirtyTRect(r);
+}
+
+void TwinDib::tintRectFromBuffer(const TcoRect& rect) {
+    const TRect R = worldRectToPixels(rect, 1);
+    TRect C;
+    if (!pixels || !intersect(R, clipRect, C) || !intersect(C, TRect{0, 0, width - 1, height - 1}, C))
+        return;
+    auto* b = dynamic_cast<TwinDib*>(bufferCanvas);
+    TwinDib& src = b && b->pixels && b->width == width && b->height == height ? *b : *this;
+    const TRect inner{R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom - 2};
+    const Tcolor32 F = fill->color;
+    const Tcolor32 base = *src.pixelAddr(C.Left, C.Top) | 0xFF000000u;
+    const Tcolor32 mix0 = mixColors(base, F, 160);
+    for (int32_t y = C.Top; y <= C.Bottom; ++y)
+        for (int32_t x = C.Left; x <= C.Right; ++x) {
+            Tcolor32& bp = *src.pixelAddr(x, y);
+            bp |= 0xFF000000u;
+            const Tcolor32 under = bp;
+            Tcolor32& p = *pixelAddr(x, y);
+            const bool border = x < inner.Left || x > inner.Right || y < inner.Top || y > inner.Bottom;
+            if (border)
+                p = F;
+            else if (under == base)
+                p = mix0;
+            else
+                p = mixColors(under, F, under == 0xFF000000u ? 220 : 180);
+        }
+    if (trackDirty)
+        addDirtyTRect(C);
+}
+
+void TwinDib::clear(Tcolor32 color) {
+    if (color == 0 || !pixels)
+        return;
+    const int32_t n = pixelCount();
+    if ((color >> 24) == 255)
+        std::fill(pixels, pixels + n, color);
+    else
+        for (int32_t i = 0; i < n; ++i)
+            blendPixel(color, pixels[i]);
+    if (trackDirty)
+        addDirtyRect(0, 0, width - 1, height - 1);
+}
+
+void TwinDib::strokeRect(const TcoRect& rect) {
+    if (pen->kind == pkNone)
+        return;
+    if (pen->kind != pkUnitPattern) {
+        strokePolygon(corners(rect));
+        return;
+    }
+    // The dotted selection frame: dashes of white and blue fixed to absolute pixel positions.
+    const int32_t d = std::clamp(int32_t(std::nearbyint(worldLenToDeviceF(pen->width))), 1, 2);
+    const double h = deviceLenToLocal(d) / 2;
+    const TRect R = worldRectToPixels({rect.left - h, rect.top + h, rect.right + h, rect.bottom - h, true}, 1);
+    TRect C;
+    if (!pixels || !intersect(R, clipRect, C))
+        return;
+    if (trackDirty)
+        addDirtyTRect(C);
+    auto colourAt = [d](int32_t i) {
+        const int32_t k = (i >= 0 ? i / d : -((-i + d - 1) / d));
+        return (k & 1) == 0 ? 0xFFFFFFFFu : 0xFF0000FFu;
+    };
+    auto vertical = [&](int32_t x0, int32_t x1) {
+        if (x1 < clipRect.Left || x0 > clipRect.Right)
+            return;
+        for (int32_t y = C.Top; y <= C.Bottom; ++y)
+            for (int32_t x = x0; x <= x1; ++x)
+                setPixelInClip(x, y, colourAt(y));
+    };
+    auto horizontal = [&](int32_t y0, int32_t y1) {
+        if (y1 < clipRect.Top || y0 > clipRect.Bottom)
+            return;
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = C.Left; x <= C.Right; ++x)
+                setPixelInClip(x, y, colourAt(x));
+    };
+    vertical(R.Left, R.Left + d - 1);
+    vertical(R.Right - d + 1, R.Right);
+    horizontal(R.Top, R.Top + d - 1);
+    horizontal(R.Bottom - d + 1, R.Bottom);
+}
+
+void TwinDib::drawTripleFrame(const TcoRect&) {}
+
+void TwinDib::drawTripleFrame(const TcoRect& rect, Tcolor32 a, double w1, double w2, double w3, Tcolor32 b) {
+    if (transform->isUniformScale()) {
+        const int32_t P1 = int32_t(std::nearbyint(worldLenToDeviceF(w1)));
+        const int32_t P2 = int32_t(std::nearbyint(worldLenToDeviceF(w2)));
+        const int32_t P3 = int32_t(std::nearbyint(worldLenToDeviceF(w3)));
+        const int32_t h = P1 / 2;
+        int32_t ignore, v;
+        auto X = [&](double x) {
+            worldToDevice(x, 0, v, ignore);
+            return v;
+        };
+        auto Y = [&](double y) {
+            worldToDevice(0, y, ignore, v);
+            return v;
+        };
+        const int32_t B = Y(rect.top - w1 / 2) - h;
+        const int32_t T = Y(rect.bottom - w1 / 2) - P1 + 1 + h;
+        const int32_t L = X(rect.left + w1 / 2) - h;
+        const int32_t R = X(rect.right + w1 / 2) - P1 + 1 + h;
+        // Outer rows and columns of each colour's bands: the corners are covered by the top and
+        // bottom bands, which reach the outer columns of the side bands.
+        const int32_t topA = B - P2 + 1, topB = B - P2 - P3 + 1;
+        const int32_t bottomA = T + P2 - 1, bottomB = T + P2 + P3 - 1;
+        const int32_t leftA = L - P2 + 1, leftB = L - P2 - P3 + 1;
+        const int32_t rightA = R + P2 - 1, rightB = R + P2 + P3 - 1;
+        const TRect bands[8] = {
+            {leftA, topA, rightA, B},            {leftB, topB, rightB, B - P2},
+            {leftA, T, rightA, bottomA},         {leftB, T + P2, rightB, bottomB},
+            {leftA, topA, L, bottomA},           {leftB, topB, L - P2, bottomB},
+            {R, topA, rightA, bottomA},          {R + P2, topB, rightB, bottomB},
+        };
+        for (int i = 0; i < 8; ++i) {
+            TRect c;
+            const bool isA = i % 2 == 0;
+            if ((isA ? P2 : P3) > 0 && intersect(bands[i], clipRect, c))
+                fillPixelRect(c, isA ? a : b);
+        }
+        return;
+    }
+    const Tcolor32 fillColour = fill->color;
+    if (w2 > 0) {
+        setFillColor(a);
+        const double o = w1 / 2;
+        fillRect({rect.left - o - w2, rect.top + o + w2, rect.right + o + w2, rect.top + o, true});
+        fillRect({rect.left - o - w2, rect.bottom - o, rect.right + o + w2, rect.bottom - o - w2, true});
+        fillRect({rect.left - o - w2, rect.top + o, rect.left - o, rect.bottom - o, true});
+        fillRect({rect.right + o, rect.top + o, rect.right + o + w2, rect.bottom - o, true});
+        setFillColor(fillColour);
+    }
+    if (w3 > 0) {
+        const double g = w2 + w3 / 2 - TvxSysBase::stdLen / 2;
+        const auto savedPen = pen->clone();
+        setPenColorWidth(b, w3);
+        strokeRect({rect.left - g, rect.top + g, rect.right + g, rect.bottom - g, true});
+        setPen(*savedPen);
+    }
+}
+
+void TwinDib::strokeRectMode(const TcoRect& rect, uint8_t mode) {
+    const uint8_t saved = pen->blendMode;
+    pen->blendMode = mode;
+    try {
+        strokeRect(rect);
+    } catch (...) {
+        pen->blendMode = saved;
+        throw;
+    }
+    pen->blendMode = saved;
+    modeDrawnMark = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ellipses and circles
+
+void TwinDib::drawEllipse(const TcoRect& rect) {
+    const double hw = penWidth() / 2;
+    if (transform->isIdentity()) {
+        TcoRect clip;
+        getClipWorldRect(clip);
+        const TcoRect grown{rect.left - hw, rect.top + hw, rect.right + hw, rect.bottom - hw, true};
+        const bool overlaps = grown.left <= clip.right && grown.right >= clip.left && grown.bottom <= clip.top &&
+                              grown.top >= clip.bottom;
+        if (!overlaps)
+            return;
+        outsideClipMark = !(grown.left >= clip.left && grown.right <= clip.right && grown.top <= clip.top &&
+                            grown.bottom >= clip.bottom);
+    } else {
+        outsideClipMark = true;
+    }
+    const double rx = (rect.right - rect.left) / 2, ry = (rect.top - rect.bottom) / 2;
+    const double cx = rect.left + rx, cy = rect.top - ry;
+    const double perimeter = (std::sqrt(2 * (rx * rx + ry * ry)) + rx + ry) * M_PI * 0.015;
+    double n = std::nearbyint(worldLenToDeviceF(perimeter));
+    if (!(n < 100000))
+        n = 100000;  // a polygon finer than any device needs
+    int32_t N = int32_t(n);
+    if (N < 10)
+        N = 10;
+    else if (N < 15)
+        N = 15;
+    if (edgeOnlyMode)
+        N += 40;
+    // The first quadrant from the rightmost to the topmost point, mirrored into the other three.
+    TcoPointArray q(size_t(N) + 1);
+    for (int32_t k = 0; k <= N; ++k) {
+        const double a = k * (M_PI / 2) / N;
+        q[size_t(k)] = {cx + rx * std::cos(a), cy + ry * std::sin(a)};
+    }
+    TcoPointArray pts;
+    pts.reserve(size_t(4 * N));
+    for (int32_t k = 0; k < N; ++k)
+        pts.push_back(q[size_t(k)]);
+    for (int32_t k = N; k > 0; --k)
+        pts.push_back({2 * cx - q[size_t(k)].x, q[size_t(k)].y});
+    for (int32_t k = 0; k < N; ++k)
+        pts.push_back({2 * cx - q[size_t(k)].x, 2 * cy - q[size_t(k)].y});
+    for (int32_t k = N; k > 0; --k)
+        pts.push_back({q[size_t(k)].x, 2 * cy - q[size_t(k)].y});
+    drawPolygon(pts);
+    outsideClipMark = true;
+}
+
+void TwinDib::aliasedDisc(int32_t cx, int32_t cy, int32_t R, Tcolor32 c) {
+    if (c == 0 || R < 0)
+        return;
+    if ((c >> 24) != 255) {
+        // Each row once, so that no pixel is blended twice.
+        int32_t x = R, y = 0, d = 1 - R;
+        while (x >= y) {
+            fillSpanBlend(cx - x, cx + x, cy + y, c);
+            if (y != 0)
+                fillSpanBlend(cx - x, cx + x, cy - y, c);
+            const int32_t y0 = y;
+            ++y;
+            if (d < 0) {
+                d += 2 * y + 1;
+            } else {
+                if (x >= y) {
+                    fillSpanBlend(cx - y0, cx + y0, cy + x, c);
+                    fillSpanBlend(cx - y0, cx + y0, cy - x, c);
+                }
+                d += 2 * y - 2 * x + 4;
+                --x;
+            }
+        }
+    } else {
+        int32_t x = 0, y = R, d = 3 - 2 * R;
+        while (y >= x) {
+            fillSpanSolid(cx - x, cx + x, cy + y, c);
+            fillSpanSolid(cx - x, cx + x, cy - y, c);
+            fillSpanSolid(cx - y, cx + y, cy + x, c);
+            fillSpanSolid(cx - y, cx + y, cy - x, c);
+            if (d < 0) {
+                d += 4 * x + 6;
+            } else {
+                d += 4 * (x - y) + 10;
+                --y;
+            }
+            ++x;
+        }
+    }
+    if (trackDirty)
+        addDirtyRect(cx - R, cy - R, cx + R, cy + R);
+}
+
+void TwinDib::smoothDisc(double cx, double cy, double r, Tcolor32 c) {
+    if (!pixels || c == 0 || !(r > 0) || !std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(r))
+        return;
+    TRect clip;
+    if (!intersect(clipRect, TRect{0, 0, width - 1, height - 1}, clip))
+        return;
+    const double x0 = std::max<double>(std::floor(cx - r - 0.5), clip.Left);
+    const double x1 = std::min<double>(std::ceil(cx + r + 0.5), clip.Right);
+    const double y0 = std::max<double>(std::floor(cy - r - 0.5), clip.Top);
+    const double y1 = std::min<double>(std::ceil(cy + r + 0.5), clip.Bottom);
+    if (x0 > x1 || y0 > y1)
+        return;
+    const float inner2 = float((r - 0.5) * (r - 0.5)), outer2 = float((r + 0.5) * (r + 0.5));
+    const bool opaque = (c >> 24) == 255;
+    std::vector<float> dx2(size_t(x1 - x0 + 1));
+    for (size_t i = 0; i < dx2.size(); ++i) {
+        const float dx = float(x0 + double(i) - cx);
+        dx2[i] = dx * dx;
+    }
+    for (int32_t y = int32_t(y0); y <= int32_t(y1); ++y) {
+        const float dy = float(y - cy);
+        const float dy2 = dy * dy;
+        Tcolor32* row = rowAddr(y);
+        for (size_t i = 0; i < dx2.size(); ++i) {
+            const float d2 = dy2 + dx2[i];
+            if (d2 >= outer2)
+                continue;
+            Tcolor32& p = row[int32_t(x0) + int32_t(i)];
+            if (d2 < inner2) {
+                if (opaque)
+                    p = c;
+                else
+                    blendPixel(c, p);
+                continue;
+            }
+            const int32_t k = int32_t(std::nearbyint((r - std::sqrt(double(d2))) * 255 + 127.5)) & 0xFF;
+            blendPixelScaled(c, p, gammaTable[size_t(k)]);
+        }
+    }
+    if (trackDirty)
+        addDirtyRect(int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1));
+}
+
+void TwinDib::drawCircle(double x, double y, double r) {
+    if (pen->kind == pkNone && fill->kind == fkColor && transform->isUniformScale()) {
+        int32_t cx, cy;
+        worldToDevice(x, y, cx, cy);
+        const int32_t R = worldLenToDevice(r);
+        if (R < 3) {
+            aliasedDisc(cx, cy, R, fill->color);
+        } else {
+            double fx, fy;
+            worldToDeviceF(x, y, fx, fy);
+            smoothDisc(fx, fy, worldLenToDeviceF(r), fill->color);
+        }
+        return;
+    }
+    drawEllipse({x - r, y + r, x + r, y - r, true});
+}
+
+void TwinDib::drawRing(const TcoRect& rect) {
+    const double r = (rect.right - rect.left) / 2;
+    int32_t cx, cy;
+    worldToDevice(rect.left + r, rect.bottom + r, cx, cy);
+    aliasedDisc(cx, cy, worldLenToDevice(r), pen->color);
+    double w = penWidth();
+    const double dw = worldLenToDeviceF(w);
+    if (dw > 0.5 && dw < 1.1)
+        w *= 1.1 / dw;
+    if (r > w)
+        aliasedDisc(cx, cy, worldLenToDevice(r - w), fill->color);
+}
+
+void TwinDib::fillEllipse(const TcoRect& rect) {
+    Trestore<std::unique_ptr<TpenStyle>> keep(pen, TpenStyle::createNone());
+    drawEllipse(rect);
+}
+
+void TwinDib::fillCircle(double x, double y, double r) {
+    Trestore<std::unique_ptr<TpenStyle>> keep(pen, TpenStyle::createNone());
+    drawCircle(x, y, r);
+}
+
+void TwinDib::strokeEllipse(const TcoRect& rect) {
+    Trestore<std::unique_ptr<TfillStyle>> keep(fill, TfillStyle::createNone());
+    drawEllipse(rect);
+}
+
+void TwinDib::strokeCircle(double x, double y, double r) {
+    Trestore<std::unique_ptr<TfillStyle>> keep(fill, TfillStyle::createNone());
+    drawCircle(x, y, r);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Polygons
+
+namespace {
+
+TfaceFill faceFillOf(const TfillStyle& f) {
+    TfaceFill r;
+    r.kind = f.kind == fkUnset ? uint8_t(fkNone) : uint8_t(f.kind);
+    r.colour = f.color;
+    r.style = &f;
+    return r;
+}
+
+TfacePen facePenOf(const TpenStyle& p) {
+    TfacePen r;
+    r.kind = p.kind;
+    r.width = p.width;
+    r.style = &p;
+    return r;
+}
+
+// The face list's release on leaving a call, also when drawing raises.
+class TfaceCall {
+public:
+    explicit TfaceCall(TpixFaceList& list) : list_(list) {}
+    ~TfaceCall() { list_.release(); }
+    TfaceCall(const TfaceCall&) = delete;
+    TfaceCall& operator=(const TfaceCall&) = delete;
+
+private:
+    TpixFaceList& list_;
+};
+
+}  // namespace
+
+// The pen covers a polygon's edges when it is solid, opaque and under 3 pixels wide: the crisp
+// fill is enough under it.
+static bool penCoversEdge(TwinDib& c) {
+    const TpenStyle& p = *c.pen;
+    return p.kind == pkSolid && !p.needsBlending() && c.TvxCanvas::worldLenToDeviceF(p.width) < 3;
+}
+
+void TwinDib::drawPolygon(const TcoPointArray& points) {
+    TfaceCall call(*faceList_);
+    faceList_->setPolygon(points, true);
+    faceList_->fill(faceFillOf(*fill), fillRuleValue, !penCoversEdge(*this));
+    faceList_->stroke(facePenOf(*pen));
+}
+
+void TwinDib::fillPolygon(const TcoPointArray& points) {
+    if (fill->isInvisible())
+        return;
+    TfaceCall call(*faceList_);
+    faceList_->setPolygon(points, true);
+    faceList_->fill(faceFillOf(*fill), fillRuleValue, true);
+}
+
+void TwinDib::strokePolygon(const TcoPointArray& points) {
+    TfaceCall call(*faceList_);
+    faceList_->setPolygon(points, true);
+    faceList_->stroke(facePenOf(*pen));
+}
+
+void TwinDib::strokePolygonMode(const TcoPointArray& points, uint8_t mode) {
+    const uint8_t saved = pen->blendMode;
+    pen->blendMode = mode;
+    try {
+        strokePolygon(points);
+    } catch (...) {
+        pen->blendMode = saved;
+        throw;
+    }
+    pen->blendMode = saved;
+    modeDrawnMark = true;
+}
+
+void TwinDib::drawPolyPolygon(const TcoPointMatrix& contours) {
+    drawPolyPolygon(contours, TboolArray(contours.size(), 1));
+}
+
+void TwinDib::fillPolyPolygon(const TcoPointMatrix& contours) {
+    fillPolyPolygon(contours, TboolArray(contours.size(), 1));
+}
+
+void TwinDib::strokePolyPolygon(const TcoPointMatrix& contours) {
+    strokePolyPolygon(contours, TboolArray(contours.size(), 1));
+}
+
+void TwinDib::drawPolyPolygon(const TcoPointMatrix& contours, const TboolArray& closed) {
+    TfaceCall call(*faceList_);
+    faceList_->setPolygons(contours, closed);
+    faceList_->fill(faceFillOf(*fill), fillRuleValue, faceList_->hasOpenPolygon() || !penCoversEdge(*this));
+    faceList_->stroke(facePenOf(*pen));
+}
+
+void TwinDib::fillPolyPolygon(const TcoPointMatrix& contours, const TboolArray& closed) {
+    if (fill->isInvisible())
+        return;
+    TfaceCall call(*faceList_);
+    faceList_->setPolygons(contours, closed);
+    faceList_->fill(faceFillOf(*fill), fillRuleValue, true);
+}
+
+void TwinDib::strokePolyPolygon(const TcoPointMatrix& contours, const TboolArray& closed) {
+    TfaceCall call(*faceList_);
+    faceList_->setPolygons(contours, closed);
+    faceList_->stroke(facePenOf(*pen));
+}
+
+}  // namespace trevix
