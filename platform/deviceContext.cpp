@@ -1,9 +1,5 @@
 #include "platform/deviceContext.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -230,22 +226,38 @@ IntRect intersect(const IntRect& a, const IntRect& b) {
             std::min(a.bottom, b.bottom)};
 }
 
-uint32_t sourceOver(uint32_t src, uint32_t dst) {
-    uint32_t sa = src >> 24;
+namespace {
+
+// Source over destination, straight alpha, rounded to nearest. An opaque destination (the usual
+// case) stays opaque, and the general formula then reduces to a blend of each channel over 255.
+inline uint32_t blendOver(uint32_t src, uint32_t dst) {
+    const uint32_t sa = src >> 24;
     if (sa == 0) return dst;
     if (sa == 255) return src;
-    uint32_t da = dst >> 24;
+    const uint32_t da = dst >> 24;
+    if (da == 255) {
+        const uint32_t ia = 255 - sa;
+        auto channel = [&](int shift) {
+            const uint32_t sc = (src >> shift) & 0xFF, dc = (dst >> shift) & 0xFF;
+            return ((sc * sa + dc * ia) * 255 + 65025 / 2) / 65025;
+        };
+        return 0xFF000000u | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+    }
     // Output alpha and channels in 0..255 * 255 fixed point.
-    uint32_t oa255 = sa * 255 + da * (255 - sa);
+    const uint32_t oa255 = sa * 255 + da * (255 - sa);
     if (oa255 == 0) return 0;
     auto channel = [&](int shift) {
-        uint32_t sc = (src >> shift) & 0xFF, dc = (dst >> shift) & 0xFF;
-        uint32_t v = (sc * sa * 255 + dc * da * (255 - sa) + oa255 / 2) / oa255;
+        const uint32_t sc = (src >> shift) & 0xFF, dc = (dst >> shift) & 0xFF;
+        const uint32_t v = (sc * sa * 255 + dc * da * (255 - sa) + oa255 / 2) / oa255;
         return std::min<uint32_t>(v, 255);
     };
-    uint32_t oa = (oa255 + 127) / 255;
+    const uint32_t oa = (oa255 + 127) / 255;
     return (oa << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
 }
+
+}  // namespace
+
+uint32_t sourceOver(uint32_t src, uint32_t dst) { return blendOver(src, dst); }
 
 Affine Affine::then(const Affine& n) const {
     Affine r;
@@ -848,7 +860,47 @@ bool DeviceContext::extTextOut(int32_t x, int32_t y, uint32_t options, const Int
 void DeviceContext::blendTarget(int32_t x, int32_t y, uint32_t argb, const IntRect& clip) {
     if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return;
     uint32_t& p = target_.pixels[static_cast<ptrdiff_t>(y) * target_.stride + x];
-    p = sourceOver(argb, p);
+    p = blendOver(argb, p);
+}
+
+void DeviceContext::blitGlyph(const GlyphImage& image, int32_t left, int32_t top, const IntRect& clip, uint32_t argb) {
+    // The part of the image inside the clip; the image's own size is far below 2^31.
+    const int32_t x0 = std::max(clip.left, left), x1 = static_cast<int32_t>(std::min<int64_t>(clip.right, int64_t(left) + image.width));
+    const int32_t y0 = std::max(clip.top, top), y1 = static_cast<int32_t>(std::min<int64_t>(clip.bottom, int64_t(top) + image.rows));
+    if (x0 >= x1 || y0 >= y1) return;
+    const uint32_t colour = argb & 0xFFFFFF, alpha = argb >> 24;
+    for (int32_t y = y0; y < y1; ++y) {
+        const uint8_t* src = image.data.data() + static_cast<ptrdiff_t>(y - top) * image.pitch;
+        uint32_t* dst = target_.pixels + static_cast<ptrdiff_t>(y) * target_.stride;
+        switch (image.format) {
+        case GlyphFormat::gray:
+            for (int32_t x = x0; x < x1; ++x) {
+                const uint32_t coverage = src[x - left];
+                if (coverage == 0) continue;
+                const uint32_t a = (alpha * coverage + 127) / 255;
+                dst[x] = blendOver((a << 24) | colour, dst[x]);
+            }
+            break;
+        case GlyphFormat::mono: {
+            const uint32_t a = (alpha * 255 + 127) / 255;
+            for (int32_t x = x0; x < x1; ++x) {
+                const int32_t col = x - left;
+                if (src[col >> 3] & (0x80 >> (col & 7))) dst[x] = blendOver((a << 24) | colour, dst[x]);
+            }
+            break;
+        }
+        case GlyphFormat::bgra:
+            // Premultiplied colour glyphs keep their own colours.
+            for (int32_t x = x0; x < x1; ++x) {
+                const uint8_t* q = src + static_cast<ptrdiff_t>(x - left) * 4;
+                const uint32_t a = q[3];
+                if (a == 0) continue;
+                auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+                dst[x] = blendOver((a << 24) | (un(q[2]) << 16) | (un(q[1]) << 8) | un(q[0]), dst[x]);
+            }
+            break;
+        }
+    }
 }
 
 void DeviceContext::fillTargetRect(const IntRect& r, const IntRect& clip, uint32_t argb) {
@@ -876,58 +928,22 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
     }
     FontInstance* fi = FontCache::instance().resolve(f);
     if (!fi) return;
-    FT_Face face = fi->face();
-    auto colorOf = [&](uint32_t coverage) {
-        uint32_t a = ((run.color >> 24) * coverage + 127) / 255;
-        return (a << 24) | (run.color & 0xFFFFFF);
-    };
     // The transform of the glyph images: glyph space y downward, FreeType's y upward.
     const long xx = std::lround(run.m11 / s * 65536), xy = std::lround(-run.m21 / s * 65536);
     const long yx = std::lround(-run.m12 / s * 65536), yy = std::lround(run.m22 / s * 65536);
     if (!upright) fi->setGlyphTransform(xx, xy, yx, yy);
+    const IntRect bounds{0, 0, target_.width, target_.height};
     for (size_t i = 0; i < run.glyphs.size(); ++i) {
         const PointF& p = run.positions[i];
         const double gx = run.origin.x + p.x * run.m11 + p.y * run.m21;
         const double gy = run.origin.y + p.x * run.m12 + p.y * run.m22;
         const double fx = std::floor(gx + 0.5), fy = std::floor(gy + 0.5);
         if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e7 || std::fabs(fy) > 1e7) continue;
-        if (FT_Load_Glyph(face, run.glyphs[i], FT_LOAD_DEFAULT | FT_LOAD_COLOR) != 0) continue;
-        FT_GlyphSlot slot = face->glyph;
-        if (fi->embolden() && slot->format == FT_GLYPH_FORMAT_OUTLINE)
-            FT_Outline_Embolden(&slot->outline, std::max<FT_Pos>(fi->emPixels() * 64 / 24, 32));
-        if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) continue;
-        const FT_Bitmap& bm = slot->bitmap;
-        const int32_t left = static_cast<int32_t>(fx) + slot->bitmap_left;
-        const int32_t top = static_cast<int32_t>(fy) - slot->bitmap_top;
-        for (const IntRect& clip : clips) {
-            for (unsigned row = 0; row < bm.rows; ++row) {
-                const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
-                const int32_t py = top + static_cast<int32_t>(row);
-                if (py < clip.top || py >= clip.bottom) continue;
-                for (unsigned col = 0; col < bm.width; ++col) {
-                    const int32_t px = left + static_cast<int32_t>(col);
-                    switch (bm.pixel_mode) {
-                    case FT_PIXEL_MODE_GRAY:
-                        if (src[col]) blendTarget(px, py, colorOf(src[col]), clip);
-                        break;
-                    case FT_PIXEL_MODE_MONO:
-                        if (src[col >> 3] & (0x80 >> (col & 7))) blendTarget(px, py, colorOf(255), clip);
-                        break;
-                    case FT_PIXEL_MODE_BGRA: {
-                        // Premultiplied colour glyphs keep their own colours.
-                        const unsigned char* q = src + col * 4;
-                        uint32_t a = q[3];
-                        if (a == 0) break;
-                        auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-                        blendTarget(px, py, (a << 24) | (un(q[2]) << 16) | (un(q[1]) << 8) | un(q[0]), clip);
-                        break;
-                    }
-                    default:
-                        break;
-                    }
-                }
-            }
-        }
+        const GlyphImage* image = fi->glyphImage(run.glyphs[i]);
+        if (!image) continue;
+        const int32_t left = static_cast<int32_t>(fx) + image->left;
+        const int32_t top = static_cast<int32_t>(fy) - image->top;
+        for (const IntRect& clip : clips) blitGlyph(*image, left, top, intersect(clip, bounds), run.color);
     }
     if (!upright) fi->setGlyphTransform(0x10000, 0, 0, 0x10000);
 
