@@ -4,6 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -228,20 +232,24 @@ IntRect intersect(const IntRect& a, const IntRect& b) {
 
 namespace {
 
+// The red, green and blue channels of a pixel in three 16-bit lanes.
+inline uint64_t spreadChannels(uint32_t c) {
+    return (uint64_t(c & 0xFF0000) << 16) | ((c & 0xFF00) << 8) | (c & 0xFF);
+}
+
 // Source over destination, straight alpha, rounded to nearest. An opaque destination (the usual
-// case) stays opaque, and the general formula then reduces to a blend of each channel over 255.
-inline uint32_t blendOver(uint32_t src, uint32_t dst) {
+// case) stays opaque, and each channel becomes round((s * sa + d * (255 - sa)) / 255): all three
+// at once in 16-bit lanes, divided by 255 with the exact add-and-shift form.
+[[gnu::always_inline]] inline uint32_t blendOver(uint32_t src, uint32_t dst) {
     const uint32_t sa = src >> 24;
     if (sa == 0) return dst;
     if (sa == 255) return src;
     const uint32_t da = dst >> 24;
     if (da == 255) {
-        const uint32_t ia = 255 - sa;
-        auto channel = [&](int shift) {
-            const uint32_t sc = (src >> shift) & 0xFF, dc = (dst >> shift) & 0xFF;
-            return ((sc * sa + dc * ia) * 255 + 65025 / 2) / 65025;
-        };
-        return 0xFF000000u | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+        constexpr uint64_t lanes = 0x00FF'00FF'00FF;
+        const uint64_t x = spreadChannels(src) * sa + spreadChannels(dst) * (255 - sa) + 0x0080'0080'0080;
+        const uint64_t r = ((x + ((x >> 8) & lanes)) >> 8) & lanes;
+        return 0xFF000000u | uint32_t((r >> 16) & 0xFF0000) | uint32_t((r >> 8) & 0xFF00) | uint32_t(r & 0xFF);
     }
     // Output alpha and channels in 0..255 * 255 fixed point.
     const uint32_t oa255 = sa * 255 + da * (255 - sa);
@@ -253,6 +261,50 @@ inline uint32_t blendOver(uint32_t src, uint32_t dst) {
     };
     const uint32_t oa = (oa255 + 127) / 255;
     return (oa << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+}
+
+// A colour (straight ARGB) through a row of coverage bytes onto n pixels: each pixel gets the
+// colour at alpha round(colour alpha * coverage / 255), blended as blendOver blends.
+void blendCoverageRow(uint32_t* dst, const uint8_t* coverage, int32_t n, uint32_t argb) {
+    const uint32_t alpha = argb >> 24, colour = argb & 0xFFFFFF;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time where all four are opaque: the channels in 16-bit lanes, two pixels a
+    // register, with the same rounding as blendOver.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(int32_t(0xFF000000u));
+    const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+    const __m128i source = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(colour)), zero);
+    const __m128i sourceAlpha = _mm_set1_epi16(int16_t(alpha));
+    auto div255 = [&](__m128i x) {
+        const __m128i t = _mm_add_epi16(x, half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    auto blendTwo = [&](__m128i d, __m128i a) {
+        const __m128i x = _mm_add_epi16(_mm_mullo_epi16(source, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a)));
+        return div255(x);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, opaque), opaque)) != 0xFFFF) break;
+        int32_t c4;
+        __builtin_memcpy(&c4, coverage + i, 4);
+        if (c4 == 0) continue;
+        __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(c4), zero);  // four coverages, 16 bits each
+        if (alpha != 255) a = div255(_mm_mullo_epi16(a, sourceAlpha));
+        a = _mm_unpacklo_epi16(a, a);                                  // each twice
+        const __m128i a01 = _mm_unpacklo_epi32(a, a), a23 = _mm_unpackhi_epi32(a, a);  // each four times
+        const __m128i lo = blendTwo(_mm_unpacklo_epi8(d, zero), a01);
+        const __m128i hi = blendTwo(_mm_unpackhi_epi8(d, zero), a23);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t c = coverage[i];
+        if (c == 0) continue;
+        const uint32_t a = (alpha * c + 127) / 255;
+        dst[i] = blendOver((a << 24) | colour, dst[i]);
+    }
 }
 
 }  // namespace
@@ -874,12 +926,7 @@ void DeviceContext::blitGlyph(const GlyphImage& image, int32_t left, int32_t top
         uint32_t* dst = target_.pixels + static_cast<ptrdiff_t>(y) * target_.stride;
         switch (image.format) {
         case GlyphFormat::gray:
-            for (int32_t x = x0; x < x1; ++x) {
-                const uint32_t coverage = src[x - left];
-                if (coverage == 0) continue;
-                const uint32_t a = (alpha * coverage + 127) / 255;
-                dst[x] = blendOver((a << 24) | colour, dst[x]);
-            }
+            blendCoverageRow(dst + x0, src + (x0 - left), x1 - x0, argb);
             break;
         case GlyphFormat::mono: {
             const uint32_t a = (alpha * 255 + 127) / 255;
