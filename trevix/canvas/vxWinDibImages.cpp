@@ -68,8 +68,6 @@ void TwinDib::blitCanvasTransformed(const TcoRect& rect, TvxCanvas& source) {
 
 void TwinDib::drawSvgImage(TObject&, const TcoRect&) {}
 
-void TwinDib::drawMetafile(TObject&, const TcoRect&) {}
-
 void TwinDib::drawPixelArray(const Tcolor32* source, int32_t w, int32_t h, const TcoRect& rect) {
     const TRect R = worldRectToPixels(rect, 1);
     if (!source || w <= 0 || h <= 0 || !pixels || R.Right < R.Left || R.Bottom < R.Top)

@@ -471,7 +471,7 @@ void TwinScreen::blitCanvas(const TcoRect& rect, TvxCanvas& source, double x, do
 
 void TwinScreen::blitCanvasTransformed(const TcoRect&, TvxCanvas&) { notProvided("blitCanvasTransformed"); }
 void TwinScreen::drawSvgImage(TObject&, const TcoRect&) { notProvided("drawSvgImage"); }
-void TwinScreen::drawMetafile(TObject&, const TcoRect&) { notProvided("drawMetafile"); }
+void TwinScreen::drawMetafile(TObject&, const TcoRect&, bool) { notProvided("drawMetafile"); }
 void TwinScreen::drawPixelArray(const Tcolor32*, int32_t, int32_t, const TcoRect&) { notProvided("drawPixelArray"); }
 void TwinScreen::drawBitmap(Tdib32Data&, const TcoRect&) { notProvided("drawBitmap"); }
 void TwinScreen::drawBitmapAt(Tdib32Data&, double, double) { notProvided("drawBitmapAt"); }
