@@ -106,7 +106,7 @@ public:
     // Face lighting for lit borders (the lit-bevel painter).
     TstrokeLighting lighting;
     uint8_t lightingKind = 0;
-    // Set by setEdgeOnlyPen... and read by drawEllipse; left set by drawEllipse.
+    // A polygon handed to the face list may reach outside the clip; drawEllipse leaves it set.
     bool outsideClipMark = true;
     // Set after every stroke drawn with an explicit raster mode.
     bool modeDrawnMark = false;
