@@ -48,65 +48,176 @@ void flattenBezier(const PointF& p0, const PointF& p1, const PointF& p2, const P
     }
 }
 
-// Splits polylines into the dashes of a pen style (lengths in device pixels).
-void dashPolylines(const std::vector<Polygon>& lines, const std::vector<bool>& closed, uint32_t style, double unit,
-                   std::vector<Polygon>& outLines, std::vector<bool>& outClosed) {
+// The dash pattern of a pen style in units of the pen (empty for a style without dashes).
+struct DashPattern {
+    const double* lengths = nullptr;  // on, off, on, off ...
+    int32_t count = 0;
+};
+
+DashPattern dashPatternOf(uint32_t style) {
     static const double dash[] = {18, 6};
     static const double dot[] = {3, 3};
     static const double dashDot[] = {9, 6, 3, 6};
     static const double dashDotDot[] = {9, 3, 3, 3, 3, 3};
-    const double* pattern = nullptr;
-    int32_t n = 0;
     switch (style) {
-    case penDash: pattern = dash, n = 2; break;
-    case penDot: pattern = dot, n = 2; break;
-    case penDashDot: pattern = dashDot, n = 4; break;
-    case penDashDotDot: pattern = dashDotDot, n = 6; break;
-    default:
-        outLines = lines;
-        outClosed = closed;
-        return;
+    case penDash: return {dash, 2};
+    case penDot: return {dot, 2};
+    case penDashDot: return {dashDot, 4};
+    case penDashDotDot: return {dashDotDot, 6};
+    default: return {};
     }
-    // Dashes past this many are drawn no more: a damaged metafile's long thin dashes must not hang
-    // the drawing.
-    int64_t budget = 200000;
-    for (size_t k = 0; k < lines.size() && budget > 0; ++k) {
+}
+
+// True when the pen's own ends fill the gaps of the pattern: square ends as wide as the longest
+// gap, or round ends so wide that what they leave of a gap is less than a sixteenth of a pixel
+// deep (a round end of radius r leaves about g^2 / (8r) of a gap g). Such a line draws as one
+// stroke; drawing its dashes one by one would only cost time.
+bool endsCloseGaps(const DashPattern& pattern, double unit, const DevicePen& pen) {
+    double gap = 0;
+    for (int32_t i = 1; i < pattern.count; i += 2) gap = std::max(gap, pattern.lengths[i] * unit);
+    if (pen.endcap == penEndcapSquare) return pen.width >= gap;
+    if (pen.endcap == penEndcapRound) return pen.width >= 4 * gap * gap;
+    return false;
+}
+
+// Walks a dash pattern along polylines and collects the dashes. Stretches outside the reach
+// (the part of the device that strokes can touch) only move the pattern on, so a line that runs
+// far beyond the picture costs no more than what shows of it.
+class DashWalker {
+public:
+    DashWalker(const DashPattern& pattern, double unit, std::vector<Polygon>& outLines, std::vector<bool>& outClosed)
+        : pattern_(pattern), unit_(unit), outLines_(outLines), outClosed_(outClosed) {
+        for (int32_t i = 0; i < pattern.count; ++i) period_ += pattern.lengths[i] * unit;
+    }
+
+    // Starts a new polyline at the beginning of the pattern.
+    void startLine() {
+        finishDash();
+        index_ = 0;
+        on_ = true;
+        left_ = pattern_.lengths[0] * unit_;
+    }
+
+    // The segment a -> b, drawn where it lies inside reach (all of it without a reach).
+    bool segment(PointF a, PointF b, const IntRect* reach) {
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        if (!std::isfinite(length)) return false;
+        double t0 = 0, t1 = 1;
+        if (reach && !clipToReach(a, b, *reach, t0, t1)) {
+            skip(length);
+            return true;
+        }
+        const PointF p{a.x + (b.x - a.x) * t0, a.y + (b.y - a.y) * t0};
+        const PointF q{a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1};
+        if (t0 > 0) skip(length * t0);
+        if (!walk(p, q, length * (t1 - t0))) return false;
+        if (t1 < 1) skip(length * (1 - t1));
+        return true;
+    }
+
+    void finishDash() {
+        if (on_ && current_.size() >= 2) {
+            outLines_.push_back(std::move(current_));
+            outClosed_.push_back(false);
+        }
+        current_.clear();
+    }
+
+    bool exhausted() const { return budget_ <= 0; }
+
+private:
+    // Liang-Barsky: the parameter range of a -> b inside the rectangle.
+    static bool clipToReach(PointF a, PointF b, const IntRect& r, double& t0, double& t1) {
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {a.x - r.left, r.right - a.x, a.y - r.top, r.bottom - a.y};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0) {
+                if (q[i] < 0) return false;
+                continue;
+            }
+            const double t = q[i] / p[i];
+            if (p[i] < 0) t0 = std::max(t0, t);
+            else t1 = std::min(t1, t);
+        }
+        return t0 < t1;
+    }
+
+    void next() {
+        index_ = (index_ + 1) % pattern_.count;
+        on_ = !on_;
+        left_ = pattern_.lengths[index_] * unit_;
+    }
+
+    // Moves the pattern on by a length without drawing; a dash in progress ends where the
+    // skipped stretch begins.
+    void skip(double length) {
+        if (on_ && !current_.empty()) finishDash();
+        current_.clear();
+        if (length < left_) {
+            left_ -= length;
+            return;
+        }
+        length -= left_;
+        next();
+        // Whole periods change nothing.
+        if (period_ > 0 && length >= period_) length = std::fmod(length, period_);
+        while (length >= left_) {
+            length -= left_;
+            next();
+        }
+        left_ -= length;
+    }
+
+    bool walk(PointF a, PointF b, double seg) {
+        if (on_ && current_.empty()) current_.push_back(a);
+        while (seg > left_) {
+            // Dashes past this many are drawn no more: a damaged metafile's long thin dashes
+            // must not hang the drawing.
+            if (--budget_ <= 0) return false;
+            const double t = left_ / seg;
+            const PointF m{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+            if (on_) {
+                current_.push_back(m);
+                outLines_.push_back(std::move(current_));
+                outClosed_.push_back(false);
+                current_.clear();
+            } else {
+                current_.push_back(m);
+            }
+            seg -= left_;
+            a = m;
+            next();
+        }
+        left_ -= seg;
+        if (on_) current_.push_back(b);
+        return true;
+    }
+
+    const DashPattern& pattern_;
+    double unit_;
+    double period_ = 0;
+    std::vector<Polygon>& outLines_;
+    std::vector<bool>& outClosed_;
+    int32_t index_ = 0;
+    bool on_ = true;
+    double left_ = 0;
+    Polygon current_;
+    int64_t budget_ = 200000;
+};
+
+// Splits polylines into the dashes of a pattern (lengths in device pixels times unit); reach,
+// when given, is the device rectangle beyond which nothing of the stroke can show.
+void dashPolylines(const std::vector<Polygon>& lines, const std::vector<bool>& closed, const DashPattern& pattern,
+                   double unit, const IntRect* reach, std::vector<Polygon>& outLines, std::vector<bool>& outClosed) {
+    DashWalker walker(pattern, unit, outLines, outClosed);
+    for (size_t k = 0; k < lines.size() && !walker.exhausted(); ++k) {
         Polygon pts = lines[k];
         if (k < closed.size() && closed[k] && !pts.empty()) pts.push_back(pts.front());
-        int32_t index = 0;
-        double left = pattern[0] * unit;
-        bool on = true;
-        Polygon current;
-        for (size_t i = 0; i + 1 < pts.size(); ++i) {
-            PointF a = pts[i];
-            const PointF b = pts[i + 1];
-            double seg = std::hypot(b.x - a.x, b.y - a.y);
-            if (!std::isfinite(seg)) break;
-            if (on && current.empty()) current.push_back(a);
-            while (seg > left && --budget > 0) {
-                double t = left / seg;
-                PointF m{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
-                if (on) {
-                    current.push_back(m);
-                    outLines.push_back(std::move(current));
-                    outClosed.push_back(false);
-                    current.clear();
-                } else {
-                    current.push_back(m);
-                }
-                seg -= left;
-                a = m;
-                on = !on;
-                index = (index + 1) % n;
-                left = pattern[index] * unit;
-            }
-            left -= seg;
-            if (on) current.push_back(b);
-        }
-        if (on && current.size() >= 2) {
-            outLines.push_back(std::move(current));
-            outClosed.push_back(false);
-        }
+        walker.startLine();
+        for (size_t i = 0; i + 1 < pts.size(); ++i)
+            if (!walker.segment(pts[i], pts[i + 1], reach)) break;
+        walker.finishDash();
     }
 }
 
@@ -899,11 +1010,20 @@ void DeviceContext::drawShape(const std::vector<Polygon>& logical, bool closed, 
     DevicePen pen;
     if (!devicePen(pen)) return;
     std::vector<bool> flags(device.size(), closed);
-    const uint32_t style = state_.pen.style & penStyleMask;
-    if (style >= penDash && style <= penDashDotDot) {
+    const DashPattern pattern = dashPatternOf(state_.pen.style & penStyleMask);
+    const double unit = state_.pen.extended ? pen.width : 1.0;
+    if (pattern.count > 0 && !endsCloseGaps(pattern, unit, pen)) {
+        // What the stroke can touch: the clip box grown by the farthest a square end (half the
+        // pen's diagonal) or a miter (the limit of ten half widths) reaches beyond a dash's end,
+        // and a little for smoothing.
+        IntRect box;
+        const bool bounded = clipBox(box);
+        const double grow = pen.width * (pen.join == penJoinMiter ? 5.0 : 0.75) + 2;
+        const IntRect reach{clampToInt(box.left - grow), clampToInt(box.top - grow), clampToInt(box.right + grow),
+                            clampToInt(box.bottom + grow)};
         std::vector<Polygon> dashes;
         std::vector<bool> dashFlags;
-        dashPolylines(device, flags, style, state_.pen.extended ? pen.width : 1.0, dashes, dashFlags);
+        dashPolylines(device, flags, pattern, unit, bounded ? &reach : nullptr, dashes, dashFlags);
         strokeDevicePolylines(dashes, dashFlags, pen);
     } else {
         strokeDevicePolylines(device, flags, pen);

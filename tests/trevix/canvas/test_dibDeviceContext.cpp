@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/enhMetafile.h"
@@ -92,6 +95,68 @@ TEST(DibDeviceContext, RecordedMetafilePlaysBackAsDrawn) {
         for (int shift = 0; shift < 32; shift += 8)
             worst = std::max(worst, std::abs(int32_t((direct.pixels[i] >> shift) & 255) - int32_t((played.pixels[i] >> shift) & 255)));
     EXPECT_LE(worst, 8);
+}
+
+
+// Counts what reaches the stroking backend.
+class TcountingDC : public TdibDeviceContext {
+public:
+    using TdibDeviceContext::TdibDeviceContext;
+    size_t strokes = 0;
+
+protected:
+    void strokeDevicePolylines(const std::vector<platform::Polygon>& lines, const std::vector<bool>& closed,
+                               const platform::DevicePen& pen) override {
+        strokes += lines.size();
+        TdibDeviceContext::strokeDevicePolylines(lines, closed, pen);
+    }
+};
+
+TEST(DibDeviceContext, DashedLinesCostWhatShows) {
+    using namespace platform;
+    // A dashed line from far outside the picture draws the same dashes where it shows as one that
+    // starts in it a whole number of pattern periods (24 pixels) later, and only those dashes.
+    Tsurface near(64, 16), far(64, 16);
+    TcountingDC a(near.dib), b(far.dib);
+    for (TcountingDC* dc : {&a, &b}) dc->selectPen(Pen{penDash, 1, 0xFF000000, false});
+    a.moveTo(0, 8);
+    a.lineTo(2000000000, 8);
+    b.moveTo(-24 * 40000000, 8);
+    b.lineTo(2000000000, 8);
+    EXPECT_EQ(near.pixels, far.pixels);
+    EXPECT_NE(near.at(5, 8), 0xFFFFFFFFu);   // on a dash
+    EXPECT_EQ(near.at(20, 8), 0xFFFFFFFFu);  // in a gap
+    EXPECT_LE(b.strokes, 5u);
+
+    // Round ends wider than the gaps close them: the line is one stroke, however long.
+    Tsurface wide(64, 48);
+    TcountingDC c(wide.dib);
+    c.selectPen(Pen{penDashDotDot, 400, 0xFF000000, false});
+    c.selectBrush(stockNullBrush());
+    c.ellipse(-400000000, -300000000, 400000000, 300000000);
+    EXPECT_EQ(c.strokes, 1u);
+
+    // Thin dashes along a huge ellipse: only the part near the picture is dashed.
+    Tsurface thin(64, 48);
+    TcountingDC d(thin.dib);
+    d.selectPen(Pen{penDot, 1, 0xFF000000, false});
+    d.selectBrush(stockNullBrush());
+    d.ellipse(-1000000, 20, 1000000, 2000000);
+    EXPECT_LE(d.strokes, 20u);
+    EXPECT_NE(thin.pixels, std::vector<Tcolor32>(64 * 48, 0xFFFFFFFF));
+}
+
+// A damaged copy of a recorded scene: a dashed pen a billion units wide around an ellipse four
+// million units wide once took seconds to draw dash by dash.
+TEST(DibDeviceContext, DamagedMetafileWithAHugeDashedPenDrawsAtOnce) {
+    std::ifstream in(std::string(TREVIX_TEST_DATA) + "/metafiles/huge-dashed-pen.emf", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    auto emf = platform::EnhMetafile::fromBits(bytes.data(), bytes.size());
+    ASSERT_TRUE(emf);
+    Tsurface s(64, 48);
+    TcountingDC dc(s.dib);
+    ASSERT_TRUE(platform::playEnhMetafile(dc, *emf, platform::IntRect{0, 0, 63, 47}));
+    EXPECT_LE(dc.strokes, 2u);
 }
 
 }  // namespace
