@@ -122,8 +122,8 @@ void BM_PathOffset(benchmark::State& state) {
 }
 BENCHMARK(BM_PathOffset)->Arg(500)->Arg(kSegments)->Unit(benchmark::kMillisecond);
 
-// The offsetter sweeps along y: a long stroke whose edges all share one horizontal band keeps
-// them all active at once and costs time quadratic in its length. The wavy chain shows it.
+// A long wavy stroke whose edges all share one horizontal band: the offsetter sweeps along y and
+// would keep them all active at once; the path offset exchanges the axes for such a path.
 void BM_PathOffsetOneBand(benchmark::State& state) {
     offsetChain(state, bezierChain(), static_cast<int32_t>(state.range(0)));
 }

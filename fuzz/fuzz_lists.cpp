@@ -4,74 +4,34 @@
 // reads back to the same bytes.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "fuzz/fuzzSupport.h"
 #include "trevix/foundation/vxBaseList.h"
 #include "trevix/foundation/vxCoList.h"
 #include "trevix/foundation/vxColors.h"
-#include "trevix/foundation/vxExceptions.h"
-#include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxPfOverrides.h"
-#include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxWChars.h"
 #include "trevix/foundation/vxWaList.h"
 
 using namespace trevix;
-
-namespace {
-
-void require(bool ok) {
-    if (!ok) std::abort();
-}
-
-std::vector<uint8_t> bytesOf(TvxFile& f) {
-    TMemoryStream* ms = f.memoryStream();
-    return std::vector<uint8_t>(ms->memory(), ms->memory() + ms->byteCount());
-}
-
-// Reads a list, then checks that writing and reading it again is stable.
-template <class L, class Read, class Write>
-void roundTrip(const uint8_t* data, size_t size, Read read, Write write) {
-    auto f = TvxFile::createMemory();
-    f->writeBuf(data, static_cast<int32_t>(size));
-    f->rewind();
-    L list;
-    try {
-        read(list, *f);
-    } catch (const TvxException&) {
-        return;
-    }
-    auto once = TvxFile::createMemory();
-    write(list, *once);
-    once->rewind();
-    L again;
-    read(again, *once);
-    auto twice = TvxFile::createMemory();
-    write(again, *twice);
-    require(bytesOf(*once) == bytesOf(*twice));
-}
-
-}  // namespace
+using trevix::fuzz::require;
+using trevix::fuzz::requireStableRoundTrip;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const uint8_t op = data[0];
     ++data;
     --size;
-    auto readList = [](auto& l, TvxFile& f) { l.readFrom(f); };
-    auto writeList = [](const auto& l, TvxFile& f) { l.writeTo(f); };
     switch (op % 7) {
-    case 0: roundTrip<TintList>(data, size, readList, writeList); break;
-    case 1: roundTrip<TcoList>(data, size, readList, writeList); break;
-    case 2: roundTrip<TwaList>(data, size, readList, writeList); break;
+    case 0: requireStableRoundTrip<TintList>(data, size); break;
+    case 1: requireStableRoundTrip<TcoList>(data, size); break;
+    case 2: requireStableRoundTrip<TwaList>(data, size); break;
     case 3:
-        roundTrip<TwChars>(data, size, [](TwChars& l, TvxFile& f) { l.readChars(f); },
-                           [](const TwChars& l, TvxFile& f) { l.writeChars(f); });
+        requireStableRoundTrip<TwChars>(data, size, [](TwChars& l, TvxFile& f) { l.readChars(f); },
+                                        [](const TwChars& l, TvxFile& f) { l.writeChars(f); });
         break;
-    case 4: roundTrip<TpfOverrides>(data, size, readList, writeList); break;
+    case 4: requireStableRoundTrip<TpfOverrides>(data, size); break;
     case 5: {
         TvxColorList l;
         loadColorText(l, data, static_cast<int64_t>(size));

@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzzSupport.h"
 #include "trevix/foundation/vxNumText.h"
 
 using namespace trevix;
+using trevix::fuzz::require;
 
 namespace {
 
@@ -18,11 +20,6 @@ bool readsBack(const std::string& text) {
     const long double a = strToFloatSafe(text, 1.0L);
     const long double b = strToFloatSafe(text, 2.0L);
     return !(a == 1.0L && b == 2.0L);
-}
-
-void check(bool ok) {
-    if (!ok)
-        std::abort();
 }
 
 }  // namespace
@@ -38,15 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)unicodeCharsToFloatDef(chars, 0);
 
     const long double x = strToFloatSafe(text, 0);
-    check(readsBack(floatToStrGeneral(x)));
-    check(readsBack(floatToStrSafe(0, 17, 0, x)));
-    check(readsBack(floatToStrSafe(2, 0, 3, x)));
-    check(readsBack(floatToStrExp(2, 6, 3, false, x)));
-    check(readsBack(floatToStrCompact(18, 0, 0, x)));
+    require(readsBack(floatToStrGeneral(x)));
+    require(readsBack(floatToStrSafe(0, 17, 0, x)));
+    require(readsBack(floatToStrSafe(2, 0, 3, x)));
+    require(readsBack(floatToStrExp(2, 6, 3, false, x)));
+    require(readsBack(floatToStrCompact(18, 0, 0, x)));
     // The general text with 17 digits is within one part in 10^16 of the value.
     if (std::isfinite(x) && std::fabs(x) < 1e4000L) {
         const long double back = strToFloatSafe(floatToStrSafe(0, 17, 0, x), 0);
-        check(std::fabs(back - x) <= std::fabs(x) * 1e-16L);
+        require(std::fabs(back - x) <= std::fabs(x) * 1e-16L);
     }
     (void)floatToStrGrouped(2, 4, true, x);
     return 0;

@@ -4,20 +4,17 @@
 // read may be larger than the input.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
+#include "fuzz/fuzzSupport.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxZStreams.h"
 
 using namespace trevix;
+using trevix::fuzz::require;
 
 namespace {
-
-void require(bool ok) {
-    if (!ok) std::abort();
-}
 
 // One reader chosen by op; every result is bounded by the bytes present.
 void readOne(TvxFile& f, uint8_t op, int64_t n) {

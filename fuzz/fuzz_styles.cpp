@@ -4,28 +4,20 @@
 // beyond the input; a style read whole must write a form that reads back to the same bytes.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <vector>
 
+#include "fuzz/fuzzSupport.h"
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFont.h"
-#include "trevix/foundation/vxFile.h"
-#include "trevix/foundation/vxStream.h"
 
 using namespace trevix;
+using trevix::fuzz::bytesOf;
+using trevix::fuzz::memoryFileOf;
+using trevix::fuzz::require;
 
 namespace {
-
-void require(bool ok) {
-    if (!ok) std::abort();
-}
-
-std::vector<uint8_t> bytesOf(TvxFile& f) {
-    TMemoryStream* ms = f.memoryStream();
-    return std::vector<uint8_t>(ms->memory(), ms->memory() + ms->byteCount());
-}
 
 template <class S>
 std::vector<uint8_t> written(S& style) {
@@ -36,9 +28,7 @@ std::vector<uint8_t> written(S& style) {
 
 template <class S>
 void roundTrip(const uint8_t* data, size_t size, int32_t version) {
-    auto f = TvxFile::createMemory();
-    f->writeBuf(data, static_cast<int32_t>(size));
-    f->rewind();
+    auto f = memoryFileOf(data, size);
     f->version = version;
     S style;
     try {
@@ -47,9 +37,7 @@ void roundTrip(const uint8_t* data, size_t size, int32_t version) {
         return;  // damaged data is refused with the program's exception
     }
     const std::vector<uint8_t> first = written(style);
-    auto g = TvxFile::createMemory();
-    g->writeBuf(first.data(), static_cast<int32_t>(first.size()));
-    g->rewind();
+    auto g = memoryFileOf(first.data(), first.size());
     g->version = 100;
     S again;
     again.read(*g);

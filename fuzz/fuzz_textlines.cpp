@@ -5,17 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/fuzzSupport.h"
 #include "trevix/foundation/stringList.h"
 
 using namespace trevix;
-
-namespace {
-
-void check(bool ok) {
-    if (!ok) __builtin_trap();
-}
-
-}  // namespace
+using trevix::fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (TStringEncoding def : {TStringEncoding::utf8, TStringEncoding::ansi}) {
@@ -27,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TStringList second;
         second.defaultEncoding = first.encoding;
         second.loadFromBytes(saved.data(), static_cast<int64_t>(saved.size()));
-        check(second.strings() == first.strings());
-        check(second.encoding == first.encoding);
-        check(second.writeBom == first.writeBom);
-        check(second.encodedText() == saved);
+        require(second.strings() == first.strings());
+        require(second.encoding == first.encoding);
+        require(second.writeBom == first.writeBom);
+        require(second.encodedText() == saved);
     }
     return 0;
 }

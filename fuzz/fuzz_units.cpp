@@ -7,37 +7,24 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "trevix/foundation/vxFile.h"
-#include "trevix/foundation/vxStream.h"
+#include "fuzz/fuzzSupport.h"
 #include "trevix/quantities/vxQNumScan.h"
 #include "trevix/quantities/vxQUnit.h"
 #include "trevix/quantities/vxValueFormat.h"
 
 using namespace trevix;
+using trevix::fuzz::bytesOf;
+using trevix::fuzz::memoryFileOf;
+using trevix::fuzz::require;
 
 namespace {
-
-void check(bool ok) {
-    if (!ok) __builtin_trap();
-}
 
 bool sameFactor(long double a, long double b) {
     if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
     if (a == b) return true;
     return std::fabs(a - b) <= 1e-12L * std::fmax(std::fabs(a), std::fabs(b));
-}
-
-std::string bytesOf(TvxFile& f) {
-    TMemoryStream* m = f.memoryStream();
-    return std::string(reinterpret_cast<const char*>(m->memory()), size_t(m->byteCount()));
-}
-
-std::unique_ptr<TvxFile> over(const uint8_t* data, size_t size) {
-    auto f = TvxFile::createMemory();
-    if (size) f->writeBuf(data, int32_t(size));
-    f->rewind();
-    return f;
 }
 
 void fuzzText(const std::u16string& text, uint8_t mode) {
@@ -46,16 +33,16 @@ void fuzzText(const std::u16string& text, uint8_t mode) {
     std::string msg;
     unitParseMessage(r, msg);
     if (!unitParseOk(r)) {
-        check(f->isDimensionless() && f->factorExponent() == 0 && f->qtype() == qt::Number);
+        require(f->isDimensionless() && f->factorExponent() == 0 && f->qtype() == qt::Number);
         return;
     }
-    check(msg.empty());
+    require(msg.empty());
     std::u16string own;
     f->unitText(true, own);
     auto g = Tfnu::createNumber();
     if (unitParseOk(g->parseUnitText(qt::Number, own, mode))) {
-        check(dimsEqual(f->exponents(), g->exponents()));
-        check(sameFactor(f->ownFactor(), g->ownFactor()));
+        require(dimsEqual(f->exponents(), g->exponents()));
+        require(sameFactor(f->ownFactor(), g->ownFactor()));
     }
     TvnuText t;
     f->valueText(t, 1.5L);
@@ -66,34 +53,34 @@ void fuzzText(const std::u16string& text, uint8_t mode) {
 
 void fuzzStream(const uint8_t* data, size_t size) {
     {
-        auto in = over(data, size);
+        auto in = memoryFileOf(data, size);
         Tfnu f;
         f.read(*in, true);
         auto out = TvxFile::createMemory();
         f.write(*out, true);
-        const std::string first = bytesOf(*out);
+        const std::vector<uint8_t> first = bytesOf(*out);
         out->rewind();
         Tfnu g;
         g.read(*out, true);
         auto again = TvxFile::createMemory();
         g.write(*again, true);
-        check(bytesOf(*again) == first);
+        require(bytesOf(*again) == first);
         TvnuText t;
         g.valueText(t, 3.25L);
     }
     {
-        auto in = over(data, size);
+        auto in = memoryFileOf(data, size);
         TvxValueFormat v;
         v.read(*in);
         auto out = TvxFile::createMemory();
         v.write(*out);
-        const std::string first = bytesOf(*out);
+        const std::vector<uint8_t> first = bytesOf(*out);
         out->rewind();
         TvxValueFormat w;
         w.read(*out);
         auto again = TvxFile::createMemory();
         w.write(*again);
-        check(bytesOf(*again) == first);
+        require(bytesOf(*again) == first);
     }
 }
 

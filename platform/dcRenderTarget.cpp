@@ -13,28 +13,9 @@ namespace {
 
 uint8_t channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-// Straight-alpha source over destination.
-uint32_t over(uint32_t src, uint32_t dst) {
-    const uint32_t sa = src >> 24;
-    if (sa == 0) return dst;
-    if (sa == 255) return src;
-    const uint32_t da = dst >> 24;
-    const uint32_t oa255 = sa * 255 + da * (255 - sa);
-    if (oa255 == 0) return 0;
-    auto mix = [&](int shift) {
-        const uint32_t sc = (src >> shift) & 0xFF, dc = (dst >> shift) & 0xFF;
-        return std::min<uint32_t>((sc * sa * 255 + dc * da * (255 - sa) + oa255 / 2) / oa255, 255);
-    };
-    return (((oa255 + 127) / 255) << 24) | (mix(16) << 16) | (mix(8) << 8) | mix(0);
-}
-
 uint32_t withCoverage(uint32_t argb, uint32_t coverage) {
     const uint32_t a = ((argb >> 24) * coverage + 127) / 255;
     return (a << 24) | (argb & 0xFFFFFF);
-}
-
-IntRect intersect(const IntRect& a, const IntRect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
 bool invert(const Matrix3x2F& m, double inv[6]) {
@@ -74,7 +55,7 @@ void spans(int y, int count, const FT_Span* span, void* user) {
                 color = c->brush->colorAt(px * c->inverse[0] + py * c->inverse[2] + c->inverse[4],
                                           px * c->inverse[1] + py * c->inverse[3] + c->inverse[5]);
             }
-            line[x] = over(withCoverage(color, coverage), line[x]);
+            line[x] = sourceOver(withCoverage(color, coverage), line[x]);
         }
     }
 }
@@ -394,7 +375,7 @@ void DcRenderTarget::drawDeviceBitmap(const ColorBitmap& bm, const Matrix3x2F& g
             const uint32_t argb = (static_cast<uint32_t>(std::lround(a)) << 24) | (un(sample[2]) << 16) |
                                   (un(sample[1]) << 8) | un(sample[0]);
             uint32_t& p = target.pixels[static_cast<ptrdiff_t>(y) * target.stride + x];
-            p = over(argb, p);
+            p = sourceOver(argb, p);
         }
     }
 }

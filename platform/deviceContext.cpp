@@ -14,29 +14,6 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-IntRect intersect(const IntRect& a, const IntRect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-}
-
-// Straight-alpha source over destination.
-uint32_t over(uint32_t src, uint32_t dst) {
-    uint32_t sa = src >> 24;
-    if (sa == 0) return dst;
-    if (sa == 255) return src;
-    uint32_t da = dst >> 24;
-    // Output alpha and channels in 0..255 * 255 fixed point.
-    uint32_t oa255 = sa * 255 + da * (255 - sa);
-    if (oa255 == 0) return 0;
-    auto channel = [&](int shift) {
-        uint32_t sc = (src >> shift) & 0xFF, dc = (dst >> shift) & 0xFF;
-        uint32_t v = (sc * sa * 255 + dc * da * (255 - sa) + oa255 / 2) / oa255;
-        return std::min<uint32_t>(v, 255);
-    };
-    uint32_t oa = (oa255 + 127) / 255;
-    return (oa << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
-}
-
 int32_t screenPpi = 96;
 
 constexpr size_t maxClipRects = 64;
@@ -247,6 +224,28 @@ void dashPolylines(const std::vector<Polygon>& lines, const std::vector<bool>& c
 }  // namespace
 
 // ---- small types -------------------------------------------------------------------------------
+
+IntRect intersect(const IntRect& a, const IntRect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+uint32_t sourceOver(uint32_t src, uint32_t dst) {
+    uint32_t sa = src >> 24;
+    if (sa == 0) return dst;
+    if (sa == 255) return src;
+    uint32_t da = dst >> 24;
+    // Output alpha and channels in 0..255 * 255 fixed point.
+    uint32_t oa255 = sa * 255 + da * (255 - sa);
+    if (oa255 == 0) return 0;
+    auto channel = [&](int shift) {
+        uint32_t sc = (src >> shift) & 0xFF, dc = (dst >> shift) & 0xFF;
+        uint32_t v = (sc * sa * 255 + dc * da * (255 - sa) + oa255 / 2) / oa255;
+        return std::min<uint32_t>(v, 255);
+    };
+    uint32_t oa = (oa255 + 127) / 255;
+    return (oa << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+}
 
 Affine Affine::then(const Affine& n) const {
     Affine r;
@@ -849,7 +848,7 @@ bool DeviceContext::extTextOut(int32_t x, int32_t y, uint32_t options, const Int
 void DeviceContext::blendTarget(int32_t x, int32_t y, uint32_t argb, const IntRect& clip) {
     if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return;
     uint32_t& p = target_.pixels[static_cast<ptrdiff_t>(y) * target_.stride + x];
-    p = over(argb, p);
+    p = sourceOver(argb, p);
 }
 
 void DeviceContext::fillTargetRect(const IntRect& r, const IntRect& clip, uint32_t argb) {
@@ -1031,6 +1030,26 @@ void DeviceContext::drawShape(const std::vector<Polygon>& logical, bool closed, 
     }
 }
 
+namespace {
+
+void appendPoints(Polygon& p, const IntPoint* points, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) p.push_back({double(points[i].x), double(points[i].y)});
+}
+
+// The polygons of counts[k] points each, taken from points in order; false for a negative count.
+bool polygonsOf(const IntPoint* points, const int32_t* counts, int32_t n, std::vector<Polygon>& all) {
+    for (int32_t k = 0; k < n; ++k) {
+        if (counts[k] < 0) return false;
+        Polygon p;
+        appendPoints(p, points, counts[k]);
+        points += counts[k];
+        all.push_back(std::move(p));
+    }
+    return true;
+}
+
+}  // namespace
+
 void DeviceContext::moveTo(int32_t x, int32_t y) { state_.position = {x, y}; }
 
 bool DeviceContext::lineTo(int32_t x, int32_t y) {
@@ -1043,7 +1062,7 @@ bool DeviceContext::lineTo(int32_t x, int32_t y) {
 bool DeviceContext::polyline(const IntPoint* points, int32_t count) {
     if (!points || count < 2) return false;
     Polygon p;
-    for (int32_t i = 0; i < count; ++i) p.push_back({double(points[i].x), double(points[i].y)});
+    appendPoints(p, points, count);
     drawShape({p}, false, false);
     return true;
 }
@@ -1051,7 +1070,7 @@ bool DeviceContext::polyline(const IntPoint* points, int32_t count) {
 bool DeviceContext::polylineTo(const IntPoint* points, int32_t count) {
     if (!points || count < 1) return false;
     Polygon p{{double(state_.position.x), double(state_.position.y)}};
-    for (int32_t i = 0; i < count; ++i) p.push_back({double(points[i].x), double(points[i].y)});
+    appendPoints(p, points, count);
     state_.position = points[count - 1];
     drawShape({p}, false, false);
     return true;
@@ -1060,7 +1079,7 @@ bool DeviceContext::polylineTo(const IntPoint* points, int32_t count) {
 bool DeviceContext::polygon(const IntPoint* points, int32_t count) {
     if (!points || count < 2) return false;
     Polygon p;
-    for (int32_t i = 0; i < count; ++i) p.push_back({double(points[i].x), double(points[i].y)});
+    appendPoints(p, points, count);
     drawShape({p}, true, true);
     return true;
 }
@@ -1068,14 +1087,7 @@ bool DeviceContext::polygon(const IntPoint* points, int32_t count) {
 bool DeviceContext::polyPolygon(const IntPoint* points, const int32_t* counts, int32_t polygons) {
     if (!points || !counts || polygons <= 0) return false;
     std::vector<Polygon> all;
-    const IntPoint* q = points;
-    for (int32_t k = 0; k < polygons; ++k) {
-        if (counts[k] < 0) return false;
-        Polygon p;
-        for (int32_t i = 0; i < counts[k]; ++i) p.push_back({double(q[i].x), double(q[i].y)});
-        q += counts[k];
-        all.push_back(std::move(p));
-    }
+    if (!polygonsOf(points, counts, polygons, all)) return false;
     drawShape(all, true, true);
     return true;
 }
@@ -1083,14 +1095,7 @@ bool DeviceContext::polyPolygon(const IntPoint* points, const int32_t* counts, i
 bool DeviceContext::polyPolyline(const IntPoint* points, const int32_t* counts, int32_t polylines) {
     if (!points || !counts || polylines <= 0) return false;
     std::vector<Polygon> all;
-    const IntPoint* q = points;
-    for (int32_t k = 0; k < polylines; ++k) {
-        if (counts[k] < 0) return false;
-        Polygon p;
-        for (int32_t i = 0; i < counts[k]; ++i) p.push_back({double(q[i].x), double(q[i].y)});
-        q += counts[k];
-        all.push_back(std::move(p));
-    }
+    if (!polygonsOf(points, counts, polylines, all)) return false;
     drawShape(all, false, false);
     return true;
 }

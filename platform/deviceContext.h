@@ -34,6 +34,9 @@ struct IntRect {
     bool operator==(const IntRect&) const = default;
 };
 
+// The part two rectangles share; empty (right <= left or bottom <= top) when they do not meet.
+IntRect intersect(const IntRect& a, const IntRect& b);
+
 struct IntPoint {
     int32_t x = 0;
     int32_t y = 0;
@@ -46,6 +49,9 @@ struct PointF {
 };
 
 using Polygon = std::vector<PointF>;
+
+// A straight-alpha ARGB source pixel over a destination pixel.
+uint32_t sourceOver(uint32_t src, uint32_t dst);
 
 // The pixels text is drawn into: straight ARGB, rows of `stride` pixels, the top row first.
 struct PixelTarget {

@@ -36,11 +36,6 @@ struct Fields {
 constexpr uint32_t rgnAnd = 1;
 constexpr uint32_t rgnCopy = 5;
 
-IntRect intersect(const IntRect& a, const IntRect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-}
-
 LogFont readLogFont(const uint8_t* p) {
     LogFont f;
     f.height = i32(p);

@@ -18,31 +18,6 @@ bool shapingOn = true;
 
 constexpr size_t maxInstances = 24;
 
-std::string utf8Of(const std::u16string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        int32_t units = 1;
-        uint32_t c = codePointAt(s.data(), static_cast<int32_t>(s.size()), static_cast<int32_t>(i), units);
-        i += static_cast<size_t>(units - 1);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 // x * num / den rounded up, for metrics that must hold the whole glyph.
 int32_t scaleUp(int64_t x, int64_t num, int64_t den) {
     if (den <= 0) return 0;
@@ -76,6 +51,31 @@ uint32_t codePointAt(const char16_t* text, int32_t count, int32_t i, int32_t& un
         }
     }
     return u;
+}
+
+std::string utf8Of(const std::u16string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        int32_t units = 1;
+        uint32_t c = codePointAt(s.data(), static_cast<int32_t>(s.size()), static_cast<int32_t>(i), units);
+        i += static_cast<size_t>(units - 1);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
 }
 
 bool shapingEnabled() { return shapingOn; }

@@ -161,5 +161,7 @@ void setShapingEnabled(bool on);
 // The code point of the UTF-16 text at i and the number of units it takes (1 or 2); a lone
 // surrogate stands for itself.
 uint32_t codePointAt(const char16_t* text, int32_t count, int32_t i, int32_t& units);
+// The UTF-8 form of a UTF-16 text, read by codePointAt.
+std::string utf8Of(const std::u16string& s);
 
 }  // namespace platform

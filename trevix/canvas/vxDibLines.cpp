@@ -341,12 +341,18 @@ void TdibLines::setupWidths(const TsegmentOutline* outline) {
     }
     if (!(P_ > 0) || !finite(P_))
         P_ = 1;
+    // No device is as wide as this: a wider stroke (a damaged doc) is drawn at this width.
+    constexpr double widest = 1e5;
+    if (!(W_ <= widest))
+        W_ = widest;
+    if (!(C_ <= widest))
+        C_ = widest;
     E_ = (W_ + 1.4) / 2;
     We_ = pen.edge.present ? pen.edge.widthRatio * W_ : 0;
     profileLength_ = std::max(pen.profileRatio * W_, 1.0);
 }
 
-void TdibLines::setupStroke(bool) {
+void TdibLines::setupStroke() {
     patternOffset_ = 0;
     setupWidths(nullptr);
     roundEnds_ = pen.cap == 1 || (pen.cap == 0 && W_ < 1.6 && !pen.edge.present);
@@ -626,9 +632,63 @@ void TdibLines::strokeOne(const TsegmentOutline* outline, const TcoP& a, const T
             n = {-n.x, -n.y};
         g.bevelNormal = n;
     }
-    rasterSegment(g);
+    const double length = g.L;
+    if (cutToClip(g))
+        rasterSegment(g);
     if (pen.isPatterned())
-        patternOffset_ += g.L / P_;
+        patternOffset_ += length / P_;
+}
+
+// Only the part of a segment near the clip can show: it is cut to the clip grown by its end
+// extents, which keeps the arithmetic of far-away ends precise and the scan short. An end that is
+// cut away becomes an open end. False when nothing of the segment comes near the clip.
+bool TdibLines::cutToClip(Tsegment& g) const {
+    if (g.L == 0)
+        return true;
+    const TRect& c = host_.linePixels().clipRect;
+    const double m = std::max(g.e1.extent, g.e2.extent) + 2;
+    const double l = c.Left - m, r = c.Right + m, t = c.Top - m, b = c.Bottom + m;
+    const double dx = g.p2.x - g.p1.x, dy = g.p2.y - g.p1.y;
+    double u0 = 0, u1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {g.p1.x - l, r - g.p1.x, g.p1.y - t, b - g.p1.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double u = q[i] / p[i];
+        if (p[i] < 0)
+            u0 = std::max(u0, u);
+        else
+            u1 = std::min(u1, u);
+        if (!(u0 <= u1))
+            return false;
+    }
+    if (u0 == 0 && u1 == 1)
+        return true;
+    auto inBox = [&](double x, double y) { return TcoP{std::clamp(x, l, r), std::clamp(y, t, b)}; };
+    const TcoP a = g.p1, e = g.p2;
+    Tend open;
+    open.kind = Tend::miterJoin;
+    open.extent = E_;
+    if (u0 > 0) {
+        g.p1 = u0 < 0.5 ? inBox(a.x + u0 * dx, a.y + u0 * dy) : inBox(e.x - (1 - u0) * dx, e.y - (1 - u0) * dy);
+        g.offset += u0 * g.L / P_;
+        g.e1 = open;
+        g.e1.ownsCutLine = true;
+    }
+    if (u1 < 1) {
+        g.p2 = u1 < 0.5 ? inBox(a.x + u1 * dx, a.y + u1 * dy) : inBox(e.x - (1 - u1) * dx, e.y - (1 - u1) * dy);
+        g.e2 = open;
+    }
+    const double L = std::hypot(g.p2.x - g.p1.x, g.p2.y - g.p1.y);
+    if (!(L > 0))
+        return false;
+    g.kk *= g.L / L;
+    g.L = L;
+    return true;
 }
 
 namespace {
@@ -650,7 +710,7 @@ double sideOf(const TcoP& dir, double x, double y) {
 void TdibLines::strokeSegment(const TsegmentOutline* outline, double x1, double y1, double x2, double y2) {
     if (pen.kind == pkNone)
         return;
-    setupStroke(false);
+    setupStroke();
     sideFlag_ = (pen.profileKind == 3 || pen.profileKind == 6) ? 0 : 1;
     if (painter_ == Tpainter::bevel)
         setupLighting(outline != nullptr);
@@ -708,7 +768,7 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
         return;
     }
 
-    setupStroke(closed);
+    setupStroke();
     sideFlag_ = polygonIsClockwise(std::span<const TcoP>(pts.data(), pts.size())) ? 1 : 0;
     if (pen.profileKind == 2 || pen.profileKind == 5)
         sideFlag_ = 1;

@@ -130,7 +130,7 @@ public:
     virtual bool mirrors() = 0;
 };
 
-// Builds one outline record per point (Part of the stroke set-up under distorting transforms);
+// One outline record per point, for strokes under transforms that skew or scale unevenly;
 // halfWidth and coreWidth are the pen's world widths.
 TsegmentOutlines buildSegmentOutlines(const TcoPointArray& world, const TcoPointArray& device, bool closed,
                                       double halfWidth, double coreWidth, float patternFactor,
@@ -199,9 +199,10 @@ private:
     bool clipThin(double& x0, double& y0, double& x1, double& y1);
 
     // wide strokes
-    void setupStroke(bool closedStroke);
+    void setupStroke();
     void setupWidths(const TsegmentOutline* outline);
     void rasterSegment(const Tsegment& seg);
+    bool cutToClip(Tsegment& seg) const;
     void paintPixel(int32_t x, int32_t y, const Tsegment& seg, double d, double t, double aux, int rule);
     void endLines(const TcoPointArray& points, const TsegmentOutlines& outlines);
     void strokeOne(const TsegmentOutline* outline, const TcoP& p1, const TcoP& p2, const Tend& e1, const Tend& e2);

@@ -595,7 +595,7 @@ double TpenStyle::effectiveWidthRatio() const { return width > 0 ? effectiveWidt
 bool TpenStyle::isInvisible() const {
     if (kind == pkNone || width == 0) return true;
     if (hasEdgePen()) return false;
-    if (paint == 0) return alphaOf(color) == 0;
+    if (paint == 0) return alpha() == 0;  // a unit-pattern pen is opaque whatever its colour
     return paint == 1 && TfillStyle::isNilOrInvisible(fill.get());
 }
 

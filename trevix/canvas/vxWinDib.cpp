@@ -101,6 +101,9 @@ private:
     const TvxCanvas& c_;
 };
 
+// Device values far beyond any bitmap, held where a few of them can be added without overflow.
+inline int32_t nearDevice(int32_t v) { return std::clamp(v, -(1 << 28), 1 << 28); }
+
 inline bool inRect(const TRect& r, int32_t x, int32_t y) {
     return x >= r.Left && x <= r.Right && y >= r.Top && y <= r.Bottom;
 }
@@ -727,13 +730,14 @@ void TwinDib::vLine(double x, double y1, double y2) {
         line(x, y1, x, y2);
         return;
     }
-    const int32_t n = std::max(worldLenToDevice(pen->width), 1);
+    const int32_t n = nearDevice(std::max(worldLenToDevice(pen->width), 1));
     if (y1 < y2)
         std::swap(y1, y2);  // y1 the upper end (world y grows upward)
     const double w = pen->width;
     TRect r;
     worldToDevice(x - w / 2, y1, r.Left, r.Top);
     worldToDevice(x + w / 2, y2, r.Right, r.Bottom);
+    r.Right = nearDevice(r.Right);
     r.Left = r.Right - n + 1;
     TRect c;
     if (intersect(r, clipRect, c))
@@ -747,13 +751,14 @@ void TwinDib::hLine(double x1, double x2, double y) {
         line(x1, y, x2, y);
         return;
     }
-    const int32_t n = std::max(worldLenToDevice(pen->width), 1);
+    const int32_t n = nearDevice(std::max(worldLenToDevice(pen->width), 1));
     if (x1 > x2)
         std::swap(x1, x2);
     const double w = pen->width;
     TRect r;
     worldToDevice(x1, y + w / 2, r.Left, r.Top);
     worldToDevice(x2, y - w / 2, r.Right, r.Bottom);
+    r.Bottom = nearDevice(r.Bottom);
     r.Top = r.Bottom - n + 1;
     TRect c;
     if (intersect(r, clipRect, c))
@@ -795,8 +800,10 @@ void TwinDib::drawExpandKnob(bool plus, double x, double y, double r, double mar
     }
     int32_t cx, cy;
     worldToDevice(x, y, cx, cy);
-    const int32_t R = worldLenToDevice(r);
-    int32_t M = worldLenToDevice(margin), T = worldLenToDevice(TvxSysBase::stdLen);
+    cx = nearDevice(cx);
+    cy = nearDevice(cy);
+    const int32_t R = nearDevice(worldLenToDevice(r));
+    int32_t M = nearDevice(worldLenToDevice(margin)), T = nearDevice(worldLenToDevice(TvxSysBase::stdLen));
     if (R < 4) {
         M = 1;
         T = 1;
@@ -815,22 +822,28 @@ void TwinDib::drawExpandKnob(bool plus, double x, double y, double r, double mar
     }
     const int32_t e = T % 2 == 0 ? 1 : 0;
     const TRect box{cx - R, cy - R, cx + R - e, cy + R - e};
-    for (int32_t py = box.Top; py <= box.Bottom; ++py)
-        for (int32_t px = box.Left; px <= box.Right; ++px) {
+    // Only the part of the knob inside the clip is visited.
+    TRect visible;
+    if (!intersect(box, clipRect, visible))
+        return;
+    for (int32_t py = visible.Top; py <= visible.Bottom; ++py)
+        for (int32_t px = visible.Left; px <= visible.Right; ++px) {
             const bool border = px < box.Left + T || px > box.Right - T || py < box.Top + T || py > box.Bottom - T;
             blendPixelInClip(px, py, border ? 0x40000000u : 0x7FFFFFFFu);
         }
     const int32_t bar = R - M;
-    for (int32_t py = cy - T / 2; py < cy - T / 2 + T; ++py)
-        for (int32_t px = cx - bar; px <= cx + bar - e; ++px)
-            setPixelInClip(px, py, 0xFF000000);
+    auto bars = [&](const TRect& r) {
+        TRect v;
+        if (intersect(r, visible, v))
+            for (int32_t py = v.Top; py <= v.Bottom; ++py)
+                for (int32_t px = v.Left; px <= v.Right; ++px)
+                    setPixelInClip(px, py, 0xFF000000);
+    };
+    bars({cx - bar, cy - T / 2, cx + bar - e, cy - T / 2 + T - 1});
     if (plus)
-        for (int32_t px = cx - T / 2; px < cx - T / 2 + T; ++px)
-            for (int32_t py = cy - bar; py <= cy + bar - e; ++py)
-                setPixelInClip(px, py, 0xFF000000);
-    TRect dirty;
-    if (trackDirty && intersect(box, clipRect, dirty))
-        addDirtyTRect(dirty);
+        bars({cx - T / 2, cy - bar, cx - T / 2 + T - 1, cy + bar - e});
+    if (trackDirty)
+        addDirtyTRect(visible);
 }
 
 void TwinDib::drawEllipsisMark(double x1, double x2, double y, double s) {
@@ -845,7 +858,9 @@ void TwinDib::drawEllipsisMark(double x1, double x2, double y, double s) {
     }
     int32_t px, py;
     worldToDevice(x1, y, px, py);
-    int32_t L = worldLenToDevice(x2 - x1);
+    px = nearDevice(px);
+    py = nearDevice(py);
+    int32_t L = nearDevice(worldLenToDevice(x2 - x1));
     if (L < 1)
         return;
     if (px > clipRect.Right || px + L - 1 < clipRect.Left || py - L / 2 > clipRect.Bottom ||
@@ -876,9 +891,12 @@ void TwinDib::drawEllipsisMark(double x1, double x2, double y, double s) {
     L = std::max(L, 3 * w + v + 2 * g);
     const int32_t h = std::max(w / 2, 1);
     const int32_t t = py - w / 2;
-    for (int32_t row = t - h; row <= t + w - 1 + h; ++row) {
+    TRect visible;
+    if (!intersect(TRect{px, t - h, px + L - 1, t + w - 1 + h}, clipRect, visible))
+        return;
+    for (int32_t row = visible.Top; row <= visible.Bottom; ++row) {
         const bool dotRow = row >= t && row <= t + w - 1;
-        for (int32_t i = 0; i < L; ++i) {
+        for (int32_t i = visible.Left - px; i <= visible.Right - px; ++i) {
             const int32_t x = px + i;
             // Along a dot row: v - 1 band pixels, a grey dot, a gap, two black dots apart.
             int32_t k = i - (v - 1);
@@ -897,9 +915,8 @@ void TwinDib::drawEllipsisMark(double x1, double x2, double y, double s) {
                 blendPixelInClip(x, row, 0x64FFFFFF);
         }
     }
-    TRect dirty;
-    if (trackDirty && intersect(TRect{px, t - h, px + L - 1, t + w - 1 + h}, clipRect, dirty))
-        addDirtyTRect(dirty);
+    if (trackDirty)
+        addDirtyTRect(visible);
 }
 
 void TwinDib::strokeRectSides(bool left, bool top, bool right, bool bottom, const TcoRect& rect, bool cutCorners,
@@ -907,10 +924,11 @@ void TwinDib::strokeRectSides(bool left, bool top, bool right, bool bottom, cons
     if (pen->kind == pkNone || pen->width == 0)
         return;
     if (transform->isUniformScale() && pen->isPureColor()) {
-        const int32_t n = std::max(worldLenToDevice(pen->width), 1);
+        const int32_t n = nearDevice(std::max(worldLenToDevice(pen->width), 1));
         const double w = pixelWidth ? deviceLenToLocal(n) : pen->width;
         const TcoRect grown{rect.left - w / 2, rect.top + w / 2, rect.right + w / 2, rect.bottom - w / 2, true};
-        const TRect R = worldRectToPixels(grown, 1);
+        TRect R = worldRectToPixels(grown, 1);
+        R = {nearDevice(R.Left), nearDevice(R.Top), nearDevice(R.Right), nearDevice(R.Bottom)};
         auto band = [&](TRect b, bool vertical) {
             TRect c;
             if (!intersect(b, clipRect, c))

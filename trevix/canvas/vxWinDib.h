@@ -59,6 +59,8 @@ public:
     virtual void createMemoryDC();
     // The dirty rectangle grown by a pixel, as a world rectangle.
     virtual void getUpdateWorldRect(TcoRect& rect) const;
+    // The margin in device pixels drawn around the visible part of an SVG image.
+    virtual int32_t svgMargin() const { return 40; }
 
     // ---- pixel helpers
     Tcolor32* pixelAddr(int32_t x, int32_t y) const { return pixels + ptrdiff_t(y) * width + x; }
@@ -104,7 +106,7 @@ public:
     // Face lighting for lit borders (the lit-bevel painter).
     TstrokeLighting lighting;
     uint8_t lightingKind = 0;
-    // Set by setEdgeOnlyPen... and read by drawEllipse; left set by drawEllipse.
+    // A polygon handed to the face list may reach outside the clip; drawEllipse leaves it set.
     bool outsideClipMark = true;
     // Set after every stroke drawn with an explicit raster mode.
     bool modeDrawnMark = false;

@@ -1,11 +1,11 @@
-// Pixel images and other canvases on the DIB canvas: the plain forms (axis-aligned copies and
-// resampling under an upright uniform scale). Transformed images, bitmap streams, SVG images and
+// Pixel images and other canvases on the DIB canvas. Under an upright uniform scale they go to
+// the device-rectangle routines (resampled, or copied 1:1); under any other transform the image
+// becomes a texture fill of its rectangle, which the face list rasterises. SVG images and
 // metafiles are drawn by their own units.
 #include <algorithm>
-#include <cstring>
 
-#include "trevix/canvas/vxBlend.h"
-#include "trevix/canvas/vxResample.h"
+#include "trevix/canvas/vxDibImages.h"
+#include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vx2AT.h"
@@ -40,63 +40,58 @@ void TwinDib::blitCanvas(const TcoRect& rect, TvxCanvas& source, double x, doubl
         return;
     if (!intersect(src->worldRectToPixels(rect, 2), src->clipRect, S))
         return;
-    // A 1:1 copy from S's top-left to D's top-left, kept inside both bitmaps.
-    const int32_t w = std::min({D.Right - D.Left + 1, S.Right - S.Left + 1}),
-                  h = std::min({D.Bottom - D.Top + 1, S.Bottom - S.Top + 1});
-    TRect d;
-    if (!intersect(TRect{D.Left, D.Top, D.Left + w - 1, D.Top + h - 1}, TRect{0, 0, width - 1, height - 1}, d))
-        return;
-    for (int32_t row = d.Top; row <= d.Bottom; ++row) {
-        const int32_t sy = S.Top + (row - D.Top);
-        if (sy < 0 || sy >= src->height)
-            continue;
-        for (int32_t col = d.Left; col <= d.Right; ++col) {
-            const int32_t sx = S.Left + (col - D.Left);
-            if (sx >= 0 && sx < src->width)
-                *pixelAddr(col, row) = *src->pixelAddr(sx, sy);
-        }
-    }
-    if (trackDirty)
-        addDirtyTRect(d);
+    TRect touched;
+    if (blitPixels(dibPixels(), D, src->dibPixels(), S.Left, S.Top, touched) && trackDirty)
+        addDirtyTRect(touched);
 }
 
 void TwinDib::blitCanvasTransformed(const TcoRect& rect, TvxCanvas& source) {
     auto* src = dynamic_cast<TwinDib*>(&source);
-    if (src && src->pixels && transform->isUniformScale())
+    if (!src || !src->pixels)
+        return;
+    if (transform->isUniformScale()) {
         drawPixelArray(src->pixels, src->width, src->height, rect);
+        return;
+    }
+    if (!canvasRef_)
+        canvasRef_ = std::make_unique<TwinDibRef>(this);
+    canvasRef_->attach(src);
+    try {
+        drawDib32(*canvasRef_, rect);
+    } catch (...) {
+        // a picture that cannot be drawn leaves the canvas as far as it got
+    }
+    canvasRef_->attach(nullptr);
 }
 
 void TwinDib::drawSvgImage(TObject&, const TcoRect&) {}
 
 void TwinDib::drawPixelArray(const Tcolor32* source, int32_t w, int32_t h, const TcoRect& rect) {
-    const TRect R = worldRectToPixels(rect, 1);
-    if (!source || w <= 0 || h <= 0 || !pixels || R.Right < R.Left || R.Bottom < R.Top)
-        return;
-    const TRect dest{R.Left, R.Top, R.Right + 1, R.Bottom + 1};
-    TRect clip;
-    if (!intersect(TRect{clipRect.Left, clipRect.Top, clipRect.Right + 1, clipRect.Bottom + 1}, dest, clip))
+    if (!source || w <= 0 || h <= 0 || !pixels)
         return;
     TresampleMode mode;
     mode.filter = vxSys().resampleFilter();
     mode.imageAlpha = imageAlpha;
     mode.masterOpacity = masterOpacity;
-    resample(TpixelSource{source, w, h, w}, TRect{0, 0, w, h}, clip, dest, dibPixels(), mode);
-    if (trackDirty)
-        addDirtyRect(clip.Left, clip.Top, clip.Right - 1, clip.Bottom - 1);
+    TRect touched;
+    if (drawPixelArrayInto(dibPixels(), worldRectToPixels(rect, 1), source, w, h, mode, touched) && trackDirty)
+        addDirtyTRect(touched);
 }
 
 void TwinDib::drawBitmap(Tdib32Data& bitmap, const TcoRect& rect) { drawDib32(bitmap, rect); }
 
 void TwinDib::drawBitmapAt(Tdib32Data& bitmap, double x, double y) {
     const int32_t w = bitmap.width(), h = bitmap.height();
-    if (w < 1 || h < 1)
+    if (w < 1 || h < 1 || !pixels)
         return;
-    int32_t px, py;
-    worldToDevice(x, y, px, py);
-    double wx, wy, ex, ey;
-    deviceToWorld(px, py, wx, wy);
-    deviceToWorld(px + w, py + h, ex, ey);
-    drawDib32(bitmap, TcoRect{wx, wy, ex, ey, true});
+    const TRect at = worldRectToDevice(TcoRect{x, y, x + 1, y - 1, true});
+    TresampleMode mode;  // the bitmap's own size: a plain copy
+    mode.imageAlpha = bitmap.hasAlpha;
+    mode.masterOpacity = masterOpacity;
+    TRect touched;
+    const TRect r{at.Left, at.Top, at.Left + w - 1, at.Top + h - 1};
+    if (drawPixelArrayInto(dibPixels(), r, bitmap.pixelPtr(), w, h, mode, touched) && trackDirty)
+        addDirtyTRect(touched);
 }
 
 void TwinDib::drawDib32(Tdib32Data& dib, const TcoRect& rect) {
@@ -104,8 +99,15 @@ void TwinDib::drawDib32(Tdib32Data& dib, const TcoRect& rect) {
         return;
     imageAlpha = dib.hasAlpha;
     masterOpacity = 255;
-    if (transform->isUniformScale())
+    if (transform->isUniformScale()) {
         drawPixelArray(dib.pixelPtr(), dib.width(), dib.height(), rect);
+        return;
+    }
+    // The picture as a texture whose height spans the rectangle.
+    setFillTexture(&dib, rect.left, rect.top, (rect.top - rect.bottom) / (TvxSysBase::stdLen * dib.height()));
+    fill->texture->setScaled(true);
+    fillRect(rect);
+    setFillColor(0xFFFFFFFF);
 }
 
 }  // namespace trevix

@@ -23,6 +23,9 @@ bool intersect(const TRect& a, const TRect& b, TRect& r) {
     return r.Left <= r.Right && r.Top <= r.Bottom;
 }
 
+// Device values far beyond any bitmap, held where a few of them can be added without overflow.
+inline int32_t nearDevice(int32_t v) { return std::clamp(v, -(1 << 28), 1 << 28); }
+
 TcoPointArray corners(const TcoRect& r) {
     return {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
 }
@@ -250,18 +253,20 @@ void TwinDib::drawTripleFrame(const TcoRect&) {}
 
 void TwinDib::drawTripleFrame(const TcoRect& rect, Tcolor32 a, double w1, double w2, double w3, Tcolor32 b) {
     if (transform->isUniformScale()) {
-        const int32_t P1 = int32_t(std::nearbyint(worldLenToDeviceF(w1)));
-        const int32_t P2 = int32_t(std::nearbyint(worldLenToDeviceF(w2)));
-        const int32_t P3 = int32_t(std::nearbyint(worldLenToDeviceF(w3)));
+        auto pixels = [&](double w) {
+            const double v = std::nearbyint(worldLenToDeviceF(w));
+            return nearDevice(v > -1e9 && v < 1e9 ? int32_t(v) : 0);
+        };
+        const int32_t P1 = pixels(w1), P2 = pixels(w2), P3 = pixels(w3);
         const int32_t h = P1 / 2;
         int32_t ignore, v;
         auto X = [&](double x) {
             worldToDevice(x, 0, v, ignore);
-            return v;
+            return nearDevice(v);
         };
         auto Y = [&](double y) {
             worldToDevice(0, y, ignore, v);
-            return v;
+            return nearDevice(v);
         };
         const int32_t B = Y(rect.top - w1 / 2) - h;
         const int32_t T = Y(rect.bottom - w1 / 2) - P1 + 1 + h;
@@ -341,8 +346,8 @@ void TwinDib::drawEllipse(const TcoRect& rect) {
     const double cx = rect.left + rx, cy = rect.top - ry;
     const double perimeter = (std::sqrt(2 * (rx * rx + ry * ry)) + rx + ry) * M_PI * 0.015;
     double n = std::nearbyint(worldLenToDeviceF(perimeter));
-    if (!(n < 100000))
-        n = 100000;  // a polygon finer than any device needs
+    if (!(n < 20000))
+        n = 20000;  // a polygon finer than any device needs
     int32_t N = int32_t(n);
     if (N < 10)
         N = 10;
@@ -373,6 +378,25 @@ void TwinDib::drawEllipse(const TcoRect& rect) {
 void TwinDib::aliasedDisc(int32_t cx, int32_t cy, int32_t R, Tcolor32 c) {
     if (c == 0 || R < 0)
         return;
+    cx = nearDevice(cx);
+    cy = nearDevice(cy);
+    R = nearDevice(R);
+    if (int64_t(cx) + R < clipRect.Left || int64_t(cx) - R > clipRect.Right || int64_t(cy) + R < clipRect.Top ||
+        int64_t(cy) - R > clipRect.Bottom)
+        return;
+    if (R > 4096) {
+        // Larger than any bitmap: row by row over the clip only.
+        const int32_t y0 = std::max(cy - R, clipRect.Top), y1 = std::min(cy + R, clipRect.Bottom);
+        for (int32_t y = y0; y <= y1; ++y) {
+            const double dy = double(y) - cy;
+            const int32_t half = int32_t(std::floor(std::sqrt(double(R) * R - dy * dy)));
+            if ((c >> 24) == 255)
+                fillSpanSolid(cx - half, cx + half, y, c);
+            else
+                fillSpanBlend(cx - half, cx + half, y, c);
+        }
+        return;
+    }
     if ((c >> 24) != 255) {
         // Each row once, so that no pixel is blended twice.
         int32_t x = R, y = 0, d = 1 - R;
@@ -460,7 +484,7 @@ void TwinDib::drawCircle(double x, double y, double r) {
     if (pen->kind == pkNone && fill->kind == fkColor && transform->isUniformScale()) {
         int32_t cx, cy;
         worldToDevice(x, y, cx, cy);
-        const int32_t R = worldLenToDevice(r);
+        const int32_t R = nearDevice(worldLenToDevice(r));
         if (R < 3) {
             aliasedDisc(cx, cy, R, fill->color);
         } else {

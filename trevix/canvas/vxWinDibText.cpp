@@ -3,6 +3,7 @@
 // directly, or glyph by glyph at advances taken at a reference height of 200 pixels so that text
 // keeps its proportions at every zoom. Tiny text is greeked as three lines; white text can get a
 // dark halo.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -226,11 +227,12 @@ void TwinDib::textOutDirect(const char16_t* text, int32_t length, double x, doub
 void TwinDib::markTextDirty(int32_t px, int32_t py, const std::vector<int32_t>& advances) {
     if (!trackDirty)
         return;
-    int32_t w = 0;
+    int64_t w = 0;
     for (int32_t a : advances)
         w += a;
-    const int32_t h = int32_t(std::ceil(fontPixelHeight())) + 2;
-    addDirtyRect(px - h, py - 2 * h, px + w + h, py + 2 * h);
+    const int64_t h = int64_t(std::min(std::ceil(fontPixelHeight()), 1e8)) + 2;
+    auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); };
+    addDirtyRect(clamp(px - h), clamp(py - 2 * h), clamp(px + w + h), clamp(py + 2 * h));
 }
 
 // ---------------------------------------------------------------------------------------------

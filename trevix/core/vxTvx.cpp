@@ -72,7 +72,8 @@ bool Tvx::start() {
         startLog();
         // deferred-free list, power handling, cursors
         fontsStart();
-        // colours, icon library
+        colorsStart();
+        // icon library
         textureLibraryStart();
         // history, timers and auto-scroll timers, clipboard, printing
         convertersStart();  // equations and converters
@@ -81,7 +82,8 @@ bool Tvx::start() {
         // path hear of device contexts that are released
         resetUpdateLock();
         setDcReleaseHook(d2dDcReleased);
-        // document library, the empty section, mailbox, visible-ids list
+        quantitySettingsStart();  // document library
+        // the empty section, mailbox, visible-ids list
         if (fileExists(installedMarkerPath())) deleteFile(installedMarkerPath());
         return true;
     } catch (...) {
@@ -101,9 +103,11 @@ void Tvx::stop() {
         } catch (...) {
             // closing windows never stops the shut-down
         }
-        // document library, window and view settings, fonts, colours, equations and
-        // converters, timers, open docs (changed docs saved, cache released)
-        setDcReleaseHook(nullptr);
+        quantitySettingsStop();     // document library
+        setDcReleaseHook(nullptr);  // window and view settings
+        // fonts
+        colorsStop();
+        // equations and converters, timers, open docs (changed docs saved, cache released)
         frame_.pythonShutdown();
         // object clipboard emptied, history, deferred-free list frees all
     } catch (...) {

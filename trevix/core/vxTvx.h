@@ -178,10 +178,20 @@ public:
     // measured at each call.
     bool fontAscentDescent(const TvxFont& font, int32_t& ascent, int32_t& descent) override;
 
-    // ---- Colour names -------------------------------------------------------------------------
+    // ---- Colours ------------------------------------------------------------------------------
+    // The two view backgrounds and the highlighting darkness from the settings (the second and
+    // fourth blue-grey and 20 % while they hold none), and back into them.
+    void colorsStart();
+    void colorsStop();
     // The first call loads the list of colour names from "readColors.dat" in the program folder
     // and tells the user when it stays empty; an empty list knows no name.
     bool colorOfName(const std::string& name, Tcolor32& color) override;
+
+    // ---- Quantity settings --------------------------------------------------------------------
+    // The decimal separator and the money preferences of quantity texts: from the settings into
+    // the quantities module (its defaults for what is missing or fails its test), and back.
+    void quantitySettingsStart();
+    void quantitySettingsStop();
 
     // ---- Screen -------------------------------------------------------------------------------
     double unitsPerScreenPx() const override;

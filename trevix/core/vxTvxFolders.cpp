@@ -10,10 +10,10 @@
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/stringList.h"
 #include "platform/folders.h"
+#include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxSysUtils.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace trevix {
 
@@ -28,14 +28,9 @@ constexpr int64_t minFreeBytes = 10000000;
 // The five library sub-folders of a shared-elements folder, in creation and copy order.
 const char* const elementFolders[5] = {"colors", "symbols", "iconLib", "textures", "textureLib"};
 
-std::string lowerAscii(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool endsWithNoCase(const std::string& path, const std::string& tail) {
-    const std::string p = lowerAscii(excludeTrailingBackslash(path));
-    const std::string t = lowerAscii(tail);
+    const std::string p = lowerAsciiStr(excludeTrailingBackslash(path));
+    const std::string t = lowerAsciiStr(tail);
     return p.size() >= t.size() && p.compare(p.size() - t.size(), t.size(), t) == 0;
 }
 

@@ -1,5 +1,6 @@
-// What the system object gives the lower layers: fonts and their metrics, colour names, the
-// screen, the library folders, the export writers and the rendering settings.
+// What the system object gives the lower layers: fonts and their metrics, the theme colours and
+// colour names, the quantity settings, the screen, the texture library, the export writers and
+// the rendering settings.
 #include "trevix/core/vxTvx.h"
 
 #include "trevix/canvas/vxDib32data.h"
@@ -7,9 +8,14 @@
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxCfgFile.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFontList.h"
 #include "trevix/foundation/vxSimple.h"
+#include "trevix/foundation/vxUiColors.h"
+#include "trevix/quantities/vxQSymbols.h"
+
+#include <cstring>
 
 namespace trevix {
 
@@ -57,7 +63,30 @@ bool Tvx::fontAscentDescent(const TvxFont& font, int32_t& ascent, int32_t& desce
     return true;
 }
 
-// ---- Colour names -----------------------------------------------------------------------------
+// ---- Colours ----------------------------------------------------------------------------------
+
+namespace {
+constexpr int32_t keyBackground1 = 0x7FFFFFA9;
+constexpr int32_t keyBackground2 = 0x7FFFFFA8;
+constexpr int32_t keyMarkLevel = 0x7FFFFFA7;
+constexpr int32_t defaultMarkLevel = 20;
+}  // namespace
+
+void Tvx::colorsStart() {
+    if (!cfg || !cfg->getColor(keyBackground1, uiBackground1)) uiBackground1 = uiBlueGreys[1];
+    if (!cfg || !cfg->getColor(keyBackground2, uiBackground2)) uiBackground2 = uiBlueGreys[3];
+    int32_t level = defaultMarkLevel;
+    // A percentage; anything else is a damaged record.
+    if (!cfg || !cfg->getInt32(keyMarkLevel, level) || level < 0 || level > 100) level = defaultMarkLevel;
+    setMarkColors(level);
+}
+
+void Tvx::colorsStop() {
+    if (!cfg) return;
+    cfg->putColor(keyBackground1, uiBackground1);
+    cfg->putColor(keyBackground2, uiBackground2);
+    cfg->putInt32(keyMarkLevel, markLevel);
+}
 
 bool Tvx::colorOfName(const std::string& name, Tcolor32& color) {
     if (!colorNames_) {
@@ -72,6 +101,34 @@ bool Tvx::colorOfName(const std::string& name, Tcolor32& color) {
         return false;
     }
     return trevix::colorOfName(*colorNames_, name, color);
+}
+
+// ---- Quantity settings ------------------------------------------------------------------------
+
+namespace {
+constexpr int32_t keyDecimalChoice = 0x7FFFFFA1;
+constexpr int32_t keyMoneyPrefs = 0x7FFFFFA2;
+static_assert(sizeof(TmoneyPrefs) == sizeof(TmoneyRecordBytes));
+}  // namespace
+
+void Tvx::quantitySettingsStart() {
+    uint8_t choice = 0;
+    if (cfg) cfg->getByte(keyDecimalChoice, choice);
+    setDecimalChoice(choice <= 1 ? choice : 0);
+
+    TmoneyPrefs prefs;
+    TmoneyRecordBytes bytes;
+    std::memcpy(bytes.data(), &prefs, bytes.size());
+    if (cfg && cfg->getMoneyRecord(keyMoneyPrefs, bytes)) std::memcpy(&prefs, bytes.data(), bytes.size());
+    setMoneyPrefs(prefs);
+}
+
+void Tvx::quantitySettingsStop() {
+    if (!cfg) return;
+    cfg->putByte(keyDecimalChoice, decimalChoice());
+    TmoneyRecordBytes bytes;
+    std::memcpy(bytes.data(), &moneyPrefs(), bytes.size());
+    cfg->putMoneyRecord(keyMoneyPrefs, bytes);
 }
 
 // ---- Screen -----------------------------------------------------------------------------------

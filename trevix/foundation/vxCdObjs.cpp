@@ -25,10 +25,6 @@ std::unique_ptr<TcdObj> TcdObj::clone() const {
 
 void TcdObj::assignFrom(const TcdObj&) {}
 
-void TcdObj::requireBytes(TvxFile& file, int64_t n) {
-    if (file.size() - file.position() < n) throw TvxException(streamDamagedText);
-}
-
 // ---- TcdObjs ------------------------------------------------------------------------------------
 
 TcdObjs::~TcdObjs() {
@@ -52,7 +48,7 @@ void TcdObjs::writeTo(TvxFile& file) const {
 }
 
 std::unique_ptr<TcdObj> TcdObjs::readItem(TvxFile& file) {
-    if (file.size() - file.position() < 4) throw TvxException(streamDamagedText);
+    requireBytes(file, 4);
     int32_t id = 0;
     file.readInt32(id);
     std::unique_ptr<TcdObj> item = createItem(id);

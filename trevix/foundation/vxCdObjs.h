@@ -25,10 +25,6 @@ public:
     virtual void writeTo(TvxFile& file) const;
     virtual std::unique_ptr<TcdObj> clone() const;
     virtual void assignFrom(const TcdObj& source);
-
-protected:
-    // Raises the damaged-data failure unless n more bytes can be read.
-    static void requireBytes(TvxFile& file, int64_t n);
 };
 
 // Owns its items: frees them on delete and when it is destroyed, not on extract.

@@ -7,6 +7,7 @@
 #include "trevix/foundation/vxBaseList.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxMath.h"
+#include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxUnicode.h"
@@ -306,26 +307,12 @@ const bool markColorsSet = (setMarkColors(20), true);
 
 namespace {
 
-std::string trimControls(const std::string& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= 32) ++a;
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= 32) --b;
-    return s.substr(a, b - a);
-}
-
-int hexValue(char ch) {
-    if (ch >= '0' && ch <= '9') return ch - '0';
-    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-    return -1;
-}
-
 // Every character a hexadecimal digit (at least one, at most eight).
 bool readHex(const std::string& s, uint32_t& v) {
     if (s.empty() || s.size() > 8) return false;
     v = 0;
     for (char ch : s) {
-        const int d = hexValue(ch);
+        const int d = hexDigitValue(ch);
         if (d < 0) return false;
         v = v * 16 + static_cast<uint32_t>(d);
     }
@@ -375,14 +362,14 @@ bool readDecimalNumber(const std::string& s, double& v) {
 
 bool parseColor(const std::string& text, Tcolor32& c) {
     if (parseColorCore(text, c)) return true;
-    const std::string t = trimControls(text);
+    const std::string t = trimBlanks(text);
     if (t.size() > 2) return parseColorCore("#" + t, c);
     return false;
 }
 
 bool parseColorCore(const std::string& text, Tcolor32& c) {
     c = 0;
-    const std::string t = trimControls(text);
+    const std::string t = trimBlanks(text);
     if (t.empty()) return false;
     if (vxSys().colorOfName(t, c)) return true;
     c = 0;
@@ -413,14 +400,14 @@ bool hexColorText(const std::string& text, std::string& digits) {
 bool parseRgbFunction(const std::string& text, Tcolor32& c) {
     c = 0;
     if (text.size() < 5 || text.compare(0, 4, "rgb(") != 0 || text.back() != ')') return false;
-    const std::string inside = trimControls(text.substr(4, text.size() - 5));
+    const std::string inside = trimBlanks(text.substr(4, text.size() - 5));
     const size_t comma1 = inside.find(',');
     if (comma1 == std::string::npos) return false;
     const size_t comma2 = inside.find(',', comma1 + 1);
     if (comma2 == std::string::npos) return false;
-    const int32_t r = rgbComponent(trimControls(inside.substr(0, comma1)));
-    const int32_t g = rgbComponent(trimControls(inside.substr(comma1 + 1, comma2 - comma1 - 1)));
-    const int32_t b = rgbComponent(trimControls(inside.substr(comma2 + 1)));
+    const int32_t r = rgbComponent(trimBlanks(inside.substr(0, comma1)));
+    const int32_t g = rgbComponent(trimBlanks(inside.substr(comma1 + 1, comma2 - comma1 - 1)));
+    const int32_t b = rgbComponent(trimBlanks(inside.substr(comma2 + 1)));
     if (r < 0 || g < 0 || b < 0) return false;
     c = color32FromBytes(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), 255);
     return true;
@@ -470,12 +457,6 @@ namespace {
 // The colour rides in the entry's object value.
 TObject* colorValue(Tcolor32 c) {
     return reinterpret_cast<TObject*>(static_cast<uintptr_t>(c));
-}
-
-std::string asciiLower(std::string s) {
-    for (char& ch : s)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    return s;
 }
 
 bool lookUp(const TStringList& list, const std::string& name, Tcolor32& c) {
@@ -529,7 +510,7 @@ void addMissingFrom(TStringList& list, const TStringList& other) {
 
 bool colorOfName(const TStringList& list, const std::string& name, Tcolor32& c) {
     if (lookUp(list, name, c)) return true;
-    const std::string lower = asciiLower(name);
+    const std::string lower = lowerAsciiStr(name);
     if (lower == "magenta" || lower == "fuchsia") {
         c = 0xFFFF00FF;
         return true;

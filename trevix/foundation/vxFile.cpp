@@ -55,6 +55,10 @@ int64_t TvxFile::checkedCount(int64_t count, int64_t elemSize) const {
     return count;
 }
 
+void requireBytes(TvxFile& file, int64_t n) {
+    if (file.size() - file.position() < n) throw TvxException(streamDamagedText);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Positioning
 

@@ -194,4 +194,8 @@ private:
     int64_t checkedCount(int64_t count, int64_t elemSize) const;
 };
 
+// Raises the damaged-data failure unless n more bytes can be read: a stored record that ends
+// before its fields is damaged data, not a record of zeros.
+void requireBytes(TvxFile& file, int64_t n);
+
 }  // namespace trevix

@@ -34,15 +34,6 @@ std::u16string toWide(const std::string& s) {
     return unicodeCharsToWide(utf8ToUnicodeChars(s));
 }
 
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
-std::string lowerAsciiStr(std::string s) {
-    for (char& c : s) c = lowerAscii(c);
-    return s;
-}
-
 bool isAsciiLetter(char16_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }

@@ -7,11 +7,11 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 #include "trevix/foundation/vxDecimalRound.h"
 #include "trevix/foundation/vxFpuMode.h"
 #include "trevix/foundation/vxMathKernel.h"
+#include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxUnicode.h"
 
 namespace trevix {
@@ -360,20 +360,6 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool equalsIgnoringCase(std::string_view s, const char* word) {
-    const size_t n = std::strlen(word);
-    if (s.size() != n)
-        return false;
-    for (size_t i = 0; i < n; ++i) {
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        if (c != word[i])
-            return false;
-    }
-    return true;
-}
-
 // Beyond the extended range from_chars reports an error; the C library then gives the infinity or
 // the zero the value rounds to.
 long double parseOutOfRange(std::string_view text) {
@@ -440,11 +426,12 @@ long double strToFloatSafe(std::string_view text, long double def) {
         text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back()))
         text.remove_suffix(1);
-    if (equalsIgnoringCase(text, "nan") || equalsIgnoringCase(text, "na"))
+    const std::string word(text);
+    if (textEquals(word, "nan") || textEquals(word, "na"))
         return defaultNaN();
-    if (equalsIgnoringCase(text, "inf") || equalsIgnoringCase(text, "+inf"))
+    if (textEquals(word, "inf") || textEquals(word, "+inf"))
         return positiveInfinity();
-    if (equalsIgnoringCase(text, "-inf"))
+    if (textEquals(word, "-inf"))
         return negativeInfinity();
     long double v;
     if (parseDecimal(text, decimalSeparator(), v))

@@ -146,6 +146,13 @@ bool isHexDigit(char c) {
 
 bool isHexDigitUnit(char16_t u) { return u < 128 && isHexDigit(static_cast<char>(u)); }
 
+int hexDigitValue(uint32_t c) {
+    if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
+    if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+    return -1;
+}
+
 char lastChar(const std::string& s) { return s.empty() ? '\0' : s.back(); }
 
 std::string bytesToHex(const std::string& s) {
@@ -191,6 +198,15 @@ bool textEquals(const std::string& a, const std::string& b) {
         if (x != y) return false;
     }
     return true;
+}
+
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+std::string lowerAsciiStr(std::string s) {
+    for (char& c : s) c = lowerAscii(c);
+    return s;
 }
 
 bool posOf(const std::string& sub, const std::string& s, int32_t& pos) {

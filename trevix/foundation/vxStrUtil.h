@@ -21,6 +21,8 @@ class TStringList;
 std::string charToStr(char c);
 bool isHexDigit(char c);
 bool isHexDigitUnit(char16_t u);
+// The value of a hexadecimal digit character, -1 for any other character.
+int hexDigitValue(uint32_t c);
 // The last byte, or 0 for an empty string.
 char lastChar(const std::string& s);
 // Two lower-case hex digits per byte.
@@ -35,6 +37,9 @@ std::string streamBytesToHex(TMemoryStream& stream, int64_t count);
 
 // Equal ignoring ASCII letter case.
 bool textEquals(const std::string& a, const std::string& b);
+// ASCII letters in lower case; every other byte as it is.
+char lowerAscii(char c);
+std::string lowerAsciiStr(std::string s);
 bool posOf(const std::string& sub, const std::string& s, int32_t& pos);
 bool matchesAt(const std::string& s, int32_t from, int32_t to, const std::string& prefix);
 bool startsWith(const std::string& s, const std::string& prefix);

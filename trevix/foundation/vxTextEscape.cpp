@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxUnicode.h"
 
 namespace trevix {
@@ -22,13 +23,6 @@ void appendHex(std::string& out, const char* format, uint32_t v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, format, static_cast<unsigned>(v));
     out += buf;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
 }
 
 // The clipped range [from, from + count) of a, or an empty range.
@@ -120,10 +114,10 @@ std::string normaliseUrlUtf8(const std::string& text) {
         const char c = text[i];
         if (needsUrlEscape(static_cast<uint8_t>(c))) {
             appendHex(out, "%%%02X", static_cast<uint8_t>(c));
-        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 8 &&
-                   hexValue(text[i + 2]) >= 0) {
+        } else if (c == '%' && i + 2 < text.size() && hexDigitValue(text[i + 1]) >= 8 &&
+                   hexDigitValue(text[i + 2]) >= 0) {
             // %80 and above: the byte itself; lower escapes stay as they are.
-            out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+            out.push_back(static_cast<char>(hexDigitValue(text[i + 1]) * 16 + hexDigitValue(text[i + 2])));
             i += 2;
         } else {
             out.push_back(c);

@@ -12,6 +12,7 @@
 
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxNumText.h"
+#include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxStream.h"
 
 namespace trevix {
@@ -222,13 +223,6 @@ int collate(const TUnicodeCharArray& a, const TUnicodeCharArray& b) {
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-int hexValue(uint32_t c) {
-    if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
-    if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
-    return -1;
-}
-
 bool inArray(const TUnicodeCharArray& a, int32_t i) {
     return i >= 0 && static_cast<std::size_t>(i) < a.size();
 }
@@ -325,7 +319,7 @@ TUnicodeCharArray hexToUnicodeChars(const std::string& s) {
     for (std::size_t k = 0; k < a.size(); ++k) {
         uint32_t v = 0;
         for (std::size_t j = 0; j < 4; ++j) {
-            const int h = hexValue(static_cast<uint8_t>(s[k * 4 + j]));
+            const int h = hexDigitValue(static_cast<uint8_t>(s[k * 4 + j]));
             if (h < 0) return {};
             v = v * 16 + static_cast<uint32_t>(h);
         }
@@ -848,8 +842,8 @@ char16_t unitAtWrapped(const TUnicodeCharArray& a, int32_t i) {
 }
 
 bool isPercentEscapeAt(const TUnicodeCharArray& a, int32_t i) {
-    return inArray(a, i) && inArray(a, i + 2) && a[i] == '%' && hexValue(a[i + 1]) >= 0 &&
-           hexValue(a[i + 2]) >= 0;
+    return inArray(a, i) && inArray(a, i + 2) && a[i] == '%' && hexDigitValue(a[i + 1]) >= 0 &&
+           hexDigitValue(a[i + 2]) >= 0;
 }
 
 int64_t bytesIndexOf(const void* buffer, int64_t n, const std::string& pattern) {

@@ -82,10 +82,10 @@ void TwaList::readFrom(TvxFile& file) {
     file.readInt32(n);
     if (n < 0) n = 0;
     // Every text takes at least its two-byte length.
-    if (static_cast<int64_t>(n) * 2 > file.size() - file.position()) throw TvxException(streamDamagedText);
+    requireBytes(file, static_cast<int64_t>(n) * 2);
     std::vector<TUnicodeCharArray> read(static_cast<size_t>(n));
     for (TUnicodeCharArray& t : read) {
-        if (file.size() - file.position() < 2) throw TvxException(streamDamagedText);
+        requireBytes(file, 2);
         file.readCompactUnicodeChars(t);
     }
     clear();

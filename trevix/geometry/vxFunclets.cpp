@@ -17,10 +17,6 @@ namespace trevix {
 
 namespace {
 
-void requireBytes(TvxFile& f, int64_t n) {
-    if (f.size() - f.position() < n) throw TvxException(streamDamagedText);
-}
-
 void readPoint(TvxFile& f, TcoP& p) {
     requireBytes(f, 16);
     f.readDouble(p.x);

@@ -2,6 +2,7 @@
 
 #include <polyclipping/clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -38,6 +39,24 @@ bool integerPath(const TcurveOffsetCfg& cfg, ClipperLib::Path& path) {
     return true;
 }
 
+// The offsetter sweeps its scan lines along y: edges that share one horizontal band all stay
+// active together, and a long stroke running along x costs time quadratic in its length. Such a
+// path is offset with x and y exchanged (an isotropic operation gives the mirrored outline) and
+// the outline is mirrored back.
+bool widerThanHigh(const ClipperLib::Path& path) {
+    if (path.empty()) return false;
+    ClipperLib::cInt minX = path[0].X, maxX = minX, minY = path[0].Y, maxY = minY;
+    for (const ClipperLib::IntPoint& q : path) {
+        minX = std::min(minX, q.X), maxX = std::max(maxX, q.X);
+        minY = std::min(minY, q.Y), maxY = std::max(maxY, q.Y);
+    }
+    return maxX - minX > maxY - minY;
+}
+
+void exchangeXY(ClipperLib::Path& path) {
+    for (ClipperLib::IntPoint& q : path) std::swap(q.X, q.Y);
+}
+
 }  // namespace
 
 void offsetCurve(const TcurveOffsetCfg& cfg, TcoPointArray& out) {
@@ -48,9 +67,12 @@ void offsetCurve(const TcurveOffsetCfg& cfg, TcoPointArray& out) {
     if (!std::isfinite(delta) || !std::isfinite(arcTolerance) || !std::isfinite(cfg.miterLimit)) return;
 
     ClipperLib::Paths solution;
+    bool exchanged = false;
     try {
         ClipperLib::Path path;
         if (!integerPath(cfg, path)) return;
+        exchanged = widerThanHigh(path);
+        if (exchanged) exchangeXY(path);
         ClipperLib::ClipperOffset offset(cfg.miterLimit, arcTolerance);
         const ClipperLib::JoinType join = cfg.miterJoin == 1 ? ClipperLib::jtMiter : ClipperLib::jtRound;
         const ClipperLib::EndType ends = cfg.closed      ? ClipperLib::etClosedPolygon
@@ -64,7 +86,12 @@ void offsetCurve(const TcurveOffsetCfg& cfg, TcoPointArray& out) {
     }
     if (solution.empty()) return;
 
-    const ClipperLib::Path& first = solution.front();
+    ClipperLib::Path& first = solution.front();
+    if (exchanged) {
+        // Mirroring turned the outline's direction around: mirror back and restore it.
+        exchangeXY(first);
+        std::reverse(first.begin(), first.end());
+    }
     out.reserve(first.size());
     const ClipperLib::IntPoint* kept = nullptr;
     for (const ClipperLib::IntPoint& q : first) {

@@ -13,11 +13,6 @@ namespace trevix {
 
 namespace {
 
-// A stored record that ends before its fields is damaged data, not a record of zeros.
-void requireBytes(TvxFile& f, int64_t n) {
-    if (f.size() - f.position() < n) throw TvxException(streamDamagedText);
-}
-
 void readDoubles(TvxFile& f, std::initializer_list<double*> fields) {
     requireBytes(f, 8 * static_cast<int64_t>(fields.size()));
     for (double* x : fields) f.readDouble(*x);

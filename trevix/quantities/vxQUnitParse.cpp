@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "trevix/foundation/vxUnicode.h"
 #include "trevix/quantities/vxQAltUnit.h"
 #include "trevix/quantities/vxQNumScan.h"
 #include "trevix/quantities/vxQUnit.h"
@@ -427,31 +428,7 @@ int32_t errorResult(int kind, char16_t c = 0) { return int32_t((uint32_t(c) << 1
 void unitParseMessage(int32_t result, std::string& text) {
     std::u16string w;
     unitParseMessageW(result, w);
-    text.clear();
-    // The messages are ASCII apart from the offending character.
-    for (size_t i = 0; i < w.size(); ++i) {
-        uint32_t c = w[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (w[++i] - 0xDC00);
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            text += char(c);
-        } else if (c < 0x800) {
-            text += char(0xC0 | (c >> 6));
-            text += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            text += char(0xE0 | (c >> 12));
-            text += char(0x80 | ((c >> 6) & 0x3F));
-            text += char(0x80 | (c & 0x3F));
-        } else {
-            text += char(0xF0 | (c >> 18));
-            text += char(0x80 | ((c >> 12) & 0x3F));
-            text += char(0x80 | ((c >> 6) & 0x3F));
-            text += char(0x80 | (c & 0x3F));
-        }
-    }
+    text = wideToUtf8(w);
 }
 
 void unitParseMessageW(int32_t result, std::u16string& text) {

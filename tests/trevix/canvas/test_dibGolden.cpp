@@ -311,3 +311,66 @@ TEST(DibGoldenCanvas, SceneScalesWithTheZoom) {
 
 }  // namespace
 }  // namespace trevix
+
+namespace trevix {
+namespace {
+
+// A 6 × 4 picture with a transparent corner.
+class Tpicture6x4 : public Tdib32Data {
+public:
+    Tpicture6x4() : Tdib32Data(nullptr) {
+        name = "picture.bmp";
+        load();
+        hasAlpha = true;
+    }
+    Tcolor32* pixelPtr() override { return pixels.data(); }
+    void load() override {
+        pixels.resize(24);
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < 6; ++x)
+                pixels[size_t(y * 6 + x)] = 0xFF000000u | uint32_t(x * 40) << 16 | uint32_t(y * 70) << 8 | 0x60;
+        pixels[0] = 0;
+        bitmapInfo.header.biSize = 40;
+        bitmapInfo.header.biWidth = 6;
+        bitmapInfo.header.biHeight = -4;
+    }
+    int32_t pixelCount() override { return int32_t(pixels.size()); }
+    Tcolor32 pixelAt(int32_t i) override { return pixels[size_t(i)]; }
+};
+
+// Pictures scaled into rectangles, at a pixel, turned; one canvas copied into another.
+TEST(DibGoldenCanvas, Images) {
+    Tpicture6x4 pic;
+    pic.addRef();
+    TdibCanvas c(200, 120, 0xFFE0E0E0);
+    TvxCanvas& v = c.dib;
+    v.drawDib32(pic, {10, 110, 70, 70, true});  // ten times, nearest pixel
+    v.drawBitmapAt(pic, 80, 110);               // its own size
+    v.transform->rotateAt(130, 90, 0.5);
+    v.drawDib32(pic, {100, 110, 160, 70, true});  // turned: a texture of the rectangle
+    v.transform->reset();
+    TdibCanvas other(60, 40, 0xFF204080);
+    other.dib.setFillColor(0xFFFFC000);
+    other.dib.fillCircle(30, 20, 15);
+    v.blitCanvas({0, 40, 60, 0, true}, other.dib, 10, 55);  // 1:1
+    v.blitCanvasTransformed({80, 55, 200, 15, true}, other.dib);  // scaled
+    expectGolden("dib_images", c);
+    c.dib.setFillColor(0xFFFFFFFF);
+}
+
+// Restoring from the buffer canvas brings back exactly the background under a drawing.
+TEST(DibGoldenCanvas, RestoreFromBuffer) {
+    TdibCanvas background(80, 60), c(80, 60);
+    for (TdibCanvas* x : {&background, &c}) {
+        x->dib.setFillColor(0xFF80B0E0);
+        x->dib.fillPolygon({{0, 0}, {80, 60}, {80, 0}});
+    }
+    c.dib.bufferCanvas = &background.dib;
+    c.dib.setPenColorWidth(0xFFC00000, 5);
+    c.dib.line(10, 10, 70, 50);
+    c.dib.restoreFromBuffer({5, 55, 75, 5, true});
+    EXPECT_EQ(c.picture().pixels, background.picture().pixels);
+}
+
+}  // namespace
+}  // namespace trevix

@@ -151,6 +151,13 @@ TEST(PenStyle, Visibility) {
     EXPECT_TRUE(pen.isInvisible());
     pen.setEdgePen(0xFF000000, 2);
     EXPECT_FALSE(pen.isInvisible());
+
+    // The unit pattern (the dotted selection frame) draws whatever its colour.
+    TpenStyle dotted;
+    dotted.setColorWidth(0, 10);
+    dotted.kind = pkUnitPattern;
+    EXPECT_FALSE(dotted.isInvisible());
+
     pen.setColorWidth(0x80FF0000, 10);
     EXPECT_TRUE(pen.needsBlending());
     pen.setColor(0xFFFF0000);

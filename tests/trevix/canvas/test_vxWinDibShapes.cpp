@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "dibCanvas.h"
 #include "trevix/canvas/vxBlend.h"
@@ -181,6 +182,51 @@ TEST(WinDibShapes, FillAndStrokeOnlyKeepTheState) {
     EXPECT_EQ(c.dib.pen->color, 0xFF00FF00u);
     EXPECT_EQ(c.dib.fill->color, 0xFFFF0000u);
     EXPECT_EQ(c.at(20, 20), 0xFFFF0000u);  // the fill inside the stroked circle
+}
+
+}  // namespace
+}  // namespace trevix
+
+namespace trevix {
+namespace {
+
+// Wild coordinates from a damaged doc draw what fits and never write outside the clip.
+TEST(WinDibShapes, WildCoordinatesStayInTheClip) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    const double wild[] = {1e300, -1e300, inf, -inf, nan, 3e9, -3e9, 1e15};
+    TdibCanvas c(40, 40, 0xFF000000);
+    c.dib.clipRect = {10, 10, 29, 29};
+    TvxCanvas& v = c.dib;
+    v.setFillColor(0x80FFFFFF);
+    for (double w : wild) {
+        for (double width : {1.0, 5.0, w}) {
+            v.setPenColorWidth(0xC0FFFFFF, std::isfinite(width) ? width : 3);
+            v.line(20, 20, w, 25);
+            v.line(w, w, 20, 20);
+            v.polyline({{20, 20}, {w, 30}, {25, w}, {15, 15}});
+            v.hLine(w, 20, 20);
+            v.vLine(20, -w, w);
+            v.drawRect({15, 25, w, 12, true});
+            v.drawEllipse({w, 25, 25, w, true});
+            v.drawCircle(20, 20, w);
+            v.fillCircle(w, 20, 5);
+            v.drawPolygon({{20, 20}, {w, 25}, {25, -w}});
+            v.drawRing({15, w, 25, 15, true});
+            v.strokeRectSides(true, true, true, true, {w, 25, 25, 15, true}, false, false);
+            v.drawExpandKnob(true, w, 20, 5, 1);
+            v.drawEllipsisMark(w, 25, 20, 1);
+            c.dib.drawThinPolyline({{20, 20}, {w, w}, {30, 5}}, 0xFFFFFFFF, false);
+        }
+        v.transform->rotateAt(20, 20, 0.3);
+        v.line(20, 20, w, 25);
+        v.drawRect({15, 25, w, 12, true});
+        v.transform->reset();
+    }
+    for (int32_t y = 0; y < 40; ++y)
+        for (int32_t x = 0; x < 40; ++x) {
+            const bool inside = x >= 10 && x <= 29 && y >= 10 && y <= 29;
+            EXPECT_TRUE(inside || c.at(x, y) == 0xFF000000u) << x << "," << y;
+        }
 }
 
 }  // namespace

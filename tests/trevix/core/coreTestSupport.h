@@ -133,4 +133,29 @@ inline std::string int32Bytes(int32_t v) {
     return s;
 }
 
+inline std::string cfgRecord(int32_t key, const std::string& payload) {
+    return int32Bytes(key) + int32Bytes(static_cast<int32_t>(payload.size())) + payload;
+}
+
+inline std::string wordBytes(uint16_t v) {
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+
+// The money preferences as stored: home currency, symbol flag, then the currencies of "$", "£"
+// and "¥".
+inline std::string moneyRecord(uint16_t home, bool bySign, uint16_t dollar, uint16_t pound, uint16_t yen) {
+    return cfgRecord(0x7FFFFFA2, wordBytes(home) + std::string(1, bySign ? '\1' : '\0') + wordBytes(3) + wordBytes(36) +
+                                     wordBytes(dollar) + wordBytes(163) + wordBytes(pound) + wordBytes(165) +
+                                     wordBytes(yen));
+}
+
+// What the section stops write after the integration type when the store held none of their
+// settings: the decimal separator and the money preferences, the two view backgrounds and the
+// highlighting darkness.
+inline std::string defaultSectionRecords() {
+    return cfgRecord(0x7FFFFFA1, std::string(1, '\0')) + moneyRecord(16, true, 10, 17, 51) +
+           cfgRecord(0x7FFFFFA9, int32Bytes(static_cast<int32_t>(0xFFE9EDF1))) +
+           cfgRecord(0x7FFFFFA8, int32Bytes(static_cast<int32_t>(0xFFE4ECF9))) + cfgRecord(0x7FFFFFA7, int32Bytes(20));
+}
+
 }  // namespace trevix::testing

@@ -14,7 +14,8 @@ namespace trevix::testing {
 namespace {
 
 const std::string endKey = int32Bytes(0x7FFFFFF8);
-const std::string freshStore = int32Bytes(2) + int32Bytes(0x7FFFFFF7) + int32Bytes(1) + std::string(1, '\0') + endKey;
+const std::string freshStore =
+    int32Bytes(2) + int32Bytes(0x7FFFFFF7) + int32Bytes(1) + std::string(1, '\0') + defaultSectionRecords() + endKey;
 
 class TprogramRun : public TcoreHome {
 protected:

@@ -32,7 +32,7 @@ TEST_F(TvxLifeCycle, NormalExitRewritesSettingsCopiesThemToPresetAndEndsTheLog) 
     stopAndDestroy();
     EXPECT_FALSE(hasDcReleaseHook());
 
-    const std::string expected = version2 + integrationRecord + endKey;
+    const std::string expected = version2 + integrationRecord + defaultSectionRecords() + endKey;
     EXPECT_EQ(readBytes(userDir() + "cfg/cfg.vx"), expected);
     EXPECT_EQ(readBytes(sharedDir() + "preset/cfg.vx"), expected);
     EXPECT_EQ(readBytes(userDir() + "log.dat"), "EndLog:\r\n");
@@ -59,7 +59,7 @@ TEST_F(TvxLifeCycle, AFailingStopStepStillFinishesAndCopiesTheStore) {
     frame.throwInClose = true;  // swallowed
     EXPECT_THROW(vx->stop(), std::runtime_error);
     EXPECT_TRUE(vx->stopping);
-    const std::string expected = version2 + integrationRecord + endKey;
+    const std::string expected = version2 + integrationRecord + defaultSectionRecords() + endKey;
     EXPECT_EQ(readBytes(userDir() + "cfg/cfg.vx"), expected);
     EXPECT_EQ(readBytes(sharedDir() + "preset/cfg.vx"), expected);
 }

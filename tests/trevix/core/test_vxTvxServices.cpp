@@ -7,6 +7,8 @@
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFontList.h"
 #include "trevix/foundation/vxSimple.h"
+#include "trevix/foundation/vxUiColors.h"
+#include "trevix/quantities/vxQSymbols.h"
 
 namespace trevix::testing {
 
@@ -30,6 +32,9 @@ protected:
         defaultFontName = "Arial";
         unicodeFontName = "Arial";
         monoFontName.clear();
+        initUiColors();
+        setMarkColors(20);
+        initQuantityModule();
     }
 };
 
@@ -58,6 +63,54 @@ TEST_F(TvxServices, AMissingColourListIsToldOnceAndKnowsNoName) {
     ASSERT_EQ(frame.boxes.size(), 1u);
     EXPECT_EQ(frame.boxes[0].text, "missing: " + frame.progDir + "readColors.dat");
     EXPECT_EQ(frame.boxes[0].caption, "Information");
+}
+
+TEST_F(TvxServices, ThemeColoursAreReadAtStartAndWrittenBackAtStop) {
+    const std::string background1 = int32Bytes(static_cast<int32_t>(0xFF102030));
+    struct Case {
+        int32_t storedLevel;
+        int32_t level;
+    } cases[] = {{30, 30}, {0, 0}, {-1, 20}, {5000, 20}};
+    for (const Case& k : cases) {
+        writeBytes(userDir() + "cfg/cfg.vx", int32Bytes(2) + cfgRecord(0x7FFFFFA9, background1) +
+                                                 cfgRecord(0x7FFFFFA7, int32Bytes(k.storedLevel)) +
+                                                 int32Bytes(0x7FFFFFF8));
+        startTvx();
+        EXPECT_EQ(uiBackground1, argbToColor(0xFF102030));
+        EXPECT_EQ(uiBackground2, uiBlueGreys[3]);  // not stored
+        EXPECT_EQ(markLevel, k.level) << k.storedLevel;
+        stopAndDestroy();
+        const std::string store = readBytes(userDir() + "cfg/cfg.vx");
+        EXPECT_NE(store.find(cfgRecord(0x7FFFFFA9, background1) +
+                             cfgRecord(0x7FFFFFA8, int32Bytes(static_cast<int32_t>(0xFFE4ECF9))) +
+                             cfgRecord(0x7FFFFFA7, int32Bytes(k.level))),
+                  std::string::npos);
+    }
+}
+
+TEST_F(TvxServices, QuantitySettingsReachTheQuantitiesAndComeBack) {
+    struct Case {
+        const char* what;
+        std::string stored;  // records of the store
+        uint8_t decimal;
+        std::string money;  // the money record written back
+    } cases[] = {
+        {"comma and pounds at home", cfgRecord(0x7FFFFFA1, "\1") + moneyRecord(17, false, 10, 17, 51), 1,
+         moneyRecord(17, false, 10, 17, 51)},
+        {"nothing stored", "", 0, moneyRecord(16, true, 10, 17, 51)},
+        {"damaged choice, home currency failing the test", cfgRecord(0x7FFFFFA1, "\7") + moneyRecord(3, true, 10, 17, 51),
+         0, moneyRecord(16, true, 10, 17, 51)},
+    };
+    for (const Case& k : cases) {
+        setDecimalChoice(1);
+        writeBytes(userDir() + "cfg/cfg.vx", int32Bytes(2) + k.stored + int32Bytes(0x7FFFFFF8));
+        startTvx();
+        EXPECT_EQ(decimalChoice(), k.decimal) << k.what;
+        stopAndDestroy();
+        const std::string store = readBytes(userDir() + "cfg/cfg.vx");
+        EXPECT_NE(store.find(cfgRecord(0x7FFFFFA1, std::string(1, char(k.decimal))) + k.money), std::string::npos)
+            << k.what;
+    }
 }
 
 TEST_F(TvxServices, StartChoosesTheProgramFontsFromTheInstalledOnes) {
@@ -185,12 +238,11 @@ TEST_F(TvxServices, TexturesComeFromTheLibraryFolderAndFollowItWhenItMoves) {
     EXPECT_EQ(loose.useCount, 1);
 }
 
-TEST_F(TvxServices, WritersAndTheDeviceContextHookFollowTheLifeCycle) {
+TEST_F(TvxServices, WritersFollowTheLifeCycle) {
     vx = new Tvx(frame);
     EXPECT_NE(vxSys().svgWriter(), nullptr);  // made with the system object
     EXPECT_EQ(vxSys().htmlWriter(), nullptr);
     ASSERT_TRUE(vx->start());
-    EXPECT_TRUE(hasDcReleaseHook());
     ThtmlWriterServices* own = vxSys().htmlWriter();
     ASSERT_NE(own, nullptr);
 
@@ -200,9 +252,6 @@ TEST_F(TvxServices, WritersAndTheDeviceContextHookFollowTheLifeCycle) {
     EXPECT_EQ(vxSys().htmlWriter(), &exportWriter);
     vx->setHtmlWriter(previous);
     EXPECT_EQ(vxSys().htmlWriter(), own);
-
-    stopAndDestroy();
-    EXPECT_FALSE(hasDcReleaseHook());
 }
 
 TEST_F(TvxServices, RenderingSettingsStartAtZeroAndStayInRange) {

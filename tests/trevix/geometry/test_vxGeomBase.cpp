@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "trevix/geometry/expectPoint.h"
 #include "trevix/geometry/vxGeomBase.h"
 #include "trevix/geometry/vxGeomHit.h"
 #include "trevix/geometry/vxGeomTRect.h"
@@ -10,10 +11,7 @@
 namespace trevix {
 namespace {
 
-void expectPoint(const TcoP& p, double x, double y, double tol = 1e-12) {
-    EXPECT_NEAR(p.x, x, tol);
-    EXPECT_NEAR(p.y, y, tol);
-}
+using testing::expectPoint;
 
 void expectRect(const TcoRect& r, double l, double t, double rr, double b) {
     EXPECT_DOUBLE_EQ(r.left, l);

@@ -5,15 +5,13 @@
 #include <cmath>
 #include <random>
 
+#include "trevix/geometry/expectPoint.h"
 #include "trevix/geometry/vxGeomLine.h"
 
 namespace trevix {
 namespace {
 
-void expectPoint(const TcoP& p, double x, double y, double tol = 1e-12) {
-    EXPECT_NEAR(p.x, x, tol);
-    EXPECT_NEAR(p.y, y, tol);
-}
+using testing::expectPoint;
 
 TcoP bezierAt(const TcoP& p0, const TcoP& p1, const TcoP& p2, const TcoP& p3, double t) {
     const double s = 1 - t;

@@ -106,6 +106,37 @@ TEST(PathOffset, OpenSegmentEnds) {
     }
 }
 
+double signedArea(const TcoPointArray& pts) {
+    double a = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const TcoP& p = pts[i];
+        const TcoP& q = pts[(i + 1) % pts.size()];
+        a += p.x * q.y - q.x * p.y;
+    }
+    return a / 2;
+}
+
+// A path running along x is outlined with the axes exchanged, which must not show: the outline
+// is the mirror image of the outline of the mirrored path, turning the same way.
+TEST(PathOffset, PathsAlongXAndAlongYGiveMirroredOutlines) {
+    TcurveOffsetCfg along;
+    along.closed = false;
+    along.roundEnds = true;
+    along.delta = 2;
+    for (int i = 0; i <= 60; ++i) along.points.push_back({i * 3.0, 4 * std::sin(i * 0.7)});
+    TcurveOffsetCfg across = along;
+    for (TcoP& p : across.points) std::swap(p.x, p.y);
+
+    TcoPointArray a, b;
+    offsetCurve(along, a);
+    offsetCurve(across, b);
+    ASSERT_GT(a.size(), 60u);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_NEAR(std::fabs(signedArea(a)), std::fabs(signedArea(b)), 1e-6);
+    EXPECT_GT(signedArea(a) * signedArea(b), 0);  // the same turning direction
+    for (const TcoP& p : a) EXPECT_TRUE(hasPoint(b, p.y, p.x)) << p.x << " " << p.y;
+}
+
 TEST(PathOffset, FailuresGiveAnEmptyResult) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {

@@ -4,19 +4,18 @@
 
 #include <cmath>
 
+#include "trevix/geometry/expectPoint.h"
+
 namespace trevix {
 namespace {
+
+using testing::expectPoint;
 
 void expectRect(const TcoRect& r, double l, double t, double rr, double b, double tol = 1e-12) {
     EXPECT_NEAR(r.left, l, tol);
     EXPECT_NEAR(r.top, t, tol);
     EXPECT_NEAR(r.right, rr, tol);
     EXPECT_NEAR(r.bottom, b, tol);
-}
-
-void expectPoint(const TcoP& p, double x, double y) {
-    EXPECT_NEAR(p.x, x, 1e-12);
-    EXPECT_NEAR(p.y, y, 1e-12);
 }
 
 TEST(GeomRect, UnionsAndPoints) {

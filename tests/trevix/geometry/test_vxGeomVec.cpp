@@ -4,13 +4,12 @@
 
 #include <cmath>
 
+#include "trevix/geometry/expectPoint.h"
+
 namespace trevix {
 namespace {
 
-void expectPoint(const TcoP& p, double x, double y, double tol = 1e-12) {
-    EXPECT_NEAR(p.x, x, tol);
-    EXPECT_NEAR(p.y, y, tol);
-}
+using testing::expectPoint;
 
 TEST(GeomVec, NormalsAndZeroVectors) {
     expectPoint(coPNormalLeft(TcoP{3, 0}), 0, 1);

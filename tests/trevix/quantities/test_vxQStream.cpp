@@ -7,12 +7,14 @@
 #include "trevix/foundation/memoryFile.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
-#include "trevix/quantities/vxQUnit.h"
+#include "trevix/quantities/parsedUnit.h"
 #include "trevix/quantities/vxQNumScan.h"
+#include "trevix/quantities/vxQUnit.h"
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/quantities/vxValueNumber.h"
 
 using namespace trevix;
+using trevix::testing::unit;
 using trevix::testing::Bytes;
 using trevix::testing::fileOf;
 using trevix::testing::written;
@@ -22,12 +24,6 @@ namespace {
 std::unique_ptr<TvxFile> reader(const Bytes& b, int32_t version = 60) {
     auto f = fileOf(b);
     f->version = version;
-    return f;
-}
-
-std::unique_ptr<Tfnu> unit(std::u16string_view text) {
-    auto f = Tfnu::createNumber();
-    EXPECT_TRUE(unitParseOk(f->parseUnitText(qt::Number, text, 0)));
     return f;
 }
 

@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "trevix/quantities/parsedUnit.h"
 #include "trevix/quantities/vxQUnit.h"
 
 using namespace trevix;
+using trevix::testing::unit;
 
 namespace {
-
-std::unique_ptr<Tfnu> unit(std::u16string_view text) {
-    auto f = Tfnu::createNumber();
-    EXPECT_TRUE(unitParseOk(f->parseUnitText(qt::Number, text, 0)));
-    return f;
-}
 
 class UnitArith : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "trevix/quantities/parsedUnit.h"
 #include "trevix/quantities/vxQAltUnit.h"
 #include "trevix/quantities/vxQNumScan.h"
 #include "trevix/quantities/vxQSubUnits.h"
@@ -9,14 +10,9 @@
 #include "trevix/quantities/vxQUnitLists.h"
 
 using namespace trevix;
+using trevix::testing::unit;
 
 namespace {
-
-std::unique_ptr<Tfnu> unit(std::u16string_view text) {
-    auto f = Tfnu::createNumber();
-    EXPECT_TRUE(unitParseOk(f->parseUnitText(qt::Number, text, 0)));
-    return f;
-}
 
 std::u16string number(Tfnu& f, long double x) {
     TvnuText t;
