@@ -287,7 +287,10 @@ public:
     virtual void restoreInflatedFromBuffer(const TcoRect& rect, double width);
     virtual void restoreDeviceRectFromBuffer(const TcoRect& rect);
     virtual void drawSvgImage(TObject& image, const TcoRect& rect) = 0;
-    virtual void drawMetafile(TObject& metafile, const TcoRect& rect) = 0;
+    // The metafile stretched over rect; with enumerate the canvas may redraw simple records
+    // itself, otherwise the metafile's own player draws it all.
+    virtual void drawMetafile(TObject& metafile, const TcoRect& rect, bool enumerate = true) = 0;
+    // After drawMetafile: whether the metafile drew anything the canvas recognises.
     virtual bool lastMetafileOk();
     virtual void drawPixelArray(const Tcolor32* pixels, int32_t width, int32_t height, const TcoRect& rect) = 0;
     virtual void drawBitmap(Tdib32Data& bitmap, const TcoRect& rect) = 0;

@@ -59,6 +59,8 @@ public:
     virtual void createMemoryDC();
     // The dirty rectangle grown by a pixel, as a world rectangle.
     virtual void getUpdateWorldRect(TcoRect& rect) const;
+    // The margin in device pixels drawn around the visible part of an SVG image.
+    virtual int32_t svgMargin() const { return 40; }
 
     // ---- pixel helpers
     Tcolor32* pixelAddr(int32_t x, int32_t y) const { return pixels + ptrdiff_t(y) * width + x; }
@@ -120,6 +122,10 @@ public:
     double& widthHint() { return textValue; }
     bool halo = false;
     Tcolor32 haloColor = 0xFF000000;
+    // Metafiles: the last one held a drawing record the canvas recognises; the pen and brush of
+    // the last record the canvas tried to redraw were simple enough for it.
+    bool metafileOk = true;
+    bool simpleStyle = false;
 
     // Texture and gradient sources of the fill and of a pen that paints a fill.
     std::unique_ptr<Ttexels> fillTexels;
@@ -251,7 +257,8 @@ public:
     void blitCanvas(const TcoRect& rect, TvxCanvas& source, double x, double y) override;
     void blitCanvasTransformed(const TcoRect& rect, TvxCanvas& source) override;
     void drawSvgImage(TObject& image, const TcoRect& rect) override;
-    void drawMetafile(TObject& metafile, const TcoRect& rect) override;
+    void drawMetafile(TObject& metafile, const TcoRect& rect, bool enumerate = true) override;
+    bool lastMetafileOk() override { return metafileOk; }
     void drawPixelArray(const Tcolor32* pixels, int32_t width, int32_t height, const TcoRect& rect) override;
     void drawBitmap(Tdib32Data& bitmap, const TcoRect& rect) override;
     void drawBitmapAt(Tdib32Data& bitmap, double x, double y) override;

@@ -66,8 +66,6 @@ void TwinDib::blitCanvasTransformed(const TcoRect& rect, TvxCanvas& source) {
 
 void TwinDib::drawSvgImage(TObject&, const TcoRect&) {}
 
-void TwinDib::drawMetafile(TObject&, const TcoRect&) {}
-
 void TwinDib::drawPixelArray(const Tcolor32* source, int32_t w, int32_t h, const TcoRect& rect) {
     if (!source || w <= 0 || h <= 0 || !pixels)
         return;

@@ -122,7 +122,7 @@ public:
     void blitCanvas(const TcoRect& r, TvxCanvas&, double, double) override { recordRect("blitCanvas", r); }
     void blitCanvasTransformed(const TcoRect&, TvxCanvas&) override {}
     void drawSvgImage(TObject&, const TcoRect&) override {}
-    void drawMetafile(TObject&, const TcoRect&) override {}
+    void drawMetafile(TObject&, const TcoRect&, bool) override {}
     void drawPixelArray(const Tcolor32*, int32_t, int32_t, const TcoRect&) override {}
     void drawBitmap(Tdib32Data&, const TcoRect&) override {}
     void drawBitmapAt(Tdib32Data&, double, double) override {}

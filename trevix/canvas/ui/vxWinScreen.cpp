@@ -11,6 +11,7 @@
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxViewControl.h"
+#include "trevix/canvas/vxWinDib.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxDeviceText.h"
 #include "trevix/foundation/vxExceptions.h"
@@ -35,7 +36,15 @@ QImage makePattern(int32_t w, int32_t h) {
 }
 
 // The pixels of a DIB canvas (rows of stride pixels); false for a canvas without pixels.
-bool canvasPixels(TvxCanvas&, const uint32_t*&, int32_t&, int32_t&, int32_t&) { return false; }
+bool canvasPixels(TvxCanvas& canvas, const uint32_t*& pixels, int32_t& stride, int32_t& width, int32_t& height) {
+    const auto* dib = dynamic_cast<const TwinDib*>(&canvas);
+    if (!dib || !dib->pixels) return false;
+    pixels = dib->pixels;
+    stride = dib->width;
+    width = dib->width;
+    height = dib->height;
+    return true;
+}
 
 }  // namespace
 
@@ -471,7 +480,7 @@ void TwinScreen::blitCanvas(const TcoRect& rect, TvxCanvas& source, double x, do
 
 void TwinScreen::blitCanvasTransformed(const TcoRect&, TvxCanvas&) { notProvided("blitCanvasTransformed"); }
 void TwinScreen::drawSvgImage(TObject&, const TcoRect&) { notProvided("drawSvgImage"); }
-void TwinScreen::drawMetafile(TObject&, const TcoRect&) { notProvided("drawMetafile"); }
+void TwinScreen::drawMetafile(TObject&, const TcoRect&, bool) { notProvided("drawMetafile"); }
 void TwinScreen::drawPixelArray(const Tcolor32*, int32_t, int32_t, const TcoRect&) { notProvided("drawPixelArray"); }
 void TwinScreen::drawBitmap(Tdib32Data&, const TcoRect&) { notProvided("drawBitmap"); }
 void TwinScreen::drawBitmapAt(Tdib32Data&, double, double) { notProvided("drawBitmapAt"); }

@@ -116,7 +116,7 @@ public:
     void blitCanvas(const TcoRect& rect, TvxCanvas& source, double x, double y) override;
     void blitCanvasTransformed(const TcoRect& rect, TvxCanvas& source) override;
     void drawSvgImage(TObject& image, const TcoRect& rect) override;
-    void drawMetafile(TObject& metafile, const TcoRect& rect) override;
+    void drawMetafile(TObject& metafile, const TcoRect& rect, bool enumerate = true) override;
     void drawPixelArray(const Tcolor32* pixels, int32_t width, int32_t height, const TcoRect& rect) override;
     void drawBitmap(Tdib32Data& bitmap, const TcoRect& rect) override;
     void drawBitmapAt(Tdib32Data& bitmap, double x, double y) override;

@@ -1,16 +1,21 @@
-// One QApplication for the toolkit tests of the canvas (offscreen platform, set by CTest). It
-// lives from before the first test to after the last: Qt cannot be torn down by static
-// destructors.
+// The canvas module's start-up and one QApplication for the toolkit tests of the canvas
+// (offscreen platform, set by CTest). The application lives from before the first test to after
+// the last: Qt cannot be torn down by static destructors.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <memory>
+
+#include "trevix/canvas/vxBlend.h"
+#include "trevix/canvas/vxCanvasTables.h"
 
 namespace {
 
 class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        trevix::initBlendUnit();
+        trevix::initCanvasTables();
         static int argc = 1;
         static char name[] = "test";
         static char* argv[] = {name, nullptr};

@@ -1,0 +1,479 @@
+// Metafile pictures on the DIB canvas. The metafile's player draws into the canvas's device
+// context; with enumeration the canvas takes the simple records (polygons, polylines, lines,
+// arcs, solid rectangle blits) and draws them with its own renderer, which snaps thin bars to
+// whole pixels, and hands everything else to the player. The canvas keeps whether the picture
+// held anything it recognises, so that callers can frame a picture that drew nothing.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "platform/deviceContext.h"
+#include "platform/enhMetafile.h"
+#include "trevix/canvas/vxTMetaFile.h"
+#include "trevix/canvas/vxWinDib.h"
+#include "trevix/foundation/vxMath.h"
+#include "trevix/geometry/vx2AT.h"
+
+namespace trevix {
+
+namespace {
+
+using platform::Affine;
+using platform::DeviceContext;
+using platform::EmfPlayer;
+using platform::EmfRecord;
+using platform::PointF;
+
+namespace emr = platform::emr;
+
+// Record types the player does not name.
+constexpr uint32_t emrAngleArc = 41;
+constexpr uint32_t emrArcTo = 55;
+
+// Little-endian fields of one record; every read is checked against the record's size first.
+struct Tfields {
+    const EmfRecord& r;
+    bool has(uint64_t offset, uint64_t n) const { return offset + n <= r.size; }
+    uint32_t u32(uint32_t o) const {
+        const uint8_t* p = r.data + o;
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    }
+    int32_t i32(uint32_t o) const { return int32_t(u32(o)); }
+    int16_t i16(uint32_t o) const { return int16_t(uint16_t(r.data[o] | r.data[o + 1] << 8)); }
+};
+
+// The points of a poly record (bounds, a count, then 16- or 32-bit points) mapped to device
+// doubles; false for a record too short for its count.
+bool recordPoints(const EmfRecord& r, bool small, const Affine& m, TcoPointArray& out) {
+    const Tfields f{r};
+    if (!f.has(24, 4)) return false;
+    const uint64_t count = f.u32(24), each = small ? 4 : 8;
+    if (!f.has(28, count * each)) return false;
+    out.clear();
+    out.reserve(size_t(count));
+    for (uint64_t k = 0; k < count; ++k) {
+        const uint32_t o = uint32_t(28 + k * each);
+        const double x = small ? f.i16(o) : f.i32(o), y = small ? f.i16(o + 2) : f.i32(o + 4);
+        const PointF d = m.map(x, y);
+        out.push_back({d.x, d.y});
+    }
+    return true;
+}
+
+Affine inverseOf(const Affine& a, bool& ok) {
+    const double det = a.determinant();
+    ok = std::isfinite(det) && det != 0;
+    if (!ok) return {};
+    Affine r;
+    r.m11 = a.m22 / det;
+    r.m12 = -a.m12 / det;
+    r.m21 = -a.m21 / det;
+    r.m22 = a.m11 / det;
+    r.dx = -(a.dx * r.m11 + a.dy * r.m21);
+    r.dy = -(a.dx * r.m12 + a.dy * r.m22);
+    return r;
+}
+
+// Pixel centres lie on whole device coordinates, their borders half-way between.
+double nearestPixelBorder(double v) { return std::round(v - 0.5) + 0.5; }
+
+// Thin bars of a polygon land on whole pixels with a whole-pixel thickness: of two parallel
+// edges (horizontal, or vertical with vertical set) longer than two pixels that overlap and lie
+// less than 3.3 pixels apart, the first moves to a pixel border and the second 1, 2 or 3 pixels
+// from it. The pairs examined are bounded by the polygon's size, so that a polygon of many
+// parallel edges cannot stall the drawing.
+void snapThinBars(TcoPointArray& p, bool vertical) {
+    const size_t n = p.size();
+    auto along = [vertical](TcoP& q) -> double& { return vertical ? q.y : q.x; };
+    auto across = [vertical](TcoP& q) -> double& { return vertical ? q.x : q.y; };
+    auto isEdge = [&](size_t i) {
+        TcoP &a = p[i], &b = p[(i + 1) % n];
+        return std::fabs(across(a) - across(b)) < 1e-7 && std::fabs(along(a) - along(b)) > 2;
+    };
+    std::vector<size_t> edges;
+    for (size_t i = 0; i < n; ++i)
+        if (isEdge(i))
+            edges.push_back(i);
+    int64_t budget = 16 * int64_t(n) + 65536;
+    for (size_t k = 0; k < edges.size(); ++k) {
+        const size_t i = edges[k];
+        if (!isEdge(i))
+            continue;
+        TcoP &a = p[i], &b = p[(i + 1) % n];
+        for (size_t l = k + 1; l < edges.size(); ++l) {
+            if (--budget < 0)
+                return;
+            const size_t j = edges[l];
+            if (!isEdge(j))
+                continue;
+            TcoP &c = p[j], &d = p[(j + 1) % n];
+            if (!rangesOverlap(along(a), along(b), along(c), along(d)))
+                continue;
+            const double gap = across(c) - across(a);
+            const double distance = std::fabs(gap);
+            // Edges on one line are no bar.
+            if (distance < 1e-7 || distance >= 3.3)
+                continue;
+            const double pixels = distance < 1.3 ? 1 : distance < 2.3 ? 2 : 3;
+            const double first = nearestPixelBorder(across(a));
+            across(a) = across(b) = first;
+            across(c) = across(d) = first + (gap < 0 ? -pixels : pixels);
+        }
+    }
+}
+
+// A device length as whole pixels, within the range of an int32.
+int32_t wholePixels(double v) { return roundHalfUp(std::clamp(v, -2e9, 2e9)); }
+
+// Redraws what it can of one enumerated record on the canvas, which draws in device pixels
+// meanwhile; everything else the player plays.
+class TmetafileRedraw {
+public:
+    explicit TmetafileRedraw(TwinDib& canvas) : canvas_(canvas) {}
+
+    bool operator()(EmfPlayer& player, const EmfRecord& r) {
+        DeviceContext& dc = player.dc();
+        bool drawn = false;
+        switch (r.type) {
+        case emr::polyBezier:
+        case emr::polyBezierTo:
+        case emr::polyPolyline:
+        case emr::polyPolygon:
+        case emrAngleArc:
+        case emr::ellipse:
+        case emr::chord:
+        case emrArcTo:
+        case emr::polyBezier16:
+        case emr::polyBezierTo16:
+        case emr::polyPolyline16:
+        case emr::polyPolygon16:
+            canvas_.metafileOk = true;
+            break;
+        case emr::polygon:
+        case emr::polygon16:
+            canvas_.metafileOk = true;
+            drawn = polygon(dc, r);
+            break;
+        case emr::polyline:
+        case emr::polyline16:
+        case emr::polylineTo:
+        case emr::polylineTo16:
+            canvas_.metafileOk = true;
+            drawn = polyline(dc, r);
+            break;
+        case emr::lineTo:
+            canvas_.metafileOk = true;
+            drawn = lineTo(dc, r);
+            break;
+        case emr::arc:
+            canvas_.metafileOk = true;
+            drawn = arc(dc, r);
+            break;
+        case emr::bitBlt:
+            canvas_.metafileOk = true;
+            drawn = blit(dc, r);
+            break;
+        case emr::extTextOutA:
+        case emr::extTextOutW:
+            canvas_.metafileOk = true;
+            text(player, r);
+            drawn = true;
+            break;
+        default:
+            break;
+        }
+        if (!drawn) player.playRecord(r);
+        return true;
+    }
+
+private:
+    // Whether the context's mapping is near-uniform and its brush and/or pen are plain enough
+    // for the canvas; the canvas's fill and pen then become them.
+    bool simpleStyle(DeviceContext& dc, bool withBrush, bool withPen) {
+        canvas_.simpleStyle = false;
+        const Affine m = dc.logicalToDeviceMap();
+        if (!(std::fabs(m.m22) > 0.0001) || !(std::fabs(m.m11 / m.m22 - 1) < 0.1) || !(m.determinant() > 0) ||
+            !(std::fabs(m.m12 + m.m21) <= 0.01))
+            return false;
+        if (withBrush) {
+            const platform::Brush& b = dc.brush();
+            if (b.style == platform::brushNull)
+                canvas_.setFillColor(0);
+            else if (b.style == platform::brushSolid)
+                canvas_.setFillColor(b.color | 0xFF000000);
+            else
+                return false;
+        }
+        if (withPen) {
+            const platform::Pen& p = dc.pen();
+            const uint32_t style = p.style & platform::penStyleMask;
+            penVisible_ = false;
+            if (style == platform::penNull) {
+                canvas_.setPenColorWidth(0, 0);
+            } else if (style == platform::penSolid) {
+                // A pen of width 0 (and every cosmetic pen) draws one pixel wide, as the player
+                // draws it.
+                const bool geometric = !p.extended || (p.style & platform::penGeometric);
+                const double w = geometric && p.width > 0 ? deviceWidth(m, p.width) : 1.0;
+                canvas_.setPenColorWidth(p.color | 0xFF000000, w);
+                const bool flat = p.extended && (p.style & platform::penEndcapMask) == platform::penEndcapFlat;
+                canvas_.setPenCap(flat ? 0 : 1);
+                penVisible_ = true;
+            } else {
+                return false;
+            }
+        }
+        canvas_.simpleStyle = true;
+        return true;
+    }
+
+    // A logical pen width in device pixels, at least one.
+    static double deviceWidth(const Affine& m, double w) {
+        const double dx = m.m11 * w + m.m21 * w, dy = m.m12 * w + m.m22 * w;
+        const double d = std::hypot(dx, dy) / std::sqrt(2.0);
+        return std::isfinite(d) ? std::max(d, 1.0) : 1.0;
+    }
+
+    bool polygon(DeviceContext& dc, const EmfRecord& r) {
+        if (!simpleStyle(dc, true, true)) return false;
+        TcoPointArray points;
+        if (!recordPoints(r, r.type == emr::polygon16, dc.logicalToDeviceMap(), points)) return false;
+        if (points.size() < 3) return false;
+        snapThinBars(points, false);
+        snapThinBars(points, true);
+        canvas_.setFillRule(dc.polyFillMode() == platform::fillWinding);
+        canvas_.drawPolygon(points);
+        return true;
+    }
+
+    bool polyline(DeviceContext& dc, const EmfRecord& r) {
+        if (!simpleStyle(dc, false, true)) return false;
+        const bool small = r.type == emr::polyline16 || r.type == emr::polylineTo16;
+        const bool fromPosition = r.type == emr::polylineTo || r.type == emr::polylineTo16;
+        const Affine m = dc.logicalToDeviceMap();
+        TcoPointArray points;
+        if (!recordPoints(r, small, m, points)) return false;
+        if (fromPosition) {
+            if (points.empty()) return false;
+            const platform::IntPoint c = dc.currentPosition();
+            const PointF d = m.map(c.x, c.y);
+            points.insert(points.begin(), TcoP{d.x, d.y});
+            // The last point becomes the current position, in logical units.
+            const Tfields f{r};
+            const uint32_t last = uint32_t(28 + (points.size() - 2) * (small ? 4 : 8));
+            dc.moveTo(small ? f.i16(last) : f.i32(last), small ? f.i16(last + 2) : f.i32(last + 4));
+        }
+        if (penVisible_ && points.size() >= 2) canvas_.polyline(points);
+        return true;
+    }
+
+    bool lineTo(DeviceContext& dc, const EmfRecord& r) {
+        const Tfields f{r};
+        if (!f.has(8, 8) || !simpleStyle(dc, false, true)) return false;
+        const Affine m = dc.logicalToDeviceMap();
+        const platform::IntPoint from = dc.currentPosition();
+        const int32_t x = f.i32(8), y = f.i32(12);
+        dc.moveTo(x, y);
+        if (penVisible_) {
+            const PointF a = m.map(from.x, from.y), b = m.map(x, y);
+            canvas_.line(a.x, a.y, b.x, b.y);
+        }
+        return true;
+    }
+
+    // The arc is flattened in logical units and each point mapped, so that it keeps its shape
+    // under any near-uniform mapping, rotations included.
+    bool arc(DeviceContext& dc, const EmfRecord& r) {
+        const Tfields f{r};
+        if (!f.has(8, 32) || !simpleStyle(dc, false, true)) return false;
+        if (!penVisible_) return true;
+        const Affine m = dc.logicalToDeviceMap();
+        // The box as the context draws ellipses: right and bottom lie outside it.
+        const double l = std::min(f.i32(8), f.i32(16)), right = std::max(f.i32(8), f.i32(16)) - 1.0;
+        const double t = std::min(f.i32(12), f.i32(20)), b = std::max(f.i32(12), f.i32(20)) - 1.0;
+        const double cx = (l + right) / 2, cy = (t + b) / 2, rx = (right - l) / 2, ry = (b - t) / 2;
+        if (!(rx > 0) || !(ry > 0)) return true;
+        // Angles as seen on the screen (y upward), counter-clockwise growing.
+        auto angle = [&](double x, double y) { return std::atan2(-(y - cy) / ry, (x - cx) / rx); };
+        const double a0 = angle(f.i32(24), f.i32(28)), a1 = angle(f.i32(32), f.i32(36));
+        const bool clockwise = dc.arcDirection() == platform::arcClockwise;
+        double sweep = clockwise ? a0 - a1 : a1 - a0;
+        while (sweep <= 1e-12)
+            sweep += 2 * std::numbers::pi;
+        // Pieces enough to stay within a quarter pixel of the curve.
+        const double radius = std::max(rx, ry) * std::sqrt(std::fabs(m.determinant()));
+        const double step = radius > 0.5 ? 2 * std::acos(std::max(0.0, 1 - 0.25 / radius)) : std::numbers::pi / 4;
+        const double pieces = std::ceil(sweep / std::max(step, 1e-3));
+        const int32_t n = std::isfinite(pieces) ? int32_t(std::clamp(pieces, 4.0, 1024.0)) : 4;
+        TcoPointArray points;
+        points.reserve(size_t(n) + 1);
+        for (int32_t i = 0; i <= n; ++i) {
+            const double a = a0 + (clockwise ? -sweep : sweep) * i / n;
+            const PointF d = m.map(cx + rx * std::cos(a), cy - ry * std::sin(a));
+            points.push_back({d.x, d.y});
+        }
+        canvas_.polyline(points);
+        return true;
+    }
+
+    // A blit without a picture that paints black, white or the brush.
+    bool blit(DeviceContext& dc, const EmfRecord& r) {
+        const Tfields f{r};
+        if (!f.has(0, 100)) return false;
+        const int32_t x = f.i32(24), y = f.i32(28), cx = f.i32(32), cy = f.i32(36);
+        const uint32_t rop = f.u32(40);
+        if ((f.u32(88) != 0 && f.u32(96) != 0) || cy < 0) return false;
+        if (rop != platform::ropBlackness && rop != platform::ropPatCopy && rop != platform::ropWhiteness) return false;
+        if (!simpleStyle(dc, true, false)) return false;
+        Tcolor32 colour = 0xFF000000;
+        if (rop == platform::ropWhiteness)
+            colour = 0xFFFFFFFF;
+        else if (rop == platform::ropPatCopy)
+            colour = dc.brush().style == platform::brushSolid ? (dc.brush().color | 0xFF000000) : 0;
+        if (colour == 0) return true;
+        // The corners, on pixel borders as the context fills rectangles.
+        const Affine m = dc.logicalToDeviceMap();
+        TcoP c[4];
+        const double xs[4] = {double(x), double(x) + cx, double(x) + cx, double(x)};
+        const double ys[4] = {double(y), double(y), double(y) + cy, double(y) + cy};
+        for (int k = 0; k < 4; ++k) {
+            const PointF d = m.map(xs[k], ys[k]);
+            c[k] = {d.x - 0.5, d.y - 0.5};
+        }
+        const double h = std::fabs(c[0].y - c[3].y);
+        if (std::fabs(c[0].y - c[1].y) < 1e-7 && h < 2.2) {
+            // A thin horizontal bar is a line on whole pixel rows.
+            const double rows = std::max(1.0, std::round(h));
+            const double top = nearestPixelBorder(std::min(c[0].y, c[3].y) + (h - rows) / 2);
+            c[0].y = c[1].y = top;
+            c[2].y = c[3].y = top + rows;
+        }
+        canvas_.setFillColor(colour);
+        canvas_.fillQuad(c[0], c[1], c[2], c[3]);
+        return true;
+    }
+
+    // Text is the player's; nearly even scales become even, and a clip rectangle grows a little
+    // so that the glyphs' anti-aliased edges are not cut.
+    void text(EmfPlayer& player, const EmfRecord& r) {
+        DeviceContext& dc = player.dc();
+        const Affine savedPlacement = dc.placement();
+        const Affine m = dc.logicalToDeviceMap();
+        if (dc.graphicsMode() == platform::gmAdvanced && std::fabs(m.m22) > 0.0001 && std::fabs(m.m11 - m.m22) >= 1e-6 &&
+            std::fabs(m.m11 / m.m22 - 1) <= 0.08) {
+            // The placement that turns the context's own mapping into the even one.
+            dc.setPlacement(Affine{});
+            bool ok = false;
+            const Affine own = inverseOf(dc.logicalToDeviceMap(), ok);
+            Affine even = m;
+            even.m22 = m.m11;
+            dc.setPlacement(ok ? own.then(even) : savedPlacement);
+        }
+        const Tfields f{r};
+        if (f.has(0, 76) && (f.u32(52) & platform::textOutClipped)) {
+            const Affine now = dc.logicalToDeviceMap();
+            const double ux = std::hypot(now.m11, now.m12), uy = std::hypot(now.m21, now.m22);
+            const int64_t gx = ux > 1e-9 ? int64_t(std::min(std::ceil(1 / ux), 1e9)) : 0;
+            const int64_t gy = uy > 1e-9 ? int64_t(std::min(std::ceil(2 / uy), 1e9)) : 0;
+            std::vector<uint8_t> copy(r.data, r.data + r.size);
+            auto field = [&](uint32_t o) { return int64_t(f.i32(o)); };
+            auto put = [&](uint32_t o, int64_t v) {
+                const int32_t c = int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+                std::memcpy(copy.data() + o, &c, 4);
+            };
+            const int64_t left = field(56), top = field(60), right = field(64), bottom = field(68);
+            const int64_t sx = left <= right ? 1 : -1, sy = top <= bottom ? 1 : -1;
+            put(56, left - sx * gx);
+            put(64, right + sx * gx);
+            put(60, top - sy * gy);
+            put(68, bottom + sy * gy);
+            player.playRecord(EmfRecord{r.type, r.size, copy.data()});
+        } else {
+            player.playRecord(r);
+        }
+        dc.setPlacement(savedPlacement);
+    }
+
+    TwinDib& canvas_;
+    bool penVisible_ = false;
+};
+
+// Keeps the canvas transform while the records draw in device pixels, also when drawing fails.
+class TdevicePixelsAsWorld {
+public:
+    explicit TdevicePixelsAsWorld(TwinDib& canvas) : canvas_(canvas), saved_(canvas.transform->matrix) {
+        canvas.applyInverseDeviceAT();
+    }
+    ~TdevicePixelsAsWorld() { canvas_.transform->matrix = saved_; }
+    TdevicePixelsAsWorld(const TdevicePixelsAsWorld&) = delete;
+    TdevicePixelsAsWorld& operator=(const TdevicePixelsAsWorld&) = delete;
+
+private:
+    TwinDib& canvas_;
+    TM33 saved_;
+};
+
+}  // namespace
+
+void TwinDib::drawMetafile(TObject& object, const TcoRect& rect, bool enumerate) {
+    metafileOk = true;
+    auto* metafile = dynamic_cast<TMetafile*>(&object);
+    if (!metafile || metafile->empty() || !memoryDC || !pixels || !clipMayTouch(rect))
+        return;
+    const std::shared_ptr<const platform::EnhMetafile> emf = metafile->handle();
+    platform::DeviceContext& dc = *memoryDC;
+    dibPixels();
+
+    auto play = [&](const platform::IntRect& destination) {
+        if (!enumerate) {
+            platform::playEnhMetafile(dc, *emf, destination);
+            return;
+        }
+        TdevicePixelsAsWorld deviceWorld(*this);
+        metafileOk = false;
+        platform::enumEnhMetafile(dc, *emf, destination, TmetafileRedraw(*this));
+    };
+
+    const double width = std::fabs(rect.right - rect.left), height = std::fabs(rect.top - rect.bottom);
+    const int32_t level = dc.saveDC();
+    dc.setClipRect(platform::IntRect{clipRect.Left, clipRect.Top, clipRect.Right + 1, clipRect.Bottom + 1});
+    try {
+        const TM33& t = transform->matrix;
+        if (transform->isUniformScale()) {
+            const TRect R = worldRectToDevice(rect);
+            const double w = std::nearbyint(std::min(width * t.m11 * scaleX, 2e9));
+            const double h = std::nearbyint(std::min(height * t.m11 * scaleY, 2e9));
+            const platform::IntRect destination{R.Left, R.Top, int32_t(std::clamp(R.Left + w, -2e9, 2e9)),
+                                                int32_t(std::clamp(R.Top + h, -2e9, 2e9))};
+            play(destination);
+            if (trackDirty)
+                addDirtyRect(destination.left, destination.top, destination.right, destination.bottom);
+        } else {
+            // The canvas matrix becomes the context's world transform, in device pixels (y down)
+            // about the middle of the rectangle's device image; the picture plays into its size
+            // centred on the origin.
+            double cx, cy;
+            worldToDeviceF((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, cx, cy);
+            const platform::XForm x{float(t.m11), float(-t.m21), float(-t.m12), float(t.m22), float(cx), float(cy)};
+            dc.setGraphicsMode(platform::gmAdvanced);
+            if (dc.setWorldTransform(x)) {
+                const int32_t w = wholePixels(width * scaleX), h = wholePixels(height * scaleY);
+                const int32_t left = -(w / 2), top = -(h / 2);
+                play(platform::IntRect{left, top, left + w, top + h});
+                if (trackDirty) {
+                    TPoint corners[4];
+                    worldRectCornersToDevice(rect, corners);
+                    addDirtyQuad(corners);
+                }
+            }
+        }
+    } catch (...) {
+        dc.restoreDC(level);
+        throw;
+    }
+    dc.restoreDC(level);
+}
+
+}  // namespace trevix
