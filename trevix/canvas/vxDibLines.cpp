@@ -22,24 +22,14 @@ inline double cross(double ax, double ay, double bx, double by) { return ax * by
 // Nearest integer, halves to even.
 inline double roundEven(double v) { return std::nearbyint(v); }
 
-// The cells of the claim buffer: stamp, then rank, saved pixel and mark coverage in the payload.
-inline uint16_t cellRank(const TLinePixel& c) {
-    uint16_t r;
-    std::memcpy(&r, c.payload, 2);
-    return r;
-}
-inline Tcolor32 cellSaved(const TLinePixel& c) {
-    Tcolor32 p;
-    std::memcpy(&p, c.payload + 2, 4);
-    return p;
-}
+// A cell of the line-pixel matrix as the mark pen writes it: stamp, then rank, the pixel as it
+// was and the mark coverage in the payload.
 inline void setCell(TLinePixel& c, uint16_t stamp, uint16_t rank, Tcolor32 saved, uint8_t mark) {
     c.stamp = stamp;
     std::memcpy(c.payload, &rank, 2);
     std::memcpy(c.payload + 2, &saved, 4);
     c.payload[6] = mark;
 }
-inline void setCellRank(TLinePixel& c, uint16_t rank) { std::memcpy(c.payload, &rank, 2); }
 
 // The rank of a pixel: twice its distance from the centre line, compressed above 60000.
 inline uint16_t rankOf(double absD) {
@@ -359,6 +349,7 @@ void TdibLines::setupStroke() {
     roundEnds_ = pen.cap == 1 || (pen.cap == 0 && W_ < 1.6 && !pen.edge.present);
     selectPainter();
     plainCoverage_ = !pen.edge.present && !(pen.profileKind >= 1 && pen.profileKind <= 7);
+    windowCount_ = pen.isPatterned() ? patternWindows(windows_) : 0;
     if (claims_) {
         const TdibPixels& dib = host_.linePixels();
         if (dib.pixels && dib.width > 0 && dib.height > 0) {
@@ -370,26 +361,26 @@ void TdibLines::setupStroke() {
     }
 }
 
-bool TdibLines::claimPixel(int32_t x, int32_t y, double absD, bool hasCoverage, double& s, Tcolor32& pixel) {
+// The claim of a pixel in a shared tile: the first segment with coverage there claims it, keeping
+// the pixel as it was; a later one takes it over when its centre line is nearer (lower rank),
+// starting again from the kept pixel. So the nearest segment decides each pixel.
+bool TdibLines::claimPixel(int32_t x, int32_t y, double absD, bool hasCoverage, Tcolor32& pixel) {
     // A pixel without coverage is left alone, claimed or not.
     if (!hasCoverage)
         return false;
-    TLinePixel& cell = linePixelMatrix[size_t(y)][size_t(x)];
+    const size_t tile = size_t(y >> tileShift) * size_t(tileColumns_) + size_t(uint32_t(x) >> tileShift);
+    const size_t inTile = size_t((y & tileMask) << tileShift | (x & tileMask));
+    Tclaim& cell = claimCells_[size_t(tileMarks_[tile] - sharedBase_) << (2 * tileShift) | inTile];
     const uint16_t rank = rankOf(absD);
-    if (cell.stamp == stamp_) {
-        const uint8_t m = cell.payload[6];
-        if (m == 255)
-            return false;
-        if (m != 0)
-            s = (255 - m) / 255.0;
-        if (rank < cellRank(cell)) {
-            setCellRank(cell, rank);
-            pixel = cellSaved(cell);
+    if (cell.claimed) {
+        if (rank < cell.rank) {
+            cell.rank = rank;
+            pixel = cell.saved;
             return true;
         }
         return false;
     }
-    setCell(cell, stamp_, rank, pixel, 0);
+    cell = {pixel, rank, true};
     return true;
 }
 
@@ -470,45 +461,94 @@ inline bool TdibLines::scanRow(const Tsegment& g, const Tscan& r, const TRect& c
 // ---------------------------------------------------------------------------------------------
 // Shared tiles. The segments of a stroke overlap only where their scan regions meet (at the
 // joints and where the line crosses itself), and only there can a pixel be claimed twice. Before
-// a polyline is drawn, each segment marks the tiles of 4 x 4 pixels its scan region touches; the
-// pixels of tiles that a single segment touches skip the claim buffer, whose cells are spread
-// over a far larger memory than a stroke's pixels.
+// a polyline is drawn, each segment marks the small square tiles its scan region touches; only
+// the pixels of tiles that two segments reach are claimed, in cells kept together per tile, so
+// the claims of a stroke take little memory wherever on the canvas it lies.
 
-void TdibLines::startTiles(const TdibPixels& dib) {
+void TdibLines::startTiles(const TdibPixels& dib, size_t segments) {
     const int32_t columns = ((dib.width - 1) >> tileShift) + 1, rows = ((dib.height - 1) >> tileShift) + 1;
-    if (columns != tileColumns_ || rows != tileRows_) {
+    const size_t tiles = size_t(columns) * size_t(rows);
+    if (columns != tileColumns_ || rows != tileRows_ || segments + tiles >= UINT32_MAX - tileMarkBase_) {
         tileColumns_ = columns;
         tileRows_ = rows;
-        tiles_.assign(size_t(columns) * size_t(rows), Ttile{});
-        tileStamp_ = 0;
+        tileMarks_.assign(tiles, 0);
+        tileShared_.assign(tiles, 0);
+        tileMarkBase_ = 0;
     }
-    if (++tileStamp_ == 0) {
-        std::fill(tiles_.begin(), tiles_.end(), Ttile{});
-        tileStamp_ = 1;
-    }
+    tileStrokeBase_ = tileMarkBase_ + 1;
+    sharedBase_ = tileStrokeBase_ + uint32_t(segments);
+    sharedTiles_ = 0;
 }
 
+// Each segment of the stroke marks with its own number, above those of all earlier strokes; a
+// tile that a second segment reaches takes the next number above the segments', which is also
+// the place of its claims. Every pixel a segment scans lies in a tile it marks, so the shared
+// flags that the scan reads are all this stroke's.
 void TdibLines::markTiles(const Tsegment& g, uint32_t segment) {
     TRect clip;
     Tscan r;
     if (!host_.linePixels().writableRect(clip) || !scanRegion(g, clip, r))
         return;
+    const uint32_t mark = tileStrokeBase_ + segment;
     for (int32_t y = r.yFirst; y <= r.yLast; ++y) {
         int32_t xFirst, xLast;
         if (!scanRow(g, r, clip, y, xFirst, xLast))
             continue;
-        Ttile* row = tiles_.data() + size_t(y >> tileShift) * size_t(tileColumns_);
+        const size_t row = size_t(y >> tileShift) * size_t(tileColumns_);
+        uint32_t* marks = tileMarks_.data() + row;
+        uint8_t* shared = tileShared_.data() + row;
+        if (y + 4 <= r.yLast) {
+            const size_t ahead = row + 2 * size_t(tileColumns_);
+            __builtin_prefetch(tileMarks_.data() + ahead + (xFirst >> tileShift), 1);
+            __builtin_prefetch(tileShared_.data() + ahead + (xFirst >> tileShift), 1);
+        }
         for (int32_t c = xFirst >> tileShift; c <= xLast >> tileShift; ++c) {
-            Ttile& t = row[c];
-            if (t.stamp != tileStamp_) {
-                t.stamp = tileStamp_;
-                t.segment = segment;
-                t.shared = false;
-            } else if (t.segment != segment) {
-                t.shared = true;
+            const uint32_t m = marks[c];
+            if (m < tileStrokeBase_) {
+                marks[c] = mark;
+                shared[c] = 0;
+            } else if (m < sharedBase_ && m != mark) {
+                marks[c] = sharedBase_ + uint32_t(sharedTiles_++);
+                shared[c] = 1;
             }
         }
     }
+}
+
+// Where in a row of a dashed segment the pattern is certainly 0 or certainly 1, so that the gaps
+// are passed over and patternAt is asked only near the ends of the dashes. The position along
+// the pattern is linear in x; the windows keep a margin far above its rounding (and above the
+// error of multiplying by the reciprocal slope).
+bool TdibLines::knownPatternRuns(const TpatternLine& line, double dy, int32_t xFirst, int32_t xLast) {
+    knownRuns_.clear();
+    const double slope = line.slope, base = dy * line.perRow + line.base;
+    const double pA = base + xFirst * slope, pB = base + xLast * slope;
+    const double lo = std::min(pA, pB), hi = std::max(pA, pB);
+    if (!(std::fabs(lo) < 1e6 && std::fabs(hi) < 1e6))
+        return false;
+    if (hi - lo > 0.5 * (xLast - xFirst + 1))
+        return false;  // periods shorter than two pixels: nothing to pass over
+    if (slope == 0) {
+        const double pos = lo - std::floor(lo);
+        for (int32_t w = 0; w < windowCount_; ++w)
+            if (pos >= windows_[w].from && pos <= windows_[w].to)
+                knownRuns_.push_back({xFirst, xLast, windows_[w].value});
+        return !knownRuns_.empty();
+    }
+    for (double k = std::floor(lo); k <= hi; ++k) {
+        for (int32_t w = 0; w < windowCount_; ++w) {
+            double xa = (k + windows_[w].from - base) * line.perSlope, xb = (k + windows_[w].to - base) * line.perSlope;
+            if (slope < 0)
+                std::swap(xa, xb);
+            const int32_t from = int32_t(std::max<double>(std::ceil(xa), xFirst));
+            const int32_t to = int32_t(std::min<double>(std::floor(xb), xLast));
+            if (from <= to)
+                knownRuns_.push_back({from, to, windows_[w].value});
+        }
+    }
+    if (slope < 0)
+        std::reverse(knownRuns_.begin(), knownRuns_.end());
+    return !knownRuns_.empty();
 }
 
 // Scans the pixels that may lie in the segment's band and paints each that is covered.
@@ -521,6 +561,16 @@ void TdibLines::rasterSegment(const Tsegment& g) {
     const double x1 = r.x1, y1 = r.y1, L = r.L;
     const double m = L > 0 ? 0.5 / L : 0;
     int32_t dl = INT32_MAX, dr = INT32_MIN, dt = INT32_MAX, db = INT32_MIN;
+    // Dashes of constant width: the pattern position along each row is worked out ahead.
+    const bool usePattern = windowCount_ > 0 && L > 0 && !outlineMode_;
+    const bool passGaps = painter_ == Tpainter::colorPattern;
+    TpatternLine line;
+    if (usePattern) {
+        line.slope = g.ux * invP_;
+        line.perSlope = line.slope != 0 ? 1 / line.slope : 0;
+        line.perRow = g.uy * invP_;
+        line.base = g.offset - g.p1.x * line.slope;
+    }
 
     for (int32_t y = r.yFirst; y <= r.yLast; ++y) {
         const double dy = y - y1;
@@ -532,15 +582,21 @@ void TdibLines::rasterSegment(const Tsegment& g) {
         dt = std::min(dt, y);
         db = std::max(db, y);
         row_ = dib.row(y);
-        const Ttile* tiles = claimMode_ == Tclaims::sharedTiles ? tiles_.data() + size_t(y >> tileShift) * size_t(tileColumns_)
-                                                                 : nullptr;
-        const bool claimAll = claimMode_ == Tclaims::every;
-        for (int32_t x = xFirst; x <= xLast; ++x) {
-            const bool claim = claimAll || (tiles && tiles[uint32_t(x) >> tileShift].shared);
+        // The next rows' pixels are far away in memory: ask for them while this row is painted.
+        if (y + 2 <= r.yLast) {
+            const Tcolor32* ahead = dib.row(y + 2);
+            __builtin_prefetch(ahead + xFirst, 1);
+            __builtin_prefetch(ahead + xLast, 1);
+        }
+        const uint8_t* shared = claimMode_ == Tclaims::sharedTiles
+                                    ? tileShared_.data() + size_t(y >> tileShift) * size_t(tileColumns_)
+                                    : nullptr;
+        auto scanPixel = [&](int32_t x, double known) __attribute__((always_inline)) {
+            const bool claim = shared && shared[uint32_t(x) >> tileShift];
             const double dx = x - x1;
             if (L == 0) {
-                paintPixel(x, y, g, 0, 0, std::hypot(dx, dy), 3, claim);
-                continue;
+                paintPixel(x, y, g, 0, 0, std::hypot(dx, dy), 3, claim, known);
+                return;
             }
             const double d = dx * g.uy - dy * g.ux;
             double t = (dx * g.ux + dy * g.uy) / L;
@@ -550,17 +606,40 @@ void TdibLines::rasterSegment(const Tsegment& g) {
             if (g.e1.cut) {
                 const double side = cross(g.e1.cutDir.x, g.e1.cutDir.y, dx, dy) * g.e1.cutSide;
                 if (side < 0 || (side == 0 && !g.e1.ownsCutLine))
-                    continue;
+                    return;
             }
             if (g.e2.cut) {
                 const double side = cross(g.e2.cutDir.x, g.e2.cutDir.y, x - g.p2.x, y - g.p2.y) * g.e2.cutSide;
                 if (side < 0 || (side == 0 && !g.e2.ownsCutLine))
-                    continue;
+                    return;
             }
             // endRule: 0 side, 1 beyond the first end, 2 beyond the last end
             const int rule = t < 0 ? 1 : t > 1 ? 2 : 0;
-            paintPixel(x, y, g, d, t, rule == 0 ? m : 0, rule, claim);
+            paintPixel(x, y, g, d, t, rule == 0 ? m : 0, rule, claim, known);
+        };
+        if (!(usePattern && xLast - xFirst >= 5 && knownPatternRuns(line, dy, xFirst, xLast))) {
+            for (int32_t x = xFirst; x <= xLast; ++x)
+                scanPixel(x, -1);
+            continue;
         }
+        int32_t x = xFirst;
+        for (const TknownRun& run : knownRuns_) {
+            for (; x < run.from; ++x)
+                scanPixel(x, -1);
+            if (run.value == 0 && passGaps) {
+                // Unclaimed pixels of a gap take no paint.
+                if (shared)
+                    for (; x <= run.to; ++x)
+                        if (shared[uint32_t(x) >> tileShift])
+                            scanPixel(x, 0);
+                x = std::max(x, run.to + 1);
+            } else {
+                for (; x <= run.to; ++x)
+                    scanPixel(x, run.value);
+            }
+        }
+        for (; x <= xLast; ++x)
+            scanPixel(x, -1);
     }
     if (dl <= dr && host_.dirtyTracking())
         host_.addDirtyRect(dl, dt, dr, db);
@@ -581,13 +660,13 @@ inline void TdibLines::coverageAt(double x, double dSide, int ends, uint8_t& cor
 // painter. rule 0: on the sides (aux = half a pixel in t); 1 / 2: beyond the first / last end;
 // 3: a dot (aux is the distance to it).
 [[gnu::always_inline]] inline void TdibLines::paintPixel(int32_t x, int32_t y, const Tsegment& g, double d, double t,
-                                                         double aux, int rule, bool claim) {
+                                                         double aux, int rule, bool claim, double knownPattern) {
     // A pixel that no other segment can claim and that the dash pattern leaves off takes no paint
     // whatever its coverage.
     const bool patterned = pen.isPatterned();
     double pattern = 1;
     if (patterned && !claim && painter_ == Tpainter::colorPattern) {
-        pattern = patternAt(t * g.L / P_ + g.offset);
+        pattern = knownPattern >= 0 ? knownPattern : patternAt(t * g.L / P_ + g.offset);
         if (pattern == 0)
             return;
     }
@@ -652,16 +731,16 @@ inline void TdibLines::coverageAt(double x, double dSide, int ends, uint8_t& cor
             setCell(cell, stamp_, rankOf(absD), row_[x], cov);
         return;
     }
-    double s = 1;
+    const double s = 1;  // the claim factor: below 1 only under a mark, which claims nothing
     Tcolor32& pixel = row_[x];
     if (claim) {
-        if (!claimPixel(x, y, absD, hasCoverage, s, pixel))
+        if (!claimPixel(x, y, absD, hasCoverage, pixel))
             return;
     } else if (!hasCoverage) {
         return;
     }
     if (patterned && (claim || painter_ != Tpainter::colorPattern))
-        pattern = patternAt(t * g.L / P_ + g.offset);
+        pattern = knownPattern >= 0 ? knownPattern : patternAt(t * g.L / P_ + g.offset);
     // The plain colour painters here, the others through paint; blendPixel copies a colour of
     // alpha 255.
     const TstrokePaint& p = pen.paint;
@@ -945,10 +1024,10 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
         }
     }
     const size_t segments = closed ? n : n - 1;
-    claimMode_ = claims_ ? Tclaims::every : Tclaims::none;
-    if (claims_ && painter_ != Tpainter::mark && host_.linePixels().pixels) {
+    claimMode_ = Tclaims::none;
+    if (claims_ && painter_ != Tpainter::mark) {
         // The segments are set up twice: once to mark the tiles they touch, once to be drawn.
-        startTiles(host_.linePixels());
+        startTiles(host_.linePixels(), segments);
         const double offset = patternOffset_;
         for (size_t i = 0; i < segments; ++i) {
             const size_t j = (i + 1) % n;
@@ -957,6 +1036,8 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
                 markTiles(g, uint32_t(i));
         }
         patternOffset_ = offset;
+        tileMarkBase_ = sharedBase_ + uint32_t(sharedTiles_);
+        claimCells_.assign(sharedTiles_ << (2 * tileShift), Tclaim{});
         claimMode_ = Tclaims::sharedTiles;
     }
     for (size_t i = 0; i < segments; ++i) {

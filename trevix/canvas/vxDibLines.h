@@ -206,20 +206,38 @@ private:
     bool scanRow(const Tsegment& seg, const Tscan& r, const TRect& clip, int32_t y, int32_t& xFirst,
                  int32_t& xLast) const;
     void rasterSegment(const Tsegment& seg);
-    void startTiles(const TdibPixels& dib);
+    void startTiles(const TdibPixels& dib, size_t segments);
     void markTiles(const Tsegment& seg, uint32_t segment);
     bool cutToClip(Tsegment& seg) const;
-    void paintPixel(int32_t x, int32_t y, const Tsegment& seg, double d, double t, double aux, int rule, bool claim);
+    void paintPixel(int32_t x, int32_t y, const Tsegment& seg, double d, double t, double aux, int rule, bool claim,
+                    double knownPattern);
     void coverageAt(double x, double dSide, int endRule, uint8_t& core, uint8_t& edge) const;
     void endLines(const TcoPointArray& points, const TsegmentOutlines& outlines);
     bool prepareSegment(const TsegmentOutline* outline, const TcoP& p1, const TcoP& p2, const Tend& e1,
                         const Tend& e2, Tsegment& seg);
     void strokeOne(const TsegmentOutline* outline, const TcoP& p1, const TcoP& p2, const Tend& e1, const Tend& e2);
-    bool claimPixel(int32_t x, int32_t y, double absD, bool hasCoverage, double& s, Tcolor32& pixel);
+    bool claimPixel(int32_t x, int32_t y, double absD, bool hasCoverage, Tcolor32& pixel);
 
     // painters (vxDibPainters.cpp)
     void selectPainter();
     double patternAt(double q) const;
+    // Stretches of the pattern period in which patternAt is certainly 0 or 1, in order.
+    struct TpatternWindow {
+        double from, to;  // positions within a period, 0 .. 1
+        double value;
+    };
+    static constexpr int32_t maxPatternWindows = 8;
+    int32_t patternWindows(TpatternWindow* out) const;
+    // Runs of a row's pixels whose pattern value is known; false when none are worked out.
+    struct TknownRun {
+        int32_t from, to;
+        double value;
+    };
+    // The pattern position x * slope + dy * perRow + base of a segment's pixel.
+    struct TpatternLine {
+        double slope = 0, perSlope = 0, perRow = 0, base = 0;
+    };
+    bool knownPatternRuns(const TpatternLine& line, double dy, int32_t xFirst, int32_t xLast);
     void coverages(double x, double dSide, int endRule, uint8_t& core, uint8_t& edge) const;
     void paint(Tcolor32& pixel, int32_t x, int32_t y, uint8_t core, uint8_t edge, double pattern, double s,
                double dSide, const Tsegment& seg);
@@ -249,20 +267,32 @@ private:
     bool outlineMode_ = false;
     int sideFlag_ = 0;
     uint16_t stamp_ = 0;
-    // Which pixels of a claiming stroke go through the claim buffer: all, or those of shared
-    // tiles (see markTiles), or none (a single segment).
-    enum class Tclaims : uint8_t { none, sharedTiles, every };
+    // Which pixels of a claiming stroke are claimed: those of shared tiles (see markTiles), or
+    // none (a single segment, the mark painter).
+    enum class Tclaims : uint8_t { none, sharedTiles };
     Tclaims claimMode_ = Tclaims::none;
+    int32_t windowCount_ = 0;     // the pattern windows of the stroke, when rows use them
+    TpatternWindow windows_[maxPatternWindows];
+    std::vector<TknownRun> knownRuns_;
     bool plainCoverage_ = true;  // neither an edge pen nor a profile: the coverage is a soft band
-    struct Ttile {
-        uint32_t stamp = 0;    // the stroke that marked the tile
-        uint32_t segment = 0;  // the first segment that touches it
-        bool shared = false;   // another segment touches it too
-    };
-    static constexpr int32_t tileShift = 2;  // tiles of 4 x 4 pixels
-    std::vector<Ttile> tiles_;
+    static constexpr int32_t tileShift = 1;  // tiles of 2 x 2 pixels
+    static constexpr int32_t tileMask = (1 << tileShift) - 1;
+    // Per tile: the number of the first segment of the stroke that marked it, or of its claims
+    // once another segment did; and whether that happened.
+    std::vector<uint32_t> tileMarks_;
+    std::vector<uint8_t> tileShared_;
     int32_t tileColumns_ = 0, tileRows_ = 0;
-    uint32_t tileStamp_ = 0;
+    uint32_t tileMarkBase_ = 0;    // the last number given out
+    uint32_t tileStrokeBase_ = 1;  // the number of this stroke's first segment
+    uint32_t sharedBase_ = 1;      // the number of this stroke's first shared tile
+    size_t sharedTiles_ = 0;
+    // The claims of the pixels of the shared tiles, a block of cells per tile.
+    struct Tclaim {
+        Tcolor32 saved;  // the pixel before the stroke
+        uint16_t rank;   // of the segment that holds it
+        bool claimed;
+    };
+    std::vector<Tclaim> claimCells_;
     enum class Tpainter : uint8_t { colorOpaque, colorAlpha, colorPattern, texelOpaque, texel, xorMode, restore, mark,
                                     edge, bevel };
     Tpainter painter_ = Tpainter::colorOpaque;

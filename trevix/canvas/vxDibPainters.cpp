@@ -165,36 +165,46 @@ void TdibLines::coverages(double x, double dSide, int ends, uint8_t& core, uint8
 // ---------------------------------------------------------------------------------------------
 // Dash patterns
 
-double TdibLines::patternAt(double position) const {
+namespace {
+
+// The edges of a dash pattern kind over one period; false for a kind without dashes.
+bool patternEdges(uint8_t kind, const TpatternEdge*& edges, size_t& n) {
     static const TpatternEdge barsShort[] = {{0, false}, {1.0 / 3, true}, {1, false}};
     static const TpatternEdge barsLong[] = {{0, false}, {2.0 / 3, true}, {1, false}};
     static const TpatternEdge longShort[] = {{0, false}, {4.0 / 9, true}, {2.0 / 3, false}, {7.0 / 9, true}, {1, false}};
     static const TpatternEdge longShortShort[] = {{0, false},      {1.0 / 3, true}, {0.5, false}, {7.0 / 12, true},
                                                   {0.75, false},   {5.0 / 6, true}, {1, false}};
-    const TpatternEdge* edges;
-    size_t n;
-    switch (pen.kind) {
-    case pkSolid:
-        return 1;
+    switch (kind) {
     case pkBarsShort:
         edges = barsShort;
         n = std::size(barsShort);
-        break;
+        return true;
     case pkBarsLong:
         edges = barsLong;
         n = std::size(barsLong);
-        break;
+        return true;
     case pkBarsLongShort:
         edges = longShort;
         n = std::size(longShort);
-        break;
+        return true;
     case pkBarsLongShortShort:
         edges = longShortShort;
         n = std::size(longShortShort);
-        break;
+        return true;
     default:
-        return 0;  // the unit pattern and unknown kinds leave the pixels alone
+        return false;
     }
+}
+
+}  // namespace
+
+double TdibLines::patternAt(double position) const {
+    const TpatternEdge* edges;
+    size_t n;
+    if (pen.kind == pkSolid)
+        return 1;
+    if (!patternEdges(pen.kind, edges, n))
+        return 0;  // the unit pattern and unknown kinds leave the pixels alone
     if (!std::isfinite(position))
         return 0;
     const double pos = position - std::floor(position);
@@ -210,6 +220,23 @@ double TdibLines::patternAt(double position) const {
         return b > a ? 0 : b > 0.8 * a ? 0.2 : b > 0.5 * a ? 0.4 : b > 0.2 * a ? 0.6 : 0.8;
     }
     return 0;
+}
+
+int32_t TdibLines::patternWindows(TpatternWindow* out) const {
+    const TpatternEdge* edges;
+    size_t n;
+    if (!patternEdges(pen.kind, edges, n))
+        return 0;
+    // Between the soft borders of two edges patternAt gives what the second edge ends: 1 before a
+    // falling edge, 0 before a rising one. The margin keeps clear of rounding at the borders.
+    const double a = invP_, margin = 1e-6;
+    int32_t count = 0;
+    for (size_t i = 1; i < n; ++i) {
+        const double from = edges[i - 1].at + a / 2 + margin, to = edges[i].at - a / 2 - margin;
+        if (from < to)
+            out[count++] = {from, to, edges[i].falling ? 1.0 : 0.0};
+    }
+    return count;
 }
 
 // ---------------------------------------------------------------------------------------------
