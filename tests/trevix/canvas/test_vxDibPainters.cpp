@@ -46,6 +46,29 @@ TEST(DibPainters, DashesKeepTheirPhaseAcrossVertices) {
     }
 }
 
+// A dashed line drawn across the rows and the same line drawn down the columns give the same
+// picture turned by a quarter: the long rows of the one and the short rows of the other work out
+// where the dashes lie in different ways.
+TEST(DibPainters, DashesAlongRowsAndColumnsAgree) {
+    for (uint8_t kind : {uint8_t(pkBarsShort), uint8_t(pkBarsLong), uint8_t(pkBarsLongShort),
+                         uint8_t(pkBarsLongShortShort)}) {
+        for (double width : {3.0, 9.0}) {
+            TlinesHost across(160, 24, 0xFFFFFFFF), down(24, 160, 0xFFFFFFFF);
+            TdibLines a(across), b(down);
+            for (TdibLines* lines : {&a, &b}) {
+                lines->pen = solidPen(0xC0203040, width);
+                lines->pen.kind = kind;
+                lines->pen.patternFactor = 1.7f;
+            }
+            a.strokePolyline({{4.3, 11.6}, {150.7, 11.6}}, {}, false);
+            b.strokePolyline({{11.6, 4.3}, {11.6, 150.7}}, {}, false);
+            for (int32_t y = 0; y < 24; ++y)
+                for (int32_t x = 0; x < 160; ++x)
+                    ASSERT_EQ(across.at(x, y), down.at(y, x)) << int(kind) << " " << width << " at " << x << "," << y;
+        }
+    }
+}
+
 TEST(DibPainters, UnitPatternLeavesPixelsAlone) {
     TlinesHost host(40, 20, white);
     TdibLines lines(host);
