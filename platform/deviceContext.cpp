@@ -857,6 +857,60 @@ void DeviceContext::fillTargetRect(const IntRect& r, const IntRect& clip, uint32
         for (int32_t x = c.left; x < c.right; ++x) blendTarget(x, y, argb, clip);
 }
 
+namespace {
+
+// Glyph images above this many pixels are rendered piecewise, clipped.
+constexpr double largeGlyphPixels = 1 << 20;
+
+bool largeGlyph(FT_Outline& outline) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    return (double(box.xMax - box.xMin) / 64 + 2) * (double(box.yMax - box.yMin) / 64 + 2) > largeGlyphPixels;
+}
+
+// Renders the outline of a glyph whose origin lies on the device pixel (x, y) straight into the
+// target's pixels inside clip, with the coverage the glyph's image would have.
+void renderGlyphPart(FT_Library library, FT_Outline& outline, int32_t x, int32_t y, uint32_t color,
+                     const PixelTarget& pixels, const IntRect& clip) {
+    const IntRect c = intersect(clip, IntRect{0, 0, pixels.width, pixels.height});
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    // Outline space: pixels from the origin, y upward; scan line n covers device row y - n - 1.
+    const int64_t left = std::max<int64_t>(int64_t(c.left) - x, box.xMin >> 6);
+    const int64_t right = std::min<int64_t>(int64_t(c.right) - x, (box.xMax + 63) >> 6);
+    const int64_t bottom = std::max<int64_t>(int64_t(y) - c.bottom, box.yMin >> 6);
+    const int64_t top = std::min<int64_t>(int64_t(y) - c.top, (box.yMax + 63) >> 6);
+    if (left >= right || bottom >= top) return;
+    struct Spans {
+        const PixelTarget& pixels;
+        IntRect clip;
+        int32_t x, y;
+        uint32_t color;
+        static void write(int line, int count, const FT_Span* s, void* user) {
+            const Spans& t = *static_cast<const Spans*>(user);
+            const int64_t py = int64_t(t.y) - line - 1;
+            if (py < t.clip.top || py >= t.clip.bottom) return;
+            uint32_t* row = t.pixels.pixels + py * t.pixels.stride;
+            for (int i = 0; i < count; ++i) {
+                const uint32_t a = ((t.color >> 24) * s[i].coverage + 127) / 255;
+                if (a == 0) continue;
+                const uint32_t argb = (a << 24) | (t.color & 0xFFFFFF);
+                for (int64_t px = int64_t(t.x) + s[i].x, end = px + s[i].len; px < end; ++px)
+                    if (px >= t.clip.left && px < t.clip.right) row[px] = sourceOver(argb, row[px]);
+            }
+        }
+    } spans{pixels, c, x, y, color};
+    FT_Raster_Params params{};
+    params.source = &outline;
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+    params.gray_spans = &Spans::write;
+    params.user = &spans;
+    params.clip_box = FT_BBox{FT_Pos(left), FT_Pos(bottom), FT_Pos(right), FT_Pos(top)};
+    FT_Outline_Render(library, &outline, &params);
+}
+
+}  // namespace
+
 void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
     std::vector<IntRect> clips;
     if (!target_.pixels || !effectiveClip(clips) || clips.empty()) return;
@@ -885,16 +939,37 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
     const long xx = std::lround(run.m11 / s * 65536), xy = std::lround(-run.m21 / s * 65536);
     const long yx = std::lround(-run.m12 / s * 65536), yy = std::lround(run.m22 / s * 65536);
     if (!upright) fi->setGlyphTransform(xx, xy, yx, yy);
+    // A glyph lies within a few em of its origin, however it is turned: glyphs farther from the
+    // clip than that are not rendered, so that large text running past a small target costs no
+    // glyph images.
+    IntRect reach = clips.front();
+    for (const IntRect& c : clips) {
+        reach.left = std::min(reach.left, c.left);
+        reach.top = std::min(reach.top, c.top);
+        reach.right = std::max(reach.right, c.right);
+        reach.bottom = std::max(reach.bottom, c.bottom);
+    }
+    const double margin = 3.0 * std::max(fi->emPixels(), std::abs(f.height)) + 2;
     for (size_t i = 0; i < run.glyphs.size(); ++i) {
         const PointF& p = run.positions[i];
         const double gx = run.origin.x + p.x * run.m11 + p.y * run.m21;
         const double gy = run.origin.y + p.x * run.m12 + p.y * run.m22;
         const double fx = std::floor(gx + 0.5), fy = std::floor(gy + 0.5);
         if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e7 || std::fabs(fy) > 1e7) continue;
+        if (fx + margin < reach.left || fx - margin > reach.right || fy + margin < reach.top || fy - margin > reach.bottom)
+            continue;
         if (FT_Load_Glyph(face, run.glyphs[i], FT_LOAD_DEFAULT | FT_LOAD_COLOR) != 0) continue;
         FT_GlyphSlot slot = face->glyph;
         if (fi->embolden() && slot->format == FT_GLYPH_FORMAT_OUTLINE)
             FT_Outline_Embolden(&slot->outline, std::max<FT_Pos>(fi->emPixels() * 64 / 24, 32));
+        if (slot->format == FT_GLYPH_FORMAT_OUTLINE && largeGlyph(slot->outline)) {
+            // Only the part of a large glyph that lies in the clip is rendered: its whole image
+            // could take many megabytes and most of it would not show.
+            for (const IntRect& clip : clips)
+                renderGlyphPart(slot->library, slot->outline, static_cast<int32_t>(fx), static_cast<int32_t>(fy),
+                                run.color, target_, clip);
+            continue;
+        }
         if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) continue;
         const FT_Bitmap& bm = slot->bitmap;
         const int32_t left = static_cast<int32_t>(fx) + slot->bitmap_left;
