@@ -8,6 +8,10 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -230,22 +234,86 @@ IntRect intersect(const IntRect& a, const IntRect& b) {
             std::min(a.bottom, b.bottom)};
 }
 
-uint32_t sourceOver(uint32_t src, uint32_t dst) {
-    uint32_t sa = src >> 24;
+namespace {
+
+// The red, green and blue channels of a pixel in three 16-bit lanes.
+inline uint64_t spreadChannels(uint32_t c) {
+    return (uint64_t(c & 0xFF0000) << 16) | ((c & 0xFF00) << 8) | (c & 0xFF);
+}
+
+// Source over destination, straight alpha, rounded to nearest. An opaque destination (the usual
+// case) stays opaque, and each channel becomes round((s * sa + d * (255 - sa)) / 255): all three
+// at once in 16-bit lanes, divided by 255 with the exact add-and-shift form.
+[[gnu::always_inline]] inline uint32_t blendOver(uint32_t src, uint32_t dst) {
+    const uint32_t sa = src >> 24;
     if (sa == 0) return dst;
     if (sa == 255) return src;
-    uint32_t da = dst >> 24;
+    const uint32_t da = dst >> 24;
+    if (da == 255) {
+        constexpr uint64_t lanes = 0x00FF'00FF'00FF;
+        const uint64_t x = spreadChannels(src) * sa + spreadChannels(dst) * (255 - sa) + 0x0080'0080'0080;
+        const uint64_t r = ((x + ((x >> 8) & lanes)) >> 8) & lanes;
+        return 0xFF000000u | uint32_t((r >> 16) & 0xFF0000) | uint32_t((r >> 8) & 0xFF00) | uint32_t(r & 0xFF);
+    }
     // Output alpha and channels in 0..255 * 255 fixed point.
-    uint32_t oa255 = sa * 255 + da * (255 - sa);
+    const uint32_t oa255 = sa * 255 + da * (255 - sa);
     if (oa255 == 0) return 0;
     auto channel = [&](int shift) {
-        uint32_t sc = (src >> shift) & 0xFF, dc = (dst >> shift) & 0xFF;
-        uint32_t v = (sc * sa * 255 + dc * da * (255 - sa) + oa255 / 2) / oa255;
+        const uint32_t sc = (src >> shift) & 0xFF, dc = (dst >> shift) & 0xFF;
+        const uint32_t v = (sc * sa * 255 + dc * da * (255 - sa) + oa255 / 2) / oa255;
         return std::min<uint32_t>(v, 255);
     };
-    uint32_t oa = (oa255 + 127) / 255;
+    const uint32_t oa = (oa255 + 127) / 255;
     return (oa << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
 }
+
+// A colour (straight ARGB) through a row of coverage bytes onto n pixels: each pixel gets the
+// colour at alpha round(colour alpha * coverage / 255), blended as blendOver blends.
+void blendCoverageRow(uint32_t* dst, const uint8_t* coverage, int32_t n, uint32_t argb) {
+    const uint32_t alpha = argb >> 24, colour = argb & 0xFFFFFF;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time where all four are opaque: the channels in 16-bit lanes, two pixels a
+    // register, with the same rounding as blendOver.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(int32_t(0xFF000000u));
+    const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+    const __m128i source = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(colour)), zero);
+    const __m128i sourceAlpha = _mm_set1_epi16(int16_t(alpha));
+    auto div255 = [&](__m128i x) {
+        const __m128i t = _mm_add_epi16(x, half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    auto blendTwo = [&](__m128i d, __m128i a) {
+        const __m128i x = _mm_add_epi16(_mm_mullo_epi16(source, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a)));
+        return div255(x);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, opaque), opaque)) != 0xFFFF) break;
+        int32_t c4;
+        __builtin_memcpy(&c4, coverage + i, 4);
+        if (c4 == 0) continue;
+        __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(c4), zero);  // four coverages, 16 bits each
+        if (alpha != 255) a = div255(_mm_mullo_epi16(a, sourceAlpha));
+        a = _mm_unpacklo_epi16(a, a);                                  // each twice
+        const __m128i a01 = _mm_unpacklo_epi32(a, a), a23 = _mm_unpackhi_epi32(a, a);  // each four times
+        const __m128i lo = blendTwo(_mm_unpacklo_epi8(d, zero), a01);
+        const __m128i hi = blendTwo(_mm_unpackhi_epi8(d, zero), a23);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t c = coverage[i];
+        if (c == 0) continue;
+        const uint32_t a = (alpha * c + 127) / 255;
+        dst[i] = blendOver((a << 24) | colour, dst[i]);
+    }
+}
+
+}  // namespace
+
+uint32_t sourceOver(uint32_t src, uint32_t dst) { return blendOver(src, dst); }
 
 Affine Affine::then(const Affine& n) const {
     Affine r;
@@ -848,7 +916,42 @@ bool DeviceContext::extTextOut(int32_t x, int32_t y, uint32_t options, const Int
 void DeviceContext::blendTarget(int32_t x, int32_t y, uint32_t argb, const IntRect& clip) {
     if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return;
     uint32_t& p = target_.pixels[static_cast<ptrdiff_t>(y) * target_.stride + x];
-    p = sourceOver(argb, p);
+    p = blendOver(argb, p);
+}
+
+void DeviceContext::blitGlyph(const GlyphImage& image, int32_t left, int32_t top, const IntRect& clip, uint32_t argb) {
+    // The part of the image inside the clip; the image's own size is far below 2^31.
+    const int32_t x0 = std::max(clip.left, left), x1 = static_cast<int32_t>(std::min<int64_t>(clip.right, int64_t(left) + image.width));
+    const int32_t y0 = std::max(clip.top, top), y1 = static_cast<int32_t>(std::min<int64_t>(clip.bottom, int64_t(top) + image.rows));
+    if (x0 >= x1 || y0 >= y1) return;
+    const uint32_t colour = argb & 0xFFFFFF, alpha = argb >> 24;
+    for (int32_t y = y0; y < y1; ++y) {
+        const uint8_t* src = image.data.data() + static_cast<ptrdiff_t>(y - top) * image.pitch;
+        uint32_t* dst = target_.pixels + static_cast<ptrdiff_t>(y) * target_.stride;
+        switch (image.format) {
+        case GlyphFormat::gray:
+            blendCoverageRow(dst + x0, src + (x0 - left), x1 - x0, argb);
+            break;
+        case GlyphFormat::mono: {
+            const uint32_t a = (alpha * 255 + 127) / 255;
+            for (int32_t x = x0; x < x1; ++x) {
+                const int32_t col = x - left;
+                if (src[col >> 3] & (0x80 >> (col & 7))) dst[x] = blendOver((a << 24) | colour, dst[x]);
+            }
+            break;
+        }
+        case GlyphFormat::bgra:
+            // Premultiplied colour glyphs keep their own colours.
+            for (int32_t x = x0; x < x1; ++x) {
+                const uint8_t* q = src + static_cast<ptrdiff_t>(x - left) * 4;
+                const uint32_t a = q[3];
+                if (a == 0) continue;
+                auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+                dst[x] = blendOver((a << 24) | (un(q[2]) << 16) | (un(q[1]) << 8) | un(q[0]), dst[x]);
+            }
+            break;
+        }
+    }
 }
 
 void DeviceContext::fillTargetRect(const IntRect& r, const IntRect& clip, uint32_t argb) {
@@ -909,6 +1012,20 @@ void renderGlyphPart(FT_Library library, FT_Outline& outline, int32_t x, int32_t
     FT_Outline_Render(library, &outline, &params);
 }
 
+// A glyph of an instance so large that its image would exceed largeGlyphPixels is rendered
+// here, only inside the clip rectangles, and true returned; false leaves the glyph to its image.
+bool drawLargeGlyph(FontInstance& fi, uint32_t glyph, int32_t x, int32_t y, uint32_t color, const PixelTarget& pixels,
+                    const std::vector<IntRect>& clips) {
+    FT_Face face = fi.face();
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_COLOR) != 0) return false;
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
+    if (fi.embolden()) FT_Outline_Embolden(&slot->outline, std::max<FT_Pos>(fi.emPixels() * 64 / 24, 32));
+    if (!largeGlyph(slot->outline)) return false;
+    for (const IntRect& clip : clips) renderGlyphPart(slot->library, slot->outline, x, y, color, pixels, clip);
+    return true;
+}
+
 }  // namespace
 
 void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
@@ -930,15 +1047,11 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
     }
     FontInstance* fi = FontCache::instance().resolve(f);
     if (!fi) return;
-    FT_Face face = fi->face();
-    auto colorOf = [&](uint32_t coverage) {
-        uint32_t a = ((run.color >> 24) * coverage + 127) / 255;
-        return (a << 24) | (run.color & 0xFFFFFF);
-    };
     // The transform of the glyph images: glyph space y downward, FreeType's y upward.
     const long xx = std::lround(run.m11 / s * 65536), xy = std::lround(-run.m21 / s * 65536);
     const long yx = std::lround(-run.m12 / s * 65536), yy = std::lround(run.m22 / s * 65536);
     if (!upright) fi->setGlyphTransform(xx, xy, yx, yy);
+    const IntRect bounds{0, 0, target_.width, target_.height};
     // A glyph lies within a few em of its origin, however it is turned: glyphs farther from the
     // clip than that are not rendered, so that large text running past a small target costs no
     // glyph images.
@@ -958,51 +1071,14 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
         if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e7 || std::fabs(fy) > 1e7) continue;
         if (fx + margin < reach.left || fx - margin > reach.right || fy + margin < reach.top || fy - margin > reach.bottom)
             continue;
-        if (FT_Load_Glyph(face, run.glyphs[i], FT_LOAD_DEFAULT | FT_LOAD_COLOR) != 0) continue;
-        FT_GlyphSlot slot = face->glyph;
-        if (fi->embolden() && slot->format == FT_GLYPH_FORMAT_OUTLINE)
-            FT_Outline_Embolden(&slot->outline, std::max<FT_Pos>(fi->emPixels() * 64 / 24, 32));
-        if (slot->format == FT_GLYPH_FORMAT_OUTLINE && largeGlyph(slot->outline)) {
-            // Only the part of a large glyph that lies in the clip is rendered: its whole image
-            // could take many megabytes and most of it would not show.
-            for (const IntRect& clip : clips)
-                renderGlyphPart(slot->library, slot->outline, static_cast<int32_t>(fx), static_cast<int32_t>(fy),
-                                run.color, target_, clip);
+        if (fi->emPixels() >= 256 && drawLargeGlyph(*fi, run.glyphs[i], static_cast<int32_t>(fx),
+                                                     static_cast<int32_t>(fy), run.color, target_, clips))
             continue;
-        }
-        if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) continue;
-        const FT_Bitmap& bm = slot->bitmap;
-        const int32_t left = static_cast<int32_t>(fx) + slot->bitmap_left;
-        const int32_t top = static_cast<int32_t>(fy) - slot->bitmap_top;
-        for (const IntRect& clip : clips) {
-            for (unsigned row = 0; row < bm.rows; ++row) {
-                const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
-                const int32_t py = top + static_cast<int32_t>(row);
-                if (py < clip.top || py >= clip.bottom) continue;
-                for (unsigned col = 0; col < bm.width; ++col) {
-                    const int32_t px = left + static_cast<int32_t>(col);
-                    switch (bm.pixel_mode) {
-                    case FT_PIXEL_MODE_GRAY:
-                        if (src[col]) blendTarget(px, py, colorOf(src[col]), clip);
-                        break;
-                    case FT_PIXEL_MODE_MONO:
-                        if (src[col >> 3] & (0x80 >> (col & 7))) blendTarget(px, py, colorOf(255), clip);
-                        break;
-                    case FT_PIXEL_MODE_BGRA: {
-                        // Premultiplied colour glyphs keep their own colours.
-                        const unsigned char* q = src + col * 4;
-                        uint32_t a = q[3];
-                        if (a == 0) break;
-                        auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-                        blendTarget(px, py, (a << 24) | (un(q[2]) << 16) | (un(q[1]) << 8) | un(q[0]), clip);
-                        break;
-                    }
-                    default:
-                        break;
-                    }
-                }
-            }
-        }
+        const GlyphImage* image = fi->glyphImage(run.glyphs[i]);
+        if (!image) continue;
+        const int32_t left = static_cast<int32_t>(fx) + image->left;
+        const int32_t top = static_cast<int32_t>(fy) - image->top;
+        for (const IntRect& clip : clips) blitGlyph(*image, left, top, intersect(clip, bounds), run.color);
     }
     if (!upright) fi->setGlyphTransform(0x10000, 0, 0, 0x10000);
 

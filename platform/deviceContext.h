@@ -456,6 +456,9 @@ private:
                 int32_t& width) const;
     void fillTargetRect(const IntRect& r, const IntRect& clip, uint32_t argb);
     void blendTarget(int32_t x, int32_t y, uint32_t argb, const IntRect& clip);
+    // Blends a glyph image with its top-left pixel at (left, top) into the part of the target
+    // inside clip (which lies within the target).
+    void blitGlyph(const GlyphImage& image, int32_t left, int32_t top, const IntRect& clip, uint32_t argb);
 
     std::vector<State> saved_;
     Affine placement_;

@@ -3,12 +3,18 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 #include <hb-ft.h>
 #include <hb.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <list>
+#include <string_view>
+#include <unordered_map>
 
 namespace platform {
 
@@ -38,7 +44,79 @@ struct Match {
     FT_Matrix matrix{0x10000, 0, 0, 0x10000};
 };
 
+// A map that keeps at most a budget of bytes (as its callers count them) and drops the least
+// recently used entries to make room.
+template <class Key, class Value, class Hash>
+class LruCache {
+public:
+    explicit LruCache(size_t budget) : budget_(budget) {}
+
+    Value* find(const Key& key) {
+        const auto it = index_.find(key);
+        if (it == index_.end()) return nullptr;
+        order_.splice(order_.begin(), order_, it->second);
+        return &it->second->value;
+    }
+
+    // Null (and nothing kept) when the entry alone is over the budget.
+    Value* insert(const Key& key, Value value, size_t bytes) {
+        if (bytes > budget_) return nullptr;
+        while (used_ + bytes > budget_ && !order_.empty()) {
+            used_ -= order_.back().bytes;
+            index_.erase(order_.back().key);
+            order_.pop_back();
+        }
+        order_.push_front(Entry{key, std::move(value), bytes});
+        index_.emplace(key, order_.begin());
+        used_ += bytes;
+        return &order_.front().value;
+    }
+
+    size_t bytes() const { return used_; }
+
+private:
+    struct Entry {
+        Key key;
+        Value value;
+        size_t bytes;
+    };
+    size_t budget_;
+    size_t used_ = 0;
+    std::list<Entry> order_;  // most recently used first
+    std::unordered_map<Key, typename std::list<Entry>::iterator, Hash> index_;
+};
+
+// What a rendered glyph depends on besides the instance: the glyph and the transform.
+struct GlyphKey {
+    uint32_t glyph;
+    long matrix[4];
+    bool operator==(const GlyphKey& o) const {
+        return glyph == o.glyph && std::equal(matrix, matrix + 4, o.matrix);
+    }
+};
+
+struct GlyphKeyHash {
+    size_t operator()(const GlyphKey& k) const {
+        size_t h = k.glyph;
+        for (long m : k.matrix) h = h * 1000003u ^ static_cast<size_t>(m);
+        return h;
+    }
+};
+
+struct U16Hash {
+    size_t operator()(const std::u16string& s) const { return std::hash<std::u16string>()(s); }
+};
+
+// The bookkeeping of a cache entry beyond its own data: list and hash nodes.
+constexpr size_t entryOverhead = 128;
+
 }  // namespace
+
+struct FontInstance::Caches {
+    LruCache<GlyphKey, GlyphImage, GlyphKeyHash> glyphs{FontInstance::glyphCacheBudget};
+    LruCache<std::u16string, std::vector<ShapedGlyph>, U16Hash> runs{FontInstance::shapeCacheBudget};
+    GlyphImage scratch;  // a glyph too large to keep
+};
 
 uint32_t codePointAt(const char16_t* text, int32_t count, int32_t i, int32_t& units) {
     units = 1;
@@ -84,7 +162,7 @@ void setShapingEnabled(bool on) { shapingOn = on; }
 // ---- FontInstance ------------------------------------------------------------------------------
 
 FontInstance::FontInstance(FT_Face face, int32_t emPixels, bool embolden)
-    : face_(face), emPixels_(emPixels), embolden_(embolden) {
+    : face_(face), emPixels_(emPixels), embolden_(embolden), caches_(std::make_unique<Caches>()) {
     if (FT_IS_SCALABLE(face_)) {
         FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(std::max(emPixels_, 1)));
     } else if (face_->num_fixed_sizes > 0) {
@@ -164,6 +242,19 @@ bool FontInstance::shape(const char16_t* text, int32_t count, std::vector<Shaped
     glyphs.clear();
     if (!shapingOn || !hbFont_) return false;
     if (count <= 0) return true;
+    if (count > longestCachedRun) return shapeUncached(text, count, glyphs);
+    std::u16string key(text, static_cast<size_t>(count));
+    if (const std::vector<ShapedGlyph>* kept = caches_->runs.find(key)) {
+        glyphs = *kept;
+        return true;
+    }
+    if (!shapeUncached(text, count, glyphs)) return false;
+    const size_t bytes = entryOverhead + 2 * key.size() * sizeof(char16_t) + glyphs.size() * sizeof(ShapedGlyph);
+    caches_->runs.insert(key, glyphs, bytes);
+    return true;
+}
+
+bool FontInstance::shapeUncached(const char16_t* text, int32_t count, std::vector<ShapedGlyph>& glyphs) const {
     hb_buffer_t* buffer = hb_buffer_create();
     if (!hb_buffer_allocation_successful(buffer)) {
         hb_buffer_destroy(buffer);
@@ -204,7 +295,51 @@ void FontInstance::setGlyphTransform(long xx, long xy, long yx, long yy) {
     m.yx = FT_MulFix(yx, s[0]) + FT_MulFix(yy, s[2]);
     m.yy = FT_MulFix(yx, s[1]) + FT_MulFix(yy, s[3]);
     FT_Set_Transform(face_, &m, nullptr);
+    transform_[0] = m.xx;
+    transform_[1] = m.xy;
+    transform_[2] = m.yx;
+    transform_[3] = m.yy;
 }
+
+bool FontInstance::renderGlyph(uint32_t glyph, GlyphImage& out) const {
+    if (FT_Load_Glyph(face_, glyph, FT_LOAD_DEFAULT | FT_LOAD_COLOR) != 0) return false;
+    FT_GlyphSlot slot = face_->glyph;
+    if (embolden_ && slot->format == FT_GLYPH_FORMAT_OUTLINE)
+        FT_Outline_Embolden(&slot->outline, std::max<FT_Pos>(emPixels_ * 64 / 24, 32));
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+    const FT_Bitmap& bm = slot->bitmap;
+    switch (bm.pixel_mode) {
+    case FT_PIXEL_MODE_GRAY: out.format = GlyphFormat::gray; break;
+    case FT_PIXEL_MODE_MONO: out.format = GlyphFormat::mono; break;
+    case FT_PIXEL_MODE_BGRA: out.format = GlyphFormat::bgra; break;
+    default: return false;
+    }
+    out.left = slot->bitmap_left;
+    out.top = slot->bitmap_top;
+    out.width = static_cast<int32_t>(bm.width);
+    out.rows = static_cast<int32_t>(bm.rows);
+    const size_t rowBytes = out.format == GlyphFormat::gray ? bm.width
+                            : out.format == GlyphFormat::mono ? (bm.width + 7) / 8
+                                                              : size_t(bm.width) * 4;
+    out.pitch = static_cast<int32_t>(rowBytes);
+    out.data.resize(rowBytes * bm.rows);
+    for (unsigned row = 0; row < bm.rows; ++row)
+        std::memcpy(out.data.data() + row * rowBytes, bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch, rowBytes);
+    return true;
+}
+
+const GlyphImage* FontInstance::glyphImage(uint32_t glyph) {
+    GlyphKey key{glyph, {transform_[0], transform_[1], transform_[2], transform_[3]}};
+    if (const GlyphImage* kept = caches_->glyphs.find(key)) return kept;
+    GlyphImage image;
+    if (!renderGlyph(glyph, image)) return nullptr;
+    const size_t bytes = entryOverhead + image.data.size();
+    if (image.data.size() <= largestCachedGlyph) return caches_->glyphs.insert(key, std::move(image), bytes);
+    caches_->scratch = std::move(image);
+    return &caches_->scratch;
+}
+
+size_t FontInstance::cachedGlyphBytes() const { return caches_->glyphs.bytes(); }
 
 // ---- FontCache ---------------------------------------------------------------------------------
 
@@ -354,6 +489,7 @@ FontInstance* FontCache::resolve(const LogFont& font) {
         m[1] = match.matrix.xy;
         m[2] = match.matrix.yx;
         m[3] = match.matrix.yy;
+        std::copy(m, m + 4, entry->instance->transform_);
     }
     if (entries_.size() >= maxInstances) entries_.erase(entries_.begin());
     entries_.push_back(std::move(entry));

@@ -5,6 +5,7 @@
 // GUI thread only: the cache and its faces are shared module state without locks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -82,7 +83,29 @@ struct ShapedGlyph {
     int32_t yOffset = 0;    // upward
 };
 
+// How the pixels of a rendered glyph are stored.
+enum class GlyphFormat : uint8_t {
+    gray,  // one coverage byte a pixel
+    mono,  // one bit a pixel, the leftmost in the high bit
+    bgra,  // premultiplied blue, green, red, alpha (colour glyphs)
+};
+
+// A glyph rendered at an instance's size and glyph transform, placed relative to its origin.
+struct GlyphImage {
+    int32_t left = 0;   // columns from the origin to the bitmap's left edge
+    int32_t top = 0;    // rows from the baseline up to the bitmap's top edge
+    int32_t width = 0;  // pixels
+    int32_t rows = 0;
+    int32_t pitch = 0;  // bytes from one row to the next in data
+    GlyphFormat format = GlyphFormat::gray;
+    std::vector<uint8_t> data;  // the rows, top first
+};
+
 // A face of an installed font file at one pixel size. Owned by the cache.
+//
+// An instance keeps the glyphs it renders and the runs it shapes, each in a cache of bounded size
+// that drops the least recently used entries first, so that text drawn again costs neither
+// hinting nor shaping.
 class FontInstance {
 public:
     FontInstance(FT_Face face, int32_t emPixels, bool embolden);
@@ -112,12 +135,28 @@ public:
     // the face's own slant; 16.16 fixed point, xx xy yx yy with y upward. The identity resets it.
     void setGlyphTransform(long xx, long xy, long yx, long yy);
 
+    // The glyph rendered (hinted, anti-aliased, emboldened when the instance is) under the
+    // current glyph transform; null when the face cannot render it. The image is valid until the
+    // next call.
+    const GlyphImage* glyphImage(uint32_t glyph);
+    // The memory the rendered glyphs kept take, in bytes; it stays below glyphCacheBudget.
+    size_t cachedGlyphBytes() const;
+    static constexpr size_t glyphCacheBudget = size_t(1) << 20;
+    // Larger glyphs are rendered each time they are drawn.
+    static constexpr size_t largestCachedGlyph = size_t(64) << 10;
+
     // Shapes UTF-16 text left to right in the font alone (no fallback to other fonts), without
     // kerning and ligatures, so that the advances are the glyphs' own. False when shaping is
     // switched off or fails.
     bool shape(const char16_t* text, int32_t count, std::vector<ShapedGlyph>& glyphs) const;
+    static constexpr size_t shapeCacheBudget = size_t(256) << 10;
+    // Texts longer than this are shaped each time.
+    static constexpr int32_t longestCachedRun = 1024;
 
 private:
+    bool shapeUncached(const char16_t* text, int32_t count, std::vector<ShapedGlyph>& glyphs) const;
+    bool renderGlyph(uint32_t glyph, GlyphImage& out) const;
+
     FT_Face face_;
     hb_font_t* hbFont_ = nullptr;
     int32_t emPixels_;
@@ -125,6 +164,9 @@ private:
     std::string familyName_;
     TextMetrics textMetrics_;
     long slant_[4] = {0x10000, 0, 0, 0x10000};  // the face's own transform (synthetic italic)
+    long transform_[4] = {0x10000, 0, 0, 0x10000};  // the glyph transform now set on the face
+    struct Caches;
+    std::unique_ptr<Caches> caches_;
     friend class FontCache;
 };
 

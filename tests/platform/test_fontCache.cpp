@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/deviceContext.h"
+#include "platform/fontCache.h"
+
+using namespace platform;
+
+namespace {
+
+LogFont arial(int32_t height) {
+    LogFont f;
+    f.height = height;
+    f.faceName = u"Arial";
+    return f;
+}
+
+// Text drawn into a fresh white picture, upright or along a baseline turned by escapement.
+std::vector<uint32_t> drawText(int32_t escapement) {
+    std::vector<uint32_t> pixels(200 * 120, 0xFFFFFFFF);
+    DeviceContext dc(PixelTarget{pixels.data(), 200, 120, 200});
+    LogFont f = arial(-18);
+    f.escapement = escapement;
+    dc.selectFont(f);
+    dc.setBkMode(bkTransparent);
+    dc.setTextColor(0xFF203040);
+    const std::u16string text = u"Quick glyphs 0123";
+    dc.textOut(20, 80, textAlignBaseline, nullptr, text.data(), int32_t(text.size()));
+    return pixels;
+}
+
+bool anyInk(const std::vector<uint32_t>& pixels) {
+    for (uint32_t p : pixels)
+        if (p != 0xFFFFFFFF) return true;
+    return false;
+}
+
+}  // namespace
+
+// Kept glyphs draw exactly what rendering them afresh draws, and a glyph kept upright is not
+// taken for the same glyph under a rotation (nor the other way round).
+TEST(FontCache, KeptGlyphsDrawAsRenderedAndFollowTheTransform) {
+    FontCache::instance().clear();
+    const std::vector<uint32_t> turnedFresh = drawText(300);
+    FontCache::instance().clear();
+    const std::vector<uint32_t> uprightFresh = drawText(0);
+    const std::vector<uint32_t> turnedAfterUpright = drawText(300);
+    const std::vector<uint32_t> uprightAgain = drawText(0);
+    ASSERT_TRUE(anyInk(uprightFresh));
+    EXPECT_NE(uprightFresh, turnedFresh);
+    EXPECT_EQ(turnedAfterUpright, turnedFresh);
+    EXPECT_EQ(uprightAgain, uprightFresh);
+}
+
+// However many glyphs are drawn, the kept ones stay within the budget; a glyph too large to
+// keep is still rendered.
+TEST(FontCache, GlyphMemoryIsBounded) {
+    FontCache::instance().clear();
+    FontInstance* fi = FontCache::instance().resolve(arial(-160));
+    ASSERT_NE(fi, nullptr);
+    for (int turn = 0; turn < 4; ++turn) {
+        const double a = turn * 0.4;
+        const long c = std::lround(std::cos(a) * 65536), s = std::lround(std::sin(a) * 65536);
+        fi->setGlyphTransform(c, -s, s, c);
+        for (char16_t ch = u'A'; ch <= u'Z'; ++ch) {
+            const GlyphImage* image = fi->glyphImage(fi->glyphOf(ch));
+            ASSERT_NE(image, nullptr);
+            EXPECT_GT(image->width, 0);
+            EXPECT_LE(fi->cachedGlyphBytes(), FontInstance::glyphCacheBudget);
+        }
+    }
+    EXPECT_GT(fi->cachedGlyphBytes(), FontInstance::glyphCacheBudget / 2);
+    fi->setGlyphTransform(0x10000, 0, 0, 0x10000);
+
+    FontInstance* huge = FontCache::instance().resolve(arial(-900));
+    ASSERT_NE(huge, nullptr);
+    const GlyphImage* w = huge->glyphImage(huge->glyphOf(u'W'));
+    ASSERT_NE(w, nullptr);
+    EXPECT_GT(w->data.size(), FontInstance::largestCachedGlyph);
+    EXPECT_EQ(huge->cachedGlyphBytes(), 0u);
+}
+
+// Runs shaped again come back the same; a text and its prefix are told apart; with shaping
+// switched off nothing comes from the kept runs.
+TEST(FontCache, KeptRunsMatchTheirText) {
+    FontCache::instance().clear();
+    FontInstance* fi = FontCache::instance().resolve(arial(-14));
+    ASSERT_NE(fi, nullptr);
+    std::vector<ShapedGlyph> first, again, prefix;
+    const std::u16string text = u"office AV";
+    ASSERT_TRUE(fi->shape(text.data(), int32_t(text.size()), first));
+    ASSERT_TRUE(fi->shape(text.data(), int32_t(text.size()), again));
+    ASSERT_EQ(first.size(), again.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].glyph, again[i].glyph);
+        EXPECT_EQ(first[i].cluster, again[i].cluster);
+        EXPECT_EQ(first[i].advance, again[i].advance);
+    }
+    ASSERT_TRUE(fi->shape(text.data(), 3, prefix));
+    EXPECT_EQ(prefix.size(), 3u);
+    setShapingEnabled(false);
+    EXPECT_FALSE(fi->shape(text.data(), int32_t(text.size()), again));
+    EXPECT_TRUE(again.empty());
+    setShapingEnabled(true);
+}
