@@ -341,6 +341,7 @@ void TdibLines::setupWidths(const TsegmentOutline* outline) {
     }
     if (!(P_ > 0) || !finite(P_))
         P_ = 1;
+    invP_ = 1 / P_;
     // No device is as wide as this: a wider stroke (a damaged doc) is drawn at this width.
     constexpr double widest = 1e5;
     if (!(W_ <= widest))
@@ -357,6 +358,7 @@ void TdibLines::setupStroke() {
     setupWidths(nullptr);
     roundEnds_ = pen.cap == 1 || (pen.cap == 0 && W_ < 1.6 && !pen.edge.present);
     selectPainter();
+    plainCoverage_ = !pen.edge.present && !(pen.profileKind >= 1 && pen.profileKind <= 7);
     if (claims_) {
         const TdibPixels& dib = host_.linePixels();
         if (dib.pixels && dib.width > 0 && dib.height > 0) {
@@ -398,78 +400,146 @@ uint8_t TdibLines::markCoverage(int32_t x, int32_t y) const {
     return cell.stamp == stamp_ && stamp_ != 0 ? cell.payload[6] : 0;
 }
 
+// The scan region of a segment: the pixels with |d| <= E whose along position lies from -extent1
+// to L + extent2, within the clip.
+struct TdibLines::Tscan {
+    double Eb, x1, y1, L, aLo, aHi;
+    int32_t yFirst, yLast;
+};
+
+bool TdibLines::scanRegion(const Tsegment& g, const TRect& clip, Tscan& r) const {
+    const double eps = 1e-6;
+    r.Eb = E_ + eps;
+    r.x1 = g.p1.x;
+    r.y1 = g.p1.y;
+    r.L = g.L;
+    r.aLo = -g.e1.extent - eps;
+    r.aHi = g.L + g.e2.extent + eps;
+    double top, bottom;
+    if (r.L == 0) {
+        top = r.y1 - r.Eb;
+        bottom = r.y1 + r.Eb;
+    } else {
+        const double nyAbs = std::fabs(g.ux) * r.Eb;  // |n.y| * E, n = (uy, -ux)
+        top = std::min(r.y1 + g.uy * r.aLo, r.y1 + g.uy * r.aHi) - nyAbs;
+        bottom = std::max(r.y1 + g.uy * r.aLo, r.y1 + g.uy * r.aHi) + nyAbs;
+    }
+    if (!(top <= bottom))
+        return false;
+    r.yFirst = int32_t(std::max<double>(std::ceil(top), clip.Top));
+    r.yLast = int32_t(std::min<double>(std::floor(bottom), clip.Bottom));
+    return r.yFirst <= r.yLast;
+}
+
+// The pixels of row y in the scan region; false when there are none.
+inline bool TdibLines::scanRow(const Tsegment& g, const Tscan& r, const TRect& clip, int32_t y, int32_t& xFirst,
+                               int32_t& xLast) const {
+    const double dy = y - r.y1;
+    double lo = -1e300, hi = 1e300;
+    if (r.L == 0) {
+        const double h = r.Eb * r.Eb - dy * dy;
+        if (h < 0)
+            return false;
+        lo = r.x1 - std::sqrt(h);
+        hi = r.x1 + std::sqrt(h);
+    } else {
+        // d = dx * uy - dy * ux within [-E, E]
+        if (std::fabs(g.uy) > 1e-12) {
+            const double a = (dy * g.ux - r.Eb) / g.uy, b = (dy * g.ux + r.Eb) / g.uy;
+            lo = std::max(lo, r.x1 + std::min(a, b));
+            hi = std::min(hi, r.x1 + std::max(a, b));
+        } else if (std::fabs(dy * g.ux) > r.Eb) {
+            return false;
+        }
+        // along = dx * ux + dy * uy within [aLo, aHi]
+        if (std::fabs(g.ux) > 1e-12) {
+            const double a = (r.aLo - dy * g.uy) / g.ux, b = (r.aHi - dy * g.uy) / g.ux;
+            lo = std::max(lo, r.x1 + std::min(a, b));
+            hi = std::min(hi, r.x1 + std::max(a, b));
+        } else if (dy * g.uy < r.aLo || dy * g.uy > r.aHi) {
+            return false;
+        }
+    }
+    if (!(lo <= hi))
+        return false;
+    xFirst = int32_t(std::max<double>(std::ceil(lo), clip.Left));
+    xLast = int32_t(std::min<double>(std::floor(hi), clip.Right));
+    return xFirst <= xLast;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shared tiles. The segments of a stroke overlap only where their scan regions meet (at the
+// joints and where the line crosses itself), and only there can a pixel be claimed twice. Before
+// a polyline is drawn, each segment marks the tiles of 4 x 4 pixels its scan region touches; the
+// pixels of tiles that a single segment touches skip the claim buffer, whose cells are spread
+// over a far larger memory than a stroke's pixels.
+
+void TdibLines::startTiles(const TdibPixels& dib) {
+    const int32_t columns = ((dib.width - 1) >> tileShift) + 1, rows = ((dib.height - 1) >> tileShift) + 1;
+    if (columns != tileColumns_ || rows != tileRows_) {
+        tileColumns_ = columns;
+        tileRows_ = rows;
+        tiles_.assign(size_t(columns) * size_t(rows), Ttile{});
+        tileStamp_ = 0;
+    }
+    if (++tileStamp_ == 0) {
+        std::fill(tiles_.begin(), tiles_.end(), Ttile{});
+        tileStamp_ = 1;
+    }
+}
+
+void TdibLines::markTiles(const Tsegment& g, uint32_t segment) {
+    TRect clip;
+    Tscan r;
+    if (!host_.linePixels().writableRect(clip) || !scanRegion(g, clip, r))
+        return;
+    for (int32_t y = r.yFirst; y <= r.yLast; ++y) {
+        int32_t xFirst, xLast;
+        if (!scanRow(g, r, clip, y, xFirst, xLast))
+            continue;
+        Ttile* row = tiles_.data() + size_t(y >> tileShift) * size_t(tileColumns_);
+        for (int32_t c = xFirst >> tileShift; c <= xLast >> tileShift; ++c) {
+            Ttile& t = row[c];
+            if (t.stamp != tileStamp_) {
+                t.stamp = tileStamp_;
+                t.segment = segment;
+                t.shared = false;
+            } else if (t.segment != segment) {
+                t.shared = true;
+            }
+        }
+    }
+}
+
 // Scans the pixels that may lie in the segment's band and paints each that is covered.
 void TdibLines::rasterSegment(const Tsegment& g) {
     TdibPixels& dib = host_.linePixels();
     TRect clip;
-    if (!dib.writableRect(clip))
+    Tscan r;
+    if (!dib.writableRect(clip) || !scanRegion(g, clip, r))
         return;
-    const double eps = 1e-6;
-    const double Eb = E_ + eps;
-    const double x1 = g.p1.x, y1 = g.p1.y;
-    const double L = g.L;
-    // The scan region: |d| <= E and the along position from -extent1 to L + extent2.
-    const double aLo = -g.e1.extent - eps, aHi = L + g.e2.extent + eps;
-    double top, bottom;
-    if (L == 0) {
-        top = y1 - Eb;
-        bottom = y1 + Eb;
-    } else {
-        const double nyAbs = std::fabs(g.ux) * Eb;  // |n.y| * E, n = (uy, -ux)
-        top = std::min(y1 + g.uy * aLo, y1 + g.uy * aHi) - nyAbs;
-        bottom = std::max(y1 + g.uy * aLo, y1 + g.uy * aHi) + nyAbs;
-    }
-    if (!(top <= bottom))
-        return;
-    const int32_t yFirst = int32_t(std::max<double>(std::ceil(top), clip.Top));
-    const int32_t yLast = int32_t(std::min<double>(std::floor(bottom), clip.Bottom));
-    if (yFirst > yLast)
-        return;
+    const double x1 = r.x1, y1 = r.y1, L = r.L;
     const double m = L > 0 ? 0.5 / L : 0;
     int32_t dl = INT32_MAX, dr = INT32_MIN, dt = INT32_MAX, db = INT32_MIN;
 
-    for (int32_t y = yFirst; y <= yLast; ++y) {
+    for (int32_t y = r.yFirst; y <= r.yLast; ++y) {
         const double dy = y - y1;
-        double lo = -1e300, hi = 1e300;
-        if (L == 0) {
-            const double h = Eb * Eb - dy * dy;
-            if (h < 0)
-                continue;
-            lo = x1 - std::sqrt(h);
-            hi = x1 + std::sqrt(h);
-        } else {
-            // d = dx * uy - dy * ux within [-E, E]
-            if (std::fabs(g.uy) > 1e-12) {
-                const double a = (dy * g.ux - Eb) / g.uy, b = (dy * g.ux + Eb) / g.uy;
-                lo = std::max(lo, x1 + std::min(a, b));
-                hi = std::min(hi, x1 + std::max(a, b));
-            } else if (std::fabs(dy * g.ux) > Eb) {
-                continue;
-            }
-            // along = dx * ux + dy * uy within [aLo, aHi]
-            if (std::fabs(g.ux) > 1e-12) {
-                const double a = (aLo - dy * g.uy) / g.ux, b = (aHi - dy * g.uy) / g.ux;
-                lo = std::max(lo, x1 + std::min(a, b));
-                hi = std::min(hi, x1 + std::max(a, b));
-            } else if (dy * g.uy < aLo || dy * g.uy > aHi) {
-                continue;
-            }
-        }
-        if (!(lo <= hi))
-            continue;
-        const int32_t xFirst = int32_t(std::max<double>(std::ceil(lo), clip.Left));
-        const int32_t xLast = int32_t(std::min<double>(std::floor(hi), clip.Right));
-        if (xFirst > xLast)
+        int32_t xFirst, xLast;
+        if (!scanRow(g, r, clip, y, xFirst, xLast))
             continue;
         dl = std::min(dl, xFirst);
         dr = std::max(dr, xLast);
         dt = std::min(dt, y);
         db = std::max(db, y);
         row_ = dib.row(y);
+        const Ttile* tiles = claimMode_ == Tclaims::sharedTiles ? tiles_.data() + size_t(y >> tileShift) * size_t(tileColumns_)
+                                                                 : nullptr;
+        const bool claimAll = claimMode_ == Tclaims::every;
         for (int32_t x = xFirst; x <= xLast; ++x) {
+            const bool claim = claimAll || (tiles && tiles[uint32_t(x) >> tileShift].shared);
             const double dx = x - x1;
             if (L == 0) {
-                paintPixel(x, y, g, 0, 0, std::hypot(dx, dy), 3);
+                paintPixel(x, y, g, 0, 0, std::hypot(dx, dy), 3, claim);
                 continue;
             }
             const double d = dx * g.uy - dy * g.ux;
@@ -488,13 +558,8 @@ void TdibLines::rasterSegment(const Tsegment& g) {
                     continue;
             }
             // endRule: 0 side, 1 beyond the first end, 2 beyond the last end
-            if (t < 0) {
-                paintPixel(x, y, g, d, t, 0, 1);
-            } else if (t > 1) {
-                paintPixel(x, y, g, d, t, 0, 2);
-            } else {
-                paintPixel(x, y, g, d, t, m, 0);
-            }
+            const int rule = t < 0 ? 1 : t > 1 ? 2 : 0;
+            paintPixel(x, y, g, d, t, rule == 0 ? m : 0, rule, claim);
         }
     }
     if (dl <= dr && host_.dirtyTracking())
@@ -502,18 +567,38 @@ void TdibLines::rasterSegment(const Tsegment& g) {
 }
 
 
+// The coverage routine, the plain one (a soft band of half width E) without a call.
+inline void TdibLines::coverageAt(double x, double dSide, int ends, uint8_t& core, uint8_t& edge) const {
+    if (plainCoverage_) {
+        core = E_ - x >= 1.5 ? 255 : edgeAlpha15(E_, x);
+        edge = 0;
+    } else {
+        coverages(x, dSide, ends, core, edge);
+    }
+}
+
 // One pixel of a segment: its coverage by the side, cap or join rule, then the claim, then the
 // painter. rule 0: on the sides (aux = half a pixel in t); 1 / 2: beyond the first / last end;
 // 3: a dot (aux is the distance to it).
-void TdibLines::paintPixel(int32_t x, int32_t y, const Tsegment& g, double d, double t, double aux, int rule) {
+[[gnu::always_inline]] inline void TdibLines::paintPixel(int32_t x, int32_t y, const Tsegment& g, double d, double t,
+                                                         double aux, int rule, bool claim) {
+    // A pixel that no other segment can claim and that the dash pattern leaves off takes no paint
+    // whatever its coverage.
+    const bool patterned = pen.isPatterned();
+    double pattern = 1;
+    if (patterned && !claim && painter_ == Tpainter::colorPattern) {
+        pattern = patternAt(t * g.L / P_ + g.offset);
+        if (pattern == 0)
+            return;
+    }
     const double mHalf = aux;
     const double absD = std::fabs(d);
     uint8_t core = 0, edge = 0;
     uint8_t limit = 255;
     if (rule == 3) {
-        coverages(aux, 0, 1, core, edge);
+        coverageAt(aux, 0, 1, core, edge);
     } else if (rule == 0) {
-        coverages(absD, d, 0, core, edge);
+        coverageAt(absD, d, 0, core, edge);
         if (g.e1.kind == Tend::flatCap && t < mHalf)
             limit = std::min(limit, edgeAlpha1(0.5 + t * g.L, 0));
         if (g.e2.kind == Tend::flatCap && t > 1 - mHalf)
@@ -523,12 +608,12 @@ void TdibLines::paintPixel(int32_t x, int32_t y, const Tsegment& g, double d, do
         const double beyond = rule == 1 ? -t : t - 1;  // in units of L
         switch (e.kind) {
         case Tend::miterJoin:
-            coverages(absD, d, 0, core, edge);
+            coverageAt(absD, d, 0, core, edge);
             break;
         case Tend::flatCap: {
             if (beyond > 0.5 / g.L)
                 return;
-            coverages(absD, d, 0, core, edge);
+            coverageAt(absD, d, 0, core, edge);
             limit = edgeAlpha1(0.5 - beyond * g.L, 0);
             // a segment shorter than a pixel fades at its other flat end too
             const Tend& o = rule == 1 ? g.e2 : g.e1;
@@ -542,7 +627,7 @@ void TdibLines::paintPixel(int32_t x, int32_t y, const Tsegment& g, double d, do
             const double dist = std::sqrt(along * along + d * d);
             // Round joins keep the edge lines going round; round caps only where the edge pen asks.
             const bool ring = e.kind == Tend::roundJoin || (pen.edge.flags & e.edgeFlag) != 0;
-            coverages(dist, d, ring ? 1 : 2, core, edge);
+            coverageAt(dist, d, ring ? 1 : 2, core, edge);
             break;
         }
         }
@@ -569,24 +654,47 @@ void TdibLines::paintPixel(int32_t x, int32_t y, const Tsegment& g, double d, do
     }
     double s = 1;
     Tcolor32& pixel = row_[x];
-    if (claims_) {
+    if (claim) {
         if (!claimPixel(x, y, absD, hasCoverage, s, pixel))
             return;
     } else if (!hasCoverage) {
         return;
     }
-    const double pattern = pen.isPatterned() ? patternAt(t * g.L / P_ + g.offset) : 1;
-    paint(pixel, x, y, core, edge, pattern, s, d, g);
+    if (patterned && (claim || painter_ != Tpainter::colorPattern))
+        pattern = patternAt(t * g.L / P_ + g.offset);
+    // The plain colour painters here, the others through paint; blendPixel copies a colour of
+    // alpha 255.
+    const TstrokePaint& p = pen.paint;
+    switch (painter_) {
+    case Tpainter::colorOpaque:
+        if (core == 255)
+            pixel = p.colour;
+        else if (core != 0)
+            blendPixel((p.colour & 0x00FFFFFFu) | uint32_t(core) << 24, pixel);
+        return;
+    case Tpainter::colorPattern: {
+        const double a = pattern * core * p.alpha * s;
+        if (a >= 255)
+            pixel = p.colour | 0xFF000000u;
+        else if (a >= 1)
+            blendPixel((p.colour & 0x00FFFFFFu) | uint32_t(a) << 24, pixel);
+        return;
+    }
+    default:
+        paint(pixel, x, y, core, edge, pattern, s, d, g);
+        return;
+    }
 }
 
-// Builds one segment's ends and band and rasterises it; advances the pattern offset.
-void TdibLines::strokeOne(const TsegmentOutline* outline, const TcoP& a, const TcoP& b, const Tend& e1,
-                          const Tend& e2) {
+// Builds one segment's ends and band and sets the stroke state up for it; advances the pattern
+// offset. False when nothing of the segment is to be scanned.
+bool TdibLines::prepareSegment(const TsegmentOutline* outline, const TcoP& a, const TcoP& b, const Tend& e1,
+                               const Tend& e2, Tsegment& g) {
     if (!finite(a.x) || !finite(a.y) || !finite(b.x) || !finite(b.y) || !finite(pen.width))
-        return;
+        return false;
     outlineMode_ = outline != nullptr;
     setupWidths(outline);
-    Tsegment g;
+    g = Tsegment{};
     g.p1 = a;
     g.p2 = b;
     g.e1 = e1;
@@ -610,7 +718,7 @@ void TdibLines::strokeOne(const TsegmentOutline* outline, const TcoP& a, const T
     const double dx = g.p2.x - g.p1.x, dy = g.p2.y - g.p1.y;
     g.L = std::hypot(dx, dy);
     if (!finite(g.L))
-        return;
+        return false;
     if (g.L > 0) {
         g.ux = dx / g.L;
         g.uy = dy / g.L;
@@ -633,10 +741,17 @@ void TdibLines::strokeOne(const TsegmentOutline* outline, const TcoP& a, const T
         g.bevelNormal = n;
     }
     const double length = g.L;
-    if (cutToClip(g))
-        rasterSegment(g);
+    const bool scan = cutToClip(g);
     if (pen.isPatterned())
         patternOffset_ += length / P_;
+    return scan;
+}
+
+void TdibLines::strokeOne(const TsegmentOutline* outline, const TcoP& a, const TcoP& b, const Tend& e1,
+                          const Tend& e2) {
+    Tsegment g;
+    if (prepareSegment(outline, a, b, e1, e2, g))
+        rasterSegment(g);
 }
 
 // Only the part of a segment near the clip can show: it is cut to the clip grown by its end
@@ -719,6 +834,8 @@ void TdibLines::strokeSegment(const TsegmentOutline* outline, double x1, double 
     e1.edgeFlag = 4;
     e2.edgeFlag = 8;
     e1.ownsCutLine = true;
+    // One segment scans each pixel once: it has nothing to claim against.
+    claimMode_ = Tclaims::none;
     strokeOne(outline, {x1, y1}, {x2, y2}, e1, e2);
     if (pen.edge.present && pen.cap != 1) {
         const TcoPointArray pts = {{x1, y1}, {x2, y2}};
@@ -828,6 +945,20 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
         }
     }
     const size_t segments = closed ? n : n - 1;
+    claimMode_ = claims_ ? Tclaims::every : Tclaims::none;
+    if (claims_ && painter_ != Tpainter::mark && host_.linePixels().pixels) {
+        // The segments are set up twice: once to mark the tiles they touch, once to be drawn.
+        startTiles(host_.linePixels());
+        const double offset = patternOffset_;
+        for (size_t i = 0; i < segments; ++i) {
+            const size_t j = (i + 1) % n;
+            Tsegment g;
+            if (prepareSegment(outlined ? &recs[i] : nullptr, pts[i], pts[j], after[i], before[j], g))
+                markTiles(g, uint32_t(i));
+        }
+        patternOffset_ = offset;
+        claimMode_ = Tclaims::sharedTiles;
+    }
     for (size_t i = 0; i < segments; ++i) {
         const size_t j = (i + 1) % n;
         strokeOne(outlined ? &recs[i] : nullptr, pts[i], pts[j], after[i], before[j]);

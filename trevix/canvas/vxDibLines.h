@@ -201,10 +201,19 @@ private:
     // wide strokes
     void setupStroke();
     void setupWidths(const TsegmentOutline* outline);
+    struct Tscan;
+    bool scanRegion(const Tsegment& seg, const TRect& clip, Tscan& r) const;
+    bool scanRow(const Tsegment& seg, const Tscan& r, const TRect& clip, int32_t y, int32_t& xFirst,
+                 int32_t& xLast) const;
     void rasterSegment(const Tsegment& seg);
+    void startTiles(const TdibPixels& dib);
+    void markTiles(const Tsegment& seg, uint32_t segment);
     bool cutToClip(Tsegment& seg) const;
-    void paintPixel(int32_t x, int32_t y, const Tsegment& seg, double d, double t, double aux, int rule);
+    void paintPixel(int32_t x, int32_t y, const Tsegment& seg, double d, double t, double aux, int rule, bool claim);
+    void coverageAt(double x, double dSide, int endRule, uint8_t& core, uint8_t& edge) const;
     void endLines(const TcoPointArray& points, const TsegmentOutlines& outlines);
+    bool prepareSegment(const TsegmentOutline* outline, const TcoP& p1, const TcoP& p2, const Tend& e1,
+                        const Tend& e2, Tsegment& seg);
     void strokeOne(const TsegmentOutline* outline, const TcoP& p1, const TcoP& p2, const Tend& e1, const Tend& e2);
     bool claimPixel(int32_t x, int32_t y, double absD, bool hasCoverage, double& s, Tcolor32& pixel);
 
@@ -230,6 +239,7 @@ private:
     double C_ = 1;          // core width (edge pens, outline mode patterns)
     double We_ = 0;         // edge width
     double P_ = 1;          // pattern period
+    double invP_ = 1;       // 1 / P_
     double stretch_ = 1;    // outline mode: pattern stretch
     double patternOffset_ = 0;
     double profileLength_ = 1;
@@ -239,6 +249,20 @@ private:
     bool outlineMode_ = false;
     int sideFlag_ = 0;
     uint16_t stamp_ = 0;
+    // Which pixels of a claiming stroke go through the claim buffer: all, or those of shared
+    // tiles (see markTiles), or none (a single segment).
+    enum class Tclaims : uint8_t { none, sharedTiles, every };
+    Tclaims claimMode_ = Tclaims::none;
+    bool plainCoverage_ = true;  // neither an edge pen nor a profile: the coverage is a soft band
+    struct Ttile {
+        uint32_t stamp = 0;    // the stroke that marked the tile
+        uint32_t segment = 0;  // the first segment that touches it
+        bool shared = false;   // another segment touches it too
+    };
+    static constexpr int32_t tileShift = 2;  // tiles of 4 x 4 pixels
+    std::vector<Ttile> tiles_;
+    int32_t tileColumns_ = 0, tileRows_ = 0;
+    uint32_t tileStamp_ = 0;
     enum class Tpainter : uint8_t { colorOpaque, colorAlpha, colorPattern, texelOpaque, texel, xorMode, restore, mark,
                                     edge, bevel };
     Tpainter painter_ = Tpainter::colorOpaque;

@@ -157,7 +157,7 @@ void TdibLines::coverages(double x, double dSide, int ends, uint8_t& core, uint8
     case 7:
         return;  // the cap pen computes no coverage
     default:
-        core = edgeAlpha15(E_, x);
+        core = E_ - x >= 1.5 ? 255 : edgeAlpha15(E_, x);  // the inside of the band without a call
         return;
     }
 }
@@ -198,7 +198,7 @@ double TdibLines::patternAt(double position) const {
     if (!std::isfinite(position))
         return 0;
     const double pos = position - std::floor(position);
-    const double a = 1 / P_;
+    const double a = invP_;
     // The first edge that the pixel reaches decides: a pixel wholly before a falling edge is on,
     // wholly before a rising edge off, one that straddles an edge is softened by its share.
     for (size_t i = 0; i < n; ++i) {

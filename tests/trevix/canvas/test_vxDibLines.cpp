@@ -162,6 +162,34 @@ TEST(DibStrokes, OverlapsAtJointsArePaintedOnce) {
     }
 }
 
+// Segments far apart in the point list that cross each other still paint the crossing once:
+// a five-pointed star drawn in one line, translucent, solid and dashed, open and closed.
+TEST(DibStrokes, CrossingsOfDistantSegmentsArePaintedOnce) {
+    TcoPointArray star;
+    for (int k = 0; k < 5; ++k) {
+        const double a = M_PI / 2 + 4 * M_PI * k / 5;
+        star.push_back({60 + 50 * std::cos(a), 60 + 50 * std::sin(a)});
+    }
+    for (uint8_t kind : {uint8_t(pkSolid), uint8_t(pkBarsLong)}) {
+        for (bool closed : {false, true}) {
+            TlinesHost host(120, 120, 0xFFFFFFFF);
+            TdibLines lines(host);
+            lines.pen = solidPen(0x80000000, 11, 0, 1);
+            lines.pen.kind = kind;
+            lines.pen.patternFactor = 3;
+            lines.strokePolyline(star, {}, closed);
+            Tcolor32 single = 0xFFFFFFFF;
+            blendPixel(0x80000000, single);
+            int32_t painted = 0;
+            for (Tcolor32 c : host.picture.pixels) {
+                ASSERT_GE(c & 0xFF, single & 0xFF) << int(kind) << closed;
+                painted += c != 0xFFFFFFFF;
+            }
+            EXPECT_GT(painted, 2000);
+        }
+    }
+}
+
 // A miter that exceeds the limit becomes a round joint.
 TEST(DibStrokes, MiterBeyondTheLimitIsRound) {
     const TcoPointArray sharp = {{10, 60}, {40, 10}, {50, 60}};
