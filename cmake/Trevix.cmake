@@ -29,12 +29,11 @@ function(trevix_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE TREVIX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}")
-  set(test_env "QT_QPA_PLATFORM=offscreen")
-  if(TREVIX_SANITIZE)
-    list(APPEND test_env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+  if(TREVIX_SANITIZE OR TREVIX_FUZZ)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/lsanSuppressions.cpp)
   endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "${test_env}")
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # trevix_bench(<name> LIBS <targets...>): a Google Benchmark program from bench/<name>.cpp.

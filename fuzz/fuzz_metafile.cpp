@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the metafile reader (EMF, or a placeable WMF converted to EMF). A
 // damaged metafile may raise the program's exception but must never read out of bounds or hang;
-// what loads is also drawn on a small DIB, searched for its single bitmap and written as a WMF.
+// what loads is also drawn on a small DIB, played on a small DIB canvas (whole, record by record,
+// and rotated), searched for its single bitmap and written as a WMF.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -8,8 +9,11 @@
 
 #include "trevix/canvas/dibDeviceContext.h"
 #include "trevix/canvas/vxBlend.h"
+#include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/canvas/vxTMetaFile.h"
+#include "trevix/canvas/vxWinDib.h"
 #include "trevix/foundation/vxStream.h"
+#include "trevix/geometry/vx2AT.h"
 
 using namespace trevix;
 
@@ -19,6 +23,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         initBlendUnit();
+        initCanvasTables();
         return true;
     }();
     (void)ready;
@@ -37,6 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TdibPixels dib{pixels.data(), 64, 48, 64, TRect{0, 0, 63, 47}};
     TdibDeviceContext dc(dib);
     mf.draw(dc, TRect{0, 0, 64, 48});
+    TsmallWinDib canvas;
+    const TcoRect world{0, 48, 64, 0, true};
+    canvas.mapWorldRect(world, 64, 48);
+    for (bool enumerate : {true, false}) {
+        canvas.clear(0xFFFFFFFF);
+        canvas.drawMetafile(mf, world, enumerate);
+    }
+    canvas.transform->rotateAt(32, 24, 0.4);
+    canvas.drawMetafile(mf, world, true);
     mf.singleBitmap();
     mf.enhanced = false;
     TMemoryStream out;

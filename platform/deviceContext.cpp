@@ -1,5 +1,9 @@
 #include "platform/deviceContext.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -956,6 +960,74 @@ void DeviceContext::fillTargetRect(const IntRect& r, const IntRect& clip, uint32
         for (int32_t x = c.left; x < c.right; ++x) blendTarget(x, y, argb, clip);
 }
 
+namespace {
+
+// Glyph images above this many pixels are rendered piecewise, clipped.
+constexpr double largeGlyphPixels = 1 << 20;
+
+bool largeGlyph(FT_Outline& outline) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    return (double(box.xMax - box.xMin) / 64 + 2) * (double(box.yMax - box.yMin) / 64 + 2) > largeGlyphPixels;
+}
+
+// Renders the outline of a glyph whose origin lies on the device pixel (x, y) straight into the
+// target's pixels inside clip, with the coverage the glyph's image would have.
+void renderGlyphPart(FT_Library library, FT_Outline& outline, int32_t x, int32_t y, uint32_t color,
+                     const PixelTarget& pixels, const IntRect& clip) {
+    const IntRect c = intersect(clip, IntRect{0, 0, pixels.width, pixels.height});
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    // Outline space: pixels from the origin, y upward; scan line n covers device row y - n - 1.
+    const int64_t left = std::max<int64_t>(int64_t(c.left) - x, box.xMin >> 6);
+    const int64_t right = std::min<int64_t>(int64_t(c.right) - x, (box.xMax + 63) >> 6);
+    const int64_t bottom = std::max<int64_t>(int64_t(y) - c.bottom, box.yMin >> 6);
+    const int64_t top = std::min<int64_t>(int64_t(y) - c.top, (box.yMax + 63) >> 6);
+    if (left >= right || bottom >= top) return;
+    struct Spans {
+        const PixelTarget& pixels;
+        IntRect clip;
+        int32_t x, y;
+        uint32_t color;
+        static void write(int line, int count, const FT_Span* s, void* user) {
+            const Spans& t = *static_cast<const Spans*>(user);
+            const int64_t py = int64_t(t.y) - line - 1;
+            if (py < t.clip.top || py >= t.clip.bottom) return;
+            uint32_t* row = t.pixels.pixels + py * t.pixels.stride;
+            for (int i = 0; i < count; ++i) {
+                const uint32_t a = ((t.color >> 24) * s[i].coverage + 127) / 255;
+                if (a == 0) continue;
+                const uint32_t argb = (a << 24) | (t.color & 0xFFFFFF);
+                for (int64_t px = int64_t(t.x) + s[i].x, end = px + s[i].len; px < end; ++px)
+                    if (px >= t.clip.left && px < t.clip.right) row[px] = sourceOver(argb, row[px]);
+            }
+        }
+    } spans{pixels, c, x, y, color};
+    FT_Raster_Params params{};
+    params.source = &outline;
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+    params.gray_spans = &Spans::write;
+    params.user = &spans;
+    params.clip_box = FT_BBox{FT_Pos(left), FT_Pos(bottom), FT_Pos(right), FT_Pos(top)};
+    FT_Outline_Render(library, &outline, &params);
+}
+
+// A glyph of an instance so large that its image would exceed largeGlyphPixels is rendered
+// here, only inside the clip rectangles, and true returned; false leaves the glyph to its image.
+bool drawLargeGlyph(FontInstance& fi, uint32_t glyph, int32_t x, int32_t y, uint32_t color, const PixelTarget& pixels,
+                    const std::vector<IntRect>& clips) {
+    FT_Face face = fi.face();
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_COLOR) != 0) return false;
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
+    if (fi.embolden()) FT_Outline_Embolden(&slot->outline, std::max<FT_Pos>(fi.emPixels() * 64 / 24, 32));
+    if (!largeGlyph(slot->outline)) return false;
+    for (const IntRect& clip : clips) renderGlyphPart(slot->library, slot->outline, x, y, color, pixels, clip);
+    return true;
+}
+
+}  // namespace
+
 void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
     std::vector<IntRect> clips;
     if (!target_.pixels || !effectiveClip(clips) || clips.empty()) return;
@@ -980,12 +1052,28 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
     const long yx = std::lround(-run.m12 / s * 65536), yy = std::lround(run.m22 / s * 65536);
     if (!upright) fi->setGlyphTransform(xx, xy, yx, yy);
     const IntRect bounds{0, 0, target_.width, target_.height};
+    // A glyph lies within a few em of its origin, however it is turned: glyphs farther from the
+    // clip than that are not rendered, so that large text running past a small target costs no
+    // glyph images.
+    IntRect reach = clips.front();
+    for (const IntRect& c : clips) {
+        reach.left = std::min(reach.left, c.left);
+        reach.top = std::min(reach.top, c.top);
+        reach.right = std::max(reach.right, c.right);
+        reach.bottom = std::max(reach.bottom, c.bottom);
+    }
+    const double margin = 3.0 * std::max(fi->emPixels(), std::abs(f.height)) + 2;
     for (size_t i = 0; i < run.glyphs.size(); ++i) {
         const PointF& p = run.positions[i];
         const double gx = run.origin.x + p.x * run.m11 + p.y * run.m21;
         const double gy = run.origin.y + p.x * run.m12 + p.y * run.m22;
         const double fx = std::floor(gx + 0.5), fy = std::floor(gy + 0.5);
         if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e7 || std::fabs(fy) > 1e7) continue;
+        if (fx + margin < reach.left || fx - margin > reach.right || fy + margin < reach.top || fy - margin > reach.bottom)
+            continue;
+        if (fi->emPixels() >= 256 && drawLargeGlyph(*fi, run.glyphs[i], static_cast<int32_t>(fx),
+                                                     static_cast<int32_t>(fy), run.color, target_, clips))
+            continue;
         const GlyphImage* image = fi->glyphImage(run.glyphs[i]);
         if (!image) continue;
         const int32_t left = static_cast<int32_t>(fx) + image->left;

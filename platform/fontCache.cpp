@@ -323,6 +323,8 @@ bool FontInstance::renderGlyph(uint32_t glyph, GlyphImage& out) const {
                                                               : size_t(bm.width) * 4;
     out.pitch = static_cast<int32_t>(rowBytes);
     out.data.resize(rowBytes * bm.rows);
+    // An empty glyph (a space) has rows but no bytes to copy.
+    if (rowBytes == 0) return true;
     for (unsigned row = 0; row < bm.rows; ++row)
         std::memcpy(out.data.data() + row * rowBytes, bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch, rowBytes);
     return true;

@@ -127,6 +127,40 @@ void snapThinBars(TcoPointArray& p, bool vertical) {
 // A device length as whole pixels, within the range of an int32.
 int32_t wholePixels(double v) { return roundHalfUp(std::clamp(v, -2e9, 2e9)); }
 
+// While a record is redrawn, the canvas clips to the context's clip (the caller's and the
+// metafile's own), when that is one rectangle; a clip of several rectangles is left to the
+// player (simple is then false).
+class TclipToContext {
+public:
+    TclipToContext(TwinDib& canvas, const DeviceContext& dc) : canvas_(canvas), saved_(canvas.clipRect) {
+        if (!dc.hasClip())
+            return;
+        const std::vector<platform::IntRect>& rects = dc.clipRects();
+        if (rects.size() > 1) {
+            simple = false;
+            return;
+        }
+        TRect& c = canvas.clipRect;
+        if (rects.empty()) {
+            c = TRect{0, 0, -1, -1};  // nothing shows
+            return;
+        }
+        c.Left = std::max(c.Left, rects[0].left);
+        c.Top = std::max(c.Top, rects[0].top);
+        c.Right = std::min(c.Right, rects[0].right - 1);
+        c.Bottom = std::min(c.Bottom, rects[0].bottom - 1);
+    }
+    ~TclipToContext() { canvas_.clipRect = saved_; }
+    TclipToContext(const TclipToContext&) = delete;
+    TclipToContext& operator=(const TclipToContext&) = delete;
+
+    bool simple = true;
+
+private:
+    TwinDib& canvas_;
+    TRect saved_;
+};
+
 // Redraws what it can of one enumerated record on the canvas, which draws in device pixels
 // meanwhile; everything else the player plays.
 class TmetafileRedraw {
@@ -136,6 +170,7 @@ public:
     bool operator()(EmfPlayer& player, const EmfRecord& r) {
         DeviceContext& dc = player.dc();
         bool drawn = false;
+        TclipToContext clip(canvas_, dc);
         switch (r.type) {
         case emr::polyBezier:
         case emr::polyBezierTo:
@@ -154,26 +189,26 @@ public:
         case emr::polygon:
         case emr::polygon16:
             canvas_.metafileOk = true;
-            drawn = polygon(dc, r);
+            drawn = clip.simple && polygon(dc, r);
             break;
         case emr::polyline:
         case emr::polyline16:
         case emr::polylineTo:
         case emr::polylineTo16:
             canvas_.metafileOk = true;
-            drawn = polyline(dc, r);
+            drawn = clip.simple && polyline(dc, r);
             break;
         case emr::lineTo:
             canvas_.metafileOk = true;
-            drawn = lineTo(dc, r);
+            drawn = clip.simple && lineTo(dc, r);
             break;
         case emr::arc:
             canvas_.metafileOk = true;
-            drawn = arc(dc, r);
+            drawn = clip.simple && arc(dc, r);
             break;
         case emr::bitBlt:
             canvas_.metafileOk = true;
-            drawn = blit(dc, r);
+            drawn = clip.simple && blit(dc, r);
             break;
         case emr::extTextOutA:
         case emr::extTextOutW:

@@ -37,8 +37,6 @@ constexpr uint64_t kIntegerBit = 0x8000000000000000ull;
 
 #if defined(__x86_64__) || defined(__i386__)
 inline long double x87Sqrt(long double x) { long double r; asm("fsqrt" : "=t"(r) : "0"(x)); return r; }
-inline long double x87Sin(long double x) { long double r; asm("fsin" : "=t"(r) : "0"(x)); return r; }
-inline long double x87Cos(long double x) { long double r; asm("fcos" : "=t"(r) : "0"(x)); return r; }
 inline void x87SinCos(long double x, long double& s, long double& c) {
     asm("fsincos" : "=t"(c), "=u"(s) : "0"(x));
 }
@@ -83,8 +81,6 @@ inline long double x87Fmod(long double x, long double y) {
 }
 #else
 inline long double x87Sqrt(long double x) { return sqrtl(x); }
-inline long double x87Sin(long double x) { return sinl(x); }
-inline long double x87Cos(long double x) { return cosl(x); }
 inline void x87SinCos(long double x, long double& s, long double& c) { s = sinl(x); c = cosl(x); }
 inline long double x87Tan(long double x) { return tanl(x); }
 inline long double x87Atan2(long double y, long double x) { return atan2l(y, x); }

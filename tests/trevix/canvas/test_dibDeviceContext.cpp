@@ -159,5 +159,25 @@ TEST(DibDeviceContext, DamagedMetafileWithAHugeDashedPenDrawsAtOnce) {
     EXPECT_LE(dc.strokes, 2u);
 }
 
+// Glyphs thousands of pixels tall over a small target: only what lies in the target is rendered,
+// so a damaged metafile's text of many such glyphs in one place draws at once, and right.
+TEST(DibDeviceContext, HugeGlyphsRenderOnlyWhatShows) {
+    using namespace platform;
+    Tsurface s(64, 48);
+    TdibDeviceContext dc(s.dib);
+    LogFont f;
+    f.height = -3000;
+    f.faceName = u"Liberation Sans";
+    dc.selectFont(f);
+    dc.setBkMode(bkTransparent);
+    dc.setTextAlign(textAlignBaseline);
+    // The left stem of an H whose baseline lies far below the target covers all of it.
+    const std::u16string text(400, u'H');
+    const std::vector<int32_t> advances(text.size(), 0);
+    ASSERT_TRUE(dc.extTextOut(-300, 1000, 0, nullptr, text.data(), int32_t(text.size()), advances.data()));
+    for (Tcolor32 p : s.pixels)
+        ASSERT_EQ(p, 0xFF000000u);
+}
+
 }  // namespace
 }  // namespace trevix

@@ -191,6 +191,30 @@ TEST(DibMetafile, StaysInsideTheClipRectangle) {
             }
         EXPECT_NE(c.at(100, 50), 0xFF00FF00u);
     }
+
+    // The metafile's own clip bounds what the canvas redraws, too; a clip it empties shows
+    // nothing.
+    TMetafile clipped;
+    record(clipped, 96, 108, [](DeviceContext& dc) {
+        dc.intersectClipRect(20, 30, 60, 70);
+        dc.selectPen(Pen{penSolid, 3, 0xFF000000, false});
+        dc.selectBrush(Brush{brushSolid, 0xFFFF0000, 0});
+        const IntPoint all[4] = {{0, 0}, {96, 0}, {96, 108}, {0, 108}};
+        dc.polygon(all, 4);
+        dc.polyline(all, 4);
+        dc.patBlt(0, 50, 96, 2, ropBlackness);
+        dc.intersectClipRect(0, 0, 10, 10);
+        dc.polygon(all, 4);
+    });
+    for (bool enumerate : {true, false}) {
+        TdibCanvas c(96, 108);
+        c.dib.drawMetafile(clipped, TcoRect{0, 108, 96, 0, true}, enumerate);
+        for (int32_t y = 0; y < 108; ++y)
+            for (int32_t x = 0; x < 96; ++x) {
+                const bool inside = x >= 20 && x < 60 && y >= 30 && y < 70;
+                ASSERT_EQ(c.at(x, y) != 0xFFFFFFFFu, inside) << x << "," << y << (enumerate ? " enumerated" : "");
+            }
+    }
 }
 
 TEST(DibMetafile, BitmapOnlyPictureIsNotRecognised) {
