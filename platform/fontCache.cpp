@@ -65,6 +65,7 @@ public:
             used_ -= order_.back().bytes;
             index_.erase(order_.back().key);
             order_.pop_back();
+            ++evictions_;
         }
         order_.push_front(Entry{key, std::move(value), bytes});
         index_.emplace(key, order_.begin());
@@ -73,6 +74,8 @@ public:
     }
 
     size_t bytes() const { return used_; }
+    // Goes up whenever entries are dropped: a value found before stays valid while it is unchanged.
+    uint64_t evictions() const { return evictions_; }
 
 private:
     struct Entry {
@@ -82,6 +85,7 @@ private:
     };
     size_t budget_;
     size_t used_ = 0;
+    uint64_t evictions_ = 0;
     std::list<Entry> order_;  // most recently used first
     std::unordered_map<Key, typename std::list<Entry>::iterator, Hash> index_;
 };
@@ -116,6 +120,16 @@ struct FontInstance::Caches {
     LruCache<GlyphKey, GlyphImage, GlyphKeyHash> glyphs{FontInstance::glyphCacheBudget};
     LruCache<std::u16string, std::vector<ShapedGlyph>, U16Hash> runs{FontInstance::shapeCacheBudget};
     GlyphImage scratch;  // a glyph too large to keep
+    // The glyphs found last, by the low bits of their number: most text repeats a few glyphs,
+    // and these are found without hashing. Such a find leaves the glyph's place in the order of
+    // use alone.
+    struct Recent {
+        GlyphKey key{};
+        const GlyphImage* image = nullptr;
+        uint64_t evictions = 0;
+    };
+    static constexpr size_t recentSize = 256;
+    Recent recent[recentSize];
 };
 
 uint32_t codePointAt(const char16_t* text, int32_t count, int32_t i, int32_t& units) {
@@ -332,13 +346,21 @@ bool FontInstance::renderGlyph(uint32_t glyph, GlyphImage& out) const {
 
 const GlyphImage* FontInstance::glyphImage(uint32_t glyph) {
     GlyphKey key{glyph, {transform_[0], transform_[1], transform_[2], transform_[3]}};
-    if (const GlyphImage* kept = caches_->glyphs.find(key)) return kept;
-    GlyphImage image;
-    if (!renderGlyph(glyph, image)) return nullptr;
-    const size_t bytes = entryOverhead + image.data.size();
-    if (image.data.size() <= largestCachedGlyph) return caches_->glyphs.insert(key, std::move(image), bytes);
-    caches_->scratch = std::move(image);
-    return &caches_->scratch;
+    Caches::Recent& recent = caches_->recent[glyph % Caches::recentSize];
+    if (recent.image && recent.evictions == caches_->glyphs.evictions() && recent.key == key) return recent.image;
+    const GlyphImage* kept = caches_->glyphs.find(key);
+    if (!kept) {
+        GlyphImage image;
+        if (!renderGlyph(glyph, image)) return nullptr;
+        const size_t bytes = entryOverhead + image.data.size();
+        if (image.data.size() > largestCachedGlyph) {
+            caches_->scratch = std::move(image);
+            return &caches_->scratch;
+        }
+        kept = caches_->glyphs.insert(key, std::move(image), bytes);
+    }
+    recent = {key, kept, caches_->glyphs.evictions()};
+    return kept;
 }
 
 size_t FontInstance::cachedGlyphBytes() const { return caches_->glyphs.bytes(); }

@@ -61,11 +61,14 @@ TEST(FontCache, GlyphMemoryIsBounded) {
     FontCache::instance().clear();
     FontInstance* fi = FontCache::instance().resolve(arial(-160));
     ASSERT_NE(fi, nullptr);
+    const GlyphImage* first = fi->glyphImage(fi->glyphOf(u'A'));
+    ASSERT_NE(first, nullptr);
+    const std::vector<uint8_t> firstPixels = first->data;
     for (int turn = 0; turn < 4; ++turn) {
         const double a = turn * 0.4;
         const long c = std::lround(std::cos(a) * 65536), s = std::lround(std::sin(a) * 65536);
         fi->setGlyphTransform(c, -s, s, c);
-        for (char16_t ch = u'A'; ch <= u'Z'; ++ch) {
+        for (char16_t ch = u'B'; ch <= u'Z'; ++ch) {
             const GlyphImage* image = fi->glyphImage(fi->glyphOf(ch));
             ASSERT_NE(image, nullptr);
             EXPECT_GT(image->width, 0);
@@ -73,7 +76,11 @@ TEST(FontCache, GlyphMemoryIsBounded) {
         }
     }
     EXPECT_GT(fi->cachedGlyphBytes(), FontInstance::glyphCacheBudget / 2);
+    // the first glyph was dropped on the way; asked for again, it is rendered again
     fi->setGlyphTransform(0x10000, 0, 0, 0x10000);
+    const GlyphImage* again = fi->glyphImage(fi->glyphOf(u'A'));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->data, firstPixels);
 
     FontInstance* huge = FontCache::instance().resolve(arial(-900));
     ASSERT_NE(huge, nullptr);
