@@ -537,7 +537,14 @@ bool TdibLines::knownPatternRuns(const TpatternLine& line, double dy, int32_t xF
     }
     for (double k = std::floor(lo); k <= hi; ++k) {
         for (int32_t w = 0; w < windowCount_; ++w) {
-            double xa = (k + windows_[w].from - base) * line.perSlope, xb = (k + windows_[w].to - base) * line.perSlope;
+            const double pFrom = k + windows_[w].from, pTo = k + windows_[w].to;
+            if (pTo < lo || pFrom > hi)
+                continue;  // the window misses the row
+            if (pFrom <= lo && pTo >= hi) {
+                knownRuns_.push_back({xFirst, xLast, windows_[w].value});
+                continue;
+            }
+            double xa = (pFrom - base) * line.perSlope, xb = (pTo - base) * line.perSlope;
             if (slope < 0)
                 std::swap(xa, xb);
             const int32_t from = int32_t(std::max<double>(std::ceil(xa), xFirst));
