@@ -19,6 +19,7 @@
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vx2AT.h"
+#include "trevix/geometry/vxGeomTRect.h"
 
 namespace trevix {
 
@@ -108,13 +109,6 @@ inline bool inRect(const TRect& r, int32_t x, int32_t y) {
     return x >= r.Left && x <= r.Right && y >= r.Top && y <= r.Bottom;
 }
 
-bool intersect(const TRect& a, const TRect& b, TRect& r) {
-    r.Left = std::max(a.Left, b.Left);
-    r.Top = std::max(a.Top, b.Top);
-    r.Right = std::min(a.Right, b.Right);
-    r.Bottom = std::min(a.Bottom, b.Bottom);
-    return r.Left <= r.Right && r.Top <= r.Bottom;
-}
 
 // Colour channels 0 .. 1 of a colour: red, green, blue.
 void colourChannels(Tcolor32 c, double out[3]) {
@@ -278,7 +272,7 @@ uint64_t TwinDib::pixelRectHash(const TRect& rect, Tcolor32 background) const {
         return 0;
     // Only the part that lies in the pixels can be read.
     TRect r;
-    if (!intersect(rect, TRect{0, 0, width - 1, height - 1}, r))
+    if (!intersectTRect(r, rect, TRect{0, 0, width - 1, height - 1}))
         return 0;
     uint32_t a = 0xFFFFFFFF, b = 0xFFFFFFFF;
     auto take = [](uint32_t& reg, Tcolor32 c) {
@@ -709,7 +703,7 @@ void TwinDib::fillPixelRect(const TRect& r, Tcolor32 colour) {
     if (colour == 0 || !pixels || r.Left > r.Right || r.Top > r.Bottom)
         return;
     TRect c;
-    if (!intersect(r, TRect{0, 0, width - 1, height - 1}, c))
+    if (!intersectTRect(c, r, TRect{0, 0, width - 1, height - 1}))
         return;
     if (trackDirty)
         addDirtyTRect(c);
@@ -740,7 +734,7 @@ void TwinDib::vLine(double x, double y1, double y2) {
     r.Right = nearDevice(r.Right);
     r.Left = r.Right - n + 1;
     TRect c;
-    if (intersect(r, clipRect, c))
+    if (intersectTRect(c, r, clipRect))
         fillPixelRect(c, pen->color);
 }
 
@@ -761,7 +755,7 @@ void TwinDib::hLine(double x1, double x2, double y) {
     r.Bottom = nearDevice(r.Bottom);
     r.Top = r.Bottom - n + 1;
     TRect c;
-    if (intersect(r, clipRect, c))
+    if (intersectTRect(c, r, clipRect))
         fillPixelRect(c, pen->color);
 }
 
@@ -824,7 +818,7 @@ void TwinDib::drawExpandKnob(bool plus, double x, double y, double r, double mar
     const TRect box{cx - R, cy - R, cx + R - e, cy + R - e};
     // Only the part of the knob inside the clip is visited.
     TRect visible;
-    if (!intersect(box, clipRect, visible))
+    if (!intersectTRect(visible, box, clipRect))
         return;
     for (int32_t py = visible.Top; py <= visible.Bottom; ++py)
         for (int32_t px = visible.Left; px <= visible.Right; ++px) {
@@ -834,7 +828,7 @@ void TwinDib::drawExpandKnob(bool plus, double x, double y, double r, double mar
     const int32_t bar = R - M;
     auto bars = [&](const TRect& r) {
         TRect v;
-        if (intersect(r, visible, v))
+        if (intersectTRect(v, r, visible))
             for (int32_t py = v.Top; py <= v.Bottom; ++py)
                 for (int32_t px = v.Left; px <= v.Right; ++px)
                     setPixelInClip(px, py, 0xFF000000);
@@ -892,7 +886,7 @@ void TwinDib::drawEllipsisMark(double x1, double x2, double y, double s) {
     const int32_t h = std::max(w / 2, 1);
     const int32_t t = py - w / 2;
     TRect visible;
-    if (!intersect(TRect{px, t - h, px + L - 1, t + w - 1 + h}, clipRect, visible))
+    if (!intersectTRect(visible, TRect{px, t - h, px + L - 1, t + w - 1 + h}, clipRect))
         return;
     for (int32_t row = visible.Top; row <= visible.Bottom; ++row) {
         const bool dotRow = row >= t && row <= t + w - 1;
@@ -931,7 +925,7 @@ void TwinDib::strokeRectSides(bool left, bool top, bool right, bool bottom, cons
         R = {nearDevice(R.Left), nearDevice(R.Top), nearDevice(R.Right), nearDevice(R.Bottom)};
         auto band = [&](TRect b, bool vertical) {
             TRect c;
-            if (!intersect(b, clipRect, c))
+            if (!intersectTRect(c, b, clipRect))
                 return;
             // The outer corner pixels of the band keep the background.
             Tcolor32 keep1 = 0, keep2 = 0;

@@ -9,20 +9,10 @@
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vx2AT.h"
+#include "trevix/geometry/vxGeomTRect.h"
 
 namespace trevix {
 
-namespace {
-
-bool intersect(const TRect& a, const TRect& b, TRect& r) {
-    r.Left = std::max(a.Left, b.Left);
-    r.Top = std::max(a.Top, b.Top);
-    r.Right = std::min(a.Right, b.Right);
-    r.Bottom = std::min(a.Bottom, b.Bottom);
-    return r.Left <= r.Right && r.Top <= r.Bottom;
-}
-
-}  // namespace
 
 void TwinDib::blitWholeCanvas(TvxCanvas& source) {
     const TcoRect all{source.worldLeft, source.worldTop, source.worldLeft + source.worldWidth,
@@ -36,9 +26,9 @@ void TwinDib::blitCanvas(const TcoRect& rect, TvxCanvas& source, double x, doubl
         return;
     const TcoRect dest{x, y, x + (rect.right - rect.left), y - (rect.top - rect.bottom), true};
     TRect D, S;
-    if (!intersect(worldRectToPixels(dest, 2), clipRect, D))
+    if (!intersectTRect(D, worldRectToPixels(dest, 2), clipRect))
         return;
-    if (!intersect(src->worldRectToPixels(rect, 2), src->clipRect, S))
+    if (!intersectTRect(S, src->worldRectToPixels(rect, 2), src->clipRect))
         return;
     TRect touched;
     if (blitPixels(dibPixels(), D, src->dibPixels(), S.Left, S.Top, touched) && trackDirty)

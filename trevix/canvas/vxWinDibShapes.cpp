@@ -10,18 +10,12 @@
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vx2AT.h"
+#include "trevix/geometry/vxGeomTRect.h"
 
 namespace trevix {
 
 namespace {
 
-bool intersect(const TRect& a, const TRect& b, TRect& r) {
-    r.Left = std::max(a.Left, b.Left);
-    r.Top = std::max(a.Top, b.Top);
-    r.Right = std::min(a.Right, b.Right);
-    r.Bottom = std::min(a.Bottom, b.Bottom);
-    return r.Left <= r.Right && r.Top <= r.Bottom;
-}
 
 // Device values far beyond any bitmap, held where a few of them can be added without overflow.
 inline int32_t nearDevice(int32_t v) { return std::clamp(v, -(1 << 28), 1 << 28); }
@@ -68,7 +62,7 @@ static bool needsPolygonRoute(const TvxCanvas& c, const TfillStyle& f) {
 
 void TwinDib::fillDeviceRect(const TRect& r0) {
     TRect r;
-    if (!intersect(r0, clipRect, r))
+    if (!intersectTRect(r, r0, clipRect))
         return;
     switch (fill->kind) {
     case fkColor:
@@ -80,7 +74,7 @@ void TwinDib::fillDeviceRect(const TRect& r0) {
         if (!pixels)
             return;
         TRect m;
-        if (!intersect(r, TRect{0, 0, width - 1, height - 1}, m))
+        if (!intersectTRect(m, r, TRect{0, 0, width - 1, height - 1}))
             return;
         for (int32_t y = m.Top; y <= m.Bottom; ++y) {
             Tcolor32* row = rowAddr(y);
@@ -102,7 +96,7 @@ void TwinDib::fillDeviceRect(const TRect& r0) {
         if (!pixels)
             return;
         TRect m;
-        if (!intersect(r, TRect{0, 0, width - 1, height - 1}, m))
+        if (!intersectTRect(m, r, TRect{0, 0, width - 1, height - 1}))
             return;
         const TrowFiller filler = fillerForFill(*fill);
         if (filler) {
@@ -154,8 +148,8 @@ void TwinDib::fillRectOpt(const TcoRect& rect, uint8_t keep) {
 
 void TwinDib::invertRect(const TcoRect& rect) {
     TRect r;
-    if (!pixels || !intersect(worldRectToPixels(rect, 1), clipRect, r) ||
-        !intersect(r, TRect{0, 0, width - 1, height - 1}, r))
+    if (!pixels || !intersectTRect(r, worldRectToPixels(rect, 1), clipRect) ||
+        !intersectTRect(r, r, TRect{0, 0, width - 1, height - 1}))
         return;
     // Without a buffer canvas of the same size the canvas inverts its own pixels.
     auto* b = dynamic_cast<TwinDib*>(bufferCanvas);
@@ -170,7 +164,7 @@ void TwinDib::invertRect(const TcoRect& rect) {
 void TwinDib::tintRectFromBuffer(const TcoRect& rect) {
     const TRect R = worldRectToPixels(rect, 1);
     TRect C;
-    if (!pixels || !intersect(R, clipRect, C) || !intersect(C, TRect{0, 0, width - 1, height - 1}, C))
+    if (!pixels || !intersectTRect(C, R, clipRect) || !intersectTRect(C, C, TRect{0, 0, width - 1, height - 1}))
         return;
     auto* b = dynamic_cast<TwinDib*>(bufferCanvas);
     TwinDib& src = b && b->pixels && b->width == width && b->height == height ? *b : *this;
@@ -221,7 +215,7 @@ void TwinDib::strokeRect(const TcoRect& rect) {
     const double h = deviceLenToLocal(d) / 2;
     const TRect R = worldRectToPixels({rect.left - h, rect.top + h, rect.right + h, rect.bottom - h, true}, 1);
     TRect C;
-    if (!pixels || !intersect(R, clipRect, C))
+    if (!pixels || !intersectTRect(C, R, clipRect))
         return;
     if (trackDirty)
         addDirtyTRect(C);
@@ -287,7 +281,7 @@ void TwinDib::drawTripleFrame(const TcoRect& rect, Tcolor32 a, double w1, double
         for (int i = 0; i < 8; ++i) {
             TRect c;
             const bool isA = i % 2 == 0;
-            if ((isA ? P2 : P3) > 0 && intersect(bands[i], clipRect, c))
+            if ((isA ? P2 : P3) > 0 && intersectTRect(c, bands[i], clipRect))
                 fillPixelRect(c, isA ? a : b);
         }
         return;
@@ -441,7 +435,7 @@ void TwinDib::smoothDisc(double cx, double cy, double r, Tcolor32 c) {
     if (!pixels || c == 0 || !(r > 0) || !std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(r))
         return;
     TRect clip;
-    if (!intersect(clipRect, TRect{0, 0, width - 1, height - 1}, clip))
+    if (!intersectTRect(clip, clipRect, TRect{0, 0, width - 1, height - 1}))
         return;
     const double x0 = std::max<double>(std::floor(cx - r - 0.5), clip.Left);
     const double x1 = std::min<double>(std::ceil(cx + r + 0.5), clip.Right);
