@@ -1,4 +1,5 @@
 #include "trevix/canvas/vxCanvasTables.h"
+#include "trevix/foundation/vxMath.h"
 
 #include "trevix/canvas/vxCanvasVpr.h"
 #include "trevix/canvas/vxSignal.h"
@@ -23,26 +24,18 @@ std::recursive_mutex& canvasLock() {
     return lock;
 }
 
-// Nearest integer, halves to even (the mode of the tables' rounding, whatever the current one).
-double roundEven(double x) {
-    const double f = std::floor(x);
-    const double d = x - f;
-    if (d > 0.5 || (d == 0.5 && std::fmod(f, 2.0) != 0))
-        return f + 1;
-    return f;
-}
 
 void buildSqrtTable() {
     sqrtTable.assign(65026, 0);
     for (size_t i = 0; i < sqrtTable.size(); ++i)
-        sqrtTable[i] = uint8_t(roundEven(std::sqrt(double(i))));
+        sqrtTable[i] = uint8_t(roundHalfEven(std::sqrt(double(i))));
 }
 
 void buildEdgeRamp() {
     edgeRamp.assign(256, 0);
     for (int i = 0; i < 256; ++i) {
         const double s = std::sin(1.5 * i / 255.0);
-        edgeRamp[size_t(i)] = uint8_t(roundEven(s * s * 255.0 - 0.4999999));
+        edgeRamp[size_t(i)] = uint8_t(roundHalfEven(s * s * 255.0 - 0.4999999));
     }
 }
 
@@ -58,7 +51,7 @@ void buildGaussEdgeTable() {
         c[k] = g(127 - k) + c[k + 1];
     gaussEdgeTable.assign(256, 0);
     for (int k = 0; k < 256; ++k)
-        gaussEdgeTable[size_t(k)] = uint8_t(roundEven(double(255 * c[k])));
+        gaussEdgeTable[size_t(k)] = uint8_t(roundHalfEven(double(255 * c[k])));
 }
 
 }  // namespace
@@ -92,7 +85,7 @@ uint8_t edgeAlpha15(double a, double b) {
         return 255;
     if (!(d > 0))  // also a NaN
         return 0;
-    return edgeRamp[size_t(roundEven(d * 170))];
+    return edgeRamp[size_t(roundHalfEven(d * 170))];
 }
 
 uint8_t edgeAlpha1(double a, double b) {
@@ -101,7 +94,7 @@ uint8_t edgeAlpha1(double a, double b) {
         return 255;
     if (!(d > 0))
         return 0;
-    return edgeRamp[size_t(roundEven(d * 255))];
+    return edgeRamp[size_t(roundHalfEven(d * 255))];
 }
 
 void prepareLinePixels(int32_t w, int32_t h) {

@@ -1,4 +1,5 @@
 #include "trevix/canvas/vxLineJoins.h"
+#include "trevix/foundation/vxMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,18 +10,10 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-// Nearest integer, halves to even.
-double roundEven(double x) {
-    const double f = std::floor(x);
-    const double d = x - f;
-    if (d > 0.5 || (d == 0.5 && std::fmod(f, 2.0) != 0))
-        return f + 1;
-    return f;
-}
 
 // The point at distance r from c in the direction angle (y up), offsets in whole pixels.
 TcoP polar(const TcoP& c, double angle, double r) {
-    return TcoP{c.x + roundEven(r * std::cos(angle)), c.y - roundEven(r * std::sin(angle))};
+    return TcoP{c.x + roundHalfEven(r * std::cos(angle)), c.y - roundHalfEven(r * std::sin(angle))};
 }
 
 float angleOf(const TcoP& from, const TcoP& to) { return float(std::atan2(from.y - to.y, to.x - from.x)); }

@@ -174,6 +174,14 @@ int64_t truncToInt64(long double x) {
 
 int64_t roundToInt64(long double x) { return truncToInt64(rintl(x)); }
 
+double roundHalfEven(double x) {
+    const double f = std::floor(x);
+    const double d = x - f;
+    if (d > 0.5 || (d == 0.5 && std::fmod(f, 2.0) != 0))
+        return f + 1;
+    return f;
+}
+
 int32_t roundHalfUp(double x) {
     const double t = x + 0.5;
     int32_t r = truncFn(t);

@@ -58,6 +58,9 @@ bool relEqualMax(long double a, long double b, long double tol);               /
 // floor(x + 0.5) as the canvas rounds to pixels: halves go up.
 int32_t roundHalfUp(double x);
 int32_t roundAwayFromZero(double x);
+// The nearest integer, halves to the even neighbour, whatever the current rounding mode (the
+// canvas builds its tables while the rasteriser's round-down mode may be in force).
+double roundHalfEven(double x);
 // Count of integer digits for |x| > 1, minus the count of leading decimal places for |x| < 1.
 int32_t decimalMagnitude(double x);
 // x^n by repeated squaring; x = 0 with n < 0 divides by zero in the caller's mode.
