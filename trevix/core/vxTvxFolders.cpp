@@ -214,7 +214,8 @@ int32_t Tvx::importElements(const std::string& source, const std::string& target
         const std::string name = sub;
         const uint8_t mode = (name == "iconLib" || name == "textureLib") ? 1 : 2;
         copyFolderTree(includeTrailingDelimiter(source) + name, includeTrailingDelimiter(target) + name, mode);
-        // The icon and texture libraries are pointed to the current folder again once they exist.
+        // The library may have gained bitmaps: list the current folder again.
+        if (name == "textureLib" && textureLib_) textureLibraryStart();
     }
     return 0;
 }

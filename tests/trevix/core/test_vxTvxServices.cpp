@@ -228,6 +228,16 @@ TEST_F(TvxServices, TexturesComeFromTheLibraryFolderAndFollowItWhenItMoves) {
     vxSys().releaseTexture(bitmap);
     EXPECT_EQ(bitmap, nullptr);
 
+    // Textures imported from another elements folder are found at once.
+    const std::string imported = "0123456789abcdef0123456789abcdef0003";
+    const std::string source = (root / "import").string() + "/";
+    writeBytes(source + "textureLib/" + imported + ".bmp", "BM");
+    EXPECT_EQ(vxSys().acquireTexture(imported), nullptr);
+    ASSERT_EQ(vx->importElements(source, vx->elementsDir), 0);
+    Tdib32Data* fourth = vxSys().acquireTexture(imported);
+    ASSERT_NE(fourth, nullptr);
+    vxSys().releaseTexture(fourth);
+
     // A bitmap of no library is not counted back.
     Tdib32Data loose(nullptr);
     loose.addRef();
