@@ -4,9 +4,11 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <cmath>
 
 #include "trevix/canvas/ui/painterDeviceContext.h"
 #include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxUnicode.h"
 
 namespace trevix {
 
@@ -35,12 +37,45 @@ void freePrinter() { printerSlot().reset(); }
 
 // ---- canvas --------------------------------------------------------------------------------------
 
-TvxPrinterCanvas::TvxPrinterCanvas(TvxPrinter& printer) : printerObject(printer) {}
+int32_t TprinterFont::size() const {
+    return pixelsPerInch > 0 ? -int32_t(std::lround(height * 72.0 / pixelsPerInch)) : 0;
+}
 
-platform::DeviceContext& TvxPrinterCanvas::handle() { return printerObject.getDC(); }
+void TprinterFont::setSize(int32_t points) { height = -int32_t(std::lround(points * double(pixelsPerInch) / 72.0)); }
+
+TvxPrinterCanvas::TvxPrinterCanvas(TvxPrinter& printer) : printerObject(printer) {
+    if (printer.dcKind != TvxPrinter::dcNone) followResolution();
+}
+
+void TvxPrinterCanvas::followResolution() {
+    if (printerObject.dcKind == TvxPrinter::dcNone) return;
+    const int32_t ppi = printerObject.getDC().deviceCaps().logPixelsY;
+    if (ppi <= 0 || ppi == font.pixelsPerInch) return;
+    const int32_t points = font.size();
+    font.pixelsPerInch = ppi;
+    font.setSize(points);
+}
+
+platform::DeviceContext& TvxPrinterCanvas::handle() {
+    platform::DeviceContext& dc = printerObject.getDC();
+    followResolution();
+    platform::LogFont lf;
+    lf.height = font.height;
+    lf.weight = (font.font.Style & fsBold) ? platform::fontWeightBold : platform::fontWeightNormal;
+    lf.italic = (font.font.Style & fsItalic) != 0;
+    lf.underline = (font.font.Style & fsUnderline) != 0;
+    lf.strikeOut = (font.font.Style & fsStrikeOut) != 0;
+    lf.charSet = font.font.CharSet;
+    std::u16string face = unicodeCharsToWide(utf8ToUnicodeChars(font.font.Name));
+    if (face.size() > 31) face.resize(31);
+    lf.faceName = face;
+    dc.selectFont(lf);
+    return dc;
+}
 
 void TvxPrinterCanvas::changing() {
     if (!printerObject.printing) throw TvxException("Not printing");
+    followResolution();
 }
 
 // ---- printer ---------------------------------------------------------------------------------
@@ -214,6 +249,7 @@ bool TvxPrinter::beginDoc() {
     requireState(false);
     setDCKind(dcDevice);
     getCanvas().refresh();
+    getCanvas().followResolution();
     aborted = false;
     qprinter_->setDocName(qs(title));
     // Painting starts the document and its first page.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/deviceContext.h"
+#include "trevix/canvas/vxFont.h"
 #include "trevix/foundation/vxTypes.h"
 
 class QPrinter;
@@ -42,18 +43,32 @@ struct TdevMode {
 };
 using TdevModeHandle = std::shared_ptr<TdevMode>;
 
+// The font of the printer canvas: a size in points kept at a resolution in pixels per inch.
+struct TprinterFont {
+    TlclFont font;
+    int32_t pixelsPerInch = 96;
+    int32_t height = -13;  // negative: the em height in pixels at pixelsPerInch
+
+    int32_t size() const;
+    void setSize(int32_t points);
+};
+
 // The canvas of the printer: draws into the printer's context.
 class TvxPrinterCanvas : public TObject {
 public:
     explicit TvxPrinterCanvas(TvxPrinter& printer);
-    // The printer's context (an information context is made when there is none).
+    // The printer's context (an information context is made when there is none), with the
+    // canvas's font selected at the printer's resolution.
     platform::DeviceContext& handle();
-    // Before drawing: raises "Not printing" outside a job.
+    // Before drawing: raises "Not printing" outside a job; the font follows the printer.
     void changing();
     // Forgets the context (the printer is about to free it).
     void refresh() {}
+    // The font keeps its size in points at the vertical resolution of the printer's context.
+    void followResolution();
 
     TvxPrinter& printerObject;
+    TprinterFont font;
 };
 
 // The display name and device of one list entry.

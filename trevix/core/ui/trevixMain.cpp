@@ -1,8 +1,20 @@
 // The program `trevix`.
+#include <cstdio>
+#include <exception>
+
 #include "trevix/core/ui/vxQtFrame.h"
 #include "trevix/core/vxMainBase.h"
 
 int main(int argc, char** argv) {
     trevix::TvxQtAppFrame frame(argc, argv);
-    return trevix::programMain(frame);
+    // A failure that leaves the shut-down is told on the console and ends the process with a
+    // failure code instead of aborting it.
+    try {
+        return trevix::programMain(frame);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "trevix: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "trevix: unknown failure\n");
+    }
+    return 1;
 }

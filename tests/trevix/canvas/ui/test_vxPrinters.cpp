@@ -61,8 +61,17 @@ TEST_F(Printers, PrintsJobsPageByPageIntoAPdf) {
     EXPECT_GT(caps.horzRes, 1000);
     EXPECT_GE(caps.logPixelsY, 300);
 
+    // The canvas font keeps its size in points at the printer's resolution.
+    TprinterFont& font = p.getCanvas().font;
+    font.font.Name = "Liberation Sans";
+    EXPECT_EQ(font.pixelsPerInch, caps.logPixelsY);
+    font.setSize(12);
+    EXPECT_EQ(font.height, -(12 * caps.logPixelsY + 36) / 72);
+
     p.title = u"Test job";
     ASSERT_TRUE(p.beginDoc());
+    EXPECT_EQ(p.getCanvas().font.size(), 12);
+    EXPECT_EQ(p.getCanvas().handle().font().height, font.height);
     EXPECT_TRUE(p.printing);
     EXPECT_EQ(p.pageNumber, 1);
     expectError([&] { p.beginDoc(); }, "Printing");
