@@ -143,12 +143,18 @@ void Tdib32File::save() {
 }
 
 bool Tdib32File::firstTransparent(Tcolor32& color) {
-    if (hasAlpha)
-        for (Tcolor32 c : pixels)
-            if ((c >> 24) == 0) {
-                color = c;
+    if (!hasAlpha || pixels.empty()) return false;
+    // In the file's own row order.
+    const size_t w = size_t(width()), rows = pixels.size() / w;
+    const bool bottomUp = bitmapInfo.header.biHeight > 0;
+    for (size_t r = 0; r < rows; ++r) {
+        const Tcolor32* row = pixels.data() + (bottomUp ? rows - 1 - r : r) * w;
+        for (size_t x = 0; x < w; ++x)
+            if ((row[x] >> 24) == 0) {
+                color = row[x];
                 return true;
             }
+    }
     return false;
 }
 
@@ -177,7 +183,9 @@ void Tdib32File::makeOpaqueIfInvisible() {
 
 Tcolor32 Tdib32File::keyColour() {
     const int32_t w = width();
-    return pixels.empty() || w <= 0 ? 0 : pixels[pixels.size() - size_t(w)];
+    if (pixels.empty() || w <= 0) return 0;
+    // The first pixel of the last row stored: the top row of a file stored bottom row first.
+    return bitmapInfo.header.biHeight > 0 ? pixels[0] : pixels[pixels.size() - size_t(w)];
 }
 
 bool Tdib32File::isKeyTransparent() { return !pixels.empty() && (keyColour() >> 24) == 0; }

@@ -99,13 +99,14 @@ public:
     // Writes the pixels back into the existing file; its headers and size stay. Raises when the
     // file is gone or no longer has the bitmap's size.
     void save();
-    // With alpha: the first pixel whose alpha is 0.
+    // With alpha: the first pixel whose alpha is 0, in the file's row order.
     bool firstTransparent(Tcolor32& color);
     // Some pixel is partly transparent, or two fully transparent pixels differ in colour.
     bool needsAlphaBlend();
     // A bitmap that is entirely transparent becomes opaque (and is saved).
     void makeOpaqueIfInvisible();
-    // The colour that stands for transparency: the bottom-left pixel; 0 without pixels.
+    // The colour that stands for transparency: the first pixel of the last row in the file (the
+    // top-left pixel of a file stored bottom row first); 0 without pixels.
     Tcolor32 keyColour();
     bool isKeyTransparent();
     // Every pixel of the key colour's RGB becomes transparent (or opaque), every other opaque;

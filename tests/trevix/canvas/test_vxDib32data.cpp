@@ -168,9 +168,9 @@ TEST_F(Library, MissingFilesStayUnloadedAndDamagedOnesRaise) {
 }
 
 TEST_F(Library, KeyTransparencyIsSavedInTheFilesOwnRowOrder) {
-    // Bottom-up on disk, shown upright: the key colour is the bottom-left pixel.
+    // Bottom-up on disk: the key colour is the first pixel of the last stored row, the top-left one.
     const Tcolor32 key = 0xFF00FF00, other = 0xFF0000FF;
-    writeBmp(idA + ".bmp", 2, 2, {other, key, key, other});
+    writeBmp(idA + ".bmp", 2, 2, {key, other, other, key});
     const std::string before = fileBytes(idA + ".bmp");
     TtexFiles lib;
     lib.loadFolder(sys.dir);
@@ -189,16 +189,26 @@ TEST_F(Library, KeyTransparencyIsSavedInTheFilesOwnRowOrder) {
     const std::string after = fileBytes(idA + ".bmp");
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(after.substr(0, 54), before.substr(0, 54));
-    // Stored bottom row first: (key, other), then the top row (other, key).
-    EXPECT_EQ(uint8_t(after[54 + 3]), 0);
-    EXPECT_EQ(uint8_t(after[58 + 3]), 255);
-    EXPECT_EQ(uint8_t(after[62 + 3]), 255);
-    EXPECT_EQ(uint8_t(after[66 + 3]), 0);
+    // Stored bottom row first: (other, key), then the top row (key, other).
+    EXPECT_EQ(uint8_t(after[54 + 3]), 255);
+    EXPECT_EQ(uint8_t(after[58 + 3]), 0);
+    EXPECT_EQ(uint8_t(after[62 + 3]), 0);
+    EXPECT_EQ(uint8_t(after[66 + 3]), 255);
 
     f->setKeyTransparency(false);
     EXPECT_FALSE(f->hasAlpha);
     EXPECT_EQ(fileBytes(idA + ".bmp"), before);
     Tdib32Files::releaseBitmap(f);
+
+    // Top-down on disk: the last stored row is the bottom one.
+    writeBmp(idB + ".bmp", 2, 2, {other, key, key, 0x00FF0000}, true);
+    lib.loadFolder(sys.dir);
+    Tdib32File* g = lib.acquire(idB);
+    ASSERT_NE(g->pixelPtr(), nullptr);
+    EXPECT_EQ(g->keyColour(), key);
+    ASSERT_TRUE(g->firstTransparent(c));
+    EXPECT_EQ(c, 0x00FF0000u);
+    Tdib32Files::releaseBitmap(g);
 }
 
 TEST_F(Library, SavingRefusesAFileThatChangedSize) {
