@@ -84,8 +84,23 @@ bool drawPixelArrayInto(TdibPixels& dst, const TRect& r, const Tcolor32* pixels,
     return true;
 }
 
-bool drawBitmapNearest(TdibPixels& dst, const TRect& r, TbmpRowReader& reader, const TresampleMode& mode,
-                       TRect& touched) {
+namespace {
+
+// The rows of a pixel array in memory, read as the bitmap reader reads a stream's rows.
+struct TmemoryRows {
+    const Tcolor32* pixels;
+    int32_t w, h;
+    int32_t width() const { return w; }
+    int32_t height() const { return h; }
+    void readRow(int32_t y, int32_t x, int32_t n, Tcolor32* out) const {
+        std::memcpy(out, pixels + size_t(y) * size_t(w) + size_t(x), size_t(n) * sizeof(Tcolor32));
+    }
+};
+
+// Each destination pixel takes the source pixel of its place in the stretched picture; every
+// needed source row is read once, and a repeated row is copied from the destination row above.
+template <class Rows>
+bool drawNearest(TdibPixels& dst, const TRect& r, Rows& reader, const TresampleMode& mode, TRect& touched) {
     TRect c;
     if (!clippedTarget(dst, r, c)) return false;
     const int32_t cw = c.Right - c.Left + 1, ch = c.Bottom - c.Top + 1;
@@ -120,6 +135,20 @@ bool drawBitmapNearest(TdibPixels& dst, const TRect& r, TbmpRowReader& reader, c
         putRow(mapped.data(), out, cw, mode);
     }
     return true;
+}
+
+}  // namespace
+
+bool drawBitmapNearest(TdibPixels& dst, const TRect& r, TbmpRowReader& reader, const TresampleMode& mode,
+                       TRect& touched) {
+    return drawNearest(dst, r, reader, mode, touched);
+}
+
+bool drawPixelsNearest(TdibPixels& dst, const TRect& r, const Tcolor32* pixels, int32_t w, int32_t h,
+                       const TresampleMode& mode, TRect& touched) {
+    if (!pixels || w <= 0 || h <= 0) return false;
+    TmemoryRows rows{pixels, w, h};
+    return drawNearest(dst, r, rows, mode, touched);
 }
 
 bool drawBitmapPart(TdibPixels& dst, const TRect& r, TbmpRowReader& reader, const TresampleMode& mode,

@@ -25,6 +25,10 @@ class TbmpRowReader;
 bool drawPixelArrayInto(TdibPixels& dst, const TRect& r, const Tcolor32* pixels, int32_t w, int32_t h,
                         const TresampleMode& mode, TRect& touched);
 
+// The same by nearest pixel.
+bool drawPixelsNearest(TdibPixels& dst, const TRect& r, const Tcolor32* pixels, int32_t w, int32_t h,
+                       const TresampleMode& mode, TRect& touched);
+
 // A bitmap stream stretched over r: resampled when the mode's filter is not 0, else by nearest
 // pixel. A stream that is not a readable 32-bit BMP raises TvxException before anything is drawn.
 bool drawBitmapInto(TdibPixels& dst, const TRect& r, TStream& bitmap, const TresampleMode& mode, TRect& touched);

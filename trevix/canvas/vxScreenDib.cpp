@@ -192,32 +192,20 @@ void TprinterDib::drawBitmap(Tdib32Data& bitmap, const TcoRect& rect) {
     const int32_t h = bitmap.height();
     const TRect r = worldRectToPixels(rect, 1);
     if (!source || w < 1 || h < 1 || !pixels) return;
+    // Printed pictures are always resampled, whatever the filter; nearest pixels when that cannot
+    // be done.
     TresampleMode mode;
     mode.filter = vxSys().resampleFilter();
-    mode.imageAlpha = bitmap.hasAlpha;
-    mode.masterOpacity = 255;
+    mode.imageAlpha = imageAlpha;
+    mode.masterOpacity = masterOpacity;
     TRect touched{0, 0, -1, -1};
+    bool drawn = false;
     try {
-        drawPixelArrayInto(dibPixels(), r, source, w, h, mode, touched);
+        drawn = drawPixelArrayInto(dibPixels(), r, source, w, h, mode, touched);
     } catch (const std::bad_alloc&) {
-        // Too big to resample: each device pixel takes the bitmap pixel under its centre.
-        TdibPixels& dst = dibPixels();
-        const int32_t left = std::max(r.Left, dst.clipRect.Left), right = std::min(r.Right, dst.clipRect.Right);
-        const int32_t top = std::max(r.Top, dst.clipRect.Top), bottom = std::min(r.Bottom, dst.clipRect.Bottom);
-        const double fx = double(w) / (r.Right - r.Left + 1), fy = double(h) / (r.Bottom - r.Top + 1);
-        for (int32_t y = std::max(top, 0); y <= bottom && y < height; ++y) {
-            const int32_t sy = std::min(h - 1, int32_t((y - r.Top + 0.5) * fy));
-            for (int32_t x = std::max(left, 0); x <= right && x < width; ++x) {
-                const Tcolor32 c = source[size_t(sy) * w + std::min(w - 1, int32_t((x - r.Left + 0.5) * fx))];
-                if (mode.imageAlpha)
-                    blendPixelInClip(x, y, c);
-                else
-                    *pixelAddr(x, y) = c;
-            }
-        }
-        touched = TRect{left, top, right, bottom};
+        drawn = drawPixelsNearest(dibPixels(), r, source, w, h, mode, touched);
     }
-    if (trackDirty && touched.Left <= touched.Right) addDirtyTRect(touched);
+    if (drawn && trackDirty) addDirtyTRect(touched);
 }
 
 void TprinterDib::updateView() {

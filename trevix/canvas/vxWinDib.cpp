@@ -175,6 +175,46 @@ bool TwinDib::createDib(int32_t w, int32_t h) {
     return true;
 }
 
+bool TwinDib::attachToDC(platform::DeviceContext& dc, Tcolor32 colour, double scale) {
+    detachFromDC();
+    const platform::PixelTarget& t = dc.target();
+    if (!t.pixels || t.width <= 0 || t.height <= 0 || t.stride != t.width || !(scale > 0)) {
+        updateDibInfo();
+        return false;
+    }
+    pixels = reinterpret_cast<Tcolor32*>(t.pixels);
+    bitmapInfo.header.biWidth = t.width;
+    bitmapInfo.header.biHeight = -t.height;
+    createMemoryDC();
+    updateDibInfo();
+    deviceWidth = width;
+    deviceHeight = height;
+    worldWidth = width * scale;
+    worldHeight = height * scale;
+    updateScales();
+    resetState();
+    platform::IntRect box;
+    if (dc.getClipBox(box) != platform::regionNull)
+        clipRect = TRect{box.left, box.top, box.right - 1, box.bottom - 1};
+    else
+        clipRect = TRect{0, 0, -1, -1};
+    dibPixels();
+    if (colour != 0) {
+        setFillColor(colour);
+        clear(colour);
+    }
+    return true;
+}
+
+void TwinDib::detachFromDC() {
+    freeMemoryDC();
+    storage_.reset();
+    pixels = nullptr;
+    bitmapInfo.header.biWidth = bitmapInfo.header.biHeight = 0;
+    deviceWidth = deviceHeight = 0;
+    updateDibInfo();
+}
+
 void TwinDib::updateDibInfo() {
     if (hasDib()) {
         width = bitmapInfo.header.biWidth;

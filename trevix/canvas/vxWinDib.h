@@ -51,6 +51,13 @@ public:
 
     virtual void initBitmapInfo();
     virtual bool hasDib() const { return pixels != nullptr; }
+    // Draws into the pixels of another device context (rows of its width, top row first): the
+    // device is their size, the world that size times scale, the clip the context's clip box.
+    // A colour other than 0 clears them. False, leaving the canvas without bitmap, when the
+    // context has no such pixels.
+    bool attachToDC(platform::DeviceContext& dc, Tcolor32 colour, double scale);
+    // Forgets the attached pixels.
+    void detachFromDC();
     // A bitmap of w × h pixels; the same size keeps the pixels, 0 × 0 frees them. False when the
     // memory cannot be had (the canvas is then without bitmap).
     virtual bool createDib(int32_t w, int32_t h);

@@ -3,6 +3,7 @@
 // becomes a texture fill of its rectangle, which the face list rasterises. SVG images and
 // metafiles are drawn by their own units.
 #include <algorithm>
+#include <climits>
 
 #include "trevix/canvas/vxDibImages.h"
 #include "trevix/canvas/vxFillStyle.h"
@@ -68,19 +69,52 @@ void TwinDib::drawPixelArray(const Tcolor32* source, int32_t w, int32_t h, const
         addDirtyTRect(touched);
 }
 
-void TwinDib::drawBitmap(Tdib32Data& bitmap, const TcoRect& rect) { drawDib32(bitmap, rect); }
-
-void TwinDib::drawBitmapAt(Tdib32Data& bitmap, double x, double y) {
+// Bitmaps are drawn with the image-alpha flag and master opacity their caller set.
+void TwinDib::drawBitmap(Tdib32Data& bitmap, const TcoRect& rect) {
     const int32_t w = bitmap.width(), h = bitmap.height();
     if (w < 1 || h < 1 || !pixels)
         return;
-    const TRect at = worldRectToDevice(TcoRect{x, y, x + 1, y - 1, true});
-    TresampleMode mode;  // the bitmap's own size: a plain copy
-    mode.imageAlpha = bitmap.hasAlpha;
+    if (!transform->isUniformScale()) {
+        // As a texture whose alpha is the canvas's flag; a picture that cannot be drawn leaves
+        // the canvas as far as it got.
+        const bool ownAlpha = bitmap.hasAlpha;
+        bitmap.hasAlpha = imageAlpha;
+        try {
+            drawDib32(bitmap, rect);
+        } catch (...) {
+        }
+        bitmap.hasAlpha = ownAlpha;
+        return;
+    }
+    const Tcolor32* source = bitmap.pixelPtr();
+    if (!source)
+        return;
+    TresampleMode mode;
+    mode.filter = vxSys().resampleFilter();
+    mode.imageAlpha = imageAlpha;
     mode.masterOpacity = masterOpacity;
+    const TRect r = worldRectToPixels(rect, 1);
     TRect touched;
-    const TRect r{at.Left, at.Top, at.Left + w - 1, at.Top + h - 1};
-    if (drawPixelArrayInto(dibPixels(), r, bitmap.pixelPtr(), w, h, mode, touched) && trackDirty)
+    const bool drawn = mode.filter != resampleBox ? drawPixelArrayInto(dibPixels(), r, source, w, h, mode, touched)
+                                                  : drawPixelsNearest(dibPixels(), r, source, w, h, mode, touched);
+    if (drawn && trackDirty)
+        addDirtyTRect(touched);
+}
+
+void TwinDib::drawBitmapAt(Tdib32Data& bitmap, double x, double y) {
+    const int32_t w = bitmap.width(), h = bitmap.height();
+    if (w < 1 || h < 1 || !pixels || !bitmap.pixelPtr())
+        return;
+    const TRect at = worldRectToDevice(TcoRect{x, y, x + 1, y - 1, true});
+    TresampleMode mode;
+    mode.imageAlpha = imageAlpha;
+    mode.masterOpacity = masterOpacity;
+    const int64_t right = int64_t(at.Left) + w - 1, bottom = int64_t(at.Top) + h - 1;
+    if (right > INT32_MAX || bottom > INT32_MAX)
+        return;
+    TRect touched;
+    const TRect r{at.Left, at.Top, int32_t(right), int32_t(bottom)};
+    if (drawPixelsNearest(dibPixels(), r, bitmap.pixelPtr(), w, h, mode, touched) && trackDirty)
         addDirtyTRect(touched);
 }
 

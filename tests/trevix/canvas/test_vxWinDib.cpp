@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "dibCanvas.h"
+#include "platform/deviceContext.h"
+#include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxWinFont.h"
@@ -195,6 +198,76 @@ TEST(WinDib, WideStrokesFollowAStretch) {
         down += c.at(75, y) == black;
     EXPECT_GE(across, 10);  // about 12 pixels
     EXPECT_LE(down, 4);     // about 4
+}
+
+// A 2 × 2 picture in memory whose first pixel is fully transparent.
+class Tpicture2x2 : public Tdib32Data {
+public:
+    Tpicture2x2() : Tdib32Data(nullptr) {
+        load();
+        hasAlpha = true;
+    }
+    Tcolor32* pixelPtr() override { return pixels.data(); }
+    void load() override {
+        pixels = {0x00FF0000, 0xFF00FF00, 0xFF0000FF, 0xFF808080};
+        bitmapInfo.header.biSize = 40;
+        bitmapInfo.header.biWidth = 2;
+        bitmapInfo.header.biHeight = -2;
+    }
+};
+
+TEST(WinDib, BitmapsKeepTheCallersAlphaAndAreCopiedByNearestPixel) {
+    Tpicture2x2 pic;
+    TdibCanvas c(6, 6, white);
+    // Its own size, filter 0: an exact copy; without the image-alpha flag the transparent pixel
+    // is stored as it is, with it the background stays.
+    c.dib.imageAlpha = false;
+    c.dib.drawBitmap(pic, {0, 6, 2, 4, true});
+    EXPECT_EQ(c.at(0, 0), 0x00FF0000u);
+    EXPECT_EQ(c.at(1, 0), 0xFF00FF00u);
+    EXPECT_EQ(c.at(1, 1), 0xFF808080u);
+    c.dib.imageAlpha = true;
+    c.dib.masterOpacity = 255;
+    c.dib.drawBitmap(pic, {2, 6, 4, 4, true});
+    EXPECT_EQ(c.at(2, 0), white);
+    EXPECT_LE(c.at(3, 0) & 0x00FF00FF, 0x00010001u);  // green, within the blend's rounding
+    EXPECT_TRUE(c.dib.imageAlpha);
+    // Stretched to 4 × 1: a destination one pixel high shows the middle source row, (0 + 1) / 2.
+    c.dib.imageAlpha = false;
+    c.dib.drawBitmap(pic, {0, 2, 4, 1, true});
+    EXPECT_EQ(c.at(0, 4), 0x00FF0000u);
+    EXPECT_EQ(c.at(1, 4), 0x00FF0000u);
+    EXPECT_EQ(c.at(2, 4), 0xFF00FF00u);
+    EXPECT_EQ(c.at(3, 4), 0xFF00FF00u);
+    // At a point, unscaled.
+    c.dib.drawBitmapAt(pic, 4, 2);
+    EXPECT_EQ(c.at(4, 5), 0xFF0000FFu);
+}
+
+TEST(WinDib, AttachesToTheBitmapOfADeviceContext) {
+    std::vector<uint32_t> memory(8 * 4, 0xFF000000);
+    platform::PixelTarget target{memory.data(), 8, 4, 8};
+    platform::DeviceContext dc(target);
+    dc.intersectClipRect(0, 0, 6, 4);
+    TsmallWinDib dib;
+    ASSERT_TRUE(dib.attachToDC(dc, 0xFFFFFFFF, 2.0));
+    EXPECT_EQ(dib.pixels, reinterpret_cast<Tcolor32*>(memory.data()));
+    EXPECT_EQ(dib.width, 8);
+    EXPECT_EQ(dib.height, 4);
+    EXPECT_DOUBLE_EQ(dib.worldWidth, 16.0);
+    EXPECT_DOUBLE_EQ(dib.scaleX, 0.5);
+    EXPECT_EQ(dib.clipRect.Right, 5);
+    EXPECT_EQ(dib.clipRect.Bottom, 3);
+    EXPECT_EQ(memory[0], 0xFFFFFFFFu);  // cleared
+    dib.detachFromDC();
+    EXPECT_FALSE(dib.hasDib());
+    EXPECT_EQ(dib.width, 0);
+    EXPECT_EQ(memory.size(), 32u);  // the pixels stay with their owner
+
+    // A context without pixels of its own leaves the canvas without bitmap.
+    platform::DeviceContext empty(platform::PixelTarget{});
+    EXPECT_FALSE(dib.attachToDC(empty, 0, 1.0));
+    EXPECT_FALSE(dib.hasDib());
 }
 
 }  // namespace
