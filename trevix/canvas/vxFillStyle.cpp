@@ -498,6 +498,7 @@ void TfillStyle::cssBackground(std::string& text) {
         } else {
             fileName = texture->name;
         }
+        if (fileName.empty()) return;  // no picture could be written: no reference to one
         text = " background-image: url(" + folder + "/" + fileName + ");" + " background-repeat: repeat;";
         return;
     }

@@ -154,6 +154,17 @@ TEST_F(StyleExport, CssBackgroundPictures) {
     EXPECT_TRUE(fs::exists(folder / "page_files/0.png"));
     EXPECT_FALSE(fs::exists(folder / "page_files/1.png"));
 
+    // A picture that cannot be written leaves no reference to a file.
+    FileBitmap lost(folder, "lost.bmp", {0xFF102030, 0xFF405060}, 2);
+    ASSERT_TRUE(lost.hasPixels());
+    fs::remove(folder / "lost.bmp");
+    sys.texture = &lost;
+    TfillStyle unwritten;
+    unwritten.setTexture("lost");
+    unwritten.cssBackground(text);
+    EXPECT_EQ(text, "");
+    sys.texture = &bricks;
+
     TfillStyle missing;
     missing.setTexture("gone");
     missing.cssBackground(text);
