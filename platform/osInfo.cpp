@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -71,6 +73,12 @@ std::atomic<uint32_t> executionState{esContinuous};
 
 uint32_t setExecutionState(uint32_t flags) {
     return executionState.exchange(flags);
+}
+
+uint32_t processId(uint32_t process) { return process; }
+
+bool allowSetForegroundWindow(uint32_t processId) {
+    return processId != 0 && (::kill(pid_t(processId), 0) == 0 || errno == EPERM);
 }
 
 }  // namespace platform

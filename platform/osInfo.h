@@ -38,4 +38,10 @@ inline constexpr uint32_t esContinuous = 0x80000000;
 // it yet: sleep is inhibited by the desktop session, not by the process.
 uint32_t setExecutionState(uint32_t flags);
 
+// The id of a started process; on Linux a process is known by its id already.
+uint32_t processId(uint32_t process);
+// Lets a process bring its window to the front. The window manager decides that on Linux, so
+// this only answers whether the process exists.
+bool allowSetForegroundWindow(uint32_t processId);
+
 }  // namespace platform

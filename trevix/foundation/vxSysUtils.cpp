@@ -60,9 +60,14 @@ void initSysUtilsFor(uint8_t code) {
         s.functions.fileUrlFromPath = &platform::fileUrlFromPath;
         s.functions.isUrl = &platform::isUrl;
     }
-    if (code > 1) s.functions.setExecutionState = &platform::setExecutionState;
+    if (code > 1) {
+        s.functions.setExecutionState = &platform::setExecutionState;
+        s.functions.processId = &platform::processId;
+    }
     if (code > 4) s.functions.folderPath = &platform::specialFolderPath;
     if (code > 5) s.functions.memoryStatusEx = &platform::memoryFigures;
+    // Window ghosting, switched off at once where it exists, has no counterpart here.
+    if (code > 6) s.functions.allowSetForegroundWindow = &platform::allowSetForegroundWindow;
 }
 
 void initSysUtils() {

@@ -27,6 +27,10 @@ struct TsysFunctions {
     bool (*fileUrlFromPath)(const std::string& path, std::string& url) = nullptr;
     bool (*isUrl)(const std::string& text) = nullptr;
     uint32_t (*setExecutionState)(uint32_t flags) = nullptr;
+    // For documents the program starts: the started process's id, and leave to bring its window
+    // to the front.
+    uint32_t (*processId)(uint32_t process) = nullptr;
+    bool (*allowSetForegroundWindow)(uint32_t processId) = nullptr;
     // 0 on success; any other answer counts as no folder.
     int32_t (*folderPath)(int32_t folderId, bool create, std::string& path) = nullptr;
     bool (*memoryStatusEx)(platform::MemoryFigures& figures) = nullptr;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -51,8 +52,13 @@ TEST(SysUtils, OptionalFunctionsFollowTheVersionCode) {
     EXPECT_TRUE(sysFunctions().setExecutionState && sysFunctions().folderPath);
     EXPECT_FALSE(sysFunctions().memoryStatusEx);
 
+    EXPECT_TRUE(sysFunctions().processId);
+    EXPECT_FALSE(sysFunctions().allowSetForegroundWindow);
+
     initSysUtilsFor(13);  // an unknown newer system passes every threshold
     EXPECT_TRUE(sysFunctions().memoryStatusEx && sysFunctions().folderPath && sysFunctions().combineUrl);
+    EXPECT_TRUE(sysFunctions().allowSetForegroundWindow(uint32_t(getpid())));
+    EXPECT_FALSE(sysFunctions().allowSetForegroundWindow(0));
 
     doneSysUtils();
     EXPECT_FALSE(sysFunctions().combineUrl);
