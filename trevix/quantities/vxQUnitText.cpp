@@ -221,10 +221,22 @@ void Tfnu::unitText(bool ownUnits, std::u16string& text) {
         side += p;
         if (!positive) ++denCount;
     };
-    // The seconds that a written time-scaled factor takes over from the time dimension.
+    // The seconds that a written time-scaled factor takes over from the time dimension. When the
+    // time dimension is a prefixed second, the power of ten those seconds carried moves to the
+    // factor; when it is another time unit (minutes, say), the factor is written as the ratio of its
+    // time unit to the second instead.
     double timeShift = 0;
-    if (ownUnits && kinds_[dimFactor] == ukTimeFactor && exponents_[dimFactor] != 0)
-        timeShift = int16_t(uint32_t(codes_[dimFactor]) & 0xFFFF) > 0 ? -1 : 1;
+    int tenShift = 0;
+    bool secondBeside = false;
+    if (ownUnits && kinds_[dimFactor] == ukTimeFactor && exponents_[dimFactor] != 0) {
+        const double shift = int16_t(uint32_t(codes_[dimFactor]) & 0xFFFF) > 0 ? -1 : 1;
+        if (kinds_[dimTime] == ukPrefix) {
+            timeShift = shift;
+            tenShift = -codes_[dimTime] * int(shift);
+        } else {
+            secondBeside = true;
+        }
+    }
     for (int k = 0; k < dimCount; ++k) {
         const int d = order[k];
         const double e = exponents_[size_t(d)] + (d == dimTime ? timeShift : 0);
@@ -235,12 +247,16 @@ void Tfnu::unitText(bool ownUnits, std::u16string& text) {
         if (d == dimFactor && t.kind == ukTimeFactor) {
             // A time-scaled factor (the hour of kWh) is written as its power of ten and its time
             // unit, the unit below the line when the factor divides by it.
-            if (t.prefix != 0) {
-                namedUnitText(t.prefix, nullptr, 1, part);
+            const int power = t.prefix + tenShift;
+            if (power != 0) {
+                namedUnitText(int16_t(power), nullptr, 1, part);
                 put(part, e > 0);
             }
             const int16_t low = int16_t(uint32_t(t.code) & 0xFFFF);
-            if (TsymRef s = low ? unitSymbol(qt::Time, std::abs(low)) : nullptr) put(*s, (low > 0) == (e > 0));
+            if (TsymRef s = low ? unitSymbol(qt::Time, std::abs(low)) : nullptr) {
+                put(*s, (low > 0) == (e > 0));
+                if (secondBeside) put(*unitSymbol(qt::Time, 0), (low > 0) != (e > 0));
+            }
             continue;
         }
         unitTermText(t, part);

@@ -110,6 +110,11 @@ TEST_F(UnitText, UnitTexts) {
         {u"m", false, u"m"},
         {u"kWh", true, u"(1e3) h m2 kg/s3"},
         {u"W/h", true, u"m2 kg/(h s3)"},
+        // A time factor beside a prefixed second keeps that second's power of ten; beside
+        // another time unit it is written as a ratio to the second.
+        {u"s\u00B7h/ms", true, u"(1e3) h"},
+        {u"s/d\u00B7m\u00B7ms", true, u"(1e3)/(d m)"},
+        {u"s/d\u00B7min", true, u"s/(d min)"},
     };
     for (const Case& c : cases) {
         auto f = unit(c.unit);
