@@ -19,8 +19,12 @@ namespace trevix {
 namespace {
 
 int32_t roundedDistance(const TPoint& a, const TPoint& b) {
-    return int32_t(std::lround(std::hypot(double(b.X) - a.X, double(b.Y) - a.Y)));
+    const double d = std::round(std::hypot(double(b.X) - a.X, double(b.Y) - a.Y));
+    return int32_t(std::min(d, double(INT32_MAX)));
 }
+
+// The longest ramp of a horizontal or vertical gradient; a longer gradient stretches it.
+constexpr int32_t maxAxisTexels = 65536;
 
 // An index of the fixed-point texel space (8 fraction bits) as a whole texel, held in int32.
 int32_t wholeTexel(int64_t u) {
@@ -143,7 +147,8 @@ bool Ttexels::prepareLinear(const TLinearGradient& g) {
     const double width = r.right - r.left, height = r.top - r.bottom;
     if (g.isPureHorizontalInBox() || g.isPureVerticalInBox()) {
         const bool alongX = g.isPureHorizontalInBox();
-        const int32_t n = std::max(1, roundedDistance(c[0], alongX ? c[3] : c[1]));
+        const int32_t length = roundedDistance(c[0], alongX ? c[3] : c[1]);
+        const int32_t n = std::clamp(length, 1, maxAxisTexels);
         texWidth = alongX ? n : 1;
         texHeight = alongX ? 1 : n;
         setWraps(!alongX, alongX);
@@ -152,7 +157,7 @@ bool Ttexels::prepareLinear(const TLinearGradient& g) {
         mapping->translate(r.left, r.top);
         mapping->scaleUniform((alongX ? width : height) / n);
         mapping->scale(1, -1);
-        transformed = upright ? 0 : 1;
+        transformed = upright && length <= maxAxisTexels ? 0 : 1;
     } else {
         const double len = g.length();
         const double device = canvas->worldLenToDeviceF(len * std::max(width, height));

@@ -112,7 +112,9 @@ const TcoPointArray& unitCirclePoints() {
 double angleOfVector(double y, double x) {
     long double a = std::atan2(static_cast<long double>(y), static_cast<long double>(x));
     if (a < 0) a += kTwoPi;
-    return static_cast<double>(a);
+    // A tiny negative angle would round up to a whole turn.
+    const double r = static_cast<double>(a);
+    return r >= static_cast<double>(kTwoPi) ? 0.0 : r;
 }
 
 double addAngles(double a, double b) {

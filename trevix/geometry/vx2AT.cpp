@@ -16,7 +16,9 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kPi = 3.141592653589793;
 
 double toFullTurn(double a) {
-    return a < 0 ? a + kTwoPi : a;
+    if (a >= 0) return a;
+    a += kTwoPi;
+    return a >= kTwoPi ? 0 : a;  // a tiny negative angle would round up to a whole turn
 }
 
 }  // namespace

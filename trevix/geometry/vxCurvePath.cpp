@@ -75,6 +75,13 @@ void TcpRoundedRect::addToPs(TPs& ps) const {
 void TcpRoundedRect::moveBy(double dx, double dy) { coRectOffset(rect, dx, dy); }
 
 void TcpToArc::addToPs(TPs& ps) const {
+    // No ellipse fits a zero radius: the path goes straight on to the end point, and an arc that
+    // ends where it starts adds nothing.
+    if (arc.x1 == arc.x2 && arc.y1 == arc.y2) return;
+    if (arc.rx == 0 || arc.ry == 0) {
+        ps.addPoint(TcoP{arc.x2, arc.y2});
+        return;
+    }
     ps.addArc(arcEndpointsToParams(arc), 0, currentMaxPixelsPerUnit(), false, true);
 }
 

@@ -140,7 +140,10 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Orders the crossing points along the given direction and keeps them only when both lie within
 // the segment's box.
 bool keepCrossings(TlabelLayout& L, double x1, double y1, double x2, double y2) {
-    const bool swap = x1 != x2 ? (L.c1.x < L.c2.x) != (x1 < x2) : (L.c1.y < L.c2.y) != (y1 < y2);
+    // Along x where the crossings differ in x, else along y (a nearly vertical segment gives two
+    // crossings of the same x).
+    const double along = (x2 - x1) * (L.c2.x - L.c1.x);
+    const bool swap = along != 0 ? along < 0 : (y2 - y1) * (L.c2.y - L.c1.y) < 0;
     if (swap) std::swap(L.c1, L.c2);
     const TcoP a{x1, y1}, b{x2, y2};
     if (pointInBox(L.c1, a, b) && pointInBox(L.c2, a, b)) return true;

@@ -212,6 +212,16 @@ TEST_F(Texels, AxisGradientOnAnUprightRectangleSamplesUntransformed) {
     EXPECT_EQ(tex.texHeight, 50);
     tex.sampleNearest(70, 10 + 49, c);
     EXPECT_EQ(c, g.axisRamp(50).back());
+
+    // A gradient far longer than any screen keeps a bounded ramp, stretched over its length.
+    g.x2 = 1;
+    g.y2 = 0;
+    g.refRect = TcoRect{0, 90, 1e12, 40, true};
+    ASSERT_TRUE(tex.prepareLinear(g));
+    EXPECT_EQ(tex.texWidth, 65536);
+    EXPECT_EQ(tex.transformed, 1);
+    tex.sampleNearest(5, 20, c);
+    EXPECT_EQ(c, black);
     tex.releaseTexels();
     EXPECT_EQ(tex.texels, nullptr);
 }

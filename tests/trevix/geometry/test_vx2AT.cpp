@@ -298,6 +298,10 @@ TEST(TransformChains, DecompositionCasesAndScaleFactors) {
     EXPECT_EQ(sx, 1);
     EXPECT_EQ(sy, 1);
     EXPECT_EQ(zero.rotationAngle(), 0);
+    T2AT hair;  // turned a hair clockwise: still no turn, not a whole one
+    hair.matrix.m12 = 1e-17;
+    hair.matrix.m21 = -1e-17;
+    EXPECT_EQ(hair.rotationAngle(), 0);
 
     T2AT t;
     t.rotate(0.5);

@@ -227,6 +227,22 @@ TEST(CurvePath, SegmentsFlattenInTheirOwnWay) {
         }
     }
 
+    // An arc of zero radius runs straight to its end point; one that ends where it starts adds nothing.
+    TcurvePath flat;
+    flat.moveToXY(0, 0);
+    flat.lineToXY(10, 0);
+    TarcEndpoints straight;
+    straight.x1 = 10, straight.x2 = 30;
+    flat.addArc(straight);
+    TarcEndpoints none;
+    none.x1 = none.x2 = 30;
+    none.rx = none.ry = 5;
+    flat.addArc(none);
+    auto fp = flat.toPs();
+    EXPECT_EQ(fp->lastX(), 30);
+    EXPECT_EQ(fp->lastY(), 0);
+    EXPECT_EQ(fp->count(), 3);
+
     TcurvePath ellipse;
     ellipse.addEllipse(r, false);
     auto e = ellipse.toPs();

@@ -186,6 +186,14 @@ TEST(SegmentLabels, VerticalAndObliqueSegments) {
     EXPECT_GT(L.c1.x, L.c2.x);
     EXPECT_NEAR(L.x, 500 - 10, 1e-9);
     EXPECT_NEAR(L.y, 500 + 5, 1e-9);
+
+    // Nearly vertical: the crossings share their x and are ordered up the line, as on a vertical one.
+    for (const double dx : {0.0, 1e-9}) {
+        L = label(2, 0.5);
+        placeSegmentLabel(L, 0, 0, dx, 1000);
+        ASSERT_FALSE(std::isnan(L.c1.x)) << dx;
+        EXPECT_LT(L.c1.y, L.c2.y) << dx;
+    }
 }
 
 TEST(SegmentLabels, ZeroLengthSegment) {

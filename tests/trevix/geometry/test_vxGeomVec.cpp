@@ -33,6 +33,7 @@ TEST(GeomVec, Angles) {
     EXPECT_NEAR(coPAngleBetween(TcoP{0, 1}, TcoP{1, 0}), 3 * M_PI / 2, 1e-15);
     EXPECT_EQ(coPAngleBetween(TcoP{0, 0}, TcoP{0, 0}), 0);
     EXPECT_NEAR(directionAngle(TcoP{0, 0}, TcoP{0, -1}), 3 * M_PI / 2, 1e-15);
+    EXPECT_EQ(directionAngle(TcoP{0, 0.1 + 0.2}, TcoP{1, 0.3}), 0);  // a hair below 0 is not a whole turn
     EXPECT_NEAR(angleAtFromTo(TcoP{1, 1}, TcoP{2, 1}, TcoP{1, 2}), M_PI / 2, 1e-15);
     EXPECT_NEAR(cornerAngle(TcoP{0, 0}, TcoP{0, 1}, TcoP{1, 0}), M_PI / 2, 1e-15);  // folded into [0, pi]
 }
