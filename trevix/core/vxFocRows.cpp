@@ -730,6 +730,10 @@ int32_t TfocRowsFile::stepFrom(int32_t slot, bool forward) {
 }
 
 bool TfocRowsFile::step(bool forward) {
+    // A walk meets every row at most once, so it never gets further than there are slots from where
+    // it started: a damaged chain that loops ends there.
+    const int32_t pos = walkPos + (forward ? 1 : -1);
+    if (pos > lastRow || pos < -lastRow) return false;
     const int32_t next = stepFrom(current, forward);
     if (next < 0) return false;
     current = next;

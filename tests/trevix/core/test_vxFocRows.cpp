@@ -296,6 +296,13 @@ TEST_F(TfocRowsTest, DamagedIndexesFailCleanly) {
     EXPECT_EQ(f->current, -1);
     f->startWalk(0, -1);
     EXPECT_FALSE(f->walkToPos(1000));
+    // Walking step by step, as a list of the rows does, ends after one round.
+    f->startWalk(0, -1);
+    int steps = 0;
+    for (bool more = f->current >= 0; more && steps < 100; more = f->walkNext()) ++steps;
+    EXPECT_EQ(steps, 3);
+    while (f->walkPrev()) ++steps;
+    EXPECT_LT(steps, 100);
     // A huge domain count is rebuilt from the rows without a huge table.
     f.reset();
     writeBytes(path(), patched(32, 2000000000));
