@@ -474,9 +474,19 @@ void Tfnu::cleanAltUnits() {
     }
     if (displayList_.size() == 1) {
         TqDims a, b;
-        qTypeDims(uint16_t(displayList_[0].qtype), a);
+        const uint16_t itemType = uint16_t(displayList_[0].qtype);
+        qTypeDims(itemType, a);
         qTypeDims(t, b);
-        if (dimsEqual(a, b)) {
+        // The code becomes one of the value's own type: only where that type names the same unit
+        // (a torque shown in kWh keeps its list, the torque's units having no kWh).
+        const int index = subUnitIndex(displayList_[0].code);
+        TsymRef itemSymbol = nullptr, ownSymbol = nullptr;
+        long double itemFactor = 0, ownFactor = 0;
+        unitSymbolAndFactor(itemType, index, itemSymbol, itemFactor);
+        unitSymbolAndFactor(t, index, ownSymbol, ownFactor);
+        const bool sameUnit = itemType == t || (itemSymbol && ownSymbol && *itemSymbol == *ownSymbol &&
+                                                itemFactor == ownFactor);
+        if (dimsEqual(a, b) && sameUnit) {
             const int32_t code = displayList_[0].code;
             displayList_.clear();
             displayKind_ = dkCode;

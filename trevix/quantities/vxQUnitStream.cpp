@@ -81,6 +81,9 @@ void Tfnu::read(TvxFile& f, bool withType) {
         qtype_ = t;
     }
     const uint16_t t = qtype_;
+    // Nothing of a value read before survives: a type without a unit has none and no flags.
+    clearUnits(false);
+    flags_ = 0;
     if (!isNumberQType(t)) return;
     f.readByte(format_.mode);
     f.readSmallInt(format_.auxDigits);
@@ -100,7 +103,6 @@ void Tfnu::read(TvxFile& f, bool withType) {
         else code = readCode(f, k);
         setUnit(d, k, code);
     };
-    clearUnits(false);
     int base;
     if (baseIndexOfQType(t, base)) {
         exponents_[size_t(base)] = 1;

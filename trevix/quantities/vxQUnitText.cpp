@@ -18,6 +18,17 @@ constexpr long double celsiusOffset = 273.15L;
 
 long double raise(long double f, double e) { return e == 1 ? f : std::pow(f, (long double)e); }
 
+// A display list of one unit of another type with the value's own exponents (a radiant energy in
+// kWh): that unit stands for the value as a display code would.
+const TsubZoom* singleUnitOfLikeType(Tfnu& f) {
+    if (f.displayKind() != dkList || f.displayList().size() != 1) return nullptr;
+    const TsubZoom& z = f.displayList()[0];
+    TqDims a, b;
+    qTypeDims(uint16_t(z.qtype), a);
+    qTypeDims(f.qtype(), b);
+    return dimsEqual(a, b) ? &z : nullptr;
+}
+
 TsubUnitsSource sourceOf(Tfnu& f) {
     TsubUnitsSource s;
     s.qtype = f.qtype();
@@ -105,6 +116,8 @@ long double Tfnu::ownFactor() {
 }
 
 long double Tfnu::displayFactor() {
+    if (const TsubZoom* z = singleUnitOfLikeType(*this))
+        return pow10Prefix(subUnitPrefix(z->code)) * unitFactor(uint16_t(z->qtype), subUnitIndex(z->code));
     if (displayKind_ == dkList) return compositeFactor(sourceOf(*this));
     return pow10Prefix(subUnitPrefix(displayCode_)) * unitFactor(qtype(), subUnitIndex(displayCode_));
 }
@@ -273,6 +286,8 @@ void Tfnu::displayUnitText(std::u16string& text) {
     text.clear();
     if (displayKind_ == dkCode) {
         namedUnitText(subUnitPrefix(displayCode_), unitSymbol(qtype(), subUnitIndex(displayCode_)), 1, text);
+    } else if (const TsubZoom* z = singleUnitOfLikeType(*this)) {
+        namedUnitText(subUnitPrefix(z->code), unitSymbol(uint16_t(z->qtype), subUnitIndex(z->code)), 1, text);
     } else if (displayKind_ == dkList) {
         compositeText(sourceOf(*this), text);
     }

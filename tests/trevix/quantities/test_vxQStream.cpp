@@ -148,6 +148,14 @@ TEST_F(QStream, ValueFormats) {
     EXPECT_EQ(back.formatId(), qt::Energy);
     EXPECT_EQ(back.fromVisible(1), 3.6e6L);
 
+    // A number without a unit read into a value format that had one leaves no trace of it.
+    auto plain = reader(Bytes{6, 0, 0xFF, 0xFF, 4, 0});
+    back.read(*plain);
+    EXPECT_EQ(back.formatId(), 6);
+    EXPECT_FALSE(back.hasUnit());
+    EXPECT_EQ(back.toVisible(1), 1);
+    EXPECT_EQ(back.fnu()->flags(), 0);
+
     auto zero = reader(Bytes{0});
     back.read(*zero);
     EXPECT_EQ(back.fnu(), nullptr);

@@ -171,6 +171,26 @@ TEST_F(UnitText, DisplayUnits) {
     EXPECT_EQ(price->displayFactor(), 1 / 3.6e6L);
     price->valueText(t, 0.25L / 3.6e6L);
     EXPECT_EQ(t.text, u"0.25 EUR/kWh");
+
+    // A type given the unit of a like type (same exponents, other unit table) shows that unit.
+    struct Case {
+        int16_t qtype;
+        std::u16string unitText;
+        long double value;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {qt::Torque, u"kWh", 3.6e6L, u"1.0000 kWh"},
+        {87, u"kWh", 3.6e6L, u"1.0000 kWh"},
+        {78, u"k\u03A9", 1500, u"1.5000 k\u03A9"},
+        {qt::AngularVelocity, u"kHz", 2000, u"2.0000 kHz"},
+    };
+    for (const Case& c : cases) {
+        auto f = Tfnu::createForType(c.qtype);
+        ASSERT_TRUE(unitParseOk(f->parseUnitText(qt::Number, c.unitText, 0))) << c.qtype;
+        f->valueText(t, c.value);
+        EXPECT_EQ(t.text, c.text) << c.qtype;
+    }
 }
 
 TEST_F(UnitText, AlternativeUnitLists) {
