@@ -67,6 +67,11 @@ void prefixEntry(const TunitTerm& term, int prefix, TunitTerm& e) {
     if (term.family == dimMass) e.symbolOffset = 3;
 }
 
+// The power of a length term in metres: a litre stands for a cubed metre.
+double cubicPower(const TunitTerm& term) {
+    return isLitreTerm(term.kind, term.code) ? term.power * 3 : term.power;
+}
+
 void litreEntry(int prefix, TunitTerm& e) {
     const int index = litreIndexBase + prefixIndexOfPower(prefix);
     e.kind = ukSubUnit;
@@ -115,19 +120,22 @@ bool extraEntry(const TunitTerm& term, int i, TunitTerm& e) {
     const TsymRef familySymbol = unitSymbol(qTypeOfBaseIndex(f), 0);
     const bool prefixTerm = term.kind == ukPrefix && term.symbol == familySymbol;
     if (f == dimLength) {
-        const bool cube = std::fabs(term.power) == 3;
+        const double cubic = cubicPower(term);
+        const bool cube = std::fabs(cubic) == 3;
         if (prefixTerm && !contains(lengthPrefixes, term.prefix)) r.lengthPrefix = term.prefix, r.lengthIsLitre = false;
-        if (cube && isLitreTerm(term.kind, term.code)) {
+        if (isLitreTerm(term.kind, term.code)) {
             const int p = prefixPowerOfIndex(subUnitIndex(term.code) - litreIndexBase);
             if (!contains(litrePrefixes, p)) r.lengthPrefix = p, r.lengthIsLitre = true;
         }
         if (r.lengthIsLitre) {
             if (!cube || contains(litrePrefixes, r.lengthPrefix) || prefixIndexOfPower(r.lengthPrefix) < 0) return false;
             litreEntry(r.lengthPrefix, e);
+            e.power = cubic / 3;
             return true;
         }
         if (contains(lengthPrefixes, r.lengthPrefix)) return false;
         prefixEntry(term, r.lengthPrefix, e);
+        e.power = cubic;
         return true;
     }
     int& rp = r.familyPrefix[f];
@@ -199,10 +207,18 @@ bool unitChoiceAt(const TunitTerm& term, int i, TunitTerm& e) {
                     return true;
                 default: return false;
             }
-        case dimLength:
+        case dimLength: {
+            // A volume is offered in cubed metres and in litres, whichever of the two the term is.
+            const double cubic = cubicPower(term);
+            e.power = cubic;
             if (pick(lengthPrefixes, i, p)) return prefixEntry(term, p, e), true;
-            if (std::fabs(term.power) == 3 && pick(litrePrefixes, i, p)) return litreEntry(p, e), true;
+            if (std::fabs(cubic) == 3 && pick(litrePrefixes, i, p)) {
+                litreEntry(p, e);
+                e.power = cubic / 3;
+                return true;
+            }
             return extraEntry(term, i, e);
+        }
         case dimMass:
             if (pick(massPrefixes, i, p)) return prefixEntry(term, p, e), true;
             return extraEntry(term, i, e);
@@ -260,10 +276,10 @@ void fillCurrencyChooser(TchoiceList& list, int currency, int style) {
 void fillUnitChooser(TchoiceList& list, const TunitTerm& term) {
     list.items.clear();
     list.selected = -1;
-    const double ap = std::fabs(term.power);
     TunitTerm e;
     std::u16string text;
     for (int i = 0; unitChoiceAt(term, i, e); ++i) {
+        const double ap = std::fabs(e.power);  // a litre term's metres are cubed
         if (e.kind == ukRatio && e.family == dimFactor) {
             const std::string name = qTypeName(e.ratioQType);
             text = std::u16string(name.begin(), name.end()) + u" Ratio";

@@ -260,6 +260,17 @@ TEST_F(UnitText, UnitChoosers) {
     fillUnitChooser(list, volume);
     ASSERT_EQ(list.items.size(), 27u);
     EXPECT_EQ(list.items[list.selected], u"m3 (kL)");
+    EXPECT_EQ(list.items[14], u"ML");
+    EXPECT_EQ(list.items[21], u"mL");
+
+    // A volume in litres is offered the same list, its own litre selected.
+    TunitTerm millilitre;
+    unit(u"mL")->unitTerm(dimLength, millilitre);
+    fillUnitChooser(list, millilitre);
+    ASSERT_EQ(list.items.size(), 27u);
+    EXPECT_EQ(list.items[6], u"m3 (kL)");
+    ASSERT_GE(list.selected, 0);
+    EXPECT_EQ(list.items[list.selected], u"mL");
 
     TunitTerm peta = area;
     peta.code = peta.prefix = 15;
