@@ -227,7 +227,7 @@ void TdibLines::drawThinPolyline(const TcoPointArray& points, Tcolor32 colour, b
                 ix < dib.width && iy < dib.height && dib.pixels)
                 blendPixel(colour, dib.row(iy)[ix]);
         }
-    } else if (n == 2 && !closed) {
+    } else if (n == 2) {  // closed or not: one segment with its end pixel
         drawThinSegment(colour, true, points[0].x, points[0].y, points[1].x, points[1].y);
     } else {
         for (size_t i = 0; i + 1 < n; ++i)

@@ -270,7 +270,7 @@ void TwinDib::measureDirect(const char16_t* text, int32_t length, double& w, dou
 
 void TwinDib::textExtent(double& w, double& h, const char16_t* text, int32_t length) {
     measureDirect(text, length, w, h);
-    if (vxSys().glyphPlacement() && fontPixelHeight() >= 6) {
+    if (vxSys().glyphPlacement() && fontPixelHeight() > 0) {
         std::vector<uint16_t> glyphs;
         std::vector<int32_t> advances;
         glyphAdvances(text, length, glyphs, advances);

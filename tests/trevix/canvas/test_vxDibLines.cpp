@@ -67,6 +67,13 @@ TEST(DibThinLines, SharedVertexIsPlottedOnce) {
             ++count[{p.x, p.y}];
     for (const TcoP& v : ring)
         EXPECT_EQ((count[{int32_t(v.x), int32_t(v.y)}]), 1) << v.x << "," << v.y;
+
+    // Two points, closed or not, are one segment: no pixel is plotted twice.
+    plots.clear();
+    lines.drawThinPolyline({{2, 5}, {12, 5}}, 0x80000000, true);
+    count.clear();
+    for (const Tplot& p : plots)
+        EXPECT_EQ((++count[{p.x, p.y}]), 1) << p.x << "," << p.y;
 }
 
 TEST(DibThinLines, StayInsideTheClip) {

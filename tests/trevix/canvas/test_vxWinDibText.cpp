@@ -82,7 +82,7 @@ TEST(WinDibText, GlyphAdvancesNeverAccumulateRounding) {
     const std::u16string text = u"Illuminated manuscripts, 1234567890";
     const double atReference = c.dib.textWidthAll(text);  // pixels = world units here
     ASSERT_GT(atReference, 100);
-    for (double h : {7.0, 13.0, 19.0, 31.0, 47.0}) {
+    for (double h : {3.0, 5.0, 7.0, 13.0, 19.0, 31.0, 47.0}) {  // small heights too: the glyphs are drawn
         f.size = h;
         c.dib.setFont(f, 0);
         EXPECT_DOUBLE_EQ(c.dib.textWidthAll(text), std::nearbyint(atReference * h / 200)) << h;
