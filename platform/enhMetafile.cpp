@@ -118,7 +118,8 @@ std::vector<uint32_t> EnhMetafile::paletteEntries() const {
     const EmfRecord& last = records_.back();
     if (last.type != emr::eof || last.size < 20) return entries;
     const uint64_t n = u32(last.data + 8), off = u32(last.data + 12);
-    if (n == 0 || off < 20 || off + 4 * n > last.size) return entries;
+    // The entries follow the offset field itself (offset 16) and end before the closing size field.
+    if (n == 0 || off < 16 || off + 4 * n > last.size - 4) return entries;
     for (uint64_t k = 0; k < n; ++k) entries.push_back(u32(last.data + off + 4 * k) & 0xFFFFFF);
     return entries;
 }

@@ -228,7 +228,9 @@ private:
     // for the canvas; the canvas's fill and pen then become them.
     bool simpleStyle(DeviceContext& dc, bool withBrush, bool withPen) {
         canvas_.simpleStyle = false;
-        const Affine m = dc.logicalToDeviceMap();
+        // The world transform with the placement; the window and viewport (a y-up page) only convert
+        // the points.
+        const Affine m = Affine::of(dc.worldTransform()).then(dc.placement());
         if (!(std::fabs(m.m22) > 0.0001) || !(std::fabs(m.m11 / m.m22 - 1) < 0.1) || !(m.determinant() > 0) ||
             !(std::fabs(m.m12 + m.m21) <= 0.01))
             return false;

@@ -229,6 +229,21 @@ TEST(Metafile, DamagedStreamsRaiseInvalidMetafile) {
     EXPECT_THROW(mf.loadFromClipboardFormat(), EInvalidGraphic);
 }
 
+TEST(Metafile, PaletteOfTheEndRecord) {
+    // The end record with two palette entries right after its offset field (offset 16).
+    std::vector<uint8_t> emf = readAll(fixture("one-picture.emf"));
+    ASSERT_GE(emf.size(), 20u);
+    emf.resize(emf.size() - 20);
+    for (const uint32_t v : {14u, 28u, 2u, 16u, 0x000000FFu, 0x0000FF00u, 28u})
+        for (int k = 0; k < 4; ++k) emf.push_back(uint8_t(v >> (8 * k)));
+    const uint32_t total = uint32_t(emf.size());
+    std::memcpy(emf.data() + 48, &total, 4);
+    TMetafile mf;
+    auto s = streamOf(emf);
+    mf.loadFromStream(*s);
+    EXPECT_NE(mf.palette(), nullptr);
+}
+
 TEST(Metafile, DibRoutines) {
     EXPECT_EQ(bytesPerScanline(3, 24, 32), 12);
     EXPECT_EQ(bytesPerScanline(33, 1, 32), 8);

@@ -275,6 +275,24 @@ TEST(DibMetafile, ThinBarsLandOnWholePixels) {
             ++columns;
         }
     EXPECT_EQ(columns, 1);
+    // The same bar recorded through a y-up window is snapped as well.
+    TMetafile up;
+    record(up, 96, 108, [](DeviceContext& dc) {
+        dc.setMapMode(mmAnisotropic);
+        dc.setWindowExt(96, -108);
+        dc.setWindowOrg(0, 108);
+        dc.setViewportExt(96, 108);
+        dc.selectPen(stockNullPen());
+        dc.selectBrush(Brush{brushSolid, 0xFF000000, 0});
+        const IntPoint bar[4] = {{10, 98}, {80, 98}, {80, 97}, {10, 97}};
+        dc.polygon(bar, 4);
+    });
+    TdibCanvas flipped(120, 135);
+    flipped.dib.drawMetafile(up, TcoRect{0, 135, 120, 0, true});
+    const std::vector<int32_t> upRows = inkedRows(flipped, 50);
+    ASSERT_EQ(upRows.size(), 1u);
+    EXPECT_EQ(flipped.at(50, upRows[0]), 0xFF000000u);
+
     // The one-pixel blit at scale 1 is that pixel row, end to end.
     TdibCanvas one(96, 108);
     one.dib.drawMetafile(mf, TcoRect{0, 108, 96, 0, true});
