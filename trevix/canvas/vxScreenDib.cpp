@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <memory>
 #include <new>
-#include <stdexcept>
 #include <vector>
 
 #include "platform/deviceContext.h"
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxDibImages.h"
 #include "trevix/canvas/vxViewControl.h"
+#include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vx2AT.h"
 
@@ -150,7 +150,7 @@ bool TscreenWinDibSM::createDib(int32_t w, int32_t h) {
         }
     }
     propagate();
-    if (failed) throw std::runtime_error("Can't allocate the DIB handle");
+    if (failed) throw TvxException("Can't allocate the DIB handle");
     return true;
 }
 

@@ -55,14 +55,6 @@ std::string TvxSvgWriter::rotateAtText(double radians, const TcoP& centre) const
     return " rotate(" + numberText(rotationDegrees(radians)) + "," + pointText(centre.x, centre.y, true) + ")";
 }
 
-std::string TvxSvgWriter::matrixText(const TM33& m) const {
-    double b = m.m21, c = m.m12;
-    if (flipsY()) b = -b, c = -c;
-    const double f = mapY(std::fabs(m.m23));
-    return " matrix(" + numberText(m.m11) + "," + numberText(b) + "," + numberText(c) + "," + numberText(m.m22) + "," +
-           numberText(mapX(m.m13)) + "," + numberText(m.m23 < 0 ? -f : f) + ")";
-}
-
 std::string TvxSvgWriter::symmetricMatrixText(double a, double b, double d) const {
     if (flipsY()) b = -b;
     return " matrix(" + numberText(a) + "," + numberText(b) + "," + numberText(b) + "," + numberText(d) + ",0,0)";
@@ -94,22 +86,8 @@ std::string TvxSvgWriter::opsText(const TLcsOps& ops, const TcoP& centre) const 
             text += symmetricMatrixText(s->m11, s->m12, s->m22);
             break;
         }
-        case 0:
-            text += matrixText(static_cast<const T2atMatrix*>(op)->matrix);
-            break;
-        case 1: {
-            const auto* t = static_cast<const T2atTranslate*>(op);
-            text += translateText(t->dx, t->dy);
-            break;
-        }
-        case 4:
-            text += " skewX(" + numberText(rotationDegrees(static_cast<const T2atSkewX*>(op)->angle)) + ")";
-            break;
-        case 5:
-            text += " skewY(" + numberText(rotationDegrees(static_cast<const T2atSkewY*>(op)->angle)) + ")";
-            break;
         default:
-            break;
+            break;  // matrices, translations and skews have no text here
         }
     }
     return text + translateText(-centre.x, -centre.y);

@@ -48,8 +48,6 @@ public:
     std::string rotateAtText(double radians, const TcoP& centre) const;
     // A symmetric linear part [[a, b], [b, d]].
     std::string symmetricMatrixText(double a, double b, double d) const;
-    // A whole affine matrix, its translation converted as translateText converts one.
-    std::string matrixText(const TM33& m) const;
 
     // The writer keeps doc units instead of preparing styles for its output.
     bool worldUnits = false;

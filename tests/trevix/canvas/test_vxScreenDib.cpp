@@ -7,6 +7,7 @@
 
 #include "trevix/canvas/vxViewControl.h"
 #include "trevix/canvas/vxFillStyle.h"
+#include "trevix/foundation/vxExceptions.h"
 
 namespace trevix {
 namespace {
@@ -115,6 +116,15 @@ TEST(ScreenWinDibSM, AllInstancesShareOneBitmap) {
     a->createDib(0, 480);
     EXPECT_EQ(b->width, 640);
     ASSERT_NE(b->pixels, nullptr);
+    // A bitmap the memory cannot hold fails with the program's exception and leaves none.
+    try {
+        a->createDib(100000, 100000);
+        ADD_FAILURE() << "no exception";
+    } catch (const TvxException& e) {
+        EXPECT_STREQ(e.what(), "Can't allocate the DIB handle");
+    }
+    EXPECT_EQ(b->pixels, nullptr);
+    ASSERT_TRUE(b->createDib(640, 480));
 
     a.reset();  // the bitmap stays for the other
     EXPECT_EQ(TscreenWinDibSM::liveInstances(), 1);

@@ -221,12 +221,14 @@ void TvxPrinter::setDCKind(uint8_t kind) {
         break;
     case dcInfo:
         if (dcKind == dcDevice && dc_) return;  // a device context serves as well
+        dcKind = dcNone;  // until the new context exists: a failure leaves none
         createContext(kind);
         break;
     case dcDevice:
         if (canvas_) canvas_->refresh();
         dc_.reset();
         qprinter_.reset();
+        dcKind = dcNone;
         createContext(kind);
         break;
     default:

@@ -182,7 +182,8 @@ void TwinScreen::line(double x1, double y1, double x2, double y2) {
     lclCanvas_->moveTo(ax, ay);
     lclCanvas_->lineTo(bx, by);
     // The window leaves the end pixel of a line out; a copied line includes it.
-    if (lclCanvas_->pen.mode == TlclPenMode::pmCopy && isPenVisible()) lclCanvas_->setPixel(bx, by, lclCanvas_->pen.color);
+    if (lclCanvas_->pen.mode == TlclPenMode::pmCopy && lclCanvas_->pen.style != TlclPenStyle::psClear)
+        lclCanvas_->setPixel(bx, by, lclCanvas_->pen.color);
 }
 
 void TwinScreen::hLine(double x1, double x2, double y) { line(x1, y, x2, y); }

@@ -94,6 +94,7 @@ platform::DeviceContext& TwindowCanvas::handle() {
     lf.height = fontHeight;
     lf.weight = (font.Style & fsBold) ? platform::fontWeightBold : platform::fontWeightNormal;
     lf.italic = (font.Style & fsItalic) != 0;
+    lf.underline = (font.Style & fsUnderline) != 0;
     lf.strikeOut = (font.Style & fsStrikeOut) != 0;
     lf.charSet = font.CharSet;
     std::u16string face = unicodeCharsToWide(utf8ToUnicodeChars(font.Name));

@@ -124,6 +124,16 @@ TEST_F(Printers, SelectionAndItsErrors) {
     p.setPrinter(u"No Such Printer", u"", settings, u"LPT9:");
     EXPECT_EQ(p.capabilities, 1);
 
+    // A printer that goes away between measuring and printing: the job is refused, and the
+    // printer is left without a context rather than with a dead one.
+    p.setPrinter(u"Vanishing", u"PDF", nullptr, u16(pdfPath("gone.pdf")));
+    p.getDC();
+    EXPECT_EQ(p.dcKind, TvxPrinter::dcInfo);
+    p.getPrinters()[size_t(p.printerIndex)].second->driver.clear();
+    expectError([&] { p.beginDoc(); }, "Invalid Printer");
+    EXPECT_EQ(p.dcKind, TvxPrinter::dcNone);
+    expectError([&] { p.getDC(); }, "Invalid Printer");
+
     // The default printer: whatever the machine has, or the error when it has none.
     freePrinter();
     TvxPrinter& fresh = printer();

@@ -125,6 +125,10 @@ TEST_F(WinScreen, CopiedLinesIncludeTheirEndPixel) {
     screen->line(10, 90, 20, 90);
     for (int x = 10; x <= 20; ++x) EXPECT_EQ(px(x, 10), black) << x;
     EXPECT_EQ(px(21, 10), white);
+    // A hairline too.
+    screen->setPenColorWidth(0xFF000000, 0.3);
+    screen->line(10, 80, 20, 80);
+    EXPECT_EQ(px(20, 20), black);
 }
 
 TEST_F(WinScreen, RubberLineThereAndBackDoesNotEraseItself) {
@@ -231,6 +235,19 @@ TEST_F(WinScreen, TextIsDrawnAndMeasuredOnTheWindow) {
     for (int y = 30; y < 55; ++y)
         for (int x = 10; x < 10 + int(w); ++x) ink += px(x, y) != white;
     EXPECT_GT(ink, 20);
+
+    // Underlined text has ink below its baseline; the same text without has none.
+    auto inkBelow = [&](int baseline) {
+        int n = 0;
+        for (int y = baseline + 1; y <= baseline + 6; ++y)
+            for (int x = 10; x < 10 + int(w); ++x) n += px(x, y) != white;
+        return n;
+    };
+    EXPECT_EQ(inkBelow(50), 0);
+    font.style |= TvxFont::styleUnderline;
+    screen->setFont(font, 0);
+    screen->textOut(u"Hello", 5, 10, 20);
+    EXPECT_GT(inkBelow(80), int(w) / 2);
 }
 
 TEST_F(WinScreen, CaretIsShownAfterThePaintAndFollowsTheFocus) {
