@@ -1,6 +1,7 @@
 #include "trevix/foundation/vxFile.h"
 
 #include <cfloat>
+#include <algorithm>
 #include <cstring>
 
 #include "trevix/foundation/vxExceptions.h"
@@ -315,7 +316,7 @@ void TvxFile::readMemStream(TMemoryStream& ms) {
     const int64_t pos = ms.position();
     ms.setSize(count);
     readRaw(ms.memory(), count);
-    ms.setPosition(pos);
+    ms.setPosition(std::min(pos, count));  // a stream cut shorter keeps its position at its end
 }
 
 void TvxFile::writeMemStream(const TMemoryStream* ms) {

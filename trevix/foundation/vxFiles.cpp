@@ -618,6 +618,10 @@ bool forceFoldersW(const std::u16string& path) {
 
 bool removeFolder(const std::string& path) {
     if (!directoryExists(path)) return false;
+    // A link to a folder goes itself; what it points to stays untouched.
+    const std::string own = systemPath(excludeTrailingBackslash(path));
+    struct stat st {};
+    if (::lstat(own.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return ::unlink(own.c_str()) == 0;
     deleteFolderContents(path);
     return ::rmdir(systemPath(excludeTrailingBackslash(path)).c_str()) == 0;
 }

@@ -136,7 +136,8 @@ double normalizeRadians(double a) {
     if (a == kFullTurn) return 0;
     long double r = fractionOf(a / kTwoPi) * 2 * kPi;
     if (r < 0) r += kTwoPi;
-    return static_cast<double>(r);
+    const double d = static_cast<double>(r);
+    return d >= kFullTurn ? 0.0 : d;  // a tiny negative angle would round up to a whole turn
 }
 
 double normalizeDegrees(double a) {

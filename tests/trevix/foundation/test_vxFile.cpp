@@ -421,6 +421,7 @@ TEST(TvxFile, ArraysRoundTrip) {
     ASSERT_EQ(m2.byteCount(), 3);
     EXPECT_EQ(std::memcmp(m2.memory(), "xyz", 3), 0);
     EXPECT_EQ(m3.byteCount(), 0);
+    EXPECT_EQ(m3.position(), 0);  // cut shorter than its position: at its end
     f->readIntArray(i2);
     EXPECT_EQ(i2, TintArray({1, -2}));
     f->readIRanges(r2);

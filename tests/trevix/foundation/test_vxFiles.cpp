@@ -466,6 +466,11 @@ TEST(vxFilesFolders, DeletingContentsNeverFollowsLinks) {
     EXPECT_EQ(t.read("outside/keep.txt"), "keep");
     EXPECT_TRUE(deleteFolderContents(t / "tree/")) << "an empty folder";
     EXPECT_FALSE(deleteFolderContents(t / "none/"));
+    // Removing a link to a folder removes the link, not what is in the folder.
+    std::filesystem::create_directory_symlink(t / "outside", t / "link");
+    EXPECT_TRUE(removeFolder(t / "link/"));
+    EXPECT_FALSE(std::filesystem::is_symlink(t / "link"));
+    EXPECT_EQ(t.read("outside/keep.txt"), "keep");
 }
 
 TEST(vxFilesFolders, CountsAndSizes) {

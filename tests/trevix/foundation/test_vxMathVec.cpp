@@ -110,6 +110,7 @@ TEST(Angles, NormalisationToAFullTurn) {
                    Case{-4 * kPi, 0}})
         EXPECT_NEAR(normalizeRadians(c.in), c.out, 1e-12) << c.in;
     EXPECT_EQ(normalizeRadians(2 * kPi), 0.0);
+    EXPECT_EQ(normalizeRadians(-1e-17), 0.0);  // not a whole turn
 
     for (Case c : {Case{-90, 270}, Case{720, 0}, Case{360, 0}, Case{-720.5, 359.5}, Case{45, 45}})
         EXPECT_NEAR(normalizeDegrees(c.in), c.out, 1e-12) << c.in;
