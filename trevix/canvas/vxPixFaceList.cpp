@@ -275,9 +275,12 @@ void TpixFaceList::fillCrisp(const TfaceFill& fill, uint8_t fillRule) {
                     continue;
                 int32_t start = spanStart(row[k]);
                 const int32_t end = spanEnd(row[k + 1]);
+                if (!(end > start))
+                    continue;
+                // Only the part after the previous span is written, down to a single pixel.
                 if (start <= previousEnd)
                     start = previousEnd + 1;
-                if (end > start && end >= clip.Left && start <= clip.Right) {
+                if (start <= end && end >= clip.Left && start <= clip.Right) {
                     writeSpan(start, end, y);
                     previousEnd = end;
                 }
@@ -291,11 +294,14 @@ void TpixFaceList::fillCrisp(const TfaceFill& fill, uint8_t fillRule) {
                 if (count != 0) {
                     int32_t start = spanStart(row[k - 1]);
                     const int32_t end = spanEnd(row[k]);
-                    if (start <= previousEnd)
-                        start = previousEnd + 1;
-                    if (end > start && end >= clip.Left && start <= clip.Right) {
-                        writeSpan(start, end, y);
-                        previousEnd = end;
+                    if (end > start) {
+                        // Only the part after the previous span is written, down to a single pixel.
+                        if (start <= previousEnd)
+                            start = previousEnd + 1;
+                        if (start <= end && end >= clip.Left && start <= clip.Right) {
+                            writeSpan(start, end, y);
+                            previousEnd = end;
+                        }
                     }
                 }
                 count += row[k] & upwardBit ? 1 : -1;

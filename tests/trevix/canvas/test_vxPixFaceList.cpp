@@ -124,6 +124,14 @@ TEST(PixFaceList, TranslucentCrispFillBlendsEachPixelOnce) {
             ASSERT_TRUE(c == 0xFF000000u || (c & 0xFF) == 0x80) << std::hex << c << " rule " << int(rule);
         EXPECT_EQ(canvas.at(11, 10), rule == TpixFaceList::frAlternate ? 0xFF000000u : 0xC0808080u);
     }
+    // Two overlapping boxes of one orientation whose second span adds a single pixel: the row is
+    // whole under the non-zero rule.
+    TtestCanvas canvas(32, 10, 0xFF000000);
+    TpixFaceList faces(canvas);
+    faces.setPolygons({box(2, 2, 11.5, 8), box(10, 2, 30, 8)}, {1, 1});
+    faces.fill(TfaceFill{2, 0xFFFF0000, nullptr}, TpixFaceList::frWinding, false);
+    for (int32_t x = 3; x < 30; ++x)
+        EXPECT_EQ(canvas.at(x, 4), 0xFFFF0000u) << x;
 }
 
 TEST(PixFaceList, FillKindsAndFillers) {
