@@ -265,6 +265,10 @@ int32_t TfocRowsFile::readHeader() {
     readInt32(linklessCount);
     readInt32(gateCount);
     readInt32(selectedCount);
+    // The tallies of a damaged header are held to what the slots can count.
+    const int64_t slots = std::max<int64_t>(int64_t(lastRow) + 1, 0);
+    for (int32_t* tally : {&recentCount, &linklessCount, &gateCount, &selectedCount})
+        *tally = int32_t(std::clamp<int64_t>(*tally, 0, slots));
     readInt32(selectionMark);
     readDomainTable();
     readInt32(freeHead);

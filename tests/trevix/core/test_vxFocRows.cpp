@@ -303,6 +303,14 @@ TEST_F(TfocRowsTest, DamagedIndexesFailCleanly) {
     EXPECT_EQ(steps, 3);
     while (f->walkPrev()) ++steps;
     EXPECT_LT(steps, 100);
+    // Tallies beyond what the slots can count are held to it, so deleting rows never runs them over.
+    f.reset();
+    std::string tallies = good;
+    for (const size_t at : {size_t(12), size_t(16), size_t(20), size_t(24)}) tallies.replace(at, 4, int32Bytes(INT32_MIN));
+    writeBytes(path(), tallies);
+    f = reopen();
+    for (int32_t row = 0; row < 3; ++row) f->deleteRow(row, "");
+    EXPECT_EQ(f->recentCount, 0);
     // A huge domain count is rebuilt from the rows without a huge table.
     f.reset();
     writeBytes(path(), patched(32, 2000000000));
