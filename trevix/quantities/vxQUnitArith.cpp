@@ -139,6 +139,14 @@ void Tfnu::combineUnits(Tfnu* a, Tfnu* b, bool isDivision) {
             if (src != this) {
                 format_ = src->format_;
                 src->copyUnitsTo(*this);
+                // A plain number leaves the quantity what it was: its type is where the derivation
+                // starts (a torque stays a torque, not the energy of the same exponents).
+                bool same = true;
+                for (int d = 1; d < dimCount; ++d) same = same && exponents_[size_t(d)] == src->exponents_[size_t(d)];
+                if (same) {
+                    qtype_ = src->qtype_;
+                    typeStale_ = true;
+                }
             }
             normalizeUnits(false);
             return;

@@ -47,6 +47,17 @@ TEST_F(UnitArith, PlainNumbersAndQuantities) {
     auto v1 = unit(u"m/s"), v2 = unit(u"m/s");
     EXPECT_EQ(Tfnu::quotient(v1.get(), v2.get(), r), 0);
     EXPECT_EQ(r, nullptr);
+
+    // A plain number leaves a quantity its type, also where another type has its exponents.
+    for (const uint16_t type : {qt::Torque, uint16_t(111), uint16_t(112), uint16_t(99)}) {
+        auto q = Tfnu::createForType(int16_t(type));
+        Tfnu::product(n.get(), q.get(), r);
+        ASSERT_TRUE(r) << type;
+        EXPECT_EQ(r->qtype(), type);
+        Tfnu::quotient(q.get(), n.get(), r);
+        ASSERT_TRUE(r) << type;
+        EXPECT_EQ(r->qtype(), type);
+    }
 }
 
 TEST_F(UnitArith, CurrencyConflictChangesNothing) {
