@@ -227,6 +227,13 @@ bool bezierMayTouchRect(const TcoP& p0, const TcoP& p1, const TcoP& p2, const Tc
     if (all([&](const TcoP* q) { return q->y < r.bottom; })) return false;
     if (all([&](const TcoP* q) { return q->x > r.right; })) return false;
     if (all([&](const TcoP* q) { return q->y > r.top; })) return false;
+    // The band along the chord holds the piece only where its controls lie over the chord; a loop
+    // or a control beyond an end leaves only the box test above.
+    const double cx = p3.x - p0.x, cy = p3.y - p0.y, len2 = cx * cx + cy * cy;
+    auto along = [&](const TcoP& q) { return ((q.x - p0.x) * cx + (q.y - p0.y) * cy) / len2; };
+    if (!(len2 > 1e-14)) return true;
+    const double a1 = along(p1), a2 = along(p2);
+    if (!(a1 >= 0 && a1 <= 1 && a2 >= 0 && a2 <= 1)) return true;
     return fatLineTouchesRect(p0, p1, p2, p3, r);
 }
 

@@ -304,18 +304,21 @@ bool isFlat(const TcoP& q0, const TcoP& q1, const TcoP& q2, const TcoP& q3, doub
     return !(in1 > 0) && !(in2 > 0);
 }
 
+// skipStart: the start point is in the list already (perhaps nudged), so the first piece does
+// not bring it again.
 void subdivide(TPs& list, const TcoP& q0, const TcoP& q1, const TcoP& q2, const TcoP& q3, double flatness,
-               int depth) {
+               int depth, bool& skipStart) {
     if (depth > kMaxDepth || list.count() > kMaxPoints || isFlat(q0, q1, q2, q3, flatness)) {
-        list.addNudged(q0);
+        if (skipStart) skipStart = false;
+        else list.addNudged(q0);
         return;
     }
     auto mid = [](const TcoP& a, const TcoP& b) { return TcoP{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
     const TcoP m01 = mid(q0, q1), m12 = mid(q1, q2), m23 = mid(q2, q3);
     const TcoP m012 = mid(m01, m12), m123 = mid(m12, m23);
     const TcoP m = mid(m012, m123);
-    subdivide(list, q0, m01, m012, m, flatness, depth + 1);
-    subdivide(list, m, m123, m23, q3, flatness, depth + 1);
+    subdivide(list, q0, m01, m012, m, flatness, depth + 1, skipStart);
+    subdivide(list, m, m123, m23, q3, flatness, depth + 1, skipStart);
 }
 
 }  // namespace
@@ -332,8 +335,12 @@ void TPs::addCubicBezier(const TcoP& p0, const TcoP& p1, const TcoP& p2, const T
     const double flatness = std::fmax(0.2 / pixelsPerUnit, 0.01 * penWidth);
     TgrowthScope growth(*this, 100);
     if (addStart) addNudged(p0);
-    // The first flat piece brings the start point again; the appending rule drops it.
-    if (!isFlat(p0, p1, p2, p3, flatness)) subdivide(*this, p0, p1, p2, p3, flatness, 0);
+    // The first flat piece brings the start point again. It is left out when the list ends with it
+    // already, also where appending nudged it a hair off its place.
+    bool skipStart = false;
+    if (const int32_t n = count(); n > 0)
+        skipStart = std::fabs(points[n - 1].x - p0.x) <= 1e-6 && std::fabs(points[n - 1].y - p0.y) <= 1e-6;
+    if (!isFlat(p0, p1, p2, p3, flatness)) subdivide(*this, p0, p1, p2, p3, flatness, 0, skipStart);
     if (addEnd) addNudged(p3);
 }
 
@@ -370,7 +377,7 @@ constexpr int32_t kMaxArcSteps = int32_t(1) << 22;
 
 int32_t arcStepCount(double pixelsPerUnit, double rx, double ry, double sweep) {
     const double v = pixelsPerUnit * 0.15 * (rx + ry) / 2 * sweep;
-    int32_t n = 40;
+    int32_t n = 0;  // no size at all counts as below 40
     if (v >= kMaxArcSteps) n = kMaxArcSteps;
     else if (v > 0) n = roundHalfUp(v);
     if (n < 40) n = 40;

@@ -251,6 +251,10 @@ TEST(GeomBezier, MayTouchRect) {
     EXPECT_FALSE(bezierMayTouchRect(TcoP{-10, 40}, TcoP{-9, 39}, TcoP{39, -9}, TcoP{40, -10}, r));
     EXPECT_TRUE(bezierMayTouchRect(TcoP{-10, 5}, TcoP{0, 5}, TcoP{10, 5}, TcoP{20, 5}, r));
     EXPECT_TRUE(bezierMayTouchRect(TcoP{2, 2}, TcoP{3, 3}, TcoP{4, 3}, TcoP{5, 2}, r));  // inside
+    // A loop whose ends meet, and controls beyond the chord's ends: the curve passes through boxes
+    // the band along the chord misses.
+    EXPECT_TRUE(bezierMayTouchRect(TcoP{0, 0}, TcoP{-5, 10}, TcoP{5, 10}, TcoP{0, 0}, makeCoRect(-0.5, 8, 0.5, 7)));
+    EXPECT_TRUE(bezierMayTouchRect(TcoP{0, 0}, TcoP{-10, 1}, TcoP{20, 1}, TcoP{10, 0}, makeCoRect(-2, 1, -1.5, 0)));
     TcoQuad q;
     bezierFatLineQuad(TcoP{0, 0}, TcoP{3, -1}, TcoP{6, -1}, TcoP{9, 0}, q);
     expectPoint(q[2], 9, -0.75);

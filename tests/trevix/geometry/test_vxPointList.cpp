@@ -345,6 +345,15 @@ TEST(PointList, EllipticArcs) {
     EXPECT_EQ(arcSteps(10), 40);
     EXPECT_EQ(arcSteps(45), 60);
     EXPECT_EQ(arcSteps(75), 75);
+    {
+        // No resolution at all: the least number of steps.
+        TarcParams arc;
+        arc.end = M_PI / 2;
+        arc.rx = arc.ry = 1;
+        TPs ps;
+        ps.addEllipticArc(arc, 1, 0, 0, false, true);
+        EXPECT_EQ(std::lround(arc.end / std::atan2(ps.firstY(), ps.firstX())), 40);
+    }
 
     // Downward from the larger angle when the arc runs clockwise.
     TarcParams arc;
@@ -393,8 +402,10 @@ TEST(PointList, CornerRounding) {
     EXPECT_NEAR(ps.getX(ps.count() - 2), 10, 1e-6);
     EXPECT_NEAR(ps.getY(ps.count() - 2), 2, 1e-6);
     EXPECT_EQ(ps.lastY(), 10);
-    // The curve stays within the corner's radius of its vertex and bends toward it.
+    // The curve stays within the corner's radius of its vertex and bends toward it, and its start
+    // point is stored once.
     for (int32_t i = 1; i < ps.count() - 1; ++i) EXPECT_LE(distanceXY(ps.getX(i), ps.getY(i), 10, 0), 2 + 1e-6);
+    EXPECT_GT(distanceXY(ps.getX(2), ps.getY(2), 8, 0), 1e-3);
 
     // Nearly straight corners and short arms stay sharp; sections or two points: untouched.
     TPs straight;
