@@ -13,7 +13,11 @@ namespace trevix {
 
 namespace {
 
-int32_t roundEven(double x) { return static_cast<int32_t>(std::nearbyint(x)); }
+// Damaged geometry (NaN, huge values) is held to a range whose sums stay within int32.
+int32_t roundEven(double x) {
+    if (!(std::fabs(x) < 1e9)) return std::isnan(x) ? 0 : x > 0 ? 1000000000 : -1000000000;
+    return static_cast<int32_t>(std::nearbyint(x));
+}
 
 // round(a * b / c), halves away from zero; c > 0, a * b >= 0.
 int32_t mulDiv(int64_t a, int64_t b, int64_t c) { return static_cast<int32_t>((2 * a * b + c) / (2 * c)); }
@@ -278,7 +282,8 @@ Tcolor32Array TLinearGradient::axisRamp(int32_t n) const {
     Tcolor32Array px(static_cast<size_t>(n), 0);
     if (stops.empty()) return px;
     const bool alongY = y1 != y2;
-    double t1 = std::clamp(alongY ? y1 : x1, 0.0, 1.0), t2 = std::clamp(alongY ? y2 : x2, 0.0, 1.0);
+    auto unit = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; };
+    double t1 = unit(alongY ? y1 : x1), t2 = unit(alongY ? y2 : x2);
     TgradientStops s = stops;
     if (t1 > t2) {
         std::swap(t1, t2);

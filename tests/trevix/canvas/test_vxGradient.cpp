@@ -310,6 +310,17 @@ TEST(GradientRaster, AxisRampSpreads) {
     for (int k = 0; k <= 24; ++k) EXPECT_EQ(reflect[24 - k], reflect[25 + k]) << k;
     for (int k = 0; k <= 24; ++k) EXPECT_EQ(reflect[76 + k], reflect[75 - k]) << k;
 
+    // Damaged geometry read from a file (NaN ends, NaN stops) gives a ramp, not a wild write.
+    for (const uint8_t spread : {spreadPad, spreadRepeat, spreadReflect}) {
+        TLinearGradient bad;
+        bad.setHorizontal(0.25, 0.75);
+        bad.stops = g.stops;
+        bad.spread = spread;
+        bad.x1 = std::nan("");
+        bad.stops[1].offset = std::nan("");
+        EXPECT_EQ(bad.axisRamp(64).size(), 64u);
+    }
+
     TLinearGradient rev;
     rev.setHorizontal(0.75, 0.25);
     rev.stops = g.stops;
