@@ -345,7 +345,10 @@ void TvxFont::toggleSuperscript() { setBaselineShift(baselineShiftKind() == 1 ? 
 
 void TvxFont::toggleSubscript() { setBaselineShift(baselineShiftKind() == 2 ? 0 : subscriptShift, true); }
 
-int32_t TvxFont::sizePt() const { return roundEven(size / TvxSysBase::unitsPerPt); }
+int32_t TvxFont::sizePt() const {
+    // A size set from whole or half points comes back as such, not a hair off its half.
+    return roundEven(std::round(size / TvxSysBase::unitsPerPt * 1e9) / 1e9);
+}
 double TvxFont::sizePtF() const { return size / TvxSysBase::unitsPerPt; }
 void TvxFont::setSizePt(double pt) { setSize(pt * TvxSysBase::unitsPerPt); }
 

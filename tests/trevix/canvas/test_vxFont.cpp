@@ -140,6 +140,10 @@ TEST(VxFont, PointSizes) {
     EXPECT_EQ(font.sizePt(), 10);
     font.setSizePt(11.5);
     EXPECT_EQ(font.sizePt(), 12);
+    for (const auto& [half, even] : {std::pair{27.5, 28}, {52.5, 52}, {63.5, 64}}) {  // halves to even
+        font.setSizePt(half);
+        EXPECT_EQ(font.sizePt(), even) << half;
+    }
     font.setSizePt(100);
     EXPECT_FALSE(font.growPt());
     EXPECT_EQ(font.sizePt(), 100);
