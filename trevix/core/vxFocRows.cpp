@@ -220,6 +220,8 @@ void TfocRowsFile::readDomainTable() {
             int32_t id = 0, n = 0;
             readInt32(id);
             readInt32(n);
+            // A damaged count is held to what the slots can count, like the header's tallies.
+            n = int32_t(std::clamp<int64_t>(n, 0, std::max<int64_t>(int64_t(lastRow) + 1, 0)));
             domains.push_back(std::make_unique<TdomainHeader>(id, n));
         }
         skip((maxHeaderDomains - count) * 8);

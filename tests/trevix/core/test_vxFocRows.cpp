@@ -306,7 +306,8 @@ TEST_F(TfocRowsTest, DamagedIndexesFailCleanly) {
     // Tallies beyond what the slots can count are held to it, so deleting rows never runs them over.
     f.reset();
     std::string tallies = good;
-    for (const size_t at : {size_t(12), size_t(16), size_t(20), size_t(24)}) tallies.replace(at, 4, int32Bytes(INT32_MIN));
+    for (const size_t at : {size_t(12), size_t(16), size_t(20), size_t(24), size_t(40)})  // tallies and a domain count
+        tallies.replace(at, 4, int32Bytes(INT32_MIN));
     writeBytes(path(), tallies);
     f = reopen();
     for (int32_t row = 0; row < 3; ++row) f->deleteRow(row, "");
