@@ -117,7 +117,8 @@ void writePlaceableHeader(const PlaceableHeader& h, std::vector<uint8_t>& out) {
 
 // ---- WMF -> EMF --------------------------------------------------------------------------------
 
-std::shared_ptr<const EnhMetafile> wmfToEmf(const uint8_t* bits, size_t size, int32_t frameWidth, int32_t frameHeight) {
+std::shared_ptr<const EnhMetafile> wmfToEmf(const uint8_t* bits, size_t size, int32_t frameWidth, int32_t frameHeight,
+                                            const IntRect& defaultWindow) {
     if (!readWmfHeader(bits, size)) return nullptr;
     const size_t headerBytes = 18;
     // The window: the first SETWINDOWORG and SETWINDOWEXT records.
@@ -130,7 +131,15 @@ std::shared_ptr<const EnhMetafile> wmfToEmf(const uint8_t* bits, size_t size, in
         if (fn == meta::setWindowExt && words >= 5) ext = {s16(bits + offset + 8), s16(bits + offset + 6)};
         offset += size_t(words * 2);
     }
-    if (ext.x == 0 || ext.y == 0) ext = {1000, 1000};
+    if (ext.x == 0 || ext.y == 0) {
+        const int32_t w = defaultWindow.right - defaultWindow.left, h = defaultWindow.bottom - defaultWindow.top;
+        if (w != 0 && h != 0) {
+            org = {defaultWindow.left, defaultWindow.top};
+            ext = {w, h};
+        } else {
+            ext = {1000, 1000};
+        }
+    }
     const DeviceCaps ref = screenDeviceCaps();
     if (frameWidth == 0 || frameHeight == 0) {
         // The window's units taken as the screen's pixels.

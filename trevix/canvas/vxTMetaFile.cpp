@@ -237,10 +237,12 @@ void TMetafile::readWmf(TStream& s, int64_t length) {
     image_->width = mulDiv(int32_t(h.right) - h.left, 2540, inch);
     image_->height = mulDiv(int32_t(h.bottom) - h.top, 2540, inch);
     // Converted once to learn the frame the WMF gives itself, then at that frame.
-    auto first = platform::wmfToEmf(bits.data(), bits.size(), 0, 0);
+    // A WMF that sets no window draws in the units of its bounding box.
+    const platform::IntRect box{h.left, h.top, h.right, h.bottom};
+    auto first = platform::wmfToEmf(bits.data(), bits.size(), 0, 0, box);
     if (!first) throw EInvalidGraphic(invalidMetafile);
     const int32_t fw = first->header().frame.right, fh = first->header().frame.bottom;
-    auto emf = platform::wmfToEmf(bits.data(), bits.size(), fw, fh);
+    auto emf = platform::wmfToEmf(bits.data(), bits.size(), fw, fh, box);
     if (!emf) throw EInvalidGraphic(invalidMetafile);
     image_->handle = emf;
     enhanced = false;

@@ -482,9 +482,7 @@ void TwinDib::drawCircle(double x, double y, double r) {
         if (R < 3) {
             aliasedDisc(cx, cy, R, fill->color);
         } else {
-            double fx, fy;
-            worldToDeviceF(x, y, fx, fy);
-            smoothDisc(fx, fy, worldLenToDeviceF(r), fill->color);
+            smoothDisc(double(cx), double(cy), double(R), fill->color);  // on whole pixels, as the small disc
         }
         return;
     }

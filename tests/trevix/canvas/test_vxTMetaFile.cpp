@@ -173,6 +173,42 @@ TEST(Metafile, ReadsAHandAssembledPlaceableWmf) {
     EXPECT_EQ(pic.at(20, 50), 0xFFFFFFFFu);
 }
 
+TEST(Metafile, PlaceableWmfWithoutAWindowDrawsInItsBoundingBox) {
+    // Bounding box 200 x 100 at 96 units an inch; no window records; a red rectangle over the
+    // left half (0, 0)-(100, 100).
+    std::vector<uint8_t> body;
+    auto u16 = [&](uint32_t v) { body.push_back(uint8_t(v)), body.push_back(uint8_t(v >> 8)); };
+    auto record = [&](uint16_t fn, std::initializer_list<int> params) {
+        const uint32_t words = 3 + uint32_t(params.size());
+        u16(words & 0xFFFF), u16(words >> 16), u16(fn);
+        for (int p : params) u16(uint16_t(p));
+    };
+    record(0x02FC, {0, 0x00FF, 0, 0});  // a solid red brush
+    record(0x012D, {0});
+    record(0x02FA, {5, 0, 0, 0, 0});  // a null pen
+    record(0x012D, {1});
+    record(0x041B, {100, 100, 0, 0});  // the rectangle, parameters last to first
+    record(0, {});
+    platform::PlaceableHeader h;
+    h.right = 200, h.bottom = 100, h.inch = 96;
+    std::vector<uint8_t> file;
+    platform::writePlaceableHeader(h, file);
+    const uint32_t words = uint32_t(18 + body.size()) / 2;
+    for (const uint16_t w : {uint16_t(1), uint16_t(9), uint16_t(0x300), uint16_t(words & 0xFFFF), uint16_t(words >> 16),
+                             uint16_t(2), uint16_t(10), uint16_t(0), uint16_t(0)})
+        file.push_back(uint8_t(w)), file.push_back(uint8_t(w >> 8));
+    file.insert(file.end(), body.begin(), body.end());
+    TMetafile mf;
+    auto s = streamOf(file);
+    mf.loadFromStream(*s);
+    Tsurface pic(200, 100);
+    TdibDeviceContext dc(pic.dib);
+    mf.draw(dc, TRect{0, 0, 200, 100});
+    EXPECT_EQ(pic.at(50, 50), 0xFFFF0000u);
+    EXPECT_EQ(pic.at(90, 90), 0xFFFF0000u);
+    EXPECT_EQ(pic.at(150, 50), 0xFFFFFFFFu);
+}
+
 TEST(Metafile, SingleBitmapOfOnePicture) {
     TMetafile mf;
     mf.loadFromFile(fixture("one-picture.emf"));

@@ -128,6 +128,13 @@ TEST(WinDibShapes, LargeDiscIsSmoothAndRound) {
     for (int32_t i = 0; i < c.dib.pixelCount(); ++i)
         ink += (255 - (c.dib.pixelAt(i) & 0xFF)) / 255.0;
     EXPECT_NEAR(ink, M_PI * 400, 15);
+
+    // Off the pixel grid the disc still sits on whole pixels: symmetric about its pixel centre.
+    TdibCanvas off(15, 15);
+    off.dib.setFillColor(black);
+    off.dib.fillCircle(7.3, 15 - 6.7, 3.4);
+    for (int32_t d = 1; d <= 4; ++d) EXPECT_EQ(off.at(7 - d, 7), off.at(7 + d, 7)) << d;
+    EXPECT_EQ(off.at(7, 7), black);
 }
 
 TEST(WinDibShapes, RingWidensPensBelowOnePixel) {
