@@ -92,6 +92,7 @@ TvxScrollBox::TvxScrollBox(QWidget* parent) : QAbstractScrollArea(parent) {
         b->setTracking(true);
         b->setSingleStep(increment);
         b->setRange(0, 0);
+        b->installEventFilter(this);  // a wheel over a bar is the box's wheel
     }
     connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
             [this](int action) { onBarAction(sbHorizontal, action); });
@@ -318,6 +319,14 @@ void TvxScrollBox::onBarAction(TscrollBarKind kind, int action) {
 
 void TvxScrollBox::onBarReleased(TscrollBarKind kind) {
     if (scrollCallback) scrollCallback(*this, sbThumbPosition, kind == sbHorizontal);
+}
+
+bool TvxScrollBox::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && (watched == horizontalScrollBar() || watched == verticalScrollBar())) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void TvxScrollBox::wheelEvent(QWheelEvent* event) {

@@ -152,6 +152,14 @@ TEST_F(ScrollBox, WheelScrollsThreeIncrementsWithinTheRange) {
                       false);
     QCoreApplication::sendEvent(box.viewport(), &right);
     EXPECT_EQ(box.horzPosition(), 6 * inc);
+
+    // Over a scroll bar the wheel is the box's: Shift over the vertical bar scrolls horizontally.
+    QCoreApplication::sendEvent(box.verticalScrollBar(), &shifted);
+    EXPECT_EQ(box.horzPosition(), 9 * inc);
+    EXPECT_EQ(box.vertPosition(), 0);
+    EXPECT_EQ(box.scrolls.back().code, TvxScrollBox::sbEndScroll);
+    QCoreApplication::sendEvent(box.horizontalScrollBar(), &down);
+    EXPECT_EQ(box.vertPosition(), 3 * inc);
 }
 
 TEST_F(ScrollBox, WheelDoesNotScrollARangeWithinTheClientArea) {
