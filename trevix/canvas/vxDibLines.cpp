@@ -768,10 +768,7 @@ inline void TdibLines::coverageAt(double x, double dSide, int ends, uint8_t& cor
     const TstrokePaint& p = pen.paint;
     switch (painter_) {
     case Tpainter::colorOpaque:
-        if (core == 255)
-            pixel = p.colour;
-        else if (core != 0)
-            blendPixel((p.colour & 0x00FFFFFFu) | uint32_t(core) << 24, pixel);
+        paintOpaque(pixel, p.colour, core);
         return;
     case Tpainter::colorPattern: {
         const double a = pattern * core * p.alpha * s;

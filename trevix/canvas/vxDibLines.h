@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "trevix/canvas/vxBlend.h"
 #include "trevix/canvas/vxDibPixels.h"
 #include "trevix/foundation/vxTypes.h"
 
@@ -241,6 +242,13 @@ private:
     void coverages(double x, double dSide, int endRule, uint8_t& core, uint8_t& edge) const;
     void paint(Tcolor32& pixel, int32_t x, int32_t y, uint8_t core, uint8_t edge, double pattern, double s,
                double dSide, const Tsegment& seg);
+    // An opaque colour at a coverage: stored where it covers the pixel, else blended.
+    static void paintOpaque(Tcolor32& pixel, Tcolor32 colour, uint8_t core) {
+        if (core == 255)
+            pixel = colour;
+        else if (core != 0)
+            blendPixel((colour & 0x00FFFFFFu) | uint32_t(core) << 24, pixel);
+    }
     void paintColor(Tcolor32& pixel, int32_t x, int32_t y, const TstrokePaint& p, uint8_t coverage,
                     double pattern, double s, bool opaqueFast);
     void paintBevel(Tcolor32& pixel, const Tsegment& seg, double dSide, uint8_t coverage, double s);

@@ -274,10 +274,7 @@ void TdibLines::paint(Tcolor32& pixel, int32_t x, int32_t y, uint8_t core, uint8
     const TstrokePaint& p = pen.paint;
     switch (painter_) {
     case Tpainter::colorOpaque:
-        if (core == 255)
-            pixel = p.colour;
-        else if (core != 0)
-            blendPixel(withAlpha(p.colour, core), pixel);
+        paintOpaque(pixel, p.colour, core);
         return;
     case Tpainter::colorAlpha:
         if (const uint32_t a = alphaByte(core * p.alpha * s))

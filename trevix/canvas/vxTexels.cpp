@@ -231,9 +231,13 @@ bool Ttexels::prepareRadial(const TradialGradient& g) {
 Tcolor32 Ttexels::bilinear(int32_t x, int32_t y, bool clearTransparent) const {
     const int64_t u = (int64_t(uX) * x + int64_t(uY) * y + uC + 7) >> 4;
     const int64_t v = (int64_t(vX) * x + int64_t(vY) * y + vC + 7) >> 4;
-    const int32_t c0 = wholeTexel(u), r0 = wholeTexel(v);
+    const int32_t r0 = wholeTexel(v);
+    return mixAround(u, v, wrapY(r0, texHeight), wrapY(r0 == INT32_MAX ? r0 : r0 + 1, texHeight), clearTransparent);
+}
+
+Tcolor32 Ttexels::mixAround(int64_t u, int64_t v, int32_t row0, int32_t row1, bool clearTransparent) const {
+    const int32_t c0 = wholeTexel(u);
     const int32_t col0 = wrapX(c0, texWidth), col1 = wrapX(c0 == INT32_MAX ? c0 : c0 + 1, texWidth);
-    const int32_t row0 = wrapY(r0, texHeight), row1 = wrapY(r0 == INT32_MAX ? r0 : r0 + 1, texHeight);
     Tcolor32 t00 = texel(col0, row0), t10 = texel(col1, row0), t01 = texel(col0, row1), t11 = texel(col1, row1);
     if (clearTransparent) {
         t00 = clearIfTransparent(t00);
@@ -289,17 +293,7 @@ void Ttexels::bilinearSpan(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, boo
             row0 = wrapY(r0, texHeight);
             row1 = wrapY(r0 == INT32_MAX ? r0 : r0 + 1, texHeight);
         }
-        const int32_t c0 = wholeTexel(u);
-        const int32_t col0 = wrapX(c0, texWidth), col1 = wrapX(c0 == INT32_MAX ? c0 : c0 + 1, texWidth);
-        Tcolor32 t00 = texel(col0, row0), t10 = texel(col1, row0), t01 = texel(col0, row1), t11 = texel(col1, row1);
-        if (clearTransparent) {
-            t00 = clearIfTransparent(t00);
-            t10 = clearIfTransparent(t10);
-            t01 = clearIfTransparent(t01);
-            t11 = clearIfTransparent(t11);
-        }
-        const int32_t fu = int32_t(u & 255), fv = int32_t(v & 255);
-        write(mixColors4(t00, t10, t01, t11, 255 - fu, 255 - fv), dst[i], i);
+        write(mixAround(u, v, row0, row1, clearTransparent), dst[i], i);
     }
 }
 

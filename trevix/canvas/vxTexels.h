@@ -108,6 +108,8 @@ private:
     void deviceCorners(const TcoRect& r, TPoint corners[4]) const;
     Tcolor32 texel(int32_t col, int32_t row) const { return texels[int64_t(row) * texWidth + col]; }
     Tcolor32 bilinear(int32_t x, int32_t y, bool clearTransparent) const;
+    // The four texels around the fixed-point position (u, v) of texel rows row0 and row1, mixed.
+    Tcolor32 mixAround(int64_t u, int64_t v, int32_t row0, int32_t row1, bool clearTransparent) const;
     template <class Write>
     void nearestSpan(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, Write write) const;
     template <class Write>
