@@ -5,8 +5,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "dibCanvas.h"
@@ -218,13 +216,8 @@ TEST(DibMetafile, StaysInsideTheClipRectangle) {
 }
 
 TEST(DibMetafile, BitmapOnlyPictureIsNotRecognised) {
-    std::ifstream in(std::string(TREVIX_TEST_DATA) + "/metafiles/one-picture.emf", std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    TMemoryStream s;
-    s.writeBuffer(bytes.data(), int64_t(bytes.size()));
-    s.setPosition(0);
     TMetafile mf;
-    mf.loadFromStream(s);
+    mf.loadFromFile(std::string(TREVIX_TEST_DATA) + "/metafiles/one-picture.emf");
     for (bool enumerate : {true, false}) {
         TdibCanvas c(20, 20);
         c.dib.drawMetafile(mf, TcoRect{0, 20, 20, 0, true}, enumerate);
@@ -333,13 +326,8 @@ TEST(DibMetafile, NearlyEvenTextScalesBecomeEven) {
 
 // A damaged copy of a recorded scene with a dashed pen a billion units wide draws at once.
 TEST(DibMetafile, DamagedPictureWithAHugePenDrawsAtOnce) {
-    std::ifstream in(std::string(TREVIX_TEST_DATA) + "/metafiles/huge-dashed-pen.emf", std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    TMemoryStream s;
-    s.writeBuffer(bytes.data(), int64_t(bytes.size()));
-    s.setPosition(0);
     TMetafile mf;
-    mf.loadFromStream(s);
+    mf.loadFromFile(std::string(TREVIX_TEST_DATA) + "/metafiles/huge-dashed-pen.emf");
     TdibCanvas enumerated(64, 48), whole(64, 48);
     enumerated.dib.drawMetafile(mf, TcoRect{0, 48, 64, 0, true}, true);
     whole.dib.drawMetafile(mf, TcoRect{0, 48, 64, 0, true}, false);
