@@ -8,9 +8,12 @@
 #include "trevix/geometry/vx2AT.h"
 #include "trevix/geometry/vxCurvePath.h"
 #include "trevix/geometry/vxGeomBase.h"
+#include "trevix/geometry/expectPoint.h"
 
 namespace trevix {
 namespace {
+
+using testing::signedArea;
 
 using test::TcanvasCall;
 using test::TrecordingCanvas;
@@ -22,16 +25,6 @@ protected:
     void SetUp() override { ASSERT_TRUE(canvas.mapWorldRect(TcoRect{0, 500, 1000, 0, true}, 200, 100)); }
     TrecordingCanvas canvas;
 };
-
-double signedArea(const TcoPointArray& pts) {
-    double a = 0;
-    for (size_t i = 0; i < pts.size(); ++i) {
-        const TcoP& p = pts[i];
-        const TcoP& q = pts[(i + 1) % pts.size()];
-        a += p.x * q.y - q.x * p.y;
-    }
-    return a / 2;
-}
 
 double rectArea(const TcoRect& r) { return (r.right - r.left) * (r.top - r.bottom); }
 

@@ -8,6 +8,7 @@
 #include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/geometry/vxGeomBase.h"
 #include "trevix/geometry/vxPointList.h"
+#include "trevix/geometry/expectPoint.h"
 
 namespace trevix {
 namespace {
@@ -32,15 +33,7 @@ public:
     double deviceLenToLocal(double) const override { return -1; }
 };
 
-double signedArea(const TPs& ps) {
-    double a = 0;
-    for (int32_t i = 0; i < ps.count(); ++i) {
-        const TcoP p = ps.points[i];
-        const TcoP q = ps.points[(i + 1) % ps.count()];
-        a += p.x * q.y - q.x * p.y;
-    }
-    return a / 2;
-}
+double signedArea(const TPs& ps) { return testing::signedArea(ps.points.data(), size_t(ps.count())); }
 
 // ---- arc flattening ---------------------------------------------------------------------
 

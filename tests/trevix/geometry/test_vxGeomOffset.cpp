@@ -6,9 +6,12 @@
 #include <limits>
 
 #include "trevix/geometry/vxGeomRect.h"
+#include "trevix/geometry/expectPoint.h"
 
 namespace trevix {
 namespace {
+
+using testing::signedArea;
 
 const TcoPointArray kSquare{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 
@@ -104,16 +107,6 @@ TEST(PathOffset, OpenSegmentEnds) {
             EXPECT_NEAR(std::hypot(p.x < 0 ? p.x : p.x - 20, p.y), 0.5, 1e-3);
         }
     }
-}
-
-double signedArea(const TcoPointArray& pts) {
-    double a = 0;
-    for (size_t i = 0; i < pts.size(); ++i) {
-        const TcoP& p = pts[i];
-        const TcoP& q = pts[(i + 1) % pts.size()];
-        a += p.x * q.y - q.x * p.y;
-    }
-    return a / 2;
 }
 
 // A path running along x is outlined with the axes exchanged, which must not show: the outline
