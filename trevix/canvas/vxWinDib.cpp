@@ -132,7 +132,6 @@ TwinDib::TwinDib() {
 TwinDib::~TwinDib() {
     createDib(0, 0);
     canvasRef_.reset();
-    metafileHolder_.reset();
     TwinDib::freeTextState();
 }
 
@@ -584,7 +583,6 @@ void TwinDib::setFont(const TvxFont& f, int32_t mode) {
     fontSize = f.size;
     font->setSize(mode == 2 ? 200.0 : worldLenToDeviceF(f.size));
     setFontColor(f.color);
-    fontIsColor_ = f.isColorFont();
     font->setWeight(f.isBold() ? 700 : 400);
     syntheticBold_ = false;
     adjustFontWeight();

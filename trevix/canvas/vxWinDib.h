@@ -298,7 +298,6 @@ private:
     // The memory device context, or one for measuring while there is no bitmap.
     platform::DeviceContext& textDC();
 
-    bool fontIsColor_ = false;
     bool syntheticBold_ = false;  // the font was made bold for rotated thin text
     std::unique_ptr<platform::DeviceContext> measureDC_;
     std::unique_ptr<Tcolor32[]> storage_;
@@ -308,7 +307,6 @@ private:
     std::unique_ptr<TfaceAdapter> faceHost_;
     std::unique_ptr<TpixFaceList> faceList_;
     std::unique_ptr<TwinDibRef> canvasRef_;
-    std::unique_ptr<TwinDibHolder> metafileHolder_;
 };
 
 // A canvas as a texture bitmap: an owned canvas of a world rectangle at a pixel size, made on
