@@ -222,7 +222,6 @@ void Tfnu::unitText(bool ownUnits, std::u16string& text) {
     int pos, neg;
     countSigns(pos, neg);
     if (pos == 0 && neg == 0) return;
-    (void)neg;
     static constexpr int normalOrder[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
     static constexpr int moneyFirstOrder[9] = {8, 0, 1, 2, 3, 4, 5, 6, 7};
     const int* order = exponents_[dimMoney] > 0 ? moneyFirstOrder : normalOrder;

@@ -190,7 +190,7 @@ void TvxPrinter::getPrinter(std::u16string& device, std::u16string& driver, Tdev
     port = d.port;
 }
 
-void TvxPrinter::createContext(uint8_t kind) {
+void TvxPrinter::createContext() {
     if (printerIndex < 0) selectDefaultPrinter();
     const TvxPrinterDevice& d = *getPrinters()[size_t(printerIndex)].second;
     std::unique_ptr<QPrinter> p;
@@ -205,7 +205,6 @@ void TvxPrinter::createContext(uint8_t kind) {
     }
     p->setFullPage(true);
     if (!p->isValid()) throw TvxException("Invalid Printer");
-    (void)kind;
     qprinter_ = std::move(p);
     dc_ = std::make_unique<TpainterDeviceContext>(*qprinter_);
 }
@@ -222,14 +221,14 @@ void TvxPrinter::setDCKind(uint8_t kind) {
     case dcInfo:
         if (dcKind == dcDevice && dc_) return;  // a device context serves as well
         dcKind = dcNone;  // until the new context exists: a failure leaves none
-        createContext(kind);
+        createContext();
         break;
     case dcDevice:
         if (canvas_) canvas_->refresh();
         dc_.reset();
         qprinter_.reset();
         dcKind = dcNone;
-        createContext(kind);
+        createContext();
         break;
     default:
         return;

@@ -117,7 +117,7 @@ public:
 private:
     void requireState(bool wantPrinting) const;
     void takeCapabilities();
-    void createContext(uint8_t kind);
+    void createContext();
 
     std::unique_ptr<TvxPrinterCanvas> canvas_;
     std::unique_ptr<TprinterList> printers_;
