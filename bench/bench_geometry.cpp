@@ -35,9 +35,7 @@ TcoPointArray bezierChain() {
 }
 
 // Pixels per world unit: a screen at 100 % (96 dpi) and a 600 dpi printer.
-double resolution(int64_t dpi) {
-    return dpi / 3810.0;
-}
+double resolution(int64_t dpi) { return dpi / 3810.0; }
 
 void BM_BezierFlattening(benchmark::State& state) {
     const TcoPointArray chain = bezierChain();
@@ -117,9 +115,7 @@ void offsetChain(benchmark::State& state, const TcoPointArray& chain, int32_t pi
     state.counters["out"] = static_cast<double>(produced) / static_cast<double>(state.iterations());
 }
 
-void BM_PathOffset(benchmark::State& state) {
-    offsetChain(state, spiralChain(), static_cast<int32_t>(state.range(0)));
-}
+void BM_PathOffset(benchmark::State& state) { offsetChain(state, spiralChain(), static_cast<int32_t>(state.range(0))); }
 BENCHMARK(BM_PathOffset)->Arg(500)->Arg(kSegments)->Unit(benchmark::kMillisecond);
 
 // A long wavy stroke whose edges all share one horizontal band: the offsetter sweeps along y and

@@ -26,12 +26,9 @@ const std::vector<long double>& sampleValues() {
         std::mt19937_64 rng(12345);
         std::uniform_real_distribution<double> mantissa(1.0, 10.0);
         std::uniform_int_distribution<int> exponent(-30, 30);
-        for (int i = 0; i < 256; ++i)
-            v.push_back(mantissa(rng) * std::pow(10.0, exponent(rng)));
-        for (int i = 0; i < 128; ++i)
-            v.push_back(std::round(mantissa(rng) * 1000) / 100);  // like typed values: 12.34
-        for (int i = 0; i < 64; ++i)
-            v.push_back(std::floor(mantissa(rng) * 1e6));
+        for (int i = 0; i < 256; ++i) v.push_back(mantissa(rng) * std::pow(10.0, exponent(rng)));
+        for (int i = 0; i < 128; ++i) v.push_back(std::round(mantissa(rng) * 1000) / 100);  // like typed values: 12.34
+        for (int i = 0; i < 64; ++i) v.push_back(std::floor(mantissa(rng) * 1e6));
         for (int i = 0; i < 64; ++i)
             v.push_back(1.0L / (i + 3) * std::pow(10.0L, exponent(rng)));  // not exact as doubles
         return v;
@@ -44,8 +41,7 @@ double secondsPerValue(F&& f, int rounds) {
     const auto& values = sampleValues();
     const auto start = std::chrono::steady_clock::now();
     for (int r = 0; r < rounds; ++r)
-        for (long double x : values)
-            f(x);
+        for (long double x : values) f(x);
     const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
     return d.count() / (double(rounds) * values.size());
 }
@@ -57,8 +53,7 @@ void runAgainst(benchmark::State& state, Ours&& ours, Reference&& reference) {
     const auto start = std::chrono::steady_clock::now();
     int64_t n = 0;
     for (auto _ : state) {
-        for (long double x : values)
-            ours(x);
+        for (long double x : values) ours(x);
         n += int64_t(values.size());
     }
     const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
@@ -104,13 +99,11 @@ BENCHMARK(BM_ExponentText);
 void BM_Parse(benchmark::State& state) {
     trevix::setDecimalSeparator('.');
     std::vector<std::string> texts;
-    for (long double x : sampleValues())
-        texts.push_back(floatToStrSafe(0, 17, 0, x));
+    for (long double x : sampleValues()) texts.push_back(floatToStrSafe(0, 17, 0, x));
     const auto start = std::chrono::steady_clock::now();
     int64_t n = 0;
     for (auto _ : state) {
-        for (const std::string& t : texts)
-            benchmark::DoNotOptimize(strToFloatSafe(t, 0));
+        for (const std::string& t : texts) benchmark::DoNotOptimize(strToFloatSafe(t, 0));
         n += int64_t(texts.size());
     }
     const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;

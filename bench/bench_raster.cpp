@@ -27,13 +27,13 @@ constexpr int32_t side = 1024;
 
 struct Tshape {
     TfloatPolyPolygon polygons;  // what our renderer fills (strokes: their outlines)
-    TfloatPolyPolygon paths;     // what Cairo fills or strokes
+    TfloatPolyPolygon paths;  // what Cairo fills or strokes
     Tcolor32 colour = 0;
     bool evenOdd = false;
-    double strokeWidth = 0;      // 0: a fill
+    double strokeWidth = 0;  // 0: a fill
     bool closed = false;
-    uint8_t join = 0;            // TLineJoins kinds: 0 clipped miter, 1 round, 2 miter
-    TcoPointArray line;          // a stroke's points; its outline is built inside the timing
+    uint8_t join = 0;  // TLineJoins kinds: 0 clipped miter, 1 round, 2 miter
+    TcoPointArray line;  // a stroke's points; its outline is built inside the timing
 };
 
 struct Tscene {
@@ -99,12 +99,10 @@ TfloatPolyPolygon strokeOutline(const TcoPointArray& points, double width, bool 
     joins.leftOutline(true, left);
     auto toFloat = [](const TcoPointArray& a) {
         TfloatPolygon f;
-        for (const TcoP& p : a)
-            f.push_back({float(p.x + 0.5), float(p.y + 0.5)});
+        for (const TcoP& p : a) f.push_back({float(p.x + 0.5), float(p.y + 0.5)});
         return f;
     };
-    if (closed)
-        return {toFloat(right), toFloat(left)};
+    if (closed) return {toFloat(right), toFloat(left)};
     TfloatPolygon ring = toFloat(right);
     const TfloatPolygon back = toFloat(left);
     ring.insert(ring.end(), back.begin(), back.end());
@@ -117,16 +115,14 @@ Tscene polylines(double width) {
     std::uniform_real_distribution<double> pos(20.0, side - 20.0);
     for (int i = 0; i < 12; ++i) {
         TcoPointArray pts;
-        for (int k = 0; k < 40; ++k)
-            pts.push_back({pos(rng), pos(rng)});
+        for (int k = 0; k < 40; ++k) pts.push_back({pos(rng), pos(rng)});
         Tshape sh;
         sh.strokeWidth = width;
         sh.join = uint8_t(i % 3);
         sh.colour = randomColour(rng, i % 2 == 1);
         sh.line = pts;
         TfloatPolygon path;
-        for (const TcoP& p : pts)
-            path.push_back({float(p.x + 0.5), float(p.y + 0.5)});
+        for (const TcoP& p : pts) path.push_back({float(p.x + 0.5), float(p.y + 0.5)});
         sh.paths = {path};
         s.shapes.push_back(sh);
     }
@@ -166,8 +162,8 @@ void BM_Trevix(benchmark::State& state) {
 void BM_Cairo(benchmark::State& state) {
     const Tscene& scene = sceneOf(int(state.range(0)));
     std::vector<Tcolor32> memory(size_t(side) * side, 0xFFFFFFFF);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(memory.data()), CAIRO_FORMAT_ARGB32, side, side, side * 4);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(memory.data()),
+                                                                   CAIRO_FORMAT_ARGB32, side, side, side * 4);
     cairo_t* cr = cairo_create(surface);
     for (auto _ : state) {
         for (const Tshape& sh : scene.shapes) {
@@ -176,10 +172,8 @@ void BM_Cairo(benchmark::State& state) {
                                   (c >> 24) / 255.0);
             for (const TfloatPolygon& p : sh.paths) {
                 cairo_move_to(cr, p[0].x, p[0].y);
-                for (size_t k = 1; k < p.size(); ++k)
-                    cairo_line_to(cr, p[k].x, p[k].y);
-                if (sh.strokeWidth == 0 || sh.closed)
-                    cairo_close_path(cr);
+                for (size_t k = 1; k < p.size(); ++k) cairo_line_to(cr, p[k].x, p[k].y);
+                if (sh.strokeWidth == 0 || sh.closed) cairo_close_path(cr);
             }
             if (sh.strokeWidth == 0) {
                 cairo_set_fill_rule(cr, sh.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
@@ -226,8 +220,7 @@ const std::vector<TcoPointArray>& dashLines() {
         std::uniform_real_distribution<double> pos(20.0, side - 20.0);
         for (int i = 0; i < 12; ++i) {
             TcoPointArray pts;
-            for (int k = 0; k < 40; ++k)
-                pts.push_back({pos(rng), pos(rng)});
+            for (int k = 0; k < 40; ++k) pts.push_back({pos(rng), pos(rng)});
             all.push_back(pts);
         }
         return all;
@@ -247,8 +240,7 @@ void BM_TrevixDib_Dashes(benchmark::State& state) {
         for (const TcoPointArray& line : dashLines()) {
             // device y runs downward; the points are device points
             TcoPointArray world = line;
-            for (TcoP& p : world)
-                p.y = side - p.y;
+            for (TcoP& p : world) p.y = side - p.y;
             c.dib.polyline(world);
         }
         benchmark::DoNotOptimize(c.dib.pixels);
@@ -258,8 +250,8 @@ void BM_TrevixDib_Dashes(benchmark::State& state) {
 
 void BM_Cairo_Dashes(benchmark::State& state) {
     std::vector<Tcolor32> memory(size_t(side) * side, 0xFFFFFFFF);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(memory.data()), CAIRO_FORMAT_ARGB32, side, side, side * 4);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(memory.data()),
+                                                                   CAIRO_FORMAT_ARGB32, side, side, side * 4);
     cairo_t* cr = cairo_create(surface);
     const double w = dashWidths[state.range(0)];
     const double dashes[] = {8 * w, 4 * w};
@@ -271,8 +263,7 @@ void BM_Cairo_Dashes(benchmark::State& state) {
     for (auto _ : state) {
         for (const TcoPointArray& line : dashLines()) {
             cairo_move_to(cr, line[0].x + 0.5, line[0].y + 0.5);
-            for (size_t k = 1; k < line.size(); ++k)
-                cairo_line_to(cr, line[k].x + 0.5, line[k].y + 0.5);
+            for (size_t k = 1; k < line.size(); ++k) cairo_line_to(cr, line[k].x + 0.5, line[k].y + 0.5);
             cairo_stroke(cr);
         }
         cairo_surface_flush(surface);
@@ -293,11 +284,9 @@ void BM_TrevixDib_Text(benchmark::State& state) {
     f.size = 14;
     c.dib.setFont(f, 0);
     std::u16string text;
-    for (const char* p = textLine; *p; ++p)
-        text.push_back(char16_t(*p));
+    for (const char* p = textLine; *p; ++p) text.push_back(char16_t(*p));
     for (auto _ : state) {
-        for (int i = 0; i < 60; ++i)
-            c.dib.textOutAll(text, 10, side - 20 - 16 * i);
+        for (int i = 0; i < 60; ++i) c.dib.textOutAll(text, 10, side - 20 - 16 * i);
         benchmark::DoNotOptimize(c.dib.pixels);
     }
     state.SetLabel("text");
@@ -305,8 +294,8 @@ void BM_TrevixDib_Text(benchmark::State& state) {
 
 void BM_Cairo_Text(benchmark::State& state) {
     std::vector<Tcolor32> memory(size_t(side) * side, 0xFFFFFFFF);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(memory.data()), CAIRO_FORMAT_ARGB32, side, side, side * 4);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(memory.data()),
+                                                                   CAIRO_FORMAT_ARGB32, side, side, side * 4);
     cairo_t* cr = cairo_create(surface);
     cairo_select_font_face(cr, "Arial", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 14);
@@ -335,8 +324,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
             const std::string name = run.benchmark_name();
             const bool ours = name.rfind("BM_Trevix", 0) == 0;
             (ours ? trevix_ : cairo_)[run.report_label] = run.GetAdjustedRealTime();
@@ -347,8 +335,7 @@ public:
         std::printf("\nTime relative to Cairo (below 1: faster):\n");
         for (const auto& [label, t] : trevix_) {
             const auto c = cairo_.find(label);
-            if (c != cairo_.end() && c->second > 0)
-                std::printf("  %-18s %6.2f\n", label.c_str(), t / c->second);
+            if (c != cairo_.end() && c->second > 0) std::printf("  %-18s %6.2f\n", label.c_str(), t / c->second);
         }
     }
 

@@ -19,26 +19,22 @@ namespace {
 
 // A few hundred texts: every symbol with several prefixes and powers, and compounds.
 std::vector<std::u16string> unitTexts() {
-    const std::u16string symbols[] = {u"m", u"g", u"s", u"A", u"K", u"mol", u"cd", u"N", u"Pa", u"J", u"W",
-                                      u"C", u"V", u"F", u"\u03A9", u"S", u"Wb", u"T", u"H", u"Hz", u"Bq",
-                                      u"Gy", u"Sv", u"kat", u"L", u"rad", u"Wh"};
+    const std::u16string symbols[] = {u"m", u"g",  u"s",  u"A",  u"K",  u"mol",    u"cd", u"N",   u"Pa",
+                                      u"J", u"W",  u"C",  u"V",  u"F",  u"\u03A9", u"S",  u"Wb",  u"T",
+                                      u"H", u"Hz", u"Bq", u"Gy", u"Sv", u"kat",    u"L",  u"rad", u"Wh"};
     const std::u16string prefixes[] = {u"", u"k", u"m", u"M", u"\u00B5", u"n", u"G", u"c"};
     std::vector<std::u16string> texts;
     for (const auto& s : symbols)
         for (const auto& p : prefixes) texts.push_back(p + s);
     const std::u16string compounds[] = {
-        u"m/s",        u"m/s2",          u"km/h",        u"kg m2",        u"kg/m3",         u"N m",
-        u"J/(kg K)",   u"W/(m2 K)",      u"W/(m K)",     u"mol/L",        u"mmol/L",        u"mg/kg",
-        u"kN m",       u"kWh",           u"MWh",         u"EUR/kWh",      u"m3/s",          u"L/min",
-        u"rad/s",      u"rad/s2",        u"1/s",         u"/s",           u"cd/m2",         u"lm",
-        u"lx",         u"V/m",           u"A/m",         u"A/m2",         u"C/m2",          u"C/m3",
-        u"F/m",        u"H/m",           u"J/mol",       u"J/(mol K)",    u"Pa s",          u"m2/s",
-        u"kg m/s",     u"kg m2/s",       u"N/m",         u"J/m3",         u"W/m2",          u"mol/kg",
-        u"kg/mol",     u"m3/kg",         u"m3/mol",      u"J/K",          u"J/kg",          u"Gy/s",
-        u"kat/m3",     u"W/sr",          u"W/(m2 sr)",   u"mm/s",         u"\u00B5m/m",     u"mL/L",
-        u"km2",        u"cm3",           u"dm3",         u"ms2",          u"kg/s",          u"t",
-        u"m s-1",      u"kg.m",          u"furlong",     u"m/s/s",        u"((m))",         u"m23",
-        u"\u00B0C",    u"K/W",           u"m2 K/W",      u"kWh/m2",       u"MJ/kg",         u"GW",
+        u"m/s",    u"m/s2",    u"km/h",  u"kg m2",   u"kg/m3", u"N m",       u"J/(kg K)",  u"W/(m2 K)",  u"W/(m K)",
+        u"mol/L",  u"mmol/L",  u"mg/kg", u"kN m",    u"kWh",   u"MWh",       u"EUR/kWh",   u"m3/s",      u"L/min",
+        u"rad/s",  u"rad/s2",  u"1/s",   u"/s",      u"cd/m2", u"lm",        u"lx",        u"V/m",       u"A/m",
+        u"A/m2",   u"C/m2",    u"C/m3",  u"F/m",     u"H/m",   u"J/mol",     u"J/(mol K)", u"Pa s",      u"m2/s",
+        u"kg m/s", u"kg m2/s", u"N/m",   u"J/m3",    u"W/m2",  u"mol/kg",    u"kg/mol",    u"m3/kg",     u"m3/mol",
+        u"J/K",    u"J/kg",    u"Gy/s",  u"kat/m3",  u"W/sr",  u"W/(m2 sr)", u"mm/s",      u"\u00B5m/m", u"mL/L",
+        u"km2",    u"cm3",     u"dm3",   u"ms2",     u"kg/s",  u"t",         u"m s-1",     u"kg.m",      u"furlong",
+        u"m/s/s",  u"((m))",   u"m23",   u"\u00B0C", u"K/W",   u"m2 K/W",    u"kWh/m2",    u"MJ/kg",     u"GW",
     };
     for (const auto& c : compounds) texts.push_back(c);
     return texts;

@@ -24,26 +24,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++data;
     --size;
     switch (op % 7) {
-    case 0: requireStableRoundTrip<TintList>(data, size); break;
-    case 1: requireStableRoundTrip<TcoList>(data, size); break;
-    case 2: requireStableRoundTrip<TwaList>(data, size); break;
-    case 3:
-        requireStableRoundTrip<TwChars>(data, size, [](TwChars& l, TvxFile& f) { l.readChars(f); },
-                                        [](const TwChars& l, TvxFile& f) { l.writeChars(f); });
-        break;
-    case 4: requireStableRoundTrip<TpfOverrides>(data, size); break;
-    case 5: {
-        TvxColorList l;
-        loadColorText(l, data, static_cast<int64_t>(size));
-        require(static_cast<size_t>(l.count()) <= size / 6 + 1);
-        break;
-    }
-    case 6: {
-        Tcolor32 c = 0;
-        const bool ok = parseColor(std::string(reinterpret_cast<const char*>(data), size), c);
-        require(ok ? (c >> 24) == 0xFF : c == 0);
-        break;
-    }
+        case 0: requireStableRoundTrip<TintList>(data, size); break;
+        case 1: requireStableRoundTrip<TcoList>(data, size); break;
+        case 2: requireStableRoundTrip<TwaList>(data, size); break;
+        case 3:
+            requireStableRoundTrip<TwChars>(
+                data, size, [](TwChars& l, TvxFile& f) { l.readChars(f); },
+                [](const TwChars& l, TvxFile& f) { l.writeChars(f); });
+            break;
+        case 4: requireStableRoundTrip<TpfOverrides>(data, size); break;
+        case 5: {
+            TvxColorList l;
+            loadColorText(l, data, static_cast<int64_t>(size));
+            require(static_cast<size_t>(l.count()) <= size / 6 + 1);
+            break;
+        }
+        case 6: {
+            Tcolor32 c = 0;
+            const bool ok = parseColor(std::string(reinterpret_cast<const char*>(data), size), c);
+            require(ok ? (c >> 24) == 0xFF : c == 0);
+            break;
+        }
     }
     return 0;
 }

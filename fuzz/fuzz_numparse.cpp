@@ -29,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setDecimalSeparator(size > 0 && (data[0] & 1) ? ',' : '.');
 
     TUnicodeCharArray chars(size / 2);
-    if (!chars.empty())
-        std::memcpy(chars.data(), data, chars.size() * 2);
+    if (!chars.empty()) std::memcpy(chars.data(), data, chars.size() * 2);
     (void)unicodeCharsToDouble(chars);
     (void)unicodeCharsToFloatDef(chars, 0);
 

@@ -19,49 +19,186 @@ namespace {
 // One reader chosen by op; every result is bounded by the bytes present.
 void readOne(TvxFile& f, uint8_t op, int64_t n) {
     switch (op % 32) {
-    case 0: { uint8_t v; f.readByte(v); break; }
-    case 1: { bool v = false; f.readBool(v); break; }
-    case 2: { uint16_t v; f.readWord(v); int16_t s; f.readSmallInt(s); break; }
-    case 3: { int32_t v; f.readInt32(v); uint32_t u; f.readUInt32(u); break; }
-    case 4: { int64_t v; f.readInt64(v); Tcolor32 c; f.readColor(c); break; }
-    case 5: { float x; f.readSingle(x); double d; f.readDouble(d); break; }
-    case 6: { long double x = 0; f.readExtended(x); (void)f.readDoubleAsExtended(); break; }
-    case 7: { uint16_t v; f.readCompactWord(v); break; }
-    case 8: { int64_t v; f.readPackedInt64(v); break; }
-    case 9: { int32_t v = 0; f.readIntOfSize(v, op >> 5); break; }
-    case 10: (void)f.readTimeSpan(op & 0x20); break;
-    case 11: (void)f.readTimeSpanRaw(); break;
-    case 12: { std::string s; f.readString(s); require(int64_t(s.size()) <= n); break; }
-    case 13: { std::string s; f.readShortString(s); require(s.size() <= 255); break; }
-    case 14: { std::string s; f.readChars(s, (op >> 5) * 37); require(int64_t(s.size()) <= n); break; }
-    case 15: { uint8_t buf[32]; f.readBuf(buf, (op >> 5) + 1); f.readSet(buf, 32); break; }
-    case 16: { uint8_t buf[64]; f.readBlock(buf, 64); f.readArrayData(buf, op >> 3); break; }
-    case 17: { TMemoryStream m; f.readMemStream(m); require(m.size() <= n); break; }
-    case 18: { TcoRect r; f.readDoubleRect(r); break; }
-    case 19: { TformPlacement p; f.readSingleRectRec(p); break; }
-    case 20: { TlabelPlacement p; f.readLabelPlacement(p); break; }
-    case 21: { TintArray a; f.readIntArray(a); require(int64_t(a.size()) * 4 <= n); break; }
-    case 22: { TcoArray a; f.readCoArray(a); require(int64_t(a.size()) * 8 <= n); break; }
-    case 23: { TcoPointArray a; f.readCoPointArray(a); require(int64_t(a.size()) * 16 <= n); break; }
-    case 24: { tpinVectorArray a; f.readPinVectorArray(a); require(int64_t(a.size()) * 17 <= n); break; }
-    case 25: { TiRanges a; f.readIRanges(a); require(int64_t(a.size()) * 8 <= n); break; }
-    case 26: { TUnicodeCharArray a; f.readUnicodeChars(a); require(int64_t(a.size()) * 2 <= n); break; }
-    case 27: { TUnicodeCharArray a; f.readCompactUnicodeChars(a); require(int64_t(a.size()) <= n); break; }
-    case 28: { TUnicodeCharArray a; f.readUnicodeCharsN(a, (op >> 5) * 101); require(int64_t(a.size()) * 2 <= n); break; }
-    case 29: { int8_t v; f.readShortInt(v); f.skip(static_cast<int8_t>(op) / 8); break; }
-    case 30: {
-        // The rest of the input as zlib (or, by the high bits, gzip or raw deflate) data.
-        TMemoryStream out;
-        const int64_t pos = f.position();
-        try {
-            if (op & 0x20) decompressStreamBits(*f.stream, out, op & 0x40 ? 31 : -15);
-            else decompressStream(*f.stream, out);
-        } catch (const TvxException&) {
+        case 0: {
+            uint8_t v;
+            f.readByte(v);
+            break;
         }
-        require(f.position() >= pos && f.position() <= n);
-        break;
-    }
-    default: f.seekTo(op % n); break;
+        case 1: {
+            bool v = false;
+            f.readBool(v);
+            break;
+        }
+        case 2: {
+            uint16_t v;
+            f.readWord(v);
+            int16_t s;
+            f.readSmallInt(s);
+            break;
+        }
+        case 3: {
+            int32_t v;
+            f.readInt32(v);
+            uint32_t u;
+            f.readUInt32(u);
+            break;
+        }
+        case 4: {
+            int64_t v;
+            f.readInt64(v);
+            Tcolor32 c;
+            f.readColor(c);
+            break;
+        }
+        case 5: {
+            float x;
+            f.readSingle(x);
+            double d;
+            f.readDouble(d);
+            break;
+        }
+        case 6: {
+            long double x = 0;
+            f.readExtended(x);
+            (void)f.readDoubleAsExtended();
+            break;
+        }
+        case 7: {
+            uint16_t v;
+            f.readCompactWord(v);
+            break;
+        }
+        case 8: {
+            int64_t v;
+            f.readPackedInt64(v);
+            break;
+        }
+        case 9: {
+            int32_t v = 0;
+            f.readIntOfSize(v, op >> 5);
+            break;
+        }
+        case 10: (void)f.readTimeSpan(op & 0x20); break;
+        case 11: (void)f.readTimeSpanRaw(); break;
+        case 12: {
+            std::string s;
+            f.readString(s);
+            require(int64_t(s.size()) <= n);
+            break;
+        }
+        case 13: {
+            std::string s;
+            f.readShortString(s);
+            require(s.size() <= 255);
+            break;
+        }
+        case 14: {
+            std::string s;
+            f.readChars(s, (op >> 5) * 37);
+            require(int64_t(s.size()) <= n);
+            break;
+        }
+        case 15: {
+            uint8_t buf[32];
+            f.readBuf(buf, (op >> 5) + 1);
+            f.readSet(buf, 32);
+            break;
+        }
+        case 16: {
+            uint8_t buf[64];
+            f.readBlock(buf, 64);
+            f.readArrayData(buf, op >> 3);
+            break;
+        }
+        case 17: {
+            TMemoryStream m;
+            f.readMemStream(m);
+            require(m.size() <= n);
+            break;
+        }
+        case 18: {
+            TcoRect r;
+            f.readDoubleRect(r);
+            break;
+        }
+        case 19: {
+            TformPlacement p;
+            f.readSingleRectRec(p);
+            break;
+        }
+        case 20: {
+            TlabelPlacement p;
+            f.readLabelPlacement(p);
+            break;
+        }
+        case 21: {
+            TintArray a;
+            f.readIntArray(a);
+            require(int64_t(a.size()) * 4 <= n);
+            break;
+        }
+        case 22: {
+            TcoArray a;
+            f.readCoArray(a);
+            require(int64_t(a.size()) * 8 <= n);
+            break;
+        }
+        case 23: {
+            TcoPointArray a;
+            f.readCoPointArray(a);
+            require(int64_t(a.size()) * 16 <= n);
+            break;
+        }
+        case 24: {
+            tpinVectorArray a;
+            f.readPinVectorArray(a);
+            require(int64_t(a.size()) * 17 <= n);
+            break;
+        }
+        case 25: {
+            TiRanges a;
+            f.readIRanges(a);
+            require(int64_t(a.size()) * 8 <= n);
+            break;
+        }
+        case 26: {
+            TUnicodeCharArray a;
+            f.readUnicodeChars(a);
+            require(int64_t(a.size()) * 2 <= n);
+            break;
+        }
+        case 27: {
+            TUnicodeCharArray a;
+            f.readCompactUnicodeChars(a);
+            require(int64_t(a.size()) <= n);
+            break;
+        }
+        case 28: {
+            TUnicodeCharArray a;
+            f.readUnicodeCharsN(a, (op >> 5) * 101);
+            require(int64_t(a.size()) * 2 <= n);
+            break;
+        }
+        case 29: {
+            int8_t v;
+            f.readShortInt(v);
+            f.skip(static_cast<int8_t>(op) / 8);
+            break;
+        }
+        case 30: {
+            // The rest of the input as zlib (or, by the high bits, gzip or raw deflate) data.
+            TMemoryStream out;
+            const int64_t pos = f.position();
+            try {
+                if (op & 0x20)
+                    decompressStreamBits(*f.stream, out, op & 0x40 ? 31 : -15);
+                else
+                    decompressStream(*f.stream, out);
+            } catch (const TvxException&) {}
+            require(f.position() >= pos && f.position() <= n);
+            break;
+        }
+        default: f.seekTo(op % n); break;
     }
 }
 

@@ -54,23 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     data += 1;
     size -= 1;
     switch (selector & 7) {
-    case 0:
-        roundTrip<TvxFont>(data, size, version);
-        break;
-    case 1:
-        roundTrip<TpenStyle>(data, size, version);
-        break;
-    case 2:
-        roundTrip<TfillStyle>(data, size, version);
-        break;
-    case 3:
-        roundTrip<TfaceStyle>(data, size, version);
-        break;
-    case 4:
-        roundTrip<TfaceLighting>(data, size, version);
-        break;
-    default:
-        break;
+        case 0: roundTrip<TvxFont>(data, size, version); break;
+        case 1: roundTrip<TpenStyle>(data, size, version); break;
+        case 2: roundTrip<TfillStyle>(data, size, version); break;
+        case 3: roundTrip<TfaceStyle>(data, size, version); break;
+        case 4: roundTrip<TfaceLighting>(data, size, version); break;
+        default: break;
     }
     return 0;
 }

@@ -84,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lines.loadFromStream(file);
     utf8ToUtf16Stream(data, n, size % 2 == 0);
     if (auto s8 = utf16ToUtf8Stream(data, n, false))
-        require(wellFormed(std::string(reinterpret_cast<const char*>(s8->memory()), static_cast<std::size_t>(s8->byteCount()))));
+        require(wellFormed(
+            std::string(reinterpret_cast<const char*>(s8->memory()), static_cast<std::size_t>(s8->byteCount()))));
     base64Decode(bytes, file);
     require(file.byteCount() <= n);
 

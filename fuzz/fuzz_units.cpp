@@ -103,8 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i + 1 < size; i += 2) text.push_back(char16_t(data[i] | (data[i + 1] << 8)));
     } else {
         // Bytes mapped onto the characters unit texts are made of, so short inputs reach deep.
-        static const char16_t alphabet[] = u"mgsAKLNJWCVFSTHPaklxdhcnpfEMGYZyz0123456789/*() %$\u00B7\u00B0\u00B5"
-                                           u"\u03A9\u03BC\u2030\u20AC\u00A3\u00A5\u2009\u2212URDSOlryqtuiev.,+-e";
+        static const char16_t alphabet[] =
+            u"mgsAKLNJWCVFSTHPaklxdhcnpfEMGYZyz0123456789/*() %$\u00B7\u00B0\u00B5"
+            u"\u03A9\u03BC\u2030\u20AC\u00A3\u00A5\u2009\u2212URDSOlryqtuiev.,+-e";
         const size_t n = sizeof(alphabet) / sizeof(alphabet[0]) - 1;
         for (size_t i = 0; i < size; ++i) text.push_back(alphabet[data[i] % n]);
     }

@@ -9,9 +9,7 @@
 
 namespace platform {
 
-TappMutex::~TappMutex() {
-    close();
-}
+TappMutex::~TappMutex() { close(); }
 
 std::string TappMutex::lockFolder() {
     std::string dir;

@@ -76,7 +76,8 @@ struct PolygonCollector : SimplifiedGeometrySink {
 // Draws the glyph runs and decorations of a layout into the target.
 class DrawingRenderer : public TextRenderer {
 public:
-    DrawingRenderer(DcRenderTarget& target, const RenderBrush& brush, uint32_t options, bool aliased, TextAnalyzer& analyzer)
+    DrawingRenderer(DcRenderTarget& target, const RenderBrush& brush, uint32_t options, bool aliased,
+                    TextAnalyzer& analyzer)
         : target_(target), brush_(brush), options_(options), aliased_(aliased), analyzer_(analyzer) {}
 
     Matrix3x2F currentTransform(void*) override { return target_.transform(); }
@@ -176,7 +177,7 @@ private:
 
 uint32_t SolidColorBrush::colorAt(double, double) const {
     return (uint32_t(channel(color_.a * opacity())) << 24) | (uint32_t(channel(color_.r)) << 16) |
-           (uint32_t(channel(color_.g)) << 8) | channel(color_.b);
+        (uint32_t(channel(color_.g)) << 8) | channel(color_.b);
 }
 
 BitmapBrush::BitmapBrush(int32_t width, int32_t height, const uint32_t* pixels, int32_t pitch, int32_t alphaMode)
@@ -184,7 +185,7 @@ BitmapBrush::BitmapBrush(int32_t width, int32_t height, const uint32_t* pixels, 
     argb_.resize(static_cast<size_t>(width) * height);
     for (int32_t y = 0; y < height; ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
-                                                                 static_cast<ptrdiff_t>(y) * pitch);
+                                                                static_cast<ptrdiff_t>(y) * pitch);
         for (int32_t x = 0; x < width; ++x) {
             uint32_t p = row[x];
             if (alphaMode == alphaModeIgnore) {
@@ -262,7 +263,8 @@ bool DcRenderTarget::clipRect(IntRect& r) const {
 void DcRenderTarget::pushAxisAlignedClip(const RectF& rect, int32_t) {
     const Matrix3x2F m = deviceTransform();
     const Point2F corners[4] = {transformPoint(m, {rect.left, rect.top}), transformPoint(m, {rect.right, rect.top}),
-                                transformPoint(m, {rect.right, rect.bottom}), transformPoint(m, {rect.left, rect.bottom})};
+                                transformPoint(m, {rect.right, rect.bottom}),
+                                transformPoint(m, {rect.left, rect.bottom})};
     float l = corners[0].x, t = corners[0].y, r = l, b = t;
     for (const Point2F& p : corners) {
         l = std::min(l, p.x);
@@ -349,8 +351,9 @@ void DcRenderTarget::drawDeviceBitmap(const ColorBitmap& bm, const Matrix3x2F& g
         t = std::min(t, p.y);
         b = std::max(b, p.y);
     }
-    const IntRect box = intersect(clip, IntRect{static_cast<int32_t>(std::floor(l)), static_cast<int32_t>(std::floor(t)),
-                                                static_cast<int32_t>(std::ceil(r)), static_cast<int32_t>(std::ceil(b))});
+    const IntRect box = intersect(clip,
+                                  IntRect{static_cast<int32_t>(std::floor(l)), static_cast<int32_t>(std::floor(t)),
+                                          static_cast<int32_t>(std::ceil(r)), static_cast<int32_t>(std::ceil(b))});
     const PixelTarget& target = dc_->target();
     auto texel = [&](int32_t x, int32_t y, int k) -> double {
         if (x < 0 || y < 0 || x >= bm.width || y >= bm.height) return 0;
@@ -367,13 +370,13 @@ void DcRenderTarget::drawDeviceBitmap(const ColorBitmap& bm, const Matrix3x2F& g
             double sample[4];
             for (int k = 0; k < 4; ++k) {
                 sample[k] = (texel(x0, y0, k) * (1 - fx) + texel(x0 + 1, y0, k) * fx) * (1 - fy) +
-                            (texel(x0, y0 + 1, k) * (1 - fx) + texel(x0 + 1, y0 + 1, k) * fx) * fy;
+                    (texel(x0, y0 + 1, k) * (1 - fx) + texel(x0 + 1, y0 + 1, k) * fx) * fy;
             }
             const double a = sample[3];
             if (a < 0.5) continue;
             auto un = [a](double c) { return static_cast<uint32_t>(std::clamp(std::lround(c * 255.0 / a), 0L, 255L)); };
             const uint32_t argb = (static_cast<uint32_t>(std::lround(a)) << 24) | (un(sample[2]) << 16) |
-                                  (un(sample[1]) << 8) | un(sample[0]);
+                (un(sample[1]) << 8) | un(sample[0]);
             uint32_t& p = target.pixels[static_cast<ptrdiff_t>(y) * target.stride + x];
             p = sourceOver(argb, p);
         }

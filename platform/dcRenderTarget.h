@@ -170,8 +170,8 @@ public:
 
     std::shared_ptr<SolidColorBrush> createSolidColorBrush(const ColorF& color);
     // Null for a picture without pixels.
-    std::shared_ptr<BitmapBrush> createBitmapBrush(int32_t width, int32_t height, const uint32_t* pixels,
-                                                   int32_t pitch, int32_t alphaMode);
+    std::shared_ptr<BitmapBrush> createBitmapBrush(int32_t width, int32_t height, const uint32_t* pixels, int32_t pitch,
+                                                   int32_t alphaMode);
 
     // Marks the target as lost, as when its device goes away; the next endDraw reports it.
     void markLost() { lost_ = true; }

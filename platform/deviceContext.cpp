@@ -31,7 +31,8 @@ int32_t clampToInt(double v) {
 // Segments enough to keep a flattened arc within a quarter pixel of the curve.
 int32_t arcSegments(double deviceRadius, double sweep) {
     if (!std::isfinite(sweep)) return 4;
-    if (!(deviceRadius > 0.5)) return static_cast<int32_t>(std::clamp(std::ceil(std::fabs(sweep) / (pi / 4)), 2.0, 8.0));
+    if (!(deviceRadius > 0.5))
+        return static_cast<int32_t>(std::clamp(std::ceil(std::fabs(sweep) / (pi / 4)), 2.0, 8.0));
     double step = 2 * std::acos(std::max(0.0, 1 - 0.25 / deviceRadius));
     double n = std::ceil(std::fabs(sweep) / std::max(step, 1e-3));
     return static_cast<int32_t>(std::clamp(std::isfinite(n) ? n : 1024.0, 4.0, 1024.0));
@@ -42,7 +43,7 @@ double unitScale(const Affine& m) { return std::sqrt(std::fabs(m.determinant()))
 
 void flattenBezier(const PointF& p0, const PointF& p1, const PointF& p2, const PointF& p3, Polygon& out) {
     double len = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
-                 std::hypot(p3.x - p2.x, p3.y - p2.y);
+        std::hypot(p3.x - p2.x, p3.y - p2.y);
     const double steps = std::ceil(std::sqrt(std::max(len, 0.0)) * 2);
     const int32_t n = std::isfinite(steps) ? static_cast<int32_t>(std::clamp(steps, 2.0, 256.0)) : 2;
     for (int32_t i = 1; i <= n; ++i) {
@@ -64,11 +65,11 @@ DashPattern dashPatternOf(uint32_t style) {
     static const double dashDot[] = {9, 6, 3, 6};
     static const double dashDotDot[] = {9, 3, 3, 3, 3, 3};
     switch (style) {
-    case penDash: return {dash, 2};
-    case penDot: return {dot, 2};
-    case penDashDot: return {dashDot, 4};
-    case penDashDotDot: return {dashDotDot, 6};
-    default: return {};
+        case penDash: return {dash, 2};
+        case penDot: return {dot, 2};
+        case penDashDot: return {dashDot, 4};
+        case penDashDotDot: return {dashDotDot, 6};
+        default: return {};
     }
 }
 
@@ -141,8 +142,10 @@ private:
                 continue;
             }
             const double t = q[i] / p[i];
-            if (p[i] < 0) t0 = std::max(t0, t);
-            else t1 = std::min(t1, t);
+            if (p[i] < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
         }
         return t0 < t1;
     }
@@ -230,16 +233,13 @@ void dashPolylines(const std::vector<Polygon>& lines, const std::vector<bool>& c
 // ---- small types -------------------------------------------------------------------------------
 
 IntRect intersect(const IntRect& a, const IntRect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
 namespace {
 
 // The red, green and blue channels of a pixel in three 16-bit lanes.
-inline uint64_t spreadChannels(uint32_t c) {
-    return (uint64_t(c & 0xFF0000) << 16) | ((c & 0xFF00) << 8) | (c & 0xFF);
-}
+inline uint64_t spreadChannels(uint32_t c) { return (uint64_t(c & 0xFF0000) << 16) | ((c & 0xFF00) << 8) | (c & 0xFF); }
 
 // Source over destination, straight alpha, rounded to nearest. An opaque destination (the usual
 // case) stays opaque, and each channel becomes round((s * sa + d * (255 - sa)) / 255): all three
@@ -296,7 +296,7 @@ void blendCoverageRow(uint32_t* dst, const uint8_t* coverage, int32_t n, uint32_
         if (c4 == 0) continue;
         __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(c4), zero);  // four coverages, 16 bits each
         if (alpha != 255) a = div255(_mm_mullo_epi16(a, sourceAlpha));
-        a = _mm_unpacklo_epi16(a, a);                                  // each twice
+        a = _mm_unpacklo_epi16(a, a);  // each twice
         const __m128i a01 = _mm_unpacklo_epi32(a, a), a23 = _mm_unpackhi_epi32(a, a);  // each four times
         const __m128i lo = blendTwo(_mm_unpacklo_epi8(d, zero), a01);
         const __m128i hi = blendTwo(_mm_unpackhi_epi8(d, zero), a23);
@@ -360,9 +360,7 @@ namespace {
 DcDestroyedHook dcDestroyedHook = nullptr;
 }  // namespace
 
-void setDcDestroyedHook(DcDestroyedHook hook) {
-    dcDestroyedHook = hook;
-}
+void setDcDestroyedHook(DcDestroyedHook hook) { dcDestroyedHook = hook; }
 
 DeviceContext::~DeviceContext() {
     if (dcDestroyedHook) dcDestroyedHook(this);
@@ -434,10 +432,10 @@ bool DeviceContext::modifyWorldTransform(const XForm& x, int32_t mode) {
     if (state_.graphicsMode != gmAdvanced) return false;
     Affine w = Affine::of(state_.world), m = Affine::of(x), r;
     switch (mode) {
-    case mwtIdentity: state_.world = XForm{}; return true;
-    case mwtLeftMultiply: r = m.then(w); break;
-    case mwtRightMultiply: r = w.then(m); break;
-    default: return false;
+        case mwtIdentity: state_.world = XForm{}; return true;
+        case mwtLeftMultiply: r = m.then(w); break;
+        case mwtRightMultiply: r = w.then(m); break;
+        default: return false;
     }
     XForm out{float(r.m11), float(r.m12), float(r.m21), float(r.m22), float(r.dx), float(r.dy)};
     return setWorldTransform(out);
@@ -581,8 +579,9 @@ void DeviceContext::intersectClipRect(int32_t left, int32_t top, int32_t right, 
         xs[i] = p.x;
         ys[i] = p.y;
     }
-    IntRect r{clampToInt(std::round(*std::min_element(xs, xs + 4))), clampToInt(std::round(*std::min_element(ys, ys + 4))),
-              clampToInt(std::round(*std::max_element(xs, xs + 4))), clampToInt(std::round(*std::max_element(ys, ys + 4)))};
+    IntRect r{
+        clampToInt(std::round(*std::min_element(xs, xs + 4))), clampToInt(std::round(*std::min_element(ys, ys + 4))),
+        clampToInt(std::round(*std::max_element(xs, xs + 4))), clampToInt(std::round(*std::max_element(ys, ys + 4)))};
     if (!state_.hasClip) {
         setClipRect(r);
         return;
@@ -780,7 +779,8 @@ bool DeviceContext::characterAdvances(const char16_t* text, int32_t count, std::
     start[size_t(count)] = x;
     for (int32_t i = count - 1; i >= 0; --i)
         if (start[size_t(i)] < 0) start[size_t(i)] = start[size_t(i) + 1];
-    for (int32_t i = 0; i < count; ++i) dx[size_t(i)] = ((start[size_t(i) + 1] + 32) >> 6) - ((start[size_t(i)] + 32) >> 6);
+    for (int32_t i = 0; i < count; ++i)
+        dx[size_t(i)] = ((start[size_t(i) + 1] + 32) >> 6) - ((start[size_t(i)] + 32) >> 6);
     return true;
 }
 
@@ -829,14 +829,14 @@ bool DeviceContext::layoutRun(int32_t x, int32_t y, uint32_t options, const char
     const TextMetrics& tm = fi->textMetrics();
     double ax = 0, ay = 0;
     switch (state_.textAlign & textAlignHorzMask) {
-    case textAlignRight: ax = width; break;
-    case textAlignCenter: ax = width / 2; break;
-    default: break;
+        case textAlignRight: ax = width; break;
+        case textAlignCenter: ax = width / 2; break;
+        default: break;
     }
     switch (state_.textAlign & textAlignVertMask) {
-    case textAlignBaseline: ay = 0; break;
-    case textAlignBottom: ay = tm.descent; break;
-    default: ay = -tm.ascent; break;
+        case textAlignBaseline: ay = 0; break;
+        case textAlignBottom: ay = tm.descent; break;
+        default: ay = -tm.ascent; break;
     }
 
     // Glyph space -> logical: the escapement turns the baseline counter-clockwise on the screen.
@@ -861,8 +861,8 @@ bool DeviceContext::layoutRun(int32_t x, int32_t y, uint32_t options, const char
     if (updatesCurrentPosition()) {
         // Right-aligned text grows to the left of the position and moves it there.
         double advance = (state_.textAlign & textAlignHorzMask) == textAlignRight ? -width
-                         : (state_.textAlign & textAlignHorzMask) == textAlignCenter ? 0
-                                                                                      : width;
+            : (state_.textAlign & textAlignHorzMask) == textAlignCenter           ? 0
+                                                                                  : width;
         state_.position.x = clampToInt(std::round(px + advance * ca));
         state_.position.y = clampToInt(std::round(py - advance * sa));
     }
@@ -921,35 +921,35 @@ void DeviceContext::blendTarget(int32_t x, int32_t y, uint32_t argb, const IntRe
 
 void DeviceContext::blitGlyph(const GlyphImage& image, int32_t left, int32_t top, const IntRect& clip, uint32_t argb) {
     // The part of the image inside the clip; the image's own size is far below 2^31.
-    const int32_t x0 = std::max(clip.left, left), x1 = static_cast<int32_t>(std::min<int64_t>(clip.right, int64_t(left) + image.width));
-    const int32_t y0 = std::max(clip.top, top), y1 = static_cast<int32_t>(std::min<int64_t>(clip.bottom, int64_t(top) + image.rows));
+    const int32_t x0 = std::max(clip.left, left),
+                  x1 = static_cast<int32_t>(std::min<int64_t>(clip.right, int64_t(left) + image.width));
+    const int32_t y0 = std::max(clip.top, top),
+                  y1 = static_cast<int32_t>(std::min<int64_t>(clip.bottom, int64_t(top) + image.rows));
     if (x0 >= x1 || y0 >= y1) return;
     const uint32_t colour = argb & 0xFFFFFF, alpha = argb >> 24;
     for (int32_t y = y0; y < y1; ++y) {
         const uint8_t* src = image.data.data() + static_cast<ptrdiff_t>(y - top) * image.pitch;
         uint32_t* dst = target_.pixels + static_cast<ptrdiff_t>(y) * target_.stride;
         switch (image.format) {
-        case GlyphFormat::gray:
-            blendCoverageRow(dst + x0, src + (x0 - left), x1 - x0, argb);
-            break;
-        case GlyphFormat::mono: {
-            const uint32_t a = (alpha * 255 + 127) / 255;
-            for (int32_t x = x0; x < x1; ++x) {
-                const int32_t col = x - left;
-                if (src[col >> 3] & (0x80 >> (col & 7))) dst[x] = blendOver((a << 24) | colour, dst[x]);
+            case GlyphFormat::gray: blendCoverageRow(dst + x0, src + (x0 - left), x1 - x0, argb); break;
+            case GlyphFormat::mono: {
+                const uint32_t a = (alpha * 255 + 127) / 255;
+                for (int32_t x = x0; x < x1; ++x) {
+                    const int32_t col = x - left;
+                    if (src[col >> 3] & (0x80 >> (col & 7))) dst[x] = blendOver((a << 24) | colour, dst[x]);
+                }
+                break;
             }
-            break;
-        }
-        case GlyphFormat::bgra:
-            // Premultiplied colour glyphs keep their own colours.
-            for (int32_t x = x0; x < x1; ++x) {
-                const uint8_t* q = src + static_cast<ptrdiff_t>(x - left) * 4;
-                const uint32_t a = q[3];
-                if (a == 0) continue;
-                auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-                dst[x] = blendOver((a << 24) | (un(q[2]) << 16) | (un(q[1]) << 8) | un(q[0]), dst[x]);
-            }
-            break;
+            case GlyphFormat::bgra:
+                // Premultiplied colour glyphs keep their own colours.
+                for (int32_t x = x0; x < x1; ++x) {
+                    const uint8_t* q = src + static_cast<ptrdiff_t>(x - left) * 4;
+                    const uint32_t a = q[3];
+                    if (a == 0) continue;
+                    auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+                    dst[x] = blendOver((a << 24) | (un(q[2]) << 16) | (un(q[1]) << 8) | un(q[0]), dst[x]);
+                }
+                break;
         }
     }
 }
@@ -1035,7 +1035,7 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
     const double s = std::sqrt(std::fabs(det));
     if (!(s > 1e-6) || !std::isfinite(s)) return;
     const bool upright = std::fabs(run.m12) < 1e-9 && std::fabs(run.m21) < 1e-9 && run.m11 > 0 && run.m22 > 0 &&
-                         std::fabs(run.m11 - run.m22) < 1e-9;
+        std::fabs(run.m11 - run.m22) < 1e-9;
     // The face at the device size of the text.
     LogFont f = faceOf(run.font);
     // Glyphs taller than a few thousand pixels are not drawn (their bitmaps would not fit).
@@ -1069,10 +1069,12 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
         const double gy = run.origin.y + p.x * run.m12 + p.y * run.m22;
         const double fx = std::floor(gx + 0.5), fy = std::floor(gy + 0.5);
         if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e7 || std::fabs(fy) > 1e7) continue;
-        if (fx + margin < reach.left || fx - margin > reach.right || fy + margin < reach.top || fy - margin > reach.bottom)
+        if (fx + margin < reach.left || fx - margin > reach.right || fy + margin < reach.top ||
+            fy - margin > reach.bottom)
             continue;
-        if (fi->emPixels() >= 256 && drawLargeGlyph(*fi, run.glyphs[i], static_cast<int32_t>(fx),
-                                                     static_cast<int32_t>(fy), run.color, target_, clips))
+        if (fi->emPixels() >= 256 &&
+            drawLargeGlyph(*fi, run.glyphs[i], static_cast<int32_t>(fx), static_cast<int32_t>(fy), run.color, target_,
+                           clips))
             continue;
         const GlyphImage* image = fi->glyphImage(run.glyphs[i]);
         if (!image) continue;
@@ -1307,7 +1309,8 @@ bool DeviceContext::ellipse(int32_t left, int32_t top, int32_t right, int32_t bo
         if (size_t(n) > p.size()) {
             const double cx = (std::min(left, right) + std::max(left, right) - 1.0) / 2;
             const double cy = (std::min(top, bottom) + std::max(top, bottom) - 1.0) / 2;
-            const double lrx = (std::fabs(double(right) - left) - 1.0) / 2, lry = (std::fabs(double(bottom) - top) - 1.0) / 2;
+            const double lrx = (std::fabs(double(right) - left) - 1.0) / 2,
+                         lry = (std::fabs(double(bottom) - top) - 1.0) / 2;
             p.clear();
             for (int32_t i = 0; i < n; ++i) {
                 double t = 2 * pi * i / n;
@@ -1382,10 +1385,10 @@ bool DeviceContext::fillRect(const IntRect& r, const Brush& brush) {
 bool DeviceContext::patBlt(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop) {
     Brush b;
     switch (rop) {
-    case 0x00F00021: b = state_.brush; break;  // PATCOPY
-    case 0x00000042: b = Brush{brushSolid, 0xFF000000, 0}; break;  // BLACKNESS
-    case 0x00FF0062: b = Brush{brushSolid, 0xFFFFFFFF, 0}; break;  // WHITENESS
-    default: return false;
+        case 0x00F00021: b = state_.brush; break;  // PATCOPY
+        case 0x00000042: b = Brush{brushSolid, 0xFF000000, 0}; break;  // BLACKNESS
+        case 0x00FF0062: b = Brush{brushSolid, 0xFFFFFFFF, 0}; break;  // WHITENESS
+        default: return false;
     }
     return fillRect(IntRect{x, y, clampToInt(double(x) + width), clampToInt(double(y) + height)}, b);
 }

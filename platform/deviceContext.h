@@ -148,7 +148,7 @@ LogFont stockSystemFont();
 
 // Text alignment flags.
 inline constexpr uint32_t textAlignTop = 0;
-inline constexpr uint32_t textAlignUpdateCP = 1;   // text goes to the current position and moves it
+inline constexpr uint32_t textAlignUpdateCP = 1;  // text goes to the current position and moves it
 inline constexpr uint32_t textAlignRight = 2;
 inline constexpr uint32_t textAlignCenter = 6;
 inline constexpr uint32_t textAlignBottom = 8;
@@ -157,8 +157,8 @@ inline constexpr uint32_t textAlignHorzMask = 6;
 inline constexpr uint32_t textAlignVertMask = 24;
 
 // Text output options.
-inline constexpr uint32_t textOutOpaque = 2;       // fill the rectangle with the background colour
-inline constexpr uint32_t textOutClipped = 4;      // clip to the rectangle given
+inline constexpr uint32_t textOutOpaque = 2;  // fill the rectangle with the background colour
+inline constexpr uint32_t textOutClipped = 4;  // clip to the rectangle given
 inline constexpr uint32_t textOutGlyphIndex = 0x10;  // the text holds glyph indices
 
 inline constexpr int32_t bkTransparent = 1;
@@ -219,11 +219,11 @@ struct DevicePen {
 struct GlyphRun {
     LogFont font;  // escapement already folded into the map
     double m11 = 1, m12 = 0, m21 = 0, m22 = 1;  // glyph space -> device, linear part
-    PointF origin;                               // device position of the first glyph's origin
+    PointF origin;  // device position of the first glyph's origin
     std::vector<uint32_t> glyphs;
     std::vector<PointF> positions;  // glyph-space offsets of each glyph from the origin
-    double width = 0;               // glyph-space advance of the whole run
-    std::u16string text;            // the characters, when the run was given as text
+    double width = 0;  // glyph-space advance of the whole run
+    std::u16string text;  // the characters, when the run was given as text
     uint32_t color = 0xFF000000;
 };
 

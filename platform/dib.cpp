@@ -7,7 +7,9 @@ namespace platform {
 
 namespace {
 
-uint32_t u32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t u32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 void put32(std::vector<uint8_t>& v, uint32_t x) {
@@ -107,28 +109,30 @@ bool decodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t
         for (int32_t x = 0; x < width; ++x) {
             uint32_t c = 0;
             switch (bpp) {
-            case 1: c = palette[std::min((row[x >> 3] >> (7 - (x & 7))) & 1, std::max(colours - 1, 0))]; break;
-            case 4: c = palette[std::min((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15, std::max(colours - 1, 0))]; break;
-            case 8: c = palette[std::min<int32_t>(row[x], std::max(colours - 1, 0))]; break;
-            case 16: {
-                uint32_t p = u16(row + 2 * x);
-                c = 0xFF000000 | field(p, rMask) << 16 | field(p, gMask) << 8 | field(p, bMask);
-                break;
-            }
-            case 24: c = 0xFF000000 | uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x]; break;
-            case 32: {
-                uint32_t p = u32(row + 4 * x);
-                c = field(p, rMask) << 16 | field(p, gMask) << 8 | field(p, bMask);
-                uint32_t a = alphaUsed ? p >> 24 : 255;
-                if (alphaUsed && premultiplied && a > 0 && a < 255) {
-                    auto un = [a](uint32_t v) { return std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
-                    c = un(c >> 16 & 255) << 16 | un(c >> 8 & 255) << 8 | un(c & 255);
+                case 1: c = palette[std::min((row[x >> 3] >> (7 - (x & 7))) & 1, std::max(colours - 1, 0))]; break;
+                case 4: c = palette[std::min((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15, std::max(colours - 1, 0))]; break;
+                case 8: c = palette[std::min<int32_t>(row[x], std::max(colours - 1, 0))]; break;
+                case 16: {
+                    uint32_t p = u16(row + 2 * x);
+                    c = 0xFF000000 | field(p, rMask) << 16 | field(p, gMask) << 8 | field(p, bMask);
+                    break;
                 }
-                c |= a << 24;
-                if (a == 0) c = 0;
-                break;
-            }
-            default: break;
+                case 24:
+                    c = 0xFF000000 | uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x];
+                    break;
+                case 32: {
+                    uint32_t p = u32(row + 4 * x);
+                    c = field(p, rMask) << 16 | field(p, gMask) << 8 | field(p, bMask);
+                    uint32_t a = alphaUsed ? p >> 24 : 255;
+                    if (alphaUsed && premultiplied && a > 0 && a < 255) {
+                        auto un = [a](uint32_t v) { return std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
+                        c = un(c >> 16 & 255) << 16 | un(c >> 8 & 255) << 8 | un(c & 255);
+                    }
+                    c |= a << 24;
+                    if (a == 0) c = 0;
+                    break;
+                }
+                default: break;
             }
             dst[x] = c;
         }

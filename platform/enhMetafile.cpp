@@ -10,7 +10,9 @@ namespace platform {
 
 namespace {
 
-uint32_t u32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t u32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 int32_t i32(const uint8_t* p) { return int32_t(u32(p)); }
 int16_t i16(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
 float f32(const uint8_t* p) {
@@ -188,25 +190,35 @@ void EmfPlayer::end() {
 bool EmfPlayer::selectObject(uint32_t index) {
     if (index & 0x80000000) {
         switch (index & 0x7FFFFFFF) {
-        case 0: dc_.selectBrush(stockWhiteBrush()); return true;
-        case 1: dc_.selectBrush(Brush{brushSolid, 0xFFC0C0C0, 0}); return true;
-        case 2: dc_.selectBrush(Brush{brushSolid, 0xFF808080, 0}); return true;
-        case 3: dc_.selectBrush(Brush{brushSolid, 0xFF404040, 0}); return true;
-        case 4: dc_.selectBrush(Brush{brushSolid, 0xFF000000, 0}); return true;
-        case 5: dc_.selectBrush(stockNullBrush()); return true;
-        case 6: dc_.selectPen(Pen{penSolid, 0, 0xFFFFFFFF, false}); return true;
-        case 7: dc_.selectPen(stockBlackPen()); return true;
-        case 8: dc_.selectPen(stockNullPen()); return true;
-        case 10: case 11: case 12: case 13: case 14: case 16: case 17: dc_.selectFont(stockSystemFont()); return true;
-        default: return false;
+            case 0: dc_.selectBrush(stockWhiteBrush()); return true;
+            case 1: dc_.selectBrush(Brush{brushSolid, 0xFFC0C0C0, 0}); return true;
+            case 2: dc_.selectBrush(Brush{brushSolid, 0xFF808080, 0}); return true;
+            case 3: dc_.selectBrush(Brush{brushSolid, 0xFF404040, 0}); return true;
+            case 4: dc_.selectBrush(Brush{brushSolid, 0xFF000000, 0}); return true;
+            case 5: dc_.selectBrush(stockNullBrush()); return true;
+            case 6: dc_.selectPen(Pen{penSolid, 0, 0xFFFFFFFF, false}); return true;
+            case 7: dc_.selectPen(stockBlackPen()); return true;
+            case 8: dc_.selectPen(stockNullPen()); return true;
+            case 10:
+            case 11:
+            case 12:
+            case 13:
+            case 14:
+            case 16:
+            case 17: dc_.selectFont(stockSystemFont()); return true;
+            default: return false;
         }
     }
     if (index >= objects_.size()) return false;
     const Object& o = objects_[index];
-    if (const Pen* p = std::get_if<Pen>(&o)) dc_.selectPen(*p);
-    else if (const Brush* b = std::get_if<Brush>(&o)) dc_.selectBrush(*b);
-    else if (const LogFont* f = std::get_if<LogFont>(&o)) dc_.selectFont(*f);
-    else return false;
+    if (const Pen* p = std::get_if<Pen>(&o))
+        dc_.selectPen(*p);
+    else if (const Brush* b = std::get_if<Brush>(&o))
+        dc_.selectBrush(*b);
+    else if (const LogFont* f = std::get_if<LogFont>(&o))
+        dc_.selectFont(*f);
+    else
+        return false;
     return true;
 }
 
@@ -232,36 +244,35 @@ bool EmfPlayer::playImage(const EmfRecord& r) {
     uint32_t rop, offBmi, cbBmi, offBits, cbBits;
     bool alpha = false;
     switch (r.type) {
-    case emr::bitBlt:
-    case emr::stretchBlt:
-    case emr::alphaBlend:
-        if (!f.has(0, r.type == emr::bitBlt ? 100 : 108)) return false;
-        xDest = f.i(24), yDest = f.i(28), cxDest = f.i(32), cyDest = f.i(36), rop = f.u(40);
-        xSrc = f.i(44), ySrc = f.i(48);
-        offBmi = f.u(84), cbBmi = f.u(88), offBits = f.u(92), cbBits = f.u(96);
-        cxSrc = r.type == emr::bitBlt ? cxDest : f.i(100);
-        cySrc = r.type == emr::bitBlt ? cyDest : f.i(104);
-        if (r.type == emr::alphaBlend) {
-            alpha = ((rop >> 24) & 1) != 0;  // AC_SRC_ALPHA
-            rop = ropSrcCopy;
-        }
-        if (cbBmi == 0 || cbBits == 0) return dc_.patBlt(xDest, yDest, cxDest, cyDest, rop);
-        break;
-    case emr::stretchDIBits:
-        if (!f.has(0, 80)) return false;
-        xDest = f.i(24), yDest = f.i(28), xSrc = f.i(32), ySrc = f.i(36), cxSrc = f.i(40), cySrc = f.i(44);
-        offBmi = f.u(48), cbBmi = f.u(52), offBits = f.u(56), cbBits = f.u(60), rop = f.u(68);
-        cxDest = f.i(72), cyDest = f.i(76);
-        if (cbBmi == 0 || cbBits == 0) return dc_.patBlt(xDest, yDest, cxDest, cyDest, rop);
-        break;
-    case emr::setDIBitsToDevice:
-        if (!f.has(0, 76)) return false;
-        xDest = f.i(24), yDest = f.i(28), xSrc = f.i(32), ySrc = f.i(36), cxSrc = f.i(40), cySrc = f.i(44);
-        offBmi = f.u(48), cbBmi = f.u(52), offBits = f.u(56), cbBits = f.u(60);
-        cxDest = cxSrc, cyDest = cySrc, rop = ropSrcCopy;
-        break;
-    default:
-        return false;
+        case emr::bitBlt:
+        case emr::stretchBlt:
+        case emr::alphaBlend:
+            if (!f.has(0, r.type == emr::bitBlt ? 100 : 108)) return false;
+            xDest = f.i(24), yDest = f.i(28), cxDest = f.i(32), cyDest = f.i(36), rop = f.u(40);
+            xSrc = f.i(44), ySrc = f.i(48);
+            offBmi = f.u(84), cbBmi = f.u(88), offBits = f.u(92), cbBits = f.u(96);
+            cxSrc = r.type == emr::bitBlt ? cxDest : f.i(100);
+            cySrc = r.type == emr::bitBlt ? cyDest : f.i(104);
+            if (r.type == emr::alphaBlend) {
+                alpha = ((rop >> 24) & 1) != 0;  // AC_SRC_ALPHA
+                rop = ropSrcCopy;
+            }
+            if (cbBmi == 0 || cbBits == 0) return dc_.patBlt(xDest, yDest, cxDest, cyDest, rop);
+            break;
+        case emr::stretchDIBits:
+            if (!f.has(0, 80)) return false;
+            xDest = f.i(24), yDest = f.i(28), xSrc = f.i(32), ySrc = f.i(36), cxSrc = f.i(40), cySrc = f.i(44);
+            offBmi = f.u(48), cbBmi = f.u(52), offBits = f.u(56), cbBits = f.u(60), rop = f.u(68);
+            cxDest = f.i(72), cyDest = f.i(76);
+            if (cbBmi == 0 || cbBits == 0) return dc_.patBlt(xDest, yDest, cxDest, cyDest, rop);
+            break;
+        case emr::setDIBitsToDevice:
+            if (!f.has(0, 76)) return false;
+            xDest = f.i(24), yDest = f.i(28), xSrc = f.i(32), ySrc = f.i(36), cxSrc = f.i(40), cySrc = f.i(44);
+            offBmi = f.u(48), cbBmi = f.u(52), offBits = f.u(56), cbBits = f.u(60);
+            cxDest = cxSrc, cyDest = cySrc, rop = ropSrcCopy;
+            break;
+        default: return false;
     }
     if (rop != ropSrcCopy) return false;
     if (!f.has(offBmi, cbBmi) || !f.has(offBits, cbBits)) return false;
@@ -309,227 +320,219 @@ bool EmfPlayer::playRecord(const EmfRecord& r) {
     const Fields f{r.data, r.size};
     std::vector<IntPoint> pts;
     switch (r.type) {
-    case emr::header:
-    case emr::eof:
-    case emr::gdiComment:
-    case emr::setIcmMode:
-    case emr::setStretchBltMode:
-        return true;
-    case emr::setWindowExtEx:
-        return f.has(8, 8) && dc_.setWindowExt(f.i(8), f.i(12));
-    case emr::setWindowOrgEx:
-        if (!f.has(8, 8)) return false;
-        dc_.setWindowOrg(f.i(8), f.i(12));
-        return true;
-    case emr::setViewportExtEx:
-        return f.has(8, 8) && dc_.setViewportExt(f.i(8), f.i(12));
-    case emr::setViewportOrgEx:
-        if (!f.has(8, 8)) return false;
-        dc_.setViewportOrg(f.i(8), f.i(12));
-        return true;
-    case emr::setMapMode:
-        if (!f.has(8, 4)) return false;
-        dc_.setMapMode(f.i(8));
-        return true;
-    case emr::setBkMode:
-        if (!f.has(8, 4)) return false;
-        dc_.setBkMode(f.i(8));
-        return true;
-    case emr::setPolyFillMode:
-        if (!f.has(8, 4)) return false;
-        dc_.setPolyFillMode(f.i(8));
-        return true;
-    case emr::setTextAlign:
-        if (!f.has(8, 4)) return false;
-        dc_.setTextAlign(f.u(8));
-        return true;
-    case emr::setTextColor:
-        if (!f.has(8, 4)) return false;
-        dc_.setTextColor(argbOfColorRef(f.u(8)));
-        return true;
-    case emr::setBkColor:
-        if (!f.has(8, 4)) return false;
-        dc_.setBkColor(argbOfColorRef(f.u(8)));
-        return true;
-    case emr::setArcDirection:
-        if (!f.has(8, 4)) return false;
-        dc_.setArcDirection(f.i(8));
-        return true;
-    case emr::moveToEx:
-        if (!f.has(8, 8)) return false;
-        dc_.moveTo(f.i(8), f.i(12));
-        return true;
-    case emr::lineTo:
-        return f.has(8, 8) && dc_.lineTo(f.i(8), f.i(12));
-    case emr::saveDC:
-        dc_.saveDC();
-        return true;
-    case emr::restoreDC: {
-        if (!f.has(8, 4)) return false;
-        // Only levels the metafile saved itself; the caller's state stays out of reach.
-        const int32_t level = f.i(8);
-        if (level >= 0 || dc_.saveDepth() + level < savedLevel_) return false;
-        return dc_.restoreDC(level);
-    }
-    case emr::setWorldTransform:
-        return f.has(8, 24) && dc_.setWorldTransform(f.xform(8));
-    case emr::modifyWorldTransform:
-        return f.has(8, 28) && dc_.modifyWorldTransform(f.xform(8), f.i(32));
-    case emr::selectObject:
-        return f.has(8, 4) && selectObject(f.u(8));
-    case emr::deleteObject:
-        if (!f.has(8, 4)) return false;
-        if (f.u(8) < objects_.size()) objects_[f.u(8)] = std::monostate{};
-        return true;
-    case emr::createPen: {
-        if (!f.has(8, 20)) return false;
-        const uint32_t h = f.u(8);
-        if (h == 0 || h >= objects_.size()) return false;
-        objects_[h] = Pen{f.u(12), f.i(16), argbOfColorRef(f.u(24)), false};
-        return true;
-    }
-    case emr::extCreatePen: {
-        if (!f.has(8, 44)) return false;
-        const uint32_t h = f.u(8);
-        if (h == 0 || h >= objects_.size()) return false;
-        const uint32_t style = f.u(28);
-        const bool geometric = (style & penGeometric) != 0;
-        objects_[h] = Pen{style, geometric ? f.i(32) : 0, argbOfColorRef(f.u(40)), true};
-        return true;
-    }
-    case emr::createBrushIndirect: {
-        if (!f.has(8, 16)) return false;
-        const uint32_t h = f.u(8);
-        if (h == 0 || h >= objects_.size()) return false;
-        const uint32_t style = f.u(12);
-        // Hatched brushes paint in their colour here.
-        objects_[h] = style == brushNull ? stockNullBrush() : Brush{brushSolid, argbOfColorRef(f.u(16)), f.u(20)};
-        return true;
-    }
-    case emr::extCreateFontIndirectW: {
-        if (!f.has(8, 4 + 92)) return false;
-        const uint32_t h = f.u(8);
-        if (h == 0 || h >= objects_.size()) return false;
-        objects_[h] = readLogFont(r.data + 12);
-        return true;
-    }
-    case emr::polygon16:
-    case emr::polygon:
-    case emr::polyline16:
-    case emr::polyline:
-    case emr::polylineTo16:
-    case emr::polylineTo:
-    case emr::polyBezier16:
-    case emr::polyBezier:
-    case emr::polyBezierTo16:
-    case emr::polyBezierTo: {
-        if (!f.has(8, 20)) return false;
-        const bool small = r.type >= emr::polyBezier16;
-        if (!readPoints(f, 28, f.u(24), small, pts)) return false;
-        const int32_t n = int32_t(pts.size());
-        switch (r.type) {
-        case emr::polygon16: case emr::polygon: return dc_.polygon(pts.data(), n);
-        case emr::polyline16: case emr::polyline: return dc_.polyline(pts.data(), n);
-        case emr::polylineTo16: case emr::polylineTo: return dc_.polylineTo(pts.data(), n);
-        case emr::polyBezier16: case emr::polyBezier: return dc_.polyBezier(pts.data(), n);
-        default: return dc_.polyBezierTo(pts.data(), n);
+        case emr::header:
+        case emr::eof:
+        case emr::gdiComment:
+        case emr::setIcmMode:
+        case emr::setStretchBltMode: return true;
+        case emr::setWindowExtEx: return f.has(8, 8) && dc_.setWindowExt(f.i(8), f.i(12));
+        case emr::setWindowOrgEx:
+            if (!f.has(8, 8)) return false;
+            dc_.setWindowOrg(f.i(8), f.i(12));
+            return true;
+        case emr::setViewportExtEx: return f.has(8, 8) && dc_.setViewportExt(f.i(8), f.i(12));
+        case emr::setViewportOrgEx:
+            if (!f.has(8, 8)) return false;
+            dc_.setViewportOrg(f.i(8), f.i(12));
+            return true;
+        case emr::setMapMode:
+            if (!f.has(8, 4)) return false;
+            dc_.setMapMode(f.i(8));
+            return true;
+        case emr::setBkMode:
+            if (!f.has(8, 4)) return false;
+            dc_.setBkMode(f.i(8));
+            return true;
+        case emr::setPolyFillMode:
+            if (!f.has(8, 4)) return false;
+            dc_.setPolyFillMode(f.i(8));
+            return true;
+        case emr::setTextAlign:
+            if (!f.has(8, 4)) return false;
+            dc_.setTextAlign(f.u(8));
+            return true;
+        case emr::setTextColor:
+            if (!f.has(8, 4)) return false;
+            dc_.setTextColor(argbOfColorRef(f.u(8)));
+            return true;
+        case emr::setBkColor:
+            if (!f.has(8, 4)) return false;
+            dc_.setBkColor(argbOfColorRef(f.u(8)));
+            return true;
+        case emr::setArcDirection:
+            if (!f.has(8, 4)) return false;
+            dc_.setArcDirection(f.i(8));
+            return true;
+        case emr::moveToEx:
+            if (!f.has(8, 8)) return false;
+            dc_.moveTo(f.i(8), f.i(12));
+            return true;
+        case emr::lineTo: return f.has(8, 8) && dc_.lineTo(f.i(8), f.i(12));
+        case emr::saveDC: dc_.saveDC(); return true;
+        case emr::restoreDC: {
+            if (!f.has(8, 4)) return false;
+            // Only levels the metafile saved itself; the caller's state stays out of reach.
+            const int32_t level = f.i(8);
+            if (level >= 0 || dc_.saveDepth() + level < savedLevel_) return false;
+            return dc_.restoreDC(level);
         }
-    }
-    case emr::polyPolygon16:
-    case emr::polyPolygon:
-    case emr::polyPolyline16:
-    case emr::polyPolyline: {
-        if (!f.has(8, 24)) return false;
-        const bool small = r.type == emr::polyPolygon16 || r.type == emr::polyPolyline16;
-        const uint64_t polys = f.u(24), total = f.u(28);
-        if (polys == 0 || !f.has(32, polys * 4)) return false;
-        std::vector<int32_t> counts(static_cast<size_t>(polys), 0);
-        uint64_t sum = 0;
-        for (uint64_t k = 0; k < polys; ++k) {
-            counts[size_t(k)] = f.i(uint32_t(32 + 4 * k));
-            if (counts[size_t(k)] < 0) return false;
-            sum += uint64_t(counts[size_t(k)]);
-        }
-        if (sum != total || !readPoints(f, uint32_t(32 + 4 * polys), total, small, pts)) return false;
-        if (r.type == emr::polyPolygon16 || r.type == emr::polyPolygon)
-            return dc_.polyPolygon(pts.data(), counts.data(), int32_t(polys));
-        return dc_.polyPolyline(pts.data(), counts.data(), int32_t(polys));
-    }
-    case emr::rectangle:
-        return f.has(8, 16) && dc_.rectangle(f.i(8), f.i(12), f.i(16), f.i(20));
-    case emr::ellipse:
-        return f.has(8, 16) && dc_.ellipse(f.i(8), f.i(12), f.i(16), f.i(20));
-    case emr::arc:
-    case emr::chord:
-    case emr::pie: {
-        if (!f.has(8, 32)) return false;
-        const IntRect box = f.rect(8);
-        const IntPoint a{f.i(24), f.i(28)}, b{f.i(32), f.i(36)};
-        if (r.type == emr::arc) return dc_.arc(box, a, b);
-        if (r.type == emr::chord) return dc_.chord(box, a, b);
-        return dc_.pie(box, a, b);
-    }
-    case emr::intersectClipRect:
-        if (!f.has(8, 16)) return false;
-        dc_.intersectClipRect(f.i(8), f.i(12), f.i(16), f.i(20));
-        return true;
-    case emr::extSelectClipRgn: {
-        if (!f.has(8, 8)) return false;
-        const uint32_t cb = f.u(8), mode = f.u(12);
-        // The clip the player started with bounds everything the metafile selects.
-        auto select = [&](const std::vector<IntRect>& rects) {
-            if (!baseHasClip_) return dc_.selectClipRects(rects);
-            std::vector<IntRect> cut;
-            for (const IntRect& c : baseClip_)
-                for (const IntRect& q : rects) {
-                    IntRect i = intersect(c, q);
-                    if (!i.isEmpty()) cut.push_back(i);
-                }
-            dc_.selectClipRects(cut);
-        };
-        if (cb == 0) {
-            if (mode != rgnCopy) return false;
-            if (baseHasClip_) dc_.selectClipRects(baseClip_);
-            else dc_.clearClip();
+        case emr::setWorldTransform: return f.has(8, 24) && dc_.setWorldTransform(f.xform(8));
+        case emr::modifyWorldTransform: return f.has(8, 28) && dc_.modifyWorldTransform(f.xform(8), f.i(32));
+        case emr::selectObject: return f.has(8, 4) && selectObject(f.u(8));
+        case emr::deleteObject:
+            if (!f.has(8, 4)) return false;
+            if (f.u(8) < objects_.size()) objects_[f.u(8)] = std::monostate{};
+            return true;
+        case emr::createPen: {
+            if (!f.has(8, 20)) return false;
+            const uint32_t h = f.u(8);
+            if (h == 0 || h >= objects_.size()) return false;
+            objects_[h] = Pen{f.u(12), f.i(16), argbOfColorRef(f.u(24)), false};
             return true;
         }
-        if (!f.has(16, 32) || !f.has(16, cb) || cb < 32) return false;
-        const uint64_t n = f.u(16 + 8);
-        if (!f.has(48, n * 16) || n * 16 + 32 > cb) return false;
-        const Affine place = dc_.placement();
-        std::vector<IntRect> rects;
-        for (uint64_t k = 0; k < n; ++k) {
-            const IntRect q = f.rect(uint32_t(48 + 16 * k));
-            PointF a = place.map(q.left, q.top), b = place.map(q.right, q.bottom);
-            IntRect d{int32_t(std::lround(std::min(a.x, b.x))), int32_t(std::lround(std::min(a.y, b.y))),
-                      int32_t(std::lround(std::max(a.x, b.x))), int32_t(std::lround(std::max(a.y, b.y)))};
-            if (!d.isEmpty()) rects.push_back(d);
-        }
-        if (mode == rgnAnd && dc_.hasClip()) {
-            std::vector<IntRect> cut;
-            for (const IntRect& c : dc_.clipRects())
-                for (const IntRect& q : rects) {
-                    IntRect i = intersect(c, q);
-                    if (!i.isEmpty()) cut.push_back(i);
-                }
-            dc_.selectClipRects(cut);
+        case emr::extCreatePen: {
+            if (!f.has(8, 44)) return false;
+            const uint32_t h = f.u(8);
+            if (h == 0 || h >= objects_.size()) return false;
+            const uint32_t style = f.u(28);
+            const bool geometric = (style & penGeometric) != 0;
+            objects_[h] = Pen{style, geometric ? f.i(32) : 0, argbOfColorRef(f.u(40)), true};
             return true;
         }
-        if (mode != rgnCopy && mode != rgnAnd) return false;
-        select(rects);
-        return true;
-    }
-    case emr::bitBlt:
-    case emr::stretchBlt:
-    case emr::stretchDIBits:
-    case emr::setDIBitsToDevice:
-    case emr::alphaBlend:
-        return playImage(r);
-    case emr::extTextOutW:
-    case emr::extTextOutA:
-        return playText(r);
-    default:
-        return false;
+        case emr::createBrushIndirect: {
+            if (!f.has(8, 16)) return false;
+            const uint32_t h = f.u(8);
+            if (h == 0 || h >= objects_.size()) return false;
+            const uint32_t style = f.u(12);
+            // Hatched brushes paint in their colour here.
+            objects_[h] = style == brushNull ? stockNullBrush() : Brush{brushSolid, argbOfColorRef(f.u(16)), f.u(20)};
+            return true;
+        }
+        case emr::extCreateFontIndirectW: {
+            if (!f.has(8, 4 + 92)) return false;
+            const uint32_t h = f.u(8);
+            if (h == 0 || h >= objects_.size()) return false;
+            objects_[h] = readLogFont(r.data + 12);
+            return true;
+        }
+        case emr::polygon16:
+        case emr::polygon:
+        case emr::polyline16:
+        case emr::polyline:
+        case emr::polylineTo16:
+        case emr::polylineTo:
+        case emr::polyBezier16:
+        case emr::polyBezier:
+        case emr::polyBezierTo16:
+        case emr::polyBezierTo: {
+            if (!f.has(8, 20)) return false;
+            const bool small = r.type >= emr::polyBezier16;
+            if (!readPoints(f, 28, f.u(24), small, pts)) return false;
+            const int32_t n = int32_t(pts.size());
+            switch (r.type) {
+                case emr::polygon16:
+                case emr::polygon: return dc_.polygon(pts.data(), n);
+                case emr::polyline16:
+                case emr::polyline: return dc_.polyline(pts.data(), n);
+                case emr::polylineTo16:
+                case emr::polylineTo: return dc_.polylineTo(pts.data(), n);
+                case emr::polyBezier16:
+                case emr::polyBezier: return dc_.polyBezier(pts.data(), n);
+                default: return dc_.polyBezierTo(pts.data(), n);
+            }
+        }
+        case emr::polyPolygon16:
+        case emr::polyPolygon:
+        case emr::polyPolyline16:
+        case emr::polyPolyline: {
+            if (!f.has(8, 24)) return false;
+            const bool small = r.type == emr::polyPolygon16 || r.type == emr::polyPolyline16;
+            const uint64_t polys = f.u(24), total = f.u(28);
+            if (polys == 0 || !f.has(32, polys * 4)) return false;
+            std::vector<int32_t> counts(static_cast<size_t>(polys), 0);
+            uint64_t sum = 0;
+            for (uint64_t k = 0; k < polys; ++k) {
+                counts[size_t(k)] = f.i(uint32_t(32 + 4 * k));
+                if (counts[size_t(k)] < 0) return false;
+                sum += uint64_t(counts[size_t(k)]);
+            }
+            if (sum != total || !readPoints(f, uint32_t(32 + 4 * polys), total, small, pts)) return false;
+            if (r.type == emr::polyPolygon16 || r.type == emr::polyPolygon)
+                return dc_.polyPolygon(pts.data(), counts.data(), int32_t(polys));
+            return dc_.polyPolyline(pts.data(), counts.data(), int32_t(polys));
+        }
+        case emr::rectangle: return f.has(8, 16) && dc_.rectangle(f.i(8), f.i(12), f.i(16), f.i(20));
+        case emr::ellipse: return f.has(8, 16) && dc_.ellipse(f.i(8), f.i(12), f.i(16), f.i(20));
+        case emr::arc:
+        case emr::chord:
+        case emr::pie: {
+            if (!f.has(8, 32)) return false;
+            const IntRect box = f.rect(8);
+            const IntPoint a{f.i(24), f.i(28)}, b{f.i(32), f.i(36)};
+            if (r.type == emr::arc) return dc_.arc(box, a, b);
+            if (r.type == emr::chord) return dc_.chord(box, a, b);
+            return dc_.pie(box, a, b);
+        }
+        case emr::intersectClipRect:
+            if (!f.has(8, 16)) return false;
+            dc_.intersectClipRect(f.i(8), f.i(12), f.i(16), f.i(20));
+            return true;
+        case emr::extSelectClipRgn: {
+            if (!f.has(8, 8)) return false;
+            const uint32_t cb = f.u(8), mode = f.u(12);
+            // The clip the player started with bounds everything the metafile selects.
+            auto select = [&](const std::vector<IntRect>& rects) {
+                if (!baseHasClip_) return dc_.selectClipRects(rects);
+                std::vector<IntRect> cut;
+                for (const IntRect& c : baseClip_)
+                    for (const IntRect& q : rects) {
+                        IntRect i = intersect(c, q);
+                        if (!i.isEmpty()) cut.push_back(i);
+                    }
+                dc_.selectClipRects(cut);
+            };
+            if (cb == 0) {
+                if (mode != rgnCopy) return false;
+                if (baseHasClip_)
+                    dc_.selectClipRects(baseClip_);
+                else
+                    dc_.clearClip();
+                return true;
+            }
+            if (!f.has(16, 32) || !f.has(16, cb) || cb < 32) return false;
+            const uint64_t n = f.u(16 + 8);
+            if (!f.has(48, n * 16) || n * 16 + 32 > cb) return false;
+            const Affine place = dc_.placement();
+            std::vector<IntRect> rects;
+            for (uint64_t k = 0; k < n; ++k) {
+                const IntRect q = f.rect(uint32_t(48 + 16 * k));
+                PointF a = place.map(q.left, q.top), b = place.map(q.right, q.bottom);
+                IntRect d{int32_t(std::lround(std::min(a.x, b.x))), int32_t(std::lround(std::min(a.y, b.y))),
+                          int32_t(std::lround(std::max(a.x, b.x))), int32_t(std::lround(std::max(a.y, b.y)))};
+                if (!d.isEmpty()) rects.push_back(d);
+            }
+            if (mode == rgnAnd && dc_.hasClip()) {
+                std::vector<IntRect> cut;
+                for (const IntRect& c : dc_.clipRects())
+                    for (const IntRect& q : rects) {
+                        IntRect i = intersect(c, q);
+                        if (!i.isEmpty()) cut.push_back(i);
+                    }
+                dc_.selectClipRects(cut);
+                return true;
+            }
+            if (mode != rgnCopy && mode != rgnAnd) return false;
+            select(rects);
+            return true;
+        }
+        case emr::bitBlt:
+        case emr::stretchBlt:
+        case emr::stretchDIBits:
+        case emr::setDIBitsToDevice:
+        case emr::alphaBlend: return playImage(r);
+        case emr::extTextOutW:
+        case emr::extTextOutA: return playText(r);
+        default: return false;
     }
 }
 

@@ -80,7 +80,7 @@ inline constexpr uint32_t alphaBlend = 114;
 }  // namespace emr
 
 inline constexpr uint32_t emfSignature = 0x464D4520;  // " EMF"
-inline constexpr uint32_t emfHeaderSize = 108;         // the header with its two extensions
+inline constexpr uint32_t emfHeaderSize = 108;  // the header with its two extensions
 
 // Raster operations.
 inline constexpr uint32_t ropSrcCopy = 0x00CC0020;
@@ -89,14 +89,12 @@ inline constexpr uint32_t ropBlackness = 0x00000042;
 inline constexpr uint32_t ropWhiteness = 0x00FF0062;
 
 // A COLORREF (0x00BBGGRR) and an opaque ARGB colour.
-inline uint32_t argbOfColorRef(uint32_t c) {
-    return 0xFF000000 | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-}
+inline uint32_t argbOfColorRef(uint32_t c) { return 0xFF000000 | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
 inline uint32_t colorRefOfArgb(uint32_t c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
 
 struct EmfHeader {
     IntRect bounds;  // device pixels, inclusive
-    IntRect frame;   // 0.01 mm, inclusive
+    IntRect frame;  // 0.01 mm, inclusive
     uint32_t signature = emfSignature;
     uint32_t version = 0x10000;
     uint32_t bytes = 0;
@@ -105,7 +103,7 @@ struct EmfHeader {
     uint32_t descriptionChars = 0;
     uint32_t descriptionOffset = 0;
     uint32_t palEntries = 0;
-    IntPoint device;       // reference device, pixels
+    IntPoint device;  // reference device, pixels
     IntPoint millimeters;  // reference device, mm
 };
 

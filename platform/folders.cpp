@@ -22,8 +22,10 @@ std::string withoutTrailingSlash(std::string p) {
 // A folder of the user's user-dirs.dirs ("XDG_DOCUMENTS_DIR="$HOME/Documents""), or fallback.
 std::string userDir(const std::string& key, const std::string& fallback) {
     std::string config;
-    if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && *c == '/') config = c;
-    else config = homeFolder() + "/.config";
+    if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && *c == '/')
+        config = c;
+    else
+        config = homeFolder() + "/.config";
     std::ifstream in(config + "/user-dirs.dirs");
     std::string line;
     const std::string prefix = key + "=";
@@ -31,8 +33,10 @@ std::string userDir(const std::string& key, const std::string& fallback) {
         if (line.compare(0, prefix.size(), prefix) != 0) continue;
         std::string value = line.substr(prefix.size());
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        if (value.compare(0, 5, "$HOME") == 0) value = homeFolder() + value.substr(5);
-        else if (value.empty() || value.front() != '/') continue;
+        if (value.compare(0, 5, "$HOME") == 0)
+            value = homeFolder() + value.substr(5);
+        else if (value.empty() || value.front() != '/')
+            continue;
         return withoutTrailingSlash(value);
     }
     return fallback;

@@ -14,9 +14,9 @@ inline constexpr int32_t folderCommonDocuments = 46;
 
 // Results of specialFolderPath.
 inline constexpr int32_t folderFound = 0;
-inline constexpr int32_t folderAbsent = 1;     // a known id whose folder does not exist
+inline constexpr int32_t folderAbsent = 1;  // a known id whose folder does not exist
 inline constexpr int32_t folderUnknownId = -1;
-inline constexpr int32_t folderNotMade = -2;   // asked to create it, and that failed
+inline constexpr int32_t folderNotMade = -2;  // asked to create it, and that failed
 
 // The path of a special folder, without a trailing "/". With create set a missing folder is made
 // (with its parents). path is set for folderFound and folderAbsent.

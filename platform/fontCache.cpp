@@ -94,9 +94,7 @@ private:
 struct GlyphKey {
     uint32_t glyph;
     long matrix[4];
-    bool operator==(const GlyphKey& o) const {
-        return glyph == o.glyph && std::equal(matrix, matrix + 4, o.matrix);
-    }
+    bool operator==(const GlyphKey& o) const { return glyph == o.glyph && std::equal(matrix, matrix + 4, o.matrix); }
 };
 
 struct GlyphKeyHash {
@@ -323,18 +321,18 @@ bool FontInstance::renderGlyph(uint32_t glyph, GlyphImage& out) const {
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
     const FT_Bitmap& bm = slot->bitmap;
     switch (bm.pixel_mode) {
-    case FT_PIXEL_MODE_GRAY: out.format = GlyphFormat::gray; break;
-    case FT_PIXEL_MODE_MONO: out.format = GlyphFormat::mono; break;
-    case FT_PIXEL_MODE_BGRA: out.format = GlyphFormat::bgra; break;
-    default: return false;
+        case FT_PIXEL_MODE_GRAY: out.format = GlyphFormat::gray; break;
+        case FT_PIXEL_MODE_MONO: out.format = GlyphFormat::mono; break;
+        case FT_PIXEL_MODE_BGRA: out.format = GlyphFormat::bgra; break;
+        default: return false;
     }
     out.left = slot->bitmap_left;
     out.top = slot->bitmap_top;
     out.width = static_cast<int32_t>(bm.width);
     out.rows = static_cast<int32_t>(bm.rows);
     const size_t rowBytes = out.format == GlyphFormat::gray ? bm.width
-                            : out.format == GlyphFormat::mono ? (bm.width + 7) / 8
-                                                              : size_t(bm.width) * 4;
+        : out.format == GlyphFormat::mono                   ? (bm.width + 7) / 8
+                                                            : size_t(bm.width) * 4;
     out.pitch = static_cast<int32_t>(rowBytes);
     out.data.resize(rowBytes * bm.rows);
     // An empty glyph (a space) has rows but no bytes to copy.

@@ -31,8 +31,8 @@ struct LogFont {
     // Below 0: the character (em) height in pixels; above 0: the cell height (ascent plus
     // descent) in pixels; 0: a default height.
     int32_t height = 0;
-    int32_t width = 0;        // average character width; 0 lets the face decide
-    int32_t escapement = 0;   // baseline angle, tenths of a degree counter-clockwise
+    int32_t width = 0;  // average character width; 0 lets the face decide
+    int32_t escapement = 0;  // baseline angle, tenths of a degree counter-clockwise
     int32_t orientation = 0;
     int32_t weight = fontWeightNormal;
     bool italic = false;
@@ -55,8 +55,8 @@ inline constexpr int32_t defaultFontEmHeight = 16;
 struct TextMetrics {
     int32_t ascent = 0;
     int32_t descent = 0;
-    int32_t height = 0;            // ascent + descent
-    int32_t internalLeading = 0;   // height - em height
+    int32_t height = 0;  // ascent + descent
+    int32_t internalLeading = 0;  // height - em height
     int32_t averageCharWidth = 0;
     int32_t weight = fontWeightNormal;
 };
@@ -76,11 +76,11 @@ struct OutlineMetrics {
 
 // One glyph of a shaped run.
 struct ShapedGlyph {
-    uint32_t glyph = 0;     // 0 is the font's missing-glyph (.notdef)
-    uint32_t cluster = 0;   // the index of the first UTF-16 unit the glyph stands for
-    int32_t advance = 0;    // 26.6 fixed-point pixels
+    uint32_t glyph = 0;  // 0 is the font's missing-glyph (.notdef)
+    uint32_t cluster = 0;  // the index of the first UTF-16 unit the glyph stands for
+    int32_t advance = 0;  // 26.6 fixed-point pixels
     int32_t xOffset = 0;
-    int32_t yOffset = 0;    // upward
+    int32_t yOffset = 0;  // upward
 };
 
 // How the pixels of a rendered glyph are stored.
@@ -92,8 +92,8 @@ enum class GlyphFormat : uint8_t {
 
 // A glyph rendered at an instance's size and glyph transform, placed relative to its origin.
 struct GlyphImage {
-    int32_t left = 0;   // columns from the origin to the bitmap's left edge
-    int32_t top = 0;    // rows from the baseline up to the bitmap's top edge
+    int32_t left = 0;  // columns from the origin to the bitmap's left edge
+    int32_t top = 0;  // rows from the baseline up to the bitmap's top edge
     int32_t width = 0;  // pixels
     int32_t rows = 0;
     int32_t pitch = 0;  // bytes from one row to the next in data
@@ -191,8 +191,8 @@ private:
     FcConfig* fontConfig();
     struct Entry;
     std::vector<std::unique_ptr<Entry>> entries_;  // most recently used last
-    void* library_ = nullptr;                      // FT_Library
-    void* config_ = nullptr;                       // FcConfig
+    void* library_ = nullptr;  // FT_Library
+    void* config_ = nullptr;  // FcConfig
 };
 
 // HarfBuzz shaping is used while this is on (the default); off, glyph tests and text output

@@ -100,7 +100,8 @@ std::shared_ptr<const EnhMetafile> MetafileRecorder::close() {
 
     IntRect bounds{0, 0, -1, -1};
     if (haveBounds_)
-        bounds = IntRect{int32_t(std::floor(bl_)), int32_t(std::floor(bt_)), int32_t(std::ceil(br_)), int32_t(std::ceil(bb_))};
+        bounds = IntRect{int32_t(std::floor(bl_)), int32_t(std::floor(bt_)), int32_t(std::ceil(br_)),
+                         int32_t(std::ceil(bb_))};
     IntRect frame = frame_;
     if (!haveFrame_) {
         const double kx = reference_.horzRes > 0 ? reference_.horzSize * 100.0 / reference_.horzRes : 0;
@@ -190,9 +191,7 @@ uint32_t MetafileRecorder::newHandle() {
     return h;
 }
 
-void MetafileRecorder::selectHandle(uint32_t handle) {
-    writeRecord(emr::selectObject, {handle});
-}
+void MetafileRecorder::selectHandle(uint32_t handle) { writeRecord(emr::selectObject, {handle}); }
 
 void MetafileRecorder::dropUnused() {
     for (uint32_t h = 1; h < handleUsed_.size(); ++h) {
@@ -210,8 +209,8 @@ void MetafileRecorder::writePen(uint32_t handle, const Pen& pen) {
         return;
     }
     // No brush bitmap (its four fields zero), the pen, a zero hatch and no style entries.
-    writeRecord(emr::extCreatePen, {handle, 0, 0, 0, 0, pen.style, uint32_t(pen.width), brushSolid,
-                                    colorRefOfArgb(pen.color), 0, 0});
+    writeRecord(emr::extCreatePen,
+                {handle, 0, 0, 0, 0, pen.style, uint32_t(pen.width), brushSolid, colorRefOfArgb(pen.color), 0, 0});
 }
 
 Pen MetafileRecorder::selectPen(const Pen& pen) {
@@ -274,8 +273,9 @@ LogFont MetafileRecorder::selectFont(const LogFont& font) {
     put32(uint32_t(f.escapement));
     put32(uint32_t(f.orientation));
     put32(uint32_t(f.weight));
-    const uint8_t flags[8] = {uint8_t(f.italic), uint8_t(f.underline), uint8_t(f.strikeOut), f.charSet,
-                              f.outPrecision, f.clipPrecision, f.quality, f.pitchAndFamily};
+    const uint8_t flags[8] = {uint8_t(f.italic), uint8_t(f.underline), uint8_t(f.strikeOut),
+                              f.charSet,         f.outPrecision,       f.clipPrecision,
+                              f.quality,         f.pitchAndFamily};
     putBytes(flags, 8);
     for (size_t k = 0; k < 32; ++k) put16(k < f.faceName.size() ? uint16_t(f.faceName[k]) : 0);
     out_.resize(out_.size() + 320 - 92, 0);  // full name, style, version ... panose: none
@@ -400,7 +400,7 @@ void MetafileRecorder::selectClipRects(const std::vector<IntRect>& rects) {
     put32(uint32_t(32 + 16 * clip.size()));
     put32(rgnCopy);
     put32(32);  // RGNDATAHEADER
-    put32(1);   // rectangles
+    put32(1);  // rectangles
     put32(uint32_t(clip.size()));
     put32(uint32_t(16 * clip.size()));
     putRect(bound);
@@ -535,7 +535,8 @@ void MetafileRecorder::writeBox(uint32_t type, const IntRect& box, const IntPoin
         put32(uint32_t(ends[1].y));
     }
     endRecord();
-    const IntPoint corners[4] = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+    const IntPoint corners[4] = {
+        {box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
     addBounds(corners, 4, true);
 }
 
@@ -636,11 +637,11 @@ bool MetafileRecorder::extTextOut(int32_t x, int32_t y, uint32_t options, const 
     putRect(bounds);
     put32(uint32_t(graphicsMode()));
     const float ex = graphicsMode() == gmCompatible && reference_.horzRes > 0
-                         ? float(reference_.horzSize * 100.0 / reference_.horzRes)
-                         : 0.0f;
+        ? float(reference_.horzSize * 100.0 / reference_.horzRes)
+        : 0.0f;
     const float ey = graphicsMode() == gmCompatible && reference_.vertRes > 0
-                         ? float(reference_.vertSize * 100.0 / reference_.vertRes)
-                         : 0.0f;
+        ? float(reference_.vertSize * 100.0 / reference_.vertRes)
+        : 0.0f;
     putBytes(&ex, 4);
     putBytes(&ey, 4);
     put32(uint32_t(x));

@@ -12,9 +12,7 @@
 
 namespace platform {
 
-OsVersionNumbers osVersionNumbers() {
-    return {2, 10, 0};
-}
+OsVersionNumbers osVersionNumbers() { return {2, 10, 0}; }
 
 namespace {
 
@@ -71,9 +69,7 @@ namespace {
 std::atomic<uint32_t> executionState{esContinuous};
 }
 
-uint32_t setExecutionState(uint32_t flags) {
-    return executionState.exchange(flags);
-}
+uint32_t setExecutionState(uint32_t flags) { return executionState.exchange(flags); }
 
 uint32_t processId(uint32_t process) { return process; }
 

@@ -25,9 +25,9 @@ bool isTrailingSpace(char16_t u) { return u == 0x20 || u == 0x09 || u == 0xA0 ||
 // Characters that stay with the font of the character before them.
 bool joinsPrevious(uint32_t c) {
     return (c >= 0x0300 && c <= 0x036F) || c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) ||
-           (c >= 0xE0100 && c <= 0xE01EF) || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F) ||
-           c == 0x20E3 || (c >= 0x20D0 && c <= 0x20FF) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
-           (c >= 0xFE20 && c <= 0xFE2F);
+        (c >= 0xE0100 && c <= 0xE01EF) || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F) ||
+        c == 0x20E3 || (c >= 0x20D0 && c <= 0x20FF) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+        (c >= 0xFE20 && c <= 0xFE2F);
 }
 
 bool isEmojiRange(uint32_t c) {
@@ -109,8 +109,8 @@ std::shared_ptr<TypeFace> TypeFace::load(FT_Library library, const std::string& 
         tf->descent_ = tf->unitsPerEm_ / 5;
     }
     tf->underlineThickness_ = face->underline_thickness > 0 ? face->underline_thickness : tf->unitsPerEm_ / 14;
-    tf->underlinePosition_ = face->underline_position != 0 ? face->underline_position + tf->underlineThickness_ / 2
-                                                           : -tf->unitsPerEm_ / 10;
+    tf->underlinePosition_ =
+        face->underline_position != 0 ? face->underline_position + tf->underlineThickness_ / 2 : -tf->unitsPerEm_ / 10;
     tf->strikeThickness_ = tf->underlineThickness_;
     tf->strikePosition_ = tf->ascent_ * 3 / 10 + tf->strikeThickness_ / 2;
     if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF) {
@@ -119,7 +119,8 @@ std::shared_ptr<TypeFace> TypeFace::load(FT_Library library, const std::string& 
     }
     for (int i = 0; i < face->num_charmaps; ++i)
         if (face->charmaps[i]->encoding == FT_ENCODING_MS_SYMBOL) tf->symbol_ = true;
-    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && tf->symbol_) FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL);
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && tf->symbol_)
+        FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL);
     tf->color_ = FT_HAS_COLOR(face);
     tf->outlines_ = FT_IS_SCALABLE(face);
     return tf;
@@ -206,7 +207,8 @@ bool TypeFace::colorLayers(uint32_t glyph, std::vector<ColorLayer>& layers) cons
     if (!color_) return false;
     FT_Palette_Data paletteData;
     FT_Color* palette = nullptr;
-    if (FT_Palette_Data_Get(face, &paletteData) == 0 && paletteData.num_palettes > 0) FT_Palette_Select(face, 0, &palette);
+    if (FT_Palette_Data_Get(face, &paletteData) == 0 && paletteData.num_palettes > 0)
+        FT_Palette_Select(face, 0, &palette);
     FT_LayerIterator iterator{};
     FT_UInt layerGlyph = 0, colorIndex = 0;
     while (FT_Get_Color_Glyph_Layer(face, glyph, &layerGlyph, &colorIndex, &iterator)) {
@@ -275,7 +277,7 @@ struct TextLayout::Line {
     std::vector<Run> runs;  // visual order
     int32_t start = 0;
     int32_t contentEnd = 0;  // before the line break
-    float width = 0;         // with trailing white space
+    float width = 0;  // with trailing white space
     float trailingWidth = 0;
     float ascent = 0, descent = 0, lineGap = 0;
     float top = 0;
@@ -372,8 +374,10 @@ void TextLayout::shapeLine(int32_t from, int32_t to, Line& line) {
             if (!f) f = primary->hasCodePoint(c) ? primary : previous;
         }
         hb_script_t sc = hb_unicode_script(ufuncs, c);
-        if (sc == HB_SCRIPT_COMMON || sc == HB_SCRIPT_INHERITED || sc == HB_SCRIPT_UNKNOWN) sc = lastScript;
-        else lastScript = sc;
+        if (sc == HB_SCRIPT_COMMON || sc == HB_SCRIPT_INHERITED || sc == HB_SCRIPT_UNKNOWN)
+            sc = lastScript;
+        else
+            lastScript = sc;
         for (int32_t k = 0; k < units; ++k) {
             faces[static_cast<size_t>(i + k)] = f;
             scripts[static_cast<size_t>(i + k)] = sc;
@@ -555,7 +559,8 @@ Point2F turned(int32_t reading, float u, float v) {
 
 int32_t runAngle(int32_t reading) {
     return reading == readingTopToBottom ? orientationAngle90
-                                         : reading == readingBottomToTop ? orientationAngle270 : orientationAngle0;
+        : reading == readingBottomToTop  ? orientationAngle270
+                                         : orientationAngle0;
 }
 
 }  // namespace
@@ -635,13 +640,21 @@ int32_t TextLayout::draw(void* context, TextRenderer& renderer, float originX, f
             const float s = run.emSize / run.face->unitsPerEm();
             const Point2F d = turned(reading_, x, baseline);
             if (underline_) {
-                Decoration u{run.width, run.face->underlineThickness() * s, -run.face->underlinePosition() * s,
-                             lineHeight, reading_, flow_};
+                Decoration u{run.width,
+                             run.face->underlineThickness() * s,
+                             -run.face->underlinePosition() * s,
+                             lineHeight,
+                             reading_,
+                             flow_};
                 renderer.drawUnderline(context, originX + d.x, originY + d.y, angle, u);
             }
             if (strikethrough_) {
-                Decoration st{run.width, run.face->strikethroughThickness() * s,
-                              -run.face->strikethroughPosition() * s, lineHeight, reading_, flow_};
+                Decoration st{run.width,
+                              run.face->strikethroughThickness() * s,
+                              -run.face->strikethroughPosition() * s,
+                              lineHeight,
+                              reading_,
+                              flow_};
                 renderer.drawStrikethrough(context, originX + d.x, originY + d.y, angle, st);
             }
             x += run.width;

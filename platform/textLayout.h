@@ -67,7 +67,7 @@ struct ColorBitmap {
     int32_t width = 0;
     int32_t height = 0;
     int32_t left = 0;  // from the pen position to the left edge, strike pixels
-    int32_t top = 0;   // from the baseline up to the top edge, strike pixels
+    int32_t top = 0;  // from the baseline up to the top edge, strike pixels
     float strikeEm = 0;  // the strike's em size in pixels
     std::vector<uint8_t> bgra;
 };
@@ -118,7 +118,7 @@ public:
 
 private:
     TypeFace() = default;
-    void* face_ = nullptr;    // FT_Face
+    void* face_ = nullptr;  // FT_Face
     void* hbFont_ = nullptr;  // hb_font_t
     std::string file_;
     int32_t index_ = 0;
@@ -198,8 +198,8 @@ public:
     virtual float pixelsPerDip(void*) { return 1; }
     virtual int32_t drawGlyphRun(void* context, float baselineOriginX, float baselineOriginY, int32_t orientationAngle,
                                  const LayoutGlyphRun& run, const LayoutGlyphRunDescription& description) = 0;
-    virtual int32_t drawUnderline(void* context, float baselineOriginX, float baselineOriginY,
-                                  int32_t orientationAngle, const Decoration& underline) = 0;
+    virtual int32_t drawUnderline(void* context, float baselineOriginX, float baselineOriginY, int32_t orientationAngle,
+                                  const Decoration& underline) = 0;
     virtual int32_t drawStrikethrough(void* context, float baselineOriginX, float baselineOriginY,
                                       int32_t orientationAngle, const Decoration& strikethrough) = 0;
     virtual int32_t drawInlineObject(void*, float, float) { return layoutNotImplemented; }
@@ -329,8 +329,8 @@ private:
     void* config_ = nullptr;  // FcConfig
     bool colorGlyphs_ = false;
     TextAnalyzer analyzer_;
-    std::map<std::string, std::shared_ptr<TypeFace>> faces_;         // by file and index
-    std::map<std::string, std::shared_ptr<TypeFace>> formatFaces_;   // by family, weight, style
+    std::map<std::string, std::shared_ptr<TypeFace>> faces_;  // by file and index
+    std::map<std::string, std::shared_ptr<TypeFace>> formatFaces_;  // by family, weight, style
     std::map<std::string, std::shared_ptr<TypeFace>> fallbackFaces_;  // by family, weight, style, char
 };
 

@@ -51,8 +51,14 @@ ZoneTransition transitionOf(const icu::AnnualTimeZoneRule& rule, int32_t rawOffs
         default: break;
     }
     int32_t dayShift = 0;
-    while (ms < 0) { ms += msPerDay; --dayShift; }
-    while (ms >= msPerDay) { ms -= msPerDay; ++dayShift; }
+    while (ms < 0) {
+        ms += msPerDay;
+        --dayShift;
+    }
+    while (ms >= msPerDay) {
+        ms -= msPerDay;
+        ++dayShift;
+    }
 
     int32_t weekday = 0;  // 0 = Sunday
     int32_t week = 0;

@@ -13,9 +13,9 @@ namespace platform {
 // (year, month, day) instead.
 struct ZoneTransition {
     uint16_t year = 0;
-    uint16_t month = 0;      // 1 .. 12
+    uint16_t month = 0;  // 1 .. 12
     uint16_t dayOfWeek = 0;  // 0 = Sunday .. 6 = Saturday
-    uint16_t week = 0;       // 1 .. 4 = first .. fourth, 5 = last; the day of the month for a single date
+    uint16_t week = 0;  // 1 .. 4 = first .. fourth, 5 = last; the day of the month for a single date
     uint16_t hour = 0;
     uint16_t minute = 0;
     uint16_t second = 0;
@@ -24,10 +24,10 @@ struct ZoneTransition {
 
 struct ZoneInfo {
     int32_t standardOffsetMinutes = 0;  // east of UTC
-    int32_t savingMinutes = 0;          // added while daylight saving is in force; 0 without
-    ZoneTransition daylightStart;       // local standard time
-    ZoneTransition daylightEnd;         // local daylight time
-    bool daylightNow = false;           // daylight saving is in force at this moment
+    int32_t savingMinutes = 0;  // added while daylight saving is in force; 0 without
+    ZoneTransition daylightStart;  // local standard time
+    ZoneTransition daylightEnd;  // local daylight time
+    bool daylightNow = false;  // daylight saving is in force at this moment
 };
 
 // The zone with the given id ("Europe/Berlin"), or the computer's own zone for an empty id

@@ -10,9 +10,7 @@ namespace platform {
 
 namespace {
 
-bool isSchemeChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-}
+bool isSchemeChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; }
 
 bool isWindowsPath(const std::string& p) {
     if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') return true;
@@ -24,12 +22,10 @@ bool isAbsolutePath(const std::string& p) {
     if (p.empty()) return false;
     if (p[0] == '/' && p.compare(0, 2, "//") != 0) return true;
     return p.size() >= 3 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' &&
-           (p[2] == '\\' || p[2] == '/');
+        (p[2] == '\\' || p[2] == '/');
 }
 
-bool isHex(char c) {
-    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-}
+bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 // Escapes what RFC 3986 does not allow anywhere in a reference, so that texts typed by people
 // ("a b.htm", "ä.htm") still parse.

@@ -81,9 +81,9 @@ bool readWmfHeader(const uint8_t* bits, size_t size) {
 }  // namespace
 
 uint16_t placeableChecksum(const PlaceableHeader& h) {
-    const uint16_t words[10] = {uint16_t(h.key), uint16_t(h.key >> 16), h.handle, uint16_t(h.left), uint16_t(h.top),
-                                uint16_t(h.right), uint16_t(h.bottom), h.inch, uint16_t(h.reserved),
-                                uint16_t(h.reserved >> 16)};
+    const uint16_t words[10] = {uint16_t(h.key),      uint16_t(h.key >> 16),     h.handle,           uint16_t(h.left),
+                                uint16_t(h.top),      uint16_t(h.right),         uint16_t(h.bottom), h.inch,
+                                uint16_t(h.reserved), uint16_t(h.reserved >> 16)};
     uint16_t c = 0;
     for (uint16_t w : words) c ^= w;
     return c;
@@ -181,161 +181,195 @@ std::shared_ptr<const EnhMetafile> wmfToEmf(const uint8_t* bits, size_t size, in
             return true;
         };
         switch (fn) {
-        case meta::saveDC: rec.saveDC(); break;
-        case meta::restoreDC:
-            if (a.has(1) && a.s(0) < 0) rec.restoreDC(a.s(0));
-            break;
-        case meta::setBkMode: if (a.has(1)) rec.setBkMode(a.s(0)); break;
-        case meta::setPolyFillMode: if (a.has(1)) rec.setPolyFillMode(a.s(0)); break;
-        case meta::setTextAlign: if (a.has(1)) rec.setTextAlign(a.u(0)); break;
-        case meta::setBkColor: if (a.has(2)) rec.setBkColor(argbOfColorRef(a.colour(0))); break;
-        case meta::setTextColor: if (a.has(2)) rec.setTextColor(argbOfColorRef(a.colour(0))); break;
-        case meta::setWindowOrg: if (a.has(2)) rec.setWindowOrg(a.s(1), a.s(0)); break;
-        case meta::setWindowExt: if (a.has(2)) rec.setWindowExt(a.s(1), a.s(0)); break;
-        case meta::moveTo: if (a.has(2)) rec.moveTo(a.s(1), a.s(0)); break;
-        case meta::lineTo: if (a.has(2)) rec.lineTo(a.s(1), a.s(0)); break;
-        case meta::rectangle: if (a.has(4)) rec.rectangle(a.s(3), a.s(2), a.s(1), a.s(0)); break;
-        case meta::ellipse: if (a.has(4)) rec.ellipse(a.s(3), a.s(2), a.s(1), a.s(0)); break;
-        case meta::intersectClipRect: if (a.has(4)) rec.intersectClipRect(a.s(3), a.s(2), a.s(1), a.s(0)); break;
-        case meta::arc:
-        case meta::pie:
-        case meta::chord:
-            if (a.has(8)) {
-                const IntRect box{a.s(7), a.s(6), a.s(5), a.s(4)};
-                const IntPoint start{a.s(3), a.s(2)}, end{a.s(1), a.s(0)};
-                if (fn == meta::arc) rec.arc(box, start, end);
-                else if (fn == meta::pie) rec.pie(box, start, end);
-                else rec.chord(box, start, end);
-            }
-            break;
-        case meta::polygon:
-        case meta::polyline:
-            if (a.has(1) && readPoints(1, uint16_t(a.u(0)))) {
-                if (fn == meta::polygon) rec.polygon(pts.data(), int32_t(pts.size()));
-                else rec.polyline(pts.data(), int32_t(pts.size()));
-            }
-            break;
-        case meta::polyPolygon: {
-            if (!a.has(1)) break;
-            const uint64_t polys = a.u(0);
-            if (polys == 0 || !a.has(1 + polys)) break;
-            std::vector<int32_t> counts;
-            uint64_t total = 0;
-            for (uint64_t k = 0; k < polys; ++k) {
-                counts.push_back(a.u(1 + k));
-                total += a.u(1 + k);
-            }
-            if (readPoints(1 + polys, total)) rec.polyPolygon(pts.data(), counts.data(), int32_t(polys));
-            break;
-        }
-        case meta::createPenIndirect:
-            if (a.has(5)) addObject(Pen{a.u(0), a.s(1), argbOfColorRef(a.colour(3)), false});
-            else addObject(true);
-            break;
-        case meta::createBrushIndirect:
-            if (a.has(4)) {
-                const uint16_t style = a.u(0);
-                addObject(style == brushNull ? stockNullBrush() : Brush{brushSolid, argbOfColorRef(a.colour(1)), a.u(3)});
-            } else {
-                addObject(true);
-            }
-            break;
-        case meta::createFontIndirect:
-            if (a.has(9)) {
-                LogFont f;
-                f.height = a.s(0);
-                f.width = a.s(1);
-                f.escapement = a.s(2);
-                f.orientation = a.s(3);
-                f.weight = a.s(4);
-                const uint8_t* b = a.p + 10;
-                f.italic = b[0];
-                f.underline = b[1];
-                f.strikeOut = b[2];
-                f.charSet = b[3];
-                f.outPrecision = b[4];
-                f.clipPrecision = b[5];
-                f.quality = b[6];
-                f.pitchAndFamily = b[7];
-                for (uint64_t k = 18; k < 18 + 32 && k < a.words * 2; ++k) {
-                    if (a.p[k] == 0) break;
-                    f.faceName.push_back(char16_t(a.p[k]));
+            case meta::saveDC: rec.saveDC(); break;
+            case meta::restoreDC:
+                if (a.has(1) && a.s(0) < 0) rec.restoreDC(a.s(0));
+                break;
+            case meta::setBkMode:
+                if (a.has(1)) rec.setBkMode(a.s(0));
+                break;
+            case meta::setPolyFillMode:
+                if (a.has(1)) rec.setPolyFillMode(a.s(0));
+                break;
+            case meta::setTextAlign:
+                if (a.has(1)) rec.setTextAlign(a.u(0));
+                break;
+            case meta::setBkColor:
+                if (a.has(2)) rec.setBkColor(argbOfColorRef(a.colour(0)));
+                break;
+            case meta::setTextColor:
+                if (a.has(2)) rec.setTextColor(argbOfColorRef(a.colour(0)));
+                break;
+            case meta::setWindowOrg:
+                if (a.has(2)) rec.setWindowOrg(a.s(1), a.s(0));
+                break;
+            case meta::setWindowExt:
+                if (a.has(2)) rec.setWindowExt(a.s(1), a.s(0));
+                break;
+            case meta::moveTo:
+                if (a.has(2)) rec.moveTo(a.s(1), a.s(0));
+                break;
+            case meta::lineTo:
+                if (a.has(2)) rec.lineTo(a.s(1), a.s(0));
+                break;
+            case meta::rectangle:
+                if (a.has(4)) rec.rectangle(a.s(3), a.s(2), a.s(1), a.s(0));
+                break;
+            case meta::ellipse:
+                if (a.has(4)) rec.ellipse(a.s(3), a.s(2), a.s(1), a.s(0));
+                break;
+            case meta::intersectClipRect:
+                if (a.has(4)) rec.intersectClipRect(a.s(3), a.s(2), a.s(1), a.s(0));
+                break;
+            case meta::arc:
+            case meta::pie:
+            case meta::chord:
+                if (a.has(8)) {
+                    const IntRect box{a.s(7), a.s(6), a.s(5), a.s(4)};
+                    const IntPoint start{a.s(3), a.s(2)}, end{a.s(1), a.s(0)};
+                    if (fn == meta::arc)
+                        rec.arc(box, start, end);
+                    else if (fn == meta::pie)
+                        rec.pie(box, start, end);
+                    else
+                        rec.chord(box, start, end);
                 }
-                if (f.faceName.size() > 31) f.faceName.resize(31);
-                addObject(f);
-            } else {
-                addObject(true);
+                break;
+            case meta::polygon:
+            case meta::polyline:
+                if (a.has(1) && readPoints(1, uint16_t(a.u(0)))) {
+                    if (fn == meta::polygon)
+                        rec.polygon(pts.data(), int32_t(pts.size()));
+                    else
+                        rec.polyline(pts.data(), int32_t(pts.size()));
+                }
+                break;
+            case meta::polyPolygon: {
+                if (!a.has(1)) break;
+                const uint64_t polys = a.u(0);
+                if (polys == 0 || !a.has(1 + polys)) break;
+                std::vector<int32_t> counts;
+                uint64_t total = 0;
+                for (uint64_t k = 0; k < polys; ++k) {
+                    counts.push_back(a.u(1 + k));
+                    total += a.u(1 + k);
+                }
+                if (readPoints(1 + polys, total)) rec.polyPolygon(pts.data(), counts.data(), int32_t(polys));
+                break;
             }
-            break;
-        case meta::createPalette:
-        case meta::createPatternBrush:
-        case meta::dibCreatePatternBrush:
-        case meta::createRegion:
-            addObject(true);
-            break;
-        case meta::selectObject:
-            if (a.has(1) && a.u(0) < objects.size()) {
-                const Object& o = objects[a.u(0)];
-                if (const Pen* p = std::get_if<Pen>(&o)) rec.selectPen(*p);
-                else if (const Brush* b = std::get_if<Brush>(&o)) rec.selectBrush(*b);
-                else if (const LogFont* f = std::get_if<LogFont>(&o)) rec.selectFont(*f);
+            case meta::createPenIndirect:
+                if (a.has(5))
+                    addObject(Pen{a.u(0), a.s(1), argbOfColorRef(a.colour(3)), false});
+                else
+                    addObject(true);
+                break;
+            case meta::createBrushIndirect:
+                if (a.has(4)) {
+                    const uint16_t style = a.u(0);
+                    addObject(style == brushNull ? stockNullBrush()
+                                                 : Brush{brushSolid, argbOfColorRef(a.colour(1)), a.u(3)});
+                } else {
+                    addObject(true);
+                }
+                break;
+            case meta::createFontIndirect:
+                if (a.has(9)) {
+                    LogFont f;
+                    f.height = a.s(0);
+                    f.width = a.s(1);
+                    f.escapement = a.s(2);
+                    f.orientation = a.s(3);
+                    f.weight = a.s(4);
+                    const uint8_t* b = a.p + 10;
+                    f.italic = b[0];
+                    f.underline = b[1];
+                    f.strikeOut = b[2];
+                    f.charSet = b[3];
+                    f.outPrecision = b[4];
+                    f.clipPrecision = b[5];
+                    f.quality = b[6];
+                    f.pitchAndFamily = b[7];
+                    for (uint64_t k = 18; k < 18 + 32 && k < a.words * 2; ++k) {
+                        if (a.p[k] == 0) break;
+                        f.faceName.push_back(char16_t(a.p[k]));
+                    }
+                    if (f.faceName.size() > 31) f.faceName.resize(31);
+                    addObject(f);
+                } else {
+                    addObject(true);
+                }
+                break;
+            case meta::createPalette:
+            case meta::createPatternBrush:
+            case meta::dibCreatePatternBrush:
+            case meta::createRegion: addObject(true); break;
+            case meta::selectObject:
+                if (a.has(1) && a.u(0) < objects.size()) {
+                    const Object& o = objects[a.u(0)];
+                    if (const Pen* p = std::get_if<Pen>(&o))
+                        rec.selectPen(*p);
+                    else if (const Brush* b = std::get_if<Brush>(&o))
+                        rec.selectBrush(*b);
+                    else if (const LogFont* f = std::get_if<LogFont>(&o))
+                        rec.selectFont(*f);
+                }
+                break;
+            case meta::deleteObject:
+                if (a.has(1) && a.u(0) < objects.size()) objects[a.u(0)] = std::monostate{};
+                break;
+            case meta::textOut: {
+                if (!a.has(1)) break;
+                const uint64_t n = a.u(0), textWords = (n + 1) / 2;
+                if (!a.has(1 + textWords + 2)) break;
+                std::u16string text;
+                for (uint64_t k = 0; k < n; ++k) text.push_back(char16_t(a.p[2 + k]));
+                rec.textOut(a.s(1 + textWords + 1), a.s(1 + textWords), 0, nullptr, text.data(), int32_t(n));
+                break;
             }
-            break;
-        case meta::deleteObject:
-            if (a.has(1) && a.u(0) < objects.size()) objects[a.u(0)] = std::monostate{};
-            break;
-        case meta::textOut: {
-            if (!a.has(1)) break;
-            const uint64_t n = a.u(0), textWords = (n + 1) / 2;
-            if (!a.has(1 + textWords + 2)) break;
-            std::u16string text;
-            for (uint64_t k = 0; k < n; ++k) text.push_back(char16_t(a.p[2 + k]));
-            rec.textOut(a.s(1 + textWords + 1), a.s(1 + textWords), 0, nullptr, text.data(), int32_t(n));
-            break;
-        }
-        case meta::extTextOut: {
-            if (!a.has(4)) break;
-            const int16_t y = a.s(0), x = a.s(1);
-            const uint64_t n = a.u(2);
-            const uint16_t options = a.u(3);
-            uint64_t at = 4;
-            IntRect r;
-            const bool hasRect = (options & (textOutOpaque | textOutClipped)) != 0;
-            if (hasRect) {
-                if (!a.has(8)) break;
-                r = {a.s(4), a.s(5), a.s(6), a.s(7)};
-                at = 8;
+            case meta::extTextOut: {
+                if (!a.has(4)) break;
+                const int16_t y = a.s(0), x = a.s(1);
+                const uint64_t n = a.u(2);
+                const uint16_t options = a.u(3);
+                uint64_t at = 4;
+                IntRect r;
+                const bool hasRect = (options & (textOutOpaque | textOutClipped)) != 0;
+                if (hasRect) {
+                    if (!a.has(8)) break;
+                    r = {a.s(4), a.s(5), a.s(6), a.s(7)};
+                    at = 8;
+                }
+                const uint64_t textWords = (n + 1) / 2;
+                if (!a.has(at + textWords)) break;
+                std::u16string text;
+                for (uint64_t k = 0; k < n; ++k) text.push_back(char16_t(a.p[2 * at + k]));
+                std::vector<int32_t> dx;
+                if (a.has(at + textWords + n))
+                    for (uint64_t k = 0; k < n; ++k) dx.push_back(a.s(at + textWords + k));
+                rec.extTextOut(x, y, options & (textOutOpaque | textOutClipped), hasRect ? &r : nullptr, text.data(),
+                               int32_t(n), dx.empty() ? nullptr : dx.data());
+                break;
             }
-            const uint64_t textWords = (n + 1) / 2;
-            if (!a.has(at + textWords)) break;
-            std::u16string text;
-            for (uint64_t k = 0; k < n; ++k) text.push_back(char16_t(a.p[2 * at + k]));
-            std::vector<int32_t> dx;
-            if (a.has(at + textWords + n))
-                for (uint64_t k = 0; k < n; ++k) dx.push_back(a.s(at + textWords + k));
-            rec.extTextOut(x, y, options & (textOutOpaque | textOutClipped), hasRect ? &r : nullptr, text.data(),
-                           int32_t(n), dx.empty() ? nullptr : dx.data());
-            break;
-        }
-        case meta::stretchDib: {
-            if (!a.has(11)) break;
-            const uint32_t rop = u32(a.p);
-            const int16_t srcH = a.s(3), srcW = a.s(4), srcY = a.s(5), srcX = a.s(6);
-            const int16_t dstH = a.s(7), dstW = a.s(8), dstY = a.s(9), dstX = a.s(10);
-            const uint8_t* dib = a.p + 22;
-            const size_t dibSize = size_t(a.words * 2 - 22);
-            BitmapInfoHeader h;
-            if (rop != ropSrcCopy || !readInfoHeader(dib, dibSize, h)) break;
-            const int64_t info = infoBlockSize(h);
-            DibImage image;
-            if (info > int64_t(dibSize) || !decodeDib(dib, size_t(info), dib + info, dibSize - size_t(info), image)) break;
-            const int32_t sy = h.biHeight > 0 ? image.height - srcY - srcH : srcY;
-            rec.stretchPixels(dstX, dstY, dstW, dstH, ArgbImage{image.pixels.data(), image.width, image.height, image.width},
-                              srcX, sy, srcW, srcH);
-            break;
-        }
-        default:
-            break;  // mapping modes, viewports and the rest: the frame decides the mapping
+            case meta::stretchDib: {
+                if (!a.has(11)) break;
+                const uint32_t rop = u32(a.p);
+                const int16_t srcH = a.s(3), srcW = a.s(4), srcY = a.s(5), srcX = a.s(6);
+                const int16_t dstH = a.s(7), dstW = a.s(8), dstY = a.s(9), dstX = a.s(10);
+                const uint8_t* dib = a.p + 22;
+                const size_t dibSize = size_t(a.words * 2 - 22);
+                BitmapInfoHeader h;
+                if (rop != ropSrcCopy || !readInfoHeader(dib, dibSize, h)) break;
+                const int64_t info = infoBlockSize(h);
+                DibImage image;
+                if (info > int64_t(dibSize) || !decodeDib(dib, size_t(info), dib + info, dibSize - size_t(info), image))
+                    break;
+                const int32_t sy = h.biHeight > 0 ? image.height - srcY - srcH : srcY;
+                rec.stretchPixels(dstX, dstY, dstW, dstH,
+                                  ArgbImage{image.pixels.data(), image.width, image.height, image.width}, srcX, sy,
+                                  srcW, srcH);
+                break;
+            }
+            default: break;  // mapping modes, viewports and the rest: the frame decides the mapping
         }
     }
     return rec.close();
@@ -419,11 +453,19 @@ protected:
         const double s = std::sqrt(std::fabs(run.m11 * run.m22 - run.m12 * run.m21));
         const int32_t h = run.font.height == 0 ? -defaultFontEmHeight : run.font.height;
         const double angle = std::atan2(-run.m12, run.m11) * 1800 / 3.14159265358979323846;
-        std::vector<uint16_t> f{uint16_t(c(h * s)), 0, uint16_t(int16_t(std::lround(angle))), uint16_t(int16_t(std::lround(angle))),
-                                uint16_t(run.font.weight)};
-        std::vector<uint8_t> bytes{uint8_t(run.font.italic), uint8_t(run.font.underline), uint8_t(run.font.strikeOut),
-                                   run.font.charSet, 0, 0, 0, 0};
-        for (size_t k = 0; k < 32; ++k) bytes.push_back(k < run.font.faceName.size() && run.font.faceName[k] < 256 ? uint8_t(run.font.faceName[k]) : 0);
+        std::vector<uint16_t> f{uint16_t(c(h * s)), 0, uint16_t(int16_t(std::lround(angle))),
+                                uint16_t(int16_t(std::lround(angle))), uint16_t(run.font.weight)};
+        std::vector<uint8_t> bytes{uint8_t(run.font.italic),
+                                   uint8_t(run.font.underline),
+                                   uint8_t(run.font.strikeOut),
+                                   run.font.charSet,
+                                   0,
+                                   0,
+                                   0,
+                                   0};
+        for (size_t k = 0; k < 32; ++k)
+            bytes.push_back(k < run.font.faceName.size() && run.font.faceName[k] < 256 ? uint8_t(run.font.faceName[k])
+                                                                                       : 0);
         for (size_t k = 0; k + 1 < bytes.size(); k += 2) f.push_back(uint16_t(bytes[k] | bytes[k + 1] << 8));
         record(meta::createFontIndirect, f);
         record(meta::selectObject, {0});
@@ -453,9 +495,10 @@ protected:
         const int32_t w = source.right - source.left, h = source.bottom - source.top;
         if (w <= 0 || h <= 0) return;
         std::vector<uint8_t> info, bits;
-        encodeDib32(image.pixels + ptrdiff_t(source.top) * image.stride + source.left, w, h, image.stride, false, info, bits);
-        std::vector<uint16_t> p{uint16_t(ropSrcCopy), uint16_t(ropSrcCopy >> 16), uint16_t(dibRgbColors), uint16_t(h),
-                                uint16_t(w), 0, 0};
+        encodeDib32(image.pixels + ptrdiff_t(source.top) * image.stride + source.left, w, h, image.stride, false, info,
+                    bits);
+        std::vector<uint16_t> p{
+            uint16_t(ropSrcCopy), uint16_t(ropSrcCopy >> 16), uint16_t(dibRgbColors), uint16_t(h), uint16_t(w), 0, 0};
         const double x0 = corners[0].x + 0.5, y0 = corners[0].y + 0.5;
         const double x1 = corners[1].x + 0.5, y1 = corners[2].y + 0.5;
         p.push_back(uint16_t(int16_t(c(y1) - c(y0))));
@@ -512,8 +555,8 @@ std::vector<uint8_t> emfToWmf(const EnhMetafile& metafile) {
 
     std::vector<uint8_t> out;
     const uint32_t totalWords = uint32_t((18 + writer.records.size()) / 2);
-    put16(out, 1);       // in memory
-    put16(out, 9);       // header words
+    put16(out, 1);  // in memory
+    put16(out, 9);  // header words
     put16(out, 0x0300);  // version
     put32(out, totalWords);
     put16(out, 2);  // objects at once: one for the shape, one for a pen or brush beside it

@@ -19,9 +19,7 @@ Registry& registry() {
 
 }  // namespace
 
-int32_t defaultWindowProcedure(WindowHandle, uint32_t, int32_t, int32_t) {
-    return 0;
-}
+int32_t defaultWindowProcedure(WindowHandle, uint32_t, int32_t, int32_t) { return 0; }
 
 WindowProcedure windowProcedure(WindowHandle window) {
     Registry& r = registry();

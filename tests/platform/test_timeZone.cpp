@@ -9,7 +9,7 @@ namespace {
 
 std::string describe(const ZoneTransition& t) {
     return std::to_string(t.month) + "," + std::to_string(t.week) + "," + std::to_string(t.dayOfWeek) + "," +
-           std::to_string(t.hour) + ":" + std::to_string(t.minute);
+        std::to_string(t.hour) + ":" + std::to_string(t.minute);
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ TfloatPolyPolygon TdibDeviceContext::strokeOutline(const platform::Polygon& inpu
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return out;
         if (line.empty() || p.x != line.back().x || p.y != line.back().y) line.push_back(p);
     }
-    if (closed && line.size() > 2 && line.front().x == line.back().x && line.front().y == line.back().y) line.pop_back();
+    if (closed && line.size() > 2 && line.front().x == line.back().x && line.front().y == line.back().y)
+        line.pop_back();
     const double h = std::max(pen.width, 1.0) / 2;
     if (line.size() == 1) {
         if (pen.endcap == platform::penEndcapRound) addDisc(out, line[0], h);
@@ -80,8 +81,9 @@ TfloatPolyPolygon TdibDeviceContext::strokeOutline(const platform::Polygon& inpu
             if (i == 0) a = {a.x - d.x * h, a.y - d.y * h};
             if (i + 1 == segments) b = {b.x + d.x * h, b.y + d.y * h};
         }
-        addOriented(out, {pt(a.x + m.x * h, a.y + m.y * h), pt(b.x + m.x * h, b.y + m.y * h),
-                          pt(b.x - m.x * h, b.y - m.y * h), pt(a.x - m.x * h, a.y - m.y * h)});
+        addOriented(out,
+                    {pt(a.x + m.x * h, a.y + m.y * h), pt(b.x + m.x * h, b.y + m.y * h),
+                     pt(b.x - m.x * h, b.y - m.y * h), pt(a.x - m.x * h, a.y - m.y * h)});
     }
     // Joins at the inner vertices (every vertex of a closed line).
     const size_t firstJoin = closed && n > 2 ? 0 : 1, lastJoin = closed && n > 2 ? n : n - 1;
@@ -93,7 +95,8 @@ TfloatPolyPolygon TdibDeviceContext::strokeOutline(const platform::Polygon& inpu
         }
         const PointF m1 = normal((k + n - 1) % n), m2 = normal(k);
         for (double side : {1.0, -1.0}) {
-            const PointF p1{v.x + side * m1.x * h, v.y + side * m1.y * h}, p2{v.x + side * m2.x * h, v.y + side * m2.y * h};
+            const PointF p1{v.x + side * m1.x * h, v.y + side * m1.y * h},
+                p2{v.x + side * m2.x * h, v.y + side * m2.y * h};
             TfloatPolygon wedge{pt(v.x, v.y), pt(p1.x, p1.y)};
             if (pen.join == platform::penJoinMiter) {
                 // The miter point where the two outer edges meet, within a limit of 10 widths.
@@ -160,16 +163,20 @@ void TdibDeviceContext::drawDeviceImage(const platform::ArgbImage& image, const 
                                         const platform::PointF c[3]) {
     if (!pixels_.pixels || source.isEmpty()) return;
     // Device -> source: invert the map of the source rectangle's unit square.
-    const double ux = (c[1].x - c[0].x) / (source.right - source.left), uy = (c[1].y - c[0].y) / (source.right - source.left);
-    const double vx = (c[2].x - c[0].x) / (source.bottom - source.top), vy = (c[2].y - c[0].y) / (source.bottom - source.top);
+    const double ux = (c[1].x - c[0].x) / (source.right - source.left),
+                 uy = (c[1].y - c[0].y) / (source.right - source.left);
+    const double vx = (c[2].x - c[0].x) / (source.bottom - source.top),
+                 vy = (c[2].y - c[0].y) / (source.bottom - source.top);
     const double det = ux * vy - uy * vx;
     if (!std::isfinite(det) || std::fabs(det) < 1e-12) return;
     for (int i = 0; i < 3; ++i)
         if (!std::isfinite(c[i].x) || !std::isfinite(c[i].y)) return;
     // The device bounding box, in pixel corners.
     const double x3 = c[1].x + c[2].x - c[0].x, y3 = c[1].y + c[2].y - c[0].y;
-    const double minX = std::min({c[0].x, c[1].x, c[2].x, x3}) + 0.5, maxX = std::max({c[0].x, c[1].x, c[2].x, x3}) + 0.5;
-    const double minY = std::min({c[0].y, c[1].y, c[2].y, y3}) + 0.5, maxY = std::max({c[0].y, c[1].y, c[2].y, y3}) + 0.5;
+    const double minX = std::min({c[0].x, c[1].x, c[2].x, x3}) + 0.5,
+                 maxX = std::max({c[0].x, c[1].x, c[2].x, x3}) + 0.5;
+    const double minY = std::min({c[0].y, c[1].y, c[2].y, y3}) + 0.5,
+                 maxY = std::max({c[0].y, c[1].y, c[2].y, y3}) + 0.5;
     std::vector<platform::IntRect> clips;
     if (!effectiveClip(clips)) clips.push_back({0, 0, pixels_.width, pixels_.height});
     for (const platform::IntRect& clip : clips) {

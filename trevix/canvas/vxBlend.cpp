@@ -31,8 +31,7 @@ inline Tcolor32 plainMix(Tcolor32 x, Tcolor32 y, uint32_t w) { return scalePairs
 
 void plainBlendPixel(Tcolor32 f, Tcolor32& b) {
     const uint32_t fa = f >> 24;
-    if (fa == 0)
-        return;
+    if (fa == 0) return;
     if (fa == 255) {
         b = f;
         return;
@@ -41,30 +40,24 @@ void plainBlendPixel(Tcolor32 f, Tcolor32& b) {
 }
 
 void plainBlendPixelRow(const Tcolor32* s, Tcolor32* d, int32_t n) {
-    for (int32_t i = 0; i < n; ++i)
-        plainBlendPixel(s[i], d[i]);
+    for (int32_t i = 0; i < n; ++i) plainBlendPixel(s[i], d[i]);
 }
 
 void plainBlendPixelScaled(Tcolor32 f, Tcolor32& b, int32_t m) {
     const uint32_t fa = f >> 24;
-    if (fa == 0)
-        return;
+    if (fa == 0) return;
     const uint32_t w = ((uint32_t(m) + 1) * fa) >> 8;
-    if (w == 0)
-        return;
+    if (w == 0) return;
     b = plainMix(f, b, w) | 0xFF000000u;
 }
 
 void plainBlendPixelRowScaled(const Tcolor32* s, Tcolor32* d, int32_t n, int32_t m) {
-    for (int32_t i = 0; i < n; ++i)
-        plainBlendPixelScaled(s[i], d[i], m);
+    for (int32_t i = 0; i < n; ++i) plainBlendPixelScaled(s[i], d[i], m);
 }
 
 Tcolor32 plainMixColors(Tcolor32 x, Tcolor32 y, int32_t w) {
-    if (w == 0)
-        return y;
-    if (w == 255)
-        return x;
+    if (w == 0) return y;
+    if (w == 255) return x;
     return plainMix(x, y, uint32_t(w));
 }
 
@@ -74,8 +67,8 @@ Tcolor32 plainMixColors4(Tcolor32 c1, Tcolor32 c2, Tcolor32 c3, Tcolor32 c4, int
     return mixColors(first, second, wy);
 }
 
-const TblendRoutines plainRoutines = {plainBlendPixel,   plainBlendPixelRow, plainBlendPixelScaled,
-                                      plainBlendPixelRowScaled, plainMixColors, plainMixColors4};
+const TblendRoutines plainRoutines = {plainBlendPixel,          plainBlendPixelRow, plainBlendPixelScaled,
+                                      plainBlendPixelRowScaled, plainMixColors,     plainMixColors4};
 
 }  // namespace
 
@@ -121,8 +114,7 @@ inline Tcolor32 lerpPixel(Tcolor32 f, Tcolor32 b, uint32_t w) {
 
 void sse2BlendPixel(Tcolor32 f, Tcolor32& b) {
     const uint32_t fa = f >> 24;
-    if (fa == 0)
-        return;
+    if (fa == 0) return;
     if (fa == 255) {
         b = f;
         return;
@@ -132,11 +124,9 @@ void sse2BlendPixel(Tcolor32 f, Tcolor32& b) {
 
 void sse2BlendPixelScaled(Tcolor32 f, Tcolor32& b, int32_t m) {
     const uint32_t fa = f >> 24;
-    if (fa == 0)
-        return;
+    if (fa == 0) return;
     const uint32_t w = ((uint32_t(m) + 1) * fa) >> 8;
-    if (w == 0)
-        return;
+    if (w == 0) return;
     b = lerpPixel(f, b, w);
 }
 
@@ -179,15 +169,13 @@ void sse2BlendPixelRow(const Tcolor32* s, Tcolor32* d, int32_t n) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), f);
             continue;
         }
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF)
-            continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF) continue;
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         const __m128i r = lerp4(f, b, a);  // alpha 0 gives b back exactly
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
                          _mm_or_si128(_mm_and_si128(isOpaque, f), _mm_andnot_si128(isOpaque, r)));
     }
-    for (; i < n; ++i)
-        sse2BlendPixel(s[i], d[i]);
+    for (; i < n; ++i) sse2BlendPixel(s[i], d[i]);
 }
 
 void sse2BlendPixelRowScaled(const Tcolor32* s, Tcolor32* d, int32_t n, int32_t m) {
@@ -199,8 +187,7 @@ void sse2BlendPixelRowScaled(const Tcolor32* s, Tcolor32* d, int32_t n, int32_t 
         // w = ((sa + 1) * m) >> 8; a weight of 0 gives b back exactly, like a skipped pixel.
         const __m128i sa1 = _mm_add_epi32(_mm_srli_epi32(f, 24), one);
         const __m128i w = _mm_srli_epi32(_mm_madd_epi16(sa1, mm), 8);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(w, _mm_setzero_si128())) == 0xFFFF)
-            continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(w, _mm_setzero_si128())) == 0xFFFF) continue;
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         // Pixels of source alpha 0 are skipped (their weight may be 1 when m = 255).
         const __m128i zeroAlpha = _mm_cmpeq_epi32(_mm_srli_epi32(f, 24), _mm_setzero_si128());
@@ -210,11 +197,9 @@ void sse2BlendPixelRowScaled(const Tcolor32* s, Tcolor32* d, int32_t n, int32_t 
     }
     for (; i < n; ++i) {
         const uint32_t sa = s[i] >> 24;
-        if (sa == 0)
-            continue;
+        if (sa == 0) continue;
         const uint32_t w = ((sa + 1) * uint32_t(m)) >> 8;
-        if (w != 0)
-            d[i] = lerpPixel(s[i], d[i], w);
+        if (w != 0) d[i] = lerpPixel(s[i], d[i], w);
     }
 }
 
@@ -254,18 +239,15 @@ __attribute__((target("avx2"))) void avx2BlendPixelRow(const Tcolor32* s, Tcolor
             continue;
         }
         const __m256i a = _mm256_srli_epi32(f, 24);
-        if (_mm256_testz_si256(a, a))
-            continue;
+        if (_mm256_testz_si256(a, a)) continue;
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
         const __m256i r = _mm256_blendv_epi8(lerp8(f, b, a), f, isOpaque);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), r);
     }
-    if (i < n)
-        sse2BlendPixelRow(s + i, d + i, n - i);
+    if (i < n) sse2BlendPixelRow(s + i, d + i, n - i);
 }
 
-__attribute__((target("avx2"))) void avx2BlendPixelRowScaled(const Tcolor32* s, Tcolor32* d, int32_t n,
-                                                              int32_t m) {
+__attribute__((target("avx2"))) void avx2BlendPixelRowScaled(const Tcolor32* s, Tcolor32* d, int32_t n, int32_t m) {
     int32_t i = 0;
     const __m256i mm = _mm256_set1_epi32(m);
     const __m256i one = _mm256_set1_epi32(1);
@@ -273,14 +255,12 @@ __attribute__((target("avx2"))) void avx2BlendPixelRowScaled(const Tcolor32* s, 
         const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
         const __m256i sa = _mm256_srli_epi32(f, 24);
         const __m256i w = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_add_epi32(sa, one), mm), 8);
-        if (_mm256_testz_si256(w, w))
-            continue;
+        if (_mm256_testz_si256(w, w)) continue;
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
         const __m256i zeroAlpha = _mm256_cmpeq_epi32(sa, _mm256_setzero_si256());
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(lerp8(f, b, w), b, zeroAlpha));
     }
-    if (i < n)
-        sse2BlendPixelRowScaled(s + i, d + i, n - i, m);
+    if (i < n) sse2BlendPixelRowScaled(s + i, d + i, n - i, m);
 }
 
 const TblendRoutines avx2Routines = {sse2BlendPixel,          avx2BlendPixelRow, sse2BlendPixelScaled,
@@ -324,7 +304,8 @@ void buildGammaTable() {
     const long double gamma = static_cast<float>(0.7);
     gammaTable.assign(256, 0);
     for (int i = 0; i < 256; ++i)
-        gammaTable[size_t(i)] = uint8_t(std::nearbyintl(255.0L * std::pow(static_cast<long double>(i) / 255.0L, gamma)));
+        gammaTable[size_t(i)] =
+            uint8_t(std::nearbyintl(255.0L * std::pow(static_cast<long double>(i) / 255.0L, gamma)));
 }
 
 void buildAlphaTable() {
@@ -333,15 +314,13 @@ void buildAlphaTable() {
     start += (16 - (reinterpret_cast<uintptr_t>(start) & 15)) & 15;
     auto* table = reinterpret_cast<TalphaEntry*>(start);
     for (int i = 0; i < 256; ++i)
-        for (uint16_t& w : table[i].w)
-            w = uint16_t(i);
+        for (uint16_t& w : table[i].w) w = uint16_t(i);
     alphaTable = table;
     roundingBias = table + 128;
 }
 
 void bindBlendRoutines(const TblendRoutines& routines) {
-    if (!alphaTable)
-        buildAlphaTable();
+    if (!alphaTable) buildAlphaTable();
     blendPixel = routines.blendPixel;
     blendPixelRow = routines.blendPixelRow;
     blendPixelScaled = routines.blendPixelScaled;

@@ -19,8 +19,7 @@ using TblendPixelRowProc = void (*)(const Tcolor32* s, Tcolor32* d, int32_t n);
 using TblendPixelScaledProc = void (*)(Tcolor32 f, Tcolor32& b, int32_t m);
 using TblendPixelRowScaledProc = void (*)(const Tcolor32* s, Tcolor32* d, int32_t n, int32_t m);
 using TmixColorsProc = Tcolor32 (*)(Tcolor32 x, Tcolor32 y, int32_t w);
-using TmixColors4Proc = Tcolor32 (*)(Tcolor32 c1, Tcolor32 c2, Tcolor32 c3, Tcolor32 c4, int32_t wx,
-                                     int32_t wy);
+using TmixColors4Proc = Tcolor32 (*)(Tcolor32 c1, Tcolor32 c2, Tcolor32 c3, Tcolor32 c4, int32_t wx, int32_t wy);
 
 // f over b by f's alpha: alpha 0 leaves b, alpha 255 copies f.
 extern TblendPixelProc blendPixel;

@@ -23,7 +23,9 @@ namespace {
 }
 
 uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 void put16(uint8_t* p, uint16_t v) {
     p[0] = uint8_t(v);
@@ -71,12 +73,12 @@ uint32_t channelTo(uint8_t c, uint32_t mask) {
 
 Tcolor32 decodeMasked(uint32_t p, const uint32_t* m) {
     return Tcolor32(channelOf(p, m[3], 255)) << 24 | Tcolor32(channelOf(p, m[0], 0)) << 16 |
-           Tcolor32(channelOf(p, m[1], 0)) << 8 | channelOf(p, m[2], 0);
+        Tcolor32(channelOf(p, m[1], 0)) << 8 | channelOf(p, m[2], 0);
 }
 
 uint32_t encodeMasked(Tcolor32 c, const uint32_t* m) {
     return channelTo(uint8_t(c >> 16), m[0]) | channelTo(uint8_t(c >> 8), m[1]) | channelTo(uint8_t(c), m[2]) |
-           channelTo(uint8_t(c >> 24), m[3]);
+        channelTo(uint8_t(c >> 24), m[3]);
 }
 
 // The memory row (top row first) of stored row s.
@@ -141,7 +143,8 @@ void readBmpLayout(TStream& stream, TbmpLayout& layout, const std::string& sourc
                 if (m[i] & m[j]) damaged(source, "overlapping colour masks");
         }
         // The usual layout reads exactly as an uncompressed bitmap: the top byte is the alpha.
-        layout.raw = m[0] == 0x00FF0000 && m[1] == 0x0000FF00 && m[2] == 0x000000FF && (m[3] == 0 || m[3] == 0xFF000000);
+        layout.raw =
+            m[0] == 0x00FF0000 && m[1] == 0x0000FF00 && m[2] == 0x000000FF && (m[3] == 0 || m[3] == 0xFF000000);
     } else {
         unsupported(source, "compression " + std::to_string(info.biCompression));
     }

@@ -48,10 +48,10 @@ struct TbitmapInfo {
 
 // Where and how the pixels of a 32-bit BMP lie in its file.
 struct TbmpLayout {
-    TbitmapInfoHeader info;      // the first 40 bytes of the info header
-    int64_t pixelOffset = 0;     // from the start of the file
-    uint32_t masks[4] = {0};     // red, green, blue, alpha; used unless raw
-    bool raw = true;             // the stored 32-bit values are ARGB as they stand
+    TbitmapInfoHeader info;  // the first 40 bytes of the info header
+    int64_t pixelOffset = 0;  // from the start of the file
+    uint32_t masks[4] = {0};  // red, green, blue, alpha; used unless raw
+    bool raw = true;  // the stored 32-bit values are ARGB as they stand
     int32_t width() const { return info.biWidth; }
     int32_t height() const { return info.biHeight < 0 ? -info.biHeight : info.biHeight; }
     bool topDown() const { return info.biHeight < 0; }

@@ -18,8 +18,7 @@ namespace {
 // Rounds to the nearest integer, ties to even, at least 1 and within the int32 range.
 int32_t roundedDeviceSize(double v) {
     const double r = std::nearbyint(v);
-    if (!(r > 1))
-        return 1;
+    if (!(r > 1)) return 1;
     return r < INT32_MAX ? static_cast<int32_t>(r) : INT32_MAX;
 }
 
@@ -47,8 +46,7 @@ void TvxCanvas::restoreAT() { transform->pop(); }
 
 bool TvxCanvas::setDeviceSize(int32_t w, int32_t h) {
     bool ok = acceptsDeviceSize(w, h);
-    if (ok)
-        ok = resizeDevice(w, h);
+    if (ok) ok = resizeDevice(w, h);
     if (ok) {
         deviceWidth = w;
         deviceHeight = h;
@@ -80,8 +78,7 @@ bool TvxCanvas::setWorldWindow(int32_t w, int32_t h, const TcoRect& rect) {
     worldTop = rect.top;
     worldWidth = rect.right - rect.left;
     worldHeight = rect.top - rect.bottom;
-    if (!setDeviceSize(std::max(w, 1), std::max(h, 1)))
-        return false;
+    if (!setDeviceSize(std::max(w, 1), std::max(h, 1))) return false;
     updateScales();
     resetState();
     return true;
@@ -145,15 +142,13 @@ void TvxCanvas::getDeviceAT(T2AT& at) const {
     at.translate(-scrollX, -scrollY);
     at.scale(scaleX, scaleY);
     at.flipY(worldTop);
-    if (worldLeft != 0)
-        at.translate(-worldLeft, 0);
+    if (worldLeft != 0) at.translate(-worldLeft, 0);
 }
 
 void TvxCanvas::applyInverseDeviceAT() {
     applyDeviceAT();
     TM33 inv;
-    if (transform->inverse(inv))
-        transform->matrix = inv;
+    if (transform->inverse(inv)) transform->matrix = inv;
 }
 
 // ---- device to world ------------------------------------------------------------------------
@@ -197,10 +192,8 @@ TRect TvxCanvas::worldRectToDevice(const TcoRect& rect) const {
     TRect r;
     worldToDevice(rect.left, rect.top, r.Left, r.Top);
     worldToDevice(rect.right, rect.bottom, r.Right, r.Bottom);
-    if (r.Left > r.Right)
-        std::swap(r.Left, r.Right);
-    if (r.Top > r.Bottom)
-        std::swap(r.Top, r.Bottom);
+    if (r.Left > r.Right) std::swap(r.Left, r.Right);
+    if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
     return r;
 }
 
@@ -263,15 +256,13 @@ TRect TvxCanvas::worldRectBoundsToPixels(const TcoRect& rect, int32_t n) const {
 
 TpixPointArray TvxCanvas::worldPointsToDevice(const TcoPointArray& points) const {
     TpixPointArray out(points.size());
-    for (size_t i = 0; i < points.size(); ++i)
-        worldToDevice(points[i].x, points[i].y, out[i].X, out[i].Y);
+    for (size_t i = 0; i < points.size(); ++i) worldToDevice(points[i].x, points[i].y, out[i].X, out[i].Y);
     return out;
 }
 
 TcoPointArray TvxCanvas::worldPointsToDeviceF(const TcoPointArray& points) const {
     TcoPointArray out(points.size());
-    for (size_t i = 0; i < points.size(); ++i)
-        worldToDeviceF(points[i].x, points[i].y, out[i].x, out[i].y);
+    for (size_t i = 0; i < points.size(); ++i) worldToDeviceF(points[i].x, points[i].y, out[i].x, out[i].y);
     return out;
 }
 
@@ -292,8 +283,7 @@ void TvxCanvas::alignRectToPixels(const TcoRect& rect, TcoRect& result, bool) { 
 
 void TvxCanvas::snapRectToPixels(const TcoRect& rect, TcoRect& result, double offset) const {
     result = rect;
-    if (!transform->isUniformScaleAbs())
-        return;
+    if (!transform->isUniformScaleAbs()) return;
     // Moves one world coordinate so that its device image lands on roundHalfUp(d) - offset;
     // flip is -1 for y, whose device axis runs the other way.
     auto snap = [&](double world, double device, double flip) {
@@ -319,8 +309,7 @@ void TvxCanvas::pushClip(const TcoRect& worldRect, TRect& saved) {
     // Pixel rectangles here include their right and bottom edges.
     TRect c{std::max(r.Left, visibleRect.Left), std::max(r.Top, visibleRect.Top), std::min(r.Right, visibleRect.Right),
             std::min(r.Bottom, visibleRect.Bottom)};
-    if (c.Left > c.Right || c.Top > c.Bottom)
-        c = TRect{0, 0, -1, -1};
+    if (c.Left > c.Right || c.Top > c.Bottom) c = TRect{0, 0, -1, -1};
     clipRect = c;
 }
 
@@ -342,8 +331,7 @@ bool TvxCanvas::clipMayTouch(const TcoRect& worldRect) const {
         someBelowTop = someBelowTop || p.Y >= clipRect.Top;
         someAboveBottom = someAboveBottom || p.Y <= clipRect.Bottom;
     }
-    if (allLeft || allRight)
-        return false;
+    if (allLeft || allRight) return false;
     return someBelowTop && someAboveBottom;
 }
 
@@ -356,8 +344,7 @@ void TvxCanvas::setReferenceLength(double len) {
 
 double TvxCanvas::keptPixelLength() const {
     double d = worldLenToDeviceF(referenceLength);
-    if (d == 0)
-        d = 1;
+    if (d == 0) d = 1;
     return referenceDeviceLength * referenceLength / d;
 }
 

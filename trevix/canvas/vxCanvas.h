@@ -48,33 +48,33 @@ public:
     static double factorToPercent(double x) { return x * 100; }
 
     // ---- fields
-    bool rasterMarksDrawn = false;         // temporary marks were drawn
-    TvxCanvas* bufferCanvas = nullptr;     // saved background; not owned
-    std::unique_ptr<T2AT> transform;       // local transform before the mapping
-    double worldLeft = 0;                  // world point at the top-left device corner
+    bool rasterMarksDrawn = false;  // temporary marks were drawn
+    TvxCanvas* bufferCanvas = nullptr;  // saved background; not owned
+    std::unique_ptr<T2AT> transform;  // local transform before the mapping
+    double worldLeft = 0;  // world point at the top-left device corner
     double worldTop = 0;
-    double worldWidth = 0;                 // world extent across the device
+    double worldWidth = 0;  // world extent across the device
     double worldHeight = 0;
     int32_t deviceWidth = 0;
     int32_t deviceHeight = 0;
-    double scaleX = 0;                     // pixels per world unit
+    double scaleX = 0;  // pixels per world unit
     double scaleY = 0;
-    int32_t scrollX = 0;                   // subtracted after scaling
+    int32_t scrollX = 0;  // subtracted after scaling
     int32_t scrollY = 0;
-    TRect visibleRect;                     // set by updateView of the concrete canvas
-    TRect clipRect;                        // drawing stays inside it
+    TRect visibleRect;  // set by updateView of the concrete canvas
+    TRect clipRect;  // drawing stays inside it
     // The concrete canvas's text-output state; the base only resets it.
     bool textFlag1 = false;
     double textValue = -1.0;
     bool textFlag2 = false;
     // One-shot: the next textOut draws its text as one run, unsplit; the output clears it.
     bool noSplitText = false;
-    bool clipLines = false;                // the line plotters clip each segment first
-    double crispLineLimit = 3.0;           // thin axis-aligned strokes up to it are drawn crisp
-    bool constantWidthLines = false;       // stroke with one device width under any transform
+    bool clipLines = false;  // the line plotters clip each segment first
+    double crispLineLimit = 3.0;  // thin axis-aligned strokes up to it are drawn crisp
+    bool constantWidthLines = false;  // stroke with one device width under any transform
     double referenceLength = 0;
     double referenceDeviceLength = 0;
-    double penScale = 1.0;                 // factor for pens that scale with the canvas
+    double penScale = 1.0;  // factor for pens that scale with the canvas
     bool useExcludeRect = true;
     // Gives the rectangle (world coordinates of this canvas) that drawCanvasImage skips.
     std::function<void(TcoRect& rect)> onGetExcludeRect;

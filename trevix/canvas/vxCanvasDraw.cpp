@@ -30,21 +30,17 @@ TcoRect grown(const TcoRect& r, double d) { return makeRect(r.left - d, r.top + 
 
 bool hasArea(const TcoRect& r) { return r.right > r.left && r.top > r.bottom; }
 
-TcoPointArray pointsOf(const TPs& ps) {
-    return TcoPointArray(ps.points.begin(), ps.points.begin() + ps.count());
-}
+TcoPointArray pointsOf(const TPs& ps) { return TcoPointArray(ps.points.begin(), ps.points.begin() + ps.count()); }
 
 // Restores the source canvas's matrix when drawCanvasImage lent it this canvas's.
 class TmatrixLoan {
 public:
     TmatrixLoan(T2AT& borrower, const T2AT& lender) : borrower_(borrower), saved_(borrower.matrix) {
         active_ = !borrower.sameMatrix(lender);
-        if (active_)
-            borrower.matrix = lender.matrix;
+        if (active_) borrower.matrix = lender.matrix;
     }
     ~TmatrixLoan() {
-        if (active_)
-            borrower_.matrix = saved_;
+        if (active_) borrower_.matrix = saved_;
     }
     TmatrixLoan(const TmatrixLoan&) = delete;
     TmatrixLoan& operator=(const TmatrixLoan&) = delete;
@@ -62,8 +58,7 @@ void alongSide(double from, double to, double step, F&& mark) {
     constexpr double maxMarks = 10000;
     const double n = (to - from) / step;
     if (step > 0 && n > 0 && n < maxMarks) {
-        for (double v = from; v < to - 1e-7; v += step)
-            mark(v);
+        for (double v = from; v < to - 1e-7; v += step) mark(v);
     } else {
         mark(from);
     }
@@ -125,8 +120,7 @@ void TvxCanvas::setFillWithBounds(const TfillStyle& fill, const TcoRect& rect, b
 }
 
 void TvxCanvas::setFillBoundsForPoints(const TPs& points, bool flag) {
-    if (!fillNeedsBounds())
-        return;
+    if (!fillNeedsBounds()) return;
     TcoRect r;
     points.bounds(r);
     setFillBounds(r, flag);
@@ -138,24 +132,20 @@ void TvxCanvas::setPenWithBounds(const TpenStyle& pen, const TcoRect& rect) {
 }
 
 TcoRect TvxCanvas::penAdjustedRect(const TcoRect& rect, int32_t mode) {
-    if (mode == 1)
-        return grown(rect, -penWidth() / 2);
-    if (mode == 2)
-        return grown(rect, penWidth() / 2);
+    if (mode == 1) return grown(rect, -penWidth() / 2);
+    if (mode == 2) return grown(rect, penWidth() / 2);
     return rect;
 }
 
 void TvxCanvas::setPenFillBoundsForPoints(const TPs& points, bool closed) {
-    if (!penHasFill())
-        return;
+    if (!penHasFill()) return;
     TcoRect r;
     points.strokeBounds(closed, r, penWidth());
     setPenFillBounds(r, true);
 }
 
 void TvxCanvas::setPenFillBoundsForRect(const TcoRect& rect) {
-    if (penHasFill())
-        setPenFillBounds(grown(rect, penWidth() / 2), true);
+    if (penHasFill()) setPenFillBounds(grown(rect, penWidth() / 2), true);
 }
 
 void TvxCanvas::setTempFont(const std::string& name, Tcolor32 color, double size) {
@@ -221,9 +211,7 @@ void TvxCanvas::textExtentChar(double& width, double& height, char16_t ch) { tex
 
 double TvxCanvas::textWidthAll(std::u16string_view text) { return textWidth(text.data(), int32_t(text.size())); }
 
-double TvxCanvas::textWidthRefAll(std::u16string_view text) {
-    return textWidthRef(text.data(), int32_t(text.size()));
-}
+double TvxCanvas::textWidthRefAll(std::u16string_view text) { return textWidthRef(text.data(), int32_t(text.size())); }
 
 void TvxCanvas::setTextCapture(bool flag, TObject* target) {
     textCapture = flag;
@@ -256,16 +244,14 @@ void TvxCanvas::drawExpandKnob(bool plus, double x, double y, double r, double m
     fillCircle(x, y, r);
     setPenColorWidth(0xFF000000, stdLen);
     line(x - r + margin, y, x + r - margin, y);
-    if (plus)
-        line(x, y + r - margin, x, y - r + margin);
+    if (plus) line(x, y + r - margin, x, y - r + margin);
 }
 
 // ---- rectangles -------------------------------------------------------------------------
 
 void TvxCanvas::drawRectQuad(const TcoP& p1, const TcoP& p2, const TcoP& p3, const TcoP& p4) {
     TcoRect r;
-    if (quadToCoRect(TcoQuad{p1, p2, p3, p4}, r))
-        drawRect(r);
+    if (quadToCoRect(TcoQuad{p1, p2, p3, p4}, r)) drawRect(r);
 }
 
 void TvxCanvas::fillRectOpt(const TcoRect& rect, bool) { fillRect(rect); }
@@ -277,8 +263,7 @@ void TvxCanvas::fillRectColor(const TcoRect& rect, Tcolor32 color) {
 
 void TvxCanvas::fillRectExceptCorner(const TcoRect& rect, double h, double w) {
     fillRect(makeRect(rect.left + w, rect.top, rect.right, rect.bottom));
-    if (rect.bottom < rect.top - h)
-        fillRect(makeRect(rect.left, rect.top - h, rect.left + w, rect.bottom));
+    if (rect.bottom < rect.top - h) fillRect(makeRect(rect.left, rect.top - h, rect.left + w, rect.bottom));
 }
 
 void TvxCanvas::fillRectOutside(const TcoRect& outer, const TcoRect& inner) {
@@ -289,8 +274,7 @@ void TvxCanvas::fillRectOutside(const TcoRect& outer, const TcoRect& inner) {
         makeRect(inner.left, inner.bottom, inner.right, outer.bottom),
     };
     for (const TcoRect& band : bands)
-        if (hasArea(band))
-            fillRect(band);
+        if (hasArea(band)) fillRect(band);
 }
 
 void TvxCanvas::roundRectOutline(const TcoRect& rect, const TcornerRadii& radii, TPs& points) const {
@@ -342,8 +326,7 @@ void TvxCanvas::fillRoundRectTop(const TcoRect& rect, double r) {
 }
 
 void TvxCanvas::strokeRoundRectRadii(const TcoRect& rect, const TcornerRadii& radii) {
-    if (nearlyZero(penWidth()))
-        return;
+    if (nearlyZero(penWidth())) return;
     if (!hasRoundCorner(radii)) {
         strokeRect(rect);
         return;
@@ -351,8 +334,7 @@ void TvxCanvas::strokeRoundRectRadii(const TcoRect& rect, const TcornerRadii& ra
     TPs points;
     roundRectOutline(rect, radii, points);
     TcoPointArray outline = pointsOf(points);
-    if (outline.size() > 1)
-        outline.back().y = outline.front().y + 1e-5;
+    if (outline.size() > 1) outline.back().y = outline.front().y + 1e-5;
     strokePolygon(outline);
 }
 
@@ -374,16 +356,14 @@ void TvxCanvas::strokeRoundRectCorners(const TcoRect& rect, const TcornerRadius4
 }
 
 bool TvxCanvas::outsideClipForPen(const TcoRect& rect) {
-    if (!transform->isIdentity())
-        return false;
+    if (!transform->isIdentity()) return false;
     TcoRect clip;
     getClipWorldRect(clip);
     return !coRectsOverlap(grown(rect, penWidth() / 2), clip);
 }
 
 void TvxCanvas::drawRoundRectRadii(const TcoRect& rect, const TcornerRadii& radii) {
-    if (outsideClipForPen(rect))
-        return;
+    if (outsideClipForPen(rect)) return;
     fillRoundRectRadii(rect, radii);
     strokeRoundRectRadii(rect, radii);
 }
@@ -414,8 +394,7 @@ void TvxCanvas::strokeTabOutline(const TcoRect& rect, double rx, double ry) {
 void TvxCanvas::drawCirclePt(const TcoP& p, double r) { drawCircle(p.x, p.y, r); }
 
 void TvxCanvas::drawCircleInRect(const TcoRect& rect) {
-    if (outsideClipForPen(rect))
-        return;
+    if (outsideClipForPen(rect)) return;
     const double r = (rect.right - rect.left) / 2;
     drawCircle(rect.left + r, rect.bottom + r, r);
 }
@@ -498,21 +477,18 @@ TcoPointArray TvxCanvas::arcPointsThrough(const TcoP& centre, const TcoP& p1, bo
 void TvxCanvas::drawCurvePath(const TcurvePath& path, bool setBounds) {
     TcoRect r;
     if (path.getRect(r)) {
-        if (setBounds)
-            setFillBounds(r, true);
+        if (setBounds) setFillBounds(r, true);
         drawRect(r);
         return;
     }
     if (path.getEllipseRect(r)) {
-        if (setBounds)
-            setFillBounds(r, true);
+        if (setBounds) setFillBounds(r, true);
         drawEllipse(r);
         return;
     }
     TcurrentCanvasScope scope(this);
     const std::unique_ptr<TPs> points = path.toPs();
-    if (setBounds)
-        setFillBoundsForPoints(*points, true);
+    if (setBounds) setFillBoundsForPoints(*points, true);
     if (!points->sections.empty()) {
         TcoPointMatrix contours;
         TboolArray closed;
@@ -530,21 +506,18 @@ void TvxCanvas::drawCurvePath(const TcurvePath& path, bool setBounds) {
 void TvxCanvas::fillCurvePath(const TcurvePath& path, bool setBounds) {
     TcoRect r;
     if (path.getRect(r)) {
-        if (setBounds)
-            setFillBounds(r, true);
+        if (setBounds) setFillBounds(r, true);
         fillRect(r);
         return;
     }
     if (path.getEllipseRect(r)) {
-        if (setBounds)
-            setFillBounds(r, true);
+        if (setBounds) setFillBounds(r, true);
         fillEllipse(r);
         return;
     }
     TcurrentCanvasScope scope(this);
     const std::unique_ptr<TPs> points = path.toPs();
-    if (setBounds)
-        setFillBoundsForPoints(*points, true);
+    if (setBounds) setFillBoundsForPoints(*points, true);
     if (!points->sections.empty()) {
         TcoPointMatrix contours;
         TboolArray closed;
@@ -556,12 +529,10 @@ void TvxCanvas::fillCurvePath(const TcurvePath& path, bool setBounds) {
 }
 
 void TvxCanvas::strokeCurvePath(const TcurvePath& path, bool setBounds) {
-    if (nearlyZero(penWidth()))
-        return;
+    if (nearlyZero(penWidth())) return;
     TcoRect r;
     if (path.getRect(r)) {
-        if (setBounds)
-            setPenFillBoundsForRect(r);
+        if (setBounds) setPenFillBoundsForRect(r);
         strokeRect(r);
         return;
     }
@@ -571,8 +542,7 @@ void TvxCanvas::strokeCurvePath(const TcurvePath& path, bool setBounds) {
     }
     TcurrentCanvasScope scope(this);
     const std::unique_ptr<TPs> points = path.toPs();
-    if (setBounds)
-        setPenFillBoundsForPoints(*points, path.state == 2);
+    if (setBounds) setPenFillBoundsForPoints(*points, path.state == 2);
     if (!points->sections.empty()) {
         TcoPointMatrix contours;
         TboolArray closed;
@@ -615,8 +585,7 @@ TcoPointArray ellipseMarkPoints(const TcoRect& rect) {
 void TvxCanvas::drawPointMarks(const TcoPointArray& points, double s) {
     setPenColorWidth(0xFFFFFFFF, s / 3);
     setFillColor(0xFF808080);
-    for (const TcoP& p : points)
-        drawRingPt(p, s);
+    for (const TcoP& p : points) drawRingPt(p, s);
 }
 
 void TvxCanvas::drawRectMarks(const TcoRect& rect, double s) {
@@ -640,8 +609,7 @@ void TvxCanvas::restoreMarkSquare(const TcoP& p, double s) {
 }
 
 void TvxCanvas::restorePointMarks(const TcoPointArray& points, double s) {
-    for (const TcoP& p : points)
-        restoreMarkSquare(p, s);
+    for (const TcoP& p : points) restoreMarkSquare(p, s);
 }
 
 void TvxCanvas::restoreEllipseMarks(const TcoRect& rect, double s) { restorePointMarks(ellipseMarkPoints(rect), s); }
@@ -651,8 +619,7 @@ void TvxCanvas::restoreDiamondMarks(const TcoRect& rect, double s) { restorePoin
 // ---- background buffer and canvas images ------------------------------------------------
 
 void TvxCanvas::restoreFromBuffer(const TcoRect& rect) {
-    if (!bufferCanvas)
-        return;
+    if (!bufferCanvas) return;
     if (transform->isUniformScale())
         drawCanvasImage(rect, *bufferCanvas);
     else
@@ -660,8 +627,7 @@ void TvxCanvas::restoreFromBuffer(const TcoRect& rect) {
 }
 
 void TvxCanvas::restoreWorldRect(const TcoRect& rect) {
-    if (!bufferCanvas)
-        return;
+    if (!bufferCanvas) return;
     TcoRect bounds;
     transform->transformBounds(rect, bounds);
     drawCanvasImageUntransformed(bounds, *bufferCanvas);
@@ -683,21 +649,18 @@ void TvxCanvas::restoreInflatedFromBuffer(const TcoRect& rect, double width) {
 }
 
 void TvxCanvas::restoreDeviceRectFromBuffer(const TcoRect& rect) {
-    if (bufferCanvas)
-        drawCanvasImageUntransformed(rect, *bufferCanvas);
+    if (bufferCanvas) drawCanvasImageUntransformed(rect, *bufferCanvas);
 }
 
 void TvxCanvas::restoreHLineBand(double width, double y, double x1, double x2) {
-    if (x1 > x2)
-        std::swap(x1, x2);
+    if (x1 > x2) std::swap(x1, x2);
     const double p = onePixelLocal();
     const double a = std::max(width / 2, p) + p;
     restoreFromBuffer(makeRect(x1 - a, y + a, x2 + a, y - a));
 }
 
 void TvxCanvas::restoreVLineBand(double width, double x, double y1, double y2) {
-    if (y1 > y2)
-        std::swap(y1, y2);
+    if (y1 > y2) std::swap(y1, y2);
     const double p = onePixelLocal();
     const double a = std::max(width / 2, p) + p;
     restoreFromBuffer(makeRect(x - a, y2 + a, x + a, y1 - a));
@@ -709,8 +672,7 @@ void TvxCanvas::restoreCircleBand(double x, double y, double r) {
 
 void TvxCanvas::restoreRectExceptCorner(const TcoRect& rect, double h, double w) {
     restoreFromBuffer(makeRect(rect.left + w, rect.top, rect.right, rect.bottom));
-    if (rect.bottom < rect.top - h)
-        restoreFromBuffer(makeRect(rect.left, rect.top - h, rect.left + w, rect.bottom));
+    if (rect.bottom < rect.top - h) restoreFromBuffer(makeRect(rect.left, rect.top - h, rect.left + w, rect.bottom));
 }
 
 void TvxCanvas::drawCanvasImage(const TcoRect& rect, TvxCanvas& source) {
@@ -725,10 +687,8 @@ void TvxCanvas::drawCanvasImage(const TcoRect& rect, TvxCanvas& source) {
         transform->inverseTransformXY(e.left, e.top, e.left, e.top);
         transform->inverseTransformXY(e.right, e.bottom, e.right, e.bottom);
     }
-    if (e.left > e.right)
-        std::swap(e.left, e.right);
-    if (e.bottom > e.top)
-        std::swap(e.bottom, e.top);
+    if (e.left > e.right) std::swap(e.left, e.right);
+    if (e.bottom > e.top) std::swap(e.bottom, e.top);
     // The parts of rect outside e: full-height bands left and right of it, and between them the
     // bands above and below it.
     const double midLeft = std::max(e.left, rect.left);
@@ -740,8 +700,7 @@ void TvxCanvas::drawCanvasImage(const TcoRect& rect, TvxCanvas& source) {
         makeRect(midLeft, std::min(e.bottom, rect.top), midRight, rect.bottom),
     };
     for (const TcoRect& part : parts)
-        if (hasArea(part))
-            blitCanvas(part, source, part.left, part.top);
+        if (hasArea(part)) blitCanvas(part, source, part.left, part.top);
 }
 
 void TvxCanvas::drawCanvasImageUntransformed(const TcoRect& rect, TvxCanvas& source) {

@@ -152,8 +152,7 @@ void TvxCanvas::applyFaceLighting(const TfaceLighting& lighting, const TcoRect& 
         to = TcoP{mx, rect.top};
     }
     setLightingGeometry(from, to, std::numbers::pi / 4);
-    if (!source)
-        return;
+    if (!source) return;
 
     Tcolor32 c1 = source->color1;
     if ((source->flags & 1) == 0) {
@@ -168,15 +167,13 @@ void TvxCanvas::applyFaceLighting(const TfaceLighting& lighting, const TcoRect& 
 }
 
 void TvxCanvas::applyFaceLightingFor(const TfaceStyle& face, const TcoRect& rect) {
-    if (!face.lighting)
-        return;
+    if (!face.lighting) return;
     face.lighting->frameWidth = face.pen->width;
     applyFaceLighting(*face.lighting, rect, TfaceLighting::faceLuma(face));
 }
 
 void TvxCanvas::drawFaceRectRadii(const TfaceStyle& face, const TcoRect& rect, const TcornerRadius4& radii) {
-    if (!face.lighting)
-        return;
+    if (!face.lighting) return;
     const TfaceLighting& lighting = *face.lighting;
     const TcoRect outer = grown(rect, face.pen->width / 2);
     applyFaceLightingFor(face, outer);
@@ -186,8 +183,7 @@ void TvxCanvas::drawFaceRectRadii(const TfaceStyle& face, const TcoRect& rect, c
         strokeRect(inner);
     } else {
         TcornerRadius4 adjusted;
-        for (int i = 0; i < 4; ++i)
-            adjusted.r[i] = lighting.frameLength(radii.r[i]);
+        for (int i = 0; i < 4; ++i) adjusted.r[i] = lighting.frameLength(radii.r[i]);
         strokeRoundRectCorners(inner, adjusted);
     }
     edgeOnlyMode = false;
@@ -202,8 +198,7 @@ void TvxCanvas::drawFaceRect(const TfaceStyle& face, const TcoRect& rect, double
 // ---- rounded orthogonal polylines ---------------------------------------------------------
 
 TcoPointArray TvxCanvas::roundedPolyline(const TcoPointArray& points, const TlineEndTrim& options) const {
-    if (nearlyZero(options.radius) && !options.atStart && !options.atEnd)
-        return points;
+    if (nearlyZero(options.radius) && !options.atStart && !options.atEnd) return points;
     TPs out;
     roundedPolylineFrom(points, 0, int32_t(points.size()) - 1, options, out);
     return TcoPointArray(out.points.begin(), out.points.begin() + out.count());
@@ -237,8 +232,7 @@ void cornerArcOfTurn(const TcoP& p0, const TcoP& p1, const TcoP& p2, int32_t& co
 
 TcoP towards(const TcoP& from, const TcoP& to, double d) {
     const double len = std::hypot(to.x - from.x, to.y - from.y);
-    if (len == 0)
-        return from;
+    if (len == 0) return from;
     return TcoP{from.x + (to.x - from.x) * d / len, from.y + (to.y - from.y) * d / len};
 }
 
@@ -247,8 +241,7 @@ TcoP towards(const TcoP& from, const TcoP& to, double d) {
 void TvxCanvas::roundedPolylineFrom(const TcoPointArray& points, int32_t first, int32_t last,
                                     const TlineEndTrim& options, TPs& out) const {
     // The range must lie within the points.
-    if (first < 0 || last < first || last >= int32_t(points.size()))
-        return;
+    if (first < 0 || last < first || last >= int32_t(points.size())) return;
     TcoPointArray pts(points.begin() + first, points.begin() + last + 1);
     const size_t n = pts.size();
     if (n > 2) {
@@ -258,8 +251,7 @@ void TvxCanvas::roundedPolylineFrom(const TcoPointArray& points, int32_t first, 
             pts[0] = q;
         }
         if (options.atEnd) {
-            trimLineEnd(pts[n - 1], pts[n - 2], pts[n - 3], q, options.trimLength, options.plainLength,
-                        options.radius);
+            trimLineEnd(pts[n - 1], pts[n - 2], pts[n - 3], q, options.trimLength, options.plainLength, options.radius);
             pts[n - 1] = q;
         }
     }
@@ -270,8 +262,7 @@ void TvxCanvas::roundedPolylineFrom(const TcoPointArray& points, int32_t first, 
             const TcoP& p0 = pts[i - 1];
             const TcoP& p1 = pts[i];
             const TcoP& p2 = pts[i + 1];
-            if (nearlyEqual(p1.x, p0.x) && nearlyEqual(p1.y, p0.y))
-                continue;
+            if (nearlyEqual(p1.x, p0.x) && nearlyEqual(p1.y, p0.y)) continue;
             const double r = orthoCornerRadius(p0, p1, p2, options.radius);
             if (chamfer) {
                 out.addPoint(towards(p1, p0, r));
@@ -284,11 +275,9 @@ void TvxCanvas::roundedPolylineFrom(const TcoPointArray& points, int32_t first, 
             }
         }
     } else {
-        for (size_t i = 1; i + 1 < n; ++i)
-            out.addPoint(pts[i]);
+        for (size_t i = 1; i + 1 < n; ++i) out.addPoint(pts[i]);
     }
-    if (n > 1)
-        out.addPoint(pts[n - 1]);
+    if (n > 1) out.addPoint(pts[n - 1]);
 }
 
 }  // namespace trevix

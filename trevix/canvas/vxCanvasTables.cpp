@@ -24,11 +24,9 @@ std::recursive_mutex& canvasLock() {
     return lock;
 }
 
-
 void buildSqrtTable() {
     sqrtTable.assign(65026, 0);
-    for (size_t i = 0; i < sqrtTable.size(); ++i)
-        sqrtTable[i] = uint8_t(roundHalfEven(std::sqrt(double(i))));
+    for (size_t i = 0; i < sqrtTable.size(); ++i) sqrtTable[i] = uint8_t(roundHalfEven(std::sqrt(double(i))));
 }
 
 void buildEdgeRamp() {
@@ -45,13 +43,10 @@ void buildGaussEdgeTable() {
     auto g = [&](int j) { return std::exp(-(long double)(j * j) / (2 * sigma * sigma)) / norm; };
     long double c[256];
     c[255] = 0;
-    for (int k = 254; k >= 128; --k)
-        c[k] = g(k - 127) + c[k + 1];
-    for (int k = 127; k >= 0; --k)
-        c[k] = g(127 - k) + c[k + 1];
+    for (int k = 254; k >= 128; --k) c[k] = g(k - 127) + c[k + 1];
+    for (int k = 127; k >= 0; --k) c[k] = g(127 - k) + c[k + 1];
     gaussEdgeTable.assign(256, 0);
-    for (int k = 0; k < 256; ++k)
-        gaussEdgeTable[size_t(k)] = uint8_t(roundHalfEven(double(255 * c[k])));
+    for (int k = 0; k < 256; ++k) gaussEdgeTable[size_t(k)] = uint8_t(roundHalfEven(double(255 * c[k])));
 }
 
 }  // namespace
@@ -81,8 +76,7 @@ double pointDistance(double x1, double y1, double x2, double y2) {
 
 uint8_t edgeAlpha15(double a, double b) {
     const double d = a - b;
-    if (d >= 1.5)
-        return 255;
+    if (d >= 1.5) return 255;
     if (!(d > 0))  // also a NaN
         return 0;
     return edgeRamp[size_t(roundHalfEven(d * 170))];
@@ -90,16 +84,13 @@ uint8_t edgeAlpha15(double a, double b) {
 
 uint8_t edgeAlpha1(double a, double b) {
     const double d = a - b;
-    if (d >= 1)
-        return 255;
-    if (!(d > 0))
-        return 0;
+    if (d >= 1) return 255;
+    if (!(d > 0)) return 0;
     return edgeRamp[size_t(roundHalfEven(d * 255))];
 }
 
 void prepareLinePixels(int32_t w, int32_t h) {
-    if (w < 1 || h < 1)
-        return;
+    if (w < 1 || h < 1) return;
     bool reshaped = false;
     if (linePixelMatrix.size() != size_t(h) || linePixelMatrix[0].size() != size_t(w)) {
         linePixelMatrix.assign(size_t(h), TLinePixelRow(size_t(w)));
@@ -107,8 +98,7 @@ void prepareLinePixels(int32_t w, int32_t h) {
     }
     if (reshaped || linePixelGeneration > 65530) {
         for (TLinePixelRow& row : linePixelMatrix)
-            for (TLinePixel& cell : row)
-                cell.stamp = 0;
+            for (TLinePixel& cell : row) cell.stamp = 0;
         linePixelGeneration = 1;
     }
     ++linePixelGeneration;

@@ -81,8 +81,7 @@ TcoPB4 crossing(const TcoPB4& a, const TcoPB4& b, int side, const TfloatRect& c)
 bool clipInto(const TfloatPolygon& points, const TfloatRect& clip, TfloatPolygon& out) {
     out.clear();
     const size_t n = points.size();
-    if (n == 0)
-        return false;
+    if (n == 0) return false;
     uint8_t all = inAll, any = 0;
     for (const TcoPB4& p : points) {
         const uint8_t code = clipCode(p, clip);
@@ -93,32 +92,26 @@ bool clipInto(const TfloatPolygon& points, const TfloatRect& clip, TfloatPolygon
         out = points;
         return true;
     }
-    if (any != inAll)
-        return false;
+    if (any != inAll) return false;
 
     std::vector<TclipNode> nodes;
     nodes.reserve(n + 16);
-    for (size_t i = 0; i < n; ++i)
-        nodes.push_back({points[i], int32_t((i + 1) % n), clipCode(points[i], clip)});
+    for (size_t i = 0; i < n; ++i) nodes.push_back({points[i], int32_t((i + 1) % n), clipCode(points[i], clip)});
 
     for (int side = 0; side < 4; ++side) {
         const uint8_t bit = uint8_t(1u << side);
         int32_t start = -1;
         bool allInside = true;
         for (size_t i = 0; i < nodes.size(); ++i) {
-            if (nodes[i].code == 0)
-                continue;  // removed
+            if (nodes[i].code == 0) continue;  // removed
             if (nodes[i].code & bit) {
-                if (start < 0)
-                    start = int32_t(i);
+                if (start < 0) start = int32_t(i);
             } else {
                 allInside = false;
             }
         }
-        if (start < 0)
-            return false;
-        if (allInside)
-            continue;
+        if (start < 0) return false;
+        if (allInside) continue;
         int32_t cur = start;
         do {
             const int32_t o1 = nodes[size_t(cur)].next;
@@ -127,15 +120,13 @@ bool clipInto(const TfloatPolygon& points, const TfloatRect& clip, TfloatPolygon
                 continue;
             }
             int32_t ok = o1;
-            while (!(nodes[size_t(nodes[size_t(ok)].next)].code & bit))
-                ok = nodes[size_t(ok)].next;
+            while (!(nodes[size_t(nodes[size_t(ok)].next)].code & bit)) ok = nodes[size_t(ok)].next;
             const int32_t b = nodes[size_t(ok)].next;
             const TcoPB4 p1 = crossing(nodes[size_t(cur)].p, nodes[size_t(o1)].p, side, clip);
             const TcoPB4 p2 = crossing(nodes[size_t(ok)].p, nodes[size_t(b)].p, side, clip);
             for (int32_t k = o1;; k = nodes[size_t(k)].next) {
                 nodes[size_t(k)].code = 0;
-                if (k == ok)
-                    break;
+                if (k == ok) break;
             }
             const int32_t n1 = int32_t(nodes.size());
             // The crossing lies on the side itself; rounding must not put it outside.
@@ -152,8 +143,7 @@ bool clipInto(const TfloatPolygon& points, const TfloatRect& clip, TfloatPolygon
             first = int32_t(i);
             break;
         }
-    if (first < 0)
-        return false;
+    if (first < 0) return false;
     int32_t k = first;
     do {
         out.push_back(nodes[size_t(k)].p);
@@ -167,8 +157,7 @@ inline float clampTo(float x, float lo, float hi) { return x > lo ? (x < hi ? x 
 
 bool isFinitePolygon(const TfloatPolygon& points) {
     for (const TcoPB4& p : points)
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
-            return false;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
     return true;
 }
 
@@ -183,8 +172,7 @@ struct TpolygonRows {
     std::vector<TLineSegment> pool;
 
     void add(int32_t y, float x1, float y1, float x2, float y2) {
-        if (y1 == 0 && y2 == 0)
-            return;  // on the row's top edge: no area
+        if (y1 == 0 && y2 == 0) return;  // on the row's top edge: no area
         const size_t r = size_t(y - y0);
         pool[size_t(start[r] + count[r]++)] = TLineSegment{x1, y1, x2, y2};
     }
@@ -195,8 +183,7 @@ struct TpolygonRows {
 void buildScanLines(const TfloatPolygon& pts, float xMin, float xMax, TpolygonRows& rows) {
     const size_t n = pts.size();
     rows.rows = 0;
-    if (n < 3)
-        return;
+    if (n < 3) return;
     int32_t ymin = toInt(pts[0].y), ymax = ymin;
     for (size_t i = 1; i < n; ++i) {
         const int32_t y = toInt(pts[i].y);
@@ -321,16 +308,13 @@ void runningSums(float* v, int32_t X1, int32_t X2) {
     for (; i + 4 <= X2 + 1; i += 4) {
         const __m128 q = _mm_loadu_ps(v + i);
         if (_mm_movemask_ps(_mm_cmpeq_ps(q, zero)) == 0xF) {
-            if (run != 0)
-                _mm_storeu_ps(v + i, _mm_set1_ps(run));
+            if (run != 0) _mm_storeu_ps(v + i, _mm_set1_ps(run));
             continue;
         }
-        for (int32_t j = i; j < i + 4; ++j)
-            v[j] = run = run + v[j];
+        for (int32_t j = i; j < i + 4; ++j) v[j] = run = run + v[j];
     }
 #endif
-    for (; i <= X2; ++i)
-        v[i] = run = run + v[i];
+    for (; i <= X2; ++i) v[i] = run = run + v[i];
 }
 
 // The segments of one row come from several polygons, newest first.
@@ -358,8 +342,7 @@ void extractSpan(float* v, const TrowChunk* chunks, size_t nChunks, int32_t& X1,
     }
     runningSums(v, X1, X2);
     for (size_t c = 0; c < nChunks; ++c)
-        for (int32_t i = 0; i < chunks[c].count; ++i)
-            integrateSegment(v, chunks[c].segments[i]);
+        for (int32_t i = 0; i < chunks[c].count; ++i) integrateSegment(v, chunks[c].segments[i]);
 }
 
 }  // namespace
@@ -371,10 +354,8 @@ TfloatPolygon clipPolygon(const TfloatPolygon& points, const TfloatRect& clip) {
     return out;
 }
 
-void renderPolyPolygon(const TfloatPolyPolygon& polygons, const TfloatRect& clip, TSpanProc spanProc,
-                       void* userData) {
-    if (polygons.empty() || !spanProc)
-        return;
+void renderPolyPolygon(const TfloatPolyPolygon& polygons, const TfloatRect& clip, TSpanProc spanProc, void* userData) {
+    if (polygons.empty() || !spanProc) return;
     if (!(clip.left <= clip.right && clip.top <= clip.bottom) || !std::isfinite(clip.left) ||
         !std::isfinite(clip.right) || !std::isfinite(clip.top) || !std::isfinite(clip.bottom))
         return;
@@ -384,8 +365,7 @@ void renderPolyPolygon(const TfloatPolyPolygon& polygons, const TfloatRect& clip
     TfloatPolygon clipped;
     int32_t yFirst = INT32_MAX, yEnd = INT32_MIN;
     for (size_t i = 0; i < polygons.size(); ++i) {
-        if (!isFinitePolygon(polygons[i]) || !clipInto(polygons[i], clip, clipped))
-            continue;
+        if (!isFinitePolygon(polygons[i]) || !clipInto(polygons[i], clip, clipped)) continue;
         for (TcoPB4& p : clipped) {  // a crossing rounded past the clip stays on it
             p.x = clampTo(p.x, clip.left, clip.right);
             p.y = clampTo(p.y, clip.top, clip.bottom);
@@ -398,8 +378,7 @@ void renderPolyPolygon(const TfloatPolyPolygon& polygons, const TfloatRect& clip
             yEnd = std::max(yEnd, all[i].y0 + all[i].rows);
         }
     }
-    if (yFirst >= yEnd)
-        return;
+    if (yFirst >= yEnd) return;
 
     const int32_t CX1 = toInt(clip.left);
     const int32_t CX2 = -toInt(-clip.right) - 1;
@@ -412,19 +391,15 @@ void renderPolyPolygon(const TfloatPolyPolygon& polygons, const TfloatRect& clip
         chunks.clear();
         for (size_t i = all.size(); i-- > 0;) {
             const TpolygonRows& r = all[i];
-            if (r.rows == 0 || y < r.y0 || y >= r.y0 + r.rows)
-                continue;
+            if (r.rows == 0 || y < r.y0 || y >= r.y0 + r.rows) continue;
             const size_t row = size_t(y - r.y0);
-            if (r.count[row] > 0)
-                chunks.push_back({r.pool.data() + r.start[row], r.count[row]});
+            if (r.count[row] > 0) chunks.push_back({r.pool.data() + r.start[row], r.count[row]});
         }
-        if (chunks.empty())
-            continue;
+        if (chunks.empty()) continue;
         int32_t X1, X2;
         extractSpan(v, chunks.data(), chunks.size(), X1, X2);
         const int32_t S1 = std::max(X1, CX1), S2 = std::min(X2, CX2);
-        if (S2 >= S1)
-            spanProc(userData, TSpan{S1, S2, v + S1}, y);
+        if (S2 >= S1) spanProc(userData, TSpan{S1, S2, v + S1}, y);
         std::memset(v + X1, 0, sizeof(float) * size_t(X2 - X1 + 1));
     }
 }
@@ -441,8 +416,7 @@ uint32_t* spanBuffer(int32_t n) {
     if (standingSpanBuffer.empty())
         standingSpanBuffer.resize(size_t(2 * std::max<int32_t>(vxSys().screenWidth(), 1024)));
     std::vector<uint32_t>().swap(longSpanBuffer);
-    if (n <= int32_t(standingSpanBuffer.size()))
-        return standingSpanBuffer.data();
+    if (n <= int32_t(standingSpanBuffer.size())) return standingSpanBuffer.data();
     longSpanBuffer.resize(size_t(n));
     return longSpanBuffer.data();
 }
@@ -471,8 +445,7 @@ void colourNonZero(const float* values, uint32_t* cells, int32_t n, Tcolor32 col
         const uint32_t bits = std::bit_cast<uint32_t>(values[i]);
         if (i == 0 || bits != lastBits) {
             uint32_t c = magnitude(toInt(values[i] * 65536.0f));
-            if (c > 65536)
-                c = 65536;
+            if (c > 65536) c = 65536;
             last = colourAt(colour, c);
             lastBits = bits;
         }
@@ -486,8 +459,7 @@ void colourEvenOdd(const float* values, uint32_t* cells, int32_t n, Tcolor32 col
         const uint32_t bits = std::bit_cast<uint32_t>(values[i]);
         if (i == 0 || bits != lastBits) {
             uint32_t c = magnitude(toInt(values[i] * 65536.0f)) & 0x1FFFFu;
-            if (c > 0xFFFF)
-                c ^= 0x1FFFFu;
+            if (c > 0xFFFF) c ^= 0x1FFFFu;
             last = colourAt(colour, c);
             lastBits = bits;
         }
@@ -505,8 +477,7 @@ void alphaNonZero(const float* values, uint32_t* cells, int32_t n, Tcolor32) {
 void alphaEvenOdd(const float* values, uint32_t* cells, int32_t n, Tcolor32) {
     for (int32_t i = 0; i < n; ++i) {
         uint32_t a = uint32_t(toInt(std::fabs(values[i]) * 256.0f)) & 0x1FFu;
-        if (a >= 256)
-            a ^= 0x1FFu;
+        if (a >= 256) a ^= 0x1FFu;
         cells[i] = a;
     }
 }
@@ -522,7 +493,7 @@ __attribute__((target("avx2"))) inline __m256i alphaWords(const float* values, _
 }
 
 __attribute__((target("avx2"))) void colourNonZeroAvx2(const float* values, uint32_t* cells, int32_t n,
-                                                        Tcolor32 colour) {
+                                                       Tcolor32 colour) {
     const __m256 scale = _mm256_set1_ps(65536.0f);
     const __m256i rgb = _mm256_set1_epi32(int(colour & 0x00FFFFFFu));
     const __m256i a257 = _mm256_set1_epi32(int((colour >> 24) * 257u));
@@ -537,7 +508,7 @@ __attribute__((target("avx2"))) void colourNonZeroAvx2(const float* values, uint
 }
 
 __attribute__((target("avx2"))) void colourEvenOddAvx2(const float* values, uint32_t* cells, int32_t n,
-                                                        Tcolor32 colour) {
+                                                       Tcolor32 colour) {
     const __m256 scale = _mm256_set1_ps(65536.0f);
     const __m256i rgb = _mm256_set1_epi32(int(colour & 0x00FFFFFFu));
     const __m256i a257 = _mm256_set1_epi32(int((colour >> 24) * 257u));
@@ -558,7 +529,7 @@ __attribute__((target("avx2"))) inline __m256i alphaBytes(const float* values) {
 }
 
 __attribute__((target("avx2"))) void alphaNonZeroAvx2(const float* values, uint32_t* cells, int32_t n,
-                                                       Tcolor32 colour) {
+                                                      Tcolor32 colour) {
     const __m256i top = _mm256_set1_epi32(255);
     int32_t i = 0;
     for (; i + 8 <= n; i += 8)
@@ -567,7 +538,7 @@ __attribute__((target("avx2"))) void alphaNonZeroAvx2(const float* values, uint3
 }
 
 __attribute__((target("avx2"))) void alphaEvenOddAvx2(const float* values, uint32_t* cells, int32_t n,
-                                                       Tcolor32 colour) {
+                                                      Tcolor32 colour) {
     const __m256i period = _mm256_set1_epi32(0x1FF), half = _mm256_set1_epi32(255);
     int32_t i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -605,8 +576,7 @@ void TPolygonRenderer32::selectConverter() {
 }
 
 void TPolygonRenderer32::setFillMode(uint8_t mode) {
-    if (mode == fillMode_)
-        return;
+    if (mode == fillMode_) return;
     fillMode_ = mode;
     selectConverter();
 }
@@ -619,8 +589,7 @@ void TPolygonRenderer32::setFiller(TrowFiller filler) {
 
 TfloatRect TPolygonRenderer32::clipRectF() const {
     TRect r;
-    if (!dib_.writableRect(r))
-        return TfloatRect{0, 0, -1, -1};
+    if (!dib_.writableRect(r)) return TfloatRect{0, 0, -1, -1};
     return TfloatRect{float(r.Left), float(r.Top), float(r.Right + 1), float(r.Bottom + 1)};
 }
 
@@ -635,8 +604,7 @@ void TPolygonRenderer32::renderSpanFilled(const TSpan& span, int32_t y) {
     if (!fillerSet_) {
         setFiller(TrowFiller{fillNothing, nullptr});
         if (fill_ && fillers_)
-            if (TrowFiller granted = fillers_->fillerForFill(*fill_))
-                setFiller(granted);
+            if (TrowFiller granted = fillers_->fillerForFill(*fill_)) setFiller(granted);
     }
     const int32_t n = span.X2 - span.X1 + 1;
     uint32_t* cells = spanBuffer(n);

@@ -59,8 +59,7 @@ using TSpanProc = void (*)(void* userData, const TSpan& span, int32_t y);
 // Rasterises the union of the polygons (each closed automatically) and calls spanProc once per
 // row that has covered pixels inside the clip. Nothing for an empty list or a null procedure.
 // A polygon with a coordinate that is not finite is left out.
-void renderPolyPolygon(const TfloatPolyPolygon& polygons, const TfloatRect& clip, TSpanProc spanProc,
-                       void* userData);
+void renderPolyPolygon(const TfloatPolyPolygon& polygons, const TfloatRect& clip, TSpanProc spanProc, void* userData);
 
 // The clipping step on its own: the polygon cut to the clip rectangle (not closed).
 TfloatPolygon clipPolygon(const TfloatPolygon& points, const TfloatRect& clip);

@@ -66,9 +66,7 @@ public:
         return S_OK;
     }
     int32_t drawUnderline(void*, float, float, int32_t, const platform::Decoration&) override { return E_NOTIMPL; }
-    int32_t drawStrikethrough(void*, float, float, int32_t, const platform::Decoration&) override {
-        return E_NOTIMPL;
-    }
+    int32_t drawStrikethrough(void*, float, float, int32_t, const platform::Decoration&) override { return E_NOTIMPL; }
 
 private:
     Td2dCanvas& canvas_;
@@ -393,8 +391,7 @@ double Td2dCanvas::drawText(const char16_t* text, int32_t length, float x, float
         }
         std::shared_ptr<platform::RenderBrush> foreground;
         font_->brush().getD2dBrush(foreground);
-        if (foreground)
-            renderTarget_->drawTextLayout(origin, *layout, *foreground, static_cast<uint32_t>(textOptions));
+        if (foreground) renderTarget_->drawTextLayout(origin, *layout, *foreground, static_cast<uint32_t>(textOptions));
     } catch (...) {
         if (clipping) renderTarget_->popAxisAlignedClip();
         throw;
@@ -449,9 +446,9 @@ void Td2dCanvas::createBitmapBrush(const Td2dBitmap& bitmap, std::shared_ptr<pla
     if (bitmap.width <= 0 || bitmap.height <= 0 ||
         bitmap.pixels.size() < static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height))
         return;
-    brush = renderTarget_->createBitmapBrush(bitmap.width, bitmap.height, bitmap.pixels.data(), bitmap.width * 4,
-                                             bitmap.is32Bit ? platform::alphaModePremultiplied
-                                                            : platform::alphaModeIgnore);
+    brush =
+        renderTarget_->createBitmapBrush(bitmap.width, bitmap.height, bitmap.pixels.data(), bitmap.width * 4,
+                                         bitmap.is32Bit ? platform::alphaModePremultiplied : platform::alphaModeIgnore);
 }
 
 void Td2dCanvas::registerObject(Td2dGraphicsObject* object) {

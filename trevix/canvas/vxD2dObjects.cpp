@@ -67,8 +67,10 @@ void Td2dBrush::syncFromDc(platform::DeviceContext& dc) {
 
 void Td2dBrush::getD2dBrush(std::shared_ptr<platform::RenderBrush>& brush) {
     if (!d2dBrush_) {
-        if (pattern_) canvas().createBitmapBrush(*pattern_, d2dBrush_);
-        else canvas().createSolidBrush(color_, d2dBrush_);
+        if (pattern_)
+            canvas().createBitmapBrush(*pattern_, d2dBrush_);
+        else
+            canvas().createSolidBrush(color_, d2dBrush_);
     }
     brush = d2dBrush_;
 }

@@ -22,19 +22,19 @@ std::unique_ptr<TdwTextAnalyzer> textAnalyzer;
 
 uint8_t readingDirectionCode(int32_t readingDirection) {
     switch (readingDirection) {
-    case platform::readingRightToLeft: return 1;
-    case platform::readingTopToBottom: return 0;
-    case platform::readingBottomToTop: return 3;
-    default: return 2;
+        case platform::readingRightToLeft: return 1;
+        case platform::readingTopToBottom: return 0;
+        case platform::readingBottomToTop: return 3;
+        default: return 2;
     }
 }
 
 uint8_t flowDirectionCode(int32_t flowDirection) {
     switch (flowDirection) {
-    case platform::flowBottomToTop: return 3;
-    case platform::flowLeftToRight: return 2;
-    case platform::flowRightToLeft: return 1;
-    default: return 0;
+        case platform::flowBottomToTop: return 3;
+        case platform::flowLeftToRight: return 2;
+        case platform::flowRightToLeft: return 1;
+        default: return 0;
     }
 }
 
@@ -122,8 +122,10 @@ void TdwTxtOutline::placeRun(const TrunPlacement& p) {
         if (!isSet(startX)) {
             startX = p.x;
             if (baselineCode == 2 || baselineCode == 4) {
-                if (F == 1) startX = 2 * r * startX;
-                else if (F == 2) startX = 2 * (1 - r) * startX;
+                if (F == 1)
+                    startX = 2 * r * startX;
+                else if (F == 2)
+                    startX = 2 * (1 - r) * startX;
             }
         }
         penX = p.x - startX;
@@ -145,9 +147,12 @@ void TdwTxtOutline::placeRun(const TrunPlacement& p) {
         if (!isSet(startX)) {
             startX = p.x;
             if (baselineCode == 1 || baselineCode == 3) {
-                if (u) startX = sd();
-                else if (F == 1) startX = sa();
-                else if (F == 2) startX = sd();
+                if (u)
+                    startX = sd();
+                else if (F == 1)
+                    startX = sa();
+                else if (F == 2)
+                    startX = sd();
             }
         }
         penX = p.x - startX;
@@ -170,8 +175,10 @@ void TdwTxtOutline::placeRun(const TrunPlacement& p) {
         if (!isSet(startX)) {
             startX = p.x;
             if (baselineCode == 1 || baselineCode == 3) {
-                if (F == 1) startX = sa();
-                else if (F == 2) startX = sd();
+                if (F == 1)
+                    startX = sa();
+                else if (F == 2)
+                    startX = sd();
             }
         }
         penX = p.x - startX;
@@ -272,15 +279,15 @@ void TdwTxtOutlineGetter1::placeThroughGetter(TdwTxtOutline& outline, const plat
 bool TdwTxtOutlineGetter1::glyphGeometry(const platform::LayoutGlyphRun& run, int32_t first, int32_t count, bool rtl,
                                          platform::PathGeometry& geometry) {
     if (geometry.open() != 0) return false;
-    const int32_t hr = run.face->glyphRunOutline(
-        run.emSize, run.glyphIndices + first, run.glyphAdvances + first,
-        run.advanceOffsets ? run.advanceOffsets + first : nullptr,
-        run.ascenderOffsets ? run.ascenderOffsets + first : nullptr, count, run.isSideways, rtl, geometry);
+    const int32_t hr = run.face->glyphRunOutline(run.emSize, run.glyphIndices + first, run.glyphAdvances + first,
+                                                 run.advanceOffsets ? run.advanceOffsets + first : nullptr,
+                                                 run.ascenderOffsets ? run.ascenderOffsets + first : nullptr, count,
+                                                 run.isSideways, rtl, geometry);
     return geometry.close() == 0 && hr >= 0;
 }
 
-int32_t TdwTxtOutlineGetter1::drawGlyphRun(void* context, float baselineOriginX, float baselineOriginY,
-                                           int32_t angle, const platform::LayoutGlyphRun& run,
+int32_t TdwTxtOutlineGetter1::drawGlyphRun(void* context, float baselineOriginX, float baselineOriginY, int32_t angle,
+                                           const platform::LayoutGlyphRun& run,
                                            const platform::LayoutGlyphRunDescription& description) {
     auto* outline = static_cast<TdwTxtOutline*>(context);
     if (!outline || run.glyphCount <= 0 || !run.face || !canvas.font()) return S_OK;
@@ -295,11 +302,15 @@ int32_t TdwTxtOutlineGetter1::drawGlyphRun(void* context, float baselineOriginX,
     const uint8_t F = flowDirectionCode(font.flowDirection);
     directionCode = R;
     if (rtl) {
-        if (directionCode == 0) directionCode = 3;
-        else if (directionCode == 2) directionCode = 1;
+        if (directionCode == 0)
+            directionCode = 3;
+        else if (directionCode == 2)
+            directionCode = 1;
     } else {
-        if (directionCode == 1) directionCode = 2;
-        else if (directionCode == 3) directionCode = 0;
+        if (directionCode == 1)
+            directionCode = 2;
+        else if (directionCode == 3)
+            directionCode = 0;
     }
     if (F == 2 && R == 3 && directionCode == 0 && run.isSideways) {
         rtl = true;
@@ -341,8 +352,9 @@ int32_t TdwTxtOutlineGetter1::drawGlyphRun(void* context, float baselineOriginX,
             if (!glyphGeometry(run, g, 1, false, *geometry)) break;
             const int32_t position = positions[size_t(g)];
             const int32_t rangeStart = std::min(previous + 1, position);
-            const D2D1_POINT_2F shift = R == 0 ? d2dPoint(static_cast<float>(-outline->startAcross), static_cast<float>(start))
-                                               : d2dPoint(static_cast<float>(start), static_cast<float>(outline->startAcross));
+            const D2D1_POINT_2F shift = R == 0
+                ? d2dPoint(static_cast<float>(-outline->startAcross), static_cast<float>(start))
+                : d2dPoint(static_cast<float>(start), static_cast<float>(outline->startAcross));
             D2D1_MATRIX_3X2_F t = d2dMultiply(orientation, d2dTranslationMatrix(shift));
             const double rotation = outline->rotationFor(rangeStart);
             if (rotation != 0) t = d2dMultiply(d2dRotationMatrix(rotation), t);
@@ -402,8 +414,8 @@ void TdwTxtOutlineGetter1::alongPath(TdwTxtOutline& outline, const platform::Lay
     std::vector<double> lens(static_cast<size_t>(count));
     lens[0] = outline.advance < 0 ? -outline.advance : 0;
     for (int32_t i = 1; i < count; ++i)
-        lens[size_t(i)] = lens[size_t(i - 1)] +
-                          std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
+        lens[size_t(i)] =
+            lens[size_t(i - 1)] + std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
     const double pathEnd = lens.back();
     const Td2dFont& font = *canvas.font();
     const double spacing = std::max(0.0, static_cast<double>(font.characterSpacing));
@@ -468,10 +480,9 @@ void TdwTxtOutlineGetter1::alongPath(TdwTxtOutline& outline, const platform::Lay
                              static_cast<float>(outline.startAcross + point.y));
             centre = d2dPoint(static_cast<float>(half), static_cast<float>(-outline.startAcross));
         } else {
-            shift = d2dPoint(static_cast<float>(-outline.penX + point.x - outline.startAcross * direction.y -
-                                                half * direction.x),
-                             static_cast<float>(-entry + point.y + outline.startAcross * direction.x -
-                                                half * direction.y));
+            shift = d2dPoint(
+                static_cast<float>(-outline.penX + point.x - outline.startAcross * direction.y - half * direction.x),
+                static_cast<float>(-entry + point.y + outline.startAcross * direction.x - half * direction.y));
             centre = d2dPoint(0, 0);
         }
         D2D1_MATRIX_3X2_F t = d2dMultiply(d2dRotationMatrixAbout(centre, angle), d2dTranslationMatrix(shift));
@@ -502,8 +513,8 @@ void TdwTxtOutlineGetter1::alongPath(TdwTxtOutline& outline, const platform::Lay
     }
 }
 
-int32_t TdwTxtOutlineGetter1::decoration(void* context, float x, float y, int32_t angle,
-                                         const platform::Decoration& d, bool underline) {
+int32_t TdwTxtOutlineGetter1::decoration(void* context, float x, float y, int32_t angle, const platform::Decoration& d,
+                                         bool underline) {
     auto* outline = static_cast<TdwTxtOutline*>(context);
     if (!outline || !canvas.font()) return S_OK;
     platform::RenderFactory* factory = nullptr;
@@ -515,10 +526,10 @@ int32_t TdwTxtOutlineGetter1::decoration(void* context, float x, float y, int32_
     decorating = true;
     placeThroughGetter(*outline, nullptr, x, y);
     const uint8_t A = static_cast<uint8_t>(orientationAngle + 1);
-    const float offset = A == 2 && readingDirectionCode(font.readingDirection) == 3 &&
-                                 flowDirectionCode(font.flowDirection) == 2
-                             ? d.offset - d.thickness
-                             : d.offset;
+    const float offset =
+        A == 2 && readingDirectionCode(font.readingDirection) == 3 && flowDirectionCode(font.flowDirection) == 2
+        ? d.offset - d.thickness
+        : d.offset;
     std::unique_ptr<platform::PathGeometry> geometry = factory->createPathGeometry();
     geometry->open();
     geometry->beginFigure({0, offset}, true);

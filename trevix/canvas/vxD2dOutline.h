@@ -29,12 +29,12 @@ uint8_t flowDirectionCode(int32_t flowDirection);
 
 // What placeRun is told about a run.
 struct TrunPlacement {
-    uint8_t flow = 2;       // F
-    uint8_t reading = 2;    // R
+    uint8_t flow = 2;  // F
+    uint8_t reading = 2;  // R
     bool decorating = false;
     double advance = 0;
     uint8_t orientation = 1;  // A
-    uint8_t vertical = 0;     // V: 1 sideways top-to-bottom, 2 sideways bottom-to-top
+    uint8_t vertical = 0;  // V: 1 sideways top-to-bottom, 2 sideways bottom-to-top
     double em = 0;
     double ascentRatio = 0.5;  // r
     double y = 0;
@@ -119,7 +119,8 @@ public:
     bool decorating = false;
 
     int32_t drawGlyphRun(void* context, float baselineOriginX, float baselineOriginY, int32_t orientationAngle,
-                         const platform::LayoutGlyphRun& run, const platform::LayoutGlyphRunDescription& description) override;
+                         const platform::LayoutGlyphRun& run,
+                         const platform::LayoutGlyphRunDescription& description) override;
     int32_t drawUnderline(void* context, float baselineOriginX, float baselineOriginY, int32_t orientationAngle,
                           const platform::Decoration& underline) override;
     int32_t drawStrikethrough(void* context, float baselineOriginX, float baselineOriginY, int32_t orientationAngle,

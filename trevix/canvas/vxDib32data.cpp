@@ -56,7 +56,9 @@ void Tdib32Data::release() {
     markUnloaded();
 }
 
-bool Tdib32Data::isFile(const std::string& baseName) const { return samePathText(baseName + ".bmp", name) || (baseName.empty() && name.empty()); }
+bool Tdib32Data::isFile(const std::string& baseName) const {
+    return samePathText(baseName + ".bmp", name) || (baseName.empty() && name.empty());
+}
 
 bool Tdib32Data::matches(const std::string& baseName) { return isFile(baseName) && pixelPtr() != nullptr; }
 
@@ -174,8 +176,7 @@ bool Tdib32File::needsAlphaBlend() {
 }
 
 void Tdib32File::makeOpaqueIfInvisible() {
-    if (pixels.empty() || std::any_of(pixels.begin(), pixels.end(), [](Tcolor32 c) { return (c >> 24) != 0; }))
-        return;
+    if (pixels.empty() || std::any_of(pixels.begin(), pixels.end(), [](Tcolor32 c) { return (c >> 24) != 0; })) return;
     for (Tcolor32& c : pixels) c |= 0xFF000000;
     hasAlpha = false;
     save();
@@ -337,7 +338,9 @@ Tdib32File* createLibraryItem(Tdib32Files& list, const std::string& fileName) {
 
 Tdib32File* TtexFiles::createItem(const std::string& fileName) { return createLibraryItem<TtexFile>(*this, fileName); }
 
-Tdib32File* TiconFiles::createItem(const std::string& fileName) { return createLibraryItem<TiconFile>(*this, fileName); }
+Tdib32File* TiconFiles::createItem(const std::string& fileName) {
+    return createLibraryItem<TiconFile>(*this, fileName);
+}
 
 // ---- TvxTexLink
 

@@ -77,7 +77,7 @@ public:
     int32_t useCount = 0;
     std::string name;  // file name with extension; empty for bitmaps without a file
     TbitmapInfo bitmapInfo;
-    bool hasAlpha = false;   // some pixel has alpha below 255
+    bool hasAlpha = false;  // some pixel has alpha below 255
     bool temporary = false;  // dropped by its cache; freed when its last use is released
     Tcolor32Array pixels;
 };

@@ -151,8 +151,7 @@ bool drawPixelsNearest(TdibPixels& dst, const TRect& r, const Tcolor32* pixels, 
     return drawNearest(dst, r, rows, mode, touched);
 }
 
-bool drawBitmapPart(TdibPixels& dst, const TRect& r, TbmpRowReader& reader, const TresampleMode& mode,
-                    TRect& touched) {
+bool drawBitmapPart(TdibPixels& dst, const TRect& r, TbmpRowReader& reader, const TresampleMode& mode, TRect& touched) {
     TRect c;
     if (!clippedTarget(dst, r, c)) return false;
     const TRect s = sourcePart(r, c, reader.width(), reader.height());

@@ -40,8 +40,7 @@ bool drawBitmapSmooth(TdibPixels& dst, const TRect& r, TbmpRowReader& reader, co
                       TRect& touched);
 // The smooth drawing's second way: the part of the bitmap that the clipped rectangle shows, read
 // alone and resampled with inclusive rectangles.
-bool drawBitmapPart(TdibPixels& dst, const TRect& r, TbmpRowReader& reader, const TresampleMode& mode,
-                    TRect& touched);
+bool drawBitmapPart(TdibPixels& dst, const TRect& r, TbmpRowReader& reader, const TresampleMode& mode, TRect& touched);
 // A bitmap stream unscaled with its top-left pixel at (x, y).
 bool drawBitmapAtPixel(TdibPixels& dst, int32_t x, int32_t y, TStream& bitmap, const TresampleMode& mode,
                        TRect& touched);

@@ -34,11 +34,9 @@ inline void setCell(TLinePixel& c, uint16_t stamp, uint16_t rank, Tcolor32 saved
 // The rank of a pixel: twice its distance from the centre line, compressed above 60000.
 inline uint16_t rankOf(double absD) {
     double r = roundEven(2 * absD);
-    if (!(r < 4e9))
-        r = 4e9;
+    if (!(r < 4e9)) r = 4e9;
     uint32_t n = uint32_t(r);
-    if (n > 60000)
-        n = std::min<uint32_t>(n / 1000 + 60000, 65535);
+    if (n > 60000) n = std::min<uint32_t>(n / 1000 + 60000, 65535);
     return uint16_t(n);
 }
 
@@ -52,8 +50,8 @@ TdibLines::TdibLines(TlineHost& host) : host_(host) {}
 void TdibLines::plot(int32_t x, int32_t y, uint8_t coverage, Tcolor32 colour) {
     const TdibPixels& dib = host_.linePixels();
     const TRect& c = dib.clipRect;
-    if (x < c.Left || x > c.Right || y < c.Top || y > c.Bottom || x < 0 || y < 0 || x >= dib.width ||
-        y >= dib.height || !dib.pixels)
+    if (x < c.Left || x > c.Right || y < c.Top || y > c.Bottom || x < 0 || y < 0 || x >= dib.width || y >= dib.height ||
+        !dib.pixels)
         return;
     if (plotPixel.code)
         plotPixel.code(plotPixel.data, x, y, coverage, colour);
@@ -68,8 +66,8 @@ void TdibLines::plotRun(int32_t x, int32_t y, Tcolor32 colour) {
     }
     const TdibPixels& dib = host_.linePixels();
     const TRect& c = dib.clipRect;
-    if (x < c.Left || x > c.Right || y < c.Top || y > c.Bottom || x < 0 || y < 0 || x >= dib.width ||
-        y >= dib.height || !dib.pixels)
+    if (x < c.Left || x > c.Right || y < c.Top || y > c.Bottom || x < 0 || y < 0 || x >= dib.width || y >= dib.height ||
+        !dib.pixels)
         return;
     blendPixel(colour, dib.row(y)[x]);
 }
@@ -83,16 +81,15 @@ namespace {
 
 // Liang-Barsky: the parameter range u0..u1 (within 0..1) of the segment (x0, y0) + u (dx, dy)
 // that lies in the box l..r, t..b. False when none does (or a value is not a number).
-bool clipParameters(double x0, double y0, double dx, double dy, double l, double t, double r, double b,
-                    double& u0, double& u1) {
+bool clipParameters(double x0, double y0, double dx, double dy, double l, double t, double r, double b, double& u0,
+                    double& u1) {
     u0 = 0;
     u1 = 1;
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {x0 - l, r - x0, y0 - t, b - y0};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
+            if (q[i] < 0) return false;
             continue;
         }
         const double u = q[i] / p[i];
@@ -100,8 +97,7 @@ bool clipParameters(double x0, double y0, double dx, double dy, double l, double
             u0 = std::max(u0, u);
         else
             u1 = std::min(u1, u);
-        if (!(u0 <= u1))
-            return false;
+        if (!(u0 <= u1)) return false;
     }
     return true;
 }
@@ -112,12 +108,10 @@ bool clipParameters(double x0, double y0, double dx, double dy, double l, double
 bool TdibLines::clipThin(double& x0, double& y0, double& x1, double& y1) {
     const TRect& c = host_.linePixels().clipRect;
     const double l = c.Left - 0.5, r = c.Right + 0.5 - 1e-9, t = c.Top - 0.5, b = c.Bottom + 0.5 - 1e-9;
-    if (l > r || t > b)
-        return false;
+    if (l > r || t > b) return false;
     const double dx = x1 - x0, dy = y1 - y0;
     double u0, u1;
-    if (!clipParameters(x0, y0, dx, dy, l, t, r, b, u0, u1))
-        return false;
+    if (!clipParameters(x0, y0, dx, dy, l, t, r, b, u0, u1)) return false;
     const double ax = x0 + u0 * dx, ay = y0 + u0 * dy;
     const double bx = x0 + u1 * dx, by = y0 + u1 * dy;
     x0 = ax;
@@ -129,17 +123,13 @@ bool TdibLines::clipThin(double& x0, double& y0, double& x1, double& y1) {
 
 void TdibLines::drawThinSegment(Tcolor32 colour, bool drawEnd, double x0, double y0, double x1, double y1) {
     thinLast_ = {x1, y1};
-    if (!finite(x0) || !finite(y0) || !finite(x1) || !finite(y1))
-        return;
+    if (!finite(x0) || !finite(y0) || !finite(x1) || !finite(y1)) return;
     const double ox1 = x1, oy1 = y1;
-    if (host_.clipLinesFlag() && !clipThin(x0, y0, x1, y1))
-        return;
+    if (host_.clipLinesFlag() && !clipThin(x0, y0, x1, y1)) return;
     // Clipping moved the end away: the end that remains is a clip point, always drawn.
-    if (x1 != ox1 || y1 != oy1)
-        drawEnd = true;
+    if (x1 != ox1 || y1 != oy1) drawEnd = true;
     // Far outside the clip without clipping: nothing could land in the pixels.
-    if (std::fabs(x0) > 1e9 || std::fabs(y0) > 1e9 || std::fabs(x1) > 1e9 || std::fabs(y1) > 1e9)
-        return;
+    if (std::fabs(x0) > 1e9 || std::fabs(y0) > 1e9 || std::fabs(x1) > 1e9 || std::fabs(y1) > 1e9) return;
     const int32_t ex0 = int32_t(std::floor(x0 + 0.5)), ey0 = int32_t(std::floor(y0 + 0.5));
     const int32_t ex1 = int32_t(std::floor(x1 + 0.5)), ey1 = int32_t(std::floor(y1 + 0.5));
     const TRect& clip = host_.linePixels().clipRect;
@@ -150,20 +140,17 @@ void TdibLines::drawThinSegment(Tcolor32 colour, bool drawEnd, double x0, double
         const int32_t a = vertical ? ey0 : ex0, b = vertical ? ey1 : ex1;
         const int32_t step = b >= a ? 1 : -1;
         const int32_t lo = vertical ? clip.Top : clip.Left, hi = vertical ? clip.Bottom : clip.Right;
-        if (a == b && !drawEnd)
-            return;  // the pixel is the next segment's start
+        if (a == b && !drawEnd) return;  // the pixel is the next segment's start
         int32_t last = drawEnd ? b : b - step;
         int32_t from = a;
         if (step > 0) {
             from = std::max(from, lo);
             last = std::min(last, hi);
-            for (int32_t i = from; i <= last; ++i)
-                vertical ? plotRun(ex0, i, colour) : plotRun(i, ey0, colour);
+            for (int32_t i = from; i <= last; ++i) vertical ? plotRun(ex0, i, colour) : plotRun(i, ey0, colour);
         } else {
             from = std::min(from, hi);
             last = std::max(last, lo);
-            for (int32_t i = from; i >= last; --i)
-                vertical ? plotRun(ex0, i, colour) : plotRun(i, ey0, colour);
+            for (int32_t i = from; i >= last; --i) vertical ? plotRun(ex0, i, colour) : plotRun(i, ey0, colour);
         }
         return;
     }
@@ -190,10 +177,8 @@ void TdibLines::drawThinSegment(Tcolor32 colour, bool drawEnd, double x0, double
         if (atFirst || atLast) {
             // The segment's own end point (not its start) is left to the next segment.
             const bool isSegmentEnd = atFirst ? !firstIsStart : firstIsStart;
-            if (isSegmentEnd && !drawEnd)
-                continue;
-            if (lastEnd.X == ip && lastEnd.Y == m)
-                continue;
+            if (isSegmentEnd && !drawEnd) continue;
+            if (lastEnd.X == ip && lastEnd.Y == m) continue;
             lastEnd = {ip, m};
         }
         const uint8_t f = uint8_t((pos & 0xFFFF) >> 8);
@@ -214,8 +199,7 @@ void TdibLines::drawThinSegmentTo(Tcolor32 colour, double x, double y) {
 
 void TdibLines::drawThinPolyline(const TcoPointArray& points, Tcolor32 colour, bool closed) {
     const size_t n = points.size();
-    if (n == 0)
-        return;
+    if (n == 0) return;
     resetThinEnds();
     if (n == 1) {
         const double x = std::nearbyint(points[0].x), y = std::nearbyint(points[0].y);
@@ -232,8 +216,7 @@ void TdibLines::drawThinPolyline(const TcoPointArray& points, Tcolor32 colour, b
     } else {
         for (size_t i = 0; i + 1 < n; ++i)
             drawThinSegment(colour, false, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
-        if (closed)
-            drawThinSegment(colour, false, points[n - 1].x, points[n - 1].y, points[0].x, points[0].y);
+        if (closed) drawThinSegment(colour, false, points[n - 1].x, points[n - 1].y, points[0].x, points[0].y);
     }
     host_.clipLinesFlag() = true;
 }
@@ -244,35 +227,26 @@ void TdibLines::drawThinPolyline(const TcoPointArray& points, Tcolor32 colour, b
 void TdibLines::fillSpanSolid(int32_t x1, int32_t x2, int32_t y, Tcolor32 colour) {
     TdibPixels& dib = host_.linePixels();
     TRect r;
-    if (!dib.writableRect(r) || y < r.Top || y > r.Bottom)
-        return;
-    if (x1 > x2)
-        std::swap(x1, x2);
+    if (!dib.writableRect(r) || y < r.Top || y > r.Bottom) return;
+    if (x1 > x2) std::swap(x1, x2);
     x1 = std::max(x1, r.Left);
     x2 = std::min(x2, r.Right);
-    if (x1 > x2)
-        return;
+    if (x1 > x2) return;
     std::fill(dib.row(y) + x1, dib.row(y) + x2 + 1, colour);
-    if (host_.dirtyTracking())
-        host_.addDirtyRect(x1, y, x2, y);
+    if (host_.dirtyTracking()) host_.addDirtyRect(x1, y, x2, y);
 }
 
 void TdibLines::fillSpanBlend(int32_t x1, int32_t x2, int32_t y, Tcolor32 colour) {
     TdibPixels& dib = host_.linePixels();
     TRect r;
-    if (!dib.writableRect(r) || y < r.Top || y > r.Bottom)
-        return;
-    if (x1 > x2)
-        std::swap(x1, x2);
+    if (!dib.writableRect(r) || y < r.Top || y > r.Bottom) return;
+    if (x1 > x2) std::swap(x1, x2);
     x1 = std::max(x1, r.Left);
     x2 = std::min(x2, r.Right);
-    if (x1 > x2)
-        return;
+    if (x1 > x2) return;
     Tcolor32* p = dib.row(y);
-    for (int32_t x = x1; x <= x2; ++x)
-        blendPixel(colour, p[x]);
-    if (host_.dirtyTracking())
-        host_.addDirtyRect(x1, y, x2, y);
+    for (int32_t x = x1; x <= x2; ++x) blendPixel(colour, p[x]);
+    if (host_.dirtyTracking()) host_.addDirtyRect(x1, y, x2, y);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -283,8 +257,7 @@ TsegmentOutlines buildSegmentOutlines(const TcoPointArray& world, const TcoPoint
                                       TworldToDevice& mapping) {
     const size_t n = std::min(world.size(), device.size());
     TsegmentOutlines out(n);
-    if (n < 2)
-        return out;
+    if (n < 2) return out;
     const bool mirrors = mapping.mirrors();
     const size_t last = closed ? n : n - 1;
     for (size_t i = 0; i < last; ++i) {
@@ -318,8 +291,7 @@ TsegmentOutlines buildSegmentOutlines(const TcoPointArray& world, const TcoPoint
             r.normal = {uy, -ux};
         }
     }
-    if (!closed)
-        out[n - 1] = out[n - 2];
+    if (!closed) out[n - 1] = out[n - 2];
     return out;
 }
 
@@ -333,26 +305,21 @@ void TdibLines::setupWidths(const TsegmentOutline* outline) {
         W_ = std::max(outline->width, 0.89) + bevel;
         P_ = outline->period != 0 ? outline->period : 0.001;
         C_ = pen.coreRatio * W_;
-        if (!(C_ > 0))
-            C_ = 0.001;
+        if (!(C_ > 0)) C_ = 0.001;
         stretch_ = P_ / (double(pen.patternFactor) * C_);
-        if (!(stretch_ > 0) || !finite(stretch_))
-            stretch_ = 1;
+        if (!(stretch_ > 0) || !finite(stretch_)) stretch_ = 1;
     } else {
         W_ = std::max(pen.width, 0.89) + bevel;
         P_ = pen.isPatterned() ? std::max(pen.coreRatio * pen.width, 0.1) * pen.patternFactor : W_;
         C_ = pen.coreRatio * W_;
         stretch_ = 1;
     }
-    if (!(P_ > 0) || !finite(P_))
-        P_ = 1;
+    if (!(P_ > 0) || !finite(P_)) P_ = 1;
     invP_ = 1 / P_;
     // No device is as wide as this: a wider stroke (a damaged doc) is drawn at this width.
     constexpr double widest = 1e5;
-    if (!(W_ <= widest))
-        W_ = widest;
-    if (!(C_ <= widest))
-        C_ = widest;
+    if (!(W_ <= widest)) W_ = widest;
+    if (!(C_ <= widest)) C_ = widest;
     E_ = (W_ + 1.4) / 2;
     We_ = pen.edge.present ? pen.edge.widthRatio * W_ : 0;
     profileLength_ = std::max(pen.profileRatio * W_, 1.0);
@@ -381,8 +348,7 @@ void TdibLines::setupStroke() {
 // starting again from the kept pixel. So the nearest segment decides each pixel.
 bool TdibLines::claimPixel(int32_t x, int32_t y, double absD, bool hasCoverage, Tcolor32& pixel) {
     // A pixel without coverage is left alone, claimed or not.
-    if (!hasCoverage)
-        return false;
+    if (!hasCoverage) return false;
     const size_t tile = size_t(y >> tileShift) * size_t(tileColumns_) + size_t(uint32_t(x) >> tileShift);
     const size_t inTile = size_t((y & tileMask) << tileShift | (x & tileMask));
     Tclaim& cell = claimCells_[size_t(tileMarks_[tile] - sharedBase_) << (2 * tileShift) | inTile];
@@ -430,8 +396,7 @@ bool TdibLines::scanRegion(const Tsegment& g, const TRect& clip, Tscan& r) const
         top = std::min(r.y1 + g.uy * r.aLo, r.y1 + g.uy * r.aHi) - nyAbs;
         bottom = std::max(r.y1 + g.uy * r.aLo, r.y1 + g.uy * r.aHi) + nyAbs;
     }
-    if (!(top <= bottom))
-        return false;
+    if (!(top <= bottom)) return false;
     r.yFirst = int32_t(std::max<double>(std::ceil(top), clip.Top));
     r.yLast = int32_t(std::min<double>(std::floor(bottom), clip.Bottom));
     return r.yFirst <= r.yLast;
@@ -444,8 +409,7 @@ inline bool TdibLines::scanRow(const Tsegment& g, const Tscan& r, const TRect& c
     double lo = -1e300, hi = 1e300;
     if (r.L == 0) {
         const double h = r.Eb * r.Eb - dy * dy;
-        if (h < 0)
-            return false;
+        if (h < 0) return false;
         lo = r.x1 - std::sqrt(h);
         hi = r.x1 + std::sqrt(h);
     } else {
@@ -466,8 +430,7 @@ inline bool TdibLines::scanRow(const Tsegment& g, const Tscan& r, const TRect& c
             return false;
         }
     }
-    if (!(lo <= hi))
-        return false;
+    if (!(lo <= hi)) return false;
     xFirst = int32_t(std::max<double>(std::ceil(lo), clip.Left));
     xLast = int32_t(std::min<double>(std::floor(hi), clip.Right));
     return xFirst <= xLast;
@@ -502,13 +465,11 @@ void TdibLines::startTiles(const TdibPixels& dib, size_t segments) {
 void TdibLines::markTiles(const Tsegment& g, uint32_t segment) {
     TRect clip;
     Tscan r;
-    if (!host_.linePixels().writableRect(clip) || !scanRegion(g, clip, r))
-        return;
+    if (!host_.linePixels().writableRect(clip) || !scanRegion(g, clip, r)) return;
     const uint32_t mark = tileStrokeBase_ + segment;
     for (int32_t y = r.yFirst; y <= r.yLast; ++y) {
         int32_t xFirst, xLast;
-        if (!scanRow(g, r, clip, y, xFirst, xLast))
-            continue;
+        if (!scanRow(g, r, clip, y, xFirst, xLast)) continue;
         const size_t row = size_t(y >> tileShift) * size_t(tileColumns_);
         uint32_t* marks = tileMarks_.data() + row;
         uint8_t* shared = tileShared_.data() + row;
@@ -539,10 +500,8 @@ bool TdibLines::knownPatternRuns(const TpatternLine& line, double dy, int32_t xF
     const double slope = line.slope, base = dy * line.perRow + line.base;
     const double pA = base + xFirst * slope, pB = base + xLast * slope;
     const double lo = std::min(pA, pB), hi = std::max(pA, pB);
-    if (!(std::fabs(lo) < 1e6 && std::fabs(hi) < 1e6))
-        return false;
-    if (hi - lo > 0.5 * (xLast - xFirst + 1))
-        return false;  // periods shorter than two pixels: nothing to pass over
+    if (!(std::fabs(lo) < 1e6 && std::fabs(hi) < 1e6)) return false;
+    if (hi - lo > 0.5 * (xLast - xFirst + 1)) return false;  // periods shorter than two pixels: nothing to pass over
     if (slope == 0) {
         const double pos = lo - std::floor(lo);
         for (int32_t w = 0; w < windowCount_; ++w)
@@ -553,23 +512,19 @@ bool TdibLines::knownPatternRuns(const TpatternLine& line, double dy, int32_t xF
     for (double k = std::floor(lo); k <= hi; ++k) {
         for (int32_t w = 0; w < windowCount_; ++w) {
             const double pFrom = k + windows_[w].from, pTo = k + windows_[w].to;
-            if (pTo < lo || pFrom > hi)
-                continue;  // the window misses the row
+            if (pTo < lo || pFrom > hi) continue;  // the window misses the row
             if (pFrom <= lo && pTo >= hi) {
                 knownRuns_.push_back({xFirst, xLast, windows_[w].value});
                 continue;
             }
             double xa = (pFrom - base) * line.perSlope, xb = (pTo - base) * line.perSlope;
-            if (slope < 0)
-                std::swap(xa, xb);
+            if (slope < 0) std::swap(xa, xb);
             const int32_t from = int32_t(std::max<double>(std::ceil(xa), xFirst));
             const int32_t to = int32_t(std::min<double>(std::floor(xb), xLast));
-            if (from <= to)
-                knownRuns_.push_back({from, to, windows_[w].value});
+            if (from <= to) knownRuns_.push_back({from, to, windows_[w].value});
         }
     }
-    if (slope < 0)
-        std::reverse(knownRuns_.begin(), knownRuns_.end());
+    if (slope < 0) std::reverse(knownRuns_.begin(), knownRuns_.end());
     return !knownRuns_.empty();
 }
 
@@ -578,8 +533,7 @@ void TdibLines::rasterSegment(const Tsegment& g) {
     TdibPixels& dib = host_.linePixels();
     TRect clip;
     Tscan r;
-    if (!dib.writableRect(clip) || !scanRegion(g, clip, r))
-        return;
+    if (!dib.writableRect(clip) || !scanRegion(g, clip, r)) return;
     const double x1 = r.x1, y1 = r.y1, L = r.L;
     const double m = L > 0 ? 0.5 / L : 0;
     int32_t dl = INT32_MAX, dr = INT32_MIN, dt = INT32_MAX, db = INT32_MIN;
@@ -597,8 +551,7 @@ void TdibLines::rasterSegment(const Tsegment& g) {
     for (int32_t y = r.yFirst; y <= r.yLast; ++y) {
         const double dy = y - y1;
         int32_t xFirst, xLast;
-        if (!scanRow(g, r, clip, y, xFirst, xLast))
-            continue;
+        if (!scanRow(g, r, clip, y, xFirst, xLast)) continue;
         dl = std::min(dl, xFirst);
         dr = std::max(dr, xLast);
         dt = std::min(dt, y);
@@ -611,8 +564,8 @@ void TdibLines::rasterSegment(const Tsegment& g) {
             __builtin_prefetch(ahead + xLast, 1);
         }
         const uint8_t* shared = claimMode_ == Tclaims::sharedTiles
-                                    ? tileShared_.data() + size_t(y >> tileShift) * size_t(tileColumns_)
-                                    : nullptr;
+            ? tileShared_.data() + size_t(y >> tileShift) * size_t(tileColumns_)
+            : nullptr;
         auto scanPixel = [&](int32_t x, double known) __attribute__((always_inline)) {
             const bool claim = shared && shared[uint32_t(x) >> tileShift];
             const double dx = x - x1;
@@ -622,51 +575,41 @@ void TdibLines::rasterSegment(const Tsegment& g) {
             }
             const double d = dx * g.uy - dy * g.ux;
             double t = (dx * g.ux + dy * g.uy) / L;
-            if (outlineMode_)
-                t += d * g.kk;
+            if (outlineMode_) t += d * g.kk;
             // Pixels beyond a joint's bisector belong to the neighbouring segment.
             if (g.e1.cut) {
                 const double side = cross(g.e1.cutDir.x, g.e1.cutDir.y, dx, dy) * g.e1.cutSide;
-                if (side < 0 || (side == 0 && !g.e1.ownsCutLine))
-                    return;
+                if (side < 0 || (side == 0 && !g.e1.ownsCutLine)) return;
             }
             if (g.e2.cut) {
                 const double side = cross(g.e2.cutDir.x, g.e2.cutDir.y, x - g.p2.x, y - g.p2.y) * g.e2.cutSide;
-                if (side < 0 || (side == 0 && !g.e2.ownsCutLine))
-                    return;
+                if (side < 0 || (side == 0 && !g.e2.ownsCutLine)) return;
             }
             // endRule: 0 side, 1 beyond the first end, 2 beyond the last end
             const int rule = t < 0 ? 1 : t > 1 ? 2 : 0;
             paintPixel(x, y, g, d, t, rule == 0 ? m : 0, rule, claim, known);
         };
         if (!(usePattern && xLast - xFirst >= 5 && knownPatternRuns(line, dy, xFirst, xLast))) {
-            for (int32_t x = xFirst; x <= xLast; ++x)
-                scanPixel(x, -1);
+            for (int32_t x = xFirst; x <= xLast; ++x) scanPixel(x, -1);
             continue;
         }
         int32_t x = xFirst;
         for (const TknownRun& run : knownRuns_) {
-            for (; x < run.from; ++x)
-                scanPixel(x, -1);
+            for (; x < run.from; ++x) scanPixel(x, -1);
             if (run.value == 0 && passGaps) {
                 // Unclaimed pixels of a gap take no paint.
                 if (shared)
                     for (; x <= run.to; ++x)
-                        if (shared[uint32_t(x) >> tileShift])
-                            scanPixel(x, 0);
+                        if (shared[uint32_t(x) >> tileShift]) scanPixel(x, 0);
                 x = std::max(x, run.to + 1);
             } else {
-                for (; x <= run.to; ++x)
-                    scanPixel(x, run.value);
+                for (; x <= run.to; ++x) scanPixel(x, run.value);
             }
         }
-        for (; x <= xLast; ++x)
-            scanPixel(x, -1);
+        for (; x <= xLast; ++x) scanPixel(x, -1);
     }
-    if (dl <= dr && host_.dirtyTracking())
-        host_.addDirtyRect(dl, dt, dr, db);
+    if (dl <= dr && host_.dirtyTracking()) host_.addDirtyRect(dl, dt, dr, db);
 }
-
 
 // The coverage routine, the plain one (a soft band of half width E) without a call.
 inline void TdibLines::coverageAt(double x, double dSide, int ends, uint8_t& core, uint8_t& edge) const {
@@ -689,8 +632,7 @@ inline void TdibLines::coverageAt(double x, double dSide, int ends, uint8_t& cor
     double pattern = 1;
     if (patterned && !claim && painter_ == Tpainter::colorPattern) {
         pattern = knownPattern >= 0 ? knownPattern : patternAt(t * g.L / P_ + g.offset);
-        if (pattern == 0)
-            return;
+        if (pattern == 0) return;
     }
     const double mHalf = aux;
     const double absD = std::fabs(d);
@@ -700,37 +642,32 @@ inline void TdibLines::coverageAt(double x, double dSide, int ends, uint8_t& cor
         coverageAt(aux, 0, 1, core, edge);
     } else if (rule == 0) {
         coverageAt(absD, d, 0, core, edge);
-        if (g.e1.kind == Tend::flatCap && t < mHalf)
-            limit = std::min(limit, edgeAlpha1(0.5 + t * g.L, 0));
-        if (g.e2.kind == Tend::flatCap && t > 1 - mHalf)
-            limit = std::min(limit, edgeAlpha1(0.5 + (1 - t) * g.L, 0));
+        if (g.e1.kind == Tend::flatCap && t < mHalf) limit = std::min(limit, edgeAlpha1(0.5 + t * g.L, 0));
+        if (g.e2.kind == Tend::flatCap && t > 1 - mHalf) limit = std::min(limit, edgeAlpha1(0.5 + (1 - t) * g.L, 0));
     } else {
         const Tend& e = rule == 1 ? g.e1 : g.e2;
         const double beyond = rule == 1 ? -t : t - 1;  // in units of L
         switch (e.kind) {
-        case Tend::miterJoin:
-            coverageAt(absD, d, 0, core, edge);
-            break;
-        case Tend::flatCap: {
-            if (beyond > 0.5 / g.L)
-                return;
-            coverageAt(absD, d, 0, core, edge);
-            limit = edgeAlpha1(0.5 - beyond * g.L, 0);
-            // a segment shorter than a pixel fades at its other flat end too
-            const Tend& o = rule == 1 ? g.e2 : g.e1;
-            if (o.kind == Tend::flatCap && g.L < 1)
-                limit = std::min(limit, edgeAlpha1(0.5 + (1 + beyond) * g.L, 0));
-            break;
-        }
-        case Tend::roundJoin:
-        case Tend::roundCap: {
-            const double along = beyond * g.L / g.stretch;
-            const double dist = std::sqrt(along * along + d * d);
-            // Round joins keep the edge lines going round; round caps only where the edge pen asks.
-            const bool ring = e.kind == Tend::roundJoin || (pen.edge.flags & e.edgeFlag) != 0;
-            coverageAt(dist, d, ring ? 1 : 2, core, edge);
-            break;
-        }
+            case Tend::miterJoin: coverageAt(absD, d, 0, core, edge); break;
+            case Tend::flatCap: {
+                if (beyond > 0.5 / g.L) return;
+                coverageAt(absD, d, 0, core, edge);
+                limit = edgeAlpha1(0.5 - beyond * g.L, 0);
+                // a segment shorter than a pixel fades at its other flat end too
+                const Tend& o = rule == 1 ? g.e2 : g.e1;
+                if (o.kind == Tend::flatCap && g.L < 1)
+                    limit = std::min(limit, edgeAlpha1(0.5 + (1 + beyond) * g.L, 0));
+                break;
+            }
+            case Tend::roundJoin:
+            case Tend::roundCap: {
+                const double along = beyond * g.L / g.stretch;
+                const double dist = std::sqrt(along * along + d * d);
+                // Round joins keep the edge lines going round; round caps only where the edge pen asks.
+                const bool ring = e.kind == Tend::roundJoin || (pen.edge.flags & e.edgeFlag) != 0;
+                coverageAt(dist, d, ring ? 1 : 2, core, edge);
+                break;
+            }
         }
     }
     if (limit < 255) {
@@ -744,8 +681,7 @@ inline void TdibLines::coverageAt(double x, double dSide, int ends, uint8_t& cor
     const bool hasCoverage = core != 0 || edge != 0 || (pen.profileKind >= 1 && pen.profileKind <= 6);
     if (painter_ == Tpainter::mark) {
         const uint8_t cov = std::max(core, edge);
-        if (cov == 0)
-            return;
+        if (cov == 0) return;
         TLinePixel& cell = linePixelMatrix[size_t(y)][size_t(x)];
         if (cell.stamp == stamp_)
             cell.payload[6] = std::max(cell.payload[6], cov);
@@ -756,8 +692,7 @@ inline void TdibLines::coverageAt(double x, double dSide, int ends, uint8_t& cor
     const double s = 1;  // the claim factor: below 1 only under a mark, which claims nothing
     Tcolor32& pixel = row_[x];
     if (claim) {
-        if (!claimPixel(x, y, absD, hasCoverage, pixel))
-            return;
+        if (!claimPixel(x, y, absD, hasCoverage, pixel)) return;
     } else if (!hasCoverage) {
         return;
     }
@@ -767,20 +702,16 @@ inline void TdibLines::coverageAt(double x, double dSide, int ends, uint8_t& cor
     // alpha 255.
     const TstrokePaint& p = pen.paint;
     switch (painter_) {
-    case Tpainter::colorOpaque:
-        paintOpaque(pixel, p.colour, core);
-        return;
-    case Tpainter::colorPattern: {
-        const double a = pattern * core * p.alpha * s;
-        if (a >= 255)
-            pixel = p.colour | 0xFF000000u;
-        else if (a >= 1)
-            blendPixel((p.colour & 0x00FFFFFFu) | uint32_t(a) << 24, pixel);
-        return;
-    }
-    default:
-        paint(pixel, x, y, core, edge, pattern, s, d, g);
-        return;
+        case Tpainter::colorOpaque: paintOpaque(pixel, p.colour, core); return;
+        case Tpainter::colorPattern: {
+            const double a = pattern * core * p.alpha * s;
+            if (a >= 255)
+                pixel = p.colour | 0xFF000000u;
+            else if (a >= 1)
+                blendPixel((p.colour & 0x00FFFFFFu) | uint32_t(a) << 24, pixel);
+            return;
+        }
+        default: paint(pixel, x, y, core, edge, pattern, s, d, g); return;
     }
 }
 
@@ -788,8 +719,7 @@ inline void TdibLines::coverageAt(double x, double dSide, int ends, uint8_t& cor
 // offset. False when nothing of the segment is to be scanned.
 bool TdibLines::prepareSegment(const TsegmentOutline* outline, const TcoP& a, const TcoP& b, const Tend& e1,
                                const Tend& e2, Tsegment& g) {
-    if (!finite(a.x) || !finite(a.y) || !finite(b.x) || !finite(b.y) || !finite(pen.width))
-        return false;
+    if (!finite(a.x) || !finite(a.y) || !finite(b.x) || !finite(b.y) || !finite(pen.width)) return false;
     outlineMode_ = outline != nullptr;
     setupWidths(outline);
     g = Tsegment{};
@@ -815,8 +745,7 @@ bool TdibLines::prepareSegment(const TsegmentOutline* outline, const TcoP& a, co
     }
     const double dx = g.p2.x - g.p1.x, dy = g.p2.y - g.p1.y;
     g.L = std::hypot(dx, dy);
-    if (!finite(g.L))
-        return false;
+    if (!finite(g.L)) return false;
     if (g.L > 0) {
         g.ux = dx / g.L;
         g.uy = dy / g.L;
@@ -834,39 +763,33 @@ bool TdibLines::prepareSegment(const TsegmentOutline* outline, const TcoP& a, co
     g.offset = patternOffset_;
     if (painter_ == Tpainter::bevel) {
         TcoP n = outline ? outline->normal : TcoP{g.uy, -g.ux};
-        if (outline ? sideFlag_ == 0 : sideFlag_ == 1)
-            n = {-n.x, -n.y};
+        if (outline ? sideFlag_ == 0 : sideFlag_ == 1) n = {-n.x, -n.y};
         g.bevelNormal = n;
     }
     const double length = g.L;
     const bool scan = cutToClip(g);
-    if (pen.isPatterned())
-        patternOffset_ += length / P_;
+    if (pen.isPatterned()) patternOffset_ += length / P_;
     return scan;
 }
 
 void TdibLines::strokeOne(const TsegmentOutline* outline, const TcoP& a, const TcoP& b, const Tend& e1,
                           const Tend& e2) {
     Tsegment g;
-    if (prepareSegment(outline, a, b, e1, e2, g))
-        rasterSegment(g);
+    if (prepareSegment(outline, a, b, e1, e2, g)) rasterSegment(g);
 }
 
 // Only the part of a segment near the clip can show: it is cut to the clip grown by its end
 // extents, which keeps the arithmetic of far-away ends precise and the scan short. An end that is
 // cut away becomes an open end. False when nothing of the segment comes near the clip.
 bool TdibLines::cutToClip(Tsegment& g) const {
-    if (g.L == 0)
-        return true;
+    if (g.L == 0) return true;
     const TRect& c = host_.linePixels().clipRect;
     const double m = std::max(g.e1.extent, g.e2.extent) + 2;
     const double l = c.Left - m, r = c.Right + m, t = c.Top - m, b = c.Bottom + m;
     const double dx = g.p2.x - g.p1.x, dy = g.p2.y - g.p1.y;
     double u0, u1;
-    if (!clipParameters(g.p1.x, g.p1.y, dx, dy, l, t, r, b, u0, u1))
-        return false;
-    if (u0 == 0 && u1 == 1)
-        return true;
+    if (!clipParameters(g.p1.x, g.p1.y, dx, dy, l, t, r, b, u0, u1)) return false;
+    if (u0 == 0 && u1 == 1) return true;
     auto inBox = [&](double x, double y) { return TcoP{std::clamp(x, l, r), std::clamp(y, t, b)}; };
     const TcoP a = g.p1, e = g.p2;
     Tend open;
@@ -883,8 +806,7 @@ bool TdibLines::cutToClip(Tsegment& g) const {
         g.e2 = open;
     }
     const double L = std::hypot(g.p2.x - g.p1.x, g.p2.y - g.p1.y);
-    if (!(L > 0))
-        return false;
+    if (!(L > 0)) return false;
     g.kk *= g.L / L;
     g.L = L;
     return true;
@@ -896,23 +818,19 @@ namespace {
 // point lies so close to the line's direction that the line cannot separate the two segments.
 double sideOf(const TcoP& dir, double x, double y) {
     const double len = std::hypot(x, y);
-    if (!(len > 0))
-        return 0;
+    if (!(len > 0)) return 0;
     const double c = cross(dir.x, dir.y, x, y) / len;
-    if (std::fabs(c) < 1e-6)
-        return 0;
+    if (std::fabs(c) < 1e-6) return 0;
     return c > 0 ? 1 : -1;
 }
 
 }  // namespace
 
 void TdibLines::strokeSegment(const TsegmentOutline* outline, double x1, double y1, double x2, double y2) {
-    if (pen.kind == pkNone)
-        return;
+    if (pen.kind == pkNone) return;
     setupStroke();
     sideFlag_ = (pen.profileKind == 3 || pen.profileKind == 6) ? 0 : 1;
-    if (painter_ == Tpainter::bevel)
-        setupLighting(outline != nullptr);
+    if (painter_ == Tpainter::bevel) setupLighting(outline != nullptr);
     Tend e1, e2;
     e1.kind = e2.kind = roundEnds_ ? Tend::roundCap : Tend::flatCap;
     e1.edgeFlag = 4;
@@ -924,30 +842,25 @@ void TdibLines::strokeSegment(const TsegmentOutline* outline, double x1, double 
     if (pen.edge.present && pen.cap != 1) {
         const TcoPointArray pts = {{x1, y1}, {x2, y2}};
         TsegmentOutlines recs;
-        if (outline)
-            recs = {*outline, *outline};
+        if (outline) recs = {*outline, *outline};
         endLines(pts, recs);
     }
 }
 
 void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutlines& inputOutlines, bool closed) {
-    if (input.empty() || pen.kind == pkNone)
-        return;
+    if (input.empty() || pen.kind == pkNone) return;
     const bool outlined = !inputOutlines.empty();
     // Repeated points make no segment and no join.
     TcoPointArray pts;
     TsegmentOutlines recs;
     for (size_t i = 0; i < input.size(); ++i) {
-        if (!pts.empty() && pts.back().x == input[i].x && pts.back().y == input[i].y)
-            continue;
+        if (!pts.empty() && pts.back().x == input[i].x && pts.back().y == input[i].y) continue;
         pts.push_back(input[i]);
-        if (outlined)
-            recs.push_back(i < inputOutlines.size() ? inputOutlines[i] : inputOutlines.back());
+        if (outlined) recs.push_back(i < inputOutlines.size() ? inputOutlines[i] : inputOutlines.back());
     }
     if (closed && pts.size() > 2 && pts.front().x == pts.back().x && pts.front().y == pts.back().y) {
         pts.pop_back();
-        if (outlined)
-            recs.pop_back();
+        if (outlined) recs.pop_back();
     }
     const size_t n = pts.size();
     if (n == 1) {
@@ -956,8 +869,8 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
         const TRect& c = dib.clipRect;
         if (std::fabs(rx) < 2e9 && std::fabs(ry) < 2e9) {
             const int32_t ix = int32_t(rx), iy = int32_t(ry);
-            if (dib.pixels && ix >= c.Left && ix <= c.Right && iy >= c.Top && iy <= c.Bottom && ix >= 0 &&
-                iy >= 0 && ix < dib.width && iy < dib.height)
+            if (dib.pixels && ix >= c.Left && ix <= c.Right && iy >= c.Top && iy <= c.Bottom && ix >= 0 && iy >= 0 &&
+                ix < dib.width && iy < dib.height)
                 blendPixel(pen.paint.colour, dib.row(iy)[ix]);
         }
         host_.clipLinesFlag() = true;
@@ -975,8 +888,7 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
         sideFlag_ = 1;
     else if (pen.profileKind == 3 || pen.profileKind == 6)
         sideFlag_ = 0;
-    if (painter_ == Tpainter::bevel)
-        setupLighting(outlined);
+    if (painter_ == Tpainter::bevel) setupLighting(outlined);
 
     // The joint at every vertex that has two neighbours: the end of one segment and the start
     // of the next.
@@ -1003,8 +915,7 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
         if (outlined) {
             const double wa = recs[(i + n - 1) % n].width, wb = recs[i].width;
             weightedBisector(dir, half, ax, ay, wa, bx, by, wb);
-            if (std::fabs(half - M_PI / 2) < 1e-7 && std::fabs(wa - wb) < 1e-7)
-                fits = true;
+            if (std::fabs(half - M_PI / 2) < 1e-7 && std::fabs(wa - wb) < 1e-7) fits = true;
         } else {
             bisector(dir, half, ax, ay, bx, by);
         }
@@ -1012,8 +923,7 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
             const double sn = std::fabs(std::sin(half));
             ratio = sn == 0 ? 1e7 : 1 / sn;
             fits = ratio <= pen.miterLimit;
-            if (!fits)
-                ratio = 1;
+            if (!fits) ratio = 1;
         }
         in.kind = out.kind = fits ? Tend::miterJoin : Tend::roundJoin;
         in.ratio = out.ratio = ratio;
@@ -1049,16 +959,14 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
         const size_t j = (i + 1) % n;
         strokeOne(outlined ? &recs[i] : nullptr, pts[i], pts[j], after[i], before[j]);
     }
-    if (!closed && pen.edge.present && pen.cap != 1)
-        endLines(pts, recs);
+    if (!closed && pen.edge.present && pen.cap != 1) endLines(pts, recs);
     host_.clipLinesFlag() = true;
 }
 
 // The edge pen's lines across the open ends of a stroke, drawn with the edge pen itself.
 void TdibLines::endLines(const TcoPointArray& pts, const TsegmentOutlines& recs) {
     const size_t n = pts.size();
-    if (n < 2)
-        return;
+    if (n < 2) return;
     const TstrokePen main = pen;
     const uint8_t flags = main.edge.flags;
     struct Tline {
@@ -1067,8 +975,7 @@ void TdibLines::endLines(const TcoPointArray& pts, const TsegmentOutlines& recs)
     };
     std::vector<Tline> lines;
     for (int end = 0; end < 2; ++end) {
-        if (!(flags & (end == 0 ? 4 : 8)))
-            continue;
+        if (!(flags & (end == 0 ? 4 : 8))) continue;
         const TcoP p = end == 0 ? pts[0] : pts[n - 1];
         const TcoP q = end == 0 ? pts[1] : pts[n - 2];
         const size_t ri = end == 0 ? 0 : n - 2;
@@ -1076,8 +983,7 @@ void TdibLines::endLines(const TcoPointArray& pts, const TsegmentOutlines& recs)
         setupWidths(rec);
         const double dx = p.x - q.x, dy = p.y - q.y;
         const double len = std::hypot(dx, dy);
-        if (!(len > 0))
-            continue;
+        if (!(len > 0)) continue;
         const double h = std::max(W_ - 1, 0.0) / 2;
         const double nx = -dy / len * h, ny = dx / len * h;
         TcoP s1{p.x + nx, p.y + ny}, s2{p.x - nx, p.y - ny};
@@ -1093,8 +999,7 @@ void TdibLines::endLines(const TcoPointArray& pts, const TsegmentOutlines& recs)
         }
         lines.push_back({s1, s2, main.edge.widthRatio * W_});
     }
-    if (lines.empty())
-        return;
+    if (lines.empty()) return;
     TstrokePen ep;
     ep.kind = main.edge.kind;
     ep.cap = main.edge.cap;

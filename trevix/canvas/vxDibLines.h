@@ -41,16 +41,16 @@ struct TtexelSampler {
 struct TstrokePaint {
     Tcolor32 colour = 0xFF000000;
     TtexelSampler texels;
-    double alpha = 1;             // the pen's alpha, 0 .. 1
-    bool needsBlending = false;   // translucent colour or texels with alpha
+    double alpha = 1;  // the pen's alpha, 0 .. 1
+    bool needsBlending = false;  // translucent colour or texels with alpha
 };
 
 // The edge pen of a stroke (outline lines along both sides).
 struct TstrokeEdge {
     bool present = false;
-    double widthRatio = 0;   // edge line width / pen width
-    uint8_t flags = 0;       // 1 left, 2 right, 4 start, 8 end
-    uint8_t kind = 1;        // the edge pen's own kind (TpenKind), cap and paint (its end lines)
+    double widthRatio = 0;  // edge line width / pen width
+    uint8_t flags = 0;  // 1 left, 2 right, 4 start, 8 end
+    uint8_t kind = 1;  // the edge pen's own kind (TpenKind), cap and paint (its end lines)
     uint8_t cap = 0;
     uint8_t blendMode = 0;
     TstrokePaint paint;
@@ -58,9 +58,9 @@ struct TstrokeEdge {
 
 // Face lighting for the lit-bevel painter, as the canvas's lighting setters keep it.
 struct TstrokeLighting {
-    TcoP from, to;              // light direction points on the device
-    TcoP fromWorld, toWorld;    // the same in the world (outline mode)
-    double angle = 0;     // elevation of the light
+    TcoP from, to;  // light direction points on the device
+    TcoP fromWorld, toWorld;  // the same in the world (outline mode)
+    double angle = 0;  // elevation of the light
     double c1[3] = {0, 0, 0};  // lighting colours as 0 .. 1 (red, green, blue)
     double c3[3] = {0, 0, 0};
     int32_t level = 1;
@@ -70,18 +70,18 @@ struct TstrokeLighting {
 
 // A stroke in device terms, filled by the canvas from its pen.
 struct TstrokePen {
-    uint8_t kind = 1;         // TpenKind
-    double width = 1;         // device width of the pen (before the rasteriser's minimum)
-    double coreRatio = 1;     // core width / pen width
+    uint8_t kind = 1;  // TpenKind
+    double width = 1;  // device width of the pen (before the rasteriser's minimum)
+    double coreRatio = 1;  // core width / pen width
     float patternFactor = 1;
-    uint8_t cap = 0;          // 0 flat, 1 round
-    uint8_t join = 0;         // 0 round, 1 miter
+    uint8_t cap = 0;  // 0 flat, 1 round
+    uint8_t join = 0;  // 0 round, 1 miter
     float miterLimit = 4;
-    uint8_t blendMode = 0;    // 0 paint, 1 XOR, 2 restore, 3 mark
+    uint8_t blendMode = 0;  // 0 paint, 1 XOR, 2 restore, 3 mark
     uint8_t edgeMode = 0;
     uint8_t profileKind = 0;  // 0 none, 1 .. 6 profiles, 7 cap pen
     double profileRatio = 0;  // profile length / pen width
-    uint8_t edgeOnly = 0;     // bit 0: the lit bevel
+    uint8_t edgeOnly = 0;  // bit 0: the lit bevel
     TstrokePaint paint;
     TstrokeEdge edge;
     TstrokeLighting lighting;
@@ -91,10 +91,10 @@ struct TstrokePen {
 
 // One record of outline mode per point: the stroke as the transform distorts it.
 struct TsegmentOutline {
-    double width = 0;   // device width across the segment
-    double k = 0;       // along skew of the transformed perpendicular
+    double width = 0;  // device width across the segment
+    double k = 0;  // along skew of the transformed perpendicular
     double period = 0;  // device pattern period
-    TcoP normal;        // world unit normal
+    TcoP normal;  // world unit normal
 };
 using TsegmentOutlines = std::vector<TsegmentOutline>;
 
@@ -134,8 +134,7 @@ public:
 // One outline record per point, for strokes under transforms that skew or scale unevenly;
 // halfWidth and coreWidth are the pen's world widths.
 TsegmentOutlines buildSegmentOutlines(const TcoPointArray& world, const TcoPointArray& device, bool closed,
-                                      double halfWidth, double coreWidth, float patternFactor,
-                                      TworldToDevice& mapping);
+                                      double halfWidth, double coreWidth, float patternFactor, TworldToDevice& mapping);
 
 class TdibLines {
 public:
@@ -173,23 +172,23 @@ private:
     struct Tend {
         enum Kind : uint8_t { flatCap, roundCap, miterJoin, roundJoin };
         Kind kind = flatCap;
-        double ratio = 1;       // a fitting miter's ratio
-        bool cut = false;       // pixels beyond the bisector line belong to the neighbour
-        TcoP cutDir;            // the bisector through the joint
-        double cutSide = 0;     // sign of the segment body seen from the bisector
+        double ratio = 1;  // a fitting miter's ratio
+        bool cut = false;  // pixels beyond the bisector line belong to the neighbour
+        TcoP cutDir;  // the bisector through the joint
+        double cutSide = 0;  // sign of the segment body seen from the bisector
         bool ownsCutLine = false;
-        uint8_t edgeFlag = 0;   // 4 at the stroke's first end, 8 at its last, 0 inside
+        uint8_t edgeFlag = 0;  // 4 at the stroke's first end, 8 at its last, 0 inside
         double extent = 0;
         bool isCap() const { return kind == flatCap || kind == roundCap; }
     };
 
     struct Tsegment {
-        TcoP p1, p2;          // in the order handed over
-        double L = 0;         // device length
+        TcoP p1, p2;  // in the order handed over
+        double L = 0;  // device length
         double ux = 0, uy = 0;
-        double kk = 0;        // outline mode: t' = t + d * kk
-        double stretch = 1;   // outline mode: pattern stretch of round ends
-        double offset = 0;    // pattern offset at p1, in periods
+        double kk = 0;  // outline mode: t' = t + d * kk
+        double stretch = 1;  // outline mode: pattern stretch of round ends
+        double offset = 0;  // pattern offset at p1, in periods
         TcoP bevelNormal;
         Tend e1, e2;
     };
@@ -214,8 +213,8 @@ private:
                     double knownPattern);
     void coverageAt(double x, double dSide, int endRule, uint8_t& core, uint8_t& edge) const;
     void endLines(const TcoPointArray& points, const TsegmentOutlines& outlines);
-    bool prepareSegment(const TsegmentOutline* outline, const TcoP& p1, const TcoP& p2, const Tend& e1,
-                        const Tend& e2, Tsegment& seg);
+    bool prepareSegment(const TsegmentOutline* outline, const TcoP& p1, const TcoP& p2, const Tend& e1, const Tend& e2,
+                        Tsegment& seg);
     void strokeOne(const TsegmentOutline* outline, const TcoP& p1, const TcoP& p2, const Tend& e1, const Tend& e2);
     bool claimPixel(int32_t x, int32_t y, double absD, bool hasCoverage, Tcolor32& pixel);
 
@@ -249,8 +248,8 @@ private:
         else if (core != 0)
             blendPixel((colour & 0x00FFFFFFu) | uint32_t(core) << 24, pixel);
     }
-    void paintColor(Tcolor32& pixel, int32_t x, int32_t y, const TstrokePaint& p, uint8_t coverage,
-                    double pattern, double s, bool opaqueFast);
+    void paintColor(Tcolor32& pixel, int32_t x, int32_t y, const TstrokePaint& p, uint8_t coverage, double pattern,
+                    double s, bool opaqueFast);
     void paintBevel(Tcolor32& pixel, const Tsegment& seg, double dSide, uint8_t coverage, double s);
     void setupLighting(bool world);
 
@@ -262,11 +261,11 @@ private:
     // stroke state
     Tcolor32* row_ = nullptr;  // the row being scanned
     double W_ = 1, E_ = 1.2;
-    double C_ = 1;          // core width (edge pens, outline mode patterns)
-    double We_ = 0;         // edge width
-    double P_ = 1;          // pattern period
-    double invP_ = 1;       // 1 / P_
-    double stretch_ = 1;    // outline mode: pattern stretch
+    double C_ = 1;  // core width (edge pens, outline mode patterns)
+    double We_ = 0;  // edge width
+    double P_ = 1;  // pattern period
+    double invP_ = 1;  // 1 / P_
+    double stretch_ = 1;  // outline mode: pattern stretch
     double patternOffset_ = 0;
     double profileLength_ = 1;
     bool roundEnds_ = false;
@@ -279,7 +278,7 @@ private:
     // none (a single segment, the mark painter).
     enum class Tclaims : uint8_t { none, sharedTiles };
     Tclaims claimMode_ = Tclaims::none;
-    int32_t windowCount_ = 0;     // the pattern windows of the stroke, when rows use them
+    int32_t windowCount_ = 0;  // the pattern windows of the stroke, when rows use them
     TpatternWindow windows_[maxPatternWindows];
     std::vector<TknownRun> knownRuns_;
     bool plainCoverage_ = true;  // neither an edge pen nor a profile: the coverage is a soft band
@@ -290,19 +289,29 @@ private:
     std::vector<uint32_t> tileMarks_;
     std::vector<uint8_t> tileShared_;
     int32_t tileColumns_ = 0, tileRows_ = 0;
-    uint32_t tileMarkBase_ = 0;    // the last number given out
+    uint32_t tileMarkBase_ = 0;  // the last number given out
     uint32_t tileStrokeBase_ = 1;  // the number of this stroke's first segment
-    uint32_t sharedBase_ = 1;      // the number of this stroke's first shared tile
+    uint32_t sharedBase_ = 1;  // the number of this stroke's first shared tile
     size_t sharedTiles_ = 0;
     // The claims of the pixels of the shared tiles, a block of cells per tile.
     struct Tclaim {
         Tcolor32 saved;  // the pixel before the stroke
-        uint16_t rank;   // of the segment that holds it
+        uint16_t rank;  // of the segment that holds it
         bool claimed;
     };
     std::vector<Tclaim> claimCells_;
-    enum class Tpainter : uint8_t { colorOpaque, colorAlpha, colorPattern, texelOpaque, texel, xorMode, restore, mark,
-                                    edge, bevel };
+    enum class Tpainter : uint8_t {
+        colorOpaque,
+        colorAlpha,
+        colorPattern,
+        texelOpaque,
+        texel,
+        xorMode,
+        restore,
+        mark,
+        edge,
+        bevel
+    };
     Tpainter painter_ = Tpainter::colorOpaque;
     // lighting constants of the lit bevel
     double light_[3] = {0, 0, 1}, half_[3] = {0, 0, 1};

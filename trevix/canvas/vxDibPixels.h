@@ -15,7 +15,7 @@ struct TdibPixels {
     int32_t width = 0;
     int32_t height = 0;
     int32_t stride = 0;  // pixels from the start of one row to the next
-    TRect clipRect;      // device pixels, inclusive on all four sides
+    TRect clipRect;  // device pixels, inclusive on all four sides
 
     Tcolor32* row(int32_t y) const { return pixels + ptrdiff_t(y) * stride; }
     // The clip rectangle cut to the pixel memory; false when nothing is left.

@@ -36,7 +36,7 @@ void TfaceLightSrc::assignTo(TfaceLightSrc& other) const {
 
 bool TfaceLightSrc::equals(const TfaceLightSrc& other) const {
     return flags == other.flags && mode == other.mode && placement == other.placement && color1 == other.color1 &&
-           color2 == other.color2 && color3 == other.color3;
+        color2 == other.color2 && color3 == other.color3;
 }
 
 void TfaceLightSrc::read(TvxFile& f) {
@@ -192,25 +192,16 @@ void TfaceLighting::frameRadii(TcornerRadius4& radii) const {
     for (double& r : radii.r) r = frameLength(r);
 }
 
-void TfaceLighting::frameCorner(TcurvePath& path, const TcoRect& rect, uint8_t corner, double radiusA,
-                                double radiusB, bool option) const {
+void TfaceLighting::frameCorner(TcurvePath& path, const TcoRect& rect, uint8_t corner, double radiusA, double radiusB,
+                                bool option) const {
     const TcoRect r = frameRect(rect);
     TcoP point;
     switch (corner) {
-    case 4:
-        point = {r.left, r.top};
-        break;
-    case 5:
-        point = {r.right, r.top};
-        break;
-    case 6:
-        point = {r.left, r.bottom};
-        break;
-    case 7:
-        point = {r.right, r.bottom};
-        break;
-    default:
-        return;
+        case 4: point = {r.left, r.top}; break;
+        case 5: point = {r.right, r.top}; break;
+        case 6: point = {r.left, r.bottom}; break;
+        case 7: point = {r.right, r.bottom}; break;
+        default: return;
     }
     path.addCorner(corner, point, frameLength(radiusA), frameLength(radiusB), option);
 }

@@ -98,7 +98,7 @@ public:
     Tcolor32 color3 = 0xFFFFFFFF;
     uint8_t level = defaultLevel;
     double frameWidth = 0;  // put in before each use; not stored
-    Tobjs sources;          // of TfaceLightSrc, owned
+    Tobjs sources;  // of TfaceLightSrc, owned
 };
 
 // What the parts of an object's faces a style dialog may edit.

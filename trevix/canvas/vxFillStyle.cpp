@@ -111,57 +111,49 @@ void TfillStyle::read(TvxFile& f) {
     gradient.reset();
     kind = static_cast<TfillKind>(k);
     switch (kind) {
-    case fkNone:
-        color = 0;
-        break;
-    case fkColor:
-        f.readColor(color);
-        break;
-    case fkTexture:
-        texture = std::make_unique<TfsTexture>("");
-        texture->read(f);
-        break;
-    case fkLinear:
-        gradient = std::make_unique<TLinearGradient>();
-        gradient->read(f);
-        break;
-    case fkRadial:
-        gradient = std::make_unique<TradialGradient>();
-        gradient->read(f);
-        break;
-    default:
-        break;  // the kind alone
+        case fkNone: color = 0; break;
+        case fkColor: f.readColor(color); break;
+        case fkTexture:
+            texture = std::make_unique<TfsTexture>("");
+            texture->read(f);
+            break;
+        case fkLinear:
+            gradient = std::make_unique<TLinearGradient>();
+            gradient->read(f);
+            break;
+        case fkRadial:
+            gradient = std::make_unique<TradialGradient>();
+            gradient->read(f);
+            break;
+        default: break;  // the kind alone
     }
 }
 
 void TfillStyle::write(TvxFile& f) const {
     f.writeByte(kind);
     switch (kind) {
-    case fkColor:
-        f.writeColor(color);
-        break;
-    case fkTexture:
-        if (texture) {
-            texture->write(f);
-        } else {
-            TfsTexture("").write(f);  // a texture fill always has its record
-        }
-        break;
-    case fkLinear:
-    case fkRadial:
-        if (gradient) {
-            gradient->write(f);
-        } else {
-            std::unique_ptr<TbaseGradient> g;
-            if (kind == fkLinear)
-                g = std::make_unique<TLinearGradient>();
-            else
-                g = std::make_unique<TradialGradient>();
-            g->write(f);
-        }
-        break;
-    default:
-        break;
+        case fkColor: f.writeColor(color); break;
+        case fkTexture:
+            if (texture) {
+                texture->write(f);
+            } else {
+                TfsTexture("").write(f);  // a texture fill always has its record
+            }
+            break;
+        case fkLinear:
+        case fkRadial:
+            if (gradient) {
+                gradient->write(f);
+            } else {
+                std::unique_ptr<TbaseGradient> g;
+                if (kind == fkLinear)
+                    g = std::make_unique<TLinearGradient>();
+                else
+                    g = std::make_unique<TradialGradient>();
+                g->write(f);
+            }
+            break;
+        default: break;
     }
 }
 
@@ -177,21 +169,16 @@ void TfillStyle::assignTo(TfillStyle& other) const {
     other.kind = kind;
     other.fillRule = fillRule;
     switch (kind) {
-    case fkNone:
-        other.color = 0;
-        break;
-    case fkColor:
-        other.color = color;
-        break;
-    case fkTexture:
-        if (texture) other.texture = texture->clone();
-        break;
-    case fkLinear:
-    case fkRadial:
-        if (gradient) other.gradient = gradient->clone();
-        break;
-    default:
-        break;
+        case fkNone: other.color = 0; break;
+        case fkColor: other.color = color; break;
+        case fkTexture:
+            if (texture) other.texture = texture->clone();
+            break;
+        case fkLinear:
+        case fkRadial:
+            if (gradient) other.gradient = gradient->clone();
+            break;
+        default: break;
     }
 }
 
@@ -202,15 +189,11 @@ void TfillStyle::assignFrom(const TfillStyle* source) {
 bool TfillStyle::equals(const TfillStyle* other) const {
     if (!other || kind != other->kind || fillRule != other->fillRule) return false;
     switch (kind) {
-    case fkColor:
-        return color == other->color;
-    case fkTexture:
-        return texture ? texture->equals(other->texture.get()) : !other->texture;
-    case fkLinear:
-    case fkRadial:
-        return gradient ? gradient->equals(other->gradient.get()) : !other->gradient;
-    default:
-        return true;
+        case fkColor: return color == other->color;
+        case fkTexture: return texture ? texture->equals(other->texture.get()) : !other->texture;
+        case fkLinear:
+        case fkRadial: return gradient ? gradient->equals(other->gradient.get()) : !other->gradient;
+        default: return true;
     }
 }
 
@@ -347,40 +330,30 @@ void TfillStyle::makeStops(int32_t count, TgradientStops& stops) const {
 
 // ---- visibility -------------------------------------------------------------------------------------
 
-bool TfillStyle::isInvisible() const {
-    return kind == fkNone || (kind == fkColor && color == 0) || alpha() == 0;
-}
+bool TfillStyle::isInvisible() const { return kind == fkNone || (kind == fkColor && color == 0) || alpha() == 0; }
 
 uint8_t TfillStyle::alpha() const {
     switch (kind) {
-    case fkNone:
-        return 0;
-    case fkColor:
-        return alphaOf(color);
-    case fkTexture:
-        return texture ? texture->opacity : 255;
-    case fkLinear:
-    case fkRadial:
-        return gradient ? gradient->opacity : 255;
-    default:
-        return 255;
+        case fkNone: return 0;
+        case fkColor: return alphaOf(color);
+        case fkTexture: return texture ? texture->opacity : 255;
+        case fkLinear:
+        case fkRadial: return gradient ? gradient->opacity : 255;
+        default: return 255;
     }
 }
 
 void TfillStyle::setAlpha(uint8_t a) {
     switch (kind) {
-    case fkColor:
-        color = withAlpha(color, a);
-        break;
-    case fkTexture:
-        if (texture) texture->opacity = a;
-        break;
-    case fkLinear:
-    case fkRadial:
-        if (gradient) gradient->opacity = a;
-        break;
-    default:
-        break;
+        case fkColor: color = withAlpha(color, a); break;
+        case fkTexture:
+            if (texture) texture->opacity = a;
+            break;
+        case fkLinear:
+        case fkRadial:
+            if (gradient) gradient->opacity = a;
+            break;
+        default: break;
     }
 }
 
@@ -492,9 +465,8 @@ void TfillStyle::cssBackground(std::string& text) {
         Tdib32Data* b = texture->bitmap;
         if (b && b->hasPixels()) {
             const std::string source = b->filePath().empty() ? b->name : b->filePath();
-            html->saveBitmapImage(source, b->hasAlpha ? ThtmlWriterServices::formatPngAlpha
-                                                      : ThtmlWriterServices::formatPng,
-                                  fileName);
+            html->saveBitmapImage(
+                source, b->hasAlpha ? ThtmlWriterServices::formatPngAlpha : ThtmlWriterServices::formatPng, fileName);
         } else {
             fileName = texture->name;
         }

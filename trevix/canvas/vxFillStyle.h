@@ -55,11 +55,11 @@ public:
 
     std::string name;
     Tdib32Data* bitmap = nullptr;  // one use held
-    uint8_t textureFlags = 0;      // bit 0: pinned to device pixels (not scaled with the world)
-    double scale = 1.0;            // texel size in multiples of the standard length
+    uint8_t textureFlags = 0;  // bit 0: pinned to device pixels (not scaled with the world)
+    double scale = 1.0;  // texel size in multiples of the standard length
     uint8_t opacity = 255;
     uint8_t anchoring = 0;  // 0 relative to the owner's bounds, 1 absolute
-    TcoRect refRect;        // left and top are the origin
+    TcoRect refRect;  // left and top are the origin
 };
 
 class TfillStyle : public TObject {
@@ -154,9 +154,9 @@ public:
     TfillKind kind = fkColor;
     uint8_t fillRule = 0;  // the canvas's polygon fill rule; never stored
     Tcolor32 color = 0xFFFFFFFF;
-    std::unique_ptr<TfsTexture> texture;     // exactly for fkTexture
+    std::unique_ptr<TfsTexture> texture;  // exactly for fkTexture
     std::unique_ptr<TbaseGradient> gradient;  // for fkLinear and fkRadial
-    int32_t colorMode = 0;                    // the raster mode of fkColorMode; never stored
+    int32_t colorMode = 0;  // the raster mode of fkColorMode; never stored
 };
 
 }  // namespace trevix

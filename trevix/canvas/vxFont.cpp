@@ -150,7 +150,7 @@ bool TvxFont::equals(const TvxFont* other) const {
     if (hasLineThrough() && lineThroughKind != other->lineThroughKind) return false;
     if (hasOverline() && overlineKind != other->overlineKind) return false;
     return baselineShift == other->baselineShift && background == other->background && color == other->color &&
-           std::fabs(size - other->size) < 1e-7;
+        std::fabs(size - other->size) < 1e-7;
 }
 
 bool TvxFont::underlineDiffers(const TvxFont& other) const {
@@ -162,7 +162,7 @@ bool TvxFont::underlineDiffers(const TvxFont& other) const {
 
 bool TvxFont::differs(const TvxFont& other) const {
     return background != other.background || color != other.color || isBold() != other.isBold() ||
-           isItalic() != other.isItalic() || underlineDiffers(other);
+        isItalic() != other.isItalic() || underlineDiffers(other);
 }
 
 void TvxLinkFont::assignTo(TvxFont& target) const {
@@ -460,75 +460,69 @@ void TvxFont::doApplySignal(const TSL& signal, const TwordPair& ch, bool& colors
     layoutChanged = false;
     const TvxFont& sf = *signal.font;
     switch (signal.kind) {
-    case 0:
-        takeNameFrom(sf, ch);
-        layoutChanged = true;
-        break;
-    case 4:
-        setBaselineShift(sf.baselineShift, true);
-        layoutChanged = true;
-        break;
-    case 5:
-        background = signal.color;
-        colorsChanged = true;
-        break;
-    case 6:
-        color = sf.color;
-        colorsChanged = true;
-        break;
-    case 7:
-        if (signal.sizeFactor > 0)
+        case 0:
+            takeNameFrom(sf, ch);
+            layoutChanged = true;
+            break;
+        case 4:
+            setBaselineShift(sf.baselineShift, true);
+            layoutChanged = true;
+            break;
+        case 5:
+            background = signal.color;
+            colorsChanged = true;
+            break;
+        case 6:
+            color = sf.color;
+            colorsChanged = true;
+            break;
+        case 7:
+            if (signal.sizeFactor > 0)
+                setSize(signal.sizeFactor * size);
+            else if (sf.size > 0)
+                setSize(sf.size);
+            layoutChanged = true;
+            break;
+        case 31:
+            switch (signal.subKind) {
+                case 1: style = static_cast<uint8_t>((style & ~styleBold) | (sf.style & styleBold)); break;
+                case 2: style = static_cast<uint8_t>((style & ~styleItalic) | (sf.style & styleItalic)); break;
+                case 3:
+                    if (sf.hasUnderline())
+                        setUnderline(sf.underlineKind, sf.underlineColor);
+                    else
+                        clearUnderline();
+                    break;
+                case 425:
+                    if (sf.hasLineThrough())
+                        setLineThrough(sf.lineThroughKind);
+                    else
+                        clearLineThrough();
+                    break;
+                case 426:
+                    if (sf.hasOverline())
+                        setOverline(sf.overlineKind);
+                    else
+                        clearOverline();
+                    break;
+                default: return;
+            }
+            layoutChanged = true;
+            break;
+        case 337:
+            if (!sf.name.empty() && sf.name != name && !isSymbolFont() && !sf.isSymbolFont()) setName(sf.name);
             setSize(signal.sizeFactor * size);
-        else if (sf.size > 0)
+            copyDecorationAndColors(sf);
+            layoutChanged = true;
+            break;
+        case 441:
+            takeNameFrom(sf, ch);
             setSize(sf.size);
-        layoutChanged = true;
-        break;
-    case 31:
-        switch (signal.subKind) {
-        case 1:
-            style = static_cast<uint8_t>((style & ~styleBold) | (sf.style & styleBold));
+            if (baselineShiftKind() != 0) setSize(size * subSuperScale);
+            copyDecorationAndColors(sf);
+            layoutChanged = true;
             break;
-        case 2:
-            style = static_cast<uint8_t>((style & ~styleItalic) | (sf.style & styleItalic));
-            break;
-        case 3:
-            if (sf.hasUnderline())
-                setUnderline(sf.underlineKind, sf.underlineColor);
-            else
-                clearUnderline();
-            break;
-        case 425:
-            if (sf.hasLineThrough())
-                setLineThrough(sf.lineThroughKind);
-            else
-                clearLineThrough();
-            break;
-        case 426:
-            if (sf.hasOverline())
-                setOverline(sf.overlineKind);
-            else
-                clearOverline();
-            break;
-        default:
-            return;
-        }
-        layoutChanged = true;
-        break;
-    case 337:
-        if (!sf.name.empty() && sf.name != name && !isSymbolFont() && !sf.isSymbolFont()) setName(sf.name);
-        setSize(signal.sizeFactor * size);
-        copyDecorationAndColors(sf);
-        layoutChanged = true;
-        break;
-    case 441:
-        takeNameFrom(sf, ch);
-        setSize(sf.size);
-        if (baselineShiftKind() != 0) setSize(size * subSuperScale);
-        copyDecorationAndColors(sf);
-        layoutChanged = true;
-        break;
-    default:
-        break;
+        default: break;
     }
 }
 
@@ -548,12 +542,9 @@ std::string TvxFont::cssTextDecoration() const {
 
 std::string TvxFont::cssVerticalAlign() const {
     switch (baselineShiftKind()) {
-    case 1:
-        return " vertical-align: super;";
-    case 2:
-        return " vertical-align: sub;";
-    default:
-        return "";
+        case 1: return " vertical-align: super;";
+        case 2: return " vertical-align: sub;";
+        default: return "";
     }
 }
 
@@ -655,17 +646,15 @@ void TvxFont::assignFontInfo(const TFontInfo& info) {
     background = colorToArgb(info.BackColor);
     setSizePt(info.Size);
     switch (info.SubSuperScriptType) {
-    case TFontInfo::rvsssSuperScript:
-        baselineShift = superscriptShift;
-        setSize(size * subSuperScale);
-        break;
-    case TFontInfo::rvsssSubscript:
-        baselineShift = subscriptShift;
-        setSize(size * subSuperScale);
-        break;
-    default:
-        baselineShift = info.VShift > 30 ? superscriptShift : info.VShift < 0 ? subscriptShift : 0;
-        break;
+        case TFontInfo::rvsssSuperScript:
+            baselineShift = superscriptShift;
+            setSize(size * subSuperScale);
+            break;
+        case TFontInfo::rvsssSubscript:
+            baselineShift = subscriptShift;
+            setSize(size * subSuperScale);
+            break;
+        default: baselineShift = info.VShift > 30 ? superscriptShift : info.VShift < 0 ? subscriptShift : 0; break;
     }
 }
 

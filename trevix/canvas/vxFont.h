@@ -21,7 +21,7 @@ class TSL;
 
 // ---- built-in font codes ------------------------------------------------------------------------
 
-inline constexpr uint8_t fontCodeNone = 255;     // known by its name only
+inline constexpr uint8_t fontCodeNone = 255;  // known by its name only
 inline constexpr uint8_t fontCodeArial = 15;
 inline constexpr uint8_t fontCodeInherit = 100;  // "VxInherit": the font of the surrounding text
 

@@ -497,8 +497,8 @@ std::string TbaseGradient::stopsSvg() const {
     if (!w) return {};
     std::string text;
     for (const TgradientStop& s : stops) {
-        text += "\n<stop offset=\"" + w->numberText(s.offset * 100) + "%\" stop-color=\"" + color32ToHtml(s.color) +
-                "\"";
+        text +=
+            "\n<stop offset=\"" + w->numberText(s.offset * 100) + "%\" stop-color=\"" + color32ToHtml(s.color) + "\"";
         if (alphaOf(s.color) != 255) text += " stop-opacity=\"" + w->opacityText(s.color) + "\"";
         text += "/>";
     }
@@ -524,9 +524,9 @@ std::string TbaseGradient::transformSvg() {
     try {
         if (units == 1) {
             const double ratio = std::max(refRect.right - refRect.left, 0.001) /
-                                 std::max(std::fabs(refRect.top - refRect.bottom), 0.001);
+                std::max(std::fabs(refRect.top - refRect.bottom), 0.001);
             text += w->translateText(refRect.left, refRect.top) + w->scaleText(ratio, 1) +
-                    w->translateText(-refRect.left, -refRect.top);
+                w->translateText(-refRect.left, -refRect.top);
         }
         if (ops) text += w->opsText(*ops, centre());
     } catch (...) {
@@ -621,23 +621,12 @@ void TLinearGradient::transformPoints(TcoPointArray& points, const T2AT& at) con
 
 void TLinearGradient::setDirection(int32_t direction, const TgradientStops& s) {
     switch (direction) {
-    case 0:
-        x1 = 0, y1 = 0, x2 = 1, y2 = 0;
-        break;
-    case 1:
-        x1 = 0, y1 = 0, x2 = 0, y2 = 1;
-        break;
-    case 2:
-        x1 = 0, y1 = 0, x2 = 1, y2 = 1;
-        break;
-    case 3:
-        x1 = 1, y1 = 0, x2 = 0, y2 = 1;
-        break;
-    case 4:
-        setAutoDirection(true);
-        break;
-    default:
-        break;
+        case 0: x1 = 0, y1 = 0, x2 = 1, y2 = 0; break;
+        case 1: x1 = 0, y1 = 0, x2 = 0, y2 = 1; break;
+        case 2: x1 = 0, y1 = 0, x2 = 1, y2 = 1; break;
+        case 3: x1 = 1, y1 = 0, x2 = 0, y2 = 1; break;
+        case 4: setAutoDirection(true); break;
+        default: break;
     }
     stops = s;
 }
@@ -659,9 +648,7 @@ void TLinearGradient::setVertical(double a, double b) {
     x1 = x2 = 0;
 }
 
-bool TLinearGradient::isHorizontalInBox() const {
-    return isHorizontal() && x1 >= 0 && x1 <= 1 && x2 >= 0 && x2 <= 1;
-}
+bool TLinearGradient::isHorizontalInBox() const { return isHorizontal() && x1 >= 0 && x1 <= 1 && x2 >= 0 && x2 <= 1; }
 
 bool TLinearGradient::isVerticalInBox() const { return isVertical() && y1 >= 0 && y1 <= 1 && y2 >= 0 && y2 <= 1; }
 
@@ -672,9 +659,7 @@ bool TLinearGradient::presetBase() const {
 bool TLinearGradient::matchesHorizontalPreset() const {
     return presetBase() && x1 == 0 && y1 == 0 && x2 == 1 && y2 == 0;
 }
-bool TLinearGradient::matchesVerticalPreset() const {
-    return presetBase() && x1 == 0 && y1 == 0 && x2 == 0 && y2 == 1;
-}
+bool TLinearGradient::matchesVerticalPreset() const { return presetBase() && x1 == 0 && y1 == 0 && x2 == 0 && y2 == 1; }
 bool TLinearGradient::matchesDiagonalPreset() const { return presetBase() && isDiagonalDown(); }
 bool TLinearGradient::matchesAntiDiagonalPreset() const { return presetBase() && isAntiDiagonal(); }
 
@@ -775,7 +760,8 @@ void TLinearGradient::fitToBox() {
     moveBy(t * n.x, t * n.y);
     if (meetsBox(box) || (spread != spreadReflect && spread != spreadRepeat)) return;
     // Move by whole periods along the axis toward the box.
-    const double period = steep ? (dx == 0 ? len : len * len / std::fabs(dy)) : (dy == 0 ? len : len * len / std::fabs(dx));
+    const double period =
+        steep ? (dx == 0 ? len : len * len / std::fabs(dy)) : (dy == 0 ? len : len * len / std::fabs(dx));
     const double gap = steep ? boxCy - centre().y : boxCx - centre().x;
     if (!(period > 0) || !std::isfinite(gap)) return;
     const double stepLength = gap > 0 ? period : -period;
@@ -961,7 +947,9 @@ void TradialGradient::unitCoords(std::vector<double>& values) const {
     values = {cx, cy, r, fx, fy};
     if (!absoluteCoords) return;
     const double width = refRect.right - refRect.left, height = refRect.top - refRect.bottom;
-    auto ux = [&](double x) { return (units == 1 || units == 3 || units == 4) ? (x - refRect.left) / width : x / width; };
+    auto ux = [&](double x) {
+        return (units == 1 || units == 3 || units == 4) ? (x - refRect.left) / width : x / width;
+    };
     auto uy = [&](double y) {
         if (units == 1 || units == 3) return (refRect.top - y) / height;
         if (units == 4) return (y - refRect.bottom) / height;

@@ -55,15 +55,13 @@ double foldParameter(double t, uint8_t spread) {
     t = std::fabs(t);
     if (t <= 1) return t;
     switch (spread) {
-    case spreadReflect: {
-        const double f = t - std::floor(t);
-        const double half = t / 2 - std::floor(t / 2);
-        return half < 0.5 ? f : 1 - f;
-    }
-    case spreadRepeat:
-        return t - std::floor(t);
-    default:
-        return 1;
+        case spreadReflect: {
+            const double f = t - std::floor(t);
+            const double half = t / 2 - std::floor(t / 2);
+            return half < 0.5 ? f : 1 - f;
+        }
+        case spreadRepeat: return t - std::floor(t);
+        default: return 1;
     }
 }
 
@@ -200,8 +198,7 @@ void focalRenderer(const TradialGradient& g, int32_t n, Tcolor32Array& px) {
         return Ray{1 / f.reach(dx, dy), dy / dx};
     };
     // Sweeps columns with a fan of rays whose slopes increase in the order of the rows visited.
-    auto sweep = [&](const std::vector<Ray>& rays, int32_t fromColumn, int32_t toColumn, int32_t step,
-                     bool rowsDown) {
+    auto sweep = [&](const std::vector<Ray>& rays, int32_t fromColumn, int32_t toColumn, int32_t step, bool rowsDown) {
         if (rays.empty()) return;
         for (int32_t x = fromColumn; x != toColumn + step; x += step) {
             const double dx = x - f.Fx;
@@ -212,10 +209,9 @@ void focalRenderer(const TradialGradient& g, int32_t n, Tcolor32Array& px) {
                 const double dy = y - f.Fy;
                 const double slope = dy / dx;
                 if (first) {
-                    ray = static_cast<size_t>(
-                        std::lower_bound(rays.begin(), rays.end(), slope,
-                                         [](const Ray& r, double s) { return r.slope < s; }) -
-                        rays.begin());
+                    ray = static_cast<size_t>(std::lower_bound(rays.begin(), rays.end(), slope,
+                                                               [](const Ray& r, double s) { return r.slope < s; }) -
+                                              rays.begin());
                     first = false;
                 } else {
                     while (ray < rays.size() && rays[ray].slope < slope) ++ray;
@@ -302,24 +298,24 @@ Tcolor32Array TLinearGradient::axisRamp(int32_t n) const {
     fillStops(px, s, start, span);
     auto at = [&](int32_t i) -> Tcolor32& { return px[static_cast<size_t>(i)]; };
     switch (spread) {
-    case spreadReflect:
-        for (int32_t x = start - 1; x >= 0; --x) {
-            const int32_t q = start - 1 - x, r = q % period;
-            at(x) = at((q / period) % 2 == 0 ? start + r : e - r);
-        }
-        for (int32_t x = e + 1; x < n; ++x) {
-            const int32_t q = x - e - 1, r = q % period;
-            at(x) = at((q / period) % 2 == 0 ? e - r : start + r);
-        }
-        break;
-    case spreadRepeat:
-        for (int32_t x = start - 1; x >= 0; --x) at(x) = at(x + period);
-        for (int32_t x = e + 1; x < n; ++x) at(x) = at(x - period);
-        break;
-    default:
-        for (int32_t x = 0; x < start; ++x) at(x) = s.front().color;
-        for (int32_t x = e + 1; x < n; ++x) at(x) = s.back().color;
-        break;
+        case spreadReflect:
+            for (int32_t x = start - 1; x >= 0; --x) {
+                const int32_t q = start - 1 - x, r = q % period;
+                at(x) = at((q / period) % 2 == 0 ? start + r : e - r);
+            }
+            for (int32_t x = e + 1; x < n; ++x) {
+                const int32_t q = x - e - 1, r = q % period;
+                at(x) = at((q / period) % 2 == 0 ? e - r : start + r);
+            }
+            break;
+        case spreadRepeat:
+            for (int32_t x = start - 1; x >= 0; --x) at(x) = at(x + period);
+            for (int32_t x = e + 1; x < n; ++x) at(x) = at(x - period);
+            break;
+        default:
+            for (int32_t x = 0; x < start; ++x) at(x) = s.front().color;
+            for (int32_t x = e + 1; x < n; ++x) at(x) = s.back().color;
+            break;
     }
     return px;
 }

@@ -10,7 +10,6 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-
 // The point at distance r from c in the direction angle (y up), offsets in whole pixels.
 TcoP polar(const TcoP& c, double angle, double r) {
     return TcoP{c.x + roundHalfEven(r * std::cos(angle)), c.y - roundHalfEven(r * std::sin(angle))};
@@ -24,10 +23,8 @@ void appendArc(TcoPointArray& out, const TcoP& c, const TcoP& s, const TcoP& e, 
     const double a0 = std::atan2(c.y - s.y, s.x - c.x);
     const double a1 = std::atan2(c.y - e.y, e.x - c.x);
     double sweep = std::fmod(a1 - a0, 2 * pi);
-    if (direction == 0 && sweep < 0)
-        sweep += 2 * pi;
-    if (direction != 0 && sweep > 0)
-        sweep -= 2 * pi;
+    if (direction == 0 && sweep < 0) sweep += 2 * pi;
+    if (direction != 0 && sweep > 0) sweep -= 2 * pi;
     out.push_back(s);
     const double tolerance = 0.125;
     const double step = r > tolerance ? 2 * std::acos(1 - tolerance / r) : pi / 2;
@@ -45,8 +42,7 @@ struct TpointF {
 
 // The point of segment u-v nearest to x, in single precision.
 TpointF projectOnto(TpointF x, TpointF u, TpointF v) {
-    if (u.x == v.x && u.y == v.y)
-        return u;
+    if (u.x == v.x && u.y == v.y) return u;
     const float dx = v.x - u.x, dy = v.y - u.y;
     float t = ((x.x - u.x) * dx + (x.y - u.y) * dy) / (dx * dx + dy * dy);
     t = std::min(std::max(t, 0.0f), 1.0f);
@@ -63,11 +59,9 @@ double distanceToSegment(const TcoP& x, const TcoP& u, const TcoP& v) {
 
 // The direction from q to x (y up), 0 .. 2 pi.
 double directionTo(const TpointF& q, const TcoP& x) {
-    if (float(x.x) == q.x)
-        return float(x.y) <= q.y ? pi / 2 : 3 * pi / 2;
+    if (float(x.x) == q.x) return float(x.y) <= q.y ? pi / 2 : 3 * pi / 2;
     double a = std::atan2(q.y - x.y, x.x - q.x);
-    if (a < 0)
-        a += 2 * pi;
+    if (a < 0) a += 2 * pi;
     return a;
 }
 
@@ -81,8 +75,7 @@ void TLineJoins::setPoints(const TcoP* points, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         if (this->count() > 0) {
             const TcoP& last = items[size_t(this->count() - 1)].point;
-            if (last.x == points[i].x && last.y == points[i].y)
-                continue;
+            if (last.x == points[i].x && last.y == points[i].y) continue;
         }
         const int32_t k = addOne();
         items[size_t(k)] = TLineJoin{};
@@ -164,8 +157,7 @@ void TLineJoins::buildJoin(int32_t i, double h, double H, double m) {
     const double dB = (B.x - P.x) * (B.x - P.x) + (B.y - P.y) * (B.y - P.y);
     // A left turn has its outer side on the right.
     const bool leftTurn = t >= 0;
-    if (!leftTurn)
-        t = -t;
+    if (!leftTurn) t = -t;
     TcoPointArray& outer = leftTurn ? it.right : it.left;
     TcoPointArray& inner = leftTurn ? it.left : it.right;
     const double so = leftTurn ? -1 : 1, si = -so;
@@ -193,12 +185,10 @@ void TLineJoins::buildJoin(int32_t i, double h, double H, double m) {
 }
 
 void TLineJoins::leftOutline(bool reverse, TcoPointArray& out) {
-    if (dirty && count() >= 2)
-        build();
+    if (dirty && count() >= 2) build();
     out.clear();
     out.reserve(size_t(totalLeft));
-    if (count() < 2)
-        return;
+    if (count() < 2) return;
     if (!reverse) {
         for (int32_t i = 0; i < count(); ++i)
             out.insert(out.end(), items[size_t(i)].left.begin(), items[size_t(i)].left.end());
@@ -209,11 +199,9 @@ void TLineJoins::leftOutline(bool reverse, TcoPointArray& out) {
 }
 
 void TLineJoins::rightOutline(TcoPointArray& out) {
-    if (dirty && count() >= 2)
-        build();
+    if (dirty && count() >= 2) build();
     out.clear();
-    if (count() < 2)
-        return;
+    if (count() < 2) return;
     out.reserve(size_t(totalRight));
     for (int32_t i = 0; i < count(); ++i)
         out.insert(out.end(), items[size_t(i)].right.begin(), items[size_t(i)].right.end());

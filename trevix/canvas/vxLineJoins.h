@@ -14,12 +14,12 @@
 namespace trevix {
 
 struct TLineJoin {
-    TcoP point;     // the vertex P
+    TcoP point;  // the vertex P
     TcoP previous;  // A, the vertex before P
-    TcoP next;      // B, the vertex after P
+    TcoP next;  // B, the vertex after P
     float incoming = 0;  // direction of A -> P
     float outgoing = 0;  // direction of P -> B
-    TcoPointArray left;   // outline points left of the direction of travel
+    TcoPointArray left;  // outline points left of the direction of travel
     TcoPointArray right;  // and right of it
 };
 using TLineJoinArray = std::vector<TLineJoin>;

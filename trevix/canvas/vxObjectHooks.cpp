@@ -18,8 +18,7 @@ void localizeObjectAT(TObject* obj, T2AT& at, const TlocalizePurpose& purpose, b
     else if (auto* dim = dynamic_cast<TdimBase*>(obj))
         dim->u_localize_AT(at, purpose);
     else if (auto* placed = dynamic_cast<TlocalPlacement*>(obj)) {
-        if (!forSignal || placed->placesSignalPoints())
-            placed->applyLocalPlacement(at, purpose);
+        if (!forSignal || placed->placesSignalPoints()) placed->applyLocalPlacement(at, purpose);
     }
 }
 

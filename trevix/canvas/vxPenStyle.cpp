@@ -43,8 +43,8 @@ void initLineEndTrim(const TlineEndTrim& source, TlineEndTrim& record) {
     record.second = source.second;
 }
 
-void trimLineEnd(const TcoP& p, const TcoP& next, const TcoP& next2, TcoP& q, double trimLength,
-                 double plainLength, double radius) {
+void trimLineEnd(const TcoP& p, const TcoP& next, const TcoP& next2, TcoP& q, double trimLength, double plainLength,
+                 double radius) {
     q = p;
     if (near(p.x, next.x) && near(p.y, next.y)) return;
     const bool plain = std::fabs(radius) <= 1e-7;
@@ -311,20 +311,11 @@ void TpenStyle::setBars(TpenKind k, float factor, double w) {
 
 void TpenStyle::setBarsKind(TpenKind k, double w) {
     switch (k) {
-    case pkBarsShort:
-        setBars(k, 6.0f, w);
-        break;
-    case pkBarsLong:
-        setBars(k, 12.0f, w);
-        break;
-    case pkBarsLongShort:
-        setBars(k, 18.0f, w);
-        break;
-    case pkBarsLongShortShort:
-        setBars(k, 24.0f, w);
-        break;
-    default:
-        break;
+        case pkBarsShort: setBars(k, 6.0f, w); break;
+        case pkBarsLong: setBars(k, 12.0f, w); break;
+        case pkBarsLongShort: setBars(k, 18.0f, w); break;
+        case pkBarsLongShortShort: setBars(k, 24.0f, w); break;
+        default: break;
     }
 }
 
@@ -354,26 +345,13 @@ void TpenStyle::setKindColorWidth(uint8_t k, Tcolor32 c, double w) {
         if (c == 0) c = 0xFF000000;
     }
     switch (k) {
-    case 0:
-        setNone();
-        break;
-    case 1:
-        setColorWidth(c, w);
-        break;
-    case 3:
-        setBarsShort(c, w);
-        break;
-    case 4:
-        setBarsLong(c, w);
-        break;
-    case 5:
-        setBarsLongShort(c, w);
-        break;
-    case 6:
-        setBarsLongShortShort(c, w);
-        break;
-    default:
-        break;
+        case 0: setNone(); break;
+        case 1: setColorWidth(c, w); break;
+        case 3: setBarsShort(c, w); break;
+        case 4: setBarsLong(c, w); break;
+        case 5: setBarsLongShort(c, w); break;
+        case 6: setBarsLongShortShort(c, w); break;
+        default: break;
     }
 }
 
@@ -518,9 +496,7 @@ void TpenStyle::dropDeadEdgePen() {
     if (edgeFlags == 0 || edgeActive == 0 || !outlinePen || outlinePen->kind == pkNone) removeEdgePen();
 }
 
-void TpenStyle::setEdgeStartFlag(bool on) {
-    edgeFlags = on ? (edgeFlags | edgeStart) : (edgeFlags & ~edgeStart);
-}
+void TpenStyle::setEdgeStartFlag(bool on) { edgeFlags = on ? (edgeFlags | edgeStart) : (edgeFlags & ~edgeStart); }
 
 void TpenStyle::setEdgeEndFlagBit(bool on) { edgeFlags = on ? (edgeFlags | edgeEnd) : (edgeFlags & ~edgeEnd); }
 

@@ -31,9 +31,9 @@ enum TpenKind : uint8_t {
 
 // The outline of the edge lines of a stroke.
 struct TpenEdgeOutline {
-    TcoPointArray left;   // the left side line, in the direction of the stroke
+    TcoPointArray left;  // the left side line, in the direction of the stroke
     TcoPointArray right;  // the right side line
-    TcoPointArray caps;   // the outline around the ends
+    TcoPointArray caps;  // the outline around the ends
     TcoP leftFirst, leftLast, rightFirst, rightLast;
     uint8_t closed = 0;
 };
@@ -53,8 +53,8 @@ struct TlineEndTrim {
 void initLineEndTrim(const TlineEndTrim& source, TlineEndTrim& record);
 // The end point p of a polyline pulled back toward next (next2 the point after it) so that it
 // keeps its distance from the rounded corner at next.
-void trimLineEnd(const TcoP& p, const TcoP& next, const TcoP& next2, TcoP& q, double trimLength,
-                 double plainLength, double radius);
+void trimLineEnd(const TcoP& p, const TcoP& next, const TcoP& next2, TcoP& q, double trimLength, double plainLength,
+                 double radius);
 
 class TpenStyle : public TObject {
 public:
@@ -239,7 +239,7 @@ public:
     uint8_t profileKind = 0;
     float profileLength = 0;
     std::unique_ptr<TfillStyle> fill;
-    uint8_t cap = 0;   // 0 flat, 1 round
+    uint8_t cap = 0;  // 0 flat, 1 round
     uint8_t join = 0;  // 0 round, 1 miter
     float miterLimit = 4.0f;
     uint8_t edgeFlags = 0;

@@ -111,8 +111,8 @@ uint32_t packChannel(int32_t sum, bool clampSum) {
 
 // Both passes over tables already built. Destination entry (c, r) is written to pixel
 // (x0 + c, y0 + r) when that lies within [bounds].
-void runPasses(const TpixelSource& src, const TMappingTable& columns, const TMappingTable& rows, int32_t x0,
-               int32_t y0, const TRect& bounds, bool skipTransparent, TdibPixels& dst, const TresampleMode& mode) {
+void runPasses(const TpixelSource& src, const TMappingTable& columns, const TMappingTable& rows, int32_t x0, int32_t y0,
+               const TRect& bounds, bool skipTransparent, TdibPixels& dst, const TresampleMode& mode) {
     int32_t colLo = 0;
     int32_t colHi = 0;
     int32_t rowLo = 0;
@@ -154,7 +154,7 @@ void runPasses(const TpixelSource& src, const TMappingTable& columns, const TMap
                 sb += a[3] * c.weight;
             }
             const Tcolor32 colour = packChannel(sa, clampSums) << 24 | packChannel(sr, clampSums) << 16 |
-                                    packChannel(sg, clampSums) << 8 | packChannel(sb, clampSums);
+                packChannel(sg, clampSums) << 8 | packChannel(sb, clampSums);
             if (mode.imageAlpha)
                 blendPixelScaled(colour, dstRow[x], mode.masterOpacity);
             else
@@ -165,7 +165,7 @@ void runPasses(const TpixelSource& src, const TMappingTable& columns, const TMap
 
 bool sourceHolds(const TpixelSource& src, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return src.pixels && left >= 0 && top >= 0 && left <= right && top <= bottom && right <= src.width &&
-           bottom <= src.height && src.stride >= src.width;
+        bottom <= src.height && src.stride >= src.width;
 }
 
 // The destination memory as an inclusive rectangle.
@@ -239,10 +239,10 @@ void resample(const TpixelSource& src, const TRect& srcRect, const TRect& clipRe
     clip.Top = std::max({clip.Top, dstRect.Top, 0});
     clip.Right = std::min({clip.Right, dstRect.Right, dst.width});
     clip.Bottom = std::min({clip.Bottom, dstRect.Bottom, dst.height});
-    const TMappingTable columns = buildMappingTable(dstRect.Left, dstRect.Right, clip.Left, clip.Right, srcRect.Left,
-                                                    srcRect.Right, mode.filter);
-    const TMappingTable rows = buildMappingTable(dstRect.Top, dstRect.Bottom, clip.Top, clip.Bottom, srcRect.Top,
-                                                 srcRect.Bottom, mode.filter);
+    const TMappingTable columns =
+        buildMappingTable(dstRect.Left, dstRect.Right, clip.Left, clip.Right, srcRect.Left, srcRect.Right, mode.filter);
+    const TMappingTable rows =
+        buildMappingTable(dstRect.Top, dstRect.Bottom, clip.Top, clip.Bottom, srcRect.Top, srcRect.Bottom, mode.filter);
     if (columns.empty() || rows.empty()) return;
     TresampleMode m = mode;
     m.filter = validFilter(mode.filter);

@@ -57,7 +57,7 @@ struct TpixelSource {
 
 struct TresampleMode {
     int32_t filter = resampleBox;
-    bool imageAlpha = false;      // composite over the destination instead of storing
+    bool imageAlpha = false;  // composite over the destination instead of storing
     int32_t masterOpacity = 255;  // with imageAlpha: the opacity the colours are scaled by
 };
 

@@ -33,8 +33,7 @@ bool TSL::retargetToHolder() { return false; }
 // ---- targets and dispatch -----------------------------------------------------------------
 
 void TSL::clear() {
-    if (at)
-        at->reset();
+    if (at) at->reset();
     container = nullptr;
     hasSavedLocal = false;
     stateFlag = 1;
@@ -180,12 +179,9 @@ void TSL::sendFlagKind12(uint8_t value) {
 // ---- tests --------------------------------------------------------------------------------
 
 char16_t TSL::plusMinusChar() const {
-    if (char1 == u'+' || char1 == u'-')
-        return char16_t(char1);
-    if (keyCode == 587)
-        return u'+';
-    if (keyCode == 589)
-        return u'-';
+    if (char1 == u'+' || char1 == u'-') return char16_t(char1);
+    if (keyCode == 587) return u'+';
+    if (keyCode == 589) return u'-';
     return 0;
 }
 
@@ -211,15 +207,13 @@ int16_t TSL::ctrlKeyCode(int16_t vk) {
 
 void TSL::screenPoint(TPoint& point) const {
     point = TPoint{deviceX, deviceY};
-    if (window)
-        point = window->clientToScreen(point);
+    if (window) point = window->clientToScreen(point);
 }
 
 // ---- local coordinates --------------------------------------------------------------------
 
 T2AT& TSL::ensureAT() {
-    if (!at)
-        at = std::make_unique<T2AT>();
+    if (!at) at = std::make_unique<T2AT>();
     return *at;
 }
 
@@ -257,8 +251,7 @@ void TSL::setPoint(double x, double y) {
 }
 
 void TSL::restoreSavedLocal() {
-    if (!hasSavedLocal)
-        return;
+    if (!hasSavedLocal) return;
     if (auto* cs = dynamic_cast<TCSystemBase*>(container)) {
         TM33 m;
         cs->getCSMatrix(m);
@@ -277,14 +270,12 @@ TresultPs::~TresultPs() = default;
 
 void TresultPs::copyTo(TPs& other) const {
     TPs::copyTo(other);
-    if (auto* result = dynamic_cast<TresultPs*>(&other))
-        result->at->matrix = at->matrix;
+    if (auto* result = dynamic_cast<TresultPs*>(&other)) result->at->matrix = at->matrix;
 }
 
 void TresultPs::copyFirstTo(TPs& other, int32_t n) const {
     TPs::copyFirstTo(other, n);
-    if (auto* result = dynamic_cast<TresultPs*>(&other))
-        result->at->matrix = at->matrix;
+    if (auto* result = dynamic_cast<TresultPs*>(&other)) result->at->matrix = at->matrix;
 }
 
 void TresultPs::pushTranslate(double dx, double dy) {
@@ -294,8 +285,7 @@ void TresultPs::pushTranslate(double dx, double dy) {
 }
 
 void TresultPs::popTranslate() {
-    if (!translated)
-        return;
+    if (!translated) return;
     at->pop();
     translated = false;
 }

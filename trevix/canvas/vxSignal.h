@@ -157,7 +157,7 @@ public:
     TcoP prevWorld;
     TcoP world;
     TcoP worldPixel;  // the world length of one device pixel, twice (hit tolerances)
-    TcoP prevLocal;   // prevWorld in the receiving object's local coordinates
+    TcoP prevLocal;  // prevWorld in the receiving object's local coordinates
     TcoP local;
     TcoP localPixel;  // the first worldPixel length in local coordinates, in both halves
     TcoP localDelta;  // local - prevLocal

@@ -27,13 +27,17 @@ int32_t mulDiv(int64_t a, int64_t b, int64_t c) {
     return int32_t(std::clamp<int64_t>(q, INT32_MIN, INT32_MAX));
 }
 
-uint32_t u32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t u32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 // The first 108 bytes start like an EMF.
 bool looksLikeEmf(const uint8_t* h) { return u32(h) == platform::emr::header && u32(h + 40) == platform::emfSignature; }
 
 // right - left of a stored frame, kept inside 32 bits.
-int32_t frameSize(int32_t low, int32_t high) { return int32_t(std::clamp<int64_t>(int64_t(high) - low, INT32_MIN, INT32_MAX)); }
+int32_t frameSize(int32_t low, int32_t high) {
+    return int32_t(std::clamp<int64_t>(int64_t(high) - low, INT32_MIN, INT32_MAX));
+}
 
 int64_t remaining(TStream& s) { return s.size() - s.position(); }
 
@@ -76,7 +80,8 @@ void TMetafile::assign(const TMetafile* source) {
 void TMetafile::draw(platform::DeviceContext& dc, const TRect& rect) const {
     if (!image_ || !image_->handle) return;
     dc.setGraphicsMode(platform::gmAdvanced);
-    platform::playEnhMetafile(dc, *image_->handle, platform::IntRect{rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1});
+    platform::playEnhMetafile(dc, *image_->handle,
+                              platform::IntRect{rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1});
 }
 
 bool TMetafile::empty() const { return !image_ || !image_->handle; }
@@ -258,8 +263,10 @@ void TMetafile::loadFromStream(TStream& s) {
         s.setPosition(start);
         emf = looksLikeEmf(head);
     }
-    if (emf) readEmf(s, length);
-    else readWmf(s, length);
+    if (emf)
+        readEmf(s, length);
+    else
+        readWmf(s, length);
     paletteChanged = palette() != nullptr;
     changed();
 }
@@ -282,8 +289,10 @@ void TMetafile::readData(TStream& s) {
         emf = looksLikeEmf(head);
     }
     const int64_t end = s.position() + body;
-    if (emf) readEmf(s, body);
-    else readWmf(s, body);
+    if (emf)
+        readEmf(s, body);
+    else
+        readWmf(s, body);
     s.setPosition(end);
     paletteChanged = palette() != nullptr;
     changed();
@@ -390,7 +399,8 @@ int32_t TMetafile::heightForDevice(const platform::DeviceContext& dc) const {
 std::unique_ptr<platform::DibImage> TMetafile::singleBitmap() const {
     if (!image_->handle) return nullptr;
     namespace emr = platform::emr;
-    static const uint32_t passedOver[] = {1, 9, 10, 11, 12, 14, 17, 18, 20, 21, 24, 25, 27, 33, 34, 37, 38, 39, 48, 70, 75, 82, 98};
+    static const uint32_t passedOver[] = {1,  9,  10, 11, 12, 14, 17, 18, 20, 21, 24, 25,
+                                          27, 33, 34, 37, 38, 39, 48, 70, 75, 82, 98};
     std::unique_ptr<platform::DibImage> bitmap;
     for (const platform::EmfRecord& r : image_->handle->records()) {
         if (std::find(std::begin(passedOver), std::end(passedOver), r.type) != std::end(passedOver)) continue;
@@ -409,14 +419,17 @@ std::unique_ptr<platform::DibImage> TMetafile::singleBitmap() const {
             platform::XForm x;
             std::memcpy(&x, r.data + 52, 24);
             platform::BitmapInfoHeader h;
-            if (uint64_t(offBmi) + cbBmi > r.size || !platform::readInfoHeader(r.data + offBmi, cbBmi, h)) return nullptr;
-            if (xDest != 0 || yDest != 0 || xSrc != 0 || ySrc != 0 || cxDest != h.biWidth || cyDest != std::abs(h.biHeight) ||
-                field(40) != platform::ropSrcCopy || !(x == platform::XForm{}) || h.biPlanes != 1)
+            if (uint64_t(offBmi) + cbBmi > r.size || !platform::readInfoHeader(r.data + offBmi, cbBmi, h))
+                return nullptr;
+            if (xDest != 0 || yDest != 0 || xSrc != 0 || ySrc != 0 || cxDest != h.biWidth ||
+                cyDest != std::abs(h.biHeight) || field(40) != platform::ropSrcCopy || !(x == platform::XForm{}) ||
+                h.biPlanes != 1)
                 return nullptr;
             if (h.biBitCount != 16 && h.biBitCount != 24 && h.biBitCount != 32) return nullptr;
             if (h.biCompression == platform::biBitfields) {
                 if (h.biBitCount == 24 || uint64_t(offBmi) + 52 > r.size) return nullptr;
-                const uint32_t rm = u32(r.data + offBmi + 40), gm = u32(r.data + offBmi + 44), bm = u32(r.data + offBmi + 48);
+                const uint32_t rm = u32(r.data + offBmi + 40), gm = u32(r.data + offBmi + 44),
+                               bm = u32(r.data + offBmi + 48);
                 const bool standard = h.biBitCount == 16 ? rm == 0x7C00 && gm == 0x3E0 && bm == 0x1F
                                                          : rm == 0xFF0000 && gm == 0xFF00 && bm == 0xFF;
                 if (!standard) return nullptr;
@@ -497,7 +510,8 @@ void initBitmapInfoHeader(const platform::DibImage* bitmap, platform::BitmapInfo
     header.biPlanes = 1;
     header.biClrImportant = std::min(header.biClrImportant, header.biClrUsed);
     if (header.biSizeImage == 0)
-        header.biSizeImage = uint32_t(bytesPerScanline(header.biWidth, header.biBitCount, 32) * std::abs(header.biHeight));
+        header.biSizeImage =
+            uint32_t(bytesPerScanline(header.biWidth, header.biBitCount, 32) * std::abs(header.biHeight));
 }
 
 void getDibSizes(const platform::DibImage* bitmap, int32_t& infoSize, int32_t& imageSize) {
@@ -510,7 +524,8 @@ void getDibSizes(const platform::DibImage* bitmap, int32_t& infoSize, int32_t& i
     imageSize = int32_t(h.biSizeImage);
 }
 
-bool getDibBits(const platform::DibImage* bitmap, TpaletteHandle, std::vector<uint8_t>& info, std::vector<uint8_t>& bits) {
+bool getDibBits(const platform::DibImage* bitmap, TpaletteHandle, std::vector<uint8_t>& info,
+                std::vector<uint8_t>& bits) {
     platform::BitmapInfoHeader h;
     initBitmapInfoHeader(bitmap, h, 0);
     platform::encodeDib32(bitmap->pixels.data(), bitmap->width, bitmap->height, bitmap->width, false, info, bits);

@@ -50,7 +50,7 @@ using TpaletteHandle = std::shared_ptr<const TLogPalette>;
 class TMetafileImage {
 public:
     std::shared_ptr<const platform::EnhMetafile> handle;  // null for an empty image
-    int32_t width = 0;   // 0.01 mm
+    int32_t width = 0;  // 0.01 mm
     int32_t height = 0;
     TpaletteHandle palette;  // made on demand
     bool paletteMade = false;

@@ -84,20 +84,19 @@ void Ttexels::deviceCorners(const TcoRect& r, TPoint corners[4]) const {
 
 bool Ttexels::prepare(TfillStyle& fill) {
     switch (fill.kind) {
-    case fkTexture: {
-        if (!fill.texture) break;
-        TfsTexture& t = *fill.texture;
-        t.load();
-        return prepareTexture(t.bitmap, t.originX(), t.originY(), t.scale, !t.isScaled());
-    }
-    case fkLinear:
-        if (const TLinearGradient* g = fill.linearGradient()) return prepareLinear(*g);
-        break;
-    case fkRadial:
-        if (const TradialGradient* g = fill.radialGradient()) return prepareRadial(*g);
-        break;
-    default:
-        break;
+        case fkTexture: {
+            if (!fill.texture) break;
+            TfsTexture& t = *fill.texture;
+            t.load();
+            return prepareTexture(t.bitmap, t.originX(), t.originY(), t.scale, !t.isScaled());
+        }
+        case fkLinear:
+            if (const TLinearGradient* g = fill.linearGradient()) return prepareLinear(*g);
+            break;
+        case fkRadial:
+            if (const TradialGradient* g = fill.radialGradient()) return prepareRadial(*g);
+            break;
+        default: break;
     }
     releaseTexels();
     return false;
@@ -273,8 +272,7 @@ void Ttexels::nearestSpan(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, Writ
 }
 
 template <class Write>
-void Ttexels::bilinearSpan(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, bool clearTransparent,
-                           Write write) const {
+void Ttexels::bilinearSpan(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, bool clearTransparent, Write write) const {
     if (x1 < x0 || !texels) return;
     const int64_t uRow = int64_t(uY) * y + uC + 7, vRow = int64_t(vY) * y + vC + 7;
     // Without a vertical change along the row, the two texel rows are the same for every pixel.
@@ -334,8 +332,7 @@ void Ttexels::blendSpanMask(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, co
 }
 
 void Ttexels::blendSpanMaskBilinear(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, const int32_t* mask) const {
-    bilinearSpan(x0, x1, y, dst, true,
-                 [mask](Tcolor32 c, Tcolor32& d, int32_t i) { blendPixelScaled(c, d, mask[i]); });
+    bilinearSpan(x0, x1, y, dst, true, [mask](Tcolor32 c, Tcolor32& d, int32_t i) { blendPixelScaled(c, d, mask[i]); });
 }
 
 void Ttexels::blendSpanOpacityMask(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, const int32_t* mask) const {

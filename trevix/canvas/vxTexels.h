@@ -87,7 +87,7 @@ public:
     static uint8_t renderQuality();
 
     // ---- fields
-    TvxCanvas* canvas = nullptr;   // not owned
+    TvxCanvas* canvas = nullptr;  // not owned
     int32_t originX = 0;
     int32_t originY = 0;
     int32_t texWidth = 1;

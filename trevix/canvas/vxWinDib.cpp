@@ -76,8 +76,7 @@ public:
         TsegmentOutlines recs;
         if (!outlines.empty()) {
             const TcoPointArray& p = outlines[0];
-            for (size_t i = 0; i + 2 < p.size(); i += 3)
-                recs.push_back({p[i].x, p[i].y, p[i + 1].x, p[i + 2]});
+            for (size_t i = 0; i + 2 < p.size(); i += 3) recs.push_back({p[i].x, p[i].y, p[i + 1].x, p[i + 2]});
         }
         c_.strokeDevice(device, recs, closed);
     }
@@ -108,7 +107,6 @@ inline int32_t nearDevice(int32_t v) { return std::clamp(v, -(1 << 28), 1 << 28)
 inline bool inRect(const TRect& r, int32_t x, int32_t y) {
     return x >= r.Left && x <= r.Right && y >= r.Top && y <= r.Bottom;
 }
-
 
 // Colour channels 0 .. 1 of a colour: red, green, blue.
 void colourChannels(Tcolor32 c, double out[3]) {
@@ -144,8 +142,7 @@ void TwinDib::initBitmapInfo() {
 }
 
 bool TwinDib::createDib(int32_t w, int32_t h) {
-    if (w == width && h == height && (hasDib() || w == 0 || h == 0))
-        return true;
+    if (w == width && h == height && (hasDib() || w == 0 || h == 0)) return true;
     freeMemoryDC();
     storage_.reset();
     pixels = nullptr;
@@ -222,13 +219,11 @@ void TwinDib::updateDibInfo() {
         width = height = 0;
     }
     dibPixels();
-    if (memoryDC)
-        static_cast<TdibDeviceContext&>(*memoryDC).updateTarget();
+    if (memoryDC) static_cast<TdibDeviceContext&>(*memoryDC).updateTarget();
 }
 
 void TwinDib::freeMemoryDC() {
-    if (memoryDC)
-        notifyDcReleased(memoryDC.get());
+    if (memoryDC) notifyDcReleased(memoryDC.get());
     memoryDC.reset();
 }
 
@@ -265,8 +260,7 @@ bool TwinDib::getPixelInClip(int32_t x, int32_t y, Tcolor32& colour) const {
 }
 
 void TwinDib::setPixelInClip(int32_t x, int32_t y, Tcolor32 colour) {
-    if (pixels && inRect(clipRect, x, y) && x >= 0 && y >= 0 && x < width && y < height)
-        *pixelAddr(x, y) = colour;
+    if (pixels && inRect(clipRect, x, y) && x >= 0 && y >= 0 && x < width && y < height) *pixelAddr(x, y) = colour;
 }
 
 void TwinDib::blendPixelInClip(int32_t x, int32_t y, Tcolor32 colour) {
@@ -277,42 +271,35 @@ void TwinDib::blendPixelInClip(int32_t x, int32_t y, Tcolor32 colour) {
 void TwinDib::makeOpaque() { setAllAlpha(255); }
 
 void TwinDib::setAllAlpha(uint8_t a) {
-    for (int32_t i = 0; i < pixelCount(); ++i)
-        pixels[i] = withAlpha(pixels[i], a);
+    for (int32_t i = 0; i < pixelCount(); ++i) pixels[i] = withAlpha(pixels[i], a);
 }
 
 void TwinDib::alphaToMask(uint8_t a) {
-    for (int32_t i = 0; i < pixelCount(); ++i)
-        pixels[i] = withAlpha(pixels[i], (pixels[i] >> 24) == a ? 0 : 255);
+    for (int32_t i = 0; i < pixelCount(); ++i) pixels[i] = withAlpha(pixels[i], (pixels[i] >> 24) == a ? 0 : 255);
 }
 
 void TwinDib::clearAlphaOfColor(Tcolor32 c) {
     for (int32_t i = 0; i < pixelCount(); ++i)
-        if (((pixels[i] ^ c) & 0xFFFFFF) == 0)
-            pixels[i] &= 0x00FFFFFF;
+        if (((pixels[i] ^ c) & 0xFFFFFF) == 0) pixels[i] &= 0x00FFFFFF;
 }
 
 bool TwinDib::hasAnyAlpha() const {
     for (int32_t i = 0; i < pixelCount(); ++i)
-        if (pixels[i] >> 24)
-            return true;
+        if (pixels[i] >> 24) return true;
     return false;
 }
 
 bool TwinDib::hasTransparency() const {
     for (int32_t i = 0; i < pixelCount(); ++i)
-        if ((pixels[i] >> 24) != 255)
-            return true;
+        if ((pixels[i] >> 24) != 255) return true;
     return false;
 }
 
 uint64_t TwinDib::pixelRectHash(const TRect& rect, Tcolor32 background) const {
-    if (rect.Bottom < rect.Top || rect.Right < rect.Left || !pixels)
-        return 0;
+    if (rect.Bottom < rect.Top || rect.Right < rect.Left || !pixels) return 0;
     // Only the part that lies in the pixels can be read.
     TRect r;
-    if (!intersectTRect(r, rect, TRect{0, 0, width - 1, height - 1}))
-        return 0;
+    if (!intersectTRect(r, rect, TRect{0, 0, width - 1, height - 1})) return 0;
     uint32_t a = 0xFFFFFFFF, b = 0xFFFFFFFF;
     auto take = [](uint32_t& reg, Tcolor32 c) {
         const uint8_t bytes[3] = {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)};
@@ -322,12 +309,11 @@ uint64_t TwinDib::pixelRectHash(const TRect& rect, Tcolor32 background) const {
     if (background != 0) {
         const Tcolor32 bg = background | 0xFF000000u;
         const int32_t mx = (r.Left + r.Right) / 2, my = (r.Top + r.Bottom) / 2;
-        const TPoint samples[9] = {{r.Left, r.Top},   {r.Right, r.Top}, {r.Left, r.Bottom}, {r.Right, r.Bottom},
-                                   {mx, r.Top},       {mx, r.Bottom},   {r.Left, my},       {r.Right, my},
-                                   {mx, my}};
+        const TPoint samples[9] = {{r.Left, r.Top},     {r.Right, r.Top}, {r.Left, r.Bottom},
+                                   {r.Right, r.Bottom}, {mx, r.Top},      {mx, r.Bottom},
+                                   {r.Left, my},        {r.Right, my},    {mx, my}};
         bool uniform = true;
-        for (const TPoint& s : samples)
-            uniform = uniform && px(s.X, s.Y) == bg;
+        for (const TPoint& s : samples) uniform = uniform && px(s.X, s.Y) == bg;
         if (uniform) {
             take(a, px(r.Left, r.Top));
             return uint64_t(0) << 32 | a;
@@ -379,17 +365,14 @@ void TwinDib::addDirtyRect(int32_t l, int32_t t, int32_t r, int32_t b) {
 }
 
 void TwinDib::addDirtyQuad(const TPoint q[4]) {
-    for (int i = 0; i < 4; ++i)
-        addDirtyPoint(q[i].X, q[i].Y);
+    for (int i = 0; i < 4; ++i) addDirtyPoint(q[i].X, q[i].Y);
 }
 
 namespace {
 
 int32_t clampToInt(double v) {
-    if (!(v > -2e9))
-        return -2000000000;
-    if (!(v < 2e9))
-        return 2000000000;
+    if (!(v > -2e9)) return -2000000000;
+    if (!(v < 2e9)) return 2000000000;
     return int32_t(v);
 }
 
@@ -440,11 +423,9 @@ void TwinDib::freeTextState() {
 }
 
 TrowFiller TwinDib::fillerForFill(const TfillStyle& f) {
-    if (f.kind != fkTexture && f.kind != fkLinear && f.kind != fkRadial)
-        return {};
+    if (f.kind != fkTexture && f.kind != fkLinear && f.kind != fkRadial) return {};
     // The face list hands back the canvas's own fill.
-    if (!fillTexels->prepare(const_cast<TfillStyle&>(f)))
-        return {};
+    if (!fillTexels->prepare(const_cast<TfillStyle&>(f))) return {};
     uint8_t opacity = 255;
     bool hasAlpha = false;
     if (f.kind == fkTexture && f.texture) {
@@ -500,19 +481,16 @@ void TwinDib::setPen(const TpenStyle& p) {
     p.assignTo(*pen);
     if (pen->fillIsTexture()) {
         pen->fill->loadTexture();
-        if (!pen->fill->textureLoaded())
-            pen->setColor(0xFF808080);
+        if (!pen->fill->textureLoaded()) pen->setColor(0xFF808080);
     }
     pen->bakeWidthScale();
-    if (pen->isInvisible())
-        pen->setNone();
+    if (pen->isInvisible()) pen->setNone();
 }
 
 void TwinDib::setPenColorWidth(Tcolor32 c, double w) {
     pen->setNone();
     pen->setColorWidth(c, w);
-    if (c == 0)
-        pen->kind = pkNone;
+    if (c == 0) pen->kind = pkNone;
 }
 
 void TwinDib::setPenDotted(Tcolor32 c, double w) {
@@ -547,8 +525,7 @@ bool TwinDib::isPenVisible() { return pen->isVisible(); }
 double TwinDib::penWidth() { return pen->kind == pkNone ? 0 : pen->width; }
 
 void TwinDib::setPenWidth(double w) {
-    if (pen->kind != pkNone)
-        pen->width = w;
+    if (pen->kind != pkNone) pen->width = w;
 }
 
 void TwinDib::adjustThinPen() {
@@ -556,8 +533,7 @@ void TwinDib::adjustThinPen() {
         pen->hasEdgePen())
         return;
     const double w = worldLenToDeviceF(pen->width);
-    if (w > 1.05 && w <= 1.6)
-        pen->width *= 1.05 / w;
+    if (w > 1.05 && w <= 1.6) pen->width *= 1.05 / w;
 }
 
 void TwinDib::setPenFillBounds(const TcoRect& rect, bool) { pen->setFillBounds(rect); }
@@ -573,8 +549,7 @@ void TwinDib::setPenJoin(uint8_t join) { pen->join = join; }
 void TwinDib::setPenCap(uint8_t cap) { pen->cap = cap; }
 
 void TwinDib::setPenEdgeFlag(int32_t which, bool on) {
-    if (pen->hasEdgePen() && (which == 0 || which == 1))
-        pen->setEdgeEndFlag(which, on);
+    if (pen->hasEdgePen() && (which == 0 || which == 1)) pen->setEdgeEndFlag(which, on);
 }
 
 void TwinDib::setFont(const TvxFont& f, int32_t mode) {
@@ -632,8 +607,7 @@ void TwinDib::alignRectToPixels(const TcoRect& rect, TcoRect& result, bool adjus
     const double w = worldLenToDeviceF(pen->width);
     const double n = std::max(std::nearbyint(w), 1.0);
     snapRectToPixels(rect, result, std::fmod(n, 2.0) == 1 ? 0 : 0.5);
-    if (adjustPen && w > 1)
-        pen->width *= n / w;
+    if (adjustPen && w > 1) pen->width *= n / w;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -689,8 +663,7 @@ void TwinDib::preparePenStroke(TstrokePen& s) {
 
 void TwinDib::releasePenStroke() {
     penTexels->releasePenTexels(*pen);
-    if (pen->hasEdgePen())
-        fillTexels->releasePenTexels(*pen->outlinePen);
+    if (pen->hasEdgePen()) fillTexels->releasePenTexels(*pen->outlinePen);
 }
 
 bool TwinDib::strokesInOutlineMode() const {
@@ -700,13 +673,11 @@ bool TwinDib::strokesInOutlineMode() const {
 
 TsegmentOutlines TwinDib::outlineRecords(const TcoPointArray& world, const TcoPointArray& device, bool closed) {
     TcanvasMapping mapping(*this);
-    return buildSegmentOutlines(world, device, closed, pen->width / 2, pen->coreWidth(), pen->patternFactor,
-                                mapping);
+    return buildSegmentOutlines(world, device, closed, pen->width / 2, pen->coreWidth(), pen->patternFactor, mapping);
 }
 
 void TwinDib::strokeDevice(const TcoPointArray& device, const TsegmentOutlines& outlines, bool closed) {
-    if (pen->kind == pkNone || pen->width == 0 || pen->kind > pkBarsLongShortShort)
-        return;
+    if (pen->kind == pkNone || pen->width == 0 || pen->kind > pkBarsLongShortShort) return;
     preparePenStroke(lines_->pen);
     lines_->strokePolyline(device, outlines, closed);
     releasePenStroke();
@@ -714,8 +685,7 @@ void TwinDib::strokeDevice(const TcoPointArray& device, const TsegmentOutlines& 
 
 void TwinDib::line(double x1, double y1, double x2, double y2) {
     // Pen kinds beyond the named ones are not produced anywhere; they draw nothing.
-    if (pen->kind == pkNone || pen->width == 0 || pen->kind > pkBarsLongShortShort)
-        return;
+    if (pen->kind == pkNone || pen->width == 0 || pen->kind > pkBarsLongShortShort) return;
     preparePenStroke(lines_->pen);
     double a, b, c, d;
     worldToDeviceF(x1, y1, a, b);
@@ -730,41 +700,33 @@ void TwinDib::line(double x1, double y1, double x2, double y2) {
 }
 
 void TwinDib::polyline(const TcoPointArray& points) {
-    if (pen->kind == pkNone || pen->width == 0 || pen->kind > pkBarsLongShortShort)
-        return;
+    if (pen->kind == pkNone || pen->width == 0 || pen->kind > pkBarsLongShortShort) return;
     const TcoPointArray device = worldPointsToDeviceF(points);
-    strokeDevice(device, strokesInOutlineMode() ? outlineRecords(points, device, false) : TsegmentOutlines{},
-                 false);
+    strokeDevice(device, strokesInOutlineMode() ? outlineRecords(points, device, false) : TsegmentOutlines{}, false);
 }
 
 void TwinDib::fillPixelRect(const TRect& r, Tcolor32 colour) {
-    if (colour == 0 || !pixels || r.Left > r.Right || r.Top > r.Bottom)
-        return;
+    if (colour == 0 || !pixels || r.Left > r.Right || r.Top > r.Bottom) return;
     TRect c;
-    if (!intersectTRect(c, r, TRect{0, 0, width - 1, height - 1}))
-        return;
-    if (trackDirty)
-        addDirtyTRect(c);
+    if (!intersectTRect(c, r, TRect{0, 0, width - 1, height - 1})) return;
+    if (trackDirty) addDirtyTRect(c);
     for (int32_t y = c.Top; y <= c.Bottom; ++y) {
         Tcolor32* row = rowAddr(y);
         if ((colour >> 24) == 255)
             std::fill(row + c.Left, row + c.Right + 1, colour);
         else
-            for (int32_t x = c.Left; x <= c.Right; ++x)
-                blendPixel(colour, row[x]);
+            for (int32_t x = c.Left; x <= c.Right; ++x) blendPixel(colour, row[x]);
     }
 }
 
 void TwinDib::vLine(double x, double y1, double y2) {
-    if (pen->kind == pkNone || pen->width == 0)
-        return;
+    if (pen->kind == pkNone || pen->width == 0) return;
     if (!transform->isUniformScale() || !pen->isPureColor()) {
         line(x, y1, x, y2);
         return;
     }
     const int32_t n = nearDevice(std::max(worldLenToDevice(pen->width), 1));
-    if (y1 < y2)
-        std::swap(y1, y2);  // y1 the upper end (world y grows upward)
+    if (y1 < y2) std::swap(y1, y2);  // y1 the upper end (world y grows upward)
     const double w = pen->width;
     TRect r;
     worldToDevice(x - w / 2, y1, r.Left, r.Top);
@@ -772,20 +734,17 @@ void TwinDib::vLine(double x, double y1, double y2) {
     r.Right = nearDevice(r.Right);
     r.Left = r.Right - n + 1;
     TRect c;
-    if (intersectTRect(c, r, clipRect))
-        fillPixelRect(c, pen->color);
+    if (intersectTRect(c, r, clipRect)) fillPixelRect(c, pen->color);
 }
 
 void TwinDib::hLine(double x1, double x2, double y) {
-    if (pen->kind == pkNone || pen->width == 0)
-        return;
+    if (pen->kind == pkNone || pen->width == 0) return;
     if (!transform->isUniformScale() || !pen->isPureColor()) {
         line(x1, y, x2, y);
         return;
     }
     const int32_t n = nearDevice(std::max(worldLenToDevice(pen->width), 1));
-    if (x1 > x2)
-        std::swap(x1, x2);
+    if (x1 > x2) std::swap(x1, x2);
     const double w = pen->width;
     TRect r;
     worldToDevice(x1, y + w / 2, r.Left, r.Top);
@@ -793,8 +752,7 @@ void TwinDib::hLine(double x1, double x2, double y) {
     r.Bottom = nearDevice(r.Bottom);
     r.Top = r.Bottom - n + 1;
     TRect c;
-    if (intersectTRect(c, r, clipRect))
-        fillPixelRect(c, pen->color);
+    if (intersectTRect(c, r, clipRect)) fillPixelRect(c, pen->color);
 }
 
 void TwinDib::lineMode(uint8_t mode, double x1, double y1, double x2, double y2) {
@@ -856,8 +814,7 @@ void TwinDib::drawExpandKnob(bool plus, double x, double y, double r, double mar
     const TRect box{cx - R, cy - R, cx + R - e, cy + R - e};
     // Only the part of the knob inside the clip is visited.
     TRect visible;
-    if (!intersectTRect(visible, box, clipRect))
-        return;
+    if (!intersectTRect(visible, box, clipRect)) return;
     for (int32_t py = visible.Top; py <= visible.Bottom; ++py)
         for (int32_t px = visible.Left; px <= visible.Right; ++px) {
             const bool border = px < box.Left + T || px > box.Right - T || py < box.Top + T || py > box.Bottom - T;
@@ -868,14 +825,11 @@ void TwinDib::drawExpandKnob(bool plus, double x, double y, double r, double mar
         TRect v;
         if (intersectTRect(v, r, visible))
             for (int32_t py = v.Top; py <= v.Bottom; ++py)
-                for (int32_t px = v.Left; px <= v.Right; ++px)
-                    setPixelInClip(px, py, 0xFF000000);
+                for (int32_t px = v.Left; px <= v.Right; ++px) setPixelInClip(px, py, 0xFF000000);
     };
     bars({cx - bar, cy - T / 2, cx + bar - e, cy - T / 2 + T - 1});
-    if (plus)
-        bars({cx - T / 2, cy - bar, cx - T / 2 + T - 1, cy + bar - e});
-    if (trackDirty)
-        addDirtyTRect(visible);
+    if (plus) bars({cx - T / 2, cy - bar, cx - T / 2 + T - 1, cy + bar - e});
+    if (trackDirty) addDirtyTRect(visible);
 }
 
 void TwinDib::drawEllipsisMark(double x1, double x2, double y, double s) {
@@ -893,10 +847,8 @@ void TwinDib::drawEllipsisMark(double x1, double x2, double y, double s) {
     px = nearDevice(px);
     py = nearDevice(py);
     int32_t L = nearDevice(worldLenToDevice(x2 - x1));
-    if (L < 1)
-        return;
-    if (px > clipRect.Right || px + L - 1 < clipRect.Left || py - L / 2 > clipRect.Bottom ||
-        py + L / 2 < clipRect.Top)
+    if (L < 1) return;
+    if (px > clipRect.Right || px + L - 1 < clipRect.Left || py - L / 2 > clipRect.Bottom || py + L / 2 < clipRect.Top)
         return;
     int32_t w, v, g;
     if (L < 4) {
@@ -924,8 +876,7 @@ void TwinDib::drawEllipsisMark(double x1, double x2, double y, double s) {
     const int32_t h = std::max(w / 2, 1);
     const int32_t t = py - w / 2;
     TRect visible;
-    if (!intersectTRect(visible, TRect{px, t - h, px + L - 1, t + w - 1 + h}, clipRect))
-        return;
+    if (!intersectTRect(visible, TRect{px, t - h, px + L - 1, t + w - 1 + h}, clipRect)) return;
     for (int32_t row = visible.Top; row <= visible.Bottom; ++row) {
         const bool dotRow = row >= t && row <= t + w - 1;
         for (int32_t i = visible.Left - px; i <= visible.Right - px; ++i) {
@@ -947,14 +898,12 @@ void TwinDib::drawEllipsisMark(double x1, double x2, double y, double s) {
                 blendPixelInClip(x, row, 0x64FFFFFF);
         }
     }
-    if (trackDirty)
-        addDirtyTRect(visible);
+    if (trackDirty) addDirtyTRect(visible);
 }
 
 void TwinDib::strokeRectSides(bool left, bool top, bool right, bool bottom, const TcoRect& rect, bool cutCorners,
                               bool pixelWidth) {
-    if (pen->kind == pkNone || pen->width == 0)
-        return;
+    if (pen->kind == pkNone || pen->width == 0) return;
     if (transform->isUniformScale() && pen->isPureColor()) {
         const int32_t n = nearDevice(std::max(worldLenToDevice(pen->width), 1));
         const double w = pixelWidth ? deviceLenToLocal(n) : pen->width;
@@ -963,8 +912,7 @@ void TwinDib::strokeRectSides(bool left, bool top, bool right, bool bottom, cons
         R = {nearDevice(R.Left), nearDevice(R.Top), nearDevice(R.Right), nearDevice(R.Bottom)};
         auto band = [&](TRect b, bool vertical) {
             TRect c;
-            if (!intersectTRect(c, b, clipRect))
-                return;
+            if (!intersectTRect(c, b, clipRect)) return;
             // The outer corner pixels of the band keep the background.
             Tcolor32 keep1 = 0, keep2 = 0;
             bool has1 = false, has2 = false;
@@ -977,32 +925,22 @@ void TwinDib::strokeRectSides(bool left, bool top, bool right, bool bottom, cons
                 has2 = getPixelInClip(p2.X, p2.Y, keep2);
             }
             fillPixelRect(c, pen->color);
-            if (has1)
-                setPixelInClip(p1.X, p1.Y, keep1);
-            if (has2)
-                setPixelInClip(p2.X, p2.Y, keep2);
+            if (has1) setPixelInClip(p1.X, p1.Y, keep1);
+            if (has2) setPixelInClip(p2.X, p2.Y, keep2);
         };
-        if (left)
-            band({R.Left, R.Top, R.Left + n - 1, R.Bottom}, true);
-        if (right)
-            band({R.Right - n + 1, R.Top, R.Right, R.Bottom}, true);
-        if (top)
-            band({R.Left, R.Top, R.Right, R.Top + n - 1}, false);
-        if (bottom)
-            band({R.Left, R.Bottom - n + 1, R.Right, R.Bottom}, false);
+        if (left) band({R.Left, R.Top, R.Left + n - 1, R.Bottom}, true);
+        if (right) band({R.Right - n + 1, R.Top, R.Right, R.Bottom}, true);
+        if (top) band({R.Left, R.Top, R.Right, R.Top + n - 1}, false);
+        if (bottom) band({R.Left, R.Bottom - n + 1, R.Right, R.Bottom}, false);
         return;
     }
     const uint8_t savedCap = pen->cap;
     const double ext = cutCorners ? 0 : 0.49 * pen->width;
     pen->cap = cutCorners ? 1 : 0;
-    if (left)
-        line(rect.left, rect.bottom - ext, rect.left, rect.top + ext);
-    if (top)
-        line(rect.left - ext, rect.top, rect.right + ext, rect.top);
-    if (right)
-        line(rect.right, rect.top + ext, rect.right, rect.bottom - ext);
-    if (bottom)
-        line(rect.right + ext, rect.bottom, rect.left - ext, rect.bottom);
+    if (left) line(rect.left, rect.bottom - ext, rect.left, rect.top + ext);
+    if (top) line(rect.left - ext, rect.top, rect.right + ext, rect.top);
+    if (right) line(rect.right, rect.top + ext, rect.right, rect.bottom - ext);
+    if (bottom) line(rect.right + ext, rect.bottom, rect.left - ext, rect.bottom);
     pen->cap = savedCap;
 }
 
@@ -1022,15 +960,13 @@ void TwinDibHolder::setup(const TcoRect& rect, int32_t w, int32_t h) {
 }
 
 void TwinDibHolder::load() {
-    if (!dib)
-        dib = std::make_unique<TsmallWinDib>();
+    if (!dib) dib = std::make_unique<TsmallWinDib>();
     dib->mapWorldRect(worldRect, widthPx, heightPx);
     bitmapInfo = dib->bitmapInfo;
 }
 
 Tcolor32* TwinDibHolder::pixelPtr() {
-    if (!dib)
-        load();
+    if (!dib) load();
     return dib->pixels;
 }
 
@@ -1055,8 +991,7 @@ void TwinDibRef::attach(TwinDib* canvas) {
 }
 
 void TwinDibRef::load() {
-    if (dib)
-        bitmapInfo = dib->bitmapInfo;
+    if (dib) bitmapInfo = dib->bitmapInfo;
 }
 
 void TwinDibRef::freePixels() { markUnloaded(); }
@@ -1069,8 +1004,6 @@ Tcolor32 TwinDibRef::pixelAt(int32_t index) {
     return dib && index >= 0 && index < dib->pixelCount() ? dib->pixelAt(index) : 0;
 }
 
-void TsmallWinDib::updateView() {
-    visibleRect = TRect{0, 0, std::max(0, width - 1), std::max(0, height - 1)};
-}
+void TsmallWinDib::updateView() { visibleRect = TRect{0, 0, std::max(0, width - 1), std::max(0, height - 1)}; }
 
 }  // namespace trevix

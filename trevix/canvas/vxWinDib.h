@@ -43,7 +43,7 @@ public:
     // ---- the bitmap
     // The header of the bitmap: a top-down 32-bit bitmap (biHeight = -height).
     TbitmapInfo bitmapInfo;
-    Tcolor32* pixels = nullptr;   // the top-left pixel; null without a bitmap
+    Tcolor32* pixels = nullptr;  // the top-left pixel; null without a bitmap
     int32_t width = 0;
     int32_t height = 0;
     // The device context drawing into the pixels (text, metafiles); null without a bitmap.

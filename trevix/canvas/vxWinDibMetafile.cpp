@@ -94,28 +94,22 @@ void snapThinBars(TcoPointArray& p, bool vertical) {
     };
     std::vector<size_t> edges;
     for (size_t i = 0; i < n; ++i)
-        if (isEdge(i))
-            edges.push_back(i);
+        if (isEdge(i)) edges.push_back(i);
     int64_t budget = 16 * int64_t(n) + 65536;
     for (size_t k = 0; k < edges.size(); ++k) {
         const size_t i = edges[k];
-        if (!isEdge(i))
-            continue;
+        if (!isEdge(i)) continue;
         TcoP &a = p[i], &b = p[(i + 1) % n];
         for (size_t l = k + 1; l < edges.size(); ++l) {
-            if (--budget < 0)
-                return;
+            if (--budget < 0) return;
             const size_t j = edges[l];
-            if (!isEdge(j))
-                continue;
+            if (!isEdge(j)) continue;
             TcoP &c = p[j], &d = p[(j + 1) % n];
-            if (!rangesOverlap(along(a), along(b), along(c), along(d)))
-                continue;
+            if (!rangesOverlap(along(a), along(b), along(c), along(d))) continue;
             const double gap = across(c) - across(a);
             const double distance = std::fabs(gap);
             // Edges on one line are no bar.
-            if (distance < 1e-7 || distance >= 3.3)
-                continue;
+            if (distance < 1e-7 || distance >= 3.3) continue;
             const double pixels = distance < 1.3 ? 1 : distance < 2.3 ? 2 : 3;
             const double first = nearestPixelBorder(across(a));
             across(a) = across(b) = first;
@@ -133,8 +127,7 @@ int32_t wholePixels(double v) { return roundHalfUp(std::clamp(v, -2e9, 2e9)); }
 class TclipToContext {
 public:
     TclipToContext(TwinDib& canvas, const DeviceContext& dc) : canvas_(canvas), saved_(canvas.clipRect) {
-        if (!dc.hasClip())
-            return;
+        if (!dc.hasClip()) return;
         const std::vector<platform::IntRect>& rects = dc.clipRects();
         if (rects.size() > 1) {
             simple = false;
@@ -172,52 +165,49 @@ public:
         bool drawn = false;
         TclipToContext clip(canvas_, dc);
         switch (r.type) {
-        case emr::polyBezier:
-        case emr::polyBezierTo:
-        case emr::polyPolyline:
-        case emr::polyPolygon:
-        case emrAngleArc:
-        case emr::ellipse:
-        case emr::chord:
-        case emrArcTo:
-        case emr::polyBezier16:
-        case emr::polyBezierTo16:
-        case emr::polyPolyline16:
-        case emr::polyPolygon16:
-            canvas_.metafileOk = true;
-            break;
-        case emr::polygon:
-        case emr::polygon16:
-            canvas_.metafileOk = true;
-            drawn = clip.simple && polygon(dc, r);
-            break;
-        case emr::polyline:
-        case emr::polyline16:
-        case emr::polylineTo:
-        case emr::polylineTo16:
-            canvas_.metafileOk = true;
-            drawn = clip.simple && polyline(dc, r);
-            break;
-        case emr::lineTo:
-            canvas_.metafileOk = true;
-            drawn = clip.simple && lineTo(dc, r);
-            break;
-        case emr::arc:
-            canvas_.metafileOk = true;
-            drawn = clip.simple && arc(dc, r);
-            break;
-        case emr::bitBlt:
-            canvas_.metafileOk = true;
-            drawn = clip.simple && blit(dc, r);
-            break;
-        case emr::extTextOutA:
-        case emr::extTextOutW:
-            canvas_.metafileOk = true;
-            text(player, r);
-            drawn = true;
-            break;
-        default:
-            break;
+            case emr::polyBezier:
+            case emr::polyBezierTo:
+            case emr::polyPolyline:
+            case emr::polyPolygon:
+            case emrAngleArc:
+            case emr::ellipse:
+            case emr::chord:
+            case emrArcTo:
+            case emr::polyBezier16:
+            case emr::polyBezierTo16:
+            case emr::polyPolyline16:
+            case emr::polyPolygon16: canvas_.metafileOk = true; break;
+            case emr::polygon:
+            case emr::polygon16:
+                canvas_.metafileOk = true;
+                drawn = clip.simple && polygon(dc, r);
+                break;
+            case emr::polyline:
+            case emr::polyline16:
+            case emr::polylineTo:
+            case emr::polylineTo16:
+                canvas_.metafileOk = true;
+                drawn = clip.simple && polyline(dc, r);
+                break;
+            case emr::lineTo:
+                canvas_.metafileOk = true;
+                drawn = clip.simple && lineTo(dc, r);
+                break;
+            case emr::arc:
+                canvas_.metafileOk = true;
+                drawn = clip.simple && arc(dc, r);
+                break;
+            case emr::bitBlt:
+                canvas_.metafileOk = true;
+                drawn = clip.simple && blit(dc, r);
+                break;
+            case emr::extTextOutA:
+            case emr::extTextOutW:
+                canvas_.metafileOk = true;
+                text(player, r);
+                drawn = true;
+                break;
+            default: break;
         }
         if (!drawn) player.playRecord(r);
         return true;
@@ -337,8 +327,7 @@ private:
         const double a0 = angle(f.i32(24), f.i32(28)), a1 = angle(f.i32(32), f.i32(36));
         const bool clockwise = dc.arcDirection() == platform::arcClockwise;
         double sweep = clockwise ? a0 - a1 : a1 - a0;
-        while (sweep <= 1e-12)
-            sweep += 2 * std::numbers::pi;
+        while (sweep <= 1e-12) sweep += 2 * std::numbers::pi;
         // Pieces enough to stay within a quarter pixel of the curve.
         const double radius = std::max(rx, ry) * std::sqrt(std::fabs(m.determinant()));
         const double step = radius > 0.5 ? 2 * std::acos(std::max(0.0, 1 - 0.25 / radius)) : std::numbers::pi / 4;
@@ -398,8 +387,8 @@ private:
         DeviceContext& dc = player.dc();
         const Affine savedPlacement = dc.placement();
         const Affine m = dc.logicalToDeviceMap();
-        if (dc.graphicsMode() == platform::gmAdvanced && std::fabs(m.m22) > 0.0001 && std::fabs(m.m11 - m.m22) >= 1e-6 &&
-            std::fabs(m.m11 / m.m22 - 1) <= 0.08) {
+        if (dc.graphicsMode() == platform::gmAdvanced && std::fabs(m.m22) > 0.0001 &&
+            std::fabs(m.m11 - m.m22) >= 1e-6 && std::fabs(m.m11 / m.m22 - 1) <= 0.08) {
             // The placement that turns the context's own mapping into the even one.
             dc.setPlacement(Affine{});
             bool ok = false;
@@ -457,8 +446,7 @@ private:
 void TwinDib::drawMetafile(TObject& object, const TcoRect& rect, bool enumerate) {
     metafileOk = true;
     auto* metafile = dynamic_cast<TMetafile*>(&object);
-    if (!metafile || metafile->empty() || !memoryDC || !pixels || !clipMayTouch(rect))
-        return;
+    if (!metafile || metafile->empty() || !memoryDC || !pixels || !clipMayTouch(rect)) return;
     const std::shared_ptr<const platform::EnhMetafile> emf = metafile->handle();
     platform::DeviceContext& dc = *memoryDC;
     dibPixels();
@@ -485,8 +473,7 @@ void TwinDib::drawMetafile(TObject& object, const TcoRect& rect, bool enumerate)
             const platform::IntRect destination{R.Left, R.Top, int32_t(std::clamp(R.Left + w, -2e9, 2e9)),
                                                 int32_t(std::clamp(R.Top + h, -2e9, 2e9))};
             play(destination);
-            if (trackDirty)
-                addDirtyRect(destination.left, destination.top, destination.right, destination.bottom);
+            if (trackDirty) addDirtyRect(destination.left, destination.top, destination.right, destination.bottom);
         } else {
             // The canvas matrix becomes the context's world transform, in device pixels (y down)
             // about the middle of the rectangle's device image; the picture plays into its size

@@ -16,7 +16,6 @@ namespace trevix {
 
 namespace {
 
-
 // Device values far beyond any bitmap, held where a few of them can be added without overflow.
 inline int32_t nearDevice(int32_t v) { return std::clamp(v, -(1 << 28), 1 << 28); }
 
@@ -38,7 +37,6 @@ private:
     T saved_;
 };
 
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -51,71 +49,57 @@ void TwinDib::drawRect(const TcoRect& rect) {
 
 // True when the fill cannot be painted in device pixels under the current transform.
 static bool needsPolygonRoute(const TvxCanvas& c, const TfillStyle& f) {
-    if (!c.transform->isUniformScale())
-        return true;
-    if (f.kind == fkTexture && !(f.texture && (f.texture->textureFlags & 1)))
-        return true;
-    if (f.kind == fkRadial)
-        return true;
+    if (!c.transform->isUniformScale()) return true;
+    if (f.kind == fkTexture && !(f.texture && (f.texture->textureFlags & 1))) return true;
+    if (f.kind == fkRadial) return true;
     return f.kind == fkLinear && f.isDiagonalLinear();
 }
 
 void TwinDib::fillDeviceRect(const TRect& r0) {
     TRect r;
-    if (!intersectTRect(r, r0, clipRect))
-        return;
+    if (!intersectTRect(r, r0, clipRect)) return;
     switch (fill->kind) {
-    case fkColor:
-        fillPixelRect(r, fill->color);
-        return;
-    case fkColorMode: {
-        // A two-colour pattern anchored at the rectangle's own top-left pixel.
-        const Tcolor32 c[2] = {fill->color, Tcolor32(fill->colorMode)};
-        if (!pixels)
-            return;
-        TRect m;
-        if (!intersectTRect(m, r, TRect{0, 0, width - 1, height - 1}))
-            return;
-        for (int32_t y = m.Top; y <= m.Bottom; ++y) {
-            Tcolor32* row = rowAddr(y);
-            for (int32_t x = m.Left; x <= m.Right; ++x) {
-                const Tcolor32 v = c[((x - r0.Left) + (y - r0.Top)) & 1];
-                if ((v >> 24) == 255)
-                    row[x] = v;
-                else
-                    blendPixel(v, row[x]);
+        case fkColor: fillPixelRect(r, fill->color); return;
+        case fkColorMode: {
+            // A two-colour pattern anchored at the rectangle's own top-left pixel.
+            const Tcolor32 c[2] = {fill->color, Tcolor32(fill->colorMode)};
+            if (!pixels) return;
+            TRect m;
+            if (!intersectTRect(m, r, TRect{0, 0, width - 1, height - 1})) return;
+            for (int32_t y = m.Top; y <= m.Bottom; ++y) {
+                Tcolor32* row = rowAddr(y);
+                for (int32_t x = m.Left; x <= m.Right; ++x) {
+                    const Tcolor32 v = c[((x - r0.Left) + (y - r0.Top)) & 1];
+                    if ((v >> 24) == 255)
+                        row[x] = v;
+                    else
+                        blendPixel(v, row[x]);
+                }
             }
-        }
-        if (trackDirty)
-            addDirtyTRect(m);
-        return;
-    }
-    case fkTexture:
-    case fkLinear: {
-        // Pinned textures and axis gradients: the texels row by row.
-        if (!pixels)
+            if (trackDirty) addDirtyTRect(m);
             return;
-        TRect m;
-        if (!intersectTRect(m, r, TRect{0, 0, width - 1, height - 1}))
-            return;
-        const TrowFiller filler = fillerForFill(*fill);
-        if (filler) {
-            for (int32_t y = m.Top; y <= m.Bottom; ++y)
-                filler(pixelAddr(m.Left, y), m.Left, y, m.Right - m.Left + 1, nullptr);
-            if (trackDirty)
-                addDirtyTRect(m);
         }
-        releaseFiller(*fill);
-        return;
-    }
-    default:
-        return;
+        case fkTexture:
+        case fkLinear: {
+            // Pinned textures and axis gradients: the texels row by row.
+            if (!pixels) return;
+            TRect m;
+            if (!intersectTRect(m, r, TRect{0, 0, width - 1, height - 1})) return;
+            const TrowFiller filler = fillerForFill(*fill);
+            if (filler) {
+                for (int32_t y = m.Top; y <= m.Bottom; ++y)
+                    filler(pixelAddr(m.Left, y), m.Left, y, m.Right - m.Left + 1, nullptr);
+                if (trackDirty) addDirtyTRect(m);
+            }
+            releaseFiller(*fill);
+            return;
+        }
+        default: return;
     }
 }
 
 void TwinDib::fillRect(const TcoRect& rect) {
-    if (fill->isInvisible())
-        return;
+    if (fill->isInvisible()) return;
     if (needsPolygonRoute(*this, *fill)) {
         fillPolygon(corners(rect));
         return;
@@ -126,8 +110,7 @@ void TwinDib::fillRect(const TcoRect& rect) {
 void TwinDib::fillRectOpt(const TcoRect& rect, bool) { fillRect(rect); }
 
 void TwinDib::fillRectOpt(const TcoRect& rect, uint8_t keep) {
-    if (fill->isInvisible())
-        return;
+    if (fill->isInvisible()) return;
     if (needsPolygonRoute(*this, *fill)) {
         fillPolygon(corners(rect));
         return;
@@ -138,12 +121,10 @@ void TwinDib::fillRectOpt(const TcoRect& rect, uint8_t keep) {
     Tcolor32 saved[4] = {};
     bool have[4] = {};
     for (int i = 0; i < 4; ++i)
-        if (keep & bits[i])
-            have[i] = getPixelInClip(at[i].X, at[i].Y, saved[i]);
+        if (keep & bits[i]) have[i] = getPixelInClip(at[i].X, at[i].Y, saved[i]);
     fillDeviceRect(r);
     for (int i = 0; i < 4; ++i)
-        if (have[i])
-            setPixelInClip(at[i].X, at[i].Y, saved[i]);
+        if (have[i]) setPixelInClip(at[i].X, at[i].Y, saved[i]);
 }
 
 void TwinDib::invertRect(const TcoRect& rect) {
@@ -157,15 +138,13 @@ void TwinDib::invertRect(const TcoRect& rect) {
     for (int32_t y = r.Top; y <= r.Bottom; ++y)
         for (int32_t x = r.Left; x <= r.Right; ++x)
             *pixelAddr(x, y) = (useBuffer ? *b->pixelAddr(x, y) : *pixelAddr(x, y)) ^ 0x00FFFFFF;
-    if (trackDirty)
-        addDirtyTRect(r);
+    if (trackDirty) addDirtyTRect(r);
 }
 
 void TwinDib::tintRectFromBuffer(const TcoRect& rect) {
     const TRect R = worldRectToPixels(rect, 1);
     TRect C;
-    if (!pixels || !intersectTRect(C, R, clipRect) || !intersectTRect(C, C, TRect{0, 0, width - 1, height - 1}))
-        return;
+    if (!pixels || !intersectTRect(C, R, clipRect) || !intersectTRect(C, C, TRect{0, 0, width - 1, height - 1})) return;
     auto* b = dynamic_cast<TwinDib*>(bufferCanvas);
     TwinDib& src = b && b->pixels && b->width == width && b->height == height ? *b : *this;
     const TRect inner{R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom - 2};
@@ -186,26 +165,21 @@ void TwinDib::tintRectFromBuffer(const TcoRect& rect) {
             else
                 p = mixColors(under, F, under == 0xFF000000u ? 220 : 180);
         }
-    if (trackDirty)
-        addDirtyTRect(C);
+    if (trackDirty) addDirtyTRect(C);
 }
 
 void TwinDib::clear(Tcolor32 color) {
-    if (color == 0 || !pixels)
-        return;
+    if (color == 0 || !pixels) return;
     const int32_t n = pixelCount();
     if ((color >> 24) == 255)
         std::fill(pixels, pixels + n, color);
     else
-        for (int32_t i = 0; i < n; ++i)
-            blendPixel(color, pixels[i]);
-    if (trackDirty)
-        addDirtyRect(0, 0, width - 1, height - 1);
+        for (int32_t i = 0; i < n; ++i) blendPixel(color, pixels[i]);
+    if (trackDirty) addDirtyRect(0, 0, width - 1, height - 1);
 }
 
 void TwinDib::strokeRect(const TcoRect& rect) {
-    if (pen->kind == pkNone)
-        return;
+    if (pen->kind == pkNone) return;
     if (pen->kind != pkUnitPattern) {
         strokePolygon(corners(rect));
         return;
@@ -215,27 +189,21 @@ void TwinDib::strokeRect(const TcoRect& rect) {
     const double h = deviceLenToLocal(d) / 2;
     const TRect R = worldRectToPixels({rect.left - h, rect.top + h, rect.right + h, rect.bottom - h, true}, 1);
     TRect C;
-    if (!pixels || !intersectTRect(C, R, clipRect))
-        return;
-    if (trackDirty)
-        addDirtyTRect(C);
+    if (!pixels || !intersectTRect(C, R, clipRect)) return;
+    if (trackDirty) addDirtyTRect(C);
     auto colourAt = [d](int32_t i) {
         const int32_t k = (i >= 0 ? i / d : -((-i + d - 1) / d));
         return (k & 1) == 0 ? 0xFFFFFFFFu : 0xFF0000FFu;
     };
     auto vertical = [&](int32_t x0, int32_t x1) {
-        if (x1 < clipRect.Left || x0 > clipRect.Right)
-            return;
+        if (x1 < clipRect.Left || x0 > clipRect.Right) return;
         for (int32_t y = C.Top; y <= C.Bottom; ++y)
-            for (int32_t x = x0; x <= x1; ++x)
-                setPixelInClip(x, y, colourAt(y));
+            for (int32_t x = x0; x <= x1; ++x) setPixelInClip(x, y, colourAt(y));
     };
     auto horizontal = [&](int32_t y0, int32_t y1) {
-        if (y1 < clipRect.Top || y0 > clipRect.Bottom)
-            return;
+        if (y1 < clipRect.Top || y0 > clipRect.Bottom) return;
         for (int32_t y = y0; y <= y1; ++y)
-            for (int32_t x = C.Left; x <= C.Right; ++x)
-                setPixelInClip(x, y, colourAt(x));
+            for (int32_t x = C.Left; x <= C.Right; ++x) setPixelInClip(x, y, colourAt(x));
     };
     vertical(R.Left, R.Left + d - 1);
     vertical(R.Right - d + 1, R.Right);
@@ -273,16 +241,14 @@ void TwinDib::drawTripleFrame(const TcoRect& rect, Tcolor32 a, double w1, double
         const int32_t leftA = L - P2 + 1, leftB = L - P2 - P3 + 1;
         const int32_t rightA = R + P2 - 1, rightB = R + P2 + P3 - 1;
         const TRect bands[8] = {
-            {leftA, topA, rightA, B},            {leftB, topB, rightB, B - P2},
-            {leftA, T, rightA, bottomA},         {leftB, T + P2, rightB, bottomB},
-            {leftA, topA, L, bottomA},           {leftB, topB, L - P2, bottomB},
-            {R, topA, rightA, bottomA},          {R + P2, topB, rightB, bottomB},
+            {leftA, topA, rightA, B},         {leftB, topB, rightB, B - P2},   {leftA, T, rightA, bottomA},
+            {leftB, T + P2, rightB, bottomB}, {leftA, topA, L, bottomA},       {leftB, topB, L - P2, bottomB},
+            {R, topA, rightA, bottomA},       {R + P2, topB, rightB, bottomB},
         };
         for (int i = 0; i < 8; ++i) {
             TRect c;
             const bool isA = i % 2 == 0;
-            if ((isA ? P2 : P3) > 0 && intersectTRect(c, bands[i], clipRect))
-                fillPixelRect(c, isA ? a : b);
+            if ((isA ? P2 : P3) > 0 && intersectTRect(c, bands[i], clipRect)) fillPixelRect(c, isA ? a : b);
         }
         return;
     }
@@ -328,9 +294,8 @@ void TwinDib::drawEllipse(const TcoRect& rect) {
         getClipWorldRect(clip);
         const TcoRect grown{rect.left - hw, rect.top + hw, rect.right + hw, rect.bottom - hw, true};
         const bool overlaps = grown.left <= clip.right && grown.right >= clip.left && grown.bottom <= clip.top &&
-                              grown.top >= clip.bottom;
-        if (!overlaps)
-            return;
+            grown.top >= clip.bottom;
+        if (!overlaps) return;
         outsideClipMark = !(grown.left >= clip.left && grown.right <= clip.right && grown.top <= clip.top &&
                             grown.bottom >= clip.bottom);
     } else {
@@ -340,15 +305,13 @@ void TwinDib::drawEllipse(const TcoRect& rect) {
     const double cx = rect.left + rx, cy = rect.top - ry;
     const double perimeter = (std::sqrt(2 * (rx * rx + ry * ry)) + rx + ry) * M_PI * 0.015;
     double n = std::nearbyint(worldLenToDeviceF(perimeter));
-    if (!(n < 20000))
-        n = 20000;  // a polygon finer than any device needs
+    if (!(n < 20000)) n = 20000;  // a polygon finer than any device needs
     int32_t N = int32_t(n);
     if (N < 10)
         N = 10;
     else if (N < 15)
         N = 15;
-    if (edgeOnlyMode)
-        N += 40;
+    if (edgeOnlyMode) N += 40;
     // The first quadrant from the rightmost to the topmost point, mirrored into the other three.
     TcoPointArray q(size_t(N) + 1);
     for (int32_t k = 0; k <= N; ++k) {
@@ -357,21 +320,16 @@ void TwinDib::drawEllipse(const TcoRect& rect) {
     }
     TcoPointArray pts;
     pts.reserve(size_t(4 * N));
-    for (int32_t k = 0; k < N; ++k)
-        pts.push_back(q[size_t(k)]);
-    for (int32_t k = N; k > 0; --k)
-        pts.push_back({2 * cx - q[size_t(k)].x, q[size_t(k)].y});
-    for (int32_t k = 0; k < N; ++k)
-        pts.push_back({2 * cx - q[size_t(k)].x, 2 * cy - q[size_t(k)].y});
-    for (int32_t k = N; k > 0; --k)
-        pts.push_back({q[size_t(k)].x, 2 * cy - q[size_t(k)].y});
+    for (int32_t k = 0; k < N; ++k) pts.push_back(q[size_t(k)]);
+    for (int32_t k = N; k > 0; --k) pts.push_back({2 * cx - q[size_t(k)].x, q[size_t(k)].y});
+    for (int32_t k = 0; k < N; ++k) pts.push_back({2 * cx - q[size_t(k)].x, 2 * cy - q[size_t(k)].y});
+    for (int32_t k = N; k > 0; --k) pts.push_back({q[size_t(k)].x, 2 * cy - q[size_t(k)].y});
     drawPolygon(pts);
     outsideClipMark = true;
 }
 
 void TwinDib::aliasedDisc(int32_t cx, int32_t cy, int32_t R, Tcolor32 c) {
-    if (c == 0 || R < 0)
-        return;
+    if (c == 0 || R < 0) return;
     cx = nearDevice(cx);
     cy = nearDevice(cy);
     R = nearDevice(R);
@@ -396,8 +354,7 @@ void TwinDib::aliasedDisc(int32_t cx, int32_t cy, int32_t R, Tcolor32 c) {
         int32_t x = R, y = 0, d = 1 - R;
         while (x >= y) {
             fillSpanBlend(cx - x, cx + x, cy + y, c);
-            if (y != 0)
-                fillSpanBlend(cx - x, cx + x, cy - y, c);
+            if (y != 0) fillSpanBlend(cx - x, cx + x, cy - y, c);
             const int32_t y0 = y;
             ++y;
             if (d < 0) {
@@ -427,22 +384,18 @@ void TwinDib::aliasedDisc(int32_t cx, int32_t cy, int32_t R, Tcolor32 c) {
             ++x;
         }
     }
-    if (trackDirty)
-        addDirtyRect(cx - R, cy - R, cx + R, cy + R);
+    if (trackDirty) addDirtyRect(cx - R, cy - R, cx + R, cy + R);
 }
 
 void TwinDib::smoothDisc(double cx, double cy, double r, Tcolor32 c) {
-    if (!pixels || c == 0 || !(r > 0) || !std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(r))
-        return;
+    if (!pixels || c == 0 || !(r > 0) || !std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(r)) return;
     TRect clip;
-    if (!intersectTRect(clip, clipRect, TRect{0, 0, width - 1, height - 1}))
-        return;
+    if (!intersectTRect(clip, clipRect, TRect{0, 0, width - 1, height - 1})) return;
     const double x0 = std::max<double>(std::floor(cx - r - 0.5), clip.Left);
     const double x1 = std::min<double>(std::ceil(cx + r + 0.5), clip.Right);
     const double y0 = std::max<double>(std::floor(cy - r - 0.5), clip.Top);
     const double y1 = std::min<double>(std::ceil(cy + r + 0.5), clip.Bottom);
-    if (x0 > x1 || y0 > y1)
-        return;
+    if (x0 > x1 || y0 > y1) return;
     const float inner2 = float((r - 0.5) * (r - 0.5)), outer2 = float((r + 0.5) * (r + 0.5));
     const bool opaque = (c >> 24) == 255;
     std::vector<float> dx2(size_t(x1 - x0 + 1));
@@ -456,8 +409,7 @@ void TwinDib::smoothDisc(double cx, double cy, double r, Tcolor32 c) {
         Tcolor32* row = rowAddr(y);
         for (size_t i = 0; i < dx2.size(); ++i) {
             const float d2 = dy2 + dx2[i];
-            if (d2 >= outer2)
-                continue;
+            if (d2 >= outer2) continue;
             Tcolor32& p = row[int32_t(x0) + int32_t(i)];
             if (d2 < inner2) {
                 if (opaque)
@@ -470,8 +422,7 @@ void TwinDib::smoothDisc(double cx, double cy, double r, Tcolor32 c) {
             blendPixelScaled(c, p, gammaTable[size_t(k)]);
         }
     }
-    if (trackDirty)
-        addDirtyRect(int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1));
+    if (trackDirty) addDirtyRect(int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1));
 }
 
 void TwinDib::drawCircle(double x, double y, double r) {
@@ -496,10 +447,8 @@ void TwinDib::drawRing(const TcoRect& rect) {
     aliasedDisc(cx, cy, worldLenToDevice(r), pen->color);
     double w = penWidth();
     const double dw = worldLenToDeviceF(w);
-    if (dw > 0.5 && dw < 1.1)
-        w *= 1.1 / dw;
-    if (r > w)
-        aliasedDisc(cx, cy, worldLenToDevice(r - w), fill->color);
+    if (dw > 0.5 && dw < 1.1) w *= 1.1 / dw;
+    if (r > w) aliasedDisc(cx, cy, worldLenToDevice(r - w), fill->color);
 }
 
 void TwinDib::fillEllipse(const TcoRect& rect) {
@@ -572,8 +521,7 @@ void TwinDib::drawPolygon(const TcoPointArray& points) {
 }
 
 void TwinDib::fillPolygon(const TcoPointArray& points) {
-    if (fill->isInvisible())
-        return;
+    if (fill->isInvisible()) return;
     TfaceCall call(*faceList_);
     faceList_->setPolygon(points, true);
     faceList_->fill(faceFillOf(*fill), fillRuleValue, true);
@@ -618,8 +566,7 @@ void TwinDib::drawPolyPolygon(const TcoPointMatrix& contours, const TboolArray& 
 }
 
 void TwinDib::fillPolyPolygon(const TcoPointMatrix& contours, const TboolArray& closed) {
-    if (fill->isInvisible())
-        return;
+    if (fill->isInvisible()) return;
     TfaceCall call(*faceList_);
     faceList_->setPolygons(contours, closed);
     faceList_->fill(faceFillOf(*fill), fillRuleValue, true);

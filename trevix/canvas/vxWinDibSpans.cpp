@@ -16,28 +16,24 @@ void spanNothing(void*, Tcolor32*, int32_t, int32_t, int32_t, const uint32_t*) {
 
 void spanClearAlpha(void*, Tcolor32* dst, int32_t, int32_t, int32_t n, const uint32_t* alpha) {
     for (int32_t i = 0; i < n; ++i)
-        if (coverageAt(alpha, i) != 0)
-            dst[i] &= 0x00FFFFFFu;
+        if (coverageAt(alpha, i) != 0) dst[i] &= 0x00FFFFFFu;
 }
 
 void spanPaintBehind(void* data, Tcolor32* dst, int32_t, int32_t, int32_t n, const uint32_t* alpha) {
     const Tcolor32 c = static_cast<TwinDib*>(data)->spanColor;
     for (int32_t i = 0; i < n; ++i)
         if ((dst[i] >> 24) == 0)
-            if (const int32_t a = coverageAt(alpha, i))
-                blendPixelScaled(c, dst[i], a);
+            if (const int32_t a = coverageAt(alpha, i)) blendPixelScaled(c, dst[i], a);
 }
 
 void spanSolid(void* data, Tcolor32* dst, int32_t, int32_t, int32_t n, const uint32_t*) {
     const Tcolor32 c = static_cast<TwinDib*>(data)->spanColor;
-    for (int32_t i = 0; i < n; ++i)
-        dst[i] = c;
+    for (int32_t i = 0; i < n; ++i) dst[i] = c;
 }
 
 void spanBlended(void* data, Tcolor32* dst, int32_t, int32_t, int32_t n, const uint32_t*) {
     const Tcolor32 c = static_cast<TwinDib*>(data)->spanColor;
-    for (int32_t i = 0; i < n; ++i)
-        blendPixel(c, dst[i]);
+    for (int32_t i = 0; i < n; ++i) blendPixel(c, dst[i]);
 }
 
 // One pixel of the fill's texels behind what is there, at an opacity.
@@ -45,15 +41,12 @@ template <bool scaled>
 void spanTexelBehind(void* data, Tcolor32* dst, int32_t x, int32_t y, int32_t n, const uint32_t* alpha) {
     TwinDib& c = *static_cast<TwinDib*>(data);
     Ttexels& t = *c.fillTexels;
-    if (!t.texels)
-        return;
+    if (!t.texels) return;
     const uint8_t saved = t.opacity;
     for (int32_t i = 0; i < n; ++i) {
-        if ((dst[i] >> 24) != 0)
-            continue;
+        if ((dst[i] >> 24) != 0) continue;
         const int32_t a = coverageAt(alpha, i);
-        if (a == 0)
-            continue;
+        if (a == 0) continue;
         t.opacity = uint8_t(scaled ? c.spanOpacity * a / 255 : a);
         if (t.transformed)
             t.blendSpanOpacityBilinear(x + i, x + i, y, dst + i);
@@ -70,27 +63,23 @@ enum class TtexelWrite { copy, blend, opacity };
 template <TtexelWrite write, bool bilinear>
 void spanTexels(void* data, Tcolor32* dst, int32_t x, int32_t y, int32_t n, const uint32_t* alpha) {
     const Ttexels& t = *static_cast<Ttexels*>(data);
-    if (!t.texels || n <= 0)
-        return;
+    if (!t.texels || n <= 0) return;
     const int32_t x1 = x + n - 1;
     if (alpha) {
         const auto* mask = reinterpret_cast<const int32_t*>(alpha);
         if (write == TtexelWrite::opacity)
-            bilinear ? t.blendSpanOpacityMaskBilinear(x, x1, y, dst, mask) : t.blendSpanOpacityMask(x, x1, y, dst, mask);
+            bilinear ? t.blendSpanOpacityMaskBilinear(x, x1, y, dst, mask)
+                     : t.blendSpanOpacityMask(x, x1, y, dst, mask);
         else
             bilinear ? t.blendSpanMaskBilinear(x, x1, y, dst, mask) : t.blendSpanMask(x, x1, y, dst, mask);
         return;
     }
     switch (write) {
-    case TtexelWrite::copy:
-        bilinear ? t.copySpanBilinear(x, x1, y, dst) : t.copySpan(x, x1, y, dst);
-        return;
-    case TtexelWrite::blend:
-        bilinear ? t.blendSpanBilinear(x, x1, y, dst) : t.blendSpan(x, x1, y, dst);
-        return;
-    case TtexelWrite::opacity:
-        bilinear ? t.blendSpanOpacityBilinear(x, x1, y, dst) : t.blendSpanOpacity(x, x1, y, dst);
-        return;
+        case TtexelWrite::copy: bilinear ? t.copySpanBilinear(x, x1, y, dst) : t.copySpan(x, x1, y, dst); return;
+        case TtexelWrite::blend: bilinear ? t.blendSpanBilinear(x, x1, y, dst) : t.blendSpan(x, x1, y, dst); return;
+        case TtexelWrite::opacity:
+            bilinear ? t.blendSpanOpacityBilinear(x, x1, y, dst) : t.blendSpanOpacity(x, x1, y, dst);
+            return;
     }
 }
 
@@ -98,20 +87,13 @@ void spanTexels(void* data, Tcolor32* dst, int32_t x, int32_t y, int32_t n, cons
 
 TrowFiller TwinDib::spanPlotter(TspanKind kind) {
     switch (kind) {
-    case TspanKind::clearAlpha:
-        return {spanClearAlpha, this};
-    case TspanKind::paintBehind:
-        return {spanPaintBehind, this};
-    case TspanKind::texelBehind:
-        return {spanTexelBehind<false>, this};
-    case TspanKind::texelBehindScaled:
-        return {spanTexelBehind<true>, this};
-    case TspanKind::solid:
-        return {spanSolid, this};
-    case TspanKind::blended:
-        return {spanBlended, this};
-    case TspanKind::nothing:
-        break;
+        case TspanKind::clearAlpha: return {spanClearAlpha, this};
+        case TspanKind::paintBehind: return {spanPaintBehind, this};
+        case TspanKind::texelBehind: return {spanTexelBehind<false>, this};
+        case TspanKind::texelBehindScaled: return {spanTexelBehind<true>, this};
+        case TspanKind::solid: return {spanSolid, this};
+        case TspanKind::blended: return {spanBlended, this};
+        case TspanKind::nothing: break;
     }
     return {spanNothing, this};
 }

@@ -42,18 +42,15 @@ private:
 }  // namespace
 
 platform::DeviceContext& TwinDib::textDC() {
-    if (memoryDC)
-        return *memoryDC;
-    if (!measureDC_)
-        measureDC_ = std::make_unique<platform::DeviceContext>();
+    if (memoryDC) return *memoryDC;
+    if (!measureDC_) measureDC_ = std::make_unique<platform::DeviceContext>();
     return *measureDC_;
 }
 
 double TwinDib::fontPixelHeight() const { return font->size(); }
 
 void TwinDib::textOut(const char16_t* text, int32_t length, double x, double y) {
-    if (!text || length <= 0)
-        return;
+    if (!text || length <= 0) return;
     if (halo && textColor == 0xFFFFFFFF && !whiteText()) {
         // Four copies in the darkened halo colour, then the white text on top.
         setFontColor(darkenColor32(haloColor, 10));
@@ -85,8 +82,7 @@ bool TwinDib::glyphAdvances(const char16_t* text, int32_t length, std::vector<ui
     glyphs.clear();
     advances.clear();
     const double h = fontPixelHeight();
-    if (h == 0 || length <= 0)
-        return false;
+    if (h == 0 || length <= 0) return false;
     platform::DeviceContext& dc = textDC();
     font->setSize(referenceHeight);
     font->selectInto(dc);
@@ -121,16 +117,14 @@ bool TwinDib::glyphAdvances(const char16_t* text, int32_t length, std::vector<ui
 }
 
 void TwinDib::textOutGlyphs(const char16_t* text, int32_t length, double x, double y) {
-    if (!memoryDC)
-        return;
+    if (!memoryDC) return;
     int32_t px, py;
     worldToDevice(x, y, px, py);
     std::vector<uint16_t> glyphs;
     std::vector<int32_t> advances;
     glyphAdvances(text, length, glyphs, advances);
     font->setEscapement(transform->isRotated(), transform->isRotated() ? transform->rotationDegrees() : 0);
-    if (whiteText())
-        setFontColor(0xFFFFFFFF);
+    if (whiteText()) setFontColor(0xFFFFFFFF);
     platform::DeviceContext& dc = *memoryDC;
     font->selectInto(dc);
     const uint32_t savedAlign = dc.setTextAlign(topAligned() ? platform::textAlignTop : platform::textAlignBaseline);
@@ -172,12 +166,10 @@ void TwinDib::textOutDirect(const char16_t* text, int32_t length, double x, doub
         return;
     }
     widthHint() = -1.0;
-    if (!memoryDC)
-        return;
+    if (!memoryDC) return;
     platform::DeviceContext& dc = *memoryDC;
     const bool upright = transform->isUniformScale();
-    if (whiteText())
-        setFontColor(0xFFFFFFFF);
+    if (whiteText()) setFontColor(0xFFFFFFFF);
     const bool baseline = !topAligned();
     topAligned() = false;
     double dx, dy;
@@ -199,8 +191,8 @@ void TwinDib::textOutDirect(const char16_t* text, int32_t length, double x, doub
         // The glyphs follow the canvas transform through the context's world transform.
         const TM33& m = transform->matrix;
         const int32_t savedMode = dc.setGraphicsMode(platform::gmAdvanced);
-        dc.setWorldTransform(platform::XForm{float(m.m11), float(-m.m21), float(-m.m12), float(m.m22), float(dx),
-                                             float(dy)});
+        dc.setWorldTransform(
+            platform::XForm{float(m.m11), float(-m.m21), float(-m.m12), float(m.m22), float(dx), float(dy)});
         const double h = fontPixelHeight();
         font->setSize(scaleX * fontSize);
         font->setEscapement(true, 0);
@@ -225,11 +217,9 @@ void TwinDib::textOutDirect(const char16_t* text, int32_t length, double x, doub
 }
 
 void TwinDib::markTextDirty(int32_t px, int32_t py, const std::vector<int32_t>& advances) {
-    if (!trackDirty)
-        return;
+    if (!trackDirty) return;
     int64_t w = 0;
-    for (int32_t a : advances)
-        w += a;
+    for (int32_t a : advances) w += a;
     const int64_t h = int64_t(std::min(std::ceil(fontPixelHeight()), 1e8)) + 2;
     auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); };
     addDirtyRect(clamp(px - h), clamp(py - 2 * h), clamp(px + w + h), clamp(py + 2 * h));
@@ -245,8 +235,7 @@ void TwinDib::measureDirect(const char16_t* text, int32_t length, double& w, dou
         textExtentRef(w, h, text, length);
         return;
     }
-    if (!text || length <= 0)
-        return;
+    if (!text || length <= 0) return;
     platform::DeviceContext& dc = textDC();
     if (transform->isUniformScale()) {
         font->selectInto(dc);
@@ -257,8 +246,7 @@ void TwinDib::measureDirect(const char16_t* text, int32_t length, double& w, dou
         return;
     }
     const double s = scaleX * fontSize;
-    if (!(s > 0))
-        return;
+    if (!(s > 0)) return;
     font->setSize(s);
     font->selectInto(dc);
     TtextSize size;
@@ -275,8 +263,7 @@ void TwinDib::textExtent(double& w, double& h, const char16_t* text, int32_t len
         std::vector<int32_t> advances;
         glyphAdvances(text, length, glyphs, advances);
         int32_t sum = 0;
-        for (int32_t a : advances)
-            sum += a;
+        for (int32_t a : advances) sum += a;
         w = sum * fontSize / fontPixelHeight();
     }
 }

@@ -14,9 +14,9 @@ namespace trevix {
 
 class TwinFont : public TObject {
 public:
-    static constexpr uint8_t defaultQuality = 0;      // DEFAULT_QUALITY
+    static constexpr uint8_t defaultQuality = 0;  // DEFAULT_QUALITY
     static constexpr uint8_t antialiasedQuality = 4;  // ANTIALIASED_QUALITY
-    static constexpr uint8_t outTtOnlyPrecis = 7;     // OUT_TT_ONLY_PRECIS
+    static constexpr uint8_t outTtOnlyPrecis = 7;  // OUT_TT_ONLY_PRECIS
     static constexpr uint8_t clipDefaultPrecis = 0;
     static constexpr uint8_t defaultPitch = 0;
 

@@ -57,11 +57,10 @@ void splitWithRunIterator(bool underline, const char16_t* text, int32_t count, s
 }  // namespace
 
 bool isExtendingUnit(const TbasicTextIterator& iterator, int32_t index) {
-    const uint32_t cp =
-        codePointAt(iterator.unitAt(index - 1), iterator.unitAt(index), iterator.unitAt(index + 1));
+    const uint32_t cp = codePointAt(iterator.unitAt(index - 1), iterator.unitAt(index), iterator.unitAt(index + 1));
     if (cp <= 0x02FF) return false;
     return cp == zeroWidthJoiner || (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0x1F3FB && cp <= 0x1F3FF) ||
-           isCombiningMark(cp);
+        isCombiningMark(cp);
 }
 
 // ---- TbasicTextIterator -------------------------------------------------------------------------
@@ -356,8 +355,7 @@ int32_t TicuTextIterator::preceding(int32_t pos) {
     if (!handle) return TbasicTextIterator::preceding(pos);
     int32_t result;
     if (precedingDecided(pos, result)) return result;
-    if (pos <= length - 1 && isLowSurrogate(unitAt(pos)) && isHighSurrogate(unitAt(pos - 1)) &&
-        isBoundary(pos - 1))
+    if (pos <= length - 1 && isLowSurrogate(unitAt(pos)) && isHighSurrogate(unitAt(pos - 1)) && isBoundary(pos - 1))
         return pos - 1;
     return icu().ubrk_preceding(handle, pos);
 }

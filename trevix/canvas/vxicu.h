@@ -37,7 +37,7 @@ using TtextIteratorClass = std::unique_ptr<TbasicTextIterator> (*)(int32_t kind,
 class TbasicTextIterator : public TObject {
 public:
     const char16_t* text = nullptr;  // not owned
-    int32_t length = 0;              // in units
+    int32_t length = 0;  // in units
     std::string locale = "en_US";
     bool allInOneRun = false;  // set before splitIntoRuns
     std::vector<uint16_t> runStarts;
@@ -49,8 +49,8 @@ public:
     TbasicTextIterator& operator=(const TbasicTextIterator&) = delete;
 
     // The class reference of the built-in iterator.
-    static std::unique_ptr<TbasicTextIterator> create(int32_t kind, const std::string& locale,
-                                                      const char16_t* text, int32_t length);
+    static std::unique_ptr<TbasicTextIterator> create(int32_t kind, const std::string& locale, const char16_t* text,
+                                                      int32_t length);
     // An iterator of the given class without text, for "en_US" or the given locale.
     static std::unique_ptr<TbasicTextIterator> createOfKind(TtextIteratorClass cls, int32_t kind);
     static std::unique_ptr<TbasicTextIterator> createWithLocale(TtextIteratorClass cls, int32_t kind,
@@ -109,14 +109,14 @@ bool isExtendingUnit(const TbasicTextIterator& iterator, int32_t index);
 class TicuTextIterator : public TbasicTextIterator {
 public:
     UBreakIterator* handle = nullptr;  // null when ICU refused to open one
-    int32_t status = 0;                // ICU error code of the last call that reports one
+    int32_t status = 0;  // ICU error code of the last call that reports one
 
     TicuTextIterator(int32_t kind, const std::string& locale, const char16_t* text, int32_t length);
     ~TicuTextIterator() override;
 
     // The class reference of the ICU iterator.
-    static std::unique_ptr<TbasicTextIterator> create(int32_t kind, const std::string& locale,
-                                                      const char16_t* text, int32_t length);
+    static std::unique_ptr<TbasicTextIterator> create(int32_t kind, const std::string& locale, const char16_t* text,
+                                                      int32_t length);
 
     bool isValid() override;
     void setText(const char16_t* text, int32_t length) override;

@@ -55,8 +55,7 @@ void TvxObjsExporter::uniqueFileName(const std::string& baseName, const std::str
     fileName = std::to_string(addKey(baseName + "." + ext, false)) + "." + ext;
 }
 
-void TvxObjsExporter::lookupFileName(const std::string& baseName, const std::string& ext,
-                                     std::string& fileName) const {
+void TvxObjsExporter::lookupFileName(const std::string& baseName, const std::string& ext, std::string& fileName) const {
     const int32_t i = findKey(baseName + "." + ext, false);
     fileName = i < 0 ? std::string() : std::to_string(i) + "." + ext;
 }
@@ -66,8 +65,8 @@ void TvxObjsExporter::clearImageKeys() {
     pixelKey_.clear();
 }
 
-void TvxObjsExporter::writePicture(const std::string& key, bool pixelKey, const std::string& ext,
-                                   std::string& fileName, const std::function<bool(TStream&)>& write) {
+void TvxObjsExporter::writePicture(const std::string& key, bool pixelKey, const std::string& ext, std::string& fileName,
+                                   const std::function<bool(TStream&)>& write) {
     fileName.clear();
     const int32_t found = findKey(key, pixelKey);
     if (found >= 0) {

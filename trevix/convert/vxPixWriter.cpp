@@ -117,8 +117,7 @@ bool TvxPixWriter::convertFile(const std::string& fileName, TStream& stream, int
     return writePixels(pixels.data(), w, h, format, stream);
 }
 
-bool TvxPixWriter::writePixels(const Tcolor32* pixels, int32_t width, int32_t height, int32_t format,
-                               TStream& stream) {
+bool TvxPixWriter::writePixels(const Tcolor32* pixels, int32_t width, int32_t height, int32_t format, TStream& stream) {
     if (!pixels || width <= 0 || height <= 0) return false;
     if (isBmpFormat(format)) {
         try {

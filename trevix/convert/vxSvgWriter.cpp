@@ -70,24 +70,19 @@ std::string TvxSvgWriter::opsText(const TLcsOps& ops, const TcoP& centre) const 
     for (int32_t i = 0; i < ops.count(); ++i) {
         const T2atOp* op = ops.op(i);
         switch (op->classId()) {
-        case 2: {
-            const auto* s = static_cast<const T2atScale*>(op);
-            text += scaleText(s->sx, s->sy);
-            break;
-        }
-        case 3:
-            text += rotateText(static_cast<const T2atRotate*>(op)->angle);
-            break;
-        case 6:
-            text += rotateText(static_cast<const T2atReflectAL*>(op)->effectiveAngle()) + " scale(1,-1)";
-            break;
-        case 7: {
-            const auto* s = static_cast<const T2atStretch*>(op);
-            text += symmetricMatrixText(s->m11, s->m12, s->m22);
-            break;
-        }
-        default:
-            break;  // matrices, translations and skews have no text here
+            case 2: {
+                const auto* s = static_cast<const T2atScale*>(op);
+                text += scaleText(s->sx, s->sy);
+                break;
+            }
+            case 3: text += rotateText(static_cast<const T2atRotate*>(op)->angle); break;
+            case 6: text += rotateText(static_cast<const T2atReflectAL*>(op)->effectiveAngle()) + " scale(1,-1)"; break;
+            case 7: {
+                const auto* s = static_cast<const T2atStretch*>(op);
+                text += symmetricMatrixText(s->m11, s->m12, s->m22);
+                break;
+            }
+            default: break;  // matrices, translations and skews have no text here
         }
     }
     return text + translateText(-centre.x, -centre.y);

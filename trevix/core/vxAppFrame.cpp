@@ -6,12 +6,8 @@
 
 namespace trevix {
 
-std::string TvxAppFrame::programDir() const {
-    return platform::executableFolder();
-}
+std::string TvxAppFrame::programDir() const { return platform::executableFolder(); }
 
-void TvxAppFrame::loadCharNames(const std::string& programDir) {
-    locateIcu(programDir, windowsVersionCode());
-}
+void TvxAppFrame::loadCharNames(const std::string& programDir) { locateIcu(programDir, windowsVersionCode()); }
 
 }  // namespace trevix

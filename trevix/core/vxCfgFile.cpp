@@ -22,9 +22,7 @@ constexpr int32_t rectRecordSize = 18;
 
 TcfgFile::TcfgFile(std::string path) : path_(std::move(path)) {}
 
-TcfgFile::~TcfgFile() {
-    close();
-}
+TcfgFile::~TcfgFile() { close(); }
 
 void TcfgFile::open() {
     if (file_) return;
@@ -50,9 +48,7 @@ void TcfgFile::open() {
     }
 }
 
-void TcfgFile::close() {
-    file_.reset();
-}
+void TcfgFile::close() { file_.reset(); }
 
 bool TcfgFile::findKey(int32_t key) {
     int32_t length = 0;

@@ -71,9 +71,7 @@ std::string TdomainHeader::caption() const {
     return "Domain " + std::to_string(id);
 }
 
-bool TdomainHeader::isRemovable() const {
-    return id != TfocRowsFile::defaultDomain && id != TfocRowsFile::helpDomain;
-}
+bool TdomainHeader::isRemovable() const { return id != TfocRowsFile::defaultDomain && id != TfocRowsFile::helpDomain; }
 
 TfocSearch::DocAccess TfocSearch::docAccess;
 
@@ -132,9 +130,7 @@ TfocRowsFile::TfocRowsFile(TvxFileOpen how, const std::string& fileName, int32_t
     resetHeader();
 }
 
-TfocRowsFile::TfocRowsFile(TStream* stream) : TvxFile(stream) {
-    resetHeader();
-}
+TfocRowsFile::TfocRowsFile(TStream* stream) : TvxFile(stream) { resetHeader(); }
 
 TfocRowsFile::~TfocRowsFile() = default;
 
@@ -302,9 +298,7 @@ int32_t TfocRowsFile::writerDocVersion() {
     return docFormatVersion;
 }
 
-bool TfocRowsFile::needsNewerProgram() {
-    return Tvx::docFormatVersion < writerDocVersion();
-}
+bool TfocRowsFile::needsNewerProgram() { return Tvx::docFormatVersion < writerDocVersion(); }
 
 std::string TfocRowsFile::topDocPath() const {
     return (vx && !topDocId.empty()) ? vx->libFocsDir() + topDocId + ".fc" : std::string();
@@ -326,9 +320,7 @@ void TfocRowsFile::setTermDoc(const std::string& id) {
 
 // ---- Slot access ------------------------------------------------------------------------------
 
-void TfocRowsFile::seekSlot(int32_t slot, int32_t offset) {
-    seekTo(headerSize + slotSize * slot + offset);
-}
+void TfocRowsFile::seekSlot(int32_t slot, int32_t offset) { seekTo(headerSize + slotSize * slot + offset); }
 
 int32_t TfocRowsFile::readSlotInt(int32_t slot, int32_t offset) {
     int32_t v = 0;
@@ -355,9 +347,7 @@ int32_t TfocRowsFile::chainLink(int32_t slot, int32_t offset) {
     return validSlot(v) ? v : -1;
 }
 
-bool TfocRowsFile::isLive(int32_t slot) {
-    return validSlot(slot) && readSlotInt(slot, offFree) == liveFreeLink;
-}
+bool TfocRowsFile::isLive(int32_t slot) { return validSlot(slot) && readSlotInt(slot, offFree) == liveFreeLink; }
 
 void TfocRowsFile::writeTitle(const TUnicodeCharArray& title) {
     const bool narrow = std::all_of(title.begin(), title.end(), [](char16_t c) { return c <= 0xFF; });
@@ -488,25 +478,19 @@ std::string TfocRowsFile::rowDocPath(int32_t index) {
     return (vx && !id.empty()) ? vx->libFocsDir() + id + ".fc" : std::string();
 }
 
-int32_t TfocRowsFile::rowDomain(int32_t index) {
-    return validSlot(index) ? readSlotInt(index, offDomain) : 0;
-}
+int32_t TfocRowsFile::rowDomain(int32_t index) { return validSlot(index) ? readSlotInt(index, offDomain) : 0; }
 
 bool TfocRowsFile::rowHasLinkAccess(int32_t index) {
     return validSlot(index) && readSlotByte(index, offLinkAccess) != 0;
 }
 
-bool TfocRowsFile::rowIsGate(int32_t index) {
-    return validSlot(index) && readSlotByte(index, offGate) != 0;
-}
+bool TfocRowsFile::rowIsGate(int32_t index) { return validSlot(index) && readSlotByte(index, offGate) != 0; }
 
 bool TfocRowsFile::rowIsSelected(int32_t index) {
     return validSlot(index) && readSlotInt(index, offMark) == selectionMark;
 }
 
-bool TfocRowsFile::rowIsFree(int32_t index) {
-    return validSlot(index) && readSlotInt(index, offFree) != liveFreeLink;
-}
+bool TfocRowsFile::rowIsFree(int32_t index) { return validSlot(index) && readSlotInt(index, offFree) != liveFreeLink; }
 
 std::unique_ptr<TfocRow> TfocRowsFile::readRow(int32_t index) {
     auto row = std::make_unique<TfocRow>();
@@ -612,8 +596,10 @@ int32_t TfocRowsFile::domainDocCount(int32_t id) const {
 }
 
 void TfocRowsFile::addToDomain(int32_t id) {
-    if (TdomainHeader* h = domainHeader(id)) ++h->count;
-    else domains.push_back(std::make_unique<TdomainHeader>(id, 1));
+    if (TdomainHeader* h = domainHeader(id))
+        ++h->count;
+    else
+        domains.push_back(std::make_unique<TdomainHeader>(id, 1));
 }
 
 void TfocRowsFile::removeFromDomain(int32_t id) {
@@ -755,13 +741,9 @@ void TfocRowsFile::startWalk(uint8_t mode, int32_t domain) {
     walkPos = 0;
 }
 
-bool TfocRowsFile::walkNext() {
-    return step(true);
-}
+bool TfocRowsFile::walkNext() { return step(true); }
 
-bool TfocRowsFile::walkPrev() {
-    return step(false);
-}
+bool TfocRowsFile::walkPrev() { return step(false); }
 
 bool TfocRowsFile::walkTo(int32_t index) {
     if (current == -1 && index == -1) return true;
@@ -822,13 +804,9 @@ bool TfocRowsFile::matchCurrent(TfocSearch& search) {
     return false;
 }
 
-std::unique_ptr<TfocRow> TfocRowsFile::currentRow() {
-    return validSlot(current) ? readRow(current) : nullptr;
-}
+std::unique_ptr<TfocRow> TfocRowsFile::currentRow() { return validSlot(current) ? readRow(current) : nullptr; }
 
-std::string TfocRowsFile::currentDocPath() {
-    return rowDocPath(current);
-}
+std::string TfocRowsFile::currentDocPath() { return rowDocPath(current); }
 
 bool TfocRowsFile::currentIsStartDoc(bool inHelp) {
     auto row = currentRow();
@@ -843,9 +821,7 @@ bool TfocRowsFile::nextStartDoc(bool inHelp) {
     return false;
 }
 
-TfocWalkState TfocRowsFile::saveWalk() const {
-    return TfocWalkState{walkMode, walkDomain, walkPos, current};
-}
+TfocWalkState TfocRowsFile::saveWalk() const { return TfocWalkState{walkMode, walkDomain, walkPos, current}; }
 
 void TfocRowsFile::restoreWalk(const TfocWalkState& state) {
     walkMode = state.mode;

@@ -6,9 +6,7 @@ namespace {
 int32_t updateDepth = 0;
 }  // namespace
 
-void resetUpdateLock() {
-    updateDepth = 0;
-}
+void resetUpdateLock() { updateDepth = 0; }
 
 void lockUpdates() {
     if (updateDepth < 0) updateDepth = 0;
@@ -20,12 +18,8 @@ void unlockUpdates() {
     if (updateDepth < 0) updateDepth = 0;
 }
 
-int32_t updateLockDepth() {
-    return updateDepth;
-}
+int32_t updateLockDepth() { return updateDepth; }
 
-uint16_t docOpenResult(uint8_t code) {
-    return static_cast<uint16_t>((code << 8) | (code < 2 ? 1 : 0));
-}
+uint16_t docOpenResult(uint8_t code) { return static_cast<uint16_t>((code << 8) | (code < 2 ? 1 : 0)); }
 
 }  // namespace trevix

@@ -108,17 +108,11 @@ void TNLink::copyTo(TNLink& link) const {
     link.color2 = color2;
 }
 
-bool TNLink::inDoc() const {
-    return ownerList && ownerList->owner && ownerList->ownerIsDoc;
-}
+bool TNLink::inDoc() const { return ownerList && ownerList->owner && ownerList->ownerIsDoc; }
 
-std::string TNLink::targetId() const {
-    return isSubLine() ? std::string() : target->targetId();
-}
+std::string TNLink::targetId() const { return isSubLine() ? std::string() : target->targetId(); }
 
-std::string TNLink::subLineName() const {
-    return unicodeCharsToUtf8(target->outside());
-}
+std::string TNLink::subLineName() const { return unicodeCharsToUtf8(target->outside()); }
 
 std::string TNLink::linkText() const {
     if (isSubLine()) {
@@ -153,8 +147,10 @@ void TNLink::setSubTarget(const std::string& name, bool resolveNow) {
     const TUnicodeCharArray units = utf8ToUnicodeChars(file);
     target->setObjPathTarget(units);
     quantity.reset();
-    if (resolveNow) resolve();
-    else setCaption(units, false);
+    if (resolveNow)
+        resolve();
+    else
+        setCaption(units, false);
 }
 
 void TNLink::setQuantity(bool want, bool resolveNow) {
@@ -236,9 +232,7 @@ bool TNLink::leadsToNLine(bool noLoad) const {
 
 TNLinks::TNLinks(bool owns) : owns(owns) {}
 
-TNLinks::~TNLinks() {
-    clear();
-}
+TNLinks::~TNLinks() { clear(); }
 
 TNLink* TNLinks::linkAt(int32_t index) const {
     return (index >= 0 && index < count()) ? itemAs<TNLink>(index) : nullptr;
@@ -250,8 +244,10 @@ int32_t TNLinks::add(TObject* item) {
 }
 
 void TNLinks::deleteAt(int32_t index) {
-    if (owns) Tobjs::deleteAt(index);
-    else if (index >= 0 && index < count()) extract(index);
+    if (owns)
+        Tobjs::deleteAt(index);
+    else if (index >= 0 && index < count())
+        extract(index);
 }
 
 void TNLinks::deleteRange(int32_t first, int32_t last) {
@@ -367,7 +363,8 @@ std::unique_ptr<TNLine> TNLine::open(const std::string& path, bool owning) {
     return line;
 }
 
-std::unique_ptr<TNLine> TNLine::createFromIds(const std::string& path, bool owning, const std::vector<std::string>& ids) {
+std::unique_ptr<TNLine> TNLine::createFromIds(const std::string& path, bool owning,
+                                              const std::vector<std::string>& ids) {
     auto line = std::make_unique<TNLine>(path, owning);
     line->addDocIds(ids, false);
     return line;
@@ -435,17 +432,11 @@ void TNLine::checkFile() {
     if (!fileExists(path)) reset("", false);
 }
 
-std::string TNLine::fileName() const {
-    return extractName(path);
-}
+std::string TNLine::fileName() const { return extractName(path); }
 
-std::string TNLine::outerName() const {
-    return infos.items.empty() ? fileName() : infos.items.front().name;
-}
+std::string TNLine::outerName() const { return infos.items.empty() ? fileName() : infos.items.front().name; }
 
-int32_t TNLine::outerPosition() const {
-    return infos.items.empty() ? selectedIndex : infos.items.front().position;
-}
+int32_t TNLine::outerPosition() const { return infos.items.empty() ? selectedIndex : infos.items.front().position; }
 
 std::unique_ptr<TNLine> TNLine::cloneLine() const {
     auto line = std::make_unique<TNLine>(std::string(), owns);
@@ -455,7 +446,7 @@ std::unique_ptr<TNLine> TNLine::cloneLine() const {
 
 bool TNLine::isHelpLine(const std::string& name) {
     return name == "help.nl" || name == "help_script.nl" || name == "help_script_basicStatements.nl" ||
-           name == "help_script_math.nl";
+        name == "help_script_math.nl";
 }
 
 bool TNLine::isHelpOrTempLine(const std::string& name) {
@@ -482,9 +473,7 @@ std::vector<std::string> Tutf8Text::lines() const {
     return result;
 }
 
-TUnicodeCharArray Tutf8Text::unicodeChars() const {
-    return utf8ToUnicodeChars(text);
-}
+TUnicodeCharArray Tutf8Text::unicodeChars() const { return utf8ToUnicodeChars(text); }
 
 // ---- TreadMemoryStream ------------------------------------------------------------------------
 
@@ -506,14 +495,14 @@ int64_t TreadMemoryStream::read(void* buffer, int64_t count) {
     return n;
 }
 
-int64_t TreadMemoryStream::write(const void*, int64_t) {
-    return 0;
-}
+int64_t TreadMemoryStream::write(const void*, int64_t) { return 0; }
 
 int64_t TreadMemoryStream::seek(int64_t offset, TSeekOrigin origin) {
     int64_t target = offset;
-    if (origin == TSeekOrigin::soCurrent) target += position_;
-    else if (origin == TSeekOrigin::soEnd) target += size_;
+    if (origin == TSeekOrigin::soCurrent)
+        target += position_;
+    else if (origin == TSeekOrigin::soEnd)
+        target += size_;
     if (target < 0) return -1;
     position_ = target;
     return position_;

@@ -143,7 +143,8 @@ class TNLine : public TNLinks {
 public:
     explicit TNLine(std::string path, bool owning = true);
     static std::unique_ptr<TNLine> open(const std::string& path, bool owning = true);
-    static std::unique_ptr<TNLine> createFromIds(const std::string& path, bool owning, const std::vector<std::string>& ids);
+    static std::unique_ptr<TNLine> createFromIds(const std::string& path, bool owning,
+                                                 const std::vector<std::string>& ids);
     static std::unique_ptr<TNLine> createFromPairs(const std::string& path, bool owning,
                                                    const std::vector<std::pair<std::string, std::string>>& pairs);
     static std::unique_ptr<TNLine> createSearchLine(bool owning, const std::vector<std::string>& ids);

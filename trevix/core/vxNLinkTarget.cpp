@@ -23,18 +23,14 @@ uint8_t TNLinkTargetBase::kindGroup() const {
     return static_cast<uint8_t>(k - 7);
 }
 
-void TNLinkTargetBase::setFactory(Factory factory) {
-    targetFactory = std::move(factory);
-}
+void TNLinkTargetBase::setFactory(Factory factory) { targetFactory = std::move(factory); }
 
 std::unique_ptr<TNLinkTargetBase> TNLinkTargetBase::make(TNLink* owner) {
     if (targetFactory) return targetFactory(owner);
     return std::make_unique<TplainLinkTarget>();
 }
 
-void TNLinkQuantity::setFactory(Factory factory) {
-    quantityFactory = std::move(factory);
-}
+void TNLinkQuantity::setFactory(Factory factory) { quantityFactory = std::move(factory); }
 
 std::unique_ptr<TNLinkQuantity> TNLinkQuantity::make(TNLink* owner) {
     return quantityFactory ? quantityFactory(owner) : nullptr;
@@ -54,9 +50,7 @@ void TplainLinkTarget::setObjPathTarget(const TUnicodeCharArray& text) {
     outside_ = text;
 }
 
-bool TplainLinkTarget::targetFileExists() const {
-    return !id_.empty() && vx && vx->docFileExists(id_);
-}
+bool TplainLinkTarget::targetFileExists() const { return !id_.empty() && vx && vx->docFileExists(id_); }
 
 void TplainLinkTarget::write(TvxFile& f) const {
     f.writeByte(kind_);
@@ -99,8 +93,6 @@ void TplainLinkTarget::read(TvxFile& f) {
     }
 }
 
-std::unique_ptr<TNLinkTargetBase> TplainLinkTarget::clone() const {
-    return std::make_unique<TplainLinkTarget>(*this);
-}
+std::unique_ptr<TNLinkTargetBase> TplainLinkTarget::clone() const { return std::make_unique<TplainLinkTarget>(*this); }
 
 }  // namespace trevix

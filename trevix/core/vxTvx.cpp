@@ -42,7 +42,7 @@ Tvx::Tvx(TvxAppFrame& frame) : frame_(frame) {
 Tvx::~Tvx() {
     // power handling (window hook removed), an empty step
     defaultFont_.reset();  // fonts
-    colorNames_.reset();   // colours
+    colorNames_.reset();  // colours
     // icon library
     textureLib_.reset();  // texture library: bitmaps still in use are only forgotten by their users
     // clipboard (object clipboard freed, window hook removed), printing, an empty step, document
@@ -103,7 +103,7 @@ void Tvx::stop() {
         } catch (...) {
             // closing windows never stops the shut-down
         }
-        quantitySettingsStop();     // document library
+        quantitySettingsStop();  // document library
         setDcReleaseHook(nullptr);  // window and view settings
         // fonts
         colorsStop();

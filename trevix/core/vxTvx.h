@@ -8,7 +8,6 @@
 
 #include "trevix/foundation/vxSysBase.h"
 
-
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -57,7 +56,7 @@ public:
     TvxAppFrame& frame() const { return frame_; }
 
     // ---- Life cycle ---------------------------------------------------------------------------
-    bool running = false;   // from the entry of the message loop on
+    bool running = false;  // from the entry of the message loop on
     bool starting = false;  // from creation until the message loop is entered
     bool stopping = false;  // set by stop(), never cleared
 
@@ -161,9 +160,9 @@ public:
     std::vector<std::string> candidateRoots() const;
 
     // ---- Settings store -----------------------------------------------------------------------
-    std::unique_ptr<TcfgFile> cfg;        // the user's store, cfg/cfg.vx
+    std::unique_ptr<TcfgFile> cfg;  // the user's store, cfg/cfg.vx
     std::unique_ptr<TcfgFile> presetCfg;  // the copy in the shared data folder's preset/
-    uint8_t integrationType = 0;          // 0 "Home-Base", 1 "Partial-Base"
+    uint8_t integrationType = 0;  // 0 "Home-Base", 1 "Partial-Base"
     bool hasRootAuthor = false;
     void integrationStart();
     void integrationStop();

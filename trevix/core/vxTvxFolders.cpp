@@ -68,9 +68,7 @@ std::string Tvx::libraryFolder(int n) const {
     return userDir + "LibFocs" + std::to_string(n) + "/";
 }
 
-std::string Tvx::libDocPath(const std::string& id) const {
-    return libFocsDir() + id + ".fc";
-}
+std::string Tvx::libDocPath(const std::string& id) const { return libFocsDir() + id + ".fc"; }
 
 std::string Tvx::findDocFile(const std::string& id) const {
     if (id.empty() || userDir.empty()) return {};
@@ -81,9 +79,7 @@ std::string Tvx::findDocFile(const std::string& id) const {
     return {};
 }
 
-std::string Tvx::missingFilePath(int flag) const {
-    return flag == 0 ? programDir() + "defMath.emf" : std::string();
-}
+std::string Tvx::missingFilePath(int flag) const { return flag == 0 ? programDir() + "defMath.emf" : std::string(); }
 
 std::vector<std::string> Tvx::candidateRoots() const {
     const std::string program = programDir();
@@ -196,9 +192,7 @@ bool Tvx::isCurrentElementsDir(const std::string& path) const {
     return !elementsDir.empty() && samePath(path, elementsDir);
 }
 
-bool Tvx::isCurrentUserDir(const std::string& path) const {
-    return !userDir.empty() && samePath(path, userDir);
-}
+bool Tvx::isCurrentUserDir(const std::string& path) const { return !userDir.empty() && samePath(path, userDir); }
 
 int32_t Tvx::importElements(const std::string& source, const std::string& target) {
     auto holdsLibrary = [](const std::string& dir) {
@@ -222,9 +216,7 @@ int32_t Tvx::importElements(const std::string& source, const std::string& target
 
 // ---- User folder ------------------------------------------------------------------------------
 
-std::string Tvx::readUserDirPreference() {
-    return readPreferenceFile(userPrefFile);
-}
+std::string Tvx::readUserDirPreference() { return readPreferenceFile(userPrefFile); }
 
 void Tvx::setUserDirPreference(const std::string& path) {
     const std::string file = preferenceFilePath(userPrefFile);
@@ -238,13 +230,9 @@ void Tvx::setUserDirPreference(const std::string& path) {
     writeOneLineFile(file, path);
 }
 
-bool Tvx::isUserBaseName(const std::string& path) {
-    return endsWithNoCase(path, "Trevix3-users");
-}
+bool Tvx::isUserBaseName(const std::string& path) { return endsWithNoCase(path, "Trevix3-users"); }
 
-bool Tvx::usableUserDir(const std::string& path) {
-    return folderIsWritable(path) && !userDirNeedsNewerProgram(path);
-}
+bool Tvx::usableUserDir(const std::string& path) { return folderIsWritable(path) && !userDirNeedsNewerProgram(path); }
 
 std::string Tvx::findDefaultUserDir() {
     const std::string pref = readUserDirPreference();
@@ -347,7 +335,7 @@ bool Tvx::hasLibraryFolders(const std::string& path, bool all) {
     if (!directoryExists(dir + "LibFocs/")) return false;
     if (!all) return true;
     return directoryExists(dir + "LibFocs2/") && directoryExists(dir + "LibFocs3/") &&
-           directoryExists(dir + "embFocs/") && directoryExists(dir + "imgLeaves/");
+        directoryExists(dir + "embFocs/") && directoryExists(dir + "imgLeaves/");
 }
 
 int32_t Tvx::probeUserDir(const std::string& path, int32_t& writerMajor, bool& needsNewer) {

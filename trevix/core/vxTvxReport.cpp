@@ -39,8 +39,7 @@ std::string describeCurrentException(const void* address) {
             std::rethrow_exception(e);
         } catch (const std::exception& x) {
             message = x.what();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     char head[64];
     std::snprintf(head, sizeof head, "Exception at %p: ", address);
@@ -60,9 +59,7 @@ float Tvx::programVersion() {
     return 3.0f + 0 * 0.1f + 1 * 0.01f + 2 * 0.001f + 4 * 0.0001f;
 }
 
-int32_t Tvx::majorVersion() {
-    return static_cast<int32_t>(programVersion());
-}
+int32_t Tvx::majorVersion() { return static_cast<int32_t>(programVersion()); }
 
 std::string Tvx::versionTextOf(float version) {
     const double v = version;
@@ -77,9 +74,7 @@ std::string Tvx::versionTextOf(float version) {
     return std::to_string(static_cast<int64_t>(major)) + "." + std::to_string(m) + "." + std::to_string(p) + ".0";
 }
 
-std::string Tvx::programVersionText() {
-    return versionTextOf(programVersion());
-}
+std::string Tvx::programVersionText() { return versionTextOf(programVersion()); }
 
 // ---- Recent messages --------------------------------------------------------------------------
 
@@ -90,9 +85,7 @@ int32_t Tvx::addMessage(const std::string& name, const std::string& text) {
     return static_cast<int32_t>(tracks_->size() - 1);
 }
 
-int32_t Tvx::addMessageText(const std::string& text) {
-    return addMessage("Message", text);
-}
+int32_t Tvx::addMessageText(const std::string& text) { return addMessage("Message", text); }
 
 // ---- Raising ----------------------------------------------------------------------------------
 
@@ -100,21 +93,15 @@ void Tvx::raiseRecorded(const std::string& name, const std::string& text) {
     throw TvxException({}, addMessage(name, text));
 }
 
-void Tvx::raiseError(const std::string& name) {
-    raiseRecorded(name, "");
-}
+void Tvx::raiseError(const std::string& name) { raiseRecorded(name, ""); }
 
-void Tvx::raiseMissingDocFile() {
-    throw TvxEMissingFocFile({}, addMessage("missing file", ""));
-}
+void Tvx::raiseMissingDocFile() { throw TvxEMissingFocFile({}, addMessage("missing file", "")); }
 
 void Tvx::raiseMissingFileNamed(const std::string& fileName) {
     throw TvxEMissingFile({}, addMessage("missing file", fileName));
 }
 
-void Tvx::reportFileError(const std::string& text) {
-    reportError(0x32, " fileError ", text);
-}
+void Tvx::reportFileError(const std::string& text) { reportError(0x32, " fileError ", text); }
 
 // ---- The central report -----------------------------------------------------------------------
 
@@ -132,9 +119,7 @@ void Tvx::reportError(uint8_t flags, const std::string& name, const std::string&
 
 // ---- The log ----------------------------------------------------------------------------------
 
-std::string Tvx::logPath() const {
-    return userDir + "log.dat";
-}
+std::string Tvx::logPath() const { return userDir + "log.dat"; }
 
 void Tvx::initReport() {
     tracks_.reset();

@@ -21,9 +21,7 @@ namespace trevix {
 
 namespace {
 
-bool isInstalled(const std::string& name) {
-    return installedFonts && installedFonts->indexOf(name) >= 0;
-}
+bool isInstalled(const std::string& name) { return installedFonts && installedFonts->indexOf(name) >= 0; }
 
 }  // namespace
 
@@ -138,47 +136,33 @@ double Tvx::unitsPerScreenPx() const {
     return unitsPerInch / (ppi > 0 ? ppi : 96.0);
 }
 
-int32_t Tvx::screenWidth() const {
-    return frame_.screenWidth();
-}
+int32_t Tvx::screenWidth() const { return frame_.screenWidth(); }
 
 // ---- Texture and icon libraries ---------------------------------------------------------------
 
-std::string Tvx::textureLibDir() const {
-    return elementsDir.empty() ? std::string() : elementsDir + "textureLib/";
-}
+std::string Tvx::textureLibDir() const { return elementsDir.empty() ? std::string() : elementsDir + "textureLib/"; }
 
-std::string Tvx::iconLibDir() const {
-    return elementsDir.empty() ? std::string() : elementsDir + "iconLib/";
-}
+std::string Tvx::iconLibDir() const { return elementsDir.empty() ? std::string() : elementsDir + "iconLib/"; }
 
 void Tvx::textureLibraryStart() {
     if (!textureLib_) textureLib_ = std::make_unique<TtexFiles>();
     textureLib_->loadFolder(textureLibDir());
 }
 
-Tdib32Data* Tvx::acquireTexture(const std::string& name) {
-    return textureLib_ ? textureLib_->acquire(name) : nullptr;
-}
+Tdib32Data* Tvx::acquireTexture(const std::string& name) { return textureLib_ ? textureLib_->acquire(name) : nullptr; }
 
 void Tvx::releaseTexture(Tdib32Data*& bitmap) {
     if (auto* file = dynamic_cast<Tdib32File*>(bitmap)) Tdib32Files::releaseBitmap(file);
     bitmap = nullptr;
 }
 
-bool Tvx::isLibraryTexture(const Tdib32Data* bitmap) const {
-    return dynamic_cast<const TtexFile*>(bitmap) != nullptr;
-}
+bool Tvx::isLibraryTexture(const Tdib32Data* bitmap) const { return dynamic_cast<const TtexFile*>(bitmap) != nullptr; }
 
 // ---- Export writers ---------------------------------------------------------------------------
 
-TsvgWriterServices* Tvx::svgWriter() {
-    return svgWriter_.get();
-}
+TsvgWriterServices* Tvx::svgWriter() { return svgWriter_.get(); }
 
-ThtmlWriterServices* Tvx::htmlWriter() {
-    return htmlWriter_;
-}
+ThtmlWriterServices* Tvx::htmlWriter() { return htmlWriter_; }
 
 TvxHtmlWriter* Tvx::setHtmlWriter(TvxHtmlWriter* writer) {
     TvxHtmlWriter* previous = htmlWriter_;

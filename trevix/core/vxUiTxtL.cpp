@@ -48,8 +48,7 @@ void loadUiTextsFrom(const std::string& bytes, const std::function<void(const st
                 try {
                     const long long v = std::stoll(bytes.substr(j, digitsEnd - j));
                     if (v <= 0x7FFFFFFF) id = static_cast<int>(v);  // larger values do not convert
-                } catch (...) {
-                }
+                } catch (...) {}
             }
             textStart = digitsEnd + 1;  // one separator byte is skipped
             i = textStart;
@@ -70,9 +69,7 @@ void loadUiTexts(const std::string& path, const std::function<void(const std::st
     loadUiTextsFrom(bytes, showMessage);
 }
 
-void freeUiTexts() {
-    uiTexts.reset();
-}
+void freeUiTexts() { uiTexts.reset(); }
 
 std::string uiText(int id) {
     if (!uiTexts || id < 0 || id > maxUiTextId()) return {};

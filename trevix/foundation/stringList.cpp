@@ -130,17 +130,14 @@ void TStringList::insertItem(int32_t index, const std::string& s, TObject* obj) 
     items_.insert(items_.begin() + index, Item{s, obj});
 }
 
-int32_t TStringList::add(const std::string& s) {
-    return addObject(s, nullptr);
-}
+int32_t TStringList::add(const std::string& s) { return addObject(s, nullptr); }
 
 int32_t TStringList::addObject(const std::string& s, TObject* obj) {
     int32_t index = count();
     if (sorted_) {
         if (find(s, index)) {
             if (duplicates == TDuplicates::dupIgnore) return index;
-            if (duplicates == TDuplicates::dupError)
-                throw EStringListError("String list does not allow duplicates");
+            if (duplicates == TDuplicates::dupError) throw EStringListError("String list does not allow duplicates");
         }
     }
     insertItem(index, s, obj);
@@ -151,9 +148,7 @@ void TStringList::addStrings(const TStringList& other) {
     for (const Item& it : other.items_) addObject(it.s, it.obj);
 }
 
-void TStringList::insert(int32_t index, const std::string& s) {
-    insertObject(index, s, nullptr);
-}
+void TStringList::insert(int32_t index, const std::string& s) { insertObject(index, s, nullptr); }
 
 void TStringList::insertObject(int32_t index, const std::string& s, TObject* obj) {
     if (sorted_) throw EStringListError("Operation not allowed on sorted list");
@@ -181,9 +176,7 @@ void TStringList::exchange(int32_t a, int32_t b) {
     std::swap(items_[a], items_[b]);
 }
 
-void TStringList::clear() {
-    items_.clear();
-}
+void TStringList::clear() { items_.clear(); }
 
 int32_t TStringList::indexOf(const std::string& s) const {
     if (sorted_) {
@@ -257,7 +250,6 @@ std::vector<std::string> TStringList::strings() const {
     return out;
 }
 
-
 void TStringList::loadFromBytes(const void* data, int64_t count) {
     const auto* p = static_cast<const uint8_t*>(data);
     int64_t n = count < 0 ? 0 : count;
@@ -275,28 +267,31 @@ void TStringList::loadFromBytes(const void* data, int64_t count) {
         writeBom = false;
         encoding = defaultEncoding;
         switch (defaultEncoding) {
-        case TStringEncoding::utf8:
-            if (isValidUtf8(p, n)) {
-                utf8.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
-            } else {
-                encoding = TStringEncoding::ansi;
-                utf8 = ansiBufToUtf8(p, n);
-            }
-            break;
-        case TStringEncoding::ansi: utf8 = ansiBufToUtf8(p, n); break;
-        case TStringEncoding::utf16le:
-        case TStringEncoding::utf16be:
-            utf8 = utf16BytesToUtf8(p, n, defaultEncoding == TStringEncoding::utf16be);
-            break;
+            case TStringEncoding::utf8:
+                if (isValidUtf8(p, n)) {
+                    utf8.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+                } else {
+                    encoding = TStringEncoding::ansi;
+                    utf8 = ansiBufToUtf8(p, n);
+                }
+                break;
+            case TStringEncoding::ansi: utf8 = ansiBufToUtf8(p, n); break;
+            case TStringEncoding::utf16le:
+            case TStringEncoding::utf16be:
+                utf8 = utf16BytesToUtf8(p, n, defaultEncoding == TStringEncoding::utf16be);
+                break;
         }
     }
     // The line break of the text is the first one in it; a text without one keeps CR LF.
     lineBreak = "\r\n";
     const size_t brk = utf8.find_first_of("\r\n");
     if (brk != std::string::npos) {
-        if (utf8[brk] == '\n') lineBreak = "\n";
-        else if (brk + 1 < utf8.size() && utf8[brk + 1] == '\n') lineBreak = "\r\n";
-        else lineBreak = "\r";
+        if (utf8[brk] == '\n')
+            lineBreak = "\n";
+        else if (brk + 1 < utf8.size() && utf8[brk + 1] == '\n')
+            lineBreak = "\r\n";
+        else
+            lineBreak = "\r";
     }
     trailingLineBreak = utf8.empty() || utf8.back() == '\n' || utf8.back() == '\r';
     setText(utf8);
@@ -310,28 +305,26 @@ void TStringList::loadFromStream(TStream& stream) {
     loadFromBytes(bytes.data(), std::max<int64_t>(got, 0));
 }
 
-void TStringList::loadFromFile(const std::string& fileName) {
-    loadFromStream(*TfileStreamX::openRead(fileName, 0));
-}
+void TStringList::loadFromFile(const std::string& fileName) { loadFromStream(*TfileStreamX::openRead(fileName, 0)); }
 
 std::string TStringList::encodedText() const {
     const std::string t = text();
     std::string out;
     switch (encoding) {
-    case TStringEncoding::utf8:
-        if (writeBom) out = "\xEF\xBB\xBF";
-        out += t;
-        break;
-    case TStringEncoding::ansi: out = utf8ToAnsi(t); break;
-    case TStringEncoding::utf16le:
-    case TStringEncoding::utf16be: {
-        std::string le = utf8ToUtf16LeBytes(t);
-        if (writeBom) le.insert(0, "\xFF\xFE");
-        if (encoding == TStringEncoding::utf16be)
-            for (size_t i = 0; i + 1 < le.size(); i += 2) std::swap(le[i], le[i + 1]);
-        out = std::move(le);
-        break;
-    }
+        case TStringEncoding::utf8:
+            if (writeBom) out = "\xEF\xBB\xBF";
+            out += t;
+            break;
+        case TStringEncoding::ansi: out = utf8ToAnsi(t); break;
+        case TStringEncoding::utf16le:
+        case TStringEncoding::utf16be: {
+            std::string le = utf8ToUtf16LeBytes(t);
+            if (writeBom) le.insert(0, "\xFF\xFE");
+            if (encoding == TStringEncoding::utf16be)
+                for (size_t i = 0; i + 1 < le.size(); i += 2) std::swap(le[i], le[i + 1]);
+            out = std::move(le);
+            break;
+        }
     }
     return out;
 }
@@ -341,8 +334,6 @@ void TStringList::saveToStream(TStream& stream) const {
     stream.writeBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
 }
 
-void TStringList::saveToFile(const std::string& fileName) const {
-    saveToStream(*TfileStreamX::create(fileName, 0));
-}
+void TStringList::saveToFile(const std::string& fileName) const { saveToStream(*TfileStreamX::create(fileName, 0)); }
 
 }  // namespace trevix

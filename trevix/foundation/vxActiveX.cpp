@@ -27,9 +27,7 @@ std::string oleErrorText(HRESULT hr) {
     return text;
 }
 
-void raiseOleError(HRESULT hr) {
-    throw EOleSysError(std::string(), hr, 0);
-}
+void raiseOleError(HRESULT hr) { throw EOleSysError(std::string(), hr, 0); }
 
 bool oleCheck(HRESULT hr) {
     const bool failed = hrFailed(hr);
@@ -37,9 +35,7 @@ bool oleCheck(HRESULT hr) {
     return failed;
 }
 
-int32_t TInterfacedObject::addRef() {
-    return ++refCount_;
-}
+int32_t TInterfacedObject::addRef() { return ++refCount_; }
 
 int32_t TInterfacedObject::release() {
     const int32_t n = --refCount_;

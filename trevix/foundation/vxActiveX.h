@@ -34,12 +34,8 @@ private:
     std::string message_;
 };
 
-inline bool hrSucceeded(HRESULT hr) {
-    return hr >= 0;
-}
-inline bool hrFailed(HRESULT hr) {
-    return hr < 0;
-}
+inline bool hrSucceeded(HRESULT hr) { return hr >= 0; }
+inline bool hrFailed(HRESULT hr) { return hr < 0; }
 
 // The system's text for a result code ("OLE error 8000FFFE" for a code it has no text for).
 std::string oleErrorText(HRESULT hr);

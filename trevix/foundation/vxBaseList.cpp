@@ -34,9 +34,7 @@ void TvxBaseList::clear() {
     setCapacity(0);
 }
 
-void* TvxBaseList::itemPtr(int32_t) {
-    return nullptr;
-}
+void* TvxBaseList::itemPtr(int32_t) { return nullptr; }
 
 void TvxBaseList::setCapacity(int32_t) {}
 
@@ -58,9 +56,7 @@ void TvxBaseList::exchange(int32_t i, int32_t j) {
     std::memcpy(b, scratch.data(), scratch.size());
 }
 
-void TvxBaseList::extract(int32_t i) {
-    extractRange(i, i);
-}
+void TvxBaseList::extract(int32_t i) { extractRange(i, i); }
 
 void TvxBaseList::extractRange(int32_t first, int32_t last) {
     if (first < 0 || last < first || last >= count_) return;
@@ -72,13 +68,9 @@ void TvxBaseList::extractRange(int32_t first, int32_t last) {
     trim();
 }
 
-void TvxBaseList::deleteAt(int32_t i) {
-    extract(i);
-}
+void TvxBaseList::deleteAt(int32_t i) { extract(i); }
 
-void TvxBaseList::deleteRange(int32_t first, int32_t last) {
-    extractRange(first, last);
-}
+void TvxBaseList::deleteRange(int32_t first, int32_t last) { extractRange(first, last); }
 
 void TvxBaseList::setTextAt(int32_t i, const TUnicodeCharArray& text) {
     if (i < 0) return;
@@ -91,9 +83,7 @@ void TvxBaseList::sort() {}
 void TvxBaseList::sortDescending() {}
 void TvxBaseList::setPivot(int32_t) {}
 
-uint8_t TvxBaseList::comparePivot(int32_t) {
-    return cmpEqual;
-}
+uint8_t TvxBaseList::comparePivot(int32_t) { return cmpEqual; }
 
 void TvxBaseList::resetSort() {
     onExchange = nullptr;
@@ -275,9 +265,7 @@ void TintList::readFrom(TvxFile& file) {
     setCountRaw(capacity());
 }
 
-void TintList::writeTo(TvxFile& file) const {
-    file.writeIntArray(items, count());
-}
+void TintList::writeTo(TvxFile& file) const { file.writeIntArray(items, count()); }
 
 void TintList::exchange(int32_t i, int32_t j) {
     std::swap(items[static_cast<size_t>(i)], items[static_cast<size_t>(j)]);

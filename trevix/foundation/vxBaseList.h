@@ -125,7 +125,7 @@ protected:
     virtual void releaseItems(int32_t first, int32_t last);
     // Only for subclasses that fill their storage themselves (stream readers).
     void setCountRaw(int32_t n) { count_ = n; }
-    uint8_t *bytesAt(int32_t i) { return static_cast<uint8_t*>(itemPtr(0)) + static_cast<size_t>(i) * itemSize_; }
+    uint8_t* bytesAt(int32_t i) { return static_cast<uint8_t*>(itemPtr(0)) + static_cast<size_t>(i) * itemSize_; }
 
     std::unique_ptr<TintList> sortIndex;
 

@@ -9,27 +9,19 @@ namespace trevix {
 
 // ---- TcdObj -------------------------------------------------------------------------------------
 
-int32_t TcdObj::classId() const {
-    return -1;
-}
+int32_t TcdObj::classId() const { return -1; }
 
 void TcdObj::readFrom(TvxFile&) {}
 
-void TcdObj::writeTo(TvxFile& file) const {
-    file.writeInt32(classId());
-}
+void TcdObj::writeTo(TvxFile& file) const { file.writeInt32(classId()); }
 
-std::unique_ptr<TcdObj> TcdObj::clone() const {
-    return nullptr;
-}
+std::unique_ptr<TcdObj> TcdObj::clone() const { return nullptr; }
 
 void TcdObj::assignFrom(const TcdObj&) {}
 
 // ---- TcdObjs ------------------------------------------------------------------------------------
 
-TcdObjs::~TcdObjs() {
-    freeAll();
-}
+TcdObjs::~TcdObjs() { freeAll(); }
 
 void TcdObjs::readFrom(TvxFile& file) {
     uint8_t n = 0;
@@ -68,9 +60,7 @@ void TcdObjs::assignFrom(const TcdObjs& list) {
     }
 }
 
-std::unique_ptr<TcdObj> TcdObjs::createItem(int32_t) {
-    return nullptr;
-}
+std::unique_ptr<TcdObj> TcdObjs::createItem(int32_t) { return nullptr; }
 
 TcdObj* TcdObjs::find(int32_t classId) const {
     for (int32_t i = 0; i < count(); ++i)

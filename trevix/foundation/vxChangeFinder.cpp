@@ -19,8 +19,6 @@ void TchangeFinder::take(TObject* obj, TMemoryStream& target) {
     file.stream = nullptr;
 }
 
-bool TchangeFinder::changed() const {
-    return !sameStreamContent(before.get(), after.get());
-}
+bool TchangeFinder::changed() const { return !sameStreamContent(before.get(), after.get()); }
 
 }  // namespace trevix

@@ -41,9 +41,7 @@ void TcoList::readFrom(TvxFile& file) {
     setCountRaw(capacity());
 }
 
-void TcoList::writeTo(TvxFile& file) const {
-    file.writeCoArray(items, count());
-}
+void TcoList::writeTo(TvxFile& file) const { file.writeCoArray(items, count()); }
 
 void TcoList::exchange(int32_t i, int32_t j) {
     std::swap(items[static_cast<size_t>(i)], items[static_cast<size_t>(j)]);
@@ -75,9 +73,7 @@ int32_t TcoList::add(double x) {
     return i;
 }
 
-int32_t TcoList::addUnique(double x) {
-    return indexOfNear(x) >= 0 ? -1 : add(x);
-}
+int32_t TcoList::addUnique(double x) { return indexOfNear(x) >= 0 ? -1 : add(x); }
 
 int32_t TcoList::indexOfNear(double x) const {
     for (int32_t i = 0; i < count(); ++i)

@@ -18,20 +18,15 @@ namespace trevix {
 namespace {
 
 // Nearest integer, halves to even (the program runs with rounding to nearest).
-int64_t roundEven(double x) {
-    return roundToInt64(x);
-}
+int64_t roundEven(double x) { return roundToInt64(x); }
 
-uint8_t channelByte(double v) {
-    return static_cast<uint8_t>(std::clamp<int64_t>(roundEven(v * 255), 0, 255));
-}
+uint8_t channelByte(double v) { return static_cast<uint8_t>(std::clamp<int64_t>(roundEven(v * 255), 0, 255)); }
 
 // The platform's default colours of the system colour indexes, as RRGGBB.
 constexpr uint32_t defaultSysColors[] = {
-    0xC8C8C8, 0x000000, 0x99B4D1, 0xBFCDDB, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,
-    0x000000, 0x000000, 0xB4B4B4, 0xF4F7FC, 0xABABAB, 0x0078D7, 0xFFFFFF, 0xF0F0F0,
-    0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,
-    0xFFFFE1, 0x000000, 0x0066CC, 0xB9D1EA, 0xD7E4F2, 0x3399FF, 0xF0F0F0,
+    0xC8C8C8, 0x000000, 0x99B4D1, 0xBFCDDB, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000, 0x000000, 0xB4B4B4,
+    0xF4F7FC, 0xABABAB, 0x0078D7, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969,
+    0xE3E3E3, 0x000000, 0xFFFFE1, 0x000000, 0x0066CC, 0xB9D1EA, 0xD7E4F2, 0x3399FF, 0xF0F0F0,
 };
 
 TsysColorResolver sysColorResolver = nullptr;
@@ -60,9 +55,7 @@ TblendPixelRoutine blendRoutine = builtInBlend;
 
 // ---- the toolkit's colour value ---------------------------------------------------------------
 
-void setSysColorResolver(TsysColorResolver resolver) {
-    sysColorResolver = resolver;
-}
+void setSysColorResolver(TsysColorResolver resolver) { sysColorResolver = resolver; }
 
 TColor resolveColor(TColor c) {
     if (!isSystemColor(c)) return c;
@@ -72,9 +65,7 @@ TColor resolveColor(TColor c) {
     return swapRedBlue(defaultSysColors[index]);
 }
 
-uint32_t swapRedBlue(uint32_t c) {
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
+uint32_t swapRedBlue(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
 Tcolor32 colorToArgb(TColor c) {
     if (c == clNone) return 0;
@@ -106,9 +97,7 @@ Tcolor32 color32OfRgbaF(const double (&rgba)[4]) {
     return color32FromBytes(byte(rgba[0]), byte(rgba[1]), byte(rgba[2]), byte(rgba[3]));
 }
 
-bool sameRgbaF(const double (&x)[4], const double (&y)[4]) {
-    return color32OfRgbaF(x) == color32OfRgbaF(y);
-}
+bool sameRgbaF(const double (&x)[4], const double (&y)[4]) { return color32OfRgbaF(x) == color32OfRgbaF(y); }
 
 Tcolor32 readableColor(Tcolor32 back, Tcolor32 preferred, Tcolor32 onDark, Tcolor32 onLight) {
     const int32_t b = luma(back);
@@ -122,13 +111,9 @@ std::string color32ToHex6(Tcolor32 c) {
     return buf;
 }
 
-std::string color32ToHtml(Tcolor32 c) {
-    return "#" + color32ToHex6(c);
-}
+std::string color32ToHtml(Tcolor32 c) { return "#" + color32ToHex6(c); }
 
-void color32ToHsl(Tcolor32 c, double& H, double& S, double& L) {
-    colorToHsl(argbToColor(c), H, S, L);
-}
+void color32ToHsl(Tcolor32 c, double& H, double& S, double& L) { colorToHsl(argbToColor(c), H, S, L); }
 
 namespace {
 // A TColor rule applied to the RGB of a Tcolor32, keeping its alpha.
@@ -174,9 +159,7 @@ Tcolor32 deepenColor32Slightly(Tcolor32 c) {
     return d;
 }
 
-void setBlendPixelRoutine(TblendPixelRoutine routine) {
-    blendRoutine = routine ? routine : builtInBlend;
-}
+void setBlendPixelRoutine(TblendPixelRoutine routine) { blendRoutine = routine ? routine : builtInBlend; }
 
 Tcolor32 blendOnto(Tcolor32 base, Tcolor32 c) {
     blendRoutine(c, base);
@@ -242,9 +225,7 @@ void colorToHslInt(TColor c, int32_t& h, int32_t& s, int32_t& l) {
     l = static_cast<int32_t>(roundEven(L * 1000));
 }
 
-TColor hslIntToColor(int32_t h, int32_t s, int32_t l) {
-    return hslToColor(l / 1000.0, s / 1000.0, h / 3599.0);
-}
+TColor hslIntToColor(int32_t h, int32_t s, int32_t l) { return hslToColor(l / 1000.0, s / 1000.0, h / 3599.0); }
 
 TColor darkenColor(TColor c, double percent) {
     if (percent == 0) return c;
@@ -268,9 +249,8 @@ TColor withSaturation(TColor c, double s) {
 }
 
 bool isDarkRgb(uint8_t r, uint8_t g, uint8_t b) {
-    const bool light = g > 220 || (r >= 201 && g > 200) || (b > 200 && g > 200) ||
-                       (r >= 186 && g >= 186 && b > 185) || (r >= 201 && g >= 101 && b > 200) ||
-                       (r >= 241 && g >= 151 && b > 180);
+    const bool light = g > 220 || (r >= 201 && g > 200) || (b > 200 && g > 200) || (r >= 186 && g >= 186 && b > 185) ||
+        (r >= 201 && g >= 101 && b > 200) || (r >= 241 && g >= 151 && b > 180);
     return !light;
 }
 
@@ -279,13 +259,9 @@ bool isDarkColor(TColor c) {
     return isDarkRgb(lclRed(c), lclGreen(c), lclBlue(c));
 }
 
-bool isDarkColor32(Tcolor32 c) {
-    return isDarkRgb(argbRed(c), argbGreen(c), argbBlue(c));
-}
+bool isDarkColor32(Tcolor32 c) { return isDarkRgb(argbRed(c), argbGreen(c), argbBlue(c)); }
 
-TColor contrastTextColor(TColor c) {
-    return isDarkColor(c) ? clWhite : clBlack;
-}
+TColor contrastTextColor(TColor c) { return isDarkColor(c) ? clWhite : clBlack; }
 
 // ---- mark colours -----------------------------------------------------------------------------
 
@@ -455,9 +431,7 @@ bool colorOfWideBuf(const char16_t* p, int32_t n, Tcolor32& c) {
 namespace {
 
 // The colour rides in the entry's object value.
-TObject* colorValue(Tcolor32 c) {
-    return reinterpret_cast<TObject*>(static_cast<uintptr_t>(c));
-}
+TObject* colorValue(Tcolor32 c) { return reinterpret_cast<TObject*>(static_cast<uintptr_t>(c)); }
 
 bool lookUp(const TStringList& list, const std::string& name, Tcolor32& c) {
     const int32_t i = list.indexOf(name);
@@ -466,8 +440,7 @@ bool lookUp(const TStringList& list, const std::string& name, Tcolor32& c) {
     return true;
 }
 
-bool lookUpRespelled(const TStringList& list, const std::string& name, const char* from, const char* to,
-                     Tcolor32& c) {
+bool lookUpRespelled(const TStringList& list, const std::string& name, const char* from, const char* to, Tcolor32& c) {
     const size_t at = name.find(from);
     if (at == std::string::npos) return false;
     std::string other = name;
@@ -488,17 +461,13 @@ std::string colorLines(const TStringList& list) {
 
 }  // namespace
 
-int32_t addColor(TStringList& list, const std::string& name, Tcolor32 c) {
-    return list.addObject(name, colorValue(c));
-}
+int32_t addColor(TStringList& list, const std::string& name, Tcolor32 c) { return list.addObject(name, colorValue(c)); }
 
 Tcolor32 colorAt(const TStringList& list, int32_t i) {
     return static_cast<Tcolor32>(reinterpret_cast<uintptr_t>(list.objects(i)));
 }
 
-bool containsColor(const TStringList& list, Tcolor32 c) {
-    return indexOfColor(list, c) >= 0;
-}
+bool containsColor(const TStringList& list, Tcolor32 c) { return indexOfColor(list, c) >= 0; }
 
 void addIfMissing(TStringList& list, Tcolor32 c, const std::string& name) {
     if (!containsColor(list, c)) addColor(list, name, c);
@@ -600,45 +569,25 @@ void putRecent(TStringList& list, Tcolor32 c, const std::string& name, bool move
 
 // ---- list helpers -----------------------------------------------------------------------------
 
-bool hasItems(const TvxBaseList* list) {
-    return list && list->count() > 0;
-}
+bool hasItems(const TvxBaseList* list) { return list && list->count() > 0; }
 
-bool hasItems(const TStringList* list) {
-    return list && list->count() > 0;
-}
+bool hasItems(const TStringList* list) { return list && list->count() > 0; }
 
-bool hasStrings(const TStringList* list) {
-    return list && list->count() > 0;
-}
+bool hasStrings(const TStringList* list) { return list && list->count() > 0; }
 
-int32_t countOf(const TvxBaseList* list) {
-    return list ? list->count() : 0;
-}
+int32_t countOf(const TvxBaseList* list) { return list ? list->count() : 0; }
 
-int32_t countOf(const TStringList* list) {
-    return list ? list->count() : 0;
-}
+int32_t countOf(const TStringList* list) { return list ? list->count() : 0; }
 
-bool isListIndex(const TvxBaseList* list, int32_t i) {
-    return list && list->isIndex(i);
-}
+bool isListIndex(const TvxBaseList* list, int32_t i) { return list && list->isIndex(i); }
 
-bool isListIndex(const TStringList* list, int32_t i) {
-    return list && list->isIndex(i);
-}
+bool isListIndex(const TStringList* list, int32_t i) { return list && list->isIndex(i); }
 
-bool inStrings(const TStringList* list, const std::string& s) {
-    return list && list->indexOf(s) >= 0;
-}
+bool inStrings(const TStringList* list, const std::string& s) { return list && list->indexOf(s) >= 0; }
 
-bool isEmptyList(const TvxBaseList* list) {
-    return !hasItems(list);
-}
+bool isEmptyList(const TvxBaseList* list) { return !hasItems(list); }
 
-bool isEmptyList(const TStringList* list) {
-    return !hasItems(list);
-}
+bool isEmptyList(const TStringList* list) { return !hasItems(list); }
 
 TUnicodeCharArray detachWChars(TwChars*& list) {
     std::unique_ptr<TwChars> owned(list);

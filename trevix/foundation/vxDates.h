@@ -28,7 +28,7 @@ long double encodeDateSeconds(int32_t year, int32_t month, int32_t day);
 long double encodeDateTimeSeconds(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
                                   int32_t second);
 long double startOfYearSeconds(int32_t year);  // January 1, 00:00
-long double endOfYearSeconds(int32_t year);    // December 31, 23:59:59.999
+long double endOfYearSeconds(int32_t year);  // December 31, 23:59:59.999
 
 void decodeDateSeconds(long double x, int32_t& year, int32_t& month, int32_t& day);
 void decodeDateSeconds(long double x, uint16_t& year, uint16_t& month, uint16_t& day);
@@ -43,7 +43,7 @@ long double nowSeconds();
 
 struct TtimeZone {
     int16_t offset = 0;  // minutes east of UTC of standard time, within +-1000
-    int16_t rule = 0;    // 1 .. 10 a rule of the table for that offset; 0 (or 255) none
+    int16_t rule = 0;  // 1 .. 10 a rule of the table for that offset; 0 (or 255) none
 };
 
 // The stored form: the offset in the low 16 bits, the rule in bits 16 .. 23.
@@ -65,7 +65,7 @@ struct TzoneTransition {
 
 struct TdaylightRule {
     TzoneTransition start;  // in local standard time
-    TzoneTransition end;    // in local daylight time
+    TzoneTransition end;  // in local daylight time
     int32_t savingMinutes = 60;
 };
 

@@ -23,42 +23,37 @@ bool isOddValue(long double k) { return kFrac(fabsl(k) / 2) > 0.1L; }
 }  // namespace
 
 long double decimalRound(long double x, int32_t decimals, int32_t mode, long double maxRelErr) {
-    if (!isFiniteExt(x) || mode == 0)
-        return x;
+    if (!isFiniteExt(x) || mode == 0) return x;
     const int32_t places = decimals < 0 ? -decimals : decimals;
     long double s = 1;
-    for (int32_t i = 0; i < places && isFiniteExt(s); ++i)
-        s *= 10;
+    for (int32_t i = 0; i < places && isFiniteExt(s); ++i) s *= 10;
     long double y, err;
     if (decimals >= 0) {
         y = x * s;
         err = maxRelErr * fabsl(y);
-        if (err > 0.1L)
-            return x;  // the rounding place lies below the value's precision
+        if (err > 0.1L) return x;  // the rounding place lies below the value's precision
     } else {
         y = x / s;
         err = fabsl(maxRelErr * x) / s;
     }
     long double k;
     switch (mode) {
-    case 1:
-        k = roundAway(y - err);
-        if (isOddValue(k))
-            k = roundAway(y + err);
-        break;
-    case 2: k = roundAway(y + err); break;
-    case 3: k = roundAway(y - err); break;
-    case 4: k = roundAway(fabsl(y) - err); break;
-    case 5: k = roundAway(fabsl(y) + err); break;
-    case 6: k = roundAway(y + err - 0.5L); break;
-    case 7: k = roundAway(y - (err - 0.5L)); break;
-    case 8: k = roundAway(fabsl(y) + (err - 0.5L)); break;
-    case 9: k = roundAway(fabsl(y) - (err - 0.5L)); break;
-    default: k = roundAway(y); break;
+        case 1:
+            k = roundAway(y - err);
+            if (isOddValue(k)) k = roundAway(y + err);
+            break;
+        case 2: k = roundAway(y + err); break;
+        case 3: k = roundAway(y - err); break;
+        case 4: k = roundAway(fabsl(y) - err); break;
+        case 5: k = roundAway(fabsl(y) + err); break;
+        case 6: k = roundAway(y + err - 0.5L); break;
+        case 7: k = roundAway(y - (err - 0.5L)); break;
+        case 8: k = roundAway(fabsl(y) + (err - 0.5L)); break;
+        case 9: k = roundAway(fabsl(y) - (err - 0.5L)); break;
+        default: k = roundAway(y); break;
     }
     long double r = decimals >= 0 ? k / s : k * s;
-    if ((mode == 4 || mode == 5 || mode == 8 || mode == 9) && x < 0)
-        r = -r;
+    if ((mode == 4 || mode == 5 || mode == 8 || mode == 9) && x < 0) r = -r;
     return r;
 }
 
@@ -71,8 +66,7 @@ long double decimalRoundExt(int32_t decimals, int32_t mode, long double x) {
 }
 
 long double roundDecimals(int32_t decimals, int32_t mode, long double x) {
-    if (!isFiniteExt(x))
-        return x;
+    if (!isFiniteExt(x)) return x;
     TfpuModeScope trapping(fpuTrappingMode);
     long double r = (isDoubleExact(x) && decimals < 15) ? decimalRoundDouble(decimals, mode, x)
                                                         : decimalRoundExt(decimals, mode, x);
@@ -82,53 +76,46 @@ long double roundDecimals(int32_t decimals, int32_t mode, long double x) {
 
 long double roundByKind(int32_t decimals, int32_t kind, long double x) {
     static const int32_t modeOfKind[] = {1, 8, 7, 6};
-    if (kind < 0 || kind > 3)
-        return x;
+    if (kind < 0 || kind > 3) return x;
     return roundDecimals(decimals, modeOfKind[kind], x);
 }
 
 long double roundHalfEven(int32_t decimals, long double x) { return roundByKind(decimals, 0, x); }
 
 long double roundSignificant(int32_t n, long double x) {
-    if (!isFiniteExt(x))
-        return x;
+    if (!isFiniteExt(x)) return x;
     TfpuModeScope trapping(fpuTrappingMode);
     TdecimalExpansion ex;
     decimalExpansion(x, 18, noDecimalLimit, ex);
     long double r = x;
-    if (ex.digitCount > n)
-        r = decimalRoundExt(n - ex.exponent, 1, x);
+    if (ex.digitCount > n) r = decimalRoundExt(n - ex.exponent, 1, x);
     fpuBarrier(r);
     return trapping.raised() ? x : r;
 }
 
 long double cleanDouble(double x) {
-    if (!std::isfinite(x))
-        return x;
+    if (!std::isfinite(x)) return x;
     TfpuModeScope trapping(fpuTrappingMode);
     TdecimalExpansion ex;
     decimalExpansion(x, 18, noDecimalLimit, ex);
     long double r = x;
     if (ex.digitCount >= 16) {
         const char d14 = ex.digits[13], d15 = ex.digits[14];
-        if ((d14 == '0' && d15 == '0') || (d14 == '9' && d15 == '9'))
-            r = decimalRoundExt(15 - ex.exponent, 1, x);
+        if ((d14 == '0' && d15 == '0') || (d14 == '9' && d15 == '9')) r = decimalRoundExt(15 - ex.exponent, 1, x);
     }
     fpuBarrier(r);
     return trapping.raised() ? (long double)x : r;
 }
 
 long double pow10(int32_t n) {
-    static constexpr long double positive[] = {
-        1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
-        1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
-    static constexpr long double negative[] = {
-        1e-1L,  1e-2L,  1e-3L,  1e-4L,  1e-5L,  1e-6L,  1e-7L,  1e-8L,  1e-9L,  1e-10L, 1e-11L, 1e-12L, 1e-13L, 1e-14L,
-        1e-15L, 1e-16L, 1e-17L, 1e-18L, 1e-19L, 1e-20L, 1e-21L, 1e-22L, 1e-23L, 1e-24L, 1e-25L, 1e-26L, 1e-27L};
-    if (n >= 0 && n <= 27)
-        return positive[n];
-    if (n < 0 && n >= -27)
-        return negative[-n - 1];
+    static constexpr long double positive[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                               1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                               1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+    static constexpr long double negative[] = {1e-1L,  1e-2L,  1e-3L,  1e-4L,  1e-5L,  1e-6L,  1e-7L,  1e-8L,  1e-9L,
+                                               1e-10L, 1e-11L, 1e-12L, 1e-13L, 1e-14L, 1e-15L, 1e-16L, 1e-17L, 1e-18L,
+                                               1e-19L, 1e-20L, 1e-21L, 1e-22L, 1e-23L, 1e-24L, 1e-25L, 1e-26L, 1e-27L};
+    if (n >= 0 && n <= 27) return positive[n];
+    if (n < 0 && n >= -27) return negative[-n - 1];
     return guardedPowerValue(10, n);
 }
 
@@ -190,20 +177,15 @@ long double commonDecimalPrefix(long double a, long double b, int32_t& exponent)
     TdecimalExpansion ea, eb;
     decimalExpansion(a, 18, noDecimalLimit, ea);
     decimalExpansion(b, 18, noDecimalLimit, eb);
-    if (ea.negative != eb.negative || ea.exponent != eb.exponent)
-        return 0;
+    if (ea.negative != eb.negative || ea.exponent != eb.exponent) return 0;
     int32_t j = 0;
-    while (j < 18 && j < ea.digitCount && ea.digits[j] == eb.digits[j])
-        ++j;
-    if (j == 0)
-        return 0;
+    while (j < 18 && j < ea.digitCount && ea.digits[j] == eb.digits[j]) ++j;
+    if (j == 0) return 0;
     long double prefix = 0;
-    for (int32_t i = 0; i < j; ++i)
-        prefix = prefix * 10 + (ea.digits[i] - '0');
+    for (int32_t i = 0; i < j; ++i) prefix = prefix * 10 + (ea.digits[i] - '0');
     const int32_t e = ea.exponent - j;
     long double r = e >= 0 ? prefix * pow10(e) : prefix / pow10(-e);
-    if (ea.negative)
-        r = -r;
+    if (ea.negative) r = -r;
     exponent = e;
     return r;
 }
@@ -211,15 +193,11 @@ long double commonDecimalPrefix(long double a, long double b, int32_t& exponent)
 long double niceBetween(long double a, long double b) {
     int32_t e = 0;
     const long double d = commonDecimalPrefix(a, b, e);
-    if (d == 0)
-        return 0;
-    if (e >= 0)
-        return d;
+    if (d == 0) return 0;
+    if (e >= 0) return d;
     const long double step = pow10(e);
-    if (d > 1)
-        return step + (long double)roundToInt64(d);
-    if (d < -1)
-        return (long double)roundToInt64(d) - step;
+    if (d > 1) return step + (long double)roundToInt64(d);
+    if (d < -1) return (long double)roundToInt64(d) - step;
     return step;
 }
 
@@ -229,10 +207,8 @@ namespace {
 // after the last digit.
 int32_t digitAt(const TdecimalExpansion& ex, int32_t shift, int32_t i) {
     const int32_t j = i - shift;
-    if (j < 0)
-        return 0;
-    if (j < ex.digitCount)
-        return ex.digits[j] - '0';
+    if (j < 0) return 0;
+    if (j < ex.digitCount) return ex.digits[j] - '0';
     return -1;
 }
 
@@ -272,8 +248,7 @@ void firstDifferenceAt(int32_t precision, long double a, long double b, int32_t&
     for (;; ++i) {
         s = digitAt(es, shiftS, i);
         l = digitAt(el, shiftL, i);
-        if (s != l)
-            break;
+        if (s != l) break;
         if (s < 0 || i >= 18) {
             digitS = digitL = 255;
             return;
@@ -281,21 +256,17 @@ void firstDifferenceAt(int32_t precision, long double a, long double b, int32_t&
     }
     if (s < 0) {  // the smaller value ended: the larger one's next non-zero digit counts
         int32_t j = i;
-        while (digitAt(el, shiftL, j) == 0)
-            ++j;
+        while (digitAt(el, shiftL, j) == 0) ++j;
         s = 0;
         l = digitAt(el, shiftL, j);
     }
     digitS = s;
     digitL = l < 0 ? 0 : l;
-    if (!(s + 1 == l && i < 18 && digitAt(el, shiftL, i + 1) < 0))
-        return;
+    if (!(s + 1 == l && i < 18 && digitAt(el, shiftL, i + 1) < 0)) return;
     bool smallGoesOn = false;
     for (int32_t k = i + 1; digitAt(es, shiftS, k) >= 0; ++k)
-        if (digitAt(es, shiftS, k) > 0)
-            smallGoesOn = true;
-    if (!smallGoesOn)
-        return;
+        if (digitAt(es, shiftS, k) > 0) smallGoesOn = true;
+    if (!smallGoesOn) return;
     // One unit apart at the first difference: how far apart are they with all of S's digits?
     long double vS = s, vL = l;
     int32_t last = s;

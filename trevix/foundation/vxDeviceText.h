@@ -28,7 +28,7 @@ struct TtextOutRec {
     double x = 0;  // device pixels; y is the baseline when `baseline` is set, else the top
     double y = 0;
     bool baseline = false;
-    bool keepBrush = false;           // handed to the direct path: keep the background brush
+    bool keepBrush = false;  // handed to the direct path: keep the background brush
     const TRect* clipRect = nullptr;  // device-context output is clipped to it when given
     const TRect* drawBounds = nullptr;  // bounds of the direct drawing; else the clip box
 };

@@ -64,8 +64,7 @@ bool hasSse2() {
             unsigned eax, ebx, ecx, edx;
             __cpuid(1, eax, ebx, ecx, edx);
             const unsigned family = (eax >> 8) & 0xF;
-            if (family >= 5 && (edx & 0x4000000u))
-                s = 1;
+            if (family >= 5 && (edx & 0x4000000u)) s = 1;
         }
 #endif
         state.store(s, std::memory_order_relaxed);

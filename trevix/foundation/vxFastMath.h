@@ -7,7 +7,7 @@
 namespace trevix {
 
 using TtruncRoutine = int32_t (*)(double);  // double to int32, toward zero
-using TfracRoutine = double (*)(double);    // fractional part
+using TfracRoutine = double (*)(double);  // fractional part
 
 // The current routines; a second pair with the same content serves the raster image library.
 extern TtruncRoutine truncRoutine;

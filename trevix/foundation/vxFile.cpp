@@ -29,25 +29,15 @@ int32_t writableCount(int32_t count, size_t len) {
 
 TvxFile::TvxFile(TStream* stream) : stream(stream) {}
 
-TvxFile::~TvxFile() {
-    delete stream;
-}
+TvxFile::~TvxFile() { delete stream; }
 
-std::unique_ptr<TvxFile> TvxFile::createMemory() {
-    return std::make_unique<TvxFile>(new TMemoryStream());
-}
+std::unique_ptr<TvxFile> TvxFile::createMemory() { return std::make_unique<TvxFile>(new TMemoryStream()); }
 
-TMemoryStream* TvxFile::memoryStream() const {
-    return dynamic_cast<TMemoryStream*>(stream);
-}
+TMemoryStream* TvxFile::memoryStream() const { return dynamic_cast<TMemoryStream*>(stream); }
 
-int64_t TvxFile::readRaw(void* p, int64_t n) {
-    return stream ? stream->read(p, n) : 0;
-}
+int64_t TvxFile::readRaw(void* p, int64_t n) { return stream ? stream->read(p, n) : 0; }
 
-int64_t TvxFile::writeRaw(const void* p, int64_t n) {
-    return stream ? stream->write(p, n) : 0;
-}
+int64_t TvxFile::writeRaw(const void* p, int64_t n) { return stream ? stream->write(p, n) : 0; }
 
 int64_t TvxFile::checkedCount(int64_t count, int64_t elemSize) const {
     if (count <= 0 || !stream) return 0;
@@ -63,13 +53,9 @@ void requireBytes(TvxFile& file, int64_t n) {
 // ---------------------------------------------------------------------------------------------
 // Positioning
 
-int64_t TvxFile::size() const {
-    return stream ? stream->size() : 0;
-}
+int64_t TvxFile::size() const { return stream ? stream->size() : 0; }
 
-int64_t TvxFile::position() const {
-    return stream ? stream->position() : 0;
-}
+int64_t TvxFile::position() const { return stream ? stream->position() : 0; }
 
 void TvxFile::rewind() {
     if (stream) stream->seek(0, TSeekOrigin::soBeginning);
@@ -270,13 +256,13 @@ void TvxFile::readChars(std::string& s, int32_t count) {
     readRaw(s.data(), n);
 }
 
-void TvxFile::writeChars(const std::string& s) {
-    writeRaw(s.data(), static_cast<int64_t>(s.size()));
-}
+void TvxFile::writeChars(const std::string& s) { writeRaw(s.data(), static_cast<int64_t>(s.size())); }
 
 void TvxFile::writeLineEnd() {
-    if (lineEndMode == 0) writeRaw("\n", 1);
-    else if (lineEndMode == 1) writeRaw("\r\n", 2);
+    if (lineEndMode == 0)
+        writeRaw("\n", 1);
+    else if (lineEndMode == 1)
+        writeRaw("\r\n", 2);
 }
 
 void TvxFile::writeNewLineText(const std::string& text) {
@@ -430,22 +416,20 @@ void TvxFile::writeLabelPlacement(const TlabelPlacement& p) {
 // ---------------------------------------------------------------------------------------------
 // Arrays
 
-#define TVX_ARRAY_IO(Read, Write, ArrayType)                                          \
-    void TvxFile::Read(ArrayType& a) {                                                \
-        int32_t n = 0;                                                                \
-        readRaw(&n, 4);                                                               \
-        const int64_t count = checkedCount(n, sizeof(ArrayType::value_type));         \
-        a.resize(static_cast<size_t>(count));                                         \
-        readRaw(a.data(), count * static_cast<int64_t>(sizeof(ArrayType::value_type))); \
-    }                                                                                 \
-    void TvxFile::Write(const ArrayType& a, int32_t count) {                          \
-        const int32_t n = writableCount(count, a.size());                             \
-        writeRaw(&n, 4);                                                              \
-        writeRaw(a.data(), n * static_cast<int64_t>(sizeof(ArrayType::value_type)));  \
-    }                                                                                 \
-    void TvxFile::Write(const ArrayType& a) {                                         \
-        Write(a, static_cast<int32_t>(a.size()));                                     \
-    }
+#define TVX_ARRAY_IO(Read, Write, ArrayType) \
+    void TvxFile::Read(ArrayType& a) { \
+        int32_t n = 0; \
+        readRaw(&n, 4); \
+        const int64_t count = checkedCount(n, sizeof(ArrayType::value_type)); \
+        a.resize(static_cast<size_t>(count)); \
+        readRaw(a.data(), count* static_cast<int64_t>(sizeof(ArrayType::value_type))); \
+    } \
+    void TvxFile::Write(const ArrayType& a, int32_t count) { \
+        const int32_t n = writableCount(count, a.size()); \
+        writeRaw(&n, 4); \
+        writeRaw(a.data(), n* static_cast<int64_t>(sizeof(ArrayType::value_type))); \
+    } \
+    void TvxFile::Write(const ArrayType& a) { Write(a, static_cast<int32_t>(a.size())); }
 
 TVX_ARRAY_IO(readIntArray, writeIntArray, TintArray)
 TVX_ARRAY_IO(readCoArray, writeCoArray, TcoArray)
@@ -463,9 +447,7 @@ void TvxFile::readIRanges(TiRanges& r) {
     readRaw(r.data(), count * static_cast<int64_t>(sizeof(TiRange)));
 }
 
-void TvxFile::writeIRanges(const TiRanges& r) {
-    writeIRangesN(r, static_cast<int32_t>(r.size()));
-}
+void TvxFile::writeIRanges(const TiRanges& r) { writeIRangesN(r, static_cast<int32_t>(r.size())); }
 
 void TvxFile::writeIRangesN(const TiRanges& r, int32_t n) {
     const int32_t count = writableCount(n, r.size());

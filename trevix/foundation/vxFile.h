@@ -75,7 +75,7 @@ public:
     void seekTo(int32_t pos);
     void seekEnd();
     void skip(int32_t delta);
-    void clear();     // size 0
+    void clear();  // size 0
     void truncate();  // a file stream ends at the current position; other streams stay
 
     // Scalars.

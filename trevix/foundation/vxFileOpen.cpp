@@ -14,23 +14,21 @@ namespace {
 
 TfileFailureHooks fileHooks;
 
-std::unique_ptr<TfileStreamX> openStream(TvxFileOpen how, const std::string& fileName, int32_t retries,
-                                         int& error) {
+std::unique_ptr<TfileStreamX> openStream(TvxFileOpen how, const std::string& fileName, int32_t retries, int& error) {
     error = 0;
     try {
         switch (how) {
-        case TvxFileOpen::createNewFile: return TfileStreamX::create(fileName, -1);
-        case TvxFileOpen::createFile: return TfileStreamX::create(fileName, retries);
-        case TvxFileOpen::openRead: return TfileStreamX::openRead(fileName, retries);
-        case TvxFileOpen::openWrite: return TfileStreamX::openWrite(fileName, retries);
-        case TvxFileOpen::openReadWrite: return TfileStreamX::openReadWrite(fileName, retries);
+            case TvxFileOpen::createNewFile: return TfileStreamX::create(fileName, -1);
+            case TvxFileOpen::createFile: return TfileStreamX::create(fileName, retries);
+            case TvxFileOpen::openRead: return TfileStreamX::openRead(fileName, retries);
+            case TvxFileOpen::openWrite: return TfileStreamX::openWrite(fileName, retries);
+            case TvxFileOpen::openReadWrite: return TfileStreamX::openReadWrite(fileName, retries);
         }
     } catch (const EFCreateError& e) {
         error = e.errorCode;
     } catch (const EFOpenError& e) {
         error = e.errorCode;
-    } catch (const EStreamError&) {
-    }
+    } catch (const EStreamError&) {}
     return nullptr;
 }
 
@@ -38,9 +36,7 @@ const char* const outOfResources = " could not be created. Out of resources.";
 
 }  // namespace
 
-void setFileFailureHooks(TfileFailureHooks hooks) {
-    fileHooks = std::move(hooks);
-}
+void setFileFailureHooks(TfileFailureHooks hooks) { fileHooks = std::move(hooks); }
 
 void raiseFileError(const std::string& message, const std::string& fileName) {
     if (!fileHooks.raiseFileError) throw TvxException(message);
@@ -69,20 +65,22 @@ TvxFile::TvxFile(TvxFileOpen how, const std::string& fileName, int32_t retries) 
         return;
     }
     switch (how) {
-    case TvxFileOpen::createNewFile: reportFileError(fileName + outOfResources); break;
-    case TvxFileOpen::createFile:
-        if (fileExists(fileName))
-            reportFileError(fileName + " cannot be replaced. It's probably used by another application." +
+        case TvxFileOpen::createNewFile: reportFileError(fileName + outOfResources); break;
+        case TvxFileOpen::createFile:
+            if (fileExists(fileName))
+                reportFileError(fileName + " cannot be replaced. It's probably used by another application." +
                                 std::to_string(error));
-        else
-            reportFileError(fileName + outOfResources);
-        break;
-    case TvxFileOpen::openRead:
-    case TvxFileOpen::openWrite:
-    case TvxFileOpen::openReadWrite:
-        if (fileExists(fileName)) raiseFileError("file available, but access denied", fileName);
-        else raiseMissingFile(fileName);
-        break;
+            else
+                reportFileError(fileName + outOfResources);
+            break;
+        case TvxFileOpen::openRead:
+        case TvxFileOpen::openWrite:
+        case TvxFileOpen::openReadWrite:
+            if (fileExists(fileName))
+                raiseFileError("file available, but access denied", fileName);
+            else
+                raiseMissingFile(fileName);
+            break;
     }
 }
 

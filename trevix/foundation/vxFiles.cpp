@@ -26,21 +26,13 @@ namespace trevix {
 
 namespace {
 
-std::string toUtf8(const std::u16string& s) {
-    return wideToUtf8(s);
-}
+std::string toUtf8(const std::u16string& s) { return wideToUtf8(s); }
 
-std::u16string toWide(const std::string& s) {
-    return unicodeCharsToWide(utf8ToUnicodeChars(s));
-}
+std::u16string toWide(const std::string& s) { return unicodeCharsToWide(utf8ToUnicodeChars(s)); }
 
-bool isAsciiLetter(char16_t c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool isAsciiLetter(char16_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool isDelim(char16_t c) {
-    return c == '/' || c == '\\';
-}
+bool isDelim(char16_t c) { return c == '/' || c == '\\'; }
 
 // Index of the last delimiter of a path, counting the ":" of a leading drive letter ("C:") as
 // one; npos when there is none.
@@ -62,9 +54,9 @@ bool endsWithDelim(const S& path) {
 
 struct Entry {
     std::string name;
-    bool isDir = false;    // a folder, or a symbolic link to one
-    bool isLink = false;   // a symbolic link
-    bool hidden = false;   // the name begins with "."
+    bool isDir = false;  // a folder, or a symbolic link to one
+    bool isLink = false;  // a symbolic link
+    bool hidden = false;  // the name begins with "."
     bool readOnly = false;
     int64_t size = 0;
     struct stat st {};
@@ -109,9 +101,7 @@ bool readFolder(const std::string& folder, std::vector<Entry>& entries) {
     return true;
 }
 
-bool hasWildcards(const std::string& pattern) {
-    return pattern.find_first_of("*?") != std::string::npos;
-}
+bool hasWildcards(const std::string& pattern) { return pattern.find_first_of("*?") != std::string::npos; }
 
 bool globMatch(const char* p, const char* s) {
     const char* star = nullptr;
@@ -167,9 +157,7 @@ void waitMs(int32_t ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-bool isSharingError(int error) {
-    return error == EWOULDBLOCK || error == EAGAIN || error == EBUSY || error == ETXTBSY;
-}
+bool isSharingError(int error) { return error == EWOULDBLOCK || error == EAGAIN || error == EBUSY || error == ETXTBSY; }
 
 TfileReadableAsker fileReadableAsker = nullptr;
 
@@ -249,9 +237,7 @@ std::unique_ptr<TfileStreamX> TfileStreamX::createW(const std::u16string& name, 
     return open(toUtf8(name), mode, retries);
 }
 
-void TfileStreamX::truncate() {
-    setSize(position());
-}
+void TfileStreamX::truncate() { setSize(position()); }
 
 void writeUtf8Bom(TStream& stream) {
     static const uint8_t bom[3] = {0xEF, 0xBB, 0xBF};
@@ -291,13 +277,9 @@ bool canOpenForRead(const std::string& name) {
     }
 }
 
-void setFileReadableAsker(TfileReadableAsker asker) {
-    fileReadableAsker = asker;
-}
+void setFileReadableAsker(TfileReadableAsker asker) { fileReadableAsker = asker; }
 
-bool askFileReadable(const std::string& name) {
-    return fileReadableAsker ? fileReadableAsker(name) : false;
-}
+bool askFileReadable(const std::string& name) { return fileReadableAsker ? fileReadableAsker(name) : false; }
 
 // ---- files ----
 
@@ -307,9 +289,7 @@ bool fileExists(const std::string& path) {
     return ::stat(systemPath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool fileExistsW(const std::u16string& path) {
-    return fileExists(toUtf8(path));
-}
+bool fileExistsW(const std::u16string& path) { return fileExists(toUtf8(path)); }
 
 bool fileExistsWithExt(const std::string& path, const std::string& ext) {
     return hasFileExt(path, ext) && fileExists(path);
@@ -330,9 +310,7 @@ bool createEmptyFile(const std::string& path) {
     return true;
 }
 
-bool ensureFileExists(const std::string& path) {
-    return fileExists(path) || createEmptyFile(path);
-}
+bool ensureFileExists(const std::string& path) { return fileExists(path) || createEmptyFile(path); }
 
 bool canCreateFile(const std::string& path) {
     if (!createEmptyFile(path)) return false;
@@ -345,13 +323,9 @@ bool deleteFile(const std::string& path) {
     return ::unlink(systemPath(path).c_str()) == 0;
 }
 
-bool deleteFileW(const std::u16string& path) {
-    return deleteFile(toUtf8(path));
-}
+bool deleteFileW(const std::u16string& path) { return deleteFile(toUtf8(path)); }
 
-bool deleteFileIfExists(const std::string& path) {
-    return fileExists(path) && deleteFile(path);
-}
+bool deleteFileIfExists(const std::string& path) { return fileExists(path) && deleteFile(path); }
 
 bool renameFile(const std::string& oldName, const std::string& newName) {
     if (oldName.empty() || newName.empty()) return false;
@@ -442,9 +416,7 @@ bool copyFile(const std::string& src, const std::string& dst) {
     return ok;
 }
 
-bool copyFileW(const std::u16string& src, const std::u16string& dst) {
-    return copyFile(toUtf8(src), toUtf8(dst));
-}
+bool copyFileW(const std::u16string& src, const std::u16string& dst) { return copyFile(toUtf8(src), toUtf8(dst)); }
 
 void copyFiles(const std::string& srcFolder, const std::string& dstFolder, const TStringList& names) {
     for (int32_t i = 0; i < names.count(); ++i) copyFile(srcFolder + names[i], dstFolder + names[i]);
@@ -462,9 +434,7 @@ int32_t fileSize(const std::string& path) {
     return static_cast<int32_t>(static_cast<uint32_t>(m.front().size));
 }
 
-int32_t fileSizeW(const std::u16string& path) {
-    return fileSize(toUtf8(path));
-}
+int32_t fileSizeW(const std::u16string& path) { return fileSize(toUtf8(path)); }
 
 double fileCreationTime(const std::string& path) {
     if (path.empty()) return 0;
@@ -581,13 +551,9 @@ bool directoryExists(const std::string& path) {
     return ::stat(systemPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool directoryExistsW(const std::u16string& path) {
-    return directoryExists(toUtf8(path));
-}
+bool directoryExistsW(const std::u16string& path) { return directoryExists(toUtf8(path)); }
 
-bool directoryExistsChars(const TUnicodeCharArray& path) {
-    return directoryExists(unicodeCharsToUtf8(path));
-}
+bool directoryExistsChars(const TUnicodeCharArray& path) { return directoryExists(unicodeCharsToUtf8(path)); }
 
 bool createFolder(const std::string& path) {
     const std::string p = excludeTrailingBackslash(path);
@@ -595,13 +561,9 @@ bool createFolder(const std::string& path) {
     return ::mkdir(systemPath(p).c_str(), 0777) == 0;
 }
 
-bool createFolderW(const std::u16string& path) {
-    return createFolder(toUtf8(path));
-}
+bool createFolderW(const std::u16string& path) { return createFolder(toUtf8(path)); }
 
-bool ensureDirectory(const std::string& path) {
-    return directoryExists(path) || createFolder(path);
-}
+bool ensureDirectory(const std::string& path) { return directoryExists(path) || createFolder(path); }
 
 bool forceFolders(const std::string& path) {
     const std::string p = excludeTrailingBackslash(path);
@@ -612,9 +574,7 @@ bool forceFolders(const std::string& path) {
     return createFolder(p);
 }
 
-bool forceFoldersW(const std::u16string& path) {
-    return forceFolders(toUtf8(path));
-}
+bool forceFoldersW(const std::u16string& path) { return forceFolders(toUtf8(path)); }
 
 bool removeFolder(const std::string& path) {
     if (!directoryExists(path)) return false;
@@ -626,9 +586,7 @@ bool removeFolder(const std::string& path) {
     return ::rmdir(systemPath(excludeTrailingBackslash(path)).c_str()) == 0;
 }
 
-bool removeFolderW(const std::u16string& path) {
-    return removeFolder(toUtf8(path));
-}
+bool removeFolderW(const std::u16string& path) { return removeFolder(toUtf8(path)); }
 
 bool deleteFolderContents(const std::string& path) {
     const std::string folder = includeTrailingDelimiter(systemPath(path));
@@ -647,9 +605,7 @@ bool deleteFolderContents(const std::string& path) {
     return failures == 0;
 }
 
-bool deleteFolderContentsW(const std::u16string& path) {
-    return deleteFolderContents(toUtf8(path));
-}
+bool deleteFolderContentsW(const std::u16string& path) { return deleteFolderContents(toUtf8(path)); }
 
 bool folderIsEmpty(const std::string& path) {
     std::vector<Entry> entries;
@@ -742,9 +698,7 @@ bool setCurrentDirectoryW(const std::u16string& path) {
     return !p.empty() && ::chdir(systemPath(p).c_str()) == 0;
 }
 
-bool setCurrentDirectoryChars(const TUnicodeCharArray& path) {
-    return setCurrentDirectoryW(unicodeCharsToWide(path));
-}
+bool setCurrentDirectoryChars(const TUnicodeCharArray& path) { return setCurrentDirectoryW(unicodeCharsToWide(path)); }
 
 void uniqueFileName(const std::string& path, std::string& name) {
     if (!fileExists(path)) {
@@ -773,9 +727,7 @@ void uniqueFolderNameW(const std::u16string& path, std::u16string& name) {
 
 // ---- paths ----
 
-bool isPathDelimiter(char16_t ch) {
-    return isDelim(ch);
-}
+bool isPathDelimiter(char16_t ch) { return isDelim(ch); }
 
 std::string includeTrailingDelimiter(const std::string& path, bool /*slash*/) {
     // "/" is the delimiter of the system, so both forms end with it.
@@ -831,9 +783,7 @@ std::string extractBaseName(const std::string& path) {
     return name.substr(0, dot);
 }
 
-std::u16string extractBaseNameW(const std::u16string& path) {
-    return toWide(extractBaseName(toUtf8(path)));
-}
+std::u16string extractBaseNameW(const std::u16string& path) { return toWide(extractBaseName(toUtf8(path))); }
 
 std::string extractExtLower(const std::string& path) {
     const std::string name = extractName(path);
@@ -842,9 +792,7 @@ std::string extractExtLower(const std::string& path) {
     return lowerAsciiStr(name.substr(dot + 1));
 }
 
-std::u16string extractExtLowerW(const std::u16string& path) {
-    return toWide(extractExtLower(toUtf8(path)));
-}
+std::u16string extractExtLowerW(const std::u16string& path) { return toWide(extractExtLower(toUtf8(path))); }
 
 std::string extractExtLowerChars(const TUnicodeCharArray& name) {
     size_t start = 0;
@@ -872,9 +820,7 @@ TUnicodeCharArray extractDirChars(const TUnicodeCharArray& path, bool keepDelimi
     return TUnicodeCharArray(path.begin(), path.begin() + static_cast<ptrdiff_t>(len));
 }
 
-std::string parentFolder(const std::string& path) {
-    return extractPath(excludeTrailingBackslash(path));
-}
+std::string parentFolder(const std::string& path) { return extractPath(excludeTrailingBackslash(path)); }
 
 std::string lastPathParts(const std::string& path, int32_t n) {
     if (n < 1 || path.empty()) return {};
@@ -919,8 +865,10 @@ bool hasFileExtW(const TUnicodeCharArray& name, const std::string& ext) {
 
 void ensureFileExt(std::string& path, const std::string& ext) {
     if (path.empty() || extractExtLower(path) == lowerAsciiStr(ext)) return;
-    if (path.back() == '.') path += ext;
-    else path += "." + ext;
+    if (path.back() == '.')
+        path += ext;
+    else
+        path += "." + ext;
 }
 
 std::string changeFileExt(const std::string& path, const std::string& ext) {
@@ -934,9 +882,7 @@ bool isBareFileName(const std::string& name) {
     return dot != std::string::npos && dot < name.size() - 1;
 }
 
-bool samePathText(const std::string& a, const std::string& b) {
-    return textEquals(a, b);
-}
+bool samePathText(const std::string& a, const std::string& b) { return textEquals(a, b); }
 
 bool samePath(const std::string& a, const std::string& b) {
     return samePathText(includeTrailingDelimiter(systemPath(a)), includeTrailingDelimiter(systemPath(b)));
@@ -1086,9 +1032,7 @@ namespace {
 
 enum class Conflict { resolved, tryNext, failed };
 
-std::string attemptSuffix(int32_t attempt) {
-    return attempt == 0 ? std::string() : std::to_string(attempt);
-}
+std::string attemptSuffix(int32_t attempt) { return attempt == 0 ? std::string() : std::to_string(attempt); }
 
 Conflict resolveConflict(const std::string& e, const std::string& dstD, uint8_t mode, int32_t attempt) {
     const std::string ext = extractExtLower(e);
@@ -1141,7 +1085,8 @@ bool folderId(const std::string& path, FolderId& id) {
 
 // Returns true when every file of the tree was copied or was already there. targets holds the
 // destination folders of this copy, which are never copied again (a target inside the source).
-bool copyTree(const std::string& src, const std::string& dst, uint8_t mode, int32_t depth, std::set<FolderId>& targets) {
+bool copyTree(const std::string& src, const std::string& dst, uint8_t mode, int32_t depth,
+              std::set<FolderId>& targets) {
     const bool dstExisted = directoryExists(dst);
     if (!dstExisted && !createFolder(dst)) return false;
     FolderId id{};
@@ -1174,8 +1119,10 @@ bool copyTree(const std::string& src, const std::string& dst, uint8_t mode, int3
         if (sameFileContent(s, e)) continue;
         Conflict c = Conflict::tryNext;
         for (int32_t attempt = 0; c == Conflict::tryNext; ++attempt) c = resolveConflict(e, dstD, mode, attempt);
-        if (c == Conflict::resolved) ok = copyFile(s, d) && ok;
-        else ok = false;
+        if (c == Conflict::resolved)
+            ok = copyFile(s, d) && ok;
+        else
+            ok = false;
     }
     for (const std::string& name : subfolderNames(src, false)) {
         FolderId sub{};
@@ -1203,17 +1150,15 @@ void copyFolderTreeW(const std::u16string& src, const std::u16string& dst, uint8
 bool resolveCopyConflictW(const std::u16string& existing, const std::u16string& dstFolder, uint8_t mode,
                           int32_t attempt) {
     return resolveConflict(toUtf8(existing), includeTrailingDelimiter(toUtf8(dstFolder)), mode, attempt) ==
-           Conflict::resolved;
+        Conflict::resolved;
 }
 
-void copySubfolderW(const std::u16string& src, const std::u16string& dst, const std::u16string& name,
-                    int32_t depth, uint8_t mode) {
+void copySubfolderW(const std::u16string& src, const std::u16string& dst, const std::u16string& name, int32_t depth,
+                    uint8_t mode) {
     copyFolderTreeW(includeTrailingDelimiterW(src) + name, includeTrailingDelimiterW(dst) + name, mode, depth);
 }
 
-void copyFolderOverwrite(const std::string& src, const std::string& dst) {
-    copyTreeTop(src, dst, 0, 0);
-}
+void copyFolderOverwrite(const std::string& src, const std::string& dst) { copyTreeTop(src, dst, 0, 0); }
 
 bool moveFolderContents(const std::string& src, const std::string& dst) {
     // The source is emptied only when everything arrived.
@@ -1228,12 +1173,8 @@ bool moveFolderW(const std::u16string& src, const std::u16string& dst, uint8_t m
 
 // ---- file dialog filters ----
 
-std::string allFilesFilter() {
-    return "All files (*.*)|*.*";
-}
+std::string allFilesFilter() { return "All files (*.*)|*.*"; }
 
-std::string filterForExt(const std::string& ext) {
-    return "*." + ext + "|*." + ext + "|" + allFilesFilter();
-}
+std::string filterForExt(const std::string& ext) { return "*." + ext + "|*." + ext + "|" + allFilesFilter(); }
 
 }  // namespace trevix

@@ -213,8 +213,8 @@ void copyFolderTree(const std::string& src, const std::string& dst, uint8_t mode
 void copyFolderTreeW(const std::u16string& src, const std::u16string& dst, uint8_t mode, int32_t depth = 0);
 bool resolveCopyConflictW(const std::u16string& existing, const std::u16string& dstFolder, uint8_t mode,
                           int32_t attempt);
-void copySubfolderW(const std::u16string& src, const std::u16string& dst, const std::u16string& name,
-                    int32_t depth, uint8_t mode);
+void copySubfolderW(const std::u16string& src, const std::u16string& dst, const std::u16string& name, int32_t depth,
+                    uint8_t mode);
 void copyFolderOverwrite(const std::string& src, const std::string& dst);
 bool moveFolderContents(const std::string& src, const std::string& dst);
 bool moveFolderW(const std::u16string& src, const std::u16string& dst, uint8_t mode);

@@ -30,9 +30,9 @@ public:
     bool nextNonBlank(uint8_t c);
     bool nextAny() { return nextNonBlank(anyNonBlank); }
 
-    const char* cur = nullptr;    // the current byte
+    const char* cur = nullptr;  // the current byte
     const char* first = nullptr;  // the first byte of the text
-    const char* last = nullptr;   // the last byte of the text (inclusive)
+    const char* last = nullptr;  // the last byte of the text (inclusive)
 };
 
 }  // namespace trevix

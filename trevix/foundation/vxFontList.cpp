@@ -11,9 +11,7 @@ std::unique_ptr<TfontNameList> installedFonts;
 
 namespace {
 
-char foldAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char foldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 int compareNames(const std::string& a, const std::string& b) {
     const size_t n = std::min(a.size(), b.size());
@@ -35,9 +33,7 @@ std::string faceName(const std::string& family) {
 
 }  // namespace
 
-void TfontNameList::clear() {
-    entries_.clear();
-}
+void TfontNameList::clear() { entries_.clear(); }
 
 int32_t TfontNameList::add(const std::string& name, int32_t flags) {
     if (!sorted_) {
@@ -55,7 +51,7 @@ int32_t TfontNameList::indexOf(const std::string& name) const {
         auto it = std::lower_bound(entries_.begin(), entries_.end(), name,
                                    [](const Entry& e, const std::string& n) { return compareNames(e.name, n) < 0; });
         return it != entries_.end() && compareNames(it->name, name) == 0 ? static_cast<int32_t>(it - entries_.begin())
-                                                                          : -1;
+                                                                         : -1;
     }
     for (size_t i = 0; i < entries_.size(); ++i)
         if (compareNames(entries_[i].name, name) == 0) return static_cast<int32_t>(i);
@@ -69,8 +65,10 @@ void TfontNameList::setSorted() {
 }
 
 void fillInstalledFontsFrom(std::unique_ptr<TfontNameList>& list, const std::vector<platform::FontFace>& faces) {
-    if (list) list->clear();
-    else list = std::make_unique<TfontNameList>();
+    if (list)
+        list->clear();
+    else
+        list = std::make_unique<TfontNameList>();
 
     std::vector<int32_t> faceFlags;  // per entry, OR-ed in once the list is complete
     for (const platform::FontFace& face : faces) {

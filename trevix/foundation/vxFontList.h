@@ -14,8 +14,8 @@ namespace trevix {
 
 // Flag bits of an installed font.
 inline constexpr int32_t fontSymbolCharset = 1;  // enumerated with the symbol character set
-inline constexpr int32_t fontSymbolFace = 2;     // the font calls itself a symbol font
-inline constexpr int32_t fontColorFace = 4;      // colour font
+inline constexpr int32_t fontSymbolFace = 2;  // the font calls itself a symbol font
+inline constexpr int32_t fontColorFace = 4;  // colour font
 
 // Font family names with a flag value each. Once sorted it stays sorted; names compare without
 // regard to ASCII letter case.

@@ -58,13 +58,13 @@ inline void loadHardwareWord(uint16_t) {}
 inline unsigned readFlags() {
     const int f = fetestexcept(FE_ALL_EXCEPT);
     return ((f & FE_INVALID) ? kFlagInvalid : 0) | ((f & FE_DIVBYZERO) ? kFlagZeroDivide : 0) |
-           ((f & FE_OVERFLOW) ? kFlagOverflow : 0);
+        ((f & FE_OVERFLOW) ? kFlagOverflow : 0);
 }
 inline void clearFlags() { feclearexcept(FE_ALL_EXCEPT); }
 inline void addFlags(unsigned flags) {
     fexcept_t f;
     int e = ((flags & kFlagInvalid) ? FE_INVALID : 0) | ((flags & kFlagZeroDivide) ? FE_DIVBYZERO : 0) |
-            ((flags & kFlagOverflow) ? FE_OVERFLOW : 0);
+        ((flags & kFlagOverflow) ? FE_OVERFLOW : 0);
     fegetexceptflag(&f, e);
     fesetexceptflag(&f, e);
 }
@@ -75,8 +75,7 @@ inline void addFlags(unsigned flags) {
 void installMode(uint16_t mode) {
     tlsMode = mode;
     const uint16_t hw = uint16_t(mode | kAllFlags);
-    if (hardwareWord() != hw)
-        loadHardwareWord(hw);
+    if (hardwareWord() != hw) loadHardwareWord(hw);
     processDefaultMode.store(mode, std::memory_order_relaxed);
 }
 
@@ -102,32 +101,26 @@ uint16_t defaultFpuMode() { return processDefaultMode.load(std::memory_order_rel
 void defaultFpuControlWord() {
     const uint16_t current = currentFpuMode();
     const uint16_t word = uint16_t((current & fpuReservedBits) | 0x0332);
-    if (word != current)
-        swapFpuMode(word);
+    if (word != current) swapFpuMode(word);
 }
 
 void doubleFpuControlWord() {
     const uint16_t current = currentFpuMode();
     const uint16_t word = uint16_t((current & fpuReservedBits) | 0x0232);
-    if (word != current)
-        swapFpuMode(word);
+    if (word != current) swapFpuMode(word);
 }
 
 void raisePendingFpuExceptions() {
     const unsigned pending = readFlags() & kTrappable & ~unsigned(tlsMode);
-    if (!pending)
-        return;
+    if (!pending) return;
     clearFlags();
-    if (pending & kFlagInvalid)
-        throw EInvalidOp("Invalid floating point operation");
-    if (pending & kFlagZeroDivide)
-        throw EZeroDivide("Floating point division by zero");
+    if (pending & kFlagInvalid) throw EInvalidOp("Invalid floating point operation");
+    if (pending & kFlagZeroDivide) throw EZeroDivide("Floating point division by zero");
     throw EOverflow("Floating point overflow");
 }
 
 void divideByZeroInCallerMode() {
-    if (!(tlsMode & kFlagZeroDivide))
-        throw EZeroDivide("Floating point division by zero");
+    if (!(tlsMode & kFlagZeroDivide)) throw EZeroDivide("Floating point division by zero");
 }
 
 TfpuModeScope::TfpuModeScope(uint16_t mode) : previous_(currentFpuMode()), mode_(mode), outerFlags_(readFlags()) {
@@ -138,8 +131,7 @@ TfpuModeScope::TfpuModeScope(uint16_t mode) : previous_(currentFpuMode()), mode_
 TfpuModeScope::~TfpuModeScope() {
     clearFlags();
     installMode(previous_);
-    if (outerFlags_)
-        addFlags(outerFlags_);
+    if (outerFlags_) addFlags(outerFlags_);
 }
 
 bool TfpuModeScope::raised() const { return (readFlags() & kTrappable & ~unsigned(mode_)) != 0; }
@@ -178,13 +170,29 @@ double toDoubleSaturated(long double x) { return kToDouble(x); }
 
 // ---- masked arithmetic ------------------------------------------------------------------------
 
-long double maskedAdd(long double a, long double b) { return masked([&] { return a + b; }); }
-long double maskedSub(long double a, long double b) { return masked([&] { return a - b; }); }
-long double maskedMul(long double a, long double b) { return masked([&] { return a * b; }); }
-long double maskedDiv(long double a, long double b) { return masked([&] { return a / b; }); }
-long double maskedAbs(long double x) { return masked([&] { return fabsl(x); }); }
-long double maskedNeg(long double x) { return masked([&] { return -x; }); }
-long double maskedFloorDiv(long double a, long double b) { return masked([&] { return floorDiv(a, b); }); }
-long double maskedFloorMod(long double a, long double b) { return masked([&] { return floorMod(a, b); }); }
+long double maskedAdd(long double a, long double b) {
+    return masked([&] { return a + b; });
+}
+long double maskedSub(long double a, long double b) {
+    return masked([&] { return a - b; });
+}
+long double maskedMul(long double a, long double b) {
+    return masked([&] { return a * b; });
+}
+long double maskedDiv(long double a, long double b) {
+    return masked([&] { return a / b; });
+}
+long double maskedAbs(long double x) {
+    return masked([&] { return fabsl(x); });
+}
+long double maskedNeg(long double x) {
+    return masked([&] { return -x; });
+}
+long double maskedFloorDiv(long double a, long double b) {
+    return masked([&] { return floorDiv(a, b); });
+}
+long double maskedFloorMod(long double a, long double b) {
+    return masked([&] { return floorMod(a, b); });
+}
 
 }  // namespace trevix

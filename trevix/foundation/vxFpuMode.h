@@ -18,7 +18,7 @@ namespace trevix {
 
 // ---- modes ------------------------------------------------------------------------------------
 
-inline constexpr uint16_t fpuMaskedMode = 0x133F;    // everything masked, 64-bit, to nearest
+inline constexpr uint16_t fpuMaskedMode = 0x133F;  // everything masked, 64-bit, to nearest
 inline constexpr uint16_t fpuTrappingMode = 0x1332;  // invalid, zero divide, overflow trap
 inline constexpr uint16_t fpuReservedBits = 0xF0C0;
 
@@ -120,12 +120,12 @@ bool isPosInf(long double x);
 bool isNegInf(long double x);
 bool isNegInfDouble(double x);
 bool isNegative(long double x);  // not NaN and x < 0
-bool isZeroExt(long double x);   // either zero
-int32_t signOf(long double x);   // 0 for NaN and zeros, else -1 or +1
+bool isZeroExt(long double x);  // either zero
+int32_t signOf(long double x);  // 0 for NaN and zeros, else -1 or +1
 int32_t signBit(long double x);  // -1 when the sign bit is set, else +1
 bool isIntegral(long double x);
-bool isEven(long double x);      // the integer part of a finite x is even
-bool isOdd(long double x);       // the integer part of a finite x is odd
+bool isEven(long double x);  // the integer part of a finite x is even
+bool isOdd(long double x);  // the integer part of a finite x is odd
 bool isDoubleExact(long double x);
 double toDoubleSaturated(long double x);
 

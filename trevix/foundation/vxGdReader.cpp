@@ -10,8 +10,6 @@ double TgdReader::cellValue(int32_t column) {
     return unicodeCharsToDouble(text);
 }
 
-void TgdReader::cellText(int32_t /*column*/, TUnicodeCharArray& text) {
-    text.clear();
-}
+void TgdReader::cellText(int32_t /*column*/, TUnicodeCharArray& text) { text.clear(); }
 
 }  // namespace trevix

@@ -44,10 +44,10 @@ long double guardedAcot(long double x);
 long double guardedAsec(long double x);
 long double guardedAcsc(long double x);
 long double guardedAtan2(long double y, long double x);
-long double guardedAtan2XY(long double x, long double y);        // the same with (x, y)
+long double guardedAtan2XY(long double x, long double y);  // the same with (x, y)
 long double guardedAtan2Positive(long double y, long double x);  // direction in [0, 2 pi)
-long double normalizeAngle(long double x);                       // into [-pi, pi]
-long double normalizeAnglePositive(long double x);               // into [0, 2 pi)
+long double normalizeAngle(long double x);  // into [-pi, pi]
+long double normalizeAnglePositive(long double x);  // into [0, 2 pi)
 
 long double guardedSinh(long double x);
 long double guardedCosh(long double x);

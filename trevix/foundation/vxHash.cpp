@@ -23,13 +23,9 @@ const uint32_t* crc32Table() {
     return table;
 }
 
-bool crc32TableBuilt() {
-    return tableBuilt;
-}
+bool crc32TableBuilt() { return tableBuilt; }
 
-void crc32Start(uint32_t& crc) {
-    crc = 0xFFFFFFFFu;
-}
+void crc32Start(uint32_t& crc) { crc = 0xFFFFFFFFu; }
 
 uint32_t crc32Update(uint32_t crc, const void* data, size_t count) {
     const uint32_t* t = crc32Table();

@@ -17,9 +17,7 @@ bool startsWith(const std::u16string& s, const char16_t* prefix) {
 }
 
 // The text up to its first 0 unit, as the system functions see it.
-std::string systemText(const std::u16string& s) {
-    return wideToUtf8(s.substr(0, s.find(u'\0')));
-}
+std::string systemText(const std::u16string& s) { return wideToUtf8(s.substr(0, s.find(u'\0'))); }
 
 }  // namespace
 
@@ -33,13 +31,9 @@ bool isUrlW(const std::u16string& text) {
     return test(systemText(text));
 }
 
-bool isUrl(const TUnicodeCharArray& text) {
-    return isUrlW(unicodeCharsToWide(text));
-}
+bool isUrl(const TUnicodeCharArray& text) { return isUrlW(unicodeCharsToWide(text)); }
 
-bool isFileUrl(const TUnicodeCharArray& text) {
-    return isUrl(text) && startsWithAscii(text, "file://");
-}
+bool isFileUrl(const TUnicodeCharArray& text) { return isUrl(text) && startsWithAscii(text, "file://"); }
 
 bool isRelativeUrlPath(const TUnicodeCharArray& text) {
     if (text.size() < 2) return false;
@@ -198,9 +192,7 @@ void TnamedLink::setTarget(const TUnicodeCharArray& text) {
     cutAtControl(target);
 }
 
-void TnamedLink::setTargetUtf8(const std::string& text) {
-    setTarget(utf8ToUnicodeChars(text));
-}
+void TnamedLink::setTargetUtf8(const std::string& text) { setTarget(utf8ToUnicodeChars(text)); }
 
 void TnamedLink::displayName(TUnicodeCharArray& text) const {
     if (!name.empty()) {
@@ -215,9 +207,7 @@ void TnamedLink::displayName(TUnicodeCharArray& text) const {
     }
 }
 
-bool TnamedLink::targetIsUrlFile() const {
-    return hasFileExtW(target, "url");
-}
+bool TnamedLink::targetIsUrlFile() const { return hasFileExtW(target, "url"); }
 
 void TnamedLink::resolveShortcut() {
     TUnicodeCharArray url;
@@ -226,9 +216,7 @@ void TnamedLink::resolveShortcut() {
     setTarget(url);
 }
 
-TnamedLinks::~TnamedLinks() {
-    freeAll();
-}
+TnamedLinks::~TnamedLinks() { freeAll(); }
 
 bool TnamedLinks::anyUrlFile() const {
     for (int32_t i = 0; i < count(); ++i)

@@ -53,10 +53,10 @@ bool parseInternetShortcut(TStream& stream, TUnicodeCharArray& url);
 
 class TnamedLink : public TObject {
 public:
-    TUnicodeCharArray name;    // the text shown for the link; empty = none
+    TUnicodeCharArray name;  // the text shown for the link; empty = none
     TUnicodeCharArray target;  // a file path or URL
-    int32_t contentIndex = -1; // the link's file among the file contents of a clipboard transfer
-    int64_t contentSize = 0;   // the size of that file content in bytes
+    int32_t contentIndex = -1;  // the link's file among the file contents of a clipboard transfer
+    int64_t contentSize = 0;  // the size of that file content in bytes
 
     // The texts are kept up to their first control character.
     void setName(const TUnicodeCharArray& text);

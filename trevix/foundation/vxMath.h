@@ -18,7 +18,7 @@ bool isBetweenWord(uint32_t value, uint32_t bound1, uint32_t bound2);  // on the
 bool isBetweenInt64(int64_t value, int64_t bound1, int64_t bound2);
 bool inRangeInt(int32_t value, int32_t lo, int32_t hi);  // lo <= value <= hi, not reordered
 bool isBetweenTol(double value, double bound1, double bound2, double tol);  // widened by tol
-bool isInsideTol(double value, double bound1, double bound2, double tol);   // strictly, narrowed
+bool isInsideTol(double value, double bound1, double bound2, double tol);  // strictly, narrowed
 bool isWithin(double value, double center, double tol);
 bool isWithinAsym(double value, double below, double center, double above);
 // False for a non-finite value or a NaN bound; infinite bounds are allowed (masked).
@@ -51,7 +51,7 @@ bool isNear(long double a, long double b, long double tol);
 // as 0, and against 0 the test is |a - b| <= |tol| * zeroScale.
 bool relEqual(int32_t mode, long double a, long double b, long double tol, long double zeroScale);
 bool relEqualTo(int32_t mode, long double a, long double b, long double tol);  // zeroScale 1e-7
-bool relEqualMax(long double a, long double b, long double tol);               // mode 1
+bool relEqualMax(long double a, long double b, long double tol);  // mode 1
 
 // ---- rounding and integer steps ---------------------------------------------------------------
 

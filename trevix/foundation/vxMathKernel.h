@@ -11,7 +11,7 @@ namespace trevix {
 
 // Integer and fractional parts.
 long double kTrunc(long double x);  // toward zero
-long double kFrac(long double x);   // x - kTrunc(x)
+long double kFrac(long double x);  // x - kTrunc(x)
 long double kFloor(long double x);
 
 // Roots, exponentials, logarithms.
@@ -26,9 +26,9 @@ long double kLnXp1(long double x);  // ln(1 + x)
 long double kCbrt(long double x);
 long double kNthRoot(int32_t n, long double x);
 long double kPower(long double x, long double y);  // x^y for finite x > 0, finite y
-long double kIntPower(int32_t n, long double x);   // x^n by repeated squaring
-long double kLdexp(int32_t n, long double x);      // x * 2^n
-long double kFmod(long double x, long double y);   // remainder with the sign of x
+long double kIntPower(int32_t n, long double x);  // x^n by repeated squaring
+long double kLdexp(int32_t n, long double x);  // x * 2^n
+long double kFmod(long double x, long double y);  // remainder with the sign of x
 
 // Trigonometric functions with careful argument reduction.
 long double kSin(long double x);
@@ -63,7 +63,7 @@ long double kAcsch(long double x);
 
 // Bit-level helpers.
 long double kCopySign(long double x, long double y);  // magnitude of y, sign of x
-long double kFrexp(long double x, int32_t& e);       // x = m * 2^e, 0.5 <= |m| < 1
+long double kFrexp(long double x, int32_t& e);  // x = m * 2^e, 0.5 <= |m| < 1
 int32_t kIlogb(long double x);
 // The extended value of a 64-bit significand (with its explicit integer bit) and the word of sign
 // and biased exponent.

@@ -27,9 +27,7 @@ long double fractionOf(long double x) {
 
 }  // namespace
 
-void setVectorLength(TfVector& v, int32_t n) {
-    v.resize(n > 0 ? static_cast<size_t>(n) : 0, 0.0);
-}
+void setVectorLength(TfVector& v, int32_t n) { v.resize(n > 0 ? static_cast<size_t>(n) : 0, 0.0); }
 
 void newMatrix(TfMatrix& m, int32_t rows, int32_t cols) {
     m.resize(rows > 0 ? static_cast<size_t>(rows) : 0);
@@ -127,9 +125,7 @@ double addAngles(double a, double b) {
     return nearlyEqual(result, kFullTurn) ? 0.0 : result;
 }
 
-double zeroToFullTurn(double a) {
-    return nearlyZero(a) ? kFullTurn : a;
-}
+double zeroToFullTurn(double a) { return nearlyZero(a) ? kFullTurn : a; }
 
 double normalizeRadians(double a) {
     if (a >= 0 && a < kFullTurn) return a;
@@ -148,21 +144,13 @@ double normalizeDegrees(double a) {
     return static_cast<double>(r);
 }
 
-double radToDeg(double a) {
-    return static_cast<double>(a / kPi * 180);
-}
+double radToDeg(double a) { return static_cast<double>(a / kPi * 180); }
 
-double degToRad(double a) {
-    return static_cast<double>(a * kPi / 180);
-}
+double degToRad(double a) { return static_cast<double>(a * kPi / 180); }
 
-double radToDegNormalized(double a) {
-    return normalizeDegrees(radToDeg(a));
-}
+double radToDegNormalized(double a) { return normalizeDegrees(radToDeg(a)); }
 
-double degToRadNormalized(double a) {
-    return normalizeRadians(degToRad(a));
-}
+double degToRadNormalized(double a) { return normalizeRadians(degToRad(a)); }
 
 double degToRadSnapped(double a) {
     const double r = degToRadNormalized(a);
@@ -170,13 +158,9 @@ double degToRadSnapped(double a) {
     return r;
 }
 
-bool isVerticalAngle(double a) {
-    return nearlyEqual(a, 1.5707963267948966) || nearlyEqual(a, 4.71238898038469);
-}
+bool isVerticalAngle(double a) { return nearlyEqual(a, 1.5707963267948966) || nearlyEqual(a, 4.71238898038469); }
 
-long double acotPlain(long double x) {
-    return kAcot(x);
-}
+long double acotPlain(long double x) { return kAcot(x); }
 
 namespace {
 
@@ -197,8 +181,8 @@ void bisector(TcoP& direction, double& halfAngle, double ax, double ay, double b
     halfAngle = static_cast<double>((beta - alpha) / 2);
 }
 
-void weightedBisector(TcoP& direction, double& halfAngle, double ax, double ay, double lenA, double bx,
-                      double by, double lenB) {
+void weightedBisector(TcoP& direction, double& halfAngle, double ax, double ay, double lenA, double bx, double by,
+                      double lenB) {
     long double alpha, beta;
     turnAngles(ax, ay, bx, by, alpha, beta);
     const long double theta = beta - alpha;

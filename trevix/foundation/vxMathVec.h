@@ -61,7 +61,7 @@ void bisector(TcoP& direction, double& halfAngle, double ax, double ay, double b
 // The join direction between two line segments of widths lenA and lenB (directions a and b):
 // the plain bisector for equal widths meeting head-on, else a direction weighted by the
 // widths. halfAngle is half the counter-clockwise turn from a to b.
-void weightedBisector(TcoP& direction, double& halfAngle, double ax, double ay, double lenA, double bx,
-                      double by, double lenB);
+void weightedBisector(TcoP& direction, double& halfAngle, double ax, double ay, double lenA, double bx, double by,
+                      double lenB);
 
 }  // namespace trevix

@@ -22,8 +22,7 @@ namespace {
 
 char separatorOfUserLocale() {
     locale_t loc = newlocale(LC_NUMERIC_MASK, "", locale_t(nullptr));
-    if (!loc)
-        return '.';
+    if (!loc) return '.';
     const char* radix = nl_langinfo_l(RADIXCHAR, loc);
     const char c = (radix && radix[0] == ',' && radix[1] == 0) ? ',' : '.';
     freelocale(loc);
@@ -43,9 +42,9 @@ char setDecimalSeparator(char c) { return separatorCell().exchange(c, std::memor
 
 char separatorOfKind(int32_t kind) {
     switch (kind) {
-    case 0: return '.';
-    case 1: return ',';
-    default: return decimalSeparator();
+        case 0: return '.';
+        case 1: return ',';
+        default: return decimalSeparator();
     }
 }
 
@@ -58,11 +57,9 @@ void readScientific(const char* s, const char* end, TdecimalExpansion& out) {
     int32_t n = 0;
     const char* p = s;
     for (; p < end && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9' && n < 18)
-            out.digits[n++] = *p;
+        if (*p >= '0' && *p <= '9' && n < 18) out.digits[n++] = *p;
     int32_t e10 = 0;
-    if (p < end)
-        std::from_chars(p + 1 + (p[1] == '+'), end, e10);
+    if (p < end) std::from_chars(p + 1 + (p[1] == '+'), end, e10);
     out.digitCount = n;
     out.exponent = e10 + 1;
 }
@@ -76,8 +73,7 @@ void readFixed(std::string_view text, int32_t precision, TdecimalExpansion& out)
     bool found = false;
     int32_t n = 0;
     for (char c : text) {
-        if (c < '0' || c > '9')
-            continue;
+        if (c < '0' || c > '9') continue;
         if (!found && c == '0') {
             ++pos;
             continue;
@@ -86,8 +82,7 @@ void readFixed(std::string_view text, int32_t precision, TdecimalExpansion& out)
             found = true;
             lead = pos;
         }
-        if (n < precision)
-            out.digits[n++] = c;
+        if (n < precision) out.digits[n++] = c;
     }
     if (!found) {
         out.digitCount = 0;
@@ -111,8 +106,7 @@ void decimalExpansion(long double x, int32_t precision, int32_t decimals, Tdecim
         out.exponent = 32767;
         return;
     }
-    if (x == 0)
-        return;
+    if (x == 0) return;
     const int32_t p = precision < 1 ? 1 : precision > 18 ? 18 : precision;
     const long double a = fabsl(x);
     const bool asDouble = isDoubleExact(a);
@@ -127,8 +121,8 @@ void decimalExpansion(long double x, int32_t precision, int32_t decimals, Tdecim
     } else {
         char buf[64];
         const auto r = (p <= 17 && asDouble)
-                           ? std::to_chars(buf, buf + sizeof buf, double(a), std::chars_format::scientific, p - 1)
-                           : std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, p - 1);
+            ? std::to_chars(buf, buf + sizeof buf, double(a), std::chars_format::scientific, p - 1)
+            : std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, p - 1);
         readScientific(buf, r.ptr, out);
         // Fewer places after the point than the precision allows: round once at that place.
         if (decimals < noDecimalLimit && int64_t(out.exponent) + d < p) {
@@ -137,11 +131,9 @@ void decimalExpansion(long double x, int32_t precision, int32_t decimals, Tdecim
             readFixed(std::string_view(text.data(), size_t(f.ptr - text.data())), p, out);
         }
     }
-    while (out.digitCount > 0 && out.digits[out.digitCount - 1] == '0')
-        --out.digitCount;
+    while (out.digitCount > 0 && out.digits[out.digitCount - 1] == '0') --out.digitCount;
     out.digits[out.digitCount] = 0;
-    if (out.digitCount == 0)
-        out.exponent = 0;
+    if (out.digitCount == 0) out.exponent = 0;
 }
 
 // ---- text output ------------------------------------------------------------------------------
@@ -149,20 +141,17 @@ void decimalExpansion(long double x, int32_t precision, int32_t decimals, Tdecim
 namespace {
 
 std::string nonFiniteText(long double x) {
-    if (kIsNaN(x))
-        return "nan";
+    if (kIsNaN(x)) return "nan";
     return x < 0 ? "-inf" : "inf";
 }
 
 // Minus zero keeps its sign.
 void markMinusZero(long double x, std::string& s) {
-    if (x == 0 && std::signbit(x) && !s.empty() && s[0] == '0')
-        s.insert(s.begin(), '-');
+    if (x == 0 && std::signbit(x) && !s.empty() && s[0] == '0') s.insert(s.begin(), '-');
 }
 
 std::string generalText(long double x, int32_t precision) {
-    if (!isFiniteExt(x))
-        return nonFiniteText(x);
+    if (!isFiniteExt(x)) return nonFiniteText(x);
     const int32_t p = precision < 1 ? 1 : precision > 17 ? 17 : precision;
     TdecimalExpansion ex;
     decimalExpansion(x, p, noDecimalLimit, ex);
@@ -172,8 +161,7 @@ std::string generalText(long double x, int32_t precision) {
         s = "0";
     } else {
         const int32_t e = ex.exponent - 1;
-        if (ex.negative)
-            s += '-';
+        if (ex.negative) s += '-';
         if (e >= p || e < -5) {
             s += ex.digits[0];
             if (ex.digitCount > 1) {
@@ -183,8 +171,7 @@ std::string generalText(long double x, int32_t precision) {
             s += 'e';
             s += std::to_string(e);
         } else if (e >= 0) {
-            for (int32_t i = 0; i <= e; ++i)
-                s += i < ex.digitCount ? ex.digits[i] : '0';
+            for (int32_t i = 0; i <= e; ++i) s += i < ex.digitCount ? ex.digits[i] : '0';
             if (ex.digitCount > e + 1) {
                 s += sep;
                 s.append(ex.digits + e + 1, size_t(ex.digitCount - e - 1));
@@ -201,17 +188,14 @@ std::string generalText(long double x, int32_t precision) {
 }
 
 std::string fixedText(long double x, int32_t digits) {
-    if (!isFiniteExt(x))
-        return nonFiniteText(x);
+    if (!isFiniteExt(x)) return nonFiniteText(x);
     const int32_t d = digits == -1 ? 2 : digits > 18 ? 18 : digits < 0 ? 0 : digits;
     TdecimalExpansion ex;
     decimalExpansion(x, 18, d, ex);
     std::string s;
-    if (ex.negative && ex.digitCount > 0)
-        s += '-';
+    if (ex.negative && ex.digitCount > 0) s += '-';
     if (ex.exponent > 0) {
-        for (int32_t i = 0; i < ex.exponent; ++i)
-            s += i < ex.digitCount ? ex.digits[i] : '0';
+        for (int32_t i = 0; i < ex.exponent; ++i) s += i < ex.digitCount ? ex.digits[i] : '0';
     } else {
         s += '0';
     }
@@ -239,8 +223,7 @@ std::string groupDigits(const std::string& text, char sep) {
     }
     const size_t n = intPart.size() - start;
     for (size_t i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += ' ';
+        if (i > 0 && (n - i) % 3 == 0) out += ' ';
         out += intPart[start + i];
     }
     if (cut != std::string::npos) {
@@ -248,8 +231,7 @@ std::string groupDigits(const std::string& text, char sep) {
         const std::string frac = text.substr(cut + 1);
         for (size_t i = 0; i < frac.size(); ++i) {
             out += frac[i];
-            if ((i + 1) % 3 == 0 && i + 1 < frac.size())
-                out += ' ';
+            if ((i + 1) % 3 == 0 && i + 1 < frac.size()) out += ' ';
         }
     }
     return out;
@@ -258,8 +240,7 @@ std::string groupDigits(const std::string& text, char sep) {
 }  // namespace
 
 std::string floatToStrSafe(int32_t format, int32_t precision, int32_t digits, long double x) {
-    if (format == 2)
-        return fixedText(x, digits);
+    if (format == 2) return fixedText(x, digits);
     return generalText(x, precision);
 }
 
@@ -271,22 +252,19 @@ namespace {
 std::string groupedText(int32_t separatorKind, int32_t digits, bool group, long double rounded) {
     TdecimalSeparatorScope separator(separatorKind);
     std::string text = fixedText(rounded, digits);
-    if (group)
-        text = groupDigits(text, decimalSeparator());
+    if (group) text = groupDigits(text, decimalSeparator());
     return text;
 }
 
 }  // namespace
 
 std::string floatToStrGrouped(int32_t separatorKind, int32_t digits, bool group, long double x) {
-    if (!isFiniteExt(x))
-        return floatToStrGeneral(x);
+    if (!isFiniteExt(x)) return floatToStrGeneral(x);
     return groupedText(separatorKind, digits, group, roundHalfEven(digits, x));
 }
 
 std::string floatToStrExp(int32_t separatorKind, int32_t digits, int32_t exponentWidth, bool group, long double x) {
-    if (!isFiniteExt(x))
-        return floatToStrGeneral(x);
+    if (!isFiniteExt(x)) return floatToStrGeneral(x);
     long double m;
     int32_t e;
     decomposeDecimal(x, m, e);
@@ -302,8 +280,7 @@ std::string floatToStrExp(int32_t separatorKind, int32_t digits, int32_t exponen
     if (exponentWidth > 1) {
         const std::string magnitude = std::to_string(e < 0 ? -int64_t(e) : int64_t(e));
         s += e < 0 ? '-' : '+';
-        if (int32_t(magnitude.size()) < exponentWidth - 1)
-            s.append(size_t(exponentWidth - 1) - magnitude.size(), '0');
+        if (int32_t(magnitude.size()) < exponentWidth - 1) s.append(size_t(exponentWidth - 1) - magnitude.size(), '0');
         s += magnitude;
     } else {
         s += std::to_string(e);
@@ -312,8 +289,7 @@ std::string floatToStrExp(int32_t separatorKind, int32_t digits, int32_t exponen
 }
 
 std::string floatToStrCompact(int32_t precision, int32_t smallLimit, int32_t bigLimit, long double x) {
-    if (!isFiniteExt(x))
-        return nonFiniteText(x);
+    if (!isFiniteExt(x)) return nonFiniteText(x);
     const int32_t p = precision < 2 ? 2 : precision > 18 ? 18 : precision;
     const int32_t minExponent = 2 - (smallLimit == 0 ? 4 : smallLimit);
     const int32_t maxExponent = bigLimit == 0 ? p : bigLimit;
@@ -325,8 +301,7 @@ std::string floatToStrCompact(int32_t precision, int32_t smallLimit, int32_t big
         s = "0";
     } else {
         const int32_t e = ex.exponent;
-        if (ex.negative)
-            s += '-';
+        if (ex.negative) s += '-';
         if (e < minExponent || (e > maxExponent && e > ex.digitCount + 1)) {
             s += ex.digits[0];
             if (ex.digitCount > 1) {
@@ -336,8 +311,7 @@ std::string floatToStrCompact(int32_t precision, int32_t smallLimit, int32_t big
             s += 'e';
             s += std::to_string(e - 1);
         } else if (e > 0) {
-            for (int32_t i = 0; i < e; ++i)
-                s += i < ex.digitCount ? ex.digits[i] : '0';
+            for (int32_t i = 0; i < e; ++i) s += i < ex.digitCount ? ex.digits[i] : '0';
             if (ex.digitCount > e) {
                 s += sep;
                 s.append(ex.digits + e, size_t(ex.digitCount - e));
@@ -369,8 +343,7 @@ long double parseOutOfRange(std::string_view text) {
 }
 
 size_t skipDigits(std::string_view s, size_t i) {
-    while (i < s.size() && isDigit(s[i]))
-        ++i;
+    while (i < s.size() && isDigit(s[i])) ++i;
     return i;
 }
 
@@ -392,19 +365,15 @@ bool parseDecimal(std::string_view s, char sep, long double& value) {
         i = skipDigits(s, i);
         mantissaDigits += i - fracStart;
     }
-    if (mantissaDigits == 0)
-        return false;
+    if (mantissaDigits == 0) return false;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
         const size_t expStart = i;
         i = skipDigits(s, i);
-        if (i == expStart)
-            return false;
+        if (i == expStart) return false;
     }
-    if (i != s.size())
-        return false;
+    if (i != s.size()) return false;
     std::string replaced;
     if (sepAt != std::string_view::npos && sep != '.') {
         replaced.assign(s);
@@ -422,20 +391,14 @@ bool parseDecimal(std::string_view s, char sep, long double& value) {
 }
 
 long double strToFloatSafe(std::string_view text, long double def) {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
     const std::string word(text);
-    if (textEquals(word, "nan") || textEquals(word, "na"))
-        return defaultNaN();
-    if (textEquals(word, "inf") || textEquals(word, "+inf"))
-        return positiveInfinity();
-    if (textEquals(word, "-inf"))
-        return negativeInfinity();
+    if (textEquals(word, "nan") || textEquals(word, "na")) return defaultNaN();
+    if (textEquals(word, "inf") || textEquals(word, "+inf")) return positiveInfinity();
+    if (textEquals(word, "-inf")) return negativeInfinity();
     long double v;
-    if (parseDecimal(text, decimalSeparator(), v))
-        return v;
+    if (parseDecimal(text, decimalSeparator(), v)) return v;
     return def;
 }
 

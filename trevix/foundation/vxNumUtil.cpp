@@ -34,8 +34,7 @@ bool stepTowardZero(int32_t& n) {
 // ---- proportions, interpolation, fitting ------------------------------------------------------
 
 double lerpAtIndex(int32_t i0, int32_t i, int32_t i1, double startValue, double endValue) {
-    if (i0 == i1)
-        return startValue;
+    if (i0 == i1) return startValue;
     return (startValue * (double(i1) - i) + (double(i) - i0) * endValue) / (double(i1) - i0);
 }
 
@@ -47,8 +46,7 @@ double shareOf(double a, double b) {
 }
 
 double offsetRatio(double a, double b, double c, double d, double e) {
-    if (e == 0)
-        return 0;
+    if (e == 0) return 0;
     return (c * b + (a - d)) / e;
 }
 
@@ -61,15 +59,13 @@ double splitByRatio(bool& overflow, bool& fits, double a, double b, double c) {
     }
     overflow = false;
     fits = true;
-    if (c == 0)
-        return 0;
+    if (c == 0) return 0;
     const double r = (s * a - b) / c;
     return r < 0 ? 0.0 : r;
 }
 
 bool fitSize(double& w, double& h, double minSide, double maxSide) {
-    if (!(w > 0) || !(h > 0))
-        return false;
+    if (!(w > 0) || !(h > 0)) return false;
     const double m = w < h ? h : w;
     double f;
     if (m < minSide)
@@ -94,15 +90,12 @@ TcoP snapPointToRectCenter(const TcoRect& rect, double x, double y, double tol) 
 double twipsToHundredthsMm(double x) { return x * 2540 / 1440; }
 
 double roundestValueBetween(double a, double b, double step) {
-    if ((a < 0 && b > 0) || (a > 0 && b < 0))
-        return 0;
+    if ((a < 0 && b > 0) || (a > 0 && b < 0)) return 0;
     double lo = std::fabs(a), hi = std::fabs(b);
-    if (hi < lo)
-        std::swap(lo, hi);
+    if (hi < lo) std::swap(lo, hi);
     const int32_t m = int32_t(uint32_t(uint64_t(truncToInt64((long double)lo / step) + 1)));
     const int32_t n = int32_t(uint32_t(uint64_t(truncToInt64((long double)hi / step))));
-    if (m >= n)
-        return a;
+    if (m >= n) return a;
     static const int32_t units[] = {100000, 50000, 20000, 10000, 5000, 2000, 1000, 500, 200, 100, 50, 20, 10, 5, 2};
     for (int32_t u : units) {
         int32_t k;

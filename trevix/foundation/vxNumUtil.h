@@ -16,7 +16,7 @@ long double towardByTenThousandth(long double a, long double b);
 
 // ---- counters and stepping --------------------------------------------------------------------
 
-void incCounterWrap(int32_t& n);    // wraps from 2147483647 to 0
+void incCounterWrap(int32_t& n);  // wraps from 2147483647 to 0
 void incCounter64Wrap(int64_t& n);  // wraps from 9223372036854775807 to 0
 int32_t nextWrap(int32_t first, int32_t last, int32_t current);
 int32_t prevWrap(int32_t first, int32_t last, int32_t current);
@@ -27,7 +27,7 @@ bool stepTowardZero(int32_t& n);
 
 double lerpAtIndex(int32_t i0, int32_t i, int32_t i1, double startValue, double endValue);
 double ruleOfThree(double a, double b, double c);  // a * b / c, 0 when c = 0
-double shareOf(double a, double b);                // a / (a + b), 0 when a + b = 0
+double shareOf(double a, double b);  // a / (a + b), 0 when a + b = 0
 double offsetRatio(double a, double b, double c, double d, double e);  // (c*b + (a - d)) / e, 0 for e = 0
 double splitByRatio(bool& overflow, bool& fits, double a, double b, double c);
 // Scales w and h together so that the larger side reaches minSide, or comes down to maxSide

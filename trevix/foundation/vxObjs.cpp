@@ -15,9 +15,7 @@ namespace trevix {
 
 Tobjs::Tobjs() : TvxBaseList(sizeof(TObject*), 20) {}
 
-void Tobjs::exchange(int32_t i, int32_t j) {
-    std::swap(items[static_cast<size_t>(i)], items[static_cast<size_t>(j)]);
-}
+void Tobjs::exchange(int32_t i, int32_t j) { std::swap(items[static_cast<size_t>(i)], items[static_cast<size_t>(j)]); }
 
 void Tobjs::deleteAt(int32_t i) {
     if (!isIndex(i)) return;
@@ -47,17 +45,11 @@ void Tobjs::sortAlt() {
     if (activeCompare) quickSort(0, count() - 1);
 }
 
-int32_t Tobjs::itemWeight(int32_t) {
-    return 1;
-}
+int32_t Tobjs::itemWeight(int32_t) { return 1; }
 
-void Tobjs::insertFirst(TObject* item) {
-    insert(0, item);
-}
+void Tobjs::insertFirst(TObject* item) { insert(0, item); }
 
-void Tobjs::insertListFirst(const Tobjs& list) {
-    insertList(0, list);
-}
+void Tobjs::insertListFirst(const Tobjs& list) { insertList(0, list); }
 
 void Tobjs::insert(int32_t i, TObject* item) {
     if (i < 0 || i > count()) return;
@@ -101,9 +93,7 @@ int32_t Tobjs::add(TObject* item) {
     return i;
 }
 
-void Tobjs::addList(const Tobjs& list) {
-    insertList(count(), list);
-}
+void Tobjs::addList(const Tobjs& list) { insertList(count(), list); }
 
 void Tobjs::addRangeOf(const Tobjs& list, int32_t first, int32_t last) {
     if (last < first || first < 0 || last >= list.count()) return;
@@ -250,9 +240,7 @@ std::string TtimeObjPair::dateText() const {
     return std::string(buf, n);
 }
 
-TtimedObjs::~TtimedObjs() {
-    freeAll();
-}
+TtimedObjs::~TtimedObjs() { freeAll(); }
 
 TtimeObjPair* TtimedObjs::addTimed(TObject* obj, double time) {
     auto* pair = new TtimeObjPair(obj, time);

@@ -23,13 +23,9 @@ const std::thread::id mainThreadId = std::this_thread::get_id();
 constexpr long double eps7 = 1e-7L;
 }  // namespace
 
-void setDcReleaseHook(TdcReleaseHook hook) {
-    dcReleaseHook = hook;
-}
+void setDcReleaseHook(TdcReleaseHook hook) { dcReleaseHook = hook; }
 
-bool hasDcReleaseHook() {
-    return dcReleaseHook != nullptr;
-}
+bool hasDcReleaseHook() { return dcReleaseHook != nullptr; }
 
 void notifyDcReleased(void* dc) {
     if (dcReleaseHook) dcReleaseHook(dc);
@@ -42,38 +38,24 @@ void callPairCallback(const TpairCallback& callback, int32_t a, int32_t b) {
 // ---------------------------------------------------------------------------------------------
 // Comparisons
 
-bool nearlyEqual(double a, double b) {
-    return std::fabs(static_cast<long double>(b) - a) < eps7;
-}
+bool nearlyEqual(double a, double b) { return std::fabs(static_cast<long double>(b) - a) < eps7; }
 
-bool withinEps(double eps, double a, double b) {
-    return std::fabs(static_cast<long double>(b) - a) < eps;
-}
+bool withinEps(double eps, double a, double b) { return std::fabs(static_cast<long double>(b) - a) < eps; }
 
-bool nearlyZero(double x) {
-    return std::fabs(static_cast<long double>(x)) < eps7;
-}
+bool nearlyZero(double x) { return std::fabs(static_cast<long double>(x)) < eps7; }
 
-bool sameXY(double x1, double y1, double x2, double y2) {
-    return nearlyEqual(x1, x2) && nearlyEqual(y1, y2);
-}
+bool sameXY(double x1, double y1, double x2, double y2) { return nearlyEqual(x1, x2) && nearlyEqual(y1, y2); }
 
-bool sameCoPoint(const TcoP& p, const TcoP& q) {
-    return sameXY(p.x, p.y, q.x, q.y);
-}
+bool sameCoPoint(const TcoP& p, const TcoP& q) { return sameXY(p.x, p.y, q.x, q.y); }
 
 bool fractionAtLeast(double x, double eps) {
     const long double f = static_cast<long double>(x) - std::trunc(static_cast<long double>(x));
     return std::fabs(f) >= eps;
 }
 
-bool fractionBelow(double x, double eps) {
-    return !fractionAtLeast(x, eps);
-}
+bool fractionBelow(double x, double eps) { return !fractionAtLeast(x, eps); }
 
-bool isNotNaN(double x) {
-    return !std::isnan(x);
-}
+bool isNotNaN(double x) { return !std::isnan(x); }
 
 bool isFiniteDouble(double x) {
     uint64_t bits;
@@ -81,46 +63,28 @@ bool isFiniteDouble(double x) {
     return ((bits >> 52) & 0x7FF) != 0x7FF;
 }
 
-bool pointIsNotNaN(const TcoP& p) {
-    return isNotNaN(p.x) && isNotNaN(p.y);
-}
+bool pointIsNotNaN(const TcoP& p) { return isNotNaN(p.x) && isNotNaN(p.y); }
 
-bool pointIsFinite(const TcoP& p) {
-    return isFiniteDouble(p.x) && isFiniteDouble(p.y);
-}
+bool pointIsFinite(const TcoP& p) { return isFiniteDouble(p.x) && isFiniteDouble(p.y); }
 
 double midpoint(double a, double b) {
     if (b < a) return static_cast<double>(b + (static_cast<long double>(a) - b) / 2);
     return static_cast<double>(a + (static_cast<long double>(b) - a) / 2);
 }
 
-double minDouble(double a, double b) {
-    return b >= a ? a : b;
-}
+double minDouble(double a, double b) { return b >= a ? a : b; }
 
-double lesserOf(double a, double b) {
-    return minDouble(a, b);
-}
+double lesserOf(double a, double b) { return minDouble(a, b); }
 
-double maxDouble(double a, double b) {
-    return b > a ? b : a;
-}
+double maxDouble(double a, double b) { return b > a ? b : a; }
 
-double greaterOf(double a, double b) {
-    return maxDouble(a, b);
-}
+double greaterOf(double a, double b) { return maxDouble(a, b); }
 
-long double minExtended(long double a, long double b) {
-    return b >= a ? a : b;
-}
+long double minExtended(long double a, long double b) { return b >= a ? a : b; }
 
-long double maxExtended(long double a, long double b) {
-    return b > a ? b : a;
-}
+long double maxExtended(long double a, long double b) { return b > a ? b : a; }
 
-double minOf3(double a, double b, double c) {
-    return minDouble(minDouble(a, b), c);
-}
+double minOf3(double a, double b, double c) { return minDouble(minDouble(a, b), c); }
 
 int32_t difference(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(b) - static_cast<uint32_t>(a));
@@ -129,9 +93,7 @@ int32_t difference(int32_t a, int32_t b) {
 // ---------------------------------------------------------------------------------------------
 // Points and string records
 
-TcoP coPoint(double x, double y) {
-    return TcoP{x, y};
-}
+TcoP coPoint(double x, double y) { return TcoP{x, y}; }
 
 void coPoint(double x, double y, TcoP& p) {
     p.x = x;
@@ -143,9 +105,7 @@ TcoP undefCoPoint() {
     return TcoP{nan, nan};
 }
 
-TbytePair nullBytePair() {
-    return TbytePair{};
-}
+TbytePair nullBytePair() { return TbytePair{}; }
 
 void setTrio(const std::string& a, const std::string& b, const std::string& c, TstringTrio& t) {
     t.first = a;
@@ -213,9 +173,7 @@ uint16_t loWord(uint32_t x) { return static_cast<uint16_t>(x); }
 void setHiWord(uint32_t& x, uint16_t w) { x = (x & 0xFFFFu) | (static_cast<uint32_t>(w) << 16); }
 void setLoWord(uint32_t& x, uint16_t w) { x = (x & 0xFFFF0000u) | w; }
 uint32_t makeLong(uint16_t hi, uint16_t lo) { return (static_cast<uint32_t>(hi) << 16) | lo; }
-int64_t makeInt64(uint32_t hi, uint32_t lo) {
-    return static_cast<int64_t>((static_cast<uint64_t>(hi) << 32) | lo);
-}
+int64_t makeInt64(uint32_t hi, uint32_t lo) { return static_cast<int64_t>((static_cast<uint64_t>(hi) << 32) | lo); }
 uint8_t hiByte(uint16_t w) { return static_cast<uint8_t>(w >> 8); }
 uint8_t loByte(uint16_t w) { return static_cast<uint8_t>(w); }
 uint16_t makeWord(uint8_t hi, uint8_t lo) { return static_cast<uint16_t>((hi << 8) | lo); }
@@ -234,17 +192,15 @@ uint32_t singleBits(double x) {
 
 double rectSide(const TcoRect& r, int32_t which) {
     switch (which) {
-    case 0: return r.left;
-    case 1: return r.top;
-    case 2: return r.right;
-    case 3: return r.bottom;
-    default: return 0;
+        case 0: return r.left;
+        case 1: return r.top;
+        case 2: return r.right;
+        case 3: return r.bottom;
+        default: return 0;
     }
 }
 
-int32_t toggleBinary(int32_t code) {
-    return code == 0 ? 1 : code - 1;
-}
+int32_t toggleBinary(int32_t code) { return code == 0 ? 1 : code - 1; }
 
 bool loopBounds(bool reverse, int32_t lo, int32_t hi, int32_t& from, int32_t& to, int32_t& step) {
     if (reverse) {
@@ -270,9 +226,7 @@ std::string rasterFormatExt(int32_t code) {
     return {};
 }
 
-bool streamHasData(TStream* stream) {
-    return stream && stream->size() > 0;
-}
+bool streamHasData(TStream* stream) { return stream && stream->size() > 0; }
 
 std::unique_ptr<TbyteArray> globalMemFromBuffer(const void* p, int64_t n, int32_t zeros) {
     if (n < 0) n = 0;
@@ -301,13 +255,9 @@ std::unique_ptr<TMemoryStream> memStreamFromGlobal(const TbyteArray* handle, int
     return ms;
 }
 
-bool isMainThread() {
-    return std::this_thread::get_id() == mainThreadId;
-}
+bool isMainThread() { return std::this_thread::get_id() == mainThreadId; }
 
-void newUnicodeChars(int32_t n, TUnicodeCharArray& a) {
-    a.resize(n > 0 ? static_cast<size_t>(n) : 0);
-}
+void newUnicodeChars(int32_t n, TUnicodeCharArray& a) { a.resize(n > 0 ? static_cast<size_t>(n) : 0); }
 
 // ---------------------------------------------------------------------------------------------
 // Point arrays
@@ -323,28 +273,34 @@ void pointsFromInts(const int32_t* p, int32_t n, TcoPointArray& a) {
 }
 
 void pointsFromBuffer(const TcoP* p, int32_t lastIndex, TcoPointArray& a) {
-    if (lastIndex < 0 || !p) a.clear();
-    else a.assign(p, p + lastIndex + 1);
+    if (lastIndex < 0 || !p)
+        a.clear();
+    else
+        a.assign(p, p + lastIndex + 1);
 }
 
 void doublesFromBuffer(const double* p, int32_t lastIndex, TcoArray& a) {
-    if (lastIndex < 0 || !p) a.clear();
-    else a.assign(p, p + lastIndex + 1);
+    if (lastIndex < 0 || !p)
+        a.clear();
+    else
+        a.assign(p, p + lastIndex + 1);
 }
 
 void bytesFromBuffer(const uint8_t* p, int32_t n, TbyteArray& a) {
-    if (!p || n <= 0) a.clear();
-    else a.assign(p, p + n);
+    if (!p || n <= 0)
+        a.clear();
+    else
+        a.assign(p, p + n);
 }
 
 void dwordsFromBuffer(const uint32_t* p, int32_t n, tdwordArray& a) {
-    if (!p || n <= 0) a.clear();
-    else a.assign(p, p + n);
+    if (!p || n <= 0)
+        a.clear();
+    else
+        a.assign(p, p + n);
 }
 
-void twoPoints(const TcoP& p, const TcoP& q, TcoPointArray& a) {
-    a = {p, q};
-}
+void twoPoints(const TcoP& p, const TcoP& q, TcoPointArray& a) { a = {p, q}; }
 
 void pointsSlice(const TcoP* p, int32_t high, int32_t start, int32_t n, TcoPointArray& a) {
     a.clear();
@@ -353,9 +309,7 @@ void pointsSlice(const TcoP* p, int32_t high, int32_t start, int32_t n, TcoPoint
     a.assign(p + start, p + last + 1);
 }
 
-int32_t lastIndexOrZero(const TcoPointArray& a) {
-    return a.empty() ? 0 : static_cast<int32_t>(a.size()) - 1;
-}
+int32_t lastIndexOrZero(const TcoPointArray& a) { return a.empty() ? 0 : static_cast<int32_t>(a.size()) - 1; }
 
 void pointAt(const TcoPointArray& a, uint8_t fromEnd, int32_t i, TcoP& p) {
     const int32_t last = static_cast<int32_t>(a.size()) - 1;
@@ -366,18 +320,16 @@ void pointAt(const TcoPointArray& a, uint8_t fromEnd, int32_t i, TcoP& p) {
     p = a[static_cast<size_t>(fromEnd == 1 ? last - i : i)];
 }
 
-void endPoint(const TcoPointArray& a, uint8_t which, TcoP& p) {
-    pointAt(a, which, 0, p);
-}
+void endPoint(const TcoPointArray& a, uint8_t which, TcoP& p) { pointAt(a, which, 0, p); }
 
-void setSinglePoint(TcoPointArray& a, const TcoP& p) {
-    a.assign(1, p);
-}
+void setSinglePoint(TcoPointArray& a, const TcoP& p) { a.assign(1, p); }
 
 void setEndPoint(TcoPointArray& a, uint8_t which, const TcoP& p) {
     if (a.empty()) return;
-    if (which == 0) a.front() = p;
-    else a.back() = p;
+    if (which == 0)
+        a.front() = p;
+    else
+        a.back() = p;
 }
 
 int32_t prependPoint(TcoPointArray& a, const TcoP& p) {
@@ -456,26 +408,20 @@ TformPlacement formPlacementNone() {
     return p;
 }
 
-bool floatRectIsValid(const TformPlacement& p) {
-    return p.left < p.right && p.top < p.bottom;
-}
+bool floatRectIsValid(const TformPlacement& p) { return p.left < p.right && p.top < p.bottom; }
 
-double placementWidth(const TformPlacement& p) {
-    return double(p.right) - p.left;
-}
+double placementWidth(const TformPlacement& p) { return double(p.right) - p.left; }
 
-double placementHeight(const TformPlacement& p) {
-    return double(p.bottom) - p.top;
-}
+double placementHeight(const TformPlacement& p) { return double(p.bottom) - p.top; }
 
 bool placementWideEnough(const TformPlacement& a, const TformPlacement& b) {
     return floatRectIsValid(a) && floatRectIsValid(b) && (a.maximised || !b.maximised) &&
-           placementWidth(a) >= placementWidth(b) - 1e-4;
+        placementWidth(a) >= placementWidth(b) - 1e-4;
 }
 
 bool placementHighEnough(const TformPlacement& a, const TformPlacement& b) {
     return floatRectIsValid(a) && floatRectIsValid(b) && (a.maximised || !b.maximised) &&
-           placementHeight(a) >= placementHeight(b) - 1e-4;
+        placementHeight(a) >= placementHeight(b) - 1e-4;
 }
 
 bool placementCovers(const TformPlacement& a, const TformPlacement& b) {
@@ -498,8 +444,7 @@ void placementScale(TformPlacement& p, double f) {
 // Hours, minutes, seconds and time offsets
 
 double hmsToSeconds(int32_t h, int32_t m, int32_t s, int32_t ms) {
-    return static_cast<double>(static_cast<long double>(h) * 3600 + static_cast<long double>(m) * 60 + s +
-                               ms * 0.001L);
+    return static_cast<double>(static_cast<long double>(h) * 3600 + static_cast<long double>(m) * 60 + s + ms * 0.001L);
 }
 
 void secondsToHms(double x, int32_t& h, int16_t& m, int16_t& s, int16_t& ms) {
@@ -525,9 +470,7 @@ void offsetMinutes(int16_t& m, double hours, double minutes) {
     if (hours < 0) m = static_cast<int16_t>(-m);
 }
 
-int32_t offsetSeconds(int32_t m) {
-    return static_cast<int32_t>(static_cast<int16_t>(m)) * 60;
-}
+int32_t offsetSeconds(int32_t m) { return static_cast<int32_t>(static_cast<int16_t>(m)) * 60; }
 
 void splitOffset(int32_t m, int32_t& hours, int16_t& minutes) {
     int16_t s = 0, ms = 0;
@@ -569,15 +512,15 @@ bool handleTouchesBottom(int32_t h) { return h == 3 || h == 6 || h == 7; }
 
 int32_t oppositeHandle(int32_t h) {
     switch (h) {
-    case 0: return 1;
-    case 1: return 0;
-    case 2: return 3;
-    case 3: return 2;
-    case 4: return 7;
-    case 7: return 4;
-    case 5: return 6;
-    case 6: return 5;
-    default: return h;
+        case 0: return 1;
+        case 1: return 0;
+        case 2: return 3;
+        case 3: return 2;
+        case 4: return 7;
+        case 7: return 4;
+        case 5: return 6;
+        case 6: return 5;
+        default: return h;
     }
 }
 
@@ -595,11 +538,11 @@ void setVariant(uint8_t& kind, uint8_t v) {
 
 int32_t linkKindGroup(int32_t kind) {
     switch (kind) {
-    case 2:
-    case 3: return 1;
-    case 4:
-    case 5: return 2;
-    default: return 0;
+        case 2:
+        case 3: return 1;
+        case 4:
+        case 5: return 2;
+        default: return 0;
     }
 }
 
@@ -608,15 +551,13 @@ bool linkKindIn4To5(int32_t k) { return k >= 4 && k <= 5; }
 bool linkKindIn4To7(int32_t k) { return k >= 4 && k <= 7; }
 
 namespace {
-constexpr double timeStepCodes[14] = {-0.02, -0.03, -0.04, -0.05, -0.08, -0.1, -0.15,
+constexpr double timeStepCodes[14] = {-0.02, -0.03, -0.04, -0.05, -0.08, -0.1,  -0.15,
                                       -0.2,  -0.21, -0.25, -0.26, -0.28, -0.29, -0.34};
-constexpr double timeStepLengths[14] = {900,     1800,     3600,     7200,     43200,     86400,     604800,
+constexpr double timeStepLengths[14] = {900,     1800,    3600,     7200,     43200,     86400,     604800,
                                         2629800, 5259600, 31557600, 63115200, 126230400, 157788000, 315576000};
 }  // namespace
 
-double timeStepCode(int32_t i) {
-    return i >= 1 && i <= 14 ? timeStepCodes[i - 1] : -1.1;
-}
+double timeStepCode(int32_t i) { return i >= 1 && i <= 14 ? timeStepCodes[i - 1] : -1.1; }
 
 int32_t timeStepIndex(double x) {
     for (int32_t i = 1; i <= 99; ++i)
@@ -695,13 +636,13 @@ void iRangesExclude(TiRanges& r, int32_t v) {
 }
 
 void iRangesSet(TiRanges& r, int32_t v, bool include) {
-    if (include) iRangesInclude(r, v);
-    else iRangesExclude(r, v);
+    if (include)
+        iRangesInclude(r, v);
+    else
+        iRangesExclude(r, v);
 }
 
-int32_t iRangesLast(const TiRanges& r) {
-    return r.empty() ? -1 : r.back().last;
-}
+int32_t iRangesLast(const TiRanges& r) { return r.empty() ? -1 : r.back().last; }
 
 void iRangesInsertAt(TiRanges& r, int32_t v, bool include) {
     for (size_t i = r.size(); i-- > 0;) {
@@ -722,8 +663,10 @@ void iRangesRemoveAt(TiRanges& r, int32_t v) {
     for (size_t i = r.size(); i-- > 0;) {
         TiRange& x = r[i];
         if (x.last == v) {
-            if (x.first == x.last) r.erase(r.begin() + static_cast<std::ptrdiff_t>(i));
-            else --x.last;
+            if (x.first == x.last)
+                r.erase(r.begin() + static_cast<std::ptrdiff_t>(i));
+            else
+                --x.last;
             return;
         }
         if (x.last > v) {
@@ -749,8 +692,10 @@ void iRangesTruncate(TiRanges& r, int32_t n) {
         return;
     }
     while (!r.empty() && r.back().last >= n) {
-        if (r.back().first >= n) r.pop_back();
-        else r.back().last = n - 1;
+        if (r.back().first >= n)
+            r.pop_back();
+        else
+            r.back().last = n - 1;
     }
 }
 
@@ -807,24 +752,24 @@ void TnDeltaParam::setName(const TUnicodeCharArray& text, uint8_t flag_) {
 void TnDeltaParam::setFromValue(const TrefSrcParam& source) {
     clear();
     switch (source.kind) {
-    case 1:
-        kind = 2;
-        value2 = source.cell;
-        break;
-    case 2:
-        kind = 3;
-        value3 = source.quantity;
-        break;
-    case 3:
-        kind = 4;
-        value4 = source.watermark;
-        break;
-    case 4:
-        kind = 5;
-        name = source.matchText;
-        nameFlag = source.textMode;
-        break;
-    default: break;
+        case 1:
+            kind = 2;
+            value2 = source.cell;
+            break;
+        case 2:
+            kind = 3;
+            value3 = source.quantity;
+            break;
+        case 3:
+            kind = 4;
+            value4 = source.watermark;
+            break;
+        case 4:
+            kind = 5;
+            name = source.matchText;
+            nameFlag = source.textMode;
+            break;
+        default: break;
     }
 }
 
@@ -888,16 +833,10 @@ void TnCellParam::setHalf(uint8_t which, const TnDeltaParam& d) {
     }
 }
 
-void TnCellParam::addRowDone(int32_t n) {
-    row.addDone(n);
-}
+void TnCellParam::addRowDone(int32_t n) { row.addDone(n); }
 
-void TnCellParam::addColumnDone(int32_t n) {
-    column.addDone(n);
-}
+void TnCellParam::addColumnDone(int32_t n) { column.addDone(n); }
 
-int32_t TnCellParam::totalOf(uint8_t which) const {
-    return which == 1 ? row.total : which == 2 ? column.total : 0;
-}
+int32_t TnCellParam::totalOf(uint8_t which) const { return which == 1 ? row.total : which == 2 ? column.total : 0; }
 
 }  // namespace trevix

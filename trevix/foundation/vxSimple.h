@@ -37,7 +37,7 @@ struct TmathTextPair {
     std::u16string mathML;
     std::string unicodeMath;
     uint8_t storageState = 0;  // 0 not stored, 1 draft, 2 complete
-    uint8_t layout = 0;        // 0 normal, 1 compact
+    uint8_t layout = 0;  // 0 normal, 1 compact
     uint8_t nestedFractions = 0;
 };
 
@@ -226,7 +226,7 @@ uint8_t loNibble(uint8_t b);
 void setHiNibble(uint8_t& b, uint8_t n);
 void setLoNibble(uint8_t& b, uint8_t n);
 uint8_t twoBitCode(int32_t a, bool flag);  // 0/1 for a = 0 by the flag, else 2/3
-uint32_t singleBits(double x);             // bit pattern of x rounded to single
+uint32_t singleBits(double x);  // bit pattern of x rounded to single
 
 double rectSide(const TcoRect& r, int32_t which);  // 0 left, 1 top, 2 right, 3 bottom
 int32_t toggleBinary(int32_t code);
@@ -244,8 +244,7 @@ void freeAndNilSafe(T*& obj) {
     obj = nullptr;
     try {
         delete o;
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 bool streamHasData(TStream* stream);

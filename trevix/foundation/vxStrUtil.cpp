@@ -50,19 +50,30 @@ bool splitAt(const Str& s, Ch c, Str& left, Str& right, bool trim) {
 template <class Seq>
 Seq unquoted(const Seq& s) {
     auto enclosedBy = [&s](auto q) { return !s.empty() && s.front() == q && s.back() == q; };
-    if (enclosedBy('\'') || enclosedBy('"'))
-        return s.size() < 2 ? Seq() : Seq(s.begin() + 1, s.end() - 1);
+    if (enclosedBy('\'') || enclosedBy('"')) return s.size() < 2 ? Seq() : Seq(s.begin() + 1, s.end() - 1);
     return s;
 }
 
 bool isProperCaseSeparator(char16_t u) {
     if (u <= 32) return true;
     switch (u) {
-        case '"': case '\'': case '(': case ')': case ',': case '-': case '.': case '/':
-        case ':': case ';': case '[': case '\\': case ']': case '`': case '{': case '}':
-            return true;
-        default:
-            return false;
+        case '"':
+        case '\'':
+        case '(':
+        case ')':
+        case ',':
+        case '-':
+        case '.':
+        case '/':
+        case ':':
+        case ';':
+        case '[':
+        case '\\':
+        case ']':
+        case '`':
+        case '{':
+        case '}': return true;
+        default: return false;
     }
 }
 
@@ -140,9 +151,7 @@ std::string trimFraction(std::string s, char separator) {
 
 std::string charToStr(char c) { return std::string(1, c); }
 
-bool isHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 bool isHexDigitUnit(char16_t u) { return u < 128 && isHexDigit(static_cast<char>(u)); }
 
@@ -183,8 +192,7 @@ std::string streamBytesToHex(TMemoryStream& stream, int64_t count) {
     const int64_t pos = stream.position();
     const int64_t n = std::min<int64_t>(count, stream.byteCount() - pos);
     if (n <= 0) return {};
-    return bytesToHex(
-        std::string(reinterpret_cast<const char*>(stream.memory()) + pos, static_cast<std::size_t>(n)));
+    return bytesToHex(std::string(reinterpret_cast<const char*>(stream.memory()) + pos, static_cast<std::size_t>(n)));
 }
 
 // ---- comparison and search ----
@@ -200,9 +208,7 @@ bool textEquals(const std::string& a, const std::string& b) {
     return true;
 }
 
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 std::string lowerAsciiStr(std::string s) {
     for (char& c : s) c = lowerAscii(c);
@@ -226,13 +232,13 @@ bool startsWith(const std::string& s, const std::string& prefix) {
     return matchesAt(s, 1, static_cast<int32_t>(s.size()), prefix);
 }
 
-bool isAllSpaces(const std::string& s) {
-    return s.find_first_not_of(' ') == std::string::npos;
-}
+bool isAllSpaces(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
 // ---- shaping ----
 
-std::string stringOfChar(char c, int32_t n) { return n > 0 ? std::string(static_cast<std::size_t>(n), c) : std::string(); }
+std::string stringOfChar(char c, int32_t n) {
+    return n > 0 ? std::string(static_cast<std::size_t>(n), c) : std::string();
+}
 
 std::string fitWidth(const std::string& s, int32_t n) {
     if (n <= 0) return {};
@@ -262,8 +268,7 @@ bool splitAtChar(const std::string& s, char c, std::string& left, std::string& r
     return splitAt(s, c, left, right, trim);
 }
 
-bool splitAtChar(const std::u16string& s, char16_t c, std::u16string& left, std::u16string& right,
-                 bool trim) {
+bool splitAtChar(const std::u16string& s, char16_t c, std::u16string& left, std::u16string& right, bool trim) {
     return splitAt(s, c, left, right, trim);
 }
 
@@ -307,9 +312,8 @@ std::string romanNumeral(int32_t n) {
     static const struct {
         int32_t value;
         const char* text;
-    } numerals[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"},
-                    {90, "XC"},  {50, "L"},   {40, "XL"}, {10, "X"},   {9, "IX"},
-                    {5, "V"},    {4, "IV"},   {1, "I"}};
+    } numerals[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+                    {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
     std::string r;
     for (const auto& numeral : numerals)
         for (; n >= numeral.value; n -= numeral.value) r += numeral.text;
@@ -333,9 +337,8 @@ TGUID newGuid() {
 
 std::string guidHex(const TGUID& g) {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%08X%04X%04X%02X%02X%02X%02X%02X%02X%02X%02X",
-                  static_cast<unsigned>(g.D1), static_cast<unsigned>(g.D2),
-                  static_cast<unsigned>(g.D3), g.D4[0], g.D4[1], g.D4[2], g.D4[3], g.D4[4],
+    std::snprintf(buf, sizeof buf, "%08X%04X%04X%02X%02X%02X%02X%02X%02X%02X%02X", static_cast<unsigned>(g.D1),
+                  static_cast<unsigned>(g.D2), static_cast<unsigned>(g.D3), g.D4[0], g.D4[1], g.D4[2], g.D4[3], g.D4[4],
                   g.D4[5], g.D4[6], g.D4[7]);
     return buf;
 }
@@ -358,8 +361,8 @@ bool isUniqueIdLength(const std::string& s) { return s.size() == 36; }
 bool isUniqueIdText(const std::string& s) {
     if (s.size() != 36) return false;
     for (char c : s) {
-        const bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                        c == '+' || c == '-' || c == '_';
+        const bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '+' ||
+            c == '-' || c == '_';
         if (!ok) return false;
     }
     return true;

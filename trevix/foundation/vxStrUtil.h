@@ -57,8 +57,7 @@ std::string trimBlanks(const std::string& s);
 std::u16string trimBlanks(const std::u16string& s);
 // Splits at the first c; without c, left is the whole text, right empty and the result false.
 bool splitAtChar(const std::string& s, char c, std::string& left, std::string& right, bool trim);
-bool splitAtChar(const std::u16string& s, char16_t c, std::u16string& left, std::u16string& right,
-                 bool trim);
+bool splitAtChar(const std::u16string& s, char16_t c, std::u16string& left, std::u16string& right, bool trim);
 std::string doubleQuoted(const std::string& s);
 // Removes one pair of enclosing single quotes, or else one pair of double quotes.
 std::string unquote(const std::string& s);

@@ -19,12 +19,12 @@ namespace {
 // instead of going through the library's general copy.
 inline void copyBytes(uint8_t* to, const uint8_t* from, int64_t n) {
     switch (n) {
-    case 1: *to = *from; return;
-    case 2: std::memcpy(to, from, 2); return;
-    case 4: std::memcpy(to, from, 4); return;
-    case 8: std::memcpy(to, from, 8); return;
-    case 10: std::memcpy(to, from, 10); return;
-    default: std::memcpy(to, from, static_cast<size_t>(n)); return;
+        case 1: *to = *from; return;
+        case 2: std::memcpy(to, from, 2); return;
+        case 4: std::memcpy(to, from, 4); return;
+        case 8: std::memcpy(to, from, 8); return;
+        case 10: std::memcpy(to, from, 10); return;
+        default: std::memcpy(to, from, static_cast<size_t>(n)); return;
     }
 }
 
@@ -68,9 +68,7 @@ int64_t TStream::copyFrom(TStream& source, int64_t count) {
 // ---------------------------------------------------------------------------------------------
 // TMemoryStream
 
-TMemoryStream::~TMemoryStream() {
-    std::free(memory_);
-}
+TMemoryStream::~TMemoryStream() { std::free(memory_); }
 
 void TMemoryStream::reserve(int64_t needed) {
     if (needed <= capacity_) return;
@@ -109,8 +107,10 @@ int64_t TMemoryStream::write(const void* buffer, int64_t count) {
 
 int64_t TMemoryStream::seek(int64_t offset, TSeekOrigin origin) {
     int64_t base = 0;
-    if (origin == TSeekOrigin::soCurrent) base = position_;
-    else if (origin == TSeekOrigin::soEnd) base = size_;
+    if (origin == TSeekOrigin::soCurrent)
+        base = position_;
+    else if (origin == TSeekOrigin::soEnd)
+        base = size_;
     // A position before the start is kept as such: reads and writes there move nothing.
     position_ = base + offset;
     return position_;
@@ -137,9 +137,7 @@ void TMemoryStream::loadFromStream(TStream& source) {
     source.readBuffer(memory_, n);
 }
 
-void TMemoryStream::saveToStream(TStream& target) const {
-    target.writeBuffer(memory_, size_);
-}
+void TMemoryStream::saveToStream(TStream& target) const { target.writeBuffer(memory_, size_); }
 
 // ---------------------------------------------------------------------------------------------
 // THandleStream
@@ -170,7 +168,7 @@ int64_t THandleStream::write(const void* buffer, int64_t count) {
 
 int64_t THandleStream::seek(int64_t offset, TSeekOrigin origin) {
     const int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET
-                       : origin == TSeekOrigin::soCurrent ? SEEK_CUR
+        : origin == TSeekOrigin::soCurrent                ? SEEK_CUR
                                                           : SEEK_END;
     return ::lseek(handle_, offset, whence);
 }
@@ -199,9 +197,9 @@ int TFileStream::openFileHandle(const std::string& fileName, uint16_t mode, int&
         flags |= O_RDWR | O_CREAT;
     } else {
         switch (mode & 3) {
-        case 1: flags |= O_WRONLY; break;
-        case 2: flags |= O_RDWR; break;
-        default: flags |= O_RDONLY; break;
+            case 1: flags |= O_WRONLY; break;
+            case 2: flags |= O_RDWR; break;
+            default: flags |= O_RDONLY; break;
         }
     }
     const int fd = ::open(fileName.c_str(), flags, 0666);
@@ -220,10 +218,10 @@ int TFileStream::openFileHandle(const std::string& fileName, uint16_t mode, int&
         lock = LOCK_EX;
     } else {
         switch (mode & 0xF0) {
-        case fmShareExclusive:
-        case fmShareDenyRead: lock = LOCK_EX; break;
-        case fmShareDenyWrite: lock = LOCK_SH; break;
-        default: break;
+            case fmShareExclusive:
+            case fmShareDenyRead: lock = LOCK_EX; break;
+            case fmShareDenyWrite: lock = LOCK_SH; break;
+            default: break;
         }
     }
     if (lock != 0) {

@@ -13,8 +13,10 @@ int32_t Tint2objs::indexOfKey(int32_t key) const {
 
 void Tint2objs::setObject(int32_t key, TObject* obj) {
     const int32_t i = indexOfKey(key);
-    if (i < 0) addObject(std::to_string(key), obj);
-    else putObject(i, obj);
+    if (i < 0)
+        addObject(std::to_string(key), obj);
+    else
+        putObject(i, obj);
 }
 
 TObject* Tint2objs::getObject(int32_t key) const {
@@ -27,13 +29,9 @@ TuniqueStringList::TuniqueStringList() {
     setSorted(true);
 }
 
-void TstringListD::currentString(std::string& s) const {
-    s = isIndex(current) ? get(current) : std::string();
-}
+void TstringListD::currentString(std::string& s) const { s = isIndex(current) ? get(current) : std::string(); }
 
-TvxStringList::TvxStringList() {
-    defaultEncoding = TStringEncoding::utf8;
-}
+TvxStringList::TvxStringList() { defaultEncoding = TStringEncoding::utf8; }
 
 void TvxStringList::saveToFile(const std::string& fileName) const {
     std::string bytes;

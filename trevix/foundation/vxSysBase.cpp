@@ -28,14 +28,11 @@ void TvxSysBase::clipboardTakeColorList(std::unique_ptr<TvxColorList>) {}
 
 int32_t TvxSysBase::toScreenPx(double length) const {
     const double px = std::nearbyint(length / unitsPerScreenPx());
-    if (!(px > INT32_MIN))
-        return px < 0 ? INT32_MIN : 0;  // NaN counts as 0
+    if (!(px > INT32_MIN)) return px < 0 ? INT32_MIN : 0;  // NaN counts as 0
     return px < INT32_MAX ? static_cast<int32_t>(px) : INT32_MAX;
 }
 
-int32_t TvxSysBase::fontFlagsOfName(const std::string& name) {
-    return installedFontFlags(installedFonts.get(), name);
-}
+int32_t TvxSysBase::fontFlagsOfName(const std::string& name) { return installedFontFlags(installedFonts.get(), name); }
 
 bool TvxSysBase::fontAscentDescent(const TvxFont&, int32_t& ascent, int32_t& descent) {
     ascent = 0;
@@ -51,12 +48,8 @@ bool TvxSysBase::isLibraryTexture(const Tdib32Data*) const { return false; }
 
 void TvxSysBase::clipboardTakeTexLinks(const TvxTexLinks&) {}
 
-TvxSysBase& vxSys() {
-    return installedSys ? *installedSys : defaultSys;
-}
+TvxSysBase& vxSys() { return installedSys ? *installedSys : defaultSys; }
 
-void setVxSys(TvxSysBase* sys) {
-    installedSys = sys;
-}
+void setVxSys(TvxSysBase* sys) { installedSys = sys; }
 
 }  // namespace trevix

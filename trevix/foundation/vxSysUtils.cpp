@@ -70,21 +70,13 @@ void initSysUtilsFor(uint8_t code) {
     if (code > 6) s.functions.allowSetForegroundWindow = &platform::allowSetForegroundWindow;
 }
 
-void initSysUtils() {
-    initSysUtilsFor(windowsVersionCode());
-}
+void initSysUtils() { initSysUtilsFor(windowsVersionCode()); }
 
-void doneSysUtils() {
-    state().functions = TsysFunctions{};
-}
+void doneSysUtils() { state().functions = TsysFunctions{}; }
 
-uint8_t osVersion() {
-    return state().osVersion;
-}
+uint8_t osVersion() { return state().osVersion; }
 
-TsysFunctions& sysFunctions() {
-    return state().functions;
-}
+TsysFunctions& sysFunctions() { return state().functions; }
 
 // ---- memory
 
@@ -110,13 +102,9 @@ int64_t memoryMB(int32_t kind) {
     return static_cast<int64_t>(bytes / 1048576);
 }
 
-int64_t availablePhysMB() {
-    return memoryMB(1);
-}
+int64_t availablePhysMB() { return memoryMB(1); }
 
-int64_t totalPhysMB() {
-    return memoryMB(0);
-}
+int64_t totalPhysMB() { return memoryMB(0); }
 
 bool memoryIsAmple() {
     if (osVersion() > 7) return true;
@@ -142,29 +130,17 @@ std::string specialFolder(int32_t id, bool create) {
     return withTrailingDelimiter(path);
 }
 
-TUnicodeCharArray specialFolderChars(int32_t id, bool create) {
-    return utf8ToUnicodeChars(specialFolder(id, create));
-}
+TUnicodeCharArray specialFolderChars(int32_t id, bool create) { return utf8ToUnicodeChars(specialFolder(id, create)); }
 
-std::string programFilesFolder() {
-    return specialFolder(platform::folderProgramFiles, false);
-}
+std::string programFilesFolder() { return specialFolder(platform::folderProgramFiles, false); }
 
-std::string desktopFolder() {
-    return specialFolder(platform::folderDesktop, false);
-}
+std::string desktopFolder() { return specialFolder(platform::folderDesktop, false); }
 
-std::string commonDocumentsFolder() {
-    return specialFolder(platform::folderCommonDocuments, false);
-}
+std::string commonDocumentsFolder() { return specialFolder(platform::folderCommonDocuments, false); }
 
-std::string documentsFolder() {
-    return specialFolder(platform::folderDocuments, false);
-}
+std::string documentsFolder() { return specialFolder(platform::folderDocuments, false); }
 
-TUnicodeCharArray documentsFolderChars() {
-    return specialFolderChars(platform::folderDocuments, false);
-}
+TUnicodeCharArray documentsFolderChars() { return specialFolderChars(platform::folderDocuments, false); }
 
 std::string tempFolder() {
     std::string path;
@@ -198,8 +174,10 @@ WindowHook& hook() {
 int32_t hookProcedure(platform::WindowHandle window, uint32_t message, int32_t wParam, int32_t lParam) {
     WindowHook& h = hook();
     int slot = -1;
-    if (message == wmPowerBroadcast) slot = powerHandlerSlot;
-    else if (message == wmRenderFormat || message == wmRenderAllFormats) slot = clipboardHandlerSlot;
+    if (message == wmPowerBroadcast)
+        slot = powerHandlerSlot;
+    else if (message == wmRenderFormat || message == wmRenderAllFormats)
+        slot = clipboardHandlerSlot;
     if (slot >= 0 && h.handlers[slot]) return h.handlers[slot](static_cast<int32_t>(message), wParam, lParam);
     platform::WindowProcedure previous = h.previous ? h.previous : &platform::defaultWindowProcedure;
     return previous(window, message, wParam, lParam);

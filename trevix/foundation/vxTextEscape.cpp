@@ -12,10 +12,17 @@ namespace {
 
 bool needsUrlEscape(uint32_t c) {
     switch (c) {
-        case ' ': case '"': case '<': case '>': case '\\': case '^': case '`': case '{': case '|': case '}':
-            return true;
-        default:
-            return false;
+        case ' ':
+        case '"':
+        case '<':
+        case '>':
+        case '\\':
+        case '^':
+        case '`':
+        case '{':
+        case '|':
+        case '}': return true;
+        default: return false;
     }
 }
 
@@ -66,9 +73,11 @@ std::string htmlOf(const TUnicodeCharArray& a, std::size_t b, std::size_t e, boo
                 else
                     out += ' ';
                 break;
-            case '"': case '&': case '\'': case '<': case '>':
-                appendHex(out, "&#x%X;", c);
-                break;
+            case '"':
+            case '&':
+            case '\'':
+            case '<':
+            case '>': appendHex(out, "&#x%X;", c); break;
             default:
                 if (c < 128)
                     out.push_back(static_cast<char>(c));

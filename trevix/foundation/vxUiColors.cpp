@@ -23,8 +23,7 @@ TColor uiBackground2;
 void initUiColors() {
     constexpr Tcolor32 blueGreys[7] = {0xFFEBEFF3, 0xFFE9EDF1, 0xFFE7EBF1, 0xFFE4ECF9,
                                        0xFFE0EAFC, 0xFFDBE4F0, 0xFFD1E0BF};
-    constexpr Tcolor32 greys[7] = {0xFFE6E6E6, 0xFFE8E8E8, 0xFFEAEAEA, 0xFFECECEC,
-                                   0xFFEFEFEF, 0xFFF2F2F2, 0xFFF5F5F5};
+    constexpr Tcolor32 greys[7] = {0xFFE6E6E6, 0xFFE8E8E8, 0xFFEAEAEA, 0xFFECECEC, 0xFFEFEFEF, 0xFFF2F2F2, 0xFFF5F5F5};
     uiWhite = argbToColor(0xFFFFFFFF);
     uiSelection = argbToColor(0xFFE0EAFC);
     uiSelectionLight = lightenColor(uiSelection, 30);

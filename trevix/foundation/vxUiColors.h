@@ -8,7 +8,7 @@
 namespace trevix {
 
 extern TColor uiWhite;
-extern TColor uiSelection;       // background of the highlighted popup item
+extern TColor uiSelection;  // background of the highlighted popup item
 extern TColor uiSelectionLight;  // uiSelection lightened by 30 %
 extern TColor uiAccent;
 extern TColor uiCyan;
@@ -18,8 +18,8 @@ extern TColor uiGreenLight;  // uiGreen lightened by 30 %
 extern TColor uiIvory;
 extern TColor uiGrey;
 extern TColor uiBlueGreys[7];  // the background colours offered in the settings
-extern TColor uiGreys[7];      // offered after the system button face colour
-extern TColor uiBackground1;   // the two view backgrounds
+extern TColor uiGreys[7];  // offered after the system button face colour
+extern TColor uiBackground1;  // the two view backgrounds
 extern TColor uiBackground2;
 
 // Sets every colour above to its start-up value (done once before main runs).

@@ -141,9 +141,7 @@ constexpr char16_t cp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-char16_t cp1252ToUnit(uint8_t b) {
-    return (b >= 0x80 && b < 0xA0) ? cp1252High[b - 0x80] : static_cast<char16_t>(b);
-}
+char16_t cp1252ToUnit(uint8_t b) { return (b >= 0x80 && b < 0xA0) ? cp1252High[b - 0x80] : static_cast<char16_t>(b); }
 
 std::string cp1252ToUtf8(const uint8_t* p, std::size_t n) {
     std::string out;
@@ -223,9 +221,7 @@ int collate(const TUnicodeCharArray& a, const TUnicodeCharArray& b) {
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-bool inArray(const TUnicodeCharArray& a, int32_t i) {
-    return i >= 0 && static_cast<std::size_t>(i) < a.size();
-}
+bool inArray(const TUnicodeCharArray& a, int32_t i) { return i >= 0 && static_cast<std::size_t>(i) < a.size(); }
 
 std::size_t pwcharLength(const char16_t* p) {
     std::size_t n = 0;
@@ -373,9 +369,7 @@ std::u16string unicodeCharsRangeToWide(const TUnicodeCharArray& a, int32_t from,
 
 std::u16string unicodeCharsToBstr(const TUnicodeCharArray& a) { return unicodeCharsToWide(a); }
 
-std::u16string unicodeCharsToBstrN(const TUnicodeCharArray& a, int32_t count) {
-    return unicodeCharsToWideN(a, count);
-}
+std::u16string unicodeCharsToBstrN(const TUnicodeCharArray& a, int32_t count) { return unicodeCharsToWideN(a, count); }
 
 std::string unicodeCharsToRawBytes(const TUnicodeCharArray& a) {
     std::string s;
@@ -387,9 +381,7 @@ std::string unicodeCharsToRawBytes(const TUnicodeCharArray& a) {
     return s;
 }
 
-std::string utf8ToUtf16LeBytes(const std::string& s) {
-    return unicodeCharsToRawBytes(utf8ToUnicodeChars(s));
-}
+std::string utf8ToUtf16LeBytes(const std::string& s) { return unicodeCharsToRawBytes(utf8ToUnicodeChars(s)); }
 
 std::string swapBytePairs(const std::string& s) {
     if (s.size() % 2 != 0) return {};
@@ -453,8 +445,7 @@ std::string bufToUtf8(const void* buffer, int64_t count, uint32_t codePage) {
     if (n == 0) return {};
     switch (codePage) {
         case cpAnsi:
-        case cpWindows1252:
-            return cp1252ToUtf8(p, n);
+        case cpWindows1252: return cp1252ToUtf8(p, n);
         case cpUtf8: {
             std::u16string w;
             decodeUtf8(p, n, w);
@@ -487,21 +478,16 @@ std::string pcharToUtf8String(const char* p) { return p ? std::string(p) : std::
 
 bool isSurrogateAt(const TUnicodeCharArray& a, int32_t i) { return inArray(a, i) && isSurrogate(a[i]); }
 
-bool isHighSurrogateAt(const TUnicodeCharArray& a, int32_t i) {
-    return inArray(a, i) && isHighSurrogate(a[i]);
-}
+bool isHighSurrogateAt(const TUnicodeCharArray& a, int32_t i) { return inArray(a, i) && isHighSurrogate(a[i]); }
 
-bool isLowSurrogateAt(const TUnicodeCharArray& a, int32_t i) {
-    return inArray(a, i) && isLowSurrogate(a[i]);
-}
+bool isLowSurrogateAt(const TUnicodeCharArray& a, int32_t i) { return inArray(a, i) && isLowSurrogate(a[i]); }
 
 bool isSurrogatePairAt(const TUnicodeCharArray& a, int32_t i) {
     return isHighSurrogateAt(a, i) && isLowSurrogateAt(a, i + 1);
 }
 
 bool isSurrogatePairAt1(const std::u16string& s, int32_t i) {
-    return i >= 1 && static_cast<std::size_t>(i) < s.size() && isHighSurrogate(s[i - 1]) &&
-           isLowSurrogate(s[i]);
+    return i >= 1 && static_cast<std::size_t>(i) < s.size() && isHighSurrogate(s[i - 1]) && isLowSurrogate(s[i]);
 }
 
 int32_t utf16UnitCount(const TwordPair& pair) {
@@ -692,8 +678,7 @@ std::unique_ptr<TMemoryStream> utf16ToUtf8Stream(const void* buffer, int64_t n, 
         size -= 2;
     }
     TUnicodeCharArray units(size / 2);
-    for (std::size_t k = 0; k < units.size(); ++k)
-        units[k] = static_cast<char16_t>(p[2 * k] | (p[2 * k + 1] << 8));
+    for (std::size_t k = 0; k < units.size(); ++k) units[k] = static_cast<char16_t>(p[2 * k] | (p[2 * k + 1] << 8));
     const std::string text = unicodeCharsToUtf8(units);
     if (text.empty()) return nullptr;
     auto stream = std::make_unique<TMemoryStream>();
@@ -761,9 +746,7 @@ void upperCaseInPlace(TUnicodeCharArray& a) {
 
 bool sameUnicodeChars(const TUnicodeCharArray& a, const TUnicodeCharArray& b) { return a == b; }
 
-bool sameUnicodeCharsStr(const TUnicodeCharArray& a, const std::string& s) {
-    return a == strToUnicodeChars(s);
-}
+bool sameUnicodeCharsStr(const TUnicodeCharArray& a, const std::string& s) { return a == strToUnicodeChars(s); }
 
 bool sameUnicodeCharsIgnoreCase(const TUnicodeCharArray& a, const TUnicodeCharArray& b) {
     if (a.size() != b.size()) return false;
@@ -804,8 +787,7 @@ bool headContainsUpperCasedStr(const TUnicodeCharArray& a, int32_t count, const 
     return headContains(a, count, std::u16string(t.begin(), t.end()));
 }
 
-int32_t indexOfUpperCased(const TUnicodeCharArray& a, const std::u16string& text, int32_t from,
-                          int32_t to) {
+int32_t indexOfUpperCased(const TUnicodeCharArray& a, const std::u16string& text, int32_t from, int32_t to) {
     if (text.empty() || from < 0 || to < from) return -1;
     const std::size_t start = static_cast<std::size_t>(from);
     if (start + text.size() > a.size()) return -1;
@@ -843,7 +825,7 @@ char16_t unitAtWrapped(const TUnicodeCharArray& a, int32_t i) {
 
 bool isPercentEscapeAt(const TUnicodeCharArray& a, int32_t i) {
     return inArray(a, i) && inArray(a, i + 2) && a[i] == '%' && hexDigitValue(a[i + 1]) >= 0 &&
-           hexDigitValue(a[i + 2]) >= 0;
+        hexDigitValue(a[i + 2]) >= 0;
 }
 
 int64_t bytesIndexOf(const void* buffer, int64_t n, const std::string& pattern) {
@@ -936,9 +918,7 @@ TUnicodeCharArray lastUnicodeChars(const TUnicodeCharArray& a, int32_t n) {
     return {a.end() - static_cast<std::ptrdiff_t>(k), a.end()};
 }
 
-TUnicodeCharArray zeroUnicodeChars(int32_t n) {
-    return TUnicodeCharArray(n > 0 ? static_cast<std::size_t>(n) : 0, 0);
-}
+TUnicodeCharArray zeroUnicodeChars(int32_t n) { return TUnicodeCharArray(n > 0 ? static_cast<std::size_t>(n) : 0, 0); }
 
 TUnicodeCharArray ensureEndsWith(const TUnicodeCharArray& a, char16_t u) {
     TUnicodeCharArray r(a);
@@ -948,9 +928,7 @@ TUnicodeCharArray ensureEndsWith(const TUnicodeCharArray& a, char16_t u) {
 
 TUnicodeCharArray ensureTerminated(const TUnicodeCharArray& a) { return ensureEndsWith(a, 0); }
 
-void cutAtUnit(TUnicodeCharArray& a, char16_t u) {
-    a.erase(std::find(a.begin(), a.end(), u), a.end());
-}
+void cutAtUnit(TUnicodeCharArray& a, char16_t u) { a.erase(std::find(a.begin(), a.end(), u), a.end()); }
 
 void cutAtTerminator(TUnicodeCharArray& a) { cutAtUnit(a, 0); }
 

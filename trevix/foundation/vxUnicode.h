@@ -187,8 +187,7 @@ char16_t lowerCaseUnit(char16_t u);
 bool containsUpperCased(const TUnicodeCharArray& a, const std::u16string& text);
 bool headContainsUpperCased(const TUnicodeCharArray& a, int32_t count, const std::u16string& text);
 bool headContainsUpperCasedStr(const TUnicodeCharArray& a, int32_t count, const std::string& text);
-int32_t indexOfUpperCased(const TUnicodeCharArray& a, const std::u16string& text, int32_t from,
-                          int32_t to);
+int32_t indexOfUpperCased(const TUnicodeCharArray& a, const std::u16string& text, int32_t from, int32_t to);
 
 bool matchesAsciiAt(const TUnicodeCharArray& a, int32_t from, int32_t to, const std::string& s);
 bool startsWithAscii(const TUnicodeCharArray& a, const std::string& s);

@@ -14,10 +14,10 @@ public:
     // When set, objects add the document files and image files they refer to.
     bool collectFiles = false;
     TStringList embeddedDocs;  // relative to the library's "embFocs" folder
-    TStringList imageLeaves;   // relative to "imgLeaves"
+    TStringList imageLeaves;  // relative to "imgLeaves"
     // When set, objects add the bitmaps they use.
     bool collectBitmaps = false;
-    TuniqueStringList iconBitmaps;     // relative to "iconLib"
+    TuniqueStringList iconBitmaps;  // relative to "iconLib"
     TuniqueStringList textureBitmaps;  // relative to "textureLib"
 
     TusedFiles() = default;  // collects nothing

@@ -36,9 +36,7 @@ void TwChars::readChars(TvxFile& file) {
     assign(a);
 }
 
-void TwChars::writeChars(TvxFile& file) const {
-    file.writeCompactUnicodeN(chars, count());
-}
+void TwChars::writeChars(TvxFile& file) const { file.writeCompactUnicodeN(chars, count()); }
 
 void TwChars::assign(const TUnicodeCharArray& array) {
     if (&array == &chars) return;
@@ -57,17 +55,13 @@ void TwChars::assignRange(const TUnicodeCharArray& array, int32_t first, int32_t
     assign(part);
 }
 
-void TwChars::assignString(const std::string& s) {
-    assign(rawStrToUnicodeChars(s));
-}
+void TwChars::assignString(const std::string& s) { assign(rawStrToUnicodeChars(s)); }
 
 void TwChars::assignUtf8Buf(const void* p, int32_t n) {
     assign(n > 0 && p ? utf8BufToUnicodeChars(p, n) : TUnicodeCharArray{});
 }
 
-void TwChars::addChar(char16_t ch) {
-    appendUnits(&ch, 1);
-}
+void TwChars::addChar(char16_t ch) { appendUnits(&ch, 1); }
 
 void TwChars::addChars(const TUnicodeCharArray& array) {
     const TUnicodeCharArray copy(array);  // array may be ours
@@ -94,9 +88,7 @@ void TwChars::addCrLf() {
     appendUnits(crlf, 2);
 }
 
-void TwChars::insertChar(int32_t i, char16_t ch) {
-    insertUnits(i, &ch, 1);
-}
+void TwChars::insertChar(int32_t i, char16_t ch) { insertUnits(i, &ch, 1); }
 
 void TwChars::insertChars(int32_t i, const TUnicodeCharArray& array) {
     const TUnicodeCharArray copy(array);
@@ -131,17 +123,11 @@ void TwChars::padToColumns(int32_t n) {
     padTo(narrow ? n : n / 2);
 }
 
-void TwChars::toArray(TUnicodeCharArray& array) const {
-    array.assign(chars.begin(), chars.begin() + count());
-}
+void TwChars::toArray(TUnicodeCharArray& array) const { array.assign(chars.begin(), chars.begin() + count()); }
 
-void TwChars::toUtf8(std::string& s) const {
-    s = unicodeCharsToUtf8Part(chars, 0, count());
-}
+void TwChars::toUtf8(std::string& s) const { s = unicodeCharsToUtf8Part(chars, 0, count()); }
 
-void TwChars::toWideString(std::u16string& s) const {
-    s.assign(chars.begin(), chars.begin() + count());
-}
+void TwChars::toWideString(std::u16string& s) const { s.assign(chars.begin(), chars.begin() + count()); }
 
 std::unique_ptr<TwChars> TwChars::clone() const {
     auto copy = std::make_unique<TwChars>();
@@ -149,13 +135,9 @@ std::unique_ptr<TwChars> TwChars::clone() const {
     return copy;
 }
 
-void TwChars::copyTo(TwChars& other) const {
-    other.assignRange(chars, 0, count() - 1);
-}
+void TwChars::copyTo(TwChars& other) const { other.assignRange(chars, 0, count() - 1); }
 
-void TwChars::copyToClipboard() const {
-    vxSys().clipboardTakeUnicodeText(clone());
-}
+void TwChars::copyToClipboard() const { vxSys().clipboardTakeUnicodeText(clone()); }
 
 void TwChars::putOnClipboard() const {
     auto ms = std::make_unique<TMemoryStream>();

@@ -108,15 +108,12 @@ void TWideStringList::split(const std::u16string& text, const std::u16string& se
     clear();
     std::size_t pos = 0;
     if (!separator.empty())
-        for (std::size_t hit; (hit = text.find(separator, pos)) != std::u16string::npos;
-             pos = hit + separator.size())
+        for (std::size_t hit; (hit = text.find(separator, pos)) != std::u16string::npos; pos = hit + separator.size())
             add(text.substr(pos, hit - pos));
     if (pos < text.size()) add(text.substr(pos));
 }
 
-void TWideStringList::splitByDelimiter(const std::u16string& text) {
-    split(text, std::u16string(1, delimiter));
-}
+void TWideStringList::splitByDelimiter(const std::u16string& text) { split(text, std::u16string(1, delimiter)); }
 
 void TWideStringList::loadFromStream(TStream& stream) {
     clear();
@@ -135,8 +132,8 @@ void TWideStringList::loadFromStream(TStream& stream) {
     } else if (n > 0) {
         std::string bytes(static_cast<std::size_t>(n), '\0');
         stream.readBuffer(bytes.data(), n);
-        const TUnicodeCharArray text = encoding == teUtf8 ? utf8ToUnicodeChars(bytes)
-                                                          : utf8ToUnicodeChars(ansiToUtf8(bytes));
+        const TUnicodeCharArray text =
+            encoding == teUtf8 ? utf8ToUnicodeChars(bytes) : utf8ToUnicodeChars(ansiToUtf8(bytes));
         setText(unicodeCharsToWide(text));
     }
 }
@@ -150,8 +147,7 @@ uint8_t detectStreamEncoding(TStream& stream) {
         if (mark[0] == 0xFE && mark[1] == 0xFF) return teUtf16Be;
     }
     stream.setPosition(start);
-    if (left >= 3 && stream.read(mark, 3) == 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF)
-        return teUtf8;
+    if (left >= 3 && stream.read(mark, 3) == 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF) return teUtf8;
     stream.setPosition(start);
     return teAnsi;
 }

@@ -47,9 +47,7 @@ void TwaList::setCapacity(int32_t n) {
     resizeStorage(texts, n);
 }
 
-void TwaList::clear() {
-    TvxBaseList::clear();
-}
+void TwaList::clear() { TvxBaseList::clear(); }
 
 void TwaList::extractRange(int32_t first, int32_t last) {
     if (first < 0) first = 0;
@@ -127,9 +125,7 @@ int32_t TwaList::addPart(const TUnicodeCharArray& text, int32_t start, int32_t n
     return add(TUnicodeCharArray(text.begin() + start, text.begin() + start + n));
 }
 
-int32_t TwaList::addString(const std::string& s) {
-    return add(rawStrToUnicodeChars(s));
-}
+int32_t TwaList::addString(const std::string& s) { return add(rawStrToUnicodeChars(s)); }
 
 void TwaList::addLines(const TUnicodeCharArray& text) {
     TWideStringList lines;
@@ -158,17 +154,13 @@ const TUnicodeCharArray& TwaList::getText(int32_t i) const {
     return t ? *t : emptyText;
 }
 
-void TwaList::getTextCopy(int32_t i, TUnicodeCharArray& text) const {
-    text = getText(i);
-}
+void TwaList::getTextCopy(int32_t i, TUnicodeCharArray& text) const { text = getText(i); }
 
 void TwaList::getTextOr(int32_t i, const TUnicodeCharArray& def, TUnicodeCharArray& text) const {
     text = isIndex(i) ? getText(i) : def;
 }
 
-void TwaList::getUtf8(int32_t i, std::string& s) const {
-    s = unicodeCharsToUtf8(getText(i));
-}
+void TwaList::getUtf8(int32_t i, std::string& s) const { s = unicodeCharsToUtf8(getText(i)); }
 
 void TwaList::getUtf8Or(int32_t i, const std::string& def, std::string& s) const {
     if (isIndex(i))
@@ -177,9 +169,7 @@ void TwaList::getUtf8Or(int32_t i, const std::string& def, std::string& s) const
         s = def;
 }
 
-void TwaList::setText(int32_t i, const TUnicodeCharArray& text) {
-    setTextAt(i, text);
-}
+void TwaList::setText(int32_t i, const TUnicodeCharArray& text) { setTextAt(i, text); }
 
 void TwaList::copyTo(TwaList& other) const {
     if (&other == this) return;

@@ -96,12 +96,8 @@ void compressStream(TStream& src, TStream& dst, int8_t level) {
     check(deflateEnd(&z), "ECompress");
 }
 
-void decompressStream(TStream& src, TStream& dst) {
-    inflateWith(src, dst, false, 0);
-}
+void decompressStream(TStream& src, TStream& dst) { inflateWith(src, dst, false, 0); }
 
-void decompressStreamBits(TStream& src, TStream& dst, int32_t windowBits) {
-    inflateWith(src, dst, true, windowBits);
-}
+void decompressStreamBits(TStream& src, TStream& dst, int32_t windowBits) { inflateWith(src, dst, true, windowBits); }
 
 }  // namespace trevix

@@ -51,9 +51,7 @@ void TM33List::setCapacity(int32_t n) {
 
 // ---- state --------------------------------------------------------------------------------------
 
-void T2AT::push() {
-    saveStack.add(matrix);
-}
+void T2AT::push() { saveStack.add(matrix); }
 
 void T2AT::pop() {
     if (!saveStack.pop(matrix)) matrix = TM33{};
@@ -64,9 +62,7 @@ void T2AT::reset() {
     matrix = TM33{};
 }
 
-void T2AT::setIdentity() {
-    matrix = TM33{};
-}
+void T2AT::setIdentity() { matrix = TM33{}; }
 
 std::unique_ptr<T2AT> T2AT::relativeTo(const TM33& m) const {
     TM33 inv;
@@ -78,9 +74,7 @@ std::unique_ptr<T2AT> T2AT::relativeTo(const TM33& m) const {
     return result;
 }
 
-void T2AT::applyOp(const T2atOp& op) {
-    op.applyTo(*this);
-}
+void T2AT::applyOp(const T2atOp& op) { op.applyTo(*this); }
 
 // ---- concatenating ------------------------------------------------------------------------------
 
@@ -274,8 +268,7 @@ int32_t fixed12(double x) {
 
 }  // namespace
 
-void T2AT::inverseFixed12(int32_t& i11, int32_t& i12, int32_t& i13, int32_t& i21, int32_t& i22,
-                          int32_t& i23) const {
+void T2AT::inverseFixed12(int32_t& i11, int32_t& i12, int32_t& i13, int32_t& i21, int32_t& i22, int32_t& i23) const {
     TM33 m;
     inverse(m);
     i11 = fixed12(m.m11), i12 = fixed12(m.m12), i13 = fixed12(m.m13);
@@ -289,22 +282,20 @@ bool T2AT::isIdentity() const {
     return std::memcmp(&matrix, &identity, sizeof(TM33)) == 0;
 }
 
-bool T2AT::sameMatrix(const T2AT& other) const {
-    return std::memcmp(&matrix, &other.matrix, sizeof(TM33)) == 0;
-}
+bool T2AT::sameMatrix(const T2AT& other) const { return std::memcmp(&matrix, &other.matrix, sizeof(TM33)) == 0; }
 
 double T2AT::rotationAngle() const {
     const TM33& m = matrix;
     const double d = determinant();
     double a = 0;
-    if (d > 0) a = std::atan2(m.m21 - m.m12, m.m11 + m.m22);
-    else if (d < 0) a = std::atan2(m.m21 + m.m12, m.m11 - m.m22);
+    if (d > 0)
+        a = std::atan2(m.m21 - m.m12, m.m11 + m.m22);
+    else if (d < 0)
+        a = std::atan2(m.m21 + m.m12, m.m11 - m.m22);
     return toFullTurn(a);
 }
 
-double T2AT::rotationDegrees() const {
-    return rotationAngle() / kPi * 180;
-}
+double T2AT::rotationDegrees() const { return rotationAngle() / kPi * 180; }
 
 bool T2AT::isRotated() const {
     const TM33& m = matrix;
@@ -321,13 +312,9 @@ bool T2AT::isRotatedOblique() const {
     return true;
 }
 
-bool T2AT::isRotatedNotHalfTurn() const {
-    return isRotated() && !(std::fabs(rotationAngle() - kPi) < 0.01);
-}
+bool T2AT::isRotatedNotHalfTurn() const { return isRotated() && !(std::fabs(rotationAngle() - kPi) < 0.01); }
 
-bool T2AT::isFlippedOrRotated() const {
-    return matrix.m11 < 0 || matrix.m22 < 0 || isRotated();
-}
+bool T2AT::isFlippedOrRotated() const { return matrix.m11 < 0 || matrix.m22 < 0 || isRotated(); }
 
 bool T2AT::isUniformScale() const {
     const TM33& m = matrix;
@@ -413,8 +400,8 @@ void T2AT::decomposeRotation(double m11, double m12, double m21, double m22, dou
     snapDecomposition(angle, sx, sy, skew);
 }
 
-void T2AT::decomposeReflection(double m11, double m12, double m21, double m22, double& angle, double& sx,
-                               double& sy, double& skew) {
+void T2AT::decomposeReflection(double m11, double m12, double m21, double m22, double& angle, double& sx, double& sy,
+                               double& skew) {
     const double n = std::sqrt((m11 - m22) * (m11 - m22) + (m12 + m21) * (m12 + m21));
     const double c = (m11 - m22) / n, s = (m12 + m21) / n;
     angle = std::atan2(s, c);

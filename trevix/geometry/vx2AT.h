@@ -145,16 +145,16 @@ public:
     // a determinant of exactly 0.
     static bool decomposeMatrix(double m11, double m12, double m21, double m22, bool& isReflection, double& angle,
                                 double& sx, double& sy, double& skew);
-    static void decomposeRotation(double m11, double m12, double m21, double m22, double& angle, double& sx,
-                                  double& sy, double& skew);
+    static void decomposeRotation(double m11, double m12, double m21, double m22, double& angle, double& sx, double& sy,
+                                  double& skew);
     static void decomposeReflection(double m11, double m12, double m21, double m22, double& angle, double& sx,
                                     double& sy, double& skew);
     static bool isIdentity2x2(double m11, double m12, double m21, double m22) {
         return m11 == 1 && m12 == 0 && m21 == 0 && m22 == 1;
     }
 
-    TM33 matrix;        // identity after construction
-    TM33List saveStack; // matrices saved by push
+    TM33 matrix;  // identity after construction
+    TM33List saveStack;  // matrices saved by push
 };
 
 // A symmetric positive definite linear part: a valid stretch.

@@ -42,8 +42,7 @@ TvxCanvasBase* setVxCurrentCanvas(TvxCanvasBase* canvas) {
 }
 
 const TvxCanvasBase& currentCanvasOrUnit() {
-    if (currentCanvas)
-        return *currentCanvas;
+    if (currentCanvas) return *currentCanvas;
     return unitCanvas;
 }
 
@@ -64,12 +63,10 @@ void TvxCanvasBase::appendArc(TPs& points, const TcoP& centre, double rx, double
     if (end < start) {
         // Raise the end by whole turns; computing the count first keeps huge gaps from looping long.
         end += std::floor((start - end) / twoPi) * twoPi;
-        while (end < start)
-            end += twoPi;
+        while (end < start) end += twoPi;
     }
     double sweep = end - start;
-    if (!ccw)
-        sweep = twoPi - sweep;
+    if (!ccw) sweep = twoPi - sweep;
 
     const double devLen = nearlyEqual(rx, ry) ? sweep * 0.35 * rx : sweep * ((rx + ry) * 0.15 * 0.5);
     int32_t n = devLen * pixelsPerUnit() < maxArcPieces ? worldLenToDevice(devLen) : maxArcPieces;
@@ -78,8 +75,7 @@ void TvxCanvasBase::appendArc(TPs& points, const TcoP& centre, double rx, double
         n += 3;
     else if (n < 20)
         n += 5;
-    if (edgeOnlyMode)
-        n += 40;
+    if (edgeOnlyMode) n += 40;
 
     const double step = ccw ? sweep / n : -sweep / n;
     const double d = deviceLenToLocal(2);
@@ -93,14 +89,12 @@ void TvxCanvasBase::appendArc(TPs& points, const TcoP& centre, double rx, double
         if (k > 0 && k < n) {
             const double dx = std::fabs(p.x - last.x);
             const double dy = std::fabs(p.y - last.y);
-            if (dx <= d && dy <= d && dx + dy <= d)
-                continue;
+            if (dx <= d && dy <= d && dx + dy <= d) continue;
         }
         points.addPoint(p);
         last = p;
     }
-    if (points.count() == before)
-        points.addPoint(centre);
+    if (points.count() == before) points.addPoint(centre);
     points.setDelta(0);
 }
 
@@ -110,10 +104,22 @@ void TvxCanvasBase::appendCornerArc(TPs& points, int32_t cornerCode, bool ccw, d
     TcoP c;
     double a0 = 0;
     switch (cornerCode) {
-        case 4: c = {corner.x + rx, corner.y - ry}; a0 = pi / 2; break;  // top-left
-        case 5: c = {corner.x - rx, corner.y - ry}; a0 = 0; break;       // top-right
-        case 6: c = {corner.x + rx, corner.y + ry}; a0 = pi; break;      // bottom-left
-        case 7: c = {corner.x - rx, corner.y + ry}; a0 = 3 * pi / 2; break;  // bottom-right
+        case 4:
+            c = {corner.x + rx, corner.y - ry};
+            a0 = pi / 2;
+            break;  // top-left
+        case 5:
+            c = {corner.x - rx, corner.y - ry};
+            a0 = 0;
+            break;  // top-right
+        case 6:
+            c = {corner.x + rx, corner.y + ry};
+            a0 = pi;
+            break;  // bottom-left
+        case 7:
+            c = {corner.x - rx, corner.y + ry};
+            a0 = 3 * pi / 2;
+            break;  // bottom-right
         default: return;
     }
     const double a1 = a0 + pi / 2;

@@ -35,13 +35,11 @@ public:
     // for the device; points closer than two device pixels to the previous one are left out,
     // but the first and the last point are always there. A radius below 1e-7 (or angles that
     // are not finite) appends only the centre.
-    void appendArc(TPs& points, const TcoP& centre, double rx, double ry, double start, double end,
-                   bool ccw) const;
+    void appendArc(TPs& points, const TcoP& centre, double rx, double ry, double start, double end, bool ccw) const;
     // The quarter arc rounding the rectangle corner of handle code 4..7 (top-left, top-right,
     // bottom-left, bottom-right) at corner with radii rx, ry; counter-clockwise puts the smaller
     // angle first. Other codes append nothing.
-    void appendCornerArc(TPs& points, int32_t cornerCode, bool ccw, double rx, double ry,
-                         const TcoP& corner) const;
+    void appendCornerArc(TPs& points, int32_t cornerCode, bool ccw, double rx, double ry, const TcoP& corner) const;
     // The same with the corner's radii taken from radii by the corner code.
     void appendCornerArcRadii(TPs& points, int32_t cornerCode, bool ccw, const TcornerRadii& radii,
                               const TcoP& corner) const;

@@ -34,8 +34,7 @@ void TcpRectCorner::addToPs(TPs& ps) const {
 void TcpRectCorner::moveBy(double dx, double dy) { movePoint(point, dx, dy); }
 
 void TcpToCubicBezier::addToPs(TPs& ps) const {
-    if (ps.count() == 0)
-        return;
+    if (ps.count() == 0) return;
     ps.addCubicBezier(ps.lastPoint(), c1, c2, endPoint, 0, currentMaxPixelsPerUnit(), false, true);
 }
 
@@ -122,11 +121,9 @@ std::unique_ptr<TcurvePath> TcurvePath::createRect(const TcoRect& r) {
 }
 
 void TcurvePath::copyTo(TcurvePath& other) const {
-    if (&other == this)
-        return;
+    if (&other == this) return;
     other.freeSegments();
-    for (int32_t i = 0; i < count(); ++i)
-        other.add(seg(i)->clone().release());
+    for (int32_t i = 0; i < count(); ++i) other.add(seg(i)->clone().release());
     other.state = state;
     other.cornerRadius = cornerRadius;
     other.polylineRadius = polylineRadius;
@@ -182,8 +179,7 @@ void TcurvePath::addBeziers(const TcoPointArray& pts, bool withStart) {
         moveTo(pts[0]);
         i = 1;
     }
-    for (; i + 2 < pts.size(); i += 3)
-        cubicBezierTo(pts[i], pts[i + 1], pts[i + 2]);
+    for (; i + 2 < pts.size(); i += 3) cubicBezierTo(pts[i], pts[i + 1], pts[i + 2]);
 }
 
 void TcurvePath::addArc(const TarcEndpoints& arc) { addSeg(std::make_unique<TcpToArc>(arc)); }
@@ -199,8 +195,7 @@ void TcurvePath::addRect(const TcoRect& r, bool reverse) {
 
 void TcurvePath::addRoundedRect(const TroundedRect& rr, bool reverse) {
     TroundedRect raised = rr;
-    if (atLeastEps(cornerRadius))
-        raiseRadiiTo(raised.radii, cornerRadius);
+    if (atLeastEps(cornerRadius)) raiseRadiiTo(raised.radii, cornerRadius);
     addSeg(std::make_unique<TcpRoundedRect>(raised, reverse));
 }
 
@@ -234,8 +229,7 @@ void TcurvePath::addBottomCorners(const TcoRect& r, int32_t dir, double rx, doub
 }
 
 void TcurvePath::closeFigure() {
-    if (count() == 0)
-        return;
+    if (count() == 0) return;
     TcpSeg* last = seg(count() - 1);
     if (auto* p = dynamic_cast<TcpToPoint*>(last))
         p->closes = true;
@@ -368,8 +362,7 @@ bool TcurvePath::getRoundedRect(TroundedRect& rr) const {
         }
         return false;
     }
-    if (count() != 4)
-        return false;
+    if (count() != 4) return false;
     TcoQuad q;
     for (int32_t i = 0; i < 4; ++i) {
         if (auto* p = dynamic_cast<TcpToPoint*>(seg(i)))
@@ -380,13 +373,11 @@ bool TcurvePath::getRoundedRect(TroundedRect& rr) const {
             return false;
     }
     TcoRect r;
-    if (!quadToCoRect(q, r))
-        return false;
+    if (!quadToCoRect(q, r)) return false;
     rr.rect = r;
     rr.radii = makeCornerRadii(0);
     for (int32_t i = 0; i < 4; ++i)
-        if (auto* c = dynamic_cast<TcpRectCorner*>(seg(i)))
-            setCornerRadius(rr.radii, c->corner, c->rx, c->ry);
+        if (auto* c = dynamic_cast<TcpRectCorner*>(seg(i))) setCornerRadius(rr.radii, c->corner, c->rx, c->ry);
     return true;
 }
 
@@ -398,31 +389,26 @@ std::unique_ptr<TPs> TcurvePath::toPs() const {
         const TcpSeg* s = seg(i);
         if (ps->count() > 0 && i > 0) {
             auto* p = dynamic_cast<const TcpToPoint*>(s);
-            if (p && p->startsFigure)
-                ps->closeFigure(1, seg(i - 1)->closesFigure());
+            if (p && p->startsFigure) ps->closeFigure(1, seg(i - 1)->closesFigure());
         }
         s->addToPs(*ps);
     }
     // A path of one figure records none.
-    if (!ps->sections.empty())
-        ps->closeFigure(1, seg(count() - 1)->closesFigure());
+    if (!ps->sections.empty()) ps->closeFigure(1, seg(count() - 1)->closesFigure());
     ps->closedState = state;
-    if (definitelyLess(cornerRadius, polylineRadius))
-        ps->roundCorners(polylineRadius, currentPixelsPerUnit());
+    if (definitelyLess(cornerRadius, polylineRadius)) ps->roundCorners(polylineRadius, currentPixelsPerUnit());
     return ps;
 }
 
 void TcurvePath::strokeBounds(TcoRect& r, double w) const { toPs()->strokeBounds(state == 2, r, w); }
 
 TcoRect TcurvePath::getBounds() {
-    if (!cachedBounds.valid)
-        strokeBounds(cachedBounds, 0);
+    if (!cachedBounds.valid) strokeBounds(cachedBounds, 0);
     return cachedBounds;
 }
 
 void TcurvePath::moveBy(double dx, double dy) {
-    for (int32_t i = 0; i < count(); ++i)
-        seg(i)->moveBy(dx, dy);
+    for (int32_t i = 0; i < count(); ++i) seg(i)->moveBy(dx, dy);
 }
 
 }  // namespace trevix

@@ -101,7 +101,8 @@ public:
 
 class TcpRoundedRect : public TcpSeg {
 public:
-    TcpRoundedRect(const TroundedRect& rr, bool reverse) : TcpSeg(4), rect(rr.rect), radii(rr.radii), reverse(reverse) {}
+    TcpRoundedRect(const TroundedRect& rr, bool reverse)
+        : TcpSeg(4), rect(rr.rect), radii(rr.radii), reverse(reverse) {}
     std::unique_ptr<TcpSeg> clone() const override { return std::make_unique<TcpRoundedRect>(*this); }
     void addToPs(TPs& ps) const override;
     void moveBy(double dx, double dy) override;

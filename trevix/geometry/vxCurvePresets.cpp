@@ -18,25 +18,21 @@ struct Tpreset {
     double b, c;
 };
 
-constexpr Tpreset kGroup0[kLastPreset + 1] = {
-    {0, 0},       {0.25, 0.05}, {0.25, 0.1}, {0.25, 0.15}, {0.25, 0.2}, {0.25, 0.25},
-    {0.3, 0.3},   {0.35, 0.35}, {0.4, 0.4},  {0.4, 0.45},  {0.4, 0.5},  {0.4, 0.6},
-    {0.4, 0.7},   {0.4, 0.8},   {0.4, 0.9},  {0.4, 1},     {0.45, 1},   {0.5, 1}};
+constexpr Tpreset kGroup0[kLastPreset + 1] = {{0, 0},       {0.25, 0.05}, {0.25, 0.1},  {0.25, 0.15}, {0.25, 0.2},
+                                              {0.25, 0.25}, {0.3, 0.3},   {0.35, 0.35}, {0.4, 0.4},   {0.4, 0.45},
+                                              {0.4, 0.5},   {0.4, 0.6},   {0.4, 0.7},   {0.4, 0.8},   {0.4, 0.9},
+                                              {0.4, 1},     {0.45, 1},    {0.5, 1}};
 
-constexpr Tpreset kGroup1[kLastPreset + 1] = {
-    {0, 0},       {0.22, 0.1},  {0.22, 0.15}, {0.22, 0.2}, {0.26, 0.22}, {0.32, 0.25},
-    {0.35, 0.3},  {0.38, 0.35}, {0.4, 0.4},   {0.4, 0.45}, {0.4, 0.5},   {0.4, 0.6},
-    {0.4, 0.7},   {0.4, 0.8},   {0.4, 0.9},   {0.4, 1},    {0.45, 1},    {0.5, 1}};
+constexpr Tpreset kGroup1[kLastPreset + 1] = {{0, 0},       {0.22, 0.1}, {0.22, 0.15}, {0.22, 0.2}, {0.26, 0.22},
+                                              {0.32, 0.25}, {0.35, 0.3}, {0.38, 0.35}, {0.4, 0.4},  {0.4, 0.45},
+                                              {0.4, 0.5},   {0.4, 0.6},  {0.4, 0.7},   {0.4, 0.8},  {0.4, 0.9},
+                                              {0.4, 1},     {0.45, 1},   {0.5, 1}};
 
 constexpr double kGroup2Angles[] = {0.3 * M_PI, 0.35 * M_PI, 0.4 * M_PI, 0.45 * M_PI, 0.5 * M_PI};
 
-bool within(double a, double b) {
-    return std::fabs(a - b) < 0.001;
-}
+bool within(double a, double b) { return std::fabs(a - b) < 0.001; }
 
-bool isZero(double x) {
-    return std::fabs(x) < 1e-7;
-}
+bool isZero(double x) { return std::fabs(x) < 1e-7; }
 
 }  // namespace
 
@@ -67,8 +63,7 @@ bool applyCurvePreset(TwrCurveParams& r, int32_t group, int32_t k) {
                 r.angle2 = static_cast<float>(kGroup2Angles[k]);
             }
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -109,13 +104,9 @@ bool curveParamPairHasZeroOther(const TwrCurveParamPair& pair, int32_t group) {
     return curveParamsHaveZeroOther(pair[0], group) || curveParamsHaveZeroOther(pair[1], group);
 }
 
-void clearCurveParams(TwrCurveParams& r) {
-    r = TwrCurveParams{};
-}
+void clearCurveParams(TwrCurveParams& r) { r = TwrCurveParams{}; }
 
-void swapCurveParamPair(TwrCurveParamPair& pair) {
-    std::swap(pair[0], pair[1]);
-}
+void swapCurveParamPair(TwrCurveParamPair& pair) { std::swap(pair[0], pair[1]); }
 
 void toggleCurveGroup1Scaling(TwrCurveParams& r) {
     const int32_t k = curvePresetIndex(r, 1, 60);
@@ -129,8 +120,10 @@ void toggleCurveGroup1Scaling(TwrCurveParams& r) {
 }
 
 void toggleCurveGroup2Mode(TwrCurveParams& r) {
-    if (r.mode2 == 0) r.mode2 = 1;
-    else if (r.mode2 == 1) r.mode2 = 0;
+    if (r.mode2 == 0)
+        r.mode2 = 1;
+    else if (r.mode2 == 1)
+        r.mode2 = 0;
 }
 
 }  // namespace trevix

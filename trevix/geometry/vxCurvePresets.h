@@ -10,14 +10,14 @@ namespace trevix {
 
 #pragma pack(push, 1)
 struct TwrCurveParams {
-    float ratio0 = 0;    // group 0: proportion (0 .. 0.5)
-    float angle0 = 0;    // group 0: radians (0 .. pi/2)
-    float ratio1 = 0;    // group 1: proportion, times 1.5 in the raw form
-    float angle1 = 0;    // group 1: radians, or the bare preset value in the raw form
-    bool raw1 = false;   // group 1 is in its raw form
-    float length2 = 0;   // group 2, mode 0: length in world units
-    float angle2 = 0;    // group 2, mode 1: radians
-    uint8_t mode2 = 0;   // 0 length, 1 angle
+    float ratio0 = 0;  // group 0: proportion (0 .. 0.5)
+    float angle0 = 0;  // group 0: radians (0 .. pi/2)
+    float ratio1 = 0;  // group 1: proportion, times 1.5 in the raw form
+    float angle1 = 0;  // group 1: radians, or the bare preset value in the raw form
+    bool raw1 = false;  // group 1 is in its raw form
+    float length2 = 0;  // group 2, mode 0: length in world units
+    float angle2 = 0;  // group 2, mode 1: radians
+    uint8_t mode2 = 0;  // 0 length, 1 angle
 };
 #pragma pack(pop)
 static_assert(sizeof(TwrCurveParams) == 26);

@@ -59,9 +59,7 @@ void Tfunclet::write(TvxFile& f) const {
     f.writeInt32(segment);
 }
 
-void Tfunclet::assignTo(Tfunclet& other) const {
-    other.segment = segment;
-}
+void Tfunclet::assignTo(Tfunclet& other) const { other.segment = segment; }
 
 bool Tfunclet::loadPoints(const TcoPointArray& pts, bool) {
     const int64_t i = 3 * static_cast<int64_t>(segment);
@@ -122,9 +120,7 @@ bool TftParabolicArc::loadPoints(const TcoPointArray& pts, bool keep) {
     return changed;
 }
 
-bool TftParabolicArc::isValid() const {
-    return pointIsNotNaN(apex);
-}
+bool TftParabolicArc::isValid() const { return pointIsNotNaN(apex); }
 
 void TftParabolicArc::recompute() {
     apex = undefCoPoint();
@@ -222,8 +218,10 @@ bool TftEllipticArc::loadPoints(const TcoPointArray& pts, bool keep) {
 
 void TftEllipticArc::recompute() {
     bool ok = false;
-    if (mode == 0) ok = fitArcToTangents(p0, p1, p2, p3, arc);
-    else if (mode == 1) ok = arcThroughPointWithTangents(p0, coPSub(p1, p0), p3, coPSub(p3, p2), through, arc);
+    if (mode == 0)
+        ok = fitArcToTangents(p0, p1, p2, p3, arc);
+    else if (mode == 1)
+        ok = arcThroughPointWithTangents(p0, coPSub(p1, p0), p3, coPSub(p3, p2), through, arc);
     if (!ok) arc.rx = arc.ry = 0;
 }
 
@@ -279,9 +277,7 @@ void TftEllipticArc::appendBezierPoints(TPs& ps) const {
 
 // ---- Tfunclets ----------------------------------------------------------------------------------
 
-Tfunclets::~Tfunclets() {
-    freeAll();
-}
+Tfunclets::~Tfunclets() { freeAll(); }
 
 void Tfunclets::readFrom(TvxFile& f) {
     requireBytes(f, 4);

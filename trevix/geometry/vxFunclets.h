@@ -50,9 +50,9 @@ public:
     // Appends the Bezier control points and end point that stand for the funclet.
     virtual void appendBezierPoints(TPs& ps) const = 0;
 
-    int32_t segment = 0;    // the Bezier segment replaced
+    int32_t segment = 0;  // the Bezier segment replaced
     int32_t listIndex = 0;  // position in its list, set by Tfunclets::itemWithIndex
-    TcoP p0, p1, p2, p3;    // copies of the segment's points
+    TcoP p0, p1, p2, p3;  // copies of the segment's points
 
 protected:
     // The straight connection of an invalid funclet.
@@ -111,7 +111,7 @@ public:
     // Whether p0, the middle of the controls and p3 turn counter-clockwise.
     bool runsCounterClockwise() const;
 
-    TarcParams arc;    // invalid (no radii) until fitted
+    TarcParams arc;  // invalid (no radii) until fitted
     uint8_t mode = 0;  // 0 fitted to the end tangents, 1 also through `through`
     TcoP through;
 };

@@ -41,9 +41,7 @@ TcoRect makeCoRect(double left, double top, double right, double bottom) {
     return TcoRect{left, top, right, bottom, true};
 }
 
-TcoRect makeCoRectXYWH(double x, double y, double w, double h) {
-    return makeCoRect(x, y, x + w, y - h);
-}
+TcoRect makeCoRectXYWH(double x, double y, double w, double h) { return makeCoRect(x, y, x + w, y - h); }
 
 TcoRect zeroCoRect() { return makeCoRect(0, 0, 0, 0); }
 
@@ -109,8 +107,7 @@ bool coRectHasSize(const TcoRect& r, double w, double h) {
 bool quadToCoRect(const TcoQuad& q, TcoRect& r) {
     double x1, x2, y1, y2;
     if (nearlyEqual(q[1].y, q[0].y)) {
-        if (!(nearlyEqual(q[3].x, q[0].x) && nearlyEqual(q[2].x, q[1].x) && nearlyEqual(q[3].y, q[2].y)))
-            return false;
+        if (!(nearlyEqual(q[3].x, q[0].x) && nearlyEqual(q[2].x, q[1].x) && nearlyEqual(q[3].y, q[2].y))) return false;
         x1 = q[0].x, x2 = q[1].x, y1 = q[0].y, y2 = q[3].y;
     } else {
         if (!(nearlyEqual(q[1].x, q[0].x) && nearlyEqual(q[3].y, q[0].y) && nearlyEqual(q[2].y, q[1].y) &&
@@ -145,9 +142,9 @@ TcoP coRectCenter(const TcoRect& r) { return TcoP{coRectCenterX(r), coRectCenter
 TcoPointArray coRectDiamond(const TcoRect& r) {
     const double w = coRectWidth(r), h = coRectHeight(r);
     const double l = r.left, b = r.bottom;
-    return TcoPointArray{{l, b + h / 2},         {l + w / 4, b + 3 * h / 4}, {l + w / 2, r.top},
-                         {l + 3 * w / 4, b + 3 * h / 4}, {r.right, b + h / 2},     {l + 3 * w / 4, b + h / 4},
-                         {l + w / 2, b},         {l + w / 4, b + h / 4}};
+    return TcoPointArray{
+        {l, b + h / 2},       {l + w / 4, b + 3 * h / 4}, {l + w / 2, r.top}, {l + 3 * w / 4, b + 3 * h / 4},
+        {r.right, b + h / 2}, {l + 3 * w / 4, b + h / 4}, {l + w / 2, b},     {l + w / 4, b + h / 4}};
 }
 
 double pointSegmentDistance(const TcoP& p, const TcoP& a, const TcoP& b) {

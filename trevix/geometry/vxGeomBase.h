@@ -20,11 +20,11 @@ namespace trevix {
 using TcoQuad = std::array<TcoP, 4>;
 
 // Tolerance predicates.
-bool belowEps(double x);        // x < 1e-7 (signed)
-bool atLeastEps(double x);      // x >= 1e-7
+bool belowEps(double x);  // x < 1e-7 (signed)
+bool atLeastEps(double x);  // x >= 1e-7
 bool atMostMinusEps(double x);  // x <= -1e-7
-bool outsideEps(double x);      // |x| >= 1e-7
-bool nearlyZero12(double x);    // |x| < 1e-12
+bool outsideEps(double x);  // |x| >= 1e-7
+bool nearlyZero12(double x);  // |x| < 1e-12
 bool lessOrNearlyEqual(double a, double b);
 bool definitelyLess(double a, double b);
 bool greaterOrNearlyEqual(double a, double b);

@@ -34,9 +34,12 @@ double bezierParamAtX(double x, const TcubicCoefficients& k) {
         const double d1 = evalCubicPoly(mid, k).x - x;
         if (d1 == 0) return mid;
         const double s = d0 * d1;
-        if (s < 0) hi = mid;
-        else if (s > 0) lo = mid;
-        else break;  // NaN: the interval would never shrink
+        if (s < 0)
+            hi = mid;
+        else if (s > 0)
+            lo = mid;
+        else
+            break;  // NaN: the interval would never shrink
     } while (std::fabs(hi - lo) >= 0.001);
     return mid;
 }
@@ -59,8 +62,7 @@ void bezierHalfInnerControls(const TcoP& p0, const TcoP& p1, const TcoP& p2, con
 }
 
 TbezierPiece quadToCubic(const TcoP& p0, const TcoP& c, const TcoP& p2) {
-    return {p0, TcoP{(p0.x + 2 * c.x) / 3, (p0.y + 2 * c.y) / 3}, TcoP{(p2.x + 2 * c.x) / 3, (p2.y + 2 * c.y) / 3},
-            p2};
+    return {p0, TcoP{(p0.x + 2 * c.x) / 3, (p0.y + 2 * c.y) / 3}, TcoP{(p2.x + 2 * c.x) / 3, (p2.y + 2 * c.y) / 3}, p2};
 }
 
 int32_t bezierAnchorCount(const TcoPointArray& a) { return (static_cast<int32_t>(a.size()) + 2) / 3; }
@@ -91,9 +93,9 @@ namespace {
 // A run of consecutive anchors (nodes) of a Bezier array, wrapping past the closing anchor of a
 // closed curve.
 struct NodeRange {
-    int32_t k = 0;      // pieces in the array
+    int32_t k = 0;  // pieces in the array
     int32_t first = 0;  // anchor number of node 0
-    int32_t n = 0;      // nodes in the run
+    int32_t n = 0;  // nodes in the run
     bool closed = false;
     bool whole = false;  // the whole closed curve, all round
 
@@ -137,8 +139,10 @@ void setAnchor(TcoPointArray& a, const NodeRange& r, size_t i, const TcoP& p) {
     a[i] = p;
     if (r.closed) {
         const size_t last = a.size() - 1;
-        if (i == 0) a[last] = p;
-        else if (i == last) a[0] = p;
+        if (i == 0)
+            a[last] = p;
+        else if (i == last)
+            a[0] = p;
     }
 }
 
@@ -170,8 +174,7 @@ void smoothBezierSpline(TcoPointArray& a, int32_t first, int32_t last, bool clos
     }
 }
 
-void controlPolygonToBezier(TcoPointArray& a, int32_t first, int32_t last, bool closed,
-                            const TcoPointArray& polygon) {
+void controlPolygonToBezier(TcoPointArray& a, int32_t first, int32_t last, bool closed, const TcoPointArray& polygon) {
     NodeRange r;
     if (!r.setUp(a, first, last, closed)) return;
     const int32_t n = r.n;
@@ -182,8 +185,10 @@ void controlPolygonToBezier(TcoPointArray& a, int32_t first, int32_t last, bool 
         return TcoP{(p.x * wp + q.x * wq) / 3, (p.y * wp + q.y * wq) / 3};
     };
 
-    if (r.whole) a[r.beforeIndex(1)] = lerp3(P[m - 1], 1, P[0], 2);
-    else a[r.beforeIndex(1)] = coPMidpoint(a[r.afterIndex(0)], P[0]);
+    if (r.whole)
+        a[r.beforeIndex(1)] = lerp3(P[m - 1], 1, P[0], 2);
+    else
+        a[r.beforeIndex(1)] = coPMidpoint(a[r.afterIndex(0)], P[0]);
     for (int32_t i = 0; i <= n - 4; ++i) {
         a[r.afterIndex(i + 1)] = lerp3(P[i], 2, P[i + 1], 1);
         a[r.beforeIndex(i + 2)] = lerp3(P[i], 1, P[i + 1], 2);
@@ -197,8 +202,7 @@ void controlPolygonToBezierAll(TcoPointArray& a, const TcoPointArray& polygon, b
     controlPolygonToBezier(a, 0, bezierSegmentCount(a), closed, polygon);
 }
 
-void bezierFatLineBounds(const TcoP& p0, const TcoP& p1, const TcoP& p2, const TcoP& p3, double& left,
-                         double& right) {
+void bezierFatLineBounds(const TcoP& p0, const TcoP& p1, const TcoP& p2, const TcoP& p3, double& left, double& right) {
     const double d1 = signedLineDistance(p1, p0, p3), d2 = signedLineDistance(p2, p0, p3);
     const double f = d1 * d2 > 0 ? 3.0 / 4 : 4.0 / 9;
     left = std::fabs(std::min({0.0, d1, d2})) * f;

@@ -53,14 +53,12 @@ int32_t alignIndexDown(int32_t a, int32_t b);
 void smoothBezierSpline(TcoPointArray& a, int32_t first, int32_t last, bool closed);
 // Builds the run first..last from a control polygon taken as a uniform cubic B-spline. The
 // polygon must have two points fewer than the run has nodes; otherwise nothing changes.
-void controlPolygonToBezier(TcoPointArray& a, int32_t first, int32_t last, bool closed,
-                            const TcoPointArray& polygon);
+void controlPolygonToBezier(TcoPointArray& a, int32_t first, int32_t last, bool closed, const TcoPointArray& polygon);
 void controlPolygonToBezierAll(TcoPointArray& a, const TcoPointArray& polygon, bool closed);
 
 // The band around the chord p0->p3 that holds the whole piece: left and right are its reach on
 // either side of the chord's direction.
-void bezierFatLineBounds(const TcoP& p0, const TcoP& p1, const TcoP& p2, const TcoP& p3, double& left,
-                         double& right);
+void bezierFatLineBounds(const TcoP& p0, const TcoP& p1, const TcoP& p2, const TcoP& p3, double& left, double& right);
 void bezierFatLineQuad(const TcoP& p0, const TcoP& p1, const TcoP& p2, const TcoP& p3, TcoQuad& q);
 bool fatLineTouchesRect(const TcoP& p0, const TcoP& p1, const TcoP& p2, const TcoP& p3, const TcoRect& r);
 // A conservative test: false only when the piece surely misses r.

@@ -148,8 +148,10 @@ TarcParams arcEndpointsToParams(const TarcEndpoints& e) {
     const TcoP v2{(-x1p - cxp) / rx, (-y1p - cyp) / ry};
     arc.start = vectorTurnAngle(TcoP{1, 0}, v1);
     double d = vectorTurnAngle(v1, v2);
-    if (!e.sweep && d > 0) d -= kFullTurn;
-    else if (e.sweep && d < 0) d += kFullTurn;
+    if (!e.sweep && d > 0)
+        d -= kFullTurn;
+    else if (e.sweep && d < 0)
+        d += kFullTurn;
     arc.end = arc.start + d;
     return arc;
 }

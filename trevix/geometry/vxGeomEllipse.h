@@ -34,7 +34,7 @@ struct TarcEndpoints {
     double rotation = 0;
     uint8_t flag = 0;
     bool fromCentre = false;  // made by arcParamsToEndpoints
-    double swept = 0;         // end - start, set by arcParamsToEndpoints
+    double swept = 0;  // end - start, set by arcParamsToEndpoints
 };
 
 // Ellipse points and measures.

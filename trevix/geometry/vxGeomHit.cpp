@@ -30,17 +30,17 @@ bool coRectContainsTol(const TcoRect& r, double tol, double x, double y) {
 
 bool coRectInside(const TcoRect& inner, const TcoRect& outer) {
     return outer.left <= inner.left && inner.right <= outer.right && outer.bottom <= inner.bottom &&
-           inner.top <= outer.top;
+        inner.top <= outer.top;
 }
 
 bool coRectInsideYDown(const TcoRect& inner, const TcoRect& outer) {
     return outer.left <= inner.left && inner.right <= outer.right && outer.top <= inner.top &&
-           inner.bottom <= outer.bottom;
+        inner.bottom <= outer.bottom;
 }
 
 bool nearCoRectCorner(const TcoRect& r, double x, double y, double tol) {
     return (withinTol(x, r.left, tol) || withinTol(x, r.right, tol)) &&
-           (withinTol(y, r.top, tol) || withinTol(y, r.bottom, tol));
+        (withinTol(y, r.top, tol) || withinTol(y, r.bottom, tol));
 }
 
 int coRectSector(const TcoRect& r, double x, double y) {
@@ -388,8 +388,7 @@ int32_t nearestWithin(const TcoPointArray& pts, int32_t n, double r, double x, d
 }
 
 int32_t nearestAlong(const TcoPointArray& pts, int32_t n, int step, bool byX, double v, double tol) {
-    return scanNearest(pts, n, step, tol + 1e-7, true,
-                       [&](const TcoP& q) { return std::fabs((byX ? q.x : q.y) - v); });
+    return scanNearest(pts, n, step, tol + 1e-7, true, [&](const TcoP& q) { return std::fabs((byX ? q.x : q.y) - v); });
 }
 
 }  // namespace

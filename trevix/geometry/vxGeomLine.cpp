@@ -83,11 +83,10 @@ bool segmentIntersection(const TcoP& a1, const TcoP& a2, const TcoP& b1, const T
     lineIntersection(a1, a2, b1, b2, p);
     constexpr double tol = 0.001;
     return isBetweenTol(p.x, a1.x, a2.x, tol) && isBetweenTol(p.y, a1.y, a2.y, tol) &&
-           isBetweenTol(p.x, b1.x, b2.x, tol) && isBetweenTol(p.y, b1.y, b2.y, tol);
+        isBetweenTol(p.x, b1.x, b2.x, tol) && isBetweenTol(p.y, b1.y, b2.y, tol);
 }
 
-bool polylineSegmentHit(const TcoP& a, const TcoP& b, std::span<const TcoP> points, int32_t n, bool closed,
-                        TcoP& p) {
+bool polylineSegmentHit(const TcoP& a, const TcoP& b, std::span<const TcoP> points, int32_t n, bool closed, TcoP& p) {
     n = std::min<int32_t>(n, static_cast<int32_t>(points.size()) - 1);
     if (n <= 0) return false;
     for (int32_t i = 0; i < n; ++i)
@@ -137,8 +136,10 @@ bool lineRectCrossings(const TcoRect& r, const TcoP& a, const TcoP& b, TcoP& q1,
         }
     }
     if (found < 2) return false;
-    if ((a.x - b.x) * (q1.x - q2.x) < 0) std::swap(q1, q2);
-    else if ((a.y - b.y) * (q1.y - q2.y) < 0) std::swap(q1, q2);
+    if ((a.x - b.x) * (q1.x - q2.x) < 0)
+        std::swap(q1, q2);
+    else if ((a.y - b.y) * (q1.y - q2.y) < 0)
+        std::swap(q1, q2);
     return true;
 }
 
@@ -155,7 +156,7 @@ bool segmentTouchesRect(const TcoRect& r, const TcoP& a, const TcoP& b) {
 bool quadSegmentHit(const TcoP& q0, const TcoP& q1, const TcoP& q2, const TcoP& q3, const TcoP& a, const TcoP& b,
                     TcoP& p) {
     return segmentIntersection(a, b, q0, q1, p) || segmentIntersection(a, b, q1, q2, p) ||
-           segmentIntersection(a, b, q2, q3, p) || segmentIntersection(a, b, q3, q0, p);
+        segmentIntersection(a, b, q2, q3, p) || segmentIntersection(a, b, q3, q0, p);
 }
 
 bool coRectSegmentHit(const TcoRect& r, const TcoP& a, const TcoP& b, TcoP& p) {

@@ -37,8 +37,7 @@ bool lineIntersection(const TcoP& a1, const TcoP& a2, const TcoP& b1, const TcoP
 // The lines' crossing, and whether it lies in both segments' boxes widened by 0.001.
 bool segmentIntersection(const TcoP& a1, const TcoP& a2, const TcoP& b1, const TcoP& b2, TcoP& p);
 // The first crossing of a-b with the polyline points[0..n] (closed: and back to points[0]).
-bool polylineSegmentHit(const TcoP& a, const TcoP& b, std::span<const TcoP> points, int32_t n, bool closed,
-                        TcoP& p);
+bool polylineSegmentHit(const TcoP& a, const TcoP& b, std::span<const TcoP> points, int32_t n, bool closed, TcoP& p);
 bool samePointPairs(const TcoP& a1, const TcoP& a2, const TcoP& b1, const TcoP& b2);
 
 // Where the line through a and b crosses r's sides (the two ends of its chord through r),

@@ -98,8 +98,7 @@ void coRectSideAnchor(const TcoRect& r, ToutlineGap& g) {
             }
             break;
         }
-        default:
-            g.a = g.b = p;
+        default: g.a = g.b = p;
     }
 }
 
@@ -204,8 +203,10 @@ void placeSegmentLabel(TlabelLayout& L, double x1, double y1, double x2, double 
             L.c2 = TcoP{s.x, from + k + kGrow};
             if (keepCrossings(L, x1, y1, x2, y2)) return;
         }
-        if (L.along) L.x = right ? s.x + L.gap + L.h : s.x - L.gap;
-        else L.x = right ? s.x + L.gap + kGrow : s.x - L.gap - L.w - kGrow;
+        if (L.along)
+            L.x = right ? s.x + L.gap + L.h : s.x - L.gap;
+        else
+            L.x = right ? s.x + L.gap + kGrow : s.x - L.gap - L.w - kGrow;
         return;
     }
 
@@ -214,8 +215,10 @@ void placeSegmentLabel(TlabelLayout& L, double x1, double y1, double x2, double 
         // Oblique line, the label upright: anchored at D on the line.
         double f;
         if (centring) {
-            if (!centred && L.h >= std::fabs(dy)) f = (up && dy >= 0) || (!up && dy < 0) ? (dx + L.w) / 2 : (dx - L.w) / 2;
-            else f = dx / 2;
+            if (!centred && L.h >= std::fabs(dy))
+                f = (up && dy >= 0) || (!up && dy < 0) ? (dx + L.w) / 2 : (dx - L.w) / 2;
+            else
+                f = dx / 2;
             if (f < 0) f = 0;
         } else {
             f = dx * t;

@@ -37,13 +37,13 @@ void segmentMidCircle(const TcoP& p1, const TcoP& p2, double r, TcoP& centre, do
 
 // A gap in an item's outline.
 struct ToutlineGap {
-    TcoP p;                   // where the gap is centred
-    TcoP q;                   // tells from which side the gap is approached
-    double w = 0;             // the gap's width
-    bool shrinkFirst = false; // the frame shrinks its rectangle first
-    bool done = false;        // set by the routines below
-    TcoP a;                   // first end of the gap
-    TcoP b;                   // second end
+    TcoP p;  // where the gap is centred
+    TcoP q;  // tells from which side the gap is approached
+    double w = 0;  // the gap's width
+    bool shrinkFirst = false;  // the frame shrinks its rectangle first
+    bool done = false;  // set by the routines below
+    TcoP a;  // first end of the gap
+    TcoP b;  // second end
 };
 
 // The other leg of a right triangle with leg a and hypotenuse b: sqrt(b^2 - a^2) and true when
@@ -62,14 +62,14 @@ void ellipseGapEnds(const TcoRect& r, ToutlineGap& g);
 struct TlabelLayout {
     double x = 0, y = 0;  // out: the box's top-left corner
     double w = 0, h = 0;  // the box's size
-    uint8_t code = 0;     // the kind of the label's placement; variants 1 (codes 1, 5, 9, 13) centre it
-    double t = 0;         // the fraction along the segment, from its first given point
-    uint8_t mode = 0;     // 0 left of the line's direction, 1 right, 2 centred on the line
-    TcoP c1, c2;          // out: where the line enters and leaves the label grown by 1 mm;
-                          // c1.x is NaN when there are none
-    double gap = 0;       // between line and label
-    bool along = false;   // the label runs along the line
-    double angle = 0;     // out: the label's rotation when it runs along the line
+    uint8_t code = 0;  // the kind of the label's placement; variants 1 (codes 1, 5, 9, 13) centre it
+    double t = 0;  // the fraction along the segment, from its first given point
+    uint8_t mode = 0;  // 0 left of the line's direction, 1 right, 2 centred on the line
+    TcoP c1, c2;  // out: where the line enters and leaves the label grown by 1 mm;
+        // c1.x is NaN when there are none
+    double gap = 0;  // between line and label
+    bool along = false;  // the label runs along the line
+    double angle = 0;  // out: the label's rotation when it runs along the line
 };
 
 // Places the label L beside the segment (x1, y1) -> (x2, y2).

@@ -21,9 +21,7 @@ bool toInt(double v, ClipperLib::cInt& out) {
     return true;
 }
 
-bool sameIntPoint(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) {
-    return a.X == b.X && a.Y == b.Y;
-}
+bool sameIntPoint(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) { return a.X == b.X && a.Y == b.Y; }
 
 // The integer path of the configuration; false when a point cannot be represented.
 bool integerPath(const TcurveOffsetCfg& cfg, ClipperLib::Path& path) {
@@ -75,9 +73,9 @@ void offsetCurve(const TcurveOffsetCfg& cfg, TcoPointArray& out) {
         if (exchanged) exchangeXY(path);
         ClipperLib::ClipperOffset offset(cfg.miterLimit, arcTolerance);
         const ClipperLib::JoinType join = cfg.miterJoin == 1 ? ClipperLib::jtMiter : ClipperLib::jtRound;
-        const ClipperLib::EndType ends = cfg.closed      ? ClipperLib::etClosedPolygon
-                                         : cfg.roundEnds ? ClipperLib::etOpenRound
-                                                         : ClipperLib::etOpenButt;
+        const ClipperLib::EndType ends = cfg.closed ? ClipperLib::etClosedPolygon
+            : cfg.roundEnds                         ? ClipperLib::etOpenRound
+                                                    : ClipperLib::etOpenButt;
         offset.AddPath(path, join, ends);
         offset.Execute(solution, delta);
     } catch (...) {

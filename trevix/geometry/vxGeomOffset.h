@@ -11,14 +11,14 @@ namespace trevix {
 // The settings of one offset. The defaults are those of stroke outlines, which set delta to
 // half the pen width.
 struct TcurveOffsetCfg {
-    TcoPointArray points;      // the path, in world units
-    bool closed = true;        // a closed polygon
-    uint8_t miterJoin = 0;     // 1: mitred joins; anything else: round joins
-    bool roundEnds = false;    // open paths: round ends, else butt ends
-    double delta = 0;          // offset in world units; positive grows a closed polygon
-    double miterLimit = 2.0;   // a multiple of the offset
-    double arcTolerance = 1.0; // largest deviation of round joins and ends, in world units
-    int32_t scale = 1000;      // world units to the offsetter's integer coordinates
+    TcoPointArray points;  // the path, in world units
+    bool closed = true;  // a closed polygon
+    uint8_t miterJoin = 0;  // 1: mitred joins; anything else: round joins
+    bool roundEnds = false;  // open paths: round ends, else butt ends
+    double delta = 0;  // offset in world units; positive grows a closed polygon
+    double miterLimit = 2.0;  // a multiple of the offset
+    double arcTolerance = 1.0;  // largest deviation of round joins and ends, in world units
+    int32_t scale = 1000;  // world units to the offsetter's integer coordinates
 };
 
 // The offset outline of cfg.points. Only the first polygon of the result is returned: an offset

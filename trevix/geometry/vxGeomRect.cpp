@@ -152,7 +152,9 @@ TcoRect coRectScaledAboutCenter(const TcoRect& r, double k) {
     return out;
 }
 
-TcoRect coRectScaled(const TcoRect& r, double k) { return makeCoRect(r.left * k, r.top * k, r.right * k, r.bottom * k); }
+TcoRect coRectScaled(const TcoRect& r, double k) {
+    return makeCoRect(r.left * k, r.top * k, r.right * k, r.bottom * k);
+}
 
 TcoRect coRectScaledFromTopLeft(const TcoRect& r, double k) {
     return makeCoRect(r.left, r.top, r.left + k * coRectWidth(r), r.top - k * coRectHeight(r));
@@ -180,8 +182,10 @@ void growSizePair(double& w, double& h, double d) {
 }
 
 void growSizePairBySign(double& w, double& h, char sign, double d) {
-    if (sign == '+') growSizePair(w, h, d);
-    else if (sign == '-') growSizePair(w, h, -d);
+    if (sign == '+')
+        growSizePair(w, h, d);
+    else if (sign == '-')
+        growSizePair(w, h, -d);
 }
 
 void coRectMapping(const TcoRect& from, const TcoRect& to, double& sx, double& sy, double& ox, double& oy) {
@@ -283,8 +287,10 @@ void dragRectCorners(TcoP& p0, TcoP& p1, TcoP& p2, TcoP& p3, bool square) {
     p2.x = p1.x;
     if (square && !dragRectIsSquare(p0, p1, p3)) {
         const double d = std::fabs(p1.x - p0.x);
-        if (p0.y > p3.y) p3.y = p0.y - d;
-        else p0.y = p3.y - d;
+        if (p0.y > p3.y)
+            p3.y = p0.y - d;
+        else
+            p0.y = p3.y - d;
     }
     p1.y = p0.y;
     p2.y = p3.y;
@@ -338,10 +344,14 @@ TcoRect coRectFitAspect(const TcoRect& r, int code, double aspect) {
     double w, h;
     aspectFitSize(r, aspect, w, h);
     double left = r.left, top = r.top;
-    if (isCentreAligned(code)) left = r.left + (r.right - r.left) / 2 - w / 2;
-    else if (isRightAligned(code)) left = r.right - w;
-    if (isMiddleAligned(code)) top = r.top - (r.top - r.bottom) / 2 + h / 2;
-    else if (isBottomAligned(code)) top = r.bottom + h;
+    if (isCentreAligned(code))
+        left = r.left + (r.right - r.left) / 2 - w / 2;
+    else if (isRightAligned(code))
+        left = r.right - w;
+    if (isMiddleAligned(code))
+        top = r.top - (r.top - r.bottom) / 2 + h / 2;
+    else if (isBottomAligned(code))
+        top = r.bottom + h;
     return makeCoRect(left, top, left + w, top - h);
 }
 
@@ -382,9 +392,14 @@ TcoRect resizeByHandleLimits(const TcoRect& r, int handle, const TcoP& point, bo
     if (!keepAspect) return out;
 
     switch (handle) {
-        case 0: case 1: case 6: case 7: out.bottom = out.top - (out.right - out.left) / ratio; break;
-        case 2: case 3: out.right = out.left + (out.top - out.bottom) * ratio; break;
-        case 4: case 5: out.top = out.bottom + (out.right - out.left) / ratio; break;
+        case 0:
+        case 1:
+        case 6:
+        case 7: out.bottom = out.top - (out.right - out.left) / ratio; break;
+        case 2:
+        case 3: out.right = out.left + (out.top - out.bottom) * ratio; break;
+        case 4:
+        case 5: out.top = out.bottom + (out.right - out.left) / ratio; break;
         default: break;
     }
     if (nearlyZero(coRectWidth(out)) || nearlyZero(coRectHeight(out))) {

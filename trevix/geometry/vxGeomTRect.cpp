@@ -31,7 +31,7 @@ void tRectAroundPoint(const TPoint& p, int32_t h, TRect& r) { r = TRect{p.X - h,
 
 bool tRectInside(const TRect& inner, const TRect& outer) {
     return outer.Left <= inner.Left && inner.Right <= outer.Right && outer.Top <= inner.Top &&
-           inner.Bottom <= outer.Bottom;
+        inner.Bottom <= outer.Bottom;
 }
 
 bool tRectsEqual(const TRect& a, const TRect& b) {

@@ -180,8 +180,10 @@ void shortenArrayLast(TcoPointArray& points, double d) {
 }
 
 void shortenArrayEnd(TcoPointArray& points, int which, double d) {
-    if (which == 0) shortenArrayStart(points, d);
-    else if (which == 1) shortenArrayLast(points, d);
+    if (which == 0)
+        shortenArrayStart(points, d);
+    else if (which == 1)
+        shortenArrayLast(points, d);
 }
 
 void lengthenArrayStart(TcoPointArray& points, double d) {
@@ -256,8 +258,8 @@ TcoP3 unitNormalRightXY3(double x1, double y1, double x2, double y2) {
 }
 
 bool m33SameWithin(const TM33& a, const TM33& b) {
-    for (double TM33::*f : {&TM33::m11, &TM33::m12, &TM33::m13, &TM33::m21, &TM33::m22, &TM33::m23, &TM33::m31,
-                            &TM33::m32, &TM33::m33})
+    for (double TM33::*f :
+         {&TM33::m11, &TM33::m12, &TM33::m13, &TM33::m21, &TM33::m22, &TM33::m23, &TM33::m31, &TM33::m32, &TM33::m33})
         if (!nearlyEqual(a.*f, b.*f)) return false;
     return true;
 }

@@ -57,9 +57,7 @@ void T2atOp::write(TvxFile& f) const {
     f.writeByte(flags);
 }
 
-void T2atOp::assignTo(T2atOp& other) const {
-    other.flags = flags;
-}
+void T2atOp::assignTo(T2atOp& other) const { other.flags = flags; }
 
 // ---- T2atMatrix ---------------------------------------------------------------------------------
 
@@ -79,13 +77,9 @@ void T2atMatrix::assignTo(T2atOp& other) const {
     static_cast<T2atMatrix&>(other).matrix = matrix;
 }
 
-std::unique_ptr<T2atOp> T2atMatrix::clone() const {
-    return cloneOf(*this);
-}
+std::unique_ptr<T2atOp> T2atMatrix::clone() const { return cloneOf(*this); }
 
-void T2atMatrix::applyTo(T2AT& t) const {
-    t.concat(matrix);
-}
+void T2atMatrix::applyTo(T2AT& t) const { t.concat(matrix); }
 
 bool T2atMatrix::isEffective() const {
     static const TM33 identity;
@@ -125,17 +119,11 @@ void T2atTranslate::assignTo(T2atOp& other) const {
     o.dy = dy;
 }
 
-std::unique_ptr<T2atOp> T2atTranslate::clone() const {
-    return cloneOf(*this);
-}
+std::unique_ptr<T2atOp> T2atTranslate::clone() const { return cloneOf(*this); }
 
-void T2atTranslate::applyTo(T2AT& t) const {
-    t.translate(dx, dy);
-}
+void T2atTranslate::applyTo(T2AT& t) const { t.translate(dx, dy); }
 
-void T2atTranslate::mirrorY(double) {
-    dy = -dy;
-}
+void T2atTranslate::mirrorY(double) { dy = -dy; }
 
 // ---- T2atCpOp -----------------------------------------------------------------------------------
 
@@ -171,9 +159,7 @@ std::unique_ptr<T2atScale> T2atScale::createScale(uint8_t centreMode, double sx,
     return std::make_unique<T2atScale>(centreMode, sx, sy);
 }
 
-std::unique_ptr<T2atScale> T2atScale::createXY(double sx, double sy) {
-    return createScale(0, sx, sy);
-}
+std::unique_ptr<T2atScale> T2atScale::createXY(double sx, double sy) { return createScale(0, sx, sy); }
 
 std::unique_ptr<T2atScale> T2atScale::createAt(const TcoP& c, double sx, double sy) {
     auto op = createScale(0, sx, sy);
@@ -202,13 +188,9 @@ void T2atScale::assignTo(T2atOp& other) const {
     o.sy = sy;
 }
 
-std::unique_ptr<T2atOp> T2atScale::clone() const {
-    return cloneOf(*this);
-}
+std::unique_ptr<T2atOp> T2atScale::clone() const { return cloneOf(*this); }
 
-void T2atScale::applyTo(T2AT& t) const {
-    t.scaleAt(centre.x, centre.y, sx, sy);
-}
+void T2atScale::applyTo(T2AT& t) const { t.scaleAt(centre.x, centre.y, sx, sy); }
 
 bool T2atScale::extractScaleTo(double& f, double target) {
     const double m = std::max(sx, sy);
@@ -247,29 +229,17 @@ void T2atAngle::mirrorY(double h) {
     angle = -angle;
 }
 
-std::unique_ptr<T2atOp> T2atRotate::clone() const {
-    return cloneOf(*this);
-}
+std::unique_ptr<T2atOp> T2atRotate::clone() const { return cloneOf(*this); }
 
-void T2atRotate::applyTo(T2AT& t) const {
-    t.rotateAtPoint(centre, angle);
-}
+void T2atRotate::applyTo(T2AT& t) const { t.rotateAtPoint(centre, angle); }
 
-std::unique_ptr<T2atOp> T2atSkewX::clone() const {
-    return cloneOf(*this);
-}
+std::unique_ptr<T2atOp> T2atSkewX::clone() const { return cloneOf(*this); }
 
-void T2atSkewX::applyTo(T2AT& t) const {
-    t.skewXAt(centre.x, centre.y, angle);
-}
+void T2atSkewX::applyTo(T2AT& t) const { t.skewXAt(centre.x, centre.y, angle); }
 
-std::unique_ptr<T2atOp> T2atSkewY::clone() const {
-    return cloneOf(*this);
-}
+std::unique_ptr<T2atOp> T2atSkewY::clone() const { return cloneOf(*this); }
 
-void T2atSkewY::applyTo(T2AT& t) const {
-    t.skewYAt(centre.x, centre.y, angle);
-}
+void T2atSkewY::applyTo(T2AT& t) const { t.skewYAt(centre.x, centre.y, angle); }
 
 void T2atReflectAL::read(TvxFile& f) {
     T2atAngle::read(f);
@@ -287,13 +257,13 @@ void T2atReflectAL::assignTo(T2atOp& other) const {
     static_cast<T2atReflectAL&>(other).reflectMode = reflectMode;
 }
 
-std::unique_ptr<T2atOp> T2atReflectAL::clone() const {
-    return cloneOf(*this);
-}
+std::unique_ptr<T2atOp> T2atReflectAL::clone() const { return cloneOf(*this); }
 
 void T2atReflectAL::applyTo(T2AT& t) const {
-    if (centreMode != 0) t.reflectAt(centre.x, centre.y, angle);
-    else t.reflect(angle);
+    if (centreMode != 0)
+        t.reflectAt(centre.x, centre.y, angle);
+    else
+        t.reflect(angle);
 }
 
 double T2atReflectAL::effectiveAngle() const {
@@ -324,9 +294,7 @@ void T2atStretch::assignTo(T2atOp& other) const {
     o.m12 = m12;
 }
 
-std::unique_ptr<T2atOp> T2atStretch::clone() const {
-    return cloneOf(*this);
-}
+std::unique_ptr<T2atOp> T2atStretch::clone() const { return cloneOf(*this); }
 
 void T2atStretch::applyTo(T2AT& t) const {
     if (centreMode != 0) t.translate(centre.x, centre.y);
@@ -354,9 +322,7 @@ bool T2atStretch::extractScaleTo(double& f, double target) {
 
 // ---- TLcsOps ------------------------------------------------------------------------------------
 
-TLcsOps::~TLcsOps() {
-    freeAll();
-}
+TLcsOps::~TLcsOps() { freeAll(); }
 
 void TLcsOps::readOp(TvxFile& f) {
     requireBytes(f, 1);

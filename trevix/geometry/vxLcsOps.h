@@ -244,8 +244,7 @@ public:
     void resolveCentre(const TcoP& c);
     void mirrorY(double h);
     // Reflection, reflect mode, angle, scale and skew as the first two operations give them.
-    void getParams(bool& isReflection, uint8_t& reflectMode, double& angle, double& sx, double& sy,
-                   double& skew) const;
+    void getParams(bool& isReflection, uint8_t& reflectMode, double& angle, double& sx, double& sy, double& skew) const;
     static void defaultParams(bool& isReflection, uint8_t& reflectMode, double& angle, double& sx, double& sy,
                               double& skew);
 

@@ -44,13 +44,9 @@ void TPs::readFrom(TvxFile& file) {
     setCountRaw(capacity());
 }
 
-void TPs::writeTo(TvxFile& file) const {
-    file.writeCoPointArray(points, count());
-}
+void TPs::writeTo(TvxFile& file) const { file.writeCoPointArray(points, count()); }
 
-void TPs::exchange(int32_t i, int32_t j) {
-    std::swap(points[i], points[j]);
-}
+void TPs::exchange(int32_t i, int32_t j) { std::swap(points[i], points[j]); }
 
 // ---- making and copying -------------------------------------------------------------------------
 
@@ -97,9 +93,7 @@ void TPs::setTwoPoints(double x1, double y1, double x2, double y2) {
     points[1] = TcoP{x2, y2};
 }
 
-void TPs::setFromRect(const TcoRect& r) {
-    setTwoPoints(r.left, r.top, r.right, r.bottom);
-}
+void TPs::setFromRect(const TcoRect& r) { setTwoPoints(r.left, r.top, r.right, r.bottom); }
 
 void TPs::setCornerPoints(const TcoRect& r) {
     points[0] = TcoP{r.left, r.top};
@@ -126,15 +120,15 @@ int32_t TPs::addNudgedXY(double x, double y) {
         const TcoP& last = points[n - 1];
         const bool sameX = x == last.x, sameY = y == last.y;
         if (sameX && sameY) return n - 1;
-        if (sameY) y += 1e-6;
-        else if (sameX) x += 1e-6;
+        if (sameY)
+            y += 1e-6;
+        else if (sameX)
+            x += 1e-6;
     }
     return add(x, y);
 }
 
-void TPs::addPoints(const TcoPointArray& array, int32_t lastIndex) {
-    appendFromArray(array, 0, lastIndex + 1);
-}
+void TPs::addPoints(const TcoPointArray& array, int32_t lastIndex) { appendFromArray(array, 0, lastIndex + 1); }
 
 void TPs::appendFrom(const TPs& other, int32_t start, int32_t n) {
     if (n <= 0) return;
@@ -192,9 +186,7 @@ void TPs::scaleAbout(double cx, double cy, double sx, double sy) {
 
 // ---- boxes --------------------------------------------------------------------------------------
 
-void TPs::bounds(TcoRect& r) const {
-    r = coRectOfPointArray(points.data(), static_cast<size_t>(count()));
-}
+void TPs::bounds(TcoRect& r) const { r = coRectOfPointArray(points.data(), static_cast<size_t>(count())); }
 
 void TPs::strokeBounds(bool closed, TcoRect& r, double w) const {
     if (static_cast<int32_t>(points.size()) == count()) {
@@ -205,9 +197,7 @@ void TPs::strokeBounds(bool closed, TcoRect& r, double w) const {
     r = coRectOfThickPolyline(used, closed, w);
 }
 
-void TPs::updateBounds(bool closed, double w) {
-    strokeBounds(closed, cachedBounds, w);
-}
+void TPs::updateBounds(bool closed, double w) { strokeBounds(closed, cachedBounds, w); }
 
 bool TPs::endsInOrder(int32_t kind) const {
     if (count() == 0) return false;
@@ -240,8 +230,10 @@ void TPs::clearSections() {
 }
 
 void TPs::sectionInfo(int32_t i, TPsSection& s) const {
-    if (i >= 0 && i < static_cast<int32_t>(sections.size())) s = sections[i];
-    else s = TPsSection{};
+    if (i >= 0 && i < static_cast<int32_t>(sections.size()))
+        s = sections[i];
+    else
+        s = TPsSection{};
 }
 
 int32_t TPs::coveredCount() const {
@@ -306,11 +298,13 @@ bool isFlat(const TcoP& q0, const TcoP& q1, const TcoP& q2, const TcoP& q3, doub
 
 // skipStart: the start point is in the list already (perhaps nudged), so the first piece does
 // not bring it again.
-void subdivide(TPs& list, const TcoP& q0, const TcoP& q1, const TcoP& q2, const TcoP& q3, double flatness,
-               int depth, bool& skipStart) {
+void subdivide(TPs& list, const TcoP& q0, const TcoP& q1, const TcoP& q2, const TcoP& q3, double flatness, int depth,
+               bool& skipStart) {
     if (depth > kMaxDepth || list.count() > kMaxPoints || isFlat(q0, q1, q2, q3, flatness)) {
-        if (skipStart) skipStart = false;
-        else list.addNudged(q0);
+        if (skipStart)
+            skipStart = false;
+        else
+            list.addNudged(q0);
         return;
     }
     auto mid = [](const TcoP& a, const TcoP& b) { return TcoP{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
@@ -350,8 +344,7 @@ void TPs::addQuadratic(const TcoP& p0, const TcoP& c, const TcoP& p2, double pen
     addCubicBezier(q[0], q[1], q[2], q[3], penWidth, pixelsPerUnit, addStart, addEnd);
 }
 
-void TPs::addBezierChain(const TcoPointArray& chain, int32_t n, double penWidth, double pixelsPerUnit,
-                         bool closed) {
+void TPs::addBezierChain(const TcoPointArray& chain, int32_t n, double penWidth, double pixelsPerUnit, bool closed) {
     n = std::min(n, static_cast<int32_t>(chain.size()));
     for (int32_t i = 0; i + 3 <= n - 1; i += 3) {
         const bool lastPiece = i + 6 > n - 1;
@@ -378,10 +371,14 @@ constexpr int32_t kMaxArcSteps = int32_t(1) << 22;
 int32_t arcStepCount(double pixelsPerUnit, double rx, double ry, double sweep) {
     const double v = pixelsPerUnit * 0.15 * (rx + ry) / 2 * sweep;
     int32_t n = 0;  // no size at all counts as below 40
-    if (v >= kMaxArcSteps) n = kMaxArcSteps;
-    else if (v > 0) n = roundHalfUp(v);
-    if (n < 40) n = 40;
-    else if (n < 60) n = 60;
+    if (v >= kMaxArcSteps)
+        n = kMaxArcSteps;
+    else if (v > 0)
+        n = roundHalfUp(v);
+    if (n < 40)
+        n = 40;
+    else if (n < 60)
+        n = 60;
     return n;
 }
 
@@ -410,8 +407,10 @@ void TPs::addEllipticArc(const TarcParams& arc, int32_t direction, double, doubl
         const double t = i * step + from;
         const double s = std::sin(t), c = std::cos(t);
         TcoP p;
-        if (unrotated) p = TcoP{c * arc.rx + arc.cx, s * arc.ry + arc.cy};
-        else p = TcoP{cr * arc.rx * c + arc.cx - sr * arc.ry * s, sr * arc.rx * c + arc.cy + cr * arc.ry * s};
+        if (unrotated)
+            p = TcoP{c * arc.rx + arc.cx, s * arc.ry + arc.cy};
+        else
+            p = TcoP{cr * arc.rx * c + arc.cx - sr * arc.ry * s, sr * arc.rx * c + arc.cy + cr * arc.ry * s};
         if (std::fabs(p.x - prev.x) + std::fabs(p.y - prev.y) > minStep || i == i0 || i == i1) {
             addNudged(p);
             prev = p;

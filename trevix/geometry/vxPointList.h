@@ -26,7 +26,7 @@ struct TarcParams;
 struct TPsSection {
     int32_t start = 0;  // index of the figure's first point
     int32_t count = 0;  // its number of points
-    uint8_t kind = 0;   // 1 for every figure the program records
+    uint8_t kind = 0;  // 1 for every figure the program records
     bool closed = false;
 };
 #pragma pack(pop)
@@ -158,8 +158,7 @@ public:
                       bool addStart, bool addEnd);
     // The Bezier pieces of the first n points (groups of four sharing their anchors), each with
     // its start point; the final end point only when the chain is open.
-    void addBezierChain(const TcoPointArray& chain, int32_t n, double penWidth, double pixelsPerUnit,
-                        bool closed);
+    void addBezierChain(const TcoPointArray& chain, int32_t n, double penWidth, double pixelsPerUnit, bool closed);
     void addBezierChainOf(const TPs& chain, double penWidth, double pixelsPerUnit, bool closed);
     // The arc between its two angles: direction 1 from the smaller angle upward, 0 from the
     // larger downward. The pen width is not used.
@@ -175,7 +174,7 @@ public:
     TcoPointArray points;  // the storage: capacity() points, the first count() in use
     TPsSections sections;
     int32_t closedState = 0;  // 0 not set, 1 open, 2 closed
-    TcoRect cachedBounds;     // set by updateBounds and whole copies
+    TcoRect cachedBounds;  // set by updateBounds and whole copies
 };
 
 }  // namespace trevix

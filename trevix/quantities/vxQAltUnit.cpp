@@ -27,8 +27,8 @@ struct Group {
 };
 
 constexpr Sub N{31, 0, 1}, J{41, 0, 1}, W{49, 0, 1}, Pa{35, 0, 1}, hour{8, 0, 2}, rad{25, 0, 1}, sr{28, 0, 1},
-    Hz{20, 0, 1}, C{72, 0, 1}, V{79, 0, 1}, Ohm{77, 0, 1}, F{75, 0, 1}, Wb{82, 0, 1}, H{84, 0, 1},
-    lm{106, 0, 1}, kat{67, 0, 1}, Gy{112, 0, 1}, gram{11, -3, 0};
+    Hz{20, 0, 1}, C{72, 0, 1}, V{79, 0, 1}, Ohm{77, 0, 1}, F{75, 0, 1}, Wb{82, 0, 1}, H{84, 0, 1}, lm{106, 0, 1},
+    kat{67, 0, 1}, Gy{112, 0, 1}, gram{11, -3, 0};
 constexpr Sub with(Sub s, int8_t prefix) { return Sub{s.qtype, prefix, s.index}; }
 constexpr Sub Wh{41, 0, 2};
 
@@ -46,23 +46,47 @@ void groupsOf(uint16_t t, bool shortList, Groups& g) {
     g.clear();
     auto fullOrShort = [&](Groups full, Groups shrt) { g = shortList ? std::move(shrt) : std::move(full); };
     switch (t) {
-        case 20: case 31: case 67: case 72: case 87: case 106: case 111: fullOrShort({run()}, {n()}); break;
+        case 20:
+        case 31:
+        case 67:
+        case 72:
+        case 87:
+        case 106:
+        case 111: fullOrShort({run()}, {n()}); break;
         case 32: g = {c(N)}; break;
-        case 33: case 34: g = {c(J), c(N)}; break;
-        case 35: case 36: fullOrShort({run(), c(N)}, {n(), c(N)}); break;
+        case 33:
+        case 34: g = {c(J), c(N)}; break;
+        case 35:
+        case 36: fullOrShort({run(), c(N)}, {n(), c(N)}); break;
         case 37: g = {c(Pa)}; break;
         case 39: fullOrShort({crun(J, rad), c(N)}, {c(J, rad), c(N)}); break;
-        case 40: case 41:
+        case 40:
+        case 41:
             fullOrShort({run(), c(N), c(W), c(with(W, 3), hour), n(3, 2), c(Pa)},
                         {n(), c(N), c(W), c(with(W, 3), hour), n(3, 2), c(Pa)});
             break;
-        case 42: case 43: case 44: case 45: case 46: case 47: g = {c(J)}; break;
-        case 48: case 119: g = {c(N), c(J), c(W)}; break;
-        case 49: case 90: fullOrShort({run(), c(J)}, {n(), c(J)}); break;
-        case 50: case 51: case 52: case 53: case 54: g = {c(W)}; break;
-        case 63: case 64: case 65: case 66: g = {c(J)}; break;
+        case 42:
+        case 43:
+        case 44:
+        case 45:
+        case 46:
+        case 47: g = {c(J)}; break;
+        case 48:
+        case 119: g = {c(N), c(J), c(W)}; break;
+        case 49:
+        case 90: fullOrShort({run(), c(J)}, {n(), c(J)}); break;
+        case 50:
+        case 51:
+        case 52:
+        case 53:
+        case 54: g = {c(W)}; break;
+        case 63:
+        case 64:
+        case 65:
+        case 66: g = {c(J)}; break;
         case 68: g = {c(kat)}; break;
-        case 73: case 74: g = {c(C)}; break;
+        case 73:
+        case 74: g = {c(C)}; break;
         case 75: fullOrShort({run(), c(C, V), c(V)}, {n(), c(C, V), c(V)}); break;
         case 76: g = {c(F)}; break;
         case 77: fullOrShort({run(), c(V)}, {n(), c(V)}); break;
@@ -77,17 +101,29 @@ void groupsOf(uint16_t t, bool shortList, Groups& g) {
         case 85: g = {c(H)}; break;
         case 88: g = {c(J)}; break;
         case 89: g = {c(J, Hz), c(J)}; break;
-        case 91: case 93: case 94: case 96: case 97: case 117: case 118: g = {c(W)}; break;
+        case 91:
+        case 93:
+        case 94:
+        case 96:
+        case 97:
+        case 117:
+        case 118: g = {c(W)}; break;
         case 92: g = {c(W, Hz), c(W)}; break;
-        case 95: case 98: g = {c(W, Hz)}; break;
+        case 95:
+        case 98: g = {c(W, Hz)}; break;
         case 99: g = {n(), c(W, sr)}; break;
-        case 100: case 102: case 103: g = {c(W, sr)}; break;
-        case 101: case 104: g = {c(W, sr, Hz)}; break;
+        case 100:
+        case 102:
+        case 103: g = {c(W, sr)}; break;
+        case 101:
+        case 104: g = {c(W, sr, Hz)}; break;
         case 105: g = {c(lm)}; break;
-        case 107: case 108: fullOrShort({run(), c(lm)}, {n(), c(lm)}); break;
+        case 107:
+        case 108: fullOrShort({run(), c(lm)}, {n(), c(lm)}); break;
         case 109: g = {c(lm, sr)}; break;
         case 110: g = {c(lm, W)}; break;
-        case 112: case 114: fullOrShort({run(), c(J)}, {n(), c(J)}); break;
+        case 112:
+        case 114: fullOrShort({run(), c(J)}, {n(), c(J)}); break;
         case 113: g = {c(Gy)}; break;
         case 115:
             fullOrShort({c(with(J, 6)), c(with(J, 3)), c(J), c(with(Wh, 9)), c(with(Wh, 6)), c(with(Wh, 3)), c(Wh)},
@@ -206,8 +242,10 @@ void unitTermText(const TunitTerm& t, std::u16string& text) {
     if (t.kind == ukRatio && t.family == dimFactor) {
         const TratioUnits r = ratioUnits(t.code);
         double power = 1;
-        if (r.sample == qt::Area) power = 2;
-        else if (r.sample == qt::Volume && !r.litres) power = 3;
+        if (r.sample == qt::Area)
+            power = 2;
+        else if (r.sample == qt::Volume && !r.litres)
+            power = 3;
         const uint16_t symType = r.sample == qt::Area || r.sample == qt::Volume ? qt::Length : r.sample;
         std::u16string num, den;
         if (r.litres) {

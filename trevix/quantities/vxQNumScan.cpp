@@ -88,13 +88,17 @@ bool scanNumber(std::u16string_view text, int start, TnumScan& scan) {
 
     auto at = [&](int i) -> char16_t { return i < n ? text[size_t(i)] : char16_t(0); };
     auto exponentMayStart = [&](int i) {
-        return (lastDigit == i - 1 || sepPos == i - 1) && i + 1 < n && (isSignChar(at(i + 1)) || isDigitChar(at(i + 1)));
+        return (lastDigit == i - 1 || sepPos == i - 1) && i + 1 < n &&
+            (isSignChar(at(i + 1)) || isDigitChar(at(i + 1)));
     };
     auto integerGroupCheck = [&]() {
         if (grouping == 3) return;
-        if (digitsInGroup < 3) grouping = groups == 0 ? 2 : 3;
-        else if (digitsInGroup == 3) grouping = 2;
-        else grouping = 3;
+        if (digitsInGroup < 3)
+            grouping = groups == 0 ? 2 : 3;
+        else if (digitsInGroup == 3)
+            grouping = 2;
+        else
+            grouping = 3;
         if (grouping != 3) {
             ++groups;
             digitsInGroup = 0;
@@ -102,9 +106,12 @@ bool scanNumber(std::u16string_view text, int start, TnumScan& scan) {
     };
     auto decimalGroupCheck = [&]() {
         if (grouping == 3) return;
-        if (digitsInGroup < 3) grouping = groups == 0 ? 0 : 3;
-        else if (digitsInGroup == 3) grouping = 2;
-        else grouping = groups == 0 ? 1 : 3;
+        if (digitsInGroup < 3)
+            grouping = groups == 0 ? 0 : 3;
+        else if (digitsInGroup == 3)
+            grouping = 2;
+        else
+            grouping = groups == 0 ? 1 : 3;
         if (grouping != 3) {
             ++groups;
             digitsInGroup = 0;
@@ -217,8 +224,10 @@ bool scanNumber(std::u16string_view text, int start, TnumScan& scan) {
                 break;
             case sExponent:
                 if (isSignChar(c) && i == expPos + 1) {
-                    if (isPlusChar(c)) expPlus = true;
-                    else expMinus = true;
+                    if (isPlusChar(c))
+                        expPlus = true;
+                    else
+                        expMinus = true;
                     ++expChars;
                     last = i;
                 } else if (isDigitChar(c)) {
@@ -249,10 +258,14 @@ bool scanNumber(std::u16string_view text, int start, TnumScan& scan) {
         while (k < skipped.size() && skipped[k] < i) ++k;
         if (k < skipped.size() && skipped[k] == i) continue;
         const char16_t c = text[size_t(i)];
-        if (isDecimalSepChar(c)) plain += '.';
-        else if (isMinusChar(c)) plain += '-';
-        else if (c < 0x80) plain += char(c);
-        else return false;
+        if (isDecimalSepChar(c))
+            plain += '.';
+        else if (isMinusChar(c))
+            plain += '-';
+        else if (c < 0x80)
+            plain += char(c);
+        else
+            return false;
     }
     if (plain.empty()) return false;
     long double v;

@@ -19,7 +19,7 @@ constexpr bool isPlusChar(char16_t c) { return c == u'+'; }
 constexpr bool isSignChar(char16_t c) { return isMinusChar(c) || isPlusChar(c); }
 constexpr bool isGroupSpace(char16_t c) {
     return c == u' ' || c == u'\u00A0' || c == u'\u2004' || c == u'\u2005' || c == u'\u2006' || c == u'\u2008' ||
-           c == u'\u2009';
+        c == u'\u2009';
 }
 constexpr bool isDecimalSepChar(char16_t c) { return c == u'.' || c == u','; }
 constexpr bool isExponentChar(char16_t c) { return c == u'e' || c == u'E'; }

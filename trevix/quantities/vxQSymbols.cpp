@@ -12,19 +12,20 @@ namespace sym {
 const std::u16string autoText = u"auto", m = u"m", pt = u"pt", inch = u"\"", foot = u"'", yd = u"yd", mi = u"mi",
                      g = u"g", s = u"s", min = u"min", h = u"h", d = u"d", A = u"A", K = u"K", degC = u"\u00B0C",
                      mol = u"mol", cd = u"cd", Hz = u"Hz", percent = u"%", permille = u"\u2030",
-                     perTenThousand = u"\u2031", radIv = u"(rad iv.)", rad = u"rad", degSign = u"\u00B0",
-                     deg = u"deg", turn = u"turn", sr = u"sr", N = u"N", Pa = u"Pa", J = u"J", Wh = u"Wh", W = u"W",
-                     kat = u"kat", C = u"C", F = u"F", Ohm = u"\u03A9", V = u"V", S = u"S", Wb = u"Wb", T = u"T",
-                     H = u"H", lm = u"lm", lx = u"lx", Bq = u"Bq", Gy = u"Gy", Sv = u"Sv", empty = u"";
+                     perTenThousand = u"\u2031", radIv = u"(rad iv.)", rad = u"rad", degSign = u"\u00B0", deg = u"deg",
+                     turn = u"turn", sr = u"sr", N = u"N", Pa = u"Pa", J = u"J", Wh = u"Wh", W = u"W", kat = u"kat",
+                     C = u"C", F = u"F", Ohm = u"\u03A9", V = u"V", S = u"S", Wb = u"Wb", T = u"T", H = u"H",
+                     lm = u"lm", lx = u"lx", Bq = u"Bq", Gy = u"Gy", Sv = u"Sv", empty = u"";
 }  // namespace sym
 
 namespace {
 
-constexpr int prefixPowers[prefixCount] = {0, 1, -1, 2, -2, 3, -3, 6, -6, 9, -9, 12, -12, 15, -15, 18, -18, 21, -21, 24, -24};
+constexpr int prefixPowers[prefixCount] = {0,  1,   -1, 2,   -2, 3,   -3, 6,   -6, 9,  -9,
+                                           12, -12, 15, -15, 18, -18, 21, -21, 24, -24};
 
-const std::array<std::u16string, prefixCount> litreSymbols = {
-    u"L", u"daL", u"dL", u"hL", u"cL", u"kL", u"mL", u"ML", u"\u00B5L", u"GL", u"nL",
-    u"TL", u"pL", u"PL", u"fL", u"EL", u"aL", u"ZL", u"zL", u"YL", u"yL"};
+const std::array<std::u16string, prefixCount> litreSymbols = {u"L",  u"daL",     u"dL", u"hL", u"cL", u"kL", u"mL",
+                                                              u"ML", u"\u00B5L", u"GL", u"nL", u"TL", u"pL", u"PL",
+                                                              u"fL", u"EL",      u"aL", u"ZL", u"zL", u"YL", u"yL"};
 
 // Length of the edge of a cube that holds the litre with prefix place p: 10^((e - 3) / 3) m for
 // the prefix power e. Exact decimals where the power is a multiple of three, cube roots otherwise.
@@ -76,18 +77,42 @@ struct CurrencyTable {
                 {16, u"EUR", u"\u20AC", u"", u"EURs"},
                 {17, u"GBP", u"\u00A3", u"", u"GBPs"},
                 {51, u"JPY", u"\u00A5", u"", u"JPYs"},
-                {21, u"RUB", u"", u"", u""}, {22, u"BYR", u"", u"", u""}, {23, u"UAH", u"", u"", u""},
-                {30, u"CZK", u"", u"", u""}, {31, u"HUF", u"", u"", u""}, {32, u"BGN", u"", u"", u""},
-                {33, u"RON", u"", u"", u""}, {34, u"PLN", u"", u"", u""}, {35, u"LVL", u"", u"", u""},
-                {36, u"LTL", u"", u"", u""}, {37, u"DKK", u"", u"", u""}, {38, u"SEK", u"", u"", u""},
-                {39, u"CHF", u"", u"", u""}, {40, u"NOK", u"", u"", u""}, {52, u"CNY", u"", u"", u""},
-                {53, u"KRW", u"", u"", u""}, {54, u"INR", u"", u"", u""}, {55, u"IDR", u"", u"", u""},
-                {56, u"THB", u"", u"", u""}, {57, u"VND", u"", u"", u""}, {58, u"PHP", u"", u"", u""},
-                {59, u"MYR", u"", u"", u""}, {60, u"SGD", u"", u"", u""}, {61, u"TWD", u"", u"", u""},
-                {62, u"HKD", u"", u"", u""}, {71, u"TRY", u"", u"", u""}, {72, u"SAR", u"", u"", u""},
-                {73, u"AED", u"", u"", u""}, {74, u"PKR", u"", u"", u""}, {75, u"AFN", u"", u"", u""},
-                {80, u"ZAR", u"", u"", u""}, {91, u"ARS", u"", u"", u""}, {92, u"BRL", u"", u"", u""},
-                {93, u"CLP", u"", u"", u""}, {94, u"COP", u"", u"", u""}, {95, u"MXN", u"", u"", u""},
+                {21, u"RUB", u"", u"", u""},
+                {22, u"BYR", u"", u"", u""},
+                {23, u"UAH", u"", u"", u""},
+                {30, u"CZK", u"", u"", u""},
+                {31, u"HUF", u"", u"", u""},
+                {32, u"BGN", u"", u"", u""},
+                {33, u"RON", u"", u"", u""},
+                {34, u"PLN", u"", u"", u""},
+                {35, u"LVL", u"", u"", u""},
+                {36, u"LTL", u"", u"", u""},
+                {37, u"DKK", u"", u"", u""},
+                {38, u"SEK", u"", u"", u""},
+                {39, u"CHF", u"", u"", u""},
+                {40, u"NOK", u"", u"", u""},
+                {52, u"CNY", u"", u"", u""},
+                {53, u"KRW", u"", u"", u""},
+                {54, u"INR", u"", u"", u""},
+                {55, u"IDR", u"", u"", u""},
+                {56, u"THB", u"", u"", u""},
+                {57, u"VND", u"", u"", u""},
+                {58, u"PHP", u"", u"", u""},
+                {59, u"MYR", u"", u"", u""},
+                {60, u"SGD", u"", u"", u""},
+                {61, u"TWD", u"", u"", u""},
+                {62, u"HKD", u"", u"", u""},
+                {71, u"TRY", u"", u"", u""},
+                {72, u"SAR", u"", u"", u""},
+                {73, u"AED", u"", u"", u""},
+                {74, u"PKR", u"", u"", u""},
+                {75, u"AFN", u"", u"", u""},
+                {80, u"ZAR", u"", u"", u""},
+                {91, u"ARS", u"", u"", u""},
+                {92, u"BRL", u"", u"", u""},
+                {93, u"CLP", u"", u"", u""},
+                {94, u"COP", u"", u"", u""},
+                {95, u"MXN", u"", u"", u""},
                 {96, u"VEB", u"", u"", u""}}} {
         for (const CurrencyRow& r : rows) byNumber[r.number] = &r;
     }
@@ -102,9 +127,7 @@ const CurrencyRow* currencyRow(int number) {
     return number > 0 && number < 100 ? currencies().byNumber[number] : nullptr;
 }
 
-bool hasSign(int number) {
-    return (number >= 10 && number <= 13) || number == 16 || number == 17 || number == 51;
-}
+bool hasSign(int number) { return (number >= 10 && number <= 13) || number == 16 || number == 17 || number == 51; }
 
 // Process-wide settings.
 struct ModuleSettings {
@@ -143,20 +166,44 @@ void unitSymbolAndFactor(uint16_t qtype, int unitIndex, TsymRef& symbol, long do
     switch (qtype) {
         case qt::Time:
             switch (i) {
-                case 1: symbol = &sym::min; factor = 60; break;
-                case 2: symbol = &sym::h; factor = 3600; break;
-                case 3: symbol = &sym::d; factor = 86400; break;
+                case 1:
+                    symbol = &sym::min;
+                    factor = 60;
+                    break;
+                case 2:
+                    symbol = &sym::h;
+                    factor = 3600;
+                    break;
+                case 3:
+                    symbol = &sym::d;
+                    factor = 86400;
+                    break;
                 default: symbol = &sym::s; break;
             }
             break;
         case qt::Length:
             switch (i) {
                 case 0: symbol = &sym::m; break;
-                case 1: symbol = &sym::pt; factor = 0.0254L / 72; break;
-                case 2: symbol = &sym::inch; factor = 0.0254L; break;
-                case 3: symbol = &sym::foot; factor = 0.3048L; break;
-                case 4: symbol = &sym::yd; factor = 0.9144L; break;
-                case 5: symbol = &sym::mi; factor = 1609.344L; break;
+                case 1:
+                    symbol = &sym::pt;
+                    factor = 0.0254L / 72;
+                    break;
+                case 2:
+                    symbol = &sym::inch;
+                    factor = 0.0254L;
+                    break;
+                case 3:
+                    symbol = &sym::foot;
+                    factor = 0.3048L;
+                    break;
+                case 4:
+                    symbol = &sym::yd;
+                    factor = 0.9144L;
+                    break;
+                case 5:
+                    symbol = &sym::mi;
+                    factor = 1609.344L;
+                    break;
                 default:
                     if (i >= litreIndexBase && i < litreIndexBase + prefixCount) {
                         symbol = litreSymbol(i - litreIndexBase);
@@ -175,33 +222,60 @@ void unitSymbolAndFactor(uint16_t qtype, int unitIndex, TsymRef& symbol, long do
         }
         case qt::Mass: named(0, sym::g); break;
         case qt::ElectricCurrent: named(0, sym::A); break;
-        case qt::Temperature: named(0, sym::K); named(1, sym::degC); break;
+        case qt::Temperature:
+            named(0, sym::K);
+            named(1, sym::degC);
+            break;
         case qt::LuminousIntensity: named(0, sym::cd); break;
         case qt::AmountOfSubstance: named(0, sym::mol); break;
         case qt::DecimalFraction:
-            if (i == 1) { symbol = &sym::percent; factor = 0.01L; }
-            else if (i == 2) { symbol = &sym::permille; factor = 0.001L; }
-            else if (i == 3) { symbol = &sym::perTenThousand; factor = 0.0001L; }
+            if (i == 1) {
+                symbol = &sym::percent;
+                factor = 0.01L;
+            } else if (i == 2) {
+                symbol = &sym::permille;
+                factor = 0.001L;
+            } else if (i == 3) {
+                symbol = &sym::perTenThousand;
+                factor = 0.0001L;
+            }
             break;
         case qt::Frequency: named(1, sym::Hz); break;
         case qt::Angle:
             switch (i) {
                 case 1: symbol = &sym::rad; break;
-                case 2: symbol = &sym::degSign; factor = piL / 180; break;
-                case 3: symbol = &sym::deg; factor = piL / 180; break;
-                case 4: symbol = &sym::turn; factor = 2 * piL; break;
+                case 2:
+                    symbol = &sym::degSign;
+                    factor = piL / 180;
+                    break;
+                case 3:
+                    symbol = &sym::deg;
+                    factor = piL / 180;
+                    break;
+                case 4:
+                    symbol = &sym::turn;
+                    factor = 2 * piL;
+                    break;
                 default: break;
             }
             break;
         case qt::SolidAngle: named(1, sym::sr); break;
         case qt::Force: named(1, sym::N); break;
-        case 35: case 36: named(1, sym::Pa); break;
-        case 39: case 87: named(1, sym::J); break;
-        case 40: case 41:
+        case 35:
+        case 36: named(1, sym::Pa); break;
+        case 39:
+        case 87: named(1, sym::J); break;
+        case 40:
+        case 41:
             named(1, sym::J);
-            if (i == 2) { symbol = &sym::Wh; factor = 3600; }
+            if (i == 2) {
+                symbol = &sym::Wh;
+                factor = 3600;
+            }
             break;
-        case 49: case 90: case 99: named(1, sym::W); break;
+        case 49:
+        case 90:
+        case 99: named(1, sym::W); break;
         case 67: named(1, sym::kat); break;
         case 72: named(1, sym::C); break;
         case 75: named(1, sym::F); break;
@@ -213,7 +287,8 @@ void unitSymbolAndFactor(uint16_t qtype, int unitIndex, TsymRef& symbol, long do
         case 84: named(1, sym::H); break;
         case qt::WaveLength: named(0, sym::m); break;
         case 106: named(1, sym::lm); break;
-        case 107: case 108: named(1, sym::lx); break;
+        case 107:
+        case 108: named(1, sym::lx); break;
         case 111: named(1, sym::Bq); break;
         case 112: named(1, sym::Gy); break;
         case 114: named(1, sym::Sv); break;
@@ -317,7 +392,7 @@ bool moneyPrefsValid(const TmoneyPrefs& p) {
         if (!fits) return false;
     }
     return signFitsCurrency(p.dollarCurrency, u'$') && signFitsCurrency(p.poundCurrency, u'\u00A3') &&
-           signFitsCurrency(p.yenCurrency, u'\u00A5');
+        signFitsCurrency(p.yenCurrency, u'\u00A5');
 }
 
 const TmoneyPrefs& moneyPrefs() { return settings().money; }

@@ -14,9 +14,9 @@ namespace trevix {
 using TsymRef = const std::u16string*;
 
 namespace sym {
-extern const std::u16string autoText, m, pt, inch, foot, yd, mi, g, s, min, h, d, A, K, degC, mol, cd, Hz,
-    percent, permille, perTenThousand, radIv, rad, degSign, deg, turn, sr, N, Pa, J, Wh, W, kat, C, F, Ohm, V,
-    S, Wb, T, H, lm, lx, Bq, Gy, Sv, empty;
+extern const std::u16string autoText, m, pt, inch, foot, yd, mi, g, s, min, h, d, A, K, degC, mol, cd, Hz, percent,
+    permille, perTenThousand, radIv, rad, degSign, deg, turn, sr, N, Pa, J, Wh, W, kat, C, F, Ohm, V, S, Wb, T, H, lm,
+    lx, Bq, Gy, Sv, empty;
 }
 
 // Decimal prefixes by their place in the order none, da, d, h, c, k, m, M, µ, G, n, T, p, P, f, E,

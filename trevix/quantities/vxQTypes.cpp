@@ -241,8 +241,15 @@ bool isBaseOrRatioQType(uint16_t code) { return isRatioOrAngleQType(code) || isB
 bool isDerivedQType(uint16_t code) { return hasUnitQType(code) && !isBaseQType(code); }
 
 uint16_t qTypeOfBaseIndex(int index) {
-    static constexpr uint16_t codes[9] = {qt::Number, qt::Length, qt::Mass, qt::Time, qt::ElectricCurrent,
-                                          qt::Temperature, qt::AmountOfSubstance, qt::LuminousIntensity, qt::Money};
+    static constexpr uint16_t codes[9] = {qt::Number,
+                                          qt::Length,
+                                          qt::Mass,
+                                          qt::Time,
+                                          qt::ElectricCurrent,
+                                          qt::Temperature,
+                                          qt::AmountOfSubstance,
+                                          qt::LuminousIntensity,
+                                          qt::Money};
     return index >= 0 && index <= 8 ? codes[index] : 0;
 }
 
@@ -255,13 +262,9 @@ bool sameDimension(uint16_t a, uint16_t b) {
     return dimsEqual(da, db);
 }
 
-bool isLitreUnit(uint16_t code, int unitIndex) {
-    return (code == qt::Length || code == qt::Volume) && unitIndex >= 60;
-}
+bool isLitreUnit(uint16_t code, int unitIndex) { return (code == qt::Length || code == qt::Volume) && unitIndex >= 60; }
 
-bool isLitreTerm(uint8_t termKind, int32_t unitCode) {
-    return termKind == 2 && std::abs(unitCode % 100) >= 60;
-}
+bool isLitreTerm(uint8_t termKind, int32_t unitCode) { return termKind == 2 && std::abs(unitCode % 100) >= 60; }
 
 uint16_t firstQTypeWithDims(const TqDims& dims) {
     for (const QTypeRow& r : qTypeTable) {
@@ -277,38 +280,76 @@ void refineQType(TfindBeVts& v) {
     const uint16_t ak = v.angleKind;
     uint16_t r = v.candidate;
     switch (v.candidate) {
-        case 10: case 86: r = 10; break;
-        case 14: case 106: r = ak == 28 ? 106 : 14; break;
-        case 20: case 26: case 111:
-            r = listHas(l, 111) ? 111 : ak == 25 ? 26 : 20;
+        case 10:
+        case 86: r = 10; break;
+        case 14:
+        case 106: r = ak == 28 ? 106 : 14; break;
+        case 20:
+        case 26:
+        case 111: r = listHas(l, 111) ? 111 : ak == 25 ? 26 : 20; break;
+        case 31:
+        case 88: r = listHas(l, 41) || listHas(l, 49) ? 88 : 31; break;
+        case 33:
+        case 34:
+        case 89: r = listHas(l, 41) && listHas(l, 20) ? 89 : 33; break;
+        case 35:
+        case 36:
+        case 43: r = listHas(l, 41) || listHas(l, 49) ? 43 : 35; break;
+        case 39:
+        case 40:
+        case 41:
+        case 87:
+        case 92:
+        case 101:
+            if (listHas(l, 20))
+                r = ak == 28 ? 101 : 92;
+            else
+                r = ak == 25 ? 39 : 41;
             break;
-        case 31: case 88: r = listHas(l, 41) || listHas(l, 49) ? 88 : 31; break;
-        case 33: case 34: case 89: r = listHas(l, 41) && listHas(l, 20) ? 89 : 33; break;
-        case 35: case 36: case 43: r = listHas(l, 41) || listHas(l, 49) ? 43 : 35; break;
-        case 39: case 40: case 41: case 87: case 92: case 101:
-            if (listHas(l, 20)) r = ak == 28 ? 101 : 92;
-            else r = ak == 25 ? 39 : 41;
+        case 42:
+        case 112:
+        case 114: r = listHas(l, 112) ? 112 : listHas(l, 114) ? 114 : 42; break;
+        case 44:
+        case 46: r = 44; break;
+        case 45:
+        case 47: r = 45; break;
+        case 48:
+        case 95:
+        case 98:
+        case 104:
+        case 119:
+            if (listHas(l, 20))
+                r = ak == 28 ? 104 : 95;
+            else
+                r = listHas(l, 31) ? 48 : 119;
             break;
-        case 42: case 112: case 114:
-            r = listHas(l, 112) ? 112 : listHas(l, 114) ? 114 : 42;
-            break;
-        case 44: case 46: r = 44; break;
-        case 45: case 47: r = 45; break;
-        case 48: case 95: case 98: case 104: case 119:
-            if (listHas(l, 20)) r = ak == 28 ? 104 : 95;
-            else r = listHas(l, 31) ? 48 : 119;
-            break;
-        case 49: case 90: case 99: r = ak == 28 ? 99 : 49; break;
-        case 50: case 93: case 96: case 102: r = ak == 28 ? 102 : 50; break;
-        case 63: case 64: r = 63; break;
-        case 65: case 66: r = 65; break;
-        case 68: case 69: r = 69; break;
-        case 91: case 100: r = ak == 28 ? 100 : 91; break;
-        case 94: case 97: case 103: r = ak == 28 ? 103 : 94; break;
-        case 107: case 108: case 109:
-            if (listHas(l, 107)) r = 107;
-            else if (listHas(l, 106)) r = listHas(l, 28) ? 109 : 107;
-            else r = ak == 28 ? 107 : 109;
+        case 49:
+        case 90:
+        case 99: r = ak == 28 ? 99 : 49; break;
+        case 50:
+        case 93:
+        case 96:
+        case 102: r = ak == 28 ? 102 : 50; break;
+        case 63:
+        case 64: r = 63; break;
+        case 65:
+        case 66: r = 65; break;
+        case 68:
+        case 69: r = 69; break;
+        case 91:
+        case 100: r = ak == 28 ? 100 : 91; break;
+        case 94:
+        case 97:
+        case 103: r = ak == 28 ? 103 : 94; break;
+        case 107:
+        case 108:
+        case 109:
+            if (listHas(l, 107))
+                r = 107;
+            else if (listHas(l, 106))
+                r = listHas(l, 28) ? 109 : 107;
+            else
+                r = ak == 28 ? 107 : 109;
             break;
         default: break;
     }

@@ -101,8 +101,8 @@ using TsubZooms = std::vector<TsubZoom>;
 
 // Input and output of refineQType.
 struct TfindBeVts {
-    uint16_t candidate = 0;      // the lowest code with the unit's dimension
-    uint16_t angleKind = 0;      // 25, 28 or another code: the angle type of the dimensionless term
+    uint16_t candidate = 0;  // the lowest code with the unit's dimension
+    uint16_t angleKind = 0;  // 25, 28 or another code: the angle type of the dimensionless term
     const TsubZooms* list = nullptr;  // the unit's display list (only the types are looked at)
     uint16_t result = 0;
 };

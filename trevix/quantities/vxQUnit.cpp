@@ -54,10 +54,9 @@ long double pow10Prefix(int n) {
     static constexpr long double pos[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
                                           1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
                                           1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
-    static constexpr long double neg[] = {1e0L,   1e-1L,  1e-2L,  1e-3L,  1e-4L,  1e-5L,  1e-6L,
-                                          1e-7L,  1e-8L,  1e-9L,  1e-10L, 1e-11L, 1e-12L, 1e-13L,
-                                          1e-14L, 1e-15L, 1e-16L, 1e-17L, 1e-18L, 1e-19L, 1e-20L,
-                                          1e-21L, 1e-22L, 1e-23L, 1e-24L, 1e-25L, 1e-26L, 1e-27L};
+    static constexpr long double neg[] = {
+        1e0L,   1e-1L,  1e-2L,  1e-3L,  1e-4L,  1e-5L,  1e-6L,  1e-7L,  1e-8L,  1e-9L,  1e-10L, 1e-11L, 1e-12L, 1e-13L,
+        1e-14L, 1e-15L, 1e-16L, 1e-17L, 1e-18L, 1e-19L, 1e-20L, 1e-21L, 1e-22L, 1e-23L, 1e-24L, 1e-25L, 1e-26L, 1e-27L};
     if (n >= 0 && n <= 27) return pos[n];
     if (n < 0 && n >= -27) return neg[-n];
     return std::pow(10.0L, (long double)n);
@@ -239,13 +238,15 @@ void Tfnu::setLengthUnit(const std::string& name, uint8_t eMode, int16_t fractio
         const char* name;
         uint8_t kind;
         int prefix, index;
-    } names[] = {{"km", ukPrefix, 3, 0},  {"m", ukPrefix, 0, 0},    {"cm", ukPrefix, -2, 0},
-                 {"mm", ukPrefix, -3, 0}, {"pt", ukSubUnit, 0, 1},  {"inch", ukSubUnit, 0, 2},
+    } names[] = {{"km", ukPrefix, 3, 0},    {"m", ukPrefix, 0, 0},     {"cm", ukPrefix, -2, 0},
+                 {"mm", ukPrefix, -3, 0},   {"pt", ukSubUnit, 0, 1},   {"inch", ukSubUnit, 0, 2},
                  {"foot", ukSubUnit, 0, 3}, {"yard", ukSubUnit, 0, 4}, {"mile", ukSubUnit, 0, 5}};
     for (const auto& n : names) {
         if (name != n.name) continue;
-        if (n.kind == ukPrefix) setPrefixUnit(dimLength, n.prefix);
-        else setSubUnit(dimLength, n.prefix, n.index);
+        if (n.kind == ukPrefix)
+            setPrefixUnit(dimLength, n.prefix);
+        else
+            setSubUnit(dimLength, n.prefix, n.index);
         break;
     }
 }
@@ -336,9 +337,7 @@ void Tfnu::clearUnits(bool markStale) {
     if (markStale && hasUnitQType(qtype_)) typeStale_ = true;
 }
 
-int Tfnu::currencyId() const {
-    return exponents_[dimMoney] != 0 ? int(uint32_t(codes_[dimMoney]) & 0xFFFF) : 0;
-}
+int Tfnu::currencyId() const { return exponents_[dimMoney] != 0 ? int(uint32_t(codes_[dimMoney]) & 0xFFFF) : 0; }
 
 bool Tfnu::moneyFirst() { return currencyFirst() && qtype() == qt::Money; }
 
@@ -354,8 +353,10 @@ int Tfnu::dimensionCount() const {
 void Tfnu::countSigns(int& positive, int& negative) const {
     positive = negative = 0;
     for (double e : exponents_) {
-        if (e > 0) ++positive;
-        else if (e < 0) ++negative;
+        if (e > 0)
+            ++positive;
+        else if (e < 0)
+            ++negative;
     }
 }
 
@@ -376,7 +377,7 @@ bool Tfnu::baseDimension(int& dim, bool checkFactor) {
 
 bool Tfnu::isCelsius() const {
     return exponents_[dimTemperature] != 0 && kinds_[dimTemperature] == ukSubUnit &&
-           subUnitIndex(codes_[dimTemperature]) == 1;
+        subUnitIndex(codes_[dimTemperature]) == 1;
 }
 
 bool Tfnu::hasLitreUnit() const {
@@ -426,30 +427,79 @@ void Tfnu::setDefaultDisplay() {
         for (uint16_t x : types) addAltUnit(x, 0, 1);
     };
     switch (t) {
-        case 20: case 31: case 35: case 36: case 40: case 41: case 49: case 67: case 72: case 75: case 77:
-        case 79: case 81: case 82: case 83: case 84: case 87: case 90: case 106: case 107: case 108:
-        case 111: case 112: case 114:
-            setDisplayCode(0, 1);
-            break;
-        case 32: case 39: case 48: list({qt::Force}); break;
-        case 33: case 34: case 42: case 43: case 44: case 45: case 46: case 47: case 63: case 64: case 65:
-        case 66: case 88: case 119: case 120:
-            list({qt::Energy});
-            break;
+        case 20:
+        case 31:
+        case 35:
+        case 36:
+        case 40:
+        case 41:
+        case 49:
+        case 67:
+        case 72:
+        case 75:
+        case 77:
+        case 79:
+        case 81:
+        case 82:
+        case 83:
+        case 84:
+        case 87:
+        case 90:
+        case 106:
+        case 107:
+        case 108:
+        case 111:
+        case 112:
+        case 114: setDisplayCode(0, 1); break;
+        case 32:
+        case 39:
+        case 48: list({qt::Force}); break;
+        case 33:
+        case 34:
+        case 42:
+        case 43:
+        case 44:
+        case 45:
+        case 46:
+        case 47:
+        case 63:
+        case 64:
+        case 65:
+        case 66:
+        case 88:
+        case 119:
+        case 120: list({qt::Energy}); break;
         case 37: list({qt::Pressure}); break;
-        case 50: case 51: case 52: case 53: case 54: case 91: case 93: case 94: case 96: case 97: case 116:
-        case 117: case 118: case 121:
-            list({qt::Power});
-            break;
+        case 50:
+        case 51:
+        case 52:
+        case 53:
+        case 54:
+        case 91:
+        case 93:
+        case 94:
+        case 96:
+        case 97:
+        case 116:
+        case 117:
+        case 118:
+        case 121: list({qt::Power}); break;
         case 68: list({qt::CatalyticActivity}); break;
-        case 73: case 74: list({qt::ElectricCharge}); break;
+        case 73:
+        case 74: list({qt::ElectricCharge}); break;
         case 76: list({qt::ElectricCapacitance}); break;
         case 80: list({qt::ElectricVoltage}); break;
         case 85: list({qt::ElectricInductance}); break;
         case 89: list({qt::Energy, qt::Frequency}); break;
-        case 92: case 95: case 98: list({qt::Power, qt::Frequency}); break;
-        case 99: case 100: case 102: case 103: list({qt::Power, qt::SolidAngle}); break;
-        case 101: case 104: list({qt::Power, qt::SolidAngle, qt::Frequency}); break;
+        case 92:
+        case 95:
+        case 98: list({qt::Power, qt::Frequency}); break;
+        case 99:
+        case 100:
+        case 102:
+        case 103: list({qt::Power, qt::SolidAngle}); break;
+        case 101:
+        case 104: list({qt::Power, qt::SolidAngle, qt::Frequency}); break;
         case 105: list({qt::LuminousFlux}); break;
         case 109: list({qt::LuminousFlux, qt::SolidAngle}); break;
         case 110: list({qt::LuminousFlux, qt::Power}); break;
@@ -484,8 +534,8 @@ void Tfnu::cleanAltUnits() {
         long double itemFactor = 0, ownFactor = 0;
         unitSymbolAndFactor(itemType, index, itemSymbol, itemFactor);
         unitSymbolAndFactor(t, index, ownSymbol, ownFactor);
-        const bool sameUnit = itemType == t || (itemSymbol && ownSymbol && *itemSymbol == *ownSymbol &&
-                                                itemFactor == ownFactor);
+        const bool sameUnit =
+            itemType == t || (itemSymbol && ownSymbol && *itemSymbol == *ownSymbol && itemFactor == ownFactor);
         if (dimsEqual(a, b) && sameUnit) {
             const int32_t code = displayList_[0].code;
             displayList_.clear();
@@ -503,8 +553,10 @@ void Tfnu::cleanAltUnits() {
         if (isBaseQType(zt) && (zt == qt::Money || z.code == 0)) continue;
         kept.push_back(z);
     }
-    if (kept.empty()) resetDisplay();
-    else displayList_ = std::move(kept);
+    if (kept.empty())
+        resetDisplay();
+    else
+        displayList_ = std::move(kept);
 }
 
 void Tfnu::getAltUnit(bool forPicker, TaltUnit& alt) {
@@ -541,8 +593,10 @@ void Tfnu::setAltUnit(const TaltUnit& alt) {
     resetDisplay();
     baseUnits_ = false;
     displayKind_ = alt.kind;
-    if (alt.kind == dkList) displayList_ = alt.subUnits;
-    else displayCode_ = alt.code;
+    if (alt.kind == dkList)
+        displayList_ = alt.subUnits;
+    else
+        displayCode_ = alt.code;
 }
 
 // ---- unit terms ------------------------------------------------------------------------------
@@ -587,8 +641,10 @@ void Tfnu::unitTerm(int dim, TunitTerm& t) {
                 t.ratioQType = r.sample;
                 long double f = pow10Prefix(r.numPrefix - r.denPrefix);
                 if (!r.litres) {
-                    if (r.sample == qt::Area) f = f * f;
-                    else if (r.sample == qt::Volume) f = f * f * f;
+                    if (r.sample == qt::Area)
+                        f = f * f;
+                    else if (r.sample == qt::Volume)
+                        f = f * f * f;
                     // Named sub-units on both sides (never made by the parser) scale by their sizes.
                     f = f * unitFactor(r.sample, r.numSub) / unitFactor(r.sample, r.denSub);
                 }

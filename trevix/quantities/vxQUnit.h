@@ -21,14 +21,14 @@ struct TvnuText;
 
 // Unit kinds of a dimension.
 enum : uint8_t {
-    ukNone = 0,         // only in the stream; read back as ukPrefix with code 0
-    ukCalendar = 1,     // calendar time (Date Time)
-    ukSubUnit = 2,      // prefix × 100 + sub-unit index
-    ukPrefix = 4,       // SI unit with the decimal prefix power as code
-    ukCurrency = 5,     // low word stored currency, high word shown currency (0: the same)
-    ukFraction = 6,     // per cent, per mille, per ten thousand
-    ukAngle = 7,        // angle type << 16 | unit index << 8 | prefix byte
-    ukRatio = 8,        // ratio of samples (packed numerator and denominator units)
+    ukNone = 0,  // only in the stream; read back as ukPrefix with code 0
+    ukCalendar = 1,  // calendar time (Date Time)
+    ukSubUnit = 2,  // prefix × 100 + sub-unit index
+    ukPrefix = 4,  // SI unit with the decimal prefix power as code
+    ukCurrency = 5,  // low word stored currency, high word shown currency (0: the same)
+    ukFraction = 6,  // per cent, per mille, per ten thousand
+    ukAngle = 7,  // angle type << 16 | unit index << 8 | prefix byte
+    ukRatio = 8,  // ratio of samples (packed numerator and denominator units)
     ukTimeFactor = 10,  // decimal prefix << 16 | signed time sub-unit
 };
 
@@ -50,7 +50,7 @@ struct TratioUnits {
     uint16_t sample = qt::Mass;
     bool litres = false;
     int numPrefix = 0, denPrefix = 0;  // powers of ten (not litres)
-    int numSub = 0, denSub = 0;        // sub-unit indexes
+    int numSub = 0, denSub = 0;  // sub-unit indexes
 };
 int32_t ratioCode(const TratioUnits& r);
 TratioUnits ratioUnits(int32_t code);
@@ -86,7 +86,7 @@ struct TunitTerm {
     int32_t code = 0;
     int16_t prefix = 0;
     int16_t symbolOffset = 0;  // 3 for a mass written with the gram symbol
-    long double factor = 1;    // size of the unit without its prefix, in coherent units
+    long double factor = 1;  // size of the unit without its prefix, in coherent units
     uint16_t angleKind = 0;
     uint16_t ratioQType = 0;
     TsymRef symbol = nullptr;

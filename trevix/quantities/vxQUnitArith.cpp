@@ -175,15 +175,21 @@ void Tfnu::combineUnits(Tfnu* a, Tfnu* b, bool isDivision) {
         if (exponents_[size_t(d)] == 0) continue;
         const bool ha = a && a->exponent(d) != 0, hb = b && b->exponent(d) != 0;
         Tfnu* s = nullptr;
-        if (ha && !hb) s = a;
-        else if (hb && !ha) s = b;
+        if (ha && !hb)
+            s = a;
+        else if (hb && !ha)
+            s = b;
         else if (ha && hb) {
             const bool pa = a->unitKind(d) == ukPrefix || a->unitKind(d) == ukNone;
             const bool pb = b->unitKind(d) == ukPrefix || b->unitKind(d) == ukNone;
-            if (pa && !pb) s = a;
-            else if (pb && !pa) s = b;
-            else if (!pa && !pb) s = a;
-            else s = std::abs(a->unitCode(d)) < std::abs(b->unitCode(d)) ? a : b;
+            if (pa && !pb)
+                s = a;
+            else if (pb && !pa)
+                s = b;
+            else if (!pa && !pb)
+                s = a;
+            else
+                s = std::abs(a->unitCode(d)) < std::abs(b->unitCode(d)) ? a : b;
         }
         if (s && s != this) setUnit(d, s->unitKind(d), s->unitCode(d));
     }

@@ -45,11 +45,10 @@ constexpr struct {
     int16_t currency;
     uint8_t style;
 } moneyEntries[] = {
-    {16, 0}, {16, 1}, {10, 0}, {10, 1}, {11, 0}, {11, 1}, {12, 0}, {12, 1}, {13, 0}, {13, 1}, {17, 0}, {17, 1},
-    {21, 0}, {22, 0}, {23, 0}, {30, 0}, {31, 0}, {32, 0}, {33, 0}, {34, 0}, {35, 0}, {36, 0}, {37, 0}, {38, 0},
-    {39, 0}, {40, 0}, {51, 0}, {51, 1}, {52, 0}, {53, 0}, {54, 0}, {55, 0}, {56, 0}, {57, 0}, {58, 0}, {59, 0},
-    {60, 0}, {61, 0}, {62, 0}, {71, 0}, {72, 0}, {73, 0}, {74, 0}, {75, 0}, {80, 0}, {91, 0}, {92, 0}, {93, 0},
-    {94, 0}, {95, 0}, {96, 0},
+    {16, 0}, {16, 1}, {10, 0}, {10, 1}, {11, 0}, {11, 1}, {12, 0}, {12, 1}, {13, 0}, {13, 1}, {17, 0}, {17, 1}, {21, 0},
+    {22, 0}, {23, 0}, {30, 0}, {31, 0}, {32, 0}, {33, 0}, {34, 0}, {35, 0}, {36, 0}, {37, 0}, {38, 0}, {39, 0}, {40, 0},
+    {51, 0}, {51, 1}, {52, 0}, {53, 0}, {54, 0}, {55, 0}, {56, 0}, {57, 0}, {58, 0}, {59, 0}, {60, 0}, {61, 0}, {62, 0},
+    {71, 0}, {72, 0}, {73, 0}, {74, 0}, {75, 0}, {80, 0}, {91, 0}, {92, 0}, {93, 0}, {94, 0}, {95, 0}, {96, 0},
 };
 
 template <size_t N>
@@ -68,9 +67,7 @@ void prefixEntry(const TunitTerm& term, int prefix, TunitTerm& e) {
 }
 
 // The power of a length term in metres: a litre stands for a cubed metre.
-double cubicPower(const TunitTerm& term) {
-    return isLitreTerm(term.kind, term.code) ? term.power * 3 : term.power;
-}
+double cubicPower(const TunitTerm& term) { return isLitreTerm(term.kind, term.code) ? term.power * 3 : term.power; }
 
 void litreEntry(int prefix, TunitTerm& e) {
     const int index = litreIndexBase + prefixIndexOfPower(prefix);
@@ -128,7 +125,8 @@ bool extraEntry(const TunitTerm& term, int i, TunitTerm& e) {
             if (!contains(litrePrefixes, p)) r.lengthPrefix = p, r.lengthIsLitre = true;
         }
         if (r.lengthIsLitre) {
-            if (!cube || contains(litrePrefixes, r.lengthPrefix) || prefixIndexOfPower(r.lengthPrefix) < 0) return false;
+            if (!cube || contains(litrePrefixes, r.lengthPrefix) || prefixIndexOfPower(r.lengthPrefix) < 0)
+                return false;
             litreEntry(r.lengthPrefix, e);
             e.power = cubic / 3;
             return true;
@@ -286,13 +284,15 @@ void fillUnitChooser(TchoiceList& list, const TunitTerm& term) {
             if (term.kind == ukRatio && ratioUnits(term.code).sample == e.ratioQType) e.code = term.code;
         } else {
             unitTermText(e, text);
-            if (e.family == dimFactor && ap == 1 && e.prefix == 0 && e.angleKind == qt::Angle && e.symbol == &sym::degSign)
+            if (e.family == dimFactor && ap == 1 && e.prefix == 0 && e.angleKind == qt::Angle &&
+                e.symbol == &sym::degSign)
                 text += u" (deg)";
             else if (e.family == dimLength && ap == 2 && e.kind == ukPrefix && (e.prefix == 2 || e.prefix == 1))
                 text += e.prefix == 2 ? u" (ha)" : u" (a)";
             else if (e.family == dimLength && ap == 3 && e.kind == ukPrefix && e.prefix <= 0 && e.prefix >= -3)
                 text += e.prefix == 0 ? u" (kL)" : e.prefix == -1 ? u" (L)" : e.prefix == -2 ? u" (mL)" : u" (\u00B5L)";
-            else if (e.family == dimMass && ap == 1 && e.kind == ukPrefix && e.prefix >= 3 && e.prefix % 3 == 0 && e.prefix <= 12)
+            else if (e.family == dimMass && ap == 1 && e.kind == ukPrefix && e.prefix >= 3 && e.prefix % 3 == 0 &&
+                     e.prefix <= 12)
                 text += e.prefix == 12 ? u" (Gt)" : e.prefix == 9 ? u" (Mt)" : e.prefix == 6 ? u" (kt)" : u" (t)";
             else if (e.family == dimMoney && isCurrencySignText(e.symbol) && e.codeText)
                 text = *e.codeText + u": " + *e.symbol;
@@ -356,8 +356,10 @@ void fillRatioUnitList(TchoiceList& list, int32_t ratio, int side, bool withText
         const TratioUnits rr = ratioUnits(rem.value);
         if (rr.litres == cur.litres) {
             TratioUnits r = cur;
-            if (side == 0) r.numPrefix = rr.numPrefix, r.numSub = rr.numSub;
-            else r.denPrefix = rr.denPrefix, r.denSub = rr.denSub;
+            if (side == 0)
+                r.numPrefix = rr.numPrefix, r.numSub = rr.numSub;
+            else
+                r.denPrefix = rr.denPrefix, r.denSub = rr.denSub;
             bool listed = false;
             for (int32_t c : codes) listed = listed || c == ratioCode(r);
             if (!listed) add(r);

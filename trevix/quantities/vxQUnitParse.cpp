@@ -13,8 +13,8 @@ namespace {
 
 bool isUnitChar(char16_t c) {
     return (c >= u'2' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'%' ||
-           c == u'\u00B0' || c == u'\u00B5' || c == u'\u03A9' || c == u'\u03BC' || c == u'\u2030' ||
-           c == u'\u2031' || isCurrencySign(c);
+        c == u'\u00B0' || c == u'\u00B5' || c == u'\u03A9' || c == u'\u03BC' || c == u'\u2030' || c == u'\u2031' ||
+        isCurrencySign(c);
 }
 
 bool prefixOfLetter(char16_t c, int& power) {
@@ -45,9 +45,47 @@ bool prefixOfLetter(char16_t c, int& power) {
 
 // Symbols of the table, by what applying them does.
 enum class Sym {
-    none, m, g, s, A, K, mol, cd, min, h, d, L, degC,
-    N, Pa, J, Wh, W, C, V, F, Ohm, S, Wb, T, H, Hz, Bq, Gy, Sv, kat, lm, lx,
-    rad, degSign, deg, turn, sr, percent, permille, perTenThousand,
+    none,
+    m,
+    g,
+    s,
+    A,
+    K,
+    mol,
+    cd,
+    min,
+    h,
+    d,
+    L,
+    degC,
+    N,
+    Pa,
+    J,
+    Wh,
+    W,
+    C,
+    V,
+    F,
+    Ohm,
+    S,
+    Wb,
+    T,
+    H,
+    Hz,
+    Bq,
+    Gy,
+    Sv,
+    kat,
+    lm,
+    lx,
+    rad,
+    degSign,
+    deg,
+    turn,
+    sr,
+    percent,
+    permille,
+    perTenThousand,
 };
 
 Sym symbolOf(std::u16string_view s) {
@@ -55,16 +93,46 @@ Sym symbolOf(std::u16string_view s) {
         std::u16string_view text;
         Sym sym;
     } table[] = {
-        {u"m", Sym::m},         {u"g", Sym::g},        {u"s", Sym::s},          {u"A", Sym::A},
-        {u"K", Sym::K},         {u"mol", Sym::mol},    {u"cd", Sym::cd},        {u"min", Sym::min},
-        {u"h", Sym::h},         {u"d", Sym::d},        {u"L", Sym::L},          {u"\u00B0C", Sym::degC},
-        {u"N", Sym::N},         {u"Pa", Sym::Pa},      {u"J", Sym::J},          {u"Wh", Sym::Wh},
-        {u"W", Sym::W},         {u"C", Sym::C},        {u"V", Sym::V},          {u"F", Sym::F},
-        {u"\u03A9", Sym::Ohm},  {u"S", Sym::S},        {u"Wb", Sym::Wb},        {u"T", Sym::T},
-        {u"H", Sym::H},         {u"Hz", Sym::Hz},      {u"Bq", Sym::Bq},        {u"Gy", Sym::Gy},
-        {u"Sv", Sym::Sv},       {u"kat", Sym::kat},    {u"lm", Sym::lm},        {u"lx", Sym::lx},
-        {u"rad", Sym::rad},     {u"\u00B0", Sym::degSign}, {u"deg", Sym::deg},  {u"turn", Sym::turn},
-        {u"sr", Sym::sr},       {u"%", Sym::percent},  {u"\u2030", Sym::permille}, {u"\u2031", Sym::perTenThousand},
+        {u"m", Sym::m},
+        {u"g", Sym::g},
+        {u"s", Sym::s},
+        {u"A", Sym::A},
+        {u"K", Sym::K},
+        {u"mol", Sym::mol},
+        {u"cd", Sym::cd},
+        {u"min", Sym::min},
+        {u"h", Sym::h},
+        {u"d", Sym::d},
+        {u"L", Sym::L},
+        {u"\u00B0C", Sym::degC},
+        {u"N", Sym::N},
+        {u"Pa", Sym::Pa},
+        {u"J", Sym::J},
+        {u"Wh", Sym::Wh},
+        {u"W", Sym::W},
+        {u"C", Sym::C},
+        {u"V", Sym::V},
+        {u"F", Sym::F},
+        {u"\u03A9", Sym::Ohm},
+        {u"S", Sym::S},
+        {u"Wb", Sym::Wb},
+        {u"T", Sym::T},
+        {u"H", Sym::H},
+        {u"Hz", Sym::Hz},
+        {u"Bq", Sym::Bq},
+        {u"Gy", Sym::Gy},
+        {u"Sv", Sym::Sv},
+        {u"kat", Sym::kat},
+        {u"lm", Sym::lm},
+        {u"lx", Sym::lx},
+        {u"rad", Sym::rad},
+        {u"\u00B0", Sym::degSign},
+        {u"deg", Sym::deg},
+        {u"turn", Sym::turn},
+        {u"sr", Sym::sr},
+        {u"%", Sym::percent},
+        {u"\u2030", Sym::permille},
+        {u"\u2031", Sym::perTenThousand},
     };
     for (const auto& e : table)
         if (e.text == s) return e.sym;
@@ -79,15 +147,24 @@ struct Derived {
     uint8_t sub;
 };
 constexpr Derived derivedUnits[] = {
-    {Sym::N, 1, 1, -2, 0, 0, 0, qt::Force, 1},        {Sym::Pa, -1, 1, -2, 0, 0, 0, qt::Pressure, 1},
-    {Sym::J, 2, 1, -2, 0, 0, 0, qt::Energy, 1},       {Sym::Wh, 2, 1, -3, 0, 0, 0, qt::Energy, 2},
-    {Sym::W, 2, 1, -3, 0, 0, 0, qt::Power, 1},        {Sym::C, 0, 0, 1, 1, 0, 0, qt::ElectricCharge, 1},
-    {Sym::V, 2, 1, -3, -1, 0, 0, qt::ElectricVoltage, 1}, {Sym::F, -2, -1, 4, 2, 0, 0, qt::ElectricCapacitance, 1},
-    {Sym::Ohm, 2, 1, -3, -2, 0, 0, qt::ElectricResistance, 1}, {Sym::S, -2, -1, 3, 2, 0, 0, qt::ElectricConductance, 1},
-    {Sym::Wb, 2, 1, -2, -1, 0, 0, qt::MagneticFlux, 1}, {Sym::T, 0, 1, -2, -1, 0, 0, qt::MagneticFluxDensity, 1},
-    {Sym::H, 2, 1, -2, -2, 0, 0, qt::ElectricInductance, 1}, {Sym::Hz, 0, 0, -1, 0, 0, 0, qt::Frequency, 1},
-    {Sym::Bq, 0, 0, -1, 0, 0, 0, qt::Activity, 1},    {Sym::Gy, 2, 0, -2, 0, 0, 0, qt::AbsorbedDose, 1},
-    {Sym::Sv, 2, 0, -2, 0, 0, 0, qt::DoseEquivalent, 1}, {Sym::lm, 0, 0, 0, 0, 1, 0, qt::LuminousFlux, 1},
+    {Sym::N, 1, 1, -2, 0, 0, 0, qt::Force, 1},
+    {Sym::Pa, -1, 1, -2, 0, 0, 0, qt::Pressure, 1},
+    {Sym::J, 2, 1, -2, 0, 0, 0, qt::Energy, 1},
+    {Sym::Wh, 2, 1, -3, 0, 0, 0, qt::Energy, 2},
+    {Sym::W, 2, 1, -3, 0, 0, 0, qt::Power, 1},
+    {Sym::C, 0, 0, 1, 1, 0, 0, qt::ElectricCharge, 1},
+    {Sym::V, 2, 1, -3, -1, 0, 0, qt::ElectricVoltage, 1},
+    {Sym::F, -2, -1, 4, 2, 0, 0, qt::ElectricCapacitance, 1},
+    {Sym::Ohm, 2, 1, -3, -2, 0, 0, qt::ElectricResistance, 1},
+    {Sym::S, -2, -1, 3, 2, 0, 0, qt::ElectricConductance, 1},
+    {Sym::Wb, 2, 1, -2, -1, 0, 0, qt::MagneticFlux, 1},
+    {Sym::T, 0, 1, -2, -1, 0, 0, qt::MagneticFluxDensity, 1},
+    {Sym::H, 2, 1, -2, -2, 0, 0, qt::ElectricInductance, 1},
+    {Sym::Hz, 0, 0, -1, 0, 0, 0, qt::Frequency, 1},
+    {Sym::Bq, 0, 0, -1, 0, 0, 0, qt::Activity, 1},
+    {Sym::Gy, 2, 0, -2, 0, 0, 0, qt::AbsorbedDose, 1},
+    {Sym::Sv, 2, 0, -2, 0, 0, 0, qt::DoseEquivalent, 1},
+    {Sym::lm, 0, 0, 0, 0, 1, 0, qt::LuminousFlux, 1},
     {Sym::lx, -2, 0, 0, 0, 1, 0, qt::Illuminance, 1},
     {Sym::kat, 0, 0, -1, 0, 0, 1, qt::CatalyticActivity, 1},
 };
@@ -292,7 +369,7 @@ int UnitParser::symbol(std::u16string_view text, bool denominator) {
     if (base.size() >= 2) {
         int p = 0;
         const bool unsplit = base == u"Gy" || base == u"Pa" || base == u"cd" || base == u"kat" || base == u"min" ||
-                             base == u"mol" || base.substr(0, 3) == u"deg";
+            base == u"mol" || base.substr(0, 3) == u"deg";
         int dummy;
         const bool currencyLetter = base[0] >= u'A' && base[0] <= u'Z' && currencyCodeAt(base, 0, dummy);
         if (!unsplit && !currencyLetter) {
@@ -315,7 +392,8 @@ int UnitParser::symbol(std::u16string_view text, bool denominator) {
             const char16_t c = base[0];
             if (c != u'\u20AC' && mode_ == 1) return upeInvalidText;
             number = currencyOfSign(c);
-            if (c != u'\u20AC' && hadCurrency_ && signFitsCurrency(rememberedCurrency_, c)) number = rememberedCurrency_;
+            if (c != u'\u20AC' && hadCurrency_ && signFitsCurrency(rememberedCurrency_, c))
+                number = rememberedCurrency_;
             bySymbol = true;
         } else if (currencyTokenAt(base, 1, int(base.size()), mode_ == 1, number)) {
             bySymbol = base.size() == 4;
@@ -408,8 +486,7 @@ int UnitParser::symbol(std::u16string_view text, bool denominator) {
             f_.setExponent(dimFactor, n);
             f_.setUnit(dimFactor, ukFraction, s == Sym::percent ? 1 : s == Sym::permille ? 2 : 3);
             return ok;
-        default:
-            break;
+        default: break;
     }
     for (const Derived& d : derivedUnits) {
         if (d.sym != s) continue;

@@ -6,9 +6,7 @@ namespace trevix {
 
 namespace {
 
-bool wideCode(uint8_t kind) {
-    return kind == ukCurrency || kind == ukAngle || kind == ukRatio || kind == ukTimeFactor;
-}
+bool wideCode(uint8_t kind) { return kind == ukCurrency || kind == ukAngle || kind == ukRatio || kind == ukTimeFactor; }
 
 void writeCode(TvxFile& f, uint8_t kind, int32_t code) { f.writeIntOfSize(code, wideCode(kind) ? 4 : 2); }
 
@@ -99,8 +97,10 @@ void Tfnu::read(TvxFile& f, bool withType) {
         uint8_t k = 0;
         f.readByte(k);
         int32_t code = 0;
-        if (k == ukNone) k = ukPrefix;
-        else code = readCode(f, k);
+        if (k == ukNone)
+            k = ukPrefix;
+        else
+            code = readCode(f, k);
         setUnit(d, k, code);
     };
     int base;

@@ -63,9 +63,7 @@ void replaceToken(std::u16string& t, std::u16string_view token, std::u16string_v
 
 }  // namespace
 
-void eModeName(int mode, std::u16string& text) {
-    text = mode >= 0 && mode < eModeCount ? eModeNames[mode] : u"";
-}
+void eModeName(int mode, std::u16string& text) { text = mode >= 0 && mode < eModeCount ? eModeNames[mode] : u""; }
 
 bool eModeByName(std::u16string_view text, int& mode) {
     for (int i = 0; i < eModeCount; ++i)
@@ -172,13 +170,16 @@ void Tfnu::numberText(bool viaDisplayUnit, TvnuText& result, long double x) {
         case 0: {
             const long double a = std::fabs(y);
             const bool expForm = std::isfinite(y) && (a > 1e15L || (a >= 1e-15L && a < pow10Prefix(-digits)));
-            result.text = expForm ? exponentNumberText(sep, digits, 2, group, y) : fixedNumberText(sep, digits, group, y);
+            result.text =
+                expForm ? exponentNumberText(sep, digits, 2, group, y) : fixedNumberText(sep, digits, group, y);
             break;
         }
         case 1: result.text = fixedNumberText(sep, digits, group, y); break;
-        case 2: case 3: case 4: case 5: case 6:
-            result.text = exponentNumberText(sep, digits, mode, group, y);
-            break;
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6: result.text = exponentNumberText(sep, digits, mode, group, y); break;
         default: return;
     }
     tidyNumberText(result);
@@ -214,8 +215,10 @@ void Tfnu::unitText(bool ownUnits, std::u16string& text) {
     TunitTerm t;
     int dim;
     if (baseDimension(dim, true)) {
-        if (ownUnits) unitTerm(dim, t);
-        else baseUnitTerm(dim, t);
+        if (ownUnits)
+            unitTerm(dim, t);
+        else
+            baseUnitTerm(dim, t);
         unitTermText(t, text);
         return;
     }
@@ -253,8 +256,10 @@ void Tfnu::unitText(bool ownUnits, std::u16string& text) {
         const int d = order[k];
         const double e = exponents_[size_t(d)] + (d == dimTime ? timeShift : 0);
         if (e == 0) continue;
-        if (ownUnits) unitTerm(d, t);
-        else baseUnitTerm(d, t);
+        if (ownUnits)
+            unitTerm(d, t);
+        else
+            baseUnitTerm(d, t);
         if (d == dimTime) t.power = e;
         if (d == dimFactor && t.kind == ukTimeFactor) {
             // A time-scaled factor (the hour of kWh) is written as its power of ten and its time
@@ -276,8 +281,10 @@ void Tfnu::unitText(bool ownUnits, std::u16string& text) {
         put(part, e > 0);
     }
     if (num.empty()) num = u"1";
-    if (!den.empty()) text = num + (denCount > 1 ? u"/(" + den + u")" : u"/" + den);
-    else text = num;
+    if (!den.empty())
+        text = num + (denCount > 1 ? u"/(" + den + u")" : u"/" + den);
+    else
+        text = num;
     if (text == u"1") text.clear();
 }
 
@@ -294,8 +301,10 @@ void Tfnu::displayUnitText(std::u16string& text) {
 }
 
 void Tfnu::visibleUnitText(std::u16string& text) {
-    if (useDisplayUnit()) displayUnitText(text);
-    else unitText(true, text);
+    if (useDisplayUnit())
+        displayUnitText(text);
+    else
+        unitText(true, text);
 }
 
 void Tfnu::visibleUnitTextWords(std::u16string& text) {
@@ -307,9 +316,12 @@ void Tfnu::visibleUnitTextWords(std::u16string& text) {
 }
 
 void Tfnu::unitSuffix(bool viaDisplayUnit, std::u16string& text) {
-    if (!viaDisplayUnit) unitText(true, text);
-    else if (hasDisplayUnit()) displayUnitText(text);
-    else unitText(false, text);
+    if (!viaDisplayUnit)
+        unitText(true, text);
+    else if (hasDisplayUnit())
+        displayUnitText(text);
+    else
+        unitText(false, text);
     if (text.empty() || text == sym::inch || text == sym::foot || text == sym::degSign) return;
     text.insert(text.begin(), u' ');
 }
@@ -364,8 +376,10 @@ void Tfnu::fillDisplayUnitList(TchoiceList& list) {
     bool curListed = false, rememberedListed = false;
     TaltUnit& remembered = rememberedAltUnit();
     for (int i = 0; altUnitAt(*this, i, false, alt); ++i) {
-        if (alt.baseUnits) text = u"base units";
-        else altUnitText(alt, text);
+        if (alt.baseUnits)
+            text = u"base units";
+        else
+            altUnitText(alt, text);
         list.items.push_back(text);
         if (altUnitEqual(alt, cur)) {
             if (list.selected < 0) list.selected = i;

@@ -96,8 +96,10 @@ void TvxValueFormat::setZone(const TzoneCode& z) {
 
 TunitTerm TvxValueFormat::unitSlot(int dim) const {
     TunitTerm t;
-    if (fnu_) fnu_->unitTerm(dim, t);
-    else t = TunitTerm{0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, 0};
+    if (fnu_)
+        fnu_->unitTerm(dim, t);
+    else
+        t = TunitTerm{0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, 0};
     return t;
 }
 
@@ -140,8 +142,10 @@ void TvxValueFormat::fillDisplayUnitList(TchoiceList& list) const {
 }
 
 void TvxValueFormat::getAltUnit(bool forPicker, TaltUnit& alt) const {
-    if (fnu_) fnu_->getAltUnit(forPicker, alt);
-    else alt = TaltUnit{0, 0, 0, 0, {}, 0, nullptr, 0, 0, 0, nullptr};
+    if (fnu_)
+        fnu_->getAltUnit(forPicker, alt);
+    else
+        alt = TaltUnit{0, 0, 0, 0, {}, 0, nullptr, 0, 0, 0, nullptr};
 }
 
 void TvxValueFormat::setAltUnit(const TaltUnit& alt) {

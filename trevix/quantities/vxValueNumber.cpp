@@ -57,8 +57,10 @@ void TvxValueNumber::write(TvxFile& f, uint16_t qtype) const {
         return;
     }
     f.writeInt32(kind);
-    if (kind == 1) f.writeDouble(double(value_));
-    else if (kind == 2) f.writeExtended(value_);
+    if (kind == 1)
+        f.writeDouble(double(value_));
+    else if (kind == 2)
+        f.writeExtended(value_);
 }
 
 }  // namespace trevix

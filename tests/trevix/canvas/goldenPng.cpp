@@ -20,8 +20,7 @@ using Tfile = std::unique_ptr<FILE, TfileCloser>;
 
 bool writePng(const std::string& path, const Tpicture& picture) {
     Tfile file(std::fopen(path.c_str(), "wb"));
-    if (!file)
-        return false;
+    if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -56,8 +55,7 @@ bool writePng(const std::string& path, const Tpicture& picture) {
 bool readPng(const std::string& path, Tpicture& picture) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
     image.format = PNG_FORMAT_BGRA;  // little-endian ARGB words
     picture.width = int32_t(image.width);
     picture.height = int32_t(image.height);
@@ -76,12 +74,10 @@ std::string compareWithGolden(const std::string& name, const Tpicture& picture, 
         return writePng(golden, picture) ? std::string() : "cannot write " + golden;
 
     Tpicture expect;
-    if (!readPng(golden, expect))
-        return "cannot read " + golden + " (run with TREVIX_UPDATE_GOLDEN=1 to make it)";
+    if (!readPng(golden, expect)) return "cannot read " + golden + " (run with TREVIX_UPDATE_GOLDEN=1 to make it)";
     std::ostringstream out;
     if (expect.width != picture.width || expect.height != picture.height) {
-        out << "size " << picture.width << "x" << picture.height << ", golden " << expect.width << "x"
-            << expect.height;
+        out << "size " << picture.width << "x" << picture.height << ", golden " << expect.width << "x" << expect.height;
     } else {
         int64_t bad = 0;
         for (size_t i = 0; i < picture.pixels.size(); ++i) {
@@ -95,11 +91,9 @@ std::string compareWithGolden(const std::string& name, const Tpicture& picture, 
                 }
             }
         }
-        if (bad)
-            out << "; " << bad << " pixels differ";
+        if (bad) out << "; " << bad << " pixels differ";
     }
-    if (!out.str().empty())
-        writePng(name + ".actual.png", picture);
+    if (!out.str().empty()) writePng(name + ".actual.png", picture);
     return out.str();
 }
 

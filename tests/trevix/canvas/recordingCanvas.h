@@ -30,8 +30,7 @@ public:
 
     std::vector<std::string> ops() const {
         std::vector<std::string> out;
-        for (const auto& c : calls)
-            out.push_back(c.op);
+        for (const auto& c : calls) out.push_back(c.op);
         return out;
     }
     TcanvasCall& record(const std::string& op) {

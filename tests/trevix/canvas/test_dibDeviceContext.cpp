@@ -60,7 +60,7 @@ TEST(DibDeviceContext, DrawsShapesAntiAliasedInsideTheClip) {
     EXPECT_EQ(s.at(80, 107), 0xFFFFFFFFu);
     EXPECT_EQ(s.at(15, 120), 0xFFFF0000u);  // the picture's top-left texel
     EXPECT_EQ(s.at(25, 130) & 0xFFFFFF, 0x808080u);  // half-transparent black over white
-    EXPECT_NE(s.at(72, 89), 0xFFFFFFFFu);   // the wide polyline
+    EXPECT_NE(s.at(72, 89), 0xFFFFFFFFu);  // the wide polyline
 
     // A clip of two rectangles: nothing outside them.
     Tsurface c(130, 140);
@@ -93,10 +93,11 @@ TEST(DibDeviceContext, RecordedMetafilePlaysBackAsDrawn) {
     int32_t worst = 0;
     for (size_t i = 0; i < direct.pixels.size(); ++i)
         for (int shift = 0; shift < 32; shift += 8)
-            worst = std::max(worst, std::abs(int32_t((direct.pixels[i] >> shift) & 255) - int32_t((played.pixels[i] >> shift) & 255)));
+            worst = std::max(
+                worst,
+                std::abs(int32_t((direct.pixels[i] >> shift) & 255) - int32_t((played.pixels[i] >> shift) & 255)));
     EXPECT_LE(worst, 8);
 }
-
 
 // Counts what reaches the stroking backend.
 class TcountingDC : public TdibDeviceContext {
@@ -124,7 +125,7 @@ TEST(DibDeviceContext, DashedLinesCostWhatShows) {
     b.moveTo(-24 * 40000000, 8);
     b.lineTo(2000000000, 8);
     EXPECT_EQ(near.pixels, far.pixels);
-    EXPECT_NE(near.at(5, 8), 0xFFFFFFFFu);   // on a dash
+    EXPECT_NE(near.at(5, 8), 0xFFFFFFFFu);  // on a dash
     EXPECT_EQ(near.at(20, 8), 0xFFFFFFFFu);  // in a gap
     EXPECT_LE(b.strokes, 5u);
 
@@ -175,8 +176,7 @@ TEST(DibDeviceContext, HugeGlyphsRenderOnlyWhatShows) {
     const std::u16string text(400, u'H');
     const std::vector<int32_t> advances(text.size(), 0);
     ASSERT_TRUE(dc.extTextOut(-300, 1000, 0, nullptr, text.data(), int32_t(text.size()), advances.data()));
-    for (Tcolor32 p : s.pixels)
-        ASSERT_EQ(p, 0xFF000000u);
+    for (Tcolor32 p : s.pixels) ASSERT_EQ(p, 0xFF000000u);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 namespace trevix {
 namespace {
 
-using testing::TdibCanvas;
 using testing::compareWithGolden;
+using testing::TdibCanvas;
 
 constexpr int tolerance = 2;
 
@@ -57,8 +57,7 @@ TEST(DibGoldenCanvas, Shapes) {
     v.strokeEllipse({210, 220, 250, 190, true});
     // discs: small aliased ones, a large smooth one, translucent ones overlapping
     v.setFillColor(0xFF000000);
-    for (int r = 1; r <= 4; ++r)
-        v.fillCircle(15 + 14 * r, 150, r);
+    for (int r = 1; r <= 4; ++r) v.fillCircle(15 + 14 * r, 150, r);
     v.setFillColor(0xFFC03060);
     v.fillCircle(110, 130, 25);
     v.setFillColor(0x8030A0FF);
@@ -199,8 +198,7 @@ public:
     void load() override {
         pixels.resize(64);
         for (int32_t y = 0; y < 8; ++y)
-            for (int32_t x = 0; x < 8; ++x)
-                pixels[size_t(y * 8 + x)] = ((x / 4 + y / 4) % 2) ? 0xFFE0A030 : 0xFF3050A0;
+            for (int32_t x = 0; x < 8; ++x) pixels[size_t(y * 8 + x)] = ((x / 4 + y / 4) % 2) ? 0xFFE0A030 : 0xFF3050A0;
         bitmapInfo.header.biSize = 40;
         bitmapInfo.header.biWidth = 8;
         bitmapInfo.header.biHeight = -8;
@@ -345,7 +343,7 @@ TEST(DibGoldenCanvas, Images) {
     TdibCanvas c(200, 120, 0xFFE0E0E0);
     TvxCanvas& v = c.dib;
     v.drawDib32(pic, {10, 110, 70, 70, true});  // ten times, nearest pixel
-    v.drawBitmapAt(pic, 80, 110);               // its own size
+    v.drawBitmapAt(pic, 80, 110);  // its own size
     v.transform->rotateAt(130, 90, 0.5);
     v.drawDib32(pic, {100, 110, 160, 70, true});  // turned: a texture of the rectangle
     v.transform->reset();

@@ -10,8 +10,8 @@
 namespace trevix {
 namespace {
 
-using testing::Tpicture;
 using testing::compareWithGolden;
+using testing::Tpicture;
 
 // The blend forms differ by a unit per channel, so the goldens allow two.
 constexpr int tolerance = 2;
@@ -62,12 +62,10 @@ TfloatPolyPolygon strokeOf(const TcoPointArray& points, double width, uint8_t jo
     joins.leftOutline(true, left);
     auto toCoverage = [](const TcoPointArray& a) {
         TfloatPolygon f;
-        for (const TcoP& p : a)
-            f.push_back({float(p.x + 0.5), float(p.y + 0.5)});
+        for (const TcoP& p : a) f.push_back({float(p.x + 0.5), float(p.y + 0.5)});
         return f;
     };
-    if (closed)
-        return {toCoverage(right), toCoverage(left)};
+    if (closed) return {toCoverage(right), toCoverage(left)};
     TfloatPolygon ring = toCoverage(right);
     const TfloatPolygon back = toCoverage(left);
     ring.insert(ring.end(), back.begin(), back.end());
@@ -101,10 +99,8 @@ TEST(GoldenRaster, FillRules) {
     s.fill({outer, inner}, 0xFFC03020, TPolygonRenderer32::fmNonZero);  // same turn: filled
     s.fill({outer, reversed(inner)}, 0xFF30A040, TPolygonRenderer32::fmNonZero);  // opposite: a hole
     TfloatPolygon shiftedOuter = outer, shiftedInner = inner;
-    for (auto& p : shiftedOuter)
-        p.x += 80;
-    for (auto& p : shiftedInner)
-        p.x += 80;
+    for (auto& p : shiftedOuter) p.x += 80;
+    for (auto& p : shiftedInner) p.x += 80;
     s.fill({shiftedOuter, shiftedInner}, 0xFFC03020, TPolygonRenderer32::fmEvenOdd);
     const std::string diff = compareWithGolden("fill_rules", s.picture, tolerance);
     EXPECT_TRUE(diff.empty()) << diff;
@@ -117,7 +113,7 @@ TEST(GoldenRaster, StrokesWithEveryJoin) {
     for (int j = 0; j < 3; ++j) {
         const double x0 = 14 + 78.0 * j;
         // A zigzag with a right angle, a sharp turn and a U-turn.
-        const TcoPointArray zig = {{x0, 50}, {x0 + 15, 15}, {x0 + 30, 50}, {x0 + 60, 50},
+        const TcoPointArray zig = {{x0, 50},      {x0 + 15, 15}, {x0 + 30, 50},  {x0 + 60, 50},
                                    {x0 + 45, 22}, {x0 + 60, 12}, {x0 + 30, 12.0}};
         s.fill(strokeOf(zig, 9, joins[j], false), 0xFF204080);
         const TcoPointArray tri = {{x0 + 5, 100}, {x0 + 55, 70}, {x0 + 45, 120}};
@@ -125,8 +121,7 @@ TEST(GoldenRaster, StrokesWithEveryJoin) {
         const TcoPointArray thin = {{x0, 140}, {x0 + 25, 180}, {x0 + 50, 140}, {x0 + 62, 190}};
         s.fill(strokeOf(thin, 1.5, joins[j], false), 0xFF000000);
         TcoPointArray thick = thin;
-        for (auto& p : thick)
-            p.x += 8;
+        for (auto& p : thick) p.x += 8;
         s.fill(strokeOf(thick, 2.5, joins[j], false), 0xC0008000);
     }
     const std::string diff = compareWithGolden("strokes", s.picture, tolerance);

@@ -35,10 +35,8 @@ struct TformCase {
 
 std::vector<TformCase> availableForms() {
     std::vector<TformCase> forms{{"plain", &plainBlendRoutines(), false}};
-    if (sse2BlendRoutines())
-        forms.push_back({"sse2", sse2BlendRoutines(), true});
-    if (avx2BlendRoutines())
-        forms.push_back({"avx2", avx2BlendRoutines(), true});
+    if (sse2BlendRoutines()) forms.push_back({"sse2", sse2BlendRoutines(), true});
+    if (avx2BlendRoutines()) forms.push_back({"avx2", avx2BlendRoutines(), true});
     return forms;
 }
 
@@ -93,9 +91,9 @@ TEST(Blend, WorkedExamplesOfBothForms) {
         EXPECT_EQ(form.routines->mixColors(x, y, 255), form.vector ? vectorLerp(x, y, 255) : x);
         // mixColors4: the pairs by wx, then the two results by wy.
         const Tcolor32 c3 = 0x80808080, c4 = 0x00FF00FF;
-        EXPECT_EQ(form.routines->mixColors4(x, y, c3, c4, 100, 30),
-                  form.routines->mixColors(form.routines->mixColors(x, y, 100),
-                                           form.routines->mixColors(c3, c4, 100), 30));
+        EXPECT_EQ(
+            form.routines->mixColors4(x, y, c3, c4, 100, 30),
+            form.routines->mixColors(form.routines->mixColors(x, y, 100), form.routines->mixColors(c3, c4, 100), 30));
     }
 }
 
@@ -136,15 +134,12 @@ TEST(Blend, FormsMatchTheirArithmeticToTheBit) {
             const int32_t n = int32_t(rng() % 40);
             const int32_t m = int32_t(rng() & 0xFF);
             std::vector<Tcolor32> src(size_t(n) + 1), dst(size_t(n) + 1), expect;
-            for (auto& c : src)
-                c = colour();
+            for (auto& c : src) c = colour();
             if (trial % 4 == 0)  // whole runs of one opaque colour
                 std::fill(src.begin(), src.end(), 0xFF336699u);
-            for (auto& c : dst)
-                c = rng();
+            for (auto& c : dst) c = rng();
             expect = dst;
-            for (int32_t i = 0; i < n; ++i)
-                form.routines->blendPixel(src[size_t(i)], expect[size_t(i)]);
+            for (int32_t i = 0; i < n; ++i) form.routines->blendPixel(src[size_t(i)], expect[size_t(i)]);
             std::vector<Tcolor32> got = dst;
             form.routines->blendPixelRow(src.data(), got.data(), n);
             ASSERT_EQ(got, expect) << "row of " << n;
@@ -154,8 +149,7 @@ TEST(Blend, FormsMatchTheirArithmeticToTheBit) {
                 const uint32_t sa = src[size_t(i)] >> 24;
                 // The vector row takes the +1 on the source alpha, the plain row on m.
                 const uint32_t w = form.vector ? ((sa + 1) * uint32_t(m)) >> 8 : ((uint32_t(m) + 1) * sa) >> 8;
-                if (sa != 0 && w != 0)
-                    expect[size_t(i)] = lerp(src[size_t(i)], dst[size_t(i)], w) | forced;
+                if (sa != 0 && w != 0) expect[size_t(i)] = lerp(src[size_t(i)], dst[size_t(i)], w) | forced;
             }
             got = dst;
             form.routines->blendPixelRowScaled(src.data(), got.data(), n, m);
@@ -167,8 +161,7 @@ TEST(Blend, FormsMatchTheirArithmeticToTheBit) {
 TEST(Blend, TablesAndSelection) {
     ASSERT_EQ(gammaTable.size(), 256u);
     const uint8_t head[] = {0, 5, 9, 11, 14, 16, 18, 21, 23, 25};
-    for (size_t i = 0; i < sizeof head; ++i)
-        EXPECT_EQ(gammaTable[i], head[i]) << i;
+    for (size_t i = 0; i < sizeof head; ++i) EXPECT_EQ(gammaTable[i], head[i]) << i;
     EXPECT_EQ(gammaTable[128], 157);
     EXPECT_EQ(gammaTable[252], 253);
     EXPECT_EQ(gammaTable[253], 254);
@@ -178,8 +171,7 @@ TEST(Blend, TablesAndSelection) {
     ASSERT_NE(alphaTable, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(alphaTable) % 16, 0u);
     EXPECT_EQ(roundingBias, alphaTable + 128);
-    for (uint16_t w : alphaTable[200].w)
-        EXPECT_EQ(w, 200);
+    for (uint16_t w : alphaTable[200].w) EXPECT_EQ(w, 200);
 
     // The processor test binds the widest vector form there is.
     selectBlendRoutines();

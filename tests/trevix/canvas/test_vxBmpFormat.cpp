@@ -62,7 +62,9 @@ std::vector<Tcolor32> readAll(const std::string& bytes, TbmpLayout& layout) {
     return px;
 }
 
-std::string contentOf(TMemoryStream& m) { return std::string(reinterpret_cast<const char*>(m.memory()), size_t(m.size())); }
+std::string contentOf(TMemoryStream& m) {
+    return std::string(reinterpret_cast<const char*>(m.memory()), size_t(m.size()));
+}
 
 }  // namespace
 
@@ -74,8 +76,8 @@ TEST(BmpFormat, WrittenFileHasTheStandardHeadersAndRowOrder) {
     const std::string s = contentOf(m);
     ASSERT_EQ(s.size(), 54u + 16u);
     const unsigned char header[54] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
-                                      40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 32, 0, 0, 0, 0, 0,
-                                      16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+                                      40,  0,   0,  0, 2, 0, 0, 0, 2, 0, 0,  0, 1, 0, 32, 0, 0, 0, 0, 0,
+                                      16,  0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0};
     EXPECT_EQ(0, std::memcmp(s.data(), header, 54));
     // Bottom-up: the bottom row is stored first.
     EXPECT_EQ(get32(s, 54), 0x00778899u);
@@ -113,7 +115,12 @@ TEST(BmpFormat, ColourMasksInEveryHeaderForm) {
         {"usual masks in a V4 header, alpha mask", 108, 3, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, argb, argb, true},
         {"V5 header without compression ignores its masks", 124, 0, {0xFF, 0xFF00, 0xFF0000, 0}, argb, argb, true},
         {"RGBA masks in a V5 header", 124, 3, {0xFF000000, 0xFF0000, 0xFF00, 0xFF}, rgba, argb, false},
-        {"RGBA with alpha masks after a 40-byte header", 40, 6, {0xFF000000, 0xFF0000, 0xFF00, 0xFF}, rgba, argb,
+        {"RGBA with alpha masks after a 40-byte header",
+         40,
+         6,
+         {0xFF000000, 0xFF0000, 0xFF00, 0xFF},
+         rgba,
+         argb,
          false},
         {"no alpha mask: opaque", 56, 3, {0xFF00, 0xFF0000, 0xFF000000, 0}, 0x30201077, 0xFF102030, false},
         // 10 bits a channel: 0x3FF is full, the top two bits make the alpha.
@@ -140,8 +147,8 @@ TEST(BmpFormat, PixelsWrittenBackKeepTheFileLayout) {
     const std::string s = contentOf(m);
     ASSERT_EQ(s.size(), bytes.size());
     EXPECT_EQ(0, s.compare(0, 138, bytes, 0, 138));  // headers untouched
-    EXPECT_EQ(get32(s, 138), 0xFF000000u);            // bottom row: red, alpha 0
-    EXPECT_EQ(get32(s, 142), 0x0000FFFFu);            // top row: blue, opaque
+    EXPECT_EQ(get32(s, 138), 0xFF000000u);  // bottom row: red, alpha 0
+    EXPECT_EQ(get32(s, 142), 0x0000FFFFu);  // top row: blue, opaque
 }
 
 TEST(BmpFormat, DamagedOrUnsupportedFilesAreRefusedBeforeReading) {
@@ -168,10 +175,21 @@ TEST(BmpFormat, DamagedOrUnsupportedFilesAreRefusedBeforeReading) {
         {"offset beyond the end", [](std::string& s) { put32(s, 10, 0xFFFFFFF0); }, "cut short"},
         // Sizes that would need terabytes are refused without taking memory.
         {"huge size", [](std::string& s) { put32(s, 18, 0x7FFFFFFF), put32(s, 22, 0x7FFFFFFF); }, "cut short"},
-        {"mask with a gap", [](std::string& s) { s = bmpBytes(40, 1, 1, 3, {0xF0F000, 0xFF00, 0xFF}, {0}); }, "gaps"},
-        {"overlapping masks", [](std::string& s) { s = bmpBytes(40, 1, 1, 3, {0xFFFF00, 0xFF00, 0xFF}, {0}); },
+        {"mask with a gap",
+         [](std::string& s) {
+             s = bmpBytes(40, 1, 1, 3, {0xF0F000, 0xFF00, 0xFF}, {0});
+         },
+         "gaps"},
+        {"overlapping masks",
+         [](std::string& s) {
+             s = bmpBytes(40, 1, 1, 3, {0xFFFF00, 0xFF00, 0xFF}, {0});
+         },
          "overlapping"},
-        {"no masks", [](std::string& s) { s = bmpBytes(56, 1, 1, 3, {0, 0, 0, 0xFF}, {0}); }, "no colour masks"},
+        {"no masks",
+         [](std::string& s) {
+             s = bmpBytes(56, 1, 1, 3, {0, 0, 0, 0xFF}, {0});
+         },
+         "no colour masks"},
         {"masks beyond the end", [](std::string& s) { s = bmpBytes(40, 1, 1, 3, {}, {}); }, "masks are cut short"},
     };
     for (const Case& c : cases) {

@@ -183,11 +183,11 @@ TEST_F(CanvasMapping, RefusedDeviceSizeKeepsTheOldScales) {
 
 TEST_F(CanvasMapping, ZoomAgainstTheNominalScreenSize) {
     // At 96 pixels per inch a screen pixel is 3810 / 96 = 39.6875 units.
-    EXPECT_EQ(canvas.nominalWidthPx(), 25);   // 25.2
+    EXPECT_EQ(canvas.nominalWidthPx(), 25);  // 25.2
     EXPECT_EQ(canvas.nominalHeightPx(), 13);  // 12.6
     EXPECT_DOUBLE_EQ(canvas.zoom(), 8);
     ASSERT_TRUE(canvas.mapWorldRectAtZoom(TcoRect{0, 250, 500, 0, true}, 2));
-    EXPECT_EQ(canvas.deviceWidth, 26);   // 12.6 -> 13, times 2
+    EXPECT_EQ(canvas.deviceWidth, 26);  // 12.6 -> 13, times 2
     EXPECT_EQ(canvas.deviceHeight, 12);  // 6.3 -> 6, times 2
     ASSERT_TRUE(canvas.mapWorldRectAtZoom(world, 1e-6));
     EXPECT_EQ(canvas.deviceWidth, 1);
@@ -280,7 +280,7 @@ TEST_F(CanvasMapping, ClipsNestThroughTheCallers) {
     EXPECT_DOUBLE_EQ(clipWorld.right, 1000);
     EXPECT_TRUE(canvas.clipMayTouch(TcoRect{900, 100, 1200, -50, true}));
     EXPECT_FALSE(canvas.clipMayTouch(TcoRect{-900, 100, -100, -50, true}));  // all left
-    EXPECT_FALSE(canvas.clipMayTouch(TcoRect{100, 900, 200, 800, true}));    // all above
+    EXPECT_FALSE(canvas.clipMayTouch(TcoRect{100, 900, 200, 800, true}));  // all above
 }
 
 TEST_F(CanvasMapping, KeptPixelLengthFollowsTheZoom) {

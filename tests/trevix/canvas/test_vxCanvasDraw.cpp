@@ -53,8 +53,7 @@ TEST_F(CanvasDraw, RoundedRectangles) {
     // Radii are limited to the rectangle: 0.499 of a side where both corners are round.
     canvas.calls.clear();
     canvas.fillRoundRect(r, 1000);
-    for (const TcoP& p : canvas.calls[0].points)
-        EXPECT_GE(p.y, 300 - 1e-9);
+    for (const TcoP& p : canvas.calls[0].points) EXPECT_GE(p.y, 300 - 1e-9);
     EXPECT_GT(signedArea(canvas.calls[0].points), 0.7 * 200 * 100);
 
     // Stroking needs a pen and nudges the closing point.
@@ -86,8 +85,7 @@ TEST_F(CanvasDraw, RectangleBands) {
     // No left band (inner touches outer's left side).
     ASSERT_EQ(canvas.ops(), (Ops{"fillRect", "fillRect", "fillRect"}));
     double area = 0;
-    for (const TcanvasCall& c : canvas.calls)
-        area += rectArea(c.rect);
+    for (const TcanvasCall& c : canvas.calls) area += rectArea(c.rect);
     EXPECT_DOUBLE_EQ(area, 100 * 100 - 60 * 60);
 
     canvas.calls.clear();
@@ -137,8 +135,7 @@ TEST_F(CanvasDraw, ArcsAndKnobs) {
     const TcoPointArray& pts = canvas.calls[0].points;
     EXPECT_NEAR(pts.front().x, 100, 1e-9);
     EXPECT_NEAR(pts.back().y, 100, 1e-9);
-    for (const TcoP& p : pts)
-        EXPECT_NEAR(std::hypot(p.x, p.y), 100, 1e-9);
+    for (const TcoP& p : pts) EXPECT_NEAR(std::hypot(p.x, p.y), 100, 1e-9);
 
     const TcoPointArray cw = canvas.arcPoints({0, 0}, false, 0, std::numbers::pi / 2, 100);
     EXPECT_LT(cw[1].y, 0);  // clockwise from 0 the long way to pi/2
@@ -155,9 +152,8 @@ TEST_F(CanvasDraw, ArcsAndKnobs) {
     EXPECT_EQ(tab.front().x, 100);
     EXPECT_EQ(tab.front().y, 0);
     EXPECT_EQ(tab.back().x, 0);
-    for (const TcoP& p : tab)
-        EXPECT_LE(p.y, 100 + 1e-9);
-    EXPECT_NEAR(tab[1].y, 80, 1e-9);    // ry 20 below the top
+    for (const TcoP& p : tab) EXPECT_LE(p.y, 100 + 1e-9);
+    EXPECT_NEAR(tab[1].y, 80, 1e-9);  // ry 20 below the top
     EXPECT_NEAR(tab[1].x, 100, 1e-9);
 }
 
@@ -241,8 +237,7 @@ TEST_F(CanvasDraw, SelectionMarks) {
     canvas.drawRectMarks(TcoRect{0, 100, 100, 0, true}, 10);
     // Every side: marks at steps of 40 from one corner, then the far corner (0, 40, 80, 100).
     int rings = 0;
-    for (const TcanvasCall& c : canvas.calls)
-        rings += c.op == "drawRing";
+    for (const TcanvasCall& c : canvas.calls) rings += c.op == "drawRing";
     EXPECT_EQ(rings, 16);
     EXPECT_EQ(canvas.calls[0].op, "setPenColorWidth");
     EXPECT_NEAR(canvas.calls[0].r, 10.0 / 3, 1e-12);
@@ -250,8 +245,7 @@ TEST_F(CanvasDraw, SelectionMarks) {
     canvas.calls.clear();
     canvas.drawRectMarks(TcoRect{0, 100, 100, 0, true}, 0);  // a step that cannot advance
     rings = 0;
-    for (const TcanvasCall& c : canvas.calls)
-        rings += c.op == "drawRing";
+    for (const TcanvasCall& c : canvas.calls) rings += c.op == "drawRing";
     EXPECT_EQ(rings, 8);
 
     canvas.calls.clear();
@@ -299,8 +293,7 @@ TEST_F(CanvasDraw, CanvasImagesSkipTheExclusion) {
     canvas.drawCanvasImage(rect, source);
     ASSERT_EQ(canvas.calls.size(), 4u);
     double area = 0;
-    for (const TcanvasCall& c : canvas.calls)
-        area += rectArea(c.rect);
+    for (const TcanvasCall& c : canvas.calls) area += rectArea(c.rect);
     EXPECT_DOUBLE_EQ(area, 100 * 100 - 40 * 40);
 
     // Covered wholly: nothing is copied.

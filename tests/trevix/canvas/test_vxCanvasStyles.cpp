@@ -154,8 +154,7 @@ TEST_F(CanvasStyles, LitFaceBorders) {
     canvas.pen = 10;
     canvas.drawFaceRect(face, rect, 30);
     bool joinRound = false;
-    for (const auto& c : canvas.calls)
-        joinRound = joinRound || (c.op == "setPenJoin" && c.r == 0);
+    for (const auto& c : canvas.calls) joinRound = joinRound || (c.op == "setPenJoin" && c.r == 0);
     EXPECT_TRUE(joinRound);
     EXPECT_EQ(canvas.calls.back().op, "strokePolygon");
 }

@@ -16,8 +16,7 @@ TEST(CanvasTables, LookupTables) {
     EXPECT_EQ(sqrtTable[65025], 255);
 
     ASSERT_EQ(edgeRamp.size(), 256u);
-    for (int i = 0; i <= 10; ++i)
-        EXPECT_EQ(edgeRamp[size_t(i)], 0) << i;
+    for (int i = 0; i <= 10; ++i) EXPECT_EQ(edgeRamp[size_t(i)], 0) << i;
     EXPECT_EQ(edgeRamp[127], 117);
     EXPECT_EQ(edgeRamp[170], 180);
     EXPECT_EQ(edgeRamp[254], 253);
@@ -27,8 +26,7 @@ TEST(CanvasTables, LookupTables) {
     EXPECT_EQ(gaussEdgeTable[0], 244);
     EXPECT_EQ(gaussEdgeTable[127], 123);
     EXPECT_EQ(gaussEdgeTable[255], 0);
-    for (size_t k = 1; k < 256; ++k)
-        EXPECT_LE(gaussEdgeTable[k], gaussEdgeTable[k - 1]) << k;
+    for (size_t k = 1; k < 256; ++k) EXPECT_LE(gaussEdgeTable[k], gaussEdgeTable[k - 1]) << k;
 
     EXPECT_EQ(canvasUnitVector.x, 1);
     EXPECT_EQ(canvasUnitVector.y, 0);
@@ -54,8 +52,7 @@ TEST(CanvasTables, LinePixelStampsClearOnlyAfterManyPasses) {
     ASSERT_EQ(linePixelMatrix[0].size(), 3u);
     EXPECT_EQ(linePixelGeneration, 2);
     linePixelMatrix[1][2].stamp = linePixelGeneration;
-    for (int call = 2; call <= 65530; ++call)
-        prepareLinePixels(3, 2);
+    for (int call = 2; call <= 65530; ++call) prepareLinePixels(3, 2);
     EXPECT_EQ(linePixelGeneration, 65531);
     EXPECT_EQ(linePixelMatrix[1][2].stamp, 2);  // stale stamps stay until the wrap
     prepareLinePixels(3, 2);  // the 65531st pass clears

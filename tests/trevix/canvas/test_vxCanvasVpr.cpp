@@ -24,8 +24,7 @@ struct Tcoverage {
     float at(int32_t x, int32_t y) const { return values[size_t(y * width + x)]; }
     double sum() const {
         double s = 0;
-        for (float v : values)
-            s += v;
+        for (float v : values) s += v;
         return s;
     }
 
@@ -85,8 +84,7 @@ TEST(CoverageRasteriser, TriangleRowsAndTotal) {
     const Tcoverage c = coverageOf({{{2, 2}, {10, 2}, {2, 10}}});
     EXPECT_NEAR(c.sum(), -32.0, 1e-5);
     const float row5[] = {-1, -1, -1, -1, -0.5f};
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(c.at(2 + i, 5), row5[i]) << i;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(c.at(2 + i, 5), row5[i]) << i;
     EXPECT_EQ(c.at(7, 5), 0.0f);
 }
 
@@ -135,8 +133,7 @@ TEST(CoverageRasteriser, RoundingModeIsRestoredAlsoOnExceptions) {
     renderPolyPolygon({rect(1, 1, 5, 5)}, TfloatRect{0, 0, 20, 20}, Tcoverage::collect, &c);
     EXPECT_EQ(std::fegetround(), FE_TONEAREST);
     auto failing = [](void*, const TSpan&, int32_t) { throw std::runtime_error("span failed"); };
-    EXPECT_THROW(renderPolyPolygon({rect(1, 1, 5, 5)}, TfloatRect{0, 0, 20, 20}, failing, nullptr),
-                 std::runtime_error);
+    EXPECT_THROW(renderPolyPolygon({rect(1, 1, 5, 5)}, TfloatRect{0, 0, 20, 20}, failing, nullptr), std::runtime_error);
     EXPECT_EQ(std::fegetround(), FE_TONEAREST);
     std::fesetround(FE_UPWARD);
     renderPolyPolygon({rect(1, 1, 5, 5)}, TfloatRect{0, 0, 20, 20}, Tcoverage::collect, &c);
@@ -151,8 +148,7 @@ TEST(CoverageRasteriser, TotalCoverageEqualsArea) {
     for (int trial = 0; trial < 200; ++trial) {
         TfloatPolygon p;
         const int n = 3 + int(rng() % 12);
-        for (int i = 0; i < n; ++i)
-            p.push_back({coord(rng), coord(rng)});
+        for (int i = 0; i < n; ++i) p.push_back({coord(rng), coord(rng)});
         // The signed area of the polygon cut to the clip, by the shoelace formula on the clipped
         // outline; all coverage is inside the clip.
         const TfloatPolygon inside = clipPolygon(p, TfloatRect{0, 0, 200, 200});
@@ -186,7 +182,7 @@ TEST(PolygonRenderer32, AlphaFromCoverage) {
     struct Tcase {
         Tcolor32 colour;
         TfloatPolygon polygon;  // the pixel (2, 1) is covered fully or half
-        Tcolor32 cell;          // the converted colour of that pixel
+        Tcolor32 cell;  // the converted colour of that pixel
     };
     const Tcase cases[] = {
         {0x80FF0000, rect(2, 1, 3, 2), 0x80FF0000},
@@ -245,8 +241,7 @@ TEST(PolygonRenderer32, CoverageIsExactInPixels) {
     for (int32_t y = 10; y < 40; ++y) {
         EXPECT_TRUE(level(10, y) == 127 || level(10, y) == 128) << y;
         EXPECT_TRUE(level(50, y) == 127 || level(50, y) == 128) << y;
-        for (int32_t x = 11; x < 50; ++x)
-            ASSERT_EQ(dib.at(x, y), 0xFFFFFFFFu) << x << "," << y;
+        for (int32_t x = 11; x < 50; ++x) ASSERT_EQ(dib.at(x, y), 0xFFFFFFFFu) << x << "," << y;
     }
     for (int32_t x = 20; x < 30; ++x) {
         EXPECT_TRUE(level(x, 50) == 127 || level(x, 50) == 128) << x;
@@ -337,8 +332,7 @@ TEST(PolygonRenderer32, ConversionFollowsTheRulesOnEveryCell) {
         TfloatPolyPolygon polygons;
         for (int k = 0; k < 1 + trial % 4; ++k) {
             TfloatPolygon p;
-            for (int i = 0; i < 3 + trial % 7; ++i)
-                p.push_back({coord(rng), coord(rng)});
+            for (int i = 0; i < 3 + trial % 7; ++i) p.push_back({coord(rng), coord(rng)});
             polygons.push_back(p);
         }
         const Tcolor32 colour = rng();
@@ -365,10 +359,13 @@ TEST(PolygonRenderer32, ConversionFollowsTheRulesOnEveryCell) {
             f.setFillMode(mode);
             f.setFill(reinterpret_cast<const TfillStyle*>(&source));
             std::vector<float> values;
-            renderPolyPolygon(polygons, f.clipRectF(), [](void* out, const TSpan& s, int32_t) {
-                auto& v = *static_cast<std::vector<float>*>(out);
-                v.insert(v.end(), s.values, s.values + (s.X2 - s.X1 + 1));
-            }, &values);
+            renderPolyPolygon(
+                polygons, f.clipRectF(),
+                [](void* out, const TSpan& s, int32_t) {
+                    auto& v = *static_cast<std::vector<float>*>(out);
+                    v.insert(v.end(), s.values, s.values + (s.X2 - s.X1 + 1));
+                },
+                &values);
             f.render(polygons);
             ASSERT_EQ(source.alphas.size(), values.size());
             for (size_t i = 0; i < values.size(); ++i) {
@@ -393,8 +390,8 @@ TEST(PolygonRenderer32, WildInputStaysInsideTheClip) {
     std::vector<Tcolor32> memory(size_t(stride * (h + 2 * margin)), 0x5A5A5A5A);
     TdibPixels dib{memory.data() + margin * stride + margin, w, h, stride, TRect{2, 1, w - 3, h - 2}};
     std::mt19937 rng(9);
-    const float specials[] = {0.0f, -0.0f, 1e-30f, -1e-30f, 1e30f, -1e30f, 3.4e38f, -3.4e38f,
-                              INFINITY, -INFINITY, std::nanf(""), 0.5f, 36.999f, 22.5f};
+    const float specials[] = {0.0f,     -0.0f,    1e-30f,    -1e-30f,       1e30f, -1e30f,  3.4e38f,
+                              -3.4e38f, INFINITY, -INFINITY, std::nanf(""), 0.5f,  36.999f, 22.5f};
     std::uniform_real_distribution<float> near(-60.0f, 100.0f);
     for (int trial = 0; trial < 2000; ++trial) {
         TfloatPolyPolygon polygons(1 + rng() % 3);

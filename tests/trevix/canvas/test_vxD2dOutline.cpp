@@ -80,7 +80,8 @@ public:
             const TcoP p0 = c->last, p1 = c->raw(ctl), p2 = c->raw(to);
             for (int i = 1; i <= 64; ++i) {
                 const double t = i / 64.0, a = (1 - t) * (1 - t), b = 2 * t * (1 - t), d = t * t;
-                c->fine->back().push_back((*c->place)(TcoP{a * p0.x + b * p1.x + d * p2.x, a * p0.y + b * p1.y + d * p2.y}));
+                c->fine->back().push_back(
+                    (*c->place)(TcoP{a * p0.x + b * p1.x + d * p2.x, a * p0.y + b * p1.y + d * p2.y}));
             }
             c->on->push_back(c->map(to));
             c->last = p2;
@@ -92,8 +93,8 @@ public:
             for (int i = 1; i <= 64; ++i) {
                 const double t = i / 64.0, s = 1 - t;
                 const double a = s * s * s, b = 3 * s * s * t, d = 3 * s * t * t, e = t * t * t;
-                c->fine->back().push_back((*c->place)(TcoP{a * p0.x + b * p1.x + d * p2.x + e * p3.x,
-                                                           a * p0.y + b * p1.y + d * p2.y + e * p3.y}));
+                c->fine->back().push_back((*c->place)(
+                    TcoP{a * p0.x + b * p1.x + d * p2.x + e * p3.x, a * p0.y + b * p1.y + d * p2.y + e * p3.y}));
             }
             c->on->push_back(c->map(to));
             c->last = p3;
@@ -164,8 +165,18 @@ TEST_F(D2dOutlineTest, WholeTextMatchesTheFontOutlines) {
     TcoPointMatrix fine;
     TcoPointArray on;
     const float advA = ref.advance('A');
-    ref.contours('A', [](TcoP p) { return TcoP{p.x + 10, p.y}; }, fine, on);
-    ref.contours('g', [&](TcoP p) { return TcoP{p.x + 10 + advA, p.y}; }, fine, on);
+    ref.contours(
+        'A',
+        [](TcoP p) {
+            return TcoP{p.x + 10, p.y};
+        },
+        fine, on);
+    ref.contours(
+        'g',
+        [&](TcoP p) {
+            return TcoP{p.x + 10 + advA, p.y};
+        },
+        fine, on);
     EXPECT_EQ(outline.figures.size(), fine.size());
     EXPECT_LT(outlineDistance(outline.figures, fine, on), 0.26);
     // The first baseline (y is the layout's top) becomes y 0; x stays absolute.
@@ -192,10 +203,13 @@ TEST_F(D2dOutlineTest, GlyphByGlyphRotationsAndTheLastRotationRepeats) {
     const char32_t text[3] = {'A', 'V', 'A'};
     for (int i = 0; i < 3; ++i) {
         const double angle = i == 0 ? 0 : std::numbers::pi / 2;
-        ref.contours(text[i], [&](TcoP p) {
-            const TcoP r = rotated(p, {0, 0}, angle);
-            return TcoP{5 + start + r.x, 3 + r.y};
-        }, fine, on);
+        ref.contours(
+            text[i],
+            [&](TcoP p) {
+                const TcoP r = rotated(p, {0, 0}, angle);
+                return TcoP{5 + start + r.x, 3 + r.y};
+            },
+            fine, on);
         start += ref.advance(text[i]);
     }
     EXPECT_EQ(outline.figures.size(), fine.size());
@@ -225,10 +239,13 @@ TEST_F(D2dOutlineTest, AlongAPathGlyphsFollowItsSegments) {
         turned |= second;
         const TcoP point = second ? TcoP{60, s - 60} : TcoP{s, 0};
         const double angle = second ? std::numbers::pi / 2 : 0;
-        ref.contours(c, [&](TcoP p) {
-            const TcoP q = rotated({p.x * s20, p.y * s20}, {half, 0}, angle);
-            return TcoP{q.x + point.x - half, q.y + point.y};
-        }, fine, on);
+        ref.contours(
+            c,
+            [&](TcoP p) {
+                const TcoP q = rotated({p.x * s20, p.y * s20}, {half, 0}, angle);
+                return TcoP{q.x + point.x - half, q.y + point.y};
+            },
+            fine, on);
     }
     ASSERT_TRUE(turned);
     EXPECT_EQ(outline.figures.size(), fine.size());
@@ -264,8 +281,18 @@ TEST_F(D2dOutlineTest, GlyphExactlyAtThePathStartIsDrawn) {
     EXPECT_EQ(outline.charsDone, 2);
     TcoPointMatrix fine;
     TcoPointArray on;
-    ref.contours('A', [&](TcoP p) { return TcoP{p.x - half, p.y}; }, fine, on);
-    ref.contours('B', [&](TcoP p) { return TcoP{p.x - half + ref.advance('A'), p.y}; }, fine, on);
+    ref.contours(
+        'A',
+        [&](TcoP p) {
+            return TcoP{p.x - half, p.y};
+        },
+        fine, on);
+    ref.contours(
+        'B',
+        [&](TcoP p) {
+            return TcoP{p.x - half + ref.advance('A'), p.y};
+        },
+        fine, on);
     EXPECT_LT(outlineDistance(outline.figures, fine, on), 0.26);
 }
 
@@ -323,7 +350,8 @@ TEST_F(D2dOutlineTest, VerticalTextRunsDownThePageWithTurnedGlyphs) {
     auto box = [](const TdwTxtOutline& o) {
         double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
         for (const auto& f : o.figures)
-            for (const auto& p : f) l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
+            for (const auto& p : f)
+                l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
         return std::pair{r - l, b - t};
     };
     canvas->outlineText(u"IIIII", outline, 0, 0);

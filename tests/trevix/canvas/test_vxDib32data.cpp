@@ -52,7 +52,8 @@ protected:
         std::filesystem::remove_all(sys.dir);
     }
     std::string path(const std::string& name) const { return sys.dir + name; }
-    void writeBmp(const std::string& name, int32_t w, int32_t h, const std::vector<Tcolor32>& px, bool topDown = false) {
+    void writeBmp(const std::string& name, int32_t w, int32_t h, const std::vector<Tcolor32>& px,
+                  bool topDown = false) {
         auto s = TfileStreamX::create(path(name));
         writeBmp32(*s, w, h, px.data(), topDown);
     }
@@ -329,8 +330,9 @@ TEST(Dib32Data, DrawsStretchedAndCompositedOverTheBackground) {
 
 TEST_F(Library, LinkFilesReadBackAndStopAtABadLine) {
     // With a byte-order mark the names are UTF-8; a 35-character id ends the list.
-    writeText("a.txt", "\xEF\xBB\xBF" + idA + "   Gr\xC3\xBCn\r\n" + idB + " Blau\n" + idA.substr(1) + " Rot\r\n" + idA +
-                           " Gelb\r\n");
+    writeText(
+        "a.txt",
+        "\xEF\xBB\xBF" + idA + "   Gr\xC3\xBCn\r\n" + idB + " Blau\n" + idA.substr(1) + " Rot\r\n" + idA + " Gelb\r\n");
     TvxTexLinks links;
     links.loadFromFile(path("a.txt"));
     ASSERT_EQ(links.count(), 2);

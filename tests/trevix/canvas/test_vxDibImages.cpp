@@ -127,7 +127,7 @@ TEST(DibImages, ImageAlphaCompositesInsteadOfCopying) {
         ASSERT_TRUE(drawBitmapInto(copy.dib, r, m, TresampleMode{0, false, 255}, touched));
         ASSERT_TRUE(drawBitmapInto(blend.dib, r, m, TresampleMode{0, true, 255}, touched));
         EXPECT_EQ(copy.at(0, 0), 0x00FF0000u);  // copied as it is
-        EXPECT_EQ(blend.at(0, 0), bg);          // alpha 0 leaves the pixel
+        EXPECT_EQ(blend.at(0, 0), bg);  // alpha 0 leaves the pixel
         EXPECT_EQ(blend.at(k - 1, k - 1), bg);  // also in the repeated row
         Tcolor32 half = bg;
         blendPixelScaled(0x80FF0000, half, 255);

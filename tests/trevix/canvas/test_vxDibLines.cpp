@@ -12,8 +12,8 @@
 namespace trevix {
 namespace {
 
-using testing::TlinesHost;
 using testing::solidPen;
+using testing::TlinesHost;
 
 struct Tplot {
     int32_t x, y;
@@ -39,8 +39,7 @@ TEST(DibThinLines, WuLineSplitsEachColumnBetweenTwoPixels) {
     lines.plotPixel = {recordPlot, &plots};
     lines.drawThinPolyline({{0.5, 0.5}, {10.5, 3.5}}, 0xFF000000, false);
     std::map<int32_t, std::vector<Tplot>> columns;
-    for (const Tplot& p : plots)
-        columns[p.x].push_back(p);
+    for (const Tplot& p : plots) columns[p.x].push_back(p);
     ASSERT_EQ(columns.size(), 11u);  // columns 1 .. 11, both ends drawn
     for (const auto& [x, col] : columns) {
         ASSERT_EQ(col.size(), 2u) << x;
@@ -63,17 +62,14 @@ TEST(DibThinLines, SharedVertexIsPlottedOnce) {
     lines.drawThinPolyline(ring, 0xFF000000, true);
     std::map<std::pair<int32_t, int32_t>, int> count;
     for (const Tplot& p : plots)
-        if (p.coverage > 0)
-            ++count[{p.x, p.y}];
-    for (const TcoP& v : ring)
-        EXPECT_EQ((count[{int32_t(v.x), int32_t(v.y)}]), 1) << v.x << "," << v.y;
+        if (p.coverage > 0) ++count[{p.x, p.y}];
+    for (const TcoP& v : ring) EXPECT_EQ((count[{int32_t(v.x), int32_t(v.y)}]), 1) << v.x << "," << v.y;
 
     // Two points, closed or not, are one segment: no pixel is plotted twice.
     plots.clear();
     lines.drawThinPolyline({{2, 5}, {12, 5}}, 0x80000000, true);
     count.clear();
-    for (const Tplot& p : plots)
-        EXPECT_EQ((++count[{p.x, p.y}]), 1) << p.x << "," << p.y;
+    for (const Tplot& p : plots) EXPECT_EQ((++count[{p.x, p.y}]), 1) << p.x << "," << p.y;
 }
 
 TEST(DibThinLines, StayInsideTheClip) {
@@ -119,14 +115,13 @@ TEST(DibStrokes, FlatCapFadesOverOnePixel) {
     EXPECT_EQ(lines.markCoverage(9, 50), 0);
     EXPECT_EQ(lines.markCoverage(21, 50), 0);
     EXPECT_EQ(lines.markCoverage(15, 52), edgeRamp[119]);  // |d| = 2 lies 0.7 inside the soft side
-    EXPECT_EQ(host.at(15, 50), 0xFFFFFFFFu);     // the mark pen paints nothing
+    EXPECT_EQ(host.at(15, 50), 0xFFFFFFFFu);  // the mark pen paints nothing
 }
 
 TEST(DibStrokes, ThinAxisStrokesAreCrispAndTiltedOnesSmooth) {
     auto partialPixels = [](TlinesHost& h) {
         int n = 0;
-        for (Tcolor32 c : h.picture.pixels)
-            n += c != 0xFFFFFFFFu && c != 0xFF000000u;
+        for (Tcolor32 c : h.picture.pixels) n += c != 0xFFFFFFFFu && c != 0xFF000000u;
         return n;
     };
     TlinesHost crisp(60, 40, 0xFFFFFFFF);
@@ -135,8 +130,7 @@ TEST(DibStrokes, ThinAxisStrokesAreCrispAndTiltedOnesSmooth) {
     a.strokeThinSegment(5, 20.3, 55, 20.3);
     EXPECT_EQ(partialPixels(crisp), 0);
     int black = 0;
-    for (int32_t x = 0; x < 60; ++x)
-        black += crisp.at(x, 20) == 0xFF000000u;
+    for (int32_t x = 0; x < 60; ++x) black += crisp.at(x, 20) == 0xFF000000u;
     EXPECT_EQ(black, 51);
 
     TlinesHost tilted(60, 40, 0xFFFFFFFF);
@@ -164,8 +158,7 @@ TEST(DibStrokes, OverlapsAtJointsArePaintedOnce) {
         lines.strokePolyline({{10, 70}, {40, 10}, {45, 70}, {70, 40}}, {}, false);
         Tcolor32 single = 0xFFFFFFFF;
         blendPixel(0x80000000, single);
-        for (Tcolor32 c : host.picture.pixels)
-            ASSERT_GE(c & 0xFF, single & 0xFF) << int(join);
+        for (Tcolor32 c : host.picture.pixels) ASSERT_GE(c & 0xFF, single & 0xFF) << int(join);
     }
 }
 
@@ -223,10 +216,8 @@ double quadrantRadius(TdibLines& lines, double cx, double cy, double a0, double 
     for (int32_t y = 0; y < size; ++y)
         for (int32_t x = 0; x < size; ++x) {
             double a = std::atan2(y - cy, x - cx);
-            if (a < a0)
-                a += 2 * M_PI;
-            if (a >= a0 && a < a1)
-                area += lines.markCoverage(x, y) / 255.0;
+            if (a < a0) a += 2 * M_PI;
+            if (a >= a0 && a < a1) area += lines.markCoverage(x, y) / 255.0;
         }
     return std::sqrt(2 * area / (a1 - a0));
 }
@@ -317,8 +308,7 @@ TEST(DibStrokes, OutlineRecordsFollowTheTransform) {
     Tskew skew;
     const TcoPointArray world = {{0, 0}, {10, 0}, {10, 10}};
     TcoPointArray device;
-    for (const TcoP& p : world)
-        device.push_back(skew.toDevice(p));
+    for (const TcoP& p : world) device.push_back(skew.toDevice(p));
     const TsegmentOutlines r = buildSegmentOutlines(world, device, false, 2, 4, 1, skew);
     ASSERT_EQ(r.size(), 3u);
     // horizontal segment: the perpendicular (0, -2) maps to (-1, 2): width 4 across, skew -1

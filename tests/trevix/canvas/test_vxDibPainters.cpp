@@ -10,8 +10,8 @@
 namespace trevix {
 namespace {
 
-using testing::TlinesHost;
 using testing::solidPen;
+using testing::TlinesHost;
 
 constexpr Tcolor32 white = 0xFFFFFFFF;
 
@@ -32,17 +32,13 @@ TEST(DibPainters, DashesKeepTheirPhaseAcrossVertices) {
         return 1 - blue(c) / 255.0;
     };
     double sum = 0;
-    for (int q = 12; q < 24; ++q)
-        sum += ink(q);
+    for (int q = 12; q < 24; ++q) sum += ink(q);
     EXPECT_NEAR(sum, 4, 0.2);  // one dash's worth of ink per period
     for (int period = 0; period < 6; ++period) {
         const double q0 = 12.0 * period;
-        if (q0 > 26 && q0 < 34)
-            continue;  // the joint itself
-        for (int i : {1, 2, 3})
-            EXPECT_GT(ink(q0 + i), 0.9) << q0 + i;
-        for (int i : {6, 7, 8, 9, 10})
-            EXPECT_LT(ink(q0 + i), 0.05) << q0 + i;
+        if (q0 > 26 && q0 < 34) continue;  // the joint itself
+        for (int i : {1, 2, 3}) EXPECT_GT(ink(q0 + i), 0.9) << q0 + i;
+        for (int i : {6, 7, 8, 9, 10}) EXPECT_LT(ink(q0 + i), 0.05) << q0 + i;
     }
 }
 
@@ -50,8 +46,8 @@ TEST(DibPainters, DashesKeepTheirPhaseAcrossVertices) {
 // picture turned by a quarter: the long rows of the one and the short rows of the other work out
 // where the dashes lie in different ways.
 TEST(DibPainters, DashesAlongRowsAndColumnsAgree) {
-    for (uint8_t kind : {uint8_t(pkBarsShort), uint8_t(pkBarsLong), uint8_t(pkBarsLongShort),
-                         uint8_t(pkBarsLongShortShort)}) {
+    for (uint8_t kind :
+         {uint8_t(pkBarsShort), uint8_t(pkBarsLong), uint8_t(pkBarsLongShort), uint8_t(pkBarsLongShortShort)}) {
         for (double width : {3.0, 9.0}) {
             TlinesHost across(160, 24, 0xFFFFFFFF), down(24, 160, 0xFFFFFFFF);
             TdibLines a(across), b(down);
@@ -75,8 +71,7 @@ TEST(DibPainters, UnitPatternLeavesPixelsAlone) {
     lines.pen = solidPen(0xFF000000, 3);
     lines.pen.kind = pkUnitPattern;
     lines.strokeThinSegment(5, 10, 35, 10);
-    for (Tcolor32 c : host.picture.pixels)
-        EXPECT_EQ(c, white);
+    for (Tcolor32 c : host.picture.pixels) EXPECT_EQ(c, white);
 }
 
 TstrokePen edgedPen(uint8_t kind) {
@@ -127,22 +122,18 @@ TEST(DibPainters, FadingProfile) {
     lines.pen.profileRatio = 1;
     lines.strokeThinSegment(10, 20, 50, 20);
     std::vector<int> column;  // ink across the stroke, from its upper to its lower side
-    for (int32_t y = 12; y <= 28; ++y)
-        column.push_back(255 - blue(host.at(30, y)));
-    if (column.front() < column.back())
-        std::reverse(column.begin(), column.end());
+    for (int32_t y = 12; y <= 28; ++y) column.push_back(255 - blue(host.at(30, y)));
+    if (column.front() < column.back()) std::reverse(column.begin(), column.end());
     // soft outer border, opaque just inside it, then fading to nothing at the other side
     EXPECT_GE(column[1], 245);
-    for (size_t i = 2; i < column.size(); ++i)
-        EXPECT_LE(column[i], column[i - 1]) << i;
+    for (size_t i = 2; i < column.size(); ++i) EXPECT_LE(column[i], column[i - 1]) << i;
     EXPECT_NEAR(column[column.size() / 2], 128, 30);
     EXPECT_EQ(column.back(), 0);
 }
 
 TEST(DibPainters, XorTwiceRestoresThePixels) {
     TlinesHost host(50, 50, 0xFF336699);
-    for (int32_t x = 0; x < 50; ++x)
-        host.at(x, x) = 0xFF000000;
+    for (int32_t x = 0; x < 50; ++x) host.at(x, x) = 0xFF000000;
     const std::vector<Tcolor32> before = host.picture.pixels;
     host.crispLimit = 10;  // crisp: every pixel fully covered or not at all
     TdibLines lines(host);
@@ -156,8 +147,7 @@ TEST(DibPainters, XorTwiceRestoresThePixels) {
 
 TEST(DibPainters, RestoreModeCopiesTheBackground) {
     TlinesHost background(50, 50, 0xFF112233);
-    for (int32_t i = 0; i < 50; ++i)
-        background.at(i, 49 - i) = 0xFFAABBCC;
+    for (int32_t i = 0; i < 50; ++i) background.at(i, 49 - i) = 0xFFAABBCC;
     TlinesHost host(50, 50, 0xFF112233);
     host.buffer = &background.dib;
     const std::vector<Tcolor32> original = background.picture.pixels;
@@ -165,8 +155,7 @@ TEST(DibPainters, RestoreModeCopiesTheBackground) {
     lines.pen = solidPen(0xFFFF0000, 6, 1);
     lines.strokePolyline({{5, 5}, {45, 30}, {10, 45}}, {}, false);  // draw a line ...
     EXPECT_NE(host.picture.pixels, original);
-    for (int32_t i = 0; i < 50; ++i)
-        host.at(i, 49 - i) = 0xFFAABBCC;
+    for (int32_t i = 0; i < 50; ++i) host.at(i, 49 - i) = 0xFFAABBCC;
     lines.pen.blendMode = 2;  // ... and take it away again
     lines.strokePolyline({{5, 5}, {45, 30}, {10, 45}}, {}, false);
     EXPECT_EQ(host.picture.pixels, original);
@@ -247,8 +236,7 @@ TEST(DibGolden, StrokeFamilies) {
     lines.strokePolyline({{110, 150}, {180, 150}, {145, 220}}, none, true);
     // a lit bevel round a grey square
     for (int32_t y = 160; y < 230; ++y)
-        for (int32_t x = 210; x < 300; ++x)
-            host.at(x, y) = 0xFF909090;
+        for (int32_t x = 210; x < 300; ++x) host.at(x, y) = 0xFF909090;
     lines.pen = solidPen(0, 10);
     lines.pen.edgeOnly = 1;
     TstrokeLighting& l = lines.pen.lighting;

@@ -35,7 +35,7 @@ TEST(FaceStyle, OldStreamsHoldPenAndFillOnly) {
     face->setLighting(TfaceLighting::createForType(1, false));
     auto bytes = bytesOf(*face);
     bytes.erase(bytes.begin());  // an old record has no flags byte ...
-    bytes.resize(1 + 5);         // ... and no lighting: the pen (off) and the fill
+    bytes.resize(1 + 5);  // ... and no lighting: the pen (off) and the fill
     TfaceStyle back;
     back.setLighting(TfaceLighting::createForType(1, false));
     back.read(*fileOf(bytes, 44));

@@ -63,10 +63,10 @@ TEST(Gradient, LinearStreamLayout) {
     g.opacity = 200;
     auto bytes = bytesOf(g);
     ASSERT_EQ(bytes.size(), 1u + 1 + 1 + 4 + 32 + 1 + 32);
-    EXPECT_EQ(bytes[0], 0);    // flags
-    EXPECT_EQ(bytes[1], 0);    // units
+    EXPECT_EQ(bytes[0], 0);  // flags
+    EXPECT_EQ(bytes[1], 0);  // units
     EXPECT_EQ(bytes[2], 200);  // opacity
-    EXPECT_EQ(bytes[3], 2);    // stop count
+    EXPECT_EQ(bytes[3], 2);  // stop count
     double offset = 0;
     std::memcpy(&offset, &bytes[7 + 16], 8);
     EXPECT_EQ(offset, 1.0);
@@ -348,7 +348,7 @@ TEST(GradientRaster, CentredRadial) {
     g.spread = spreadReflect;
     px = g.radialPixels(101);
     EXPECT_TRUE(near(at(50 + 25 + 12, 50), at(50 + 13, 50), 6));  // mirrored back from the circle
-    EXPECT_EQ(at(50 + 50, 50), 0xFFFF0000u);                      // two radii out: the start again
+    EXPECT_EQ(at(50 + 50, 50), 0xFFFF0000u);  // two radii out: the start again
 
     // More stops: the middle stop's colour at its radius.
     TradialGradient three;

@@ -72,8 +72,7 @@ TEST(LineJoins, CornerShapesByJoinKind) {
     // Round joins of wide pens follow the circle of radius h around the vertex.
     const Toutline round = outlineOf(sharp, 2 * h, TLineJoins::jkRound);
     ASSERT_GT(round.left.size(), 6u);
-    for (size_t i = 1; i + 1 < round.left.size(); ++i)
-        EXPECT_NEAR(dist(round.left[i], Q), h, 0.71) << i;
+    for (size_t i = 1; i + 1 < round.left.size(); ++i) EXPECT_NEAR(dist(round.left[i], Q), h, 0.71) << i;
     // Round joins of thin pens are bevelled.
     EXPECT_EQ(outlineOf(sharp, 3, TLineJoins::jkRound).left.size(), 4u);
 }
@@ -92,8 +91,7 @@ TEST(LineJoins, ReversalsAndShortNeighbours) {
     // A wide round pen turns back round a half circle ahead of the vertex.
     const Toutline cap = outlineOf({{0, 0}, {30, 0}, {0, 0.0}}, 10, TLineJoins::jkRound);
     double ahead = 0;
-    for (const TcoP& p : cap.left)
-        ahead = std::max(ahead, p.x);
+    for (const TcoP& p : cap.left) ahead = std::max(ahead, p.x);
     EXPECT_NEAR(ahead, 35, 0.01);
 
     // A sharp turn after a very short segment: the inner point is not the far miter but lies at

@@ -42,10 +42,8 @@ public:
 
     static void paint(void* self, Tcolor32* dst, int32_t, int32_t, int32_t n, const uint32_t* alpha) {
         auto& c = *static_cast<TtestCanvas*>(self);
-        if (c.failing)
-            throw std::runtime_error("texture lost");
-        for (int32_t i = 0; i < n; ++i)
-            dst[i] = alpha ? 0xFF000000u | alpha[i] : 0xFF00FF00u;
+        if (c.failing) throw std::runtime_error("texture lost");
+        for (int32_t i = 0; i < n; ++i) dst[i] = alpha ? 0xFF000000u | alpha[i] : 0xFF00FF00u;
     }
 
     std::vector<Tcolor32> memory;
@@ -130,8 +128,7 @@ TEST(PixFaceList, TranslucentCrispFillBlendsEachPixelOnce) {
     TpixFaceList faces(canvas);
     faces.setPolygons({box(2, 2, 11.5, 8), box(10, 2, 30, 8)}, {1, 1});
     faces.fill(TfaceFill{2, 0xFFFF0000, nullptr}, TpixFaceList::frWinding, false);
-    for (int32_t x = 3; x < 30; ++x)
-        EXPECT_EQ(canvas.at(x, 4), 0xFFFF0000u) << x;
+    for (int32_t x = 3; x < 30; ++x) EXPECT_EQ(canvas.at(x, 4), 0xFFFF0000u) << x;
 }
 
 TEST(PixFaceList, FillKindsAndFillers) {
@@ -199,7 +196,7 @@ TEST(PixFaceList, StrokeRoutes) {
     };
     const Tcase cases[] = {
         {3, false, false, 2},  // a wide pen under a distorting transform: outline polygons
-        {3, true, false, 0},   // a similarity keeps the pen round: stroked directly
+        {3, true, false, 0},  // a similarity keeps the pen round: stroked directly
         {3, false, true, 0},
         {1.0, false, false, 0},  // thin pens are stroked directly
     };

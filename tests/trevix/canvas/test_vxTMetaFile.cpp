@@ -79,7 +79,8 @@ TEST(Metafile, CanvasRecordsAPictureThatRoundTrips) {
     const std::vector<uint8_t> bytes = bytesOf(s);
     const std::string path = fixture("scene.emf");
     if (std::getenv("TREVIX_UPDATE_GOLDEN")) {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     // The recorder writes the same bytes as when the fixture was made.
     EXPECT_EQ(bytes, readAll(path));

@@ -77,11 +77,19 @@ TEST(TexelWraps, RepeatClampAndMirror) {
         int32_t p, size, expected;
     };
     const Case cases[] = {
-        {Ttexels::wrapRepeat, 7, 3, 1},  {Ttexels::wrapRepeat, -1, 3, 2}, {Ttexels::wrapRepeat, -3, 3, 0},
-        {Ttexels::wrapClamp, -5, 3, 0},  {Ttexels::wrapClamp, 3, 3, 2},   {Ttexels::wrapClamp, 1, 3, 1},
+        {Ttexels::wrapRepeat, 7, 3, 1},
+        {Ttexels::wrapRepeat, -1, 3, 2},
+        {Ttexels::wrapRepeat, -3, 3, 0},
+        {Ttexels::wrapClamp, -5, 3, 0},
+        {Ttexels::wrapClamp, 3, 3, 2},
+        {Ttexels::wrapClamp, 1, 3, 1},
         // Mirror: index w is ramp pixel w - 1, index 2w - 1 is pixel 0.
-        {Ttexels::wrapMirror, 3, 3, 2},  {Ttexels::wrapMirror, 5, 3, 0},  {Ttexels::wrapMirror, 6, 3, 0},
-        {Ttexels::wrapMirror, -1, 3, 0}, {Ttexels::wrapMirror, -4, 3, 2}, {Ttexels::wrapMirror, INT32_MIN, 1000, 352},
+        {Ttexels::wrapMirror, 3, 3, 2},
+        {Ttexels::wrapMirror, 5, 3, 0},
+        {Ttexels::wrapMirror, 6, 3, 0},
+        {Ttexels::wrapMirror, -1, 3, 0},
+        {Ttexels::wrapMirror, -4, 3, 2},
+        {Ttexels::wrapMirror, INT32_MIN, 1000, 352},
     };
     for (const Case& c : cases) EXPECT_EQ(c.wrap(c.p, c.size), c.expected) << c.p << " of " << c.size;
 }
@@ -273,8 +281,8 @@ TEST_F(Texels, RadialBuffersAreCapped) {
         bool printer;
         int32_t n;
     };
-    const Case cases[] = {{0, 2, false, 200}, {1, 3, false, 400}, {2, 3, false, 600},
-                          {2, 2, false, 200}, {0, 2, true, 600}};
+    const Case cases[] = {
+        {0, 2, false, 200}, {1, 3, false, 400}, {2, 3, false, 600}, {2, 2, false, 200}, {0, 2, true, 600}};
     for (const Case& c : cases) {
         sys.quality = c.quality;
         tex.printerCanvas = c.printer;

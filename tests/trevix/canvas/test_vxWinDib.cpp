@@ -22,8 +22,7 @@ constexpr Tcolor32 black = 0xFF000000;
 
 int countPixels(const TdibCanvas& c, Tcolor32 colour) {
     int n = 0;
-    for (int32_t i = 0; i < c.dib.pixelCount(); ++i)
-        n += c.dib.pixelAt(i) == colour;
+    for (int32_t i = 0; i < c.dib.pixelCount(); ++i) n += c.dib.pixelAt(i) == colour;
     return n;
 }
 
@@ -122,8 +121,7 @@ TEST(WinDib, AxisLinesFillWholePixels) {
     c.dib.hLine(5, 25, 15.2);
     EXPECT_EQ(countPixels(c, black), 21);
     int rows = 0;
-    for (int32_t y = 0; y < 30; ++y)
-        rows += c.at(10, y) == black;
+    for (int32_t y = 0; y < 30; ++y) rows += c.at(10, y) == black;
     EXPECT_EQ(rows, 1);
 
     TdibCanvas a(30, 30), b(30, 30);
@@ -192,12 +190,10 @@ TEST(WinDib, WideStrokesFollowAStretch) {
     c.dib.line(10, 50, 10, 90);  // vertical at device x = 30
     c.dib.line(20, 20, 30, 20);  // horizontal at device y = 80
     int across = 0, down = 0;
-    for (int32_t x = 0; x < 60; ++x)
-        across += c.at(x, 30) == black;
-    for (int32_t y = 60; y < 100; ++y)
-        down += c.at(75, y) == black;
+    for (int32_t x = 0; x < 60; ++x) across += c.at(x, 30) == black;
+    for (int32_t y = 60; y < 100; ++y) down += c.at(75, y) == black;
     EXPECT_GE(across, 10);  // about 12 pixels
-    EXPECT_LE(down, 4);     // about 4
+    EXPECT_LE(down, 4);  // about 4
 }
 
 // A 2 × 2 picture in memory whose first pixel is fully transparent.

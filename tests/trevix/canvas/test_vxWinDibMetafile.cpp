@@ -91,8 +91,7 @@ int worstChannel(const Tpicture& a, const Tpicture& b) {
 
 bool differs(Tcolor32 a, Tcolor32 b, int tolerance) {
     for (int shift = 0; shift < 32; shift += 8)
-        if (std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)) > tolerance)
-            return true;
+        if (std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)) > tolerance) return true;
     return false;
 }
 
@@ -106,8 +105,7 @@ int differencesOffEdges(const Tpicture& a, const Tpicture& b, int tolerance) {
         for (int32_t dy = -1; dy <= 1; ++dy)
             for (int32_t dx = -1; dx <= 1; ++dx) {
                 const int32_t u = std::clamp(x + dx, 0, w - 1), v = std::clamp(y + dy, 0, h - 1);
-                if (differs(p.pixels[size_t(v) * w + u], c, tolerance))
-                    return true;
+                if (differs(p.pixels[size_t(v) * w + u], c, tolerance)) return true;
             }
         return false;
     };
@@ -237,8 +235,7 @@ TEST(DibMetafile, BitmapOnlyPictureIsNotRecognised) {
 std::vector<int32_t> inkedRows(const TdibCanvas& c, int32_t x) {
     std::vector<int32_t> rows;
     for (int32_t y = 0; y < c.dib.height; ++y)
-        if (c.at(x, y) != 0xFFFFFFFF)
-            rows.push_back(y);
+        if (c.at(x, y) != 0xFFFFFFFF) rows.push_back(y);
     return rows;
 }
 
@@ -258,8 +255,7 @@ TEST(DibMetafile, ThinBarsLandOnWholePixels) {
     c.dib.drawMetafile(mf, TcoRect{0, 135, 120, 0, true});
     const std::vector<int32_t> rows = inkedRows(c, 50);
     ASSERT_EQ(rows.size(), 2u);
-    for (int32_t y : rows)
-        EXPECT_EQ(c.at(50, y), 0xFF000000u) << y;
+    for (int32_t y : rows) EXPECT_EQ(c.at(50, y), 0xFF000000u) << y;
     // The upright bar: one whole column.
     int32_t columns = 0;
     for (int32_t x = 0; x < 120; ++x)
@@ -313,8 +309,7 @@ TEST(DibMetafile, NearlyEvenTextScalesBecomeEven) {
         int32_t best = 0;
         for (int32_t x = 0; x < 96; ++x) {
             const std::vector<int32_t> rows = inkedRows(c, x);
-            if (!rows.empty())
-                best = std::max(best, rows.back() - rows.front() + 1);
+            if (!rows.empty()) best = std::max(best, rows.back() - rows.front() + 1);
         }
         return best;
     };

@@ -56,7 +56,7 @@ TEST(WinDibShapes, RectanglesFillWholePixelsOrCoverExactly) {
     Tcolor32 half = white, quarter = white;
     blendPixel(0x80000000, half);
     blendPixel(0x40000000, quarter);
-    EXPECT_NEAR(int(centres.at(10, 20) & 0xFF), int(half & 0xFF), 2);     // an edge
+    EXPECT_NEAR(int(centres.at(10, 20) & 0xFF), int(half & 0xFF), 2);  // an edge
     EXPECT_NEAR(int(centres.at(20, 10) & 0xFF), int(quarter & 0xFF), 2);  // a corner
 }
 
@@ -125,8 +125,7 @@ TEST(WinDibShapes, LargeDiscIsSmoothAndRound) {
     EXPECT_GT(n.partial, 80);
     // the ink adds up to the disc's area
     double ink = 0;
-    for (int32_t i = 0; i < c.dib.pixelCount(); ++i)
-        ink += (255 - (c.dib.pixelAt(i) & 0xFF)) / 255.0;
+    for (int32_t i = 0; i < c.dib.pixelCount(); ++i) ink += (255 - (c.dib.pixelAt(i) & 0xFF)) / 255.0;
     EXPECT_NEAR(ink, M_PI * 400, 15);
 
     // Off the pixel grid the disc still sits on whole pixels: symmetric about its pixel centre.
@@ -159,8 +158,7 @@ TEST(WinDibShapes, TintAndInvertFromTheBuffer) {
     c.dib.setFillColor(0xFF00FF00);
     c.dib.tintRectFromBuffer({10, 10, 14, 6, true});  // 4 × 4: all border
     for (int32_t y = 10; y < 14; ++y)
-        for (int32_t x = 10; x < 14; ++x)
-            EXPECT_EQ(c.at(x, y), 0xFF00FF00u);
+        for (int32_t x = 10; x < 14; ++x) EXPECT_EQ(c.at(x, y), 0xFF00FF00u);
 }
 
 TEST(WinDibShapes, TripleFrameBands) {
@@ -170,8 +168,7 @@ TEST(WinDibShapes, TripleFrameBands) {
     // band B (3 pixels) lies outside it
     const int32_t y = 20;
     const Tcolor32 expected[7] = {white, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFFFF0000, 0xFFFF0000, white};
-    for (int32_t x = 5; x <= 11; ++x)
-        EXPECT_EQ(c.at(x, y), expected[x - 5]) << x;
+    for (int32_t x = 5; x <= 11; ++x) EXPECT_EQ(c.at(x, y), expected[x - 5]) << x;
     EXPECT_EQ(c.at(31, y), 0xFFFF0000u);  // the right side mirrors it past column 30
     EXPECT_EQ(c.at(34, y), 0xFF0000FFu);
     EXPECT_EQ(c.at(7, 7), 0xFF0000FFu);  // the corners are covered

@@ -38,8 +38,7 @@ Tink inkOf(const TdibCanvas& c) {
     for (int32_t y = 0; y < c.dib.height; ++y)
         for (int32_t x = 0; x < c.dib.width; ++x) {
             const Tcolor32 p = c.at(x, y);
-            if (p == background)
-                continue;
+            if (p == background) continue;
             ++k.pixels;
             k.partial += p != 0xFF000000u;
             k.box = {std::min(k.box.Left, x), std::min(k.box.Top, y), std::max(k.box.Right, x),

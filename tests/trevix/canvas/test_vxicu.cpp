@@ -60,12 +60,12 @@ Runs runsOf(TbasicTextIterator& it, const std::u16string& s, bool allInOne = fal
 
 TEST_F(TextIterators, EmojiSequencesAndMarksAreOneCharacterInBothClasses) {
     const std::u16string oneCharacter[] = {
-        u"\U0001F600",                                    // surrogate pair
-        u"\u2764\uFE0F",                                  // emoji with variation selector
-        u"\U0001F44D\U0001F3FD",                          // skin-tone modifier
-        u"\U0001F468\u200D\U0001F469\u200D\U0001F467",    // family joined by U+200D
-        u"e\u0301",                                       // base with a combining mark
-        u"a\u0308\u0301",                                 // two marks
+        u"\U0001F600",  // surrogate pair
+        u"\u2764\uFE0F",  // emoji with variation selector
+        u"\U0001F44D\U0001F3FD",  // skin-tone modifier
+        u"\U0001F468\u200D\U0001F469\u200D\U0001F467",  // family joined by U+200D
+        u"e\u0301",  // base with a combining mark
+        u"a\u0308\u0301",  // two marks
     };
     for (auto& [name, it] : bothClasses())
         for (const std::u16string& s : oneCharacter)
@@ -74,23 +74,21 @@ TEST_F(TextIterators, EmojiSequencesAndMarksAreOneCharacterInBothClasses) {
 
 TEST_F(TextIterators, IcuSplitsAsIcu72AndTheBuiltInRulesAsTheirs) {
     // e + mark | family | flag | Hangul L V T | syllable + T | x
-    const std::u16string s = u"e\u0301\U0001F468\u200D\U0001F469\u200D\U0001F467\U0001F1E9\U0001F1EA"
-                             u"\u1100\u1161\u11A8\uAC00\u11A8x";
+    const std::u16string s =
+        u"e\u0301\U0001F468\u200D\U0001F469\u200D\U0001F467\U0001F1E9\U0001F1EA"
+        u"\u1100\u1161\u11A8\uAC00\u11A8x";
     auto classes = bothClasses();
-    EXPECT_EQ(boundaries(*classes[0].second, s),
-              (std::vector<int32_t>{0, 2, 10, 12, 14, 15, 16, 17, 18, 19, 20}));
+    EXPECT_EQ(boundaries(*classes[0].second, s), (std::vector<int32_t>{0, 2, 10, 12, 14, 15, 16, 17, 18, 19, 20}));
     EXPECT_EQ(boundaries(*classes[1].second, s), (std::vector<int32_t>{0, 2, 10, 14, 17, 19, 20}));
 
     struct Case {
         std::u16string text;
         int32_t icu, builtIn;
     } cases[] = {
-        {u"\r\n", 1, 2},
-        {u"\U0001F1E9\U0001F1EA\U0001F1EB", 2, 3},  // a flag and a lone regional indicator
-        {u"a\u200Db", 2, 1},                        // the built-in rules join anything after U+200D
-        {u"\u0E01\u0E33", 1, 2},                    // Thai spacing mark
-        {u"ab\u0301c", 3, 3},
-        {u"", 0, 0},
+        {u"\r\n", 1, 2},         {u"\U0001F1E9\U0001F1EA\U0001F1EB", 2, 3},  // a flag and a lone regional indicator
+        {u"a\u200Db", 2, 1},  // the built-in rules join anything after U+200D
+        {u"\u0E01\u0E33", 1, 2},  // Thai spacing mark
+        {u"ab\u0301c", 3, 3},    {u"", 0, 0},
     };
     for (const Case& c : cases) {
         const int32_t n = static_cast<int32_t>(c.text.size());
@@ -146,12 +144,12 @@ TEST_F(TextIterators, RunSplit) {
         std::u16string text;
         Runs runs;
     } cases[] = {
-        {u"e\u0301", {}},                                  // a mark cluster stays plain: no list
+        {u"e\u0301", {}},  // a mark cluster stays plain: no list
         {u"a\u2764\uFE0F", {{0, 0}, {1, 1}}},
         {u"plain letters", {}},
-        {u"\u2190", {{0, 1}}},                             // a lone symbol-block character
+        {u"\u2190", {{0, 1}}},  // a lone symbol-block character
         {u"a\U0001F600b", {{0, 0}, {1, 1}, {3, 0}}},
-        {u"\U0001F600\u2190\U0001F600", {{0, 1}}},         // neighbours of one kind make one run
+        {u"\U0001F600\u2190\U0001F600", {{0, 1}}},  // neighbours of one kind make one run
         {u"\U0001F600e\u0301", {{0, 1}, {2, 0}}},
         {u"", {}},
     };
@@ -250,13 +248,13 @@ TEST_F(TextIterators, LibraryInTheProgramFolderIsChosenByItsVersion) {
         const char* suffix;
         bool icuIterators;
     } cases[] = {
-        {"libicuuc.so.72", true, 12, "_72", true},   // taken from the folder
-        {"libicuuc.so.58", true, 12, "_72", true},   // too old for this system: the system's ICU
-        {"libicuuc.so.58", true, 9, "_58", false},   // accepted on an old system; no _58 exports
-        {"libicuuc.so.64", true, 9, "_72", true},    // too new for an old system
+        {"libicuuc.so.72", true, 12, "_72", true},  // taken from the folder
+        {"libicuuc.so.58", true, 12, "_72", true},  // too old for this system: the system's ICU
+        {"libicuuc.so.58", true, 9, "_58", false},  // accepted on an old system; no _58 exports
+        {"libicuuc.so.64", true, 9, "_72", true},  // too new for an old system
         {"libicuuc.so.64", true, 12, "_64", false},  // accepted; no _64 exports
-        {"libicuuc.sox", true, 12, "_72", true},     // no number
-        {"libicuuc.so", true, 12, "", false},        // no version: names without suffix
+        {"libicuuc.sox", true, 12, "_72", true},  // no number
+        {"libicuuc.so", true, 12, "", false},  // no version: names without suffix
         {"libicuuc.so.72", false, 12, "_72", true},  // cannot be loaded: the system's ICU
     };
     // Where the system's ICU lies.

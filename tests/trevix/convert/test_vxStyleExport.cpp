@@ -181,7 +181,7 @@ TEST_F(StyleExport, CssBackgroundPictures) {
         std::ifstream in(folder / "page_files/1.png", std::ios::binary);
         std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_GT(png.size(), 24u);
-        EXPECT_EQ(png[19], 1);   // width
+        EXPECT_EQ(png[19], 1);  // width
         EXPECT_EQ(png[23], 96);  // height
     }
 

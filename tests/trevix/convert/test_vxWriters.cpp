@@ -33,9 +33,9 @@ TEST(SvgWriter, NumberText) {
     struct Case {
         double x;
         const char* text;
-    } cases[] = {{0.125, "0.125"}, {3.00001, "3"},   {100, "100"},        {1.0 / 3, "0.3333"}, {2.5, "2.5"},
-                 {7, "7"},         {-0.00001, "0"},  {-12.34567, "-12.3457"}, {0, "0"},      {1e6, "1000000"},
-                 {0.00005, "0.0001"}};
+    } cases[] = {{0.125, "0.125"}, {3.00001, "3"},   {100, "100"},       {1.0 / 3, "0.3333"},
+                 {2.5, "2.5"},     {7, "7"},         {-0.00001, "0"},    {-12.34567, "-12.3457"},
+                 {0, "0"},         {1e6, "1000000"}, {0.00005, "0.0001"}};
     for (const Case& c : cases) EXPECT_EQ(w.numberText(c.x), c.text) << c.x;
     EXPECT_EQ(w.opacityText(0x80FFFFFF), "0.502");
     EXPECT_EQ(w.opacityText(0xFF000000), "1");
@@ -108,7 +108,7 @@ TEST(ObjsExporter, PixelBlocksAreWrittenOncePerContentAndSize) {
     EXPECT_EQ(std::memcmp(png.data() + 1, "PNG", 3), 0);
     EXPECT_EQ(be32(&png[16]), 20u);  // width
     EXPECT_EQ(be32(&png[20]), 10u);  // height
-    EXPECT_EQ(png[25], 2);           // truecolour without alpha
+    EXPECT_EQ(png[25], 2);  // truecolour without alpha
 }
 
 TEST(ObjsExporter, PictureFilesAreConvertedOnceByBaseName) {
@@ -167,9 +167,9 @@ TEST(ObjsExporter, Reads24BitBmpBottomUpAndOpaque) {
     TempFolder tmp;
     // 3 × 2 pixels: rows of 9 bytes padded to 12, the bottom row stored first.
     std::vector<uint8_t> bmp = {'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
-                                40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,
-                                24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    const uint8_t rows[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0, 0, 0,   // bottom
+                                40,  0,   0,  0, 3, 0, 0, 0, 2, 0, 0,  0, 1, 0, 24, 0, 0, 0, 0, 0,
+                                24,  0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0};
+    const uint8_t rows[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0, 0, 0,  // bottom
                             0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0, 0, 0};  // top
     bmp.insert(bmp.end(), std::begin(rows), std::end(rows));
     tmp.write("rgb.bmp", std::string(bmp.begin(), bmp.end()));

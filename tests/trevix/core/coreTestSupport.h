@@ -48,9 +48,7 @@ public:
     void loadCharNames(const std::string&) override { events.push_back("charNames"); }
     void setApplicationTitle(const std::string& title) override { events.push_back("title " + title); }
     void createMainWindow() override { events.push_back("mainWindow"); }
-    void runMessageLoop() override {
-        events.push_back(vx && vx->running && !vx->starting ? "loop running" : "loop");
-    }
+    void runMessageLoop() override { events.push_back(vx && vx->running && !vx->starting ? "loop running" : "loop"); }
     void terminateApplication() override { events.push_back("terminate"); }
     [[noreturn]] void haltProcess(int exitCode) override {
         events.push_back("halt " + std::to_string(exitCode));
@@ -79,7 +77,8 @@ protected:
     void SetUp() override {
         char pattern[] = "/tmp/trevix-core-XXXXXX";
         root = ::mkdtemp(pattern);
-        for (const char* sub : {"data", "tmp", "home", "run", "prog/bin"}) std::filesystem::create_directories(root / sub);
+        for (const char* sub : {"data", "tmp", "home", "run", "prog/bin"})
+            std::filesystem::create_directories(root / sub);
         std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
         ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
         ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
@@ -129,7 +128,8 @@ inline void writeBytes(const std::filesystem::path& p, const std::string& bytes)
 
 inline std::string int32Bytes(int32_t v) {
     std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i) s[static_cast<size_t>(i)] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        s[static_cast<size_t>(i)] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
     return s;
 }
 
@@ -137,16 +137,14 @@ inline std::string cfgRecord(int32_t key, const std::string& payload) {
     return int32Bytes(key) + int32Bytes(static_cast<int32_t>(payload.size())) + payload;
 }
 
-inline std::string wordBytes(uint16_t v) {
-    return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-}
+inline std::string wordBytes(uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
 
 // The money preferences as stored: home currency, symbol flag, then the currencies of "$", "£"
 // and "¥".
 inline std::string moneyRecord(uint16_t home, bool bySign, uint16_t dollar, uint16_t pound, uint16_t yen) {
-    return cfgRecord(0x7FFFFFA2, wordBytes(home) + std::string(1, bySign ? '\1' : '\0') + wordBytes(3) + wordBytes(36) +
-                                     wordBytes(dollar) + wordBytes(163) + wordBytes(pound) + wordBytes(165) +
-                                     wordBytes(yen));
+    return cfgRecord(0x7FFFFFA2,
+                     wordBytes(home) + std::string(1, bySign ? '\1' : '\0') + wordBytes(3) + wordBytes(36) +
+                         wordBytes(dollar) + wordBytes(163) + wordBytes(pound) + wordBytes(165) + wordBytes(yen));
 }
 
 // What the section stops write after the integration type when the store held none of their
@@ -154,8 +152,8 @@ inline std::string moneyRecord(uint16_t home, bool bySign, uint16_t dollar, uint
 // highlighting darkness.
 inline std::string defaultSectionRecords() {
     return cfgRecord(0x7FFFFFA1, std::string(1, '\0')) + moneyRecord(16, true, 10, 17, 51) +
-           cfgRecord(0x7FFFFFA9, int32Bytes(static_cast<int32_t>(0xFFE9EDF1))) +
-           cfgRecord(0x7FFFFFA8, int32Bytes(static_cast<int32_t>(0xFFE4ECF9))) + cfgRecord(0x7FFFFFA7, int32Bytes(20));
+        cfgRecord(0x7FFFFFA9, int32Bytes(static_cast<int32_t>(0xFFE9EDF1))) +
+        cfgRecord(0x7FFFFFA8, int32Bytes(static_cast<int32_t>(0xFFE4ECF9))) + cfgRecord(0x7FFFFFA7, int32Bytes(20));
 }
 
 }  // namespace trevix::testing

@@ -90,7 +90,8 @@ TEST_F(TprogramRun, SecondInstanceEndsAtOnceAndShowsNothing) {
 
 TEST_F(TprogramRun, UnwritableLogOrUserFolderGivesTheMessageAndRewritesNoSettings) {
     const std::string stored = int32Bytes(2) + int32Bytes(0x7FFFFFF7) + int32Bytes(1) + "\x01" + endKey;
-    const std::string message = "Trevix|Write-Protection in Trevix location.\r\nMaybe protected by other user account.\n";
+    const std::string message =
+        "Trevix|Write-Protection in Trevix location.\r\nMaybe protected by other user account.\n";
     for (bool logBlocked : {true, false}) {
         std::filesystem::remove_all(root / "data");
         std::filesystem::remove(msgLog());

@@ -54,10 +54,19 @@ TEST_F(TcfgFileTest, EveryKindWritesItsExactBytesAndReadsBack) {
     double d = 0.92;
     expected += record(0x7FFFFFF5, std::string(reinterpret_cast<const char*>(&d), 8));
     expected += record(0x7FFFFFF3, int32Bytes(5) + "Arial");
-    expected += record(0x7FFFFFAB, std::string("\x02\x00" "a\x00" "\xAC\x20", 6));
+    expected += record(0x7FFFFFAB,
+                       std::string("\x02\x00"
+                                   "a\x00"
+                                   "\xAC\x20",
+                                   6));
     expected += record(0x7FFFFFF4, int32Bytes(0));
     expected += record(0x7FFFFF9E, std::string(reinterpret_cast<const char*>(&rect), 18));
-    expected += record(0x7FFFFFA2, std::string("\x10\x00\x01\x03\x00" "\x24\x00\x0A\x00" "\xA3\x00\x11\x00" "\xA5\x00\x33\x00", 17));
+    expected += record(0x7FFFFFA2,
+                       std::string("\x10\x00\x01\x03\x00"
+                                   "\x24\x00\x0A\x00"
+                                   "\xA3\x00\x11\x00"
+                                   "\xA5\x00\x33\x00",
+                                   17));
     expected += endKey;
     EXPECT_EQ(readBytes(path()), expected);
 
@@ -131,7 +140,7 @@ TEST_F(TcfgFileTest, Version1StringsAreConvertedFromTheAnsiCodePage) {
 
 TEST_F(TcfgFileTest, MoneyRecordKeepsOnlyTheThreeSigns) {
     const std::string payload = std::string("\x05\x00\x00\x02\x00", 5) + std::string("\x40\x00\x07\x00", 4) +
-                                std::string("\xA3\x00\x09\x00", 4);
+        std::string("\xA3\x00\x09\x00", 4);
     writeBytes(path(), int32Bytes(2) + record(0x7FFFFFA2, payload) + endKey);
     TcfgFile cfg(path());
     TmoneyRecordBytes m{16, 0, 1, 10, 0, 17, 0, 51, 0};

@@ -12,9 +12,7 @@ std::string idOf(int n) {
     return std::string(36 - id.size(), '0') + id;
 }
 
-TUnicodeCharArray units(const std::string& s) {
-    return TUnicodeCharArray(s.begin(), s.end());
-}
+TUnicodeCharArray units(const std::string& s) { return TUnicodeCharArray(s.begin(), s.end()); }
 
 TfocRowInfo info(int n, int32_t domain = 1, bool gate = false, bool linked = true) {
     TfocRowInfo r;

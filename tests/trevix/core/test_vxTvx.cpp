@@ -93,8 +93,8 @@ TEST_F(TvxLifeCycle, ProgramEntryRunsTheStepsInOrder) {
         frame.events.clear();
         frame.minimised = minimised;
         EXPECT_EQ(programMain(frame), 0);
-        std::vector<std::string> expected = {"configure", "splash", "charNames", "title Trevix", "mainWindow",
-                                             "freeSplash", "loop running"};
+        std::vector<std::string> expected = {"configure",  "splash",     "charNames",   "title Trevix",
+                                             "mainWindow", "freeSplash", "loop running"};
         if (minimised) expected = {"configure", "charNames", "title Trevix", "mainWindow", "loop running"};
         EXPECT_EQ(frame.events, expected) << "minimised " << minimised;
         EXPECT_EQ(vx, nullptr);

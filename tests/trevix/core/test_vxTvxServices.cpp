@@ -72,9 +72,9 @@ TEST_F(TvxServices, ThemeColoursAreReadAtStartAndWrittenBackAtStop) {
         int32_t level;
     } cases[] = {{30, 30}, {0, 0}, {-1, 20}, {5000, 20}};
     for (const Case& k : cases) {
-        writeBytes(userDir() + "cfg/cfg.vx", int32Bytes(2) + cfgRecord(0x7FFFFFA9, background1) +
-                                                 cfgRecord(0x7FFFFFA7, int32Bytes(k.storedLevel)) +
-                                                 int32Bytes(0x7FFFFFF8));
+        writeBytes(userDir() + "cfg/cfg.vx",
+                   int32Bytes(2) + cfgRecord(0x7FFFFFA9, background1) +
+                       cfgRecord(0x7FFFFFA7, int32Bytes(k.storedLevel)) + int32Bytes(0x7FFFFFF8));
         startTvx();
         EXPECT_EQ(uiBackground1, argbToColor(0xFF102030));
         EXPECT_EQ(uiBackground2, uiBlueGreys[3]);  // not stored
@@ -98,8 +98,8 @@ TEST_F(TvxServices, QuantitySettingsReachTheQuantitiesAndComeBack) {
         {"comma and pounds at home", cfgRecord(0x7FFFFFA1, "\1") + moneyRecord(17, false, 10, 17, 51), 1,
          moneyRecord(17, false, 10, 17, 51)},
         {"nothing stored", "", 0, moneyRecord(16, true, 10, 17, 51)},
-        {"damaged choice, home currency failing the test", cfgRecord(0x7FFFFFA1, "\7") + moneyRecord(3, true, 10, 17, 51),
-         0, moneyRecord(16, true, 10, 17, 51)},
+        {"damaged choice, home currency failing the test",
+         cfgRecord(0x7FFFFFA1, "\7") + moneyRecord(3, true, 10, 17, 51), 0, moneyRecord(16, true, 10, 17, 51)},
     };
     for (const Case& k : cases) {
         setDecimalChoice(1);
@@ -153,7 +153,7 @@ TEST_F(TvxServices, FontMetricsAreKeptPerBuiltInCodeButNotForStyledFonts) {
         return m;
     };
     TvxFont arial;  // code 15
-    TvxFont odd;    // code 15 too, but another family
+    TvxFont odd;  // code 15 too, but another family
     odd.name = "DejaVu Serif";
     TvxFont serif, mono;  // known by name only
     serif.setName("Liberation Serif");

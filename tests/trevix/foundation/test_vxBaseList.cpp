@@ -74,16 +74,14 @@ TEST(vxBaseList, MoveRangeAndReverse) {
     };
     // A..E as 0..4
     const Case cases[] = {
-        {2, 0, 2, {2, 3, 0, 1, 4}},
-        {0, 3, 2, {2, 3, 4, 0, 1}},
+        {2, 0, 2, {2, 3, 0, 1, 4}},  {0, 3, 2, {2, 3, 4, 0, 1}},
         {0, 4, 2, {0, 1, 2, 3, 4}},  // the block would end past the list
-        {1, 1, 1, {0, 1, 2, 3, 4}},
-        {4, 0, 1, {4, 0, 1, 2, 3}},
+        {1, 1, 1, {0, 1, 2, 3, 4}},  {4, 0, 1, {4, 0, 1, 2, 3}},
         {0, -1, 1, {0, 1, 2, 3, 4}},
     };
     for (const Case& c : cases) {
         auto lp = listOf({0, 1, 2, 3, 4});
-    TintList& l = *lp;
+        TintList& l = *lp;
         l.moveRange(c.from, c.to, c.n);
         EXPECT_EQ(values(l), c.want) << c.from << "->" << c.to << " n " << c.n;
     }

@@ -24,9 +24,7 @@ struct Counted : TcdObj {
     std::unique_ptr<TcdObj> clone() const override { return std::make_unique<Counted>(); }
 };
 struct CountedList : TcdObjs {
-    std::unique_ptr<TcdObj> createItem(int32_t id) override {
-        return id == 7 ? std::make_unique<Counted>() : nullptr;
-    }
+    std::unique_ptr<TcdObj> createItem(int32_t id) override { return id == 7 ? std::make_unique<Counted>() : nullptr; }
 };
 
 }  // namespace
@@ -76,7 +74,7 @@ TEST(vxCdObjs, DamagedStreamsFailCleanly) {
         {{3, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}, streamDamagedText, 1},  // count beyond the data
         {{255}, streamDamagedText, 0},
         {{1, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 1, 2}, streamDamagedText, 0},  // colours cut short
-        {{1, 1, 0}, streamDamagedText, 0},                                // class id cut short
+        {{1, 1, 0}, streamDamagedText, 0},  // class id cut short
     };
     for (const Case& c : cases) {
         auto f = fileOf(c.bytes);

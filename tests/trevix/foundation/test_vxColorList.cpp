@@ -58,8 +58,9 @@ TEST(vxColorList, FilesLoadAndSaveByteExact) {
     const std::string path = t / "colors.dat";
     // no mark: UTF-8 names stay, other names are ANSI; comments, blank lines, bad digits, a short
     // last line
-    t.write("colors.dat", std::string("00FF00 green;a comment\r\n\r\n") + "ff8000   Orange\n" + "xyzxyzNoHex\r" +
-                              "0000FF Bl\xC3\xA4u\n" + "112233 \xE4\n" + "12345");
+    t.write("colors.dat",
+            std::string("00FF00 green;a comment\r\n\r\n") + "ff8000   Orange\n" + "xyzxyzNoHex\r" +
+                "0000FF Bl\xC3\xA4u\n" + "112233 \xE4\n" + "12345");
     TvxColorList l;
     addColor(l, "kept", 0xFF010203);
     loadColorFile(l, path);
@@ -69,8 +70,10 @@ TEST(vxColorList, FilesLoadAndSaveByteExact) {
 
     saveColorFile(l, path);
     const std::string saved = t.read("colors.dat");
-    EXPECT_EQ(saved, "\xEF\xBB\xBF" "010203 kept\r\n00FF00 green\r\nFF8000 Orange\r\n000000 NoHex\r\n"
-                     "0000FF Bl\xC3\xA4u\r\n112233 \xC3\xA4\r\n");
+    EXPECT_EQ(saved,
+              "\xEF\xBB\xBF"
+              "010203 kept\r\n00FF00 green\r\nFF8000 Orange\r\n000000 NoHex\r\n"
+              "0000FF Bl\xC3\xA4u\r\n112233 \xC3\xA4\r\n");
     TvxColorList back;
     loadColorFile(back, path);
     EXPECT_EQ(entries(back), entries(l));
@@ -79,7 +82,9 @@ TEST(vxColorList, FilesLoadAndSaveByteExact) {
     TvxColorList shorter;
     addColor(shorter, "x", 0xFFABCDEF);
     saveColorFile(shorter, path);
-    EXPECT_EQ(t.read("colors.dat"), "\xEF\xBB\xBF" "ABCDEF x\r\n");
+    EXPECT_EQ(t.read("colors.dat"),
+              "\xEF\xBB\xBF"
+              "ABCDEF x\r\n");
 
     TvxColorList none;
     loadColorFile(none, t / "missing.dat");

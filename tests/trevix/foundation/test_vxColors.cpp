@@ -16,9 +16,12 @@ namespace {
 // A system object that knows two colour names.
 struct NamingSys : TvxSysBase {
     bool colorOfName(const std::string& name, Tcolor32& c) override {
-        if (name == "red") c = 0xFFFF0000;
-        else if (name == "abc") c = 0xFF123456;
-        else return false;
+        if (name == "red")
+            c = 0xFFFF0000;
+        else if (name == "abc")
+            c = 0xFF123456;
+        else
+            return false;
         return true;
     }
 };
@@ -134,7 +137,7 @@ TEST(vxColors, HslRoundTripAndRules) {
     EXPECT_EQ(hslIntToColor(0, 1000, 500), 0x0000FFu);  // pure red
     int32_t h, s, l;
     colorToHslInt(0x00FFFF, h, s, l);  // yellow
-    EXPECT_EQ(h, 600);                 // 1/6 of 3599 rounds to 600
+    EXPECT_EQ(h, 600);  // 1/6 of 3599 rounds to 600
     EXPECT_EQ(s, 1000);
     EXPECT_EQ(l, 500);
 
@@ -154,9 +157,8 @@ TEST(vxColors, DarknessReadabilityAndBlend) {
         uint8_t r, g, b;
         bool dark;
     };
-    const Case cases[] = {{255, 255, 255, false}, {255, 255, 0, false}, {0, 255, 255, false},
-                          {0, 0, 0, true},        {255, 0, 0, true},    {0, 0, 255, true},
-                          {190, 190, 190, false}, {185, 185, 185, true}};
+    const Case cases[] = {{255, 255, 255, false}, {255, 255, 0, false}, {0, 255, 255, false},   {0, 0, 0, true},
+                          {255, 0, 0, true},      {0, 0, 255, true},    {190, 190, 190, false}, {185, 185, 185, true}};
     for (const Case& c : cases) EXPECT_EQ(isDarkRgb(c.r, c.g, c.b), c.dark) << int(c.r) << "," << int(c.g);
     EXPECT_EQ(contrastTextColor(0x000080), clWhite);
     EXPECT_EQ(contrastTextColor(0xFFFFFF), clBlack);

@@ -12,9 +12,7 @@ using namespace trevix;
 
 namespace {
 
-std::string labelText(const TUnicodeCharArray& a) {
-    return std::string(a.begin(), a.end());
-}
+std::string labelText(const TUnicodeCharArray& a) { return std::string(a.begin(), a.end()); }
 
 std::string dateText(long double x) {
     int32_t y, m, d;
@@ -36,8 +34,10 @@ struct ScopedTz {
         tzset();
     }
     ~ScopedTz() {
-        if (had_) setenv("TZ", saved_.c_str(), 1);
-        else unsetenv("TZ");
+        if (had_)
+            setenv("TZ", saved_.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
     bool had_ = false;
@@ -89,10 +89,10 @@ TEST(Dates, Calendar) {
     EXPECT_EQ(daysInMonth(2021, 11), 30);
     EXPECT_EQ(daysInMonth(2021, 12), 31);
 
-    EXPECT_EQ(dayOfWeekSeconds(0), 6);                                // a Saturday
-    EXPECT_EQ(dayOfWeekSeconds(-1), 5);                               // the Friday before
-    EXPECT_EQ(dayOfWeekSeconds(encodeDateSeconds(2021, 3, 7)), 7);    // Sunday
-    EXPECT_EQ(dayOfWeekSeconds(encodeDateSeconds(2021, 3, 8)), 1);    // Monday
+    EXPECT_EQ(dayOfWeekSeconds(0), 6);  // a Saturday
+    EXPECT_EQ(dayOfWeekSeconds(-1), 5);  // the Friday before
+    EXPECT_EQ(dayOfWeekSeconds(encodeDateSeconds(2021, 3, 7)), 7);  // Sunday
+    EXPECT_EQ(dayOfWeekSeconds(encodeDateSeconds(2021, 3, 8)), 1);  // Monday
     EXPECT_EQ(yearOfSeconds(endOfYearSeconds(2021)), 2021);
     EXPECT_EQ(yearOfSeconds(startOfYearSeconds(2022)), 2022);
     EXPECT_NEAR(static_cast<double>(startOfYearSeconds(2022) - endOfYearSeconds(2021)), 0.001, 1e-9);
@@ -113,9 +113,8 @@ TEST(Dates, NowIsTheLocalTime) {
     const std::time_t t = std::time(nullptr);
     std::tm local;
     localtime_r(&t, &local);
-    const long double expected =
-        encodeDateTimeSeconds(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                              local.tm_sec);
+    const long double expected = encodeDateTimeSeconds(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                                       local.tm_hour, local.tm_min, local.tm_sec);
     EXPECT_NEAR(static_cast<double>(nowSeconds() - expected), 0.5, 1.5);
 }
 
@@ -270,8 +269,8 @@ TEST(Dates, Labels) {
         int32_t day;
         bool sundayFirst;
         const char* name;
-    } days[] = {{1, true, "Sunday"}, {1, false, "Monday"}, {7, true, "Saturday"}, {0, true, "Sunday"},
-                {-3, true, "Sunday"}, {7, false, "Sunday"}, {0, false, "keep"}, {8, false, "keep"}};
+    } days[] = {{1, true, "Sunday"},  {1, false, "Monday"}, {7, true, "Saturday"}, {0, true, "Sunday"},
+                {-3, true, "Sunday"}, {7, false, "Sunday"}, {0, false, "keep"},    {8, false, "keep"}};
     for (const Day& d : days) {
         std::string name = "keep";
         weekdayName(d.day, d.sundayFirst, name);

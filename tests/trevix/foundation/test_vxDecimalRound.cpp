@@ -32,7 +32,7 @@ TEST(DecimalRound, TenModesOnTiesAndNonTies) {
         for (int32_t mode = 0; mode < 10; ++mode)
             EXPECT_EQ(decimalRoundDouble(0, mode, c.x), c.byMode[mode]) << (double)c.x << " mode " << mode;
     EXPECT_EQ(decimalRoundDouble(0, 12, 2.5L), 3.0L);  // modes above 9: nearest, halves away
-    EXPECT_EQ(decimalRound(2.5L, 0, 1, 0), 3.0L);       // without an allowance ties cannot be told
+    EXPECT_EQ(decimalRound(2.5L, 0, 1, 0), 3.0L);  // without an allowance ties cannot be told
 }
 
 TEST(DecimalRound, AllowanceMakesRepresentationTiesRoundAsExactTies) {
@@ -54,9 +54,9 @@ TEST(DecimalRound, AllowanceMakesRepresentationTiesRoundAsExactTies) {
 TEST(DecimalRound, RoundingFrontEnds) {
     swapFpuMode(fpuTrappingMode);
     EXPECT_EQ(roundDecimals(2, 1, 2.675), 2.68L);
-    EXPECT_EQ(roundDecimals(1, 1, 0.25L), 0.2L);           // extended value: the extended allowance
-    EXPECT_EQ(roundDecimals(3, 1, LDBL_MAX), LDBL_MAX);     // the product overflows: unchanged
-    EXPECT_EQ(roundDecimals(-5000, 1, 7), 7.0L);            // 10^5000 overflows: unchanged
+    EXPECT_EQ(roundDecimals(1, 1, 0.25L), 0.2L);  // extended value: the extended allowance
+    EXPECT_EQ(roundDecimals(3, 1, LDBL_MAX), LDBL_MAX);  // the product overflows: unchanged
+    EXPECT_EQ(roundDecimals(-5000, 1, 7), 7.0L);  // 10^5000 overflows: unchanged
     EXPECT_EQ(roundDecimals(2, 1, kInf), kInf);
     EXPECT_EQ(currentFpuMode(), fpuTrappingMode);
     EXPECT_NO_THROW(raisePendingFpuExceptions());
@@ -96,7 +96,7 @@ TEST(DecimalRound, DecomposeDecimal) {
         long double x, m;
         int32_t e;
     } cases[] = {
-        {9.9999999999999999999L, 1, 1}, {12345, 1.2345L, 4}, {-0.05L, -5, -2}, {0, 0, 0}, {1, 1, 0},
+        {9.9999999999999999999L, 1, 1},  {12345, 1.2345L, 4}, {-0.05L, -5, -2}, {0, 0, 0}, {1, 1, 0},
         {0.99999999999999999999L, 1, 0}, {1e300L, 1, 300},
     };
     for (const auto& c : cases) {

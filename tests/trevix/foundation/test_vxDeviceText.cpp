@@ -254,8 +254,8 @@ TEST_F(DeviceTextTest, UnderlineMakesOneDirectRunUnlessNotSplit) {
     textOutRuns(canvas.dc, rec, false);
     EXPECT_EQ(path.drawn, 1);
     EXPECT_EQ(canvas.dc.currentPosition().x, 32);  // the fake path's end, rounded
-    EXPECT_TRUE(path.nullBrushWhileDrawing);       // no background behind the text ...
-    EXPECT_FALSE(canvas.dc.brush().isNull());      // ... and the brush back afterwards
+    EXPECT_TRUE(path.nullBrushWhileDrawing);  // no background behind the text ...
+    EXPECT_FALSE(canvas.dc.brush().isNull());  // ... and the brush back afterwards
     rec.keepBrush = true;
     textOutRuns(canvas.dc, rec, false);
     EXPECT_FALSE(path.nullBrushWhileDrawing);

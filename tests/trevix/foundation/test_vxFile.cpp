@@ -95,11 +95,11 @@ TEST(TvxFile, TaggedNumberReadsUnknownTagsAsZeroAndZeroExtends) {
         int64_t value;
         int64_t consumed;
     } cases[] = {
-        {{0, 9, 9}, 0, 1},                                   // tag 0: no value bytes
-        {{3, 9, 9}, 0, 1},                                   // unknown tag
-        {{2, 0xFF, 0xFF}, 65535, 3},                         // not sign-extended
+        {{0, 9, 9}, 0, 1},  // tag 0: no value bytes
+        {{3, 9, 9}, 0, 1},  // unknown tag
+        {{2, 0xFF, 0xFF}, 65535, 3},  // not sign-extended
         {{4, 0xFF, 0xFF, 0xFF, 0xFF}, 4294967295LL, 5},
-        {{8, 5}, 0, 2},                                      // stream ends inside the value
+        {{8, 5}, 0, 2},  // stream ends inside the value
     };
     for (const auto& c : cases) {
         auto f = reader(c.bytes);
@@ -144,10 +144,10 @@ TEST(TvxFile, ScalarsAreLittleEndianImages) {
         f.writeDouble(-2.0);
         f.writeExtended(1.0L);
     });
-    const Bytes expected = {0xAB, 0xFF, 1, 0, 0x34, 0x12, 0xFE, 0xFF, 0xFD, 0xFF, 0xFF, 0xFF,
-                            0xEF, 0xBE, 0xAD, 0xDE, 0x30, 0x20, 0x10, 0xFF, 8, 7, 6, 5, 4, 3, 2, 1,
-                            0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0xC0,
-                            0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F};  // x87: mantissa 1 << 63, exponent 16383
+    const Bytes expected = {0xAB, 0xFF, 1,    0,    0x34, 0x12, 0xFE, 0xFF, 0xFD, 0xFF, 0xFF, 0xFF, 0xEF,
+                            0xBE, 0xAD, 0xDE, 0x30, 0x20, 0x10, 0xFF, 8,    7,    6,    5,    4,    3,
+                            2,    1,    0,    0,    0x80, 0x3F, 0,    0,    0,    0,    0,    0,    0,
+                            0xC0, 0,    0,    0,    0,    0,    0,    0,    0x80, 0xFF, 0x3F};  // x87: mantissa 1 << 63, exponent 16383
     EXPECT_EQ(b, expected);
 
     auto f = reader(b);
@@ -327,8 +327,7 @@ TEST(TvxFile, LabelPlacementSizes) {
         bool hasOffset;
         size_t size;
     } cases[] = {
-        {16, true, 1},  {15, true, 23}, {4, false, 3}, {3, false, 11},
-        {12, false, 7}, {0, true, 11},  {13, false, 7},
+        {16, true, 1}, {15, true, 23}, {4, false, 3}, {3, false, 11}, {12, false, 7}, {0, true, 11}, {13, false, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.kind));
@@ -391,7 +390,8 @@ TEST(TvxFile, ArraysRoundTrip) {
         f.writeIRangesN(ranges, 1);
         f.writeIntArray(ints, 10);  // beyond the array: what the array holds
     });
-    EXPECT_EQ(b.size(), (4 + 12) + (4 + 16) + (4 + 32) + (4 + 34) + (4 + 16) + (4 + 3) + 4 + (4 + 8) + (4 + 8) + (4 + 12));
+    EXPECT_EQ(b.size(),
+              (4 + 12) + (4 + 16) + (4 + 32) + (4 + 34) + (4 + 16) + (4 + 3) + 4 + (4 + 8) + (4 + 8) + (4 + 12));
     EXPECT_EQ(Bytes(b.begin(), b.begin() + 8), cat({le32(3), le32(1)}));
 
     auto f = reader(b);
@@ -434,14 +434,38 @@ TEST(TvxFile, ArraysRoundTrip) {
 TEST(TvxFile, DamagedCountsFailOrReadEmpty) {
     // Every counted reader, given a count far beyond the bytes present.
     const std::vector<std::function<void(TvxFile&)>> readers = {
-        [](TvxFile& f) { std::string s; f.readString(s); },
-        [](TvxFile& f) { TintArray a; f.readIntArray(a); },
-        [](TvxFile& f) { TcoArray a; f.readCoArray(a); },
-        [](TvxFile& f) { TcoPointArray a; f.readCoPointArray(a); },
-        [](TvxFile& f) { tpinVectorArray a; f.readPinVectorArray(a); },
-        [](TvxFile& f) { TiRanges a; f.readIRanges(a); },
-        [](TvxFile& f) { TUnicodeCharArray a; f.readUnicodeChars(a); },
-        [](TvxFile& f) { TMemoryStream m; f.readMemStream(m); },
+        [](TvxFile& f) {
+            std::string s;
+            f.readString(s);
+        },
+        [](TvxFile& f) {
+            TintArray a;
+            f.readIntArray(a);
+        },
+        [](TvxFile& f) {
+            TcoArray a;
+            f.readCoArray(a);
+        },
+        [](TvxFile& f) {
+            TcoPointArray a;
+            f.readCoPointArray(a);
+        },
+        [](TvxFile& f) {
+            tpinVectorArray a;
+            f.readPinVectorArray(a);
+        },
+        [](TvxFile& f) {
+            TiRanges a;
+            f.readIRanges(a);
+        },
+        [](TvxFile& f) {
+            TUnicodeCharArray a;
+            f.readUnicodeChars(a);
+        },
+        [](TvxFile& f) {
+            TMemoryStream m;
+            f.readMemStream(m);
+        },
     };
     for (size_t i = 0; i < readers.size(); ++i) {
         SCOPED_TRACE(i);

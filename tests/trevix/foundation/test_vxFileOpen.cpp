@@ -108,8 +108,11 @@ TEST(TvxFileOpen, FailuresRaiseWithTheirTexts) {
         TvxFile::createFile(t / "old.fc", 0);
         FAIL();
     } catch (const TvxException& e) {
-        EXPECT_EQ(std::string(e.what()), (t / "old.fc") + " cannot be replaced. It's probably used by another "
-                                                          "application." + std::to_string(EWOULDBLOCK));
+        EXPECT_EQ(std::string(e.what()),
+                  (t / "old.fc") +
+                      " cannot be replaced. It's probably used by another "
+                      "application." +
+                      std::to_string(EWOULDBLOCK));
     }
     holder.reset();
     EXPECT_EQ(t.read("old.fc"), "keep");
@@ -141,8 +144,9 @@ TEST(TvxFileOpen, InstalledHooks) {
     auto f = TvxFile::createFile(t / "no/x");
     EXPECT_EQ(f->stream, nullptr);
     setFileFailureHooks({});
-    EXPECT_EQ(calls, (std::vector<std::string>{"missing:" + (t / "none"), "error:duplicate denied:" + (t / "x"),
-                                                   "report:" + (t / "no/x") + " could not be created. Out of resources."}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"missing:" + (t / "none"), "error:duplicate denied:" + (t / "x"),
+                                        "report:" + (t / "no/x") + " could not be created. Out of resources."}));
 }
 
 TEST(TchangeFinder, ComparesSnapshots) {
@@ -155,11 +159,7 @@ TEST(TchangeFinder, ComparesSnapshots) {
         bool changed;
     };
     const Case cases[] = {
-        {"", "", false},
-        {"abc", "abc", false},
-        {"abc", "abd", true},
-        {"abc", "abcd", true},
-        {"abc", "", true},
+        {"", "", false}, {"abc", "abc", false}, {"abc", "abd", true}, {"abc", "abcd", true}, {"abc", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before + " / " + c.after);

@@ -24,13 +24,9 @@ namespace {
 
 using testing::TempFolder;
 
-std::vector<std::string> lines(const TStringList& l) {
-    return l.strings();
-}
+std::vector<std::string> lines(const TStringList& l) { return l.strings(); }
 
-std::u16string toWideForTest(const std::string& s) {
-    return unicodeCharsToWide(utf8ToUnicodeChars(s));
-}
+std::u16string toWideForTest(const std::string& s) { return unicodeCharsToWide(utf8ToUnicodeChars(s)); }
 
 // ---- paths ----
 
@@ -136,7 +132,9 @@ TEST(vxFilesPaths, BareNamesAndComparisons) {
 }
 
 TEST(vxFilesPaths, ExtractDirChars) {
-    auto dir = [](const char* p, bool keep) { return unicodeCharsToUtf8(extractDirChars(utf8ToUnicodeChars(p), keep)); };
+    auto dir = [](const char* p, bool keep) {
+        return unicodeCharsToUtf8(extractDirChars(utf8ToUnicodeChars(p), keep));
+    };
     EXPECT_EQ(dir("C:\\a\\b.txt", true), "C:\\a\\");
     EXPECT_EQ(dir("C:\\a\\b.txt", false), "C:\\a");
     EXPECT_EQ(dir("C:\\b.txt", false), "C:\\");  // the delimiter after a drive stays
@@ -273,7 +271,9 @@ TEST(vxFiles, OnePieceTextFiles) {
     EXPECT_EQ(line, "Grüße");
     readFirstLine(t / "none", line);
     EXPECT_EQ(line, "");
-    t.write("bom", "\xEF\xBB\xBF" "first\nsecond\n");
+    t.write("bom",
+            "\xEF\xBB\xBF"
+            "first\nsecond\n");
     readFirstLine(t / "bom", line);
     EXPECT_EQ(line, "first");
 
@@ -370,7 +370,8 @@ TEST_F(FileStreamRetries, WaitsForAFileThatAnotherProcessHolds) {
     const pid_t child = holdLockInChild(t / "f", 300);
     const auto start = std::chrono::steady_clock::now();
     auto s = TfileStreamX::openRead(t / "f", -1);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     ::waitpid(child, nullptr, 0);
     EXPECT_EQ(s->waitCount, 2);
     EXPECT_GE(ms, 400);
@@ -388,7 +389,8 @@ TEST_F(FileStreamRetries, GivesUpWithTheSharingText) {
     } catch (const EFOpenError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to open file \"" + (t / "f") + "\": " + std::strerror(EWOULDBLOCK));
     }
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(ms, 150) << "three waits";
     EXPECT_LT(ms, 1500);
     // create never empties a file that another process holds.

@@ -23,18 +23,19 @@ platform::FontFace face(const std::string& family, bool outline = true, bool sym
 TEST(FontList, FillsSortedUniqueOutlineFamiliesWithFlags) {
     std::unique_ptr<TfontNameList> list = std::make_unique<TfontNameList>();
     list->add("Stale", 0);
-    fillInstalledFontsFrom(list, {
-                                     face("Zeta Sans"),
-                                     face("Wingy", true, true, true),
-                                     face("@Vertical Mincho"),
-                                     face("Fixed Bitmap", false),
-                                     face(""),
-                                     face("Emoji Color", true, false, false, true),
-                                     face("alpha serif"),
-                                     // a second report of a family counts once, with the first report's charset
-                                     face("Wingy", true, false, true),
-                                     face("ZETA SANS", true, true),
-                                 });
+    fillInstalledFontsFrom(list,
+                           {
+                               face("Zeta Sans"),
+                               face("Wingy", true, true, true),
+                               face("@Vertical Mincho"),
+                               face("Fixed Bitmap", false),
+                               face(""),
+                               face("Emoji Color", true, false, false, true),
+                               face("alpha serif"),
+                               // a second report of a family counts once, with the first report's charset
+                               face("Wingy", true, false, true),
+                               face("ZETA SANS", true, true),
+                           });
     ASSERT_EQ(list->count(), 4);
     EXPECT_EQ((*list)[0].name, "alpha serif");
     EXPECT_EQ((*list)[1].name, "Emoji Color");

@@ -54,8 +54,7 @@ TEST_F(FpuMode, ScopeRestoresTheModeAlsoWhenItsSectionThrows) {
         TmaskedFpuScope masked;
         EXPECT_EQ(currentFpuMode(), fpuMaskedMode);
         throw std::runtime_error("inside");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     EXPECT_EQ(currentFpuMode(), fpuTrappingMode);
 }
 

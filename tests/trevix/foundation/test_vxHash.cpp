@@ -29,4 +29,3 @@ TEST(vxHash, KnownValuesAndZlibAgreement) {
     c = crc32Update(c, data.data() + 1000, 99000);
     EXPECT_EQ(~c, crc32(data.data(), data.size()));
 }
-

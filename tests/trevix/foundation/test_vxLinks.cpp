@@ -16,17 +16,11 @@ using trevix::testing::TempFolder;
 
 namespace {
 
-TUnicodeCharArray chars(const std::string& s) {
-    return utf8ToUnicodeChars(s);
-}
+TUnicodeCharArray chars(const std::string& s) { return utf8ToUnicodeChars(s); }
 
-std::string utf8(const TUnicodeCharArray& a) {
-    return unicodeCharsToUtf8(a);
-}
+std::string utf8(const TUnicodeCharArray& a) { return unicodeCharsToUtf8(a); }
 
-std::string fixture(const std::string& name) {
-    return std::string(TREVIX_TEST_DATA) + "/links/" + name;
-}
+std::string fixture(const std::string& name) { return std::string(TREVIX_TEST_DATA) + "/links/" + name; }
 
 // Runs a test body as on a system without the optional URL functions.
 struct WithoutSystemFunctions {
@@ -84,7 +78,7 @@ TEST(Links, UrlFolder) {
     } cases[] = {
         {"http://h/a/b.htm", "http://h/a/", "http://h/a"},
         {"http://h", "http://", "http://"},  // the slash follows another delimiter
-        {"a/b", "a/", "a/"},                 // the slash is the second unit
+        {"a/b", "a/", "a/"},  // the slash is the second unit
         {"mailto:x", "mailto:", "mailto:"},
         {"plain", "", ""},
     };
@@ -99,10 +93,8 @@ TEST(Links, PathToFileUrl) {
         const char* path;
         const char* url;
     } cases[] = {
-        {"/home/me/a b.txt", "file:///home/me/a%20b.txt"},
-        {"\"/home/me/quoted.txt\"", "file:///home/me/quoted.txt"},
-        {"'C:\\docs\\a.htm'", "file:///C:/docs/a.htm"},
-        {"docs/a.htm", "docs/a.htm"},
+        {"/home/me/a b.txt", "file:///home/me/a%20b.txt"}, {"\"/home/me/quoted.txt\"", "file:///home/me/quoted.txt"},
+        {"'C:\\docs\\a.htm'", "file:///C:/docs/a.htm"},    {"docs/a.htm", "docs/a.htm"},
         {"http://example.org/", "http://example.org/"},
     };
     for (const Case& c : cases) {
@@ -166,7 +158,7 @@ TEST(Links, JoinWithoutTheSystem) {
         {"http://h/a/b/c.htm", ".hidden", "http://h/a/b/hidden"},
         {"", "./x.htm", "x.htm"},
         {"nofolder.htm", "../x.htm", "../x.htm"},
-        {"/a.htm", "../x.htm", "/../x.htm"},        // nothing above the root
+        {"/a.htm", "../x.htm", "/../x.htm"},  // nothing above the root
         // The host is never climbed over.
         {"http://h/a.htm", "../x.htm", "http://h/../x.htm"},
         {"http://h/a.htm", "../../x.htm", "http://h/../../x.htm"},

@@ -73,9 +73,9 @@ TEST(NumericCompare, RelationCodes) {
         long double a, b;
         bool result;
     } cases[] = {
-        {0, 1, 2, true},      {1, 2, 2, true},     {2, 2, 2, true},   {3, 2, 2, false}, {4, 1, 2, false},
-        {5, 3, 2, true},      {6, 1, 2, false},    {-1, 1, 1, false}, {3, kNaN, 1, true},
-        {2, kNaN, kNaN, false}, {1, kNaN, 1, false}, {4, 1, kNaN, false},
+        {0, 1, 2, true},       {1, 2, 2, true},         {2, 2, 2, true},        {3, 2, 2, false},
+        {4, 1, 2, false},      {5, 3, 2, true},         {6, 1, 2, false},       {-1, 1, 1, false},
+        {3, kNaN, 1, true},    {2, kNaN, kNaN, false},  {1, kNaN, 1, false},    {4, 1, kNaN, false},
         {1, kInf, kInf, true}, {2, -kInf, -kInf, true}, {3, kInf, kInf, false}, {0, -kInf, kInf, true},
     };
     for (const Case& c : cases)
@@ -95,7 +95,7 @@ TEST(NumericCompare, AbsoluteAndRelativeTolerances) {
     EXPECT_TRUE(relEqualMax(1e-310L, 0, 0));  // below the smallest normal double counts as 0
     EXPECT_FALSE(relEqualMax(kInf, kInf, 0));
     EXPECT_FALSE(relEqualMax(1, 1, kNaN));
-    EXPECT_TRUE(relEqualTo(0, 100, 101, 0.01));   // |b| = 101
+    EXPECT_TRUE(relEqualTo(0, 100, 101, 0.01));  // |b| = 101
     EXPECT_FALSE(relEqualTo(0, 101, 100, 0.0099));
     EXPECT_TRUE(relEqualTo(2, 100, 102, -0.02));  // tol taken as |tol|, mean 101
     EXPECT_FALSE(relEqualTo(7, 100, 101, 1));
@@ -108,10 +108,16 @@ TEST(NumericRounding, RoundHalfUpSendsHalvesUp) {
     const struct {
         double x;
         int32_t r;
-    } cases[] = {{2.5, 3}, {-2.5, -2}, {-0.5, 0}, {-0.7, -1}, {0.49999999999999994, 1},
-                 {-2.2, -2}, {-3.0, -3}, {1e9 + 0.5, 1000000001}, {-1e9 - 0.5, -1000000000}};
-    for (const auto& c : cases)
-        EXPECT_EQ(roundHalfUp(c.x), c.r) << c.x;
+    } cases[] = {{2.5, 3},
+                 {-2.5, -2},
+                 {-0.5, 0},
+                 {-0.7, -1},
+                 {0.49999999999999994, 1},
+                 {-2.2, -2},
+                 {-3.0, -3},
+                 {1e9 + 0.5, 1000000001},
+                 {-1e9 - 0.5, -1000000000}};
+    for (const auto& c : cases) EXPECT_EQ(roundHalfUp(c.x), c.r) << c.x;
     EXPECT_EQ(roundAwayFromZero(2.1), 3);
     EXPECT_EQ(roundAwayFromZero(-2.1), -3);
     EXPECT_EQ(roundAwayFromZero(-2.0), -2);
@@ -122,10 +128,9 @@ TEST(NumericRounding, DecimalMagnitude) {
     const struct {
         double x;
         int32_t m;
-    } cases[] = {{0, 0}, {1, 0}, {-1, 0}, {9.9, 1}, {10, 2}, {-123, 3}, {0.5, -1}, {0.05, -2}, {0.1, -2},
-                 {kInf, 0}, {kNaN, 0}};
-    for (const auto& c : cases)
-        EXPECT_EQ(decimalMagnitude(c.x), c.m) << c.x;
+    } cases[] = {{0, 0},    {1, 0},     {-1, 0},   {9.9, 1},  {10, 2},  {-123, 3},
+                 {0.5, -1}, {0.05, -2}, {0.1, -2}, {kInf, 0}, {kNaN, 0}};
+    for (const auto& c : cases) EXPECT_EQ(decimalMagnitude(c.x), c.m) << c.x;
 }
 
 TEST(NumericRounding, IntPowerDividesByZeroInTheCallersMode) {
@@ -141,8 +146,8 @@ TEST(NumericRounding, IntPowerDividesByZeroInTheCallersMode) {
 TEST(NumericRounding, FloorDivisionTakesTheDivisorsSign) {
     const struct {
         long double a, b, q, r;
-    } cases[] = {{-7, 2, -4, 1}, {7, -2, -4, -1}, {7, 2, 3, 1}, {-7, -2, 3, -1}, {6, 3, 2, 0},
-                 {5.5L, 2, 2, 1.5L}, {-0.5L, 2, -1, 1.5L}};
+    } cases[] = {{-7, 2, -4, 1}, {7, -2, -4, -1},    {7, 2, 3, 1},        {-7, -2, 3, -1},
+                 {6, 3, 2, 0},   {5.5L, 2, 2, 1.5L}, {-0.5L, 2, -1, 1.5L}};
     for (const auto& c : cases) {
         long double q, r;
         ASSERT_TRUE(floorDivMod(c.a, c.b, q, r));
@@ -163,8 +168,8 @@ TEST(NumericRounding, FloorDivisionTakesTheDivisorsSign) {
 }
 
 TEST(NumericRounding, Steps) {
-    EXPECT_EQ(wholeSteps(0.3, 0.1), 3);        // 2.9999999999999996 is within 1e-10 of 3
-    EXPECT_EQ(wholeSteps(0.35, 0.1), 3);       // truncated
+    EXPECT_EQ(wholeSteps(0.3, 0.1), 3);  // 2.9999999999999996 is within 1e-10 of 3
+    EXPECT_EQ(wholeSteps(0.35, 0.1), 3);  // truncated
     EXPECT_EQ(wholeSteps(-0.35, 0.1), -3);
     EXPECT_EQ(wholeStepsBetween(1, 1.7, 0.1), 7);
     EXPECT_DOUBLE_EQ(snapDownToStep(17, 5), 15);

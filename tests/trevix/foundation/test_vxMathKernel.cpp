@@ -10,10 +10,8 @@ namespace {
 
 // Distance of got from ref in units of the last place of ref.
 long double ulpsOff(long double got, long double ref) {
-    if (got == ref)
-        return 0;
-    if (ref == 0)
-        return std::numeric_limits<long double>::infinity();
+    if (got == ref) return 0;
+    if (ref == 0) return std::numeric_limits<long double>::infinity();
     const long double ulp = ldexpl(1.0L, ilogbl(ref) - 63);
     return fabsl(got - ref) / ulp;
 }

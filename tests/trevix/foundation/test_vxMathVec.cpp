@@ -106,8 +106,8 @@ TEST(Angles, NormalisationToAFullTurn) {
     struct Case {
         double in, out;
     };
-    for (Case c : {Case{-kPi / 2, 3 * kPi / 2}, Case{2 * kPi, 0}, Case{7 * kPi, kPi}, Case{1.0, 1.0},
-                   Case{-4 * kPi, 0}})
+    for (Case c :
+         {Case{-kPi / 2, 3 * kPi / 2}, Case{2 * kPi, 0}, Case{7 * kPi, kPi}, Case{1.0, 1.0}, Case{-4 * kPi, 0}})
         EXPECT_NEAR(normalizeRadians(c.in), c.out, 1e-12) << c.in;
     EXPECT_EQ(normalizeRadians(2 * kPi), 0.0);
     EXPECT_EQ(normalizeRadians(-1e-17), 0.0);  // not a whole turn

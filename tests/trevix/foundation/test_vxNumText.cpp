@@ -71,8 +71,7 @@ TEST_F(NumText, GeneralNotation) {
         {1e4000L, "1e4000"},
         {9.99999999999999999L, "10"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(floatToStrGeneral(c.x), c.text);
+    for (const auto& c : cases) EXPECT_EQ(floatToStrGeneral(c.x), c.text);
     EXPECT_EQ(floatToStrSafe(0, 4, 0, 3.14159L), "3.142");
     EXPECT_EQ(floatToStrSafe(0, 40, 0, 0.1L), "0.1");  // precision capped at 17
     setDecimalSeparator(',');
@@ -144,10 +143,10 @@ TEST_F(NumText, ParsingSpecialWordsAndDefaults) {
         bool ok;
         long double value;
     } cases[] = {
-        {"1.5", true, 1.5L},   {" -2.5e3 ", true, -2500}, {"+.5", true, 0.5L}, {"5.", true, 5},
-        {"1E-2", true, 0.01L}, {"1e+2", true, 100},       {"", false, 0},      {".", false, 0},
-        {"1e", false, 0},      {"1,5", false, 0},         {"1.5.2", false, 0}, {"0x10", false, 0},
-        {"1 000", false, 0},   {"--1", false, 0},         {"infinity", false, 0}, {"1e99999", true, kInf},
+        {"1.5", true, 1.5L},        {" -2.5e3 ", true, -2500}, {"+.5", true, 0.5L},    {"5.", true, 5},
+        {"1E-2", true, 0.01L},      {"1e+2", true, 100},       {"", false, 0},         {".", false, 0},
+        {"1e", false, 0},           {"1,5", false, 0},         {"1.5.2", false, 0},    {"0x10", false, 0},
+        {"1 000", false, 0},        {"--1", false, 0},         {"infinity", false, 0}, {"1e99999", true, kInf},
         {"-1e-99999", true, -0.0L},
     };
     for (const auto& c : cases) {
@@ -171,8 +170,8 @@ TEST_F(NumText, ParsedNaNHasTheProgramsPattern) {
 }
 
 TEST_F(NumText, OwnOutputReadsBack) {
-    const long double values[] = {0, -0.0L, 1, -2.5L, 0.1L, 1e-300L, 123456789.125L, -9.87654321e45L,
-                                  1e4000L, 1.18e-4931L, LDBL_MAX, kInf, -kInf};
+    const long double values[] = {0,       -0.0L,       1,        -2.5L, 0.1L, 1e-300L, 123456789.125L, -9.87654321e45L,
+                                  1e4000L, 1.18e-4931L, LDBL_MAX, kInf,  -kInf};
     for (const char sep : {'.', ','}) {
         setDecimalSeparator(sep);
         for (long double x : values) {
@@ -215,8 +214,7 @@ TEST_F(NumText, SeparatorScopeRestoresAlsoOnThrow) {
         TdecimalSeparatorScope comma(1);
         EXPECT_EQ(decimalSeparator(), ',');
         throw std::runtime_error("x");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     EXPECT_EQ(decimalSeparator(), '.');
     EXPECT_EQ(separatorOfKind(0), '.');
     EXPECT_EQ(separatorOfKind(1), ',');

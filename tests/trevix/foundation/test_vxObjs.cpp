@@ -19,9 +19,7 @@ struct Item : TObject {
     ~Item() override { --alive; }
 };
 
-int keyOf(TObject* o) {
-    return static_cast<Item*>(o)->key;
-}
+int keyOf(TObject* o) { return static_cast<Item*>(o)->key; }
 
 std::vector<int> keys(const Tobjs& l) {
     std::vector<int> k;
@@ -146,7 +144,7 @@ TEST(vxObjs, SortsAndStableSecondOrder) {
     pool.reserve(40);
     Tobjs l;
     EXPECT_FALSE(l.isSorted());  // no compare function
-    l.sort();                    // and sorting without one does nothing
+    l.sort();  // and sorting without one does nothing
     for (int i = 0; i < 40; ++i) {
         pool.emplace_back((i * 17) % 5);
         l.add(&pool.back());

@@ -11,20 +11,14 @@
 using namespace trevix;
 
 namespace trevix {
-static bool operator==(const TiRange& a, const TiRange& b) {
-    return a.first == b.first && a.last == b.last;
-}
+static bool operator==(const TiRange& a, const TiRange& b) { return a.first == b.first && a.last == b.last; }
 }  // namespace trevix
 
 namespace {
 
-TiRanges R(std::initializer_list<TiRange> r) {
-    return TiRanges(r);
-}
+TiRanges R(std::initializer_list<TiRange> r) { return TiRanges(r); }
 
-TcoPointArray P(std::initializer_list<TcoP> p) {
-    return TcoPointArray(p);
-}
+TcoPointArray P(std::initializer_list<TcoP> p) { return TcoPointArray(p); }
 
 bool samePoints(const TcoPointArray& a, const TcoPointArray& b) {
     if (a.size() != b.size()) return false;
@@ -106,7 +100,10 @@ TEST(vxSimple, HoursMinutesSeconds) {
         double x;
         int h, m, s, ms;
     } cases[] = {
-        {5400, 1, 30, 0, 0}, {7199.9996, 2, 0, 0, 0}, {3725.25, 1, 2, 5, 250}, {59.999, 0, 0, 59, 999},
+        {5400, 1, 30, 0, 0},
+        {7199.9996, 2, 0, 0, 0},
+        {3725.25, 1, 2, 5, 250},
+        {59.999, 0, 0, 59, 999},
     };
     for (const auto& c : cases) {
         int32_t h;

@@ -84,8 +84,8 @@ TEST(StrUtil, Unquote) {
     struct Case {
         std::string in, out;
     } cases[] = {
-        {"'x'", "x"}, {"'\"x\"'", "\"x\""}, {"\"'x'\"", "'x'"}, {"'", ""},
-        {"\"", ""},   {"''", ""},           {"'x", "'x"},       {"x", "x"}, {"", ""},
+        {"'x'", "x"}, {"'\"x\"'", "\"x\""}, {"\"'x'\"", "'x'"}, {"'", ""}, {"\"", ""},
+        {"''", ""},   {"'x", "'x"},         {"x", "x"},         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(unquote(c.in), c.out) << c.in;
     EXPECT_EQ(unquoteWide(u"\"a b\""), u"a b");
@@ -97,14 +97,13 @@ TEST(StrUtil, ColumnLettersAndRomanNumerals) {
     struct {
         int32_t n;
         const char* letters;
-    } columns[] = {{0, ""}, {-5, ""}, {1, "A"}, {26, "Z"}, {27, "AA"}, {28, "AB"}, {52, "AZ"},
-                   {702, "ZZ"}, {703, "AAA"}};
+    } columns[] = {{0, ""},    {-5, ""},   {1, "A"},    {26, "Z"},   {27, "AA"},
+                   {28, "AB"}, {52, "AZ"}, {702, "ZZ"}, {703, "AAA"}};
     for (const auto& c : columns) EXPECT_EQ(columnLetters(c.n), c.letters) << c.n;
     struct {
         int32_t n;
         const char* roman;
-    } romans[] = {{0, "?"}, {-1, "?"}, {4, "IV"}, {9, "IX"}, {1994, "MCMXCIV"}, {3999, "MMMCMXCIX"},
-                  {5000, "MMMMM"}};
+    } romans[] = {{0, "?"}, {-1, "?"}, {4, "IV"}, {9, "IX"}, {1994, "MCMXCIV"}, {3999, "MMMCMXCIX"}, {5000, "MMMMM"}};
     for (const auto& c : romans) EXPECT_EQ(romanNumeral(c.n), c.roman) << c.n;
 }
 

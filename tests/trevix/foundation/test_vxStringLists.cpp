@@ -60,14 +60,28 @@ TEST(TStringList, EncodingsRoundTrip) {
     };
     const Lines expected{"Grüße €", "", "x"};
     const Case cases[] = {
-        {"UTF-8 without mark, CR LF", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\r\n\r\nx\r\n", TStringEncoding::utf8},
-        {"UTF-8 with mark, LF, no final break", "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\n\nx",
+        {"UTF-8 without mark, CR LF",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e \xE2\x82\xAC\r\n\r\nx\r\n",
          TStringEncoding::utf8},
-        {"UTF-16 LE", std::string("\xFF\xFEG\0r\0\xFC\0\xDF\0" "e\0 \0\xAC\x20\r\0\n\0\r\0\n\0x\0\r\0\n\0", 30),
+        {"UTF-8 with mark, LF, no final break",
+         "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+         "e \xE2\x82\xAC\n\nx",
+         TStringEncoding::utf8},
+        {"UTF-16 LE",
+         std::string("\xFF\xFEG\0r\0\xFC\0\xDF\0"
+                     "e\0 \0\xAC\x20\r\0\n\0\r\0\n\0x\0\r\0\n\0",
+                     30),
          TStringEncoding::utf16le},
-        {"UTF-16 BE", std::string("\xFE\xFF\0G\0r\0\xFC\0\xDF\0" "e\0 \x20\xAC\0\r\0\n\0\r\0\n\0x", 26),
+        {"UTF-16 BE",
+         std::string("\xFE\xFF\0G\0r\0\xFC\0\xDF\0"
+                     "e\0 \x20\xAC\0\r\0\n\0\r\0\n\0x",
+                     26),
          TStringEncoding::utf16be},
-        {"ANSI", "Gr\xFC\xDF" "e \x80\r\n\r\nx\r\n", TStringEncoding::ansi},
+        {"ANSI",
+         "Gr\xFC\xDF"
+         "e \x80\r\n\r\nx\r\n",
+         TStringEncoding::ansi},
     };
     TempFolder t;
     for (const Case& c : cases) {

@@ -22,9 +22,7 @@ using trevix::testing::fileOf;
 
 namespace {
 
-TUnicodeCharArray U(const std::u16string& s) {
-    return TUnicodeCharArray(s.begin(), s.end());
-}
+TUnicodeCharArray U(const std::u16string& s) { return TUnicodeCharArray(s.begin(), s.end()); }
 
 std::vector<std::u16string> textsOf(const TwaList& l) {
     std::vector<std::u16string> v;
@@ -60,9 +58,9 @@ TEST(vxWaList, StreamFormRoundTripsAndRejectsDamage) {
 
     const std::vector<std::vector<uint8_t>> damaged = {
         {0x40, 0x42, 0x0F, 0x00, 0xFE, 0xFF, 0x61, 0x62},  // a million texts in 4 bytes
-        {2, 0, 0, 0, 0xFE, 0xFF, 0x61, 0x62, 0x00},        // the second text cut inside its length
-        {1, 0, 0, 0, 0x10, 0x00, 0x61, 0x00},               // 16 units announced, 1 there
-        {1, 0, 0, 0, 0x00, 0x80},                           // -32768 bytes announced
+        {2, 0, 0, 0, 0xFE, 0xFF, 0x61, 0x62, 0x00},  // the second text cut inside its length
+        {1, 0, 0, 0, 0x10, 0x00, 0x61, 0x00},  // 16 units announced, 1 there
+        {1, 0, 0, 0, 0x00, 0x80},  // -32768 bytes announced
     };
     for (const auto& bytes : damaged) {
         auto bad = fileOf(bytes);
@@ -176,8 +174,7 @@ TEST(vxWChars, CopyIntoAtChecksItsArguments) {
     };
     const Case cases[] = {
         {0, 2, 1, none}, {4, 1, 0, none}, {0, 0, 0, none}, {9, 0, 3, none},  // n = 0: no index test
-        {0, -1, 0, 2},   {0, 1, -1, 1},   {0, 4, 0, 0},    {0, 2, 2, 0},
-        {-1, 1, 0, -1},  {4, 2, 0, 5},    {5, 1, 0, 5},
+        {0, -1, 0, 2},   {0, 1, -1, 1},   {0, 4, 0, 0},    {0, 2, 2, 0},    {-1, 1, 0, -1}, {4, 2, 0, 5}, {5, 1, 0, 5},
     };
     const TUnicodeCharArray source = U(u"xyz");
     for (const Case& c : cases) {

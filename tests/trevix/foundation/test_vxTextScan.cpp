@@ -83,13 +83,19 @@ TEST(TextEscape, Urls) {
 }
 
 TEST(TextEscape, Html) {
-    EXPECT_EQ(htmlOfUnicodeChars(U(u"a  b")), "a \xC2\xA0" "b");
-    EXPECT_EQ(htmlOfUnicodeChars(U(u" a")), "\xC2\xA0" "a");
+    EXPECT_EQ(htmlOfUnicodeChars(U(u"a  b")),
+              "a \xC2\xA0"
+              "b");
+    EXPECT_EQ(htmlOfUnicodeChars(U(u" a")),
+              "\xC2\xA0"
+              "a");
     EXPECT_EQ(htmlOfUnicodeChars(U(u"\t ")), "\xC2\xA0\xC2\xA0\xC2\xA0\xC2\xA0\xC2\xA0");
     EXPECT_EQ(htmlOfUnicodeChars(U(u"<a href='x'>&\"")), "&#x3C;a href=&#x27;x&#x27;&#x3E;&#x26;&#x22;");
     EXPECT_EQ(htmlOfUnicodeChars(U(u"\u00E9\n")), "\xC3\xA9\n");
     EXPECT_EQ(htmlOfUnicodeCharsEntities(U(u"\u00E9\U0001F600"), true), "&#xE9;&#x1F600;");
-    EXPECT_EQ(htmlOfRange(U(u"a b"), 1, 2), "\xC2\xA0" "b");  // the range starts with the space
+    EXPECT_EQ(htmlOfRange(U(u"a b"), 1, 2),
+              "\xC2\xA0"
+              "b");  // the range starts with the space
 }
 
 TEST(MathStyle, ConvertsSingleCharacters) {
@@ -99,17 +105,28 @@ TEST(MathStyle, ConvertsSingleCharacters) {
         bool basicOnly;
         uint32_t result;  // 0: no counterpart
     } cases[] = {
-        {'h', msItalicOn, false, 0x210E},   {0x210E, msItalicOff, false, 'h'},
-        {'A', msItalicOn, true, 0x1D434},   {'z', msItalicOn, true, 0x1D467},
-        {0x3A9, msItalicOn, true, 0},       {0x3A9, msItalicOn, false, 0x1D6FA},
-        {0x3C9, msItalicOn, true, 0x1D714}, {0x3D6, msItalicOn, true, 0x1D71B},
-        {0x131, msItalicOn, true, 0x1D6A4}, {0x1D400, msItalicOn, false, 0x1D468},
-        {0x1D455, msItalicOff, false, 0},   {'1', msItalicOn, false, 0},
-        {0x210B, msBoldOn, false, 0x1D4D7}, {0x1D4D7, msBoldOff, false, 0x210B},
-        {0x210E, msBoldOn, false, 0x1D489}, {0x1D489, msBoldOff, false, 0x210E},
-        {'7', msBoldOn, false, 0x1D7D5},    {'a', msBoldOn, true, 0},
-        {0x211C, msBoldOn, false, 0x1D57D}, {0x3DD, msBoldOn, false, 0x1D7CB},
-        {0x1D6E2, msBoldOn, false, 0x1D71C}, {0x2207, msBoldOff, false, 0},
+        {'h', msItalicOn, false, 0x210E},
+        {0x210E, msItalicOff, false, 'h'},
+        {'A', msItalicOn, true, 0x1D434},
+        {'z', msItalicOn, true, 0x1D467},
+        {0x3A9, msItalicOn, true, 0},
+        {0x3A9, msItalicOn, false, 0x1D6FA},
+        {0x3C9, msItalicOn, true, 0x1D714},
+        {0x3D6, msItalicOn, true, 0x1D71B},
+        {0x131, msItalicOn, true, 0x1D6A4},
+        {0x1D400, msItalicOn, false, 0x1D468},
+        {0x1D455, msItalicOff, false, 0},
+        {'1', msItalicOn, false, 0},
+        {0x210B, msBoldOn, false, 0x1D4D7},
+        {0x1D4D7, msBoldOff, false, 0x210B},
+        {0x210E, msBoldOn, false, 0x1D489},
+        {0x1D489, msBoldOff, false, 0x210E},
+        {'7', msBoldOn, false, 0x1D7D5},
+        {'a', msBoldOn, true, 0},
+        {0x211C, msBoldOn, false, 0x1D57D},
+        {0x3DD, msBoldOn, false, 0x1D7CB},
+        {0x1D6E2, msBoldOn, false, 0x1D71C},
+        {0x2207, msBoldOff, false, 0},
         {'a', 7, false, 0},
     };
     for (const Case& c : cases) {

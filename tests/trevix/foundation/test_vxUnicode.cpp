@@ -39,11 +39,15 @@ TEST(Unicode, IllFormedUtf8BecomesReplacementPerMaximalSubpart) {
         std::string in;
         std::u16string out;
     } cases[] = {
-        {"a\xFF" "b", u"a\uFFFDb"},
-        {"\xE2\x82", u"\uFFFD"},                         // truncated 3-byte form
-        {"\xE2\x82" "x", u"\uFFFDx"},
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},                   // overlong
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},         // encoded surrogate
+        {"a\xFF"
+         "b",
+         u"a\uFFFDb"},
+        {"\xE2\x82", u"\uFFFD"},  // truncated 3-byte form
+        {"\xE2\x82"
+         "x",
+         u"\uFFFDx"},
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},  // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
         {"\xF0\x9F\x98", u"\uFFFD"},
         {"\x80\x80", u"\uFFFD\uFFFD"},
@@ -57,7 +61,9 @@ TEST(Unicode, IllFormedUtf8BecomesReplacementPerMaximalSubpart) {
 }
 
 TEST(Unicode, LoneSurrogatesEncodeAsReplacement) {
-    EXPECT_EQ(unicodeCharsToUtf8(concat3UnicodeChars(U(u"a"), {0xD800}, U(u"b"))), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(unicodeCharsToUtf8(concat3UnicodeChars(U(u"a"), {0xD800}, U(u"b"))),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(unitToUtf8(0xDC00), "\xEF\xBF\xBD");
     EXPECT_EQ(wideToUtf8(std::u16string(1, char16_t(0xDBFF))), "\xEF\xBF\xBD");
     // A part that cuts a pair leaves a lone half.
@@ -101,7 +107,7 @@ TEST(Unicode, AnsiAndCodePages) {
     ensureUtf8(s);  // already valid: unchanged
     EXPECT_EQ(s, "caf\xC3\xA9 \xE2\x82\xAC");
     EXPECT_EQ(ansiBufToUtf8("\x81\x9F", 2), "\xC2\x81\xC5\xB8");  // undefined byte keeps its value
-    EXPECT_EQ(bufToUtf8("\xC0", 1, 1251), "\xD0\x90");            // Cyrillic А
+    EXPECT_EQ(bufToUtf8("\xC0", 1, 1251), "\xD0\x90");  // Cyrillic А
     EXPECT_EQ(bufToUtf8("a\xFF", 2, cpUtf8), "a\xEF\xBF\xBD");
     EXPECT_EQ(bufToUtf8("\xE9", 1, 28591), "\xC3\xA9");
     EXPECT_EQ(bufToUtf8("abc", 3, 4242424), "");
@@ -173,7 +179,9 @@ TEST(Unicode, DetectTextEncoding) {
         {std::string("a\0b\0", 4), "", teUtf16Le, 0},
         {"plain text", "", teUtf8, 0},
         {"a", "", teAnsi, 0},
-        {"\xFF\xFE" "a", "", teUtf16Le, 2},
+        {"\xFF\xFE"
+         "a",
+         "", teUtf16Le, 2},
         {"\xFE\xFF", "", teUtf16Be, 2},
         {"\xEF\xBB\xBF<a/>", "", teUtf8, 3},
         {std::string("\0<\0m\0a\0t\0h", 10), "math", teUtf16Be, 0},
@@ -181,8 +189,7 @@ TEST(Unicode, DetectTextEncoding) {
         {"<math/>", "math", teUtf8, 0},
     };
     for (const Case& c : cases) {
-        const TtextEncodingInfo info =
-            detectTextEncoding(c.bytes.data(), static_cast<int64_t>(c.bytes.size()), c.hint);
+        const TtextEncodingInfo info = detectTextEncoding(c.bytes.data(), static_cast<int64_t>(c.bytes.size()), c.hint);
         EXPECT_EQ(info.encoding, c.encoding) << c.bytes;
         EXPECT_EQ(info.bomLength, c.bom) << c.bytes;
         EXPECT_EQ(info.hasBom, c.bom > 0);
@@ -217,7 +224,11 @@ TEST(Unicode, ComparisonAndCase) {
     EXPECT_TRUE(sameUnicodeCharsIgnoreCase(U(u"Caf\u00E9"), U(u"CAF\u00C9")));
     EXPECT_FALSE(sameUnicodeCharsIgnoreCase(U(u"abc"), U(u"ab")));
     EXPECT_TRUE(sameUnicodeCharsStr(U(u"\u00E9"), "\xC3\xA9"));
-    EXPECT_TRUE(sameTextLocale("Stra\xC3\x9F" "e", "STRA\xC3\x9F" "E"));
+    EXPECT_TRUE(
+        sameTextLocale("Stra\xC3\x9F"
+                       "e",
+                       "STRA\xC3\x9F"
+                       "E"));
     EXPECT_TRUE(sameTextLocale("", ""));
     EXPECT_FALSE(sameTextLocale("", "a"));
     EXPECT_EQ(upperCaseUnit(u'\u03C9'), u'\u03A9');
@@ -234,13 +245,11 @@ TEST(Unicode, UpperCasedSearch) {
         std::u16string text;
         int32_t from, to, result;
     } cases[] = {
-        {u"O", 0, 10, 4}, {u"O", 5, 10, 7}, {u"WORLD", 0, 9, -1}, {u"WORLD", 0, 10, 6},
-        {u"", 0, 10, -1}, {u"O", -1, 10, -1}, {u"O", 5, 4, -1},   {u"LD", 10, 10, -1},
-        {u"D", 10, 50, 10},
+        {u"O", 0, 10, 4},   {u"O", 5, 10, 7}, {u"WORLD", 0, 9, -1}, {u"WORLD", 0, 10, 6}, {u"", 0, 10, -1},
+        {u"O", -1, 10, -1}, {u"O", 5, 4, -1}, {u"LD", 10, 10, -1},  {u"D", 10, 50, 10},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(indexOfUpperCased(a, c.text, c.from, c.to), c.result)
-            << c.from << ".." << c.to;
+        EXPECT_EQ(indexOfUpperCased(a, c.text, c.from, c.to), c.result) << c.from << ".." << c.to;
 }
 
 TEST(Unicode, MatchesAsciiAt) {
@@ -250,7 +259,7 @@ TEST(Unicode, MatchesAsciiAt) {
         std::string s;
         bool result;
     } cases[] = {
-        {0, 7, "http", true}, {0, 2, "http", false}, {4, 7, "://", true}, {0, 8, "h", false},
+        {0, 7, "http", true}, {0, 2, "http", false}, {4, 7, "://", true},   {0, 8, "h", false},
         {3, 2, "", true},     {3, 1, "", false},     {0, 7, "\xC3", false},
     };
     for (const Case& c : cases) EXPECT_EQ(matchesAsciiAt(a, c.from, c.to, c.s), c.result) << c.from;
@@ -339,17 +348,31 @@ TEST(Unicode, ConversionStreams) {
     auto bytesOf = [](TMemoryStream& s) {
         return std::string(reinterpret_cast<const char*>(s.memory()), static_cast<std::size_t>(s.byteCount()));
     };
-    auto s = utf8ToUtf16Stream("\xEF\xBB\xBF" "a\xC3\xA9", 6, true);
+    auto s = utf8ToUtf16Stream(
+        "\xEF\xBB\xBF"
+        "a\xC3\xA9",
+        6, true);
     ASSERT_TRUE(s);
-    EXPECT_EQ(bytesOf(*s), std::string("\xFF\xFE" "a\0\xE9\0", 6));
+    EXPECT_EQ(bytesOf(*s),
+              std::string("\xFF\xFE"
+                          "a\0\xE9\0",
+                          6));
     EXPECT_EQ(s->position(), 0);
     EXPECT_FALSE(utf8ToUtf16Stream("\xEF\xBB\xBF", 3, true));
     EXPECT_FALSE(utf8ToUtf16Stream(nullptr, 0, false));
 
-    s = utf16ToUtf8Stream("\xFF\xFE" "a\0\xE9\0x", 7, true);
+    s = utf16ToUtf8Stream(
+        "\xFF\xFE"
+        "a\0\xE9\0x",
+        7, true);
     ASSERT_TRUE(s);
-    EXPECT_EQ(bytesOf(*s), "\xEF\xBB\xBF" "a\xC3\xA9");
+    EXPECT_EQ(bytesOf(*s),
+              "\xEF\xBB\xBF"
+              "a\xC3\xA9");
     s = utf16ToUtf8Stream("a\0", 2, false);
     EXPECT_EQ(bytesOf(*s), "a");
-    EXPECT_FALSE(utf16ToUtf8Stream("\xFF\xFE" "a", 3, true));
+    EXPECT_FALSE(
+        utf16ToUtf8Stream("\xFF\xFE"
+                          "a",
+                          3, true));
 }

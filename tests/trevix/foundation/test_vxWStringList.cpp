@@ -34,7 +34,7 @@ TEST(WStringList, GrowthEditsAndBadIndexes) {
     list.addTagged(u"b", 7);
     list.insert(0, u"a", 1);
     list.insert(2, u"c", 3);
-    list.insert(9, u"z", 0);   // ignored
+    list.insert(9, u"z", 0);  // ignored
     list.insert(-1, u"z", 0);  // ignored
     EXPECT_EQ(linesOf(list), (Lines{u"a", u"b", u"c"}));
     EXPECT_EQ(list.tag(1), 7);
@@ -129,11 +129,19 @@ Lines loadLines(const std::string& bytes, int64_t start = 0) {
 }  // namespace
 
 TEST(WStringList, LoadFromStreamByMark) {
-    EXPECT_EQ(loadLines("\xEF\xBB\xBF" "caf\xC3\xA9\r\nx"), (Lines{u"caf\u00E9", u"x"}));
+    EXPECT_EQ(loadLines("\xEF\xBB\xBF"
+                        "caf\xC3\xA9\r\nx"),
+              (Lines{u"caf\u00E9", u"x"}));
     EXPECT_EQ(loadLines("caf\xC3\xA9"), (Lines{u"caf\u00C3\u00A9"}));  // no mark: ANSI
-    EXPECT_EQ(loadLines(std::string("\xFF\xFE" "a\0\n\0b\0c", 9)), (Lines{u"a", u"b"}));  // odd byte dropped
+    EXPECT_EQ(loadLines(std::string("\xFF\xFE"
+                                    "a\0\n\0b\0c",
+                                    9)),
+              (Lines{u"a", u"b"}));  // odd byte dropped
     EXPECT_EQ(loadLines(std::string("\xFE\xFF\0a\x20\x28\0b", 8)), (Lines{u"a", u"b"}));
-    EXPECT_EQ(loadLines(std::string("\xFF\xFE" "a", 3)), Lines{});
+    EXPECT_EQ(loadLines(std::string("\xFF\xFE"
+                                    "a",
+                                    3)),
+              Lines{});
     EXPECT_EQ(loadLines("\xEF"), (Lines{u"\u00EF"}));
     EXPECT_EQ(loadLines("ab\xEF\xBB\xBFx", 2), (Lines{u"x"}));  // the mark is looked for at the position
     EXPECT_EQ(loadLines(""), Lines{});

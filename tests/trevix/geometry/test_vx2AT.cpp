@@ -21,9 +21,7 @@ namespace {
 using testing::fileOf;
 using testing::streamed;
 
-bool bitwiseEqual(const TM33& a, const TM33& b) {
-    return std::memcmp(&a, &b, sizeof(TM33)) == 0;
-}
+bool bitwiseEqual(const TM33& a, const TM33& b) { return std::memcmp(&a, &b, sizeof(TM33)) == 0; }
 
 void expectNearRel(double a, double b, const char* what) {
     EXPECT_LE(std::fabs(a - b), 1e-9 * std::fmax(1, std::fmax(std::fabs(a), std::fabs(b)))) << what;
@@ -146,8 +144,10 @@ TEST(TransformChains, ApplyInvertDecomposeAndStreamBack) {
         EXPECT_GE(angle, 0);
         EXPECT_LT(angle, 2 * M_PI);
         T2AT rebuilt;
-        if (isReflection) rebuilt.reflect(angle);
-        else rebuilt.rotate(angle);
+        if (isReflection)
+            rebuilt.reflect(angle);
+        else
+            rebuilt.rotate(angle);
         TM33 s;
         s.m11 = sx, s.m12 = skew, s.m21 = skew, s.m22 = sy;
         rebuilt.concat(s);
@@ -179,9 +179,12 @@ TEST(TransformChains, ApplyInvertDecomposeAndStreamBack) {
         expected.concat(t.matrix);
         expected.flipY(h);
         const TM33& a = applied(mirrored).matrix;
-        for (const auto& [u, v] : {std::pair{a.m11, expected.matrix.m11}, {a.m12, expected.matrix.m12},
-                                    {a.m13, expected.matrix.m13}, {a.m21, expected.matrix.m21},
-                                    {a.m22, expected.matrix.m22}, {a.m23, expected.matrix.m23}})
+        for (const auto& [u, v] : {std::pair{a.m11, expected.matrix.m11},
+                                   {a.m12, expected.matrix.m12},
+                                   {a.m13, expected.matrix.m13},
+                                   {a.m21, expected.matrix.m21},
+                                   {a.m22, expected.matrix.m22},
+                                   {a.m23, expected.matrix.m23}})
             EXPECT_NEAR(u, v, 1e-9 * std::fmax(1, std::fmax(std::fabs(u), std::fabs(h))));
     }
 }

@@ -125,10 +125,10 @@ TEST(ArcFlattening, CornerArcsRunBetweenTheSidesOfTheCorner) {
     };
     // A corner of radii (4, 2): the arc leaves the corner's sides rx and ry away from it.
     const Case cases[] = {
-        {4, {0, 10}, {4, 10}, {0, 8}},    // top-left: pi/2 .. pi
-        {5, {20, 10}, {20, 8}, {16, 10}}, // top-right: 0 .. pi/2
-        {6, {0, 0}, {0, 2}, {4, 0}},      // bottom-left: pi .. 3pi/2
-        {7, {20, 0}, {16, 0}, {20, 2}},   // bottom-right: 3pi/2 .. 2pi
+        {4, {0, 10}, {4, 10}, {0, 8}},  // top-left: pi/2 .. pi
+        {5, {20, 10}, {20, 8}, {16, 10}},  // top-right: 0 .. pi/2
+        {6, {0, 0}, {0, 2}, {4, 0}},  // bottom-left: pi .. 3pi/2
+        {7, {20, 0}, {16, 0}, {20, 2}},  // bottom-right: 3pi/2 .. 2pi
     };
     for (const Case& c : cases) {
         for (const bool ccw : {true, false}) {

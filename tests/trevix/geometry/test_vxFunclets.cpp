@@ -19,9 +19,7 @@ using testing::fileOf;
 using testing::streamed;
 
 // A curve of one segment with these four points.
-TcoPointArray segmentOf(TcoP a, TcoP b, TcoP c, TcoP d) {
-    return TcoPointArray{a, b, c, d};
-}
+TcoPointArray segmentOf(TcoP a, TcoP b, TcoP c, TcoP d) { return TcoPointArray{a, b, c, d}; }
 
 TEST(Funclets, ParabolaFromTheEndTangents) {
     TftParabolicArc p;

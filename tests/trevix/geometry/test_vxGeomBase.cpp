@@ -181,8 +181,8 @@ TEST(GeomHit, RectangleSectorsAndSides) {
 TEST(GeomHit, PointsOnQuadsTrianglesAndSegments) {
     const TcoQuad q{TcoP{0, 0}, TcoP{4, 0}, TcoP{4, 4}, TcoP{0, 4}};
     EXPECT_TRUE(pointInQuad(q, 2, 2));
-    EXPECT_TRUE(pointInQuad(q, 4, 4));    // on a corner
-    EXPECT_FALSE(pointInQuad(q, 2, 0));   // in the middle of a side
+    EXPECT_TRUE(pointInQuad(q, 4, 4));  // on a corner
+    EXPECT_FALSE(pointInQuad(q, 2, 0));  // in the middle of a side
     EXPECT_FALSE(pointInQuad(q, 5, 2));
     EXPECT_TRUE(pointInTriangle(TcoP{0, 0}, TcoP{4, 0}, TcoP{0, 4}, 1, 1));
     EXPECT_FALSE(pointInTriangle(TcoP{0, 0}, TcoP{4, 0}, TcoP{0, 4}, 3, 3));
@@ -245,7 +245,7 @@ TEST(GeomHit, OutlineHits) {
     expectPoint(p, 0, 5);
     ASSERT_TRUE(coRectOutlineHit(r, p, 20.5, 10.5, 2));  // corner: clamped onto the rectangle
     EXPECT_EQ(p.x, 20);
-    EXPECT_FALSE(coRectOutlineHit(r, p, 10, 5, 2));    // the middle
+    EXPECT_FALSE(coRectOutlineHit(r, p, 10, 5, 2));  // the middle
     EXPECT_FALSE(coRectOutlineHit(r, p, 5, 11.5, 2));  // outside the band
 
     const TcoRect er = makeCoRect(-10, 5, 10, -5);  // rx 10, ry 5

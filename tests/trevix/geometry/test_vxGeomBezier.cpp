@@ -88,8 +88,8 @@ TEST(GeomBezier, IndexArithmetic) {
         int kind;
         int32_t anchorIndex, anchorNumber;
     };
-    for (Case c : {Case{0, 0, 0, 0}, Case{1, 2, 0, 0}, Case{2, 1, 3, 1}, Case{3, 0, 3, 1}, Case{4, 2, 3, 1},
-                   Case{5, 1, 6, 2}}) {
+    for (Case c :
+         {Case{0, 0, 0, 0}, Case{1, 2, 0, 0}, Case{2, 1, 3, 1}, Case{3, 0, 3, 1}, Case{4, 2, 3, 1}, Case{5, 1, 6, 2}}) {
         EXPECT_EQ(bezierPointKind(c.i), c.kind) << c.i;
         EXPECT_EQ(bezierAnchorIndexOf(c.i), c.anchorIndex) << c.i;
         EXPECT_EQ(bezierAnchorNumberOf(c.i), c.anchorNumber) << c.i;
@@ -211,7 +211,7 @@ TEST(GeomBezier, ControlPolygonAsUniformBSpline) {
     expectPoint(open[1], 1, 1);
     expectPoint(open[9], 20, 0);
     expectPoint(open[8], 19, 1);
-    expectPoint(open[2], 3, 5.5);        // midway between node 0's control and the first polygon point
+    expectPoint(open[2], 3, 5.5);  // midway between node 0's control and the first polygon point
     expectPoint(open[4], 5 + 10.0 / 3, 10);
     expectPoint(open[3], (open[2].x + open[4].x) / 2, (open[2].y + open[4].y) / 2);
     controlPolygonToBezierAll(open, TcoPointArray{{5, 10}}, false);  // wrong polygon length: nothing

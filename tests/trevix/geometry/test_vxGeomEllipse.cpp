@@ -99,8 +99,8 @@ TEST(GeomArc, EndpointToCentreForm) {
         double cy, swept;
     };
     const double h = std::sqrt(75.0), small = M_PI / 3;
-    for (Case c : {Case{false, true, h, small}, Case{false, false, -h, -small},
-                   Case{true, true, -h, 2 * M_PI - small}, Case{true, false, h, -(2 * M_PI - small)}}) {
+    for (Case c : {Case{false, true, h, small}, Case{false, false, -h, -small}, Case{true, true, -h, 2 * M_PI - small},
+                   Case{true, false, h, -(2 * M_PI - small)}}) {
         TarcEndpoints e;
         e.x1 = 0, e.y1 = 0, e.x2 = 10, e.y2 = 0, e.rx = 10, e.ry = 10;
         e.largeArc = c.large, e.sweep = c.sweep, e.flag = 7;
@@ -270,8 +270,8 @@ TEST(GeomArc, ConicsToEllipses) {
     EXPECT_NEAR(a.rotation, -M_PI / 4, 1e-15);
     EXPECT_NEAR(a.rx, std::sqrt(2.0), 1e-12);
     EXPECT_FALSE(ellipseOfConic(1, 0, -1, 0, 0, -1, a));  // a hyperbola
-    EXPECT_FALSE(ellipseOfConic(1, 1, 1, 0, 0, -1, a));   // parallel lines
-    EXPECT_FALSE(ellipseOfConic(1, 0, 1, 0, 0, 1, a));    // no real points
+    EXPECT_FALSE(ellipseOfConic(1, 1, 1, 0, 0, -1, a));  // parallel lines
+    EXPECT_FALSE(ellipseOfConic(1, 0, 1, 0, 0, 1, a));  // no real points
 }
 
 TEST(GeomArc, FitToTangentsMeetingNearTheChord) {

@@ -16,9 +16,9 @@ TEST(GeomLine, SignedDistanceIsPositiveOnTheRight) {
         TcoP a, b, p;
         double d;
     };
-    for (Case c : {Case{{0, 0}, {0, 5}, {2, 1}, 2},     // upward: right is +x
-                   Case{{0, 0}, {0, -5}, {2, 1}, -2},   // downward
-                   Case{{0, 0}, {5, 0}, {1, -3}, 3},    // rightward: right is -y
+    for (Case c : {Case{{0, 0}, {0, 5}, {2, 1}, 2},  // upward: right is +x
+                   Case{{0, 0}, {0, -5}, {2, 1}, -2},  // downward
+                   Case{{0, 0}, {5, 0}, {1, -3}, 3},  // rightward: right is -y
                    Case{{0, 0}, {-5, 0}, {1, -3}, -3},  // leftward
                    Case{{0, 0}, {4, 4}, {4, 0}, std::sqrt(8.0)}})
         EXPECT_NEAR(signedLineDistance(c.p, c.a, c.b), c.d, 1e-12);
@@ -35,11 +35,11 @@ TEST(GeomLine, EquationsAndValues) {
     EXPECT_EQ(e.slope, 0);
 
     EXPECT_DOUBLE_EQ(lineYAtX(4, TcoP{1, 1}, TcoP{3, 5}), 7);
-    EXPECT_DOUBLE_EQ(lineYAtX(4, TcoP{2, 0}, TcoP{2, 9}), 9);   // vertical: the second point's y
+    EXPECT_DOUBLE_EQ(lineYAtX(4, TcoP{2, 0}, TcoP{2, 9}), 9);  // vertical: the second point's y
     EXPECT_DOUBLE_EQ(lineYAtX(4, TcoP{0, 3}, TcoP{9, 3}), 3);
     EXPECT_DOUBLE_EQ(lineXAtY(7, TcoP{1, 1}, TcoP{3, 5}), 4);
     EXPECT_DOUBLE_EQ(lineXAtY(7, TcoP{2, 0}, TcoP{2, 9}), 2);
-    EXPECT_DOUBLE_EQ(lineXAtY(7, TcoP{0, 3}, TcoP{9, 3}), 9);   // horizontal: the second point's x
+    EXPECT_DOUBLE_EQ(lineXAtY(7, TcoP{0, 3}, TcoP{9, 3}), 9);  // horizontal: the second point's x
 
     double y = 42;
     EXPECT_FALSE(segmentYAtX(TcoP{1, 1}, TcoP{3, 5}, 4, y));

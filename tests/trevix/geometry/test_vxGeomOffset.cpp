@@ -136,8 +136,11 @@ TEST(PathOffset, FailuresGiveAnEmptyResult) {
         const char* what;
         TcurveOffsetCfg cfg;
     };
-    Case cases[] = {{"shrunk away", squareCfg(0)}, {"out of range", squareCfg(0)}, {"not a number", squareCfg(0)},
-                    {"delta not a number", squareCfg(0)}, {"too few points", squareCfg(0)}};
+    Case cases[] = {{"shrunk away", squareCfg(0)},
+                    {"out of range", squareCfg(0)},
+                    {"not a number", squareCfg(0)},
+                    {"delta not a number", squareCfg(0)},
+                    {"too few points", squareCfg(0)}};
     cases[0].cfg.delta = -6;
     cases[1].cfg.points[2] = TcoP{1e17, 10};  // times the scale, beyond the integer range
     cases[2].cfg.points[1] = TcoP{nan, 0};

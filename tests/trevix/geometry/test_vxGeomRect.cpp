@@ -60,17 +60,17 @@ TEST(GeomRect, IntersectionAndOverlap) {
         int code;
     };
     for (Case c : {Case{makeCoRect(-5, 20, 20, -5), 0},  // contains b
-                   Case{makeCoRect(2, 8, 8, 2), 1},      // inside b
-                   Case{makeCoRect(20, 8, 30, 2), 0},    // apart
-                   Case{makeCoRect(5, 20, 20, -5), 2},   // only the left edge
-                   Case{makeCoRect(-5, 20, 5, -5), 3},   // only the right edge
-                   Case{makeCoRect(2, 20, 8, -5), 6},    // left and right
-                   Case{makeCoRect(-5, 8, 20, 2), 7},    // top and bottom
-                   Case{makeCoRect(5, 5, 20, -5), 8},    // top and left
-                   Case{makeCoRect(-5, 5, 5, -5), 9},    // top and right
-                   Case{makeCoRect(5, 20, 20, 5), 10},   // bottom and left
-                   Case{makeCoRect(2, 20, 8, 5), 12},    // left, right and bottom
-                   Case{makeCoRect(5, 8, 20, 2), 15}})   // left, top and bottom
+                   Case{makeCoRect(2, 8, 8, 2), 1},  // inside b
+                   Case{makeCoRect(20, 8, 30, 2), 0},  // apart
+                   Case{makeCoRect(5, 20, 20, -5), 2},  // only the left edge
+                   Case{makeCoRect(-5, 20, 5, -5), 3},  // only the right edge
+                   Case{makeCoRect(2, 20, 8, -5), 6},  // left and right
+                   Case{makeCoRect(-5, 8, 20, 2), 7},  // top and bottom
+                   Case{makeCoRect(5, 5, 20, -5), 8},  // top and left
+                   Case{makeCoRect(-5, 5, 5, -5), 9},  // top and right
+                   Case{makeCoRect(5, 20, 20, 5), 10},  // bottom and left
+                   Case{makeCoRect(2, 20, 8, 5), 12},  // left, right and bottom
+                   Case{makeCoRect(5, 8, 20, 2), 15}})  // left, top and bottom
         EXPECT_EQ(coRectEdgeOverlapCode(c.a, b), c.code)
             << c.a.left << " " << c.a.top << " " << c.a.right << " " << c.a.bottom;
 }
@@ -198,11 +198,11 @@ TEST(GeomRect, AspectFitting) {
     EXPECT_EQ(ih, 5);
 
     const TcoRect r = makeCoRect(0, 100, 200, 0);
-    expectRect(coRectFitAspect(r, 12, 1), 50, 100, 150, 0);     // centre, middle
-    expectRect(coRectFitAspect(r, 16, 1), 100, 100, 200, 0);    // right, bottom
-    expectRect(coRectFitAspect(r, 15, 4), 0, 50, 200, 0);       // bottom
-    expectRect(coRectFitAspect(r, 6, 4), 0, 75, 200, 25);       // left, middle
-    expectRect(coRectFitAspect(r, 99, 1), 0, 100, 100, 0);      // unknown: left, top
+    expectRect(coRectFitAspect(r, 12, 1), 50, 100, 150, 0);  // centre, middle
+    expectRect(coRectFitAspect(r, 16, 1), 100, 100, 200, 0);  // right, bottom
+    expectRect(coRectFitAspect(r, 15, 4), 0, 50, 200, 0);  // bottom
+    expectRect(coRectFitAspect(r, 6, 4), 0, 75, 200, 25);  // left, middle
+    expectRect(coRectFitAspect(r, 99, 1), 0, 100, 100, 0);  // unknown: left, top
     expectRect(coRectFitAspectInSize(13, 200, 100, 1), 100, 100, 200, 0);
     expectRect(coRectFitAspectTopLeft(makeCoRect(10, 100, 210, 0), 16, 1), 10, 100, 110, 0);
 }

@@ -53,8 +53,10 @@ double distanceToCurve(const TcoP& q0, const TcoP& q1, const TcoP& q2, const Tco
         const double g = (std::sqrt(5.0) - 1) / 2;
         for (int k = 0; k < 60; ++k) {
             const double a = hi - g * (hi - lo), b = lo + g * (hi - lo);
-            if (dist(a) < dist(b)) hi = b;
-            else lo = a;
+            if (dist(a) < dist(b))
+                hi = b;
+            else
+                lo = a;
         }
         best = std::min({best, d[i], dist((lo + hi) / 2)});
     }
@@ -322,7 +324,8 @@ TEST(PointList, BezierChains) {
     EXPECT_EQ(open.count(), closed.count() + 1);
     // The anchor between the two pieces is on the list.
     bool anchor = false;
-    for (int32_t i = 0; i < open.count(); ++i) anchor |= std::fabs(open.getX(i) - 10) < 1e-5 && std::fabs(open.getY(i)) < 1e-5;
+    for (int32_t i = 0; i < open.count(); ++i)
+        anchor |= std::fabs(open.getX(i) - 10) < 1e-5 && std::fabs(open.getY(i)) < 1e-5;
     EXPECT_TRUE(anchor);
     TPs fromList;
     TPs source;
@@ -432,8 +435,7 @@ TEST(CurrentCanvas, DefaultsToOnePixelPerUnitAndRestores) {
             TcurrentCanvasScope b(&inner);
             EXPECT_EQ(currentPixelsPerUnit(), 8);
             throw 1;
-        } catch (int) {
-        }
+        } catch (int) {}
         EXPECT_EQ(vxCurrentCanvas(), &outer);
     }
     EXPECT_EQ(vxCurrentCanvas(), nullptr);

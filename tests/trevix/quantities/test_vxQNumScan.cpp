@@ -46,7 +46,8 @@ TEST(NumScan, NotationsAreRecognised) {
 
 TEST(NumScan, FailuresAndSpecialTokens) {
     TnumScan s;
-    for (const char16_t* bad : {u"1 23 4", u"1e+x", u"-", u"x", u"", u"1234.567 8"}) EXPECT_FALSE(scanNumber(bad, 0, s));
+    for (const char16_t* bad : {u"1 23 4", u"1e+x", u"-", u"x", u"", u"1234.567 8"})
+        EXPECT_FALSE(scanNumber(bad, 0, s));
     for (const char16_t* neg : {u"\u2212inf", u"\u2013inf", u"-inf"}) {
         ASSERT_TRUE(scanNumber(neg, 0, s));
         EXPECT_TRUE(std::isinf(s.value) && s.value < 0);

@@ -14,9 +14,9 @@
 #include "trevix/quantities/vxValueNumber.h"
 
 using namespace trevix;
-using trevix::testing::unit;
 using trevix::testing::Bytes;
 using trevix::testing::fileOf;
+using trevix::testing::unit;
 using trevix::testing::written;
 
 namespace {
@@ -57,8 +57,7 @@ protected:
 TEST_F(QStream, BaseTypesWriteTheirOneUnit) {
     Tfnu mm;
     mm.setLengthUnit("mm", 0, 2);
-    EXPECT_EQ(written([&](TvxFile& f) { mm.write(f, true); }),
-              (Bytes{10, 0, 0xFF, 0xFF, 2, 0, 4, 0xFD, 0xFF, 0}));
+    EXPECT_EQ(written([&](TvxFile& f) { mm.write(f, true); }), (Bytes{10, 0, 0xFF, 0xFF, 2, 0, 4, 0xFD, 0xFF, 0}));
     Tfnu m;
     m.setLengthUnit("m", 0, 2);
     EXPECT_EQ(written([&](TvxFile& f) { m.write(f, false); }), (Bytes{0, 0xFF, 0xFF, 2, 0, 0, 0}));
@@ -85,8 +84,8 @@ TEST_F(QStream, DerivedTypesWriteEntriesAndDisplayPart) {
     EXPECT_EQ(b[6 + 1 + 8], ukTimeFactor);
     expectRoundTrip(*kwh, true);
 
-    for (const char16_t* text : {u"EUR/kWh", u"W/(m2\u00B7K)", u"kN\u00B7m", u"mg/kg", u"mL/L", u"rad/s",
-                                 u"\u00B0C", u"USD", u"km/h", u"%", u"J/rad", u"lx", u"\u00B0C2"}) {
+    for (const char16_t* text : {u"EUR/kWh", u"W/(m2\u00B7K)", u"kN\u00B7m", u"mg/kg", u"mL/L", u"rad/s", u"\u00B0C",
+                                 u"USD", u"km/h", u"%", u"J/rad", u"lx", u"\u00B0C2"}) {
         SCOPED_TRACE(std::string(text, text + std::char_traits<char16_t>::length(text)).size());
         auto f = unit(text);
         expectRoundTrip(*f, true);

@@ -327,8 +327,9 @@ TEST_F(UnitText, ValueTextWithoutFormat) {
 
 // The own unit text of a parsed unit, where it reads back, reads back to the same unit.
 TEST_F(UnitText, UnitTextsReadBackToTheSameUnit) {
-    for (const char16_t* text : {u"Pm V\u00B7C", u"km/h", u"mg/kg", u"kN\u00B7m", u"W/(m2\u00B7K)", u"mL", u"cm3/m3",
-                                 u"EUR/kWh", u"\u00B0C", u"J/rad", u"lx", u"\u00B5s", u"daL/s", u"GBq", u"\u00A3/Wh", u"W/h", u"kWh"}) {
+    for (const char16_t* text :
+         {u"Pm V\u00B7C", u"km/h", u"mg/kg", u"kN\u00B7m", u"W/(m2\u00B7K)", u"mL", u"cm3/m3", u"EUR/kWh", u"\u00B0C",
+          u"J/rad", u"lx", u"\u00B5s", u"daL/s", u"GBq", u"\u00A3/Wh", u"W/h", u"kWh"}) {
         auto f = unit(text);
         std::u16string own;
         f->unitText(true, own);

@@ -54,7 +54,8 @@ int outlineCubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to
 
 }  // namespace
 
-TpainterDeviceContext::TpainterDeviceContext(QPaintDevice& device) : device_(device), painter_(std::make_unique<QPainter>()) {}
+TpainterDeviceContext::TpainterDeviceContext(QPaintDevice& device)
+    : device_(device), painter_(std::make_unique<QPainter>()) {}
 
 TpainterDeviceContext::~TpainterDeviceContext() { end(); }
 
@@ -115,19 +116,21 @@ void TpainterDeviceContext::strokeDevicePolylines(const std::vector<platform::Po
                                                   const std::vector<bool>& closed, const platform::DevicePen& pen) {
     if ((pen.color >> 24) == 0 || !applyClip()) return;
     QPen p(colourOf(pen.color), pen.width);
-    p.setCapStyle(pen.endcap == platform::penEndcapFlat     ? Qt::FlatCap
-                  : pen.endcap == platform::penEndcapSquare ? Qt::SquareCap
-                                                            : Qt::RoundCap);
-    p.setJoinStyle(pen.join == platform::penJoinMiter   ? Qt::MiterJoin
-                   : pen.join == platform::penJoinBevel ? Qt::BevelJoin
-                                                        : Qt::RoundJoin);
+    p.setCapStyle(pen.endcap == platform::penEndcapFlat         ? Qt::FlatCap
+                      : pen.endcap == platform::penEndcapSquare ? Qt::SquareCap
+                                                                : Qt::RoundCap);
+    p.setJoinStyle(pen.join == platform::penJoinMiter       ? Qt::MiterJoin
+                       : pen.join == platform::penJoinBevel ? Qt::BevelJoin
+                                                            : Qt::RoundJoin);
     painter_->setPen(p);
     painter_->setBrush(Qt::NoBrush);
     for (size_t i = 0; i < lines.size(); ++i) {
         QPolygonF q;
         for (const platform::PointF& v : lines[i]) q << qp(v);
-        if (i < closed.size() && closed[i]) painter_->drawPolygon(q);
-        else painter_->drawPolyline(q);
+        if (i < closed.size() && closed[i])
+            painter_->drawPolygon(q);
+        else
+            painter_->drawPolyline(q);
     }
 }
 
@@ -153,8 +156,12 @@ void TpainterDeviceContext::drawDeviceGlyphs(const platform::GlyphRun& run) {
         if (FT_Load_Glyph(face, run.glyphs[i], FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) continue;
         if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) continue;
         const platform::PointF& p = run.positions[i];
-        OutlineSink sink{&path, run.origin.x + 0.5 + p.x * run.m11 + p.y * run.m21,
-                         run.origin.y + 0.5 + p.x * run.m12 + p.y * run.m22, run.m11 / s, run.m12 / s, run.m21 / s,
+        OutlineSink sink{&path,
+                         run.origin.x + 0.5 + p.x * run.m11 + p.y * run.m21,
+                         run.origin.y + 0.5 + p.x * run.m12 + p.y * run.m22,
+                         run.m11 / s,
+                         run.m12 / s,
+                         run.m21 / s,
                          run.m22 / s};
         FT_Outline_Decompose(&face->glyph->outline, &funcs, &sink);
         path.closeSubpath();

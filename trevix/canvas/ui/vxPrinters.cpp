@@ -20,7 +20,9 @@ std::unique_ptr<TvxPrinter>& printerSlot() {
 }
 
 QString qs(const std::u16string& s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
-std::u16string us(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size())); }
+std::u16string us(const QString& s) {
+    return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size()));
+}
 
 std::u16string onPort(const std::u16string& device, const std::u16string& port) { return device + u" on " + port; }
 
@@ -86,8 +88,7 @@ TvxPrinter::~TvxPrinter() {
     if (printing) {
         try {
             endDoc();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     dc_.reset();
     qprinter_.reset();
@@ -212,26 +213,25 @@ void TvxPrinter::createContext() {
 void TvxPrinter::setDCKind(uint8_t kind) {
     if (kind == dcKind) return;
     switch (kind) {
-    case dcNone:
-        requireState(false);
-        if (canvas_) canvas_->refresh();
-        dc_.reset();
-        qprinter_.reset();
-        break;
-    case dcInfo:
-        if (dcKind == dcDevice && dc_) return;  // a device context serves as well
-        dcKind = dcNone;  // until the new context exists: a failure leaves none
-        createContext();
-        break;
-    case dcDevice:
-        if (canvas_) canvas_->refresh();
-        dc_.reset();
-        qprinter_.reset();
-        dcKind = dcNone;
-        createContext();
-        break;
-    default:
-        return;
+        case dcNone:
+            requireState(false);
+            if (canvas_) canvas_->refresh();
+            dc_.reset();
+            qprinter_.reset();
+            break;
+        case dcInfo:
+            if (dcKind == dcDevice && dc_) return;  // a device context serves as well
+            dcKind = dcNone;  // until the new context exists: a failure leaves none
+            createContext();
+            break;
+        case dcDevice:
+            if (canvas_) canvas_->refresh();
+            dc_.reset();
+            qprinter_.reset();
+            dcKind = dcNone;
+            createContext();
+            break;
+        default: return;
     }
     dcKind = kind;
 }

@@ -98,8 +98,7 @@ TvxScrollBox::TvxScrollBox(QWidget* parent) : QAbstractScrollArea(parent) {
             [this](int action) { onBarAction(sbHorizontal, action); });
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
             [this](int action) { onBarAction(sbVertical, action); });
-    connect(horizontalScrollBar(), &QAbstractSlider::sliderReleased, this,
-            [this] { onBarReleased(sbHorizontal); });
+    connect(horizontalScrollBar(), &QAbstractSlider::sliderReleased, this, [this] { onBarReleased(sbHorizontal); });
     connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this, [this] { onBarReleased(sbVertical); });
     if (QInputMethod* im = QGuiApplication::inputMethod())
         connect(im, &QInputMethod::localeChanged, this, [this] { onInputMethodLocaleChanged(); });
@@ -386,7 +385,15 @@ bool TvxScrollBox::focusNextPrevChild(bool) {
 
 bool TvxScrollBox::wantsSpecialKey(int32_t keyCode) {
     switch (keyCode) {
-        case 3: case 9: case 13: case 27: case 37: case 38: case 39: case 40: case 43: return true;
+        case 3:
+        case 9:
+        case 13:
+        case 27:
+        case 37:
+        case 38:
+        case 39:
+        case 40:
+        case 43: return true;
         default: return false;
     }
 }
@@ -394,8 +401,10 @@ bool TvxScrollBox::wantsSpecialKey(int32_t keyCode) {
 int32_t TvxScrollBox::specialKeyCode(int qtKey) {
     switch (qtKey) {
         case Qt::Key_Cancel: return 3;
-        case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-        case Qt::Key_Return: case Qt::Key_Enter: return 13;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return 9;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return 13;
         case Qt::Key_Escape: return 27;
         case Qt::Key_Left: return 37;
         case Qt::Key_Up: return 38;
@@ -498,8 +507,8 @@ void TvxScrollBox::deliverCommittedText(const std::u16string& text) {
         char32_t code = c;
         if (isLowSurrogate(c))
             code = i >= 1 && isHighSurrogate(text[i - 1])
-                       ? 0x10000 + ((char32_t(text[i - 1]) - 0xD800) << 10) + (char32_t(c) - 0xDC00)
-                       : 0xFFFD;  // a lone half of a pair has no character
+                ? 0x10000 + ((char32_t(text[i - 1]) - 0xD800) << 10) + (char32_t(c) - 0xDC00)
+                : 0xFFFD;  // a lone half of a pair has no character
         std::string utf8;
         appendUtf8(utf8, code);
         onUtf8KeyPress_(*this, utf8);

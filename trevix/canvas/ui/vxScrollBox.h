@@ -66,10 +66,10 @@ public:
     ~TvxScrollBox() override;
 
     // ---- fields
-    bool noErase = true;     // paint without erasing the background first
+    bool noErase = true;  // paint without erasing the background first
     bool composing = false;  // an input-method composition is open
     bool caretActive = false;
-    QRect caretRect;         // left, top, width, height in window pixels
+    QRect caretRect;  // left, top, width, height in window pixels
     bool focusLost = false;  // without the focus the system caret is not created
     TscrollCallback scrollCallback;
 

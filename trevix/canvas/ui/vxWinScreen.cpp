@@ -48,8 +48,7 @@ bool canvasPixels(TvxCanvas& canvas, const uint32_t*& pixels, int32_t& stride, i
 
 }  // namespace
 
-TwinScreen::TwinScreen(TvxScrollBox& view, TvxCanvas* buffer)
-    : view_(&view), lclCanvas_(&view.windowCanvas()) {
+TwinScreen::TwinScreen(TvxScrollBox& view, TvxCanvas* buffer) : view_(&view), lclCanvas_(&view.windowCanvas()) {
     bufferCanvas = buffer;
     TwinScreen::resetTextState();
     mapWorldRectAtZoom(defaultDocWorldRect(), 1.0);
@@ -400,8 +399,8 @@ void TwinScreen::textOut(const char16_t* text, int32_t length, double x, double 
     rec.clipRect = &clipRect;
     textOutRuns(dc, rec, noSplit);
     dc.flush();
-    view_->showWindowRect(QRect(clipRect.Left, clipRect.Top, clipRect.Right - clipRect.Left + 1,
-                                clipRect.Bottom - clipRect.Top + 1));
+    view_->showWindowRect(
+        QRect(clipRect.Left, clipRect.Top, clipRect.Right - clipRect.Left + 1, clipRect.Bottom - clipRect.Top + 1));
 }
 
 void TwinScreen::textExtent(double& width, double& height, const char16_t* text, int32_t length) {
@@ -471,8 +470,16 @@ void TwinScreen::blitCanvas(const TcoRect& rect, TvxCanvas& source, double x, do
     if (!canvasPixels(source, pixels, stride, sourceWidth, sourceHeight)) return;
     // The source rectangle is read where it lies inside the source's pixels.
     int32_t sx = s.Left, sy = s.Top, dx = d.Left, dy = d.Top, cw = w, chh = h;
-    if (sx < 0) { dx -= sx; cw += sx; sx = 0; }
-    if (sy < 0) { dy -= sy; chh += sy; sy = 0; }
+    if (sx < 0) {
+        dx -= sx;
+        cw += sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        dy -= sy;
+        chh += sy;
+        sy = 0;
+    }
     cw = std::min(cw, sourceWidth - sx);
     chh = std::min(chh, sourceHeight - sy);
     if (cw <= 0 || chh <= 0) return;

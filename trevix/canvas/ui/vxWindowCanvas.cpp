@@ -72,7 +72,8 @@ private:
     QRect area_;
 };
 
-TwindowCanvas::TwindowCanvas(TvxScrollBox& window) : window_(window), dc_(std::make_unique<platform::DeviceContext>()) {}
+TwindowCanvas::TwindowCanvas(TvxScrollBox& window)
+    : window_(window), dc_(std::make_unique<platform::DeviceContext>()) {}
 
 TwindowCanvas::~TwindowCanvas() = default;
 

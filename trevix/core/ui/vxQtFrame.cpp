@@ -19,9 +19,7 @@ namespace trevix {
 namespace {
 
 // None before the application object exists.
-QScreen* primaryScreen() {
-    return QGuiApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
-}
+QScreen* primaryScreen() { return QGuiApplication::instance() ? QGuiApplication::primaryScreen() : nullptr; }
 
 // Test runs replace the message boxes by a record file and end the message loop on a timer;
 // both are set only by the program's own tests.
@@ -96,13 +94,9 @@ void TvxQtAppFrame::runMessageLoop() {
     QApplication::exec();
 }
 
-void TvxQtAppFrame::terminateApplication() {
-    QApplication::quit();
-}
+void TvxQtAppFrame::terminateApplication() { QApplication::quit(); }
 
-void TvxQtAppFrame::haltProcess(int exitCode) {
-    platform::exitNow(exitCode);
-}
+void TvxQtAppFrame::haltProcess(int exitCode) { platform::exitNow(exitCode); }
 
 int TvxQtAppFrame::msgBox(const std::string& text, const std::string& caption, int flags) {
     if (const char* log = testMessageLog()) {

@@ -10,13 +10,9 @@ namespace trevix {
 
 namespace {
 
-QString toQ(const std::string& s) {
-    return QString::fromStdString(s);
-}
+QString toQ(const std::string& s) { return QString::fromStdString(s); }
 
-std::string fromQ(const QString& s) {
-    return s.toStdString();
-}
+std::string fromQ(const QString& s) { return s.toStdString(); }
 
 // "Description|*.a;*.b|..." as Qt's name filters "Description (*.a *.b)". "*.*" means every
 // name, also one without a dot, so it becomes "*".

@@ -109,8 +109,7 @@ TEST_F(ScreenView, ScrollingShowsTheSameDrawingMoved) {
     const QImage after = surfacePart();
     int differing = 0;
     for (int y = 0; y + 30 < before.height(); ++y)
-        for (int x = 0; x + 40 < before.width(); ++x)
-            differing += after.pixel(x, y) != before.pixel(x + 40, y + 30);
+        for (int x = 0; x + 40 < before.width(); ++x) differing += after.pixel(x, y) != before.pixel(x + 40, y + 30);
     EXPECT_EQ(differing, 0);
 }
 

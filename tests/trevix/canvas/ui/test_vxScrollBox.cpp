@@ -69,11 +69,11 @@ TEST_F(ScrollBox, PagesFollowTheClientAreaAndBarsShowOnlyWhenNeeded) {
     const int32_t fullW = box.clientWidth();
     const int32_t fullH = box.clientHeight();
     const Case cases[] = {
-        {100, 100, false, false},          // smaller than the client area
-        {fullW, fullH, false, false},      // exactly the client area
-        {100, 1000, false, true},          // tall: only the vertical bar
-        {1000, 100, true, false},          // wide: only the horizontal bar
-        {fullW, 1000, true, true},         // the vertical bar makes the width too small
+        {100, 100, false, false},  // smaller than the client area
+        {fullW, fullH, false, false},  // exactly the client area
+        {100, 1000, false, true},  // tall: only the vertical bar
+        {1000, 100, true, false},  // wide: only the horizontal bar
+        {fullW, 1000, true, true},  // the vertical bar makes the width too small
         {5000, 5000, true, true},
     };
     for (const Case& c : cases) {
@@ -121,8 +121,7 @@ TEST_F(ScrollBox, WheelScrollsThreeIncrementsWithinTheRange) {
     const int32_t inc = box.vertIncrement();
     EXPECT_EQ(inc, std::max(10, platform::screenPixelsPerInch() / 8));
     const QPoint at(10, 10);
-    QWheelEvent down(at, box.mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                     false);
+    QWheelEvent down(at, box.mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(box.viewport(), &down);
     EXPECT_EQ(box.vertPosition(), 3 * inc);
     ASSERT_EQ(box.scrolls.size(), 1u);
@@ -142,14 +141,13 @@ TEST_F(ScrollBox, WheelScrollsThreeIncrementsWithinTheRange) {
 
     // Shift turns the vertical wheel horizontal; the horizontal wheel to the right scrolls
     // right as well.
-    QWheelEvent shifted(at, box.mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::ShiftModifier,
-                        Qt::NoScrollPhase, false);
+    QWheelEvent shifted(at, box.mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase,
+                        false);
     QCoreApplication::sendEvent(box.viewport(), &shifted);
     EXPECT_EQ(box.horzPosition(), 3 * inc);
     EXPECT_EQ(box.vertPosition(), 0);
     EXPECT_TRUE(box.scrolls.back().horizontal);
-    QWheelEvent right(at, box.mapToGlobal(at), {}, {-120, 0}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                      false);
+    QWheelEvent right(at, box.mapToGlobal(at), {}, {-120, 0}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(box.viewport(), &right);
     EXPECT_EQ(box.horzPosition(), 6 * inc);
 
@@ -200,10 +198,10 @@ TEST_F(ScrollBox, CommittedTextArrivesOneCharacterAtATime) {
         std::vector<std::string> typed;
     };
     const Case cases[] = {
-        {u"\u65e5\u672c", {"\u65e5", "\u672c"}},              // two characters, two events
-        {u"a\U0001F600b", {"a", "\U0001F600", "b"}},          // a surrogate pair is one character
-        {std::u16string(u"xy\0z", 4), {"x", "y"}},            // the text ends at NUL
-        {u"\xDC00q", {"\uFFFD", "q"}},                        // a lone low surrogate
+        {u"\u65e5\u672c", {"\u65e5", "\u672c"}},  // two characters, two events
+        {u"a\U0001F600b", {"a", "\U0001F600", "b"}},  // a surrogate pair is one character
+        {std::u16string(u"xy\0z", 4), {"x", "y"}},  // the text ends at NUL
+        {u"\xDC00q", {"\uFFFD", "q"}},  // a lone low surrogate
     };
     for (const Case& c : cases) {
         box.typed.clear();
@@ -298,8 +296,8 @@ TEST_F(ScrollBox, CaretInvertsTheClientAreaBelowIt) {
 
 TEST_F(ScrollBox, SpecialKeysReachTheView) {
     for (int32_t code = 0; code < 256; ++code) {
-        const bool wanted = code == 3 || code == 9 || code == 13 || code == 27 || (code >= 37 && code <= 40) ||
-                            code == 43;
+        const bool wanted =
+            code == 3 || code == 9 || code == 13 || code == 27 || (code >= 37 && code <= 40) || code == 43;
         EXPECT_EQ(TvxScrollBox::wantsSpecialKey(code), wanted) << code;
     }
     box.setFocus();
