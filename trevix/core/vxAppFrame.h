@@ -10,6 +10,9 @@
 
 namespace trevix {
 
+// Standard cursor shapes of the toolkit.
+enum class TcursorShape : uint8_t { arrow, handPoint, cross, iBeam, sizeAll, sizeNS, sizeWE, sizeNWSE, sizeNESW, wait };
+
 class TvxAppFrame {
 public:
     virtual ~TvxAppFrame() = default;
@@ -53,6 +56,22 @@ public:
     // low bits: 0 OK, 1 OK/Cancel, 3 Yes/No/Cancel, 4 Yes/No; icon in bits 4 to 6). Gives the
     // button pressed: 1 OK, 2 Cancel, 6 Yes, 7 No.
     virtual int msgBox(const std::string& text, const std::string& caption, int flags) = 0;
+
+    // ---- cursors
+    // Makes a standard shape of the toolkit the cursor of a number; false when the toolkit has
+    // no such cursor.
+    virtual bool setStandardCursor(int32_t number, TcursorShape shape);
+    // A cursor of a number from a picture file with its hot spot; false when it cannot be read.
+    virtual bool loadCursorFile(int32_t number, const std::string& path, int32_t hotX, int32_t hotY);
+
+    // ---- dialogs and colours of the toolkit
+    // The open-file dialog with a filter ("Description|*.a;*.b|..."), for a file that must exist;
+    // empty when cancelled (and while there is no toolkit).
+    virtual std::string chooseFileToOpen(const std::string& filter);
+    // The texture dialog, modal; the name of the texture chosen with OK, else empty.
+    virtual std::string pickTexture() { return {}; }
+    // The toolkit's button-face colour as a toolkit colour ($00BBGGRR).
+    virtual uint32_t buttonFaceColor() const { return 0x00F0F0F0; }
 
     // The plain box with an OK button, captioned with the application title.
     void messageBox(const std::string& text) { msgBox(text, "Trevix", 0); }

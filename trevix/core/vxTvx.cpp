@@ -7,16 +7,19 @@
 
 #include "trevix/canvas/vxD2d.h"
 #include "trevix/canvas/vxDib32data.h"
+#include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxCfgFile.h"
 #include "trevix/core/vxMainBase.h"
+#include "trevix/core/vxViewCfg.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxFileHooks.h"
 #include "trevix/foundation/vxFiles.h"
+#include "trevix/foundation/vxFontList.h"
 #include "trevix/foundation/vxSimple.h"
 
 namespace trevix {
@@ -41,13 +44,20 @@ Tvx::Tvx(TvxAppFrame& frame) : frame_(frame) {
 
 Tvx::~Tvx() {
     // power handling (window hook removed), an empty step
-    defaultFont_.reset();  // fonts
+    systemFonts = nullptr;  // fonts: the installed list belongs to the font-list module
+    fontCodes.reset();
+    preferredFont.reset();
+    preferredLightFont.reset();
     colorNames_.reset();  // colours
-    // icon library
-    textureLib_.reset();  // texture library: bitmaps still in use are only forgotten by their users
+    iconLib_.reset();  // icon library
+    // texture library: bitmaps still in use are only forgotten by their users
+    textureFill_.reset();
+    textureLib_.reset();
     // clipboard (object clipboard freed, window hook removed), printing, an empty step, document
     // library, the empty section, deferred-free list, window and view settings, mailbox,
     // visible-ids list
+    if (defaultViewCfg && defaultViewCfg.get() == trevix::defaultViewCfg()) setDefaultViewCfg(nullptr);
+    defaultViewCfg.reset();  // window and view settings
     htmlWriter_ = nullptr;  // equations and converters
     ownHtmlWriter_.reset();
     svgWriter_.reset();
@@ -70,10 +80,11 @@ bool Tvx::start() {
         findUserDir();
         makeTempDir();
         startLog();
-        // deferred-free list, power handling, cursors
+        // deferred-free list, power handling
+        loadCursors();
         fontsStart();
         colorsStart();
-        // icon library
+        iconLibraryStart();
         textureLibraryStart();
         // history, timers and auto-scroll timers, clipboard, printing
         convertersStart();  // equations and converters
@@ -81,6 +92,7 @@ bool Tvx::start() {
         // window and view settings: their start resets the update lock and lets the direct text
         // path hear of device contexts that are released
         resetUpdateLock();
+        viewSettingsStart();
         setDcReleaseHook(d2dDcReleased);
         quantitySettingsStart();  // document library
         // the empty section, mailbox, visible-ids list
@@ -105,7 +117,8 @@ void Tvx::stop() {
         }
         quantitySettingsStop();  // document library
         setDcReleaseHook(nullptr);  // window and view settings
-        // fonts
+        viewSettingsStop();
+        fontsStop();
         colorsStop();
         // equations and converters, timers, open docs (changed docs saved, cache released)
         frame_.pythonShutdown();

@@ -25,6 +25,12 @@ class TvxFont;
 class TvxSvgWriter;
 class TvxHtmlWriter;
 class TtexFiles;
+class TiconFiles;
+class Tdib32File;
+class TfillStyle;
+class TfontNameList;
+class TlistControl;
+class TvxViewCfg;
 
 // One entry of the recent-message list.
 class TvxTrack {
@@ -167,24 +173,112 @@ public:
     void integrationStart();
     void integrationStop();
 
+    // ---- Cursors ------------------------------------------------------------------------------
+    // The cursor step's Start: the toolkit's arrow becomes cursor 0 and its hand cursor -21, then
+    // the object classes load their own cursors in their fixed order, the mouse frame last.
+    void loadCursors();
+
     // ---- Fonts --------------------------------------------------------------------------------
     // Takes the installed fonts (enumerated when nobody has yet; a font's flags come from there),
-    // makes the default font from the settings' font ("Arial" while they name none) and chooses
-    // the program-wide font names.
+    // builds the table of built-in font codes, makes the preferred font and its light copy from
+    // the settings ("Arial", 10 pt, black and white while they hold none), chooses the Unicode and
+    // monospaced fonts and the formula sizes.
     void fontsStart();
-    const TvxFont* defaultFont() const override { return defaultFont_.get(); }
-    // One measurement per built-in code is kept; fonts known by name only and styled fonts are
-    // measured at each call.
+    // The preferred font's name, size, colours and bold bit and the first formula size.
+    void fontsStop();
+    const TvxFont* defaultFont() const override { return preferredFont.get(); }
+    // The name of a built-in code; empty for a code without a font.
+    std::string fontName(uint8_t code) const;
+    // The code of a built-in name; 255 for any other name.
+    uint8_t fontCode(const std::string& name) const;
+    // The flags the installed-font list keeps for a font; 0 when it is not installed.
+    int32_t fontFlags(const std::string& name) const;
+    int32_t fontFlagsOfName(const std::string& name) override { return fontFlags(name); }
+    // The font is offered in font lists (flag bit 0 is clear).
+    bool isFontShown(const std::string& name) const { return (fontFlags(name) & 1) == 0; }
+    bool fontFlagBit2(const std::string& name) const { return (fontFlags(name) & 4) != 0; }
+    bool isFontInstalled(const std::string& name) const;
+    // Every installed font that is shown, in the order of the installed list, with name
+    // selected; a name that is not there is added at the end and selected.
+    void fillFontList(TlistControl& control, const std::string& name) const;
+    // The two metrics of a font at a character height of 200 pixels: kept once per built-in code
+    // for unstyled fonts, measured at each call for any other font.
+    void fontMetrics(const TvxFont& font, int32_t& ascent, int32_t& descent);
     bool fontAscentDescent(const TvxFont& font, int32_t& ascent, int32_t& descent) override;
+    // Kind 1 or 2; kind 0 chooses by the preferred formula editor.
+    double formulaSize(int32_t kind) const;
+    // Only kind 1 can be set.
+    void setFormulaSize(int32_t kind, double value);
+
+    const TfontNameList* systemFonts = nullptr;  // owned by the font-list module
+    std::unique_ptr<TfontNameList> fontCodes;  // built-in names, each with its code as flags
+    std::unique_ptr<TvxFont> preferredFont;
+    std::unique_ptr<TvxFont> preferredLightFont;
+    std::string unicodeFontName;
+    std::string monoFontName;
+    double formulaSize1 = 0;
+    double formulaSize2 = 0;
+    double formulaSize3 = 0;
+    uint8_t preferredFormulaEditor = 1;  // kept by the document library's settings
 
     // ---- Colours ------------------------------------------------------------------------------
-    // The two view backgrounds and the highlighting darkness from the settings (the second and
-    // fourth blue-grey and 20 % while they hold none), and back into them.
+    // The palette folders, the colour-window placement and the UI colours from the settings
+    // (their defaults for what is missing), and back into them.
     void colorsStart();
     void colorsStop();
     // The first call loads the list of colour names from "readColors.dat" in the program folder
     // and tells the user when it stays empty; an empty list knows no name.
     bool colorOfName(const std::string& name, Tcolor32& color) override;
+    bool colorByName(const std::string& name, Tcolor32& color) { return colorOfName(name, color); }
+    // At least two characters, ending with ";s".
+    static bool endsWithSemicolonS(const std::string& text);
+
+    std::string paletteDir1, paletteDir2, paletteDir3, paletteDir4;  // full paths inside colors/
+    TformPlacement colorWindowPlacement;
+
+    // ---- Element libraries --------------------------------------------------------------------
+    // The folders of the shared-elements folder (or of another base folder), with a trailing
+    // delimiter; empty while no elements folder is known.
+    std::string colorsDir() const { return colorsDirIn(elementsDir); }
+    std::string symbolsDir() const { return symbolsDirIn(elementsDir); }
+    std::string newSymbolsDir() const { return newSymbolsDirIn(elementsDir); }
+    std::string texturesDir() const { return texturesDirIn(elementsDir); }
+    std::string newTexturesDir() const { return newTexturesDirIn(elementsDir); }
+    std::string hiddenIconsFile() const { return hiddenIconsFileIn(elementsDir); }
+    std::string hiddenTexturesFile() const { return hiddenTexturesFileIn(elementsDir); }
+    static std::string colorsDirIn(const std::string& base);
+    static std::string symbolsDirIn(const std::string& base);
+    static std::string newSymbolsDirIn(const std::string& base);
+    static std::string iconLibDirIn(const std::string& base);
+    static std::string texturesDirIn(const std::string& base);
+    static std::string newTexturesDirIn(const std::string& base);
+    static std::string textureLibDirIn(const std::string& base);
+    static std::string hiddenIconsFileIn(const std::string& base);
+    static std::string hiddenTexturesFileIn(const std::string& base);
+    // The "*.txt" files of the colour and symbol button folders, by name.
+    std::vector<std::string> colorButtonFiles() const;
+    std::vector<std::string> symbolButtonFiles() const;
+
+    // The open-file dialog for pictures; empty when cancelled.
+    std::string chooseIconFile();
+    std::string chooseTextureFile() { return chooseIconFile(); }
+    // A picture file as a new bitmap of the icon library (at most 48 × 48 pixels) or of the
+    // texture library; nullptr when it cannot be read or is too large for an icon.
+    Tdib32File* importIconFile(const std::string& path);
+    Tdib32File* importTextureFile(const std::string& path);
+    Tdib32File* importIcon();
+    Tdib32File* importTexture();
+    // The texture dialog; the texture chosen, or empty. Every cached texture is marked unused.
+    std::string pickTexture();
+    // A library bitmap by name, the texture library first, with one use more; nullptr when none.
+    Tdib32Data* acquireBitmap(const std::string& name);
+    void releaseBitmap(Tdib32Data*& bitmap) { releaseTexture(bitmap); }
+    // The icon library's start: its cache lists the bitmaps of its folder (again after the
+    // shared-elements folder changed).
+    void iconLibraryStart();
+    TiconFiles* iconLib() const { return iconLib_.get(); }
+    TtexFiles* textureLib() const { return textureLib_.get(); }
+    const TfillStyle* textureFill() const { return textureFill_.get(); }
 
     // ---- Quantity settings --------------------------------------------------------------------
     // The decimal separator and the money preferences of quantity texts: from the settings into
@@ -208,6 +302,12 @@ public:
     void releaseTexture(Tdib32Data*& bitmap) override;
     bool textureLibraryAlive() const override { return textureLib_ != nullptr; }
     bool isLibraryTexture(const Tdib32Data* bitmap) const override;
+
+    // ---- Window and view settings --------------------------------------------------------------
+    // The default view configuration (its common zoom and its byte from the settings).
+    void viewSettingsStart();
+    void viewSettingsStop();
+    std::unique_ptr<TvxViewCfg> defaultViewCfg;
 
     // ---- Export writers -----------------------------------------------------------------------
     TsvgWriterServices* svgWriter() override;
@@ -244,10 +344,12 @@ private:
         int32_t ascent = 0;
         int32_t descent = 0;
     };
-    std::unique_ptr<TvxFont> defaultFont_;
     std::array<TfontMetric, 256> fontMetrics_{};
     std::unique_ptr<TvxColorList> colorNames_;
+    std::unique_ptr<TiconFiles> iconLib_;
     std::unique_ptr<TtexFiles> textureLib_;
+    std::unique_ptr<TfillStyle> textureFill_;
+    Tdib32File* importPicture(const std::string& path, bool asIcon);
     std::unique_ptr<TvxSvgWriter> svgWriter_;
     std::unique_ptr<TvxHtmlWriter> ownHtmlWriter_;
     TvxHtmlWriter* htmlWriter_ = nullptr;

@@ -152,6 +152,7 @@ bool Tvx::selectElementsDir(const std::string& path) {
         if (!ensureDirectory(dir + sub + "/")) return false;
     elementsDir = dir;
     // The icon and texture libraries follow the folder once they exist.
+    if (iconLib_) iconLibraryStart();
     if (textureLib_) textureLibraryStart();
     return true;
 }
@@ -210,6 +211,7 @@ int32_t Tvx::importElements(const std::string& source, const std::string& target
         copyFolderTree(includeTrailingDelimiter(source) + name, includeTrailingDelimiter(target) + name, mode);
         // The library may have gained bitmaps: list the current folder again.
         if (name == "textureLib" && textureLib_) textureLibraryStart();
+        if (name == "iconLib" && iconLib_) iconLibraryStart();
     }
     return 0;
 }

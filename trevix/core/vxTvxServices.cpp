@@ -1,105 +1,19 @@
-// What the system object gives the lower layers: fonts and their metrics, the theme colours and
-// colour names, the quantity settings, the screen, the texture library, the export writers and
-// the rendering settings.
+// What the system object gives the lower layers: the quantity settings, the screen, the texture
+// library, the export writers and the rendering settings. Fonts are in vxTvxFonts.cpp, colours
+// and the element libraries in vxTvxElements.cpp.
 #include "trevix/core/vxTvx.h"
 
 #include "trevix/canvas/vxDib32data.h"
-#include "trevix/canvas/vxFont.h"
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxCfgFile.h"
-#include "trevix/foundation/vxColors.h"
-#include "trevix/foundation/vxFontList.h"
 #include "trevix/foundation/vxSimple.h"
-#include "trevix/foundation/vxUiColors.h"
 #include "trevix/quantities/vxQSymbols.h"
 
 #include <cstring>
 
 namespace trevix {
-
-namespace {
-
-bool isInstalled(const std::string& name) { return installedFonts && installedFonts->indexOf(name) >= 0; }
-
-}  // namespace
-
-// ---- Fonts ------------------------------------------------------------------------------------
-
-void Tvx::fontsStart() {
-    if (!installedFonts) fillInstalledFonts(installedFonts);
-
-    defaultFont_ = std::make_unique<TvxFont>();
-    defaultFont_->setName("Arial");
-    defaultFont_->setSizePt(10);
-    defaultFontName = defaultFont_->name;
-
-    if (isInstalled("Arial Unicode MS"))
-        unicodeFontName = "Arial Unicode MS";
-    else if (isInstalled("Lucida Sans Unicode"))
-        unicodeFontName = "Lucida Sans Unicode";
-    else
-        unicodeFontName = "Arial";
-    monoFontName = isInstalled("Consolas") ? "Consolas" : "Courier New";
-
-    fontMetrics_ = {};
-}
-
-bool Tvx::fontAscentDescent(const TvxFont& font, int32_t& ascent, int32_t& descent) {
-    if (font.code == fontCodeNone || font.style != 0) {
-        font.measureAscentDescent(ascent, descent);
-        return true;
-    }
-    TfontMetric& m = fontMetrics_[font.code];
-    if (!m.measured) {
-        font.measureAscentDescent(m.ascent, m.descent);
-        m.measured = true;
-    }
-    ascent = m.ascent;
-    descent = m.descent;
-    return true;
-}
-
-// ---- Colours ----------------------------------------------------------------------------------
-
-namespace {
-constexpr int32_t keyBackground1 = 0x7FFFFFA9;
-constexpr int32_t keyBackground2 = 0x7FFFFFA8;
-constexpr int32_t keyMarkLevel = 0x7FFFFFA7;
-constexpr int32_t defaultMarkLevel = 20;
-}  // namespace
-
-void Tvx::colorsStart() {
-    if (!cfg || !cfg->getColor(keyBackground1, uiBackground1)) uiBackground1 = uiBlueGreys[1];
-    if (!cfg || !cfg->getColor(keyBackground2, uiBackground2)) uiBackground2 = uiBlueGreys[3];
-    int32_t level = defaultMarkLevel;
-    // A percentage; anything else is a damaged record.
-    if (!cfg || !cfg->getInt32(keyMarkLevel, level) || level < 0 || level > 100) level = defaultMarkLevel;
-    setMarkColors(level);
-}
-
-void Tvx::colorsStop() {
-    if (!cfg) return;
-    cfg->putColor(keyBackground1, uiBackground1);
-    cfg->putColor(keyBackground2, uiBackground2);
-    cfg->putInt32(keyMarkLevel, markLevel);
-}
-
-bool Tvx::colorOfName(const std::string& name, Tcolor32& color) {
-    if (!colorNames_) {
-        colorNames_ = std::make_unique<TvxColorList>();
-        colorNames_->setSorted(true);
-        const std::string path = programDir() + "readColors.dat";
-        loadColorFile(*colorNames_, path);
-        if (colorNames_->count() == 0) frame_.showInformation("missing: " + path);
-    }
-    if (colorNames_->count() == 0) {
-        color = 0;
-        return false;
-    }
-    return trevix::colorOfName(*colorNames_, name, color);
-}
 
 // ---- Quantity settings ------------------------------------------------------------------------
 
@@ -140,14 +54,9 @@ int32_t Tvx::screenWidth() const { return frame_.screenWidth(); }
 
 // ---- Texture and icon libraries ---------------------------------------------------------------
 
-std::string Tvx::textureLibDir() const { return elementsDir.empty() ? std::string() : elementsDir + "textureLib/"; }
+std::string Tvx::textureLibDir() const { return textureLibDirIn(elementsDir); }
 
-std::string Tvx::iconLibDir() const { return elementsDir.empty() ? std::string() : elementsDir + "iconLib/"; }
-
-void Tvx::textureLibraryStart() {
-    if (!textureLib_) textureLib_ = std::make_unique<TtexFiles>();
-    textureLib_->loadFolder(textureLibDir());
-}
+std::string Tvx::iconLibDir() const { return iconLibDirIn(elementsDir); }
 
 Tdib32Data* Tvx::acquireTexture(const std::string& name) { return textureLib_ ? textureLib_->acquire(name) : nullptr; }
 

@@ -19,6 +19,16 @@ TColor uiBlueGreys[7];
 TColor uiGreys[7];
 TColor uiBackground1;
 TColor uiBackground2;
+TColor uiDialogColor;
+Tcolor32 uiTreeSubframeColors[4];
+Tcolor32 uiTreeSubframeDarkColors[4];
+int32_t uiTreeSubframeIntensity = 1;
+Tcolor32 uiNoteSymbolColor;
+
+void updateTreeSubframeDarkColors() {
+    for (int i = 0; i < 4; ++i)
+        uiTreeSubframeDarkColors[i] = darkenColor32(uiTreeSubframeColors[i], uiTreeSubframeIntensity);
+}
 
 void initUiColors() {
     constexpr Tcolor32 blueGreys[7] = {0xFFEBEFF3, 0xFFE9EDF1, 0xFFE7EBF1, 0xFFE4ECF9,
@@ -38,6 +48,11 @@ void initUiColors() {
     std::transform(std::begin(greys), std::end(greys), uiGreys, argbToColor);
     uiBackground1 = uiBlueGreys[1];
     uiBackground2 = uiBlueGreys[1];
+    uiDialogColor = argbToColor(0xFFF0F0F0);
+    std::copy(std::begin(defaultTreeSubframeColors), std::end(defaultTreeSubframeColors), uiTreeSubframeColors);
+    uiTreeSubframeIntensity = 1;
+    updateTreeSubframeDarkColors();
+    uiNoteSymbolColor = defaultNoteSymbolColor;
 }
 
 namespace {

@@ -22,6 +22,18 @@ extern TColor uiGreys[7];  // offered after the system button face colour
 extern TColor uiBackground1;  // the two view backgrounds
 extern TColor uiBackground2;
 
+// The colour settings of the user interface (the system object's colour section reads and
+// writes them; their defaults until then).
+extern TColor uiDialogColor;  // dialog background; the toolkit's button face by default
+extern Tcolor32 uiTreeSubframeColors[4];
+extern Tcolor32 uiTreeSubframeDarkColors[4];  // each darkened by the intensity
+extern int32_t uiTreeSubframeIntensity;
+extern Tcolor32 uiNoteSymbolColor;
+inline constexpr Tcolor32 defaultTreeSubframeColors[4] = {0xFFEAF0FA, 0xFFEBF0FA, 0xFFEDEFF6, 0xFFF0F1F0};
+inline constexpr Tcolor32 defaultNoteSymbolColor = 0xFF949494;
+// The darker copies of the tree-subframe colours.
+void updateTreeSubframeDarkColors();
+
 // Sets every colour above to its start-up value (done once before main runs).
 void initUiColors();
 

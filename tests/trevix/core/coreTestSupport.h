@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -147,13 +148,33 @@ inline std::string moneyRecord(uint16_t home, bool bySign, uint16_t dollar, uint
                          wordBytes(dollar) + wordBytes(163) + wordBytes(pound) + wordBytes(165) + wordBytes(yen));
 }
 
+inline std::string doubleBytes(double v) {
+    std::string s(8, '\0');
+    std::memcpy(s.data(), &v, 8);
+    return s;
+}
+
+inline std::string stringRecord(int32_t key, const std::string& text) {
+    return cfgRecord(key, int32Bytes(int32_t(text.size())) + text);
+}
+
 // What the section stops write after the integration type when the store held none of their
-// settings: the decimal separator and the money preferences, the two view backgrounds and the
-// highlighting darkness.
+// settings: the decimal separator and the money preferences; the default view configuration's
+// zoom and byte; the preferred font ("Arial", 10 pt, black, not bold, light colour white) and the
+// formula size; the three palette folders, the colour-window placement, the two toolbar colours,
+// the highlighting darkness and the note-symbol colour.
 inline std::string defaultSectionRecords() {
+    const std::string palette = "16 Standard Colors\\";
     return cfgRecord(0x7FFFFFA1, std::string(1, '\0')) + moneyRecord(16, true, 10, 17, 51) +
+        cfgRecord(0x7FFFFFF5, doubleBytes(0.92)) + cfgRecord(0x7FFFFFF4, std::string(1, '\0')) +
+        stringRecord(0x7FFFFFF3, "Arial") + cfgRecord(0x7FFFFFF2, int32Bytes(10)) +
+        cfgRecord(0x7FFFFFF1, int32Bytes(static_cast<int32_t>(0xFF000000))) +
+        cfgRecord(0x7FFFFFF0, std::string(1, '\0')) + cfgRecord(0x7FFFFFEA, int32Bytes(-1)) +
+        cfgRecord(0x7FFFFFE7, doubleBytes(12)) + stringRecord(0x7FFFFFE4, palette) + stringRecord(0x7FFFFFE3, palette) +
+        stringRecord(0x7FFFFFE2, palette) + cfgRecord(0x7FFFFF9D, std::string(18, '\0')) +
         cfgRecord(0x7FFFFFA9, int32Bytes(static_cast<int32_t>(0xFFE9EDF1))) +
-        cfgRecord(0x7FFFFFA8, int32Bytes(static_cast<int32_t>(0xFFE4ECF9))) + cfgRecord(0x7FFFFFA7, int32Bytes(20));
+        cfgRecord(0x7FFFFFA8, int32Bytes(static_cast<int32_t>(0xFFE4ECF9))) + cfgRecord(0x7FFFFFA7, int32Bytes(20)) +
+        cfgRecord(0x7FFFFFA4, int32Bytes(static_cast<int32_t>(0xFF949494)));
 }
 
 }  // namespace trevix::testing

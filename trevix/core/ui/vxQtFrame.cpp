@@ -4,8 +4,11 @@
 #include "trevix/core/ui/vxView.h"
 
 #include "platform/process.h"
+#include "trevix/foundation/ui/vxFileDialogs.h"
+#include "trevix/foundation/vxFiles.h"
 
 #include <QApplication>
+#include <QPalette>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -127,6 +130,25 @@ int TvxQtAppFrame::msgBox(const std::string& text, const std::string& caption, i
         case QMessageBox::No: return 7;
         default: return defaultAnswer(flags);
     }
+}
+
+bool TvxQtAppFrame::setStandardCursor(int32_t number, TcursorShape shape) {
+    return cursors_.setStandard(number, shape);
+}
+
+bool TvxQtAppFrame::loadCursorFile(int32_t number, const std::string& path, int32_t hotX, int32_t hotY) {
+    return cursors_.loadFile(number, path, hotX, hotY);
+}
+
+std::string TvxQtAppFrame::chooseFileToOpen(const std::string& filter) {
+    const std::string path = openFileDialog(filter, {});
+    return path.empty() || !fileExists(path) ? std::string() : path;
+}
+
+uint32_t TvxQtAppFrame::buttonFaceColor() const {
+    if (!app_) return TvxAppFrame::buttonFaceColor();
+    const QColor c = QApplication::palette().color(QPalette::Button);
+    return static_cast<uint32_t>(c.red() | (c.green() << 8) | (c.blue() << 16));
 }
 
 }  // namespace trevix

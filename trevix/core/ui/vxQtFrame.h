@@ -2,6 +2,7 @@
 // message loop and the message boxes.
 #pragma once
 
+#include "trevix/core/ui/vxQtCursors.h"
 #include "trevix/core/vxAppFrame.h"
 
 #include <memory>
@@ -29,6 +30,12 @@ public:
     int msgBox(const std::string& text, const std::string& caption, int flags) override;
     double screenPixelsPerInch() const override;
     int32_t screenWidth() const override;
+    bool setStandardCursor(int32_t number, TcursorShape shape) override;
+    bool loadCursorFile(int32_t number, const std::string& path, int32_t hotX, int32_t hotY) override;
+    std::string chooseFileToOpen(const std::string& filter) override;
+    uint32_t buttonFaceColor() const override;
+
+    const TvxQtCursors& cursors() const { return cursors_; }
 
     TvxView* mainWindow() const { return view_.get(); }
 
@@ -38,6 +45,7 @@ private:
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<TvxSplashForm> splash_;
     std::unique_ptr<TvxView> view_;
+    TvxQtCursors cursors_;
 };
 
 }  // namespace trevix
