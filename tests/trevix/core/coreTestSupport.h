@@ -63,6 +63,13 @@ public:
     }
     double screenPixelsPerInch() const override { return pixelsPerInch; }
     int32_t screenWidth() const override { return screenPixels; }
+    std::vector<int32_t> cursors;  // the numbers of the standard cursors set, in order
+    std::string fileToOpen;  // the answer of the open-file dialog
+    bool setStandardCursor(int32_t number, TcursorShape) override {
+        cursors.push_back(number);
+        return true;
+    }
+    std::string chooseFileToOpen(const std::string&) override { return fileToOpen; }
     int msgBox(const std::string& text, const std::string& caption, int flags) override {
         boxes.push_back({text, caption, flags});
         return answer;
