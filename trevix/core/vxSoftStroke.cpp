@@ -48,6 +48,31 @@ void boxLine(const uint8_t* src, uint8_t* dst, int32_t n, ptrdiff_t stride, int3
     }
 }
 
+// The same along the columns of a w × h plane, all columns at once, row after row, so that the
+// memory is read in its order.
+void boxColumns(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t r, std::vector<uint32_t>& sums) {
+    const uint32_t d = uint32_t(2 * r + 1);
+    const uint64_t scale = ((uint64_t(1) << 24) + d / 2) / d;
+    sums.assign(size_t(w), 0);
+    for (int32_t y = 0; y < std::min(r, h); ++y) {
+        const uint8_t* row = src + size_t(y) * size_t(w);
+        for (int32_t x = 0; x < w; ++x) sums[size_t(x)] += row[x];
+    }
+    for (int32_t y = 0; y < h; ++y) {
+        if (y + r < h) {
+            const uint8_t* in = src + size_t(y + r) * size_t(w);
+            for (int32_t x = 0; x < w; ++x) sums[size_t(x)] += in[x];
+        }
+        if (y - r - 1 >= 0) {
+            const uint8_t* out = src + size_t(y - r - 1) * size_t(w);
+            for (int32_t x = 0; x < w; ++x) sums[size_t(x)] -= out[x];
+        }
+        uint8_t* row = dst + size_t(y) * size_t(w);
+        for (int32_t x = 0; x < w; ++x)
+            row[x] = static_cast<uint8_t>((sums[size_t(x)] * scale + (uint64_t(1) << 23)) >> 24);
+    }
+}
+
 }  // namespace
 
 void boxBlur(TalphaPlane& plane, double sigma) {
@@ -57,12 +82,13 @@ void boxBlur(TalphaPlane& plane, double sigma) {
     int32_t widths[3];
     gaussBoxes(sigma, widths);
     std::vector<uint8_t> scratch(plane.values.size());
+    std::vector<uint32_t> sums;
     for (int32_t box : widths) {
         const int32_t r = (box - 1) / 2;
         if (r == 0) continue;
         for (int32_t y = 0; y < h; ++y)
             boxLine(plane.values.data() + size_t(y) * size_t(w), scratch.data() + size_t(y) * size_t(w), w, 1, r);
-        for (int32_t x = 0; x < w; ++x) boxLine(scratch.data() + x, plane.values.data() + x, h, w, r);
+        boxColumns(scratch.data(), plane.values.data(), w, h, r, sums);
     }
 }
 
