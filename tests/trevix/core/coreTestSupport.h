@@ -4,6 +4,11 @@
 
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxColors.h"
+#include "trevix/foundation/vxFontList.h"
+#include "trevix/foundation/vxSimple.h"
+#include "trevix/foundation/vxUiColors.h"
+#include "trevix/quantities/vxQSymbols.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +125,23 @@ protected:
         vx->stop();
         delete vx;
         vx = nullptr;
+    }
+};
+
+// A home whose tests change the program-wide state that the system object's sections set: the
+// installed fonts and font names, the UI colours and the quantity settings go back to their
+// start-up values afterwards.
+class TcoreSectionsHome : public TcoreHome {
+protected:
+    void TearDown() override {
+        TcoreHome::TearDown();
+        installedFonts.reset();
+        defaultFontName = "Arial";
+        unicodeFontName = "Arial";
+        monoFontName.clear();
+        initUiColors();
+        setMarkColors(20);
+        initQuantityModule();
     }
 };
 

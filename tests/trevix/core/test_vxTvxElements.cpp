@@ -131,13 +131,8 @@ size_t bmpCount(const std::string& folder) {
 
 }  // namespace
 
-class TvxElements : public TcoreHome {
+class TvxElements : public TcoreSectionsHome {
 protected:
-    void TearDown() override {
-        TcoreHome::TearDown();
-        initUiColors();
-        setMarkColors(20);
-    }
     std::string pictures() const { return (root / "pictures").string() + "/"; }
     std::string elements() const { return sharedDir() + "sharedElements/"; }
 };

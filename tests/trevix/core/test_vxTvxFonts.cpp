@@ -49,16 +49,7 @@ std::vector<std::string> loaded;
 
 }  // namespace
 
-class TvxFonts : public TcoreHome {
-protected:
-    void TearDown() override {
-        TcoreHome::TearDown();
-        installedFonts.reset();
-        defaultFontName = "Arial";
-        unicodeFontName = "Arial";
-        monoFontName.clear();
-    }
-};
+using TvxFonts = TcoreSectionsHome;
 
 TEST_F(TvxFonts, EveryBuiltInCodeMapsToItsFamilyAndBack) {
     Tvx& tvx = startTvx();

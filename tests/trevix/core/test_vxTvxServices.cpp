@@ -24,19 +24,7 @@ platform::FontFace outlineFace(const std::string& family) {
 }  // namespace
 
 // The system object's services as the lower layers reach them, through vxSys().
-class TvxServices : public TcoreHome {
-protected:
-    void TearDown() override {
-        TcoreHome::TearDown();
-        installedFonts.reset();
-        defaultFontName = "Arial";
-        unicodeFontName = "Arial";
-        monoFontName.clear();
-        initUiColors();
-        setMarkColors(20);
-        initQuantityModule();
-    }
-};
+using TvxServices = TcoreSectionsHome;
 
 TEST_F(TvxServices, ColourNamesComeFromTheProgramFolderList) {
     writeBytes(frame.progDir + "readColors.dat", "D3D3D3 lightgray\r\n00FF00 green; the plain one\r\n");
