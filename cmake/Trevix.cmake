@@ -52,3 +52,14 @@ function(trevix_fuzz name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
+
+# vorx_subsystem(<target> [DEPS <targets...>] [PUBLIC_LIBS <libs...>])
+# A subsystem of the drawing module, built like trevix_subsystem with hidden symbols, so that
+# libvorx.so shows the main program its exported functions only.
+function(vorx_subsystem target)
+  trevix_subsystem(${target} ${ARGN})
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  endif()
+endfunction()

@@ -1,0 +1,66 @@
+// The state the drawing module's engine base keeps for the whole module, with one owner and one
+// lifetime: created on first use, freed by moduleFinalize when the library unloads, in an order
+// that lets each part reach the parts it depends on while it goes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace vorx {
+
+class TStream;
+class THandleStream;
+class TTextReader;
+class TqorApplicationProperties;
+class TStringStringMap;
+class TProgress;
+class TProgressNullInterface;
+class TMessaging;
+
+struct TLogState {
+    bool on = false;
+    TStream* stream = nullptr;
+    std::unique_ptr<TStream> ownedStream;  // a log file the log created itself
+    int32_t timePrefix = 0;
+};
+
+// The process's standard input, output and error, and a text reader over the input.
+struct TStandardStreams {
+    TStandardStreams();
+    ~TStandardStreams();
+    std::unique_ptr<THandleStream> input;
+    std::unique_ptr<THandleStream> output;
+    std::unique_ptr<THandleStream> error;
+    std::unique_ptr<TTextReader> inputReader;
+};
+
+class TModuleState {
+public:
+    TModuleState();
+    ~TModuleState();
+    TModuleState(const TModuleState&) = delete;
+    TModuleState& operator=(const TModuleState&) = delete;
+
+    // Created on first request (applicationProperties()); freed last.
+    std::unique_ptr<TqorApplicationProperties> applicationProperties;
+    // Created on first use (mimeRegistry()).
+    std::unique_ptr<TStringStringMap> mimeRegistry;
+    TLogState log;
+
+    TStandardStreams& standardStreams();
+    TProgress& progress();
+    TMessaging& messaging();
+
+private:
+    std::unique_ptr<TStandardStreams> standardStreams_;
+    std::unique_ptr<TProgressNullInterface> progressNullInterface_;
+    std::unique_ptr<TProgress> progress_;
+    std::unique_ptr<TMessaging> messaging_;
+};
+
+TModuleState& moduleState();
+// Frees everything the module holds, as when it unloads: the log stops, the application
+// properties and registries go. The next use starts afresh.
+void moduleFinalize();
+
+}  // namespace vorx

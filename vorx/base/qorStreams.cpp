@@ -1,0 +1,190 @@
+#include "vorx/base/qorStreams.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace vorx {
+
+// ---- TStream -----------------------------------------------------------------------------------
+
+int64_t TStream::size() {
+    const int64_t here = position();
+    const int64_t end = seek(0, TSeekOrigin::soEnd);
+    seek(here, TSeekOrigin::soBeginning);
+    return end;
+}
+
+void TStream::setSize(int64_t) { throw EStreamError("Stream size cannot be changed"); }
+
+void TStream::readBuffer(void* buffer, int64_t count) {
+    if (count > 0 && read(buffer, count) != count) throw EReadError("Stream read error");
+}
+
+void TStream::writeBuffer(const void* buffer, int64_t count) {
+    if (count > 0 && write(buffer, count) != count) throw EWriteError("Stream write error");
+}
+
+int64_t TStream::copyFrom(TStream& source, int64_t count) {
+    if (count == 0) {
+        source.setPosition(0);
+        count = source.size();
+    }
+    constexpr int64_t blockSize = 65536;
+    std::unique_ptr<uint8_t[]> block(new uint8_t[blockSize]);
+    int64_t done = 0;
+    while (done < count) {
+        const int64_t n = std::min(blockSize, count - done);
+        source.readBuffer(block.get(), n);
+        writeBuffer(block.get(), n);
+        done += n;
+    }
+    return done;
+}
+
+// ---- TMemoryStream -----------------------------------------------------------------------------
+
+int64_t TMemoryStream::read(void* buffer, int64_t count) {
+    const int64_t n = std::max<int64_t>(0, std::min(count, size() - position_));
+    if (n > 0) std::memcpy(buffer, bytes_.data() + position_, static_cast<size_t>(n));
+    position_ += n;
+    return n;
+}
+
+int64_t TMemoryStream::write(const void* buffer, int64_t count) {
+    if (count <= 0) return 0;
+    const int64_t end = position_ + count;
+    if (end > size()) bytes_.resize(static_cast<size_t>(end));
+    std::memcpy(bytes_.data() + position_, buffer, static_cast<size_t>(count));
+    position_ = end;
+    return count;
+}
+
+int64_t TMemoryStream::seek(int64_t offset, TSeekOrigin origin) {
+    int64_t target = offset;
+    if (origin == TSeekOrigin::soCurrent) target += position_;
+    if (origin == TSeekOrigin::soEnd) target += size();
+    position_ = std::max<int64_t>(0, target);
+    return position_;
+}
+
+void TMemoryStream::setSize(int64_t newSize) {
+    bytes_.resize(static_cast<size_t>(std::max<int64_t>(0, newSize)));
+    position_ = std::min(position_, size());
+}
+
+void TMemoryStream::clear() {
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    position_ = 0;
+}
+
+void TMemoryStream::loadFromStream(TStream& source) {
+    source.setPosition(0);
+    const int64_t n = source.size();
+    bytes_.resize(static_cast<size_t>(std::max<int64_t>(0, n)));
+    position_ = 0;
+    if (n > 0) source.readBuffer(bytes_.data(), n);
+}
+
+void TMemoryStream::saveToStream(TStream& target) const {
+    target.writeBuffer(bytes_.data(), static_cast<int64_t>(bytes_.size()));
+}
+
+void TMemoryStream::loadFromFile(const std::string& fileName) {
+    TFileStream file(fileName, fmOpenRead);
+    loadFromStream(file);
+}
+
+void TMemoryStream::saveToFile(const std::string& fileName) const {
+    TFileStream file(fileName, fmCreate);
+    saveToStream(file);
+}
+
+// ---- THandleStream -----------------------------------------------------------------------------
+
+int64_t THandleStream::read(void* buffer, int64_t count) {
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(handle_, static_cast<uint8_t*>(buffer) + done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    return done;
+}
+
+int64_t THandleStream::write(const void* buffer, int64_t count) {
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n =
+            ::write(handle_, static_cast<const uint8_t*>(buffer) + done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    return done;
+}
+
+int64_t THandleStream::seek(int64_t offset, TSeekOrigin origin) {
+    const int whence =
+        origin == TSeekOrigin::soBeginning ? SEEK_SET : (origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END);
+    return ::lseek(handle_, offset, whence);
+}
+
+void THandleStream::setSize(int64_t newSize) {
+    if (::ftruncate(handle_, newSize) != 0) throw EStreamError(std::string("Stream size: ") + std::strerror(errno));
+}
+
+// ---- TFileStream -------------------------------------------------------------------------------
+
+namespace {
+
+int openFile(const std::string& fileName, uint16_t mode) {
+    int flags = O_CLOEXEC;
+    if (mode == fmCreate) {
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+    } else {
+        switch (mode & 3) {
+            case fmOpenWrite: flags |= O_WRONLY; break;
+            case fmOpenReadWrite: flags |= O_RDWR; break;
+            default: flags |= O_RDONLY; break;
+        }
+    }
+    int fd;
+    do {
+        fd = ::open(fileName.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+        // A folder opens read-only on this system; as a file stream it is refused.
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            errno = EISDIR;
+            return -1;
+        }
+    }
+    return fd;
+}
+
+}  // namespace
+
+TFileStream::TFileStream(const std::string& fileName, uint16_t mode)
+    : THandleStream(openFile(fileName, mode)), fileName_(fileName) {
+    if (handle_ < 0) {
+        const std::string reason = std::strerror(errno);
+        if (mode == fmCreate) throw EFCreateError("Unable to create file \"" + fileName + "\": " + reason);
+        throw EFOpenError("Unable to open file \"" + fileName + "\": " + reason);
+    }
+}
+
+TFileStream::~TFileStream() {
+    if (handle_ >= 0) ::close(handle_);
+}
+
+}  // namespace vorx

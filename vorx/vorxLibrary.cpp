@@ -1,0 +1,10 @@
+// The drawing module as the shared library libvorx.so, which the main program links at load time.
+// Its symbols are hidden but for the exported functions of the module's interface; the engine's
+// module state lives from its first use until the library unloads.
+#include "vorx/base/qorModule.h"
+
+namespace {
+
+__attribute__((destructor)) void vorxUnload() { vorx::moduleFinalize(); }
+
+}  // namespace
