@@ -299,19 +299,23 @@ void TFPSMap::insertKeyData(int32_t index, const void* key, const void* data) {
 
 // ---- TStringStructMap --------------------------------------------------------------------------
 
-void TStringStructMap::copyKey(const void* source, void* dest) {
-    const std::string* key = *static_cast<const std::string* const*>(source);
-    *static_cast<std::string**>(dest) = new std::string(*key);
+void TStringStructMap::copyTextSlot(const void* source, void* dest) {
+    const std::string* copy = new std::string(*textAt(source));
+    std::memcpy(dest, &copy, sizeof copy);
 }
 
-void TStringStructMap::releaseKey(void* key) {
-    std::string*& held = *static_cast<std::string**>(key);
-    delete held;
-    held = nullptr;
+void TStringStructMap::releaseTextSlot(void* slot) {
+    delete textAt(slot);
+    const std::string* none = nullptr;
+    std::memcpy(slot, &none, sizeof none);
 }
+
+void TStringStructMap::copyKey(const void* source, void* dest) { copyTextSlot(source, dest); }
+
+void TStringStructMap::releaseKey(void* key) { releaseTextSlot(key); }
 
 int TStringStructMap::keyCompare(const void* a, const void* b) const {
-    const int r = (*static_cast<const std::string* const*>(a))->compare(**static_cast<const std::string* const*>(b));
+    const int r = textAt(a)->compare(*textAt(b));
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 

@@ -207,12 +207,22 @@ public:
     int32_t add(const std::string& key, const void* data);
     int32_t indexOf(const std::string& key) const;
     bool find(const std::string& key, int32_t& index) const;
-    const std::string& keys(int32_t index) const { return **static_cast<std::string* const*>(getKey(index)); }
+    const std::string& keys(int32_t index) const { return *textAt(getKey(index)); }
 
 protected:
     void copyKey(const void* source, void* dest) override;
     void releaseKey(void* key) override;
     int keyCompare(const void* a, const void* b) const override;
+
+    // A text slot holds a pointer to the entry's own copy of the text. Slots need not be
+    // aligned (the data after a key may have any size), so they are read and written bytewise.
+    static const std::string* textAt(const void* slot) {
+        const std::string* text;
+        std::memcpy(&text, slot, sizeof text);
+        return text;
+    }
+    static void copyTextSlot(const void* source, void* dest);
+    static void releaseTextSlot(void* slot);
 };
 
 }  // namespace vorx

@@ -95,16 +95,9 @@ void TqorStringList::addArray(std::initializer_list<std::string_view> array) {
 
 // ---- TStringStringMap --------------------------------------------------------------------------
 
-void TStringStringMap::copyData(const void* source, void* dest) {
-    const std::string* value = *static_cast<const std::string* const*>(source);
-    *static_cast<std::string**>(dest) = new std::string(*value);
-}
+void TStringStringMap::copyData(const void* source, void* dest) { copyTextSlot(source, dest); }
 
-void TStringStringMap::releaseData(void* data) {
-    std::string*& held = *static_cast<std::string**>(data);
-    delete held;
-    held = nullptr;
-}
+void TStringStringMap::releaseData(void* data) { releaseTextSlot(data); }
 
 int32_t TStringStringMap::add(const std::string& key, const std::string& value) {
     const std::string* v = &value;

@@ -100,7 +100,7 @@ public:
     int32_t add(const std::string& key, const std::string& value);
     // The value of the first entry with key; false and "" when there is none.
     bool tryGetValue(const std::string& key, std::string& value) const;
-    const std::string& values(int32_t index) const { return **static_cast<std::string* const*>(getData(index)); }
+    const std::string& values(int32_t index) const { return *textAt(getData(index)); }
     void putValue(int32_t index, const std::string& value);
     // Adds the pair when key is absent. When present with another value, first adds
     // key + "-previous" with the old value, then stores the new one; an equal value changes nothing.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <uriparser/Uri.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -283,79 +284,83 @@ std::string fileNameToUri(std::string_view fileName) {
 namespace {
 
 struct MimeRow {
-    std::initializer_list<std::string_view> extensions;
+    std::string_view extensions;  // separated by blanks
     std::string_view doubleExtension;  // matched against the two last extensions
     bool gzipped;
     std::string_view mimeType;
 };
 
 const MimeRow mimeRows[] = {
-    {{".wrl"}, {}, false, "model/vrml"},
-    {{".wrz"}, ".wrl.gz", true, "model/vrml"},
-    {{".x3dv"}, {}, false, "model/x3d+vrml"},
-    {{".x3dvz"}, ".x3dv.gz", true, "model/x3d+vrml"},
-    {{".x3d"}, {}, false, "model/x3d+xml"},
-    {{".x3dz"}, ".x3d.gz", true, "model/x3d+xml"},
-    {{".x3db"}, {}, false, "model/x3d+binary"},
-    {{}, ".x3db.gz", true, "model/x3d+binary"},
-    {{".dae"}, {}, false, "model/vnd.collada+xml"},
-    {{".3ds", ".max"}, {}, false, "image/x-3ds"},
-    {{".iv"}, {}, false, "application/x-inventor"},
-    {{".md3"}, {}, false, "application/x-md3"},
-    {{".obj"}, {}, false, "application/x-wavefront-obj"},
-    {{".geo"}, {}, false, "application/x-geo"},
-    {{".qor-anim-frames"}, {}, false, "application/x-qor-anim-frames"},
-    {{".json"}, {}, false, "application/json"},
-    {{".stl"}, {}, false, "application/x-stl"},
-    {{".svg"}, {}, false, "image/svg+xml"},
-    {{".ico"}, {}, false, "image/x-icon"},
-    {{".icns"}, {}, false, "image/icns"},
-    {{".htm", ".html", ".shtml"}, {}, false, "text/html"},
-    {{".css"}, {}, false, "text/css"},
-    {{".php"}, {}, false, "text/php"},
-    {{".txt", ".pas", ".pp", ".inc", ".c", ".cpp", ".java", ".log"}, {}, false, "text/plain"},
-    {{".mp4"}, {}, false, "video/mp4"},
-    {{".avi"}, {}, false, "video/x-msvideo"},
-    {{".mpeg", ".mpg", ".mpe"}, {}, false, "video/mpeg"},
-    {{".ogv"}, {}, false, "video/ogg"},
-    {{".mov"}, {}, false, "video/quicktime"},
-    {{".flv"}, {}, false, "video/x-flv"},
-    {{".swf", ".swfl"}, {}, false, "application/x-shockwave-flash"},
-    {{".mp3", ".mp2"}, {}, false, "audio/mpeg"},
-    {{".ogg"}, {}, false, "audio/ogg"},
-    {{".wav"}, {}, false, "audio/x-wav"},
-    {{".mid", ".midi"}, {}, false, "audio/midi"},
-    {{".au", ".snd"}, {}, false, "audio/basic"},
-    {{".rtf"}, {}, false, "text/rtf"},
-    {{".eps", ".ps"}, {}, false, "application/postscript"},
-    {{".pdf"}, {}, false, "application/pdf"},
-    {{".csv"}, {}, false, "application/csv"},
-    {{".xls"}, {}, false, "application/vnd.ms-excel"},
-    {{".doc"}, {}, false, "application/msword"},
-    {{".ppt"}, {}, false, "application/vnd.ms-powerpoint"},
-    {{".odt"}, {}, false, "application/vnd.oasis.opendocument.text"},
-    {{".ods"}, {}, false, "application/vnd.oasis.opendocument.spreadsheet"},
-    {{".odp"}, {}, false, "application/vnd.oasis.opendocument.presentation"},
-    {{".odg"}, {}, false, "application/vnd.oasis.opendocument.graphics"},
-    {{".odc"}, {}, false, "application/vnd.oasis.opendocument.chart"},
-    {{".odf"}, {}, false, "application/vnd.oasis.opendocument.formula"},
-    {{".odi"}, {}, false, "application/vnd.oasis.opendocument.image"},
-    {{".xlsx"}, {}, false, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
-    {{".pptx"}, {}, false, "application/vnd.openxmlformats-officedocument.presentationml.presentation"},
-    {{".docx"}, {}, false, "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
-    {{".zip"}, {}, false, "application/zip"},
-    {{".tar"}, {}, false, "application/x-tar"},
-    {{".rar"}, {}, false, "application/x-rar-compressed"},
-    {{".gz"}, {}, true, "application/gzip"},
-    {{".xml"}, {}, false, "application/xml"},
-    {{".qorscript"}, {}, false, "text/x-qorscript"},
-    {{".js"}, {}, false, "application/javascript"},
+    {".wrl", {}, false, "model/vrml"},
+    {".wrz", ".wrl.gz", true, "model/vrml"},
+    {".x3dv", {}, false, "model/x3d+vrml"},
+    {".x3dvz", ".x3dv.gz", true, "model/x3d+vrml"},
+    {".x3d", {}, false, "model/x3d+xml"},
+    {".x3dz", ".x3d.gz", true, "model/x3d+xml"},
+    {".x3db", {}, false, "model/x3d+binary"},
+    {"", ".x3db.gz", true, "model/x3d+binary"},
+    {".dae", {}, false, "model/vnd.collada+xml"},
+    {".3ds .max", {}, false, "image/x-3ds"},
+    {".iv", {}, false, "application/x-inventor"},
+    {".md3", {}, false, "application/x-md3"},
+    {".obj", {}, false, "application/x-wavefront-obj"},
+    {".geo", {}, false, "application/x-geo"},
+    {".qor-anim-frames", {}, false, "application/x-qor-anim-frames"},
+    {".json", {}, false, "application/json"},
+    {".stl", {}, false, "application/x-stl"},
+    {".svg", {}, false, "image/svg+xml"},
+    {".ico", {}, false, "image/x-icon"},
+    {".icns", {}, false, "image/icns"},
+    {".htm .html .shtml", {}, false, "text/html"},
+    {".css", {}, false, "text/css"},
+    {".php", {}, false, "text/php"},
+    {".txt .pas .pp .inc .c .cpp .java .log", {}, false, "text/plain"},
+    {".mp4", {}, false, "video/mp4"},
+    {".avi", {}, false, "video/x-msvideo"},
+    {".mpeg .mpg .mpe", {}, false, "video/mpeg"},
+    {".ogv", {}, false, "video/ogg"},
+    {".mov", {}, false, "video/quicktime"},
+    {".flv", {}, false, "video/x-flv"},
+    {".swf .swfl", {}, false, "application/x-shockwave-flash"},
+    {".mp3 .mp2", {}, false, "audio/mpeg"},
+    {".ogg", {}, false, "audio/ogg"},
+    {".wav", {}, false, "audio/x-wav"},
+    {".mid .midi", {}, false, "audio/midi"},
+    {".au .snd", {}, false, "audio/basic"},
+    {".rtf", {}, false, "text/rtf"},
+    {".eps .ps", {}, false, "application/postscript"},
+    {".pdf", {}, false, "application/pdf"},
+    {".csv", {}, false, "application/csv"},
+    {".xls", {}, false, "application/vnd.ms-excel"},
+    {".doc", {}, false, "application/msword"},
+    {".ppt", {}, false, "application/vnd.ms-powerpoint"},
+    {".odt", {}, false, "application/vnd.oasis.opendocument.text"},
+    {".ods", {}, false, "application/vnd.oasis.opendocument.spreadsheet"},
+    {".odp", {}, false, "application/vnd.oasis.opendocument.presentation"},
+    {".odg", {}, false, "application/vnd.oasis.opendocument.graphics"},
+    {".odc", {}, false, "application/vnd.oasis.opendocument.chart"},
+    {".odf", {}, false, "application/vnd.oasis.opendocument.formula"},
+    {".odi", {}, false, "application/vnd.oasis.opendocument.image"},
+    {".xlsx", {}, false, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+    {".pptx", {}, false, "application/vnd.openxmlformats-officedocument.presentationml.presentation"},
+    {".docx", {}, false, "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
+    {".zip", {}, false, "application/zip"},
+    {".tar", {}, false, "application/x-tar"},
+    {".rar", {}, false, "application/x-rar-compressed"},
+    {".gz", {}, true, "application/gzip"},
+    {".xml", {}, false, "application/xml"},
+    {".qorscript", {}, false, "text/x-qorscript"},
+    {".js", {}, false, "application/javascript"},
 };
 
 std::string mimeTypeForExtension(const std::string& ext, const std::string& doubleExt, bool& gzipped) {
     for (const MimeRow& row : mimeRows) {
         bool match = !row.doubleExtension.empty() && !doubleExt.empty() && doubleExt == row.doubleExtension;
-        for (std::string_view e : row.extensions) match = match || e == ext;
+        for (size_t start = 0; !match && start < row.extensions.size();) {
+            const size_t end = std::min(row.extensions.find(' ', start), row.extensions.size());
+            match = !ext.empty() && row.extensions.substr(start, end - start) == ext;
+            start = end + 1;
+        }
         if (match) {
             gzipped = row.gzipped;
             return std::string(row.mimeType);

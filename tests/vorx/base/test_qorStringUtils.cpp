@@ -90,6 +90,8 @@ TEST(StringUtils, TokensAndSplitting) {
 
 TEST(StringUtils, HexToInt) {
     EXPECT_EQ(strHexToInt("-ff"), -255);
+    EXPECT_EQ(strHexToInt("abc"), 0xABC);  // an odd number of digits
+    EXPECT_EQ(strHexToInt("F"), 15);
     EXPECT_EQ(strHexToInt("+1A"), 26);
     EXPECT_EQ(strHexToInt("FFFFFFFFFFFFFFFF"), -1);  // wraps in 64 bits
     try {
