@@ -208,6 +208,8 @@ TEST(StringUtils, DeFormatErrors) {
         {[&] { deFormat("1e", "%f", {&f}); }, "\"1e\" is an invalid float"},
     };
     for (const Case& k : cases) EXPECT_EQ(deformatError(k.run), k.message);
+    // A format with more conversions than pointers is refused, not written through.
+    EXPECT_THROW(deFormat("1 2", "%d %d", {&a}), EInternalError);
     // Values stored before the failure keep their new values.
     a = 0;
     deformatError([&] { deFormat("5 x", "%d %d", {&a, &b}); });
