@@ -1,0 +1,186 @@
+#include "trevix/core/vxSvgShapes.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxFont.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxWriterServices.h"
+#include "trevix/core/vxLineArrow.h"
+#include "trevix/foundation/vxColors.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/foundation/vxTextEscape.h"
+
+namespace trevix {
+
+TsvgShapes::TsvgShapes(TsvgWriterServices& writer) : writer_(writer) {}
+
+TsvgShapes::~TsvgShapes() = default;
+
+// ---- numbers and coordinates -------------------------------------------------------------
+
+std::string TsvgShapes::number(double x) const { return writer_.numberText(x); }
+
+double TsvgShapes::mapX(double x) const {
+    TcoRect r{x, 0, x, 0, true}, out;
+    writer_.mapRectOut(r, out);
+    return out.left;
+}
+
+double TsvgShapes::mapY(double y) const {
+    TcoRect r{0, y, 0, y, true}, out;
+    writer_.mapRectOut(r, out);
+    return out.top;
+}
+
+double TsvgShapes::length(double len) const { return len * writer_.scale(); }
+
+bool TsvgShapes::flipsY() const { return mapY(1) < 0; }
+
+std::string TsvgShapes::pointText(const TcoP& p, bool trailingBlank) const {
+    return number(mapX(p.x)) + "," + number(mapY(p.y)) + (trailingBlank ? " " : "");
+}
+
+// ---- styles ------------------------------------------------------------------------------
+
+std::string TsvgShapes::strokeCss(const TpenStyle& pen) const {
+    if (pen.kind == pkNone) return " stroke: none;";
+    std::string css = " stroke: " + color32ToHtml(pen.color) + ";";
+    const uint8_t alpha = static_cast<uint8_t>(pen.color >> 24);
+    if (alpha != 255 && pen.kind != pkUnitPattern) css += " stroke-opacity: " + number(alpha / 255.0) + ";";
+    css += " stroke-width: " + number(length(pen.width)) + ";";
+    if (pen.cap == 1) css += " stroke-linecap: round;";
+    if (pen.join == 1) {
+        if (pen.miterLimit != 4.0f) css += " stroke-miterlimit: " + number(pen.miterLimit) + ";";
+    } else if (pen.join == 0) {
+        css += " stroke-linejoin: round;";
+    }
+    return css;
+}
+
+std::string TsvgShapes::fillCss(const TfillStyle& fill) const {
+    if (fill.kind == fkNone) return " fill: none;";
+    if (fill.kind != fkColor) return "";
+    std::string css = " fill: " + color32ToHtml(fill.color) + ";";
+    const uint8_t alpha = static_cast<uint8_t>(fill.color >> 24);
+    if (alpha != 255) css += " fill-opacity: " + number(alpha / 255.0) + ";";
+    return css;
+}
+
+std::string TsvgShapes::fontCss(const TvxFont& font) const {
+    return font.cssFontFamilyQuoted() + font.cssFontStyle() + font.cssFontWeight() + font.cssTextDecoration() +
+        " fill: " + color32ToHtml(font.color) + ";" + " font-size: " + number(length(font.size)) + "px;";
+}
+
+std::string TsvgShapes::faceStyle(const TfaceStyle& face) const {
+    return " style=\"" + strokeCss(*face.pen) + fillCss(*face.fill) + "\"";
+}
+
+std::string TsvgShapes::fontStyle(const TvxFont& font) const { return " style=\"" + fontCss(font) + "\""; }
+
+// ---- elements ----------------------------------------------------------------------------
+
+std::string TsvgShapes::lineElement(const TcoP& p1, const TcoP& p2, const TpenStyle& pen) const {
+    const auto face = TfaceStyle::createPen(&pen);
+    return "<line" + faceStyle(*face) + " x1=" + quoted(mapX(p1.x)) + " y1=" + quoted(mapY(p1.y)) +
+        " x2=" + quoted(mapX(p2.x)) + " y2=" + quoted(mapY(p2.y)) + "/>";
+}
+
+std::string TsvgShapes::rectElement(const TcoRect& rect, const TfaceStyle& face, double rx) const {
+    const double top = mapY(rect.top), bottom = mapY(rect.bottom);
+    std::string text = "<rect" + faceStyle(face) + " x=" + quoted(mapX(rect.left)) +
+        " y=" + quoted(std::min(top, bottom)) + " width=" + quoted(length(std::fabs(rect.right - rect.left))) +
+        " height=" + quoted(length(std::fabs(rect.top - rect.bottom)));
+    if (rx > 0) text += " rx=" + quoted(length(rx));
+    return text + "/>";
+}
+
+std::string TsvgShapes::circleElement(const TfaceStyle& face, double cx, double cy, double r) const {
+    return "<circle" + faceStyle(face) + " cx=" + quoted(mapX(cx)) + " cy=" + quoted(mapY(cy)) +
+        " r=" + quoted(length(r)) + "/>";
+}
+
+std::string TsvgShapes::polylineElement(const TcoPointArray& points, const TfaceStyle& face, bool closed) const {
+    if (points.empty()) return {};
+    std::string data = "M " + pointText(points[0], true);
+    if (points.size() > 1) {
+        data += "L ";
+        TcoP previous = points[0];
+        for (size_t i = 1; i < points.size(); ++i) {
+            const TcoP& p = points[i];
+            if (std::fabs(p.x - previous.x) < 1e-7 && std::fabs(p.y - previous.y) < 1e-7) continue;
+            data += pointText(p, true);
+            previous = p;
+        }
+    }
+    if (closed) data += "Z";
+    return "<path" + faceStyle(face) + " d=\"" + data + "\"/>";
+}
+
+std::string TsvgShapes::triangleElement(const TcoP& a, const TcoP& b, const TcoP& c, const TfaceStyle& face) const {
+    return polylineElement({a, b, c}, face, true);
+}
+
+std::string TsvgShapes::arcElement(const TcoP& from, const TcoP& to, double r, bool ccw, bool largeArc,
+                                   const TfaceStyle& face) const {
+    // SVG sweeps clockwise on the page for flag 1; with the y axis kept, a counter-clockwise arc of
+    // the doc is clockwise on the page.
+    const bool sweep = ccw != flipsY();
+    const std::string radius = number(length(r));
+    const std::string data = "M " + pointText(from, true) + "A " + radius + "," + radius + " 0 " +
+        (largeArc ? "1," : "0,") + (sweep ? "1 " : "0 ") + pointText(to, false);
+    return "<path" + faceStyle(face) + " d=\"" + data + "\"/>";
+}
+
+std::string TsvgShapes::textElement(const TvxFont& font, const std::u16string& text, char anchor, double x,
+                                    double y) const {
+    std::string element = "<text";
+    if (anchor == 'M') element += " text-anchor=\"middle\"";
+    if (anchor == 'R') element += " text-anchor=\"end\"";
+    element += " x=" + quoted(mapX(x)) + " y=" + quoted(mapY(y)) + fontStyle(font) + ">";
+    return element + htmlOfUnicodeChars(TUnicodeCharArray(text.begin(), text.end())) + "</text>";
+}
+
+std::string TsvgShapes::rotateAttr(double radians, const TcoP& centre) const {
+    double degrees = radians * 180 / std::numbers::pi;
+    if (flipsY()) degrees = -degrees;
+    return " transform=\" rotate(" + number(degrees) + "," + pointText(centre, true) + ")\"";
+}
+
+// ---- markers -----------------------------------------------------------------------------
+
+int32_t TsvgShapes::markerNumber(const TLineArrow& arrow, int32_t end) {
+    auto& list = markers_[end != 0 ? 1 : 0];
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]->sameLook(arrow)) return static_cast<int32_t>(i);
+    auto copy = std::make_unique<TLineArrow>();
+    arrow.assignTo(*copy);
+    list.push_back(std::move(copy));
+    return static_cast<int32_t>(list.size() - 1);
+}
+
+int32_t TsvgShapes::markerCount(int32_t end) const { return static_cast<int32_t>(markers_[end != 0 ? 1 : 0].size()); }
+
+void TsvgShapes::writeMarkers(TvxFile& f) const {
+    const double saved = writer_.scale();
+    writer_.setScale(1 / TvxSysBase::unitsPerMm);
+    try {
+        for (int32_t end = 0; end < 2; ++end)
+            for (size_t i = 0; i < markers_[end].size(); ++i)
+                markers_[end][i]->writeSvgMarker(f, end, static_cast<int32_t>(i));
+    } catch (...) {
+        writer_.setScale(saved);
+        throw;
+    }
+    writer_.setScale(saved);
+}
+
+void TsvgShapes::clearMarkers() {
+    markers_[0].clear();
+    markers_[1].clear();
+}
+
+}  // namespace trevix

@@ -1,0 +1,83 @@
+// The SVG element texts that the axes and the arrow heads write, built on the number and
+// coordinate services of the system object's SVG writer, and the two lists of distinct arrow-head
+// looks that an export turns into shared markers.
+//
+// Styles are written inline (a style attribute with the CSS of the pen, fill or font). Points and
+// lengths are doc units; they leave through the writer's mapping and scale.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "trevix/foundation/vxTypes.h"
+
+namespace trevix {
+
+class TfaceStyle;
+class TfillStyle;
+class TLineArrow;
+class TpenStyle;
+class TsvgWriterServices;
+class TvxFile;
+class TvxFont;
+
+class TsvgShapes {
+public:
+    explicit TsvgShapes(TsvgWriterServices& writer);
+    ~TsvgShapes();
+    TsvgShapes(const TsvgShapes&) = delete;
+    TsvgShapes& operator=(const TsvgShapes&) = delete;
+
+    TsvgWriterServices& writer() const { return writer_; }
+
+    // ---- numbers and coordinates
+    std::string number(double x) const;
+    std::string quoted(double x) const { return "\"" + number(x) + "\""; }
+    double mapX(double x) const;
+    double mapY(double y) const;
+    double length(double len) const;
+    // Whether the writer turns the y axis over (its y of a positive value is negative).
+    bool flipsY() const;
+    // "x,y" of a mapped point, with one blank after it when asked.
+    std::string pointText(const TcoP& p, bool trailingBlank) const;
+
+    // ---- style declarations and attributes
+    std::string strokeCss(const TpenStyle& pen) const;
+    std::string fillCss(const TfillStyle& fill) const;
+    std::string fontCss(const TvxFont& font) const;
+    // " style=" and the quoted CSS of a face (its stroke, then its fill).
+    std::string faceStyle(const TfaceStyle& face) const;
+    std::string fontStyle(const TvxFont& font) const;
+
+    // ---- elements
+    std::string lineElement(const TcoP& p1, const TcoP& p2, const TpenStyle& pen) const;
+    // A rectangle with rounded corners of radius rx (none for rx 0).
+    std::string rectElement(const TcoRect& rect, const TfaceStyle& face, double rx) const;
+    std::string circleElement(const TfaceStyle& face, double cx, double cy, double r) const;
+    // A path through the points; repeated points are written once.
+    std::string polylineElement(const TcoPointArray& points, const TfaceStyle& face, bool closed) const;
+    std::string triangleElement(const TcoP& a, const TcoP& b, const TcoP& c, const TfaceStyle& face) const;
+    // The circular arc of radius r from `from` to `to`, counter-clockwise in doc coordinates when ccw.
+    std::string arcElement(const TcoP& from, const TcoP& to, double r, bool ccw, bool largeArc,
+                           const TfaceStyle& face) const;
+    // anchor 'L' start, 'M' middle, 'R' end; (x, y) is the baseline point.
+    std::string textElement(const TvxFont& font, const std::u16string& text, char anchor, double x, double y) const;
+    // ` transform=" rotate(degrees,x,y )"`: a rotation about a point.
+    std::string rotateAttr(double radians, const TcoP& centre) const;
+
+    // ---- arrow-head markers
+    // The number of the marker of this look at an end (0 start, 1 end), registered when new.
+    int32_t markerNumber(const TLineArrow& arrow, int32_t end);
+    int32_t markerCount(int32_t end) const;
+    // All start markers, then all end markers, with the writer's scale at millimetres meanwhile.
+    void writeMarkers(TvxFile& f) const;
+    void clearMarkers();
+
+private:
+    TsvgWriterServices& writer_;
+    std::vector<std::unique_ptr<TLineArrow>> markers_[2];
+};
+
+}  // namespace trevix
