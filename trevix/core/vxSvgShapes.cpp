@@ -103,7 +103,8 @@ std::string TsvgShapes::circleElement(const TfaceStyle& face, double cx, double 
         " r=" + quoted(length(r)) + "/>";
 }
 
-std::string TsvgShapes::polylineElement(const TcoPointArray& points, const TfaceStyle& face, bool closed) const {
+std::string TsvgShapes::polylineElement(const TcoPointArray& points, const TfaceStyle& face, bool closed,
+                                        bool leaveOpen) const {
     if (points.empty()) return {};
     std::string data = "M " + pointText(points[0], true);
     if (points.size() > 1) {
@@ -117,7 +118,7 @@ std::string TsvgShapes::polylineElement(const TcoPointArray& points, const Tface
         }
     }
     if (closed) data += "Z";
-    return "<path" + faceStyle(face) + " d=\"" + data + "\"/>";
+    return "<path" + faceStyle(face) + " d=\"" + data + (leaveOpen ? "\"" : "\"/>");
 }
 
 std::string TsvgShapes::triangleElement(const TcoP& a, const TcoP& b, const TcoP& c, const TfaceStyle& face) const {

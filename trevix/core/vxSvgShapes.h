@@ -56,8 +56,10 @@ public:
     // A rectangle with rounded corners of radius rx (none for rx 0).
     std::string rectElement(const TcoRect& rect, const TfaceStyle& face, double rx) const;
     std::string circleElement(const TfaceStyle& face, double cx, double cy, double r) const;
-    // A path through the points; repeated points are written once.
-    std::string polylineElement(const TcoPointArray& points, const TfaceStyle& face, bool closed) const;
+    // A path through the points; repeated points are written once. With leaveOpen the element
+    // lacks its "/>", so that the caller can add attributes (arrow-head markers) and close it.
+    std::string polylineElement(const TcoPointArray& points, const TfaceStyle& face, bool closed,
+                                bool leaveOpen = false) const;
     std::string triangleElement(const TcoP& a, const TcoP& b, const TcoP& c, const TfaceStyle& face) const;
     // The circular arc of radius r from `from` to `to`, counter-clockwise in doc coordinates when ccw.
     std::string arcElement(const TcoP& from, const TcoP& to, double r, bool ccw, bool largeArc,
