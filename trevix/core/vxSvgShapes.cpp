@@ -71,7 +71,7 @@ std::string TsvgShapes::fillCss(const TfillStyle& fill) const {
 }
 
 std::string TsvgShapes::fontCss(const TvxFont& font) const {
-    return font.cssFontFamilyQuoted() + font.cssFontStyle() + font.cssFontWeight() + font.cssTextDecoration() +
+    return font.cssFontFamily() + font.cssFontStyle() + font.cssFontWeight() + font.cssTextDecoration() +
         " fill: " + color32ToHtml(font.color) + ";" + " font-size: " + number(length(font.size)) + "px;";
 }
 
