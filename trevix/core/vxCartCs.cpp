@@ -156,9 +156,12 @@ bool TcartCs::ensurePair(uint16_t type) {
         a->initTicksWithBand();
         axes_.push_back(std::move(a));
     }
-    if (!select(type, type)) return false;
+    // The new axes get their ranges from the default scale before the pair is selected: with
+    // ranges of no length there would be no mapping to select.
+    xAxis_ = xAxisOf(type);
+    yAxis_ = yAxisOf(type);
     defaultScale();
-    return true;
+    return select(type, type);
 }
 
 bool TcartCs::select(uint16_t typeX, uint16_t typeY) {
