@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
 
 #include <string>
 #include <vector>
@@ -43,6 +44,14 @@ inline std::unique_ptr<TvxFile> newFile(int32_t version) {
     auto f = TvxFile::createMemory();
     f->version = version;
     return f;
+}
+
+// Whether libxml2 reads the text as a well-formed XML document.
+inline bool isWellFormedXml(const std::string& text) {
+    xmlDocPtr doc = xmlReadMemory(text.data(), int(text.size()), "test.svg", nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlFreeDoc(doc);
+    return doc != nullptr;
 }
 
 struct TtextCall {

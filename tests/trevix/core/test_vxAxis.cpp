@@ -1,7 +1,6 @@
 // Coordinate axes: tick spacing, label texts, the linear scale, ranges, the stream form and the
 // drawing of Length axes.
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
 
 #include <cmath>
 #include <limits>
@@ -401,10 +400,7 @@ TEST(AxisSvg, LengthAxisGroup) {
     EXPECT_NE(svg.find("<g transform=\" rotate(90,0,0 )\">"), std::string::npos) << svg;
     EXPECT_NE(svg.find("<line style="), std::string::npos) << svg;
     EXPECT_NE(svg.find(">0.5</text>"), std::string::npos) << svg;
-    xmlDocPtr doc = xmlReadMemory(svg.data(), int(svg.size()), "axis.svg", nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    EXPECT_NE(doc, nullptr) << svg;
-    xmlFreeDoc(doc);
+    EXPECT_TRUE(testing::isWellFormedXml(svg)) << svg;
 
     // Without a writer nothing is written; other types write nothing either.
     auto g = newFile(84);

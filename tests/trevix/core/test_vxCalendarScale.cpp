@@ -1,7 +1,6 @@
 // The calendar scale of time axes: its levels, its ticks on local calendar boundaries (across
 // daylight-saving changes too) and its labels.
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
 
 #include <cmath>
 #include <limits>
@@ -218,10 +217,7 @@ TEST(CalendarScale, ExtentsAndSvg) {
     const std::string svg = testing::bytesOf(*f);
     EXPECT_NE(svg.find("\n<g>\n<rect style="), std::string::npos) << svg;
     EXPECT_NE(svg.find(">12:00</text>"), std::string::npos) << svg;
-    xmlDocPtr doc = xmlReadMemory(svg.data(), int(svg.size()), "calendar.svg", nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    EXPECT_NE(doc, nullptr) << svg;
-    xmlFreeDoc(doc);
+    EXPECT_TRUE(testing::isWellFormedXml(svg)) << svg;
 }
 
 TEST(CalendarScale, Golden) {

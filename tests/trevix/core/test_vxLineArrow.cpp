@@ -1,7 +1,6 @@
 // Arrow heads: size rules, own pen, placement, the stream forms, hit test and bounds, drawing and
 // the SVG output (markers and separate shapes).
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
 
 #include <cmath>
 #include <string>
@@ -287,10 +286,7 @@ TEST(LineArrowSvg, LineWithTwoMarkersIsExactAndValidXml) {
     // The writer's scale is back once the markers are written.
     EXPECT_DOUBLE_EQ(sys.writer.scale(), 1 / TvxSysBase::unitsPerMm);
 
-    xmlDocPtr doc = xmlReadMemory(svg.data(), int(svg.size()), "line.svg", nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    EXPECT_NE(doc, nullptr) << "not well-formed XML";
-    xmlFreeDoc(doc);
+    EXPECT_TRUE(testing::isWellFormedXml(svg)) << "not well-formed XML";
 }
 
 TEST(LineArrowSvg, SeparateShapes) {
@@ -306,10 +302,7 @@ TEST(LineArrowSvg, SeparateShapes) {
         all += text;
     }
     all = "<svg xmlns=\"http://www.w3.org/2000/svg\">" + all + "</svg>";
-    xmlDocPtr doc = xmlReadMemory(all.data(), int(all.size()), "heads.svg", nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    EXPECT_NE(doc, nullptr) << all;
-    xmlFreeDoc(doc);
+    EXPECT_TRUE(testing::isWellFormedXml(all)) << all;
     auto none = headAt(11, 0, 0);
     EXPECT_EQ(none->writeSvg(shapes, 1, false), "");
 
