@@ -331,6 +331,13 @@ TEST(AxisStream, EveryPartRoundTripsByteExact) {
     EXPECT_EQ(bytesOf(*h), bytesOf(*f));
     TaxisTitle::setFactory(nullptr);
 
+    // An axis without a title object leaves the title out of its stream, whatever its flags say.
+    auto bare = TcsAxis::makeOfKind(1);
+    bare->flags = TcsAxis::flagTitle;
+    auto t = newFile(84);
+    bare->write(*t);
+    EXPECT_EQ(bytesOf(*t).substr(0, 3), std::string("\x01\x00\x00", 3));
+
     // Without the label class a stored title cannot be read.
     auto noTitle = TcsAxis::makeOfKind(1);
     auto r2 = fileOf(bytesOf(*f), 84);

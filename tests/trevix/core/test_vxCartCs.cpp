@@ -208,6 +208,16 @@ TEST(CartCs, StreamRoundTripAndUnknownKinds) {
     EXPECT_THROW(Tcs::readCs(*fileOf(std::string("\x01\x00\x00\xFF\xFF\xFF\x7F", 7), 84), nullptr), TvxException);
 }
 
+TEST(CartCs, APageWithoutAreaMapsNothing) {
+    TcartCs cs([] { return TcoRect{0, 0, 30000, 0, true}; });
+    EXPECT_FALSE(cs.ensurePair(TcartCs::typeLength));
+    EXPECT_TRUE(cs.hasPair(TcartCs::typeLength));
+    long double vx, vy;
+    EXPECT_FALSE(cs.valueAt({0, 0}, false, vx, vy));
+    TcoP out;
+    EXPECT_FALSE(cs.snap({0, 0}, {10, 10}, out));
+}
+
 TEST(CartCs, ScalesFromThePage) {
     TcartCs cs = makeCs();
     ASSERT_TRUE(cs.ensurePair(TcartCs::typeLength));

@@ -303,6 +303,20 @@ TEST(LineArrowSvg, SeparateShapes) {
     }
     all = "<svg xmlns=\"http://www.w3.org/2000/svg\">" + all + "</svg>";
     EXPECT_TRUE(testing::isWellFormedXml(all)) << all;
+    // Every kind's markers, at both ends, with and without an own pen.
+    std::string defs;
+    for (uint8_t kind = 1; kind <= 10; ++kind) {
+        for (bool withPen : {false, true}) {
+            auto a = headAt(kind, 1500, 0);
+            if (withPen) a->addOwnPen();
+            auto f = newFile(84);
+            a->writeSvgMarker(*f, 0, 0);
+            a->writeSvgMarker(*f, 1, 0);
+            defs += bytesOf(*f);
+        }
+    }
+    defs = "<svg xmlns=\"http://www.w3.org/2000/svg\"><defs>" + defs + "</defs></svg>";
+    EXPECT_TRUE(testing::isWellFormedXml(defs)) << defs;
     auto none = headAt(11, 0, 0);
     EXPECT_EQ(none->writeSvg(shapes, 1, false), "");
 
