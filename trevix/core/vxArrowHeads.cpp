@@ -279,7 +279,10 @@ namespace {
 // Whole numbers of the marker definitions: rounded half to even.
 std::string whole(double x) {
     if (!std::isfinite(x)) return "0";
-    return std::to_string(static_cast<long long>(std::nearbyint(x)));
+    const double r = std::nearbyint(x);
+    // Sizes from a damaged doc may lie beyond any integer type.
+    if (std::fabs(r) >= 9e18) return floatToStrDot(r, 0);
+    return std::to_string(static_cast<long long>(r));
 }
 
 std::string quotedWhole(double x) { return "\"" + whole(x) + "\""; }
