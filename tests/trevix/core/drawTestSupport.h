@@ -1,4 +1,4 @@
-// Shared pieces of the core's drawing tests: the canvas module's start-up, a recording canvas
+// Shared pieces of the core's drawing tests: memory files, an XML check, a recording canvas
 // that also keeps its texts (measured at a fixed width per character), and a system object with
 // an SVG writer.
 #pragma once
@@ -10,19 +10,12 @@
 #include <vector>
 
 #include "trevix/canvas/recordingCanvas.h"
-#include "trevix/canvas/vxBlend.h"
-#include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysBase.h"
 
 namespace trevix::testing {
-
-inline void initCanvasModule() {
-    initBlendUnit();
-    initCanvasTables();
-}
 
 // The bytes written into a memory TvxFile.
 inline std::string bytesOf(const TvxFile& f) {

@@ -368,7 +368,6 @@ TEST(AxisStream, Version56DateTimeRangesAreDays) {
 }
 
 TEST(AxisDrawing, LengthAxesGolden) {
-    testing::initCanvasModule();
     testing::TdibCanvas c(600, 360, 0xFFFFFFFF, 10);
     auto a = lengthAxis("cm", 0, 0.3L);
     a->labelFont->setSizePt(8);

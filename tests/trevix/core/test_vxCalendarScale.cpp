@@ -221,7 +221,6 @@ TEST(CalendarScale, ExtentsAndSvg) {
 }
 
 TEST(CalendarScale, Golden) {
-    testing::initCanvasModule();
     testing::TdibCanvas c(400, 400, 0xFFFFFFFF, 10);
     // A week on a timeline running down the page, with grid lines to the right.
     auto a = timeAxis({0, 0}, utc(2024, 5, 3, 6), utc(2024, 5, 10, 18));

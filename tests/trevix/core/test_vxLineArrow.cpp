@@ -327,7 +327,6 @@ TEST(LineArrowSvg, SeparateShapes) {
 }
 
 TEST(LineArrowDrawing, TenHeadsGolden) {
-    testing::initCanvasModule();
     // 360 x 300 pixels of 10 world units; two columns of five heads.
     testing::TdibCanvas c(360, 300, 0xFFFFFFFF, 10);
     const auto pen = TpenStyle::createColorWidth(0xFF303030, 40);
