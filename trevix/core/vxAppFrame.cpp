@@ -1,4 +1,5 @@
 #include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxDesktopClipboard.h"
 #include "trevix/canvas/vxicu.h"
 #include "trevix/foundation/vxSysUtils.h"
 
@@ -7,6 +8,32 @@
 namespace trevix {
 
 std::string TvxAppFrame::programDir() const { return platform::executableFolder(); }
+
+int32_t TvxAppFrame::chooseOption(const std::string&, const std::vector<std::string>&, int32_t preselected) {
+    return preselected;
+}
+
+std::unique_ptr<TdesktopClipboard> TvxAppFrame::createDesktopClipboard() {
+    return std::make_unique<TprocessClipboard>();
+}
+
+void TvxAppFrame::postToGuiThread(std::function<void()> task) {
+    std::lock_guard<std::mutex> guard(postedLock_);
+    posted_.push_back(std::move(task));
+}
+
+void TvxAppFrame::processPostedTasks() {
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::lock_guard<std::mutex> guard(postedLock_);
+            if (posted_.empty()) return;
+            task = std::move(posted_.front());
+            posted_.pop_front();
+        }
+        task();
+    }
+}
 
 void TvxAppFrame::loadCharNames(const std::string& programDir) { locateIcu(programDir, windowsVersionCode()); }
 

@@ -6,12 +6,19 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace trevix {
 
 // Standard cursor shapes of the toolkit.
 enum class TcursorShape : uint8_t { arrow, handPoint, cross, iBeam, sizeAll, sizeNS, sizeWE, sizeNWSE, sizeNESW, wait };
+
+class TdesktopClipboard;
 
 class TvxAppFrame {
 public:
@@ -80,6 +87,30 @@ public:
     int warnOkCancel(const std::string& text) { return msgBox(text, "Warning", 49); }
     void showError(const std::string& text) { msgBox(text, "Error", 16); }
     void showInformation(const std::string& text) { msgBox(text, "Information", 64); }
+
+    // Asks the user to choose one of the options, the preselected one offered first; gives the
+    // index chosen (the preselected one when nobody can be asked).
+    virtual int32_t chooseOption(const std::string& question, const std::vector<std::string>& options,
+                                 int32_t preselected);
+
+    // ---- the object clipboard and the timer service
+    // The application window: it owns the desktop clipboard and its hook slots take the power and
+    // clipboard messages.
+    const void* applicationWindow() const { return this; }
+    // The desktop clipboard; the default one does not leave the process.
+    virtual std::unique_ptr<TdesktopClipboard> createDesktopClipboard();
+    // Runs the task on the GUI thread through the event queue; callable from any thread. The
+    // default queues it for processPostedTasks.
+    virtual void postToGuiThread(std::function<void()> task);
+    // Runs the tasks that the default postToGuiThread queued (GUI thread).
+    void processPostedTasks();
+    // Called on the timer thread after each pass over due actions: the views post their pending
+    // notifications (window message 0x402 with the pending item) to themselves.
+    virtual void postPendingViewNotifications() {}
+
+private:
+    std::mutex postedLock_;
+    std::deque<std::function<void()>> posted_;
 };
 
 }  // namespace trevix

@@ -13,6 +13,11 @@
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxCfgFile.h"
+#include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxDesktopClipboard.h"
+#include "trevix/core/vxHistory.h"
+#include "trevix/core/vxTimer.h"
+#include "trevix/core/vxTvxGC.h"
 #include "trevix/core/vxMainBase.h"
 #include "trevix/core/vxViewCfg.h"
 #include "trevix/foundation/vxColors.h"
@@ -53,11 +58,14 @@ Tvx::~Tvx() {
     // texture library: bitmaps still in use are only forgotten by their users
     textureFill_.reset();
     textureLib_.reset();
-    // clipboard (object clipboard freed, window hook removed), printing, an empty step, document
-    // library, the empty section, deferred-free list, window and view settings, mailbox,
-    // visible-ids list
+    timer.reset();  // a service that no stop ended
+    clipboardDone();  // the object clipboard freed, the window hook removed
+    // printing, an empty step, document library, the empty section
+    freeGC();
     if (defaultViewCfg && defaultViewCfg.get() == trevix::defaultViewCfg()) setDefaultViewCfg(nullptr);
     defaultViewCfg.reset();  // window and view settings
+    // mailbox
+    freeVisibleWids();
     htmlWriter_ = nullptr;  // equations and converters
     ownHtmlWriter_.reset();
     svgWriter_.reset();
@@ -80,13 +88,17 @@ bool Tvx::start() {
         findUserDir();
         makeTempDir();
         startLog();
-        // deferred-free list, power handling
+        createGC();
+        // power handling
         loadCursors();
         fontsStart();
         colorsStart();
         iconLibraryStart();
         textureLibraryStart();
-        // history, timers and auto-scroll timers, clipboard, printing
+        historyStart();
+        timersStart();  // and auto-scroll timers
+        clipboardStart();
+        // printing
         convertersStart();  // equations and converters
         integrationStart();
         // window and view settings: their start resets the update lock and lets the direct text
@@ -95,7 +107,8 @@ bool Tvx::start() {
         viewSettingsStart();
         setDcReleaseHook(d2dDcReleased);
         quantitySettingsStart();  // document library
-        // the empty section, mailbox, visible-ids list
+        // the empty section, mailbox
+        createVisibleWids();
         if (fileExists(installedMarkerPath())) deleteFile(installedMarkerPath());
         return true;
     } catch (...) {
@@ -108,7 +121,7 @@ void Tvx::stop() {
     if (cfg) cfg->beginWrite();
     std::exception_ptr failure;
     try {
-        // clipboard settings
+        clipboardStop();
         integrationStop();
         try {
             frame_.closeSecondaryWindows();
@@ -120,9 +133,13 @@ void Tvx::stop() {
         viewSettingsStop();
         fontsStop();
         colorsStop();
-        // equations and converters, timers, open docs (changed docs saved, cache released)
+        // equations and converters
+        timersStop();
+        // open docs (changed docs saved, cache released)
         frame_.pythonShutdown();
-        // object clipboard emptied, history, deferred-free list frees all
+        clipboardEmpty();
+        historyStop();
+        if (gc) gc->collect(true);
     } catch (...) {
         failure = std::current_exception();
     }

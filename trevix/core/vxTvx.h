@@ -6,6 +6,7 @@
 // destructor). The four life-cycle operations call them in fixed orders; see vxTvx.cpp.
 #pragma once
 
+#include "trevix/core/vxModelHooks.h"
 #include "trevix/foundation/vxSysBase.h"
 
 #include <array>
@@ -31,6 +32,13 @@ class TfillStyle;
 class TfontNameList;
 class TlistControl;
 class TvxViewCfg;
+class TvxHistory;
+class TvxTimer;
+struct TtimerCaps;
+class TvxCB;
+class TdesktopClipboard;
+class TvxGC;
+class TgVisibleWids;
 
 // One entry of the recent-message list.
 class TvxTrack {
@@ -303,6 +311,50 @@ public:
     bool textureLibraryAlive() const override { return textureLib_ != nullptr; }
     bool isLibraryTexture(const Tdib32Data* bitmap) const override;
 
+    // ---- Doc history --------------------------------------------------------------------------
+    // Made at the start; the model and the views install its host.
+    std::unique_ptr<TvxHistory> history;
+    void historyStart();
+    void historyStop();
+
+    // ---- Timers -------------------------------------------------------------------------------
+    // The timer service; nullptr when its creation failed (the user was told once).
+    std::unique_ptr<TvxTimer> timer;
+    int32_t timerPauseCount = 0;
+    // The service from the timer device's capabilities (the system's when none are given).
+    void timersStart(const TtimerCaps* caps = nullptr);
+    void timersStop();
+    // Pauses nest: the first takes the timer service's lock, the last resume releases it with the
+    // slides prepared again. Both act only while the service exists; a resume without a pause
+    // does nothing.
+    void pauseTimers();
+    void resumeTimers();
+
+    // ---- Clipboard ----------------------------------------------------------------------------
+    std::unique_ptr<TvxCB> clipboard;
+    // "Show alternative-paste dialog": ask for the link kind of pasted "url" files; and the last
+    // answer, true for "Link to local url-file".
+    bool showPasteDialog = false;
+    bool pasteChoice = false;
+    bool pasteFlag3 = false;
+    // What the clipboard, the actions and the history ask of the layers above the core.
+    TvxModelServices modelServices;
+    // Start: the desktop clipboard and the object clipboard, whose render requests come through
+    // hook slot 1 of the application window; the two paste options from the settings.
+    void clipboardStart();
+    // Writes each paste option only when it is set.
+    void clipboardStop();
+    // Renders what the desktop clipboard still asks of the program's content, then empties it.
+    void clipboardEmpty();
+    void clipboardDone();
+    // WM_RENDERFORMAT renders the format in wParam, WM_RENDERALLFORMATS every format; 0 always.
+    int32_t clipboardRenderHandler(int32_t message, int32_t wParam, int32_t lParam);
+    TdesktopClipboard* desktopClipboard() const { return desktopClipboard_.get(); }
+    void clipboardTakeUnicodeText(std::unique_ptr<TwChars> copy) override;
+    void clipboardPutStream(std::unique_ptr<TMemoryStream> stream, uint32_t format) override;
+    void clipboardTakeColorList(std::unique_ptr<TvxColorList> copy) override;
+    void clipboardTakeTexLinks(const TvxTexLinks& links) override;
+
     // ---- Window and view settings --------------------------------------------------------------
     // The default view configuration (its common zoom and its byte from the settings).
     void viewSettingsStart();
@@ -317,6 +369,14 @@ public:
     TvxHtmlWriter* setHtmlWriter(TvxHtmlWriter* writer);
     // The converters' start: the system object's own HTML writer.
     void convertersStart();
+
+    // ---- Deferred freeing and visible ids ------------------------------------------------------
+    std::unique_ptr<TvxGC> gc;  // made at the start; collected with all and freed at the end
+    std::unique_ptr<TgVisibleWids> visibleWids;
+    void createGC();
+    void freeGC();
+    void createVisibleWids();
+    void freeVisibleWids();
 
     // ---- Rendering settings -------------------------------------------------------------------
     uint8_t renderQuality() const override { return renderQuality_; }
@@ -353,6 +413,7 @@ private:
     std::unique_ptr<TvxSvgWriter> svgWriter_;
     std::unique_ptr<TvxHtmlWriter> ownHtmlWriter_;
     TvxHtmlWriter* htmlWriter_ = nullptr;
+    std::unique_ptr<TdesktopClipboard> desktopClipboard_;
     uint8_t renderQuality_ = 0;
     bool exactRendering_ = false;
     uint8_t resampleFilter_ = 0;

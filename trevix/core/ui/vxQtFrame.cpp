@@ -1,5 +1,6 @@
 #include "trevix/core/ui/vxQtFrame.h"
 
+#include "trevix/core/ui/vxQtClipboard.h"
 #include "trevix/core/ui/vxSplash.h"
 #include "trevix/core/ui/vxView.h"
 
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -95,6 +97,33 @@ void TvxQtAppFrame::runMessageLoop() {
     if (const char* ms = std::getenv("TREVIX_TEST_QUIT_MS"); ms && *ms)
         QTimer::singleShot(std::atoi(ms), app_.get(), [] { QApplication::quit(); });
     QApplication::exec();
+}
+
+std::unique_ptr<TdesktopClipboard> TvxQtAppFrame::createDesktopClipboard() { return std::make_unique<TqtClipboard>(); }
+
+void TvxQtAppFrame::postToGuiThread(std::function<void()> task) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(task), Qt::QueuedConnection);
+    else
+        TvxAppFrame::postToGuiThread(std::move(task));
+}
+
+int32_t TvxQtAppFrame::chooseOption(const std::string& question, const std::vector<std::string>& options,
+                                    int32_t preselected) {
+    if (options.empty() || testMessageLog()) return preselected;
+    QMessageBox box;
+    box.setWindowTitle(QApplication::applicationDisplayName());
+    box.setText(QString::fromStdString(question));
+    box.setIcon(QMessageBox::Question);
+    std::vector<QPushButton*> buttons;
+    for (const std::string& option : options)
+        buttons.push_back(box.addButton(QString::fromStdString(option), QMessageBox::AcceptRole));
+    if (preselected >= 0 && preselected < static_cast<int32_t>(buttons.size()))
+        box.setDefaultButton(buttons[static_cast<size_t>(preselected)]);
+    box.exec();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i]) return static_cast<int32_t>(i);
+    return preselected;
 }
 
 void TvxQtAppFrame::terminateApplication() { QApplication::quit(); }

@@ -36,6 +36,12 @@ public:
     uint32_t buttonFaceColor() const override;
 
     const TvxQtCursors& cursors() const { return cursors_; }
+    int32_t chooseOption(const std::string& question, const std::vector<std::string>& options,
+                         int32_t preselected) override;
+    // The desktop clipboard of Qt.
+    std::unique_ptr<TdesktopClipboard> createDesktopClipboard() override;
+    // Queued on the application object's event loop.
+    void postToGuiThread(std::function<void()> task) override;
 
     TvxView* mainWindow() const { return view_.get(); }
 

@@ -1,0 +1,111 @@
+// The system object's clipboard section: the object clipboard tied to the desktop clipboard, the
+// routing of render requests and the two paste options; and the copies that the lower layers
+// hand to the clipboard.
+#include "trevix/core/vxTvx.h"
+
+#include "trevix/canvas/vxDib32data.h"
+#include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxCfgFile.h"
+#include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxDesktopClipboard.h"
+#include "trevix/foundation/vxColors.h"
+#include "trevix/foundation/vxStream.h"
+#include "trevix/foundation/vxSysUtils.h"
+#include "trevix/foundation/vxWChars.h"
+
+#include "platform/windowMessages.h"
+
+namespace trevix {
+
+namespace {
+constexpr int32_t keyShowPasteDialog = 0x7FFFFFA6;
+constexpr int32_t keyPasteChoice = 0x7FFFFFA5;
+}  // namespace
+
+void Tvx::clipboardStart() {
+    if (!desktopClipboard_) desktopClipboard_ = frame_.createDesktopClipboard();
+    clipboard = std::make_unique<TvxCB>(*this, *desktopClipboard_);
+    const void* window = frame_.applicationWindow();
+    setWindowMessageHandler(window, clipboardHandlerSlot, [this](int32_t message, int32_t wParam, int32_t lParam) {
+        return clipboardRenderHandler(message, wParam, lParam);
+    });
+    // The desktop clipboard asks through the application window, as the system would.
+    desktopClipboard_->renderRequest = [window](uint32_t format) {
+        platform::sendWindowMessage(window, format != 0 ? wmRenderFormat : wmRenderAllFormats,
+                                    static_cast<int32_t>(format), 0);
+    };
+    showPasteDialog = false;
+    pasteChoice = false;
+    if (cfg) {
+        cfg->getBool(keyShowPasteDialog, showPasteDialog);
+        cfg->getBool(keyPasteChoice, pasteChoice);
+    }
+    pasteFlag3 = false;
+}
+
+void Tvx::clipboardStop() {
+    if (!cfg) return;
+    if (showPasteDialog) cfg->putBool(keyShowPasteDialog, true);
+    if (pasteChoice) cfg->putBool(keyPasteChoice, true);
+}
+
+void Tvx::clipboardEmpty() {
+    if (!clipboard) return;
+    // What the desktop clipboard would still ask of the program's content is rendered now, so
+    // that a copy outlives the program where the desktop keeps clipboard data.
+    if (clipboard->content() != 0) clipboard->render(0);
+    clipboard->clearContent();
+}
+
+void Tvx::clipboardDone() {
+    if (!clipboard && !desktopClipboard_) return;
+    clipboard.reset();
+    if (desktopClipboard_) desktopClipboard_->renderRequest = nullptr;
+    desktopClipboard_.reset();
+    setWindowMessageHandler(frame_.applicationWindow(), clipboardHandlerSlot, nullptr);
+}
+
+int32_t Tvx::clipboardRenderHandler(int32_t message, int32_t wParam, int32_t lParam) {
+    (void)lParam;
+    if (!clipboard) return 0;
+    if (message == static_cast<int32_t>(wmRenderFormat))
+        clipboard->render(static_cast<uint32_t>(wParam));
+    else if (message == static_cast<int32_t>(wmRenderAllFormats))
+        clipboard->render(0);
+    return 0;
+}
+
+// ---- copies handed over by the lower layers ---------------------------------------------------
+
+void Tvx::clipboardTakeUnicodeText(std::unique_ptr<TwChars> copy) {
+    if (!clipboard) return;
+    clipboard->beginPut();
+    clipboard->textList = std::move(copy);
+    clipboard->kind = 6;
+    clipboard->offerFormat(cfUnicodeText);
+    clipboard->endPut();
+}
+
+void Tvx::clipboardPutStream(std::unique_ptr<TMemoryStream> stream, uint32_t format) {
+    if (clipboard) clipboard->putStream(std::move(stream), format);
+}
+
+void Tvx::clipboardTakeColorList(std::unique_ptr<TvxColorList> copy) {
+    if (!clipboard) return;
+    clipboard->beginPut();
+    clipboard->colors = std::move(copy);
+    clipboard->kind = 9;
+    clipboard->offerFormat(cfUnicodeText);
+    clipboard->endPut();
+}
+
+void Tvx::clipboardTakeTexLinks(const TvxTexLinks& links) {
+    if (!clipboard) return;
+    clipboard->beginPut();
+    clipboard->texLinks = links.cloneLinks();
+    clipboard->kind = 11;
+    clipboard->offerFormat(cfUnicodeText);
+    clipboard->endPut();
+}
+
+}  // namespace trevix

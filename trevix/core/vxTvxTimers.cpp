@@ -1,0 +1,67 @@
+// The system object's sections for the doc history, the timer service, the deferred-free list and
+// the visible-ids list.
+#include "trevix/core/vxTvx.h"
+
+#include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxHistory.h"
+#include "trevix/core/vxTimer.h"
+#include "trevix/core/vxTvxGC.h"
+
+namespace trevix {
+
+// ---- Doc history ------------------------------------------------------------------------------
+
+void Tvx::historyStart() {
+    if (!history) history = std::make_unique<TvxHistory>(*this);
+    history->start();
+}
+
+void Tvx::historyStop() {
+    if (history) history->stop();
+}
+
+// ---- Timers -----------------------------------------------------------------------------------
+
+void Tvx::timersStart(const TtimerCaps* caps) {
+    timerPauseCount = 0;
+    try {
+        timer = std::make_unique<TvxTimer>(caps ? *caps : systemTimerCaps());
+        TvxAppFrame& frame = frame_;
+        timer->afterPass = [&frame] { frame.postPendingViewNotifications(); };
+    } catch (...) {
+        timer.reset();
+        reportError(0x12, "timers_init failed", "Your system is not sufficient for timer functionality.");
+    }
+}
+
+void Tvx::timersStop() { timer.reset(); }
+
+void Tvx::pauseTimers() {
+    if (!timer) return;
+    if (timerPauseCount++ == 0) timer->lock();
+}
+
+void Tvx::resumeTimers() {
+    if (!timer || timerPauseCount <= 0) return;
+    if (--timerPauseCount == 0) timer->unlock(true);
+}
+
+// ---- Deferred freeing and visible ids ---------------------------------------------------------
+
+void Tvx::createGC() {
+    if (!gc) gc = std::make_unique<TvxGC>();
+}
+
+void Tvx::freeGC() {
+    if (!gc) return;
+    gc->collect(true);
+    gc.reset();
+}
+
+void Tvx::createVisibleWids() {
+    if (!visibleWids) visibleWids = std::make_unique<TgVisibleWids>();
+}
+
+void Tvx::freeVisibleWids() { visibleWids.reset(); }
+
+}  // namespace trevix
