@@ -34,7 +34,10 @@ void Tvx::timersStart(const TtimerCaps* caps) {
     }
 }
 
-void Tvx::timersStop() { timer.reset(); }
+void Tvx::timersStop() {
+    timer.reset();
+    timerPauseCount = 0;  // the lock that the pauses held went with the service
+}
 
 void Tvx::pauseTimers() {
     if (!timer) return;

@@ -79,6 +79,14 @@ public:
         boxes.push_back({text, caption, flags});
         return answer;
     }
+    // Questions with options: the question is recorded, optionAnswer is given (the preselected
+    // option while it is negative).
+    std::vector<std::string> questions;
+    int32_t optionAnswer = -1;
+    int32_t chooseOption(const std::string& question, const std::vector<std::string>&, int32_t preselected) override {
+        questions.push_back(question);
+        return optionAnswer >= 0 ? optionAnswer : preselected;
+    }
 };
 
 // A temporary home: XDG data, runtime and temp folders and a program folder of its own.
