@@ -35,6 +35,8 @@ constexpr int64_t minStoredActionBytes = 4 + 2 + 1 + 1 + 1;
 Taction::Taction(TObject* owner) : owner(owner) {}
 
 Taction::~Taction() {
+    // Too late for a subclass (its part is gone while the timer may still call it), but the list
+    // must not keep a freed action.
     try {
         unregisterFromTimer();
     } catch (...) {
@@ -264,6 +266,7 @@ void Tactions::insert(int32_t i, TObject* item) {
 }
 
 void Tactions::deleteAt(int32_t i) {
+    action(i)->unregisterFromTimer();
     Tobjs::deleteAt(i);
     if (selectedIndex >= count()) selectedIndex = count() - 1;
 }

@@ -49,7 +49,9 @@ public:
     // The owner is the Tactions list that holds the action, or directly an object. A subclass's
     // own set-up and tear-down are its constructor and destructor.
     explicit Taction(TObject* owner = nullptr);
-    // Leaves the timer's list.
+    // Leaves the timer's list. The timer thread may call a registered action at any time, so
+    // whoever frees an action stops it first (the lists do): by the time this base destructor
+    // runs, the subclass's part is gone.
     ~Taction() override;
     Taction(const Taction&) = delete;
     Taction& operator=(const Taction&) = delete;
@@ -149,7 +151,8 @@ public:
     // add and insert make the list the action's owner.
     int32_t add(TObject* item) override;
     void insert(int32_t i, TObject* item) override;
-    // Frees the action; the selected index is pulled back to the last action when it lies beyond.
+    // Unregisters and frees the action; the selected index is pulled back to the last action when
+    // it lies beyond.
     void deleteAt(int32_t i) override;
     // Adds clones of all actions to another list.
     void clone(Tactions& other) const;

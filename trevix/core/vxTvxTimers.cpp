@@ -27,7 +27,9 @@ void Tvx::timersStart(const TtimerCaps* caps) {
     try {
         timer = std::make_unique<TvxTimer>(caps ? *caps : systemTimerCaps());
         TvxAppFrame& frame = frame_;
+        timer->lock();  // the thread runs already
         timer->afterPass = [&frame] { frame.postPendingViewNotifications(); };
+        timer->unlock(false);
     } catch (...) {
         timer.reset();
         reportError(0x12, "timers_init failed", "Your system is not sufficient for timer functionality.");

@@ -273,13 +273,16 @@ TEST_F(TvxTimerTest, ConcurrentRegistrationsWhileTheTimerFires) {
                     a->registerWithTimer();
                     mine.push_back(std::move(a));
                 } else {
-                    mine.erase(mine.begin() + static_cast<std::ptrdiff_t>(random() % mine.size()));
+                    const auto victim = mine.begin() + static_cast<std::ptrdiff_t>(random() % mine.size());
+                    (*victim)->stop();  // stopped before it is freed, as the lists do
+                    mine.erase(victim);
                 }
                 if (random() % 16 == 0) {
                     timer.lock();
                     timer.unlock(true);
                 }
             }
+            for (auto& a : mine) a->stop();
         });
     for (std::thread& t : workers) t.join();
     EXPECT_GT(fired.load(), 0);

@@ -122,12 +122,25 @@ std::string dropFilesOf(const QStringList& paths) {
 
 QList<QUrl> urlsOf(const QMimeData& mime) { return mime.hasUrls() ? mime.urls() : QList<QUrl>(); }
 
+// The type under which Qt hands pictures within a process and converts them for other programs.
+const QString imageType = QStringLiteral("application/x-qt-image");
+
+// The picture of a bitmap format's data.
+QImage imageOf(const std::string& name, const std::string& bytes) {
+    QImage image;
+    if (name == "CF_DIB")
+        image.loadFromData(bmpFileOfDib(bytes), "BMP");
+    else
+        image.loadFromData(bytesOf(bytes), "PNG");
+    return image;
+}
+
 // The standard types under which a format is offered to and read from other programs.
 QStringList standardTypes(const std::string& name) {
     if (name == "CF_UNICODETEXT" || name == "CF_TEXT") return {"text/plain", "text/plain;charset=utf-8"};
     if (name == "Rich Text Format") return {"text/rtf", "application/rtf", "text/richtext"};
-    if (name == "CF_DIB") return {"image/png", "image/bmp"};
-    if (name == "PNG") return {"image/png"};
+    if (name == "CF_DIB") return {"image/png", "image/bmp", imageType};
+    if (name == "PNG") return {"image/png", imageType};
     if (name == "CF_HDROP") return {"text/uri-list"};
     if (name == "UniformResourceLocatorW") return {"text/uri-list", "text/x-moz-url"};
     if (name == "image/svg+xml") return {"image/svg+xml"};
@@ -142,10 +155,9 @@ QByteArray standardForm(const std::string& name, const QString& type, const std:
     if (name == "CF_UNICODETEXT") return textOfUnits(bytes).toUtf8();
     if (name == "CF_TEXT") return QByteArray(bytes.c_str());
     if (name == "CF_DIB") {
-        const QByteArray bmp = bmpFileOfDib(bytes);
-        if (type == "image/bmp") return bmp;
-        QImage image;
-        if (!image.loadFromData(bmp, "BMP")) return {};
+        if (type == "image/bmp") return bmpFileOfDib(bytes);
+        const QImage image = imageOf(name, bytes);
+        if (image.isNull()) return {};
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
@@ -242,6 +254,11 @@ protected:
             if (!standardTypes(name(format)).contains(type)) continue;
             const Tentry* d = dataOf(format);
             if (!d) continue;
+            if (type == imageType) {
+                const QImage image = imageOf(name(format), d->bytes);
+                if (!image.isNull()) return QVariant(image);
+                continue;
+            }
             const QByteArray form = standardForm(name(format), type, d->bytes);
             if (!form.isEmpty()) return QVariant(form);
         }

@@ -1,0 +1,356 @@
+#include "trevix/core/ui/vxQtClipboard.h"
+
+#include "trevix/core/ui/vxQtFrame.h"
+#include "trevix/core/vxActions.h"
+#include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxTimer.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxDates.h"
+#include "trevix/foundation/vxLinks.h"
+#include "trevix/foundation/vxStream.h"
+#include "trevix/foundation/vxUnicode.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+namespace trevix {
+namespace {
+
+std::unique_ptr<TMemoryStream> streamOf(const std::string& bytes) {
+    auto s = std::make_unique<TMemoryStream>();
+    s->writeBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    return s;
+}
+
+std::string utf16z(const std::u16string& text) {
+    std::string s(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    return s.append(2, '\0');
+}
+
+// An object that renders its text and RTF on request and counts the requests.
+class TtextObject : public TObject, public TvxModelItem {
+public:
+    explicit TtextObject(std::u16string text) : text(std::move(text)) {}
+    void u_export_to_globalCB(uint32_t format) override {
+        ++renders;
+        TvxCB& cb = *vx->clipboard;
+        if (TvxCB::wantsFormat(format, cfUnicodeText)) cb.putStream(streamOf(utf16z(text)), cfUnicodeText);
+        if (TvxCB::wantsFormat(format, cb.cfRtf)) cb.putStream(streamOf("{\\rtf1 x}"), cb.cfRtf);
+    }
+    std::u16string text;
+    int renders = 0;
+};
+
+class TqtClipboardTest : public ::testing::Test {
+protected:
+    int argc = 1;
+    char name[5] = "test";
+    char* argv[2] = {name, nullptr};
+    TvxQtAppFrame frame{argc, argv};
+    std::unique_ptr<Tvx> tvx;
+
+    void SetUp() override {
+        ::setenv("TREVIX_TEST_MSGLOG", "/dev/null", 1);  // no modal message boxes
+        tvx = std::make_unique<Tvx>(frame);
+        vx = tvx.get();
+        tvx->clipboardStart();
+    }
+    void TearDown() override {
+        QGuiApplication::clipboard()->clear();
+        tvx.reset();
+        vx = nullptr;
+    }
+    TvxCB& cb() { return *tvx->clipboard; }
+    TtextObject* copyText(const std::u16string& text) {
+        auto* obj = new TtextObject(text);
+        cb().beginPut();
+        Tobjs list;
+        list.add(obj);
+        cb().insertObjects(list);
+        cb().offerFormat(cb().cfRtf);
+        cb().offerFormat(cfUnicodeText);
+        cb().endPut();
+        return obj;
+    }
+    void setForeign(QMimeData* mime) { QGuiApplication::clipboard()->setMimeData(mime); }
+};
+
+TEST_F(TqtClipboardTest, ACopyOffersItsOwnAndTheStandardTypesAndRendersOnRequest) {
+    TtextObject* obj = copyText(u"Grüße €");
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    const QStringList types = mime->formats();
+    for (const char* type :
+         {"application/x-trevix-rich-text-format", "text/rtf", "application/x-trevix-cf_unicodetext", "text/plain"})
+        EXPECT_TRUE(types.contains(type)) << type;
+    EXPECT_EQ(obj->renders, 0);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("Grüße €"));
+    EXPECT_EQ(obj->renders, 1);
+    EXPECT_EQ(mime->data("text/rtf"), QByteArray("{\\rtf1 x}"));
+    EXPECT_EQ(obj->renders, 2);
+    // The program reads its own content without converting it.
+    std::u16string text;
+    EXPECT_TRUE(cb().clipboardText(text));
+    EXPECT_EQ(text, u"Grüße €");
+    EXPECT_EQ(cb().content(), 3);
+
+    QGuiApplication::clipboard()->setText("#ff0000");
+    EXPECT_EQ(cb().content(), 0);
+    Tcolor32 color = 0;
+    EXPECT_TRUE(cb().colorFromClipboard(color));
+    EXPECT_EQ(color, 0xFFFF0000u);
+}
+
+TEST_F(TqtClipboardTest, DroppedFilesAndUrlsOfOtherProgramsBecomeLinks) {
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile("/home/user/Plan 1.fc"), QUrl("https://example.org/x")});
+    setForeign(mime);
+    ASSERT_TRUE(cb().choosePasteFormat(13));
+    EXPECT_EQ(cb().chosenFormat, cfHDrop);
+    std::unique_ptr<TnamedLinks> links = cb().linksFromClipboard();
+    ASSERT_EQ(links->count(), 1);
+    EXPECT_EQ(unicodeCharsToUtf8(links->link(0)->target), "/home/user/Plan 1.fc");
+    TnamedLinks urls;
+    EXPECT_TRUE(cb().linksFromUrl(urls));
+    EXPECT_EQ(unicodeCharsToUtf8(urls.link(0)->target), "https://example.org/x");
+}
+
+TEST_F(TqtClipboardTest, BitmapsTravelAsDeviceIndependentBitmapsAndAsPng) {
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(QColor(10, 20, 30));
+    auto* mime = new QMimeData;
+    mime->setImageData(image);
+    setForeign(mime);
+    ASSERT_TRUE(cb().choosePasteFormat(7));
+    EXPECT_EQ(cb().chosenFormat, cfDib);
+    std::unique_ptr<TMemoryStream> dib = cb().readFormat(cfDib);
+    ASSERT_NE(dib, nullptr);
+    int32_t width = 0;
+    int32_t height = 0;
+    std::memcpy(&width, dib->memory() + 4, 4);
+    std::memcpy(&height, dib->memory() + 8, 4);
+    EXPECT_EQ(width, 3);
+    EXPECT_EQ(std::abs(height), 2);
+
+    // The program's own bitmap reaches other programs as a picture.
+    const std::string bytes(reinterpret_cast<const char*>(dib->memory()), static_cast<size_t>(dib->byteCount()));
+    cb().beginPut();
+    cb().putStream(streamOf(bytes), cfDib);
+    cb().endPut();
+    const QImage back = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(back.size(), QSize(3, 2));
+    EXPECT_EQ(back.pixelColor(1, 1), QColor(10, 20, 30));
+}
+
+TEST_F(TqtClipboardTest, ATimedActionReachesTheGuiThreadThroughTheEventLoop) {
+    tvx->timersStart();
+    class Tposting : public Taction {
+    public:
+        std::atomic<bool> fired{false};
+        std::thread::id ranOn;
+        void fire() override {
+            startTime = nowSeconds() + 3600;
+            if (!fired.exchange(true)) postToGui([this] { ranOn = std::this_thread::get_id(); });
+        }
+    } action;
+    action.startTime = nowSeconds() - 1;
+    action.registerWithTimer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return action.ranOn != std::thread::id(); }, 3000));
+    EXPECT_EQ(action.ranOn, std::this_thread::get_id());
+    action.unregisterFromTimer();
+    tvx->timersStop();
+}
+
+// ---- between two processes --------------------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+// A child process with pipes to its stdin and stdout.
+class Tchild {
+public:
+    Tchild(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+        int in[2];
+        int out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(in[1]);
+            ::close(out[0]);
+            std::vector<char*> argv;
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        toChild_ = in[1];
+        fromChild_ = out[0];
+    }
+    ~Tchild() {
+        closeInput();
+        if (fromChild_ >= 0) ::close(fromChild_);
+        if (pid_ > 0 && !waited_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool started() const { return pid_ > 0; }
+    void send(const std::string& line) {
+        const std::string text = line + "\n";
+        if (::write(toChild_, text.data(), text.size()) < 0) return;
+    }
+    void closeInput() {
+        if (toChild_ >= 0) ::close(toChild_);
+        toChild_ = -1;
+    }
+    // The next line, or "<timeout>" / "<eof>".
+    std::string readLine(int ms = 20000) {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            const size_t nl = buffer_.find('\n');
+            if (nl != std::string::npos) {
+                std::string line = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                return line;
+            }
+            const int left =
+                static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
+            if (left <= 0) return "<timeout>";
+            pollfd p{fromChild_, POLLIN, 0};
+            if (::poll(&p, 1, left) <= 0) continue;
+            char chunk[512];
+            const ssize_t n = ::read(fromChild_, chunk, sizeof chunk);
+            if (n <= 0) return "<eof>";
+            buffer_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    int wait() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        waited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+    int fromChild_ = -1;
+    bool waited_ = false;
+    std::string buffer_;
+};
+
+// A private X server on a display number it picks itself; none when Xvfb is missing or fails.
+class TxServer {
+public:
+    TxServer() {
+        const char* dirs[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
+        std::string xvfb;
+        for (const char* d : dirs)
+            if (::access(d, X_OK) == 0) xvfb = d;
+        if (xvfb.empty()) {
+            why = "Xvfb is not installed";
+            return;
+        }
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            const int devnull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devnull, STDERR_FILENO);
+            const std::string fd = std::to_string(fds[1]);
+            ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (::poll(&p, 1, 15000) > 0) {
+            char c = 0;
+            if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        ::close(fds[0]);
+        if (number.empty()) {
+            why = "Xvfb did not start";
+            return;
+        }
+        display = ":" + number;
+    }
+    ~TxServer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    std::string display;
+    std::string why;
+
+private:
+    pid_t pid_ = -1;
+};
+
+TEST(ClipboardBetweenProcesses, APasteInAnotherProcessReadsTheProgramsFormatAndPlainText) {
+    TxServer server;
+    if (server.display.empty()) GTEST_SKIP() << "no X server can be started: " << server.why;
+    char runtime[] = "/tmp/trevix-clip-XXXXXX";
+    ASSERT_NE(::mkdtemp(runtime), nullptr);
+    const std::vector<std::string> env = {"DISPLAY=" + server.display, "QT_QPA_PLATFORM=xcb",
+                                          std::string("XDG_RUNTIME_DIR=") + runtime};
+    const std::string peer = TREVIX_CLIP_PEER;
+    auto run = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> all = {peer};
+        all.insert(all.end(), args.begin(), args.end());
+        Tchild child(all, env);
+        std::vector<std::string> lines;
+        for (std::string line = child.readLine(); line != "<eof>" && line != "<timeout>"; line = child.readLine())
+            lines.push_back(line);
+        EXPECT_EQ(child.wait(), 0) << args[0];
+        return lines;
+    };
+
+    Tchild owner({peer, "copy"}, env);
+    ASSERT_TRUE(owner.started());
+    ASSERT_EQ(owner.readLine(), "ready");
+    owner.send("status");
+    EXPECT_EQ(owner.readLine(), "content=3 renders=0");  // nothing rendered before it is asked for
+
+    EXPECT_EQ(run({"paste-own"}),
+              (std::vector<std::string>{"content=0", "chosen=Rich Text Format", "data={\\rtf1 Copied text}"}));
+    EXPECT_EQ(run({"paste-text"}), std::vector<std::string>{"text=Copied text"});
+    owner.send("status");
+    EXPECT_EQ(owner.readLine(), "content=3 renders=2");  // the RTF and the Unicode text, once each
+
+    EXPECT_EQ(run({"take-text", "from elsewhere"}), std::vector<std::string>{"taken"});
+    owner.send("status");
+    EXPECT_EQ(owner.readLine(), "content=0 renders=2");
+    owner.closeInput();
+    EXPECT_EQ(owner.wait(), 0);
+    std::filesystem::remove_all(runtime);
+}
+
+}  // namespace
+}  // namespace trevix
