@@ -38,33 +38,35 @@ void TvxHistory::start() {
     if (directoryExists(timeLine)) {
         forceFolders(system_.recoveredDir());
         copyFolderTree(timeLine, system_.recoveredDir(), 0);
-        deleteFolderContents(timeLine);
-        removeFolder(timeLine);
     }
-    steps.clear();
-    editStack.clear();
-    pendingStep.reset();
-    pendingObject_ = nullptr;
+    deleteTimeLine();
+    clearSteps();
     changeFinder = std::make_unique<TvxChangeFinder>();
     skipNextPending = false;
     undoing = false;
     redoing = false;
     pendingDropped = false;
     lastShownView = nullptr;
-    stepIndex = -1;
 }
 
 void TvxHistory::stop() {
+    deleteTimeLine();
+    clearSteps();
+    changeFinder.reset();
+}
+
+void TvxHistory::deleteTimeLine() {
     const std::string timeLine = system_.timeLineDir();
-    if (directoryExists(timeLine)) {
-        deleteFolderContents(timeLine);
-        removeFolder(timeLine);
-    }
+    if (!directoryExists(timeLine)) return;
+    deleteFolderContents(timeLine);
+    removeFolder(timeLine);
+}
+
+void TvxHistory::clearSteps() {
     steps.clear();
     editStack.clear();
     pendingStep.reset();
     pendingObject_ = nullptr;
-    changeFinder.reset();
     stepIndex = -1;
 }
 

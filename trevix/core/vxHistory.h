@@ -196,6 +196,8 @@ public:
     TObject* lastShownView = nullptr;
 
 private:
+    void deleteTimeLine();
+    void clearSteps();
     int32_t nextFreeNumber() const;
     TtimeJump* appendStep(std::unique_ptr<TtimeJump> step);
     void recordAndCopy(TObject* view, TtimeJump& step);

@@ -77,13 +77,23 @@ int32_t Tvx::clipboardRenderHandler(int32_t message, int32_t wParam, int32_t lPa
 
 // ---- copies handed over by the lower layers ---------------------------------------------------
 
-void Tvx::clipboardTakeUnicodeText(std::unique_ptr<TwChars> copy) {
+namespace {
+
+// A new content of the kind, stored by store and offered as Unicode text.
+template <class Tstore>
+void takeTextContent(TvxCB* clipboard, uint8_t kind, Tstore store) {
     if (!clipboard) return;
     clipboard->beginPut();
-    clipboard->textList = std::move(copy);
-    clipboard->kind = 6;
+    store(*clipboard);
+    clipboard->kind = kind;
     clipboard->offerFormat(cfUnicodeText);
     clipboard->endPut();
+}
+
+}  // namespace
+
+void Tvx::clipboardTakeUnicodeText(std::unique_ptr<TwChars> copy) {
+    takeTextContent(clipboard.get(), 6, [&copy](TvxCB& cb) { cb.textList = std::move(copy); });
 }
 
 void Tvx::clipboardPutStream(std::unique_ptr<TMemoryStream> stream, uint32_t format) {
@@ -91,21 +101,11 @@ void Tvx::clipboardPutStream(std::unique_ptr<TMemoryStream> stream, uint32_t for
 }
 
 void Tvx::clipboardTakeColorList(std::unique_ptr<TvxColorList> copy) {
-    if (!clipboard) return;
-    clipboard->beginPut();
-    clipboard->colors = std::move(copy);
-    clipboard->kind = 9;
-    clipboard->offerFormat(cfUnicodeText);
-    clipboard->endPut();
+    takeTextContent(clipboard.get(), 9, [&copy](TvxCB& cb) { cb.colors = std::move(copy); });
 }
 
 void Tvx::clipboardTakeTexLinks(const TvxTexLinks& links) {
-    if (!clipboard) return;
-    clipboard->beginPut();
-    clipboard->texLinks = links.cloneLinks();
-    clipboard->kind = 11;
-    clipboard->offerFormat(cfUnicodeText);
-    clipboard->endPut();
+    takeTextContent(clipboard.get(), 11, [&links](TvxCB& cb) { cb.texLinks = links.cloneLinks(); });
 }
 
 }  // namespace trevix

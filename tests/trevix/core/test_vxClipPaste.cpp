@@ -1,3 +1,4 @@
+#include "clipTestSupport.h"
 #include "coreTestSupport.h"
 
 #include "trevix/core/vxClipboard.h"
@@ -13,11 +14,6 @@
 namespace trevix::testing {
 
 namespace {
-
-std::string utf16z(const std::u16string& text) {
-    std::string s(reinterpret_cast<const char*>(text.data()), text.size() * 2);
-    return s.append(2, '\0');
-}
 
 std::string u32(uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
 

@@ -1,3 +1,4 @@
+#include "clipTestSupport.h"
 #include "coreTestSupport.h"
 
 #include "trevix/core/vxActions.h"
@@ -18,17 +19,6 @@
 namespace trevix::testing {
 
 namespace {
-
-std::string utf16z(const std::u16string& text) {
-    std::string s(reinterpret_cast<const char*>(text.data()), text.size() * 2);
-    return s.append(2, '\0');
-}
-
-std::unique_ptr<TMemoryStream> streamOf(const std::string& bytes) {
-    auto s = std::make_unique<TMemoryStream>();
-    s->writeBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-    return s;
-}
 
 // A drawing object as the clipboard sees it: it renders its own text and RTF, counts what it was
 // asked for and whether it is still alive.

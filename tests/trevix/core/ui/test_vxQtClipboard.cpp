@@ -10,6 +10,8 @@
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxUnicode.h"
 
+#include "trevix/core/clipTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -34,16 +36,8 @@
 namespace trevix {
 namespace {
 
-std::unique_ptr<TMemoryStream> streamOf(const std::string& bytes) {
-    auto s = std::make_unique<TMemoryStream>();
-    s->writeBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-    return s;
-}
-
-std::string utf16z(const std::u16string& text) {
-    std::string s(reinterpret_cast<const char*>(text.data()), text.size() * 2);
-    return s.append(2, '\0');
-}
+using testing::streamOf;
+using testing::utf16z;
 
 // An object that renders its text and RTF on request and counts the requests.
 class TtextObject : public TObject, public TvxModelItem {

@@ -13,6 +13,8 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxStream.h"
 
+#include "tests/trevix/core/clipTestSupport.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -26,27 +28,19 @@
 #include <string>
 
 using namespace trevix;
+using testing::streamOf;
+using testing::utf16z;
 
 namespace {
 
 int renders = 0;
-
-std::unique_ptr<TMemoryStream> streamOf(const std::string& bytes) {
-    auto s = std::make_unique<TMemoryStream>();
-    s->writeBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-    return s;
-}
 
 class TcopiedText : public TObject, public TvxModelItem {
 public:
     void u_export_to_globalCB(uint32_t format) override {
         ++renders;
         TvxCB& cb = *vx->clipboard;
-        if (TvxCB::wantsFormat(format, cfUnicodeText)) {
-            const std::u16string text = u"Copied text";
-            std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
-            cb.putStream(streamOf(bytes.append(2, '\0')), cfUnicodeText);
-        }
+        if (TvxCB::wantsFormat(format, cfUnicodeText)) cb.putStream(streamOf(utf16z(u"Copied text")), cfUnicodeText);
         if (TvxCB::wantsFormat(format, cb.cfRtf)) cb.putStream(streamOf("{\\rtf1 Copied text}"), cb.cfRtf);
     }
 };
