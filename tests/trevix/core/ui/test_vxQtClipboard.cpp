@@ -181,6 +181,22 @@ using Clock = std::chrono::steady_clock;
 class Tchild {
 public:
     Tchild(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+        // Everything the child needs is made before the fork: it may only call async-safe functions.
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        // This process's environment with the given entries in place of those of the same names.
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const std::string key = entry.substr(0, entry.find('=') + 1);
+            bool replaced = false;
+            for (const std::string& given : env) replaced = replaced || given.rfind(key, 0) == 0;
+            if (!replaced) env_.push_back(entry);
+        }
+        env_.insert(env_.end(), env.begin(), env.end());
+        std::vector<char*> envp;
+        for (const std::string& e : env_) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
         int in[2];
         int out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0) return;
@@ -190,11 +206,7 @@ public:
             ::dup2(out[1], STDOUT_FILENO);
             ::close(in[1]);
             ::close(out[0]);
-            std::vector<char*> argv;
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-            ::execv(argv[0], argv.data());
+            ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
         ::close(in[0]);
@@ -253,6 +265,7 @@ private:
     int fromChild_ = -1;
     bool waited_ = false;
     std::string buffer_;
+    std::vector<std::string> env_;
 };
 
 // A private X server on a display number it picks itself; none when Xvfb is missing or fails.
@@ -269,12 +282,12 @@ public:
         }
         int fds[2];
         if (::pipe(fds) != 0) return;
+        const std::string fd = std::to_string(fds[1]);
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(fds[0]);
             const int devnull = ::open("/dev/null", O_WRONLY);
             ::dup2(devnull, STDERR_FILENO);
-            const std::string fd = std::to_string(fds[1]);
             ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24",
                     static_cast<char*>(nullptr));
             ::_exit(127);
