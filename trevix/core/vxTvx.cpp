@@ -58,6 +58,7 @@ Tvx::~Tvx() {
     // texture library: bitmaps still in use are only forgotten by their users
     textureFill_.reset();
     textureLib_.reset();
+    if (history) setHistoryBusyQuery(nullptr);  // a history that no stop ended keeps its time line
     timer.reset();  // a service that no stop ended
     clipboardDone();  // the object clipboard freed, the window hook removed
     // printing, an empty step, document library, the empty section

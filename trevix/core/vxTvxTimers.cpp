@@ -6,6 +6,7 @@
 #include "trevix/core/vxHistory.h"
 #include "trevix/core/vxTimer.h"
 #include "trevix/core/vxTvxGC.h"
+#include "trevix/core/vxViewCfg.h"
 
 namespace trevix {
 
@@ -14,10 +15,14 @@ namespace trevix {
 void Tvx::historyStart() {
     if (!history) history = std::make_unique<TvxHistory>(*this);
     history->start();
+    // The views' common zoom waits while the history steps.
+    setHistoryBusyQuery([] { return vx && vx->history && vx->history->historyBusy(); });
 }
 
 void Tvx::historyStop() {
-    if (history) history->stop();
+    if (!history) return;
+    setHistoryBusyQuery(nullptr);
+    history->stop();
 }
 
 // ---- Timers -----------------------------------------------------------------------------------
