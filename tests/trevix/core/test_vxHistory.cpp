@@ -145,6 +145,13 @@ TEST_F(TvxHistoryTest, AnotherWindowShowingTheDocStopsTheMove) {
     EXPECT_FALSE(history().goBack(&host.view));
     EXPECT_EQ(history().stepIndex, 0);
     EXPECT_EQ(readBytes(libDoc()), "doc v2");
+
+    host.elsewhere = false;
+    history().goBack(&host.view);
+    host.elsewhere = true;
+    EXPECT_FALSE(history().goForward(&host.view));
+    EXPECT_EQ(history().stepIndex, -1);  // not moved onto a step that was not redone
+    EXPECT_EQ(readBytes(libDoc()), "doc v1");
 }
 
 TEST_F(TvxHistoryTest, UndoingACreatedDocDeletesIt) {
@@ -170,6 +177,8 @@ TEST_F(TvxHistoryTest, APendingStepBecomesAStepOnlyWhenItsObjectChanged) {
     EXPECT_TRUE(history().pendingDropped);
 
     history().beginPendingStep(signal, "Go");
+    EXPECT_NE(history().newTimeJump("meanwhile")->number, history().pendingStep->number);
+    history().goBackAndDrop(&host.view);
     edited.value = 7;
     history().endPendingStep(signal, changed);
     EXPECT_TRUE(changed);
