@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 
+#include "bench/benchPairs.h"
 #include "trevix/geometry/vxGeomEllipse.h"
 #include "trevix/geometry/vxGeomOffset.h"
 #include "trevix/geometry/vxPointList.h"
@@ -75,6 +76,44 @@ void BM_EllipticArcFlattening(benchmark::State& state) {
 }
 BENCHMARK(BM_EllipticArcFlattening)->Arg(96)->Arg(600)->Unit(benchmark::kMillisecond);
 
+// The cost of a point of a flattened elliptic arc at 600 dpi beside its cost at 96 dpi, the same
+// arcs flattened in alternation: a finer device should only cost more points, not more per point.
+// range(0): 0 all arcs into one list, 1 each arc into a list of its own (as a curve path does).
+void BM_ArcPointCost600_vs96(benchmark::State& state) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> radius(500, 30000), angle(0, 6.283185307179586);
+    std::vector<TarcParams> arcs(kSegments / 4);
+    for (TarcParams& a : arcs) {
+        a.cx = radius(rng), a.cy = radius(rng);
+        a.rx = radius(rng), a.ry = radius(rng);
+        a.rotation = angle(rng);
+        a.start = angle(rng), a.end = angle(rng);
+    }
+    const bool listPerArc = state.range(0) != 0;
+    auto flatten = [&](double ppu) {
+        int64_t points = 0;
+        if (listPerArc) {
+            for (const TarcParams& a : arcs) {
+                TPs ps;
+                ps.addArc(a, 0, ppu, true, true);
+                points += ps.count();
+                benchmark::DoNotOptimize(ps.points.data());
+            }
+        } else {
+            TPs ps;
+            for (const TarcParams& a : arcs) ps.addArc(a, 0, ppu, true, true);
+            points = ps.count();
+            benchmark::DoNotOptimize(ps.points.data());
+        }
+        return points;
+    };
+    const double fine = double(flatten(resolution(600))), coarse = double(flatten(resolution(96)));
+    trevix::bench::runPaired(
+        state, [&] { flatten(resolution(600)); }, [&] { flatten(resolution(96)); }, fine, coarse);
+    state.SetLabel(listPerArc ? "a list per arc" : "one list");
+}
+BENCHMARK(BM_ArcPointCost600_vs96)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // A spiral of kSegments Bezier pieces, 200 to a turn, growing 1 cm a turn.
 TcoPointArray spiralChain() {
     auto at = [](int i) {
@@ -126,3 +165,5 @@ void BM_PathOffsetOneBand(benchmark::State& state) {
 BENCHMARK(BM_PathOffsetOneBand)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) { return trevix::bench::runWithRatios(argc, argv); }

@@ -1,12 +1,13 @@
 // Sorting object lists through their compare functions (plain and stable second order) beside
 // std::sort and std::stable_sort of the same references, and appending to an object list beside
-// a std::vector.
+// std::vector::push_back; each pair interleaved in one run, with the ratio printed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <random>
 #include <vector>
 
+#include "bench/benchPairs.h"
 #include "trevix/foundation/vxObjs.h"
 
 using namespace trevix;
@@ -22,73 +23,68 @@ uint8_t byKey(TObject* a, TObject* b) {
     return ka < kb ? cmpBefore : ka > kb ? cmpAfter : cmpEqual;
 }
 
-std::vector<Keyed>& pool(int n) {
-    static std::vector<Keyed> items;
-    if (static_cast<int>(items.size()) != n) {
-        items.assign(static_cast<size_t>(n), Keyed{});
+// n objects with keys drawn from n / 4 values (so there are ties), in a random order.
+struct Tpool {
+    std::vector<Keyed> items;
+    std::vector<TObject*> shuffled;
+    explicit Tpool(int n) : items(size_t(n)) {
         std::mt19937 rng(1);
         for (Keyed& k : items) k.key = static_cast<int>(rng() % (n / 4 + 1));
+        for (Keyed& k : items) shuffled.push_back(&k);
     }
-    return items;
-}
+};
 
-void BM_TobjsSort(benchmark::State& state) {
-    auto& items = pool(static_cast<int>(state.range(0)));
+// range(0): the item count; range(1): 1 for the stable sort by the second order.
+void BM_TobjsSort_vsStdSort(benchmark::State& state) {
+    const Tpool pool(static_cast<int>(state.range(0)));
+    const bool stable = state.range(1) != 0;
     Tobjs l;
     l.compare = byKey;
     l.compareAlt = [](TObject* a, TObject* b) { return byKey(b, a); };
-    for (auto _ : state) {
-        state.PauseTiming();
-        l.clear();
-        for (Keyed& k : items) l.add(&k);
-        state.ResumeTiming();
-        if (state.range(1))
-            l.sortSecondOrderStable();
-        else
-            l.sort();
-        benchmark::DoNotOptimize(l.items.data());
-    }
-}
-BENCHMARK(BM_TobjsSort)->Args({1000, 0})->Args({100000, 0})->Args({1000, 1})->Args({100000, 1});
-
-void BM_StdSort(benchmark::State& state) {
-    auto& items = pool(static_cast<int>(state.range(0)));
     std::vector<TObject*> v;
-    for (auto _ : state) {
-        state.PauseTiming();
-        v.clear();
-        for (Keyed& k : items) v.push_back(&k);
-        state.ResumeTiming();
-        auto less = [](TObject* a, TObject* b) { return byKey(a, b) == cmpBefore; };
-        if (state.range(1))
-            std::stable_sort(v.begin(), v.end(), [&](TObject* a, TObject* b) { return less(b, a); });
-        else
-            std::sort(v.begin(), v.end(), less);
-        benchmark::DoNotOptimize(v.data());
-    }
+    trevix::bench::runPaired(
+        state,
+        [&] {
+            l.setCount(static_cast<int32_t>(pool.shuffled.size()));
+            std::copy(pool.shuffled.begin(), pool.shuffled.end(), l.items.begin());
+            if (stable)
+                l.sortSecondOrderStable();
+            else
+                l.sort();
+            benchmark::DoNotOptimize(l.items.data());
+        },
+        [&] {
+            v.assign(pool.shuffled.begin(), pool.shuffled.end());
+            auto less = [](TObject* a, TObject* b) { return byKey(a, b) == cmpBefore; };
+            if (stable)
+                std::stable_sort(v.begin(), v.end(), [&](TObject* a, TObject* b) { return less(b, a); });
+            else
+                std::sort(v.begin(), v.end(), less);
+            benchmark::DoNotOptimize(v.data());
+        },
+        double(pool.shuffled.size()));
 }
-BENCHMARK(BM_StdSort)->Args({1000, 0})->Args({100000, 0})->Args({1000, 1})->Args({100000, 1});
+BENCHMARK(BM_TobjsSort_vsStdSort)->Args({1000, 0})->Args({100000, 0})->Args({1000, 1})->Args({100000, 1});
 
-void BM_TobjsAdd(benchmark::State& state) {
-    auto& items = pool(10000);
-    for (auto _ : state) {
-        Tobjs l;
-        for (Keyed& k : items) l.add(&k);
-        benchmark::DoNotOptimize(l.items.data());
-    }
+// range(0): the item count.
+void BM_TobjsAdd_vsPushBack(benchmark::State& state) {
+    const Tpool pool(static_cast<int>(state.range(0)));
+    trevix::bench::runPaired(
+        state,
+        [&] {
+            Tobjs l;
+            for (TObject* k : pool.shuffled) l.add(k);
+            benchmark::DoNotOptimize(l.items.data());
+        },
+        [&] {
+            std::vector<TObject*> v;
+            for (TObject* k : pool.shuffled) v.push_back(k);
+            benchmark::DoNotOptimize(v.data());
+        },
+        double(pool.shuffled.size()));
 }
-BENCHMARK(BM_TobjsAdd);
-
-void BM_VectorPushBack(benchmark::State& state) {
-    auto& items = pool(10000);
-    for (auto _ : state) {
-        std::vector<TObject*> v;
-        for (Keyed& k : items) v.push_back(&k);
-        benchmark::DoNotOptimize(v.data());
-    }
-}
-BENCHMARK(BM_VectorPushBack);
+BENCHMARK(BM_TobjsAdd_vsPushBack)->Arg(1000)->Arg(10000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return trevix::bench::runWithRatios(argc, argv); }

@@ -1,6 +1,6 @@
-// Number texts and the number parser beside the standard library's conversions on the same values.
-// Each benchmark reports "vsLimit": its time per value divided by that of the standard conversion
-// (std::to_chars / std::from_chars with the same precision), measured on the same values.
+// Number texts and the number parser beside the standard library's conversions on the same values
+// (std::to_chars / std::from_chars with the same precision), interleaved in one run; each
+// benchmark reports the ratio of the two times per value.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchPairs.h"
 #include "trevix/foundation/vxNumText.h"
 
 namespace {
@@ -36,31 +37,19 @@ const std::vector<long double>& sampleValues() {
     return values;
 }
 
-template <class F>
-double secondsPerValue(F&& f, int rounds) {
-    const auto& values = sampleValues();
-    const auto start = std::chrono::steady_clock::now();
-    for (int r = 0; r < rounds; ++r)
-        for (long double x : values) f(x);
-    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
-    return d.count() / (double(rounds) * values.size());
-}
-
-// Runs `ours` in the benchmark loop and reports its ratio to `reference`.
+// Runs `ours` and `reference` over all sample values, interleaved, and reports the ratio.
 template <class Ours, class Reference>
 void runAgainst(benchmark::State& state, Ours&& ours, Reference&& reference) {
     const auto& values = sampleValues();
-    const auto start = std::chrono::steady_clock::now();
-    int64_t n = 0;
-    for (auto _ : state) {
-        for (long double x : values) ours(x);
-        n += int64_t(values.size());
-    }
-    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
-    const double ourPerValue = d.count() / double(n);
-    const double refPerValue = secondsPerValue(reference, 50);
-    state.SetItemsProcessed(n);
-    state.counters["vsLimit"] = ourPerValue / refPerValue;
+    trevix::bench::runPaired(
+        state,
+        [&] {
+            for (long double x : values) ours(x);
+        },
+        [&] {
+            for (long double x : values) reference(x);
+        },
+        double(values.size()));
 }
 
 char buffer[128];
@@ -100,25 +89,22 @@ void BM_Parse(benchmark::State& state) {
     trevix::setDecimalSeparator('.');
     std::vector<std::string> texts;
     for (long double x : sampleValues()) texts.push_back(floatToStrSafe(0, 17, 0, x));
-    const auto start = std::chrono::steady_clock::now();
-    int64_t n = 0;
-    for (auto _ : state) {
-        for (const std::string& t : texts) benchmark::DoNotOptimize(strToFloatSafe(t, 0));
-        n += int64_t(texts.size());
-    }
-    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
-    const auto refStart = std::chrono::steady_clock::now();
-    const int rounds = 50;
-    for (int r = 0; r < rounds; ++r)
-        for (const std::string& t : texts) {
-            long double v;
-            std::from_chars(t.data(), t.data() + t.size(), v);
-            benchmark::DoNotOptimize(v);
-        }
-    const std::chrono::duration<double> ref = std::chrono::steady_clock::now() - refStart;
-    state.SetItemsProcessed(n);
-    state.counters["vsLimit"] = (d.count() / double(n)) / (ref.count() / (double(rounds) * texts.size()));
+    trevix::bench::runPaired(
+        state,
+        [&] {
+            for (const std::string& t : texts) benchmark::DoNotOptimize(strToFloatSafe(t, 0));
+        },
+        [&] {
+            for (const std::string& t : texts) {
+                long double v;
+                std::from_chars(t.data(), t.data() + t.size(), v);
+                benchmark::DoNotOptimize(v);
+            }
+        },
+        double(texts.size()));
 }
 BENCHMARK(BM_Parse);
 
 }  // namespace
+
+int main(int argc, char** argv) { return trevix::bench::runWithRatios(argc, argv); }

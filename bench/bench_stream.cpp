@@ -1,9 +1,13 @@
 // Writing and reading a stream of mixed values through a memory TvxFile, beside a plain memcpy
-// of the same bytes (the limit any stream could reach).
+// of the same bytes (the limit any stream could reach); and a million int32 values written and
+// read one by one, beside appending them to a std::vector<char> and reading them back through a
+// plain pointer, interleaved in one run with the ratio printed.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
+
+#include "bench/benchPairs.h"
 
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
@@ -122,3 +126,65 @@ static void BM_MemcpySameBytes(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(n));
 }
 BENCHMARK(BM_MemcpySameBytes);
+
+namespace {
+
+constexpr int32_t valueCount = 1000000;
+
+// Hands a value on to nowhere: it must exist, one by one, but nothing else is forced to memory.
+inline void consume(int32_t v) { asm volatile("" : : "r"(v)); }
+
+}  // namespace
+
+static void BM_Int32Write_vsVectorAppend(benchmark::State& state) {
+    auto f = TvxFile::createMemory();
+    std::vector<char> v;
+    trevix::bench::runPaired(
+        state,
+        [&] {
+            f->clear();  // keeps the memory block
+            for (int32_t i = 0; i < valueCount; ++i) f->writeInt32(i * 7);
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            v.clear();  // keeps the capacity
+            for (int32_t i = 0; i < valueCount; ++i) {
+                const int32_t x = i * 7;
+                const char* p = reinterpret_cast<const char*>(&x);
+                v.insert(v.end(), p, p + 4);
+            }
+            benchmark::ClobberMemory();
+        },
+        valueCount);
+}
+BENCHMARK(BM_Int32Write_vsVectorAppend)->Unit(benchmark::kMillisecond);
+
+static void BM_Int32Read_vsPointerRead(benchmark::State& state) {
+    auto f = TvxFile::createMemory();
+    for (int32_t i = 0; i < valueCount; ++i) f->writeInt32(i * 7);
+    std::vector<char> bytes(size_t(valueCount) * 4);
+    std::memcpy(bytes.data(), f->memoryStream()->memory(), bytes.size());
+    trevix::bench::runPaired(
+        state,
+        [&] {
+            f->rewind();
+            int32_t x = 0;
+            for (int32_t i = 0; i < valueCount; ++i) {
+                f->readInt32(x);
+                consume(x);
+            }
+        },
+        [&] {
+            const char* p = bytes.data();
+            for (int32_t i = 0; i < valueCount; ++i) {
+                int32_t x;
+                std::memcpy(&x, p, 4);
+                p += 4;
+                consume(x);
+            }
+        },
+        valueCount);
+}
+BENCHMARK(BM_Int32Read_vsPointerRead)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) { return trevix::bench::runWithRatios(argc, argv); }
