@@ -1,0 +1,369 @@
+// The DIB canvas drawing whole scenes into 1920 × 1080 ARGB pixels through its public drawing calls,
+// beside the libraries a user could pick instead drawing the same scene into pixels of the same
+// size: gradients over the whole canvas (Cairo, pixman), a 1000 × 1000 picture scaled bilinearly
+// onto it (pixman, Cairo), 2,000 short strings at 12 pixels (Cairo) and translucent strokes (AGG).
+// Each pair runs interleaved in one run; the ratio ours / peer is printed at the end.
+#include <agg_conv_stroke.h>
+#include <agg_path_storage.h>
+#include <agg_pixfmt_rgba.h>
+#include <agg_rasterizer_scanline_aa.h>
+#include <agg_renderer_base.h>
+#include <agg_renderer_scanline.h>
+#include <agg_scanline_u.h>
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <pixman.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/benchPairs.h"
+#include "trevix/canvas/vxBlend.h"
+#include "trevix/canvas/vxCanvasTables.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxFont.h"
+#include "trevix/canvas/vxResample.h"
+#include "trevix/canvas/vxWinDib.h"
+#include "trevix/foundation/vxSysBase.h"
+
+using namespace trevix;
+
+namespace {
+
+constexpr int32_t W = 1920, H = 1080;
+const TcoRect wholeCanvas{0, double(H), double(W), 0, true};
+
+// Pictures are scaled with the bilinear (triangle) filter.
+struct TbenchSys : TvxSysBase {
+    uint8_t resampleFilter() const override { return resampleTriangle; }
+};
+
+// Our canvas: the world (0, 0) .. (W, H) one unit a pixel, y upward.
+struct TourCanvas {
+    TsmallWinDib dib;
+    TourCanvas() {
+        static TbenchSys sys;
+        static const bool ready = [] {
+            initBlendUnit();
+            initCanvasTables();
+            setVxSys(&sys);
+            return true;
+        }();
+        (void)ready;
+        dib.mapWorldRect(wholeCanvas, W, H);
+        dib.clear(0xFFFFFFFF);
+    }
+};
+
+// A Cairo image surface of the same size, y downward.
+struct TcairoCanvas {
+    std::vector<uint32_t> memory = std::vector<uint32_t>(size_t(W) * H, 0xFFFFFFFF);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(memory.data()),
+                                                                   CAIRO_FORMAT_ARGB32, W, H, W * 4);
+    cairo_t* cr = cairo_create(surface);
+    ~TcairoCanvas() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    void done() {
+        cairo_surface_flush(surface);
+        benchmark::DoNotOptimize(memory.data());
+    }
+};
+
+// A pixman image of the same size.
+struct TpixmanCanvas {
+    std::vector<uint32_t> memory = std::vector<uint32_t>(size_t(W) * H, 0xFFFFFFFF);
+    pixman_image_t* image = pixman_image_create_bits(PIXMAN_a8r8g8b8, W, H, memory.data(), W * 4);
+    ~TpixmanCanvas() { pixman_image_unref(image); }
+};
+
+// Three opaque stops: red, green at 60 %, blue.
+const TgradientStops threeStops = {{0, 0xFFFF0000}, {0.6, 0xFF00FF00}, {1, 0xFF0000FF}};
+
+void addCairoStops(cairo_pattern_t* p) {
+    for (const TgradientStop& s : threeStops)
+        cairo_pattern_add_color_stop_rgb(p, s.offset, ((s.color >> 16) & 0xFF) / 255.0, ((s.color >> 8) & 0xFF) / 255.0,
+                                         (s.color & 0xFF) / 255.0);
+}
+
+std::vector<pixman_gradient_stop_t> pixmanStops() {
+    std::vector<pixman_gradient_stop_t> stops;
+    for (const TgradientStop& s : threeStops) {
+        const auto channel = [&](int shift) { return uint16_t(((s.color >> shift) & 0xFF) * 257); };
+        stops.push_back({pixman_double_to_fixed(s.offset), {channel(16), channel(8), channel(0), channel(24)}});
+    }
+    return stops;
+}
+
+// Our gradient fill over the whole canvas; direction 0 horizontal, 2 diagonal, -1 radial.
+void ourGradient(TourCanvas& c, int direction) {
+    TfillStyle fill;
+    if (direction < 0)
+        fill.setRadial(threeStops);
+    else
+        fill.setLinear(direction, threeStops);
+    c.dib.setFill(fill);
+    c.dib.setFillBounds(wholeCanvas, true);
+    c.dib.fillRect(wholeCanvas);
+    benchmark::DoNotOptimize(c.dib.pixels);
+}
+
+void cairoGradient(TcairoCanvas& c, int direction) {
+    cairo_pattern_t* p = nullptr;
+    if (direction == 0) {
+        p = cairo_pattern_create_linear(0, 0, W, 0);
+    } else if (direction == 2) {
+        p = cairo_pattern_create_linear(0, H, W, 0);
+    } else {
+        // The box's inscribed ellipse: a unit circle stretched to the canvas.
+        p = cairo_pattern_create_radial(0.5, 0.5, 0, 0.5, 0.5, 0.5);
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, 1.0 / W, 1.0 / H);
+        cairo_pattern_set_matrix(p, &m);
+    }
+    addCairoStops(p);
+    cairo_set_source(c.cr, p);
+    cairo_rectangle(c.cr, 0, 0, W, H);
+    cairo_fill(c.cr);
+    cairo_pattern_destroy(p);
+    c.done();
+}
+
+void BM_LinearGradient_vsCairo(benchmark::State& state) {
+    TourCanvas ours;
+    TcairoCanvas cairo;
+    bench::runPaired(
+        state, [&] { ourGradient(ours, 0); }, [&] { cairoGradient(cairo, 0); }, double(W) * H);
+}
+BENCHMARK(BM_LinearGradient_vsCairo)->Unit(benchmark::kMillisecond);
+
+void BM_LinearGradient_vsPixman(benchmark::State& state) {
+    TourCanvas ours;
+    TpixmanCanvas pixman;
+    const auto stops = pixmanStops();
+    const pixman_point_fixed_t from{0, 0}, to{pixman_int_to_fixed(W), 0};
+    bench::runPaired(
+        state, [&] { ourGradient(ours, 0); },
+        [&] {
+            pixman_image_t* g = pixman_image_create_linear_gradient(&from, &to, stops.data(), int(stops.size()));
+            pixman_image_composite32(PIXMAN_OP_OVER, g, nullptr, pixman.image, 0, 0, 0, 0, 0, 0, W, H);
+            pixman_image_unref(g);
+            benchmark::DoNotOptimize(pixman.memory.data());
+        },
+        double(W) * H);
+}
+BENCHMARK(BM_LinearGradient_vsPixman)->Unit(benchmark::kMillisecond);
+
+void BM_DiagonalGradient_vsCairo(benchmark::State& state) {
+    TourCanvas ours;
+    TcairoCanvas cairo;
+    bench::runPaired(
+        state, [&] { ourGradient(ours, 2); }, [&] { cairoGradient(cairo, 2); }, double(W) * H);
+}
+BENCHMARK(BM_DiagonalGradient_vsCairo)->Unit(benchmark::kMillisecond);
+
+void BM_RadialGradient_vsCairo(benchmark::State& state) {
+    TourCanvas ours;
+    TcairoCanvas cairo;
+    bench::runPaired(
+        state, [&] { ourGradient(ours, -1); }, [&] { cairoGradient(cairo, -1); }, double(W) * H);
+}
+BENCHMARK(BM_RadialGradient_vsCairo)->Unit(benchmark::kMillisecond);
+
+// ---- a 1000 × 1000 opaque picture scaled bilinearly over the whole canvas -------------------
+
+constexpr int32_t pictureSide = 1000;
+
+const std::vector<uint32_t>& picture() {
+    static const std::vector<uint32_t> pixels = [] {
+        std::vector<uint32_t> p(size_t(pictureSide) * pictureSide);
+        for (int32_t y = 0; y < pictureSide; ++y)
+            for (int32_t x = 0; x < pictureSide; ++x)
+                p[size_t(y) * pictureSide + x] = 0xFF000000u | uint32_t((x * 255 / pictureSide) << 16) |
+                    uint32_t((y * 255 / pictureSide) << 8) | uint32_t(((x ^ y) & 0x3F) * 4);
+        return p;
+    }();
+    return pixels;
+}
+
+void ourScaledPicture(TourCanvas& c) {
+    c.dib.drawPixelArray(picture().data(), pictureSide, pictureSide, wholeCanvas);
+    benchmark::DoNotOptimize(c.dib.pixels);
+}
+
+void BM_ScaledPicture_vsPixman(benchmark::State& state) {
+    TourCanvas ours;
+    TpixmanCanvas pixman;
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_x8r8g8b8, pictureSide, pictureSide,
+                                                   const_cast<uint32_t*>(picture().data()), pictureSide * 4);
+    pixman_transform_t t;
+    pixman_transform_init_scale(&t, pixman_double_to_fixed(double(pictureSide) / W),
+                                pixman_double_to_fixed(double(pictureSide) / H));
+    pixman_image_set_transform(src, &t);
+    pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+    bench::runPaired(
+        state, [&] { ourScaledPicture(ours); },
+        [&] {
+            pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, pixman.image, 0, 0, 0, 0, 0, 0, W, H);
+            benchmark::DoNotOptimize(pixman.memory.data());
+        },
+        double(W) * H);
+    pixman_image_unref(src);
+}
+BENCHMARK(BM_ScaledPicture_vsPixman)->Unit(benchmark::kMillisecond);
+
+void BM_ScaledPicture_vsCairo(benchmark::State& state) {
+    TourCanvas ours;
+    TcairoCanvas cairo;
+    cairo_surface_t* src =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(picture().data())),
+                                            CAIRO_FORMAT_RGB24, pictureSide, pictureSide, pictureSide * 4);
+    bench::runPaired(
+        state, [&] { ourScaledPicture(ours); },
+        [&] {
+            cairo_save(cairo.cr);
+            cairo_scale(cairo.cr, double(W) / pictureSide, double(H) / pictureSide);
+            cairo_set_source_surface(cairo.cr, src, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cairo.cr), CAIRO_FILTER_BILINEAR);
+            cairo_pattern_set_extend(cairo_get_source(cairo.cr), CAIRO_EXTEND_PAD);
+            cairo_set_operator(cairo.cr, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(cairo.cr);
+            cairo_restore(cairo.cr);
+            cairo.done();
+        },
+        double(W) * H);
+    cairo_surface_destroy(src);
+}
+BENCHMARK(BM_ScaledPicture_vsCairo)->Unit(benchmark::kMillisecond);
+
+// ---- 2,000 short strings at 12 pixels ------------------------------------------------------
+
+struct Tlabel {
+    std::string utf8;
+    std::u16string text;
+    double x = 0, y = 0;  // the left end of the base line, y downward
+};
+
+const std::vector<Tlabel>& labels() {
+    static const std::vector<Tlabel> all = [] {
+        const char* const words[] = {"Axis",   "Total",   "Layer", "Doc 12", "Label", "North", "3.1416", "Sum",
+                                     "Page 7", "Revenue", "Q4",    "x = 12", "Note",  "Area",  "Index",  "Width"};
+        std::mt19937 rng(9);
+        std::uniform_real_distribution<double> px(4, W - 90), py(14, H - 4);
+        std::vector<Tlabel> v;
+        for (int i = 0; i < 2000; ++i) {
+            Tlabel l;
+            l.utf8 = words[rng() % 16];
+            l.utf8 += ' ';
+            l.utf8 += words[rng() % 16];
+            for (char ch : l.utf8) l.text.push_back(char16_t(ch));
+            l.x = int(px(rng));
+            l.y = int(py(rng));
+            v.push_back(l);
+        }
+        return v;
+    }();
+    return all;
+}
+
+void BM_Text2000_vsCairo(benchmark::State& state) {
+    TourCanvas ours;
+    TvxFont font;  // the default family, plain black
+    font.size = 12;
+    ours.dib.setFont(font, 0);
+    TcairoCanvas cairo;
+    cairo_select_font_face(cairo.cr, "Arial", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cairo.cr, 12);
+    cairo_set_source_rgb(cairo.cr, 0, 0, 0);
+    bench::runPaired(
+        state,
+        [&] {
+            for (const Tlabel& l : labels()) ours.dib.textOutAll(l.text, l.x, H - l.y);
+            benchmark::DoNotOptimize(ours.dib.pixels);
+        },
+        [&] {
+            for (const Tlabel& l : labels()) {
+                cairo_move_to(cairo.cr, l.x, l.y);
+                cairo_show_text(cairo.cr, l.utf8.c_str());
+            }
+            cairo.done();
+        },
+        double(labels().size()));
+}
+BENCHMARK(BM_Text2000_vsCairo)->Unit(benchmark::kMillisecond);
+
+// ---- strokes at 50 % opacity ---------------------------------------------------------------
+
+const std::vector<TcoPointArray>& strokeLines() {
+    static const std::vector<TcoPointArray> lines = [] {
+        std::vector<TcoPointArray> all;
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<double> px(20.0, W - 20.0), py(20.0, H - 20.0);
+        for (int i = 0; i < 12; ++i) {
+            TcoPointArray pts;
+            for (int k = 0; k < 40; ++k) pts.push_back({px(rng), py(rng)});
+            all.push_back(pts);
+        }
+        return all;
+    }();
+    return lines;
+}
+
+const double strokeWidths[] = {1.5, 6, 20};
+constexpr Tcolor32 strokeColour = 0x80204060;  // 50 % opacity
+
+// range(0): the stroke width's index.
+void BM_Strokes50_vsAgg(benchmark::State& state) {
+    const double width = strokeWidths[state.range(0)];
+    TourCanvas ours;
+    ours.dib.setPenColorWidth(strokeColour, width);
+    ours.dib.setPenJoin(0);  // round joins
+    ours.dib.setPenCap(0);  // flat ends
+    std::vector<TcoPointArray> world;  // the lines in world coordinates (y upward)
+    for (TcoPointArray line : strokeLines()) {
+        for (TcoP& p : line) p.y = H - p.y;
+        world.push_back(line);
+    }
+
+    std::vector<uint8_t> aggMemory(size_t(W) * H * 4, 0xFF);
+    agg::rendering_buffer buffer(aggMemory.data(), W, H, W * 4);
+    agg::pixfmt_bgra32 format(buffer);  // straight alpha, the canvas's pixel layout
+    agg::renderer_base<agg::pixfmt_bgra32> base(format);
+    agg::renderer_scanline_aa_solid<agg::renderer_base<agg::pixfmt_bgra32>> solid(base);
+    solid.color(
+        agg::rgba8((strokeColour >> 16) & 0xFF, (strokeColour >> 8) & 0xFF, strokeColour & 0xFF, strokeColour >> 24));
+    agg::rasterizer_scanline_aa<> rasterizer;
+    agg::scanline_u8 scanline;
+
+    bench::runPaired(
+        state,
+        [&] {
+            for (const TcoPointArray& line : world) ours.dib.polyline(line);
+            benchmark::DoNotOptimize(ours.dib.pixels);
+        },
+        [&] {
+            for (const TcoPointArray& line : strokeLines()) {
+                agg::path_storage path;
+                path.move_to(line[0].x, line[0].y);
+                for (size_t k = 1; k < line.size(); ++k) path.line_to(line[k].x, line[k].y);
+                agg::conv_stroke<agg::path_storage> stroke(path);
+                stroke.width(width);
+                stroke.line_join(agg::round_join);
+                stroke.line_cap(agg::butt_cap);
+                rasterizer.reset();
+                rasterizer.add_path(stroke);
+                agg::render_scanlines(rasterizer, scanline, solid);
+            }
+            benchmark::DoNotOptimize(aggMemory.data());
+        },
+        double(world.size()));
+    state.SetLabel("width " + std::to_string(width).substr(0, 4));
+}
+BENCHMARK(BM_Strokes50_vsAgg)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench::runWithRatios(argc, argv); }
