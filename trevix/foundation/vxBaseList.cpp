@@ -119,11 +119,6 @@ void TvxBaseList::checkIndex(int32_t i) const {
     if (!isIndex(i)) raiseListIndexError(i);
 }
 
-int32_t TvxBaseList::addOne() {
-    ensureCapacityFor(count_ + 1);
-    return count_++;
-}
-
 void TvxBaseList::makeRoom(int32_t i, int32_t n) {
     if (n <= 0 || i < 0 || i > count_) return;
     ensureCapacityFor(count_ + n);

@@ -86,7 +86,10 @@ public:
     int32_t clampIndex(int32_t i) const;
     void checkIndex(int32_t i) const;
 
-    int32_t addOne();
+    int32_t addOne() {
+        if (count_ >= capacity_) ensureCapacityFor(count_ + 1);
+        return count_++;
+    }
     // Opens a gap of n elements at i; the gap keeps whatever bytes were there.
     void makeRoom(int32_t i, int32_t n);
     void move(int32_t from, int32_t to) { moveRange(from, to, 1); }

@@ -1,6 +1,10 @@
 #include "trevix/foundation/vxDecimalRound.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 
 #include "trevix/foundation/vxFpuMode.h"
 #include "trevix/foundation/vxGuardedMath.h"
@@ -65,11 +69,23 @@ long double decimalRoundExt(int32_t decimals, int32_t mode, long double x) {
     return decimalRound(x, decimals, mode, extendedRelErr);
 }
 
+namespace {
+
+// The x87 unit already computes in the extended precision and rounds to nearest, as it does in
+// the trapping mode: sections that cannot fail need not switch to that mode.
+bool inExtendedNearest() { return (currentFpuMode() & 0x0F00) == 0x0300; }
+
+}  // namespace
+
 long double roundDecimals(int32_t decimals, int32_t mode, long double x) {
     if (!isFiniteExt(x)) return x;
+    const bool asDouble = isDoubleExact(x) && decimals < 15;
+    // With these bounds nothing inside overflows or is invalid: the result is the trapping
+    // section's, without the mode switch around it.
+    if (decimals >= -27 && decimals <= 27 && fabsl(x) < 1e4000L && inExtendedNearest())
+        return asDouble ? decimalRoundDouble(decimals, mode, x) : decimalRoundExt(decimals, mode, x);
     TfpuModeScope trapping(fpuTrappingMode);
-    long double r = (isDoubleExact(x) && decimals < 15) ? decimalRoundDouble(decimals, mode, x)
-                                                        : decimalRoundExt(decimals, mode, x);
+    long double r = asDouble ? decimalRoundDouble(decimals, mode, x) : decimalRoundExt(decimals, mode, x);
     fpuBarrier(r);
     return trapping.raised() ? x : r;
 }
@@ -119,34 +135,84 @@ long double pow10(int32_t n) {
     return guardedPowerValue(10, n);
 }
 
+namespace {
+
+// The powers of ten of the decade loop below: p(k) = trunc(p(k - 1) * 10) in the extended
+// precision, exactly 10^k up to 10^27 and the loop's own rounded values beyond.
+constexpr int32_t decadeCount = 400;
+const long double* decadePowers() {
+    static const std::array<long double, decadeCount> powers = [] {
+        TfpuModeScope trapping(fpuTrappingMode);
+        std::array<long double, decadeCount> p{};
+        p[0] = 1;
+        for (int32_t k = 1; k < decadeCount; ++k) p[k] = kTrunc(p[k - 1] * 10);
+        return p;
+    }();
+    return powers.data();
+}
+
+// The decade loop's k for 1e-390 <= a < 1e390: the first k >= 1 at which a / p(k) < 10 (a >= 10)
+// or p(k) * a >= 1 (a < 1), found from an estimate, since both tests turn only once as k grows.
+int32_t decadeOf(long double a, const long double* p) {
+    int32_t k = std::clamp(int32_t(std::abs(ilogbl(a)) * 0.30103), 1, decadeCount - 2);
+    if (a >= 10) {
+        while (k > 1 && a / p[k - 1] < 10) --k;
+        while (a / p[k] >= 10) ++k;
+    } else {
+        while (k > 1 && p[k - 1] * a >= 1) --k;
+        while (p[k] * a < 1) ++k;
+    }
+    return k;
+}
+
+}  // namespace
+
 bool decomposeDecimal(long double x, long double& mantissa, int32_t& exponent) {
     if (!isFiniteExt(x)) {
         mantissa = x;
         exponent = 0;
         return false;
     }
-    TfpuModeScope trapping(fpuTrappingMode);
     const long double a = fabsl(x);
+    // In range and in the trapping mode's arithmetic nothing can fail: the powers come from the
+    // table and no mode switch is needed. Elsewhere the loop runs in a trapping section.
+    const bool inRange = a < 1e390L && !(a > 0 && a < 1e-390L) && inExtendedNearest();
+    std::optional<TfpuModeScope> trapping;
+    if (!inRange) trapping.emplace(fpuTrappingMode);
     long double m;
     int32_t e = 0;
     if (a > 0 && a < 1) {
-        long double p = 1;
-        do {
-            --e;
-            p = kTrunc(p * 10);
-            m = p * a;
-        } while (m < 1);
+        if (inRange) {
+            const long double* p = decadePowers();
+            const int32_t k = decadeOf(a, p);
+            m = p[k] * a;
+            e = -k;
+        } else {
+            long double p = 1;
+            do {
+                --e;
+                p = kTrunc(p * 10);
+                m = p * a;
+            } while (m < 1);
+        }
         if (10 - m <= 5e-18L) {
             m = 1;
             ++e;
         }
     } else if (a >= 10) {
-        long double p = 1;
-        do {
-            ++e;
-            p = kTrunc(p * 10);
-            m = a / p;
-        } while (m >= 10);
+        if (inRange) {
+            const long double* p = decadePowers();
+            const int32_t k = decadeOf(a, p);
+            m = a / p[k];
+            e = k;
+        } else {
+            long double p = 1;
+            do {
+                ++e;
+                p = kTrunc(p * 10);
+                m = a / p;
+            } while (m >= 10);
+        }
         if (10 - m <= 5e-18L) {
             m = 1;
             ++e;
@@ -161,7 +227,7 @@ bool decomposeDecimal(long double x, long double& mantissa, int32_t& exponent) {
         m = a;
     }
     fpuBarrier(m);
-    if (trapping.raised()) {
+    if (trapping && trapping->raised()) {
         mantissa = x;
         exponent = 0;
         return false;

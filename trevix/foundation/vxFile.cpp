@@ -16,9 +16,6 @@ static_assert(sizeof(Tcolor32) == 4 && sizeof(char16_t) == 2);
 
 namespace {
 
-// The stored image of an extended value: the first 10 bytes of the in-memory long double.
-constexpr int extendedBytes = 10;
-
 // The count of elements a writer may take from an array of len elements.
 int32_t writableCount(int32_t count, size_t len) {
     if (count < 0) return 0;
@@ -33,11 +30,15 @@ TvxFile::~TvxFile() { delete stream; }
 
 std::unique_ptr<TvxFile> TvxFile::createMemory() { return std::make_unique<TvxFile>(new TMemoryStream()); }
 
-TMemoryStream* TvxFile::memoryStream() const { return dynamic_cast<TMemoryStream*>(stream); }
+int64_t TvxFile::readRaw(void* p, int64_t n) {
+    if (TMemoryStream* m = memoryStream(); m && n > 0 && m->readInline(p, n)) return n;
+    return stream ? stream->read(p, n) : 0;
+}
 
-int64_t TvxFile::readRaw(void* p, int64_t n) { return stream ? stream->read(p, n) : 0; }
-
-int64_t TvxFile::writeRaw(const void* p, int64_t n) { return stream ? stream->write(p, n) : 0; }
+int64_t TvxFile::writeRaw(const void* p, int64_t n) {
+    if (TMemoryStream* m = memoryStream(); m && n > 0 && m->writeInline(p, n)) return n;
+    return stream ? stream->write(p, n) : 0;
+}
 
 int64_t TvxFile::checkedCount(int64_t count, int64_t elemSize) const {
     if (count <= 0 || !stream) return 0;
@@ -84,47 +85,9 @@ void TvxFile::truncate() {
 // ---------------------------------------------------------------------------------------------
 // Scalars
 
-void TvxFile::readByte(uint8_t& b) { readRaw(&b, 1); }
-void TvxFile::writeByte(uint8_t b) { writeRaw(&b, 1); }
-void TvxFile::readShortInt(int8_t& b) { readRaw(&b, 1); }
-void TvxFile::writeShortInt(int8_t b) { writeRaw(&b, 1); }
-
 void TvxFile::readBool(bool& b) {
     uint8_t v = 0;
-    if (readRaw(&v, 1) == 1) b = v != 0;
-}
-
-void TvxFile::writeBool(bool b) {
-    const uint8_t v = b ? 1 : 0;
-    writeRaw(&v, 1);
-}
-
-void TvxFile::readWord(uint16_t& w) { readRaw(&w, 2); }
-void TvxFile::writeWord(uint16_t w) { writeRaw(&w, 2); }
-void TvxFile::readSmallInt(int16_t& i) { readRaw(&i, 2); }
-void TvxFile::writeSmallInt(int16_t i) { writeRaw(&i, 2); }
-void TvxFile::readInt32(int32_t& i) { readRaw(&i, 4); }
-void TvxFile::writeInt32(int32_t i) { writeRaw(&i, 4); }
-void TvxFile::readUInt32(uint32_t& u) { readRaw(&u, 4); }
-void TvxFile::writeUInt32(uint32_t u) { writeRaw(&u, 4); }
-void TvxFile::readColor(Tcolor32& c) { readRaw(&c, 4); }
-void TvxFile::writeColor(Tcolor32 c) { writeRaw(&c, 4); }
-void TvxFile::readInt64(int64_t& i) { readRaw(&i, 8); }
-void TvxFile::writeInt64(int64_t i) { writeRaw(&i, 8); }
-void TvxFile::readSingle(float& x) { readRaw(&x, 4); }
-void TvxFile::writeSingle(float x) { writeRaw(&x, 4); }
-void TvxFile::readDouble(double& x) { readRaw(&x, 8); }
-void TvxFile::writeDouble(double x) { writeRaw(&x, 8); }
-
-void TvxFile::readExtended(long double& x) {
-    // The bytes beyond the 10 of the x87 image are padding; the image is read in place.
-    readRaw(&x, extendedBytes);
-}
-
-void TvxFile::writeExtended(long double x) {
-    unsigned char image[sizeof(long double)];
-    std::memcpy(image, &x, sizeof image);
-    writeRaw(image, extendedBytes);
+    if (TMemoryStream* m = memoryStream(); (m && m->readInline(&v, 1)) || readRaw(&v, 1) == 1) b = v != 0;
 }
 
 long double TvxFile::readDoubleAsExtended() {

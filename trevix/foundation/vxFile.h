@@ -15,12 +15,10 @@
 #include <memory>
 #include <string>
 
+#include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
-
-class TStream;
-class TMemoryStream;
 
 // The text of the failure raised for a stored count that exceeds the data left.
 inline constexpr const char* streamDamagedText = "Damaged data: a stored count exceeds the stream";
@@ -66,7 +64,7 @@ public:
     }
 
     // The stream when it is a memory stream, else nullptr.
-    TMemoryStream* memoryStream() const;
+    TMemoryStream* memoryStream() const { return stream ? stream->asMemoryStream() : nullptr; }
 
     // Positioning.
     int64_t size() const;
@@ -78,31 +76,35 @@ public:
     void clear();  // size 0
     void truncate();  // a file stream ends at the current position; other streams stay
 
-    // Scalars.
-    void readByte(uint8_t& b);
-    void writeByte(uint8_t b);
-    void readShortInt(int8_t& b);
-    void writeShortInt(int8_t b);
+    // Scalars: the fixed-width values move inline over a memory stream.
+    void readByte(uint8_t& b) { readFixed(&b, 1); }
+    void writeByte(uint8_t b) { writeFixed(&b, 1); }
+    void readShortInt(int8_t& b) { readFixed(&b, 1); }
+    void writeShortInt(int8_t b) { writeFixed(&b, 1); }
     void readBool(bool& b);  // any non-zero byte reads as true
-    void writeBool(bool b);
-    void readWord(uint16_t& w);
-    void writeWord(uint16_t w);
-    void readSmallInt(int16_t& i);
-    void writeSmallInt(int16_t i);
-    void readInt32(int32_t& i);
-    void writeInt32(int32_t i);
-    void readUInt32(uint32_t& u);
-    void writeUInt32(uint32_t u);
-    void readColor(Tcolor32& c);
-    void writeColor(Tcolor32 c);
-    void readInt64(int64_t& i);
-    void writeInt64(int64_t i);
-    void readSingle(float& x);
-    void writeSingle(float x);
-    void readDouble(double& x);
-    void writeDouble(double x);
-    void readExtended(long double& x);  // 10-byte x87 image
-    void writeExtended(long double x);
+    void writeBool(bool b) {
+        const uint8_t v = b ? 1 : 0;
+        writeFixed(&v, 1);
+    }
+    void readWord(uint16_t& w) { readFixed(&w, 2); }
+    void writeWord(uint16_t w) { writeFixed(&w, 2); }
+    void readSmallInt(int16_t& i) { readFixed(&i, 2); }
+    void writeSmallInt(int16_t i) { writeFixed(&i, 2); }
+    void readInt32(int32_t& i) { readFixed(&i, 4); }
+    void writeInt32(int32_t i) { writeFixed(&i, 4); }
+    void readUInt32(uint32_t& u) { readFixed(&u, 4); }
+    void writeUInt32(uint32_t u) { writeFixed(&u, 4); }
+    void readColor(Tcolor32& c) { readFixed(&c, 4); }
+    void writeColor(Tcolor32 c) { writeFixed(&c, 4); }
+    void readInt64(int64_t& i) { readFixed(&i, 8); }
+    void writeInt64(int64_t i) { writeFixed(&i, 8); }
+    void readSingle(float& x) { readFixed(&x, 4); }
+    void writeSingle(float x) { writeFixed(&x, 4); }
+    void readDouble(double& x) { readFixed(&x, 8); }
+    void writeDouble(double x) { writeFixed(&x, 8); }
+    // The 10-byte x87 image; the bytes of x beyond it are padding.
+    void readExtended(long double& x) { readFixed(&x, extendedBytes); }
+    void writeExtended(long double x) { writeFixed(&x, extendedBytes); }
     long double readDoubleAsExtended();
 
     // 1 byte for 0..254, else 255 and the word.
@@ -187,8 +189,20 @@ protected:
     void onShortWrite() {}
 
 private:
+    static constexpr int64_t extendedBytes = 10;
+
     int64_t readRaw(void* p, int64_t n);
     int64_t writeRaw(const void* p, int64_t n);
+    // n bytes: inline when the stream is a memory stream with the room or the data for them,
+    // else through the stream's virtual read and write (and their rules for short transfers).
+    void readFixed(void* p, int64_t n) {
+        if (TMemoryStream* m = memoryStream(); m && m->readInline(p, n)) return;
+        readRaw(p, n);
+    }
+    void writeFixed(const void* p, int64_t n) {
+        if (TMemoryStream* m = memoryStream(); m && m->writeInline(p, n)) return;
+        writeRaw(p, n);
+    }
     // The element count of an array about to be read: raises when count * elemSize bytes are
     // not left in the stream; 0 for a negative count.
     int64_t checkedCount(int64_t count, int64_t elemSize) const;

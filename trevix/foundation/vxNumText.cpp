@@ -187,12 +187,38 @@ std::string generalText(long double x, int32_t precision) {
     return s;
 }
 
-std::string fixedText(long double x, int32_t digits) {
+// The fixed text of a value within a thousandth of its last place of a multiple of that place,
+// as every value already rounded to those places is: the digits of the multiple, which are what
+// the correctly rounded expansion gives for it (with up to 18 digits, so the expansion's 18
+// significant digits hold them all). False for other values.
+bool nearMultipleText(long double x, int32_t d, char sep, std::string& out) {
+    if (d > 17) return false;
+    const long double y = fabsl(x) * pow10(d);
+    const long double k = roundl(y);
+    if (!(k < 1e18L) || fabsl(y - k) > 1e-3L) return false;
+    char digits[24];
+    const int32_t n = int32_t(std::to_chars(digits, digits + sizeof digits, uint64_t(k)).ptr - digits);
+    char text[48];
+    int32_t len = 0;
+    if ((k != 0 && x < 0) || (x == 0 && std::signbit(x))) text[len++] = '-';
+    const int32_t intDigits = n - d;
+    if (intDigits <= 0) text[len++] = '0';
+    for (int32_t i = 0; i < intDigits; ++i) text[len++] = digits[i];
+    if (d > 0) {
+        text[len++] = sep;
+        for (int32_t i = intDigits; i < n; ++i) text[len++] = i >= 0 ? digits[i] : '0';
+    }
+    out.assign(text, size_t(len));
+    return true;
+}
+
+std::string fixedText(long double x, int32_t digits, char sep) {
     if (!isFiniteExt(x)) return nonFiniteText(x);
     const int32_t d = digits == -1 ? 2 : digits > 18 ? 18 : digits < 0 ? 0 : digits;
+    std::string s;
+    if (nearMultipleText(x, d, sep, s)) return s;
     TdecimalExpansion ex;
     decimalExpansion(x, 18, d, ex);
-    std::string s;
     if (ex.negative && ex.digitCount > 0) s += '-';
     if (ex.exponent > 0) {
         for (int32_t i = 0; i < ex.exponent; ++i) s += i < ex.digitCount ? ex.digits[i] : '0';
@@ -200,7 +226,7 @@ std::string fixedText(long double x, int32_t digits) {
         s += '0';
     }
     if (d > 0) {
-        s += decimalSeparator();
+        s += sep;
         for (int32_t k = 0; k < d; ++k) {
             const int32_t i = ex.exponent + k;
             s += (i >= 0 && i < ex.digitCount) ? ex.digits[i] : '0';
@@ -240,7 +266,7 @@ std::string groupDigits(const std::string& text, char sep) {
 }  // namespace
 
 std::string floatToStrSafe(int32_t format, int32_t precision, int32_t digits, long double x) {
-    if (format == 2) return fixedText(x, digits);
+    if (format == 2) return fixedText(x, digits, decimalSeparator());
     return generalText(x, precision);
 }
 
@@ -250,9 +276,9 @@ namespace {
 
 // Fixed notation of a value already rounded to `digits` decimals.
 std::string groupedText(int32_t separatorKind, int32_t digits, bool group, long double rounded) {
-    TdecimalSeparatorScope separator(separatorKind);
-    std::string text = fixedText(rounded, digits);
-    if (group) text = groupDigits(text, decimalSeparator());
+    const char sep = separatorOfKind(separatorKind);
+    std::string text = fixedText(rounded, digits, sep);
+    if (group) text = groupDigits(text, sep);
     return text;
 }
 
@@ -276,14 +302,20 @@ std::string floatToStrExp(int32_t separatorKind, int32_t digits, int32_t exponen
         rounded = roundHalfEven(digits, m);
     }
     std::string s = groupedText(separatorKind, digits, group, rounded);
-    s += 'e';
+    char text[16];
+    int32_t len = 0;
+    text[len++] = 'e';
     if (exponentWidth > 1) {
-        const std::string magnitude = std::to_string(e < 0 ? -int64_t(e) : int64_t(e));
-        s += e < 0 ? '-' : '+';
-        if (int32_t(magnitude.size()) < exponentWidth - 1) s.append(size_t(exponentWidth - 1) - magnitude.size(), '0');
-        s += magnitude;
+        char magnitude[12];
+        const int32_t n = int32_t(
+            std::to_chars(magnitude, magnitude + sizeof magnitude, e < 0 ? -int64_t(e) : int64_t(e)).ptr - magnitude);
+        text[len++] = e < 0 ? '-' : '+';
+        s.append(text, size_t(len));
+        if (n < exponentWidth - 1) s.append(size_t(exponentWidth - 1 - n), '0');
+        s.append(magnitude, size_t(n));
     } else {
-        s += std::to_string(e);
+        len = int32_t(std::to_chars(text + len, text + sizeof text, e).ptr - text);
+        s.append(text, size_t(len));
     }
     return s;
 }

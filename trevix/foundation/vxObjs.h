@@ -24,15 +24,17 @@ public:
 
     void* itemPtr(int32_t i) override { return items.data() + i; }
     void setCapacity(int32_t n) override { resizeStorage(items, n); }
-    void exchange(int32_t i, int32_t j) override;
+    // Final, as setPivot and comparePivot: the sorts work on the references directly and do
+    // what these do.
+    void exchange(int32_t i, int32_t j) final;
     // Free item i (or the items of the range, clamped to the list), then remove them.
     void deleteAt(int32_t i) override;
     void deleteRange(int32_t first, int32_t last) override;
     // sort: by compare; sortDescending: by compareAlt (the second order).
     void sort() override;
     void sortDescending() override { sortAlt(); }
-    void setPivot(int32_t i) override { pivot = items[static_cast<size_t>(i)]; }
-    uint8_t comparePivot(int32_t i) override { return activeCompare(items[static_cast<size_t>(i)], pivot); }
+    void setPivot(int32_t i) final { pivot = items[static_cast<size_t>(i)]; }
+    uint8_t comparePivot(int32_t i) final { return activeCompare(items[static_cast<size_t>(i)], pivot); }
 
     // ---- virtual operations added by Tobjs, in slot order
     virtual int32_t itemWeight(int32_t i);
@@ -46,7 +48,11 @@ public:
     virtual void insertList(int32_t i, const Tobjs& list);
     // The first new index; -1 when ref is absent or the list is empty.
     virtual int32_t insertListAfter(TObject* ref, const Tobjs& list);
-    virtual int32_t add(TObject* item);
+    virtual int32_t add(TObject* item) {
+        const int32_t i = addOne();
+        items[static_cast<size_t>(i)] = item;
+        return i;
+    }
     virtual void addList(const Tobjs& list);
     virtual void addRangeOf(const Tobjs& list, int32_t first, int32_t last);
     // Frees the item; its former index, or -1 when absent.
@@ -91,6 +97,10 @@ public:
 
 private:
     bool isSortedBy(const TobjCompare& cmp) const;
+    // The shared quicksort of the lists by activeCompare, run on the references themselves.
+    void sortByActive();
+    template <class Compare>
+    void quickSortItems(int32_t lo, int32_t hi, const Compare& cmp);
 };
 
 // A Tobjs that calls itemAdded for every item that enters it, after storing it.

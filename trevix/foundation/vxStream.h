@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -47,6 +48,8 @@ public:
     int errorCode;
 };
 
+class TMemoryStream;
+
 // A sequence of bytes with a position. read and write move at most count bytes and return how
 // many they moved; they never raise for a short transfer.
 class TStream : public TObject {
@@ -54,6 +57,9 @@ public:
     TStream() = default;
     TStream(const TStream&) = delete;
     TStream& operator=(const TStream&) = delete;
+
+    // The stream as a memory stream, without a dynamic cast; nullptr for other streams.
+    TMemoryStream* asMemoryStream() const { return asMemory_; }
 
     virtual int64_t read(void* buffer, int64_t count) = 0;
     virtual int64_t write(const void* buffer, int64_t count) = 0;
@@ -74,16 +80,38 @@ public:
     // Copies count bytes from the source's position; count 0 copies the whole source from its
     // start. Returns the number copied; raises when the source has fewer.
     int64_t copyFrom(TStream& source, int64_t count);
+
+protected:
+    TMemoryStream* asMemory_ = nullptr;  // set by the memory stream to itself
 };
 
 // A stream in one growable block of memory.
 class TMemoryStream : public TStream {
 public:
-    TMemoryStream() = default;
+    TMemoryStream() { asMemory_ = this; }
     ~TMemoryStream() override;
 
-    int64_t read(void* buffer, int64_t count) override;
-    int64_t write(const void* buffer, int64_t count) override;
+    // Final: the typed stream moves small values through readInline and writeInline, which do
+    // what these do for the common case.
+    int64_t read(void* buffer, int64_t count) final;
+    int64_t write(const void* buffer, int64_t count) final;
+
+    // A whole transfer of n bytes (n > 0) inside the data (reading) or inside the memory block at
+    // or before the end of the data (writing); false, having done nothing, when read or write
+    // must handle it (the end of the data, a position outside it, growth).
+    bool readInline(void* buffer, int64_t n) {
+        if (position_ < 0 || size_ - position_ < n) return false;
+        std::memcpy(buffer, memory_ + position_, static_cast<size_t>(n));
+        position_ += n;
+        return true;
+    }
+    bool writeInline(const void* buffer, int64_t n) {
+        if (position_ < 0 || position_ > size_ || capacity_ - position_ < n) return false;
+        std::memcpy(memory_ + position_, buffer, static_cast<size_t>(n));
+        position_ += n;
+        if (position_ > size_) size_ = position_;
+        return true;
+    }
     int64_t seek(int64_t offset, TSeekOrigin origin) override;
     int64_t size() override { return size_; }
     void setSize(int64_t newSize) override;
