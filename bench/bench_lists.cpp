@@ -66,6 +66,32 @@ void BM_TobjsSort_vsStdSort(benchmark::State& state) {
 }
 BENCHMARK(BM_TobjsSort_vsStdSort)->Args({1000, 0})->Args({100000, 0})->Args({1000, 1})->Args({100000, 1});
 
+// The same with std::sort calling the compare function through a pointer, as a list whose order
+// is chosen at run time must: what is left of the gap above is the inlined two-way comparison.
+void BM_TobjsSort_vsStdSortSameCompare(benchmark::State& state) {
+    const Tpool pool(static_cast<int>(state.range(0)));
+    Tobjs l;
+    l.compare = byKey;
+    uint8_t (*compare)(TObject*, TObject*) = byKey;
+    benchmark::DoNotOptimize(compare);
+    std::vector<TObject*> v;
+    trevix::bench::runPaired(
+        state,
+        [&] {
+            l.setCount(static_cast<int32_t>(pool.shuffled.size()));
+            std::copy(pool.shuffled.begin(), pool.shuffled.end(), l.items.begin());
+            l.sort();
+            benchmark::DoNotOptimize(l.items.data());
+        },
+        [&] {
+            v.assign(pool.shuffled.begin(), pool.shuffled.end());
+            std::sort(v.begin(), v.end(), [compare](TObject* a, TObject* b) { return compare(a, b) == cmpBefore; });
+            benchmark::DoNotOptimize(v.data());
+        },
+        double(pool.shuffled.size()));
+}
+BENCHMARK(BM_TobjsSort_vsStdSortSameCompare)->Arg(1000)->Arg(100000);
+
 // range(0): the item count.
 void BM_TobjsAdd_vsPushBack(benchmark::State& state) {
     const Tpool pool(static_cast<int>(state.range(0)));

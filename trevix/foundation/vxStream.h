@@ -100,16 +100,21 @@ public:
     // or before the end of the data (writing); false, having done nothing, when read or write
     // must handle it (the end of the data, a position outside it, growth).
     bool readInline(void* buffer, int64_t n) {
-        if (position_ < 0 || size_ - position_ < n) return false;
-        std::memcpy(buffer, memory_ + position_, static_cast<size_t>(n));
-        position_ += n;
+        const int64_t pos = position_;
+        if (pos < 0 || size_ - pos < n) return false;
+        // The position is stored before the bytes move: a byte copy may alias anything, and the
+        // fields would have to be read again after it.
+        position_ = pos + n;
+        std::memcpy(buffer, memory_ + pos, static_cast<size_t>(n));
         return true;
     }
     bool writeInline(const void* buffer, int64_t n) {
-        if (position_ < 0 || position_ > size_ || capacity_ - position_ < n) return false;
-        std::memcpy(memory_ + position_, buffer, static_cast<size_t>(n));
-        position_ += n;
-        if (position_ > size_) size_ = position_;
+        const int64_t pos = position_;
+        if (pos < 0 || pos > size_ || capacity_ - pos < n) return false;
+        uint8_t* const to = memory_ + pos;
+        position_ = pos + n;
+        if (pos + n > size_) size_ = pos + n;
+        std::memcpy(to, buffer, static_cast<size_t>(n));
         return true;
     }
     int64_t seek(int64_t offset, TSeekOrigin origin) override;
