@@ -69,20 +69,12 @@ long double decimalRoundExt(int32_t decimals, int32_t mode, long double x) {
     return decimalRound(x, decimals, mode, extendedRelErr);
 }
 
-namespace {
-
-// The x87 unit already computes in the extended precision and rounds to nearest, as it does in
-// the trapping mode: sections that cannot fail need not switch to that mode.
-bool inExtendedNearest() { return (currentFpuMode() & 0x0F00) == 0x0300; }
-
-}  // namespace
-
 long double roundDecimals(int32_t decimals, int32_t mode, long double x) {
     if (!isFiniteExt(x)) return x;
     const bool asDouble = isDoubleExact(x) && decimals < 15;
     // With these bounds nothing inside overflows or is invalid: the result is the trapping
     // section's, without the mode switch around it.
-    if (decimals >= -27 && decimals <= 27 && fabsl(x) < 1e4000L && inExtendedNearest())
+    if (decimals >= -27 && decimals <= 27 && fabsl(x) < 1e4000L && fpuExtendedNearest())
         return asDouble ? decimalRoundDouble(decimals, mode, x) : decimalRoundExt(decimals, mode, x);
     TfpuModeScope trapping(fpuTrappingMode);
     long double r = asDouble ? decimalRoundDouble(decimals, mode, x) : decimalRoundExt(decimals, mode, x);
@@ -176,7 +168,7 @@ bool decomposeDecimal(long double x, long double& mantissa, int32_t& exponent) {
     const long double a = fabsl(x);
     // In range and in the trapping mode's arithmetic nothing can fail: the powers come from the
     // table and no mode switch is needed. Elsewhere the loop runs in a trapping section.
-    const bool inRange = a < 1e390L && !(a > 0 && a < 1e-390L) && inExtendedNearest();
+    const bool inRange = a < 1e390L && !(a > 0 && a < 1e-390L) && fpuExtendedNearest();
     std::optional<TfpuModeScope> trapping;
     if (!inRange) trapping.emplace(fpuTrappingMode);
     long double m;

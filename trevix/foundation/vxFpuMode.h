@@ -31,6 +31,9 @@ uint16_t enterMaskedMode();  // swapFpuMode(fpuMaskedMode)
 void restoreFpuMode(uint16_t previous);
 // The process's default mode: the word set last by any thread.
 uint16_t defaultFpuMode();
+// The calling thread computes extended values in the full 64-bit precision, rounding to nearest,
+// as the program's trapping and masked modes do: code that cannot fail may skip the switch.
+inline bool fpuExtendedNearest() { return (currentFpuMode() & 0x0F00) == 0x0300; }
 // Extended reset (keeps the reserved bits, sets 0x0332) when it changes the word.
 void defaultFpuControlWord();
 // Double reset (keeps the reserved bits, sets 0x0232) when it changes the word.

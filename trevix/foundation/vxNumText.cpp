@@ -190,9 +190,10 @@ std::string generalText(long double x, int32_t precision) {
 // The fixed text of a value within a thousandth of its last place of a multiple of that place,
 // as every value already rounded to those places is: the digits of the multiple, which are what
 // the correctly rounded expansion gives for it (with up to 18 digits, so the expansion's 18
-// significant digits hold them all). False for other values.
+// significant digits hold them all). False for other values, and when the unit does not compute
+// in the full extended precision.
 bool nearMultipleText(long double x, int32_t d, char sep, std::string& out) {
-    if (d > 17) return false;
+    if (d > 17 || !fpuExtendedNearest()) return false;
     const long double y = fabsl(x) * pow10(d);
     const long double k = roundl(y);
     if (!(k < 1e18L) || fabsl(y - k) > 1e-3L) return false;

@@ -509,6 +509,30 @@ TEST(TvxFile, ShortReadsKeepTheRestOfTheTarget) {
     EXPECT_EQ(w, 0);
 }
 
+TEST(TvxFile, FixedValuesOverwriteExtendAndLeaveGapsAsTheStreamDoes) {
+    auto f = TvxFile::createMemory();
+    f->writeInt32(0x01010101);
+    f->writeInt32(0x02020202);
+    f->seekTo(2);
+    f->writeWord(0xAAAA);  // inside the data: the size stays
+    EXPECT_EQ(f->size(), 8);
+    f->seekTo(6);
+    f->writeInt32(0x03030303);  // across the end
+    EXPECT_EQ(f->size(), 10);
+    f->seekTo(12);
+    f->writeByte(0xFF);  // beyond the end: the gap reads as zeros
+    f->skip(-20);
+    f->writeDouble(1.0);  // before the start: nothing moves
+    const TMemoryStream* ms = f->memoryStream();
+    EXPECT_EQ(Bytes(ms->memory(), ms->memory() + ms->byteCount()),
+              Bytes({1, 1, 0xAA, 0xAA, 2, 2, 3, 3, 3, 3, 0, 0, 0xFF}));
+    int16_t before = 5;
+    f->seekTo(-1);
+    f->readSmallInt(before);
+    EXPECT_EQ(before, 5);
+    EXPECT_EQ(f->position(), -1);
+}
+
 TEST(TvxFile, WithoutStreamDoesNothing) {
     TvxFile f(nullptr);
     f.writeInt32(5);

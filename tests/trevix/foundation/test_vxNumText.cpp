@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "trevix/foundation/vxDecimalRound.h"
 #include "trevix/foundation/vxFpuMode.h"
 
 namespace trevix {
@@ -219,6 +224,68 @@ TEST_F(NumText, SeparatorScopeRestoresAlsoOnThrow) {
     EXPECT_EQ(separatorOfKind(0), '.');
     EXPECT_EQ(separatorOfKind(1), ',');
     EXPECT_EQ(separatorOfKind(5), '.');
+}
+
+// Values whose digit after the last written place is 3 or 7 are no ties: their texts must be
+// the correctly rounded digits of the standard conversion, at every magnitude (also beyond the
+// double range, where the exponent search falls back to its loop) and with up to 16 digits.
+struct TclearCut {
+    long double mantissa;  // 1 <= |mantissa| < 10
+    long double x;  // mantissa * 10^e
+    int32_t digits;
+};
+
+std::vector<TclearCut> clearCutValues() {
+    std::mt19937_64 rng(2024);
+    std::vector<TclearCut> v;
+    for (int i = 0; i < 3000; ++i) {
+        const int32_t d = int32_t(rng() % 16);
+        const uint64_t first = uint64_t(pow10(d)), span = uint64_t(pow10(d + 1)) - first;
+        const long double digits = (long double)(first + rng() % span);
+        const long double m = (i % 3 ? 1 : -1) * (digits * 10 + (i % 2 ? 3 : 7)) / pow10(d + 1);
+        const int32_t e = int32_t(rng() % 900) - 450;
+        v.push_back({m, m * powl(10.0L, (long double)e), d});
+    }
+    return v;
+}
+
+std::string standardScientific(long double x, int32_t d) {
+    char buf[96];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, d).ptr);
+}
+
+std::string standardFixed(long double x, int32_t d) {
+    char buf[128];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, d).ptr);
+}
+
+TEST_F(NumText, ExponentAndFixedTextsAreTheCorrectlyRoundedDigits) {
+    for (const TclearCut& v : clearCutValues()) {
+        ASSERT_EQ(floatToStrExp(0, v.digits, 3, false, v.x), standardScientific(v.x, v.digits)) << v.digits;
+        const long double tens = v.mantissa * 10;
+        const int32_t places = std::max(0, v.digits - 1);
+        ASSERT_EQ(floatToStrSafe(2, 0, places, tens), standardFixed(tens, places));
+    }
+}
+
+TEST_F(NumText, TextsDoNotDependOnTheUnitsPrecision) {
+    // In the double-precision mode products of extended values round to 53 bits: the texts must
+    // not take shortcuts that rely on the full precision.
+    auto values = clearCutValues();
+    for (TclearCut& v : values) v.mantissa *= 100;  // up to 18 digits in fixed notation
+    auto texts = [&] {
+        std::vector<std::string> t;
+        for (const TclearCut& v : values)
+            t.push_back(floatToStrExp(0, v.digits, 3, false, v.x) + " " + floatToStrGrouped(0, v.digits, false, v.x) +
+                        " " + floatToStrSafe(2, 0, v.digits, v.mantissa));
+        return t;
+    };
+    const std::vector<std::string> expected = texts();
+    const uint16_t previous = currentFpuMode();
+    doubleFpuControlWord();
+    const std::vector<std::string> inDoubleMode = texts();
+    swapFpuMode(previous);
+    EXPECT_EQ(inDoubleMode, expected);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,17 @@ uint8_t byKey(TObject* a, TObject* b) {
 
 struct WeightedObjs : Tobjs {
     int32_t itemWeight(int32_t i) override { return static_cast<Item*>(getItem(i))->weight; }
+};
+
+// Sorts through the lists' shared quicksort and its per-element protocol (setPivot, comparePivot,
+// exchange), the order that the object list's own sort must keep.
+struct ProtocolSortedObjs : Tobjs {
+    void sortByProtocol(int kind) {
+        activeCompare = kind == 0 ? compare : compareAlt;
+        if (kind == 2) sortIndex = TintList::createSequence(count());
+        quickSort(0, count() - 1);
+        sortIndex.reset();
+    }
 };
 
 struct NotifyingObjs : TndObjs {
@@ -204,4 +216,41 @@ TEST(vxObjs, TimedObjsOwnPairsNotObjects) {
     EXPECT_EQ(l->count(), 4);
     delete l;  // frees the pairs, not the items
     EXPECT_EQ(Item::alive, 3);
+}
+
+TEST(vxObjs, SortsInTheOrderOfTheSharedQuicksort) {
+    // Equal keys end in an order that depends on the algorithm: it must be the shared quicksort's,
+    // exchange for exchange, for the first order, the second and the stable second order.
+    std::mt19937 rng(3);
+    for (int round = 0; round < 60; ++round) {
+        std::vector<Item> pool;
+        const int n = 1 + int(rng() % 200);
+        pool.reserve(size_t(n));
+        Tobjs l;
+        ProtocolSortedObjs reference;
+        for (Tobjs* list : {static_cast<Tobjs*>(&l), static_cast<Tobjs*>(&reference)}) {
+            list->compare = byKey;
+            list->compareAlt = [](TObject* a, TObject* b) { return byKey(b, a); };
+        }
+        for (int i = 0; i < n; ++i) {
+            pool.emplace_back(int(rng() % (1 + round % 12)));
+            l.add(&pool.back());
+            reference.add(&pool.back());
+        }
+        std::vector<std::pair<int32_t, int32_t>> exchanges, referenceExchanges;
+        l.onExchange = [&](TvxBaseList&, int32_t i, int32_t j) { exchanges.push_back({i, j}); };
+        reference.onExchange = [&](TvxBaseList&, int32_t i, int32_t j) { referenceExchanges.push_back({i, j}); };
+        const int kind = round % 3;
+        if (kind == 0)
+            l.sort();
+        else if (kind == 1)
+            l.sortAlt();
+        else
+            l.sortSecondOrderStable();
+        reference.sortByProtocol(kind);
+        ASSERT_EQ(std::vector<TObject*>(l.items.begin(), l.items.begin() + n),
+                  std::vector<TObject*>(reference.items.begin(), reference.items.begin() + n))
+            << "round " << round;
+        ASSERT_EQ(exchanges, referenceExchanges) << "round " << round;
+    }
 }
