@@ -126,8 +126,10 @@ protected:
     // Lists that own what their elements refer to release elements first..last here; called
     // before the count drops below them and before zeroItems overwrites them.
     virtual void releaseItems(int32_t first, int32_t last);
-    // Only for subclasses that fill their storage themselves (stream readers).
+    // Only for subclasses that fill their storage themselves (stream readers) or grow it
+    // themselves (appending into memory reserved ahead).
     void setCountRaw(int32_t n) { count_ = n; }
+    void setCapacityRaw(int32_t n) { capacity_ = n; }
     uint8_t* bytesAt(int32_t i) { return static_cast<uint8_t*>(itemPtr(0)) + static_cast<size_t>(i) * itemSize_; }
 
     std::unique_ptr<TintList> sortIndex;

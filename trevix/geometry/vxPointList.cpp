@@ -19,18 +19,14 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-// Raises the growth step while a flattener appends and trims the storage when it is done, also
-// when the appending is interrupted.
-class TgrowthScope {
-public:
-    TgrowthScope(TPs& list, int32_t delta) : list_(list) { list_.setDelta(delta); }
-    ~TgrowthScope() { list_.setDelta(0); }
-    TgrowthScope(const TgrowthScope&) = delete;
-    TgrowthScope& operator=(const TgrowthScope&) = delete;
-
-private:
-    TPs& list_;
-};
+// Before a flattener appends its points one by one: memory for about `expected` more points
+// (at most a million ahead, and at least twice what the storage had), so that appending moves the
+// points rarely. No slots are zero-filled ahead of the points and trimmed back afterwards: the
+// storage keeps exactly the points in use.
+void reserveRoom(TPs& list, int32_t expected) {
+    const size_t size = list.points.size(), more = size_t(std::clamp(expected, 0, 1 << 20));
+    if (size + more > list.points.capacity()) list.points.reserve(size + std::max(size, more));
+}
 
 }  // namespace
 
@@ -103,6 +99,15 @@ void TPs::setCornerPoints(const TcoRect& r) {
 // ---- appending and inserting --------------------------------------------------------------------
 
 int32_t TPs::add(double x, double y) {
+    const int32_t n = count();
+    // A full storage with memory reserved beyond it grows by the one point, without the
+    // zero-filled slot of a resize.
+    if (n == capacity() && size_t(n) == points.size() && points.size() < points.capacity()) {
+        points.push_back(TcoP{x, y});
+        setCapacityRaw(n + 1);
+        setCountRaw(n + 1);
+        return n;
+    }
     const int32_t i = addOne();
     points[i] = TcoP{x, y};
     return i;
@@ -327,7 +332,7 @@ void TPs::addCubicBezier(const TcoP& p0, const TcoP& p1, const TcoP& p2, const T
     }
     if (pixelsPerUnit <= 0) pixelsPerUnit = 1.0 / 150;
     const double flatness = std::fmax(0.2 / pixelsPerUnit, 0.01 * penWidth);
-    TgrowthScope growth(*this, 100);
+    reserveRoom(*this, 100);
     if (addStart) addNudged(p0);
     // The first flat piece brings the start point again. It is left out when the list ends with it
     // already, also where appending nudged it a hair off its place.
@@ -399,7 +404,7 @@ void TPs::addEllipticArc(const TarcParams& arc, int32_t direction, double, doubl
     const int32_t i0 = includeFirst ? 0 : 1;
     const int32_t i1 = includeLast ? n : n - 1;
 
-    TgrowthScope growth(*this, i0 < i1 ? i1 - i0 : 0);
+    reserveRoom(*this, i1 - i0 + 1);
     const bool unrotated = arc.rotation == 0;
     const double cr = std::cos(arc.rotation), sr = std::sin(arc.rotation);
     TcoP prev{0, 0};

@@ -4,8 +4,8 @@
 // Beziers, elliptic arcs), corner rounding, the division into figures and bounding boxes.
 //
 // Flatteners take the device resolution as pixels per world unit, so curves are cut finer on
-// finer devices. The storage holds exactly count() points (delta 0), except while a flattener
-// appends.
+// finer devices. The storage holds exactly count() points (delta 0); flatteners reserve memory
+// for the points they expect, not zero-filled slots.
 //
 // Accessors and setters do not check their indexes; callers keep them within the list.
 #pragma once
