@@ -131,13 +131,16 @@ void cairoGradient(TcairoCanvas& c, int direction) {
     c.done();
 }
 
-void BM_LinearGradient_vsCairo(benchmark::State& state) {
+// range(0): the gradient, 0 horizontal, 2 diagonal, -1 radial.
+void BM_Gradient_vsCairo(benchmark::State& state) {
+    const int direction = int(state.range(0));
     TourCanvas ours;
     TcairoCanvas cairo;
     bench::runPaired(
-        state, [&] { ourGradient(ours, 0); }, [&] { cairoGradient(cairo, 0); }, double(W) * H);
+        state, [&] { ourGradient(ours, direction); }, [&] { cairoGradient(cairo, direction); }, double(W) * H);
+    state.SetLabel(direction == 0 ? "linear" : direction == 2 ? "diagonal" : "radial");
 }
-BENCHMARK(BM_LinearGradient_vsCairo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gradient_vsCairo)->Arg(0)->Arg(2)->Arg(-1)->Unit(benchmark::kMillisecond);
 
 void BM_LinearGradient_vsPixman(benchmark::State& state) {
     TourCanvas ours;
@@ -155,22 +158,6 @@ void BM_LinearGradient_vsPixman(benchmark::State& state) {
         double(W) * H);
 }
 BENCHMARK(BM_LinearGradient_vsPixman)->Unit(benchmark::kMillisecond);
-
-void BM_DiagonalGradient_vsCairo(benchmark::State& state) {
-    TourCanvas ours;
-    TcairoCanvas cairo;
-    bench::runPaired(
-        state, [&] { ourGradient(ours, 2); }, [&] { cairoGradient(cairo, 2); }, double(W) * H);
-}
-BENCHMARK(BM_DiagonalGradient_vsCairo)->Unit(benchmark::kMillisecond);
-
-void BM_RadialGradient_vsCairo(benchmark::State& state) {
-    TourCanvas ours;
-    TcairoCanvas cairo;
-    bench::runPaired(
-        state, [&] { ourGradient(ours, -1); }, [&] { cairoGradient(cairo, -1); }, double(W) * H);
-}
-BENCHMARK(BM_RadialGradient_vsCairo)->Unit(benchmark::kMillisecond);
 
 // ---- a 1000 × 1000 opaque picture scaled bilinearly over the whole canvas -------------------
 

@@ -34,44 +34,16 @@ struct Tpool {
     }
 };
 
-// range(0): the item count; range(1): 1 for the stable sort by the second order.
-void BM_TobjsSort_vsStdSort(benchmark::State& state) {
+// range(0): the item count; range(1): the pair, 0 sort beside std::sort, 1 the stable sort by
+// the second order beside std::stable_sort, 2 sort beside std::sort calling the compare function
+// through a pointer as a list whose order is chosen at run time must (what is left of the gap
+// in pair 0 is then the inlined two-way comparison).
+void BM_TobjsSort_vsStd(benchmark::State& state) {
     const Tpool pool(static_cast<int>(state.range(0)));
-    const bool stable = state.range(1) != 0;
+    const int64_t pair = state.range(1);
     Tobjs l;
     l.compare = byKey;
     l.compareAlt = [](TObject* a, TObject* b) { return byKey(b, a); };
-    std::vector<TObject*> v;
-    trevix::bench::runPaired(
-        state,
-        [&] {
-            l.setCount(static_cast<int32_t>(pool.shuffled.size()));
-            std::copy(pool.shuffled.begin(), pool.shuffled.end(), l.items.begin());
-            if (stable)
-                l.sortSecondOrderStable();
-            else
-                l.sort();
-            benchmark::DoNotOptimize(l.items.data());
-        },
-        [&] {
-            v.assign(pool.shuffled.begin(), pool.shuffled.end());
-            auto less = [](TObject* a, TObject* b) { return byKey(a, b) == cmpBefore; };
-            if (stable)
-                std::stable_sort(v.begin(), v.end(), [&](TObject* a, TObject* b) { return less(b, a); });
-            else
-                std::sort(v.begin(), v.end(), less);
-            benchmark::DoNotOptimize(v.data());
-        },
-        double(pool.shuffled.size()));
-}
-BENCHMARK(BM_TobjsSort_vsStdSort)->Args({1000, 0})->Args({100000, 0})->Args({1000, 1})->Args({100000, 1});
-
-// The same with std::sort calling the compare function through a pointer, as a list whose order
-// is chosen at run time must: what is left of the gap above is the inlined two-way comparison.
-void BM_TobjsSort_vsStdSortSameCompare(benchmark::State& state) {
-    const Tpool pool(static_cast<int>(state.range(0)));
-    Tobjs l;
-    l.compare = byKey;
     uint8_t (*compare)(TObject*, TObject*) = byKey;
     benchmark::DoNotOptimize(compare);
     std::vector<TObject*> v;
@@ -80,17 +52,26 @@ void BM_TobjsSort_vsStdSortSameCompare(benchmark::State& state) {
         [&] {
             l.setCount(static_cast<int32_t>(pool.shuffled.size()));
             std::copy(pool.shuffled.begin(), pool.shuffled.end(), l.items.begin());
-            l.sort();
+            if (pair == 1)
+                l.sortSecondOrderStable();
+            else
+                l.sort();
             benchmark::DoNotOptimize(l.items.data());
         },
         [&] {
             v.assign(pool.shuffled.begin(), pool.shuffled.end());
-            std::sort(v.begin(), v.end(), [compare](TObject* a, TObject* b) { return compare(a, b) == cmpBefore; });
+            auto less = [](TObject* a, TObject* b) { return byKey(a, b) == cmpBefore; };
+            if (pair == 1)
+                std::stable_sort(v.begin(), v.end(), [&](TObject* a, TObject* b) { return less(b, a); });
+            else if (pair == 2)
+                std::sort(v.begin(), v.end(), [compare](TObject* a, TObject* b) { return compare(a, b) == cmpBefore; });
+            else
+                std::sort(v.begin(), v.end(), less);
             benchmark::DoNotOptimize(v.data());
         },
         double(pool.shuffled.size()));
 }
-BENCHMARK(BM_TobjsSort_vsStdSortSameCompare)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_TobjsSort_vsStd)->ArgsProduct({{1000, 100000}, {0, 1, 2}});
 
 // range(0): the item count.
 void BM_TobjsAdd_vsPushBack(benchmark::State& state) {
