@@ -15,6 +15,7 @@
 #include "trevix/core/vxCfgFile.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxDesktopClipboard.h"
+#include "trevix/core/vxDocLibraryBase.h"
 #include "trevix/core/vxHistory.h"
 #include "trevix/core/vxTimer.h"
 #include "trevix/core/vxTvxGC.h"
@@ -41,8 +42,8 @@ Tvx::Tvx(TvxAppFrame& frame) : frame_(frame) {
     // power handling: nothing to initialise
     // fonts, colour names, icon library, texture library, history, timers, clipboard, printing
     integrationType = 0;
-    // document library, an empty section, deferred-free list, window and view settings,
-    // mailbox, visible-ids list
+    if (TdocLibraryMaker maker = docLibraryMaker()) docLibrary = maker(*this);  // document library
+    // an empty section, deferred-free list, window and view settings, mailbox, visible-ids list
     svgWriter_ = std::make_unique<TvxSvgWriter>();  // equations and converters
     setVxSys(this);
 }
@@ -61,7 +62,16 @@ Tvx::~Tvx() {
     if (history) setHistoryBusyQuery(nullptr);  // a history that no stop ended keeps its time line
     timer.reset();  // a service that no stop ended
     clipboardDone();  // the object clipboard freed, the window hook removed
-    // printing, an empty step, document library, the empty section
+    // printing, an empty step
+    if (docLibrary) {  // document library
+        try {
+            docLibrary->done();
+        } catch (...) {
+            // a doc that cannot be saved at the end does not stop the shut-down
+        }
+        docLibrary.reset();
+    }
+    // the empty section
     freeGC();
     if (defaultViewCfg && defaultViewCfg.get() == trevix::defaultViewCfg()) setDefaultViewCfg(nullptr);
     defaultViewCfg.reset();  // window and view settings
@@ -108,6 +118,8 @@ bool Tvx::start() {
         viewSettingsStart();
         setDcReleaseHook(d2dDcReleased);
         quantitySettingsStart();  // document library
+        if (docLibrary) docLibrary->start();
+        chooseLibFolder();
         // the empty section, mailbox
         createVisibleWids();
         if (fileExists(installedMarkerPath())) deleteFile(installedMarkerPath());
@@ -136,7 +148,7 @@ void Tvx::stop() {
         colorsStop();
         // equations and converters
         timersStop();
-        // open docs (changed docs saved, cache released)
+        if (docLibrary) docLibrary->closeAllDocs();  // open docs (changed docs saved, cache released)
         frame_.pythonShutdown();
         clipboardEmpty();
         historyStop();

@@ -39,6 +39,8 @@ class TvxCB;
 class TdesktopClipboard;
 class TvxGC;
 class TgVisibleWids;
+class TdocLibraryBase;
+class TstringListD;
 
 // One entry of the recent-message list.
 class TvxTrack {
@@ -134,9 +136,10 @@ public:
     std::string libraryFolder(int n) const;
     static constexpr int libraryFolderCount = 20;
     std::string embFocsDir() const;
-    // The library file of a doc in the current library folder.
+    // The canonical path of a library doc: library folder 1, whichever folder holds its file.
     std::string libDocPath(const std::string& id) const;
-    // The file of a doc: the current library folder first, then the others; empty when none.
+    // The canonical path of the doc with this id when its file exists in a library folder, else
+    // that of an embedded doc when its file exists; empty when neither does.
     std::string findDocFile(const std::string& id) const;
     bool docFileExists(const std::string& id) const { return !findDocFile(id).empty(); }
     std::string imgLeavesDir() const;
@@ -387,6 +390,65 @@ public:
     void setResampleFilter(uint8_t filter) { resampleFilter_ = filter < 4 ? filter : 4; }
     uint8_t glyphPlacement() const override { return glyphPlacement_; }
     void setGlyphPlacement(uint8_t placement) { glyphPlacement_ = placement; }
+
+    // ---- Document library: folders, paths and doc files ---------------------------------------
+    // A library doc is addressed by its canonical path in library folder 1 and an embedded doc
+    // by its path in "embFocs/"; resolveDocPath finds the library folder that really holds it.
+    std::string embDocPath(const std::string& id) const;
+    std::string docFilePath(const std::string& id, bool embedded) const;
+    // "embFocs/" for a name whose extension is "fc", else "imgLeaves/".
+    std::string leafFilePath(const std::string& name) const;
+    // The file name without folder and extension, padded with blanks or cut to 36 characters.
+    static std::string docIdOfPath(const std::string& path);
+    // The number (1 to 20) of the library folder that holds the path; false for none.
+    bool libFolderOfPath(const std::string& path, int32_t& n) const;
+    bool isInLibFolder(const std::string& path) const;
+    bool isInEmbFocs(const std::string& path) const;
+    std::string pathInFolder(const std::string& path, int32_t n) const;
+    // The path itself when n is the current folder, else the path's name in the current folder.
+    std::string pathInCurrentFolder(const std::string& path, int32_t n) const;
+    // The real file of a doc path: the path when its file exists, else the same name in another
+    // library folder; empty when none holds it. When the user folder itself has vanished the
+    // user is told "Close (Invalid Path)" and the operation ends with EAbort.
+    std::string resolveDocPath(const std::string& path);
+    bool docFileExistsAt(const std::string& path) { return !resolveDocPath(path).empty(); }
+    // Resolves, or the doc library holds the doc in memory.
+    bool docExists(const std::string& path);
+    // Folders fill in order: the first folder that holds fewer files than the limit becomes
+    // current, the limit rising from 16000 by 8000 up to 128000; folder 1 when all are full.
+    void chooseLibFolder();
+    void nextLibFolder();
+    int32_t currentLibFolder = 1;
+    int32_t countDocFiles() const;
+    bool anyDocFile() const;
+    // The names of all "*.fc" files, folder 1 first.
+    std::unique_ptr<TstringListD> allDocFileNames() const;
+
+    // A new doc file; refuses a doc that exists in any library folder ("duplicate denied").
+    // A library path goes to the current folder, else to the first folder that takes it.
+    std::unique_ptr<TvxFile> createDocFile(const std::string& path);
+    // The real file opened; a doc path that resolves nowhere raises TvxEMissingFocFile.
+    std::unique_ptr<TvxFile> openDocFileRead(const std::string& path);
+    std::unique_ptr<TvxFile> openDocFileWrite(const std::string& path);
+    std::unique_ptr<TvxFile> openDocFileReadWrite(const std::string& path);
+    // Replaces the real file of a doc path with the bytes so that a reader finds either the old
+    // file or the new one, never a part: the bytes go to a temporary file in the same folder,
+    // are flushed to the disk and renamed over the file. A path that resolves nowhere is
+    // created as createDocFile would. False (the old file unchanged) when anything fails.
+    bool replaceDocFile(const std::string& path, const void* bytes, int64_t count);
+    void deleteDocFile(const std::string& path);
+    // Renames the real file to the new path's name inside its own folder.
+    bool renameDocFile(const std::string& path, const std::string& newPath);
+    bool moveIntoLibrary(const std::string& source, const std::string& path);
+    bool copyDocFileFrom(const std::string& source, const std::string& path);
+    bool moveDocFileFrom(const std::string& source, const std::string& path);
+    bool copyDocFileTo(const std::string& path, const std::string& target);
+
+    // While set, image parts do not measure their image files when they are read.
+    bool quickLoad = false;
+    // The doc side of the library (the open-doc cache and the loading of docs), which the object
+    // model builds; nullptr while the model is not part of the program.
+    std::unique_ptr<TdocLibraryBase> docLibrary;
 
 private:
     // The write-protection report (shown, then stop).

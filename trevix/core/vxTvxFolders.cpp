@@ -70,15 +70,6 @@ std::string Tvx::libraryFolder(int n) const {
 
 std::string Tvx::libDocPath(const std::string& id) const { return libFocsDir() + id + ".fc"; }
 
-std::string Tvx::findDocFile(const std::string& id) const {
-    if (id.empty() || userDir.empty()) return {};
-    for (int n = 1; n <= libraryFolderCount; ++n) {
-        const std::string path = libraryFolder(n) + id + ".fc";
-        if (fileExists(path)) return path;
-    }
-    return {};
-}
-
 std::string Tvx::missingFilePath(int flag) const { return flag == 0 ? programDir() + "defMath.emf" : std::string(); }
 
 std::vector<std::string> Tvx::candidateRoots() const {

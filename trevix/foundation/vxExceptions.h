@@ -34,6 +34,13 @@ public:
     using TvxException::TvxException;
 };
 
+// The silent exception: it ends an operation that has already told the user what went wrong;
+// handlers let it pass without a report.
+class EAbort : public std::exception {
+public:
+    const char* what() const noexcept override { return "Operation aborted"; }
+};
+
 // The runtime's failures that some routines raise with a fixed text (list index out of bounds,
 // conversion errors): kept apart from TvxException so handlers can tell them from the program's own.
 class ERangeError : public std::exception {

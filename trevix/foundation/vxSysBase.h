@@ -27,18 +27,38 @@ class ThtmlWriterServices;
 
 class TvxSysBase {
 public:
-    // World lengths are doc units.
+    // World lengths are doc units, 150 to the millimetre. Every factor is computed in extended
+    // precision from the factor it is defined by and rounded to a double, so the whole program
+    // agrees on them to the last bit (the point is 52.917 units, not 3810 / 72).
     static constexpr double unitsPerMm = 150.0;
-    static constexpr double unitsPerCm = unitsPerMm * 10;
-    static constexpr double unitsPerPt = unitsPerMm * 0.35278;
-    static constexpr double unitsPerInch = 3810.0;
+    static constexpr double unitsPerCm = static_cast<double>(static_cast<long double>(unitsPerMm) * 10);
+    static constexpr double unitsPerM = static_cast<double>(static_cast<long double>(unitsPerCm) * 100);
+    static constexpr double unitsPerInch = static_cast<double>(static_cast<long double>(unitsPerMm) * 25.4L);
+    static constexpr double unitsPerPica = static_cast<double>(static_cast<long double>(unitsPerInch) / 6);
+    static constexpr double unitsPerPt = static_cast<double>(static_cast<long double>(unitsPerMm) * 0.35278L);
+    static constexpr double unitsPerTwip = static_cast<double>(static_cast<long double>(unitsPerPt) / 20);
+    static constexpr double unitsPerPx96 = static_cast<double>(static_cast<long double>(unitsPerPt) * 0.75L);
+    static constexpr double unitsPerHimetric = static_cast<double>(static_cast<long double>(unitsPerMm) / 100);
+    static constexpr double thinPenWidth = static_cast<double>(static_cast<long double>(unitsPerMm) * 0.25L);
+    static constexpr double stdPenWidth = static_cast<double>(static_cast<long double>(unitsPerMm) * 0.35L);
     static constexpr double stdLen = 50.0;  // the base small length; one texel at scale 1
     static constexpr double stdLenD = stdLen;
     static constexpr double stdLen2 = stdLen * 2;
     static constexpr double stdLen3 = stdLen * 3;
+    static constexpr double stdLen4 = stdLen * 4;
+    static constexpr double stdLen5 = stdLen * 5;
+    static constexpr double stdLen6 = stdLen * 6;
+    static constexpr double stdLen7 = stdLen * 7;
     static constexpr double stdLen10 = stdLen * 10;
-    static constexpr double thinPenWidth = unitsPerMm * 0.25;
-    static constexpr double stdPenWidth = unitsPerMm * 0.35;
+    static constexpr double stdLen20 = stdLen * 20;
+
+    // Doc units into other lengths; toCm goes through toMm and toM through toCm.
+    static double toMm(double x) { return static_cast<double>(x / static_cast<long double>(unitsPerMm)); }
+    static double toCm(double x) { return static_cast<double>(toMm(x) * 0.1L); }
+    static double toM(double x) { return static_cast<double>(toCm(x) * 0.01L); }
+    static double toPt(double x) { return static_cast<double>(x / static_cast<long double>(unitsPerPt)); }
+    static double toTwips(double x) { return static_cast<double>(x / static_cast<long double>(unitsPerTwip)); }
+    static double toPx96(double x) { return static_cast<double>(x / static_cast<long double>(unitsPerPx96)); }
 
     virtual ~TvxSysBase() = default;
 

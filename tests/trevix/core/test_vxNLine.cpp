@@ -139,7 +139,8 @@ TEST_F(TNLineTest, MissingTargetsAndSpecialNames) {
     EXPECT_TRUE(links.anyMissing());
     writeBytes(tvx.libraryFolder(3) + idA + ".fc", "");
     EXPECT_FALSE(links.anyMissing());
-    EXPECT_EQ(links.linkAt(0)->docFilePath(), tvx.libraryFolder(3) + idA + ".fc");
+    // A library doc is named by its canonical path, whichever folder holds its file.
+    EXPECT_EQ(links.linkAt(0)->docFilePath(), tvx.libDocPath(idA));
     EXPECT_TRUE(TNLine::isSpecialLine("tempRestored.nl"));
     EXPECT_FALSE(TNLine::isHelpOrTempLine("tempRestored.nl"));
     EXPECT_TRUE(TNLine::isHelpLine("help_script_math.nl"));

@@ -1,0 +1,530 @@
+#include "trevix/model/vx2obj.h"
+
+#include "trevix/core/vxAdConns.h"
+#include "trevix/foundation/vxCdObjs.h"
+#include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/geometry/vxLcsOps.h"
+#include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxLayers.h"
+#include "trevix/model/vxModelServices.h"
+#include "trevix/model/vxObjFactory.h"
+#include "trevix/model/vxObjId.h"
+#include "trevix/model/vxObjParts.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr int32_t statusIdLinks = 554;
+// The stream versions from which the name is compact UTF-16, the tree spacings are two bytes
+// and the transform is a whole operation list.
+constexpr int32_t versionCompactName = 7;
+constexpr int32_t versionSpacingBytes = 5;
+constexpr int32_t versionTransformList = 24;
+// The byte that the own-data part writes after the list marker.
+constexpr uint8_t markerByte = 2;
+
+template <class T>
+void readNewPart(std::unique_ptr<T>& slot, TpartKind kind, TObject* holder, TvxFile& f) {
+    std::unique_ptr<TobjPart> part = makePartForRead(kind, holder);
+    part->readPart(f);
+    slot = std::move(part);
+}
+
+uint8_t unpackSpacing(uint8_t nibble) { return static_cast<uint8_t>((nibble == 1 ? 0 : nibble) * 2); }
+
+}  // namespace
+
+T2obj::T2obj() {
+    deleteProtected = false;
+    objid = std::make_unique<Tobjid>(this);
+    initPlacement();
+    initBox();
+    initExtras();
+    initMode();
+    initOwn();
+    initViewState();
+}
+
+T2obj::~T2obj() {
+    donePlacement();
+    linkPart.reset();
+    note.reset();
+    actions.reset();
+    doneBox();
+    doneMode();
+    doneOwn();
+    doneViewState();
+    objid.reset();
+}
+
+// ---- Tdim and T2dim operations ----------------------------------------------------------------
+
+std::string T2obj::typeCaption() const { return "Object"; }
+
+void T2obj::u_write(TvxFile& f) {
+    f.writeInt32(u_classid());
+    prepareHeader();
+    f.writeSet(header.data(), static_cast<int32_t>(header.size()));
+    objid->write(f, headerBit(hdr::name), headerBit(hdr::textId));
+    writePlacement(f);
+    if (headerBit(hdr::link)) linkPart->writePart(f);
+    noteStored = headerBit(hdr::note);
+    f.writeByte(noteStored ? 1 : 0);
+    if (noteStored) note->writePart(f);
+    if (headerBit(hdr::actions)) actions->writePart(f);
+    writeBox(f);
+    writeOwn(f);
+}
+
+void T2obj::u_read(TvxFile& f) {
+    f.readSet(header.data(), static_cast<int32_t>(header.size()));
+    deleteProtected = headerBit(hdr::deleteProtected);
+    objid->read(f, headerBit(hdr::name), headerBit(hdr::textId));
+    readPlacement(f);
+    if (headerBit(hdr::link))
+        readNewPart(linkPart, TpartKind::link, this, f);
+    else
+        linkPart.reset();
+    uint8_t noteByte = 0;
+    f.readByte(noteByte);  // bit 4 alone decides whether a note follows
+    noteStored = headerBit(hdr::note);
+    if (noteStored)
+        readNewPart(note, TpartKind::note, this, f);
+    else
+        note.reset();
+    if (headerBit(hdr::actions)) {
+        createActions();
+        // A kind without an action list cannot take the record, and it cannot be skipped.
+        if (!actions) throw TvxException(unknownClassIdText);
+        actions->readPart(f);
+    }
+    readBox(f);
+    readOwn(f);
+    objid->afterRead();
+    afterRead();
+}
+
+std::unique_ptr<Tdim> T2obj::u_createCopy() { return nullptr; }
+
+void T2obj::u_del() {
+    TCSystem* cs = foc();
+    if (!(cs && cs->layers && cs->layers->renumberHold > 0)) leaveHolders();
+    unlinkAll();
+    if (linkPart) linkPart->endForDelete();
+    if (note) note->endForDelete();
+    if (actions) actions->endForDelete();
+    delOwn();
+    objid->release();
+    // Code of the object may still be on the stack: the deferred-free list frees it later.
+    deferFree(std::unique_ptr<TObject>(this));
+}
+
+void T2obj::u_go_into_pastedMode() {}
+void T2obj::u_go_into_localCBmode() {}
+
+void T2obj::u_pstConns1_getNewLids(TCList& sourceLids) {
+    TLids::translateLid(panelLid, sourceLids);
+    TLids::translateLid(groupLid, sourceLids);
+    TLids::translateLid(tableLid, sourceLids);
+    TLids::translateLid(treeParentLid, sourceLids);
+    if (connections) connections->translateLids(sourceLids);
+    if (stickies) {
+        for (int32_t i = 0; i < stickies->count(); ++i) TLids::translateLid(stickies->item(i)->target, sourceLids);
+    }
+}
+
+void T2obj::u_contConns1_del() {}
+void T2obj::u_incos_setContConns() {}
+void T2obj::u_export_to_globalCB(uint32_t) {}
+void T2obj::u_draw(TvxCanvas&) {}
+void T2obj::u_localize_AT(T2AT&, const TlocalizePurpose&) {}
+void T2obj::toIdle() {}
+
+void T2obj::saveViewState(TviewFocus& state) {
+    state.lid = u_Lid();
+    state.pointer = false;
+}
+
+void T2obj::initMode() { setMode(modeIdle); }
+Tobjid* T2obj::u_get_id() { return objid.get(); }
+TCSystem* T2obj::foc() const { return objid ? objid->system : nullptr; }
+int32_t T2obj::u_Lid() { return objid->lid; }
+void T2obj::u_set_CSystem(TCSystem* cs, int32_t lid) { objid->setSystem(cs, lid); }
+Tfocus* T2obj::u_nextCFoc() { return dynamic_cast<Tfocus*>(foc()); }
+
+std::string T2obj::u_nextCFocWid() {
+    Tfocus* doc = u_nextCFoc();
+    return doc ? doc->id : std::string();
+}
+
+std::u16string T2obj::u_name() { return objid->name; }
+void T2obj::u_set_name(const std::u16string& name) { objid->name = name; }
+std::string T2obj::u_wid() { return objid->wid; }
+void T2obj::u_set_wid(const std::string& wid) { objid->setWid(wid); }
+void T2obj::u_set_widGVisible(bool visible) { objid->setGloballyVisible(visible); }
+TobjPart* T2obj::link() const { return linkPart.get(); }
+bool T2obj::hasLink() const { return linkPart && linkPart->isKept(); }
+
+void T2obj::searchLinks(TObject& search) {
+    if (auto* l = dynamic_cast<TlinkPart*>(linkPart.get()); l && hasLink()) l->visitBy(search);
+}
+
+TobjPart* T2obj::u_get_actions() { return actions.get(); }
+TtextPart* T2obj::u_get_Q() { return quantity.get(); }
+
+void T2obj::moveBy(double dx, double dy) {
+    T2dim::moveBy(dx, dy);
+    for (TobjPart* part : {static_cast<TobjPart*>(quantity.get()), marker.get(), symbol.get(), tick.get()})
+        if (part) part->movePart(dx, dy);
+}
+
+double T2obj::clampX(double x) { return T2dim::clampX(x); }
+double T2obj::clampY(double y) { return T2dim::clampY(y); }
+
+void T2obj::initBox() {
+    T2dim::initBox();
+    layerIndex = -1;
+    positionLocked = false;
+    sizeLocked = false;
+    transform.reset();
+    freeAspect = false;
+}
+
+void T2obj::doneBox() { transform.reset(); }
+
+void T2obj::readBox(TvxFile& f) {
+    T2dim::readBox(f);
+    f.readInt32(layerIndex);
+    positionLocked = headerBit(hdr::positionLocked);
+    sizeLocked = headerBit(hdr::sizeLocked);
+    freeAspect = headerBit(hdr::freeAspect);
+    transform.reset();
+    if (!headerBit(hdr::transform)) return;
+    transform = std::make_unique<TLcsOps>();
+    if (f.version >= versionTransformList) {
+        transform->readFrom(f);
+    } else {
+        // Older streams hold one rotation angle, turned about the object's centre.
+        double angle = 0;
+        f.readDouble(angle);
+        transform->add(new T2atRotate(1, angle));
+    }
+}
+
+void T2obj::writeBox(TvxFile& f) {
+    T2dim::writeBox(f);
+    f.writeInt32(layerIndex);
+    if (headerBit(hdr::transform) && transform) transform->writeTo(f);
+}
+
+void T2obj::copyBox(const T2dim& other) {
+    T2dim::copyBox(other);
+    const auto* o = dynamic_cast<const T2obj*>(&other);
+    if (!o) return;
+    layerIndex = o->layerIndex;
+    sizeLocked = o->sizeLocked;
+    freeAspect = o->freeAspect;
+    transform.reset();
+    if (o->transform) {
+        transform = std::make_unique<TLcsOps>();
+        o->transform->copyTo(*transform);
+    }
+}
+
+bool T2obj::acceptsHit() { return true; }
+bool T2obj::hitTest(TSL&) { return false; }
+void T2obj::snapshotMarks() {}
+std::bitset<256> T2obj::markSet() const { return marksInUse; }
+void T2obj::includeMark(uint8_t mark) { marksInUse.set(mark); }
+void T2obj::excludeMark(uint8_t mark) { marksInUse.reset(mark); }
+void T2obj::includeMarkOn(uint8_t mark) { marksOn.set(mark); }
+void T2obj::excludeMarkOn(uint8_t mark) { marksOn.reset(mark); }
+
+// ---- Operations that T2obj introduces ---------------------------------------------------------
+
+void T2obj::afterRead() {}
+
+void T2obj::copyTo(T2obj& other) {
+    objid->copyTo(*other.objid);
+    copyPlacement(other);
+    other.linkPart = clonePartOrNil(linkPart.get(), &other);
+    other.note = clonePartOrNil(note.get(), &other);
+    if (actions) {
+        other.freeActions();
+        other.createActions();
+        other.actions = actions->clonePart(&other);
+    }
+    other.copyBox(*this);
+    copyOwn(other);
+    copyViewState(other);
+}
+
+void T2obj::deleteSelected() {
+    leaveHolders();
+    if (TCSystem* cs = foc()) {
+        Tobjs list;
+        list.add(this);
+        cs->deleteObjects(list);
+    } else {
+        u_del();
+        return;
+    }
+    setMode(modeIdle);
+}
+
+void T2obj::prepareHeader() {
+    header.fill(0);
+    setHeaderBit(hdr::name, !objid->name.empty());
+    setHeaderBit(hdr::textId, !objid->wid.empty());
+    setHeaderBit(hdr::connections, connections && connections->isKept());
+    setHeaderBit(hdr::link, linkPart && linkPart->isKept());
+    setHeaderBit(hdr::note, note && note->isKept());
+    setHeaderBit(hdr::actions, actions != nullptr);
+    setHeaderBit(hdr::quantity, quantity != nullptr);
+    setHeaderBit(hdr::tick, tick != nullptr);
+    setHeaderBit(hdr::symbol, symbol != nullptr);
+    setHeaderBit(hdr::marker, marker != nullptr);
+    setHeaderBit(hdr::positionLocked, positionLocked);
+    setHeaderBit(hdr::noPanel, noPanel);
+    setHeaderBit(hdr::ports, ports != nullptr);
+    setHeaderBit(hdr::freeAspect, freeAspect);
+    setHeaderBit(hdr::transform, transform != nullptr);
+    setHeaderBit(hdr::deleteProtected, deleteProtected);
+    setHeaderBit(hdr::markerFlag, markerFlag);
+    setHeaderBit(hdr::stickies, stickies != nullptr);
+    setHeaderBit(hdr::sizeLocked, sizeLocked);
+    setHeaderBit(hdr::effect, effect != nullptr);
+}
+
+bool T2obj::canBeTreeItem() const { return false; }
+
+void T2obj::initConnections() { connections = makePart(TpartKind::connections, this); }
+
+void T2obj::readConnections(TvxFile& f) {
+    if (headerBit(hdr::connections)) {
+        if (!connections) connections = makePartForRead(TpartKind::connections, this);
+        connections->readPart(f);
+    }
+    if (headerBit(hdr::ports)) readNewPart(ports, TpartKind::ports, this, f);
+}
+
+void T2obj::writeConnections(TvxFile& f) {
+    if (headerBit(hdr::connections)) connections->writePart(f);
+    if (headerBit(hdr::ports)) ports->writePart(f);
+}
+
+void T2obj::copyConnections(T2obj& other) {
+    if (connections) other.connections = connections->clonePart(&other);
+    other.ports = clonePartOrNil(ports.get(), &other);
+}
+
+void T2obj::leaveHolders() {}
+
+void T2obj::initPlacement() {
+    ownerRef = nullptr;
+    panelLid = groupLid = tableLid = treeParentLid = -1;
+    cellRow = cellCol = -1;
+    noPanel = false;
+    spaceBeforeSteps = spaceAfterSteps = 0;
+    stickies.reset();
+    initConnections();
+}
+
+void T2obj::donePlacement() {
+    connections.reset();
+    ports.reset();
+    stickies.reset();
+}
+
+void T2obj::readPlacement(TvxFile& f) {
+    noPanel = headerBit(hdr::noPanel);
+    const bool spacing = headerBit(hdr::treeSpacing);
+    if (f.version < versionSpacingBytes) {
+        // Items and tables of the oldest streams pack both spacings into one byte.
+        const int32_t id = u_classid();
+        if (id == classId::item || id == classId::table) {
+            uint8_t packed = 0;
+            if (spacing) f.readByte(packed);
+            spaceBeforeSteps = unpackSpacing(packed >> 4);
+            spaceAfterSteps = unpackSpacing(packed & 0x0F);
+        }
+    } else if (canBeTreeItem()) {
+        spaceBeforeSteps = spaceAfterSteps = 0;
+        if (spacing) {
+            f.readByte(spaceBeforeSteps);
+            f.readByte(spaceAfterSteps);
+        }
+    }
+    readConnections(f);
+    stickies.reset();
+    if (headerBit(hdr::stickies)) {
+        stickies = std::make_unique<TadConns>();
+        stickies->read(f);
+    }
+}
+
+void T2obj::writePlacement(TvxFile& f) {
+    if (canBeTreeItem() && headerBit(hdr::treeSpacing)) {
+        f.writeByte(spaceBeforeSteps);
+        f.writeByte(spaceAfterSteps);
+    }
+    writeConnections(f);
+    if (headerBit(hdr::stickies)) stickies->write(f);
+}
+
+void T2obj::copyPlacement(T2obj& other) {
+    other.panelLid = panelLid;
+    other.groupLid = groupLid;
+    other.treeParentLid = treeParentLid;
+    other.spaceBeforeSteps = spaceBeforeSteps;
+    other.spaceAfterSteps = spaceAfterSteps;
+    other.tableLid = tableLid;
+    other.cellRow = cellRow;
+    other.cellCol = cellCol;
+    copyConnections(other);
+    other.stickies = stickies ? stickies->clone() : nullptr;
+}
+
+void T2obj::unlinkAll() {}
+void T2obj::createActions() {}
+void T2obj::freeActions() { actions.reset(); }
+void T2obj::update() {}
+void T2obj::recalcParts() {}
+void T2obj::initExtras() {}
+bool T2obj::needsStructureRelayout() const { return false; }
+void T2obj::relayoutStructure() {}
+void T2obj::zoomChanged() {}
+void T2obj::beforeSave() {}
+void T2obj::takeAnimationSetting() {}
+bool T2obj::matchesKey(uint8_t, const std::u16string&) { return false; }
+bool T2obj::isConnector() const { return false; }
+bool T2obj::rerouteRequested() const { return false; }
+void T2obj::reroute() {}
+int32_t T2obj::fillGroupLid() const { return -1; }
+bool T2obj::curveTest() const { return false; }
+bool T2obj::linkRunTextAt(TSL&, std::u16string&) { return false; }
+void T2obj::setHoverCursor(TSL&) {}
+int32_t T2obj::scriptItemLid() const { return -1; }
+
+void T2obj::initOwn() {
+    effect.reset();
+    quantity.reset();
+    markerFlag = false;
+    marker.reset();
+    tick.reset();
+    symbol.reset();
+}
+
+void T2obj::doneOwn() { initOwn(); }
+
+void T2obj::readOwn(TvxFile& f) {
+    effect.reset();
+    if (headerBit(hdr::effect)) {
+        uint8_t lead = 0;
+        uint8_t kind = 0;
+        f.readByte(lead);
+        f.readByte(kind);
+        effect = makePartForRead(TpartKind::effect, this, kind);
+        effect->readPart(f);
+    }
+    readQ(f);
+    markerFlag = headerBit(hdr::markerFlag);
+    marker.reset();
+    if (headerBit(hdr::marker)) readNewPart(marker, TpartKind::marker, this, f);
+    uint8_t unused = 0;
+    f.readByte(unused);
+    symbol.reset();
+    if (headerBit(hdr::symbol)) readNewPart(symbol, TpartKind::symbol, this, f);
+    tick.reset();
+    if (headerBit(hdr::tick)) readNewPart(tick, TpartKind::tick, this, f);
+}
+
+void T2obj::writeOwn(TvxFile& f) {
+    if (headerBit(hdr::effect)) {
+        f.writeByte(1);
+        effect->writePart(f);  // begins with its kind byte
+    }
+    writeQ(f);
+    if (headerBit(hdr::marker)) marker->writePart(f);
+    writeMarkerByte(f);
+    if (headerBit(hdr::symbol)) symbol->writePart(f);
+    if (headerBit(hdr::tick)) tick->writePart(f);
+}
+
+void T2obj::copyOwn(T2obj& other) {
+    other.effect = clonePartOrNil(effect.get(), &other);
+    other.quantity = clonePartAs(quantity.get(), &other);
+    other.markerFlag = markerFlag;
+    other.marker = clonePartOrNil(marker.get(), &other);
+    other.tick = clonePartOrNil(tick.get(), &other);
+    other.symbol = clonePartOrNil(symbol.get(), &other);
+}
+
+void T2obj::delOwn() {
+    for (TobjPart* part :
+         {effect.get(), static_cast<TobjPart*>(quantity.get()), marker.get(), tick.get(), symbol.get()})
+        if (part) part->endForDelete();
+}
+
+void T2obj::readQ(TvxFile& f) {
+    quantity.reset();
+    if (!headerBit(hdr::quantity)) return;
+    std::unique_ptr<TobjPart> part = makePartForRead(TpartKind::quantity, this);
+    auto* text = dynamic_cast<TtextPart*>(part.get());
+    if (!text) throw TvxException(unknownClassIdText);
+    part.release();
+    quantity.reset(text);
+    quantity->readPart(f);
+}
+
+void T2obj::writeQ(TvxFile& f) {
+    if (headerBit(hdr::quantity)) quantity->writePart(f);
+}
+
+void T2obj::writeMarkerByte(TvxFile& f) { f.writeByte(markerByte); }
+
+void T2obj::initViewState() {
+    marksInUse.reset();
+    marksOn.reset();
+    dirty = false;
+}
+
+void T2obj::doneViewState() {}
+void T2obj::copyViewState(T2obj&) {}
+
+// ---- Helpers ----------------------------------------------------------------------------------
+
+void T2obj::setHeaderBit(int n, bool on) {
+    const uint8_t bit = static_cast<uint8_t>(1u << (n % 8));
+    uint8_t& byte = header[static_cast<size_t>(n / 8)];
+    byte = on ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
+}
+
+void T2obj::setMark(uint8_t mark, bool on) {
+    TCSystem* cs = foc();
+    if (!markSet().test(mark)) {
+        includeMark(mark);
+        if (cs && cs->marks) cs->marks->addObj(this);
+    }
+    if (cs && cs->marks) cs->marks->changed = 1;
+    if (on)
+        includeMarkOn(mark);
+    else
+        excludeMarkOn(mark);
+}
+
+void T2obj::clearMark(uint8_t mark) {
+    if (!markSet().test(mark)) return;
+    excludeMark(mark);
+    excludeMarkOn(mark);
+    if (TCSystem* cs = foc(); cs && cs->marks) cs->marks->changed = 1;
+    if (mark == 33 || mark == 42 || mark == 43) clearStatusId(statusIdLinks);
+    if (mark == 33 || mark == 43) setCursor(0);
+}
+
+bool T2obj::hasHolder() const { return panelLid >= 0 || groupLid >= 0 || tableLid >= 0 || treeParentLid >= 0; }
+
+}  // namespace trevix

@@ -1,0 +1,389 @@
+#include "trevix/model/vxDocLibrary.h"
+
+#include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxNLine.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/foundation/stringList.h"
+#include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxFiles.h"
+#include "trevix/foundation/vxUnicode.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxObjParts.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace trevix {
+
+namespace {
+
+constexpr size_t keptRecent = 3;
+constexpr size_t cacheLimit = 10000;
+const char* const unreadableMessage = "File-Error in Doc. Solution:\r\nTrevix Settings / Trevix Check / Import Backup";
+const char* const repairedMessage = "Repaired by Backup";
+const char* const newerMessage = "A newer Trevix Version is needed to load doc ";
+
+bool lessNoCase(const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// Replaces a file by another, the replacement taking its place at once.
+bool moveOver(const std::string& source, const std::string& target) {
+    if (std::rename(source.c_str(), target.c_str()) == 0) return true;
+    return copyFile(source, target) && deleteFile(source);
+}
+
+}  // namespace
+
+TdocLibrary::TdocLibrary(Tvx& sys) : sys_(sys) {
+    memoryShort = [] { return false; };  // the program runs on systems above version code 7
+}
+
+TdocLibrary::~TdocLibrary() {
+    // Docs go before the owner of the embedded ones.
+    cache_.clear();
+    retired_.clear();
+    embeddedOwner_.reset();
+}
+
+TdocLibrary* TdocLibrary::current() {
+    return vx && vx->docLibrary ? dynamic_cast<TdocLibrary*>(vx->docLibrary.get()) : nullptr;
+}
+
+std::unique_ptr<TdocLibraryBase> makeDocLibrary(Tvx& sys) { return std::make_unique<TdocLibrary>(sys); }
+
+// ---- Section steps ----------------------------------------------------------------------------
+
+void TdocLibrary::start() {
+    cache_.clear();
+    embeddedOwner_ = std::make_unique<TObject>();
+    loading = false;
+    trimAllowed = false;
+    silentLoads = 0;
+}
+
+void TdocLibrary::closeAllDocs() {
+    // Standalone docs that nothing uses are saved when changed and released; embedded docs and
+    // docs still in use leave the list and are freed with the library.
+    for (size_t i = 0; i < cache_.size();) {
+        Tfocus* doc = cache_[i].doc;
+        if (doc->isStandalone() && !doc->inUse()) {
+            if (doc->changed) {
+                try {
+                    doc->save();
+                } catch (...) {
+                    // the doc keeps its file as it was
+                }
+            }
+            Tfocus* ref = doc;
+            releaseDoc(ref, false);
+            if (!ref) continue;
+        }
+        ++i;
+    }
+    for (Tentry& e : cache_)
+        if (e.owned) retired_.push_back(std::move(e.owned));
+    cache_.clear();
+}
+
+void TdocLibrary::done() {
+    closeAllDocs();
+    retired_.clear();
+    embeddedOwner_.reset();
+}
+
+// ---- The cache --------------------------------------------------------------------------------
+
+int32_t TdocLibrary::indexOf(const Tfocus* doc) const {
+    for (size_t i = 0; i < cache_.size(); ++i)
+        if (cache_[i].doc == doc) return static_cast<int32_t>(i);
+    return -1;
+}
+
+int32_t TdocLibrary::indexOfPath(const std::string& path) const {
+    for (size_t i = 0; i < cache_.size(); ++i)
+        if (cache_[i].path == path) return static_cast<int32_t>(i);
+    return -1;
+}
+
+Tfocus* TdocLibrary::cachedDoc(const std::string& path) const {
+    const int32_t i = indexOfPath(path);
+    return i >= 0 ? cache_[static_cast<size_t>(i)].doc : nullptr;
+}
+
+Tfocus* TdocLibrary::cachedDocById(const std::string& id) const {
+    for (const Tentry& e : cache_)
+        if (e.doc->id == id) return e.doc;
+    return nullptr;
+}
+
+void TdocLibrary::touchDoc(Tfocus* doc) {
+    if (!doc || doc->partial) return;
+    if (!cache_.empty() && cache_.back().doc == doc) return;
+    const std::string path = doc->filePath();
+    std::unique_ptr<Tfocus> owned;
+    for (size_t i = cache_.size(); i-- > 0;) {
+        if (cache_[i].doc != doc && cache_[i].path != path) continue;
+        if (cache_[i].doc == doc)
+            owned = std::move(cache_[i].owned);
+        else if (cache_[i].owned)
+            retired_.push_back(std::move(cache_[i].owned));  // another doc of the same file
+        cache_.erase(cache_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    cache_.push_back(Tentry{path, doc, std::move(owned)});
+    if (doc->isStandalone()) trimDocCache();
+}
+
+void TdocLibrary::adoptDoc(std::unique_ptr<Tfocus> doc) {
+    if (!doc) return;
+    if (indexOf(doc.get()) < 0) {
+        touchDoc(doc.get());
+        if (indexOf(doc.get()) < 0) {  // a partial doc never enters: it is freed with its owner
+            return;
+        }
+    }
+    cache_[static_cast<size_t>(indexOf(doc.get()))].owned = std::move(doc);
+}
+
+void TdocLibrary::forgetDoc(Tfocus* doc) {
+    const int32_t i = indexOf(doc);
+    if (i < 0) return;
+    cache_[static_cast<size_t>(i)].owned.release();  // it is being destroyed by its owner
+    cache_.erase(cache_.begin() + i);
+}
+
+void TdocLibrary::freeEntry(size_t i) {
+    std::unique_ptr<Tfocus> owned = std::move(cache_[i].owned);
+    cache_.erase(cache_.begin() + static_cast<std::ptrdiff_t>(i));
+    owned.reset();
+}
+
+void TdocLibrary::trimDocCache() {
+    if (!trimAllowed) return;
+    while (cache_.size() > keptRecent && (memoryShort() || cache_.size() >= cacheLimit)) {
+        size_t pick = cache_.size();
+        for (size_t i = 0; i + keptRecent < cache_.size(); ++i) {
+            const Tfocus* doc = cache_[i].doc;
+            if (doc->isStandalone() && !doc->isNew && !doc->inUse()) {
+                pick = i;
+                break;
+            }
+        }
+        if (pick == cache_.size()) return;
+        Tfocus* ref = cache_[pick].doc;
+        releaseDoc(ref, false);
+        if (ref) return;  // it could not be released
+    }
+}
+
+void TdocLibrary::releaseDoc(Tfocus*& doc, bool) {
+    if (!doc) return;
+    if (doc->partial) {
+        delete doc;
+        doc = nullptr;
+        return;
+    }
+    const int32_t i = indexOf(doc);
+    if (i < 0 || doc->inUse()) return;
+    freeEntry(static_cast<size_t>(i));
+    doc = nullptr;
+}
+
+void TdocLibrary::releaseDocByPath(const std::string& path) {
+    Tfocus* doc = cachedDoc(path);
+    releaseDoc(doc, false);
+}
+
+// ---- Loading ----------------------------------------------------------------------------------
+
+void TdocLibrary::showInformation(const std::string& text) const { sys_.frame().showInformation(text); }
+
+int32_t TdocLibrary::unreadableCount() const {
+    const std::unique_ptr<TNLine> line = TNLine::open(sys_.nLinesDir() + TNLine::unreadableLineName());
+    return line ? line->count() : 0;
+}
+
+void TdocLibrary::noteUnreadable(const std::string& path) {
+    try {
+        std::unique_ptr<TNLine> line = TNLine::open(sys_.nLinesDir() + TNLine::unreadableLineName());
+        if (!line) return;
+        const std::string id = Tvx::docIdOfPath(path);
+        if (!line->containsId(id)) {
+            line->addDocIds({id}, true);
+            line->save();
+        }
+    } catch (...) {
+        // the list of unreadable docs is a help, not a duty
+    }
+}
+
+std::unique_ptr<Tfocus> TdocLibrary::loadDoc(const std::string& path, bool partial) {
+    TObject* owner = sys_.isInLibFolder(path) ? nullptr : embeddedOwner_.get();
+    auto doc = std::make_unique<Tfocus>(owner);
+    if (partial ? doc->loadPartial(path) : doc->load(path)) return doc;
+    const bool opened = !doc->loadedPath.empty();
+    doc.reset();
+    if (!opened) return nullptr;
+
+    // The backups in "temp/recovered/" whose names begin with the doc's file name, newest
+    // (greatest name) first. Each is tried where it lies; the first that loads replaces the
+    // doc's file. A backup that does not load stays where it is, and so does the doc's file.
+    const std::string realPath = sys_.resolveDocPath(path);
+    const std::string folder = sys_.recoveredDir();
+    const std::string prefix = extractName(path);
+    TStringList names;
+    listFiles(folder + "*.*", names);
+    std::vector<std::string> candidates;
+    for (int32_t i = 0; i < names.count(); ++i)
+        if (names.get(i).compare(0, prefix.size(), prefix) == 0) candidates.push_back(names.get(i));
+    std::sort(candidates.begin(), candidates.end(), lessNoCase);
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+        const std::string backup = folder + *it;
+        auto repaired = std::make_unique<Tfocus>(owner);
+        if (!(partial ? repaired->loadPartial(backup) : repaired->load(backup))) continue;
+        if (!realPath.empty() && moveOver(backup, realPath)) repaired->loadedPath = path;
+        if (silentLoads == 0) showInformation(repairedMessage);
+        return repaired;
+    }
+    noteUnreadable(path);
+    if (silentLoads == 0 && !partial) showInformation(unreadableMessage);
+    return nullptr;
+}
+
+Tfocus* TdocLibrary::loadDocChecked(const std::string& path, bool partial) {
+    if (path.empty() || loading) return nullptr;
+    loading = true;
+    struct Tguard {
+        bool& flag;
+        ~Tguard() { flag = false; }
+    } guard{loading};
+    std::unique_ptr<Tfocus> doc = loadDoc(path, partial);
+    if (!doc) return nullptr;
+    if (doc->isNewerThanProgram()) {
+        showInformation(newerMessage + extractName(path));
+        ++sys_.newerDocsRefused;
+        return nullptr;
+    }
+    if (doc->partial && doc->isOlderFormat()) {
+        doc.reset();
+        const bool quick = sys_.quickLoad;
+        sys_.quickLoad = true;
+        doc = loadDoc(path, false);
+        sys_.quickLoad = quick;
+        if (!doc) return nullptr;
+    }
+    if (doc->partial) return doc.release();  // the caller's
+    Tfocus* raw = doc.get();
+    adoptDoc(std::move(doc));
+    return raw;
+}
+
+Tfocus* TdocLibrary::getDoc(const std::string& path) {
+    bool notCached = false;
+    return getDocEx(path, false, notCached);
+}
+
+Tfocus* TdocLibrary::getDocEx(const std::string& path, bool partial, bool& notCached) {
+    notCached = false;
+    if (path.empty()) return nullptr;
+    if (Tfocus* doc = cachedDoc(path)) {
+        touchDoc(doc);
+        return doc;
+    }
+    notCached = true;
+    return loadDocChecked(path, partial);
+}
+
+Tfocus* TdocLibrary::getDocSilent(const std::string& path, bool& notCached) {
+    ++silentLoads;
+    const bool quick = sys_.quickLoad;
+    sys_.quickLoad = true;
+    Tfocus* doc = nullptr;
+    try {
+        doc = getDocEx(path, false, notCached);
+    } catch (...) {
+        --silentLoads;
+        sys_.quickLoad = quick;
+        throw;
+    }
+    --silentLoads;
+    sys_.quickLoad = false;
+    return doc;
+}
+
+void TdocLibrary::beginSilent() {
+    if (silentLoads++ == 0) unreadableAtSilentStart = unreadableCount();
+}
+
+void TdocLibrary::endSilent() {
+    if (silentLoads == 0) return;
+    if (--silentLoads == 0 && unreadableCount() > unreadableAtSilentStart) showInformation(unreadableMessage);
+}
+
+// ---- New docs ---------------------------------------------------------------------------------
+
+Tfocus* TdocLibrary::newDoc() {
+    auto doc = std::make_unique<Tfocus>();
+    doc->initNew(nullptr, {});
+    Tfocus* raw = doc.get();
+    adoptDoc(std::move(doc));
+    return raw;
+}
+
+std::string TdocLibrary::makeDoc(TnewDocSpec& spec, bool placeholder) {
+    auto doc = std::make_unique<Tfocus>();
+    doc->id = spec.id;
+    if (placeholder) doc->editMode = 2;
+    doc->initNew(std::move(spec.title), spec.originId);
+    doc->setDomain(spec.domain);
+    if (placeholder) doc->placeholderTarget = spec.target;
+    Tfocus* raw = doc.get();
+    adoptDoc(std::move(doc));
+    raw->materializeFile();
+    raw->save();
+    const std::string id = raw->id;
+    releaseDoc(raw, false);
+    return id;
+}
+
+std::string TdocLibrary::createDoc(TnewDocSpec& spec) { return makeDoc(spec, false); }
+
+std::string TdocLibrary::createDefaultDoc() {
+    TnewDocSpec spec;
+    return createDoc(spec);
+}
+
+std::string TdocLibrary::createDocFromSpec(TnewDocSpec& spec) { return makeDoc(spec, true); }
+
+std::string TdocLibrary::copyDocAsNew(const std::string& path) {
+    bool notCached = false;
+    Tfocus* source = getDocEx(path, false, notCached);
+    if (!source) return {};
+    TObject* owner = source->isStandalone() ? nullptr : embeddedOwner_.get();
+    std::unique_ptr<Tfocus> copy = source->createSubDoc(owner);
+    Tfocus* raw = copy.get();
+    adoptDoc(std::move(copy));
+    raw->save();
+    const std::string result = raw->filePath();
+    if (notCached) releaseDoc(source, false);
+    return result;
+}
+
+void TdocLibrary::docInfo(const std::string& path, TfocInfo& info) {
+    info.kind = 0;
+    info.title.assign(1, 0);
+    bool notCached = false;
+    Tfocus* doc = getDocEx(path, true, notCached);
+    if (!doc) return;
+    info.kind = doc->editMode;
+    if (doc->title) {
+        info.title = wideToUnicodeChars(doc->title->plainText());
+        info.title.push_back(0);
+    }
+    if (doc->isOlderFormat()) doc->save();
+    if (notCached) releaseDoc(doc, false);
+}
+
+}  // namespace trevix

@@ -1,0 +1,37 @@
+// The read stream of doc files: a block of bytes that refuses to read past its end.
+//
+// The typed stream reads what is there and leaves the rest of a short read's target as it was,
+// which suits records that are written whole. A doc file may be damaged anywhere; reading it
+// through this stream turns every record that ends before its fields into the program's
+// exception instead of a doc made of zeros and leftovers.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "trevix/foundation/vxStream.h"
+
+namespace trevix {
+
+// The text of the failure of a record that the stream ends inside.
+inline constexpr const char* streamReadErrorText = "Stream read error";
+
+class TdocReadStream : public TStream {
+public:
+    explicit TdocReadStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    TdocReadStream(const void* data, int64_t count);
+
+    int64_t read(void* buffer, int64_t count) override;
+    int64_t write(const void* buffer, int64_t count) override;
+    int64_t seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t size() override { return static_cast<int64_t>(bytes_.size()); }
+    void setSize(int64_t newSize) override;
+
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+private:
+    std::vector<uint8_t> bytes_;
+    int64_t position_ = 0;
+};
+
+}  // namespace trevix

@@ -1,0 +1,244 @@
+// Tfocus: the doc. An object container with its own identity, a file in the document library
+// and a set of sections (properties, keywords and tags, note text, view configuration, page
+// setup, up-links, fx links, title, position-marker defaults), each with its init, initNew,
+// read, write, copy and done steps, called in one fixed order.
+//
+// The doc file <id>.fc: a first part (magic 2746, format version, the offset of the second part,
+// the access byte, the doc id record, the first-part sections and the objects) and a second part
+// (access record, properties, keywords and tags, title, up-links) that holds everything the
+// documents index needs, so that a partial load can read it without the objects.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "trevix/core/vxNLine.h"
+#include "trevix/foundation/vxStream.h"
+#include "trevix/foundation/vxWaList.h"
+#include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxDim.h"
+
+namespace trevix {
+
+class TaccessCheck;
+class TupLink;
+class TvxFont;
+class TobjPart;
+class TtextPart;
+class Tfocus;
+
+// The object whose doc a doc is (a note, a slide, an action). The document library's owner of
+// embedded docs is a plain object: its docs are embedded but have no such role.
+class TdocOwner {
+public:
+    enum class Role : uint8_t { note, slide, action };
+    virtual ~TdocOwner() = default;
+    virtual Role docRole() const = 0;
+    // A slide of kind 4 or an action of kind 2 keeps the doc inside its own record: saving the
+    // doc writes nothing. A slide of kind 3 and an action of kind 1 keep a file of their own.
+    virtual bool storesDocInside() const = 0;
+    // A note writes its doc into its memory stream.
+    virtual void saveDocInside(Tfocus& doc) = 0;
+    // The doc that holds the owner object.
+    virtual Tfocus* hostDoc() const = 0;
+};
+
+// The documents index as a doc sees its row (standalone docs only); the library holds it.
+class TfocRowsFile;
+
+inline constexpr uint16_t docMagic = 2746;
+inline constexpr int32_t docFormatVersion = 84;
+inline constexpr int32_t helpDomainId = 2000000001;
+inline constexpr int32_t replacedDomainId = 2000000002;
+
+class Tfocus : public TCSystem {
+public:
+    // The container, no slide in edit, version 0, not new; the header (empty id, edit mode 1,
+    // index row -1) and the init step of every section.
+    explicit Tfocus(TObject* owner = nullptr);
+    // The done step of every section, then the container's lists and the mouse frame.
+    ~Tfocus() override;
+
+    // ---- container operations the doc answers
+    std::string filePath() const override;
+    bool isStandalone() const override { return owner == nullptr; }
+    bool isReadOnly() const override;
+    void readObjects(TvxFile& f) override;
+    void writeObjects(TvxFile& f) override;
+    void copyObjects(TCSystem& other) override;
+    void hitTest(TSL& signal) override;
+
+    // ---- set-up
+    // Turns a created doc into a new one: a new id when it has none, the initNew step of every
+    // section (an up-link to originId when given; the title given or "New Doc"), and the doc
+    // enters the open-doc cache.
+    void initNew(std::unique_ptr<TtextPart> title, const std::string& originId);
+    // A new doc for the owner that takes over this doc's settings and objects.
+    std::unique_ptr<Tfocus> createSubDoc(TObject* newOwner);
+    void copySettings(Tfocus& target);
+    void clearContents();
+
+    // ---- load and save
+    // Full load; false when the file cannot be opened or read (no exception leaves it).
+    bool load(const std::string& path);
+    // Header and second part only; a file without a second part is read in full.
+    bool loadPartial(const std::string& path);
+    void readFrom(TvxFile& f);
+    // Reads a whole doc from a memory stream (the stream is not freed).
+    void readFromStream(TMemoryStream& stream);
+    // Writes the doc where it belongs: a standalone or embedded doc into its file (which is
+    // replaced whole, never left half-written), a note doc into its note, a partially loaded
+    // doc by savePartial; a new empty doc not at all.
+    void save();
+    void writeTo(TvxFile& f);
+    // Empties the stream, then writes the whole doc when it holds anything.
+    void saveToStream(TMemoryStream& stream);
+    // Rewrites the header and the second part (the objects stay as they are in the file).
+    void savePartial();
+    void saveWithLayers();
+    void saveUpwards();
+    // A new doc's file, created empty when it does not exist yet.
+    void materializeFile();
+    bool isNewAndEmpty() const;
+    bool isNewerThanProgram() const { return version > docFormatVersion; }
+    bool isOlderFormat() const { return version > 0 && version < docFormatVersion; }
+    bool readHeader(TvxFile& f);
+    void writeHeader(TvxFile& f);
+    // The first part up to and including the doc id record; false for a file newer than the
+    // program (nothing more is read then).
+    bool readFileHeader(TvxFile& f);
+    // Whether the doc holds anything worth a file.
+    bool accessFlag() const;
+    bool hasObjectsBeyondSelfLink() const;
+    void checkFileName();
+    std::string fileName() const { return id + ".fc"; }
+
+    // ---- documents-index row
+    void registerRow();
+    void unregisterRow();
+    void touchRow();
+
+    // ---- state
+    void setHeld(bool b);
+    bool inUse() const;
+    bool isNoteDoc() const;
+    bool inSlideEdit() const { return slideInEdit != nullptr; }
+    // Hands the signal to the picture item of the slide whose doc is being edited.
+    bool forwardToSlideHost(TSL& signal);
+    Tfocus* rootDoc();
+    // Lets the object store its focus in the view configuration and marks the doc changed.
+    void recordViewState(Tdim* obj);
+    uint32_t viewFlags() const;
+    // The doc is marked changed by edits (the history marks the docs of a step).
+    void markChanged() { changed = 1; }
+
+    // ---- properties
+    void setDomain(int32_t id);
+    bool trySetDomain(int32_t id);
+    bool isHelpDoc() const { return domainId == helpDomainId; }
+    bool isLockedHelpDoc() const { return isHelpDoc() && authorMark == "0"; }
+    bool canChangeHelp() const;
+    void setAllowAnimations(bool b);
+    std::string exportBaseName() const { return exportName.empty() ? id : exportName; }
+    std::string htmlFileName(const std::string& folder) const;
+    std::string svgFileName(const std::string& folder) const;
+    void setManualLabel(const std::u16string& prefix, const std::u16string& replacement);
+    bool hasManualLabel() const { return !labelPrefix.empty() || !titleReplacement.empty(); }
+    std::u16string docLabel() const;
+    void setTreeSpacingMode(uint8_t m);
+    double treeSpacingFactor() const { return treeSpacingMode == 1 ? 1.0 : 0.6; }
+    static double baseTreeSpacing();
+    bool hasKeywords() const { return keywords.count() > 0; }
+    bool hasSearchableInfo() const;
+    // The tags of a placeholder doc are its placeholder tags.
+    TobjPart* tagsInUse() const;
+    // An up-link to the doc with this id, as the most recent one (Parts of the doc operations
+    // count visits and trim the list).
+    TupLink* addUpLink(const std::string& docId);
+    void trimUpLinks();
+    void lockAccess();
+    void unlockAccess();
+    bool hasReadOnlyMark() const;
+
+    // ---- the doc's own fields (the container's owner, file and id serve as the doc's)
+    uint8_t isNew = 0;
+    std::string originDocId;
+    uint8_t changed = 0;
+    uint8_t held = 0;
+    uint8_t partial = 0;
+    int32_t secondPartOffset = -1;
+    int32_t version = 0;
+    std::string loadedPath;
+    uint8_t svgExportBusy = 0;
+    uint8_t linkCheckBusy = 0;
+    int32_t indexRow = -1;
+    uint8_t editMode = 1;  // 1 a normal doc, 2 a placeholder that opens a stored target
+    std::unique_ptr<TaccessCheck> accessRecord;
+
+    // properties
+    bool accessByte = false;
+    bool propFlag2 = false;
+    bool propFlag3 = false;
+    bool checkedOut = false;
+    int32_t maxUpLinks = 500;
+    int32_t domainId = 1;
+    std::string replacedDocId;
+    uint8_t partialBaseMark = 0;
+    bool isSelected = false;
+    std::string authorMark;
+    bool allowAnimations = true;
+    std::string exportName;
+    std::u16string titleReplacement;
+    uint8_t treeSpacingMode = 0;
+    std::u16string placeholderTarget;
+    std::u16string labelPrefix;
+    std::unique_ptr<TobjPart> placeholderTags;
+    bool exportAsPhp = false;
+    // keywords and tags
+    TwaList keywords;
+    std::unique_ptr<TobjPart> docTags;
+    // note text
+    uint8_t noteKind = 0;
+    TMemoryStream noteText;  // UTF-16LE, paragraphs separated by CR LF
+    std::vector<std::unique_ptr<TvxFont>> noteFonts;
+    std::vector<std::unique_ptr<TobjPart>> noteRuns;
+    uint8_t noteShowFlags = 0;
+    TformPlacement noteWindowPlace{};
+    // view configuration
+    std::unique_ptr<TobjPart> viewCfg;
+    // page setup
+    bool hasUserCoords = false;
+    bool pageSetupDone = true;
+    std::unique_ptr<TobjPart> coordSystem;
+    tpinVectorArray ports;
+    TcoPointArray portPoints;
+    // up-links, oldest first
+    std::vector<std::unique_ptr<TupLink>> upLinks;
+    // fx links
+    uint8_t fxFlags = 0;
+    std::unique_ptr<TfxLinks> fxLinks;
+    uint8_t fxByte = 0;
+    // title
+    std::unique_ptr<TtextPart> title;
+    // position-marker defaults
+    uint8_t markerPresent = 0;
+    std::string markerText;
+    std::unique_ptr<TvxFont> markerFont;
+    uint8_t markerMode = 2;  // 2: the doc imposes nothing on its objects
+
+    TObject* slideInEdit = nullptr;
+
+private:
+    friend class TdocSections;
+    void initHeader();
+    void initNewHeader();
+    void readSecondPart(TvxFile& f);
+    void writeSecondPart(TvxFile& f);
+    void convertLegacy();
+    bool isActionTemplateOnly() const;
+    TdocOwner* docOwner() const;
+};
+
+}  // namespace trevix
