@@ -1,6 +1,8 @@
 #include "trevix/model/vx2obj.h"
 
 #include "trevix/core/vxAdConns.h"
+#include "trevix/core/vxBgzEffects.h"
+#include "trevix/core/vxViewCfg.h"
 #include "trevix/foundation/vxCdObjs.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
@@ -143,9 +145,9 @@ void T2obj::u_draw(TvxCanvas&) {}
 void T2obj::u_localize_AT(T2AT&, const TlocalizePurpose&) {}
 void T2obj::toIdle() {}
 
-void T2obj::saveViewState(TviewFocus& state) {
-    state.lid = u_Lid();
-    state.pointer = false;
+void T2obj::saveViewState(TvxViewCfg& state) {
+    state.focusObject = u_Lid();
+    state.focusKind = TvxViewCfg::focusNone;
 }
 
 void T2obj::initMode() { setMode(modeIdle); }
@@ -422,14 +424,7 @@ void T2obj::doneOwn() { initOwn(); }
 
 void T2obj::readOwn(TvxFile& f) {
     effect.reset();
-    if (headerBit(hdr::effect)) {
-        uint8_t lead = 0;
-        uint8_t kind = 0;
-        f.readByte(lead);
-        f.readByte(kind);
-        effect = makePartForRead(TpartKind::effect, this, kind);
-        effect->readPart(f);
-    }
+    if (headerBit(hdr::effect)) effect = TbgzEffect::readEffect(f);
     readQ(f);
     markerFlag = headerBit(hdr::markerFlag);
     marker.reset();
@@ -443,10 +438,7 @@ void T2obj::readOwn(TvxFile& f) {
 }
 
 void T2obj::writeOwn(TvxFile& f) {
-    if (headerBit(hdr::effect)) {
-        f.writeByte(1);
-        effect->writePart(f);  // begins with its kind byte
-    }
+    if (headerBit(hdr::effect)) TbgzEffect::writeEffect(f, *effect);
     writeQ(f);
     if (headerBit(hdr::marker)) marker->writePart(f);
     writeMarkerByte(f);
@@ -455,7 +447,7 @@ void T2obj::writeOwn(TvxFile& f) {
 }
 
 void T2obj::copyOwn(T2obj& other) {
-    other.effect = clonePartOrNil(effect.get(), &other);
+    other.effect = effect ? effect->clone() : nullptr;
     other.quantity = clonePartAs(quantity.get(), &other);
     other.markerFlag = markerFlag;
     other.marker = clonePartOrNil(marker.get(), &other);
@@ -464,8 +456,7 @@ void T2obj::copyOwn(T2obj& other) {
 }
 
 void T2obj::delOwn() {
-    for (TobjPart* part :
-         {effect.get(), static_cast<TobjPart*>(quantity.get()), marker.get(), tick.get(), symbol.get()})
+    for (TobjPart* part : {static_cast<TobjPart*>(quantity.get()), marker.get(), tick.get(), symbol.get()})
         if (part) part->endForDelete();
 }
 

@@ -24,6 +24,7 @@
 namespace trevix {
 
 class TadConns;
+class TbgzEffect;
 class TLcsOps;
 class TobjPart;
 class TtextPart;
@@ -80,7 +81,7 @@ public:
     void u_draw(TvxCanvas& canvas) override;
     void u_localize_AT(T2AT& at, const TlocalizePurpose& purpose) override;
     void toIdle() override;
-    void saveViewState(TviewFocus& state) override;
+    void saveViewState(TvxViewCfg& state) override;
     void initMode() override;
     Tobjid* u_get_id() override;
     TCSystem* foc() const override;
@@ -229,7 +230,7 @@ public:
     std::unique_ptr<TLcsOps> transform;
     bool freeAspect = false;
     // own data
-    std::unique_ptr<TobjPart> effect;
+    std::unique_ptr<TbgzEffect> effect;
     std::unique_ptr<TtextPart> quantity;
     bool markerFlag = false;
     std::unique_ptr<TobjPart> marker;

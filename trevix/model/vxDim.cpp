@@ -1,6 +1,7 @@
 #include "trevix/model/vxDim.h"
 
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/core/vxViewCfg.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vx2obj.h"
@@ -78,9 +79,9 @@ void Tdim::releaseFocus() {
 
 void Tdim::toIdle() {}
 
-void Tdim::saveViewState(TviewFocus& state) {
-    state.lid = -1;
-    state.pointer = false;
+void Tdim::saveViewState(TvxViewCfg& state) {
+    state.focusObject = -1;
+    state.focusKind = TvxViewCfg::focusNone;
 }
 
 bool Tdim::forwardToHost() {

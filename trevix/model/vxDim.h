@@ -30,12 +30,7 @@ class TobjPart;
 class TtextPart;
 class TdocWindow;
 class TdocView;
-
-// The focus that an object records in its doc's view configuration.
-struct TviewFocus {
-    int32_t lid = -1;
-    bool pointer = false;
-};
+class TvxViewCfg;
 
 // A popup menu as an object's handlers see it (the UI kit's menus derive from it): open while
 // its menu is shown, then running while the chosen command is dispatched to the object.
@@ -75,7 +70,8 @@ public:
     virtual void showMenu();
     virtual void releaseFocus();
     virtual void toIdle();
-    virtual void saveViewState(TviewFocus& state);
+    // Writes the focus into a view configuration: here that no object has it.
+    virtual void saveViewState(TvxViewCfg& state);
     virtual bool forwardToHost();
     virtual TObject* u_get_event();
     virtual void initMode();

@@ -4,7 +4,9 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxDocLibraryBase.h"
 #include "trevix/core/vxFocRows.h"
+#include "trevix/core/vxDocSections.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/core/vxViewCfg.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxFiles.h"
@@ -22,6 +24,7 @@
 #include "trevix/model/vxVac.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace trevix {
@@ -161,7 +164,7 @@ void Tfocus::copySettings(Tfocus& target) {
     keywords.copyTo(target.keywords);
     target.docTags = clonePartOrNil(docTags.get(), &target);
     copyNote(*this, target);
-    if (viewCfg) target.viewCfg = viewCfg->clonePart(&target);
+    viewCfg->copyTo(*target.viewCfg);
     copyPageSetup(*this, target);
     target.fxFlags = fxFlags;
     target.fxLinks = fxLinks->cloneFx();
@@ -334,6 +337,14 @@ void Tfocus::convertLegacy() {
         minPageHeight = fitted(extentHeight, minPageHeight);
         pageHeight = minPageHeight;
         layers->moveAllBy(0, origin() - h0);
+        // The remembered scroll position follows the page's top edge; one that cannot lie on
+        // the old page is forgotten.
+        if (viewCfg->scrollY > 0 && viewCfg->scrollY <= h0) {
+            viewCfg->scrollY -= h0;
+        } else if (!(viewCfg->scrollY > 0)) {
+            viewCfg->scrollX = -DBL_MAX;
+            viewCfg->scrollY = DBL_MAX;
+        }
         (void)w0;
     }
 }
@@ -634,12 +645,11 @@ Tfocus* Tfocus::rootDoc() {
 
 void Tfocus::recordViewState(Tdim* obj) {
     if (!obj) return;
-    TviewFocus focus;
-    obj->saveViewState(focus);
+    obj->saveViewState(*viewCfg);
     changed = 1;
 }
 
-uint32_t Tfocus::viewFlags() const { return 0; }
+uint32_t Tfocus::viewFlags() const { return viewCfg->switches; }
 
 // ---- Properties -------------------------------------------------------------------------------
 

@@ -23,6 +23,8 @@
 namespace trevix {
 
 class TaccessCheck;
+class TdocSection;
+class TvxViewCfg;
 class TupLink;
 class TvxFont;
 class TobjPart;
@@ -203,11 +205,11 @@ public:
     uint8_t noteKind = 0;
     TMemoryStream noteText;  // UTF-16LE, paragraphs separated by CR LF
     std::vector<std::unique_ptr<TvxFont>> noteFonts;
-    std::vector<std::unique_ptr<TobjPart>> noteRuns;
+    std::vector<std::unique_ptr<TdocSection>> noteRuns;
     uint8_t noteShowFlags = 0;
     TformPlacement noteWindowPlace{};
     // view configuration
-    std::unique_ptr<TobjPart> viewCfg;
+    std::unique_ptr<TvxViewCfg> viewCfg;
     // page setup
     bool hasUserCoords = false;
     bool pageSetupDone = true;

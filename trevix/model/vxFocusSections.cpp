@@ -1,7 +1,9 @@
 #include "trevix/model/vxFocusSections.h"
 
 #include "trevix/canvas/vxFont.h"
+#include "trevix/core/vxDocSections.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/core/vxViewCfg.h"
 #include "trevix/foundation/vxCdObjs.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
@@ -85,7 +87,7 @@ void initAll(Tfocus& doc) {
     doc.noteShowFlags = 0;
     doc.noteWindowPlace = TformPlacement{};
     // view configuration
-    doc.viewCfg = makePart(TpartKind::docViewCfg, &doc);
+    doc.viewCfg = std::make_unique<TvxViewCfg>();
     // page setup
     doc.initPage();
     doc.extentWidth = doc.extentHeight = 0;
@@ -114,8 +116,10 @@ void initAll(Tfocus& doc) {
 }
 
 void initNewPlain(Tfocus& doc) {
-    // A new doc starts from the initial values, with 1 mm of empty space right and below.
+    // A new doc starts from the initial values, the system's view defaults and 1 mm of empty
+    // space right and below.
     initAll(doc);
+    if (vx && vx->defaultViewCfg) vx->defaultViewCfg->copyTo(*doc.viewCfg);
     doc.emptySpaceRight = doc.emptySpaceBottom = Tvx::unitsPerMm;
 }
 
@@ -279,14 +283,14 @@ void readNote(Tfocus& doc, TvxFile& f) {
         f.readInt32(runCount);
         // A run record takes 11 bytes.
         if (runCount > 0) requireBytes(f, int64_t{runCount} * 11);
-        int32_t kind = 0;
         for (int32_t i = 0; i < runCount; ++i) {
             uint8_t classByte = 0;
             f.readByte(classByte);
             // A run of an unknown class is read as the run before it was.
-            if (classByte == 0 || i == 0) kind = classByte;
-            std::unique_ptr<TobjPart> run = makePartForRead(TpartKind::docNoteRun, &doc, kind);
-            run->readPart(f);
+            std::unique_ptr<TdocSection> run = TdocSection::createOfClass(classByte);
+            if (!run && !doc.noteRuns.empty()) run = doc.noteRuns.back()->clone();
+            if (!run) throw TvxException(unknownClassIdText);
+            run->read(f);
             doc.noteRuns.push_back(std::move(run));
         }
     }
@@ -308,7 +312,7 @@ void writeNote(Tfocus& doc, TvxFile& f) {
         f.writeWord(static_cast<uint16_t>(doc.noteFonts.size()));
         for (const auto& font : doc.noteFonts) font->write(f);
         f.writeInt32(static_cast<int32_t>(doc.noteRuns.size()));
-        for (const auto& run : doc.noteRuns) run->writePart(f);  // begins with its class byte
+        for (const auto& run : doc.noteRuns) run->write(f);  // begins with its class byte
     }
     f.writeByte(doc.noteShowFlags);
     f.writeSingleRectRec(doc.noteWindowPlace);
@@ -322,22 +326,16 @@ void copyNote(const Tfocus& doc, Tfocus& target) {
     target.noteFonts.clear();
     for (const auto& font : doc.noteFonts) target.noteFonts.push_back(font->clone());
     target.noteRuns.clear();
-    for (const auto& run : doc.noteRuns) target.noteRuns.push_back(run->clonePart(&target));
+    for (const auto& run : doc.noteRuns) target.noteRuns.push_back(run->clone());
     target.noteShowFlags = doc.noteShowFlags;
     target.noteWindowPlace = doc.noteWindowPlace;
 }
 
 // ---- View configuration -----------------------------------------------------------------------
 
-void readViewCfg(Tfocus& doc, TvxFile& f) {
-    if (!doc.viewCfg) doc.viewCfg = makePartForRead(TpartKind::docViewCfg, &doc);
-    doc.viewCfg->readPart(f);
-}
+void readViewCfg(Tfocus& doc, TvxFile& f) { doc.viewCfg->read(f); }
 
-void writeViewCfg(Tfocus& doc, TvxFile& f) {
-    if (!doc.viewCfg) throw TvxException(unknownClassIdText);
-    doc.viewCfg->writePart(f);
-}
+void writeViewCfg(Tfocus& doc, TvxFile& f) { doc.viewCfg->write(f); }
 
 // ---- Page setup -------------------------------------------------------------------------------
 

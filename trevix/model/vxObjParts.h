@@ -77,11 +77,8 @@ enum class TpartKind : uint8_t {
     marker,
     symbol,
     tick,
-    effect,  // kind 0 drop shadow, 1 glow
     docTags,  // kind: the stored reference kind (never 0)
-    docViewCfg,
     docCoords,  // kind: the stored kind byte (1 the Cartesian system)
-    docNoteRun,  // kind: the stored class byte (0 a run of characters)
     count
 };
 

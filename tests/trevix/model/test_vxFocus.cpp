@@ -2,6 +2,8 @@
 
 #include "trevix/canvas/vxFont.h"
 #include "trevix/core/vxDocLibraryBase.h"
+#include "trevix/core/vxDocSections.h"
+#include "trevix/core/vxViewCfg.h"
 #include "trevix/model/vxAccessCheck.h"
 #include "trevix/model/vxDocStream.h"
 #include "trevix/model/vxFocusSections.h"
@@ -39,7 +41,8 @@ Tfocus* richDoc(TdocLibrary& library) {
     doc->noteText.write(note, sizeof note - 2);
     doc->noteKind = 1;
     doc->noteFonts.push_back(std::make_unique<TvxFont>());
-    doc->noteRuns.push_back(std::make_unique<TtestPart>(0));
+    doc->noteRuns.push_back(std::make_unique<TdocChars>());
+    static_cast<TdocChars&>(*doc->noteRuns.back()).length = 8;
     doc->noteShowFlags = 1;
     doc->coordSystem = std::make_unique<TtestPart>(1);
     doc->ports.push_back({0.5, -0.25, 1});
@@ -306,13 +309,11 @@ TEST_F(TfocusFile, OldPageModelsAreConverted) {
     std::string b = std::string("\xba\x0a", 2) + int32Bytes(46) + int32Bytes(-1) + std::string(2, '\0') +
         int32Bytes(36) + idA + std::string(1, '\1') + int32Bytes(-1);
     b += std::string(1, '\0');  // note
-    b += int32Bytes(0);  // view configuration stand-in
-    auto dbl = [](double x) {
-        std::string s(8, '\0');
-        std::memcpy(s.data(), &x, 8);
-        return s;
-    };
-    b += dbl(0) + dbl(0) + dbl(450000) + dbl(300000) + dbl(0) + dbl(0) + std::string(1, '\0');
+    TvxViewCfg view;
+    view.scrollY = 100000;
+    b += bytesOf([&](TvxFile& f) { view.write(f); });
+    b += doubleBytes(0) + doubleBytes(0) + doubleBytes(450000) + doubleBytes(300000) + doubleBytes(0) + doubleBytes(0) +
+        std::string(1, '\0');
     b += std::string(2, '\0');  // marker defaults
     b += int32Bytes(0) + std::string(1, '\0') + int32Bytes(0) + int32Bytes(0);  // objects
     b += std::string(2, '\0');  // access record, properties
@@ -328,6 +329,8 @@ TEST_F(TfocusFile, OldPageModelsAreConverted) {
     EXPECT_EQ(doc.pageWidth, 500000);
     // 2 m: 2.5 m.
     EXPECT_EQ(doc.minPageHeight, 375000);
+    // The remembered scroll position follows the old page's top edge to the origin.
+    EXPECT_EQ(doc.viewCfg->scrollY, 100000 - 500000);
 }
 
 }  // namespace trevix::testing

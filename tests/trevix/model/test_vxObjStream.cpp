@@ -1,6 +1,7 @@
 #include "modelTestSupport.h"
 
 #include "trevix/core/vxAdConns.h"
+#include "trevix/core/vxBgzEffects.h"
 #include "trevix/geometry/vxLcsOps.h"
 #include "trevix/model/vxObjId.h"
 
@@ -15,12 +16,6 @@ namespace {
 std::unique_ptr<T2obj> readBack(const std::string& bytes, int32_t version = docFormatVersion) {
     auto f = fileOver(bytes, version);
     return TCSystem::readObject(*f);
-}
-
-std::string doubleBytes(double x) {
-    std::string s(8, '\0');
-    std::memcpy(s.data(), &x, 8);
-    return s;
 }
 
 // The record of a shape without any optional part: class id, header, Lid, note byte, box,
@@ -126,7 +121,7 @@ TEST_F(TobjStream, TheNoteByteFollowsTheNotesContent) {
 
 TEST_F(TobjStream, UnservedRecordsRaiseUnknownClassId) {
     TtestShape shape;
-    shape.effect = std::make_unique<TtestPart>(1);
+    shape.effect = std::make_unique<TvxGlow>();
     std::string bytes = bytesOf([&](TvxFile& f) { shape.u_write(f); });
     EXPECT_NE(readBack(bytes)->effect, nullptr);
     const size_t kindAt = 4 + 16 + 4 + 1 + 32 + 4 + 1;  // after the effect's leading byte
