@@ -243,7 +243,11 @@ void Tfocus::readFromStream(TMemoryStream& stream) {
     readFrom(f);
 }
 
-bool Tfocus::load(const std::string& path) {
+bool Tfocus::load(const std::string& path) { return loadFile(path, false); }
+
+bool Tfocus::loadPartial(const std::string& path) { return loadFile(path, true); }
+
+bool Tfocus::loadFile(const std::string& path, bool secondPartOnly) {
     partial = 0;
     loadedPath.clear();
     if (!vx) return false;
@@ -252,7 +256,10 @@ bool Tfocus::load(const std::string& path) {
         loadedPath = path;
         file = f.get();
         try {
-            readFrom(*f);
+            if (secondPartOnly)
+                readPartially(*f);
+            else
+                readFrom(*f);
         } catch (...) {
             file = nullptr;
             throw;
@@ -266,37 +273,18 @@ bool Tfocus::load(const std::string& path) {
     }
 }
 
-bool Tfocus::loadPartial(const std::string& path) {
-    partial = 0;
-    loadedPath.clear();
-    if (!vx) return false;
-    try {
-        std::unique_ptr<TvxFile> f = readWholeDocFile(path);
-        loadedPath = path;
-        file = f.get();
-        try {
-            partial = 1;
-            const bool mapping = TdocLibrary::current() && TdocLibrary::current()->idMapping;
-            if (mapping || !readFileHeader(*f) || secondPartOffset < 0) {
-                f->rewind();
-                partial = 0;
-                readFrom(*f);
-            } else {
-                if (secondPartOffset > f->size()) throw TvxException(streamReadErrorText);
-                f->seekTo(secondPartOffset);
-                readSecondPart(*f);
-            }
-        } catch (...) {
-            file = nullptr;
-            throw;
-        }
-        file = nullptr;
-        checkFileName();
-        return true;
-    } catch (...) {
-        file = nullptr;
-        return false;
+void Tfocus::readPartially(TvxFile& f) {
+    partial = 1;
+    const bool mapping = TdocLibrary::current() && TdocLibrary::current()->idMapping;
+    if (mapping || !readFileHeader(f) || secondPartOffset < 0) {
+        f.rewind();
+        partial = 0;
+        readFrom(f);
+        return;
     }
+    if (secondPartOffset > f.size()) throw TvxException(streamReadErrorText);
+    f.seekTo(secondPartOffset);
+    readSecondPart(f);
 }
 
 void Tfocus::checkFileName() {

@@ -236,6 +236,8 @@ private:
     friend class TdocSections;
     void initHeader();
     void initNewHeader();
+    bool loadFile(const std::string& path, bool secondPartOnly);
+    void readPartially(TvxFile& f);
     void readSecondPart(TvxFile& f);
     void writeSecondPart(TvxFile& f);
     void convertLegacy();

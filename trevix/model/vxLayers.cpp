@@ -15,6 +15,21 @@ namespace trevix {
 namespace {
 // A table is renumbered when it is written with more free slots than this.
 constexpr int32_t maxFreeSlots = 3000;
+
+// The topmost object of a list, from the last to the first, that accepts the hit and passes the
+// test becomes the signal's target.
+template <class Hit>
+bool hitTopmost(const Tobjs& list, TSL& signal, Hit&& hit) {
+    for (int32_t i = list.count() - 1; i >= 0; --i) {
+        auto* o = static_cast<T2dim*>(list.getItem(i));
+        if (o->acceptsHit() && hit(*o)) {
+            signal.setTarget(o);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 // ---- TCList -----------------------------------------------------------------------------------
@@ -191,15 +206,7 @@ void TLayer2::moveListAfter(T2obj* target, const Tobjs& list) {
 T2obj* TLayer2::lastObj() const { return count() > 0 ? obj(count() - 1) : nullptr; }
 
 bool TLayer2::hitTest(TSL& signal) {
-    if (!active) return false;
-    for (int32_t i = count() - 1; i >= 0; --i) {
-        T2obj* o = obj(i);
-        if (o->acceptsHit() && o->hitTest(signal)) {
-            signal.setTarget(o);
-            return true;
-        }
-    }
-    return false;
+    return active && hitTopmost(*this, signal, [&](T2dim& o) { return o.hitTest(signal); });
 }
 
 void TLayer2::update() {
@@ -329,15 +336,7 @@ void TLayerF::extractObj(T2dim* o) {
 }
 
 bool TLayerF::hitTest(TSL& signal) {
-    if (!active) return false;
-    for (int32_t i = count() - 1; i >= 0; --i) {
-        T2dim* o = obj(i);
-        if (o->acceptsHit() && o->hitMarks(signal)) {
-            signal.setTarget(o);
-            return true;
-        }
-    }
-    return false;
+    return active && hitTopmost(*this, signal, [&](T2dim& o) { return o.hitMarks(signal); });
 }
 
 void TLayerF::eraseAllMarks() {
