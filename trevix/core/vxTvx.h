@@ -41,6 +41,8 @@ class TvxGC;
 class TgVisibleWids;
 class TdocLibraryBase;
 class TstringListD;
+class TusedFiles;
+class TStringList;
 
 // One entry of the recent-message list.
 class TvxTrack {
@@ -443,6 +445,9 @@ public:
     bool copyDocFileFrom(const std::string& source, const std::string& path);
     bool moveDocFileFrom(const std::string& source, const std::string& path);
     bool copyDocFileTo(const std::string& path, const std::string& target);
+    // Removes the names whose file is missing from the lists of a used-files collection: embedded
+    // docs, image leaves, icons and textures, each list scanned from its end.
+    void dropMissingFiles(TusedFiles& files);
 
     // While set, image parts do not measure their image files when they are read.
     bool quickLoad = false;

@@ -10,6 +10,7 @@
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxStringLists.h"
+#include "trevix/foundation/vxUsedFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -312,6 +313,17 @@ bool Tvx::moveDocFileFrom(const std::string& source, const std::string& path) {
 bool Tvx::copyDocFileTo(const std::string& path, const std::string& target) {
     const std::string real = resolveDocPath(path);
     return !real.empty() && copyFile(real, target);
+}
+
+void Tvx::dropMissingFiles(TusedFiles& files) {
+    const auto drop = [](TStringList& names, const std::string& folder) {
+        for (int32_t i = names.count() - 1; i >= 0; --i)
+            if (folder.empty() || !fileExists(folder + names.get(i))) names.deleteAt(i);
+    };
+    drop(files.embeddedDocs, embFocsDir());
+    drop(files.imageLeaves, imgLeavesDir());
+    drop(files.iconBitmaps, iconLibDir());
+    drop(files.textureBitmaps, textureLibDir());
 }
 
 }  // namespace trevix

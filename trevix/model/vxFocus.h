@@ -104,6 +104,8 @@ public:
     // A new doc's file, created empty when it does not exist yet.
     void materializeFile();
     bool isNewAndEmpty() const;
+    // The doc has up-links or holds anything worth a file.
+    bool hasUpLinksOrContent() const { return !upLinks.empty() || accessFlag(); }
     bool isNewerThanProgram() const { return version > docFormatVersion; }
     bool isOlderFormat() const { return version > 0 && version < docFormatVersion; }
     bool readHeader(TvxFile& f);

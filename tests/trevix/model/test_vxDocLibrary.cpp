@@ -3,6 +3,7 @@
 #include "trevix/core/vxNLine.h"
 #include "trevix/model/vxUpLinks.h"
 #include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxUsedFiles.h"
 
 #include <filesystem>
 
@@ -54,6 +55,17 @@ TEST_F(TdocLibraryTest, PathsNameTheirLibraryFolder) {
     EXPECT_EQ(Tvx::docIdOfPath("/x/short.fc"), "short" + std::string(31, ' '));
     EXPECT_EQ(tvx.leafFilePath("a.FC"), tvx.embFocsDir() + "a.FC");
     EXPECT_EQ(tvx.leafFilePath("a.gz"), tvx.imgLeavesDir() + "a.gz");
+
+    writeBytes(tvx.embFocsDir() + "here.fc", "");
+    writeBytes(tvx.imgLeavesDir() + "here.gz", "");
+    TusedFiles used;
+    for (const char* name : {"gone.fc", "here.fc", "gone2.fc"}) used.embeddedDocs.add(name);
+    for (const char* name : {"here.gz", "gone.gz"}) used.imageLeaves.add(name);
+    tvx.dropMissingFiles(used);
+    ASSERT_EQ(used.embeddedDocs.count(), 1);
+    EXPECT_EQ(used.embeddedDocs.get(0), "here.fc");
+    ASSERT_EQ(used.imageLeaves.count(), 1);
+    EXPECT_EQ(used.imageLeaves.get(0), "here.gz");
 }
 
 TEST_F(TdocLibraryTest, NewFilesGoToTheFirstFolderBelowItsLimit) {
