@@ -8,6 +8,7 @@
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxObjParts.h"
 
 #include <algorithm>
@@ -92,6 +93,8 @@ void TdocLibrary::done() {
     closeAllDocs();
     retired_.clear();
     embeddedOwner_.reset();
+    // Deleted objects that still wait for the deferred-free list go with the docs.
+    freeDeferredObjects();
 }
 
 // ---- The cache --------------------------------------------------------------------------------
