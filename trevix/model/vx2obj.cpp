@@ -1,5 +1,6 @@
 #include "trevix/model/vx2obj.h"
 
+#include "trevix/core/vxActions.h"
 #include "trevix/core/vxAdConns.h"
 #include "trevix/core/vxBgzEffects.h"
 #include "trevix/core/vxViewCfg.h"
@@ -76,7 +77,7 @@ void T2obj::u_write(TvxFile& f) {
     noteStored = headerBit(hdr::note);
     f.writeByte(noteStored ? 1 : 0);
     if (noteStored) note->writePart(f);
-    if (headerBit(hdr::actions)) actions->writePart(f);
+    if (headerBit(hdr::actions)) actions->write(f);
     writeBox(f);
     writeOwn(f);
 }
@@ -101,7 +102,7 @@ void T2obj::u_read(TvxFile& f) {
         createActions();
         // A kind without an action list cannot take the record, and it cannot be skipped.
         if (!actions) throw TvxException(unknownClassIdText);
-        actions->readPart(f);
+        actions->read(f);
     }
     readBox(f);
     readOwn(f);
@@ -117,7 +118,7 @@ void T2obj::u_del() {
     unlinkAll();
     if (linkPart) linkPart->endForDelete();
     if (note) note->endForDelete();
-    if (actions) actions->endForDelete();
+    if (actions) actions->deactivate();
     delOwn();
     objid->release();
     // Code of the object may still be on the stack: the deferred-free list frees it later.
@@ -174,7 +175,7 @@ void T2obj::searchLinks(TObject& search) {
     if (auto* l = dynamic_cast<TlinkPart*>(linkPart.get()); l && hasLink()) l->visitBy(search);
 }
 
-TobjPart* T2obj::u_get_actions() { return actions.get(); }
+Tactions* T2obj::u_get_actions() { return actions.get(); }
 TtextPart* T2obj::u_get_Q() { return quantity.get(); }
 
 void T2obj::moveBy(double dx, double dy) {
@@ -257,7 +258,7 @@ void T2obj::copyTo(T2obj& other) {
     if (actions) {
         other.freeActions();
         other.createActions();
-        other.actions = actions->clonePart(&other);
+        if (other.actions) actions->clone(*other.actions);
     }
     other.copyBox(*this);
     copyOwn(other);

@@ -19,12 +19,14 @@
 #include <memory>
 #include <string>
 
+#include "trevix/core/vxModelHooks.h"
 #include "trevix/model/vxDim.h"
 
 namespace trevix {
 
 class TadConns;
 class TbgzEffect;
+class Tactions;
 class TLcsOps;
 class TobjPart;
 class TtextPart;
@@ -57,7 +59,9 @@ inline constexpr int effect = 21;
 // Modes that the layers and containers give objects.
 inline constexpr int16_t modeMouseFrame = 86;
 
-class T2obj : public T2dim {
+// The clipboard and the doc history see an object as a model item: its stream form and its
+// clipboard rendering.
+class T2obj : public T2dim, public TvxModelItem {
 public:
     // The virtual constructor's work: every part initialised, the object idle.
     T2obj();
@@ -97,7 +101,7 @@ public:
     TobjPart* link() const override;
     bool hasLink() const override;
     void searchLinks(TObject& search) override;
-    TobjPart* u_get_actions() override;
+    Tactions* u_get_actions() override;
     TtextPart* u_get_Q() override;
     void moveBy(double dx, double dy) override;
     double clampX(double x) override;
@@ -223,7 +227,7 @@ public:
     std::unique_ptr<TobjPart> note;
     bool noteStored = false;
     bool noteWasEmpty = false;
-    std::unique_ptr<TobjPart> actions;
+    std::unique_ptr<Tactions> actions;
     int32_t layerIndex = -1;
     bool positionLocked = false;
     bool sizeLocked = false;

@@ -190,7 +190,7 @@ void Tdim::searchLinks(TObject& search) {
     if (auto* l = dynamic_cast<TlinkPart*>(link()); l && hasLink()) l->visitBy(search);
 }
 
-TobjPart* Tdim::u_get_actions() {
+Tactions* Tdim::u_get_actions() {
     reportMissing("u_get_actions");
     return nullptr;
 }

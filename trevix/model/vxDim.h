@@ -13,6 +13,7 @@
 #include <string>
 
 #include "trevix/canvas/vxObjectHooks.h"
+#include "trevix/core/vxTvxGC.h"
 #include "trevix/foundation/vxBaseList.h"
 #include "trevix/foundation/vxTypes.h"
 
@@ -31,14 +32,16 @@ class TtextPart;
 class TdocWindow;
 class TdocView;
 class TvxViewCfg;
+class Tactions;
 
 // A popup menu as an object's handlers see it (the UI kit's menus derive from it): open while
-// its menu is shown, then running while the chosen command is dispatched to the object.
-class TobjPopup : public TObject {
+// its menu is shown, then running while the chosen command is dispatched to the object. The
+// deferred-free list keeps an active one.
+class TobjPopup : public TObject, public TvxPopBase {
 public:
     bool menuShown = false;
     bool commandRunning = false;
-    bool isActive() const { return menuShown || commandRunning; }
+    bool isActive() const override { return menuShown || commandRunning; }
 };
 
 // Interaction modes shared by every kind.
@@ -100,7 +103,7 @@ public:
     virtual bool hasLink() const;
     virtual std::string canHaveLink(int32_t reason);
     virtual void searchLinks(TObject& search);
-    virtual TobjPart* u_get_actions();
+    virtual Tactions* u_get_actions();
     virtual std::string u_get_vxoActionName();
     virtual void u_note_hide();
     virtual TtextPart* u_get_Q();

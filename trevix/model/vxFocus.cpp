@@ -4,6 +4,7 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxDocLibraryBase.h"
 #include "trevix/core/vxFocRows.h"
+#include "trevix/core/vxCartCs.h"
 #include "trevix/core/vxDocSections.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/core/vxViewCfg.h"

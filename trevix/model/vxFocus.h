@@ -25,6 +25,7 @@ namespace trevix {
 class TaccessCheck;
 class TdocSection;
 class TvxViewCfg;
+class Tcs;
 class TupLink;
 class TvxFont;
 class TobjPart;
@@ -215,7 +216,7 @@ public:
     // page setup
     bool hasUserCoords = false;
     bool pageSetupDone = true;
-    std::unique_ptr<TobjPart> coordSystem;
+    std::unique_ptr<Tcs> coordSystem;
     tpinVectorArray ports;
     TcoPointArray portPoints;
     // up-links, oldest first

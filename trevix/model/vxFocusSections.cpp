@@ -1,6 +1,7 @@
 #include "trevix/model/vxFocusSections.h"
 
 #include "trevix/canvas/vxFont.h"
+#include "trevix/core/vxCartCs.h"
 #include "trevix/core/vxDocSections.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/core/vxViewCfg.h"
@@ -341,16 +342,21 @@ void writeViewCfg(Tfocus& doc, TvxFile& f) { doc.viewCfg->write(f); }
 
 namespace {
 
+TpageRectSource pageRectOf(Tfocus& doc) {
+    return [&doc] { return doc.pageRect(); };
+}
+
+// Files of version 48 and later store the system's kind byte; older ones a byte that is dropped
+// before a Cartesian system.
 void readCoords(Tfocus& doc, TvxFile& f, bool kindStored) {
-    uint8_t kind = 1;
     if (kindStored) {
-        f.readByte(kind);
-    } else {
-        uint8_t dropped = 0;
-        f.readByte(dropped);
+        doc.coordSystem = Tcs::readCs(f, pageRectOf(doc));
+        return;
     }
-    doc.coordSystem = makePartForRead(TpartKind::docCoords, &doc, kind);
-    doc.coordSystem->readPart(f);
+    uint8_t dropped = 0;
+    f.readByte(dropped);
+    doc.coordSystem = std::make_unique<TcartCs>(pageRectOf(doc));
+    doc.coordSystem->read(f);
 }
 
 }  // namespace
@@ -411,7 +417,7 @@ void writePageSetup(Tfocus& doc, TvxFile& f) {
     f.writeDouble(doc.emptySpaceRight);
     f.writeDouble(doc.emptySpaceBottom);
     f.writeBool(doc.coordSystem != nullptr);
-    if (doc.coordSystem) doc.coordSystem->writePart(f);  // begins with its kind byte
+    if (doc.coordSystem) doc.coordSystem->write(f);  // begins with its kind byte
     if (!doc.ports.empty()) {
         f.writeByte(0);
         f.writePinVectorArray(doc.ports);
@@ -430,7 +436,11 @@ void copyPageSetup(const Tfocus& doc, Tfocus& target) {
     target.extentHeight = doc.extentHeight;
     target.emptySpaceRight = doc.emptySpaceRight;
     target.emptySpaceBottom = doc.emptySpaceBottom;
-    target.coordSystem = clonePartOrNil(doc.coordSystem.get(), &target);
+    target.coordSystem.reset();
+    if (doc.coordSystem) {
+        target.coordSystem = doc.coordSystem->clone();
+        target.coordSystem->pageRectSource = pageRectOf(target);
+    }
     target.ports = doc.ports;
 }
 

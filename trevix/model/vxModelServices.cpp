@@ -1,6 +1,8 @@
 #include "trevix/model/vxModelServices.h"
 
 #include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxHistory.h"
+#include "trevix/core/vxTvxGC.h"
 #include "trevix/core/vxTvx.h"
 
 #include <vector>
@@ -14,24 +16,9 @@ std::function<void(int32_t)>& cursorHook() {
     return hook;
 }
 
-std::function<void(std::unique_ptr<TObject>)>& freeHook() {
-    static std::function<void(std::unique_ptr<TObject>)> hook;
-    return hook;
-}
-
 std::vector<std::unique_ptr<TObject>>& waitingObjects() {
     static std::vector<std::unique_ptr<TObject>> objects;
     return objects;
-}
-
-std::function<void(const std::string&)>& stepHook() {
-    static std::function<void(const std::string&)> hook;
-    return hook;
-}
-
-std::function<void(TObject*, const std::string&)>& deleteStepHook() {
-    static std::function<void(TObject*, const std::string&)> hook;
-    return hook;
 }
 
 }  // namespace
@@ -44,13 +31,11 @@ void setScreenCursorHook(std::function<void(int32_t cursor)> hook) { cursorHook(
 
 void deferFree(std::unique_ptr<TObject> obj) {
     if (!obj) return;
-    if (freeHook())
-        freeHook()(std::move(obj));
+    if (vx && vx->gc)
+        vx->gc->add(obj.release());
     else
         waitingObjects().push_back(std::move(obj));
 }
-
-void setDeferFreeHook(std::function<void(std::unique_ptr<TObject>)> hook) { freeHook() = std::move(hook); }
 
 void freeDeferredObjects() {
     // Freeing an object may defer others; they are freed in the same call.
@@ -62,17 +47,11 @@ void freeDeferredObjects() {
 }
 
 void newHistoryStep(const std::string& caption) {
-    if (stepHook()) stepHook()(caption);
+    if (vx && vx->history) vx->history->newTimeJump(caption);
 }
 
 void newDeleteHistoryStep(TObject* obj, const std::string& caption) {
-    if (deleteStepHook()) deleteStepHook()(obj, caption);
-}
-
-void setHistoryHooks(std::function<void(const std::string&)> step,
-                     std::function<void(TObject*, const std::string&)> deleteStep) {
-    stepHook() = std::move(step);
-    deleteStepHook() = std::move(deleteStep);
+    if (vx && vx->history) vx->history->historyDeleteObject(obj, caption);
 }
 
 void showModelMessage(const std::string& text) {

@@ -56,20 +56,16 @@ public:
 void setScreenCursor(int32_t cursor);
 void setScreenCursorHook(std::function<void(int32_t cursor)> hook);
 
-// ---- Seams to services of the core that the model calls before they exist
+// ---- Services of the system object
 // Deleted objects are never freed in place: they go to the system object's deferred-free list,
-// which frees them when no code of theirs is on the stack. Until that list is wired in, the
-// objects wait in a list of the model that freeDeferredObjects empties.
+// which frees them when no code of theirs is on the stack. Without a system object (or before
+// its list exists) they wait in a list of the model that freeDeferredObjects empties.
 void deferFree(std::unique_ptr<TObject> obj);
-void setDeferFreeHook(std::function<void(std::unique_ptr<TObject>)> hook);
 void freeDeferredObjects();
 // Opens a step of the doc history with a caption (the shown docs are marked changed and
-// recorded); a delete step also records the object as deleted. Until the history is wired in
-// nothing is recorded.
+// recorded); a delete step also records the object as deleted. Nothing without a history.
 void newHistoryStep(const std::string& caption);
 void newDeleteHistoryStep(TObject* obj, const std::string& caption);
-void setHistoryHooks(std::function<void(const std::string&)> step,
-                     std::function<void(TObject*, const std::string&)> deleteStep);
 
 // The toolkit's plain message box with the text (through the system object's frame); nothing
 // while there is no system object.

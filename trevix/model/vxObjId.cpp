@@ -1,5 +1,7 @@
 #include "trevix/model/vxObjId.h"
 
+#include "trevix/core/vxTvx.h"
+#include "trevix/core/vxTvxGC.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vx2obj.h"
@@ -79,12 +81,15 @@ void Tobjid::setGloballyVisible(bool visible) {
         unpublish();
 }
 
-// The system object's table of visible wids is not part of the program yet: publishing only
-// records the state, so that the stored record says what the table will say.
-void Tobjid::publish() { widState = 2; }
+void Tobjid::publish() {
+    if (vx && vx->visibleWids) vx->visibleWids->registerId(wid, docIdText());
+    widState = 2;
+}
 
 void Tobjid::unpublish() {
-    if (widState != 1) widState = 0;
+    if (widState == 1) return;
+    if (vx && vx->visibleWids) vx->visibleWids->unregisterId(wid);
+    widState = 0;
 }
 
 void Tobjid::afterRead() {

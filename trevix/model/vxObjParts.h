@@ -1,8 +1,7 @@
 // The parts of objects and docs that subsystems above the model build.
 //
-// An object of a doc holds its quantity text, link, note, actions, connections, ports, list
-// marker, symbol, tick and effect as parts; a doc holds its title, tags, view configuration,
-// coordinate system and note runs. The model creates, stores, reads, writes and copies these
+// An object of a doc holds its quantity text, link, note, connections, ports, list marker,
+// symbol and tick as parts; a doc holds its title and tags. The model creates, stores, reads, writes and copies these
 // parts without knowing their classes: each part class implements TobjPart, and the subsystem
 // that builds it registers a maker for its kind at start-up (vxModelInit). A stored record whose
 // part has no maker yet cannot be read: it raises "Unknown Class-ID", as the object factory does
@@ -71,14 +70,12 @@ enum class TpartKind : uint8_t {
     quantity,  // the text part of an object, and the doc title
     link,
     note,
-    actions,
     connections,
     ports,
     marker,
     symbol,
     tick,
     docTags,  // kind: the stored reference kind (never 0)
-    docCoords,  // kind: the stored kind byte (1 the Cartesian system)
     count
 };
 

@@ -137,13 +137,9 @@ public:
 
 inline void registerTestParts() {
     registerPartMaker(TpartKind::quantity, [](TObject*, int32_t) { return std::make_unique<TtestText>(); });
-    for (TpartKind k :
-         {TpartKind::note, TpartKind::actions, TpartKind::ports, TpartKind::marker, TpartKind::symbol, TpartKind::tick})
+    for (TpartKind k : {TpartKind::note, TpartKind::ports, TpartKind::marker, TpartKind::symbol, TpartKind::tick})
         registerPartMaker(k, [](TObject*, int32_t) { return std::make_unique<TtestPart>(); });
     registerPartMaker(TpartKind::link, [](TObject*, int32_t) { return std::make_unique<TtestLink>(); });
-    registerPartMaker(TpartKind::docCoords, [](TObject*, int32_t kind) -> std::unique_ptr<TobjPart> {
-        return kind == 1 ? std::make_unique<TtestPart>(kind) : nullptr;
-    });
     registerPartMaker(TpartKind::docTags, [](TObject*, int32_t kind) { return std::make_unique<TtestTags>(kind); });
     registerObjectClass(classId::rect, [] { return std::make_unique<TtestShape>(); });
     registerObjectClass(classId::item, [] { return std::make_unique<TtestItem>(); });

@@ -1,6 +1,7 @@
 #include "modelTestSupport.h"
 
 #include "trevix/canvas/vxFont.h"
+#include "trevix/core/vxCartCs.h"
 #include "trevix/core/vxDocLibraryBase.h"
 #include "trevix/core/vxDocSections.h"
 #include "trevix/core/vxViewCfg.h"
@@ -44,7 +45,9 @@ Tfocus* richDoc(TdocLibrary& library) {
     doc->noteRuns.push_back(std::make_unique<TdocChars>());
     static_cast<TdocChars&>(*doc->noteRuns.back()).length = 8;
     doc->noteShowFlags = 1;
-    doc->coordSystem = std::make_unique<TtestPart>(1);
+    auto coords = std::make_unique<TcartCs>([doc] { return doc->pageRect(); });
+    coords->ensurePair(TcartCs::typeLength);
+    doc->coordSystem = std::move(coords);
     doc->ports.push_back({0.5, -0.25, 1});
     doc->markerPresent = 1;
     doc->markerText = "1.";
@@ -101,6 +104,8 @@ TEST_F(TfocusFile, ADocSavesLoadsAndSavesAgainToTheSameBytes) {
     EXPECT_EQ(loaded.accessRecord->text3, "three");
     EXPECT_EQ(loaded.noteRuns.size(), 1u);
     EXPECT_TRUE(loaded.exportAsPhp);
+    ASSERT_NE(dynamic_cast<TcartCs*>(loaded.coordSystem.get()), nullptr);
+    EXPECT_TRUE(static_cast<TcartCs&>(*loaded.coordSystem).hasPair(TcartCs::typeLength));
     EXPECT_EQ(bytesOf([&](TvxFile& f) { loaded.writeTo(f); }), first);
 }
 

@@ -2,6 +2,8 @@
 
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxAdConns.h"
+#include "trevix/core/vxTvxGC.h"
+#include "trevix/model/vxObjId.h"
 
 namespace trevix::testing {
 
@@ -123,6 +125,29 @@ TEST_F(TmainLayer, DeletionSkipsNilEntriesAndCountsTheSecondList) {
     EXPECT_EQ(cs.layers->count(), 1);
     EXPECT_EQ(b->layerIndex, 0);
     EXPECT_EQ(a->foc(), nullptr);  // it waits on the deferred-free list, out of the container
+}
+
+using TsystemServices = TmodelHome;
+
+// Deleted objects wait on the system object's deferred-free list; published ids are registered
+// with the id of their doc.
+TEST_F(TsystemServices, DeletedObjectsWaitAndPublishedIdsAreRegistered) {
+    Tvx& tvx = startTvx();
+    Tfocus doc;
+    doc.id = std::string(36, 'D');
+    auto* shape = new TtestShape();
+    doc.addObject(shape);
+    shape->u_set_wid(std::string(36, 'W'));
+    shape->u_set_widGVisible(true);
+    ASSERT_EQ(tvx.visibleWids->count(), 1);
+    EXPECT_EQ(tvx.visibleWids->get(0), std::string(36, 'W'));
+    EXPECT_EQ(tvx.visibleWids->pathAt(0)->docId, doc.id);
+    EXPECT_EQ(shape->objid->widState, 2);
+    shape->deleteSelected();
+    EXPECT_EQ(doc.layers->count(), 0);
+    EXPECT_TRUE(tvx.gc->contains(shape));
+    tvx.gc->collect(true);
+    EXPECT_EQ(tvx.gc->count(), 0);
 }
 
 }  // namespace trevix::testing
