@@ -242,16 +242,66 @@ M inverse(const M& m, T reciprocal) {
 }  // namespace
 
 float matrix3Determinant(const TMatrix3Single& m) { return static_cast<float>(determinant<3>(m)); }
-double matrix4Determinant(const TMatrix4Double& m) { return static_cast<double>(determinant<4>(m)); }
 
 TMatrix3Single matrix3Inverse(const TMatrix3Single& m, float det) {
     const float reciprocal = static_cast<float>(1.0L / det);
     return inverse<3, TMatrix3Single, float>(m, reciprocal);
 }
 
+namespace {
+
+// The 2x2 minors of a 4x4 matrix that the expansion along its first two columns shares between
+// the determinant and the adjugate: s from columns 0 and 1, c from columns 2 and 3, each over the
+// row pairs (0,1) (0,2) (0,3) (1,2) (1,3) (2,3).
+struct TMinors4 {
+    double s[6], c[6];
+};
+
+TMinors4 minors4(const TMatrix4Double& m) {
+    TMinors4 k;
+    static constexpr int pairs[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
+    for (int i = 0; i < 6; ++i) {
+        const int a = pairs[i][0], b = pairs[i][1];
+        k.s[i] = m[0][a] * m[1][b] - m[0][b] * m[1][a];
+        k.c[i] = m[2][a] * m[3][b] - m[2][b] * m[3][a];
+    }
+    return k;
+}
+
+double determinant4(const TMinors4& k) {
+    return k.s[0] * k.c[5] - k.s[1] * k.c[4] + k.s[2] * k.c[3] + k.s[3] * k.c[2] - k.s[4] * k.c[1] + k.s[5] * k.c[0];
+}
+
+}  // namespace
+
+double matrix4Determinant(const TMatrix4Double& m) { return determinant4(minors4(m)); }
+
 TMatrix4Double matrix4Inverse(const TMatrix4Double& m, double det) {
-    const double reciprocal = static_cast<double>(1.0L / det);
-    return inverse<4, TMatrix4Double, double>(m, reciprocal);
+    // The adjugate (transposed cofactors) by the Laplace expansion along columns 0-1 and 2-3.
+    const TMinors4 k = minors4(m);
+    const double* s = k.s;
+    const double* c = k.c;
+    const double f = 1 / det;
+    TMatrix4Double r;
+    // Rows of the inverse from columns 2 and 3 of m (the c minors) ...
+    r[0][0] = (m[1][1] * c[5] - m[1][2] * c[4] + m[1][3] * c[3]) * f;
+    r[0][1] = (-m[0][1] * c[5] + m[0][2] * c[4] - m[0][3] * c[3]) * f;
+    r[1][0] = (-m[1][0] * c[5] + m[1][2] * c[2] - m[1][3] * c[1]) * f;
+    r[1][1] = (m[0][0] * c[5] - m[0][2] * c[2] + m[0][3] * c[1]) * f;
+    r[2][0] = (m[1][0] * c[4] - m[1][1] * c[2] + m[1][3] * c[0]) * f;
+    r[2][1] = (-m[0][0] * c[4] + m[0][1] * c[2] - m[0][3] * c[0]) * f;
+    r[3][0] = (-m[1][0] * c[3] + m[1][1] * c[1] - m[1][2] * c[0]) * f;
+    r[3][1] = (m[0][0] * c[3] - m[0][1] * c[1] + m[0][2] * c[0]) * f;
+    // ... and from columns 0 and 1 (the s minors).
+    r[0][2] = (m[3][1] * s[5] - m[3][2] * s[4] + m[3][3] * s[3]) * f;
+    r[0][3] = (-m[2][1] * s[5] + m[2][2] * s[4] - m[2][3] * s[3]) * f;
+    r[1][2] = (-m[3][0] * s[5] + m[3][2] * s[2] - m[3][3] * s[1]) * f;
+    r[1][3] = (m[2][0] * s[5] - m[2][2] * s[2] + m[2][3] * s[1]) * f;
+    r[2][2] = (m[3][0] * s[4] - m[3][1] * s[2] + m[3][3] * s[0]) * f;
+    r[2][3] = (-m[2][0] * s[4] + m[2][1] * s[2] - m[2][3] * s[0]) * f;
+    r[3][2] = (-m[3][0] * s[3] + m[3][1] * s[1] - m[3][2] * s[0]) * f;
+    r[3][3] = (m[2][0] * s[3] - m[2][1] * s[1] + m[2][2] * s[0]) * f;
+    return r;
 }
 
 // ---- memory blocks ------------------------------------------------------------------------------
