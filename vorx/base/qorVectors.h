@@ -67,6 +67,14 @@ using TMatrix4Double = TGenericMatrix<double, 4>;
 static_assert(sizeof(TVector3Single) == 12 && sizeof(TVector3Double) == 24 && sizeof(TMatrix4Single) == 64);
 static_assert(sizeof(TMatrix3Single) == 36 && sizeof(TMatrix4Double) == 128);
 
+// Three vertices.
+struct TTriangle3Single {
+    TVector3Single data[3];
+
+    constexpr TVector3Single& operator[](int i) { return data[i]; }
+    constexpr const TVector3Single& operator[](int i) const { return data[i]; }
+};
+
 // ---- constants -----------------------------------------------------------------------------------
 
 inline constexpr float singleEqualityEpsilon = 1e-7f;
