@@ -37,8 +37,8 @@ TVector3Single TBox3D::size() const {
 
 float TBox3D::averageSize() const {
     checkNonEmpty();
-    return static_cast<float>((double(data[1][0] - data[0][0]) + (data[1][1] - data[0][1]) + (data[1][2] - data[0][2])) /
-                              3);
+    return static_cast<float>(
+        (double(data[1][0] - data[0][0]) + (data[1][1] - data[0][1]) + (data[1][2] - data[0][2])) / 3);
 }
 
 float TBox3D::averageSize(bool allowZero, float emptyValue) const {
@@ -318,7 +318,7 @@ bool TBox3D::tryRayClosestIntersection(const TVector3Single& rayOrigin, const TV
     for (int32_t i = 0; i < 3; ++i) {
         int32_t j, k;
         restOf3DCoords(i, j, k);
-        const bool below = rayOrigin[i] < data[0][i], above = rayOrigin[i] > data[1][i];
+        const bool below = rayOrigin[i]<data[0][i], above = rayOrigin[i]> data[1][i];
         for (int side = 0; side < 2; ++side) {
             if ((side == 0 && above) || (side == 1 && below)) continue;
             TVector3Single hit;
@@ -354,7 +354,7 @@ bool TBox3D::segmentCollision(const TVector3Single& p1, const TVector3Single& p2
     for (int32_t i = 0; i < 3; ++i) {
         int32_t j, k;
         restOf3DCoords(i, j, k);
-        const bool below = p1[i] < data[0][i], above = p1[i] > data[1][i];
+        const bool below = p1[i]<data[0][i], above = p1[i]> data[1][i];
         for (int side = 0; side < 2; ++side) {
             if ((side == 0 && above) || (side == 1 && below)) continue;
             TVector3Single hit;

@@ -29,7 +29,7 @@ enum class TPlaneCollision : uint8_t {
     planeIntersecting = 0,
     planePositiveSide = 1,  // the whole box has a x + b y + c z + d > 0
     planeNegativeSide = 2,  // the whole box below 0
-    planeNoBox = 3,         // the box is empty
+    planeNoBox = 3,  // the box is empty
 };
 
 struct TBox3D {
@@ -98,8 +98,8 @@ struct TBox3D {
     bool tryRayClosestIntersection(const TVector3Single& rayOrigin, const TVector3Single& rayDirection,
                                    TVector3Single& intersection, float& t) const;
     // The ray origin with t = 0 when it lies inside, else tryRayClosestIntersection.
-    bool tryRayEntrance(const TVector3Single& rayOrigin, const TVector3Single& rayDirection,
-                        TVector3Single& entrance, float& t) const;
+    bool tryRayEntrance(const TVector3Single& rayOrigin, const TVector3Single& rayDirection, TVector3Single& entrance,
+                        float& t) const;
     // Whether the segment crosses a face (a segment wholly inside crosses none).
     bool segmentCollision(const TVector3Single& p1, const TVector3Single& p2) const;
     // The rectangle bounding the corners projected on the two axes from origin.

@@ -310,7 +310,7 @@ bool tryRayClosestBoxIntersection(const TBox3DDouble& box, const TVector3Double&
         int32_t j, k;
         restOf3DCoords(i, j, k);
         // The faces the ray can reach first: the near one from outside, both from within the slab.
-        const bool below = rayOrigin[i] < box[0][i], above = rayOrigin[i] > box[1][i];
+        const bool below = rayOrigin[i]<box[0][i], above = rayOrigin[i]> box[1][i];
         for (int side = 0; side < 2; ++side) {
             if ((side == 0 && above) || (side == 1 && below)) continue;
             TVector3Double hit;

@@ -62,7 +62,8 @@ TRectangle TRectangle::scaleAround0(float factor) const {
 uint32_t TRectangle::scaleWidthAround0(float factor) const { return scaleAround0(factor).width; }
 uint32_t TRectangle::scaleHeightAround0(float factor) const { return scaleAround0(factor).height; }
 
-int32_t TRectangle::alignCore(TAlignSide thisSide, const TRectangle& other, TAlignSide otherSide, int32_t offset) const {
+int32_t TRectangle::alignCore(TAlignSide thisSide, const TRectangle& other, TAlignSide otherSide,
+                              int32_t offset) const {
     return align(other.left, other.width, width, thisSide, otherSide, offset);
 }
 
@@ -77,12 +78,14 @@ TRectangle TRectangle::intersection(const TRectangle& other) const {
     const int64_t r = std::min(int64_t(left) + width, int64_t(other.left) + other.width);
     const int64_t t = std::min(int64_t(bottom) + height, int64_t(other.bottom) + other.height);
     if (l < r && b < t)
-        return {static_cast<int32_t>(l), static_cast<int32_t>(b), static_cast<uint32_t>(r - l), static_cast<uint32_t>(t - b)};
+        return {static_cast<int32_t>(l), static_cast<int32_t>(b), static_cast<uint32_t>(r - l),
+                static_cast<uint32_t>(t - b)};
     return emptyRectangle;
 }
 
 TFloatRectangle TRectangle::toFloat() const {
-    return {static_cast<float>(left), static_cast<float>(bottom), static_cast<float>(width), static_cast<float>(height)};
+    return {static_cast<float>(left), static_cast<float>(bottom), static_cast<float>(width),
+            static_cast<float>(height)};
 }
 
 TFloatRectangle floatRectangle(float left, float bottom, float width, float height) {
@@ -115,8 +118,6 @@ void TFloatRectangle::includePoint(const TVector2Single& p) {
     includeOnAxis(bottom, height, p[1]);
 }
 
-std::string TFloatRectangle::toString() const {
-    return format("LBWH: %f %f %f %f", {left, bottom, width, height});
-}
+std::string TFloatRectangle::toString() const { return format("LBWH: %f %f %f %f", {left, bottom, width, height}); }
 
 }  // namespace vorx

@@ -53,9 +53,8 @@ public:
         if (source.count() != 0 && n > 0) std::memcpy(list() + old, source.list() + index, sizeof(T) * size_t(n));
     }
     // Count becomes n; item i the fraction t of the way from a[indexA + i] to b[indexB + i].
-    void assignLerp(float t, const TVectorListOf& a, const TVectorListOf& b, int32_t indexA, int32_t indexB, int32_t n)
-        requires std::is_same_v<T, TVector2Single> || std::is_same_v<T, TVector3Single>
-    {
+    void assignLerp(float t, const TVectorListOf& a, const TVectorListOf& b, int32_t indexA, int32_t indexB,
+                    int32_t n) requires std::is_same_v<T, TVector2Single> || std::is_same_v<T, TVector3Single> {
         setCount(n);
         T* out = list();
         for (int32_t i = 0; i < n; ++i) out[i] = vectorLerp(a.list()[indexA + i], b.list()[indexB + i], t);

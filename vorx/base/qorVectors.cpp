@@ -68,7 +68,8 @@ void vector3AdjustToLengthInPlace(TVector3Single& v, float length) { v = vector3
 
 float approximateScale3(const TVector3Single& v) {
     const double x = v[0], y = v[1], z = v[2];
-    if (x * y < 0 || x * z < 0 || y * z < 0) return static_cast<float>((std::fabs(x) + std::fabs(y) + std::fabs(z)) / 3);
+    if (x * y < 0 || x * z < 0 || y * z < 0)
+        return static_cast<float>((std::fabs(x) + std::fabs(y) + std::fabs(z)) / 3);
     return static_cast<float>((x + y + z) / 3);
 }
 
@@ -329,7 +330,8 @@ void translationMatrices(const TVector3Single& v, TMatrix4Single& m, TMatrix4Sin
 
 void multMatricesTranslation(TMatrix4Single& m, TMatrix4Single& inverse, const TVector3Single& v) {
     for (int r = 0; r < 4; ++r)
-        m[3][r] = static_cast<float>(double(v[0]) * m[0][r] + double(v[1]) * m[1][r] + double(v[2]) * m[2][r] + m[3][r]);
+        m[3][r] =
+            static_cast<float>(double(v[0]) * m[0][r] + double(v[1]) * m[1][r] + double(v[2]) * m[2][r] + m[3][r]);
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 3; ++r) inverse[c][r] = static_cast<float>(inverse[c][r] - double(inverse[c][3]) * v[r]);
 }
@@ -401,7 +403,9 @@ TMatrix4Single rotationMatrixRad(float angle, const TVector3Single& axis) {
     return m;
 }
 
-TMatrix4Single rotationMatrixRadXYZ(float angle, float x, float y, float z) { return rotationMatrixRad(angle, {{x, y, z}}); }
+TMatrix4Single rotationMatrixRadXYZ(float angle, float x, float y, float z) {
+    return rotationMatrixRad(angle, {{x, y, z}});
+}
 
 void rotationMatrices(const TVector3Single& axis, float angle, TMatrix4Single& m, TMatrix4Single& inverse) {
     buildRotation(angle, axis, m, &inverse);
@@ -414,21 +418,26 @@ void rotationMatricesFromAxisAngle(const TVector4Single& rotation, TMatrix4Singl
 TVector3Single transformToCoords(const TVector3Single& v, const TVector3Single& x, const TVector3Single& y,
                                  const TVector3Single& z) {
     TVector3Single r;
-    for (int i = 0; i < 3; ++i) r[i] = static_cast<float>(double(v[0]) * x[i] + double(v[1]) * y[i] + double(v[2]) * z[i]);
+    for (int i = 0; i < 3; ++i)
+        r[i] = static_cast<float>(double(v[0]) * x[i] + double(v[1]) * y[i] + double(v[2]) * z[i]);
     return r;
 }
 
 TMatrix4Single transformToCoordsMatrix(const TVector3Single& origin, const TVector3Single& x, const TVector3Single& y,
                                        const TVector3Single& z) {
-    return {{{{x[0], x[1], x[2], 0}}, {{y[0], y[1], y[2], 0}}, {{z[0], z[1], z[2], 0}}, {{origin[0], origin[1], origin[2], 1}}}};
+    return {{{{x[0], x[1], x[2], 0}},
+             {{y[0], y[1], y[2], 0}},
+             {{z[0], z[1], z[2], 0}},
+             {{origin[0], origin[1], origin[2], 1}}}};
 }
 
-TMatrix4Single transformToCoordsRotationMatrix(const TVector3Single& x, const TVector3Single& y, const TVector3Single& z) {
+TMatrix4Single transformToCoordsRotationMatrix(const TVector3Single& x, const TVector3Single& y,
+                                               const TVector3Single& z) {
     return transformToCoordsMatrix(zeroVector3Single, x, y, z);
 }
 
-TMatrix4Single transformFromCoordsMatrix(const TVector3Single& origin, const TVector3Single& x,
-                                         const TVector3Single& y, const TVector3Single& z) {
+TMatrix4Single transformFromCoordsMatrix(const TVector3Single& origin, const TVector3Single& x, const TVector3Single& y,
+                                         const TVector3Single& z) {
     TMatrix4Single m{};
     for (int c = 0; c < 3; ++c) m[c] = {{x[c], y[c], z[c], 0}};
     m[3] = {{-vector3Dot(origin, x), -vector3Dot(origin, y), -vector3Dot(origin, z), 1}};
@@ -521,8 +530,8 @@ std::string matrixText(const TMatrix4Single& m, std::string_view indent, std::st
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) e[r][c] = toText(m[c][r]);
     return format("%s[ %4s %4s %4s %4s ]\r\n%s| %4s %4s %4s %4s |\r\n%s| %4s %4s %4s %4s |\r\n%s[ %4s %4s %4s %4s ]",
-                  {indent, e[0][0], e[0][1], e[0][2], e[0][3], indent, e[1][0], e[1][1], e[1][2], e[1][3], indent,
-                   e[2][0], e[2][1], e[2][2], e[2][3], indent, e[3][0], e[3][1], e[3][2], e[3][3]});
+                  {indent, e[0][0], e[0][1], e[0][2], e[0][3], indent, e[1][0], e[1][1], e[1][2], e[1][3],
+                   indent, e[2][0], e[2][1], e[2][2], e[2][3], indent, e[3][0], e[3][1], e[3][2], e[3][3]});
 }
 
 template <int N>

@@ -298,11 +298,11 @@ inline float vector2Length(const TVector2Single& v) { return std::sqrt(vector2Le
 inline float vector3Length(const TVector3Single& v) { return std::sqrt(vector3LengthSqr(v)); }
 inline float pointsDistance2D(const TVector2Single& a, const TVector2Single& b) { return vector2Length(b - a); }
 inline float pointsDistance(const TVector3Single& a, const TVector3Single& b) { return vector3Length(b - a); }
-constexpr float pointsDistance2DSqr(const TVector2Single& a, const TVector2Single& b) { return vector2LengthSqr(b - a); }
-constexpr float pointsDistanceSqr(const TVector3Single& a, const TVector3Single& b) { return vector3LengthSqr(b - a); }
-constexpr float vector3Average(const TVector3Single& v) {
-    return static_cast<float>((double(v[0]) + v[1] + v[2]) / 3);
+constexpr float pointsDistance2DSqr(const TVector2Single& a, const TVector2Single& b) {
+    return vector2LengthSqr(b - a);
 }
+constexpr float pointsDistanceSqr(const TVector3Single& a, const TVector3Single& b) { return vector3LengthSqr(b - a); }
+constexpr float vector3Average(const TVector3Single& v) { return static_cast<float>((double(v[0]) + v[1] + v[2]) / 3); }
 // A vector of length exactly 0 is left as it is.
 void vector2NormalizeInPlace(TVector2Single& v);
 void vector3NormalizeInPlace(TVector3Single& v);
@@ -324,7 +324,9 @@ constexpr bool doubleIsZero(double x) { return (x < 0 ? -x : x) < doubleEquality
 constexpr bool floatsEqual(float a, float b) { return singleIsZero(b - a); }
 constexpr bool doublesEqual(double a, double b) { return doubleIsZero(b - a); }
 
-constexpr bool vector3IsZero(const TVector3Single& v) { return singleIsZero(v[0]) && singleIsZero(v[1]) && singleIsZero(v[2]); }
+constexpr bool vector3IsZero(const TVector3Single& v) {
+    return singleIsZero(v[0]) && singleIsZero(v[1]) && singleIsZero(v[2]);
+}
 
 // Every byte is 0, so -0.0 is not perfectly zero.
 template <class T, int N>
@@ -362,12 +364,24 @@ constexpr bool vectorPerfectlyEquals(const TGenericVector<T, N>& a, const TGener
         if (!(a[i] == b[i])) return false;
     return true;
 }
-constexpr bool vector2PerfectlyEquals(const TVector2Single& a, const TVector2Single& b) { return vectorPerfectlyEquals(a, b); }
-constexpr bool vector3PerfectlyEquals(const TVector3Single& a, const TVector3Single& b) { return vectorPerfectlyEquals(a, b); }
-constexpr bool vector4PerfectlyEquals(const TVector4Single& a, const TVector4Single& b) { return vectorPerfectlyEquals(a, b); }
-constexpr bool vector2PerfectlyEquals(const TVector2Double& a, const TVector2Double& b) { return vectorPerfectlyEquals(a, b); }
-constexpr bool vector3PerfectlyEquals(const TVector3Double& a, const TVector3Double& b) { return vectorPerfectlyEquals(a, b); }
-constexpr bool vector4PerfectlyEquals(const TVector4Double& a, const TVector4Double& b) { return vectorPerfectlyEquals(a, b); }
+constexpr bool vector2PerfectlyEquals(const TVector2Single& a, const TVector2Single& b) {
+    return vectorPerfectlyEquals(a, b);
+}
+constexpr bool vector3PerfectlyEquals(const TVector3Single& a, const TVector3Single& b) {
+    return vectorPerfectlyEquals(a, b);
+}
+constexpr bool vector4PerfectlyEquals(const TVector4Single& a, const TVector4Single& b) {
+    return vectorPerfectlyEquals(a, b);
+}
+constexpr bool vector2PerfectlyEquals(const TVector2Double& a, const TVector2Double& b) {
+    return vectorPerfectlyEquals(a, b);
+}
+constexpr bool vector3PerfectlyEquals(const TVector3Double& a, const TVector3Double& b) {
+    return vectorPerfectlyEquals(a, b);
+}
+constexpr bool vector4PerfectlyEquals(const TVector4Double& a, const TVector4Double& b) {
+    return vectorPerfectlyEquals(a, b);
+}
 
 // eps = 0: the same object or identical bytes; else every element pair differs by less than eps.
 // Stops at the first differing element.
@@ -381,8 +395,12 @@ bool matrixEqualsEps(const TGenericMatrix<T, N>& a, const TGenericMatrix<T, N>& 
         }
     return true;
 }
-inline bool matrix3EqualsEps(const TMatrix3Single& a, const TMatrix3Single& b, float eps) { return matrixEqualsEps(a, b, eps); }
-inline bool matrix4EqualsEps(const TMatrix4Single& a, const TMatrix4Single& b, float eps) { return matrixEqualsEps(a, b, eps); }
+inline bool matrix3EqualsEps(const TMatrix3Single& a, const TMatrix3Single& b, float eps) {
+    return matrixEqualsEps(a, b, eps);
+}
+inline bool matrix4EqualsEps(const TMatrix4Single& a, const TMatrix4Single& b, float eps) {
+    return matrixEqualsEps(a, b, eps);
+}
 inline bool matrix3DoubleEqualsEps(const TMatrix3Double& a, const TMatrix3Double& b, double eps) {
     return matrixEqualsEps(a, b, eps);
 }
@@ -394,10 +412,18 @@ template <class T, int N>
 bool matrixPerfectlyEquals(const TGenericMatrix<T, N>& a, const TGenericMatrix<T, N>& b) {
     return &a == &b || std::memcmp(&a, &b, sizeof a) == 0;
 }
-inline bool matrix3PerfectlyEquals(const TMatrix3Single& a, const TMatrix3Single& b) { return matrixPerfectlyEquals(a, b); }
-inline bool matrix4PerfectlyEquals(const TMatrix4Single& a, const TMatrix4Single& b) { return matrixPerfectlyEquals(a, b); }
-inline bool matrix3PerfectlyEquals(const TMatrix3Double& a, const TMatrix3Double& b) { return matrixPerfectlyEquals(a, b); }
-inline bool matrix4PerfectlyEquals(const TMatrix4Double& a, const TMatrix4Double& b) { return matrixPerfectlyEquals(a, b); }
+inline bool matrix3PerfectlyEquals(const TMatrix3Single& a, const TMatrix3Single& b) {
+    return matrixPerfectlyEquals(a, b);
+}
+inline bool matrix4PerfectlyEquals(const TMatrix4Single& a, const TMatrix4Single& b) {
+    return matrixPerfectlyEquals(a, b);
+}
+inline bool matrix3PerfectlyEquals(const TMatrix3Double& a, const TMatrix3Double& b) {
+    return matrixPerfectlyEquals(a, b);
+}
+inline bool matrix4PerfectlyEquals(const TMatrix4Double& a, const TMatrix4Double& b) {
+    return matrixPerfectlyEquals(a, b);
+}
 
 // ---- interpolation -------------------------------------------------------------------------------------
 
@@ -414,11 +440,21 @@ constexpr TGenericMatrix<T, N> matrixLerp(const TGenericMatrix<T, N>& a, const T
     for (int c = 0; c < N; ++c) r[c] = vectorLerp(a[c], b[c], t);
     return r;
 }
-constexpr TVector2Single vector2Lerp(const TVector2Single& a, const TVector2Single& b, float t) { return vectorLerp(a, b, t); }
-constexpr TVector3Single vector3Lerp(const TVector3Single& a, const TVector3Single& b, float t) { return vectorLerp(a, b, t); }
-constexpr TVector4Single vector4Lerp(const TVector4Single& a, const TVector4Single& b, float t) { return vectorLerp(a, b, t); }
-constexpr TMatrix3Single matrix3Lerp(const TMatrix3Single& a, const TMatrix3Single& b, float t) { return matrixLerp(a, b, t); }
-constexpr TMatrix4Single matrix4Lerp(const TMatrix4Single& a, const TMatrix4Single& b, float t) { return matrixLerp(a, b, t); }
+constexpr TVector2Single vector2Lerp(const TVector2Single& a, const TVector2Single& b, float t) {
+    return vectorLerp(a, b, t);
+}
+constexpr TVector3Single vector3Lerp(const TVector3Single& a, const TVector3Single& b, float t) {
+    return vectorLerp(a, b, t);
+}
+constexpr TVector4Single vector4Lerp(const TVector4Single& a, const TVector4Single& b, float t) {
+    return vectorLerp(a, b, t);
+}
+constexpr TMatrix3Single matrix3Lerp(const TMatrix3Single& a, const TMatrix3Single& b, float t) {
+    return matrixLerp(a, b, t);
+}
+constexpr TMatrix4Single matrix4Lerp(const TMatrix4Single& a, const TMatrix4Single& b, float t) {
+    return matrixLerp(a, b, t);
+}
 constexpr TVector2Double vector2DoubleLerp(const TVector2Double& a, const TVector2Double& b, double t) {
     return vectorLerp(a, b, t);
 }
@@ -531,10 +567,11 @@ TVector3Single transformToCoords(const TVector3Single& v, const TVector3Single& 
 // Local axes to outer coordinates: columns X, Y, Z and origin.
 TMatrix4Single transformToCoordsMatrix(const TVector3Single& origin, const TVector3Single& x, const TVector3Single& y,
                                        const TVector3Single& z);
-TMatrix4Single transformToCoordsRotationMatrix(const TVector3Single& x, const TVector3Single& y, const TVector3Single& z);
+TMatrix4Single transformToCoordsRotationMatrix(const TVector3Single& x, const TVector3Single& y,
+                                               const TVector3Single& z);
 // Outer coordinates to local axes: rows X, Y, Z and the translation (-origin.X, -origin.Y, -origin.Z).
-TMatrix4Single transformFromCoordsMatrix(const TVector3Single& origin, const TVector3Single& x,
-                                         const TVector3Single& y, const TVector3Single& z);
+TMatrix4Single transformFromCoordsMatrix(const TVector3Single& origin, const TVector3Single& x, const TVector3Single& y,
+                                         const TVector3Single& z);
 TMatrix4Single transformFromCoordsRotationMatrix(const TVector3Single& x, const TVector3Single& y,
                                                  const TVector3Single& z);
 // The column form (to outer coordinates), then the row form (its inverse for orthonormal axes).
@@ -555,9 +592,9 @@ TMatrix3Single normalMatrix(const TMatrix4Single& m);
 
 // ---- text forms ---------------------------------------------------------------------------------------------
 
-std::string floatToNiceStr(float x);                 // "%f"
-std::string floatToRawStr(float x);                  // "%g"
-std::string doubleToRawStr(double x);                // "%g"
+std::string floatToNiceStr(float x);  // "%f"
+std::string floatToRawStr(float x);  // "%g"
+std::string doubleToRawStr(double x);  // "%g"
 std::string vectorToNiceStr(std::span<const float> components);  // "(1.00, 2.00)"
 std::string singlesToRawStr(std::span<const float> components);  // joined by one blank
 std::string doublesToRawStr(std::span<const double> components);

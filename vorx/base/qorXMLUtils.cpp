@@ -10,7 +10,9 @@ namespace vorx {
 
 namespace {
 
-std::string_view text(const xmlChar* s) { return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view(); }
+std::string_view text(const xmlChar* s) {
+    return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
+}
 
 // The qualified name of an element or attribute.
 template <class Node>
@@ -19,7 +21,7 @@ bool nameIs(const Node* node, std::string_view name) {
     if (!node->ns || !node->ns->prefix) return local == name;
     const std::string_view prefix = text(node->ns->prefix);
     return name.size() == prefix.size() + 1 + local.size() && name.substr(0, prefix.size()) == prefix &&
-           name[prefix.size()] == ':' && name.substr(prefix.size() + 1) == local;
+        name[prefix.size()] == ':' && name.substr(prefix.size() + 1) == local;
 }
 
 // Valid UTF-8 (libxml2 keeps its tree so) appended as UTF-16.
@@ -185,7 +187,7 @@ std::unique_ptr<TXMLElementIterator> childrenIterator(const TDOMElement* element
 }
 
 std::unique_ptr<TXMLElementFilteringIterator> childrenIteratorNamed(const TDOMElement* element,
-                                                                   std::string_view tagName) {
+                                                                    std::string_view tagName) {
     return std::make_unique<TXMLElementFilteringIterator>(element, tagName);
 }
 

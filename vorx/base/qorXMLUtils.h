@@ -105,6 +105,6 @@ private:
 
 std::unique_ptr<TXMLElementIterator> childrenIterator(const TDOMElement* element);
 std::unique_ptr<TXMLElementFilteringIterator> childrenIteratorNamed(const TDOMElement* element,
-                                                                   std::string_view tagName);
+                                                                    std::string_view tagName);
 
 }  // namespace vorx

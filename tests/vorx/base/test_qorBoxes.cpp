@@ -75,9 +75,14 @@ TEST(Boxes, EmptinessMeasuresAndGrowth) {
     EXPECT_EQ(box3DAroundPointVec({{0, 0, 0}}, {{2, -1, 2}}), emptyBox3D);
     EXPECT_EQ(triangleBoundingBox({{{{0, 5, 1}}, {{2, -1, 1}}, {{1, 0, 3}}}}), box3D({{0, -1, 1}}, {{2, 5, 3}}));
 
-    for (auto f : {+[] { (void)emptyBox3D.center(); }, +[] { (void)emptyBox3D.size(); },
-                   +[] { (void)emptyBox3D.averageSize(); }, +[] { (void)emptyBox3D.pointDistance({{0, 0, 0}}); },
-                   +[] { (void)emptyBox3D.supportCorner({{1, 1, 1}}); }}) {
+    for (auto f :
+         {+[] { (void)emptyBox3D.center(); }, +[] { (void)emptyBox3D.size(); }, +[] { (void)emptyBox3D.averageSize(); },
+          +[] {
+              (void)emptyBox3D.pointDistance({{0, 0, 0}});
+          },
+          +[] {
+              (void)emptyBox3D.supportCorner({{1, 1, 1}});
+          }}) {
         expectMessage<EBox3DEmpty>(f, "Box.empty");
     }
 
@@ -204,8 +209,8 @@ TEST(Boxes, CollisionsAgreeWithBruteForce) {
             hi = std::max(hi, v);
         }
         const TPlaneCollision expected = lo > 0 ? TPlaneCollision::planePositiveSide
-                                         : hi < 0 ? TPlaneCollision::planeNegativeSide
-                                                  : TPlaneCollision::planeIntersecting;
+            : hi < 0                            ? TPlaneCollision::planeNegativeSide
+                                                : TPlaneCollision::planeIntersecting;
         EXPECT_EQ(box.planeCollision(plane), expected) << i;
 
         // Spheres: the distance to the nearest point of the box.
@@ -214,15 +219,22 @@ TEST(Boxes, CollisionsAgreeWithBruteForce) {
         TVector3Single nearest;
         for (int a = 0; a < 3; ++a) nearest[a] = std::clamp(center[a], box[0][a], box[1][a]);
         const double d = std::sqrt(double(pointsDistanceSqr(center, nearest)));
-        if (std::fabs(d - radius) > 1e-4) EXPECT_EQ(box.sphereCollision(center, radius), d < radius) << i;
+        if (std::fabs(d - radius) > 1e-4) {
+            EXPECT_EQ(box.sphereCollision(center, radius), d < radius) << i;
+        }
 
         // Triangles: clipping against the box; cases within the tolerance band are not judged.
-        const TTriangle3Single tri{{{{u(rng), u(rng), u(rng)}}, {{u(rng), u(rng), u(rng)}}, {{u(rng), u(rng), u(rng)}}}};
+        const TTriangle3Single tri{
+            {{{u(rng), u(rng), u(rng)}}, {{u(rng), u(rng), u(rng)}}, {{u(rng), u(rng), u(rng)}}}};
         const bool surely = clippedTriangleRemains(box, tri, -1e-3L);
         const bool possibly = clippedTriangleRemains(box, tri, 1e-3L);
         const bool ours = box.isTriangleCollision(tri);
-        if (surely) EXPECT_TRUE(ours) << i;
-        if (!possibly) EXPECT_FALSE(ours) << i;
+        if (surely) {
+            EXPECT_TRUE(ours) << i;
+        }
+        if (!possibly) {
+            EXPECT_FALSE(ours) << i;
+        }
         triangleHits += ours;
     }
     EXPECT_GT(triangleHits, 400);
@@ -341,7 +353,8 @@ TEST(DoubleBoxes, UnitCubeMapping) {
     }
     const TBox3DDouble dyadic{{{{-8, 0, 0}}, {{8, 4, 2}}}};
     const TUnitBox du = unitCubeBox(dyadic);
-    for (const TVector3Double& p : {TVector3Double{{-8, 0, 0}}, TVector3Double{{2.5, 1.25, 0.5}}, TVector3Double{{8, 4, 2}}}) {
+    for (const TVector3Double& p :
+         {TVector3Double{{-8, 0, 0}}, TVector3Double{{2.5, 1.25, 0.5}}, TVector3Double{{8, 4, 2}}}) {
         const TVector3Double back = mapFromUnitCube(du, dyadic, mapToUnitCube(p, du, dyadic, 16));
         for (int a = 0; a < 3; ++a) EXPECT_NEAR(back[a], p[a], 1e-12 * std::max(1.0, std::fabs(p[a])));
     }

@@ -81,7 +81,8 @@ TEST(Planes, PlanesWithRaysSegmentsAndLines) {
 TEST(Planes, LinesAndPlaneIntersections) {
     EXPECT_EQ(line2DFrom2Points({{0, 0}}, {{2, 1}}), (TVector3Single{{0.5f, -1, 0}}));
     EXPECT_EQ(lines2DIntersection({{1, 0, -1}}, {{0, 1, -2}}), (TVector2Single{{1, 2}}));
-    const TVector2Single p = lines2DIntersection(line2DFrom2Points({{0, 0}}, {{2, 2}}), line2DFrom2Points({{0, 2}}, {{2, 0}}));
+    const TVector2Single p =
+        lines2DIntersection(line2DFrom2Points({{0, 0}}, {{2, 2}}), line2DFrom2Points({{0, 2}}, {{2, 0}}));
     EXPECT_NEAR(p[0], 1, 1e-6);
     EXPECT_NEAR(p[1], 1, 1e-6);
     try {
@@ -185,8 +186,9 @@ TEST(Planes, RayBoxAgreesWithTheSlabMethod) {
         const TBox3D single{{vector3DoubleToSingle(box[0]), vector3DoubleToSingle(box[1])}};
         TVector3Single hitS;
         float tS;
-        if (single.tryRayClosestIntersection(vector3DoubleToSingle(o), vector3DoubleToSingle(d), hitS, tS))
+        if (single.tryRayClosestIntersection(vector3DoubleToSingle(o), vector3DoubleToSingle(d), hitS, tS)) {
             EXPECT_NEAR(tS, refT, 1e-4 * (1 + refT)) << i;
+        }
     }
     EXPECT_GT(hits, 300);
 }

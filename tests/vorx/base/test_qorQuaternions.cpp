@@ -73,7 +73,8 @@ TEST(Quaternions, SlerpKeepsUnitLengthAndTakesTheShortWay) {
     }
     // Between q and -q every t gives that rotation.
     const TQuaternionSingle negA{-a.vectorPart, -a.realPart};
-    for (float t : {0.0f, 0.25f, 1.0f}) expectNear(quatRotate(quatSlerp(a, negA, t), vector3(1, 0, 0)), quatRotate(a, vector3(1, 0, 0)));
+    for (float t : {0.0f, 0.25f, 1.0f})
+        expectNear(quatRotate(quatSlerp(a, negA, t), vector3(1, 0, 0)), quatRotate(a, vector3(1, 0, 0)));
 
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> u(-3, 3), t01(0, 1);
@@ -83,10 +84,10 @@ TEST(Quaternions, SlerpKeepsUnitLengthAndTakesTheShortWay) {
         const TQuaternionSingle m = quatSlerp(p, q, t01(rng));
         EXPECT_NEAR(quatLength(m), 1, 1e-5);
         // Never farther from p than q is (the short way).
-        const float dp = std::fabs(vector4Dot(vector4FromVector3(m.vectorPart, m.realPart),
-                                              vector4FromVector3(p.vectorPart, p.realPart)));
-        const float dq = std::fabs(vector4Dot(vector4FromVector3(q.vectorPart, q.realPart),
-                                              vector4FromVector3(p.vectorPart, p.realPart)));
+        const float dp = std::fabs(
+            vector4Dot(vector4FromVector3(m.vectorPart, m.realPart), vector4FromVector3(p.vectorPart, p.realPart)));
+        const float dq = std::fabs(
+            vector4Dot(vector4FromVector3(q.vectorPart, q.realPart), vector4FromVector3(p.vectorPart, p.realPart)));
         EXPECT_GE(dp, dq - 1e-5f);
     }
     const TVector4Single half = slerpAxisAngle4({{0, 0, 1, 0}}, {{0, 0, 3, 2}}, 0.5f);
