@@ -1,18 +1,17 @@
 // The drawing module's matrix maths beside glm and Eigen on the same work: 4x4 single-precision
 // products, inversions, and transforming 10^6 points by an affine matrix. Ours computes each
-// single-precision result in double and rounds once; the inverse is computed in double. Interleaved
-// per workload (ours, glm, Eigen); at the end the peers' times over ours are printed.
+// single-precision result in double and rounds once, and inverts in double; glm and Eigen compute
+// in single precision. A third peer, Eigen in double on the widened input with the result rounded
+// back, does the work at our precision. Each pair runs interleaved, round by round.
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Dense>
 #include <Eigen/Geometry>
-#include <cstdio>
 #include <glm/glm.hpp>
-#include <map>
 #include <random>
-#include <string>
 #include <vector>
 
+#include "bench/benchPairs.h"
 #include "vorx/base/qorVectors.h"
 
 using namespace vorx;
@@ -61,162 +60,143 @@ std::vector<TVector3Single> randomPoints() {
     return ps;
 }
 
-// ---- products ------------------------------------------------------------------------------------
+// ---- the work of each side ---------------------------------------------------------------------
 
-void BM_Ours_Product(benchmark::State& state) {
-    const auto a = randomMatrices(1, false), b = randomMatrices(2, false);
-    std::vector<TMatrix4Single> out(kMatrices);
-    for (auto _ : state) {
-        for (int i = 0; i < kMatrices; ++i) out[i] = matrix4Multiply(a[i], b[i]);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kMatrices);
+struct Inputs {
+    std::vector<TMatrix4Single> a = randomMatrices(1, false), b = randomMatrices(2, false);
+    std::vector<TMatrix4Single> inv = randomMatrices(3, false);
+    TMatrix4Single affine = randomMatrices(4, true)[0];
+    std::vector<TVector3Single> points = randomPoints();
+};
+
+const Inputs& inputs() {
+    static const Inputs in;
+    return in;
 }
 
-void BM_Glm_Product(benchmark::State& state) {
-    std::vector<glm::mat4> a, b, out(kMatrices);
-    for (const auto& m : randomMatrices(1, false)) a.push_back(toGlm(m));
-    for (const auto& m : randomMatrices(2, false)) b.push_back(toGlm(m));
-    for (auto _ : state) {
+struct Ours {
+    std::vector<TMatrix4Single> out = std::vector<TMatrix4Single>(kMatrices);
+    std::vector<TVector3Single> points = std::vector<TVector3Single>(kPoints);
+    void product() {
+        for (int i = 0; i < kMatrices; ++i) out[i] = matrix4Multiply(inputs().a[i], inputs().b[i]);
+        benchmark::DoNotOptimize(out.data());
+    }
+    void inverse() {
+        for (int i = 0; i < kMatrices; ++i) benchmark::DoNotOptimize(tryMatrixInverse(inputs().inv[i], out[i]));
+    }
+    void transform() {
+        const TMatrix4Single m = inputs().affine;
+        const TVector3Single* p = inputs().points.data();
+        for (int i = 0; i < kPoints; ++i) points[i] = matrixMultPoint(m, p[i]);
+        benchmark::DoNotOptimize(points.data());
+    }
+};
+
+struct Glm {
+    std::vector<glm::mat4> a, b, inv, out = std::vector<glm::mat4>(kMatrices);
+    glm::mat4 affine = toGlm(inputs().affine);
+    std::vector<glm::vec3> points, transformed = std::vector<glm::vec3>(kPoints);
+    Glm() {
+        for (int i = 0; i < kMatrices; ++i) {
+            a.push_back(toGlm(inputs().a[i]));
+            b.push_back(toGlm(inputs().b[i]));
+            inv.push_back(toGlm(inputs().inv[i]));
+        }
+        for (const TVector3Single& p : inputs().points) points.emplace_back(p[0], p[1], p[2]);
+    }
+    void product() {
         for (int i = 0; i < kMatrices; ++i) out[i] = a[i] * b[i];
         benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kMatrices);
-}
-
-void BM_Eigen_Product(benchmark::State& state) {
-    EigenVector<Eigen::Matrix4f> a, b, out(kMatrices);
-    for (const auto& m : randomMatrices(1, false)) a.push_back(toEigen(m));
-    for (const auto& m : randomMatrices(2, false)) b.push_back(toEigen(m));
-    for (auto _ : state) {
-        for (int i = 0; i < kMatrices; ++i) out[i].noalias() = a[i] * b[i];
+    void inverse() {
+        for (int i = 0; i < kMatrices; ++i) out[i] = glm::inverse(inv[i]);
         benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kMatrices);
-}
-
-// ---- inversions ------------------------------------------------------------------------------------
-
-void BM_Ours_Inverse(benchmark::State& state) {
-    const auto a = randomMatrices(3, false);
-    std::vector<TMatrix4Single> out(kMatrices);
-    for (auto _ : state) {
-        for (int i = 0; i < kMatrices; ++i) benchmark::DoNotOptimize(tryMatrixInverse(a[i], out[i]));
-        benchmark::ClobberMemory();
+    void transform() {
+        const glm::mat4 m = affine;
+        for (int i = 0; i < kPoints; ++i) transformed[i] = glm::vec3(m * glm::vec4(points[i], 1.0f));
+        benchmark::DoNotOptimize(transformed.data());
     }
-    state.SetItemsProcessed(state.iterations() * kMatrices);
-}
-
-void BM_Glm_Inverse(benchmark::State& state) {
-    std::vector<glm::mat4> a, out(kMatrices);
-    for (const auto& m : randomMatrices(3, false)) a.push_back(toGlm(m));
-    for (auto _ : state) {
-        for (int i = 0; i < kMatrices; ++i) out[i] = glm::inverse(a[i]);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kMatrices);
-}
-
-void BM_Eigen_Inverse(benchmark::State& state) {
-    EigenVector<Eigen::Matrix4f> a, out(kMatrices);
-    for (const auto& m : randomMatrices(3, false)) a.push_back(toEigen(m));
-    for (auto _ : state) {
-        for (int i = 0; i < kMatrices; ++i) out[i] = a[i].inverse();
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kMatrices);
-}
-
-// ---- transforming points ---------------------------------------------------------------------------
-
-void BM_Ours_Points(benchmark::State& state) {
-    const TMatrix4Single m = randomMatrices(4, true)[0];
-    const auto ps = randomPoints();
-    std::vector<TVector3Single> out(kPoints);
-    for (auto _ : state) {
-        for (int i = 0; i < kPoints; ++i) out[i] = matrixMultPoint(m, ps[i]);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kPoints);
-}
-
-void BM_Glm_Points(benchmark::State& state) {
-    const glm::mat4 m = toGlm(randomMatrices(4, true)[0]);
-    std::vector<glm::vec3> ps, out(kPoints);
-    for (const auto& p : randomPoints()) ps.emplace_back(p[0], p[1], p[2]);
-    for (auto _ : state) {
-        for (int i = 0; i < kPoints; ++i) out[i] = glm::vec3(m * glm::vec4(ps[i], 1.0f));
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kPoints);
-}
-
-void BM_Eigen_Points(benchmark::State& state) {
-    const Eigen::Affine3f m(toEigen(randomMatrices(4, true)[0]));
-    std::vector<Eigen::Vector3f> ps, out(kPoints);
-    for (const auto& p : randomPoints()) ps.emplace_back(p[0], p[1], p[2]);
-    for (auto _ : state) {
-        for (int i = 0; i < kPoints; ++i) out[i] = m * ps[i];
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kPoints);
-}
-
-BENCHMARK(BM_Ours_Product);
-BENCHMARK(BM_Glm_Product);
-BENCHMARK(BM_Eigen_Product);
-BENCHMARK(BM_Ours_Inverse);
-BENCHMARK(BM_Glm_Inverse);
-BENCHMARK(BM_Eigen_Inverse);
-BENCHMARK(BM_Ours_Points)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Glm_Points)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Eigen_Points)->Unit(benchmark::kMillisecond);
-
-// Prints each peer's time over ours per workload (above 1: we are faster).
-class TratioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const std::string name = run.benchmark_name();  // BM_<who>_<workload>
-            const size_t a = name.find('_') + 1, b = name.find('_', a);
-            times_[name.substr(b + 1)][name.substr(a, b - a)] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\nPeer time over ours (above 1: we are faster; at least 1/1.2 = 0.83 is the goal):\n");
-        for (const auto& [workload, t] : times_) {
-            const auto ours = t.find("Ours");
-            if (ours == t.end() || ours->second <= 0) continue;
-            std::printf("  %-8s", workload.c_str());
-            for (const char* peer : {"Glm", "Eigen"}) {
-                const auto p = t.find(peer);
-                if (p != t.end()) std::printf("  %s %6.2f", peer, p->second / ours->second);
-            }
-            std::printf("\n");
-        }
-    }
-
-private:
-    std::map<std::string, std::map<std::string, double>> times_;
 };
+
+// Eigen in single precision, or (Wide) in double on the widened input, rounded back.
+template <bool Wide>
+struct EigenSide {
+    EigenVector<Eigen::Matrix4f> a, b, inv, out = EigenVector<Eigen::Matrix4f>(kMatrices);
+    Eigen::Matrix4f affine = toEigen(inputs().affine);
+    std::vector<Eigen::Vector3f> points, transformed = std::vector<Eigen::Vector3f>(kPoints);
+    EigenSide() {
+        for (int i = 0; i < kMatrices; ++i) {
+            a.push_back(toEigen(inputs().a[i]));
+            b.push_back(toEigen(inputs().b[i]));
+            inv.push_back(toEigen(inputs().inv[i]));
+        }
+        for (const TVector3Single& p : inputs().points) points.emplace_back(p[0], p[1], p[2]);
+    }
+    void product() {
+        for (int i = 0; i < kMatrices; ++i) {
+            if constexpr (Wide)
+                out[i] = (a[i].template cast<double>() * b[i].template cast<double>()).template cast<float>();
+            else
+                out[i].noalias() = a[i] * b[i];
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    void inverse() {
+        for (int i = 0; i < kMatrices; ++i) {
+            if constexpr (Wide)
+                out[i] = inv[i].template cast<double>().inverse().template cast<float>();
+            else
+                out[i] = inv[i].inverse();
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    void transform() {
+        if constexpr (Wide) {
+            const Eigen::Affine3d m(affine.cast<double>());
+            for (int i = 0; i < kPoints; ++i) transformed[i] = (m * points[i].cast<double>()).cast<float>();
+        } else {
+            const Eigen::Affine3f m(affine);
+            for (int i = 0; i < kPoints; ++i) transformed[i] = m * points[i];
+        }
+        benchmark::DoNotOptimize(transformed.data());
+    }
+};
+
+template <class Peer>
+void pairProduct(benchmark::State& state) {
+    Ours ours;
+    Peer peer;
+    trevix::bench::runPaired(
+        state, [&] { ours.product(); }, [&] { peer.product(); }, kMatrices);
+}
+
+template <class Peer>
+void pairInverse(benchmark::State& state) {
+    Ours ours;
+    Peer peer;
+    trevix::bench::runPaired(
+        state, [&] { ours.inverse(); }, [&] { peer.inverse(); }, kMatrices);
+}
+
+template <class Peer>
+void pairTransform(benchmark::State& state) {
+    Ours ours;
+    Peer peer;
+    trevix::bench::runPaired(
+        state, [&] { ours.transform(); }, [&] { peer.transform(); }, kPoints);
+}
+
+BENCHMARK(pairProduct<Glm>)->Name("Product4x4/glm");
+BENCHMARK(pairProduct<EigenSide<false>>)->Name("Product4x4/Eigen");
+BENCHMARK(pairProduct<EigenSide<true>>)->Name("Product4x4/Eigen_in_double");
+BENCHMARK(pairInverse<Glm>)->Name("Inverse4x4/glm");
+BENCHMARK(pairInverse<EigenSide<false>>)->Name("Inverse4x4/Eigen");
+BENCHMARK(pairInverse<EigenSide<true>>)->Name("Inverse4x4/Eigen_in_double");
+BENCHMARK(pairTransform<Glm>)->Name("TransformPoints/glm")->Unit(benchmark::kMillisecond);
+BENCHMARK(pairTransform<EigenSide<false>>)->Name("TransformPoints/Eigen")->Unit(benchmark::kMillisecond);
+BENCHMARK(pairTransform<EigenSide<true>>)->Name("TransformPoints/Eigen_in_double")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    TratioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return trevix::bench::runWithRatios(argc, argv); }

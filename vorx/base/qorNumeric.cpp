@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <type_traits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -250,58 +251,99 @@ TMatrix3Single matrix3Inverse(const TMatrix3Single& m, float det) {
 
 namespace {
 
-// The 2x2 minors of a 4x4 matrix that the expansion along its first two columns shares between
-// the determinant and the adjugate: s from columns 0 and 1, c from columns 2 and 3, each over the
-// row pairs (0,1) (0,2) (0,3) (1,2) (1,3) (2,3).
-struct TMinors4 {
-    double s[6], c[6];
+// The 4x4 kernels work on pairs of doubles (one SSE2 register, or what the target has), by rows of
+// the matrix split in halves: columns 0-1 and columns 2-3. The Laplace expansion along those two
+// column pairs gives twelve 2x2 minors, shared by the determinant and the adjugate.
+typedef double TDouble2 __attribute__((vector_size(16)));
+
+inline TDouble2 swapped(TDouble2 v) { return __builtin_shufflevector(v, v, 1, 0); }
+
+struct TCofactors4 {
+    TDouble2 lo[4], hi[4];  // row r with its pairs swapped: (m[1][r], m[0][r]) and (m[3][r], m[2][r])
+    TDouble2 s[6], c[6];  // the minors of columns 0-1 (s) and 2-3 (c), each in both lanes
+    double det;
 };
 
-TMinors4 minors4(const TMatrix4Double& m) {
-    TMinors4 k;
+// Minors over the row pairs (0,1) (0,2) (0,3) (1,2) (1,3) (2,3).
+template <class M>
+void cofactors4(const M& m, TCofactors4& k) {
+    TDouble2 lo[4], hi[4];
+    for (int r = 0; r < 4; ++r) {
+        lo[r] = TDouble2{double(m[0][r]), double(m[1][r])};
+        hi[r] = TDouble2{double(m[2][r]), double(m[3][r])};
+        k.lo[r] = swapped(lo[r]);
+        k.hi[r] = swapped(hi[r]);
+    }
     static constexpr int pairs[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
+    double s[6], c[6];
     for (int i = 0; i < 6; ++i) {
         const int a = pairs[i][0], b = pairs[i][1];
-        k.s[i] = m[0][a] * m[1][b] - m[0][b] * m[1][a];
-        k.c[i] = m[2][a] * m[3][b] - m[2][b] * m[3][a];
+        const TDouble2 p = lo[a] * k.lo[b];  // (m[0][a] m[1][b], m[1][a] m[0][b])
+        const TDouble2 q = hi[a] * k.hi[b];
+        s[i] = p[0] - p[1];
+        c[i] = q[0] - q[1];
+        k.s[i] = TDouble2{s[i], s[i]};
+        k.c[i] = TDouble2{c[i], c[i]};
     }
-    return k;
+    k.det = s[0] * c[5] - s[1] * c[4] + s[2] * c[3] + s[3] * c[2] - s[4] * c[1] + s[5] * c[0];
 }
 
-double determinant4(const TMinors4& k) {
-    return k.s[0] * k.c[5] - k.s[1] * k.c[4] + k.s[2] * k.c[3] + k.s[3] * k.c[2] - k.s[4] * k.c[1] + k.s[5] * k.c[0];
+// The adjugate times f, column by column: rows 0-1 from the c minors, rows 2-3 from the s minors,
+// the odd rows negated.
+template <class M>
+void adjugate4(const TCofactors4& k, double f, M& r) {
+    const TDouble2 scale{f, -f};
+    auto column = [&](int col, const TDouble2* rows, const TDouble2* minors) {
+        const TDouble2* x = rows;
+        const TDouble2* m = minors;
+        TDouble2 v;
+        switch (col) {
+            case 0: v = (x[1] * m[5] - x[2] * m[4]) + x[3] * m[3]; break;
+            case 1: v = (x[2] * m[2] - x[0] * m[5]) - x[3] * m[1]; break;
+            case 2: v = (x[0] * m[4] - x[1] * m[2]) + x[3] * m[0]; break;
+            default: v = (x[1] * m[1] - x[0] * m[3]) - x[2] * m[0]; break;
+        }
+        return v * scale;
+    };
+    for (int col = 0; col < 4; ++col) {
+        const TDouble2 top = column(col, k.lo, k.c), bottom = column(col, k.hi, k.s);
+        r[col][0] = static_cast<std::remove_cvref_t<decltype(r[col][0])>>(top[0]);
+        r[col][1] = static_cast<std::remove_cvref_t<decltype(r[col][0])>>(top[1]);
+        r[col][2] = static_cast<std::remove_cvref_t<decltype(r[col][0])>>(bottom[0]);
+        r[col][3] = static_cast<std::remove_cvref_t<decltype(r[col][0])>>(bottom[1]);
+    }
+}
+
+template <class M>
+bool inverse4(const M& m, double minDet, M& inverse) {
+    TCofactors4 k;
+    cofactors4(m, k);
+    if (std::fabs(k.det) < minDet) return false;
+    adjugate4(k, 1 / k.det, inverse);
+    return true;
 }
 
 }  // namespace
 
-double matrix4Determinant(const TMatrix4Double& m) { return determinant4(minors4(m)); }
+double matrix4Determinant(const TMatrix4Double& m) {
+    TCofactors4 k;
+    cofactors4(m, k);
+    return k.det;
+}
 
 TMatrix4Double matrix4Inverse(const TMatrix4Double& m, double det) {
-    // The adjugate (transposed cofactors) by the Laplace expansion along columns 0-1 and 2-3.
-    const TMinors4 k = minors4(m);
-    const double* s = k.s;
-    const double* c = k.c;
-    const double f = 1 / det;
+    TCofactors4 k;
+    cofactors4(m, k);
     TMatrix4Double r;
-    // Rows of the inverse from columns 2 and 3 of m (the c minors) ...
-    r[0][0] = (m[1][1] * c[5] - m[1][2] * c[4] + m[1][3] * c[3]) * f;
-    r[0][1] = (-m[0][1] * c[5] + m[0][2] * c[4] - m[0][3] * c[3]) * f;
-    r[1][0] = (-m[1][0] * c[5] + m[1][2] * c[2] - m[1][3] * c[1]) * f;
-    r[1][1] = (m[0][0] * c[5] - m[0][2] * c[2] + m[0][3] * c[1]) * f;
-    r[2][0] = (m[1][0] * c[4] - m[1][1] * c[2] + m[1][3] * c[0]) * f;
-    r[2][1] = (-m[0][0] * c[4] + m[0][1] * c[2] - m[0][3] * c[0]) * f;
-    r[3][0] = (-m[1][0] * c[3] + m[1][1] * c[1] - m[1][2] * c[0]) * f;
-    r[3][1] = (m[0][0] * c[3] - m[0][1] * c[1] + m[0][2] * c[0]) * f;
-    // ... and from columns 0 and 1 (the s minors).
-    r[0][2] = (m[3][1] * s[5] - m[3][2] * s[4] + m[3][3] * s[3]) * f;
-    r[0][3] = (-m[2][1] * s[5] + m[2][2] * s[4] - m[2][3] * s[3]) * f;
-    r[1][2] = (-m[3][0] * s[5] + m[3][2] * s[2] - m[3][3] * s[1]) * f;
-    r[1][3] = (m[2][0] * s[5] - m[2][2] * s[2] + m[2][3] * s[1]) * f;
-    r[2][2] = (m[3][0] * s[4] - m[3][1] * s[2] + m[3][3] * s[0]) * f;
-    r[2][3] = (-m[2][0] * s[4] + m[2][1] * s[2] - m[2][3] * s[0]) * f;
-    r[3][2] = (-m[3][0] * s[3] + m[3][1] * s[1] - m[3][2] * s[0]) * f;
-    r[3][3] = (m[2][0] * s[3] - m[2][1] * s[1] + m[2][2] * s[0]) * f;
+    adjugate4(k, 1 / det, r);
     return r;
+}
+
+bool tryInverse4(const TMatrix4Single& m, double minDet, TMatrix4Single& inverse) {
+    return inverse4(m, minDet, inverse);
+}
+bool tryInverse4(const TMatrix4Double& m, double minDet, TMatrix4Double& inverse) {
+    return inverse4(m, minDet, inverse);
 }
 
 // ---- memory blocks ------------------------------------------------------------------------------

@@ -512,18 +512,11 @@ TMatrix4Single lookDirRotationMatrix(const TVector3Single& dir, const TVector3Si
 }
 
 bool tryMatrixInverse(const TMatrix4Single& m, TMatrix4Single& inverse) {
-    const TMatrix4Double md = matrix4SingleToDouble(m);
-    const double det = matrix4Determinant(md);
-    if (doubleIsZero(det)) return false;
-    inverse = matrix4DoubleToSingle(matrix4Inverse(md, det));
-    return true;
+    return tryInverse4(m, doubleEqualityEpsilon, inverse);
 }
 
 bool tryMatrix4DoubleInverse(const TMatrix4Double& m, TMatrix4Double& inverse) {
-    const double det = matrix4Determinant(m);
-    if (doubleIsZero(det)) return false;
-    inverse = matrix4Inverse(m, det);
-    return true;
+    return tryInverse4(m, doubleEqualityEpsilon, inverse);
 }
 
 TMatrix3Single normalMatrix(const TMatrix4Single& m) {

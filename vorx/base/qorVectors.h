@@ -523,6 +523,17 @@ inline TMatrix4Double operator*(const TMatrix4Double& a, const TMatrix4Double& b
 
 [[noreturn]] void raisePointAtInfinity();
 
+// The projective row is exactly (0, 0, 0, 1) (-0 counts as 0). Tested on the bits, so that a loop
+// over many points with one matrix can decide it once.
+inline bool matrixIsAffine(const TMatrix4Single& m) {
+    uint32_t b03, b13, b23, b33;
+    std::memcpy(&b03, &m[0][3], 4);
+    std::memcpy(&b13, &m[1][3], 4);
+    std::memcpy(&b23, &m[2][3], 4);
+    std::memcpy(&b33, &m[3][3], 4);
+    return ((b03 | b13 | b23) << 1) == 0 && b33 == 0x3F800000u;
+}
+
 // m p for a point (w = 1), divided by the projective w when m is not affine; a w within 1e-7 of 0
 // raises ETransformedResultInvalid "PntInf".
 inline TVector3Single matrixMultPoint(const TMatrix4Single& m, const TVector3Single& p) {
@@ -530,7 +541,7 @@ inline TVector3Single matrixMultPoint(const TMatrix4Single& m, const TVector3Sin
     TVector3Single r{{static_cast<float>(x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0]),
                       static_cast<float>(x * m[0][1] + y * m[1][1] + z * m[2][1] + m[3][1]),
                       static_cast<float>(x * m[0][2] + y * m[1][2] + z * m[2][2] + m[3][2])}};
-    if (m[0][3] == 0 && m[1][3] == 0 && m[2][3] == 0 && m[3][3] == 1) return r;
+    if (matrixIsAffine(m)) return r;
     const float w = static_cast<float>(m[3][3] + (x * m[0][3] + y * m[1][3] + z * m[2][3]));
     if (singleIsZero(w)) raisePointAtInfinity();
     return r / w;
