@@ -312,32 +312,7 @@ bool TBox3D::isTriangleCollision(const TTriangle3Single& triangle) const {
 
 bool TBox3D::tryRayClosestIntersection(const TVector3Single& rayOrigin, const TVector3Single& rayDirection,
                                        TVector3Single& intersection, float& t) const {
-    bool found = false;
-    TVector3Single best{};
-    float bestT = 0;
-    for (int32_t i = 0; i < 3; ++i) {
-        int32_t j, k;
-        restOf3DCoords(i, j, k);
-        const bool below = rayOrigin[i]<data[0][i], above = rayOrigin[i]> data[1][i];
-        for (int side = 0; side < 2; ++side) {
-            if ((side == 0 && above) || (side == 1 && below)) continue;
-            TVector3Single hit;
-            float hitT;
-            if (!trySimplePlaneRayIntersection(i, data[side][i], rayOrigin, rayDirection, hit, hitT)) continue;
-            if (!(data[0][j] <= hit[j] && hit[j] <= data[1][j] && data[0][k] <= hit[k] && hit[k] <= data[1][k]))
-                continue;
-            if (!found || bestT > hitT) {
-                found = true;
-                best = hit;
-                bestT = hitT;
-            }
-        }
-    }
-    if (found) {
-        intersection = best;
-        t = bestT;
-    }
-    return found;
+    return tryRayClosestBoxIntersection(data[0], data[1], rayOrigin, rayDirection, intersection, t);
 }
 
 bool TBox3D::tryRayEntrance(const TVector3Single& rayOrigin, const TVector3Single& rayDirection,

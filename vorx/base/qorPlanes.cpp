@@ -14,6 +14,58 @@ TVector3Double normalOf(const TVector4Double& plane) { return {{plane[0], plane[
 
 TVector3Single absolute(const TVector3Single& v) { return {{std::fabs(v[0]), std::fabs(v[1]), std::fabs(v[2])}}; }
 
+bool isZero(float x) { return singleIsZero(x); }
+bool isZero(double x) { return doubleIsZero(x); }
+
+// The ray meets the plane where coordinate coord equals value at t >= 0; the hit lies on the
+// plane exactly.
+template <class T>
+bool simplePlaneRay(int32_t coord, T value, const TGenericVector<T, 3>& rayOrigin,
+                    const TGenericVector<T, 3>& rayDirection, TGenericVector<T, 3>& intersection, T& t) {
+    if (isZero(rayDirection[coord])) return false;
+    const T u = (value - rayOrigin[coord]) / rayDirection[coord];
+    if (!(u >= 0)) return false;
+    intersection = rayOrigin + rayDirection * u;
+    intersection[coord] = value;
+    t = u;
+    return true;
+}
+
+// Per axis the faces the ray can reach first (the near one from outside, both from within the
+// slab), each hit counted when it lies on the face, bounds included; a later hit replaces the held
+// one only when strictly nearer.
+template <class T>
+bool rayClosestBoxFace(const TGenericVector<T, 3>& boxMin, const TGenericVector<T, 3>& boxMax,
+                       const TGenericVector<T, 3>& rayOrigin, const TGenericVector<T, 3>& rayDirection,
+                       TGenericVector<T, 3>& intersection, T& t) {
+    const TGenericVector<T, 3>* bounds[2] = {&boxMin, &boxMax};
+    bool found = false;
+    TGenericVector<T, 3> best{};
+    T bestT = 0;
+    for (int32_t i = 0; i < 3; ++i) {
+        int32_t j, k;
+        restOf3DCoords(i, j, k);
+        const bool below = rayOrigin[i]<boxMin[i], above = rayOrigin[i]> boxMax[i];
+        for (int side = 0; side < 2; ++side) {
+            if ((side == 0 && above) || (side == 1 && below)) continue;
+            TGenericVector<T, 3> hit;
+            T hitT;
+            if (!simplePlaneRay(i, (*bounds[side])[i], rayOrigin, rayDirection, hit, hitT)) continue;
+            if (!(boxMin[j] <= hit[j] && hit[j] <= boxMax[j] && boxMin[k] <= hit[k] && hit[k] <= boxMax[k])) continue;
+            if (!found || bestT > hitT) {
+                found = true;
+                best = hit;
+                bestT = hitT;
+            }
+        }
+    }
+    if (found) {
+        intersection = best;
+        t = bestT;
+    }
+    return found;
+}
+
 }  // namespace
 
 // ---- closest points and distances ---------------------------------------------------------------------
@@ -192,13 +244,7 @@ bool tryPlaneSegmentDirIntersection(const TVector4Single& plane, const TVector3S
 
 bool trySimplePlaneRayIntersection(int32_t coord, float value, const TVector3Single& rayOrigin,
                                    const TVector3Single& rayDirection, TVector3Single& intersection, float& t) {
-    if (singleIsZero(rayDirection[coord])) return false;
-    const float u = (value - rayOrigin[coord]) / rayDirection[coord];
-    if (!(u >= 0)) return false;
-    intersection = rayOrigin + rayDirection * u;
-    intersection[coord] = value;
-    t = u;
-    return true;
+    return simplePlaneRay(coord, value, rayOrigin, rayDirection, intersection, t);
 }
 
 bool trySimplePlaneSegmentIntersection(int32_t coord, float value, const TVector3Single& p1, const TVector3Single& p2,
@@ -238,13 +284,7 @@ bool tryPlaneLineIntersectionDouble(const TVector4Double& plane, const TVector3D
 
 bool trySimplePlaneRayIntersectionDouble(int32_t coord, double value, const TVector3Double& rayOrigin,
                                          const TVector3Double& rayDirection, TVector3Double& intersection, double& t) {
-    if (doubleIsZero(rayDirection[coord])) return false;
-    const double u = (value - rayOrigin[coord]) / rayDirection[coord];
-    if (!(u >= 0)) return false;
-    intersection = rayOrigin + rayDirection * u;
-    intersection[coord] = value;
-    t = u;
-    return true;
+    return simplePlaneRay(coord, value, rayOrigin, rayDirection, intersection, t);
 }
 
 // ---- spheres, cylinders, boxes -----------------------------------------------------------------------------
@@ -303,32 +343,13 @@ bool tryRayCylinderIntersection(const TVector3Single& axisOrigin, const TVector3
 
 bool tryRayClosestBoxIntersection(const TBox3DDouble& box, const TVector3Double& rayOrigin,
                                   const TVector3Double& rayDirection, TVector3Double& intersection, double& t) {
-    bool found = false;
-    TVector3Double best{};
-    double bestT = 0;
-    for (int32_t i = 0; i < 3; ++i) {
-        int32_t j, k;
-        restOf3DCoords(i, j, k);
-        // The faces the ray can reach first: the near one from outside, both from within the slab.
-        const bool below = rayOrigin[i]<box[0][i], above = rayOrigin[i]> box[1][i];
-        for (int side = 0; side < 2; ++side) {
-            if ((side == 0 && above) || (side == 1 && below)) continue;
-            TVector3Double hit;
-            double hitT;
-            if (!trySimplePlaneRayIntersectionDouble(i, box[side][i], rayOrigin, rayDirection, hit, hitT)) continue;
-            if (!(box[0][j] <= hit[j] && hit[j] <= box[1][j] && box[0][k] <= hit[k] && hit[k] <= box[1][k])) continue;
-            if (!found || bestT > hitT) {
-                found = true;
-                best = hit;
-                bestT = hitT;
-            }
-        }
-    }
-    if (found) {
-        intersection = best;
-        t = bestT;
-    }
-    return found;
+    return rayClosestBoxFace(box[0], box[1], rayOrigin, rayDirection, intersection, t);
+}
+
+bool tryRayClosestBoxIntersection(const TVector3Single& boxMin, const TVector3Single& boxMax,
+                                  const TVector3Single& rayOrigin, const TVector3Single& rayDirection,
+                                  TVector3Single& intersection, float& t) {
+    return rayClosestBoxFace(boxMin, boxMax, rayOrigin, rayDirection, intersection, t);
 }
 
 }  // namespace vorx

@@ -97,5 +97,9 @@ bool tryRayCylinderIntersection(const TVector3Single& axisOrigin, const TVector3
 // included; on equal t the earlier face wins (x, y, z; minimum before maximum).
 bool tryRayClosestBoxIntersection(const TBox3DDouble& box, const TVector3Double& rayOrigin,
                                   const TVector3Double& rayDirection, TVector3Double& intersection, double& t);
+// The same in single precision for the box with these corners.
+bool tryRayClosestBoxIntersection(const TVector3Single& boxMin, const TVector3Single& boxMax,
+                                  const TVector3Single& rayOrigin, const TVector3Single& rayDirection,
+                                  TVector3Single& intersection, float& t);
 
 }  // namespace vorx

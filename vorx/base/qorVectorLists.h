@@ -48,9 +48,10 @@ public:
     // Appends n items of source from index; an empty source still makes the list grow by n zero
     // items.
     void addSubRange(const TVectorListOf& source, int32_t index, int32_t n) {
+        if (n <= 0) return;
         const int32_t old = count();
         setCount(old + n);
-        if (source.count() != 0 && n > 0) std::memcpy(list() + old, source.list() + index, sizeof(T) * size_t(n));
+        if (source.count() != 0) std::memcpy(list() + old, source.list() + index, sizeof(T) * size_t(n));
     }
     // Count becomes n; item i the fraction t of the way from a[indexA + i] to b[indexB + i].
     void assignLerp(float t, const TVectorListOf& a, const TVectorListOf& b, int32_t indexA, int32_t indexB,
