@@ -98,10 +98,6 @@ double matrix4Determinant(const TMatrix4Double& m);
 // callers make it.
 TMatrix3Single matrix3Inverse(const TMatrix3Single& m, float det);
 TMatrix4Double matrix4Inverse(const TMatrix4Double& m, double det);
-// Both in one pass over the minors, in double: false (inverse untouched) when |det| < minDet,
-// else the inverse (rounded to single for a single matrix).
-bool tryInverse4(const TMatrix4Single& m, double minDet, TMatrix4Single& inverse);
-bool tryInverse4(const TMatrix4Double& m, double minDet, TMatrix4Double& inverse);
 
 // ---- memory blocks ------------------------------------------------------------------------------
 

@@ -1,13 +1,11 @@
 #include "vorx/base/qorVectors.h"
 
 #include <algorithm>
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 #include <numbers>
 
 #include "vorx/base/qorFormat.h"
 #include "vorx/base/qorLog.h"
+#include "vorx/base/qorMatrixKernels.h"
 #include "vorx/base/qorNumeric.h"
 #include "vorx/base/qorStringUtils.h"
 
@@ -234,75 +232,9 @@ void makeOrthogonalTo(TVector3Single& v, const TVector3Single& dir) {
 
 // ---- matrices ---------------------------------------------------------------------------------------------------
 
-// Four doubles as one vector value, so the products below run two or four lanes at a time on
-// whatever the compiler targets.
-typedef double TDouble4 __attribute__((vector_size(32)));
-typedef float TFloat4 __attribute__((vector_size(16)));
-
-namespace {
-
-// Out parameters rather than vector values in and out of calls, which would tie the calling
-// convention to the instruction set.
-inline void widen(const TVector4Single& v, TDouble4& d) {
-    TFloat4 f;
-    std::memcpy(&f, &v, sizeof f);
-    d = __builtin_convertvector(f, TDouble4);
-}
-
-inline void narrow(const TDouble4& d, TVector4Single& v) {
-    const TFloat4 f = __builtin_convertvector(d, TFloat4);
-    std::memcpy(&v, &f, sizeof f);
-}
-
-// The single-precision product: column i of a b is the sum over k of column k of a times
-// b[i][k], in that order, in double, rounded once. Processors with AVX run it four lanes at a
-// time with the same operations in the same order, so every machine gets the same bits.
-void product4Generic(const TMatrix4Single& a, const TMatrix4Single& b, TMatrix4Single& r) {
-    TDouble4 a0, a1, a2, a3;
-    widen(a[0], a0);
-    widen(a[1], a1);
-    widen(a[2], a2);
-    widen(a[3], a3);
-    for (int i = 0; i < 4; ++i) {
-        const TVector4Single& bi = b[i];
-        narrow(a0 * double(bi[0]) + a1 * double(bi[1]) + a2 * double(bi[2]) + a3 * double(bi[3]), r[i]);
-    }
-}
-
-#if defined(__x86_64__)
-__attribute__((target("avx"))) void product4Avx(const TMatrix4Single& a, const TMatrix4Single& b, TMatrix4Single& r) {
-    const __m256d a0 = _mm256_cvtps_pd(_mm_loadu_ps(a[0].data)), a1 = _mm256_cvtps_pd(_mm_loadu_ps(a[1].data)),
-                  a2 = _mm256_cvtps_pd(_mm_loadu_ps(a[2].data)), a3 = _mm256_cvtps_pd(_mm_loadu_ps(a[3].data));
-    // b widened once into memory, so each element reaches all four lanes by a broadcast load
-    // rather than by shuffles.
-    alignas(32) double bd[16];
-    for (int i = 0; i < 4; ++i) _mm256_store_pd(bd + 4 * i, _mm256_cvtps_pd(_mm_loadu_ps(b[i].data)));
-    for (int i = 0; i < 4; ++i) {
-        __m256d x = _mm256_mul_pd(a0, _mm256_broadcast_sd(bd + 4 * i));
-        x = _mm256_add_pd(x, _mm256_mul_pd(a1, _mm256_broadcast_sd(bd + 4 * i + 1)));
-        x = _mm256_add_pd(x, _mm256_mul_pd(a2, _mm256_broadcast_sd(bd + 4 * i + 2)));
-        x = _mm256_add_pd(x, _mm256_mul_pd(a3, _mm256_broadcast_sd(bd + 4 * i + 3)));
-        _mm_storeu_ps(r[i].data, _mm256_cvtpd_ps(x));
-    }
-}
-#endif
-
-using TProduct4Kernel = void (*)(const TMatrix4Single&, const TMatrix4Single&, TMatrix4Single&);
-
-TProduct4Kernel chooseProduct4() {
-#if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx")) return product4Avx;
-#endif
-    return product4Generic;
-}
-
-}  // namespace
-
 TMatrix4Single matrix4Multiply(const TMatrix4Single& a, const TMatrix4Single& b) {
-    static const TProduct4Kernel product4 = chooseProduct4();
     TMatrix4Single r;
-    product4(a, b, r);
+    matrixKernels::multiply4(a, b, r);
     return r;
 }
 
@@ -512,11 +444,11 @@ TMatrix4Single lookDirRotationMatrix(const TVector3Single& dir, const TVector3Si
 }
 
 bool tryMatrixInverse(const TMatrix4Single& m, TMatrix4Single& inverse) {
-    return tryInverse4(m, doubleEqualityEpsilon, inverse);
+    return matrixKernels::inverse4(m, doubleEqualityEpsilon, inverse);
 }
 
 bool tryMatrix4DoubleInverse(const TMatrix4Double& m, TMatrix4Double& inverse) {
-    return tryInverse4(m, doubleEqualityEpsilon, inverse);
+    return matrixKernels::inverse4Portable(m, doubleEqualityEpsilon, inverse);
 }
 
 TMatrix3Single normalMatrix(const TMatrix4Single& m) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vorx/base/qorApplicationProperties.h"
+#include "vorx/base/qorMatrixKernels.h"
 #include "vorx/base/qorModule.h"
 #include "vorx/base/qorNumeric.h"
 #include "vorx/base/qorVectors.h"
@@ -287,6 +288,26 @@ TEST(Vectors, InversesUndoTheirMatrixAndRefuseSingularOnes) {
     const TMatrix3Single n = normalMatrix(scalingMatrix({{2, 4, 8}}));
     EXPECT_FLOAT_EQ(n[1][1], 0.25f);
     EXPECT_EQ(normalMatrix(scalingMatrix({{0, 1, 1}}))[0][0], 0);
+}
+
+// The four-lane kernels must give the portable kernels' bits on every input, singular ones too.
+TEST(Vectors, FourLaneKernelsMatchThePortableOnes) {
+    if (!matrixKernels::haveAvx()) GTEST_SKIP() << "no AVX on this processor";
+    std::mt19937 rng(19);
+    std::uniform_real_distribution<float> u(-1e3f, 1e3f);
+    for (int i = 0; i < 2000; ++i) {
+        TMatrix4Single a = randomMatrix(rng), b = randomMatrix(rng);
+        if (i % 3 == 0) a[i % 4] = a[(i + 1) % 4];  // singular
+        if (i % 5 == 0) b[1][2] = u(rng) * 1e20f;  // wide range
+        TMatrix4Single p1, p2;
+        matrixKernels::multiply4Portable(a, b, p1);
+        matrixKernels::multiply4Avx(a, b, p2);
+        ASSERT_TRUE(matrix4PerfectlyEquals(p1, p2)) << i;
+        TMatrix4Single i1 = identityMatrix4Single, i2 = identityMatrix4Single;
+        const bool ok1 = matrixKernels::inverse4Portable(a, 1e-12, i1);
+        ASSERT_EQ(matrixKernels::inverse4Avx(a, 1e-12, i2), ok1) << i;
+        ASSERT_TRUE(matrix4PerfectlyEquals(i1, i2)) << i;
+    }
 }
 
 TEST(Vectors, TextForms) {
