@@ -1,5 +1,7 @@
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxDesktopClipboard.h"
+#include "trevix/core/vxPower.h"
+#include "trevix/core/vxPrintPages.h"
 #include "trevix/canvas/vxicu.h"
 #include "trevix/foundation/vxSysUtils.h"
 
@@ -16,6 +18,10 @@ int32_t TvxAppFrame::chooseOption(const std::string&, const std::vector<std::str
 std::unique_ptr<TdesktopClipboard> TvxAppFrame::createDesktopClipboard() {
     return std::make_unique<TprocessClipboard>();
 }
+
+std::unique_ptr<TpowerManager> TvxAppFrame::createPowerManager() { return nullptr; }
+
+std::unique_ptr<TprintDevice> TvxAppFrame::createPrintDevice() { return nullptr; }
 
 void TvxAppFrame::postToGuiThread(std::function<void()> task) {
     std::lock_guard<std::mutex> guard(postedLock_);

@@ -19,6 +19,8 @@ namespace trevix {
 enum class TcursorShape : uint8_t { arrow, handPoint, cross, iBeam, sizeAll, sizeNS, sizeWE, sizeNWSE, sizeNESW, wait };
 
 class TdesktopClipboard;
+class TpowerManager;
+class TprintDevice;
 
 class TvxAppFrame {
 public:
@@ -107,6 +109,12 @@ public:
     // Called on the timer thread after each pass over due actions: the views post their pending
     // notifications (window message 0x402 with the pending item) to themselves.
     virtual void postPendingViewNotifications() {}
+
+    // ---- power and printing
+    // The power manager of the system; nullptr when the system offers none (the default).
+    virtual std::unique_ptr<TpowerManager> createPowerManager();
+    // The current printer; nullptr when the program cannot print (the default).
+    virtual std::unique_ptr<TprintDevice> createPrintDevice();
 
 private:
     std::mutex postedLock_;

@@ -20,6 +20,9 @@
 #include "trevix/core/vxTimer.h"
 #include "trevix/core/vxTvxGC.h"
 #include "trevix/core/vxMainBase.h"
+#include "trevix/core/vxPower.h"
+#include "trevix/core/vxPrintPages.h"
+#include "trevix/canvas/vxScreenDib.h"
 #include "trevix/core/vxViewCfg.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFile.h"
@@ -49,7 +52,7 @@ Tvx::Tvx(TvxAppFrame& frame) : frame_(frame) {
 }
 
 Tvx::~Tvx() {
-    // power handling (window hook removed), an empty step
+    donePower();  // power handling; then an empty step
     systemFonts = nullptr;  // fonts: the installed list belongs to the font-list module
     fontCodes.reset();
     preferredFont.reset();
@@ -62,7 +65,7 @@ Tvx::~Tvx() {
     if (history) setHistoryBusyQuery(nullptr);  // a history that no stop ended keeps its time line
     timer.reset();  // a service that no stop ended
     clipboardDone();  // the object clipboard freed, the window hook removed
-    // printing, an empty step
+    printDone();  // printing; then an empty step
     if (docLibrary) {  // document library
         try {
             docLibrary->done();
@@ -100,7 +103,7 @@ bool Tvx::start() {
         makeTempDir();
         startLog();
         createGC();
-        // power handling
+        startPower();
         loadCursors();
         fontsStart();
         colorsStart();
@@ -109,7 +112,7 @@ bool Tvx::start() {
         historyStart();
         timersStart();  // and auto-scroll timers
         clipboardStart();
-        // printing
+        printStart();
         convertersStart();  // equations and converters
         integrationStart();
         // window and view settings: their start resets the update lock and lets the direct text

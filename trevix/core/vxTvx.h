@@ -44,6 +44,15 @@ class TstringListD;
 class TusedFiles;
 class TStringList;
 
+class TfocRowsFile;
+class TpowerManager;
+enum class TpowerEvent : int32_t;
+class TprintDevice;
+class TprintDoc;
+class TprinterDib;
+struct TpageCell;
+struct TprinterCaps;
+
 // One entry of the recent-message list.
 class TvxTrack {
 public:
@@ -103,6 +112,8 @@ public:
     void reportFileError(const std::string& text);
     void writeMessagesToLog(const std::string& title);
     void logException(const std::string& text);
+    // One line "<name>: <text>" in the log at once.
+    void logLine(const std::string& name, const std::string& text);
     const TvxTrackList* recentMessages() const { return tracks_.get(); }
     void initReport();
     void startLog();
@@ -455,7 +466,80 @@ public:
     // model builds; nullptr while the model is not part of the program.
     std::unique_ptr<TdocLibraryBase> docLibrary;
 
+    // ---- Power handling, log-off and the busy counter ------------------------------------------
+    int32_t busyCount = 0;  // long operations in progress
+    bool preparedForSuspend = false;  // from the preparation for a suspend until the resume
+    // The documents index that the document library keeps open, whose file must be the same
+    // after a suspend; nullptr while none is open.
+    TfocRowsFile* docsIndex = nullptr;
+    // The system's power manager; without one the busy counter counts and asks nothing.
+    std::unique_ptr<TpowerManager> powerManager;
+    // Start: the counter at 0, the power manager from the frame (a log line when there is none).
+    void startPower();
+    void donePower();
+    // The first long operation keeps the system awake until the last one ends; an end without a
+    // begin does nothing.
+    void beginBusy();
+    void endBusy();
+    bool isIdle() const { return busyCount <= 0; }
+    // The answers to a query before a suspend.
+    static constexpr int32_t powerQueryGranted = 1;
+    static constexpr int32_t powerQueryDenied = 0x424D5144;
+    // A suspend or resume of the system; the answer for a query, else 0. A resume after which the
+    // documents index file is not the same ends the process (see vxTvxPower.cpp).
+    int32_t powerHandler(TpowerEvent event);
+
+    // ---- Print pages ----------------------------------------------------------------------------
+    TprintDoc* printDoc = nullptr;  // the doc of the page grid; not owned
+    std::vector<TpageCell> pageCells;  // row by row
+    int32_t currentCell = -1;  // index into pageCells, -1 for none
+    double printZoom = 1.0;
+    double pageWidth = 0;  // page size in doc units
+    double pageHeight = 0;
+    double pxPerUnitX = 0;  // printer pixels per doc unit
+    double pxPerUnitY = 0;
+    int32_t marginLeft = 0;  // printer pixels inside the printable area
+    int32_t marginRight = 0;
+    int32_t marginTop = 0;
+    int32_t marginBottom = 0;
+    // One job for all selected pages, titled with their count; else one job a page, titled with
+    // its row and column.
+    bool numberPages = false;
+    std::unique_ptr<TprinterDib> printerDib;
+    // The current printer, from the frame; nullptr when the program has none.
+    std::unique_ptr<TprintDevice> printDevice;
+    void printStart();
+    void printDone();
+    void preparePages(TprintDoc& doc);
+    bool pagesPrepared() const;
+    int32_t pageRowCount() const;
+    int32_t pageColCount() const;
+    // -1 when there is no such cell.
+    int32_t findCell(int32_t row, int32_t col) const;
+    int32_t selectedPageCount() const;
+    // The cell under a doc point becomes the current one; false when no cell is there.
+    bool selectCellAt(const TcoP& point);
+    void selectAllCells(bool flag);
+    void printPages();
+    // 0 when printed, -1 when the printer refused, -2 when the user gave up.
+    int32_t printCell(const TpageCell& cell, int32_t number, int32_t total);
+    // Cell geometry in doc units and in printer pixels of the drawing area.
+    TcoRect cellRect(const TpageCell& cell) const;
+    TRect cellPixels(const TpageCell& cell) const;
+    void setMarginLeft(double mm);
+    void setMarginRight(double mm);
+    void setMarginTop(double mm);
+    void setMarginBottom(double mm);
+    int32_t marginLeftMm();
+    int32_t marginRightMm();
+    int32_t marginTopMm();
+    int32_t marginBottomMm();
+    bool printerAvailable();
+    std::string printerName();
+
 private:
+    void emptyPageGrid();
+    bool printerCaps(TprinterCaps& caps);
     // The write-protection report (shown, then stop).
     void reportWriteProtection();
     std::string preferenceFilePath(const std::string& fileName) const;

@@ -157,6 +157,13 @@ void Tvx::writeMessagesToLog(const std::string& title) {
     tracks_->clear();
 }
 
+void Tvx::logLine(const std::string& name, const std::string& text) {
+    if (!log_) return;
+    log_->lineEndMode = 1;
+    log_->writeChars(name + ": " + text);
+    log_->writeLineEnd();
+}
+
 void Tvx::logException(const std::string& text) {
     if (!log_) return;
     const std::string description = describeCurrentException(__builtin_return_address(0));

@@ -204,6 +204,8 @@ void TvxPrinter::createContext() {
         if (info.isNull()) throw TvxException("Invalid Printer");
         p = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     }
+    if (devMode_ && (devMode_->fields & TdevMode::dmPrintQuality) && devMode_->printQuality > 0)
+        p->setResolution(devMode_->printQuality);
     p->setFullPage(true);
     if (!p->isValid()) throw TvxException("Invalid Printer");
     qprinter_ = std::move(p);

@@ -38,8 +38,10 @@ public:
 struct TdevMode {
     static constexpr uint32_t dmOrientation = 0x1;
     static constexpr uint32_t dmCopies = 0x100;
+    static constexpr uint32_t dmPrintQuality = 0x400;
     static constexpr uint32_t dmCollate = 0x8000;
     uint32_t fields = 0;
+    int32_t printQuality = 0;  // dots per inch, with dmPrintQuality
 };
 using TdevModeHandle = std::shared_ptr<TdevMode>;
 

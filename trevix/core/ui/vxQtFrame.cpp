@@ -1,6 +1,8 @@
 #include "trevix/core/ui/vxQtFrame.h"
 
+#include "trevix/core/ui/vxLogindPower.h"
 #include "trevix/core/ui/vxQtClipboard.h"
+#include "trevix/core/ui/vxQtPrintDevice.h"
 #include "trevix/core/ui/vxSplash.h"
 #include "trevix/core/ui/vxView.h"
 
@@ -100,6 +102,10 @@ void TvxQtAppFrame::runMessageLoop() {
 }
 
 std::unique_ptr<TdesktopClipboard> TvxQtAppFrame::createDesktopClipboard() { return std::make_unique<TqtClipboard>(); }
+
+std::unique_ptr<TpowerManager> TvxQtAppFrame::createPowerManager() { return TlogindPower::connectToSystemBus(*this); }
+
+std::unique_ptr<TprintDevice> TvxQtAppFrame::createPrintDevice() { return std::make_unique<TqtPrintDevice>(); }
 
 void TvxQtAppFrame::postToGuiThread(std::function<void()> task) {
     if (QCoreApplication* app = QCoreApplication::instance())

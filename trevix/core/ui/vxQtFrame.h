@@ -40,6 +40,10 @@ public:
                          int32_t preselected) override;
     // The desktop clipboard of Qt.
     std::unique_ptr<TdesktopClipboard> createDesktopClipboard() override;
+    // The login manager of the system bus; nullptr without one.
+    std::unique_ptr<TpowerManager> createPowerManager() override;
+    // The program's printer.
+    std::unique_ptr<TprintDevice> createPrintDevice() override;
     // Queued on the application object's event loop.
     void postToGuiThread(std::function<void()> task) override;
 
