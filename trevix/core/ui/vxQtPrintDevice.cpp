@@ -1,7 +1,9 @@
 #include "trevix/core/ui/vxQtPrintDevice.h"
 
+#include "trevix/canvas/ui/painterDeviceContext.h"
 #include "trevix/canvas/ui/vxPrinters.h"
 
+#include <QPainter>
 #include <QString>
 
 #include <exception>
@@ -39,7 +41,10 @@ bool TqtPrintDevice::beginDoc(const std::string& title) {
     try {
         TvxPrinter& p = printer();
         p.title = QString::fromStdString(title).toStdU16String();
-        return p.beginDoc();
+        if (!p.beginDoc()) return false;
+        // Bands are line art and text: never stored with lossy compression.
+        static_cast<TpainterDeviceContext&>(p.getDC()).painter().setRenderHint(QPainter::LosslessImageRendering);
+        return true;
     } catch (const std::exception&) {
         return false;
     }
