@@ -105,6 +105,8 @@ protected:
         ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
         ::setenv("HOME", (root / "home").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+        // No system bus: the program runs without power handling and says so in its log.
+        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + (root / "run/no-bus").string()).c_str(), 1);
         frame.progDir = (root / "prog/bin").string() + "/";
     }
 
@@ -152,6 +154,9 @@ protected:
         initQuantityModule();
     }
 };
+
+// The first line of a log written without a system bus.
+inline const std::string powerOffLogLine = "Power: power handling is off: no system bus\r\n";
 
 inline std::string readBytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -61,7 +61,7 @@ TEST_F(TprogramRun, NormalRunWritesSettingsPresetAndLog) {
     ASSERT_EQ(run(200), 0);
     EXPECT_EQ(readBytes(userDir() + "cfg/cfg.vx"), freshStore);
     EXPECT_EQ(readBytes(sharedDir() + "preset/cfg.vx"), freshStore);
-    EXPECT_EQ(readBytes(userDir() + "log.dat"), "EndLog:\r\n");
+    EXPECT_EQ(readBytes(userDir() + "log.dat"), powerOffLogLine + "EndLog:\r\n");
     EXPECT_FALSE(std::filesystem::exists(msgLog()));
 }
 

@@ -35,7 +35,7 @@ TEST_F(TvxLifeCycle, NormalExitRewritesSettingsCopiesThemToPresetAndEndsTheLog) 
     const std::string expected = version2 + integrationRecord + defaultSectionRecords() + endKey;
     EXPECT_EQ(readBytes(userDir() + "cfg/cfg.vx"), expected);
     EXPECT_EQ(readBytes(sharedDir() + "preset/cfg.vx"), expected);
-    EXPECT_EQ(readBytes(userDir() + "log.dat"), "EndLog:\r\n");
+    EXPECT_EQ(readBytes(userDir() + "log.dat"), powerOffLogLine + "EndLog:\r\n");
     EXPECT_TRUE(frame.boxes.empty());
 }
 
@@ -98,7 +98,7 @@ TEST_F(TvxLifeCycle, ProgramEntryRunsTheStepsInOrder) {
         if (minimised) expected = {"configure", "charNames", "title Trevix", "mainWindow", "loop running"};
         EXPECT_EQ(frame.events, expected) << "minimised " << minimised;
         EXPECT_EQ(vx, nullptr);
-        EXPECT_EQ(readBytes(userDir() + "log.dat"), "EndLog:\r\n");
+        EXPECT_EQ(readBytes(userDir() + "log.dat"), powerOffLogLine + "EndLog:\r\n");
     }
 }
 

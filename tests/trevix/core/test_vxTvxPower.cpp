@@ -139,15 +139,5 @@ TEST_F(TvxPowerTest, AnIndexChangedWhileAsleepEndsTheProgram) {
     }
 }
 
-TEST_F(TvxPowerTest, WithoutAPowerManagerTheLogSaysSoOnce) {
-    startTvx();
-    const std::string log = vx->logPath();
-    stopAndDestroy();
-    const std::string text = testing::readBytes(log);
-    const std::string line = "Power: power handling is off: no system bus\r\n";
-    ASSERT_NE(text.find(line), std::string::npos) << text;
-    EXPECT_EQ(text.find(line), text.rfind(line));
-}
-
 }  // namespace
 }  // namespace trevix

@@ -13,7 +13,7 @@ TEST_F(TvxReport, RecentMessagesKeepTheLast31AndGoToTheLogInOrder) {
     for (int i = 0; i < 40; ++i) tvx.addMessage("m" + std::to_string(i), "v");
     delete vx;
     vx = nullptr;
-    std::string expected = "EndLog:";
+    std::string expected = powerOffLogLine + "EndLog:";
     for (int i = 9; i < 40; ++i) expected += "\r\nm" + std::to_string(i) + ": v";
     expected += "\r\n";
     EXPECT_EQ(readBytes(userDir() + "log.dat"), expected);
@@ -73,7 +73,7 @@ TEST_F(TvxReport, ExceptionRecordIsWrittenWithLengthsAndEndMark) {
     vx = nullptr;
     const std::string log = readBytes(userDir() + "log.dat");
     ASSERT_GE(log.size(), 8u);
-    EXPECT_EQ(log.substr(0, 9), int32Bytes(3) + "ctx\r\n");
+    EXPECT_EQ(log.substr(powerOffLogLine.size(), 9), int32Bytes(3) + "ctx\r\n");
     EXPECT_NE(log.find("std::runtime_error:\nboom."), std::string::npos);
     const std::string end = int32Bytes(14) + "EndOfException\r\n";
     const size_t at = log.find(end);
