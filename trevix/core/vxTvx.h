@@ -540,6 +540,9 @@ public:
 private:
     void emptyPageGrid();
     bool printerCaps(TprinterCaps& caps);
+    // Margins from and to millimetres along the printer's x (horizontal) or y axis.
+    void setMarginFromMm(int32_t& margin, double mm, bool horizontal);
+    int32_t marginInMm(int32_t margin, bool horizontal);
     // The write-protection report (shown, then stop).
     void reportWriteProtection();
     std::string preferenceFilePath(const std::string& fileName) const;

@@ -232,44 +232,27 @@ int32_t Tvx::printCell(const TpageCell& cell, int32_t number, int32_t total) {
 
 // ---- margins ------------------------------------------------------------------------------------
 
-void Tvx::setMarginLeft(double mm) {
+void Tvx::setMarginFromMm(int32_t& margin, double mm, bool horizontal) {
     TprinterCaps c;
-    if (printerCaps(c)) marginLeft = marginOfMm(mm, c.logPixelsX, c.physicalOffsetX);
+    if (printerCaps(c))
+        margin = horizontal ? marginOfMm(mm, c.logPixelsX, c.physicalOffsetX)
+                            : marginOfMm(mm, c.logPixelsY, c.physicalOffsetY);
 }
 
-void Tvx::setMarginRight(double mm) {
+int32_t Tvx::marginInMm(int32_t margin, bool horizontal) {
     TprinterCaps c;
-    if (printerCaps(c)) marginRight = marginOfMm(mm, c.logPixelsX, c.physicalOffsetX);
+    if (!printerCaps(c)) return 0;
+    return horizontal ? mmOfMargin(margin, c.logPixelsX, c.physicalOffsetX)
+                      : mmOfMargin(margin, c.logPixelsY, c.physicalOffsetY);
 }
 
-void Tvx::setMarginTop(double mm) {
-    TprinterCaps c;
-    if (printerCaps(c)) marginTop = marginOfMm(mm, c.logPixelsY, c.physicalOffsetY);
-}
-
-void Tvx::setMarginBottom(double mm) {
-    TprinterCaps c;
-    if (printerCaps(c)) marginBottom = marginOfMm(mm, c.logPixelsY, c.physicalOffsetY);
-}
-
-int32_t Tvx::marginLeftMm() {
-    TprinterCaps c;
-    return printerCaps(c) ? mmOfMargin(marginLeft, c.logPixelsX, c.physicalOffsetX) : 0;
-}
-
-int32_t Tvx::marginRightMm() {
-    TprinterCaps c;
-    return printerCaps(c) ? mmOfMargin(marginRight, c.logPixelsX, c.physicalOffsetX) : 0;
-}
-
-int32_t Tvx::marginTopMm() {
-    TprinterCaps c;
-    return printerCaps(c) ? mmOfMargin(marginTop, c.logPixelsY, c.physicalOffsetY) : 0;
-}
-
-int32_t Tvx::marginBottomMm() {
-    TprinterCaps c;
-    return printerCaps(c) ? mmOfMargin(marginBottom, c.logPixelsY, c.physicalOffsetY) : 0;
-}
+void Tvx::setMarginLeft(double mm) { setMarginFromMm(marginLeft, mm, true); }
+void Tvx::setMarginRight(double mm) { setMarginFromMm(marginRight, mm, true); }
+void Tvx::setMarginTop(double mm) { setMarginFromMm(marginTop, mm, false); }
+void Tvx::setMarginBottom(double mm) { setMarginFromMm(marginBottom, mm, false); }
+int32_t Tvx::marginLeftMm() { return marginInMm(marginLeft, true); }
+int32_t Tvx::marginRightMm() { return marginInMm(marginRight, true); }
+int32_t Tvx::marginTopMm() { return marginInMm(marginTop, false); }
+int32_t Tvx::marginBottomMm() { return marginInMm(marginBottom, false); }
 
 }  // namespace trevix
