@@ -56,7 +56,8 @@ double TvxCanvasBase::deviceLenToLocal(double len) const { return len / pixelsPe
 
 void TvxCanvasBase::appendArc(TPs& points, const TcoP& centre, double rx, double ry, double start, double end,
                               bool ccw) const {
-    if (!(rx >= 1e-7) || !(ry >= 1e-7) || !std::isfinite(start) || !std::isfinite(end)) {
+    if (!(rx >= 1e-7) || !(ry >= 1e-7) || !std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(start) ||
+        !std::isfinite(end) || !std::isfinite(pixelsPerUnit())) {
         points.addPoint(centre);
         return;
     }

@@ -249,10 +249,10 @@ void TftEllipticArc::movedBy(const TcoPointArray& pts, double dx, double dy) {
 }
 
 void TftEllipticArc::reversed(const TcoPointArray& pts) {
+    // The through point is absolute, as when the curve moves: running the segment the other way
+    // round leaves the arc where it was.
     reverseSegment(pts);
-    const TcoP oldP0 = p0;
     Tfunclet::loadPoints(pts, true);
-    if (mode == 1) through = coPSub(p3, coPSub(through, oldP0));
     recompute();
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "trevix/geometry/vxPointList.h"
 
@@ -20,6 +21,12 @@ bool toInt(double v, ClipperLib::cInt& out) {
     out = static_cast<ClipperLib::cInt>(r);
     return true;
 }
+
+// A round join or end takes at most this many steps for a whole turn: a larger offset gets a
+// coarser tolerance (3e-4 of the offset). Round joins of a huge offset overlap one another, and
+// their union costs time in proportion to their steps, however large the offset is.
+constexpr double maxRoundSteps = 128;
+const double roundStepSagitta = 1 - std::cos(std::numbers::pi / maxRoundSteps);
 
 bool sameIntPoint(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) { return a.X == b.X && a.Y == b.Y; }
 
@@ -61,8 +68,9 @@ void offsetCurve(const TcurveOffsetCfg& cfg, TcoPointArray& out) {
     out.clear();
     const double scale = cfg.scale;
     const double delta = scale * cfg.delta;
-    const double arcTolerance = cfg.arcTolerance * scale;
-    if (!std::isfinite(delta) || !std::isfinite(arcTolerance) || !std::isfinite(cfg.miterLimit)) return;
+    const double givenTolerance = cfg.arcTolerance * scale;
+    if (!std::isfinite(delta) || !std::isfinite(givenTolerance) || !std::isfinite(cfg.miterLimit)) return;
+    const double arcTolerance = std::fmax(givenTolerance, std::fabs(delta) * roundStepSagitta);
 
     ClipperLib::Paths solution;
     bool exchanged = false;

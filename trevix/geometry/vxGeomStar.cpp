@@ -35,7 +35,7 @@ const DensityRow* densityRow(int32_t n) {
 
 TcoPointArray starPoints(const TcoP& centre, int32_t n, int direction, double start, double ratio, double rx,
                          double ry) {
-    if (n <= 0) return {};
+    if (n <= 0 || n > maxStarPoints) return {};
     TcoPointArray points(2 * static_cast<size_t>(n));
     const double step = kPiD / n;
     for (int32_t k = 0; k < 2 * n; ++k) {

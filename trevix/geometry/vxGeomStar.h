@@ -8,8 +8,11 @@
 
 namespace trevix {
 
+// The most points a star has: its count is stored in 16 bits.
+constexpr int32_t maxStarPoints = 65535;
+
 // direction 0 runs clockwise from the start angle, 1 counter-clockwise; inner vertices lie at
-// ratio times the radii.
+// ratio times the radii. No points for n outside 1 .. maxStarPoints.
 TcoPointArray starPoints(const TcoP& centre, int32_t n, int direction, double start, double ratio, double rx,
                          double ry);
 // The inner radius (as a share of the outer) of the star polygon {n/d}.

@@ -284,8 +284,13 @@ TPs& TPs::setClosed(bool flag) {
 
 namespace {
 
-constexpr int kMaxDepth = 30;
+// A cubic is cut into at most 2^16 pieces (subdivision stops below depth 15). That keeps a curve
+// within a fifth of a pixel up to sizes of about 10^8 pixels, far beyond what any device shows, and
+// a damaged or absurdly zoomed curve costs no more.
+constexpr int kMaxDepth = 15;
 constexpr int32_t kMaxPoints = (int32_t(1) << 30) - 1;
+
+bool finitePoint(const TcoP& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // Both controls lie within the flatness of the chord's line and inside the circle on the chord.
 bool isFlat(const TcoP& q0, const TcoP& q1, const TcoP& q2, const TcoP& q3, double flatness) {
@@ -293,8 +298,7 @@ bool isFlat(const TcoP& q0, const TcoP& q1, const TcoP& q2, const TcoP& q3, doub
     const double tol = std::sqrt(dx * dx + dy * dy) * flatness;
     const double c1 = (q1.x - q0.x) * dy - (q1.y - q0.y) * dx;
     const double c2 = dx * (q2.y - q0.y) - dy * (q2.x - q0.x);
-    // Both tests let NaN pass: a curve that is not a number is never worth subdividing (it would
-    // run to the full depth, 2^31 pieces).
+    // Both tests let NaN pass: a curve that is not a number is never worth subdividing.
     if (std::fabs(c1) > tol || std::fabs(c2) > tol) return false;
     const double in1 = (q1.x - q0.x) * (q1.x - q3.x) + (q1.y - q0.y) * (q1.y - q3.y);
     const double in2 = (q2.x - q0.x) * (q2.x - q3.x) + (q2.y - q0.y) * (q2.y - q3.y);
@@ -324,8 +328,10 @@ void subdivide(TPs& list, const TcoP& q0, const TcoP& q1, const TcoP& q2, const 
 
 void TPs::addCubicBezier(const TcoP& p0, const TcoP& p1, const TcoP& p2, const TcoP& p3, double penWidth,
                          double pixelsPerUnit, bool addStart, bool addEnd) {
-    if (sameCoPoint(p0, p1) && sameCoPoint(p2, p3)) {
-        // A straight segment.
+    // A straight segment; so is a curve that is not finite or a device scale that is not: neither can
+    // be flattened to any tolerance.
+    if ((sameCoPoint(p0, p1) && sameCoPoint(p2, p3)) || !std::isfinite(pixelsPerUnit) || !finitePoint(p0) ||
+        !finitePoint(p1) || !finitePoint(p2) || !finitePoint(p3)) {
         if (addStart) addNoRepeat(p0);
         if (addEnd) addNoRepeat(p3);
         return;
@@ -369,9 +375,9 @@ void TPs::addBezierChainOf(const TPs& chain, double penWidth, double pixelsPerUn
 
 namespace {
 
-// More steps than this would only cost memory: the points closer than two device pixels are
-// skipped anyway.
-constexpr int32_t kMaxArcSteps = int32_t(1) << 22;
+// More steps than this would only cost memory: they keep an arc within a fifth of a pixel up to a
+// radius of about 10^8 pixels, far beyond what any device shows.
+constexpr int32_t kMaxArcSteps = int32_t(1) << 16;
 
 int32_t arcStepCount(double pixelsPerUnit, double rx, double ry, double sweep) {
     const double v = pixelsPerUnit * 0.15 * (rx + ry) / 2 * sweep;
@@ -391,6 +397,9 @@ int32_t arcStepCount(double pixelsPerUnit, double rx, double ry, double sweep) {
 
 void TPs::addEllipticArc(const TarcParams& arc, int32_t direction, double, double pixelsPerUnit, bool includeFirst,
                          bool includeLast) {
+    // An arc that is not finite, or a device scale that is not, has no points to draw.
+    for (double v : {arc.cx, arc.cy, arc.rx, arc.ry, arc.rotation, arc.start, arc.end, pixelsPerUnit})
+        if (!std::isfinite(v)) return;
     const double lo = std::min(arc.start, arc.end), hi = std::max(arc.start, arc.end);
     const double a = normalizeRadians(lo), b = normalizeRadians(hi);
     double sweep = a <= b ? b - a : b + kTwoPi - a;

@@ -380,6 +380,10 @@ bool Tfnu::isCelsius() const {
         subUnitIndex(codes_[dimTemperature]) == 1;
 }
 
+bool Tfnu::hasTemperatureOffset() const {
+    return isCelsius() && exponents_[dimTemperature] == 1 && dimensionCount() == 1;
+}
+
 bool Tfnu::hasLitreUnit() const {
     return exponents_[dimLength] == 3 && isLitreTerm(kinds_[dimLength], codes_[dimLength]);
 }

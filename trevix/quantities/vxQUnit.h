@@ -227,6 +227,9 @@ public:
     bool isDerivedType();
     bool baseDimension(int& dim, bool checkFactor);
     bool isCelsius() const;
+    // A plain temperature in °C (exponent 1, no other dimension): only such a value is shown
+    // with the 273.15 offset; in a compound unit a degree is a kelvin-sized step.
+    bool hasTemperatureOffset() const;
     bool hasLitreUnit() const;
     int litrePrefix() const;  // prefix power of the litre unit, 0 without one
 
@@ -299,6 +302,7 @@ public:
 private:
     void setFlag(uint8_t bit, bool on) { flags_ = on ? uint8_t(flags_ | bit) : uint8_t(flags_ & ~bit); }
     void deriveQType();
+    void keepFactorStorable();
     void moneyDefaults();
 
     uint16_t qtype_ = qt::Text;

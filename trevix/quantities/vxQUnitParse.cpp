@@ -522,6 +522,53 @@ void unitParseMessageW(int32_t result, std::u16string& text) {
     }
 }
 
+// The stream form keeps the dimension-0 unit only for types that write every dimension: a plain
+// number writes no unit and a base type only its own dimension's. A factor that a text leaves there
+// (kN/N, km·m/m, s·h/s, J/kWh) moves into the base unit where that unit can carry it (km, h);
+// otherwise the value becomes a nameless compound, which writes every dimension.
+void Tfnu::keepFactorStorable() {
+    if (exponents_[dimFactor] == 0) return;
+    const uint16_t t = qtype();
+    int base = -1;
+    const bool isBase = baseIndexOfQType(t, base);
+    if (hasUnitQType(t) && !isBase) return;
+    const uint8_t k0 = kinds_[dimFactor];
+    const int32_t c0 = codes_[dimFactor];
+    const uint8_t kb = isBase ? kinds_[size_t(base)] : uint8_t(ukNone);
+    const int32_t cb = isBase ? codes_[size_t(base)] : 0;
+    bool folded = false;
+    if (isBase && exponents_[dimFactor] == 1 && exponents_[size_t(base)] == 1) {
+        if (k0 == ukPrefix && kb == ukPrefix) {
+            // The base unit's prefix takes the power when the sum has a symbol (kg for a mass).
+            const int p = cb + c0;
+            if (prefixIndexOfPower(p + (base == dimMass ? 3 : 0)) >= 0) {
+                setUnit(base, ukPrefix, p);
+                folded = true;
+            }
+        } else if (k0 == ukPrefix && kb == ukSubUnit && base == dimTemperature && subUnitIndex(cb) == 1) {
+            const int p = subUnitPrefix(cb) + c0;
+            if (prefixIndexOfPower(p) >= 0) {
+                setSubUnit(base, p, 1);
+                folded = true;
+            }
+        } else if (k0 == ukTimeFactor && base == dimTime && kb == ukPrefix && cb == 0) {
+            // Seconds times a whole time unit without a prefix: that unit itself.
+            const int power = int16_t(uint32_t(c0) >> 16);
+            const int low = int16_t(uint32_t(c0) & 0xFFFF);
+            if (power == 0 && low > 0) {
+                setSubUnit(base, 0, low);
+                folded = true;
+            }
+        }
+    }
+    if (folded) {
+        exponents_[dimFactor] = 0;
+        setUnit(dimFactor, ukPrefix, 0);
+        return;
+    }
+    setQTypeRaw(qt::NamelessCompound);
+}
+
 int32_t Tfnu::parseUnitText(int16_t defaultType, std::u16string_view text, uint8_t mode) {
     if (hasUnitQType(uint16_t(defaultType))) return errorResult(upeInvalidText);
 
@@ -681,6 +728,7 @@ int32_t Tfnu::parseUnitText(int16_t defaultType, std::u16string_view text, uint8
             }
         }
     }
+    keepFactorStorable();
     if (moneyExponent() == 0) {
         setCurrencyFirst(false);
     } else if (hadCurrency && p.currencySet) {

@@ -122,26 +122,26 @@ long double Tfnu::displayFactor() {
 
 long double Tfnu::toShown(long double x) {
     if (qtype() == qt::DateTime) x = zoneLocalTime(zone_, x);
-    if (isCelsius()) x -= celsiusOffset;
+    if (hasTemperatureOffset()) x -= celsiusOffset;
     return x / ownFactor();
 }
 
 long double Tfnu::fromShown(long double x) {
     x *= ownFactor();
-    if (isCelsius()) x += celsiusOffset;
+    if (hasTemperatureOffset()) x += celsiusOffset;
     if (qtype() == qt::DateTime) x = zoneUniversalTime(zone_, x);
     return x;
 }
 
 long double Tfnu::toDisplay(long double x) {
     if (qtype() == qt::DateTime) x = zoneLocalTime(zone_, x);
-    if (isCelsius()) x -= celsiusOffset;
+    if (hasTemperatureOffset()) x -= celsiusOffset;
     return x / displayFactor();
 }
 
 long double Tfnu::fromDisplay(long double x) {
     x *= displayFactor();
-    if (isCelsius()) x += celsiusOffset;
+    if (hasTemperatureOffset()) x += celsiusOffset;
     if (qtype() == qt::DateTime) x = zoneUniversalTime(zone_, x);
     return x;
 }

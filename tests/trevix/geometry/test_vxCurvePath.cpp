@@ -49,6 +49,15 @@ TEST(ArcFlattening, DegenerateArcsAppendTheCentre) {
     TPs ps;
     canvas.appendArc(ps, TcoP{3, 4}, 5, 5, 0, INFINITY, true);
     EXPECT_EQ(ps.count(), 1);
+    // Radii or a device scale that are not finite have no arc either.
+    for (const double bad : {double(INFINITY), double(NAN)}) {
+        TPs r;
+        canvas.appendArc(r, TcoP{3, 4}, bad, 5, 0, pi, true);
+        EXPECT_EQ(r.count(), 1) << bad;
+        TPs s;
+        TresolutionCanvas(bad).appendArc(s, TcoP{3, 4}, 5, 5, 0, pi, true);
+        EXPECT_EQ(s.count(), 1) << bad;
+    }
 }
 
 TEST(ArcFlattening, PointsLieOnTheArcBetweenExactEnds) {

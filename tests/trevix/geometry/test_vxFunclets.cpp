@@ -142,14 +142,32 @@ TEST(Funclets, ReversingACurve) {
     EXPECT_EQ(p.p0.x, 9);
 
     TftEllipticArc e;
-    e.mode = 1;
     e.segment = 0;
-    e.loadPoints(pts, true);
-    e.through = TcoP{1, 5};
     e.reversed(pts);
     EXPECT_EQ(e.segment, 4);
-    EXPECT_EQ(e.through.x, 15 - 1);  // new p3 - (through - old p0)
-    EXPECT_EQ(e.through.y, 0 - 5);
+
+    // A quarter circle through a point keeps its shape when its points run the other way.
+    const double h = std::sqrt(0.5);
+    TftEllipticArc q;
+    q.mode = 1;
+    q.through = TcoP{h, h};
+    q.loadPoints(segmentOf({1, 0}, {1, 0.5}, {0.5, 1}, {0, 1}), false);
+    ASSERT_TRUE(q.isValid());
+    q.reversed(segmentOf({0, 1}, {0.5, 1}, {1, 0.5}, {1, 0}));
+    EXPECT_EQ(q.segment, 0);
+    EXPECT_EQ(q.through.x, h);
+    EXPECT_EQ(q.through.y, h);
+    ASSERT_TRUE(q.isValid());
+    EXPECT_NEAR(q.arc.rx, 1, 1e-9);
+    EXPECT_NEAR(q.arc.ry, 1, 1e-9);
+    EXPECT_NEAR(q.arc.cx, 0, 1e-9);
+    EXPECT_NEAR(q.arc.cy, 0, 1e-9);
+    TPs ps;
+    q.addToPs(ps, true, 0, 100, true);
+    ASSERT_GT(ps.count(), 10);
+    EXPECT_NEAR(ps.firstX(), 0, 1e-6);
+    EXPECT_NEAR(ps.lastX(), 1, 1e-6);
+    for (int32_t i = 0; i < ps.count(); ++i) EXPECT_NEAR(std::hypot(ps.getX(i), ps.getY(i)), 1, 1e-4) << i;
 }
 
 TEST(Funclets, ListStreamsAndWalks) {

@@ -8,6 +8,7 @@
 #include "trevix/geometry/vxGeomBase.h"
 #include "trevix/geometry/vxGeomStar.h"
 #include "trevix/geometry/vxGeomVec.h"
+#include "resourceLimits.h"
 
 namespace trevix {
 namespace {
@@ -348,6 +349,11 @@ TEST(GeomStar, PointsAndRatios) {
     const TcoPointArray cw = starPoints(TcoP{0, 0}, 5, 0, M_PI / 2, 0.382, 1, 1);
     expectPoint(cw[1], 0.382 * std::cos(M_PI / 2 - M_PI / 5), 0.382 * std::sin(M_PI / 2 - M_PI / 5));
     EXPECT_TRUE(starPoints(TcoP{0, 0}, 0, 1, 0, 0.5, 1, 1).empty());
+    // A count beyond what a star stores asks for no memory.
+    EXPECT_EQ(starPoints(TcoP{0, 0}, maxStarPoints, 1, 0, 0.5, 1, 1).size(), 2u * maxStarPoints);
+    EXPECT_TRUE(testing::runsWithinLimits({}, [] {
+        return starPoints(TcoP{0, 0}, (1 << 30) + 1, 1, 0, 0.5, 1, 1).empty();
+    }));
 
     EXPECT_NEAR(starInnerRatio(5, 2), 0.381966, 1e-6);
     EXPECT_NEAR(starInnerGap(5, 2), 1 - 0.381966, 1e-6);

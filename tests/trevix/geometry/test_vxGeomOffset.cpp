@@ -7,6 +7,7 @@
 
 #include "trevix/geometry/vxGeomRect.h"
 #include "trevix/geometry/expectPoint.h"
+#include "resourceLimits.h"
 
 namespace trevix {
 namespace {
@@ -151,6 +152,27 @@ TEST(PathOffset, FailuresGiveAnEmptyResult) {
         EXPECT_NO_THROW(offsetCurve(c.cfg, out)) << c.what;
         EXPECT_TRUE(out.empty()) << c.what;
     }
+}
+
+// Round joins of a huge offset overlap each other; outlining them costs what a few steps per join
+// cost, not what the offset's size would ask for.
+TEST(PathOffset, HugeOffsetsOfAZigzagStayBounded) {
+    EXPECT_TRUE(testing::runsWithinLimits({10, size_t(1) << 30}, [] {
+        for (const double delta : {1e8, 1e10}) {
+            TcurveOffsetCfg cfg;
+            for (int i = 0; i < 200; ++i) cfg.points.push_back(TcoP{double(i), double(i % 2 * 10)});
+            cfg.closed = false;
+            cfg.roundEnds = true;
+            cfg.delta = delta;
+            TcoPointArray out;
+            offsetCurve(cfg, out);
+            // The outline is a round blob of the offset's radius about the zigzag.
+            if (out.size() < 16) return false;
+            for (const TcoP& p : out)
+                if (std::fabs(std::hypot(p.x - 100, p.y - 5) - delta) > 1e-3 * delta) return false;
+        }
+        return true;
+    }));
 }
 
 TEST(PointArrayCleanup, RepeatsAreDroppedOnlyWhenConsecutive) {

@@ -13,6 +13,7 @@
 #include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/geometry/vxGeomBase.h"
 #include "trevix/geometry/vxGeomEllipse.h"
+#include "resourceLimits.h"
 
 namespace trevix {
 namespace {
@@ -133,6 +134,42 @@ TEST(PointList, BrokenCurvesEndQuickly) {
         ps.addCubicBezier(TcoP{0, 0}, TcoP{bad, 5}, TcoP{10, 5}, TcoP{10, 0}, 0, 100, true, true);
         EXPECT_LT(ps.count(), 1000) << bad;
     }
+}
+
+// Curves whose numbers come from a damaged doc or an absurd zoom cost what the flatteners allow
+// a curve, not what those numbers ask for.
+TEST(PointList, HostileCurvesStayBounded) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(testing::runsWithinLimits({10, size_t(1) << 30}, [&] {
+        // A device scale that is not finite: the Bezier is a straight connection, the arc has no points.
+        for (double ppu : {inf, nan}) {
+            TPs ps;
+            ps.addCubicBezier(TcoP{0, 0}, TcoP{0, 10}, TcoP{10, 10}, TcoP{10, 0}, 0, ppu, true, true);
+            TarcParams arc;
+            arc.rx = arc.ry = 10;
+            arc.end = 1;
+            TPs a;
+            a.addEllipticArc(arc, 1, 0, ppu, true, true);
+            if (ps.count() != 2 || a.count() != 0) return false;
+        }
+        for (double bad : {inf, nan}) {
+            TarcParams arc;
+            arc.rx = bad, arc.ry = 10, arc.end = 1;
+            TPs a;
+            a.addEllipticArc(arc, 1, 0, 1, true, true);
+            if (a.count() != 0) return false;
+        }
+        // A Bezier spanning 1e15 units, and sixteen whole turns of radius 1e12 in one list.
+        TPs big;
+        big.addCubicBezier(TcoP{0, 0}, TcoP{0, 1e15}, TcoP{1e15, 1e15}, TcoP{1e15, 0}, 0, 1, true, true);
+        if (big.count() > (1 << 16) + 2) return false;
+        TarcParams huge;
+        huge.rx = huge.ry = 1e12;
+        huge.end = 2 * M_PI;
+        TPs turns;
+        for (int i = 0; i < 16; ++i) turns.addArc(huge, 0, 1, true, true);
+        return turns.count() <= 16 * ((1 << 16) + 1);
+    }));
 }
 
 // Flattening at random resolutions: every vertex lies on the curve, the curve never strays from

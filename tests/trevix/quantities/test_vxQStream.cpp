@@ -7,6 +7,7 @@
 #include "trevix/foundation/memoryFile.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
+#include "trevix/foundation/vxUnicode.h"
 #include "trevix/quantities/parsedUnit.h"
 #include "trevix/quantities/vxQNumScan.h"
 #include "trevix/quantities/vxQUnit.h"
@@ -185,6 +186,48 @@ TEST_F(QStream, ValueFormats) {
     TvnuText t;
     none.valueText(-0.5L, t);
     EXPECT_EQ(t.text, u"\u22120.5");
+}
+
+// A factor that a unit text leaves on dimension 0 of a type whose stream has no place for it is
+// folded into the base unit or kept by a form that streams it, so nothing is lost on the way.
+TEST_F(QStream, FactorsOfParsedUnitsSurviveTheStream) {
+    const struct {
+        const char16_t* text;
+        long double factor;  // fromShown(1)
+        const char16_t* shown;  // the unit text before and after
+    } cases[] = {
+        {u"kN/N", 1e3L, u"(1e3)"},  {u"J/kWh", 1 / 3.6e6L, u"(1e-3) s/h"}, {u"km\u00B7m/m", 1e3L, u"km"},
+        {u"kg\u00B7g/g", 1, u"kg"}, {u"s\u00B7h/s", 3600, u"h"},           {u"EUR\u00B7kN/N", 1e3L, u"EUR (1e3)"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = wideToUtf8(c.text);
+        auto f = unit(c.text);
+        std::u16string before;
+        f->unitText(true, before);
+        EXPECT_EQ(before, c.shown) << what;
+        EXPECT_NEAR(double(f->fromShown(1) / c.factor), 1, 1e-15) << what;
+        expectRoundTrip(*f, true);
+        const Bytes b = written([&](TvxFile& w) { f->write(w, true); });
+        Tfnu back;
+        auto r = reader(b);
+        back.read(*r, true);
+        std::u16string after;
+        back.unitText(true, after);
+        EXPECT_EQ(after, c.shown) << what;
+        EXPECT_NEAR(double(back.fromShown(1) / c.factor), 1, 1e-15) << what;
+    }
+    // A value format keeps how it shows a value.
+    TvxValueFormat v;
+    ASSERT_TRUE(v.setUnitText(qt::Number, u"kN/N", 0));
+    TvnuText t;
+    v.valueText(2000, t);
+    EXPECT_EQ(t.text, u"2.0000 (1e3)");
+    const Bytes b = written([&](TvxFile& w) { v.write(w); });
+    TvxValueFormat back;
+    auto r = reader(b);
+    back.read(*r);
+    back.valueText(2000, t);
+    EXPECT_EQ(t.text, u"2.0000 (1e3)");
 }
 
 TEST_F(QStream, ValueNumbers) {

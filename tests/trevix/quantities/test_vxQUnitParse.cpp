@@ -51,7 +51,7 @@ TEST_F(UnitParse, AcceptedTextsGiveTheirTypeAndExponents) {
         {u"mg/kg", qt::RatioOfSamples, {1}},
         {u"m/m", qt::RatioOfSamples, {1}},
         {u"mL/L", qt::RatioOfSamples, {1}},
-        {u"kN/N", qt::Number, {1}},
+        {u"kN/N", qt::NamelessCompound, {1}},  // a plain number would not stream its factor
         {u"\u00B0C2", qt::NamelessCompound, {0, 0, 0, 0, 0, 2}},
         {u"\u00B0C", qt::Temperature, {0, 0, 0, 0, 0, 1}},
         {u"%", qt::DecimalFraction, {1}},

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "trevix/foundation/vxUnicode.h"
 #include "trevix/quantities/parsedUnit.h"
 #include "trevix/quantities/vxQAltUnit.h"
 #include "trevix/quantities/vxQNumScan.h"
@@ -77,6 +78,17 @@ TEST_F(UnitText, CelsiusAndImperialRoundTrip) {
     c->setFractionDigits(2);
     EXPECT_EQ(number(*c, 300), u"26.85");
     EXPECT_NEAR(double(c->fromShown(26.85L)), 300.0, 1e-12);
+
+    // In a compound unit a degree Celsius is a kelvin-sized step: no offset.
+    for (const char16_t* text :
+         {u"J/(kg\u00B7\u00B0C)", u"W/(m\u00B7\u00B0C)", u"W/\u00B0C", u"\u00B0C/s", u"\u00B0C2"}) {
+        auto d = unit(text);
+        ASSERT_TRUE(d->isCelsius());
+        EXPECT_EQ(d->fromShown(1), 1) << wideToUtf8(text);
+        EXPECT_EQ(d->toVisible(1), 1) << wideToUtf8(text);
+        EXPECT_EQ(d->fromDisplay(1), 1) << wideToUtf8(text);
+    }
+    EXPECT_NEAR(double(unit(u"m\u00B0C")->fromShown(1000)), 274.15, 1e-12);
 
     Tfnu inch;
     inch.setLengthUnit("inch", 0, 2);

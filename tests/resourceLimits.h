@@ -1,0 +1,69 @@
+// Hostile-input checks run in a child process held to a CPU-time and an address-space limit: work
+// or memory that grows with numbers written in the input ends the child, and the check fails
+// instead of stalling or exhausting the test run.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+
+// AddressSanitizer reserves terabytes of address space up front, so an address-space limit cannot
+// be set under it; the CPU limit still holds and the sanitizer bounds single allocations itself.
+#if defined(__SANITIZE_ADDRESS__)
+#define TREVIX_TESTS_LIMIT_ADDRESS_SPACE 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TREVIX_TESTS_LIMIT_ADDRESS_SPACE 0
+#endif
+#endif
+#ifndef TREVIX_TESTS_LIMIT_ADDRESS_SPACE
+#define TREVIX_TESTS_LIMIT_ADDRESS_SPACE 1
+#endif
+
+namespace trevix::testing {
+
+struct TresourceLimits {
+    int cpuSeconds = 10;
+    size_t addressSpaceBytes = size_t(1) << 30;  // above what the test binary itself maps
+};
+
+// Runs body in a forked child under the limits. Succeeds when body returns true; fails with the
+// reason when it returns false, throws, or the child is killed (SIGXCPU, SIGKILL) or aborts.
+// GoogleTest assertions inside body do not reach the parent: body reports through its result.
+inline ::testing::AssertionResult runsWithinLimits(const TresourceLimits& limits, const std::function<bool()>& body) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return ::testing::AssertionFailure() << "fork failed: " << std::strerror(errno);
+    if (pid == 0) {
+        const rlimit cpu{rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds)};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        if (TREVIX_TESTS_LIMIT_ADDRESS_SPACE) {
+            const rlimit as{rlim_t(limits.addressSpaceBytes), rlim_t(limits.addressSpaceBytes)};
+            ::setrlimit(RLIMIT_AS, &as);
+        }
+        bool ok = false;
+        try {
+            ok = body();
+        } catch (...) {
+            ok = false;
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return ::testing::AssertionFailure() << "waitpid failed";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return ::testing::AssertionSuccess();
+    if (WIFEXITED(status)) return ::testing::AssertionFailure() << "the check failed in the child";
+    if (WIFSIGNALED(status))
+        return ::testing::AssertionFailure() << "the child was killed by signal " << WTERMSIG(status)
+                                             << (WTERMSIG(status) == SIGXCPU ? " (CPU limit)" : "");
+    return ::testing::AssertionFailure() << "the child ended oddly";
+}
+
+}  // namespace trevix::testing
