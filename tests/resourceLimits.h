@@ -32,15 +32,17 @@ namespace trevix::testing {
 struct TresourceLimits {
     int cpuSeconds = 10;
     size_t addressSpaceBytes = size_t(1) << 30;  // above what the test binary itself maps
+    unsigned wallSeconds = 60;  // ends a child that blocks without using the CPU
 };
 
 // Runs body in a forked child under the limits. Succeeds when body returns true; fails with the
-// reason when it returns false, throws, or the child is killed (SIGXCPU, SIGKILL) or aborts.
+// reason when it returns false, throws, or the child is killed (SIGXCPU, SIGALRM, SIGKILL) or aborts.
 // GoogleTest assertions inside body do not reach the parent: body reports through its result.
 inline ::testing::AssertionResult runsWithinLimits(const TresourceLimits& limits, const std::function<bool()>& body) {
     const pid_t pid = ::fork();
     if (pid < 0) return ::testing::AssertionFailure() << "fork failed: " << std::strerror(errno);
     if (pid == 0) {
+        ::alarm(limits.wallSeconds);
         const rlimit cpu{rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds)};
         ::setrlimit(RLIMIT_CPU, &cpu);
         if (TREVIX_TESTS_LIMIT_ADDRESS_SPACE) {
@@ -62,7 +64,9 @@ inline ::testing::AssertionResult runsWithinLimits(const TresourceLimits& limits
     if (WIFEXITED(status)) return ::testing::AssertionFailure() << "the check failed in the child";
     if (WIFSIGNALED(status))
         return ::testing::AssertionFailure() << "the child was killed by signal " << WTERMSIG(status)
-                                             << (WTERMSIG(status) == SIGXCPU ? " (CPU limit)" : "");
+                                             << (WTERMSIG(status) == SIGXCPU       ? " (CPU limit)"
+                                                     : WTERMSIG(status) == SIGALRM ? " (blocked)"
+                                                                                   : "");
     return ::testing::AssertionFailure() << "the child ended oddly";
 }
 

@@ -301,11 +301,11 @@ int32_t TfocRowsFile::writerDocVersion() {
 bool TfocRowsFile::needsNewerProgram() { return Tvx::docFormatVersion < writerDocVersion(); }
 
 std::string TfocRowsFile::topDocPath() const {
-    return (vx && !topDocId.empty()) ? vx->libFocsDir() + topDocId + ".fc" : std::string();
+    return (vx && !topDocId.empty()) ? vx->libDocPath(topDocId) : std::string();
 }
 
 std::string TfocRowsFile::termDocPath() const {
-    return (vx && !termDocId.empty()) ? vx->libFocsDir() + termDocId + ".fc" : std::string();
+    return (vx && !termDocId.empty()) ? vx->libDocPath(termDocId) : std::string();
 }
 
 void TfocRowsFile::setTopDoc(const std::string& id) {
@@ -475,7 +475,7 @@ std::string TfocRowsFile::rowId(int32_t index) {
 
 std::string TfocRowsFile::rowDocPath(int32_t index) {
     const std::string id = rowId(index);
-    return (vx && !id.empty()) ? vx->libFocsDir() + id + ".fc" : std::string();
+    return (vx && !id.empty()) ? vx->libDocPath(id) : std::string();
 }
 
 int32_t TfocRowsFile::rowDomain(int32_t index) { return validSlot(index) ? readSlotInt(index, offDomain) : 0; }
@@ -631,26 +631,25 @@ std::vector<std::string> TfocRowsFile::gateFileNames() {
     return names;
 }
 
-std::vector<std::string> TfocRowsFile::gateIds() {
+std::vector<std::string> TfocRowsFile::chainIds(uint8_t mode) {
     const TfocWalkState saved = saveWalk();
+    walkMode = mode;
+    walkDomain = -1;
     std::vector<std::string> ids;
-    startWalk(1, -1);
-    // A chain holds each slot once: more steps than slots mean a damaged chain that loops.
-    for (bool more = current >= 0; more && int32_t(ids.size()) <= lastRow; more = walkNext())
-        ids.push_back(rowId(current));
+    // One pass along the recency chain. A chain holds each slot once: a slot met again closes the
+    // loop of a damaged chain, which ends there.
+    std::vector<bool> seen(size_t(std::max(lastRow + 1, 0)));
+    for (int32_t s = validSlot(recentHead) ? recentHead : -1; s >= 0 && !seen[size_t(s)]; s = chainLink(s, offOlder)) {
+        seen[size_t(s)] = true;
+        if (qualifies(s)) ids.push_back(rowId(s));
+    }
     restoreWalk(saved);
     return ids;
 }
 
-std::vector<std::string> TfocRowsFile::selectedIds() {
-    const TfocWalkState saved = saveWalk();
-    std::vector<std::string> ids;
-    startWalk(4, -1);
-    for (bool more = current >= 0; more && int32_t(ids.size()) <= lastRow; more = walkNext())
-        ids.push_back(rowId(current));
-    restoreWalk(saved);
-    return ids;
-}
+std::vector<std::string> TfocRowsFile::gateIds() { return chainIds(1); }
+
+std::vector<std::string> TfocRowsFile::selectedIds() { return chainIds(4); }
 
 // ---- Selection --------------------------------------------------------------------------------
 

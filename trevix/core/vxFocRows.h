@@ -224,6 +224,8 @@ private:
     // A chain link as read; a link outside the slots reads as none.
     int32_t chainLink(int32_t slot, int32_t offset);
     bool qualifies(int32_t slot);
+    // The ids of the rows of a walk mode, in chain order.
+    std::vector<std::string> chainIds(uint8_t mode);
     bool isLive(int32_t slot);
     int32_t firstOfMode();
     int32_t stepFrom(int32_t slot, bool forward);

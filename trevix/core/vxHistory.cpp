@@ -72,25 +72,25 @@ void TvxHistory::clearSteps() {
 
 // ---- files ------------------------------------------------------------------------------------
 
+// The names below come from the history's steps, which name the docs' files: one that would leave its
+// folder is refused.
 std::string TvxHistory::timeLinePath(const std::string& name, int32_t number) const {
-    return system_.timeLineDir() + name + "." + std::to_string(number);
+    return joinStoredName(system_.timeLineDir(), name + "." + std::to_string(number));
 }
 
-std::string TvxHistory::objectFilePath(const std::string& name) const {
-    return (extractExtLower(name) == "fc" ? system_.embFocsDir() : system_.imgLeavesDir()) + name;
-}
+std::string TvxHistory::objectFilePath(const std::string& name) const { return system_.leafFilePath(name); }
 
 std::string TvxHistory::docFilePath(const std::string& name) const {
     for (int n = 1; n <= Tvx::libraryFolderCount; ++n) {
-        const std::string path = system_.libraryFolder(n) + name;
+        const std::string path = joinStoredName(system_.libraryFolder(n), name);
         if (fileExists(path)) return path;
     }
-    return system_.libFocsDir() + name;
+    return joinStoredName(system_.libFocsDir(), name);
 }
 
 std::string TvxHistory::docPathOf(const TtimeJump& step) const {
     if (step.docFileName.empty()) return {};
-    return step.isEmbedded ? system_.embFocsDir() + step.docFileName : docFilePath(step.docFileName);
+    return step.isEmbedded ? joinStoredName(system_.embFocsDir(), step.docFileName) : docFilePath(step.docFileName);
 }
 
 bool TvxHistory::copyIntoTimeLine(const std::string& source, const std::string& name, int32_t number, bool checkSpace) {

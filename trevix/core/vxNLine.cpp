@@ -131,7 +131,7 @@ std::string TNLink::docFilePath() const {
 std::string TNLink::subLinePath() const {
     if (!isSubLine() || !vx) return {};
     const std::string name = subLineName();
-    return name.empty() ? std::string() : vx->nLinesDir() + name;
+    return name.empty() ? std::string() : joinStoredName(vx->nLinesDir(), name);
 }
 
 void TNLink::setDocTarget(const std::string& id, bool resolveNow) {

@@ -68,7 +68,8 @@ std::string Tvx::libraryFolder(int n) const {
     return userDir + "LibFocs" + std::to_string(n) + "/";
 }
 
-std::string Tvx::libDocPath(const std::string& id) const { return libFocsDir() + id + ".fc"; }
+// Ids come from docs and the index: joinStoredName refuses one that would leave the folder.
+std::string Tvx::libDocPath(const std::string& id) const { return joinStoredName(libFocsDir(), id + ".fc"); }
 
 std::string Tvx::missingFilePath(int flag) const { return flag == 0 ? programDir() + "defMath.emf" : std::string(); }
 

@@ -82,14 +82,15 @@ TdocLibraryMaker docLibraryMaker() { return libraryMaker; }
 
 // ---- Paths ------------------------------------------------------------------------------------
 
-std::string Tvx::embDocPath(const std::string& id) const { return embFocsDir() + id + ".fc"; }
+// Ids and leaf names come from docs: joinStoredName refuses one that would leave its folder.
+std::string Tvx::embDocPath(const std::string& id) const { return joinStoredName(embFocsDir(), id + ".fc"); }
 
 std::string Tvx::docFilePath(const std::string& id, bool embedded) const {
     return embedded ? embDocPath(id) : libDocPath(id);
 }
 
 std::string Tvx::leafFilePath(const std::string& name) const {
-    return (extractExtLower(name) == "fc" ? embFocsDir() : imgLeavesDir()) + name;
+    return joinStoredName(extractExtLower(name) == "fc" ? embFocsDir() : imgLeavesDir(), name);
 }
 
 std::string Tvx::docIdOfPath(const std::string& path) {
@@ -318,7 +319,8 @@ bool Tvx::copyDocFileTo(const std::string& path, const std::string& target) {
 void Tvx::dropMissingFiles(TusedFiles& files) {
     const auto drop = [](TStringList& names, const std::string& folder) {
         for (int32_t i = names.count() - 1; i >= 0; --i)
-            if (folder.empty() || !fileExists(folder + names.get(i))) names.deleteAt(i);
+            if (folder.empty() || nameLeavesFolder(names.get(i)) || !fileExists(folder + names.get(i)))
+                names.deleteAt(i);
     };
     drop(files.embeddedDocs, embFocsDir());
     drop(files.imageLeaves, imgLeavesDir());

@@ -1,9 +1,9 @@
 #include "trevix/core/vxUiTxtL.h"
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
+
+#include "trevix/foundation/vxFiles.h"
 
 namespace trevix {
 
@@ -63,9 +63,8 @@ void loadUiTextsFrom(const std::string& bytes, const std::function<void(const st
 }
 
 void loadUiTexts(const std::string& path, const std::function<void(const std::string&)>& showMessage) {
-    std::ifstream in(path, std::ios::binary);
     std::string bytes;
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    readFileText(path, bytes);  // only a regular file: an unreadable one leaves no texts
     loadUiTextsFrom(bytes, showMessage);
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <set>
 #include <thread>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "trevix/foundation/stringList.h"
+#include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxStringLists.h"
 #include "trevix/foundation/vxUnicode.h"
@@ -83,8 +85,9 @@ bool statEntry(const std::string& full, Entry& e) {
 }
 
 // The entries of a folder (system path), sorted by name, without "." and "..".
-// False when the folder cannot be read.
-bool readFolder(const std::string& folder, std::vector<Entry>& entries) {
+// False when the folder cannot be read. An entry that cannot be looked at (its path too long, say)
+// is left out; allLooked, when given, is cleared then.
+bool readFolder(const std::string& folder, std::vector<Entry>& entries, bool* allLooked = nullptr) {
     entries.clear();
     DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!d) return false;
@@ -94,7 +97,10 @@ bool readFolder(const std::string& folder, std::vector<Entry>& entries) {
         if (name == "." || name == "..") continue;
         Entry e;
         e.name = name;
-        if (statEntry(prefix + name, e)) entries.push_back(std::move(e));
+        if (statEntry(prefix + name, e))
+            entries.push_back(std::move(e));
+        else if (allLooked)
+            *allLooked = false;
     }
     ::closedir(d);
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
@@ -173,6 +179,12 @@ bool writeAll(int fd, const char* p, size_t n) {
         n -= static_cast<size_t>(w);
     }
     return true;
+}
+
+[[noreturn]] void raiseInvalidName(const std::string& name) { throw TvxException("Invalid file name: " + name); }
+
+void requireNoParentStep(const std::string& path) {
+    if (hasParentStep(path)) raiseInvalidName(path);
 }
 
 }  // namespace
@@ -355,24 +367,26 @@ bool moveFileW(const std::u16string& oldName, const std::u16string& newName) {
 }
 
 bool moveFileBetween(const std::string& srcFolder, const std::string& dstFolder, const std::string& name) {
-    return moveFile(srcFolder + name, dstFolder + name);
+    return moveFile(joinStoredName(srcFolder, name), joinStoredName(dstFolder, name));
 }
 
 bool moveFileBetweenW(const std::u16string& srcFolder, const std::u16string& dstFolder, const std::u16string& name) {
-    return moveFileW(srcFolder + name, dstFolder + name);
+    return moveFileBetween(toUtf8(srcFolder), toUtf8(dstFolder), toUtf8(name));
 }
 
 bool moveFileIfExists(const std::string& srcFolder, const std::string& dstFolder, const std::string& name) {
-    if (!fileExists(srcFolder + name)) return false;
+    if (!fileExists(joinStoredName(srcFolder, name))) return false;
     return moveFileBetween(srcFolder, dstFolder, name);
 }
 
 void moveFiles(const std::string& srcFolder, const std::string& dstFolder, const TStringList& names) {
-    for (int32_t i = 0; i < names.count(); ++i) moveFile(srcFolder + names[i], dstFolder + names[i]);
+    for (int32_t i = 0; i < names.count(); ++i) moveFileBetween(srcFolder, dstFolder, names[i]);
 }
 
 bool copyFile(const std::string& src, const std::string& dst) {
     if (src.empty() || dst.empty()) return false;
+    requireNoParentStep(src);
+    requireNoParentStep(dst);
     const std::string s = systemPath(src);
     const std::string d = systemPath(dst);
     int error = 0;
@@ -419,7 +433,8 @@ bool copyFile(const std::string& src, const std::string& dst) {
 bool copyFileW(const std::u16string& src, const std::u16string& dst) { return copyFile(toUtf8(src), toUtf8(dst)); }
 
 void copyFiles(const std::string& srcFolder, const std::string& dstFolder, const TStringList& names) {
-    for (int32_t i = 0; i < names.count(); ++i) copyFile(srcFolder + names[i], dstFolder + names[i]);
+    for (int32_t i = 0; i < names.count(); ++i)
+        copyFile(joinStoredName(srcFolder, names[i]), joinStoredName(dstFolder, names[i]));
 }
 
 bool copyFileIfMissing(const std::string& src, const std::string& dst) {
@@ -566,6 +581,7 @@ bool createFolderW(const std::u16string& path) { return createFolder(toUtf8(path
 bool ensureDirectory(const std::string& path) { return directoryExists(path) || createFolder(path); }
 
 bool forceFolders(const std::string& path) {
+    requireNoParentStep(path);
     const std::string p = excludeTrailingBackslash(path);
     if (p.empty() || directoryExists(p)) return true;
     const std::string parent = extractPath(p);
@@ -639,7 +655,8 @@ namespace {
 
 int64_t folderSizeOf(const std::string& folder) {
     std::vector<Entry> entries;
-    if (!readFolder(folder, entries)) return -1;
+    bool allLooked = true;
+    if (!readFolder(folder, entries, &allLooked) || !allLooked) return -1;
     int64_t total = 0;
     for (const Entry& e : entries) {
         if (e.isLink && e.isDir) continue;  // a link to a folder is not part of the tree
@@ -882,6 +899,27 @@ bool isBareFileName(const std::string& name) {
     return dot != std::string::npos && dot < name.size() - 1;
 }
 
+bool hasParentStep(const std::string& path) {
+    size_t start = 0;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && !isDelim(path[i])) continue;
+        if (i - start == 2 && path[start] == '.' && path[start + 1] == '.') return true;
+        start = i + 1;
+    }
+    return false;
+}
+
+bool nameLeavesFolder(const std::string& name) {
+    if (!name.empty() && isDelim(name[0])) return true;
+    if (name.size() >= 2 && name[1] == ':' && isAsciiLetter(name[0])) return true;
+    return hasParentStep(name);
+}
+
+std::string joinStoredName(const std::string& folder, const std::string& name) {
+    if (nameLeavesFolder(name)) raiseInvalidName(name);
+    return folder + name;
+}
+
 bool samePathText(const std::string& a, const std::string& b) { return textEquals(a, b); }
 
 bool samePath(const std::string& a, const std::string& b) {
@@ -1083,10 +1121,30 @@ bool folderId(const std::string& path, FolderId& id) {
     return true;
 }
 
+// The resolved form of a path (links followed), with a trailing "/"; empty when it cannot be had.
+std::string resolvedFolder(const std::string& path) {
+    char* r = ::realpath(systemPath(path).c_str(), nullptr);
+    if (!r) return {};
+    std::string out = includeTrailingDelimiter(r);
+    std::free(r);
+    return out;
+}
+
+// Whether the file at path, a symbolic link, resolves to a file inside the resolved folder root.
+bool linkStaysInside(const std::string& path, const std::string& root) {
+    if (root.empty()) return false;
+    char* r = ::realpath(systemPath(path).c_str(), nullptr);
+    if (!r) return false;
+    const std::string target = r;
+    std::free(r);
+    return target.size() > root.size() && target.compare(0, root.size(), root) == 0;
+}
+
 // Returns true when every file of the tree was copied or was already there. targets holds the
 // destination folders of this copy, which are never copied again (a target inside the source).
-bool copyTree(const std::string& src, const std::string& dst, uint8_t mode, int32_t depth,
-              std::set<FolderId>& targets) {
+// root is the resolved top folder of the copy: a link to a file outside it is left out.
+bool copyTree(const std::string& src, const std::string& dst, uint8_t mode, int32_t depth, std::set<FolderId>& targets,
+              const std::string& root) {
     const bool dstExisted = directoryExists(dst);
     if (!dstExisted && !createFolder(dst)) return false;
     FolderId id{};
@@ -1097,6 +1155,7 @@ bool copyTree(const std::string& src, const std::string& dst, uint8_t mode, int3
     for (const Entry& f : matchMask(srcD + "*.*")) {
         if (f.isDir) continue;
         const std::string s = srcD + f.name;
+        if (f.isLink && !linkStaysInside(s, root)) continue;
         const std::string d = dstD + f.name;
         if (mode == 0) {
             ok = copyFile(s, d) && ok;
@@ -1127,14 +1186,14 @@ bool copyTree(const std::string& src, const std::string& dst, uint8_t mode, int3
     for (const std::string& name : subfolderNames(src, false)) {
         FolderId sub{};
         if (folderId(srcD + name, sub) && targets.count(sub)) continue;
-        ok = copyTree(srcD + name, dstD + name, mode, depth + 1, targets) && ok;
+        ok = copyTree(srcD + name, dstD + name, mode, depth + 1, targets, root) && ok;
     }
     return ok;
 }
 
 bool copyTreeTop(const std::string& src, const std::string& dst, uint8_t mode, int32_t depth) {
     std::set<FolderId> targets;
-    return copyTree(src, dst, mode, depth, targets);
+    return copyTree(src, dst, mode, depth, targets, resolvedFolder(src));
 }
 
 }  // namespace
@@ -1155,7 +1214,9 @@ bool resolveCopyConflictW(const std::u16string& existing, const std::u16string& 
 
 void copySubfolderW(const std::u16string& src, const std::u16string& dst, const std::u16string& name, int32_t depth,
                     uint8_t mode) {
-    copyFolderTreeW(includeTrailingDelimiterW(src) + name, includeTrailingDelimiterW(dst) + name, mode, depth);
+    const std::string n = toUtf8(name);
+    copyFolderTree(joinStoredName(includeTrailingDelimiter(toUtf8(src)), n),
+                   joinStoredName(includeTrailingDelimiter(toUtf8(dst)), n), mode, depth);
 }
 
 void copyFolderOverwrite(const std::string& src, const std::string& dst) { copyTreeTop(src, dst, 0, 0); }

@@ -98,12 +98,14 @@ bool renameFileW(const std::u16string& oldName, const std::u16string& newName);
 // A rename, else a copy that replaces the target followed by deleting the old file.
 bool moveFile(const std::string& oldName, const std::string& newName);
 bool moveFileW(const std::u16string& oldName, const std::u16string& newName);
+// The functions that join a folder and a name (or a list of names) refuse a name that would leave
+// the folder, as joinStoredName does.
 bool moveFileBetween(const std::string& srcFolder, const std::string& dstFolder, const std::string& name);
 bool moveFileBetweenW(const std::u16string& srcFolder, const std::u16string& dstFolder, const std::u16string& name);
 bool moveFileIfExists(const std::string& srcFolder, const std::string& dstFolder, const std::string& name);
 void moveFiles(const std::string& srcFolder, const std::string& dstFolder, const TStringList& names);
 // Replaces an existing target; copies the permissions and the modification time. A file is
-// never copied onto itself.
+// never copied onto itself. A path with a ".." part raises "Invalid file name: <path>".
 bool copyFile(const std::string& src, const std::string& dst);
 bool copyFileW(const std::u16string& src, const std::u16string& dst);
 void copyFiles(const std::string& srcFolder, const std::string& dstFolder, const TStringList& names);
@@ -136,6 +138,8 @@ bool directoryExistsChars(const TUnicodeCharArray& path);
 bool createFolder(const std::string& path);
 bool createFolderW(const std::u16string& path);
 bool ensureDirectory(const std::string& path);
+// Creates the folder and its missing parents. A path with a ".." part raises
+// "Invalid file name: <path>": it would make folders outside the one it names.
 bool forceFolders(const std::string& path);
 bool forceFoldersW(const std::u16string& path);
 bool removeFolder(const std::string& path);
@@ -181,6 +185,14 @@ bool hasFileExtW(const TUnicodeCharArray& name, const std::string& ext);
 void ensureFileExt(std::string& path, const std::string& ext);
 std::string changeFileExt(const std::string& path, const std::string& ext);
 bool isBareFileName(const std::string& name);
+// Whether a path has a ".." part (between "/" or "\" delimiters).
+bool hasParentStep(const std::string& path);
+// Whether a name taken from stored data would leave the folder it is joined to: it is absolute
+// ("/x", "\x", "C:x") or has a ".." part.
+bool nameLeavesFolder(const std::string& name);
+// folder + name for a name that comes from a file (a doc, an index, a package member). A name that
+// would leave the folder raises TvxException "Invalid file name: <name>".
+std::string joinStoredName(const std::string& folder, const std::string& name);
 bool samePathText(const std::string& a, const std::string& b);
 bool samePath(const std::string& a, const std::string& b);
 bool samePathChars(const TUnicodeCharArray& a, const TUnicodeCharArray& b);
@@ -204,6 +216,7 @@ void makeIdNamesUnique(const std::string& root, const std::string& ext);
 // ---- folder copies ----
 
 // Copies the files of src into dst and its sub-folders into dst's sub-folders of the same name.
+// Nothing from outside src is copied: a symbolic link to a file outside the tree is left out.
 // mode 0 replaces what is there. The other modes keep a differing file that is in the way
 // before they replace it: 1 and 2 move it into the sub-folder "replaced" (then "replaced1",
 // "replaced2", ...) of its folder, mode 2 under a new id name and, below the top folder, also

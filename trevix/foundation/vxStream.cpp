@@ -202,17 +202,20 @@ int TFileStream::openFileHandle(const std::string& fileName, uint16_t mode, int&
             default: flags |= O_RDONLY; break;
         }
     }
-    const int fd = ::open(fileName.c_str(), flags, 0666);
+    // Opened without blocking, so a FIFO or a device cannot stall the open; then only a regular
+    // file is kept: a FIFO would block every read, a device may never end.
+    const int fd = ::open(fileName.c_str(), flags | O_NONBLOCK, 0666);
     if (fd < 0) {
         error = errno;
         return -1;
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        error = EISDIR;
         return -1;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     int lock = 0;
     if (create) {
         lock = LOCK_EX;

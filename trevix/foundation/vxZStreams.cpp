@@ -29,10 +29,11 @@ struct InflateGuard {
     }
 };
 
-void inflateAll(TStream& src, TStream& dst, z_stream& z) {
+void inflateAll(TStream& src, TStream& dst, z_stream& z, int64_t limit) {
     unsigned char in[chunkSize];
     unsigned char out[chunkSize];
     bool ended = false;
+    int64_t written = 0;
     int64_t got = src.read(in, chunkSize);
     while (!ended && got > 0) {
         z.next_in = in;
@@ -42,7 +43,13 @@ void inflateAll(TStream& src, TStream& dst, z_stream& z) {
             z.avail_out = chunkSize;
             const int r = check(inflate(&z, Z_NO_FLUSH), "EDecompress", true);
             ended = r == Z_STREAM_END;
-            dst.write(out, chunkSize - z.avail_out);
+            const int64_t n = chunkSize - z.avail_out;
+            if (n > limit - written) {
+                dst.write(out, limit - written);
+                check(Z_MEM_ERROR, "EDecompress");
+            }
+            dst.write(out, n);
+            written += n;
         } while (!ended && z.avail_out == 0);
         // The compressed data ended inside this chunk: give the rest back to the source.
         if (ended && z.avail_in > 0) src.seek(-static_cast<int64_t>(z.avail_in), TSeekOrigin::soCurrent);
@@ -50,12 +57,12 @@ void inflateAll(TStream& src, TStream& dst, z_stream& z) {
     }
 }
 
-void inflateWith(TStream& src, TStream& dst, bool withBits, int32_t windowBits) {
+void inflateWith(TStream& src, TStream& dst, bool withBits, int32_t windowBits, int64_t limit) {
     z_stream z;
     std::memset(&z, 0, sizeof z);
     check(withBits ? inflateInit2(&z, windowBits) : inflateInit(&z), "EDecompress");
     InflateGuard guard{z};
-    inflateAll(src, dst, z);
+    inflateAll(src, dst, z, limit);
     guard.armed = false;
     check(inflateEnd(&z), "EDecompress");
 }
@@ -96,8 +103,10 @@ void compressStream(TStream& src, TStream& dst, int8_t level) {
     check(deflateEnd(&z), "ECompress");
 }
 
-void decompressStream(TStream& src, TStream& dst) { inflateWith(src, dst, false, 0); }
+void decompressStream(TStream& src, TStream& dst, int64_t limit) { inflateWith(src, dst, false, 0, limit); }
 
-void decompressStreamBits(TStream& src, TStream& dst, int32_t windowBits) { inflateWith(src, dst, true, windowBits); }
+void decompressStreamBits(TStream& src, TStream& dst, int32_t windowBits, int64_t limit) {
+    inflateWith(src, dst, true, windowBits, limit);
+}
 
 }  // namespace trevix

@@ -2,6 +2,7 @@
 
 #include "trevix/core/vxFocRows.h"
 #include "trevix/foundation/vxExceptions.h"
+#include "resourceLimits.h"
 
 namespace trevix::testing {
 
@@ -315,6 +316,28 @@ TEST_F(TfocRowsTest, DamagedIndexesFailCleanly) {
     writeBytes(path(), patched(32, 2000000000));
     auto g = reopen();
     EXPECT_EQ(g->domainDocCount(1), 3);
+}
+
+// A recency chain closed into a loop is found in one pass: the gate docs come once each, and the
+// work stays in proportion to the rows.
+TEST_F(TfocRowsTest, ALoopedChainIsWalkedOnceForItsIds) {
+    constexpr int rows = 4000;
+    {
+        auto f = create();
+        for (int n = 0; n < rows; ++n) f->addRow(info(n, 1, n == 0));
+    }
+    std::string looped = readBytes(path());
+    looped.replace(560 + 153, 4, int32Bytes(rows - 1));  // slot 0 (the oldest): older -> the head
+    writeBytes(path(), looped);
+    auto f = reopen();
+    f->beginSelection();
+    f->selectRow(0);
+    f->selectRow(rows / 2);
+    f->commitSelection();
+    EXPECT_TRUE(runsWithinLimits({10, size_t(1) << 30}, [&] {
+        return f->gateIds() == std::vector<std::string>{idOf(0)} &&
+            f->selectedIds() == std::vector<std::string>{idOf(rows / 2), idOf(0)};
+    }));
 }
 
 }  // namespace trevix::testing

@@ -1,7 +1,9 @@
 #include "coreTestSupport.h"
 
 #include "trevix/core/vxNLine.h"
+#include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxUsedFiles.h"
 
 namespace trevix::testing {
 
@@ -146,6 +148,35 @@ TEST_F(TNLineTest, MissingTargetsAndSpecialNames) {
     EXPECT_TRUE(TNLine::isHelpLine("help_script_math.nl"));
     auto search = TNLine::createSearchLine(true, {idA});
     EXPECT_EQ(search->path, tvx.nLinesDir() + "tempSearch.nl");
+}
+
+// Ids and sub-line names come from docs and ".nl" files: one that would lead out of its folder is
+// refused with the program's exception instead of being looked up there.
+TEST_F(TNLineTest, NamesFromFilesStayInTheirFolders) {
+    Tvx& tvx = startTvx();
+    writeBytes(root / "data/escaped.nl", "");
+    writeBytes(root / "data/escaped.fc", "");
+    writeBytes(path(), "::sub:../../../escaped\r\n");
+    auto line = TNLine::open(path());
+    ASSERT_EQ(line->count(), 1);
+    EXPECT_THROW(line->linkAt(0)->subLinePath(), TvxException);
+    const std::string hostileId = "../../../../../../../../escaped-name";  // 36 characters
+    ASSERT_EQ(hostileId.size(), 36u);
+    EXPECT_THROW(tvx.findDocFile(hostileId), TvxException);
+    EXPECT_THROW(tvx.libDocPath(hostileId), TvxException);
+    auto doc = TNLink::createDoc(hostileId);
+    EXPECT_THROW(doc->docFilePath(), TvxException);
+    EXPECT_THROW(tvx.embDocPath(hostileId), TvxException);
+    EXPECT_THROW(tvx.leafFilePath("../../escaped.nl"), TvxException);
+    EXPECT_EQ(tvx.libDocPath(idA), tvx.libFocsDir() + idA + ".fc");
+    // A doc's list of the files it uses loses a name outside its folder, as a missing file.
+    writeBytes(tvx.imgLeavesDir() + "leaf.gz", "");
+    TusedFiles used;
+    used.imageLeaves.add("leaf.gz");
+    used.imageLeaves.add("../../escaped.nl");
+    tvx.dropMissingFiles(used);
+    ASSERT_EQ(used.imageLeaves.count(), 1);
+    EXPECT_EQ(used.imageLeaves.get(0), "leaf.gz");
 }
 
 TEST(TreadMemoryStreamTest, ReadsInPlaceAndDropsTrailingZeros) {

@@ -1,8 +1,12 @@
 #include "trevix/core/vxUiTxtL.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
+
+#include "resourceLimits.h"
 
 namespace trevix {
 
@@ -49,6 +53,19 @@ TEST_F(UiTexts, MissingFileGivesAnEmptyTable) {
     EXPECT_EQ(uiText(0), "");
     freeUiTexts();
     EXPECT_EQ(uiText(0), "");
+}
+
+TEST_F(UiTexts, AFifoIsNotWaitedFor) {
+    char folder[] = "/tmp/trevix-ui-XXXXXX";  // the core tests move TMPDIR about
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/ui.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_TRUE(testing::runsWithinLimits({5, size_t(1) << 30, 10}, [&] {
+        loadUiTexts(fifo);
+        return uiText(12).empty();
+    }));
+    ::unlink(fifo.c_str());
+    ::rmdir(folder);
 }
 
 }  // namespace trevix

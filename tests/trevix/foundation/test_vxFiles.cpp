@@ -1,8 +1,10 @@
 #include "trevix/foundation/vxFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,11 +12,15 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "resourceLimits.h"
 #include "trevix/foundation/stringList.h"
 #include "trevix/foundation/tempFolder.h"
+#include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/foundation/vxWStringList.h"
@@ -282,6 +288,27 @@ TEST(vxFiles, OnePieceTextFiles) {
     EXPECT_FALSE(writeBytesFileW("abc", toWideForTest(t / "missing/w")));
 }
 
+// A FIFO (like any file that is not a regular one) is refused at once: reading it would block
+// until some writer came.
+TEST(vxFiles, OnlyRegularFilesAreRead) {
+    TempFolder t;
+    ASSERT_EQ(::mkfifo((t / "fifo").c_str(), 0600), 0);
+    const std::string refusal = "Unable to open file \"" + (t / "fifo") + "\": " + std::strerror(EINVAL);
+    EXPECT_TRUE(trevix::testing::runsWithinLimits({5, size_t(1) << 30, 10}, [&] {
+        std::string text = "stale";
+        std::unique_ptr<TfileStreamX> stream;
+        if (readFileText(t / "fifo", text) || !text.empty() || loadFileToMemory(t / "fifo")->byteCount() != 0 ||
+            openFileStream(t / "fifo", stream) || createFileStream(t / "fifo", stream) || canOpenForRead(t / "fifo"))
+            return false;
+        try {
+            TfileStreamX::openRead(t / "fifo", 0);
+        } catch (const std::exception& e) {
+            return e.what() == refusal;
+        }
+        return false;
+    }));
+}
+
 // ---- the file stream ----
 
 TEST(TfileStreamX, CreateEmptiesAndCreateOrOpenKeeps) {
@@ -457,6 +484,52 @@ TEST(vxFilesFolders, CreateAndRemove) {
     EXPECT_FALSE(removeFolder(t / "file"));
 }
 
+// A name that comes from a file never leads out of the folder it is joined to, and the functions
+// that copy or make folders do not follow a ".." out of the path they are given.
+TEST(vxFilesFolders, NamesThatWouldLeaveTheirFolderAreRefused) {
+    const struct {
+        const char* name;
+        bool leaves;
+    } names[] = {
+        {"a.txt", false}, {"sub/a.txt", false},  {"..a", false},    {"a..", false},       {"...", false},
+        {"", false},      {"..", true},          {"../x", true},    {"a/../../x", true},  {"a\\..\\x", true},
+        {"a/..", true},   {"/etc/passwd", true}, {"\\share", true}, {"C:autoexec", true},
+    };
+    for (const auto& n : names) EXPECT_EQ(nameLeavesFolder(n.name), n.leaves) << n.name;
+    EXPECT_FALSE(hasParentStep("/abs/path/./x"));
+    EXPECT_TRUE(hasParentStep("/abs/path/../x"));
+
+    TempFolder t;
+    t.write("in/a.txt", "a");
+    t.write("secret", "s");
+    auto refused = [](const std::function<void()>& f, const std::string& name) {
+        try {
+            f();
+        } catch (const TvxException& e) {
+            EXPECT_EQ(std::string(e.what()), "Invalid file name: " + name);
+            return;
+        }
+        ADD_FAILURE() << name;
+    };
+    refused([&] { copyFile(t / "in/a.txt", t / "in/../copy.txt"); }, t / "in/../copy.txt");
+    refused([&] { copyFile(t / "in/../secret", t / "in/b.txt"); }, t / "in/../secret");
+    refused([&] { forceFolders(t / "in/x/../../made"); }, t / "in/x/../../made");
+    refused([&] { moveFileBetween(t / "in/", t / "out/", "../secret"); }, "../secret");
+    refused([&] { moveFileIfExists(t / "in/", t / "out/", "/etc/passwd"); }, "/etc/passwd");
+    TStringList list;
+    list.add("a.txt");
+    list.add("../../secret");
+    refused([&] { copyFiles(t / "in/", t.path(), list); }, "../../secret");
+    refused([&] { copySubfolderW(toWideForTest(t / "in"), toWideForTest(t / "out"), u"..", 0, 0); }, "..");
+    EXPECT_FALSE(t.exists("copy.txt"));
+    EXPECT_FALSE(t.exists("in/x"));
+    EXPECT_FALSE(t.exists("made"));
+    EXPECT_EQ(t.read("secret"), "s");
+    EXPECT_EQ(t.read("a.txt"), "a") << "names before the bad one are copied";
+    EXPECT_EQ(joinStoredName(t / "in/", "sub/a.txt"), t / "in/sub/a.txt");
+    EXPECT_TRUE(moveFileBetween(t / "in/", t.path(), "a.txt"));
+}
+
 TEST(vxFilesFolders, DeletingContentsNeverFollowsLinks) {
     TempFolder t;
     t.write("outside/keep.txt", "keep");
@@ -492,6 +565,52 @@ TEST(vxFilesFolders, CountsAndSizes) {
     EXPECT_EQ(folderSize(t / "none"), -1);
     EXPECT_GT(diskFreeBytes(t.path()), 0);
     EXPECT_GT(diskFreeBytes(t / "not/yet/made"), 0) << "the nearest folder that exists";
+}
+
+// Removes a tree too deep for paths, through folder handles.
+void removeTreeAt(int parent, const std::string& name) {
+    const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (fd >= 0) {
+        DIR* d = ::fdopendir(fd);
+        std::vector<std::pair<std::string, bool>> entries;
+        while (dirent* e = ::readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..") entries.emplace_back(n, e->d_type == DT_DIR);
+        }
+        for (const auto& [n, isDir] : entries) {
+            if (isDir)
+                removeTreeAt(fd, n);
+            else
+                ::unlinkat(fd, n.c_str(), 0);
+        }
+        ::closedir(d);
+    }
+    ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
+
+// A tree deeper than the path limit cannot be counted whole: its size is -1, not what could be seen.
+TEST(vxFilesFolders, SizeOfATreeTooDeepForPaths) {
+    TempFolder t;
+    const int top = ::open(t.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(top, 0);
+    ASSERT_EQ(::mkdirat(top, "deep", 0700), 0);
+    int cur = ::openat(top, "deep", O_RDONLY | O_DIRECTORY);
+    const std::string part(200, 'd');
+    for (int i = 0; i < 25 && cur >= 0; ++i) {  // 25 levels of 201 characters: beyond PATH_MAX
+        ASSERT_EQ(::mkdirat(cur, part.c_str(), 0700), 0);
+        const int next = ::openat(cur, part.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(cur);
+        cur = next;
+    }
+    ASSERT_GE(cur, 0);
+    const int f = ::openat(cur, "f", O_WRONLY | O_CREAT, 0600);
+    ASSERT_EQ(::write(f, "12345", 5), 5);
+    ::close(f);
+    ::close(cur);
+    EXPECT_EQ(folderSize(t / "deep"), -1);
+    removeTreeAt(top, "deep");
+    ::close(top);
+    EXPECT_FALSE(t.exists("deep"));
 }
 
 TEST(vxFilesFolders, UniqueNames) {
@@ -614,6 +733,32 @@ TEST(vxFilesCopy, OverwriteCopiesTheTree) {
     EXPECT_EQ(t.read("d/a.txt"), "new a");
     EXPECT_EQ(t.read("d/sub/b.txt"), "b");
     EXPECT_EQ(t.read("d/other"), "kept");
+}
+
+// Links inside the tree are copied as the files they lead to; a link to a file outside the tree
+// brings nothing of it along.
+TEST(vxFilesCopy, NothingFromOutsideTheTreeIsCopied) {
+    TempFolder t;
+    t.write("outside/secret", "secret");
+    t.write("s/own", "own");
+    t.write("s/sub/x", "x");
+    std::filesystem::create_symlink(t / "outside/secret", t / "s/absolute");
+    std::filesystem::create_symlink("../outside/secret", t / "s/relative");
+    std::filesystem::create_symlink("../../outside/secret", t / "s/sub/deeper");
+    std::filesystem::create_symlink("own", t / "s/inside");
+    std::filesystem::create_symlink("../own", t / "s/sub/up");
+    std::filesystem::create_symlink("nowhere", t / "s/dangling");
+    copyFolderOverwrite(t / "s", t / "d");
+    for (const char* leak : {"d/absolute", "d/relative", "d/sub/deeper", "d/dangling"})
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(t / leak))) << leak;
+    EXPECT_EQ(t.read("d/own"), "own");
+    EXPECT_EQ(t.read("d/inside"), "own");
+    EXPECT_EQ(t.read("d/sub/up"), "own");
+    EXPECT_EQ(t.read("d/sub/x"), "x");
+    // A moved tree leaves nothing behind that was part of it.
+    EXPECT_TRUE(moveFolderContents(t / "s", t / "m"));
+    EXPECT_TRUE(folderIsEmpty(t / "s/"));
+    EXPECT_EQ(t.read("outside/secret"), "secret");
 }
 
 TEST(vxFilesCopy, KeepFolderModes) {

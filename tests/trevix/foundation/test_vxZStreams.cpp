@@ -11,6 +11,7 @@
 
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxStream.h"
+#include "resourceLimits.h"
 
 using namespace trevix;
 
@@ -116,4 +117,70 @@ TEST(vxZStreams, GzipWithWindowBits) {
     TMemoryStream plain, out2;
     put(plain, gz);
     EXPECT_THROW(decompressStream(plain, out2), TvxException);  // not zlib format
+}
+
+namespace {
+
+// Counts what is written and keeps none of it.
+class TcountingSink : public TStream {
+public:
+    int64_t read(void*, int64_t) override { return 0; }
+    int64_t write(const void*, int64_t count) override {
+        written += count;
+        return count;
+    }
+    int64_t seek(int64_t, TSeekOrigin) override { return written; }
+    void setSize(int64_t) override {}
+    int64_t written = 0;
+};
+
+// A kilobyte of zlib data per megabyte of zeros it inflates to: the deflate blocks of one
+// fully flushed megabyte stand alone and are repeated (the stream has no end, which the limit meets
+// first).
+std::vector<uint8_t> zeroBomb(int megabytes) {
+    z_stream z{};
+    deflateInit(&z, 9);
+    std::vector<uint8_t> zeros(1 << 20), head(1 << 16), block(1 << 16);
+    auto flushed = [&](std::vector<uint8_t>& out) {
+        z.next_in = zeros.data();
+        z.avail_in = static_cast<uInt>(zeros.size());
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        deflate(&z, Z_FULL_FLUSH);
+        out.resize(out.size() - z.avail_out);
+    };
+    flushed(head);
+    flushed(block);
+    deflateEnd(&z);
+    std::vector<uint8_t> bomb = head;
+    for (int i = 1; i < megabytes; ++i) bomb.insert(bomb.end(), block.begin(), block.end());
+    return bomb;
+}
+
+}  // namespace
+
+TEST(vxZStreams, InflatingStopsAtItsLimit) {
+    TMemoryStream small;
+    put(small, zeroBomb(4));
+    TcountingSink sink;
+    try {
+        decompressStream(small, sink, (3 << 20) + 5);
+        ADD_FAILURE();
+    } catch (const TvxException& e) {
+        EXPECT_STREQ(e.what(), "EDecompress-4");
+    }
+    EXPECT_EQ(sink.written, (3 << 20) + 5);
+
+    // About a megabyte that asks for a gigabyte stops at the default limit.
+    EXPECT_TRUE(trevix::testing::runsWithinLimits({10, size_t(1) << 30}, [] {
+        TMemoryStream bomb;
+        put(bomb, zeroBomb(1024));
+        TcountingSink out;
+        try {
+            decompressStreamBits(bomb, out, 15);
+        } catch (const TvxException&) {
+            return out.written == defaultInflateLimit && bomb.size() < (2 << 20);
+        }
+        return false;
+    }));
 }
