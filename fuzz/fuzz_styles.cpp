@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the stream readers of the style objects (fonts, pens, fills with their
-// textures and gradients, faces with their lightings), as doc files hold them. A damaged record may
+// textures and gradients, faces with their lightings, faces stored as a bare fill), as doc files
+// hold them. A damaged record may
 // raise the program's exception but must not read out of bounds, recurse without end or allocate
 // beyond the input; a style read whole must write a form that reads back to the same bytes.
 #include <cstddef>
@@ -45,6 +46,30 @@ void roundTrip(const uint8_t* data, size_t size, int32_t version) {
     require(written(again) == first);
 }
 
+// A face stored as its fill alone: reading it drops the pen and the lighting.
+void faceAsFill(const uint8_t* data, size_t size, int32_t version) {
+    auto f = memoryFileOf(data, size);
+    f->version = version;
+    TfaceStyle face;
+    try {
+        face.readAsFill(*f);
+    } catch (const std::exception&) {
+        return;
+    }
+    require(!face.lighting);
+    auto first = TvxFile::createMemory();
+    face.writeAsFill(*first);
+    const std::vector<uint8_t> bytes = bytesOf(*first);
+    auto g = memoryFileOf(bytes.data(), bytes.size());
+    g->version = 100;
+    TfaceStyle again;
+    again.readAsFill(*g);
+    require(g->position() == g->size());
+    auto second = TvxFile::createMemory();
+    again.writeAsFill(*second);
+    require(bytesOf(*second) == bytes);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -59,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 2: roundTrip<TfillStyle>(data, size, version); break;
         case 3: roundTrip<TfaceStyle>(data, size, version); break;
         case 4: roundTrip<TfaceLighting>(data, size, version); break;
+        case 5: faceAsFill(data, size, version); break;
         default: break;
     }
     return 0;

@@ -1,0 +1,61 @@
+// Feeds arbitrary bytes to the stream readers of links, as docs and the object clipboard hold
+// them: a link list, one link and the core's link record. A damaged link may raise the program's
+// exception but must not read out of bounds or allocate beyond the input; a link read whole must
+// write a form that reads back to the same bytes. The quantity that a link may own is read by the
+// quantity object the text layer installs; while none is installed, a link that says it owns one
+// is refused, and the value format and number that a quantity stores have their own target
+// (fuzz_quantityValues).
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/fuzzSupport.h"
+#include "trevix/core/vxNLine.h"
+#include "trevix/core/vxNLinkTarget.h"
+
+using namespace trevix;
+using trevix::fuzz::requireStableRoundTrip;
+
+namespace {
+
+// What the link list's users ask of every link.
+void touch(const TNLink& link) {
+    link.linkText();
+    link.displayCaption();
+    link.kindGroup();
+    link.target->outside();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const uint8_t op = data[0];
+    ++data;
+    --size;
+    switch (op % 3) {
+        case 0:
+            requireStableRoundTrip<TfxLinks>(
+                data, size,
+                [](TfxLinks& l, TvxFile& f) {
+                    l.read(f);
+                    for (int32_t i = 0; i < l.count(); ++i) touch(*l.linkAt(i));
+                },
+                [](const TfxLinks& l, TvxFile& f) { l.write(f); });
+            break;
+        case 1:
+            requireStableRoundTrip<TNLink>(
+                data, size,
+                [](TNLink& l, TvxFile& f) {
+                    l.read(f);
+                    touch(l);
+                },
+                [](const TNLink& l, TvxFile& f) { l.write(f); });
+            break;
+        default:
+            requireStableRoundTrip<TplainLinkTarget>(
+                data, size, [](TplainLinkTarget& t, TvxFile& f) { t.read(f); },
+                [](const TplainLinkTarget& t, TvxFile& f) { t.write(f); });
+            break;
+    }
+    return 0;
+}
