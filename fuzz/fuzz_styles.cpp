@@ -20,54 +20,36 @@ using trevix::fuzz::require;
 
 namespace {
 
-template <class S>
-std::vector<uint8_t> written(S& style) {
+template <class S, class Write>
+std::vector<uint8_t> written(S& style, Write write) {
     auto f = TvxFile::createMemory();
-    style.write(*f);
+    write(style, *f);
     return bytesOf(*f);
 }
 
-template <class S>
-void roundTrip(const uint8_t* data, size_t size, int32_t version) {
+template <class S, class Read, class Write>
+void roundTrip(const uint8_t* data, size_t size, int32_t version, Read read, Write write) {
     auto f = memoryFileOf(data, size);
     f->version = version;
     S style;
     try {
-        style.read(*f);
+        read(style, *f);
     } catch (const std::exception&) {
         return;  // damaged data is refused with the program's exception
     }
-    const std::vector<uint8_t> first = written(style);
+    const std::vector<uint8_t> first = written(style, write);
     auto g = memoryFileOf(first.data(), first.size());
     g->version = 100;
     S again;
-    again.read(*g);
+    read(again, *g);
     require(g->position() == g->size());
-    require(written(again) == first);
+    require(written(again, write) == first);
 }
 
-// A face stored as its fill alone: reading it drops the pen and the lighting.
-void faceAsFill(const uint8_t* data, size_t size, int32_t version) {
-    auto f = memoryFileOf(data, size);
-    f->version = version;
-    TfaceStyle face;
-    try {
-        face.readAsFill(*f);
-    } catch (const std::exception&) {
-        return;
-    }
-    require(!face.lighting);
-    auto first = TvxFile::createMemory();
-    face.writeAsFill(*first);
-    const std::vector<uint8_t> bytes = bytesOf(*first);
-    auto g = memoryFileOf(bytes.data(), bytes.size());
-    g->version = 100;
-    TfaceStyle again;
-    again.readAsFill(*g);
-    require(g->position() == g->size());
-    auto second = TvxFile::createMemory();
-    again.writeAsFill(*second);
-    require(bytesOf(*second) == bytes);
+template <class S>
+void roundTrip(const uint8_t* data, size_t size, int32_t version) {
+    roundTrip<S>(
+        data, size, version, [](S& s, TvxFile& f) { s.read(f); }, [](S& s, TvxFile& f) { s.write(f); });
 }
 
 }  // namespace
@@ -84,7 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 2: roundTrip<TfillStyle>(data, size, version); break;
         case 3: roundTrip<TfaceStyle>(data, size, version); break;
         case 4: roundTrip<TfaceLighting>(data, size, version); break;
-        case 5: faceAsFill(data, size, version); break;
+        case 5:
+            // A face stored as its fill alone: reading it drops the pen and the lighting.
+            roundTrip<TfaceStyle>(
+                data, size, version,
+                [](TfaceStyle& s, TvxFile& f) {
+                    s.readAsFill(f);
+                    require(!s.lighting);
+                },
+                [](TfaceStyle& s, TvxFile& f) { s.writeAsFill(f); });
+            break;
         default: break;
     }
     return 0;
