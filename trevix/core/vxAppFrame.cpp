@@ -2,6 +2,7 @@
 #include "trevix/core/vxDesktopClipboard.h"
 #include "trevix/core/vxPower.h"
 #include "trevix/core/vxPrintPages.h"
+#include "trevix/core/vxLongAction.h"
 #include "trevix/canvas/vxicu.h"
 #include "trevix/foundation/vxSysUtils.h"
 
@@ -14,6 +15,8 @@ std::string TvxAppFrame::programDir() const { return platform::executableFolder(
 int32_t TvxAppFrame::chooseOption(const std::string&, const std::vector<std::string>&, int32_t preselected) {
     return preselected;
 }
+
+std::unique_ptr<TvxLongActionDlg> TvxAppFrame::createLongActionDlg() { return std::make_unique<TvxLongActionDlg>(); }
 
 std::unique_ptr<TdesktopClipboard> TvxAppFrame::createDesktopClipboard() {
     return std::make_unique<TprocessClipboard>();

@@ -21,6 +21,7 @@ enum class TcursorShape : uint8_t { arrow, handPoint, cross, iBeam, sizeAll, siz
 class TdesktopClipboard;
 class TpowerManager;
 class TprintDevice;
+class TvxLongActionDlg;
 
 class TvxAppFrame {
 public:
@@ -94,6 +95,9 @@ public:
     // index chosen (the preselected one when nobody can be asked).
     virtual int32_t chooseOption(const std::string& question, const std::vector<std::string>& options,
                                  int32_t preselected);
+    // The progress dialog of a long library operation (vxLongAction.h); the default has no
+    // window and runs the operation as soon as it is shown.
+    virtual std::unique_ptr<TvxLongActionDlg> createLongActionDlg();
 
     // ---- the object clipboard and the timer service
     // The application window: it owns the desktop clipboard and its hook slots take the power and

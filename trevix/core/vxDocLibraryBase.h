@@ -23,6 +23,9 @@ public:
     // The library section's Start for the docs: the cache and the owner of embedded docs made,
     // the loading, trimming and silent-loading state cleared.
     virtual void start() = 0;
+    // The library section's Stop for the docs: the settings of the documents index are written
+    // to the settings store, which the system object's stop is rewriting.
+    virtual void stop() {}
     // Every window leaves its doc, every cached standalone doc is released and the cache
     // emptied; the system object's stop runs it after all sections stopped, and Done again.
     virtual void closeAllDocs() = 0;

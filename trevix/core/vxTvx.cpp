@@ -144,7 +144,8 @@ void Tvx::stop() {
         } catch (...) {
             // closing windows never stops the shut-down
         }
-        quantitySettingsStop();  // document library
+        if (docLibrary) docLibrary->stop();  // document library
+        quantitySettingsStop();
         setDcReleaseHook(nullptr);  // window and view settings
         viewSettingsStop();
         fontsStop();

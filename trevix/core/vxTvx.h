@@ -149,6 +149,8 @@ public:
     std::string libraryFolder(int n) const;
     static constexpr int libraryFolderCount = 20;
     std::string embFocsDir() const;
+    // The documents index "fcs.vx" in library folder 1.
+    std::string listFilePath() const;
     // The canonical path of a library doc: library folder 1, whichever folder holds its file.
     std::string libDocPath(const std::string& id) const;
     // The canonical path of the doc with this id when its file exists in a library folder, else

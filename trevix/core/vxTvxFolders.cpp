@@ -62,6 +62,7 @@ std::string Tvx::nLinesDir() const { return userDir + "NLines/"; }
 std::string Tvx::editImgDir() const { return tempDir + "editImg/"; }
 std::string Tvx::tempBaseDir() const { return tempDir + "tempBase/"; }
 std::string Tvx::libFocsDir() const { return libraryFolder(1); }
+std::string Tvx::listFilePath() const { return libFocsDir() + "fcs.vx"; }
 
 std::string Tvx::libraryFolder(int n) const {
     if (n < 2) return userDir + "LibFocs/";

@@ -15,7 +15,7 @@ int32_t TvxGC::add(TObject* object) {
 }
 
 void TvxGC::collect(bool all) {
-    if (count() == 0) return;
+    if (count() == 0 || busyCount > 0) return;
     try {
         int32_t i = 0;
         while (i < count()) {

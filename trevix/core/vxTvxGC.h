@@ -31,10 +31,13 @@ public:
     int32_t add(TObject* object) override;
     // Frees every object that may go: without all, a popup that is still showing or that was
     // added last stays; with all, everything goes. A failure ends the collection quietly and
-    // leaves the objects after it in the list.
+    // leaves the objects after it in the list. Nothing is freed while the list is busy.
     void collect(bool all);
 
     TObject* protectedObject = nullptr;
+    // Raised around work that may still run code of the objects it defers (deleting a doc from
+    // a command of one of its own objects).
+    int32_t busyCount = 0;
 };
 
 // The id of the doc that holds a registered object.
@@ -69,11 +72,11 @@ public:
 // The result of "Check all Documents".
 class TvxSelfCheckRslt : public TObject {
 public:
-    int32_t count1 = 0;
-    int32_t count2 = 0;
-    int32_t count3 = 0;
-    TStringList lines;
-    int32_t count4 = 0;
+    bool completed = false;  // the check ran through all docs
+    int32_t unreadable = 0;  // ids in "tempUnreadable.nl" afterwards
+    bool ok = false;  // completed, and no doc is unreadable
+    TStringList usedLeaves;  // the image-leaf file names that the docs use
+    bool mismatch = false;  // the number of doc files differs from the index's row count
 };
 
 // Snapshots written through the object model's u_write; an object that is no model item adds

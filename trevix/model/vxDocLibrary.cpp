@@ -1,6 +1,8 @@
 #include "trevix/model/vxDocLibrary.h"
 
 #include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxCfgFile.h"
+#include "trevix/core/vxFocRows.h"
 #include "trevix/core/vxNLine.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/stringList.h"
@@ -63,6 +65,15 @@ void TdocLibrary::start() {
     loading = false;
     trimAllowed = false;
     silentLoads = 0;
+    // The clipboard's temporary embedded docs are deleted through the library.
+    sys_.modelServices.removeEmbeddedDoc = [this](const std::string& path) { deleteDoc(path, false); };
+    checkListFile();
+}
+
+void TdocLibrary::stop() {
+    if (!sys_.cfg) return;
+    sys_.cfg->putByte(keyListFileCheck, listFileCheck);
+    sys_.cfg->putRect(keyPickerPlacement, pickerPlacement);
 }
 
 void TdocLibrary::closeAllDocs() {
@@ -90,11 +101,14 @@ void TdocLibrary::closeAllDocs() {
 }
 
 void TdocLibrary::done() {
+    sys_.modelServices.removeEmbeddedDoc = nullptr;
     closeAllDocs();
     retired_.clear();
     embeddedOwner_.reset();
     // Deleted objects that still wait for the deferred-free list go with the docs.
     freeDeferredObjects();
+    closeListFile();
+    clearDeletedDocs();
 }
 
 // ---- The cache --------------------------------------------------------------------------------
@@ -344,8 +358,17 @@ std::string TdocLibrary::makeDoc(TnewDocSpec& spec, bool placeholder) {
     if (placeholder) doc->placeholderTarget = spec.target;
     Tfocus* raw = doc.get();
     adoptDoc(std::move(doc));
-    raw->materializeFile();
-    raw->save();
+    const std::string path = raw->filePath();
+    const bool existed = sys_.docFileExistsAt(path);
+    try {
+        raw->materializeFile();
+        if (!raw->save()) throw TvxException(path + " could not be created. Out of resources.");
+    } catch (...) {
+        // A doc that cannot be written leaves no empty file behind, nor itself in the cache.
+        releaseDoc(raw, false);
+        if (!existed) sys_.deleteDocFile(path);
+        throw;
+    }
     const std::string id = raw->id;
     releaseDoc(raw, false);
     return id;

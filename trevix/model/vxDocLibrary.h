@@ -23,6 +23,9 @@ class Tfocus;
 class TfocRowsFile;
 class TtextPart;
 class TusedFiles;
+class TdocView;
+class TvxLongActionDlg;
+class TvxSelfCheckRslt;
 
 // What createDoc makes: a domain, an id (empty: a new one), the doc it was reached from and a
 // title (none: "New Doc").
@@ -40,6 +43,17 @@ struct TfocInfo {
     TUnicodeCharArray title;  // zero-terminated
 };
 
+// What the library's upkeep asks of the doc windows, which install it; unset members do nothing.
+struct TlibraryWindows {
+    // The embedded-doc editor, view or slide edit that has the doc lets it go before the doc is
+    // deleted (an editor in edit state saves it first). Gives the view of a host control that
+    // showed the doc and is not in edit state: it gets a start doc afterwards. Else nullptr.
+    std::function<TdocView*(Tfocus& doc)> releaseDoc;
+    std::function<void(TdocView* view)> showStartDoc;
+    // Every window shows its doc anew.
+    std::function<void()> refresh;
+};
+
 class TdocLibrary : public TdocLibraryBase {
 public:
     explicit TdocLibrary(Tvx& sys);
@@ -49,7 +63,9 @@ public:
     static TdocLibrary* current();
 
     // ---- the steps of the library section
+    // Also checks and opens the documents index.
     void start() override;
+    void stop() override;
     void closeAllDocs() override;
     void done() override;
     bool isCached(const std::string& path) const override { return cachedDoc(path) != nullptr; }
@@ -95,18 +111,93 @@ public:
     std::string copyDocAsNew(const std::string& path);
     void docInfo(const std::string& path, TfocInfo& info);
 
+    // ---- the documents index (vxDocIndexCheck.cpp)
+    // The library's Start for the index: compares it with the doc files when a check is
+    // pending, rebuilds it when it is missing or marked for regeneration, opens it and makes
+    // sure that it names a Top-Doc and a Term-Doc.
+    void checkListFile();
+    // Opens the list file as the index. A file that cannot be read is deleted, so that the next
+    // start rebuilds it; the user is told and the operation ends with EAbort.
+    void openListFile();
+    // A new empty list file as the index; the index stays closed when it cannot be made.
+    void createListFile();
+    void closeListFile();
+    // Rebuilds the list file from the doc files through the progress dialog, keeping the Top-Doc
+    // and Term-Doc whose files still exist; leaves the index closed. The check stays pending
+    // when the rebuild did not run through.
+    void rebuildListFile();
+    std::string topDocId() const;
+    // A new default doc becomes the Top-Doc when the index names none; the Term-Doc is the
+    // Top-Doc when the index names none.
+    void ensureTopDoc();
+    void ensureTermDoc();
+    // Enters a doc file into the index; keepRow keeps the row number that the doc carries. A
+    // file that cannot be read gets a row titled "<" + id + ">".
+    void addDocRow(const std::string& path, bool keepRow);
+    // The live row of the id, or -1.
+    int32_t rowOfId(const std::string& id) const;
+    std::string regenerateMarkerPath() const;
+
+    // ---- deleting, marking and checking docs (vxDocUpkeep.cpp)
+    // Deletes a doc by its canonical path with the deferred-free list held (nothing it defers
+    // is freed before the next collection).
+    void deleteDoc(const std::string& path, bool showNext);
+    void deleteDocUnguarded(const std::string& path, bool showNext);
+    // Takes the doc from its windows, removes its row (keeping a copy in "delLibFocs/" when the
+    // library keeps deleted docs and keepNoCopy is not set), clears it, deletes its file and
+    // releases it. A doc that cannot be loaded is only dropped when it is listed as unreadable;
+    // the doc of the history's current step is left alone.
+    void removeDoc(const std::string& path, bool showNext, bool keepNoCopy);
+    void deleteDomainDocs(int32_t domain);
+    // Takes an unreadable doc out of the library: its row, its file (a ".error" copy in the
+    // user's temp folder when keepCopy) and its entry in "tempUnreadable.nl".
+    void dropUnreadableDoc(const std::string& path, bool keepCopy);
+    // Moves an embedded doc file into the library and enters it into the index; false when it
+    // does not exist or a library doc of that name does.
+    bool promoteEmbDoc(const std::string& name);
+    void toggleDocSelected(const std::string& path);
+    void selectDoc(const std::string& path);
+    // A library doc's row becomes the most recent one (not while the library picker is open).
+    void noteDocVisit(const std::string& path);
+    // The Done step for "delLibFocs/": the copies of deleted docs go unless the library keeps them.
+    void clearDeletedDocs();
+    // A Partial-Base keeps copies of its deleted docs for the check-in at its home base.
+    bool keepDeletedDocs() const;
+    // Called after each doc with the number of docs; setting cancel ends the check.
+    using TcheckProgress = std::function<void(int32_t total, bool& cancel)>;
+    // Loads every doc silently and collects the image leaves they use; reads no doc when the
+    // number of doc files differs from the index's row count.
+    std::unique_ptr<TvxSelfCheckRslt> checkAllDocs(const TcheckProgress& progress);
+    // What the check's caller does with its result: the mismatch becomes the pending check of the
+    // index; after a complete check without unreadable docs the image leaves that no doc uses
+    // move into "unusedFiles/" of the user folder.
+    void settleCheck(const TvxSelfCheckRslt& result);
+    std::string unusedFilesDir() const;
+    // Long operations: the system kept awake, the timed actions paused and loading silent.
+    void beginBusy();
+    void endBusy();
+
     int32_t cacheCount() const { return static_cast<int32_t>(cache_.size()); }
     Tfocus* cacheEntry(int32_t i) const { return cache_[static_cast<size_t>(i)].doc; }
     // The owner of every doc whose file lies outside the library folders.
     TObject* embeddedOwner() const { return embeddedOwner_.get(); }
 
     // ---- state of the section
+    static constexpr int32_t keyListFileCheck = 0x7FFFFFF6;
+    static constexpr int32_t keyPickerPlacement = 0x7FFFFFA3;
     bool loading = false;
     bool trimAllowed = false;  // set while a doc is being shown
     int32_t silentLoads = 0;
     int32_t unreadableAtSilentStart = 0;
-    // The documents index, once the library's check opened it; rows of standalone docs.
+    // The documents index while it is open; rows of standalone docs.
     TfocRowsFile* index = nullptr;
+    // The check of the index at the next start is pending (a setting).
+    uint8_t listFileCheck = 0;
+    // The placement of the library picker (a setting).
+    TformPlacement pickerPlacement{};
+    // Set while the library picker is open: docs opened from it record no visit.
+    bool pickerOpen = false;
+    TlibraryWindows windows;
     // The id map of a library being taken over: a new id for an old one.
     std::function<bool(const std::string& oldId, std::string& newId)> idMapping;
     // Whether memory is short (the trimming rule); the operating system is asked by default.
@@ -127,11 +218,19 @@ private:
     void showInformation(const std::string& text) const;
     void freeEntry(size_t i);
     std::string makeDoc(TnewDocSpec& spec, bool placeholder);
+    void setIndex(std::unique_ptr<TfocRowsFile> file);
+    // The rebuild's work inside the progress dialog; true when every doc that could be read was
+    // entered.
+    bool rebuildWorker(TvxLongActionDlg& dialog);
+    bool reenterDoc(Tfocus& doc);
+    bool isHistoryDoc(const Tfocus& doc) const;
+    bool isListedUnreadable(const std::string& path) const;
 
     Tvx& sys_;
     std::vector<Tentry> cache_;
     std::vector<std::unique_ptr<Tfocus>> retired_;
     std::unique_ptr<TObject> embeddedOwner_;
+    std::unique_ptr<TfocRowsFile> indexFile_;
 };
 
 // The model's maker of the doc library, which the system object's constructor calls.

@@ -13,6 +13,7 @@
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxUnicode.h"
+#include "trevix/foundation/vxUsedFiles.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxAccessCheck.h"
 #include "trevix/model/vxDocLibrary.h"
@@ -383,27 +384,27 @@ void Tfocus::saveToStream(TMemoryStream& stream) {
     writeTo(f);
 }
 
-void Tfocus::save() {
-    if (id.empty()) return;
+bool Tfocus::save() {
+    if (id.empty()) return true;
     if (TdocOwner* own = docOwner()) {
         if (own->docRole() != TdocOwner::Role::note && own->storesDocInside()) {
             changed = 0;
-            return;
+            return true;
         }
         if (own->docRole() == TdocOwner::Role::note) {
             own->saveDocInside(*this);
             changed = 0;
-            return;
+            return true;
         }
     }
     if (partial) {
-        savePartial();
+        const bool written = savePartial();
         changed = 0;
-        return;
+        return written;
     }
-    if (isNew && isNewAndEmpty()) return;
+    if (isNew && isNewAndEmpty()) return true;
     if (isNew) materializeFile();
-    if (!vx) return;
+    if (!vx) return false;
     std::unique_ptr<TvxFile> mem = TvxFile::createMemory();
     file = mem.get();
     try {
@@ -425,21 +426,13 @@ void Tfocus::save() {
     // A doc whose file could not be written stays changed: the next save tries again, and the
     // changes are not taken for stored.
     if (written) changed = 0;
+    return written;
 }
 
-void Tfocus::savePartial() {
-    if (isNew) {
-        save();
-        return;
-    }
-    if (version != docFormatVersion) {
-        if (version < docFormatVersion && !partial) save();
-        return;
-    }
-    if (secondPartOffset < 0) {
-        if (!partial) save();
-        return;
-    }
+bool Tfocus::savePartial() {
+    if (isNew) return save();
+    if (version != docFormatVersion) return version < docFormatVersion && !partial ? save() : false;
+    if (secondPartOffset < 0) return partial ? false : save();
     bool written = false;
     try {
         std::unique_ptr<TvxFile> old = vx->openDocFileRead(filePath());
@@ -469,12 +462,13 @@ void Tfocus::savePartial() {
         file = nullptr;
         written = false;
     }
-    if (!written && !partial) save();
+    if (!written && !partial) return save();
+    return written;
 }
 
-void Tfocus::saveWithLayers() {
+bool Tfocus::saveWithLayers() {
     layers->beforeSaveAll();
-    save();
+    return save();
 }
 
 void Tfocus::saveUpwards() {
@@ -512,6 +506,16 @@ void Tfocus::materializeFile() {
 }
 
 bool Tfocus::isNewAndEmpty() const { return isNew && !accessFlag() && upLinks.size() <= 1 && maxUpLinks != 1; }
+
+void Tfocus::collectUsedFiles(TusedFiles& set) const {
+    if (!set.collectFiles) return;
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < layers->count(); ++i) layers->obj(i)->addObjectFiles(names);
+    for (const std::string& name : names) {
+        TStringList& list = extractExtLower(name) == "fc" ? set.embeddedDocs : set.imageLeaves;
+        if (list.indexOf(name) < 0) list.add(name);
+    }
+}
 
 // ---- What a doc holds -------------------------------------------------------------------------
 
@@ -573,6 +577,7 @@ void Tfocus::registerRow() {
         info.title = wideToUnicodeChars(docLabel());
         info.hasLinkAccess = !upLinks.empty();
         info.domain = domainId;
+        info.gate = isSelected;
         int32_t row = indexRow;
         if (row >= 0 && library->index->updateRow(row, info))
             indexRow = row;

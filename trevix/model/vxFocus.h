@@ -31,6 +31,7 @@ class TvxFont;
 class TobjPart;
 class TtextPart;
 class Tfocus;
+class TusedFiles;
 
 // The object whose doc a doc is (a note, a slide, an action). The document library's owner of
 // embedded docs is a plain object: its docs are embedded but have no such role.
@@ -93,18 +94,20 @@ public:
     void readFromStream(TMemoryStream& stream);
     // Writes the doc where it belongs: a standalone or embedded doc into its file (which is
     // replaced whole, never left half-written), a note doc into its note, a partially loaded
-    // doc by savePartial; a new empty doc not at all.
-    void save();
+    // doc by savePartial; a new empty doc not at all. False when the file could not be written.
+    bool save();
     void writeTo(TvxFile& f);
     // Empties the stream, then writes the whole doc when it holds anything.
     void saveToStream(TMemoryStream& stream);
     // Rewrites the header and the second part (the objects stay as they are in the file).
-    void savePartial();
-    void saveWithLayers();
+    bool savePartial();
+    bool saveWithLayers();
     void saveUpwards();
     // A new doc's file, created empty when it does not exist yet.
     void materializeFile();
     bool isNewAndEmpty() const;
+    // Adds the embedded docs ("<id>.fc") and image leaves that the doc's objects use.
+    void collectUsedFiles(TusedFiles& set) const;
     // The doc has up-links or holds anything worth a file.
     bool hasUpLinksOrContent() const { return !upLinks.empty() || accessFlag(); }
     bool isNewerThanProgram() const { return version > docFormatVersion; }

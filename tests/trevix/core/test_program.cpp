@@ -14,8 +14,11 @@ namespace trevix::testing {
 namespace {
 
 const std::string endKey = int32Bytes(0x7FFFFFF8);
-const std::string freshStore =
-    int32Bytes(2) + int32Bytes(0x7FFFFFF7) + int32Bytes(1) + std::string(1, '\0') + defaultSectionRecords() + endKey;
+// The program's document library writes the pending check of its index and the picker's
+// placement after the integration type.
+const std::string freshStore = int32Bytes(2) + int32Bytes(0x7FFFFFF7) + int32Bytes(1) + std::string(1, '\0') +
+    cfgRecord(0x7FFFFFF6, std::string(1, '\0')) + cfgRecord(0x7FFFFFA3, std::string(18, '\0')) +
+    defaultSectionRecords() + endKey;
 
 class TprogramRun : public TcoreHome {
 protected:

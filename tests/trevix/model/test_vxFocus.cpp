@@ -298,8 +298,10 @@ TEST_F(TfocusFile, AFailedSaveLeavesTheOldFile) {
     docFileWriteProbe = nullptr;
     EXPECT_EQ(fileBytes(path), old);
     EXPECT_EQ(doc->changed, 1);
+    // No temporary file of the failed write stays behind.
     const auto folder = std::filesystem::path(path).parent_path();
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
     doc->save();
     EXPECT_EQ(doc->changed, 0);
     Tfocus back;

@@ -3,6 +3,7 @@
 #include "trevix/core/ui/vxLogindPower.h"
 #include "trevix/core/ui/vxQtClipboard.h"
 #include "trevix/core/ui/vxQtPrintDevice.h"
+#include "trevix/core/ui/vxQtLongAction.h"
 #include "trevix/core/ui/vxSplash.h"
 #include "trevix/core/ui/vxView.h"
 
@@ -130,6 +131,11 @@ int32_t TvxQtAppFrame::chooseOption(const std::string& question, const std::vect
     for (size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i]) return static_cast<int32_t>(i);
     return preselected;
+}
+
+std::unique_ptr<TvxLongActionDlg> TvxQtAppFrame::createLongActionDlg() {
+    if (testMessageLog() || !QApplication::instance()) return TvxAppFrame::createLongActionDlg();
+    return std::make_unique<TvxQtLongActionDlg>();
 }
 
 void TvxQtAppFrame::terminateApplication() { QApplication::quit(); }

@@ -44,6 +44,8 @@ public:
     std::unique_ptr<TpowerManager> createPowerManager() override;
     // The program's printer.
     std::unique_ptr<TprintDevice> createPrintDevice() override;
+    // The Qt dialog; the window-less one while the program's own tests run.
+    std::unique_ptr<TvxLongActionDlg> createLongActionDlg() override;
     // Queued on the application object's event loop.
     void postToGuiThread(std::function<void()> task) override;
 

@@ -1,0 +1,361 @@
+// The library's side of the documents index: the check at start-up against the doc files, the
+// opening, the rebuild from the doc files, the Top-Doc and Term-Doc, and single doc files
+// entered into it.
+//
+// A rebuild enters the docs in the order of the row numbers that their files carry (files
+// without a valid one last, by name). An intact library thus gets back the index it had, row for
+// row, and a doc whose row number stays the same is not rewritten: a rebuild touches only the
+// doc files whose rows moved.
+#include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxCfgFile.h"
+#include "trevix/core/vxFocRows.h"
+#include "trevix/core/vxLongAction.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxFiles.h"
+#include "trevix/foundation/vxStringLists.h"
+#include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxDocStream.h"
+#include "trevix/model/vxFocus.h"
+
+#include <algorithm>
+#include <climits>
+#include <fcntl.h>
+#include <set>
+#include <unistd.h>
+
+namespace trevix {
+
+namespace {
+
+const char* const noListFileMessage = "(no focRowsFile) and (libFocFileCount > 0)";
+const char* const correctQuestion = "Trevix must correct the List-File.\r\nYou will need to wait during this. Have you time now ?";
+const char* const accessDeniedMessage = "file available, but access denied: ";
+constexpr int32_t barStep = 100;
+constexpr int32_t messageStep = 200;
+constexpr size_t titleLimit = 100;
+// The file header up to the row number: magic, version, offset, access byte, a spare byte and
+// the id record; a doc id has 36 characters.
+constexpr size_t headerProbeSize = 128;
+
+std::string trimmedIdOfPath(const std::string& path) {
+    std::string id = Tvx::docIdOfPath(path);
+    while (!id.empty() && id.back() == ' ') id.pop_back();
+    return id;
+}
+
+// The row number that a doc file carries in its header; -1 when it names none or cannot be read.
+int32_t storedRowOf(Tfocus& probe, const std::string& realPath) {
+    const int fd = ::open(realPath.c_str(), O_RDONLY);
+    if (fd < 0) return -1;
+    std::vector<uint8_t> bytes(headerProbeSize);
+    const ssize_t n = ::read(fd, bytes.data(), bytes.size());
+    ::close(fd);
+    if (n <= 0) return -1;
+    bytes.resize(static_cast<size_t>(n));
+    try {
+        TvxFile f(new TdocReadStream(std::move(bytes)));
+        probe.indexRow = -1;
+        if (!probe.readFileHeader(f)) return -1;
+        return probe.indexRow;
+    } catch (const EAbort&) {
+        throw;
+    } catch (...) {
+        return -1;
+    }
+}
+
+}  // namespace
+
+std::string TdocLibrary::regenerateMarkerPath() const { return sys_.cfgDir() + "regenerate"; }
+
+void TdocLibrary::setIndex(std::unique_ptr<TfocRowsFile> file) {
+    indexFile_ = std::move(file);
+    index = indexFile_.get();
+}
+
+// ---- Start ------------------------------------------------------------------------------------
+
+void TdocLibrary::checkListFile() {
+    const std::string listPath = sys_.listFilePath();
+    const bool listExists = fileExists(listPath);
+    listFileCheck = 0;
+    if (sys_.cfg) sys_.cfg->getByte(keyListFileCheck, listFileCheck);
+    if (listFileCheck) {
+        const int32_t files = sys_.countDocFiles();
+        if (files == 0) {
+            createListFile();
+            listFileCheck = 0;
+        } else if (listExists) {
+            openListFile();
+            const int32_t rows = index ? index->recentCount : 0;
+            if (rows == files) {
+                listFileCheck = 0;
+            } else {
+                sys_.addMessageText("rowsFile.histRowsCount " + std::to_string(rows) + "<> libFocFileCount " +
+                                    std::to_string(files));
+                // On No the check stays pending: the question comes again at the next start.
+                if (sys_.frame().askYesNo(correctQuestion) == 6) {
+                    rebuildListFile();
+                    openListFile();
+                }
+            }
+        } else {
+            sys_.addMessageText(noListFileMessage);
+            rebuildListFile();
+            openListFile();
+        }
+    } else if (sys_.anyDocFile()) {
+        if (fileExists(regenerateMarkerPath())) {
+            deleteFile(regenerateMarkerPath());
+            rebuildListFile();
+        } else if (!listExists) {
+            sys_.addMessageText(noListFileMessage);
+            rebuildListFile();
+        }
+        openListFile();
+    } else {
+        createListFile();
+    }
+    ensureTermDoc();  // and the Top-Doc first
+    pickerPlacement = TformPlacement{};
+    if (sys_.cfg) sys_.cfg->getRect(keyPickerPlacement, pickerPlacement);
+}
+
+void TdocLibrary::openListFile() {
+    closeListFile();
+    const std::string path = sys_.listFilePath();
+    std::unique_ptr<TfocRowsFile> file;
+    try {
+        file = std::make_unique<TfocRowsFile>(TvxFileOpen::openReadWrite, path);
+    } catch (const EAbort&) {
+        throw;
+    } catch (...) {
+        file.reset();
+    }
+    if (file) {
+        bool read = false;
+        try {
+            // An index of a newer program has been reported (shown, and the program stops).
+            read = file->openIndex(false) == 0;
+        } catch (const EAbort&) {
+            throw;
+        } catch (...) {
+            read = false;
+        }
+        if (read) {
+            setIndex(std::move(file));
+            return;
+        }
+        file.reset();
+        deleteFile(path);
+    }
+    sys_.frame().showInformation(accessDeniedMessage + path);
+    throw EAbort();
+}
+
+void TdocLibrary::createListFile() {
+    closeListFile();
+    try {
+        auto file = std::make_unique<TfocRowsFile>(TvxFileOpen::createFile, sys_.listFilePath());
+        file->openIndex(true);
+        setIndex(std::move(file));
+    } catch (const EAbort&) {
+        throw;
+    } catch (...) {
+        // the index stays closed
+    }
+}
+
+void TdocLibrary::closeListFile() {
+    index = nullptr;
+    indexFile_.reset();
+}
+
+// ---- Rebuild ----------------------------------------------------------------------------------
+
+void TdocLibrary::rebuildListFile() {
+    std::string top;
+    std::string term;
+    const std::string path = sys_.listFilePath();
+    if (index) {
+        top = index->topDocId;
+        term = index->termDocId;
+    } else if (fileExists(path)) {
+        try {
+            TfocRowsFile old(TvxFileOpen::openRead, path);
+            old.readHeader();
+            top = old.topDocId;
+            term = old.termDocId;
+        } catch (const EAbort&) {
+            throw;
+        } catch (...) {
+            // a header that cannot be read names no doc
+        }
+    }
+    if (!top.empty() && !sys_.docFileExists(top)) top.clear();
+    if (!term.empty() && !sys_.docFileExists(term)) term.clear();
+
+    closeAllDocs();
+    closeListFile();
+    createListFile();
+
+    bool ranThrough = false;
+    std::unique_ptr<TvxLongActionDlg> dialog = sys_.frame().createLongActionDlg();
+    dialog->setText(1, "The List-File will be corrected.");
+    dialog->setText(2, "Please press Start and wait.");
+    dialog->setBarVisible(false);
+    dialog->onStart = [&](TvxLongActionDlg& d) { ranThrough = rebuildWorker(d); };
+    dialog->showModal();
+    dialog.reset();
+
+    if (index) {
+        if (!top.empty()) index->setTopDoc(top);
+        if (!term.empty()) index->setTermDoc(term);
+    }
+    closeListFile();
+    // A rebuild that was not started or ended at a write error leaves the index incomplete: the
+    // check stays pending, so that the next start offers it again.
+    listFileCheck = ranThrough ? 0 : 1;
+}
+
+bool TdocLibrary::rebuildWorker(TvxLongActionDlg& dialog) {
+    dialog.setText(1, "is checking ...");
+    const std::unique_ptr<TstringListD> names = sys_.allDocFileNames();
+    const int32_t count = names->count();
+    dialog.setBarMax(count);
+    dialog.setBarVisible(true);
+    dialog.setText(1, "is processing ...");
+    dialog.setText(2, "Trevix has " + std::to_string(count) + " docs.");
+
+    // The order of the rows the files carry; a name that lies in two folders is entered once.
+    std::vector<std::pair<int32_t, int32_t>> order;  // (row, name index)
+    {
+        Tfocus probe;
+        std::set<std::string> seen;
+        for (int32_t i = 0; i < count; ++i) {
+            if (!seen.insert(names->get(i)).second) continue;
+            const std::string real = sys_.resolveDocPath(sys_.libFocsDir() + names->get(i));
+            const int32_t row = real.empty() ? -1 : storedRowOf(probe, real);
+            order.emplace_back(row < 0 ? INT32_MAX : row, i);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    bool writeError = false;
+    beginBusy();
+    try {
+        for (size_t k = 0; k < order.size() && !writeError; ++k) {
+            const auto i = static_cast<int32_t>(k);
+            if (i % barStep == 0) dialog.setBarPosition(i);
+            if (i % messageStep == 0) dialog.processMessages();
+            const std::string path = sys_.libFocsDir() + names->get(order[k].second);
+            bool notCached = false;
+            Tfocus* doc = nullptr;
+            try {
+                doc = getDocEx(path, true, notCached);
+            } catch (const EAbort&) {
+                throw;
+            } catch (...) {
+                doc = nullptr;  // it stays out of the index
+            }
+            if (!doc) continue;
+            bool written = false;
+            try {
+                written = reenterDoc(*doc);
+            } catch (const EAbort&) {
+                throw;
+            } catch (...) {
+                written = false;
+            }
+            if (notCached) releaseDoc(doc, false);
+            writeError = !written;
+        }
+    } catch (...) {
+        endBusy();
+        throw;
+    }
+    endBusy();
+    dialog.setBarVisible(false);
+    dialog.showCloseButton();
+    dialog.setText(1, writeError ? "Write Error" : "The task was solved successfully.");
+    return !writeError;
+}
+
+// A doc gets a new row; its file is written when the row number it carries changed (or when it
+// was read in full, which converts an older file).
+bool TdocLibrary::reenterDoc(Tfocus& doc) {
+    const int32_t carried = doc.indexRow;
+    doc.indexRow = -1;
+    bool written = true;
+    if (doc.partial) {
+        doc.registerRow();
+        if (doc.indexRow < 0 || doc.indexRow != carried) written = doc.save();
+    } else {
+        written = doc.saveWithLayers();
+    }
+    // A row that the index could not take is a write error too.
+    return written && doc.indexRow >= 0;
+}
+
+// ---- Top-Doc and Term-Doc ---------------------------------------------------------------------
+
+std::string TdocLibrary::topDocId() const { return index ? index->topDocId : std::string(); }
+
+void TdocLibrary::ensureTopDoc() {
+    if (!index || !index->topDocId.empty()) return;
+    std::string id;
+    try {
+        id = createDefaultDoc();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        // The index goes on without a Top-Doc; the next call tries again (a doc file that cannot
+        // be made has been reported where it failed).
+        return;
+    }
+    if (index && !id.empty()) index->setTopDoc(id);
+}
+
+void TdocLibrary::ensureTermDoc() {
+    ensureTopDoc();
+    if (index && index->termDocId.empty()) index->setTermDoc(index->topDocId);
+}
+
+// ---- Single rows ------------------------------------------------------------------------------
+
+int32_t TdocLibrary::rowOfId(const std::string& id) const {
+    if (!index || id.empty()) return -1;
+    for (int32_t slot = 0; slot <= index->lastRow; ++slot)
+        if (!index->rowIsFree(slot) && index->rowId(slot) == id) return slot;
+    return -1;
+}
+
+void TdocLibrary::addDocRow(const std::string& path, bool keepRow) {
+    bool notCached = false;
+    Tfocus* doc = nullptr;
+    try {
+        doc = getDocEx(path, true, notCached);
+    } catch (const EAbort&) {
+        throw;
+    } catch (...) {
+        doc = nullptr;
+    }
+    if (doc) {
+        if (!keepRow) doc->indexRow = -1;
+        doc->owner = nullptr;  // saved as a library doc
+        doc->save();
+        if (notCached) releaseDoc(doc, false);
+        return;
+    }
+    if (!index || !sys_.docFileExistsAt(path)) return;
+    TfocRowInfo info;
+    info.id = trimmedIdOfPath(path);
+    const std::string title = ("<" + info.id + ">").substr(0, titleLimit);
+    info.title.assign(title.begin(), title.end());
+    int32_t row = keepRow ? rowOfId(info.id) : -1;
+    if (row < 0 || !index->updateRow(row, info)) index->addRow(info);
+}
+
+}  // namespace trevix
