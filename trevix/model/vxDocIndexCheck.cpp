@@ -14,6 +14,7 @@
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxFiles.h"
+#include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxStringLists.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxDocStream.h"
@@ -30,7 +31,8 @@ namespace trevix {
 namespace {
 
 const char* const noListFileMessage = "(no focRowsFile) and (libFocFileCount > 0)";
-const char* const correctQuestion = "Trevix must correct the List-File.\r\nYou will need to wait during this. Have you time now ?";
+const char* const correctQuestion =
+    "Trevix must correct the List-File.\r\nYou will need to wait during this. Have you time now ?";
 const char* const accessDeniedMessage = "file available, but access denied: ";
 constexpr int32_t barStep = 100;
 constexpr int32_t messageStep = 200;
@@ -200,6 +202,15 @@ void TdocLibrary::rebuildListFile() {
     closeAllDocs();
     closeListFile();
     createListFile();
+    // The rows are gathered in memory and the file is written once at the end: written through
+    // row by row, the index would cost the rebuild most of its time.
+    const bool created = index != nullptr;
+    closeListFile();
+    if (created) {
+        auto gathered = std::make_unique<TfocRowsFile>(new TMemoryStream());
+        gathered->openIndex(true);
+        setIndex(std::move(gathered));
+    }
 
     bool ranThrough = false;
     std::unique_ptr<TvxLongActionDlg> dialog = sys_.frame().createLongActionDlg();
@@ -213,6 +224,8 @@ void TdocLibrary::rebuildListFile() {
     if (index) {
         if (!top.empty()) index->setTopDoc(top);
         if (!term.empty()) index->setTermDoc(term);
+        const TMemoryStream* bytes = index->memoryStream();
+        ranThrough = sys_.replaceDocFile(path, bytes->memory(), bytes->byteCount()) && ranThrough;
     }
     closeListFile();
     // A rebuild that was not started or ended at a write error leaves the index incomplete: the

@@ -364,7 +364,9 @@ std::string TdocLibrary::makeDoc(TnewDocSpec& spec, bool placeholder) {
         raw->materializeFile();
         if (!raw->save()) throw TvxException(path + " could not be created. Out of resources.");
     } catch (...) {
-        // A doc that cannot be written leaves no empty file behind, nor itself in the cache.
+        // A doc that cannot be written leaves no empty file behind, nor a row or itself in the
+        // cache.
+        raw->unregisterRow();
         releaseDoc(raw, false);
         if (!existed) sys_.deleteDocFile(path);
         throw;

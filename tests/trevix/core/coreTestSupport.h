@@ -3,6 +3,7 @@
 #pragma once
 
 #include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxLongAction.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFontList.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -86,6 +88,11 @@ public:
     int32_t chooseOption(const std::string& question, const std::vector<std::string>&, int32_t preselected) override {
         questions.push_back(question);
         return optionAnswer >= 0 ? optionAnswer : preselected;
+    }
+    // The progress dialog of long operations; the window-less one while unset.
+    std::function<std::unique_ptr<TvxLongActionDlg>()> longActionDlg;
+    std::unique_ptr<TvxLongActionDlg> createLongActionDlg() override {
+        return longActionDlg ? longActionDlg() : TvxAppFrame::createLongActionDlg();
     }
 };
 

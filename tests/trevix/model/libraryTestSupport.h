@@ -1,0 +1,138 @@
+// Fixtures of the document library's upkeep tests: libraries of saved docs, the bytes of their
+// files and the rows of the documents index.
+#pragma once
+
+#include "modelTestSupport.h"
+
+#include "trevix/core/vxCfgFile.h"
+#include "trevix/core/vxFocRows.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace trevix::testing {
+
+inline std::string docIdOf(int n) {
+    const std::string digits = std::to_string(n);
+    return "D" + std::string(35 - digits.size(), '0') + digits;
+}
+
+// A shape that uses an image leaf (kept in its own record, as the kinds with pictures do).
+class TleafShape : public TtestShape {
+public:
+    std::string leaf;
+    int32_t u_classid() override { return classId::ellipse; }
+    std::unique_ptr<Tdim> u_createCopy() override {
+        auto c = std::make_unique<TleafShape>();
+        copyTo(*c);
+        return c;
+    }
+    void readOwn(TvxFile& f) override {
+        TtestShape::readOwn(f);
+        f.readString(leaf);
+    }
+    void writeOwn(TvxFile& f) override {
+        TtestShape::writeOwn(f);
+        f.writeString(leaf);
+    }
+    void copyOwn(T2obj& other) override {
+        TtestShape::copyOwn(other);
+        static_cast<TleafShape&>(other).leaf = leaf;
+    }
+    void addObjectFiles(std::vector<std::string>& names) const override { names.push_back(leaf); }
+};
+
+// A started library whose docs are saved with the stand-ins.
+class TlibraryHome : public TmodelHome {
+protected:
+    void SetUp() override {
+        TmodelHome::SetUp();
+        registerObjectClass(classId::ellipse, [] { return std::make_unique<TleafShape>(); });
+    }
+    void TearDown() override {
+        TmodelHome::TearDown();
+        registerObjectClass(classId::ellipse, {});
+    }
+
+    // Saves a library doc with one shape (using the leaf when one is given) and releases it.
+    std::string saveDoc(const std::string& id, int32_t domain = 1, const std::string& leaf = {}) {
+        auto doc = std::make_unique<Tfocus>();
+        doc->id = id;
+        doc->initNew(nullptr, {});
+        doc->setDomain(domain);
+        if (doc->title) doc->title->setWideText(u"Doc " + unicodeCharsToWide(utf8ToUnicodeChars(id)), nullptr);
+        if (leaf.empty()) {
+            doc->addObject(new TtestShape());
+        } else {
+            auto* shape = new TleafShape();
+            shape->leaf = leaf;
+            doc->addObject(shape);
+        }
+        Tfocus* raw = doc.get();
+        library().adoptDoc(std::move(doc));
+        raw->materializeFile();
+        raw->save();
+        library().releaseDoc(raw, false);
+        return id;
+    }
+    std::vector<std::string> saveDocs(int count, int32_t domain = 1) {
+        std::vector<std::string> ids;
+        for (int i = 0; i < count; ++i) ids.push_back(saveDoc(docIdOf(i), domain));
+        return ids;
+    }
+
+    std::string listPath() const { return userDir() + "LibFocs/fcs.vx"; }
+    std::string docFile(const std::string& id) const { return vx->resolveDocPath(vx->libDocPath(id)); }
+    // The bytes of every doc file of the library, by name.
+    std::map<std::string, std::string> docFiles() const {
+        std::map<std::string, std::string> files;
+        for (int n = 1; n <= Tvx::libraryFolderCount; ++n) {
+            const std::filesystem::path folder = userDir() + "LibFocs" + (n > 1 ? std::to_string(n) : "");
+            if (!std::filesystem::exists(folder)) continue;
+            for (const auto& e : std::filesystem::directory_iterator(folder))
+                if (e.path().extension() == ".fc") files[e.path().filename().string()] = readBytes(e.path());
+        }
+        return files;
+    }
+
+    TfocRowsFile& index() { return *library().index; }
+    // The live rows of the index by slot: id, edit mode, title, link access, domain and mark.
+    std::map<int32_t, std::string> rows() {
+        std::map<int32_t, std::string> out;
+        for (int32_t s = 0; s <= index().lastRow; ++s) {
+            if (index().rowIsFree(s)) continue;
+            auto r = index().readRow(s);
+            out[s] = r->id + "|" + std::to_string(r->editMode) + "|" + unicodeCharsToUtf8(r->title) + "|" +
+                std::to_string(r->hasLinkAccess) + "|" + std::to_string(r->domain) + "|" + std::to_string(r->gate);
+        }
+        return out;
+    }
+
+    // Starts the system object again over the same folders.
+    Tvx& restart() {
+        stopAndDestroy();
+        return startTvx();
+    }
+    // A start that is expected to fail; the system object is gone afterwards.
+    void failingStart() {
+        vx = new Tvx(frame);
+        vx->starting = true;
+        EXPECT_FALSE(vx->start());
+        delete vx;
+        vx = nullptr;
+    }
+
+    // A byte of the settings store as the last stop left it; -1 when the key is missing.
+    int storedByte(int32_t key) {
+        TcfgFile cfg(userDir() + "cfg/cfg.vx");
+        uint8_t b = 0;
+        const int value = cfg.getByte(key, b) ? b : -1;
+        cfg.close();
+        return value;
+    }
+    std::string logText() const { return readBytes(userDir() + "log.dat"); }
+};
+
+}  // namespace trevix::testing

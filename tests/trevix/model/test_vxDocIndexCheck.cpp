@@ -1,0 +1,230 @@
+#include "libraryTestSupport.h"
+
+#include "trevix/core/vxLongAction.h"
+
+namespace trevix::testing {
+
+namespace {
+
+const char* const correctQuestion =
+    "Trevix must correct the List-File.\r\nYou will need to wait during this. Have you time now ?";
+
+bool asked(const TtestFrame& frame, const std::string& text) {
+    for (const auto& box : frame.boxes)
+        if (box.text == text) return true;
+    return false;
+}
+
+// A dialog that nobody starts.
+class TunstartedDlg : public TvxLongActionDlg {
+public:
+    void showModal() override {}
+};
+
+}  // namespace
+
+using TdocIndexCheck = TlibraryHome;
+
+// A fresh library gets an empty index without being asked anything, and a default doc that is
+// its Top-Doc and Term-Doc; the stop writes the pending check and the picker's placement.
+TEST_F(TdocIndexCheck, AFreshLibraryGetsAnIndexAndADefaultTopDoc) {
+    startTvx();
+    ASSERT_NE(library().index, nullptr);
+    EXPECT_TRUE(frame.boxes.empty());
+    const std::string top = library().topDocId();
+    ASSERT_FALSE(top.empty());
+    EXPECT_EQ(index().termDocId, top);
+    EXPECT_EQ(index().recentCount, 1);
+    EXPECT_EQ(library().rowOfId(top), 0);
+    EXPECT_TRUE(std::filesystem::exists(docFile(top)));
+    library().pickerPlacement.right = 4.5f;
+    stopAndDestroy();
+    EXPECT_EQ(storedByte(TdocLibrary::keyListFileCheck), 0);
+    startTvx();
+    EXPECT_EQ(library().topDocId(), top);
+    EXPECT_EQ(library().pickerPlacement.right, 4.5f);
+}
+
+// The index that the program kept while it created a thousand docs comes back byte for byte
+// from the doc files, and the rebuild writes no doc file. The progress dialog's texts and every
+// move of its bar (each hundred docs) are lines of the log.
+TEST_F(TdocIndexCheck, ARebuiltIndexEqualsTheKeptOneAndTouchesNoDoc) {
+    startTvx();
+    saveDocs(997);  // and the default doc
+    saveDoc(docIdOf(1000), 7);
+    saveDoc(docIdOf(1001), TfocRowsFile::replacedDomain);
+    library().selectDoc(vx->libDocPath(docIdOf(3)));
+    const std::string kept = readBytes(listPath());
+    const auto files = docFiles();
+    stopAndDestroy();
+    writeBytes(userDir() + "cfg/regenerate", "");
+    startTvx();
+    EXPECT_FALSE(std::filesystem::exists(userDir() + "cfg/regenerate"));
+    EXPECT_EQ(files.size(), 1000u);
+    EXPECT_EQ(readBytes(listPath()), kept);
+    EXPECT_EQ(docFiles(), files);
+
+    const std::string log = logText();
+    std::vector<std::string> lines = {"The List-File will be corrected.", "is checking ...", "is processing ...",
+                                      "Trevix has 1000 docs."};
+    for (int i = 0; i < 1000; i += 100) lines.push_back(std::to_string(i) + " / 1000");
+    lines.push_back("The task was solved successfully.");
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const size_t next = log.find("Action: " + line + "\r\n", at);
+        EXPECT_NE(next, std::string::npos) << line;
+        at = next == std::string::npos ? at : next;
+    }
+    EXPECT_EQ(log.find("Action: 50 / 1000"), std::string::npos);
+}
+
+// A damaged index is deleted at the start that finds it (the user is told, the start ends); the
+// next start rebuilds it from the doc files, which stay as they were.
+TEST_F(TdocIndexCheck, ADamagedIndexIsDetectedAndRebuiltWithoutTouchingADoc) {
+    startTvx();
+    saveDocs(5);
+    const auto keptRows = rows();
+    stopAndDestroy();
+    const auto files = docFiles();
+    std::string bytes = readBytes(listPath());
+    bytes.replace(4, 4, int32Bytes(999999));  // a last row beyond the file
+    writeBytes(listPath(), bytes);
+
+    failingStart();
+    ASSERT_FALSE(frame.boxes.empty());
+    const std::string path = userDir() + "LibFocs/fcs.vx";
+    EXPECT_EQ(frame.boxes.back().text, "file available, but access denied: " + path);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(docFiles(), files);
+
+    startTvx();
+    auto rebuilt = rows();
+    for (const auto& [slot, row] : keptRows) EXPECT_EQ(rebuilt[slot], row) << slot;
+    // The Top-Doc was named only by the lost header: a new default doc takes its place.
+    EXPECT_EQ(rebuilt.size(), keptRows.size() + 1);
+    EXPECT_EQ(library().rowOfId(library().topDocId()), static_cast<int32_t>(keptRows.size()));
+    for (const auto& [name, content] : files) EXPECT_EQ(readBytes(vx->libFocsDir() + name), content) << name;
+}
+
+// With the check pending and one row fewer than doc files the user is asked; No leaves the
+// index and the pending check as they are, Yes rebuilds and clears it.
+TEST_F(TdocIndexCheck, APendingCheckAsksBeforeRebuildingAMismatchedIndex) {
+    startTvx();
+    const auto ids = saveDocs(3);
+    index().deleteRow(library().rowOfId(ids[1]), ids[1]);
+    library().listFileCheck = 1;
+    stopAndDestroy();
+
+    frame.answer = 7;
+    startTvx();
+    EXPECT_TRUE(asked(frame, correctQuestion));
+    EXPECT_EQ(index().recentCount, 3);
+    EXPECT_EQ(library().rowOfId(ids[1]), -1);
+    bool recorded = false;
+    for (const auto& t : *vx->recentMessages())
+        recorded = recorded || t->value == "rowsFile.histRowsCount 3<> libFocFileCount 4";
+    EXPECT_TRUE(recorded);
+    stopAndDestroy();
+    EXPECT_EQ(storedByte(TdocLibrary::keyListFileCheck), 1);
+
+    frame.answer = 6;
+    frame.boxes.clear();
+    startTvx();
+    EXPECT_TRUE(asked(frame, correctQuestion));
+    EXPECT_EQ(index().recentCount, 4);
+    EXPECT_GE(library().rowOfId(ids[1]), 0);
+    stopAndDestroy();
+    EXPECT_EQ(storedByte(TdocLibrary::keyListFileCheck), 0);
+
+    // Counts that agree clear the pending check without a question.
+    startTvx();
+    library().listFileCheck = 1;
+    frame.boxes.clear();
+    restart();
+    EXPECT_FALSE(asked(frame, correctQuestion));
+    EXPECT_EQ(library().listFileCheck, 0);
+}
+
+// The rebuild keeps a Top-Doc or Term-Doc whose file exists and drops one whose file is gone; a
+// new default doc then becomes the Top-Doc.
+TEST_F(TdocIndexCheck, TheRebuildKeepsOnlyTheSpecialDocsThatStillExist) {
+    startTvx();
+    const std::string oldTop = library().topDocId();
+    const std::string term = saveDoc(docIdOf(1));
+    index().setTermDoc(term);
+    stopAndDestroy();
+    std::filesystem::remove(userDir() + "LibFocs/" + oldTop + ".fc");
+    writeBytes(userDir() + "cfg/regenerate", "");
+    startTvx();
+    EXPECT_EQ(index().termDocId, term);
+    EXPECT_NE(library().topDocId(), oldTop);
+    EXPECT_FALSE(library().topDocId().empty());
+    EXPECT_TRUE(std::filesystem::exists(docFile(library().topDocId())));
+    EXPECT_EQ(library().rowOfId(oldTop), -1);
+}
+
+// A rebuild that is never started, or that ends at a write error, leaves the check pending:
+// the next start offers the rebuild again instead of trusting an incomplete index.
+TEST_F(TdocIndexCheck, ARebuildThatDoesNotRunThroughKeepsTheCheckPending) {
+    for (const bool writeError : {false, true}) {
+        startTvx();
+        const auto ids = saveDocs(3);
+        stopAndDestroy();
+        // Without the first doc the others move up a row: the rebuild must rewrite them.
+        std::filesystem::remove(userDir() + "LibFocs/" + ids[0] + ".fc");
+        std::filesystem::remove(userDir() + "LibFocs/fcs.vx");
+        if (writeError)
+            docFileWriteProbe = [](int64_t) { return false; };
+        else
+            frame.longActionDlg = [] { return std::make_unique<TunstartedDlg>(); };
+        startTvx();
+        docFileWriteProbe = nullptr;
+        frame.longActionDlg = nullptr;
+        EXPECT_EQ(logText().find("Action: Write Error") != std::string::npos, writeError);
+        EXPECT_EQ(library().listFileCheck, 1) << writeError;
+
+        frame.answer = 6;
+        frame.boxes.clear();
+        restart();
+        EXPECT_TRUE(asked(frame, correctQuestion)) << writeError;
+        for (size_t i = 1; i < ids.size(); ++i) EXPECT_GE(library().rowOfId(ids[i]), 0) << writeError;
+        EXPECT_EQ(library().listFileCheck, 0);
+        stopAndDestroy();
+        std::filesystem::remove_all(root / "data");
+    }
+}
+
+// A single doc file enters the index: a readable one with its own row, an unreadable one with a
+// row titled by its id. An embedded doc becomes a library doc, never over one of the same name.
+TEST_F(TdocIndexCheck, SingleDocFilesEnterTheIndex) {
+    Tvx& tvx = startTvx();
+    const std::string id = saveDoc(docIdOf(1));
+    const int32_t row = library().rowOfId(id);
+    index().deleteRow(row, id);
+    library().addDocRow(tvx.libDocPath(id), false);
+    EXPECT_GE(library().rowOfId(id), 0);
+
+    const std::string broken = docIdOf(2);
+    writeBytes(tvx.libDocPath(broken), "not a doc");
+    library().addDocRow(tvx.libDocPath(broken), false);
+    const int32_t brokenRow = library().rowOfId(broken);
+    ASSERT_GE(brokenRow, 0);
+    EXPECT_EQ(unicodeCharsToUtf8(index().readRow(brokenRow)->title).substr(0, 38), "<" + broken + ">");
+    library().addDocRow(tvx.libDocPath(broken), true);  // the row is kept, not doubled
+    EXPECT_EQ(library().rowOfId(broken), brokenRow);
+    EXPECT_EQ(index().recentCount, 3);  // and the default doc's
+
+    const std::string emb = saveDoc(docIdOf(3));
+    index().deleteRow(library().rowOfId(emb), emb);
+    std::filesystem::rename(docFile(emb), tvx.embFocsDir() + emb + ".fc");
+    EXPECT_FALSE(library().promoteEmbDoc(id + ".fc"));  // no such embedded doc
+    std::filesystem::copy_file(docFile(id), tvx.embFocsDir() + id + ".fc");
+    const std::string before = readBytes(docFile(id));
+    EXPECT_FALSE(library().promoteEmbDoc(id + ".fc"));  // the library holds one already
+    EXPECT_EQ(readBytes(docFile(id)), before);
+    EXPECT_TRUE(library().promoteEmbDoc(emb + ".fc"));
+    EXPECT_FALSE(std::filesystem::exists(tvx.embFocsDir() + emb + ".fc"));
+    EXPECT_GE(library().rowOfId(emb), 0);
+}
+
+}  // namespace trevix::testing
