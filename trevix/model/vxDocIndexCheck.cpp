@@ -75,6 +75,8 @@ std::string TdocLibrary::regenerateMarkerPath() const { return sys_.cfgDir() + "
 void TdocLibrary::setIndex(std::unique_ptr<TfocRowsFile> file) {
     indexFile_ = std::move(file);
     index = indexFile_.get();
+    // The power handling checks after a sleep that the index file is still the same file.
+    sys_.docsIndex = index && !index->memoryStream() ? index : nullptr;
 }
 
 // ---- Start ------------------------------------------------------------------------------------
@@ -172,6 +174,7 @@ void TdocLibrary::createListFile() {
 
 void TdocLibrary::closeListFile() {
     index = nullptr;
+    sys_.docsIndex = nullptr;
     indexFile_.reset();
 }
 

@@ -45,6 +45,7 @@ TdocLibrary::TdocLibrary(Tvx& sys) : sys_(sys) {
 }
 
 TdocLibrary::~TdocLibrary() {
+    if (index) sys_.docsIndex = nullptr;
     // Docs go before the owner of the embedded ones.
     cache_.clear();
     retired_.clear();

@@ -63,6 +63,7 @@ bool TdocLibrary::keepDeletedDocs() const { return sys_.integrationType == 1; }
 std::string TdocLibrary::unusedFilesDir() const { return sys_.userDir + "unusedFiles/"; }
 
 void TdocLibrary::beginBusy() {
+    sys_.beginBusy();
     sys_.pauseTimers();
     beginSilent();
 }
@@ -70,6 +71,7 @@ void TdocLibrary::beginBusy() {
 void TdocLibrary::endBusy() {
     endSilent();
     sys_.resumeTimers();
+    sys_.endBusy();
 }
 
 // ---- Deleting ---------------------------------------------------------------------------------

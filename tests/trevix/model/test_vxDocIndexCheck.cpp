@@ -30,6 +30,7 @@ using TdocIndexCheck = TlibraryHome;
 TEST_F(TdocIndexCheck, AFreshLibraryGetsAnIndexAndADefaultTopDoc) {
     startTvx();
     ASSERT_NE(library().index, nullptr);
+    EXPECT_EQ(vx->docsIndex, library().index);  // the file that the power handling watches
     EXPECT_TRUE(frame.boxes.empty());
     const std::string top = library().topDocId();
     ASSERT_FALSE(top.empty());

@@ -226,8 +226,12 @@ TEST_F(TdocUpkeep, TheCheckOfAllDocsCollectsLeavesAndSettles) {
     int calls = 0;
     auto result = library().checkAllDocs([&](int32_t total, bool&) {
         EXPECT_EQ(total, 3);
+        // The check runs with the system kept awake and the timed actions paused.
+        EXPECT_EQ(tvx.busyCount, 1);
+        EXPECT_EQ(tvx.timerPauseCount, 1);
         ++calls;
     });
+    EXPECT_EQ(tvx.busyCount, 0);
     EXPECT_EQ(calls, 3);
     EXPECT_FALSE(result->mismatch);
     EXPECT_TRUE(result->completed);
