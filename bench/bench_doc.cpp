@@ -7,12 +7,9 @@
 // object has a name and a colour of its own.
 #include <benchmark/benchmark.h>
 
-#include "tests/trevix/model/modelStandIns.h"
-#include "trevix/core/vxAppFrame.h"
-#include "trevix/core/vxTvx.h"
+#include "bench/benchModelHome.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
-#include "trevix/model/vxModelInit.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -26,51 +23,8 @@ using namespace trevix;
 
 namespace {
 
-class TbenchFrame : public TvxAppFrame {
-public:
-    void configureApplication() override {}
-    void showSplash() override {}
-    void freeSplash() override {}
-    void setApplicationTitle(const std::string&) override {}
-    void createMainWindow() override {}
-    void runMessageLoop() override {}
-    void terminateApplication() override {}
-    [[noreturn]] void haltProcess(int code) override { std::exit(code); }
-    int msgBox(const std::string&, const std::string&, int) override { return 1; }
-};
-
-// A started system object in a home of its own below the temporary folder.
-class Thome {
-public:
-    Thome() {
-        char pattern[] = "/tmp/trevix-bench-doc-XXXXXX";
-        root_ = ::mkdtemp(pattern);
-        for (const char* sub : {"data", "tmp", "home", "run"}) std::filesystem::create_directories(root_ / sub);
-        std::filesystem::permissions(root_ / "run", std::filesystem::perms::owner_all);
-        ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-        ::setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
-        ::setenv("HOME", (root_ / "home").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
-        installModel();
-        testing::registerTestParts();
-        vx = new Tvx(frame_);
-        vx->start();
-    }
-    ~Thome() {
-        vx->stop();
-        delete vx;
-        vx = nullptr;
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-
-private:
-    TbenchFrame frame_;
-    std::filesystem::path root_;
-};
-
-Thome& home() {
-    static Thome h;
+bench::TbenchModelHome& home() {
+    static bench::TbenchModelHome h("doc");
     return h;
 }
 

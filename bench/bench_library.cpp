@@ -7,13 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/benchPairs.h"
-#include "tests/trevix/model/modelStandIns.h"
-#include "trevix/core/vxAppFrame.h"
+#include "bench/benchModelHome.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxStringLists.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
-#include "trevix/model/vxModelInit.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -30,40 +28,17 @@ namespace {
 
 constexpr int docCount = 1000;
 
-class TbenchFrame : public TvxAppFrame {
-public:
-    void configureApplication() override {}
-    void showSplash() override {}
-    void freeSplash() override {}
-    void setApplicationTitle(const std::string&) override {}
-    void createMainWindow() override {}
-    void runMessageLoop() override {}
-    void terminateApplication() override {}
-    [[noreturn]] void haltProcess(int code) override { std::exit(code); }
-    int msgBox(const std::string&, const std::string&, int) override { return 1; }
-};
-
 std::string fileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A started system object whose library holds the docs, in a home of its own.
+// A started system object whose library holds the docs.
 class Tlibrary {
+    bench::TbenchModelHome home_{"library"};
+
 public:
     Tlibrary() {
-        char pattern[] = "/tmp/trevix-bench-library-XXXXXX";
-        root_ = ::mkdtemp(pattern);
-        for (const char* sub : {"data", "tmp", "home", "run"}) std::filesystem::create_directories(root_ / sub);
-        std::filesystem::permissions(root_ / "run", std::filesystem::perms::owner_all);
-        ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-        ::setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
-        ::setenv("HOME", (root_ / "home").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
-        installModel();
-        testing::registerTestParts();
-        vx = new Tvx(frame_);
-        vx->start();
         TdocLibrary& library = *TdocLibrary::current();
         for (int i = 1; i < docCount; ++i) {  // the default doc is the first
             auto doc = std::make_unique<Tfocus>();
@@ -86,20 +61,9 @@ public:
         for (int32_t i = 0; i < names->count(); ++i)
             files.push_back(vx->resolveDocPath(vx->libFocsDir() + names->get(i)));
     }
-    ~Tlibrary() {
-        vx->stop();
-        delete vx;
-        vx = nullptr;
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
 
     std::string kept;  // the index as the program kept it
     std::vector<std::string> files;
-
-private:
-    TbenchFrame frame_;
-    std::filesystem::path root_;
 };
 
 Tlibrary& library() {

@@ -266,17 +266,9 @@ bool TdocLibrary::rebuildWorker(TvxLongActionDlg& dialog) {
             const auto i = static_cast<int32_t>(k);
             if (i % barStep == 0) dialog.setBarPosition(i);
             if (i % messageStep == 0) dialog.processMessages();
-            const std::string path = sys_.libFocsDir() + names->get(order[k].second);
             bool notCached = false;
-            Tfocus* doc = nullptr;
-            try {
-                doc = getDocEx(path, true, notCached);
-            } catch (const EAbort&) {
-                throw;
-            } catch (...) {
-                doc = nullptr;  // it stays out of the index
-            }
-            if (!doc) continue;
+            Tfocus* doc = partialDocOrNone(sys_.libFocsDir() + names->get(order[k].second), notCached);
+            if (!doc) continue;  // it stays out of the index
             bool written = false;
             try {
                 written = reenterDoc(*doc);
@@ -315,6 +307,16 @@ bool TdocLibrary::reenterDoc(Tfocus& doc) {
     return written && doc.indexRow >= 0;
 }
 
+Tfocus* TdocLibrary::partialDocOrNone(const std::string& path, bool& notCached) {
+    try {
+        return getDocEx(path, true, notCached);
+    } catch (const EAbort&) {
+        throw;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 // ---- Top-Doc and Term-Doc ---------------------------------------------------------------------
 
 std::string TdocLibrary::topDocId() const { return index ? index->topDocId : std::string(); }
@@ -350,14 +352,7 @@ int32_t TdocLibrary::rowOfId(const std::string& id) const {
 
 void TdocLibrary::addDocRow(const std::string& path, bool keepRow) {
     bool notCached = false;
-    Tfocus* doc = nullptr;
-    try {
-        doc = getDocEx(path, true, notCached);
-    } catch (const EAbort&) {
-        throw;
-    } catch (...) {
-        doc = nullptr;
-    }
+    Tfocus* doc = partialDocOrNone(path, notCached);
     if (doc) {
         if (!keepRow) doc->indexRow = -1;
         doc->owner = nullptr;  // saved as a library doc

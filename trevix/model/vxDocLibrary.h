@@ -223,6 +223,8 @@ private:
     // entered.
     bool rebuildWorker(TvxLongActionDlg& dialog);
     bool reenterDoc(Tfocus& doc);
+    // getDocEx of a partial doc; a failure while loading counts as no doc.
+    Tfocus* partialDocOrNone(const std::string& path, bool& notCached);
     bool isHistoryDoc(const Tfocus& doc) const;
     bool isListedUnreadable(const std::string& path) const;
 
