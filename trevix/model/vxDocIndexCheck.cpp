@@ -34,6 +34,7 @@ const char* const noListFileMessage = "(no focRowsFile) and (libFocFileCount > 0
 const char* const correctQuestion =
     "Trevix must correct the List-File.\r\nYou will need to wait during this. Have you time now ?";
 const char* const accessDeniedMessage = "file available, but access denied: ";
+constexpr int32_t newerIndexCode = 507;
 constexpr int32_t barStep = 100;
 constexpr int32_t messageStep = 200;
 constexpr size_t titleLimit = 100;
@@ -135,24 +136,26 @@ void TdocLibrary::openListFile() {
         file = std::make_unique<TfocRowsFile>(TvxFileOpen::openReadWrite, path);
     } catch (const EAbort&) {
         throw;
-    } catch (...) {
+    } catch (const std::exception&) {
         file.reset();
     }
     if (file) {
-        bool read = false;
+        int32_t code = -1;
         try {
-            // An index of a newer program has been reported (shown, and the program stops).
-            read = file->openIndex(false) == 0;
+            code = file->openIndex(false);
         } catch (const EAbort&) {
             throw;
-        } catch (...) {
-            read = false;
+        } catch (const std::exception&) {
+            code = -1;
         }
-        if (read) {
+        if (code == 0) {
             setIndex(std::move(file));
             return;
         }
         file.reset();
+        // The index of a newer program has been reported and stays as it is; one that cannot be
+        // read goes, so that the next start rebuilds it.
+        if (code == newerIndexCode) throw EAbort();
         deleteFile(path);
     }
     sys_.frame().showInformation(accessDeniedMessage + path);
