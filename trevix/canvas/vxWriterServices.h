@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "trevix/foundation/vxTypes.h"
@@ -11,6 +12,7 @@
 namespace trevix {
 
 class TLcsOps;
+class TvxFont;
 
 class TsvgWriterServices {
 public:
@@ -62,6 +64,27 @@ public:
     virtual std::string filesFolderName() const = 0;
     // A world length in CSS pixels at the writer's scale.
     virtual int32_t lengthToPx(double length) const = 0;
+
+    // ---- pages of formatted text (a doc's note page)
+    // A fresh writer for a page of its own that takes over this one's page settings text, link
+    // colours, font-size scale and AlphaBox scale.
+    virtual std::unique_ptr<ThtmlWriterServices> newPageWriter() const = 0;
+    // The base font size (10 points over the font-size scale) in whole points, and the scale.
+    virtual int32_t baseFontPt() const = 0;
+    virtual double fontSizeMultiplier() const = 0;
+    // The CSS class of a font ("T" + index) and of a link font ("L" + index); equal fonts share
+    // one class, registered on first use.
+    virtual std::string registerFont(const TvxFont& font) = 0;
+    virtual std::string registerLinkFont(const TvxFont& font) = 0;
+    // One complete span of characters written as HTML text, in a font (none: a span without
+    // class).
+    virtual std::string spanChars(const TvxFont* font, const char16_t* chars, int32_t count) = 0;
+    // Characters as HTML text, without markup around them.
+    virtual std::string htmlTextOf(const char16_t* chars, int32_t count) const = 0;
+    // Whether an anchor is open around the text being written, and its class.
+    virtual void setOpenLink(bool open, const std::string& className) = 0;
+    // The style sheet's rules of the fonts and link fonts registered on the page.
+    virtual std::string fontClassRules() const = 0;
 };
 
 }  // namespace trevix

@@ -1,18 +1,25 @@
 // TvxHtmlWriter: the HTML writer. This holds the picture services that objects and styles use
-// while they write themselves into a page; the page itself joins it with the HTML export.
+// while they write themselves into a page, and what pages of formatted text need: the font and
+// link-font classes, spans of text in a font and the font rules of the style sheet. The page of
+// a whole doc joins it with the HTML export.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "trevix/canvas/vxWriterServices.h"
 #include "trevix/convert/vxObjsExporter.h"
 
 namespace trevix {
 
+class TvxLinkFont;
+
 class TvxHtmlWriter : public TvxObjsExporter, public ThtmlWriterServices {
 public:
-    TvxHtmlWriter() { flags |= 0x10000; }
+    TvxHtmlWriter();
+    ~TvxHtmlWriter() override;
 
     void saveBitmapImage(const std::string& sourceFileName, int32_t format, std::string& fileName) override {
         exportPictureFile(sourceFileName, format, fileName);
@@ -25,6 +32,39 @@ public:
     // The length in whole screen pixels times imageScale, rounded.
     int32_t lengthToPx(double length) const override;
 
+    // ---- pages of formatted text
+    std::unique_ptr<ThtmlWriterServices> newPageWriter() const override;
+    int32_t baseFontPt() const override;
+    double fontSizeMultiplier() const override { return fontSizeScale; }
+    std::string registerFont(const TvxFont& font) override { return registerFontClass(font); }
+    // The link font takes the hover colour of the first link colour equal to its text colour.
+    std::string registerLinkFont(const TvxFont& font) override;
+    std::string spanChars(const TvxFont* font, const char16_t* chars, int32_t count) override;
+    std::string htmlTextOf(const char16_t* chars, int32_t count) const override { return htmlText(chars, count); }
+    void setOpenLink(bool open, const std::string& className) override {
+        linkOpen = open;
+        openLinkClass = open ? className : std::string();
+    }
+    // The body and table rule and the rule of every registered font, then the anchor rule and
+    // the rules of every registered link font.
+    std::string fontClassRules() const override;
+
+    // 10 points in doc units, and that over the font-size scale.
+    static double tenPoints();
+    double baseFontSize() const { return tenPoints() / fontSizeScale; }
+    // The page's registries are emptied: class names start again at 0.
+    void resetPage();
+
+    // Text content as HTML text: UTF-8, a tab as four no-break spaces, a blank that begins the
+    // text or follows a blank or tab as a no-break space, the five markup characters as
+    // hexadecimal references.
+    static std::string htmlText(const char16_t* chars, int32_t count);
+
+    std::vector<std::unique_ptr<TvxLinkFont>> linkFonts;
+    bool linkOpen = false;
+    std::string openLinkClass;
+    double fontSizeScale = 1.0;  // "Font", 0.5 to 1.4
+    double alphaBoxScale = 1.0;  // "AlphaBox", 0.5 to 1.4
     // The scale of the pixel sizes of pictures.
     double imageScale = 1.0;
 };

@@ -2,13 +2,32 @@
 
 #include <strings.h>
 
+#include "trevix/canvas/vxFont.h"
 #include "trevix/convert/vxPixWriter.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxStream.h"
 
 namespace trevix {
 
-TvxObjsExporter::TvxObjsExporter() = default;
+TvxObjsExporter::TvxObjsExporter() { initLinkColors(); }
+
+TvxObjsExporter::~TvxObjsExporter() = default;
+
+void TvxObjsExporter::initLinkColors() {
+    linkColors = {TlinkColor{0xFF000000, 0xFF0000FF}, TlinkColor{0xFF0000FF, 0xFF000000},
+                  TlinkColor{0xFFFFFFFF, 0xFFFFFF00}};
+}
+
+std::string TvxObjsExporter::fontClassName(int32_t index) { return "T" + std::to_string(index); }
+
+std::string TvxObjsExporter::registerFontClass(const TvxFont& font) {
+    std::unique_ptr<TvxFont> copy = font.clone();
+    copy->setSize(copy->size * fontScale);
+    for (size_t i = 0; i < fontClasses.size(); ++i)
+        if (fontClasses[i]->equals(copy.get())) return fontClassName(static_cast<int32_t>(i));
+    fontClasses.push_back(std::move(copy));
+    return fontClassName(static_cast<int32_t>(fontClasses.size() - 1));
+}
 
 std::string TvxObjsExporter::formatExt(int32_t format) {
     if (format >= 1 && format <= 3) return "bmp";

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,11 +16,20 @@
 namespace trevix {
 
 class TStream;
+class TvxFont;
+
+// A colour of links and the colour it takes under the pointer (0: none).
+struct TlinkColor {
+    Tcolor32 color = 0;
+    Tcolor32 hoverColor = 0;
+    int32_t reserved1 = 0;
+    int32_t reserved2 = 0;
+};
 
 class TvxObjsExporter : public TObject {
 public:
     TvxObjsExporter();
-    ~TvxObjsExporter() override = default;
+    ~TvxObjsExporter() override;
     TvxObjsExporter(const TvxObjsExporter&) = delete;
     TvxObjsExporter& operator=(const TvxObjsExporter&) = delete;
 
@@ -49,6 +60,19 @@ public:
 
     // The file extension of a raster format code, empty for an unknown code.
     static std::string formatExt(int32_t format);
+
+    // ---- font classes
+    // "T" followed by the index.
+    static std::string fontClassName(int32_t index);
+    // The class of a copy of the font with its size times fontScale; an equal font registered
+    // before gives its class.
+    std::string registerFontClass(const TvxFont& font);
+    // A black link turns blue under the pointer, a blue one black, a white one yellow.
+    void initLinkColors();
+
+    std::vector<std::unique_ptr<TvxFont>> fontClasses;
+    std::array<TlinkColor, 3> linkColors{};
+    std::string destinationPath;
 
     uint32_t flags = 0x4003;
     std::string outputFileName;

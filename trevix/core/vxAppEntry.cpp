@@ -20,6 +20,7 @@ namespace trevix {
 
 namespace {
 std::unique_ptr<platform::TappMutex> appMutex;
+}  // namespace
 
 void initModules() {
     // Module initialisation, before anything else runs: the blend routines are chosen by the
@@ -40,7 +41,6 @@ void doneModules() {
     doneCanvasTables();
     doneBlendUnit();
 }
-}  // namespace
 
 void createAppMutex(TvxAppFrame& frame) {
     auto lock = std::make_unique<platform::TappMutex>();

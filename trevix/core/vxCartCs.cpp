@@ -99,6 +99,16 @@ TcsAxis* TcartCs::addAxis(std::unique_ptr<TcsAxis> axis) {
     return axes_.back().get();
 }
 
+bool TcartCs::removeAxis(TcsAxis* axis) {
+    for (auto it = axes_.begin(); it != axes_.end(); ++it) {
+        if (it->get() != axis) continue;
+        if (axis == xAxis_ || axis == yAxis_) deselect();
+        axes_.erase(it);
+        return true;
+    }
+    return false;
+}
+
 TcsAxis* TcartCs::xAxisOf(uint16_t type) const {
     for (const auto& a : axes_)
         if (dynamic_cast<const TLRAxis*>(a.get()) && a->formatId() == type) return a.get();

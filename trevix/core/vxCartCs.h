@@ -72,6 +72,9 @@ public:
     int32_t axisCount() const { return static_cast<int32_t>(axes_.size()); }
     TcsAxis* axis(int32_t i) const { return axes_[static_cast<size_t>(i)].get(); }
     TcsAxis* addAxis(std::unique_ptr<TcsAxis> axis);
+    // Takes the axis out (the pair is deselected when it uses it) and frees it; false when the
+    // system does not hold it.
+    bool removeAxis(TcsAxis* axis);
     // The first left-to-right / bottom-to-top axis of a format id.
     TcsAxis* xAxisOf(uint16_t type) const;
     TcsAxis* yAxisOf(uint16_t type) const;

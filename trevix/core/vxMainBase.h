@@ -9,6 +9,12 @@ class TvxAppFrame;
 
 // ---- Program entry ----------------------------------------------------------------------------
 
+// The modules' own set-up before anything else runs (blend routines, canvas tables, the direct
+// text path, quantity tables) and its end; programMain brackets the program with them, and a
+// run without windows (rendering a doc) does the same.
+void initModules();
+void doneModules();
+
 // Takes the single-instance lock "appMutex_trevix". When another instance holds it, the process
 // ends at once with exit code 0 through the frame: nothing is shown, the running instance is
 // not activated.

@@ -18,6 +18,7 @@
 #include "trevix/model/vxAccessCheck.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxDocStream.h"
+#include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocusSections.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
@@ -94,7 +95,13 @@ std::string Tfocus::filePath() const {
     return vx->docFilePath(id, owner != nullptr);
 }
 
-bool Tfocus::isReadOnly() const { return checkedOut || hasReadOnlyMark(); }
+bool Tfocus::isReadOnly() const {
+    if (checkedOut || hasReadOnlyMark()) return true;
+    // A note shares the read-only state of the doc that holds it.
+    const TdocOwner* own = docOwner();
+    const Tfocus* host = own && own->docRole() == TdocOwner::Role::note ? own->hostDoc() : nullptr;
+    return host && host != this && host->isReadOnly();
+}
 
 void Tfocus::readObjects(TvxFile& f) {
     // Every object needs at least 62 bytes, and a table holds at most 3000 free slots when it is
@@ -643,7 +650,11 @@ void Tfocus::recordViewState(Tdim* obj) {
     changed = 1;
 }
 
-uint32_t Tfocus::viewFlags() const { return viewCfg->switches; }
+uint32_t Tfocus::viewFlags() const {
+    const TfocWindows* windows = focWindows();
+    const bool printing = windows && windows->printingDoc() == this;
+    return viewCfg->switches | (printing ? TvxViewCfg::swPrinting : 0u);
+}
 
 // ---- Properties -------------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,12 +18,23 @@
 #include "trevix/core/vxNLine.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxWaList.h"
+#include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxDim.h"
 
 namespace trevix {
 
 class TaccessCheck;
+class T2AT;
+class TcoList;
+class TStream;
+class TwinDib;
+class TnoteEditor;
+class TfocView;
+class TfocWindow;
+class ThtmlWriterServices;
+class TusedFiles;
+class TSL;
 class TdocSection;
 class TvxViewCfg;
 class Tcs;
@@ -169,6 +181,131 @@ public:
     void lockAccess();
     void unlockAccess();
     bool hasReadOnlyMark() const;
+
+    // ---- page, coordinates, ports and pictures (vxFocusPage.cpp)
+    // The canvas is never larger than 1000 m either way.
+    static constexpr double maxCanvasSize = TvxSysBase::unitsPerM * 1000;
+    // The extent from the objects of the main layer, then the canvas; nothing while the layer
+    // is frozen.
+    void updateExtent() override;
+    // With auto-size on, a side whose minimum the objects pass grows in steps of 0.2 m with at
+    // least 0.08 m beyond them.
+    void recalcCanvas();
+    void setCanvasSize(double w, double h);
+    void setMinSize(double w, double h);
+    void setMinSizeMetres(double w, double h);
+    // The bounds of the background item and of the objects of the main layer; a zero rectangle
+    // at the origin when there are none.
+    TcoRect objectsBounds() const;
+    TcoRect objectsBoundsWithMargins(double left, double top, double right, double bottom) const;
+    // Moves all objects so that the bounds grown by the margins begin at the origin; the grown
+    // bounds as they were before the move.
+    TcoRect fitObjectsToMargins(double left, double top, double right, double bottom);
+    void moveAllObjects(double dx, double dy);
+    // Page width and height.
+    TcoP pageSize() const { return {pageWidth, pageHeight}; }
+    // The objects' extent and the empty space kept beside them, within the canvas.
+    double usedWidth() const;
+    double usedHeight() const;
+    TcoRect usedRect() const;
+    // User coordinates: axes of kind 1 (left to right) and 2 (bottom to top).
+    bool hasAxis(uint8_t kind) const;
+    void ensureAxis(uint8_t kind);
+    void removeAxis(uint8_t kind);
+    void dropEmptyCoords();
+    // The axes follow the page from its old size (width, height) to the current one.
+    void rescaleCoords(const TcoP& oldSize);
+    // Measurements shown to the user: metres with y from the origin (negative below it), and
+    // centimetre texts with the given decimals.
+    TcoP pointMetres(const TcoP& p) const;
+    void pointCmTexts(const TcoP& p, int32_t digits, std::string& x, std::string& y) const;
+    static double distanceMetres(const TcoP& p1, const TcoP& p2);
+    static std::string distanceCmText(const TcoP& p1, const TcoP& p2, int32_t digits);
+    // The roundest point in steps of 0.01 mm inside the box of that size around the centre.
+    static TcoP snapInBox(const TcoP& centre, const TcoP& size);
+    // The doc's primary ports placed in a rectangle (with the local transform of what shows the
+    // doc there, none for the identity); false when the doc has no ports.
+    bool portPointsIn(const TcoRect& rect, const T2AT* local, TcoPointArray& points);
+    bool portPointNear(const TcoRect& rect, const T2AT* local, TcoP& point, double distance, double x, double y);
+    void drawPortMarks(const TcoRect& rect, double size);
+    void restorePortMarks(const TcoRect& rect, double size);
+    // What an object offers for a side of the used rectangle: the normalised positions of its
+    // connection points there.
+    using TsidePointsOffer = std::function<void(T2obj& obj, uint8_t side, const TcoRect& used, TcoList& list)>;
+    // The sorted positions of the objects' connection points on a side (0 left, 1 top, 2
+    // right, 3 bottom); false when there are none.
+    bool portCandidates(uint8_t side, TcoList& list, const TsidePointsOffer& offer);
+    // Paints the background and the objects into the current canvas, in the doc's coordinates
+    // (the device matrix, when given, placed before them).
+    void paintInto(const TcoRect& visible, const TM33* device = nullptr);
+    // The rectangle as a 32-bit picture pixelWidth wide, on white; nullptr when it cannot be
+    // made.
+    std::unique_ptr<TwinDib> renderBitmap(const TcoRect& rect, int32_t pixelWidth);
+    // The picture in a raster format of the picture writer.
+    bool savePictureTo(const TcoRect& rect, TStream& stream, int32_t pixelWidth, int32_t format);
+    // 0 saved, 1 the file cannot be created, 2 no picture could be made (the file stays empty).
+    int32_t savePictureFile(const TcoRect& rect, const std::string& path, int32_t pixelWidth, int32_t format);
+    // The picture as an enhanced metafile holding it, its frame the rectangle's size.
+    bool saveEmfTo(const TcoRect& rect, TStream& stream, int32_t pixelWidth);
+
+    // ---- note text (vxFocusNote.cpp)
+    bool noteIsEmpty() const;
+    // The text is given upper-cased; the note's characters are upper-cased for the test.
+    bool noteContains(const std::u16string& text) const;
+    bool keywordsContain(const std::u16string& text) const;
+    // The documents search: keywords, the note and the objects' own tests.
+    bool containsText(const std::u16string& text) const;
+    void noteToEditor(TnoteEditor& editor) const;
+    void noteFromEditor(const TnoteEditor& editor);
+    // Font 0 is the system's default font name at 10 pt; font n a copy of the n-th stored font
+    // under that name.
+    std::unique_ptr<TvxFont> noteFont(int32_t n) const;
+    std::unique_ptr<TvxFont> noteHtmlFont(int32_t n, const ThtmlWriterServices& writer) const;
+    void writeNoteHtmlBody(TvxFile& f, ThtmlWriterServices& writer) const;
+    // A whole HTML page of the note; nothing when the file cannot be created.
+    void saveNoteHtml(const std::string& path) const;
+    void storeNoteWindowPlace(const TformPlacement& place) { noteWindowPlace = place; }
+    bool hasNoteWindowPlace() const;
+
+    // ---- doc operations for views, links and objects (vxFocusViews.cpp)
+    TdocView* docView(bool any) const override;
+    TdocWindow* window(bool any) const override;
+    // The view that shows the doc: in the current window first, then in the others from the
+    // last to the first.
+    TfocView* findView(bool flag) const;
+    TfocView* focViewIn(TfocWindow& window, bool flag) const;
+    // The doc-open result word: code 2 in slide edit, 1 when the window shows it already, 0 when
+    // shown now.
+    uint16_t showInView(TfocWindow& window);
+    void showInNoteView(TfocWindow& window);
+    void leaveView();
+    void leaveNoteView(TMemoryStream* stream);
+    TfocWindow* targetWindow(TfocWindow* window) const;
+    void updateCaption(TfocWindow& window) const;
+    void syncReadOnlyFlag();
+    void updateView();
+    void setFocusLid(int32_t lid);
+    void restoreFocus(TSL& signal);
+    void endSlideEdit();
+    void setViewTransform(const TM33& matrix, const TvxViewCfg& record);
+    void resetVisibleRect() { visibleRect = usedRect(); }
+    // Hit mode 3 main layer and marks, 2 main layer, 1 marks, 0 none; whether marks exist.
+    bool updateHitMode();
+    void notifyViewAttach(bool attach);
+    void notifyViewDetach(TSL* signal);
+    void sendIdleTick();
+    T2obj* findObjectByKey(uint8_t keyKind, const std::u16string& text, int32_t classIdWanted) const;
+    void linkSearch(TObject& search);
+    void removeUpLink(const std::string& docId);
+    TupLink* lastUpLink() const { return upLinks.empty() ? nullptr : upLinks.back().get(); }
+    TupLink* findUpLink(const std::string& docId, int32_t& index) const;
+    void checkUpLinks();
+    void setTitle(std::unique_ptr<TtextPart> newTitle);
+    void setTitleText(const std::u16string& text);
+    std::u16string titleStart(int32_t n) const;
+    // Every link of this doc and of its objects' note docs that points to the doc forgets it.
+    void clearLinksTo(const std::string& docId);
+    int32_t hitMode = 0;
 
     // ---- the doc's own fields (the container's owner, file and id serve as the doc's)
     uint8_t isNew = 0;

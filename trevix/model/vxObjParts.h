@@ -54,6 +54,8 @@ public:
     virtual void visitBy(TObject& search) = 0;
     // The id of the doc the link points to; empty for other targets.
     virtual std::string targetDocId() const = 0;
+    // The link forgets its target (the doc it pointed to is gone).
+    virtual void clearTarget() {}
 };
 
 // The quantity text of an object and the title of a doc.

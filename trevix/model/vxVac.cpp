@@ -1,11 +1,61 @@
 #include "trevix/model/vxVac.h"
 
+#include "trevix/canvas/vxCanvas.h"
+#include "trevix/canvas/vxSignal.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxLayers.h"
+#include "trevix/model/vxModelServices.h"
+#include "trevix/model/vxObjFactory.h"
 
 namespace trevix {
+
+namespace {
+
+// Signal kinds and keys (virtual-key codes, 400 added with Ctrl).
+constexpr int32_t kindConnectorStart = 411;
+constexpr int32_t kindConnectorEnd = 412;
+constexpr int32_t kindReleaseFocus = 339;
+constexpr int16_t keyEscape = 27;
+constexpr int16_t keyInsert = 45;
+constexpr int16_t keyF4 = 115;
+constexpr int16_t keyF8 = 119;
+constexpr int16_t keyF11 = 122;
+constexpr int16_t keyCtrlPageUp = 433;
+constexpr int16_t keyCtrlPageDown = 434;
+constexpr int16_t keyCtrlN = 478;
+// Hit kinds of the signal.
+constexpr int32_t hitPort = 110;
+constexpr int32_t hitLinkBand = 520;
+constexpr int32_t hitTextLink = 430;
+constexpr int32_t hitNoDispatch = 307;
+constexpr int32_t hitNoPorts = 550;
+// Canvas menu commands.
+constexpr int32_t cmdPaste = 90;
+constexpr int32_t cmdNewItem = 91;
+constexpr int32_t cmdNewPlaceholder = 327;
+constexpr int32_t cmdInsertObject = 371;
+constexpr int32_t cmdScrollHere = 575;
+constexpr int32_t cmdDisplayOn = 576;
+constexpr int32_t cmdDisplayOff = 577;
+constexpr int32_t cmdForward = 600;
+constexpr int32_t cmdDocSettings = 601;
+// Marks of the object whose ports are shown while a connector starts.
+constexpr uint8_t markPorts = 7;
+constexpr uint8_t markPortHover = 8;
+constexpr int32_t statusIdConnector = 413;
+constexpr int32_t dragScrollStep = 20;
+// A first item lands just inside the page's top-left corner.
+constexpr TcoP firstItemPoint{5, -5};
+const char* const connectorHint = "Mouse over object to show ports. On red port:  Click (for step)  or  Drag (for straight)";
+
+bool keyUp(const TSL& s) { return s.keyEvent == 2; }
+bool keyDown(const TSL& s) { return s.keyEvent == 1; }
+
+}  // namespace
 
 Tvac::Tvac(TCSystem* owner) : owner(owner) { initMode(); }
 
@@ -30,6 +80,19 @@ void Tvac::u_write(TvxFile& f) {
         bgItem->u_write(f);
 }
 
+void Tvac::u_draw(TvxCanvas& canvas) {
+    if (bgKind == 0 && bgColor != 0) {
+        canvas.setFillColor(bgColor);
+        canvas.fillRect(owner->pageRect());
+    } else if (hasBackgroundItem()) {
+        bgItem->u_draw(canvas);
+    }
+}
+
+void Tvac::searchLinks(TObject& search) {
+    if (hasBackgroundItem()) bgItem->searchLinks(search);
+}
+
 void Tvac::copyTo(Tvac& other) const {
     other.bgKind = bgKind;
     if (bgKind == 0) {
@@ -48,6 +111,280 @@ void Tvac::copyTo(Tvac& other) const {
 
 void Tvac::clear() {
     if (bgKind == 1 && bgItem) bgItem.release()->u_del();
+}
+
+// ---- Signals ----------------------------------------------------------------------------------
+
+TfocView* Tvac::shownView() const { return dynamic_cast<TfocView*>(focView()); }
+
+bool Tvac::ownerReadOnly() const { return owner && owner->isReadOnly(); }
+
+void Tvac::toIdle() {
+    setCursor(0);
+    clearStatus();
+    if (owner && owner->marks) owner->marks->changed = 1;
+    setMode(modeIdle);
+}
+
+void Tvac::showMenu() {
+    TfocView* view = shownView();
+    if (!view) return;
+    if (signal) menuPoint_ = signal->world;
+    popup = view->openBackgroundMenu(*this);
+    if (popup) setMode(modePopupCommand);
+}
+
+void Tvac::u_actOnSignal(TSL& s) {
+    signal = &s;
+    switch (mode) {
+        case modeLeftDown:
+            if (s.pointerAction == TSL::paLeftUp) {
+                setMode(modeLeftUp);
+            } else if (s.pointerAction == TSL::paMove) {
+                // The rubber band belongs to the container's mouse frame, which the views bring.
+                toIdle();
+            }
+            break;
+        case modeLeftUp:
+            if (s.pointerAction == TSL::paLeftDown)
+                toIdle();
+            else if (s.pointerAction == TSL::paMove)
+                setMode(modeIdle);
+            else
+                actIdle(s);
+            break;
+        case modePopupCommand:
+            if (handlePopupSignal(popup)) return;
+            actOnMenuCommand(s);
+            releaseClosedPopup(popup);
+            break;
+        case modeConnectorStart: actConnectorStart(s); break;
+        case modeDragScroll:
+            if (s.pointerAction == TSL::paMove) {
+                const int32_t step = s.deviceY < lastScroll ? -dragScrollStep : dragScrollStep;
+                lastScroll = s.deviceY;
+                if (TfocView* view = shownView()) view->scrollVerticallyBy(step);
+            } else if (s.pointerAction == TSL::paLeftUp) {
+                toIdle();
+            }
+            break;
+        default: actIdle(s); break;
+    }
+}
+
+void Tvac::actIdle(TSL& s) {
+    if (mode != modeIdle) setMode(modeIdle);
+    TfocView* view = shownView();
+    if (s.kind == kindConnectorStart) {
+        hoverTarget = nullptr;
+        if (view) view->focus();
+        setMode(modeConnectorStart);
+        return;
+    }
+    if (keyDown(s) && s.isArrowKey()) {
+        if (T2obj* top = owner->layers->topmostObject()) {
+            s.setTarget(top);
+            if (view) view->scrollIntoView(*top);
+        }
+        return;
+    }
+    if (s.keyEvent != 0 && actOnKey(s)) return;
+    if (s.target == this) {
+        if (s.pointerAction == TSL::paLeftDown) {
+            setMode(modeLeftDown);
+        } else if (s.pointerAction == TSL::paRightDown) {
+            refreshView();
+            showMenu();
+        }
+        return;
+    }
+    if (s.pointerAction == TSL::paMove) {
+        auto* hit = dynamic_cast<T2obj*>(s.hitObject);
+        if (s.hitCode == hitLinkBand) {
+            hoverLinkedObject();
+        } else if (hit && hit->u_classid() == classId::table) {
+            updateTableHoverCursor();
+        } else if (s.hitCode == hitTextLink) {
+            hoverLinkInText();
+        } else {
+            setCursor(0);
+            owner->marks->clearHoverMarks();
+        }
+        return;
+    }
+    if (auto* other = dynamic_cast<Tdim*>(s.target); other && other != this) {
+        s.setTarget(other);
+        if (s.hitCode != hitNoDispatch) other->u_actOnSignal(s);
+    }
+}
+
+bool Tvac::actOnKey(TSL& s) {
+    TfocView* view = shownView();
+    TdocWindow* window = this->view();
+    const bool preview = window && window->inPrintPreview();
+    auto* doc = dynamic_cast<Tfocus*>(owner);
+    const bool empty = owner->objectCount() == 0;
+    switch (s.keyCode) {
+        case keyInsert:
+            if (!keyDown(s)) return false;
+            if (!ownerReadOnly() && empty)
+                if (T2obj* item = insertItemAt(firstItemPoint, "Insert Item"); item && view) view->scrollIntoView(*item);
+            return true;
+        case keyF11:
+            if (!keyUp(s)) return false;
+            if (!ownerReadOnly() && view) view->openInsertObjectDialog(*this);
+            toIdle();
+            return true;
+        case keyF8:
+            if (!keyUp(s) || !s.isShiftDown()) return false;
+            forwardToHost();
+            return true;
+        case keyF4:
+            if (!keyUp(s) || s.shiftState != 0) return false;
+            if (view) view->openNoteWindow();
+            return true;
+        case 'V':
+            // Pasting into the container is the clipboard's; the key is taken all the same.
+            return keyUp(s);
+        case 'O':
+            if (!keyUp(s)) return false;
+            if (view) view->showFxLinks();
+            return true;
+        case 'A':
+        case 'E':
+        case 'T':
+        case 'R': {
+            if (!keyUp(s) || preview) return false;
+            const TviewOperation op = s.keyCode == 'A'   ? TviewOperation::libraryPicker
+                : s.keyCode == 'E'                       ? TviewOperation::upLinkDialog
+                : s.keyCode == 'T'                       ? TviewOperation::nextIndexDoc
+                                                         : TviewOperation::backToOrigin;
+            if (view) view->deferOperation(op);
+            return true;
+        }
+        case keyCtrlPageUp:
+        case keyCtrlPageDown:
+            if (!keyUp(s) || preview) return false;
+            if (view)
+                view->deferOperation(s.keyCode == keyCtrlPageUp ? TviewOperation::previousSibling
+                                                                : TviewOperation::nextSibling);
+            return true;
+        case 'N':
+        case keyCtrlN:
+            if (!keyUp(s) || !doc || !doc->isNoteDoc()) return false;
+            toIdle();
+            if (auto* w = dynamic_cast<TfocWindow*>(window))
+                if (TfocView* master = w->masterView()) master->focus();
+            return true;
+        default: return false;
+    }
+}
+
+void Tvac::actOnMenuCommand(TSL& s) {
+    TfocView* view = shownView();
+    switch (s.subKind) {
+        case cmdNewItem:
+            if (!ownerReadOnly()) insertItemAt(menuPoint_, "Insert new Item");
+            toIdle();
+            break;
+        case cmdNewPlaceholder:
+            if (!ownerReadOnly())
+                if (T2obj* item = insertItemAt(menuPoint_, "Insert new Placeholder")) s.setTarget(item);
+            toIdle();
+            break;
+        case cmdInsertObject:
+            if (!ownerReadOnly() && view) view->openInsertObjectDialog(*this);
+            toIdle();
+            break;
+        case cmdScrollHere: {
+            if (view) view->scrollTo(menuPoint_);
+            const TcoRect page = owner->pageRect();
+            const bool inside = menuPoint_.x >= page.left && menuPoint_.x <= page.right &&
+                menuPoint_.y <= page.top && menuPoint_.y >= page.bottom;
+            if (!inside && view) view->showInformation("Outside of document");
+            toIdle();
+            break;
+        }
+        case cmdDisplayOn:
+        case cmdDisplayOff:
+            if (view) view->setDisplayOption(s.subKind == cmdDisplayOn);
+            toIdle();
+            break;
+        case cmdForward: forwardToHost(); break;
+        case cmdDocSettings:
+            if (auto* doc = dynamic_cast<Tfocus*>(owner); doc && view) view->openDocSettings(*doc);
+            toIdle();
+            break;
+        case cmdPaste:
+        default: toIdle(); break;
+    }
+}
+
+T2obj* Tvac::insertItemAt(const TcoP& at, const std::string& caption) {
+    if (!isObjectClassRegistered(classId::item)) return nullptr;
+    newHistoryStep(caption);
+    std::unique_ptr<T2obj> item = createObjectOfClass(classId::item);
+    T2obj* placed = item.get();
+    owner->addObject(item.release());
+    placed->moveTo(at.x, at.y);
+    owner->updateExtent();
+    return placed;
+}
+
+// ---- Starting a connector ---------------------------------------------------------------------
+
+void Tvac::forgetHoverTarget() {
+    if (!hoverTarget) return;
+    const std::bitset<256> marks = hoverTarget->markSet();
+    for (int m = 0; m < 256; ++m)
+        if (marks.test(static_cast<size_t>(m))) hoverTarget->clearMark(static_cast<uint8_t>(m));
+    hoverTarget = nullptr;
+}
+
+void Tvac::actConnectorStart(TSL& s) {
+    if (s.kind == kindConnectorEnd || s.kind == kindReleaseFocus || (keyDown(s) && s.keyCode == keyEscape)) {
+        forgetHoverTarget();
+        if (TfocView* view = shownView()) view->releaseConnectorButton();
+        toIdle();
+        return;
+    }
+    auto* over = dynamic_cast<T2obj*>(s.hitObject);
+    if (over && over != hoverTarget && s.hitCode != hitNoPorts && s.hitCode != hitPort) {
+        forgetHoverTarget();
+        hoverTarget = over;
+        hoverTarget->setMark(markPorts, true);
+        showStatus(connectorHint, statusIdConnector);
+        return;
+    }
+    if (hoverTarget && over == hoverTarget && s.hitCode == hitPort) {
+        if (s.pointerAction == TSL::paMove) {
+            hoverTarget->setMark(markPorts, true);
+            hoverTarget->setMark(markPortHover, false);
+        } else if (s.pointerAction == TSL::paLeftUp) {
+            T2obj* target = hoverTarget;
+            forgetHoverTarget();
+            toIdle();
+            target->u_actOnSignal(s);
+        } else if (s.pointerAction == TSL::paLeftDown && !ownerReadOnly() &&
+                   isObjectClassRegistered(classId::connector)) {
+            newHistoryStep("Insert new Connector");
+            std::unique_ptr<T2obj> connector = createObjectOfClass(classId::connector);
+            T2obj* placed = connector.get();
+            owner->addObjectAfter(hoverTarget, connector.release());
+            forgetHoverTarget();
+            toIdle();
+            s.setTarget(placed);
+        }
+        return;
+    }
+    if (s.pointerAction == TSL::paMove) {
+        if (hoverTarget) {
+            hoverTarget->setMark(markPorts, over == hoverTarget && s.hitCode != hitNoPorts);
+            hoverTarget->setMark(markPortHover, false);
+        } else {
+            showStatus(connectorHint, statusIdConnector);
+        }
+    }
 }
 
 }  // namespace trevix

@@ -1,7 +1,8 @@
 // Tvac: the background object of a container. It paints the page background (nothing, a colour
 // or a background item drawn behind all objects) and is the object that takes the view's
-// signals while the pointer or the keyboard focus is on the empty canvas. It has no Lid, no box
-// and no place in the layers.
+// signals while the pointer or the keyboard focus is on the empty canvas: it starts rubber-band
+// selection, opens the canvas menu, inserts a first item, starts connectors from object ports
+// and passes a set of keys on to the view. It has no Lid, no box and no place in the layers.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +13,16 @@
 namespace trevix {
 
 class T2obj;
+class TfocView;
 
 class Tvac : public Tdim {
 public:
+    // Interaction modes of the background.
+    static constexpr int16_t modeLeftDown = 87;
+    static constexpr int16_t modeLeftUp = 88;
+    static constexpr int16_t modeConnectorStart = 413;
+    static constexpr int16_t modeDragScroll = 566;
+
     explicit Tvac(TCSystem* owner);
     ~Tvac() override;
 
@@ -22,8 +30,15 @@ public:
     // first); other kinds store nothing.
     void u_read(TvxFile& f) override;
     void u_write(TvxFile& f) override;
+    // Over the owner's page: the colour (none while it is 0) or the background item.
+    void u_draw(TvxCanvas& canvas) override;
+    void u_actOnSignal(TSL& signal) override;
+    // The canvas menu at the pointer.
+    void showMenu() override;
+    void toIdle() override;
     TCSystem* foc() const override { return owner; }
     Tfocus* u_nextCFoc() override;
+    void searchLinks(TObject& search) override;
 
     void copyTo(Tvac& other) const;
     // The background item deletes itself (the container clears all its objects).
@@ -39,6 +54,20 @@ public:
     std::unique_ptr<T2obj> bgItem;
     T2obj* hoverTarget = nullptr;
     int32_t lastScroll = 0;
+
+private:
+    TfocView* shownView() const;
+    bool ownerReadOnly() const;
+    void actIdle(TSL& signal);
+    bool actOnKey(TSL& signal);
+    void actOnMenuCommand(TSL& signal);
+    void actConnectorStart(TSL& signal);
+    void forgetHoverTarget();
+    // A new item at a point of the page, registered in the owner; nullptr when items cannot be
+    // made.
+    T2obj* insertItemAt(const TcoP& at, const std::string& caption);
+
+    TcoP menuPoint_{};  // where the canvas menu was opened
 };
 
 }  // namespace trevix

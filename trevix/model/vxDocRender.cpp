@@ -1,0 +1,96 @@
+#include "trevix/model/vxDocRender.h"
+
+#include "trevix/core/vxMainBase.h"
+#include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxFiles.h"
+#include "trevix/foundation/vxStream.h"
+#include "trevix/model/vxDocPictures.h"
+#include "trevix/model/vxFocus.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace trevix {
+
+namespace {
+
+// PNG without alpha: the picture is opaque.
+constexpr int32_t formatPng = 4;
+
+std::string lowerExtension(const std::string& path) {
+    const size_t dot = path.find_last_of('.');
+    const size_t slash = path.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+// The whole doc file; raises the file stream's failure when it cannot be read.
+void readDoc(Tfocus& doc, const std::string& path) {
+    TFileStream file(path, fmOpenRead);
+    TMemoryStream bytes;
+    bytes.copyFrom(file, 0);
+    doc.readFromStream(bytes);
+}
+
+}  // namespace
+
+int renderDocFile(const std::string& docPath, const std::string& outPath, std::string& message) {
+    const std::string ext = lowerExtension(outPath);
+    if (ext != "png" && ext != "emf") {
+        message = "The picture must be a .png or an .emf file: " + outPath;
+        return renderUsage;
+    }
+    auto doc = std::make_unique<Tfocus>();
+    try {
+        readDoc(*doc, docPath);
+    } catch (const std::exception& e) {
+        const std::string reason = *e.what() ? e.what() : "not a doc file";
+        message = "Cannot read the doc " + docPath + ": " + reason;
+        return renderDocFailed;
+    }
+    if (doc->isNewerThanProgram()) {
+        message = "A newer Trevix Version is needed to load doc " + extractName(docPath);
+        return renderDocFailed;
+    }
+    doc->updateExtent();
+    const TcoRect rect = doc->usedRect();
+    const auto pixelWidth = static_cast<int32_t>(std::lround((rect.right - rect.left) / TvxSysBase::unitsPerPx96));
+    if (pixelWidth <= 0 || !(rect.top - rect.bottom > 0)) {
+        message = "The doc " + docPath + " has nothing to show";
+        return renderPictureFailed;
+    }
+    try {
+        TFileStream out(outPath, fmCreate);
+        const bool saved = ext == "emf" ? doc->saveEmfTo(rect, out, pixelWidth)
+                                        : doc->savePictureTo(rect, out, pixelWidth, formatPng);
+        if (saved) return renderDone;
+    } catch (const std::exception& e) {
+        message = "Cannot write " + outPath + ": " + e.what();
+        return renderPictureFailed;
+    }
+    message = "The picture of " + docPath + " could not be made";
+    return renderPictureFailed;
+}
+
+bool isRenderCommand(int argc, char** argv) { return argc >= 2 && std::strcmp(argv[1], "--render") == 0; }
+
+int renderCommand(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: trevix --render DOC.fc OUT.png|OUT.emf\n");
+        return renderUsage;
+    }
+    initModules();
+    struct TmodulesGuard {
+        ~TmodulesGuard() { doneModules(); }
+    } guard;
+    std::string message;
+    const int code = renderDocFile(argv[2], argv[3], message);
+    if (code != renderDone) std::fprintf(stderr, "trevix: %s\n", message.c_str());
+    return code;
+}
+
+}  // namespace trevix

@@ -1,0 +1,25 @@
+// Rendering a doc file into a picture file without windows: the program's "--render DOC OUT"
+// command. The picture shows the doc's used rectangle at 96 pixels per inch; the output's
+// extension chooses PNG (".png") or an enhanced metafile holding the picture (".emf").
+#pragma once
+
+#include <string>
+
+namespace trevix {
+
+// Exit codes of the command.
+inline constexpr int renderDone = 0;
+inline constexpr int renderUsage = 1;
+inline constexpr int renderDocFailed = 2;
+inline constexpr int renderPictureFailed = 3;
+
+// Loads the doc and writes the picture; the exit code, with the reason in message when it is not
+// renderDone. Raster pictures go through the installed picture writer (vxDocPictures.h).
+int renderDocFile(const std::string& docPath, const std::string& outPath, std::string& message);
+
+// Whether the command line asks for a render ("--render" as the first argument).
+bool isRenderCommand(int argc, char** argv);
+// Runs the command with the program's modules set up; failures are told on stderr.
+int renderCommand(int argc, char** argv);
+
+}  // namespace trevix
