@@ -65,8 +65,8 @@ int renderDocFile(const std::string& docPath, const std::string& outPath, std::s
     }
     try {
         TFileStream out(outPath, fmCreate);
-        const bool saved = ext == "emf" ? doc->saveEmfTo(rect, out, pixelWidth)
-                                        : doc->savePictureTo(rect, out, pixelWidth, formatPng);
+        const bool saved =
+            ext == "emf" ? doc->saveEmfTo(rect, out, pixelWidth) : doc->savePictureTo(rect, out, pixelWidth, formatPng);
         if (saved) return renderDone;
     } catch (const std::exception& e) {
         message = "Cannot write " + outPath + ": " + e.what();

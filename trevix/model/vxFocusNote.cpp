@@ -231,7 +231,8 @@ void Tfocus::writeNoteHtmlBody(TvxFile& f, ThtmlWriterServices& writer) const {
             if (beginsWith(chars, a, length, u"http://"))
                 url = toUrl(TUnicodeCharArray(part.begin(), part.end()));
             else if (beginsWith(chars, a, length, u"www."))
-                url = toUrl(utf8ToUnicodeChars("http://" + unicodeCharsToUtf8(TUnicodeCharArray(part.begin(), part.end()))));
+                url = toUrl(
+                    utf8ToUnicodeChars("http://" + unicodeCharsToUtf8(TUnicodeCharArray(part.begin(), part.end()))));
         }
         const std::unique_ptr<TvxFont> font = index > 0 ? noteHtmlFont(index, writer) : nullptr;
         if (!url.empty()) {
@@ -297,8 +298,9 @@ void Tfocus::saveNoteHtml(const std::string& path) const {
     writeNoteHtmlBody(*body, *writer);
     body->writeChars("</body></html>");
     TvxFile page(file.release());
-    page.writeChars("<!doctype html><html><head>"
-                    "<meta http-equiv=\"content-type\" content=\"text/html;charset=UTF-8\">");
+    page.writeChars(
+        "<!doctype html><html><head>"
+        "<meta http-equiv=\"content-type\" content=\"text/html;charset=UTF-8\">");
     // The style sheet stands in the head although the body, which registers its classes, was
     // written first.
     page.writeChars("<style type=\"text/css\">" + writer->fontClassRules() + "</style>");

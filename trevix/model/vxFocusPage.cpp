@@ -234,8 +234,7 @@ bool Tfocus::portPointsIn(const TcoRect& rect, const T2AT* local, TcoPointArray&
     return true;
 }
 
-bool Tfocus::portPointNear(const TcoRect& rect, const T2AT* local, TcoP& point, double distance, double x,
-                           double y) {
+bool Tfocus::portPointNear(const TcoRect& rect, const T2AT* local, TcoP& point, double distance, double x, double y) {
     TcoPointArray points;
     if (!portPointsIn(rect, local, points)) return false;
     const double reach = std::min(2 * distance, rect.right - rect.left) / 2;

@@ -300,7 +300,8 @@ void Tfocus::removeUpLink(const std::string& docId) {
 void Tfocus::checkUpLinks() {
     if (!vx) return;
     const size_t before = upLinks.size();
-    std::erase_if(upLinks, [](const std::unique_ptr<TupLink>& l) { return l->label.empty() && !vx->docFileExists(l->docId); });
+    std::erase_if(upLinks,
+                  [](const std::unique_ptr<TupLink>& l) { return l->label.empty() && !vx->docFileExists(l->docId); });
     if (upLinks.size() != before) changed = 1;
 }
 

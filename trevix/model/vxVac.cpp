@@ -50,7 +50,8 @@ constexpr int32_t statusIdConnector = 413;
 constexpr int32_t dragScrollStep = 20;
 // A first item lands just inside the page's top-left corner.
 constexpr TcoP firstItemPoint{5, -5};
-const char* const connectorHint = "Mouse over object to show ports. On red port:  Click (for step)  or  Drag (for straight)";
+const char* const connectorHint =
+    "Mouse over object to show ports. On red port:  Click (for step)  or  Drag (for straight)";
 
 bool keyUp(const TSL& s) { return s.keyEvent == 2; }
 bool keyDown(const TSL& s) { return s.keyEvent == 1; }
@@ -228,7 +229,8 @@ bool Tvac::actOnKey(TSL& s) {
         case keyInsert:
             if (!keyDown(s)) return false;
             if (!ownerReadOnly() && empty)
-                if (T2obj* item = insertItemAt(firstItemPoint, "Insert Item"); item && view) view->scrollIntoView(*item);
+                if (T2obj* item = insertItemAt(firstItemPoint, "Insert Item"); item && view)
+                    view->scrollIntoView(*item);
             return true;
         case keyF11:
             if (!keyUp(s)) return false;
@@ -255,10 +257,10 @@ bool Tvac::actOnKey(TSL& s) {
         case 'T':
         case 'R': {
             if (!keyUp(s) || preview) return false;
-            const TviewOperation op = s.keyCode == 'A'   ? TviewOperation::libraryPicker
-                : s.keyCode == 'E'                       ? TviewOperation::upLinkDialog
-                : s.keyCode == 'T'                       ? TviewOperation::nextIndexDoc
-                                                         : TviewOperation::backToOrigin;
+            const TviewOperation op = s.keyCode == 'A' ? TviewOperation::libraryPicker
+                : s.keyCode == 'E'                     ? TviewOperation::upLinkDialog
+                : s.keyCode == 'T'                     ? TviewOperation::nextIndexDoc
+                                                       : TviewOperation::backToOrigin;
             if (view) view->deferOperation(op);
             return true;
         }
@@ -299,8 +301,8 @@ void Tvac::actOnMenuCommand(TSL& s) {
         case cmdScrollHere: {
             if (view) view->scrollTo(menuPoint_);
             const TcoRect page = owner->pageRect();
-            const bool inside = menuPoint_.x >= page.left && menuPoint_.x <= page.right &&
-                menuPoint_.y <= page.top && menuPoint_.y >= page.bottom;
+            const bool inside = menuPoint_.x >= page.left && menuPoint_.x <= page.right && menuPoint_.y <= page.top &&
+                menuPoint_.y >= page.bottom;
             if (!inside && view) view->showInformation("Outside of document");
             toIdle();
             break;

@@ -1,0 +1,168 @@
+#include "docStandIns.h"
+
+#include "trevix/canvas/vxWinDib.h"
+#include "trevix/core/vxViewCfg.h"
+#include "trevix/model/vxVac.h"
+
+namespace trevix::testing {
+
+namespace {
+
+// A doc shown in the master view of one window; signals reach its background object.
+class TbackgroundObject : public TmodelParts {
+protected:
+    TtestWindows windows;
+    TtestWindow* window = nullptr;
+    Tfocus doc;
+
+    void SetUp() override {
+        TmodelParts::SetUp();
+        window = &windows.add(1);
+        window->doc = &doc;
+    }
+    Tvac& vac() { return *doc.placeholder; }
+    TtestView& view() { return window->master; }
+    TSL& key(int16_t code, uint8_t event, int32_t shift = 0) {
+        TSL& s = view().signal;
+        s.reset();
+        s.keyCode = code;
+        s.keyEvent = event;
+        s.shiftState = shift;
+        s.target = &vac();
+        vac().u_actOnSignal(s);
+        return s;
+    }
+    TSL& pointer(uint8_t action, TObject* hit = nullptr, int32_t hitCode = TSL::noHit) {
+        TSL& s = view().signal;
+        s.reset();
+        s.pointerAction = action;
+        s.hitObject = hit;
+        s.hitCode = hitCode;
+        s.target = &vac();
+        vac().u_actOnSignal(s);
+        return s;
+    }
+    bool called(const std::string& call) const {
+        const auto& calls = window->master.calls;
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
+};
+
+}  // namespace
+
+TEST_F(TbackgroundObject, InsertOnAnEmptyDocMakesAFirstItem) {
+    key(45, 1);
+    ASSERT_EQ(doc.layers->count(), 1);
+    T2obj* item = doc.layers->obj(0);
+    EXPECT_EQ(item->u_classid(), classId::item);
+    EXPECT_EQ(item->left, 5);
+    EXPECT_EQ(item->top, -5);
+    EXPECT_TRUE(called("scrollIntoView"));
+    key(45, 1);  // a doc with objects gets no further item
+    EXPECT_EQ(doc.layers->count(), 1);
+}
+
+TEST_F(TbackgroundObject, ReadOnlyDocsRefuseInsertion) {
+    doc.lockAccess();
+    key(45, 1);
+    EXPECT_EQ(doc.layers->count(), 0);
+    pointer(TSL::paRightDown);
+    ASSERT_TRUE(called("menu"));
+    TSL& s = view().signal;
+    s.reset();
+    s.subKind = 91;  // "new item" from the menu
+    s.target = &vac();
+    vac().popup->menuShown = false;
+    vac().popup->commandRunning = true;
+    s.byteParam = 2;
+    vac().u_actOnSignal(s);
+    EXPECT_EQ(doc.layers->count(), 0);
+    EXPECT_EQ(vac().mode, modeIdle);
+}
+
+TEST_F(TbackgroundObject, KeysGoToTheView) {
+    struct Tcase {
+        int16_t key;
+        int32_t shift;
+        std::string call;
+    };
+    const Tcase cases[] = {
+        {115, 0, "noteWindow"},  // F4
+        {'A', 0, "defer 0"},    {'E', 0, "defer 1"}, {'T', 0, "defer 2"},
+        {'R', 0, "defer 3"},    {433, 0, "defer 4"}, {434, 0, "defer 5"},  // Ctrl+PageUp, Ctrl+PageDown
+    };
+    for (const Tcase& c : cases) {
+        view().calls.clear();
+        key(c.key, 1, c.shift);  // pressing does nothing
+        EXPECT_FALSE(called(c.call)) << c.key;
+        key(c.key, 2, c.shift);
+        EXPECT_TRUE(called(c.call)) << c.key;
+    }
+    window->previewing = true;
+    view().calls.clear();
+    key('A', 2);
+    EXPECT_FALSE(called("defer 0"));
+}
+
+TEST_F(TbackgroundObject, ConnectorStartShowsPortsAndEscapeEndsIt) {
+    TpaintedShape* shape = addPainted(doc, 0, 0, 100, 100, 0xFF000000);
+    TSL& s = view().signal;
+    s.reset();
+    s.kind = 411;
+    vac().u_actOnSignal(s);
+    ASSERT_EQ(vac().mode, Tvac::modeConnectorStart);
+    pointer(TSL::paMove, shape);
+    EXPECT_EQ(vac().hoverTarget, shape);
+    EXPECT_TRUE(shape->markOn(7));
+    EXPECT_FALSE(window->status.empty());
+    key(27, 1);
+    EXPECT_EQ(vac().mode, modeIdle);
+    EXPECT_EQ(vac().hoverTarget, nullptr);
+    EXPECT_FALSE(shape->markSet().any());
+    EXPECT_TRUE(called("releaseConnector"));
+}
+
+TEST_F(TbackgroundObject, ScrollingOutsideTheDocSaysSo) {
+    const auto command = [&](double x, double y) {
+        view().calls.clear();
+        TSL& s = pointer(TSL::paRightDown);
+        s.world = {x, y};
+        vac().showMenu();
+        s.reset();
+        s.subKind = 575;
+        s.byteParam = 2;
+        vac().popup->menuShown = false;
+        vac().popup->commandRunning = true;
+        vac().u_actOnSignal(s);
+    };
+    command(100, -100);
+    EXPECT_TRUE(called("scrollTo"));
+    EXPECT_FALSE(called("info Outside of document"));
+    command(-100, -100);
+    EXPECT_TRUE(called("info Outside of document"));
+}
+
+TEST_F(TbackgroundObject, BackgroundRecordKeepsColourItemOrNothing) {
+    struct Tcase {
+        uint8_t kind;
+        size_t bytes;
+    };
+    for (const Tcase& c : {Tcase{0, 5}, Tcase{1, 0}, Tcase{7, 1}}) {
+        Tvac source(&doc);
+        source.bgKind = c.kind;
+        source.bgColor = 0xFF102030;
+        if (c.kind == 1) {
+            source.bgItem = std::make_unique<TtestItem>();
+            source.bgItem->width = 40;
+        }
+        const std::string bytes = bytesOf([&](TvxFile& f) { source.u_write(f); });
+        if (c.bytes) EXPECT_EQ(bytes.size(), c.bytes);
+        Tvac read(&doc);
+        read.u_read(*fileOver(bytes));
+        EXPECT_EQ(read.bgKind, c.kind);
+        EXPECT_EQ(read.bgColor, c.kind == 0 ? 0xFF102030u : 0u);
+        EXPECT_EQ(read.hasBackgroundItem(), c.kind == 1);
+    }
+}
+
+}  // namespace trevix::testing
