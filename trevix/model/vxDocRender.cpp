@@ -63,15 +63,18 @@ int renderDocFile(const std::string& docPath, const std::string& outPath, std::s
         message = "The doc " + docPath + " has nothing to show";
         return renderPictureFailed;
     }
+    bool saved = false;
     try {
         TFileStream out(outPath, fmCreate);
-        const bool saved =
+        saved =
             ext == "emf" ? doc->saveEmfTo(rect, out, pixelWidth) : doc->savePictureTo(rect, out, pixelWidth, formatPng);
-        if (saved) return renderDone;
     } catch (const std::exception& e) {
         message = "Cannot write " + outPath + ": " + e.what();
         return renderPictureFailed;
     }
+    if (saved) return renderDone;
+    // No half-made picture is left behind.
+    deleteFile(outPath);
     message = "The picture of " + docPath + " could not be made";
     return renderPictureFailed;
 }

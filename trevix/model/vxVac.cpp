@@ -190,13 +190,13 @@ void Tvac::actIdle(TSL& s) {
         return;
     }
     if (s.keyEvent != 0 && actOnKey(s)) return;
-    if (s.target == this) {
-        if (s.pointerAction == TSL::paLeftDown) {
-            setMode(modeLeftDown);
-        } else if (s.pointerAction == TSL::paRightDown) {
-            refreshView();
-            showMenu();
-        }
+    if (s.target == this && s.pointerAction == TSL::paLeftDown) {
+        setMode(modeLeftDown);
+        return;
+    }
+    if (s.target == this && s.pointerAction == TSL::paRightDown) {
+        refreshView();
+        showMenu();
         return;
     }
     if (s.pointerAction == TSL::paMove) {

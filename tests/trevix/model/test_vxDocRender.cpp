@@ -98,6 +98,9 @@ TEST_F(TdocRender, MissingDamagedOrNewerDocsAreRefusedWithTheirReason) {
 
     EXPECT_EQ(renderDocFile(doc, path("a.gif"), message), renderUsage);
     EXPECT_EQ(renderDocFile(doc, path("no/folder/a.png"), message), renderPictureFailed);
+    setDocPictureWriter(nullptr);  // a picture that cannot be written leaves no file behind
+    EXPECT_EQ(renderDocFile(doc, path("a.png"), message), renderPictureFailed);
+    EXPECT_FALSE(std::filesystem::exists(path("a.png")));
 }
 
 TEST_F(TdocRender, TheProgramRendersFromTheCommandLine) {

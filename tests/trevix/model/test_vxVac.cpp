@@ -122,6 +122,19 @@ TEST_F(TbackgroundObject, ConnectorStartShowsPortsAndEscapeEndsIt) {
     EXPECT_TRUE(called("releaseConnector"));
 }
 
+TEST_F(TbackgroundObject, MovingOverTheEmptyCanvasClearsHoverMarks) {
+    TpaintedShape* shape = addPainted(doc, 0, 0, 100, 100, 0xFF000000);
+    shape->setMark(42, true);
+    pointer(TSL::paMove);
+    EXPECT_FALSE(shape->markSet().test(42));
+    pointer(TSL::paLeftDown);
+    EXPECT_EQ(vac().mode, Tvac::modeLeftDown);
+    pointer(TSL::paLeftUp);
+    EXPECT_EQ(vac().mode, Tvac::modeLeftUp);
+    pointer(TSL::paMove);
+    EXPECT_EQ(vac().mode, modeIdle);
+}
+
 TEST_F(TbackgroundObject, ScrollingOutsideTheDocSaysSo) {
     const auto command = [&](double x, double y) {
         view().calls.clear();
