@@ -64,15 +64,20 @@ TEST_F(TnoteText, StyledItemsBecomeRunsWithOneFontPerStyle) {
     bold->toggleBold();
     const int32_t boldStyle = editor.fontStyle(*bold);
     const int32_t plainCopy = editor.fontStyle(*doc.noteFont(0));  // equal to font 0
+    std::unique_ptr<TvxFont> big = doc.noteFont(0);
+    big->setSizePt(14);
+    const int32_t bigStyle = editor.fontStyle(*big);  // differs from font 0 in its size only
     editor.type(u"plain ");
     editor.type(u"bold", boldStyle, true);
     editor.type(u" still", boldStyle, true);  // adjacent items of one style share a run
     editor.type(u"again", plainCopy);
+    editor.type(u"!", bigStyle, true);
     doc.noteFromEditor(editor);
     ASSERT_EQ(doc.noteKind, 1);
-    ASSERT_EQ(doc.noteFonts.size(), 1u);
+    ASSERT_EQ(doc.noteFonts.size(), 2u);
     EXPECT_TRUE(doc.noteFonts[0]->isBold());
-    ASSERT_EQ(doc.noteRuns.size(), 3u);
+    EXPECT_EQ(doc.noteFonts[1]->sizePt(), 14);
+    ASSERT_EQ(doc.noteRuns.size(), 4u);
     EXPECT_EQ(run(doc, 0).style, 0);
     EXPECT_EQ(run(doc, 1).style, 1);
     EXPECT_EQ(run(doc, 1).start, 12);
@@ -89,9 +94,9 @@ TEST_F(TnoteText, StyledItemsBecomeRunsWithOneFontPerStyle) {
     Tfocus again;
     again.noteFromEditor(shown);
     EXPECT_EQ(noteOf(again), noteOf(doc));
-    ASSERT_EQ(again.noteRuns.size(), 3u);
+    ASSERT_EQ(again.noteRuns.size(), 4u);
     EXPECT_EQ(run(again, 1).length, 20);
-    ASSERT_EQ(again.noteFonts.size(), 1u);
+    ASSERT_EQ(again.noteFonts.size(), 2u);
     EXPECT_TRUE(again.noteFonts[0]->equals(doc.noteFonts[0].get()));
 }
 
