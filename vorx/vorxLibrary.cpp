@@ -2,9 +2,13 @@
 // Its symbols are hidden but for the exported functions of the module's interface; the engine's
 // module state lives from its first use until the library unloads.
 #include "vorx/base/qorModule.h"
+#include "vorx/x3d/x3dNodesManager.h"
 
 namespace {
 
-__attribute__((destructor)) void vorxUnload() { vorx::moduleFinalize(); }
+__attribute__((destructor)) void vorxUnload() {
+    vorx::x3dModuleFinalize();
+    vorx::moduleFinalize();
+}
 
 }  // namespace

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "vorx/base/qorClassUtils.h"
+#include "vorx/x3d/qorX3DLexer.h"
+#include "x3dTestSupport.h"
+
+using namespace vorx;
+using namespace x3dtest;
+
+namespace {
+
+// A stream that hands out at most a few bytes per read, so that tokens cross buffer refills.
+class TrickleStream : public TMemoryStream {
+public:
+    explicit TrickleStream(const std::string& text, int64_t step) : step_(step) {
+        write(text.data(), int64_t(text.size()));
+        setPosition(0);
+    }
+    int64_t read(void* buffer, int64_t count) override { return TMemoryStream::read(buffer, std::min(count, step_)); }
+
+private:
+    int64_t step_;
+};
+
+std::unique_ptr<TX3DLexer> fileLexer(const std::string& text) {
+    auto* stream = new TMemoryStream;
+    stream->write(text.data(), int64_t(text.size()));
+    stream->setPosition(0);
+    return std::make_unique<TX3DLexer>(stream, true);
+}
+
+// Every token of the text as "kind:value".
+std::vector<std::string> tokens(TX3DLexer& lexer) {
+    std::vector<std::string> out;
+    for (; lexer.token() != vtEnd; lexer.nextToken()) {
+        switch (lexer.token()) {
+            case vtKeyword: out.push_back("kw:" + std::string(x3dKeywordText(lexer.tokenKeyword()))); break;
+            case vtName: out.push_back("name:" + lexer.tokenName()); break;
+            case vtInteger: out.push_back("int:" + std::to_string(lexer.tokenInteger())); break;
+            case vtFloat: out.push_back("float:" + x3dNumberText(double(lexer.tokenFloat()))); break;
+            case vtString: out.push_back("string:" + lexer.tokenString()); break;
+            default: out.push_back(std::string(x3dTokenDescription(lexer.token())));
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> tokens(const std::string& text, TX3DVersion version) {
+    auto lexer = TX3DLexer::createForPartialString(text, version);
+    return tokens(*lexer);
+}
+
+std::string lexerMessage(const std::string& text, TX3DVersion version = x3d32) {
+    try {
+        tokens(text, version);
+    } catch (const EX3DLexerError& e) {
+        return e.message();
+    }
+    return "no error";
+}
+
+}  // namespace
+
+TEST(X3DLexer, SignatureSetsTheVersionOrRefusesTheFile) {
+    struct Case {
+        std::string firstLine;
+        int32_t major, minor;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"#x3d V3.2 utf8", 3, 2, ""},
+        {"\xEF\xBB\xBF#X3D V3.3 utf8 trailing words", 3, 3, ""},
+        {"#VRML V2.0 utf8", 2, 0, ""},
+        {"#VRML Draft #2 V2.0 utf8", 2, 0, ""},
+        {"#VRML V1.0 ascii", 1, 0, ""},
+        {"#Inventor V1.0 ascii", 0, 0, ""},
+        {"#X3D v3.2 utf8", 0, 0, "Error: at line 2, col 1: X3d: Invalid signature: V# missing"},
+        {"#X3D V2.0 utf8", 0, 0, "Error: at line 2, col 1: X3d: v3.x needed"},
+        {"#X3D V3.0 UTF8", 0, 0, "Error: at line 2, col 1: X3d: utf8 encoding needed"},
+        {"#X3D V3 utf8", 0, 0, "Error: at line 2, col 1: X3d: Invalid signature: V#.# missing"},
+        {"#X3D V.2 utf8", 0, 0,
+         "Error: at line 2, col 1: X3d: Invalid signature: Major version invalid: \"\" is an invalid integer"},
+        {"#VRML V1.0 binary", 0, 0, "Error: at line 2, col 1: VRML: ascii needed"},
+        {"#Inventor V2.1 ascii  ", 0, 0, "Error: at line 2, col 1: Inventor V2.1 ascii unsupported"},
+        {"# hello", 0, 0, "Error: at line 2, col 1: VRML: sig unknown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstLine);
+        try {
+            auto lexer = fileLexer(c.firstLine + "\nGroup {}");
+            EXPECT_EQ(c.error, "");
+            EXPECT_EQ(lexer->version().major, c.major);
+            EXPECT_EQ(lexer->version().minor, c.minor);
+            EXPECT_EQ(lexer->token(), vtName);
+        } catch (const EX3DLexerError& e) {
+            EXPECT_EQ(e.message(), c.error);
+        }
+    }
+}
+
+TEST(X3DLexer, GzipAndMissingLineEndAreRecognisedFirst) {
+    EXPECT_THROW(fileLexer("\x1F\x8B not really gzip\n"), EX3DGzipCompressed);
+    EXPECT_THROW(fileLexer("\x1F\x8B"), EX3DGzipCompressed);
+    try {
+        fileLexer("#X3D V3.2 utf8");
+        FAIL();
+    } catch (const EX3DLexerError& e) {
+        EXPECT_STREQ(e.what(), "Error: at line 1, col 15: EOF");
+    }
+}
+
+TEST(X3DLexer, TokensDependOnTheVersion) {
+    struct Case {
+        std::string text;
+        TX3DVersion version;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"1,2,3", vrml97, {"int:1", "int:2", "int:3"}},
+        {"1,2,3", vrml1, {"int:1", "\",\"", "int:2", "\",\"", "int:3"}},
+        {"field true FALSE", x3d32, {"name:field", "kw:TRUE", "kw:FALSE"}},
+        {"field true eventIn", vrml97, {"kw:field", "name:true", "kw:eventIn"}},
+        {"DEF PROTO IS", vrml1, {"kw:DEF", "name:PROTO", "name:IS"}},
+        {"0x1F -0x10 +0xff 1x2", x3d32, {"int:31", "int:-16", "int:255", "int:1", "name:x2"}},
+        {".5 1e3 -2.5E-1 1. 7e+2", x3d32, {"float:0.5", "float:1000", "float:-0.25", "float:1", "float:700"}},
+        {"a.b .5", vrml97, {"name:a", "\".\"", "name:b", "float:0.5"}},
+        {"a:b", vrml97, {"name:a:b"}},
+        {"a:b", x3d32, {"name:a", "\":\"", "name:b"}},
+        {"(A|B)", vrml1, {"\"(\"", "name:A", "\"|\"", "name:B", "\")\""}},
+        {"[ ] { } # a comment\n\"x\"", x3d32, {"\"[\"", "\"]\"", "\"{\"", "\"}\"", "string:x"}},
+        {"99999999999999999999", x3d32, {"float:1E20"}},
+        {"-9223372036854775808", x3d32, {"int:-9223372036854775808"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(tokens(c.text, c.version), c.expected);
+    }
+}
+
+TEST(X3DLexer, MalformedTextGivesTheErrorWithItsPosition) {
+    EXPECT_EQ(lexerMessage("1 2\n  + 3"),
+              "Error: at line 2, col 4: +, EInt64 (\"+\" is an invalid integer), EFloat (\"+\" is an invalid float)");
+    EXPECT_EQ(lexerMessage("\n\n 'x'"), "Error: at line 3, col 3: Invalid char: ' (#39)");
+    EXPECT_EQ(lexerMessage("\"open"), "Error: at line 1, col 6: String: EOF");
+    EXPECT_EQ(lexerMessage("1e"), "Error: at line 1, col 3: Float invalid: EOF");
+    EXPECT_EQ(lexerMessage("1ex"), "Error: at line 1, col 4: Float invalid: 1ex");
+    EXPECT_EQ(lexerMessage("1e99999"), "Error: at line 1, col 8: Float invalid: 1e99999");
+    EXPECT_EQ(lexerMessage("0x"), "Error: at line 1, col 3: HexStr too short");
+    // In VRML 1.0 a period always starts a number.
+    EXPECT_EQ(lexerMessage(". 5", vrml1), "Error: at line 1, col 2: Float invalid: .");
+}
+
+TEST(X3DLexer, StringsKeepLineEndsAndWarnOfUnknownEscapes) {
+    Warnings warnings;
+    EXPECT_EQ(tokens("\"a\\\"b\\\\c\\n\nd\"", x3d32), std::vector<std::string>{"string:a\"b\\c\\n\nd"});
+    EXPECT_EQ(warnings.list, std::vector<std::string>{"X3d|String: \\n invalid"});
+}
+
+TEST(X3DLexer, ParserErrorsDescribeTheToken) {
+    auto lexer = TX3DLexer::createForPartialString("Foo 12 \"s\" DEF", x3d32);
+    auto message = [&](auto check) {
+        try {
+            check();
+        } catch (const EX3DParserError& e) {
+            return e.message();
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(message([&] { lexer->checkTokenIsKeyword(vkPROTO); }),
+              "Error: at line 1, col 4: Need PROTO, got \"Foo\"");
+    lexer->nextToken();
+    EXPECT_EQ(message([&] { lexer->checkTokenIs(vtString); }), "Error: at line 1, col 7: Need string, got integer 12");
+    lexer->nextToken();
+    EXPECT_EQ(message([&] { parseFloat(*lexer); }), "Error: at line 1, col 11: Need float number, got string \"s\"");
+    lexer->nextToken();
+    EXPECT_EQ(message([&] { lexer->checkTokenIs(vtName); }),
+              "Error: at line 1, col 15: Need name, got keyword \"DEF\"");
+    lexer->nextToken();
+    EXPECT_EQ(message([&] { lexer->checkTokenIs(vtName); }), "Error: at line 1, col 15: Need name, got end of stream");
+}
+
+TEST(X3DLexer, ForcedNamesAndStringsTakeWordsWhateverTheyLookLike) {
+    auto lexer = TX3DLexer::createForPartialString("x 12.5[ y hello! \"quoted one\" ", vrml1);
+    lexer->nextTokenForceVTName();
+    EXPECT_EQ(lexer->tokenName(), "12.5");
+    lexer->nextToken();
+    EXPECT_EQ(lexer->token(), vtOpenSqBracket);
+    lexer->nextToken();
+    lexer->nextTokenForceVTString();
+    EXPECT_EQ(lexer->tokenString(), "hello!");
+    lexer->nextTokenForceVTString();
+    EXPECT_EQ(lexer->tokenString(), "quoted one");
+    EXPECT_THROW(lexer->nextTokenForceVTString(), EX3DParserError);
+}
+
+TEST(X3DLexer, TokensCrossingBufferRefillsReadWhole) {
+    // A file read a few bytes at a time: numbers, names and strings span the reads.
+    std::string text = "#VRML V2.0 utf8\n# comment\nTransform { translation 1234.5e-1 -0x1f\n  name \"long ";
+    text += std::string(50, 'z') + "\" anotherVeryLongName_1234567890 }";
+    for (int64_t step : {1, 3, 7}) {
+        SCOPED_TRACE(step);
+        TX3DLexer lexer(new TrickleStream(text, step), true);
+        EXPECT_EQ(tokens(lexer),
+                  (std::vector<std::string>{"name:Transform", "\"{\"", "name:translation", "float:123.45", "int:-31",
+                                            "name:name", "string:long " + std::string(50, 'z'),
+                                            "name:anotherVeryLongName_1234567890", "\"}\""}));
+        EXPECT_EQ(lexer.line(), 4);
+    }
+}
+
+TEST(X3DLexer, NumberTextIsTheExactValueToSeventeenDigits) {
+    const std::pair<double, std::string> cases[] = {
+        {double(0.1f), "0.10000000149011612"},
+        {0.1, "0.10000000000000001"},
+        {0.25, "0.25"},
+        {0.5, "0.5"},
+        {1, "1"},
+        {100, "100"},
+        {123456, "123456"},
+        {-1.5, "-1.5"},
+        {1e16, "10000000000000000"},
+        {1e17, "1E17"},
+        {1e20, "1E20"},
+        {1e-5, "0.000010000000000000001"},
+        {9.5367431640625e-7, "9.5367431640625E-7"},
+        {0.0, "0"},
+        {-0.0, "-0"},
+        {3.4028234663852886e38, "3.4028234663852886E38"},
+        {-1.7976931348623157e308, "-1.7976931348623157E308"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(x3dNumberText(value), text) << value;
+}
+
+TEST(X3DLexer, StringLiteralsOfBothEncodings) {
+    EXPECT_EQ(stringToX3DClassic("\\\"", true), "\"\\\\\\\"\"");
+    EXPECT_EQ(stringToX3DClassic("\\\"", false), "\\\\\\\"");
+    EXPECT_EQ(stringToX3DXml("a\"<\n&"), "\"a&quot;&lt;&#xA;&amp;\"");
+    EXPECT_EQ(stringToX3DXml("&amp;'>\r\\"), "\"&amp;amp;&apos;&gt;&#xD;\\\"");
+    EXPECT_EQ(stringToX3DXmlMulti("a\"b\\c"), "\"a\\&quot;b\\\\c\"");
+}

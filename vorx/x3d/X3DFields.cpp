@@ -1,0 +1,575 @@
+#include "vorx/x3d/X3DFields.h"
+
+#include <algorithm>
+
+#include "vorx/base/qorLog.h"
+#include "vorx/x3d/x3dNodes.h"
+
+namespace vorx {
+
+std::string x3dChangesToStr(const TX3DChanges& changes) {
+    std::string s = "[";
+    bool first = true;
+    for (int k = 0; k <= 35; ++k) {
+        if (!changes.contains(k)) continue;
+        if (!first) s += ',';
+        s += std::to_string(k);
+        first = false;
+    }
+    return s + "]";
+}
+
+TAbstractX3DScene* sceneOfNode(const TX3DNode* node) { return node ? node->scene : nullptr; }
+
+// ---- writer and reader ---------------------------------------------------------------------------
+
+void TX3DWriter::writeln(std::string_view text) {
+    write(text);
+    write("\r\n");
+}
+
+void TX3DWriter::writeIndent(std::string_view text) {
+    if (discardNextIndent)
+        discardNextIndent = false;
+    else
+        write(indent);
+    write(text);
+}
+
+void TX3DWriter::writelnIndent(std::string_view text) {
+    writeIndent(text);
+    write("\r\n");
+}
+
+void TX3DReader::unitConversion(std::string_view category, long double factor) {
+    if (version.major < 3 || (version.major == 3 && version.minor < 3))
+        writelnWarning("X3d", "UNIT decl in old version");
+    if (category == "angle")
+        angleConversionFactor = factor;
+    else if (category == "length")
+        lengthConversionFactor = factor;
+    else if (category != "force" && category != "mass")
+        writelnWarningFormat("X3d", "UNIT type %s unknown", {category});
+}
+
+// ---- file items ----------------------------------------------------------------------------------
+
+void TX3DFileItem::assign(const TX3DFileItem& source) {
+    throw EConvertError(format("Cannot assign a %s to a %s", {source.className(), className()}));
+}
+
+TX3DFileItem* TX3DFileItemList::items(int32_t index) const {
+    if (index < 0 || index >= count()) throw EListError(format("List index (%d) out of bounds", {index}));
+    return items_[size_t(index)];
+}
+
+void TX3DFileItemList::add(TX3DFileItem* item) {
+    item->positionOnList = count();
+    items_.push_back(item);
+}
+
+void TX3DFileItemList::clear() {
+    std::vector<TX3DFileItem*> old;
+    old.swap(items_);
+    if (ownsObjects_)
+        for (TX3DFileItem* item : old) delete item;
+}
+
+void TX3DFileItemList::sortPositionInParent() {
+    std::stable_sort(items_.begin(), items_.end(), [](const TX3DFileItem* a, const TX3DFileItem* b) {
+        if (a->positionInParent != b->positionInParent) return a->positionInParent < b->positionInParent;
+        return a->positionOnList < b->positionOnList;
+    });
+}
+
+void TX3DFileItemList::saveToStream(TX3DWriter& writer) {
+    sortPositionInParent();
+    for (TX3DFileItem* item : items_) item->saveToStream(writer);
+}
+
+// ---- names and IS clauses ------------------------------------------------------------------------
+
+bool TX3DFieldOrEvent::isName(std::string_view name) const {
+    if (name.empty()) return false;
+    if (name == name_) return true;
+    return std::find(alternativeNames_.begin(), alternativeNames_.end(), name) != alternativeNames_.end();
+}
+
+const std::string& TX3DFieldOrEvent::nameForVersion(int32_t majorVersion) const {
+    if (majorVersion >= 0 && size_t(majorVersion) < alternativeNames_.size() &&
+        !alternativeNames_[size_t(majorVersion)].empty())
+        return alternativeNames_[size_t(majorVersion)];
+    return name_;
+}
+
+void TX3DFieldOrEvent::addAlternativeName(const std::string& name, int32_t majorVersion) {
+    if (majorVersion < 0) return;
+    if (alternativeNames_.size() <= size_t(majorVersion)) alternativeNames_.resize(size_t(majorVersion) + 1);
+    alternativeNames_[size_t(majorVersion)] = name;
+}
+
+void TX3DFieldOrEvent::clearAlternativeName(int32_t majorVersion) {
+    if (majorVersion >= 0 && size_t(majorVersion) < alternativeNames_.size())
+        alternativeNames_[size_t(majorVersion)].clear();
+}
+
+std::string TX3DFieldOrEvent::nameForErrors() const {
+    std::string s = parentNode_ ? parentNode_->niceName() + "." : std::string();
+    return s + (name_.empty() ? "<nameless field>" : name_);
+}
+
+const std::string& TX3DFieldOrEvent::isClauseName(int32_t index) const {
+    if (!isClauseNames_) throw EX3DError(format("IS-clause index %d invalid", {index}));
+    return isClauseNames_->strings(index);
+}
+
+void TX3DFieldOrEvent::addIsClauseName(const std::string& name) {
+    if (!isClauseNames_) isClauseNames_ = std::make_unique<TqorStringList>();
+    isClauseNames_->add(name);
+}
+
+void TX3DFieldOrEvent::setIsClauseNames(const TqorStringList* names) {
+    if (!names || names->count() == 0) {
+        isClauseNames_.reset();
+        return;
+    }
+    if (!isClauseNames_) isClauseNames_ = std::make_unique<TqorStringList>();
+    isClauseNames_->assign(*names);
+}
+
+void TX3DFieldOrEvent::parseIsClause(TX3DLexer& lexer) {
+    if (!lexer.tokenIsKeyword(vkIS)) return;
+    lexer.nextToken();
+    addIsClauseName(lexer.tokenName());
+    lexer.nextToken();
+}
+
+void TX3DFieldOrEvent::saveToStreamIsClauses(TX3DWriter& writer) {
+    const std::string& written = nameForVersion(writer);
+    for (int32_t i = 0; i < isClauseCount(); ++i) {
+        if (!written.empty()) writer.writeIndent(written + " ");
+        writer.writeln("IS " + isClauseNames_->strings(i));
+    }
+}
+
+void TX3DFieldOrEvent::assignFieldOrEvent(const TX3DFieldOrEvent& source) {
+    name_ = source.name_;
+    setIsClauseNames(source.isClauseNames_.get());
+    positionInParent = source.positionInParent;
+    alternativeNames_ = source.alternativeNames_;
+}
+
+// ---- fields --------------------------------------------------------------------------------------
+
+TX3DField::TX3DField(TX3DNode* parentNode, bool exposed, std::string name)
+    : TX3DFieldOrEvent(parentNode, std::move(name)), exposed_(exposed) {}
+
+TX3DField::~TX3DField() {
+    exposedEvents_[0].reset();
+    exposedEvents_[1].reset();
+}
+
+void TX3DField::createExposedEvents() const {
+    auto* self = const_cast<TX3DField*>(this);
+    exposedEvents_[0].reset(createEvent(parentNode_, name_ + "_changed", false));
+    exposedEvents_[1].reset(createEvent(parentNode_, "set_" + name_, true));
+    for (auto& e : exposedEvents_) e->parentExposedField = self;
+    for (size_t v = 0; v < alternativeNames_.size(); ++v) {
+        if (alternativeNames_[v].empty()) continue;
+        exposedEvents_[0]->addAlternativeName(alternativeNames_[v] + "_changed", int32_t(v));
+        exposedEvents_[1]->addAlternativeName("set_" + alternativeNames_[v], int32_t(v));
+    }
+    if (exposedEventsLinked_) exposedEvents_[1]->addNotification(eventReceive<&TX3DField::exposedEventReceive>(self));
+}
+
+TX3DEvent* TX3DField::exposedEvent(bool inEvent) const {
+    if (!exposed_) return nullptr;
+    if (!exposedEvents_[0]) createExposedEvents();
+    return exposedEvents_[inEvent ? 1 : 0].get();
+}
+
+void TX3DField::setExposed(bool value) {
+    if (value == exposed_) return;
+    if (!value && exposedEvents_[0]) {
+        if (exposedEventsLinked_)
+            exposedEvents_[1]->removeNotification(eventReceive<&TX3DField::exposedEventReceive>(this));
+        exposedEvents_[0].reset();
+        exposedEvents_[1].reset();
+    }
+    exposed_ = value;
+}
+
+void TX3DField::setExposedEventsLinked(bool value) {
+    if (value == exposedEventsLinked_) return;
+    exposedEventsLinked_ = value;
+    if (!exposedEvents_[1]) return;  // events made later follow the flag
+    const TX3DEventReceive handler = eventReceive<&TX3DField::exposedEventReceive>(this);
+    if (value)
+        exposedEvents_[1]->addNotification(handler);
+    else
+        exposedEvents_[1]->removeNotification(handler);
+}
+
+void TX3DField::addAlternativeName(const std::string& name, int32_t majorVersion) {
+    TX3DFieldOrEvent::addAlternativeName(name, majorVersion);
+    if (exposedEvents_[0]) {
+        exposedEvents_[0]->addAlternativeName(name + "_changed", majorVersion);
+        exposedEvents_[1]->addAlternativeName("set_" + name, majorVersion);
+    }
+}
+
+void TX3DField::addNotification(const TX3DEventReceive& handler) {
+    TX3DEvent* out = eventOut();
+    check(out != nullptr, "addNotification: " + nameForErrors() + " not exposed");
+    out->addNotification(handler);
+}
+
+void TX3DField::exposedEventReceive(TX3DEvent*, TX3DField* value, const TX3DTime& time) {
+    const bool same = fastEqualsValue(value);
+    assignValue(value);
+    eventOut()->send(value, time);
+    if (!same) changed();
+}
+
+void TX3DField::send(TX3DField* value) {
+    TAbstractX3DScene* scene = sceneOfNode(parentNode_);
+    if (exposed_ && scene) {
+        eventIn()->send(value, scene->nextEventTime());
+        return;
+    }
+    const bool same = fastEqualsValue(value);
+    assignValue(value);
+    if (!same) changed();
+}
+
+void TX3DField::changed() {
+    if (TAbstractX3DScene* scene = sceneOfNode(parentNode_)) scene->changedField(this);
+}
+
+TSaveToXmlKind TX3DField::saveToXmlKind() const {
+    if (valueFromIsClause || equalsDefaultValue()) return sxNone;
+    return saveToXmlValueKind();
+}
+
+void TX3DField::saveToStreamWithOptions(TX3DWriter& writer, bool forceSave, bool valueOnly) {
+    const std::string& written = nameForVersion(writer);
+    if (valueFromIsClause || (!forceSave && equalsDefaultValue())) return;
+    switch (writer.encoding) {
+        case xeClassic:
+            if (!written.empty()) writer.writeIndent(written + " ");
+            saveToStreamValue(writer);
+            writer.writeln();
+            return;
+        case xeXML: {
+            if (written.empty() && !valueOnly) return;
+            TSaveToXmlKind kind = saveToXmlKind();
+            // A forced value equal to its default is written in the form of its class.
+            if (forceSave && kind == sxNone && !valueFromIsClause) kind = saveToXmlValueKind();
+            const bool attribute = kind == sxAttribute || kind == sxAttributeCustomQuotes;
+            if (attribute && !valueOnly) {
+                writer.writeln();
+                writer.writeIndent(written + "=");
+            }
+            if (kind == sxAttribute) writer.write("\"");
+            saveToStreamValue(writer);
+            if (kind == sxAttribute) writer.write("\"");
+            return;
+        }
+    }
+    throw EInternalError("Encoding unknown");
+}
+
+void TX3DField::parse(TX3DLexer& lexer, TX3DReader& reader, bool isClauseAllowed) {
+    if (isClauseAllowed && lexer.tokenIsKeyword(vkIS))
+        parseIsClause(lexer);
+    else
+        parseValue(lexer, reader);
+}
+
+void TX3DField::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+    // The lexer's first token is read when it is made: its errors are the attribute's too.
+    try {
+        auto lexer = TX3DLexer::createForPartialString(text, reader.version);
+        parseXMLAttributeLexer(*lexer, reader);
+    } catch (const EX3DClassicReadError& e) {
+        writelnWarning("X3d", "Field " + name_ + ": ERead: " + e.message());
+    }
+}
+
+void TX3DField::parseXMLElement(const TDOMElement* element, TX3DReader&) {
+    TXMLElementIterator children(element);
+    if (children.getNext())
+        writelnWarningFormat("X3d", "Field %s: is element %s", {name_, tagName(children.current())});
+}
+
+bool TX3DField::equals(const TX3DField* other) const { return other && name_ == other->name(); }
+
+void TX3DField::assignValue(const TX3DField*) { valueFromIsClause = false; }
+
+void TX3DField::assignLerp(double, const TX3DField*, const TX3DField*) {}
+
+void TX3DField::assignValueRaiseInvalidClass(const TX3DField* source) const {
+    throw EX3DFieldAssignInvalidClass(
+        format("Field: EAssign: %s (%s) from %s (%s)", {name_, x3dType(), source->name(), source->x3dType()}));
+}
+
+void TX3DField::assignCommon(const TX3DField& source) {
+    const bool nameChanged = name_ != source.name_;
+    const bool sameExposure = exposed_ == source.exposed_;
+    assignFieldOrEvent(source);
+    valueFromIsClause = source.valueFromIsClause;
+    setExposed(source.exposed_);
+    if (!exposedEvents_[0]) return;  // events made later take the names as they are then
+    if (nameChanged && sameExposure) {
+        exposedEvents_[0]->setName(name_ + "_changed");
+        exposedEvents_[1]->setName("set_" + name_);
+    }
+    for (size_t v = 0; v < alternativeNames_.size(); ++v) {
+        if (alternativeNames_[v].empty()) {
+            exposedEvents_[0]->clearAlternativeName(int32_t(v));
+            exposedEvents_[1]->clearAlternativeName(int32_t(v));
+        } else {
+            exposedEvents_[0]->addAlternativeName(alternativeNames_[v] + "_changed", int32_t(v));
+            exposedEvents_[1]->addAlternativeName("set_" + alternativeNames_[v], int32_t(v));
+        }
+    }
+}
+
+// ---- multi-value fields --------------------------------------------------------------------------
+
+void TX3DMultField::checkCountEqual(const TX3DMultField* other) const {
+    if (count() != other->count())
+        throw EX3DMultFieldDifferentCount(format("%s,%d <> %s,%d", {name_, count(), other->name(), other->count()}));
+}
+
+TX3DField* TX3DSimpleMultField::createItemBeforeParse() { return itemClass_->createUndefined(parentNode_, false, ""); }
+
+void TX3DSimpleMultField::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
+    rawItemsClear();
+    std::unique_ptr<TX3DField> item(createItemBeforeParse());
+    if (lexer.token() != vtOpenSqBracket) {
+        item->parseValue(lexer, reader);
+        rawItemsAdd(item.get());
+        return;
+    }
+    lexer.nextToken();
+    reserveItems(64);
+    const bool commas = lexer.version().major < 2;
+    while (lexer.token() != vtCloseSqBracket) {
+        item->parseValue(lexer, reader);
+        rawItemsAdd(item.get());
+        if (lexer.token() == vtCloseSqBracket) break;
+        if (commas) {
+            lexer.checkTokenIs(vtComma);
+            lexer.nextToken();
+        }
+    }
+    lexer.nextToken();
+}
+
+void TX3DSimpleMultField::parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader& reader) {
+    rawItemsClear();
+    reserveItems(64);
+    std::unique_ptr<TX3DField> item(createItemBeforeParse());
+    while (lexer.token() != vtEnd) {
+        item->parseValue(lexer, reader);
+        rawItemsAdd(item.get());
+    }
+}
+
+void TX3DSimpleMultField::saveToStreamValue(TX3DWriter& writer) {
+    const int32_t n = count();
+    std::string out;
+    // Long lists go to the stream in pieces.
+    auto flush = [&](bool always) {
+        if (always || out.size() >= 65536) {
+            writer.write(out);
+            out.clear();
+        }
+    };
+    if (writer.encoding == xeXML) {
+        for (int32_t i = 0; i < n; ++i) {
+            if (i) out += ' ';
+            rawItemToString(out, i, xeXML);
+            flush(false);
+        }
+        flush(true);
+        return;
+    }
+    if (n == 0) {
+        writer.write("[]");
+        return;
+    }
+    if (n == 1) {
+        rawItemToString(out, 0, xeClassic);
+        flush(true);
+        return;
+    }
+    writer.writeln("[");
+    writer.incIndent();
+    bool lineStart = true;
+    for (int32_t i = 0; i < n; ++i) {
+        if (lineStart && n <= 10) {
+            flush(true);
+            writer.writeIndent("");
+        }
+        rawItemToString(out, i, xeClassic);
+        out += ',';
+        lineStart = i == n - 1 || saveItemEndsLine(i);
+        out += lineStart ? "\r\n" : " ";
+        flush(false);
+    }
+    flush(true);
+    writer.decIndent();
+    writer.writeIndent("]");
+}
+
+bool TX3DSimpleMultField::equals(const TX3DField* other) const {
+    const auto* o = dynamic_cast<const TX3DSimpleMultField*>(other);
+    return TX3DField::equals(other) && o && o->count() == count() && o->itemClass_ == itemClass_;
+}
+
+void TX3DSimpleMultField::warnInvalidIndex(int32_t index, int32_t count) {
+    ++invalidIndexWarnings;
+    if (invalidIndexWarnings < 10)
+        writelnWarningFormat("X3d", "Field %s (%s): index %d invalid (>= %d)",
+                             {nameForErrors(), x3dType(), index, count});
+    else if (invalidIndexWarnings == 10)
+        writelnWarningFormat("X3d", "Field %s (%s): %d index-warnings", {nameForErrors(), x3dType(), 10});
+}
+
+// ---- events --------------------------------------------------------------------------------------
+
+void TX3DEventReceiveList::executeAll(TX3DEvent* event, TX3DField* value, const TX3DTime& time) {
+    const int32_t n = count();
+    for (int32_t i = 0; i < n && i < count(); ++i) item(i)(event, value, time);
+}
+
+TX3DEvent::TX3DEvent(TX3DNode* parentNode, std::string name, TX3DFieldClass fieldClass, bool inEvent)
+    : TX3DFieldOrEvent(parentNode, std::move(name)), fieldClass_(fieldClass), inEvent_(inEvent) {}
+
+TX3DEvent::~TX3DEvent() = default;
+
+void TX3DEvent::assign(const TX3DFileItem& source) {
+    const auto* e = dynamic_cast<const TX3DEvent*>(&source);
+    if (!e) return;
+    assignFieldOrEvent(*e);
+    fieldClass_ = e->fieldClass_;
+    inEvent_ = e->inEvent_;
+}
+
+void TX3DEvent::addNotification(const TX3DEventReceive& handler) {
+    if (!inlineHandler_) {
+        inlineHandler_ = handler;
+        return;
+    }
+    if (!handlers_) handlers_ = std::make_unique<TX3DEventReceiveList>();
+    handlers_->add(handler);
+}
+
+void TX3DEvent::removeNotification(const TX3DEventReceive& handler) {
+    if (sendDepth_ > 0) {
+        if (!deferredRemovals_) deferredRemovals_ = std::make_unique<TX3DEventReceiveList>();
+        deferredRemovals_->add(handler);
+        return;
+    }
+    removeNow(handler);
+}
+
+void TX3DEvent::removeNow(const TX3DEventReceive& handler) {
+    if (inlineHandler_ == handler) {
+        inlineHandler_ = {};
+        return;
+    }
+    if (handlers_) {
+        const int32_t i = handlers_->indexOf(handler);
+        if (i >= 0) handlers_->deleteItem(i);
+    }
+}
+
+void TX3DEvent::send(TX3DField* value, const TX3DTime& time) {
+    // The depth and the deferred removals are settled however the handlers end.
+    struct Depth {
+        TX3DEvent& event;
+        explicit Depth(TX3DEvent& e) : event(e) { ++event.sendDepth_; }
+        ~Depth() {
+            if (--event.sendDepth_ > 0 || !event.deferredRemovals_ || event.deferredRemovals_->count() == 0) return;
+            for (int32_t i = 0; i < event.deferredRemovals_->count(); ++i)
+                event.removeNow(event.deferredRemovals_->item(i));
+            event.deferredRemovals_->clear();
+        }
+    } depth(*this);
+    if (inlineHandler_) {
+        const TX3DEventReceive handler = inlineHandler_;
+        handler(this, value, time);
+    }
+    if (handlers_) handlers_->executeAll(this, value, time);
+}
+
+void TX3DEvent::sendFromScene(TX3DField* value) {
+    if (TAbstractX3DScene* scene = sceneOfNode(parentNode_)) send(value, scene->nextEventTime());
+}
+
+TX3DField* TX3DEvent::createTemp() {
+    if (!fieldClass_->createUndefined) throw EInternalError("TX3DEvent.CreateTemp: abstract field class");
+    if (!tempValue_) tempValue_.reset(fieldClass_->createUndefined(parentNode_, false, name_));
+    if (!tempValueInUse_) {
+        tempValueInUse_ = true;
+        return tempValue_.get();
+    }
+    return fieldClass_->createUndefined(parentNode_, false, name_);
+}
+
+void TX3DEvent::freeTemp(TX3DField* field) {
+    if (field == tempValue_.get())
+        tempValueInUse_ = false;
+    else
+        delete field;
+}
+
+// ---- field and event lists -----------------------------------------------------------------------
+
+int32_t TX3DFieldList::indexOfName(std::string_view name) const {
+    for (int32_t i = 0; i < count(); ++i)
+        if (items(i)->isName(name)) return i;
+    return -1;
+}
+
+int32_t TX3DFieldList::indexOfExposedEvent(std::string_view name, TX3DEvent*& event) const {
+    int32_t i = -1;
+    bool in = false;
+    if (name.starts_with("set_")) {
+        i = indexOfName(name.substr(4));
+        in = true;
+    } else if (name.ends_with("_changed")) {
+        i = indexOfName(name.substr(0, name.size() - 8));
+    }
+    if (i < 0 || !items(i)->exposed()) return -1;
+    event = items(i)->exposedEvent(in);
+    return i;
+}
+
+int32_t TX3DEventList::indexOfName(std::string_view name) const {
+    for (int32_t i = 0; i < count(); ++i)
+        if (items(i)->isName(name)) return i;
+    return -1;
+}
+
+}  // namespace vorx
+
+namespace vorx {
+
+template <>
+TX3DFieldClass fieldClassOf<TX3DField>() {
+    static const TX3DFieldClassInfo info{"TX3DField",
+                                         "XFAny",
+                                         nullptr,
+                                         [](TX3DNode* node, const std::string& name, bool inEvent) {
+                                             return new TX3DEvent(node, name, fieldClassOf<TX3DField>(), inEvent);
+                                         },
+                                         &fieldClassOf<TX3DField>,
+                                         [](const TX3DField*) { return true; }};
+    return &info;
+}
+
+}  // namespace vorx

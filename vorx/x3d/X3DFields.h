@@ -1,0 +1,538 @@
+// What every X3D field and event shares: the items written to files and their order, the writer
+// and the reader state of one file, names that differ between file versions, IS clauses, exposed
+// fields with their two events, the sending of events to receive handlers, the notification of the
+// scene when a field changes, and the generic reading and writing of single and multi-value fields.
+//
+// The value classes (X3DFieldsSingle.h, X3DFieldsMulti.h, x3dNodeFields.h) fill in what depends on
+// the value. A field is made by its class's constructors; the class object (TX3DFieldClass) makes
+// fields whose class is known only at run time, and the events of an exposed field.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vorx/base/qorClassUtils.h"
+#include "vorx/base/qorXMLUtils.h"
+#include "vorx/x3d/qorX3DLexer.h"
+
+namespace vorx {
+
+class TX3DNode;
+class TX3DField;
+class TX3DEvent;
+class TX3DWriter;
+class TX3DReader;
+
+// The time stamp of an event: later when its seconds are greater, or equal with more ticks.
+struct TX3DTime {
+    double seconds = 0;
+    int64_t plusTicks = 0;
+
+    bool laterThan(const TX3DTime& other) const {
+        return seconds > other.seconds || (seconds == other.seconds && plusTicks > other.plusTicks);
+    }
+};
+
+// The change kinds (0 .. 39) a change of a field causes in the scene; their meaning is the scene's.
+class TX3DChanges {
+public:
+    constexpr TX3DChanges() = default;
+    constexpr TX3DChanges(std::initializer_list<int> kinds) {
+        for (int k : kinds) include(k);
+    }
+    constexpr void include(int kind) { bits_ |= uint64_t{1} << kind; }
+    constexpr bool contains(int kind) const { return (bits_ >> kind) & 1; }
+    constexpr bool empty() const { return bits_ == 0; }
+    friend constexpr bool operator==(const TX3DChanges&, const TX3DChanges&) = default;
+    friend constexpr TX3DChanges operator+(TX3DChanges a, const TX3DChanges& b) {
+        a.bits_ |= b.bits_;
+        return a;
+    }
+
+private:
+    uint64_t bits_ = 0;
+};
+
+// "[" + the kinds 0 .. 35 in the set, in increasing order, joined by "," + "]".
+std::string x3dChangesToStr(const TX3DChanges& changes);
+
+// What the field and node system needs of the scene that holds its nodes.
+class TAbstractX3DScene : public TObject {
+public:
+    // Advances the scene's tick counter: every event sent gets a distinct, later stamp.
+    virtual TX3DTime nextEventTime() = 0;
+    // A field of one of the scene's nodes changed; the scene asks its executeChanges.
+    virtual void changedField(TX3DField* field) = 0;
+};
+
+// ---- writer and reader ---------------------------------------------------------------------------
+
+// Composes the output of one file: lines end in CR LF, indentation is one TAB per level.
+class TX3DWriter {
+public:
+    // The stream is not owned.
+    TX3DWriter(TStream* stream, const TX3DVersion& version, TX3DEncoding encoding)
+        : encoding(encoding), stream(stream), version(version) {}
+    TX3DWriter(const TX3DWriter&) = delete;
+    TX3DWriter& operator=(const TX3DWriter&) = delete;
+    virtual ~TX3DWriter() = default;
+
+    void write(std::string_view text) {
+        if (!text.empty()) stream->writeBuffer(text.data(), int64_t(text.size()));
+    }
+    void writeln(std::string_view text = {});
+    // The indentation (unless discardNextIndent, which is then cleared), then the text.
+    void writeIndent(std::string_view text);
+    void writelnIndent(std::string_view text);
+    void incIndent() { indent += '\t'; }
+    void decIndent() {
+        if (!indent.empty()) indent.pop_back();
+    }
+    // The next item continues the current line.
+    void setDiscardNextIndent() { discardNextIndent = true; }
+
+    std::string indent;
+    bool discardNextIndent = false;
+    TX3DEncoding encoding;
+    TStream* stream;
+    TX3DVersion version;
+};
+
+// What every parser of one file needs: its version, the base URL for relative URLs and the unit
+// factors of its UNIT statements.
+class TX3DReader {
+public:
+    TX3DReader(std::string baseUrl, const TX3DVersion& version) : version(version), baseUrl(std::move(baseUrl)) {}
+    // For a nested scope (a prototype body): version, base URL and both factors.
+    TX3DReader(const TX3DReader& source) = default;
+    TX3DReader& operator=(const TX3DReader&) = delete;
+    virtual ~TX3DReader() = default;
+
+    // One UNIT statement: "angle" and "length" set their factors, "force" and "mass" are ignored,
+    // others warn; before version 3.3 the statement also warns.
+    void unitConversion(std::string_view category, long double factor);
+
+    TX3DVersion version;
+    std::string baseUrl;
+    long double angleConversionFactor = 1;
+    long double lengthConversionFactor = 1;
+};
+
+// ---- file items ----------------------------------------------------------------------------------
+
+enum TSaveToXmlKind : uint8_t { sxNone, sxAttribute, sxAttributeCustomQuotes, sxChildElement };
+
+// Everything written to a file: fields, events, nodes, routes, prototypes, imports, exports.
+class TX3DFileItem : public TNonRefCountedInterfacedPersistent {
+public:
+    // The order within the parent as read from a file; -1 while none was read.
+    int32_t positionInParent = -1;
+    // The index at which the item was added to a TX3DFileItemList.
+    int32_t positionOnList = 0;
+
+    // The item's class name, for messages.
+    virtual std::string_view className() const { return "TX3DFileItem"; }
+    // Copies everything from source; the base refuses ("Cannot assign a <source> to a <this>").
+    virtual void assign(const TX3DFileItem& source);
+    virtual void saveToStream(TX3DWriter& writer) = 0;
+    virtual TSaveToXmlKind saveToXmlKind() const { return sxChildElement; }
+};
+
+// Items in the order of adding, owning them or not.
+class TX3DFileItemList {
+public:
+    explicit TX3DFileItemList(bool ownsObjects) : ownsObjects_(ownsObjects) {}
+    TX3DFileItemList(const TX3DFileItemList&) = delete;
+    TX3DFileItemList& operator=(const TX3DFileItemList&) = delete;
+    ~TX3DFileItemList() { clear(); }
+
+    int32_t count() const { return static_cast<int32_t>(items_.size()); }
+    // EListError outside the list.
+    TX3DFileItem* items(int32_t index) const;
+    // Records the item's positionOnList, then appends it.
+    void add(TX3DFileItem* item);
+    void clear();
+    // Ascending positionInParent, ties by positionOnList.
+    void sortPositionInParent();
+    // Sorts, then writes every item.
+    void saveToStream(TX3DWriter& writer);
+
+private:
+    std::vector<TX3DFileItem*> items_;
+    bool ownsObjects_;
+};
+
+// ---- field classes -------------------------------------------------------------------------------
+
+// The class of a field as an object: its names and its virtual constructors.
+struct TX3DFieldClassInfo {
+    std::string_view className;
+    std::string_view x3dType;
+    // A field without a default value (nullptr for an abstract class).
+    TX3DField* (*createUndefined)(TX3DNode* parentNode, bool exposed, const std::string& name);
+    // The event class of this field type.
+    TX3DEvent* (*createEvent)(TX3DNode* parentNode, const std::string& name, bool inEvent);
+    // The field class whose values the events of this field carry.
+    const TX3DFieldClassInfo* (*eventFieldClass)();
+    bool (*isInstance)(const TX3DField* field);
+
+    // The field is of this class or a descendant.
+    bool classOf(const TX3DField* field) const { return isInstance(field); }
+};
+using TX3DFieldClass = const TX3DFieldClassInfo*;
+
+template <class F>
+TX3DFieldClass fieldClassOf();
+
+// Declares the class object of F (defined in the unit of F with X3D_DEFINE_FIELD_CLASS).
+#define X3D_DECLARE_FIELD_CLASS(F) \
+    class F; \
+    template <> \
+    TX3DFieldClass fieldClassOf<F>();
+
+// Defines the class object of F in its unit: its names, its undefined construction, the event class
+// of its exposed fields and the field class those events carry.
+#define X3D_DEFINE_FIELD_CLASS(F, TypeName, EventClass, EventFieldClass) \
+    template <> \
+    TX3DFieldClass fieldClassOf<F>() { \
+        static const TX3DFieldClassInfo info{#F, \
+                                             TypeName, \
+                                             [](TX3DNode* node, bool exposed, const std::string& name) -> TX3DField* { \
+                                                 return new F(node, exposed, name); \
+                                             }, \
+                                             [](TX3DNode* node, const std::string& name, bool inEvent) -> TX3DEvent* { \
+                                                 return new EventClass(node, name, inEvent); \
+                                             }, \
+                                             &fieldClassOf<EventFieldClass>, \
+                                             [](const TX3DField* f) { return dynamic_cast<const F*>(f) != nullptr; }}; \
+        return &info; \
+    }
+
+// The class of fields of any type ("XFAny"), carried by TXFAnyEvent; it makes no fields itself.
+template <>
+TX3DFieldClass fieldClassOf<TX3DField>();
+
+// Inside the class body of every field class.
+#define X3D_FIELD_CLASS_BODY(F) \
+public: \
+    TX3DFieldClass fieldClass() const override { return fieldClassOf<F>(); }
+
+// ---- fields and events ---------------------------------------------------------------------------
+
+class EX3DFieldAssign : public EX3DError {
+public:
+    using EX3DError::EX3DError;
+};
+class EX3DFieldAssignInvalidClass : public EX3DFieldAssign {
+public:
+    using EX3DFieldAssign::EX3DFieldAssign;
+};
+class EX3DMultFieldDifferentCount : public EX3DError {
+public:
+    using EX3DError::EX3DError;
+};
+
+class TX3DFieldOrEvent : public TX3DFileItem {
+public:
+    TX3DFieldOrEvent(TX3DNode* parentNode, std::string name) : parentNode_(parentNode), name_(std::move(name)) {}
+    TX3DFieldOrEvent(const TX3DFieldOrEvent&) = delete;
+    TX3DFieldOrEvent& operator=(const TX3DFieldOrEvent&) = delete;
+
+    TX3DNode* parentNode() const { return parentNode_; }
+    void setParentNode(TX3DNode* node) { parentNode_ = node; }
+    // The interface declaration (of a prototype or script) that owns this item, or nullptr.
+    TX3DFileItem* parentInterfaceDeclaration() const { return parentInterfaceDeclaration_; }
+    void setParentInterfaceDeclaration(TX3DFileItem* declaration) { parentInterfaceDeclaration_ = declaration; }
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+
+    // The name or a non-empty alternative name equals name (an empty name never matches).
+    bool isName(std::string_view name) const;
+    // The alternative name of that major version when there is one, else name.
+    const std::string& nameForVersion(int32_t majorVersion) const;
+    const std::string& nameForVersion(const TX3DWriter& writer) const { return nameForVersion(writer.version.major); }
+    virtual void addAlternativeName(const std::string& name, int32_t majorVersion);
+    void clearAlternativeName(int32_t majorVersion);
+    const std::vector<std::string>& alternativeNames() const { return alternativeNames_; }
+    // "<node nice name>.<name>", the name "<nameless field>" for an empty one.
+    std::string nameForErrors() const;
+
+    int32_t isClauseCount() const { return isClauseNames_ ? isClauseNames_->count() : 0; }
+    const std::string& isClauseName(int32_t index) const;
+    void addIsClauseName(const std::string& name);
+    // A copy; an empty or missing source frees the list.
+    void setIsClauseNames(const TqorStringList* names);
+    // Reads "IS name" when the current token is the keyword IS.
+    void parseIsClause(TX3DLexer& lexer);
+    void saveToStreamIsClauses(TX3DWriter& writer);
+
+protected:
+    // Name, IS-clause names, positionInParent and alternative names.
+    void assignFieldOrEvent(const TX3DFieldOrEvent& source);
+
+    std::unique_ptr<TqorStringList> isClauseNames_;
+    TX3DNode* parentNode_;
+    TX3DFileItem* parentInterfaceDeclaration_ = nullptr;
+    std::string name_;
+    std::vector<std::string> alternativeNames_;
+};
+
+// A receive handler of an event: called with the event, the value sent (a field of the event's
+// field class, not to be kept) and the time stamp. Compared by code and object.
+struct TX3DEventReceive {
+    void (*code)(void* self, TX3DEvent* event, TX3DField* value, const TX3DTime& time) = nullptr;
+    void* self = nullptr;
+
+    explicit operator bool() const { return code != nullptr; }
+    void operator()(TX3DEvent* event, TX3DField* value, const TX3DTime& time) const { code(self, event, value, time); }
+    friend bool operator==(const TX3DEventReceive&, const TX3DEventReceive&) = default;
+};
+
+// The handler that calls object->Method(event, value, time).
+template <auto Method, class C>
+TX3DEventReceive eventReceive(C* object) {
+    return {[](void* self, TX3DEvent* event, TX3DField* value, const TX3DTime& time) {
+                (static_cast<C*>(self)->*Method)(event, value, time);
+            },
+            object};
+}
+
+class TX3DEventReceiveList : public TGenericStructList<TX3DEventReceive> {
+public:
+    // Calls the handlers in list order (those present when the call starts).
+    void executeAll(TX3DEvent* event, TX3DField* value, const TX3DTime& time);
+};
+
+class TX3DField : public TX3DFieldOrEvent {
+public:
+    // The undefined construction: no value beyond the zero one, no default.
+    TX3DField(TX3DNode* parentNode, bool exposed, std::string name);
+    ~TX3DField() override;
+
+    virtual TX3DFieldClass fieldClass() const = 0;
+    std::string_view className() const override { return fieldClass()->className; }
+
+    // ---- virtual operations, in slot order
+    void saveToStream(TX3DWriter& writer) override { saveToStreamWithOptions(writer, false, false); }
+    TSaveToXmlKind saveToXmlKind() const override;
+    void addAlternativeName(const std::string& name, int32_t majorVersion) override;
+    // Writes the value only.
+    virtual void saveToStreamValue(TX3DWriter& writer) = 0;
+    // The XML kind when the value is not the default.
+    virtual TSaveToXmlKind saveToXmlValueKind() const { return sxAttribute; }
+    // The handler of the input event of an exposed field.
+    virtual void exposedEventReceive(TX3DEvent* event, TX3DField* value, const TX3DTime& time);
+    virtual void parseValue(TX3DLexer& lexer, TX3DReader& reader) = 0;
+    virtual void parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader& reader) { parseValue(lexer, reader); }
+    // A read error becomes the warning "Field <name>: ERead: <message>"; what was read stays.
+    virtual void parseXMLAttribute(const std::string& text, TX3DReader& reader);
+    virtual void parseXMLElement(const TDOMElement* element, TX3DReader& reader);
+    virtual bool equalsDefaultValue() const { return false; }
+    // The base compares the names.
+    virtual bool equals(const TX3DField* other) const;
+    virtual bool fastEqualsValue(const TX3DField*) const { return false; }
+    virtual void assignValue(const TX3DField* source);
+    virtual void assignDefaultValueFromValue() {}
+    virtual void assignLerp(double fraction, const TX3DField* value1, const TX3DField* value2);
+    virtual bool canAssignLerp() const { return false; }
+    virtual void executeChanges(TX3DChanges& changes) const { changes = changeAlways; }
+
+    // ---- class answers
+    std::string_view x3dType() const { return fieldClass()->x3dType; }
+    TX3DFieldClass eventFieldClass() const { return fieldClass()->eventFieldClass(); }
+    TX3DEvent* createEvent(TX3DNode* parentNode, const std::string& name, bool inEvent) const {
+        return fieldClass()->createEvent(parentNode, name, inEvent);
+    }
+
+    // ---- exposure
+    bool exposed() const { return exposed_; }
+    void setExposed(bool value);
+    bool exposedEventsLinked() const { return exposedEventsLinked_; }
+    void setExposedEventsLinked(bool value);
+    // The input (true) or output (false) event; nullptr when not exposed.
+    TX3DEvent* exposedEvent(bool inEvent) const;
+    TX3DEvent* eventIn() const { return exposedEvent(true); }
+    TX3DEvent* eventOut() const { return exposedEvent(false); }
+    // The input or output event when it has been made (events are made when first asked for).
+    TX3DEvent* existingExposedEvent(bool inEvent) const { return exposedEvents_[inEvent ? 1 : 0].get(); }
+    // Adds a handler to the output event.
+    void addNotification(const TX3DEventReceive& handler);
+
+    // Sets a new value the event way: through the input event when exposed and in a scene, else
+    // directly (then changed when the value differed).
+    void send(TX3DField* value);
+    // Tells the scene of the parent node that this field changed.
+    void changed();
+
+    void saveToStreamWithOptions(TX3DWriter& writer, bool forceSave, bool valueOnly);
+    // An IS clause when allowed and present, else the value.
+    void parse(TX3DLexer& lexer, TX3DReader& reader, bool isClauseAllowed);
+    // Raises EX3DFieldAssignInvalidClass "Field: EAssign: %s (%s) from %s (%s)".
+    [[noreturn]] void assignValueRaiseInvalidClass(const TX3DField* source) const;
+
+    TX3DChanges changeAlways;
+    // The value came from a prototype's interface through IS; such a field is not written.
+    bool valueFromIsClause = false;
+
+protected:
+    // Everything but the value: name, IS clauses, position, alternative names, exposure.
+    void assignCommon(const TX3DField& source);
+
+private:
+    void createExposedEvents() const;
+
+    bool exposed_ = false;
+    bool exposedEventsLinked_ = true;
+    // Made when first asked for while the field is exposed.
+    mutable std::unique_ptr<TX3DEvent> exposedEvents_[2];
+};
+
+class TX3DSingleField : public TX3DField {
+public:
+    using TX3DField::TX3DField;
+};
+
+class TX3DMultField : public TX3DField {
+public:
+    using TX3DField::TX3DField;
+    virtual int32_t count() const = 0;
+    virtual void setCount(int32_t n) = 0;
+    // Raises EX3DMultFieldDifferentCount "%s,%d <> %s,%d" when the counts differ.
+    void checkCountEqual(const TX3DMultField* other) const;
+};
+
+// The multi-value fields that keep their items in one list and read and write them by means of a
+// single-value field per item.
+class TX3DSimpleMultField : public TX3DMultField {
+public:
+    TX3DSimpleMultField(TX3DNode* parentNode, bool exposed, std::string name, TX3DFieldClass itemClass)
+        : TX3DMultField(parentNode, exposed, std::move(name)), itemClass_(itemClass) {}
+
+    TX3DFieldClass itemClass() const { return itemClass_; }
+    virtual void rawItemsClear() = 0;
+    // Reads "[ items ]" or a single item; in VRML 1.0 a comma follows every item but the last.
+    void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
+    // Items until the end of the text, without brackets.
+    void parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader& reader) override;
+    void saveToStreamValue(TX3DWriter& writer) override;
+    // The names, the counts and the item classes equal (the value classes compare the items).
+    bool equals(const TX3DField* other) const override;
+
+    // Up to 9 warnings "Field %s (%s): index %d invalid (>= %d)", then "Field %s (%s): %d
+    // index-warnings" once, then silence.
+    void warnInvalidIndex(int32_t index, int32_t count);
+    int32_t invalidIndexWarnings = 0;
+
+    // ---- added virtual operations, in order
+    virtual TX3DField* createItemBeforeParse();
+    virtual void rawItemsAdd(const TX3DField* item) = 0;
+    virtual void rawItemToString(std::string& out, int32_t index, TX3DEncoding encoding) const = 0;
+    virtual bool saveItemEndsLine(int32_t) const { return true; }
+
+protected:
+    // Room for n items in a typed list (nothing for strings).
+    virtual void reserveItems(int32_t) {}
+
+private:
+    TX3DFieldClass itemClass_;
+};
+
+class TX3DEvent : public TX3DFieldOrEvent {
+public:
+    TX3DEvent(TX3DNode* parentNode, std::string name, TX3DFieldClass fieldClass, bool inEvent);
+    ~TX3DEvent() override;
+
+    std::string_view className() const override { return "TX3DEvent"; }
+    // From another event: name, IS clauses, position, alternative names, field class, direction.
+    void assign(const TX3DFileItem& source) override;
+    void saveToStream(TX3DWriter&) override {}
+    TSaveToXmlKind saveToXmlKind() const override { return sxNone; }
+
+    TX3DFieldClass fieldClass() const { return fieldClass_; }
+    bool inEvent() const { return inEvent_; }
+    // The exposed field whose event this is; nullptr for a node's own event.
+    TX3DField* parentExposedField = nullptr;
+
+    void addNotification(const TX3DEventReceive& handler);
+    // During a send the removal waits until the outermost send ends.
+    void removeNotification(const TX3DEventReceive& handler);
+    // Calls the handlers; sends may nest.
+    void send(TX3DField* value, const TX3DTime& time);
+    // With the scene's next time; nothing without a parent node in a scene.
+    void sendFromScene(TX3DField* value);
+    bool sendNeeded() const { return bool(inlineHandler_) || (handlers_ && handlers_->count() > 0); }
+    // A value field of the field class: a cached one, or a fresh one while that is in use.
+    TX3DField* createTemp();
+    void freeTemp(TX3DField* field);
+
+private:
+    void removeNow(const TX3DEventReceive& handler);
+
+    TX3DFieldClass fieldClass_;
+    bool inEvent_;
+    TX3DEventReceive inlineHandler_;
+    std::unique_ptr<TX3DEventReceiveList> handlers_;
+    std::unique_ptr<TX3DField> tempValue_;
+    bool tempValueInUse_ = false;
+    int32_t sendDepth_ = 0;
+    std::unique_ptr<TX3DEventReceiveList> deferredRemovals_;
+};
+
+// An event carrying values of field class F, with the typed senders.
+template <class F>
+class TX3DEventOf : public TX3DEvent {
+public:
+    TX3DEventOf(TX3DNode* parentNode, std::string name, bool inEvent)
+        : TX3DEvent(parentNode, std::move(name), fieldClassOf<F>(), inEvent) {}
+
+    // Sends a value field of F holding value; the field is released also when a handler fails.
+    template <class V>
+    void send(const V& value, const TX3DTime& time) {
+        TX3DField* temp = createTemp();
+        try {
+            static_cast<F*>(temp)->setValue(value);
+            TX3DEvent::send(temp, time);
+        } catch (...) {
+            freeTemp(temp);
+            throw;
+        }
+        freeTemp(temp);
+    }
+    // With the scene's next time; nothing is sent without a scene.
+    template <class V>
+    void send(const V& value);
+    using TX3DEvent::send;
+};
+
+// The plain event accepting values of any class ("XFAny").
+using TXFAnyEvent = TX3DEvent;
+
+// Field and event lists of a node (the node owns the items).
+class TX3DFieldList : public TqorObjectList<TX3DField> {
+public:
+    TX3DFieldList() : TqorObjectList<TX3DField>(false) {}
+    int32_t indexOfName(std::string_view name) const;
+    // "set_x" gives the input event of field x, "x_changed" its output event; -1 when there is
+    // no such field or it is not exposed.
+    int32_t indexOfExposedEvent(std::string_view name, TX3DEvent*& event) const;
+};
+
+class TX3DEventList : public TqorObjectList<TX3DEvent> {
+public:
+    TX3DEventList() : TqorObjectList<TX3DEvent>(false) {}
+    int32_t indexOfName(std::string_view name) const;
+};
+
+// The node's scene, for the senders without a time.
+TAbstractX3DScene* sceneOfNode(const TX3DNode* node);
+
+template <class F>
+template <class V>
+void TX3DEventOf<F>::send(const V& value) {
+    if (TAbstractX3DScene* scene = sceneOfNode(parentNode())) send(value, scene->nextEventTime());
+}
+
+}  // namespace vorx

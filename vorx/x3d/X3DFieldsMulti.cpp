@@ -1,0 +1,454 @@
+#include "vorx/x3d/X3DFieldsMulti.h"
+
+#include <cstring>
+
+#include "vorx/base/qorLog.h"
+#include "vorx/x3d/x3dNodeFields.h"
+
+namespace vorx {
+
+X3D_DEFINE_FIELD_CLASS(TMFBool, "MFBool", TMFBoolEvent, TMFBool)
+X3D_DEFINE_FIELD_CLASS(TMFLong, "MFLong", TMFLongEvent, TMFLong)
+X3D_DEFINE_FIELD_CLASS(TMFInt32, "MFInt32", TMFInt32Event, TMFInt32)
+X3D_DEFINE_FIELD_CLASS(TMFFloat, "MFFloat", TMFFloatEvent, TMFFloat)
+X3D_DEFINE_FIELD_CLASS(TMFDouble, "MFDouble", TMFDoubleEvent, TMFDouble)
+X3D_DEFINE_FIELD_CLASS(TMFTime, "MFTime", TMFTimeEvent, TMFTime)
+X3D_DEFINE_FIELD_CLASS(TMFVec2f, "MFVec2f", TMFVec2fEvent, TMFVec2f)
+X3D_DEFINE_FIELD_CLASS(TMFVec3f, "MFVec3f", TMFVec3fEvent, TMFVec3f)
+X3D_DEFINE_FIELD_CLASS(TMFColor, "MFColor", TMFColorEvent, TMFColor)
+X3D_DEFINE_FIELD_CLASS(TMFVec4f, "MFVec4f", TMFVec4fEvent, TMFVec4f)
+X3D_DEFINE_FIELD_CLASS(TMFColorRGBA, "MFColorRGBA", TMFColorRGBAEvent, TMFColorRGBA)
+X3D_DEFINE_FIELD_CLASS(TMFVec2d, "MFVec2d", TMFVec2dEvent, TMFVec2d)
+X3D_DEFINE_FIELD_CLASS(TMFVec3d, "MFVec3d", TMFVec3dEvent, TMFVec3d)
+X3D_DEFINE_FIELD_CLASS(TMFVec4d, "MFVec4d", TMFVec4dEvent, TMFVec4d)
+X3D_DEFINE_FIELD_CLASS(TMFRotation, "MFRotation", TMFRotationEvent, TMFRotation)
+X3D_DEFINE_FIELD_CLASS(TMFMatrix3f, "MFMatrix3f", TMFMatrix3fEvent, TMFMatrix3f)
+X3D_DEFINE_FIELD_CLASS(TMFMatrix3d, "MFMatrix3d", TMFMatrix3dEvent, TMFMatrix3d)
+X3D_DEFINE_FIELD_CLASS(TMFMatrix4f, "MFMatrix4f", TMFMatrix4fEvent, TMFMatrix4f)
+X3D_DEFINE_FIELD_CLASS(TMFMatrix4d, "MFMatrix4d", TMFMatrix4dEvent, TMFMatrix4d)
+X3D_DEFINE_FIELD_CLASS(TMFString, "MFString", TMFStringEvent, TMFString)
+
+// ---- item types ----------------------------------------------------------------------------------
+
+namespace {
+
+template <class T>
+void appendNumbers(std::string& out, const T* numbers, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (i) out += ' ';
+        appendX3DNumberText(out, double(numbers[i]));
+    }
+}
+
+template <class T>
+constexpr T epsilonOf() {
+    return std::is_same_v<T, float> ? T(singleEqualityEpsilon) : T(doubleEqualityEpsilon);
+}
+
+}  // namespace
+
+template <>
+struct TMFItemTraits<bool> {
+    static constexpr bool lerps = false;
+    static void text(std::string& out, bool v, TX3DEncoding e) {
+        out += e == xeXML ? (v ? "true" : "false") : (v ? "TRUE" : "FALSE");
+    }
+    static bool equal(bool a, bool b) { return a == b; }
+    static bool exact(bool a, bool b) { return a == b; }
+    static bool lerp(bool a, bool, double) { return a; }
+};
+
+template <>
+struct TMFItemTraits<int32_t> {
+    static constexpr bool lerps = false;
+    static void text(std::string& out, int32_t v, TX3DEncoding) { out += std::to_string(v); }
+    static bool equal(int32_t a, int32_t b) { return a == b; }
+    static bool exact(int32_t a, int32_t b) { return a == b; }
+    static int32_t lerp(int32_t a, int32_t, double) { return a; }
+};
+
+template <class T>
+requires std::is_floating_point_v<T>
+struct TMFItemTraits<T> {
+    static constexpr bool lerps = true;
+    static void text(std::string& out, T v, TX3DEncoding) { appendX3DNumberText(out, double(v)); }
+    static bool equal(T a, T b) { return std::fabs(a - b) < epsilonOf<T>(); }
+    static bool exact(T a, T b) { return a == b; }
+    static T lerp(T a, T b, double fraction) { return a + (b - a) * static_cast<T>(fraction); }
+};
+
+template <class T, int N>
+struct TMFItemTraits<TGenericVector<T, N>> {
+    using V = TGenericVector<T, N>;
+    static constexpr bool lerps = true;
+    static void text(std::string& out, const V& v, TX3DEncoding) { appendNumbers(out, v.data, N); }
+    static bool equal(const V& a, const V& b) { return vectorEquals(a, b); }
+    static bool exact(const V& a, const V& b) { return vectorPerfectlyEquals(a, b); }
+    static V lerp(const V& a, const V& b, double fraction) {
+        V r;
+        for (int i = 0; i < N; ++i) r[i] = TMFItemTraits<T>::lerp(a[i], b[i], fraction);
+        return r;
+    }
+};
+
+template <class T, int N>
+struct TMFItemTraits<TGenericMatrix<T, N>> {
+    using M = TGenericMatrix<T, N>;
+    static constexpr bool lerps = true;
+    static void text(std::string& out, const M& m, TX3DEncoding) { appendNumbers(out, &m[0][0], N * N); }
+    static bool equal(const M& a, const M& b) { return matrixEqualsEps(a, b, epsilonOf<T>()); }
+    static bool exact(const M& a, const M& b) {
+        for (int c = 0; c < N; ++c)
+            if (!vectorPerfectlyEquals(a[c], b[c])) return false;
+        return true;
+    }
+    static M lerp(const M& a, const M& b, double fraction) {
+        M r;
+        for (int c = 0; c < N; ++c) r[c] = TMFItemTraits<TGenericVector<T, N>>::lerp(a[c], b[c], fraction);
+        return r;
+    }
+};
+
+template <>
+struct TMFItemTraits<std::string> {
+    static constexpr bool lerps = false;
+    static void text(std::string& out, const std::string& v, TX3DEncoding e) {
+        switch (e) {
+            case xeClassic: out += stringToX3DClassic(v, true); return;
+            case xeXML: out += stringToX3DXmlMulti(v); return;
+        }
+        throw EInternalError("Encoding unknown");
+    }
+    static bool equal(const std::string& a, const std::string& b) { return a == b; }
+    static bool exact(const std::string& a, const std::string& b) { return a == b; }
+    static const std::string& lerp(const std::string& a, const std::string&, double) { return a; }
+};
+
+namespace {
+
+template <class L>
+decltype(auto) listItem(const L& list, int32_t i) {
+    return list.items(i);
+}
+inline const std::string& listItem(const TqorStringList& list, int32_t i) { return list.strings(i); }
+
+// The value of an item field as the list keeps it.
+template <class F>
+auto itemValueOf(const F* field) {
+    return field->value();
+}
+inline TVector4Single itemValueOf(const TSFRotation* field) { return field->valueAsVector4(); }
+
+template <class L>
+void copyList(L& dest, const L& source) {
+    if constexpr (std::is_same_v<L, TqorStringList>) {
+        dest.assign(source);
+    } else {
+        dest.setCount(source.count());
+        if (source.count()) std::memcpy(dest.list(), source.list(), size_t(source.count()) * size_t(source.itemSize()));
+    }
+}
+
+}  // namespace
+
+// ---- the generic multi-value field ---------------------------------------------------------------
+
+template <class List, class Item, class ItemField>
+void TMFGeneric<List, Item, ItemField>::setItems(std::span<const Item> values) {
+    items_.clear();
+    for (const Item& v : values) items_.add(v);
+}
+
+template <class List, class Item, class ItemField>
+const Item& TMFGeneric<List, Item, ItemField>::itemAt(int32_t index) const {
+    return listItem(items_, index);
+}
+
+template <class List, class Item, class ItemField>
+void TMFGeneric<List, Item, ItemField>::reserveItems(int32_t n) {
+    if constexpr (!std::is_same_v<List, TqorStringList>)
+        if (items_.capacity() < n) items_.setCapacity(n);
+}
+
+template <class List, class Item, class ItemField>
+void TMFGeneric<List, Item, ItemField>::rawItemsAdd(const TX3DField* item) {
+    items_.add(itemValueOf(static_cast<const ItemField*>(item)));
+}
+
+template <class List, class Item, class ItemField>
+bool TMFGeneric<List, Item, ItemField>::canAssignLerp() const {
+    return TMFItemTraits<Item>::lerps;
+}
+
+template <class List, class Item, class ItemField>
+void TMFGeneric<List, Item, ItemField>::rawItemToString(std::string& out, int32_t index, TX3DEncoding encoding) const {
+    TMFItemTraits<Item>::text(out, itemAt(index), encoding);
+}
+
+template <class List, class Item, class ItemField>
+void TMFGeneric<List, Item, ItemField>::assign(const TX3DFileItem& source) {
+    const auto* s = dynamic_cast<const TMFGeneric*>(&source);
+    if (!s) return TX3DField::assign(source);
+    defaultValuesCount_ = s->defaultValuesCount_;
+    defaultValue_ = s->defaultValue_;
+    copyList(items_, s->items_);
+    assignCommon(*s);
+}
+
+template <class List, class Item, class ItemField>
+bool TMFGeneric<List, Item, ItemField>::equalsDefaultValue() const {
+    return (defaultValuesCount_ == 0 && count() == 0) ||
+        (defaultValuesCount_ == 1 && count() == 1 && TMFItemTraits<Item>::exact(itemAt(0), defaultValue_));
+}
+
+template <class List, class Item, class ItemField>
+bool TMFGeneric<List, Item, ItemField>::equals(const TX3DField* other) const {
+    if (!TX3DSimpleMultField::equals(other)) return false;
+    const auto* o = dynamic_cast<const TMFGeneric*>(other);
+    if (!o) return false;
+    for (int32_t i = 0; i < count(); ++i)
+        if (!TMFItemTraits<Item>::equal(itemAt(i), o->itemAt(i))) return false;
+    return true;
+}
+
+template <class List, class Item, class ItemField>
+bool TMFGeneric<List, Item, ItemField>::fastEqualsValue(const TX3DField* other) const {
+    const auto* o = dynamic_cast<const TMFGeneric*>(other);
+    if (!o || o->count() != count()) return false;
+    for (int32_t i = 0; i < count(); ++i)
+        if (!TMFItemTraits<Item>::exact(itemAt(i), o->itemAt(i))) return false;
+    return true;
+}
+
+template <class List, class Item, class ItemField>
+void TMFGeneric<List, Item, ItemField>::assignValue(const TX3DField* source) {
+    const auto* s = dynamic_cast<const TMFGeneric*>(source);
+    if (!s) assignValueRaiseInvalidClass(source);
+    TX3DField::assignValue(source);
+    if (s != this) copyList(items_, s->items_);
+}
+
+template <class List, class Item, class ItemField>
+void TMFGeneric<List, Item, ItemField>::assignDefaultValueFromValue() {
+    defaultValuesCount_ = count() <= 1 ? count() : -1;
+    if (count() == 1) defaultValue_ = itemAt(0);
+}
+
+template <class List, class Item, class ItemField>
+void TMFGeneric<List, Item, ItemField>::assignLerp(double fraction, const TX3DField* value1, const TX3DField* value2) {
+    if constexpr (TMFItemTraits<Item>::lerps) {
+        const auto* a = dynamic_cast<const TMFGeneric*>(value1);
+        const auto* b = dynamic_cast<const TMFGeneric*>(value2);
+        if (!a || !b) throw EX3DFieldAssignInvalidClass(format("AssignLerp: %s expected", {fieldClass()->className}));
+        a->checkCountEqual(b);
+        const int32_t n = a->count();
+        // The operands may be this field itself: the results go to a fresh list first.
+        List result;
+        result.setCount(n);
+        for (int32_t i = 0; i < n; ++i)
+            result.items(i) = TMFItemTraits<Item>::lerp(a->itemAt(i), b->itemAt(i), fraction);
+        copyList(items_, result);
+    }
+}
+
+template <class List, class Item, class ItemField>
+Item TMFGeneric<List, Item, ItemField>::itemsSafe(int32_t index, const Item& neutral) {
+    if (index >= 0 && index < count()) return itemAt(index);
+    warnInvalidIndex(index, count());
+    return neutral;
+}
+
+template <class List, class Item, class ItemField>
+void TMFGeneric<List, Item, ItemField>::sendItems(std::span<const Item> values) {
+    std::unique_ptr<TX3DField> temp(eventFieldClass()->createUndefined(parentNode(), false, name()));
+    static_cast<TMFGeneric*>(temp.get())->setItems(values);
+    TX3DField::send(temp.get());
+}
+
+template class TMFGeneric<TBooleanList, bool, TSFBool>;
+template class TMFGeneric<TLongIntList, int32_t, TSFLong>;
+template class TMFGeneric<TSingleList, float, TSFFloat>;
+template class TMFGeneric<TDoubleList, double, TSFDouble>;
+template class TMFGeneric<TVector2SingleList, TVector2Single, TSFVec2f>;
+template class TMFGeneric<TVector3SingleList, TVector3Single, TSFVec3f>;
+template class TMFGeneric<TVector4SingleList, TVector4Single, TSFVec4f>;
+template class TMFGeneric<TVector2DoubleList, TVector2Double, TSFVec2d>;
+template class TMFGeneric<TVector3DoubleList, TVector3Double, TSFVec3d>;
+template class TMFGeneric<TVector4DoubleList, TVector4Double, TSFVec4d>;
+template class TMFGeneric<TVector4SingleList, TVector4Single, TSFRotation>;
+template class TMFGeneric<TMatrix3SingleList, TMatrix3Single, TSFMatrix3f>;
+template class TMFGeneric<TMatrix3DoubleList, TMatrix3Double, TSFMatrix3d>;
+template class TMFGeneric<TMatrix4SingleList, TMatrix4Single, TSFMatrix4f>;
+template class TMFGeneric<TMatrix4DoubleList, TMatrix4Double, TSFMatrix4d>;
+template class TMFGeneric<TqorStringList, std::string, TSFString>;
+
+// ---- vectors read straight from the lexer --------------------------------------------------------
+
+template <class List, class V, class ItemField>
+void TMFGenericVector<List, V, ItemField>::parseItem(TX3DLexer& lexer) {
+    using T = std::remove_cvref_t<decltype(V{}[0])>;
+    constexpr int n = sizeof(V) / sizeof(T);
+    V v;
+    for (int i = 0; i < n; ++i) v[i] = static_cast<T>(parseFloat(lexer));
+    this->items_.add(v);
+}
+
+template <class List, class V, class ItemField>
+void TMFGenericVector<List, V, ItemField>::parseValue(TX3DLexer& lexer, TX3DReader&) {
+    this->rawItemsClear();
+    if (lexer.token() != vtOpenSqBracket) {
+        parseItem(lexer);
+        return;
+    }
+    lexer.nextToken();
+    this->reserveItems(64);
+    const bool commas = lexer.version().major < 2;
+    while (lexer.token() != vtCloseSqBracket) {
+        parseItem(lexer);
+        if (lexer.token() == vtCloseSqBracket) break;
+        if (commas) {
+            lexer.checkTokenIs(vtComma);
+            lexer.nextToken();
+        }
+    }
+    lexer.nextToken();
+}
+
+template <class List, class V, class ItemField>
+void TMFGenericVector<List, V, ItemField>::parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader&) {
+    this->rawItemsClear();
+    this->reserveItems(64);
+    while (lexer.token() != vtEnd) parseItem(lexer);
+}
+
+template class TMFGenericVector<TVector2SingleList, TVector2Single, TSFVec2f>;
+template class TMFGenericVector<TVector3SingleList, TVector3Single, TSFVec3f>;
+template class TMFGenericVector<TVector4SingleList, TVector4Single, TSFVec4f>;
+template class TMFGenericVector<TVector2DoubleList, TVector2Double, TSFVec2d>;
+template class TMFGenericVector<TVector3DoubleList, TVector3Double, TSFVec3d>;
+template class TMFGenericVector<TVector4DoubleList, TVector4Double, TSFVec4d>;
+
+// ---- class particulars ---------------------------------------------------------------------------
+
+void TMFLong::warnInvalidNodeIndex(const std::string& nodeName, int32_t index, int32_t count) {
+    ++invalidNodeIndexWarnings_;
+    if (invalidNodeIndexWarnings_ < 10)
+        writelnWarningFormat("X3d", "Node %s: index %d invalid (>= %d)", {nodeName, index, count});
+    else if (invalidNodeIndexWarnings_ == 10)
+        writelnWarningFormat("X3d", "Node %s: %d index-warnings", {nodeName, invalidNodeIndexWarnings_});
+}
+
+TX3DField* TMFFloat::createItemBeforeParse() {
+    auto* item = static_cast<TSFFloat*>(TX3DSimpleMultField::createItemBeforeParse());
+    item->angle = angle;
+    return item;
+}
+
+void TMFFloat::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
+    rawItemsClear();
+    auto item = [&] {
+        float v = static_cast<float>(parseFloat(lexer));
+        if (angle) v = static_cast<float>(v * reader.angleConversionFactor);
+        items_.add(v);
+    };
+    if (lexer.token() != vtOpenSqBracket) {
+        item();
+        return;
+    }
+    lexer.nextToken();
+    reserveItems(64);
+    const bool commas = lexer.version().major < 2;
+    while (lexer.token() != vtCloseSqBracket) {
+        item();
+        if (lexer.token() == vtCloseSqBracket) break;
+        if (commas) {
+            lexer.checkTokenIs(vtComma);
+            lexer.nextToken();
+        }
+    }
+    lexer.nextToken();
+}
+
+void TMFFloat::parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader& reader) {
+    rawItemsClear();
+    reserveItems(64);
+    while (lexer.token() != vtEnd) {
+        float v = static_cast<float>(parseFloat(lexer));
+        if (angle) v = static_cast<float>(v * reader.angleConversionFactor);
+        items_.add(v);
+    }
+}
+
+TMatrix3Single TMFMatrix3f::itemsSafe(int32_t index) {
+    static constexpr TMatrix3Single identity{{{{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}}};
+    return TMFGeneric::itemsSafe(index, identity);
+}
+
+void TMFString::saveToStreamValue(TX3DWriter& writer) {
+    if (writer.encoding == xeXML) writer.write("'");
+    TX3DSimpleMultField::saveToStreamValue(writer);
+    if (writer.encoding == xeXML) writer.write("'");
+}
+
+void TMFString::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+    try {
+        auto lexer = TX3DLexer::createForPartialString(text, reader.version);
+        parseXMLAttributeLexer(*lexer, reader);
+    } catch (const std::exception& e) {
+        writelnWarning("X3d", "MFString " + name_ + ": ERead: " + e.what());
+        items_.clear();
+        items_.add(text);
+    }
+}
+
+// ---- registry ------------------------------------------------------------------------------------
+
+void TX3DFieldsManager::registerClass(TX3DFieldClass fieldClass) { classes_.push_back(fieldClass); }
+
+void TX3DFieldsManager::registerClasses(std::initializer_list<TX3DFieldClass> classes) {
+    for (TX3DFieldClass c : classes) registerClass(c);
+}
+
+TX3DFieldClass TX3DFieldsManager::x3dTypeNameToClass(std::string_view name) const {
+    for (TX3DFieldClass c : classes_)
+        if (c->x3dType == name) return c;
+    return nullptr;
+}
+
+namespace {
+
+std::unique_ptr<TX3DFieldsManager>& fieldsManagerSlot() {
+    static std::unique_ptr<TX3DFieldsManager> manager;
+    return manager;
+}
+
+}  // namespace
+
+TX3DFieldsManager& x3dFieldsManager() {
+    auto& slot = fieldsManagerSlot();
+    if (!slot) {
+        slot = std::make_unique<TX3DFieldsManager>();
+        slot->registerClasses({fieldClassOf<TSFBitMask>(),   fieldClassOf<TSFEnum>(),     fieldClassOf<TSFBool>(),
+                               fieldClassOf<TMFBool>(),      fieldClassOf<TSFFloat>(),    fieldClassOf<TMFFloat>(),
+                               fieldClassOf<TSFImage>(),     fieldClassOf<TSFLong>(),     fieldClassOf<TMFLong>(),
+                               fieldClassOf<TSFInt32>(),     fieldClassOf<TMFInt32>(),    fieldClassOf<TSFMatrix3f>(),
+                               fieldClassOf<TMFMatrix3f>(),  fieldClassOf<TSFMatrix>(),   fieldClassOf<TSFMatrix3d>(),
+                               fieldClassOf<TMFMatrix3d>(),  fieldClassOf<TSFMatrix4f>(), fieldClassOf<TMFMatrix4f>(),
+                               fieldClassOf<TSFMatrix4d>(),  fieldClassOf<TMFMatrix4d>(), fieldClassOf<TSFRotation>(),
+                               fieldClassOf<TMFRotation>(),  fieldClassOf<TSFString>(),   fieldClassOf<TMFString>(),
+                               fieldClassOf<TSFDouble>(),    fieldClassOf<TMFDouble>(),   fieldClassOf<TSFTime>(),
+                               fieldClassOf<TMFTime>(),      fieldClassOf<TSFVec2f>(),    fieldClassOf<TMFVec2f>(),
+                               fieldClassOf<TSFVec3f>(),     fieldClassOf<TMFVec3f>(),    fieldClassOf<TSFColor>(),
+                               fieldClassOf<TMFColor>(),     fieldClassOf<TSFVec4f>(),    fieldClassOf<TMFVec4f>(),
+                               fieldClassOf<TSFVec2d>(),     fieldClassOf<TMFVec2d>(),    fieldClassOf<TSFVec3d>(),
+                               fieldClassOf<TMFVec3d>(),     fieldClassOf<TSFVec4d>(),    fieldClassOf<TMFVec4d>(),
+                               fieldClassOf<TSFColorRGBA>(), fieldClassOf<TMFColorRGBA>()});
+        // The node-valued fields come last, as the node system registers them when it starts.
+        slot->registerClasses({fieldClassOf<TSFNode>(), fieldClassOf<TMFNode>()});
+    }
+    return *slot;
+}
+
+void x3dFieldsManagerFinalize() { fieldsManagerSlot().reset(); }
+
+}  // namespace vorx

@@ -1,0 +1,671 @@
+#include "vorx/x3d/qorX3DLexer.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "vorx/base/qorLog.h"
+#include "vorx/base/qorStringUtils.h"
+
+namespace vorx {
+
+namespace {
+
+constexpr std::string_view keywordTexts[x3dKeywordCount] = {
+    "DEF",           "EXTERNPROTO", "FALSE",   "IS",       "NULL",         "PROTO",     "ROUTE",      "TO",
+    "TRUE",          "USE",         "eventIn", "eventOut", "exposedField", "field",     "AS",         "EXPORT",
+    "IMPORT",        "COMPONENT",   "META",    "PROFILE",  "UNIT",         "inputOnly", "outputOnly", "inputOutput",
+    "initializeOnly"};
+
+constexpr std::string_view tokenDescriptions[] = {"keyword", "name",    "\"{\"",  "\"}\"",        "\"[\"", "\"]\"",
+                                                  "\"(\"",   "\")\"",   "\"|\"",  "\",\"",        "\".\"", "\":\"",
+                                                  "float",   "integer", "string", "end of stream"};
+
+constexpr int64_t streamBufferSize = 1048576;
+
+struct CharTables {
+    bool digit[256] = {};
+    bool hexDigit[256] = {};
+    constexpr CharTables() {
+        for (int c = '0'; c <= '9'; ++c) digit[c] = hexDigit[c] = true;
+        for (int c = 'A'; c <= 'F'; ++c) hexDigit[c] = hexDigit[c + 32] = true;
+    }
+};
+constexpr CharTables tables;
+
+bool keywordForVersion(TX3DKeyword k, int32_t major) {
+    if (major <= 1) return k == vkDEF || k == vkFALSE || k == vkTRUE || k == vkUSE;
+    if (major == 2) return k <= vkIMPORT || k == vkMETA;
+    return k <= vkUSE || k >= vkAS;
+}
+
+std::string invalidInteger(std::string_view text) { return "\"" + std::string(text) + "\" is an invalid integer"; }
+std::string invalidFloat(std::string_view text) { return "\"" + std::string(text) + "\" is an invalid float"; }
+
+}  // namespace
+
+std::string_view x3dKeywordText(TX3DKeyword keyword) { return keywordTexts[keyword]; }
+std::string_view x3dTokenDescription(TX3DToken token) { return tokenDescriptions[token]; }
+
+EX3DClassicReadError::EX3DClassicReadError(TX3DLexer& lexer, std::string_view text)
+    : EX3DError(format("Error: at line %d, col %d: ", {lexer.line(), lexer.column()}) + std::string(text)) {}
+
+// ---- numbers --------------------------------------------------------------------------------------
+
+bool x3dTextToInt64(std::string_view text, int64_t& value) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i == text.size()) return false;
+    uint64_t magnitude = 0;
+    const auto r = std::from_chars(text.data() + i, text.data() + text.size(), magnitude);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return false;
+    if (negative) {
+        if (magnitude > uint64_t(std::numeric_limits<int64_t>::max()) + 1) return false;
+        value = static_cast<int64_t>(0 - magnitude);
+    } else {
+        if (magnitude > uint64_t(std::numeric_limits<int64_t>::max())) return false;
+        value = static_cast<int64_t>(magnitude);
+    }
+    return true;
+}
+
+bool x3dTextToFloat(std::string_view text, long double& value) {
+    // The grammar is checked here: from_chars alone would take "inf", "nan" and hexadecimal.
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const size_t start = i;
+    size_t digits = 0;
+    while (i < text.size() && tables.digit[uint8_t(text[i])]) ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && tables.digit[uint8_t(text[i])]) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    bool negativeExponent = false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
+        size_t exponentDigits = 0;
+        while (i < text.size() && tables.digit[uint8_t(text[i])]) ++i, ++exponentDigits;
+        if (exponentDigits == 0) return false;
+    }
+    if (i != text.size()) return false;
+    const char* first = text.data() + start;
+    const char* last = text.data() + text.size();
+    double d = 0;
+    auto r = std::from_chars(first, last, d);
+    if (r.ec == std::errc() && r.ptr == last) {
+        value = negative ? -static_cast<long double>(d) : d;
+        return true;
+    }
+    // Beyond the double range (or a subnormal): the extended range decides.
+    long double e = 0;
+    r = std::from_chars(first, last, e);
+    if (r.ec == std::errc::result_out_of_range) {
+        if (!negativeExponent) return false;
+        e = 0;
+    } else if (r.ec != std::errc() || r.ptr != last) {
+        return false;
+    }
+    value = negative ? -e : e;
+    return true;
+}
+
+void appendX3DNumberText(std::string& out, double value) {
+    if (std::isnan(value)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value > 0 ? "Inf" : "-Inf";
+        return;
+    }
+    if (value == 0) {
+        out += std::signbit(value) ? "-0" : "0";
+        return;
+    }
+    char buf[48];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 16);
+    const char* p = buf;
+    if (*p == '-') {
+        out += '-';
+        ++p;
+    }
+    char digits[17];
+    digits[0] = p[0];
+    std::memcpy(digits + 1, p + 2, 16);
+    int exponent = 0;
+    std::from_chars(p + 19 + (p[19] == '+' ? 1 : 0), r.ptr, exponent);
+    int last = 16;  // the last significant digit
+    while (last > 0 && digits[last] == '0') --last;
+    if (exponent >= -5 && exponent <= 16) {
+        if (exponent >= 0) {
+            out.append(digits, size_t(exponent) + 1);
+            if (last > exponent) {
+                out += '.';
+                out.append(digits + exponent + 1, size_t(last - exponent));
+            }
+        } else {
+            out += "0.";
+            out.append(size_t(-exponent - 1), '0');
+            out.append(digits, size_t(last) + 1);
+        }
+        return;
+    }
+    out += digits[0];
+    if (last > 0) {
+        out += '.';
+        out.append(digits + 1, size_t(last));
+    }
+    out += 'E';
+    out += std::to_string(exponent);
+}
+
+std::string x3dNumberText(double value) {
+    std::string s;
+    appendX3DNumberText(s, value);
+    return s;
+}
+
+// ---- construction ---------------------------------------------------------------------------------
+
+TX3DLexer::TX3DLexer(TStream* stream, bool ownsStream, std::string text, const TX3DVersion& version)
+    : version_(version), stream_(stream), ownsStream_(ownsStream), text_(std::move(text)) {
+    if (stream_) {
+        buffer_.resize(streamBufferSize);
+        p_ = end_ = buffer_.data();
+    } else {
+        p_ = text_.data();
+        end_ = p_ + text_.size();
+    }
+    countedTo_ = p_;
+}
+
+// The delegated construction is complete: a failure below runs the destructor, which frees an
+// owned stream.
+TX3DLexer::TX3DLexer(TStream* stream, bool ownsStream) : TX3DLexer(stream, ownsStream, {}, {}) {
+    readSignature();
+    prepareCharSets();
+    nextToken();
+}
+
+std::unique_ptr<TX3DLexer> TX3DLexer::createForPartialStream(TStream* stream, bool ownsStream,
+                                                             const TX3DVersion& version) {
+    std::unique_ptr<TX3DLexer> lexer(new TX3DLexer(stream, ownsStream, {}, version));
+    lexer->prepareCharSets();
+    lexer->nextToken();
+    return lexer;
+}
+
+std::unique_ptr<TX3DLexer> TX3DLexer::createForPartialString(std::string text, const TX3DVersion& version) {
+    std::unique_ptr<TX3DLexer> lexer(new TX3DLexer(nullptr, false, std::move(text), version));
+    lexer->prepareCharSets();
+    lexer->nextToken();
+    return lexer;
+}
+
+TX3DLexer::~TX3DLexer() {
+    if (ownsStream_) delete stream_;
+}
+
+void TX3DLexer::readSignature() {
+    std::string line;
+    for (;;) {
+        const char* start = p_;
+        while (p_ < end_ && *p_ != '\n' && *p_ != '\r') ++p_;
+        line.append(start, p_);
+        if (p_ < end_ || !refill()) break;
+    }
+    if (line.size() >= 2 && uint8_t(line[0]) == 0x1F && uint8_t(line[1]) == 0x8B)
+        throw EX3DGzipCompressed("gzip found");
+    if (readChar() < 0) lexerError("EOF");
+
+    // The prefix (also after a UTF-8 byte-order mark) is compared ignoring case; the rest follows.
+    std::string rest;
+    auto matches = [&](std::string_view prefix) {
+        static constexpr std::string_view bom = "\xEF\xBB\xBF";
+        if (isPrefix(prefix, line, true)) {
+            rest = line.substr(prefix.size());
+            return true;
+        }
+        if (isPrefix(bom, line, false) && isPrefix(prefix, std::string_view(line).substr(bom.size()), true)) {
+            rest = line.substr(bom.size() + prefix.size());
+            return true;
+        }
+        return false;
+    };
+    auto requireUtf8 = [&] {
+        int32_t pos = 1;
+        if (vorx::nextToken(rest, pos, whiteSpaces) != "utf8") lexerError("X3d: utf8 encoding needed");
+    };
+
+    if (matches("#Inventor ")) {
+        version_ = {0, 0};
+        if (!isPrefix("V1.0 ascii", rest, true)) {
+            size_t n = rest.size();
+            while (n > 0 && uint8_t(rest[n - 1]) < 33) --n;
+            lexerError(format("Inventor %s unsupported", {rest.substr(0, n)}));
+        }
+    } else if (matches("#VRML V1.0 ")) {
+        version_ = {1, 0};
+        if (!isPrefix("ascii", rest, true)) lexerError("VRML: ascii needed");
+    } else if (matches("#VRML Draft #2 V2.0 ") || matches("#VRML V2.0 ")) {
+        version_ = {2, 0};
+        requireUtf8();
+    } else if (matches("#X3D ")) {
+        size_t i = 0;
+        auto skipBlanks = [&] {
+            while (i < rest.size() && whiteSpaces.contains(rest[i])) ++i;
+        };
+        auto number = [&](std::string_view what) {
+            const size_t start = i;
+            while (i < rest.size() && tables.digit[uint8_t(rest[i])]) ++i;
+            try {
+                return strToInt(std::string_view(rest).substr(start, i - start));
+            } catch (const EConvertError& e) {
+                lexerError("X3d: Invalid signature: " + std::string(what) + " version invalid: " + e.message());
+            }
+        };
+        skipBlanks();
+        if (i >= rest.size() || rest[i] != 'V') lexerError("X3d: Invalid signature: V# missing");
+        ++i;
+        version_.major = number("Major");
+        if (i >= rest.size() || rest[i] != '.') lexerError("X3d: Invalid signature: V#.# missing");
+        ++i;
+        version_.minor = number("Minor");
+        skipBlanks();
+        rest.erase(0, i);
+        if (version_.major <= 2) lexerError("X3d: v3.x needed");
+        requireUtf8();
+    } else {
+        lexerError("VRML: sig unknown");
+    }
+}
+
+void TX3DLexer::prepareCharSets() {
+    for (int c = 0; c < 256; ++c) {
+        whitespace_[c] = c == '\t' || c == '\n' || c == '\r' || c == ' ' || (c == ',' && version_.major >= 2);
+        bool name = c >= 33 && std::string_view("\"#',.[\\]{}").find(char(c)) == std::string_view::npos;
+        if (version_.major <= 1 && (c == '(' || c == ')' || c == '|')) name = false;
+        if (version_.major >= 3 && c == ':') name = false;
+        nameChar_[c] = name;
+        nameFirstChar_[c] = name && c != '+' && c != '-' && !tables.digit[c];
+    }
+}
+
+// ---- reading characters ---------------------------------------------------------------------------
+
+bool TX3DLexer::refill() {
+    if (!stream_ || streamEnded_) return false;
+    countPosition();
+    char* base = buffer_.data();
+    const char* keep = mark_ ? mark_ : p_;
+    const size_t kept = size_t(end_ - keep);
+    const size_t markToP = size_t(p_ - keep);
+    if (kept) std::memmove(base, keep, kept);
+    if (kept == buffer_.size()) {
+        buffer_.resize(buffer_.size() * 2);
+        base = buffer_.data();
+    }
+    const int64_t n = stream_->read(base + kept, int64_t(buffer_.size() - kept));
+    if (mark_) mark_ = base;
+    p_ = base + markToP;
+    end_ = base + kept + (n > 0 ? n : 0);
+    countedTo_ = p_;
+    if (n <= 0) {
+        streamEnded_ = true;
+        return false;
+    }
+    return true;
+}
+
+void TX3DLexer::skipWhile(const bool* table) {
+    for (;;) {
+        while (p_ < end_ && table[uint8_t(*p_)]) ++p_;
+        if (p_ < end_ || !refill()) return;
+    }
+}
+
+void TX3DLexer::countPosition() {
+    for (const char* q = countedTo_; q < p_; ++q) {
+        if (*q == '\n') {
+            ++line_;
+            column_ = 1;
+        } else if (*q == '\r') {
+            column_ = 1;
+        } else {
+            ++column_;
+        }
+    }
+    countedTo_ = p_;
+}
+
+int64_t TX3DLexer::line() {
+    countPosition();
+    return line_;
+}
+
+int64_t TX3DLexer::column() {
+    countPosition();
+    return column_;
+}
+
+void TX3DLexer::lexerError(std::string_view text) {
+    mark_ = nullptr;
+    throw EX3DLexerError(*this, text);
+}
+
+// ---- tokens ---------------------------------------------------------------------------------------
+
+int32_t TX3DLexer::skipToToken() {
+    mark_ = nullptr;
+    for (;;) {
+        skipWhile(whitespace_);
+        if (p_ >= end_ && !refill()) return -1;
+        const char c = *p_++;
+        if (c != '#') {
+            mark_ = p_ - 1;
+            return uint8_t(c);
+        }
+        // A comment runs to the line end, which stays for the whitespace skip.
+        for (;;) {
+            while (p_ < end_ && *p_ != '\n' && *p_ != '\r') ++p_;
+            if (p_ < end_ || !refill()) break;
+        }
+    }
+}
+
+TX3DToken TX3DLexer::nextToken() {
+    const int32_t c = skipToToken();
+    if (c < 0) return token_ = vtEnd;
+    if (version_.major >= 2) {
+        if (c == '.') {
+            const int32_t next = peekChar();
+            if (next < '0' || next > '9') {
+                mark_ = nullptr;
+                return token_ = vtPeriod;
+            }
+        } else if (c == ':' && version_.major >= 3) {
+            mark_ = nullptr;
+            return token_ = vtColon;
+        }
+    } else {
+        switch (c) {
+            case '(': mark_ = nullptr; return token_ = vtOpenBracket;
+            case ')': mark_ = nullptr; return token_ = vtCloseBracket;
+            case ',': mark_ = nullptr; return token_ = vtComma;
+            case '|': mark_ = nullptr; return token_ = vtBar;
+        }
+    }
+    switch (c) {
+        case '"': readString(); break;
+        case '+':
+        case '-':
+        case '.':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9': readNumber(char(c)); break;
+        case '[': token_ = vtOpenSqBracket; break;
+        case ']': token_ = vtCloseSqBracket; break;
+        case '{': token_ = vtOpenCurlyBracket; break;
+        case '}': token_ = vtCloseCurlyBracket; break;
+        default:
+            if (!nameFirstChar_[c]) lexerError(format("Invalid char: %s (#%d)", {std::string(1, char(c)), c}));
+            readName();
+    }
+    mark_ = nullptr;
+    return token_;
+}
+
+void TX3DLexer::readName() {
+    skipWhile(nameChar_);
+    const std::string_view name = markedText();
+    tokenName_.assign(name);
+    if (name.size() >= 2 && name.size() <= 14) {
+        for (int k = 0; k < x3dKeywordCount; ++k) {
+            if (keywordTexts[k] == name && keywordForVersion(TX3DKeyword(k), version_.major)) {
+                token_ = vtKeyword;
+                tokenKeyword_ = TX3DKeyword(k);
+                return;
+            }
+        }
+        if (version_.major >= 3 && (name == "true" || name == "false")) {
+            token_ = vtKeyword;
+            tokenKeyword_ = name == "true" ? vkTRUE : vkFALSE;
+            return;
+        }
+    }
+    token_ = vtName;
+}
+
+void TX3DLexer::readString() {
+    mark_ = nullptr;  // the string is collected as it goes: a long one needs no room in the buffer
+    tokenString_.clear();
+    for (;;) {
+        const char* start = p_;
+        while (p_ < end_ && *p_ != '"' && *p_ != '\\') ++p_;
+        tokenString_.append(start, p_);
+        if (p_ >= end_) {
+            if (!refill()) lexerError("String: EOF");
+            continue;
+        }
+        if (*p_++ == '"') break;
+        const int32_t escaped = readChar();
+        if (escaped < 0) lexerError("String: EOF");
+        if (escaped != '"' && escaped != '\\') {
+            writelnWarning("X3d", "String: \\" + std::string(1, char(escaped)) + " invalid");
+            tokenString_ += '\\';
+        }
+        tokenString_ += char(escaped);
+    }
+    token_ = vtString;
+}
+
+void TX3DLexer::readNumber(char first) {
+    const bool* digit = tables.digit;
+    auto floatToken = [&] {
+        token_ = vtFloat;
+        const std::string_view text = markedText();
+        if (!x3dTextToFloat(text, tokenFloat_)) lexerError("Float invalid: " + std::string(text));
+    };
+    auto exponent = [&] {
+        // The character after "e" is taken whatever it is, then the digits.
+        if (readChar() < 0) lexerError("Float invalid: EOF");
+        skipWhile(digit);
+        floatToken();
+    };
+    if (first == '.') {
+        skipWhile(digit);
+        const int32_t next = peekChar();
+        if (next == 'e' || next == 'E') {
+            ++p_;
+            exponent();
+        } else {
+            floatToken();
+        }
+        return;
+    }
+    skipWhile(digit);
+    const size_t integerLength = size_t(p_ - mark_);
+    int32_t next = peekChar();
+    if (next == 'x' &&
+        ((integerLength == 1 && mark_[0] == '0') ||
+         (integerLength == 2 && (mark_[0] == '-' || mark_[0] == '+') && mark_[1] == '0'))) {
+        ++p_;
+        skipWhile(tables.hexDigit);
+        const std::string_view hex = markedText().substr(integerLength + 1);
+        try {
+            tokenInteger_ = strHexToInt(hex);
+        } catch (const EConvertError& e) {
+            lexerError(e.message());
+        }
+        if (mark_[0] == '-') tokenInteger_ = int64_t(0 - uint64_t(tokenInteger_));
+        tokenFloat_ = static_cast<long double>(tokenInteger_);
+        token_ = vtInteger;
+        return;
+    }
+    if (next == '.') {
+        ++p_;
+        skipWhile(digit);
+        next = peekChar();
+        if (next == 'e' || next == 'E') {
+            ++p_;
+            exponent();
+        } else {
+            floatToken();
+        }
+        return;
+    }
+    if (next == 'e' || next == 'E') {
+        ++p_;
+        exponent();
+        return;
+    }
+    const std::string_view text = markedText();
+    if (x3dTextToInt64(text, tokenInteger_)) {
+        tokenFloat_ = static_cast<long double>(tokenInteger_);
+        token_ = vtInteger;
+    } else if (x3dTextToFloat(text, tokenFloat_)) {
+        token_ = vtFloat;
+    } else {
+        lexerError(format("%s, EInt64 (%s), EFloat (%s)", {text, invalidInteger(text), invalidFloat(text)}));
+    }
+}
+
+void TX3DLexer::nextTokenForceVTName() {
+    const int32_t c = skipToToken();
+    if (c < 0) {
+        token_ = vtEnd;
+    } else {
+        for (;;) {
+            while (p_ < end_ && !whitespace_[uint8_t(*p_)] && std::strchr("[]{}", *p_) == nullptr) ++p_;
+            if (p_ < end_ || !refill()) break;
+        }
+        tokenName_.assign(markedText());
+        token_ = vtName;
+    }
+    mark_ = nullptr;
+    checkTokenIs(vtName);
+}
+
+void TX3DLexer::nextTokenForceVTString() {
+    const int32_t c = skipToToken();
+    if (c < 0) {
+        token_ = vtEnd;
+    } else if (c == '"') {
+        readString();
+    } else {
+        for (;;) {
+            while (p_ < end_ && !whitespace_[uint8_t(*p_)]) ++p_;
+            if (p_ < end_ || !refill()) break;
+        }
+        tokenString_.assign(markedText());
+        token_ = vtString;
+    }
+    mark_ = nullptr;
+    checkTokenIs(vtString);
+}
+
+std::string TX3DLexer::describeToken() const {
+    const std::string description(x3dTokenDescription(token_));
+    switch (token_) {
+        case vtKeyword: return description + " \"" + std::string(x3dKeywordText(tokenKeyword_)) + "\"";
+        case vtName: return "\"" + tokenName_ + "\"";
+        case vtFloat: return description + " " + x3dNumberText(static_cast<double>(tokenFloat_));
+        case vtInteger: return description + " " + std::to_string(tokenInteger_);
+        case vtString: return description + " \"" + tokenString_ + "\"";
+        default: return description;
+    }
+}
+
+void TX3DLexer::checkTokenIs(TX3DToken token, std::string_view description) {
+    if (token_ != token) throw EX3DParserError(*this, "Need " + std::string(description) + ", got " + describeToken());
+}
+
+void TX3DLexer::checkTokenIsSet(const TX3DTokens& tokens, std::string_view description) {
+    if (!tokens.contains(token_))
+        throw EX3DParserError(*this, "Need " + std::string(description) + ", got " + describeToken());
+}
+
+void TX3DLexer::checkTokenIsKeyword(TX3DKeyword keyword) {
+    if (!tokenIsKeyword(keyword))
+        throw EX3DParserError(*this, format("Need %s, got %s", {x3dKeywordText(keyword), describeToken()}));
+}
+
+// ---- reading helpers ------------------------------------------------------------------------------
+
+long double parseFloat(TX3DLexer& lexer) {
+    lexer.checkTokenIsSet({vtFloat, vtInteger}, "float number");
+    const long double v = lexer.tokenFloat();
+    lexer.nextToken();
+    return v;
+}
+
+int32_t parseInteger(TX3DLexer& lexer) {
+    lexer.checkTokenIs(vtInteger);
+    const auto v = static_cast<int32_t>(static_cast<uint32_t>(lexer.tokenInteger()));
+    lexer.nextToken();
+    return v;
+}
+
+void parseSingles(float* values, int count, TX3DLexer& lexer) {
+    for (int i = 0; i < count; ++i) values[i] = static_cast<float>(parseFloat(lexer));
+}
+
+void parseDoubles(double* values, int count, TX3DLexer& lexer) {
+    for (int i = 0; i < count; ++i) values[i] = static_cast<double>(parseFloat(lexer));
+}
+
+// ---- string literals ------------------------------------------------------------------------------
+
+std::string stringToX3DClassic(std::string_view text, bool addQuotes) {
+    std::string s;
+    s.reserve(text.size() + 2);
+    if (addQuotes) s += '"';
+    for (char c : text) {
+        if (c == '\\' || c == '"') s += '\\';
+        s += c;
+    }
+    if (addQuotes) s += '"';
+    return s;
+}
+
+namespace {
+
+std::string xmlLiteral(std::string_view text, bool multi) {
+    std::string s;
+    s.reserve(text.size() + 2);
+    s += '"';
+    for (char c : text) {
+        switch (c) {
+            case '&': s += "&amp;"; break;
+            case '"': s += multi ? "\\&quot;" : "&quot;"; break;
+            case '\'': s += "&apos;"; break;
+            case '<': s += "&lt;"; break;
+            case '>': s += "&gt;"; break;
+            case '\n': s += "&#xA;"; break;
+            case '\r': s += "&#xD;"; break;
+            case '\\': s += multi ? "\\\\" : "\\"; break;
+            default: s += c;
+        }
+    }
+    s += '"';
+    return s;
+}
+
+}  // namespace
+
+std::string stringToX3DXml(std::string_view text) { return xmlLiteral(text, false); }
+std::string stringToX3DXmlMulti(std::string_view text) { return xmlLiteral(text, true); }
+
+}  // namespace vorx

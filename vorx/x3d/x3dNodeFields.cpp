@@ -1,0 +1,454 @@
+#include "vorx/x3d/x3dNodeFields.h"
+
+#include "vorx/base/qorLog.h"
+#include "vorx/x3d/x3dNodesIO.h"
+
+namespace vorx {
+
+X3D_DEFINE_FIELD_CLASS(TSFNode, "SFNode", TSFNodeEvent, TSFNode)
+X3D_DEFINE_FIELD_CLASS(TMFNode, "MFNode", TMFNodeEvent, TMFNode)
+
+namespace {
+
+TX3DReaderNames* namesOf(TX3DReader& reader) { return dynamic_cast<TX3DReaderNames*>(&reader); }
+
+TX3DReaderNames& requireNames(TX3DReader& reader) {
+    TX3DReaderNames* names = namesOf(reader);
+    if (!names) throw EInternalError("Node reading needs a TX3DReaderNames");
+    return *names;
+}
+
+// The node bound to a DEF name in the reader, and whether its definition is finished.
+TX3DNode* findName(TX3DReader& reader, const std::string& name, bool& finished) {
+    finished = false;
+    TX3DReaderNames* names = namesOf(reader);
+    return names ? names->nodeNames.find(name, finished) : nullptr;
+}
+
+void warnNotAllowed(const TX3DNodeFieldAllowance& field, const TX3DNode* node, const std::string& fieldName,
+                    const TX3DNode* owner) {
+    if (!node || field.childAllowed(node)) return;
+    std::string text = format("Node %s disallowed in field %s", {node->typeName(), fieldName});
+    if (owner) text += format(" of parent %s", {owner->typeName()});
+    writelnWarning("X3d", text);
+}
+
+}  // namespace
+
+bool TX3DNodeFieldAllowance::childAllowed(const TX3DNode* node) const {
+    switch (allowedChildren) {
+        case acAll: return true;
+        case acClasses: return !node || allowedChildrenClasses.indexOfAnyAncestor(node) >= 0;
+        case acInterface: return !node || allowedChildrenInterface->implementedBy(node);
+    }
+    throw EInternalError("ChildAllowed undefined");
+}
+
+// ---- TSFNode -------------------------------------------------------------------------------------
+
+TSFNode::TSFNode(TX3DNode* parentNode, bool exposed, std::string name)
+    : TX3DSingleField(parentNode, exposed, std::move(name)) {}
+
+TSFNode::TSFNode(TX3DNode* parentNode, bool exposed, std::string name,
+                 std::initializer_list<TX3DNodeClass> allowedClasses, TX3DNode* value)
+    : TSFNode(parentNode, exposed, std::move(name)) {
+    ownerNode_ = parentNode;
+    allowedChildren = acClasses;
+    allowedChildrenClasses.assignArray(allowedClasses);
+    setValue(value);
+    assignDefaultValueFromValue();
+}
+
+TSFNode::TSFNode(TX3DNode* parentNode, bool exposed, std::string name, TX3DInterfaceId allowedInterface,
+                 TX3DNode* value)
+    : TSFNode(parentNode, exposed, std::move(name)) {
+    ownerNode_ = parentNode;
+    allowedChildren = acInterface;
+    allowedChildrenInterface = allowedInterface;
+    setValue(value);
+    assignDefaultValueFromValue();
+}
+
+TSFNode::~TSFNode() {
+    setValue(nullptr);
+    setDefaultValue(nullptr);
+}
+
+void TSFNode::reference(TX3DNode* node) {
+    if (!node) return;
+    if (weakLink_)
+        node->addDestructionNotification(nodeDestructionNotification<&TSFNode::nodeDestroyed>(this));
+    else
+        node->addParentField(this);
+}
+
+void TSFNode::release(TX3DNode* node) {
+    if (!node) return;
+    if (weakLink_)
+        node->removeDestructionNotification(nodeDestructionNotification<&TSFNode::nodeDestroyed>(this));
+    else
+        node->removeParentField(this);
+}
+
+void TSFNode::nodeDestroyed(TX3DNode* node) {
+    if (value_ == node) value_ = nullptr;
+    if (defaultValue_ == node) defaultValue_ = nullptr;
+}
+
+void TSFNode::setValue(TX3DNode* node) {
+    if (node == value_) return;
+    TX3DNode* old = value_;
+    value_ = node;
+    reference(node);
+    release(old);  // last: it may free nodes that hold this field
+}
+
+void TSFNode::setDefaultValue(TX3DNode* node) {
+    if (node == defaultValue_) return;
+    TX3DNode* old = defaultValue_;
+    defaultValue_ = node;
+    reference(node);
+    release(old);
+}
+
+void TSFNode::setWeakLink(bool value) {
+    if (value == weakLink_) return;
+    if (value_) throw EInternalError("TSFNode: value-weakness unchangeable");
+    // A default keeps its reference, in the new form (taken before the old one goes).
+    if (TX3DNode* keep = defaultValue_) {
+        const bool old = weakLink_;
+        weakLink_ = value;
+        reference(keep);
+        weakLink_ = old;
+        release(keep);
+    }
+    weakLink_ = value;
+}
+
+void TSFNode::warnIfChildNotAllowed(const TX3DNode* node) const { warnNotAllowed(*this, node, name_, ownerNode_); }
+
+void* TSFNode::enumerate(const TEnumerateChildrenFunction& handler) const {
+    return value_ && !weakLink_ ? handler(ownerNode_, value_) : nullptr;
+}
+
+void TSFNode::send(TX3DNode* node) {
+    TSFNode temp(ownerNode_, false, name_);
+    temp.setValue(node);
+    TX3DField::send(&temp);
+}
+
+void TSFNode::checkWeakValue() {
+    if (!weakLink_ || !value_ || value_->vrml1ParentsCount() > 0 || value_->parentFieldsCount() > 0) return;
+    TX3DNode* orphan = value_;
+    setValue(nullptr);
+    delete orphan;
+    writelnWarningFormat("X3d", "Value nil in field %s", {nameForErrors()});
+}
+
+void TSFNode::assign(const TX3DFileItem& source) {
+    const auto* s = dynamic_cast<const TSFNode*>(&source);
+    if (!s) return TX3DField::assign(source);
+    setValue(s->value_);
+    setDefaultValue(s->defaultValue_);
+    defaultValueExists_ = s->defaultValueExists_;
+    assignCommon(*s);
+}
+
+void TSFNode::saveToStreamValue(TX3DWriter& writer) {
+    if (!value_) {
+        writer.write("NULL");
+        return;
+    }
+    if (writer.encoding == xeClassic) writer.setDiscardNextIndent();
+    value_->saveToStreamAs(writer, nameForVersion(writer));
+}
+
+void TSFNode::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
+    if (lexer.tokenIsKeyword(vkNULL)) {
+        setValue(nullptr);
+        lexer.nextToken();
+        return;
+    }
+    TX3DNode* node = parseNode(lexer, requireNames(reader), true);
+    setValue(node);
+    if (node) {
+        warnIfChildNotAllowed(node);
+        checkWeakValue();
+    }
+}
+
+void TSFNode::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+    bool finished = false;
+    TX3DNode* node = findName(reader, text, finished);
+    if (node && !finished) {
+        writelnWarningFormat("X3d", "SFNode: Backref ignored: %s", {text});
+        setValue(nullptr);
+        return;
+    }
+    setValue(node);
+    if (node) {
+        warnIfChildNotAllowed(node);
+        checkWeakValue();
+    } else if (text != "NULL") {
+        writelnWarningFormat("X3d", "SFNode: Invalid value ignored: %s", {text});
+    }
+}
+
+void TSFNode::parseXMLElement(const TDOMElement* element, TX3DReader& reader) {
+    TXMLElementIterator children(element);
+    if (!children.getNext()) return;
+    std::string containerField;
+    if (TX3DNode* node = parseNodeXML(children.current(), containerField, requireNames(reader), true)) {
+        setValue(node);
+        warnIfChildNotAllowed(node);
+    }
+    if (children.getNext())
+        writelnWarningFormat("X3d", "SFNode %s contains 2nd child %s", {name_, tagName(children.current())});
+}
+
+bool TSFNode::equals(const TX3DField* other) const {
+    const auto* o = dynamic_cast<const TSFNode*>(other);
+    return TX3DField::equals(other) && o && o->value_ == value_;
+}
+
+bool TSFNode::fastEqualsValue(const TX3DField* other) const {
+    const auto* o = dynamic_cast<const TSFNode*>(other);
+    return o && o->value_ == value_;
+}
+
+void TSFNode::assignValue(const TX3DField* source) {
+    const auto* s = dynamic_cast<const TSFNode*>(source);
+    if (!s) assignValueRaiseInvalidClass(source);
+    TX3DField::assignValue(source);
+    setValue(s->value_);
+}
+
+void TSFNode::assignDefaultValueFromValue() {
+    setDefaultValue(value_);
+    defaultValueExists_ = true;
+}
+
+void TSFNode::detachNodes(const std::function<bool(TX3DNode*)>& dropped) {
+    if (weakLink_) return;
+    if (value_ && dropped(value_)) {
+        value_->removeParentFieldQuietly(this);
+        value_ = nullptr;
+    }
+    if (defaultValue_ && dropped(defaultValue_)) {
+        defaultValue_->removeParentFieldQuietly(this);
+        defaultValue_ = nullptr;
+    }
+}
+
+// ---- TMFNode -------------------------------------------------------------------------------------
+
+TMFNode::TMFNode(TX3DNode* parentNode, bool exposed, std::string name)
+    : TX3DMultField(parentNode, exposed, std::move(name)) {}
+
+TMFNode::TMFNode(TX3DNode* parentNode, bool exposed, std::string name,
+                 std::initializer_list<TX3DNodeClass> allowedClasses)
+    : TMFNode(parentNode, exposed, std::move(name)) {
+    ownerNode_ = parentNode;
+    allowedChildren = acClasses;
+    allowedChildrenClasses.assignArray(allowedClasses);
+    defaultValueExists_ = true;
+}
+
+TMFNode::TMFNode(TX3DNode* parentNode, bool exposed, std::string name, TX3DInterfaceId allowedInterface)
+    : TMFNode(parentNode, exposed, std::move(name)) {
+    ownerNode_ = parentNode;
+    allowedChildren = acInterface;
+    allowedChildrenInterface = allowedInterface;
+    defaultValueExists_ = true;
+}
+
+TMFNode::~TMFNode() {
+    clearItems();
+    clearDefaultItems();
+}
+
+void TMFNode::assignList(TX3DMultField* field, TX3DNodeList& list, const TX3DNodeList& source) {
+    // The new nodes are referenced before the old ones are let go of: they may be the same.
+    std::vector<TX3DNode*> old;
+    for (int32_t i = 0; i < list.count(); ++i) old.push_back(list.items(i));
+    list.assign(source);
+    for (int32_t i = 0; i < list.count(); ++i)
+        if (TX3DNode* n = list.items(i)) n->addParentField(field);
+    for (TX3DNode* n : old)
+        if (n) n->removeParentField(field);
+}
+
+void TMFNode::setCount(int32_t n) {
+    if (n < 0) n = 0;
+    std::vector<TX3DNode*> cut;
+    while (items_.count() > n) {
+        cut.push_back(items_.items(items_.count() - 1));
+        items_.deleteItem(items_.count() - 1);
+    }
+    while (items_.count() < n) items_.add(nullptr);
+    for (TX3DNode* node : cut)
+        if (node) node->removeParentField(this);
+}
+
+void TMFNode::add(TX3DNode* node) {
+    items_.add(node);
+    if (node) node->addParentField(this);
+}
+
+void TMFNode::insert(int32_t index, TX3DNode* node) {
+    items_.insert(index, node);
+    if (node) node->addParentField(this);
+}
+
+void TMFNode::deleteItem(int32_t index) {
+    TX3DNode* node = items_.items(index);
+    items_.deleteItem(index);
+    if (node) node->removeParentField(this);
+}
+
+int32_t TMFNode::remove(TX3DNode* node) {
+    const int32_t i = items_.indexOf(node);
+    if (i >= 0) deleteItem(i);
+    return i;
+}
+
+TX3DNode* TMFNode::extract(int32_t index) {
+    TX3DNode* node = items_.items(index);
+    items_.deleteItem(index);
+    if (node) node->removeParentFieldQuietly(this);
+    return node;
+}
+
+void TMFNode::replace(int32_t index, TX3DNode* node) {
+    TX3DNode* old = items_.items(index);
+    if (old == node) return;
+    items_.put(index, node);
+    if (node) node->addParentField(this);
+    if (old) old->removeParentField(this);
+}
+
+void TMFNode::clearItems() { assignList(this, items_, TX3DNodeList()); }
+void TMFNode::assignItems(const TX3DNodeList& list) { assignList(this, items_, list); }
+void TMFNode::clearDefaultItems() { assignList(this, defaultItems_, TX3DNodeList()); }
+void TMFNode::assignDefaultItems(const TX3DNodeList& list) { assignList(this, defaultItems_, list); }
+
+void TMFNode::warnIfChildNotAllowed(const TX3DNode* node) const { warnNotAllowed(*this, node, name_, ownerNode_); }
+
+void* TMFNode::enumerate(const TEnumerateChildrenFunction& handler) const {
+    for (int32_t i = 0; i < items_.count(); ++i)
+        if (void* r = handler(ownerNode_, items_.items(i))) return r;
+    return nullptr;
+}
+
+void TMFNode::assign(const TX3DFileItem& source) {
+    const auto* s = dynamic_cast<const TMFNode*>(&source);
+    if (!s) return TX3DField::assign(source);
+    assignItems(s->items_);
+    assignDefaultItems(s->defaultItems_);
+    defaultValueExists_ = s->defaultValueExists_;
+    assignCommon(*s);
+}
+
+void TMFNode::saveToStreamValue(TX3DWriter& writer) {
+    const std::string& container = nameForVersion(writer);
+    switch (writer.encoding) {
+        case xeXML:
+            for (int32_t i = 0; i < items_.count(); ++i) items_.items(i)->saveToStreamAs(writer, container);
+            return;
+        case xeClassic:
+            if (items_.count() == 0) {
+                writer.write("[]");
+            } else if (items_.count() == 1) {
+                writer.setDiscardNextIndent();
+                items_.items(0)->saveToStreamAs(writer, container);
+            } else {
+                writer.writeln("[");
+                writer.incIndent();
+                for (int32_t i = 0; i < items_.count(); ++i) {
+                    items_.items(i)->saveToStreamAs(writer, container);
+                    writer.writeln();
+                }
+                writer.decIndent();
+                writer.writeIndent("]");
+            }
+            return;
+    }
+    throw EInternalError("Encoding unknown");
+}
+
+void TMFNode::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
+    clearItems();
+    TX3DReaderNames& names = requireNames(reader);
+    auto readOne = [&] {
+        TX3DNode* node = parseNode(lexer, names, false);
+        add(node);
+        warnIfChildNotAllowed(node);
+    };
+    if (lexer.token() != vtOpenSqBracket) {
+        readOne();
+        return;
+    }
+    lexer.nextToken();
+    while (lexer.token() != vtCloseSqBracket) readOne();
+    lexer.nextToken();
+}
+
+void TMFNode::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+    bool finished = false;
+    TX3DNode* node = findName(reader, text, finished);
+    if (!node) {
+        writelnWarningFormat("X3d", "MFNode: Invalid value ignored: %s", {text});
+    } else if (!finished) {
+        writelnWarningFormat("X3d", "MFNode: Backref ignored: %s", {text});
+    } else {
+        add(node);
+        warnIfChildNotAllowed(node);
+    }
+}
+
+void TMFNode::parseXMLElement(const TDOMElement* element, TX3DReader& reader) {
+    clearItems();
+    TX3DReaderNames& names = requireNames(reader);
+    TXMLElementIterator children(element);
+    while (children.getNext()) {
+        std::string containerField;
+        if (TX3DNode* node = parseNodeXML(children.current(), containerField, names, true)) {
+            add(node);
+            warnIfChildNotAllowed(node);
+        }
+    }
+}
+
+bool TMFNode::equals(const TX3DField* other) const {
+    const auto* o = dynamic_cast<const TMFNode*>(other);
+    return TX3DField::equals(other) && o && o->items_.equals(items_);
+}
+
+bool TMFNode::fastEqualsValue(const TX3DField* other) const {
+    const auto* o = dynamic_cast<const TMFNode*>(other);
+    return o && o->items_.equals(items_);
+}
+
+void TMFNode::assignValue(const TX3DField* source) {
+    const auto* s = dynamic_cast<const TMFNode*>(source);
+    if (!s) assignValueRaiseInvalidClass(source);
+    TX3DField::assignValue(source);
+    assignItems(s->items_);
+}
+
+void TMFNode::assignDefaultValueFromValue() {
+    assignDefaultItems(items_);
+    defaultValueExists_ = true;
+}
+
+void TMFNode::detachNodes(const std::function<bool(TX3DNode*)>& dropped) {
+    for (TX3DNodeList* list : {&items_, &defaultItems_})
+        for (int32_t i = list->count() - 1; i >= 0; --i) {
+            TX3DNode* node = list->items(i);
+            if (!node || !dropped(node)) continue;
+            list->deleteItem(i);
+            node->removeParentFieldQuietly(this);
+        }
+}
+
+}  // namespace vorx

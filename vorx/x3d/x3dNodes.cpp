@@ -1,0 +1,512 @@
+#include "vorx/x3d/x3dNodes.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "vorx/base/qorUriUtils.h"
+#include "vorx/x3d/x3dNodeFields.h"
+#include "vorx/x3d/x3dNodesManager.h"
+
+namespace vorx {
+
+// ---- destruction bookkeeping ---------------------------------------------------------------------
+//
+// A graph whose holder deletes its top node is freed by reference counting; nodes that stay
+// referenced only from cycles within it are found afterwards and freed too. Only the deletion by
+// a holder collects: a node let go of by a field may still be held by its graph's owner, which no
+// count records.
+
+namespace {
+
+int32_t destructionDepth = 0;
+bool freeingUnused = false;  // the outermost destruction was started by freeIfUnused
+bool collectAtEnd = false;
+std::unordered_set<TX3DNode*> cycleCandidates;
+
+}  // namespace
+
+// The strong references of a node: VRML 1.0 children, values and defaults of SFNode fields that
+// are not weak, items and default items of MFNode fields. Each occurrence counts.
+static void forEachReference(const TX3DNode* node, const std::function<void(TX3DNode*)>& f) {
+    for (int32_t i = 0; i < node->vrml1ChildrenCount(); ++i) f(node->vrml1Child(i));
+    for (int32_t i = 0; i < node->sfNodeFieldsCount(); ++i) {
+        const TSFNode* sf = node->sfNodeField(i);
+        if (sf->weakLink()) continue;
+        if (sf->value()) f(sf->value());
+        if (sf->defaultValue()) f(sf->defaultValue());
+    }
+    for (int32_t i = 0; i < node->mfNodeFieldsCount(); ++i) {
+        const TMFNode* mf = node->mfNodeField(i);
+        for (int32_t j = 0; j < mf->items().count(); ++j)
+            if (TX3DNode* n = mf->items().items(j)) f(n);
+        for (int32_t j = 0; j < mf->defaultItems().count(); ++j)
+            if (TX3DNode* n = mf->defaultItems().items(j)) f(n);
+    }
+}
+
+void collectGarbageCycles() {
+    while (!cycleCandidates.empty()) {
+        std::vector<TX3DNode*> reach(cycleCandidates.begin(), cycleCandidates.end());
+        cycleCandidates.clear();
+        // Everything reachable from the candidates, and how often each node is referenced from there.
+        std::unordered_map<TX3DNode*, int32_t> internal;
+        for (TX3DNode* n : reach) internal.emplace(n, 0);
+        for (size_t i = 0; i < reach.size(); ++i)
+            forEachReference(reach[i], [&](TX3DNode* child) {
+                auto [it, added] = internal.emplace(child, 0);
+                ++it->second;
+                if (added) reach.push_back(child);
+            });
+        // Nodes referenced from outside, and what they reach, live on.
+        std::unordered_set<TX3DNode*> live;
+        std::vector<TX3DNode*> stack;
+        for (TX3DNode* n : reach)
+            if (n->vrml1ParentsCount() + n->parentFieldsCount() > internal[n] && live.insert(n).second)
+                stack.push_back(n);
+        while (!stack.empty()) {
+            TX3DNode* n = stack.back();
+            stack.pop_back();
+            forEachReference(n, [&](TX3DNode* child) {
+                if (live.insert(child).second) stack.push_back(child);
+            });
+        }
+        std::vector<TX3DNode*> garbage;
+        std::unordered_set<TX3DNode*> garbageSet;
+        for (TX3DNode* n : reach)
+            if (!live.count(n) && garbageSet.insert(n).second) garbage.push_back(n);
+        if (garbage.empty()) continue;
+        // The garbage lets go of its references among itself, then each node goes once; their
+        // references to living nodes are released the usual way.
+        auto dropped = [&](TX3DNode* n) { return garbageSet.count(n) > 0; };
+        std::unordered_set<TX3DNode*> ownedByGarbage;
+        for (TX3DNode* g : garbage) {
+            for (int32_t i = g->vrml1ChildrenCount() - 1; i >= 0; --i) {
+                TX3DNode* child = g->vrml1Child(i);
+                if (!dropped(child)) continue;
+                g->vrml1Children_.deleteItem(i);
+                child->vrml1Parents_.remove(g);
+            }
+            for (TSFNode* sf : g->sfNodeFields_) sf->detachNodes(dropped);
+            for (TMFNode* mf : g->mfNodeFields_) mf->detachNodes(dropped);
+            if (g->prototypeInstance) {
+                ownedByGarbage.insert(g->prototypeInstanceSourceNode);
+                ownedByGarbage.insert(g->prototypeInstanceHelpers);
+            }
+        }
+        ++destructionDepth;
+        for (TX3DNode* g : garbage)
+            if (!ownedByGarbage.count(g)) delete g;
+        --destructionDepth;
+    }
+}
+
+void TX3DNode::released() {
+    if (destructionDepth > 0) cycleCandidates.insert(this);
+}
+
+// ---- node classes and lists ----------------------------------------------------------------------
+
+int32_t TX3DNodeClassList::indexOfAnyAncestor(const TX3DNode* node) const {
+    for (size_t i = 0; i < classes_.size(); ++i)
+        if (classes_[i]->classOf(node)) return int32_t(i);
+    return -1;
+}
+
+TX3DNode* TX3DNodeList::findName(std::string_view name) const {
+    if (name.empty()) return nullptr;
+    for (int32_t i = 0; i < count(); ++i)
+        if (TX3DNode* n = items(i); n && n->name == name) return n;
+    return nullptr;
+}
+
+bool TX3DNodeList::equals(const TX3DNodeList& other) const {
+    if (other.count() != count()) return false;
+    for (int32_t i = 0; i < count(); ++i)
+        if (other.items(i) != items(i)) return false;
+    return true;
+}
+
+void TX3DNodeList::freeUnusedAndNil(std::unique_ptr<TX3DNodeList>& list) {
+    if (!list) return;
+    for (int32_t i = 0; i < list->count(); ++i)
+        if (TX3DNode* n = list->items(i)) n->freeIfUnused();
+    list.reset();
+}
+
+void TNodeDestructionNotificationList::remove(const TNodeDestructionNotification& handler) {
+    TGenericStructList::remove(handler);
+}
+
+void TNodeDestructionNotificationList::executeAll(TX3DNode* node) {
+    // Handlers may remove themselves: the run goes over the handlers present when it starts.
+    if (count() == 0) return;
+    std::vector<TNodeDestructionNotification> handlers(list(), list() + count());
+    for (const auto& h : handlers) h(node);
+}
+
+// ---- construction and destruction ----------------------------------------------------------------
+
+TX3DNode::TX3DNode(const std::string& name, const std::string& baseUrl) : name(name), baseUrl(baseUrl) {}
+
+TX3DNode::~TX3DNode() {
+    if (destructionDepth == 0) collectAtEnd = !freeingUnused;
+    ++destructionDepth;
+    destroying_ = true;
+    cycleCandidates.erase(this);
+    if (TNodeDestructionNotificationList* any = anyNodeDestructionNotificationsIfAny()) any->executeAll(this);
+    if (destructionNotifications_) {
+        destructionNotifications_->executeAll(this);
+        destructionNotifications_.reset();
+    }
+    vrml1ChildrenRemoveAll();
+    if (prototypeInstance) {
+        prototypeInstance = false;
+        delete prototypeInstanceSourceNode;
+        delete prototypeInstanceHelpers;
+        prototypeInstanceSourceNode = prototypeInstanceHelpers = nullptr;
+    }
+    prototypes_.reset();
+    routes_.reset();
+    imports_.reset();
+    exports_.reset();
+    sfNodeFields_.clear();
+    mfNodeFields_.clear();
+    for (int32_t i = 0; i < events_.count(); ++i)
+        if (!events_.items(i)->parentInterfaceDeclaration()) delete events_.items(i);
+    events_.clear();
+    // Freeing a field lets go of its nodes; a cycle back to this node only removes the entry.
+    for (int32_t i = 0; i < fields_.count(); ++i)
+        if (!fields_.items(i)->parentInterfaceDeclaration()) delete fields_.items(i);
+    fields_.clear();
+    if (--destructionDepth == 0) {
+        if (collectAtEnd)
+            collectGarbageCycles();
+        else
+            cycleCandidates.clear();
+    }
+}
+
+void TX3DNode::freeIfUnused() {
+    if (destroying_ || vrml1Parents_.count() > 0 || parentFields_.count() > 0) return;
+    const bool outermost = destructionDepth == 0;
+    if (outermost) freeingUnused = true;
+    delete this;
+    if (outermost) freeingUnused = false;
+}
+
+void freeIfUnusedAndNil(TX3DNode*& node) {
+    TX3DNode* n = node;
+    node = nullptr;
+    if (n) n->freeIfUnused();
+}
+
+std::string TX3DNode::niceName() const { return name.empty() ? typeName() : typeName() + "(" + name + ")"; }
+
+std::string TX3DNode::pathFromBaseUrl(std::string_view relativeUrl) const {
+    if (relativeUrl.starts_with("//")) relativeUrl.remove_prefix(2);
+    return resolveUri(baseUrl, relativeUrl);
+}
+
+// ---- fields, events and declared items -----------------------------------------------------------
+
+void TX3DNode::addField(TX3DField* field) {
+    fields_.add(field);
+    if (auto* sf = dynamic_cast<TSFNode*>(field))
+        sfNodeFields_.push_back(sf);
+    else if (auto* mf = dynamic_cast<TMFNode*>(field))
+        mfNodeFields_.push_back(mf);
+}
+
+void TX3DNode::addEvent(TX3DEvent* event) { events_.add(event); }
+
+TX3DFieldOrEvent* TX3DNode::fieldOrEvent(std::string_view name) const {
+    if (const int32_t i = fields_.indexOfName(name); i >= 0) return fields_.items(i);
+    TX3DEvent* event = nullptr;
+    if (fields_.indexOfExposedEvent(name, event) >= 0) return event;
+    if (const int32_t i = events_.indexOfName(name); i >= 0) return events_.items(i);
+    return nullptr;
+}
+
+TX3DEvent* TX3DNode::anyEvent(std::string_view name) const {
+    TX3DEvent* event = nullptr;
+    if (fields_.indexOfExposedEvent(name, event) >= 0) return event;
+    if (const int32_t i = events_.indexOfName(name); i >= 0) return events_.items(i);
+    return nullptr;
+}
+
+void TX3DNode::addItem(std::unique_ptr<TX3DFileItemList>& list, TX3DFileItem* item) {
+    if (!list) list = std::make_unique<TX3DFileItemList>(true);
+    list->add(item);
+}
+
+TX3DFileItem* TX3DNode::itemOf(const std::unique_ptr<TX3DFileItemList>& list, int32_t index, std::string_view what) {
+    if (!list) throw ERangeError(format("%s nil, invalid index %d", {what, index}));
+    return list->items(index);
+}
+
+// ---- VRML 1.0 children and references ------------------------------------------------------------
+
+void TX3DNode::vrml1ChildInsert(int32_t index, TX3DNode* child) {
+    check(vrml1ChildrenAllowed, typeName() + " don't allow childnode " + child->typeName());
+    vrml1Children_.insert(index, child);
+    child->vrml1Parents_.add(this);
+}
+
+void TX3DNode::vrml1ChildRemove(int32_t index) {
+    TX3DNode* child = vrml1Children_.items(index);
+    vrml1Children_.deleteItem(index);
+    child->vrml1Parents_.remove(this);
+    if (child->vrml1Parents_.count() || child->parentFields_.count())
+        child->released();
+    else
+        child->freeIfUnused();
+}
+
+void TX3DNode::vrml1ChildReplace(int32_t index, TX3DNode* child) {
+    TX3DNode* old = vrml1Children_.items(index);
+    if (old == child) return;
+    check(vrml1ChildrenAllowed, typeName() + " don't allow childnode " + child->typeName());
+    // The new child is held before the old one is let go of: it may hang below the old one.
+    vrml1Children_.put(index, child);
+    child->vrml1Parents_.add(this);
+    old->vrml1Parents_.remove(this);
+    if (old->vrml1Parents_.count() || old->parentFields_.count())
+        old->released();
+    else
+        old->freeIfUnused();
+}
+
+void TX3DNode::vrml1ChildrenRemoveAll() {
+    while (vrml1Children_.count() > 0) vrml1ChildRemove(0);
+}
+
+void TX3DNode::removeParentField(TX3DField* field) {
+    const int32_t i = parentFields_.indexOf(field);
+    if (i < 0) throw ECheckFailed("ParentField missing");
+    parentFields_.deleteItem(i);
+    if (vrml1Parents_.count() || parentFields_.count())
+        released();
+    else
+        freeIfUnused();
+}
+
+void TX3DNode::addDestructionNotification(const TNodeDestructionNotification& handler) {
+    if (!destructionNotifications_) destructionNotifications_ = std::make_unique<TNodeDestructionNotificationList>();
+    destructionNotifications_->add(handler);
+}
+
+void TX3DNode::removeDestructionNotification(const TNodeDestructionNotification& handler) {
+    if (destructionNotifications_) destructionNotifications_->remove(handler);
+}
+
+// ---- enumeration and search ----------------------------------------------------------------------
+
+void* TX3DNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
+    for (int32_t i = 0; i < vrml1Children_.count(); ++i)
+        if (void* r = handler(this, vrml1Children_.items(i))) return r;
+    return nullptr;
+}
+
+void* TX3DNode::directEnumerateAll(const TEnumerateChildrenFunction& handler) {
+    for (int32_t i = 0; i < vrml1Children_.count(); ++i)
+        if (void* r = handler(this, vrml1Children_.items(i))) return r;
+    for (TSFNode* sf : sfNodeFields_)
+        if (sf->value() && !sf->weakLink())
+            if (void* r = handler(this, sf->value())) return r;
+    for (TMFNode* mf : mfNodeFields_)
+        for (int32_t i = 0; i < mf->count(); ++i)
+            if (void* r = handler(this, mf->item(i))) return r;
+    if (prototypeInstance) {
+        if (prototypeInstanceSourceNode)
+            if (void* r = handler(this, prototypeInstanceSourceNode)) return r;
+        if (prototypeInstanceHelpers)
+            if (void* r = handler(this, prototypeInstanceHelpers)) return r;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// A walk from one node: the nodes on the way down from its start, so that a cycle ends there.
+struct TNodeWalk {
+    std::vector<const TX3DNode*> path;
+    bool onPath(const TX3DNode* node) const { return std::find(path.begin(), path.end(), node) != path.end(); }
+};
+
+TX3DNode* searchWalk(TX3DNode* node, const TNodeSearchFunction& search, bool onlyActive, TNodeWalk& walk) {
+    if (walk.onPath(node)) return nullptr;
+    if (TX3DNode* found = search(node)) return found;
+    walk.path.push_back(node);
+    void* r = node->directEnumerate(
+        [&](TX3DNode*, TX3DNode* child) -> void* { return searchWalk(child, search, onlyActive, walk); }, onlyActive);
+    walk.path.pop_back();
+    return static_cast<TX3DNode*>(r);
+}
+
+}  // namespace
+
+void TX3DNode::enumerateNodes(const TX3DNodeProc& handler, bool onlyActive) {
+    enumerateNodes(nullptr, handler, onlyActive);
+}
+
+void TX3DNode::enumerateNodes(TX3DNodeClass nodeClass, const TX3DNodeProc& handler, bool onlyActive) {
+    TNodeWalk walk;
+    searchWalk(
+        this,
+        [&](TX3DNode* node) -> TX3DNode* {
+            if (!nodeClass || nodeClass->classOf(node)) handler(node);
+            return nullptr;
+        },
+        onlyActive, walk);
+}
+
+TX3DNode* TX3DNode::searchNodes(const TNodeSearchFunction& search, bool onlyActive) {
+    TNodeWalk walk;
+    return searchWalk(this, search, onlyActive, walk);
+}
+
+TX3DNode* TX3DNode::findNode(TX3DNodeClass nodeClass, bool onlyActive) {
+    return searchNodes([&](TX3DNode* n) { return nodeClass->classOf(n) ? n : nullptr; }, onlyActive);
+}
+
+TX3DNode* TX3DNode::findNode(TX3DNodeClass nodeClass, std::string_view nodeName, bool onlyActive) {
+    return searchNodes([&](TX3DNode* n) { return nodeClass->classOf(n) && n->name == nodeName ? n : nullptr; },
+                       onlyActive);
+}
+
+bool TX3DNode::isNodePresent(const TX3DNode* node, bool onlyActive) {
+    return searchNodes([&](TX3DNode* n) { return n == node ? n : nullptr; }, onlyActive) != nullptr;
+}
+
+namespace {
+
+int32_t replaceWalk(TX3DNode* node, const TEnumerateReplaceNodesFunction& replace, TNodeWalk& walk) {
+    int32_t count = 0;
+    walk.path.push_back(node);
+    auto descend = [&](TX3DNode* child) {
+        if (!walk.onPath(child)) count += replaceWalk(child, replace, walk);
+    };
+    for (int32_t i = 0; i < node->vrml1ChildrenCount();) {
+        TX3DNode* child = node->vrml1Child(i);
+        TX3DNode* answer = child;
+        replace(node, answer);
+        if (answer == child) {
+            descend(child);
+            ++i;
+            continue;
+        }
+        ++count;
+        // The new child comes in before the old one goes: it may hang below the old one.
+        if (answer) {
+            node->vrml1ChildInsert(i, answer);
+            node->vrml1ChildRemove(i + 1);
+            ++i;
+        } else {
+            node->vrml1ChildRemove(i);
+        }
+    }
+    for (int32_t f = 0; f < node->sfNodeFieldsCount(); ++f) {
+        TSFNode* sf = node->sfNodeField(f);
+        TX3DNode* child = sf->value();
+        if (!child || sf->weakLink()) continue;
+        TX3DNode* answer = child;
+        replace(node, answer);
+        if (answer == child) {
+            descend(child);
+        } else {
+            sf->setValue(answer);
+            ++count;
+        }
+    }
+    for (int32_t f = 0; f < node->mfNodeFieldsCount(); ++f) {
+        TMFNode* mf = node->mfNodeField(f);
+        for (int32_t i = 0; i < mf->count();) {
+            TX3DNode* child = mf->item(i);
+            TX3DNode* answer = child;
+            replace(node, answer);
+            if (answer == child) {
+                descend(child);
+                ++i;
+                continue;
+            }
+            ++count;
+            if (answer) {
+                mf->replace(i, answer);
+                ++i;
+            } else {
+                mf->deleteItem(i);
+            }
+        }
+    }
+    walk.path.pop_back();
+    return count;
+}
+
+}  // namespace
+
+int32_t TX3DNode::enumerateReplaceChildren(const TEnumerateReplaceNodesFunction& replace) {
+    TNodeWalk walk;
+    return replaceWalk(this, replace, walk);
+}
+
+// ---- deep copy -----------------------------------------------------------------------------------
+
+TX3DNode* TX3DNodeDeepCopyState::deepCopy(TX3DNode* original) {
+    if (auto it = index_.find(original); it != index_.end()) return it->second;
+    return original->deepCopyCore(*this);
+}
+
+void TX3DNodeDeepCopyState::add(TX3DNode* original, TX3DNode* copy) {
+    originals_.add(original);
+    copies_.add(copy);
+    index_.emplace(original, copy);
+}
+
+TX3DNode* TX3DNode::deepCopy() {
+    TX3DNodeDeepCopyState state;
+    return deepCopyCore(state);
+}
+
+TX3DNode* TX3DNode::deepCopyCreate(TX3DNodeDeepCopyState&) {
+    TX3DNode* copy = nodeClass()->create ? nodeClass()->create(name, baseUrl) : nullptr;
+    if (!copy) throw EInternalError(format("%s: DeepCopyCreate missing", {className()}));
+    return copy;
+}
+
+TX3DNode* TX3DNode::deepCopyCore(TX3DNodeDeepCopyState& state) {
+    TX3DNode* copy = deepCopyCreate(state);
+    // Recorded before anything below is copied: a cycle back to this node ends at the copy.
+    state.add(this, copy);
+    try {
+        for (int32_t i = 0; i < vrml1ChildrenCount(); ++i) copy->vrml1ChildAdd(state.deepCopy(vrml1Child(i)));
+        for (int32_t i = 0; i < fieldsCount(); ++i) {
+            TX3DField* source = field(i);
+            if (source->parentInterfaceDeclaration()) continue;
+            TX3DField* target = copy->field(i);
+            target->assign(*source);
+            if (auto* sf = dynamic_cast<TSFNode*>(target)) {
+                if (sf->value()) sf->setValue(state.deepCopy(sf->value()));
+            } else if (auto* mf = dynamic_cast<TMFNode*>(target)) {
+                for (int32_t j = 0; j < mf->count(); ++j) mf->replace(j, state.deepCopy(mf->item(j)));
+            }
+            if (source->exposed()) {
+                target->eventIn()->assign(*source->eventIn());
+                target->eventOut()->assign(*source->eventOut());
+            }
+        }
+        for (int32_t i = 0; i < eventsCount(); ++i)
+            if (!event(i)->parentInterfaceDeclaration()) copy->event(i)->assign(*event(i));
+        if (prototypeInstance) {
+            copy->prototypeInstance = true;
+            copy->prototypeInstanceSourceNode = state.deepCopy(prototypeInstanceSourceNode);
+            if (prototypeInstanceHelpers) copy->prototypeInstanceHelpers = state.deepCopy(prototypeInstanceHelpers);
+        }
+        copy->defaultContainerField = defaultContainerField;
+    } catch (...) {
+        delete copy;
+        throw;
+    }
+    return copy;
+}
+
+}  // namespace vorx

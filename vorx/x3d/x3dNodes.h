@@ -1,0 +1,402 @@
+// The base class of every node of a scene graph, the node classes as objects, node lists, the
+// notifications of node destruction and the state of a deep copy.
+//
+// Lifetime: a node is referenced by the SFNode and MFNode fields that hold it (its parent fields)
+// and by its VRML 1.0 parents, and frees itself inside the call that removes its last reference.
+// Only a holder outside the graph (the owner of a root node) deletes a node explicitly. When such a
+// holder deletes a graph, nodes that stay referenced only from within cycles of that graph are
+// freed with it, each once.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "vorx/x3d/X3DFields.h"
+
+namespace vorx {
+
+class TX3DNode;
+class TSFNode;
+class TMFNode;
+class TMFString;
+class TTraverseStateStack;
+struct TTraversalParentLink;
+class TX3DNodeDeepCopyState;
+
+// An index outside a list that does not exist.
+class ERangeError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// ---- node classes --------------------------------------------------------------------------------
+
+// The class of a node as an object: its answers and its virtual constructor.
+struct TX3DNodeClassInfo {
+    std::string_view className;
+    // A node of the class (nullptr for an abstract class).
+    TX3DNode* (*create)(const std::string& name, const std::string& baseUrl);
+    bool (*isInstance)(const TX3DNode* node);
+    // The node type as written in files; empty for the base.
+    std::string (*nodeTypeName)();
+    // Whether the class serves files of the given major version.
+    bool (*forVrmlVersion)(const TX3DVersion& version);
+    // Whether the URN names this node type.
+    bool (*urnMatching)(std::string_view urn);
+
+    // The node is of this class or a descendant.
+    bool classOf(const TX3DNode* node) const { return node && isInstance(node); }
+};
+using TX3DNodeClass = const TX3DNodeClassInfo*;
+
+// The class object of N, made from N's static answers (classNodeTypeName, classForVrmlVersion,
+// classUrnMatching, which descendants hide to answer their own).
+template <class N>
+TX3DNodeClass nodeClassOf() {
+    static const TX3DNodeClassInfo info{
+        N::staticClassName,
+        [](const std::string& name, const std::string& baseUrl) -> TX3DNode* {
+            if constexpr (std::is_abstract_v<N> || !std::is_constructible_v<N, const std::string&, const std::string&>)
+                return nullptr;
+            else
+                return new N(name, baseUrl);
+        },
+        [](const TX3DNode* node) { return dynamic_cast<const N*>(node) != nullptr; },
+        &N::classNodeTypeName,
+        &N::classForVrmlVersion,
+        &N::classUrnMatching};
+    return &info;
+}
+
+// Inside the class body of every node class.
+#define X3D_NODE_CLASS(N) \
+public: \
+    static constexpr std::string_view staticClassName = #N; \
+    TX3DNodeClass nodeClass() const override { return nodeClassOf<N>(); }
+
+// A list of node classes.
+class TX3DNodeClassList {
+public:
+    void assignArray(std::initializer_list<TX3DNodeClass> classes) { classes_.assign(classes); }
+    int32_t count() const { return static_cast<int32_t>(classes_.size()); }
+    TX3DNodeClass items(int32_t i) const { return classes_[size_t(i)]; }
+    // The index of the first class of which the node is an instance, -1 when none.
+    int32_t indexOfAnyAncestor(const TX3DNode* node) const;
+
+private:
+    std::vector<TX3DNodeClass> classes_;
+};
+
+// A node interface: a marker class that node classes implement (for example, children of
+// grouping nodes); the fields of nodes use it to say which nodes they accept.
+struct TX3DInterfaceInfo {
+    std::string_view name;
+    bool (*implementedBy)(const TX3DNode* node);
+};
+using TX3DInterfaceId = const TX3DInterfaceInfo*;
+
+template <class I>
+TX3DInterfaceId interfaceIdOf() {
+    static const TX3DInterfaceInfo info{I::interfaceName,
+                                        [](const TX3DNode* node) { return dynamic_cast<const I*>(node) != nullptr; }};
+    return &info;
+}
+
+// Implemented by every node.
+class IX3DNode {
+public:
+    static constexpr std::string_view interfaceName = "IX3DNode";
+    virtual ~IX3DNode() = default;
+};
+
+// ---- node lists ----------------------------------------------------------------------------------
+
+// Nodes that the list does not own; entries may be empty.
+class TX3DNodeList : public TqorObjectList<TX3DNode> {
+public:
+    TX3DNodeList() : TqorObjectList<TX3DNode>(false) {}
+    TX3DNode* first() const { return count() ? items(0) : nullptr; }
+    // The first node whose name equals name exactly; nullptr for an empty name.
+    TX3DNode* findName(std::string_view name) const;
+    void addIfNew(TX3DNode* node) {
+        if (indexOf(node) < 0) add(node);
+    }
+    // The same nodes in the same order.
+    bool equals(const TX3DNodeList& other) const;
+    // Frees every node of the list that nothing references, then the list.
+    static void freeUnusedAndNil(std::unique_ptr<TX3DNodeList>& list);
+};
+
+// A handler told when a node is destroyed; compared by code and object.
+struct TNodeDestructionNotification {
+    void (*code)(void* self, TX3DNode* node) = nullptr;
+    void* self = nullptr;
+
+    void operator()(TX3DNode* node) const { code(self, node); }
+    friend bool operator==(const TNodeDestructionNotification&, const TNodeDestructionNotification&) = default;
+};
+
+template <auto Method, class C>
+TNodeDestructionNotification nodeDestructionNotification(C* object) {
+    return {[](void* self, TX3DNode* node) { (static_cast<C*>(self)->*Method)(node); }, object};
+}
+
+class TNodeDestructionNotificationList : public TGenericStructList<TNodeDestructionNotification> {
+public:
+    void remove(const TNodeDestructionNotification& handler);
+    // Calls every handler with the node, in list order.
+    void executeAll(TX3DNode* node);
+};
+
+// The handlers told about every node destroyed (made with the node system's globals).
+TNodeDestructionNotificationList& anyNodeDestructionNotifications();
+// The same, nullptr while the globals do not exist.
+TNodeDestructionNotificationList* anyNodeDestructionNotificationsIfAny();
+
+// ---- walks ---------------------------------------------------------------------------------------
+
+// Called with a parent and one of its children; a non-null answer stops the enumeration.
+using TEnumerateChildrenFunction = std::function<void*(TX3DNode* parent, TX3DNode* child)>;
+// Called for every node reached.
+using TX3DNodeProc = std::function<void(TX3DNode* node)>;
+// A non-null answer ends the search with that node.
+using TNodeSearchFunction = std::function<TX3DNode*(TX3DNode* node)>;
+// May replace the child it is given.
+using TEnumerateReplaceNodesFunction = std::function<void(TX3DNode* parent, TX3DNode*& child)>;
+// Called for each node of the class reached by a traversal; may clear traverseIntoChildren; a
+// non-null answer stops the traversal with that value.
+using TTraversingFunction = std::function<void*(TX3DNode* node, TTraverseStateStack& stateStack,
+                                                TTraversalParentLink* parentLink, bool& traverseIntoChildren)>;
+
+// ---- the node base class -------------------------------------------------------------------------
+
+class TX3DNode : public TX3DFileItem, public IX3DNode {
+public:
+    static constexpr std::string_view staticClassName = "TX3DNode";
+    // Node classes create their fields and events in their constructors, in a fixed order, and
+    // set defaultContainerField and the VRML 1.0 flags there.
+    TX3DNode(const std::string& name, const std::string& baseUrl);
+    TX3DNode(const TX3DNode&) = delete;
+    TX3DNode& operator=(const TX3DNode&) = delete;
+    // Notifies the destruction, lets go of the VRML 1.0 children and of every field (freeing the
+    // nodes that nothing else references).
+    ~TX3DNode() override;
+
+    // ---- class answers (static, hidden by the node classes)
+    static std::string classNodeTypeName() { return {}; }
+    static bool classForVrmlVersion(const TX3DVersion&) { return true; }
+    static bool classUrnMatching(std::string_view) { return false; }
+    virtual TX3DNodeClass nodeClass() const { return nodeClassOf<TX3DNode>(); }
+    std::string_view className() const override { return nodeClass()->className; }
+    std::string nodeTypeName() const { return nodeClass()->nodeTypeName(); }
+    // The type name written in files; the class's unless the node has its own (unknown nodes,
+    // prototype instances).
+    virtual std::string typeName() const { return nodeTypeName(); }
+    // Whether the VRML 1.0 children are written with the node.
+    virtual bool saveVrml1Children() const { return true; }
+    // How the scene core treats the node; 0 in the base.
+    virtual int32_t sceneNodeKind() const { return 0; }
+
+    // ---- identity
+    std::string name;
+    std::string baseUrl;
+    // typeName, and "(" name ")" when the node has a name.
+    std::string niceName() const;
+    // url resolved against baseUrl (a leading "//" removed first).
+    std::string pathFromBaseUrl(std::string_view relativeUrl) const;
+
+    // ---- fields and events (the node owns those without an interface declaration)
+    void addField(TX3DField* field);
+    int32_t fieldsCount() const { return fields_.count(); }
+    TX3DField* field(int32_t index) const { return fields_.items(index); }
+    int32_t indexOfField(std::string_view name) const { return fields_.indexOfName(name); }
+    const TX3DFieldList& fields() const { return fields_; }
+    void addEvent(TX3DEvent* event);
+    int32_t eventsCount() const { return events_.count(); }
+    TX3DEvent* event(int32_t index) const { return events_.items(index); }
+    int32_t indexOfEvent(std::string_view name) const { return events_.indexOfName(name); }
+    // The field of that name, else the exposed event it denotes ("set_x", "x_changed"), else the
+    // node's own event; nullptr when none.
+    TX3DFieldOrEvent* fieldOrEvent(std::string_view name) const;
+    // The exposed event the name denotes, else the node's own event.
+    TX3DEvent* anyEvent(std::string_view name) const;
+    int32_t sfNodeFieldsCount() const { return int32_t(sfNodeFields_.size()); }
+    TSFNode* sfNodeField(int32_t i) const { return sfNodeFields_[size_t(i)]; }
+    int32_t mfNodeFieldsCount() const { return int32_t(mfNodeFields_.size()); }
+    TMFNode* mfNodeField(int32_t i) const { return mfNodeFields_[size_t(i)]; }
+
+    // ---- items declared inside the node (prototypes, routes, imports, exports), owned
+    void addPrototype(TX3DFileItem* item) { addItem(prototypes_, item); }
+    int32_t prototypesCount() const { return prototypes_ ? prototypes_->count() : 0; }
+    TX3DFileItem* prototype(int32_t index) const { return itemOf(prototypes_, index, "Prototypes"); }
+    void addRoute(TX3DFileItem* item) { addItem(routes_, item); }
+    int32_t routesCount() const { return routes_ ? routes_->count() : 0; }
+    TX3DFileItem* route(int32_t index) const { return itemOf(routes_, index, "Routes"); }
+    void addImport(TX3DFileItem* item) { addItem(imports_, item); }
+    int32_t importsCount() const { return imports_ ? imports_->count() : 0; }
+    TX3DFileItem* import(int32_t index) const { return itemOf(imports_, index, "Imports"); }
+    void addExport(TX3DFileItem* item) { addItem(exports_, item); }
+    int32_t exportsCount() const { return exports_ ? exports_->count() : 0; }
+    TX3DFileItem* exportItem(int32_t index) const { return itemOf(exports_, index, "Exports"); }
+
+    // ---- VRML 1.0 children
+    bool vrml1ChildrenAllowed = false;
+    bool vrml1ChildrenParsingAllowed = false;
+    int32_t vrml1ChildrenCount() const { return vrml1Children_.count(); }
+    TX3DNode* vrml1Child(int32_t index) const { return vrml1Children_.items(index); }
+    int32_t vrml1ParentsCount() const { return vrml1Parents_.count(); }
+    // ECheckFailed "<type> don't allow childnode <child type>" when children are not allowed.
+    void vrml1ChildInsert(int32_t index, TX3DNode* child);
+    void vrml1ChildAdd(TX3DNode* child) { vrml1ChildInsert(vrml1ChildrenCount(), child); }
+    // The child loses this parent and is freed when unused.
+    void vrml1ChildRemove(int32_t index);
+    void vrml1ChildReplace(int32_t index, TX3DNode* child);
+    void vrml1ChildrenRemoveAll();
+
+    // ---- references and lifetime
+    int32_t parentFieldsCount() const { return parentFields_.count(); }
+    TX3DField* parentField(int32_t index) const { return parentFields_.items(index); }
+    void addParentField(TX3DField* field) { parentFields_.add(field); }
+    // Removes one occurrence (ECheckFailed "ParentField missing" when there is none), then frees
+    // the node when unused.
+    void removeParentField(TX3DField* field);
+    // Frees the node when it has neither VRML 1.0 parents nor parent fields.
+    void freeIfUnused();
+    void addDestructionNotification(const TNodeDestructionNotification& handler);
+    void removeDestructionNotification(const TNodeDestructionNotification& handler);
+
+    // ---- prototype instances
+    // Made by expanding a prototype instance; the source instance node and the helper node are
+    // then owned by this node.
+    bool prototypeInstance = false;
+    TX3DNode* prototypeInstanceSourceNode = nullptr;
+    TX3DNode* prototypeInstanceHelpers = nullptr;
+
+    // ---- reading and the scene
+    // The field of a parent into which this node goes as an XML child element without a
+    // containerField attribute.
+    std::string defaultContainerField;
+    // The field that receives the CDATA of the node's XML element.
+    TMFString* cdataField = nullptr;
+    TAbstractX3DScene* scene = nullptr;
+    // Attached and freed by the scene core.
+    TObject* sceneData = nullptr;
+
+    // ---- enumeration and search. A node reached twice is visited twice; a walk does not go
+    // ---- down into a node that is already on its way from the start (a cycle).
+    // Calls the handler for every direct child: VRML 1.0 children, values of the SFNode fields
+    // (not weak links), items of the MFNode fields, then the prototype source and helpers.
+    void* directEnumerateAll(const TEnumerateChildrenFunction& handler);
+    // The children a walk of the active graph sees; the base gives the VRML 1.0 children.
+    virtual void* directEnumerateActive(const TEnumerateChildrenFunction& handler);
+    void* directEnumerate(const TEnumerateChildrenFunction& handler, bool onlyActive) {
+        return onlyActive ? directEnumerateActive(handler) : directEnumerateAll(handler);
+    }
+    // This node and every node below, depth first.
+    void enumerateNodes(const TX3DNodeProc& handler, bool onlyActive);
+    void enumerateNodes(TX3DNodeClass nodeClass, const TX3DNodeProc& handler, bool onlyActive);
+    TX3DNode* searchNodes(const TNodeSearchFunction& search, bool onlyActive);
+    TX3DNode* findNode(TX3DNodeClass nodeClass, bool onlyActive);
+    TX3DNode* findNode(TX3DNodeClass nodeClass, std::string_view nodeName, bool onlyActive);
+    bool isNodePresent(const TX3DNode* node, bool onlyActive);
+    // Lets the function replace each child in the subgraph; the number of replacements.
+    int32_t enumerateReplaceChildren(const TEnumerateReplaceNodesFunction& replace);
+
+    // ---- copying
+    // A copy of the graph below this node in which shared nodes stay shared.
+    TX3DNode* deepCopy();
+    virtual TX3DNode* deepCopyCore(TX3DNodeDeepCopyState& state);
+    // A node of the same class with the same name and base URL.
+    virtual TX3DNode* deepCopyCreate(TX3DNodeDeepCopyState& state);
+
+    // ---- traversal (x3dTraverse.cpp)
+    virtual void* directEnumerateActiveForTraverse(const TEnumerateChildrenFunction& handler,
+                                                   TTraverseStateStack& stateStack) {
+        (void)stateStack;
+        return directEnumerateActive(handler);
+    }
+    virtual void beforeTraverse(TTraverseStateStack& stateStack);
+    virtual void middleTraverse(TTraverseStateStack&) {}
+    virtual void afterTraverse(TTraverseStateStack& stateStack);
+    // Traverses the graph on the global state stack; the callback's stop value.
+    void* traverse(TX3DNodeClass nodeClass, const TTraversingFunction& callback);
+    void* traverseWithStack(TTraverseStateStack& stateStack, TX3DNodeClass nodeClass, TTraversalParentLink* parentLink,
+                            const TTraversingFunction& callback);
+    void* traverseChildrenWithStack(TTraverseStateStack& stateStack, TX3DNodeClass nodeClass,
+                                    TTraversalParentLink* parentLink, const TTraversingFunction& callback);
+
+    // ---- reading and writing (x3dNodesIO.cpp)
+    void saveToStream(TX3DWriter& writer) override;
+    // Writes the node as the value of the named field (DEF and USE through the writer's names).
+    void saveToStreamAs(TX3DWriter& writer, const std::string& containerField);
+    // Reads a classic node body between braces.
+    virtual void parse(TX3DLexer& lexer, TX3DReader& reader);
+    // Reads one item of a classic node body; false when it is not one the node knows.
+    virtual bool parseNodeBodyElement(TX3DLexer& lexer, TX3DReader& reader, int32_t position);
+    // Reads the attributes, child elements and CDATA of the node's XML element.
+    void parseXML(const TDOMElement* element, TX3DReader& reader);
+    virtual void afterParse(TX3DReader&) {}
+
+protected:
+    // While true the node is being destroyed: removing references to it frees nothing.
+    bool destroying() const { return destroying_; }
+
+private:
+    friend class TSFNode;
+    friend class TMFNode;
+    friend void collectGarbageCycles();
+    // Removes one entry of field from parentFields without freeing the node.
+    void removeParentFieldQuietly(TX3DField* field) { parentFields_.remove(field); }
+
+    static void addItem(std::unique_ptr<TX3DFileItemList>& list, TX3DFileItem* item);
+    static TX3DFileItem* itemOf(const std::unique_ptr<TX3DFileItemList>& list, int32_t index, std::string_view what);
+    void* traverseNode(TTraverseStateStack& stateStack, TX3DNodeClass nodeClass, TTraversalParentLink* parentLink,
+                       const TTraversingFunction& callback);
+    // Notes a reference let go of during a destruction while the node stays referenced.
+    void released();
+
+    TX3DNodeList vrml1Children_;
+    TX3DNodeList vrml1Parents_;
+    TX3DFieldList parentFields_;
+    std::unique_ptr<TX3DFileItemList> prototypes_;
+    std::unique_ptr<TX3DFileItemList> routes_;
+    std::unique_ptr<TX3DFileItemList> imports_;
+    std::unique_ptr<TX3DFileItemList> exports_;
+    TX3DFieldList fields_;
+    std::vector<TSFNode*> sfNodeFields_;
+    std::vector<TMFNode*> mfNodeFields_;
+    TX3DEventList events_;
+    std::unique_ptr<TNodeDestructionNotificationList> destructionNotifications_;
+    bool destroying_ = false;
+};
+
+// Frees the nodes that stay referenced only from cycles after a holder deleted their graph.
+void collectGarbageCycles();
+
+// The same as deleting the node when nothing references it; the variable becomes nullptr.
+void freeIfUnusedAndNil(TX3DNode*& node);
+
+// ---- deep copy -----------------------------------------------------------------------------------
+
+// The nodes of a graph being copied and their copies.
+class TX3DNodeDeepCopyState {
+public:
+    // The copy made already, else a new one (deepCopyCore records it before copying below).
+    TX3DNode* deepCopy(TX3DNode* original);
+    void add(TX3DNode* original, TX3DNode* copy);
+    const TX3DNodeList& originals() const { return originals_; }
+    const TX3DNodeList& copies() const { return copies_; }
+
+private:
+    TX3DNodeList originals_;
+    TX3DNodeList copies_;
+    std::unordered_map<const TX3DNode*, TX3DNode*> index_;
+};
+
+}  // namespace vorx

@@ -1,0 +1,443 @@
+#include "vorx/x3d/x3dNodesIO.h"
+
+#include <libxml/tree.h>
+
+#include "vorx/base/qorLog.h"
+#include "vorx/x3d/X3DFieldsMulti.h"
+#include "vorx/x3d/x3dNodeFields.h"
+
+namespace vorx {
+
+// ---- unknown nodes and skipping ------------------------------------------------------------------
+
+void skipToBracketsEnd(TX3DLexer& lexer, int32_t squareDepth, int32_t curlyDepth) {
+    while (squareDepth > 0 || curlyDepth > 0) {
+        switch (lexer.token()) {
+            case vtOpenCurlyBracket: ++curlyDepth; break;
+            case vtCloseCurlyBracket: --curlyDepth; break;
+            case vtOpenSqBracket: ++squareDepth; break;
+            case vtCloseSqBracket: --squareDepth; break;
+            case vtEnd: throw EX3DParserError(lexer, "Unexpected EOF");
+            default: break;
+        }
+        lexer.nextToken();
+    }
+}
+
+void TX3DUnknownNode::parse(TX3DLexer& lexer, TX3DReader& reader) {
+    vrml1ChildrenAllowed = false;
+    vrml1ChildrenParsingAllowed = false;
+    lexer.checkTokenIs(vtOpenCurlyBracket);
+    lexer.nextToken();
+    skipToBracketsEnd(lexer, 0, 1);
+    baseUrl = reader.baseUrl;
+    writelnWarning("X3d", "UnknownNode: type " + unknownTypeName + "; name " + name);
+}
+
+TX3DNode* TX3DUnknownNode::deepCopyCreate(TX3DNodeDeepCopyState&) {
+    return new TX3DUnknownNode(name, baseUrl, unknownTypeName);
+}
+
+// ---- reading a node statement --------------------------------------------------------------------
+
+namespace {
+
+TX3DReaderNames& readerNames(TX3DReader& reader) {
+    auto* names = dynamic_cast<TX3DReaderNames*>(&reader);
+    if (!names) throw EInternalError("Node reading needs a TX3DReaderNames");
+    return *names;
+}
+
+// The problem of a USE of name, or "" when the name is bound to a finished node.
+std::string useProblem(const TX3DReaderNames& reader, const std::string& name, TX3DNode*& node) {
+    bool finished = false;
+    node = reader.nodeNames.find(name, finished);
+    if (!node) return format("USE clause: nodename %s undefined", {name});
+    if (!finished) return format("USE clause in %s: recursive", {name});
+    return {};
+}
+
+// The node bound as unfinished while its body is read, then as finished.
+template <class Read>
+TX3DNode* readNamedNode(TX3DNode* node, const std::string& name, TX3DReaderNames& reader, Read read) {
+    try {
+        reader.nodeNames.bind(node, false, name);
+        read(node);
+        reader.nodeNames.bind(node, true, name);
+    } catch (...) {
+        delete node;
+        throw;
+    }
+    return node;
+}
+
+}  // namespace
+
+TX3DNode* parseNode(TX3DLexer& lexer, TX3DReaderNames& reader, bool allowUndefinedUse) {
+    std::string name;
+    if (lexer.tokenIsKeyword(vkUSE)) {
+        lexer.nextTokenForceVTName();
+        name = lexer.tokenName();
+        TX3DNode* node = nullptr;
+        const std::string problem = useProblem(reader, name, node);
+        if (!problem.empty()) {
+            if (!allowUndefinedUse) throw EX3DParserError(lexer, problem);
+            writelnWarning("X3d", problem);
+            node = nullptr;
+        }
+        lexer.nextToken();
+        return node;
+    }
+    if (lexer.tokenIsKeyword(vkDEF)) {
+        lexer.nextTokenForceVTName();
+        name = lexer.tokenName();
+        lexer.nextToken();
+    } else if (lexer.token() != vtName) {
+        throw EX3DParserError(lexer, "Wrong type/def/use: " + lexer.describeToken());
+    }
+    lexer.checkTokenIs(vtName, "node type");
+    const std::string type = lexer.tokenName();
+    lexer.nextToken();
+    const TX3DNodeClass nodeClass = nodesManager().nodeTypeNameToClass(type, reader.version);
+    TX3DNode* node = nodeClass && nodeClass->create ? nodeClass->create(name, reader.baseUrl)
+                                                    : new TX3DUnknownNode(name, reader.baseUrl, type);
+    return readNamedNode(node, name, reader, [&](TX3DNode* n) { n->parse(lexer, reader); });
+}
+
+TX3DNode* parseNodeXML(const TDOMElement* element, std::string& containerField, TX3DReaderNames& reader,
+                       bool allowUndefinedUse) {
+    auto takeContainerField = [&](const TX3DNode* node) {
+        containerField = node->defaultContainerField;
+        attributeString(element, "containerField", containerField);
+    };
+    std::string name;
+    if (attributeString(element, "USE", name)) {
+        TX3DNode* node = nullptr;
+        const std::string problem = useProblem(reader, name, node);
+        if (!problem.empty()) {
+            if (!allowUndefinedUse) throw EX3DXmlError(problem);
+            writelnWarning("X3d", problem);
+            return nullptr;
+        }
+        takeContainerField(node);
+        return node;
+    }
+    attributeString(element, "DEF", name);
+    const std::string type = tagName(element);
+    const TX3DNodeClass nodeClass = nodesManager().nodeTypeNameToClass(type, reader.version);
+    TX3DNode* node;
+    if (nodeClass && nodeClass->create) {
+        node = nodeClass->create(name, reader.baseUrl);
+    } else {
+        writelnWarning("X3d", "Unknown X3D nodetype: " + type);
+        node = new TX3DUnknownNode(name, reader.baseUrl, type);
+    }
+    takeContainerField(node);
+    return readNamedNode(node, name, reader, [&](TX3DNode* n) { n->parseXML(element, reader); });
+}
+
+// ---- reading a node body -------------------------------------------------------------------------
+
+void TX3DNode::parse(TX3DLexer& lexer, TX3DReader& reader) {
+    vrml1ChildrenRemoveAll();
+    int32_t position = 0;
+    lexer.checkTokenIs(vtOpenCurlyBracket);
+    lexer.nextToken();
+    while (lexer.token() != vtCloseCurlyBracket) {
+        if (!parseNodeBodyElement(lexer, reader, position)) {
+            if (!vrml1ChildrenParsingAllowed)
+                throw EX3DParserError(lexer, format("Invalid content in %s: %s", {typeName(), lexer.describeToken()}));
+            TX3DNode* child = parseNode(lexer, readerNames(reader), false);
+            child->positionInParent = position;
+            try {
+                vrml1ChildAdd(child);
+            } catch (...) {
+                child->freeIfUnused();
+                throw;
+            }
+        }
+        ++position;
+    }
+    lexer.nextToken();
+    baseUrl = reader.baseUrl;
+    afterParse(reader);
+}
+
+bool TX3DNode::parseNodeBodyElement(TX3DLexer& lexer, TX3DReader& reader, int32_t position) {
+    if (lexer.token() != vtName) return false;
+    const std::string name = lexer.tokenName();
+    if (const int32_t i = indexOfField(name); i >= 0) {
+        TX3DField* f = field(i);
+        // VRML 1.0 strings may stand unquoted.
+        if (lexer.version().major <= 1 && dynamic_cast<TSFString*>(f))
+            lexer.nextTokenForceVTString();
+        else
+            lexer.nextToken();
+        f->parse(lexer, reader, true);
+        f->positionInParent = position;
+        return true;
+    }
+    if (TX3DEvent* e = anyEvent(name)) {
+        lexer.nextToken();
+        e->parseIsClause(lexer);
+        e->positionInParent = position;
+        return true;
+    }
+    if (name == "fields") {
+        // A VRML 1.0 declaration of the fields of a non-standard node: read and thrown away.
+        lexer.nextToken();
+        auto declaration = [&] {
+            lexer.checkTokenIs(vtName, "Field type name");
+            if (!x3dFieldsManager().x3dTypeNameToClass(lexer.tokenName()))
+                throw EX3DParserError(lexer, "Wrong field type: " + lexer.describeToken());
+            lexer.nextToken();
+            lexer.checkTokenIs(vtName, "Field name");
+            lexer.nextToken();
+        };
+        if (lexer.token() != vtOpenSqBracket) {
+            declaration();
+            return true;
+        }
+        lexer.nextToken();
+        while (lexer.token() != vtCloseSqBracket) {
+            declaration();
+            if (lexer.token() == vtCloseSqBracket) break;
+            if (lexer.version().major < 2) {
+                lexer.checkTokenIs(vtComma);
+                lexer.nextToken();
+            }
+        }
+        lexer.nextToken();
+        return true;
+    }
+    if (name == "isA") {
+        lexer.nextToken();
+        TMFString ignored(this, false, "isA");
+        ignored.parse(lexer, reader, false);
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+std::string xmlText(xmlChar* text) {
+    std::string s = text ? reinterpret_cast<const char*>(text) : "";
+    xmlFree(text);
+    return s;
+}
+
+std::string qualifiedName(const xmlAttr* a) {
+    std::string n = reinterpret_cast<const char*>(a->name);
+    if (a->ns && a->ns->prefix) n = std::string(reinterpret_cast<const char*>(a->ns->prefix)) + ":" + n;
+    return n;
+}
+
+}  // namespace
+
+void TX3DNode::parseXML(const TDOMElement* element, TX3DReader& reader) {
+    int32_t position = 0;
+    for (const xmlAttr* a = element->properties; a; a = a->next) {
+        const std::string attribute = qualifiedName(a);
+        if (attribute == "containerField" || attribute == "DEF") continue;
+        const int32_t i = indexOfField(attribute);
+        if (i < 0) {
+            writelnWarning("X3d", "Unknown field " + attribute + " in " + typeName());
+            continue;
+        }
+        field(i)->parseXMLAttribute(xmlText(xmlNodeListGetString(element->doc, a->children, 1)), reader);
+        field(i)->positionInParent = position++;
+    }
+
+    TXMLElementIterator children(element);
+    while (children.getNext()) {
+        const TDOMElement* child = children.current();
+        const std::string tag = tagName(child);
+        if (tag == "IS") {
+            TXMLElementFilteringIterator connects(child, "connect");
+            while (connects.getNext()) {
+                std::string nodeField, protoField;
+                if (!attributeString(connects.current(), "nodeField", nodeField) ||
+                    !attributeString(connects.current(), "protoField", protoField))
+                    continue;
+                if (TX3DFieldOrEvent* item = fieldOrEvent(nodeField)) {
+                    item->addIsClauseName(protoField);
+                    item->positionInParent = position++;
+                } else {
+                    writelnWarningFormat("X3d", "<connect>: nodeField unkown: %s", {nodeField});
+                }
+            }
+        } else if (tag == "ROUTE" || tag == "IMPORT" || tag == "EXPORT" || tag == "ProtoDeclare" ||
+                   tag == "ExternProtoDeclare" || tag == "field") {
+            // Declarations inside a node are not read yet.
+        } else {
+            std::string containerField;
+            TX3DNode* node = parseNodeXML(child, containerField, readerNames(reader), true);
+            if (node) {
+                try {
+                    node->positionInParent = position;
+                    int32_t i = indexOfField(containerField);
+                    if (i < 0 && containerField != node->defaultContainerField &&
+                        !node->defaultContainerField.empty()) {
+                        i = indexOfField(node->defaultContainerField);
+                        writelnWarning("X3d", containerField + " missing; using defaultContainer");
+                    }
+                    TX3DField* target = i >= 0 ? field(i) : nullptr;
+                    if (!target) {
+                        writelnWarning("X3d", containerField + " missing");
+                    } else if (auto* sf = dynamic_cast<TSFNode*>(target)) {
+                        if (sf->value()) writelnWarning("X3d", "PrevValue in SFNode " + sf->nameForErrors());
+                        sf->positionInParent = position;
+                        sf->setValue(node);
+                        sf->warnIfChildNotAllowed(node);
+                    } else if (auto* mf = dynamic_cast<TMFNode*>(target)) {
+                        mf->positionInParent = position;
+                        mf->add(node);
+                        mf->warnIfChildNotAllowed(node);
+                    } else {
+                        writelnWarning("X3d", containerField + " is not SF/MFNode, but has value element");
+                    }
+                } catch (...) {
+                    node->freeIfUnused();
+                    throw;
+                }
+                // A node that found no field does not outlive the reading.
+                node->freeIfUnused();
+            }
+        }
+        ++position;
+    }
+
+    std::string cdata;
+    bool anyCData = false;
+    TXMLCDataIterator sections(element);
+    while (sections.getNext()) {
+        cdata += sections.current();
+        anyCData = true;
+    }
+    if (anyCData) {
+        if (cdataField)
+            cdataField->items().add(cdata);
+        else
+            writelnWarningFormat("X3d", "CData disallowed in %s", {typeName()});
+    }
+    afterParse(reader);
+}
+
+// ---- writing a node ------------------------------------------------------------------------------
+
+void TX3DNode::saveToStream(TX3DWriter& writer) {
+    saveToStreamAs(writer, "");
+    if (writer.encoding == xeClassic) writer.writeln();
+}
+
+void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerField) {
+    auto* names = dynamic_cast<TX3DWriterNames*>(&writer);
+    if (!names) throw EConvertError("Invalid type cast");
+    if (prototypeInstance && prototypeInstanceSourceNode) {
+        prototypeInstanceSourceNode->saveToStreamAs(writer, containerField);
+        names->nodeNames.bind(this, true);
+        return;
+    }
+    if (writer.encoding != xeClassic && writer.encoding != xeXML)
+        throw EInternalError("TX3DNode.SaveToStream Encoding?");
+
+    // The items in file order; those made in code (position -1) first, in this order.
+    TX3DFileItemList items(false);
+    for (int32_t i = 0; i < prototypesCount(); ++i) items.add(prototype(i));
+    for (int32_t i = 0; i < fieldsCount(); ++i)
+        if (!field(i)->parentInterfaceDeclaration()) items.add(field(i));
+    if (saveVrml1Children())
+        for (int32_t i = 0; i < vrml1ChildrenCount(); ++i) items.add(vrml1Child(i));
+    for (int32_t i = 0; i < routesCount(); ++i) items.add(route(i));
+    for (int32_t i = 0; i < importsCount(); ++i) items.add(import(i));
+    for (int32_t i = 0; i < exportsCount(); ++i) items.add(exportItem(i));
+    items.sortPositionInParent();
+
+    // IS connections: (name in this node, name in the prototype interface).
+    std::vector<std::pair<std::string, std::string>> isPairs;
+    auto addIs = [&](const TX3DFieldOrEvent* item) {
+        if (!item) return;
+        const std::string& written = item->nameForVersion(writer);
+        if (written.empty()) return;
+        for (int32_t i = 0; i < item->isClauseCount(); ++i) isPairs.emplace_back(written, item->isClauseName(i));
+    };
+    const bool xml = writer.encoding == xeXML;
+    for (int32_t i = 0; i < fieldsCount(); ++i) {
+        const TX3DField* f = field(i);
+        if (!xml && f->parentInterfaceDeclaration()) continue;
+        addIs(f);
+        if (f->exposed()) {
+            addIs(f->existingExposedEvent(true));
+            addIs(f->existingExposedEvent(false));
+        }
+    }
+    for (int32_t i = 0; i < eventsCount(); ++i)
+        if (xml || !event(i)->parentInterfaceDeclaration()) addIs(event(i));
+
+    const bool bound = names->nodeNames.isBound(this);
+    if (!xml) {
+        if (bound) {
+            writer.writeIndent("USE " + name);
+            return;
+        }
+        names->nodeNames.bind(this, false);
+        writer.writeIndent("");
+        if (!name.empty()) writer.write("DEF " + name + " ");
+        writer.writeln(typeName() + " {");
+        writer.incIndent();
+        for (int32_t i = 0; i < items.count(); ++i) items.items(i)->saveToStream(writer);
+        for (const auto& [nodeSide, interfaceSide] : isPairs)
+            writer.writelnIndent(format("%s IS %s", {nodeSide, interfaceSide}));
+        writer.decIndent();
+        writer.writeIndent("}");
+        names->nodeNames.bind(this, true);
+        return;
+    }
+
+    const std::string element = typeName();
+    const std::string containerAttribute = !containerField.empty() && containerField != defaultContainerField
+        ? " containerField=" + stringToX3DXml(containerField)
+        : std::string();
+    if (bound) {
+        writer.writelnIndent(format("<%s USE=%s%s />", {element, stringToX3DXml(name), containerAttribute}));
+        return;
+    }
+    names->nodeNames.bind(this, false);
+    writer.writeIndent("<" + element);
+    if (!name.empty()) writer.write(" DEF=" + stringToX3DXml(name));
+    writer.write(containerAttribute);
+    bool content = !isPairs.empty();
+    writer.incIndent();
+    for (int32_t i = 0; i < items.count(); ++i) {
+        TX3DFileItem* item = items.items(i);
+        const TSaveToXmlKind kind = item->saveToXmlKind();
+        if (kind == sxAttribute || kind == sxAttributeCustomQuotes)
+            item->saveToStream(writer);
+        else if (kind == sxChildElement)
+            content = true;
+    }
+    writer.decIndent();
+    if (!content) {
+        writer.writeln(" />");
+    } else {
+        writer.writeln(">");
+        writer.incIndent();
+        for (int32_t i = 0; i < items.count(); ++i)
+            if (items.items(i)->saveToXmlKind() == sxChildElement) items.items(i)->saveToStream(writer);
+        if (!isPairs.empty()) {
+            writer.writelnIndent("<IS>");
+            writer.incIndent();
+            for (const auto& [nodeSide, interfaceSide] : isPairs)
+                writer.writelnIndent(format("<connect nodeField=%s protoField=%s />",
+                                            {stringToX3DXml(nodeSide), stringToX3DXml(interfaceSide)}));
+            writer.decIndent();
+            writer.writelnIndent("</IS>");
+        }
+        writer.decIndent();
+        writer.writelnIndent("</" + element + ">");
+    }
+    names->nodeNames.bind(this, true);
+}
+
+}  // namespace vorx

@@ -1,0 +1,49 @@
+// Reading a node statement in both encodings (DEF, USE, a registered or unknown node type), the
+// node of an unknown type, and the skipping of a classic body.
+//
+// Node bodies read their fields, events, IS clauses and VRML 1.0 children; interface declarations,
+// prototypes, routes, imports and exports inside a body are not read yet.
+#pragma once
+
+#include <string>
+
+#include "vorx/x3d/x3dNodesManager.h"
+
+namespace vorx {
+
+class EX3DXmlError : public EX3DError {
+public:
+    using EX3DError::EX3DError;
+};
+
+// A node whose type no class registers: it keeps its name and type and skips its body.
+class TX3DUnknownNode : public TX3DNode {
+    X3D_NODE_CLASS(TX3DUnknownNode)
+public:
+    TX3DUnknownNode(const std::string& name, const std::string& baseUrl, std::string typeName)
+        : TX3DNode(name, baseUrl), unknownTypeName(std::move(typeName)) {}
+
+    std::string unknownTypeName;
+    std::string typeName() const override { return unknownTypeName; }
+    // Skips the body and warns "UnknownNode: type <type>; name <name>".
+    void parse(TX3DLexer& lexer, TX3DReader& reader) override;
+    TX3DNode* deepCopyCreate(TX3DNodeDeepCopyState& state) override;
+};
+
+// One node at the current token: "DEF name Type { ... }", "USE name" or "Type { ... }". A USE of
+// a name not bound ("USE clause: nodename %s undefined") or of a node whose definition is not
+// finished ("USE clause in %s: recursive") is a parser error, or with allowUndefinedUse a warning
+// and nullptr. A type no class registers for the version gives a TX3DUnknownNode.
+TX3DNode* parseNode(TX3DLexer& lexer, TX3DReaderNames& reader, bool allowUndefinedUse);
+
+// One node element: USE, or a registered type (else a TX3DUnknownNode with the warning "Unknown
+// X3D nodetype: <type>"). containerField becomes the node's defaultContainerField, or the
+// element's containerField attribute.
+TX3DNode* parseNodeXML(const TDOMElement* element, std::string& containerField, TX3DReaderNames& reader,
+                       bool allowUndefinedUse);
+
+// Reads tokens until both bracket depths are back at 0 ("Unexpected EOF" at the end of the text);
+// the token after the last closing bracket is then current.
+void skipToBracketsEnd(TX3DLexer& lexer, int32_t squareDepth, int32_t curlyDepth);
+
+}  // namespace vorx

@@ -1,0 +1,156 @@
+#include "vorx/x3d/x3dNodesManager.h"
+
+#include "vorx/x3d/X3DFieldsMulti.h"
+#include "vorx/x3d/x3dTraverse.h"
+
+namespace vorx {
+
+// ---- registry ------------------------------------------------------------------------------------
+
+void TNodesManager::registerClass(TX3DNodeClass nodeClass) {
+    const std::string typeName = nodeClass->nodeTypeName();
+    if (typeName.empty()) throw ENodesManagerError(std::string(nodeClass->className) + ": X3dType unknown");
+    for (const auto& entry : registry_)
+        if (entry.second == nodeClass)
+            throw ENodesManagerError(std::string(nodeClass->className) + " registered already");
+    registry_.emplace_back(typeName, nodeClass);
+}
+
+void TNodesManager::registerClasses(std::initializer_list<TX3DNodeClass> classes) {
+    for (TX3DNodeClass c : classes) registerClass(c);
+}
+
+TX3DNodeClass TNodesManager::nodeTypeNameToClass(std::string_view typeName, const TX3DVersion& version) const {
+    for (const auto& entry : registry_)
+        if (entry.first == typeName && entry.second->forVrmlVersion(version)) return entry.second;
+    return nullptr;
+}
+
+TX3DNodeClass TNodesManager::urnToClass(std::string_view urn) const {
+    for (const auto& entry : registry_)
+        if (entry.second->urnMatching(urn)) return entry.second;
+    return nullptr;
+}
+
+int32_t keyRange(std::span<const float> keys, float fraction, float& t) {
+    const int32_t n = int32_t(keys.size());
+    if (n == 0 || fraction <= keys[0]) return 0;
+    if (fraction >= keys[size_t(n - 1)]) return n;
+    int32_t lo = 0, hi = n - 1;
+    while (hi - lo > 1) {
+        const int32_t mid = (hi + lo) / 2;
+        if (fraction > keys[size_t(mid)])
+            lo = mid;
+        else
+            hi = mid;
+    }
+    t = keys[size_t(hi)] > keys[size_t(lo)] ? (fraction - keys[size_t(lo)]) / (keys[size_t(hi)] - keys[size_t(lo)]) : 0;
+    return hi;
+}
+
+// ---- names ---------------------------------------------------------------------------------------
+
+TX3DNodeNames::TX3DNodeNames(bool autoRemove) : autoRemove_(autoRemove) {
+    if (autoRemove_)
+        anyNodeDestructionNotifications().add(nodeDestructionNotification<&TX3DNodeNames::nodeDestroyed>(this));
+}
+
+TX3DNodeNames::~TX3DNodeNames() {
+    if (!autoRemove_) return;
+    if (TNodeDestructionNotificationList* any = anyNodeDestructionNotificationsIfAny())
+        any->remove(nodeDestructionNotification<&TX3DNodeNames::nodeDestroyed>(this));
+}
+
+void TX3DNodeNames::bind(TX3DNode* node, bool finished, const std::string& name) {
+    if (name.empty()) return;
+    if (auto it = byName_.find(name); it != byName_.end()) {
+        items_[it->second].node = node;
+        items_[it->second].finished = finished;
+        return;
+    }
+    byName_.emplace(name, items_.size());
+    items_.push_back({node, name, finished});
+}
+
+TX3DNode* TX3DNodeNames::find(std::string_view name, bool& finished) const {
+    const auto it = byName_.find(std::string(name));
+    if (it == byName_.end()) return nullptr;
+    finished = items_[it->second].finished;
+    return items_[it->second].node;
+}
+
+bool TX3DNodeNames::isBound(const TX3DNode* node) const {
+    for (const Item& item : items_)
+        if (item.node == node) return true;
+    return false;
+}
+
+void TX3DNodeNames::nodeDestroyed(TX3DNode* node) {
+    bool any = false;
+    for (const Item& item : items_) any = any || item.node == node;
+    if (!any) return;
+    std::erase_if(items_, [&](const Item& item) { return item.node == node; });
+    byName_.clear();
+    for (size_t i = 0; i < items_.size(); ++i) byName_.emplace(items_[i].name, i);
+}
+
+// ---- globals -------------------------------------------------------------------------------------
+
+namespace {
+
+// The node system's objects, made together in their order and released in theirs.
+struct TNodeGlobals {
+    TNodeDestructionNotificationList anyNodeDestructionNotifications;
+    std::unique_ptr<TNodesManager> nodesManager;
+    std::unique_ptr<TVRML1State> vrml1DefaultState;
+    std::unique_ptr<TTraverseStateStack> traverseStateStack;
+};
+
+std::unique_ptr<TNodeGlobals>& globalsSlot() {
+    static std::unique_ptr<TNodeGlobals> globals;
+    return globals;
+}
+
+TNodeGlobals& globals() {
+    auto& slot = globalsSlot();
+    if (!slot) {
+        slot = std::make_unique<TNodeGlobals>();
+        x3dFieldsManager();  // the node-valued field classes are registered with the others
+        slot->nodesManager = std::make_unique<TNodesManager>();
+        slot->vrml1DefaultState = std::make_unique<TVRML1State>();
+        slot->vrml1DefaultState->createDefaults();
+        slot->traverseStateStack = std::make_unique<TTraverseStateStack>();
+    }
+    return *slot;
+}
+
+}  // namespace
+
+TNodeDestructionNotificationList& anyNodeDestructionNotifications() {
+    return globals().anyNodeDestructionNotifications;
+}
+
+TNodeDestructionNotificationList* anyNodeDestructionNotificationsIfAny() {
+    auto& slot = globalsSlot();
+    return slot ? &slot->anyNodeDestructionNotifications : nullptr;
+}
+
+TNodesManager& nodesManager() { return *globals().nodesManager; }
+TVRML1State& vrml1DefaultState() { return *globals().vrml1DefaultState; }
+TTraverseStateStack& globalTraverseStateStack() { return *globals().traverseStateStack; }
+
+void finalizeNodeGlobals() {
+    auto& slot = globalsSlot();
+    if (!slot) return;
+    slot->vrml1DefaultState.reset();
+    slot->traverseStateStack.reset();
+    slot->nodesManager.reset();
+    slot.reset();
+}
+
+void x3dModuleFinalize() {
+    finalizeNodeGlobals();
+    x3dFieldsManagerFinalize();
+}
+
+}  // namespace vorx
