@@ -82,7 +82,7 @@ inline std::string writeNode(TX3DNode& node, TX3DEncoding encoding, TX3DVersion 
     return streamText(stream);
 }
 
-// Counts the nodes of the test classes alive, and fails on a node freed twice.
+// Counts the nodes of the test classes alive (a node freed twice is the address sanitizer's to find).
 struct NodeCensus {
     static inline int alive = 0;
 };
