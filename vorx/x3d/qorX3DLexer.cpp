@@ -322,7 +322,7 @@ bool TX3DLexer::refill() {
     return true;
 }
 
-void TX3DLexer::skipWhile(const bool* table) {
+void TX3DLexer::skipWhileRefilling(const bool* table) {
     for (;;) {
         while (p_ < end_ && table[uint8_t(*p_)]) ++p_;
         if (p_ < end_ || !refill()) return;
@@ -475,6 +475,16 @@ void TX3DLexer::readNumber(char first) {
     const bool* digit = tables.digit;
     auto floatToken = [&] {
         token_ = vtFloat;
+        // The scan above has checked the digits and the point: a plain double converts at once.
+        const char* first = mark_;
+        const bool negative = *first == '-';
+        if (*first == '-' || *first == '+') ++first;
+        double d;
+        const auto r = std::from_chars(first, p_, d);
+        if (r.ec == std::errc() && r.ptr == p_) {
+            tokenFloat_ = negative ? -static_cast<long double>(d) : d;
+            return;
+        }
         const std::string_view text = markedText();
         if (!x3dTextToFloat(text, tokenFloat_)) lexerError("Float invalid: " + std::string(text));
     };

@@ -184,7 +184,11 @@ private:
     int32_t peekChar() { return p_ < end_ || refill() ? static_cast<uint8_t>(*p_) : -1; }
     int32_t readChar() { return p_ < end_ || refill() ? static_cast<uint8_t>(*p_++) : -1; }
     // Moves past every character for which table is true.
-    void skipWhile(const bool* table);
+    void skipWhile(const bool* table) {
+        while (p_ < end_ && table[uint8_t(*p_)]) ++p_;
+        if (p_ == end_) skipWhileRefilling(table);
+    }
+    void skipWhileRefilling(const bool* table);
     void countPosition();
     // Skips whitespace and comments; the first character of the next token, consumed, or -1.
     int32_t skipToToken();

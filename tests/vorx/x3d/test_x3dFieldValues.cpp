@@ -36,10 +36,10 @@ std::string readError(std::string_view type, const std::string& text, TX3DVersio
 TEST_F(X3DFieldValues, EveryTypeReadsAndWritesItsValue) {
     struct Case {
         std::string_view type;
-        std::string classic;         // read from classic text
+        std::string classic;  // read from classic text
         std::string classicWritten;  // written in the classic encoding
-        std::string xml;             // read from an XML attribute
-        std::string xmlWritten;      // written as an XML attribute value
+        std::string xml;  // read from an XML attribute
+        std::string xmlWritten;  // written as an XML attribute value
     };
     const std::vector<Case> cases = {
         {"SFBool", "TRUE", "TRUE", "false", "false"},
@@ -124,7 +124,8 @@ TEST_F(X3DFieldValues, MalformedValuesGiveTheErrorWithLineAndColumn) {
     };
     const Case cases[] = {
         {"SFFloat", "nan", "Error: at line 1, col 4: Need float number, got \"nan\""},
-        {"SFDouble", "\n -inf", "Error: at line 2, col 3: -, EInt64 (\"-\" is an invalid integer), EFloat (\"-\" is an invalid float)"},
+        {"SFDouble", "\n -inf",
+         "Error: at line 2, col 3: -, EInt64 (\"-\" is an invalid integer), EFloat (\"-\" is an invalid float)"},
         {"SFFloat", "1e5000", "Error: at line 1, col 7: Float invalid: 1e5000"},
         {"SFInt32", "1.5", "Error: at line 1, col 4: Need integer, got float 1.5"},
         {"SFBool", "2", "Error: at line 1, col 2: want: boolean constant (TRUE, FALSE), found: integer 2"},
@@ -231,14 +232,16 @@ TEST_F(X3DFieldValues, InterpolationOfSingleAndMultipleValues) {
     ASSERT_TRUE(f.canAssignLerp());
     f.assignLerp(0.25, &f1, &f2);
     EXPECT_EQ(f.value(), 1.5f);
-    TSFRotation r(nullptr, false, "r"), r1(nullptr, false, "a", {{0, 1, 0}}, 0), r2(nullptr, false, "b", {{0, 1, 0}}, 3.14f);
+    TSFRotation r(nullptr, false, "r"), r1(nullptr, false, "a", {{0, 1, 0}}, 0),
+        r2(nullptr, false, "b", {{0, 1, 0}}, 3.14f);
     r.assignLerp(0.5, &r1, &r2);
     EXPECT_NEAR(r.axis()[1], 1, 1e-6);
     EXPECT_NEAR(r.rotationRad(), 1.57, 1e-6);
     EXPECT_FALSE(TSFBool(nullptr, false, "b").canAssignLerp());
     EXPECT_THROW(f.assignLerp(0.5, &f1, &r1), EX3DFieldAssignInvalidClass);
 
-    TMFRotation m(nullptr, false, "m"), m1(nullptr, false, "a", {{{0, 1, 0, 0}}}), m2(nullptr, false, "b", {{{0, 1, 0, 2}}});
+    TMFRotation m(nullptr, false, "m"), m1(nullptr, false, "a", {{{0, 1, 0, 0}}}),
+        m2(nullptr, false, "b", {{{0, 1, 0, 2}}});
     m.assignLerp(0.5, &m1, &m2);
     ASSERT_EQ(m.count(), 1);
     EXPECT_EQ(m.items().items(0), (TVector4Single{{0, 1, 0, 1}}));

@@ -236,12 +236,14 @@ TEST_F(X3DFieldsEvents, AnXmlAttributeThatDoesNotReadWarnsAndKeepsWhatWasRead) {
     TX3DReaderNames reader("", x3d32);
     f.parseXMLAttribute("1 2 x 4", reader);
     EXPECT_EQ(f.count(), 2);
-    EXPECT_EQ(warnings.list, std::vector<std::string>{"X3d|Field f: ERead: Error: at line 1, col 6: Need float number, got \"x\""});
+    EXPECT_EQ(warnings.list,
+              std::vector<std::string>{"X3d|Field f: ERead: Error: at line 1, col 6: Need float number, got \"x\""});
     warnings.clear();
     TSFFloat s(nullptr, false, "s", 7);
     s.parseXMLAttribute("'", reader);  // refused by the lexer's first token
     EXPECT_EQ(s.value(), 7);
-    EXPECT_EQ(warnings.list, std::vector<std::string>{"X3d|Field s: ERead: Error: at line 1, col 2: Invalid char: ' (#39)"});
+    EXPECT_EQ(warnings.list,
+              std::vector<std::string>{"X3d|Field s: ERead: Error: at line 1, col 2: Invalid char: ' (#39)"});
 }
 
 TEST_F(X3DFieldsEvents, InvalidIndexWarningsStopAfterTheTenthWithASummary) {

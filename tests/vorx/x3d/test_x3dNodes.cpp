@@ -117,10 +117,11 @@ TEST_F(X3DNodes, CyclesThroughSFNodeFieldsAreFreedOnceAndEndEveryWalk) {
     EXPECT_EQ(seen, (std::vector<std::string>{"R", "A", "B"}));
     EXPECT_EQ(root->findNode(nodeClassOf<TTestGroupNode>(), "C", false), nullptr);
     int visits = 0;
-    root->traverse(nodeClassOf<TX3DNode>(), [&](TX3DNode*, TTraverseStateStack&, TTraversalParentLink*, bool&) -> void* {
-        ++visits;
-        return nullptr;
-    });
+    root->traverse(nodeClassOf<TX3DNode>(),
+                   [&](TX3DNode*, TTraverseStateStack&, TTraversalParentLink*, bool&) -> void* {
+                       ++visits;
+                       return nullptr;
+                   });
     EXPECT_EQ(visits, 1);  // SFNode children are not active in the base class
     // A deep copy keeps the cycle.
     TX3DNode* copy = root->deepCopy();
@@ -170,7 +171,8 @@ TEST_F(X3DNodes, SearchFindsNodesByClassAndExactName) {
     EXPECT_FALSE(root->isNodePresent(named, true));  // only VRML 1.0 children are active in the base
     EXPECT_EQ(root->children->items().findName(""), nullptr);
     int leaves = 0;
-    root->enumerateNodes(nodeClassOf<TTestLeafNode>(), [&](TX3DNode*) { ++leaves; }, false);
+    root->enumerateNodes(
+        nodeClassOf<TTestLeafNode>(), [&](TX3DNode*) { ++leaves; }, false);
     EXPECT_EQ(leaves, 2);
 }
 
@@ -180,8 +182,10 @@ TEST_F(X3DNodes, ReplacingChildrenCountsAndNeverSkipsAChild) {
     root->children->add(leaf("x"));
     root->children->add(leaf("y"));
     const int32_t replaced = root->enumerateReplaceChildren([](TX3DNode*, TX3DNode*& child) {
-        if (child->vrml1ParentsCount() > 0) child = nullptr;           // every VRML 1.0 child goes
-        else if (child->name == "y") child = new TTestLeafNode("z", "");  // y becomes z
+        if (child->vrml1ParentsCount() > 0)
+            child = nullptr;  // every VRML 1.0 child goes
+        else if (child->name == "y")
+            child = new TTestLeafNode("z", "");  // y becomes z
     });
     EXPECT_EQ(replaced, 4);
     EXPECT_EQ(root->vrml1ChildrenCount(), 0);
@@ -359,13 +363,13 @@ TEST_F(X3DNodes, NodeFieldsWithoutValue) {
 TEST_F(X3DNodes, XmlNodeValues) {
     Warnings warnings;
     TX3DReaderNames reader("", x3d32);
-    std::unique_ptr<TX3DNode> root(readXmlNode(
-        "<TestGroup DEF='G' size='2' unknownAttr='1'>"
-        "<TestLeaf DEF='A' radius='4'/>"
-        "<TestLeaf USE='A' containerField='children'/>"
-        "<TestLeaf containerField='nope'/>"
-        "<![CDATA[ignored]]></TestGroup>",
-        reader));
+    std::unique_ptr<TX3DNode> root(
+        readXmlNode("<TestGroup DEF='G' size='2' unknownAttr='1'>"
+                    "<TestLeaf DEF='A' radius='4'/>"
+                    "<TestLeaf USE='A' containerField='children'/>"
+                    "<TestLeaf containerField='nope'/>"
+                    "<![CDATA[ignored]]></TestGroup>",
+                    reader));
     auto* g = static_cast<TTestGroupNode*>(root.get());
     EXPECT_EQ(g->size->value(), 2);
     EXPECT_EQ(g->size->positionInParent, 0);
@@ -374,12 +378,13 @@ TEST_F(X3DNodes, XmlNodeValues) {
     EXPECT_EQ(a->name, "A");
     EXPECT_EQ(static_cast<TTestLeafNode*>(a)->radius->value(), 4);
     EXPECT_NE(g->child->value(), a);
-    EXPECT_EQ(warnings.list, (std::vector<std::string>{
-                                 "X3d|Unknown field unknownAttr in TestGroup",
-                                 "X3d|nope missing; using defaultContainer",
-                                 "X3d|PrevValue in SFNode TestGroup(G).child",
-                                 "X3d|CData disallowed in TestGroup",
-                             }));
+    EXPECT_EQ(warnings.list,
+              (std::vector<std::string>{
+                  "X3d|Unknown field unknownAttr in TestGroup",
+                  "X3d|nope missing; using defaultContainer",
+                  "X3d|PrevValue in SFNode TestGroup(G).child",
+                  "X3d|CData disallowed in TestGroup",
+              }));
     warnings.clear();
 
     // Attributes name nodes read before.

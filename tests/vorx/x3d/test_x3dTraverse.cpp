@@ -115,9 +115,8 @@ TEST_F(X3DTraverse, AStopAtAPropertyNodeLeavesThePreviousOneInForce) {
     stack.pushClear();
     int marker = 0;
     void* result = root->traverseWithStack(stack, nodeClassOf<TTestMaterial1>(), nullptr,
-                                           [&](TX3DNode* node, TTraverseStateStack&, TTraversalParentLink*, bool&) -> void* {
-                                               return node == b ? &marker : nullptr;
-                                           });
+                                           [&](TX3DNode* node, TTraverseStateStack&, TTraversalParentLink*,
+                                               bool&) -> void* { return node == b ? &marker : nullptr; });
     EXPECT_EQ(result, &marker);
     EXPECT_EQ(stack.top().vrml1State.node(vsMaterial), a);
     EXPECT_EQ(stack.count(), 1);
@@ -130,13 +129,13 @@ TEST_F(X3DTraverse, AfterTraverseRunsWhateverTheCallbackDoes) {
     child<TTestShape>(transform, "S");
     std::vector<std::string> seen;
     auto record = [&](bool skipTransform) {
-        return [&, skipTransform](TX3DNode* node, TTraverseStateStack& stack, TTraversalParentLink*,
-                                  bool& into) -> void* {
-            seen.push_back(node->name + "@" + std::to_string(stack.count()) + ":" +
-                           x3dNumberText(stack.top().transformation[3][1]));
-            if (node == transform && skipTransform) into = false;
-            return nullptr;
-        };
+        return
+            [&, skipTransform](TX3DNode* node, TTraverseStateStack& stack, TTraversalParentLink*, bool& into) -> void* {
+                seen.push_back(node->name + "@" + std::to_string(stack.count()) + ":" +
+                               x3dNumberText(stack.top().transformation[3][1]));
+                if (node == transform && skipTransform) into = false;
+                return nullptr;
+            };
     };
     root->traverse(nullptr, record(false));
     EXPECT_EQ(seen, (std::vector<std::string>{"root@1:0", "T@2:2", "S@2:2"}));
