@@ -345,36 +345,19 @@ void TX3DMultField::checkCountEqual(const TX3DMultField* other) const {
 TX3DField* TX3DSimpleMultField::createItemBeforeParse() { return itemClass_->createUndefined(parentNode_, false, ""); }
 
 void TX3DSimpleMultField::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
-    rawItemsClear();
     std::unique_ptr<TX3DField> item(createItemBeforeParse());
-    if (lexer.token() != vtOpenSqBracket) {
+    parseList(lexer, [&] {
         item->parseValue(lexer, reader);
         rawItemsAdd(item.get());
-        return;
-    }
-    lexer.nextToken();
-    reserveItems(64);
-    const bool commas = lexer.version().major < 2;
-    while (lexer.token() != vtCloseSqBracket) {
-        item->parseValue(lexer, reader);
-        rawItemsAdd(item.get());
-        if (lexer.token() == vtCloseSqBracket) break;
-        if (commas) {
-            lexer.checkTokenIs(vtComma);
-            lexer.nextToken();
-        }
-    }
-    lexer.nextToken();
+    });
 }
 
 void TX3DSimpleMultField::parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader& reader) {
-    rawItemsClear();
-    reserveItems(64);
     std::unique_ptr<TX3DField> item(createItemBeforeParse());
-    while (lexer.token() != vtEnd) {
+    parseListToEnd(lexer, [&] {
         item->parseValue(lexer, reader);
         rawItemsAdd(item.get());
-    }
+    });
 }
 
 void TX3DSimpleMultField::saveToStreamValue(TX3DWriter& writer) {

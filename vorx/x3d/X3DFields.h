@@ -435,6 +435,36 @@ public:
 protected:
     // Room for n items in a typed list (nothing for strings).
     virtual void reserveItems(int32_t) {}
+    // The classic list reading with readItem reading and appending one item: "[ items ]" (in
+    // VRML 1.0 with a comma after every item but the last) or a single item. The list is cleared
+    // first.
+    template <class ReadItem>
+    void parseList(TX3DLexer& lexer, ReadItem readItem) {
+        rawItemsClear();
+        if (lexer.token() != vtOpenSqBracket) {
+            readItem();
+            return;
+        }
+        lexer.nextToken();
+        reserveItems(64);
+        const bool commas = lexer.version().major < 2;
+        while (lexer.token() != vtCloseSqBracket) {
+            readItem();
+            if (lexer.token() == vtCloseSqBracket) break;
+            if (commas) {
+                lexer.checkTokenIs(vtComma);
+                lexer.nextToken();
+            }
+        }
+        lexer.nextToken();
+    }
+    // The items of an XML attribute: until the end of the text, without brackets.
+    template <class ReadItem>
+    void parseListToEnd(TX3DLexer& lexer, ReadItem readItem) {
+        rawItemsClear();
+        reserveItems(64);
+        while (lexer.token() != vtEnd) readItem();
+    }
 
 private:
     TX3DFieldClass itemClass_;

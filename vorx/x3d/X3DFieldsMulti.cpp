@@ -295,30 +295,12 @@ void TMFGenericVector<List, V, ItemField>::parseItem(TX3DLexer& lexer) {
 
 template <class List, class V, class ItemField>
 void TMFGenericVector<List, V, ItemField>::parseValue(TX3DLexer& lexer, TX3DReader&) {
-    this->rawItemsClear();
-    if (lexer.token() != vtOpenSqBracket) {
-        parseItem(lexer);
-        return;
-    }
-    lexer.nextToken();
-    this->reserveItems(64);
-    const bool commas = lexer.version().major < 2;
-    while (lexer.token() != vtCloseSqBracket) {
-        parseItem(lexer);
-        if (lexer.token() == vtCloseSqBracket) break;
-        if (commas) {
-            lexer.checkTokenIs(vtComma);
-            lexer.nextToken();
-        }
-    }
-    lexer.nextToken();
+    this->parseList(lexer, [&] { parseItem(lexer); });
 }
 
 template <class List, class V, class ItemField>
 void TMFGenericVector<List, V, ItemField>::parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader&) {
-    this->rawItemsClear();
-    this->reserveItems(64);
-    while (lexer.token() != vtEnd) parseItem(lexer);
+    this->parseListToEnd(lexer, [&] { parseItem(lexer); });
 }
 
 template class TMFGenericVector<TVector2SingleList, TVector2Single, TSFVec2f>;
@@ -344,39 +326,18 @@ TX3DField* TMFFloat::createItemBeforeParse() {
     return item;
 }
 
+void TMFFloat::parseItem(TX3DLexer& lexer, const TX3DReader& reader) {
+    float v = static_cast<float>(parseFloat(lexer));
+    if (angle) v = static_cast<float>(v * reader.angleConversionFactor);
+    items_.add(v);
+}
+
 void TMFFloat::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
-    rawItemsClear();
-    auto item = [&] {
-        float v = static_cast<float>(parseFloat(lexer));
-        if (angle) v = static_cast<float>(v * reader.angleConversionFactor);
-        items_.add(v);
-    };
-    if (lexer.token() != vtOpenSqBracket) {
-        item();
-        return;
-    }
-    lexer.nextToken();
-    reserveItems(64);
-    const bool commas = lexer.version().major < 2;
-    while (lexer.token() != vtCloseSqBracket) {
-        item();
-        if (lexer.token() == vtCloseSqBracket) break;
-        if (commas) {
-            lexer.checkTokenIs(vtComma);
-            lexer.nextToken();
-        }
-    }
-    lexer.nextToken();
+    parseList(lexer, [&] { parseItem(lexer, reader); });
 }
 
 void TMFFloat::parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader& reader) {
-    rawItemsClear();
-    reserveItems(64);
-    while (lexer.token() != vtEnd) {
-        float v = static_cast<float>(parseFloat(lexer));
-        if (angle) v = static_cast<float>(v * reader.angleConversionFactor);
-        items_.add(v);
-    }
+    parseListToEnd(lexer, [&] { parseItem(lexer, reader); });
 }
 
 TMatrix3Single TMFMatrix3f::itemsSafe(int32_t index) {

@@ -151,6 +151,10 @@ public:
     void parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader& reader) override;
     bool saveItemEndsLine(int32_t) const override { return false; }
     float itemsSafe(int32_t index) { return TMFGeneric::itemsSafe(index, 0); }
+
+private:
+    // One item straight from the lexer, as an item field with the angle flag reads it.
+    void parseItem(TX3DLexer& lexer, const TX3DReader& reader);
 };
 
 class TMFDouble : public TMFGeneric<TDoubleList, double, TSFDouble> {

@@ -494,7 +494,8 @@ void TX3DLexer::readNumber(char first) {
         skipWhile(digit);
         floatToken();
     };
-    if (first == '.') {
+    // The digits after the point, then an exponent or not.
+    auto fraction = [&] {
         skipWhile(digit);
         const int32_t next = peekChar();
         if (next == 'e' || next == 'E') {
@@ -503,11 +504,14 @@ void TX3DLexer::readNumber(char first) {
         } else {
             floatToken();
         }
+    };
+    if (first == '.') {
+        fraction();
         return;
     }
     skipWhile(digit);
     const size_t integerLength = size_t(p_ - mark_);
-    int32_t next = peekChar();
+    const int32_t next = peekChar();
     if (next == 'x' &&
         ((integerLength == 1 && mark_[0] == '0') ||
          (integerLength == 2 && (mark_[0] == '-' || mark_[0] == '+') && mark_[1] == '0'))) {
@@ -526,14 +530,7 @@ void TX3DLexer::readNumber(char first) {
     }
     if (next == '.') {
         ++p_;
-        skipWhile(digit);
-        next = peekChar();
-        if (next == 'e' || next == 'E') {
-            ++p_;
-            exponent();
-        } else {
-            floatToken();
-        }
+        fraction();
         return;
     }
     if (next == 'e' || next == 'E') {

@@ -383,60 +383,47 @@ namespace {
 int32_t replaceWalk(TX3DNode* node, const TEnumerateReplaceNodesFunction& replace, TNodeWalk& walk) {
     int32_t count = 0;
     walk.path.push_back(node);
-    auto descend = [&](TX3DNode* child) {
-        if (!walk.onPath(child)) count += replaceWalk(child, replace, walk);
-    };
-    for (int32_t i = 0; i < node->vrml1ChildrenCount();) {
-        TX3DNode* child = node->vrml1Child(i);
-        TX3DNode* answer = child;
+    // One child: a kept child is walked into, a replaced one is not.
+    auto visit = [&](TX3DNode* child, TX3DNode*& answer) {
+        answer = child;
         replace(node, answer);
-        if (answer == child) {
-            descend(child);
-            ++i;
-            continue;
+        if (answer != child) {
+            ++count;
+            return true;
         }
-        ++count;
-        // The new child comes in before the old one goes: it may hang below the old one.
-        if (answer) {
-            node->vrml1ChildInsert(i, answer);
-            node->vrml1ChildRemove(i + 1);
+        if (!walk.onPath(child)) count += replaceWalk(child, replace, walk);
+        return false;
+    };
+    // A list of children by index: the new child takes the old one's place (it comes in before the
+    // old one goes: it may hang below it), none closes the gap and the next child moves in.
+    auto walkList = [&](auto size, auto item, auto put, auto erase) {
+        for (int32_t i = 0; i < size();) {
+            TX3DNode* answer;
+            if (visit(item(i), answer)) {
+                if (!answer) {
+                    erase(i);
+                    continue;
+                }
+                put(i, answer);
+            }
             ++i;
-        } else {
-            node->vrml1ChildRemove(i);
         }
-    }
+    };
+    walkList([&] { return node->vrml1ChildrenCount(); }, [&](int32_t i) { return node->vrml1Child(i); },
+             [&](int32_t i, TX3DNode* n) {
+                 node->vrml1ChildInsert(i, n);
+                 node->vrml1ChildRemove(i + 1);
+             },
+             [&](int32_t i) { node->vrml1ChildRemove(i); });
     for (int32_t f = 0; f < node->sfNodeFieldsCount(); ++f) {
         TSFNode* sf = node->sfNodeField(f);
-        TX3DNode* child = sf->value();
-        if (!child || sf->weakLink()) continue;
-        TX3DNode* answer = child;
-        replace(node, answer);
-        if (answer == child) {
-            descend(child);
-        } else {
-            sf->setValue(answer);
-            ++count;
-        }
+        TX3DNode* answer;
+        if (sf->value() && !sf->weakLink() && visit(sf->value(), answer)) sf->setValue(answer);
     }
     for (int32_t f = 0; f < node->mfNodeFieldsCount(); ++f) {
         TMFNode* mf = node->mfNodeField(f);
-        for (int32_t i = 0; i < mf->count();) {
-            TX3DNode* child = mf->item(i);
-            TX3DNode* answer = child;
-            replace(node, answer);
-            if (answer == child) {
-                descend(child);
-                ++i;
-                continue;
-            }
-            ++count;
-            if (answer) {
-                mf->replace(i, answer);
-                ++i;
-            } else {
-                mf->deleteItem(i);
-            }
-        }
+        walkList([&] { return mf->count(); }, [&](int32_t i) { return mf->item(i); },
+                 [&](int32_t i, TX3DNode* n) { mf->replace(i, n); }, [&](int32_t i) { mf->deleteItem(i); });
     }
     walk.path.pop_back();
     return count;
