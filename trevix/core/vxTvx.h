@@ -396,6 +396,16 @@ public:
     void createVisibleWids();
     void freeVisibleWids();
 
+    // ---- Snap settings ------------------------------------------------------------------------
+    // The grid snapping of moved objects: the x and y grid levels (0 no snapping) and which
+    // point of an object snaps (0 left or top, 1 centre, 2 right or bottom).
+    uint8_t snapXGridPx = 0;
+    uint8_t snapYGridPx = 0;
+    uint8_t snapXSide = 0;
+    uint8_t snapYSide = 0;
+    // The grid step of a level: size x level x 2 on both axes.
+    static TcoP scaleByLevel(double size, uint8_t level) { return {size * level * 2, size * level * 2}; }
+
     // ---- Rendering settings -------------------------------------------------------------------
     uint8_t renderQuality() const override { return renderQuality_; }
     void setRenderQuality(uint8_t quality) { renderQuality_ = quality < 2 ? quality : 2; }

@@ -180,12 +180,13 @@ TtextPart* T2obj::u_get_Q() { return quantity.get(); }
 
 void T2obj::moveBy(double dx, double dy) {
     T2dim::moveBy(dx, dy);
-    for (TobjPart* part : {static_cast<TobjPart*>(quantity.get()), marker.get(), symbol.get(), tick.get()})
-        if (part) part->movePart(dx, dy);
+    moveParts(dx, dy);
+    // The connections part flags the connectors attached to the object for re-routing.
+    if (connections) connections->movePart(dx, dy);
 }
 
-double T2obj::clampX(double x) { return T2dim::clampX(x); }
-double T2obj::clampY(double y) { return T2dim::clampY(y); }
+double T2obj::clampX(double x) { return hasTransform(true) ? x : T2dim::clampX(x); }
+double T2obj::clampY(double y) { return hasTransform(true) ? y : T2dim::clampY(y); }
 
 void T2obj::initBox() {
     T2dim::initBox();
@@ -302,8 +303,6 @@ void T2obj::prepareHeader() {
     setHeaderBit(hdr::effect, effect != nullptr);
 }
 
-bool T2obj::canBeTreeItem() const { return false; }
-
 void T2obj::initConnections() { connections = makePart(TpartKind::connections, this); }
 
 void T2obj::readConnections(TvxFile& f) {
@@ -323,8 +322,6 @@ void T2obj::copyConnections(T2obj& other) {
     if (connections) other.connections = connections->clonePart(&other);
     other.ports = clonePartOrNil(ports.get(), &other);
 }
-
-void T2obj::leaveHolders() {}
 
 void T2obj::initPlacement() {
     ownerRef = nullptr;
@@ -391,11 +388,8 @@ void T2obj::copyPlacement(T2obj& other) {
     other.stickies = stickies ? stickies->clone() : nullptr;
 }
 
-void T2obj::unlinkAll() {}
 void T2obj::createActions() {}
 void T2obj::freeActions() { actions.reset(); }
-void T2obj::update() {}
-void T2obj::recalcParts() {}
 void T2obj::initExtras() {}
 bool T2obj::needsStructureRelayout() const { return false; }
 void T2obj::relayoutStructure() {}
@@ -430,8 +424,7 @@ void T2obj::readOwn(TvxFile& f) {
     markerFlag = headerBit(hdr::markerFlag);
     marker.reset();
     if (headerBit(hdr::marker)) readNewPart(marker, TpartKind::marker, this, f);
-    uint8_t unused = 0;
-    f.readByte(unused);
+    readMarkerByte(f);
     symbol.reset();
     if (headerBit(hdr::symbol)) readNewPart(symbol, TpartKind::symbol, this, f);
     tick.reset();
@@ -476,6 +469,11 @@ void T2obj::writeQ(TvxFile& f) {
     if (headerBit(hdr::quantity)) quantity->writePart(f);
 }
 
+void T2obj::readMarkerByte(TvxFile& f) {
+    uint8_t unused = 0;
+    f.readByte(unused);
+}
+
 void T2obj::writeMarkerByte(TvxFile& f) { f.writeByte(markerByte); }
 
 void T2obj::initViewState() {
@@ -516,6 +514,8 @@ void T2obj::clearMark(uint8_t mark) {
     if (mark == 33 || mark == 42 || mark == 43) clearStatusId(statusIdLinks);
     if (mark == 33 || mark == 43) setCursor(0);
 }
+
+bool T2obj::hitsSide(TsideRecord&) { return false; }
 
 bool T2obj::hasHolder() const { return panelLid >= 0 || groupLid >= 0 || tableLid >= 0 || treeParentLid >= 0; }
 

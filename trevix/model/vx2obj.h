@@ -20,6 +20,7 @@
 #include <string>
 
 #include "trevix/core/vxModelHooks.h"
+#include "trevix/foundation/vxObjs.h"
 #include "trevix/model/vxDim.h"
 
 namespace trevix {
@@ -28,8 +29,14 @@ class TadConns;
 class TbgzEffect;
 class Tactions;
 class TLcsOps;
+class T2atOp;
+class T2AT;
 class TobjPart;
 class TtextPart;
+class TboxPart;
+class TcellBase;
+class Tobjs;
+struct TcaretInfo;
 
 // Header bits of the object stream.
 namespace hdr {
@@ -58,6 +65,47 @@ inline constexpr int effect = 21;
 
 // Modes that the layers and containers give objects.
 inline constexpr int16_t modeMouseFrame = 86;
+// Moving after a press; a group keeps its member while it is in this mode.
+inline constexpr int16_t modeMoving = 93;
+// Editing the quantity text: a transform does not count meanwhile.
+inline constexpr int16_t modeEditingQ = 94;
+
+class T2obj;
+
+// The spacing defaults that a tree hands its sub-items while it lays them out.
+struct TsubLayoutRecord {
+    bool placeholder = false;  // the tree is a placeholder: its first sub-item gets 0.6 mm
+    double gapUnit = 90;  // the spacing of a sub-item whose byte is 0
+    int32_t index = 0;
+    T2obj* previous = nullptr;
+    T2obj* last = nullptr;
+};
+
+// Two objects as siblings of one tree; an object in the table's current cell stands for its
+// table.
+struct TsiblingPair {
+    bool siblings = false;
+    T2obj* parent = nullptr;
+    T2obj* first = nullptr;
+    T2obj* second = nullptr;
+};
+
+// The probe of a side line: which side (0 left, 1 top, 2 right, 3 bottom), where its line lies,
+// and the points found on it (at most 10).
+struct TsideRecord {
+    uint8_t side = 0;
+    double coordinate = 0;
+    int32_t count = 0;
+    TcoP points[10];
+};
+
+// The tolerances of aligning to another object while moving, in doc units: horizontal,
+// vertical and centre.
+struct TsnapTolerance {
+    double horizontal = 0;
+    double vertical = 0;
+    double centre = 0;
+};
 
 // The clipboard and the doc history see an object as a model item: its stream form and its
 // clipboard rendering.
@@ -130,27 +178,131 @@ public:
     virtual void deleteSelected();
     // Rebuilds the header from the object's state; kinds set their own bits after this body.
     virtual void prepareHeader();
+    // Whether the object's outline meets the record's side line; curves, arcs, connectors and
+    // knots test their outlines with sideHits.
+    virtual bool hitsSide(TsideRecord& side);
+
+    // ---- holders: panels, groups, table cells and trees
+    // The mouse frame that has the object in its selection.
+    virtual void setOwnerRef(TObject* frame);
+    // Without deep: other is the object's panel. With deep: other is any holder up the chain
+    // (panel, tree parent, table).
+    virtual bool isInside(T2obj* other, bool deep);
+    virtual void joinPanel(T2obj* panel);
+    virtual void setPanelLid(T2obj* panel);
+    // Refuses the object's own panel, an object in a group and one that may not be in a panel.
+    virtual bool canJoinPanel(T2obj* panel);
+    virtual void copyPanelLid(T2obj& other);
+    virtual void joinGroup(T2obj* group);
+    virtual void setGroupLid(T2obj* group);
+    virtual void copyGroupLid(T2obj& other);
+    // Kinds that may fill a table cell answer true.
+    virtual bool canBeCellContent() const;
+    virtual bool canJoinCell(T2obj* table, TcellBase* cell);
+    virtual void copyCellRef(T2obj& other);
+    virtual void leaveCell();
+    // The next object in tree order: the next sibling, else the next sibling of the nearest
+    // ancestor that has one.
+    virtual T2obj* itemBelow();
+    // Leaves every holder and becomes the sub-item of tree right after `after` (first when
+    // after is nil), with the layers updated once.
+    virtual void joinTree(T2obj* tree, T2obj* after);
+    virtual void enterTree(T2obj* tree, int32_t index);
+    virtual void attachToTree(T2obj* tree, int32_t index);
+    virtual void setTreeParentLid(T2obj* tree);
+    // The list marker's width after it is measured again; 0 without a marker.
+    virtual double markerWidth();
+    // The spacing above and below the object as a sub-item, in doc units.
+    virtual double spaceBefore(const TsubLayoutRecord& defaults);
+    virtual bool hasDefaultSpaceAfter();
+    virtual double spaceAfter(const TsubLayoutRecord& defaults);
     // Whether the object can be a sub-item of a tree (kinds that can are items and tables).
     virtual bool canBeTreeItem() const;
+    virtual bool canJoinTree(T2obj* tree, T2obj* after);
+    // Where sub-items start below the object: its top minus 200.
+    virtual double subsTop();
+    virtual void copyTreeRef(T2obj& other);
+    virtual void leaveTree();
+    // Sets the collect mark of the objects that go with this one; kinds with sub-objects
+    // override it.
+    virtual void markDependants(int32_t mode);
+    // The last object, in layer order, of the object with its dependants.
+    virtual T2obj* lastOfDependants();
+    // The table of its cell, else its group, else its tree parent, else its panel; nil for a
+    // free object.
+    virtual T2obj* holder();
+
     virtual void initConnections();
     virtual void readConnections(TvxFile& f);
     virtual void writeConnections(TvxFile& f);
     virtual void copyConnections(T2obj& other);
-    // The objects that hold this one (panel, group, table cell, tree) let it go.
+    // Leaves the panel, the tree, the group and the cell, in this order.
     virtual void leaveHolders();
+    // The holder when it is an item, a group, a panel or a table; else nil.
+    virtual T2obj* structHolder();
     virtual void initPlacement();
     virtual void donePlacement();
     virtual void readPlacement(TvxFile& f);
     virtual void writePlacement(TvxFile& f);
     virtual void copyPlacement(T2obj& other);
-    // Detaches the object from everything that refers to it.
+    // Detaches the object from everything that refers to it: the mouse frame, its holders
+    // (without relayout), its connectors and its sticky neighbours.
     virtual void unlinkAll();
     // Kinds with timed and event actions create their list; the base has none.
     virtual void createActions();
     virtual void freeActions();
-    // Applies a pending box change; relayouts the parts.
+
+    // ---- transform, moving, snapping and layer order
+    // Curves, and items without sub-items in no tree and no cell, can be transformed.
+    virtual bool canTransform();
+    // A transform that holds operations, of a kind that allows it; with notWhileEditing, not
+    // while the quantity text is edited.
+    virtual bool hasTransform(bool notWhileEditing);
+    // The point the centred operations turn about: the centre of the box.
+    virtual TcoP boundsTo();
+    // Folds the transform into the object as far as its kind allows.
+    virtual void applyTransformOps();
+    // Moves the object's own geometry by d; true when the kind did.
+    virtual bool shiftShape(const TcoP& d);
+    // Scales the kind's own geometry uniformly about origin; false when the kind cannot.
+    virtual bool scaleShape(const TcoP& origin, double factor);
+    // Moves the object with its dependants so that its top-left lies at pos (clamped to the
+    // page when the object stands free).
+    virtual void moveToInHolder(const TcoP& pos);
+    virtual void moveWithSubsBy(double dx, double dy);
+    // delta corrected so that the object's anchor point lands on the grid.
+    virtual TcoP snapMove(const TcoP& delta, const TcoP& extra);
+    virtual bool snapsToGrid();
+    virtual TcoP snapPoint(const TcoP& p);
+    virtual double snapMargin();
+    // The box's top-left after clamping, moved right by half (1) or all (2) of the width and
+    // down by half (1) or all (2) of the height.
+    virtual TcoP anchorPoint(uint8_t hAlign, uint8_t vAlign);
+    virtual bool snapsToObjects();
+    virtual bool canSnapTo(T2obj* other);
+    // Not in a tree and not in a table cell.
+    virtual bool canStandAlone();
+    virtual void relayerNextTo(T2obj* other);
+    virtual void relayerAboveHolder();
+    virtual void relayerToHolder();
+    virtual double rightEdge();
+    virtual double bottomEdge();
+    // The box mapped through the transform; the box without one.
+    virtual TcoRect transformedBounds();
+    virtual bool keepsAspect();
+    virtual bool kindKeepsAspect();
+
+    // Applies the pending layout change up to the topmost holder and updates the layers,
+    // unless updates are locked.
     virtual void update();
     virtual void recalcParts();
+    // The caret of the text: the quantity's, or the box's top-left with the default font.
+    virtual TcaretInfo caretInfo();
+    virtual bool hasSymbolOrTick();
+    virtual double symbolTickWidth();
+    // Places the symbol at the start of the text's first line and the tick after it; with
+    // grow the box grows to include them.
+    virtual void placeSymbolAndTick(bool grow);
     virtual void initExtras();
     // Whether the object changed its structure and must lay it out again (trees, panels).
     virtual bool needsStructureRelayout() const;
@@ -187,12 +339,133 @@ public:
     virtual void delOwn();
     virtual void readQ(TvxFile& f);
     virtual void writeQ(TvxFile& f);
+    virtual void readMarkerByte(TvxFile& f);
     virtual void writeMarkerByte(TvxFile& f);
+    // Moves the quantity, the list marker, the symbol and the tick; kinds add their own parts.
+    virtual void moveParts(double dx, double dy);
+    // Measures the quantity, the list marker, the symbol and the tick again.
+    virtual void relayoutParts();
+    // The parts turn with the object's transform (items of the upright layouts).
+    virtual bool partsFollowTransform();
 
     // The view-state part (not stored).
     virtual void initViewState();
     virtual void doneViewState();
     virtual void copyViewState(T2obj& other);
+
+    // ---- holders (not virtual)
+    // The object of a Lid of the object's container; nil without a container or outside the
+    // Lid table.
+    T2obj* objByLid(int32_t lid) const;
+    bool inPanel() const { return panelLid >= 0; }
+    bool inGroup() const { return groupLid >= 0; }
+    bool inCell() const { return tableLid >= 0; }
+    bool inTree() const { return treeParentLid >= 0; }
+    T2obj* panel() const { return objByLid(panelLid); }
+    T2obj* group() const { return objByLid(groupLid); }
+    T2obj* cellGrid() const { return objByLid(tableLid); }
+    T2obj* treeParent() const { return objByLid(treeParentLid); }
+    TcellBase* cell() const;
+    bool inActiveCell() const;
+    bool pressInOwnCell(const TSL& signal) const;
+    bool isInCell(T2obj* table, TcellBase* c) const;
+    // The object when it lies in a cell, else its tree root when that does; nil otherwise.
+    T2obj* cellAnchor();
+    bool placeInCell();
+    bool isLastSub() const;
+    bool isDescendantOf(T2obj* tree, bool deep) const;
+    int32_t indexInTree() const;
+    T2obj* treeRoot() const;
+    bool hasPrevSibling() const;
+    bool hasNextSibling() const;
+    bool hasSibling() const { return hasPrevSibling() || hasNextSibling(); }
+    T2obj* prevSibling() const;
+    T2obj* nextSibling() const;
+    T2obj* neighbourSibling() const;
+    bool isSiblingOf(T2obj* other) const;
+    TsiblingPair siblingPair(T2obj* other);
+    T2obj* itemAbove() const;
+    T2obj* itemAboveTable() const;
+    TcellBase* cellAbove(int32_t col) const;
+    TcellBase* cellBelow(int32_t col);
+    bool inClipboardRoot() const;
+    // Walks up the structural holders, setting each one's box-changed flag; the topmost, or
+    // the object itself without holder.
+    T2obj* rootOwner();
+    bool canBeTreeItemHere();
+    bool standsAfter(T2obj* tree, T2obj* after) const;
+    T2obj* panelAncestor();
+    T2obj* panelAncestorFor(uint8_t option);
+    // Each spacing whose millimetres match (any, for a match below -0.1) becomes value mm.
+    void replaceSpacing(double match, double value);
+    void moveIntoPanel(T2obj* panel, const TcoP& pos);
+    void putIntoPanel(T2obj* panel, const TcoP& pos);
+    void putIntoCellCmd(T2obj* table, int32_t row, int32_t col);
+    void putIntoCell(T2obj* table, int32_t row, int32_t col);
+    void leavePanel();
+    void leaveGroup();
+    // The layer list of the container holds its updates until the outermost thaw, which
+    // updates it once.
+    void freezeLayers();
+    void thawLayers();
+
+    // ---- dependants (not virtual)
+    // The object and its dependants (the objects that go with it, and the connectors between
+    // them) in layer order; the caller owns the list, not the objects.
+    std::unique_ptr<Tobjs> collectWithDependants(int32_t mode = 0);
+    std::unique_ptr<Tobjs> collectDependants(int32_t mode = 0);
+    std::unique_ptr<Tobjs> dependantsAndSelf(int32_t mode = 0);
+
+    // ---- transform (not virtual)
+    int32_t transformOpCount() const;
+    double rotationAngle() const;
+    double meanScale() const;
+    bool isSingleRotation() const;
+    bool isSingleCentredRotation() const;
+    bool isTranslateScaleRotate() const;
+    // A transform is simple when it is empty; one centred rotation or reflection, optionally
+    // followed by one stretch or uniform scale; or one stretch or uniform scale alone.
+    bool isSimpleTransform() const;
+    void prependTransformOp(std::unique_ptr<T2atOp> op);
+    void addTransformOp(std::unique_ptr<T2atOp> op);
+    void appendTransformOps(const TLcsOps& list);
+    void prependTransformOps(const TLcsOps& list);
+    void replaceTransformOps(const TLcsOps& list);
+    void removeLastTransformOp();
+    T2atOp* transformOp(int32_t i) const;
+    void rotateBy(double angle);
+    void setFromMatrix(const TM33& m);
+    void addStretchOrScale(double shear, double sx, double sy);
+    TM33 transformMatrix();
+    void applyTransformTo(T2AT& at);
+    TcoP mapPoint(const TcoP& p);
+    void mapPoints(TcoPointArray& points);
+    TcoP unmapPoint(const TcoP& p);
+    bool containsTransformedPoint(double x, double y);
+    TcoRect mapRect(const TcoRect& rect);
+    void addBoundsTo(TcoRect& rect);
+    TcoP snapToGuides(const TcoP& p, const TcoP& q);
+    bool snapToObject(T2obj* other, TcoP& out, const TcoP& delta, const TsnapTolerance& tolerance);
+    // The square of side size around p near the container's origin: x snaps to size / 2 and y
+    // to -size / 2 within the Part's windows; true when y snapped.
+    bool snapToOrigin(TcoP& p, double size) const;
+    bool sideHits(TsideRecord& side, const TcoPointArray& points, int32_t index, double tolerance, uint8_t mode);
+    void layerJustAbove(T2obj* other);
+    void layerJustBelow(T2obj* other);
+    double outerLeft() const;
+    double outerTop() const;
+    double outerRight() const;
+    double outerBottom() const;
+
+    // ---- update (not virtual)
+    // Sets the box-changed flag and updates.
+    void changed();
+    // The quantity exists and is shown.
+    bool qVisible() const;
+    // The parts of the object that have a box: nil for a part that has none.
+    TboxPart* markerBox() const;
+    TboxPart* symbolBox() const;
+    TboxPart* tickBox() const;
 
     // ---- non-virtual helpers
     bool headerBit(int n) const { return (header[static_cast<size_t>(n / 8)] >> (n % 8)) & 1; }

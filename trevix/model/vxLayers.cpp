@@ -219,7 +219,9 @@ void TLayer2::update() {
 
 void TLayer2::prepare() {
     if (frozen) return;
-    for (int32_t i = 0; i < count(); ++i) obj(i)->update();
+    // Every object with a pending box change applies it.
+    for (int32_t i = 0; i < count(); ++i)
+        if (T2obj* o = obj(i); o->boxChanged) o->recalc();
     for (int32_t i = 0; i < count(); ++i) {
         T2obj* o = obj(i);
         if (o->needsStructureRelayout() && !o->hasHolder()) o->relayoutStructure();

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "trevix/foundation/vxTypes.h"
+#include "trevix/model/vxDim.h"
 
 namespace trevix {
 
@@ -58,14 +59,74 @@ public:
     virtual void clearTarget() {}
 };
 
+// A part with a box of its own on its holder's canvas: the text part, the image part, the list
+// marker, the symbol and the tick. The box (T2dim's left, top, width and height) is in the
+// holder's coordinates; moving the holder moves the part.
+class TboxPart : public T2dim, public TobjPart {
+public:
+    void movePart(double dx, double dy) override { moveBy(dx, dy); }
+    // Measures the part again; its size may change. The holder is not told.
+    virtual void measurePart() {}
+    // Places the part so that its line starts at x with its baseline at baseY (list markers,
+    // symbols and ticks stand on the first line of their holder's text).
+    virtual void setPosAtBase(double x, double baseY) = 0;
+    // A list marker's advance: its width and a third of its height.
+    double advance() const { return width + height / 3; }
+};
+
+// Where the caret of a text sits: its x inside the line, the line's left, the first line's
+// baseline, the line height and the font size, in the holder's coordinates.
+struct TcaretInfo {
+    double x = 0;
+    double lineLeft = 0;
+    double baseline = 0;
+    double lineHeight = 0;
+    double fontSize = 0;
+};
+
 // The quantity text of an object and the title of a doc.
-class TtextPart : public TobjPart {
+class TtextPart : public TboxPart {
 public:
     // Replaces the text by UTF-16 characters in the font (the default font when none is given).
     virtual void setWideText(const std::u16string& text, const TvxFont* font) = 0;
     // The characters of all lines, one blank between lines.
     virtual std::u16string plainText() const = 0;
     virtual bool textEmpty() const = 0;
+    // The holder shows the text only while the shown flag is set.
+    virtual void setShown(bool flag) { shown = flag; }
+    // 0 no text, 1 rich text.
+    virtual uint8_t textMode() const { return 1; }
+    virtual void setTextMode(uint8_t mode) { (void)mode; }
+    // Marks the text for measuring again (deep: every line) and its holder for a new layout.
+    virtual void invalidateText(bool deep) { (void)deep; }
+    // Measures again and tells the holder when the size changed.
+    virtual void updateSize() {}
+    virtual double firstAscent() const = 0;
+    virtual double fontSize() const = 0;
+    virtual TcaretInfo caretInfo() const = 0;
+    // The paragraphs of the rich text (0 without one), and one empty paragraph added when there
+    // is none.
+    virtual int32_t paragraphCount() const { return 0; }
+    virtual void ensureParagraph() {}
+    // Rich text that flows around its holder's image, and its flowing again.
+    virtual bool wrapsAroundHost() const { return false; }
+    virtual void reflow() {}
+    // Every font size of the text times the factor, then measured again.
+    virtual void scaleFonts(double factor) { (void)factor; }
+
+    bool shown = true;
+};
+
+// The image part of an item: its slides, its box and its shown flag.
+class TimagePart : public TboxPart {
+public:
+    void setPosAtBase(double x, double baseY) override { moveTo(x, baseY + height); }
+    // Both sides times the factors, with the image's size test.
+    virtual void scaleImage(double sx, double sy) = 0;
+    // The image takes the size of its pictures.
+    virtual void takeNaturalSize() = 0;
+
+    bool shown = true;
 };
 
 enum class TpartKind : uint8_t {
@@ -77,6 +138,7 @@ enum class TpartKind : uint8_t {
     marker,
     symbol,
     tick,
+    image,  // the image part of an item
     docTags,  // kind: the stored reference kind (never 0)
     count
 };

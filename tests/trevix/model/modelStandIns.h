@@ -9,7 +9,9 @@
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxObjFactory.h"
+#include "trevix/model/vxHolders.h"
 #include "trevix/model/vxObjParts.h"
+#include "trevix/model/vxOsTree.h"
 
 #include <memory>
 #include <string>
@@ -38,6 +40,74 @@ public:
     void setWideText(const std::u16string& t, const TvxFont*) override { text = t; }
     std::u16string plainText() const override { return text; }
     bool textEmpty() const override { return text.empty(); }
+    // The box keeps the size a test gives it; the first line's ascent is 0.8 of the font size.
+    void setPosAtBase(double x, double baseY) override { moveTo(x, baseY + firstAscent()); }
+    double firstAscent() const override { return 0.8 * fontSize(); }
+    double fontSize() const override { return size; }
+    TcaretInfo caretInfo() const override {
+        TcaretInfo info;
+        info.lineLeft = left;
+        info.baseline = top - firstAscent();
+        info.lineHeight = info.fontSize = size;
+        return info;
+    }
+    double size = 300;
+};
+
+// A part with a box whose size the test gives (list markers, symbols, ticks); it stands on its
+// baseline with its whole height.
+class TtestBoxPart : public TboxPart {
+public:
+    TtestBoxPart(double w = 0, double h = 0) {
+        width = w;
+        height = h;
+    }
+    void readPart(TvxFile& f) override {
+        f.readDouble(width);
+        f.readDouble(height);
+    }
+    void writePart(TvxFile& f) const override {
+        f.writeDouble(width);
+        f.writeDouble(height);
+    }
+    std::unique_ptr<TobjPart> clonePart(TObject*) const override {
+        auto c = std::make_unique<TtestBoxPart>(width, height);
+        c->left = left;
+        c->top = top;
+        return c;
+    }
+    void setPosAtBase(double x, double baseY) override { moveTo(x, baseY + height); }
+};
+
+// An image part: its shown flag and its size.
+class TtestImage : public TimagePart {
+public:
+    TtestImage(double w = 0, double h = 0) {
+        width = w;
+        height = h;
+    }
+    void readPart(TvxFile& f) override {
+        f.readBool(shown);
+        f.readDouble(width);
+        f.readDouble(height);
+    }
+    void writePart(TvxFile& f) const override {
+        f.writeBool(shown);
+        f.writeDouble(width);
+        f.writeDouble(height);
+    }
+    std::unique_ptr<TobjPart> clonePart(TObject*) const override {
+        auto c = std::make_unique<TtestImage>(width, height);
+        c->shown = shown;
+        c->left = left;
+        c->top = top;
+        return c;
+    }
+    void scaleImage(double sx, double sy) override {
+        width *= sx;
+        height *= sy;
+    }
+    void takeNaturalSize() override {}
 };
 
 // A record of one int32 and a tag byte for every other part; kind-carrying parts begin with it.
@@ -135,6 +205,111 @@ public:
     void copyOwn(T2obj& other) override { TtestShape::copyOwn(other); }
 };
 
+// A panel: a structured object that keeps a list of its members.
+class TtestPanel : public TosTree, public TpanelHolder {
+public:
+    Tobjs members;
+    int32_t relayouts = 0;
+    bool allowsOption = true;
+    int32_t u_classid() override { return classId::panel; }
+    std::string typeCaption() const override { return "Panel"; }
+    bool canBeTreeItem() const override { return true; }
+    std::unique_ptr<Tdim> u_createCopy() override {
+        auto c = std::make_unique<TtestPanel>();
+        copyTo(*c);
+        return c;
+    }
+    void registerMember(T2obj& m) override {
+        if (!members.contains(&m)) members.add(&m);
+    }
+    void unregisterMember(T2obj& m) override { members.extractItem(&m); }
+    void relayoutMembers() override { ++relayouts; }
+    bool offersOption(uint8_t) const override { return allowsOption; }
+    void markDependants(int32_t mode) override {
+        TosTree::markDependants(mode);
+        for (int32_t i = 0; i < members.count(); ++i) {
+            auto* m = static_cast<T2obj*>(members.getItem(i));
+            if (m->collectMark) continue;
+            m->collectMark = true;
+            m->markDependants(mode);
+        }
+    }
+};
+
+// A group: a plain object that keeps a list of its members.
+class TtestGroup : public T2obj, public TmemberHolder {
+public:
+    Tobjs members;
+    int32_t u_classid() override { return classId::group; }
+    std::string typeCaption() const override { return "Group"; }
+    std::unique_ptr<Tdim> u_createCopy() override {
+        auto c = std::make_unique<TtestGroup>();
+        copyTo(*c);
+        return c;
+    }
+    void registerMember(T2obj& m) override {
+        if (!members.contains(&m)) members.add(&m);
+    }
+    void unregisterMember(T2obj& m) override { members.extractItem(&m); }
+    void markDependants(int32_t mode) override {
+        for (int32_t i = 0; i < members.count(); ++i) {
+            auto* m = static_cast<T2obj*>(members.getItem(i));
+            if (m->collectMark) continue;
+            m->collectMark = true;
+            m->markDependants(mode);
+        }
+    }
+};
+
+// A table cell: at most one object, an alignment code.
+class TtestCell : public TcellBase {
+public:
+    T2obj* filler = nullptr;
+    int32_t align = 0;  // 0: no alignment set
+    T2obj* content() const override { return filler; }
+    bool hasAlignment() const override { return align != 0; }
+    int32_t alignCode() const override { return align; }
+    bool placeContent(T2obj&) override { return true; }
+};
+
+// A table of 2 x 2 cells; cell (0, 0) is the current cell.
+class TtestTable : public TosTree, public TtableHolder {
+public:
+    TtestCell cells[2][2];
+    int32_t u_classid() override { return classId::table; }
+    std::string typeCaption() const override { return "Table"; }
+    bool canBeTreeItem() const override { return true; }
+    std::unique_ptr<Tdim> u_createCopy() override {
+        auto c = std::make_unique<TtestTable>();
+        copyTo(*c);
+        return c;
+    }
+    TcellBase* cellAt(int32_t row, int32_t col) override {
+        return row >= 0 && row < 2 && col >= 0 && col < 2 ? &cells[row][col] : nullptr;
+    }
+    void registerInCell(T2obj& m, int32_t row, int32_t col) override {
+        if (auto* c = static_cast<TtestCell*>(cellAt(row, col))) c->filler = &m;
+    }
+    void unregisterFromCell(T2obj& m) override {
+        for (auto& row : cells)
+            for (TtestCell& c : row)
+                if (c.filler == &m) c.filler = nullptr;
+    }
+    bool isCurrentCell(const TcellBase* c) const override { return c == &cells[0][0]; }
+    TcellBase* cellInLastRow(int32_t col) override { return cellAt(1, col); }
+    TcellBase* cellInFirstRow(int32_t col) override { return cellAt(0, col); }
+    T2obj* anchorObject() override { return this; }
+    void markDependants(int32_t mode) override {
+        TosTree::markDependants(mode);
+        for (auto& row : cells)
+            for (TtestCell& c : row)
+                if (c.filler && !c.filler->collectMark) {
+                    c.filler->collectMark = true;
+                    c.filler->markDependants(mode);
+                }
+    }
+};
+
 inline void registerTestParts() {
     registerPartMaker(TpartKind::quantity, [](TObject*, int32_t) { return std::make_unique<TtestText>(); });
     for (TpartKind k : {TpartKind::note, TpartKind::ports, TpartKind::marker, TpartKind::symbol, TpartKind::tick})
@@ -143,12 +318,15 @@ inline void registerTestParts() {
     registerPartMaker(TpartKind::docTags, [](TObject*, int32_t kind) { return std::make_unique<TtestTags>(kind); });
     registerObjectClass(classId::rect, [] { return std::make_unique<TtestShape>(); });
     registerObjectClass(classId::item, [] { return std::make_unique<TtestItem>(); });
+    registerObjectClass(classId::panel, [] { return std::make_unique<TtestPanel>(); });
+    registerObjectClass(classId::group, [] { return std::make_unique<TtestGroup>(); });
+    registerObjectClass(classId::table, [] { return std::make_unique<TtestTable>(); });
 }
 
 inline void unregisterTestParts() {
     for (int k = 0; k < static_cast<int>(TpartKind::count); ++k) registerPartMaker(static_cast<TpartKind>(k), {});
     registerObjectClass(classId::rect, {});
-    registerObjectClass(classId::item, {});
+    for (int32_t id : {classId::item, classId::panel, classId::group, classId::table}) registerObjectClass(id, {});
 }
 
 }  // namespace trevix::testing

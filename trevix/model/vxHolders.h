@@ -1,0 +1,71 @@
+// What the objects that hold other objects do for their members.
+//
+// A panel, a group, a table (in one of its cells) or a tree holds objects of its own doc. The
+// member keeps the Lid of each holder (T2obj), the holder keeps its members: panels and groups
+// in their member lists, tables in their cells, trees in their sub-item Lids (TosTree). The
+// member-side rules of joining and leaving live in T2obj; they reach a holder's own lists only
+// through these interfaces, which the panel, group and table kinds implement.
+#pragma once
+
+#include <cstdint>
+
+#include "trevix/foundation/vxTypes.h"
+
+namespace trevix {
+
+class T2obj;
+
+// A panel or a group: a list of member objects.
+class TmemberHolder {
+public:
+    virtual ~TmemberHolder() = default;
+    // Adds the object to the member list (once).
+    virtual void registerMember(T2obj& member) = 0;
+    virtual void unregisterMember(T2obj& member) = 0;
+};
+
+// A panel: its members, its layout, and its option set.
+class TpanelHolder : public TmemberHolder {
+public:
+    // Lays the members out again.
+    virtual void relayoutMembers() = 0;
+    // The panel has an option set that contains the option, and neither of its two option
+    // records forbids it (bit 6 of the fifth byte).
+    virtual bool offersOption(uint8_t option) const = 0;
+};
+
+// A cell of a table as the object in it sees it.
+class TcellBase : public TObject {
+public:
+    // The object that fills the cell, or nil.
+    virtual T2obj* content() const = 0;
+    // The cell's alignment flag is set; alignCode is the cell's alignment code.
+    virtual bool hasAlignment() const = 0;
+    virtual int32_t alignCode() const = 0;
+    // Places the content by the cell's alignment; false when the cell cannot.
+    virtual bool placeContent(T2obj& content) = 0;
+};
+
+// A table: objects in its cells, a current cell and an anchor.
+class TtableHolder {
+public:
+    virtual ~TtableHolder() = default;
+    virtual TcellBase* cellAt(int32_t row, int32_t col) = 0;
+    virtual void registerInCell(T2obj& member, int32_t row, int32_t col) = 0;
+    virtual void unregisterFromCell(T2obj& member) = 0;
+    virtual bool isCurrentCell(const TcellBase* cell) const = 0;
+    // The cell in the last row, or in row 0, at a column; nil when there is none.
+    virtual TcellBase* cellInLastRow(int32_t col) = 0;
+    virtual TcellBase* cellInFirstRow(int32_t col) = 0;
+    // The object that stands for the table where items are walked in tree order.
+    virtual T2obj* anchorObject() = 0;
+};
+
+// The mouse frame: the rubber-band selection that holds objects without owning them.
+class TselectionHolder {
+public:
+    virtual ~TselectionHolder() = default;
+    virtual void dropFromSelection(T2obj& obj) = 0;
+};
+
+}  // namespace trevix
