@@ -266,7 +266,8 @@ void TframeBasic::resetSizeOutputs(TframePaddings& out) {
     if (vSizeMode == 1) vPadding = minVPadding;
 }
 
-void TframeBasic::distributeExtraWidth(int32_t align, TframePaddings& out, double leftPart, double rightPart, double w) {
+void TframeBasic::distributeExtraWidth(int32_t align, TframePaddings& out, double leftPart, double rightPart,
+                                       double w) {
     const double pw = penWidth();
     out.left = pw + leftPart;
     out.right = pw + rightPart;

@@ -80,9 +80,7 @@ bool T2obj::inActiveCell() const {
     return c && table->isCurrentCell(c);
 }
 
-bool T2obj::pressInOwnCell(const TSL& signal) const {
-    return inActiveCell() && (signal.shiftState & TSL::ssAlt) == 0;
-}
+bool T2obj::pressInOwnCell(const TSL& signal) const { return inActiveCell() && (signal.shiftState & TSL::ssAlt) == 0; }
 
 bool T2obj::isInCell(T2obj* table, TcellBase* c) const { return cellGrid() == table && cell() == c; }
 
@@ -212,9 +210,7 @@ T2obj* T2obj::rootOwner() {
     return top;
 }
 
-bool T2obj::canBeTreeItemHere() {
-    return canBeTreeItem() && (!hasHolder() || inTree() || inPanel() || inCell());
-}
+bool T2obj::canBeTreeItemHere() { return canBeTreeItem() && (!hasHolder() || inTree() || inPanel() || inCell()); }
 
 bool T2obj::standsAfter(T2obj* tree, T2obj* after) const {
     if (!tree || treeParent() != tree) return false;
@@ -620,8 +616,8 @@ void T2obj::recalcParts() {
 }
 
 void T2obj::relayoutParts() {
-    for (TboxPart* part : {static_cast<TboxPart*>(qVisible() ? quantity.get() : nullptr), markerBox(), symbolBox(),
-                           tickBox()})
+    for (TboxPart* part :
+         {static_cast<TboxPart*>(qVisible() ? quantity.get() : nullptr), markerBox(), symbolBox(), tickBox()})
         if (part) part->measurePart();
 }
 

@@ -228,6 +228,7 @@ void TosTree::copyOwn(T2obj& other) {
     t->frameFillsBackground = frameFillsBackground;
     t->resolvedMode = resolvedMode;
     resolvedFace->assignTo(*t->resolvedFace);
+    t->subListMode = subListMode;
 }
 
 void TosTree::readMarkerByte(TvxFile& f) { f.readByte(subListMode); }
@@ -274,8 +275,8 @@ void TosTree::readStylePart(TvxFile& f) {
                 styleMode = 2;
             }
         }
-        frameFillsBackground = headerBit(f.version >= versionFrameFillBit71 ? hdr::frameFillsBackground
-                                                                             : hdr::oldFrameFillsBackground);
+        frameFillsBackground =
+            headerBit(f.version >= versionFrameFillBit71 ? hdr::frameFillsBackground : hdr::oldFrameFillsBackground);
         return;
     }
     if (styleMode != 0) ownFace->read(f);
@@ -336,8 +337,7 @@ double TosTree::firstSubGap(const TsubLayoutRecord& record) {
     if (gapAboveSubs != 0) return gapAboveSubs * halfMm;
     if (record.placeholder) return 0.6 * TvxSysBase::unitsPerMm;
     const double atLeast = 0.8 * TvxSysBase::unitsPerMm;
-    if (record.gapUnit < atLeast && decorKind == 0 && boxPenWidth(*this) > 0.4 * TvxSysBase::unitsPerMm)
-        return atLeast;
+    if (record.gapUnit < atLeast && decorKind == 0 && boxPenWidth(*this) > 0.4 * TvxSysBase::unitsPerMm) return atLeast;
     return record.gapUnit;
 }
 
@@ -452,7 +452,8 @@ void TosTree::layoutSubs() {
     if (decorKind == 1 && decorPen) {
         setBottom(bottom() - decorPen->width);
     } else if (decorKind >= 2 && decorPen) {
-        setBottom(bottom() - std::max(0.0, 0.2 * TvxSysBase::unitsPerMm + decorPen->width - 0.6 * TvxSysBase::unitsPerMm));
+        setBottom(bottom() -
+                  std::max(0.0, 0.2 * TvxSysBase::unitsPerMm + decorPen->width - 0.6 * TvxSysBase::unitsPerMm));
     }
     subsMarkerWidth = 0;
     for (int32_t i = 0; i < subCount(); ++i)

@@ -196,6 +196,7 @@ public:
     int32_t u_classid() override { return classId::item; }
     std::string typeCaption() const override { return "Item"; }
     bool canBeTreeItem() const override { return true; }
+    bool canBeCellContent() const override { return true; }
     bool curveTest() const override { return curve; }
     std::unique_ptr<Tdim> u_createCopy() override {
         auto c = std::make_unique<TtestItem>();
