@@ -1,0 +1,55 @@
+// Fixtures of the shape tests: the model's stand-in parts, with parts that have boxes for the
+// list marker, the symbol and the tick, a stand-in image part, and the shape classes installed.
+#pragma once
+
+#include "trevix/model/modelTestSupport.h"
+
+#include "trevix/shapes/vxFrames.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/shapes/vxShapesInit.h"
+
+namespace trevix::testing {
+
+inline void registerShapeStandIns() {
+    registerTestParts();
+    for (TpartKind k : {TpartKind::marker, TpartKind::symbol, TpartKind::tick})
+        registerPartMaker(k, [](TObject*, int32_t) { return std::make_unique<TtestBoxPart>(); });
+    registerPartMaker(TpartKind::image, [](TObject*, int32_t) { return std::make_unique<TtestImage>(); });
+    installShapes();
+}
+
+// Parts and kinds without a system object.
+class TshapesParts : public ::testing::Test {
+protected:
+    void SetUp() override { registerShapeStandIns(); }
+    void TearDown() override {
+        freeDeferredObjects();
+        unregisterTestParts();
+    }
+};
+
+// A started system object with the model, the stand-ins and the shapes installed.
+class TshapesHome : public TmodelHome {
+protected:
+    void SetUp() override {
+        TmodelHome::SetUp();
+        registerShapeStandIns();
+    }
+};
+
+// The stand-in text part of an item, with a size.
+inline TtestText& textOf(Tbitem& item) { return static_cast<TtestText&>(*item.quantity); }
+
+inline void setTextSize(Tbitem& item, double w, double h) {
+    textOf(item).width = w;
+    textOf(item).height = h;
+}
+
+inline TtestImage& giveImage(Tbitem& item, double w, double h) {
+    item.newImagePart();
+    item.image->width = w;
+    item.image->height = h;
+    return static_cast<TtestImage&>(*item.image);
+}
+
+}  // namespace trevix::testing

@@ -1,0 +1,572 @@
+#include "trevix/shapes/vxFrames.h"
+
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/geometry/vxGeomBase.h"
+#include "trevix/model/vxOsTree.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace trevix {
+
+namespace {
+
+// The stream version from which frames store their pen join.
+constexpr int32_t versionFramePenJoin = 24;
+constexpr double sideFormSlant = 450;
+
+struct TkindEntry {
+    const char* caption;
+    int32_t listIndex;
+};
+
+constexpr std::array<TkindEntry, lastFrameKind + 1> kindTable{{{"None", 0},
+                                                               {"Rectangle", 1},
+                                                               {"Circle", 3},
+                                                               {"Ellipse", 4},
+                                                               {"Rounded rectangle", 2},
+                                                               {"Rhombus", 5},
+                                                               {"Paper sheet", 6},
+                                                               {"", -1},
+                                                               {"Horizontal tip", 7},
+                                                               {"Vertical tip", 8},
+                                                               {"Parallelogram", 9},
+                                                               {"Trapezium", 10},
+                                                               {"Trapezium 2", 11},
+                                                               {"Quadrilateral", 12},
+                                                               {"Bracket", 13},
+                                                               {"Star", 14},
+                                                               {"Star 2", 15},
+                                                               {"Cloud", 16}}};
+
+// The cosines and sines of the whole degrees of a quarter turn.
+const std::array<std::array<double, 2>, 91>& quarterTable() {
+    static const std::array<std::array<double, 2>, 91> table = [] {
+        std::array<std::array<double, 2>, 91> t{};
+        for (int i = 0; i <= 90; ++i) {
+            const double a = i * std::numbers::pi / 180;
+            t[static_cast<size_t>(i)] = {std::cos(a), std::sin(a)};
+        }
+        return t;
+    }();
+    return table;
+}
+
+template <class T>
+std::unique_ptr<TframeBasic> make(TosTree* owner) {
+    return std::make_unique<T>(owner);
+}
+
+}  // namespace
+
+std::string frameKindCaption(uint8_t kind) { return kind <= lastFrameKind ? kindTable[kind].caption : ""; }
+int32_t frameKindListIndex(uint8_t kind) { return kind <= lastFrameKind ? kindTable[kind].listIndex : -1; }
+
+void registerFrameClasses() {
+    registerFrameClass(1, make<TframeRect>);
+    registerFrameClass(2, make<TframeCircle>);
+    registerFrameClass(3, make<TframeEllipse>);
+    registerFrameClass(4, make<TframeRoundRect>);
+    registerFrameClass(5, make<TframeRhombus>);
+    registerFrameClass(6, make<TframePaperRect>);
+    registerFrameClass(7, make<TframeSideForms>);
+    registerFrameClass(8, make<TframeHTips>);
+    registerFrameClass(9, make<TframeVTips>);
+    registerFrameClass(10, make<TframePGram>);
+    registerFrameClass(11, make<TframeTrapezium>);
+    registerFrameClass(12, make<TframeTrapezium2>);
+    registerFrameClass(13, make<TframeQuad>);
+    registerFrameClass(14, make<TframeBracket>);
+    registerFrameClass(15, make<TframeStarC>);
+    registerFrameClass(16, make<TframeStarE>);
+    registerFrameClass(17, make<TframeCloud>);
+}
+
+// ---- Rectangle ----------------------------------------------------------------------------------
+
+TframeRect::TframeRect(TosTree* owner) : TframeBasic(owner) { TframeRect::applyDefaultJoin(); }
+
+void TframeRect::read(TvxFile& f) {
+    TframeBasic::read(f);
+    if (f.version < versionFramePenJoin) applyDefaultJoin();
+}
+
+void TframeRect::applyDefaultJoin() { face->pen->join = 1; }
+std::unique_ptr<TframeBasic> TframeRect::createLike(TosTree* o) const { return make<TframeRect>(o); }
+
+// ---- Rounded rectangle --------------------------------------------------------------------------
+
+TframeRoundRect::TframeRoundRect(TosTree* owner) : TframeRect(owner) {
+    hPadding = vPadding = 75;
+    cornerMode = 1;
+    TframeRoundRect::applyDefaultJoin();
+}
+
+void TframeRoundRect::read(TvxFile& f) {
+    TframeRect::read(f);
+    if (extraFlags & 1) {
+        f.readByte(cornerMode);
+        if (cornerMode == 2) {
+            f.readSingle(cornerWidth);
+            f.readSingle(cornerHeight);
+        }
+    } else {
+        cornerMode = defaultCornerMode();
+    }
+}
+
+void TframeRoundRect::write(TvxFile& f) {
+    TframeRect::write(f);
+    if (extraFlags & 1) {
+        f.writeByte(cornerMode);
+        if (cornerMode == 2) {
+            f.writeSingle(cornerWidth);
+            f.writeSingle(cornerHeight);
+        }
+    }
+}
+
+void TframeRoundRect::copyTo(TframeBasic& other) const {
+    TframeRect::copyTo(other);
+    auto& o = static_cast<TframeRoundRect&>(other);
+    o.cornerMode = cornerMode;
+    o.cornerWidth = cornerWidth;
+    o.cornerHeight = cornerHeight;
+}
+
+void TframeRoundRect::prepareExtraFlags() {
+    extraFlags = 0;
+    if (cornerMode == 2 || cornerMode != defaultCornerMode()) extraFlags |= 1;
+}
+
+void TframeRoundRect::applyDefaultJoin() { face->pen->join = 0; }
+
+double TframeRoundRect::effectiveCornerWidth() const {
+    return cornerMode == 1 ? standardRadius : cornerMode == 2 ? cornerWidth : 0.0;
+}
+
+double TframeRoundRect::effectiveCornerHeight() const {
+    return cornerMode == 1 ? standardRadius : cornerMode == 2 ? cornerHeight : 0.0;
+}
+
+double TframeRoundRect::cornerInset() const {
+    if (cornerMode != 1 && cornerMode != 2) return 0;
+    const double pw = penWidth();
+    const double w = effectiveCornerWidth();
+    const double h = effectiveCornerHeight();
+    if (w < (pw + hPadding) / 2 || h < (pw + vPadding) / 2) return 0;
+    if (cornerMode == 1) return standardRadius * 0.2929;
+    if (std::fabs(w - h) < 1e-7) return w * 0.2929;
+    const auto& table = quarterTable();
+    const int from = w > h ? 0 : 45;
+    double bestDiff = -1;
+    double inset = 0;
+    for (int deg = from; deg <= from + 45; ++deg) {
+        const double dx = w - w * table[static_cast<size_t>(deg)][0];
+        const double dy = h - h * table[static_cast<size_t>(deg)][1];
+        const double diff = std::fabs(dx - dy);
+        if (bestDiff < 0 || diff < bestDiff) {
+            bestDiff = diff;
+            inset = std::max(dx, dy);
+        }
+    }
+    return inset;
+}
+
+TframePaddings TframeRoundRect::computePaddings(int32_t align, double w, double h) {
+    TframePaddings out = TframeRect::computePaddings(align, w, h);
+    if (align != alignLeft && align != alignCentre && align != alignRight) return out;
+    const double c = cornerInset();
+    double leftPart = hPadding / 2 + c;
+    double rightPart = leftPart;
+    if (align == alignLeft) {
+        leftPart = effectiveAlignPadding() + c;
+        rightPart = hPadding + c;
+    } else if (align == alignRight) {
+        leftPart = hPadding + c;
+        rightPart = effectiveAlignPadding() + c;
+    }
+    distributeExtraWidth(align, out, leftPart, rightPart, w);
+    distributeExtraHeight(out, vPadding / 2 + c, vPadding / 2 + c, h);
+    return out;
+}
+
+TcoRect TframeRoundRect::innerRect(const TcoRect& outer, int32_t align) {
+    return TframeRect::innerRect(coRectInflated(outer, -cornerInset()), align);
+}
+
+void TframeRoundRect::resetCorner() {
+    cornerMode = 1;
+    cornerWidth = cornerHeight = 0;
+    ownerChanged();
+}
+
+void TframeRoundRect::setCorner(double w, double h) {
+    if (!(w > 0) || !(h > 0)) return;
+    if (std::fabs(w - h) < 1e-7 && std::fabs(w - standardRadius) < 1e-7) {
+        resetCorner();
+        return;
+    }
+    cornerMode = 2;
+    cornerWidth = static_cast<float>(w);
+    cornerHeight = static_cast<float>(h);
+    ownerChanged();
+}
+
+std::unique_ptr<TframeBasic> TframeRoundRect::createLike(TosTree* o) const { return make<TframeRoundRect>(o); }
+
+// ---- Paper sheet --------------------------------------------------------------------------------
+
+TframePaperRect::TframePaperRect(TosTree* owner) : TframeRoundRect(owner) { cornerMode = 0; }
+
+void TframePaperRect::read(TvxFile& f) {
+    TframeRoundRect::read(f);
+    f.readSingle(foldSize);
+}
+
+void TframePaperRect::write(TvxFile& f) {
+    TframeRoundRect::write(f);
+    f.writeSingle(foldSize);
+}
+
+void TframePaperRect::copyTo(TframeBasic& other) const {
+    TframeRoundRect::copyTo(other);
+    static_cast<TframePaperRect&>(other).foldSize = foldSize;
+}
+
+void TframePaperRect::setFoldSize(double size) {
+    foldSize = static_cast<float>(size);
+    ownerChanged();
+}
+
+std::unique_ptr<TframeBasic> TframePaperRect::createLike(TosTree* o) const { return make<TframePaperRect>(o); }
+
+// ---- Bracket ------------------------------------------------------------------------------------
+
+TframeBracket::TframeBracket(TosTree* owner) : TframeRoundRect(owner) { cornerMode = 0; }
+
+void TframeBracket::read(TvxFile& f) {
+    TframeRoundRect::read(f);
+    f.readByte(bracketSide);
+    f.readByte(bracketFlags);
+    f.readSingle(legLength);
+}
+
+void TframeBracket::write(TvxFile& f) {
+    TframeRoundRect::write(f);
+    f.writeByte(bracketSide);
+    f.writeByte(bracketFlags);
+    f.writeSingle(legLength);
+}
+
+void TframeBracket::copyTo(TframeBasic& other) const {
+    TframeRoundRect::copyTo(other);
+    auto& o = static_cast<TframeBracket&>(other);
+    o.bracketSide = bracketSide;
+    o.bracketFlags = bracketFlags;
+    o.legLength = legLength;
+}
+
+void TframeBracket::setBracketSide(uint8_t side) {
+    bracketSide = side;
+    ownerChanged();
+}
+
+void TframeBracket::setLegLength(double length) {
+    legLength = static_cast<float>(length);
+    ownerChanged();
+}
+
+std::unique_ptr<TframeBasic> TframeBracket::createLike(TosTree* o) const { return make<TframeBracket>(o); }
+
+// ---- Side forms ---------------------------------------------------------------------------------
+
+TframeSideForms::TframeSideForms(TosTree* owner) : TframeRoundRect(owner) {
+    cornerMode = 0;
+    TframeSideForms::applyDefaultJoin();
+}
+
+void TframeSideForms::setForms(uint8_t l, uint8_t t, uint8_t r, uint8_t b, double slant) {
+    const uint8_t forms[4] = {l, t, r, b};
+    for (int i = 0; i < 4; ++i) {
+        sides[i].form = forms[i];
+        sides[i].slant = forms[i] != 0 ? slant : 0;
+    }
+}
+
+void TframeSideForms::read(TvxFile& f) {
+    TframeRoundRect::read(f);
+    for (TframeSide& s : sides) {
+        f.readByte(s.form);
+        f.readByte(s.sideFlags);
+        s.slant = 0;
+        if (s.form != 0) f.readDouble(s.slant);
+    }
+}
+
+void TframeSideForms::write(TvxFile& f) {
+    TframeRoundRect::write(f);
+    for (const TframeSide& s : sides) {
+        f.writeByte(s.form);
+        f.writeByte(s.sideFlags);
+        if (s.form != 0) f.writeDouble(s.slant);
+    }
+}
+
+void TframeSideForms::copyTo(TframeBasic& other) const {
+    TframeRoundRect::copyTo(other);
+    auto& o = static_cast<TframeSideForms&>(other);
+    for (int i = 0; i < 4; ++i) o.sides[i] = sides[i];
+}
+
+void TframeSideForms::readExtra(TvxFile& f) {
+    f.readDouble(sideInsets.left);
+    f.readDouble(sideInsets.top);
+    f.readDouble(sideInsets.right);
+    f.readDouble(sideInsets.bottom);
+}
+
+void TframeSideForms::writeExtra(TvxFile& f) {
+    f.writeDouble(sideInsets.left);
+    f.writeDouble(sideInsets.top);
+    f.writeDouble(sideInsets.right);
+    f.writeDouble(sideInsets.bottom);
+}
+
+void TframeSideForms::copyExtra(TframeBasic& other) const {
+    static_cast<TframeSideForms&>(other).sideInsets = sideInsets;
+}
+void TframeSideForms::applyDefaultJoin() { face->pen->join = 0; }
+void TframeSideForms::setSlant(double) {}
+void TframeSideForms::setSlants(double, double) {}
+std::unique_ptr<TframeBasic> TframeSideForms::createLike(TosTree* o) const { return make<TframeSideForms>(o); }
+
+TframeHTips::TframeHTips(TosTree* owner) : TframeSideForms(owner) { setForms(2, 0, 2, 0, sideFormSlant); }
+
+void TframeHTips::setSlants(double a, double b) {
+    sides[0].slant = a;
+    sides[2].slant = b;
+    ownerChanged();
+}
+
+std::unique_ptr<TframeBasic> TframeHTips::createLike(TosTree* o) const { return make<TframeHTips>(o); }
+
+TframeVTips::TframeVTips(TosTree* owner) : TframeSideForms(owner) { setForms(0, 2, 0, 2, sideFormSlant); }
+
+void TframeVTips::setSlants(double a, double b) {
+    sides[3].slant = a;
+    sides[1].slant = b;
+    ownerChanged();
+}
+
+std::unique_ptr<TframeBasic> TframeVTips::createLike(TosTree* o) const { return make<TframeVTips>(o); }
+
+TframePGram::TframePGram(TosTree* owner) : TframeSideForms(owner) {
+    setForms(1, 0, 1, 0, sideFormSlant);
+    sides[2].slant = -sideFormSlant;
+}
+
+void TframePGram::setSlant(double v) {
+    sides[0].slant = v;
+    sides[2].slant = -v;
+    ownerChanged();
+}
+
+std::unique_ptr<TframeBasic> TframePGram::createLike(TosTree* o) const { return make<TframePGram>(o); }
+
+TframeTrapezium::TframeTrapezium(TosTree* owner) : TframeSideForms(owner) { setForms(1, 0, 1, 0, sideFormSlant); }
+
+void TframeTrapezium::setSlant(double v) {
+    sides[0].slant = sides[2].slant = v;
+    ownerChanged();
+}
+
+std::unique_ptr<TframeBasic> TframeTrapezium::createLike(TosTree* o) const { return make<TframeTrapezium>(o); }
+
+TframeTrapezium2::TframeTrapezium2(TosTree* owner) : TframeSideForms(owner) { setForms(1, 0, 1, 0, sideFormSlant); }
+
+void TframeTrapezium2::setSlants(double a, double b) {
+    sides[0].slant = a;
+    sides[2].slant = b;
+    ownerChanged();
+}
+
+std::unique_ptr<TframeBasic> TframeTrapezium2::createLike(TosTree* o) const { return make<TframeTrapezium2>(o); }
+
+TframeQuad::TframeQuad(TosTree* owner) : TframeSideForms(owner) { setForms(3, 4, 3, 4, sideFormSlant); }
+
+void TframeQuad::setQuadSlants(double l, double t, double r, double b) {
+    sides[0].slant = l;
+    sides[1].slant = t;
+    sides[2].slant = r;
+    sides[3].slant = b;
+    ownerChanged();
+}
+
+std::unique_ptr<TframeBasic> TframeQuad::createLike(TosTree* o) const { return make<TframeQuad>(o); }
+
+// ---- Cloud --------------------------------------------------------------------------------------
+
+TframeCloud::TframeCloud(TosTree* owner) : TframeSideForms(owner) {
+    setForms(5, 5, 5, 5, sideFormSlant);
+    bumps[3].maxThickness = 150;
+}
+
+void TframeCloud::read(TvxFile& f) {
+    TframeSideForms::read(f);
+    f.readByte(cloudFlags);
+    for (TcloudBumps& b : bumps) {
+        f.readByte(b.bumpCount);
+        f.readDouble(b.maxThickness);
+        f.readByte(b.minDepthPct);
+        f.readByte(b.maxDepthPct);
+    }
+}
+
+void TframeCloud::write(TvxFile& f) {
+    TframeSideForms::write(f);
+    f.writeByte(cloudFlags);
+    for (const TcloudBumps& b : bumps) {
+        f.writeByte(b.bumpCount);
+        f.writeDouble(b.maxThickness);
+        f.writeByte(b.minDepthPct);
+        f.writeByte(b.maxDepthPct);
+    }
+}
+
+void TframeCloud::copyTo(TframeBasic& other) const {
+    TframeSideForms::copyTo(other);
+    auto& o = static_cast<TframeCloud&>(other);
+    o.cloudFlags = cloudFlags;
+    for (int i = 0; i < 4; ++i) o.bumps[i] = bumps[i];
+}
+
+void TframeCloud::setThickness(double l, double t, double r, double b) {
+    bumps[0].maxThickness = l;
+    bumps[1].maxThickness = t;
+    bumps[2].maxThickness = r;
+    bumps[3].maxThickness = b;
+    ownerChanged();
+}
+
+std::unique_ptr<TframeBasic> TframeCloud::createLike(TosTree* o) const { return make<TframeCloud>(o); }
+
+// ---- Circle, ellipse and rhombus ----------------------------------------------------------------
+
+TframeCircle::TframeCircle(TosTree* owner) : TframeBasic(owner) {}
+
+void TframeCircle::read(TvxFile& f) {
+    TframeBasic::read(f);
+    f.readDouble(circlePadding);
+}
+
+void TframeCircle::write(TvxFile& f) {
+    TframeBasic::write(f);
+    f.writeDouble(circlePadding);
+}
+
+void TframeCircle::copyTo(TframeBasic& other) const {
+    TframeBasic::copyTo(other);
+    static_cast<TframeCircle&>(other).circlePadding = circlePadding;
+}
+
+namespace {
+
+double sizeOrZero(double x) { return std::isnan(x) || x < 0 ? 0.0 : x; }
+
+// One padding and one minimum size for both axes (circle and star).
+void setRoundPadding(TframeBasic& frame, double& circlePadding, double padding) {
+    frame.hSizeMode = frame.vSizeMode = 0;
+    frame.minWidth = frame.minHeight = frame.minHPadding = frame.minVPadding = 0;
+    circlePadding = sizeOrZero(padding);
+    frame.ownerChanged();
+}
+
+void setRoundMinSize(TframeBasic& frame, double& circlePadding, double size, double minPadding) {
+    frame.hSizeMode = frame.vSizeMode = 1;
+    frame.minWidth = frame.minHeight = sizeOrZero(size);
+    frame.minHPadding = frame.minVPadding = sizeOrZero(minPadding);
+    circlePadding = 150;
+    frame.ownerChanged();
+}
+
+}  // namespace
+
+void TframeCircle::setHPadding(double padding) { setRoundPadding(*this, circlePadding, padding); }
+void TframeCircle::setMinWidth(double width, double minPadding) {
+    setRoundMinSize(*this, circlePadding, width, minPadding);
+}
+std::unique_ptr<TframeBasic> TframeCircle::createLike(TosTree* o) const { return make<TframeCircle>(o); }
+
+TframeEllipse::TframeEllipse(TosTree* owner) : TframeBasic(owner) { hPadding = vPadding = 75; }
+std::unique_ptr<TframeBasic> TframeEllipse::createLike(TosTree* o) const { return make<TframeEllipse>(o); }
+
+TframeRhombus::TframeRhombus(TosTree* owner) : TframeBasic(owner) { hPadding = vPadding = 0.35 * 150; }
+std::unique_ptr<TframeBasic> TframeRhombus::createLike(TosTree* o) const { return make<TframeRhombus>(o); }
+
+// ---- Stars --------------------------------------------------------------------------------------
+
+TframeStar::TframeStar(TosTree* owner) : TframeBasic(owner) {}
+
+void TframeStar::read(TvxFile& f) {
+    TframeBasic::read(f);
+    f.readByte(reserved[0]);
+    f.readByte(reserved[1]);
+    f.readWord(pointCount);
+    f.readDouble(density);
+    f.readByte(turnSteps);
+    f.readByte(turnIndex);
+    starRect = TcoRect{};
+}
+
+void TframeStar::write(TvxFile& f) {
+    TframeBasic::write(f);
+    f.writeByte(0);
+    f.writeByte(0);
+    f.writeWord(pointCount);
+    f.writeDouble(density);
+    f.writeByte(turnSteps);
+    f.writeByte(turnIndex);
+}
+
+void TframeStar::copyTo(TframeBasic& other) const {
+    TframeBasic::copyTo(other);
+    auto& o = static_cast<TframeStar&>(other);
+    o.reserved[0] = reserved[0];
+    o.reserved[1] = reserved[1];
+    o.pointCount = pointCount;
+    o.density = density;
+    o.turnSteps = turnSteps;
+    o.turnIndex = turnIndex;
+    o.starRect = TcoRect{};
+}
+
+TframeStarC::TframeStarC(TosTree* owner) : TframeStar(owner) {}
+
+void TframeStarC::read(TvxFile& f) {
+    TframeStar::read(f);
+    f.readDouble(circlePadding);
+}
+
+void TframeStarC::write(TvxFile& f) {
+    TframeStar::write(f);
+    f.writeDouble(circlePadding);
+}
+
+void TframeStarC::copyTo(TframeBasic& other) const {
+    TframeStar::copyTo(other);
+    static_cast<TframeStarC&>(other).circlePadding = circlePadding;
+}
+
+void TframeStarC::setHPadding(double padding) { setRoundPadding(*this, circlePadding, padding); }
+void TframeStarC::setMinWidth(double width, double minPadding) {
+    setRoundMinSize(*this, circlePadding, width, minPadding);
+}
+std::unique_ptr<TframeBasic> TframeStarC::createLike(TosTree* o) const { return make<TframeStarC>(o); }
+
+TframeStarE::TframeStarE(TosTree* owner) : TframeStar(owner) { hPadding = vPadding = 75; }
+std::unique_ptr<TframeBasic> TframeStarE::createLike(TosTree* o) const { return make<TframeStarE>(o); }
+
+}  // namespace trevix

@@ -1,0 +1,209 @@
+// Tbitem: the item, the most common object of a doc. A box with a text part (a quantity in plain
+// or rich-text mode), optionally an image part, and the decorations of every canvas object; as a
+// structured object it can hold sub-objects and show them indented below its own content, so
+// that items form outlines. An item may draw a frame shape around itself.
+//
+// The item arranges its text and image by its layout (0 to 11): the preferred layout that the
+// user picks, adjusted to the item's situation into the effective layout (vxItemLayout.cpp).
+//
+// Stream additions to the structured object: class id 0x7FFFFFF8; header bits 14 (frame shape),
+// 17 (tree spacings), 22 (box to be laid out), 80 (image part), 82 (long shape); the layout byte
+// after the box; the text face after the quantity; the long-shape byte, the face and (layout 0)
+// the placeholder style as the kind's own data; the image part at the very end.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "trevix/core/vxActions.h"
+#include "trevix/model/vxObjParts.h"
+#include "trevix/model/vxOsTree.h"
+
+namespace trevix {
+
+class TfaceStyle;
+class TimagePart;
+class TvxFont;
+
+namespace hdr {
+inline constexpr int boxRelayout = 22;
+inline constexpr int imagePart = 80;
+inline constexpr int longShape = 82;
+}  // namespace hdr
+
+// The style of the placeholder frame that an item of layout 0 draws: a flags byte, a face, and a
+// byte that is copied but not stored.
+class TbitPHStyle : public TObject {
+public:
+    // Flags 0, the face filled with 0xFFECF0F4 and without pen.
+    TbitPHStyle();
+    ~TbitPHStyle() override;
+    void read(TvxFile& f);
+    void write(TvxFile& f);
+    void copyTo(TbitPHStyle& other) const;
+
+    uint8_t flags = 0;
+    std::unique_ptr<TfaceStyle> face;
+    uint8_t hidden = 0;
+};
+
+// The action list and the event record of an item.
+class TbitActions : public Tactions {
+public:
+    using Tactions::Tactions;
+};
+
+class TbitemEvent : public Tevent {};
+
+class Tbitem : public TosTree {
+public:
+    static constexpr uint8_t defaultLayout = 2;
+
+    // An empty text part in its default mode, layout 2, a new face and placeholder style.
+    Tbitem();
+    ~Tbitem() override;
+
+    // ---- the constructors of the kind (each builds on the plain one)
+    // The given quantity becomes the text part (nil leaves the item without one).
+    static std::unique_ptr<Tbitem> createWithQ(std::unique_ptr<TtextPart> q);
+    static std::unique_ptr<Tbitem> createRichText();
+    // Rich text set from the text in the font; with addRuns the text is added to the text.
+    static std::unique_ptr<Tbitem> createWithWideText(const std::u16string& text, const TvxFont* font, bool addRuns);
+    // Rich text in the system's default font.
+    static std::unique_ptr<Tbitem> createWithText(const std::string& text);
+    // The same with the layout set directly (without setLayout).
+    static std::unique_ptr<Tbitem> createWithTextAndLayout(const std::string& text, uint8_t layout);
+
+    // ---- operations of the bases that the item overrides
+    int32_t u_classid() override;
+    std::string typeCaption() const override;
+    std::unique_ptr<Tdim> u_createCopy() override;
+    TObject* u_get_event() override { return event.get(); }
+    void initMode() override;
+    void doneMode() override;
+    std::string u_get_vxoActionName() override { return "onItemEvent"; }
+    // The layout driver: runs while the box is marked for re-layout.
+    void recalc() override;
+    void initBox() override;
+    void readBox(TvxFile& f) override;
+    void writeBox(TvxFile& f) override;
+    void copyBox(const T2dim& other) override;
+    // Repairs what older streams left and marks the box for re-layout where needed.
+    void afterRead() override;
+    void prepareHeader() override;
+    bool canBeCellContent() const override { return true; }
+    bool canBeTreeItem() const override { return true; }
+    double subsTop() override;
+    void createActions() override;
+    bool canTransform() override;
+    TcoP boundsTo() override;
+    void applyTransformOps() override;
+    bool snapsToGrid() override;
+    bool canSnapTo(T2obj* other) override;
+    TcaretInfo caretInfo() override;
+    void placeSymbolAndTick(bool grow) override;
+    const TfillStyle* frameAutoFill() override;
+    bool partsFollowTransform() override;
+    void readQ(TvxFile& f) override;
+    void writeQ(TvxFile& f) override;
+    void initOwn() override;
+    void doneOwn() override;
+    void readOwn(TvxFile& f) override;
+    void writeOwn(TvxFile& f) override;
+    void copyOwn(T2obj& other) override;
+    void moveParts(double dx, double dy) override;
+    // The image part takes its size again, then the text, marker, symbol and tick are measured.
+    void relayoutParts() override;
+    bool acceptsSubs() const override { return layout != 6; }
+    double subIndent() override;
+    void readTreePart(TvxFile& f) override;
+    double ownContentBottom() override;
+    bool isPlaceholder() override;
+    bool isPlainPlaceholder() override;
+    void initKindData() override;
+    void doneKindData() override;
+    void readKindData(TvxFile& f) override;
+    void writeKindData(TvxFile& f) override;
+    void copyKindData(TosTree& other) override;
+
+    // ---- queries and setters
+    TtextPart* text() const { return quantity.get(); }
+    bool textShown() const { return quantity && quantity->shown; }
+    bool imageShown() const;
+    // No text in the text part and no image part.
+    bool isBlank() const;
+    bool isFreeImage();
+    bool imageRefusesDrop();
+    bool hasNoSubs() const { return !hasSubs(); }
+    // Neither text nor image shown.
+    bool isEmptyItem() const;
+    static bool textShownFor(uint8_t layout) { return layout != 0 && layout != 5 && layout != 6; }
+    static bool imageShownFor(uint8_t layout) { return layout != 0; }
+    // Stores a new preferred layout, switches the parts' shown flags and lays the item out.
+    void setLayout(uint8_t value);
+    // The layout the item uses in its situation (placeholder, cell alignment, hidden text, tree).
+    uint8_t effectiveLayout();
+    void setFaceFill(Tcolor32 color);
+    void setPlaceholderFrameFlags(uint8_t flags);
+    // A new image part of the image kind's maker, shown by the layout; false without a maker.
+    bool newImagePart();
+    // The turn of the text part: 90° in layout 7, 270° in layout 8.
+    double partsAngle();
+
+    // ---- layout measures (each from the item's current state, for an effective layout)
+    double facePadding(uint8_t e);
+    double topPadding(uint8_t e) { return facePadding(e); }
+    double rightPadding(uint8_t e);
+    double bottomPadding(uint8_t e);
+    double imageInset(uint8_t e);
+    double textIndent();
+    double textRightGap() { return std::max(100.0, textIndent()); }
+    double markerRoom();
+    double knobRoom();
+    double treeRoom() const { return inTree() || isExpanded() ? 100.0 : 0.0; }
+    double handleRoom() { return 0; }
+    bool faceDrawn(uint8_t e);
+    bool faceDrawnWithEdge(uint8_t e);
+    // A placeholder that shows only a thin line: expanded, plain style, in a cell or framed.
+    bool isThinPlaceholder();
+    double placeholderHeight() { return isThinPlaceholder() ? 50.0 : 300.0; }
+
+    // ---- fields, in their order
+    uint8_t layout = defaultLayout;
+    std::unique_ptr<TbitemEvent> event;
+    uint8_t longShape = 0;
+    std::unique_ptr<TfaceStyle> face;
+    std::unique_ptr<TbitPHStyle> placeholderStyle;
+    std::unique_ptr<TfaceStyle> textFace;
+    std::unique_ptr<TimagePart> image;
+    TcoRect imageHandleRect;
+    TcoRect imageDragRect;
+    TcoRect imageDragShown;
+
+private:
+    void initTextPart();
+    // After a change of the preferred layout: the image and text measured again, changed.
+    void relayoutAfterLayoutChange();
+    // The layout routines of the effective layouts.
+    void layoutPlaceholder();
+    void layoutImageTopMiddle(uint8_t e);
+    void layoutImageTopLeft(uint8_t e);
+    void layoutImageTopLeftInTree(uint8_t e);
+    void layoutTextAround(uint8_t e);
+    void layoutImageTopRight(uint8_t e);
+    void layoutImageOnly(uint8_t e);
+    void layoutUpright(uint8_t e);
+    void layoutTextOverImage(uint8_t e);
+    void layoutSideBySide(uint8_t e);
+    void commonStart(uint8_t e, double rightInset);
+    void finishSubsAndFrame();
+    void placeMarkerAtBaseline();
+    void placeSymbolAndTickFrom(double x, double baseline);
+    // The x where the image or text of a sub-item starts after the list markers of its tree.
+    double treeMarkerX(double c);
+
+    int32_t readVersion_ = 0;  // the version of the stream the item was read from
+};
+
+}  // namespace trevix
