@@ -1,0 +1,240 @@
+#include "trevix/model/modelTestSupport.h"
+
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/model/vxFrameBasic.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/shapes/vxShapesInit.h"
+#include "trevix/text/vxQLine.h"
+#include "trevix/text/vxQuantity.h"
+#include "trevix/text/vxRichDoc.h"
+#include "trevix/text/vxTextInit.h"
+
+namespace trevix::testing {
+
+namespace {
+
+constexpr double pt = TvxSysBase::unitsPerPt;
+
+std::unique_ptr<TvxFont> font(double sizePt, uint8_t style = 0) {
+    auto f = std::make_unique<TvxFont>();
+    f->size = sizePt * pt;
+    f->style = style;
+    return f;
+}
+
+std::string qBytes(TvxQ& q, int32_t version = docFormatVersion) {
+    return bytesOf([&](TvxFile& f) { q.u_write(f); }, version);
+}
+
+std::unique_ptr<TvxQ> readQ(const std::string& bytes, int32_t version = docFormatVersion) {
+    auto q = std::make_unique<TvxQ>(nullptr);
+    q->u_read(*fileOver(bytes, version));
+    return q;
+}
+
+void installAll() {
+    installModel();
+    installShapes();
+    installText();
+}
+
+}  // namespace
+
+class TtextParts : public ::testing::Test {
+protected:
+    void SetUp() override { installAll(); }
+    void TearDown() override { freeDeferredObjects(); }
+};
+
+using Tquantity = TtextParts;
+
+TEST_F(Tquantity, RichTextWithTwoStylesStreamsItsRunsAndReadsBackToTheSameBytes) {
+    TvxQ q(nullptr);
+    TrichDoc* rich = q.richDoc();
+    rich->appendLineChars(u"ab", font(10).get());
+    rich->appendToLastLine(u"c", font(10, TvxFont::styleBold).get());
+    rich->appendLineChars(u"second line", font(12).get());
+    q.flagA = 7;
+    const std::string bytes = qBytes(q);
+    auto back = readQ(bytes);
+    EXPECT_EQ(back->mode, 1);
+    EXPECT_EQ(back->flagA, 7);
+    ASSERT_EQ(back->richText->lineCount(), 2);
+    const TQLine* first = back->richText->line(0);
+    EXPECT_EQ(first->chars, u"abc");
+    ASSERT_NE(first->runs.run(0), nullptr);
+    EXPECT_EQ(first->runs.run(0)->length, 2);
+    EXPECT_EQ(first->runs.run(1), nullptr);
+    ASSERT_NE(first->runs.run(2), nullptr);
+    EXPECT_TRUE(first->runs.run(2)->isBold());
+    EXPECT_EQ(back->plainText(), u"abc second line");
+    EXPECT_EQ(qBytes(*back), bytes);
+    // A stream before version 62 has no flags byte.
+    TvxQ old(nullptr);
+    old.richDoc()->appendLineChars(u"x", nullptr);
+    std::string oldBytes = qBytes(old);
+    oldBytes.erase(32 + 1, 1);
+    auto oldBack = readQ(oldBytes, 61);
+    EXPECT_EQ(oldBack->plainText(), u"x");
+}
+
+TEST_F(Tquantity, DamagedRunsAreRefused) {
+    TvxQ q(nullptr);
+    q.richDoc()->appendLineChars(u"ab", font(10).get());
+    const std::string bytes = qBytes(q);
+    // The run record after the characters: its kind byte and its length.
+    const size_t run = bytes.find(std::string("ab", 2)) + 2;
+    ASSERT_EQ(bytes[run], 0);
+    std::string badKind = bytes;
+    badKind[run] = 4;
+    EXPECT_THROW(readQ(badKind), TvxException);
+    std::string noLength = bytes;
+    noLength[run + 1] = 0;
+    noLength[run + 2] = 0;
+    EXPECT_THROW(readQ(noLength), TvxException);
+    // A line count beyond what the stream holds.
+    std::string tooMany = bytes;
+    // The line count follows the text's wrap width of -1.
+    const float noWrap = -1;
+    const size_t count = bytes.find(std::string(reinterpret_cast<const char*>(&noWrap), 4)) + 4;
+    ASSERT_EQ(bytes.substr(count, 4), int32Bytes(1));
+    tooMany.replace(count, 4, int32Bytes(0x7FFFFFF0));
+    EXPECT_THROW(readQ(tooMany), TvxException);
+}
+
+TEST_F(Tquantity, AnEmptyLineWhileIdleIsStoredAsNoText) {
+    TrichDoc rich(nullptr);
+    rich.addEmptyLine();
+    const std::string bytes = bytesOf([&](TvxFile& f) { rich.u_write(f); });
+    EXPECT_EQ(bytes.substr(6), int32Bytes(0));
+    EXPECT_EQ(rich.lineCount(), 0);
+    // Before version 3 the text stores no flags, alignment or wrap width.
+    TrichDoc old(nullptr);
+    old.u_read(*fileOver(int32Bytes(0), 2));
+    EXPECT_EQ(old.wrapWidth, -1);
+    EXPECT_EQ(old.alignment, 0);
+}
+
+TEST_F(Tquantity, PlainTextSplitsAtLineEnds) {
+    struct Case {
+        std::u16string text;
+        int32_t how;
+        std::u16string expected;
+        int32_t lines;
+    };
+    for (const Case& c : {Case{u"one\r\n\r\ntwo", 2, u"one two", 2}, Case{u"\nnothing", 2, u"", 0},
+                          Case{u"one\ntwo\nthree", 1, u"one", 1}, Case{u"tail\nnext", 0, u"headtail next", 2}}) {
+        TrichDoc rich(nullptr);
+        if (c.how == 0) rich.appendLineChars(u"head", nullptr);
+        rich.setPlainText(c.text, nullptr, c.how);
+        EXPECT_EQ(rich.plainText(), c.expected);
+        EXPECT_EQ(rich.lineCount(), c.lines);
+    }
+}
+
+TEST_F(Tquantity, TextIsMeasuredThroughTheTextServices) {
+    TvxQ q(nullptr);
+    q.setWideText(u"Hi", font(10).get());
+    q.updateSize();
+    const double shortWidth = q.width;
+    const double oneLine = q.height;
+    const TQLine& line = *q.richText->line(0);
+    double ascent = 0;
+    double descent = 0;
+    line.runs.run(0)->getAscentDescent(ascent, descent);
+    EXPECT_DOUBLE_EQ(line.height, ascent + descent + 50);
+    EXPECT_DOUBLE_EQ(q.width, line.width + 37.5);
+    EXPECT_GT(line.width, 50);
+    q.setWideText(u"Hi there, a longer line", font(10).get());
+    q.updateSize();
+    EXPECT_GT(q.width, 3 * shortWidth);
+    q.setWideText(u"Hi\nthere", font(10).get());
+    q.updateSize();
+    EXPECT_NEAR(q.height, 2 * oneLine, 1e-9);
+    q.scaleFonts(2.0);
+    q.updateSize();
+    EXPECT_GT(q.height, 3 * oneLine);
+    // A text without lines is as high as the default font and half as wide.
+    TvxQ empty(nullptr);
+    empty.setMode(1);
+    empty.updateSize();
+    EXPECT_DOUBLE_EQ(empty.height, defaultTextFont().getSize());
+    EXPECT_DOUBLE_EQ(empty.width, defaultTextFont().getSize() / 2);
+    EXPECT_TRUE(empty.textEmpty());
+}
+
+TEST_F(Tquantity, ACopySharesNoRichText) {
+    TvxQ q(nullptr);
+    q.setWideText(u"copy me", nullptr);
+    auto copy = q.clonePart(nullptr);
+    auto* c = dynamic_cast<TvxQ*>(copy.get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(c->richText.get(), q.richText.get());
+    EXPECT_EQ(c->plainText(), u"copy me");
+    EXPECT_EQ(c->richText->owner, c);
+    q.setWideText(u"changed", nullptr);
+    EXPECT_EQ(c->plainText(), u"copy me");
+}
+
+TEST_F(Tquantity, AnItemLaysOutAroundItsMeasuredText) {
+    auto item = Tbitem::createWithText("Hello");
+    item->left = 1000;
+    item->top = -1000;
+    item->boxChanged = 1;
+    item->recalc();
+    auto* q = dynamic_cast<TvxQ*>(item->text());
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->owner, item.get());
+    EXPECT_GT(q->width, 0);
+    EXPECT_GE(q->left, item->left);
+    EXPECT_LE(q->right(), item->right());
+    EXPECT_LE(q->bottom() - 100, item->bottom() + 1e-9);
+    const double width = item->width;
+    item->text()->setWideText(u"Hello, a much longer caption", nullptr);
+    item->text()->updateSize();
+    EXPECT_GT(item->width, width);
+    // Layout 4 aligns the rich text right, layout 1 centres it.
+    item->setLayout(4);
+    EXPECT_EQ(q->richText->alignment, 2);
+    item->setLayout(1);
+    EXPECT_EQ(q->richText->alignment, 1);
+}
+
+using TtextDoc = TmodelHome;
+
+TEST_F(TtextDoc, ADocWithARealTitleAndTextItemsReadsAndWritesTheSameBytes) {
+    unregisterTestParts();
+    installAll();
+    startTvx();
+    auto made = std::make_unique<Tfocus>();
+    made->id = "D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4";
+    made->initNew(nullptr, {});
+    Tfocus* doc = made.get();
+    library().adoptDoc(std::move(made));
+    ASSERT_NE(dynamic_cast<TvxQ*>(doc->title.get()), nullptr);
+    doc->title->setWideText(u"A real title", nullptr);
+    auto root = Tbitem::createWithText("Root");
+    auto sub = Tbitem::createWithText("Sub item\nwith two lines");
+    Tbitem* r = root.get();
+    Tbitem* s = sub.get();
+    doc->addObject(root.release());
+    doc->addObject(sub.release());
+    s->joinTree(r, nullptr);
+    createFrameShape(*r, 4, false);
+    doc->materializeFile();
+    doc->save();
+    const std::string path = vx->libDocPath(doc->id);
+    const std::string first = readBytes(path);
+    Tfocus loaded;
+    ASSERT_TRUE(loaded.load(path));
+    EXPECT_EQ(loaded.docLabel(), u"A real title");
+    auto* lr = dynamic_cast<Tbitem*>(loaded.lidTable->objAt(r->u_Lid()));
+    ASSERT_NE(lr, nullptr);
+    EXPECT_EQ(lr->text()->plainText(), u"Root");
+    ASSERT_EQ(lr->subCount(), 1);
+    EXPECT_EQ(static_cast<Tbitem*>(lr->sub(0))->text()->plainText(), u"Sub item with two lines");
+    EXPECT_EQ(bytesOf([&](TvxFile& f) { loaded.writeTo(f); }), first);
+}
+
+}  // namespace trevix::testing

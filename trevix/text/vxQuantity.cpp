@@ -1,0 +1,224 @@
+#include "trevix/text/vxQuantity.h"
+
+#include "trevix/foundation/vxFile.h"
+#include "trevix/model/vx2obj.h"
+#include "trevix/quantities/vxQTypes.h"
+#include "trevix/quantities/vxValueFormat.h"
+#include "trevix/quantities/vxValueNumber.h"
+#include "trevix/text/vxCatt.h"
+#include "trevix/text/vxQLine.h"
+#include "trevix/text/vxRichDoc.h"
+
+namespace trevix {
+
+namespace {
+
+// The stream version from which the quantity stores its flags byte.
+constexpr int32_t versionQFlags = 62;
+
+}  // namespace
+
+TvxQ::TvxQ(TObject* owner) : owner(owner), format(std::make_unique<TvxValueFormat>()) {
+    shown = true;
+    boxChanged = 1;
+}
+
+TvxQ::~TvxQ() = default;
+
+// ---- Copies -------------------------------------------------------------------------------------
+
+std::unique_ptr<TobjPart> TvxQ::clonePart(TObject* newOwner) const {
+    auto copy = std::make_unique<TvxQ>(newOwner);
+    copyTo(*copy);
+    return copy;
+}
+
+void TvxQ::copyTo(TvxQ& target) const {
+    target.copyBox(*this);
+    target.shown = shown;
+    target.flagA = flagA;
+    target.flagB = flagB;
+    target.format = format->clone();
+    target.valueFlags = valueFlags;
+    target.value = value ? value->clone() : nullptr;
+    target.setMode(mode);
+    if (mode == 1 && richText) {
+        target.richText->clearLines();
+        richText->copyTo(*target.richText);
+    }
+    target.boxChanged = 1;
+}
+
+// ---- Stream -------------------------------------------------------------------------------------
+
+void TvxQ::u_read(TvxFile& f) {
+    readBox(f);
+    f.readBool(shown);
+    flagA = 0;
+    if (f.version >= versionQFlags) {
+        uint8_t flags = 0;
+        f.readByte(flags);
+        if (flags & 1) f.readByte(flagA);
+    }
+    format->read(f);
+    value.reset();
+    valueFlags = 0;
+    if (isNumberQType(format->formatId())) {
+        f.readWord(valueFlags);
+        value = std::make_unique<TvxValueNumber>();
+        value->read(f, format->formatId());
+    }
+    uint8_t m = 0;
+    f.readByte(m);
+    setMode(m);
+    if (mode == 1) {
+        richText->u_read(f);
+        richText->takeOwnerBox();
+    }
+    boxChanged = 1;
+}
+
+void TvxQ::u_write(TvxFile& f) {
+    writeBox(f);
+    f.writeBool(shown);
+    f.writeByte(flagA != 0 ? 1 : 0);
+    if (flagA != 0) f.writeByte(flagA);
+    format->write(f);
+    if (isNumberQType(format->formatId())) {
+        f.writeWord(valueFlags);
+        if (value)
+            value->write(f, format->formatId());
+        else
+            TvxValueNumber().write(f, format->formatId());
+    }
+    f.writeByte(mode);
+    if (mode == 1) richText->u_write(f);
+}
+
+// ---- Mode, size and owner -----------------------------------------------------------------------
+
+void TvxQ::setMode(uint8_t m) {
+    richText.reset();
+    // Only the rich-text mode holds text; any other stored value reads as no text.
+    mode = m == 1 ? 1 : 0;
+    if (mode == 1) {
+        richText = std::make_unique<TrichDoc>(this);
+        richText->takeOwnerBox();
+    }
+    boxChanged = 1;
+}
+
+TrichDoc* TvxQ::richDoc() {
+    if (mode != 1) setMode(1);
+    return richText.get();
+}
+
+T2obj* TvxQ::hostObject() const { return dynamic_cast<T2obj*>(owner); }
+bool TvxQ::hasNumber() const { return value && isNumberQType(format->formatId()); }
+
+void TvxQ::moveBy(double dx, double dy) {
+    T2dim::moveBy(dx, dy);
+    if (richText) richText->takeOwnerBox();
+}
+
+void TvxQ::recalc() {
+    if (boxChanged && mode == 1 && richText) {
+        richText->takeOwnerBox();
+        richText->boxChanged = 1;
+        richText->recalc();
+        width = richText->width;
+        height = richText->height;
+    }
+    boxChanged = 0;
+}
+
+void TvxQ::invalidateText(bool deep) {
+    boxChanged = 1;
+    if (mode == 1 && richText) richText->invalidate(deep);
+    if (T2obj* host = hostObject()) {
+        host->boxChanged = 1;
+        host->rootOwner();
+    }
+}
+
+void TvxQ::updateSize() {
+    const double w = width;
+    const double h = height;
+    const bool wasDirty = boxChanged != 0;
+    boxChanged = 1;
+    recalc();
+    T2obj* host = hostObject();
+    if (!host) return;
+    if (w != width || h != height || wasDirty) host->boxChanged = 1;
+    host->update();
+}
+
+void TvxQ::setShown(bool flag) {
+    shown = flag;
+    if (flag && richText) {
+        richText->takeOwnerBox();
+        richText->invalidate(false);
+    }
+    if (T2obj* host = hostObject()) host->boxChanged = 1;
+    updateSize();
+}
+
+// ---- Text ---------------------------------------------------------------------------------------
+
+void TvxQ::setWideText(const std::u16string& text, const TvxFont* font) {
+    TrichDoc* rich = richDoc();
+    rich->clearLines();
+    rich->setPlainText(text, font, 2);
+    boxChanged = 1;
+}
+
+std::u16string TvxQ::plainText() const { return mode == 1 && richText ? richText->plainText() : std::u16string(); }
+bool TvxQ::textEmpty() const { return !(mode == 1 && richText && !richText->isEmpty()); }
+
+double TvxQ::firstAscent() const {
+    return mode == 1 && richText ? richText->firstAscent() : defaultTextFont().getSize();
+}
+
+double TvxQ::fontSize() const { return mode == 1 && richText ? richText->textFontSize() : defaultTextFont().getSize(); }
+
+TcaretInfo TvxQ::caretInfo() const {
+    TcaretInfo info;
+    const TvxFont& font = defaultTextFont();
+    if (shown && mode == 1 && richText && richText->lineCount() > 0) {
+        const TQLine* first = richText->line(0);
+        info.lineLeft = left + first->left + TQLine::leftInset;
+        info.baseline = bottom() + first->baseline();
+        info.lineHeight = first->height;
+        info.fontSize = richText->textFontSize();
+        return info;
+    }
+    info.lineLeft = left;
+    info.baseline = top - font.ascent();
+    info.lineHeight = info.fontSize = font.getSize();
+    return info;
+}
+
+int32_t TvxQ::paragraphCount() const { return mode == 1 && richText ? richText->paragraphCount() : 0; }
+
+void TvxQ::ensureParagraph() {
+    richDoc()->ensureLine();
+    boxChanged = 1;
+}
+
+bool TvxQ::wrapsAroundHost() const {
+    return mode == 1 && richText && richText->isWrapping() &&
+        (richText->alignment == 3 || richText->hostAlignment() == 3);
+}
+
+void TvxQ::reflow() {
+    // The lines are broken anew at the wrap width when they are laid out again.
+    invalidateText(true);
+}
+
+void TvxQ::scaleFonts(double factor) {
+    if (mode != 1 || !richText) return;
+    richText->scaleFonts(factor);
+    invalidateText(true);
+}
+
+}  // namespace trevix

@@ -1,0 +1,83 @@
+// TvxQ: the text part of objects and docs: the caption of an item, the text of a shape, a cell
+// or a connector label, and the title of a doc. It shows a rich text (TrichDoc) in its rich-text
+// mode and keeps, behind it, the value format and the value of a number with a unit.
+//
+// Stream: the box, the shown flag, a flags byte (from version 62) with the first option byte when
+// set, the value format, for a numeric format the value flags and the value, the mode byte and in
+// mode 1 the rich text.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "trevix/model/vxObjParts.h"
+
+namespace trevix {
+
+class TrichDoc;
+class TvxValueFormat;
+class TvxValueNumber;
+class T2obj;
+
+class TvxQ : public TtextPart {
+public:
+    // Shown, no flags, format id 0, no value, mode 0 (no text).
+    explicit TvxQ(TObject* owner);
+    ~TvxQ() override;
+
+    // ---- the part
+    void readPart(TvxFile& f) override { u_read(f); }
+    void writePart(TvxFile& f) const override { const_cast<TvxQ*>(this)->u_write(f); }
+    std::unique_ptr<TobjPart> clonePart(TObject* newOwner) const override;
+    // Box, shown flag, both option bytes, the value part and the text part.
+    void copyTo(TvxQ& target) const;
+
+    // ---- the text part as its holder sees it
+    void setWideText(const std::u16string& text, const TvxFont* font) override;
+    std::u16string plainText() const override;
+    bool textEmpty() const override;
+    void setShown(bool flag) override;
+    uint8_t textMode() const override { return mode; }
+    void setTextMode(uint8_t m) override { setMode(m); }
+    void invalidateText(bool deep) override;
+    void updateSize() override;
+    double firstAscent() const override;
+    double fontSize() const override;
+    TcaretInfo caretInfo() const override;
+    int32_t paragraphCount() const override;
+    void ensureParagraph() override;
+    bool wrapsAroundHost() const override;
+    void reflow() override;
+    void scaleFonts(double factor) override;
+    void setPosAtBase(double x, double baseY) override { moveTo(x, baseY + firstAscent()); }
+    void measurePart() override { recalc(); }
+
+    // ---- the box
+    void u_read(TvxFile& f) override;
+    void u_write(TvxFile& f) override;
+    void moveBy(double dx, double dy) override;
+    // While marked, in mode 1: the rich text lays out and the quantity takes its size.
+    void recalc() override;
+
+    // ---- mode and rich text
+    // Frees the rich text and sets the mode; mode 1 makes a new rich text with the box.
+    void setMode(uint8_t m);
+    // The rich text, switching to mode 1 first when needed.
+    TrichDoc* richDoc();
+    // The owner when it is an object of a doc.
+    T2obj* hostObject() const;
+    bool hasNumber() const;
+
+    // ---- fields, in their order
+    TObject* owner;
+    uint8_t flagA = 0;
+    uint8_t flagB = 0;
+    std::unique_ptr<TvxValueFormat> format;
+    uint16_t valueFlags = 0;
+    std::unique_ptr<TvxValueNumber> value;
+    uint8_t mode = 0;
+    std::unique_ptr<TrichDoc> richText;
+};
+
+}  // namespace trevix

@@ -1,0 +1,19 @@
+#include "trevix/text/vxTextInit.h"
+
+#include "trevix/model/vxObjParts.h"
+#include "trevix/text/vxQuantity.h"
+
+namespace trevix {
+
+void installText() {
+    registerPartMaker(TpartKind::quantity, [](TObject* holder, int32_t) { return std::make_unique<TvxQ>(holder); });
+}
+
+namespace {
+
+// The module's initialisation: the program links the text whole, so this runs before main.
+const bool installed = (installText(), true);
+
+}  // namespace
+
+}  // namespace trevix
