@@ -1,10 +1,13 @@
 // Any bytes as a doc file: the reader accepts them or refuses them with the program's exception,
-// never otherwise. A doc read whole writes a file that reads back to the same bytes. The parts
-// that the subsystems above the model build are stood in for by the model tests' stand-ins.
+// never otherwise. A doc read whole writes a file that reads back to the same bytes. Items, frame
+// shapes and their text are the real ones; the parts that later subsystems build are stood in for
+// by the model tests' stand-ins.
 #include "fuzz/fuzzSupport.h"
 #include "tests/trevix/model/modelStandIns.h"
 #include "trevix/model/vxDocStream.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/shapes/vxShapesInit.h"
+#include "trevix/text/vxTextInit.h"
 
 #include <cstdint>
 
@@ -21,7 +24,7 @@ std::vector<uint8_t> written(Tfocus& doc) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool registered = (testing::registerTestParts(), true);
+    static const bool registered = (testing::registerTestParts(), installShapes(), installText(), true);
     (void)registered;
     Tfocus doc;
     try {

@@ -2,6 +2,7 @@
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/core/vxBgzEffects.h"
 #include "trevix/core/vxMainBase.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
@@ -232,6 +233,11 @@ TcoRect TframeBasic::handleRect(const TcoRect&, int32_t) { return TcoRect{}; }
 bool TframeBasic::containsPoint(const TcoRect&, double, double) { return true; }
 
 void TframeBasic::draw(TvxCanvas& canvas, const TcoRect& outer) { canvas.drawRect(insetHalfPenForDraw(canvas, outer)); }
+void TframeBasic::shadowShape(TbgzEffect& effect, const TcoRect& outer) { effect.drawRect(insetHalfPen(outer)); }
+
+void TframeBasic::glowShape(TbgzEffect& effect, const TcoRect& outer) {
+    effect.drawRect(coRectInflated(insetHalfPen(outer), -10));
+}
 
 // ---- Helpers ------------------------------------------------------------------------------------
 

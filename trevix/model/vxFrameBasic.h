@@ -28,6 +28,7 @@ class TfaceStyle;
 class TfillStyle;
 class TpenStyle;
 class TosTree;
+class TbgzEffect;
 
 // Horizontal alignments of content in a frame.
 inline constexpr int32_t alignLeft = 11;
@@ -100,6 +101,9 @@ public:
     virtual bool containsPoint(const TcoRect& outer, double x, double y);
     // Fills and strokes the outline.
     virtual void draw(TvxCanvas& canvas, const TcoRect& outer);
+    // Hands the outline to a drop shadow or a glow.
+    virtual void shadowShape(TbgzEffect& effect, const TcoRect& outer);
+    virtual void glowShape(TbgzEffect& effect, const TcoRect& outer);
 
     // ---- helpers of the kinds (not virtual)
     // The fill the frame paints with: the owner's when autoColor is set, else the face's.
