@@ -42,25 +42,39 @@ void expectConsistent(TCSystem& cs, const std::string& step) {
                 ++asSub[s];
             }
         }
-        if (auto* p = dynamic_cast<TtestPanel*>(o))
+        if (auto* p = dynamic_cast<TtestPanel*>(o)) {
             for (int32_t i = 0; i < p->members.count(); ++i)
                 ASSERT_EQ(static_cast<T2obj*>(p->members.getItem(i))->panel(), p);
-        if (auto* g = dynamic_cast<TtestGroup*>(o))
+        }
+        if (auto* g = dynamic_cast<TtestGroup*>(o)) {
             for (int32_t i = 0; i < g->members.count(); ++i)
                 ASSERT_EQ(static_cast<T2obj*>(g->members.getItem(i))->group(), g);
-        if (auto* t = dynamic_cast<TtestTable*>(o))
+        }
+        if (auto* t = dynamic_cast<TtestTable*>(o)) {
             for (int32_t r = 0; r < 2; ++r)
-                for (int32_t c = 0; c < 2; ++c)
-                    if (T2obj* f = t->cells[r][c].filler) ASSERT_TRUE(f->isInCell(t, &t->cells[r][c]));
+                for (int32_t c = 0; c < 2; ++c) {
+                    if (T2obj* f = t->cells[r][c].filler) {
+                        ASSERT_TRUE(f->isInCell(t, &t->cells[r][c]));
+                    }
+                }
+        }
     }
     for (auto& [o, n] : inLayer) {
         ASSERT_EQ(asSub[o], o->inTree() ? 1 : 0);
         ASSERT_FALSE(o->isDescendantOf(o, true));
-        if (o->inPanel()) ASSERT_TRUE(static_cast<TtestPanel*>(o->panel())->members.contains(o));
-        if (o->inGroup()) ASSERT_TRUE(static_cast<TtestGroup*>(o->group())->members.contains(o));
-        if (o->inCell()) ASSERT_EQ(o->cell()->content(), o);
+        if (o->inPanel()) {
+            ASSERT_TRUE(static_cast<TtestPanel*>(o->panel())->members.contains(o));
+        }
+        if (o->inGroup()) {
+            ASSERT_TRUE(static_cast<TtestGroup*>(o->group())->members.contains(o));
+        }
+        if (o->inCell()) {
+            ASSERT_EQ(o->cell()->content(), o);
+        }
         // A sub-item of a tree holds its tree parent only.
-        if (o->inTree()) ASSERT_FALSE(o->inPanel() || o->inGroup() || o->inCell());
+        if (o->inTree()) {
+            ASSERT_FALSE(o->inPanel() || o->inGroup() || o->inCell());
+        }
     }
 }
 

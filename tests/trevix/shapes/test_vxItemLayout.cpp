@@ -128,7 +128,9 @@ TEST_F(TitemLayout, EveryLayoutKeepsItsPartsInsideAndApartForEverySize) {
             if (!item->textShown()) continue;
             const TpartBox txt = textCover(*item);
             expectInside(txt, *item, "text");
-            if (e != 3) EXPECT_FALSE(overlap(txt, img));
+            if (e != 3) {
+                EXPECT_FALSE(overlap(txt, img));
+            }
             const double textCentreX = (txt.left + txt.right) / 2;
             const double imageCentreX = (img.left + img.right) / 2;
             switch (e) {
@@ -155,8 +157,9 @@ TEST_F(TitemLayout, EveryLayoutKeepsItsPartsInsideAndApartForEverySize) {
                 case 11: EXPECT_LE(img.right, txt.left); break;
                 default: break;
             }
-            if (e == 10 || e == 11)
+            if (e == 10 || e == 11) {
                 EXPECT_NEAR((txt.top + txt.bottom) / 2, (img.top + img.bottom) / 2, 1e-9) << "one centre line";
+            }
         }
     }
 }
