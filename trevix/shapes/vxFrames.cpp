@@ -339,27 +339,25 @@ void TframeSideForms::copyExtra(TframeBasic& other) const {
     static_cast<TframeSideForms&>(other).sideInsets = sideInsets;
 }
 void TframeSideForms::applyDefaultJoin() { face->pen->join = 0; }
+void TframeSideForms::setTwoSlants(int first, double a, int second, double b) {
+    sides[first].slant = a;
+    sides[second].slant = b;
+    ownerChanged();
+}
+
 void TframeSideForms::setSlant(double) {}
 void TframeSideForms::setSlants(double, double) {}
 std::unique_ptr<TframeBasic> TframeSideForms::createLike(TosTree* o) const { return make<TframeSideForms>(o); }
 
 TframeHTips::TframeHTips(TosTree* owner) : TframeSideForms(owner) { setForms(2, 0, 2, 0, sideFormSlant); }
 
-void TframeHTips::setSlants(double a, double b) {
-    sides[0].slant = a;
-    sides[2].slant = b;
-    ownerChanged();
-}
+void TframeHTips::setSlants(double a, double b) { setTwoSlants(0, a, 2, b); }
 
 std::unique_ptr<TframeBasic> TframeHTips::createLike(TosTree* o) const { return make<TframeHTips>(o); }
 
 TframeVTips::TframeVTips(TosTree* owner) : TframeSideForms(owner) { setForms(0, 2, 0, 2, sideFormSlant); }
 
-void TframeVTips::setSlants(double a, double b) {
-    sides[3].slant = a;
-    sides[1].slant = b;
-    ownerChanged();
-}
+void TframeVTips::setSlants(double a, double b) { setTwoSlants(3, a, 1, b); }
 
 std::unique_ptr<TframeBasic> TframeVTips::createLike(TosTree* o) const { return make<TframeVTips>(o); }
 
@@ -387,11 +385,7 @@ std::unique_ptr<TframeBasic> TframeTrapezium::createLike(TosTree* o) const { ret
 
 TframeTrapezium2::TframeTrapezium2(TosTree* owner) : TframeSideForms(owner) { setForms(1, 0, 1, 0, sideFormSlant); }
 
-void TframeTrapezium2::setSlants(double a, double b) {
-    sides[0].slant = a;
-    sides[2].slant = b;
-    ownerChanged();
-}
+void TframeTrapezium2::setSlants(double a, double b) { setTwoSlants(0, a, 2, b); }
 
 std::unique_ptr<TframeBasic> TframeTrapezium2::createLike(TosTree* o) const { return make<TframeTrapezium2>(o); }
 
@@ -455,49 +449,6 @@ std::unique_ptr<TframeBasic> TframeCloud::createLike(TosTree* o) const { return 
 
 // ---- Circle, ellipse and rhombus ----------------------------------------------------------------
 
-TframeCircle::TframeCircle(TosTree* owner) : TframeBasic(owner) {}
-
-void TframeCircle::read(TvxFile& f) {
-    TframeBasic::read(f);
-    f.readDouble(circlePadding);
-}
-
-void TframeCircle::write(TvxFile& f) {
-    TframeBasic::write(f);
-    f.writeDouble(circlePadding);
-}
-
-void TframeCircle::copyTo(TframeBasic& other) const {
-    TframeBasic::copyTo(other);
-    static_cast<TframeCircle&>(other).circlePadding = circlePadding;
-}
-
-namespace {
-
-double sizeOrZero(double x) { return std::isnan(x) || x < 0 ? 0.0 : x; }
-
-// One padding and one minimum size for both axes (circle and star).
-void setRoundPadding(TframeBasic& frame, double& circlePadding, double padding) {
-    frame.hSizeMode = frame.vSizeMode = 0;
-    frame.minWidth = frame.minHeight = frame.minHPadding = frame.minVPadding = 0;
-    circlePadding = sizeOrZero(padding);
-    frame.ownerChanged();
-}
-
-void setRoundMinSize(TframeBasic& frame, double& circlePadding, double size, double minPadding) {
-    frame.hSizeMode = frame.vSizeMode = 1;
-    frame.minWidth = frame.minHeight = sizeOrZero(size);
-    frame.minHPadding = frame.minVPadding = sizeOrZero(minPadding);
-    circlePadding = 150;
-    frame.ownerChanged();
-}
-
-}  // namespace
-
-void TframeCircle::setHPadding(double padding) { setRoundPadding(*this, circlePadding, padding); }
-void TframeCircle::setMinWidth(double width, double minPadding) {
-    setRoundMinSize(*this, circlePadding, width, minPadding);
-}
 std::unique_ptr<TframeBasic> TframeCircle::createLike(TosTree* o) const { return make<TframeCircle>(o); }
 
 TframeEllipse::TframeEllipse(TosTree* owner) : TframeBasic(owner) { hPadding = vPadding = 75; }
@@ -543,27 +494,6 @@ void TframeStar::copyTo(TframeBasic& other) const {
     o.starRect = TcoRect{};
 }
 
-TframeStarC::TframeStarC(TosTree* owner) : TframeStar(owner) {}
-
-void TframeStarC::read(TvxFile& f) {
-    TframeStar::read(f);
-    f.readDouble(circlePadding);
-}
-
-void TframeStarC::write(TvxFile& f) {
-    TframeStar::write(f);
-    f.writeDouble(circlePadding);
-}
-
-void TframeStarC::copyTo(TframeBasic& other) const {
-    TframeStar::copyTo(other);
-    static_cast<TframeStarC&>(other).circlePadding = circlePadding;
-}
-
-void TframeStarC::setHPadding(double padding) { setRoundPadding(*this, circlePadding, padding); }
-void TframeStarC::setMinWidth(double width, double minPadding) {
-    setRoundMinSize(*this, circlePadding, width, minPadding);
-}
 std::unique_ptr<TframeBasic> TframeStarC::createLike(TosTree* o) const { return make<TframeStarC>(o); }
 
 TframeStarE::TframeStarE(TosTree* owner) : TframeStar(owner) { hPadding = vPadding = 75; }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "trevix/foundation/vxFile.h"
 #include "trevix/model/vxFrameBasic.h"
 
 namespace trevix {
@@ -134,6 +135,8 @@ public:
 
 protected:
     void setForms(uint8_t l, uint8_t t, uint8_t r, uint8_t b, double slant);
+    // The slants of two sides (0 left, 1 top, 2 right, 3 bottom); the owner is told.
+    void setTwoSlants(int first, double a, int second, double b);
     std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
 };
 
@@ -226,21 +229,51 @@ protected:
     std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
 };
 
-// The circle: one padding and one minimum size for both axes.
-class TframeCircle : public TframeBasic {
+// Frames with one padding and one minimum size for both axes (the circle and the star around
+// the content's circle); the padding is stored after the record of the base.
+template <class Base>
+class TframeOneSize : public Base {
 public:
-    explicit TframeCircle(TosTree* owner);
-    uint8_t kind() const override { return 2; }
-    void read(TvxFile& f) override;
-    void write(TvxFile& f) override;
-    void copyTo(TframeBasic& other) const override;
-    void setHPadding(double padding) override;
+    explicit TframeOneSize(TosTree* owner) : Base(owner) {}
+    void read(TvxFile& f) override {
+        Base::read(f);
+        f.readDouble(circlePadding);
+    }
+    void write(TvxFile& f) override {
+        Base::write(f);
+        f.writeDouble(circlePadding);
+    }
+    void copyTo(TframeBasic& other) const override {
+        Base::copyTo(other);
+        static_cast<TframeOneSize&>(other).circlePadding = circlePadding;
+    }
+    void setHPadding(double padding) override {
+        this->hSizeMode = this->vSizeMode = 0;
+        this->minWidth = this->minHeight = this->minHPadding = this->minVPadding = 0;
+        circlePadding = sizeOrZero(padding);
+        this->ownerChanged();
+    }
     void setVPadding(double padding) override { setHPadding(padding); }
-    void setMinWidth(double width, double minPadding) override;
-    void setMinHeight(double height, double minPadding) override { setMinWidth(height, minPadding); }
+    void setMinWidth(double size, double minPadding) override {
+        this->hSizeMode = this->vSizeMode = 1;
+        this->minWidth = this->minHeight = sizeOrZero(size);
+        this->minHPadding = this->minVPadding = sizeOrZero(minPadding);
+        circlePadding = 150;
+        this->ownerChanged();
+    }
+    void setMinHeight(double size, double minPadding) override { setMinWidth(size, minPadding); }
     double hPaddingValue() const override { return circlePadding; }
 
     double circlePadding = 75;
+
+private:
+    static double sizeOrZero(double x) { return x >= 0 ? x : 0.0; }
+};
+
+class TframeCircle : public TframeOneSize<TframeBasic> {
+public:
+    explicit TframeCircle(TosTree* owner) : TframeOneSize(owner) {}
+    uint8_t kind() const override { return 2; }
 
 protected:
     std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
@@ -280,20 +313,10 @@ public:
     TcoRect starRect;  // the rectangle of the cached polygons; not stored
 };
 
-class TframeStarC : public TframeStar {
+class TframeStarC : public TframeOneSize<TframeStar> {
 public:
-    explicit TframeStarC(TosTree* owner);
+    explicit TframeStarC(TosTree* owner) : TframeOneSize(owner) {}
     uint8_t kind() const override { return 15; }
-    void read(TvxFile& f) override;
-    void write(TvxFile& f) override;
-    void copyTo(TframeBasic& other) const override;
-    void setHPadding(double padding) override;
-    void setVPadding(double padding) override { setHPadding(padding); }
-    void setMinWidth(double width, double minPadding) override;
-    void setMinHeight(double height, double minPadding) override { setMinWidth(height, minPadding); }
-    double hPaddingValue() const override { return circlePadding; }
-
-    double circlePadding = 75;
 
 protected:
     std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
