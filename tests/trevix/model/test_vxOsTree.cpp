@@ -155,6 +155,32 @@ TEST_F(TosTreeStream, SubItemsThatNoLongerExistAreDroppedWhenTheDocIsRead) {
     EXPECT_EQ(t->sub(0)->indexInTree(), 0);
 }
 
+TEST_F(TosTreeStream, ADamagedDocCannotGiveASubItemTwoTreesOrMakeATreeItsOwnSubItem) {
+    TCSystem cs;
+    auto* first = new TtestPanel();
+    auto* second = new TtestPanel();
+    auto* item = new TtestItem();
+    for (T2obj* o : std::initializer_list<T2obj*>{first, second, item}) cs.addObject(o);
+    first->subLids->add(item->u_Lid());
+    second->subLids->add(item->u_Lid());
+    second->subLids->add(second->u_Lid());
+    const std::string bytes = bytesOf([&](TvxFile& f) {
+        cs.lidTable->write(f);
+        cs.writeAllObjects(f);
+    });
+    TCSystem loaded;
+    auto f = fileOver(bytes);
+    loaded.lidTable->read(*f, 100);
+    loaded.readAllObjects(*f);
+    auto* a = dynamic_cast<TosTree*>(loaded.lidTable->objAt(first->u_Lid()));
+    auto* b = dynamic_cast<TosTree*>(loaded.lidTable->objAt(second->u_Lid()));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->subCount(), 1);
+    EXPECT_EQ(b->subCount(), 0);
+    EXPECT_EQ(loaded.lidTable->objAt(item->u_Lid())->u_Lid(), a->sub(0)->u_Lid());
+    EXPECT_FALSE(b->inTree());
+}
+
 TEST_F(TosTreeStream, SubItemsLieBelowTheContentWithCollapsingGaps) {
     TCSystem cs;
     auto* tree = new TtestPanel();

@@ -68,6 +68,22 @@ TEST_F(TitemStream, AnItemWritesLayoutTextFaceKindDataAndImageInTheirPlaces) {
     EXPECT_EQ(bytes.substr(bytes.size() - 18), std::string("\0\0", 2) + doubleBytes(300) + doubleBytes(200));
 }
 
+TEST_F(TitemStream, AFrameOfAnUnknownKindIsRefusedInsteadOfMisreadingTheRest) {
+    Tbitem item;
+    createFrameShape(item, 1, false);
+    std::string bytes = itemBytes(item);
+    const std::string frame = bytesOf([&](TvxFile& f) { item.frameShape->write(f); });
+    const size_t at = bytes.find(frame);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = 20;
+    try {
+        readItem(bytes);
+        FAIL() << "read";
+    } catch (const TvxException& e) {
+        EXPECT_STREQ(e.what(), "Unknown Class-ID");
+    }
+}
+
 TEST_F(TitemStream, OnlyAPlaceholderStoresItsPlaceholderStyle) {
     Tbitem item;
     item.width = 100;
