@@ -537,6 +537,8 @@ public:
     int32_t printCell(const TpageCell& cell, int32_t number, int32_t total);
     // Cell geometry in doc units and in printer pixels of the drawing area.
     TcoRect cellRect(const TpageCell& cell) const;
+    // The cell's rectangle over a drawing area.
+    TcoRect cellRectIn(const TcoRect& area, const TpageCell& cell) const;
     TRect cellPixels(const TpageCell& cell) const;
     void setMarginLeft(double mm);
     void setMarginRight(double mm);

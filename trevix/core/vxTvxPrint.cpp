@@ -135,7 +135,10 @@ void Tvx::selectAllCells(bool flag) {
 }
 
 TcoRect Tvx::cellRect(const TpageCell& cell) const {
-    const TcoRect area = printDoc ? printDoc->drawingArea() : TcoRect{};
+    return cellRectIn(printDoc ? printDoc->drawingArea() : TcoRect{}, cell);
+}
+
+TcoRect Tvx::cellRectIn(const TcoRect& area, const TpageCell& cell) const {
     TcoRect r;
     r.left = pageWidth * cell.col + area.left;
     r.right = r.left + pageWidth;

@@ -493,19 +493,6 @@ void T2obj::setHeaderBit(int n, bool on) {
     byte = on ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
 }
 
-void T2obj::setMark(uint8_t mark, bool on) {
-    TCSystem* cs = foc();
-    if (!markSet().test(mark)) {
-        includeMark(mark);
-        if (cs && cs->marks) cs->marks->addObj(this);
-    }
-    if (cs && cs->marks) cs->marks->changed = 1;
-    if (on)
-        includeMarkOn(mark);
-    else
-        excludeMarkOn(mark);
-}
-
 void T2obj::clearMark(uint8_t mark) {
     if (!markSet().test(mark)) return;
     excludeMark(mark);

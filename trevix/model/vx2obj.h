@@ -470,9 +470,7 @@ public:
     // ---- non-virtual helpers
     bool headerBit(int n) const { return (header[static_cast<size_t>(n / 8)] >> (n % 8)) & 1; }
     void setHeaderBit(int n, bool on = true);
-    // Highlight marks: the mark in use and switched on or off; its container's mark layer
-    // learns of the change.
-    void setMark(uint8_t mark, bool on);
+    // Takes a highlight mark (set with T2dim::setMark) out of use.
     void clearMark(uint8_t mark);
     bool markOn(uint8_t mark) const { return marksOn.test(mark); }
     // The object's tree parent, panel, group or table Lid; -1 for none.

@@ -9,6 +9,7 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxModelServices.h"
+#include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxObjParts.h"
 
 #include <cmath>
@@ -23,6 +24,9 @@ constexpr int32_t statusIdLinks = 554;
 constexpr int32_t cursorDefault = 0;
 constexpr int32_t cursorHand = -21;
 constexpr int32_t kindReleaseFocus = 339;
+// Hit kinds of the signal: a linked object's band, a link in text.
+constexpr int32_t hitLinkBand = 520;
+constexpr int32_t hitTextLink = 430;
 // The origin byte of a signal that an object popup menu's command sent (the signal's byteParam).
 constexpr uint8_t originPopupCommand = 2;
 
@@ -335,7 +339,22 @@ void Tdim::setCursorFromSignal() {
 
 void Tdim::updateTableHoverCursor() {
     auto* obj = signal ? dynamic_cast<T2obj*>(signal->hitObject) : nullptr;
-    if (obj && obj->u_classid() == 0x7FFFFFF6 && !obj->readOnly()) obj->setHoverCursor(*signal);
+    if (obj && obj->u_classid() == classId::table && !obj->readOnly()) obj->setHoverCursor(*signal);
+}
+
+void Tdim::hoverAtPointer() {
+    if (!signal) return;
+    auto* hit = dynamic_cast<T2obj*>(signal->hitObject);
+    if (signal->hitCode == hitLinkBand) {
+        hoverLinkedObject();
+    } else if (hit && hit->u_classid() == classId::table) {
+        updateTableHoverCursor();
+    } else if (signal->hitCode == hitTextLink) {
+        hoverLinkInText();
+    } else {
+        setCursor(cursorDefault);
+        if (TCSystem* cs = foc(); cs && cs->marks) cs->marks->clearHoverMarks();
+    }
 }
 
 void Tdim::armHistoryStep(int32_t direction) {
@@ -462,6 +481,19 @@ void T2dim::includeMark(uint8_t) {}
 void T2dim::excludeMark(uint8_t) {}
 void T2dim::includeMarkOn(uint8_t) {}
 void T2dim::excludeMarkOn(uint8_t) {}
+
+void T2dim::setMark(uint8_t mark, bool on) {
+    TCSystem* cs = foc();
+    if (!markSet().test(mark)) {
+        includeMark(mark);
+        if (cs && cs->marks) cs->marks->addObj(this);
+    }
+    if (cs && cs->marks) cs->marks->changed = 1;
+    if (on)
+        includeMarkOn(mark);
+    else
+        excludeMarkOn(mark);
+}
 
 void T2dim::growTo(double x, double y) {
     setRight(std::max(right(), x));

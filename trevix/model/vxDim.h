@@ -134,6 +134,9 @@ public:
     void setHandleCursor(int32_t code);
     void setCursorFromSignal();
     void updateTableHoverCursor();
+    // A pointer move that no object in charge takes: a linked object, a table or a link in text
+    // under the pointer shows itself; elsewhere the default cursor and no hover marks.
+    void hoverAtPointer();
     void armHistoryStep(int32_t direction);
     void openUndoStep(const std::string& caption);
     void openDeleteStep(const std::string& caption);
@@ -194,6 +197,9 @@ public:
     virtual void excludeMarkOn(uint8_t mark);
 
     // ---- non-virtual helpers
+    // Highlight marks: the mark in use and switched on or off; the container's mark layer
+    // takes the object and learns of the change.
+    void setMark(uint8_t mark, bool on);
     void growTo(double x, double y);
     void clampPoint(double& x, double& y);
     double cornerDistance(const T2dim& other) const;

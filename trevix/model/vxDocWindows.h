@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "trevix/core/vxMainBase.h"
 #include "trevix/model/vxModelServices.h"
 
 namespace trevix {
@@ -24,6 +25,7 @@ class TvxViewCfg;
 class T2obj;
 class Tdim;
 class Tvac;
+class TfocDimer;
 
 // The deferred operations that keys on the empty canvas hand to the view, which runs them after
 // the signal.
@@ -66,6 +68,12 @@ public:
     virtual void openInsertObjectDialog(Tdim& obj) { (void)obj; }
     virtual void openDocSettings(Tfocus& doc) { (void)doc; }
     virtual void showInformation(const std::string& text) { (void)text; }
+    // The menu of a doc's dimension object at the signal's pointer; nullptr when the view has
+    // none. Its command comes back to the object as a popup command.
+    virtual std::unique_ptr<TobjPopup> openDimensionMenu(TfocDimer& owner) {
+        (void)owner;
+        return nullptr;
+    }
 };
 
 // A doc window.
@@ -96,6 +104,8 @@ public:
         (void)noteEmpty;
     }
     virtual void refreshNotePane() {}
+    // A number that changes whenever the window moves to another doc.
+    virtual int32_t navigationNumber() const { return 0; }
 };
 
 // The doc windows of the main window.
@@ -113,6 +123,14 @@ public:
     virtual double defaultZoom() const { return 1.0; }
     // The doc being printed (its view flags carry 0x20 meanwhile).
     virtual const Tfocus* printingDoc() const { return nullptr; }
+    // Shows the doc of the file in the window: the doc-open result word (code 6 when another
+    // window shows it already). Windows that cannot show docs show none (code 3).
+    virtual uint16_t showDoc(const std::string& path, TfocWindow& window, bool activate) {
+        (void)path;
+        (void)window;
+        (void)activate;
+        return docOpenResult(3);
+    }
 };
 
 // The main window installs its windows (nullptr: none); without windows no doc is shown.

@@ -19,11 +19,12 @@
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxDocStream.h"
 #include "trevix/model/vxDocWindows.h"
+#include "trevix/model/vxFocDimer.h"
 #include "trevix/model/vxFocusSections.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxObjParts.h"
-#include "trevix/model/vxUpLinks.h"
+#include "trevix/model/vxPrintGrid.h"
 #include "trevix/model/vxVac.h"
 
 #include <algorithm>
@@ -78,6 +79,7 @@ Tfocus::Tfocus(TObject* docOwner) {
     svgExportBusy = linkCheckBusy = 0;
     initHeader();
     initAll(*this);
+    printGrid = std::make_unique<TprintGrid>(this);
 }
 
 Tfocus::~Tfocus() {
@@ -86,6 +88,8 @@ Tfocus::~Tfocus() {
     title.reset();
     doneLists();
     freeMouseFrame();
+    printGrid.reset();
+    docDimer.reset();
 }
 
 // ---- Container operations ---------------------------------------------------------------------
@@ -722,18 +726,25 @@ TobjPart* Tfocus::tagsInUse() const { return editMode == 2 ? placeholderTags.get
 
 TupLink* Tfocus::addUpLink(const std::string& docId) {
     if (docId.empty() || docId == id) return nullptr;
-    auto it = std::find_if(upLinks.begin(), upLinks.end(), [&](const auto& l) { return l->docId == docId; });
-    std::unique_ptr<TupLink> link;
-    if (it != upLinks.end()) {
-        link = std::move(*it);
-        upLinks.erase(it);
-    } else {
-        link = std::make_unique<TupLink>();
-        link->docId = docId;
+    changed = 1;
+    int32_t index = -1;
+    if (TupLink* link = findUpLink(docId, index)) {
+        if (static_cast<size_t>(index) + 1 == upLinks.size()) {
+            link->countRepeatedVisit();
+        } else {
+            std::unique_ptr<TupLink> moved = std::move(upLinks[static_cast<size_t>(index)]);
+            upLinks.erase(upLinks.begin() + index);
+            upLinks.push_back(std::move(moved));
+            link->countVisit();
+        }
+        return link;
     }
-    upLinks.push_back(std::move(link));
+    auto added = std::make_unique<TupLink>();
+    added->docId = docId;
+    TupLink* link = added.get();
+    upLinks.push_back(std::move(added));
     trimUpLinks();
-    return upLinks.empty() ? nullptr : upLinks.back().get();
+    return !upLinks.empty() && upLinks.back().get() == link ? link : nullptr;
 }
 
 void Tfocus::trimUpLinks() {
@@ -751,6 +762,8 @@ void Tfocus::trimUpLinks() {
     if (maxUpLinks < 9) pass([&](const TupLink& l) { return l.pin > maxUpLinks; });
     pass([](const TupLink&) { return true; });
 }
+
+bool Tfocus::upLinksOverLimit() const { return maxUpLinks >= 0 && static_cast<size_t>(maxUpLinks) < upLinks.size(); }
 
 void Tfocus::lockAccess() {
     accessRecord->readOnlyMark = "s";

@@ -21,6 +21,7 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxDim.h"
+#include "trevix/model/vxUpLinks.h"
 
 namespace trevix {
 
@@ -38,7 +39,8 @@ class TSL;
 class TdocSection;
 class TvxViewCfg;
 class Tcs;
-class TupLink;
+class TprintGrid;
+class TfocDimer;
 class TvxFont;
 class TobjPart;
 class TtextPart;
@@ -59,6 +61,8 @@ public:
     virtual void saveDocInside(Tfocus& doc) = 0;
     // The doc that holds the owner object.
     virtual Tfocus* hostDoc() const = 0;
+    // A slide: the item that shows it as its picture; nullptr for other owners.
+    virtual T2obj* pictureItem() const { return nullptr; }
 };
 
 // The documents index as a doc sees its row (standalone docs only); the library holds it.
@@ -147,6 +151,8 @@ public:
     bool inSlideEdit() const { return slideInEdit != nullptr; }
     // Hands the signal to the picture item of the slide whose doc is being edited.
     bool forwardToSlideHost(TSL& signal);
+    // The item that shows the slide in edit as its picture; nullptr when none.
+    T2obj* slidePictureItem() const;
     Tfocus* rootDoc();
     // Lets the object store its focus in the view configuration and marks the doc changed.
     void recordViewState(Tdim* obj);
@@ -174,10 +180,15 @@ public:
     bool hasSearchableInfo() const;
     // The tags of a placeholder doc are its placeholder tags.
     TobjPart* tagsInUse() const;
-    // An up-link to the doc with this id, as the most recent one (Parts of the doc operations
-    // count visits and trim the list).
+    // An up-link to the doc with this id becomes the most recent one: a repetition of the most
+    // recent one counts as a repeated visit, an older one moved to the end counts a visit, a
+    // new one is added and the list trimmed to its maximum. The link; nullptr when the id is
+    // empty or the doc's own, or when the new link did not survive the trimming.
     TupLink* addUpLink(const std::string& docId);
+    // Down to maxUpLinks, oldest first: unpinned links, then (below 9) links pinned beyond the
+    // maximum, then any.
     void trimUpLinks();
+    bool upLinksOverLimit() const;
     void lockAccess();
     void unlockAccess();
     bool hasReadOnlyMark() const;
@@ -299,12 +310,21 @@ public:
     void removeUpLink(const std::string& docId);
     TupLink* lastUpLink() const { return upLinks.empty() ? nullptr : upLinks.back().get(); }
     TupLink* findUpLink(const std::string& docId, int32_t& index) const;
+    // Every up-link takes its label again; in a home base those without label whose doc cannot
+    // be found go.
     void checkUpLinks();
     void setTitle(std::unique_ptr<TtextPart> newTitle);
     void setTitleText(const std::u16string& text);
     std::u16string titleStart(int32_t n) const;
     // Every link of this doc and of its objects' note docs that points to the doc forgets it.
     void clearLinksTo(const std::string& docId);
+    // The dimension object over the used rectangle: made when missing and its lines shown, or
+    // taken away (vxFocDimer.cpp).
+    void showDimer(bool on);
+    // While the doc is painted as the picture of the slide in edit: its lines are shown.
+    bool dimerShown() const;
+    // The lines in their own colours, or greyed.
+    void highlightDimer(bool on);
     int32_t hitMode = 0;
 
     // ---- the doc's own fields (the container's owner, file and id serve as the doc's)
@@ -360,7 +380,7 @@ public:
     tpinVectorArray ports;
     TcoPointArray portPoints;
     // up-links, oldest first
-    std::vector<std::unique_ptr<TupLink>> upLinks;
+    TupLinks upLinks;
     // fx links
     uint8_t fxFlags = 0;
     std::unique_ptr<TfxLinks> fxLinks;
@@ -374,6 +394,9 @@ public:
     uint8_t markerMode = 2;  // 2: the doc imposes nothing on its objects
 
     TObject* slideInEdit = nullptr;
+    // The grid of printer pages over the doc, made with it; the dimension object, made on use.
+    std::unique_ptr<TprintGrid> printGrid;
+    std::unique_ptr<TfocDimer> docDimer;
 
 private:
     friend class TdocSections;

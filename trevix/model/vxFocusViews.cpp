@@ -28,6 +28,7 @@ constexpr int32_t maxHostDepth = 64;
 constexpr int32_t helpSlot = 4;
 constexpr int32_t kindReleaseFocus = 339;
 constexpr int32_t kindIdleTick = 557;
+constexpr uint8_t integrationHomeBase = 0;
 
 TfocWindows*& installedWindows() {
     static TfocWindows* windows = nullptr;
@@ -294,15 +295,18 @@ void Tfocus::removeUpLink(const std::string& docId) {
     int32_t index = -1;
     if (!findUpLink(docId, index)) return;
     upLinks.erase(upLinks.begin() + index);
+    upLinks.invalidateRanks();
     changed = 1;
 }
 
 void Tfocus::checkUpLinks() {
-    if (!vx) return;
+    for (const auto& link : upLinks) link->loadLabel();
+    if (!vx || vx->integrationType != integrationHomeBase) return;
     const size_t before = upLinks.size();
-    std::erase_if(upLinks,
-                  [](const std::unique_ptr<TupLink>& l) { return l->label.empty() && !vx->docFileExists(l->docId); });
-    if (upLinks.size() != before) changed = 1;
+    std::erase_if(upLinks, [](const std::unique_ptr<TupLink>& l) { return l->label.empty() && l->docPath().empty(); });
+    if (upLinks.size() == before) return;
+    upLinks.invalidateRanks();
+    changed = 1;
 }
 
 // ---- Title ------------------------------------------------------------------------------------

@@ -29,8 +29,6 @@ constexpr int16_t keyCtrlPageDown = 434;
 constexpr int16_t keyCtrlN = 478;
 // Hit kinds of the signal.
 constexpr int32_t hitPort = 110;
-constexpr int32_t hitLinkBand = 520;
-constexpr int32_t hitTextLink = 430;
 constexpr int32_t hitNoDispatch = 307;
 constexpr int32_t hitNoPorts = 550;
 // Canvas menu commands.
@@ -177,9 +175,7 @@ void Tvac::actIdle(TSL& s) {
     if (mode != modeIdle) setMode(modeIdle);
     TfocView* view = shownView();
     if (s.kind == kindConnectorStart) {
-        hoverTarget = nullptr;
-        if (view) view->focus();
-        setMode(modeConnectorStart);
+        prepareConnectorStart();
         return;
     }
     if (keyDown(s) && s.isArrowKey()) {
@@ -200,17 +196,7 @@ void Tvac::actIdle(TSL& s) {
         return;
     }
     if (s.pointerAction == TSL::paMove) {
-        auto* hit = dynamic_cast<T2obj*>(s.hitObject);
-        if (s.hitCode == hitLinkBand) {
-            hoverLinkedObject();
-        } else if (hit && hit->u_classid() == classId::table) {
-            updateTableHoverCursor();
-        } else if (s.hitCode == hitTextLink) {
-            hoverLinkInText();
-        } else {
-            setCursor(0);
-            owner->marks->clearHoverMarks();
-        }
+        hoverAtPointer();
         return;
     }
     if (auto* other = dynamic_cast<Tdim*>(s.target); other && other != this) {
@@ -334,6 +320,12 @@ T2obj* Tvac::insertItemAt(const TcoP& at, const std::string& caption) {
 }
 
 // ---- Starting a connector ---------------------------------------------------------------------
+
+void Tvac::prepareConnectorStart() {
+    hoverTarget = nullptr;
+    if (TfocView* view = shownView()) view->focus();
+    setMode(modeConnectorStart);
+}
 
 void Tvac::forgetHoverTarget() {
     if (!hoverTarget) return;

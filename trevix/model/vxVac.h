@@ -40,6 +40,9 @@ public:
     Tfocus* u_nextCFoc() override;
     void searchLinks(TObject& search) override;
 
+    // Waits for the object from whose ports a connector starts (an object in charge hands the
+    // signal over to the background for it).
+    void prepareConnectorStart();
     void copyTo(Tvac& other) const;
     // The background item deletes itself (the container clears all its objects).
     void clear();

@@ -141,6 +141,12 @@ public:
         return popup;
     }
     void showInformation(const std::string& text) override { calls.push_back("info " + text); }
+    std::unique_ptr<TobjPopup> openDimensionMenu(TfocDimer&) override {
+        calls.push_back("dimension menu");
+        auto popup = std::make_unique<TobjPopup>();
+        popup->menuShown = true;
+        return popup;
+    }
 };
 
 class TtestWindow : public TfocWindow {
