@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -102,18 +105,28 @@ protected:
     std::filesystem::path root;
     TtestFrame frame;
 
+    // The variables a home sets, with the values they had before, put back when the test ends so
+    // that later tests of the same process find the folders they expect.
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv;
+
+    void setEnv(const char* name, const std::string& value) {
+        const char* old = ::getenv(name);
+        savedEnv.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        ::setenv(name, value.c_str(), 1);
+    }
+
     void SetUp() override {
         char pattern[] = "/tmp/trevix-core-XXXXXX";
         root = ::mkdtemp(pattern);
         for (const char* sub : {"data", "tmp", "home", "run", "prog/bin"})
             std::filesystem::create_directories(root / sub);
         std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
-        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
-        ::setenv("HOME", (root / "home").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+        setEnv("XDG_DATA_HOME", (root / "data").string());
+        setEnv("TMPDIR", (root / "tmp").string());
+        setEnv("HOME", (root / "home").string());
+        setEnv("XDG_RUNTIME_DIR", (root / "run").string());
         // No system bus: the program runs without power handling and says so in its log.
-        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + (root / "run/no-bus").string()).c_str(), 1);
+        setEnv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + (root / "run/no-bus").string());
         frame.progDir = (root / "prog/bin").string() + "/";
     }
 
@@ -122,6 +135,13 @@ protected:
         vx = nullptr;
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
+        for (auto it = savedEnv.rbegin(); it != savedEnv.rend(); ++it) {
+            if (it->second)
+                ::setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                ::unsetenv(it->first.c_str());
+        }
+        savedEnv.clear();
     }
 
     std::string dataDir() const { return (root / "data").string() + "/"; }
