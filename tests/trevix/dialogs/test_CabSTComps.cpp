@@ -1,0 +1,213 @@
+#include "trevix/dialogs/cabinet/CabSTComps.h"
+
+#include "cabinetFixtures.h"
+#include "resourceLimits.h"
+#include "trevix/foundation/tempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace trevix {
+namespace {
+
+using testing::TempFolder;
+namespace fs = std::filesystem;
+
+std::string run(const std::string& command) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(command.c_str(), "r"), ::pclose);
+    char buf[512];
+    while (p && std::fgets(buf, sizeof buf, p.get())) out += buf;
+    return out;
+}
+
+std::vector<std::string> filesBelow(const std::string& folder) {
+    std::vector<std::string> names;
+    if (!fs::exists(folder)) return names;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) names.push_back(fs::relative(e.path(), folder).generic_string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class CabinetTest : public ::testing::Test {
+protected:
+    void SetUp() override { cabCompressionMode = 1; }
+    void TearDown() override { cabCompressionMode = 1; }
+    TempFolder tmp;
+};
+
+TEST_F(CabinetTest, writtenPackageListsAndExtractsWithGcabAndReadsBack) {
+    tmp.write("src/ffspec.dat", "84");
+    tmp.write("src/a.fc", std::string(5000, 'a') + "doc");
+    tmp.write("src/leaf.svg.gz", "\x1f\x8b packed already");
+    TSTCabWriter w;
+    w.setId = 2;
+    ASSERT_TRUE(w.openCabinet(tmp / "out/goPartial.cab"));
+    w.addFile(tmp / "src/ffspec.dat", "ffspec.dat", false);
+    w.addFile(tmp / "src/a.fc", "\\LibFocs\\a.fc", false);
+    w.addFile(tmp / "src/leaf.svg.gz", "imgLeaves\\leaf.svg.gz", false);
+    w.addFile(tmp / "src/ffspec.dat", "NLines\\Übersicht.nl", false);
+    w.addFile(tmp / "src/missing.fc", "LibFocs\\missing.fc", false);  // skipped
+    w.closeCabinet(true);
+    ASSERT_EQ(w.cabinetCount(), 1);
+    const std::string cab = w.firstCabinetPath();
+
+    EXPECT_EQ(run("gcab -t '" + cab + "'"),
+              "ffspec.dat\nLibFocs\\a.fc\nimgLeaves\\leaf.svg.gz\nNLines\\Übersicht.nl\n");
+    fs::create_directories(tmp / "gcab");
+    run("gcab -x -C '" + tmp / "gcab" + "' '" + cab + "'");
+    EXPECT_EQ(tmp.read("gcab/LibFocs/a.fc"), tmp.read("src/a.fc"));
+
+    TSTCabReader r;
+    r.extractFiles(cab, tmp / "back", false);
+    EXPECT_EQ(filesBelow(tmp / "back"),
+              (std::vector<std::string>{"LibFocs/a.fc", "NLines/Übersicht.nl", "ffspec.dat", "imgLeaves/leaf.svg.gz"}));
+    EXPECT_EQ(tmp.read("back/LibFocs/a.fc"), tmp.read("src/a.fc"));
+    EXPECT_EQ(tmp.read("back/imgLeaves/leaf.svg.gz"), tmp.read("src/leaf.svg.gz"));
+
+    // The set id tells the package kind.
+    EXPECT_TRUE(isCabinetOfSet(cab, 2));
+    EXPECT_FALSE(isCabinetOfSet(cab, 0));
+    EXPECT_FALSE(isCabinet(tmp / "src/a.fc"));
+    EXPECT_FALSE(isCabinet(tmp / "nothing.cab"));
+    const TcabDirectory dir = readCabDirectory(cab);
+    EXPECT_EQ(dir.compression, (std::vector<uint16_t>{1}));
+    EXPECT_EQ(dir.files[3].name, "NLines\\Übersicht.nl");
+    EXPECT_EQ(dir.files[3].attributes & 0x80, 0x80);
+}
+
+TEST_F(CabinetTest, compressionModesChooseWhatIsPacked) {
+    tmp.write("doc.fc", std::string(4000, 'd'));
+    tmp.write("img.svg.gz", std::string(4000, 'g'));
+    struct Tcase {
+        uint8_t mode;
+        bool withDoc;
+        uint16_t kind;
+    };
+    for (const Tcase& c : {Tcase{0, true, 0}, Tcase{1, true, 1}, Tcase{1, false, 0}, Tcase{2, false, 1}}) {
+        cabCompressionMode = c.mode;
+        TSTCabWriter w;
+        ASSERT_TRUE(w.openCabinet(tmp / "m.cab"));
+        if (c.withDoc) w.addFile(tmp / "doc.fc", "doc.fc", false);
+        w.addFile(tmp / "img.svg.gz", "img.svg.gz", false);
+        w.closeCabinet(true);
+        EXPECT_EQ(readCabDirectory(tmp / "m.cab").compression, std::vector<uint16_t>{c.kind})
+            << "mode " << int(c.mode) << (c.withDoc ? " with a doc" : "");
+    }
+}
+
+TEST_F(CabinetTest, fullCabinetsContinueInVolumesThatTheReaderFollows) {
+    EXPECT_EQ(TSTCabWriter::volumeName("trevix.cab", 1), "trevix.vo2");
+    EXPECT_EQ(TSTCabWriter::volumeName("pack", 1), "packvo2");
+    EXPECT_EQ(TSTCabWriter::volumeName(".cab", 2), ".cabvo3");
+
+    for (int i = 0; i < 5; ++i) tmp.write("src/f" + std::to_string(i), std::string(3000, char('0' + i)));
+    TSTCabWriter w;
+    w.setId = 1;
+    w.maxCabinetSize = 7000;  // two files a cabinet
+    ASSERT_TRUE(w.openCabinet(tmp / "x/pack.cab"));
+    for (int i = 0; i < 5; ++i) w.addFile(tmp / ("src/f" + std::to_string(i)), "d\\f" + std::to_string(i), false);
+    w.closeCabinet(true);
+    ASSERT_EQ(w.cabinetCount(), 3);
+    EXPECT_EQ(w.cabinetPath(2), tmp / "x/pack.vo3");
+    EXPECT_EQ(readCabDirectory(w.cabinetPath(2)).number, 2);
+    EXPECT_TRUE(isCabinetOfSet(w.cabinetPath(1), 1));
+
+    TSTCabReader r;
+    r.extractFiles(w.firstCabinetPath(), tmp / "all", false);
+    EXPECT_EQ(filesBelow(tmp / "all").size(), 5u);
+    r.extractFiles(w.firstCabinetPath(), tmp / "first", true);
+    EXPECT_EQ(filesBelow(tmp / "first").size(), 2u);
+    fs::remove(w.cabinetPath(2));
+    r.extractFiles(w.firstCabinetPath(), tmp / "two", false);
+    EXPECT_EQ(filesBelow(tmp / "two").size(), 4u);
+}
+
+TEST_F(CabinetTest, namesTooLongForTheCabinetFieldsAreRefused) {
+    TSTCabWriter w;
+    EXPECT_FALSE(w.openCabinet(tmp / (std::string(256, 'n') + ".cab")));
+    EXPECT_TRUE(w.openCabinet(tmp / "ok.cab"));
+}
+
+TEST_F(CabinetTest, errorsReadAsTheCabinetLibraryReportsThem) {
+    try {
+        readCabDirectory(tmp / "missing.cab");
+        FAIL();
+    } catch (const ESTCabinet& e) {
+        EXPECT_EQ(e.erfOper, 1);
+        EXPECT_EQ(e.message(), "Cabfile not found [0x0001].\r\n" + std::string(std::strerror(2)) + " [0x0002].");
+    }
+    tmp.write("text.cab", "plain text, long enough to hold a cabinet header");
+    try {
+        readCabDirectory(tmp / "text.cab");
+        FAIL();
+    } catch (const ESTCabinet& e) {
+        EXPECT_EQ(e.message(), "is not a Cabfile [0x0002]");
+    }
+}
+
+// Cabinets that must not write anything: each gives an error, and neither the destination nor
+// its parent gains a file.
+TEST_F(CabinetTest, hostileCabinetsWriteNothing) {
+    using testing::cabinetOf;
+    using testing::TcabSpec;
+    const std::string good = cabinetOf({{"LibFocs\\a.fc", "first"}, {"LibFocs\\b.fc", "second"}});
+    TcabSpec longer;  // the entry claims 4 bytes, the data holds 9
+    longer.files.push_back({"LibFocs\\a.fc", 4, 0});
+    longer.blocks.push_back("123456789");
+    TcabSpec shorter;  // the entry claims more than the data holds
+    shorter.files.push_back({"LibFocs\\a.fc", 90, 0});
+    shorter.blocks.push_back("123456789");
+    TcabSpec badBlock = shorter;
+    badBlock.files[0].size = 9;
+    std::string corrupt = testing::makeCabinet(badBlock);
+    corrupt[corrupt.size() - 3] ^= 0x55;  // the deflated data no longer decodes
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"parent step", cabinetOf({{"LibFocs\\a.fc", "fine"}, {"..\\x", "escape"}})},
+        {"parent step with slashes", cabinetOf({{"a/../../x", "escape"}})},
+        {"absolute", cabinetOf({{"\\\\etc\\x", "escape"}})},
+        {"absolute slash", cabinetOf({{"/tmp/x", "escape"}})},
+        {"drive", cabinetOf({{"C:x", "escape"}})},
+        {"truncated", good.substr(0, good.size() - 5)},
+        {"header only", good.substr(0, 40)},
+        {"member larger than its entry", testing::makeCabinet(longer)},
+        {"member smaller than its entry", testing::makeCabinet(shorter)},
+        {"damaged data", corrupt},
+        {"bomb", testing::cabinetBomb(6000)},
+    };
+    for (const auto& [what, bytes] : cases) {
+        TempFolder box;
+        box.write("p.cab", bytes);
+        TSTCabReader r;
+        bool failed = false;
+        try {
+            r.extractFiles(box / "p.cab", box / "dest", false);
+        } catch (const TvxException&) {
+            failed = true;
+        }
+        EXPECT_TRUE(failed) << what;
+        EXPECT_EQ(filesBelow(box.path()), std::vector<std::string>{"p.cab"}) << what;
+        EXPECT_FALSE(fs::exists(fs::path(box.path()).parent_path() / "x")) << what;
+    }
+}
+
+TEST_F(CabinetTest, aBombIsRefusedBeforeItCostsTimeOrSpace) {
+    tmp.write("bomb.cab", testing::cabinetBomb(20000));  // 655 MB of zeros in about 1 MB
+    EXPECT_TRUE(testing::runsWithinLimits({2, size_t(1) << 30, 20}, [&] {
+        try {
+            TSTCabReader().extractFiles(tmp / "bomb.cab", tmp / "dest", false);
+        } catch (const ESTCabinet& e) {
+            return e.erfOper == 8 && !fs::exists(tmp / "dest/LibFocs");
+        }
+        return false;
+    }));
+}
+
+}  // namespace
+}  // namespace trevix
