@@ -10,6 +10,7 @@
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxDocPackages.h"
 #include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxObjParts.h"
 

@@ -24,6 +24,7 @@ class TfocRowsFile;
 class TtextPart;
 class TusedFiles;
 class TdocView;
+class TdocPackages;
 class TvxLongActionDlg;
 class TvxSelfCheckRslt;
 
@@ -177,6 +178,9 @@ public:
     void beginBusy();
     void endBusy();
 
+    // ---- packages (vxDocPackages.cpp)
+    TdocPackages& packages();
+
     int32_t cacheCount() const { return static_cast<int32_t>(cache_.size()); }
     Tfocus* cacheEntry(int32_t i) const { return cache_[static_cast<size_t>(i)].doc; }
     // The owner of every doc whose file lies outside the library folders.
@@ -233,6 +237,7 @@ private:
     std::vector<std::unique_ptr<Tfocus>> retired_;
     std::unique_ptr<TObject> embeddedOwner_;
     std::unique_ptr<TfocRowsFile> indexFile_;
+    std::unique_ptr<TdocPackages> packages_;
 };
 
 // The model's maker of the doc library, which the system object's constructor calls.
