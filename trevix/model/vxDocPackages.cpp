@@ -135,8 +135,7 @@ public:
     ~TchangeBracket() {
         try {
             p_.leaveLibraryChange();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     TchangeBracket(const TchangeBracket&) = delete;
     TchangeBracket& operator=(const TchangeBracket&) = delete;
@@ -195,7 +194,7 @@ void TdocPackages::fillDocSetChoices(TlistControl& list, bool plainHelpCaption) 
     if (library_.index)
         for (const auto& domain : library_.index->domains)
             list.addItem(domain->id == TfocRowsFile::helpDomain && !plainHelpCaption ? "Personal Help"
-                                                                                      : domain->caption());
+                                                                                     : domain->caption());
     list.addItem("All Domains");
     list.endUpdate();
 }
@@ -473,11 +472,11 @@ int32_t TdocPackages::mergeTempBase(int32_t mode) {
     if (readMarkerNumber(tempBase() + markerName, format) && format > Tvx::docFormatVersion) return needsNewerProgram;
     TchangeBracket change(*this);
 
-    int32_t total = static_cast<int32_t>(namesIn(tempBase() + "iconLib/", "*.bmp").size() +
-                                         namesIn(tempBase() + "textureLib/", "*.bmp").size() +
-                                         namesIn(tempBase() + "embFocs/", "*.fc").size() +
-                                         namesIn(tempBase() + "imgLeaves/", "*.gz").size());
-    for (int32_t n = 1; n <= docFolderCount; ++n) total += static_cast<int32_t>(namesIn(tempDocFolder(n), "*.fc").size());
+    int32_t total = static_cast<int32_t>(
+        namesIn(tempBase() + "iconLib/", "*.bmp").size() + namesIn(tempBase() + "textureLib/", "*.bmp").size() +
+        namesIn(tempBase() + "embFocs/", "*.fc").size() + namesIn(tempBase() + "imgLeaves/", "*.gz").size());
+    for (int32_t n = 1; n <= docFolderCount; ++n)
+        total += static_cast<int32_t>(namesIn(tempDocFolder(n), "*.fc").size());
 
     const auto intoLibrary = [&](const char* from, const std::string& to, Tdib32Files* lib) {
         if (to.empty()) return;
@@ -730,8 +729,7 @@ int32_t TdocPackages::readPackage(const std::string& package, const std::functio
     }
     try {
         clearTempBase();
-    } catch (...) {
-    }
+    } catch (...) {}
     return result;
 }
 

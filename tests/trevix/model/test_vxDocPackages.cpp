@@ -1,0 +1,355 @@
+#include "libraryTestSupport.h"
+
+#include "trevix/core/vxNLine.h"
+#include "trevix/dialogs/cabinet/CabSTComps.h"
+#include "trevix/dialogs/cabinetFixtures.h"
+#include "trevix/foundation/vxStringLists.h"
+#include "trevix/model/vxDocPackages.h"
+
+#include <cstdio>
+
+namespace trevix::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run(const std::string& command) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(command.c_str(), "r"), ::pclose);
+    char buf[512];
+    while (p && std::fgets(buf, sizeof buf, p.get())) out += buf;
+    return out;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> filesBelow(const std::string& folder) {
+    std::vector<std::string> names;
+    if (!fs::exists(folder)) return names;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) names.push_back(fs::relative(e.path(), folder).generic_string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Doc files alike but for the index row that the receiving library gives the doc.
+std::string withoutRow(std::string bytes) {
+    constexpr size_t rowOffset = 53;  // magic, version, offset, access, reserved, id, edit mode
+    if (bytes.size() >= rowOffset + 4) bytes.replace(rowOffset, 4, 4, '\0');
+    return bytes;
+}
+
+std::unique_ptr<TstringListD> setOf(const std::vector<std::string>& ids) {
+    auto set = std::make_unique<TstringListD>();
+    for (const std::string& id : ids) set->add(id + ".fc");
+    return set;
+}
+
+const std::string leaf = docIdOf(900) + ".svg.gz";
+
+}  // namespace
+
+class TdocPackagesTest : public TlibraryHome {
+protected:
+    TdocPackages& packages() { return library().packages(); }
+    std::string outDir() const { return (root / "out").string() + "/"; }
+    std::string otherUserDir() const { return (root / "otherUser").string() + "/"; }
+
+    // Library A: two docs, the first using an image leaf, and a script.
+    void fillLibrary() {
+        saveDoc(docIdOf(1), 1, leaf);
+        saveDoc(docIdOf(2), 5);
+        writeFile(vx->imgLeavesDir() + leaf, "leaf bytes");
+        writeFile(vx->scriptDir() + "lib/tool.py", "print(1)");
+        fs::create_directories(outDir());
+    }
+    // The library so far moves aside as another user path; a new empty library starts.
+    void startSecondLibrary() {
+        stopAndDestroy();
+        fs::rename(userDir(), otherUserDir());
+        startTvx();
+    }
+    // Everything a package may change.
+    std::string libraryState() {
+        std::string state;
+        for (const auto& [name, bytes] : docFiles())
+            state += name + ":" + std::to_string(std::hash<std::string>()(bytes)) + "\n";
+        for (const auto& [slot, row] : rows()) state += std::to_string(slot) + "=" + row + "\n";
+        for (const std::string& f : filesBelow(vx->imgLeavesDir())) state += "leaf " + f + "\n";
+        for (const std::string& f : filesBelow(vx->embFocsDir())) state += "emb " + f + "\n";
+        for (const std::string& f : filesBelow(vx->scriptDir())) state += "script " + f + "\n";
+        return state;
+    }
+};
+
+TEST_F(TdocPackagesTest, aWrittenPackageListsWithGcabAndMergesIntoAnotherLibrary) {
+    startTvx();
+    fillLibrary();
+    const std::unique_ptr<TstringListD> all = packages().allDocsSet();
+    const int32_t docCount = all->count();
+    ASSERT_EQ(packages().exportPackage(*all, outDir()), 0);
+    ASSERT_EQ(packages().exportPackage(*all, outDir()), 0);
+    const std::string cab = outDir() + "trevix.cab";
+    EXPECT_TRUE(fs::exists(outDir() + "trevix2.cab"));
+    EXPECT_FALSE(fs::exists(outDir() + "ffspec.dat"));  // the markers lie there only while writing
+
+    // The listing holds the markers of a complete backup, the docs and what they use.
+    const std::string listing = run("gcab -t '" + cab + "'");
+    for (const std::string& entry : std::vector<std::string>{"ffspec.dat\n", "LibFocs\\" + docIdOf(1) + ".fc\n",
+                                                             "imgLeaves\\" + leaf + "\n", "script\\lib\\tool.py\n"})
+        EXPECT_NE(listing.find(entry), std::string::npos) << entry;
+    EXPECT_EQ(listing.find("hfcount0.dat"), std::string::npos);
+    fs::create_directories(root / "gcab");
+    run("gcab -x -C '" + (root / "gcab").string() + "' '" + cab + "'");
+    EXPECT_EQ(readBytes(root / "gcab/ffspec.dat"), "84");
+    EXPECT_EQ(readBytes(root / ("gcab/LibFocs/" + docIdOf(1) + ".fc")), readBytes(docFile(docIdOf(1))));
+
+    startSecondLibrary();
+    ASSERT_EQ(packages().importPackage(cab, false), 0);
+    for (const std::string& id : std::vector<std::string>{docIdOf(1), docIdOf(2)}) {
+        EXPECT_NE(library().rowOfId(id), -1) << id;
+        EXPECT_EQ(withoutRow(readBytes(docFile(id))), withoutRow(readBytes(otherUserDir() + "LibFocs/" + id + ".fc")))
+            << id;
+    }
+    EXPECT_EQ(readBytes(vx->imgLeavesDir() + leaf), "leaf bytes");
+    EXPECT_EQ(readBytes(vx->scriptDir() + "lib/tool.py"), "print(1)");
+    EXPECT_GE(static_cast<int32_t>(docFiles().size()), docCount);
+    EXPECT_TRUE(filesBelow(vx->tempBaseDir()).empty());
+}
+
+// Check-out, move-in, move-out and check-in between a Home-Base and a Partial-Base, with the
+// result codes of each mode on the way.
+TEST_F(TdocPackagesTest, packagesTravelBetweenHomeAndPartialBase) {
+    startTvx();
+    fillLibrary();
+    EXPECT_EQ(packages().checkOutPackage(*setOf({docIdOf(1)}), outDir() + "missing"), 472);
+    EXPECT_EQ(packages().checkOutPackage(*setOf({}), outDir()), 473);
+    ASSERT_EQ(packages().checkOutPackage(*setOf({docIdOf(1)}), outDir()), 0);
+    const std::string partial = outDir() + "goPartial.cab";
+    EXPECT_EQ(
+        run("gcab -t '" + partial + "'"),
+        "ffspec.dat\nhfcount0.dat\nLibFocs\\" + docIdOf(1) + ".fc\nimgLeaves\\" + leaf + "\nscript\\lib\\tool.py\n");
+    {
+        bool notCached = false;
+        Tfocus* doc = library().getDocSilent(vx->libDocPath(docIdOf(1)), notCached);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_TRUE(doc->checkedOut);
+        if (notCached) library().releaseDoc(doc, false);
+    }
+    // A doc already checked out stays out of a second check-out.
+    ASSERT_EQ(packages().checkOutPackage(*setOf({docIdOf(1), docIdOf(2)}), outDir()), 0);
+    EXPECT_EQ(run("gcab -t '" + outDir() + "goPartial2.cab'").find(docIdOf(1)), std::string::npos);
+    // An export package is no check-in.
+    ASSERT_EQ(packages().exportPackage(*setOf({docIdOf(2)}), outDir()), 0);
+    EXPECT_EQ(packages().checkInPackage(outDir() + "trevix.cab", true), 496);
+
+    // The Partial-Base takes the checked-out doc, changes it and moves everything out.
+    startSecondLibrary();
+    ASSERT_EQ(packages().moveInPackage(partial), 0);
+    ASSERT_NE(library().rowOfId(docIdOf(1)), -1);
+    saveDoc(docIdOf(3));  // made in the Partial-Base
+    const auto movedOut = docFiles();
+    ASSERT_EQ(packages().moveOutPackage(outDir()), 0);
+    for (const auto& [name, bytes] : docFiles()) EXPECT_EQ(movedOut.count(name), 0u) << name;  // a new start doc only
+    EXPECT_FALSE(fs::exists(vx->scriptDir()));
+    const std::string home = outDir() + "goHome.cab";
+    EXPECT_TRUE(isCabinetOfSet(home, 1));
+
+    // Back at home: the doc comes back, and so does the new one.
+    stopAndDestroy();
+    fs::remove_all(userDir());
+    fs::rename(otherUserDir(), userDir());
+    startTvx();
+    ASSERT_EQ(packages().checkInPackage(home, true), 0);
+    EXPECT_NE(library().rowOfId(docIdOf(1)), -1);
+    EXPECT_NE(library().rowOfId(docIdOf(3)), -1);
+
+    // A package whose docs the library does not know needs the user's consent.
+    stopAndDestroy();
+    fs::rename(userDir(), otherUserDir());
+    startTvx();
+    saveDoc(docIdOf(7));
+    fs::create_directories(outDir() + "strange");
+    ASSERT_EQ(packages().moveOutPackage(outDir() + "strange"), 0);
+    stopAndDestroy();
+    fs::remove_all(userDir());
+    fs::rename(otherUserDir(), userDir());
+    startTvx();
+    const std::string strange = outDir() + "strange/goHome.cab";
+    EXPECT_EQ(packages().checkInPackage(strange, true), 623);
+    EXPECT_EQ(library().rowOfId(docIdOf(7)), -1);
+    EXPECT_EQ(packages().checkInPackage(strange, false), 0);
+    EXPECT_NE(library().rowOfId(docIdOf(7)), -1);
+}
+
+TEST_F(TdocPackagesTest, singleDocsAndRefusedPackagesGiveTheirCodes) {
+    startTvx();
+    fillLibrary();
+    ASSERT_EQ(packages().exportPackage(*setOf({docIdOf(1), docIdOf(2)}), outDir()), 0);
+    const std::string cab = outDir() + "trevix.cab";
+    writeFile(outDir() + "text.cab", "no cabinet at all, but long enough for a header");
+    // A package that needs a newer program.
+    writeFile(root / "newer/ffspec.dat", "85");
+    writeFile(root / "newer/LibFocs/x.fc", readBytes(docFile(docIdOf(2))));
+    {
+        TSTCabWriter w;
+        ASSERT_TRUE(w.openCabinet(outDir() + "newer.cab"));
+        w.addFile((root / "newer/ffspec.dat").string(), "ffspec.dat", false);
+        w.addFile((root / "newer/LibFocs/x.fc").string(), "LibFocs\\" + docIdOf(8) + ".fc", false);
+        w.closeCabinet(true);
+    }
+
+    startSecondLibrary();
+    const std::string before = libraryState();
+    struct Tcase {
+        const char* what;
+        std::function<int32_t()> call;
+        int32_t code;
+    };
+    const std::vector<Tcase> cases = {
+        {"missing package", [&] { return packages().importPackage(outDir() + "none.cab", false); }, 470},
+        {"no cabinet", [&] { return packages().moveInPackage(outDir() + "text.cab"); }, 497},
+        {"newer format", [&] { return packages().importPackage(outDir() + "newer.cab", false); }, 507},
+        {"bad id", [&] { return packages().importDocFromPackage(cab, "short"); }, 471},
+        {"unknown id", [&] { return packages().importDocFromPackage(cab, docIdOf(55)); }, 469},
+    };
+    for (const Tcase& c : cases) {
+        EXPECT_EQ(c.call(), c.code) << c.what;
+        EXPECT_EQ(libraryState(), before) << c.what;
+    }
+    ASSERT_EQ(packages().importDocFromPackage(cab, docIdOf(2)), 0);
+    EXPECT_NE(library().rowOfId(docIdOf(2)), -1);
+    EXPECT_EQ(library().rowOfId(docIdOf(1)), -1);
+    EXPECT_TRUE(filesBelow(vx->tempBaseDir()).empty());
+}
+
+// Damaged and hostile packages end with the program's error and leave the library as it was;
+// nothing is written beside the library either.
+TEST_F(TdocPackagesTest, hostilePackagesLeaveTheLibraryAsItWas) {
+    startTvx();
+    fillLibrary();
+    ASSERT_EQ(packages().exportPackage(*packages().allDocsSet(), outDir()), 0);
+    const std::string good = readBytes(outDir() + "trevix.cab");
+    const std::string doc = readBytes(docFile(docIdOf(2)));
+    const std::string before = libraryState();
+
+    TcabSpec longer;
+    longer.files.push_back({"LibFocs\\" + docIdOf(2) + ".fc", 4, 0});
+    longer.blocks.push_back(doc);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"parent step", cabinetOf({{"LibFocs\\" + docIdOf(2) + ".fc", doc}, {"..\\..\\x", "escape"}})},
+        {"absolute", cabinetOf({{"LibFocs\\" + docIdOf(2) + ".fc", doc}, {"/tmp/x", "escape"}})},
+        {"member larger than its entry", makeCabinet(longer)},
+        {"bomb", cabinetBomb(6000)},
+    };
+    for (const auto& [what, bytes] : cases) {
+        writeFile(outDir() + "bad.cab", bytes);
+        const auto outside = filesBelow(root.string());
+        const int32_t code = packages().importPackage(outDir() + "bad.cab", false);
+        EXPECT_TRUE(code == -1 || code == 497) << what << " gave " << code;
+        EXPECT_EQ(libraryState(), before) << what;
+        EXPECT_EQ(filesBelow(root.string()), outside) << what;
+        EXPECT_TRUE(filesBelow(vx->tempBaseDir()).empty()) << what;
+    }
+}
+
+// A package doc replaces a library doc; a library doc that holds something is kept under a new
+// id in "Replaced Docs" with its image leaf renamed, and a package doc that holds nothing never
+// replaces one.
+TEST_F(TdocPackagesTest, replacedLibraryDocsAreKept) {
+    startTvx();
+    saveDoc(docIdOf(1), 1, leaf);
+    {  // an empty doc: its access byte is 0
+        auto empty = std::make_unique<Tfocus>();
+        empty->id = docIdOf(2);
+        empty->initNew(nullptr, {});
+        Tfocus* raw = empty.get();
+        library().adoptDoc(std::move(empty));
+        raw->materializeFile();
+        raw->save();
+        library().releaseDoc(raw, false);
+    }
+    fs::create_directories(outDir());
+    ASSERT_EQ(TdocPackages::docFileAccessByte(docFile(docIdOf(2))), 0);
+    ASSERT_EQ(packages().exportPackage(*setOf({docIdOf(1), docIdOf(2)}), outDir()), 0);
+
+    startSecondLibrary();
+    saveDoc(docIdOf(1), 1, leaf);  // held docs of the same ids
+    saveDoc(docIdOf(2), 3);
+    writeFile(vx->imgLeavesDir() + leaf, "own leaf");
+    const std::string ownSecond = readBytes(docFile(docIdOf(2)));
+    ASSERT_EQ(packages().importPackage(outDir() + "trevix.cab", false), 0);
+
+    EXPECT_EQ(withoutRow(readBytes(docFile(docIdOf(1)))),
+              withoutRow(readBytes(otherUserDir() + "LibFocs/" + docIdOf(1) + ".fc")));
+    EXPECT_EQ(readBytes(docFile(docIdOf(2))), ownSecond);
+    std::vector<std::string> replaced;
+    for (const auto& [slot, row] : rows())
+        if (row.find("|2000000002|") != std::string::npos) replaced.push_back(row.substr(0, 36));
+    ASSERT_EQ(replaced.size(), 1u);
+    EXPECT_NE(replaced[0], docIdOf(1));
+    bool notCached = false;
+    Tfocus* kept = library().getDocSilent(vx->libDocPath(replaced[0]), notCached);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->replacedDocId, docIdOf(1));
+    if (notCached) library().releaseDoc(kept, false);
+    const auto leaves = filesBelow(vx->imgLeavesDir());
+    EXPECT_EQ(leaves.size(), 1u);  // the package brought none: its leaf file was missing
+    EXPECT_NE(leaves[0], leaf);
+    EXPECT_EQ(leaves[0].substr(36), leaf.substr(36));
+    EXPECT_EQ(readBytes(vx->imgLeavesDir() + leaves[0]), "own leaf");
+}
+
+TEST_F(TdocPackagesTest, repairBringsUnreadableDocsBackFromABackup) {
+    startTvx();
+    fillLibrary();
+    ASSERT_EQ(packages().exportPackage(*packages().allDocsSet(), outDir()), 0);
+    const std::string good = readBytes(docFile(docIdOf(2)));
+    writeFile(docFile(docIdOf(2)), good.substr(0, 20));
+    bool notCached = false;
+    EXPECT_EQ(library().getDocSilent(vx->libDocPath(docIdOf(2)), notCached), nullptr);
+    const std::string unreadable = vx->nLinesDir() + "tempUnreadable.nl";
+    ASSERT_TRUE(fs::exists(unreadable));
+
+    EXPECT_EQ(packages().repairFromPackage(outDir() + "trevix.cab"), 621);
+    EXPECT_EQ(readBytes(docFile(docIdOf(2))), good);
+    EXPECT_FALSE(fs::exists(unreadable));
+    const auto restored = TNLine::open(vx->nLinesDir() + "tempRestored.nl");
+    ASSERT_EQ(restored->count(), 1);
+    EXPECT_EQ(restored->linkAt(0)->targetId(), docIdOf(2));
+    EXPECT_EQ(packages().repairFromPackage(outDir() + "trevix.cab"), 614);
+}
+
+TEST_F(TdocPackagesTest, docsOfAnotherUserPathAreTakenOver) {
+    startTvx();
+    fillLibrary();
+    startSecondLibrary();
+    EXPECT_EQ(packages().checkUserPath((root / "nowhere").string()), 608);
+    EXPECT_EQ(packages().checkUserPath(userDir()), 610);
+    EXPECT_EQ(packages().importDocFromUserPath(otherUserDir(), "bad"), 471);
+    EXPECT_EQ(packages().importDocFromUserPath(otherUserDir(), docIdOf(44)), 469);
+    ASSERT_EQ(packages().importDocFromUserPath(otherUserDir(), docIdOf(1)), 0);
+    EXPECT_EQ(readBytes(vx->imgLeavesDir() + leaf), "leaf bytes");
+    EXPECT_EQ(library().rowOfId(docIdOf(2)), -1);
+    ASSERT_EQ(packages().importUserPath(otherUserDir()), 0);
+    EXPECT_NE(library().rowOfId(docIdOf(2)), -1);
+    EXPECT_EQ(readBytes(vx->scriptDir() + "lib/tool.py"), "print(1)");
+    EXPECT_TRUE(fs::exists(otherUserDir() + "LibFocs/" + docIdOf(2) + ".fc"));  // copied, not moved
+}
+
+TEST(TdocPackageFolders, docsSpreadOverTheTwentyPackageFolders) {
+    struct Tcase {
+        int32_t index, count, folder;
+    };
+    for (const Tcase& c : {Tcase{0, 5, 1}, Tcase{15999, 40001, 1}, Tcase{16000, 40001, 2}, Tcase{32000, 40001, 3},
+                           Tcase{40000, 40001, 3}, Tcase{19999, 400000, 1}, Tcase{20000, 400000, 2},
+                           Tcase{399999, 400000, 20}, Tcase{999999, 1000000, 20}})
+        EXPECT_EQ(TdocPackages::packageFolderOfDoc(c.index, c.count), c.folder) << c.index << " of " << c.count;
+}
+
+}  // namespace trevix::testing
