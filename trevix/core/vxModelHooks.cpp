@@ -35,6 +35,17 @@ void initMtInfo(TMTInfo& info) {
     info.width = -1;
     info.height = -1;
     info.formula.reset();
+    info.dataStream.reset();
+    info.textStream.reset();
+    info.sourceText.clear();
+    info.sourceFlag = 0;
+    info.pictureKind = 0;
+    info.otherPicture.reset();
+    info.flags = 0;
+}
+
+bool mtInfoHasOnlyData(const TMTInfo& info) {
+    return info.dataStream && info.oleData.empty() && !info.textStream && info.sourceText.empty();
 }
 
 }  // namespace trevix

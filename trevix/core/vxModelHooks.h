@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "trevix/foundation/vxObjs.h"
+#include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
@@ -118,7 +119,7 @@ private:
     std::unique_ptr<TObject> mouseFrame_;
 };
 
-// The result of a formula paste.
+// The result of a formula paste or of a conversion of MathML into a picture.
 struct TMTInfo {
     std::string oleData;  // the equation editor's object data
     bool hasPicture = false;
@@ -126,10 +127,22 @@ struct TMTInfo {
     int32_t width = -1;  // in program units; -1 when the object gives no extent
     int32_t height = -1;
     std::unique_ptr<TObject> formula;  // made by the MathML conversion
+    // Of a conversion: a second data stream, the MathML document in UTF-8, the source text and
+    // its flag, the kind of picture (0 none, 1 read through the EMF reader into picture, 2 another
+    // picture in otherPicture) and the caller's flags.
+    std::unique_ptr<TMemoryStream> dataStream;
+    std::unique_ptr<TMemoryStream> textStream;
+    std::string sourceText;
+    uint8_t sourceFlag = 0;
+    uint8_t pictureKind = 0;
+    std::unique_ptr<TObject> otherPicture;
+    int32_t flags = 0;
 };
 
-// Resets every field of the info.
+// Resets every field of the info (freeing its streams and pictures).
 void initMtInfo(TMTInfo& info);
+// Only the second data stream is set.
+bool mtInfoHasOnlyData(const TMTInfo& info);
 
 struct TvxModelServices {
     // The clipboard's object container; the core's plain container while unset.

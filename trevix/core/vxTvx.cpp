@@ -17,6 +17,7 @@
 #include "trevix/core/vxDesktopClipboard.h"
 #include "trevix/core/vxDocLibraryBase.h"
 #include "trevix/core/vxHistory.h"
+#include "trevix/core/vxMathML.h"
 #include "trevix/core/vxTimer.h"
 #include "trevix/core/vxTvxGC.h"
 #include "trevix/core/vxMainBase.h"

@@ -43,6 +43,7 @@ class TdocLibraryBase;
 class TstringListD;
 class TusedFiles;
 class TStringList;
+class TequationServers;
 
 class TfocRowsFile;
 class TpowerManager;
@@ -551,7 +552,12 @@ public:
     bool printerAvailable();
     std::string printerName();
 
+    // ---- MathML and equation servers (vxMathML.cpp) ---------------------------------------------
+    // Made on first use, when the list of equation ProgIDs is built.
+    TequationServers& equationServers();
+
 private:
+    std::unique_ptr<TequationServers> equationServers_;
     void emptyPageGrid();
     bool printerCaps(TprinterCaps& caps);
     // Margins from and to millimetres along the printer's x (horizontal) or y axis.
