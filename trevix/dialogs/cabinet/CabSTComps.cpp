@@ -6,6 +6,8 @@
 #include <libgcab.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <map>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -157,7 +159,6 @@ constexpr uint16_t headerNextCabinet = 0x0002;
 constexpr uint16_t headerReservePresent = 0x0004;
 constexpr uint32_t maxBlockBytes = 0x8000 + 6144;  // an uncompressed block never holds more (LZX frames)
 constexpr uint16_t attributeNameIsUtf8 = 0x80;
-constexpr uint16_t storedAttributes = 0x27;  // read-only, hidden, system, archive
 
 std::string storedNameText(const std::string& raw, uint16_t attributes) {
     if (attributes & attributeNameIsUtf8) return raw;
@@ -486,14 +487,30 @@ void TSTCabReader::extractFiles(const std::string& cabinetPath, const std::strin
 void TSTCabReader::extractOne(const std::string& cabinetPath, const std::string& folder) {
     // Everything is checked before the first byte is written.
     const TcabDirectory dir = readCabDirectory(cabinetPath);
-    for (const TcabEntry& e : dir.files) cabExtractName(e.name);
+    std::map<std::string, uint32_t> expected;  // extract name -> size
+    for (const TcabEntry& e : dir.files) {
+        const std::string name = cabExtractName(e.name);
+        if (!name.empty()) expected[name] = e.size;
+    }
     const uint64_t total = dir.totalBytes();
     const int64_t free = diskFreeBytes(folder);
     if (total > expansionAllowance + maxExpansion * uint64_t(dir.cabinetSize) ||
         (free >= 0 && total > static_cast<uint64_t>(free)))
         raiseReader(fdiTargetFile, ENOSPC);
 
+    // The cabinet unpacks into a private folder; only what passes the checks moves on.
     forceFolders(folder);
+    std::string staging = folder + ".unpack-XXXXXX";
+    if (!::mkdtemp(staging.data())) raiseReader(fdiTargetFile, errno);
+    struct Tstaging {
+        std::string path;
+        ~Tstaging() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } cleanup{staging};
+    staging += "/";
+
     TgObject<GFile> cabFile(g_file_new_for_path(cabinetPath.c_str()));
     TgError openErr;
     TgObject<GFileInputStream> in(g_file_read(cabFile.get(), nullptr, &openErr.e));
@@ -521,30 +538,41 @@ void TSTCabReader::extractOne(const std::string& cabinetPath, const std::string&
         gcab_file_set_extract_name(file, name.c_str());
         return TRUE;
     };
-    TgObject<GFile> target(g_file_new_for_path(folder.c_str()));
+    TgObject<GFile> target(g_file_new_for_path(staging.c_str()));
     TgError err;
     const gboolean ok = gcab_cabinet_extract_simple(cabinet.get(), target.get(), onFile, &state, nullptr, &err.e);
-    if (!ok || !state.failedName.empty()) {
-        // Whatever the failed extraction wrote of this cabinet goes again.
-        for (const TcabEntry& e : dir.files) {
-            const std::string name = cabExtractName(e.name);
-            if (!name.empty()) deleteFileIfExists(folder + name);
-        }
-    }
     if (!state.failedName.empty()) throw TvxException("Invalid file name: " + state.failedName);
     if (!ok) {
         if (err.e && err.e->domain == G_IO_ERROR) raiseReader(fdiTargetFile, EIO);
         raiseReader(fdiDecompressFailed);
     }
 
-    // Each file holds what its entry says, with its stored read-only mark and time stamp.
+    // Exactly the files of the directory, each of its size.
+    namespace fs = std::filesystem;
+    size_t found = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(staging, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec)) continue;
+        const std::string name = fs::relative(it->path(), staging, ec).generic_string();
+        const auto e = expected.find(name);
+        if (e == expected.end() || !it->is_regular_file(ec) || it->is_symlink(ec) || it->file_size(ec) != e->second)
+            raiseReader(fdiCorrupt);
+        ++found;
+    }
+    if (ec || found != expected.size()) raiseReader(fdiCorrupt);
+
+    for (const auto& [name, size] : expected) {
+        (void)size;
+        const std::string to = folder + name;
+        forceFolders(extractPath(to));
+        if (::rename((staging + name).c_str(), to.c_str()) != 0) raiseReader(fdiTargetFile, errno);
+    }
     for (const TcabEntry& e : dir.files) {
         const std::string name = cabExtractName(e.name);
-        if (name.empty()) continue;
-        const std::string path = folder + name;
         struct stat st {};
-        if (::stat(path.c_str(), &st) != 0 || static_cast<uint64_t>(st.st_size) != e.size) raiseReader(fdiCorrupt);
-        if (e.attributes & storedAttributes & 0x01) ::chmod(path.c_str(), st.st_mode & ~mode_t(0222));
+        if (!name.empty() && (e.attributes & 0x01) && ::stat((folder + name).c_str(), &st) == 0)
+            ::chmod((folder + name).c_str(), st.st_mode & ~mode_t(0222));
     }
 }
 
