@@ -4,11 +4,35 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace trevix::testing {
+
+// The standard output of a shell command (the gcab tool's listings).
+inline std::string runCommand(const std::string& command) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(command.c_str(), "r"), ::pclose);
+    char buf[512];
+    while (p && std::fgets(buf, sizeof buf, p.get())) out += buf;
+    return out;
+}
+
+// Every file below a folder as a sorted relative path with "/" between folders.
+inline std::vector<std::string> filesBelow(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    if (!fs::exists(folder)) return names;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) names.push_back(fs::relative(e.path(), folder).generic_string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 struct TcabSpecFile {
     std::string name;

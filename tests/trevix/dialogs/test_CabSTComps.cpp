@@ -14,25 +14,10 @@
 namespace trevix {
 namespace {
 
+using testing::filesBelow;
+using testing::runCommand;
 using testing::TempFolder;
 namespace fs = std::filesystem;
-
-std::string run(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(command.c_str(), "r"), ::pclose);
-    char buf[512];
-    while (p && std::fgets(buf, sizeof buf, p.get())) out += buf;
-    return out;
-}
-
-std::vector<std::string> filesBelow(const std::string& folder) {
-    std::vector<std::string> names;
-    if (!fs::exists(folder)) return names;
-    for (const auto& e : fs::recursive_directory_iterator(folder))
-        if (e.is_regular_file()) names.push_back(fs::relative(e.path(), folder).generic_string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class CabinetTest : public ::testing::Test {
 protected:
@@ -57,10 +42,10 @@ TEST_F(CabinetTest, writtenPackageListsAndExtractsWithGcabAndReadsBack) {
     ASSERT_EQ(w.cabinetCount(), 1);
     const std::string cab = w.firstCabinetPath();
 
-    EXPECT_EQ(run("gcab -t '" + cab + "'"),
+    EXPECT_EQ(runCommand("gcab -t '" + cab + "'"),
               "ffspec.dat\nLibFocs\\a.fc\nimgLeaves\\leaf.svg.gz\nNLines\\Übersicht.nl\n");
     fs::create_directories(tmp / "gcab");
-    run("gcab -x -C '" + tmp / "gcab" + "' '" + cab + "'");
+    runCommand("gcab -x -C '" + tmp / "gcab" + "' '" + cab + "'");
     EXPECT_EQ(tmp.read("gcab/LibFocs/a.fc"), tmp.read("src/a.fc"));
 
     TSTCabReader r;

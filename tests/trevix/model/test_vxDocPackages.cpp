@@ -14,26 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string run(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(command.c_str(), "r"), ::pclose);
-    char buf[512];
-    while (p && std::fgets(buf, sizeof buf, p.get())) out += buf;
-    return out;
-}
-
 void writeFile(const std::string& path, const std::string& bytes) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> filesBelow(const std::string& folder) {
-    std::vector<std::string> names;
-    if (!fs::exists(folder)) return names;
-    for (const auto& e : fs::recursive_directory_iterator(folder))
-        if (e.is_regular_file()) names.push_back(fs::relative(e.path(), folder).generic_string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Doc files alike but for the index row that the receiving library gives the doc.
@@ -98,13 +81,13 @@ TEST_F(TdocPackagesTest, aWrittenPackageListsWithGcabAndMergesIntoAnotherLibrary
     EXPECT_FALSE(fs::exists(outDir() + "ffspec.dat"));  // the markers lie there only while writing
 
     // The listing holds the markers of a complete backup, the docs and what they use.
-    const std::string listing = run("gcab -t '" + cab + "'");
+    const std::string listing = runCommand("gcab -t '" + cab + "'");
     for (const std::string& entry : std::vector<std::string>{"ffspec.dat\n", "LibFocs\\" + docIdOf(1) + ".fc\n",
                                                              "imgLeaves\\" + leaf + "\n", "script\\lib\\tool.py\n"})
         EXPECT_NE(listing.find(entry), std::string::npos) << entry;
     EXPECT_EQ(listing.find("hfcount0.dat"), std::string::npos);
     fs::create_directories(root / "gcab");
-    run("gcab -x -C '" + (root / "gcab").string() + "' '" + cab + "'");
+    runCommand("gcab -x -C '" + (root / "gcab").string() + "' '" + cab + "'");
     EXPECT_EQ(readBytes(root / "gcab/ffspec.dat"), "84");
     EXPECT_EQ(readBytes(root / ("gcab/LibFocs/" + docIdOf(1) + ".fc")), readBytes(docFile(docIdOf(1))));
 
@@ -131,7 +114,7 @@ TEST_F(TdocPackagesTest, packagesTravelBetweenHomeAndPartialBase) {
     ASSERT_EQ(packages().checkOutPackage(*setOf({docIdOf(1)}), outDir()), 0);
     const std::string partial = outDir() + "goPartial.cab";
     EXPECT_EQ(
-        run("gcab -t '" + partial + "'"),
+        runCommand("gcab -t '" + partial + "'"),
         "ffspec.dat\nhfcount0.dat\nLibFocs\\" + docIdOf(1) + ".fc\nimgLeaves\\" + leaf + "\nscript\\lib\\tool.py\n");
     {
         bool notCached = false;
@@ -142,7 +125,7 @@ TEST_F(TdocPackagesTest, packagesTravelBetweenHomeAndPartialBase) {
     }
     // A doc already checked out stays out of a second check-out.
     ASSERT_EQ(packages().checkOutPackage(*setOf({docIdOf(1), docIdOf(2)}), outDir()), 0);
-    EXPECT_EQ(run("gcab -t '" + outDir() + "goPartial2.cab'").find(docIdOf(1)), std::string::npos);
+    EXPECT_EQ(runCommand("gcab -t '" + outDir() + "goPartial2.cab'").find(docIdOf(1)), std::string::npos);
     // An export package is no check-in.
     ASSERT_EQ(packages().exportPackage(*setOf({docIdOf(2)}), outDir()), 0);
     EXPECT_EQ(packages().checkInPackage(outDir() + "trevix.cab", true), 496);
