@@ -303,6 +303,7 @@ int32_t TdocPackages::writePackage(TstringListD& set, const std::string& path, u
             for (const std::string& n : namesIn(sys_.delLibFocsDir(), "*.fc"))
                 if (!inSet.count(n)) deleted.push_back(n);
         }
+        int32_t embeddedRead = 0;
         for (int32_t i = 0; i < docCount; ++i) {
             TheldDoc d{library_};
             d.doc = library_.getDocSilent(sys_.libFocsDir() + set.get(i), d.notCached);
@@ -313,8 +314,8 @@ int32_t TdocPackages::writePackage(TstringListD& set, const std::string& path, u
                     d.doc->collectUsedFiles(used);
             }
             d.release();
-            // Embedded docs may use further files.
-            for (int32_t k = 0; k < used.embeddedDocs.count(); ++k) {
+            // Embedded docs may use further files; each is read once.
+            for (int32_t k = embeddedRead; k < used.embeddedDocs.count(); ++k, ++embeddedRead) {
                 TheldDoc e{library_};
                 e.doc = library_.getDocSilent(sys_.embDocPath(trimmedId(used.embeddedDocs.get(k))), e.notCached);
                 if (e.doc) e.doc->collectUsedFiles(used);
@@ -327,6 +328,7 @@ int32_t TdocPackages::writePackage(TstringListD& set, const std::string& path, u
 
     TSTCabWriter writer;
     writer.setId = kind;
+    writer.maxCabinetSize = maxCabinetSize;
     if (!writer.openCabinet(path)) throw TvxException("Path unsupported");
     writer.addFile(marker, markerName, false);
     if (!helpCount.empty()) writer.addFile(helpCount, helpCountName, false);

@@ -124,6 +124,9 @@ public:
     // "tempUnreadable.nl" older than this many days is not used for a repair.
     static constexpr int32_t unreadableLineMaxAgeDays = 7;
 
+    // The largest cabinet of a package in bytes; 0 leaves the cabinet writer's limit (2 GB).
+    uint32_t maxCabinetSize = 0;
+
     // ---- What others provide
     // Called with the total number of steps after each step of an operation.
     std::function<void(int32_t total)> progress;

@@ -106,6 +106,29 @@ TEST_F(TdocPackagesTest, aWrittenPackageListsWithGcabAndMergesIntoAnotherLibrary
 
 // Check-out, move-in, move-out and check-in between a Home-Base and a Partial-Base, with the
 // result codes of each mode on the way.
+// A package too large for one cabinet goes into a folder of volumes, read from its first volume.
+TEST_F(TdocPackagesTest, aPackageOfSeveralVolumesIsReadFromItsFirst) {
+    startTvx();
+    fillLibrary();
+    for (int i = 10; i < 16; ++i) saveDoc(docIdOf(i));
+    packages().maxCabinetSize = 3000;
+    ASSERT_EQ(packages().exportPackage(*packages().allDocsSet(), outDir()), 0);
+    const std::string folder = outDir() + "trevix_mcab/";
+    const std::vector<std::string> volumes = filesBelow(folder);
+    ASSERT_GE(volumes.size(), 3u);  // info.txt, trevix.cab, trevix.vo2, ...
+    EXPECT_EQ(volumes.front(), "info.txt");
+    std::string names = "trevix.cab";
+    for (size_t i = 2; i < volumes.size(); ++i) names += " + trevix.vo" + std::to_string(i);
+    EXPECT_EQ(readBytes(folder + "info.txt"),
+              "multiVolumeCab = " + names +
+                  "\r\n\r\nUsage: Simply choose the first volume (cab). All other "
+                  "volumes are found and processed automatically.");
+    startSecondLibrary();
+    ASSERT_EQ(packages().importPackage(folder + "trevix.cab", false), 0);
+    for (int i = 10; i < 16; ++i) EXPECT_NE(library().rowOfId(docIdOf(i)), -1) << i;
+    EXPECT_EQ(readBytes(vx->imgLeavesDir() + leaf), "leaf bytes");
+}
+
 TEST_F(TdocPackagesTest, packagesTravelBetweenHomeAndPartialBase) {
     startTvx();
     fillLibrary();
