@@ -463,7 +463,8 @@ public:
     // created as createDocFile would. False (the old file unchanged) when anything fails.
     bool replaceDocFile(const std::string& path, const void* bytes, int64_t count);
     void deleteDocFile(const std::string& path);
-    // Renames the real file to the new path's name inside its own folder.
+    // Renames the real file to the new path's name inside its own folder; false, and both files
+    // left as they are, when a file of that name exists in any library folder.
     bool renameDocFile(const std::string& path, const std::string& newPath);
     bool moveIntoLibrary(const std::string& source, const std::string& path);
     bool copyDocFileFrom(const std::string& source, const std::string& path);

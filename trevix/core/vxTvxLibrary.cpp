@@ -283,6 +283,9 @@ void Tvx::deleteDocFile(const std::string& path) {
 bool Tvx::renameDocFile(const std::string& path, const std::string& newPath) {
     const std::string real = resolveDocPath(path);
     if (real.empty()) return false;
+    // A file of the new name in any library folder is another doc's (or this doc's original):
+    // both files stay as they are.
+    if (!resolveDocPath(newPath).empty()) return false;
     return renameFile(real, extractPath(real) + extractName(newPath));
 }
 

@@ -345,7 +345,14 @@ bool renameFile(const std::string& oldName, const std::string& newName) {
     const std::string b = systemPath(newName);
     if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system without the no-replace rename: test, then rename.
+    // A file system without the no-replace rename: a hard link refuses an existing target just
+    // as atomically; where there are no hard links (or for a folder), test, then rename.
+    if (::link(a.c_str(), b.c_str()) == 0) {
+        if (::unlink(a.c_str()) == 0) return true;
+        ::unlink(b.c_str());  // the old name stays the only one
+        return false;
+    }
+    if (errno == EEXIST) return false;
     struct stat st {};
     if (::lstat(b.c_str(), &st) == 0) return false;
     return ::rename(a.c_str(), b.c_str()) == 0;

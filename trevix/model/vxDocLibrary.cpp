@@ -328,7 +328,7 @@ Tfocus* TdocLibrary::getDocSilent(const std::string& path, bool& notCached) {
         throw;
     }
     --silentLoads;
-    sys_.quickLoad = false;
+    sys_.quickLoad = quick;
     return doc;
 }
 

@@ -613,7 +613,11 @@ void Tfocus::touchRow() {
     TdocLibrary* library = TdocLibrary::current();
     if (!isStandalone() || !library || !library->index || indexRow < 0) return;
     try {
-        library->index->touchRow(indexRow);
+        // The row number comes from the doc file: it counts only while that row holds this doc
+        // (an index rebuilt or a file copied from another library numbers its rows anew).
+        TfocRowsFile& index = *library->index;
+        if (index.rowIsFree(indexRow) || index.rowId(indexRow) != id) indexRow = library->rowOfId(id);
+        if (indexRow >= 0) index.touchRow(indexRow);
     } catch (...) {}
 }
 

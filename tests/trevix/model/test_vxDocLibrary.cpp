@@ -1,5 +1,6 @@
 #include "modelTestSupport.h"
 
+#include "trevix/core/vxFocRows.h"
 #include "trevix/core/vxNLine.h"
 #include "trevix/model/vxUpLinks.h"
 #include "trevix/foundation/vxExceptions.h"
@@ -230,6 +231,72 @@ TEST_F(TdocLibraryTest, CreatedDocsAreSavedAndReleased) {
     library().docInfo(tvx.libDocPath(id), info);
     EXPECT_EQ(info.kind, 1);
     EXPECT_EQ(info.title, wideToUnicodeChars(std::u16string(u"New Doc") + u'\0'));
+}
+
+// A doc file named apart from its doc's id takes the id's name only while no library folder
+// holds a file of that name; otherwise both files stay as they are.
+TEST_F(TdocLibraryTest, AMisnamedDocFileNeverTakesTheNameOfAnotherDocsFile) {
+    Tvx& tvx = startTvx();
+    const std::string idC = std::string(36, 'C');
+    const std::string copyOfB = saveDoc(library(), idB, 9);  // B's doc as it will lie under C's name
+    const std::string ownB = saveDoc(library(), idB, 2);
+    const std::string misnamed = tvx.libDocPath(idC);
+    for (int folderOfB : {1, 7, 0}) {  // 0: B has no file
+        SCOPED_TRACE(folderOfB);
+        std::filesystem::remove(tvx.libDocPath(idB));
+        std::filesystem::remove(tvx.libraryFolder(7) + idB + ".fc");
+        if (folderOfB > 0) writeBytes(tvx.libraryFolder(folderOfB) + idB + ".fc", ownB);
+        writeBytes(misnamed, copyOfB);
+        Tfocus doc;
+        ASSERT_TRUE(doc.load(misnamed));
+        EXPECT_EQ(doc.id, idB);
+        if (folderOfB > 0) {
+            EXPECT_EQ(readBytes(misnamed), copyOfB);
+            EXPECT_EQ(readBytes(tvx.libraryFolder(folderOfB) + idB + ".fc"), ownB);
+            EXPECT_EQ(tvx.resolveDocPath(tvx.libDocPath(idB)), tvx.libraryFolder(folderOfB) + idB + ".fc");
+            EXPECT_EQ(doc.loadedPath, misnamed);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(misnamed));
+            EXPECT_EQ(readBytes(tvx.libDocPath(idB)), copyOfB);
+            EXPECT_EQ(doc.loadedPath, tvx.libDocPath(idB));
+        }
+    }
+}
+
+// The row number a doc carries is trusted only while that row holds the doc: a wrong or
+// vanished number finds the doc's own row, and no other doc's row is touched.
+TEST_F(TdocLibraryTest, TouchingARowChecksThatItHoldsTheDoc) {
+    Tvx& tvx = startTvx();
+    saveDoc(library(), idA, 1);
+    saveDoc(library(), idB, 2);
+    const int32_t rowA = library().rowOfId(idA);
+    const int32_t rowB = library().rowOfId(idB);
+    ASSERT_GE(rowA, 0);
+    ASSERT_GE(rowB, 0);
+    Tfocus* a = library().getDoc(tvx.libDocPath(idA));
+    ASSERT_NE(a, nullptr);
+    for (int32_t stored : {rowB, 500}) {
+        SCOPED_TRACE(stored);
+        library().index->touchRow(rowB);
+        a->indexRow = stored;
+        a->touchRow();
+        EXPECT_EQ(library().index->recentHead, rowA);
+        EXPECT_EQ(a->indexRow, rowA);
+    }
+}
+
+// A silent load leaves the quick-load switch as it found it.
+TEST_F(TdocLibraryTest, SilentLoadsRestoreTheQuickLoadSwitch) {
+    Tvx& tvx = startTvx();
+    saveDoc(library(), idA, 1);
+    for (bool quick : {false, true}) {
+        tvx.quickLoad = quick;
+        bool notCached = false;
+        Tfocus* doc = library().getDocSilent(tvx.libDocPath(idA), notCached);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(tvx.quickLoad, quick);
+        library().releaseDoc(doc, false);
+    }
 }
 
 }  // namespace trevix::testing
