@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "trevix/foundation/vxTypes.h"
+
 namespace trevix {
 
 // Standard cursor shapes of the toolkit.
@@ -22,6 +24,7 @@ class TdesktopClipboard;
 class TpowerManager;
 class TprintDevice;
 class TvxLongActionDlg;
+struct TtextViewParams;
 
 class TvxAppFrame {
 public:
@@ -113,6 +116,28 @@ public:
     // Called on the timer thread after each pass over due actions: the views post their pending
     // notifications (window message 0x402 with the pending item) to themselves.
     virtual void postPendingViewNotifications() {}
+
+    // ---- the main window, hints and the text viewer
+    // True when the process was started maximised (show command 3).
+    virtual bool startedMaximised() const { return false; }
+    // The main window's placement: its bounds in inches and whether it is maximised; an empty
+    // record while there is no main window.
+    virtual TformPlacement mainWindowPlacement() const { return {}; }
+    // Puts the main window where a placement says: maximised, or normal with its bounds. A record
+    // without bounds (an empty one) leaves the window as it is.
+    virtual void setMainWindowPlacement(const TformPlacement& place) { (void)place; }
+    virtual void minimiseMainWindow() {}
+    // Tool tips appear after the delay and hide after the duration (milliseconds).
+    virtual void setHintTiming(int32_t delayMs, int32_t hideMs) {
+        (void)delayMs;
+        (void)hideMs;
+    }
+    // Opens the non-modal text viewer over the parameters' owner with these lines (nothing while
+    // there is no toolkit).
+    virtual void showTextViewer(const std::vector<std::string>& lines, const TtextViewParams& params) {
+        (void)lines;
+        (void)params;
+    }
 
     // ---- power and printing
     // The power manager of the system; nullptr when the system offers none (the default).

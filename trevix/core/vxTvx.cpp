@@ -119,8 +119,10 @@ bool Tvx::start() {
         // window and view settings: their start resets the update lock and lets the direct text
         // path hear of device contexts that are released
         resetUpdateLock();
+        displaySettingsStart();
         viewSettingsStart();
         setDcReleaseHook(d2dDcReleased);
+        windowPlacementStart();
         quantitySettingsStart();  // document library
         if (docLibrary) docLibrary->start();
         chooseLibFolder();
@@ -148,7 +150,9 @@ void Tvx::stop() {
         if (docLibrary) docLibrary->stop();  // document library
         quantitySettingsStop();
         setDcReleaseHook(nullptr);  // window and view settings
+        displaySettingsStop();
         viewSettingsStop();
+        windowPlacementStop();
         fontsStop();
         colorsStop();
         // equations and converters

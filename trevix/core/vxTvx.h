@@ -46,6 +46,7 @@ class TStringList;
 class TequationServers;
 
 class TfocRowsFile;
+struct TtextViewParams;
 class TpowerManager;
 enum class TpowerEvent : int32_t;
 class TprintDevice;
@@ -380,6 +381,53 @@ public:
     void viewSettingsStop();
     std::unique_ptr<TvxViewCfg> defaultViewCfg;
 
+    // ---- Windows and display settings ---------------------------------------------------------
+    // The four window slots: 1 the main window, 2 and 3 further doc windows, 4 the help window.
+    // The windows are the model's (vxWindowSlots.h); the system object keeps what is stored.
+    static constexpr int32_t firstWindowSlot = 1;
+    static constexpr int32_t lastWindowSlot = 4;
+    // The main window's placement: read at Start and applied to the main window; the main
+    // window's close question stores it anew and Stop writes it.
+    TformPlacement mainWindowPlace{};
+    // Start: the placement (cleared when it is missing or the program was started maximised) is
+    // applied to the main window, which is minimised when the program was started minimised;
+    // then the hint timing.
+    void windowPlacementStart();
+    void windowPlacementStop();
+    static constexpr int32_t hintDelayMs = 800;
+    static constexpr int32_t hintHideMs = 5000;
+
+    // The display settings of the settings dialogs.
+    uint8_t pixImageQuality = 0;  // 0 "Basic (fast)", 1 "Medium", 3 "High (slow)"
+    bool preciseHVLines = false;
+    uint8_t mathPlotQuality = 0;  // 0 "Default", 1 "HighRes"
+    int32_t vorxApiChoice = -1;  // index in the 3D API list; -1 none chosen
+    int32_t vorxApiInUse = INT32_MIN;  // none since the start
+    std::string vorxApiMessage;
+    // Snapping (with the grid settings of the snap section): the maximum distances in pixels,
+    // whether curves snap by their boundary.
+    uint8_t snapLeftPx = 0;
+    uint8_t snapTopPx = 0;
+    uint8_t snapCentrePx = 3;
+    uint8_t snapCurvePx = 0;
+    bool snapToBoundary = true;
+    uint8_t snapKnotPx = 0;
+    double snapLength = unitsPerMm * 10;
+    // Three bytes of the views, set at Start.
+    std::array<uint8_t, 3> viewBytes{0, 0, 1};
+    // Start reads the display and snap settings (a missing key keeps the default) and hands the
+    // plot quality to the plot module; Stop writes them.
+    void displaySettingsStart();
+    void displaySettingsStop();
+    void setMathPlotQuality(uint8_t quality);
+    bool snapSideIs(bool boundary) const { return snapToBoundary == boundary; }
+    // The folder of the canvas resources.
+    std::string canvasFolder() const;
+    // Fills the parameters' defaults (a negative font size becomes the preferred font's size, an
+    // empty folder the output folder); with the name of a file that exists, opens the text viewer
+    // on the file's lines and gives them as one text (joined by CR LF).
+    void showTextWindow(const std::string& fileName, TtextViewParams& params, std::string& text);
+
     // ---- Export writers -----------------------------------------------------------------------
     TsvgWriterServices* svgWriter() override;
     ThtmlWriterServices* htmlWriter() override;
@@ -408,8 +456,9 @@ public:
     static TcoP scaleByLevel(double size, uint8_t level) { return {size * level * 2, size * level * 2}; }
 
     // ---- Rendering settings -------------------------------------------------------------------
-    uint8_t renderQuality() const override { return renderQuality_; }
-    void setRenderQuality(uint8_t quality) { renderQuality_ = quality < 2 ? quality : 2; }
+    // The pixel image quality as the canvas sees it: 0, 1 or 2 ("High (slow)").
+    uint8_t renderQuality() const override { return pixImageQuality < 2 ? pixImageQuality : 2; }
+    void setRenderQuality(uint8_t quality) { pixImageQuality = quality < 2 ? quality : 3; }
     bool exactRendering() const override { return exactRendering_; }
     void setExactRendering(bool on) { exactRendering_ = on; }
     uint8_t resampleFilter() const override { return resampleFilter_; }
@@ -589,11 +638,22 @@ private:
     std::unique_ptr<TvxHtmlWriter> ownHtmlWriter_;
     TvxHtmlWriter* htmlWriter_ = nullptr;
     std::unique_ptr<TdesktopClipboard> desktopClipboard_;
-    uint8_t renderQuality_ = 0;
     bool exactRendering_ = false;
     uint8_t resampleFilter_ = 0;
     uint8_t glyphPlacement_ = 0;
 };
+
+// What the text viewer shows a file with.
+struct TtextViewParams {
+    int32_t fontSize = -1;  // negative: the preferred font's size
+    std::string folder;  // empty: the output folder
+    const void* owner = nullptr;  // the form the viewer opens over; nullptr: the current one
+};
+
+// The plot module takes the plot quality ("Mathplot quality") at every change; it installs its
+// receiver when it starts.
+using TplotSamplingHook = void (*)(uint8_t quality);
+void setPlotSamplingHook(TplotSamplingHook hook);
 
 // The system object; nullptr before its creation and after its destruction.
 extern Tvx* vx;

@@ -73,6 +73,21 @@ public:
     }
     double screenPixelsPerInch() const override { return pixelsPerInch; }
     int32_t screenWidth() const override { return screenPixels; }
+    // The main window: started maximised, the placements put on it and the one it answers.
+    bool maximised = false;
+    std::vector<TformPlacement> placements;
+    TformPlacement mainPlace{};
+    bool startedMaximised() const override { return maximised; }
+    TformPlacement mainWindowPlacement() const override { return mainPlace; }
+    void setMainWindowPlacement(const TformPlacement& place) override { placements.push_back(place); }
+    void minimiseMainWindow() override { events.push_back("minimise main"); }
+    void setHintTiming(int32_t delayMs, int32_t hideMs) override {
+        events.push_back("hints " + std::to_string(delayMs) + " " + std::to_string(hideMs));
+    }
+    std::vector<std::vector<std::string>> textViews;
+    void showTextViewer(const std::vector<std::string>& lines, const TtextViewParams&) override {
+        textViews.push_back(lines);
+    }
     std::vector<int32_t> cursors;  // the numbers of the standard cursors set, in order
     std::string fileToOpen;  // the answer of the open-file dialog
     bool setStandardCursor(int32_t number, TcursorShape) override {
@@ -227,17 +242,26 @@ inline std::string stringRecord(int32_t key, const std::string& text) {
     return cfgRecord(key, int32Bytes(int32_t(text.size())) + text);
 }
 
+// The display and snap settings as Stop writes their defaults.
+inline std::string defaultDisplayRecords() {
+    const auto byte = [](int32_t key, char b) { return cfgRecord(key, std::string(1, b)); };
+    return byte(0x7FFFFFEB, 0) + byte(0x7FFFFFEF, 0) + byte(0x7FFFFF99, 0) + byte(0x7FFFFFB9, 0) + byte(0x7FFFFFB8, 0) +
+        byte(0x7FFFFFB7, 3) + byte(0x7FFFFFB6, 0) + byte(0x7FFFFF91, 0) + byte(0x7FFFFF92, 0) + byte(0x7FFFFF90, 0) +
+        byte(0x7FFFFFB5, 0) + byte(0x7FFFFFB3, 1) + byte(0x7FFFFFB4, 0) + cfgRecord(0x7FFFFFB2, doubleBytes(1500));
+}
+
 // What the section stops write after the integration type when the store held none of their
-// settings: the decimal separator and the money preferences; the default view configuration's
-// zoom and byte; the preferred font ("Arial", 10 pt, black, not bold, light colour white) and the
+// settings: the decimal separator and the money preferences; the display and snap settings; the
+// default view configuration's zoom and byte; the main window's (empty) placement; the preferred
+// font ("Arial", 10 pt, black, not bold, light colour white) and the
 // formula size; the three palette folders, the colour-window placement, the two toolbar colours,
 // the highlighting darkness and the note-symbol colour.
 inline std::string defaultSectionRecords() {
     const std::string palette = "16 Standard Colors\\";
-    return cfgRecord(0x7FFFFFA1, std::string(1, '\0')) + moneyRecord(16, true, 10, 17, 51) +
+    return cfgRecord(0x7FFFFFA1, std::string(1, '\0')) + moneyRecord(16, true, 10, 17, 51) + defaultDisplayRecords() +
         cfgRecord(0x7FFFFFF5, doubleBytes(0.92)) + cfgRecord(0x7FFFFFF4, std::string(1, '\0')) +
-        stringRecord(0x7FFFFFF3, "Arial") + cfgRecord(0x7FFFFFF2, int32Bytes(10)) +
-        cfgRecord(0x7FFFFFF1, int32Bytes(static_cast<int32_t>(0xFF000000))) +
+        cfgRecord(0x7FFFFF9E, std::string(18, '\0')) + stringRecord(0x7FFFFFF3, "Arial") +
+        cfgRecord(0x7FFFFFF2, int32Bytes(10)) + cfgRecord(0x7FFFFFF1, int32Bytes(static_cast<int32_t>(0xFF000000))) +
         cfgRecord(0x7FFFFFF0, std::string(1, '\0')) + cfgRecord(0x7FFFFFEA, int32Bytes(-1)) +
         cfgRecord(0x7FFFFFE7, doubleBytes(12)) + stringRecord(0x7FFFFFE4, palette) + stringRecord(0x7FFFFFE3, palette) +
         stringRecord(0x7FFFFFE2, palette) + cfgRecord(0x7FFFFF9D, std::string(18, '\0')) +

@@ -93,9 +93,11 @@ TEST_F(TvxLifeCycle, ProgramEntryRunsTheStepsInOrder) {
         frame.events.clear();
         frame.minimised = minimised;
         EXPECT_EQ(programMain(frame), 0);
-        std::vector<std::string> expected = {"configure",  "splash",     "charNames",   "title Trevix",
-                                             "mainWindow", "freeSplash", "loop running"};
-        if (minimised) expected = {"configure", "charNames", "title Trevix", "mainWindow", "loop running"};
+        std::vector<std::string> expected = {"configure",  "splash",         "charNames",  "title Trevix",
+                                             "mainWindow", "hints 800 5000", "freeSplash", "loop running"};
+        if (minimised)
+            expected = {"configure",     "charNames",      "title Trevix", "mainWindow",
+                        "minimise main", "hints 800 5000", "loop running"};
         EXPECT_EQ(frame.events, expected) << "minimised " << minimised;
         EXPECT_EQ(vx, nullptr);
         EXPECT_EQ(readBytes(userDir() + "log.dat"), powerOffLogLine + "EndLog:\r\n");

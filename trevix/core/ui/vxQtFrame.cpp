@@ -1,5 +1,6 @@
 #include "trevix/core/ui/vxQtFrame.h"
 
+#include "trevix/core/ui/vxFormPlacement.h"
 #include "trevix/core/ui/vxLogindPower.h"
 #include "trevix/core/ui/vxQtClipboard.h"
 #include "trevix/core/ui/vxQtPrintDevice.h"
@@ -100,6 +101,22 @@ void TvxQtAppFrame::runMessageLoop() {
     if (const char* ms = std::getenv("TREVIX_TEST_QUIT_MS"); ms && *ms)
         QTimer::singleShot(std::atoi(ms), app_.get(), [] { QApplication::quit(); });
     QApplication::exec();
+}
+
+TformPlacement TvxQtAppFrame::mainWindowPlacement() const {
+    return view_ ? getFormPlacement(*view_) : TvxAppFrame::mainWindowPlacement();
+}
+
+void TvxQtAppFrame::setMainWindowPlacement(const TformPlacement& place) {
+    if (view_) setFormPlacement(*view_, place);
+}
+
+void TvxQtAppFrame::minimiseMainWindow() {
+    if (view_) view_->setWindowState(view_->windowState() | Qt::WindowMinimized);
+}
+
+void TvxQtAppFrame::setHintTiming(int32_t delayMs, int32_t hideMs) {
+    if (app_ && !app_->findChild<ThintTiming*>()) new ThintTiming(app_.get(), delayMs, hideMs);
 }
 
 std::unique_ptr<TdesktopClipboard> TvxQtAppFrame::createDesktopClipboard() { return std::make_unique<TqtClipboard>(); }

@@ -49,6 +49,12 @@ public:
     // Queued on the application object's event loop.
     void postToGuiThread(std::function<void()> task) override;
 
+    // The placement of the main window, and its hints.
+    TformPlacement mainWindowPlacement() const override;
+    void setMainWindowPlacement(const TformPlacement& place) override;
+    void minimiseMainWindow() override;
+    void setHintTiming(int32_t delayMs, int32_t hideMs) override;
+
     TvxView* mainWindow() const { return view_.get(); }
 
 private:
