@@ -15,6 +15,7 @@ class TvxAppFrame;
 
 inline constexpr int32_t crDefault = 0;
 inline constexpr int32_t crHandPoint = -21;
+inline constexpr int32_t crHourGlass = -11;  // the toolkit's busy cursor
 
 // A class's cursor loader: loads the class's cursors through the frame.
 using TcursorLoader = void (*)(TvxAppFrame& frame);

@@ -21,6 +21,7 @@
 #include "trevix/core/vxTimer.h"
 #include "trevix/core/vxTvxGC.h"
 #include "trevix/core/vxMainBase.h"
+#include "trevix/core/vxNLine.h"
 #include "trevix/core/vxPower.h"
 #include "trevix/core/vxPrintPages.h"
 #include "trevix/canvas/vxScreenDib.h"
@@ -75,6 +76,7 @@ Tvx::~Tvx() {
         }
         docLibrary.reset();
     }
+    doneWindowNLines();
     // the empty section
     freeGC();
     if (defaultViewCfg && defaultViewCfg.get() == trevix::defaultViewCfg()) setDefaultViewCfg(nullptr);
@@ -126,6 +128,7 @@ bool Tvx::start() {
         quantitySettingsStart();  // document library
         if (docLibrary) docLibrary->start();
         chooseLibFolder();
+        startWindowNLines();
         // the empty section, mailbox
         createVisibleWids();
         if (fileExists(installedMarkerPath())) deleteFile(installedMarkerPath());
@@ -148,6 +151,7 @@ void Tvx::stop() {
             // closing windows never stops the shut-down
         }
         if (docLibrary) docLibrary->stop();  // document library
+        stopWindowNLines();
         quantitySettingsStop();
         setDcReleaseHook(nullptr);  // window and view settings
         displaySettingsStop();

@@ -12,6 +12,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ class TequationServers;
 
 class TfocRowsFile;
 struct TtextViewParams;
+class TNLine;
+class TNLink;
 class TpowerManager;
 enum class TpowerEvent : int32_t;
 class TprintDevice;
@@ -427,6 +430,31 @@ public:
     // empty folder the output folder); with the name of a file that exists, opens the text viewer
     // on the file's lines and gives them as one text (joined by CR LF).
     void showTextWindow(const std::string& fileName, TtextViewParams& params, std::string& text);
+
+    // ---- N-lines of the windows and the special N-lines (vxTvxNLines.cpp) ----------------------
+    // The N-line through which each window slot steps, owned from Start to Done. Slots 1 to 3
+    // keep their root file name and root position in the settings, the help window (slot 4)
+    // steps through "help.nl" and keeps its position.
+    std::array<std::unique_ptr<TNLine>, 4> windowNLines;
+    void startWindowNLines();
+    // The root (the bottom of the stack of N-lines entered, else the N-line itself) is written.
+    void stopWindowNLines();
+    void doneWindowNLines();
+    // The N-line of a slot; slot 1's for any number but 1 to 4; nullptr outside Start to Done.
+    TNLine* windowNLine(int32_t slot) const;
+    void resetWindowNLinePosition(int32_t slot);
+    // Moves through the slot's N-line by step (+1 or -1), entering sub-lines and returning to
+    // their parents, and hands the reached doc link to open; the ends are told to the user.
+    void stepNLine(int32_t slot, int32_t step, const std::function<void(TNLink& link)>& open);
+    // The N-line of a file; false (and nullptr) when it has no links.
+    bool loadNLine(const std::string& path, std::unique_ptr<TNLine>& line) const;
+    // The ids of docs that could not be loaded and had no backup ("tempUnreadable.nl"; the file
+    // goes with its last id) and of docs repaired from a backup package ("tempRestored.nl").
+    void addUnreadable(const std::string& id);
+    void removeUnreadable(const std::string& id);
+    bool isUnreadable(const std::string& id) const;
+    int32_t unreadableCount() const;
+    int32_t restoredCount() const;
 
     // ---- Export writers -----------------------------------------------------------------------
     TsvgWriterServices* svgWriter() override;

@@ -13,6 +13,7 @@
 #include "trevix/model/vxDocPackages.h"
 #include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxObjParts.h"
+#include "trevix/model/vxWindowSlots.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -62,6 +63,9 @@ std::unique_ptr<TdocLibraryBase> makeDocLibrary(Tvx& sys) { return std::make_uni
 // ---- Section steps ----------------------------------------------------------------------------
 
 void TdocLibrary::start() {
+    // The window slots start with the display and window section, before the library.
+    TvxWindows* windowSection = TvxWindows::current();
+    if (windowSection) windowSection->start();
     cache_.clear();
     embeddedOwner_ = std::make_unique<TObject>();
     loading = false;
@@ -70,6 +74,8 @@ void TdocLibrary::start() {
     // The clipboard's temporary embedded docs are deleted through the library.
     sys_.modelServices.removeEmbeddedDoc = [this](const std::string& path) { deleteDoc(path, false); };
     checkListFile();
+    if (windowSection)
+        if (TfocWindow* main = windowSection->slotWindow(1)) windowSection->showStartDoc(*main);
 }
 
 void TdocLibrary::stop() {
@@ -79,6 +85,15 @@ void TdocLibrary::stop() {
 }
 
 void TdocLibrary::closeAllDocs() {
+    // Every window lets its doc go (the doc is saved as it leaves); a new doc goes with it.
+    if (TfocWindows* windows = focWindows())
+        for (int32_t i = 0; i < windows->windowCount(); ++i) {
+            TfocWindow* w = windows->windowAt(i);
+            Tfocus* doc = w ? w->masterDoc() : nullptr;
+            if (!doc) continue;
+            doc->leaveView();
+            if (doc->isNew) releaseDoc(doc, false);
+        }
     // Standalone docs that nothing uses are saved when changed and released; embedded docs and
     // docs still in use leave the list and are freed with the library.
     for (size_t i = 0; i < cache_.size();) {
@@ -105,6 +120,7 @@ void TdocLibrary::closeAllDocs() {
 void TdocLibrary::done() {
     sys_.modelServices.removeEmbeddedDoc = nullptr;
     closeAllDocs();
+    if (TvxWindows* windowSection = TvxWindows::current()) windowSection->done();
     retired_.clear();
     embeddedOwner_.reset();
     // Deleted objects that still wait for the deferred-free list go with the docs.
@@ -219,20 +235,9 @@ void TdocLibrary::releaseDocByPath(const std::string& path) {
 
 void TdocLibrary::showInformation(const std::string& text) const { sys_.frame().showInformation(text); }
 
-int32_t TdocLibrary::unreadableCount() const {
-    const std::unique_ptr<TNLine> line = TNLine::open(sys_.nLinesDir() + TNLine::unreadableLineName());
-    return line ? line->count() : 0;
-}
-
 void TdocLibrary::noteUnreadable(const std::string& path) {
     try {
-        std::unique_ptr<TNLine> line = TNLine::open(sys_.nLinesDir() + TNLine::unreadableLineName());
-        if (!line) return;
-        const std::string id = Tvx::docIdOfPath(path);
-        if (!line->containsId(id)) {
-            line->addDocIds({id}, true);
-            line->save();
-        }
+        sys_.addUnreadable(Tvx::docIdOfPath(path));
     } catch (...) {
         // the list of unreadable docs is a help, not a duty
     }
@@ -333,12 +338,12 @@ Tfocus* TdocLibrary::getDocSilent(const std::string& path, bool& notCached) {
 }
 
 void TdocLibrary::beginSilent() {
-    if (silentLoads++ == 0) unreadableAtSilentStart = unreadableCount();
+    if (silentLoads++ == 0) unreadableAtSilentStart = sys_.unreadableCount();
 }
 
 void TdocLibrary::endSilent() {
     if (silentLoads == 0) return;
-    if (--silentLoads == 0 && unreadableCount() > unreadableAtSilentStart) showInformation(unreadableMessage);
+    if (--silentLoads == 0 && sys_.unreadableCount() > unreadableAtSilentStart) showInformation(unreadableMessage);
 }
 
 // ---- New docs ---------------------------------------------------------------------------------

@@ -218,7 +218,6 @@ private:
     int32_t indexOfPath(const std::string& path) const;
     bool repairFromBackup(const std::string& realPath, const std::string& path);
     void noteUnreadable(const std::string& path);
-    int32_t unreadableCount() const;
     void showInformation(const std::string& text) const;
     void freeEntry(size_t i);
     std::string makeDoc(TnewDocSpec& spec, bool placeholder);
@@ -230,7 +229,6 @@ private:
     // getDocEx of a partial doc; a failure while loading counts as no doc.
     Tfocus* partialDocOrNone(const std::string& path, bool& notCached);
     bool isHistoryDoc(const Tfocus& doc) const;
-    bool isListedUnreadable(const std::string& path) const;
 
     Tvx& sys_;
     std::vector<Tentry> cache_;

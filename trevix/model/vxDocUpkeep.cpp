@@ -81,12 +81,6 @@ bool TdocLibrary::isHistoryDoc(const Tfocus& doc) const {
     return step && !step->isEmbedded && step->docFileName == doc.fileName();
 }
 
-bool TdocLibrary::isListedUnreadable(const std::string& path) const {
-    const std::string linePath = unreadableLinePath(sys_);
-    if (!fileExists(linePath)) return false;
-    return TNLine::open(linePath)->containsId(Tvx::docIdOfPath(path));
-}
-
 void TdocLibrary::deleteDoc(const std::string& path, bool showNext) {
     TgcHold hold(sys_.gc.get());
     removeDoc(path, showNext, false);
@@ -98,7 +92,7 @@ void TdocLibrary::removeDoc(const std::string& path, bool showNext, bool keepNoC
     bool notCached = false;
     Tfocus* doc = getDocSilent(path, notCached);
     if (!doc) {
-        if (sys_.docFileExistsAt(path) && isListedUnreadable(path)) dropUnreadableDoc(path, false);
+        if (sys_.docFileExistsAt(path) && sys_.isUnreadable(Tvx::docIdOfPath(path))) dropUnreadableDoc(path, false);
         return;
     }
     const bool standalone = doc->isStandalone();
@@ -141,14 +135,7 @@ void TdocLibrary::dropUnreadableDoc(const std::string& path, bool keepCopy) {
     const int32_t row = rowOfId(id);
     if (row >= 0) index->deleteRow(row, id);
     sys_.deleteDocFile(path);
-    const std::string linePath = unreadableLinePath(sys_);
-    if (!fileExists(linePath)) return;
-    std::unique_ptr<TNLine> line = TNLine::open(linePath);
-    line->removeId(Tvx::docIdOfPath(path));
-    if (line->count() == 0)
-        deleteFile(linePath);
-    else
-        line->save();
+    sys_.removeUnreadable(Tvx::docIdOfPath(path));
 }
 
 bool TdocLibrary::promoteEmbDoc(const std::string& name) {
@@ -230,7 +217,7 @@ std::unique_ptr<TvxSelfCheckRslt> TdocLibrary::checkAllDocs(const TcheckProgress
         endBusy();
         throw;
     }
-    result->unreadable = fileExists(linePath) ? TNLine::open(linePath)->count() : 0;
+    result->unreadable = sys_.unreadableCount();
     result->ok = result->completed && result->unreadable == 0;
     endBusy();
     return result;

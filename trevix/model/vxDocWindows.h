@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -74,6 +75,15 @@ public:
         (void)owner;
         return nullptr;
     }
+    // What the system asks of every view: its container refreshes the links to a doc (all but
+    // the one given) or all its links; the view posts its pending view message to its window
+    // and clears it.
+    virtual void refreshLinksTo(const std::string& docId, const TObject* except) {
+        (void)docId;
+        (void)except;
+    }
+    virtual void refreshAllLinks() {}
+    virtual void flushViewMessage() {}
 };
 
 // A doc window.
@@ -106,6 +116,39 @@ public:
     virtual void refreshNotePane() {}
     // A number that changes whenever the window moves to another doc.
     virtual int32_t navigationNumber() const { return 0; }
+
+    // ---- the window as a form of the screen
+    // 1 a doc window (the slots), 2 the slide-doc editor, 3 the select-document view, 4 the
+    // DKest editor.
+    virtual uint8_t windowMode() const { return 1; }
+    // The slot in which the window opens the docs it navigates to; -1 none.
+    virtual int32_t targetSlot() const { return slot(); }
+    // The view that has (or last had) the focus: the master view or the note view.
+    virtual TfocView* activeView() const { return masterView(); }
+    virtual TRect bounds() const { return {}; }
+    virtual bool isMinimised() const { return false; }
+    virtual void minimise() {}
+    // Back to the normal state when minimised.
+    virtual void restore() {}
+    virtual void bringToFront() {}
+    virtual void takeFocus() {}
+    // Shows the window non-modal with the owner as its popup parent.
+    virtual void showOver(TfocWindow* owner) { (void)owner; }
+    // The closing step: the shown doc leaves the window, the caption becomes the reason.
+    virtual void beginClose(const std::string& reason) { (void)reason; }
+    virtual void endPrintPreview() {}
+    // The answer to the window's close question: 0 keeps the window, 2 closes it. The system
+    // installs it; an empty function removes it. The window calls a copy: the question may
+    // remove itself.
+    using TcloseQuery = std::function<int32_t(TfocWindow& window)>;
+    virtual void setCloseQuery(TcloseQuery query) { (void)query; }
+    // The help window shows the fixed help doc.
+    virtual void setHelpDocFlag(bool on) { (void)on; }
+    // The embedded-doc dialog of a doc that asks for it when shown.
+    virtual void showEmbDocDialog() {}
+    virtual void refreshLinksBar() {}
+    virtual void refreshStatus() {}
+    virtual void refreshViewMode() {}
 };
 
 // The doc windows of the main window.

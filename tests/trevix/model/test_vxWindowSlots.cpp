@@ -1,0 +1,327 @@
+#include "windowStandIns.h"
+
+#include "trevix/core/vxNLine.h"
+#include "trevix/core/vxViewCfg.h"
+
+namespace trevix::testing {
+
+namespace {
+
+size_t boxCount(const TtestFrame& frame, const std::string& text) {
+    return static_cast<size_t>(
+        std::count_if(frame.boxes.begin(), frame.boxes.end(), [&](const TmsgRecord& b) { return b.text == text; }));
+}
+
+}  // namespace
+
+using TwindowSlots = TwindowHome;
+
+// Slots 2 to 4 are made on first use, shown over the main window; closing one asks its question
+// (not for the help window), empties the slot and releases the window, and the next use makes a
+// new one. A window in print preview only ends the preview.
+TEST_F(TwindowSlots, SlotWindowsAreMadeOnFirstUseAndEmptiedByClosing) {
+    startTvx();
+    EXPECT_EQ(windows->slotWindow(1), &mainWindow);
+    EXPECT_FALSE(shownId(&mainWindow).empty());  // the start doc
+    for (int32_t n : {0, 1, 5}) windows->ensureWindow(n);
+    EXPECT_TRUE(maker.made.empty());
+    windows->ensureWindow(3);
+    windows->ensureWindow(3);
+    ASSERT_EQ(maker.made.size(), 1u);
+    TslotWindow* third = slot(3);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->mode, 1);
+    EXPECT_TRUE(third->saw("shown over 1"));
+    windows->setCurrent(third);
+
+    frame.answer = 7;
+    EXPECT_EQ(third->close(*windows), 0);
+    EXPECT_EQ(slot(3), third);
+    frame.answer = 6;
+    EXPECT_EQ(third->close(*windows), 2);
+    EXPECT_EQ(boxCount(frame, "Close Window 3 ?"), 2u);
+    EXPECT_EQ(slot(3), nullptr);
+    EXPECT_EQ(maker.released, 1);
+    EXPECT_EQ(windows->currentView(), &mainWindow);
+    EXPECT_TRUE(mainWindow.saw("focus"));
+    windows->ensureWindow(3);
+    EXPECT_NE(slot(3), nullptr);
+
+    windows->ensureWindow(4);
+    TslotWindow* help = slot(4);
+    help->previewing = true;
+    EXPECT_EQ(help->close(*windows), 0);
+    EXPECT_TRUE(help->saw("end preview"));
+    const size_t boxes = frame.boxes.size();
+    EXPECT_EQ(help->close(*windows), 2);
+    EXPECT_EQ(frame.boxes.size(), boxes);
+    EXPECT_EQ(slot(4), nullptr);
+}
+
+// The main window asks " End? "; on Yes its placement is kept for the next start.
+TEST_F(TwindowSlots, ClosingTheMainWindowKeepsItsPlacement) {
+    Tvx& tvx = startTvx();
+    frame.mainPlace.left = 1;
+    frame.mainPlace.right = 6;
+    frame.mainPlace.bottom = 4;
+    frame.answer = 7;
+    EXPECT_EQ(mainWindow.close(*windows), 0);
+    EXPECT_EQ(tvx.mainWindowPlace.right, 0);
+    frame.answer = 6;
+    EXPECT_EQ(mainWindow.close(*windows), 2);
+    EXPECT_EQ(boxCount(frame, " End? "), 2u);
+    EXPECT_EQ(tvx.mainWindowPlace.right, 6);
+    EXPECT_TRUE(mainWindow.saw("close is closing"));
+    EXPECT_EQ(mainWindow.doc, nullptr);
+}
+
+// A doc shown elsewhere brings its window forward; window 1 instead takes the focus and every
+// slot window lying exactly on it is minimised, not one that is a pixel off.
+TEST_F(TwindowSlots, BringingTheMainWindowMinimisesWindowsExactlyOnTopOfIt) {
+    startTvx();
+    const std::string idA = saveDoc(docIdOf(1));
+    windows->ensureWindow(2);
+    windows->ensureWindow(3);
+    slot(2)->rect = {1, 0, 801, 600};
+    windows->bringWindowOfDoc(mainWindow.doc->filePath());
+    EXPECT_TRUE(mainWindow.saw("focus"));
+    EXPECT_TRUE(slot(3)->minimised);
+    EXPECT_FALSE(slot(2)->minimised);
+
+    ASSERT_EQ(docOpenCode(windows->showDoc(docPath(idA), slot(3), false)), 0);
+    windows->bringWindowOfDoc(docPath(idA));
+    EXPECT_TRUE(slot(3)->saw("restore"));
+    EXPECT_TRUE(slot(3)->saw("front"));
+    EXPECT_FALSE(slot(3)->minimised);
+}
+
+// One doc is never shown in two windows: showing the doc of window 2 in window 3 brings window 2
+// forward and leaves window 3 as it was.
+TEST_F(TwindowSlots, ShowingADocAnswersWithItsCode) {
+    startTvx();
+    const std::string idA = saveDoc(docIdOf(1));
+    const std::string idB = saveDoc(docIdOf(2));
+    windows->ensureWindow(2);
+    windows->ensureWindow(3);
+    EXPECT_EQ(docOpenCode(windows->showDoc("", slot(2), false)), docNoWindow);
+    EXPECT_EQ(docOpenCode(windows->showDoc(docPath(idA), nullptr, false)), docNoWindow);
+    EXPECT_EQ(docOpenCode(windows->showDoc(docPath(docIdOf(9)), slot(2), false)), docNotShown);
+    EXPECT_EQ(shownId(slot(2)), "");
+
+    const uint16_t shown = windows->showDoc(docPath(idA), slot(2), false);
+    EXPECT_EQ(docOpenCode(shown), 0);
+    EXPECT_TRUE(docOpened(shown));
+    EXPECT_EQ(shownId(slot(2)), idA);
+    EXPECT_EQ(docOpenCode(windows->showDoc(docPath(idA), slot(2), false)), 1);
+    const uint16_t elsewhere = windows->showDoc(docPath(idA), slot(3), false);
+    EXPECT_EQ(docOpenCode(elsewhere), docShownElsewhere);
+    EXPECT_FALSE(docOpened(elsewhere));
+    EXPECT_TRUE(slot(2)->saw("front"));
+    EXPECT_EQ(shownId(slot(3)), "");
+    EXPECT_FALSE(library().trimAllowed);
+
+    // A doc that asks for its embedded-doc dialog gets it when shown with activate.
+    Tfocus* b = library().getDoc(docPath(idB));
+    b->viewCfg->switches |= 1;
+    windows->showDoc(docPath(idB), slot(3), false);
+    EXPECT_FALSE(slot(3)->saw("embDoc dialog"));
+    slot(3)->doc->leaveView();
+    windows->showDoc(docPath(idB), slot(3), true);
+    EXPECT_TRUE(slot(3)->saw("embDoc dialog"));
+}
+
+// A placeholder doc opens its target instead of being shown and is released either way.
+TEST_F(TwindowSlots, APlaceholderDocOpensItsTargetAndIsReleased) {
+    startTvx();
+    TnewDocSpec spec;
+    spec.target = u"https://example.org/";
+    const std::string placeholder = docPath(library().createDocFromSpec(spec));
+    const std::string normal = docPath(saveDoc(docIdOf(1)));
+    windows->ensureWindow(2);
+    EXPECT_EQ(docOpenCode(windows->showDocOfKind(placeholder, slot(2), false)), docNotShown);
+    std::u16string opened;
+    windows->openPlaceholderTarget = [&](Tfocus& doc, TfocWindow&) {
+        opened = doc.placeholderTarget;
+        return true;
+    };
+    EXPECT_EQ(docOpenCode(windows->showDocOfKind(placeholder, slot(2), false)), 0);
+    EXPECT_EQ(opened, u"https://example.org/");
+    EXPECT_EQ(library().cachedDoc(placeholder), nullptr);
+    EXPECT_EQ(shownId(slot(2)), "");
+    EXPECT_EQ(docOpenCode(windows->showDocOfKind(normal, slot(2), false)), 0);
+    EXPECT_EQ(slot(2)->doc->filePath(), normal);
+}
+
+// An empty window shows the most recently visited doc that no other window shows, else the
+// Term-Doc, else the next visited docs, else a new default doc; the help window takes only
+// docs of the help domain from the visits.
+TEST_F(TwindowSlots, AnEmptyWindowGetsTheStartDoc) {
+    startTvx();
+    const std::string term = library().topDocId();
+    EXPECT_EQ(shownId(&mainWindow), term);
+    const std::string idA = saveDoc(docIdOf(1));
+    const std::string idB = saveDoc(docIdOf(2));
+    windows->showDoc(docPath(idB), &mainWindow, false);
+    library().noteDocVisit(docPath(idA));
+    library().noteDocVisit(docPath(idB));
+    for (int32_t n : {2, 3}) windows->ensureWindow(n);
+    windows->showStartDoc(*slot(2));  // B is in the main window
+    EXPECT_EQ(shownId(slot(2)), term);
+    windows->showStartDoc(*slot(3));  // so is the Term-Doc now in window 2
+    EXPECT_EQ(shownId(slot(3)), idA);
+
+    windows->ensureWindow(4);
+    windows->showStartDoc(*slot(4));  // no help doc was visited
+    const std::string made = shownId(slot(4));
+    EXPECT_FALSE(made.empty());
+    EXPECT_TRUE(made != term && made != idA && made != idB);
+    slot(4)->close(*windows);
+    const std::string help = saveDoc(docIdOf(3), helpDomainId);
+    library().noteDocVisit(docPath(help));
+    library().noteDocVisit(docPath(idA));
+    windows->ensureWindow(4);
+    windows->showStartDoc(*slot(4));
+    EXPECT_EQ(shownId(slot(4)), help);
+}
+
+// A library that holds only docs of a newer program stops the program when the main window is
+// filled at the start.
+TEST_F(TwindowSlots, OnlyNewerDocsStopTheStart) {
+    startTvx();
+    saveDocs(2);
+    stopAndDestroy();
+    for (const auto& [name, bytes] : docFiles()) {
+        std::string newer = bytes;
+        newer.replace(2, 4, int32Bytes(85));
+        writeBytes(userDir() + "LibFocs/" + name, newer);
+    }
+    failingStart();
+    EXPECT_EQ(boxCount(frame, "A newer Trevix Version is needed."), 1u);
+    EXPECT_EQ(frame.events.back(), "halt 0");
+}
+
+// A help doc moves into the help window, which is made with its N-line at the start; the window
+// that showed it gets a start doc again. The fixed help doc sets the window's help-doc flag.
+TEST_F(TwindowSlots, TheHelpWindowTakesItsDocFromOtherWindows) {
+    Tvx& tvx = startTvx();
+    const std::string help = saveDoc(fixedHelpDocId, helpDomainId);
+    windows->showDoc(docPath(help), &mainWindow, false);
+    tvx.windowNLine(4)->selectedIndex = 5;
+    EXPECT_EQ(docOpenCode(windows->showInHelpWindow(help, false)), 0);
+    ASSERT_NE(slot(4), nullptr);
+    EXPECT_EQ(shownId(slot(4)), help);
+    EXPECT_TRUE(slot(4)->saw("help doc"));
+    EXPECT_EQ(tvx.windowNLine(4)->selectedIndex, 0);
+    EXPECT_FALSE(shownId(&mainWindow).empty());
+    EXPECT_NE(shownId(&mainWindow), help);
+
+    windows->showInHelpWindow(help, false);
+    EXPECT_TRUE(slot(4)->saw("front"));
+    EXPECT_EQ(maker.made.size(), 1u);
+    EXPECT_EQ(docOpenCode(windows->showInHelpWindow(docIdOf(9), false)), docNotShown);
+}
+
+// Library changes nest inside the busy bracket; only the outermost end shows the windows' docs
+// again.
+TEST_F(TwindowSlots, TheOutermostLibraryChangeShowsTheDocsAgain) {
+    Tvx& tvx = startTvx();
+    const std::string idA = saveDoc(docIdOf(1));
+    windows->ensureWindow(2);
+    windows->showDoc(docPath(idA), slot(2), false);
+    const std::string mainId = shownId(&mainWindow);
+    windows->beginLibraryChange();
+    windows->beginLibraryChange();
+    EXPECT_EQ(tvx.busyCount, 1);
+    mainWindow.doc->leaveView();
+    slot(2)->doc->leaveView();
+    windows->endLibraryChange();
+    EXPECT_EQ(shownId(slot(2)), "");
+    windows->endLibraryChange();
+    EXPECT_EQ(tvx.busyCount, 0);
+    EXPECT_EQ(shownId(slot(2)), idA);
+    EXPECT_EQ(shownId(&mainWindow), mainId);
+    windows->endLibraryChange();  // unmatched: nothing
+    EXPECT_EQ(tvx.busyCount, 0);
+}
+
+// The select-document view shows a start doc, gives the doc it shows when closed with a
+// selection, and exists once at a time.
+TEST_F(TwindowSlots, TheModalDocWindowGivesTheDocItShowed) {
+    startTvx();
+    std::string inner = "untouched";
+    std::string shown;
+    maker.modalRun = [&](TslotWindow& w) {
+        EXPECT_EQ(w.mode, 3);
+        shown = w.doc ? w.doc->filePath() : "";
+        windows->showDocModal(nullptr, inner);
+        w.previewing = true;
+        EXPECT_EQ(w.closeQuery(w), 0);
+        return w.closeQuery(w) == 2 ? 1 : 2;
+    };
+    std::string path;
+    windows->showDocModal(nullptr, path);
+    EXPECT_EQ(inner, "");
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(path, shown);
+    EXPECT_EQ(maker.released, 1);
+    EXPECT_EQ(windows->windowCount(), 1);
+
+    maker.modalRun = nullptr;  // closed without a selection
+    windows->showDocModal(nullptr, path);
+    EXPECT_EQ(path, "");
+}
+
+// The picker gives the doc chosen, whose visit is recorded; a search text goes with mode 0.
+TEST_F(TwindowSlots, TheLibraryPickerRecordsTheVisitOfTheDocChosen) {
+    startTvx();
+    const std::string idA = saveDoc(docIdOf(1));
+    saveDoc(docIdOf(2));
+    maker.pickedPath = docPath(idA);
+    EXPECT_EQ(windows->openLibraryPicker(3, 7, &mainWindow), docPath(idA));
+    EXPECT_EQ(index().recentHead, library().rowOfId(idA));
+    EXPECT_FALSE(library().pickerOpen);
+    maker.pickedPath.clear();
+    EXPECT_EQ(windows->openLibraryPickerFor(u"Kest", &mainWindow), "");
+    EXPECT_EQ(maker.pickerCalls, (std::vector<std::string>{"3 7 ", "0 -1 Kest"}));
+}
+
+// A new doc that stays new leaves its window, which shows a start doc; a deleted doc leaves its
+// window too.
+TEST_F(TwindowSlots, NewAndDeletedDocsLeaveTheirWindows) {
+    startTvx();
+    const std::string idA = saveDoc(docIdOf(1));
+    windows->ensureWindow(2);
+    Tfocus* fresh = library().newDoc();
+    const std::string freshPath = fresh->filePath();
+    fresh->showInView(*slot(2));
+    windows->releaseNewDocs();
+    EXPECT_EQ(library().cachedDoc(freshPath), nullptr);
+    EXPECT_FALSE(shownId(slot(2)).empty());
+
+    windows->showDoc(docPath(idA), slot(2), false);
+    library().deleteDoc(docPath(idA), true);
+    EXPECT_FALSE(vx->docFileExists(idA));
+    EXPECT_FALSE(shownId(slot(2)).empty());
+    EXPECT_NE(shownId(slot(2)), idA);
+}
+
+// A window steps through the N-line of its slot and shows the docs of its links; a window
+// without a slot steps through the main window's.
+TEST_F(TwindowSlots, WindowsStepThroughTheirSlotsNLine) {
+    Tvx& tvx = startTvx();
+    const std::string idA = saveDoc(docIdOf(1));
+    const std::string idB = saveDoc(docIdOf(2));
+    writeBytes(userDir() + "NLines/two.nl", idA + "\r\n" + idB + "\r\n");
+    tvx.windowNLines[1] = TNLine::open(tvx.nLinesDir() + "two.nl");
+    windows->ensureWindow(2);
+    windows->stepNLine(*slot(2), 1);
+    windows->stepNLine(*slot(2), 1);
+    EXPECT_EQ(shownId(slot(2)), idB);
+    EXPECT_EQ(windows->windowNLine(*slot(2)), tvx.windowNLine(2));
+    EXPECT_EQ(tvx.windowNLine(1)->selectedIndex, -1);
+
+    TslotWindow loose(-1, 3);
+    EXPECT_EQ(windows->windowNLine(loose), tvx.windowNLine(1));
+}
+
+}  // namespace trevix::testing
