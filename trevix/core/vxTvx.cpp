@@ -125,8 +125,11 @@ bool Tvx::start() {
         viewSettingsStart();
         setDcReleaseHook(d2dDcReleased);
         windowPlacementStart();
-        quantitySettingsStart();  // document library
+        readLibrarySettings();  // document library
+        quantitySettingsStart();
         if (docLibrary) docLibrary->start();
+        readFolderSettings();
+        readExportFolders();
         chooseLibFolder();
         startWindowNLines();
         // the empty section, mailbox
@@ -151,6 +154,9 @@ void Tvx::stop() {
             // closing windows never stops the shut-down
         }
         if (docLibrary) docLibrary->stop();  // document library
+        writeLibrarySettings();
+        writeFolderSettings();
+        writeExportFolders();
         stopWindowNLines();
         quantitySettingsStop();
         setDcReleaseHook(nullptr);  // window and view settings

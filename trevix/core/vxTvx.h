@@ -456,6 +456,75 @@ public:
     int32_t unreadableCount() const;
     int32_t restoredCount() const;
 
+    // ---- Settings of the library and view sections (vxTvxSettings.cpp) -------------------------
+    // The library section: folders and programs.
+    std::string basePathSetting;  // empty: the default base path
+    std::string bmpEditor;  // programs that edit image leaves of each kind
+    std::string emfEditor;
+    std::string svgEditor;
+    std::string exportFolder;  // the last destination folder of the export dialog
+    std::string pictureDir;  // the folder of the last picture chosen
+    // The text, number and equation defaults.
+    double lineBreakWidth = unitsPerCm * 15;  // new and pasted text is broken into lines at it
+    uint8_t connectorCorners = 0;  // 0 "Sharp", 1 "Round", 3 "Bevel"
+    double connectorRadius = unitsPerMm * 3.5;
+    uint8_t connectorTMarker = 0;
+    bool printMoreDigits = true;  // a quantity printed by a script shows more digits
+    std::string richEditFolder;  // a folder of an alternative rich-edit library
+    uint8_t exportMathRtf = 1;  // equations in exported RTF: 0 "Plain", 1 "Mixed"
+    static constexpr double fixedLength = unitsPerCm;
+    // The view section: the optional tool buttons, the rich-text editors' font, the display.
+    bool showNewTextItem = true;
+    bool showNewEquation = true;
+    bool showNewTable = true;
+    bool showNewKnot = true;
+    bool showNLineBack = true;
+    bool showTick = true;
+    std::string editorFontName = "Arial";  // also the font of a doc's HTML export
+    double editorZoom = 1.0;
+    int32_t editorFontSize = 17;
+    bool treeFrame = false;  // always show the tree-subframes
+    uint8_t objectLinkArea = 2;  // size levels 0..4 of the mouse area of link symbols
+    uint8_t textLinkArea = 2;
+    bool dialogHelpButtons = true;  // dialogs open with their context help buttons
+    double lastViewZoom = 0.0;  // the start zoom of a doc put into a view
+    // Display switches that are not stored: support drawings in all docs, two switches that
+    // printing and export turn off while they run, the bend handles on all points of a curve.
+    bool supportDrawingsShown = true;
+    bool knobsShown = true;
+    bool screenMarksShown = true;
+    uint8_t bendHandleMode = 0;
+    bool startZoomAtLeastOne() const { return lastViewZoom >= 1; }
+    bool startZoomUnset() const { return lastViewZoom <= 0; }
+    bool startZoomBelowOne() const { return lastViewZoom > 0 && lastViewZoom < 1; }
+
+    // Start and Stop of these settings. Keys marked "written always" in the store are written at
+    // every stop; the others only when they differ from their defaults, so that a key left out
+    // means its default at the next start.
+    void readLibrarySettings();
+    void writeLibrarySettings();
+    void readFolderSettings();
+    void writeFolderSettings();
+    void readExportFolders();
+    void writeExportFolders();
+    void readToolButtons();
+    void writeToolButtons();
+    void readEditorFont();
+    void writeEditorFont();
+    void readViewSettings();
+    void writeViewSettings();
+    // Stores a new choice of the equation editor and lets the equation side forget the state it
+    // cached for the old one.
+    void setEquationEditor(uint8_t choice);
+    std::function<void()> clearEquationEditorState;
+    // The base path of relative links: the stored one, else the user's documents folder, else
+    // the program's drive. Setting the default stores an empty text; enter makes it the
+    // process's current folder.
+    std::string basePath() const;
+    std::string defaultBasePath() const;
+    void setBasePath(const std::string& path);
+    bool enterBasePath() const;
+
     // ---- Export writers -----------------------------------------------------------------------
     TsvgWriterServices* svgWriter() override;
     ThtmlWriterServices* htmlWriter() override;

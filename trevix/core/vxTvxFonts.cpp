@@ -154,26 +154,26 @@ void Tvx::setFormulaSize(int32_t kind, double value) {
 
 // ---- Window and view settings -----------------------------------------------------------------
 
-namespace {
-constexpr int32_t keyCommonZoom = 0x7FFFFFF5;
-constexpr int32_t keyViewByte = 0x7FFFFFF4;
-}  // namespace
-
 void Tvx::viewSettingsStart() {
     defaultViewCfg = std::make_unique<TvxViewCfg>();
+    defaultViewCfg->firstByte = 0;
     defaultViewCfg->switches = TvxViewCfg::defaultSwitches;
     defaultViewCfg->zoom = 0.92;
-    if (cfg) {
-        cfg->getDouble(keyCommonZoom, defaultViewCfg->zoom);
-        cfg->getByte(keyViewByte, defaultViewCfg->streamedByte);
-    }
+    defaultViewCfg->splitRatio = 0.8f;
+    readToolButtons();
+    readEditorFont();
+    readViewSettings();
     setDefaultViewCfg(defaultViewCfg.get());
+    supportDrawingsShown = true;
+    knobsShown = true;
+    screenMarksShown = true;
+    bendHandleMode = 0;
 }
 
 void Tvx::viewSettingsStop() {
-    if (!cfg || !defaultViewCfg) return;
-    cfg->putDouble(keyCommonZoom, defaultViewCfg->zoom);
-    cfg->putByte(keyViewByte, defaultViewCfg->streamedByte);
+    writeToolButtons();
+    writeEditorFont();
+    writeViewSettings();
 }
 
 }  // namespace trevix

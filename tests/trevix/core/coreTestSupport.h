@@ -3,6 +3,7 @@
 #pragma once
 
 #include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxCfgFile.h"
 #include "trevix/core/vxLongAction.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxColors.h"
@@ -242,6 +243,19 @@ inline std::string stringRecord(int32_t key, const std::string& text) {
     return cfgRecord(key, int32Bytes(int32_t(text.size())) + text);
 }
 
+// The payload of a key in a settings store; empty when the key is missing.
+inline std::string storedPayload(const std::string& path, int32_t key) {
+    TcfgFile cfg(path);
+    int32_t length = 0;
+    std::string payload;
+    if (cfg.findKey(key, length)) {
+        payload.resize(static_cast<size_t>(length));
+        cfg.getBuffer(key, payload.data(), length);
+    }
+    cfg.close();
+    return payload;
+}
+
 // The display and snap settings as Stop writes their defaults.
 inline std::string defaultDisplayRecords() {
     const auto byte = [](int32_t key, char b) { return cfgRecord(key, std::string(1, b)); };
@@ -250,18 +264,37 @@ inline std::string defaultDisplayRecords() {
         byte(0x7FFFFFB5, 0) + byte(0x7FFFFFB3, 1) + byte(0x7FFFFFB4, 0) + cfgRecord(0x7FFFFFB2, doubleBytes(1500));
 }
 
+// The settings of the library section that are written always: the print digits switch, the
+// equation editor, the equations of exported RTF, the image-leaf editors and the two folders.
+inline std::string defaultLibraryRecords() {
+    return cfgRecord(0x7FFFFF9F, "\x01") + cfgRecord(0x7FFFFF98, "\x01") + cfgRecord(0x7FFFFF95, "\x01") +
+        stringRecord(0x7FFFFFE1, "") + stringRecord(0x7FFFFFE0, "") + stringRecord(0x7FFFFF94, "") +
+        stringRecord(0x7FFFFFEC, "") + stringRecord(0x7FFFFFDF, "");
+}
+
+// The settings of the view section that are written always: the rich-text editors' font, the
+// tree-subframes, the two link mouse areas, the help buttons, the default view configuration's
+// zoom and byte and the last zoom of a view.
+inline std::string defaultViewRecords() {
+    return stringRecord(0x7FFFFFC7, "Arial") + cfgRecord(0x7FFFFFAE, doubleBytes(1.0)) +
+        cfgRecord(0x7FFFFFAF, int32Bytes(17)) + cfgRecord(0x7FFFFFE9, std::string(1, '\0')) +
+        cfgRecord(0x7FFFFFBA, "\x02") + cfgRecord(0x7FFFFFAA, "\x02") + cfgRecord(0x7FFFFFE8, "\x01") +
+        cfgRecord(0x7FFFFFF5, doubleBytes(0.92)) + cfgRecord(0x7FFFFFF4, std::string(1, '\0')) +
+        cfgRecord(0x7FFFFFB0, doubleBytes(0.0));
+}
+
 // What the section stops write after the integration type when the store held none of their
-// settings: the decimal separator and the money preferences; the display and snap settings; the
-// default view configuration's zoom and byte; the main window's (empty) placement; the preferred
+// settings: the library's settings; the decimal separator and the money preferences; the display
+// and snap settings; the view settings; the main window's (empty) placement; the preferred
 // font ("Arial", 10 pt, black, not bold, light colour white) and the
 // formula size; the three palette folders, the colour-window placement, the two toolbar colours,
 // the highlighting darkness and the note-symbol colour.
 inline std::string defaultSectionRecords() {
     const std::string palette = "16 Standard Colors\\";
-    return cfgRecord(0x7FFFFFA1, std::string(1, '\0')) + moneyRecord(16, true, 10, 17, 51) + defaultDisplayRecords() +
-        cfgRecord(0x7FFFFFF5, doubleBytes(0.92)) + cfgRecord(0x7FFFFFF4, std::string(1, '\0')) +
-        cfgRecord(0x7FFFFF9E, std::string(18, '\0')) + stringRecord(0x7FFFFFF3, "Arial") +
-        cfgRecord(0x7FFFFFF2, int32Bytes(10)) + cfgRecord(0x7FFFFFF1, int32Bytes(static_cast<int32_t>(0xFF000000))) +
+    return defaultLibraryRecords() + cfgRecord(0x7FFFFFA1, std::string(1, '\0')) + moneyRecord(16, true, 10, 17, 51) +
+        defaultDisplayRecords() + defaultViewRecords() + cfgRecord(0x7FFFFF9E, std::string(18, '\0')) +
+        stringRecord(0x7FFFFFF3, "Arial") + cfgRecord(0x7FFFFFF2, int32Bytes(10)) +
+        cfgRecord(0x7FFFFFF1, int32Bytes(static_cast<int32_t>(0xFF000000))) +
         cfgRecord(0x7FFFFFF0, std::string(1, '\0')) + cfgRecord(0x7FFFFFEA, int32Bytes(-1)) +
         cfgRecord(0x7FFFFFE7, doubleBytes(12)) + stringRecord(0x7FFFFFE4, palette) + stringRecord(0x7FFFFFE3, palette) +
         stringRecord(0x7FFFFFE2, palette) + cfgRecord(0x7FFFFF9D, std::string(18, '\0')) +

@@ -10,19 +10,6 @@ const std::string endKey = int32Bytes(0x7FFFFFF8);
 
 std::string store(const std::string& records) { return int32Bytes(2) + records + endKey; }
 
-// The payload of a key as the last stop wrote it; empty when the key is missing.
-std::string storedPayload(const std::string& path, int32_t key) {
-    TcfgFile cfg(path);
-    int32_t length = 0;
-    std::string payload;
-    if (cfg.findKey(key, length)) {
-        payload.resize(static_cast<size_t>(length));
-        cfg.getBuffer(key, payload.data(), length);
-    }
-    cfg.close();
-    return payload;
-}
-
 TformPlacement placement(float left, float top, float right, float bottom, bool maximised) {
     TformPlacement p;
     p.left = left;
