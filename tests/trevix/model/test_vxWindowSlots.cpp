@@ -324,4 +324,22 @@ TEST_F(TwindowSlots, WindowsStepThroughTheirSlotsNLine) {
     EXPECT_EQ(windows->windowNLine(loose), tvx.windowNLine(1));
 }
 
+// At the stop every window lets its doc go, saved with its changes.
+TEST_F(TwindowSlots, StoppingLetsEveryWindowsDocGo) {
+    startTvx();
+    const std::string idA = saveDoc(docIdOf(1));
+    windows->ensureWindow(2);
+    windows->showDoc(docPath(idA), slot(2), false);
+    Tfocus* a = slot(2)->doc;
+    a->addObject(new TtestShape());
+    a->markChanged();
+    stopAndDestroy();
+    EXPECT_EQ(mainWindow.doc, nullptr);
+    EXPECT_EQ(maker.released, 1);
+    startTvx();
+    Tfocus* again = library().getDoc(docPath(idA));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->objectCount(), 2);
+}
+
 }  // namespace trevix::testing
