@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/canvas/vxGradient.h"
 #include "trevix/geometry/vxLcsOps.h"

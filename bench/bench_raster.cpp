@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/canvas/vxCanvasVpr.h"
 #include "trevix/canvas/vxFont.h"

@@ -3,13 +3,13 @@
 // takes the glyph output of the base context. Metafiles played on the DIB canvas draw through it.
 #pragma once
 
-#include "platform/deviceContext.h"
+#include "trevix/gdi/deviceContext.h"
 #include "trevix/canvas/vxCanvasVpr.h"
 #include "trevix/canvas/vxDibPixels.h"
 
 namespace trevix {
 
-class TdibDeviceContext : public platform::DeviceContext {
+class TdibDeviceContext : public DeviceContext {
 public:
     // The pixels must outlive the context; their clip rectangle is the context's own business
     // while it draws and is restored afterwards.
@@ -18,18 +18,17 @@ public:
     // Follows a change of the pixel memory (size or place).
     void updateTarget();
 
-    platform::DeviceCaps deviceCaps() const override;
+    DeviceCaps deviceCaps() const override;
 
     // The outline polygons of a stroke in rasteriser space (pixel corners on whole numbers),
     // all turning the same way so that they join under the non-zero rule.
-    static TfloatPolyPolygon strokeOutline(const platform::Polygon& line, bool closed, const platform::DevicePen& pen);
+    static TfloatPolyPolygon strokeOutline(const TcoPointArray& line, bool closed, const DevicePen& pen);
 
 protected:
-    void fillDevicePolygons(const std::vector<platform::Polygon>& polygons, bool winding, uint32_t argb) override;
-    void strokeDevicePolylines(const std::vector<platform::Polygon>& lines, const std::vector<bool>& closed,
-                               const platform::DevicePen& pen) override;
-    void drawDeviceImage(const platform::ArgbImage& image, const platform::IntRect& source,
-                         const platform::PointF corners[3]) override;
+    void fillDevicePolygons(const std::vector<TcoPointArray>& polygons, bool winding, uint32_t argb) override;
+    void strokeDevicePolylines(const std::vector<TcoPointArray>& lines, const std::vector<bool>& closed,
+                               const DevicePen& pen) override;
+    void drawDeviceImage(const ArgbImage& image, const TRect& source, const TcoP corners[3]) override;
 
 private:
     // Renders in rasteriser space, once per clip rectangle.

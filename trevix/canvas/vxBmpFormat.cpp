@@ -1,4 +1,5 @@
 #include "trevix/canvas/vxBmpFormat.h"
+#include "trevix/foundation/byteOrder.h"
 
 #include <bit>
 #include <cstring>
@@ -20,19 +21,6 @@ namespace {
 [[noreturn]] void unsupported(const std::string& source, const std::string& reason) {
     throw TvxException("Unsupported bitmap file " + (source.empty() ? std::string("(stream)") : source) + ": " +
                        reason);
-}
-
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void put16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
 
 bool readExactly(TStream& stream, void* buffer, int64_t count) { return stream.read(buffer, count) == count; }
@@ -94,25 +82,15 @@ void readBmpLayout(TStream& stream, TbmpLayout& layout, const std::string& sourc
         !readExactly(stream, head, bmpFileHeaderSize + 4))
         damaged(source, "too short for the bitmap headers");
     if (head[0] != 'B' || head[1] != 'M') damaged(source, "no bitmap signature");
-    const uint32_t offBits = le32(head + 10);
-    const uint32_t infoSize = le32(head + 14);
+    const uint32_t offBits = readLe32(head + 10);
+    const uint32_t infoSize = readLe32(head + 14);
     if (!knownInfoSize(infoSize)) damaged(source, "unknown info header size " + std::to_string(infoSize));
     if (bmpFileHeaderSize + int64_t(infoSize) > streamSize || !readExactly(stream, head + 18, infoSize - 4))
         damaged(source, "the info header is cut short");
 
     const uint8_t* h = head + bmpFileHeaderSize;
     TbitmapInfoHeader& info = layout.info;
-    info.biSize = infoSize;
-    info.biWidth = int32_t(le32(h + 4));
-    info.biHeight = int32_t(le32(h + 8));
-    info.biPlanes = le16(h + 12);
-    info.biBitCount = le16(h + 14);
-    info.biCompression = le32(h + 16);
-    info.biSizeImage = le32(h + 20);
-    info.biXPelsPerMeter = int32_t(le32(h + 24));
-    info.biYPelsPerMeter = int32_t(le32(h + 28));
-    info.biClrUsed = le32(h + 32);
-    info.biClrImportant = le32(h + 36);
+    if (!readInfoHeader(h, infoSize, info)) damaged(source, "unreadable info header");
 
     if (info.biBitCount != 32)
         unsupported(source, std::to_string(info.biBitCount) + " bits per pixel (only 32-bit bitmaps are read)");
@@ -130,11 +108,11 @@ void readBmpLayout(TStream& stream, TbmpLayout& layout, const std::string& sourc
             uint8_t buf[16];
             if (headersEnd + 4 * n > streamSize || !readExactly(stream, buf, 4 * n))
                 damaged(source, "the colour masks are cut short");
-            for (int i = 0; i < n; ++i) m[i] = le32(buf + 4 * i);
+            for (int i = 0; i < n; ++i) m[i] = readLe32(buf + 4 * i);
             headersEnd += 4 * n;
         } else {
-            for (int i = 0; i < 3; ++i) m[i] = le32(h + 40 + 4 * i);
-            if (infoSize >= 56) m[3] = le32(h + 52);
+            for (int i = 0; i < 3; ++i) m[i] = readLe32(h + 40 + 4 * i);
+            if (infoSize >= 56) m[3] = readLe32(h + 52);
         }
         if ((m[0] | m[1] | m[2]) == 0) damaged(source, "no colour masks");
         for (int i = 0; i < 4; ++i) {
@@ -209,16 +187,16 @@ void writeBmp32(TStream& stream, int32_t width, int32_t height, const Tcolor32* 
     uint8_t head[bmpFileHeaderSize + bmpInfoHeaderSize] = {};
     head[0] = 'B';
     head[1] = 'M';
-    put32(head + 2, uint32_t(offBits + imageBytes));
-    put32(head + 10, uint32_t(offBits));
+    writeLe32(head + 2, uint32_t(offBits + imageBytes));
+    writeLe32(head + 10, uint32_t(offBits));
     uint8_t* h = head + bmpFileHeaderSize;
-    put32(h, bmpInfoHeaderSize);
-    put32(h + 4, uint32_t(width));
-    put32(h + 8, uint32_t(topDown ? -height : height));
-    put16(h + 12, 1);
-    put16(h + 14, 32);
-    put32(h + 16, biRgb);
-    put32(h + 20, uint32_t(imageBytes));
+    writeLe32(h, bmpInfoHeaderSize);
+    writeLe32(h + 4, uint32_t(width));
+    writeLe32(h + 8, uint32_t(topDown ? -height : height));
+    writeLe16(h + 12, 1);
+    writeLe16(h + 14, 32);
+    writeLe32(h + 16, biRgb);
+    writeLe32(h + 20, uint32_t(imageBytes));
     stream.writeBuffer(head, sizeof head);
     TbmpLayout layout;
     layout.info.biWidth = width;

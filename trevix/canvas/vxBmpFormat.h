@@ -14,31 +14,13 @@
 #include <string>
 
 #include "trevix/foundation/vxTypes.h"
+#include "trevix/gdi/dib.h"
 
 namespace trevix {
 
 class TStream;
 
 inline constexpr uint32_t bmpFileHeaderSize = 14;
-inline constexpr uint32_t bmpInfoHeaderSize = 40;
-inline constexpr uint32_t biRgb = 0;
-inline constexpr uint32_t biBitfields = 3;
-inline constexpr uint32_t biAlphaBitfields = 6;
-
-// BITMAPINFOHEADER, field by field.
-struct TbitmapInfoHeader {
-    uint32_t biSize = 0;
-    int32_t biWidth = 0;
-    int32_t biHeight = 0;  // negative for a top-down bitmap
-    uint16_t biPlanes = 0;
-    uint16_t biBitCount = 0;
-    uint32_t biCompression = 0;
-    uint32_t biSizeImage = 0;
-    int32_t biXPelsPerMeter = 0;
-    int32_t biYPelsPerMeter = 0;
-    uint32_t biClrUsed = 0;
-    uint32_t biClrImportant = 0;
-};
 
 // The header with its one colour entry (the BITMAPINFO of a 32-bit bitmap).
 struct TbitmapInfo {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/foundation/vxSysBase.h"
 
 #if defined(__x86_64__)

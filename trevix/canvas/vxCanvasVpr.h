@@ -26,14 +26,6 @@ class TfillStyle;
 using TfloatPolygon = TcoPointArrayB4;
 using TfloatPolyPolygon = TcoPointMatrixB4;
 
-// Right and bottom are exclusive.
-struct TfloatRect {
-    float left = 0;
-    float top = 0;
-    float right = 0;
-    float bottom = 0;
-};
-
 // A piece of an edge inside one row; y is relative to the row's top (0 .. 1).
 struct TLineSegment {
     float x1, y1, x2, y2;

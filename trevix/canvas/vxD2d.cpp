@@ -14,9 +14,9 @@ bool d2dAvailable = false;
 
 namespace {
 
-std::atomic<platform::RenderFactory*> renderFactory{nullptr};
-std::atomic<platform::TextFactory*> textFactory{nullptr};
-platform::TextFactory* gdiInterop = nullptr;
+std::atomic<RenderFactory*> renderFactory{nullptr};
+std::atomic<TextFactory*> textFactory{nullptr};
+TextFactory* gdiInterop = nullptr;
 
 // The pool of canvases: all of them (owned), and the most recently used, front first.
 struct TcanvasPool {
@@ -39,34 +39,34 @@ void publish(std::atomic<T*>& slot, std::unique_ptr<T>& made) {
     made.reset();
 }
 
-Td2dTextPath* textPathForDc(platform::DeviceContext& dc) {
+Td2dTextPath* textPathForDc(DeviceContext& dc) {
     Td2dCanvas* canvas = nullptr;
     return d2dCanvasForDc(&dc, canvas) ? canvas : nullptr;
 }
 
-D2D1_MATRIX_3X2_F matrixOfXform(const platform::XForm& x) { return {x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy}; }
+D2D1_MATRIX_3X2_F matrixOfXform(const TxForm& x) { return {x.m11, x.m12, x.m21, x.m22, x.dx, x.dy}; }
 
 }  // namespace
 
 // Finds where the first baseline of a layout lies: it draws nothing and keeps the baseline of
 // the first glyph run it is given.
-class TdwTxtDesignGetter : public platform::TextRenderer {
+class TdwTxtDesignGetter : public TextRenderer {
 public:
     explicit TdwTxtDesignGetter(Td2dCanvas& canvas) : canvas_(canvas) {}
 
     float y = 0;
     float baselineOffset = -0.1f;
 
-    platform::Matrix3x2F currentTransform(void*) override {
-        return canvas_.renderTarget() ? canvas_.renderTarget()->transform() : platform::Matrix3x2F{};
+    TxForm currentTransform(void*) override {
+        return canvas_.renderTarget() ? canvas_.renderTarget()->transform() : TxForm{};
     }
-    int32_t drawGlyphRun(void*, float, float baselineOriginY, int32_t, const platform::LayoutGlyphRun&,
-                         const platform::LayoutGlyphRunDescription&) override {
+    int32_t drawGlyphRun(void*, float, float baselineOriginY, int32_t, const LayoutGlyphRun&,
+                         const LayoutGlyphRunDescription&) override {
         if (baselineOffset < 0) baselineOffset = baselineOriginY - y;
         return S_OK;
     }
-    int32_t drawUnderline(void*, float, float, int32_t, const platform::Decoration&) override { return E_NOTIMPL; }
-    int32_t drawStrikethrough(void*, float, float, int32_t, const platform::Decoration&) override { return E_NOTIMPL; }
+    int32_t drawUnderline(void*, float, float, int32_t, const Decoration&) override { return E_NOTIMPL; }
+    int32_t drawStrikethrough(void*, float, float, int32_t, const Decoration&) override { return E_NOTIMPL; }
 
 private:
     Td2dCanvas& canvas_;
@@ -74,27 +74,27 @@ private:
 
 // ---- factories -------------------------------------------------------------------------------------
 
-void d2dFactory(platform::RenderFactory*& factory) {
+void d2dFactory(RenderFactory*& factory) {
     factory = renderFactory.load();
     if (factory) return;
-    std::unique_ptr<platform::RenderFactory> made;
+    std::unique_ptr<RenderFactory> made;
     if (hrSucceeded(d2d1CreateFactory(d2dFactorySingleThreaded, made))) publish(renderFactory, made);
     factory = renderFactory.load();
 }
 
-void dwriteFactory(platform::TextFactory*& factory) {
+void dwriteFactory(TextFactory*& factory) {
     factory = textFactory.load();
     if (factory) return;
-    std::unique_ptr<platform::TextFactory> made;
+    std::unique_ptr<TextFactory> made;
     if (hrSucceeded(dwriteCreateFactory(dwriteFactoryShared, made)) && made) {
         const bool colour = supportsDWriteFactory2(*made);
         publish(textFactory, made);
-        d2dTextOptions = colour ? platform::drawTextEnableColorFont : 0;
+        d2dTextOptions = colour ? drawTextEnableColorFont : 0;
     }
     factory = textFactory.load();
 }
 
-void dwriteGdiInterop(platform::TextFactory*& interop) {
+void dwriteGdiInterop(TextFactory*& interop) {
     if (!gdiInterop) dwriteFactory(gdiInterop);
     interop = gdiInterop;
 }
@@ -107,15 +107,15 @@ void colorToD2d(TColor color, D2D1_COLOR_F& out) {
     out.a = color == clNone ? 0.0f : 1.0f;
 }
 
-bool dwriteFontFromName(const std::string& familyName, std::shared_ptr<platform::TypeFace>& font) {
+bool dwriteFontFromName(const std::string& familyName, std::shared_ptr<TypeFace>& font) {
     font.reset();
-    platform::TextFactory* interop = nullptr;
+    TextFactory* interop = nullptr;
     dwriteGdiInterop(interop);
     if (!interop) return false;
-    platform::LogFont lf;
+    LogFont lf;
     lf.height = -14;
-    lf.weight = platform::fontWeightNormal;
-    lf.charSet = platform::defaultCharset;
+    lf.weight = fontWeightNormal;
+    lf.charSet = defaultCharset;
     lf.outPrecision = 8;  // outline fonts
     setLogFontFace(lf, familyName);
     font = interop->fontFromLogFont(lf);
@@ -124,20 +124,20 @@ bool dwriteFontFromName(const std::string& familyName, std::shared_ptr<platform:
 
 int32_t dwriteFontFlags(const std::string& familyName) {
     if (!d2dAvailable) return 0;
-    std::shared_ptr<platform::TypeFace> font;
+    std::shared_ptr<TypeFace> font;
     if (!dwriteFontFromName(familyName, font)) return 0;
     return (font->isSymbolFont() ? fontSymbolFace : 0) | (font->isColorFont() ? fontColorFace : 0);
 }
 
 void probeD2d() {
     d2dAvailable = false;
-    platform::RenderFactory* render = nullptr;
+    RenderFactory* render = nullptr;
     d2dFactory(render);
     if (!render) return;
-    platform::TextFactory* text = nullptr;
+    TextFactory* text = nullptr;
     dwriteFactory(text);
     if (!text) return;
-    if ((d2dTextOptions & platform::drawTextEnableColorFont) == 0) return;
+    if ((d2dTextOptions & drawTextEnableColorFont) == 0) return;
     d2dAvailable = true;
     // Makes the first canvas with its render target, free for the first real device context.
     Td2dCanvas* canvas = nullptr;
@@ -148,11 +148,11 @@ void initD2d() {
     if (!pool) pool = std::make_unique<TcanvasPool>();
     probeD2d();
     setD2dCanvasHook(textPathForDc);
-    platform::setDcDestroyedHook([](platform::DeviceContext* dc) { d2dDcReleased(dc); });
+    setDcDestroyedHook([](DeviceContext* dc) { d2dDcReleased(dc); });
 }
 
 void doneD2d() {
-    platform::setDcDestroyedHook(nullptr);
+    setDcDestroyedHook(nullptr);
     setD2dCanvasHook(nullptr);
     freeD2dCanvases();
     freeDwriteTextAnalyzer();
@@ -166,7 +166,7 @@ void doneD2d() {
 
 // ---- the pool ----------------------------------------------------------------------------------------
 
-bool d2dCanvasForDc(platform::DeviceContext* dc, Td2dCanvas*& canvas) {
+bool d2dCanvasForDc(DeviceContext* dc, Td2dCanvas*& canvas) {
     canvas = nullptr;
     if (!d2dAvailable || !pool) return false;
     auto& recent = pool->recent;
@@ -251,23 +251,23 @@ Td2dCanvas::~Td2dCanvas() {
 
 bool Td2dCanvas::ensureRenderTarget() {
     if (renderTarget_) return true;
-    platform::RenderFactory* factory = nullptr;
+    RenderFactory* factory = nullptr;
     d2dFactory(factory);
     if (!factory) return false;
-    platform::RenderTargetProperties p;
-    p.type = platform::renderTargetSoftware;
-    p.pixelFormat = platform::pixelFormatB8G8R8A8;
-    p.alphaMode = platform::alphaModeIgnore;
+    RenderTargetProperties p;
+    p.type = renderTargetSoftware;
+    p.pixelFormat = pixelFormatB8G8R8A8;
+    p.alphaMode = alphaModeIgnore;
     p.dpiX = p.dpiY = 96;
-    p.usage = platform::renderUsageGdiCompatible;
+    p.usage = renderUsageGdiCompatible;
     renderTarget_ = factory->createDcRenderTarget(p);
     if (!renderTarget_) return false;
-    renderTarget_->setAntialiasMode(platform::antialiasPerPrimitive);
-    renderTarget_->setTextAntialiasMode(platform::textAntialiasClearType);
+    renderTarget_->setAntialiasMode(antialiasPerPrimitive);
+    renderTarget_->setTextAntialiasMode(textAntialiasClearType);
     return true;
 }
 
-bool Td2dCanvas::getRenderTarget(platform::DcRenderTarget*& target) {
+bool Td2dCanvas::getRenderTarget(DcRenderTarget*& target) {
     target = ensureRenderTarget() ? renderTarget_.get() : nullptr;
     return target != nullptr;
 }
@@ -278,19 +278,16 @@ bool Td2dCanvas::ensureBound() {
         if (!ensureRenderTarget()) return false;
     }
     const TRect& r = requestedRect;
-    if (ownerDc && boundDc == ownerDc && boundRect.Left == r.Left && boundRect.Top == r.Top &&
-        boundRect.Right == r.Right && boundRect.Bottom == r.Bottom)
-        return true;
+    if (ownerDc && boundDc == ownerDc && boundRect == r) return true;
     if (!ownerDc) return false;
     if (boundDc != ownerDc) resetObjects();
-    if (renderTarget_->bindDc(ownerDc, platform::IntRect{r.Left, r.Top, r.Right, r.Bottom}) != platform::renderOk)
-        return false;
+    if (renderTarget_->bindDc(ownerDc, r) != renderOk) return false;
     boundDc = ownerDc;
     boundRect = requestedRect;
     return true;
 }
 
-bool Td2dCanvas::bindDc(platform::DeviceContext* dc, const TRect& rect, bool keep) {
+bool Td2dCanvas::bindDc(DeviceContext* dc, const TRect& rect, bool keep) {
     if (drawDepth > 0) return dc == ownerDc && !keep;
     ownerDc = dc;
     requestedRect = rect;
@@ -334,7 +331,7 @@ void Td2dCanvas::endDraw() {
     if (drawDepth > 0) return;
     if (renderTarget_) {
         renderTarget_->setTransform(d2dIdentityMatrix());
-        if (renderTarget_->endDraw() == platform::renderRecreateTarget) {
+        if (renderTarget_->endDraw() == renderRecreateTarget) {
             renderTarget_.reset();
             boundDc = nullptr;
             resetObjects();
@@ -344,19 +341,18 @@ void Td2dCanvas::endDraw() {
 }
 
 void Td2dCanvas::setAntialias(bool on) {
-    if (renderTarget_)
-        renderTarget_->setAntialiasMode(on ? platform::antialiasPerPrimitive : platform::antialiasAliased);
+    if (renderTarget_) renderTarget_->setAntialiasMode(on ? antialiasPerPrimitive : antialiasAliased);
 }
 
 void Td2dCanvas::ensureResources(int32_t mask) {
     try {
         if ((mask & d2dNeedTarget) != 0 && !renderTarget_) return;
-        std::shared_ptr<platform::RenderBrush> b;
+        std::shared_ptr<RenderBrush> b;
         if ((mask & d2dBackgroundBrush) && brush_ && !brush_->hasD2dBrush()) brush_->getD2dBrush(b);
         if ((mask & d2dFontBrush) && font_ && !font_->brush().hasD2dBrush()) font_->brush().getD2dBrush(b);
         if ((mask & d2dPenResources) && pen_) {
             if (!pen_->brush().hasD2dBrush()) pen_->brush().getD2dBrush(b);
-            std::shared_ptr<platform::StrokeStyle> s;
+            std::shared_ptr<StrokeStyle> s;
             pen_->getStrokeStyle(s);
         }
     } catch (...) {
@@ -367,7 +363,7 @@ void Td2dCanvas::ensureResources(int32_t mask) {
 double Td2dCanvas::drawText(const char16_t* text, int32_t length, float x, float y) {
     double result = x;
     if (!font_ || !renderTarget_ || drawDepth < 1) return result;
-    std::unique_ptr<platform::TextLayout> layout;
+    std::unique_ptr<TextLayout> layout;
     if (!font_->createLayout(text, length, layout)) return result;
     ensureResources(d2dNeedTarget | d2dFontBrush | d2dBackgroundBrush);
     D2D1_POINT_2F origin{x, y};
@@ -382,14 +378,14 @@ double Td2dCanvas::drawText(const char16_t* text, int32_t length, float x, float
     const bool haveBounds = layoutBounds(layout.get(), clipToInk, bounds);
     if (haveBounds) result = x + (bounds.layout.right - bounds.layout.left);
     const bool clipping = haveBounds && clipToInk;
-    if (clipping) renderTarget_->pushAxisAlignedClip(d2dOffsetRect(bounds.ink, origin), platform::antialiasAliased);
+    if (clipping) renderTarget_->pushAxisAlignedClip(d2dOffsetRect(bounds.ink, origin), antialiasAliased);
     try {
-        std::shared_ptr<platform::RenderBrush> background;
+        std::shared_ptr<RenderBrush> background;
         if (haveBounds && !brush_->isHollow()) {
             brush_->getD2dBrush(background);
             if (background) renderTarget_->fillRectangle(d2dOffsetRect(bounds.layout, origin), *background);
         }
-        std::shared_ptr<platform::RenderBrush> foreground;
+        std::shared_ptr<RenderBrush> foreground;
         font_->brush().getD2dBrush(foreground);
         if (foreground) renderTarget_->drawTextLayout(origin, *layout, *foreground, static_cast<uint32_t>(textOptions));
     } catch (...) {
@@ -402,7 +398,7 @@ double Td2dCanvas::drawText(const char16_t* text, int32_t length, float x, float
 
 void Td2dCanvas::measureText(const char16_t* text, int32_t length, TtextSize& size) {
     size = TtextSize{};
-    std::unique_ptr<platform::TextLayout> layout;
+    std::unique_ptr<TextLayout> layout;
     if (!font_ || !font_->createLayout(text, length, layout)) return;
     layoutSize(layout.get(), size.width, size.height);
 }
@@ -416,12 +412,12 @@ void Td2dCanvas::outlineText(const std::u16string& s, TdwTxtOutline& outline, do
     if (!font_) return;
     outline.startAdvance = font_->isVertical() ? y : x;
     outline.advance = outline.startAdvance;
-    std::unique_ptr<platform::TextLayout> layout;
+    std::unique_ptr<TextLayout> layout;
     if (!font_->createLayout(s.data(), static_cast<int32_t>(s.size()), layout)) return;
     ensureResources(d2dNeedTarget | d2dFontBrush | d2dBackgroundBrush);
     if (!outlineGetter_) outlineGetter_ = std::make_unique<TdwTxtOutlineGetter1>(*this);
     if (readingDirectionCode(font_->readingDirection) == 3) {
-        platform::LayoutMetrics m;
+        LayoutMetrics m;
         if (layout->metrics(m)) {
             outline.textWidth = m.width;
             outline.textWidthWithSpace = m.widthIncludingTrailingWhitespace;
@@ -432,7 +428,7 @@ void Td2dCanvas::outlineText(const std::u16string& s, TdwTxtOutline& outline, do
     layout->draw(&outline, *outlineGetter_, static_cast<float>(x), static_cast<float>(y));
 }
 
-void Td2dCanvas::createSolidBrush(TColor colour, std::shared_ptr<platform::RenderBrush>& brush) {
+void Td2dCanvas::createSolidBrush(TColor colour, std::shared_ptr<RenderBrush>& brush) {
     brush.reset();
     if (!ensureRenderTarget()) return;
     D2D1_COLOR_F c;
@@ -440,15 +436,14 @@ void Td2dCanvas::createSolidBrush(TColor colour, std::shared_ptr<platform::Rende
     brush = renderTarget_->createSolidColorBrush(c);
 }
 
-void Td2dCanvas::createBitmapBrush(const Td2dBitmap& bitmap, std::shared_ptr<platform::RenderBrush>& brush) {
+void Td2dCanvas::createBitmapBrush(const Td2dBitmap& bitmap, std::shared_ptr<RenderBrush>& brush) {
     brush.reset();
     if (!ensureRenderTarget()) return;
     if (bitmap.width <= 0 || bitmap.height <= 0 ||
         bitmap.pixels.size() < static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height))
         return;
-    brush =
-        renderTarget_->createBitmapBrush(bitmap.width, bitmap.height, bitmap.pixels.data(), bitmap.width * 4,
-                                         bitmap.is32Bit ? platform::alphaModePremultiplied : platform::alphaModeIgnore);
+    brush = renderTarget_->createBitmapBrush(bitmap.width, bitmap.height, bitmap.pixels.data(), bitmap.width * 4,
+                                             bitmap.is32Bit ? alphaModePremultiplied : alphaModeIgnore);
 }
 
 void Td2dCanvas::registerObject(Td2dGraphicsObject* object) {
@@ -463,18 +458,18 @@ void Td2dCanvas::resetObjects() {
     for (Td2dGraphicsObject* object : objects_) object->releaseResources();
 }
 
-void Td2dCanvas::useDcFont(platform::DeviceContext& dc) {
+void Td2dCanvas::useDcFont(DeviceContext& dc) {
     if (font_) font_->syncFromDc(dc);
 }
 
 bool Td2dCanvas::textExtent(const char16_t* text, int32_t count, double& width, double& height) {
     width = height = 0;
-    std::unique_ptr<platform::TextLayout> layout;
+    std::unique_ptr<TextLayout> layout;
     if (!font_ || !font_->createLayout(text, count, layout)) return false;
     layoutSize(layout.get(), width, height);
     return true;
 }
 
-void Td2dCanvas::bindDcRect(platform::DeviceContext& dc, const TRect& bounds) { bindDc(&dc, bounds); }
+void Td2dCanvas::bindDcRect(DeviceContext& dc, const TRect& bounds) { bindDc(&dc, bounds); }
 
 }  // namespace trevix

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/deviceContext.h"
+#include "trevix/gdi/deviceContext.h"
 #include "trevix/canvas/vxD2dApi.h"
 #include "trevix/canvas/vxD2dObjects.h"
-#include "trevix/foundation/vxDeviceText.h"
+#include "trevix/gdi/vxDeviceText.h"
 
 namespace trevix {
 
@@ -34,10 +34,10 @@ extern int32_t d2dTextOptions;
 extern bool d2dAvailable;
 
 // The process-wide factories; null while they cannot be made (each call tries again).
-void d2dFactory(platform::RenderFactory*& factory);
-void dwriteFactory(platform::TextFactory*& factory);
+void d2dFactory(RenderFactory*& factory);
+void dwriteFactory(TextFactory*& factory);
 // The layout factory's lookup of installed fonts by logical font.
-void dwriteGdiInterop(platform::TextFactory*& interop);
+void dwriteGdiInterop(TextFactory*& interop);
 
 // A toolkit colour as a drawing colour; the no-colour value is transparent.
 void colorToD2d(TColor color, D2D1_COLOR_F& out);
@@ -45,7 +45,7 @@ void colorToD2d(TColor color, D2D1_COLOR_F& out);
 // 2 when the family is a symbol font, plus 4 when it is a colour font; 0 when the text path is
 // not available or no installed font has that family name.
 int32_t dwriteFontFlags(const std::string& familyName);
-bool dwriteFontFromName(const std::string& familyName, std::shared_ptr<platform::TypeFace>& font);
+bool dwriteFontFromName(const std::string& familyName, std::shared_ptr<TypeFace>& font);
 
 // Decides d2dAvailable.
 void probeD2d();
@@ -74,23 +74,23 @@ public:
     Td2dBrush* brush() const { return brush_.get(); }
 
     int32_t textOptions = 0;
-    platform::DeviceContext* boundDc = nullptr;
-    platform::DeviceContext* ownerDc = nullptr;  // null: free for another device context
+    DeviceContext* boundDc = nullptr;
+    DeviceContext* ownerDc = nullptr;  // null: free for another device context
     TRect boundRect;
     TRect requestedRect;
     bool keepOrigin = false;
     D2D1_MATRIX_3X2_F transform;
     bool clipToInk = false;
     int32_t drawDepth = 0;
-    platform::XForm savedXform;
+    TxForm savedXform;
     bool yIsBaseline = false;
 
     bool ensureRenderTarget();
-    bool getRenderTarget(platform::DcRenderTarget*& target);
-    platform::DcRenderTarget* renderTarget() const { return renderTarget_.get(); }
+    bool getRenderTarget(DcRenderTarget*& target);
+    DcRenderTarget* renderTarget() const { return renderTarget_.get(); }
 
     // Binds the canvas to a device context and a rectangle of it in device pixels.
-    bool bindDc(platform::DeviceContext* dc, const TRect& rect, bool keepOrigin = false);
+    bool bindDc(DeviceContext* dc, const TRect& rect, bool keepOrigin = false);
     bool beginDraw() override;
     void endDraw() override;
     void setAntialias(bool on) override;
@@ -106,8 +106,8 @@ public:
     // The glyph outlines of s in the canvas font into the outline.
     void outlineText(const std::u16string& s, TdwTxtOutline& outline, double x, double y);
 
-    void createSolidBrush(TColor colour, std::shared_ptr<platform::RenderBrush>& brush);
-    void createBitmapBrush(const Td2dBitmap& bitmap, std::shared_ptr<platform::RenderBrush>& brush);
+    void createSolidBrush(TColor colour, std::shared_ptr<RenderBrush>& brush);
+    void createBitmapBrush(const Td2dBitmap& bitmap, std::shared_ptr<RenderBrush>& brush);
 
     void registerObject(Td2dGraphicsObject* object);
     void unregisterObject(Td2dGraphicsObject* object);
@@ -115,9 +115,9 @@ public:
     void resetObjects();
 
     // The device text output's view of the canvas.
-    void useDcFont(platform::DeviceContext& dc) override;
+    void useDcFont(DeviceContext& dc) override;
     bool textExtent(const char16_t* text, int32_t count, double& width, double& height) override;
-    void bindDcRect(platform::DeviceContext& dc, const TRect& bounds) override;
+    void bindDcRect(DeviceContext& dc, const TRect& bounds) override;
     void setBaseline(bool on) override { yIsBaseline = on; }
 
 private:
@@ -129,12 +129,12 @@ private:
     std::vector<Td2dGraphicsObject*> objects_;
     std::unique_ptr<TdwTxtDesignGetter> designGetter_;
     std::unique_ptr<TdwTxtOutlineGetter1> outlineGetter_;
-    std::unique_ptr<platform::DcRenderTarget> renderTarget_;
+    std::unique_ptr<DcRenderTarget> renderTarget_;
 };
 
 // A canvas serving dc (null for the start-up probe); false with canvas null when the text path
 // is not available or no canvas can draw. The caller does not free it.
-bool d2dCanvasForDc(platform::DeviceContext* dc, Td2dCanvas*& canvas);
+bool d2dCanvasForDc(DeviceContext* dc, Td2dCanvas*& canvas);
 // The device-context release hook: every canvas of dc that is not drawing becomes free.
 void d2dDcReleased(void* dc);
 void freeD2dCanvases();

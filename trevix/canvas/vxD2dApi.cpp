@@ -59,23 +59,23 @@ void doneD2dApi() {
     freeD2d1();
 }
 
-HRESULT d2d1CreateFactory(int32_t factoryType, std::unique_ptr<platform::RenderFactory>& factory) {
+HRESULT d2d1CreateFactory(int32_t factoryType, std::unique_ptr<RenderFactory>& factory) {
     factory.reset();
     const Td2dLibraryNames& names = d2dLibraryNames();
     if (!resolve(createFactoryEntry, d2d1Module, names.d2d1, names.createFactory)) return E_NOTIMPL;
     if (factoryType != d2dFactorySingleThreaded) return E_INVALIDARG;
-    auto made = std::make_unique<platform::RenderFactory>();
+    auto made = std::make_unique<RenderFactory>();
     if (!made->ready()) return E_FAIL;
     factory = std::move(made);
     return S_OK;
 }
 
-HRESULT dwriteCreateFactory(int32_t factoryType, std::unique_ptr<platform::TextFactory>& factory) {
+HRESULT dwriteCreateFactory(int32_t factoryType, std::unique_ptr<TextFactory>& factory) {
     factory.reset();
     const Td2dLibraryNames& names = d2dLibraryNames();
     if (!resolve(dwriteCreateFactoryEntry, dwriteModule, names.dwrite, names.dwriteCreateFactory)) return E_NOTIMPL;
     if (factoryType != dwriteFactoryShared) return E_INVALIDARG;
-    auto made = std::make_unique<platform::TextFactory>();
+    auto made = std::make_unique<TextFactory>();
     if (!made->ready()) return E_FAIL;
     made->setColorGlyphs(dlsym(dwriteModule, names.colorFonts.c_str()) != nullptr);
     factory = std::move(made);
@@ -95,7 +95,7 @@ void d2d1MakeRotateMatrix(float angleDegrees, D2D1_POINT_2F centre, D2D1_MATRIX_
     matrix.dy = static_cast<float>(centre.y - centre.x * s - centre.y * c);
 }
 
-bool supportsDWriteFactory2(const platform::TextFactory& factory) { return factory.colorGlyphs(); }
+bool supportsDWriteFactory2(const TextFactory& factory) { return factory.colorGlyphs(); }
 
 D2D1_POINT_2F d2dPoint(float x, float y) { return {x, y}; }
 
@@ -117,9 +117,7 @@ D2D1_MATRIX_3X2_F d2dRotationMatrixAt(double angleRadians, float cx, float cy) {
 
 D2D1_MATRIX_3X2_F d2dRotationMatrix(double angleRadians) { return d2dRotationMatrixAbout({0, 0}, angleRadians); }
 
-D2D1_MATRIX_3X2_F d2dMultiply(const D2D1_MATRIX_3X2_F& a, const D2D1_MATRIX_3X2_F& b) {
-    return platform::multiplyMatrix(a, b);
-}
+D2D1_MATRIX_3X2_F d2dMultiply(const D2D1_MATRIX_3X2_F& a, const D2D1_MATRIX_3X2_F& b) { return multiplyMatrix(a, b); }
 
 D2D1_RECT_F d2dOffsetRect(const D2D1_RECT_F& rect, D2D1_POINT_2F p) {
     return {rect.left + p.x, rect.top + p.y, rect.right + p.x, rect.bottom + p.y};

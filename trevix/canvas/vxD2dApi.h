@@ -10,17 +10,17 @@
 #include <memory>
 #include <string>
 
-#include "platform/dcRenderTarget.h"
-#include "platform/pathGeometry.h"
-#include "platform/textLayout.h"
+#include "trevix/gdi/dcRenderTarget.h"
+#include "trevix/gdi/pathGeometry.h"
+#include "trevix/gdi/textLayout.h"
 #include "trevix/foundation/vxActiveX.h"
 
 namespace trevix {
 
-using D2D1_POINT_2F = platform::Point2F;
-using D2D1_RECT_F = platform::RectF;
-using D2D1_MATRIX_3X2_F = platform::Matrix3x2F;
-using D2D1_COLOR_F = platform::ColorF;
+using D2D1_POINT_2F = TcoPB4;
+using D2D1_RECT_F = TfloatRect;
+using D2D1_MATRIX_3X2_F = TxForm;
+using D2D1_COLOR_F = ColorF;
 
 struct Td2dIntPair {
     int32_t a = 0;
@@ -54,15 +54,15 @@ void doneD2dApi();
 
 // factory := null; E_NOTIMPL when the library or its entry point is missing; else the result of
 // making the factory.
-HRESULT d2d1CreateFactory(int32_t factoryType, std::unique_ptr<platform::RenderFactory>& factory);
-HRESULT dwriteCreateFactory(int32_t factoryType, std::unique_ptr<platform::TextFactory>& factory);
+HRESULT d2d1CreateFactory(int32_t factoryType, std::unique_ptr<RenderFactory>& factory);
+HRESULT dwriteCreateFactory(int32_t factoryType, std::unique_ptr<TextFactory>& factory);
 
 // The rotation by angleDegrees (clockwise on the page, y downward) about the centre; without the
 // library the matrix keeps what it held.
 void d2d1MakeRotateMatrix(float angleDegrees, D2D1_POINT_2F centre, D2D1_MATRIX_3X2_F& matrix);
 
 // True when the factory can draw colour fonts.
-bool supportsDWriteFactory2(const platform::TextFactory& factory);
+bool supportsDWriteFactory2(const TextFactory& factory);
 
 D2D1_POINT_2F d2dPoint(float x, float y);
 Td2dIntPair d2dIntPair(int32_t a, int32_t b);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/deviceContext.h"
+#include "trevix/gdi/deviceContext.h"
 #include "trevix/canvas/vxD2d.h"
 #include "trevix/canvas/vxGdiUtil.h"
 
@@ -11,8 +11,8 @@ namespace trevix {
 
 namespace {
 
-std::shared_ptr<platform::Typography> kerningOn;
-std::shared_ptr<platform::Typography> kerningOff;
+std::shared_ptr<Typography> kerningOn;
+std::shared_ptr<Typography> kerningOff;
 
 // The system colour of window text.
 constexpr TColor clWindowText = 0x80000008;
@@ -39,7 +39,7 @@ Td2dBrush::Td2dBrush(Td2dCanvas& canvas) : Td2dGraphicsObject(canvas) {}
 
 void Td2dBrush::setColor(TColor colour) {
     color_ = colour;
-    if (auto* solid = dynamic_cast<platform::SolidColorBrush*>(d2dBrush_.get())) {
+    if (auto* solid = dynamic_cast<SolidColorBrush*>(d2dBrush_.get())) {
         D2D1_COLOR_F c;
         colorToD2d(colour, c);
         solid->setColor(c);
@@ -48,11 +48,11 @@ void Td2dBrush::setColor(TColor colour) {
     }
 }
 
-void Td2dBrush::syncFromDc(platform::DeviceContext& dc) {
-    const platform::Brush& b = dc.brush();
+void Td2dBrush::syncFromDc(DeviceContext& dc) {
+    const Brush& b = dc.brush();
     int32_t style;
     TColor colour;
-    if (b.isNull() || b.style != platform::brushSolid) {
+    if (b.isNull() || b.style != brushSolid) {
         style = d2dBrushHollow;
         colour = clNone;
     } else {
@@ -65,7 +65,7 @@ void Td2dBrush::syncFromDc(platform::DeviceContext& dc) {
     setColor(colour);
 }
 
-void Td2dBrush::getD2dBrush(std::shared_ptr<platform::RenderBrush>& brush) {
+void Td2dBrush::getD2dBrush(std::shared_ptr<RenderBrush>& brush) {
     if (!d2dBrush_) {
         if (pattern_)
             canvas().createBitmapBrush(*pattern_, d2dBrush_);
@@ -107,22 +107,22 @@ void Td2dPen::setStyle(int32_t penStyle) {
     penStyle_ = penStyle;
 }
 
-void Td2dPen::getStrokeStyle(std::shared_ptr<platform::StrokeStyle>& style) {
+void Td2dPen::getStrokeStyle(std::shared_ptr<StrokeStyle>& style) {
     style.reset();
     if (penStyle_ == d2dPenSolid || penStyle_ == d2dPenClear || penStyle_ == d2dPenPattern) return;
     if (!strokeStyle_) {
-        platform::RenderFactory* factory = nullptr;
+        RenderFactory* factory = nullptr;
         d2dFactory(factory);
         if (!factory) return;
-        platform::StrokeStyleProperties p;
-        p.startCap = platform::capStyleFlat;
-        p.endCap = platform::capStyleFlat;
-        p.dashCap = platform::capStyleRound;
-        p.lineJoin = platform::lineJoinRound;
+        StrokeStyleProperties p;
+        p.startCap = capStyleFlat;
+        p.endCap = capStyleFlat;
+        p.dashCap = capStyleRound;
+        p.lineJoin = lineJoinRound;
         p.miterLimit = 10;
         p.dashOffset = 0;
         // An inside-frame pen draws solid lines.
-        p.dashStyle = penStyle_ >= d2dPenDash && penStyle_ <= d2dPenDashDotDot ? penStyle_ : platform::dashStyleSolid;
+        p.dashStyle = penStyle_ >= d2dPenDash && penStyle_ <= d2dPenDashDotDot ? penStyle_ : dashStyleSolid;
         strokeStyle_ = factory->createStrokeStyle(p);
     }
     style = strokeStyle_;
@@ -171,28 +171,28 @@ void Td2dFont::setStyle(int32_t bits) {
 }
 
 void Td2dFont::resetExtras() {
-    flowDirection = platform::flowTopToBottom;
-    readingDirection = platform::readingLeftToRight;
+    flowDirection = flowTopToBottom;
+    readingDirection = readingLeftToRight;
     verticalGlyphOrientation = 0;
     characterSpacing = 0;
     kerning = 0;
     feature1 = feature2 = 0;
 }
 
-void Td2dFont::syncFromDc(platform::DeviceContext& dc) {
-    const platform::LogFont& lf = dc.font();
+void Td2dFont::syncFromDc(DeviceContext& dc) {
+    const LogFont& lf = dc.font();
     setColor(argbToColor(dc.textColor()));
     setSize(lf.height);
     setFaceName(lf.faceName.size() > 31 ? lf.faceName.substr(0, 31) : lf.faceName);
     resetExtras();
-    setStyle((lf.weight >= platform::fontWeightBold ? d2dFontBold : 0) | (lf.italic ? d2dFontItalic : 0) |
+    setStyle((lf.weight >= fontWeightBold ? d2dFontBold : 0) | (lf.italic ? d2dFontItalic : 0) |
              (lf.underline ? d2dFontUnderline : 0) | (lf.strikeOut ? d2dFontStrikeOut : 0));
 }
 
 void Td2dFont::assign(const TtoolkitFont& source) {
     setColor(source.color);
     setSize(source.height);
-    platform::LogFont lf;
+    LogFont lf;
     setLogFontFace(lf, source.name);
     setFaceName(lf.faceName);
     resetExtras();
@@ -217,30 +217,30 @@ void Td2dFont::assign(const Td2dFont& source) {
 }
 
 bool Td2dFont::isVertical() const {
-    return readingDirection == platform::readingTopToBottom || readingDirection == platform::readingBottomToTop;
+    return readingDirection == readingTopToBottom || readingDirection == readingBottomToTop;
 }
 
-void Td2dFont::getTextFormat(std::shared_ptr<platform::TextFormat>& format) {
+void Td2dFont::getTextFormat(std::shared_ptr<TextFormat>& format) {
     if (!textFormat_) {
-        platform::TextFactory* factory = nullptr;
+        TextFactory* factory = nullptr;
         dwriteFactory(factory);
         if (factory)
-            textFormat_ = factory->createTextFormat(
-                faceName_, (style_ & d2dFontBold) ? platform::fontWeightBold : platform::fontWeightNormal,
-                (style_ & d2dFontItalic) ? platform::fontStyleItalic : platform::fontStyleNormal,
-                platform::fontStretchNormal, static_cast<float>(std::abs(size_)), "en-us");
+            textFormat_ =
+                factory->createTextFormat(faceName_, (style_ & d2dFontBold) ? fontWeightBold : fontWeightNormal,
+                                          (style_ & d2dFontItalic) ? fontStyleItalic : fontStyleNormal,
+                                          fontStretchNormal, static_cast<float>(std::abs(size_)), "en-us");
     }
     format = textFormat_;
 }
 
-std::shared_ptr<platform::Typography> sharedKerningTypography(uint8_t kerning) {
-    std::shared_ptr<platform::Typography>& slot = kerning != 0 ? kerningOn : kerningOff;
+std::shared_ptr<Typography> sharedKerningTypography(uint8_t kerning) {
+    std::shared_ptr<Typography>& slot = kerning != 0 ? kerningOn : kerningOff;
     if (!slot) {
-        platform::TextFactory* factory = nullptr;
+        TextFactory* factory = nullptr;
         dwriteFactory(factory);
         if (!factory) return nullptr;
         slot = factory->createTypography();
-        slot->addFeature({platform::makeTag('k', 'e', 'r', 'n'), kerning});
+        slot->addFeature({makeTag('k', 'e', 'r', 'n'), kerning});
     }
     return slot;
 }
@@ -250,19 +250,19 @@ void freeSharedTypographies() {
     kerningOff.reset();
 }
 
-bool Td2dFont::createLayout(const char16_t* text, int32_t length, std::unique_ptr<platform::TextLayout>& layout) {
+bool Td2dFont::createLayout(const char16_t* text, int32_t length, std::unique_ptr<TextLayout>& layout) {
     layout.reset();
     if (!text || length <= 0) return false;
-    platform::TextFactory* factory = nullptr;
+    TextFactory* factory = nullptr;
     dwriteFactory(factory);
-    std::shared_ptr<platform::TextFormat> format;
+    std::shared_ptr<TextFormat> format;
     getTextFormat(format);
     if (!factory || !format) return false;
     layout = factory->createTextLayout(text, length, *format, 0, 0);
     if (!layout) return false;
     if (hasFeatures()) {
         auto typography = factory->createTypography();
-        typography->addFeature({platform::makeTag('k', 'e', 'r', 'n'), kerning});
+        typography->addFeature({makeTag('k', 'e', 'r', 'n'), kerning});
         if (feature1 != 0) typography->addFeature({feature1, 1});
         if (feature2 != 0) typography->addFeature({feature2, 1});
         layout->setTypography(typography);
@@ -283,13 +283,13 @@ bool Td2dFont::createLayout(const char16_t* text, int32_t length, std::unique_pt
 
 // ---- layout bounds -----------------------------------------------------------------------------------
 
-bool layoutBounds(platform::TextLayout* layout, bool withOverhang, TlayoutBounds& bounds) {
+bool layoutBounds(TextLayout* layout, bool withOverhang, TlayoutBounds& bounds) {
     bounds = TlayoutBounds{};
-    platform::LayoutMetrics m;
+    LayoutMetrics m;
     if (!layout || !layout->metrics(m)) return false;
     bounds.layout = {m.left, m.top, m.left + m.widthIncludingTrailingWhitespace, m.top + m.height};
     bounds.ink = bounds.layout;
-    platform::OverhangMetrics o;
+    OverhangMetrics o;
     if (withOverhang && layout->overhangMetrics(o)) {
         const float ol = std::max(0.0f, o.left), ot = std::max(0.0f, o.top);
         const float orr = std::max(0.0f, o.right), ob = std::max(0.0f, o.bottom);
@@ -301,7 +301,7 @@ bool layoutBounds(platform::TextLayout* layout, bool withOverhang, TlayoutBounds
     return true;
 }
 
-void layoutSize(platform::TextLayout* layout, double& width, double& height) {
+void layoutSize(TextLayout* layout, double& width, double& height) {
     TlayoutBounds b;
     if (!layoutBounds(layout, false, b)) {
         width = height = 0;

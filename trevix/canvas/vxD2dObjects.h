@@ -14,11 +14,9 @@
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxTypes.h"
 
-namespace platform {
-class DeviceContext;
-}
-
 namespace trevix {
+
+class DeviceContext;
 
 class Td2dCanvas;
 
@@ -95,9 +93,9 @@ public:
 
     void setColor(TColor colour);
     // Takes the device context's selected brush.
-    void syncFromDc(platform::DeviceContext& dc);
+    void syncFromDc(DeviceContext& dc);
     // The drawing brush, made when missing; null when it cannot be made.
-    void getD2dBrush(std::shared_ptr<platform::RenderBrush>& brush);
+    void getD2dBrush(std::shared_ptr<RenderBrush>& brush);
     bool hasD2dBrush() const { return d2dBrush_ != nullptr; }
 
     void assign(const TtoolkitBrush& source);
@@ -106,7 +104,7 @@ public:
 
 private:
     std::unique_ptr<Td2dBitmap> pattern_;
-    std::shared_ptr<platform::RenderBrush> d2dBrush_;
+    std::shared_ptr<RenderBrush> d2dBrush_;
     TColor color_ = clWhite;
     int32_t style_ = d2dBrushSolid;
 };
@@ -134,7 +132,7 @@ public:
     void setColor(TColor colour) { brush_->setColor(colour); }
     void setStyle(int32_t penStyle);
     // None for the solid, clear and pattern styles; else made when missing.
-    void getStrokeStyle(std::shared_ptr<platform::StrokeStyle>& style);
+    void getStrokeStyle(std::shared_ptr<StrokeStyle>& style);
 
     void assign(const TtoolkitPen& source);
     void assign(const Td2dPen& source);
@@ -142,7 +140,7 @@ public:
 
 private:
     std::unique_ptr<Td2dBrush> brush_;
-    std::shared_ptr<platform::StrokeStyle> strokeStyle_;
+    std::shared_ptr<StrokeStyle> strokeStyle_;
     int32_t penStyle_ = d2dPenSolid;
     int32_t width_ = 1;
 };
@@ -163,8 +161,8 @@ public:
     const std::u16string& faceName() const { return faceName_; }
     int32_t style() const { return style_; }
 
-    int32_t flowDirection = platform::flowTopToBottom;
-    int32_t readingDirection = platform::readingLeftToRight;
+    int32_t flowDirection = flowTopToBottom;
+    int32_t readingDirection = readingLeftToRight;
     int32_t verticalGlyphOrientation = 0;
     float characterSpacing = 0;
     uint8_t kerning = 0;
@@ -177,15 +175,15 @@ public:
     void setColor(TColor colour) { brush_->setColor(colour); }
 
     // Takes the device context's font and text colour.
-    void syncFromDc(platform::DeviceContext& dc);
+    void syncFromDc(DeviceContext& dc);
     void assign(const TtoolkitFont& source);
     void assign(const Td2dFont& source);
 
     bool isVertical() const;
     bool hasFeatures() const { return feature1 != 0 || feature2 != 0; }
-    void getTextFormat(std::shared_ptr<platform::TextFormat>& format);
+    void getTextFormat(std::shared_ptr<TextFormat>& format);
     bool hasTextFormat() const { return textFormat_ != nullptr; }
-    bool createLayout(const char16_t* text, int32_t length, std::unique_ptr<platform::TextLayout>& layout);
+    bool createLayout(const char16_t* text, int32_t length, std::unique_ptr<TextLayout>& layout);
     void releaseResources() override { brush_->releaseResources(); }
 
 private:
@@ -195,7 +193,7 @@ private:
     int32_t size_ = -10;
     std::u16string faceName_ = u"Arial";
     int32_t style_ = 0;
-    std::shared_ptr<platform::TextFormat> textFormat_;
+    std::shared_ptr<TextFormat> textFormat_;
 };
 
 // The two boxes of a layout: where it stands and where its ink reaches.
@@ -205,12 +203,12 @@ struct TlayoutBounds {
 };
 
 // False, with both boxes zero, for no layout or unreadable metrics.
-bool layoutBounds(platform::TextLayout* layout, bool withOverhang, TlayoutBounds& bounds);
+bool layoutBounds(TextLayout* layout, bool withOverhang, TlayoutBounds& bounds);
 // (0, 0) on failure.
-void layoutSize(platform::TextLayout* layout, double& width, double& height);
+void layoutSize(TextLayout* layout, double& width, double& height);
 
 // The shared typographies: kerning on (with the value of the first font that asked) and off.
-std::shared_ptr<platform::Typography> sharedKerningTypography(uint8_t kerning);
+std::shared_ptr<Typography> sharedKerningTypography(uint8_t kerning);
 void freeSharedTypographies();
 
 }  // namespace trevix

@@ -22,18 +22,18 @@ std::unique_ptr<TdwTextAnalyzer> textAnalyzer;
 
 uint8_t readingDirectionCode(int32_t readingDirection) {
     switch (readingDirection) {
-        case platform::readingRightToLeft: return 1;
-        case platform::readingTopToBottom: return 0;
-        case platform::readingBottomToTop: return 3;
+        case readingRightToLeft: return 1;
+        case readingTopToBottom: return 0;
+        case readingBottomToTop: return 3;
         default: return 2;
     }
 }
 
 uint8_t flowDirectionCode(int32_t flowDirection) {
     switch (flowDirection) {
-        case platform::flowBottomToTop: return 3;
-        case platform::flowLeftToRight: return 2;
-        case platform::flowRightToLeft: return 1;
+        case flowBottomToTop: return 3;
+        case flowLeftToRight: return 2;
+        case flowRightToLeft: return 1;
         default: return 0;
     }
 }
@@ -220,11 +220,11 @@ void TdwTxtOutline::endFigure() { openCount = -1; }
 
 // ---- the sink --------------------------------------------------------------------------------------
 
-void TdwTxtOutlineSink::beginFigure(platform::Point2F start, bool) {
+void TdwTxtOutlineSink::beginFigure(TcoPB4 start, bool) {
     if (target) target->beginFigure(start);
 }
 
-void TdwTxtOutlineSink::addLines(const platform::Point2F* points, int32_t count) {
+void TdwTxtOutlineSink::addLines(const TcoPB4* points, int32_t count) {
     if (target) target->addLines(points, count);
 }
 
@@ -243,15 +243,14 @@ D2D1_MATRIX_3X2_F TdwTxtOutlineGetter1::orientationTransform(bool sideways) cons
     int32_t angle = orientationAngle;
     if (A == 2 && readingDirectionCode(font.readingDirection) == 3 && flowDirectionCode(font.flowDirection) == 2 &&
         !decorating)
-        angle = platform::orientationAngle270;
+        angle = orientationAngle270;
     D2D1_MATRIX_3X2_F m = d2dIdentityMatrix();
     TdwTextAnalyzer* analyzer = dwriteTextAnalyzer();
     if (!analyzer || hrFailed(analyzer->glyphOrientationTransform(angle, sideways, m))) return d2dIdentityMatrix();
     return m;
 }
 
-void TdwTxtOutlineGetter1::placeThroughGetter(TdwTxtOutline& outline, const platform::LayoutGlyphRun* run, double x,
-                                              double y) {
+void TdwTxtOutlineGetter1::placeThroughGetter(TdwTxtOutline& outline, const LayoutGlyphRun* run, double x, double y) {
     const Td2dFont& font = *canvas.font();
     TrunPlacement p;
     p.flow = flowDirectionCode(font.flowDirection);
@@ -276,8 +275,8 @@ void TdwTxtOutlineGetter1::placeThroughGetter(TdwTxtOutline& outline, const plat
     outline.placeRun(p);
 }
 
-bool TdwTxtOutlineGetter1::glyphGeometry(const platform::LayoutGlyphRun& run, int32_t first, int32_t count, bool rtl,
-                                         platform::PathGeometry& geometry) {
+bool TdwTxtOutlineGetter1::glyphGeometry(const LayoutGlyphRun& run, int32_t first, int32_t count, bool rtl,
+                                         PathGeometry& geometry) {
     if (geometry.open() != 0) return false;
     const int32_t hr = run.face->glyphRunOutline(run.emSize, run.glyphIndices + first, run.glyphAdvances + first,
                                                  run.advanceOffsets ? run.advanceOffsets + first : nullptr,
@@ -287,12 +286,11 @@ bool TdwTxtOutlineGetter1::glyphGeometry(const platform::LayoutGlyphRun& run, in
 }
 
 int32_t TdwTxtOutlineGetter1::drawGlyphRun(void* context, float baselineOriginX, float baselineOriginY, int32_t angle,
-                                           const platform::LayoutGlyphRun& run,
-                                           const platform::LayoutGlyphRunDescription& description) {
+                                           const LayoutGlyphRun& run, const LayoutGlyphRunDescription& description) {
     auto* outline = static_cast<TdwTxtOutline*>(context);
     if (!outline || run.glyphCount <= 0 || !run.face || !canvas.font()) return S_OK;
     const Td2dFont& font = *canvas.font();
-    platform::RenderFactory* factory = nullptr;
+    RenderFactory* factory = nullptr;
     d2dFactory(factory);
     if (!factory) return S_OK;
 
@@ -348,7 +346,7 @@ int32_t TdwTxtOutlineGetter1::drawGlyphRun(void* context, float baselineOriginX,
         for (int32_t g = 0; g < run.glyphCount; ++g) {
             const double start = acc;
             acc += run.glyphAdvances[g];
-            std::unique_ptr<platform::PathGeometry> geometry = factory->createPathGeometry();
+            std::unique_ptr<PathGeometry> geometry = factory->createPathGeometry();
             if (!glyphGeometry(run, g, 1, false, *geometry)) break;
             const int32_t position = positions[size_t(g)];
             const int32_t rangeStart = std::min(previous + 1, position);
@@ -388,7 +386,7 @@ int32_t TdwTxtOutlineGetter1::drawGlyphRun(void* context, float baselineOriginX,
         rtl = false;
         directionCode = 0;
     }
-    std::unique_ptr<platform::PathGeometry> geometry = factory->createPathGeometry();
+    std::unique_ptr<PathGeometry> geometry = factory->createPathGeometry();
     if (!glyphGeometry(run, 0, run.glyphCount, rtl, *geometry)) return S_OK;
     placeThroughGetter(*outline, &run, x, y);
     if (geometry->simplifyToLines(orientationTransform(run.isSideways), flatteningTolerance, sink) == 0) {
@@ -398,10 +396,10 @@ int32_t TdwTxtOutlineGetter1::drawGlyphRun(void* context, float baselineOriginX,
     return S_OK;
 }
 
-void TdwTxtOutlineGetter1::alongPath(TdwTxtOutline& outline, const platform::LayoutGlyphRun& run,
+void TdwTxtOutlineGetter1::alongPath(TdwTxtOutline& outline, const LayoutGlyphRun& run,
                                      const std::vector<int32_t>& positions, double x, double y) {
     if (outline.overflow) return;
-    platform::RenderFactory* factory = nullptr;
+    RenderFactory* factory = nullptr;
     d2dFactory(factory);
     const TcoP* points = nullptr;
     int32_t count = 0;
@@ -471,7 +469,7 @@ void TdwTxtOutlineGetter1::alongPath(TdwTxtOutline& outline, const platform::Lay
         const TcoP point{a.x + along * direction.x, a.y + along * direction.y};
         const double angle = std::atan2(b.y - a.y, b.x - a.x);
 
-        std::unique_ptr<platform::PathGeometry> geometry = factory->createPathGeometry();
+        std::unique_ptr<PathGeometry> geometry = factory->createPathGeometry();
         if (!glyphGeometry(run, g, 1, false, *geometry)) return false;
         // The pen already holds the start of the run, so the path point is taken relative to it.
         D2D1_POINT_2F shift, centre;
@@ -513,11 +511,11 @@ void TdwTxtOutlineGetter1::alongPath(TdwTxtOutline& outline, const platform::Lay
     }
 }
 
-int32_t TdwTxtOutlineGetter1::decoration(void* context, float x, float y, int32_t angle, const platform::Decoration& d,
+int32_t TdwTxtOutlineGetter1::decoration(void* context, float x, float y, int32_t angle, const Decoration& d,
                                          bool underline) {
     auto* outline = static_cast<TdwTxtOutline*>(context);
     if (!outline || !canvas.font()) return S_OK;
-    platform::RenderFactory* factory = nullptr;
+    RenderFactory* factory = nullptr;
     d2dFactory(factory);
     if (!factory) return S_OK;
     const Td2dFont& font = *canvas.font();
@@ -530,7 +528,7 @@ int32_t TdwTxtOutlineGetter1::decoration(void* context, float x, float y, int32_
         A == 2 && readingDirectionCode(font.readingDirection) == 3 && flowDirectionCode(font.flowDirection) == 2
         ? d.offset - d.thickness
         : d.offset;
-    std::unique_ptr<platform::PathGeometry> geometry = factory->createPathGeometry();
+    std::unique_ptr<PathGeometry> geometry = factory->createPathGeometry();
     geometry->open();
     geometry->beginFigure({0, offset}, true);
     geometry->addLine({d.width, offset});
@@ -552,21 +550,21 @@ int32_t TdwTxtOutlineGetter1::decoration(void* context, float x, float y, int32_
 }
 
 int32_t TdwTxtOutlineGetter1::drawUnderline(void* context, float x, float y, int32_t angle,
-                                            const platform::Decoration& underline) {
+                                            const Decoration& underline) {
     return decoration(context, x, y, angle, underline, true);
 }
 
 int32_t TdwTxtOutlineGetter1::drawStrikethrough(void* context, float x, float y, int32_t angle,
-                                                const platform::Decoration& strikethrough) {
+                                                const Decoration& strikethrough) {
     return decoration(context, x, y, angle, strikethrough, false);
 }
 
 // ---- the analyzer ----------------------------------------------------------------------------------
 
 bool TdwTextAnalyzer::hasAnalyzer(int32_t version) {
-    platform::TextAnalyzer*& slot = version >= 2 ? analyzer2_ : analyzer1_;
+    TextAnalyzer*& slot = version >= 2 ? analyzer2_ : analyzer1_;
     if (!slot) {
-        platform::TextFactory* factory = nullptr;
+        TextFactory* factory = nullptr;
         dwriteFactory(factory);
         if (factory) slot = factory->textAnalyzer();
     }

@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/pathGeometry.h"
-#include "platform/textLayout.h"
+#include "trevix/gdi/pathGeometry.h"
+#include "trevix/gdi/textLayout.h"
 #include "trevix/canvas/vxD2dApi.h"
 #include "trevix/foundation/vxTypes.h"
 
@@ -99,16 +99,16 @@ private:
 };
 
 // Writes a flattened geometry into an outline.
-class TdwTxtOutlineSink : public platform::SimplifiedGeometrySink {
+class TdwTxtOutlineSink : public SimplifiedGeometrySink {
 public:
     TdwTxtOutline* target = nullptr;
-    void beginFigure(platform::Point2F start, bool) override;
-    void addLines(const platform::Point2F* points, int32_t count) override;
+    void beginFigure(TcoPB4 start, bool) override;
+    void addLines(const TcoPB4* points, int32_t count) override;
     void endFigure(bool) override;
 };
 
 // The renderer that turns a layout's runs into an outline (the drawing context).
-class TdwTxtOutlineGetter1 : public platform::TextRenderer {
+class TdwTxtOutlineGetter1 : public TextRenderer {
 public:
     explicit TdwTxtOutlineGetter1(Td2dCanvas& canvas);
 
@@ -119,21 +119,19 @@ public:
     bool decorating = false;
 
     int32_t drawGlyphRun(void* context, float baselineOriginX, float baselineOriginY, int32_t orientationAngle,
-                         const platform::LayoutGlyphRun& run,
-                         const platform::LayoutGlyphRunDescription& description) override;
+                         const LayoutGlyphRun& run, const LayoutGlyphRunDescription& description) override;
     int32_t drawUnderline(void* context, float baselineOriginX, float baselineOriginY, int32_t orientationAngle,
-                          const platform::Decoration& underline) override;
+                          const Decoration& underline) override;
     int32_t drawStrikethrough(void* context, float baselineOriginX, float baselineOriginY, int32_t orientationAngle,
-                              const platform::Decoration& strikethrough) override;
+                              const Decoration& strikethrough) override;
 
 private:
-    void placeThroughGetter(TdwTxtOutline& outline, const platform::LayoutGlyphRun* run, double x, double y);
+    void placeThroughGetter(TdwTxtOutline& outline, const LayoutGlyphRun* run, double x, double y);
     D2D1_MATRIX_3X2_F orientationTransform(bool sideways) const;
-    bool glyphGeometry(const platform::LayoutGlyphRun& run, int32_t first, int32_t count, bool rtl,
-                       platform::PathGeometry& geometry);
-    void alongPath(TdwTxtOutline& outline, const platform::LayoutGlyphRun& run, const std::vector<int32_t>& positions,
-                   double x, double y);
-    int32_t decoration(void* context, float x, float y, int32_t angle, const platform::Decoration& d, bool underline);
+    bool glyphGeometry(const LayoutGlyphRun& run, int32_t first, int32_t count, bool rtl, PathGeometry& geometry);
+    void alongPath(TdwTxtOutline& outline, const LayoutGlyphRun& run, const std::vector<int32_t>& positions, double x,
+                   double y);
+    int32_t decoration(void* context, float x, float y, int32_t angle, const Decoration& d, bool underline);
 };
 
 // The text analyzer of the process: its service is the glyph orientation transform.
@@ -144,8 +142,8 @@ public:
     int32_t glyphOrientationTransform(int32_t angle, bool sideways, D2D1_MATRIX_3X2_F& transform);
 
 private:
-    platform::TextAnalyzer* analyzer1_ = nullptr;
-    platform::TextAnalyzer* analyzer2_ = nullptr;
+    TextAnalyzer* analyzer1_ = nullptr;
+    TextAnalyzer* analyzer2_ = nullptr;
 };
 
 // Made on first use; freed at the end of the text path.

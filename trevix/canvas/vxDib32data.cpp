@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/deviceContext.h"
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/deviceContext.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxStrUtil.h"
@@ -64,16 +64,16 @@ bool Tdib32Data::matches(const std::string& baseName) { return isFile(baseName) 
 
 std::string Tdib32Data::baseName() const { return extractBaseName(name); }
 
-void Tdib32Data::draw(platform::DeviceContext& dc, int32_t x, int32_t y, int32_t w, int32_t h, Tcolor32 background,
+void Tdib32Data::draw(DeviceContext& dc, int32_t x, int32_t y, int32_t w, int32_t h, Tcolor32 background,
                       bool useOwnSize) {
     const Tcolor32* src = pixelPtr();
-    const platform::PixelTarget& target = dc.target();
-    platform::IntRect clip;
+    const PixelTarget& target = dc.target();
+    TRect clip;
     if (!src || w <= 0 || h <= 0 || !target.pixels || !dc.clipBox(clip)) return;
     const int32_t bw = width(), bh = height();
     const int64_t sw = useOwnSize ? bw : w, sh = useOwnSize ? bh : h;
-    const int64_t left = std::max<int64_t>(x, clip.left), right = std::min<int64_t>(int64_t(x) + w, clip.right);
-    const int64_t top = std::max<int64_t>(y, clip.top), bottom = std::min<int64_t>(int64_t(y) + h, clip.bottom);
+    const int64_t left = std::max<int64_t>(x, clip.Left), right = std::min<int64_t>(int64_t(x) + w, clip.Right);
+    const int64_t top = std::max<int64_t>(y, clip.Top), bottom = std::min<int64_t>(int64_t(y) + h, clip.Bottom);
     for (int64_t dy = top; dy < bottom; ++dy) {
         // Nearest source row and column: the one under the destination pixel's centre.
         const int64_t sy = ((dy - y) * 2 + 1) * sh / (2 * int64_t(h));

@@ -16,11 +16,9 @@
 #include "trevix/foundation/vxObjs.h"
 #include "trevix/foundation/vxTypes.h"
 
-namespace platform {
-class DeviceContext;
-}
-
 namespace trevix {
+
+class DeviceContext;
 
 class TMemoryStream;
 class TStream;
@@ -70,8 +68,7 @@ public:
     // Draws the bitmap stretched into (x, y, w, h) of the device context (nearest pixel), the
     // whole bitmap when useOwnSize is set, else its top-left w × h pixels. With alpha, pixels are
     // composited over the background colour first. Nothing without pixels.
-    void draw(platform::DeviceContext& dc, int32_t x, int32_t y, int32_t w, int32_t h, Tcolor32 background,
-              bool useOwnSize);
+    void draw(DeviceContext& dc, int32_t x, int32_t y, int32_t w, int32_t h, Tcolor32 background, bool useOwnSize);
 
     TObject* owner = nullptr;  // the cache that holds the bitmap, or its creator
     int32_t useCount = 0;

@@ -8,20 +8,15 @@
 #include <stdexcept>
 #include <vector>
 
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxBmpFormat.h"
+#include "trevix/geometry/vxGeomTRect.h"
 
 namespace trevix {
 
 namespace {
 
 bool isEmpty(const TRect& r) { return r.Right < r.Left || r.Bottom < r.Top; }
-
-bool intersect(const TRect& a, const TRect& b, TRect& out) {
-    out = TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-                std::min(a.Bottom, b.Bottom)};
-    return !isEmpty(out);
-}
 
 int32_t plusOne(int32_t v) { return v == INT32_MAX ? v : v + 1; }
 
@@ -69,7 +64,7 @@ void putRow(const Tcolor32* src, Tcolor32* dst, int32_t n, const TresampleMode& 
 // The clip within the pixel memory, and its part within r.
 bool clippedTarget(const TdibPixels& dst, const TRect& r, TRect& c) {
     TRect writable;
-    return !isEmpty(r) && dst.writableRect(writable) && intersect(r, writable, c);
+    return !isEmpty(r) && dst.writableRect(writable) && intersectTRect(c, r, writable);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/foundation/vxMath.h"
 #include "trevix/foundation/vxMathVec.h"

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxDibPixels.h"
 #include "trevix/foundation/vxTypes.h"
 

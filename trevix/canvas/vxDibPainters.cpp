@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/canvas/vxDibLines.h"
 #include "trevix/canvas/vxPenStyle.h"

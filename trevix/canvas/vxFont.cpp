@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <strings.h>
 
-#include "platform/deviceContext.h"
+#include "trevix/gdi/deviceContext.h"
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxSignal.h"
-#include "trevix/foundation/vxDeviceText.h"
+#include "trevix/gdi/vxDeviceText.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
 
@@ -91,8 +91,8 @@ int32_t roundEven(double x) { return static_cast<int32_t>(std::nearbyint(x)); }
 std::string hex(Tcolor32 c) { return color32ToHtml(c); }
 
 // The device context and font with which fonts are measured, kept for the whole run.
-platform::DeviceContext& measuringDc() {
-    static platform::DeviceContext dc;
+DeviceContext& measuringDc() {
+    static DeviceContext dc;
     return dc;
 }
 
@@ -374,22 +374,22 @@ double TvxFont::deviceSizeF(const TvxCanvas& canvas) const { return canvas.world
 void TvxFont::measureAscentDescent(int32_t& ascentOut, int32_t& descentOut) const {
     ascentOut = 0;
     descentOut = 0;
-    platform::DeviceContext& dc = measuringDc();
-    platform::LogFont lf;
+    DeviceContext& dc = measuringDc();
+    LogFont lf;
     const TUnicodeCharArray units = utf8ToUnicodeChars(name);
     lf.faceName.assign(units.begin(), units.end());
     lf.charSet = charsetDefault;
     lf.height = -200;
-    lf.weight = isBold() ? platform::fontWeightBold : platform::fontWeightNormal;
+    lf.weight = isBold() ? fontWeightBold : fontWeightNormal;
     lf.italic = isItalic();
     lf.underline = hasUnderline();
     lf.strikeOut = hasLineThrough();
-    const platform::LogFont previous = dc.selectFont(lf);
+    const LogFont previous = dc.selectFont(lf);
 
-    platform::TextMetrics tm;
+    TextMetrics tm;
     const bool haveText = dc.textMetrics(tm);
     if (usesOutlineMetrics(code)) {
-        platform::OutlineMetrics om;
+        OutlineMetrics om;
         if (haveText && dc.outlineMetrics(om)) {
             const int32_t gap = om.lineGap;
             const int32_t textSum = tm.ascent + std::abs(tm.descent);

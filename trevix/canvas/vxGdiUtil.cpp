@@ -7,43 +7,41 @@
 
 namespace trevix {
 
-const platform::Brush nullBrush = platform::stockNullBrush();
+const Brush nullBrush = stockNullBrush();
 
-bool deviceClipBox(platform::DeviceContext& dc, TRect& r) {
-    platform::IntRect box;
+bool deviceClipBox(DeviceContext& dc, TRect& r) {
+    TRect box;
     const int32_t kind = dc.getClipBox(box);
-    if (kind != platform::regionSimple && kind != platform::regionComplex) return false;
+    if (kind != regionSimple && kind != regionComplex) return false;
     TPoint corners[4];
-    const int32_t xs[4] = {box.left, box.right, box.right, box.left};
-    const int32_t ys[4] = {box.top, box.top, box.bottom, box.bottom};
+    const int32_t xs[4] = {box.Left, box.Right, box.Right, box.Left};
+    const int32_t ys[4] = {box.Top, box.Top, box.Bottom, box.Bottom};
     for (int i = 0; i < 4; ++i) {
-        platform::PointF p = dc.logicalToDevice(xs[i], ys[i]);
+        TcoP p = dc.logicalToDevice(xs[i], ys[i]);
         corners[i] = TPoint{static_cast<int32_t>(std::lround(p.x)), static_cast<int32_t>(std::lround(p.y))};
     }
     boundsOf4Points(corners, r);
     return true;
 }
 
-bool resetWorldTransform(platform::DeviceContext& dc) { return dc.setWorldTransform(platform::XForm{}); }
+bool resetWorldTransform(DeviceContext& dc) { return dc.setWorldTransform(TxForm{}); }
 
-bool invertXform(const platform::XForm& x, platform::XForm& inverse) {
-    const long double det = static_cast<long double>(x.eM11) * x.eM22 - static_cast<long double>(x.eM12) * x.eM21;
+bool invertXform(const TxForm& x, TxForm& inverse) {
+    const long double det = static_cast<long double>(x.m11) * x.m22 - static_cast<long double>(x.m12) * x.m21;
     if (det > -1e-12L && det < 1e-12L) return false;
     if (!std::isfinite(static_cast<double>(det))) return false;
-    platform::XForm r;
-    r.eM11 = static_cast<float>(x.eM22 / det);
-    r.eM12 = static_cast<float>(-x.eM12 / det);
-    r.eM21 = static_cast<float>(-x.eM21 / det);
-    r.eM22 = static_cast<float>(x.eM11 / det);
-    r.eDx = static_cast<float>(-static_cast<long double>(x.eDx) * r.eM11 - static_cast<long double>(x.eDy) * r.eM21);
-    r.eDy = static_cast<float>(-static_cast<long double>(x.eDx) * r.eM12 - static_cast<long double>(x.eDy) * r.eM22);
+    TxForm r;
+    r.m11 = static_cast<float>(x.m22 / det);
+    r.m12 = static_cast<float>(-x.m12 / det);
+    r.m21 = static_cast<float>(-x.m21 / det);
+    r.m22 = static_cast<float>(x.m11 / det);
+    r.dx = static_cast<float>(-static_cast<long double>(x.dx) * r.m11 - static_cast<long double>(x.dy) * r.m21);
+    r.dy = static_cast<float>(-static_cast<long double>(x.dx) * r.m12 - static_cast<long double>(x.dy) * r.m22);
     inverse = r;
     return true;
 }
 
-bool inverseWorldTransform(platform::DeviceContext& dc, platform::XForm& inverse) {
-    return invertXform(dc.worldTransform(), inverse);
-}
+bool inverseWorldTransform(DeviceContext& dc, TxForm& inverse) { return invertXform(dc.worldTransform(), inverse); }
 
 void boundsOf4Points(const TPoint points[4], TRect& r) {
     r = TRect{points[0].X, points[0].Y, points[0].X, points[0].Y};
@@ -55,7 +53,7 @@ void boundsOf4Points(const TPoint points[4], TRect& r) {
     }
 }
 
-void setLogFontFace(platform::LogFont& font, const std::string& name) {
+void setLogFontFace(LogFont& font, const std::string& name) {
     TUnicodeCharArray u = utf8ToUnicodeChars(name);
     if (u.size() >= 32) u.resize(31);
     font.faceName.assign(u.begin(), u.end());

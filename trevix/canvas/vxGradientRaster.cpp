@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/canvas/vxGradient.h"
 #include "trevix/geometry/vx2AT.h"

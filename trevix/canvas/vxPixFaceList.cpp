@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 
 namespace trevix {
 

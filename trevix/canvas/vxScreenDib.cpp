@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/deviceContext.h"
+#include "trevix/gdi/deviceContext.h"
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxDibImages.h"
 #include "trevix/canvas/vxViewControl.h"

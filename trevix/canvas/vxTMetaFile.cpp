@@ -1,10 +1,11 @@
 #include "trevix/canvas/vxTMetaFile.h"
+#include "trevix/foundation/byteOrder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "platform/winMetafile.h"
+#include "trevix/gdi/winMetafile.h"
 #include "trevix/foundation/vxStream.h"
 
 namespace trevix {
@@ -27,12 +28,8 @@ int32_t mulDiv(int64_t a, int64_t b, int64_t c) {
     return int32_t(std::clamp<int64_t>(q, INT32_MIN, INT32_MAX));
 }
 
-uint32_t u32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 // The first 108 bytes start like an EMF.
-bool looksLikeEmf(const uint8_t* h) { return u32(h) == platform::emr::header && u32(h + 40) == platform::emfSignature; }
+bool looksLikeEmf(const uint8_t* h) { return readLe32(h) == emr::header && readLe32(h + 40) == emfSignature; }
 
 // right - left of a stored frame, kept inside 32 bits.
 int32_t frameSize(int32_t low, int32_t high) {
@@ -77,31 +74,30 @@ void TMetafile::assign(const TMetafile* source) {
     changed();
 }
 
-void TMetafile::draw(platform::DeviceContext& dc, const TRect& rect) const {
+void TMetafile::draw(DeviceContext& dc, const TRect& rect) const {
     if (!image_ || !image_->handle) return;
-    dc.setGraphicsMode(platform::gmAdvanced);
-    platform::playEnhMetafile(dc, *image_->handle,
-                              platform::IntRect{rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1});
+    dc.setGraphicsMode(gmAdvanced);
+    playEnhMetafile(dc, *image_->handle, TRect{rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1});
 }
 
 bool TMetafile::empty() const { return !image_ || !image_->handle; }
 
 int32_t TMetafile::width() const {
     const TMetafileImage& i = *image_;
-    if (i.inch != 0) return mulDiv(i.width, platform::screenPixelsPerInch(), 2540);
+    if (i.inch != 0) return mulDiv(i.width, screenPixelsPerInch(), 2540);
     if (i.handle) {
-        const platform::EmfHeader& h = i.handle->header();
-        return mulDiv(i.width, h.device.x, int64_t(h.millimeters.x) * 100);
+        const EmfHeader& h = i.handle->header();
+        return mulDiv(i.width, h.device.X, int64_t(h.millimeters.X) * 100);
     }
     return i.pixelWidth;
 }
 
 int32_t TMetafile::height() const {
     const TMetafileImage& i = *image_;
-    if (i.inch != 0) return mulDiv(i.height, platform::screenPixelsPerInch(), 2540);
+    if (i.inch != 0) return mulDiv(i.height, screenPixelsPerInch(), 2540);
     if (i.handle) {
-        const platform::EmfHeader& h = i.handle->header();
-        return mulDiv(i.height, h.device.y, int64_t(h.millimeters.y) * 100);
+        const EmfHeader& h = i.handle->header();
+        return mulDiv(i.height, h.device.Y, int64_t(h.millimeters.Y) * 100);
     }
     return i.pixelHeight;
 }
@@ -109,10 +105,10 @@ int32_t TMetafile::height() const {
 void TMetafile::setWidth(int32_t px) {
     int32_t v;
     if (image_->inch != 0) {
-        v = mulDiv(px, 2540, platform::screenPixelsPerInch());
+        v = mulDiv(px, 2540, screenPixelsPerInch());
     } else if (image_->handle) {
-        const platform::EmfHeader& h = image_->handle->header();
-        v = mulDiv(px, int64_t(h.millimeters.x) * 100, h.device.x);
+        const EmfHeader& h = image_->handle->header();
+        v = mulDiv(px, int64_t(h.millimeters.X) * 100, h.device.X);
     } else {
         uniqueImage();
         image_->pixelWidth = px;
@@ -125,10 +121,10 @@ void TMetafile::setWidth(int32_t px) {
 void TMetafile::setHeight(int32_t px) {
     int32_t v;
     if (image_->inch != 0) {
-        v = mulDiv(px, 2540, platform::screenPixelsPerInch());
+        v = mulDiv(px, 2540, screenPixelsPerInch());
     } else if (image_->handle) {
-        const platform::EmfHeader& h = image_->handle->header();
-        v = mulDiv(px, int64_t(h.millimeters.y) * 100, h.device.y);
+        const EmfHeader& h = image_->handle->header();
+        v = mulDiv(px, int64_t(h.millimeters.Y) * 100, h.device.Y);
     } else {
         uniqueImage();
         image_->pixelHeight = px;
@@ -159,19 +155,19 @@ void TMetafile::setFrameHeight(int32_t v) {
     changed();
 }
 
-std::shared_ptr<const platform::EnhMetafile> TMetafile::handle() const { return image_->handle; }
+std::shared_ptr<const EnhMetafile> TMetafile::handle() const { return image_->handle; }
 
-void TMetafile::setHandle(std::shared_ptr<const platform::EnhMetafile> emf) {
+void TMetafile::setHandle(std::shared_ptr<const EnhMetafile> emf) {
     uniqueImage();
     image_->handle.reset();
     image_->palette.reset();
     image_->paletteMade = false;
     image_->inch = 0;
     if (emf) {
-        const platform::EmfHeader& h = emf->header();
+        const EmfHeader& h = emf->header();
         image_->handle = std::move(emf);
-        image_->width = frameSize(h.frame.left, h.frame.right);
-        image_->height = frameSize(h.frame.top, h.frame.bottom);
+        image_->width = frameSize(h.frame.Left, h.frame.Right);
+        image_->height = frameSize(h.frame.Top, h.frame.Bottom);
     } else {
         image_->width = image_->height = 0;
     }
@@ -209,32 +205,32 @@ std::u16string TMetafile::description() const {
 }
 
 void TMetafile::readEmf(TStream& s, int64_t length) {
-    uint8_t head[platform::emfHeaderSize];
+    uint8_t head[emfHeaderSize];
     s.readBuffer(head, sizeof head);
     if (!looksLikeEmf(head)) throw EInvalidGraphic(invalidMetafile);
-    const uint32_t total = u32(head + 48);
+    const uint32_t total = readLe32(head + 48);
     // The stated size must be there to read: a damaged header never allocates beyond the stream.
     if (total < sizeof head || int64_t(total) > length) throw EInvalidGraphic(invalidMetafile);
     std::vector<uint8_t> bits(total);
     std::memcpy(bits.data(), head, sizeof head);
     s.readBuffer(bits.data() + sizeof head, total - int64_t(sizeof head));
-    auto emf = platform::EnhMetafile::fromBits(bits.data(), bits.size());
+    auto emf = EnhMetafile::fromBits(bits.data(), bits.size());
     if (!emf) throw EInvalidGraphic(invalidMetafile);
     newImage();
     image_->handle = emf;
     image_->inch = 0;
-    image_->width = frameSize(emf->header().frame.left, emf->header().frame.right);
-    image_->height = frameSize(emf->header().frame.top, emf->header().frame.bottom);
+    image_->width = frameSize(emf->header().frame.Left, emf->header().frame.Right);
+    image_->height = frameSize(emf->header().frame.Top, emf->header().frame.Bottom);
     enhanced = true;
 }
 
 void TMetafile::readWmf(TStream& s, int64_t length) {
     newImage();
-    uint8_t head[platform::placeableHeaderSize];
+    uint8_t head[placeableHeaderSize];
     if (length < int64_t(sizeof head)) throw EInvalidGraphic(invalidMetafile);
     s.readBuffer(head, sizeof head);
-    platform::PlaceableHeader h;
-    if (!platform::readPlaceableHeader(head, sizeof head, h)) throw EInvalidGraphic(invalidMetafile);
+    PlaceableHeader h;
+    if (!readPlaceableHeader(head, sizeof head, h)) throw EInvalidGraphic(invalidMetafile);
     std::vector<uint8_t> bits(size_t(length - int64_t(sizeof head)));
     s.readBuffer(bits.data(), int64_t(bits.size()));
     const uint16_t inch = h.inch == 0 ? 96 : h.inch;
@@ -243,11 +239,11 @@ void TMetafile::readWmf(TStream& s, int64_t length) {
     image_->height = mulDiv(int32_t(h.bottom) - h.top, 2540, inch);
     // Converted once to learn the frame the WMF gives itself, then at that frame.
     // A WMF that sets no window draws in the units of its bounding box.
-    const platform::IntRect box{h.left, h.top, h.right, h.bottom};
-    auto first = platform::wmfToEmf(bits.data(), bits.size(), 0, 0, box);
+    const TRect box{h.left, h.top, h.right, h.bottom};
+    auto first = wmfToEmf(bits.data(), bits.size(), 0, 0, box);
     if (!first) throw EInvalidGraphic(invalidMetafile);
-    const int32_t fw = first->header().frame.right, fh = first->header().frame.bottom;
-    auto emf = platform::wmfToEmf(bits.data(), bits.size(), fw, fh, box);
+    const int32_t fw = first->header().frame.Right, fh = first->header().frame.Bottom;
+    auto emf = wmfToEmf(bits.data(), bits.size(), fw, fh, box);
     if (!emf) throw EInvalidGraphic(invalidMetafile);
     image_->handle = emf;
     enhanced = false;
@@ -256,8 +252,8 @@ void TMetafile::readWmf(TStream& s, int64_t length) {
 void TMetafile::loadFromStream(TStream& s) {
     const int64_t length = remaining(s);
     bool emf = false;
-    if (length > int64_t(platform::emfHeaderSize)) {
-        uint8_t head[platform::emfHeaderSize];
+    if (length > int64_t(emfHeaderSize)) {
+        uint8_t head[emfHeaderSize];
         const int64_t start = s.position();
         s.readBuffer(head, sizeof head);
         s.setPosition(start);
@@ -281,8 +277,8 @@ void TMetafile::readData(TStream& s) {
     if (int64_t(length) - 4 > remaining(s)) throw EInvalidGraphic(invalidMetafile);
     const int64_t body = int64_t(length) - 4;
     bool emf = false;
-    if (body > int64_t(platform::emfHeaderSize)) {
-        uint8_t head[platform::emfHeaderSize];
+    if (body > int64_t(emfHeaderSize)) {
+        uint8_t head[emfHeaderSize];
         const int64_t start = s.position();
         s.readBuffer(head, sizeof head);
         s.setPosition(start);
@@ -300,20 +296,20 @@ void TMetafile::readData(TStream& s) {
 
 void TMetafile::saveToStream(TStream& s) const {
     if (!image_ || !image_->handle) return;
-    const platform::EnhMetafile& emf = *image_->handle;
+    const EnhMetafile& emf = *image_->handle;
     if (enhanced) {
         s.writeBuffer(emf.bits().data(), int64_t(emf.bits().size()));
         return;
     }
     const uint16_t inch = image_->inch == 0 ? 96 : image_->inch;
-    platform::PlaceableHeader h;
+    PlaceableHeader h;
     h.left = h.top = 0;
     h.right = int16_t(std::clamp(mulDiv(image_->width, inch, 2540), -32768, 32767));
     h.bottom = int16_t(std::clamp(mulDiv(image_->height, inch, 2540), -32768, 32767));
     h.inch = inch;
     std::vector<uint8_t> out;
-    platform::writePlaceableHeader(h, out);
-    const std::vector<uint8_t> wmf = platform::emfToWmf(emf);
+    writePlaceableHeader(h, out);
+    const std::vector<uint8_t> wmf = emfToWmf(emf);
     if (wmf.empty()) throw EOutOfResources();
     out.insert(out.end(), wmf.begin(), wmf.end());
     s.writeBuffer(out.data(), int64_t(out.size()));
@@ -352,13 +348,13 @@ void TMetafile::loadFromFile(const std::string& name) {
 }
 
 void TMetafile::loadFromClipboardFormat() {
-    std::shared_ptr<const platform::EnhMetafile> emf;
+    std::shared_ptr<const EnhMetafile> emf;
     if (clipboardSource()) emf = clipboardSource()();
     if (!emf) throw EInvalidGraphic("Invalid Clipboard Emf");
     newImage();
     image_->handle = emf;
-    image_->width = frameSize(emf->header().frame.left, emf->header().frame.right);
-    image_->height = frameSize(emf->header().frame.top, emf->header().frame.bottom);
+    image_->width = frameSize(emf->header().frame.Left, emf->header().frame.Right);
+    image_->height = frameSize(emf->header().frame.Top, emf->header().frame.Bottom);
     image_->inch = 0;
     enhanced = true;
     changed();
@@ -374,38 +370,38 @@ bool TMetafile::isStreamFormatSupported(TStream& s) {
     const int64_t start = s.position();
     const int64_t left = remaining(s);
     bool ok = false;
-    if (left > int64_t(platform::emfHeaderSize)) {
-        uint8_t head[platform::emfHeaderSize];
+    if (left > int64_t(emfHeaderSize)) {
+        uint8_t head[emfHeaderSize];
         ok = s.read(head, sizeof head) == int64_t(sizeof head) && looksLikeEmf(head);
         s.setPosition(start);
     }
-    if (!ok && left > int64_t(platform::placeableHeaderSize)) {
-        uint8_t head[platform::placeableHeaderSize];
-        platform::PlaceableHeader h;
-        ok = s.read(head, sizeof head) == int64_t(sizeof head) && platform::readPlaceableHeader(head, sizeof head, h);
+    if (!ok && left > int64_t(placeableHeaderSize)) {
+        uint8_t head[placeableHeaderSize];
+        PlaceableHeader h;
+        ok = s.read(head, sizeof head) == int64_t(sizeof head) && readPlaceableHeader(head, sizeof head, h);
         s.setPosition(start);
     }
     return ok;
 }
 
-int32_t TMetafile::widthForDevice(const platform::DeviceContext& dc) const {
+int32_t TMetafile::widthForDevice(const DeviceContext& dc) const {
     return int32_t(std::lround(double(frameWidth()) * dc.deviceCaps().logPixelsX / 2540));
 }
 
-int32_t TMetafile::heightForDevice(const platform::DeviceContext& dc) const {
+int32_t TMetafile::heightForDevice(const DeviceContext& dc) const {
     return int32_t(std::lround(double(frameHeight()) * dc.deviceCaps().logPixelsY / 2540));
 }
 
-std::unique_ptr<platform::DibImage> TMetafile::singleBitmap() const {
+std::unique_ptr<DibImage> TMetafile::singleBitmap() const {
     if (!image_->handle) return nullptr;
-    namespace emr = platform::emr;
+    namespace emr = emr;
     static const uint32_t passedOver[] = {1,  9,  10, 11, 12, 14, 17, 18, 20, 21, 24, 25,
                                           27, 33, 34, 37, 38, 39, 48, 70, 75, 82, 98};
-    std::unique_ptr<platform::DibImage> bitmap;
-    for (const platform::EmfRecord& r : image_->handle->records()) {
+    std::unique_ptr<DibImage> bitmap;
+    for (const EmfRecord& r : image_->handle->records()) {
         if (std::find(std::begin(passedOver), std::end(passedOver), r.type) != std::end(passedOver)) continue;
         if (bitmap) return nullptr;  // a second picture
-        auto field = [&](uint32_t o) { return o + 4 <= r.size ? u32(r.data + o) : 0u; };
+        auto field = [&](uint32_t o) { return o + 4 <= r.size ? readLe32(r.data + o) : 0u; };
         uint32_t offBmi, cbBmi, offBits, cbBits;
         if (r.type == emr::stretchDIBits || r.type == emr::setDIBitsToDevice) {
             if (r.size < (r.type == emr::stretchDIBits ? 80u : 76u)) return nullptr;
@@ -416,24 +412,22 @@ std::unique_ptr<platform::DibImage> TMetafile::singleBitmap() const {
             const int32_t xDest = int32_t(field(24)), yDest = int32_t(field(28));
             const int32_t cxDest = int32_t(field(32)), cyDest = int32_t(field(36));
             const int32_t xSrc = int32_t(field(44)), ySrc = int32_t(field(48));
-            platform::XForm x;
+            TxForm x;
             std::memcpy(&x, r.data + 52, 24);
-            platform::BitmapInfoHeader h;
-            if (uint64_t(offBmi) + cbBmi > r.size || !platform::readInfoHeader(r.data + offBmi, cbBmi, h))
-                return nullptr;
+            TbitmapInfoHeader h;
+            if (uint64_t(offBmi) + cbBmi > r.size || !readInfoHeader(r.data + offBmi, cbBmi, h)) return nullptr;
             if (xDest != 0 || yDest != 0 || xSrc != 0 || ySrc != 0 || cxDest != h.biWidth ||
-                cyDest != std::abs(h.biHeight) || field(40) != platform::ropSrcCopy || !(x == platform::XForm{}) ||
-                h.biPlanes != 1)
+                cyDest != std::abs(h.biHeight) || field(40) != ropSrcCopy || !(x == TxForm{}) || h.biPlanes != 1)
                 return nullptr;
             if (h.biBitCount != 16 && h.biBitCount != 24 && h.biBitCount != 32) return nullptr;
-            if (h.biCompression == platform::biBitfields) {
+            if (h.biCompression == biBitfields) {
                 if (h.biBitCount == 24 || uint64_t(offBmi) + 52 > r.size) return nullptr;
-                const uint32_t rm = u32(r.data + offBmi + 40), gm = u32(r.data + offBmi + 44),
-                               bm = u32(r.data + offBmi + 48);
+                const uint32_t rm = readLe32(r.data + offBmi + 40), gm = readLe32(r.data + offBmi + 44),
+                               bm = readLe32(r.data + offBmi + 48);
                 const bool standard = h.biBitCount == 16 ? rm == 0x7C00 && gm == 0x3E0 && bm == 0x1F
                                                          : rm == 0xFF0000 && gm == 0xFF00 && bm == 0xFF;
                 if (!standard) return nullptr;
-            } else if (h.biCompression != platform::biRgb) {
+            } else if (h.biCompression != biRgb) {
                 return nullptr;
             }
         } else {
@@ -441,8 +435,8 @@ std::unique_ptr<platform::DibImage> TMetafile::singleBitmap() const {
         }
         if (cbBmi == 0 || cbBits == 0 || uint64_t(offBmi) + cbBmi > r.size || uint64_t(offBits) + cbBits > r.size)
             return nullptr;
-        auto image = std::make_unique<platform::DibImage>();
-        if (!platform::decodeDib(r.data + offBmi, cbBmi, r.data + offBits, cbBits, *image)) return nullptr;
+        auto image = std::make_unique<DibImage>();
+        if (!decodeDib(r.data + offBmi, cbBmi, r.data + offBits, cbBits, *image)) return nullptr;
         bitmap = std::move(image);
     }
     return bitmap;
@@ -450,15 +444,15 @@ std::unique_ptr<platform::DibImage> TMetafile::singleBitmap() const {
 
 // ---- TMetafileCanvas -----------------------------------------------------------------------------
 
-TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, const platform::DeviceCaps* reference) : metafile_(metafile) {
-    const platform::DeviceCaps ref = reference ? *reference : platform::screenDeviceCaps();
-    recorder_ = std::make_unique<platform::MetafileRecorder>(ref, nullptr, u"");
+TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, const DeviceCaps* reference) : metafile_(metafile) {
+    const DeviceCaps ref = reference ? *reference : screenDeviceCaps();
+    recorder_ = std::make_unique<MetafileRecorder>(ref, nullptr, u"");
 }
 
-TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, const platform::DeviceCaps* reference,
-                                 const std::u16string& creatorName, const std::u16string& description)
+TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, const DeviceCaps* reference, const std::u16string& creatorName,
+                                 const std::u16string& description)
     : metafile_(metafile) {
-    const platform::DeviceCaps ref = reference ? *reference : platform::screenDeviceCaps();
+    const DeviceCaps ref = reference ? *reference : screenDeviceCaps();
     if (metafile.frameWidth() == 0) {
         const int32_t px = metafile.width();
         metafile.setFrameWidth(px != 0 ? mulDiv(px, int64_t(ref.horzSize) * 100, ref.horzRes) : ref.horzSize * 100);
@@ -467,7 +461,7 @@ TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, const platform::DeviceCaps
         const int32_t px = metafile.height();
         metafile.setFrameHeight(px != 0 ? mulDiv(px, int64_t(ref.vertSize) * 100, ref.vertRes) : ref.vertSize * 100);
     }
-    const platform::IntRect frame{0, 0, metafile.frameWidth(), metafile.frameHeight()};
+    const TRect frame{0, 0, metafile.frameWidth(), metafile.frameHeight()};
     std::u16string text;
     if (!creatorName.empty() || !description.empty()) {
         text = creatorName;
@@ -476,7 +470,7 @@ TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, const platform::DeviceCaps
         text.push_back(u'\0');
         text.push_back(u'\0');
     }
-    recorder_ = std::make_unique<platform::MetafileRecorder>(ref, &frame, text);
+    recorder_ = std::make_unique<MetafileRecorder>(ref, &frame, text);
 }
 
 TMetafileCanvas::~TMetafileCanvas() {
@@ -486,15 +480,12 @@ TMetafileCanvas::~TMetafileCanvas() {
 
 // ---- DIB and palette routines -------------------------------------------------------------------
 
-int64_t bytesPerScanline(int64_t pixels, int64_t bits, int64_t alignment) {
-    return platform::bytesPerScanline(pixels, bits, alignment);
-}
-
-void initBitmapInfoHeader(const platform::DibImage* bitmap, platform::BitmapInfoHeader& header, int32_t colourBits) {
+void initBitmapInfoHeader(const DibImage* bitmap, TbitmapInfoHeader& header, int32_t colourBits) {
     if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0 ||
         bitmap->pixels.size() < size_t(bitmap->width) * size_t(bitmap->height))
         throw EInvalidGraphic("Invalid Bitmap");
-    header = platform::BitmapInfoHeader{};
+    header = TbitmapInfoHeader{};
+    header.biSize = bmpInfoHeaderSize;
     header.biWidth = bitmap->width;
     header.biHeight = bitmap->height;
     header.biBitCount = 32;
@@ -514,8 +505,8 @@ void initBitmapInfoHeader(const platform::DibImage* bitmap, platform::BitmapInfo
             uint32_t(bytesPerScanline(header.biWidth, header.biBitCount, 32) * std::abs(header.biHeight));
 }
 
-void getDibSizes(const platform::DibImage* bitmap, int32_t& infoSize, int32_t& imageSize) {
-    platform::BitmapInfoHeader h;
+void getDibSizes(const DibImage* bitmap, int32_t& infoSize, int32_t& imageSize) {
+    TbitmapInfoHeader h;
     initBitmapInfoHeader(bitmap, h, 0);
     if (h.biBitCount <= 8)
         infoSize = 40 + 4 * int32_t(h.biClrUsed ? h.biClrUsed : (1u << h.biBitCount));
@@ -524,11 +515,10 @@ void getDibSizes(const platform::DibImage* bitmap, int32_t& infoSize, int32_t& i
     imageSize = int32_t(h.biSizeImage);
 }
 
-bool getDibBits(const platform::DibImage* bitmap, TpaletteHandle, std::vector<uint8_t>& info,
-                std::vector<uint8_t>& bits) {
-    platform::BitmapInfoHeader h;
+bool getDibBits(const DibImage* bitmap, TpaletteHandle, std::vector<uint8_t>& info, std::vector<uint8_t>& bits) {
+    TbitmapInfoHeader h;
     initBitmapInfoHeader(bitmap, h, 0);
-    platform::encodeDib32(bitmap->pixels.data(), bitmap->width, bitmap->height, bitmap->width, false, info, bits);
+    encodeDib32(bitmap->pixels.data(), bitmap->width, bitmap->height, bitmap->width, false, info, bits);
     return !bits.empty();
 }
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dib.h"
-#include "platform/enhMetafile.h"
+#include "trevix/gdi/dib.h"
+#include "trevix/gdi/enhMetafile.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
@@ -49,7 +49,7 @@ using TpaletteHandle = std::shared_ptr<const TLogPalette>;
 // The picture shared by TMetafile copies; copied before any change while shared.
 class TMetafileImage {
 public:
-    std::shared_ptr<const platform::EnhMetafile> handle;  // null for an empty image
+    std::shared_ptr<const EnhMetafile> handle;  // null for an empty image
     int32_t width = 0;  // 0.01 mm
     int32_t height = 0;
     TpaletteHandle palette;  // made on demand
@@ -68,7 +68,7 @@ public:
     void assign(const TMetafile* source);
 
     // Plays the picture stretched over rect (right and bottom lie outside it).
-    void draw(platform::DeviceContext& dc, const TRect& rect) const;
+    void draw(DeviceContext& dc, const TRect& rect) const;
     bool empty() const;
 
     // Pixels (screen resolution for a picture from a placeable WMF, the reference device's for an
@@ -83,9 +83,9 @@ public:
     void setFrameWidth(int32_t v);
     void setFrameHeight(int32_t v);
 
-    std::shared_ptr<const platform::EnhMetafile> handle() const;
+    std::shared_ptr<const EnhMetafile> handle() const;
     // Takes a metafile (null empties); raises "Invalid Metafile" for one without a header.
-    void setHandle(std::shared_ptr<const platform::EnhMetafile> emf);
+    void setHandle(std::shared_ptr<const EnhMetafile> emf);
     TpaletteHandle palette();
     std::u16string creatorName() const;
     std::u16string description() const;
@@ -111,12 +111,12 @@ public:
     static bool isStreamFormatSupported(TStream& s);
 
     // The frame size in the device's pixels.
-    int32_t widthForDevice(const platform::DeviceContext& dc) const;
-    int32_t heightForDevice(const platform::DeviceContext& dc) const;
+    int32_t widthForDevice(const DeviceContext& dc) const;
+    int32_t heightForDevice(const DeviceContext& dc) const;
 
     // The one bitmap of a metafile made of a single picture record and state records; null
     // otherwise.
-    std::unique_ptr<platform::DibImage> singleBitmap() const;
+    std::unique_ptr<DibImage> singleBitmap() const;
 
     bool enhanced = true;  // save as EMF
     bool transparent = true;
@@ -137,37 +137,34 @@ private:
 class TMetafileCanvas : public TObject {
 public:
     // reference: the device the picture is recorded against (the screen when null).
-    TMetafileCanvas(TMetafile& metafile, const platform::DeviceCaps* reference);
+    TMetafileCanvas(TMetafile& metafile, const DeviceCaps* reference);
     // The frame comes from the metafile's size (or the reference device's when it has none), and
     // the description holds the two names when either is not empty.
-    TMetafileCanvas(TMetafile& metafile, const platform::DeviceCaps* reference, const std::u16string& creatorName,
+    TMetafileCanvas(TMetafile& metafile, const DeviceCaps* reference, const std::u16string& creatorName,
                     const std::u16string& description);
     ~TMetafileCanvas() override;
 
     // The device context that records.
-    platform::DeviceContext& handle() { return *recorder_; }
+    DeviceContext& handle() { return *recorder_; }
 
 private:
     TMetafile& metafile_;
-    std::unique_ptr<platform::MetafileRecorder> recorder_;
+    std::unique_ptr<MetafileRecorder> recorder_;
 };
 
 // Where loadFromClipboardFormat finds an EMF; the clipboard installs it. The default finds none.
-using TemfClipboardSource = std::function<std::shared_ptr<const platform::EnhMetafile>()>;
+using TemfClipboardSource = std::function<std::shared_ptr<const EnhMetafile>()>;
 void setEmfClipboardSource(TemfClipboardSource source);
 
-// ---- DIB and palette routines -------------------------------------------------------------------
-
-int64_t bytesPerScanline(int64_t pixels, int64_t bits, int64_t alignment);
+// ---- DIB and palette routines (bytesPerScanline is the device layer's, in dib.h) ----------------
 
 // The header of a bitmap at a colour depth: colourBits 2 gives 1 bit, 3 .. 16 gives 4 bits and
 // 17 .. 256 gives 8 bits (colours used = colourBits), anything else the bitmap's own 32 bits.
 // Raises "Invalid Bitmap" for a missing or empty bitmap.
-void initBitmapInfoHeader(const platform::DibImage* bitmap, platform::BitmapInfoHeader& header, int32_t colourBits);
-void getDibSizes(const platform::DibImage* bitmap, int32_t& infoSize, int32_t& imageSize);
+void initBitmapInfoHeader(const DibImage* bitmap, TbitmapInfoHeader& header, int32_t colourBits);
+void getDibSizes(const DibImage* bitmap, int32_t& infoSize, int32_t& imageSize);
 // The bitmap's header and bits at its own depth (32 bits, bottom-up); false when nothing was copied.
-bool getDibBits(const platform::DibImage* bitmap, TpaletteHandle palette, std::vector<uint8_t>& info,
-                std::vector<uint8_t>& bits);
+bool getDibBits(const DibImage* bitmap, TpaletteHandle palette, std::vector<uint8_t>& info, std::vector<uint8_t>& bits);
 // Releases a palette unless it is none or the system palette.
 void deletePalette(TpaletteHandle& p);
 // The 16-colour palette of the standard colours (the screen has no palette of its own here).

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxFillStyle.h"

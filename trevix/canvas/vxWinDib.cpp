@@ -4,9 +4,9 @@
 #include <cmath>
 #include <new>
 
-#include "platform/deviceContext.h"
+#include "trevix/gdi/deviceContext.h"
 #include "trevix/canvas/dibDeviceContext.h"
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxPenStyle.h"
@@ -171,9 +171,9 @@ bool TwinDib::createDib(int32_t w, int32_t h) {
     return true;
 }
 
-bool TwinDib::attachToDC(platform::DeviceContext& dc, Tcolor32 colour, double scale) {
+bool TwinDib::attachToDC(DeviceContext& dc, Tcolor32 colour, double scale) {
     detachFromDC();
-    const platform::PixelTarget& t = dc.target();
+    const PixelTarget& t = dc.target();
     if (!t.pixels || t.width <= 0 || t.height <= 0 || t.stride != t.width || !(scale > 0)) {
         updateDibInfo();
         return false;
@@ -189,9 +189,9 @@ bool TwinDib::attachToDC(platform::DeviceContext& dc, Tcolor32 colour, double sc
     worldHeight = height * scale;
     updateScales();
     resetState();
-    platform::IntRect box;
-    if (dc.getClipBox(box) != platform::regionNull)
-        clipRect = TRect{box.left, box.top, box.right - 1, box.bottom - 1};
+    TRect box;
+    if (dc.getClipBox(box) != regionNull)
+        clipRect = TRect{box.Left, box.Top, box.Right - 1, box.Bottom - 1};
     else
         clipRect = TRect{0, 0, -1, -1};
     dibPixels();

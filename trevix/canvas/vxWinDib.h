@@ -22,11 +22,9 @@
 #include "trevix/canvas/vxDibPixels.h"
 #include "trevix/canvas/vxPixFaceList.h"
 
-namespace platform {
-class DeviceContext;
-}
-
 namespace trevix {
+
+class DeviceContext;
 
 class TwinFont;
 class Ttexels;
@@ -47,7 +45,7 @@ public:
     int32_t width = 0;
     int32_t height = 0;
     // The device context drawing into the pixels (text, metafiles); null without a bitmap.
-    std::unique_ptr<platform::DeviceContext> memoryDC;
+    std::unique_ptr<DeviceContext> memoryDC;
 
     virtual void initBitmapInfo();
     virtual bool hasDib() const { return pixels != nullptr; }
@@ -55,7 +53,7 @@ public:
     // device is their size, the world that size times scale, the clip the context's clip box.
     // A colour other than 0 clears them. False, leaving the canvas without bitmap, when the
     // context has no such pixels.
-    bool attachToDC(platform::DeviceContext& dc, Tcolor32 colour, double scale);
+    bool attachToDC(DeviceContext& dc, Tcolor32 colour, double scale);
     // Forgets the attached pixels.
     void detachFromDC();
     // A bitmap of w × h pixels; the same size keeps the pixels, 0 × 0 frees them. False when the
@@ -296,10 +294,10 @@ private:
     void markTextDirty(int32_t px, int32_t py, const std::vector<int32_t>& advances);
     double fontPixelHeight() const;
     // The memory device context, or one for measuring while there is no bitmap.
-    platform::DeviceContext& textDC();
+    DeviceContext& textDC();
 
     bool syntheticBold_ = false;  // the font was made bold for rotated thin text
-    std::unique_ptr<platform::DeviceContext> measureDC_;
+    std::unique_ptr<DeviceContext> measureDC_;
     std::unique_ptr<Tcolor32[]> storage_;
     TdibPixels dib_;
     std::unique_ptr<TlineAdapter> lineHost_;

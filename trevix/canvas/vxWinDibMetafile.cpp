@@ -9,45 +9,26 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/deviceContext.h"
-#include "platform/enhMetafile.h"
+#include "trevix/gdi/deviceContext.h"
+#include "trevix/gdi/enhMetafile.h"
 #include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/foundation/vxMath.h"
 #include "trevix/geometry/vx2AT.h"
+#include "trevix/geometry/vxGeomVec.h"
 
 namespace trevix {
 
 namespace {
 
-using platform::Affine;
-using platform::DeviceContext;
-using platform::EmfPlayer;
-using platform::EmfRecord;
-using platform::PointF;
-
-namespace emr = platform::emr;
-
 // Record types the player does not name.
 constexpr uint32_t emrAngleArc = 41;
 constexpr uint32_t emrArcTo = 55;
 
-// Little-endian fields of one record; every read is checked against the record's size first.
-struct Tfields {
-    const EmfRecord& r;
-    bool has(uint64_t offset, uint64_t n) const { return offset + n <= r.size; }
-    uint32_t u32(uint32_t o) const {
-        const uint8_t* p = r.data + o;
-        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-    }
-    int32_t i32(uint32_t o) const { return int32_t(u32(o)); }
-    int16_t i16(uint32_t o) const { return int16_t(uint16_t(r.data[o] | r.data[o + 1] << 8)); }
-};
-
 // The points of a poly record (bounds, a count, then 16- or 32-bit points) mapped to device
 // doubles; false for a record too short for its count.
-bool recordPoints(const EmfRecord& r, bool small, const Affine& m, TcoPointArray& out) {
-    const Tfields f{r};
+bool recordPoints(const EmfRecord& r, bool small, const TM33& m, TcoPointArray& out) {
+    const EmfFields f{r};
     if (!f.has(24, 4)) return false;
     const uint64_t count = f.u32(24), each = small ? 4 : 8;
     if (!f.has(28, count * each)) return false;
@@ -56,23 +37,23 @@ bool recordPoints(const EmfRecord& r, bool small, const Affine& m, TcoPointArray
     for (uint64_t k = 0; k < count; ++k) {
         const uint32_t o = uint32_t(28 + k * each);
         const double x = small ? f.i16(o) : f.i32(o), y = small ? f.i16(o + 2) : f.i32(o + 4);
-        const PointF d = m.map(x, y);
+        const TcoP d = m33Map(m, x, y);
         out.push_back({d.x, d.y});
     }
     return true;
 }
 
-Affine inverseOf(const Affine& a, bool& ok) {
-    const double det = a.determinant();
+TM33 inverseOf(const TM33& a, bool& ok) {
+    const double det = m33Determinant(a);
     ok = std::isfinite(det) && det != 0;
     if (!ok) return {};
-    Affine r;
+    TM33 r;
     r.m11 = a.m22 / det;
-    r.m12 = -a.m12 / det;
     r.m21 = -a.m21 / det;
+    r.m12 = -a.m12 / det;
     r.m22 = a.m11 / det;
-    r.dx = -(a.dx * r.m11 + a.dy * r.m21);
-    r.dy = -(a.dx * r.m12 + a.dy * r.m22);
+    r.m13 = -(a.m13 * r.m11 + a.m23 * r.m12);
+    r.m23 = -(a.m13 * r.m21 + a.m23 * r.m22);
     return r;
 }
 
@@ -128,7 +109,7 @@ class TclipToContext {
 public:
     TclipToContext(TwinDib& canvas, const DeviceContext& dc) : canvas_(canvas), saved_(canvas.clipRect) {
         if (!dc.hasClip()) return;
-        const std::vector<platform::IntRect>& rects = dc.clipRects();
+        const std::vector<TRect>& rects = dc.clipRects();
         if (rects.size() > 1) {
             simple = false;
             return;
@@ -138,10 +119,10 @@ public:
             c = TRect{0, 0, -1, -1};  // nothing shows
             return;
         }
-        c.Left = std::max(c.Left, rects[0].left);
-        c.Top = std::max(c.Top, rects[0].top);
-        c.Right = std::min(c.Right, rects[0].right - 1);
-        c.Bottom = std::min(c.Bottom, rects[0].bottom - 1);
+        c.Left = std::max(c.Left, rects[0].Left);
+        c.Top = std::max(c.Top, rects[0].Top);
+        c.Right = std::min(c.Right, rects[0].Right - 1);
+        c.Bottom = std::min(c.Bottom, rects[0].Bottom - 1);
     }
     ~TclipToContext() { canvas_.clipRect = saved_; }
     TclipToContext(const TclipToContext&) = delete;
@@ -220,32 +201,32 @@ private:
         canvas_.simpleStyle = false;
         // The world transform with the placement; the window and viewport (a y-up page) only convert
         // the points.
-        const Affine m = Affine::of(dc.worldTransform()).then(dc.placement());
-        if (!(std::fabs(m.m22) > 0.0001) || !(std::fabs(m.m11 / m.m22 - 1) < 0.1) || !(m.determinant() > 0) ||
-            !(std::fabs(m.m12 + m.m21) <= 0.01))
+        const TM33 m = m33Then(m33OfXForm(dc.worldTransform()), dc.placement());
+        if (!(std::fabs(m.m22) > 0.0001) || !(std::fabs(m.m11 / m.m22 - 1) < 0.1) || !(m33Determinant(m) > 0) ||
+            !(std::fabs(m.m21 + m.m12) <= 0.01))
             return false;
         if (withBrush) {
-            const platform::Brush& b = dc.brush();
-            if (b.style == platform::brushNull)
+            const Brush& b = dc.brush();
+            if (b.style == brushNull)
                 canvas_.setFillColor(0);
-            else if (b.style == platform::brushSolid)
+            else if (b.style == brushSolid)
                 canvas_.setFillColor(b.color | 0xFF000000);
             else
                 return false;
         }
         if (withPen) {
-            const platform::Pen& p = dc.pen();
-            const uint32_t style = p.style & platform::penStyleMask;
+            const Pen& p = dc.pen();
+            const uint32_t style = p.style & penStyleMask;
             penVisible_ = false;
-            if (style == platform::penNull) {
+            if (style == penNull) {
                 canvas_.setPenColorWidth(0, 0);
-            } else if (style == platform::penSolid) {
+            } else if (style == penSolid) {
                 // A pen of width 0 (and every cosmetic pen) draws one pixel wide, as the player
                 // draws it.
-                const bool geometric = !p.extended || (p.style & platform::penGeometric);
+                const bool geometric = !p.extended || (p.style & penGeometric);
                 const double w = geometric && p.width > 0 ? deviceWidth(m, p.width) : 1.0;
                 canvas_.setPenColorWidth(p.color | 0xFF000000, w);
-                const bool flat = p.extended && (p.style & platform::penEndcapMask) == platform::penEndcapFlat;
+                const bool flat = p.extended && (p.style & penEndcapMask) == penEndcapFlat;
                 canvas_.setPenCap(flat ? 0 : 1);
                 penVisible_ = true;
             } else {
@@ -257,8 +238,8 @@ private:
     }
 
     // A logical pen width in device pixels, at least one.
-    static double deviceWidth(const Affine& m, double w) {
-        const double dx = m.m11 * w + m.m21 * w, dy = m.m12 * w + m.m22 * w;
+    static double deviceWidth(const TM33& m, double w) {
+        const double dx = m.m11 * w + m.m12 * w, dy = m.m21 * w + m.m22 * w;
         const double d = std::hypot(dx, dy) / std::sqrt(2.0);
         return std::isfinite(d) ? std::max(d, 1.0) : 1.0;
     }
@@ -270,7 +251,7 @@ private:
         if (points.size() < 3) return false;
         snapThinBars(points, false);
         snapThinBars(points, true);
-        canvas_.setFillRule(dc.polyFillMode() == platform::fillWinding);
+        canvas_.setFillRule(dc.polyFillMode() == fillWinding);
         canvas_.drawPolygon(points);
         return true;
     }
@@ -279,16 +260,15 @@ private:
         if (!simpleStyle(dc, false, true)) return false;
         const bool small = r.type == emr::polyline16 || r.type == emr::polylineTo16;
         const bool fromPosition = r.type == emr::polylineTo || r.type == emr::polylineTo16;
-        const Affine m = dc.logicalToDeviceMap();
+        const TM33 m = dc.logicalToDeviceMap();
         TcoPointArray points;
         if (!recordPoints(r, small, m, points)) return false;
         if (fromPosition) {
             if (points.empty()) return false;
-            const platform::IntPoint c = dc.currentPosition();
-            const PointF d = m.map(c.x, c.y);
-            points.insert(points.begin(), TcoP{d.x, d.y});
+            const TPoint c = dc.currentPosition();
+            points.insert(points.begin(), m33Map(m, c.X, c.Y));
             // The last point becomes the current position, in logical units.
-            const Tfields f{r};
+            const EmfFields f{r};
             const uint32_t last = uint32_t(28 + (points.size() - 2) * (small ? 4 : 8));
             dc.moveTo(small ? f.i16(last) : f.i32(last), small ? f.i16(last + 2) : f.i32(last + 4));
         }
@@ -297,14 +277,14 @@ private:
     }
 
     bool lineTo(DeviceContext& dc, const EmfRecord& r) {
-        const Tfields f{r};
+        const EmfFields f{r};
         if (!f.has(8, 8) || !simpleStyle(dc, false, true)) return false;
-        const Affine m = dc.logicalToDeviceMap();
-        const platform::IntPoint from = dc.currentPosition();
+        const TM33 m = dc.logicalToDeviceMap();
+        const TPoint from = dc.currentPosition();
         const int32_t x = f.i32(8), y = f.i32(12);
         dc.moveTo(x, y);
         if (penVisible_) {
-            const PointF a = m.map(from.x, from.y), b = m.map(x, y);
+            const TcoP a = m33Map(m, from.X, from.Y), b = m33Map(m, x, y);
             canvas_.line(a.x, a.y, b.x, b.y);
         }
         return true;
@@ -313,10 +293,10 @@ private:
     // The arc is flattened in logical units and each point mapped, so that it keeps its shape
     // under any near-uniform mapping, rotations included.
     bool arc(DeviceContext& dc, const EmfRecord& r) {
-        const Tfields f{r};
+        const EmfFields f{r};
         if (!f.has(8, 32) || !simpleStyle(dc, false, true)) return false;
         if (!penVisible_) return true;
-        const Affine m = dc.logicalToDeviceMap();
+        const TM33 m = dc.logicalToDeviceMap();
         // The box as the context draws ellipses: right and bottom lie outside it.
         const double l = std::min(f.i32(8), f.i32(16)), right = std::max(f.i32(8), f.i32(16)) - 1.0;
         const double t = std::min(f.i32(12), f.i32(20)), b = std::max(f.i32(12), f.i32(20)) - 1.0;
@@ -325,11 +305,11 @@ private:
         // Angles as seen on the screen (y upward), counter-clockwise growing.
         auto angle = [&](double x, double y) { return std::atan2(-(y - cy) / ry, (x - cx) / rx); };
         const double a0 = angle(f.i32(24), f.i32(28)), a1 = angle(f.i32(32), f.i32(36));
-        const bool clockwise = dc.arcDirection() == platform::arcClockwise;
+        const bool clockwise = dc.arcDirection() == arcClockwise;
         double sweep = clockwise ? a0 - a1 : a1 - a0;
         while (sweep <= 1e-12) sweep += 2 * std::numbers::pi;
         // Pieces enough to stay within a quarter pixel of the curve.
-        const double radius = std::max(rx, ry) * std::sqrt(std::fabs(m.determinant()));
+        const double radius = std::max(rx, ry) * std::sqrt(std::fabs(m33Determinant(m)));
         const double step = radius > 0.5 ? 2 * std::acos(std::max(0.0, 1 - 0.25 / radius)) : std::numbers::pi / 4;
         const double pieces = std::ceil(sweep / std::max(step, 1e-3));
         const int32_t n = std::isfinite(pieces) ? int32_t(std::clamp(pieces, 4.0, 1024.0)) : 4;
@@ -337,7 +317,7 @@ private:
         points.reserve(size_t(n) + 1);
         for (int32_t i = 0; i <= n; ++i) {
             const double a = a0 + (clockwise ? -sweep : sweep) * i / n;
-            const PointF d = m.map(cx + rx * std::cos(a), cy - ry * std::sin(a));
+            const TcoP d = m33Map(m, cx + rx * std::cos(a), cy - ry * std::sin(a));
             points.push_back({d.x, d.y});
         }
         canvas_.polyline(points);
@@ -346,26 +326,26 @@ private:
 
     // A blit without a picture that paints black, white or the brush.
     bool blit(DeviceContext& dc, const EmfRecord& r) {
-        const Tfields f{r};
+        const EmfFields f{r};
         if (!f.has(0, 100)) return false;
         const int32_t x = f.i32(24), y = f.i32(28), cx = f.i32(32), cy = f.i32(36);
         const uint32_t rop = f.u32(40);
         if ((f.u32(88) != 0 && f.u32(96) != 0) || cy < 0) return false;
-        if (rop != platform::ropBlackness && rop != platform::ropPatCopy && rop != platform::ropWhiteness) return false;
+        if (rop != ropBlackness && rop != ropPatCopy && rop != ropWhiteness) return false;
         if (!simpleStyle(dc, true, false)) return false;
         Tcolor32 colour = 0xFF000000;
-        if (rop == platform::ropWhiteness)
+        if (rop == ropWhiteness)
             colour = 0xFFFFFFFF;
-        else if (rop == platform::ropPatCopy)
-            colour = dc.brush().style == platform::brushSolid ? (dc.brush().color | 0xFF000000) : 0;
+        else if (rop == ropPatCopy)
+            colour = dc.brush().style == brushSolid ? (dc.brush().color | 0xFF000000) : 0;
         if (colour == 0) return true;
         // The corners, on pixel borders as the context fills rectangles.
-        const Affine m = dc.logicalToDeviceMap();
+        const TM33 m = dc.logicalToDeviceMap();
         TcoP c[4];
         const double xs[4] = {double(x), double(x) + cx, double(x) + cx, double(x)};
         const double ys[4] = {double(y), double(y), double(y) + cy, double(y) + cy};
         for (int k = 0; k < 4; ++k) {
-            const PointF d = m.map(xs[k], ys[k]);
+            const TcoP d = m33Map(m, xs[k], ys[k]);
             c[k] = {d.x - 0.5, d.y - 0.5};
         }
         const double h = std::fabs(c[0].y - c[3].y);
@@ -385,29 +365,29 @@ private:
     // so that the glyphs' anti-aliased edges are not cut.
     void text(EmfPlayer& player, const EmfRecord& r) {
         DeviceContext& dc = player.dc();
-        const Affine savedPlacement = dc.placement();
-        const Affine m = dc.logicalToDeviceMap();
-        if (dc.graphicsMode() == platform::gmAdvanced && std::fabs(m.m22) > 0.0001 &&
-            std::fabs(m.m11 - m.m22) >= 1e-6 && std::fabs(m.m11 / m.m22 - 1) <= 0.08) {
+        const TM33 savedPlacement = dc.placement();
+        const TM33 m = dc.logicalToDeviceMap();
+        if (dc.graphicsMode() == gmAdvanced && std::fabs(m.m22) > 0.0001 && std::fabs(m.m11 - m.m22) >= 1e-6 &&
+            std::fabs(m.m11 / m.m22 - 1) <= 0.08) {
             // The placement that turns the context's own mapping into the even one.
-            dc.setPlacement(Affine{});
+            dc.setPlacement(TM33{});
             bool ok = false;
-            const Affine own = inverseOf(dc.logicalToDeviceMap(), ok);
-            Affine even = m;
+            const TM33 own = inverseOf(dc.logicalToDeviceMap(), ok);
+            TM33 even = m;
             even.m22 = m.m11;
-            dc.setPlacement(ok ? own.then(even) : savedPlacement);
+            dc.setPlacement(ok ? m33Then(own, even) : savedPlacement);
         }
-        const Tfields f{r};
-        if (f.has(0, 76) && (f.u32(52) & platform::textOutClipped)) {
-            const Affine now = dc.logicalToDeviceMap();
-            const double ux = std::hypot(now.m11, now.m12), uy = std::hypot(now.m21, now.m22);
+        const EmfFields f{r};
+        if (f.has(0, 76) && (f.u32(52) & textOutClipped)) {
+            const TM33 now = dc.logicalToDeviceMap();
+            const double ux = std::hypot(now.m11, now.m21), uy = std::hypot(now.m12, now.m22);
             const int64_t gx = ux > 1e-9 ? int64_t(std::min(std::ceil(1 / ux), 1e9)) : 0;
             const int64_t gy = uy > 1e-9 ? int64_t(std::min(std::ceil(2 / uy), 1e9)) : 0;
             std::vector<uint8_t> copy(r.data, r.data + r.size);
             auto field = [&](uint32_t o) { return int64_t(f.i32(o)); };
             auto put = [&](uint32_t o, int64_t v) {
                 const int32_t c = int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-                std::memcpy(copy.data() + o, &c, 4);
+                writeLe32(copy.data() + o, uint32_t(c));
             };
             const int64_t left = field(56), top = field(60), right = field(64), bottom = field(68);
             const int64_t sx = left <= right ? 1 : -1, sy = top <= bottom ? 1 : -1;
@@ -447,45 +427,45 @@ void TwinDib::drawMetafile(TObject& object, const TcoRect& rect, bool enumerate)
     metafileOk = true;
     auto* metafile = dynamic_cast<TMetafile*>(&object);
     if (!metafile || metafile->empty() || !memoryDC || !pixels || !clipMayTouch(rect)) return;
-    const std::shared_ptr<const platform::EnhMetafile> emf = metafile->handle();
-    platform::DeviceContext& dc = *memoryDC;
+    const std::shared_ptr<const EnhMetafile> emf = metafile->handle();
+    DeviceContext& dc = *memoryDC;
     dibPixels();
 
-    auto play = [&](const platform::IntRect& destination) {
+    auto play = [&](const TRect& destination) {
         if (!enumerate) {
-            platform::playEnhMetafile(dc, *emf, destination);
+            playEnhMetafile(dc, *emf, destination);
             return;
         }
         TdevicePixelsAsWorld deviceWorld(*this);
         metafileOk = false;
-        platform::enumEnhMetafile(dc, *emf, destination, TmetafileRedraw(*this));
+        enumEnhMetafile(dc, *emf, destination, TmetafileRedraw(*this));
     };
 
     const double width = std::fabs(rect.right - rect.left), height = std::fabs(rect.top - rect.bottom);
     const int32_t level = dc.saveDC();
-    dc.setClipRect(platform::IntRect{clipRect.Left, clipRect.Top, clipRect.Right + 1, clipRect.Bottom + 1});
+    dc.setClipRect(TRect{clipRect.Left, clipRect.Top, clipRect.Right + 1, clipRect.Bottom + 1});
     try {
         const TM33& t = transform->matrix;
         if (transform->isUniformScale()) {
             const TRect R = worldRectToDevice(rect);
             const double w = std::nearbyint(std::min(width * t.m11 * scaleX, 2e9));
             const double h = std::nearbyint(std::min(height * t.m11 * scaleY, 2e9));
-            const platform::IntRect destination{R.Left, R.Top, int32_t(std::clamp(R.Left + w, -2e9, 2e9)),
-                                                int32_t(std::clamp(R.Top + h, -2e9, 2e9))};
+            const TRect destination{R.Left, R.Top, int32_t(std::clamp(R.Left + w, -2e9, 2e9)),
+                                    int32_t(std::clamp(R.Top + h, -2e9, 2e9))};
             play(destination);
-            if (trackDirty) addDirtyRect(destination.left, destination.top, destination.right, destination.bottom);
+            if (trackDirty) addDirtyRect(destination.Left, destination.Top, destination.Right, destination.Bottom);
         } else {
             // The canvas matrix becomes the context's world transform, in device pixels (y down)
             // about the middle of the rectangle's device image; the picture plays into its size
             // centred on the origin.
             double cx, cy;
             worldToDeviceF((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, cx, cy);
-            const platform::XForm x{float(t.m11), float(-t.m21), float(-t.m12), float(t.m22), float(cx), float(cy)};
-            dc.setGraphicsMode(platform::gmAdvanced);
+            const TxForm x{float(t.m11), float(-t.m21), float(-t.m12), float(t.m22), float(cx), float(cy)};
+            dc.setGraphicsMode(gmAdvanced);
             if (dc.setWorldTransform(x)) {
                 const int32_t w = wholePixels(width * scaleX), h = wholePixels(height * scaleY);
                 const int32_t left = -(w / 2), top = -(h / 2);
-                play(platform::IntRect{left, top, left + w, top + h});
+                play(TRect{left, top, left + w, top + h});
                 if (trackDirty) {
                     TPoint corners[4];
                     worldRectCornersToDevice(rect, corners);

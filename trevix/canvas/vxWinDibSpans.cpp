@@ -2,7 +2,7 @@
 // on, each with its coverage (0 .. 255, or full when no coverage is given). Colour spans, spans
 // that paint only behind what is there (pixels whose alpha is 0), and the texel spans of
 // textures and gradients, chosen by opacity, alpha and sampling.
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxTexels.h"
 #include "trevix/canvas/vxWinDib.h"
 

@@ -7,14 +7,14 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/deviceContext.h"
-#include "platform/fontCache.h"
+#include "trevix/gdi/deviceContext.h"
+#include "trevix/gdi/fontCache.h"
 #include "trevix/canvas/vxGdiUtil.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/canvas/vxWinFont.h"
 #include "trevix/foundation/vxColors.h"
-#include "trevix/foundation/vxDeviceText.h"
+#include "trevix/gdi/vxDeviceText.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vx2AT.h"
 
@@ -27,7 +27,7 @@ constexpr double referenceHeight = 200.0;
 // The canvas clip for the device context for one output, put back afterwards.
 class TdcClip {
 public:
-    TdcClip(platform::DeviceContext& dc, const TRect& clip) : dc_(dc), saved_(dc.saveDC()) {
+    TdcClip(DeviceContext& dc, const TRect& clip) : dc_(dc), saved_(dc.saveDC()) {
         dc.setClipRect({clip.Left, clip.Top, clip.Right + 1, clip.Bottom + 1});
     }
     ~TdcClip() { dc_.restoreDC(saved_); }
@@ -35,15 +35,15 @@ public:
     TdcClip& operator=(const TdcClip&) = delete;
 
 private:
-    platform::DeviceContext& dc_;
+    DeviceContext& dc_;
     int32_t saved_;
 };
 
 }  // namespace
 
-platform::DeviceContext& TwinDib::textDC() {
+DeviceContext& TwinDib::textDC() {
     if (memoryDC) return *memoryDC;
-    if (!measureDC_) measureDC_ = std::make_unique<platform::DeviceContext>();
+    if (!measureDC_) measureDC_ = std::make_unique<DeviceContext>();
     return *measureDC_;
 }
 
@@ -83,15 +83,15 @@ bool TwinDib::glyphAdvances(const char16_t* text, int32_t length, std::vector<ui
     advances.clear();
     const double h = fontPixelHeight();
     if (h == 0 || length <= 0) return false;
-    platform::DeviceContext& dc = textDC();
+    DeviceContext& dc = textDC();
     font->setSize(referenceHeight);
     font->selectInto(dc);
     dc.setCharExtra(0);
     std::vector<double> a;
-    std::vector<platform::ShapedGlyph> shaped;
-    platform::FontInstance* fi = dc.fontInstance();
+    std::vector<ShapedGlyph> shaped;
+    FontInstance* fi = dc.fontInstance();
     if (fi && fi->shape(text, length, shaped)) {
-        for (const platform::ShapedGlyph& g : shaped) {
+        for (const ShapedGlyph& g : shaped) {
             glyphs.push_back(uint16_t(g.glyph));
             a.push_back(double((g.advance + 32) >> 6));
         }
@@ -125,14 +125,14 @@ void TwinDib::textOutGlyphs(const char16_t* text, int32_t length, double x, doub
     glyphAdvances(text, length, glyphs, advances);
     font->setEscapement(transform->isRotated(), transform->isRotated() ? transform->rotationDegrees() : 0);
     if (whiteText()) setFontColor(0xFFFFFFFF);
-    platform::DeviceContext& dc = *memoryDC;
+    DeviceContext& dc = *memoryDC;
     font->selectInto(dc);
-    const uint32_t savedAlign = dc.setTextAlign(topAligned() ? platform::textAlignTop : platform::textAlignBaseline);
+    const uint32_t savedAlign = dc.setTextAlign(topAligned() ? textAlignTop : textAlignBaseline);
     topAligned() = false;
     if (!glyphs.empty()) {
         TdcClip clip(dc, clipRect);
         const std::u16string ids(glyphs.begin(), glyphs.end());
-        dc.extTextOut(px, py, platform::textOutGlyphIndex, nullptr, ids.data(), int32_t(ids.size()), advances.data());
+        dc.extTextOut(px, py, textOutGlyphIndex, nullptr, ids.data(), int32_t(ids.size()), advances.data());
         dc.flush();
     }
     dc.setTextAlign(savedAlign);
@@ -167,7 +167,7 @@ void TwinDib::textOutDirect(const char16_t* text, int32_t length, double x, doub
     }
     widthHint() = -1.0;
     if (!memoryDC) return;
-    platform::DeviceContext& dc = *memoryDC;
+    DeviceContext& dc = *memoryDC;
     const bool upright = transform->isUniformScale();
     if (whiteText()) setFontColor(0xFFFFFFFF);
     const bool baseline = !topAligned();
@@ -190,9 +190,8 @@ void TwinDib::textOutDirect(const char16_t* text, int32_t length, double x, doub
     } else {
         // The glyphs follow the canvas transform through the context's world transform.
         const TM33& m = transform->matrix;
-        const int32_t savedMode = dc.setGraphicsMode(platform::gmAdvanced);
-        dc.setWorldTransform(
-            platform::XForm{float(m.m11), float(-m.m21), float(-m.m12), float(m.m22), float(dx), float(dy)});
+        const int32_t savedMode = dc.setGraphicsMode(gmAdvanced);
+        dc.setWorldTransform(TxForm{float(m.m11), float(-m.m21), float(-m.m12), float(m.m22), float(dx), float(dy)});
         const double h = fontPixelHeight();
         font->setSize(scaleX * fontSize);
         font->setEscapement(true, 0);
@@ -236,7 +235,7 @@ void TwinDib::measureDirect(const char16_t* text, int32_t length, double& w, dou
         return;
     }
     if (!text || length <= 0) return;
-    platform::DeviceContext& dc = textDC();
+    DeviceContext& dc = textDC();
     if (transform->isUniformScale()) {
         font->selectInto(dc);
         TtextSize s;
@@ -284,7 +283,7 @@ void TwinDib::textExtentRef(double& w, double& h, const char16_t* text, int32_t 
         syntheticBold_ = false;
     }
     if (text && length > 0) {
-        platform::DeviceContext& dc = textDC();
+        DeviceContext& dc = textDC();
         font->selectInto(dc);
         TtextSize s;
         textExtentRuns(dc, text, length, s);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "trevix/canvas/vxGdiUtil.h"
-#include "trevix/foundation/vxDeviceText.h"
+#include "trevix/gdi/vxDeviceText.h"
 
 namespace trevix {
 
@@ -16,16 +16,16 @@ void TwinFont::reset() {
     underline = false;
     rotated_ = false;
     size_ = 0;
-    platform::LogFont f;
+    LogFont f;
     f.height = 0;
     f.width = 0;
     f.escapement = 0;
     f.orientation = 0;
-    f.weight = platform::fontWeightNormal;
+    f.weight = fontWeightNormal;
     f.italic = false;
     f.underline = false;
     f.strikeOut = false;
-    f.charSet = platform::defaultCharset;
+    f.charSet = defaultCharset;
     f.outPrecision = outTtOnlyPrecis;
     f.clipPrecision = clipDefaultPrecis;
     f.quality = quality;
@@ -37,7 +37,7 @@ void TwinFont::reset() {
 
 void TwinFont::setFaceName(const std::string& name) {
     if (name.empty()) return;
-    platform::LogFont f = logFont_;
+    LogFont f = logFont_;
     setLogFontFace(f, name);
     if (f.faceName == logFont_.faceName) return;
     logFont_.faceName = f.faceName;
@@ -90,20 +90,20 @@ void TwinFont::setEscapement(bool rotated, double degrees) {
 
 bool TwinFont::isSmallLight(int32_t weight) const { return logFont_.height >= -17 && weight <= 400; }
 
-void TwinFont::selectInto(platform::DeviceContext& dc) {
+void TwinFont::selectInto(DeviceContext& dc) {
     if (dirty_ && handle_) {
-        dc.selectFont(platform::stockSystemFont());
+        dc.selectFont(stockSystemFont());
         handle_.reset();
     }
     if (!handle_) {
-        handle_ = std::make_unique<platform::LogFont>(logFont_);
+        handle_ = std::make_unique<LogFont>(logFont_);
         dirty_ = false;
     }
     dc.selectFont(*handle_);
     setTextUnderline(dc, underline);
     const uint32_t c = textColor;
     dc.setTextColor(0xFF000000 | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
-    dc.setBkMode(platform::bkTransparent);
+    dc.setBkMode(bkTransparent);
 }
 
 }  // namespace trevix

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/deviceContext.h"
+#include "trevix/gdi/deviceContext.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
@@ -41,11 +41,11 @@ public:
 
     // Makes the font object when needed, selects it into dc, hands the underline flag to the
     // text output and sets the text colour and the transparent background.
-    void selectInto(platform::DeviceContext& dc);
+    void selectInto(DeviceContext& dc);
 
-    const platform::LogFont& logFont() const { return logFont_; }
+    const LogFont& logFont() const { return logFont_; }
     // The font object; null until the first selection.
-    const platform::LogFont* handle() const { return handle_.get(); }
+    const LogFont* handle() const { return handle_.get(); }
     bool dirty() const { return dirty_; }
     double size() const { return size_; }
     bool rotated() const { return rotated_; }
@@ -56,8 +56,8 @@ public:
     uint8_t quality = defaultQuality;  // the quality used when not rotated
 
 private:
-    std::unique_ptr<platform::LogFont> handle_;
-    platform::LogFont logFont_;
+    std::unique_ptr<LogFont> handle_;
+    LogFont logFont_;
     bool dirty_ = true;
     bool rotated_ = false;
     double size_ = 0;

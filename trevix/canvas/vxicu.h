@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "trevix/foundation/vxDeviceText.h"
+#include "trevix/gdi/vxDeviceText.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {

@@ -1,4 +1,5 @@
 #include "trevix/convert/vxPixWriter.h"
+#include "trevix/foundation/byteOrder.h"
 
 #include <png.h>
 
@@ -6,7 +7,7 @@
 #include <iterator>
 #include <utility>
 
-#include "platform/dib.h"
+#include "trevix/gdi/dib.h"
 #include "trevix/canvas/vxBmpFormat.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxStream.h"
@@ -14,9 +15,6 @@
 namespace trevix {
 
 namespace {
-
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 
 // 32-bit pictures are read as the bitmap libraries read them.
 bool readBmp32(const std::vector<uint8_t>& data, const std::string& fileName, std::vector<Tcolor32>& pixels,
@@ -40,11 +38,11 @@ bool readBmp32(const std::vector<uint8_t>& data, const std::string& fileName, st
 // 24-bit pictures are the info block and rows of a device-independent bitmap after the file
 // header; they come out opaque.
 bool readBmp24(const std::vector<uint8_t>& data, std::vector<Tcolor32>& pixels, int32_t& width, int32_t& height) {
-    const uint32_t offset = le32(&data[10]);
+    const uint32_t offset = readLe32(&data[10]);
     if (offset < bmpFileHeaderSize || offset > data.size()) return false;
-    platform::DibImage image;
-    if (!platform::decodeDib(&data[bmpFileHeaderSize], offset - bmpFileHeaderSize, data.data() + offset,
-                             data.size() - offset, image))
+    DibImage image;
+    if (!decodeDib(&data[bmpFileHeaderSize], offset - bmpFileHeaderSize, data.data() + offset, data.size() - offset,
+                   image))
         return false;
     pixels = std::move(image.pixels);
     width = image.width;
@@ -105,8 +103,8 @@ bool TvxPixWriter::readBmpFile(const std::string& fileName, std::vector<Tcolor32
     if (!in) return false;
     std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (data.size() < 54 || data[0] != 'B' || data[1] != 'M') return false;
-    return le16(&data[28]) == 24 ? readBmp24(data, pixels, width, height)
-                                 : readBmp32(data, fileName, pixels, width, height);
+    return readLe16(&data[28]) == 24 ? readBmp24(data, pixels, width, height)
+                                     : readBmp32(data, fileName, pixels, width, height);
 }
 
 bool TvxPixWriter::convertFile(const std::string& fileName, TStream& stream, int32_t format) {

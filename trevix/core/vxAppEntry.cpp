@@ -3,7 +3,7 @@
 #include "trevix/core/vxMainBase.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/core/vxUiTxtL.h"
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/canvas/vxD2d.h"
 #include "trevix/canvas/vxD2dApi.h"

@@ -28,6 +28,14 @@ struct TcoPB4 {
     float y = 0;
 };
 
+// A rectangle of singles on the device side (y grows downward).
+struct TfloatRect {
+    float left = 0;
+    float top = 0;
+    float right = 0;
+    float bottom = 0;
+};
+
 // Three doubles for face normals and lighting.
 struct TcoP3 {
     double x = 0;
@@ -52,17 +60,26 @@ struct TM33 {
     double m31 = 0, m32 = 0, m33 = 1;
 };
 
+// An affine map in single precision, as device contexts, metafiles and the direct text path keep
+// it: (x, y) goes to (x m11 + y m21 + dx, x m12 + y m22 + dy).
+struct TxForm {
+    float m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+    bool operator==(const TxForm&) const = default;
+};
+
 // The integer rectangle and point of the device side (y grows downward).
 struct TRect {
     int32_t Left = 0;
     int32_t Top = 0;
     int32_t Right = 0;
     int32_t Bottom = 0;
+    bool operator==(const TRect&) const = default;
 };
 
 struct TPoint {
     int32_t X = 0;
     int32_t Y = 0;
+    bool operator==(const TPoint&) const = default;
 };
 
 struct TiRange {

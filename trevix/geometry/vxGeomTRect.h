@@ -9,6 +9,15 @@ namespace trevix {
 
 // r = a intersected with b; true unless the result is inverted (touching rectangles intersect).
 bool intersectTRect(TRect& r, const TRect& a, const TRect& b);
+// The same as a value; with right and bottom outside the rectangles it is empty (tRectIsEmpty)
+// when they do not meet.
+inline TRect tRectIntersection(const TRect& a, const TRect& b) {
+    TRect r;
+    intersectTRect(r, a, b);
+    return r;
+}
+// True when r, its right and bottom outside it, holds no pixel.
+inline bool tRectIsEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
 // s (inclusive bounds) is stretched onto d and clipped by c: i = d intersected with c, and m the
 // part of s that lands in i. False when i is empty.
 bool mapClippedTRect(const TRect& s, const TRect& d, const TRect& c, TRect& m, TRect& i);

@@ -112,5 +112,18 @@ void m33Multiply(const TM33& a, const TM33& b, TM33& out);
 // within 1e-7 of 1; a zero determinant gives infinite entries.
 void m33Inverse(const TM33& m, TM33& out);
 TcoP m33Displacement(const TM33& m, const TcoP& p);
+// The point (x, y) mapped by m.
+inline TcoP m33Map(const TM33& m, double x, double y) {
+    return TcoP{x * m.m11 + y * m.m12 + m.m13, x * m.m21 + y * m.m22 + m.m23};
+}
+inline double m33Determinant(const TM33& m) { return m.m11 * m.m22 - m.m21 * m.m12; }
+// first, then next: next * first.
+inline TM33 m33Then(const TM33& first, const TM33& next) {
+    TM33 r;
+    m33Multiply(next, first, r);
+    return r;
+}
+// The matrix of a single-precision map (which multiplies row vectors).
+inline TM33 m33OfXForm(const TxForm& x) { return TM33{x.m11, x.m21, x.dx, x.m12, x.m22, x.dy, 0, 0, 1}; }
 
 }  // namespace trevix

@@ -1,7 +1,7 @@
 // The canvas module's start-up, once for the whole test program.
 #include <gtest/gtest.h>
 
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 
 namespace trevix {
 namespace {

@@ -8,7 +8,7 @@
 #include "trevix/canvas/vxD2d.h"
 #include "trevix/canvas/vxicu.h"
 #include "trevix/foundation/vxColors.h"
-#include "trevix/foundation/vxDeviceText.h"
+#include "trevix/gdi/vxDeviceText.h"
 #include "trevix/foundation/vxSimple.h"
 
 using namespace trevix;
@@ -18,7 +18,7 @@ namespace {
 // A device context over its own pixels, white.
 struct PixelDc {
     std::vector<uint32_t> pixels;
-    platform::DeviceContext dc;
+    DeviceContext dc;
     PixelDc(int32_t w, int32_t h) : pixels(static_cast<size_t>(w) * h, 0xFFFFFFFF) {
         dc.setTarget({pixels.data(), w, h, w});
     }
@@ -48,15 +48,15 @@ struct PixelDc {
     }
 };
 
-platform::LogFont logFont(const std::u16string& face, int32_t height) {
-    platform::LogFont f;
+LogFont logFont(const std::u16string& face, int32_t height) {
+    LogFont f;
     f.faceName = face;
     f.height = height;
     return f;
 }
 
 bool emojiFontInstalled() {
-    std::shared_ptr<platform::TypeFace> f;
+    std::shared_ptr<TypeFace> f;
     return dwriteFontFromName("Noto Color Emoji", f);
 }
 
@@ -83,9 +83,9 @@ protected:
 TEST(D2dApi, MatricesComposeInOrder) {
     const D2D1_MATRIX_3X2_F quarter = d2dRotationMatrix(std::numbers::pi / 2);  // clockwise on the page
     const D2D1_MATRIX_3X2_F move = d2dTranslationMatrix({10, 0});
-    const auto map = [](const D2D1_MATRIX_3X2_F& m, float x, float y) { return platform::transformPoint(m, {x, y}); };
+    const auto map = [](const D2D1_MATRIX_3X2_F& m, float x, float y) { return transformPoint(m, {x, y}); };
 
-    platform::Point2F p = map(d2dMultiply(quarter, move), 1, 0);  // turn about the origin, then move
+    TcoPB4 p = map(d2dMultiply(quarter, move), 1, 0);  // turn about the origin, then move
     EXPECT_NEAR(p.x, 10, 1e-5);
     EXPECT_NEAR(p.y, 1, 1e-5);
     p = map(d2dMultiply(move, quarter), 1, 0);  // move first
@@ -149,8 +149,8 @@ TEST_F(D2dTest, MissingLibraryOrEntryPointTurnsThePathOff) {
         EXPECT_EQ(canvas, nullptr);
         EXPECT_EQ(d2dCanvasForDc(p.dc), nullptr);  // the device text output sees no path
         EXPECT_EQ(dwriteFontFlags("DejaVu Sans"), 0);
-        platform::RenderFactory* render = nullptr;
-        platform::TextFactory* text = nullptr;
+        RenderFactory* render = nullptr;
+        TextFactory* text = nullptr;
         d2dFactory(render);
         dwriteFactory(text);
         EXPECT_EQ(render != nullptr && text != nullptr, c.factoriesMade);
@@ -162,7 +162,7 @@ TEST_F(D2dTest, FactoryWrappersFailSoftlyWithoutTheLibrary) {
     d2dLibraryNames().d2d1 = "libtrevix-missing.so.1";
     doneD2d();
     doneD2dApi();
-    std::unique_ptr<platform::RenderFactory> factory = std::make_unique<platform::RenderFactory>();
+    std::unique_ptr<RenderFactory> factory = std::make_unique<RenderFactory>();
     EXPECT_EQ(d2d1CreateFactory(d2dFactorySingleThreaded, factory), E_NOTIMPL);
     EXPECT_EQ(factory, nullptr);
     D2D1_MATRIX_3X2_F m{2, 0, 0, 2, 7, 7};
@@ -232,22 +232,22 @@ TEST_F(D2dTest, ReleasedDeviceContextFreesItsCanvasUnlessDrawing) {
 
 TEST_F(D2dTest, NestedDrawingSavesAndRestoresTheWorldTransformOnce) {
     PixelDc p(40, 40);
-    p.dc.setGraphicsMode(platform::gmAdvanced);
-    const platform::XForm shifted{1, 0, 0, 1, 5, 6};
+    p.dc.setGraphicsMode(gmAdvanced);
+    const TxForm shifted{1, 0, 0, 1, 5, 6};
     ASSERT_TRUE(p.dc.setWorldTransform(shifted));
     Td2dCanvas* c = nullptr;
     ASSERT_TRUE(d2dCanvasForDc(&p.dc, c));
     ASSERT_TRUE(c->bindDc(&p.dc, {0, 0, 40, 40}));
     ASSERT_TRUE(c->beginDraw());
-    EXPECT_EQ(p.dc.worldTransform(), platform::XForm{});
-    ASSERT_TRUE(p.dc.setWorldTransform(platform::XForm{2, 0, 0, 2, 0, 0}));
+    EXPECT_EQ(p.dc.worldTransform(), TxForm{});
+    ASSERT_TRUE(p.dc.setWorldTransform(TxForm{2, 0, 0, 2, 0, 0}));
     ASSERT_TRUE(c->beginDraw());  // nested: nothing saved again
     EXPECT_EQ(c->savedXform, shifted);
     EXPECT_EQ(c->drawDepth, 2);
     EXPECT_TRUE(c->bindDc(&p.dc, {0, 0, 10, 10}));  // no rebinding while drawing
     EXPECT_EQ(c->boundRect.Right, 40);
     c->endDraw();
-    EXPECT_EQ(p.dc.worldTransform(), (platform::XForm{2, 0, 0, 2, 0, 0}));
+    EXPECT_EQ(p.dc.worldTransform(), (TxForm{2, 0, 0, 2, 0, 0}));
     c->endDraw();
     EXPECT_EQ(p.dc.worldTransform(), shifted);
 }
@@ -255,7 +255,7 @@ TEST_F(D2dTest, NestedDrawingSavesAndRestoresTheWorldTransformOnce) {
 TEST_F(D2dTest, DrawTextPlacesTheBaselineOrTheTopAndReturnsTheEnd) {
     PixelDc p(200, 100);
     p.dc.selectFont(logFont(u"DejaVu Sans", -40));
-    p.dc.selectBrush(platform::stockNullBrush());
+    p.dc.selectBrush(stockNullBrush());
     Td2dCanvas* c = nullptr;
     ASSERT_TRUE(d2dCanvasForDc(&p.dc, c));
     ASSERT_TRUE(c->bindDc(&p.dc, {0, 0, 200, 100}));
@@ -296,7 +296,7 @@ TEST_F(D2dTest, SolidBrushFillsTheBackgroundAndTheNullBrushDoesNot) {
     ASSERT_TRUE(d2dCanvasForDc(&p.dc, c));
     ASSERT_TRUE(c->bindDc(&p.dc, {0, 0, 120, 60}));
 
-    p.dc.selectBrush(platform::Brush{platform::brushSolid, 0xFF0000FF, 0});
+    p.dc.selectBrush(Brush{brushSolid, 0xFF0000FF, 0});
     ASSERT_TRUE(c->beginDraw());
     c->setBaseline(false);
     c->drawText(u"ab", 2, 10, 10);
@@ -305,7 +305,7 @@ TEST_F(D2dTest, SolidBrushFillsTheBackgroundAndTheNullBrushDoesNot) {
     EXPECT_EQ(p.at(11, 11), 0xFF0000FFu);  // inside the layout box, outside the glyphs
 
     std::fill(p.pixels.begin(), p.pixels.end(), 0xFFFFFFFF);
-    p.dc.selectBrush(platform::stockNullBrush());
+    p.dc.selectBrush(stockNullBrush());
     ASSERT_TRUE(c->beginDraw());
     c->setBaseline(false);
     c->drawText(u"ab", 2, 10, 10);
@@ -317,7 +317,7 @@ TEST_F(D2dTest, SolidBrushFillsTheBackgroundAndTheNullBrushDoesNot) {
 TEST_F(D2dTest, LostRenderTargetIsMadeAgain) {
     PixelDc p(60, 40);
     p.dc.selectFont(logFont(u"DejaVu Sans", -20));
-    p.dc.selectBrush(platform::stockNullBrush());
+    p.dc.selectBrush(stockNullBrush());
     Td2dCanvas* c = nullptr;
     ASSERT_TRUE(d2dCanvasForDc(&p.dc, c));
     ASSERT_TRUE(c->bindDc(&p.dc, {0, 0, 60, 40}));
@@ -345,7 +345,7 @@ TEST_F(D2dTest, FontKeepsItsFormatUnlessSizeFaceBoldOrItalicChange) {
     ASSERT_TRUE(d2dCanvasForDc(&p.dc, c));
     Td2dFont& f = *c->font();
     f.setSize(12);
-    std::shared_ptr<platform::TextFormat> format;
+    std::shared_ptr<TextFormat> format;
     f.getTextFormat(format);
     ASSERT_TRUE(f.hasTextFormat());
     f.setSize(-12);
@@ -355,7 +355,7 @@ TEST_F(D2dTest, FontKeepsItsFormatUnlessSizeFaceBoldOrItalicChange) {
     f.setStyle(d2dFontUnderline | d2dFontBold);
     EXPECT_FALSE(f.hasTextFormat());
     f.getTextFormat(format);
-    EXPECT_EQ(format->weight, platform::fontWeightBold);
+    EXPECT_EQ(format->weight, fontWeightBold);
     f.setFaceName(u"DejaVu Serif");
     EXPECT_FALSE(f.hasTextFormat());
 }
@@ -378,10 +378,10 @@ TEST_F(D2dTest, AssignAcrossCanvasesRaises) {
     Td2dPen other(*cb);
     other.assign(*cb->pen());
     EXPECT_EQ(other.width(), 3);
-    std::shared_ptr<platform::StrokeStyle> s;
+    std::shared_ptr<StrokeStyle> s;
     other.getStrokeStyle(s);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->properties().dashStyle, platform::dashStyleDash);
+    EXPECT_EQ(s->properties().dashStyle, dashStyleDash);
     other.setStyle(d2dPenSolid);
     other.getStrokeStyle(s);
     EXPECT_EQ(s, nullptr);
@@ -394,7 +394,7 @@ TEST_F(D2dTest, PatternBrushTilesItsPicture) {
     ASSERT_TRUE(c->bindDc(&p.dc, {0, 0, 40, 20}));
     Td2dBitmap checker{2, 1, false, {0x00FF0000, 0x000000FF}};
     c->brush()->assign(TtoolkitBrush{clWhite, 0, &checker});
-    std::shared_ptr<platform::RenderBrush> b;
+    std::shared_ptr<RenderBrush> b;
     c->brush()->getD2dBrush(b);
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(c->beginDraw());
@@ -423,7 +423,7 @@ TEST_F(D2dTest, DeviceTextOutputDrawsEmojiInColourThroughThePathElseFallsBack) {
     };
     PixelDc withPath(160, 50);
     std::fill(withPath.pixels.begin(), withPath.pixels.end(), 0xFF808080);
-    withPath.dc.selectBrush(platform::Brush{platform::brushSolid, 0xFF00FF00, 0});
+    withPath.dc.selectBrush(Brush{brushSolid, 0xFF00FF00, 0});
     draw(withPath);
     EXPECT_TRUE(withPath.hasColouredPixel());
     EXPECT_EQ(withPath.dc.brush().color, 0xFF00FF00u);  // the brush is selected back

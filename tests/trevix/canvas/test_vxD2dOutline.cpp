@@ -23,11 +23,11 @@ constexpr double em = 40;
 class ReferenceFont {
 public:
     explicit ReferenceFont(const std::u16string& family) {
-        platform::LogFont lf;
+        LogFont lf;
         lf.faceName = family;
         std::string file;
         int32_t index = 0;
-        if (!platform::FontCache::instance().matchFile(lf, file, index)) return;
+        if (!FontCache::instance().matchFile(lf, file, index)) return;
         if (FT_Init_FreeType(&library_) != 0) return;
         if (FT_New_Face(library_, file.c_str(), index, &face_) != 0) face_ = nullptr;
     }
@@ -152,7 +152,7 @@ protected:
         doneD2dApi();
     }
 
-    platform::DeviceContext dc;
+    DeviceContext dc;
     Td2dCanvas* canvas = nullptr;
     TdwTxtOutline outline;
     ReferenceFont ref{u"DejaVu Sans"};
@@ -359,15 +359,15 @@ TEST_F(D2dOutlineTest, VerticalTextRunsDownThePageWithTurnedGlyphs) {
     ASSERT_GT(w, h);
     EXPECT_EQ(outline.baselineCode, 1);  // set from the first run, kept until the inputs are cleared
     outline.clearInputs();
-    canvas->font()->readingDirection = platform::readingTopToBottom;
-    canvas->font()->flowDirection = platform::flowRightToLeft;
+    canvas->font()->readingDirection = readingTopToBottom;
+    canvas->font()->flowDirection = flowRightToLeft;
     canvas->outlineText(u"IIIII", outline, 0, 0);
     const auto [vw, vh] = box(outline);
     EXPECT_NEAR(vw, h, 0.5);
     EXPECT_NEAR(vh, w, 0.5);
     EXPECT_EQ(outline.baselineUsed, 2);  // taken from the 90-degree orientation
 
-    canvas->font()->readingDirection = platform::readingBottomToTop;
+    canvas->font()->readingDirection = readingBottomToTop;
     canvas->outlineText(u"IIIII", outline, 0, 0);
     EXPECT_GT(outline.textHeightWithSpace, 0);  // read for bottom-to-top runs
     EXPECT_FALSE(outline.figures.empty());

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "dibLinesHost.h"
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
 
 namespace trevix {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "dibLinesHost.h"
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 
 namespace trevix {
 namespace {

@@ -8,7 +8,7 @@ namespace {
 
 TEST(GdiUtil, DeviceClipBoxMapsTheLogicalBoxToPixels) {
     std::vector<uint32_t> pixels(100 * 80);
-    platform::DeviceContext dc(platform::PixelTarget{pixels.data(), 100, 80, 100});
+    DeviceContext dc(PixelTarget{pixels.data(), 100, 80, 100});
     TRect r;
     ASSERT_TRUE(deviceClipBox(dc, r));
     EXPECT_EQ(r.Left, 0);
@@ -16,13 +16,13 @@ TEST(GdiUtil, DeviceClipBoxMapsTheLogicalBoxToPixels) {
     EXPECT_EQ(r.Bottom, 80);
 
     // Under a scale of 2 and a shift, the logical box maps back to the same device pixels.
-    dc.setClipRect(platform::IntRect{10, 20, 50, 60});
-    dc.setGraphicsMode(platform::gmAdvanced);
-    ASSERT_TRUE(dc.setWorldTransform(platform::XForm{2, 0, 0, 2, 4, 6}));
-    platform::IntRect logical;
-    EXPECT_EQ(dc.getClipBox(logical), platform::regionSimple);
-    EXPECT_EQ(logical.left, 3);
-    EXPECT_EQ(logical.top, 7);
+    dc.setClipRect(TRect{10, 20, 50, 60});
+    dc.setGraphicsMode(gmAdvanced);
+    ASSERT_TRUE(dc.setWorldTransform(TxForm{2, 0, 0, 2, 4, 6}));
+    TRect logical;
+    EXPECT_EQ(dc.getClipBox(logical), regionSimple);
+    EXPECT_EQ(logical.Left, 3);
+    EXPECT_EQ(logical.Top, 7);
     ASSERT_TRUE(deviceClipBox(dc, r));
     EXPECT_EQ(r.Left, 10);
     EXPECT_EQ(r.Top, 20);
@@ -30,7 +30,7 @@ TEST(GdiUtil, DeviceClipBoxMapsTheLogicalBoxToPixels) {
     EXPECT_EQ(r.Bottom, 60);
 
     ASSERT_TRUE(resetWorldTransform(dc));
-    EXPECT_EQ(dc.worldTransform(), platform::XForm{});
+    EXPECT_EQ(dc.worldTransform(), TxForm{});
 
     // An empty clip region.
     dc.selectClipRects({});
@@ -38,23 +38,23 @@ TEST(GdiUtil, DeviceClipBoxMapsTheLogicalBoxToPixels) {
 }
 
 TEST(GdiUtil, InvertXformRefusesNearSingularTransforms) {
-    platform::XForm inv;
-    EXPECT_FALSE(invertXform(platform::XForm{1e-7f, 0, 0, 1e-7f, 0, 0}, inv));
-    ASSERT_TRUE(invertXform(platform::XForm{1e-5f, 0, 0, 1e-5f, 0, 0}, inv));
-    EXPECT_NEAR(inv.eM11, 1e5, 1);
+    TxForm inv;
+    EXPECT_FALSE(invertXform(TxForm{1e-7f, 0, 0, 1e-7f, 0, 0}, inv));
+    ASSERT_TRUE(invertXform(TxForm{1e-5f, 0, 0, 1e-5f, 0, 0}, inv));
+    EXPECT_NEAR(inv.m11, 1e5, 1);
 
     // A rotation with a shift: the inverse takes mapped points back.
-    const platform::XForm x{0, 2, -2, 0, 10, -4};
+    const TxForm x{0, 2, -2, 0, 10, -4};
     ASSERT_TRUE(invertXform(x, inv));
     const double px = 3, py = 5;
-    const double qx = px * x.eM11 + py * x.eM21 + x.eDx, qy = px * x.eM12 + py * x.eM22 + x.eDy;
-    EXPECT_NEAR(qx * inv.eM11 + qy * inv.eM21 + inv.eDx, px, 1e-5);
-    EXPECT_NEAR(qx * inv.eM12 + qy * inv.eM22 + inv.eDy, py, 1e-5);
+    const double qx = px * x.m11 + py * x.m21 + x.dx, qy = px * x.m12 + py * x.m22 + x.dy;
+    EXPECT_NEAR(qx * inv.m11 + qy * inv.m21 + inv.dx, px, 1e-5);
+    EXPECT_NEAR(qx * inv.m12 + qy * inv.m22 + inv.dy, py, 1e-5);
 
-    platform::DeviceContext dc;
-    dc.setGraphicsMode(platform::gmAdvanced);
+    DeviceContext dc;
+    dc.setGraphicsMode(gmAdvanced);
     dc.setWorldTransform(x);
-    platform::XForm fromDc;
+    TxForm fromDc;
     ASSERT_TRUE(inverseWorldTransform(dc, fromDc));
     EXPECT_EQ(fromDc, inv);
 }
@@ -68,7 +68,7 @@ TEST(GdiUtil, BoundsAndFaceNames) {
     EXPECT_EQ(r.Right, 12);
     EXPECT_EQ(r.Bottom, 20);
 
-    platform::LogFont f;
+    LogFont f;
     setLogFontFace(f, std::string(40, 'x'));
     EXPECT_EQ(f.faceName, std::u16string(31, u'x'));
     setLogFontFace(f, "Grüße");
@@ -83,17 +83,17 @@ TEST(WinFont, RemakesTheFontOnlyOnRealChanges) {
     EXPECT_EQ(font.logFont().outPrecision, TwinFont::outTtOnlyPrecis);
     EXPECT_EQ(font.handle(), nullptr);
 
-    platform::DeviceContext dc;
+    DeviceContext dc;
     font.setSize(12.5);
     EXPECT_EQ(font.logFont().height, -13);
     font.textColor = 0x0000FF;  // red as a GDI colour
     font.selectInto(dc);
-    const platform::LogFont* first = font.handle();
+    const LogFont* first = font.handle();
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(font.dirty());
     EXPECT_EQ(dc.font().height, -13);
     EXPECT_EQ(dc.textColor(), 0xFFFF0000u);
-    EXPECT_EQ(dc.bkMode(), platform::bkTransparent);
+    EXPECT_EQ(dc.bkMode(), bkTransparent);
 
     // The same height again, the same face, the same weight: nothing to remake.
     font.setSize(12.6);

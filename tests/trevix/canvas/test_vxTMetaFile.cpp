@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/winMetafile.h"
+#include "trevix/gdi/winMetafile.h"
 #include "trevix/canvas/dibDeviceContext.h"
 #include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/foundation/vxStream.h"
@@ -43,16 +43,16 @@ void recordScene(TMetafile& mf) {
     mf.setWidth(80);
     mf.setHeight(60);
     TMetafileCanvas canvas(mf, nullptr, u"Trevix", u"Scene");
-    platform::DeviceContext& dc = canvas.handle();
-    dc.selectPen(platform::stockNullPen());
-    dc.selectBrush(platform::Brush{platform::brushSolid, 0xFF2040C0, 0});
+    DeviceContext& dc = canvas.handle();
+    dc.selectPen(stockNullPen());
+    dc.selectBrush(Brush{brushSolid, 0xFF2040C0, 0});
     dc.rectangle(0, 0, 81, 61);
-    dc.selectPen(platform::Pen{platform::penSolid, 2, 0xFFFFFFFF, false});
-    dc.selectBrush(platform::Brush{platform::brushSolid, 0xFFE0E000, 0});
+    dc.selectPen(Pen{penSolid, 2, 0xFFFFFFFF, false});
+    dc.selectBrush(Brush{brushSolid, 0xFFE0E000, 0});
     dc.ellipse(20, 10, 60, 50);
-    dc.setBkMode(platform::bkTransparent);
+    dc.setBkMode(bkTransparent);
     dc.setTextColor(0xFF000000);
-    platform::LogFont f;
+    LogFont f;
     f.height = -12;
     f.faceName = u"Liberation Sans";
     dc.selectFont(f);
@@ -139,8 +139,8 @@ TEST(Metafile, SavesAsWmfByExtension) {
     mf.saveToFile(dir + "/picture.WMF");
     EXPECT_TRUE(mf.enhanced);
     const std::vector<uint8_t> wmf = readAll(dir + "/picture.WMF");
-    platform::PlaceableHeader h;
-    ASSERT_TRUE(platform::readPlaceableHeader(wmf.data(), wmf.size(), h));
+    PlaceableHeader h;
+    ASSERT_TRUE(readPlaceableHeader(wmf.data(), wmf.size(), h));
     EXPECT_EQ(h.inch, 96);
     EXPECT_EQ(h.right, 80);
     mf.saveToFile(dir + "/picture.emf");
@@ -190,10 +190,10 @@ TEST(Metafile, PlaceableWmfWithoutAWindowDrawsInItsBoundingBox) {
     record(0x012D, {1});
     record(0x041B, {100, 100, 0, 0});  // the rectangle, parameters last to first
     record(0, {});
-    platform::PlaceableHeader h;
+    PlaceableHeader h;
     h.right = 200, h.bottom = 100, h.inch = 96;
     std::vector<uint8_t> file;
-    platform::writePlaceableHeader(h, file);
+    writePlaceableHeader(h, file);
     const uint32_t words = uint32_t(18 + body.size()) / 2;
     for (const uint16_t w : {uint16_t(1), uint16_t(9), uint16_t(0x300), uint16_t(words & 0xFFFF), uint16_t(words >> 16),
                              uint16_t(2), uint16_t(10), uint16_t(0), uint16_t(0)})
@@ -284,8 +284,8 @@ TEST(Metafile, PaletteOfTheEndRecord) {
 TEST(Metafile, DibRoutines) {
     EXPECT_EQ(bytesPerScanline(3, 24, 32), 12);
     EXPECT_EQ(bytesPerScanline(33, 1, 32), 8);
-    platform::DibImage img{10, 4, std::vector<uint32_t>(40, 0xFF000000)};
-    platform::BitmapInfoHeader h;
+    DibImage img{10, 4, std::vector<uint32_t>(40, 0xFF000000)};
+    TbitmapInfoHeader h;
     initBitmapInfoHeader(&img, h, 16);
     EXPECT_EQ(h.biBitCount, 4);
     EXPECT_EQ(h.biClrUsed, 16u);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "recordingCanvas.h"
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxGradient.h"

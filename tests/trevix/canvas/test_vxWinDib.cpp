@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dibCanvas.h"
-#include "platform/deviceContext.h"
+#include "trevix/gdi/deviceContext.h"
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxPenStyle.h"
@@ -242,8 +242,8 @@ TEST(WinDib, BitmapsKeepTheCallersAlphaAndAreCopiedByNearestPixel) {
 
 TEST(WinDib, AttachesToTheBitmapOfADeviceContext) {
     std::vector<uint32_t> memory(8 * 4, 0xFF000000);
-    platform::PixelTarget target{memory.data(), 8, 4, 8};
-    platform::DeviceContext dc(target);
+    PixelTarget target{memory.data(), 8, 4, 8};
+    DeviceContext dc(target);
     dc.intersectClipRect(0, 0, 6, 4);
     TsmallWinDib dib;
     ASSERT_TRUE(dib.attachToDC(dc, 0xFFFFFFFF, 2.0));
@@ -261,7 +261,7 @@ TEST(WinDib, AttachesToTheBitmapOfADeviceContext) {
     EXPECT_EQ(memory.size(), 32u);  // the pixels stay with their owner
 
     // A context without pixels of its own leaves the canvas without bitmap.
-    platform::DeviceContext empty(platform::PixelTarget{});
+    DeviceContext empty(PixelTarget{});
     EXPECT_FALSE(dib.attachToDC(empty, 0, 1.0));
     EXPECT_FALSE(dib.hasDib());
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dibCanvas.h"
-#include "platform/deviceContext.h"
+#include "trevix/gdi/deviceContext.h"
 #include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/geometry/vx2AT.h"
@@ -16,7 +16,6 @@
 namespace trevix {
 namespace {
 
-using namespace platform;
 using testing::TdibCanvas;
 using testing::Tpicture;
 
@@ -33,28 +32,28 @@ void drawScene(DeviceContext& dc) {
     // a filled polygon with an outline, and one with a hairline
     dc.selectPen(Pen{penSolid, 3, 0xFF203080, false});
     dc.selectBrush(Brush{brushSolid, 0xFF80C0F0, 0});
-    const IntPoint triangle[3] = {{10, 10}, {70, 22}, {28, 62}};
+    const TPoint triangle[3] = {{10, 10}, {70, 22}, {28, 62}};
     dc.polygon(triangle, 3);
     dc.selectPen(Pen{penSolid, 0, 0xFF000000, false});
     dc.selectBrush(Brush{brushSolid, 0xFFE09040, 0});
-    const IntPoint square[4] = {{90, 12}, {140, 12}, {140, 40}, {90, 40}};
+    const TPoint square[4] = {{90, 12}, {140, 12}, {140, 40}, {90, 40}};
     dc.polygon(square, 4);
     // polylines: a hairline, a wide one with flat ends, and one from the current position
-    const IntPoint zig[4] = {{10, 80}, {25, 68}, {40, 80}, {55, 68}};
+    const TPoint zig[4] = {{10, 80}, {25, 68}, {40, 80}, {55, 68}};
     dc.polyline(zig, 4);
     dc.selectPen(Pen{penSolid | penEndcapFlat | penJoinRound | penGeometric, 5, 0xFF008000, true});
-    const IntPoint wide[3] = {{70, 90}, {90, 70}, {110, 90}};
+    const TPoint wide[3] = {{70, 90}, {90, 70}, {110, 90}};
     dc.polyline(wide, 3);
     dc.selectPen(Pen{penSolid, 2, 0xFF800080, false});
     dc.moveTo(120, 60);
-    const IntPoint to[2] = {{150, 60}, {150, 100}};
+    const TPoint to[2] = {{150, 60}, {150, 100}};
     dc.polylineTo(to, 2);
     dc.lineTo(120, 100);
     // arcs both ways
-    dc.arc(IntRect{10, 88, 50, 118}, IntPoint{50, 103}, IntPoint{10, 103});
+    dc.arc(TRect{10, 88, 50, 118}, TPoint{50, 103}, TPoint{10, 103});
     dc.setArcDirection(arcClockwise);
     dc.selectPen(Pen{penSolid, 0, 0xFFC00000, false});
-    dc.arc(IntRect{60, 95, 100, 118}, IntPoint{100, 106}, IntPoint{60, 106});
+    dc.arc(TRect{60, 95, 100, 118}, TPoint{100, 106}, TPoint{60, 106});
     // blits without a picture: a bar, a one-pixel rule and a white patch
     dc.selectBrush(Brush{brushSolid, 0xFF2060A0, 0});
     dc.patBlt(90, 46, 50, 8, ropPatCopy);
@@ -195,7 +194,7 @@ TEST(DibMetafile, StaysInsideTheClipRectangle) {
         dc.intersectClipRect(20, 30, 60, 70);
         dc.selectPen(Pen{penSolid, 3, 0xFF000000, false});
         dc.selectBrush(Brush{brushSolid, 0xFFFF0000, 0});
-        const IntPoint all[4] = {{0, 0}, {96, 0}, {96, 108}, {0, 108}};
+        const TPoint all[4] = {{0, 0}, {96, 0}, {96, 108}, {0, 108}};
         dc.polygon(all, 4);
         dc.polyline(all, 4);
         dc.patBlt(0, 50, 96, 2, ropBlackness);
@@ -244,9 +243,9 @@ TEST(DibMetafile, ThinBarsLandOnWholePixels) {
     record(mf, 96, 108, [](DeviceContext& dc) {
         dc.selectPen(stockNullPen());
         dc.selectBrush(Brush{brushSolid, 0xFF000000, 0});
-        const IntPoint bar[4] = {{10, 10}, {80, 10}, {80, 11}, {10, 11}};
+        const TPoint bar[4] = {{10, 10}, {80, 10}, {80, 11}, {10, 11}};
         dc.polygon(bar, 4);
-        const IntPoint upright[4] = {{30, 20}, {31, 20}, {31, 45}, {30, 45}};
+        const TPoint upright[4] = {{30, 20}, {31, 20}, {31, 45}, {30, 45}};
         dc.polygon(upright, 4);
         dc.patBlt(10, 50, 70, 1, ropBlackness);
     });
@@ -273,7 +272,7 @@ TEST(DibMetafile, ThinBarsLandOnWholePixels) {
         dc.setViewportExt(96, 108);
         dc.selectPen(stockNullPen());
         dc.selectBrush(Brush{brushSolid, 0xFF000000, 0});
-        const IntPoint bar[4] = {{10, 98}, {80, 98}, {80, 97}, {10, 97}};
+        const TPoint bar[4] = {{10, 98}, {80, 98}, {80, 97}, {10, 97}};
         dc.polygon(bar, 4);
     });
     TdibCanvas flipped(120, 135);

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "dibCanvas.h"
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/geometry/vx2AT.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "platform/deviceContext.h"
+#include "trevix/gdi/deviceContext.h"
 #include "trevix/canvas/vxIcuApi.h"
 #include "trevix/foundation/tempFolder.h"
 
@@ -199,7 +199,7 @@ TEST_F(TextIterators, GlobalIteratorsNamesAndVersionWithIcu) {
 }
 
 TEST_F(TextIterators, DeviceTextOutputSplitsWithTheRunIterator) {
-    platform::DeviceContext dc;
+    DeviceContext dc;
     const std::u16string s = u"a\u2764\uFE0F";
     std::vector<uint16_t> starts;
     std::vector<uint8_t> kinds;

@@ -18,7 +18,7 @@ namespace {
 QColor colourOf(uint32_t argb) { return QColor::fromRgba(argb); }
 
 // Device points have pixel centres on whole numbers; the painter's pixel centres lie at + 0.5.
-QPointF qp(const platform::PointF& p) { return QPointF(p.x + 0.5, p.y + 0.5); }
+QPointF qp(const TcoP& p) { return QPointF(p.x + 0.5, p.y + 0.5); }
 
 struct OutlineSink {
     QPainterPath* path;
@@ -72,8 +72,8 @@ void TpainterDeviceContext::end() {
 
 bool TpainterDeviceContext::isActive() const { return painter_->isActive(); }
 
-platform::DeviceCaps TpainterDeviceContext::deviceCaps() const {
-    platform::DeviceCaps c;
+DeviceCaps TpainterDeviceContext::deviceCaps() const {
+    DeviceCaps c;
     c.horzRes = device_.width();
     c.vertRes = device_.height();
     c.horzSize = device_.widthMM();
@@ -85,48 +85,46 @@ platform::DeviceCaps TpainterDeviceContext::deviceCaps() const {
 
 bool TpainterDeviceContext::applyClip() {
     if (!painter_->isActive()) return false;
-    std::vector<platform::IntRect> rects;
+    std::vector<TRect> rects;
     if (!effectiveClip(rects)) {
         painter_->setClipping(false);
         return true;
     }
     if (rects.empty()) return false;
     QRegion region;
-    for (const platform::IntRect& r : rects) region += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    for (const TRect& r : rects) region += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
     painter_->setClipRegion(region);
     return true;
 }
 
-void TpainterDeviceContext::fillDevicePolygons(const std::vector<platform::Polygon>& polygons, bool winding,
+void TpainterDeviceContext::fillDevicePolygons(const std::vector<TcoPointArray>& polygons, bool winding,
                                                uint32_t argb) {
     if ((argb >> 24) == 0 || !applyClip()) return;
     QPainterPath path;
     path.setFillRule(winding ? Qt::WindingFill : Qt::OddEvenFill);
-    for (const platform::Polygon& p : polygons) {
+    for (const TcoPointArray& p : polygons) {
         if (p.size() < 3) continue;
         QPolygonF q;
-        for (const platform::PointF& v : p) q << qp(v);
+        for (const TcoP& v : p) q << qp(v);
         path.addPolygon(q);
         path.closeSubpath();
     }
     painter_->fillPath(path, colourOf(argb));
 }
 
-void TpainterDeviceContext::strokeDevicePolylines(const std::vector<platform::Polygon>& lines,
-                                                  const std::vector<bool>& closed, const platform::DevicePen& pen) {
+void TpainterDeviceContext::strokeDevicePolylines(const std::vector<TcoPointArray>& lines,
+                                                  const std::vector<bool>& closed, const DevicePen& pen) {
     if ((pen.color >> 24) == 0 || !applyClip()) return;
     QPen p(colourOf(pen.color), pen.width);
-    p.setCapStyle(pen.endcap == platform::penEndcapFlat         ? Qt::FlatCap
-                      : pen.endcap == platform::penEndcapSquare ? Qt::SquareCap
-                                                                : Qt::RoundCap);
-    p.setJoinStyle(pen.join == platform::penJoinMiter       ? Qt::MiterJoin
-                       : pen.join == platform::penJoinBevel ? Qt::BevelJoin
-                                                            : Qt::RoundJoin);
+    p.setCapStyle(pen.endcap == penEndcapFlat         ? Qt::FlatCap
+                      : pen.endcap == penEndcapSquare ? Qt::SquareCap
+                                                      : Qt::RoundCap);
+    p.setJoinStyle(pen.join == penJoinMiter ? Qt::MiterJoin : pen.join == penJoinBevel ? Qt::BevelJoin : Qt::RoundJoin);
     painter_->setPen(p);
     painter_->setBrush(Qt::NoBrush);
     for (size_t i = 0; i < lines.size(); ++i) {
         QPolygonF q;
-        for (const platform::PointF& v : lines[i]) q << qp(v);
+        for (const TcoP& v : lines[i]) q << qp(v);
         if (i < closed.size() && closed[i])
             painter_->drawPolygon(q);
         else
@@ -134,19 +132,19 @@ void TpainterDeviceContext::strokeDevicePolylines(const std::vector<platform::Po
     }
 }
 
-void TpainterDeviceContext::drawDeviceGlyphs(const platform::GlyphRun& run) {
+void TpainterDeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
     if (!applyClip()) return;
     const double s = std::sqrt(std::fabs(run.m11 * run.m22 - run.m12 * run.m21));
     if (!(s > 1e-6) || !std::isfinite(s)) return;
     // The face at the device size; the outlines then only turn (and mirror) with the map.
-    platform::LogFont f = run.font;
+    LogFont f = run.font;
     f.escapement = f.orientation = 0;
     f.width = 0;
     f.outPrecision = f.clipPrecision = f.quality = f.pitchAndFamily = 0;
-    const int32_t h = f.height == 0 ? -platform::defaultFontEmHeight : f.height;
+    const int32_t h = f.height == 0 ? -defaultFontEmHeight : f.height;
     f.height = int32_t(std::lround(h * s));
     if (f.height == 0) f.height = h < 0 ? -1 : 1;
-    platform::FontInstance* fi = platform::FontCache::instance().resolve(f);
+    FontInstance* fi = FontCache::instance().resolve(f);
     if (!fi) return;
     FT_Face face = fi->face();
     FT_Outline_Funcs funcs{outlineMoveTo, outlineLineTo, outlineConicTo, outlineCubicTo, 0, 0};
@@ -155,7 +153,7 @@ void TpainterDeviceContext::drawDeviceGlyphs(const platform::GlyphRun& run) {
     for (size_t i = 0; i < run.glyphs.size(); ++i) {
         if (FT_Load_Glyph(face, run.glyphs[i], FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) continue;
         if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) continue;
-        const platform::PointF& p = run.positions[i];
+        const TcoP& p = run.positions[i];
         OutlineSink sink{&path,
                          run.origin.x + 0.5 + p.x * run.m11 + p.y * run.m21,
                          run.origin.y + 0.5 + p.x * run.m12 + p.y * run.m22,
@@ -169,11 +167,10 @@ void TpainterDeviceContext::drawDeviceGlyphs(const platform::GlyphRun& run) {
     painter_->fillPath(path, colourOf(run.color));
 }
 
-void TpainterDeviceContext::drawDeviceImage(const platform::ArgbImage& image, const platform::IntRect& source,
-                                            const platform::PointF c[3]) {
+void TpainterDeviceContext::drawDeviceImage(const ArgbImage& image, const TRect& source, const TcoP c[3]) {
     if (!applyClip()) return;
-    const int32_t w = source.right - source.left, h = source.bottom - source.top;
-    QImage img(reinterpret_cast<const uchar*>(image.pixels + ptrdiff_t(source.top) * image.stride + source.left), w, h,
+    const int32_t w = source.Right - source.Left, h = source.Bottom - source.Top;
+    QImage img(reinterpret_cast<const uchar*>(image.pixels + ptrdiff_t(source.Top) * image.stride + source.Left), w, h,
                image.stride * 4, QImage::Format_ARGB32);
     // The unit square of the picture onto the parallelogram.
     const QTransform t((c[1].x - c[0].x) / w, (c[1].y - c[0].y) / w, (c[2].x - c[0].x) / h, (c[2].y - c[0].y) / h,

@@ -4,14 +4,14 @@
 
 #include <memory>
 
-#include "platform/deviceContext.h"
+#include "trevix/gdi/deviceContext.h"
 
 class QPainter;
 class QPaintDevice;
 
 namespace trevix {
 
-class TpainterDeviceContext : public platform::DeviceContext {
+class TpainterDeviceContext : public DeviceContext {
 public:
     // The device is measured at once; painting needs begin.
     explicit TpainterDeviceContext(QPaintDevice& device);
@@ -23,15 +23,14 @@ public:
     bool isActive() const;
     QPainter& painter() { return *painter_; }
 
-    platform::DeviceCaps deviceCaps() const override;
+    DeviceCaps deviceCaps() const override;
 
 protected:
-    void fillDevicePolygons(const std::vector<platform::Polygon>& polygons, bool winding, uint32_t argb) override;
-    void strokeDevicePolylines(const std::vector<platform::Polygon>& lines, const std::vector<bool>& closed,
-                               const platform::DevicePen& pen) override;
-    void drawDeviceGlyphs(const platform::GlyphRun& run) override;
-    void drawDeviceImage(const platform::ArgbImage& image, const platform::IntRect& source,
-                         const platform::PointF corners[3]) override;
+    void fillDevicePolygons(const std::vector<TcoPointArray>& polygons, bool winding, uint32_t argb) override;
+    void strokeDevicePolylines(const std::vector<TcoPointArray>& lines, const std::vector<bool>& closed,
+                               const DevicePen& pen) override;
+    void drawDeviceGlyphs(const GlyphRun& run) override;
+    void drawDeviceImage(const ArgbImage& image, const TRect& source, const TcoP corners[3]) override;
 
 private:
     // Sets the painter's clip from the context's clip rectangles; false when nothing is visible.

@@ -58,12 +58,12 @@ void TvxPrinterCanvas::followResolution() {
     font.setSize(points);
 }
 
-platform::DeviceContext& TvxPrinterCanvas::handle() {
-    platform::DeviceContext& dc = printerObject.getDC();
+DeviceContext& TvxPrinterCanvas::handle() {
+    DeviceContext& dc = printerObject.getDC();
     followResolution();
-    platform::LogFont lf;
+    LogFont lf;
     lf.height = font.height;
-    lf.weight = (font.font.Style & fsBold) ? platform::fontWeightBold : platform::fontWeightNormal;
+    lf.weight = (font.font.Style & fsBold) ? fontWeightBold : fontWeightNormal;
     lf.italic = (font.font.Style & fsItalic) != 0;
     lf.underline = (font.font.Style & fsUnderline) != 0;
     lf.strikeOut = (font.font.Style & fsStrikeOut) != 0;
@@ -238,7 +238,7 @@ void TvxPrinter::setDCKind(uint8_t kind) {
     dcKind = kind;
 }
 
-platform::DeviceContext& TvxPrinter::getDC() {
+DeviceContext& TvxPrinter::getDC() {
     setDCKind(dcInfo);
     return *dc_;
 }

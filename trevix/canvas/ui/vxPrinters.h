@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/deviceContext.h"
+#include "trevix/gdi/deviceContext.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/foundation/vxTypes.h"
 
@@ -61,7 +61,7 @@ public:
     explicit TvxPrinterCanvas(TvxPrinter& printer);
     // The printer's context (an information context is made when there is none), with the
     // canvas's font selected at the printer's resolution.
-    platform::DeviceContext& handle();
+    DeviceContext& handle();
     // Before drawing: raises "Not printing" outside a job; the font follows the printer.
     void changing();
     // Forgets the context (the printer is about to free it).
@@ -98,7 +98,7 @@ public:
 
     void setDCKind(uint8_t kind);
     // An information context (or the device context of a running job).
-    platform::DeviceContext& getDC();
+    DeviceContext& getDC();
     TvxPrinterCanvas& getCanvas();
 
     // Starts a job named title; false when the printer refuses.

@@ -14,7 +14,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "platform/deviceContext.h"
+#include "trevix/gdi/deviceContext.h"
 #include "trevix/canvas/ui/vxWindowCanvas.h"
 
 namespace trevix {
@@ -46,11 +46,11 @@ void appendUtf8(std::string& out, char32_t c) {
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-QFont qtFontOf(const platform::LogFont& lf) {
+QFont qtFontOf(const LogFont& lf) {
     QFont f;
     if (!lf.faceName.empty()) f.setFamily(QString::fromStdU16String(lf.faceName));
     if (lf.height != 0) f.setPixelSize(std::abs(lf.height));
-    f.setWeight(QFont::Weight(clampInt(lf.weight == 0 ? platform::fontWeightNormal : lf.weight, 100, 900)));
+    f.setWeight(QFont::Weight(clampInt(lf.weight == 0 ? fontWeightNormal : lf.weight, 100, 900)));
     f.setItalic(lf.italic);
     f.setUnderline(lf.underline);
     f.setStrikeOut(lf.strikeOut);
@@ -87,7 +87,7 @@ TvxScrollBox::TvxScrollBox(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
     viewport()->setAutoFillBackground(false);
     setFocusPolicy(Qt::StrongFocus);
-    const int32_t increment = std::max(10, platform::screenPixelsPerInch() / 8);
+    const int32_t increment = std::max(10, screenPixelsPerInch() / 8);
     for (QScrollBar* b : {horizontalScrollBar(), verticalScrollBar()}) {
         b->setTracking(true);
         b->setSingleStep(increment);
@@ -106,7 +106,7 @@ TvxScrollBox::TvxScrollBox(QWidget* parent) : QAbstractScrollArea(parent) {
 
 TvxScrollBox::~TvxScrollBox() = default;
 
-bool TvxScrollBox::getCompositionFont(platform::LogFont&) { return false; }
+bool TvxScrollBox::getCompositionFont(LogFont&) { return false; }
 
 void TvxScrollBox::setOnUtf8KeyPress(Tutf8KeyPress handler) {
     onUtf8KeyPress_ = std::move(handler);
@@ -478,7 +478,7 @@ TvxScrollBox::TcompositionForm TvxScrollBox::currentCompositionForm() const {
 }
 
 void TvxScrollBox::updateCompositionWindow() {
-    platform::LogFont font;
+    LogFont font;
     if (getCompositionFont(font)) {
         compositionFont_ = font;
         hasCompositionFont_ = true;

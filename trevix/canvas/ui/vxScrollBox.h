@@ -26,7 +26,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/fontCache.h"
+#include "trevix/gdi/fontCache.h"
 #include "trevix/canvas/vxViewControl.h"
 
 class QScrollBar;
@@ -74,7 +74,7 @@ public:
     TscrollCallback scrollCallback;
 
     // The view's text font for the composition window; false when it has none.
-    virtual bool getCompositionFont(platform::LogFont& font);
+    virtual bool getCompositionFont(LogFont& font);
 
     // Input-method handling is on only while this event is assigned.
     void setOnUtf8KeyPress(Tutf8KeyPress handler);
@@ -135,7 +135,7 @@ public:
     // The form and font of the last update of the composition window.
     const TcompositionForm& compositionForm() const { return compositionForm_; }
     bool hasCompositionFont() const { return hasCompositionFont_; }
-    const platform::LogFont& compositionFont() const { return compositionFont_; }
+    const LogFont& compositionFont() const { return compositionFont_; }
 
     // Keys the box takes for itself rather than letting focus moves or shortcuts have them, by
     // their virtual key code.
@@ -184,7 +184,7 @@ private:
     bool vertBarVisible_ = true;
     Tutf8KeyPress onUtf8KeyPress_;
     TcompositionForm compositionForm_;
-    platform::LogFont compositionFont_;
+    LogFont compositionFont_;
     bool hasCompositionFont_ = false;
     std::unique_ptr<Caret> caret_;
     QImage windowImage_;

@@ -13,7 +13,7 @@
 #include "trevix/canvas/vxViewControl.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/foundation/vxColors.h"
-#include "trevix/foundation/vxDeviceText.h"
+#include "trevix/gdi/vxDeviceText.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/geometry/vx2AT.h"
 
@@ -82,9 +82,9 @@ void TwinScreen::updateView() {
 
 void TwinScreen::resetState() {
     if (view_->hasWindow()) {
-        platform::DeviceContext& dc = lclCanvas_->handle();
-        if (dc.mapMode() != platform::mmText) dc.setMapMode(platform::mmText);
-        if (dc.windowOrg() != platform::IntPoint{0, 0}) dc.setWindowOrg(0, 0);
+        DeviceContext& dc = lclCanvas_->handle();
+        if (dc.mapMode() != mmText) dc.setMapMode(mmText);
+        if (dc.windowOrg() != TPoint{0, 0}) dc.setWindowOrg(0, 0);
     }
     TvxCanvas::resetState();
 }
@@ -390,7 +390,7 @@ void TwinScreen::textOut(const char16_t* text, int32_t length, double x, double 
     const bool noSplit = noSplitText;
     noSplitText = false;
     if (!text || length <= 0) return;
-    platform::DeviceContext& dc = lclCanvas_->handle();
+    DeviceContext& dc = lclCanvas_->handle();
     TtextOutRec rec;
     rec.text = text;
     rec.count = length;
@@ -408,7 +408,7 @@ void TwinScreen::textExtent(double& width, double& height, const char16_t* text,
         textExtentRef(width, height, text, length);
         return;
     }
-    platform::DeviceContext& dc = setTextUnderline(lclCanvas_->handle(), false);
+    DeviceContext& dc = setTextUnderline(lclCanvas_->handle(), false);
     TtextSize size;
     textExtentRuns(dc, text, length, size);
     width = deviceLenToLocal(size.width);

@@ -72,8 +72,7 @@ private:
     QRect area_;
 };
 
-TwindowCanvas::TwindowCanvas(TvxScrollBox& window)
-    : window_(window), dc_(std::make_unique<platform::DeviceContext>()) {}
+TwindowCanvas::TwindowCanvas(TvxScrollBox& window) : window_(window), dc_(std::make_unique<DeviceContext>()) {}
 
 TwindowCanvas::~TwindowCanvas() = default;
 
@@ -83,17 +82,17 @@ bool TwindowCanvas::penDraws() const { return pen.style != TlclPenStyle::psClear
 
 bool TwindowCanvas::brushPaints() const { return brush.style != TlclBrushStyle::bsClear && brush.color != clNone; }
 
-platform::DeviceContext& TwindowCanvas::handle() {
+DeviceContext& TwindowCanvas::handle() {
     QImage& image = window_.windowImage();
-    platform::PixelTarget target;
+    PixelTarget target;
     target.pixels = reinterpret_cast<uint32_t*>(image.bits());
     target.width = image.width();
     target.height = image.height();
     target.stride = int32_t(image.bytesPerLine() / 4);
     dc_->setTarget(target);
-    platform::LogFont lf;
+    LogFont lf;
     lf.height = fontHeight;
-    lf.weight = (font.Style & fsBold) ? platform::fontWeightBold : platform::fontWeightNormal;
+    lf.weight = (font.Style & fsBold) ? fontWeightBold : fontWeightNormal;
     lf.italic = (font.Style & fsItalic) != 0;
     lf.underline = (font.Style & fsUnderline) != 0;
     lf.strikeOut = (font.Style & fsStrikeOut) != 0;
@@ -103,7 +102,7 @@ platform::DeviceContext& TwindowCanvas::handle() {
     lf.faceName = face;
     dc_->selectFont(lf);
     dc_->setTextColor(rgbOf(font.Color));
-    dc_->setBkMode(platform::bkTransparent);
+    dc_->setBkMode(bkTransparent);
     return *dc_;
 }
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/deviceContext.h"
+#include "trevix/gdi/deviceContext.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/foundation/vxColors.h"
 
@@ -41,8 +41,8 @@ struct TlclBrush {
 class TwindowCanvas {
 public:
     // Polygon fill modes.
-    static constexpr int32_t alternate = platform::fillAlternate;
-    static constexpr int32_t winding = platform::fillWinding;
+    static constexpr int32_t alternate = fillAlternate;
+    static constexpr int32_t winding = fillWinding;
 
     explicit TwindowCanvas(TvxScrollBox& window);
     ~TwindowCanvas();
@@ -57,7 +57,7 @@ public:
 
     TvxScrollBox& window() const { return window_; }
     // The window's device context over the window image, with the canvas's font selected.
-    platform::DeviceContext& handle();
+    DeviceContext& handle();
 
     // ---- drawing (window pixels)
     void moveTo(int32_t x, int32_t y);
@@ -87,7 +87,7 @@ private:
     bool brushPaints() const;
 
     TvxScrollBox& window_;
-    std::unique_ptr<platform::DeviceContext> dc_;
+    std::unique_ptr<DeviceContext> dc_;
     QPoint position_;
 };
 

@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <memory>
 
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
 
 namespace {

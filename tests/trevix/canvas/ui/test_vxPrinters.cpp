@@ -56,7 +56,7 @@ TEST_F(Printers, PrintsJobsPageByPageIntoAPdf) {
     EXPECT_EQ(name, "Trevix PDF");
 
     // Measuring before the job: an information context with the page in pixels.
-    platform::DeviceCaps caps = p.getDC().deviceCaps();
+    DeviceCaps caps = p.getDC().deviceCaps();
     EXPECT_EQ(p.dcKind, TvxPrinter::dcInfo);
     EXPECT_GT(caps.horzRes, 1000);
     EXPECT_GE(caps.logPixelsY, 300);
@@ -82,14 +82,14 @@ TEST_F(Printers, PrintsJobsPageByPageIntoAPdf) {
         }
         TvxPrinterCanvas& canvas = p.getCanvas();
         canvas.changing();
-        platform::DeviceContext& dc = canvas.handle();
-        dc.selectBrush(platform::Brush{platform::brushSolid, 0xFF3060C0, 0});
+        DeviceContext& dc = canvas.handle();
+        dc.selectBrush(Brush{brushSolid, 0xFF3060C0, 0});
         dc.rectangle(300, 300, 1500, 900);
-        platform::LogFont f;
+        LogFont f;
         f.height = -100;
         f.faceName = u"Liberation Sans";
         dc.selectFont(f);
-        dc.setBkMode(platform::bkTransparent);
+        dc.setBkMode(bkTransparent);
         dc.textOut(300, 1000, 0, nullptr, u"Page", 4);
     }
     EXPECT_EQ(p.pageNumber, 3);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/deviceContext.h"
+#include "trevix/gdi/deviceContext.h"
 
 namespace trevix {
 namespace {
@@ -34,7 +34,7 @@ public:
             scrolls.push_back({code, horizontal, b.horzPosition(), b.vertPosition()});
         };
     }
-    bool getCompositionFont(platform::LogFont& font) override {
+    bool getCompositionFont(LogFont& font) override {
         if (!withFont) return false;
         font.faceName = u"Liberation Serif";
         font.height = -20;
@@ -119,7 +119,7 @@ TEST_F(ScrollBox, WheelScrollsThreeIncrementsWithinTheRange) {
     box.setScrollExtent(2000, 2000);
     settle();
     const int32_t inc = box.vertIncrement();
-    EXPECT_EQ(inc, std::max(10, platform::screenPixelsPerInch() / 8));
+    EXPECT_EQ(inc, std::max(10, screenPixelsPerInch() / 8));
     const QPoint at(10, 10);
     QWheelEvent down(at, box.mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(box.viewport(), &down);

@@ -1,4 +1,4 @@
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 
 #include <gtest/gtest.h>
 

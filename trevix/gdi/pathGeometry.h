@@ -8,28 +8,13 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+#include "trevix/foundation/vxTypes.h"
 
-struct Point2F {
-    float x = 0;
-    float y = 0;
-};
+namespace trevix {
 
-struct RectF {
-    float left = 0;
-    float top = 0;
-    float right = 0;
-    float bottom = 0;
-};
-
-struct Matrix3x2F {
-    float m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
-    bool operator==(const Matrix3x2F&) const = default;
-};
-
-Point2F transformPoint(const Matrix3x2F& m, Point2F p);
+TcoPB4 transformPoint(const TxForm& m, TcoPB4 p);
 // a x b: the transform that applies a first, then b.
-Matrix3x2F multiplyMatrix(const Matrix3x2F& a, const Matrix3x2F& b);
+TxForm multiplyMatrix(const TxForm& a, const TxForm& b);
 
 inline constexpr int32_t fillModeAlternate = 0;
 inline constexpr int32_t fillModeWinding = 1;
@@ -39,10 +24,10 @@ class SimplifiedGeometrySink {
 public:
     virtual ~SimplifiedGeometrySink() = default;
     virtual void setFillMode(int32_t) {}
-    virtual void beginFigure(Point2F start, bool filled) = 0;
-    virtual void addLines(const Point2F* points, int32_t count) = 0;
+    virtual void beginFigure(TcoPB4 start, bool filled) = 0;
+    virtual void addLines(const TcoPB4* points, int32_t count) = 0;
     // Three points a segment; a lines-only simplification never calls it.
-    virtual void addBeziers(const Point2F*, int32_t) {}
+    virtual void addBeziers(const TcoPB4*, int32_t) {}
     virtual void endFigure(bool closed) = 0;
     // Result code of the whole write, 0 when it succeeded.
     virtual int32_t close() { return 0; }
@@ -51,9 +36,9 @@ public:
 // A geometry under construction receives curves too.
 class GeometrySink : public SimplifiedGeometrySink {
 public:
-    virtual void addLine(Point2F p) = 0;
-    virtual void addBezier(Point2F c1, Point2F c2, Point2F end) = 0;
-    virtual void addQuadraticBezier(Point2F control, Point2F end) = 0;
+    virtual void addLine(TcoPB4 p) = 0;
+    virtual void addBezier(TcoPB4 c1, TcoPB4 c2, TcoPB4 end) = 0;
+    virtual void addQuadraticBezier(TcoPB4 control, TcoPB4 end) = 0;
 };
 
 class PathGeometry : public GeometrySink {
@@ -68,12 +53,12 @@ public:
 
     void setFillMode(int32_t mode) override { fillMode_ = mode; }
     int32_t fillMode() const { return fillMode_; }
-    void beginFigure(Point2F start, bool filled) override;
-    void addLines(const Point2F* points, int32_t count) override;
-    void addBeziers(const Point2F* points, int32_t count) override;
-    void addLine(Point2F p) override;
-    void addBezier(Point2F c1, Point2F c2, Point2F end) override;
-    void addQuadraticBezier(Point2F control, Point2F end) override;
+    void beginFigure(TcoPB4 start, bool filled) override;
+    void addLines(const TcoPB4* points, int32_t count) override;
+    void addBeziers(const TcoPB4* points, int32_t count) override;
+    void addLine(TcoPB4 p) override;
+    void addBezier(TcoPB4 c1, TcoPB4 c2, TcoPB4 end) override;
+    void addQuadraticBezier(TcoPB4 control, TcoPB4 end) override;
     void endFigure(bool closed) override;
 
     bool isEmpty() const { return figures_.empty(); }
@@ -82,20 +67,20 @@ public:
     // Writes every figure, transformed and flattened so that no point of a curve lies further
     // than the tolerance (in transformed units) from the lines, into the sink; the caller closes
     // the sink. 0, or a failure code when the geometry is still open.
-    int32_t simplifyToLines(const Matrix3x2F& transform, float tolerance, SimplifiedGeometrySink& sink) const;
+    int32_t simplifyToLines(const TxForm& transform, float tolerance, SimplifiedGeometrySink& sink) const;
 
     // The same as polygons in double precision: one per figure, closed implicitly.
     struct Polygon {
         std::vector<double> xy;  // x0, y0, x1, y1, ...
     };
-    void flatten(const Matrix3x2F& transform, float tolerance, std::vector<Polygon>& out) const;
+    void flatten(const TxForm& transform, float tolerance, std::vector<Polygon>& out) const;
 
 private:
     enum SegmentKind : uint8_t { lineSegment, cubicSegment };
     struct Figure {
-        Point2F start;
+        TcoPB4 start;
         std::vector<uint8_t> kinds;
-        std::vector<Point2F> points;  // one per line, three per cubic
+        std::vector<TcoPB4> points;  // one per line, three per cubic
         bool closed = false;
         bool filled = true;
     };
@@ -111,4 +96,4 @@ private:
 // The failure code of a call on a geometry in the wrong state.
 inline constexpr int32_t geometryWrongState = static_cast<int32_t>(0x88990001);
 
-}  // namespace platform
+}  // namespace trevix

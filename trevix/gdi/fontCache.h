@@ -15,7 +15,7 @@ typedef struct FT_FaceRec_* FT_Face;
 typedef struct hb_font_t hb_font_t;
 typedef struct _FcConfig FcConfig;
 
-namespace platform {
+namespace trevix {
 
 // Character sets of a logical font.
 inline constexpr uint8_t ansiCharset = 0;
@@ -206,4 +206,4 @@ uint32_t codePointAt(const char16_t* text, int32_t count, int32_t i, int32_t& un
 // The UTF-8 form of a UTF-16 text, read by codePointAt.
 std::string utf8Of(const std::u16string& s);
 
-}  // namespace platform
+}  // namespace trevix

@@ -1,4 +1,4 @@
-#include "platform/textLayout.h"
+#include "trevix/gdi/textLayout.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -14,7 +14,7 @@
 #include <cmath>
 #include <limits>
 
-namespace platform {
+namespace trevix {
 
 namespace {
 
@@ -42,7 +42,7 @@ struct OutlineWriter {
     bool sideways;
     bool open = false;
 
-    Point2F map(const FT_Vector* v) const {
+    TcoPB4 map(const FT_Vector* v) const {
         double lx = v->x * scale, ly = -v->y * scale;
         if (sideways) {
             const double t = lx;
@@ -184,7 +184,7 @@ int32_t TypeFace::glyphRunOutline(float emSize, const uint16_t* glyphs, const fl
     return layoutOk;
 }
 
-bool TypeFace::glyphInkBox(uint32_t glyph, RectF& box) const {
+bool TypeFace::glyphInkBox(uint32_t glyph, TfloatRect& box) const {
     FT_Face face = static_cast<FT_Face>(face_);
     if (outlines_) {
         if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
@@ -551,7 +551,7 @@ bool TextLayout::metrics(LayoutMetrics& m) {
 namespace {
 
 // Turns a point of the horizontal frame of a vertical layout into the page.
-Point2F turned(int32_t reading, float u, float v) {
+TcoPB4 turned(int32_t reading, float u, float v) {
     if (reading == readingTopToBottom) return {-v, u};
     if (reading == readingBottomToTop) return {v, -u};
     return {u, v};
@@ -585,11 +585,11 @@ bool TextLayout::overhangMetrics(OverhangMetrics& o) {
                     gx = pen + run.advanceOffsets[k];
                     pen += run.advances[k];
                 }
-                RectF box;
+                TfloatRect box;
                 if (!run.face->glyphInkBox(run.glyphs[k], box)) continue;
                 const float gy = baseline - run.ascenderOffsets[k];
-                const Point2F a = turned(reading_, float(gx + box.left * s), float(gy + box.top * s));
-                const Point2F b = turned(reading_, float(gx + box.right * s), float(gy + box.bottom * s));
+                const TcoPB4 a = turned(reading_, float(gx + box.left * s), float(gy + box.top * s));
+                const TcoPB4 b = turned(reading_, float(gx + box.right * s), float(gy + box.bottom * s));
                 inkL = std::min({inkL, a.x, b.x});
                 inkR = std::max({inkR, a.x, b.x});
                 inkT = std::min({inkT, a.y, b.y});
@@ -632,13 +632,13 @@ int32_t TextLayout::draw(void* context, TextRenderer& renderer, float originX, f
             desc.stringLength = run.textLength;
             desc.clusterMap = run.clusterMap.data();
             desc.textPosition = run.textStart;
-            const Point2F o = turned(reading_, rtl ? x + run.width : x, baseline);
+            const TcoPB4 o = turned(reading_, rtl ? x + run.width : x, baseline);
             if (gr.glyphCount > 0) {
                 const int32_t hr = renderer.drawGlyphRun(context, originX + o.x, originY + o.y, angle, gr, desc);
                 if (hr < 0) return hr;
             }
             const float s = run.emSize / run.face->unitsPerEm();
-            const Point2F d = turned(reading_, x, baseline);
+            const TcoPB4 d = turned(reading_, x, baseline);
             if (underline_) {
                 Decoration u{run.width,
                              run.face->underlineThickness() * s,
@@ -666,7 +666,7 @@ int32_t TextLayout::draw(void* context, TextRenderer& renderer, float originX, f
 // ---- analyzer ------------------------------------------------------------------------------------
 
 int32_t TextAnalyzer::glyphOrientationTransform(int32_t angle, bool isSideways, float originX, float originY,
-                                                Matrix3x2F& transform) const {
+                                                TxForm& transform) const {
     if (angle < orientationAngle0 || angle > orientationAngle270) return layoutInvalidArgument;
     const int32_t quarters = (angle + (isSideways ? 1 : 0)) % 4;
     static const float cosines[4] = {1, 0, -1, 0};
@@ -833,4 +833,4 @@ std::shared_ptr<TypeFace> TextFactory::fontFromLogFont(const LogFont& font) {
     return face;
 }
 
-}  // namespace platform
+}  // namespace trevix

@@ -15,9 +15,10 @@
 #include <variant>
 #include <vector>
 
-#include "platform/deviceContext.h"
+#include "trevix/foundation/byteOrder.h"
+#include "trevix/gdi/deviceContext.h"
 
-namespace platform {
+namespace trevix {
 
 // Record types used here.
 namespace emr {
@@ -93,8 +94,8 @@ inline uint32_t argbOfColorRef(uint32_t c) { return 0xFF000000 | (c & 0xFF) << 1
 inline uint32_t colorRefOfArgb(uint32_t c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
 
 struct EmfHeader {
-    IntRect bounds;  // device pixels, inclusive
-    IntRect frame;  // 0.01 mm, inclusive
+    TRect bounds;  // device pixels, inclusive
+    TRect frame;  // 0.01 mm, inclusive
     uint32_t signature = emfSignature;
     uint32_t version = 0x10000;
     uint32_t bytes = 0;
@@ -103,8 +104,8 @@ struct EmfHeader {
     uint32_t descriptionChars = 0;
     uint32_t descriptionOffset = 0;
     uint32_t palEntries = 0;
-    IntPoint device;  // reference device, pixels
-    IntPoint millimeters;  // reference device, mm
+    TPoint device;  // reference device, pixels
+    TPoint millimeters;  // reference device, mm
 };
 
 // One record inside a metafile's bytes.
@@ -112,6 +113,21 @@ struct EmfRecord {
     uint32_t type = 0;
     uint32_t size = 0;
     const uint8_t* data = nullptr;  // the record from its type on; size bytes
+};
+
+// The little-endian fields of one record; a reader checks has() before it reads.
+struct EmfFields {
+    const EmfRecord& r;
+    bool has(uint64_t offset, uint64_t n) const { return offset + n <= r.size; }
+    uint32_t u32(uint32_t o) const { return readLe32(r.data + o); }
+    int32_t i32(uint32_t o) const { return readLeI32(r.data + o); }
+    int16_t i16(uint32_t o) const { return readLeI16(r.data + o); }
+    TRect rect(uint32_t o) const { return {i32(o), i32(o + 4), i32(o + 8), i32(o + 12)}; }
+    TxForm xform(uint32_t o) const {
+        const uint8_t* p = r.data + o;
+        return {readLeF32(p),      readLeF32(p + 4),  readLeF32(p + 8),
+                readLeF32(p + 12), readLeF32(p + 16), readLeF32(p + 20)};
+    }
 };
 
 // A metafile: its bytes, checked once. The record chain is known to stay inside the bytes.
@@ -151,7 +167,7 @@ public:
 
     // Places the metafile's frame on the destination (logical units of the context, inclusive
     // corners) and resets the context to the state a metafile starts with.
-    void begin(const IntRect& destination);
+    void begin(const TRect& destination);
     void end();
 
     // Plays one record; false for a record that is damaged or of a kind the player does not draw
@@ -170,19 +186,19 @@ private:
     const EnhMetafile& metafile_;
     std::vector<Object> objects_;
     int32_t savedLevel_ = 0;
-    Affine savedPlacement_;
+    TM33 savedPlacement_;
     bool baseHasClip_ = false;  // the caller's clip, which bounds the metafile's
-    std::vector<IntRect> baseClip_;
+    std::vector<TRect> baseClip_;
     bool begun_ = false;
 };
 
 // Plays the whole metafile stretched over the destination (PlayEnhMetaFile).
-bool playEnhMetafile(DeviceContext& dc, const EnhMetafile& metafile, const IntRect& destination);
+bool playEnhMetafile(DeviceContext& dc, const EnhMetafile& metafile, const TRect& destination);
 
 // Calls the handler for every record in order between begin and end (EnumEnhMetaFile); the
 // handler plays what it wants through the player and returns false to stop.
 using EmfRecordHandler = std::function<bool(EmfPlayer& player, const EmfRecord& record)>;
-bool enumEnhMetafile(DeviceContext& dc, const EnhMetafile& metafile, const IntRect& destination,
+bool enumEnhMetafile(DeviceContext& dc, const EnhMetafile& metafile, const TRect& destination,
                      const EmfRecordHandler& handler);
 
 // ---- recording -------------------------------------------------------------------------------
@@ -193,7 +209,7 @@ class MetafileRecorder : public DeviceContext {
 public:
     // frame: the picture's frame in 0.01 mm (inclusive), or null to take it from what is drawn.
     // description: stored as it is (both parts and their NULs), nothing when empty.
-    MetafileRecorder(const DeviceCaps& reference, const IntRect* frame, const std::u16string& description);
+    MetafileRecorder(const DeviceCaps& reference, const TRect* frame, const std::u16string& description);
     ~MetafileRecorder() override;
 
     DeviceCaps deviceCaps() const override { return reference_; }
@@ -211,8 +227,8 @@ public:
     void setArcDirection(int32_t direction) override;
     uint32_t setTextAlign(uint32_t align) override;
     int32_t setGraphicsMode(int32_t mode) override;
-    bool setWorldTransform(const XForm& x) override;
-    bool modifyWorldTransform(const XForm& x, int32_t mode) override;
+    bool setWorldTransform(const TxForm& x) override;
+    bool modifyWorldTransform(const TxForm& x, int32_t mode) override;
     void setMapMode(int32_t mode) override;
     void setWindowOrg(int32_t x, int32_t y) override;
     bool setWindowExt(int32_t x, int32_t y) override;
@@ -220,28 +236,28 @@ public:
     bool setViewportExt(int32_t x, int32_t y) override;
     int32_t saveDC() override;
     bool restoreDC(int32_t level) override;
-    void setClipRect(const IntRect& r) override;
+    void setClipRect(const TRect& r) override;
     void clearClip() override;
-    void selectClipRects(const std::vector<IntRect>& rects) override;
+    void selectClipRects(const std::vector<TRect>& rects) override;
     void intersectClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
 
     void moveTo(int32_t x, int32_t y) override;
     bool lineTo(int32_t x, int32_t y) override;
-    bool polyline(const IntPoint* points, int32_t count) override;
-    bool polylineTo(const IntPoint* points, int32_t count) override;
-    bool polygon(const IntPoint* points, int32_t count) override;
-    bool polyPolygon(const IntPoint* points, const int32_t* counts, int32_t polygons) override;
-    bool polyPolyline(const IntPoint* points, const int32_t* counts, int32_t polylines) override;
-    bool polyBezier(const IntPoint* points, int32_t count) override;
-    bool polyBezierTo(const IntPoint* points, int32_t count) override;
+    bool polyline(const TPoint* points, int32_t count) override;
+    bool polylineTo(const TPoint* points, int32_t count) override;
+    bool polygon(const TPoint* points, int32_t count) override;
+    bool polyPolygon(const TPoint* points, const int32_t* counts, int32_t polygons) override;
+    bool polyPolyline(const TPoint* points, const int32_t* counts, int32_t polylines) override;
+    bool polyBezier(const TPoint* points, int32_t count) override;
+    bool polyBezierTo(const TPoint* points, int32_t count) override;
     bool rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
     bool ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
-    bool arc(const IntRect& box, IntPoint start, IntPoint end) override;
-    bool chord(const IntRect& box, IntPoint start, IntPoint end) override;
-    bool pie(const IntRect& box, IntPoint start, IntPoint end) override;
-    bool fillRect(const IntRect& r, const Brush& brush) override;
+    bool arc(const TRect& box, TPoint start, TPoint end) override;
+    bool chord(const TRect& box, TPoint start, TPoint end) override;
+    bool pie(const TRect& box, TPoint start, TPoint end) override;
+    bool fillRect(const TRect& r, const Brush& brush) override;
     bool patBlt(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop) override;
-    bool extTextOut(int32_t x, int32_t y, uint32_t options, const IntRect* rect, const char16_t* text, int32_t count,
+    bool extTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, const char16_t* text, int32_t count,
                     const int32_t* dx) override;
     bool stretchPixels(int32_t x, int32_t y, int32_t width, int32_t height, const ArgbImage& image, int32_t srcX,
                        int32_t srcY, int32_t srcWidth, int32_t srcHeight) override;
@@ -253,17 +269,16 @@ private:
     void writeRecord(uint32_t type, std::initializer_list<uint32_t> fields);
     void put32(uint32_t v);
     void put16(uint16_t v);
-    void putRect(const IntRect& r);
+    void putRect(const TRect& r);
     void putBytes(const void* p, size_t n);
     void pad4();
     // Extends the bounds by logical points (and half the pen width).
-    void addBounds(const IntPoint* points, int32_t count, bool withPen);
+    void addBounds(const TPoint* points, int32_t count, bool withPen);
     void addDeviceBounds(double left, double top, double right, double bottom);
-    IntRect boundsOf(const IntPoint* points, int32_t count, bool withPen) const;
-    bool writePoints(uint32_t type16, uint32_t type32, const IntPoint* points, int32_t count);
-    bool writePolyPoints(uint32_t type16, uint32_t type32, const IntPoint* points, const int32_t* counts,
-                         int32_t polys);
-    void writeBox(uint32_t type, const IntRect& box, const IntPoint* ends);
+    TRect boundsOf(const TPoint* points, int32_t count, bool withPen) const;
+    bool writePoints(uint32_t type16, uint32_t type32, const TPoint* points, int32_t count);
+    bool writePolyPoints(uint32_t type16, uint32_t type32, const TPoint* points, const int32_t* counts, int32_t polys);
+    void writeBox(uint32_t type, const TRect& box, const TPoint* ends);
     // Object handles: 0 is the metafile itself.
     uint32_t newHandle();
     void selectHandle(uint32_t handle);
@@ -272,7 +287,7 @@ private:
 
     DeviceCaps reference_;
     bool haveFrame_ = false;
-    IntRect frame_;
+    TRect frame_;
     std::vector<uint8_t> out_;
     size_t recordStart_ = 0;
     uint32_t records_ = 0;
@@ -293,4 +308,4 @@ private:
     uint32_t descriptionChars_ = 0;
 };
 
-}  // namespace platform
+}  // namespace trevix

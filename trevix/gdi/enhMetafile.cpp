@@ -1,50 +1,28 @@
-#include "platform/enhMetafile.h"
+#include "trevix/gdi/enhMetafile.h"
+#include "trevix/foundation/byteOrder.h"
+#include "trevix/geometry/vxGeomTRect.h"
+#include "trevix/geometry/vxGeomVec.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "platform/dib.h"
+#include "trevix/gdi/dib.h"
 
-namespace platform {
+namespace trevix {
 
 namespace {
-
-uint32_t u32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-int32_t i32(const uint8_t* p) { return int32_t(u32(p)); }
-int16_t i16(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
-float f32(const uint8_t* p) {
-    uint32_t v = u32(p);
-    float f;
-    std::memcpy(&f, &v, 4);
-    return f;
-}
-
-// Bounds-checked reading of one record's fields.
-struct Fields {
-    const uint8_t* p;
-    uint32_t size;
-    bool has(uint64_t offset, uint64_t n) const { return offset + n <= size; }
-    uint32_t u(uint32_t o) const { return u32(p + o); }
-    int32_t i(uint32_t o) const { return i32(p + o); }
-    IntRect rect(uint32_t o) const { return {i(o), i(o + 4), i(o + 8), i(o + 12)}; }
-    XForm xform(uint32_t o) const {
-        return {f32(p + o), f32(p + o + 4), f32(p + o + 8), f32(p + o + 12), f32(p + o + 16), f32(p + o + 20)};
-    }
-};
 
 constexpr uint32_t rgnAnd = 1;
 constexpr uint32_t rgnCopy = 5;
 
 LogFont readLogFont(const uint8_t* p) {
     LogFont f;
-    f.height = i32(p);
-    f.width = i32(p + 4);
-    f.escapement = i32(p + 8);
-    f.orientation = i32(p + 12);
-    f.weight = i32(p + 16);
+    f.height = readLeI32(p);
+    f.width = readLeI32(p + 4);
+    f.escapement = readLeI32(p + 8);
+    f.orientation = readLeI32(p + 12);
+    f.weight = readLeI32(p + 16);
     f.italic = p[20] != 0;
     f.underline = p[21] != 0;
     f.strikeOut = p[22] != 0;
@@ -68,21 +46,21 @@ LogFont readLogFont(const uint8_t* p) {
 
 bool readEmfHeader(const uint8_t* bits, size_t size, EmfHeader& h) {
     if (!bits || size < 88) return false;
-    if (u32(bits) != emr::header) return false;
-    const uint32_t recordSize = u32(bits + 4);
+    if (readLe32(bits) != emr::header) return false;
+    const uint32_t recordSize = readLe32(bits + 4);
     if (recordSize < 88 || recordSize > size) return false;
-    h.bounds = {i32(bits + 8), i32(bits + 12), i32(bits + 16), i32(bits + 20)};
-    h.frame = {i32(bits + 24), i32(bits + 28), i32(bits + 32), i32(bits + 36)};
-    h.signature = u32(bits + 40);
-    h.version = u32(bits + 44);
-    h.bytes = u32(bits + 48);
-    h.records = u32(bits + 52);
+    h.bounds = {readLeI32(bits + 8), readLeI32(bits + 12), readLeI32(bits + 16), readLeI32(bits + 20)};
+    h.frame = {readLeI32(bits + 24), readLeI32(bits + 28), readLeI32(bits + 32), readLeI32(bits + 36)};
+    h.signature = readLe32(bits + 40);
+    h.version = readLe32(bits + 44);
+    h.bytes = readLe32(bits + 48);
+    h.records = readLe32(bits + 52);
     h.handles = uint16_t(bits[56] | bits[57] << 8);
-    h.descriptionChars = u32(bits + 60);
-    h.descriptionOffset = u32(bits + 64);
-    h.palEntries = u32(bits + 68);
-    h.device = {i32(bits + 72), i32(bits + 76)};
-    h.millimeters = {i32(bits + 80), i32(bits + 84)};
+    h.descriptionChars = readLe32(bits + 60);
+    h.descriptionOffset = readLe32(bits + 64);
+    h.palEntries = readLe32(bits + 68);
+    h.device = {readLeI32(bits + 72), readLeI32(bits + 76)};
+    h.millimeters = {readLeI32(bits + 80), readLeI32(bits + 84)};
     return h.signature == emfSignature;
 }
 
@@ -96,7 +74,7 @@ std::shared_ptr<const EnhMetafile> EnhMetafile::fromBits(const uint8_t* bits, si
     const uint8_t* base = m->bits_.data();
     size_t offset = 0;
     while (offset + 8 <= h.bytes) {
-        const uint32_t type = u32(base + offset), recordSize = u32(base + offset + 4);
+        const uint32_t type = readLe32(base + offset), recordSize = readLe32(base + offset + 4);
         if (recordSize < 8 || recordSize % 4 != 0 || recordSize > h.bytes - offset) return nullptr;
         m->records_.push_back(EmfRecord{type, recordSize, base + offset});
         offset += recordSize;
@@ -119,10 +97,10 @@ std::vector<uint32_t> EnhMetafile::paletteEntries() const {
     std::vector<uint32_t> entries;
     const EmfRecord& last = records_.back();
     if (last.type != emr::eof || last.size < 20) return entries;
-    const uint64_t n = u32(last.data + 8), off = u32(last.data + 12);
+    const uint64_t n = readLe32(last.data + 8), off = readLe32(last.data + 12);
     // The entries follow the offset field itself (offset 16) and end before the closing size field.
     if (n == 0 || off < 16 || off + 4 * n > last.size - 4) return entries;
-    for (uint64_t k = 0; k < n; ++k) entries.push_back(u32(last.data + off + 4 * k) & 0xFFFFFF);
+    for (uint64_t k = 0; k < n; ++k) entries.push_back(readLe32(last.data + off + 4 * k) & 0xFFFFFF);
     return entries;
 }
 
@@ -134,26 +112,26 @@ EmfPlayer::~EmfPlayer() {
     if (begun_) end();
 }
 
-void EmfPlayer::begin(const IntRect& destination) {
+void EmfPlayer::begin(const TRect& destination) {
     if (begun_) end();
     const EmfHeader& h = metafile_.header();
     // The frame in the reference device's pixels.
-    double fl = h.bounds.left, ft = h.bounds.top, fr = h.bounds.right, fb = h.bounds.bottom;
-    if (h.millimeters.x > 0 && h.millimeters.y > 0 && h.device.x > 0 && h.device.y > 0 &&
-        h.frame.right != h.frame.left && h.frame.bottom != h.frame.top) {
-        const double kx = double(h.device.x) / (h.millimeters.x * 100.0);
-        const double ky = double(h.device.y) / (h.millimeters.y * 100.0);
-        fl = h.frame.left * kx, fr = h.frame.right * kx, ft = h.frame.top * ky, fb = h.frame.bottom * ky;
+    double fl = h.bounds.Left, ft = h.bounds.Top, fr = h.bounds.Right, fb = h.bounds.Bottom;
+    if (h.millimeters.X > 0 && h.millimeters.Y > 0 && h.device.X > 0 && h.device.Y > 0 &&
+        h.frame.Right != h.frame.Left && h.frame.Bottom != h.frame.Top) {
+        const double kx = double(h.device.X) / (h.millimeters.X * 100.0);
+        const double ky = double(h.device.Y) / (h.millimeters.Y * 100.0);
+        fl = h.frame.Left * kx, fr = h.frame.Right * kx, ft = h.frame.Top * ky, fb = h.frame.Bottom * ky;
     }
     if (!std::isfinite(fl) || !std::isfinite(fr) || !std::isfinite(ft) || !std::isfinite(fb)) {
         fl = ft = 0, fr = fb = 1;
     }
-    const double sx = fr != fl ? (double(destination.right) - destination.left) / (fr - fl) : 1.0;
-    const double sy = fb != ft ? (double(destination.bottom) - destination.top) / (fb - ft) : 1.0;
-    Affine place{sx, 0, 0, sy, destination.left - fl * sx, destination.top - ft * sy};
+    const double sx = fr != fl ? (double(destination.Right) - destination.Left) / (fr - fl) : 1.0;
+    const double sy = fb != ft ? (double(destination.Bottom) - destination.Top) / (fb - ft) : 1.0;
+    const TM33 place{sx, 0, destination.Left - fl * sx, 0, sy, destination.Top - ft * sy, 0, 0, 1};
 
     savedPlacement_ = dc_.placement();
-    const Affine caller = dc_.logicalToDeviceMap();
+    const TM33 caller = dc_.logicalToDeviceMap();
     savedLevel_ = dc_.saveDC();
     baseHasClip_ = dc_.hasClip();
     baseClip_ = dc_.clipRects();
@@ -169,12 +147,12 @@ void EmfPlayer::begin(const IntRect& destination) {
     dc_.setTextAlign(textAlignTop);
     dc_.setCharExtra(0);
     dc_.setGraphicsMode(gmAdvanced);
-    dc_.setWorldTransform(XForm{});
+    dc_.setWorldTransform(TxForm{});
     dc_.setMapMode(mmText);
     dc_.setWindowOrg(0, 0);
     dc_.setViewportOrg(0, 0);
     dc_.moveTo(0, 0);
-    dc_.setPlacement(place.then(caller));
+    dc_.setPlacement(m33Then(place, caller));
     objects_.assign(std::max<size_t>(h.handles, 1), std::monostate{});
     begun_ = true;
 }
@@ -225,13 +203,13 @@ bool EmfPlayer::selectObject(uint32_t index) {
 namespace {
 
 // The points of a poly record: bounds (16 bytes), a count, then 16- or 32-bit points from offset.
-bool readPoints(const Fields& f, uint32_t offset, uint64_t count, bool small, std::vector<IntPoint>& pts) {
+bool readPoints(const EmfFields& f, uint32_t offset, uint64_t count, bool small, std::vector<TPoint>& pts) {
     const uint64_t each = small ? 4 : 8;
     if (!f.has(offset, count * each)) return false;
     pts.resize(size_t(count));
     for (uint64_t k = 0; k < count; ++k) {
-        const uint8_t* q = f.p + offset + k * each;
-        pts[size_t(k)] = small ? IntPoint{i16(q), i16(q + 2)} : IntPoint{i32(q), i32(q + 4)};
+        const uint8_t* q = f.r.data + offset + k * each;
+        pts[size_t(k)] = small ? TPoint{readLeI16(q), readLeI16(q + 2)} : TPoint{readLeI32(q), readLeI32(q + 4)};
     }
     return true;
 }
@@ -239,7 +217,7 @@ bool readPoints(const Fields& f, uint32_t offset, uint64_t count, bool small, st
 }  // namespace
 
 bool EmfPlayer::playImage(const EmfRecord& r) {
-    const Fields f{r.data, r.size};
+    const EmfFields f{r};
     int32_t xDest, yDest, cxDest, cyDest, xSrc, ySrc, cxSrc, cySrc;
     uint32_t rop, offBmi, cbBmi, offBits, cbBits;
     bool alpha = false;
@@ -248,11 +226,11 @@ bool EmfPlayer::playImage(const EmfRecord& r) {
         case emr::stretchBlt:
         case emr::alphaBlend:
             if (!f.has(0, r.type == emr::bitBlt ? 100 : 108)) return false;
-            xDest = f.i(24), yDest = f.i(28), cxDest = f.i(32), cyDest = f.i(36), rop = f.u(40);
-            xSrc = f.i(44), ySrc = f.i(48);
-            offBmi = f.u(84), cbBmi = f.u(88), offBits = f.u(92), cbBits = f.u(96);
-            cxSrc = r.type == emr::bitBlt ? cxDest : f.i(100);
-            cySrc = r.type == emr::bitBlt ? cyDest : f.i(104);
+            xDest = f.i32(24), yDest = f.i32(28), cxDest = f.i32(32), cyDest = f.i32(36), rop = f.u32(40);
+            xSrc = f.i32(44), ySrc = f.i32(48);
+            offBmi = f.u32(84), cbBmi = f.u32(88), offBits = f.u32(92), cbBits = f.u32(96);
+            cxSrc = r.type == emr::bitBlt ? cxDest : f.i32(100);
+            cySrc = r.type == emr::bitBlt ? cyDest : f.i32(104);
             if (r.type == emr::alphaBlend) {
                 alpha = ((rop >> 24) & 1) != 0;  // AC_SRC_ALPHA
                 rop = ropSrcCopy;
@@ -261,15 +239,17 @@ bool EmfPlayer::playImage(const EmfRecord& r) {
             break;
         case emr::stretchDIBits:
             if (!f.has(0, 80)) return false;
-            xDest = f.i(24), yDest = f.i(28), xSrc = f.i(32), ySrc = f.i(36), cxSrc = f.i(40), cySrc = f.i(44);
-            offBmi = f.u(48), cbBmi = f.u(52), offBits = f.u(56), cbBits = f.u(60), rop = f.u(68);
-            cxDest = f.i(72), cyDest = f.i(76);
+            xDest = f.i32(24), yDest = f.i32(28), xSrc = f.i32(32), ySrc = f.i32(36), cxSrc = f.i32(40),
+            cySrc = f.i32(44);
+            offBmi = f.u32(48), cbBmi = f.u32(52), offBits = f.u32(56), cbBits = f.u32(60), rop = f.u32(68);
+            cxDest = f.i32(72), cyDest = f.i32(76);
             if (cbBmi == 0 || cbBits == 0) return dc_.patBlt(xDest, yDest, cxDest, cyDest, rop);
             break;
         case emr::setDIBitsToDevice:
             if (!f.has(0, 76)) return false;
-            xDest = f.i(24), yDest = f.i(28), xSrc = f.i(32), ySrc = f.i(36), cxSrc = f.i(40), cySrc = f.i(44);
-            offBmi = f.u(48), cbBmi = f.u(52), offBits = f.u(56), cbBits = f.u(60);
+            xDest = f.i32(24), yDest = f.i32(28), xSrc = f.i32(32), ySrc = f.i32(36), cxSrc = f.i32(40),
+            cySrc = f.i32(44);
+            offBmi = f.u32(48), cbBmi = f.u32(52), offBits = f.u32(56), cbBits = f.u32(60);
             cxDest = cxSrc, cyDest = cySrc, rop = ropSrcCopy;
             break;
         default: return false;
@@ -280,7 +260,7 @@ bool EmfPlayer::playImage(const EmfRecord& r) {
     if (!decodeDib(r.data + offBmi, cbBmi, r.data + offBits, cbBits, image, alpha, alpha)) return false;
     ArgbImage view{image.pixels.data(), image.width, image.height, image.width};
     // Source rows count from the bottom of a bottom-up bitmap as stored; the image is top-down.
-    BitmapInfoHeader h;
+    TbitmapInfoHeader h;
     readInfoHeader(r.data + offBmi, cbBmi, h);
     int32_t sy = ySrc;
     if (h.biHeight > 0 && r.type != emr::setDIBitsToDevice) sy = image.height - ySrc - cySrc;
@@ -289,12 +269,12 @@ bool EmfPlayer::playImage(const EmfRecord& r) {
 }
 
 bool EmfPlayer::playText(const EmfRecord& r) {
-    const Fields f{r.data, r.size};
+    const EmfFields f{r};
     if (!f.has(0, 76)) return false;
-    const int32_t x = f.i(36), y = f.i(40);
-    const uint32_t nChars = f.u(44), offString = f.u(48), options = f.u(52);
-    const IntRect rect = f.rect(56);
-    const uint32_t offDx = f.u(72);
+    const int32_t x = f.i32(36), y = f.i32(40);
+    const uint32_t nChars = f.u32(44), offString = f.u32(48), options = f.u32(52);
+    const TRect rect = f.rect(56);
+    const uint32_t offDx = f.u32(72);
     const bool wide = r.type == emr::extTextOutW;
     if (nChars > r.size || !f.has(offString, uint64_t(nChars) * (wide ? 2 : 1))) return false;
     std::u16string text;
@@ -307,9 +287,9 @@ bool EmfPlayer::playText(const EmfRecord& r) {
     const uint32_t step = (options & 0x2000) ? 8 : 4;  // ETO_PDY: x and y advances
     if (offDx != 0 && nChars > 0 && f.has(offDx, uint64_t(nChars) * step)) {
         dx.resize(nChars);
-        for (uint32_t k = 0; k < nChars; ++k) dx[k] = f.i(offDx + k * step);
+        for (uint32_t k = 0; k < nChars; ++k) dx[k] = f.i32(offDx + k * step);
     }
-    const bool hasRect = rect.right > rect.left && rect.bottom > rect.top;
+    const bool hasRect = rect.Right > rect.Left && rect.Bottom > rect.Top;
     const uint32_t drawOptions = options & (textOutOpaque | textOutClipped | textOutGlyphIndex);
     return dc_.extTextOut(x, y, drawOptions, hasRect ? &rect : nullptr, text.data(), int32_t(nChars),
                           dx.empty() ? nullptr : dx.data());
@@ -317,100 +297,101 @@ bool EmfPlayer::playText(const EmfRecord& r) {
 
 bool EmfPlayer::playRecord(const EmfRecord& r) {
     if (!begun_ || !r.data || r.size < 8) return false;
-    const Fields f{r.data, r.size};
-    std::vector<IntPoint> pts;
+    const EmfFields f{r};
+    std::vector<TPoint> pts;
     switch (r.type) {
         case emr::header:
         case emr::eof:
         case emr::gdiComment:
         case emr::setIcmMode:
         case emr::setStretchBltMode: return true;
-        case emr::setWindowExtEx: return f.has(8, 8) && dc_.setWindowExt(f.i(8), f.i(12));
+        case emr::setWindowExtEx: return f.has(8, 8) && dc_.setWindowExt(f.i32(8), f.i32(12));
         case emr::setWindowOrgEx:
             if (!f.has(8, 8)) return false;
-            dc_.setWindowOrg(f.i(8), f.i(12));
+            dc_.setWindowOrg(f.i32(8), f.i32(12));
             return true;
-        case emr::setViewportExtEx: return f.has(8, 8) && dc_.setViewportExt(f.i(8), f.i(12));
+        case emr::setViewportExtEx: return f.has(8, 8) && dc_.setViewportExt(f.i32(8), f.i32(12));
         case emr::setViewportOrgEx:
             if (!f.has(8, 8)) return false;
-            dc_.setViewportOrg(f.i(8), f.i(12));
+            dc_.setViewportOrg(f.i32(8), f.i32(12));
             return true;
         case emr::setMapMode:
             if (!f.has(8, 4)) return false;
-            dc_.setMapMode(f.i(8));
+            dc_.setMapMode(f.i32(8));
             return true;
         case emr::setBkMode:
             if (!f.has(8, 4)) return false;
-            dc_.setBkMode(f.i(8));
+            dc_.setBkMode(f.i32(8));
             return true;
         case emr::setPolyFillMode:
             if (!f.has(8, 4)) return false;
-            dc_.setPolyFillMode(f.i(8));
+            dc_.setPolyFillMode(f.i32(8));
             return true;
         case emr::setTextAlign:
             if (!f.has(8, 4)) return false;
-            dc_.setTextAlign(f.u(8));
+            dc_.setTextAlign(f.u32(8));
             return true;
         case emr::setTextColor:
             if (!f.has(8, 4)) return false;
-            dc_.setTextColor(argbOfColorRef(f.u(8)));
+            dc_.setTextColor(argbOfColorRef(f.u32(8)));
             return true;
         case emr::setBkColor:
             if (!f.has(8, 4)) return false;
-            dc_.setBkColor(argbOfColorRef(f.u(8)));
+            dc_.setBkColor(argbOfColorRef(f.u32(8)));
             return true;
         case emr::setArcDirection:
             if (!f.has(8, 4)) return false;
-            dc_.setArcDirection(f.i(8));
+            dc_.setArcDirection(f.i32(8));
             return true;
         case emr::moveToEx:
             if (!f.has(8, 8)) return false;
-            dc_.moveTo(f.i(8), f.i(12));
+            dc_.moveTo(f.i32(8), f.i32(12));
             return true;
-        case emr::lineTo: return f.has(8, 8) && dc_.lineTo(f.i(8), f.i(12));
+        case emr::lineTo: return f.has(8, 8) && dc_.lineTo(f.i32(8), f.i32(12));
         case emr::saveDC: dc_.saveDC(); return true;
         case emr::restoreDC: {
             if (!f.has(8, 4)) return false;
             // Only levels the metafile saved itself; the caller's state stays out of reach.
-            const int32_t level = f.i(8);
+            const int32_t level = f.i32(8);
             if (level >= 0 || dc_.saveDepth() + level < savedLevel_) return false;
             return dc_.restoreDC(level);
         }
         case emr::setWorldTransform: return f.has(8, 24) && dc_.setWorldTransform(f.xform(8));
-        case emr::modifyWorldTransform: return f.has(8, 28) && dc_.modifyWorldTransform(f.xform(8), f.i(32));
-        case emr::selectObject: return f.has(8, 4) && selectObject(f.u(8));
+        case emr::modifyWorldTransform: return f.has(8, 28) && dc_.modifyWorldTransform(f.xform(8), f.i32(32));
+        case emr::selectObject: return f.has(8, 4) && selectObject(f.u32(8));
         case emr::deleteObject:
             if (!f.has(8, 4)) return false;
-            if (f.u(8) < objects_.size()) objects_[f.u(8)] = std::monostate{};
+            if (f.u32(8) < objects_.size()) objects_[f.u32(8)] = std::monostate{};
             return true;
         case emr::createPen: {
             if (!f.has(8, 20)) return false;
-            const uint32_t h = f.u(8);
+            const uint32_t h = f.u32(8);
             if (h == 0 || h >= objects_.size()) return false;
-            objects_[h] = Pen{f.u(12), f.i(16), argbOfColorRef(f.u(24)), false};
+            objects_[h] = Pen{f.u32(12), f.i32(16), argbOfColorRef(f.u32(24)), false};
             return true;
         }
         case emr::extCreatePen: {
             if (!f.has(8, 44)) return false;
-            const uint32_t h = f.u(8);
+            const uint32_t h = f.u32(8);
             if (h == 0 || h >= objects_.size()) return false;
-            const uint32_t style = f.u(28);
+            const uint32_t style = f.u32(28);
             const bool geometric = (style & penGeometric) != 0;
-            objects_[h] = Pen{style, geometric ? f.i(32) : 0, argbOfColorRef(f.u(40)), true};
+            objects_[h] = Pen{style, geometric ? f.i32(32) : 0, argbOfColorRef(f.u32(40)), true};
             return true;
         }
         case emr::createBrushIndirect: {
             if (!f.has(8, 16)) return false;
-            const uint32_t h = f.u(8);
+            const uint32_t h = f.u32(8);
             if (h == 0 || h >= objects_.size()) return false;
-            const uint32_t style = f.u(12);
+            const uint32_t style = f.u32(12);
             // Hatched brushes paint in their colour here.
-            objects_[h] = style == brushNull ? stockNullBrush() : Brush{brushSolid, argbOfColorRef(f.u(16)), f.u(20)};
+            objects_[h] =
+                style == brushNull ? stockNullBrush() : Brush{brushSolid, argbOfColorRef(f.u32(16)), f.u32(20)};
             return true;
         }
         case emr::extCreateFontIndirectW: {
             if (!f.has(8, 4 + 92)) return false;
-            const uint32_t h = f.u(8);
+            const uint32_t h = f.u32(8);
             if (h == 0 || h >= objects_.size()) return false;
             objects_[h] = readLogFont(r.data + 12);
             return true;
@@ -427,7 +408,7 @@ bool EmfPlayer::playRecord(const EmfRecord& r) {
         case emr::polyBezierTo: {
             if (!f.has(8, 20)) return false;
             const bool small = r.type >= emr::polyBezier16;
-            if (!readPoints(f, 28, f.u(24), small, pts)) return false;
+            if (!readPoints(f, 28, f.u32(24), small, pts)) return false;
             const int32_t n = int32_t(pts.size());
             switch (r.type) {
                 case emr::polygon16:
@@ -447,12 +428,12 @@ bool EmfPlayer::playRecord(const EmfRecord& r) {
         case emr::polyPolyline: {
             if (!f.has(8, 24)) return false;
             const bool small = r.type == emr::polyPolygon16 || r.type == emr::polyPolyline16;
-            const uint64_t polys = f.u(24), total = f.u(28);
+            const uint64_t polys = f.u32(24), total = f.u32(28);
             if (polys == 0 || !f.has(32, polys * 4)) return false;
             std::vector<int32_t> counts(static_cast<size_t>(polys), 0);
             uint64_t sum = 0;
             for (uint64_t k = 0; k < polys; ++k) {
-                counts[size_t(k)] = f.i(uint32_t(32 + 4 * k));
+                counts[size_t(k)] = f.i32(uint32_t(32 + 4 * k));
                 if (counts[size_t(k)] < 0) return false;
                 sum += uint64_t(counts[size_t(k)]);
             }
@@ -461,33 +442,33 @@ bool EmfPlayer::playRecord(const EmfRecord& r) {
                 return dc_.polyPolygon(pts.data(), counts.data(), int32_t(polys));
             return dc_.polyPolyline(pts.data(), counts.data(), int32_t(polys));
         }
-        case emr::rectangle: return f.has(8, 16) && dc_.rectangle(f.i(8), f.i(12), f.i(16), f.i(20));
-        case emr::ellipse: return f.has(8, 16) && dc_.ellipse(f.i(8), f.i(12), f.i(16), f.i(20));
+        case emr::rectangle: return f.has(8, 16) && dc_.rectangle(f.i32(8), f.i32(12), f.i32(16), f.i32(20));
+        case emr::ellipse: return f.has(8, 16) && dc_.ellipse(f.i32(8), f.i32(12), f.i32(16), f.i32(20));
         case emr::arc:
         case emr::chord:
         case emr::pie: {
             if (!f.has(8, 32)) return false;
-            const IntRect box = f.rect(8);
-            const IntPoint a{f.i(24), f.i(28)}, b{f.i(32), f.i(36)};
+            const TRect box = f.rect(8);
+            const TPoint a{f.i32(24), f.i32(28)}, b{f.i32(32), f.i32(36)};
             if (r.type == emr::arc) return dc_.arc(box, a, b);
             if (r.type == emr::chord) return dc_.chord(box, a, b);
             return dc_.pie(box, a, b);
         }
         case emr::intersectClipRect:
             if (!f.has(8, 16)) return false;
-            dc_.intersectClipRect(f.i(8), f.i(12), f.i(16), f.i(20));
+            dc_.intersectClipRect(f.i32(8), f.i32(12), f.i32(16), f.i32(20));
             return true;
         case emr::extSelectClipRgn: {
             if (!f.has(8, 8)) return false;
-            const uint32_t cb = f.u(8), mode = f.u(12);
+            const uint32_t cb = f.u32(8), mode = f.u32(12);
             // The clip the player started with bounds everything the metafile selects.
-            auto select = [&](const std::vector<IntRect>& rects) {
+            auto select = [&](const std::vector<TRect>& rects) {
                 if (!baseHasClip_) return dc_.selectClipRects(rects);
-                std::vector<IntRect> cut;
-                for (const IntRect& c : baseClip_)
-                    for (const IntRect& q : rects) {
-                        IntRect i = intersect(c, q);
-                        if (!i.isEmpty()) cut.push_back(i);
+                std::vector<TRect> cut;
+                for (const TRect& c : baseClip_)
+                    for (const TRect& q : rects) {
+                        TRect i = tRectIntersection(c, q);
+                        if (!tRectIsEmpty(i)) cut.push_back(i);
                     }
                 dc_.selectClipRects(cut);
             };
@@ -500,23 +481,23 @@ bool EmfPlayer::playRecord(const EmfRecord& r) {
                 return true;
             }
             if (!f.has(16, 32) || !f.has(16, cb) || cb < 32) return false;
-            const uint64_t n = f.u(16 + 8);
+            const uint64_t n = f.u32(16 + 8);
             if (!f.has(48, n * 16) || n * 16 + 32 > cb) return false;
-            const Affine place = dc_.placement();
-            std::vector<IntRect> rects;
+            const TM33 place = dc_.placement();
+            std::vector<TRect> rects;
             for (uint64_t k = 0; k < n; ++k) {
-                const IntRect q = f.rect(uint32_t(48 + 16 * k));
-                PointF a = place.map(q.left, q.top), b = place.map(q.right, q.bottom);
-                IntRect d{int32_t(std::lround(std::min(a.x, b.x))), int32_t(std::lround(std::min(a.y, b.y))),
-                          int32_t(std::lround(std::max(a.x, b.x))), int32_t(std::lround(std::max(a.y, b.y)))};
-                if (!d.isEmpty()) rects.push_back(d);
+                const TRect q = f.rect(uint32_t(48 + 16 * k));
+                TcoP a = m33Map(place, q.Left, q.Top), b = m33Map(place, q.Right, q.Bottom);
+                TRect d{int32_t(std::lround(std::min(a.x, b.x))), int32_t(std::lround(std::min(a.y, b.y))),
+                        int32_t(std::lround(std::max(a.x, b.x))), int32_t(std::lround(std::max(a.y, b.y)))};
+                if (!tRectIsEmpty(d)) rects.push_back(d);
             }
             if (mode == rgnAnd && dc_.hasClip()) {
-                std::vector<IntRect> cut;
-                for (const IntRect& c : dc_.clipRects())
-                    for (const IntRect& q : rects) {
-                        IntRect i = intersect(c, q);
-                        if (!i.isEmpty()) cut.push_back(i);
+                std::vector<TRect> cut;
+                for (const TRect& c : dc_.clipRects())
+                    for (const TRect& q : rects) {
+                        TRect i = tRectIntersection(c, q);
+                        if (!tRectIsEmpty(i)) cut.push_back(i);
                     }
                 dc_.selectClipRects(cut);
                 return true;
@@ -536,7 +517,7 @@ bool EmfPlayer::playRecord(const EmfRecord& r) {
     }
 }
 
-bool playEnhMetafile(DeviceContext& dc, const EnhMetafile& metafile, const IntRect& destination) {
+bool playEnhMetafile(DeviceContext& dc, const EnhMetafile& metafile, const TRect& destination) {
     EmfPlayer player(dc, metafile);
     player.begin(destination);
     for (const EmfRecord& r : metafile.records()) player.playRecord(r);
@@ -545,7 +526,7 @@ bool playEnhMetafile(DeviceContext& dc, const EnhMetafile& metafile, const IntRe
     return true;
 }
 
-bool enumEnhMetafile(DeviceContext& dc, const EnhMetafile& metafile, const IntRect& destination,
+bool enumEnhMetafile(DeviceContext& dc, const EnhMetafile& metafile, const TRect& destination,
                      const EmfRecordHandler& handler) {
     EmfPlayer player(dc, metafile);
     player.begin(destination);
@@ -561,4 +542,4 @@ bool enumEnhMetafile(DeviceContext& dc, const EnhMetafile& metafile, const IntRe
     return complete;
 }
 
-}  // namespace platform
+}  // namespace trevix

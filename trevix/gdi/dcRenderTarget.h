@@ -14,11 +14,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/deviceContext.h"
-#include "platform/pathGeometry.h"
-#include "platform/textLayout.h"
+#include "trevix/gdi/deviceContext.h"
+#include "trevix/gdi/pathGeometry.h"
+#include "trevix/gdi/textLayout.h"
 
-namespace platform {
+namespace trevix {
 
 struct ColorF {
     float r = 0;
@@ -144,7 +144,7 @@ public:
     DcRenderTarget& operator=(const DcRenderTarget&) = delete;
 
     // Binds the target to a rectangle of a device context (device pixels).
-    int32_t bindDc(DeviceContext* dc, const IntRect& rect);
+    int32_t bindDc(DeviceContext* dc, const TRect& rect);
     DeviceContext* boundDc() const { return dc_; }
 
     void beginDraw();
@@ -153,20 +153,20 @@ public:
     int32_t endDraw();
     bool drawing() const { return drawing_; }
 
-    void setTransform(const Matrix3x2F& m) { transform_ = m; }
-    const Matrix3x2F& transform() const { return transform_; }
+    void setTransform(const TxForm& m) { transform_ = m; }
+    const TxForm& transform() const { return transform_; }
     void setAntialiasMode(int32_t mode) { antialias_ = mode; }
     int32_t antialiasMode() const { return antialias_; }
     void setTextAntialiasMode(int32_t mode) { textAntialias_ = mode; }
     int32_t textAntialiasMode() const { return textAntialias_; }
 
     // A clip of the transformed rectangle's bounding box until the matching pop.
-    void pushAxisAlignedClip(const RectF& rect, int32_t antialiasMode);
+    void pushAxisAlignedClip(const TfloatRect& rect, int32_t antialiasMode);
     void popAxisAlignedClip();
 
-    void fillRectangle(const RectF& rect, const RenderBrush& brush);
+    void fillRectangle(const TfloatRect& rect, const RenderBrush& brush);
     void fillGeometry(const PathGeometry& geometry, const RenderBrush& brush);
-    void drawTextLayout(Point2F origin, TextLayout& layout, const RenderBrush& brush, uint32_t options);
+    void drawTextLayout(TcoPB4 origin, TextLayout& layout, const RenderBrush& brush, uint32_t options);
 
     std::shared_ptr<SolidColorBrush> createSolidColorBrush(const ColorF& color);
     // Null for a picture without pixels.
@@ -183,25 +183,25 @@ public:
     };
     void fillDevice(const DevicePolygons& polys, bool winding, const RenderBrush& brush, bool aliased,
                     const uint32_t* argbOverride);
-    void drawDeviceBitmap(const ColorBitmap& bitmap, const Matrix3x2F& glyphToTarget);
+    void drawDeviceBitmap(const ColorBitmap& bitmap, const TxForm& glyphToTarget);
     // The map from the target's coordinates to device pixels.
-    Matrix3x2F deviceTransform() const;
+    TxForm deviceTransform() const;
 
 private:
     friend class RenderFactory;
     DcRenderTarget(RenderFactory& factory, const RenderTargetProperties& p);
-    bool clipRect(IntRect& r) const;
+    bool clipRect(TRect& r) const;
 
     RenderFactory& factory_;
     RenderTargetProperties properties_;
     DeviceContext* dc_ = nullptr;
-    IntRect bound_;
+    TRect bound_;
     bool drawing_ = false;
     bool lost_ = false;
-    Matrix3x2F transform_;
+    TxForm transform_;
     int32_t antialias_ = antialiasPerPrimitive;
     int32_t textAntialias_ = textAntialiasDefault;
-    std::vector<IntRect> clips_;
+    std::vector<TRect> clips_;
 };
 
 class RenderFactory {
@@ -223,4 +223,4 @@ private:
     void* library_ = nullptr;
 };
 
-}  // namespace platform
+}  // namespace trevix

@@ -1,4 +1,4 @@
-#include "platform/fontCache.h"
+#include "trevix/gdi/fontCache.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -16,7 +16,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace platform {
+namespace trevix {
 
 namespace {
 
@@ -518,4 +518,4 @@ FontInstance* FontCache::resolve(const LogFont& font) {
     return entries_.back()->instance.get();
 }
 
-}  // namespace platform
+}  // namespace trevix

@@ -1,8 +1,8 @@
-#include "trevix/foundation/vxDeviceText.h"
+#include "trevix/gdi/vxDeviceText.h"
 
 #include <cmath>
 
-#include "platform/deviceContext.h"
+#include "trevix/gdi/deviceContext.h"
 #include "trevix/foundation/vxCharClass.h"
 
 namespace trevix {
@@ -27,11 +27,9 @@ Td2dCanvasForDcProc d2dCanvasProc = nullptr;
 // Rounding to the nearest integer, halves to the even neighbour.
 int32_t roundEven(double x) { return static_cast<int32_t>(std::nearbyint(x)); }
 
-platform::IntRect intRectOf(const TRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
-
 // The device context of the font tests: no pixels, one font at a time.
-platform::DeviceContext& measuringDc() {
-    static platform::DeviceContext dc;
+DeviceContext& measuringDc() {
+    static DeviceContext dc;
     return dc;
 }
 
@@ -39,28 +37,28 @@ platform::DeviceContext& measuringDc() {
 
 void setSplitRunsHook(TsplitRunsProc proc) { splitRunsProc = proc ? proc : defaultSplitRuns; }
 void setD2dCanvasHook(Td2dCanvasForDcProc proc) { d2dCanvasProc = proc; }
-Td2dTextPath* d2dCanvasForDc(platform::DeviceContext& dc) { return d2dCanvasProc ? d2dCanvasProc(dc) : nullptr; }
+Td2dTextPath* d2dCanvasForDc(DeviceContext& dc) { return d2dCanvasProc ? d2dCanvasProc(dc) : nullptr; }
 
 // ---- glyph tests ----------------------------------------------------------------------------------
 
-bool glyphPresent(platform::DeviceContext& dc, bool zeroWidthStrict, const TwordPair& pair) {
+bool glyphPresent(DeviceContext& dc, bool zeroWidthStrict, const TwordPair& pair) {
     const bool isPair = pair.second != 0;
-    if (!platform::shapingEnabled()) {
+    if (!shapingEnabled()) {
         if (isPair) return true;
         uint16_t glyph = 0;
         if (dc.glyphIndices(&pair.first, 1, &glyph, true) != 1) return true;
         return glyph != 0xFFFF;
     }
-    platform::FontInstance* font = dc.fontInstance();
+    FontInstance* font = dc.fontInstance();
     if (!font) return true;  // nothing to look in: the test cannot tell
     const char16_t units[2] = {pair.first, pair.second};
-    std::vector<platform::ShapedGlyph> glyphs;
+    std::vector<ShapedGlyph> glyphs;
     if (!font->shape(units, isPair ? 2 : 1, glyphs)) return false;
     if (glyphs.empty()) return true;
     const uint32_t codePoint = codePointOfPair(pair);
     const uint32_t blank = font->blankGlyph();
     const bool blankCounts = !zeroWidthStrict || isInvisibleFormatPair(pair);
-    for (const platform::ShapedGlyph& g : glyphs) {
+    for (const ShapedGlyph& g : glyphs) {
         if (g.glyph == 0) continue;  // the missing glyph
         if (g.glyph == 1 && codePoint > 31) continue;
         if (g.glyph == blank && g.advance == 0 && !blankCounts) continue;
@@ -69,11 +67,11 @@ bool glyphPresent(platform::DeviceContext& dc, bool zeroWidthStrict, const Tword
     return false;
 }
 
-bool glyphPresentCp(platform::DeviceContext& dc, uint32_t c) { return glyphPresent(dc, true, wordPairOfCodePoint(c)); }
+bool glyphPresentCp(DeviceContext& dc, uint32_t c) { return glyphPresent(dc, true, wordPairOfCodePoint(c)); }
 
-void presentCodePoint(platform::DeviceContext& dc, uint32_t c, uint32_t& c2) { c2 = glyphPresentCp(dc, c) ? c : 0; }
+void presentCodePoint(DeviceContext& dc, uint32_t c, uint32_t& c2) { c2 = glyphPresentCp(dc, c) ? c : 0; }
 
-void presentUnit(platform::DeviceContext& dc, char16_t u, char16_t& u2) { u2 = glyphPresentCp(dc, u) ? u : 0; }
+void presentUnit(DeviceContext& dc, char16_t u, char16_t& u2) { u2 = glyphPresentCp(dc, u) ? u : 0; }
 
 bool fontHasChars(const std::string& fontName, const TUnicodeCharArray& chars) {
     bool anyAbove127 = false;
@@ -84,8 +82,8 @@ bool fontHasChars(const std::string& fontName, const TUnicodeCharArray& chars) {
         }
     }
     if (!anyAbove127) return true;
-    platform::DeviceContext& dc = measuringDc();
-    platform::LogFont font;
+    DeviceContext& dc = measuringDc();
+    LogFont font;
     font.height = -32;
     const TUnicodeCharArray name = utf8ToUnicodeChars(fontName);
     font.faceName.assign(name.begin(), name.end());
@@ -104,7 +102,7 @@ bool fontHasChar(const std::string& fontName, const TwordPair& pair) {
     return fontHasChars(fontName, wordPairToUnicodeChars(pair));
 }
 
-char16_t dottedCircleChar(platform::DeviceContext& dc) {
+char16_t dottedCircleChar(DeviceContext& dc) {
     if (glyphPresentCp(dc, 0x25CC)) return 0x25CC;
     if (glyphPresentCp(dc, 0x25CB)) return 0x25CB;
     return u'o';
@@ -112,7 +110,7 @@ char16_t dottedCircleChar(platform::DeviceContext& dc) {
 
 // ---- text output ----------------------------------------------------------------------------------
 
-platform::DeviceContext& setTextUnderline(platform::DeviceContext& dc, bool on) {
+DeviceContext& setTextUnderline(DeviceContext& dc, bool on) {
     underlineFlag = on;
     return dc;
 }
@@ -120,13 +118,13 @@ platform::DeviceContext& setTextUnderline(platform::DeviceContext& dc, bool on) 
 void clearTextUnderline() { underlineFlag = false; }
 bool textUnderline() { return underlineFlag; }
 
-void splitIntoRuns(platform::DeviceContext& dc, const char16_t* text, int32_t count, std::vector<uint16_t>& starts,
+void splitIntoRuns(DeviceContext& dc, const char16_t* text, int32_t count, std::vector<uint16_t>& starts,
                    std::vector<uint8_t>& kinds) {
     dc.setCharExtra(0);
     splitRunsProc(underlineFlag, text, count, starts, kinds);
 }
 
-void textExtentRun(uint8_t kind, platform::DeviceContext& dc, const char16_t* text, int32_t count, TtextSize& size) {
+void textExtentRun(uint8_t kind, DeviceContext& dc, const char16_t* text, int32_t count, TtextSize& size) {
     if (kind == runKindDirect) {
         if (Td2dTextPath* path = d2dCanvasForDc(dc)) {
             path->useDcFont(dc);
@@ -139,7 +137,7 @@ void textExtentRun(uint8_t kind, platform::DeviceContext& dc, const char16_t* te
     size.height = h;
 }
 
-void textExtentRuns(platform::DeviceContext& dc, const char16_t* text, int32_t count, TtextSize& size) {
+void textExtentRuns(DeviceContext& dc, const char16_t* text, int32_t count, TtextSize& size) {
     size = TtextSize{};
     if (!text || count <= 0) return;
     std::vector<uint16_t> starts;
@@ -160,26 +158,26 @@ void textExtentRuns(platform::DeviceContext& dc, const char16_t* text, int32_t c
     }
 }
 
-double textWidthOfString(platform::DeviceContext& dc, const std::u16string& s) {
+double textWidthOfString(DeviceContext& dc, const std::u16string& s) {
     TtextSize size;
     textExtentRuns(dc, s.data(), static_cast<int32_t>(s.size()), size);
     return size.width;
 }
 
-double textWidthOfArray(platform::DeviceContext& dc, const TUnicodeCharArray& a) {
+double textWidthOfArray(DeviceContext& dc, const TUnicodeCharArray& a) {
     TtextSize size;
     textExtentRuns(dc, a.data(), static_cast<int32_t>(a.size()), size);
     return size.width;
 }
 
-TtextSize textExtentOfRange(platform::DeviceContext& dc, const TUnicodeCharArray& a, int32_t from, int32_t n) {
+TtextSize textExtentOfRange(DeviceContext& dc, const TUnicodeCharArray& a, int32_t from, int32_t n) {
     TtextSize size;
     if (from < 0 || n < 0 || static_cast<int64_t>(from) + n > static_cast<int64_t>(a.size())) return size;
     textExtentRuns(dc, a.data() + from, n, size);
     return size;
 }
 
-double drawRun(uint8_t kind, platform::DeviceContext& dc, const TtextRun& run) {
+double drawRun(uint8_t kind, DeviceContext& dc, const TtextRun& run) {
     const bool updatesPosition = dc.updatesCurrentPosition();
     if (kind == runKindDirect) {
         Td2dTextPath* path = d2dCanvasForDc(dc);
@@ -189,25 +187,21 @@ double drawRun(uint8_t kind, platform::DeviceContext& dc, const TtextRun& run) {
             bounds = *run.drawBounds;
             haveBounds = true;
         } else {
-            platform::IntRect box;
-            if (dc.clipBox(box)) {
-                bounds = TRect{box.left, box.top, box.right, box.bottom};
-                haveBounds = true;
-            }
+            haveBounds = dc.clipBox(bounds);
         }
         if (path && haveBounds) {
             const double x = updatesPosition ? run.startX + run.x : run.x;
             const double y = updatesPosition ? run.startY + run.y : run.y;
             // The direct path paints no text background unless the caller keeps its brush.
-            platform::Brush previousBrush;
-            if (!run.keepBrush) previousBrush = dc.selectBrush(platform::stockNullBrush());
+            Brush previousBrush;
+            if (!run.keepBrush) previousBrush = dc.selectBrush(stockNullBrush());
             path->useDcFont(dc);
             path->bindDcRect(dc, bounds);
             bool drawn = false;
             double endX = x;
             if (path->beginDraw()) {
                 path->setAntialias(false);
-                path->setBaseline((run.align & platform::textAlignBaseline) == platform::textAlignBaseline);
+                path->setBaseline((run.align & textAlignBaseline) == textAlignBaseline);
                 endX = path->drawText(run.text, run.count, static_cast<float>(x), static_cast<float>(y));
                 path->endDraw();
                 drawn = true;
@@ -219,25 +213,23 @@ double drawRun(uint8_t kind, platform::DeviceContext& dc, const TtextRun& run) {
             }
         }
     }
-    platform::IntRect clip;
-    if (run.clipRect) clip = intRectOf(*run.clipRect);
-    const uint32_t options = run.clipRect ? platform::textOutClipped : 0;
+    const uint32_t options = run.clipRect ? textOutClipped : 0;
     if (updatesPosition) {
-        const int32_t startY = dc.currentPosition().y;
-        dc.textOut(0, 0, options, run.clipRect ? &clip : nullptr, run.text, run.count);
-        const platform::IntPoint p = dc.currentPosition();
-        if (p.y != startY) dc.moveTo(p.x, startY);
-        return p.x + run.x;
+        const int32_t startY = dc.currentPosition().Y;
+        dc.textOut(0, 0, options, run.clipRect, run.text, run.count);
+        const TPoint p = dc.currentPosition();
+        if (p.Y != startY) dc.moveTo(p.X, startY);
+        return p.X + run.x;
     }
-    dc.textOut(roundEven(run.x), roundEven(run.y), options, run.clipRect ? &clip : nullptr, run.text, run.count);
+    dc.textOut(roundEven(run.x), roundEven(run.y), options, run.clipRect, run.text, run.count);
     int32_t w = 0, h = 0;
     dc.textExtent(run.text, run.count, w, h);
     return run.x + w;
 }
 
-void textOutRuns(platform::DeviceContext& dc, const TtextOutRec& rec, bool noSplit) {
+void textOutRuns(DeviceContext& dc, const TtextOutRec& rec, bool noSplit) {
     if (!rec.text || rec.count <= 0) return;
-    const uint32_t align = rec.baseline ? platform::textAlignBaseline : platform::textAlignTop;
+    const uint32_t align = rec.baseline ? textAlignBaseline : textAlignTop;
     std::vector<uint16_t> starts;
     std::vector<uint8_t> kinds;
     if (noSplit) {
@@ -261,8 +253,8 @@ void textOutRuns(platform::DeviceContext& dc, const TtextOutRec& rec, bool noSpl
         dc.setTextAlign(previous);
         return;
     }
-    const uint32_t previous = dc.setTextAlign(align | platform::textAlignUpdateCP);
-    run.align = align | platform::textAlignUpdateCP;
+    const uint32_t previous = dc.setTextAlign(align | textAlignUpdateCP);
+    run.align = align | textAlignUpdateCP;
     dc.moveTo(roundEven(rec.x), roundEven(rec.y));
     double currentX = rec.x;
     for (size_t i = 0; i < starts.size(); ++i) {

@@ -1,28 +1,16 @@
-#include "platform/winMetafile.h"
+#include "trevix/gdi/winMetafile.h"
+#include "trevix/foundation/byteOrder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <variant>
 
-#include "platform/dib.h"
+#include "trevix/gdi/dib.h"
 
-namespace platform {
+namespace trevix {
 
 namespace {
-
-uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-int16_t s16(const uint8_t* p) { return int16_t(u16(p)); }
-uint32_t u32(const uint8_t* p) { return uint32_t(u16(p)) | uint32_t(u16(p + 2)) << 16; }
-
-void put16(std::vector<uint8_t>& v, uint16_t x) {
-    v.push_back(uint8_t(x));
-    v.push_back(uint8_t(x >> 8));
-}
-void put32(std::vector<uint8_t>& v, uint32_t x) {
-    put16(v, uint16_t(x));
-    put16(v, uint16_t(x >> 16));
-}
 
 // WMF record functions.
 namespace meta {
@@ -67,14 +55,14 @@ struct Params {
     const uint8_t* p;
     uint64_t words;
     bool has(uint64_t n) const { return n <= words; }
-    int16_t s(uint64_t i) const { return s16(p + 2 * i); }
-    uint16_t u(uint64_t i) const { return u16(p + 2 * i); }
-    uint32_t colour(uint64_t i) const { return u32(p + 2 * i) & 0xFFFFFF; }
+    int16_t s(uint64_t i) const { return readLeI16(p + 2 * i); }
+    uint16_t u(uint64_t i) const { return readLe16(p + 2 * i); }
+    uint32_t colour(uint64_t i) const { return readLe32(p + 2 * i) & 0xFFFFFF; }
 };
 
 bool readWmfHeader(const uint8_t* bits, size_t size) {
     if (!bits || size < 18) return false;
-    const uint16_t type = u16(bits), headerWords = u16(bits + 2), version = u16(bits + 4);
+    const uint16_t type = readLe16(bits), headerWords = readLe16(bits + 2), version = readLe16(bits + 4);
     return (type == 1 || type == 2) && headerWords == 9 && (version == 0x0100 || version == 0x0300);
 }
 
@@ -91,50 +79,50 @@ uint16_t placeableChecksum(const PlaceableHeader& h) {
 
 bool readPlaceableHeader(const uint8_t* bits, size_t size, PlaceableHeader& h) {
     if (!bits || size < placeableHeaderSize) return false;
-    h.key = u32(bits);
-    h.handle = u16(bits + 4);
-    h.left = s16(bits + 6);
-    h.top = s16(bits + 8);
-    h.right = s16(bits + 10);
-    h.bottom = s16(bits + 12);
-    h.inch = u16(bits + 14);
-    h.reserved = u32(bits + 16);
-    h.checksum = u16(bits + 20);
+    h.key = readLe32(bits);
+    h.handle = readLe16(bits + 4);
+    h.left = readLeI16(bits + 6);
+    h.top = readLeI16(bits + 8);
+    h.right = readLeI16(bits + 10);
+    h.bottom = readLeI16(bits + 12);
+    h.inch = readLe16(bits + 14);
+    h.reserved = readLe32(bits + 16);
+    h.checksum = readLe16(bits + 20);
     return h.key == placeableKey && h.checksum == placeableChecksum(h);
 }
 
 void writePlaceableHeader(const PlaceableHeader& h, std::vector<uint8_t>& out) {
-    put32(out, h.key);
-    put16(out, h.handle);
-    put16(out, uint16_t(h.left));
-    put16(out, uint16_t(h.top));
-    put16(out, uint16_t(h.right));
-    put16(out, uint16_t(h.bottom));
-    put16(out, h.inch);
-    put32(out, h.reserved);
-    put16(out, placeableChecksum(h));
+    appendLe32(out, h.key);
+    appendLe16(out, h.handle);
+    appendLe16(out, uint16_t(h.left));
+    appendLe16(out, uint16_t(h.top));
+    appendLe16(out, uint16_t(h.right));
+    appendLe16(out, uint16_t(h.bottom));
+    appendLe16(out, h.inch);
+    appendLe32(out, h.reserved);
+    appendLe16(out, placeableChecksum(h));
 }
 
 // ---- WMF -> EMF --------------------------------------------------------------------------------
 
 std::shared_ptr<const EnhMetafile> wmfToEmf(const uint8_t* bits, size_t size, int32_t frameWidth, int32_t frameHeight,
-                                            const IntRect& defaultWindow) {
+                                            const TRect& defaultWindow) {
     if (!readWmfHeader(bits, size)) return nullptr;
     const size_t headerBytes = 18;
     // The window: the first SETWINDOWORG and SETWINDOWEXT records.
-    IntPoint org{0, 0}, ext{0, 0};
+    TPoint org{0, 0}, ext{0, 0};
     for (size_t offset = headerBytes; offset + 6 <= size;) {
-        const uint64_t words = u32(bits + offset);
-        const uint16_t fn = u16(bits + offset + 4);
+        const uint64_t words = readLe32(bits + offset);
+        const uint16_t fn = readLe16(bits + offset + 4);
         if (words < 3 || words * 2 > size - offset || fn == meta::eof) break;
-        if (fn == meta::setWindowOrg && words >= 5) org = {s16(bits + offset + 8), s16(bits + offset + 6)};
-        if (fn == meta::setWindowExt && words >= 5) ext = {s16(bits + offset + 8), s16(bits + offset + 6)};
+        if (fn == meta::setWindowOrg && words >= 5) org = {readLeI16(bits + offset + 8), readLeI16(bits + offset + 6)};
+        if (fn == meta::setWindowExt && words >= 5) ext = {readLeI16(bits + offset + 8), readLeI16(bits + offset + 6)};
         offset += size_t(words * 2);
     }
-    if (ext.x == 0 || ext.y == 0) {
-        const int32_t w = defaultWindow.right - defaultWindow.left, h = defaultWindow.bottom - defaultWindow.top;
+    if (ext.X == 0 || ext.Y == 0) {
+        const int32_t w = defaultWindow.Right - defaultWindow.Left, h = defaultWindow.Bottom - defaultWindow.Top;
         if (w != 0 && h != 0) {
-            org = {defaultWindow.left, defaultWindow.top};
+            org = {defaultWindow.Left, defaultWindow.Top};
             ext = {w, h};
         } else {
             ext = {1000, 1000};
@@ -143,14 +131,14 @@ std::shared_ptr<const EnhMetafile> wmfToEmf(const uint8_t* bits, size_t size, in
     const DeviceCaps ref = screenDeviceCaps();
     if (frameWidth == 0 || frameHeight == 0) {
         // The window's units taken as the screen's pixels.
-        frameWidth = int32_t(std::lround(std::abs(ext.x) * ref.horzSize * 100.0 / ref.horzRes));
-        frameHeight = int32_t(std::lround(std::abs(ext.y) * ref.vertSize * 100.0 / ref.vertRes));
+        frameWidth = int32_t(std::lround(std::abs(ext.X) * ref.horzSize * 100.0 / ref.horzRes));
+        frameHeight = int32_t(std::lround(std::abs(ext.Y) * ref.vertSize * 100.0 / ref.vertRes));
     }
-    const IntRect frame{0, 0, frameWidth, frameHeight};
+    const TRect frame{0, 0, frameWidth, frameHeight};
     MetafileRecorder rec(ref, &frame, u"");
     rec.setMapMode(mmAnisotropic);
-    rec.setWindowOrg(org.x, org.y);
-    rec.setWindowExt(ext.x, ext.y);
+    rec.setWindowOrg(org.X, org.Y);
+    rec.setWindowExt(ext.X, ext.Y);
     rec.setViewportOrg(0, 0);
     rec.setViewportExt(std::max(1, int32_t(std::lround(frameWidth * double(ref.horzRes) / (ref.horzSize * 100.0)))),
                        std::max(1, int32_t(std::lround(frameHeight * double(ref.vertRes) / (ref.vertSize * 100.0)))));
@@ -166,10 +154,10 @@ std::shared_ptr<const EnhMetafile> wmfToEmf(const uint8_t* bits, size_t size, in
             }
         if (objects.size() < 65535) objects.push_back(std::move(o));
     };
-    std::vector<IntPoint> pts;
+    std::vector<TPoint> pts;
     for (size_t offset = headerBytes; offset + 6 <= size;) {
-        const uint64_t words = u32(bits + offset);
-        const uint16_t fn = u16(bits + offset + 4);
+        const uint64_t words = readLe32(bits + offset);
+        const uint16_t fn = readLe16(bits + offset + 4);
         if (words < 3 || words * 2 > size - offset) break;
         if (fn == meta::eof) break;
         const Params a{bits + offset + 6, words - 3};
@@ -225,8 +213,8 @@ std::shared_ptr<const EnhMetafile> wmfToEmf(const uint8_t* bits, size_t size, in
             case meta::pie:
             case meta::chord:
                 if (a.has(8)) {
-                    const IntRect box{a.s(7), a.s(6), a.s(5), a.s(4)};
-                    const IntPoint start{a.s(3), a.s(2)}, end{a.s(1), a.s(0)};
+                    const TRect box{a.s(7), a.s(6), a.s(5), a.s(4)};
+                    const TPoint start{a.s(3), a.s(2)}, end{a.s(1), a.s(0)};
                     if (fn == meta::arc)
                         rec.arc(box, start, end);
                     else if (fn == meta::pie)
@@ -332,7 +320,7 @@ std::shared_ptr<const EnhMetafile> wmfToEmf(const uint8_t* bits, size_t size, in
                 const uint64_t n = a.u(2);
                 const uint16_t options = a.u(3);
                 uint64_t at = 4;
-                IntRect r;
+                TRect r;
                 const bool hasRect = (options & (textOutOpaque | textOutClipped)) != 0;
                 if (hasRect) {
                     if (!a.has(8)) break;
@@ -352,12 +340,12 @@ std::shared_ptr<const EnhMetafile> wmfToEmf(const uint8_t* bits, size_t size, in
             }
             case meta::stretchDib: {
                 if (!a.has(11)) break;
-                const uint32_t rop = u32(a.p);
+                const uint32_t rop = readLe32(a.p);
                 const int16_t srcH = a.s(3), srcW = a.s(4), srcY = a.s(5), srcX = a.s(6);
                 const int16_t dstH = a.s(7), dstW = a.s(8), dstY = a.s(9), dstX = a.s(10);
                 const uint8_t* dib = a.p + 22;
                 const size_t dibSize = size_t(a.words * 2 - 22);
-                BitmapInfoHeader h;
+                TbitmapInfoHeader h;
                 if (rop != ropSrcCopy || !readInfoHeader(dib, dibSize, h)) break;
                 const int64_t info = infoBlockSize(h);
                 DibImage image;
@@ -382,15 +370,15 @@ namespace {
 // Receives a played metafile in device space and writes it as WMF records, scaled by k.
 class WmfWriter : public DeviceContext {
 public:
-    WmfWriter(double k, IntPoint size) : k_(k), size_(size) {}
+    WmfWriter(double k, TPoint size) : k_(k), size_(size) {}
     std::vector<uint8_t> records;
     uint16_t maxRecordWords = 0;
 
     void record(uint16_t fn, const std::vector<uint16_t>& params) {
         const uint32_t words = uint32_t(3 + params.size());
-        put32(records, words);
-        put16(records, fn);
-        for (uint16_t p : params) put16(records, p);
+        appendLe32(records, words);
+        appendLe16(records, fn);
+        for (uint16_t p : params) appendLe16(records, p);
         maxRecordWords = uint16_t(std::min<uint32_t>(std::max<uint32_t>(maxRecordWords, words), 0xFFFF));
         maxWords_ = std::max(maxWords_, words);
     }
@@ -401,7 +389,7 @@ public:
 protected:
     int16_t c(double v) const { return int16_t(std::clamp(std::lround(v * k_), -32768L, 32767L)); }
 
-    void fillDevicePolygons(const std::vector<Polygon>& polygons, bool winding, uint32_t argb) override {
+    void fillDevicePolygons(const std::vector<TcoPointArray>& polygons, bool winding, uint32_t argb) override {
         if ((argb >> 24) == 0 || polygons.empty()) return;
         record(meta::setPolyFillMode, {uint16_t(winding ? fillWinding : fillAlternate)});
         selectNullPen();
@@ -411,8 +399,8 @@ protected:
         record(meta::createBrushIndirect, brush);
         record(meta::selectObject, {0});
         std::vector<uint16_t> p{uint16_t(polygons.size())};
-        for (const Polygon& poly : polygons) p.push_back(uint16_t(std::min<size_t>(poly.size(), 0x3FFF)));
-        for (const Polygon& poly : polygons)
+        for (const TcoPointArray& poly : polygons) p.push_back(uint16_t(std::min<size_t>(poly.size(), 0x3FFF)));
+        for (const TcoPointArray& poly : polygons)
             for (size_t i = 0; i < std::min<size_t>(poly.size(), 0x3FFF); ++i) {
                 // Area shapes arrive with pixel corners half a pixel off the centres.
                 p.push_back(uint16_t(c(poly[i].x + 0.5)));
@@ -422,14 +410,14 @@ protected:
         record(meta::deleteObject, {0});
     }
 
-    void strokeDevicePolylines(const std::vector<Polygon>& lines, const std::vector<bool>& closed,
+    void strokeDevicePolylines(const std::vector<TcoPointArray>& lines, const std::vector<bool>& closed,
                                const DevicePen& pen) override {
         std::vector<uint16_t> p{uint16_t(penSolid), uint16_t(c(pen.width)), 0};
         pushColour(p, pen.color);
         record(meta::createPenIndirect, p);
         record(meta::selectObject, {0});
         for (size_t k = 0; k < lines.size(); ++k) {
-            const Polygon& line = lines[k];
+            const TcoPointArray& line = lines[k];
             const size_t n = std::min<size_t>(line.size(), 0x3FFF);
             std::vector<uint16_t> q{uint16_t(n)};
             for (size_t i = 0; i < n; ++i) {
@@ -491,11 +479,11 @@ protected:
         record(meta::deleteObject, {0});
     }
 
-    void drawDeviceImage(const ArgbImage& image, const IntRect& source, const PointF corners[3]) override {
-        const int32_t w = source.right - source.left, h = source.bottom - source.top;
+    void drawDeviceImage(const ArgbImage& image, const TRect& source, const TcoP corners[3]) override {
+        const int32_t w = source.Right - source.Left, h = source.Bottom - source.Top;
         if (w <= 0 || h <= 0) return;
         std::vector<uint8_t> info, bits;
-        encodeDib32(image.pixels + ptrdiff_t(source.top) * image.stride + source.left, w, h, image.stride, false, info,
+        encodeDib32(image.pixels + ptrdiff_t(source.Top) * image.stride + source.Left, w, h, image.stride, false, info,
                     bits);
         std::vector<uint16_t> p{
             uint16_t(ropSrcCopy), uint16_t(ropSrcCopy >> 16), uint16_t(dibRgbColors), uint16_t(h), uint16_t(w), 0, 0};
@@ -523,7 +511,7 @@ private:
         record(meta::deleteObject, {0});
     }
     double k_;
-    IntPoint size_;
+    TPoint size_;
     uint32_t maxWords_ = 0;
 };
 
@@ -532,10 +520,10 @@ private:
 std::vector<uint8_t> emfToWmf(const EnhMetafile& metafile) {
     const EmfHeader& h = metafile.header();
     // The frame in the reference device's pixels.
-    double w = double(h.bounds.right) - h.bounds.left, ht = double(h.bounds.bottom) - h.bounds.top;
-    if (h.millimeters.x > 0 && h.millimeters.y > 0 && h.frame.right != h.frame.left) {
-        w = (double(h.frame.right) - h.frame.left) * double(h.device.x) / (h.millimeters.x * 100.0);
-        ht = (double(h.frame.bottom) - h.frame.top) * double(h.device.y) / (h.millimeters.y * 100.0);
+    double w = double(h.bounds.Right) - h.bounds.Left, ht = double(h.bounds.Bottom) - h.bounds.Top;
+    if (h.millimeters.X > 0 && h.millimeters.Y > 0 && h.frame.Right != h.frame.Left) {
+        w = (double(h.frame.Right) - h.frame.Left) * double(h.device.X) / (h.millimeters.X * 100.0);
+        ht = (double(h.frame.Bottom) - h.frame.Top) * double(h.device.Y) / (h.millimeters.Y * 100.0);
     }
     // At most what 16-bit coordinates can show at one unit a pixel.
     w = std::clamp(std::fabs(w), 1.0, 32767.0);
@@ -544,26 +532,26 @@ std::vector<uint8_t> emfToWmf(const EnhMetafile& metafile) {
     if (!std::isfinite(ht)) ht = 1;
     // Device units scaled by k keep sub-pixel detail within 16 bits.
     const double k = std::clamp(30000.0 / std::max(w, ht), 1.0, 16.0);
-    const IntPoint size{int32_t(std::lround(w)), int32_t(std::lround(ht))};
+    const TPoint size{int32_t(std::lround(w)), int32_t(std::lround(ht))};
     WmfWriter writer(k, size);
     writer.record(meta::setMapMode, {uint16_t(mmAnisotropic)});
     writer.record(meta::setWindowOrg, {0, 0});
     writer.record(meta::setWindowExt, {uint16_t(std::lround(ht * k)), uint16_t(std::lround(w * k))});
     writer.record(meta::setBkMode, {uint16_t(bkTransparent)});
-    playEnhMetafile(writer, metafile, IntRect{0, 0, size.x, size.y});
+    playEnhMetafile(writer, metafile, TRect{0, 0, size.X, size.Y});
     writer.record(meta::eof, {});
 
     std::vector<uint8_t> out;
     const uint32_t totalWords = uint32_t((18 + writer.records.size()) / 2);
-    put16(out, 1);  // in memory
-    put16(out, 9);  // header words
-    put16(out, 0x0300);  // version
-    put32(out, totalWords);
-    put16(out, 2);  // objects at once: one for the shape, one for a pen or brush beside it
-    put32(out, writer.maxWords());
-    put16(out, 0);
+    appendLe16(out, 1);  // in memory
+    appendLe16(out, 9);  // header words
+    appendLe16(out, 0x0300);  // version
+    appendLe32(out, totalWords);
+    appendLe16(out, 2);  // objects at once: one for the shape, one for a pen or brush beside it
+    appendLe32(out, writer.maxWords());
+    appendLe16(out, 0);
     out.insert(out.end(), writer.records.begin(), writer.records.end());
     return out;
 }
 
-}  // namespace platform
+}  // namespace trevix

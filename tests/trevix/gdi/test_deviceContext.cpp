@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/enhMetafile.h"
+#include "trevix/gdi/enhMetafile.h"
 #include "trevix/canvas/dibDeviceContext.h"
-#include "goldenPng.h"
+#include "trevix/canvas/goldenPng.h"
 
 namespace trevix {
 namespace {
@@ -28,19 +28,18 @@ struct Tsurface {
 };
 
 // A scene of every kind of call the recorder writes.
-void drawScene(platform::DeviceContext& dc) {
-    using namespace platform;
+void drawScene(DeviceContext& dc) {
     dc.selectPen(Pen{penSolid, 3, 0xFF0000C0, false});
     dc.selectBrush(Brush{brushSolid, 0xFFFFD040, 0});
     dc.rectangle(10, 10, 60, 40);
     dc.ellipse(70, 10, 120, 60);
-    const IntPoint tri[3] = {{10, 90}, {60, 50}, {60, 90}};
+    const TPoint tri[3] = {{10, 90}, {60, 50}, {60, 90}};
     dc.polygon(tri, 3);
     dc.selectPen(Pen{penSolid | penEndcapFlat | penJoinMiter | penGeometric, 5, 0xFF008000, true});
-    const IntPoint zig[4] = {{70, 90}, {85, 70}, {100, 90}, {115, 70}};
+    const TPoint zig[4] = {{70, 90}, {85, 70}, {100, 90}, {115, 70}};
     dc.polyline(zig, 4);
     dc.selectPen(stockNullPen());
-    dc.fillRect(IntRect{10, 100, 40, 110}, Brush{brushSolid, 0xFFC00000, 0});
+    dc.fillRect(TRect{10, 100, 40, 110}, Brush{brushSolid, 0xFFC00000, 0});
     dc.selectPen(Pen{penSolid, 0, 0xFF000000, false});
     dc.moveTo(50, 105);
     dc.lineTo(120, 105);
@@ -77,19 +76,19 @@ TEST(DibDeviceContext, RecordedMetafilePlaysBackAsDrawn) {
     TdibDeviceContext dc(direct.dib);
     drawScene(dc);
 
-    platform::MetafileRecorder rec(platform::screenDeviceCaps(), nullptr, u"");
+    MetafileRecorder rec(screenDeviceCaps(), nullptr, u"");
     drawScene(rec);
     auto emf = rec.close();
     ASSERT_TRUE(emf);
     // The bounds hold what was drawn.
-    EXPECT_LE(emf->header().bounds.left, 9);
-    EXPECT_GE(emf->header().bounds.bottom, 134);
+    EXPECT_LE(emf->header().bounds.Left, 9);
+    EXPECT_GE(emf->header().bounds.Bottom, 134);
 
     Tsurface played(130, 140);
     TdibDeviceContext target(played.dib);
     // The frame is the drawing's bounds: place them where they were.
-    const platform::IntRect b = emf->header().bounds;
-    ASSERT_TRUE(platform::playEnhMetafile(target, *emf, b));
+    const TRect b = emf->header().bounds;
+    ASSERT_TRUE(playEnhMetafile(target, *emf, b));
     int32_t worst = 0;
     for (size_t i = 0; i < direct.pixels.size(); ++i)
         for (int shift = 0; shift < 32; shift += 8)
@@ -106,15 +105,14 @@ public:
     size_t strokes = 0;
 
 protected:
-    void strokeDevicePolylines(const std::vector<platform::Polygon>& lines, const std::vector<bool>& closed,
-                               const platform::DevicePen& pen) override {
+    void strokeDevicePolylines(const std::vector<TcoPointArray>& lines, const std::vector<bool>& closed,
+                               const DevicePen& pen) override {
         strokes += lines.size();
         TdibDeviceContext::strokeDevicePolylines(lines, closed, pen);
     }
 };
 
 TEST(DibDeviceContext, DashedLinesCostWhatShows) {
-    using namespace platform;
     // A dashed line from far outside the picture draws the same dashes where it shows as one that
     // starts in it a whole number of pattern periods (24 pixels) later, and only those dashes.
     Tsurface near(64, 16), far(64, 16);
@@ -150,20 +148,19 @@ TEST(DibDeviceContext, DashedLinesCostWhatShows) {
 // A damaged copy of a recorded scene: a dashed pen a billion units wide around an ellipse four
 // million units wide once took seconds to draw dash by dash.
 TEST(DibDeviceContext, DamagedMetafileWithAHugeDashedPenDrawsAtOnce) {
-    std::ifstream in(std::string(TREVIX_TEST_DATA) + "/metafiles/huge-dashed-pen.emf", std::ios::binary);
+    std::ifstream in(std::string(TREVIX_TEST_DATA) + "/../canvas/metafiles/huge-dashed-pen.emf", std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    auto emf = platform::EnhMetafile::fromBits(bytes.data(), bytes.size());
+    auto emf = EnhMetafile::fromBits(bytes.data(), bytes.size());
     ASSERT_TRUE(emf);
     Tsurface s(64, 48);
     TcountingDC dc(s.dib);
-    ASSERT_TRUE(platform::playEnhMetafile(dc, *emf, platform::IntRect{0, 0, 63, 47}));
+    ASSERT_TRUE(playEnhMetafile(dc, *emf, TRect{0, 0, 63, 47}));
     EXPECT_LE(dc.strokes, 2u);
 }
 
 // Glyphs thousands of pixels tall over a small target: only what lies in the target is rendered,
 // so a damaged metafile's text of many such glyphs in one place draws at once, and right.
 TEST(DibDeviceContext, HugeGlyphsRenderOnlyWhatShows) {
-    using namespace platform;
     Tsurface s(64, 48);
     TdibDeviceContext dc(s.dib);
     LogFont f;

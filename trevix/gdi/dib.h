@@ -6,19 +6,22 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace trevix {
 
+inline constexpr uint32_t bmpInfoHeaderSize = 40;
 inline constexpr uint32_t biRgb = 0;
 inline constexpr uint32_t biBitfields = 3;
+inline constexpr uint32_t biAlphaBitfields = 6;
 inline constexpr uint32_t dibRgbColors = 0;
 inline constexpr uint32_t dibPalColors = 1;
 
-struct BitmapInfoHeader {
-    uint32_t biSize = 40;
+// The bitmap info header (BITMAPINFOHEADER), field by field.
+struct TbitmapInfoHeader {
+    uint32_t biSize = 0;
     int32_t biWidth = 0;
     int32_t biHeight = 0;  // negative: the top row first
-    uint16_t biPlanes = 1;
-    uint16_t biBitCount = 32;
+    uint16_t biPlanes = 0;
+    uint16_t biBitCount = 0;
     uint32_t biCompression = biRgb;
     uint32_t biSizeImage = 0;
     int32_t biXPelsPerMeter = 0;
@@ -37,12 +40,12 @@ struct DibImage {
 // Bytes of one row: pixels × bits rounded up to the alignment (in bits), in bytes.
 int64_t bytesPerScanline(int64_t pixels, int64_t bits, int64_t alignment);
 
-// Reads the header at info (infoSize bytes available); false when it is too short or not a
-// header of 40 bytes or more.
-bool readInfoHeader(const uint8_t* info, size_t infoSize, BitmapInfoHeader& h);
+// Reads the header at info (infoSize bytes available), the first 40 bytes of any of its versions;
+// false when it is too short or not a header of 40 bytes or more.
+bool readInfoHeader(const uint8_t* info, size_t infoSize, TbitmapInfoHeader& h);
 
 // The size of the info block (header, bit masks and colour table) the header announces.
-int64_t infoBlockSize(const BitmapInfoHeader& h);
+int64_t infoBlockSize(const TbitmapInfoHeader& h);
 
 // Decodes a bitmap from its info block and bits. alphaUsed: a 32-bit bitmap's fourth byte is its
 // alpha (premultiplied when premultiplied is set); otherwise the picture is opaque. False for
@@ -56,4 +59,4 @@ bool decodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t
 void encodeDib32(const uint32_t* pixels, int32_t width, int32_t height, int32_t stride, bool premultiply,
                  std::vector<uint8_t>& info, std::vector<uint8_t>& bits);
 
-}  // namespace platform
+}  // namespace trevix

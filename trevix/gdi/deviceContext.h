@@ -19,36 +19,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/fontCache.h"
+#include "trevix/foundation/vxTypes.h"
+#include "trevix/gdi/fontCache.h"
 
-namespace platform {
-
-// An integer rectangle; right and bottom lie outside it.
-struct IntRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-
-    bool isEmpty() const { return right <= left || bottom <= top; }
-    bool operator==(const IntRect&) const = default;
-};
-
-// The part two rectangles share; empty (right <= left or bottom <= top) when they do not meet.
-IntRect intersect(const IntRect& a, const IntRect& b);
-
-struct IntPoint {
-    int32_t x = 0;
-    int32_t y = 0;
-    bool operator==(const IntPoint&) const = default;
-};
-
-struct PointF {
-    double x = 0;
-    double y = 0;
-};
-
-using Polygon = std::vector<PointF>;
+namespace trevix {
 
 // A straight-alpha ARGB source pixel over a destination pixel.
 uint32_t sourceOver(uint32_t src, uint32_t dst);
@@ -67,27 +41,6 @@ struct ArgbImage {
     int32_t width = 0;
     int32_t height = 0;
     int32_t stride = 0;
-};
-
-// A world transform: x' = x·eM11 + y·eM21 + eDx, y' = x·eM12 + y·eM22 + eDy.
-struct XForm {
-    float eM11 = 1;
-    float eM12 = 0;
-    float eM21 = 0;
-    float eM22 = 1;
-    float eDx = 0;
-    float eDy = 0;
-    bool operator==(const XForm&) const = default;
-};
-
-// An affine map in double precision, same layout as XForm.
-struct Affine {
-    double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
-    PointF map(double x, double y) const { return {x * m11 + y * m21 + dx, x * m12 + y * m22 + dy}; }
-    // First this, then next.
-    Affine then(const Affine& next) const;
-    double determinant() const { return m11 * m22 - m12 * m21; }
-    static Affine of(const XForm& x) { return {x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy}; }
 };
 
 // ---- objects ------------------------------------------------------------------------------------
@@ -219,9 +172,9 @@ struct DevicePen {
 struct GlyphRun {
     LogFont font;  // escapement already folded into the map
     double m11 = 1, m12 = 0, m21 = 0, m22 = 1;  // glyph space -> device, linear part
-    PointF origin;  // device position of the first glyph's origin
+    TcoP origin;  // device position of the first glyph's origin
     std::vector<uint32_t> glyphs;
-    std::vector<PointF> positions;  // glyph-space offsets of each glyph from the origin
+    std::vector<TcoP> positions;  // glyph-space offsets of each glyph from the origin
     double width = 0;  // glyph-space advance of the whole run
     std::u16string text;  // the characters, when the run was given as text
     uint32_t color = 0xFF000000;
@@ -279,17 +232,17 @@ public:
     int32_t graphicsMode() const { return state_.graphicsMode; }
     // Returns the mode before, 0 for an unknown mode.
     virtual int32_t setGraphicsMode(int32_t mode);
-    const XForm& worldTransform() const { return state_.world; }
+    const TxForm& worldTransform() const { return state_.world; }
     // False (nothing changes) outside the advanced mode or for a singular transform.
-    virtual bool setWorldTransform(const XForm& x);
-    virtual bool modifyWorldTransform(const XForm& x, int32_t mode);
+    virtual bool setWorldTransform(const TxForm& x);
+    virtual bool modifyWorldTransform(const TxForm& x, int32_t mode);
 
     int32_t mapMode() const { return state_.mapMode; }
     virtual void setMapMode(int32_t mode);
-    IntPoint windowOrg() const { return state_.windowOrg; }
-    IntPoint windowExt() const { return state_.windowExt; }
-    IntPoint viewportOrg() const { return state_.viewportOrg; }
-    IntPoint viewportExt() const { return state_.viewportExt; }
+    TPoint windowOrg() const { return state_.windowOrg; }
+    TPoint windowExt() const { return state_.windowExt; }
+    TPoint viewportOrg() const { return state_.viewportOrg; }
+    TPoint viewportExt() const { return state_.viewportExt; }
     virtual void setWindowOrg(int32_t x, int32_t y);
     // Extents count only in the isotropic and anisotropic modes; a zero extent is refused.
     virtual bool setWindowExt(int32_t x, int32_t y);
@@ -298,13 +251,13 @@ public:
 
     // Logical to device: the world transform, the page mapping, then the placement set by a
     // metafile player around its records.
-    Affine logicalToDeviceMap() const;
-    PointF logicalToDevice(double x, double y) const;
+    TM33 logicalToDeviceMap() const;
+    TcoP logicalToDevice(double x, double y) const;
     // False when the map cannot be inverted.
-    bool deviceToLogical(double x, double y, PointF& p) const;
+    bool deviceToLogical(double x, double y, TcoP& p) const;
     // The placement applied after the page mapping; the identity unless a player set it.
-    const Affine& placement() const { return placement_; }
-    void setPlacement(const Affine& a) { placement_ = a; }
+    const TM33& placement() const { return placement_; }
+    void setPlacement(const TM33& a) { placement_ = a; }
 
     // ---- state stack
     // Pushes the state; returns the new depth.
@@ -314,20 +267,20 @@ public:
     int32_t saveDepth() const { return static_cast<int32_t>(saved_.size()); }
 
     // ---- clipping, in device pixels: a set of disjoint rectangles, or none (no limit)
-    virtual void setClipRect(const IntRect& r);
+    virtual void setClipRect(const TRect& r);
     virtual void clearClip();
     // RGN_COPY with a list of rectangles; an empty list clips everything away.
-    virtual void selectClipRects(const std::vector<IntRect>& rects);
+    virtual void selectClipRects(const std::vector<TRect>& rects);
     // Intersects the clip with a logical rectangle (its device bounding box).
     virtual void intersectClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
     bool hasClip() const { return state_.hasClip; }
-    const std::vector<IntRect>& clipRects() const { return state_.clip; }
+    const std::vector<TRect>& clipRects() const { return state_.clip; }
     // The bounding box of what may be drawn: the clip within the target, the target without a
     // clip, the clip alone without a target. False when that is empty or unknown.
-    bool clipBox(IntRect& r) const;
+    bool clipBox(TRect& r) const;
     // The clip box in logical units (the bounding box of the device box mapped back) and the
     // kind of region; regionNull when nothing can be drawn.
-    int32_t getClipBox(IntRect& r) const;
+    int32_t getClipBox(TRect& r) const;
 
     const PixelTarget& target() const { return target_; }
     void setTarget(const PixelTarget& t) { target_ = t; }
@@ -349,27 +302,27 @@ public:
     bool characterAdvances(const char16_t* text, int32_t count, std::vector<int32_t>& dx) const;
 
     // ---- drawing, logical coordinates
-    const IntPoint& currentPosition() const { return state_.position; }
+    const TPoint& currentPosition() const { return state_.position; }
     virtual void moveTo(int32_t x, int32_t y);
     virtual bool lineTo(int32_t x, int32_t y);
-    virtual bool polyline(const IntPoint* points, int32_t count);
+    virtual bool polyline(const TPoint* points, int32_t count);
     // Draws from the current position through the points and moves it to the last.
-    virtual bool polylineTo(const IntPoint* points, int32_t count);
-    virtual bool polygon(const IntPoint* points, int32_t count);
-    virtual bool polyPolygon(const IntPoint* points, const int32_t* counts, int32_t polygons);
-    virtual bool polyPolyline(const IntPoint* points, const int32_t* counts, int32_t polylines);
+    virtual bool polylineTo(const TPoint* points, int32_t count);
+    virtual bool polygon(const TPoint* points, int32_t count);
+    virtual bool polyPolygon(const TPoint* points, const int32_t* counts, int32_t polygons);
+    virtual bool polyPolyline(const TPoint* points, const int32_t* counts, int32_t polylines);
     // Cubic Bezier: a start point and three points per segment.
-    virtual bool polyBezier(const IntPoint* points, int32_t count);
-    virtual bool polyBezierTo(const IntPoint* points, int32_t count);
+    virtual bool polyBezier(const TPoint* points, int32_t count);
+    virtual bool polyBezierTo(const TPoint* points, int32_t count);
     virtual bool rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom);
     virtual bool ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
     // The elliptic arc in the box from the ray through start to the ray through end, in the arc
     // direction; chord closes it with a line, pie with the two radii.
-    virtual bool arc(const IntRect& box, IntPoint start, IntPoint end);
-    virtual bool chord(const IntRect& box, IntPoint start, IntPoint end);
-    virtual bool pie(const IntRect& box, IntPoint start, IntPoint end);
+    virtual bool arc(const TRect& box, TPoint start, TPoint end);
+    virtual bool chord(const TRect& box, TPoint start, TPoint end);
+    virtual bool pie(const TRect& box, TPoint start, TPoint end);
     // Fills a logical rectangle with a brush (no outline); right and bottom lie outside.
-    virtual bool fillRect(const IntRect& r, const Brush& brush);
+    virtual bool fillRect(const TRect& r, const Brush& brush);
     // Paints a rectangle with the selected brush (PATCOPY), black (BLACKNESS) or white
     // (WHITENESS); other raster operations are refused.
     virtual bool patBlt(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop);
@@ -377,12 +330,12 @@ public:
     // Draws text at (x, y), or at the current position (moving it by the text's width) when the
     // alignment says so; y is the top of the cell or, with baseline alignment, the baseline.
     // With textOutClipped the output is clipped to rect. False when no font can be had.
-    bool textOut(int32_t x, int32_t y, uint32_t options, const IntRect* rect, const char16_t* text, int32_t count) {
+    bool textOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, const char16_t* text, int32_t count) {
         return extTextOut(x, y, options, rect, text, count, nullptr);
     }
     // The same with explicit advances (dx, one per unit, logical) and, with textOutGlyphIndex,
     // glyph indices in place of characters.
-    virtual bool extTextOut(int32_t x, int32_t y, uint32_t options, const IntRect* rect, const char16_t* text,
+    virtual bool extTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, const char16_t* text,
                             int32_t count, const int32_t* dx);
 
     // Draws a part of a picture stretched over a logical rectangle.
@@ -394,28 +347,28 @@ public:
 
     // The device polygons of an ellipse box as drawing would use them (also for playback code
     // that draws arcs itself).
-    static Polygon ellipsePoints(double left, double top, double right, double bottom);
+    static TcoPointArray ellipsePoints(double left, double top, double right, double bottom);
 
 protected:
     // ---- the backend: device space, clipped to the clip rectangles by the backend
-    virtual void fillDevicePolygons(const std::vector<Polygon>& polygons, bool winding, uint32_t argb);
-    virtual void strokeDevicePolylines(const std::vector<Polygon>& lines, const std::vector<bool>& closed,
+    virtual void fillDevicePolygons(const std::vector<TcoPointArray>& polygons, bool winding, uint32_t argb);
+    virtual void strokeDevicePolylines(const std::vector<TcoPointArray>& lines, const std::vector<bool>& closed,
                                        const DevicePen& pen);
     // The default renders the glyphs into the pixel target.
     virtual void drawDeviceGlyphs(const GlyphRun& run);
     // The image's source rectangle placed on a device parallelogram: corners[0] is the image of
     // the source's top-left, corners[1] of its top-right, corners[2] of its bottom-left.
-    virtual void drawDeviceImage(const ArgbImage& image, const IntRect& source, const PointF corners[3]);
+    virtual void drawDeviceImage(const ArgbImage& image, const TRect& source, const TcoP corners[3]);
 
     // The selected pen in device space; false for a null pen.
     bool devicePen(DevicePen& out) const;
-    Polygon toDevice(const IntPoint* points, int32_t count) const;
-    Polygon toDevice(const Polygon& logical) const;
+    TcoPointArray toDevice(const TPoint* points, int32_t count) const;
+    TcoPointArray toDevice(const TcoPointArray& logical) const;
     // Fills and/or outlines logical polygons with the selected brush and pen.
-    void drawShape(const std::vector<Polygon>& logical, bool closed, bool fill);
+    void drawShape(const std::vector<TcoPointArray>& logical, bool closed, bool fill);
     // The clip rectangles a backend must honour, cut to the target when there is one; empty
     // when nothing is clipped away (then the backend's own bounds hold).
-    bool effectiveClip(std::vector<IntRect>& rects) const;
+    bool effectiveClip(std::vector<TRect>& rects) const;
     // Lays text out into a glyph run at a logical position with the current alignment; the
     // position moves when the alignment says so.
     bool layoutRun(int32_t x, int32_t y, uint32_t options, const char16_t* text, int32_t count, const int32_t* dx,
@@ -433,15 +386,15 @@ protected:
         int32_t charExtra = 0;
         uint32_t textAlign = textAlignTop;
         int32_t graphicsMode = gmCompatible;
-        XForm world;
+        TxForm world;
         int32_t mapMode = mmText;
-        IntPoint windowOrg;
-        IntPoint windowExt{1, 1};
-        IntPoint viewportOrg;
-        IntPoint viewportExt{1, 1};
+        TPoint windowOrg;
+        TPoint windowExt{1, 1};
+        TPoint viewportOrg;
+        TPoint viewportExt{1, 1};
         bool hasClip = false;
-        std::vector<IntRect> clip;
-        IntPoint position;
+        std::vector<TRect> clip;
+        TPoint position;
     };
     State state_;
 
@@ -454,15 +407,15 @@ private:
     // Glyphs of a text with their positions; the width of the run in 26.6 pixels.
     bool layout(FontInstance& fi, const char16_t* text, int32_t count, std::vector<PlacedGlyph>& out,
                 int32_t& width) const;
-    void fillTargetRect(const IntRect& r, const IntRect& clip, uint32_t argb);
-    void blendTarget(int32_t x, int32_t y, uint32_t argb, const IntRect& clip);
+    void fillTargetRect(const TRect& r, const TRect& clip, uint32_t argb);
+    void blendTarget(int32_t x, int32_t y, uint32_t argb, const TRect& clip);
     // Blends a glyph image with its top-left pixel at (left, top) into the part of the target
     // inside clip (which lies within the target).
-    void blitGlyph(const GlyphImage& image, int32_t left, int32_t top, const IntRect& clip, uint32_t argb);
+    void blitGlyph(const GlyphImage& image, int32_t left, int32_t top, const TRect& clip, uint32_t argb);
 
     std::vector<State> saved_;
-    Affine placement_;
+    TM33 placement_;
     PixelTarget target_;
 };
 
-}  // namespace platform
+}  // namespace trevix

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/deviceContext.h"
-#include "platform/fontCache.h"
+#include "trevix/gdi/deviceContext.h"
+#include "trevix/gdi/fontCache.h"
 
-using namespace platform;
+using namespace trevix;
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/fontCache.h"
-#include "platform/pathGeometry.h"
+#include "trevix/gdi/fontCache.h"
+#include "trevix/gdi/pathGeometry.h"
 
 typedef struct FT_LibraryRec_* FT_Library;
 
-namespace platform {
+namespace trevix {
 
 // Reading directions.
 inline constexpr int32_t readingLeftToRight = 0;
@@ -110,7 +110,7 @@ public:
     // The outline of one glyph (design units scaled to emSize) with its origin at (x, y).
     bool glyphOutline(uint32_t glyph, float emSize, float x, float y, bool sideways, GeometrySink& sink) const;
     // The box of a glyph's ink in design units, y downward; false for an empty glyph.
-    bool glyphInkBox(uint32_t glyph, RectF& box) const;
+    bool glyphInkBox(uint32_t glyph, TfloatRect& box) const;
 
     // Colour glyphs: the layers of a glyph (false when it has none) and its bitmap.
     bool colorLayers(uint32_t glyph, std::vector<ColorLayer>& layers) const;
@@ -194,7 +194,7 @@ class TextRenderer {
 public:
     virtual ~TextRenderer() = default;
     virtual bool isPixelSnappingDisabled(void*) { return false; }
-    virtual Matrix3x2F currentTransform(void*) { return {}; }
+    virtual TxForm currentTransform(void*) { return {}; }
     virtual float pixelsPerDip(void*) { return 1; }
     virtual int32_t drawGlyphRun(void* context, float baselineOriginX, float baselineOriginY, int32_t orientationAngle,
                                  const LayoutGlyphRun& run, const LayoutGlyphRunDescription& description) = 0;
@@ -286,7 +286,7 @@ class TextAnalyzer {
 public:
     // The turn by the angle (a quarter more for a sideways run) about the origin, clockwise.
     int32_t glyphOrientationTransform(int32_t angle, bool isSideways, float originX, float originY,
-                                      Matrix3x2F& transform) const;
+                                      TxForm& transform) const;
 };
 
 // Makes formats, layouts and typographies and keeps the faces they use.
@@ -334,4 +334,4 @@ private:
     std::map<std::string, std::shared_ptr<TypeFace>> fallbackFaces_;  // by family, weight, style, char
 };
 
-}  // namespace platform
+}  // namespace trevix

@@ -15,11 +15,9 @@
 #include "trevix/foundation/vxTypes.h"
 #include "trevix/foundation/vxUnicode.h"
 
-namespace platform {
-class DeviceContext;
-}
-
 namespace trevix {
+
+class DeviceContext;
 
 // The input of textOutRuns.
 struct TtextOutRec {
@@ -55,10 +53,10 @@ class Td2dTextPath {
 public:
     virtual ~Td2dTextPath() = default;
     // Takes the device context's font and text colour.
-    virtual void useDcFont(platform::DeviceContext& dc) = 0;
+    virtual void useDcFont(DeviceContext& dc) = 0;
     // Device pixels; false when the text cannot be measured.
     virtual bool textExtent(const char16_t* text, int32_t count, double& width, double& height) = 0;
-    virtual void bindDcRect(platform::DeviceContext& dc, const TRect& bounds) = 0;
+    virtual void bindDcRect(DeviceContext& dc, const TRect& bounds) = 0;
     // False when drawing cannot start.
     virtual bool beginDraw() = 0;
     virtual void endDraw() = 0;
@@ -68,21 +66,21 @@ public:
     // Draws and returns x plus the text's advance (x itself when the text cannot be laid out).
     virtual double drawText(const char16_t* text, int32_t count, float x, float y) = 0;
 };
-using Td2dCanvasForDcProc = Td2dTextPath* (*)(platform::DeviceContext& dc);
+using Td2dCanvasForDcProc = Td2dTextPath* (*)(DeviceContext& dc);
 void setD2dCanvasHook(Td2dCanvasForDcProc proc);  // nullptr: the path is not available
 // The direct text path for a device context, or nullptr when there is none.
-Td2dTextPath* d2dCanvasForDc(platform::DeviceContext& dc);
+Td2dTextPath* d2dCanvasForDc(DeviceContext& dc);
 
 // ---- glyph tests ----------------------------------------------------------------------------------
 
 // True when the font selected into dc has a real glyph for the character. zeroWidthStrict: a
 // character that the font maps to its blank glyph with zero width counts as missing, unless it
 // is an invisible format character.
-bool glyphPresent(platform::DeviceContext& dc, bool zeroWidthStrict, const TwordPair& pair);
-bool glyphPresentCp(platform::DeviceContext& dc, uint32_t c);
+bool glyphPresent(DeviceContext& dc, bool zeroWidthStrict, const TwordPair& pair);
+bool glyphPresentCp(DeviceContext& dc, uint32_t c);
 // c2 := c when present, else 0.
-void presentCodePoint(platform::DeviceContext& dc, uint32_t c, uint32_t& c2);
-void presentUnit(platform::DeviceContext& dc, char16_t u, char16_t& u2);
+void presentCodePoint(DeviceContext& dc, uint32_t c, uint32_t& c2);
+void presentUnit(DeviceContext& dc, char16_t u, char16_t& u2);
 
 // True when the installed font of that name has real glyphs for every code point of the array
 // from 128 on (an empty array, or one of ASCII only, is true without looking at the font).
@@ -90,26 +88,26 @@ bool fontHasChars(const std::string& fontName, const TUnicodeCharArray& chars);
 bool fontHasChar(const std::string& fontName, const TwordPair& pair);
 
 // U+25CC when the selected font has it, else U+25CB when it has that, else 'o'.
-char16_t dottedCircleChar(platform::DeviceContext& dc);
+char16_t dottedCircleChar(DeviceContext& dc);
 
 // ---- text output ----------------------------------------------------------------------------------
 
 // The global underline flag (off at start-up), read when text is split into runs.
-platform::DeviceContext& setTextUnderline(platform::DeviceContext& dc, bool on);
+DeviceContext& setTextUnderline(DeviceContext& dc, bool on);
 void clearTextUnderline();
 bool textUnderline();
 
 // Sets the extra character spacing to 0 and splits the text into runs.
-void splitIntoRuns(platform::DeviceContext& dc, const char16_t* text, int32_t count, std::vector<uint16_t>& starts,
+void splitIntoRuns(DeviceContext& dc, const char16_t* text, int32_t count, std::vector<uint16_t>& starts,
                    std::vector<uint8_t>& kinds);
 
-void textExtentRun(uint8_t kind, platform::DeviceContext& dc, const char16_t* text, int32_t count, TtextSize& size);
+void textExtentRun(uint8_t kind, DeviceContext& dc, const char16_t* text, int32_t count, TtextSize& size);
 // The widths of the runs added, the largest height; zero for no text.
-void textExtentRuns(platform::DeviceContext& dc, const char16_t* text, int32_t count, TtextSize& size);
-double textWidthOfString(platform::DeviceContext& dc, const std::u16string& s);
-double textWidthOfArray(platform::DeviceContext& dc, const TUnicodeCharArray& a);
+void textExtentRuns(DeviceContext& dc, const char16_t* text, int32_t count, TtextSize& size);
+double textWidthOfString(DeviceContext& dc, const std::u16string& s);
+double textWidthOfArray(DeviceContext& dc, const TUnicodeCharArray& a);
 // Zero when the range does not lie inside the array.
-TtextSize textExtentOfRange(platform::DeviceContext& dc, const TUnicodeCharArray& a, int32_t from, int32_t n);
+TtextSize textExtentOfRange(DeviceContext& dc, const TUnicodeCharArray& a, int32_t from, int32_t n);
 
 // One run to draw.
 struct TtextRun {
@@ -125,9 +123,9 @@ struct TtextRun {
     int32_t startY = 0;
 };
 // Draws a run and returns its end x.
-double drawRun(uint8_t kind, platform::DeviceContext& dc, const TtextRun& run);
+double drawRun(uint8_t kind, DeviceContext& dc, const TtextRun& run);
 
-void textOutRuns(platform::DeviceContext& dc, const TtextOutRec& rec, bool noSplit);
-inline void textOutRec(platform::DeviceContext& dc, const TtextOutRec& rec) { textOutRuns(dc, rec, true); }
+void textOutRuns(DeviceContext& dc, const TtextOutRec& rec, bool noSplit);
+inline void textOutRec(DeviceContext& dc, const TtextOutRec& rec) { textOutRuns(dc, rec, true); }
 
 }  // namespace trevix

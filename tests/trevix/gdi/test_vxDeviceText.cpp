@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/deviceContext.h"
-#include "trevix/foundation/vxDeviceText.h"
+#include "trevix/gdi/deviceContext.h"
+#include "trevix/gdi/vxDeviceText.h"
 
 using namespace trevix;
 
 namespace {
 
-platform::LogFont logFont(const std::u16string& face, int32_t height) {
-    platform::LogFont f;
+LogFont logFont(const std::u16string& face, int32_t height) {
+    LogFont f;
     f.faceName = face;
     f.height = height;
     return f;
@@ -52,16 +52,16 @@ int32_t freeTypeAdvanceSum(const char* family, int32_t emPixels, const std::u16s
 // A direct text path that measures every unit as 10 pixels wide and records what it draws.
 struct FakeDirectPath : Td2dTextPath {
     int32_t drawn = 0;
-    platform::DeviceContext* bound = nullptr;
+    DeviceContext* bound = nullptr;
     bool nullBrushWhileDrawing = false;
     double heightOf(int32_t count) const { return count == 1 ? 12 : 14; }
-    void useDcFont(platform::DeviceContext&) override {}
+    void useDcFont(DeviceContext&) override {}
     bool textExtent(const char16_t*, int32_t count, double& w, double& h) override {
         w = count == 1 ? 10 : 15;
         h = heightOf(count);
         return true;
     }
-    void bindDcRect(platform::DeviceContext& dc, const TRect&) override { bound = &dc; }
+    void bindDcRect(DeviceContext& dc, const TRect&) override { bound = &dc; }
     bool beginDraw() override { return true; }
     void endDraw() override {}
     void setAntialias(bool) override {}
@@ -73,7 +73,7 @@ struct FakeDirectPath : Td2dTextPath {
     }
 };
 FakeDirectPath* fakePath = nullptr;
-Td2dTextPath* fakePathFor(platform::DeviceContext&) { return fakePath; }
+Td2dTextPath* fakePathFor(DeviceContext&) { return fakePath; }
 
 // Splits every text into a run of one unit and a run of the rest, both for the direct path.
 void splitFirstUnit(bool, const char16_t*, int32_t count, std::vector<uint16_t>& starts, std::vector<uint8_t>& kinds) {
@@ -91,30 +91,30 @@ protected:
         setSplitRunsHook(nullptr);
         setD2dCanvasHook(nullptr);
         clearTextUnderline();
-        platform::setShapingEnabled(true);
+        setShapingEnabled(true);
         fakePath = nullptr;
     }
 };
 
 struct Canvas {
     std::vector<uint32_t> pixels;
-    platform::DeviceContext dc;
+    DeviceContext dc;
     Canvas(int32_t w, int32_t h) : pixels(static_cast<size_t>(w) * h, 0xFFFFFFFF) {
-        dc.setTarget(platform::PixelTarget{pixels.data(), w, h, w});
+        dc.setTarget(PixelTarget{pixels.data(), w, h, w});
     }
     // The rows and columns that hold pixels other than white.
-    bool inked(platform::IntRect& box) const {
-        const platform::PixelTarget& t = dc.target();
+    bool inked(TRect& box) const {
+        const PixelTarget& t = dc.target();
         box = {t.width, t.height, -1, -1};
         for (int32_t y = 0; y < t.height; ++y)
             for (int32_t x = 0; x < t.width; ++x)
                 if (pixels[static_cast<size_t>(y) * t.width + x] != 0xFFFFFFFF) {
-                    box.left = std::min(box.left, x);
-                    box.top = std::min(box.top, y);
-                    box.right = std::max(box.right, x);
-                    box.bottom = std::max(box.bottom, y);
+                    box.Left = std::min(box.Left, x);
+                    box.Top = std::min(box.Top, y);
+                    box.Right = std::max(box.Right, x);
+                    box.Bottom = std::max(box.Bottom, y);
                 }
-        return box.right >= 0;
+        return box.Right >= 0;
     }
 };
 
@@ -122,25 +122,25 @@ struct Canvas {
 
 TEST_F(DeviceTextTest, ExtentAgreesWithFreeTypeAdvancesOfTheSubstitutedFace) {
     const std::u16string text = u"Sphinx of black quartz, judge my vow 0123456789";
-    platform::DeviceContext dc;
+    DeviceContext dc;
     dc.selectFont(logFont(u"Arial", -20));
     TtextSize size;
     textExtentRuns(dc, text.data(), static_cast<int32_t>(text.size()), size);
     EXPECT_EQ(size.width, freeTypeAdvanceSum("Arial", 20, text));
     EXPECT_GT(size.width, 300);
-    platform::TextMetrics tm;
+    TextMetrics tm;
     ASSERT_TRUE(dc.textMetrics(tm));
     EXPECT_EQ(size.height, tm.height);
     EXPECT_GT(tm.ascent, tm.descent);
     // The same without shaping: the character map and the glyphs' own advances.
-    platform::setShapingEnabled(false);
+    setShapingEnabled(false);
     TtextSize plain;
     textExtentRuns(dc, text.data(), static_cast<int32_t>(text.size()), plain);
     EXPECT_EQ(plain.width, size.width);
 }
 
 TEST_F(DeviceTextTest, ExtraSpacingIsResetWhenTextIsSplit) {
-    platform::DeviceContext dc;
+    DeviceContext dc;
     dc.selectFont(logFont(u"Arial", -20));
     const std::u16string text = u"abc";
     int32_t w0 = 0, h = 0, w3 = 0;
@@ -153,7 +153,7 @@ TEST_F(DeviceTextTest, ExtraSpacingIsResetWhenTextIsSplit) {
 }
 
 TEST_F(DeviceTextTest, RangesOutsideTheArrayMeasureZero) {
-    platform::DeviceContext dc;
+    DeviceContext dc;
     dc.selectFont(logFont(u"Arial", -20));
     const TUnicodeCharArray a = {u'a', u'b', u'c'};
     EXPECT_GT(textExtentOfRange(dc, a, 1, 2).width, 0);
@@ -166,21 +166,21 @@ TEST_F(DeviceTextTest, RangesOutsideTheArrayMeasureZero) {
 }
 
 TEST_F(DeviceTextTest, GlyphTests) {
-    platform::DeviceContext dc;
+    DeviceContext dc;
     dc.selectFont(logFont(u"Arial", -16));
     struct Case {
         uint32_t c;
         bool present;
     } cases[] = {{'A', true}, {0xE9, true}, {0x20AC, true}, {0x4E00, false}, {0x1F600, false}};
     for (bool shaping : {true, false}) {
-        platform::setShapingEnabled(shaping);
+        setShapingEnabled(shaping);
         for (const Case& k : cases) {
             // Without shaping a surrogate pair cannot be looked up and counts as present.
             bool expected = !shaping && k.c > 0xFFFF ? true : k.present;
             EXPECT_EQ(glyphPresentCp(dc, k.c), expected) << std::hex << k.c << " shaping " << shaping;
         }
     }
-    platform::setShapingEnabled(true);
+    setShapingEnabled(true);
     uint32_t c2 = 1;
     presentCodePoint(dc, 0x4E00, c2);
     EXPECT_EQ(c2, 0u);
@@ -207,7 +207,7 @@ TEST_F(DeviceTextTest, ExtentOfRunsAddsWidthsAndTakesTheLargestHeight) {
     fakePath = &path;
     setD2dCanvasHook(fakePathFor);
     setSplitRunsHook(splitFirstUnit);
-    platform::DeviceContext dc;
+    DeviceContext dc;
     const std::u16string text = u"abc";
     TtextSize size;
     textExtentRuns(dc, text.data(), 3, size);
@@ -228,14 +228,14 @@ TEST_F(DeviceTextTest, DirectRunsFallBackToTheDeviceContextWithoutThePath) {
     rec.x = 10.4;
     rec.y = 5;
     textOutRuns(canvas.dc, rec, false);
-    platform::IntRect box;
+    TRect box;
     ASSERT_TRUE(canvas.inked(box));
-    EXPECT_GE(box.left, 10);
-    EXPECT_LE(box.right, 10 + w + 1);
-    EXPECT_GE(box.top, 5);
+    EXPECT_GE(box.Left, 10);
+    EXPECT_LE(box.Right, 10 + w + 1);
+    EXPECT_GE(box.Top, 5);
     // The runs were drawn one after the other at the current position.
-    EXPECT_EQ(canvas.dc.currentPosition().x, 10 + w);
-    EXPECT_EQ(canvas.dc.textAlign(), platform::textAlignTop);
+    EXPECT_EQ(canvas.dc.currentPosition().X, 10 + w);
+    EXPECT_EQ(canvas.dc.textAlign(), textAlignTop);
 }
 
 TEST_F(DeviceTextTest, UnderlineMakesOneDirectRunUnlessNotSplit) {
@@ -253,14 +253,14 @@ TEST_F(DeviceTextTest, UnderlineMakesOneDirectRunUnlessNotSplit) {
     rec.y = 2;
     textOutRuns(canvas.dc, rec, false);
     EXPECT_EQ(path.drawn, 1);
-    EXPECT_EQ(canvas.dc.currentPosition().x, 32);  // the fake path's end, rounded
+    EXPECT_EQ(canvas.dc.currentPosition().X, 32);  // the fake path's end, rounded
     EXPECT_TRUE(path.nullBrushWhileDrawing);  // no background behind the text ...
     EXPECT_FALSE(canvas.dc.brush().isNull());  // ... and the brush back afterwards
     rec.keepBrush = true;
     textOutRuns(canvas.dc, rec, false);
     EXPECT_FALSE(path.nullBrushWhileDrawing);
     rec.keepBrush = false;
-    platform::IntRect box;
+    TRect box;
     EXPECT_FALSE(canvas.inked(box));
 
     textOutRec(canvas.dc, rec);  // not split: one plain run
@@ -280,10 +280,10 @@ TEST_F(DeviceTextTest, BaselineClipAndUnderline) {
         canvas.dc.selectFont(logFont(u"Arial", -20));
         rec.baseline = true;
         textOutRec(canvas.dc, rec);
-        platform::IntRect box;
+        TRect box;
         ASSERT_TRUE(canvas.inked(box));
-        EXPECT_EQ(box.bottom, 29);  // capitals stand on the baseline
-        EXPECT_LT(box.top, 30 - 10);
+        EXPECT_EQ(box.Bottom, 29);  // capitals stand on the baseline
+        EXPECT_LT(box.Top, 30 - 10);
     }
     {
         Canvas canvas(100, 40);
@@ -291,19 +291,19 @@ TEST_F(DeviceTextTest, BaselineClipAndUnderline) {
         TRect clip{0, 0, 15, 40};
         rec.clipRect = &clip;
         textOutRec(canvas.dc, rec);
-        platform::IntRect box;
+        TRect box;
         ASSERT_TRUE(canvas.inked(box));
-        EXPECT_LE(box.right, 14);
+        EXPECT_LE(box.Right, 14);
         rec.clipRect = nullptr;
     }
     {
         Canvas canvas(100, 40);
-        platform::LogFont f = logFont(u"Arial", -20);
+        LogFont f = logFont(u"Arial", -20);
         f.underline = true;
         canvas.dc.selectFont(f);
         textOutRec(canvas.dc, rec);
-        platform::IntRect box;
+        TRect box;
         ASSERT_TRUE(canvas.inked(box));
-        EXPECT_GT(box.bottom, 30);  // the underline lies below the baseline
+        EXPECT_GT(box.Bottom, 30);  // the underline lies below the baseline
     }
 }

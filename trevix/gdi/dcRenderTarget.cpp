@@ -1,4 +1,5 @@
-#include "platform/dcRenderTarget.h"
+#include "trevix/gdi/dcRenderTarget.h"
+#include "trevix/geometry/vxGeomTRect.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -7,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace trevix {
 
 namespace {
 
@@ -18,7 +19,7 @@ uint32_t withCoverage(uint32_t argb, uint32_t coverage) {
     return (a << 24) | (argb & 0xFFFFFF);
 }
 
-bool invert(const Matrix3x2F& m, double inv[6]) {
+bool invert(const TxForm& m, double inv[6]) {
     const double det = double(m.m11) * m.m22 - double(m.m12) * m.m21;
     if (std::fabs(det) < 1e-12) return false;
     inv[0] = m.m22 / det;
@@ -63,8 +64,8 @@ void spans(int y, int count, const FT_Span* span, void* user) {
 // Collects a simplified geometry as device polygons.
 struct PolygonCollector : SimplifiedGeometrySink {
     DcRenderTarget::DevicePolygons polys;
-    void beginFigure(Point2F p, bool) override { polys.contours.push_back({p.x, p.y}); }
-    void addLines(const Point2F* points, int32_t count) override {
+    void beginFigure(TcoPB4 p, bool) override { polys.contours.push_back({p.x, p.y}); }
+    void addLines(const TcoPB4* points, int32_t count) override {
         for (int32_t i = 0; i < count; ++i) {
             polys.contours.back().push_back(points[i].x);
             polys.contours.back().push_back(points[i].y);
@@ -80,11 +81,11 @@ public:
                     TextAnalyzer& analyzer)
         : target_(target), brush_(brush), options_(options), aliased_(aliased), analyzer_(analyzer) {}
 
-    Matrix3x2F currentTransform(void*) override { return target_.transform(); }
+    TxForm currentTransform(void*) override { return target_.transform(); }
 
     int32_t drawGlyphRun(void*, float x, float y, int32_t angle, const LayoutGlyphRun& run,
                          const LayoutGlyphRunDescription&) override {
-        const Matrix3x2F toDevice = placement(x, y, angle, run.isSideways);
+        const TxForm toDevice = placement(x, y, angle, run.isSideways);
         const bool rtl = (run.bidiLevel & 1) != 0;
         const bool color = (options_ & drawTextEnableColorFont) != 0 && run.face->isColorFont();
         double pen = 0;
@@ -110,7 +111,7 @@ public:
                 ColorBitmap bm;
                 if (run.face->colorBitmap(glyph, run.emSize, bm)) {
                     const float s = run.emSize / bm.strikeEm;
-                    const Matrix3x2F glyphToLocal{s, 0, 0, s, float(gx) + bm.left * s, gy - bm.top * s};
+                    const TxForm glyphToLocal{s, 0, 0, s, float(gx) + bm.left * s, gy - bm.top * s};
                     target_.drawDeviceBitmap(bm, multiplyMatrix(glyphToLocal, toDevice));
                     continue;
                 }
@@ -129,15 +130,15 @@ public:
 
 private:
     // Glyph space (origin on the baseline) to device pixels.
-    Matrix3x2F placement(float x, float y, int32_t angle, bool sideways) {
-        Matrix3x2F m;
+    TxForm placement(float x, float y, int32_t angle, bool sideways) {
+        TxForm m;
         analyzer_.glyphOrientationTransform(angle, sideways, 0, 0, m);
         m.dx += x;
         m.dy += y;
         return multiplyMatrix(m, target_.deviceTransform());
     }
 
-    void fillGlyph(const TypeFace& face, uint32_t glyph, float em, float x, float y, const Matrix3x2F& toDevice,
+    void fillGlyph(const TypeFace& face, uint32_t glyph, float em, float x, float y, const TxForm& toDevice,
                    const uint32_t* argb) {
         PathGeometry g;
         g.open();
@@ -149,7 +150,7 @@ private:
     }
 
     int32_t band(float x, float y, int32_t angle, const Decoration& d) {
-        const Matrix3x2F toDevice = placement(x, y, angle, false);
+        const TxForm toDevice = placement(x, y, angle, false);
         PathGeometry g;
         g.open();
         g.beginFigure({0, d.offset}, true);
@@ -222,7 +223,7 @@ DcRenderTarget::DcRenderTarget(RenderFactory& factory, const RenderTargetPropert
 
 DcRenderTarget::~DcRenderTarget() = default;
 
-int32_t DcRenderTarget::bindDc(DeviceContext* dc, const IntRect& rect) {
+int32_t DcRenderTarget::bindDc(DeviceContext* dc, const TRect& rect) {
     if (!dc) return renderInvalidArgument;
     dc_ = dc;
     bound_ = rect;
@@ -242,39 +243,39 @@ int32_t DcRenderTarget::endDraw() {
     return renderOk;
 }
 
-Matrix3x2F DcRenderTarget::deviceTransform() const {
-    Matrix3x2F m = transform_;
+TxForm DcRenderTarget::deviceTransform() const {
+    TxForm m = transform_;
     const float sx = properties_.dpiX / 96.0f, sy = properties_.dpiY / 96.0f;
-    m = multiplyMatrix(m, Matrix3x2F{sx, 0, 0, sy, float(bound_.left), float(bound_.top)});
+    m = multiplyMatrix(m, TxForm{sx, 0, 0, sy, float(bound_.Left), float(bound_.Top)});
     return m;
 }
 
-bool DcRenderTarget::clipRect(IntRect& r) const {
+bool DcRenderTarget::clipRect(TRect& r) const {
     if (!dc_ || !drawing_) return false;
     const PixelTarget& t = dc_->target();
     if (!t.pixels || t.width <= 0 || t.height <= 0) return false;
-    IntRect box;
+    TRect box;
     if (!dc_->clipBox(box)) return false;
-    r = intersect(intersect(box, bound_), IntRect{0, 0, t.width, t.height});
-    for (const IntRect& c : clips_) r = intersect(r, c);
-    return !r.isEmpty();
+    r = tRectIntersection(tRectIntersection(box, bound_), TRect{0, 0, t.width, t.height});
+    for (const TRect& c : clips_) r = tRectIntersection(r, c);
+    return !tRectIsEmpty(r);
 }
 
-void DcRenderTarget::pushAxisAlignedClip(const RectF& rect, int32_t) {
-    const Matrix3x2F m = deviceTransform();
-    const Point2F corners[4] = {transformPoint(m, {rect.left, rect.top}), transformPoint(m, {rect.right, rect.top}),
-                                transformPoint(m, {rect.right, rect.bottom}),
-                                transformPoint(m, {rect.left, rect.bottom})};
+void DcRenderTarget::pushAxisAlignedClip(const TfloatRect& rect, int32_t) {
+    const TxForm m = deviceTransform();
+    const TcoPB4 corners[4] = {transformPoint(m, {rect.left, rect.top}), transformPoint(m, {rect.right, rect.top}),
+                               transformPoint(m, {rect.right, rect.bottom}),
+                               transformPoint(m, {rect.left, rect.bottom})};
     float l = corners[0].x, t = corners[0].y, r = l, b = t;
-    for (const Point2F& p : corners) {
+    for (const TcoPB4& p : corners) {
         l = std::min(l, p.x);
         r = std::max(r, p.x);
         t = std::min(t, p.y);
         b = std::max(b, p.y);
     }
     // An aliased clip keeps the pixels whose centres lie inside.
-    clips_.push_back(IntRect{static_cast<int32_t>(std::ceil(l - 0.5f)), static_cast<int32_t>(std::ceil(t - 0.5f)),
-                             static_cast<int32_t>(std::ceil(r - 0.5f)), static_cast<int32_t>(std::ceil(b - 0.5f))});
+    clips_.push_back(TRect{static_cast<int32_t>(std::ceil(l - 0.5f)), static_cast<int32_t>(std::ceil(t - 0.5f)),
+                           static_cast<int32_t>(std::ceil(r - 0.5f)), static_cast<int32_t>(std::ceil(b - 0.5f))});
 }
 
 void DcRenderTarget::popAxisAlignedClip() {
@@ -283,7 +284,7 @@ void DcRenderTarget::popAxisAlignedClip() {
 
 void DcRenderTarget::fillDevice(const DevicePolygons& polys, bool winding, const RenderBrush& brush, bool aliased,
                                 const uint32_t* argbOverride) {
-    IntRect clip;
+    TRect clip;
     if (!clipRect(clip) || !factory_.rasterLibrary()) return;
     std::vector<FT_Vector> points;
     std::vector<char> tags;
@@ -328,39 +329,39 @@ void DcRenderTarget::fillDevice(const DevicePolygons& polys, bool winding, const
     params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
     params.gray_spans = &spans;
     params.user = &ctx;
-    params.clip_box.xMin = clip.left;
-    params.clip_box.xMax = clip.right;
-    params.clip_box.yMin = -clip.bottom;
-    params.clip_box.yMax = -clip.top;
+    params.clip_box.xMin = clip.Left;
+    params.clip_box.xMax = clip.Right;
+    params.clip_box.yMin = -clip.Bottom;
+    params.clip_box.yMax = -clip.Top;
     FT_Outline_Render(static_cast<FT_Library>(factory_.rasterLibrary()), &outline, &params);
 }
 
-void DcRenderTarget::drawDeviceBitmap(const ColorBitmap& bm, const Matrix3x2F& glyphToLocal) {
-    IntRect clip;
+void DcRenderTarget::drawDeviceBitmap(const ColorBitmap& bm, const TxForm& glyphToLocal) {
+    TRect clip;
     if (!clipRect(clip) || bm.width <= 0 || bm.height <= 0) return;
-    const Matrix3x2F m = multiplyMatrix(glyphToLocal, deviceTransform());
+    const TxForm m = multiplyMatrix(glyphToLocal, deviceTransform());
     double inv[6];
     if (!invert(m, inv)) return;
-    const Point2F c[4] = {transformPoint(m, {0, 0}), transformPoint(m, {float(bm.width), 0}),
-                          transformPoint(m, {0, float(bm.height)}),
-                          transformPoint(m, {float(bm.width), float(bm.height)})};
+    const TcoPB4 c[4] = {transformPoint(m, {0, 0}), transformPoint(m, {float(bm.width), 0}),
+                         transformPoint(m, {0, float(bm.height)}),
+                         transformPoint(m, {float(bm.width), float(bm.height)})};
     float l = c[0].x, t = c[0].y, r = l, b = t;
-    for (const Point2F& p : c) {
+    for (const TcoPB4& p : c) {
         l = std::min(l, p.x);
         r = std::max(r, p.x);
         t = std::min(t, p.y);
         b = std::max(b, p.y);
     }
-    const IntRect box = intersect(clip,
-                                  IntRect{static_cast<int32_t>(std::floor(l)), static_cast<int32_t>(std::floor(t)),
-                                          static_cast<int32_t>(std::ceil(r)), static_cast<int32_t>(std::ceil(b))});
+    const TRect box = tRectIntersection(clip,
+                                        TRect{static_cast<int32_t>(std::floor(l)), static_cast<int32_t>(std::floor(t)),
+                                              static_cast<int32_t>(std::ceil(r)), static_cast<int32_t>(std::ceil(b))});
     const PixelTarget& target = dc_->target();
     auto texel = [&](int32_t x, int32_t y, int k) -> double {
         if (x < 0 || y < 0 || x >= bm.width || y >= bm.height) return 0;
         return bm.bgra[(static_cast<size_t>(y) * bm.width + x) * 4 + k];
     };
-    for (int32_t y = box.top; y < box.bottom; ++y) {
-        for (int32_t x = box.left; x < box.right; ++x) {
+    for (int32_t y = box.Top; y < box.Bottom; ++y) {
+        for (int32_t x = box.Left; x < box.Right; ++x) {
             const double px = x + 0.5, py = y + 0.5;
             const double u = px * inv[0] + py * inv[2] + inv[4] - 0.5;
             const double v = px * inv[1] + py * inv[3] + inv[5] - 0.5;
@@ -383,10 +384,10 @@ void DcRenderTarget::drawDeviceBitmap(const ColorBitmap& bm, const Matrix3x2F& g
     }
 }
 
-void DcRenderTarget::fillRectangle(const RectF& rect, const RenderBrush& brush) {
-    const Matrix3x2F m = deviceTransform();
-    const Point2F c[4] = {transformPoint(m, {rect.left, rect.top}), transformPoint(m, {rect.right, rect.top}),
-                          transformPoint(m, {rect.right, rect.bottom}), transformPoint(m, {rect.left, rect.bottom})};
+void DcRenderTarget::fillRectangle(const TfloatRect& rect, const RenderBrush& brush) {
+    const TxForm m = deviceTransform();
+    const TcoPB4 c[4] = {transformPoint(m, {rect.left, rect.top}), transformPoint(m, {rect.right, rect.top}),
+                         transformPoint(m, {rect.right, rect.bottom}), transformPoint(m, {rect.left, rect.bottom})};
     DevicePolygons polys;
     polys.contours.push_back({c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y, c[3].x, c[3].y});
     fillDevice(polys, true, brush, antialias_ == antialiasAliased, nullptr);
@@ -398,7 +399,7 @@ void DcRenderTarget::fillGeometry(const PathGeometry& geometry, const RenderBrus
     fillDevice(c.polys, geometry.fillMode() == fillModeWinding, brush, antialias_ == antialiasAliased, nullptr);
 }
 
-void DcRenderTarget::drawTextLayout(Point2F origin, TextLayout& layout, const RenderBrush& brush, uint32_t options) {
+void DcRenderTarget::drawTextLayout(TcoPB4 origin, TextLayout& layout, const RenderBrush& brush, uint32_t options) {
     if (!drawing_) return;
     TextAnalyzer analyzer;
     DrawingRenderer renderer(*this, brush, options, textAntialias_ == textAntialiasAliased, analyzer);
@@ -437,4 +438,4 @@ std::shared_ptr<StrokeStyle> RenderFactory::createStrokeStyle(const StrokeStyleP
     return std::make_shared<StrokeStyle>(p);
 }
 
-}  // namespace platform
+}  // namespace trevix

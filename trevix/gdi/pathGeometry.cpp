@@ -1,9 +1,9 @@
-#include "platform/pathGeometry.h"
+#include "trevix/gdi/pathGeometry.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace trevix {
 
 namespace {
 
@@ -11,7 +11,7 @@ struct P {
     double x, y;
 };
 
-P mapped(const Matrix3x2F& m, Point2F p) {
+P mapped(const TxForm& m, TcoPB4 p) {
     return {p.x * double(m.m11) + p.y * double(m.m21) + m.dx, p.x * double(m.m12) + p.y * double(m.m22) + m.dy};
 }
 
@@ -39,12 +39,12 @@ void flattenCubic(P p0, P p1, P p2, P p3, double tolerance, int depth, std::vect
 
 }  // namespace
 
-Point2F transformPoint(const Matrix3x2F& m, Point2F p) {
+TcoPB4 transformPoint(const TxForm& m, TcoPB4 p) {
     return {p.x * m.m11 + p.y * m.m21 + m.dx, p.x * m.m12 + p.y * m.m22 + m.dy};
 }
 
-Matrix3x2F multiplyMatrix(const Matrix3x2F& a, const Matrix3x2F& b) {
-    Matrix3x2F r;
+TxForm multiplyMatrix(const TxForm& a, const TxForm& b) {
+    TxForm r;
     r.m11 = a.m11 * b.m11 + a.m12 * b.m21;
     r.m12 = a.m11 * b.m12 + a.m12 * b.m22;
     r.m21 = a.m21 * b.m11 + a.m22 * b.m21;
@@ -74,7 +74,7 @@ PathGeometry::Figure* PathGeometry::current() {
     return open_ && inFigure_ && !figures_.empty() ? &figures_.back() : nullptr;
 }
 
-void PathGeometry::beginFigure(Point2F start, bool filled) {
+void PathGeometry::beginFigure(TcoPB4 start, bool filled) {
     if (!open_) return;
     if (inFigure_) endFigure(false);
     Figure f;
@@ -84,35 +84,35 @@ void PathGeometry::beginFigure(Point2F start, bool filled) {
     inFigure_ = true;
 }
 
-void PathGeometry::addLine(Point2F p) {
+void PathGeometry::addLine(TcoPB4 p) {
     if (Figure* f = current()) {
         f->kinds.push_back(lineSegment);
         f->points.push_back(p);
     }
 }
 
-void PathGeometry::addLines(const Point2F* points, int32_t count) {
+void PathGeometry::addLines(const TcoPB4* points, int32_t count) {
     for (int32_t i = 0; i < count; ++i) addLine(points[i]);
 }
 
-void PathGeometry::addBezier(Point2F c1, Point2F c2, Point2F end) {
+void PathGeometry::addBezier(TcoPB4 c1, TcoPB4 c2, TcoPB4 end) {
     if (Figure* f = current()) {
         f->kinds.push_back(cubicSegment);
         f->points.insert(f->points.end(), {c1, c2, end});
     }
 }
 
-void PathGeometry::addBeziers(const Point2F* points, int32_t count) {
+void PathGeometry::addBeziers(const TcoPB4* points, int32_t count) {
     for (int32_t i = 0; i < count; ++i) addBezier(points[3 * i], points[3 * i + 1], points[3 * i + 2]);
 }
 
-void PathGeometry::addQuadraticBezier(Point2F control, Point2F end) {
+void PathGeometry::addQuadraticBezier(TcoPB4 control, TcoPB4 end) {
     Figure* f = current();
     if (!f) return;
-    const Point2F from = f->points.empty() ? f->start : f->points.back();
+    const TcoPB4 from = f->points.empty() ? f->start : f->points.back();
     // The cubic that traces the same parabola.
-    const Point2F c1{from.x + 2.0f / 3.0f * (control.x - from.x), from.y + 2.0f / 3.0f * (control.y - from.y)};
-    const Point2F c2{end.x + 2.0f / 3.0f * (control.x - end.x), end.y + 2.0f / 3.0f * (control.y - end.y)};
+    const TcoPB4 c1{from.x + 2.0f / 3.0f * (control.x - from.x), from.y + 2.0f / 3.0f * (control.y - from.y)};
+    const TcoPB4 c2{end.x + 2.0f / 3.0f * (control.x - end.x), end.y + 2.0f / 3.0f * (control.y - end.y)};
     addBezier(c1, c2, end);
 }
 
@@ -121,7 +121,7 @@ void PathGeometry::endFigure(bool closed) {
     inFigure_ = false;
 }
 
-void PathGeometry::flatten(const Matrix3x2F& transform, float tolerance, std::vector<Polygon>& out) const {
+void PathGeometry::flatten(const TxForm& transform, float tolerance, std::vector<Polygon>& out) const {
     const double tol = tolerance > 0 ? tolerance : 0.25;
     std::vector<P> pts;
     for (const Figure& f : figures_) {
@@ -151,13 +151,12 @@ void PathGeometry::flatten(const Matrix3x2F& transform, float tolerance, std::ve
     }
 }
 
-int32_t PathGeometry::simplifyToLines(const Matrix3x2F& transform, float tolerance,
-                                      SimplifiedGeometrySink& sink) const {
+int32_t PathGeometry::simplifyToLines(const TxForm& transform, float tolerance, SimplifiedGeometrySink& sink) const {
     if (open_) return geometryWrongState;
     sink.setFillMode(fillMode_);
     std::vector<Polygon> polys;
     flatten(transform, tolerance, polys);
-    std::vector<Point2F> line;
+    std::vector<TcoPB4> line;
     for (size_t i = 0; i < polys.size(); ++i) {
         const std::vector<double>& xy = polys[i].xy;
         sink.beginFigure({static_cast<float>(xy[0]), static_cast<float>(xy[1])}, figures_[i].filled);
@@ -170,4 +169,4 @@ int32_t PathGeometry::simplifyToLines(const Matrix3x2F& transform, float toleran
     return 0;
 }
 
-}  // namespace platform
+}  // namespace trevix

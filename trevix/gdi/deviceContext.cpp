@@ -1,4 +1,6 @@
-#include "platform/deviceContext.h"
+#include "trevix/gdi/deviceContext.h"
+#include "trevix/geometry/vxGeomTRect.h"
+#include "trevix/geometry/vxGeomVec.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -12,7 +14,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace platform {
+namespace trevix {
 
 namespace {
 
@@ -39,9 +41,9 @@ int32_t arcSegments(double deviceRadius, double sweep) {
 }
 
 // The device length of one logical unit (the square root of the map's area scale).
-double unitScale(const Affine& m) { return std::sqrt(std::fabs(m.determinant())); }
+double unitScale(const TM33& m) { return std::sqrt(std::fabs(m33Determinant(m))); }
 
-void flattenBezier(const PointF& p0, const PointF& p1, const PointF& p2, const PointF& p3, Polygon& out) {
+void flattenBezier(const TcoP& p0, const TcoP& p1, const TcoP& p2, const TcoP& p3, TcoPointArray& out) {
     double len = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
         std::hypot(p3.x - p2.x, p3.y - p2.y);
     const double steps = std::ceil(std::sqrt(std::max(len, 0.0)) * 2);
@@ -90,7 +92,8 @@ bool endsCloseGaps(const DashPattern& pattern, double unit, const DevicePen& pen
 // far beyond the picture costs no more than what shows of it.
 class DashWalker {
 public:
-    DashWalker(const DashPattern& pattern, double unit, std::vector<Polygon>& outLines, std::vector<bool>& outClosed)
+    DashWalker(const DashPattern& pattern, double unit, std::vector<TcoPointArray>& outLines,
+               std::vector<bool>& outClosed)
         : pattern_(pattern), unit_(unit), outLines_(outLines), outClosed_(outClosed) {
         for (int32_t i = 0; i < pattern.count; ++i) period_ += pattern.lengths[i] * unit;
     }
@@ -104,7 +107,7 @@ public:
     }
 
     // The segment a -> b, drawn where it lies inside reach (all of it without a reach).
-    bool segment(PointF a, PointF b, const IntRect* reach) {
+    bool segment(TcoP a, TcoP b, const TRect* reach) {
         const double length = std::hypot(b.x - a.x, b.y - a.y);
         if (!std::isfinite(length)) return false;
         double t0 = 0, t1 = 1;
@@ -112,8 +115,8 @@ public:
             skip(length);
             return true;
         }
-        const PointF p{a.x + (b.x - a.x) * t0, a.y + (b.y - a.y) * t0};
-        const PointF q{a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1};
+        const TcoP p{a.x + (b.x - a.x) * t0, a.y + (b.y - a.y) * t0};
+        const TcoP q{a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1};
         if (t0 > 0) skip(length * t0);
         if (!walk(p, q, length * (t1 - t0))) return false;
         if (t1 < 1) skip(length * (1 - t1));
@@ -132,10 +135,10 @@ public:
 
 private:
     // Liang-Barsky: the parameter range of a -> b inside the rectangle.
-    static bool clipToReach(PointF a, PointF b, const IntRect& r, double& t0, double& t1) {
+    static bool clipToReach(TcoP a, TcoP b, const TRect& r, double& t0, double& t1) {
         const double dx = b.x - a.x, dy = b.y - a.y;
         const double p[4] = {-dx, dx, -dy, dy};
-        const double q[4] = {a.x - r.left, r.right - a.x, a.y - r.top, r.bottom - a.y};
+        const double q[4] = {a.x - r.Left, r.Right - a.x, a.y - r.Top, r.Bottom - a.y};
         for (int i = 0; i < 4; ++i) {
             if (p[i] == 0) {
                 if (q[i] < 0) return false;
@@ -176,14 +179,14 @@ private:
         left_ -= length;
     }
 
-    bool walk(PointF a, PointF b, double seg) {
+    bool walk(TcoP a, TcoP b, double seg) {
         if (on_ && current_.empty()) current_.push_back(a);
         while (seg > left_) {
             // Dashes past this many are drawn no more: a damaged metafile's long thin dashes
             // must not hang the drawing.
             if (--budget_ <= 0) return false;
             const double t = left_ / seg;
-            const PointF m{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+            const TcoP m{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
             if (on_) {
                 current_.push_back(m);
                 outLines_.push_back(std::move(current_));
@@ -204,22 +207,23 @@ private:
     const DashPattern& pattern_;
     double unit_;
     double period_ = 0;
-    std::vector<Polygon>& outLines_;
+    std::vector<TcoPointArray>& outLines_;
     std::vector<bool>& outClosed_;
     int32_t index_ = 0;
     bool on_ = true;
     double left_ = 0;
-    Polygon current_;
+    TcoPointArray current_;
     int64_t budget_ = 200000;
 };
 
 // Splits polylines into the dashes of a pattern (lengths in device pixels times unit); reach,
 // when given, is the device rectangle beyond which nothing of the stroke can show.
-void dashPolylines(const std::vector<Polygon>& lines, const std::vector<bool>& closed, const DashPattern& pattern,
-                   double unit, const IntRect* reach, std::vector<Polygon>& outLines, std::vector<bool>& outClosed) {
+void dashPolylines(const std::vector<TcoPointArray>& lines, const std::vector<bool>& closed, const DashPattern& pattern,
+                   double unit, const TRect* reach, std::vector<TcoPointArray>& outLines,
+                   std::vector<bool>& outClosed) {
     DashWalker walker(pattern, unit, outLines, outClosed);
     for (size_t k = 0; k < lines.size() && !walker.exhausted(); ++k) {
-        Polygon pts = lines[k];
+        TcoPointArray pts = lines[k];
         if (k < closed.size() && closed[k] && !pts.empty()) pts.push_back(pts.front());
         walker.startLine();
         for (size_t i = 0; i + 1 < pts.size(); ++i)
@@ -229,12 +233,6 @@ void dashPolylines(const std::vector<Polygon>& lines, const std::vector<bool>& c
 }
 
 }  // namespace
-
-// ---- small types -------------------------------------------------------------------------------
-
-IntRect intersect(const IntRect& a, const IntRect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-}
 
 namespace {
 
@@ -314,17 +312,6 @@ void blendCoverageRow(uint32_t* dst, const uint8_t* coverage, int32_t n, uint32_
 }  // namespace
 
 uint32_t sourceOver(uint32_t src, uint32_t dst) { return blendOver(src, dst); }
-
-Affine Affine::then(const Affine& n) const {
-    Affine r;
-    r.m11 = m11 * n.m11 + m12 * n.m21;
-    r.m12 = m11 * n.m12 + m12 * n.m22;
-    r.m21 = m21 * n.m11 + m22 * n.m21;
-    r.m22 = m21 * n.m12 + m22 * n.m22;
-    r.dx = dx * n.m11 + dy * n.m21 + n.dx;
-    r.dy = dx * n.m12 + dy * n.m22 + n.dy;
-    return r;
-}
 
 Pen stockBlackPen() { return Pen{}; }
 Pen stockNullPen() { return Pen{penNull, 0, 0xFF000000, false}; }
@@ -420,24 +407,25 @@ int32_t DeviceContext::setGraphicsMode(int32_t mode) {
     return previous;
 }
 
-bool DeviceContext::setWorldTransform(const XForm& x) {
+bool DeviceContext::setWorldTransform(const TxForm& x) {
     if (state_.graphicsMode != gmAdvanced) return false;
-    double det = double(x.eM11) * x.eM22 - double(x.eM12) * x.eM21;
-    if (!std::isfinite(det) || det == 0 || !std::isfinite(x.eDx) || !std::isfinite(x.eDy)) return false;
+    double det = double(x.m11) * x.m22 - double(x.m12) * x.m21;
+    if (!std::isfinite(det) || det == 0 || !std::isfinite(x.dx) || !std::isfinite(x.dy)) return false;
     state_.world = x;
     return true;
 }
 
-bool DeviceContext::modifyWorldTransform(const XForm& x, int32_t mode) {
+bool DeviceContext::modifyWorldTransform(const TxForm& x, int32_t mode) {
     if (state_.graphicsMode != gmAdvanced) return false;
-    Affine w = Affine::of(state_.world), m = Affine::of(x), r;
+    const TM33 w = m33OfXForm(state_.world), m = m33OfXForm(x);
+    TM33 r;
     switch (mode) {
-        case mwtIdentity: state_.world = XForm{}; return true;
-        case mwtLeftMultiply: r = m.then(w); break;
-        case mwtRightMultiply: r = w.then(m); break;
+        case mwtIdentity: state_.world = TxForm{}; return true;
+        case mwtLeftMultiply: r = m33Then(m, w); break;
+        case mwtRightMultiply: r = m33Then(w, m); break;
         default: return false;
     }
-    XForm out{float(r.m11), float(r.m12), float(r.m21), float(r.m22), float(r.dx), float(r.dy)};
+    TxForm out{float(r.m11), float(r.m21), float(r.m12), float(r.m22), float(r.m13), float(r.m23)};
     return setWorldTransform(out);
 }
 
@@ -465,7 +453,7 @@ bool DeviceContext::setViewportExt(int32_t x, int32_t y) {
     if (x == 0 || y == 0) return false;
     if (state_.mapMode == mmIsotropic) {
         // Keep the aspect: the smaller scale wins in both directions.
-        const double wx = std::fabs(double(state_.windowExt.x)), wy = std::fabs(double(state_.windowExt.y));
+        const double wx = std::fabs(double(state_.windowExt.X)), wy = std::fabs(double(state_.windowExt.Y));
         const double s = std::min(std::fabs(double(x)) / wx, std::fabs(double(y)) / wy);
         x = clampToInt(std::round((x < 0 ? -1 : 1) * s * wx));
         y = clampToInt(std::round((y < 0 ? -1 : 1) * s * wy));
@@ -475,25 +463,25 @@ bool DeviceContext::setViewportExt(int32_t x, int32_t y) {
     return true;
 }
 
-Affine DeviceContext::logicalToDeviceMap() const {
+TM33 DeviceContext::logicalToDeviceMap() const {
     const State& s = state_;
-    Affine page;
-    page.m11 = double(s.viewportExt.x) / s.windowExt.x;
-    page.m22 = double(s.viewportExt.y) / s.windowExt.y;
-    page.dx = s.viewportOrg.x - s.windowOrg.x * page.m11;
-    page.dy = s.viewportOrg.y - s.windowOrg.y * page.m22;
-    return Affine::of(s.world).then(page).then(placement_);
+    TM33 page;
+    page.m11 = double(s.viewportExt.X) / s.windowExt.X;
+    page.m22 = double(s.viewportExt.Y) / s.windowExt.Y;
+    page.m13 = s.viewportOrg.X - s.windowOrg.X * page.m11;
+    page.m23 = s.viewportOrg.Y - s.windowOrg.Y * page.m22;
+    return m33Then(m33Then(m33OfXForm(s.world), page), placement_);
 }
 
-PointF DeviceContext::logicalToDevice(double x, double y) const { return logicalToDeviceMap().map(x, y); }
+TcoP DeviceContext::logicalToDevice(double x, double y) const { return m33Map(logicalToDeviceMap(), x, y); }
 
-bool DeviceContext::deviceToLogical(double x, double y, PointF& p) const {
-    Affine m = logicalToDeviceMap();
-    double det = m.determinant();
+bool DeviceContext::deviceToLogical(double x, double y, TcoP& p) const {
+    const TM33 m = logicalToDeviceMap();
+    double det = m33Determinant(m);
     if (!std::isfinite(det) || det == 0) return false;
-    double ux = x - m.dx, uy = y - m.dy;
-    p.x = (ux * m.m22 - uy * m.m21) / det;
-    p.y = (uy * m.m11 - ux * m.m12) / det;
+    double ux = x - m.m13, uy = y - m.m23;
+    p.x = (ux * m.m22 - uy * m.m12) / det;
+    p.y = (uy * m.m11 - ux * m.m21) / det;
     return true;
 }
 
@@ -513,10 +501,10 @@ bool DeviceContext::restoreDC(int32_t level) {
 
 // ---- clipping ----------------------------------------------------------------------------------
 
-void DeviceContext::setClipRect(const IntRect& r) {
+void DeviceContext::setClipRect(const TRect& r) {
     state_.hasClip = true;
     state_.clip.clear();
-    if (!r.isEmpty()) state_.clip.push_back(r);
+    if (!tRectIsEmpty(r)) state_.clip.push_back(r);
 }
 
 void DeviceContext::clearClip() {
@@ -524,45 +512,45 @@ void DeviceContext::clearClip() {
     state_.clip.clear();
 }
 
-void DeviceContext::selectClipRects(const std::vector<IntRect>& input) {
+void DeviceContext::selectClipRects(const std::vector<TRect>& input) {
     state_.hasClip = true;
     state_.clip.clear();
     // A region of many rectangles is clipped by its bounding box: each rectangle costs a pass of
     // every drawing call.
-    std::vector<IntRect> rects = input;
+    std::vector<TRect> rects = input;
     if (rects.size() > maxClipRects) {
-        IntRect box = rects.front();
-        for (const IntRect& r : rects)
-            box = {std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
-                   std::max(box.bottom, r.bottom)};
+        TRect box = rects.front();
+        for (const TRect& r : rects)
+            box = {std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
+                   std::max(box.Bottom, r.Bottom)};
         rects.assign(1, box);
     }
     // Keep the rectangles disjoint: each takes only what the ones before left.
-    for (const IntRect& r : rects) {
-        std::vector<IntRect> pieces{r};
-        for (const IntRect& k : state_.clip) {
-            std::vector<IntRect> next;
-            for (const IntRect& p : pieces) {
-                IntRect i = intersect(p, k);
-                if (i.isEmpty()) {
+    for (const TRect& r : rects) {
+        std::vector<TRect> pieces{r};
+        for (const TRect& k : state_.clip) {
+            std::vector<TRect> next;
+            for (const TRect& p : pieces) {
+                TRect i = tRectIntersection(p, k);
+                if (tRectIsEmpty(i)) {
                     next.push_back(p);
                     continue;
                 }
-                if (p.top < i.top) next.push_back({p.left, p.top, p.right, i.top});
-                if (i.bottom < p.bottom) next.push_back({p.left, i.bottom, p.right, p.bottom});
-                if (p.left < i.left) next.push_back({p.left, i.top, i.left, i.bottom});
-                if (i.right < p.right) next.push_back({i.right, i.top, p.right, i.bottom});
+                if (p.Top < i.Top) next.push_back({p.Left, p.Top, p.Right, i.Top});
+                if (i.Bottom < p.Bottom) next.push_back({p.Left, i.Bottom, p.Right, p.Bottom});
+                if (p.Left < i.Left) next.push_back({p.Left, i.Top, i.Left, i.Bottom});
+                if (i.Right < p.Right) next.push_back({i.Right, i.Top, p.Right, i.Bottom});
             }
             pieces.swap(next);
         }
-        for (const IntRect& p : pieces)
-            if (!p.isEmpty()) state_.clip.push_back(p);
+        for (const TRect& p : pieces)
+            if (!tRectIsEmpty(p)) state_.clip.push_back(p);
         if (state_.clip.size() > maxClipRects) {
             // Too many pieces after all: the bounding box instead.
-            IntRect box = state_.clip.front();
-            for (const IntRect& r : state_.clip)
-                box = {std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
-                       std::max(box.bottom, r.bottom)};
+            TRect box = state_.clip.front();
+            for (const TRect& r : state_.clip)
+                box = {std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
+                       std::max(box.Bottom, r.Bottom)};
             state_.clip.assign(1, box);
             return;
         }
@@ -570,88 +558,88 @@ void DeviceContext::selectClipRects(const std::vector<IntRect>& input) {
 }
 
 void DeviceContext::intersectClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    Affine m = logicalToDeviceMap();
+    const TM33 m = logicalToDeviceMap();
     double xs[4], ys[4];
     const double lx[4] = {double(left), double(right), double(right), double(left)};
     const double ly[4] = {double(top), double(top), double(bottom), double(bottom)};
     for (int i = 0; i < 4; ++i) {
-        PointF p = m.map(lx[i], ly[i]);
+        TcoP p = m33Map(m, lx[i], ly[i]);
         xs[i] = p.x;
         ys[i] = p.y;
     }
-    IntRect r{
+    TRect r{
         clampToInt(std::round(*std::min_element(xs, xs + 4))), clampToInt(std::round(*std::min_element(ys, ys + 4))),
         clampToInt(std::round(*std::max_element(xs, xs + 4))), clampToInt(std::round(*std::max_element(ys, ys + 4)))};
     if (!state_.hasClip) {
         setClipRect(r);
         return;
     }
-    std::vector<IntRect> cut;
-    for (const IntRect& c : state_.clip) {
-        IntRect i = intersect(c, r);
-        if (!i.isEmpty()) cut.push_back(i);
+    std::vector<TRect> cut;
+    for (const TRect& c : state_.clip) {
+        TRect i = tRectIntersection(c, r);
+        if (!tRectIsEmpty(i)) cut.push_back(i);
     }
     state_.clip.swap(cut);
 }
 
-bool DeviceContext::clipBox(IntRect& r) const {
+bool DeviceContext::clipBox(TRect& r) const {
     bool hasTarget = target_.pixels && target_.width > 0 && target_.height > 0;
     if (!state_.hasClip && !hasTarget) return false;
     if (state_.hasClip) {
         if (state_.clip.empty()) {
-            r = IntRect{};
+            r = TRect{};
             return false;
         }
         r = state_.clip.front();
-        for (const IntRect& c : state_.clip) {
-            r.left = std::min(r.left, c.left);
-            r.top = std::min(r.top, c.top);
-            r.right = std::max(r.right, c.right);
-            r.bottom = std::max(r.bottom, c.bottom);
+        for (const TRect& c : state_.clip) {
+            r.Left = std::min(r.Left, c.Left);
+            r.Top = std::min(r.Top, c.Top);
+            r.Right = std::max(r.Right, c.Right);
+            r.Bottom = std::max(r.Bottom, c.Bottom);
         }
-        if (hasTarget) r = intersect(r, IntRect{0, 0, target_.width, target_.height});
+        if (hasTarget) r = tRectIntersection(r, TRect{0, 0, target_.width, target_.height});
     } else {
-        r = IntRect{0, 0, target_.width, target_.height};
+        r = TRect{0, 0, target_.width, target_.height};
     }
-    return !r.isEmpty();
+    return !tRectIsEmpty(r);
 }
 
-int32_t DeviceContext::getClipBox(IntRect& r) const {
-    IntRect box;
+int32_t DeviceContext::getClipBox(TRect& r) const {
+    TRect box;
     if (!clipBox(box)) {
         if (!state_.hasClip && !target_.pixels) {
             // No clip and no pixels: the whole device.
             DeviceCaps c = deviceCaps();
-            box = IntRect{0, 0, c.horzRes, c.vertRes};
+            box = TRect{0, 0, c.horzRes, c.vertRes};
         } else {
-            r = IntRect{};
+            r = TRect{};
             return regionNull;
         }
     }
     double xs[4], ys[4];
-    const double dx[4] = {double(box.left), double(box.right), double(box.right), double(box.left)};
-    const double dy[4] = {double(box.top), double(box.top), double(box.bottom), double(box.bottom)};
+    const double dx[4] = {double(box.Left), double(box.Right), double(box.Right), double(box.Left)};
+    const double dy[4] = {double(box.Top), double(box.Top), double(box.Bottom), double(box.Bottom)};
     for (int i = 0; i < 4; ++i) {
-        PointF p;
+        TcoP p;
         if (!deviceToLogical(dx[i], dy[i], p)) return regionError;
         xs[i] = p.x;
         ys[i] = p.y;
     }
-    r = IntRect{clampToInt(std::floor(*std::min_element(xs, xs + 4) + 1e-9)),
-                clampToInt(std::floor(*std::min_element(ys, ys + 4) + 1e-9)),
-                clampToInt(std::ceil(*std::max_element(xs, xs + 4) - 1e-9)),
-                clampToInt(std::ceil(*std::max_element(ys, ys + 4) - 1e-9))};
+    r = TRect{clampToInt(std::floor(*std::min_element(xs, xs + 4) + 1e-9)),
+              clampToInt(std::floor(*std::min_element(ys, ys + 4) + 1e-9)),
+              clampToInt(std::ceil(*std::max_element(xs, xs + 4) - 1e-9)),
+              clampToInt(std::ceil(*std::max_element(ys, ys + 4) - 1e-9))};
     return state_.hasClip && state_.clip.size() > 1 ? regionComplex : regionSimple;
 }
 
-bool DeviceContext::effectiveClip(std::vector<IntRect>& rects) const {
+bool DeviceContext::effectiveClip(std::vector<TRect>& rects) const {
     rects.clear();
     const bool hasTarget = target_.pixels && target_.width > 0 && target_.height > 0;
-    const IntRect all{0, 0, target_.width, target_.height};
+    const TRect all{0, 0, target_.width, target_.height};
     if (state_.hasClip) {
-        for (const IntRect& c : state_.clip) {
-            IntRect i = hasTarget ? intersect(c, all) : c;
-            if (!i.isEmpty()) rects.push_back(i);
+        for (const TRect& c : state_.clip) {
+            TRect i = hasTarget ? tRectIntersection(c, all) : c;
+            if (!tRectIsEmpty(i)) rects.push_back(i);
         }
         return true;
     }
@@ -842,44 +830,44 @@ bool DeviceContext::layoutRun(int32_t x, int32_t y, uint32_t options, const char
     // Glyph space -> logical: the escapement turns the baseline counter-clockwise on the screen.
     const double a = state_.font.escapement / 10.0 * pi / 180.0;
     const double ca = std::cos(a), sa = std::sin(a);
-    Affine glyphToLogical{ca, -sa, sa, ca, 0, 0};
+    TM33 glyphToLogical{ca, sa, 0, -sa, ca, 0, 0, 0, 1};
     int32_t px = x, py = y;
     if (updatesCurrentPosition()) {
-        px = state_.position.x;
-        py = state_.position.y;
+        px = state_.position.X;
+        py = state_.position.Y;
     }
-    PointF anchorOffset = glyphToLogical.map(-ax, -ay);
-    glyphToLogical.dx = px + anchorOffset.x;
-    glyphToLogical.dy = py + anchorOffset.y;
-    Affine m = glyphToLogical.then(logicalToDeviceMap());
+    TcoP anchorOffset = m33Map(glyphToLogical, -ax, -ay);
+    glyphToLogical.m13 = px + anchorOffset.x;
+    glyphToLogical.m23 = py + anchorOffset.y;
+    const TM33 m = m33Then(glyphToLogical, logicalToDeviceMap());
     run.m11 = m.m11;
-    run.m12 = m.m12;
-    run.m21 = m.m21;
+    run.m12 = m.m21;
+    run.m21 = m.m12;
     run.m22 = m.m22;
-    run.origin = {m.dx, m.dy};
+    run.origin = {m.m13, m.m23};
 
     if (updatesCurrentPosition()) {
         // Right-aligned text grows to the left of the position and moves it there.
         double advance = (state_.textAlign & textAlignHorzMask) == textAlignRight ? -width
             : (state_.textAlign & textAlignHorzMask) == textAlignCenter           ? 0
                                                                                   : width;
-        state_.position.x = clampToInt(std::round(px + advance * ca));
-        state_.position.y = clampToInt(std::round(py - advance * sa));
+        state_.position.X = clampToInt(std::round(px + advance * ca));
+        state_.position.Y = clampToInt(std::round(py - advance * sa));
     }
     (void)options;
     return true;
 }
 
-bool DeviceContext::extTextOut(int32_t x, int32_t y, uint32_t options, const IntRect* rect, const char16_t* text,
+bool DeviceContext::extTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, const char16_t* text,
                                int32_t count, const int32_t* dx) {
     GlyphRun run;
     if (!layoutRun(x, y, options, text, count, dx, run)) return false;
-    const Affine map = logicalToDeviceMap();
-    auto rectPolygon = [&](const IntRect& r) {
-        Polygon p;
-        for (PointF c : {PointF{double(r.left), double(r.top)}, PointF{double(r.right), double(r.top)},
-                         PointF{double(r.right), double(r.bottom)}, PointF{double(r.left), double(r.bottom)}}) {
-            PointF d = map.map(c.x, c.y);
+    const TM33 map = logicalToDeviceMap();
+    auto rectPolygon = [&](const TRect& r) {
+        TcoPointArray p;
+        for (TcoP c : {TcoP{double(r.Left), double(r.Top)}, TcoP{double(r.Right), double(r.Top)},
+                       TcoP{double(r.Right), double(r.Bottom)}, TcoP{double(r.Left), double(r.Bottom)}}) {
+            TcoP d = m33Map(map, c.x, c.y);
             p.push_back({d.x - 0.5, d.y - 0.5});
         }
         return p;
@@ -890,11 +878,11 @@ bool DeviceContext::extTextOut(int32_t x, int32_t y, uint32_t options, const Int
         // The text's cell in the background colour.
         TextMetrics tm;
         if (textMetrics(tm)) {
-            Polygon cell;
-            Affine g{run.m11, run.m12, run.m21, run.m22, run.origin.x, run.origin.y};
-            for (PointF c : {PointF{0, double(-tm.ascent)}, PointF{run.width, double(-tm.ascent)},
-                             PointF{run.width, double(tm.descent)}, PointF{0, double(tm.descent)}}) {
-                PointF d = g.map(c.x, c.y);
+            TcoPointArray cell;
+            const TM33 g{run.m11, run.m21, run.origin.x, run.m12, run.m22, run.origin.y, 0, 0, 1};
+            for (TcoP c : {TcoP{0, double(-tm.ascent)}, TcoP{run.width, double(-tm.ascent)},
+                           TcoP{run.width, double(tm.descent)}, TcoP{0, double(tm.descent)}}) {
+                TcoP d = m33Map(g, c.x, c.y);
                 cell.push_back({d.x - 0.5, d.y - 0.5});
             }
             fillDevicePolygons({cell}, true, state_.bkColor | 0xFF000000);
@@ -904,7 +892,7 @@ bool DeviceContext::extTextOut(int32_t x, int32_t y, uint32_t options, const Int
     if ((options & textOutClipped) && rect) {
         // The clip rectangle for this output alone.
         const int32_t saved = saveDC();
-        intersectClipRect(rect->left, rect->top, rect->right, rect->bottom);
+        intersectClipRect(rect->Left, rect->Top, rect->Right, rect->Bottom);
         drawDeviceGlyphs(run);
         restoreDC(saved);
         return true;
@@ -913,18 +901,18 @@ bool DeviceContext::extTextOut(int32_t x, int32_t y, uint32_t options, const Int
     return true;
 }
 
-void DeviceContext::blendTarget(int32_t x, int32_t y, uint32_t argb, const IntRect& clip) {
-    if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return;
+void DeviceContext::blendTarget(int32_t x, int32_t y, uint32_t argb, const TRect& clip) {
+    if (x < clip.Left || x >= clip.Right || y < clip.Top || y >= clip.Bottom) return;
     uint32_t& p = target_.pixels[static_cast<ptrdiff_t>(y) * target_.stride + x];
     p = blendOver(argb, p);
 }
 
-void DeviceContext::blitGlyph(const GlyphImage& image, int32_t left, int32_t top, const IntRect& clip, uint32_t argb) {
+void DeviceContext::blitGlyph(const GlyphImage& image, int32_t left, int32_t top, const TRect& clip, uint32_t argb) {
     // The part of the image inside the clip; the image's own size is far below 2^31.
-    const int32_t x0 = std::max(clip.left, left),
-                  x1 = static_cast<int32_t>(std::min<int64_t>(clip.right, int64_t(left) + image.width));
-    const int32_t y0 = std::max(clip.top, top),
-                  y1 = static_cast<int32_t>(std::min<int64_t>(clip.bottom, int64_t(top) + image.rows));
+    const int32_t x0 = std::max(clip.Left, left),
+                  x1 = static_cast<int32_t>(std::min<int64_t>(clip.Right, int64_t(left) + image.width));
+    const int32_t y0 = std::max(clip.Top, top),
+                  y1 = static_cast<int32_t>(std::min<int64_t>(clip.Bottom, int64_t(top) + image.rows));
     if (x0 >= x1 || y0 >= y1) return;
     const uint32_t colour = argb & 0xFFFFFF, alpha = argb >> 24;
     for (int32_t y = y0; y < y1; ++y) {
@@ -954,10 +942,10 @@ void DeviceContext::blitGlyph(const GlyphImage& image, int32_t left, int32_t top
     }
 }
 
-void DeviceContext::fillTargetRect(const IntRect& r, const IntRect& clip, uint32_t argb) {
-    IntRect c = intersect(r, clip);
-    for (int32_t y = c.top; y < c.bottom; ++y)
-        for (int32_t x = c.left; x < c.right; ++x) blendTarget(x, y, argb, clip);
+void DeviceContext::fillTargetRect(const TRect& r, const TRect& clip, uint32_t argb) {
+    TRect c = tRectIntersection(r, clip);
+    for (int32_t y = c.Top; y < c.Bottom; ++y)
+        for (int32_t x = c.Left; x < c.Right; ++x) blendTarget(x, y, argb, clip);
 }
 
 namespace {
@@ -974,32 +962,32 @@ bool largeGlyph(FT_Outline& outline) {
 // Renders the outline of a glyph whose origin lies on the device pixel (x, y) straight into the
 // target's pixels inside clip, with the coverage the glyph's image would have.
 void renderGlyphPart(FT_Library library, FT_Outline& outline, int32_t x, int32_t y, uint32_t color,
-                     const PixelTarget& pixels, const IntRect& clip) {
-    const IntRect c = intersect(clip, IntRect{0, 0, pixels.width, pixels.height});
+                     const PixelTarget& pixels, const TRect& clip) {
+    const TRect c = tRectIntersection(clip, TRect{0, 0, pixels.width, pixels.height});
     FT_BBox box;
     FT_Outline_Get_CBox(&outline, &box);
     // Outline space: pixels from the origin, y upward; scan line n covers device row y - n - 1.
-    const int64_t left = std::max<int64_t>(int64_t(c.left) - x, box.xMin >> 6);
-    const int64_t right = std::min<int64_t>(int64_t(c.right) - x, (box.xMax + 63) >> 6);
-    const int64_t bottom = std::max<int64_t>(int64_t(y) - c.bottom, box.yMin >> 6);
-    const int64_t top = std::min<int64_t>(int64_t(y) - c.top, (box.yMax + 63) >> 6);
+    const int64_t left = std::max<int64_t>(int64_t(c.Left) - x, box.xMin >> 6);
+    const int64_t right = std::min<int64_t>(int64_t(c.Right) - x, (box.xMax + 63) >> 6);
+    const int64_t bottom = std::max<int64_t>(int64_t(y) - c.Bottom, box.yMin >> 6);
+    const int64_t top = std::min<int64_t>(int64_t(y) - c.Top, (box.yMax + 63) >> 6);
     if (left >= right || bottom >= top) return;
     struct Spans {
         const PixelTarget& pixels;
-        IntRect clip;
+        TRect clip;
         int32_t x, y;
         uint32_t color;
         static void write(int line, int count, const FT_Span* s, void* user) {
             const Spans& t = *static_cast<const Spans*>(user);
             const int64_t py = int64_t(t.y) - line - 1;
-            if (py < t.clip.top || py >= t.clip.bottom) return;
+            if (py < t.clip.Top || py >= t.clip.Bottom) return;
             uint32_t* row = t.pixels.pixels + py * t.pixels.stride;
             for (int i = 0; i < count; ++i) {
                 const uint32_t a = ((t.color >> 24) * s[i].coverage + 127) / 255;
                 if (a == 0) continue;
                 const uint32_t argb = (a << 24) | (t.color & 0xFFFFFF);
                 for (int64_t px = int64_t(t.x) + s[i].x, end = px + s[i].len; px < end; ++px)
-                    if (px >= t.clip.left && px < t.clip.right) row[px] = sourceOver(argb, row[px]);
+                    if (px >= t.clip.Left && px < t.clip.Right) row[px] = sourceOver(argb, row[px]);
             }
         }
     } spans{pixels, c, x, y, color};
@@ -1015,21 +1003,21 @@ void renderGlyphPart(FT_Library library, FT_Outline& outline, int32_t x, int32_t
 // A glyph of an instance so large that its image would exceed largeGlyphPixels is rendered
 // here, only inside the clip rectangles, and true returned; false leaves the glyph to its image.
 bool drawLargeGlyph(FontInstance& fi, uint32_t glyph, int32_t x, int32_t y, uint32_t color, const PixelTarget& pixels,
-                    const std::vector<IntRect>& clips) {
+                    const std::vector<TRect>& clips) {
     FT_Face face = fi.face();
     if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_COLOR) != 0) return false;
     FT_GlyphSlot slot = face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
     if (fi.embolden()) FT_Outline_Embolden(&slot->outline, std::max<FT_Pos>(fi.emPixels() * 64 / 24, 32));
     if (!largeGlyph(slot->outline)) return false;
-    for (const IntRect& clip : clips) renderGlyphPart(slot->library, slot->outline, x, y, color, pixels, clip);
+    for (const TRect& clip : clips) renderGlyphPart(slot->library, slot->outline, x, y, color, pixels, clip);
     return true;
 }
 
 }  // namespace
 
 void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
-    std::vector<IntRect> clips;
+    std::vector<TRect> clips;
     if (!target_.pixels || !effectiveClip(clips) || clips.empty()) return;
     const double det = run.m11 * run.m22 - run.m12 * run.m21;
     const double s = std::sqrt(std::fabs(det));
@@ -1051,26 +1039,26 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
     const long xx = std::lround(run.m11 / s * 65536), xy = std::lround(-run.m21 / s * 65536);
     const long yx = std::lround(-run.m12 / s * 65536), yy = std::lround(run.m22 / s * 65536);
     if (!upright) fi->setGlyphTransform(xx, xy, yx, yy);
-    const IntRect bounds{0, 0, target_.width, target_.height};
+    const TRect bounds{0, 0, target_.width, target_.height};
     // A glyph lies within a few em of its origin, however it is turned: glyphs farther from the
     // clip than that are not rendered, so that large text running past a small target costs no
     // glyph images.
-    IntRect reach = clips.front();
-    for (const IntRect& c : clips) {
-        reach.left = std::min(reach.left, c.left);
-        reach.top = std::min(reach.top, c.top);
-        reach.right = std::max(reach.right, c.right);
-        reach.bottom = std::max(reach.bottom, c.bottom);
+    TRect reach = clips.front();
+    for (const TRect& c : clips) {
+        reach.Left = std::min(reach.Left, c.Left);
+        reach.Top = std::min(reach.Top, c.Top);
+        reach.Right = std::max(reach.Right, c.Right);
+        reach.Bottom = std::max(reach.Bottom, c.Bottom);
     }
     const double margin = 3.0 * std::max(fi->emPixels(), std::abs(f.height)) + 2;
     for (size_t i = 0; i < run.glyphs.size(); ++i) {
-        const PointF& p = run.positions[i];
+        const TcoP& p = run.positions[i];
         const double gx = run.origin.x + p.x * run.m11 + p.y * run.m21;
         const double gy = run.origin.y + p.x * run.m12 + p.y * run.m22;
         const double fx = std::floor(gx + 0.5), fy = std::floor(gy + 0.5);
         if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e7 || std::fabs(fy) > 1e7) continue;
-        if (fx + margin < reach.left || fx - margin > reach.right || fy + margin < reach.top ||
-            fy - margin > reach.bottom)
+        if (fx + margin < reach.Left || fx - margin > reach.Right || fy + margin < reach.Top ||
+            fy - margin > reach.Bottom)
             continue;
         if (fi->emPixels() >= 256 &&
             drawLargeGlyph(*fi, run.glyphs[i], static_cast<int32_t>(fx), static_cast<int32_t>(fy), run.color, target_,
@@ -1080,7 +1068,7 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
         if (!image) continue;
         const int32_t left = static_cast<int32_t>(fx) + image->left;
         const int32_t top = static_cast<int32_t>(fy) - image->top;
-        for (const IntRect& clip : clips) blitGlyph(*image, left, top, intersect(clip, bounds), run.color);
+        for (const TRect& clip : clips) blitGlyph(*image, left, top, tRectIntersection(clip, bounds), run.color);
     }
     if (!upright) fi->setGlyphTransform(0x10000, 0, 0, 0x10000);
 
@@ -1098,16 +1086,16 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
     auto bar = [&](double top, double size) {
         if (upright && std::fabs(run.origin.x) < 1e7 && std::fabs(run.origin.y) < 1e7 && run.width * run.m11 < 1e7) {
             const double k = run.m11;
-            IntRect r{static_cast<int32_t>(std::lround(run.origin.x)),
-                      static_cast<int32_t>(std::lround(run.origin.y + top * k)),
-                      static_cast<int32_t>(std::lround(run.origin.x + run.width * k)), 0};
-            r.bottom = r.top + std::max(1, static_cast<int32_t>(std::lround(size * k)));
-            for (const IntRect& clip : clips) fillTargetRect(r, clip, run.color);
+            TRect r{static_cast<int32_t>(std::lround(run.origin.x)),
+                    static_cast<int32_t>(std::lround(run.origin.y + top * k)),
+                    static_cast<int32_t>(std::lround(run.origin.x + run.width * k)), 0};
+            r.Bottom = r.Top + std::max(1, static_cast<int32_t>(std::lround(size * k)));
+            for (const TRect& clip : clips) fillTargetRect(r, clip, run.color);
             return;
         }
         if (upright) return;
-        Polygon q;
-        for (PointF c : {PointF{0, top}, PointF{run.width, top}, PointF{run.width, top + size}, PointF{0, top + size}})
+        TcoPointArray q;
+        for (TcoP c : {TcoP{0, top}, TcoP{run.width, top}, TcoP{run.width, top + size}, TcoP{0, top + size}})
             q.push_back({run.origin.x + c.x * run.m11 + c.y * run.m21 - 0.5,
                          run.origin.y + c.x * run.m12 + c.y * run.m22 - 0.5});
         fillDevicePolygons({q}, true, run.color);
@@ -1121,9 +1109,10 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
 
 // ---- shapes ------------------------------------------------------------------------------------
 
-void DeviceContext::fillDevicePolygons(const std::vector<Polygon>&, bool, uint32_t) {}
-void DeviceContext::strokeDevicePolylines(const std::vector<Polygon>&, const std::vector<bool>&, const DevicePen&) {}
-void DeviceContext::drawDeviceImage(const ArgbImage&, const IntRect&, const PointF[3]) {}
+void DeviceContext::fillDevicePolygons(const std::vector<TcoPointArray>&, bool, uint32_t) {}
+void DeviceContext::strokeDevicePolylines(const std::vector<TcoPointArray>&, const std::vector<bool>&,
+                                          const DevicePen&) {}
+void DeviceContext::drawDeviceImage(const ArgbImage&, const TRect&, const TcoP[3]) {}
 
 bool DeviceContext::devicePen(DevicePen& out) const {
     const Pen& p = state_.pen;
@@ -1137,27 +1126,27 @@ bool DeviceContext::devicePen(DevicePen& out) const {
     return true;
 }
 
-Polygon DeviceContext::toDevice(const IntPoint* points, int32_t count) const {
-    Polygon out;
+TcoPointArray DeviceContext::toDevice(const TPoint* points, int32_t count) const {
+    TcoPointArray out;
     if (!points || count <= 0) return out;
-    const Affine m = logicalToDeviceMap();
+    const TM33 m = logicalToDeviceMap();
     out.reserve(size_t(count));
-    for (int32_t i = 0; i < count; ++i) out.push_back(m.map(points[i].x, points[i].y));
+    for (int32_t i = 0; i < count; ++i) out.push_back(m33Map(m, points[i].X, points[i].Y));
     return out;
 }
 
-Polygon DeviceContext::toDevice(const Polygon& logical) const {
-    Polygon out;
-    const Affine m = logicalToDeviceMap();
+TcoPointArray DeviceContext::toDevice(const TcoPointArray& logical) const {
+    TcoPointArray out;
+    const TM33 m = logicalToDeviceMap();
     out.reserve(logical.size());
-    for (const PointF& p : logical) out.push_back(m.map(p.x, p.y));
+    for (const TcoP& p : logical) out.push_back(m33Map(m, p.x, p.y));
     return out;
 }
 
-void DeviceContext::drawShape(const std::vector<Polygon>& logical, bool closed, bool fill) {
-    std::vector<Polygon> device;
+void DeviceContext::drawShape(const std::vector<TcoPointArray>& logical, bool closed, bool fill) {
+    std::vector<TcoPointArray> device;
     device.reserve(logical.size());
-    for (const Polygon& p : logical) device.push_back(toDevice(p));
+    for (const TcoPointArray& p : logical) device.push_back(toDevice(p));
     if (fill && !state_.brush.isNull() && state_.brush.style == brushSolid)
         fillDevicePolygons(device, state_.polyFillMode == fillWinding, state_.brush.color);
     DevicePen pen;
@@ -1169,12 +1158,12 @@ void DeviceContext::drawShape(const std::vector<Polygon>& logical, bool closed, 
         // What the stroke can touch: the clip box grown by the farthest a square end (half the
         // pen's diagonal) or a miter (the limit of ten half widths) reaches beyond a dash's end,
         // and a little for smoothing.
-        IntRect box;
+        TRect box;
         const bool bounded = clipBox(box);
         const double grow = pen.width * (pen.join == penJoinMiter ? 5.0 : 0.75) + 2;
-        const IntRect reach{clampToInt(box.left - grow), clampToInt(box.top - grow), clampToInt(box.right + grow),
-                            clampToInt(box.bottom + grow)};
-        std::vector<Polygon> dashes;
+        const TRect reach{clampToInt(box.Left - grow), clampToInt(box.Top - grow), clampToInt(box.Right + grow),
+                          clampToInt(box.Bottom + grow)};
+        std::vector<TcoPointArray> dashes;
         std::vector<bool> dashFlags;
         dashPolylines(device, flags, pattern, unit, bounded ? &reach : nullptr, dashes, dashFlags);
         strokeDevicePolylines(dashes, dashFlags, pen);
@@ -1185,15 +1174,15 @@ void DeviceContext::drawShape(const std::vector<Polygon>& logical, bool closed, 
 
 namespace {
 
-void appendPoints(Polygon& p, const IntPoint* points, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) p.push_back({double(points[i].x), double(points[i].y)});
+void appendPoints(TcoPointArray& p, const TPoint* points, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) p.push_back({double(points[i].X), double(points[i].Y)});
 }
 
 // The polygons of counts[k] points each, taken from points in order; false for a negative count.
-bool polygonsOf(const IntPoint* points, const int32_t* counts, int32_t n, std::vector<Polygon>& all) {
+bool polygonsOf(const TPoint* points, const int32_t* counts, int32_t n, std::vector<TcoPointArray>& all) {
     for (int32_t k = 0; k < n; ++k) {
         if (counts[k] < 0) return false;
-        Polygon p;
+        TcoPointArray p;
         appendPoints(p, points, counts[k]);
         points += counts[k];
         all.push_back(std::move(p));
@@ -1206,69 +1195,69 @@ bool polygonsOf(const IntPoint* points, const int32_t* counts, int32_t n, std::v
 void DeviceContext::moveTo(int32_t x, int32_t y) { state_.position = {x, y}; }
 
 bool DeviceContext::lineTo(int32_t x, int32_t y) {
-    Polygon line{{double(state_.position.x), double(state_.position.y)}, {double(x), double(y)}};
+    TcoPointArray line{{double(state_.position.X), double(state_.position.Y)}, {double(x), double(y)}};
     state_.position = {x, y};
     drawShape({line}, false, false);
     return true;
 }
 
-bool DeviceContext::polyline(const IntPoint* points, int32_t count) {
+bool DeviceContext::polyline(const TPoint* points, int32_t count) {
     if (!points || count < 2) return false;
-    Polygon p;
+    TcoPointArray p;
     appendPoints(p, points, count);
     drawShape({p}, false, false);
     return true;
 }
 
-bool DeviceContext::polylineTo(const IntPoint* points, int32_t count) {
+bool DeviceContext::polylineTo(const TPoint* points, int32_t count) {
     if (!points || count < 1) return false;
-    Polygon p{{double(state_.position.x), double(state_.position.y)}};
+    TcoPointArray p{{double(state_.position.X), double(state_.position.Y)}};
     appendPoints(p, points, count);
     state_.position = points[count - 1];
     drawShape({p}, false, false);
     return true;
 }
 
-bool DeviceContext::polygon(const IntPoint* points, int32_t count) {
+bool DeviceContext::polygon(const TPoint* points, int32_t count) {
     if (!points || count < 2) return false;
-    Polygon p;
+    TcoPointArray p;
     appendPoints(p, points, count);
     drawShape({p}, true, true);
     return true;
 }
 
-bool DeviceContext::polyPolygon(const IntPoint* points, const int32_t* counts, int32_t polygons) {
+bool DeviceContext::polyPolygon(const TPoint* points, const int32_t* counts, int32_t polygons) {
     if (!points || !counts || polygons <= 0) return false;
-    std::vector<Polygon> all;
+    std::vector<TcoPointArray> all;
     if (!polygonsOf(points, counts, polygons, all)) return false;
     drawShape(all, true, true);
     return true;
 }
 
-bool DeviceContext::polyPolyline(const IntPoint* points, const int32_t* counts, int32_t polylines) {
+bool DeviceContext::polyPolyline(const TPoint* points, const int32_t* counts, int32_t polylines) {
     if (!points || !counts || polylines <= 0) return false;
-    std::vector<Polygon> all;
+    std::vector<TcoPointArray> all;
     if (!polygonsOf(points, counts, polylines, all)) return false;
     drawShape(all, false, false);
     return true;
 }
 
-bool DeviceContext::polyBezier(const IntPoint* points, int32_t count) {
+bool DeviceContext::polyBezier(const TPoint* points, int32_t count) {
     if (!points || count < 4 || (count - 1) % 3 != 0) return false;
-    Polygon p{{double(points[0].x), double(points[0].y)}};
+    TcoPointArray p{{double(points[0].X), double(points[0].Y)}};
     for (int32_t i = 1; i + 2 < count; i += 3) {
-        auto at = [&](int32_t k) { return PointF{double(points[k].x), double(points[k].y)}; };
+        auto at = [&](int32_t k) { return TcoP{double(points[k].X), double(points[k].Y)}; };
         flattenBezier(p.back(), at(i), at(i + 1), at(i + 2), p);
     }
     drawShape({p}, false, false);
     return true;
 }
 
-bool DeviceContext::polyBezierTo(const IntPoint* points, int32_t count) {
+bool DeviceContext::polyBezierTo(const TPoint* points, int32_t count) {
     if (!points || count < 3 || count % 3 != 0) return false;
-    Polygon p{{double(state_.position.x), double(state_.position.y)}};
+    TcoPointArray p{{double(state_.position.X), double(state_.position.Y)}};
     for (int32_t i = 0; i + 2 < count; i += 3) {
-        auto at = [&](int32_t k) { return PointF{double(points[k].x), double(points[k].y)}; };
+        auto at = [&](int32_t k) { return TcoP{double(points[k].X), double(points[k].Y)}; };
         flattenBezier(p.back(), at(i), at(i + 1), at(i + 2), p);
     }
     state_.position = points[count - 1];
@@ -1280,15 +1269,15 @@ bool DeviceContext::rectangle(int32_t left, int32_t top, int32_t right, int32_t 
     // The outline runs through the outermost pixels; right and bottom lie outside.
     double l = std::min(left, right), r = std::max(left, right) - 1.0;
     double t = std::min(top, bottom), b = std::max(top, bottom) - 1.0;
-    drawShape({Polygon{{l, t}, {r, t}, {r, b}, {l, b}}}, true, true);
+    drawShape({TcoPointArray{{l, t}, {r, t}, {r, b}, {l, b}}}, true, true);
     return true;
 }
 
-Polygon DeviceContext::ellipsePoints(double left, double top, double right, double bottom) {
+TcoPointArray DeviceContext::ellipsePoints(double left, double top, double right, double bottom) {
     const double cx = (left + right) / 2, cy = (top + bottom) / 2;
     const double rx = std::fabs(right - left) / 2, ry = std::fabs(bottom - top) / 2;
     const int32_t n = arcSegments(std::max(rx, ry), 2 * pi);
-    Polygon p;
+    TcoPointArray p;
     p.reserve(size_t(n));
     for (int32_t i = 0; i < n; ++i) {
         double t = 2 * pi * i / n;
@@ -1298,8 +1287,8 @@ Polygon DeviceContext::ellipsePoints(double left, double top, double right, doub
 }
 
 bool DeviceContext::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    Polygon p = ellipsePoints(std::min(left, right), std::min(top, bottom), std::max(left, right) - 1.0,
-                              std::max(top, bottom) - 1.0);
+    TcoPointArray p = ellipsePoints(std::min(left, right), std::min(top, bottom), std::max(left, right) - 1.0,
+                                    std::max(top, bottom) - 1.0);
     if (p.size() < 3) return false;
     // Enough points for the device size.
     const double s = unitScale(logicalToDeviceMap());
@@ -1326,13 +1315,13 @@ namespace {
 
 // The points of an arc of the ellipse in a box, from the ray through start to the ray through
 // end, counter-clockwise on the screen (y downward) unless clockwise.
-Polygon arcPoints(const IntRect& box, IntPoint start, IntPoint end, bool clockwise, double deviceScale) {
-    const double l = std::min(box.left, box.right), r = std::max(box.left, box.right) - 1.0;
-    const double t = std::min(box.top, box.bottom), b = std::max(box.top, box.bottom) - 1.0;
+TcoPointArray arcPoints(const TRect& box, TPoint start, TPoint end, bool clockwise, double deviceScale) {
+    const double l = std::min(box.Left, box.Right), r = std::max(box.Left, box.Right) - 1.0;
+    const double t = std::min(box.Top, box.Bottom), b = std::max(box.Top, box.Bottom) - 1.0;
     const double cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
-    Polygon p;
+    TcoPointArray p;
     if (!(rx > 0) || !(ry > 0)) return p;
-    auto param = [&](IntPoint q) { return std::atan2(-(q.y - cy) / ry, (q.x - cx) / rx); };
+    auto param = [&](TPoint q) { return std::atan2(-(q.Y - cy) / ry, (q.X - cx) / rx); };
     double a0 = param(start), a1 = param(end);
     double sweep = clockwise ? a0 - a1 : a1 - a0;
     while (sweep <= 1e-12) sweep += 2 * pi;
@@ -1346,36 +1335,36 @@ Polygon arcPoints(const IntRect& box, IntPoint start, IntPoint end, bool clockwi
 
 }  // namespace
 
-bool DeviceContext::arc(const IntRect& box, IntPoint start, IntPoint end) {
-    Polygon p = arcPoints(box, start, end, state_.arcDirection == arcClockwise, unitScale(logicalToDeviceMap()));
+bool DeviceContext::arc(const TRect& box, TPoint start, TPoint end) {
+    TcoPointArray p = arcPoints(box, start, end, state_.arcDirection == arcClockwise, unitScale(logicalToDeviceMap()));
     if (p.size() < 2) return false;
     drawShape({p}, false, false);
     return true;
 }
 
-bool DeviceContext::chord(const IntRect& box, IntPoint start, IntPoint end) {
-    Polygon p = arcPoints(box, start, end, state_.arcDirection == arcClockwise, unitScale(logicalToDeviceMap()));
+bool DeviceContext::chord(const TRect& box, TPoint start, TPoint end) {
+    TcoPointArray p = arcPoints(box, start, end, state_.arcDirection == arcClockwise, unitScale(logicalToDeviceMap()));
     if (p.size() < 2) return false;
     drawShape({p}, true, true);
     return true;
 }
 
-bool DeviceContext::pie(const IntRect& box, IntPoint start, IntPoint end) {
-    Polygon p = arcPoints(box, start, end, state_.arcDirection == arcClockwise, unitScale(logicalToDeviceMap()));
+bool DeviceContext::pie(const TRect& box, TPoint start, TPoint end) {
+    TcoPointArray p = arcPoints(box, start, end, state_.arcDirection == arcClockwise, unitScale(logicalToDeviceMap()));
     if (p.size() < 2) return false;
-    p.push_back({(std::min(box.left, box.right) + std::max(box.left, box.right) - 1.0) / 2,
-                 (std::min(box.top, box.bottom) + std::max(box.top, box.bottom) - 1.0) / 2});
+    p.push_back({(std::min(box.Left, box.Right) + std::max(box.Left, box.Right) - 1.0) / 2,
+                 (std::min(box.Top, box.Bottom) + std::max(box.Top, box.Bottom) - 1.0) / 2});
     drawShape({p}, true, true);
     return true;
 }
 
-bool DeviceContext::fillRect(const IntRect& r, const Brush& brush) {
+bool DeviceContext::fillRect(const TRect& r, const Brush& brush) {
     if (brush.isNull() || brush.style != brushSolid) return true;
-    const Affine m = logicalToDeviceMap();
-    Polygon p;
-    for (PointF c : {PointF{double(r.left), double(r.top)}, PointF{double(r.right), double(r.top)},
-                     PointF{double(r.right), double(r.bottom)}, PointF{double(r.left), double(r.bottom)}}) {
-        PointF d = m.map(c.x, c.y);
+    const TM33 m = logicalToDeviceMap();
+    TcoPointArray p;
+    for (TcoP c : {TcoP{double(r.Left), double(r.Top)}, TcoP{double(r.Right), double(r.Top)},
+                   TcoP{double(r.Right), double(r.Bottom)}, TcoP{double(r.Left), double(r.Bottom)}}) {
+        TcoP d = m33Map(m, c.x, c.y);
         p.push_back({d.x - 0.5, d.y - 0.5});
     }
     fillDevicePolygons({p}, true, brush.color);
@@ -1390,7 +1379,7 @@ bool DeviceContext::patBlt(int32_t x, int32_t y, int32_t width, int32_t height, 
         case 0x00FF0062: b = Brush{brushSolid, 0xFFFFFFFF, 0}; break;  // WHITENESS
         default: return false;
     }
-    return fillRect(IntRect{x, y, clampToInt(double(x) + width), clampToInt(double(y) + height)}, b);
+    return fillRect(TRect{x, y, clampToInt(double(x) + width), clampToInt(double(y) + height)}, b);
 }
 
 bool DeviceContext::stretchPixels(int32_t x, int32_t y, int32_t width, int32_t height, const ArgbImage& image,
@@ -1413,15 +1402,15 @@ bool DeviceContext::stretchPixels(int32_t x, int32_t y, int32_t width, int32_t h
     const int64_t sl = std::max<int64_t>(sx, 0), st = std::max<int64_t>(sy, 0);
     const int64_t sr = std::min<int64_t>(sx + sw, image.width), sb = std::min<int64_t>(sy + sh, image.height);
     if (sl >= sr || st >= sb) return true;
-    IntRect source{int32_t(sl), int32_t(st), int32_t(sr), int32_t(sb)};
+    TRect source{int32_t(sl), int32_t(st), int32_t(sr), int32_t(sb)};
     srcX = 0, srcY = 0;  // the offsets below use sx, sy
     // Cut the destination in proportion to the source that is left.
     const double kx = (x1 - x0) / double(sw), ky = (y1 - y0) / double(sh);
-    const double dl = x0 + double(source.left - sx) * kx, dr = x0 + double(source.right - sx) * kx;
-    const double dt = y0 + double(source.top - sy) * ky, db = y0 + double(source.bottom - sy) * ky;
-    const Affine m = logicalToDeviceMap();
-    PointF c[3] = {m.map(dl, dt), m.map(dr, dt), m.map(dl, db)};
-    for (PointF& p : c) {
+    const double dl = x0 + double(source.Left - sx) * kx, dr = x0 + double(source.Right - sx) * kx;
+    const double dt = y0 + double(source.Top - sy) * ky, db = y0 + double(source.Bottom - sy) * ky;
+    const TM33 m = logicalToDeviceMap();
+    TcoP c[3] = {m33Map(m, dl, dt), m33Map(m, dr, dt), m33Map(m, dl, db)};
+    for (TcoP& p : c) {
         p.x -= 0.5;
         p.y -= 0.5;
     }
@@ -1429,4 +1418,4 @@ bool DeviceContext::stretchPixels(int32_t x, int32_t y, int32_t width, int32_t h
     return true;
 }
 
-}  // namespace platform
+}  // namespace trevix

@@ -1,24 +1,12 @@
-#include "platform/dib.h"
+#include "trevix/gdi/dib.h"
+#include "trevix/foundation/byteOrder.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace platform {
+namespace trevix {
 
 namespace {
-
-uint32_t u32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-
-void put32(std::vector<uint8_t>& v, uint32_t x) {
-    for (int i = 0; i < 4; ++i) v.push_back(uint8_t(x >> (8 * i)));
-}
-void put16(std::vector<uint8_t>& v, uint16_t x) {
-    v.push_back(uint8_t(x));
-    v.push_back(uint8_t(x >> 8));
-}
 
 // The value of a bit field scaled to 0 .. 255.
 uint32_t field(uint32_t pixel, uint32_t mask) {
@@ -37,24 +25,24 @@ int64_t bytesPerScanline(int64_t pixels, int64_t bits, int64_t alignment) {
     return ((pixels * bits + alignment - 1) & ~(alignment - 1)) / 8;
 }
 
-bool readInfoHeader(const uint8_t* info, size_t infoSize, BitmapInfoHeader& h) {
+bool readInfoHeader(const uint8_t* info, size_t infoSize, TbitmapInfoHeader& h) {
     if (!info || infoSize < 40) return false;
-    h.biSize = u32(info);
+    h.biSize = readLe32(info);
     if (h.biSize < 40 || h.biSize > infoSize) return false;
-    h.biWidth = int32_t(u32(info + 4));
-    h.biHeight = int32_t(u32(info + 8));
-    h.biPlanes = u16(info + 12);
-    h.biBitCount = u16(info + 14);
-    h.biCompression = u32(info + 16);
-    h.biSizeImage = u32(info + 20);
-    h.biXPelsPerMeter = int32_t(u32(info + 24));
-    h.biYPelsPerMeter = int32_t(u32(info + 28));
-    h.biClrUsed = u32(info + 32);
-    h.biClrImportant = u32(info + 36);
+    h.biWidth = int32_t(readLe32(info + 4));
+    h.biHeight = int32_t(readLe32(info + 8));
+    h.biPlanes = readLe16(info + 12);
+    h.biBitCount = readLe16(info + 14);
+    h.biCompression = readLe32(info + 16);
+    h.biSizeImage = readLe32(info + 20);
+    h.biXPelsPerMeter = int32_t(readLe32(info + 24));
+    h.biYPelsPerMeter = int32_t(readLe32(info + 28));
+    h.biClrUsed = readLe32(info + 32);
+    h.biClrImportant = readLe32(info + 36);
     return true;
 }
 
-int64_t infoBlockSize(const BitmapInfoHeader& h) {
+int64_t infoBlockSize(const TbitmapInfoHeader& h) {
     int64_t size = h.biSize;
     if (h.biBitCount <= 8) {
         int64_t colours = h.biClrUsed ? int64_t(h.biClrUsed) : (int64_t(1) << h.biBitCount);
@@ -67,7 +55,7 @@ int64_t infoBlockSize(const BitmapInfoHeader& h) {
 
 bool decodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize, DibImage& out,
                bool alphaUsed, bool premultiplied) {
-    BitmapInfoHeader h;
+    TbitmapInfoHeader h;
     if (!readInfoHeader(info, infoSize, h) || !bits) return false;
     if (h.biWidth <= 0 || h.biHeight == 0 || h.biWidth > maxSide || h.biHeight > maxSide || h.biHeight < -maxSide)
         return false;
@@ -89,15 +77,15 @@ bool decodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t
     int32_t colours = 0;
     if (bpp <= 8) {
         colours = int32_t((infoNeeded - h.biSize) / 4);
-        for (int32_t i = 0; i < colours; ++i) palette[i] = 0xFF000000 | (u32(info + h.biSize + 4 * i) & 0xFFFFFF);
+        for (int32_t i = 0; i < colours; ++i) palette[i] = 0xFF000000 | (readLe32(info + h.biSize + 4 * i) & 0xFFFFFF);
     }
     uint32_t rMask = 0x7C00, gMask = 0x3E0, bMask = 0x1F;
     if (bpp == 32) rMask = 0xFF0000, gMask = 0xFF00, bMask = 0xFF;
     if (h.biCompression == biBitfields) {
         if (h.biSize + 12 > infoSize) return false;
-        rMask = u32(info + 40);
-        gMask = u32(info + 44);
-        bMask = u32(info + 48);
+        rMask = readLe32(info + 40);
+        gMask = readLe32(info + 44);
+        bMask = readLe32(info + 48);
     }
 
     out.width = width;
@@ -113,7 +101,7 @@ bool decodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t
                 case 4: c = palette[std::min((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15, std::max(colours - 1, 0))]; break;
                 case 8: c = palette[std::min<int32_t>(row[x], std::max(colours - 1, 0))]; break;
                 case 16: {
-                    uint32_t p = u16(row + 2 * x);
+                    uint32_t p = readLe16(row + 2 * x);
                     c = 0xFF000000 | field(p, rMask) << 16 | field(p, gMask) << 8 | field(p, bMask);
                     break;
                 }
@@ -121,7 +109,7 @@ bool decodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t
                     c = 0xFF000000 | uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x];
                     break;
                 case 32: {
-                    uint32_t p = u32(row + 4 * x);
+                    uint32_t p = readLe32(row + 4 * x);
                     c = field(p, rMask) << 16 | field(p, gMask) << 8 | field(p, bMask);
                     uint32_t a = alphaUsed ? p >> 24 : 255;
                     if (alphaUsed && premultiplied && a > 0 && a < 255) {
@@ -144,17 +132,17 @@ void encodeDib32(const uint32_t* pixels, int32_t width, int32_t height, int32_t 
                  std::vector<uint8_t>& info, std::vector<uint8_t>& bits) {
     info.clear();
     bits.clear();
-    put32(info, 40);
-    put32(info, uint32_t(width));
-    put32(info, uint32_t(height));
-    put16(info, 1);
-    put16(info, 32);
-    put32(info, biRgb);
-    put32(info, uint32_t(width) * uint32_t(height) * 4);
-    put32(info, 0);
-    put32(info, 0);
-    put32(info, 0);
-    put32(info, 0);
+    appendLe32(info, 40);
+    appendLe32(info, uint32_t(width));
+    appendLe32(info, uint32_t(height));
+    appendLe16(info, 1);
+    appendLe16(info, 32);
+    appendLe32(info, biRgb);
+    appendLe32(info, uint32_t(width) * uint32_t(height) * 4);
+    appendLe32(info, 0);
+    appendLe32(info, 0);
+    appendLe32(info, 0);
+    appendLe32(info, 0);
     bits.reserve(size_t(width) * size_t(height) * 4);
     for (int32_t y = height - 1; y >= 0; --y) {
         const uint32_t* row = pixels + ptrdiff_t(y) * stride;
@@ -165,9 +153,9 @@ void encodeDib32(const uint32_t* pixels, int32_t width, int32_t height, int32_t 
                 auto pm = [a](uint32_t v) { return (v * a + 127) / 255; };
                 c = a << 24 | pm(c >> 16 & 255) << 16 | pm(c >> 8 & 255) << 8 | pm(c & 255);
             }
-            put32(bits, c);
+            appendLe32(bits, c);
         }
     }
 }
 
-}  // namespace platform
+}  // namespace trevix

@@ -2,10 +2,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/dib.h"
-#include "platform/enhMetafile.h"
+#include "trevix/foundation/byteOrder.h"
+#include "trevix/gdi/dib.h"
+#include "trevix/geometry/vxGeomVec.h"
+#include "trevix/gdi/enhMetafile.h"
 
-namespace platform {
+namespace trevix {
 
 namespace {
 
@@ -23,15 +25,15 @@ int32_t roundToInt(double v) {
     return static_cast<int32_t>(std::lround(v));
 }
 
-bool fitsInt16(const IntPoint* points, int32_t count) {
+bool fitsInt16(const TPoint* points, int32_t count) {
     for (int32_t i = 0; i < count; ++i)
-        if (points[i].x < -32768 || points[i].x > 32767 || points[i].y < -32768 || points[i].y > 32767) return false;
+        if (points[i].X < -32768 || points[i].X > 32767 || points[i].Y < -32768 || points[i].Y > 32767) return false;
     return true;
 }
 
 }  // namespace
 
-MetafileRecorder::MetafileRecorder(const DeviceCaps& reference, const IntRect* frame, const std::u16string& description)
+MetafileRecorder::MetafileRecorder(const DeviceCaps& reference, const TRect* frame, const std::u16string& description)
     : reference_(reference) {
     if (frame) {
         haveFrame_ = true;
@@ -61,7 +63,7 @@ void MetafileRecorder::beginRecord(uint32_t type) {
 void MetafileRecorder::endRecord() {
     pad4();
     const uint32_t size = uint32_t(out_.size() - recordStart_);
-    std::memcpy(out_.data() + recordStart_ + 4, &size, 4);
+    writeLe32(out_.data() + recordStart_ + 4, size);
     ++records_;
 }
 
@@ -71,18 +73,13 @@ void MetafileRecorder::writeRecord(uint32_t type, std::initializer_list<uint32_t
     endRecord();
 }
 
-void MetafileRecorder::put32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) out_.push_back(uint8_t(v >> (8 * i)));
-}
-void MetafileRecorder::put16(uint16_t v) {
-    out_.push_back(uint8_t(v));
-    out_.push_back(uint8_t(v >> 8));
-}
-void MetafileRecorder::putRect(const IntRect& r) {
-    put32(uint32_t(r.left));
-    put32(uint32_t(r.top));
-    put32(uint32_t(r.right));
-    put32(uint32_t(r.bottom));
+void MetafileRecorder::put32(uint32_t v) { appendLe32(out_, v); }
+void MetafileRecorder::put16(uint16_t v) { appendLe16(out_, v); }
+void MetafileRecorder::putRect(const TRect& r) {
+    put32(uint32_t(r.Left));
+    put32(uint32_t(r.Top));
+    put32(uint32_t(r.Right));
+    put32(uint32_t(r.Bottom));
 }
 void MetafileRecorder::putBytes(const void* p, size_t n) {
     const uint8_t* b = static_cast<const uint8_t*>(p);
@@ -98,34 +95,34 @@ std::shared_ptr<const EnhMetafile> MetafileRecorder::close() {
     // No palette entries, the offset where they would start, the size of this record.
     writeRecord(emr::eof, {0, 16, 20});
 
-    IntRect bounds{0, 0, -1, -1};
+    TRect bounds{0, 0, -1, -1};
     if (haveBounds_)
-        bounds = IntRect{int32_t(std::floor(bl_)), int32_t(std::floor(bt_)), int32_t(std::ceil(br_)),
-                         int32_t(std::ceil(bb_))};
-    IntRect frame = frame_;
+        bounds =
+            TRect{int32_t(std::floor(bl_)), int32_t(std::floor(bt_)), int32_t(std::ceil(br_)), int32_t(std::ceil(bb_))};
+    TRect frame = frame_;
     if (!haveFrame_) {
         const double kx = reference_.horzRes > 0 ? reference_.horzSize * 100.0 / reference_.horzRes : 0;
         const double ky = reference_.vertRes > 0 ? reference_.vertSize * 100.0 / reference_.vertRes : 0;
-        frame = haveBounds_ ? IntRect{roundToInt(bounds.left * kx), roundToInt(bounds.top * ky),
-                                      roundToInt(bounds.right * kx), roundToInt(bounds.bottom * ky)}
-                            : IntRect{};
+        frame = haveBounds_ ? TRect{roundToInt(bounds.Left * kx), roundToInt(bounds.Top * ky),
+                                    roundToInt(bounds.Right * kx), roundToInt(bounds.Bottom * ky)}
+                            : TRect{};
     }
     uint8_t* h = out_.data();
-    auto set32 = [&](size_t offset, uint32_t v) { std::memcpy(h + offset, &v, 4); };
-    set32(8, uint32_t(bounds.left));
-    set32(12, uint32_t(bounds.top));
-    set32(16, uint32_t(bounds.right));
-    set32(20, uint32_t(bounds.bottom));
-    set32(24, uint32_t(frame.left));
-    set32(28, uint32_t(frame.top));
-    set32(32, uint32_t(frame.right));
-    set32(36, uint32_t(frame.bottom));
+    auto set32 = [&](size_t offset, uint32_t v) { writeLe32(h + offset, v); };
+    set32(8, uint32_t(bounds.Left));
+    set32(12, uint32_t(bounds.Top));
+    set32(16, uint32_t(bounds.Right));
+    set32(20, uint32_t(bounds.Bottom));
+    set32(24, uint32_t(frame.Left));
+    set32(28, uint32_t(frame.Top));
+    set32(32, uint32_t(frame.Right));
+    set32(36, uint32_t(frame.Bottom));
     set32(40, emfSignature);
     set32(44, 0x10000);
     set32(48, uint32_t(out_.size()));
     set32(52, records_);
     const uint16_t handles = uint16_t(std::min<uint32_t>(maxHandle_ + 1, 0xFFFF));
-    std::memcpy(h + 56, &handles, 2);
+    writeLe16(h + 56, handles);
     set32(60, descriptionChars_);
     set32(64, descriptionChars_ ? emfHeaderSize : 0);
     set32(68, 0);
@@ -153,12 +150,12 @@ void MetafileRecorder::addDeviceBounds(double left, double top, double right, do
     bl_ = std::min(bl_, left), bt_ = std::min(bt_, top), br_ = std::max(br_, right), bb_ = std::max(bb_, bottom);
 }
 
-void MetafileRecorder::addBounds(const IntPoint* points, int32_t count, bool withPen) {
+void MetafileRecorder::addBounds(const TPoint* points, int32_t count, bool withPen) {
     if (count <= 0) return;
-    const Affine m = logicalToDeviceMap();
+    const TM33 m = logicalToDeviceMap();
     double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
     for (int32_t i = 0; i < count; ++i) {
-        PointF p = m.map(points[i].x, points[i].y);
+        TcoP p = m33Map(m, points[i].X, points[i].Y);
         l = std::min(l, p.x), t = std::min(t, p.y), r = std::max(r, p.x), b = std::max(b, p.y);
     }
     DevicePen pen;
@@ -166,18 +163,18 @@ void MetafileRecorder::addBounds(const IntPoint* points, int32_t count, bool wit
     addDeviceBounds(l - h, t - h, r + h, b + h);
 }
 
-IntRect MetafileRecorder::boundsOf(const IntPoint* points, int32_t count, bool withPen) const {
-    if (count <= 0) return IntRect{0, 0, -1, -1};
-    const Affine m = logicalToDeviceMap();
+TRect MetafileRecorder::boundsOf(const TPoint* points, int32_t count, bool withPen) const {
+    if (count <= 0) return TRect{0, 0, -1, -1};
+    const TM33 m = logicalToDeviceMap();
     double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
     for (int32_t i = 0; i < count; ++i) {
-        PointF p = m.map(points[i].x, points[i].y);
+        TcoP p = m33Map(m, points[i].X, points[i].Y);
         l = std::min(l, p.x), t = std::min(t, p.y), r = std::max(r, p.x), b = std::max(b, p.y);
     }
     DevicePen pen;
     double h = withPen && devicePen(pen) ? pen.width / 2 : 0;
-    return IntRect{roundToInt(std::floor(l - h)), roundToInt(std::floor(t - h)), roundToInt(std::ceil(r + h)),
-                   roundToInt(std::ceil(b + h))};
+    return TRect{roundToInt(std::floor(l - h)), roundToInt(std::floor(t - h)), roundToInt(std::ceil(r + h)),
+                 roundToInt(std::ceil(b + h))};
 }
 
 // ---- objects ---------------------------------------------------------------------------------
@@ -324,7 +321,7 @@ int32_t MetafileRecorder::setGraphicsMode(int32_t mode) {
     return DeviceContext::setGraphicsMode(mode);
 }
 
-bool MetafileRecorder::setWorldTransform(const XForm& x) {
+bool MetafileRecorder::setWorldTransform(const TxForm& x) {
     if (!DeviceContext::setWorldTransform(x)) return false;
     beginRecord(emr::setWorldTransform);
     putBytes(&x, 24);
@@ -332,7 +329,7 @@ bool MetafileRecorder::setWorldTransform(const XForm& x) {
     return true;
 }
 
-bool MetafileRecorder::modifyWorldTransform(const XForm& x, int32_t mode) {
+bool MetafileRecorder::modifyWorldTransform(const TxForm& x, int32_t mode) {
     if (!DeviceContext::modifyWorldTransform(x, mode)) return false;
     beginRecord(emr::modifyWorldTransform);
     putBytes(&x, 24);
@@ -364,7 +361,7 @@ void MetafileRecorder::setViewportOrg(int32_t x, int32_t y) {
 
 bool MetafileRecorder::setViewportExt(int32_t x, int32_t y) {
     if (!DeviceContext::setViewportExt(x, y)) return false;
-    writeRecord(emr::setViewportExtEx, {uint32_t(state_.viewportExt.x), uint32_t(state_.viewportExt.y)});
+    writeRecord(emr::setViewportExtEx, {uint32_t(state_.viewportExt.X), uint32_t(state_.viewportExt.Y)});
     return true;
 }
 
@@ -386,16 +383,16 @@ bool MetafileRecorder::restoreDC(int32_t level) {
     return true;
 }
 
-void MetafileRecorder::selectClipRects(const std::vector<IntRect>& rects) {
+void MetafileRecorder::selectClipRects(const std::vector<TRect>& rects) {
     DeviceContext::selectClipRects(rects);
-    const std::vector<IntRect>& clip = clipRects();
+    const std::vector<TRect>& clip = clipRects();
     beginRecord(emr::extSelectClipRgn);
-    IntRect bound{0, 0, 0, 0};
+    TRect bound{0, 0, 0, 0};
     if (!clip.empty()) {
         bound = clip.front();
-        for (const IntRect& c : clip)
-            bound = {std::min(bound.left, c.left), std::min(bound.top, c.top), std::max(bound.right, c.right),
-                     std::max(bound.bottom, c.bottom)};
+        for (const TRect& c : clip)
+            bound = {std::min(bound.Left, c.Left), std::min(bound.Top, c.Top), std::max(bound.Right, c.Right),
+                     std::max(bound.Bottom, c.Bottom)};
     }
     put32(uint32_t(32 + 16 * clip.size()));
     put32(rgnCopy);
@@ -404,11 +401,11 @@ void MetafileRecorder::selectClipRects(const std::vector<IntRect>& rects) {
     put32(uint32_t(clip.size()));
     put32(uint32_t(16 * clip.size()));
     putRect(bound);
-    for (const IntRect& c : clip) putRect(c);
+    for (const TRect& c : clip) putRect(c);
     endRecord();
 }
 
-void MetafileRecorder::setClipRect(const IntRect& r) { selectClipRects({r}); }
+void MetafileRecorder::setClipRect(const TRect& r) { selectClipRects({r}); }
 
 void MetafileRecorder::clearClip() {
     DeviceContext::clearClip();
@@ -418,7 +415,7 @@ void MetafileRecorder::clearClip() {
 void MetafileRecorder::intersectClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     DeviceContext::intersectClipRect(left, top, right, bottom);
     beginRecord(emr::intersectClipRect);
-    putRect(IntRect{left, top, right, bottom});
+    putRect(TRect{left, top, right, bottom});
     endRecord();
 }
 
@@ -430,14 +427,14 @@ void MetafileRecorder::moveTo(int32_t x, int32_t y) {
 }
 
 bool MetafileRecorder::lineTo(int32_t x, int32_t y) {
-    const IntPoint pts[2] = {currentPosition(), {x, y}};
+    const TPoint pts[2] = {currentPosition(), {x, y}};
     addBounds(pts, 2, true);
     state_.position = {x, y};
     writeRecord(emr::lineTo, {uint32_t(x), uint32_t(y)});
     return true;
 }
 
-bool MetafileRecorder::writePoints(uint32_t type16, uint32_t type32, const IntPoint* points, int32_t count) {
+bool MetafileRecorder::writePoints(uint32_t type16, uint32_t type32, const TPoint* points, int32_t count) {
     if (!points || count <= 0) return false;
     const bool small = fitsInt16(points, count);
     beginRecord(small ? type16 : type32);
@@ -445,11 +442,11 @@ bool MetafileRecorder::writePoints(uint32_t type16, uint32_t type32, const IntPo
     put32(uint32_t(count));
     for (int32_t i = 0; i < count; ++i) {
         if (small) {
-            put16(uint16_t(points[i].x));
-            put16(uint16_t(points[i].y));
+            put16(uint16_t(points[i].X));
+            put16(uint16_t(points[i].Y));
         } else {
-            put32(uint32_t(points[i].x));
-            put32(uint32_t(points[i].y));
+            put32(uint32_t(points[i].X));
+            put32(uint32_t(points[i].Y));
         }
     }
     endRecord();
@@ -457,7 +454,7 @@ bool MetafileRecorder::writePoints(uint32_t type16, uint32_t type32, const IntPo
     return true;
 }
 
-bool MetafileRecorder::writePolyPoints(uint32_t type16, uint32_t type32, const IntPoint* points, const int32_t* counts,
+bool MetafileRecorder::writePolyPoints(uint32_t type16, uint32_t type32, const TPoint* points, const int32_t* counts,
                                        int32_t polys) {
     if (!points || !counts || polys <= 0) return false;
     int64_t total = 0;
@@ -475,11 +472,11 @@ bool MetafileRecorder::writePolyPoints(uint32_t type16, uint32_t type32, const I
     for (int32_t k = 0; k < polys; ++k) put32(uint32_t(counts[k]));
     for (int32_t i = 0; i < n; ++i) {
         if (small) {
-            put16(uint16_t(points[i].x));
-            put16(uint16_t(points[i].y));
+            put16(uint16_t(points[i].X));
+            put16(uint16_t(points[i].Y));
         } else {
-            put32(uint32_t(points[i].x));
-            put32(uint32_t(points[i].y));
+            put32(uint32_t(points[i].X));
+            put32(uint32_t(points[i].Y));
         }
     }
     endRecord();
@@ -487,90 +484,90 @@ bool MetafileRecorder::writePolyPoints(uint32_t type16, uint32_t type32, const I
     return true;
 }
 
-bool MetafileRecorder::polyline(const IntPoint* points, int32_t count) {
+bool MetafileRecorder::polyline(const TPoint* points, int32_t count) {
     return count >= 2 && writePoints(emr::polyline16, emr::polyline, points, count);
 }
 
-bool MetafileRecorder::polylineTo(const IntPoint* points, int32_t count) {
+bool MetafileRecorder::polylineTo(const TPoint* points, int32_t count) {
     if (!writePoints(emr::polylineTo16, emr::polylineTo, points, count)) return false;
-    const IntPoint from = currentPosition();
+    const TPoint from = currentPosition();
     addBounds(&from, 1, true);
     state_.position = points[count - 1];
     return true;
 }
 
-bool MetafileRecorder::polygon(const IntPoint* points, int32_t count) {
+bool MetafileRecorder::polygon(const TPoint* points, int32_t count) {
     return count >= 2 && writePoints(emr::polygon16, emr::polygon, points, count);
 }
 
-bool MetafileRecorder::polyPolygon(const IntPoint* points, const int32_t* counts, int32_t polygons) {
+bool MetafileRecorder::polyPolygon(const TPoint* points, const int32_t* counts, int32_t polygons) {
     return writePolyPoints(emr::polyPolygon16, emr::polyPolygon, points, counts, polygons);
 }
 
-bool MetafileRecorder::polyPolyline(const IntPoint* points, const int32_t* counts, int32_t polylines) {
+bool MetafileRecorder::polyPolyline(const TPoint* points, const int32_t* counts, int32_t polylines) {
     return writePolyPoints(emr::polyPolyline16, emr::polyPolyline, points, counts, polylines);
 }
 
-bool MetafileRecorder::polyBezier(const IntPoint* points, int32_t count) {
+bool MetafileRecorder::polyBezier(const TPoint* points, int32_t count) {
     if (count < 4 || (count - 1) % 3 != 0) return false;
     return writePoints(emr::polyBezier16, emr::polyBezier, points, count);
 }
 
-bool MetafileRecorder::polyBezierTo(const IntPoint* points, int32_t count) {
+bool MetafileRecorder::polyBezierTo(const TPoint* points, int32_t count) {
     if (count < 3 || count % 3 != 0) return false;
     if (!writePoints(emr::polyBezierTo16, emr::polyBezierTo, points, count)) return false;
-    const IntPoint from = currentPosition();
+    const TPoint from = currentPosition();
     addBounds(&from, 1, true);
     state_.position = points[count - 1];
     return true;
 }
 
-void MetafileRecorder::writeBox(uint32_t type, const IntRect& box, const IntPoint* ends) {
+void MetafileRecorder::writeBox(uint32_t type, const TRect& box, const TPoint* ends) {
     beginRecord(type);
     putRect(box);
     if (ends) {
-        put32(uint32_t(ends[0].x));
-        put32(uint32_t(ends[0].y));
-        put32(uint32_t(ends[1].x));
-        put32(uint32_t(ends[1].y));
+        put32(uint32_t(ends[0].X));
+        put32(uint32_t(ends[0].Y));
+        put32(uint32_t(ends[1].X));
+        put32(uint32_t(ends[1].Y));
     }
     endRecord();
-    const IntPoint corners[4] = {
-        {box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+    const TPoint corners[4] = {
+        {box.Left, box.Top}, {box.Right, box.Top}, {box.Right, box.Bottom}, {box.Left, box.Bottom}};
     addBounds(corners, 4, true);
 }
 
 bool MetafileRecorder::rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    writeBox(emr::rectangle, IntRect{left, top, right, bottom}, nullptr);
+    writeBox(emr::rectangle, TRect{left, top, right, bottom}, nullptr);
     return true;
 }
 
 bool MetafileRecorder::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    writeBox(emr::ellipse, IntRect{left, top, right, bottom}, nullptr);
+    writeBox(emr::ellipse, TRect{left, top, right, bottom}, nullptr);
     return true;
 }
 
-bool MetafileRecorder::arc(const IntRect& box, IntPoint start, IntPoint end) {
-    const IntPoint ends[2] = {start, end};
+bool MetafileRecorder::arc(const TRect& box, TPoint start, TPoint end) {
+    const TPoint ends[2] = {start, end};
     writeBox(emr::arc, box, ends);
     return true;
 }
 
-bool MetafileRecorder::chord(const IntRect& box, IntPoint start, IntPoint end) {
-    const IntPoint ends[2] = {start, end};
+bool MetafileRecorder::chord(const TRect& box, TPoint start, TPoint end) {
+    const TPoint ends[2] = {start, end};
     writeBox(emr::chord, box, ends);
     return true;
 }
 
-bool MetafileRecorder::pie(const IntRect& box, IntPoint start, IntPoint end) {
-    const IntPoint ends[2] = {start, end};
+bool MetafileRecorder::pie(const TRect& box, TPoint start, TPoint end) {
+    const TPoint ends[2] = {start, end};
     writeBox(emr::pie, box, ends);
     return true;
 }
 
 bool MetafileRecorder::patBlt(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop) {
     if (rop != ropPatCopy && rop != ropBlackness && rop != ropWhiteness) return false;
-    const IntPoint corners[2] = {{x, y}, {roundToInt(double(x) + width - 1), roundToInt(double(y) + height - 1)}};
+    const TPoint corners[2] = {{x, y}, {roundToInt(double(x) + width - 1), roundToInt(double(y) + height - 1)}};
     beginRecord(emr::bitBlt);
     putRect(boundsOf(corners, 2, false));
     put32(uint32_t(x));
@@ -580,7 +577,7 @@ bool MetafileRecorder::patBlt(int32_t x, int32_t y, int32_t width, int32_t heigh
     put32(rop);
     put32(0);
     put32(0);
-    const XForm identity;
+    const TxForm identity;
     putBytes(&identity, 24);
     put32(0);  // background colour of the source
     put32(0);  // usage
@@ -593,15 +590,15 @@ bool MetafileRecorder::patBlt(int32_t x, int32_t y, int32_t width, int32_t heigh
     return true;
 }
 
-bool MetafileRecorder::fillRect(const IntRect& r, const Brush& brush) {
+bool MetafileRecorder::fillRect(const TRect& r, const Brush& brush) {
     if (brush.isNull() || brush.style != brushSolid) return true;
     const Brush previous = selectBrush(brush);
-    patBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, ropPatCopy);
+    patBlt(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top, ropPatCopy);
     selectBrush(previous);
     return true;
 }
 
-bool MetafileRecorder::extTextOut(int32_t x, int32_t y, uint32_t options, const IntRect* rect, const char16_t* text,
+bool MetafileRecorder::extTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, const char16_t* text,
                                   int32_t count, const int32_t* dx) {
     if (count < 0 || (count > 0 && !text)) return false;
     // The advances are recorded so that the text plays back as it was laid out here.
@@ -616,22 +613,22 @@ bool MetafileRecorder::extTextOut(int32_t x, int32_t y, uint32_t options, const 
         characterAdvances(text, count, advances);
     }
     GlyphRun run;
-    const IntPoint before = currentPosition();
+    const TPoint before = currentPosition();
     if (!layoutRun(x, y, options, text, count, advances.empty() ? nullptr : advances.data(), run)) return false;
     (void)before;
     // The bounds: the cell of the text.
     TextMetrics tm;
-    IntRect bounds{0, 0, -1, -1};
+    TRect bounds{0, 0, -1, -1};
     if (textMetrics(tm) && run.width > 0) {
         double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
-        for (PointF c : {PointF{0, double(-tm.ascent)}, PointF{run.width, double(-tm.ascent)},
-                         PointF{run.width, double(tm.descent)}, PointF{0, double(tm.descent)}}) {
+        for (TcoP c : {TcoP{0, double(-tm.ascent)}, TcoP{run.width, double(-tm.ascent)},
+                       TcoP{run.width, double(tm.descent)}, TcoP{0, double(tm.descent)}}) {
             double px = run.origin.x + c.x * run.m11 + c.y * run.m21, py = run.origin.y + c.x * run.m12 + c.y * run.m22;
             l = std::min(l, px), t = std::min(t, py), r = std::max(r, px), b = std::max(b, py);
         }
         addDeviceBounds(l, t, r, b);
-        bounds = IntRect{roundToInt(std::floor(l)), roundToInt(std::floor(t)), roundToInt(std::ceil(r)),
-                         roundToInt(std::ceil(b))};
+        bounds = TRect{roundToInt(std::floor(l)), roundToInt(std::floor(t)), roundToInt(std::ceil(r)),
+                       roundToInt(std::ceil(b))};
     }
     beginRecord(emr::extTextOutW);
     putRect(bounds);
@@ -651,7 +648,7 @@ bool MetafileRecorder::extTextOut(int32_t x, int32_t y, uint32_t options, const 
     const uint32_t stringBytes = (uint32_t(count) * 2 + 3) & ~3u;
     put32(count > 0 ? offString : 0);
     put32(options & (textOutOpaque | textOutClipped | textOutGlyphIndex));
-    putRect(rect ? *rect : IntRect{0, 0, -1, -1});
+    putRect(rect ? *rect : TRect{0, 0, -1, -1});
     put32(count > 0 ? offString + stringBytes : 0);
     for (int32_t i = 0; i < count; ++i) put16(uint16_t(text[i]));
     pad4();
@@ -675,7 +672,7 @@ bool MetafileRecorder::stretchPixels(int32_t x, int32_t y, int32_t width, int32_
             }
     std::vector<uint8_t> info, bits;
     encodeDib32(first, srcWidth, srcHeight, image.stride, translucent, info, bits);
-    const IntPoint corners[2] = {{x, y}, {roundToInt(double(x) + width - 1), roundToInt(double(y) + height - 1)}};
+    const TPoint corners[2] = {{x, y}, {roundToInt(double(x) + width - 1), roundToInt(double(y) + height - 1)}};
     if (translucent) {
         const uint32_t fixed = 108;
         beginRecord(emr::alphaBlend);
@@ -687,7 +684,7 @@ bool MetafileRecorder::stretchPixels(int32_t x, int32_t y, int32_t width, int32_
         put32(0x01FF0000);  // source over, constant alpha 255, per-pixel alpha
         put32(0);
         put32(0);
-        const XForm identity;
+        const TxForm identity;
         putBytes(&identity, 24);
         put32(0);
         put32(dibRgbColors);
@@ -723,4 +720,4 @@ bool MetafileRecorder::stretchPixels(int32_t x, int32_t y, int32_t width, int32_
     return true;
 }
 
-}  // namespace platform
+}  // namespace trevix

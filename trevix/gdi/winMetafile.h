@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/enhMetafile.h"
+#include "trevix/gdi/enhMetafile.h"
 
-namespace platform {
+namespace trevix {
 
 inline constexpr uint32_t placeableKey = 0x9AC6CDD7;
 inline constexpr uint32_t placeableHeaderSize = 22;
@@ -37,10 +37,10 @@ void writePlaceableHeader(const PlaceableHeader& h, std::vector<uint8_t>& out);
 // WMF's window maps onto the frame; a WMF that sets no window has the given one (the bounding box
 // of its placeable header), else 1000 × 1000 units. Null when the bytes are not a WMF.
 std::shared_ptr<const EnhMetafile> wmfToEmf(const uint8_t* bits, size_t size, int32_t frameWidth, int32_t frameHeight,
-                                            const IntRect& defaultWindow = {});
+                                            const TRect& defaultWindow = {});
 
 // GetWinMetaFileBits in the anisotropic mode: the WMF bytes (from the 18-byte header on) of the
 // metafile's picture; the window is its frame in the reference device's pixels.
 std::vector<uint8_t> emfToWmf(const EnhMetafile& metafile);
 
-}  // namespace platform
+}  // namespace trevix
