@@ -44,9 +44,7 @@ void addDisc(TfloatPolyPolygon& out, TcoP c, double r) {
 
 TdibDeviceContext::TdibDeviceContext(TdibPixels& pixels) : pixels_(pixels) { updateTarget(); }
 
-void TdibDeviceContext::updateTarget() {
-    setTarget(PixelTarget{pixels_.pixels, pixels_.width, pixels_.height, pixels_.stride});
-}
+void TdibDeviceContext::updateTarget() { setTarget(pixels_); }
 
 DeviceCaps TdibDeviceContext::deviceCaps() const { return DeviceContext::deviceCaps(); }
 

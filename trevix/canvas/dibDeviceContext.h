@@ -5,7 +5,7 @@
 
 #include "trevix/gdi/deviceContext.h"
 #include "trevix/canvas/vxCanvasVpr.h"
-#include "trevix/canvas/vxDibPixels.h"
+#include "trevix/gdi/spanSink.h"
 
 namespace trevix {
 

@@ -581,7 +581,7 @@ void TPolygonRenderer32::setFillMode(uint8_t mode) {
     selectConverter();
 }
 
-void TPolygonRenderer32::setFiller(TrowFiller filler) {
+void TPolygonRenderer32::setFiller(TspanSink filler) {
     filler_ = filler;
     fillerSet_ = bool(filler);
     selectConverter();
@@ -597,14 +597,14 @@ void TPolygonRenderer32::renderSpan(const TSpan& span, int32_t y) {
     const int32_t n = span.X2 - span.X1 + 1;
     uint32_t* cells = spanBuffer(n);
     converter_(span.values, cells, n, colour_);
-    blendPixelRow(cells, dib_.row(y) + span.X1, n);
+    weighedColourSink()(dib_.row(y) + span.X1, span.X1, y, n, cells);
 }
 
 void TPolygonRenderer32::renderSpanFilled(const TSpan& span, int32_t y) {
     if (!fillerSet_) {
-        setFiller(TrowFiller{fillNothing, nullptr});
+        setFiller(TspanSink{fillNothing, nullptr});
         if (fill_ && fillers_)
-            if (TrowFiller granted = fillers_->fillerForFill(*fill_)) setFiller(granted);
+            if (TspanSink granted = fillers_->fillerForFill(*fill_)) setFiller(granted);
     }
     const int32_t n = span.X2 - span.X1 + 1;
     uint32_t* cells = spanBuffer(n);

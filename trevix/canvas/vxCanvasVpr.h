@@ -5,8 +5,8 @@
 // computes, for every pixel of a row, the signed area the polygons cover (its sign follows the
 // orientation; overlapping polygons add). Rows go span by span to a span procedure.
 // TPolygonRenderer32 is that procedure for a pixel buffer: it turns area into alpha under the
-// even-odd or the non-zero rule and composites a colour, or hands the alpha to a texture or
-// gradient row filler.
+// even-odd or the non-zero rule and hands the row to a span sink: the colour weighed by the alpha
+// (at 16-bit precision), or the alpha to a texture or gradient filler.
 //
 // The whole call runs with the rounding mode set to round-down, so every conversion from float
 // to integer inside it is a floor; the previous mode comes back also when an exception passes.
@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "trevix/canvas/vxDibPixels.h"
+#include "trevix/gdi/spanSink.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
@@ -68,7 +68,7 @@ class TfillerSource {
 public:
     virtual ~TfillerSource() = default;
     // The filler for the fill, or an empty one when the canvas refuses.
-    virtual TrowFiller fillerForFill(const TfillStyle& fill) = 0;
+    virtual TspanSink fillerForFill(const TfillStyle& fill) = 0;
 };
 
 class TPolygonRenderer32 : public TPolygonRenderer {
@@ -83,7 +83,7 @@ public:
     void setFillMode(uint8_t mode);
     void setColor(Tcolor32 colour) { colour_ = colour; }
     Tcolor32 color() const { return colour_; }
-    void setFiller(TrowFiller filler);
+    void setFiller(TspanSink filler);
     // The fill whose filler renderSpanFilled asks for on first need.
     void setFill(const TfillStyle* fill) { fill_ = fill; }
 
@@ -112,7 +112,7 @@ private:
     Tconverter converter_ = nullptr;
     Tcolor32 colour_ = 0;
     const TfillStyle* fill_ = nullptr;
-    TrowFiller filler_;
+    TspanSink filler_;
     bool fillerSet_ = false;
 };
 

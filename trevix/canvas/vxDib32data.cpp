@@ -67,7 +67,7 @@ std::string Tdib32Data::baseName() const { return extractBaseName(name); }
 void Tdib32Data::draw(DeviceContext& dc, int32_t x, int32_t y, int32_t w, int32_t h, Tcolor32 background,
                       bool useOwnSize) {
     const Tcolor32* src = pixelPtr();
-    const PixelTarget& target = dc.target();
+    const TdibPixels& target = dc.target();
     TRect clip;
     if (!src || w <= 0 || h <= 0 || !target.pixels || !dc.clipBox(clip)) return;
     const int32_t bw = width(), bh = height();

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "trevix/canvas/vxDibPixels.h"
+#include "trevix/gdi/spanSink.h"
 #include "trevix/canvas/vxResample.h"
 #include "trevix/foundation/vxTypes.h"
 

@@ -224,7 +224,7 @@ void TdibLines::drawThinPolyline(const TcoPointArray& points, Tcolor32 colour, b
 // ---------------------------------------------------------------------------------------------
 // Spans
 
-void TdibLines::fillSpanSolid(int32_t x1, int32_t x2, int32_t y, Tcolor32 colour) {
+void TdibLines::fillSpan(int32_t x1, int32_t x2, int32_t y, Tcolor32 colour) {
     TdibPixels& dib = host_.linePixels();
     TRect r;
     if (!dib.writableRect(r) || y < r.Top || y > r.Bottom) return;
@@ -232,20 +232,7 @@ void TdibLines::fillSpanSolid(int32_t x1, int32_t x2, int32_t y, Tcolor32 colour
     x1 = std::max(x1, r.Left);
     x2 = std::min(x2, r.Right);
     if (x1 > x2) return;
-    std::fill(dib.row(y) + x1, dib.row(y) + x2 + 1, colour);
-    if (host_.dirtyTracking()) host_.addDirtyRect(x1, y, x2, y);
-}
-
-void TdibLines::fillSpanBlend(int32_t x1, int32_t x2, int32_t y, Tcolor32 colour) {
-    TdibPixels& dib = host_.linePixels();
-    TRect r;
-    if (!dib.writableRect(r) || y < r.Top || y > r.Bottom) return;
-    if (x1 > x2) std::swap(x1, x2);
-    x1 = std::max(x1, r.Left);
-    x2 = std::min(x2, r.Right);
-    if (x1 > x2) return;
-    Tcolor32* p = dib.row(y);
-    for (int32_t x = x1; x <= x2; ++x) blendPixel(colour, p[x]);
+    colourBlendSink(colour)(dib.row(y) + x1, x1, y, x2 - x1 + 1, nullptr);
     if (host_.dirtyTracking()) host_.addDirtyRect(x1, y, x2, y);
 }
 

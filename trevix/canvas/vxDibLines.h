@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "trevix/gdi/vxBlend.h"
-#include "trevix/canvas/vxDibPixels.h"
+#include "trevix/gdi/spanSink.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
@@ -148,9 +148,9 @@ public:
     // Forget the remembered end pixels (a new polyline starts).
     void resetThinEnds();
 
-    // ---- spans
-    void fillSpanSolid(int32_t x1, int32_t x2, int32_t y, Tcolor32 colour);
-    void fillSpanBlend(int32_t x1, int32_t x2, int32_t y, Tcolor32 colour);
+    // ---- spans, through the colour's span sink: an opaque colour stored, another one blended
+    void fillSpanSolid(int32_t x1, int32_t x2, int32_t y, Tcolor32 colour) { fillSpan(x1, x2, y, colour); }
+    void fillSpanBlend(int32_t x1, int32_t x2, int32_t y, Tcolor32 colour) { fillSpan(x1, x2, y, colour); }
 
     // ---- wide strokes
     // The pen of the next strokes; the canvas sets it before drawing.
@@ -192,6 +192,8 @@ private:
         TcoP bevelNormal;
         Tend e1, e2;
     };
+
+    void fillSpan(int32_t x1, int32_t x2, int32_t y, Tcolor32 colour);
 
     // one-pixel lines
     void plot(int32_t x, int32_t y, uint8_t coverage, Tcolor32 colour);
@@ -241,13 +243,9 @@ private:
     void coverages(double x, double dSide, int endRule, uint8_t& core, uint8_t& edge) const;
     void paint(Tcolor32& pixel, int32_t x, int32_t y, uint8_t core, uint8_t edge, double pattern, double s,
                double dSide, const Tsegment& seg);
-    // An opaque colour at a coverage: stored where it covers the pixel, else blended.
-    static void paintOpaque(Tcolor32& pixel, Tcolor32 colour, uint8_t core) {
-        if (core == 255)
-            pixel = colour;
-        else if (core != 0)
-            blendPixel((colour & 0x00FFFFFFu) | uint32_t(core) << 24, pixel);
-    }
+    // An opaque colour at a coverage, as its span sink paints it: stored where it covers the pixel,
+    // else blended.
+    static void paintOpaque(Tcolor32& pixel, Tcolor32 colour, uint8_t core) { coverPixel(pixel, colour, core); }
     void paintColor(Tcolor32& pixel, int32_t x, int32_t y, const TstrokePaint& p, uint8_t coverage, double pattern,
                     double s, bool opaqueFast);
     void paintBevel(Tcolor32& pixel, const Tsegment& seg, double dSide, uint8_t coverage, double s);

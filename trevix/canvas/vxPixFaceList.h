@@ -1,7 +1,8 @@
 // The polygon face list of a DIB canvas: the polygons of one drawing call in world coordinates,
-// their device images (made on demand, shared by fill and stroke), and the two fill routes: a
-// crisp integer scan-line filler at 1/256 pixel across (used where an opaque pen will cover the
-// edges) and the anti-aliased route through the coverage rasteriser.
+// their device images (made on demand, shared by fill and stroke), and the choice of route: fills
+// go to the crisp filler (crispFill.h, where an opaque pen will cover the edges) or to the
+// anti-aliased coverage rasteriser (vxCanvasVpr.h); strokes go to the canvas's line rasteriser,
+// with outline records where the transform distorts the pen.
 //
 // A call sets the polygons, fills and/or strokes them and releases them.
 #pragma once
@@ -9,26 +10,26 @@
 #include <cstdint>
 
 #include "trevix/canvas/vxCanvasVpr.h"
-#include "trevix/canvas/vxDibPixels.h"
+#include "trevix/canvas/vxDibLines.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
 #include "trevix/foundation/vxTypes.h"
+#include "trevix/gdi/spanSink.h"
 
 namespace trevix {
 
-class TfillStyle;
-class TpenStyle;
-
-// The fill of one call as the face list needs it: kind 1 none, 2 colour, 3 texture, 4 two-colour
-// pattern, 5 linear and 6 radial gradient; style is handed back to the canvas for its filler.
+// The fill of one call as the face list needs it: its kind (a TfillKind, fkNone to fkRadial); style
+// is handed back to the canvas for its filler.
 struct TfaceFill {
-    uint8_t kind = 1;
+    uint8_t kind = fkNone;
     Tcolor32 colour = 0;
     const TfillStyle* style = nullptr;
 };
 
-// The pen of one call: kind 0 none, 1 solid, 2 the dotted selection frame, further dash kinds;
-// width in world units; style is handed back to the canvas for its stroke painters.
+// The pen of one call: its kind (a TpenKind); width in world units; style is handed back to the
+// canvas for its stroke painters.
 struct TfacePen {
-    uint8_t kind = 0;
+    uint8_t kind = pkNone;
     double width = 0;
     const TpenStyle* style = nullptr;
 };
@@ -48,11 +49,13 @@ public:
     virtual void markDirty(const TRect& r) = 0;
     // Releases what fillerForFill prepared for the fill (a gradient strip it owns is freed).
     virtual void releaseFiller(const TfillStyle& fill) = 0;
-    // The outline polygons of the current pen along one polygon (joins, caps, miter limit).
-    virtual void penStrokeOutline(const TcoPointArray& world, const TcoPointArray& device, bool closed,
-                                  TcoPointMatrix& outlines) = 0;
-    // Paints a stroke; with no outlines the device polygon is stroked directly.
-    virtual void fillStrokeOutline(const TcoPointArray& device, const TcoPointMatrix& outlines, bool closed) = 0;
+    // The outline records of the current pen along one polygon: the stroke as the transform
+    // distorts it, one record per point.
+    virtual TsegmentOutlines penOutlineRecords(const TcoPointArray& world, const TcoPointArray& device,
+                                               bool closed) = 0;
+    // Strokes a device polygon with the current pen; outlines empty for constant-width mode, else
+    // one per point.
+    virtual void strokeDevicePolygon(const TcoPointArray& device, const TsegmentOutlines& outlines, bool closed) = 0;
 };
 
 class TpixFaceList : public TObject {
@@ -81,7 +84,6 @@ public:
 private:
     void fillCrisp(const TfaceFill& fill, uint8_t fillRule);
     void fillSmooth(const TfaceFill& fill, uint8_t fillRule);
-    bool crispRangeOk();
     void markDirtyBounds(bool coverage);
 
     TfaceListCanvas& canvas_;

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "trevix/canvas/vxDibPixels.h"
+#include "trevix/gdi/spanSink.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {

@@ -56,29 +56,13 @@ public:
     bool directStroke() override { return c_.directStroke || c_.constantWidthLines; }
     bool dirtyTracking() override { return c_.trackDirty; }
     void markDirty(const TRect& r) override { c_.addDirtyTRect(r); }
-    TrowFiller fillerForFill(const TfillStyle& f) override { return c_.fillerForFill(f); }
+    TspanSink fillerForFill(const TfillStyle& f) override { return c_.fillerForFill(f); }
     void releaseFiller(const TfillStyle& f) override { c_.releaseFiller(f); }
-    // Outline mode travels through the face list as one point array of records: (width, k),
-    // (period, 0) and the world normal for every point.
-    void penStrokeOutline(const TcoPointArray& world, const TcoPointArray& device, bool closed,
-                          TcoPointMatrix& outlines) override {
-        const TsegmentOutlines recs = c_.outlineRecords(world, device, closed);
-        TcoPointArray packed;
-        packed.reserve(recs.size() * 3);
-        for (const TsegmentOutline& r : recs) {
-            packed.push_back({r.width, r.k});
-            packed.push_back({r.period, 0});
-            packed.push_back(r.normal);
-        }
-        outlines.push_back(std::move(packed));
+    TsegmentOutlines penOutlineRecords(const TcoPointArray& world, const TcoPointArray& device, bool closed) override {
+        return c_.outlineRecords(world, device, closed);
     }
-    void fillStrokeOutline(const TcoPointArray& device, const TcoPointMatrix& outlines, bool closed) override {
-        TsegmentOutlines recs;
-        if (!outlines.empty()) {
-            const TcoPointArray& p = outlines[0];
-            for (size_t i = 0; i + 2 < p.size(); i += 3) recs.push_back({p[i].x, p[i].y, p[i + 1].x, p[i + 2]});
-        }
-        c_.strokeDevice(device, recs, closed);
+    void strokeDevicePolygon(const TcoPointArray& device, const TsegmentOutlines& outlines, bool closed) override {
+        c_.strokeDevice(device, outlines, closed);
     }
 
 private:
@@ -173,7 +157,7 @@ bool TwinDib::createDib(int32_t w, int32_t h) {
 
 bool TwinDib::attachToDC(DeviceContext& dc, Tcolor32 colour, double scale) {
     detachFromDC();
-    const PixelTarget& t = dc.target();
+    const TdibPixels& t = dc.target();
     if (!t.pixels || t.width <= 0 || t.height <= 0 || t.stride != t.width || !(scale > 0)) {
         updateDibInfo();
         return false;
@@ -422,7 +406,7 @@ void TwinDib::freeTextState() {
     font.reset();
 }
 
-TrowFiller TwinDib::fillerForFill(const TfillStyle& f) {
+TspanSink TwinDib::fillerForFill(const TfillStyle& f) {
     if (f.kind != fkTexture && f.kind != fkLinear && f.kind != fkRadial) return {};
     // The face list hands back the canvas's own fill.
     if (!fillTexels->prepare(const_cast<TfillStyle&>(f))) return {};

@@ -19,7 +19,7 @@
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxDibLines.h"
-#include "trevix/canvas/vxDibPixels.h"
+#include "trevix/gdi/spanSink.h"
 #include "trevix/canvas/vxPixFaceList.h"
 
 namespace trevix {
@@ -140,13 +140,13 @@ public:
     enum class TspanKind : uint8_t { clearAlpha, paintBehind, texelBehind, texelBehindScaled, nothing, solid, blended };
     Tcolor32 spanColor = 0;
     uint8_t spanOpacity = 255;
-    TrowFiller spanPlotter(TspanKind kind);
+    TspanSink spanPlotter(TspanKind kind);
     // The spans of prepared texels at an opacity: copied, blended by their alpha (hasAlpha) or
     // at the opacity; mode 0 samples the nearest texel, any other bilinearly. With coverage the
     // coverage masks them.
-    TrowFiller texelSpans(Ttexels& texels, uint8_t opacity, bool hasAlpha, uint8_t mode);
+    TspanSink texelSpans(Ttexels& texels, uint8_t opacity, bool hasAlpha, uint8_t mode);
     // The fill's texels prepared with their spans; empty for fills without texels.
-    TrowFiller fillerForFill(const TfillStyle& f);
+    TspanSink fillerForFill(const TfillStyle& f);
     void releaseFiller(const TfillStyle& f);
 
     // The per-pixel plotter of one-pixel lines (null: the canvas's own blending plotter).

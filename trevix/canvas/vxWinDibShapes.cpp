@@ -85,7 +85,7 @@ void TwinDib::fillDeviceRect(const TRect& r0) {
             if (!pixels) return;
             TRect m;
             if (!intersectTRect(m, r, TRect{0, 0, width - 1, height - 1})) return;
-            const TrowFiller filler = fillerForFill(*fill);
+            const TspanSink filler = fillerForFill(*fill);
             if (filler) {
                 for (int32_t y = m.Top; y <= m.Bottom; ++y)
                     filler(pixelAddr(m.Left, y), m.Left, y, m.Right - m.Left + 1, nullptr);

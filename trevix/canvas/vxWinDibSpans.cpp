@@ -85,7 +85,7 @@ void spanTexels(void* data, Tcolor32* dst, int32_t x, int32_t y, int32_t n, cons
 
 }  // namespace
 
-TrowFiller TwinDib::spanPlotter(TspanKind kind) {
+TspanSink TwinDib::spanPlotter(TspanKind kind) {
     switch (kind) {
         case TspanKind::clearAlpha: return {spanClearAlpha, this};
         case TspanKind::paintBehind: return {spanPaintBehind, this};
@@ -98,11 +98,11 @@ TrowFiller TwinDib::spanPlotter(TspanKind kind) {
     return {spanNothing, this};
 }
 
-TrowFiller TwinDib::texelSpans(Ttexels& texels, uint8_t opacity, bool hasAlpha, uint8_t mode) {
+TspanSink TwinDib::texelSpans(Ttexels& texels, uint8_t opacity, bool hasAlpha, uint8_t mode) {
     spanOpacity = opacity;
     texels.opacity = opacity;
     const bool bilinear = mode != 0;
-    TrowFiller::Tcode code;
+    TspanSink::Tcode code;
     if (opacity < 255)
         code = bilinear ? spanTexels<TtexelWrite::opacity, true> : spanTexels<TtexelWrite::opacity, false>;
     else if (hasAlpha)

@@ -1,4 +1,6 @@
 #include "trevix/gdi/dcRenderTarget.h"
+#include "trevix/gdi/glyphSpans.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/geometry/vxGeomTRect.h"
 
 #include <ft2build.h>
@@ -14,11 +16,6 @@ namespace {
 
 uint8_t channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-uint32_t withCoverage(uint32_t argb, uint32_t coverage) {
-    const uint32_t a = ((argb >> 24) * coverage + 127) / 255;
-    return (a << 24) | (argb & 0xFFFFFF);
-}
-
 bool invert(const TxForm& m, double inv[6]) {
     const double det = double(m.m11) * m.m22 - double(m.m12) * m.m21;
     if (std::fabs(det) < 1e-12) return false;
@@ -31,35 +28,23 @@ bool invert(const TxForm& m, double inv[6]) {
     return true;
 }
 
-struct SpanContext {
-    PixelTarget target;
+// A patterned brush as a span sink: each pixel takes the brush's colour at its centre, mapped back
+// into the target's coordinates.
+struct TbrushSpans {
     const RenderBrush* brush;
-    uint32_t argb;  // used when brush is null
-    bool aliased;
-    double inverse[6];  // device -> target coordinates, for patterned brushes
-};
+    double inverse[6];  // device -> target coordinates
 
-void spans(int y, int count, const FT_Span* span, void* user) {
-    auto* c = static_cast<SpanContext*>(user);
-    const int32_t row = -y - 1;
-    if (row < 0 || row >= c->target.height) return;
-    uint32_t* line = c->target.pixels + static_cast<ptrdiff_t>(row) * c->target.stride;
-    for (int i = 0; i < count; ++i) {
-        uint32_t coverage = span[i].coverage;
-        if (c->aliased) coverage = coverage >= 128 ? 255 : 0;
-        if (coverage == 0) continue;
-        for (int x = span[i].x; x < span[i].x + span[i].len; ++x) {
-            if (x < 0 || x >= c->target.width) continue;
-            uint32_t color = c->argb;
-            if (c->brush) {
-                const double px = x + 0.5, py = row + 0.5;
-                color = c->brush->colorAt(px * c->inverse[0] + py * c->inverse[2] + c->inverse[4],
-                                          px * c->inverse[1] + py * c->inverse[3] + c->inverse[5]);
-            }
-            line[x] = sourceOver(withCoverage(color, coverage), line[x]);
+    static void paint(void* data, Tcolor32* dst, int32_t x, int32_t y, int32_t n, const uint32_t* coverage) {
+        const TbrushSpans& b = *static_cast<const TbrushSpans*>(data);
+        const double py = y + 0.5;
+        for (int32_t i = 0; i < n; ++i) {
+            const double px = x + i + 0.5;
+            const uint32_t colour = b.brush->colorAt(px * b.inverse[0] + py * b.inverse[2] + b.inverse[4],
+                                                     px * b.inverse[1] + py * b.inverse[3] + b.inverse[5]);
+            dst[i] = blendOver(colourAtCoverage(colour, coverage ? coverage[i] : 255), dst[i]);
         }
     }
-}
+};
 
 // Collects a simplified geometry as device polygons.
 struct PolygonCollector : SimplifiedGeometrySink {
@@ -252,7 +237,7 @@ TxForm DcRenderTarget::deviceTransform() const {
 
 bool DcRenderTarget::clipRect(TRect& r) const {
     if (!dc_ || !drawing_) return false;
-    const PixelTarget& t = dc_->target();
+    const TdibPixels& t = dc_->target();
     if (!t.pixels || t.width <= 0 || t.height <= 0) return false;
     TRect box;
     if (!dc_->clipBox(box)) return false;
@@ -311,29 +296,19 @@ void DcRenderTarget::fillDevice(const DevicePolygons& polys, bool winding, const
     outline.contours = ends.data();
     outline.flags = winding ? FT_OUTLINE_NONE : FT_OUTLINE_EVEN_ODD_FILL;
 
-    SpanContext ctx{};
-    ctx.target = dc_->target();
-    ctx.aliased = aliased;
+    Tcolor32 colour = 0;
+    TbrushSpans patterned{&brush, {}};
+    TspanSink sink = colourOverSink(colour);
     if (argbOverride) {
-        ctx.brush = nullptr;
-        ctx.argb = *argbOverride;
+        colour = *argbOverride;
     } else if (auto* solid = dynamic_cast<const SolidColorBrush*>(&brush)) {
-        ctx.brush = nullptr;
-        ctx.argb = solid->colorAt(0, 0);
+        colour = solid->colorAt(0, 0);
     } else {
-        ctx.brush = &brush;
-        if (!invert(deviceTransform(), ctx.inverse)) return;
+        if (!invert(deviceTransform(), patterned.inverse)) return;
+        sink = TspanSink{TbrushSpans::paint, &patterned};
     }
-    FT_Raster_Params params{};
-    params.source = &outline;
-    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
-    params.gray_spans = &spans;
-    params.user = &ctx;
-    params.clip_box.xMin = clip.Left;
-    params.clip_box.xMax = clip.Right;
-    params.clip_box.yMin = -clip.Bottom;
-    params.clip_box.yMax = -clip.Top;
-    FT_Outline_Render(static_cast<FT_Library>(factory_.rasterLibrary()), &outline, &params);
+    renderOutlineSpans(static_cast<FT_Library>(factory_.rasterLibrary()), outline, 0, 0, clip, dc_->target(), sink,
+                       aliased);
 }
 
 void DcRenderTarget::drawDeviceBitmap(const ColorBitmap& bm, const TxForm& glyphToLocal) {
@@ -355,7 +330,7 @@ void DcRenderTarget::drawDeviceBitmap(const ColorBitmap& bm, const TxForm& glyph
     const TRect box = tRectIntersection(clip,
                                         TRect{static_cast<int32_t>(std::floor(l)), static_cast<int32_t>(std::floor(t)),
                                               static_cast<int32_t>(std::ceil(r)), static_cast<int32_t>(std::ceil(b))});
-    const PixelTarget& target = dc_->target();
+    const TdibPixels& target = dc_->target();
     auto texel = [&](int32_t x, int32_t y, int k) -> double {
         if (x < 0 || y < 0 || x >= bm.width || y >= bm.height) return 0;
         return bm.bgra[(static_cast<size_t>(y) * bm.width + x) * 4 + k];
@@ -379,7 +354,7 @@ void DcRenderTarget::drawDeviceBitmap(const ColorBitmap& bm, const TxForm& glyph
             const uint32_t argb = (static_cast<uint32_t>(std::lround(a)) << 24) | (un(sample[2]) << 16) |
                 (un(sample[1]) << 8) | un(sample[0]);
             uint32_t& p = target.pixels[static_cast<ptrdiff_t>(y) * target.stride + x];
-            p = sourceOver(argb, p);
+            p = blendOver(argb, p);
         }
     }
 }

@@ -1,4 +1,6 @@
 #include "trevix/gdi/deviceContext.h"
+#include "trevix/gdi/glyphSpans.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/geometry/vxGeomTRect.h"
 #include "trevix/geometry/vxGeomVec.h"
 
@@ -9,10 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace trevix {
 
@@ -234,85 +232,6 @@ void dashPolylines(const std::vector<TcoPointArray>& lines, const std::vector<bo
 
 }  // namespace
 
-namespace {
-
-// The red, green and blue channels of a pixel in three 16-bit lanes.
-inline uint64_t spreadChannels(uint32_t c) { return (uint64_t(c & 0xFF0000) << 16) | ((c & 0xFF00) << 8) | (c & 0xFF); }
-
-// Source over destination, straight alpha, rounded to nearest. An opaque destination (the usual
-// case) stays opaque, and each channel becomes round((s * sa + d * (255 - sa)) / 255): all three
-// at once in 16-bit lanes, divided by 255 with the exact add-and-shift form.
-[[gnu::always_inline]] inline uint32_t blendOver(uint32_t src, uint32_t dst) {
-    const uint32_t sa = src >> 24;
-    if (sa == 0) return dst;
-    if (sa == 255) return src;
-    const uint32_t da = dst >> 24;
-    if (da == 255) {
-        constexpr uint64_t lanes = 0x00FF'00FF'00FF;
-        const uint64_t x = spreadChannels(src) * sa + spreadChannels(dst) * (255 - sa) + 0x0080'0080'0080;
-        const uint64_t r = ((x + ((x >> 8) & lanes)) >> 8) & lanes;
-        return 0xFF000000u | uint32_t((r >> 16) & 0xFF0000) | uint32_t((r >> 8) & 0xFF00) | uint32_t(r & 0xFF);
-    }
-    // Output alpha and channels in 0..255 * 255 fixed point.
-    const uint32_t oa255 = sa * 255 + da * (255 - sa);
-    if (oa255 == 0) return 0;
-    auto channel = [&](int shift) {
-        const uint32_t sc = (src >> shift) & 0xFF, dc = (dst >> shift) & 0xFF;
-        const uint32_t v = (sc * sa * 255 + dc * da * (255 - sa) + oa255 / 2) / oa255;
-        return std::min<uint32_t>(v, 255);
-    };
-    const uint32_t oa = (oa255 + 127) / 255;
-    return (oa << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
-}
-
-// A colour (straight ARGB) through a row of coverage bytes onto n pixels: each pixel gets the
-// colour at alpha round(colour alpha * coverage / 255), blended as blendOver blends.
-void blendCoverageRow(uint32_t* dst, const uint8_t* coverage, int32_t n, uint32_t argb) {
-    const uint32_t alpha = argb >> 24, colour = argb & 0xFFFFFF;
-    int32_t i = 0;
-#if defined(__SSE2__)
-    // Four pixels at a time where all four are opaque: the channels in 16-bit lanes, two pixels a
-    // register, with the same rounding as blendOver.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i opaque = _mm_set1_epi32(int32_t(0xFF000000u));
-    const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
-    const __m128i source = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(colour)), zero);
-    const __m128i sourceAlpha = _mm_set1_epi16(int16_t(alpha));
-    auto div255 = [&](__m128i x) {
-        const __m128i t = _mm_add_epi16(x, half);
-        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-    };
-    auto blendTwo = [&](__m128i d, __m128i a) {
-        const __m128i x = _mm_add_epi16(_mm_mullo_epi16(source, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a)));
-        return div255(x);
-    };
-    for (; i + 4 <= n; i += 4) {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, opaque), opaque)) != 0xFFFF) break;
-        int32_t c4;
-        __builtin_memcpy(&c4, coverage + i, 4);
-        if (c4 == 0) continue;
-        __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(c4), zero);  // four coverages, 16 bits each
-        if (alpha != 255) a = div255(_mm_mullo_epi16(a, sourceAlpha));
-        a = _mm_unpacklo_epi16(a, a);  // each twice
-        const __m128i a01 = _mm_unpacklo_epi32(a, a), a23 = _mm_unpackhi_epi32(a, a);  // each four times
-        const __m128i lo = blendTwo(_mm_unpacklo_epi8(d, zero), a01);
-        const __m128i hi = blendTwo(_mm_unpackhi_epi8(d, zero), a23);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
-    }
-#endif
-    for (; i < n; ++i) {
-        const uint32_t c = coverage[i];
-        if (c == 0) continue;
-        const uint32_t a = (alpha * c + 127) / 255;
-        dst[i] = blendOver((a << 24) | colour, dst[i]);
-    }
-}
-
-}  // namespace
-
-uint32_t sourceOver(uint32_t src, uint32_t dst) { return blendOver(src, dst); }
-
 Pen stockBlackPen() { return Pen{}; }
 Pen stockNullPen() { return Pen{penNull, 0, 0xFF000000, false}; }
 Brush stockWhiteBrush() { return Brush{}; }
@@ -342,7 +261,7 @@ DeviceCaps screenDeviceCaps() {
 // ---- the context -----------------------------------------------------------------------------
 
 DeviceContext::DeviceContext() = default;
-DeviceContext::DeviceContext(const PixelTarget& target) : target_(target) {}
+DeviceContext::DeviceContext(const TdibPixels& target) : target_(target) {}
 namespace {
 DcDestroyedHook dcDestroyedHook = nullptr;
 }  // namespace
@@ -959,50 +878,9 @@ bool largeGlyph(FT_Outline& outline) {
     return (double(box.xMax - box.xMin) / 64 + 2) * (double(box.yMax - box.yMin) / 64 + 2) > largeGlyphPixels;
 }
 
-// Renders the outline of a glyph whose origin lies on the device pixel (x, y) straight into the
-// target's pixels inside clip, with the coverage the glyph's image would have.
-void renderGlyphPart(FT_Library library, FT_Outline& outline, int32_t x, int32_t y, uint32_t color,
-                     const PixelTarget& pixels, const TRect& clip) {
-    const TRect c = tRectIntersection(clip, TRect{0, 0, pixels.width, pixels.height});
-    FT_BBox box;
-    FT_Outline_Get_CBox(&outline, &box);
-    // Outline space: pixels from the origin, y upward; scan line n covers device row y - n - 1.
-    const int64_t left = std::max<int64_t>(int64_t(c.Left) - x, box.xMin >> 6);
-    const int64_t right = std::min<int64_t>(int64_t(c.Right) - x, (box.xMax + 63) >> 6);
-    const int64_t bottom = std::max<int64_t>(int64_t(y) - c.Bottom, box.yMin >> 6);
-    const int64_t top = std::min<int64_t>(int64_t(y) - c.Top, (box.yMax + 63) >> 6);
-    if (left >= right || bottom >= top) return;
-    struct Spans {
-        const PixelTarget& pixels;
-        TRect clip;
-        int32_t x, y;
-        uint32_t color;
-        static void write(int line, int count, const FT_Span* s, void* user) {
-            const Spans& t = *static_cast<const Spans*>(user);
-            const int64_t py = int64_t(t.y) - line - 1;
-            if (py < t.clip.Top || py >= t.clip.Bottom) return;
-            uint32_t* row = t.pixels.pixels + py * t.pixels.stride;
-            for (int i = 0; i < count; ++i) {
-                const uint32_t a = ((t.color >> 24) * s[i].coverage + 127) / 255;
-                if (a == 0) continue;
-                const uint32_t argb = (a << 24) | (t.color & 0xFFFFFF);
-                for (int64_t px = int64_t(t.x) + s[i].x, end = px + s[i].len; px < end; ++px)
-                    if (px >= t.clip.Left && px < t.clip.Right) row[px] = sourceOver(argb, row[px]);
-            }
-        }
-    } spans{pixels, c, x, y, color};
-    FT_Raster_Params params{};
-    params.source = &outline;
-    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
-    params.gray_spans = &Spans::write;
-    params.user = &spans;
-    params.clip_box = FT_BBox{FT_Pos(left), FT_Pos(bottom), FT_Pos(right), FT_Pos(top)};
-    FT_Outline_Render(library, &outline, &params);
-}
-
 // A glyph of an instance so large that its image would exceed largeGlyphPixels is rendered
 // here, only inside the clip rectangles, and true returned; false leaves the glyph to its image.
-bool drawLargeGlyph(FontInstance& fi, uint32_t glyph, int32_t x, int32_t y, uint32_t color, const PixelTarget& pixels,
+bool drawLargeGlyph(FontInstance& fi, uint32_t glyph, int32_t x, int32_t y, uint32_t color, const TdibPixels& pixels,
                     const std::vector<TRect>& clips) {
     FT_Face face = fi.face();
     if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_COLOR) != 0) return false;
@@ -1010,7 +888,8 @@ bool drawLargeGlyph(FontInstance& fi, uint32_t glyph, int32_t x, int32_t y, uint
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
     if (fi.embolden()) FT_Outline_Embolden(&slot->outline, std::max<FT_Pos>(fi.emPixels() * 64 / 24, 32));
     if (!largeGlyph(slot->outline)) return false;
-    for (const TRect& clip : clips) renderGlyphPart(slot->library, slot->outline, x, y, color, pixels, clip);
+    for (const TRect& clip : clips)
+        renderOutlineSpans(slot->library, slot->outline, x, y, clip, pixels, colourOverSink(color));
     return true;
 }
 

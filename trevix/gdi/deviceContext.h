@@ -21,19 +21,9 @@
 
 #include "trevix/foundation/vxTypes.h"
 #include "trevix/gdi/fontCache.h"
+#include "trevix/gdi/spanSink.h"
 
 namespace trevix {
-
-// A straight-alpha ARGB source pixel over a destination pixel.
-uint32_t sourceOver(uint32_t src, uint32_t dst);
-
-// The pixels text is drawn into: straight ARGB, rows of `stride` pixels, the top row first.
-struct PixelTarget {
-    uint32_t* pixels = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t stride = 0;
-};
 
 // A picture handed to stretchPixels: straight ARGB, top row first, `stride` pixels a row.
 struct ArgbImage {
@@ -191,7 +181,7 @@ void setDcDestroyedHook(DcDestroyedHook hook);
 class DeviceContext {
 public:
     DeviceContext();
-    explicit DeviceContext(const PixelTarget& target);
+    explicit DeviceContext(const TdibPixels& target);
     // Calls the destruction hook first, so nothing that cached this context keeps a dead pointer.
     virtual ~DeviceContext();
     DeviceContext(const DeviceContext&) = delete;
@@ -282,8 +272,8 @@ public:
     // kind of region; regionNull when nothing can be drawn.
     int32_t getClipBox(TRect& r) const;
 
-    const PixelTarget& target() const { return target_; }
-    void setTarget(const PixelTarget& t) { target_ = t; }
+    const TdibPixels& target() const { return target_; }
+    void setTarget(const TdibPixels& t) { target_ = t; }
 
     // ---- text measuring
     // The instance of the selected font; valid until the next font is resolved anywhere.
@@ -415,7 +405,7 @@ private:
 
     std::vector<State> saved_;
     TM33 placement_;
-    PixelTarget target_;
+    TdibPixels target_;
 };
 
 }  // namespace trevix

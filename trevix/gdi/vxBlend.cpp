@@ -1,6 +1,7 @@
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/foundation/vxColors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -354,6 +355,64 @@ void doneBlendUnit() {
     alphaTable = nullptr;
     roundingBias = nullptr;
     alphaBlock.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The exact source-over.
+
+Tcolor32 blendOverTranslucent(Tcolor32 src, Tcolor32 dst) {
+    const uint32_t sa = src >> 24, da = dst >> 24;
+    const uint32_t oa255 = sa * 255 + da * (255 - sa);
+    if (oa255 == 0) return 0;
+    auto channel = [&](int shift) {
+        const uint32_t sc = (src >> shift) & 0xFF, dc = (dst >> shift) & 0xFF;
+        const uint32_t v = (sc * sa * 255 + dc * da * (255 - sa) + oa255 / 2) / oa255;
+        return std::min<uint32_t>(v, 255);
+    };
+    const uint32_t oa = (oa255 + 127) / 255;
+    return (oa << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+}
+
+void blendCoverageRow(Tcolor32* dst, const uint8_t* coverage, int32_t n, Tcolor32 argb) {
+    const uint32_t alpha = argb >> 24, colour = argb & 0xFFFFFF;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time where all four are opaque: the channels in 16-bit lanes, two pixels a
+    // register, with the same rounding as blendOver.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(int32_t(0xFF000000u));
+    const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+    const __m128i source = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(colour)), zero);
+    const __m128i sourceAlpha = _mm_set1_epi16(int16_t(alpha));
+    auto div255 = [&](__m128i x) {
+        const __m128i t = _mm_add_epi16(x, half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    auto blendTwo = [&](__m128i d, __m128i a) {
+        const __m128i x = _mm_add_epi16(_mm_mullo_epi16(source, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a)));
+        return div255(x);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, opaque), opaque)) != 0xFFFF) break;
+        int32_t c4;
+        __builtin_memcpy(&c4, coverage + i, 4);
+        if (c4 == 0) continue;
+        __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(c4), zero);  // four coverages, 16 bits each
+        if (alpha != 255) a = div255(_mm_mullo_epi16(a, sourceAlpha));
+        a = _mm_unpacklo_epi16(a, a);  // each twice
+        const __m128i a01 = _mm_unpacklo_epi32(a, a), a23 = _mm_unpackhi_epi32(a, a);  // each four times
+        const __m128i lo = blendTwo(_mm_unpacklo_epi8(d, zero), a01);
+        const __m128i hi = blendTwo(_mm_unpackhi_epi8(d, zero), a23);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t c = coverage[i];
+        if (c == 0) continue;
+        const uint32_t a = (alpha * c + 127) / 255;
+        dst[i] = blendOver((a << 24) | colour, dst[i]);
+    }
 }
 
 }  // namespace trevix

@@ -1,11 +1,16 @@
-// Per-pixel compositing of straight ARGB colours for the software canvas: one colour over a pixel,
-// over a row, the same under a master opacity, and mixing two or four colours by weights.
+// Per-pixel compositing of straight ARGB colours, the one home of every blend the program draws
+// with.
 //
-// Every routine exists in a plain form (two channels per 32-bit operation) and in a vector form
-// (16-bit words of a vector register). The two forms round differently and the plain form forces
-// the result opaque, so they are not interchangeable bit for bit; the vector form exists twice,
-// for SSE2 and for AVX2, and those two agree to the bit. initBlendUnit tests the processor once
-// and binds the procedure variables; drawing code calls only through them.
+// The canvas's routines: one colour over a pixel, over a row, the same under a master opacity,
+// and mixing two or four colours by weights. Every routine exists in a plain form (two channels
+// per 32-bit operation) and in a vector form (16-bit words of a vector register). The two forms
+// round differently and the plain form forces the result opaque, so they are not interchangeable
+// bit for bit; the vector form exists twice, for SSE2 and for AVX2, and those two agree to the
+// bit. initBlendUnit tests the processor once and binds the procedure variables; drawing code
+// calls only through them.
+//
+// The exact source-over of the device layer (text of the device contexts, the direct text path):
+// any destination alpha, every channel rounded to nearest.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +37,36 @@ extern TblendPixelRowScaledProc blendPixelRowScaled;
 extern TmixColorsProc mixColors;
 // c1 with c2 and c3 with c4 by wx, then the two results by wy.
 extern TmixColors4Proc mixColors4;
+
+// blendOver for a destination that is not opaque: the output alpha and channels in 0 .. 255 * 255
+// fixed point.
+Tcolor32 blendOverTranslucent(Tcolor32 src, Tcolor32 dst);
+
+// Source over destination, straight alpha, rounded to nearest. An opaque destination (the usual
+// case) stays opaque, and each channel becomes round((s * sa + d * (255 - sa)) / 255): all three
+// at once in 16-bit lanes, divided by 255 with the exact add-and-shift form.
+[[gnu::always_inline]] inline Tcolor32 blendOver(Tcolor32 src, Tcolor32 dst) {
+    const uint32_t sa = src >> 24;
+    if (sa == 0) return dst;
+    if (sa == 255) return src;
+    const uint32_t da = dst >> 24;
+    auto spread = [](uint32_t c) { return (uint64_t(c & 0xFF0000) << 16) | ((c & 0xFF00) << 8) | (c & 0xFF); };
+    if (da == 255) {
+        constexpr uint64_t lanes = 0x00FF'00FF'00FF;
+        const uint64_t x = spread(src) * sa + spread(dst) * (255 - sa) + 0x0080'0080'0080;
+        const uint64_t r = ((x + ((x >> 8) & lanes)) >> 8) & lanes;
+        return 0xFF000000u | uint32_t((r >> 16) & 0xFF0000) | uint32_t((r >> 8) & 0xFF00) | uint32_t(r & 0xFF);
+    }
+    return blendOverTranslucent(src, dst);
+}
+// The colour with its alpha times coverage / 255, rounded.
+inline Tcolor32 colourAtCoverage(Tcolor32 argb, uint32_t coverage) {
+    return (((argb >> 24) * coverage + 127) / 255) << 24 | (argb & 0xFFFFFF);
+}
+
+// A colour through a row of coverage bytes onto n pixels: each pixel gets colourAtCoverage,
+// blended as blendOver blends.
+void blendCoverageRow(Tcolor32* dst, const uint8_t* coverage, int32_t n, Tcolor32 argb);
 
 // One family of the six routines.
 struct TblendRoutines {

@@ -277,9 +277,9 @@ TEST(PolygonRenderer32, FilledSpansGoThroughTheGrantedFiller) {
                 dst[i] = 0xFF000000u | alpha[i];
             }
         }
-        TrowFiller fillerForFill(const TfillStyle&) override {
+        TspanSink fillerForFill(const TfillStyle&) override {
             ++asked;
-            return TrowFiller{fill, this};
+            return TspanSink{fill, this};
         }
     } source;
     Tdib dib(8, 4);
@@ -324,7 +324,7 @@ TEST(PolygonRenderer32, ConversionFollowsTheRulesOnEveryCell) {
             auto& s = *static_cast<Tsource*>(self);
             s.alphas.insert(s.alphas.end(), alpha, alpha + n);
         }
-        TrowFiller fillerForFill(const TfillStyle&) override { return TrowFiller{fill, this}; }
+        TspanSink fillerForFill(const TfillStyle&) override { return TspanSink{fill, this}; }
     };
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> coord(-10.0f, 110.0f);

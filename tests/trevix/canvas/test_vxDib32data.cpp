@@ -304,7 +304,7 @@ TEST(Dib32Data, DrawsStretchedAndCompositedOverTheBackground) {
     f.pixels = {0xFF0000FF, 0x00123456, 0x80FF0000, 0xFF00FF00};
     f.hasAlpha = true;
     std::vector<uint32_t> buf(6 * 5, 0xFF777777);
-    DeviceContext dc(PixelTarget{buf.data(), 6, 5, 6});
+    DeviceContext dc(TdibPixels{buf.data(), 6, 5, 6, {}});
     dc.setClipRect({0, 0, 6, 4});  // the last row is outside
     const Tcolor32 bg = 0xFFFFFFFF;
     f.draw(dc, 1, 1, 4, 4, bg, true);

@@ -8,7 +8,7 @@ namespace {
 
 TEST(GdiUtil, DeviceClipBoxMapsTheLogicalBoxToPixels) {
     std::vector<uint32_t> pixels(100 * 80);
-    DeviceContext dc(PixelTarget{pixels.data(), 100, 80, 100});
+    DeviceContext dc(TdibPixels{pixels.data(), 100, 80, 100, {}});
     TRect r;
     ASSERT_TRUE(deviceClipBox(dc, r));
     EXPECT_EQ(r.Left, 0);

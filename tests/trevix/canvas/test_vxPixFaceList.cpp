@@ -28,15 +28,15 @@ public:
     bool directStroke() override { return direct; }
     bool dirtyTracking() override { return tracking; }
     void markDirty(const TRect& r) override { dirty.push_back(r); }
-    TrowFiller fillerForFill(const TfillStyle&) override {
+    TspanSink fillerForFill(const TfillStyle&) override {
         ++fillersMade;
-        return TrowFiller{paint, this};
+        return TspanSink{paint, this};
     }
     void releaseFiller(const TfillStyle&) override { ++fillersReleased; }
-    void penStrokeOutline(const TcoPointArray&, const TcoPointArray& device, bool, TcoPointMatrix& outlines) override {
-        outlines = {device, device};
+    TsegmentOutlines penOutlineRecords(const TcoPointArray&, const TcoPointArray&, bool) override {
+        return TsegmentOutlines(2);
     }
-    void fillStrokeOutline(const TcoPointArray&, const TcoPointMatrix& outlines, bool closed) override {
+    void strokeDevicePolygon(const TcoPointArray&, const TsegmentOutlines& outlines, bool closed) override {
         strokes.push_back({outlines.size(), closed});
     }
 

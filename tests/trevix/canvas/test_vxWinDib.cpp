@@ -242,7 +242,7 @@ TEST(WinDib, BitmapsKeepTheCallersAlphaAndAreCopiedByNearestPixel) {
 
 TEST(WinDib, AttachesToTheBitmapOfADeviceContext) {
     std::vector<uint32_t> memory(8 * 4, 0xFF000000);
-    PixelTarget target{memory.data(), 8, 4, 8};
+    TdibPixels target{memory.data(), 8, 4, 8, {}};
     DeviceContext dc(target);
     dc.intersectClipRect(0, 0, 6, 4);
     TsmallWinDib dib;
@@ -261,7 +261,7 @@ TEST(WinDib, AttachesToTheBitmapOfADeviceContext) {
     EXPECT_EQ(memory.size(), 32u);  // the pixels stay with their owner
 
     // A context without pixels of its own leaves the canvas without bitmap.
-    DeviceContext empty(PixelTarget{});
+    DeviceContext empty(TdibPixels{});
     EXPECT_FALSE(dib.attachToDC(empty, 0, 1.0));
     EXPECT_FALSE(dib.hasDib());
 }

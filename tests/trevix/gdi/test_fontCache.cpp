@@ -21,7 +21,7 @@ LogFont arial(int32_t height) {
 // Text drawn into a fresh white picture, upright or along a baseline turned by escapement.
 std::vector<uint32_t> drawText(int32_t escapement) {
     std::vector<uint32_t> pixels(200 * 120, 0xFFFFFFFF);
-    DeviceContext dc(PixelTarget{pixels.data(), 200, 120, 200});
+    DeviceContext dc(TdibPixels{pixels.data(), 200, 120, 200, {}});
     LogFont f = arial(-18);
     f.escapement = escapement;
     dc.selectFont(f);

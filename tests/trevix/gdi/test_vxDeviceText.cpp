@@ -100,11 +100,11 @@ struct Canvas {
     std::vector<uint32_t> pixels;
     DeviceContext dc;
     Canvas(int32_t w, int32_t h) : pixels(static_cast<size_t>(w) * h, 0xFFFFFFFF) {
-        dc.setTarget(PixelTarget{pixels.data(), w, h, w});
+        dc.setTarget(TdibPixels{pixels.data(), w, h, w, {}});
     }
     // The rows and columns that hold pixels other than white.
     bool inked(TRect& box) const {
-        const PixelTarget& t = dc.target();
+        const TdibPixels& t = dc.target();
         box = {t.width, t.height, -1, -1};
         for (int32_t y = 0; y < t.height; ++y)
             for (int32_t x = 0; x < t.width; ++x)

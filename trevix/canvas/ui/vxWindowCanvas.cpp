@@ -84,7 +84,7 @@ bool TwindowCanvas::brushPaints() const { return brush.style != TlclBrushStyle::
 
 DeviceContext& TwindowCanvas::handle() {
     QImage& image = window_.windowImage();
-    PixelTarget target;
+    TdibPixels target;
     target.pixels = reinterpret_cast<uint32_t*>(image.bits());
     target.width = image.width();
     target.height = image.height();
