@@ -401,7 +401,8 @@ std::unique_ptr<DibImage> TMetafile::singleBitmap() const {
     for (const EmfRecord& r : image_->handle->records()) {
         if (std::find(std::begin(passedOver), std::end(passedOver), r.type) != std::end(passedOver)) continue;
         if (bitmap) return nullptr;  // a second picture
-        auto field = [&](uint32_t o) { return o + 4 <= r.size ? readLe32(r.data + o) : 0u; };
+        const EmfFields f{r};
+        auto field = [&](uint32_t o) { return f.has(o, 4) ? f.u32(o) : 0u; };
         uint32_t offBmi, cbBmi, offBits, cbBits;
         if (r.type == emr::stretchDIBits || r.type == emr::setDIBitsToDevice) {
             if (r.size < (r.type == emr::stretchDIBits ? 80u : 76u)) return nullptr;
@@ -412,8 +413,7 @@ std::unique_ptr<DibImage> TMetafile::singleBitmap() const {
             const int32_t xDest = int32_t(field(24)), yDest = int32_t(field(28));
             const int32_t cxDest = int32_t(field(32)), cyDest = int32_t(field(36));
             const int32_t xSrc = int32_t(field(44)), ySrc = int32_t(field(48));
-            TxForm x;
-            std::memcpy(&x, r.data + 52, 24);
+            const TxForm x = f.xform(52);
             TbitmapInfoHeader h;
             if (uint64_t(offBmi) + cbBmi > r.size || !readInfoHeader(r.data + offBmi, cbBmi, h)) return nullptr;
             if (xDest != 0 || yDest != 0 || xSrc != 0 || ySrc != 0 || cxDest != h.biWidth ||

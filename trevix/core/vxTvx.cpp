@@ -9,8 +9,6 @@
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxFont.h"
-#include "trevix/convert/vxHtmlWriter.h"
-#include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxCfgFile.h"
 #include "trevix/core/vxClipboard.h"
@@ -49,7 +47,7 @@ Tvx::Tvx(TvxAppFrame& frame) : frame_(frame) {
     integrationType = 0;
     if (TdocLibraryMaker maker = docLibraryMaker()) docLibrary = maker(*this);  // document library
     // an empty section, deferred-free list, window and view settings, mailbox, visible-ids list
-    svgWriter_ = std::make_unique<TvxSvgWriter>();  // equations and converters
+    writersInit();  // equations and converters
     setVxSys(this);
 }
 

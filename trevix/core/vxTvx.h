@@ -6,6 +6,7 @@
 // destructor). The four life-cycle operations call them in fixed orders; see vxTvx.cpp.
 #pragma once
 
+#include "trevix/canvas/vxWriterServices.h"
 #include "trevix/core/vxModelHooks.h"
 #include "trevix/foundation/vxSysBase.h"
 
@@ -24,8 +25,6 @@ class TvxFile;
 class TcfgFile;
 class TvxColorList;
 class TvxFont;
-class TvxSvgWriter;
-class TvxHtmlWriter;
 class TtexFiles;
 class TiconFiles;
 class Tdib32File;
@@ -57,6 +56,15 @@ class TprintDoc;
 class TprinterDib;
 struct TpageCell;
 struct TprinterCaps;
+
+// The writers' makers, which the converters (above the core) register at start-up, before the
+// system object is made: the SVG writer is made with the system object, the HTML writer when the
+// converters start. Without them the system object has no writers.
+struct TwriterMakers {
+    std::unique_ptr<TsvgWriterServices> (*svg)() = nullptr;
+    std::unique_ptr<ThtmlWriterServices> (*html)() = nullptr;
+};
+void registerWriterMakers(const TwriterMakers& makers);
 
 // One entry of the recent-message list.
 class TvxTrack {
@@ -526,11 +534,13 @@ public:
     bool enterBasePath() const;
 
     // ---- Export writers -----------------------------------------------------------------------
+    // The writers' Init: the SVG writer from its registered maker.
+    void writersInit();
     TsvgWriterServices* svgWriter() override;
     ThtmlWriterServices* htmlWriter() override;
     // An HTML export puts its own writer here while it runs and gives the previous one back
     // afterwards; nullptr puts the system object's own writer back. Returns the previous one.
-    TvxHtmlWriter* setHtmlWriter(TvxHtmlWriter* writer);
+    ThtmlWriterServices* setHtmlWriter(ThtmlWriterServices* writer);
     // The converters' start: the system object's own HTML writer.
     void convertersStart();
 
@@ -731,9 +741,9 @@ private:
     std::unique_ptr<TtexFiles> textureLib_;
     std::unique_ptr<TfillStyle> textureFill_;
     Tdib32File* importPicture(const std::string& path, bool asIcon);
-    std::unique_ptr<TvxSvgWriter> svgWriter_;
-    std::unique_ptr<TvxHtmlWriter> ownHtmlWriter_;
-    TvxHtmlWriter* htmlWriter_ = nullptr;
+    std::unique_ptr<TsvgWriterServices> svgWriter_;
+    std::unique_ptr<ThtmlWriterServices> ownHtmlWriter_;
+    ThtmlWriterServices* htmlWriter_ = nullptr;
     std::unique_ptr<TdesktopClipboard> desktopClipboard_;
     bool exactRendering_ = false;
     uint8_t resampleFilter_ = 0;

@@ -4,8 +4,6 @@
 #include "trevix/core/vxTvx.h"
 
 #include "trevix/canvas/vxDib32data.h"
-#include "trevix/convert/vxHtmlWriter.h"
-#include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxCfgFile.h"
 #include "trevix/foundation/vxSimple.h"
@@ -69,18 +67,28 @@ bool Tvx::isLibraryTexture(const Tdib32Data* bitmap) const { return dynamic_cast
 
 // ---- Export writers ---------------------------------------------------------------------------
 
+namespace {
+TwriterMakers writerMakers;
+}  // namespace
+
+void registerWriterMakers(const TwriterMakers& makers) { writerMakers = makers; }
+
+void Tvx::writersInit() {
+    if (writerMakers.svg) svgWriter_ = writerMakers.svg();
+}
+
 TsvgWriterServices* Tvx::svgWriter() { return svgWriter_.get(); }
 
 ThtmlWriterServices* Tvx::htmlWriter() { return htmlWriter_; }
 
-TvxHtmlWriter* Tvx::setHtmlWriter(TvxHtmlWriter* writer) {
-    TvxHtmlWriter* previous = htmlWriter_;
+ThtmlWriterServices* Tvx::setHtmlWriter(ThtmlWriterServices* writer) {
+    ThtmlWriterServices* previous = htmlWriter_;
     htmlWriter_ = writer ? writer : ownHtmlWriter_.get();
     return previous;
 }
 
 void Tvx::convertersStart() {
-    if (!ownHtmlWriter_) ownHtmlWriter_ = std::make_unique<TvxHtmlWriter>();
+    if (!ownHtmlWriter_ && writerMakers.html) ownHtmlWriter_ = writerMakers.html();
     htmlWriter_ = ownHtmlWriter_.get();
 }
 

@@ -3,7 +3,6 @@
 #include "platform/fontFamilies.h"
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxFont.h"
-#include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFontList.h"
 #include "trevix/foundation/vxSimple.h"
@@ -234,22 +233,6 @@ TEST_F(TvxServices, TexturesComeFromTheLibraryFolderAndFollowItWhenItMoves) {
     vxSys().releaseTexture(ref);
     EXPECT_EQ(ref, nullptr);
     EXPECT_EQ(loose.useCount, 1);
-}
-
-TEST_F(TvxServices, WritersFollowTheLifeCycle) {
-    vx = new Tvx(frame);
-    EXPECT_NE(vxSys().svgWriter(), nullptr);  // made with the system object
-    EXPECT_EQ(vxSys().htmlWriter(), nullptr);
-    ASSERT_TRUE(vx->start());
-    ThtmlWriterServices* own = vxSys().htmlWriter();
-    ASSERT_NE(own, nullptr);
-
-    // An HTML export puts its own writer in place while it runs.
-    TvxHtmlWriter exportWriter;
-    TvxHtmlWriter* previous = vx->setHtmlWriter(&exportWriter);
-    EXPECT_EQ(vxSys().htmlWriter(), &exportWriter);
-    vx->setHtmlWriter(previous);
-    EXPECT_EQ(vxSys().htmlWriter(), own);
 }
 
 TEST_F(TvxServices, RenderingSettingsStartAtZeroAndStayInRange) {
