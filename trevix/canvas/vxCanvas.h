@@ -231,7 +231,9 @@ public:
     virtual void fillRectOpt(const TcoRect& rect, bool flag);
     virtual void clear(Tcolor32 color) = 0;
     virtual void strokeRect(const TcoRect& rect) = 0;
-    virtual void drawTripleFrame(const TcoRect& rect) = 0;
+    // Two bands outside the rectangle: colour a, w2 wide, then colour b, w3 wide, the inner edge
+    // w1 / 2 outside the rectangle's sides.
+    virtual void drawTripleFrame(const TcoRect& rect, Tcolor32 a, double w1, double w2, double w3, Tcolor32 b) = 0;
     virtual void strokeRectMode(const TcoRect& rect, uint8_t mode) = 0;
 
     // ---- virtual operations: ellipses, circles, polygons, paths

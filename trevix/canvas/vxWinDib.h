@@ -220,10 +220,7 @@ public:
     void tintRectFromBuffer(const TcoRect& rect) override;
     void clear(Tcolor32 color) override;
     void strokeRect(const TcoRect& rect) override;
-    void drawTripleFrame(const TcoRect& rect) override;
-    // Two bands outside the rectangle: colour a, w2 wide, then colour b, w3 wide, the inner
-    // edge w1 / 2 outside the rectangle's sides.
-    void drawTripleFrame(const TcoRect& rect, Tcolor32 a, double w1, double w2, double w3, Tcolor32 b);
+    void drawTripleFrame(const TcoRect& rect, Tcolor32 a, double w1, double w2, double w3, Tcolor32 b) override;
     void strokeRectMode(const TcoRect& rect, uint8_t mode) override;
     void drawEllipse(const TcoRect& rect) override;
     void drawCircle(double x, double y, double r) override;

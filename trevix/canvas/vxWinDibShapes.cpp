@@ -211,8 +211,6 @@ void TwinDib::strokeRect(const TcoRect& rect) {
     horizontal(R.Bottom - d + 1, R.Bottom);
 }
 
-void TwinDib::drawTripleFrame(const TcoRect&) {}
-
 void TwinDib::drawTripleFrame(const TcoRect& rect, Tcolor32 a, double w1, double w2, double w3, Tcolor32 b) {
     if (transform->isUniformScale()) {
         auto pixels = [&](double w) {

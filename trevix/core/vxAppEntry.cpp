@@ -1,4 +1,5 @@
 // The program's entry: single instance, initialisation, message loop and shut-down.
+#include "trevix/core/charNames.h"
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxMainBase.h"
 #include "trevix/core/vxTvx.h"
@@ -35,6 +36,7 @@ void initModules() {
 }
 
 void doneModules() {
+    freeCharNames();
     freeTextIterators();
     doneD2d();
     doneD2dApi();

@@ -1,4 +1,5 @@
 #include "trevix/core/vxAppFrame.h"
+#include "trevix/core/charNames.h"
 #include "trevix/core/vxDesktopClipboard.h"
 #include "trevix/core/vxPower.h"
 #include "trevix/core/vxPrintPages.h"
@@ -44,7 +45,10 @@ void TvxAppFrame::processPostedTasks() {
     }
 }
 
-void TvxAppFrame::loadCharNames(const std::string& programDir) { locateIcu(programDir, windowsVersionCode()); }
+void TvxAppFrame::loadCharNames(const std::string& programDir) {
+    locateIcu(programDir, windowsVersionCode());
+    loadCharNamesFile(programDir + "ucCharNames.txt");
+}
 
 }  // namespace trevix
 

@@ -41,8 +41,9 @@ public:
     virtual void showSplash() = 0;
     // Hides and frees the splash window; nothing when none is shown.
     virtual void freeSplash() = 0;
-    // Locates the text services and loads "ucCharNames.txt" from the program folder. The default
-    // binds the text boundary services (ICU) from the program folder or the system.
+    // Locates the text services and loads "ucCharNames.txt" from the program folder: the default
+    // binds the text boundary services (ICU) from the program folder or the system, then reads
+    // the character names.
     virtual void loadCharNames(const std::string& programDir);
     virtual void setApplicationTitle(const std::string& title) = 0;
     virtual void createMainWindow() = 0;

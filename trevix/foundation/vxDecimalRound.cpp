@@ -248,15 +248,59 @@ long double commonDecimalPrefix(long double a, long double b, int32_t& exponent)
     return r;
 }
 
+namespace {
+
+// The 18 digits of an expansion as an integer.
+int64_t digitsAsInteger(const TdecimalExpansion& ex) {
+    int64_t v = 0;
+    for (int32_t i = 0; i < 18; ++i) v = v * 10 + (i < ex.digitCount ? ex.digits[i] - '0' : 0);
+    return v;
+}
+
+}  // namespace
+
 long double niceBetween(long double a, long double b) {
-    int32_t e = 0;
-    const long double d = commonDecimalPrefix(a, b, e);
-    if (d == 0) return 0;
-    if (e >= 0) return d;
-    const long double step = pow10(e);
-    if (d > 1) return step + (long double)roundToInt64(d);
-    if (d < -1) return (long double)roundToInt64(d) - step;
-    return step;
+    if (!std::isfinite(a) || !std::isfinite(b)) return 0;
+    long double lo = std::min(a, b), hi = std::max(a, b);
+    if (lo <= 0 && hi >= 0) return 0;
+    const bool negative = hi < 0;
+    if (negative) {
+        const long double t = -lo;
+        lo = -hi;
+        hi = t;
+    }
+    // Both as whole numbers of units 10^(E - 18), E the decimal exponent of the larger one; the
+    // smaller one rounded up to a whole unit.
+    TdecimalExpansion el, eh;
+    decimalExpansion(lo, 18, noDecimalLimit, el);
+    decimalExpansion(hi, 18, noDecimalLimit, eh);
+    const int32_t shift = eh.exponent - el.exponent;
+    if (shift < 0) return negative ? -hi : hi;  // the two round to the same 18 digits
+    const int64_t H = digitsAsInteger(eh);
+    int64_t L = 1;
+    if (shift <= 18) {
+        const int64_t full = digitsAsInteger(el), unit = int64_t(pow10(shift));
+        L = full / unit + (full % unit != 0 ? 1 : 0);
+    }
+    // The coarsest step with a multiple between the two; of its multiples there the one nearest
+    // their middle (the smaller one on a tie).
+    for (int32_t p = 18; p >= 0; --p) {
+        const int64_t step = int64_t(pow10(p));
+        const int64_t first = (L + step - 1) / step, last = H / step;
+        if (first > last) continue;
+        const int64_t twice = L + H;
+        int64_t k = twice / (2 * step);
+        if (twice - 2 * step * k > step) ++k;
+        k = std::clamp(k, first, last);
+        int32_t e = eh.exponent - 18 + p;
+        while (k % 10 == 0) {
+            k /= 10;
+            ++e;
+        }
+        const long double v = e >= 0 ? (long double)k * pow10(e) : (long double)k / pow10(-e);
+        return negative ? -v : v;
+    }
+    return negative ? -hi : hi;
 }
 
 namespace {

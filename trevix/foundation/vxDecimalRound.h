@@ -39,7 +39,9 @@ bool decomposeDecimal(long double x, long double& mantissa, int32_t& exponent);
 // The number formed by the leading decimal digits a and b share (18 significant digits);
 // exponent receives the power of ten of the last shared digit. 0 when they share none.
 long double commonDecimalPrefix(long double a, long double b, int32_t& exponent);
-// A value built from that prefix, as long as a typical label between a and b.
+// A value between a and b (either may be the larger; both included) with the fewest significant
+// digits: of those the one nearest their middle, the smaller on a tie. 0 when a and b lie on both
+// sides of zero or one is not finite.
 long double niceBetween(long double a, long double b);
 // The digits of the smaller (digitS) and the larger (digitL) value at the first decimal position
 // where they differ, read with `precision` significant digits; 255 and 255 when they do not differ.

@@ -98,7 +98,7 @@ public:
     void tintRectFromBuffer(const TcoRect&) override {}
     void clear(Tcolor32) override {}
     void strokeRect(const TcoRect& r) override { recordRect("strokeRect", r); }
-    void drawTripleFrame(const TcoRect&) override {}
+    void drawTripleFrame(const TcoRect&, Tcolor32, double, double, double, Tcolor32) override {}
     void strokeRectMode(const TcoRect&, uint8_t) override {}
     void drawEllipse(const TcoRect& r) override { recordRect("drawEllipse", r); }
     void drawCircle(double x, double y, double r) override { recordCircle("drawCircle", x, y, r); }

@@ -163,7 +163,9 @@ TEST(WinDibShapes, TintAndInvertFromTheBuffer) {
 
 TEST(WinDibShapes, TripleFrameBands) {
     TdibCanvas c(40, 40);
-    c.dib.drawTripleFrame({10, 30, 30, 10, true}, 0xFFFF0000, 2, 2, 3, 0xFF0000FF);
+    // Drawn through the canvas slot, as the objects call it.
+    TvxCanvas& canvas = c.dib;
+    canvas.drawTripleFrame({10, 30, 30, 10, true}, 0xFFFF0000, 2, 2, 3, 0xFF0000FF);
     // left side, middle row: the rectangle's left pixel column is 10; band A (2 pixels) ends there,
     // band B (3 pixels) lies outside it
     const int32_t y = 20;

@@ -124,11 +124,6 @@ TEST(DecimalRound, DigitComparison) {
     EXPECT_EQ(commonDecimalPrefix(15, 150, e), 0.0L);
     EXPECT_EQ(commonDecimalPrefix(2, 3, e), 0.0L);
 
-    EXPECT_EQ(niceBetween(1.234L, 1.237L), 1.01L);
-    EXPECT_EQ(niceBetween(4560, 4570), 4500.0L);
-    EXPECT_EQ(niceBetween(0.0123L, 0.0125L), 0.001L);
-    EXPECT_EQ(niceBetween(2, 3), 0.0L);
-
     EXPECT_EQ(differenceWidth(12, 1.5L, 1.7L), 2);
     EXPECT_EQ(differenceWidth(12, 1.5L, 1.6L), 1);
     EXPECT_EQ(differenceWidth(12, 1.25L, 1.3L), 5);
@@ -147,6 +142,29 @@ TEST(DecimalRound, DigitComparison) {
     EXPECT_EQ(differenceWidth(12, 9, 10), 1);  // exponents one apart: aligned by one place
     EXPECT_EQ(differenceWidth(12, 1e3L, 1e7L), 4);  // far apart: compares the exponents 3 and 7
     EXPECT_EQ(differenceWidth(12, 1e3L, 1e300L), 0);
+}
+
+// The value lies between the two, with the fewest significant digits.
+TEST(DecimalRound, NiceBetween) {
+    struct Tcase {
+        long double a, b, nice;
+    };
+    const Tcase cases[] = {
+        {1.234L, 1.239L, 1.236L},  // no value of three digits lies between
+        {1.234L, 1.237L, 1.235L},
+        {4560, 4570, 4560},  // the ends count; a tie takes the smaller
+        {4570, 4560, 4560},
+        {0.0123L, 0.0125L, 0.0124L},
+        {2, 3, 2},
+        {95, 105, 100},
+        {15, 150, 100},
+        {-4570, -4561, -4570},
+        {1.5L, -1.5L, 0},
+        {7, 7, 7},
+        {0.001L, 0.0019L, 0.001L},
+    };
+    for (const Tcase& c : cases) EXPECT_EQ(niceBetween(c.a, c.b), c.nice) << double(c.a) << " " << double(c.b);
+    EXPECT_EQ(niceBetween(std::numeric_limits<long double>::quiet_NaN(), 1), 0.0L);
 }
 
 }  // namespace

@@ -313,7 +313,9 @@ void TwinScreen::strokeRect(const TcoRect& rect) {
     if (c.Bottom == r.Bottom) horizontal(r.Bottom);
 }
 
-void TwinScreen::drawTripleFrame(const TcoRect&) { notProvided("drawTripleFrame"); }
+void TwinScreen::drawTripleFrame(const TcoRect&, Tcolor32, double, double, double, Tcolor32) {
+    notProvided("drawTripleFrame");
+}
 
 void TwinScreen::strokeRectMode(const TcoRect& rect, uint8_t) {
     notXor(true);

@@ -82,7 +82,7 @@ public:
     void tintRectFromBuffer(const TcoRect& rect) override;
     void clear(Tcolor32 color) override;
     void strokeRect(const TcoRect& rect) override;
-    void drawTripleFrame(const TcoRect& rect) override;
+    void drawTripleFrame(const TcoRect& rect, Tcolor32 a, double w1, double w2, double w3, Tcolor32 b) override;
     void strokeRectMode(const TcoRect& rect, uint8_t mode) override;
 
     // ---- ellipses and polygons

@@ -1,0 +1,90 @@
+#include "trevix/core/charNames.h"
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "trevix/canvas/vxicu.h"
+#include "trevix/foundation/vxUnicode.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr uint32_t tableSize = 0x20000;
+
+// Null when the names file could not be read.
+std::unique_ptr<std::vector<std::string>> names;
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+bool wordBreak(unsigned char c) {
+    return c <= 0x20 || c == '"' || (c >= 0x27 && c <= 0x29) || (c >= 0x2C && c <= 0x2F) || c == ':' || c == ';' ||
+        (c >= 0x5B && c <= 0x5D) || c == '`' || c == '{' || c == '}';
+}
+
+// Lower case, with every character that starts a word in upper case.
+std::string properCase(std::string s) {
+    bool start = true;
+    for (char& ch : s) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= 'A' && c <= 'Z') ch = char(c + 32);
+        if (start && ch >= 'a' && ch <= 'z') ch = char(ch - 32);
+        start = wordBreak(c);
+    }
+    return s;
+}
+
+}  // namespace
+
+void loadCharNamesFile(const std::string& path) {
+    names.reset();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return;
+    auto table = std::make_unique<std::vector<std::string>>(tableSize);
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t to = text.find('\n', from);
+        if (to == std::string::npos) to = text.size();
+        std::string line = text.substr(from, to - from);
+        from = to + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() <= 5) continue;
+        const size_t digits = static_cast<unsigned char>(line[4]) >= '0' ? 5 : 4;
+        uint32_t code = 0;
+        bool parsed = true;
+        for (size_t i = 0; i < digits && parsed; ++i) {
+            const int v = hexValue(line[i]);
+            parsed = v >= 0;
+            code = code * 16 + uint32_t(v);
+        }
+        if (!parsed) break;
+        if (code < tableSize) (*table)[code] = line.substr(digits + 1);
+    }
+    names = std::move(table);
+}
+
+std::string ucCharName(uint32_t codePoint) {
+    if (!names || codePoint >= tableSize) return {};
+    const std::string& own = (*names)[codePoint];
+    if (!own.empty()) return properCase(own);
+    std::string icuName;
+    unicodeCharNameDefault(codePoint, icuName);
+    return properCase(icuName);
+}
+
+std::string ucCharNameUtf16(uint32_t units) {
+    return ucCharName(codePointOfPair(TwordPair{char16_t(units & 0xFFFF), char16_t(units >> 16)}));
+}
+
+void freeCharNames() { names.reset(); }
+
+}  // namespace trevix
