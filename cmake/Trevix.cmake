@@ -17,16 +17,55 @@ function(trevix_subsystem target)
   endif()
 endfunction()
 
-# trevix_test(<name> LIBS <targets...>)
-# One GoogleTest binary from every .cpp of the calling folder, registered with CTest.
+# The headers that many files of a target include, compiled once per target.
+set(TREVIX_TEST_PCH <gtest/gtest.h> <cmath> <cstdint> <cstring> <functional> <limits> <memory> <string> <vector>)
+set(TREVIX_QT_PCH <QApplication> <QImage> <QPainter> <QWidget>)
+
+# trevix_pch(<target> <headers...>): precompiled headers for a target, in a form ccache can keep.
+# GCC 12 does not keep the system-header mark of code that comes from a precompiled header, so its
+# array-bounds and string overflow and overread false positives inside the standard strings would show;
+# those warnings stay off here.
+function(trevix_pch target)
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
+  if(CCACHE_PROGRAM)
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+                 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
+    target_compile_options(${target} PRIVATE -fpch-preprocess)
+  endif()
+endfunction()
+
+# trevix_ui(<target> DEPS <targets...> QT <components...>)
+# The toolkit side of a subsystem: one static library from every .cpp of the calling ui/ folder,
+# linked to its subsystem (and the toolkit sides below it) and to the Qt components it uses.
+function(trevix_ui target)
+  cmake_parse_arguments(ARG "" "" "DEPS;QT" ${ARGN})
+  find_package(Qt6 REQUIRED COMPONENTS ${ARG_QT})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(TRANSFORM ARG_QT PREPEND Qt6:: OUTPUT_VARIABLE qtLibs)
+  add_library(${target} STATIC ${sources})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} ${qtLibs})
+  trevix_pch(${target} ${TREVIX_QT_PCH})
+endfunction()
+
+# trevix_test(<name> [QT] LIBS <targets...>)
+# One GoogleTest binary from every .cpp of the calling folder, registered with CTest; QT for the
+# tests of a ui/ folder.
 function(trevix_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(ARG_QT)
+    trevix_pch(${name} ${TREVIX_TEST_PCH} ${TREVIX_QT_PCH})
+  else()
+    trevix_pch(${name} ${TREVIX_TEST_PCH})
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE TREVIX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}")
   if(TREVIX_SANITIZE OR TREVIX_FUZZ)

@@ -20,7 +20,7 @@ struct PixelDc {
     std::vector<uint32_t> pixels;
     DeviceContext dc;
     PixelDc(int32_t w, int32_t h) : pixels(static_cast<size_t>(w) * h, 0xFFFFFFFF) {
-        dc.setTarget({pixels.data(), w, h, w});
+        dc.setTarget({pixels.data(), w, h, w, {}});
     }
     uint32_t at(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * dc.target().stride + x]; }
     // The rows and columns where a pixel differs from white; false when none does.
