@@ -34,8 +34,8 @@ inline constexpr uint32_t esDisplayRequired = 0x00000002;
 inline constexpr uint32_t esAwayModeRequired = 0x00000040;
 inline constexpr uint32_t esContinuous = 0x80000000;
 
-// Records the thread's execution state and returns the previous one. On Linux nothing acts on
-// it yet: sleep is inhibited by the desktop session, not by the process.
+// Records the thread's execution state and returns the previous one; sleep is inhibited by the
+// desktop session, not by the process.
 uint32_t setExecutionState(uint32_t flags);
 
 // The id of a started process; on Linux a process is known by its id already.

@@ -2,8 +2,8 @@
 //
 // System notifications that arrive for a window (power changes, requests to render delayed
 // clipboard data) are handed to the window's current procedure. Code may put its own procedure
-// in front of the current one and pass on what it does not handle. The toolkit glue calls
-// sendWindowMessage when such a notification arrives; on Linux nothing sends them yet.
+// in front of the current one and pass on what it does not handle. sendWindowMessage hands a
+// notification to the window's current procedure.
 #pragma once
 
 #include <cstdint>

@@ -315,7 +315,9 @@ public:
     void setPenForRect(const TpenStyle& pen, const TcoRect& rect);
     void setPenForSegment(const TpenStyle& pen, const TcoP& p1, const TcoP& p2);
     void setPenForPolyline(const TpenStyle& pen, const TcoPointArray& points, int32_t count);
-    // Mode 1 shrinks by half the pen width, 2 grows by it; other modes leave rect as it is.
+    // How penAdjustedRect moves a rectangle's sides: by half the pen width inward or outward.
+    enum TpenAdjust : int32_t { paNone, paInward, paOutward };
+    // Other modes than paInward and paOutward leave rect as it is.
     TcoRect penAdjustedRect(const TcoRect& rect, int32_t mode);
     void setPenFillBoundsForPoints(const TPs& points, bool closed);
     void setPenFillBoundsForRect(const TcoRect& rect);

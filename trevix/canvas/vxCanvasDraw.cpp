@@ -132,8 +132,8 @@ void TvxCanvas::setPenWithBounds(const TpenStyle& pen, const TcoRect& rect) {
 }
 
 TcoRect TvxCanvas::penAdjustedRect(const TcoRect& rect, int32_t mode) {
-    if (mode == 1) return grown(rect, -penWidth() / 2);
-    if (mode == 2) return grown(rect, penWidth() / 2);
+    if (mode == paInward) return grown(rect, -penWidth() / 2);
+    if (mode == paOutward) return grown(rect, penWidth() / 2);
     return rect;
 }
 
@@ -494,7 +494,7 @@ void TvxCanvas::drawCurvePath(const TcurvePath& path, bool setBounds) {
         TboolArray closed;
         points->splitFigures(contours, closed);
         drawPolyPolygon(contours);
-    } else if (path.state == 2) {
+    } else if (path.state == TcurvePath::psClosed) {
         drawPolygon(pointsOf(*points));
     } else {
         const TcoPointArray pts = pointsOf(*points);
@@ -542,7 +542,7 @@ void TvxCanvas::strokeCurvePath(const TcurvePath& path, bool setBounds) {
     }
     TcurrentCanvasScope scope(this);
     const std::unique_ptr<TPs> points = path.toPs();
-    if (setBounds) setPenFillBoundsForPoints(*points, path.state == 2);
+    if (setBounds) setPenFillBoundsForPoints(*points, path.state == TcurvePath::psClosed);
     if (!points->sections.empty()) {
         TcoPointMatrix contours;
         TboolArray closed;
@@ -553,7 +553,7 @@ void TvxCanvas::strokeCurvePath(const TcurvePath& path, bool setBounds) {
             else
                 polyline(contours[i]);
         }
-    } else if (path.state == 2) {
+    } else if (path.state == TcurvePath::psClosed) {
         strokePolygon(pointsOf(*points));
     } else {
         polyline(pointsOf(*points));

@@ -179,7 +179,7 @@ void TvxCanvas::drawFaceRectRadii(const TfaceStyle& face, const TcoRect& rect, c
     applyFaceLightingFor(face, outer);
     const TcoRect inner = grown(outer, -lighting.bandWidth / 2);
     setPenJoin(radius4HasZero(radii) ? 1 : 0);
-    if (!radius4HasAny(radii) && (face.pen->width <= 0 || face.pen->join == 1)) {
+    if (!radius4HasAny(radii) && (face.pen->width <= 0 || face.pen->join == pjMiter)) {
         strokeRect(inner);
     } else {
         TcornerRadius4 adjusted;

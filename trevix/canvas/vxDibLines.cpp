@@ -315,9 +315,9 @@ void TdibLines::setupWidths(const TsegmentOutline* outline) {
 void TdibLines::setupStroke() {
     patternOffset_ = 0;
     setupWidths(nullptr);
-    roundEnds_ = pen.cap == 1 || (pen.cap == 0 && W_ < 1.6 && !pen.edge.present);
+    roundEnds_ = pen.cap == pcRound || (pen.cap == pcFlat && W_ < 1.6 && !pen.edge.present);
     selectPainter();
-    plainCoverage_ = !pen.edge.present && !(pen.profileKind >= 1 && pen.profileKind <= 7);
+    plainCoverage_ = !pen.edge.present && !(pen.profileKind >= ppFade && pen.profileKind <= ppCapPen);
     windowCount_ = pen.isPatterned() ? patternWindows(windows_) : 0;
     if (claims_) {
         const TdibPixels& dib = host_.linePixels();
@@ -557,7 +557,7 @@ void TdibLines::rasterSegment(const Tsegment& g) {
             const bool claim = shared && shared[uint32_t(x) >> tileShift];
             const double dx = x - x1;
             if (L == 0) {
-                paintPixel(x, y, g, 0, 0, std::hypot(dx, dy), 3, claim, known);
+                paintPixel(x, y, g, 0, 0, std::hypot(dx, dy), Tzone::dot, claim, known);
                 return;
             }
             const double d = dx * g.uy - dy * g.ux;
@@ -572,9 +572,8 @@ void TdibLines::rasterSegment(const Tsegment& g) {
                 const double side = cross(g.e2.cutDir.x, g.e2.cutDir.y, x - g.p2.x, y - g.p2.y) * g.e2.cutSide;
                 if (side < 0 || (side == 0 && !g.e2.ownsCutLine)) return;
             }
-            // endRule: 0 side, 1 beyond the first end, 2 beyond the last end
-            const int rule = t < 0 ? 1 : t > 1 ? 2 : 0;
-            paintPixel(x, y, g, d, t, rule == 0 ? m : 0, rule, claim, known);
+            const Tzone zone = t < 0 ? Tzone::beyondFirst : t > 1 ? Tzone::beyondLast : Tzone::side;
+            paintPixel(x, y, g, d, t, zone == Tzone::side ? m : 0, zone, claim, known);
         };
         if (!(usePattern && xLast - xFirst >= 5 && knownPatternRuns(line, dy, xFirst, xLast))) {
             for (int32_t x = xFirst; x <= xLast; ++x) scanPixel(x, -1);
@@ -609,10 +608,9 @@ inline void TdibLines::coverageAt(double x, double dSide, int ends, uint8_t& cor
 }
 
 // One pixel of a segment: its coverage by the side, cap or join rule, then the claim, then the
-// painter. rule 0: on the sides (aux = half a pixel in t); 1 / 2: beyond the first / last end;
-// 3: a dot (aux is the distance to it).
+// painter. On the sides aux is half a pixel in t, on a dot the distance to it.
 [[gnu::always_inline]] inline void TdibLines::paintPixel(int32_t x, int32_t y, const Tsegment& g, double d, double t,
-                                                         double aux, int rule, bool claim, double knownPattern) {
+                                                         double aux, Tzone zone, bool claim, double knownPattern) {
     // A pixel that no other segment can claim and that the dash pattern leaves off takes no paint
     // whatever its coverage.
     const bool patterned = pen.isPatterned();
@@ -625,15 +623,16 @@ inline void TdibLines::coverageAt(double x, double dSide, int ends, uint8_t& cor
     const double absD = std::fabs(d);
     uint8_t core = 0, edge = 0;
     uint8_t limit = 255;
-    if (rule == 3) {
+    if (zone == Tzone::dot) {
         coverageAt(aux, 0, 1, core, edge);
-    } else if (rule == 0) {
+    } else if (zone == Tzone::side) {
         coverageAt(absD, d, 0, core, edge);
         if (g.e1.kind == Tend::flatCap && t < mHalf) limit = std::min(limit, edgeAlpha1(0.5 + t * g.L, 0));
         if (g.e2.kind == Tend::flatCap && t > 1 - mHalf) limit = std::min(limit, edgeAlpha1(0.5 + (1 - t) * g.L, 0));
     } else {
-        const Tend& e = rule == 1 ? g.e1 : g.e2;
-        const double beyond = rule == 1 ? -t : t - 1;  // in units of L
+        const bool first = zone == Tzone::beyondFirst;
+        const Tend& e = first ? g.e1 : g.e2;
+        const double beyond = first ? -t : t - 1;  // in units of L
         switch (e.kind) {
             case Tend::miterJoin: coverageAt(absD, d, 0, core, edge); break;
             case Tend::flatCap: {
@@ -641,7 +640,7 @@ inline void TdibLines::coverageAt(double x, double dSide, int ends, uint8_t& cor
                 coverageAt(absD, d, 0, core, edge);
                 limit = edgeAlpha1(0.5 - beyond * g.L, 0);
                 // a segment shorter than a pixel fades at its other flat end too
-                const Tend& o = rule == 1 ? g.e2 : g.e1;
+                const Tend& o = first ? g.e2 : g.e1;
                 if (o.kind == Tend::flatCap && g.L < 1)
                     limit = std::min(limit, edgeAlpha1(0.5 + (1 + beyond) * g.L, 0));
                 break;
@@ -665,7 +664,7 @@ inline void TdibLines::coverageAt(double x, double dSide, int ends, uint8_t& cor
         core = core >= 128 ? 255 : 0;
         edge = edge >= 128 ? 255 : 0;
     }
-    const bool hasCoverage = core != 0 || edge != 0 || (pen.profileKind >= 1 && pen.profileKind <= 6);
+    const bool hasCoverage = core != 0 || edge != 0 || (pen.profileKind >= ppFade && pen.profileKind <= ppHalfMinus);
     if (painter_ == Tpainter::mark) {
         const uint8_t cov = std::max(core, edge);
         if (cov == 0) return;
@@ -816,7 +815,7 @@ double sideOf(const TcoP& dir, double x, double y) {
 void TdibLines::strokeSegment(const TsegmentOutline* outline, double x1, double y1, double x2, double y2) {
     if (pen.kind == pkNone) return;
     setupStroke();
-    sideFlag_ = (pen.profileKind == 3 || pen.profileKind == 6) ? 0 : 1;
+    sideFlag_ = (pen.profileKind == ppFadeFromMinus || pen.profileKind == ppHalfMinus) ? 0 : 1;
     if (painter_ == Tpainter::bevel) setupLighting(outline != nullptr);
     Tend e1, e2;
     e1.kind = e2.kind = roundEnds_ ? Tend::roundCap : Tend::flatCap;
@@ -826,7 +825,7 @@ void TdibLines::strokeSegment(const TsegmentOutline* outline, double x1, double 
     // One segment scans each pixel once: it has nothing to claim against.
     claimMode_ = Tclaims::none;
     strokeOne(outline, {x1, y1}, {x2, y2}, e1, e2);
-    if (pen.edge.present && pen.cap != 1) {
+    if (pen.edge.present && pen.cap != pcRound) {
         const TcoPointArray pts = {{x1, y1}, {x2, y2}};
         TsegmentOutlines recs;
         if (outline) recs = {*outline, *outline};
@@ -871,9 +870,9 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
 
     setupStroke();
     sideFlag_ = polygonIsClockwise(std::span<const TcoP>(pts.data(), pts.size())) ? 1 : 0;
-    if (pen.profileKind == 2 || pen.profileKind == 5)
+    if (pen.profileKind == ppFadeFromPlus || pen.profileKind == ppHalfPlus)
         sideFlag_ = 1;
-    else if (pen.profileKind == 3 || pen.profileKind == 6)
+    else if (pen.profileKind == ppFadeFromMinus || pen.profileKind == ppHalfMinus)
         sideFlag_ = 0;
     if (painter_ == Tpainter::bevel) setupLighting(outlined);
 
@@ -906,7 +905,7 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
         } else {
             bisector(dir, half, ax, ay, bx, by);
         }
-        if (!fits && pen.join == 1) {
+        if (!fits && pen.join == pjMiter) {
             const double sn = std::fabs(std::sin(half));
             ratio = sn == 0 ? 1e7 : 1 / sn;
             fits = ratio <= pen.miterLimit;
@@ -946,7 +945,7 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
         const size_t j = (i + 1) % n;
         strokeOne(outlined ? &recs[i] : nullptr, pts[i], pts[j], after[i], before[j]);
     }
-    if (!closed && pen.edge.present && pen.cap != 1) endLines(pts, recs);
+    if (!closed && pen.edge.present && pen.cap != pcRound) endLines(pts, recs);
     host_.clipLinesFlag() = true;
 }
 

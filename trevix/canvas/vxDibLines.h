@@ -19,6 +19,7 @@
 
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/gdi/spanSink.h"
+#include "trevix/canvas/penCodes.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
@@ -74,12 +75,12 @@ struct TstrokePen {
     double width = 1;  // device width of the pen (before the rasteriser's minimum)
     double coreRatio = 1;  // core width / pen width
     float patternFactor = 1;
-    uint8_t cap = 0;  // 0 flat, 1 round
-    uint8_t join = 0;  // 0 round, 1 miter
+    uint8_t cap = pcFlat;  // a TpenCap
+    uint8_t join = pjRound;  // a TpenJoin
     float miterLimit = 4;
-    uint8_t blendMode = 0;  // 0 paint, 1 XOR, 2 restore, 3 mark
+    uint8_t blendMode = pbmPaint;  // a TpenBlendMode
     uint8_t edgeMode = 0;
-    uint8_t profileKind = 0;  // 0 none, 1 .. 6 profiles, 7 cap pen
+    uint8_t profileKind = ppNone;  // a TpenProfile
     double profileRatio = 0;  // profile length / pen width
     uint8_t edgeOnly = 0;  // bit 0: the lit bevel
     TstrokePaint paint;
@@ -211,7 +212,9 @@ private:
     void startTiles(const TdibPixels& dib, size_t segments);
     void markTiles(const Tsegment& seg, uint32_t segment);
     bool cutToClip(Tsegment& seg) const;
-    void paintPixel(int32_t x, int32_t y, const Tsegment& seg, double d, double t, double aux, int rule, bool claim,
+    // Where a pixel lies: along the sides, beyond the first or the last end, or on a dot.
+    enum class Tzone : uint8_t { side, beyondFirst, beyondLast, dot };
+    void paintPixel(int32_t x, int32_t y, const Tsegment& seg, double d, double t, double aux, Tzone zone, bool claim,
                     double knownPattern);
     void coverageAt(double x, double dSide, int endRule, uint8_t& core, uint8_t& edge) const;
     void endLines(const TcoPointArray& points, const TsegmentOutlines& outlines);

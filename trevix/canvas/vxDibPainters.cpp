@@ -58,10 +58,10 @@ struct TpatternEdge {
 
 void TdibLines::selectPainter() {
     const TstrokePaint& p = pen.paint;
-    const bool profiled = pen.profileKind >= 1 && pen.profileKind <= 7;
+    const bool profiled = pen.profileKind >= ppFade && pen.profileKind <= ppCapPen;
     claims_ = true;
     if (pen.edge.present) {
-        if (pen.blendMode == 3 && !pen.isPatterned() && !p.texels && !pen.edge.paint.texels) {
+        if (pen.blendMode == pbmMark && !pen.isPatterned() && !p.texels && !pen.edge.paint.texels) {
             painter_ = Tpainter::mark;
             return;
         }
@@ -74,7 +74,7 @@ void TdibLines::selectPainter() {
         return;
     }
     if (p.texels) {
-        const bool opaque = !profiled && pen.kind == pkSolid && p.alpha >= 1 && pen.blendMode == 0 &&
+        const bool opaque = !profiled && pen.kind == pkSolid && p.alpha >= 1 && pen.blendMode == pbmPaint &&
             pen.edgeMode == 0 && !p.needsBlending;
         painter_ = opaque ? Tpainter::texelOpaque : Tpainter::texel;
         claims_ = !opaque;

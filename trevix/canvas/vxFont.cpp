@@ -145,7 +145,7 @@ bool TvxFont::equals(const TvxFont* other) const {
     if (name != other->name || style != other->style) return false;
     if (hasUnderline()) {
         if (underlineKind != other->underlineKind) return false;
-        if (underlineKind == 1 && underlineColor != other->underlineColor) return false;
+        if (underlineKind == ukColored && underlineColor != other->underlineColor) return false;
     }
     if (hasLineThrough() && lineThroughKind != other->lineThroughKind) return false;
     if (hasOverline() && overlineKind != other->overlineKind) return false;
@@ -157,7 +157,7 @@ bool TvxFont::underlineDiffers(const TvxFont& other) const {
     if (hasUnderline() != other.hasUnderline()) return true;
     if (!hasUnderline()) return false;
     if (underlineKind != other.underlineKind) return true;
-    return underlineKind == 1 && underlineColor != other.underlineColor;
+    return underlineKind == ukColored && underlineColor != other.underlineColor;
 }
 
 bool TvxFont::differs(const TvxFont& other) const {
@@ -199,7 +199,7 @@ void TvxFont::write(TvxFile& f) {
         f.writeByte(style);
         if (hasUnderline()) {
             f.writeByte(underlineKind);
-            if (underlineKind == 1) f.writeColor(underlineColor);
+            if (underlineKind == ukColored) f.writeColor(underlineColor);
         }
         if (hasLineThrough()) f.writeByte(lineThroughKind);
         if (hasOverline()) f.writeByte(overlineKind);
@@ -228,7 +228,7 @@ void TvxFont::read(TvxFile& f) {
         style &= 0x1F;  // the bits above the overline are never set
         if (hasUnderline()) {
             f.readByte(underlineKind);
-            if (underlineKind == 1) f.readColor(underlineColor);
+            if (underlineKind == ukColored) f.readColor(underlineColor);
         }
         if (hasLineThrough()) f.readByte(lineThroughKind);
         if (hasOverline()) f.readByte(overlineKind);
@@ -283,7 +283,7 @@ void TvxFont::takeWiderNameFrom(const TvxFont& other) {
 void TvxFont::setUnderline(uint8_t kind, Tcolor32 c) {
     style |= styleUnderline;
     underlineKind = kind;
-    if (kind == 1) underlineColor = c;
+    if (kind == ukColored) underlineColor = c;
 }
 
 void TvxFont::toggleUnderline() {
@@ -579,7 +579,7 @@ std::string TvxFont::cssFontFamilyQuoted() const { return " font-family: \"" + n
 std::string TvxFont::cssUnderlineColor() const {
     if (!hasUnderline()) return "";
     std::string text;
-    if (underlineKind == 1) text = " color: " + hex(underlineColor) + ";";
+    if (underlineKind == ukColored) text = " color: " + hex(underlineColor) + ";";
     return text + " text-decoration: underline;";
 }
 

@@ -22,6 +22,9 @@ class TSL;
 // ---- built-in font codes ------------------------------------------------------------------------
 
 inline constexpr uint8_t fontCodeNone = 255;  // known by its name only
+
+// Underline kinds: ukColored has its own colour.
+enum TunderlineKind : uint8_t { ukPlain, ukColored };
 inline constexpr uint8_t fontCodeArial = 15;
 inline constexpr uint8_t fontCodeInherit = 100;  // "VxInherit": the font of the surrounding text
 
@@ -138,7 +141,7 @@ public:
     void toggleLineThrough();
     void setOverline(uint8_t kind);
     void clearOverline() { style &= ~styleOverline; }
-    bool hasUnderlineColor() const { return underlineKind == 1 && underlineColor != color; }
+    bool hasUnderlineColor() const { return underlineKind == ukColored && underlineColor != color; }
     bool underlineDiffers(const TvxFont& other) const;
     // Style byte, underline kind and colour, line-through and overline kinds.
     void copyDecoration(const TvxFont& from);
@@ -216,7 +219,7 @@ public:
     std::string name = "Arial";
     uint8_t fontFlags = 0;
     uint8_t style = 0;
-    uint8_t underlineKind = 0;
+    uint8_t underlineKind = ukPlain;  // a TunderlineKind, or another stored value kept as it is
     Tcolor32 underlineColor = 0;
     uint8_t lineThroughKind = 0;
     uint8_t overlineKind = 0;

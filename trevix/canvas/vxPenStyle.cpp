@@ -116,9 +116,9 @@ void TpenStyle::write(TvxFile& f) {
     if (kind == pkNone) return;
     streamFlags = 0;
     if (paint != 0) streamFlags |= 0x01;
-    if (cap != 0) streamFlags |= 0x02;
+    if (cap != pcFlat) streamFlags |= 0x02;
     if (hasEdgePen()) streamFlags |= 0x04;
-    if (join != 0) streamFlags |= 0x08;
+    if (join != pjRound) streamFlags |= 0x08;
     if (widthScaled) streamFlags |= 0x10;
     f.writeByte(streamFlags);
     f.writeDouble(width);
@@ -178,9 +178,9 @@ void TpenStyle::readRecord(TvxFile& f, int32_t depth) {
         paint = 0;
         f.readColor(color);
     }
-    cap = 0;
+    cap = pcFlat;
     if (streamFlags & 0x02) f.readByte(cap);
-    join = 0;
+    join = pjRound;
     if (streamFlags & 0x08) {
         f.readByte(join);
         f.readSingle(miterLimit);
@@ -256,7 +256,7 @@ bool TpenStyle::equals(const TpenStyle* other) const {
     if (kind != other->kind || !near(width, other->width)) return false;
     if (kind >= pkUnitPattern && !near(patternFactor, other->patternFactor)) return false;
     if (!paintEquals(*other) || cap != other->cap || join != other->join) return false;
-    if (join == 1 && miterLimit != other->miterLimit) return false;
+    if (join == pjMiter && miterLimit != other->miterLimit) return false;
     return edgeEquals(*other) && edgeOnly == other->edgeOnly;
 }
 
@@ -271,7 +271,7 @@ void TpenStyle::setNone() {
     kind = pkNone;
     width = 0;
     setColor(0);
-    profileKind = 0;
+    profileKind = ppNone;
     profileLength = 0;
     removeEdgePen();
     edgeOnly = 0;
@@ -280,7 +280,7 @@ void TpenStyle::setNone() {
 void TpenStyle::setColor(Tcolor32 c) {
     paint = 0;
     color = c;
-    blendMode = 0;
+    blendMode = pbmPaint;
     edgeMode = 0;
     fill.reset();
 }
@@ -358,7 +358,7 @@ void TpenStyle::setKindColorWidth(uint8_t k, Tcolor32 c, double w) {
 void TpenStyle::setMarkPen(double w) {
     setNone();
     setColorWidth(0xFFFF0000, w);
-    blendMode = 3;
+    blendMode = pbmMark;
     setEdgeMode(1);
 }
 
@@ -621,14 +621,14 @@ Tcolor32 TpenStyle::lastColor() const {
 }
 
 bool TpenStyle::miterFits(double angle, double& ratio) const {
-    if (join != 1) return false;
+    if (join != pjMiter) return false;
     const double s = std::sin(angle);
     ratio = s == 0 ? 1e7 : 1 / std::fabs(s);
     return ratio <= miterLimit;
 }
 
 double TpenStyle::miterExtension() const {
-    if (join != 1) return 0;
+    if (join != pjMiter) return 0;
     return std::max(0.0, (miterLimit - 1) * width / 2);
 }
 
@@ -772,7 +772,7 @@ void TpenStyle::edgeOutline(const TcoPointArray& points, bool noCaps, TpenEdgeOu
     TLineJoins joins;
     joins.width = innerWidth();
     joins.endMode = noCaps ? TLineJoins::closedPath : cap;
-    if (join == 0) {
+    if (join == pjRound) {
         joins.joinKind = TLineJoins::jkRound;
     } else {
         joins.joinKind = TLineJoins::jkMiter;
@@ -817,7 +817,7 @@ void TpenStyle::closedStrokeOutline(const TcurvePath& path, bool noCaps, TcoPoin
     cfg.points.assign(flat->points.begin(), flat->points.begin() + flat->count());
     cfg.closed = true;
     cfg.miterJoin = noCaps ? 1 : join;
-    cfg.roundEnds = cap == 1;
+    cfg.roundEnds = cap == pcRound;
     cfg.delta = width / 2;
     cfg.miterLimit = 2.0;
     cfg.arcTolerance = 1.0;

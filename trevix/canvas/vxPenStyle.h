@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "trevix/canvas/penCodes.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxTypes.h"
@@ -18,16 +19,6 @@ class TcurvePath;
 class TusedFiles;
 class TvxCanvas;
 class TvxFile;
-
-enum TpenKind : uint8_t {
-    pkNone,
-    pkSolid,
-    pkUnitPattern,
-    pkBarsShort,
-    pkBarsLong,
-    pkBarsLongShort,
-    pkBarsLongShortShort
-};
 
 // The outline of the edge lines of a stroke.
 struct TpenEdgeOutline {
@@ -119,7 +110,7 @@ public:
     void setAlpha(uint8_t a);
     void setEdgeMode(uint8_t m);
     void scaleBy(double f);
-    void setJoinForRadius(double r) { join = r != 0 ? 0 : 1; }
+    void setJoinForRadius(double r) { join = r != 0 ? pjRound : pjMiter; }
 
     // ---- fill of the pen
     void ensureFill();
@@ -234,13 +225,13 @@ public:
     float widthScale = 1.0f;
     uint8_t paint = 0;  // 0 the colour, 1 the fill
     Tcolor32 color = 0;
-    uint8_t blendMode = 0;
+    uint8_t blendMode = pbmPaint;  // a TpenBlendMode
     uint8_t edgeMode = 0;
-    uint8_t profileKind = 0;
+    uint8_t profileKind = ppNone;  // a TpenProfile
     float profileLength = 0;
     std::unique_ptr<TfillStyle> fill;
-    uint8_t cap = 0;  // 0 flat, 1 round
-    uint8_t join = 0;  // 0 round, 1 miter
+    uint8_t cap = pcFlat;  // a TpenCap
+    uint8_t join = pjRound;  // a TpenJoin
     float miterLimit = 4.0f;
     uint8_t edgeFlags = 0;
     uint8_t edgeActive = 0;

@@ -492,8 +492,8 @@ void TwinDib::setMarkPen(double w) { pen->setMarkPen(w); }
 void TwinDib::setCapPen(Tcolor32 c, double w) {
     pen->setNone();
     pen->setColorWidth(c, w);
-    pen->cap = 1;
-    pen->profileKind = 7;
+    pen->cap = pcRound;
+    pen->profileKind = ppCapPen;
 }
 
 void TwinDib::setEdgeOnlyPen(bool flag, double w) {

@@ -77,7 +77,7 @@ TfocSearch::DocAccess TfocSearch::docAccess;
 
 std::unique_ptr<TfocSearch> TfocSearch::createText(const TUnicodeCharArray& text, bool titlesOnly) {
     auto s = std::make_unique<TfocSearch>();
-    s->kind = 0;
+    s->kind = fskText;
     s->text = text;
     s->titlesOnly = titlesOnly;
     return s;
@@ -85,7 +85,7 @@ std::unique_ptr<TfocSearch> TfocSearch::createText(const TUnicodeCharArray& text
 
 std::unique_ptr<TfocSearch> TfocSearch::createTarget(const TUnicodeCharArray& text) {
     auto s = std::make_unique<TfocSearch>();
-    s->kind = 1;
+    s->kind = fskTarget;
     s->targetText = text;
     return s;
 }
@@ -100,7 +100,7 @@ bool TfocSearch::matches(const TfocRow& row, const std::string& docPath) {
         if (!had && !docFileExists(row.id)) missing = 1;
         return hit;
     };
-    if (kind == 0) {
+    if (kind == fskText) {
         if (containsUnits(upperUnits(row.title), text)) {
             found = 1;
             return true;
@@ -112,8 +112,8 @@ bool TfocSearch::matches(const TfocRow& row, const std::string& docPath) {
         }
         return false;
     }
-    if (kind == 1) {
-        if (row.editMode != 2) return false;
+    if (kind == fskTarget) {
+        if (row.editMode != femPlaceholder) return false;
         if (lookInDoc(targetText, true)) {
             found = 1;
             return true;
@@ -176,7 +176,7 @@ int32_t TfocRowsFile::openIndex(bool create) {
         writeHeader();
     } else {
         code = readHeader();
-        if (code == 507) {
+        if (code == focNewerVersionCode) {
             if (vx) vx->reportError(0x50, "", "A newer Trevix Version is needed.");
             return code;
         }
@@ -256,7 +256,7 @@ int32_t TfocRowsFile::readHeader() {
     rewind();
     formatVersion = 0;
     readInt32(formatVersion);
-    if (formatVersion > formatVersionNow) return 507;
+    if (formatVersion > formatVersionNow) return focNewerVersionCode;
     readInt32(lastRow);
     readInt32(recentHead);
     readInt32(recentCount);
@@ -283,7 +283,7 @@ int32_t TfocRowsFile::readHeader() {
     readInt32(docFormatVersion);
     readSingle(programVersion);
     if (formatVersion <= 1) programVersion = 1.0f;
-    return docFormatVersion > Tvx::docFormatVersion ? 507 : 0;
+    return docFormatVersion > Tvx::docFormatVersion ? focNewerVersionCode : 0;
 }
 
 int32_t TfocRowsFile::writerProgramVersion() {
@@ -676,17 +676,17 @@ void TfocRowsFile::commitSelection() {
 bool TfocRowsFile::qualifies(int32_t slot) {
     if (!validSlot(slot)) return false;
     switch (walkMode) {
-        case 0: return walkDomain == -1 || rowDomain(slot) == walkDomain;
-        case 1: return rowIsGate(slot);
-        case 2: return !rowHasLinkAccess(slot);
-        case 3: return isLive(slot);
-        case 4: return rowIsSelected(slot);
+        case fwmDomain: return walkDomain == -1 || rowDomain(slot) == walkDomain;
+        case fwmGates: return rowIsGate(slot);
+        case fwmNoLinkAccess: return !rowHasLinkAccess(slot);
+        case fwmLive: return isLive(slot);
+        case fwmSelected: return rowIsSelected(slot);
         default: return false;
     }
 }
 
 int32_t TfocRowsFile::firstOfMode() {
-    if (walkMode == 3) {
+    if (walkMode == fwmLive) {
         for (int32_t s = 0; s <= lastRow; ++s)
             if (isLive(s)) return s;
         return -1;
@@ -702,7 +702,7 @@ int32_t TfocRowsFile::firstOfMode() {
 
 int32_t TfocRowsFile::stepFrom(int32_t slot, bool forward) {
     if (slot < 0) return -1;
-    if (walkMode == 3) {
+    if (walkMode == fwmLive) {
         if (forward) {
             for (int32_t s = slot + 1; s <= lastRow; ++s)
                 if (isLive(s)) return s;
@@ -809,7 +809,7 @@ std::string TfocRowsFile::currentDocPath() { return rowDocPath(current); }
 
 bool TfocRowsFile::currentIsStartDoc(bool inHelp) {
     auto row = currentRow();
-    return row && row->editMode == 1 && (row->domain == helpDomain) == inHelp;
+    return row && row->editMode == femNormal && (row->domain == helpDomain) == inHelp;
 }
 
 bool TfocRowsFile::nextStartDoc(bool inHelp) {

@@ -17,10 +17,20 @@ namespace trevix {
 class TfocRow;
 class TfocSearch;
 
+// A row's edit mode: a normal doc, or a placeholder that opens a stored target.
+enum TfocEditMode : uint8_t { femNormal = 1, femPlaceholder = 2 };
+// The kinds of a search: a text in the titles (and docs), a text in placeholders' stored targets.
+enum TfocSearchKind : uint8_t { fskText, fskTarget };
+// The rows a walk visits: of the walk's domain (all with domain -1), gates, rows without links
+// upward, every live row in slot order, selected rows.
+enum TfocWalkMode : uint8_t { fwmDomain, fwmGates, fwmNoLinkAccess, fwmLive, fwmSelected };
+// What reading a header gives for a file of a newer program version.
+inline constexpr int32_t focNewerVersionCode = 507;
+
 // What a doc hands over to have its row written.
 struct TfocRowInfo {
     std::string id;
-    uint8_t editMode = 1;  // 1 normal doc, 2 placeholder that opens a stored target
+    uint8_t editMode = femNormal;  // a TfocEditMode
     TUnicodeCharArray title;
     bool hasLinkAccess = false;  // the doc's list of upward links is not empty
     int32_t domain = 1;
@@ -69,7 +79,7 @@ public:
     static std::unique_ptr<TfocSearch> createTarget(const TUnicodeCharArray& text);
     bool matches(const TfocRow& row, const std::string& docPath);
 
-    uint8_t kind = 0;
+    uint8_t kind = fskText;  // a TfocSearchKind
     TUnicodeCharArray text;
     TUnicodeCharArray targetText;
     bool titlesOnly = false;
@@ -195,7 +205,7 @@ public:
     TfocWalkState saveWalk() const;
     void restoreWalk(const TfocWalkState& state);
 
-    uint8_t walkMode = 0;
+    uint8_t walkMode = fwmDomain;  // a TfocWalkMode
     int32_t walkDomain = -1;
     int32_t walkPos = 0;
     int32_t current = -1;

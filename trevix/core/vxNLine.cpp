@@ -202,28 +202,27 @@ void TNLink::refresh() {
 
 void TNLink::updateState(bool assumePresent) {
     if (target->refersToDoc()) {
-        state = (assumePresent || target->targetFileExists()) ? 2 : 1;
+        state = (assumePresent || target->targetFileExists()) ? tsPresent : tsMissing;
     } else if (isSubLine()) {
         const std::string p = subLinePath();
-        state = (!p.empty() && fileExists(p)) ? 2 : 1;
+        state = (!p.empty() && fileExists(p)) ? tsPresent : tsMissing;
     }
 }
 
 bool TNLink::isMissing(bool force) {
-    if (force || state == 0) {
+    if (force || state == tsUntested) {
         if (isSubLine()) {
             const std::string p = subLinePath();
-            state = (!p.empty() && fileExists(p)) ? 2 : 1;
+            state = (!p.empty() && fileExists(p)) ? tsPresent : tsMissing;
         } else {
-            state = target->targetFileExists() ? 2 : 1;
+            state = target->targetFileExists() ? tsPresent : tsMissing;
         }
     }
-    return state == 1;
+    return state == tsMissing;
 }
 
 bool TNLink::leadsToNLine(bool noLoad) const {
-    // Following a placeholder doc to its stored N-line needs the doc model; without it only
-    // sub-line links lead to an N-line.
+    // A sub-line link leads to an N-line.
     (void)noLoad;
     return isSubLine();
 }

@@ -62,7 +62,8 @@ public:
     uint8_t fromDoc = 0;
     uint8_t kindFlags = 0;  // bit 0: sub-line link
     std::unique_ptr<TNLinkTargetBase> target;
-    uint8_t state = 0;  // 0 not tested, 1 target missing, 2 target present
+    enum TtargetState : uint8_t { tsUntested, tsMissing, tsPresent };
+    uint8_t state = tsUntested;  // a TtargetState
     std::unique_ptr<TNLinkQuantity> quantity;
     TUnicodeCharArray caption;
     bool captionSet = false;

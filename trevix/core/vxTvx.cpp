@@ -1,7 +1,4 @@
 // The system object's life cycle: the fixed orders of the sections' Init, Start, Stop and Done.
-//
-// Sections that later parts of the program bring are named in place, so that the order stays
-// visible where they are added.
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFastMath.h"
 

@@ -67,8 +67,7 @@ public:
     // name is known: false.
     virtual bool colorOfName(const std::string& name, Tcolor32& color);
 
-    // The object clipboard (built with the application core). Until it exists these drop what
-    // they are given and nothing reaches the system clipboard.
+    // The object clipboard of the system object; these defaults drop what they are given.
     // Starts a new clipboard content: a copy of a character buffer as the Unicode text content
     // (kind 6), announced to the system clipboard for rendering on demand.
     virtual void clipboardTakeUnicodeText(std::unique_ptr<TwChars> copy);

@@ -155,7 +155,7 @@ public:
     std::unique_ptr<TcurvePath> cloneMovedBy(double dx, double dy) const;
 
     TcpSeg* seg(int32_t i) const { return static_cast<TcpSeg*>(getItem(i)); }
-    void setClosed(bool closed) { state = closed ? 2 : 1; }
+    void setClosed(bool closed) { state = closed ? psClosed : psOpen; }
 
     // ---- building (every adding operation ends in addSeg)
     void addSeg(std::unique_ptr<TcpSeg> s);
@@ -210,7 +210,8 @@ public:
     // Moves every segment; the cached bounds stay as they were.
     void moveBy(double dx, double dy);
 
-    uint8_t state = 0;  // 0 not set, 1 open, 2 closed
+    enum TpathState : uint8_t { psUnset, psOpen, psClosed };
+    uint8_t state = psUnset;  // a TpathState
     double cornerRadius = 0;
     double polylineRadius = 0;
     TcoRect cachedBounds;

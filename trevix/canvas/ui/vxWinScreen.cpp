@@ -112,7 +112,7 @@ void TwinScreen::setFillBounds(const TcoRect&, bool) { notProvided("setFillBound
 void TwinScreen::setPen(const TpenStyle& pen) {
     if (pen.kind == pkSolid)
         lclCanvas_->pen.style = TlclPenStyle::psSolid;
-    else if (pen.kind == 2)  // the dotted selection frame
+    else if (pen.kind == pkUnitPattern)  // the dotted selection frame
         lclCanvas_->pen.style = TlclPenStyle::psDashDotDot;
     lclCanvas_->pen.color = swapRedBlue(pen.color);
     setPenWidth(pen.width);

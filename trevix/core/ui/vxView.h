@@ -1,5 +1,4 @@
-// The main window of the program. It holds the doc views once they exist; until then it is the
-// empty frame in which the program runs.
+// The main window of the program, the frame in which it runs.
 #pragma once
 
 #include <QMainWindow>
