@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "trevix/canvas/vxBmpFormat.h"
+#include "trevix/canvas/bmpFormat.h"
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxDibImages.h"
 #include "trevix/foundation/vxExceptions.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "trevix/canvas/vxObjectHooks.h"
+#include "trevix/canvas/objectHooks.h"
 #include "trevix/foundation/vxMath.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vx2AT.h"

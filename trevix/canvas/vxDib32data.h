@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "trevix/canvas/vxBmpFormat.h"
+#include "trevix/canvas/bmpFormat.h"
 #include "trevix/foundation/stringList.h"
 #include "trevix/foundation/vxObjs.h"
 #include "trevix/foundation/vxTypes.h"

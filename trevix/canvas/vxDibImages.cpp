@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "trevix/gdi/vxBlend.h"
-#include "trevix/canvas/vxBmpFormat.h"
+#include "trevix/canvas/bmpFormat.h"
 #include "trevix/geometry/vxGeomTRect.h"
 
 namespace trevix {

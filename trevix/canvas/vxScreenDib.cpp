@@ -8,7 +8,7 @@
 #include "trevix/gdi/deviceContext.h"
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxDibImages.h"
-#include "trevix/canvas/vxViewControl.h"
+#include "trevix/canvas/viewControl.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vx2AT.h"

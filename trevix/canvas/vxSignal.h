@@ -18,7 +18,7 @@
 #include <string>
 
 #include "trevix/canvas/vxFont.h"
-#include "trevix/canvas/vxObjectHooks.h"
+#include "trevix/canvas/objectHooks.h"
 #include "trevix/foundation/vxTypes.h"
 #include "trevix/geometry/vxPointList.h"
 

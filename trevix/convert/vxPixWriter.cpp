@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "trevix/gdi/dib.h"
-#include "trevix/canvas/vxBmpFormat.h"
+#include "trevix/canvas/bmpFormat.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxStream.h"
 

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "recordingCanvas.h"
-#include "trevix/canvas/vxObjectHooks.h"
+#include "trevix/canvas/objectHooks.h"
 #include "trevix/geometry/vx2AT.h"
 
 namespace trevix {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "trevix/gdi/vxBlend.h"
-#include "trevix/canvas/vxBmpFormat.h"
+#include "trevix/canvas/bmpFormat.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxStream.h"
 

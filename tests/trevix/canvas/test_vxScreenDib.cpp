@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "trevix/canvas/vxViewControl.h"
+#include "trevix/canvas/viewControl.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/foundation/vxExceptions.h"
 

@@ -4,7 +4,7 @@
 
 #include <numbers>
 
-#include "trevix/canvas/vxObjectHooks.h"
+#include "trevix/canvas/objectHooks.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/geometry/vx2AT.h"
 

@@ -27,7 +27,7 @@
 #include <string>
 
 #include "trevix/gdi/fontCache.h"
-#include "trevix/canvas/vxViewControl.h"
+#include "trevix/canvas/viewControl.h"
 
 class QScrollBar;
 

@@ -10,7 +10,7 @@
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxPenStyle.h"
-#include "trevix/canvas/vxViewControl.h"
+#include "trevix/canvas/viewControl.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/gdi/vxDeviceText.h"

@@ -1,4 +1,4 @@
-#include "trevix/canvas/vxObjectHooks.h"
+#include "trevix/canvas/objectHooks.h"
 
 #include "trevix/foundation/vxExceptions.h"
 

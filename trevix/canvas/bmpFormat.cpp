@@ -1,4 +1,4 @@
-#include "trevix/canvas/vxBmpFormat.h"
+#include "trevix/canvas/bmpFormat.h"
 #include "trevix/foundation/byteOrder.h"
 
 #include <bit>
