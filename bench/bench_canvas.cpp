@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench/benchPairs.h"
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxFont.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz/fuzzSupport.h"
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFont.h"

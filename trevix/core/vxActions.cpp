@@ -1,6 +1,6 @@
 #include "trevix/core/vxActions.h"
 
-#include "trevix/canvas/vxObjectHooks.h"
+#include "trevix/canvas/objectHooks.h"
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxHistory.h"

@@ -13,7 +13,7 @@
 #include <stb/stb_image.h>
 #include <tiffio.h>
 
-#include "trevix/canvas/vxBmpFormat.h"
+#include "trevix/canvas/bmpFormat.h"
 #include "trevix/foundation/vxStream.h"
 
 namespace trevix {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxWinDib.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "trevix/canvas/vxBmpFormat.h"
+#include "trevix/canvas/bmpFormat.h"
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/core/vxAppFrame.h"

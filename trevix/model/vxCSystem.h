@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "trevix/canvas/vxObjectHooks.h"
+#include "trevix/canvas/objectHooks.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {

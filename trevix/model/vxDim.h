@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "trevix/canvas/vxObjectHooks.h"
+#include "trevix/canvas/objectHooks.h"
 #include "trevix/core/vxTvxGC.h"
 #include "trevix/foundation/vxBaseList.h"
 #include "trevix/foundation/vxTypes.h"

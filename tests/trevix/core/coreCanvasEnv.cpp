@@ -1,7 +1,7 @@
 // The canvas module's start-up for the core tests that draw.
 #include <gtest/gtest.h>
 
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "coreTestSupport.h"
 
 #include "trevix/canvas/goldenPng.h"
-#include "trevix/canvas/vxBmpFormat.h"
+#include "trevix/canvas/bmpFormat.h"
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/core/vxCfgFile.h"
 #include "trevix/core/vxPictureFiles.h"

@@ -1,6 +1,6 @@
 #include "coreTestSupport.h"
 
-#include "platform/fontCache.h"
+#include "trevix/gdi/fontCache.h"
 #include "platform/fontFamilies.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/core/vxCfgFile.h"
@@ -135,10 +135,10 @@ TEST_F(TvxFonts, FontListsOfferTheShownFontsAndKeepAMissingName) {
 // A doc font that is not installed is measured with the face that the font lookup substitutes.
 TEST_F(TvxFonts, AFontThatIsNotInstalledMeasuresWithItsSubstitute) {
     Tvx& tvx = startTvx();
-    platform::LogFont lf;
+    LogFont lf;
     lf.height = -200;
     lf.faceName = u"Nowhere Grotesk Display";
-    platform::FontInstance* substitute = platform::FontCache::instance().resolve(lf);
+    FontInstance* substitute = FontCache::instance().resolve(lf);
     ASSERT_NE(substitute, nullptr);
     ASSERT_NE(substitute->familyName(), "Nowhere Grotesk Display");
     TvxFont missing;
