@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/deviceContext.h"
+#include "trevix/gdi/deviceContext.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
@@ -57,7 +57,7 @@ public:
     // Ends a running job without finishing its document; nothing when none runs.
     virtual void abortDoc() = 0;
     // Copies a band 1:1 to the page with its top-left corner at (x, y); false when that fails.
-    virtual bool stretchBand(int32_t x, int32_t y, const platform::ArgbImage& band) = 0;
+    virtual bool stretchBand(int32_t x, int32_t y, const ArgbImage& band) = 0;
 };
 
 // One page of the grid.

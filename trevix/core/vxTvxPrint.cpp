@@ -216,7 +216,7 @@ int32_t Tvx::printCell(const TpageCell& cell, int32_t number, int32_t total) {
                     printDoc->drawForPrint(dib);
                 }
                 dib.makeOpaque();
-                const platform::ArgbImage band{dib.pixels, x1 - x0 + 1, y1 - y0 + 1, dib.width};
+                const ArgbImage band{dib.pixels, x1 - x0 + 1, y1 - y0 + 1, dib.width};
                 while (!printDevice->stretchBand(marginLeft + x0, marginTop + y0, band)) {
                     // A job the user gives up is ended, so the printer is free for the next one.
                     if (frame_.askYesNo("Print problem. Retry ?") != 6) {

@@ -35,7 +35,7 @@ public:
     }
     void endDoc() override { calls.push_back("end"); }
     void abortDoc() override { calls.push_back("abort"); }
-    bool stretchBand(int32_t x, int32_t y, const platform::ArgbImage& band) override {
+    bool stretchBand(int32_t x, int32_t y, const ArgbImage& band) override {
         if (failures > 0) {
             --failures;
             return false;

@@ -29,7 +29,7 @@ std::string TqtPrintDevice::name() {
 
 bool TqtPrintDevice::caps(TprinterCaps& caps) {
     try {
-        const platform::DeviceCaps c = printer().getDC().deviceCaps();
+        const DeviceCaps c = printer().getDC().deviceCaps();
         caps = TprinterCaps{c.horzRes, c.vertRes, c.logPixelsX, c.logPixelsY, 0, 0};
         return true;
     } catch (const std::exception&) {
@@ -63,7 +63,7 @@ void TqtPrintDevice::abortDoc() {
     if (printer().printing) printer().abort();
 }
 
-bool TqtPrintDevice::stretchBand(int32_t x, int32_t y, const platform::ArgbImage& band) {
+bool TqtPrintDevice::stretchBand(int32_t x, int32_t y, const ArgbImage& band) {
     TvxPrinter& p = printer();
     if (!p.printing) return false;
     return p.getDC().stretchPixels(x, y, band.width, band.height, band, 0, 0, band.width, band.height);

@@ -15,7 +15,7 @@ public:
     bool newPage() override;
     void endDoc() override;
     void abortDoc() override;
-    bool stretchBand(int32_t x, int32_t y, const platform::ArgbImage& band) override;
+    bool stretchBand(int32_t x, int32_t y, const ArgbImage& band) override;
 };
 
 }  // namespace trevix

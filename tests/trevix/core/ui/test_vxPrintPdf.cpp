@@ -1,7 +1,7 @@
 // A tall doc printed to a PDF file: the pages come out as the page grid says, and each page shows
 // what the doc draws in that page's region.
 #include "trevix/canvas/ui/vxPrinters.h"
-#include "trevix/canvas/vxBlend.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/core/ui/vxQtPrintDevice.h"
