@@ -133,7 +133,7 @@ void TdibDeviceContext::render(const TfloatPolyPolygon& polygons, bool nonZero, 
     pixels_.clipRect = saved;
 }
 
-void TdibDeviceContext::fillDevicePolygons(const std::vector<TcoPointArray>& polygons, bool winding, uint32_t argb) {
+void TdibDeviceContext::fillDevicePolygons(const TcoPointMatrix& polygons, bool winding, uint32_t argb) {
     TfloatPolyPolygon f;
     for (const TcoPointArray& p : polygons) {
         TfloatPolygon q;
@@ -144,7 +144,7 @@ void TdibDeviceContext::fillDevicePolygons(const std::vector<TcoPointArray>& pol
     render(f, winding, argb);
 }
 
-void TdibDeviceContext::strokeDevicePolylines(const std::vector<TcoPointArray>& lines, const std::vector<bool>& closed,
+void TdibDeviceContext::strokeDevicePolylines(const TcoPointMatrix& lines, const std::vector<bool>& closed,
                                               const DevicePen& pen) {
     TfloatPolyPolygon all;
     for (size_t i = 0; i < lines.size(); ++i) {

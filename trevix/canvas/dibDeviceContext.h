@@ -25,8 +25,8 @@ public:
     static TfloatPolyPolygon strokeOutline(const TcoPointArray& line, bool closed, const DevicePen& pen);
 
 protected:
-    void fillDevicePolygons(const std::vector<TcoPointArray>& polygons, bool winding, uint32_t argb) override;
-    void strokeDevicePolylines(const std::vector<TcoPointArray>& lines, const std::vector<bool>& closed,
+    void fillDevicePolygons(const TcoPointMatrix& polygons, bool winding, uint32_t argb) override;
+    void strokeDevicePolylines(const TcoPointMatrix& lines, const std::vector<bool>& closed,
                                const DevicePen& pen) override;
     void drawDeviceImage(const ArgbImage& image, const TRect& source, const TcoP corners[3]) override;
 

@@ -48,13 +48,10 @@ struct TbrushSpans {
 
 // Collects a simplified geometry as device polygons.
 struct PolygonCollector : SimplifiedGeometrySink {
-    DcRenderTarget::DevicePolygons polys;
-    void beginFigure(TcoPB4 p, bool) override { polys.contours.push_back({p.x, p.y}); }
+    TcoPointMatrix polys;
+    void beginFigure(TcoPB4 p, bool) override { polys.push_back({TcoP{p.x, p.y}}); }
     void addLines(const TcoPB4* points, int32_t count) override {
-        for (int32_t i = 0; i < count; ++i) {
-            polys.contours.back().push_back(points[i].x);
-            polys.contours.back().push_back(points[i].y);
-        }
+        for (int32_t i = 0; i < count; ++i) polys.back().push_back({points[i].x, points[i].y});
     }
     void endFigure(bool) override {}
 };
@@ -267,17 +264,17 @@ void DcRenderTarget::popAxisAlignedClip() {
     if (!clips_.empty()) clips_.pop_back();
 }
 
-void DcRenderTarget::fillDevice(const DevicePolygons& polys, bool winding, const RenderBrush& brush, bool aliased,
+void DcRenderTarget::fillDevice(const TcoPointMatrix& polys, bool winding, const RenderBrush& brush, bool aliased,
                                 const uint32_t* argbOverride) {
     TRect clip;
     if (!clipRect(clip) || !factory_.rasterLibrary()) return;
     std::vector<FT_Vector> points;
     std::vector<char> tags;
     std::vector<short> ends;
-    for (const auto& contour : polys.contours) {
-        if (contour.size() < 6) continue;
-        for (size_t i = 0; i + 1 < contour.size(); i += 2) {
-            const double x = contour[i], y = contour[i + 1];
+    for (const TcoPointArray& contour : polys) {
+        if (contour.size() < 3) continue;
+        for (const TcoP& p : contour) {
+            const double x = p.x, y = p.y;
             if (!std::isfinite(x) || !std::isfinite(y)) return;
             // 26.6 fixed point with y upward; far points are held at a bound the rasteriser takes.
             points.push_back({static_cast<FT_Pos>(std::llround(std::clamp(x, -1e6, 1e6) * 64)),
@@ -363,8 +360,7 @@ void DcRenderTarget::fillRectangle(const TfloatRect& rect, const RenderBrush& br
     const TxForm m = deviceTransform();
     const TcoPB4 c[4] = {transformPoint(m, {rect.left, rect.top}), transformPoint(m, {rect.right, rect.top}),
                          transformPoint(m, {rect.right, rect.bottom}), transformPoint(m, {rect.left, rect.bottom})};
-    DevicePolygons polys;
-    polys.contours.push_back({c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y, c[3].x, c[3].y});
+    const TcoPointMatrix polys{{{c[0].x, c[0].y}, {c[1].x, c[1].y}, {c[2].x, c[2].y}, {c[3].x, c[3].y}}};
     fillDevice(polys, true, brush, antialias_ == antialiasAliased, nullptr);
 }
 

@@ -178,10 +178,7 @@ public:
 
     // Fills device polygons (pixels, the bound offset included) with a brush, or with a colour
     // of its own when one is given.
-    struct DevicePolygons {
-        std::vector<std::vector<double>> contours;  // x0, y0, x1, y1, ...
-    };
-    void fillDevice(const DevicePolygons& polys, bool winding, const RenderBrush& brush, bool aliased,
+    void fillDevice(const TcoPointMatrix& polys, bool winding, const RenderBrush& brush, bool aliased,
                     const uint32_t* argbOverride);
     void drawDeviceBitmap(const ColorBitmap& bitmap, const TxForm& glyphToTarget);
     // The map from the target's coordinates to device pixels.

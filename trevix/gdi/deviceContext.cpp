@@ -90,8 +90,7 @@ bool endsCloseGaps(const DashPattern& pattern, double unit, const DevicePen& pen
 // far beyond the picture costs no more than what shows of it.
 class DashWalker {
 public:
-    DashWalker(const DashPattern& pattern, double unit, std::vector<TcoPointArray>& outLines,
-               std::vector<bool>& outClosed)
+    DashWalker(const DashPattern& pattern, double unit, TcoPointMatrix& outLines, std::vector<bool>& outClosed)
         : pattern_(pattern), unit_(unit), outLines_(outLines), outClosed_(outClosed) {
         for (int32_t i = 0; i < pattern.count; ++i) period_ += pattern.lengths[i] * unit;
     }
@@ -205,7 +204,7 @@ private:
     const DashPattern& pattern_;
     double unit_;
     double period_ = 0;
-    std::vector<TcoPointArray>& outLines_;
+    TcoPointMatrix& outLines_;
     std::vector<bool>& outClosed_;
     int32_t index_ = 0;
     bool on_ = true;
@@ -216,9 +215,8 @@ private:
 
 // Splits polylines into the dashes of a pattern (lengths in device pixels times unit); reach,
 // when given, is the device rectangle beyond which nothing of the stroke can show.
-void dashPolylines(const std::vector<TcoPointArray>& lines, const std::vector<bool>& closed, const DashPattern& pattern,
-                   double unit, const TRect* reach, std::vector<TcoPointArray>& outLines,
-                   std::vector<bool>& outClosed) {
+void dashPolylines(const TcoPointMatrix& lines, const std::vector<bool>& closed, const DashPattern& pattern,
+                   double unit, const TRect* reach, TcoPointMatrix& outLines, std::vector<bool>& outClosed) {
     DashWalker walker(pattern, unit, outLines, outClosed);
     for (size_t k = 0; k < lines.size() && !walker.exhausted(); ++k) {
         TcoPointArray pts = lines[k];
@@ -988,9 +986,8 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
 
 // ---- shapes ------------------------------------------------------------------------------------
 
-void DeviceContext::fillDevicePolygons(const std::vector<TcoPointArray>&, bool, uint32_t) {}
-void DeviceContext::strokeDevicePolylines(const std::vector<TcoPointArray>&, const std::vector<bool>&,
-                                          const DevicePen&) {}
+void DeviceContext::fillDevicePolygons(const TcoPointMatrix&, bool, uint32_t) {}
+void DeviceContext::strokeDevicePolylines(const TcoPointMatrix&, const std::vector<bool>&, const DevicePen&) {}
 void DeviceContext::drawDeviceImage(const ArgbImage&, const TRect&, const TcoP[3]) {}
 
 bool DeviceContext::devicePen(DevicePen& out) const {
@@ -1022,8 +1019,8 @@ TcoPointArray DeviceContext::toDevice(const TcoPointArray& logical) const {
     return out;
 }
 
-void DeviceContext::drawShape(const std::vector<TcoPointArray>& logical, bool closed, bool fill) {
-    std::vector<TcoPointArray> device;
+void DeviceContext::drawShape(const TcoPointMatrix& logical, bool closed, bool fill) {
+    TcoPointMatrix device;
     device.reserve(logical.size());
     for (const TcoPointArray& p : logical) device.push_back(toDevice(p));
     if (fill && !state_.brush.isNull() && state_.brush.style == brushSolid)
@@ -1042,7 +1039,7 @@ void DeviceContext::drawShape(const std::vector<TcoPointArray>& logical, bool cl
         const double grow = pen.width * (pen.join == penJoinMiter ? 5.0 : 0.75) + 2;
         const TRect reach{clampToInt(box.Left - grow), clampToInt(box.Top - grow), clampToInt(box.Right + grow),
                           clampToInt(box.Bottom + grow)};
-        std::vector<TcoPointArray> dashes;
+        TcoPointMatrix dashes;
         std::vector<bool> dashFlags;
         dashPolylines(device, flags, pattern, unit, bounded ? &reach : nullptr, dashes, dashFlags);
         strokeDevicePolylines(dashes, dashFlags, pen);
@@ -1058,7 +1055,7 @@ void appendPoints(TcoPointArray& p, const TPoint* points, int32_t count) {
 }
 
 // The polygons of counts[k] points each, taken from points in order; false for a negative count.
-bool polygonsOf(const TPoint* points, const int32_t* counts, int32_t n, std::vector<TcoPointArray>& all) {
+bool polygonsOf(const TPoint* points, const int32_t* counts, int32_t n, TcoPointMatrix& all) {
     for (int32_t k = 0; k < n; ++k) {
         if (counts[k] < 0) return false;
         TcoPointArray p;
@@ -1107,7 +1104,7 @@ bool DeviceContext::polygon(const TPoint* points, int32_t count) {
 
 bool DeviceContext::polyPolygon(const TPoint* points, const int32_t* counts, int32_t polygons) {
     if (!points || !counts || polygons <= 0) return false;
-    std::vector<TcoPointArray> all;
+    TcoPointMatrix all;
     if (!polygonsOf(points, counts, polygons, all)) return false;
     drawShape(all, true, true);
     return true;
@@ -1115,7 +1112,7 @@ bool DeviceContext::polyPolygon(const TPoint* points, const int32_t* counts, int
 
 bool DeviceContext::polyPolyline(const TPoint* points, const int32_t* counts, int32_t polylines) {
     if (!points || !counts || polylines <= 0) return false;
-    std::vector<TcoPointArray> all;
+    TcoPointMatrix all;
     if (!polygonsOf(points, counts, polylines, all)) return false;
     drawShape(all, false, false);
     return true;

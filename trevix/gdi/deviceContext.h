@@ -341,8 +341,8 @@ public:
 
 protected:
     // ---- the backend: device space, clipped to the clip rectangles by the backend
-    virtual void fillDevicePolygons(const std::vector<TcoPointArray>& polygons, bool winding, uint32_t argb);
-    virtual void strokeDevicePolylines(const std::vector<TcoPointArray>& lines, const std::vector<bool>& closed,
+    virtual void fillDevicePolygons(const TcoPointMatrix& polygons, bool winding, uint32_t argb);
+    virtual void strokeDevicePolylines(const TcoPointMatrix& lines, const std::vector<bool>& closed,
                                        const DevicePen& pen);
     // The default renders the glyphs into the pixel target.
     virtual void drawDeviceGlyphs(const GlyphRun& run);
@@ -355,7 +355,7 @@ protected:
     TcoPointArray toDevice(const TPoint* points, int32_t count) const;
     TcoPointArray toDevice(const TcoPointArray& logical) const;
     // Fills and/or outlines logical polygons with the selected brush and pen.
-    void drawShape(const std::vector<TcoPointArray>& logical, bool closed, bool fill);
+    void drawShape(const TcoPointMatrix& logical, bool closed, bool fill);
     // The clip rectangles a backend must honour, cut to the target when there is one; empty
     // when nothing is clipped away (then the backend's own bounds hold).
     bool effectiveClip(std::vector<TRect>& rects) const;

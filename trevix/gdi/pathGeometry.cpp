@@ -7,15 +7,11 @@ namespace trevix {
 
 namespace {
 
-struct P {
-    double x, y;
-};
-
-P mapped(const TxForm& m, TcoPB4 p) {
+TcoP mapped(const TxForm& m, TcoPB4 p) {
     return {p.x * double(m.m11) + p.y * double(m.m21) + m.dx, p.x * double(m.m12) + p.y * double(m.m22) + m.dy};
 }
 
-double distanceToChord(P p, P a, P b) {
+double distanceToChord(TcoP p, TcoP a, TcoP b) {
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double len = std::hypot(dx, dy);
     if (len < 1e-12) return std::hypot(p.x - a.x, p.y - a.y);
@@ -24,15 +20,15 @@ double distanceToChord(P p, P a, P b) {
 
 // Appends the cubic's points after p0 (p0 itself excluded), splitting it in halves until both
 // control points lie within the tolerance of the chord.
-void flattenCubic(P p0, P p1, P p2, P p3, double tolerance, int depth, std::vector<P>& out) {
+void flattenCubic(TcoP p0, TcoP p1, TcoP p2, TcoP p3, double tolerance, int depth, std::vector<TcoP>& out) {
     if (depth >= 16 || (distanceToChord(p1, p0, p3) <= tolerance && distanceToChord(p2, p0, p3) <= tolerance)) {
         out.push_back(p3);
         return;
     }
-    const P a{(p0.x + p1.x) / 2, (p0.y + p1.y) / 2}, b{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2},
+    const TcoP a{(p0.x + p1.x) / 2, (p0.y + p1.y) / 2}, b{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2},
         c{(p2.x + p3.x) / 2, (p2.y + p3.y) / 2};
-    const P d{(a.x + b.x) / 2, (a.y + b.y) / 2}, e{(b.x + c.x) / 2, (b.y + c.y) / 2};
-    const P m{(d.x + e.x) / 2, (d.y + e.y) / 2};
+    const TcoP d{(a.x + b.x) / 2, (a.y + b.y) / 2}, e{(b.x + c.x) / 2, (b.y + c.y) / 2};
+    const TcoP m{(d.x + e.x) / 2, (d.y + e.y) / 2};
     flattenCubic(p0, a, d, m, tolerance, depth + 1, out);
     flattenCubic(m, e, c, p3, tolerance, depth + 1, out);
 }
@@ -121,12 +117,11 @@ void PathGeometry::endFigure(bool closed) {
     inFigure_ = false;
 }
 
-void PathGeometry::flatten(const TxForm& transform, float tolerance, std::vector<Polygon>& out) const {
+void PathGeometry::flatten(const TxForm& transform, float tolerance, TcoPointMatrix& out) const {
     const double tol = tolerance > 0 ? tolerance : 0.25;
-    std::vector<P> pts;
     for (const Figure& f : figures_) {
-        pts.clear();
-        P last = mapped(transform, f.start);
+        TcoPointArray pts;
+        TcoP last = mapped(transform, f.start);
         pts.push_back(last);
         size_t k = 0;
         for (uint8_t kind : f.kinds) {
@@ -134,35 +129,29 @@ void PathGeometry::flatten(const TxForm& transform, float tolerance, std::vector
                 last = mapped(transform, f.points[k++]);
                 pts.push_back(last);
             } else {
-                const P c1 = mapped(transform, f.points[k]), c2 = mapped(transform, f.points[k + 1]),
-                        e = mapped(transform, f.points[k + 2]);
+                const TcoP c1 = mapped(transform, f.points[k]), c2 = mapped(transform, f.points[k + 1]),
+                           e = mapped(transform, f.points[k + 2]);
                 k += 3;
                 flattenCubic(last, c1, c2, e, tol, 0, pts);
                 last = e;
             }
         }
-        Polygon poly;
-        poly.xy.reserve(pts.size() * 2);
-        for (const P& p : pts) {
-            poly.xy.push_back(p.x);
-            poly.xy.push_back(p.y);
-        }
-        out.push_back(std::move(poly));
+        out.push_back(std::move(pts));
     }
 }
 
 int32_t PathGeometry::simplifyToLines(const TxForm& transform, float tolerance, SimplifiedGeometrySink& sink) const {
     if (open_) return geometryWrongState;
     sink.setFillMode(fillMode_);
-    std::vector<Polygon> polys;
+    TcoPointMatrix polys;
     flatten(transform, tolerance, polys);
     std::vector<TcoPB4> line;
     for (size_t i = 0; i < polys.size(); ++i) {
-        const std::vector<double>& xy = polys[i].xy;
-        sink.beginFigure({static_cast<float>(xy[0]), static_cast<float>(xy[1])}, figures_[i].filled);
+        const TcoPointArray& poly = polys[i];
+        sink.beginFigure({static_cast<float>(poly[0].x), static_cast<float>(poly[0].y)}, figures_[i].filled);
         line.clear();
-        for (size_t j = 2; j + 1 < xy.size(); j += 2)
-            line.push_back({static_cast<float>(xy[j]), static_cast<float>(xy[j + 1])});
+        for (size_t j = 1; j < poly.size(); ++j)
+            line.push_back({static_cast<float>(poly[j].x), static_cast<float>(poly[j].y)});
         if (!line.empty()) sink.addLines(line.data(), static_cast<int32_t>(line.size()));
         sink.endFigure(figures_[i].closed);
     }

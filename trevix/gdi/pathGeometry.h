@@ -70,10 +70,7 @@ public:
     int32_t simplifyToLines(const TxForm& transform, float tolerance, SimplifiedGeometrySink& sink) const;
 
     // The same as polygons in double precision: one per figure, closed implicitly.
-    struct Polygon {
-        std::vector<double> xy;  // x0, y0, x1, y1, ...
-    };
-    void flatten(const TxForm& transform, float tolerance, std::vector<Polygon>& out) const;
+    void flatten(const TxForm& transform, float tolerance, TcoPointMatrix& out) const;
 
 private:
     enum SegmentKind : uint8_t { lineSegment, cubicSegment };

@@ -389,7 +389,7 @@ public:
 protected:
     int16_t c(double v) const { return int16_t(std::clamp(std::lround(v * k_), -32768L, 32767L)); }
 
-    void fillDevicePolygons(const std::vector<TcoPointArray>& polygons, bool winding, uint32_t argb) override {
+    void fillDevicePolygons(const TcoPointMatrix& polygons, bool winding, uint32_t argb) override {
         if ((argb >> 24) == 0 || polygons.empty()) return;
         record(meta::setPolyFillMode, {uint16_t(winding ? fillWinding : fillAlternate)});
         selectNullPen();
@@ -410,7 +410,7 @@ protected:
         record(meta::deleteObject, {0});
     }
 
-    void strokeDevicePolylines(const std::vector<TcoPointArray>& lines, const std::vector<bool>& closed,
+    void strokeDevicePolylines(const TcoPointMatrix& lines, const std::vector<bool>& closed,
                                const DevicePen& pen) override {
         std::vector<uint16_t> p{uint16_t(penSolid), uint16_t(c(pen.width)), 0};
         pushColour(p, pen.color);

@@ -105,7 +105,7 @@ public:
     size_t strokes = 0;
 
 protected:
-    void strokeDevicePolylines(const std::vector<TcoPointArray>& lines, const std::vector<bool>& closed,
+    void strokeDevicePolylines(const TcoPointMatrix& lines, const std::vector<bool>& closed,
                                const DevicePen& pen) override {
         strokes += lines.size();
         TdibDeviceContext::strokeDevicePolylines(lines, closed, pen);

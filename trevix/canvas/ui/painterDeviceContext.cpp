@@ -97,8 +97,7 @@ bool TpainterDeviceContext::applyClip() {
     return true;
 }
 
-void TpainterDeviceContext::fillDevicePolygons(const std::vector<TcoPointArray>& polygons, bool winding,
-                                               uint32_t argb) {
+void TpainterDeviceContext::fillDevicePolygons(const TcoPointMatrix& polygons, bool winding, uint32_t argb) {
     if ((argb >> 24) == 0 || !applyClip()) return;
     QPainterPath path;
     path.setFillRule(winding ? Qt::WindingFill : Qt::OddEvenFill);
@@ -112,8 +111,8 @@ void TpainterDeviceContext::fillDevicePolygons(const std::vector<TcoPointArray>&
     painter_->fillPath(path, colourOf(argb));
 }
 
-void TpainterDeviceContext::strokeDevicePolylines(const std::vector<TcoPointArray>& lines,
-                                                  const std::vector<bool>& closed, const DevicePen& pen) {
+void TpainterDeviceContext::strokeDevicePolylines(const TcoPointMatrix& lines, const std::vector<bool>& closed,
+                                                  const DevicePen& pen) {
     if ((pen.color >> 24) == 0 || !applyClip()) return;
     QPen p(colourOf(pen.color), pen.width);
     p.setCapStyle(pen.endcap == penEndcapFlat         ? Qt::FlatCap
