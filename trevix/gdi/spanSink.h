@@ -1,7 +1,8 @@
 // Where the rasterisers put what they cover: the pixel memory they draw into and the span sink that
 // paints their runs of pixels. A rasteriser works out which pixels of a row a shape covers and how
 // much; the sink decides what those pixels become (a colour stored or blended, texels, a
-// gradient), so that every rasteriser paints the same way and none blends on its own.
+// gradient), so that the polygon fillers, the glyph rasterisers and the line rasteriser's colour
+// writes paint a colour the same way.
 //
 // The sinks of a plain colour are here; the canvas's textures and gradients provide their own.
 #pragma once
