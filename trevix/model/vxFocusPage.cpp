@@ -342,7 +342,7 @@ bool Tfocus::saveEmfTo(const TcoRect& rect, TStream& stream, int32_t pixelWidth)
     picture.setFrameHeight(static_cast<int32_t>(std::lround(Tvx::toMm(rect.top - rect.bottom) * 100)));
     {
         TMetafileCanvas recorder(picture, nullptr, u"Trevix", u"");
-        const platform::ArgbImage image{dib->pixels, dib->width, dib->height, dib->width};
+        const ArgbImage image{dib->pixels, dib->width, dib->height, dib->width};
         recorder.handle().stretchPixels(0, 0, dib->width, dib->height, image, 0, 0, dib->width, dib->height);
     }
     if (picture.empty()) return false;

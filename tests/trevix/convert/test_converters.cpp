@@ -12,10 +12,6 @@ protected:
         TcoreHome::SetUp();
         registerConverters();
     }
-    void TearDown() override {
-        TcoreHome::TearDown();
-        registerWriterMakers({});
-    }
 };
 
 TEST_F(TconverterWriters, WritersFollowTheLifeCycle) {
