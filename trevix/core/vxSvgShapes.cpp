@@ -103,6 +103,22 @@ std::string TsvgShapes::circleElement(const TfaceStyle& face, double cx, double 
         " r=" + quoted(length(r)) + "/>";
 }
 
+std::string TsvgShapes::roundRectElement(const TcoRect& rect, const TfaceStyle& face, double rx, double ry) const {
+    std::string text = rectElement(rect, face, rx);
+    if (ry > 0 && ry != rx) text.insert(text.size() - 2, " ry=" + quoted(length(ry)));
+    return text;
+}
+
+std::string TsvgShapes::ellipseElement(const TfaceStyle& face, double cx, double cy, double rx, double ry) const {
+    return "<ellipse" + faceStyle(face) + " cx=" + quoted(mapX(cx)) + " cy=" + quoted(mapY(cy)) +
+        " rx=" + quoted(length(rx)) + " ry=" + quoted(length(ry)) + "/>";
+}
+
+std::string TsvgShapes::ellipseInRectElement(const TcoRect& rect, const TfaceStyle& face) const {
+    return ellipseElement(face, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2,
+                          std::fabs(rect.right - rect.left) / 2, std::fabs(rect.top - rect.bottom) / 2);
+}
+
 std::string TsvgShapes::polylineElement(const TcoPointArray& points, const TfaceStyle& face, bool closed,
                                         bool leaveOpen) const {
     if (points.empty()) return {};
@@ -119,6 +135,26 @@ std::string TsvgShapes::polylineElement(const TcoPointArray& points, const Tface
     }
     if (closed) data += "Z";
     return "<path" + faceStyle(face) + " d=\"" + data + (leaveOpen ? "\"" : "\"/>");
+}
+
+std::string TsvgShapes::bezierElement(const TcoPointArray& points, const TfaceStyle& face, bool closed) const {
+    if (points.size() < 4) return {};
+    auto same = [](const TcoP& a, const TcoP& b) { return std::fabs(a.x - b.x) < 1e-7 && std::fabs(a.y - b.y) < 1e-7; };
+    std::string data = "M " + pointText(points[0], true);
+    const size_t pieces = (points.size() - 1) / 3;
+    for (size_t i = 0; i < pieces; ++i) {
+        const TcoP& from = points[3 * i];
+        const TcoP& c1 = points[3 * i + 1];
+        const TcoP& c2 = points[3 * i + 2];
+        const TcoP& to = points[3 * i + 3];
+        if (same(c1, from) && same(c2, to)) {
+            if (!(closed && i + 1 == pieces)) data += "L " + pointText(to, true);
+        } else {
+            data += "C " + pointText(c1, true) + pointText(c2, true) + pointText(to, true);
+        }
+    }
+    if (closed) data += "Z";
+    return "<path" + faceStyle(face) + " d=\"" + data + "\"/>";
 }
 
 std::string TsvgShapes::triangleElement(const TcoP& a, const TcoP& b, const TcoP& c, const TfaceStyle& face) const {

@@ -56,10 +56,19 @@ public:
     // A rectangle with rounded corners of radius rx (none for rx 0).
     std::string rectElement(const TcoRect& rect, const TfaceStyle& face, double rx) const;
     std::string circleElement(const TfaceStyle& face, double cx, double cy, double r) const;
+    // A rectangle with elliptic corners: rx when above 0, ry when above 0 and other than rx.
+    std::string roundRectElement(const TcoRect& rect, const TfaceStyle& face, double rx, double ry) const;
+    std::string ellipseElement(const TfaceStyle& face, double cx, double cy, double rx, double ry) const;
+    // The ellipse inscribed in rect.
+    std::string ellipseInRectElement(const TcoRect& rect, const TfaceStyle& face) const;
     // A path through the points; repeated points are written once. With leaveOpen the element
     // lacks its "/>", so that the caller can add attributes (arrow-head markers) and close it.
     std::string polylineElement(const TcoPointArray& points, const TfaceStyle& face, bool closed,
                                 bool leaveOpen = false) const;
+    // A chain of cubic Beziers: the start point, then (control, control, end) triples; a piece
+    // whose controls lie on its ends is a line, and a closed chain leaves its last line to "Z".
+    // Empty for fewer than four points.
+    std::string bezierElement(const TcoPointArray& points, const TfaceStyle& face, bool closed) const;
     std::string triangleElement(const TcoP& a, const TcoP& b, const TcoP& c, const TfaceStyle& face) const;
     // The circular arc of radius r from `from` to `to`, counter-clockwise in doc coordinates when ccw.
     std::string arcElement(const TcoP& from, const TcoP& to, double r, bool ccw, bool largeArc,

@@ -4,10 +4,12 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/core/vxBgzEffects.h"
 #include "trevix/core/vxMainBase.h"
+#include "trevix/core/vxSvgShapes.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxGeomBase.h"
 #include "trevix/geometry/vxGeomHit.h"
+#include "trevix/geometry/vxCurvePath.h"
 #include "trevix/geometry/vxGeomLine.h"
 #include "trevix/model/vxOsTree.h"
 
@@ -216,8 +218,13 @@ void TframeBasic::applyDefaultStyle() {
 
 // ---- The rectangle's outline --------------------------------------------------------------------
 
-bool TframeBasic::hitOutline(const TcoRect& outer, TcoP& hit, double x, double y, double tolerance) {
-    return coRectOutlineHit(outer, hit, x, y, 4 * tolerance);
+void TframeBasic::writeSvg(TvxFile& f, const TcoRect& outer) {
+    const TcoRect r = coRectInflated(outer, -penWidth() / 2);
+    writeSvgOutline(f, [&](TsvgShapes& svg, const TfaceStyle& face) { return TsvgTexts{svg.rectElement(r, face, 0)}; });
+}
+
+bool TframeBasic::hitOutline(const TcoRect& outer, TframeHit& hit, double x, double y, double tolerance) {
+    return coRectOutlineHit(outer, hit.point, x, y, 4 * tolerance);
 }
 
 void TframeBasic::drawMarks(TvxCanvas& canvas, const TcoRect& outer, double size) { canvas.drawRectMarks(outer, size); }
@@ -229,14 +236,42 @@ bool TframeBasic::clipLineToOutline(const TcoRect& outer, const TcoP& p, TcoP& o
     return coRectSegmentHit(outer, coRectCenter(outer), p, out);
 }
 
-TcoRect TframeBasic::handleRect(const TcoRect&, int32_t) { return TcoRect{}; }
+bool TframeBasic::anchorToOutline(const TframeAnchor& in, TframeAnchor& out) {
+    if (in.kind == 0) return false;
+    out = in;
+    return true;
+}
+
+bool TframeBasic::reprojectsAnchors() const { return false; }
+
+void TframeBasic::connectorSidePiece(const TcoRect& outer, TframeConnEnd& end) {
+    coRectSideAnchor(end.hoverMargin ? coRectInflated(outer, hoverMargin()) : outer, end);
+}
+
+TcoRect TframeBasic::handleRect(const TcoRect& outer, int32_t) { return outer; }
 bool TframeBasic::containsPoint(const TcoRect&, double, double) { return true; }
 
-void TframeBasic::draw(TvxCanvas& canvas, const TcoRect& outer) { canvas.drawRect(insetHalfPenForDraw(canvas, outer)); }
+void TframeBasic::draw(TvxCanvas& canvas, const TcoRect& outer) {
+    canvas.drawRect(insetHalfPenForDraw(canvas, outer));
+    drawLighting(canvas, outer);
+}
+
 void TframeBasic::shadowShape(TbgzEffect& effect, const TcoRect& outer) { effect.drawRect(insetHalfPen(outer)); }
 
 void TframeBasic::glowShape(TbgzEffect& effect, const TcoRect& outer) {
     effect.drawRect(coRectInflated(insetHalfPen(outer), -10));
+}
+
+void TframeBasic::strokeLitOutline(TvxCanvas& canvas, const TcoRect& outer) {
+    const double pw = penWidth();
+    canvas.strokeRect(litEdgeRect(coRectInflated(outer, -pw / 2), pw));
+}
+
+void TframeBasic::drawLighting(TvxCanvas& canvas, const TcoRect& outer) {
+    if (!face->lighting) return;
+    canvas.applyFaceLighting(*face->lighting, outer, TfaceLighting::faceMainColorLuma(&fillSource(), face->pen.get()));
+    strokeLitOutline(canvas, outer);
+    canvas.edgeOnlyMode = false;
 }
 
 // ---- Helpers ------------------------------------------------------------------------------------
@@ -305,6 +340,35 @@ void TframeBasic::distributeExtraHeight(TframePaddings& out, double topPart, dou
 
 void TframeBasic::ownerChanged() {
     if (owner) owner->changed();
+}
+
+void TframeBasic::writeSvgOutline(TvxFile& f, const TsvgOutline& elements) {
+    TsvgWriterServices* writer = vxSys().svgWriter();
+    if (!writer) return;
+    TsvgShapes svg(*writer);
+    // The writer draws no face lightings (it has no lighting filters yet), so the outline is
+    // written without a lighting group around it.
+    const std::unique_ptr<TfaceStyle> temp = TfaceStyle::createFillPen(&fillSource(), face->pen.get());
+    for (const std::string& element : elements(svg, *temp))
+        if (!element.empty()) f.writeNewLineText(element);
+}
+
+TcoPointArray TframeBasic::penOutlineOf(const TcoPointArray& polygon) const {
+    if (penWidth() == 0 || polygon.size() < 2) return polygon;
+    TcurvePath path;
+    path.moveTo(polygon[0]);
+    for (size_t i = 1; i < polygon.size(); ++i) path.lineTo(polygon[i]);
+    path.closeFigure();
+    path.setClosed(true);
+    TcoPointArray out;
+    face->pen->closedStrokeOutline(path, false, out);
+    return out;
+}
+
+TcoRect TframeBasic::litEdgeRect(const TcoRect& penInset, double pw) const {
+    if (!face->lighting) return penInset;
+    face->lighting->frameWidth = pw;
+    return face->lighting->frameRect(penInset);
 }
 
 // ---- The frame factory --------------------------------------------------------------------------

@@ -17,8 +17,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "trevix/foundation/vxTypes.h"
+#include "trevix/geometry/vxGeomLineEnds.h"
 
 namespace trevix {
 
@@ -29,6 +32,7 @@ class TfillStyle;
 class TpenStyle;
 class TosTree;
 class TbgzEffect;
+class TsvgShapes;
 
 // Horizontal alignments of content in a frame.
 inline constexpr int32_t alignLeft = 11;
@@ -43,6 +47,31 @@ struct TframePaddings {
     double right = 0;
     double top = 0;
     double bottom = 0;
+};
+
+// A hit on a frame's outline: the outline point and, on the side handles of the side-form frames,
+// the handle code (200 left, 201 top, 202 right, 203 bottom) and the direction (1 left, 2 right,
+// 3 top, 4 bottom).
+struct TframeHit {
+    TcoP point;
+    int32_t handle = 0;
+    int32_t direction = 0;
+};
+
+// A port or connection anchor on a frame's box: its kind byte (0 a free anchor; a side-form frame
+// answers with its handle codes 200 to 203) and its point in percent of the box, or of the
+// handle's strip for the handle codes, y upward.
+struct TframeAnchor {
+    uint8_t kind = 0;
+    TcoP point;
+};
+
+// A connector end that asks a frame for the piece of its outline to attach to: the gap record,
+// whether the outline first grows by the hover margin, and whether the piece lies on a diamond
+// (set by the rhombus).
+struct TframeConnEnd : ToutlineGap {
+    bool hoverMargin = false;
+    bool diamond = false;
 };
 
 class TframeBasic : public TObject {
@@ -90,20 +119,33 @@ public:
     virtual TcoRect innerRect(const TcoRect& outer, int32_t align);
     // Opaque blue pen of the standard width, then the class's pen join.
     virtual void applyDefaultStyle();
+    // Writes the outline as SVG elements, each on a new line, through the system's SVG writer.
+    virtual void writeSvg(TvxFile& f, const TcoRect& outer);
     // Whether (x, y) lies within twice the tolerance of the outline; hit gets the nearest point.
-    virtual bool hitOutline(const TcoRect& outer, TcoP& hit, double x, double y, double tolerance);
+    virtual bool hitOutline(const TcoRect& outer, TframeHit& hit, double x, double y, double tolerance);
     virtual void drawMarks(TvxCanvas& canvas, const TcoRect& outer, double size);
     virtual void eraseMarks(TvxCanvas& canvas, const TcoRect& outer, double size);
     // Where the line from the centre to p leaves the outline.
     virtual bool clipLineToOutline(const TcoRect& outer, const TcoP& p, TcoP& out);
+    // Adapts an anchor to the outline; false (out untouched) for a free anchor of kind 0.
+    virtual bool anchorToOutline(const TframeAnchor& in, TframeAnchor& out);
+    // Whether the owner re-projects its side anchors onto the outline after a layout.
+    virtual bool reprojectsAnchors() const;
+    // The piece of the outline a connector end attaches to (end.a, end.b).
+    virtual void connectorSidePiece(const TcoRect& outer, TframeConnEnd& end);
     virtual TcoRect handleRect(const TcoRect& outer, int32_t code);
     // Refines the inside test of the owner, which has already tested the rectangle.
     virtual bool containsPoint(const TcoRect& outer, double x, double y);
-    // Fills and strokes the outline.
+    // Fills and strokes the outline, then lights it.
     virtual void draw(TvxCanvas& canvas, const TcoRect& outer);
     // Hands the outline to a drop shadow or a glow.
     virtual void shadowShape(TbgzEffect& effect, const TcoRect& outer);
     virtual void glowShape(TbgzEffect& effect, const TcoRect& outer);
+    // Strokes the outline with the lit edge that drawLighting has set up on the canvas.
+    virtual void strokeLitOutline(TvxCanvas& canvas, const TcoRect& outer);
+    // With a lighting in the face: the canvas's lighting from it, the rectangle and the colour of
+    // the fill and pen, the lit outline, and the lighting off again.
+    void drawLighting(TvxCanvas& canvas, const TcoRect& outer);
 
     // ---- helpers of the kinds (not virtual)
     // The fill the frame paints with: the owner's when autoColor is set, else the face's.
@@ -123,6 +165,17 @@ public:
     void distributeExtraHeight(TframePaddings& out, double topPart, double bottomPart, double h);
     // Tells the owner that the frame changed.
     void ownerChanged();
+    // Writes the elements of the outline, each on a new line; they are made with the writer's
+    // element maker and a face of the frame's fill and pen. Nothing without an SVG writer.
+    using TsvgTexts = std::vector<std::string>;
+    using TsvgOutline = std::function<TsvgTexts(TsvgShapes& svg, const TfaceStyle& face)>;
+    void writeSvgOutline(TvxFile& f, const TsvgOutline& elements);
+    // The outline of the closed polygon as the face's pen paints it (the polygon itself without
+    // a pen width).
+    TcoPointArray penOutlineOf(const TcoPointArray& polygon) const;
+    // The lighting's pen width put in for the lit stroke, and the lighting's edge rectangle of a
+    // pen-inset rectangle.
+    TcoRect litEdgeRect(const TcoRect& penInset, double penWidth) const;
 
     // ---- fields, in their order
     TosTree* owner;

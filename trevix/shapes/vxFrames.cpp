@@ -4,10 +4,10 @@
 #include "trevix/foundation/vxFile.h"
 #include "trevix/geometry/vxGeomBase.h"
 #include "trevix/model/vxOsTree.h"
+#include "trevix/shapes/vxFrameShared.h"
 
 #include <array>
 #include <cmath>
-#include <numbers>
 
 namespace trevix {
 
@@ -40,19 +40,6 @@ constexpr std::array<TkindEntry, lastFrameKind + 1> kindTable{{{"None", 0},
                                                                {"Star", 14},
                                                                {"Star 2", 15},
                                                                {"Cloud", 16}}};
-
-// The cosines and sines of the whole degrees of a quarter turn.
-const std::array<std::array<double, 2>, 91>& quarterTable() {
-    static const std::array<std::array<double, 2>, 91> table = [] {
-        std::array<std::array<double, 2>, 91> t{};
-        for (int i = 0; i <= 90; ++i) {
-            const double a = i * std::numbers::pi / 180;
-            t[static_cast<size_t>(i)] = {std::cos(a), std::sin(a)};
-        }
-        return t;
-    }();
-    return table;
-}
 
 template <class T>
 std::unique_ptr<TframeBasic> make(TosTree* owner) {
@@ -158,21 +145,7 @@ double TframeRoundRect::cornerInset() const {
     const double h = effectiveCornerHeight();
     if (w < (pw + hPadding) / 2 || h < (pw + vPadding) / 2) return 0;
     if (cornerMode == 1) return standardRadius * 0.2929;
-    if (std::fabs(w - h) < 1e-7) return w * 0.2929;
-    const auto& table = quarterTable();
-    const int from = w > h ? 0 : 45;
-    double bestDiff = -1;
-    double inset = 0;
-    for (int deg = from; deg <= from + 45; ++deg) {
-        const double dx = w - w * table[static_cast<size_t>(deg)][0];
-        const double dy = h - h * table[static_cast<size_t>(deg)][1];
-        const double diff = std::fabs(dx - dy);
-        if (bestDiff < 0 || diff < bestDiff) {
-            bestDiff = diff;
-            inset = std::max(dx, dy);
-        }
-    }
-    return inset;
+    return ellipticCornerInset(w, h);
 }
 
 TframePaddings TframeRoundRect::computePaddings(int32_t align, double w, double h) {
@@ -437,21 +410,13 @@ void TframeCloud::copyTo(TframeBasic& other) const {
     for (int i = 0; i < 4; ++i) o.bumps[i] = bumps[i];
 }
 
-void TframeCloud::setThickness(double l, double t, double r, double b) {
-    bumps[0].maxThickness = l;
-    bumps[1].maxThickness = t;
-    bumps[2].maxThickness = r;
-    bumps[3].maxThickness = b;
-    ownerChanged();
-}
-
 std::unique_ptr<TframeBasic> TframeCloud::createLike(TosTree* o) const { return make<TframeCloud>(o); }
 
 // ---- Circle, ellipse and rhombus ----------------------------------------------------------------
 
 std::unique_ptr<TframeBasic> TframeCircle::createLike(TosTree* o) const { return make<TframeCircle>(o); }
 
-TframeEllipse::TframeEllipse(TosTree* owner) : TframeBasic(owner) { hPadding = vPadding = 75; }
+TframeEllipse::TframeEllipse(TosTree* owner) : TframeOval(owner) { hPadding = vPadding = 75; }
 std::unique_ptr<TframeBasic> TframeEllipse::createLike(TosTree* o) const { return make<TframeEllipse>(o); }
 
 TframeRhombus::TframeRhombus(TosTree* owner) : TframeBasic(owner) { hPadding = vPadding = 0.35 * 150; }

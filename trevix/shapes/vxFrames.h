@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "trevix/foundation/vxFile.h"
 #include "trevix/model/vxFrameBasic.h"
@@ -51,6 +52,13 @@ public:
     void applyDefaultJoin() override;
     TframePaddings computePaddings(int32_t align, double w, double h) override;
     TcoRect innerRect(const TcoRect& outer, int32_t align) override;
+    // The default pen and join, and the class's default corner.
+    void applyDefaultStyle() override;
+    void writeSvg(TvxFile& f, const TcoRect& outer) override;
+    void draw(TvxCanvas& canvas, const TcoRect& outer) override;
+    void shadowShape(TbgzEffect& effect, const TcoRect& outer) override;
+    void glowShape(TbgzEffect& effect, const TcoRect& outer) override;
+    void strokeLitOutline(TvxCanvas& canvas, const TcoRect& outer) override;
     virtual uint8_t defaultCornerMode() const { return 1; }
     // The extra padding that the rounded corners ask of every side.
     virtual double cornerInset() const;
@@ -77,6 +85,17 @@ public:
     void copyTo(TframeBasic& other) const override;
     uint8_t defaultCornerMode() const override { return 0; }
     void setFoldSize(double size);
+    // The fold, s = foldSize, y upward: part 0 the sheet (left, top), (left, bottom), (right,
+    // bottom), (right, top - s), (right - s, top); part 1 the folded corner (right - s, top),
+    // (right - s, top - s), (right, top - s); no points for other parts.
+    TcoPointArray paperPoints(const TcoRect& rect, int32_t part, bool insetHalfPen) const;
+    TframePaddings computePaddings(int32_t align, double w, double h) override;
+    TcoRect innerRect(const TcoRect& outer, int32_t align) override;
+    void writeSvg(TvxFile& f, const TcoRect& outer) override;
+    void draw(TvxCanvas& canvas, const TcoRect& outer) override;
+    void shadowShape(TbgzEffect& effect, const TcoRect& outer) override;
+    void glowShape(TbgzEffect& effect, const TcoRect& outer) override;
+    void strokeLitOutline(TvxCanvas& canvas, const TcoRect& outer) override;
 
     float foldSize = 450;
 
@@ -94,6 +113,14 @@ public:
     uint8_t defaultCornerMode() const override { return 0; }
     void setBracketSide(uint8_t side);
     void setLegLength(double length);
+    // The bracket line along its side of the pen-inset rectangle, with legs of legLength (at
+    // most the side across); the side alone without legs; no points for an unknown side.
+    TcoPointArray bracketPoints(const TcoRect& rect) const;
+    void writeSvg(TvxFile& f, const TcoRect& outer) override;
+    void draw(TvxCanvas& canvas, const TcoRect& outer) override;
+    void shadowShape(TbgzEffect& effect, const TcoRect& outer) override;
+    void glowShape(TbgzEffect& effect, const TcoRect& outer) override;
+    void strokeLitOutline(TvxCanvas& canvas, const TcoRect& outer) override;
 
     uint8_t bracketSide = 0;  // 0 left, 1 top, 2 right, 3 bottom
     uint8_t bracketFlags = 0;
@@ -129,6 +156,44 @@ public:
     // The slants the class lets the user set: one value, or two.
     virtual void setSlant(double v);
     virtual void setSlants(double a, double b);
+
+    TframePaddings computePaddings(int32_t align, double w, double h) override;
+    // The outer rectangle shrunk by the side insets of the last layout.
+    TcoRect innerRect(const TcoRect& outer, int32_t align) override;
+    void writeSvg(TvxFile& f, const TcoRect& outer) override;
+    // Hits the side handles first (the hit's handle and direction), then the outline's vertices
+    // and edges.
+    bool hitOutline(const TcoRect& outer, TframeHit& hit, double x, double y, double tolerance) override;
+    void drawMarks(TvxCanvas& canvas, const TcoRect& outer, double size) override;
+    void eraseMarks(TvxCanvas& canvas, const TcoRect& outer, double size) override;
+    // Without a crossing, out is the bottom-left corner.
+    bool clipLineToOutline(const TcoRect& outer, const TcoP& p, TcoP& out) override;
+    // The anchor goes to the middle of the handle strip of its side (the handle code as kind),
+    // across the strip where the side's outline runs.
+    bool anchorToOutline(const TframeAnchor& in, TframeAnchor& out) override;
+    // The strips of the handles 200 to 203, the whole rectangle for other codes.
+    TcoRect handleRect(const TcoRect& outer, int32_t code) override;
+    bool containsPoint(const TcoRect& outer, double x, double y) override;
+    void draw(TvxCanvas& canvas, const TcoRect& outer) override;
+    void shadowShape(TbgzEffect& effect, const TcoRect& outer) override;
+    void glowShape(TbgzEffect& effect, const TcoRect& outer) override;
+    void strokeLitOutline(TvxCanvas& canvas, const TcoRect& outer) override;
+
+    // The outer rectangle shrunk by the size of each side's slant.
+    TcoRect coreRect(const TcoRect& r) const;
+    // The strip of a side handle (200 to 203) of the rectangle.
+    TcoRect handleStrip(const TcoRect& r, int32_t code) const;
+    // The polygon of the sides walked counter-clockwise from the top-left, pen-inset when asked,
+    // with the points that marks and hit tests use when asked.
+    TcoPointArray sidePolygon(const TcoRect& r, bool insetHalfPen, bool midpoints) const;
+    // The outline's vertices with the side midpoints: pen-inset (markPoints) or not.
+    virtual TcoPointArray markPointsOf(const TcoRect& r);
+    virtual TcoPointArray markPoints(const TcoRect& r);
+    // The outline polygon, pen-inset when asked; outlineOf is the one without the inset.
+    virtual TcoPointArray outlinePoints(const TcoRect& r, bool insetHalfPen);
+    virtual TcoPointArray outlineOf(const TcoRect& r);
+    // The pen-inset outline as the pen paints it, or without a pen width grown by offset.
+    virtual TcoPointArray outlineForPen(const TcoRect& r, double offset);
 
     TframeSide sides[4];  // left, top, right, bottom
     TcoRect sideInsets{0, 0, 0, 0, false};
@@ -199,6 +264,7 @@ public:
     uint8_t kind() const override { return 13; }
     void setSlant(double v) override { setQuadSlants(v, v, v, v); }
     void setQuadSlants(double l, double t, double r, double b);
+    bool reprojectsAnchors() const override { return true; }
 
 protected:
     std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
@@ -221,9 +287,35 @@ public:
     void copyTo(TframeBasic& other) const override;
     void setSlant(double v) override { setThickness(v, v, v, v); }
     void setThickness(double l, double t, double r, double b);
+    // Styles 0 to 2: three bumps on the left and right, style + 3 on the top and bottom; another
+    // style keeps the counts. The cached outline is dropped either way.
+    void setCloudStyle(int32_t style);
+    // The style of the counts, or -1 when the left side has not three bumps.
+    int32_t cloudStyle() const;
+    // "St2", "St3", "St4" for the styles 0 to 2.
+    static bool cloudStyleName(int32_t style, std::string& name);
+    bool reprojectsAnchors() const override { return true; }
+
+    // Fits the bump depths (the slants) to the content, then the side-form paddings.
+    TframePaddings computePaddings(int32_t align, double w, double h) override;
+    void writeSvg(TvxFile& f, const TcoRect& outer) override;
+    // The curve of bumps in the pen-inset rectangle: with marks every point once (the bump ends,
+    // the three points on each bump, pushed out by half the pen width), else the chain of cubic
+    // Beziers through them.
+    TcoPointArray cloudPath(const TcoRect& r, bool marks) const;
+    TcoPointArray markPointsOf(const TcoRect& r) override;
+    TcoPointArray markPoints(const TcoRect& r) override;
+    // The curve flattened for the current canvas, cached for the rectangle and the canvas's
+    // resolution.
+    TcoPointArray outlinePoints(const TcoRect& r, bool insetHalfPen) override;
+    TcoPointArray outlineOf(const TcoRect& r) override;
+    TcoPointArray outlineForPen(const TcoRect& r, double offset) override;
 
     uint8_t cloudFlags = 0;
     TcloudBumps bumps[4];  // left, top, right, bottom
+    TcoPointArray outlineCache;  // not stored
+    TcoRect cacheRect;
+    double cacheScale = 0;
 
 protected:
     std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
@@ -270,19 +362,47 @@ private:
     static double sizeOrZero(double x) { return x >= 0 ? x : 0.0; }
 };
 
-class TframeCircle : public TframeOneSize<TframeBasic> {
+// The outline operations of the frames whose outline is the ellipse inscribed in their
+// rectangle.
+template <class Base>
+class TframeOval : public Base {
 public:
-    explicit TframeCircle(TosTree* owner) : TframeOneSize(owner) {}
+    using Base::Base;
+    void writeSvg(TvxFile& f, const TcoRect& outer) override;
+    bool hitOutline(const TcoRect& outer, TframeHit& hit, double x, double y, double tolerance) override;
+    void drawMarks(TvxCanvas& canvas, const TcoRect& outer, double size) override;
+    void eraseMarks(TvxCanvas& canvas, const TcoRect& outer, double size) override;
+    bool clipLineToOutline(const TcoRect& outer, const TcoP& p, TcoP& out) override;
+    // The anchor goes to where the ray from the box's centre through it meets the circle of
+    // radius 50.
+    bool anchorToOutline(const TframeAnchor& in, TframeAnchor& out) override;
+    void connectorSidePiece(const TcoRect& outer, TframeConnEnd& end) override;
+    bool containsPoint(const TcoRect& outer, double x, double y) override;
+    void draw(TvxCanvas& canvas, const TcoRect& outer) override;
+    void shadowShape(TbgzEffect& effect, const TcoRect& outer) override;
+    void glowShape(TbgzEffect& effect, const TcoRect& outer) override;
+    void strokeLitOutline(TvxCanvas& canvas, const TcoRect& outer) override;
+};
+
+class TframeCircle : public TframeOval<TframeOneSize<TframeBasic>> {
+public:
+    explicit TframeCircle(TosTree* owner) : TframeOval(owner) {}
     uint8_t kind() const override { return 2; }
+    // The content's circle (its diagonal, the padding and 100 units) in a square.
+    TframePaddings computePaddings(int32_t align, double w, double h) override;
+    TcoRect innerRect(const TcoRect& outer, int32_t align) override;
 
 protected:
     std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
 };
 
-class TframeEllipse : public TframeBasic {
+class TframeEllipse : public TframeOval<TframeBasic> {
 public:
     explicit TframeEllipse(TosTree* owner);
     uint8_t kind() const override { return 3; }
+    // The ellipse through the corners of the padded content.
+    TframePaddings computePaddings(int32_t align, double w, double h) override;
+    TcoRect innerRect(const TcoRect& outer, int32_t align) override;
 
 protected:
     std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
@@ -292,6 +412,23 @@ class TframeRhombus : public TframeBasic {
 public:
     explicit TframeRhombus(TosTree* owner);
     uint8_t kind() const override { return 5; }
+    // The diamond through the corners of the padded content.
+    TframePaddings computePaddings(int32_t align, double w, double h) override;
+    TcoRect innerRect(const TcoRect& outer, int32_t align) override;
+    // The side midpoints of the rectangle: top, right, bottom, left; pen-inset when asked.
+    TcoPointArray diamondPoints(const TcoRect& r, bool insetHalfPen) const;
+    void writeSvg(TvxFile& f, const TcoRect& outer) override;
+    bool hitOutline(const TcoRect& outer, TframeHit& hit, double x, double y, double tolerance) override;
+    void drawMarks(TvxCanvas& canvas, const TcoRect& outer, double size) override;
+    void eraseMarks(TvxCanvas& canvas, const TcoRect& outer, double size) override;
+    bool clipLineToOutline(const TcoRect& outer, const TcoP& p, TcoP& out) override;
+    bool anchorToOutline(const TframeAnchor& in, TframeAnchor& out) override;
+    void connectorSidePiece(const TcoRect& outer, TframeConnEnd& end) override;
+    bool containsPoint(const TcoRect& outer, double x, double y) override;
+    void draw(TvxCanvas& canvas, const TcoRect& outer) override;
+    void shadowShape(TbgzEffect& effect, const TcoRect& outer) override;
+    void glowShape(TbgzEffect& effect, const TcoRect& outer) override;
+    void strokeLitOutline(TvxCanvas& canvas, const TcoRect& outer) override;
 
 protected:
     std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
@@ -300,10 +437,52 @@ protected:
 // The star {n/d} of n points with the step d, turned by a share of one point's angle.
 class TframeStar : public TframeBasic {
 public:
+    // The point counts the layout dialog offers.
+    static constexpr uint16_t pointCounts[10] = {5, 6, 7, 8, 9, 10, 12, 14, 16, 24};
+
     explicit TframeStar(TosTree* owner);
     void read(TvxFile& f) override;
     void write(TvxFile& f) override;
     void copyTo(TframeBasic& other) const override;
+
+    // The index of pointCount in pointCounts, or -1; a valid index sets the count and its
+    // default step.
+    int32_t pointCountIndex() const;
+    void setPointCountIndex(int32_t i);
+    // The steps of a point count: i x a + b for i = 0 .. the count's last index; false for a
+    // count that has none.
+    static bool densityStep(uint16_t n, int32_t i, double& d);
+    static int32_t lastDensityIndex(uint16_t n);
+    // The index of density among the steps of pointCount (within 1e-7), or -1.
+    int32_t densityIndex() const;
+    // A valid index of the current count sets the step and tells the owner.
+    void setDensityIndex(int32_t i);
+    // The count's first whole step.
+    void resetDensity();
+    void setTurnIndex(int32_t i);
+    // The inner points' radius over the outer points' radius for {n/d}.
+    static double starRatio(uint16_t n, double d);
+    double ratio() const { return starRatio(pointCount, density); }
+    // The angle of the first point for the current turn.
+    double startAngle() const;
+    // The 2n points of {n/d} on the ellipse inscribed in r, the odd ones scaled by the ratio.
+    static TcoPointArray starPoints(const TcoRect& r, uint16_t n, double d, double start);
+    // The star of r with the pen inside (insetHalfPen) or grown by half the pen width around
+    // that, cached for r.
+    const TcoPointArray& starOutline(const TcoRect& r, bool insetHalfPen);
+
+    void writeSvg(TvxFile& f, const TcoRect& outer) override;
+    bool hitOutline(const TcoRect& outer, TframeHit& hit, double x, double y, double tolerance) override;
+    void drawMarks(TvxCanvas& canvas, const TcoRect& outer, double size) override;
+    void eraseMarks(TvxCanvas& canvas, const TcoRect& outer, double size) override;
+    bool clipLineToOutline(const TcoRect& outer, const TcoP& p, TcoP& out) override;
+    bool anchorToOutline(const TframeAnchor& in, TframeAnchor& out) override;
+    void connectorSidePiece(const TcoRect& outer, TframeConnEnd& end) override;
+    bool containsPoint(const TcoRect& outer, double x, double y) override;
+    void draw(TvxCanvas& canvas, const TcoRect& outer) override;
+    void shadowShape(TbgzEffect& effect, const TcoRect& outer) override;
+    void glowShape(TbgzEffect& effect, const TcoRect& outer) override;
+    void strokeLitOutline(TvxCanvas& canvas, const TcoRect& outer) override;
 
     uint8_t reserved[2] = {0, 0};
     uint16_t pointCount = 12;
@@ -311,12 +490,21 @@ public:
     uint8_t turnSteps = 12;
     uint8_t turnIndex = 0;
     TcoRect starRect;  // the rectangle of the cached polygons; not stored
+    TcoPointArray starInset;  // the cached polygons
+    TcoPointArray starOuter;
+
+protected:
+    // The star's shape changed: the cache goes and the owner is told.
+    void starChanged();
 };
 
 class TframeStarC : public TframeOneSize<TframeStar> {
 public:
     explicit TframeStarC(TosTree* owner) : TframeOneSize(owner) {}
     uint8_t kind() const override { return 15; }
+    // The star whose inner points lie on the content's circle, in a square.
+    TframePaddings computePaddings(int32_t align, double w, double h) override;
+    TcoRect innerRect(const TcoRect& outer, int32_t align) override;
 
 protected:
     std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
@@ -326,6 +514,9 @@ class TframeStarE : public TframeStar {
 public:
     explicit TframeStarE(TosTree* owner);
     uint8_t kind() const override { return 16; }
+    // The star whose inner points lie on the ellipse around the padded content.
+    TframePaddings computePaddings(int32_t align, double w, double h) override;
+    TcoRect innerRect(const TcoRect& outer, int32_t align) override;
 
 protected:
     std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
