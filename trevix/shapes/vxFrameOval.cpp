@@ -165,8 +165,10 @@ TframePaddings TframeEllipse::computePaddings(int32_t, double w, double h) {
         wd = sqrt2 * a;
         hd = sqrt2 * b;
     }
-    if (hSizeMode == 1) hPadding = wd - w;
-    if (vSizeMode == 1) vPadding = hd - h;
+    // The padded box holds 100 units beside the padding: the working padding leaves them out, so
+    // that the content rectangle is the content again.
+    if (hSizeMode == 1) hPadding = wd - w - 100;
+    if (vSizeMode == 1) vPadding = hd - h - 100;
     out.left = out.right = pw + a - w / 2;
     out.top = out.bottom = pw + b - h / 2;
     return out;
@@ -199,8 +201,9 @@ TframePaddings TframeRhombus::computePaddings(int32_t align, double w, double h)
     const double upDown = 100 + h / 2 + vPadding;
     distributeExtraWidth(align, out, across, across, w);
     distributeExtraHeight(out, upDown, upDown, h);
-    if (hSizeMode == 1) hPadding = (w + out.left + out.right - 2 * pw) / 2 - w;
-    if (vSizeMode == 1) vPadding = (h + out.top + out.bottom - 2 * pw) / 2 - h;
+    // As for the ellipse, the working padding leaves out the 100 units beside it.
+    if (hSizeMode == 1) hPadding = (w + out.left + out.right - 2 * pw) / 2 - w - 100;
+    if (vSizeMode == 1) vPadding = (h + out.top + out.bottom - 2 * pw) / 2 - h - 100;
     return out;
 }
 
