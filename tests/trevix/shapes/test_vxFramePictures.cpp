@@ -6,6 +6,7 @@
 #include "trevix/canvas/dibCanvas.h"
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/core/drawTestSupport.h"
+#include "trevix/core/vxBgzEffects.h"
 #include "trevix/core/vxSvgShapes.h"
 #include "trevix/geometry/vxGeomBase.h"
 
@@ -246,6 +247,63 @@ TEST_F(TframePictures, AnIndependentRendererDrawsTheSvgAsTheCanvasDoes) {
         if (HasFailure()) writePng(std::string("frames_") + c.name + ".rsvg.png", rendered);
     }
     std::filesystem::remove_all(folder);
+}
+
+}  // namespace trevix::testing
+
+namespace trevix::testing {
+
+// Values a damaged doc can hold (not numbers, huge, no bumps or points) draw, hit and write
+// nothing worse than odd outlines.
+TEST_F(TframePictures, FramesWithDamagedValuesStillDrawHitAndWrite) {
+    TsvgSystem system;
+    TbgzEffect* effects[2] = {nullptr, nullptr};
+    TvxDropShadow shadow;
+    TvxGlow glow;
+    effects[0] = &shadow;
+    effects[1] = &glow;
+    for (double bad : {std::nan(""), 1e300, -1e300, 0.0}) {
+        for (uint8_t kind = 1; kind <= lastFrameKind; ++kind) {
+            SCOPED_TRACE(::testing::Message() << int(kind) << " with " << bad);
+            std::unique_ptr<TframeBasic> frame = createFrameOfKind(kind, nullptr);
+            frame->applyDefaultStyle();
+            frame->face->setLighting(TfaceLighting::createForType(1, false));
+            if (auto* round = dynamic_cast<TframeRoundRect*>(frame.get())) {
+                round->cornerMode = 2;
+                round->cornerWidth = round->cornerHeight = float(bad);
+            }
+            if (auto* paper = dynamic_cast<TframePaperRect*>(frame.get())) paper->foldSize = float(bad);
+            if (auto* bracket = dynamic_cast<TframeBracket*>(frame.get())) bracket->legLength = float(bad);
+            if (auto* sides = dynamic_cast<TframeSideForms*>(frame.get()))
+                for (TframeSide& s : sides->sides) s.slant = bad;
+            if (auto* cloud = dynamic_cast<TframeCloud*>(frame.get()))
+                for (TcloudBumps& b : cloud->bumps) {
+                    b.bumpCount = bad == 0 ? 0 : 255;
+                    b.maxThickness = bad;
+                }
+            if (auto* star = dynamic_cast<TframeStar*>(frame.get())) {
+                star->pointCount = bad == 0 ? 0 : 1000;
+                star->density = bad;
+            }
+            frame->computePaddings(alignCentre, 1000, 500);
+            const TcoRect outer{0, 800, 1600, 0, true};
+            TdibCanvas c(80, 40, 0xFFFFFFFF, 20);
+            frame->draw(c.dib, outer);
+            TframeHit hit;
+            frame->hitOutline(outer, hit, 800, 400, 5);
+            frame->containsPoint(outer, 800, 400);
+            TcoP out;
+            frame->clipLineToOutline(outer, {3000, 3000}, out);
+            TframeAnchor anchor;
+            frame->anchorToOutline({1, {100, 100}}, anchor);
+            for (TbgzEffect* effect : effects) {
+                frame->shadowShape(*effect, outer);
+                frame->glowShape(*effect, outer);
+            }
+            auto f = newFile(docFormatVersion);
+            frame->writeSvg(*f, outer);
+        }
+    }
 }
 
 }  // namespace trevix::testing
