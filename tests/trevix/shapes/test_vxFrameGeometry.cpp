@@ -79,8 +79,12 @@ TEST_F(TframeGeometry, TheContentRectangleGivesBackTheContentThePaddingsWereMade
             if (c.minHeight > 0) frame->setMinHeight(c.minHeight, 150);
             const TframePaddings p = frame->computePaddings(alignCentre, c.w, c.h);
             const TcoRect outer{-p.left, c.h + p.top, c.w + p.right, -p.bottom, true};
-            if (c.minWidth > 0) EXPECT_NEAR(outer.right - outer.left, c.minWidth, 1e-6);
-            if (c.minHeight > 0) EXPECT_NEAR(outer.top - outer.bottom, c.minHeight, 1e-6);
+            if (c.minWidth > 0) {
+                EXPECT_NEAR(outer.right - outer.left, c.minWidth, 1e-6);
+            }
+            if (c.minHeight > 0) {
+                EXPECT_NEAR(outer.top - outer.bottom, c.minHeight, 1e-6);
+            }
             const TcoRect inner = frame->innerRect(outer, alignCentre);
             EXPECT_NEAR(inner.left, 0, 1e-6);
             EXPECT_NEAR(inner.right, c.w, 1e-6);
