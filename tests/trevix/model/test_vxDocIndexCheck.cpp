@@ -43,7 +43,8 @@ TEST_F(TdocIndexCheck, AFreshLibraryGetsAnIndexAndADefaultTopDoc) {
     EXPECT_EQ(storedByte(TdocLibrary::keyListFileCheck), 0);
     startTvx();
     EXPECT_EQ(library().topDocId(), top);
-    EXPECT_EQ(library().pickerPlacement.right, 4.5f);
+    const float pickerRight = library().pickerPlacement.right;  // the placement is packed
+    EXPECT_EQ(pickerRight, 4.5f);
 }
 
 // The index that the program kept while it created a thousand docs comes back byte for byte

@@ -55,7 +55,9 @@ TEST_F(TdocUpkeep, DeletingADocTakesItsFileRowAndCacheEntryOnly) {
         EXPECT_EQ(docFiles(), keptFiles);
         const std::string copy = tvx.delLibFocsDir() + ids[1] + ".fc";
         EXPECT_EQ(std::filesystem::exists(copy), integration == 1);
-        if (integration == 1) EXPECT_EQ(readBytes(copy), bytes);
+        if (integration == 1) {
+            EXPECT_EQ(readBytes(copy), bytes);
+        }
         const std::string folder = tvx.delLibFocsDir();
         stopAndDestroy();
         EXPECT_EQ(std::filesystem::exists(folder), integration == 1);

@@ -169,7 +169,9 @@ TEST_F(TbackgroundObject, BackgroundRecordKeepsColourItemOrNothing) {
             source.bgItem->width = 40;
         }
         const std::string bytes = bytesOf([&](TvxFile& f) { source.u_write(f); });
-        if (c.bytes) EXPECT_EQ(bytes.size(), c.bytes);
+        if (c.bytes) {
+            EXPECT_EQ(bytes.size(), c.bytes);
+        }
         Tvac read(&doc);
         read.u_read(*fileOver(bytes));
         EXPECT_EQ(read.bgKind, c.kind);
