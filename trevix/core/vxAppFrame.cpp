@@ -9,9 +9,16 @@
 
 #include "platform/process.h"
 
+#include <unistd.h>
+
 namespace trevix {
 
 std::string TvxAppFrame::programDir() const { return platform::executableFolder(); }
+
+bool TvxAppFrame::isInstalled() const {
+    const std::string folder = programDir();
+    return !folder.empty() && ::access(folder.c_str(), W_OK) != 0;
+}
 
 int32_t TvxAppFrame::chooseOption(const std::string&, const std::vector<std::string>&, int32_t preselected) {
     return preselected;

@@ -32,6 +32,9 @@ public:
 
     // The folder of the program's executable, with a trailing "/".
     virtual std::string programDir() const;
+    // The program runs from where a package installed it: a program folder that the user cannot
+    // write to. A program run from its build folder or from a copy of the user's own is not.
+    virtual bool isInstalled() const;
 
     // The application object: forms scaled to the screen density, buttons without glyphs, the
     // main form owns the task-bar button.
@@ -82,6 +85,11 @@ public:
     // The open-file dialog with a filter ("Description|*.a;*.b|..."), for a file that must exist;
     // empty when cancelled (and while there is no toolkit).
     virtual std::string chooseFileToOpen(const std::string& filter);
+    // The same, starting in a folder.
+    virtual std::string chooseFileToOpenIn(const std::string& filter, const std::string& folder) {
+        (void)folder;
+        return chooseFileToOpen(filter);
+    }
     // The texture dialog, modal; the name of the texture chosen with OK, else empty.
     virtual std::string pickTexture() { return {}; }
     // The toolkit's button-face colour as a toolkit colour ($00BBGGRR).

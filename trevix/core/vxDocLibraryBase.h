@@ -33,6 +33,9 @@ public:
     virtual void done() = 0;
     // The cache holds a doc under this canonical path.
     virtual bool isCached(const std::string& path) const = 0;
+    // The library section's Start step for the help: imports the help package into the help
+    // domain when the library has no help doc yet, or when the installation marker asks for it.
+    virtual void checkHelpInstall() {}
 };
 
 using TdocLibraryMaker = std::unique_ptr<TdocLibraryBase> (*)(Tvx& sys);

@@ -126,6 +126,7 @@ bool Tvx::start() {
         readFolderSettings();
         readExportFolders();
         chooseLibFolder();
+        if (docLibrary) docLibrary->checkHelpInstall();
         startWindowNLines();
         // the empty section, mailbox
         createVisibleWids();

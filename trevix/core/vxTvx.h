@@ -635,6 +635,21 @@ public:
     // The doc side of the library (the open-doc cache and the loading of docs), which the object
     // model builds; nullptr while the model is not part of the program.
     std::unique_ptr<TdocLibraryBase> docLibrary;
+    // While cleared, links do not resolve their targets again (set around mass deletions).
+    bool resolveLinks = true;
+    // The progress callback of long library operations: the progress dialog sets it for the time
+    // of a package operation, which calls it with its total number of steps after each step. The
+    // library's Start clears it.
+    std::function<void(int32_t total)> libraryProgress;
+
+    // ---- Help domain and help package (the docs side: vxDocHelp.cpp of the model) ------------
+    // The help doc that the help window shows first.
+    static constexpr const char* fixedHelpDocId = "187E0A2C8ADD4EB4BB7FF5ADDB3E2204E1D8";
+    // "trevixHelp.cab" in the program folder.
+    std::string helpPackagePath() const;
+    // The fixed id while the help doc's file exists in the library, else empty.
+    std::string helpDocId();
+    bool isInstalled() const;
 
     // ---- Power handling, log-off and the busy counter ------------------------------------------
     int32_t busyCount = 0;  // long operations in progress

@@ -332,3 +332,15 @@ void Tvx::dropMissingFiles(TusedFiles& files) {
 }
 
 }  // namespace trevix
+
+namespace trevix {
+
+// ---- Help domain ------------------------------------------------------------------------------
+
+std::string Tvx::helpPackagePath() const { return programDir() + "trevixHelp.cab"; }
+
+std::string Tvx::helpDocId() { return docFileExistsAt(libDocPath(fixedHelpDocId)) ? fixedHelpDocId : std::string(); }
+
+bool Tvx::isInstalled() const { return frame_.isInstalled(); }
+
+}  // namespace trevix

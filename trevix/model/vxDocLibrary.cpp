@@ -74,6 +74,7 @@ void TdocLibrary::start() {
     // The clipboard's temporary embedded docs are deleted through the library.
     sys_.modelServices.removeEmbeddedDoc = [this](const std::string& path) { deleteDoc(path, false); };
     checkListFile();
+    sys_.libraryProgress = nullptr;
     if (windowSection)
         if (TfocWindow* main = windowSection->slotWindow(1)) windowSection->showStartDoc(*main);
 }

@@ -181,6 +181,14 @@ public:
     // ---- packages (vxDocPackages.cpp)
     TdocPackages& packages();
 
+    // ---- the help domain (vxDocHelp.cpp)
+    // Imports the help package when the program is installed or the library has the help doc:
+    // into a library without the help doc always, else only when the installation marker exists.
+    void checkHelpInstall() override;
+    // Deletes every official help doc (a help-domain doc whose author mark is "0"); the help of
+    // other authors stays. False when docs were refused as too new meanwhile (the user is told).
+    bool cleanHelpDomain(bool refreshWindows);
+
     int32_t cacheCount() const { return static_cast<int32_t>(cache_.size()); }
     Tfocus* cacheEntry(int32_t i) const { return cache_[static_cast<size_t>(i)].doc; }
     // The owner of every doc whose file lies outside the library folders.

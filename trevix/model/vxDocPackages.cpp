@@ -175,7 +175,7 @@ void TdocPackages::leaveLibraryChange() {
 }
 
 void TdocPackages::step(int32_t total) {
-    if (progress) progress(total);
+    if (sys_.libraryProgress) sys_.libraryProgress(total);
 }
 
 std::string TdocPackages::tempBase() const { return sys_.tempBaseDir(); }
@@ -785,14 +785,16 @@ int32_t TdocPackages::importPackage(const std::string& package, bool isHelpPacka
             int64_t format = 0;
             if (readMarkerNumber(tempBase() + markerName, format) && format > Tvx::docFormatVersion)
                 return static_cast<int32_t>(needsNewerProgram);
-            if (cleanHelpDomain) cleanHelpDomain();
+            library_.cleanHelpDomain(false);
             helpCleaned = true;
         }
         return mergeTempBase(0);
     });
-    if (helpCleaned && !isHelpPackage && !samePath(package, helpPackagePath) && importHelpPackage) importHelpPackage();
+    if (helpCleaned && !isHelpPackage && !samePath(package, sys_.helpPackagePath())) importHelpPackage();
     return result;
 }
+
+int32_t TdocPackages::importHelpPackage() { return importPackage(sys_.helpPackagePath(), true); }
 
 int32_t TdocPackages::importDocFromPackage(const std::string& package, const std::string& id) {
     if (!isUniqueIdLength(id)) return invalidDocId;
@@ -872,7 +874,7 @@ int32_t TdocPackages::importUserPath(const std::string& path) {
     if (code != ok) return code;
     try {
         TchangeBracket change(*this);
-        if (cleanHelpDomain) cleanHelpDomain();
+        library_.cleanHelpDomain(false);
         TvxPaths base;
         base.docRoot = root;
         for (int32_t n = 1; n <= docFolderCount; ++n)
@@ -888,7 +890,7 @@ int32_t TdocPackages::importUserPath(const std::string& path) {
     } catch (...) {
         return failed;
     }
-    if (importHelpPackage) importHelpPackage();
+    importHelpPackage();
     return ok;
 }
 

@@ -96,6 +96,8 @@ public:
     int32_t checkInPackage(const std::string& package, bool requireMatch);
     int32_t moveInPackage(const std::string& package);
     int32_t importPackage(const std::string& package, bool isHelpPackage);
+    // The help package beside the program, merged after the official help docs were deleted.
+    int32_t importHelpPackage();
     int32_t importDocFromPackage(const std::string& package, const std::string& id);
     int32_t importNLineDocs(const std::string& package, const std::string& nLinePath, TnLineImportSummary& summary);
     int32_t repairFromPackage(const std::string& package);
@@ -128,16 +130,10 @@ public:
     uint32_t maxCabinetSize = 0;
 
     // ---- What others provide
-    // Called with the total number of steps after each step of an operation.
-    std::function<void(int32_t total)> progress;
     // The bracket around changes of the library, after which every window shows its doc again.
     // Unset: the library's busy bracket, and the windows refreshed at the end.
     std::function<void()> beginLibraryChange;
     std::function<void()> endLibraryChange;
-    // The help domain: its official docs deleted, and the help package imported again.
-    std::function<void()> cleanHelpDomain;
-    std::function<void()> importHelpPackage;
-    std::string helpPackagePath;
     // A doc written as an HTML page.
     std::function<void(Tfocus& doc, const std::string& path)> exportDocHtml;
 

@@ -90,7 +90,7 @@ uint16_t TvxWindows::showInHelpWindow(const std::string& id, bool byKind) {
     }
     uint16_t result = docOpenResult(1);
     if (help && (!help->masterDoc() || help->masterDoc()->id != id)) {
-        if (id == fixedHelpDocId) help->setHelpDocFlag(true);
+        if (id == Tvx::fixedHelpDocId) help->setHelpDocFlag(true);
         result = byKind ? showDocOfKind(path, help, true) : showDoc(path, help, true);
     }
     if (other) ensureViewHasDoc(*other);

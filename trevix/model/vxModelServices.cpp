@@ -16,6 +16,11 @@ std::function<void(int32_t)>& cursorHook() {
     return hook;
 }
 
+int32_t& lastScreenCursor() {
+    static int32_t cursor = 0;
+    return cursor;
+}
+
 std::vector<std::unique_ptr<TObject>>& waitingObjects() {
     static std::vector<std::unique_ptr<TObject>> objects;
     return objects;
@@ -24,8 +29,11 @@ std::vector<std::unique_ptr<TObject>>& waitingObjects() {
 }  // namespace
 
 void setScreenCursor(int32_t cursor) {
+    lastScreenCursor() = cursor;
     if (cursorHook()) cursorHook()(cursor);
 }
+
+int32_t screenCursor() { return lastScreenCursor(); }
 
 void setScreenCursorHook(std::function<void(int32_t cursor)> hook) { cursorHook() = std::move(hook); }
 

@@ -54,6 +54,8 @@ public:
 // shapes, positive ones the program's own). The window layer installs the function that does
 // it; until then cursors stay as they are.
 void setScreenCursor(int32_t cursor);
+// The cursor set last (0 before any).
+int32_t screenCursor();
 void setScreenCursorHook(std::function<void(int32_t cursor)> hook);
 
 // ---- Services of the system object

@@ -23,9 +23,6 @@ namespace trevix {
 class TdocLibrary;
 class TNLine;
 
-// The id of the program's own help doc, shown with the help-doc flag in the help window.
-inline constexpr const char* fixedHelpDocId = "187E0A2C8ADD4EB4BB7FF5ADDB3E2204E1D8";
-
 // Doc-open result codes made here (in the high byte of the result word; the low byte is 1 for
 // a success, codes 0 and 1).
 inline constexpr uint8_t docNotShown = 3;  // no such doc, or it could not be shown

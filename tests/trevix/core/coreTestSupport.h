@@ -96,6 +96,13 @@ public:
         return true;
     }
     std::string chooseFileToOpen(const std::string&) override { return fileToOpen; }
+    std::vector<std::string> openFolders;  // the folders the open-file dialog started in
+    std::string chooseFileToOpenIn(const std::string& filter, const std::string& folder) override {
+        openFolders.push_back(folder);
+        return chooseFileToOpen(filter);
+    }
+    bool installed = false;  // the program runs from its installed location
+    bool isInstalled() const override { return installed; }
     int msgBox(const std::string& text, const std::string& caption, int flags) override {
         boxes.push_back({text, caption, flags});
         return answer;

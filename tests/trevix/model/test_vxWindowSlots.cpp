@@ -204,7 +204,7 @@ TEST_F(TwindowSlots, OnlyNewerDocsStopTheStart) {
 // that showed it gets a start doc again. The fixed help doc sets the window's help-doc flag.
 TEST_F(TwindowSlots, TheHelpWindowTakesItsDocFromOtherWindows) {
     Tvx& tvx = startTvx();
-    const std::string help = saveDoc(fixedHelpDocId, helpDomainId);
+    const std::string help = saveDoc(Tvx::fixedHelpDocId, helpDomainId);
     windows->showDoc(docPath(help), &mainWindow, false);
     tvx.windowNLine(4)->selectedIndex = 5;
     EXPECT_EQ(docOpenCode(windows->showInHelpWindow(help, false)), 0);

@@ -198,8 +198,10 @@ bool TvxQtAppFrame::loadCursorFile(int32_t number, const std::string& path, int3
     return cursors_.loadFile(number, path, hotX, hotY);
 }
 
-std::string TvxQtAppFrame::chooseFileToOpen(const std::string& filter) {
-    const std::string path = openFileDialog(filter, {});
+std::string TvxQtAppFrame::chooseFileToOpen(const std::string& filter) { return chooseFileToOpenIn(filter, {}); }
+
+std::string TvxQtAppFrame::chooseFileToOpenIn(const std::string& filter, const std::string& folder) {
+    const std::string path = openFileDialog(filter, folder);
     return path.empty() || !fileExists(path) ? std::string() : path;
 }
 

@@ -33,6 +33,7 @@ public:
     bool setStandardCursor(int32_t number, TcursorShape shape) override;
     bool loadCursorFile(int32_t number, const std::string& path, int32_t hotX, int32_t hotY) override;
     std::string chooseFileToOpen(const std::string& filter) override;
+    std::string chooseFileToOpenIn(const std::string& filter, const std::string& folder) override;
     uint32_t buttonFaceColor() const override;
 
     const TvxQtCursors& cursors() const { return cursors_; }
