@@ -44,6 +44,8 @@ class TstringListD;
 class TusedFiles;
 class TStringList;
 class TequationServers;
+class TStream;
+struct TpictureData;
 
 class TfocRowsFile;
 struct TtextViewParams;
@@ -723,6 +725,25 @@ public:
     int32_t marginBottomMm();
     bool printerAvailable();
     std::string printerName();
+
+    // ---- Image leaves and image import (vxTvxImages.cpp) ------------------------------------------
+    // Pictures that docs show are kept in "imgLeaves/" as leaves named id + ".bmp", ".emf" or
+    // ".svg", each with a gzip-compressed copy under the same name + ".gz". A proposed name that
+    // is a 36-character id (a bare file name) is kept, any other gets a new id. The import
+    // operations give the leaf name, empty when nothing was stored.
+    // The open dialog's filter: kind 0 every picture, 1 raster pictures, 2 SVG shapes.
+    static std::string pictureFilter(int32_t kind);
+    // Runs the open dialog in the last picture folder (the desktop when that folder is gone);
+    // the chosen file's folder becomes the last picture folder. Empty when cancelled.
+    std::string pickPictureFile(int32_t kind);
+    std::string importPictureFile(const std::string& path, const std::string& proposedName);
+    // A metafile (TMetafile), an SVG picture (TvxSvgGraphic) or a bitmap (Tdib32Data).
+    std::string importPictureObject(TObject& graphic, const std::string& proposedName);
+    std::string storeBitmapLeaf(const TpictureData& bitmap, const std::string& proposedName);
+    // The size of a picture in doc units by its extension ("bmp", "emf", "svg"); 0 and 0 when it
+    // is not known.
+    static void pictureFileSize(const std::string& path, double& width, double& height);
+    static void pictureStreamSize(TStream* stream, const std::string& extension, double& width, double& height);
 
     // ---- MathML and equation servers (vxMathML.cpp) ---------------------------------------------
     // Made on first use, when the list of equation ProgIDs is built.

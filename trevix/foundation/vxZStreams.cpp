@@ -67,12 +67,11 @@ void inflateWith(TStream& src, TStream& dst, bool withBits, int32_t windowBits, 
     check(inflateEnd(&z), "EDecompress");
 }
 
-}  // namespace
-
-void compressStream(TStream& src, TStream& dst, int8_t level) {
+void deflateWith(TStream& src, TStream& dst, int8_t level, bool withBits, int32_t windowBits) {
     z_stream z;
     std::memset(&z, 0, sizeof z);
-    check(deflateInit(&z, level), "ECompress");
+    check(withBits ? deflateInit2(&z, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) : deflateInit(&z, level),
+          "ECompress");
     unsigned char in[chunkSize];
     unsigned char out[chunkSize];
     try {
@@ -101,6 +100,14 @@ void compressStream(TStream& src, TStream& dst, int8_t level) {
         throw;
     }
     check(deflateEnd(&z), "ECompress");
+}
+
+}  // namespace
+
+void compressStream(TStream& src, TStream& dst, int8_t level) { deflateWith(src, dst, level, false, 0); }
+
+void compressStreamBits(TStream& src, TStream& dst, int8_t level, int32_t windowBits) {
+    deflateWith(src, dst, level, true, windowBits);
 }
 
 void decompressStream(TStream& src, TStream& dst, int64_t limit) { inflateWith(src, dst, false, 0, limit); }

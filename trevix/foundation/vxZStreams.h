@@ -11,6 +11,8 @@ class TStream;
 // level is zlib's level; -1 (the program passes 255 as a byte) is the library's default.
 // Raises TvxException "ECompress<result>" when zlib reports a failure.
 void compressStream(TStream& src, TStream& dst, int8_t level);
+// The same with zlib's window bits (31 writes the gzip format).
+void compressStreamBits(TStream& src, TStream& dst, int8_t level, int32_t windowBits);
 
 // The most bytes an inflation writes unless its caller allows more: deflate packs up to about a
 // thousand bytes into one, so a small hostile input could otherwise ask for gigabytes.

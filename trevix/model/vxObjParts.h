@@ -125,6 +125,14 @@ public:
     virtual void scaleImage(double sx, double sy) = 0;
     // The image takes the size of its pictures.
     virtual void takeNaturalSize() = 0;
+    // A picture file becomes the image's picture; false when it cannot be loaded. Image kinds
+    // without picture files load none.
+    virtual bool loadPictureFile(const std::string& path) {
+        (void)path;
+        return false;
+    }
+    // The optional second file name of the image's picture.
+    virtual void setSecondFileName(const std::string& name) { (void)name; }
 
     bool shown = true;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vx2obj.h"
@@ -108,6 +109,20 @@ public:
         height *= sy;
     }
     void takeNaturalSize() override {}
+    // A picture that the system object can measure; the image takes its size.
+    bool loadPictureFile(const std::string& path) override {
+        double w = 0;
+        double h = 0;
+        Tvx::pictureFileSize(path, w, h);
+        if (w <= 0 || h <= 0) return false;
+        sizeBeforeLoad = {width, height};
+        width = w;
+        height = h;
+        return true;
+    }
+    void setSecondFileName(const std::string& name) override { secondFileName = name; }
+    std::pair<double, double> sizeBeforeLoad{0, 0};
+    std::string secondFileName;
 };
 
 // A record of one int32 and a tag byte for every other part; kind-carrying parts begin with it.
