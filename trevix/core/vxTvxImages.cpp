@@ -1,7 +1,7 @@
 // Image leaves: the picture files of docs in "imgLeaves/", made from picture files and picture
 // objects, and measured in doc units. Raster pictures of any kind become 32-bit BMP leaves (the
 // form in which the canvas draws bitmap streams), metafiles EMF leaves and SVG pictures SVG leaves.
-#include "trevix/canvas/vxBmpFormat.h"
+#include "trevix/canvas/bmpFormat.h"
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/core/vxAppFrame.h"
@@ -14,7 +14,7 @@
 #include "trevix/foundation/vxZStreams.h"
 #include "trevix/svg/graphic/vxSvgGraphic.h"
 
-#include "platform/dib.h"
+#include "trevix/gdi/dib.h"
 
 #include <cmath>
 #include <cstring>
@@ -91,7 +91,7 @@ bool bmpPixelSize(TStream& stream, int32_t& width, int32_t& height) {
     return true;
 }
 
-TpictureData pictureOfDib(const platform::DibImage& dib) {
+TpictureData pictureOfDib(const DibImage& dib) {
     TpictureData picture;
     picture.width = dib.width;
     picture.height = dib.height;
@@ -160,7 +160,7 @@ std::string Tvx::importPictureFile(const std::string& path, const std::string& p
 
 std::string Tvx::importPictureObject(TObject& graphic, const std::string& proposedName) {
     if (auto* metafile = dynamic_cast<TMetafile*>(&graphic)) {
-        if (std::unique_ptr<platform::DibImage> bitmap = metafile->singleBitmap())
+        if (std::unique_ptr<DibImage> bitmap = metafile->singleBitmap())
             return storeBitmapLeaf(pictureOfDib(*bitmap), proposedName);
         if (metafile->empty()) return {};
         metafile->enhanced = true;

@@ -4,7 +4,7 @@
 
 #include "coreTestSupport.h"
 
-#include "trevix/canvas/vxBmpFormat.h"
+#include "trevix/canvas/bmpFormat.h"
 #include "trevix/foundation/vxStream.h"
 
 #include <jpeglib.h>

@@ -1,6 +1,6 @@
 #include "shapesTestSupport.h"
 
-#include "trevix/canvas/vxBmpFormat.h"
+#include "trevix/canvas/bmpFormat.h"
 #include "trevix/core/vxFocRows.h"
 #include "trevix/core/vxViewCfg.h"
 #include "trevix/shapes/vxPictureDoc.h"
