@@ -3,6 +3,7 @@
 // object hands them out (TvxSysBase::svgWriter, TvxSysBase::htmlWriter).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,6 +42,15 @@ public:
     virtual std::string opsText(const TLcsOps& ops, const TcoP& centre) const = 0;
     // A world rectangle in the writer's output coordinates (the valid flag copied).
     virtual void mapRectOut(const TcoRect& rect, TcoRect& out) const = 0;
+};
+
+// The settings of the HTML writer that the system object keeps between runs: the page settings
+// text, the first two values (colour and hover colour) of the link colour record of each of the
+// three link kinds, and the writer's one-byte option.
+struct ThtmlWriterSettings {
+    std::string pageSettings;
+    std::array<std::array<int32_t, 2>, 3> linkColors{};
+    uint8_t option = 8;
 };
 
 class ThtmlWriterServices {
@@ -85,6 +95,11 @@ public:
     virtual void setOpenLink(bool open, const std::string& className) = 0;
     // The style sheet's rules of the fonts and link fonts registered on the page.
     virtual std::string fontClassRules() const = 0;
+
+    // The settings kept between runs; a writer without them answers the defaults and ignores
+    // new ones.
+    virtual ThtmlWriterSettings settings() const { return {}; }
+    virtual void setSettings(const ThtmlWriterSettings&) {}
 };
 
 }  // namespace trevix

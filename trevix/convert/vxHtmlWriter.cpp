@@ -63,9 +63,30 @@ std::unique_ptr<ThtmlWriterServices> TvxHtmlWriter::newPageWriter() const {
     auto writer = std::make_unique<TvxHtmlWriter>();
     writer->destinationPath = destinationPath;
     writer->linkColors = linkColors;
+    writer->pageSettings = pageSettings;
+    writer->option = option;
     writer->fontSizeScale = fontSizeScale;
     writer->alphaBoxScale = alphaBoxScale;
     return writer;
+}
+
+ThtmlWriterSettings TvxHtmlWriter::settings() const {
+    ThtmlWriterSettings s;
+    s.pageSettings = pageSettings;
+    for (size_t kind = 0; kind < linkColors.size(); ++kind)
+        s.linkColors[kind] = {static_cast<int32_t>(linkColors[kind].color),
+                              static_cast<int32_t>(linkColors[kind].hoverColor)};
+    s.option = option;
+    return s;
+}
+
+void TvxHtmlWriter::setSettings(const ThtmlWriterSettings& s) {
+    pageSettings = s.pageSettings;
+    for (size_t kind = 0; kind < linkColors.size(); ++kind) {
+        linkColors[kind].color = static_cast<Tcolor32>(s.linkColors[kind][0]);
+        linkColors[kind].hoverColor = static_cast<Tcolor32>(s.linkColors[kind][1]);
+    }
+    option = s.option;
 }
 
 void TvxHtmlWriter::resetPage() {

@@ -48,6 +48,8 @@ public:
     // The body and table rule and the rule of every registered font, then the anchor rule and
     // the rules of every registered link font.
     std::string fontClassRules() const override;
+    ThtmlWriterSettings settings() const override;
+    void setSettings(const ThtmlWriterSettings& settings) override;
 
     // 10 points in doc units, and that over the font-size scale.
     static double tenPoints();
@@ -67,6 +69,9 @@ public:
     double alphaBoxScale = 1.0;  // "AlphaBox", 0.5 to 1.4
     // The scale of the pixel sizes of pictures.
     double imageScale = 1.0;
+    // The page settings text and the one-byte option, kept between runs with the link colours.
+    std::string pageSettings;
+    uint8_t option = 8;
 };
 
 }  // namespace trevix

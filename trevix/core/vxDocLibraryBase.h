@@ -20,9 +20,14 @@ class TdocLibraryBase {
 public:
     virtual ~TdocLibraryBase() = default;
 
+    // The window section's Start for the model's windows: slot 1 becomes the main window with
+    // the close question, and the current canvas its master view's.
+    virtual void startWindows() {}
     // The library section's Start for the docs: the cache and the owner of embedded docs made,
-    // the loading, trimming and silent-loading state cleared.
+    // the loading, trimming and silent-loading state cleared, the documents index checked.
     virtual void start() = 0;
+    // The library section's Start step that fills the main window with the start doc.
+    virtual void showStartDoc() {}
     // The library section's Stop for the docs: the settings of the documents index are written
     // to the settings store, which the system object's stop is rewriting.
     virtual void stop() {}

@@ -28,6 +28,9 @@
 #include "trevix/foundation/vxFontList.h"
 #include "trevix/foundation/vxSimple.h"
 
+#include <exception>
+#include <utility>
+
 namespace trevix {
 
 Tvx* vx = nullptr;
@@ -44,7 +47,7 @@ Tvx::Tvx(TvxAppFrame& frame) : frame_(frame) {
     integrationType = 0;
     if (TdocLibraryMaker maker = docLibraryMaker()) docLibrary = maker(*this);  // document library
     // an empty section, deferred-free list, window and view settings, mailbox, visible-ids list
-    writersInit();  // equations and converters
+    writersInit();  // equations and converters (the SVG writer)
     setVxSys(this);
 }
 
@@ -76,11 +79,10 @@ Tvx::~Tvx() {
     freeGC();
     if (defaultViewCfg && defaultViewCfg.get() == trevix::defaultViewCfg()) setDefaultViewCfg(nullptr);
     defaultViewCfg.reset();  // window and view settings
+    setDcReleaseHook(nullptr);
     // mailbox
     freeVisibleWids();
-    htmlWriter_ = nullptr;  // equations and converters
-    ownHtmlWriter_.reset();
-    svgWriter_.reset();
+    freeConverters();  // equations and converters
     presetCfg.reset();
     cfg.reset();
     try {
@@ -92,45 +94,96 @@ Tvx::~Tvx() {
     if (&vxSys() == this) setVxSys(nullptr);
 }
 
+namespace {
+
+TsectionStepHook sectionStepHook;
+
+// One named step of a section in the fixed order of the system object's start or stop.
+struct TsectionStep {
+    const char* name;
+    void (*run)(Tvx& sys);
+};
+
+template <size_t N>
+void runSteps(Tvx& sys, const TsectionStep (&steps)[N]) {
+    for (const TsectionStep& step : steps) {
+        if (sectionStepHook) sectionStepHook(step.name);
+        step.run(sys);
+    }
+}
+
+}  // namespace
+
+void setSectionStepHook(TsectionStepHook hook) { sectionStepHook = std::move(hook); }
+
 bool Tvx::start() {
+    static const TsectionStep steps[] = {
+        {"shared folder", [](Tvx& t) { t.findSharedDir(); }},
+        {"elements folder", [](Tvx& t) { t.checkElementsDir(); }},
+        {"user folder", [](Tvx& t) { t.findUserDir(); }},
+        {"temporary folder", [](Tvx& t) { t.makeTempDir(); }},
+        {"log", [](Tvx& t) { t.startLog(); }},
+        {"deferred-free list", [](Tvx& t) { t.createGC(); }},
+        {"power", [](Tvx& t) { t.startPower(); }},
+        {"cursors", [](Tvx& t) { t.loadCursors(); }},
+        {"fonts", [](Tvx& t) { t.fontsStart(); }},
+        {"colours", [](Tvx& t) { t.colorsStart(); }},
+        {"icon library", [](Tvx& t) { t.iconLibraryStart(); }},
+        {"texture library", [](Tvx& t) { t.textureLibraryStart(); }},
+        {"history", [](Tvx& t) { t.historyStart(); }},
+        {"timers", [](Tvx& t) { t.timersStart(); }},  // and the auto-scroll timers
+        {"clipboard", [](Tvx& t) { t.clipboardStart(); }},
+        {"printing", [](Tvx& t) { t.printStart(); }},
+        {"converters", [](Tvx& t) { t.createConverters(); }},
+        {"integration", [](Tvx& t) { t.integrationStart(); }},
+        // The display and window section.
+        {"update lock", [](Tvx&) { resetUpdateLock(); }},
+        {"display and snap settings",
+         [](Tvx& t) {
+             // The processor test chooses the fast truncation routines first; the direct text
+             // path hears of device contexts that are released.
+             selectFastTruncation();
+             t.displaySettingsStart();
+             setDcReleaseHook(d2dDcReleased);
+         }},
+        {"view settings", [](Tvx& t) { t.viewSettingsStart(); }},  // tool buttons, editor font, views
+        {"hints", [](Tvx& t) { t.hintsStart(); }},
+        {"window slots",
+         [](Tvx& t) {
+             if (t.docLibrary) t.docLibrary->startWindows();
+             t.windowPlacementStart();
+         }},
+        // The document library.
+        {"library settings", [](Tvx& t) { t.readLibrarySettings(); }},
+        {"number formats", [](Tvx& t) { t.quantitySettingsStart(); }},
+        {"documents",
+         [](Tvx& t) {
+             if (t.docLibrary) t.docLibrary->start();  // the documents index checked and opened
+         }},
+        {"folder settings",
+         [](Tvx& t) {
+             t.readFolderSettings();
+             t.readExportFolders();
+         }},
+        {"library folder", [](Tvx& t) { t.chooseLibFolder(); }},
+        {"start doc",
+         [](Tvx& t) {
+             if (t.docLibrary) t.docLibrary->showStartDoc();
+         }},
+        {"help",
+         [](Tvx& t) {
+             if (t.docLibrary) t.docLibrary->checkHelpInstall();
+         }},
+        {"window N-lines", [](Tvx& t) { t.startWindowNLines(); }},
+        // The empty section and the mailbox have nothing to start.
+        {"visible ids", [](Tvx& t) { t.createVisibleWids(); }},
+        {"installation marker",
+         [](Tvx& t) {
+             if (fileExists(t.installedMarkerPath())) deleteFile(t.installedMarkerPath());
+         }},
+    };
     try {
-        selectFastTruncation();
-        findSharedDir();
-        checkElementsDir();
-        findUserDir();
-        makeTempDir();
-        startLog();
-        createGC();
-        startPower();
-        loadCursors();
-        fontsStart();
-        colorsStart();
-        iconLibraryStart();
-        textureLibraryStart();
-        historyStart();
-        timersStart();  // and auto-scroll timers
-        clipboardStart();
-        printStart();
-        convertersStart();  // equations and converters
-        integrationStart();
-        // window and view settings: their start resets the update lock and lets the direct text
-        // path hear of device contexts that are released
-        resetUpdateLock();
-        displaySettingsStart();
-        viewSettingsStart();
-        setDcReleaseHook(d2dDcReleased);
-        windowPlacementStart();
-        readLibrarySettings();  // document library
-        quantitySettingsStart();
-        if (docLibrary) docLibrary->start();
-        readFolderSettings();
-        readExportFolders();
-        chooseLibFolder();
-        if (docLibrary) docLibrary->checkHelpInstall();
-        startWindowNLines();
-        // the empty section, mailbox
-        createVisibleWids();
-        if (fileExists(installedMarkerPath())) deleteFile(installedMarkerPath());
+        runSteps(*this, steps);
         return true;
     } catch (...) {
         return false;
@@ -138,36 +191,55 @@ bool Tvx::start() {
 }
 
 void Tvx::stop() {
+    static const TsectionStep steps[] = {
+        {"clipboard", [](Tvx& t) { t.clipboardStop(); }},
+        {"integration", [](Tvx& t) { t.integrationStop(); }},
+        {"windows",
+         [](Tvx& t) {
+             try {
+                 t.frame_.closeSecondaryWindows();
+             } catch (...) {
+                 // closing windows never stops the shut-down
+             }
+         }},
+        // The document library.
+        {"documents",
+         [](Tvx& t) {
+             if (t.docLibrary) t.docLibrary->stop();  // the documents index's flags
+         }},
+        {"library settings", [](Tvx& t) { t.writeLibrarySettings(); }},
+        {"folder settings",
+         [](Tvx& t) {
+             t.writeFolderSettings();
+             t.writeExportFolders();
+         }},
+        {"window N-lines", [](Tvx& t) { t.stopWindowNLines(); }},
+        {"number formats", [](Tvx& t) { t.quantitySettingsStop(); }},
+        // The display and window section.
+        {"display and snap settings", [](Tvx& t) { t.displaySettingsStop(); }},
+        {"view settings", [](Tvx& t) { t.viewSettingsStop(); }},
+        {"window slots", [](Tvx& t) { t.windowPlacementStop(); }},
+        {"fonts", [](Tvx& t) { t.fontsStop(); }},
+        {"colours", [](Tvx& t) { t.colorsStop(); }},
+        {"converters", [](Tvx& t) { t.saveConverterSettings(); }},
+        {"timers", [](Tvx& t) { t.timersStop(); }},
+        {"open docs",
+         [](Tvx& t) {
+             if (t.docLibrary) t.docLibrary->closeAllDocs();  // changed docs saved, cache released
+         }},
+        {"scripts", [](Tvx& t) { t.frame_.pythonShutdown(); }},
+        {"object clipboard", [](Tvx& t) { t.clipboardEmpty(); }},
+        {"history", [](Tvx& t) { t.historyStop(); }},
+        {"deferred-free list",
+         [](Tvx& t) {
+             if (t.gc) t.gc->collect(true);
+         }},
+    };
     stopping = true;
     if (cfg) cfg->beginWrite();
     std::exception_ptr failure;
     try {
-        clipboardStop();
-        integrationStop();
-        try {
-            frame_.closeSecondaryWindows();
-        } catch (...) {
-            // closing windows never stops the shut-down
-        }
-        if (docLibrary) docLibrary->stop();  // document library
-        writeLibrarySettings();
-        writeFolderSettings();
-        writeExportFolders();
-        stopWindowNLines();
-        quantitySettingsStop();
-        setDcReleaseHook(nullptr);  // window and view settings
-        displaySettingsStop();
-        viewSettingsStop();
-        windowPlacementStop();
-        fontsStop();
-        colorsStop();
-        // equations and converters
-        timersStop();
-        if (docLibrary) docLibrary->closeAllDocs();  // open docs (changed docs saved, cache released)
-        frame_.pythonShutdown();
-        clipboardEmpty();
-        historyStop();
-        if (gc) gc->collect(true);
+        runSteps(*this, steps);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -68,6 +68,11 @@ struct TwriterMakers {
 };
 void registerWriterMakers(const TwriterMakers& makers);
 
+// Told the name of each section step of the system object's start and stop just before the step
+// runs. A hook that raises fails that step as the section itself would. None by default.
+using TsectionStepHook = std::function<void(const std::string& step)>;
+void setSectionStepHook(TsectionStepHook hook);
+
 // One entry of the recent-message list.
 class TvxTrack {
 public:
@@ -89,7 +94,8 @@ public:
     Tvx(const Tvx&) = delete;
     Tvx& operator=(const Tvx&) = delete;
 
-    // Every section's Start; false when any step raised (the exception is not passed on).
+    // Every section's Start; false when any step raised (the exception is not passed on), and
+    // no later step runs then.
     bool start();
     // Every section's Stop; the settings store is rewritten from scratch and copied over the
     // preset store.
@@ -403,10 +409,11 @@ public:
     // window's close question stores it anew and Stop writes it.
     TformPlacement mainWindowPlace{};
     // Start: the placement (cleared when it is missing or the program was started maximised) is
-    // applied to the main window, which is minimised when the program was started minimised;
-    // then the hint timing.
+    // applied to the main window, which is minimised when the program was started minimised.
     void windowPlacementStart();
     void windowPlacementStop();
+    // The application's hints: their timing, and the status bar that shows them.
+    void hintsStart();
     static constexpr int32_t hintDelayMs = 800;
     static constexpr int32_t hintHideMs = 5000;
 
@@ -543,8 +550,19 @@ public:
     // An HTML export puts its own writer here while it runs and gives the previous one back
     // afterwards; nullptr puts the system object's own writer back. Returns the previous one.
     ThtmlWriterServices* setHtmlWriter(ThtmlWriterServices* writer);
-    // The converters' start: the system object's own HTML writer.
-    void convertersStart();
+    // The converters' Start: the system object's own HTML writer with its settings from the
+    // store (a missing key keeps the writer's default), then the paste and export defaults.
+    void createConverters();
+    // Stop: the HTML writer's settings into the store, all of them at every stop.
+    void saveConverterSettings();
+    // Done: the writers and the equation servers' OLE container freed.
+    void freeConverters();
+    // When set, pasted text keeps its fonts ("Harmonize font of pasted text" unchecked); not
+    // stored.
+    bool pasteFontAsIs = false;
+    // The flags that the text and RTF writers take over each time they are prepared.
+    uint32_t exportFlags = defaultExportFlags;
+    static constexpr uint32_t defaultExportFlags = 0x4003;
 
     // ---- Deferred freeing and visible ids ------------------------------------------------------
     std::unique_ptr<TvxGC> gc;  // made at the start; collected with all and freed at the end

@@ -6,9 +6,11 @@
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxCfgFile.h"
+#include "trevix/core/vxMathML.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/quantities/vxQSymbols.h"
 
+#include <array>
 #include <cstring>
 
 namespace trevix {
@@ -87,9 +89,48 @@ ThtmlWriterServices* Tvx::setHtmlWriter(ThtmlWriterServices* writer) {
     return previous;
 }
 
-void Tvx::convertersStart() {
+namespace {
+
+// The HTML writer's settings in the store: the page settings text, the colour and then the hover
+// colour of link kinds 0 to 2, and the option byte.
+constexpr int32_t keyHtmlPageSettings = 0x7FFFFFED;
+constexpr std::array<int32_t, 3> keyHtmlLinkColor = {0x7FFFFFDB, 0x7FFFFFDA, 0x7FFFFFD9};
+constexpr std::array<int32_t, 3> keyHtmlLinkHoverColor = {0x7FFFFFD8, 0x7FFFFFD7, 0x7FFFFFD6};
+constexpr int32_t keyHtmlOption = 0x7FFFFFD0;
+
+}  // namespace
+
+void Tvx::createConverters() {
     if (!ownHtmlWriter_ && writerMakers.html) ownHtmlWriter_ = writerMakers.html();
     htmlWriter_ = ownHtmlWriter_.get();
+    if (ownHtmlWriter_ && cfg) {
+        ThtmlWriterSettings settings = ownHtmlWriter_->settings();
+        cfg->getString(keyHtmlPageSettings, settings.pageSettings);
+        for (size_t kind = 0; kind < 3; ++kind) cfg->getInt32(keyHtmlLinkColor[kind], settings.linkColors[kind][0]);
+        for (size_t kind = 0; kind < 3; ++kind)
+            cfg->getInt32(keyHtmlLinkHoverColor[kind], settings.linkColors[kind][1]);
+        cfg->getByte(keyHtmlOption, settings.option);
+        ownHtmlWriter_->setSettings(settings);
+    }
+    pasteFontAsIs = false;
+    exportFlags = defaultExportFlags;
+}
+
+void Tvx::saveConverterSettings() {
+    // The system object's own writer, also while an export has put its own in place.
+    if (!ownHtmlWriter_ || !cfg) return;
+    const ThtmlWriterSettings settings = ownHtmlWriter_->settings();
+    cfg->putString(keyHtmlPageSettings, settings.pageSettings);
+    for (size_t kind = 0; kind < 3; ++kind) cfg->putInt32(keyHtmlLinkColor[kind], settings.linkColors[kind][0]);
+    for (size_t kind = 0; kind < 3; ++kind) cfg->putInt32(keyHtmlLinkHoverColor[kind], settings.linkColors[kind][1]);
+    cfg->putByte(keyHtmlOption, settings.option);
+}
+
+void Tvx::freeConverters() {
+    htmlWriter_ = nullptr;
+    ownHtmlWriter_.reset();
+    svgWriter_.reset();
+    if (equationServers_) equationServers_->oleMathContainer.reset();
 }
 
 }  // namespace trevix

@@ -45,8 +45,9 @@ void Tvx::windowPlacementStart() {
     if (!cfg || !cfg->getRect(keyMainWindowPlace, mainWindowPlace) || frame_.startedMaximised()) mainWindowPlace = {};
     frame_.setMainWindowPlacement(mainWindowPlace);
     if (frame_.startedMinimisedInactive()) frame_.minimiseMainWindow();
-    frame_.setHintTiming(hintDelayMs, hintHideMs);
 }
+
+void Tvx::hintsStart() { frame_.setHintTiming(hintDelayMs, hintHideMs); }
 
 void Tvx::windowPlacementStop() {
     if (cfg) cfg->putRect(keyMainWindowPlace, mainWindowPlace);

@@ -62,10 +62,11 @@ std::unique_ptr<TdocLibraryBase> makeDocLibrary(Tvx& sys) { return std::make_uni
 
 // ---- Section steps ----------------------------------------------------------------------------
 
+void TdocLibrary::startWindows() {
+    if (TvxWindows* windowSection = TvxWindows::current()) windowSection->start();
+}
+
 void TdocLibrary::start() {
-    // The window slots start with the display and window section, before the library.
-    TvxWindows* windowSection = TvxWindows::current();
-    if (windowSection) windowSection->start();
     cache_.clear();
     embeddedOwner_ = std::make_unique<TObject>();
     loading = false;
@@ -75,7 +76,10 @@ void TdocLibrary::start() {
     sys_.modelServices.removeEmbeddedDoc = [this](const std::string& path) { deleteDoc(path, false); };
     checkListFile();
     sys_.libraryProgress = nullptr;
-    if (windowSection)
+}
+
+void TdocLibrary::showStartDoc() {
+    if (TvxWindows* windowSection = TvxWindows::current())
         if (TfocWindow* main = windowSection->slotWindow(1)) windowSection->showStartDoc(*main);
 }
 

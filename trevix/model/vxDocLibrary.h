@@ -65,7 +65,9 @@ public:
 
     // ---- the steps of the library section
     // Also checks and opens the documents index.
+    void startWindows() override;
     void start() override;
+    void showStartDoc() override;
     void stop() override;
     void closeAllDocs() override;
     void done() override;

@@ -2,6 +2,9 @@
 
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/core/coreTestSupport.h"
+#include "trevix/core/vxCfgFile.h"
+
+#include <array>
 
 namespace trevix::testing {
 
@@ -28,6 +31,69 @@ TEST_F(TconverterWriters, WritersFollowTheLifeCycle) {
     EXPECT_EQ(vxSys().htmlWriter(), &exportWriter);
     vx->setHtmlWriter(previous);
     EXPECT_EQ(vxSys().htmlWriter(), own);
+}
+
+namespace {
+
+// The HTML writer's settings as the store holds them.
+struct ThtmlStore {
+    std::string pageSettings;
+    std::array<int32_t, 6> colors{};  // keys 0x7FFFFFDB down to 0x7FFFFFD6
+    uint8_t option = 0;
+    int32_t found = 0;
+};
+
+ThtmlStore readHtmlStore(const std::string& path) {
+    TcfgFile store(path);
+    ThtmlStore s;
+    s.found += store.getString(0x7FFFFFED, s.pageSettings);
+    for (int32_t i = 0; i < 6; ++i) s.found += store.getInt32(0x7FFFFFDB - i, s.colors[static_cast<size_t>(i)]);
+    s.found += store.getByte(0x7FFFFFD0, s.option);
+    return s;
+}
+
+int32_t argb(uint32_t color) { return static_cast<int32_t>(color); }
+
+}  // namespace
+
+TEST_F(TconverterWriters, HtmlWriterSettingsPersistBetweenRuns) {
+    // A first run without stored settings writes all eight keys with the writer's defaults.
+    startTvx();
+    stopAndDestroy();
+    ThtmlStore first = readHtmlStore(userDir() + "cfg/cfg.vx");
+    EXPECT_EQ(first.found, 8);
+    EXPECT_EQ(first.pageSettings, "");
+    EXPECT_EQ(first.colors,
+              (std::array<int32_t, 6>{argb(0xFF000000), argb(0xFF0000FF), argb(0xFFFFFFFF), argb(0xFF0000FF),
+                                      argb(0xFF000000), argb(0xFFFFFF00)}));
+    EXPECT_EQ(first.option, 8);
+
+    // Stored values replace the defaults at the next start, a missing key keeps its default, and
+    // what the run changes is written at stop, also while an export's writer is in place.
+    const std::string endKey = int32Bytes(0x7FFFFFF8);
+    writeBytes(userDir() + "cfg/cfg.vx",
+               int32Bytes(2) + stringRecord(0x7FFFFFED, "margin: 0") +
+                   cfgRecord(0x7FFFFFDA, int32Bytes(argb(0xFF112233))) + cfgRecord(0x7FFFFFD0, std::string(1, '\x03')) +
+                   endKey);
+    Tvx& tvx = startTvx();
+    auto& writer = dynamic_cast<TvxHtmlWriter&>(*tvx.htmlWriter());
+    EXPECT_EQ(writer.pageSettings, "margin: 0");
+    EXPECT_EQ(writer.linkColors[1].color, 0xFF112233u);
+    EXPECT_EQ(writer.linkColors[1].hoverColor, 0xFF000000u);
+    EXPECT_EQ(writer.option, 3);
+    EXPECT_FALSE(tvx.pasteFontAsIs);
+    EXPECT_EQ(tvx.exportFlags, 0x4003u);
+    writer.linkColors[2].hoverColor = 0xFF00FF00;
+    TvxHtmlWriter exportWriter;
+    exportWriter.pageSettings = "the export's own";
+    tvx.setHtmlWriter(&exportWriter);
+    stopAndDestroy();
+    ThtmlStore second = readHtmlStore(userDir() + "cfg/cfg.vx");
+    EXPECT_EQ(second.found, 8);
+    EXPECT_EQ(second.pageSettings, "margin: 0");
+    EXPECT_EQ(second.colors[1], argb(0xFF112233));
+    EXPECT_EQ(second.colors[5], argb(0xFF00FF00));
+    EXPECT_EQ(second.option, 3);
 }
 
 }  // namespace trevix::testing

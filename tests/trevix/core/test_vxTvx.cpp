@@ -96,8 +96,8 @@ TEST_F(TvxLifeCycle, ProgramEntryRunsTheStepsInOrder) {
         std::vector<std::string> expected = {"configure",  "splash",         "charNames",  "title Trevix",
                                              "mainWindow", "hints 800 5000", "freeSplash", "loop running"};
         if (minimised)
-            expected = {"configure",     "charNames",      "title Trevix", "mainWindow",
-                        "minimise main", "hints 800 5000", "loop running"};
+            expected = {"configure",      "charNames",     "title Trevix", "mainWindow",
+                        "hints 800 5000", "minimise main", "loop running"};
         EXPECT_EQ(frame.events, expected) << "minimised " << minimised;
         EXPECT_EQ(vx, nullptr);
         EXPECT_EQ(readBytes(userDir() + "log.dat"), powerOffLogLine + "EndLog:\r\n");
