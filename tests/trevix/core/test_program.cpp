@@ -15,10 +15,18 @@ namespace {
 
 const std::string endKey = int32Bytes(0x7FFFFFF8);
 // The program's document library writes the pending check of its index and the picker's
-// placement after the integration type.
+// placement after the integration type; its converters write the HTML writer's defaults (page
+// settings, link colours and hover colours, option byte) after the colours.
+const std::string htmlWriterRecords = stringRecord(0x7FFFFFED, "") +
+    cfgRecord(0x7FFFFFDB, int32Bytes(static_cast<int32_t>(0xFF000000))) +
+    cfgRecord(0x7FFFFFDA, int32Bytes(static_cast<int32_t>(0xFF0000FF))) +
+    cfgRecord(0x7FFFFFD9, int32Bytes(static_cast<int32_t>(0xFFFFFFFF))) +
+    cfgRecord(0x7FFFFFD8, int32Bytes(static_cast<int32_t>(0xFF0000FF))) +
+    cfgRecord(0x7FFFFFD7, int32Bytes(static_cast<int32_t>(0xFF000000))) +
+    cfgRecord(0x7FFFFFD6, int32Bytes(static_cast<int32_t>(0xFFFFFF00))) + cfgRecord(0x7FFFFFD0, "\x08");
 const std::string freshStore = int32Bytes(2) + int32Bytes(0x7FFFFFF7) + int32Bytes(1) + std::string(1, '\0') +
     cfgRecord(0x7FFFFFF6, std::string(1, '\0')) + cfgRecord(0x7FFFFFA3, std::string(18, '\0')) +
-    defaultSectionRecords() + endKey;
+    defaultSectionRecords() + htmlWriterRecords + endKey;
 
 class TprogramRun : public TcoreHome {
 protected:
