@@ -95,13 +95,13 @@ TfloatPolyPolygon TdibDeviceContext::strokeOutline(const TcoPointArray& input, b
                 p2{v.x + side * m2.x * h, v.y + side * m2.y * h};
             TfloatPolygon wedge{pt(v.x, v.y), pt(p1.x, p1.y)};
             if (pen.join == penJoinMiter) {
-                // The miter point where the two outer edges meet, within a limit of 10 widths.
+                // The miter point where the two outer edges meet, within the pen's miter limit.
                 const TcoP bis{m1.x + m2.x, m1.y + m2.y};
                 const double c = (bis.x * m1.x + bis.y * m1.y);
                 if (c > 0.1) {
                     const double k2 = h / c;
                     const TcoP q{v.x + side * bis.x * k2, v.y + side * bis.y * k2};
-                    if (std::hypot(q.x - v.x, q.y - v.y) <= 10 * h) wedge.push_back(pt(q.x, q.y));
+                    if (std::hypot(q.x - v.x, q.y - v.y) <= pen.miterLimit * h) wedge.push_back(pt(q.x, q.y));
                 }
             }
             wedge.push_back(pt(p2.x, p2.y));

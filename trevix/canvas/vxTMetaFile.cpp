@@ -240,10 +240,10 @@ void TMetafile::readWmf(TStream& s, int64_t length) {
     // Converted once to learn the frame the WMF gives itself, then at that frame.
     // A WMF that sets no window draws in the units of its bounding box.
     const TRect box{h.left, h.top, h.right, h.bottom};
-    auto first = wmfToEmf(bits.data(), bits.size(), 0, 0, box);
+    auto first = wmfToEmf(bits.data(), bits.size(), 0, 0, box, inch);
     if (!first) throw EInvalidGraphic(invalidMetafile);
     const int32_t fw = first->header().frame.Right, fh = first->header().frame.Bottom;
-    auto emf = wmfToEmf(bits.data(), bits.size(), fw, fh, box);
+    auto emf = wmfToEmf(bits.data(), bits.size(), fw, fh, box, inch);
     if (!emf) throw EInvalidGraphic(invalidMetafile);
     image_->handle = emf;
     enhanced = false;

@@ -21,10 +21,6 @@ namespace trevix {
 
 namespace {
 
-// Record types the player does not name.
-constexpr uint32_t emrAngleArc = 41;
-constexpr uint32_t emrArcTo = 55;
-
 // The points of a poly record (bounds, a count, then 16- or 32-bit points) mapped to device
 // doubles; false for a record too short for its count.
 bool recordPoints(const EmfRecord& r, bool small, const TM33& m, TcoPointArray& out) {
@@ -145,15 +141,18 @@ public:
         DeviceContext& dc = player.dc();
         bool drawn = false;
         TclipToContext clip(canvas_, dc);
+        // The canvas draws a record itself only where the player would draw it plainly: not into
+        // a path, not through a raster mode or a curved clip.
+        const bool own = clip.simple && player.drawsPlainly();
         switch (r.type) {
             case emr::polyBezier:
             case emr::polyBezierTo:
             case emr::polyPolyline:
             case emr::polyPolygon:
-            case emrAngleArc:
+            case emr::angleArc:
             case emr::ellipse:
             case emr::chord:
-            case emrArcTo:
+            case emr::arcTo:
             case emr::polyBezier16:
             case emr::polyBezierTo16:
             case emr::polyPolyline16:
@@ -161,26 +160,26 @@ public:
             case emr::polygon:
             case emr::polygon16:
                 canvas_.metafileOk = true;
-                drawn = clip.simple && polygon(dc, r);
+                drawn = own && polygon(dc, r);
                 break;
             case emr::polyline:
             case emr::polyline16:
             case emr::polylineTo:
             case emr::polylineTo16:
                 canvas_.metafileOk = true;
-                drawn = clip.simple && polyline(dc, r);
+                drawn = own && polyline(dc, r);
                 break;
             case emr::lineTo:
                 canvas_.metafileOk = true;
-                drawn = clip.simple && lineTo(dc, r);
+                drawn = own && lineTo(dc, r);
                 break;
             case emr::arc:
                 canvas_.metafileOk = true;
-                drawn = clip.simple && arc(dc, r);
+                drawn = own && arc(dc, r);
                 break;
             case emr::bitBlt:
                 canvas_.metafileOk = true;
-                drawn = clip.simple && blit(dc, r);
+                drawn = own && blit(dc, r);
                 break;
             case emr::extTextOutA:
             case emr::extTextOutW:
@@ -220,11 +219,13 @@ private:
             penVisible_ = false;
             if (style == penNull) {
                 canvas_.setPenColorWidth(0, 0);
-            } else if (style == penSolid) {
+            } else if (style == penSolid && (p.extended || !(p.style & (penEndcapMask | penJoinMask)))) {
                 // A pen of width 0 (and every cosmetic pen) draws one pixel wide, as the player
-                // draws it.
+                // draws it. A classic pen that asks for ends or joins of its own (as WMF pens
+                // may) is left to the player, which draws them.
                 const bool geometric = !p.extended || (p.style & penGeometric);
-                const double w = geometric && p.width > 0 ? deviceWidth(m, p.width) : 1.0;
+                // The width through the whole mapping, the page included.
+                const double w = geometric && p.width > 0 ? deviceWidth(dc.logicalToDeviceMap(), p.width) : 1.0;
                 canvas_.setPenColorWidth(p.color | 0xFF000000, w);
                 const bool flat = p.extended && (p.style & penEndcapMask) == penEndcapFlat;
                 canvas_.setPenCap(flat ? 0 : 1);

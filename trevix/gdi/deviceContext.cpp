@@ -41,7 +41,8 @@ int32_t arcSegments(double deviceRadius, double sweep) {
 // The device length of one logical unit (the square root of the map's area scale).
 double unitScale(const TM33& m) { return std::sqrt(std::fabs(m33Determinant(m))); }
 
-void flattenBezier(const TcoP& p0, const TcoP& p1, const TcoP& p2, const TcoP& p3, TcoPointArray& out) {
+// The start point is taken by value: callers pass the last point of out, which appending moves.
+void flattenBezier(const TcoP p0, const TcoP& p1, const TcoP& p2, const TcoP& p3, TcoPointArray& out) {
     double len = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
         std::hypot(p3.x - p2.x, p3.y - p2.y);
     const double steps = std::ceil(std::sqrt(std::max(len, 0.0)) * 2);
@@ -59,16 +60,36 @@ struct DashPattern {
     int32_t count = 0;
 };
 
-DashPattern dashPatternOf(uint32_t style) {
+// The dash pattern of a pen drawn width pixels wide, with scale device pixels a logical unit;
+// unit receives the device length of one unit of the pattern. The standard patterns are those of
+// a thin pen, and grow with the pen from three pixels on; user lengths of a geometric pen are
+// logical, those of a cosmetic one pixels (user lengths are kept in storage).
+DashPattern dashPatternOf(const Pen& pen, double width, double scale, std::vector<double>& storage, double& unit) {
     static const double dash[] = {18, 6};
     static const double dot[] = {3, 3};
     static const double dashDot[] = {9, 6, 3, 6};
     static const double dashDotDot[] = {9, 3, 3, 3, 3, 3};
-    switch (style) {
+    static const double alternate[] = {1, 1};
+    unit = std::max(1.0, width / 3);
+    switch (pen.style & penStyleMask) {
         case penDash: return {dash, 2};
         case penDot: return {dot, 2};
         case penDashDot: return {dashDot, 4};
         case penDashDotDot: return {dashDotDot, 6};
+        case penAlternate: unit = 1; return {alternate, 2};
+        case penUserStyle: {
+            const bool geometric = !pen.extended || (pen.style & penGeometric);
+            unit = geometric && std::isfinite(scale) ? scale : 1.0;
+            storage.clear();
+            double period = 0;
+            for (size_t i = 0; i < pen.dashes.size() && i < 32; ++i) {
+                storage.push_back(double(pen.dashes[i]));
+                period += storage.back();
+            }
+            // A pattern of no length draws solid.
+            if (!(period * unit > 1e-3)) return {};
+            return {storage.data(), int32_t(storage.size())};
+        }
         default: return {};
     }
 }
@@ -309,6 +330,11 @@ void DeviceContext::setPolyFillMode(int32_t mode) {
 }
 void DeviceContext::setArcDirection(int32_t direction) {
     if (direction == arcCounterClockwise || direction == arcClockwise) state_.arcDirection = direction;
+}
+bool DeviceContext::setMiterLimit(double limit) {
+    if (!(limit >= 1) || !std::isfinite(limit)) return false;
+    state_.miterLimit = limit;
+    return true;
 }
 
 uint32_t DeviceContext::setTextAlign(uint32_t align) {
@@ -997,8 +1023,9 @@ bool DeviceContext::devicePen(DevicePen& out) const {
     const bool geometric = !p.extended || (p.style & penGeometric);
     double w = geometric && p.width > 0 ? p.width * unitScale(logicalToDeviceMap()) : 1.0;
     out.width = std::isfinite(w) ? std::max(w, 1.0) : 1.0;
-    out.endcap = p.extended ? (p.style & penEndcapMask) : penEndcapRound;
-    out.join = p.extended ? (p.style & penJoinMask) : penJoinRound;
+    out.endcap = p.style & penEndcapMask;
+    out.join = p.style & penJoinMask;
+    out.miterLimit = state_.miterLimit;
     return true;
 }
 
@@ -1023,20 +1050,28 @@ void DeviceContext::drawShape(const TcoPointMatrix& logical, bool closed, bool f
     TcoPointMatrix device;
     device.reserve(logical.size());
     for (const TcoPointArray& p : logical) device.push_back(toDevice(p));
-    if (fill && !state_.brush.isNull() && state_.brush.style == brushSolid)
-        fillDevicePolygons(device, state_.polyFillMode == fillWinding, state_.brush.color);
+    drawDevicePath(device, std::vector<bool>(device.size(), closed), fill, true);
+}
+
+void DeviceContext::drawDevicePath(const std::vector<TcoPointArray>& device, const std::vector<bool>& flags, bool fill,
+                                   bool stroke) {
+    // A hatched brush fills in its colour; the metafile player draws the hatches where it can.
+    const Brush& brush = state_.brush;
+    if (fill && (brush.style == brushSolid || brush.style == brushHatched))
+        fillDevicePolygons(device, state_.polyFillMode == fillWinding, brush.color);
     DevicePen pen;
-    if (!devicePen(pen)) return;
-    std::vector<bool> flags(device.size(), closed);
-    const DashPattern pattern = dashPatternOf(state_.pen.style & penStyleMask);
-    const double unit = state_.pen.extended ? pen.width : 1.0;
+    if (!stroke || !devicePen(pen)) return;
+    std::vector<double> userLengths;
+    double unit = 1;
+    const DashPattern pattern =
+        dashPatternOf(state_.pen, pen.width, unitScale(logicalToDeviceMap()), userLengths, unit);
     if (pattern.count > 0 && !endsCloseGaps(pattern, unit, pen)) {
         // What the stroke can touch: the clip box grown by the farthest a square end (half the
-        // pen's diagonal) or a miter (the limit of ten half widths) reaches beyond a dash's end,
-        // and a little for smoothing.
+        // pen's diagonal) or a miter (the miter limit in half widths) reaches beyond a dash's
+        // end, and a little for smoothing.
         TRect box;
         const bool bounded = clipBox(box);
-        const double grow = pen.width * (pen.join == penJoinMiter ? 5.0 : 0.75) + 2;
+        const double grow = pen.width * (pen.join == penJoinMiter ? std::max(pen.miterLimit / 2, 0.75) : 0.75) + 2;
         const TRect reach{clampToInt(box.Left - grow), clampToInt(box.Top - grow), clampToInt(box.Right + grow),
                           clampToInt(box.Bottom + grow)};
         TcoPointMatrix dashes;
@@ -1261,10 +1296,21 @@ bool DeviceContext::patBlt(int32_t x, int32_t y, int32_t width, int32_t height, 
 bool DeviceContext::stretchPixels(int32_t x, int32_t y, int32_t width, int32_t height, const ArgbImage& image,
                                   int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight) {
     if (!image.pixels || image.width <= 0 || image.height <= 0 || srcWidth == 0 || srcHeight == 0) return false;
+    TRect source;
+    TcoP c[3];
+    if (imagePlacement(x, y, width, height, image, srcX, srcY, srcWidth, srcHeight, source, c))
+        drawDeviceImage(image, source, c);
+    return true;
+}
+
+bool DeviceContext::imagePlacement(int32_t x, int32_t y, int32_t width, int32_t height, const ArgbImage& image,
+                                   int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight, TRect& source,
+                                   TcoP corners[3]) const {
     // A negative source size mirrors; keep the source rectangle ordered and swap the corners.
     // Sizes come from files: work in 64 bits.
     double x0 = x, x1 = double(x) + width, y0 = y, y1 = double(y) + height;
     int64_t sx = srcX, sy = srcY, sw = srcWidth, sh = srcHeight;
+    if (sw == 0 || sh == 0) return false;
     if (sw < 0) {
         sx += sw;
         sw = -sw;
@@ -1277,20 +1323,20 @@ bool DeviceContext::stretchPixels(int32_t x, int32_t y, int32_t width, int32_t h
     }
     const int64_t sl = std::max<int64_t>(sx, 0), st = std::max<int64_t>(sy, 0);
     const int64_t sr = std::min<int64_t>(sx + sw, image.width), sb = std::min<int64_t>(sy + sh, image.height);
-    if (sl >= sr || st >= sb) return true;
-    TRect source{int32_t(sl), int32_t(st), int32_t(sr), int32_t(sb)};
-    srcX = 0, srcY = 0;  // the offsets below use sx, sy
+    if (sl >= sr || st >= sb) return false;
+    source = TRect{int32_t(sl), int32_t(st), int32_t(sr), int32_t(sb)};
     // Cut the destination in proportion to the source that is left.
     const double kx = (x1 - x0) / double(sw), ky = (y1 - y0) / double(sh);
     const double dl = x0 + double(source.Left - sx) * kx, dr = x0 + double(source.Right - sx) * kx;
     const double dt = y0 + double(source.Top - sy) * ky, db = y0 + double(source.Bottom - sy) * ky;
     const TM33 m = logicalToDeviceMap();
-    TcoP c[3] = {m33Map(m, dl, dt), m33Map(m, dr, dt), m33Map(m, dl, db)};
-    for (TcoP& p : c) {
-        p.x -= 0.5;
-        p.y -= 0.5;
+    corners[0] = m33Map(m, dl, dt);
+    corners[1] = m33Map(m, dr, dt);
+    corners[2] = m33Map(m, dl, db);
+    for (int i = 0; i < 3; ++i) {
+        corners[i].x -= 0.5;
+        corners[i].y -= 0.5;
     }
-    drawDeviceImage(image, source, c);
     return true;
 }
 

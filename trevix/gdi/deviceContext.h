@@ -43,6 +43,8 @@ inline constexpr uint32_t penDashDot = 3;
 inline constexpr uint32_t penDashDotDot = 4;
 inline constexpr uint32_t penNull = 5;
 inline constexpr uint32_t penInsideFrame = 6;
+inline constexpr uint32_t penUserStyle = 7;  // dashes of the pen's own lengths
+inline constexpr uint32_t penAlternate = 8;  // every other pixel (cosmetic pens)
 inline constexpr uint32_t penStyleMask = 0x0000000F;
 inline constexpr uint32_t penEndcapRound = 0x00000000;
 inline constexpr uint32_t penEndcapSquare = 0x00000100;
@@ -54,14 +56,18 @@ inline constexpr uint32_t penJoinMiter = 0x00002000;
 inline constexpr uint32_t penJoinMask = 0x0000F000;
 inline constexpr uint32_t penGeometric = 0x00010000;
 
-// A pen. A classic pen (not extended) has round ends and joins; its width is in logical units and
-// a width of 0 draws one device pixel wide. An extended pen is geometric (width in logical
-// units, its own caps and joins) or cosmetic (one pixel).
+// A pen. A classic pen (not extended) has its width in logical units, and a width of 0 draws one
+// device pixel wide; its ends and joins are round unless its style says otherwise. An extended
+// pen is geometric (width in logical units) or cosmetic (one pixel). Dashes of a wide pen grow
+// with its width.
 struct Pen {
     uint32_t style = penSolid;
     int32_t width = 0;
     uint32_t color = 0xFF000000;
     bool extended = false;
+    // The dash and gap lengths of a pen of the user style, alternately; logical units for a
+    // geometric pen, pixels for a cosmetic one.
+    std::vector<uint32_t> dashes = {};
 
     bool isNull() const { return (style & penStyleMask) == penNull; }
     bool operator==(const Pen&) const = default;
@@ -155,6 +161,7 @@ struct DevicePen {
     uint32_t color = 0xFF000000;
     uint32_t endcap = penEndcapRound;
     uint32_t join = penJoinRound;
+    double miterLimit = 10;  // the longest miter, in half widths from the joint
 };
 
 // Glyphs to draw: font at its logical height, placed by a linear map from glyph space (pixels
@@ -208,6 +215,9 @@ public:
     virtual void setPolyFillMode(int32_t mode);
     int32_t arcDirection() const { return state_.arcDirection; }
     virtual void setArcDirection(int32_t direction);
+    // Longer miters of geometric pens are cut off (beveled); a limit below 1 is refused.
+    double miterLimit() const { return state_.miterLimit; }
+    bool setMiterLimit(double limit);
 
     // Pixels added after every character.
     int32_t charExtra() const { return state_.charExtra; }
@@ -331,6 +341,16 @@ public:
     // Draws a part of a picture stretched over a logical rectangle.
     virtual bool stretchPixels(int32_t x, int32_t y, int32_t width, int32_t height, const ArgbImage& image,
                                int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight);
+    // Where stretchPixels lays the picture: the part of the source inside the image and the
+    // device parallelogram it covers (corners as drawDeviceImage takes them); false when no part
+    // of the source lies in the image.
+    bool imagePlacement(int32_t x, int32_t y, int32_t width, int32_t height, const ArgbImage& image, int32_t srcX,
+                        int32_t srcY, int32_t srcWidth, int32_t srcHeight, TRect& source, TcoP corners[3]) const;
+
+    // Fills (with the brush in the fill mode) and/or outlines (with the pen) figures given in
+    // device space, as paths are drawn; closed[k] tells whether figure k is outlined closed.
+    void drawDevicePath(const std::vector<TcoPointArray>& figures, const std::vector<bool>& closed, bool fill,
+                        bool stroke);
 
     // Backends that buffer output draw it now.
     virtual void flush() {}
@@ -373,6 +393,7 @@ protected:
         int32_t bkMode = bkOpaque;
         int32_t polyFillMode = fillAlternate;
         int32_t arcDirection = arcCounterClockwise;
+        double miterLimit = 10;
         int32_t charExtra = 0;
         uint32_t textAlign = textAlignTop;
         int32_t graphicsMode = gmCompatible;

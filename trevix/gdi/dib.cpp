@@ -61,6 +61,8 @@ bool decodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t
         return false;
     const int32_t bpp = h.biBitCount;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+    if (h.biCompression == biRle8 || h.biCompression == biRle4)
+        return decodeRleDib(h, info, infoSize, bits, bitsSize, out);
     if (h.biCompression != biRgb && !(h.biCompression == biBitfields && (bpp == 16 || bpp == 32))) return false;
     const int64_t infoNeeded = infoBlockSize(h);
     if (infoNeeded > int64_t(infoSize)) return false;

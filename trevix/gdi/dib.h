@@ -1,5 +1,5 @@
 // Device-independent bitmaps as metafiles carry them: the 40-byte info header, its colour table
-// and rows of 1, 4, 8, 16, 24 or 32 bits, decoded into and encoded from straight ARGB pixels.
+// and rows of 1, 4, 8, 16, 24 or 32 bits (8 and 4 also run-length encoded), decoded into and encoded from straight ARGB pixels.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,8 @@ namespace trevix {
 
 inline constexpr uint32_t bmpInfoHeaderSize = 40;
 inline constexpr uint32_t biRgb = 0;
+inline constexpr uint32_t biRle8 = 1;
+inline constexpr uint32_t biRle4 = 2;
 inline constexpr uint32_t biBitfields = 3;
 inline constexpr uint32_t biAlphaBitfields = 6;
 inline constexpr uint32_t dibRgbColors = 0;
@@ -53,6 +55,12 @@ int64_t infoBlockSize(const TbitmapInfoHeader& h);
 // reads outside the two blocks.
 bool decodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize, DibImage& out,
                bool alphaUsed = false, bool premultiplied = false);
+
+// Decodes a run-length encoded bitmap (8 bits with BI_RLE8, 4 with BI_RLE4) whose header has been
+// read; pixels the runs skip are transparent (alpha 0). False for a damaged header or runs past
+// the end of the bits; runs that leave the picture are cut.
+bool decodeRleDib(const TbitmapInfoHeader& h, const uint8_t* info, size_t infoSize, const uint8_t* bits,
+                  size_t bitsSize, DibImage& out);
 
 // A 32-bit bottom-up bitmap of the pixels: the header (40 bytes) and the bits. premultiply: the
 // colours are multiplied by their alpha (as alpha blending expects).

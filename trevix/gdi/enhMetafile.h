@@ -20,7 +20,7 @@
 
 namespace trevix {
 
-// Record types used here.
+// Record types.
 namespace emr {
 inline constexpr uint32_t header = 1;
 inline constexpr uint32_t polyBezier = 2;
@@ -34,16 +34,26 @@ inline constexpr uint32_t setWindowExtEx = 9;
 inline constexpr uint32_t setWindowOrgEx = 10;
 inline constexpr uint32_t setViewportExtEx = 11;
 inline constexpr uint32_t setViewportOrgEx = 12;
+inline constexpr uint32_t setBrushOrgEx = 13;
 inline constexpr uint32_t eof = 14;
+inline constexpr uint32_t setPixelV = 15;
+inline constexpr uint32_t setMapperFlags = 16;
 inline constexpr uint32_t setMapMode = 17;
 inline constexpr uint32_t setBkMode = 18;
 inline constexpr uint32_t setPolyFillMode = 19;
+inline constexpr uint32_t setRop2 = 20;
 inline constexpr uint32_t setStretchBltMode = 21;
 inline constexpr uint32_t setTextAlign = 22;
+inline constexpr uint32_t setColorAdjustment = 23;
 inline constexpr uint32_t setTextColor = 24;
 inline constexpr uint32_t setBkColor = 25;
+inline constexpr uint32_t offsetClipRgn = 26;
 inline constexpr uint32_t moveToEx = 27;
+inline constexpr uint32_t setMetaRgn = 28;
+inline constexpr uint32_t excludeClipRect = 29;
 inline constexpr uint32_t intersectClipRect = 30;
+inline constexpr uint32_t scaleViewportExtEx = 31;
+inline constexpr uint32_t scaleWindowExtEx = 32;
 inline constexpr uint32_t saveDC = 33;
 inline constexpr uint32_t restoreDC = 34;
 inline constexpr uint32_t setWorldTransform = 35;
@@ -52,17 +62,44 @@ inline constexpr uint32_t selectObject = 37;
 inline constexpr uint32_t createPen = 38;
 inline constexpr uint32_t createBrushIndirect = 39;
 inline constexpr uint32_t deleteObject = 40;
+inline constexpr uint32_t angleArc = 41;
 inline constexpr uint32_t ellipse = 42;
 inline constexpr uint32_t rectangle = 43;
+inline constexpr uint32_t roundRect = 44;
 inline constexpr uint32_t arc = 45;
 inline constexpr uint32_t chord = 46;
 inline constexpr uint32_t pie = 47;
+inline constexpr uint32_t selectPalette = 48;
+inline constexpr uint32_t createPalette = 49;
+inline constexpr uint32_t setPaletteEntries = 50;
+inline constexpr uint32_t resizePalette = 51;
+inline constexpr uint32_t realizePalette = 52;
+inline constexpr uint32_t extFloodFill = 53;
 inline constexpr uint32_t lineTo = 54;
+inline constexpr uint32_t arcTo = 55;
+inline constexpr uint32_t polyDraw = 56;
 inline constexpr uint32_t setArcDirection = 57;
+inline constexpr uint32_t setMiterLimit = 58;
+inline constexpr uint32_t beginPath = 59;
+inline constexpr uint32_t endPath = 60;
+inline constexpr uint32_t closeFigure = 61;
+inline constexpr uint32_t fillPath = 62;
+inline constexpr uint32_t strokeAndFillPath = 63;
+inline constexpr uint32_t strokePath = 64;
+inline constexpr uint32_t flattenPath = 65;
+inline constexpr uint32_t widenPath = 66;
+inline constexpr uint32_t selectClipPath = 67;
+inline constexpr uint32_t abortPath = 68;
 inline constexpr uint32_t gdiComment = 70;
+inline constexpr uint32_t fillRgn = 71;
+inline constexpr uint32_t frameRgn = 72;
+inline constexpr uint32_t invertRgn = 73;
+inline constexpr uint32_t paintRgn = 74;
 inline constexpr uint32_t extSelectClipRgn = 75;
 inline constexpr uint32_t bitBlt = 76;
 inline constexpr uint32_t stretchBlt = 77;
+inline constexpr uint32_t maskBlt = 78;
+inline constexpr uint32_t plgBlt = 79;
 inline constexpr uint32_t setDIBitsToDevice = 80;
 inline constexpr uint32_t stretchDIBits = 81;
 inline constexpr uint32_t extCreateFontIndirectW = 82;
@@ -75,9 +112,35 @@ inline constexpr uint32_t polyBezierTo16 = 88;
 inline constexpr uint32_t polylineTo16 = 89;
 inline constexpr uint32_t polyPolyline16 = 90;
 inline constexpr uint32_t polyPolygon16 = 91;
+inline constexpr uint32_t polyDraw16 = 92;
+inline constexpr uint32_t createMonoBrush = 93;
+inline constexpr uint32_t createDibPatternBrushPt = 94;
 inline constexpr uint32_t extCreatePen = 95;
+inline constexpr uint32_t polyTextOutA = 96;
+inline constexpr uint32_t polyTextOutW = 97;
 inline constexpr uint32_t setIcmMode = 98;
+inline constexpr uint32_t createColorSpace = 99;
+inline constexpr uint32_t setColorSpace = 100;
+inline constexpr uint32_t deleteColorSpace = 101;
+inline constexpr uint32_t glsRecord = 102;
+inline constexpr uint32_t glsBoundedRecord = 103;
+inline constexpr uint32_t pixelFormat = 104;
+inline constexpr uint32_t drawEscape = 105;
+inline constexpr uint32_t extEscape = 106;
+inline constexpr uint32_t smallTextOut = 108;
+inline constexpr uint32_t forceUfiMapping = 109;
+inline constexpr uint32_t namedEscape = 110;
+inline constexpr uint32_t colorCorrectPalette = 111;
+inline constexpr uint32_t setIcmProfileA = 112;
+inline constexpr uint32_t setIcmProfileW = 113;
 inline constexpr uint32_t alphaBlend = 114;
+inline constexpr uint32_t setLayout = 115;
+inline constexpr uint32_t transparentBlt = 116;
+inline constexpr uint32_t gradientFill = 118;
+inline constexpr uint32_t setLinkedUfis = 119;
+inline constexpr uint32_t setTextJustification = 120;
+inline constexpr uint32_t colorMatchToTargetW = 121;
+inline constexpr uint32_t createColorSpaceW = 122;
 }  // namespace emr
 
 inline constexpr uint32_t emfSignature = 0x464D4520;  // " EMF"
@@ -106,6 +169,7 @@ struct EmfHeader {
     uint32_t palEntries = 0;
     TPoint device;  // reference device, pixels
     TPoint millimeters;  // reference device, mm
+    TPoint micrometers;  // the same in micrometres; 0 when the header is too short to say
 };
 
 // One record inside a metafile's bytes.
@@ -160,6 +224,12 @@ bool readEmfHeader(const uint8_t* bits, size_t size, EmfHeader& h);
 
 // Draws records on a device context. Between begin and end the context's state belongs to the
 // metafile; end gives the caller's state back.
+//
+// Beside the context's own state the player keeps what the context does not know: the path being
+// built, the clip region of the metafile, the raster mode of pens and brushes and the pattern of
+// the selected brush. On a context with pixels, regions of any shape, raster modes, hatches and
+// blits with raster operations are exact; on other contexts (recorders, printers) they are drawn
+// as near as their calls allow.
 class EmfPlayer {
 public:
     EmfPlayer(DeviceContext& dc, const EnhMetafile& metafile);
@@ -168,29 +238,32 @@ public:
     // Places the metafile's frame on the destination (logical units of the context, inclusive
     // corners) and resets the context to the state a metafile starts with.
     void begin(const TRect& destination);
+    // Gives the caller's state back, and logs once what the picture held that was skipped.
     void end();
 
     // Plays one record; false for a record that is damaged or of a kind the player does not draw
-    // (it is skipped).
+    // (it is skipped and counted).
     bool playRecord(const EmfRecord& record);
 
     DeviceContext& dc() { return dc_; }
+    // Whether a drawing record now draws as the context draws it alone: no path is being built,
+    // the pens and brushes paint plainly and the clip is one of rectangles. A caller that draws
+    // some records itself leaves them to the player otherwise.
+    bool drawsPlainly() const;
+    // Records of kinds the player does not draw, skipped since begin.
+    int32_t skippedRecords() const;
 
 private:
-    using Object = std::variant<std::monostate, Pen, Brush, LogFont>;
-    bool selectObject(uint32_t index);
-    bool playImage(const EmfRecord& r);
-    bool playText(const EmfRecord& r);
-
+    struct Impl;
     DeviceContext& dc_;
     const EnhMetafile& metafile_;
-    std::vector<Object> objects_;
-    int32_t savedLevel_ = 0;
-    TM33 savedPlacement_;
-    bool baseHasClip_ = false;  // the caller's clip, which bounds the metafile's
-    std::vector<TRect> baseClip_;
-    bool begun_ = false;
+    std::unique_ptr<Impl> impl_;
 };
+
+// Where the player reports, once per picture, the records it skipped; by default a line on the
+// standard error. Null restores the default.
+using MetafileLogSink = void (*)(const std::string& line);
+void setMetafileLogSink(MetafileLogSink sink);
 
 // Plays the whole metafile stretched over the destination (PlayEnhMetaFile).
 bool playEnhMetafile(DeviceContext& dc, const EnhMetafile& metafile, const TRect& destination);
@@ -261,6 +334,12 @@ public:
                     const int32_t* dx) override;
     bool stretchPixels(int32_t x, int32_t y, int32_t width, int32_t height, const ArgbImage& image, int32_t srcX,
                        int32_t srcY, int32_t srcWidth, int32_t srcHeight) override;
+
+    // A record that no call of the context makes (raster modes, rounded rectangles, blits with
+    // raster operations, clip operations), written as it is: its fields after type and size. A
+    // drawing record names the logical points whose box it covers, with the pen or without.
+    void writeOtherRecord(uint32_t type, const std::vector<uint8_t>& fields, const std::vector<TPoint>& covers = {},
+                          bool withPen = false);
 
 private:
     void beginRecord(uint32_t type);

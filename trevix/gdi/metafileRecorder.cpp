@@ -205,9 +205,21 @@ void MetafileRecorder::writePen(uint32_t handle, const Pen& pen) {
         writeRecord(emr::createPen, {handle, pen.style, uint32_t(pen.width), 0, colorRefOfArgb(pen.color)});
         return;
     }
-    // No brush bitmap (its four fields zero), the pen, a zero hatch and no style entries.
-    writeRecord(emr::extCreatePen,
-                {handle, 0, 0, 0, 0, pen.style, uint32_t(pen.width), brushSolid, colorRefOfArgb(pen.color), 0, 0});
+    // No brush bitmap (its four fields zero), the pen, a zero hatch and the user style's lengths.
+    beginRecord(emr::extCreatePen);
+    for (uint32_t v : {handle, 0u, 0u, 0u, 0u, pen.style, uint32_t(pen.width), brushSolid, colorRefOfArgb(pen.color),
+                       0u, uint32_t(pen.dashes.size())})
+        put32(v);
+    for (uint32_t d : pen.dashes) put32(d);
+    endRecord();
+}
+
+void MetafileRecorder::writeOtherRecord(uint32_t type, const std::vector<uint8_t>& fields,
+                                        const std::vector<TPoint>& covers, bool withPen) {
+    beginRecord(type);
+    putBytes(fields.data(), fields.size());
+    endRecord();
+    addBounds(covers.data(), int32_t(covers.size()), withPen);
 }
 
 Pen MetafileRecorder::selectPen(const Pen& pen) {

@@ -19,7 +19,9 @@ constexpr uint16_t saveDC = 0x001E;
 constexpr uint16_t createPalette = 0x00F7;
 constexpr uint16_t setBkMode = 0x0102;
 constexpr uint16_t setMapMode = 0x0103;
+constexpr uint16_t setRop2 = 0x0104;
 constexpr uint16_t setPolyFillMode = 0x0106;
+constexpr uint16_t setStretchBltMode = 0x0107;
 constexpr uint16_t restoreDC = 0x0127;
 constexpr uint16_t selectObject = 0x012D;
 constexpr uint16_t setTextAlign = 0x012E;
@@ -32,21 +34,28 @@ constexpr uint16_t setWindowOrg = 0x020B;
 constexpr uint16_t setWindowExt = 0x020C;
 constexpr uint16_t lineTo = 0x0213;
 constexpr uint16_t moveTo = 0x0214;
+constexpr uint16_t offsetClipRgn = 0x0220;
 constexpr uint16_t createPenIndirect = 0x02FA;
 constexpr uint16_t createFontIndirect = 0x02FB;
 constexpr uint16_t createBrushIndirect = 0x02FC;
 constexpr uint16_t polygon = 0x0324;
 constexpr uint16_t polyline = 0x0325;
+constexpr uint16_t excludeClipRect = 0x0415;
 constexpr uint16_t intersectClipRect = 0x0416;
 constexpr uint16_t ellipse = 0x0418;
 constexpr uint16_t rectangle = 0x041B;
+constexpr uint16_t setPixel = 0x041F;
+constexpr uint16_t roundRect = 0x061C;
+constexpr uint16_t patBlt = 0x061D;
 constexpr uint16_t textOut = 0x0521;
 constexpr uint16_t polyPolygon = 0x0538;
 constexpr uint16_t createRegion = 0x06FF;
 constexpr uint16_t arc = 0x0817;
 constexpr uint16_t pie = 0x081A;
 constexpr uint16_t chord = 0x0830;
+constexpr uint16_t dibBitBlt = 0x0940;
 constexpr uint16_t extTextOut = 0x0A32;
+constexpr uint16_t dibStretchBlt = 0x0B41;
 constexpr uint16_t stretchDib = 0x0F43;
 }  // namespace meta
 
@@ -58,6 +67,27 @@ struct Params {
     int16_t s(uint64_t i) const { return readLeI16(p + 2 * i); }
     uint16_t u(uint64_t i) const { return readLe16(p + 2 * i); }
     uint32_t colour(uint64_t i) const { return readLe32(p + 2 * i) & 0xFFFFFF; }
+};
+
+// The fields of an EMF record, little-endian, as the recorder writes records it has no call for.
+struct EmfFieldWriter {
+    std::vector<uint8_t> bytes;
+    EmfFieldWriter& u32(uint32_t v) {
+        appendLe32(bytes, v);
+        return *this;
+    }
+    EmfFieldWriter& i32(int32_t v) { return u32(uint32_t(v)); }
+    // An empty bounds field (the player does not read it).
+    EmfFieldWriter& noBounds() { return i32(0).i32(0).i32(-1).i32(-1); }
+    EmfFieldWriter& identity() {
+        const float one = 1, zero = 0;
+        for (float v : {one, zero, zero, one, zero, zero}) {
+            uint32_t b;
+            std::memcpy(&b, &v, 4);
+            u32(b);
+        }
+        return *this;
+    }
 };
 
 bool readWmfHeader(const uint8_t* bits, size_t size) {
@@ -106,7 +136,7 @@ void writePlaceableHeader(const PlaceableHeader& h, std::vector<uint8_t>& out) {
 // ---- WMF -> EMF --------------------------------------------------------------------------------
 
 std::shared_ptr<const EnhMetafile> wmfToEmf(const uint8_t* bits, size_t size, int32_t frameWidth, int32_t frameHeight,
-                                            const TRect& defaultWindow) {
+                                            const TRect& defaultWindow, int32_t unitsPerInch) {
     if (!readWmfHeader(bits, size)) return nullptr;
     const size_t headerBytes = 18;
     // The window: the first SETWINDOWORG and SETWINDOWEXT records.
@@ -129,6 +159,13 @@ std::shared_ptr<const EnhMetafile> wmfToEmf(const uint8_t* bits, size_t size, in
         }
     }
     const DeviceCaps ref = screenDeviceCaps();
+    const int64_t boxWidth = int64_t(defaultWindow.Right) - defaultWindow.Left;
+    const int64_t boxHeight = int64_t(defaultWindow.Bottom) - defaultWindow.Top;
+    if ((frameWidth == 0 || frameHeight == 0) && unitsPerInch > 0 && boxWidth != 0 && boxHeight != 0) {
+        // The picture's size as its placeable header gives it.
+        frameWidth = int32_t(std::clamp<int64_t>(std::llabs(boxWidth) * 2540 / unitsPerInch, 1, INT32_MAX));
+        frameHeight = int32_t(std::clamp<int64_t>(std::llabs(boxHeight) * 2540 / unitsPerInch, 1, INT32_MAX));
+    }
     if (frameWidth == 0 || frameHeight == 0) {
         // The window's units taken as the screen's pixels.
         frameWidth = int32_t(std::lround(std::abs(ext.X) * ref.horzSize * 100.0 / ref.horzRes));
@@ -254,8 +291,13 @@ std::shared_ptr<const EnhMetafile> wmfToEmf(const uint8_t* bits, size_t size, in
             case meta::createBrushIndirect:
                 if (a.has(4)) {
                     const uint16_t style = a.u(0);
-                    addObject(style == brushNull ? stockNullBrush()
-                                                 : Brush{brushSolid, argbOfColorRef(a.colour(1)), a.u(3)});
+                    const uint32_t colour = argbOfColorRef(a.colour(1));
+                    if (style == brushNull)
+                        addObject(stockNullBrush());
+                    else if (style == brushHatched && a.u(3) <= 5)
+                        addObject(Brush{brushHatched, colour, a.u(3)});
+                    else
+                        addObject(Brush{brushSolid, colour, 0});
                 } else {
                     addObject(true);
                 }
@@ -338,23 +380,121 @@ std::shared_ptr<const EnhMetafile> wmfToEmf(const uint8_t* bits, size_t size, in
                                int32_t(n), dx.empty() ? nullptr : dx.data());
                 break;
             }
-            case meta::stretchDib: {
-                if (!a.has(11)) break;
+            case meta::setRop2:
+                if (a.has(1)) rec.writeOtherRecord(emr::setRop2, EmfFieldWriter{}.u32(a.u(0)).bytes);
+                break;
+            case meta::setStretchBltMode:
+                if (a.has(1)) rec.writeOtherRecord(emr::setStretchBltMode, EmfFieldWriter{}.u32(a.u(0)).bytes);
+                break;
+            case meta::excludeClipRect:
+                if (a.has(4))
+                    rec.writeOtherRecord(emr::excludeClipRect,
+                                         EmfFieldWriter{}.i32(a.s(3)).i32(a.s(2)).i32(a.s(1)).i32(a.s(0)).bytes);
+                break;
+            case meta::offsetClipRgn:
+                if (a.has(2)) rec.writeOtherRecord(emr::offsetClipRgn, EmfFieldWriter{}.i32(a.s(1)).i32(a.s(0)).bytes);
+                break;
+            case meta::setPixel:
+                if (a.has(4))
+                    rec.writeOtherRecord(emr::setPixelV,
+                                         EmfFieldWriter{}.i32(a.s(3)).i32(a.s(2)).u32(a.colour(0)).bytes,
+                                         {{a.s(3), a.s(2)}});
+                break;
+            case meta::roundRect:
+                if (a.has(6)) {
+                    const TPoint corners[2] = {{a.s(5), a.s(4)}, {a.s(3), a.s(2)}};
+                    rec.writeOtherRecord(
+                        emr::roundRect,
+                        EmfFieldWriter{}.i32(a.s(5)).i32(a.s(4)).i32(a.s(3)).i32(a.s(2)).i32(a.s(1)).i32(a.s(0)).bytes,
+                        {corners[0], corners[1]}, true);
+                }
+                break;
+            case meta::patBlt:
+                // A blit of the brush: BITBLT without a bitmap.
+                if (a.has(6)) {
+                    const int16_t h = a.s(2), w = a.s(3), y = a.s(4), x = a.s(5);
+                    rec.writeOtherRecord(emr::bitBlt,
+                                         EmfFieldWriter{}
+                                             .noBounds()
+                                             .i32(x)
+                                             .i32(y)
+                                             .i32(w)
+                                             .i32(h)
+                                             .u32(readLe32(a.p))
+                                             .i32(0)
+                                             .i32(0)
+                                             .identity()
+                                             .u32(0)
+                                             .u32(0)
+                                             .u32(0)
+                                             .u32(0)
+                                             .u32(0)
+                                             .u32(0)
+                                             .bytes,
+                                         {{x, y}, {int32_t(x + w), int32_t(y + h)}});
+                }
+                break;
+            case meta::stretchDib:
+            case meta::dibStretchBlt:
+            case meta::dibBitBlt: {
+                // Pictures keep their bits as they are (run-length encoded ones too) and their
+                // raster operation: STRETCHDIBITS, whose source rows count from the bottom, for
+                // STRETCHDIB; STRETCHBLT, whose source is a bitmap top row first, for the others.
+                const bool dibs = fn == meta::stretchDib, stretched = fn != meta::dibBitBlt;
+                const uint64_t fixed = dibs ? 11 : stretched ? 10 : 8;
+                if (!a.has(fixed)) break;
                 const uint32_t rop = readLe32(a.p);
-                const int16_t srcH = a.s(3), srcW = a.s(4), srcY = a.s(5), srcX = a.s(6);
-                const int16_t dstH = a.s(7), dstW = a.s(8), dstY = a.s(9), dstX = a.s(10);
-                const uint8_t* dib = a.p + 22;
-                const size_t dibSize = size_t(a.words * 2 - 22);
+                uint64_t at = 2;
+                const uint16_t usage = dibs ? a.u(at++) : 0;
+                int16_t srcH = 0, srcW = 0;
+                if (stretched) srcH = a.s(at++), srcW = a.s(at++);
+                const int16_t srcY = a.s(at++), srcX = a.s(at++);
+                const int16_t dstH = a.s(at++), dstW = a.s(at++), dstY = a.s(at++), dstX = a.s(at++);
+                if (!stretched) srcH = dstH, srcW = dstW;
+                const uint8_t* dib = a.p + 2 * at;
+                const size_t dibSize = size_t(a.words * 2 - 2 * at);
                 TbitmapInfoHeader h;
-                if (rop != ropSrcCopy || !readInfoHeader(dib, dibSize, h)) break;
-                const int64_t info = infoBlockSize(h);
-                DibImage image;
-                if (info > int64_t(dibSize) || !decodeDib(dib, size_t(info), dib + info, dibSize - size_t(info), image))
+                const std::vector<TPoint> covers{{dstX, dstY}, {int32_t(dstX + dstW), int32_t(dstY + dstH)}};
+                if (!readInfoHeader(dib, dibSize, h)) {
+                    // No picture: a blit of the brush (a reserved word stands where the picture was).
+                    if (!dibs)
+                        rec.writeOtherRecord(emr::bitBlt,
+                                             EmfFieldWriter{}
+                                                 .noBounds()
+                                                 .i32(dstX)
+                                                 .i32(dstY)
+                                                 .i32(dstW)
+                                                 .i32(dstH)
+                                                 .u32(rop)
+                                                 .i32(0)
+                                                 .i32(0)
+                                                 .identity()
+                                                 .u32(0)
+                                                 .u32(0)
+                                                 .u32(0)
+                                                 .u32(0)
+                                                 .u32(0)
+                                                 .u32(0)
+                                                 .bytes,
+                                             covers);
                     break;
-                const int32_t sy = h.biHeight > 0 ? image.height - srcY - srcH : srcY;
-                rec.stretchPixels(dstX, dstY, dstW, dstH,
-                                  ArgbImage{image.pixels.data(), image.width, image.height, image.width}, srcX, sy,
-                                  srcW, srcH);
+                }
+                const int64_t info = infoBlockSize(h);
+                if (info > int64_t(dibSize)) break;
+                const uint32_t cbBmi = uint32_t(info), cbBits = uint32_t(dibSize - size_t(info));
+                EmfFieldWriter w;
+                if (dibs) {
+                    const uint32_t offBmi = 80;
+                    w.noBounds().i32(dstX).i32(dstY).i32(srcX).i32(srcY).i32(srcW).i32(srcH);
+                    w.u32(offBmi).u32(cbBmi).u32(offBmi + cbBmi).u32(cbBits).u32(usage).u32(rop).i32(dstW).i32(dstH);
+                } else {
+                    const uint32_t offBmi = 108;
+                    w.noBounds().i32(dstX).i32(dstY).i32(dstW).i32(dstH).u32(rop).i32(srcX).i32(srcY).identity();
+                    w.u32(0).u32(dibRgbColors).u32(offBmi).u32(cbBmi).u32(offBmi + cbBmi).u32(cbBits);
+                    w.i32(srcW).i32(srcH);
+                }
+                w.bytes.insert(w.bytes.end(), dib, dib + dibSize);
+                rec.writeOtherRecord(dibs ? emr::stretchDIBits : emr::stretchBlt, w.bytes, covers);
                 break;
             }
             default: break;  // mapping modes, viewports and the rest: the frame decides the mapping

@@ -33,11 +33,12 @@ bool readPlaceableHeader(const uint8_t* bits, size_t size, PlaceableHeader& h);
 void writePlaceableHeader(const PlaceableHeader& h, std::vector<uint8_t>& out);
 
 // SetWinMetaFileBits in the anisotropic mode: an EMF whose frame is frameWidth × frameHeight
-// (0.01 mm); extents of 0 take the frame from the WMF's window at the screen's resolution. The
+// (0.01 mm). Extents of 0 take the frame from the bounding box of the placeable header at its
+// units per inch when both are given, else from the WMF's window at the screen's resolution. The
 // WMF's window maps onto the frame; a WMF that sets no window has the given one (the bounding box
 // of its placeable header), else 1000 × 1000 units. Null when the bytes are not a WMF.
 std::shared_ptr<const EnhMetafile> wmfToEmf(const uint8_t* bits, size_t size, int32_t frameWidth, int32_t frameHeight,
-                                            const TRect& defaultWindow = {});
+                                            const TRect& defaultWindow = {}, int32_t unitsPerInch = 0);
 
 // GetWinMetaFileBits in the anisotropic mode: the WMF bytes (from the 18-byte header on) of the
 // metafile's picture; the window is its frame in the reference device's pixels.

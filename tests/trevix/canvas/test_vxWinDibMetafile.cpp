@@ -79,17 +79,18 @@ void record(TMetafile& mf, int32_t w, int32_t h, const std::function<void(Device
     draw(canvas.handle());
 }
 
-// The largest difference of one channel between two pictures of one size.
+// The largest difference of one colour channel between two pictures of one size. (Played
+// pictures leave opaque pixels opaque, where drawing directly blends alpha down at edges.)
 int worstChannel(const Tpicture& a, const Tpicture& b) {
     int worst = 0;
     for (size_t i = 0; i < a.pixels.size(); ++i)
-        for (int shift = 0; shift < 32; shift += 8)
+        for (int shift = 0; shift < 24; shift += 8)
             worst = std::max(worst, std::abs(int((a.pixels[i] >> shift) & 255) - int((b.pixels[i] >> shift) & 255)));
     return worst;
 }
 
 bool differs(Tcolor32 a, Tcolor32 b, int tolerance) {
-    for (int shift = 0; shift < 32; shift += 8)
+    for (int shift = 0; shift < 24; shift += 8)
         if (std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)) > tolerance) return true;
     return false;
 }
@@ -134,6 +135,7 @@ TEST(DibMetafile, RecordedPicturePlaysAsDrawnDirectly) {
     whole.dib.drawMetafile(mf, all, false);
     EXPECT_TRUE(whole.dib.lastMetafileOk());
     EXPECT_LE(worstChannel(direct.picture(), whole.picture()), 2);
+    for (Tcolor32 c : whole.picture().pixels) ASSERT_EQ(c >> 24, 255u);
 
     // The canvas's own renderer smooths strokes its own way, on the same geometry.
     TdibCanvas enumerated(sceneWidth, sceneHeight);

@@ -89,12 +89,15 @@ TEST(DibDeviceContext, RecordedMetafilePlaysBackAsDrawn) {
     // The frame is the drawing's bounds: place them where they were.
     const TRect b = emf->header().bounds;
     ASSERT_TRUE(playEnhMetafile(target, *emf, b));
+    // The colours as drawn; the played picture leaves the opaque surface opaque.
     int32_t worst = 0;
-    for (size_t i = 0; i < direct.pixels.size(); ++i)
-        for (int shift = 0; shift < 32; shift += 8)
+    for (size_t i = 0; i < direct.pixels.size(); ++i) {
+        ASSERT_EQ(played.pixels[i] >> 24, 255u);
+        for (int shift = 0; shift < 24; shift += 8)
             worst = std::max(
                 worst,
                 std::abs(int32_t((direct.pixels[i] >> shift) & 255) - int32_t((played.pixels[i] >> shift) & 255)));
+    }
     EXPECT_LE(worst, 8);
 }
 
@@ -127,10 +130,10 @@ TEST(DibDeviceContext, DashedLinesCostWhatShows) {
     EXPECT_EQ(near.at(20, 8), 0xFFFFFFFFu);  // in a gap
     EXPECT_LE(b.strokes, 5u);
 
-    // Round ends wider than the gaps close them: the line is one stroke, however long.
+    // Square ends close the gaps of a wide pen's dashes: the line is one stroke, however long.
     Tsurface wide(64, 48);
     TcountingDC c(wide.dib);
-    c.selectPen(Pen{penDashDotDot, 400, 0xFF000000, false});
+    c.selectPen(Pen{penDashDotDot | penEndcapSquare, 400, 0xFF000000, false});
     c.selectBrush(stockNullBrush());
     c.ellipse(-400000000, -300000000, 400000000, 300000000);
     EXPECT_EQ(c.strokes, 1u);
