@@ -94,6 +94,8 @@ TEST_P(ForeignMetafile, PlaysCloseToItsProgramsPicture) {
                     100 * d.farShare);
         if (std::getenv("TREVIX_KEEP_PLAYED"))
             testing::writePng(std::string("/tmp/i16/") + c.file + (enumerate ? ".canvas" : "") + ".png", got);
+        // Opaque where the page was opaque, also where edges were blended.
+        for (Tcolor32 p : got.pixels) ASSERT_EQ(p >> 24, 255u);
         EXPECT_LE(d.mean, c.mean) << (enumerate ? "canvas" : "whole");
         EXPECT_LE(d.farShare, c.farShare) << (enumerate ? "canvas" : "whole");
     }

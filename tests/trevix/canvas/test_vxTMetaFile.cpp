@@ -210,6 +210,60 @@ TEST(Metafile, PlaceableWmfWithoutAWindowDrawsInItsBoundingBox) {
     EXPECT_EQ(pic.at(150, 50), 0xFFFFFFFFu);
 }
 
+// A placeable WMF in twips: its EMF has the size the header gives (not its window's units taken
+// as pixels), and its pens, raster modes and blits draw as written.
+TEST(Metafile, PlaceableWmfKeepsItsSizePensAndRasterOperations) {
+    std::vector<uint8_t> body;
+    auto u16 = [&](uint32_t v) { body.push_back(uint8_t(v)), body.push_back(uint8_t(v >> 8)); };
+    auto record = [&](uint16_t fn, std::initializer_list<int> params) {
+        const uint32_t words = 3 + uint32_t(params.size());
+        u16(words & 0xFFFF), u16(words >> 16), u16(fn);
+        for (int p : params) u16(uint16_t(p));
+    };
+    // 40 x 40 pixels of 15 twips; parameters last to first.
+    record(0x020C, {600, 600});  // window extent
+    record(0x02FC, {0, 0x5A5A, 0xF0, 0});  // brush of 0xF05A5A (COLORREF): ARGB 0xFF5A5AF0
+    record(0x012D, {0});
+    record(0x02FA, {5, 0, 0, 0, 0});  // null pen
+    record(0x012D, {1});
+    record(0x041B, {615, 615, 0, 0});
+    // SRCAND of a 1 x 1 picture 0x33CC66 over the left half.
+    record(0x0F43, {0x00C6, 0x0088, 0, 1, 1, 0, 0, 600, 300, 0, 0, 40, 0, 1, 0,      1,     0,
+                    1,      32,     0, 0, 4, 0, 0, 0,   0,   0, 0, 0,  0, 0, 0xCC66, 0x0033});
+    record(0x0104, {6, 0});  // R2_NOT over the right half
+    record(0x041B, {615, 615, 0, 300});
+    record(0x0104, {13, 0});
+    record(0x02FA, {0x2200, 90, 0, 0, 0});  // a black pen 6 pixels wide, flat ends, mitred joins
+    record(0x012D, {2});
+    record(0x0214, {450, 150});
+    record(0x0213, {450, 450});
+    record(0, {});
+    PlaceableHeader h;
+    h.right = 600, h.bottom = 600, h.inch = 1440;
+    std::vector<uint8_t> file;
+    writePlaceableHeader(h, file);
+    const uint32_t words = uint32_t(18 + body.size()) / 2;
+    for (const uint16_t w : {uint16_t(1), uint16_t(9), uint16_t(0x300), uint16_t(words & 0xFFFF), uint16_t(words >> 16),
+                             uint16_t(3), uint16_t(40), uint16_t(0), uint16_t(0)})
+        file.push_back(uint8_t(w)), file.push_back(uint8_t(w >> 8));
+    file.insert(file.end(), body.begin(), body.end());
+    TMetafile mf;
+    auto s = streamOf(file);
+    mf.loadFromStream(*s);
+    // 600 twips are 1058 hundredths of a millimetre, in the EMF as in the picture's size.
+    EXPECT_EQ(mf.frameWidth(), 1058);
+    EXPECT_NEAR(mf.handle()->header().frame.Right, 1058, 1);
+    EXPECT_NEAR(mf.handle()->header().frame.Bottom, 1058, 1);
+
+    Tsurface pic(40, 40);
+    TdibDeviceContext dc(pic.dib);
+    mf.draw(dc, TRect{0, 0, 40, 40});
+    EXPECT_EQ(pic.at(10, 10), 0xFF124860u);  // 0x5A5AF0 and 0x33CC66
+    EXPECT_EQ(pic.at(30, 10), 0xFFA5A50Fu);  // 0x5A5AF0 inverted
+    EXPECT_EQ(pic.at(12, 30), 0xFF000000u);  // the line from 10 to 30 on row 30
+    EXPECT_EQ(pic.at(7, 30), 0xFF124860u);  // with flat ends
+}
+
 TEST(Metafile, SingleBitmapOfOnePicture) {
     TMetafile mf;
     mf.loadFromFile(fixture("one-picture.emf"));

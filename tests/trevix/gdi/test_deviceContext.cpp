@@ -8,24 +8,12 @@
 
 #include "trevix/gdi/enhMetafile.h"
 #include "trevix/canvas/dibDeviceContext.h"
-#include "trevix/canvas/goldenPng.h"
+#include "dibSurface.h"
 
 namespace trevix {
 namespace {
 
-struct Tsurface {
-    std::vector<Tcolor32> pixels;
-    TdibPixels dib;
-    Tsurface(int32_t w, int32_t h) : pixels(size_t(w) * h, 0xFFFFFFFF) {
-        dib.pixels = pixels.data();
-        dib.width = w;
-        dib.height = h;
-        dib.stride = w;
-        dib.clipRect = TRect{0, 0, w - 1, h - 1};
-    }
-    Tcolor32 at(int32_t x, int32_t y) const { return pixels[size_t(y) * dib.width + x]; }
-    testing::Tpicture picture() const { return testing::Tpicture{dib.width, dib.height, pixels}; }
-};
+using testing::Tsurface;
 
 // A scene of every kind of call the recorder writes.
 void drawScene(DeviceContext& dc) {
@@ -99,6 +87,34 @@ TEST(DibDeviceContext, RecordedMetafilePlaysBackAsDrawn) {
                 std::abs(int32_t((direct.pixels[i] >> shift) & 255) - int32_t((played.pixels[i] >> shift) & 255)));
     }
     EXPECT_LE(worst, 8);
+}
+
+// Each segment of a Bézier starts where the one before ended, also when the points of the curve
+// outgrow their first storage: a curve of many segments stays in the box of its control points
+// and reaches its last point. (The start point was once read from storage already freed.)
+TEST(DibDeviceContext, LongBezierCurvesStartEachSegmentWhereTheLastEnded) {
+    std::vector<TPoint> points{{10, 30}};
+    for (int32_t k = 0; k < 12; ++k) {
+        const int32_t x = 10 + 8 * k;
+        points.insert(points.end(), {{x + 3, 10}, {x + 5, 50}, {x + 8, 30}});
+    }
+    for (bool fromPosition : {false, true}) {
+        Tsurface s(120, 60);
+        TdibDeviceContext dc(s.dib);
+        if (fromPosition) {
+            dc.moveTo(points[0].X, points[0].Y);
+            ASSERT_TRUE(dc.polyBezierTo(points.data() + 1, int32_t(points.size()) - 1));
+        } else {
+            ASSERT_TRUE(dc.polyBezier(points.data(), int32_t(points.size())));
+        }
+        for (int32_t y = 0; y < 60; ++y)
+            for (int32_t x = 0; x < 120; ++x) {
+                const bool outside = x < 8 || x > 108 || y < 8 || y > 52;
+                ASSERT_TRUE(!outside || s.at(x, y) == 0xFFFFFFFFu) << x << "," << y;
+            }
+        EXPECT_NE(s.at(106, 30), 0xFFFFFFFFu);
+        EXPECT_NE(s.at(10, 30), 0xFFFFFFFFu);
+    }
 }
 
 // Counts what reaches the stroking backend.
