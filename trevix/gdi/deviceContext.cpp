@@ -1,4 +1,5 @@
 #include "trevix/gdi/deviceContext.h"
+#include "trevix/gdi/emfPath.h"
 #include "trevix/gdi/glyphSpans.h"
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/geometry/vxGeomTRect.h"
@@ -1224,24 +1225,9 @@ bool DeviceContext::ellipse(int32_t left, int32_t top, int32_t right, int32_t bo
 
 namespace {
 
-// The points of an arc of the ellipse in a box, from the ray through start to the ray through
-// end, counter-clockwise on the screen (y downward) unless clockwise.
+// The arc in the box from the ray through start to the ray through end, in the arc direction.
 TcoPointArray arcPoints(const TRect& box, TPoint start, TPoint end, bool clockwise, double deviceScale) {
-    const double l = std::min(box.Left, box.Right), r = std::max(box.Left, box.Right) - 1.0;
-    const double t = std::min(box.Top, box.Bottom), b = std::max(box.Top, box.Bottom) - 1.0;
-    const double cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
-    TcoPointArray p;
-    if (!(rx > 0) || !(ry > 0)) return p;
-    auto param = [&](TPoint q) { return std::atan2(-(q.Y - cy) / ry, (q.X - cx) / rx); };
-    double a0 = param(start), a1 = param(end);
-    double sweep = clockwise ? a0 - a1 : a1 - a0;
-    while (sweep <= 1e-12) sweep += 2 * pi;
-    const int32_t n = arcSegments(std::max(rx, ry) * deviceScale, sweep);
-    for (int32_t i = 0; i <= n; ++i) {
-        double a = a0 + (clockwise ? -sweep : sweep) * i / n;
-        p.push_back({cx + rx * std::cos(a), cy - ry * std::sin(a)});
-    }
-    return p;
+    return arcOutline(box, {double(start.X), double(start.Y)}, {double(end.X), double(end.Y)}, clockwise, deviceScale);
 }
 
 }  // namespace

@@ -86,6 +86,37 @@ bool readRegionRects(const EmfFields& f, uint64_t offset, uint64_t cb, std::vect
     return true;
 }
 
+// The picture of a record: its info block and bits at the offsets given.
+bool pictureOf(const EmfFields& f, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits, DibImage& image,
+               bool alpha = false) {
+    return cbBmi != 0 && cbBits != 0 && f.has(offBmi, cbBmi) && f.has(offBits, cbBits) &&
+        decodeDib(f.r.data + offBmi, cbBmi, f.r.data + offBits, cbBits, image, alpha, alpha);
+}
+
+// A mask lined up with a picture whose corner (xSrc, ySrc) lies on the mask's (xMask, yMask);
+// the picture's pixels beyond the mask count as white.
+DibImage alignedMask(const DibImage& image, const DibImage& mask, int32_t xSrc, int32_t ySrc, int32_t xMask,
+                     int32_t yMask) {
+    DibImage out;
+    out.width = image.width;
+    out.height = image.height;
+    out.pixels.assign(image.pixels.size(), 0xFFFFFFFF);
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x) {
+            const int64_t mx = int64_t(x) - xSrc + xMask, my = int64_t(y) - ySrc + yMask;
+            if (mx >= 0 && my >= 0 && mx < mask.width && my < mask.height)
+                out.pixels[size_t(y) * size_t(image.width) + size_t(x)] =
+                    mask.pixels[size_t(my) * size_t(mask.width) + size_t(mx)];
+        }
+    return out;
+}
+
+// The picture's pixels where the mask is black made transparent.
+void cutOut(DibImage& image, const DibImage& mask) {
+    for (size_t i = 0; i < image.pixels.size() && i < mask.pixels.size(); ++i)
+        if ((mask.pixels[i] & 0xFFFFFF) == 0) image.pixels[i] = 0;
+}
+
 // a towards b by m / 255, channel by channel.
 uint32_t mixPixels(uint32_t a, uint32_t b, uint32_t m) {
     if (m >= 255) return b;
@@ -194,6 +225,26 @@ struct EmfPlayer::Impl {
     bool pathReady = false;  // a path ended and not used yet
     bool widened = false;
 
+    // The device box of the geometry of the record being drawn, when its handler knows it: the
+    // pixel work of raster modes and hatches keeps to it.
+    bool hasReach = false;
+    double reachL = 0, reachT = 0, reachR = 0, reachB = 0;
+    void touch(const TcoPointArray& device) {
+        for (const TcoP& p : device) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+            if (!hasReach) {
+                reachL = reachR = p.x, reachT = reachB = p.y;
+                hasReach = true;
+            }
+            reachL = std::min(reachL, p.x), reachR = std::max(reachR, p.x);
+            reachT = std::min(reachT, p.y), reachB = std::max(reachB, p.y);
+        }
+    }
+    void touch(const std::vector<TcoPointArray>& device) {
+        for (const TcoPointArray& p : device) touch(p);
+    }
+    void touchLogical(const TPoint* p, size_t n) { touch(toDevice(pointsOf(p, n))); }
+
     // Pixels opaque before playing stay opaque.
     TRect opaqueArea;
     std::vector<uint8_t> wasOpaque;
@@ -262,6 +313,7 @@ struct EmfPlayer::Impl {
 
     // ---- shapes and paths
     void outline(const TcoPointArray& logical, bool closed, bool area);
+    void lineAndArc(TcoPointArray arc);
     void addToPath(const TcoPointArray& device, bool closed);
     bool polyRecord(const EmfRecord& r);
     bool polyPolyRecord(const EmfRecord& r);
@@ -393,7 +445,7 @@ void EmfPlayer::Impl::end() {
         }
     }
     wasOpaque.clear();
-    if (skipped > 0) {
+    if (skipped > 0 && metafile.firstSkipReport()) {
         std::string line = "metafile: " + std::to_string(skipped) + " record(s) not drawn, of kind(s)";
         for (uint32_t k : skippedKinds) line += " " + std::to_string(k);
         if (logSink)
@@ -492,9 +544,7 @@ bool EmfPlayer::Impl::createObject(const EmfRecord& r) {
             if (!f.has(8, 24)) return false;
             const uint32_t offBmi = f.u32(16), cbBmi = f.u32(20), offBits = f.u32(24), cbBits = f.u32(28);
             auto brush = std::make_shared<PatternBrush>();
-            if (!f.has(offBmi, cbBmi) || !f.has(offBits, cbBits) ||
-                !decodeDib(r.data + offBmi, cbBmi, r.data + offBits, cbBits, brush->image) ||
-                brush->image.pixels.empty()) {
+            if (!pictureOf(f, offBmi, cbBmi, offBits, cbBits, brush->image) || brush->image.pixels.empty()) {
                 objects[h] = Brush{brushSolid, 0xFF000000, 0};
                 return false;
             }
@@ -685,6 +735,17 @@ bool EmfPlayer::Impl::brushPixel(int32_t x, int32_t y, uint32_t& colour) const {
 void EmfPlayer::Impl::paintPass(bool fill, const std::function<void()>& draw) {
     PixelArea a;
     if (!pixelArea(a)) return;
+    if (hasReach) {
+        // What the pen can add beyond the points: half its width out to the longest miter.
+        const Pen& p = dc.pen();
+        const double width = (!p.extended || (p.style & penGeometric)) && p.width > 0 ? p.width * scale() : 1.0;
+        const double grow = fill ? 2 : std::max(width, 1.0) / 2 * std::max(dc.miterLimit(), 2.0) + 2;
+        const TRect reach{roundToInt(std::floor(reachL - grow)), roundToInt(std::floor(reachT - grow)),
+                          roundToInt(std::ceil(reachR + grow)), roundToInt(std::ceil(reachB + grow))};
+        for (TRect& c : a.clips) c = tRectIntersection(c, reach);
+        a.clips.erase(std::remove_if(a.clips.begin(), a.clips.end(), [](const TRect& c) { return tRectIsEmpty(c); }),
+                      a.clips.end());
+    }
     const Pen pen = dc.pen();
     const Brush brush = dc.brush();
     if (fill) {
@@ -755,6 +816,7 @@ void EmfPlayer::Impl::outline(const TcoPointArray& logical, bool closed, bool ar
         addToPath(d, closed);
         return;
     }
+    touch(d);
     paint(area, [&] { dc.drawDevicePath({d}, {closed}, area, true); });
 }
 
@@ -789,12 +851,14 @@ bool EmfPlayer::Impl::polyRecord(const EmfRecord& r) {
         return true;
     }
     bool ok = true;
+    touchLogical(pts.data(), pts.size());
+    const TPoint from = dc.currentPosition();
+    touchLogical(&from, 1);
     switch (kind) {
         case emr::polygon: paint(true, [&] { ok = dc.polygon(pts.data(), n); }); break;
         case emr::polyline: paint(false, [&] { ok = dc.polyline(pts.data(), n); }); break;
         case emr::polylineTo: {
             // Each pass starts from the same position.
-            const TPoint from = dc.currentPosition();
             paint(false, [&] {
                 dc.moveTo(from.X, from.Y);
                 ok = dc.polylineTo(pts.data(), n);
@@ -804,7 +868,6 @@ bool EmfPlayer::Impl::polyRecord(const EmfRecord& r) {
         }
         case emr::polyBezier: paint(false, [&] { ok = dc.polyBezier(pts.data(), n); }); break;
         default: {
-            const TPoint from = dc.currentPosition();
             paint(false, [&] {
                 dc.moveTo(from.X, from.Y);
                 ok = dc.polyBezierTo(pts.data(), n);
@@ -841,6 +904,7 @@ bool EmfPlayer::Impl::polyPolyRecord(const EmfRecord& r) {
         return true;
     }
     bool ok = true;
+    touchLogical(pts.data(), pts.size());
     if (closed)
         paint(true, [&] { ok = dc.polyPolygon(pts.data(), counts.data(), int32_t(polys)); });
     else
@@ -882,6 +946,7 @@ bool EmfPlayer::Impl::polyDrawRecord(const EmfRecord& r) {
     std::vector<TcoPointArray> polygons;
     std::vector<bool> closed;
     own.polygons(polygons, closed);
+    touch(polygons);
     paint(false, [&] { dc.drawDevicePath(polygons, closed, false, true); });
     return true;
 }
@@ -891,6 +956,8 @@ bool EmfPlayer::Impl::boxRecord(const EmfRecord& r) {
     if (!f.has(8, 16)) return false;
     const TRect box = f.rect(8);
     const double s = scale();
+    const TPoint corners[2] = {{box.Left, box.Top}, {box.Right, box.Bottom}};
+    touchLogical(corners, 2);
     switch (r.type) {
         case emr::rectangle:
             if (!building) {
@@ -935,19 +1002,21 @@ bool EmfPlayer::Impl::boxRecord(const EmfRecord& r) {
                          (std::min(box.Top, box.Bottom) + std::max(box.Top, box.Bottom) - 1.0) / 2});
             outline(p, true, true);
             return true;
-        default: {  // ARCTO: a line from the current position to the arc, which the position follows
-            const TPoint c = dc.currentPosition();
-            p.insert(p.begin(), TcoP{double(c.X), double(c.Y)});
-            if (building) {
-                const TcoPointArray d = toDevice(p);
-                for (size_t i = 1; i < d.size(); ++i) path.lineTo(d[i]);
-            } else {
-                outline(p, false, false);
-            }
-            dc.moveTo(roundToInt(p.back().x), roundToInt(p.back().y));
-            return true;
-        }
+        default: lineAndArc(std::move(p)); return true;  // ARCTO
     }
+}
+
+void EmfPlayer::Impl::lineAndArc(TcoPointArray arc) {
+    // A line from the current position to the arc's start, then the arc; the position follows.
+    const TPoint c = dc.currentPosition();
+    arc.insert(arc.begin(), TcoP{double(c.X), double(c.Y)});
+    if (building) {
+        const TcoPointArray d = toDevice(arc);
+        for (size_t i = 1; i < d.size(); ++i) path.lineTo(d[i]);
+    } else {
+        outline(arc, false, false);
+    }
+    dc.moveTo(roundToInt(arc.back().x), roundToInt(arc.back().y));
 }
 
 bool EmfPlayer::Impl::usePath(uint32_t type) {
@@ -965,6 +1034,7 @@ bool EmfPlayer::Impl::usePath(uint32_t type) {
     widened = false;
     if (type == emr::selectClipPath) return true;  // the caller takes the region first
     if (polygons.empty()) return true;
+    touch(polygons);
     const bool fill = type != emr::strokePath, stroke = type != emr::fillPath;
     if (wide && type == emr::fillPath) {
         // A widened path is the area its pen covers: filled, that area takes the brush.
@@ -1051,6 +1121,8 @@ bool EmfPlayer::Impl::regionRecord(const EmfRecord& r) {
                                        {double(q.Right), double(q.Bottom)},
                                        {double(q.Left), double(q.Bottom)}}))
             corners.push_back({p.x - 0.5, p.y - 0.5});
+        hasReach = false;
+        touch(corners);
         paint(true, [&] { dc.drawDevicePath({corners}, {true}, true, false); });
     }
     dc.selectPen(pen);
@@ -1090,6 +1162,7 @@ bool EmfPlayer::Impl::patternBlit(int32_t x, int32_t y, int32_t cx, int32_t cy, 
                                           {double(x), double(y) + cy}});
         TcoPointArray corners;
         for (const TcoP& p : d) corners.push_back({p.x - 0.5, p.y - 0.5});
+        touch(corners);
         paint(true, [&] { dc.drawDevicePath({corners}, {true}, true, false); });
         dc.selectPen(pen);
         return true;
@@ -1158,10 +1231,9 @@ bool EmfPlayer::Impl::imageRecord(const EmfRecord& r) {
             break;
         default: return false;
     }
-    if (!f.has(offBmi, cbBmi) || !f.has(offBits, cbBits)) return false;
     const bool alpha = ((blend >> 24) & 1) != 0;  // AC_SRC_ALPHA: premultiplied alpha
     DibImage image;
-    if (!decodeDib(r.data + offBmi, cbBmi, r.data + offBits, cbBits, image, alpha, alpha)) return false;
+    if (!pictureOf(f, offBmi, cbBmi, offBits, cbBits, image, alpha)) return false;
     TbitmapInfoHeader h;
     readInfoHeader(r.data + offBmi, cbBmi, h);
     int32_t sy = ySrc;
@@ -1176,21 +1248,9 @@ bool EmfPlayer::Impl::imageRecord(const EmfRecord& r) {
             if ((c & 0xFFFFFF) == (transparent & 0xFFFFFF)) c = 0;
     DibImage mask;
     if (cbMaskBmi != 0 && cbMaskBits != 0) {
-        // The mask lined up with the source picture; pixels beyond it take the foreground.
         DibImage raw;
-        if (!f.has(offMaskBmi, cbMaskBmi) || !f.has(offMaskBits, cbMaskBits) ||
-            !decodeDib(r.data + offMaskBmi, cbMaskBmi, r.data + offMaskBits, cbMaskBits, raw))
-            return false;
-        mask.width = image.width;
-        mask.height = image.height;
-        mask.pixels.assign(image.pixels.size(), 0xFFFFFFFF);
-        for (int32_t y = 0; y < image.height; ++y)
-            for (int32_t x = 0; x < image.width; ++x) {
-                const int64_t mx = int64_t(x) - xSrc + xMask, my = int64_t(y) - ySrc + yMask;
-                if (mx >= 0 && my >= 0 && mx < raw.width && my < raw.height)
-                    mask.pixels[size_t(y) * size_t(image.width) + size_t(x)] =
-                        raw.pixels[size_t(my) * size_t(raw.width) + size_t(mx)];
-            }
+        if (!pictureOf(f, offMaskBmi, cbMaskBmi, offMaskBits, cbMaskBits, raw)) return false;
+        mask = alignedMask(image, raw, xSrc, ySrc, xMask, yMask);
     }
     const ArgbImage view{image.pixels.data(), image.width, image.height, image.width};
     // MASKBLT's background operation is the high byte of its four-byte code.
@@ -1198,9 +1258,7 @@ bool EmfPlayer::Impl::imageRecord(const EmfRecord& r) {
     const bool masking = !mask.pixels.empty();
     if (fore == ropSrcCopy && (!masking || (back >> 16) == (ropNop >> 16))) {
         // Copied, through the mask where one is given.
-        if (masking)
-            for (size_t i = 0; i < image.pixels.size(); ++i)
-                if ((mask.pixels[i] & 0xFFFFFF) == 0) image.pixels[i] = 0;
+        if (masking) cutOut(image, mask);
         return dc.stretchPixels(xDest, yDest, cxDest, cyDest, view, xSrc, sy, cxSrc, cySrc);
     }
     PixelArea a;
@@ -1674,6 +1732,8 @@ bool EmfPlayer::Impl::playDrawing(const EmfRecord& r) {
                 return true;
             }
             const TPoint from = dc.currentPosition();
+            const TPoint ends[2] = {from, {x, y}};
+            touchLogical(ends, 2);
             bool ok = true;
             paint(false, [&] {
                 dc.moveTo(from.X, from.Y);
@@ -1695,15 +1755,7 @@ bool EmfPlayer::Impl::playDrawing(const EmfRecord& r) {
             TcoPointArray p = angleArcOutline({double(f.i32(8)), double(f.i32(12))}, double(f.u32(16)),
                                               double(readLeF32(r.data + 20)), double(readLeF32(r.data + 24)), scale());
             if (p.size() < 2) return false;
-            const TPoint c = dc.currentPosition();
-            p.insert(p.begin(), TcoP{double(c.X), double(c.Y)});
-            if (building) {
-                const TcoPointArray d = toDevice(p);
-                for (size_t i = 1; i < d.size(); ++i) path.lineTo(d[i]);
-            } else {
-                outline(p, false, false);
-            }
-            dc.moveTo(roundToInt(p.back().x), roundToInt(p.back().y));
+            lineAndArc(std::move(p));
             return true;
         }
         case emr::fillPath:
@@ -1733,21 +1785,10 @@ bool EmfPlayer::Impl::playDrawing(const EmfRecord& r) {
             const int32_t xMask = f.i32(112), yMask = f.i32(116);
             const uint32_t offMaskBmi = f.u32(124), cbMaskBmi = f.u32(128), offMaskBits = f.u32(132),
                            cbMaskBits = f.u32(136);
-            if (cxSrc == 0 || cySrc == 0 || !f.has(offBmi, cbBmi) || !f.has(offBits, cbBits)) return false;
-            DibImage image;
-            if (!decodeDib(r.data + offBmi, cbBmi, r.data + offBits, cbBits, image)) return false;
-            if (cbMaskBmi && cbMaskBits) {
-                DibImage mask;
-                if (f.has(offMaskBmi, cbMaskBmi) && f.has(offMaskBits, cbMaskBits) &&
-                    decodeDib(r.data + offMaskBmi, cbMaskBmi, r.data + offMaskBits, cbMaskBits, mask))
-                    for (int32_t y = 0; y < image.height; ++y)
-                        for (int32_t x = 0; x < image.width; ++x) {
-                            const int64_t mx = int64_t(x) - xSrc + xMask, my = int64_t(y) - ySrc + yMask;
-                            if (mx >= 0 && my >= 0 && mx < mask.width && my < mask.height &&
-                                (mask.pixels[size_t(my) * size_t(mask.width) + size_t(mx)] & 0xFFFFFF) == 0)
-                                image.pixels[size_t(y) * size_t(image.width) + size_t(x)] = 0;
-                        }
-            }
+            DibImage image, mask;
+            if (cxSrc == 0 || cySrc == 0 || !pictureOf(f, offBmi, cbBmi, offBits, cbBits, image)) return false;
+            if (pictureOf(f, offMaskBmi, cbMaskBmi, offMaskBits, cbMaskBits, mask))
+                cutOut(image, alignedMask(image, mask, xSrc, ySrc, xMask, yMask));
             const TxForm onto{float((p1.x - p0.x) / cxSrc),
                               float((p1.y - p0.y) / cxSrc),
                               float((p2.x - p0.x) / cySrc),
@@ -1778,6 +1819,7 @@ bool EmfPlayer::Impl::play(const EmfRecord& r) {
     const bool ok = playState(r, handled);
     if (handled) return ok;
     if (!drawsPixels(r.type)) return skip(r.type);
+    hasReach = false;
     if (building) return playDrawing(r);
     return drawMasked([&] { return playDrawing(r); });
 }
@@ -1785,7 +1827,7 @@ bool EmfPlayer::Impl::play(const EmfRecord& r) {
 // ---- the player ------------------------------------------------------------------------------------------
 
 EmfPlayer::EmfPlayer(DeviceContext& dc, const EnhMetafile& metafile)
-    : dc_(dc), metafile_(metafile), impl_(std::make_unique<Impl>(dc, metafile)) {}
+    : dc_(dc), impl_(std::make_unique<Impl>(dc, metafile)) {}
 
 EmfPlayer::~EmfPlayer() { end(); }
 

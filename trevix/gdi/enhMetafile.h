@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -210,11 +211,16 @@ public:
     // The palette of the end-of-file record, 0x00BBGGRR entries; empty when there is none.
     std::vector<uint32_t> paletteEntries() const;
 
+    // True only the first time it is asked: what a player skips of a picture is reported once,
+    // however often the picture is drawn.
+    bool firstSkipReport() const { return !std::exchange(skipsReported_, true); }
+
 private:
     EnhMetafile() = default;
     std::vector<uint8_t> bits_;
     std::vector<EmfRecord> records_;
     EmfHeader header_;
+    mutable bool skipsReported_ = false;
 };
 
 // Reads the header record at the start of bytes (at least 88 bytes); false otherwise.
@@ -238,7 +244,8 @@ public:
     // Places the metafile's frame on the destination (logical units of the context, inclusive
     // corners) and resets the context to the state a metafile starts with.
     void begin(const TRect& destination);
-    // Gives the caller's state back, and logs once what the picture held that was skipped.
+    // Gives the caller's state back; the first time a picture is played, logs what it held that
+    // was skipped.
     void end();
 
     // Plays one record; false for a record that is damaged or of a kind the player does not draw
@@ -256,7 +263,6 @@ public:
 private:
     struct Impl;
     DeviceContext& dc_;
-    const EnhMetafile& metafile_;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -36,6 +36,18 @@ TRect pixelBox(const PixelArea& area, const TcoP* p, int n) {
     return tRectIntersection(box, area.bounds());
 }
 
+// Calls paint(x, y, pixel) for every pixel of box inside the area's clips.
+template <typename Paint>
+void forEachPixel(const PixelArea& area, const TRect& box, Paint paint) {
+    for (const TRect& clip : area.clips) {
+        const TRect part = tRectIntersection(clip, box);
+        for (int32_t y = part.Top; y < part.Bottom; ++y) {
+            uint32_t* row = area.target.pixels + ptrdiff_t(y) * area.target.stride;
+            for (int32_t x = part.Left; x < part.Right; ++x) paint(x, y, row[x]);
+        }
+    }
+}
+
 uint32_t channel16(uint32_t a, uint32_t b, double t) {
     const double v = a + (double(b) - a) * t;
     return uint32_t(std::clamp(std::lround(v / 257.0), 0L, 255L));
@@ -102,26 +114,19 @@ void blitWithRop(const PixelArea& area, const ArgbImage& image, const TRect& sou
     if (!std::isfinite(det) || std::fabs(det) < 1e-12) return;
     const TcoP all[4] = {
         corners[0], corners[1], corners[2], {corners[1].x + corners[2].x - c0.x, corners[1].y + corners[2].y - c0.y}};
-    const TRect box = pixelBox(area, all, 4);
-    for (const TRect& clip : area.clips) {
-        const TRect part = tRectIntersection(clip, box);
-        for (int32_t y = part.Top; y < part.Bottom; ++y) {
-            uint32_t* row = area.target.pixels + ptrdiff_t(y) * area.target.stride;
-            for (int32_t x = part.Left; x < part.Right; ++x) {
-                const double px = x - c0.x, py = y - c0.y;
-                const double s = (px * vy - py * vx) / det, t = (py * ux - px * uy) / det;
-                if (!(s >= 0) || !(t >= 0) || s >= sw || t >= sh) continue;
-                const int32_t sx = source.Left + int32_t(s), sy = source.Top + int32_t(t);
-                const uint32_t texel = image.pixels[ptrdiff_t(sy) * image.stride + sx];
-                if ((texel >> 24) == 0) continue;
-                uint32_t op = rop;
-                if (mask && sx < mask->width && sy < mask->height &&
-                    (mask->pixels[ptrdiff_t(sy) * mask->stride + sx] & 0xFFFFFF) == 0)
-                    op = backRop;
-                row[x] = rop3Apply(op, pattern, texel, row[x]);
-            }
-        }
-    }
+    forEachPixel(area, pixelBox(area, all, 4), [&](int32_t x, int32_t y, uint32_t& pixel) {
+        const double px = x - c0.x, py = y - c0.y;
+        const double s = (px * vy - py * vx) / det, t = (py * ux - px * uy) / det;
+        if (!(s >= 0) || !(t >= 0) || s >= sw || t >= sh) return;
+        const int32_t sx = source.Left + int32_t(s), sy = source.Top + int32_t(t);
+        const uint32_t texel = image.pixels[ptrdiff_t(sy) * image.stride + sx];
+        if ((texel >> 24) == 0) return;
+        uint32_t op = rop;
+        if (mask && sx < mask->width && sy < mask->height &&
+            (mask->pixels[ptrdiff_t(sy) * mask->stride + sx] & 0xFFFFFF) == 0)
+            op = backRop;
+        pixel = rop3Apply(op, pattern, texel, pixel);
+    });
 }
 
 void fillGradientRect(const PixelArea& area, const TM33& map, TcoP topLeft, TcoP bottomRight, GradientColour c0,
@@ -135,47 +140,32 @@ void fillGradientRect(const PixelArea& area, const TM33& map, TcoP topLeft, TcoP
     const double det = m33Determinant(map);
     if (!std::isfinite(det) || det == 0) return;
     const TcoP corners[4] = {m33Map(map, l, t), m33Map(map, r, t), m33Map(map, r, b), m33Map(map, l, b)};
-    const TRect box = pixelBox(area, corners, 4);
-    for (const TRect& clip : area.clips) {
-        const TRect part = tRectIntersection(clip, box);
-        for (int32_t y = part.Top; y < part.Bottom; ++y) {
-            uint32_t* row = area.target.pixels + ptrdiff_t(y) * area.target.stride;
-            for (int32_t x = part.Left; x < part.Right; ++x) {
-                // Pixels whose centres fall inside, as rectangles cover them.
-                const TcoP q = m33Map(inverse, x, y);
-                if (!(q.x >= l) || !(q.x < r) || !(q.y >= t) || !(q.y < b)) continue;
-                row[x] =
-                    vertical ? gradientPixel(c0, c1, (q.y - t) / (b - t)) : gradientPixel(c0, c1, (q.x - l) / (r - l));
-            }
-        }
-    }
+    forEachPixel(area, pixelBox(area, corners, 4), [&](int32_t x, int32_t y, uint32_t& pixel) {
+        // Pixels whose centres fall inside, as rectangles cover them.
+        const TcoP q = m33Map(inverse, x, y);
+        if (!(q.x >= l) || !(q.x < r) || !(q.y >= t) || !(q.y < b)) return;
+        pixel = vertical ? gradientPixel(c0, c1, (q.y - t) / (b - t)) : gradientPixel(c0, c1, (q.x - l) / (r - l));
+    });
 }
 
 void fillGradientTriangle(const PixelArea& area, const TcoP p[3], const GradientColour c[3]) {
     if (!area.target.pixels) return;
     const double det = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
     if (!std::isfinite(det) || std::fabs(det) < 1e-12) return;
-    const TRect box = pixelBox(area, p, 3);
-    for (const TRect& clip : area.clips) {
-        const TRect part = tRectIntersection(clip, box);
-        for (int32_t y = part.Top; y < part.Bottom; ++y) {
-            uint32_t* row = area.target.pixels + ptrdiff_t(y) * area.target.stride;
-            for (int32_t x = part.Left; x < part.Right; ++x) {
-                // Barycentric weights of the pixel centre.
-                const double w1 = ((x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (y - p[0].y)) / det;
-                const double w2 = ((p[1].x - p[0].x) * (y - p[0].y) - (x - p[0].x) * (p[1].y - p[0].y)) / det;
-                const double w0 = 1 - w1 - w2;
-                constexpr double edge = -1e-9;
-                if (w0 < edge || w1 < edge || w2 < edge) continue;
-                auto mix = [&](uint16_t a, uint16_t b, uint16_t d) {
-                    const double v = (w0 * a + w1 * b + w2 * d) / 257.0;
-                    return uint32_t(std::clamp(std::lround(v), 0L, 255L));
-                };
-                row[x] = 0xFF000000 | mix(c[0].red, c[1].red, c[2].red) << 16 |
-                    mix(c[0].green, c[1].green, c[2].green) << 8 | mix(c[0].blue, c[1].blue, c[2].blue);
-            }
-        }
-    }
+    forEachPixel(area, pixelBox(area, p, 3), [&](int32_t x, int32_t y, uint32_t& pixel) {
+        // Barycentric weights of the pixel centre.
+        const double w1 = ((x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (y - p[0].y)) / det;
+        const double w2 = ((p[1].x - p[0].x) * (y - p[0].y) - (x - p[0].x) * (p[1].y - p[0].y)) / det;
+        const double w0 = 1 - w1 - w2;
+        constexpr double edge = -1e-9;
+        if (w0 < edge || w1 < edge || w2 < edge) return;
+        auto mix = [&](uint16_t a, uint16_t b, uint16_t d) {
+            const double v = (w0 * a + w1 * b + w2 * d) / 257.0;
+            return uint32_t(std::clamp(std::lround(v), 0L, 255L));
+        };
+        pixel = 0xFF000000 | mix(c[0].red, c[1].red, c[2].red) << 16 | mix(c[0].green, c[1].green, c[2].green) << 8 |
+            mix(c[0].blue, c[1].blue, c[2].blue);
+    });
 }
 
 bool hatchAt(uint32_t style, int32_t x, int32_t y) {

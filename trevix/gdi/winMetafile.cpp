@@ -90,6 +90,14 @@ struct EmfFieldWriter {
     }
 };
 
+// A BITBLT of the brush alone (no bitmap) over a rectangle.
+EmfFieldWriter brushBlit(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t rop) {
+    EmfFieldWriter f;
+    f.noBounds().i32(x).i32(y).i32(w).i32(h).u32(rop).i32(0).i32(0).identity();
+    for (int k = 0; k < 6; ++k) f.u32(0);  // source colour and usage, no bitmap
+    return f;
+}
+
 bool readWmfHeader(const uint8_t* bits, size_t size) {
     if (!bits || size < 18) return false;
     const uint16_t type = readLe16(bits), headerWords = readLe16(bits + 2), version = readLe16(bits + 4);
@@ -413,24 +421,7 @@ std::shared_ptr<const EnhMetafile> wmfToEmf(const uint8_t* bits, size_t size, in
                 // A blit of the brush: BITBLT without a bitmap.
                 if (a.has(6)) {
                     const int16_t h = a.s(2), w = a.s(3), y = a.s(4), x = a.s(5);
-                    rec.writeOtherRecord(emr::bitBlt,
-                                         EmfFieldWriter{}
-                                             .noBounds()
-                                             .i32(x)
-                                             .i32(y)
-                                             .i32(w)
-                                             .i32(h)
-                                             .u32(readLe32(a.p))
-                                             .i32(0)
-                                             .i32(0)
-                                             .identity()
-                                             .u32(0)
-                                             .u32(0)
-                                             .u32(0)
-                                             .u32(0)
-                                             .u32(0)
-                                             .u32(0)
-                                             .bytes,
+                    rec.writeOtherRecord(emr::bitBlt, brushBlit(x, y, w, h, readLe32(a.p)).bytes,
                                          {{x, y}, {int32_t(x + w), int32_t(y + h)}});
                 }
                 break;
@@ -457,26 +448,7 @@ std::shared_ptr<const EnhMetafile> wmfToEmf(const uint8_t* bits, size_t size, in
                 const std::vector<TPoint> covers{{dstX, dstY}, {int32_t(dstX + dstW), int32_t(dstY + dstH)}};
                 if (!readInfoHeader(dib, dibSize, h)) {
                     // No picture: a blit of the brush (a reserved word stands where the picture was).
-                    if (!dibs)
-                        rec.writeOtherRecord(emr::bitBlt,
-                                             EmfFieldWriter{}
-                                                 .noBounds()
-                                                 .i32(dstX)
-                                                 .i32(dstY)
-                                                 .i32(dstW)
-                                                 .i32(dstH)
-                                                 .u32(rop)
-                                                 .i32(0)
-                                                 .i32(0)
-                                                 .identity()
-                                                 .u32(0)
-                                                 .u32(0)
-                                                 .u32(0)
-                                                 .u32(0)
-                                                 .u32(0)
-                                                 .u32(0)
-                                                 .bytes,
-                                             covers);
+                    if (!dibs) rec.writeOtherRecord(emr::bitBlt, brushBlit(dstX, dstY, dstW, dstH, rop).bytes, covers);
                     break;
                 }
                 const int64_t info = infoBlockSize(h);

@@ -174,16 +174,32 @@ TEST(Metafile, ReadsAHandAssembledPlaceableWmf) {
     EXPECT_EQ(pic.at(20, 50), 0xFFFFFFFFu);
 }
 
-TEST(Metafile, PlaceableWmfWithoutAWindowDrawsInItsBoundingBox) {
-    // Bounding box 200 x 100 at 96 units an inch; no window records; a red rectangle over the
-    // left half (0, 0)-(100, 100).
+// WMF records, parameters last to first, and the placeable file they make.
+struct TwmfRecords {
     std::vector<uint8_t> body;
-    auto u16 = [&](uint32_t v) { body.push_back(uint8_t(v)), body.push_back(uint8_t(v >> 8)); };
-    auto record = [&](uint16_t fn, std::initializer_list<int> params) {
+    void u16(uint32_t v) { body.push_back(uint8_t(v)), body.push_back(uint8_t(v >> 8)); }
+    void record(uint16_t fn, std::initializer_list<int> params) {
         const uint32_t words = 3 + uint32_t(params.size());
         u16(words & 0xFFFF), u16(words >> 16), u16(fn);
         for (int p : params) u16(uint16_t(p));
-    };
+    }
+    std::vector<uint8_t> file(const PlaceableHeader& h, uint16_t objects, uint16_t largest) const {
+        std::vector<uint8_t> out;
+        writePlaceableHeader(h, out);
+        const uint32_t words = uint32_t(18 + body.size()) / 2;
+        for (const uint16_t w : {uint16_t(1), uint16_t(9), uint16_t(0x300), uint16_t(words & 0xFFFF),
+                                 uint16_t(words >> 16), objects, largest, uint16_t(0), uint16_t(0)})
+            out.push_back(uint8_t(w)), out.push_back(uint8_t(w >> 8));
+        out.insert(out.end(), body.begin(), body.end());
+        return out;
+    }
+};
+
+TEST(Metafile, PlaceableWmfWithoutAWindowDrawsInItsBoundingBox) {
+    // Bounding box 200 x 100 at 96 units an inch; no window records; a red rectangle over the
+    // left half (0, 0)-(100, 100).
+    TwmfRecords w;
+    auto record = [&](uint16_t fn, std::initializer_list<int> params) { w.record(fn, params); };
     record(0x02FC, {0, 0x00FF, 0, 0});  // a solid red brush
     record(0x012D, {0});
     record(0x02FA, {5, 0, 0, 0, 0});  // a null pen
@@ -192,13 +208,7 @@ TEST(Metafile, PlaceableWmfWithoutAWindowDrawsInItsBoundingBox) {
     record(0, {});
     PlaceableHeader h;
     h.right = 200, h.bottom = 100, h.inch = 96;
-    std::vector<uint8_t> file;
-    writePlaceableHeader(h, file);
-    const uint32_t words = uint32_t(18 + body.size()) / 2;
-    for (const uint16_t w : {uint16_t(1), uint16_t(9), uint16_t(0x300), uint16_t(words & 0xFFFF), uint16_t(words >> 16),
-                             uint16_t(2), uint16_t(10), uint16_t(0), uint16_t(0)})
-        file.push_back(uint8_t(w)), file.push_back(uint8_t(w >> 8));
-    file.insert(file.end(), body.begin(), body.end());
+    const std::vector<uint8_t> file = w.file(h, 2, 10);
     TMetafile mf;
     auto s = streamOf(file);
     mf.loadFromStream(*s);
@@ -213,14 +223,9 @@ TEST(Metafile, PlaceableWmfWithoutAWindowDrawsInItsBoundingBox) {
 // A placeable WMF in twips: its EMF has the size the header gives (not its window's units taken
 // as pixels), and its pens, raster modes and blits draw as written.
 TEST(Metafile, PlaceableWmfKeepsItsSizePensAndRasterOperations) {
-    std::vector<uint8_t> body;
-    auto u16 = [&](uint32_t v) { body.push_back(uint8_t(v)), body.push_back(uint8_t(v >> 8)); };
-    auto record = [&](uint16_t fn, std::initializer_list<int> params) {
-        const uint32_t words = 3 + uint32_t(params.size());
-        u16(words & 0xFFFF), u16(words >> 16), u16(fn);
-        for (int p : params) u16(uint16_t(p));
-    };
-    // 40 x 40 pixels of 15 twips; parameters last to first.
+    TwmfRecords w;
+    auto record = [&](uint16_t fn, std::initializer_list<int> params) { w.record(fn, params); };
+    // 40 x 40 pixels of 15 twips.
     record(0x020C, {600, 600});  // window extent
     record(0x02FC, {0, 0x5A5A, 0xF0, 0});  // brush of 0xF05A5A (COLORREF): ARGB 0xFF5A5AF0
     record(0x012D, {0});
@@ -240,13 +245,7 @@ TEST(Metafile, PlaceableWmfKeepsItsSizePensAndRasterOperations) {
     record(0, {});
     PlaceableHeader h;
     h.right = 600, h.bottom = 600, h.inch = 1440;
-    std::vector<uint8_t> file;
-    writePlaceableHeader(h, file);
-    const uint32_t words = uint32_t(18 + body.size()) / 2;
-    for (const uint16_t w : {uint16_t(1), uint16_t(9), uint16_t(0x300), uint16_t(words & 0xFFFF), uint16_t(words >> 16),
-                             uint16_t(3), uint16_t(40), uint16_t(0), uint16_t(0)})
-        file.push_back(uint8_t(w)), file.push_back(uint8_t(w >> 8));
-    file.insert(file.end(), body.begin(), body.end());
+    const std::vector<uint8_t> file = w.file(h, 3, 40);
     TMetafile mf;
     auto s = streamOf(file);
     mf.loadFromStream(*s);

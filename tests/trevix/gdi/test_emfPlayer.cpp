@@ -442,15 +442,18 @@ TEST(EmfPlayer, SkippedRecordsAreCountedAndLoggedOncePerPicture) {
     EXPECT_NE(logged.find("102"), std::string::npos) << logged;
     EXPECT_NE(logged.find("250"), std::string::npos) << logged;
 
+    // The picture drawn again: counted again, reported no more.
     auto emf = b.build();
     Tsurface t(10, 10);
     TdibDeviceContext dc(t.dib);
-    EmfPlayer player(dc, *emf);
-    player.begin(TRect{0, 0, 9, 9});
-    for (const EmfRecord& r : emf->records()) player.playRecord(r);
-    EXPECT_EQ(player.skippedRecords(), 4);
     setMetafileLogSink(&keepLog);
-    player.end();
+    for (int time = 0; time < 2; ++time) {
+        EmfPlayer player(dc, *emf);
+        player.begin(TRect{0, 0, 9, 9});
+        for (const EmfRecord& r : emf->records()) player.playRecord(r);
+        EXPECT_EQ(player.skippedRecords(), 4);
+        player.end();
+    }
     setMetafileLogSink(nullptr);
     EXPECT_EQ(logCount, 2);
 }
