@@ -1393,18 +1393,23 @@ bool EmfPlayer::Impl::gradientRecord(const EmfRecord& r) {
 bool EmfPlayer::Impl::drawText(int32_t x, int32_t y, uint32_t options, const TRect& rect, std::u16string text,
                                std::vector<int32_t> dx) {
     if (building) return skip(emr::extTextOutW);  // glyph outlines are not added to paths
-    // Text in the symbol set stands for other characters where the Symbol font is missing.
+    // Text in the symbol set: an installed symbol font draws its codes (from its private-use
+    // characters where it keeps them there); where the Symbol font is missing, the characters its
+    // codes stand for are drawn instead, in whatever face stands in for it.
     if (dc.font().charSet == symbolCharset && !(options & textOutGlyphIndex)) {
         FontInstance* fi = dc.fontInstance();
-        const bool missing = !fi || fi->familyName().size() != dc.font().faceName.size() ||
-            !std::equal(fi->familyName().begin(), fi->familyName().end(), dc.font().faceName.begin(),
-                        [](char a, char16_t b) { return std::tolower(uint8_t(a)) == std::tolower(b < 128 ? b : 0); });
+        const std::u16string& face = dc.font().faceName;
+        auto lower = [](char16_t c) { return c < 128 ? char16_t(std::tolower(c)) : c; };
+        std::u16string wanted, found;
+        for (char16_t c : face) wanted.push_back(lower(c));
+        if (fi)
+            for (char c : fi->familyName()) found.push_back(lower(char16_t(uint8_t(c))));
+        const bool installed = fi && found == wanted;
+        const bool symbolFace = wanted.rfind(u"symbol", 0) == 0;
         for (char16_t& c : text) {
-            if (!fi) break;
-            if (!missing && fi->glyphOf(c) != 0) continue;
-            if (!missing && c < 0x100 && fi->glyphOf(0xF000 | c) != 0)
+            if (installed && fi->glyphOf(c) == 0 && c < 0x100 && fi->glyphOf(0xF000 | c) != 0)
                 c = char16_t(0xF000 | c);
-            else
+            else if (!installed && symbolFace)
                 c = unicodeOfSymbol(c);
         }
     }
