@@ -22,10 +22,10 @@ namespace {
 
 MetafileLogSink logSink = nullptr;
 
-// Raster operations of blits that leave the destination or paint it without a source.
+// The blit that leaves the destination as it is.
 constexpr uint32_t ropNop = 0x00AA0029;
 
-// Hatched brushes and pens of a pattern: the brush styles of LOGBRUSH.
+// The style of a hatched logical brush, as records store it.
 constexpr uint32_t bsHatched = 2;
 
 LogFont readLogFont(const uint8_t* p) {
