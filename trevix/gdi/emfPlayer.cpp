@@ -13,6 +13,7 @@
 #include "trevix/gdi/enhMetafile.h"
 #include "trevix/gdi/rasterOps.h"
 #include "trevix/gdi/symbolCharset.h"
+#include "trevix/gdi/vxBlend.h"
 #include "trevix/geometry/vxGeomTRect.h"
 #include "trevix/geometry/vxGeomVec.h"
 
@@ -270,7 +271,7 @@ struct EmfPlayer::Impl {
         return out;
     }
     bool hasPixels() const {
-        const PixelTarget& t = dc.target();
+        const TdibPixels& t = dc.target();
         return t.pixels && t.width > 0 && t.height > 0;
     }
     bool pixelArea(PixelArea& a) const;
@@ -333,7 +334,7 @@ struct EmfPlayer::Impl {
 };
 
 bool EmfPlayer::Impl::pixelArea(PixelArea& a) const {
-    const PixelTarget& t = dc.target();
+    const TdibPixels& t = dc.target();
     if (!t.pixels || t.width <= 0 || t.height <= 0) return false;
     a.target = t;
     a.clips.clear();
@@ -404,7 +405,7 @@ void EmfPlayer::Impl::begin(const TRect& destination) {
     skippedKinds.clear();
     begun = true;
 
-    const PixelTarget& t = dc.target();
+    const TdibPixels& t = dc.target();
     universe = hasPixels() ? TRect{0, 0, t.width, t.height} : TRect{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
     wasOpaque.clear();
     opaqueArea = TRect{};
@@ -434,7 +435,7 @@ void EmfPlayer::Impl::end() {
     begun = false;
     // Blending anti-aliased edges leaves partial alpha behind; a picture played over opaque
     // pixels leaves them opaque, as the screen shows them.
-    const PixelTarget& t = dc.target();
+    const TdibPixels& t = dc.target();
     if (t.pixels && !wasOpaque.empty() && opaqueArea.Right <= t.width && opaqueArea.Bottom <= t.height) {
         const int32_t w = opaqueArea.Right - opaqueArea.Left;
         for (int32_t y = opaqueArea.Top; y < opaqueArea.Bottom; ++y) {
@@ -669,7 +670,7 @@ bool EmfPlayer::Impl::drawMasked(const std::function<bool()>& body) {
     if (!masked || !st.clip || !pixelArea(a)) return body();
     const TRect box = a.bounds();
     if (tRectIsEmpty(box)) return body();
-    const PixelTarget& t = a.target;
+    const TdibPixels& t = a.target;
     const int32_t w = box.Right - box.Left;
     std::vector<uint32_t> before(size_t(w) * size_t(box.Bottom - box.Top));
     for (int32_t y = box.Top; y < box.Bottom; ++y)
@@ -694,7 +695,7 @@ bool EmfPlayer::Impl::drawMasked(const std::function<bool()>& body) {
 bool EmfPlayer::Impl::capture(const PixelArea& a, const std::function<void()>& draw, std::vector<uint8_t>& coverage) {
     const TRect box = a.bounds();
     if (tRectIsEmpty(box)) return false;
-    const PixelTarget& t = a.target;
+    const TdibPixels& t = a.target;
     const int32_t w = box.Right - box.Left, h = box.Bottom - box.Top;
     std::vector<uint32_t> saved(size_t(w) * size_t(h));
     for (int32_t y = box.Top; y < box.Bottom; ++y) {
@@ -774,7 +775,7 @@ void EmfPlayer::Impl::paintPass(bool fill, const std::function<void()>& draw) {
             uint32_t colour = pen.color;
             if (fill && !brushPixel(x, y, colour)) continue;
             if (mode == r2CopyPen)
-                row[x] = sourceOver(uint32_t((k * (colour >> 24) + 127) / 255) << 24 | (colour & 0xFFFFFF), row[x]);
+                row[x] = blendOver(colourAtCoverage(colour, k), row[x]);
             else if (k >= 128)  // raster modes work on whole pixels
                 row[x] = rop2Apply(mode, colour, row[x]);
         }

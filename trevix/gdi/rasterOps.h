@@ -42,7 +42,7 @@ bool rop3UsesPattern(uint32_t rop);
 
 // The pixels of a device context that its clip lets a drawing touch.
 struct PixelArea {
-    PixelTarget target;
+    TdibPixels target;
     std::vector<TRect> clips;  // disjoint, inside the target
     bool contains(int32_t x, int32_t y) const;
     // The bounding box of the clips.

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "trevix/canvas/vxDibPixels.h"
+#include "trevix/gdi/spanSink.h"
 #include "trevix/canvas/goldenPng.h"
 
 namespace trevix::testing {
