@@ -45,7 +45,7 @@ LogFont readLogFont(const uint8_t* p) {
     f.quality = p[26];
     f.pitchAndFamily = p[27];
     for (int k = 0; k < 32; ++k) {
-        char16_t c = char16_t(p[28 + 2 * k] | p[29 + 2 * k] << 8);
+        char16_t c = char16_t(readLe16(p + 28 + 2 * k));
         if (c == 0) break;
         f.faceName.push_back(c);
     }
@@ -1435,7 +1435,7 @@ bool EmfPlayer::Impl::textRecord(const EmfRecord& r) {
         text.reserve(nChars);
         for (uint32_t k = 0; k < nChars; ++k) {
             const uint8_t* q = r.data + offString + (wide ? 2 * k : k);
-            text.push_back(wide ? char16_t(q[0] | q[1] << 8) : char16_t(q[0]));
+            text.push_back(wide ? char16_t(readLe16(q)) : char16_t(q[0]));
         }
         std::vector<int32_t> dx;
         const uint32_t step = (options & 0x2000) ? 8 : 4;  // ETO_PDY: x and y advances
@@ -1468,8 +1468,7 @@ bool EmfPlayer::Impl::textRecord(const EmfRecord& r) {
             if (n > r.size || !f.has(at, uint64_t(n) * (narrow ? 1 : 2))) return false;
             std::u16string text;
             for (uint32_t k = 0; k < n; ++k)
-                text.push_back(narrow ? char16_t(r.data[at + k])
-                                      : char16_t(r.data[at + 2 * k] | r.data[at + 2 * k + 1] << 8));
+                text.push_back(narrow ? char16_t(r.data[at + k]) : char16_t(readLe16(r.data + at + 2 * k)));
             return drawText(x, y, options & ~0x300u, rect, std::move(text), {});
         }
     }

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <bit>
 #include <variant>
 
 #include "trevix/gdi/dib.h"
@@ -81,11 +81,7 @@ struct EmfFieldWriter {
     EmfFieldWriter& noBounds() { return i32(0).i32(0).i32(-1).i32(-1); }
     EmfFieldWriter& identity() {
         const float one = 1, zero = 0;
-        for (float v : {one, zero, zero, one, zero, zero}) {
-            uint32_t b;
-            std::memcpy(&b, &v, 4);
-            u32(b);
-        }
+        for (float v : {one, zero, zero, one, zero, zero}) u32(std::bit_cast<uint32_t>(v));
         return *this;
     }
 };
