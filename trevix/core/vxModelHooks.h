@@ -153,6 +153,8 @@ struct TvxModelServices {
     // UTF-16 text with a terminating zero unit; nullptr when they write nothing.
     std::function<std::unique_ptr<TMemoryStream>(const Tobjs& objects)> writeRtf;
     std::function<std::unique_ptr<TMemoryStream>(const Tobjs& objects)> writeUnicodeText;
+    // The system object's HTML writer: the objects as the clipboard's "HTML Format" data.
+    std::function<std::unique_ptr<TMemoryStream>(const Tobjs& objects)> writeHtml;
     // The formula of MathML data (UTF-16 with a byte-order mark) or of a MathML text into the
     // info; false on failure.
     std::function<bool(TStream& mathML, TMTInfo& info)> mathMLToFormula;

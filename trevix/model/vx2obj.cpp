@@ -15,6 +15,10 @@
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxObjId.h"
 #include "trevix/model/vxObjParts.h"
+#include "trevix/model/vxObjNote.h"
+#include "trevix/model/vxWConns.h"
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/core/vxRectDimers.h"
 
 namespace trevix {
 
@@ -125,33 +129,36 @@ void T2obj::u_del() {
     deferFree(std::unique_ptr<TObject>(this));
 }
 
-void T2obj::u_go_into_pastedMode() {}
-void T2obj::u_go_into_localCBmode() {}
 
 void T2obj::u_pstConns1_getNewLids(TCList& sourceLids) {
     TLids::translateLid(panelLid, sourceLids);
     TLids::translateLid(groupLid, sourceLids);
     TLids::translateLid(tableLid, sourceLids);
     TLids::translateLid(treeParentLid, sourceLids);
-    if (connections) connections->translateLids(sourceLids);
+    if (connections) {
+        for (int32_t i = connections->count() - 1; i >= 0; --i) {
+            TwConn* c = connections->conn(i);
+            TLids::translateLid(c->wrLid, sourceLids);
+            if (c->wrLid == -1) connections->deleteAt(i);
+        }
+    }
     if (stickies) {
-        for (int32_t i = 0; i < stickies->count(); ++i) TLids::translateLid(stickies->item(i)->target, sourceLids);
+        for (int32_t i = stickies->count() - 1; i >= 0; --i) {
+            TLids::translateLid(stickies->item(i)->target, sourceLids);
+            if (stickies->item(i)->target == -1) stickies->deleteAt(i);
+        }
+        // The object's own sticky distance is its setting and stays.
+        if (!stickies->isUsed()) stickies.reset();
     }
 }
 
-void T2obj::u_contConns1_del() {}
 void T2obj::u_incos_setContConns() {}
-void T2obj::u_export_to_globalCB(uint32_t) {}
-void T2obj::u_draw(TvxCanvas&) {}
-void T2obj::u_localize_AT(T2AT&, const TlocalizePurpose&) {}
-void T2obj::toIdle() {}
 
 void T2obj::saveViewState(TvxViewCfg& state) {
     state.focusObject = u_Lid();
     state.focusKind = TvxViewCfg::focusNone;
 }
 
-void T2obj::initMode() { setMode(modeIdle); }
 Tobjid* T2obj::u_get_id() { return objid.get(); }
 TCSystem* T2obj::foc() const { return objid ? objid->system : nullptr; }
 int32_t T2obj::u_Lid() { return objid->lid; }
@@ -181,8 +188,7 @@ TtextPart* T2obj::u_get_Q() { return quantity.get(); }
 void T2obj::moveBy(double dx, double dy) {
     T2dim::moveBy(dx, dy);
     moveParts(dx, dy);
-    // The connections part flags the connectors attached to the object for re-routing.
-    if (connections) connections->movePart(dx, dy);
+    flagConnectors();
 }
 
 double T2obj::clampX(double x) { return hasTransform(true) ? x : T2dim::clampX(x); }
@@ -238,14 +244,7 @@ void T2obj::copyBox(const T2dim& other) {
     }
 }
 
-bool T2obj::acceptsHit() { return true; }
 bool T2obj::hitTest(TSL&) { return false; }
-void T2obj::snapshotMarks() {}
-std::bitset<256> T2obj::markSet() const { return marksInUse; }
-void T2obj::includeMark(uint8_t mark) { marksInUse.set(mark); }
-void T2obj::excludeMark(uint8_t mark) { marksInUse.reset(mark); }
-void T2obj::includeMarkOn(uint8_t mark) { marksOn.set(mark); }
-void T2obj::excludeMarkOn(uint8_t mark) { marksOn.reset(mark); }
 
 // ---- Operations that T2obj introduces ---------------------------------------------------------
 
@@ -268,14 +267,13 @@ void T2obj::copyTo(T2obj& other) {
 
 void T2obj::deleteSelected() {
     leaveHolders();
-    if (TCSystem* cs = foc()) {
-        Tobjs list;
-        list.add(this);
-        cs->deleteObjects(list);
-    } else {
+    TCSystem* cs = foc();
+    if (!cs || !cs->layers) {
         u_del();
         return;
     }
+    std::unique_ptr<Tobjs> list = collectWithDependants();
+    cs->deleteObjects(*list);
     setMode(modeIdle);
 }
 
@@ -283,7 +281,7 @@ void T2obj::prepareHeader() {
     header.fill(0);
     setHeaderBit(hdr::name, !objid->name.empty());
     setHeaderBit(hdr::textId, !objid->wid.empty());
-    setHeaderBit(hdr::connections, connections && connections->isKept());
+    setHeaderBit(hdr::connections, hasConnections());
     setHeaderBit(hdr::link, linkPart && linkPart->isKept());
     setHeaderBit(hdr::note, note && note->isKept());
     setHeaderBit(hdr::actions, actions != nullptr);
@@ -303,24 +301,34 @@ void T2obj::prepareHeader() {
     setHeaderBit(hdr::effect, effect != nullptr);
 }
 
-void T2obj::initConnections() { connections = makePart(TpartKind::connections, this); }
+void T2obj::initConnections() {
+    connections = std::make_unique<TwConns>(this);
+    ports.reset();
+}
 
 void T2obj::readConnections(TvxFile& f) {
     if (headerBit(hdr::connections)) {
-        if (!connections) connections = makePartForRead(TpartKind::connections, this);
-        connections->readPart(f);
+        if (!connections) connections = std::make_unique<TwConns>(this);
+        connections->readFrom(f);
     }
-    if (headerBit(hdr::ports)) readNewPart(ports, TpartKind::ports, this, f);
+    ports.reset();
+    if (headerBit(hdr::ports)) {
+        ports = std::make_unique<TwPorts>(this);
+        ports->readFrom(f);
+    }
 }
 
 void T2obj::writeConnections(TvxFile& f) {
-    if (headerBit(hdr::connections)) connections->writePart(f);
-    if (headerBit(hdr::ports)) ports->writePart(f);
+    if (headerBit(hdr::connections)) connections->writeTo(f);
+    if (headerBit(hdr::ports)) ports->writeTo(f);
 }
 
 void T2obj::copyConnections(T2obj& other) {
-    if (connections) other.connections = connections->clonePart(&other);
-    other.ports = clonePartOrNil(ports.get(), &other);
+    if (hasConnections()) {
+        if (!other.connections) other.connections = std::make_unique<TwConns>(&other);
+        connections->copyTo(*other.connections);
+    }
+    other.ports = ports ? ports->clone(&other) : nullptr;
 }
 
 void T2obj::initPlacement() {
@@ -476,13 +484,6 @@ void T2obj::readMarkerByte(TvxFile& f) {
 
 void T2obj::writeMarkerByte(TvxFile& f) { f.writeByte(markerByte); }
 
-void T2obj::initViewState() {
-    marksInUse.reset();
-    marksOn.reset();
-    dirty = false;
-}
-
-void T2obj::doneViewState() {}
 void T2obj::copyViewState(T2obj&) {}
 
 // ---- Helpers ----------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "trevix/core/vxModelHooks.h"
 #include "trevix/foundation/vxObjs.h"
@@ -26,6 +27,7 @@
 namespace trevix {
 
 class TadConns;
+class TadConn;
 class TbgzEffect;
 class Tactions;
 class TLcsOps;
@@ -35,6 +37,19 @@ class TobjPart;
 class TtextPart;
 class TboxPart;
 class TcellBase;
+class TwConns;
+class TwConn;
+class TwPorts;
+class TwPort;
+class TwConnInfo;
+class TresultPs;
+class TPs;
+class TrectDimers;
+class TStringList;
+class TusedFiles;
+class TobjNote;
+class Taction;
+class TfillStyle;
 class Tobjs;
 struct TcaretInfo;
 
@@ -151,6 +166,10 @@ public:
     void searchLinks(TObject& search) override;
     Tactions* u_get_actions() override;
     TtextPart* u_get_Q() override;
+    int32_t linkRefusal() override;
+    void u_note_hide() override;
+    // The embedded docs and image leaves of the object, for the doc history.
+    void addObjectFiles(std::vector<std::string>& names) const override;
     void moveBy(double dx, double dy) override;
     double clampX(double x) override;
     double clampY(double y) override;
@@ -476,6 +495,315 @@ public:
     // The object's tree parent, panel, group or table Lid; -1 for none.
     bool hasHolder() const;
 
+    // ---- clipboard, deletion and used files (vxObjClipboard.cpp)
+    // The file names that the object uses (not bitmaps) added to the list.
+    virtual void usedFilesTo(TStringList& target);
+    virtual void collectUsedFiles(TusedFiles& set);
+    // The text is given upper-cased: the quantity's rich text, the actions, the note, the link.
+    virtual bool containsText(const std::u16string& text);
+    // Before the doc is saved with its layers: the actions are told, a note saves its doc.
+    virtual void settleParts();
+    // False in a read-only doc; with delete protection false too, after the message when asked.
+    virtual bool canDelete(bool ask);
+    // The object, the table cell or the background object that takes the focus when this one
+    // goes away.
+    virtual TObject* focusAfterDelete();
+    virtual void copyToClipboard();
+    virtual void copyPartToClipboard(int32_t mode);
+    // A single formula makes sure of its MathML form.
+    virtual bool prepareMath();
+    virtual void putSelfToClipboard();
+    virtual void putSubsToClipboard(int32_t mode);
+    virtual void offerClipboardFormats();
+    virtual void clipRtf();
+    virtual void clipHtml();
+    virtual void clipText();
+    virtual void clipMathML(uint32_t format);
+    virtual void cutToClipboard();
+    virtual void cutPartToClipboard();
+
+    // ---- connections, ports and sticky neighbours (vxObjConnections.cpp)
+    // Whether a connector may attach to the object; connectors, groups, curves and rulers refuse.
+    virtual bool canBeConnected();
+    // Items, tables and panels keep their attachment points where they were when resized.
+    virtual void adjustConnectionsToResize(double oldWidth, double oldHeight, double newWidth, double newHeight);
+    // Panels, tables and items can stick side by side.
+    virtual bool canStick();
+
+    // ---- ids, names, links, notes and actions (vxObjIds.cpp)
+    // The link text of a link to another doc (the object's own, else the first link run of
+    // its shown text); empty otherwise.
+    virtual std::u16string hintText();
+    virtual void note_show();
+    virtual bool canHaveDKest();
+    virtual void stopAnimation();
+    virtual void restartAnimation();
+    virtual void rearmAnimation();
+    virtual bool canPasteDKest();
+    // Follows the link, creating the linked doc when there is none yet.
+    virtual void newLinkedDoc();
+    virtual void changeSymbol();
+    virtual void changeTick();
+
+    // ---- update, drawing and idle signals (vxObjIdle.cpp)
+    // Kinds draw their body here.
+    virtual void drawBody(TvxCanvas& canvas);
+    // Not in a fill group, not in a tree and not in a table cell.
+    virtual bool standsFree();
+    // Every tree ancestor is expanded.
+    virtual bool visibleInTree();
+    virtual void drawIfFree(TvxCanvas& canvas);
+    virtual void onIdleSignal();
+    virtual void onHover();
+    virtual void passSignalToHit();
+    virtual void handleIdleSignal();
+    virtual void showMenuAtObject();
+    virtual void moveFocusInStructure();
+    virtual void copyKeyCmd();
+    virtual void cutKeyCmd();
+    virtual void deleteKeyCmd();
+    virtual void copyOnlyKeyCmd();
+    virtual void toggleNoteWindow();
+    virtual void finishEditMode();
+    virtual void enterMode680();
+    virtual void enterMode681();
+    virtual void enterMode174();
+    // The object shows or hides its note as its state says.
+    virtual void showNoteState();
+    virtual void takeFocus(TSL& sl);
+
+    // ---- common object commands (vxObjCommands.cpp)
+    // The commands that every object has; ids outside the table are ignored.
+    virtual void doCommonCmd();
+    virtual void visualPropsCmd();
+    virtual void visualPropsKey();
+    virtual void stickyKey();
+    virtual void cutCmd();
+    virtual void pasteAtPointerCmd();
+    virtual void deleteObjCmd();
+    virtual void linkSettingsCmd();
+    // Commands of a cell's content that the owning tree or table carries out itself (paste,
+    // new sub-objects, collapse and expand, Kest runs); empty in the base.
+    virtual void ownerTreeCommand(T2obj& table, int32_t id);
+
+    // ---- moving and drop targets (vxObjMoving.cpp)
+    // False in a read-only doc or with the lock set (then, when told, the status says why).
+    virtual bool canMove(bool tell);
+    virtual bool canResize(bool tell);
+    virtual void onMoveSignal();
+    virtual void overTreeRow();
+    virtual void overTable();
+    virtual void overPanel();
+    virtual void pressOnPanel();
+    virtual void enterMode420();
+    virtual void dragStep(bool snap);
+    virtual void dropShortMove();
+    virtual void finishMove();
+    virtual void afterMove();
+    virtual void enterMode288();
+    virtual void enterMode99();
+    virtual void enterMode100();
+    virtual void enterMode303();
+    virtual void enterMode101();
+    virtual void enterMode102();
+    virtual void enterMode287();
+    virtual void moveIntoPanelCmd();
+    virtual void dropInOwnPanel();
+    // The kind makes the ghost that follows the pointer.
+    virtual void beginMove();
+
+    // ---- highlight marks, ghost, handles, ports and indicators (vxObjMarks.cpp)
+    // Hides the note and forgets every mark.
+    virtual void hideNoteClearMarks();
+    virtual const TfillStyle* linkMarkFill();
+    virtual TcoRect handleBoxOf();
+    virtual TcoRect noteMarkerBox();
+    virtual TcoRect dkestMarkerBox();
+    virtual bool hasIndicators();
+    virtual void drawSelection();
+    virtual void eraseSelection();
+    virtual double ghostPenWidth();
+    virtual TcoP dragDelta();
+    virtual TcoRect draggedBounds();
+    virtual void drawGhost();
+    virtual void eraseGhost();
+    virtual Tcolor32 selOutlineColor();
+    virtual double selOutlinePenWidth();
+    virtual void drawSelOutlineOf(T2obj& other);
+    virtual void drawSelOutline(const TcoPointArray& points, uint8_t drawMode);
+    virtual void drawSelOutlineBox();
+    virtual void drawSelOutlineBoxTransformed();
+    virtual void eraseSelOutlineOf(T2obj& other);
+    virtual void eraseSelOutline(uint8_t drawMode);
+    virtual void eraseSelOutlineBox();
+    virtual void eraseSelOutlineTransformed();
+    virtual void drawSymbolFrame();
+    virtual void eraseSymbolFrame();
+    virtual void drawTickFrame();
+    virtual void eraseTickFrame();
+    virtual void drawQSelection();
+    virtual void eraseQSelection();
+    virtual TcoRect handlesBounds();
+    virtual void makeHandles();
+    virtual void drawPorts();
+    virtual void drawPortsFrame();
+    virtual void erasePorts();
+    virtual void erasePortsFrame();
+    // A connector end looks for its place on the object: hit code 110 and connTarget set.
+    virtual bool hitConnectionPoint(TSL& sl);
+    virtual bool hitOutlinePoint(TSL& sl);
+    virtual void clearPortHover();
+    // The point where the box outline meets the ray from the centre through the point.
+    virtual std::unique_ptr<TwConnInfo> connectionPointToward(const TcoP& point);
+    // The frame that attachment points are measured in: kind 1 with the quantity shown is the
+    // quantity's box, anything else the object's box.
+    virtual TcoRect attachBounds(uint8_t kind);
+    virtual void afterDragStep();
+
+    // ---- connections (not virtual)
+    int32_t connectionCount() const;
+    bool hasConnections() const { return connectionCount() > 0; }
+    T2obj* connectorAt(int32_t i) const;
+    int32_t countConnectionsAt(const TcoP& point, bool stopAtTwo) const;
+    bool sharedPoint(const TcoP& point) const { return countConnectionsAt(point, true) > 1; }
+    // A new list (not owning) of the connections at the point.
+    std::unique_ptr<Tobjs> connectionsAt(const TcoP& point) const;
+    std::unique_ptr<Tobjs> mergeableConnections(TwConn& conn, bool strict) const;
+    int32_t mergeableCount(TwConn& conn, bool strict) const;
+    TwConn* addConnection(T2obj& connector, uint8_t end, const TwConnInfo& placement);
+    void removeConnection(T2obj& connector, uint8_t end);
+    TwPort* addPort(uint8_t kind, double x, double y);
+    void removePort(TwPort* port);
+    TwPort* portAt(double x, double y) const;
+    void rerouteConnections();
+    void storeConnectionPositions();
+    void flagConnectors();
+    // Every connector lets go of its end on this object; the records are freed.
+    void releaseConnections();
+    // 0 cannot stick; else 2, or 3 with a sticky left side.
+    uint8_t stickyKinds();
+    bool stickyAllowed();
+    bool hasStickyLeft() const;
+    TadConn* stickyEntryFor(int32_t lid) const;
+    T2obj* stickyNeighbour(int32_t i) const;
+    bool stickySettled() const;
+    void clearSettled();
+    // Whether this object sticks to other as things stand: the side (0 this left to other's
+    // right, 1 other's left to this right) and the gap.
+    bool canStickTo(T2obj& other, uint8_t& side, double& gap);
+    void findStickies();
+    void stick(T2obj& other, uint8_t side, double gap);
+    void unstick(T2obj& other);
+    void checkStickies();
+    void followStickies();
+    void updateStickies();
+    void removeStickyTo(T2obj& other);
+    void releaseStickies(bool freeList);
+
+    // ---- clipboard and deletion (not virtual)
+    // The object goes idle and the object that focusAfterDelete names takes the signal.
+    void passFocusOn();
+
+    // ---- ids, links, notes and actions (not virtual)
+    bool docHasOption(int32_t n) const;
+    bool matchesQuery(uint8_t kind, const std::u16string& text);
+    bool quantityMatches(const std::u16string& text, uint8_t labelKind);
+    bool canHaveLabelMode();
+    // The entries of the label-mode choice of the kind (none for kinds without label modes).
+    std::vector<std::string> labelModeChoices();
+    uint8_t labelMode() const;
+    void setLabelMode(uint8_t value);
+    std::u16string nameOrEmpty() const;
+    // The title of the doc the link goes to when the system provides it, else the own quantity.
+    TtextPart* shownQuantity();
+    void dropUnsetLink();
+    void newLink();
+    uint8_t linkKindGroup() const;
+    bool isDocLink() const { return linkKindGroup() == 1; }
+    bool isOutsideLink() const { return linkKindGroup() == 2; }
+    bool linkToOwnDoc() const;
+    std::u16string linkText() const;
+    void linkToText();
+    void dropEmptyNote();
+    bool noteIsEmpty() const;
+    bool noteIsOpen() const;
+    TobjNote* objNote() const;
+    TobjNote* ensureNote();
+    Tfocus* noteDoc();
+    Tactions* actionsOrNil() const { return actions.get(); }
+    void dropEmptyActions();
+    Taction* attachedDKest() const;
+    bool hasDKest() const { return attachedDKest() != nullptr; }
+    void addEventAction(std::unique_ptr<Taction> action);
+
+    // ---- update, drawing and idle (not virtual)
+    void recalcPartsWithDependants();
+    TcoRect viewRect() const;
+    bool docDisplayBit3() const;
+    bool canStartTree();
+    double textLineHeight();
+    double textLineY();
+    bool signalFromDragging(const TSL& sl) const;
+    bool signalFromConnecting(const TSL& sl) const;
+    void idleMouse();
+    void releaseToView();
+    void toPlaceholder();
+    void arrowIdle();
+    void onMode285();
+    void onMode680();
+    void onMode681();
+
+    // ---- commands (not virtual)
+    int32_t commandId() const;
+    void cutWithSubsCmd();
+    void deleteWithSubsCmd();
+    void newSiblingItemCmd(bool next);
+    void newParentItemCmd(bool after);
+    // A new item takes the place of an object that is in no tree and holds it as its first
+    // sub-item; nil for an object already in a tree.
+    T2obj* wrapInNewParent();
+    // A new item next to the object in its tree (wrapping the object first when it is in none).
+    T2obj* newSiblingItem(bool below);
+    // Back to the idle display: idle mode, the note shown as its state says.
+    void backToIdleDisplay();
+
+    // ---- moving (not virtual)
+    void pressStep();
+    void setMoving(bool on);
+    void cancelMove();
+    void onMode99();
+    void onMode100();
+    void onMode101();
+    void onMode102();
+    void onMode287();
+    void onMode288();
+    void onMode303();
+    void onMode420();
+
+    // ---- marks (not virtual)
+    bool markShown(uint8_t mark, bool anyCanvas) const;
+    void resetMarks();
+    void clearMark2() { excludeMarkOn(2); }
+    void registerMarks();
+    // The marks recorded since the last paint were copied for erasing; false when none was.
+    bool takeMarksToErase();
+    // The marks of the table of this Part that are recorded, drawn or erased; kinds call these
+    // from their mark painters.
+    void drawOwnMarks(bool restore);
+    void eraseOwnMarks(bool restore);
+    void ghostFromBox();
+    void ghostFrom(const TcoPointArray& outline, bool closed);
+    void drawHandles();
+    void eraseHandles();
+    bool hitHandles(TSL& sl);
+    void drawHoverFrame();
+    void eraseHoverFrame();
+    void drawConnTarget();
+    void eraseConnTarget();
+    void drawIndicators(TvxCanvas& canvas);
+    void takeHandleCursor(const TSL& sl);
+    void convertPortToKnot();
+
     // ---- fields, in their order
     bool deleteProtected = false;
     std::array<uint8_t, 16> header{};
@@ -490,8 +818,8 @@ public:
     int32_t treeParentLid = -1;
     uint8_t spaceBeforeSteps = 0;  // steps of 0.3 mm above the object as a sub-item
     uint8_t spaceAfterSteps = 0;
-    std::unique_ptr<TobjPart> connections;
-    std::unique_ptr<TobjPart> ports;
+    std::unique_ptr<TwConns> connections;
+    std::unique_ptr<TwPorts> ports;
     std::unique_ptr<TadConns> stickies;
     bool collectMark = false;
     std::unique_ptr<TobjPart> linkPart;
@@ -517,6 +845,27 @@ public:
     bool dirty = false;  // the box must be recalculated
     int32_t hoverDeviceX = 0;  // where the pointer was when a text link lit up
     int32_t hoverDeviceY = 0;
+    std::bitset<256> marksToErase;
+    std::unique_ptr<TresultPs> ghost;  // the outline that follows the pointer while moving
+    std::unique_ptr<TresultPs> ghostDrawn;  // the ghost as last drawn
+    std::unique_ptr<TPs> selOutline;  // the selection outline as last drawn
+    std::unique_ptr<TrectDimers> handles;
+    std::unique_ptr<TwConnInfo> connTarget;  // the connection point under the pointer
+    TcoP connTargetDrawn;
+    TwPort* portHover = nullptr;  // the port under the pointer; not owned
+    TcoRect handleBox;  // the link handle as last placed
+    uint8_t handleCode = 0;
+    // moving
+    uint8_t pressCount = 0;
+    bool moving = false;
+    bool newlyPlaced = false;
+    bool selectionDrawn = false;
+    T2obj* dropTree = nullptr;  // drop targets; not owned
+    T2obj* dropTreeSub = nullptr;
+    T2obj* dropTable = nullptr;
+    TcellBase* dropCell = nullptr;
+    T2obj* dropPanel = nullptr;
+    T2obj* dropItem = nullptr;
 };
 
 }  // namespace trevix

@@ -31,6 +31,9 @@ class TLayerF;
 class Tvac;
 class TdocWindow;
 class TdocView;
+class TpsState;
+struct TimportEvent;
+class TvxFont;
 
 class TCSystem : public TCSystemBase {
 public:
@@ -102,6 +105,32 @@ public:
     void relayoutAndClearFlags();
     // Frees the current mouse frame, takes the new one and adds it to the mark layer.
     void setMouseFrame(std::unique_ptr<T2dim> frame);
+
+    // ---- paste (vxPaste.cpp)
+    // Copies the objects into this container with new Lids; every Lid the copies keep of one
+    // another is renumbered, Lids of objects not copied are dropped. With a defined point the
+    // copies move so that their smallest left and greatest top land on it.
+    void pasteObjects(const Tobjs& sources, TCList& sourceLids, Tobjs& copies, const TcoP& point);
+    void pasteObjectsAt(const Tobjs& sources, TCList& sourceLids, const TcoP& point);
+    // Copies of every object of the object clipboard; the caller owns the list, the container
+    // the objects.
+    std::unique_ptr<Tobjs> pasteClipboardObjects();
+    // The Paste command: a single pasted object, or the holder item that gathers several.
+    T2obj* paste();
+    std::unique_ptr<Tobjs> pasteSubObjects();
+    bool canPaste();
+    bool canPasteFragment();
+    T2obj* pasteFragment();
+    // Objects built from the desktop clipboard's foreign content.
+    std::unique_ptr<Tobjs> importClipboard();
+    // One object stays alone; several become the sub-items of a new holder item.
+    T2obj* gatherUnderItem(std::unique_ptr<Tobjs> list);
+    // The readers' item events, built into items and trees.
+    void onImportEvent(TpsState*& state, TimportEvent& event);
+    // New items of the item makers, added to this container.
+    T2obj* newItem();
+    T2obj* newHolderItem();
+    T2obj* newWideTextItem(const std::u16string& text, const TvxFont* font);
 
     // ---- fields, in their order
     TObject* owner = nullptr;  // the object whose doc this is; not owned

@@ -1,4 +1,5 @@
 #include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxClipSystem.h"
 
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxCfgFile.h"
@@ -44,6 +45,9 @@ bool moveOver(const std::string& source, const std::string& target) {
 
 TdocLibrary::TdocLibrary(Tvx& sys) : sys_(sys) {
     memoryShort = [] { return false; };  // the program runs on systems above version code 7
+    // The object clipboard, which starts after the library is made, keeps its objects in a
+    // container of the model.
+    installClipSystem(sys);
 }
 
 TdocLibrary::~TdocLibrary() {

@@ -1,5 +1,7 @@
 #include "trevix/model/vxLayers.h"
 
+#include "trevix/model/vxWConns.h"
+
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
@@ -306,9 +308,22 @@ bool TLayer2::isOneFillGroup() const {
 }
 
 void TLayer2::markConnectorsFrom(int32_t i) {
-    // The connector's ends are the connector kind's own; the part answers which objects they
-    // lie on once connectors exist. Until then no connector can be marked.
-    (void)i;
+    for (int32_t k = std::max(i, 0); k < count(); ++k) {
+        T2obj* o = obj(k);
+        TconnectorEnds* ends = connectorEnds(o);
+        if (!ends || o->collectMark) continue;
+        // Attached at one end at least, and every attached end on a marked object.
+        bool attached = false;
+        bool allMarked = true;
+        for (uint8_t end : {uint8_t(0), uint8_t(1)}) {
+            const int32_t lid = ends->endLid(end);
+            if (lid < 0) continue;
+            attached = true;
+            T2obj* at = o->objByLid(lid);
+            if (!at || !at->collectMark) allMarked = false;
+        }
+        if (attached && allMarked) o->collectMark = true;
+    }
 }
 
 std::unique_ptr<Tobjs> TLayer2::takeMarkedObjects() {

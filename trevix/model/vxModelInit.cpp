@@ -2,10 +2,14 @@
 
 #include "trevix/core/vxDocLibraryBase.h"
 #include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxObjNote.h"
 
 namespace trevix {
 
-void installModel() { setDocLibraryMaker(makeDocLibrary); }
+void installModel() {
+    setDocLibraryMaker(makeDocLibrary);
+    registerObjNoteMaker();
+}
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "trevix/geometry/vx2AT.h"
 #include "trevix/geometry/vxLcsOps.h"
 #include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxObjParts.h"
@@ -344,7 +345,7 @@ bool T2obj::snapsToObjects() { return true; }
 bool T2obj::canSnapTo(T2obj* other) {
     if (!other || other == this || other->inTree() || other->inCell() || other->inGroup()) return false;
     const bool pressMoving = mode == modeMoving;
-    const bool connected = connections && connections->isKept();
+    const bool connected = hasConnections();
     if (other->inPanel() && !(pressMoving || connected)) return false;
     if (inPanel()) {
         if (!(pressMoving || other->inPanel() || connected)) return false;
@@ -356,14 +357,12 @@ bool T2obj::canSnapTo(T2obj* other) {
 bool T2obj::canStandAlone() { return !inTree() && !inCell(); }
 
 TcoP T2obj::snapToGuides(const TcoP& p, const TcoP& q) {
-    // The doc's snapping in a box: within the box of size q around p each axis takes the
-    // roundest value of the 0.01 mm steps.
-    const double step = TvxSysBase::unitsPerMm / 100;
-    TcoP out;
-    out.x = roundestValueBetween(p.x - q.x / 2, p.x + q.x / 2, step);
-    out.y = roundestValueBetween(p.y - q.y / 2, p.y + q.y / 2, step);
-    out.x = std::clamp(out.x, p.x - q.x / 2, p.x + q.x / 2);
-    out.y = std::clamp(out.y, p.y - q.y / 2, p.y + q.y / 2);
+    // An axis whose grid level is set snaps to the grid; the others take the roundest value of
+    // the 0.01 mm steps within the box of size q around p.
+    TcoP out = Tfocus::snapInBox(p, q);
+    const TcoP grid = snapPoint(p);
+    if (vx && vx->snapXGridPx != 0) out.x = grid.x;
+    if (vx && vx->snapYGridPx != 0) out.y = grid.y;
     return out;
 }
 

@@ -348,7 +348,7 @@ void T2obj::enterTree(T2obj* tree, int32_t index) {
         std::unique_ptr<Tobjs> deps = t->collectDependants();
         for (int32_t i = 0; i < deps->count(); ++i) {
             auto* d = static_cast<T2obj*>(deps->getItem(i));
-            if (isPanelKind(d) || (d->connections && d->connections->isKept())) {
+            if (isPanelKind(d) || d->hasConnections()) {
                 t->expanded = true;
                 break;
             }
@@ -457,21 +457,8 @@ void T2obj::unlinkAll() {
     treeParentLid = -1;
     if (auto* table = dynamic_cast<TtableHolder*>(cellGrid())) table->unregisterFromCell(*this);
     tableLid = cellRow = cellCol = -1;
-    if (connections) {
-        connections->endForDelete();
-        initConnections();
-    }
-    if (stickies) {
-        const int32_t myLid = u_Lid();
-        for (int32_t i = 0; i < stickies->count(); ++i) {
-            T2obj* neighbour = objByLid(stickies->item(i)->target);
-            if (!neighbour || !neighbour->stickies || neighbour == this) continue;
-            TadConns& list = *neighbour->stickies;
-            for (int32_t k = list.count() - 1; k >= 0; --k)
-                if (list.item(k)->target == myLid) list.deleteAt(k);
-        }
-        stickies.reset();
-    }
+    releaseConnections();
+    releaseStickies(true);
 }
 
 // ---- Joining with the layers updated ------------------------------------------------------------

@@ -1,7 +1,7 @@
 // The parts of objects and docs that subsystems above the model build.
 //
-// An object of a doc holds its quantity text, link, note, connections, ports, list marker,
-// symbol and tick as parts; a doc holds its title and tags. The model creates, stores, reads, writes and copies these
+// An object of a doc holds its quantity text, link, note, list marker, symbol and tick as
+// parts; a doc holds its title and tags. The model creates, stores, reads, writes and copies these
 // parts without knowing their classes: each part class implements TobjPart, and the subsystem
 // that builds it registers a maker for its kind at start-up (vxModelInit). A stored record whose
 // part has no maker yet cannot be read: it raises "Unknown Class-ID", as the object factory does
@@ -21,6 +21,7 @@ namespace trevix {
 class TvxFile;
 class TvxFont;
 class TCList;
+class TusedFiles;
 
 class TobjPart {
 public:
@@ -57,6 +58,29 @@ public:
     virtual std::string targetDocId() const = 0;
     // The link forgets its target (the doc it pointed to is gone).
     virtual void clearTarget() {}
+    // 1 a link to a doc, 2 an outside resource (a file, a folder, an address).
+    virtual uint8_t kindGroup() const { return targetDocId().empty() ? 2 : 1; }
+    // The target of a link of kind group 2 is known.
+    virtual bool targetResolved() const { return true; }
+    // Follows the link: mode 0 its target (a doc is made when it does not exist yet), 1 the gate
+    // doc, 2 the folder that holds the target. False when nothing opened.
+    virtual bool follow(int32_t mode) {
+        (void)mode;
+        return false;
+    }
+    // The settings dialog of the link; true when it ended with a search text for the library.
+    virtual bool editSettings(std::u16string& searchText) {
+        (void)searchText;
+        return false;
+    }
+    // The texts of the link contain the text (given upper-cased).
+    virtual bool containsText(const std::u16string& upperText) const {
+        (void)upperText;
+        return false;
+    }
+    // The holder was copied into the object clipboard, or pasted from there into a doc.
+    virtual void copiedToClipboard() {}
+    virtual void pasted() {}
 };
 
 // A part with a box of its own on its holder's canvas: the text part, the image part, the list
@@ -113,6 +137,32 @@ public:
     virtual void reflow() {}
     // Every font size of the text times the factor, then measured again.
     virtual void scaleFonts(double factor) { (void)factor; }
+    // The label mode (0 none, 1 general, 2 row, 3 column) and whether the text's label equals a
+    // text.
+    virtual uint8_t labelMode() const { return 0; }
+    virtual void setLabelMode(uint8_t value) { (void)value; }
+    virtual bool labelEquals(const std::u16string& text) const { return plainText() == text; }
+    // Why no link may be made over the text: 0 none, 3 the text has several styles, 4 it holds
+    // an embedded link.
+    virtual int32_t linkRefusalCode() const { return 0; }
+    // The link of the first link run of the text; nil without one.
+    virtual TlinkPart* firstLinkRun() const { return nullptr; }
+    // Makes a link run over the whole text from a copy of the link; false when the text cannot.
+    virtual bool takeLinkOverText(const TlinkPart& link) {
+        (void)link;
+        return false;
+    }
+    // A text that is a single formula, with its MathML form in the presentation or the content
+    // flavour (made when missing); empty when it cannot be had.
+    virtual bool isSingleFormula() const { return false; }
+    virtual std::string mathML(bool presentation) {
+        (void)presentation;
+        return {};
+    }
+    // The files that the text refers to (pictures in rich text).
+    virtual void collectUsedFiles(TusedFiles& set) const { (void)set; }
+    virtual void copiedToClipboard() {}
+    virtual void pasted() {}
 
     bool shown = true;
 };
@@ -141,8 +191,6 @@ enum class TpartKind : uint8_t {
     quantity,  // the text part of an object, and the doc title
     link,
     note,
-    connections,
-    ports,
     marker,
     symbol,
     tick,

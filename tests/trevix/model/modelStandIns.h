@@ -328,7 +328,7 @@ public:
 
 inline void registerTestParts() {
     registerPartMaker(TpartKind::quantity, [](TObject*, int32_t) { return std::make_unique<TtestText>(); });
-    for (TpartKind k : {TpartKind::note, TpartKind::ports, TpartKind::marker, TpartKind::symbol, TpartKind::tick})
+    for (TpartKind k : {TpartKind::note, TpartKind::marker, TpartKind::symbol, TpartKind::tick})
         registerPartMaker(k, [](TObject*, int32_t) { return std::make_unique<TtestPart>(); });
     registerPartMaker(TpartKind::link, [](TObject*, int32_t) { return std::make_unique<TtestLink>(); });
     registerPartMaker(TpartKind::docTags, [](TObject*, int32_t kind) { return std::make_unique<TtestTags>(kind); });

@@ -1,0 +1,422 @@
+// TCSystem: pasting objects into a container, from another container, from the object clipboard
+// and from the desktop clipboard's foreign content.
+#include "trevix/model/vxPaste.h"
+
+#include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxHistory.h"
+#include "trevix/core/vxMainBase.h"
+#include "trevix/core/vxNLine.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxStream.h"
+#include "trevix/foundation/vxUnicode.h"
+#include "trevix/foundation/vxWChars.h"
+#include "trevix/model/vx2obj.h"
+#include "trevix/model/vxClipSystem.h"
+#include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxLayers.h"
+#include "trevix/model/vxObjParts.h"
+#include "trevix/model/vxOsTree.h"
+
+#include <algorithm>
+
+namespace trevix {
+
+namespace {
+
+constexpr uint8_t kindObjects1 = 1;
+constexpr uint8_t kindRubberBand = 2;
+constexpr uint8_t kindObjects = 3;
+constexpr uint8_t kindTree = 4;
+constexpr uint8_t kindUtf8Text = 5;
+constexpr uint8_t kindWideText = 6;
+
+TvxCB* objectClipboard() { return vx ? vx->clipboard.get() : nullptr; }
+
+TtimeJump* openAddStep(const std::string& caption) {
+    return vx && vx->history ? vx->history->newAddTimeJump(caption) : nullptr;
+}
+
+void recordAdded(T2obj* obj, const std::string& caption) {
+    if (obj && vx && vx->history) vx->history->historyAddToStep(obj, caption);
+}
+
+T2obj* firstOf(const Tobjs& list) { return list.count() > 0 ? dynamic_cast<T2obj*>(list.getItem(0)) : nullptr; }
+
+// The lines of a text, without their line ends.
+std::vector<std::u16string> linesOf(const std::u16string& text) {
+    std::vector<std::u16string> lines;
+    std::u16string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines.push_back(line);
+            line.clear();
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        } else {
+            line.push_back(c);
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+std::u16string trimmed(const std::u16string& s) {
+    size_t a = 0;
+    size_t b = s.size();
+    while (a < b && s[a] <= u' ') ++a;
+    while (b > a && s[b - 1] <= u' ') --b;
+    return s.substr(a, b - a);
+}
+
+std::u16string utf8Wide(const std::string& s) { return unicodeCharsToWide(utf8ToUnicodeChars(s)); }
+
+const TvxFont* defaultTextFont() { return vx ? vx->defaultFont() : nullptr; }
+
+}  // namespace
+
+TitemMakers& itemMakers() {
+    static TitemMakers makers;
+    return makers;
+}
+
+TimportReaders& importReaders() {
+    static TimportReaders readers;
+    return readers;
+}
+
+// ---- copying objects ------------------------------------------------------------------------------
+
+void TCSystem::pasteObjects(const Tobjs& sources, TCList& sourceLids, Tobjs& copies, const TcoP& point) {
+    std::vector<Tdim*> copied;
+    for (int32_t i = 0; i < sources.count(); ++i) {
+        auto* source = dynamic_cast<Tdim*>(sources.getItem(i));
+        if (!source) continue;
+        std::unique_ptr<Tdim> copy = source->u_createCopy();
+        if (!copy) continue;
+        source->pasteCopy = copy.get();
+        copied.push_back(source);
+        copies.add(copy.release());
+    }
+    const int32_t first = copies.count() - static_cast<int32_t>(copied.size());
+    for (int32_t i = first; i < copies.count(); ++i) addObject(static_cast<Tdim*>(copies.getItem(i)));
+    for (int32_t i = first; i < copies.count(); ++i) static_cast<Tdim*>(copies.getItem(i))->u_pstConns1_getNewLids(sourceLids);
+    for (Tdim* source : copied) source->pasteCopy = nullptr;
+    for (int32_t i = first; i < copies.count(); ++i) static_cast<Tdim*>(copies.getItem(i))->u_contConns1_del();
+    for (int32_t i = first; i < copies.count(); ++i) static_cast<Tdim*>(copies.getItem(i))->u_incos_setContConns();
+    if (this == clipSystem())
+        for (int32_t i = first; i < copies.count(); ++i) static_cast<Tdim*>(copies.getItem(i))->u_go_into_localCBmode();
+    if (!isDefinedPoint(point)) return;
+    bool any = false;
+    double x0 = 0;
+    double y0 = 0;
+    for (int32_t i = first; i < copies.count(); ++i) {
+        auto* o = dynamic_cast<T2obj*>(copies.getItem(i));
+        if (!o) continue;
+        const TcoRect b = o->transformedBounds();
+        x0 = any ? std::min(x0, b.left) : b.left;
+        y0 = any ? std::max(y0, b.top) : b.top;
+        any = true;
+    }
+    if (!any) return;
+    for (int32_t i = first; i < copies.count(); ++i)
+        if (auto* o = dynamic_cast<T2obj*>(copies.getItem(i))) o->moveBy(point.x - x0, point.y - y0);
+    if (layers) layers->update();
+}
+
+void TCSystem::pasteObjectsAt(const Tobjs& sources, TCList& sourceLids, const TcoP& point) {
+    Tobjs copies;
+    pasteObjects(sources, sourceLids, copies, point);
+}
+
+std::unique_ptr<Tobjs> TCSystem::pasteClipboardObjects() {
+    auto copies = std::make_unique<Tobjs>();
+    TclipSystem* clip = clipSystem();
+    if (!clip || clip == this) return copies;
+    // The clipboard's objects in Lid order.
+    std::vector<Tdim*> sources;
+    for (int32_t lid = 0; lid < clip->lidTable->count(); ++lid)
+        if (auto* o = dynamic_cast<T2obj*>(clip->lidTable->objAt(lid))) sources.push_back(o);
+    for (Tdim* source : sources) {
+        std::unique_ptr<Tdim> copy = source->u_createCopy();
+        source->pasteCopy = copy.get();
+        if (copy) copies->add(copy.release());
+    }
+    for (int32_t i = 0; i < copies->count(); ++i) addObject(static_cast<Tdim*>(copies->getItem(i)));
+    for (int32_t i = 0; i < copies->count(); ++i)
+        static_cast<Tdim*>(copies->getItem(i))->u_pstConns1_getNewLids(*clip->lidTable);
+    for (Tdim* source : sources) source->pasteCopy = nullptr;
+    for (int32_t i = 0; i < copies->count(); ++i) static_cast<Tdim*>(copies->getItem(i))->u_incos_setContConns();
+    for (int32_t i = 0; i < copies->count(); ++i) static_cast<Tdim*>(copies->getItem(i))->u_go_into_pastedMode();
+    if (layers) layers->update();
+    return copies;
+}
+
+namespace {
+
+// The clipboard's objects pasted, top to bottom and left to right.
+std::unique_ptr<Tobjs> pasteSorted(TCSystem& cs) {
+    std::unique_ptr<Tobjs> list = cs.pasteClipboardObjects();
+    std::vector<T2obj*> objs;
+    for (int32_t i = 0; i < list->count(); ++i)
+        if (auto* o = dynamic_cast<T2obj*>(list->getItem(i)); o && !o->hasHolder()) objs.push_back(o);
+    std::stable_sort(objs.begin(), objs.end(), [](T2obj* a, T2obj* b) {
+        return a->top != b->top ? a->top > b->top : a->left < b->left;
+    });
+    auto sorted = std::make_unique<Tobjs>();
+    for (T2obj* o : objs) sorted->add(o);
+    return sorted;
+}
+
+}  // namespace
+
+// ---- new items ------------------------------------------------------------------------------------
+
+namespace {
+
+T2obj* added(TCSystem& cs, std::unique_ptr<T2obj> obj) {
+    if (!obj) return nullptr;
+    T2obj* o = obj.release();
+    cs.addObject(o);
+    return o;
+}
+
+}  // namespace
+
+T2obj* TCSystem::newItem() { return itemMakers().item ? added(*this, itemMakers().item()) : nullptr; }
+
+T2obj* TCSystem::newHolderItem() { return itemMakers().holderItem ? added(*this, itemMakers().holderItem()) : nullptr; }
+
+T2obj* TCSystem::newWideTextItem(const std::u16string& text, const TvxFont* font) {
+    return itemMakers().textItem ? added(*this, itemMakers().textItem(text, font)) : nullptr;
+}
+
+// ---- paste commands -------------------------------------------------------------------------------
+
+T2obj* TCSystem::gatherUnderItem(std::unique_ptr<Tobjs> list) {
+    if (!list || list->count() == 0) return nullptr;
+    if (list->count() == 1) return firstOf(*list);
+    lockUpdates();
+    T2obj* holder = nullptr;
+    try {
+        holder = newHolderItem();
+        if (holder)
+            for (int32_t i = 0; i < list->count(); ++i)
+                if (auto* o = dynamic_cast<T2obj*>(list->getItem(i))) o->enterTree(holder, -1);
+    } catch (...) {
+        unlockUpdates();
+        throw;
+    }
+    unlockUpdates();
+    if (holder) holder->recalcParts();
+    return holder;
+}
+
+bool TCSystem::canPaste() {
+    TvxCB* cb = objectClipboard();
+    if (!cb) return false;
+    if (!cb->isOwner()) return cb->choosePasteFormat(3);
+    switch (cb->content()) {
+        case 1:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 10:
+        case 12:
+        case 13: return true;
+        default: return false;
+    }
+}
+
+T2obj* TCSystem::paste() {
+    TvxCB* cb = objectClipboard();
+    if (!cb) return nullptr;
+    openAddStep("Paste");
+    T2obj* result = nullptr;
+    if (cb->checkOwner()) {
+        switch (cb->kind) {
+            case kindObjects1:
+            case kindObjects:
+            case kindRubberBand: {
+                std::unique_ptr<Tobjs> list = pasteClipboardObjects();
+                if (list->count() == 1) result = firstOf(*list);
+                break;
+            }
+            case kindTree: result = gatherUnderItem(pasteSorted(*this)); break;
+            case kindUtf8Text:
+                if (cb->utf8Text) result = newWideTextItem(utf8Wide(cb->utf8Text->text), defaultTextFont());
+                break;
+            case kindWideText:
+                if (cb->textList) result = newWideTextItem(unicodeCharsToWide(cb->textList->chars), defaultTextFont());
+                break;
+            default: break;
+        }
+    } else {
+        result = gatherUnderItem(importClipboard());
+    }
+    if (result) recordAdded(result, "Paste " + result->typeCaption());
+    return result;
+}
+
+std::unique_ptr<Tobjs> TCSystem::pasteSubObjects() {
+    auto result = std::make_unique<Tobjs>();
+    TvxCB* cb = objectClipboard();
+    if (!cb) return result;
+    openAddStep("Paste Sub-Objects");
+    if (cb->checkOwner()) {
+        switch (cb->kind) {
+            case kindObjects1:
+            case kindObjects: {
+                auto* first = dynamic_cast<T2obj*>(cb->firstObj());
+                if (first && first->canBeTreeItem()) {
+                    std::unique_ptr<Tobjs> list = pasteClipboardObjects();
+                    if (T2obj* o = firstOf(*list)) result->add(o);
+                }
+                break;
+            }
+            case kindTree: result = pasteSorted(*this); break;
+            case kindUtf8Text:
+                if (cb->utf8Text)
+                    for (const std::u16string& line : linesOf(utf8Wide(cb->utf8Text->text)))
+                        if (T2obj* o = newWideTextItem(line, defaultTextFont())) result->add(o);
+                break;
+            case kindWideText:
+                if (cb->textList)
+                    if (T2obj* o = newWideTextItem(unicodeCharsToWide(cb->textList->chars), defaultTextFont()))
+                        result->add(o);
+                break;
+            default: break;
+        }
+    } else {
+        result = importClipboard();
+    }
+    for (int32_t i = 0; i < result->count(); ++i) static_cast<T2obj*>(result->getItem(i))->update();
+    if (vx && vx->history && result->count() > 0) vx->history->historyAddListToStep(*result, {});
+    return result;
+}
+
+bool TCSystem::canPasteFragment() {
+    TvxCB* cb = objectClipboard();
+    if (!cb || !cb->checkOwner() || cb->kind != kindObjects) return false;
+    auto* first = dynamic_cast<T2obj*>(cb->firstObj());
+    return first && first->curveTest();
+}
+
+T2obj* TCSystem::pasteFragment() {
+    if (vx && vx->history) vx->history->newTimeJump("Paste Fragment");
+    if (!canPasteFragment()) return nullptr;
+    std::unique_ptr<Tobjs> list = pasteClipboardObjects();
+    T2obj* result = firstOf(*list);
+    if (result) result->recalcParts();
+    return result;
+}
+
+// ---- foreign content ------------------------------------------------------------------------------
+
+std::unique_ptr<Tobjs> TCSystem::importClipboard() {
+    auto head = std::make_unique<TpsState>(*this);
+    TpsState* state = head.get();
+    TimportReaders& readers = importReaders();
+    const TimportReaders::Tsink sink = [this, &state](TimportEvent& e) { onImportEvent(state, e); };
+    try {
+        TvxCB* cb = objectClipboard();
+        if (cb && cb->choosePasteFormat(3)) {
+            const uint32_t format = cb->chosenFormat;
+            if (format == cfUnicodeText) {
+                std::u16string text;
+                if (readers.plainText && cb->clipboardText(text)) readers.plainText(text, sink);
+            } else if (format == cb->cfRtf) {
+                if (std::unique_ptr<TMemoryStream> data = cb->readFormat(format); data && readers.richText)
+                    readers.richText(std::string(reinterpret_cast<const char*>(data->memory()), size_t(data->byteCount())), sink);
+            } else if (format == cb->cfHtml) {
+                if (std::unique_ptr<TMemoryStream> data = cb->readFormat(format); data && readers.html)
+                    readers.html(std::string(reinterpret_cast<const char*>(data->memory()), size_t(data->byteCount())), sink);
+            }
+            // Pictures, links and formulas become items with image, link and formula parts,
+            // which their own subsystems make.
+        }
+    } catch (...) {
+        // a reader that fails leaves what was made so far
+    }
+    auto list = std::make_unique<Tobjs>();
+    for (T2obj* o : head->objects) list->add(o);
+    return list;
+}
+
+namespace {
+
+// Attaches a new object to the current parent: the top-level list or a tree.
+void attach(TpsState& s, T2obj* obj) {
+    if (!obj) return;
+    T2obj* parent = s.parents.empty() ? nullptr : s.parents.back();
+    if (parent)
+        obj->enterTree(parent, -1);
+    else
+        s.objects.push_back(obj);
+}
+
+// A new level: one deeper pushes the anchor as the parent; shallower pops back to its parent.
+void setLevel(TpsState& s, int32_t level) {
+    if (s.level < 0 || level == s.level) {
+        if (s.level < 0) s.level = level;
+        return;
+    }
+    if (level > s.level) {
+        s.parents.push_back(s.anchor);
+        ++s.level;
+        return;
+    }
+    while (s.level > level && !s.parents.empty()) {
+        s.parents.pop_back();
+        --s.level;
+    }
+    s.level = level;
+}
+
+}  // namespace
+
+void TCSystem::onImportEvent(TpsState*& state, TimportEvent& e) {
+    TpsState& s = *state;
+    if (e.code == TimportEvent::beginDoc) s.state = 64;
+    if (e.code == TimportEvent::endDoc) return;
+    switch (s.state) {
+        case 64:
+            if (e.code == TimportEvent::paragraphStart) {
+                s.parents.clear();
+                s.level = -1;
+                s.baseLevel = e.level;
+                s.listed = e.listed;
+            } else if (e.code == TimportEvent::bodyStart) {
+                s.state = 68;
+            }
+            break;
+        case 68:
+            if (e.code == TimportEvent::paragraphStart) {
+                s.baseLevel = e.level;
+                s.listed = e.listed;
+            } else if (e.code == TimportEvent::textRun) {
+                setLevel(s, e.level + s.baseLevel);
+                s.textItem = newWideTextItem(trimmed(e.text), defaultTextFont());
+                attach(s, s.textItem);
+                s.state = 70;
+            }
+            break;
+        case 70:
+            if (e.code == TimportEvent::textRun) {
+                if (s.textItem && s.textItem->quantity)
+                    s.textItem->quantity->setWideText(s.textItem->quantity->plainText() + e.text, defaultTextFont());
+            } else if (e.code == TimportEvent::paragraphEnd) {
+                if (s.textItem && s.textItem->quantity) {
+                    s.textItem->quantity->setWideText(trimmed(s.textItem->quantity->plainText()), defaultTextFont());
+                    s.textItem->quantity->invalidateText(true);
+                }
+                s.anchor = s.textItem;
+                s.state = 68;
+            }
+            break;
+        default: break;
+    }
+}
+
+}  // namespace trevix
