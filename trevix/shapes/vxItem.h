@@ -94,6 +94,7 @@ public:
     void prepareHeader() override;
     bool canBeCellContent() const override { return true; }
     bool canBeTreeItem() const override { return true; }
+    bool canStick() override { return true; }
     double subsTop() override;
     void createActions() override;
     bool canTransform() override;

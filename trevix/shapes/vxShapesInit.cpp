@@ -1,14 +1,35 @@
 #include "trevix/shapes/vxShapesInit.h"
 
+#include "trevix/core/vxTvx.h"
 #include "trevix/model/vxObjFactory.h"
+#include "trevix/model/vxPaste.h"
 #include "trevix/shapes/vxFrames.h"
 #include "trevix/shapes/vxItem.h"
 
 namespace trevix {
 
+namespace {
+
+// The indent of an item that holds pasted objects as its sub-items: 18 points.
+constexpr double holderIndent = 18 * TvxSysBase::unitsPerPt;
+
+}  // namespace
+
 void installShapes() {
     registerObjectClass(classId::item, [] { return std::make_unique<Tbitem>(); });
     registerFrameClasses();
+    // The items that pastes and tree commands make.
+    TitemMakers& makers = itemMakers();
+    makers.item = []() -> std::unique_ptr<T2obj> { return Tbitem::createRichText(); };
+    makers.holderItem = []() -> std::unique_ptr<T2obj> {
+        std::unique_ptr<Tbitem> item = Tbitem::createRichText();
+        item->layout = 0;
+        item->setIndent(holderIndent);
+        return item;
+    };
+    makers.textItem = [](const std::u16string& text, const TvxFont* font) -> std::unique_ptr<T2obj> {
+        return Tbitem::createWithWideText(text, font ? font : (vx ? vx->defaultFont() : nullptr), false);
+    };
 }
 
 namespace {

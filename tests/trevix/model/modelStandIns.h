@@ -9,11 +9,15 @@
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vx2obj.h"
+#include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxHolders.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxOsTree.h"
+#include "trevix/model/vxWConns.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -33,9 +37,12 @@ public:
     std::u16string text;
     void readPart(TvxFile& f) override { readWide(f, text); }
     void writePart(TvxFile& f) const override { writeWide(f, text); }
+    // The copy keeps the measured box, as measuring the same text again would give it.
     std::unique_ptr<TobjPart> clonePart(TObject*) const override {
         auto c = std::make_unique<TtestText>();
         c->text = text;
+        c->size = size;
+        c->copyBox(*this);
         return c;
     }
     void setWideText(const std::u16string& t, const TvxFont*) override { text = t; }
@@ -204,13 +211,15 @@ public:
     bool hitTest(TSL& signal) override { return containsPoint(signal.world.x, signal.world.y); }
 };
 
-// An item: it can be a tree sub-item; a curve shape stands in for its own test.
+// An item: it can be a tree sub-item and stick to its neighbours; a curve shape stands in for
+// its own test.
 class TtestItem : public TtestShape {
 public:
     bool curve = false;
     int32_t u_classid() override { return classId::item; }
     std::string typeCaption() const override { return "Item"; }
     bool canBeTreeItem() const override { return true; }
+    bool canStick() override { return true; }
     bool canBeCellContent() const override { return true; }
     bool curveTest() const override { return curve; }
     std::unique_ptr<Tdim> u_createCopy() override {
@@ -326,6 +335,99 @@ public:
     }
 };
 
+// The least connector: two ends that attach to objects of its doc and a point each, stored in
+// its own record.
+class TtestWire : public T2obj, public TconnectorEnds {
+public:
+    int32_t ends[2] = {-1, -1};
+    TcoP points[2];
+    bool needsRoute = false;
+    int32_t gone = 0;  // ends that turned free because their object went
+
+    TtestWire() { connections.reset(); }
+    int32_t u_classid() override { return classId::connector; }
+    std::string typeCaption() const override { return "Connector"; }
+    bool isConnector() const override { return true; }
+    bool canBeConnected() override { return false; }
+    std::unique_ptr<Tdim> u_createCopy() override {
+        auto c = std::make_unique<TtestWire>();
+        copyTo(*c);
+        return c;
+    }
+    void readOwn(TvxFile& f) override {
+        T2obj::readOwn(f);
+        for (int e = 0; e < 2; ++e) {
+            f.readInt32(ends[e]);
+            f.readDouble(points[e].x);
+            f.readDouble(points[e].y);
+        }
+    }
+    void writeOwn(TvxFile& f) override {
+        T2obj::writeOwn(f);
+        for (int e = 0; e < 2; ++e) {
+            f.writeInt32(ends[e]);
+            f.writeDouble(points[e].x);
+            f.writeDouble(points[e].y);
+        }
+    }
+    void copyOwn(T2obj& other) override {
+        T2obj::copyOwn(other);
+        auto& w = static_cast<TtestWire&>(other);
+        for (int e = 0; e < 2; ++e) {
+            w.ends[e] = ends[e];
+            w.points[e] = points[e];
+        }
+    }
+    void u_pstConns1_getNewLids(TCList& sourceLids) override {
+        T2obj::u_pstConns1_getNewLids(sourceLids);
+        for (int32_t& lid : ends) TLids::translateLid(lid, sourceLids);
+    }
+    void u_del() override {
+        for (uint8_t e = 0; e < 2; ++e)
+            if (T2obj* o = objByLid(ends[e])) o->removeConnection(*this, e);
+        T2obj::u_del();
+    }
+    bool rerouteRequested() const override { return needsRoute; }
+    void reroute() override {
+        for (uint8_t e = 0; e < 2; ++e)
+            if (T2obj* o = objByLid(ends[e]); o && o->connections)
+                if (TwConn* c = o->connections->find(u_Lid(), e)) points[e] = c->docPoint();
+        needsRoute = false;
+    }
+
+    int32_t endLid(uint8_t end) const override { return ends[end]; }
+    TcoP endPoint(uint8_t end) const override { return points[end]; }
+    void endGone(T2obj&, uint8_t end) override {
+        ends[end] = -1;
+        ++gone;
+    }
+    void attachEnd(T2obj& obj, uint8_t end, const TwConnInfo& info) override {
+        if (T2obj* old = objByLid(ends[end])) old->removeConnection(*this, end);
+        ends[end] = obj.u_Lid();
+        obj.addConnection(*this, end, info);
+        points[end] = info.docPt;
+        left = std::min(points[0].x, points[1].x);
+        top = std::max(points[0].y, points[1].y);
+        width = std::fabs(points[1].x - points[0].x);
+        height = std::fabs(points[1].y - points[0].y);
+    }
+    void setNeedsRoute() override { needsRoute = true; }
+};
+
+// Joins two objects by a new connector from the middle of a to the middle of b.
+inline TtestWire* connect(TCSystem& cs, T2obj* a, T2obj* b) {
+    auto* w = new TtestWire();
+    cs.addObject(w);
+    for (uint8_t e = 0; e < 2; ++e) {
+        T2obj* o = e == 0 ? a : b;
+        if (!o) continue;
+        TwConnInfo info;
+        info.setAt(o, {o->left + o->width / 2, o->top - o->height / 2}, 0, 0);
+        w->attachEnd(*o, e, info);
+    }
+    return w;
+}
+
 inline void registerTestParts() {
     registerPartMaker(TpartKind::quantity, [](TObject*, int32_t) { return std::make_unique<TtestText>(); });
     for (TpartKind k : {TpartKind::note, TpartKind::marker, TpartKind::symbol, TpartKind::tick})
@@ -337,12 +439,14 @@ inline void registerTestParts() {
     registerObjectClass(classId::panel, [] { return std::make_unique<TtestPanel>(); });
     registerObjectClass(classId::group, [] { return std::make_unique<TtestGroup>(); });
     registerObjectClass(classId::table, [] { return std::make_unique<TtestTable>(); });
+    registerObjectClass(classId::connector, [] { return std::make_unique<TtestWire>(); });
 }
 
 inline void unregisterTestParts() {
     for (int k = 0; k < static_cast<int>(TpartKind::count); ++k) registerPartMaker(static_cast<TpartKind>(k), {});
     registerObjectClass(classId::rect, {});
-    for (int32_t id : {classId::item, classId::panel, classId::group, classId::table}) registerObjectClass(id, {});
+    for (int32_t id : {classId::item, classId::panel, classId::group, classId::table, classId::connector})
+        registerObjectClass(id, {});
 }
 
 }  // namespace trevix::testing
