@@ -87,6 +87,16 @@ inline constexpr int16_t modeEditingQ = 94;
 
 class T2obj;
 
+// The selection of sub-items of a structured object: the first, the last and the anchor index
+// of the selected range.
+struct TselSubsInfo {
+    int32_t first = -1;
+    int32_t last = -1;
+    int32_t anchor = -1;
+    uint8_t flags = 1;
+    int32_t useCount = 2;
+};
+
 // The spacing defaults that a tree hands its sub-items while it lays them out.
 struct TsubLayoutRecord {
     bool placeholder = false;  // the tree is a placeholder: its first sub-item gets 0.6 mm

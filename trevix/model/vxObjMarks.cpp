@@ -322,8 +322,9 @@ TcoRect T2obj::draggedBounds() {
 void T2obj::drawGhost() {
     TvxCanvas* c = canvasNow();
     if (!c || !ghost) return;
-    TcoPointArray pts;
-    ghost->at->transformPoints(pointsOf(*ghost), pts);
+    const TcoPointArray outline = pointsOf(*ghost);
+    TcoPointArray pts(outline.size());
+    ghost->at->transformPoints(outline, pts);
     // The drawn points are kept in world coordinates, through the object's own transform.
     mapPoints(pts);
     c->setPenColorWidth(markRed, ghostPenWidth());
@@ -594,11 +595,13 @@ bool T2obj::hitOutlinePoint(TSL& sl) {
     const TcoRect box = boundsRect();
     TcoP p = unmapPoint(sl.world);
     if ((sl.shiftState & TSL::ssAlt) == 0) {
-        // Pulled onto the box from within the radius.
-        if (p.x < box.left && p.x >= box.left - r) p.x = box.left;
-        if (p.x > box.right && p.x <= box.right + r) p.x = box.right;
-        if (p.y > box.top && p.y <= box.top + r) p.y = box.top;
-        if (p.y < box.bottom && p.y >= box.bottom - r) p.y = box.bottom;
+        // A point outside is first pulled toward the box by the radius.
+        const TcoP onBox{std::clamp(p.x, box.left, box.right), std::clamp(p.y, box.bottom, box.top)};
+        const double gap = std::hypot(p.x - onBox.x, p.y - onBox.y);
+        if (gap > 0) {
+            const double keep = std::max(gap - r, 0.0) / gap;
+            p = {onBox.x + (p.x - onBox.x) * keep, onBox.y + (p.y - onBox.y) * keep};
+        }
     }
     uint8_t side = 0;
     double distance = 0;

@@ -1,0 +1,87 @@
+#include "modelTestSupport.h"
+
+#include "trevix/model/vxObjNote.h"
+
+namespace trevix::testing {
+
+class TobjNoteTest : public TmodelHome {
+protected:
+    void SetUp() override {
+        TmodelHome::SetUp();
+        registerObjNoteMaker();
+        startTvx();
+    }
+    // A note whose doc holds objects and a title.
+    static void fillNote(TobjNote& n, int32_t objects) {
+        n.loadNoteDoc();
+        for (int32_t i = 0; i < objects; ++i) n.noteDoc->addObject(new TtestShape());
+        n.noteDoc->setTitleText(u"my note");
+        n.saveDocInside(*n.noteDoc);
+        n.releaseNoteDoc();
+    }
+};
+
+TEST_F(TobjNoteTest, AnEmptyNoteWritesOnlyItsSize) {
+    TtestShape shape;
+    TobjNote* n = shape.ensureNote();
+    EXPECT_TRUE(n->isEmpty());
+    EXPECT_EQ(bytesOf([&](TvxFile& f) { n->writePart(f); }), std::string(4, '\0'));
+    bytesOf([&](TvxFile& f) { shape.u_write(f); });
+    EXPECT_FALSE(shape.headerBit(4));  // an empty note is not stored
+    fillNote(*n, 1);
+    EXPECT_FALSE(n->isEmpty());
+    EXPECT_EQ(n->noteDoc, nullptr);  // released again
+    auto back = TCSystem::readObject(*fileOver(bytesOf([&](TvxFile& f) { shape.u_write(f); })));
+    ASSERT_NE(back->objNote(), nullptr);
+    EXPECT_EQ(back->objNote()->noteStream.byteCount(), n->noteStream.byteCount());
+}
+
+// A copy's note is a doc of its own: a new id, the same objects and title.
+TEST_F(TobjNoteTest, CopiesGetNotesOfTheirOwn) {
+    TCSystem cs;
+    auto* shape = new TtestShape();
+    cs.addObject(shape);
+    fillNote(*shape->ensureNote(), 2);
+    shape->objNote()->loadNoteDoc();
+    const std::string originalId = shape->objNote()->noteDoc->id;
+    shape->objNote()->releaseNoteDoc();
+    auto copy = shape->u_createCopy();
+    TobjNote* copied = static_cast<T2obj&>(*copy).objNote();
+    ASSERT_NE(copied, nullptr);
+    copied->loadNoteDoc();
+    EXPECT_NE(copied->noteDoc->id, originalId);
+    EXPECT_EQ(copied->noteDoc->layers->count(), 2);
+    EXPECT_EQ(copied->noteDoc->title->plainText(), u"my note");
+    copied->releaseNoteDoc();
+}
+
+// Two notes from the same stored bytes (copies of one object) load side by side with two ids.
+TEST_F(TobjNoteTest, NotesOfTheSameBytesNeverShareAnId) {
+    TtestShape shape;
+    fillNote(*shape.ensureNote(), 1);
+    const std::string bytes = bytesOf([&](TvxFile& f) { shape.objNote()->writePart(f); });
+    TtestShape a;
+    TtestShape b;
+    for (TtestShape* s : {&a, &b}) s->ensureNote()->readPart(*fileOver(bytes));
+    a.objNote()->loadNoteDoc();
+    b.objNote()->loadNoteDoc();
+    EXPECT_NE(a.objNote()->noteDoc->id, b.objNote()->noteDoc->id);
+    a.objNote()->releaseNoteDoc();
+    b.objNote()->releaseNoteDoc();
+}
+
+// Deleting a note deletes its doc through the library and empties the note.
+TEST_F(TobjNoteTest, DeletingTheNoteDeletesItsDoc) {
+    TtestShape shape;
+    TobjNote& n = *shape.ensureNote();
+    fillNote(n, 1);
+    n.loadNoteDoc();
+    const std::string path = n.noteDoc->filePath();
+    n.releaseNoteDoc();
+    n.deleteNote();
+    EXPECT_TRUE(n.isEmpty());
+    EXPECT_EQ(n.noteDoc, nullptr);
+    EXPECT_EQ(library().cachedDoc(path), nullptr);
+}
+
+}  // namespace trevix::testing
