@@ -129,7 +129,6 @@ void T2obj::u_del() {
     deferFree(std::unique_ptr<TObject>(this));
 }
 
-
 void T2obj::u_pstConns1_getNewLids(TCList& sourceLids) {
     TLids::translateLid(panelLid, sourceLids);
     TLids::translateLid(groupLid, sourceLids);
@@ -402,7 +401,7 @@ void T2obj::initExtras() {}
 bool T2obj::needsStructureRelayout() const { return false; }
 void T2obj::relayoutStructure() {}
 void T2obj::zoomChanged() {}
-void T2obj::beforeSave() {}
+void T2obj::beforeSave() { settleParts(); }
 void T2obj::takeAnimationSetting() {}
 bool T2obj::matchesKey(uint8_t, const std::u16string&) { return false; }
 bool T2obj::isConnector() const { return false; }

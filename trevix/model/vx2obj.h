@@ -338,7 +338,7 @@ public:
     virtual void relayoutStructure();
     // Called when the screen's zoom changed, before the parts are measured again.
     virtual void zoomChanged();
-    // Called for every object before its doc is saved.
+    // Called for every object before its doc is saved with its layers: its parts settle.
     virtual void beforeSave();
     // Picks up the doc's "Allow animations" setting.
     virtual void takeAnimationSetting();

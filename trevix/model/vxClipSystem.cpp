@@ -11,7 +11,9 @@ TclipSystem::~TclipSystem() = default;
 
 int32_t TclipSystem::objectCount() const { return layers ? layers->count() : 0; }
 
-TObject* TclipSystem::objectAt(int32_t i) const { return layers && i >= 0 && i < layers->count() ? layers->obj(i) : nullptr; }
+TObject* TclipSystem::objectAt(int32_t i) const {
+    return layers && i >= 0 && i < layers->count() ? layers->obj(i) : nullptr;
+}
 
 void TclipSystem::insertObjects(Tobjs& objects) {
     for (int32_t i = 0; i < objects.count(); ++i)
@@ -19,9 +21,7 @@ void TclipSystem::insertObjects(Tobjs& objects) {
     objects.clear();
 }
 
-void TclipSystem::emptyContainer() {
-    clear();
-}
+void TclipSystem::emptyContainer() { clear(); }
 
 void TclipSystem::setMouseFrame(std::unique_ptr<TObject> frame) {
     if (auto* f = dynamic_cast<T2dim*>(frame.get())) {

@@ -101,8 +101,7 @@ bool Tfocus::keywordsContain(const std::u16string& text) const {
 bool Tfocus::containsText(const std::u16string& text) const {
     if (keywordsContain(text) || noteContains(text)) return true;
     for (int32_t i = 0; i < layers->count(); ++i) {
-        T2obj* obj = layers->obj(i);
-        if (Tactions* actions = obj->u_get_actions(); actions && actions->containsText(text)) return true;
+        if (layers->obj(i)->containsText(text)) return true;
     }
     return false;
 }

@@ -287,9 +287,7 @@ void T2obj::doCommonCmd() {
             return;
         case 90: return pasteAtPointerCmd();
         case 127: return cutWithSubsCmd();
-        case 128:
-            copyPartToClipboard(0);
-            return backToIdleDisplay();
+        case 128: copyPartToClipboard(0); return backToIdleDisplay();
         case 135: return deleteWithSubsCmd();
         case 136: return visualPropsCmd();
         case 139: return linkSettingsCmd();
@@ -308,9 +306,7 @@ void T2obj::doCommonCmd() {
         case 144: return relayerCmd(*this, false);
         case 166: return deleteObjCmd();
         case 169: return cutCmd();
-        case 170:
-            copyToClipboard();
-            return backToIdleDisplay();
+        case 170: copyToClipboard(); return backToIdleDisplay();
         case 392:
             if (auto* l = dynamic_cast<TlinkPart*>(linkPart.get()); l && hasLink()) l->follow(1);
             saveFocIfChanged();
@@ -439,8 +435,7 @@ void T2obj::doCommonCmd() {
             added->open();
             return backToIdleDisplay();
         }
-        default:
-            break;
+        default: break;
     }
     // The owner rows of the tree and table commands of a cell's content.
     const bool treeRow = id == 628 || id == 629 || id == 630 || id == 631 || (id >= 638 && id <= 640) ||

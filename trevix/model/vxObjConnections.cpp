@@ -66,8 +66,8 @@ std::unique_ptr<Tobjs> T2obj::mergeableConnections(TwConn& conn, bool strict) co
         if (!sameCoPoint(c->docPoint(), at)) continue;
         if (c != &conn) {
             TconnectorEnds* other = connectorEnds(c->connector());
-            const bool accepts =
-                own && other && own->acceptsMergeWith(*other, conn.wrEnd, c->wrEnd) && other->acceptsMergeWith(*own, c->wrEnd, conn.wrEnd);
+            const bool accepts = own && other && own->acceptsMergeWith(*other, conn.wrEnd, c->wrEnd) &&
+                other->acceptsMergeWith(*own, c->wrEnd, conn.wrEnd);
             if (!accepts) {
                 if (other && other->mergeFlag()) {
                     list->clear();
@@ -142,8 +142,8 @@ void T2obj::rerouteConnections() {
             aim = other->boundsTo();
             const TcoRect box = boundsRect();
             const TcoRect otherBox = other->boundsRect();
-            const bool inside = box.left >= otherBox.left && box.right <= otherBox.right && box.bottom >= otherBox.bottom &&
-                box.top <= otherBox.top;
+            const bool inside = box.left >= otherBox.left && box.right <= otherBox.right &&
+                box.bottom >= otherBox.bottom && box.top <= otherBox.top;
             if (inside) {
                 std::unique_ptr<TwConnInfo> toward = other->connectionPointToward(mine);
                 const TcoP p = toward->docPt;

@@ -337,7 +337,8 @@ void T2obj::handleIdleSignal() {
     if (s.pointerAction == TSL::paMove) {
         if (s.hitCode == hitHandleBand) return hoverLinkedObject();
         if (s.hitCode == hitTextLink) return hoverLinkInText();
-        if (auto* o = dynamic_cast<T2obj*>(s.hitObject); o && o->u_classid() == classId::table) return updateTableHoverCursor();
+        if (auto* o = dynamic_cast<T2obj*>(s.hitObject); o && o->u_classid() == classId::table)
+            return updateTableHoverCursor();
     }
     if (s.hitObject != this) idleMouse();
 }

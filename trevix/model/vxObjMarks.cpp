@@ -50,9 +50,7 @@ constexpr uint8_t xorMode = 1;
 
 TvxCanvas* canvasNow() { return dynamic_cast<TvxCanvas*>(vxCurrentCanvas()); }
 
-TcoPointArray pointsOf(const TPs& ps) {
-    return TcoPointArray(ps.points.begin(), ps.points.begin() + ps.count());
-}
+TcoPointArray pointsOf(const TPs& ps) { return TcoPointArray(ps.points.begin(), ps.points.begin() + ps.count()); }
 
 TcoRect boundsOfPoints(const TcoPointArray& pts) {
     TcoRect r;

@@ -385,44 +385,24 @@ void T2obj::dropInOwnPanel() {
 
 // ---- entering the target modes -----------------------------------------------------------------------
 
-void T2obj::enterMode288() {
-    dragStep(false);
-    setMode(modeOwnTreePlace);
+namespace {
+
+// A drag step, the target's mark recorded (switched on or off), and the mode of the target.
+void enterTarget(T2obj& obj, T2obj* target, uint8_t mark, bool on, int16_t mode) {
+    obj.dragStep(false);
+    if (target) target->setMark(mark, on);
+    obj.setMode(mode);
 }
 
-void T2obj::enterMode99() {
-    dragStep(false);
-    if (dropTree) dropTree->setMark(12, false);
-    setMode(modeOverTree);
-}
+}  // namespace
 
-void T2obj::enterMode100() {
-    dragStep(false);
-    if (dropTree) dropTree->setMark(11, false);
-    setMode(modeOverTreeRow);
-}
-
-void T2obj::enterMode303() {
-    dragStep(false);
-    setMode(modeOwnCell);
-}
-
-void T2obj::enterMode101() {
-    dragStep(false);
-    if (dropTable) dropTable->setMark(19, false);
-    setMode(modeOverCell);
-}
-
-void T2obj::enterMode102() {
-    dragStep(false);
-    if (dropPanel) dropPanel->setMark(23, true);
-    setMode(modeOverPanel);
-}
-
-void T2obj::enterMode287() {
-    dragStep(false);
-    setMode(modeOwnPanel);
-}
+void T2obj::enterMode288() { enterTarget(*this, nullptr, 0, false, modeOwnTreePlace); }
+void T2obj::enterMode99() { enterTarget(*this, dropTree, 12, false, modeOverTree); }
+void T2obj::enterMode100() { enterTarget(*this, dropTree, 11, false, modeOverTreeRow); }
+void T2obj::enterMode303() { enterTarget(*this, nullptr, 0, false, modeOwnCell); }
+void T2obj::enterMode101() { enterTarget(*this, dropTable, 19, false, modeOverCell); }
+void T2obj::enterMode102() { enterTarget(*this, dropPanel, 23, true, modeOverPanel); }
+void T2obj::enterMode287() { enterTarget(*this, nullptr, 0, false, modeOwnPanel); }
 
 void T2obj::enterMode420() {
     dragStep(false);
@@ -465,8 +445,7 @@ void T2obj::onMode99() {
     }
     if (s.pointerAction == TSL::paLeftUp && dropTree) {
         auto* tree = dynamic_cast<TosTree*>(dropTree);
-        if (!newlyPlaced)
-            newHistoryStep(formatted(inTree() ? "Move %s in Tree" : "Move %s into Tree", typeCaption()));
+        if (!newlyPlaced) newHistoryStep(formatted(inTree() ? "Move %s in Tree" : "Move %s into Tree", typeCaption()));
         joinTree(dropTree, tree ? tree->lastSub() : nullptr);
         dropTree->resetMarks();
         dropTree = nullptr;
@@ -489,8 +468,7 @@ void T2obj::onMode100() {
         return;
     }
     if (s.pointerAction == TSL::paLeftUp && sameTree && row == dropTreeSub) {
-        if (!newlyPlaced)
-            newHistoryStep(formatted(inTree() ? "Move %s in Tree" : "Move %s into Tree", typeCaption()));
+        if (!newlyPlaced) newHistoryStep(formatted(inTree() ? "Move %s in Tree" : "Move %s into Tree", typeCaption()));
         joinTree(dropTree, dropTreeSub->prevSibling());
         dropTree->resetMarks();
         dropTree = dropTreeSub = nullptr;
@@ -571,7 +549,8 @@ void T2obj::onMode288() {
     TSL& s = *signal;
     auto* hit = dynamic_cast<T2obj*>(s.hitObject);
     const bool atOwnPlace = (hit == treeParent() && isTreeZone(s.hitCode)) ||
-        (s.hitCode == hitRow && hit && hit->treeParent() == treeParent() && standsAfter(treeParent(), hit->prevSibling()));
+        (s.hitCode == hitRow && hit && hit->treeParent() == treeParent() &&
+         standsAfter(treeParent(), hit->prevSibling()));
     if (atOwnPlace && s.pointerAction == TSL::paMove) {
         dragStep(false);
         return;
@@ -617,8 +596,7 @@ void T2obj::onMode420() {
             T2obj* item = dropItem;
             item->resetMarks();
             dropItem = nullptr;
-            if (T2obj* parent = item->wrapInNewParent())
-                joinTree(parent, above ? item->prevSibling() : item);
+            if (T2obj* parent = item->wrapInNewParent()) joinTree(parent, above ? item->prevSibling() : item);
             resetMarks();
             setMoving(false);
             backToIdleDisplay();

@@ -200,8 +200,9 @@ void TobjNote::settle() {
 }
 
 void registerObjNoteMaker() {
-    registerPartMaker(TpartKind::note,
-                      [](TObject* holder, int32_t) { return std::make_unique<TobjNote>(dynamic_cast<T2obj*>(holder)); });
+    registerPartMaker(TpartKind::note, [](TObject* holder, int32_t) {
+        return std::make_unique<TobjNote>(dynamic_cast<T2obj*>(holder));
+    });
 }
 
 }  // namespace trevix

@@ -99,7 +99,8 @@ void TCSystem::pasteObjects(const Tobjs& sources, TCList& sourceLids, Tobjs& cop
     }
     const int32_t first = copies.count() - static_cast<int32_t>(copied.size());
     for (int32_t i = first; i < copies.count(); ++i) addObject(static_cast<Tdim*>(copies.getItem(i)));
-    for (int32_t i = first; i < copies.count(); ++i) static_cast<Tdim*>(copies.getItem(i))->u_pstConns1_getNewLids(sourceLids);
+    for (int32_t i = first; i < copies.count(); ++i)
+        static_cast<Tdim*>(copies.getItem(i))->u_pstConns1_getNewLids(sourceLids);
     for (Tdim* source : copied) source->pasteCopy = nullptr;
     for (int32_t i = first; i < copies.count(); ++i) static_cast<Tdim*>(copies.getItem(i))->u_contConns1_del();
     for (int32_t i = first; i < copies.count(); ++i) static_cast<Tdim*>(copies.getItem(i))->u_incos_setContConns();
@@ -159,9 +160,8 @@ std::unique_ptr<Tobjs> pasteSorted(TCSystem& cs) {
     std::vector<T2obj*> objs;
     for (int32_t i = 0; i < list->count(); ++i)
         if (auto* o = dynamic_cast<T2obj*>(list->getItem(i)); o && !o->hasHolder()) objs.push_back(o);
-    std::stable_sort(objs.begin(), objs.end(), [](T2obj* a, T2obj* b) {
-        return a->top != b->top ? a->top > b->top : a->left < b->left;
-    });
+    std::stable_sort(objs.begin(), objs.end(),
+                     [](T2obj* a, T2obj* b) { return a->top != b->top ? a->top > b->top : a->left < b->left; });
     auto sorted = std::make_unique<Tobjs>();
     for (T2obj* o : objs) sorted->add(o);
     return sorted;
@@ -328,10 +328,12 @@ std::unique_ptr<Tobjs> TCSystem::importClipboard() {
                 if (readers.plainText && cb->clipboardText(text)) readers.plainText(text, sink);
             } else if (format == cb->cfRtf) {
                 if (std::unique_ptr<TMemoryStream> data = cb->readFormat(format); data && readers.richText)
-                    readers.richText(std::string(reinterpret_cast<const char*>(data->memory()), size_t(data->byteCount())), sink);
+                    readers.richText(
+                        std::string(reinterpret_cast<const char*>(data->memory()), size_t(data->byteCount())), sink);
             } else if (format == cb->cfHtml) {
                 if (std::unique_ptr<TMemoryStream> data = cb->readFormat(format); data && readers.html)
-                    readers.html(std::string(reinterpret_cast<const char*>(data->memory()), size_t(data->byteCount())), sink);
+                    readers.html(std::string(reinterpret_cast<const char*>(data->memory()), size_t(data->byteCount())),
+                                 sink);
             }
             // Pictures, links and formulas become items with image, link and formula parts,
             // which their own subsystems make.

@@ -41,9 +41,7 @@ int32_t readCount(TvxFile& f, int64_t minBytes) {
     return n;
 }
 
-uint8_t sectorSide(double xPct, double yPct) {
-    return static_cast<uint8_t>(pointSector({50, 50}, xPct, yPct) + 1);
-}
+uint8_t sectorSide(double xPct, double yPct) { return static_cast<uint8_t>(pointSector({50, 50}, xPct, yPct) + 1); }
 
 }  // namespace
 
@@ -147,13 +145,9 @@ double TwConn::xOff50() const { return std::fabs(xPct - 50); }
 double TwConn::yOff50() const { return std::fabs(yPct - 50); }
 double TwConn::xOff100() const { return std::fabs(xPct - 100); }
 
-bool TwConn::centredX() const {
-    return (code == 0 || code == 2 || code == 201 || code == 203) && xOff50() < 1;
-}
+bool TwConn::centredX() const { return (code == 0 || code == 2 || code == 201 || code == 203) && xOff50() < 1; }
 
-bool TwConn::centredY() const {
-    return (code == 0 || code == 2 || code == 200 || code == 202) && yOff50() < 1;
-}
+bool TwConn::centredY() const { return (code == 0 || code == 2 || code == 200 || code == 202) && yOff50() < 1; }
 
 uint8_t TwConn::sideOf() const {
     if (side != 0) return side;

@@ -249,8 +249,8 @@ void Tbitem::recalc() {
         default: layoutSideBySide(e); break;
     }
     // The item keeps its anchor: an item of layout 4 keeps its right edge.
-    const bool keepsAnchor = left >= 50 && !movingMode(mode) && !inTree() &&
-        (hasConnections() || e == 4) && (inPanel() || !holder()) && !hasTransform(false);
+    const bool keepsAnchor = left >= 50 && !movingMode(mode) && !inTree() && (hasConnections() || e == 4) &&
+        (inPanel() || !holder()) && !hasTransform(false);
     if (W > 0 && H > 0 && width > 0 && height > 0 && keepsAnchor) {
         double fx = -1;
         double gx = -1;

@@ -51,15 +51,23 @@ public:
         r2 = 1;
         c2 = 0;
     }
-    void selectRows(int32_t a, int32_t b) override { calls.push_back("rows " + std::to_string(a) + "-" + std::to_string(b)); }
-    void selectColumns(int32_t a, int32_t b) override { calls.push_back("cols " + std::to_string(a) + "-" + std::to_string(b)); }
+    void selectRows(int32_t a, int32_t b) override {
+        calls.push_back("rows " + std::to_string(a) + "-" + std::to_string(b));
+    }
+    void selectColumns(int32_t a, int32_t b) override {
+        calls.push_back("cols " + std::to_string(a) + "-" + std::to_string(b));
+    }
     void insertRows(int32_t at, int32_t n, int32_t model) override {
-        calls.push_back("insert rows " + std::to_string(at) + " " + std::to_string(n) + " like " + std::to_string(model));
+        calls.push_back("insert rows " + std::to_string(at) + " " + std::to_string(n) + " like " +
+                        std::to_string(model));
     }
     void insertColumns(int32_t at, int32_t n, int32_t model) override {
-        calls.push_back("insert cols " + std::to_string(at) + " " + std::to_string(n) + " like " + std::to_string(model));
+        calls.push_back("insert cols " + std::to_string(at) + " " + std::to_string(n) + " like " +
+                        std::to_string(model));
     }
-    void splitCell(TcellBase&, int32_t n, bool rows) override { calls.push_back("split " + std::to_string(n) + (rows ? " rows" : " cols")); }
+    void splitCell(TcellBase&, int32_t n, bool rows) override {
+        calls.push_back("split " + std::to_string(n) + (rows ? " rows" : " cols"));
+    }
     void focusCell(TcellBase&) override { calls.push_back("focus cell"); }
     TcellBase* currentCell(int32_t& row, int32_t& col) override {
         row = col = 0;
@@ -83,17 +91,6 @@ public:
         if (!actions) actions = std::make_unique<Tactions>(this);
     }
 };
-
-template <class T>
-T* placed(TCSystem& cs, double left, double top) {
-    auto* o = new T();
-    o->left = left;
-    o->top = top;
-    o->width = 600;
-    o->height = 300;
-    cs.addObject(o);
-    return o;
-}
 
 }  // namespace
 

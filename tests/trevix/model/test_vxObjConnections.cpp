@@ -10,17 +10,6 @@ namespace {
 
 using TobjConnections = TmodelParts;
 
-template <class T>
-T* placed(TCSystem& cs, double left, double top, double w, double h) {
-    auto* o = new T();
-    o->left = left;
-    o->top = top;
-    o->width = w;
-    o->height = h;
-    cs.addObject(o);
-    return o;
-}
-
 std::string written(const TwConn& c) {
     return bytesOf([&](TvxFile& f) { c.write(f); });
 }

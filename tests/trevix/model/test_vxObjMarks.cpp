@@ -14,17 +14,6 @@ using TobjMarks = TmodelParts;
 // A small doc: each object shows one kind of mark, drawn 20 doc units to a pixel.
 constexpr double unitsPerPixel = 20;
 
-template <class T>
-T* placed(TCSystem& cs, double left, double top, double w, double h) {
-    auto* o = new T();
-    o->left = left;
-    o->top = top;
-    o->width = w;
-    o->height = h;
-    cs.addObject(o);
-    return o;
-}
-
 void paintBodies(TvxCanvas& c, TCSystem& cs) {
     c.setFillColor(0xFFD8D8D8);
     for (int32_t i = 0; i < cs.layers->count(); ++i) c.fillRect(cs.layers->obj(i)->boundsRect());

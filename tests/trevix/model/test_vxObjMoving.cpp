@@ -14,17 +14,6 @@ public:
     bool snapsToGrid() override { return vx && (vx->snapXGridPx != 0 || vx->snapYGridPx != 0); }
 };
 
-template <class T>
-T* placed(TCSystem& cs, double left, double top, double w = 600, double h = 300) {
-    auto* o = new T();
-    o->left = left;
-    o->top = top;
-    o->width = w;
-    o->height = h;
-    cs.addObject(o);
-    return o;
-}
-
 }  // namespace
 
 class TobjMoving : public TmodelHome {

@@ -123,11 +123,13 @@ TEST_F(TitemClipboard, ATreeWithItsDependantsPastesIntoAnotherDoc) {
         EXPECT_NE(copy->u_Lid(), original->u_Lid());
     }
     // The translation back goes through the target's objects to their originals.
-    for (int32_t i = 0; i < originals->count(); ++i) b.layers->obj(2 + i)->pasteCopy = static_cast<T2obj*>(originals->getItem(i));
+    for (int32_t i = 0; i < originals->count(); ++i)
+        b.layers->obj(2 + i)->pasteCopy = static_cast<T2obj*>(originals->getItem(i));
     for (int32_t i = 0; i < originals->count(); ++i) {
         auto* original = static_cast<T2obj*>(originals->getItem(i));
         SCOPED_TRACE(i);
-        EXPECT_EQ(bytesAsOriginal(*b.layers->obj(2 + i), *original, b), bytesOf([&](TvxFile& f) { original->u_write(f); }));
+        EXPECT_EQ(bytesAsOriginal(*b.layers->obj(2 + i), *original, b),
+                  bytesOf([&](TvxFile& f) { original->u_write(f); }));
     }
     for (int32_t i = 0; i < originals->count(); ++i) b.layers->obj(2 + i)->pasteCopy = nullptr;
     auto* rootCopy = static_cast<Tbitem*>(b.layers->obj(2));
@@ -153,6 +155,12 @@ TEST_F(TitemClipboard, PastedReferencesToObjectsLeftBehindAreDropped) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->ends[0], -1);
     EXPECT_EQ(copy->ends[1], -1);
+    // An item pasted without its connector keeps no connection to it.
+    Tobjs onlyX;
+    onlyX.add(x);
+    b.pasteObjectsAt(onlyX, *a.lidTable, undefinedPastePoint());
+    EXPECT_EQ(b.layers->lastObj()->connectionCount(), 0);
+    b.layers->lastObj()->deleteSelected();
     // Two connected items keep their connector with the new Lids, and move to the point.
     Tobjs pair;
     pair.add(x);
