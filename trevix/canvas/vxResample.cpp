@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "trevix/gdi/vxBlend.h"
 
@@ -109,6 +115,115 @@ uint32_t packChannel(int32_t sum, bool clampSum) {
     return (static_cast<uint32_t>(sum) & 0xFF0000u) >> 16;
 }
 
+// A mapping table laid out flat for the fast passes: every entry padded to the same number of
+// contributors (weight 0 on the entry's last pixel), pixels relative to a base, weights as four
+// equal 16-bit words, one per channel.
+struct TflatTable {
+    int32_t count = 0;  // contributors per entry
+    std::vector<int32_t> pixel;  // entry * count + k
+    std::vector<uint16_t> weight;  // (entry * count + k) * 4 .. + 3
+};
+
+// False when a weight is negative (those filters need the wide sums).
+bool flattenTable(const TMappingTable& table, int32_t base, TflatTable& flat) {
+    size_t count = 1;
+    for (const auto& entry : table) {
+        count = std::max(count, entry.size());
+        for (const TmapContributor& c : entry)
+            if (c.weight < 0) return false;
+    }
+    flat.count = int32_t(count);
+    flat.pixel.assign(table.size() * count, 0);
+    flat.weight.assign(table.size() * count * 4, 0);
+    for (size_t e = 0; e < table.size(); ++e)
+        for (size_t k = 0; k < count; ++k) {
+            const bool real = k < table[e].size();
+            const TmapContributor& c = table[e][real ? k : table[e].size() - 1];
+            flat.pixel[e * count + k] = c.pixel - base;
+            for (size_t ch = 0; ch < 4; ++ch) flat.weight[(e * count + k) * 4 + ch] = uint16_t(real ? c.weight : 0);
+        }
+    return true;
+}
+
+#if defined(__SSE2__)
+// runPasses for weights that are all non-negative. Each weighted column sum of a channel is at
+// most 255 * 256, so the vertical pass adds in 16-bit words; the horizontal pass widens the
+// products to 32 bits. The sums are the same integers as the wide passes give, so the pixels are
+// the same; two destination pixels a step.
+void runPassesNarrow(const TpixelSource& src, const TflatTable& columns, const TflatTable& rows, int32_t colLo,
+                     int32_t needed, int32_t x0, int32_t y0, const TRect& bounds, bool skipTransparent, TdibPixels& dst,
+                     const TresampleMode& mode) {
+    const int32_t nCols = int32_t(columns.pixel.size()) / columns.count;
+    const int32_t nRows = int32_t(rows.pixel.size()) / rows.count;
+    const int32_t first = std::max(0, bounds.Left - x0), last = std::min(nCols - 1, bounds.Right - x0);
+    if (first > last) return;
+    std::vector<uint16_t> acc(size_t(needed) * 4 + 8);
+    std::vector<Tcolor32> line(size_t(last - first + 2));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaBits = _mm_set1_epi32(int32_t(0xFF000000u));
+    auto weighted = [](__m128i a, __m128i w) {  // 16-bit words times weights, as 32-bit products
+        const __m128i lo = _mm_mullo_epi16(a, w), hi = _mm_mulhi_epu16(a, w);
+        return std::pair{_mm_unpacklo_epi16(lo, hi), _mm_unpackhi_epi16(lo, hi)};
+    };
+    for (int32_t r = 0; r < nRows; ++r) {
+        const int32_t y = y0 + r;
+        if (y < bounds.Top || y > bounds.Bottom) continue;
+        // Vertical pass: four needed source columns a step.
+        std::fill(acc.begin(), acc.end(), uint16_t(0));
+        for (int32_t k = 0; k < rows.count; ++k) {
+            const size_t e = size_t(r) * rows.count + k;
+            const uint16_t w = rows.weight[e * 4];
+            if (w == 0) continue;
+            const Tcolor32* srcRow = src.pixels + ptrdiff_t(rows.pixel[e]) * src.stride + colLo;
+            const __m128i wv = _mm_set1_epi16(int16_t(w));
+            uint16_t* a = acc.data();
+            int32_t x = 0;
+            for (; x + 4 <= needed; x += 4, a += 16) {
+                __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcRow + x));
+                if (skipTransparent) p = _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(p, alphaBits), zero), p);
+                __m128i* lo = reinterpret_cast<__m128i*>(a);
+                _mm_storeu_si128(lo,
+                                 _mm_add_epi16(_mm_loadu_si128(lo), _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), wv)));
+                _mm_storeu_si128(
+                    lo + 1, _mm_add_epi16(_mm_loadu_si128(lo + 1), _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), wv)));
+            }
+            for (; x < needed; ++x, a += 4) {
+                const Tcolor32 p = srcRow[x];
+                if (skipTransparent && (p >> 24) == 0) continue;
+                for (int ch = 0; ch < 4; ++ch) a[ch] = uint16_t(a[ch] + ((p >> (8 * ch)) & 0xFF) * w);
+            }
+        }
+        // Horizontal pass: the products of each contributor, summed, the top byte of each sum.
+        const uint16_t* a = acc.data();
+        Tcolor32* out = line.data();
+        for (int32_t c = first; c <= last; c += 2) {
+            const size_t e0 = size_t(c) * columns.count;
+            const size_t e1 = size_t(std::min(c + 1, last)) * columns.count;
+            __m128i sum0 = zero, sum1 = zero;
+            for (int32_t k = 0; k < columns.count; ++k) {
+                const __m128i v = _mm_unpacklo_epi64(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + size_t(columns.pixel[e0 + k]) * 4)),
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + size_t(columns.pixel[e1 + k]) * 4)));
+                const __m128i w = _mm_unpacklo_epi64(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns.weight.data() + (e0 + k) * 4)),
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns.weight.data() + (e1 + k) * 4)));
+                const auto [p0, p1] = weighted(v, w);
+                sum0 = _mm_add_epi32(sum0, p0);
+                sum1 = _mm_add_epi32(sum1, p1);
+            }
+            const __m128i words = _mm_packs_epi32(_mm_srli_epi32(sum0, 16), _mm_srli_epi32(sum1, 16));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (c - first)), _mm_packus_epi16(words, words));
+        }
+        Tcolor32* dstRow = dst.row(y) + x0 + first;
+        const int32_t n = last - first + 1;
+        if (mode.imageAlpha)
+            for (int32_t i = 0; i < n; ++i) blendPixelScaled(line[size_t(i)], dstRow[i], mode.masterOpacity);
+        else
+            std::memcpy(dstRow, line.data(), size_t(n) * sizeof(Tcolor32));
+    }
+}
+#endif
+
 // Both passes over tables already built. Destination entry (c, r) is written to pixel
 // (x0 + c, y0 + r) when that lies within [bounds].
 void runPasses(const TpixelSource& src, const TMappingTable& columns, const TMappingTable& rows, int32_t x0, int32_t y0,
@@ -120,6 +235,13 @@ void runPasses(const TpixelSource& src, const TMappingTable& columns, const TMap
     if (!contributorSpan(columns, colLo, colHi) || !contributorSpan(rows, rowLo, rowHi)) return;
     if (colLo < 0 || colHi >= src.width || rowLo < 0 || rowHi >= src.height) return;
     const int32_t needed = colHi - colLo + 1;
+#if defined(__SSE2__)
+    TflatTable flatColumns, flatRows;
+    if (flattenTable(columns, colLo, flatColumns) && flattenTable(rows, 0, flatRows)) {
+        runPassesNarrow(src, flatColumns, flatRows, colLo, needed, x0, y0, bounds, skipTransparent, dst, mode);
+        return;
+    }
+#endif
     std::vector<int32_t> acc(static_cast<size_t>(needed) * 4);
     const bool clampSums = mode.filter == resampleLanczos || mode.filter == resampleMitchell;
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvas.h"
@@ -33,6 +34,26 @@ int32_t wholeTexel(int64_t u) {
 }
 
 Tcolor32 clearIfTransparent(Tcolor32 c) { return (c >> 24) == 0 ? 0 : c; }
+
+// The writes of texels that also take whole runs at once, with the same result per pixel.
+struct TcopyTexels {
+    void operator()(Tcolor32 c, Tcolor32& d, int32_t) const { d = c; }
+    void run(const Tcolor32* s, Tcolor32* d, int32_t n, int32_t) const {
+        std::memcpy(d, s, size_t(n) * sizeof(Tcolor32));
+    }
+};
+
+struct TblendTexels {
+    void operator()(Tcolor32 c, Tcolor32& d, int32_t) const { blendPixel(c, d); }
+    void run(const Tcolor32* s, Tcolor32* d, int32_t n, int32_t) const { blendPixelRow(s, d, n); }
+};
+
+// Blends through a coverage mask indexed from the span's first pixel.
+struct TmaskTexels {
+    const int32_t* mask;
+    void operator()(Tcolor32 c, Tcolor32& d, int32_t i) const { blendPixelScaled(c, d, mask[i]); }
+    void run(const Tcolor32* s, Tcolor32* d, int32_t n, int32_t i) const { blendPixelRowMasked(s, d, mask + i, n); }
+};
 
 }  // namespace
 
@@ -268,7 +289,33 @@ template <class Write>
 void Ttexels::nearestSpan(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, Write write) const {
     if (x1 < x0 || !texels) return;
     const Tcolor32* row = texels + int64_t(wrapY(y - originY, texHeight)) * texWidth;
-    for (int32_t x = x0, i = 0; x <= x1; ++x, ++i) write(row[wrapX(x - originX, texWidth)], dst[i], i);
+    const bool clamp = wrapX == wrapClamp;
+    if (!clamp && wrapX != wrapRepeat) {
+        for (int32_t x = x0, i = 0; x <= x1; ++x, ++i) write(row[wrapX(x - originX, texWidth)], dst[i], i);
+        return;
+    }
+    // Repeating and clamped rows fall into runs of consecutive texels (or, clamped outside the
+    // grid, of one texel), each found with one wrap.
+    const int32_t n = x1 - x0 + 1;
+    const int32_t u0 = x0 - originX;
+    for (int32_t i = 0; i < n;) {
+        const int32_t u = u0 + i;
+        if (clamp && (u < 0 || u >= texWidth)) {
+            const Tcolor32 c = row[u < 0 ? 0 : texWidth - 1];
+            const int32_t end = u < 0 ? int32_t(std::min<int64_t>(n, int64_t(i) - u)) : n;
+            for (; i < end; ++i) write(c, dst[i], i);
+            continue;
+        }
+        const int32_t col = clamp ? u : wrapRepeat(u, texWidth);
+        const int32_t run = std::min(n - i, texWidth - col);
+        const Tcolor32* src = row + col;
+        Tcolor32* out = dst + i;
+        if constexpr (requires { write.run(src, out, run, i); })
+            write.run(src, out, run, i);
+        else
+            for (int32_t k = 0; k < run; ++k) write(src[k], out[k], i + k);
+        i += run;
+    }
 }
 
 template <class Write>
@@ -281,17 +328,65 @@ void Ttexels::bilinearSpan(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, boo
     const int32_t r0Fixed = wholeTexel(vFixed);
     const int32_t row0Fixed = wrapY(r0Fixed, texHeight);
     const int32_t row1Fixed = wrapY(r0Fixed == INT32_MAX ? r0Fixed : r0Fixed + 1, texHeight);
-    for (int32_t x = x0, i = 0; x <= x1; ++x, ++i) {
-        const int64_t u = (int64_t(uX) * x + uRow) >> 4;
-        int64_t v = vFixed;
+    const bool clampX = wrapX == wrapClamp, repeatX = wrapX == wrapRepeat;
+    const bool clampY = wrapY == wrapClamp, repeatY = wrapY == wrapRepeat;
+    const int32_t width = texWidth, height = texHeight;
+    const Tcolor32* const grid = texels;
+    auto wrapColumn = [&](int32_t c) {
+        if (clampX) return wrapClamp(c, width);
+        if (repeatX) return wrapRepeat(c, width);
+        return wrapX(c, width);
+    };
+    auto wrapRow = [&](int32_t r) {
+        if (clampY) return wrapClamp(r, height);
+        if (repeatY) return height == 1 ? 0 : wrapRepeat(r, height);
+        return wrapY(r, height);
+    };
+    // The row goes in chunks: the four texels and two weights of each pixel gathered, mixed
+    // together, then written.
+    constexpr int32_t chunk = 128;
+    Tcolor32 t00[chunk], t10[chunk], t01[chunk], t11[chunk], mixed[chunk];
+    int32_t wu[chunk], wv[chunk];
+    const int32_t n = x1 - x0 + 1;
+    const int64_t stepU = uX, stepV = vX;
+    int64_t uSum = stepU * x0 + uRow, vSum = stepV * x0 + vRow;  // before the shift to texel space
+    for (int32_t start = 0; start < n; start += chunk) {
+        const int32_t m = std::min(chunk, n - start);
         int32_t row0 = row0Fixed, row1 = row1Fixed;
-        if (!fixedRows) {
-            v = (int64_t(vX) * x + vRow) >> 4;
-            const int32_t r0 = wholeTexel(v);
-            row0 = wrapY(r0, texHeight);
-            row1 = wrapY(r0 == INT32_MAX ? r0 : r0 + 1, texHeight);
+        int32_t fv = int32_t(vFixed & 255);
+        for (int32_t k = 0; k < m; ++k, uSum += stepU, vSum += stepV) {
+            const int64_t u = uSum >> 4;
+            if (!fixedRows) {
+                const int64_t v = vSum >> 4;
+                const int32_t r0 = wholeTexel(v);
+                row0 = wrapRow(r0);
+                row1 = wrapRow(r0 == INT32_MAX ? r0 : r0 + 1);
+                fv = int32_t(v & 255);
+            }
+            const int32_t c0 = wholeTexel(u);
+            const int32_t col0 = wrapColumn(c0), col1 = wrapColumn(c0 == INT32_MAX ? c0 : c0 + 1);
+            const Tcolor32* r0p = grid + int64_t(row0) * width;
+            const Tcolor32* r1p = grid + int64_t(row1) * width;
+            Tcolor32 a = r0p[col0], b = r0p[col1], c = r1p[col0], d = r1p[col1];
+            if (clearTransparent) {
+                a = clearIfTransparent(a);
+                b = clearIfTransparent(b);
+                c = clearIfTransparent(c);
+                d = clearIfTransparent(d);
+            }
+            t00[k] = a;
+            t10[k] = b;
+            t01[k] = c;
+            t11[k] = d;
+            wu[k] = 255 - int32_t(u & 255);
+            wv[k] = 255 - fv;
         }
-        write(mixAround(u, v, row0, row1, clearTransparent), dst[i], i);
+        mixColors4Row(t00, t10, t01, t11, wu, wv, mixed, m);
+        Tcolor32* out = dst + start;
+        if constexpr (requires { write.run(mixed, out, m, start); })
+            write.run(mixed, out, m, start);
+        else
+            for (int32_t k = 0; k < m; ++k) write(mixed[k], out[k], start + k);
     }
 }
 
@@ -302,19 +397,19 @@ int32_t maskedOpacity(int32_t opacity, int32_t mask) { return opacity * mask / 2
 }  // namespace
 
 void Ttexels::copySpan(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst) const {
-    nearestSpan(x0, x1, y, dst, [](Tcolor32 c, Tcolor32& d, int32_t) { d = c; });
+    nearestSpan(x0, x1, y, dst, TcopyTexels());
 }
 
 void Ttexels::copySpanBilinear(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst) const {
-    bilinearSpan(x0, x1, y, dst, false, [](Tcolor32 c, Tcolor32& d, int32_t) { d = c; });
+    bilinearSpan(x0, x1, y, dst, false, TcopyTexels());
 }
 
 void Ttexels::blendSpan(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst) const {
-    nearestSpan(x0, x1, y, dst, [](Tcolor32 c, Tcolor32& d, int32_t) { blendPixel(c, d); });
+    nearestSpan(x0, x1, y, dst, TblendTexels());
 }
 
 void Ttexels::blendSpanBilinear(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst) const {
-    bilinearSpan(x0, x1, y, dst, true, [](Tcolor32 c, Tcolor32& d, int32_t) { blendPixel(c, d); });
+    bilinearSpan(x0, x1, y, dst, true, TblendTexels());
 }
 
 void Ttexels::blendSpanOpacity(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst) const {
@@ -328,11 +423,11 @@ void Ttexels::blendSpanOpacityBilinear(int32_t x0, int32_t x1, int32_t y, Tcolor
 }
 
 void Ttexels::blendSpanMask(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, const int32_t* mask) const {
-    nearestSpan(x0, x1, y, dst, [mask](Tcolor32 c, Tcolor32& d, int32_t i) { blendPixelScaled(c, d, mask[i]); });
+    nearestSpan(x0, x1, y, dst, TmaskTexels{mask});
 }
 
 void Ttexels::blendSpanMaskBilinear(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, const int32_t* mask) const {
-    bilinearSpan(x0, x1, y, dst, true, [mask](Tcolor32 c, Tcolor32& d, int32_t i) { blendPixelScaled(c, d, mask[i]); });
+    bilinearSpan(x0, x1, y, dst, true, TmaskTexels{mask});
 }
 
 void Ttexels::blendSpanOpacityMask(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, const int32_t* mask) const {

@@ -373,6 +373,43 @@ Tcolor32 blendOverTranslucent(Tcolor32 src, Tcolor32 dst) {
     return (oa << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
 }
 
+void mixColors4Row(const Tcolor32* c1, const Tcolor32* c2, const Tcolor32* c3, const Tcolor32* c4, const int32_t* wx,
+                   const int32_t* wy, Tcolor32* out, int32_t n) {
+    int32_t i = 0;
+#ifdef TREVIX_BLEND_X86
+    if (mixColors == sse2MixColors && mixColors4 == vectorMixColors4) {
+        const __m128i lowByte = _mm_set1_epi32(0xFF);
+        auto load = [](const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); };
+        for (; i + 4 <= n; i += 4) {
+            const __m128i x = _mm_and_si128(load(wx + i), lowByte), y = _mm_and_si128(load(wy + i), lowByte);
+            const __m128i second = lerp4(load(c3 + i), load(c4 + i), x);
+            const __m128i first = lerp4(load(c1 + i), load(c2 + i), x);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), lerp4(first, second, y));
+        }
+    }
+#endif
+    for (; i < n; ++i) out[i] = mixColors4(c1[i], c2[i], c3[i], c4[i], wx[i], wy[i]);
+}
+
+void blendPixelRowMasked(const Tcolor32* s, Tcolor32* d, const int32_t* m, int32_t n) {
+    int32_t i = 0;
+#ifdef TREVIX_BLEND_X86
+    if (blendPixelScaled == sse2BlendPixelScaled) {
+        const __m128i one = _mm_set1_epi32(1);
+        for (; i + 4 <= n; i += 4) {
+            const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i mm = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + i));
+            // w = ((m + 1) * sa) >> 8, 0 for a transparent source: a weight of 0 leaves b exactly.
+            const __m128i w = _mm_srli_epi32(_mm_madd_epi16(_mm_add_epi32(mm, one), _mm_srli_epi32(f, 24)), 8);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(w, _mm_setzero_si128())) == 0xFFFF) continue;
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), lerp4(f, b, w));
+        }
+    }
+#endif
+    for (; i < n; ++i) blendPixelScaled(s[i], d[i], m[i]);
+}
+
 void blendCoverageRow(Tcolor32* dst, const uint8_t* coverage, int32_t n, Tcolor32 argb) {
     const uint32_t alpha = argb >> 24, colour = argb & 0xFFFFFF;
     int32_t i = 0;

@@ -38,6 +38,15 @@ extern TmixColorsProc mixColors;
 // c1 with c2 and c3 with c4 by wx, then the two results by wy.
 extern TmixColors4Proc mixColors4;
 
+// out[i] := mixColors4(c1[i], c2[i], c3[i], c4[i], wx[i], wy[i]) for i = 0 .. n - 1, the same bits
+// as the bound routine gives, four pixels a step under the vector families.
+void mixColors4Row(const Tcolor32* c1, const Tcolor32* c2, const Tcolor32* c3, const Tcolor32* c4, const int32_t* wx,
+                   const int32_t* wy, Tcolor32* out, int32_t n);
+
+// blendPixelScaled(s[i], d[i], m[i]) for i = 0 .. n - 1: a row through a coverage mask, the same
+// bits as the bound routine gives, four pixels a step under the vector families.
+void blendPixelRowMasked(const Tcolor32* s, Tcolor32* d, const int32_t* m, int32_t n);
+
 // blendOver for a destination that is not opaque: the output alpha and channels in 0 .. 255 * 255
 // fixed point.
 Tcolor32 blendOverTranslucent(Tcolor32 src, Tcolor32 dst);
