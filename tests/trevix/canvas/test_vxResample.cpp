@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <random>
 
 using namespace trevix;
 
@@ -257,4 +259,64 @@ TEST(Resample, ImageAlphaCompositesOverTheDestination) {
     for (Tcolor32 p : dst.pixels) EXPECT_EQ(p, 0xFF336699u);  // master opacity 0
     resample(opaque.source(), {0, 0, 1, 1}, {0, 0, 2, 2}, {0, 0, 2, 2}, d, {resampleBox, false, 0});
     for (Tcolor32 p : dst.pixels) EXPECT_EQ(p, 0xFFFFFFFFu);  // stored
+}
+
+TEST(Resample, EveryPixelIsTheWeightedSumOfItsTables) {
+    // Random pixels, some transparent, up and down, clipped to odd widths: each destination pixel
+    // must be the double sum over its row and column contributors, whatever way it is computed.
+    std::mt19937 rng(3);
+    Image src(37, 23);
+    for (Tcolor32& p : src.pixels)
+        p = rng() % 6 == 0 ? rng() & 0x00FFFFFFu : rng() % 3 == 0 ? rng() | 0xFF000000u : rng();
+    const TRect srcRect{2, 1, 35, 22};
+    struct Tcase {
+        int32_t w, h, filter;
+        TRect clip;
+    };
+    const Tcase cases[] = {{70, 41, resampleTriangle, {3, 2, 66, 40}}, {70, 41, resampleBox, {0, 0, 70, 41}},
+                           {17, 11, resampleTriangle, {1, 0, 16, 11}}, {17, 11, resampleBSpline, {0, 1, 17, 10}},
+                           {50, 9, resampleLanczos, {5, 0, 44, 9}},    {51, 30, resampleMitchell, {0, 0, 51, 30}}};
+    for (const Tcase& c : cases) {
+        for (const bool inclusive : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.w << "x" << c.h << " filter " << c.filter << " inclusive " << inclusive);
+            Image dst(c.w, c.h, 0xDEADBEEF);
+            TdibPixels d = dst.dib();
+            const TRect dstRect{0, 0, c.w, c.h};
+            TMappingTable columns, rows;
+            TRect clip = c.clip;
+            if (inclusive) {
+                resampleInclusive(src.source(), {srcRect.Left, srcRect.Top, srcRect.Right - 1, srcRect.Bottom - 1},
+                                  {0, 0, c.w - 1, c.h - 1}, d, {c.filter});
+                columns = buildMappingTableInclusive(0, c.w - 1, srcRect.Left, srcRect.Right - 1, c.filter);
+                rows = buildMappingTableInclusive(0, c.h - 1, srcRect.Top, srcRect.Bottom - 1, c.filter);
+                clip = dstRect;
+            } else {
+                resample(src.source(), srcRect, clip, dstRect, d, {c.filter});
+                columns = buildMappingTable(0, c.w, clip.Left, clip.Right, srcRect.Left, srcRect.Right, c.filter);
+                rows = buildMappingTable(0, c.h, clip.Top, clip.Bottom, srcRect.Top, srcRect.Bottom, c.filter);
+            }
+            const bool clamps = c.filter == resampleLanczos || c.filter == resampleMitchell;
+            for (int32_t y = 0; y < c.h; ++y)
+                for (int32_t x = 0; x < c.w; ++x) {
+                    if (x < clip.Left || x >= clip.Right || y < clip.Top || y >= clip.Bottom) {
+                        ASSERT_EQ(dst.at(x, y), 0xDEADBEEFu);
+                        continue;
+                    }
+                    Tcolor32 expect = 0;
+                    for (int shift = 0; shift < 32; shift += 8) {
+                        int32_t sum = 0;
+                        for (const TmapContributor& r : rows[size_t(y - clip.Top)])
+                            for (const TmapContributor& k : columns[size_t(x - clip.Left)]) {
+                                const Tcolor32 p = src.at(k.pixel, r.pixel);
+                                if (!inclusive && (p >> 24) == 0) continue;
+                                sum += int32_t((p >> shift) & 0xFF) * r.weight * k.weight;
+                            }
+                        if (clamps) sum = std::clamp(sum, 0, 0xFF0000);
+                        expect |= ((uint32_t(sum) & 0xFF0000u) >> 16) << shift;
+                    }
+                    ASSERT_EQ(dst.at(x, y), expect) << x << "," << y;
+                }
+        }
+    }
 }

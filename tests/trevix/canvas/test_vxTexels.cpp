@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,69 @@ TEST_F(Texels, BilinearSamplingOfAScaledTexture) {
     Tcolor32 expected = 0;
     blendPixel(0x7F7F0000, expected);
     EXPECT_EQ(blended, expected);
+}
+
+TEST_F(Texels, SpansAgreeWithTheirSinglePixelSamplers) {
+    // Spans run over wide stretches at once; pixel by pixel they must give what the single-pixel
+    // samplers give, before, inside and past the grid, for every wrap, upright or skewed, in
+    // both blend families.
+    std::mt19937 rng(11);
+    std::vector<Tcolor32> px(15);
+    for (Tcolor32& p : px) p = rng() % 4 == 0 ? 0x00FFFFFFu : rng() % 2 ? rng() | 0xFF000000u : rng();
+    auto dib = dibOf(5, 3, px);
+    std::vector<int32_t> mask(70);
+    for (int32_t& m : mask) m = rng() % 3 == 0 ? 255 : int32_t(rng() & 0xFF);
+    struct Tsetup {
+        const char* name;
+        Ttexels::TwrapProc wrap;
+        bool scaled, skewed;
+    };
+    const Tsetup setups[] = {
+        {"repeat", Ttexels::wrapRepeat, false, false},    {"clamp", Ttexels::wrapClamp, false, false},
+        {"mirror", Ttexels::wrapMirror, false, false},    {"repeat scaled", Ttexels::wrapRepeat, true, false},
+        {"clamp skewed", Ttexels::wrapClamp, true, true}, {"mirror skewed", Ttexels::wrapMirror, true, true}};
+    const TblendRoutines* families[] = {&plainBlendRoutines(), sse2BlendRoutines()};
+    for (const TblendRoutines* family : families) {
+        if (!family) continue;
+        bindBlendRoutines(*family);
+        for (const Tsetup& s : setups) {
+            SCOPED_TRACE(s.name);
+            ASSERT_TRUE(tex.prepareTexture(dib.get(), 20, 80, 3.0 / TvxSysBase::stdLen, !s.scaled));
+            tex.wrapX = tex.wrapY = s.wrap;
+            if (s.skewed) {
+                tex.vX = 700;
+                tex.uY = -300;
+            }
+            for (int32_t y = -4; y < 40; y += 3) {
+                const int32_t x0 = -10, n = int32_t(mask.size());
+                std::vector<Tcolor32> dst(static_cast<size_t>(n));
+                for (Tcolor32& d : dst) d = rng() | (rng() % 2 ? 0xFF000000u : 0);
+                std::vector<Tcolor32> blended = dst, masked = dst, copied(dst.size());
+                std::vector<Tcolor32> wantBlended = dst, wantMasked = dst, wantCopied(dst.size());
+                for (int32_t i = 0; i < n; ++i) {
+                    Tcolor32 c = 0;
+                    if (s.scaled)
+                        tex.sampleBilinear(x0 + i, y, c);
+                    else
+                        tex.sampleNearest(x0 + i, y, c);
+                    wantCopied[size_t(i)] = c;
+                    blendPixel(c, wantBlended[size_t(i)]);
+                    blendPixelScaled(c, wantMasked[size_t(i)], mask[size_t(i)]);
+                }
+                if (s.scaled) {
+                    tex.blendSpanBilinear(x0, x0 + n - 1, y, blended.data());
+                    tex.blendSpanMaskBilinear(x0, x0 + n - 1, y, masked.data(), mask.data());
+                } else {
+                    tex.copySpan(x0, x0 + n - 1, y, copied.data());
+                    tex.blendSpan(x0, x0 + n - 1, y, blended.data());
+                    tex.blendSpanMask(x0, x0 + n - 1, y, masked.data(), mask.data());
+                    ASSERT_EQ(copied, wantCopied) << "row " << y;
+                }
+                ASSERT_EQ(blended, wantBlended) << "row " << y;
+                ASSERT_EQ(masked, wantMasked) << "row " << y;
+            }
+        }
+    }
 }
 
 TEST_F(Texels, AxisGradientOnAnUprightRectangleSamplesUntransformed) {

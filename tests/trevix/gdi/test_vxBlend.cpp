@@ -154,6 +154,25 @@ TEST(Blend, FormsMatchTheirArithmeticToTheBit) {
             got = dst;
             form.routines->blendPixelRowScaled(src.data(), got.data(), n, m);
             ASSERT_EQ(got, expect) << "scaled row of " << n << " at " << m;
+
+            // The row forms of per-pixel masks and four-colour mixes give the bound routine's bits.
+            std::vector<int32_t> mask(size_t(n) + 1), wx(size_t(n) + 1), wy(size_t(n) + 1);
+            for (auto* v : {&mask, &wx, &wy})
+                for (int32_t& x : *v) x = int32_t(rng() % 3 == 0 ? (rng() & 1) * 255 : rng() & 0xFF);
+            expect = dst;
+            for (int32_t i = 0; i < n; ++i) blendPixelScaled(src[size_t(i)], expect[size_t(i)], mask[size_t(i)]);
+            got = dst;
+            blendPixelRowMasked(src.data(), got.data(), mask.data(), n);
+            ASSERT_EQ(got, expect) << "masked row of " << n;
+
+            std::vector<Tcolor32> c2(src.rbegin(), src.rend()), c3(dst), c4(size_t(n) + 1);
+            for (auto& c : c4) c = colour();
+            for (int32_t i = 0; i < n; ++i)
+                expect[size_t(i)] = mixColors4(src[size_t(i)], c2[size_t(i)], c3[size_t(i)], c4[size_t(i)],
+                                               wx[size_t(i)], wy[size_t(i)]);
+            got = dst;
+            mixColors4Row(src.data(), c2.data(), c3.data(), c4.data(), wx.data(), wy.data(), got.data(), n);
+            ASSERT_EQ(got, expect) << "four-colour mixes of " << n;
         }
     }
 }
