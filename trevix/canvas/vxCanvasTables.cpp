@@ -74,21 +74,6 @@ double pointDistance(double x1, double y1, double x2, double y2) {
     return std::sqrt((y2 - y1) * (y2 - y1) + (x2 - x1) * (x2 - x1));
 }
 
-uint8_t edgeAlpha15(double a, double b) {
-    const double d = a - b;
-    if (d >= 1.5) return 255;
-    if (!(d > 0))  // also a NaN
-        return 0;
-    return edgeRamp[size_t(roundHalfEven(d * 170))];
-}
-
-uint8_t edgeAlpha1(double a, double b) {
-    const double d = a - b;
-    if (d >= 1) return 255;
-    if (!(d > 0)) return 0;
-    return edgeRamp[size_t(roundHalfEven(d * 255))];
-}
-
 void prepareLinePixels(int32_t w, int32_t h) {
     if (w < 1 || h < 1) return;
     bool reshaped = false;

@@ -49,9 +49,32 @@ void doneCanvasTables();
 double pointDistance(double x1, double y1, double x2, double y2);
 // Alpha of a soft edge 1.5 pixels wide: 255 when a - b >= 1.5, 0 when a - b <= 0, the ramp
 // between.
-uint8_t edgeAlpha15(double a, double b);
+inline uint8_t edgeAlpha15(double a, double b);
 // The same over one pixel.
-uint8_t edgeAlpha1(double a, double b);
+inline uint8_t edgeAlpha1(double a, double b);
+
+namespace canvasTablesDetail {
+// The ramp entry of x in [0, 255]: x rounded to nearest, halves to the even neighbour.
+inline uint8_t rampAt(double x) {
+    const int32_t whole = int32_t(x);
+    const double part = x - whole;
+    return edgeRamp[size_t(whole + (part > 0.5 || (part == 0.5 && (whole & 1) != 0) ? 1 : 0))];
+}
+}  // namespace canvasTablesDetail
+
+inline uint8_t edgeAlpha15(double a, double b) {
+    const double d = a - b;
+    if (d >= 1.5) return 255;
+    if (!(d > 0)) return 0;  // also a NaN
+    return canvasTablesDetail::rampAt(d * 170);
+}
+
+inline uint8_t edgeAlpha1(double a, double b) {
+    const double d = a - b;
+    if (d >= 1) return 255;
+    if (!(d > 0)) return 0;
+    return canvasTablesDetail::rampAt(d * 255);
+}
 
 // Makes the matrix h rows of w cells and starts a new pass (the generation goes up by one).
 // The cells are cleared only when the shape changes or after 65530 passes. Nothing happens for

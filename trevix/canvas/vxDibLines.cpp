@@ -317,6 +317,8 @@ void TdibLines::setupStroke() {
     setupWidths(nullptr);
     roundEnds_ = pen.cap == pcRound || (pen.cap == pcFlat && W_ < 1.6 && !pen.edge.present);
     selectPainter();
+    // The blend routines may have been bound anew since the last stroke.
+    haveLastBlend_ = false;
     plainCoverage_ = !pen.edge.present && !(pen.profileKind >= ppFade && pen.profileKind <= ppCapPen);
     windowCount_ = pen.isPatterned() ? patternWindows(windows_) : 0;
     if (claims_) {
@@ -689,6 +691,20 @@ inline void TdibLines::coverageAt(double x, double dSide, int ends, uint8_t& cor
     const TstrokePaint& p = pen.paint;
     switch (painter_) {
         case Tpainter::colorOpaque: paintOpaque(pixel, p.colour, core); return;
+        case Tpainter::colorAlpha: {
+            const Tcolor32 c = alphaColours_[core];
+            if ((c >> 24) == 0) return;
+            if (haveLastBlend_ && c == lastSource_ && pixel == lastPixel_) {
+                pixel = lastBlend_;
+                return;
+            }
+            lastSource_ = c;
+            lastPixel_ = pixel;
+            blendPixel(c, pixel);
+            lastBlend_ = pixel;
+            haveLastBlend_ = true;
+            return;
+        }
         case Tpainter::colorPattern: {
             const double a = pattern * core * p.alpha * s;
             if (a >= 255)

@@ -314,6 +314,11 @@ private:
         bevel
     };
     Tpainter painter_ = Tpainter::colorOpaque;
+    // The translucent colour painter: the colour at each core coverage, and the last blend it did
+    // (strokes cross runs of equal pixels, which then take the same result).
+    Tcolor32 alphaColours_[256] = {};
+    Tcolor32 lastSource_ = 0, lastPixel_ = 0, lastBlend_ = 0;
+    bool haveLastBlend_ = false;
     // lighting constants of the lit bevel
     double light_[3] = {0, 0, 1}, half_[3] = {0, 0, 1};
     double D0_ = 1, S0_ = 0;

@@ -98,6 +98,9 @@ void TdibLines::selectPainter() {
             claims_ = false;
         } else {
             painter_ = p.alpha >= 1 ? Tpainter::colorPattern : Tpainter::colorAlpha;
+            if (painter_ == Tpainter::colorAlpha)
+                for (uint32_t core = 0; core < 256; ++core)
+                    alphaColours_[core] = withAlpha(p.colour, alphaByte(core * p.alpha * 1.0));
         }
     } else {
         painter_ = Tpainter::colorPattern;
