@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvas.h"
@@ -328,15 +329,10 @@ void Ttexels::bilinearSpan(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, boo
     const int32_t r0Fixed = wholeTexel(vFixed);
     const int32_t row0Fixed = wrapY(r0Fixed, texHeight);
     const int32_t row1Fixed = wrapY(r0Fixed == INT32_MAX ? r0Fixed : r0Fixed + 1, texHeight);
-    const bool clampX = wrapX == wrapClamp, repeatX = wrapX == wrapRepeat;
     const bool clampY = wrapY == wrapClamp, repeatY = wrapY == wrapRepeat;
     const int32_t width = texWidth, height = texHeight;
     const Tcolor32* const grid = texels;
-    auto wrapColumn = [&](int32_t c) {
-        if (clampX) return wrapClamp(c, width);
-        if (repeatX) return wrapRepeat(c, width);
-        return wrapX(c, width);
-    };
+    const TwrapProc wrapColumns = wrapX;
     auto wrapRow = [&](int32_t r) {
         if (clampY) return wrapClamp(r, height);
         if (repeatY) return height == 1 ? 0 : wrapRepeat(r, height);
@@ -350,24 +346,42 @@ void Ttexels::bilinearSpan(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, boo
     const int32_t n = x1 - x0 + 1;
     const int64_t stepU = uX, stepV = vX;
     int64_t uSum = stepU * x0 + uRow, vSum = stepV * x0 + vRow;  // before the shift to texel space
-    for (int32_t start = 0; start < n; start += chunk) {
-        const int32_t m = std::min(chunk, n - start);
+    // One chunk's texels and weights; the column wrap (0 clamp, 1 repeat, 2 other) and whether the
+    // grid is one row (the ramps of gradients) are fixed for the loop.
+    auto gather = [&](auto oneRow, auto columnWrap, int32_t m) {
+        constexpr int xWrap = decltype(columnWrap)::value;
+        auto wrapColumn = [&](int32_t c) {
+            if constexpr (xWrap == 0) return wrapClamp(c, width);
+            if constexpr (xWrap == 1) return wrapRepeat(c, width);
+            return wrapColumns(c, width);
+        };
         int32_t row0 = row0Fixed, row1 = row1Fixed;
         int32_t fv = int32_t(vFixed & 255);
         for (int32_t k = 0; k < m; ++k, uSum += stepU, vSum += stepV) {
             const int64_t u = uSum >> 4;
             if (!fixedRows) {
                 const int64_t v = vSum >> 4;
-                const int32_t r0 = wholeTexel(v);
-                row0 = wrapRow(r0);
-                row1 = wrapRow(r0 == INT32_MAX ? r0 : r0 + 1);
                 fv = int32_t(v & 255);
+                if constexpr (!decltype(oneRow)::value) {
+                    const int32_t r0 = wholeTexel(v);
+                    row0 = wrapRow(r0);
+                    row1 = wrapRow(r0 == INT32_MAX ? r0 : r0 + 1);
+                }
             }
             const int32_t c0 = wholeTexel(u);
             const int32_t col0 = wrapColumn(c0), col1 = wrapColumn(c0 == INT32_MAX ? c0 : c0 + 1);
-            const Tcolor32* r0p = grid + int64_t(row0) * width;
-            const Tcolor32* r1p = grid + int64_t(row1) * width;
-            Tcolor32 a = r0p[col0], b = r0p[col1], c = r1p[col0], d = r1p[col1];
+            Tcolor32 a, b, c, d;
+            if constexpr (decltype(oneRow)::value) {
+                a = c = grid[col0];
+                b = d = grid[col1];
+            } else {
+                const Tcolor32* r0p = grid + int64_t(row0) * width;
+                const Tcolor32* r1p = grid + int64_t(row1) * width;
+                a = r0p[col0];
+                b = r0p[col1];
+                c = r1p[col0];
+                d = r1p[col1];
+            }
             if (clearTransparent) {
                 a = clearIfTransparent(a);
                 b = clearIfTransparent(b);
@@ -381,6 +395,20 @@ void Ttexels::bilinearSpan(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, boo
             wu[k] = 255 - int32_t(u & 255);
             wv[k] = 255 - fv;
         }
+    };
+    using std::integral_constant;
+    for (int32_t start = 0; start < n; start += chunk) {
+        const int32_t m = std::min(chunk, n - start);
+        const bool oneRow = height == 1;
+        if (wrapColumns == wrapClamp)
+            oneRow ? gather(std::true_type(), integral_constant<int, 0>(), m)
+                   : gather(std::false_type(), integral_constant<int, 0>(), m);
+        else if (wrapColumns == wrapRepeat)
+            oneRow ? gather(std::true_type(), integral_constant<int, 1>(), m)
+                   : gather(std::false_type(), integral_constant<int, 1>(), m);
+        else
+            oneRow ? gather(std::true_type(), integral_constant<int, 2>(), m)
+                   : gather(std::false_type(), integral_constant<int, 2>(), m);
         mixColors4Row(t00, t10, t01, t11, wu, wv, mixed, m);
         Tcolor32* out = dst + start;
         if constexpr (requires { write.run(mixed, out, m, start); })

@@ -199,24 +199,30 @@ TEST_F(Texels, SpansAgreeWithTheirSinglePixelSamplers) {
     std::vector<Tcolor32> px(15);
     for (Tcolor32& p : px) p = rng() % 4 == 0 ? 0x00FFFFFFu : rng() % 2 ? rng() | 0xFF000000u : rng();
     auto dib = dibOf(5, 3, px);
+    auto ramp = dibOf(7, 1, std::vector<Tcolor32>(px.begin(), px.begin() + 7));  // a gradient's one row
     std::vector<int32_t> mask(70);
     for (int32_t& m : mask) m = rng() % 3 == 0 ? 255 : int32_t(rng() & 0xFF);
     struct Tsetup {
         const char* name;
         Ttexels::TwrapProc wrap;
-        bool scaled, skewed;
+        bool scaled, skewed, oneRow = false;
     };
-    const Tsetup setups[] = {
-        {"repeat", Ttexels::wrapRepeat, false, false},    {"clamp", Ttexels::wrapClamp, false, false},
-        {"mirror", Ttexels::wrapMirror, false, false},    {"repeat scaled", Ttexels::wrapRepeat, true, false},
-        {"clamp skewed", Ttexels::wrapClamp, true, true}, {"mirror skewed", Ttexels::wrapMirror, true, true}};
+    const Tsetup setups[] = {{"repeat", Ttexels::wrapRepeat, false, false},
+                             {"clamp", Ttexels::wrapClamp, false, false},
+                             {"mirror", Ttexels::wrapMirror, false, false},
+                             {"repeat scaled", Ttexels::wrapRepeat, true, false},
+                             {"clamp skewed", Ttexels::wrapClamp, true, true},
+                             {"mirror skewed", Ttexels::wrapMirror, true, true},
+                             {"one row clamp", Ttexels::wrapClamp, true, true, true},
+                             {"one row repeat", Ttexels::wrapRepeat, true, true, true},
+                             {"one row mirror", Ttexels::wrapMirror, true, false, true}};
     const TblendRoutines* families[] = {&plainBlendRoutines(), sse2BlendRoutines()};
     for (const TblendRoutines* family : families) {
         if (!family) continue;
         bindBlendRoutines(*family);
         for (const Tsetup& s : setups) {
             SCOPED_TRACE(s.name);
-            ASSERT_TRUE(tex.prepareTexture(dib.get(), 20, 80, 3.0 / TvxSysBase::stdLen, !s.scaled));
+            ASSERT_TRUE(tex.prepareTexture((s.oneRow ? ramp : dib).get(), 20, 80, 3.0 / TvxSysBase::stdLen, !s.scaled));
             tex.wrapX = tex.wrapY = s.wrap;
             if (s.skewed) {
                 tex.vX = 700;
