@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -115,13 +114,17 @@ uint32_t packChannel(int32_t sum, bool clampSum) {
     return (static_cast<uint32_t>(sum) & 0xFF0000u) >> 16;
 }
 
-// A mapping table laid out flat for the fast passes: every entry padded to the same number of
-// contributors (weight 0 on the entry's last pixel), pixels relative to a base, weights as four
-// equal 16-bit words, one per channel.
+// A mapping table laid out flat for the fast passes: every entry padded with weight 0 (on the
+// entry's last pixel) to the same even number of contributors, pixels relative to a base. The
+// weights of contributors 2j and 2j + 1 also stand as four word pairs, one pair per channel.
 struct TflatTable {
-    int32_t count = 0;  // contributors per entry
+    int32_t count = 0;  // contributors per entry, even
     std::vector<int32_t> pixel;  // entry * count + k
-    std::vector<uint16_t> weight;  // (entry * count + k) * 4 .. + 3
+    std::vector<int32_t> weight;  // entry * count + k
+    std::vector<int16_t> pairs;  // ((entry * count + 2j) / 2) * 8 .. + 7: w[2j], w[2j + 1], four times
+    // Two contributors an entry, the second the pixel after the first (one of weight 0 is moved
+    // there): each entry's two columns are one load.
+    bool neighbours = false;
 };
 
 // False when a weight is negative (those filters need the wide sums).
@@ -132,23 +135,35 @@ bool flattenTable(const TMappingTable& table, int32_t base, TflatTable& flat) {
         for (const TmapContributor& c : entry)
             if (c.weight < 0) return false;
     }
+    count += count & 1;
     flat.count = int32_t(count);
     flat.pixel.assign(table.size() * count, 0);
-    flat.weight.assign(table.size() * count * 4, 0);
+    flat.weight.assign(table.size() * count, 0);
+    flat.pairs.assign(table.size() * count * 4, 0);
     for (size_t e = 0; e < table.size(); ++e)
         for (size_t k = 0; k < count; ++k) {
+            const size_t i = e * count + k;
             const bool real = k < table[e].size();
             const TmapContributor& c = table[e][real ? k : table[e].size() - 1];
-            flat.pixel[e * count + k] = c.pixel - base;
-            for (size_t ch = 0; ch < 4; ++ch) flat.weight[(e * count + k) * 4 + ch] = uint16_t(real ? c.weight : 0);
+            flat.pixel[i] = c.pixel - base;
+            flat.weight[i] = real ? c.weight : 0;
+            for (size_t ch = 0; ch < 4; ++ch) flat.pairs[(i / 2) * 8 + ch * 2 + (k & 1)] = int16_t(flat.weight[i]);
         }
+    flat.neighbours = count == 2;
+    for (size_t e = 0; flat.neighbours && e < table.size(); ++e) {
+        int32_t* px = flat.pixel.data() + e * 2;
+        if (flat.weight[e * 2 + 1] == 0) px[1] = px[0] + 1;
+        flat.neighbours = px[1] == px[0] + 1;
+    }
     return true;
 }
 
 #if defined(__SSE2__)
-// runPasses for weights that are all non-negative. Each weighted column sum of a channel is at
-// most 255 * 256, so the vertical pass adds in 16-bit words; the horizontal pass widens the
-// products to 32 bits. The sums are the same integers as the wide passes give, so the pixels are
+// runPasses for weights that are all non-negative. Each weighted column sum A of a channel is at
+// most 255 * 256, so the vertical pass adds in 16-bit words, starting from 32768: the word then
+// holds A - 32768 as a signed number. The horizontal pass multiplies those by pairs of weights
+// and adds the pairs (pmaddwd); as every entry's weights total 256, adding 32768 * 256 gives the
+// sum of weight times A. These are the same integers as the wide passes sum, so the pixels are
 // the same; two destination pixels a step.
 void runPassesNarrow(const TpixelSource& src, const TflatTable& columns, const TflatTable& rows, int32_t colLo,
                      int32_t needed, int32_t x0, int32_t y0, const TRect& bounds, bool skipTransparent, TdibPixels& dst,
@@ -157,22 +172,24 @@ void runPassesNarrow(const TpixelSource& src, const TflatTable& columns, const T
     const int32_t nRows = int32_t(rows.pixel.size()) / rows.count;
     const int32_t first = std::max(0, bounds.Left - x0), last = std::min(nCols - 1, bounds.Right - x0);
     if (first > last) return;
+    constexpr uint16_t bias = 0x8000;
+    // A whole number of vectors, and room for the pixel after the last (read with weight 0).
     std::vector<uint16_t> acc(size_t(needed) * 4 + 8);
     std::vector<Tcolor32> line(size_t(last - first + 2));
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaBits = _mm_set1_epi32(int32_t(0xFF000000u));
-    auto weighted = [](__m128i a, __m128i w) {  // 16-bit words times weights, as 32-bit products
-        const __m128i lo = _mm_mullo_epi16(a, w), hi = _mm_mulhi_epu16(a, w);
-        return std::pair{_mm_unpacklo_epi16(lo, hi), _mm_unpackhi_epi16(lo, hi)};
-    };
+    const __m128i biasTimes256 = _mm_set1_epi32(int32_t(bias) * 256);
+    const int32_t pairsPerEntry = columns.count / 2;
     for (int32_t r = 0; r < nRows; ++r) {
         const int32_t y = y0 + r;
         if (y < bounds.Top || y > bounds.Bottom) continue;
         // Vertical pass: four needed source columns a step.
-        std::fill(acc.begin(), acc.end(), uint16_t(0));
+        const __m128i biasWords = _mm_set1_epi16(int16_t(bias));
+        for (size_t i = 0; i + 8 <= acc.size(); i += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(acc.data() + i), biasWords);
         for (int32_t k = 0; k < rows.count; ++k) {
             const size_t e = size_t(r) * rows.count + k;
-            const uint16_t w = rows.weight[e * 4];
+            const int32_t w = rows.weight[e];
             if (w == 0) continue;
             const Tcolor32* srcRow = src.pixels + ptrdiff_t(rows.pixel[e]) * src.stride + colLo;
             const __m128i wv = _mm_set1_epi16(int16_t(w));
@@ -181,45 +198,63 @@ void runPassesNarrow(const TpixelSource& src, const TflatTable& columns, const T
             for (; x + 4 <= needed; x += 4, a += 16) {
                 __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcRow + x));
                 if (skipTransparent) p = _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(p, alphaBits), zero), p);
-                __m128i* lo = reinterpret_cast<__m128i*>(a);
-                _mm_storeu_si128(lo,
-                                 _mm_add_epi16(_mm_loadu_si128(lo), _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), wv)));
+                __m128i* words = reinterpret_cast<__m128i*>(a);
                 _mm_storeu_si128(
-                    lo + 1, _mm_add_epi16(_mm_loadu_si128(lo + 1), _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), wv)));
+                    words, _mm_add_epi16(_mm_loadu_si128(words), _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), wv)));
+                _mm_storeu_si128(
+                    words + 1,
+                    _mm_add_epi16(_mm_loadu_si128(words + 1), _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), wv)));
             }
             for (; x < needed; ++x, a += 4) {
                 const Tcolor32 p = srcRow[x];
                 if (skipTransparent && (p >> 24) == 0) continue;
-                for (int ch = 0; ch < 4; ++ch) a[ch] = uint16_t(a[ch] + ((p >> (8 * ch)) & 0xFF) * w);
+                for (int ch = 0; ch < 4; ++ch) a[ch] = uint16_t(a[ch] + ((p >> (8 * ch)) & 0xFF) * uint32_t(w));
             }
         }
-        // Horizontal pass: the products of each contributor, summed, the top byte of each sum.
+        // Horizontal pass: the columns of each destination pixel by pairs, the top byte of each sum.
         const uint16_t* a = acc.data();
-        Tcolor32* out = line.data();
-        for (int32_t c = first; c <= last; c += 2) {
-            const size_t e0 = size_t(c) * columns.count;
-            const size_t e1 = size_t(std::min(c + 1, last)) * columns.count;
-            __m128i sum0 = zero, sum1 = zero;
-            for (int32_t k = 0; k < columns.count; ++k) {
-                const __m128i v = _mm_unpacklo_epi64(
-                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + size_t(columns.pixel[e0 + k]) * 4)),
-                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + size_t(columns.pixel[e1 + k]) * 4)));
-                const __m128i w = _mm_unpacklo_epi64(
-                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns.weight.data() + (e0 + k) * 4)),
-                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns.weight.data() + (e1 + k) * 4)));
-                const auto [p0, p1] = weighted(v, w);
-                sum0 = _mm_add_epi32(sum0, p0);
-                sum1 = _mm_add_epi32(sum1, p1);
+        auto words = [a](int32_t pixel) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + size_t(pixel) * 4));
+        };
+        auto sumOf = [&](int32_t c) {
+            const int32_t* px = columns.pixel.data() + size_t(c) * columns.count;
+            const int16_t* w = columns.pairs.data() + size_t(c) * pairsPerEntry * 8;
+            __m128i sum = biasTimes256;
+            for (int32_t j = 0; j < pairsPerEntry; ++j, px += 2, w += 8) {
+                const __m128i v = _mm_unpacklo_epi16(words(px[0]), words(px[1]));
+                sum = _mm_add_epi32(sum, _mm_madd_epi16(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w))));
             }
-            const __m128i words = _mm_packs_epi32(_mm_srli_epi32(sum0, 16), _mm_srli_epi32(sum1, 16));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (c - first)), _mm_packus_epi16(words, words));
-        }
-        Tcolor32* dstRow = dst.row(y) + x0 + first;
-        const int32_t n = last - first + 1;
-        if (mode.imageAlpha)
-            for (int32_t i = 0; i < n; ++i) blendPixelScaled(line[size_t(i)], dstRow[i], mode.masterOpacity);
+            return _mm_srli_epi32(sum, 16);
+        };
+        auto sumOfNeighbours = [&](int32_t c) {  // the usual enlargement: two neighbouring columns a pixel
+            const __m128i x =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + size_t(columns.pixel[size_t(c) * 2]) * 4));
+            const __m128i v = _mm_unpacklo_epi16(x, _mm_srli_si128(x, 8));
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns.pairs.data() + size_t(c) * 8));
+            return _mm_srli_epi32(_mm_add_epi32(biasTimes256, _mm_madd_epi16(v, w)), 16);
+        };
+        // Stored straight into the row, or into the line to be blended from there.
+        Tcolor32* const out = mode.imageAlpha ? line.data() : dst.row(y) + x0 + first;
+        auto emit = [&](auto sum) {
+            int32_t c = first;
+            for (; c < last; c += 2) {
+                const __m128i packed = _mm_packs_epi32(sum(c), sum(c + 1));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (c - first)), _mm_packus_epi16(packed, packed));
+            }
+            if (c == last) {
+                const __m128i packed = _mm_packs_epi32(sum(c), zero);
+                out[c - first] = Tcolor32(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
+            }
+        };
+        if (columns.neighbours)
+            emit(sumOfNeighbours);
         else
-            std::memcpy(dstRow, line.data(), size_t(n) * sizeof(Tcolor32));
+            emit(sumOf);
+        if (mode.imageAlpha) {
+            Tcolor32* dstRow = dst.row(y) + x0 + first;
+            for (int32_t i = 0, n = last - first + 1; i < n; ++i)
+                blendPixelScaled(line[size_t(i)], dstRow[i], mode.masterOpacity);
+        }
     }
 }
 #endif
