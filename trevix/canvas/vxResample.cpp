@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "trevix/gdi/vxBlend.h"
@@ -159,6 +160,35 @@ bool flattenTable(const TMappingTable& table, int32_t base, TflatTable& flat) {
 }
 
 #if defined(__SSE2__)
+// The vertical pass of runPassesNarrow for one source row, eight columns a step; returns the
+// columns done. Columns go to the words in their order: each 256-bit step takes its pixels as
+// pairs 0 1 4 5 2 3 6 7, so that the in-lane widening gives 0 .. 3 and 4 .. 7.
+template <bool firstRow>
+__attribute__((target("avx2"))) int32_t addRowAvx2(const Tcolor32* srcRow, int32_t w, uint16_t* a, int32_t needed,
+                                                   bool skipTransparent, uint16_t bias) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaBits = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const __m256i wv = _mm256_set1_epi16(int16_t(w));
+    const __m256i biasWords = _mm256_set1_epi16(int16_t(bias));
+    int32_t x = 0;
+    for (; x + 8 <= needed; x += 8, a += 32) {
+        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(srcRow + x));
+        if (skipTransparent) p = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_and_si256(p, alphaBits), zero), p);
+        p = _mm256_permute4x64_epi64(p, 0xD8);
+        const __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), wv);
+        const __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), wv);
+        auto* words = reinterpret_cast<__m256i*>(a);
+        if constexpr (firstRow) {
+            _mm256_storeu_si256(words, _mm256_add_epi16(biasWords, lo));
+            _mm256_storeu_si256(words + 1, _mm256_add_epi16(biasWords, hi));
+        } else {
+            _mm256_storeu_si256(words, _mm256_add_epi16(_mm256_loadu_si256(words), lo));
+            _mm256_storeu_si256(words + 1, _mm256_add_epi16(_mm256_loadu_si256(words + 1), hi));
+        }
+    }
+    return x;
+}
+
 // runPasses for weights that are all non-negative. Each weighted column sum A of a channel is at
 // most 255 * 256, so the vertical pass adds in 16-bit words, starting from 32768: the word then
 // holds A - 32768 as a signed number. The horizontal pass multiplies those by pairs of weights
@@ -173,9 +203,14 @@ void runPassesNarrow(const TpixelSource& src, const TflatTable& columns, const T
     const int32_t first = std::max(0, bounds.Left - x0), last = std::min(nCols - 1, bounds.Right - x0);
     if (first > last) return;
     constexpr uint16_t bias = 0x8000;
+    const bool avx2 = hasAvx2();
     // A whole number of vectors, and room for the pixel after the last (read with weight 0).
     std::vector<uint16_t> acc(size_t(needed) * 4 + 8);
     std::vector<Tcolor32> line(size_t(last - first + 2));
+    // Eight words a column, on 16-byte boundaries.
+    std::vector<uint16_t> besideWords(columns.neighbours ? size_t(needed) * 8 + 16 : 0);
+    auto* const beside = reinterpret_cast<__m128i*>(
+        besideWords.data() + ((16 - (reinterpret_cast<uintptr_t>(besideWords.data()) & 15)) & 15) / 2);
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaBits = _mm_set1_epi32(int32_t(0xFF000000u));
     const __m128i biasTimes256 = _mm_set1_epi32(int32_t(bias) * 256);
@@ -183,33 +218,48 @@ void runPassesNarrow(const TpixelSource& src, const TflatTable& columns, const T
     for (int32_t r = 0; r < nRows; ++r) {
         const int32_t y = y0 + r;
         if (y < bounds.Top || y > bounds.Bottom) continue;
-        // Vertical pass: four needed source columns a step.
+        // Vertical pass: four needed source columns a step. The first row of weight stores the
+        // bias with its products, the others add theirs.
         const __m128i biasWords = _mm_set1_epi16(int16_t(bias));
-        for (size_t i = 0; i + 8 <= acc.size(); i += 8)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(acc.data() + i), biasWords);
+        auto addRow = [&](auto firstRow, const Tcolor32* srcRow, int32_t w) {
+            const __m128i wv = _mm_set1_epi16(int16_t(w));
+            int32_t x = 0;
+            if (avx2) x = addRowAvx2<decltype(firstRow)::value>(srcRow, w, acc.data(), needed, skipTransparent, bias);
+            uint16_t* a = acc.data() + size_t(x) * 4;
+            for (; x + 4 <= needed; x += 4, a += 16) {
+                __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcRow + x));
+                if (skipTransparent) p = _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(p, alphaBits), zero), p);
+                __m128i* words = reinterpret_cast<__m128i*>(a);
+                const __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), wv);
+                const __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), wv);
+                if constexpr (decltype(firstRow)::value) {
+                    _mm_storeu_si128(words, _mm_add_epi16(biasWords, lo));
+                    _mm_storeu_si128(words + 1, _mm_add_epi16(biasWords, hi));
+                } else {
+                    _mm_storeu_si128(words, _mm_add_epi16(_mm_loadu_si128(words), lo));
+                    _mm_storeu_si128(words + 1, _mm_add_epi16(_mm_loadu_si128(words + 1), hi));
+                }
+            }
+            for (; x < needed; ++x, a += 4) {
+                const Tcolor32 p = srcRow[x];
+                const bool skip = skipTransparent && (p >> 24) == 0;
+                for (int ch = 0; ch < 4; ++ch) {
+                    const uint32_t product = skip ? 0 : ((p >> (8 * ch)) & 0xFF) * uint32_t(w);
+                    a[ch] = uint16_t((decltype(firstRow)::value ? bias : a[ch]) + product);
+                }
+            }
+        };
+        bool first = true;
         for (int32_t k = 0; k < rows.count; ++k) {
             const size_t e = size_t(r) * rows.count + k;
             const int32_t w = rows.weight[e];
             if (w == 0) continue;
             const Tcolor32* srcRow = src.pixels + ptrdiff_t(rows.pixel[e]) * src.stride + colLo;
-            const __m128i wv = _mm_set1_epi16(int16_t(w));
-            uint16_t* a = acc.data();
-            int32_t x = 0;
-            for (; x + 4 <= needed; x += 4, a += 16) {
-                __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcRow + x));
-                if (skipTransparent) p = _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(p, alphaBits), zero), p);
-                __m128i* words = reinterpret_cast<__m128i*>(a);
-                _mm_storeu_si128(
-                    words, _mm_add_epi16(_mm_loadu_si128(words), _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), wv)));
-                _mm_storeu_si128(
-                    words + 1,
-                    _mm_add_epi16(_mm_loadu_si128(words + 1), _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), wv)));
-            }
-            for (; x < needed; ++x, a += 4) {
-                const Tcolor32 p = srcRow[x];
-                if (skipTransparent && (p >> 24) == 0) continue;
-                for (int ch = 0; ch < 4; ++ch) a[ch] = uint16_t(a[ch] + ((p >> (8 * ch)) & 0xFF) * uint32_t(w));
-            }
+            if (first)
+                addRow(std::true_type(), srcRow, w);
+            else
+                addRow(std::false_type(), srcRow, w);
+            first = false;
         }
         // Horizontal pass: the columns of each destination pixel by pairs, the top byte of each sum.
         const uint16_t* a = acc.data();
@@ -226,22 +276,30 @@ void runPassesNarrow(const TpixelSource& src, const TflatTable& columns, const T
             }
             return _mm_srli_epi32(sum, 16);
         };
-        auto sumOfNeighbours = [&](int32_t c) {  // the usual enlargement: two neighbouring columns a pixel
-            const __m128i x =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + size_t(columns.pixel[size_t(c) * 2]) * 4));
-            const __m128i v = _mm_unpacklo_epi16(x, _mm_srli_si128(x, 8));
+        // With neighbouring columns, each source column's words are first laid beside those of
+        // the next (one shuffle a source column), so a destination pixel is one aligned load.
+        if (columns.neighbours)
+            for (int32_t p = 0; p < needed; p += 2) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + size_t(p) * 4));
+                const __m128i y1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + size_t(p) * 4 + 4));
+                _mm_store_si128(beside + p, _mm_unpacklo_epi16(x, y1));
+                _mm_store_si128(beside + p + 1, _mm_unpackhi_epi16(x, y1));
+            }
+        auto sumOfNeighbours = [&](int32_t c) {
             const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns.pairs.data() + size_t(c) * 8));
-            return _mm_srli_epi32(_mm_add_epi32(biasTimes256, _mm_madd_epi16(v, w)), 16);
+            const __m128i products = _mm_madd_epi16(beside[columns.pixel[size_t(c) * 2]], w);
+            return _mm_srli_epi32(_mm_add_epi32(biasTimes256, products), 16);
         };
         // Stored straight into the row, or into the line to be blended from there.
         Tcolor32* const out = mode.imageAlpha ? line.data() : dst.row(y) + x0 + first;
         auto emit = [&](auto sum) {
             int32_t c = first;
-            for (; c < last; c += 2) {
-                const __m128i packed = _mm_packs_epi32(sum(c), sum(c + 1));
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (c - first)), _mm_packus_epi16(packed, packed));
+            for (; c + 3 <= last; c += 4) {
+                const __m128i low = _mm_packs_epi32(sum(c), sum(c + 1));
+                const __m128i high = _mm_packs_epi32(sum(c + 2), sum(c + 3));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (c - first)), _mm_packus_epi16(low, high));
             }
-            if (c == last) {
+            for (; c <= last; ++c) {
                 const __m128i packed = _mm_packs_epi32(sum(c), zero);
                 out[c - first] = Tcolor32(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
             }
