@@ -58,12 +58,21 @@ struct TmaskTexels {
 
 }  // namespace
 
-int32_t Ttexels::wrapRepeat(int32_t p, int32_t size) {
+namespace {
+
+// The wraps themselves, for the span loops to inline.
+inline int32_t repeatIndex(int32_t p, int32_t size) {
     p %= size;
     return p < 0 ? p + size : p;
 }
 
-int32_t Ttexels::wrapClamp(int32_t p, int32_t size) { return p < 0 ? 0 : p >= size ? size - 1 : p; }
+inline int32_t clampIndex(int32_t p, int32_t size) { return p < 0 ? 0 : p >= size ? size - 1 : p; }
+
+}  // namespace
+
+int32_t Ttexels::wrapRepeat(int32_t p, int32_t size) { return repeatIndex(p, size); }
+
+int32_t Ttexels::wrapClamp(int32_t p, int32_t size) { return clampIndex(p, size); }
 
 int32_t Ttexels::wrapMirror(int32_t p, int32_t size) {
     const int64_t period = 2 * int64_t(size);
@@ -307,7 +316,7 @@ void Ttexels::nearestSpan(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, Writ
             for (; i < end; ++i) write(c, dst[i], i);
             continue;
         }
-        const int32_t col = clamp ? u : wrapRepeat(u, texWidth);
+        const int32_t col = clamp ? u : repeatIndex(u, texWidth);
         const int32_t run = std::min(n - i, texWidth - col);
         const Tcolor32* src = row + col;
         Tcolor32* out = dst + i;
@@ -334,8 +343,8 @@ void Ttexels::bilinearSpan(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, boo
     const Tcolor32* const grid = texels;
     const TwrapProc wrapColumns = wrapX;
     auto wrapRow = [&](int32_t r) {
-        if (clampY) return wrapClamp(r, height);
-        if (repeatY) return height == 1 ? 0 : wrapRepeat(r, height);
+        if (clampY) return clampIndex(r, height);
+        if (repeatY) return height == 1 ? 0 : repeatIndex(r, height);
         return wrapY(r, height);
     };
     // The row goes in chunks: the four texels and two weights of each pixel gathered, mixed
@@ -351,8 +360,8 @@ void Ttexels::bilinearSpan(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, boo
     auto gather = [&](auto oneRow, auto columnWrap, int32_t m) {
         constexpr int xWrap = decltype(columnWrap)::value;
         auto wrapColumn = [&](int32_t c) {
-            if constexpr (xWrap == 0) return wrapClamp(c, width);
-            if constexpr (xWrap == 1) return wrapRepeat(c, width);
+            if constexpr (xWrap == 0) return clampIndex(c, width);
+            if constexpr (xWrap == 1) return repeatIndex(c, width);
             return wrapColumns(c, width);
         };
         int32_t row0 = row0Fixed, row1 = row1Fixed;
@@ -370,10 +379,10 @@ void Ttexels::bilinearSpan(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, boo
             }
             const int32_t c0 = wholeTexel(u);
             const int32_t col0 = wrapColumn(c0), col1 = wrapColumn(c0 == INT32_MAX ? c0 : c0 + 1);
-            Tcolor32 a, b, c, d;
+            Tcolor32 a, b, c = 0, d = 0;
             if constexpr (decltype(oneRow)::value) {
-                a = c = grid[col0];
-                b = d = grid[col1];
+                a = grid[col0];
+                b = grid[col1];
             } else {
                 const Tcolor32* r0p = grid + int64_t(row0) * width;
                 const Tcolor32* r1p = grid + int64_t(row1) * width;
@@ -385,13 +394,17 @@ void Ttexels::bilinearSpan(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, boo
             if (clearTransparent) {
                 a = clearIfTransparent(a);
                 b = clearIfTransparent(b);
-                c = clearIfTransparent(c);
-                d = clearIfTransparent(d);
             }
             t00[k] = a;
             t10[k] = b;
-            t01[k] = c;
-            t11[k] = d;
+            if constexpr (!decltype(oneRow)::value) {
+                if (clearTransparent) {
+                    c = clearIfTransparent(c);
+                    d = clearIfTransparent(d);
+                }
+                t01[k] = c;
+                t11[k] = d;
+            }
             wu[k] = 255 - int32_t(u & 255);
             wv[k] = 255 - fv;
         }
@@ -409,7 +422,11 @@ void Ttexels::bilinearSpan(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, boo
         else
             oneRow ? gather(std::true_type(), integral_constant<int, 2>(), m)
                    : gather(std::false_type(), integral_constant<int, 2>(), m);
-        mixColors4Row(t00, t10, t01, t11, wu, wv, mixed, m);
+        // A one-row grid's second row is its first.
+        if (oneRow)
+            mixColors4Row(t00, t10, t00, t10, wu, wv, mixed, m);
+        else
+            mixColors4Row(t00, t10, t01, t11, wu, wv, mixed, m);
         Tcolor32* out = dst + start;
         if constexpr (requires { write.run(mixed, out, m, start); })
             write.run(mixed, out, m, start);

@@ -380,6 +380,12 @@ void mixColors4Row(const Tcolor32* c1, const Tcolor32* c2, const Tcolor32* c3, c
     if (mixColors == sse2MixColors && mixColors4 == vectorMixColors4) {
         const __m128i lowByte = _mm_set1_epi32(0xFF);
         auto load = [](const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); };
+        // Equal rows: the vertical mix of a colour with itself gives it back exactly here.
+        if (c3 == c1 && c4 == c2) {
+            for (; i + 4 <= n; i += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                                 lerp4(load(c1 + i), load(c2 + i), _mm_and_si128(load(wx + i), lowByte)));
+        }
         for (; i + 4 <= n; i += 4) {
             const __m128i x = _mm_and_si128(load(wx + i), lowByte), y = _mm_and_si128(load(wy + i), lowByte);
             const __m128i second = lerp4(load(c3 + i), load(c4 + i), x);

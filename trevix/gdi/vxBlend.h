@@ -39,7 +39,8 @@ extern TmixColorsProc mixColors;
 extern TmixColors4Proc mixColors4;
 
 // out[i] := mixColors4(c1[i], c2[i], c3[i], c4[i], wx[i], wy[i]) for i = 0 .. n - 1, the same bits
-// as the bound routine gives, four pixels a step under the vector families.
+// as the bound routine gives, four pixels a step under the vector families (which skip the second
+// mix when c3 is c1 and c4 is c2: a colour mixed with itself comes back unchanged there).
 void mixColors4Row(const Tcolor32* c1, const Tcolor32* c2, const Tcolor32* c3, const Tcolor32* c4, const int32_t* wx,
                    const int32_t* wy, Tcolor32* out, int32_t n);
 

@@ -173,6 +173,11 @@ TEST(Blend, FormsMatchTheirArithmeticToTheBit) {
             got = dst;
             mixColors4Row(src.data(), c2.data(), c3.data(), c4.data(), wx.data(), wy.data(), got.data(), n);
             ASSERT_EQ(got, expect) << "four-colour mixes of " << n;
+            for (int32_t i = 0; i < n; ++i)  // the second row the same as the first
+                expect[size_t(i)] = mixColors4(src[size_t(i)], c2[size_t(i)], src[size_t(i)], c2[size_t(i)],
+                                               wx[size_t(i)], wy[size_t(i)]);
+            mixColors4Row(src.data(), c2.data(), src.data(), c2.data(), wx.data(), wy.data(), got.data(), n);
+            ASSERT_EQ(got, expect) << "one-row mixes of " << n;
         }
     }
 }
