@@ -537,6 +537,10 @@ void TdibLines::rasterSegment(const Tsegment& g) {
         line.base = g.offset - g.p1.x * line.slope;
     }
 
+    // A translucent plain colour fills the middle of its rows in runs.
+    const bool fullCoreRuns = painter_ == Tpainter::colorAlpha && plainCoverage_ && !pen.isPatterned() &&
+        !outlineMode_ && L > 0 && (alphaColours_[255] >> 24) != 0;
+
     for (int32_t y = r.yFirst; y <= r.yLast; ++y) {
         const double dy = y - y1;
         int32_t xFirst, xLast;
@@ -577,6 +581,19 @@ void TdibLines::rasterSegment(const Tsegment& g) {
             const Tzone zone = t < 0 ? Tzone::beyondFirst : t > 1 ? Tzone::beyondLast : Tzone::side;
             paintPixel(x, y, g, d, t, zone == Tzone::side ? m : 0, zone, claim, known);
         };
+        int32_t runFirst, runLast;
+        if (fullCoreRuns && fullCoreRun(g, dy, xFirst, xLast, runFirst, runLast)) {
+            const Tcolor32 full = alphaColours_[255];
+            int32_t x = xFirst;
+            for (; x < runFirst; ++x) scanPixel(x, -1);
+            for (; x <= runLast; ++x)
+                if (shared && shared[uint32_t(x) >> tileShift])
+                    scanPixel(x, -1);  // a claim needs its distance
+                else
+                    blendAlpha(full, row_[x]);
+            for (; x <= xLast; ++x) scanPixel(x, -1);
+            continue;
+        }
         if (!(usePattern && xLast - xFirst >= 5 && knownPatternRuns(line, dy, xFirst, xLast))) {
             for (int32_t x = xFirst; x <= xLast; ++x) scanPixel(x, -1);
             continue;
@@ -597,6 +614,65 @@ void TdibLines::rasterSegment(const Tsegment& g) {
         for (; x <= xLast; ++x) scanPixel(x, -1);
     }
     if (dl <= dr && host_.dirtyTracking()) host_.addDirtyRect(dl, dt, dr, db);
+}
+
+// The translucent colour over a pixel; pixels equal to the last one take its result.
+inline void TdibLines::blendAlpha(Tcolor32 c, Tcolor32& pixel) {
+    if ((c >> 24) == 0) return;
+    if (haveLastBlend_ && c == lastSource_ && pixel == lastPixel_) {
+        pixel = lastBlend_;
+        return;
+    }
+    lastSource_ = c;
+    lastPixel_ = pixel;
+    blendPixel(c, pixel);
+    lastBlend_ = pixel;
+    haveLastBlend_ = true;
+}
+
+// The pixels of row y, from xFirst to xLast, that are certainly inside the segment's band with
+// full core coverage, on the body's side of both bisectors, and clear of flat caps' soft ends: a
+// translucent plain stroke paints those without working out each one's distances (which would
+// only confirm it). Each bound keeps a margin far above the rounding of the per-pixel sums, so
+// every pixel of the run is one the full rule paints with core 255. False when there is no run.
+bool TdibLines::fullCoreRun(const Tsegment& g, double dy, int32_t xFirst, int32_t xLast, int32_t& runFirst,
+                            int32_t& runLast) const {
+    const double x1 = g.p1.x, y = g.p1.y + dy;
+    const double scale = 1 + std::fabs(x1) + std::fabs(g.p1.y) + std::fabs(g.p2.x) + std::fabs(g.p2.y) + g.L + E_;
+    const double margin = 1e-9 * scale;
+    double lo = xFirst, hi = xLast;
+    // a * x + b >= 0 with its margin, a the change along x.
+    auto atLeast = [&](double a, double b, double m) {
+        if (std::fabs(a) < 1e-12) return b >= m;
+        const double at = (m - b) / a;
+        if (a > 0)
+            lo = std::max(lo, at);
+        else
+            hi = std::min(hi, at);
+        return true;
+    };
+    // |d| <= E - 1.5: core 255; d = (x - x1) * uy - dy * ux.
+    const double D = E_ - 1.5;
+    if (!(D > margin)) return false;
+    if (!atLeast(g.uy, D - x1 * g.uy - dy * g.ux, margin) || !atLeast(-g.uy, D + x1 * g.uy + dy * g.ux, margin))
+        return false;
+    // along = (x - x1) * ux + dy * uy within [tLo L, tHi L]: the side zone, away from flat caps' fades.
+    const double aLo = g.e1.kind == Tend::flatCap ? 0.5 : 0;
+    const double aHi = g.e2.kind == Tend::flatCap ? g.L - 0.5 : g.L;
+    if (!atLeast(g.ux, dy * g.uy - x1 * g.ux - aLo, margin) || !atLeast(-g.ux, aHi + x1 * g.ux - dy * g.uy, margin))
+        return false;
+    // On the body's side of the bisectors: cross(cutDir, p - joint) * cutSide > 0.
+    for (const Tend* e : {&g.e1, &g.e2}) {
+        if (!e->cut) continue;
+        const TcoP& joint = e == &g.e1 ? g.p1 : g.p2;
+        const double cx = e->cutDir.x * e->cutSide, cy = e->cutDir.y * e->cutSide;
+        const double m = margin * (std::fabs(cx) + std::fabs(cy));
+        if (!(m > 0) || !atLeast(-cy, cx * (y - joint.y) + cy * joint.x, m)) return false;
+    }
+    if (!(lo <= hi)) return false;
+    runFirst = int32_t(std::ceil(lo));
+    runLast = int32_t(std::floor(hi));
+    return runFirst <= runLast;
 }
 
 // The coverage routine, the plain one (a soft band of half width E) without a call.
@@ -691,20 +767,7 @@ inline void TdibLines::coverageAt(double x, double dSide, int ends, uint8_t& cor
     const TstrokePaint& p = pen.paint;
     switch (painter_) {
         case Tpainter::colorOpaque: paintOpaque(pixel, p.colour, core); return;
-        case Tpainter::colorAlpha: {
-            const Tcolor32 c = alphaColours_[core];
-            if ((c >> 24) == 0) return;
-            if (haveLastBlend_ && c == lastSource_ && pixel == lastPixel_) {
-                pixel = lastBlend_;
-                return;
-            }
-            lastSource_ = c;
-            lastPixel_ = pixel;
-            blendPixel(c, pixel);
-            lastBlend_ = pixel;
-            haveLastBlend_ = true;
-            return;
-        }
+        case Tpainter::colorAlpha: blendAlpha(alphaColours_[core], pixel); return;
         case Tpainter::colorPattern: {
             const double a = pattern * core * p.alpha * s;
             if (a >= 255)

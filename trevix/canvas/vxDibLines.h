@@ -209,6 +209,9 @@ private:
     bool scanRow(const Tsegment& seg, const Tscan& r, const TRect& clip, int32_t y, int32_t& xFirst,
                  int32_t& xLast) const;
     void rasterSegment(const Tsegment& seg);
+    bool fullCoreRun(const Tsegment& seg, double dy, int32_t xFirst, int32_t xLast, int32_t& runFirst,
+                     int32_t& runLast) const;
+    void blendAlpha(Tcolor32 c, Tcolor32& pixel);
     void startTiles(const TdibPixels& dib, size_t segments);
     void markTiles(const Tsegment& seg, uint32_t segment);
     bool cutToClip(Tsegment& seg) const;
