@@ -586,11 +586,15 @@ void TdibLines::rasterSegment(const Tsegment& g) {
             const Tcolor32 full = alphaColours_[255];
             int32_t x = xFirst;
             for (; x < runFirst; ++x) scanPixel(x, -1);
-            for (; x <= runLast; ++x)
-                if (shared && shared[uint32_t(x) >> tileShift])
-                    scanPixel(x, -1);  // a claim needs its distance
-                else
-                    blendAlpha(full, row_[x]);
+            for (; x <= runLast; ++x) {
+                Tcolor32& pixel = row_[x];
+                // A claim ranks the pixel by its distance from the centre line.
+                if (shared && shared[uint32_t(x) >> tileShift]) {
+                    const double dx = x - x1;
+                    if (!claimPixel(x, y, std::fabs(dx * g.uy - dy * g.ux), true, pixel)) continue;
+                }
+                blendAlpha(full, pixel);
+            }
             for (; x <= xLast; ++x) scanPixel(x, -1);
             continue;
         }
