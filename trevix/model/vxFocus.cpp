@@ -638,19 +638,7 @@ bool Tfocus::isNoteDoc() const {
     return own && own->docRole() == TdocOwner::Role::note;
 }
 
-bool Tfocus::forwardToSlideHost(TSL&) { return false; }
-
-Tfocus* Tfocus::rootDoc() {
-    Tfocus* doc = this;
-    for (int32_t depth = 0; depth < maxOwnerDepth; ++depth) {
-        TdocOwner* own = doc->docOwner();
-        if (!own || own->docRole() == TdocOwner::Role::action) break;
-        Tfocus* host = own->hostDoc();
-        if (!host || host == doc) break;
-        doc = host;
-    }
-    return doc;
-}
+Tfocus* Tfocus::rootDoc() { return dynamic_cast<Tfocus*>(topOwner()); }
 
 void Tfocus::recordViewState(Tdim* obj) {
     if (!obj) return;

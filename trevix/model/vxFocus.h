@@ -63,7 +63,21 @@ public:
     virtual Tfocus* hostDoc() const = 0;
     // A slide: the item that shows it as its picture; nullptr for other owners.
     virtual T2obj* pictureItem() const { return nullptr; }
+    // The container of the owner object: a doc, or another container such as the object
+    // clipboard; nullptr for none.
+    virtual TCSystem* hostContainer() const;
 };
+
+// What a placeholder doc opens its target with: the desktop's opener for files and
+// addresses, the file explorer for the folder, the "Resource" dialog of a doc without target,
+// and the current window's N-line dialog.
+struct TdocLaunchers {
+    std::function<bool(const std::u16string& target)> open;
+    std::function<bool(const std::u16string& target)> explore;
+    std::function<void(Tfocus& doc)> resourceDialog;
+    std::function<void(const std::string& path)> openNLine;
+};
+TdocLaunchers& docLaunchers();
 
 // The documents index as a doc sees its row (standalone docs only); the library holds it.
 class TfocRowsFile;
@@ -192,6 +206,43 @@ public:
     void lockAccess();
     void unlockAccess();
     bool hasReadOnlyMark() const;
+
+    // ---- owners, in-place slide edit, placeholder targets (vxFocusOwners.cpp)
+    bool hasOwner() const { return owner != nullptr; }
+    bool isSlideDoc() const;
+    bool isActionDoc() const;
+    // A slide or action doc with a file of its own (slide kind 3, action kind 1).
+    bool isFileSlideDoc() const;
+    bool isInlineSlideDoc() const;
+    bool savesToOwnFile() const;
+    bool noteDocHoldsContent() const { return isNoteDoc() && accessFlag(); }
+    bool fileSlideDocHoldsContent() const { return isFileSlideDoc() && accessFlag(); }
+    // The doc that holds the object whose note or slide this doc is; nullptr for none.
+    Tfocus* ownerHostDoc() const;
+    // The outermost doc: the standalone doc up the chain of hosts, or this doc without a host.
+    TCSystem* topOwner();
+    // Starts (with the slide) or ends the edit of this doc inside the item that shows it.
+    void setSlideEdit(bool on, TObject* slide);
+    Tfocus* slideEditHostDoc() const;
+    // In slide edit and painted at this moment as the picture of that slide.
+    bool isPaintedBySlideInEdit() const { return inSlideEdit() && paintingSlide == slideInEdit; }
+    bool hitsIntoSlideEdit(const TSL& signal) const;
+    // Ends the slide edit from the doc's side; the item takes the signal when one is given.
+    void leaveSlideEdit(TSL* signal);
+    // -1 not a placeholder, 0 the same target, 1 stored (and the doc saved).
+    int32_t setPlaceholderTarget(const std::u16string& target);
+    std::u16string placeholderTargetText() const { return editMode == 2 ? placeholderTarget : std::u16string(); }
+    struct TplaceholderResult {
+        std::u16string target;
+        uint8_t opened = 0;
+    };
+    // Opens what the placeholder stands for: an N-line file in the current window's N-line
+    // dialog, anything else through the link launcher.
+    TplaceholderResult openPlaceholderTarget();
+    std::u16string showPlaceholderTargetFolder();
+    bool targetIsNLineFile() const;
+    bool nLineTargetExists() const;
+    bool isAccessLocked() const { return hasReadOnlyMark(); }
 
     // ---- page, coordinates, ports and pictures (vxFocusPage.cpp)
     // The canvas is never larger than 1000 m either way.

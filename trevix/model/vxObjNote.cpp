@@ -56,6 +56,8 @@ void TobjNote::saveDocInside(Tfocus& doc) { doc.saveToStream(noteStream); }
 
 Tfocus* TobjNote::hostDoc() const { return owner ? owner->u_nextCFoc() : nullptr; }
 
+TCSystem* TobjNote::hostContainer() const { return owner ? owner->foc() : nullptr; }
+
 // ---- the doc ------------------------------------------------------------------------------------
 
 bool TobjNote::isEmpty() const { return noteDoc ? !noteDoc->accessFlag() : noteStream.byteCount() == 0; }

@@ -41,6 +41,7 @@ public:
     bool storesDocInside() const override { return true; }
     void saveDocInside(Tfocus& doc) override;
     Tfocus* hostDoc() const override;
+    TCSystem* hostContainer() const override;
 
     void copyTo(TobjNote& other) const;
     void deleteNote();

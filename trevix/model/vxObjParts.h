@@ -20,6 +20,7 @@ namespace trevix {
 
 class TvxFile;
 class TvxFont;
+class TvxCanvas;
 class TCList;
 class TusedFiles;
 
@@ -94,6 +95,8 @@ public:
     // Places the part so that its line starts at x with its baseline at baseY (list markers,
     // symbols and ticks stand on the first line of their holder's text).
     virtual void setPosAtBase(double x, double baseY) = 0;
+    // Draws the part into the canvas in its holder's coordinates; kinds that draw override it.
+    virtual void drawPart(TvxCanvas& canvas) { (void)canvas; }
     // A list marker's advance: its width and a third of its height.
     double advance() const { return width + height / 3; }
 };

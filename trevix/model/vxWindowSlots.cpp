@@ -31,6 +31,7 @@ void forViews(TfocWindow& window, F&& f) {
 
 TvxWindows::TvxWindows(TwindowMaker& maker, TfocWindow* mainForm) : maker_(maker), mainForm_(mainForm) {
     setFocWindows(this);
+    openPlaceholderTarget = [](Tfocus& doc, TfocWindow&) { return doc.openPlaceholderTarget().opened != 0; };
 }
 
 TvxWindows::~TvxWindows() {

@@ -24,6 +24,9 @@ namespace trevix {
 
 class TfaceStyle;
 class TimagePart;
+class TbitImg;
+class Tslide;
+class Tslides;
 class TvxFont;
 
 namespace hdr {
@@ -169,6 +172,80 @@ public:
     // A placeholder that shows only a thin line: expanded, plain style, in a cell or framed.
     bool isThinPlaceholder();
     double placeholderHeight() { return isThinPlaceholder() ? 50.0 : 300.0; }
+
+    // ---- the image part (vxItemImage.cpp)
+    // The image part as the image kind of the program; nullptr for none or another kind.
+    TbitImg* bitImg() const;
+    // Each replaces the image part (its files released first) and takes the natural size.
+    bool imageFromFile(const std::string& path);
+    bool imageWithNewDoc();
+    void imageFromSlides(std::unique_ptr<Tslides> slides);
+    // Runs the image dialog (or, with byte 1 set, opens the image's doc) for the four-byte code.
+    void editImage(const uint8_t code[4]);
+    bool isImageOnlyDoc();
+    bool showsLinkedDoc() const;
+    bool showsLinkTo(const std::string& docId) const;
+    bool canGoToImageDoc() const;
+    bool freeImageShowsDoc();
+    // The image's size changed: laid out again.
+    void imageResized();
+    // "Size = Image Doc Size" (docCommand) and "Size Locked".
+    void imageSizeCommand(bool docCommand);
+    // "+" grows and "-" shrinks the image by one device pixel.
+    void resizeImageByKey(char16_t c);
+    double imageHandleHalfSide();
+    void placeImageHandle();
+    void pressImageHandle();
+    void dragImageHandle(const TcoP& p);
+    void releaseImageHandle();
+    // The in-place edit test's code: 0 possible.
+    int32_t inPlaceTest() const;
+    void inPlaceEditCmd();
+    void leaveInPlaceEdit();
+    void goToImageDoc();
+    // 0 when the item can be ungrouped into its doc, else the failing condition.
+    int32_t ungroupTest();
+    void ungroupImageCmd();
+    void stepSlide(bool back);
+    // The information texts of the failed in-place edit and ungroup tests.
+    static std::string inPlaceEditMessage(int32_t code);
+    static std::string ungroupMessage(int32_t code);
+
+    // ---- drawing, hit tests and connection points (vxItemDraw.cpp)
+    void drawBody(TvxCanvas& canvas) override;
+    TcoRect faceRect();
+    TcoRect headRect();
+    TcoRect textFaceRect();
+    TcoRect selectedRect();
+    TcoRect collapseKnobRect();
+    bool collapseKnobShown();
+    void drawFace(TvxCanvas& canvas, int pass);
+    void drawPlaceholderFrame(TvxCanvas& canvas, int pass);
+    void drawQ(TvxCanvas& canvas);
+    void drawImageMarks(TvxCanvas& canvas);
+    bool acceptsHit() override;
+    bool hitTest(TSL& signal) override;
+    bool hitMarks(TSL& signal) override;
+    // The parts under the point (in the item's coordinates): true with the hit code set.
+    bool hitParts(TSL& signal, const TcoP& p);
+    bool hitOutlinePoint(TSL& sl) override;
+    std::unique_ptr<TwConnInfo> connectionPointToward(const TcoP& point) override;
+    TcoRect attachBounds(uint8_t kind) override;
+
+    // ---- commands, keys and popups (vxItemCommands.cpp)
+    void u_actOnSignal(TSL& signal) override;
+    void showNoteState() override;
+    void hideNoteClearMarks() override;
+    void onHover() override;
+    void onIdleSignal() override { onHover(); }
+    // The popup command of the signal (mode 89).
+    void itemCommand(int32_t id);
+    void imageSelectedSignal();
+    void colorSignal(Tcolor32 color);
+    void toggleLayoutKey();
+    void openItemPopup(int32_t hotArea);
+    int32_t lastHotArea = 0;  // the hot area of the last popup
+    T2obj* hitSub = nullptr;  // the sub-object of the last sub-object row hit; not owned
 
     // ---- fields, in their order
     uint8_t layout = defaultLayout;

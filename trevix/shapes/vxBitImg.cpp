@@ -1,0 +1,934 @@
+#include "trevix/shapes/vxBitImg.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+
+#include "trevix/canvas/bmpFormat.h"
+#include "trevix/canvas/vxCanvas.h"
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/canvas/vxWinDib.h"
+#include "trevix/core/vxPictureFiles.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxPfOverrides.h"
+#include "trevix/foundation/vxStrUtil.h"
+#include "trevix/geometry/vx2AT.h"
+#include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxLayers.h"
+#include "trevix/model/vxVac.h"
+#include "trevix/shapes/vxItem.h"
+
+namespace trevix {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t versionTimeSpans = 57;
+constexpr double fallbackSide = 300;  // a slide that cannot tell its size
+constexpr double unknownSize = 1000;  // an image whose size is not above 0
+constexpr double pixelLength = TvxSysBase::stdLen;  // doc units per picture pixel
+constexpr int32_t hitImage = 120;
+constexpr int16_t modeInPlaceEdit = 595;
+
+bool near(double a, double b) { return std::fabs(a - b) <= 1e-7; }
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+void removeFile(const std::string& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
+// The gzip copy of a file at compression level 7; false when either file fails.
+bool gzipFile(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    if (!in) return false;
+    gzFile out = gzopen(to.c_str(), "wb7");
+    if (!out) return false;
+    char buffer[1 << 15];
+    bool ok = true;
+    while (ok && in) {
+        in.read(buffer, sizeof buffer);
+        const auto n = static_cast<unsigned>(in.gcount());
+        if (n > 0 && gzwrite(out, buffer, n) != int(n)) ok = false;
+    }
+    if (gzclose(out) != Z_OK) ok = false;
+    if (!ok) removeFile(to);
+    return ok;
+}
+
+bool gunzipFile(const std::string& from, const std::string& to) {
+    gzFile in = gzopen(from.c_str(), "rb");
+    if (!in) return false;
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    bool ok = bool(out);
+    char buffer[1 << 15];
+    while (ok) {
+        const int n = gzread(in, buffer, sizeof buffer);
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        out.write(buffer, n);
+        ok = bool(out);
+    }
+    gzclose(in);
+    out.close();
+    if (!ok) removeFile(to);
+    return ok;
+}
+
+TdocLibrary* library() { return TdocLibrary::current(); }
+
+}  // namespace
+
+// ---- Tslide -------------------------------------------------------------------------------------
+
+Tslide::Tslide(Tslides* owner) : owner(owner) {}
+
+Tslide::~Tslide() {
+    if (libDoc)
+        if (TdocLibrary* lib = library()) lib->releaseDoc(libDoc, false);
+    if (ownDoc && ownDoc->inSlideEdit()) ownDoc->slideInEdit = nullptr;
+}
+
+TbitImg* Tslide::image() const { return owner ? owner->owner : nullptr; }
+
+Tfocus* Tslide::hostDoc() const {
+    TbitImg* img = image();
+    auto* holder = img ? dynamic_cast<T2obj*>(img->owner) : nullptr;
+    return holder ? dynamic_cast<Tfocus*>(holder->foc()) : nullptr;
+}
+
+T2obj* Tslide::pictureItem() const {
+    TbitImg* img = image();
+    return img ? dynamic_cast<Tbitem*>(img->owner) : nullptr;
+}
+
+bool Tslide::isEmpty() const {
+    switch (kind) {
+        case skColor: return color == defaultColor;
+        case skSymbol: return !hasSymbol;
+        case skFile: return fileName.empty();
+        default: return docId.empty();
+    }
+}
+
+bool Tslide::isQuarterTurn() const {
+    return near(angle, std::numbers::pi / 2) || near(angle, 3 * std::numbers::pi / 2);
+}
+
+std::string Tslide::filePath() const {
+    if (kind != skFile || fileName.empty() || !vx) return {};
+    return vx->imgLeavesDir() + fileName;
+}
+
+void Tslide::disposeContent() {
+    switch (kind) {
+        case skFile:
+            if (!fileName.empty()) {
+                removeFile(filePath());
+                removeFile(gzPath());
+            }
+            picture_.reset();
+            fileName.clear();
+            break;
+        case skEmbDoc:
+        case skInnerDoc:
+            if (ownDoc && kind == skEmbDoc) removeFile(ownDoc->filePath());
+            if (ownDoc) {
+                if (TdocLibrary* lib = library()) lib->forgetDoc(ownDoc.get());
+                ownDoc.reset();
+            }
+            docId.clear();
+            break;
+        case skLibDoc:
+            if (libDoc)
+                if (TdocLibrary* lib = library()) lib->releaseDoc(libDoc, false);
+            libDoc = nullptr;
+            docId.clear();
+            break;
+        default: break;
+    }
+    hasSymbol = false;
+    changedFlag = 1;
+    kind = skColor;
+}
+
+void Tslide::reset() {
+    if (isDefault()) return;
+    disposeContent();
+    color = defaultColor;
+    symHeight = -1;
+    overrides.reset();
+    sharedScaleId = 0;
+    extraWidth = extraHeight = 0;
+    changedFlag = 1;
+}
+
+bool Tslide::setFileFromPath(const std::string& path) {
+    if (!vx) return false;
+    TpictureData picture;
+    if (!readPictureFile(path, picture) || picture.width <= 0 || picture.height <= 0) return false;
+    const std::string name = newUniqueId() + ".bmp";
+    const std::string folder = vx->imgLeavesDir();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const std::string plain = folder + name;
+    try {
+        TMemoryStream bmp;
+        writeBmp32(bmp, picture.width, picture.height, picture.pixels.data());
+        std::ofstream out(plain, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bmp.memory()), std::streamsize(bmp.byteCount()));
+        if (!out) throw TvxException("The picture file " + plain + " cannot be written");
+    } catch (const std::exception&) {
+        removeFile(plain);
+        return false;
+    }
+    if (!gzipFile(plain, plain + ".gz")) {
+        removeFile(plain);
+        return false;
+    }
+    reset();
+    kind = skFile;
+    fileName = name;
+    contentVersion = 1;
+    sharedScaleId = 0;
+    extraWidth = extraHeight = 0;
+    const bool alpha =
+        std::any_of(picture.pixels.begin(), picture.pixels.end(), [](Tcolor32 c) { return (c >> 24) != 0xFF; });
+    fileFlags = alpha ? 1 : 0;
+    picture_ = std::make_unique<TpictureData>(std::move(picture));
+    fileWidth = picture_->width * pixelLength;
+    fileHeight = picture_->height * pixelLength;
+    changedFlag = 1;
+    return true;
+}
+
+void Tslide::newInnerDoc() {
+    reset();
+    kind = skInnerDoc;
+    ownDoc = std::make_unique<Tfocus>(this);
+    ownDoc->initNew(nullptr, {});
+    ownDoc->changed = 0;
+    docId = ownDoc->id;
+    contentVersion = 1;
+    changedFlag = 1;
+}
+
+void Tslide::setLibDoc(const std::string& pathOrId) {
+    reset();
+    const std::string id = Tvx::docIdOfPath(pathOrId);
+    docId = id.find_first_not_of(' ') == std::string::npos ? std::string() : id;
+    if (docId.empty()) return;
+    kind = skLibDoc;
+    contentVersion = 1;
+    changedFlag = 1;
+    resolveDoc();
+}
+
+Tfocus* Tslide::resolveDoc() {
+    switch (kind) {
+        case skInnerDoc: return ownDoc.get();
+        case skEmbDoc:
+            if (!ownDoc && !docId.empty() && vx) {
+                auto doc = std::make_unique<Tfocus>(this);
+                if (doc->load(vx->embDocPath(docId))) ownDoc = std::move(doc);
+            }
+            return ownDoc.get();
+        case skLibDoc:
+            if (!libDoc && !docId.empty() && vx)
+                if (TdocLibrary* lib = library()) {
+                    bool notCached = false;
+                    libDoc = lib->getDocSilent(vx->findDocFile(docId), notCached);
+                }
+            return libDoc;
+        default: return nullptr;
+    }
+}
+
+bool Tslide::docBackgroundTransparent() {
+    Tfocus* doc = resolveDoc();
+    return !doc || !doc->placeholder || doc->placeholder->isTransparent();
+}
+
+void Tslide::measureFile() {
+    fileWidth = fileHeight = 0;
+    if (loadBitmap()) {
+        fileWidth = picture_->width * pixelLength;
+        fileHeight = picture_->height * pixelLength;
+    }
+}
+
+bool Tslide::loadBitmap() {
+    if (picture_) return true;
+    const std::string plain = filePath();
+    if (plain.empty()) return false;
+    if (!fileExists(plain) && !(fileExists(gzPath()) && gunzipFile(gzPath(), plain))) return false;
+    auto picture = std::make_unique<TpictureData>();
+    if (!readPictureFile(plain, *picture)) return false;
+    picture_ = std::move(picture);
+    return true;
+}
+
+void Tslide::releaseContent() {
+    if (holdCount > 0) {
+        --holdCount;
+        return;
+    }
+    if (kind == skFile) {
+        picture_.reset();
+        if (fileExists(gzPath()) || gzipFile(filePath(), gzPath())) removeFile(filePath());
+    }
+}
+
+void Tslide::naturalSize(double& w, double& h) {
+    w = h = 0;
+    switch (kind) {
+        case skColor:
+            if (TbitImg* img = image()) {
+                w = img->width;
+                h = img->height;
+                if (isQuarterTurn()) std::swap(w, h);
+            }
+            return;
+        case skSymbol:
+            if (symHeight > 0) w = h = symHeight;
+            break;
+        case skFile:
+            if (fileWidth < 0) measureFile();
+            w = std::fabs(fileWidth);
+            h = std::fabs(fileHeight);
+            break;
+        default:
+            if (Tfocus* doc = resolveDoc()) {
+                doc->updateExtent();
+                const TcoRect r = doc->usedRect();
+                w = r.right - r.left;
+                h = r.top - r.bottom;
+            }
+            break;
+    }
+    if (w > 0)
+        lastWidth = w;
+    else
+        w = lastWidth > 0 ? lastWidth : fallbackSide;
+    if (h > 0)
+        lastHeight = h;
+    else
+        h = lastHeight > 0 ? lastHeight : fallbackSide;
+}
+
+double Tslide::width() {
+    double w = 0, h = 0;
+    naturalSize(w, h);
+    return isQuarterTurn() ? h + extraHeight : w + extraWidth;
+}
+
+double Tslide::height() {
+    double w = 0, h = 0;
+    naturalSize(w, h);
+    return isQuarterTurn() ? w + extraWidth : h + extraHeight;
+}
+
+double Tslide::aspect() {
+    const double h = height();
+    const double a = width() / h;
+    return std::isfinite(a) && a > 0 ? a : 1.0;
+}
+
+void Tslide::drawFitted(TvxCanvas& canvas, const TcoRect& rect) {
+    const double w = rect.right - rect.left, h = rect.top - rect.bottom;
+    if (w <= 0 || h <= 0) return;
+    const double a = aspect();
+    TcoRect r = rect;
+    if (w / h > a) {
+        const double fw = h * a;
+        r.left += (w - fw) / 2;
+        r.right = r.left + fw;
+    } else {
+        const double fh = w / a;
+        r.top -= (h - fh) / 2;
+        r.bottom = r.top - fh;
+    }
+    draw(canvas, r);
+}
+
+void Tslide::draw(TvxCanvas& canvas, const TcoRect& target) {
+    TcoRect rect = target;
+    if (isQuarterTurn()) {
+        const double cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
+        const double hw = (rect.top - rect.bottom) / 2, hh = (rect.right - rect.left) / 2;
+        rect = {cx - hw, cy + hh, cx + hw, cy - hh, true};
+    }
+    const bool turned = hasTransform();
+    if (turned) {
+        canvas.transform->push();
+        const double cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
+        canvas.transform->rotateAt(cx, cy, angle);
+        if (mirror & 1) canvas.transform->flipXSum(rect.left, rect.right);
+        if (mirror & 2) canvas.transform->flipYSum(rect.top, rect.bottom);
+    }
+    const auto placeholderBox = [&] {
+        canvas.setPenColorWidth(0xFF808080, TvxSysBase::stdLen / 2);
+        canvas.setFillColor(0xFFFFFFFF);
+        canvas.fillRect(rect);
+        canvas.drawRect(rect);
+    };
+    switch (kind) {
+        case skColor:
+            canvas.setFillColor(color);
+            canvas.fillRect(rect);
+            break;
+        case skSymbol: break;  // the standard symbol library draws symbols
+        case skFile:
+            if (loadBitmap()) {
+                auto* dib = dynamic_cast<TwinDib*>(&canvas);
+                const bool alpha = dib && dib->imageAlpha;
+                if (dib) dib->imageAlpha = (fileFlags & 1) != 0;
+                canvas.drawPixelArray(picture_->pixels.data(), picture_->width, picture_->height, rect);
+                if (dib) dib->imageAlpha = alpha;
+            } else {
+                placeholderBox();
+            }
+            break;
+        default: {
+            Tfocus* doc = resolveDoc();
+            if (!doc) {
+                placeholderBox();
+                break;
+            }
+            doc->updateExtent();
+            TcoRect content = doc->usedRect();
+            content.right += extraWidth;
+            content.bottom -= extraHeight;
+            T2AT map;
+            map.mapRect(content, rect);
+            TObject* painting = doc->paintingSlide;
+            doc->paintingSlide = this;
+            try {
+                doc->paintInto(content, &map.matrix);
+            } catch (...) {
+                doc->paintingSlide = painting;
+                if (turned) canvas.transform->pop();
+                throw;
+            }
+            doc->paintingSlide = painting;
+            break;
+        }
+    }
+    if (turned) canvas.transform->pop();
+}
+
+void Tslide::read(TvxFile& f) {
+    disposeContent();
+    f.readByte(kind);
+    if (kind > skLibDoc) throw TvxException("Unknown slide kind " + std::to_string(kind));
+    switch (kind) {
+        case skColor: f.readColor(color); break;
+        case skSymbol:
+            f.readWord(symbolWord);
+            f.readInt32(symbolId);
+            hasSymbol = true;
+            break;
+        case skFile:
+            f.readString(fileName);
+            f.readByte(fileFlags);
+            // A stored name is a bare file name: anything else stays out of the leaf folder.
+            if (fileName.find_first_of("/\\") != std::string::npos || fileName == "." || fileName == "..")
+                fileName.clear();
+            break;
+        case skEmbDoc:
+        case skLibDoc: f.readString(docId); break;
+        case skInnerDoc:
+            ownDoc = std::make_unique<Tfocus>(this);
+            ownDoc->readFrom(f);
+            docId = ownDoc->id;
+            break;
+        default: break;
+    }
+    if (kind != skColor) {
+        f.readWord(sharedScaleId);
+        f.readDouble(extraWidth);
+        f.readDouble(extraHeight);
+        f.readDouble(lastWidth);
+        f.readDouble(lastHeight);
+        f.readInt32(contentVersion);
+    }
+    uint8_t flags = 0;
+    f.readByte(flags);
+    if (flags & 1) f.readByte(reservedByte);
+    if (flags & 4) f.readDouble(symHeight);
+    if (flags & 2) {
+        f.readDouble(angle);
+        f.readByte(mirror);
+    }
+    if (flags & 8) {
+        overrides = std::make_unique<TpfOverrides>();
+        overrides->readFrom(f);
+    }
+    duration = f.readTimeSpan(f.version > 0 && f.version < versionTimeSpans);
+    if (kind == skFile) fileWidth = fileHeight = -1;
+    changedFlag = 1;
+}
+
+void Tslide::write(TvxFile& f) {
+    // Empty content is stored as the default colour slide.
+    if (isEmpty() && !isDefault()) reset();
+    f.writeByte(kind);
+    switch (kind) {
+        case skColor: f.writeColor(color); break;
+        case skSymbol:
+            f.writeWord(symbolWord);
+            f.writeInt32(symbolId);
+            break;
+        case skFile:
+            f.writeString(fileName);
+            f.writeByte(fileFlags);
+            break;
+        case skEmbDoc:
+        case skLibDoc: f.writeString(docId); break;
+        case skInnerDoc: ownDoc->writeTo(f); break;
+        default: break;
+    }
+    if (kind != skColor) {
+        f.writeWord(sharedScaleId);
+        f.writeDouble(extraWidth);
+        f.writeDouble(extraHeight);
+        f.writeDouble(lastWidth);
+        f.writeDouble(lastHeight);
+        f.writeInt32(contentVersion);
+    }
+    const bool hasOverrides = overrides && overrides->count() > 0;
+    uint8_t flags = 0;
+    if (reservedByte != 255) flags |= 1;
+    if (angle != 0 || mirror != 0) flags |= 2;
+    if (symHeight > 0) flags |= 4;
+    if (hasOverrides) flags |= 8;
+    f.writeByte(flags);
+    if (flags & 1) f.writeByte(reservedByte);
+    if (flags & 4) f.writeDouble(symHeight);
+    if (flags & 2) {
+        f.writeDouble(angle);
+        f.writeByte(mirror);
+    }
+    if (flags & 8) overrides->writeTo(f);
+    f.writeTimeSpan(duration);
+}
+
+void Tslide::copyContentTo(Tslide& t) const {
+    t.kind = kind;
+    t.color = color;
+    t.hasSymbol = hasSymbol;
+    t.symbolWord = symbolWord;
+    t.symbolId = symbolId;
+    t.contentVersion = contentVersion;
+    switch (kind) {
+        case skFile:
+            if (!fileName.empty() && vx) {
+                const std::string ext =
+                    fileName.substr(fileName.rfind('.') == std::string::npos ? fileName.size() : fileName.rfind('.'));
+                t.fileName = newUniqueId() + ext;
+                std::error_code ec;
+                if (fileExists(gzPath()))
+                    fs::copy_file(gzPath(), t.gzPath(), fs::copy_options::overwrite_existing, ec);
+                else if (fileExists(filePath()))
+                    fs::copy_file(filePath(), t.filePath(), fs::copy_options::overwrite_existing, ec);
+            }
+            t.fileFlags = fileFlags;
+            t.fileWidth = fileWidth;
+            t.fileHeight = fileHeight;
+            break;
+        case skEmbDoc:
+        case skInnerDoc:
+            // A copy of the doc travels inside the copied slide.
+            if (ownDoc) {
+                t.ownDoc = ownDoc->createSubDoc(&t);
+                t.docId = t.ownDoc->id;
+                t.kind = skInnerDoc;
+            } else {
+                t.kind = skColor;
+                t.color = defaultColor;
+            }
+            break;
+        case skLibDoc: t.docId = docId; break;
+        default: break;
+    }
+}
+
+std::unique_ptr<Tslide> Tslide::clone() const {
+    auto c = std::make_unique<Tslide>(nullptr);
+    copyContentTo(*c);
+    c->sharedScaleId = sharedScaleId;
+    c->extraWidth = extraWidth;
+    c->extraHeight = extraHeight;
+    c->lastWidth = lastWidth;
+    c->lastHeight = lastHeight;
+    c->symHeight = symHeight;
+    c->angle = angle;
+    c->mirror = mirror;
+    c->reservedByte = reservedByte;
+    if (overrides) c->overrides = overrides->clone();
+    c->duration = duration;
+    return c;
+}
+
+// ---- Tslides ------------------------------------------------------------------------------------
+
+Tslides::Tslides(TbitImg* owner) : owner(owner) {}
+Tslides::~Tslides() = default;
+
+void Tslides::add(std::unique_ptr<Tslide> s) {
+    s->owner = this;
+    slides.push_back(std::move(s));
+}
+
+Tslide* Tslides::currentSlide() const {
+    if (current < 0 || current >= count()) return nullptr;
+    return slides[size_t(current)].get();
+}
+
+bool Tslides::setCurrentIndex(int32_t i) {
+    if (i < 0 || i >= count()) return false;
+    current = i;
+    return true;
+}
+
+bool Tslides::step(int32_t direction) {
+    if (count() < 2 || animated()) return false;
+    const int32_t start = current;
+    int32_t i = current;
+    for (int32_t n = 0; n < count(); ++n) {
+        i = ((i + direction) % count() + count()) % count();
+        if (slides[size_t(i)]->duration > 0) {
+            current = i;
+            break;
+        }
+    }
+    return current != start;
+}
+
+bool Tslides::anyNonColor() const {
+    return std::any_of(slides.begin(), slides.end(), [](const auto& s) { return s->kind != skColor; });
+}
+
+bool Tslides::hasEditableContent() const {
+    if (animated() && !allSameScale()) return false;
+    return std::any_of(slides.begin(), slides.end(), [](const auto& s) {
+        if (s->kind == skColor) return false;
+        if (s->kind != skFile) return true;
+        const std::string& n = s->fileName;
+        return n.size() < 4 || n.compare(n.size() - 4, 4, ".bmp") != 0;
+    });
+}
+
+bool Tslides::allSameScale() const {
+    if (count() < 2) return true;
+    const uint16_t id = slides.front()->sharedScaleId;
+    return id != 0 && std::all_of(slides.begin(), slides.end(), [&](const auto& s) { return s->sharedScaleId == id; });
+}
+
+void Tslides::applySharedScales() {
+    uint16_t top = 0;
+    for (const auto& s : slides)
+        if (s->isDocKind() && !s->docId.empty()) top = std::max(top, s->sharedScaleId);
+    for (uint16_t id = 1; id <= top; ++id) {
+        double gw = 0, gh = 0;
+        std::vector<std::pair<Tslide*, std::pair<double, double>>> members;
+        for (const auto& s : slides) {
+            if (!s->isDocKind() || s->docId.empty() || s->sharedScaleId != id) continue;
+            double w = 0, h = 0;
+            s->naturalSize(w, h);
+            gw = std::max(gw, w);
+            gh = std::max(gh, h);
+            members.push_back({s.get(), {w, h}});
+        }
+        for (auto& [s, size] : members) {
+            s->extraWidth = std::max(0.0, gw - size.first);
+            s->extraHeight = std::max(0.0, gh - size.second);
+        }
+    }
+}
+
+double Tslides::commonAspect() {
+    if (slides.empty()) return 1;
+    double lo = 1e300, hi = 0;
+    for (const auto& s : slides) {
+        const double a = s->aspect();
+        lo = std::min(lo, a);
+        hi = std::max(hi, a);
+    }
+    const double r = hi <= 1 ? hi : lo >= 1 ? lo : lo * hi;
+    return r == 0 ? 1 : r;
+}
+
+void Tslides::boxSize(double& w, double& h) {
+    w = h = 0;
+    if (slides.empty()) return;
+    applySharedScales();
+    Tslide* s = currentSlide() ? currentSlide() : firstSlide();
+    w = s->width();
+    h = s->height();
+    if (count() >= 2) {
+        const double a = commonAspect();
+        if (w > h)
+            h = w / a;
+        else
+            w = a * h;
+    }
+}
+
+void Tslides::drawCurrent(TvxCanvas& canvas, const TcoRect& rect) {
+    if (Tslide* s = currentSlide()) s->drawFitted(canvas, rect);
+    shownFlag = 1;
+}
+
+void Tslides::release() {
+    for (auto& s : slides) s->releaseContent();
+}
+
+void Tslides::read(TvxFile& f) {
+    slides.clear();
+    int32_t n = 0;
+    f.readInt32(n);
+    // Every slide record takes at least 16 bytes.
+    if (n < 0 || int64_t(n) * 16 > f.size() - f.position()) throw TvxException("Damaged slide list");
+    for (int32_t i = 0; i < n; ++i) {
+        auto s = std::make_unique<Tslide>(this);
+        s->read(f);
+        slides.push_back(std::move(s));
+    }
+    if (n >= 2) {
+        f.readInt32(current);
+        f.readBool(showAllowed);
+        f.readByte(phaseFlags);
+        waitTime = f.readTimeSpan(f.version > 0 && f.version < versionTimeSpans);
+        f.readDouble(repeatCount);
+        if (current < 0 || current >= n) current = 0;
+    } else {
+        showAllowed = false;
+        current = 0;
+    }
+}
+
+void Tslides::write(TvxFile& f) {
+    f.writeInt32(count());
+    for (auto& s : slides) s->write(f);
+    if (count() >= 2) {
+        f.writeInt32(current);
+        f.writeBool(showAllowed);
+        f.writeByte(phaseFlags);
+        f.writeTimeSpan(waitTime);
+        f.writeDouble(repeatCount);
+    }
+}
+
+void Tslides::assignTo(Tslides& t) const {
+    t.slides.clear();
+    for (const auto& s : slides) t.add(s->clone());
+    t.current = current;
+    t.showAllowed = showAllowed;
+    t.phaseFlags = phaseFlags;
+    t.waitTime = waitTime;
+    t.repeatCount = repeatCount;
+}
+
+// ---- TbitImg ------------------------------------------------------------------------------------
+
+TbitImg::TbitImg(TObject* owner) : owner(owner), slides(std::make_unique<Tslides>(this)) { initBox(); }
+
+TbitImg::~TbitImg() = default;
+
+std::unique_ptr<TbitImg> TbitImg::createWithSlide(TObject* owner) {
+    auto img = std::make_unique<TbitImg>(owner);
+    img->width = img->height = 10 * TvxSysBase::unitsPerMm;
+    img->slides->add(std::make_unique<Tslide>());
+    return img;
+}
+
+void TbitImg::initBox() {
+    T2dim::initBox();
+    sizeMode = 0;
+}
+
+void TbitImg::readPart(TvxFile& f) {
+    f.readByte(flags);
+    if (flags & 4) f.readString(name);
+    f.readDouble(left);
+    f.readDouble(top);
+    f.readDouble(width);
+    f.readDouble(height);
+    f.readByte(sizeMode);
+    if (sizeMode > 3) sizeMode = 0;
+    f.readBool(shown);
+    slides->read(f);
+}
+
+void TbitImg::writePart(TvxFile& f) const {
+    f.writeByte(flags);
+    if (flags & 4) f.writeString(name);
+    f.writeDouble(left);
+    f.writeDouble(top);
+    f.writeDouble(width);
+    f.writeDouble(height);
+    f.writeByte(sizeMode);
+    f.writeBool(shown);
+    slides->write(f);
+}
+
+std::unique_ptr<TobjPart> TbitImg::clonePart(TObject* newOwner) const {
+    auto c = std::make_unique<TbitImg>(newOwner);
+    c->flags = flags;
+    c->name = name;
+    c->left = left;
+    c->top = top;
+    c->width = width;
+    c->height = height;
+    c->sizeMode = sizeMode;
+    c->shown = shown;
+    slides->assignTo(*c->slides);
+    return c;
+}
+
+void TbitImg::endForDelete() { releaseFiles(); }
+
+void TbitImg::releaseFiles() { slides->release(); }
+
+uint8_t TbitImg::effectiveSizeMode() const {
+    switch (sizeMode) {
+        case 1: return slides->anyNonColor() ? 0 : 1;
+        case 2: return slides->hasEditableContent() ? 2 : 3;
+        case 3: return 3;
+        default: return 0;
+    }
+}
+
+bool TbitImg::isSizeLocked() const {
+    const uint8_t m = effectiveSizeMode();
+    return m == 2 || m == 3;
+}
+
+bool TbitImg::isDoc() const {
+    Tslide* s = currentSlide();
+    return s && s->isDocKind();
+}
+
+uint8_t TbitImg::resizeStatus() const {
+    switch (sizeMode) {
+        case 0: return 0;
+        case 1: return effectiveSizeMode() == 1 ? 0 : 1;
+        case 2: return isDoc() ? 2 : 3;
+        default: return 3;
+    }
+}
+
+double TbitImg::aspect() const {
+    if (slides->anyNonColor()) return slides->commonAspect();
+    return height > 0 ? width / height : 1;
+}
+
+void TbitImg::naturalSize(double& w, double& h) const {
+    if (followsAspect())
+        slides->boxSize(w, h);
+    else {
+        w = width;
+        h = height;
+    }
+    if (!(w > 0)) w = unknownSize;
+    if (!(h > 0)) h = unknownSize;
+}
+
+bool TbitImg::hasNaturalSize() const {
+    double w = 0, h = 0;
+    naturalSize(w, h);
+    return near(w, width) && near(h, height);
+}
+
+bool TbitImg::setSize(bool checkMinimum, double w, double h) {
+    if (!(w > 0) || !(h > 0)) return false;
+    if (checkMinimum && (w < minSide || h < minSide) && !(width < minSide || height < minSide)) return false;
+    width = w;
+    height = h;
+    if (auto* item = dynamic_cast<Tbitem*>(owner)) item->imageResized();
+    return true;
+}
+
+bool TbitImg::setNaturalSize() {
+    double w = 0, h = 0;
+    naturalSize(w, h);
+    return setSize(true, w, h);
+}
+
+void TbitImg::recalc() {
+    if (!boxChanged) return;
+    if (effectiveSizeMode() == 2) {
+        naturalSize(width, height);
+    } else {
+        slides->applySharedScales();
+    }
+    if (!(width > 0)) width = unknownSize;
+    if (!(height > 0)) height = unknownSize;
+    if (followsAspect()) {
+        const double a = aspect();
+        if (a > 0) height = width / a;
+    }
+    boxChanged = 0;
+}
+
+bool TbitImg::isEmpty() const {
+    if (slides->count() == 0) return true;
+    if (shown || slides->count() != 1) return false;
+    return slides->firstSlide()->isEmpty() || slides->firstSlide()->isDefault();
+}
+
+int32_t TbitImg::inplaceEditBlocker() const {
+    if (animated()) return 1;
+    Tslide* s = currentSlide();
+    Tfocus* doc = s ? s->resolveDoc() : nullptr;
+    if (!doc) return 2;
+    if (doc->inSlideEdit()) return 3;
+    if (doc->window(false)) return 4;
+    auto* holder = dynamic_cast<T2obj*>(owner);
+    if (holder && holder->hasTransform(true)) return 6;
+    if (s->symHeight > 0 || s->hasTransform()) return 7;
+    if (hasNaturalSize() || effectiveSizeMode() == 2) return slides->allSameScale() ? 0 : 8;
+    return 5;
+}
+
+bool TbitImg::hitTest(TSL& s) {
+    const TcoP p = s.world;
+    if (!(p.x >= left && p.x <= right() && p.y <= top && p.y >= bottom())) return false;
+    // While the item edits the slide's doc in place, the doc's objects take the hit.
+    auto* holder = dynamic_cast<T2obj*>(owner);
+    Tslide* slide = currentSlide();
+    Tfocus* doc = slide ? slide->resolveDoc() : nullptr;
+    if (holder && holder->mode == modeInPlaceEdit && doc && doc->inSlideEdit()) {
+        doc->hitTest(s);
+        return true;
+    }
+    s.hitCode = hitImage;
+    return true;
+}
+
+void TbitImg::drawPart(TvxCanvas& canvas) {
+    if (width <= 0 || height <= 0) return;
+    slides->drawCurrent(canvas, TcoRect{left, top, right(), bottom(), true});
+}
+
+void installImageParts() {
+    registerPartMaker(TpartKind::image, [](TObject* holder, int32_t) { return std::make_unique<TbitImg>(holder); });
+}
+
+namespace {
+const bool installed = (installImageParts(), true);
+}  // namespace
+
+}  // namespace trevix

@@ -1,0 +1,219 @@
+// The image of an item: a box that shows one slide of a list. A slide is a colour, a standard
+// symbol, a picture file kept in the image-leaf folder (a BMP with its gzip copy), a doc kept in
+// the embedded-docs folder, a doc stored inside the slide's record, or a library doc shown by
+// its id.
+//
+// Records: the image writes its flags byte, the export name (flag bit 2), the box with the size
+// mode, the shown flag and the slide list; the list its count, the slides and, from two slides
+// on, the slide-show settings; a slide its kind, its content, the size part, its optional fields
+// and its duration.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "trevix/foundation/vxTypes.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxObjParts.h"
+
+namespace trevix {
+
+class TvxCanvas;
+class TpfOverrides;
+class Tslides;
+class TbitImg;
+class Tbitem;
+struct TpictureData;
+
+enum TslideKind : uint8_t { skColor = 0, skSymbol = 1, skFile = 2, skEmbDoc = 3, skInnerDoc = 4, skLibDoc = 5 };
+
+class Tslide : public TObject, public TdocOwner {
+public:
+    static constexpr Tcolor32 defaultColor = 0xFFBDB76B;
+
+    explicit Tslide(Tslides* owner = nullptr);
+    ~Tslide() override;
+
+    void read(TvxFile& f);
+    void write(TvxFile& f);
+    // A free-standing deep copy: files get new names, an inner doc is copied.
+    std::unique_ptr<Tslide> clone() const;
+
+    // ---- content
+    bool isEmpty() const;
+    bool isDefault() const { return kind == skColor && color == defaultColor; }
+    bool isDocKind() const { return kind == skEmbDoc || kind == skInnerDoc || kind == skLibDoc; }
+    bool isEmbeddedDoc() const { return kind == skEmbDoc || kind == skInnerDoc; }
+    // Back to the default colour slide; files and owned docs are deleted.
+    void reset();
+    // Takes a picture file in (any format the picture readers know), stored as a BMP in the
+    // image-leaf folder; false when it cannot be read or stored.
+    bool setFileFromPath(const std::string& path);
+    // A new empty doc stored inside the slide.
+    void newInnerDoc();
+    // A link to a library doc by its id (or the base name of its path).
+    void setLibDoc(const std::string& pathOrId);
+    // The slide's doc, loaded from the library or the embedded-docs folder when needed.
+    Tfocus* resolveDoc();
+    bool hasDoc() { return resolveDoc() != nullptr; }
+    bool hasTransform() const { return angle != 0 || mirror != 0; }
+    bool isQuarterTurn() const;
+    // The doc's background is transparent (also without a doc).
+    bool docBackgroundTransparent();
+    std::string filePath() const;
+    std::string gzPath() const { return filePath() + ".gz"; }
+
+    // ---- size
+    void naturalSize(double& w, double& h);
+    double width();
+    double height();
+    double aspect();
+
+    // ---- drawing
+    void draw(TvxCanvas& canvas, const TcoRect& rect);
+    void drawFitted(TvxCanvas& canvas, const TcoRect& rect);
+    void releaseContent();
+
+    // ---- the doc's owner
+    Role docRole() const override { return Role::slide; }
+    bool storesDocInside() const override { return kind == skInnerDoc; }
+    void saveDocInside(Tfocus&) override {}
+    Tfocus* hostDoc() const override;
+    T2obj* pictureItem() const override;
+    TbitImg* image() const;
+
+    // ---- fields, in their order
+    Tslides* owner = nullptr;
+    uint8_t kind = skColor;
+    uint8_t holdCount = 0;
+    uint8_t changedFlag = 1;
+    uint16_t sharedScaleId = 0;
+    double extraWidth = 0;
+    double extraHeight = 0;
+    double lastWidth = 0;
+    double lastHeight = 0;
+    int32_t contentVersion = 0;
+    Tcolor32 color = defaultColor;
+    bool hasSymbol = false;
+    uint16_t symbolWord = 0;
+    int32_t symbolId = 0;
+    std::string fileName;
+    uint8_t fileFlags = 0;
+    double fileWidth = -1;
+    double fileHeight = -1;
+    std::string docId;
+    std::unique_ptr<Tfocus> ownDoc;  // kinds 3 and 4
+    Tfocus* libDoc = nullptr;  // kind 5: the library's open doc
+    double symHeight = -1;
+    double angle = 0;
+    uint8_t mirror = 0;
+    uint8_t reservedByte = 255;
+    std::unique_ptr<TpfOverrides> overrides;
+    long double duration = 1.0L;
+
+private:
+    void measureFile();
+    bool loadBitmap();
+    void disposeContent();
+    void copyContentTo(Tslide& target) const;
+
+    std::unique_ptr<TpictureData> picture_;  // the loaded picture of a file slide
+};
+
+class Tslides : public TObject {
+public:
+    explicit Tslides(TbitImg* owner = nullptr);
+    ~Tslides() override;
+
+    void read(TvxFile& f);
+    void write(TvxFile& f);
+    void assignTo(Tslides& target) const;
+
+    int32_t count() const { return int32_t(slides.size()); }
+    Tslide* slide(int32_t i) const { return slides[size_t(i)].get(); }
+    void add(std::unique_ptr<Tslide> s);
+    Tslide* currentSlide() const;
+    Tslide* firstSlide() const { return slides.empty() ? nullptr : slides.front().get(); }
+    bool setCurrentIndex(int32_t i);
+    // The next (+1) or previous (-1) slide with a positive duration, wrapping; false with fewer
+    // than two slides, while the show may run, or when the current slide stayed.
+    bool step(int32_t direction);
+    bool animated() const { return showAllowed && count() >= 2; }
+    bool anyNonColor() const;
+    bool hasEditableContent() const;
+    bool allSameScale() const;
+    void applySharedScales();
+    double commonAspect();
+    void boxSize(double& w, double& h);
+    void drawCurrent(TvxCanvas& canvas, const TcoRect& rect);
+    void release();
+
+    TbitImg* owner = nullptr;
+    std::vector<std::unique_ptr<Tslide>> slides;
+    int32_t current = 0;
+    uint8_t shownFlag = 0;
+    bool showAllowed = false;
+    uint8_t phaseFlags = 3;
+    long double waitTime = 0;
+    double repeatCount = -1.0;
+};
+
+// The image part of an item.
+class TbitImg : public TimagePart {
+public:
+    static constexpr double minSide = TvxSysBase::unitsPerMm;
+
+    explicit TbitImg(TObject* owner = nullptr);
+    ~TbitImg() override;
+    // 10 mm square with one default colour slide.
+    static std::unique_ptr<TbitImg> createWithSlide(TObject* owner);
+
+    // ---- the part
+    void readPart(TvxFile& f) override;
+    void writePart(TvxFile& f) const override;
+    std::unique_ptr<TobjPart> clonePart(TObject* newOwner) const override;
+    void endForDelete() override;
+    void scaleImage(double sx, double sy) override { setSize(true, width * sx, height * sy); }
+    void takeNaturalSize() override { setNaturalSize(); }
+    void measurePart() override { recalc(); }
+    void recalc() override;
+    double aspect() const override;
+    void initBox() override;
+
+    // ---- size
+    uint8_t effectiveSizeMode() const;
+    bool followsAspect() const { return effectiveSizeMode() != 1; }
+    bool isSizeLocked() const;
+    bool sizeModeLocked() const { return sizeMode == 2 || sizeMode == 3; }
+    bool isDoc() const;
+    // 0 free; 1 slides fail the size test; 2 takes the doc's size; 3 locked.
+    uint8_t resizeStatus() const;
+    void naturalSize(double& w, double& h) const;
+    bool hasNaturalSize() const;
+    bool setSize(bool checkMinimum, double w, double h);
+    bool setNaturalSize();
+
+    // ---- content and state
+    bool isEmpty() const;
+    Tslide* currentSlide() const { return slides->currentSlide(); }
+    bool animated() const { return slides->animated(); }
+    // The first reason why the slide's doc cannot be edited inside the item; 0 when it can.
+    int32_t inplaceEditBlocker() const;
+    bool hitTest(TSL& signal) override;
+    void drawPart(TvxCanvas& canvas) override;
+    void releaseFiles();
+
+    // ---- fields, in their order
+    uint8_t flags = 3;
+    std::string name;
+    TObject* owner = nullptr;
+    uint8_t sizeMode = 0;
+    std::unique_ptr<Tslides> slides;
+};
+
+// The image kind's part maker (the program registers it at start-up).
+void installImageParts();
+
+}  // namespace trevix

@@ -1,0 +1,242 @@
+// Tbitem: the interaction modes, the popup commands, the keys and the colour signal of an item.
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/core/vxHistory.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/model/vxDocWindows.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/shapes/vxBitImg.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/shapes/vxItemUi.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr int16_t modeMove = 93;
+constexpr int16_t modeImagePress = 111;
+constexpr int16_t modeImageSelected = 112;
+constexpr int16_t modeImageResize = 113;
+constexpr int16_t modeDialog = 174;
+constexpr int16_t modePlaceholderPress = 310;
+constexpr int16_t modePlaceholderSelected = 311;
+constexpr int16_t modeInPlaceEdit = 595;
+constexpr int16_t modeImageDialog = 940;
+constexpr int32_t kindColor = 5;
+constexpr int32_t hotText = 95;
+constexpr int32_t hotSubRow = 96;
+constexpr int32_t hotKnob = 119;
+constexpr int32_t hotImage = 120;
+constexpr int32_t hotBody = 124;
+constexpr int32_t hotSizeHandle = 145;
+constexpr uint8_t markSizeHandle = 10;
+constexpr uint8_t markImageOutline = 34;
+constexpr uint8_t markPlaceholder = 35;
+constexpr int16_t keyCtrlI = 473;
+constexpr int16_t keyCtrlL = 476;
+constexpr int16_t keyP = 80;
+constexpr Tcolor32 defaultPlaceholderPen = 0xFFECF0F4;
+
+bool keyDown(const TSL& s) { return s.keyEvent == 1; }
+bool keyUp(const TSL& s) { return s.keyEvent == 2; }
+int32_t modifiers(const TSL& s) { return s.shiftState & (TSL::ssShift | TSL::ssAlt | TSL::ssCtrl); }
+
+}  // namespace
+
+void Tbitem::hideNoteClearMarks() {
+    if (mode == modeInPlaceEdit) leaveInPlaceEdit();
+    T2obj::hideNoteClearMarks();
+}
+
+void Tbitem::showNoteState() {
+    T2obj::showNoteState();
+    if (textShown()) return;
+    resetMarks();
+    if (imageShown()) {
+        setMark(markImageOutline, true);
+        setMark(markSizeHandle, true);
+        showStatusColored("", face->fill->color, 0);
+        setMode(modeImageSelected);
+    } else {
+        setMark(markPlaceholder, true);
+        const TfaceStyle& f = layout == 0 ? *placeholderStyle->face : *face;
+        showStatusColored("", f.fill->color, 0);
+        setMode(modePlaceholderSelected);
+    }
+}
+
+void Tbitem::u_actOnSignal(TSL& s) {
+    signal = &s;
+    switch (mode) {
+        case modeIdle:
+        case modePlaceholderSelected: return onHover();
+        case modePopupCommand: {
+            const int32_t id = commandId();
+            return itemCommand(id);
+        }
+        case modeMove: return onMoveSignal();
+        case modeImagePress:
+        case modePlaceholderPress:
+            if (s.pointerAction == TSL::paMove) return pressStep();
+            if (s.pointerAction == TSL::paLeftUp) {
+                if (mode == modeImagePress)
+                    setMode(modeImageSelected);
+                else
+                    setMode(modePlaceholderSelected);
+            }
+            return;
+        case modeImageSelected: return imageSelectedSignal();
+        case modeImageResize:
+            if (s.pointerAction == TSL::paMove) dragImageHandle(s.world);
+            if (s.pointerAction == TSL::paLeftUp) releaseImageHandle();
+            return;
+        case modeImageDialog:
+        case 941:
+        case 942:
+        case 943: {
+            const uint8_t page = mode == 941 ? 4 : mode == 942 ? 5 : mode == 943 ? 1 : 0;
+            const uint8_t code[4] = {1, 0, uint8_t(page ? 1 : 0), page};
+            editImage(code);
+            return;
+        }
+        default: return;
+    }
+}
+
+void Tbitem::itemCommand(int32_t id) {
+    switch (id) {
+        case 580: return goToImageDoc();
+        case 581: {
+            if (readOnly()) return showNoteState();
+            setMode(modeDialog);
+            const uint8_t code[4] = {1, 0, 0, 0};
+            editImage(code);
+            if (image)
+                setMode(modeImageSelected);
+            else
+                showNoteState();
+            return;
+        }
+        case 582: return imageSizeCommand(true);
+        case 583: return ungroupImageCmd();
+        case 599: return inPlaceEditCmd();
+        case 944: return imageSizeCommand(false);
+        default: return doCommonCmd();
+    }
+}
+
+void Tbitem::colorSignal(Tcolor32 color) {
+    if (readOnly()) return showNoteState();
+    if (layout == 0) {
+        if (color != 0 && color != placeholderStyle->face->fill->color) {
+            if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
+            placeholderStyle->face->fill->setColor(color);
+            if (color == 0xFFFFFFFF)
+                placeholderStyle->face->pen->setColorWidth(defaultPlaceholderPen, TvxSysBase::stdLen);
+            else
+                placeholderStyle->face->pen->setNone();
+        }
+    } else if (color != face->fill->color) {
+        if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
+        setFaceFill(color);
+    }
+    invalidateView();
+}
+
+void Tbitem::toggleLayoutKey() {
+    if (readOnly()) return showNoteState();
+    setLayout(layout == 0 ? 2 : 0);
+    showNoteState();
+}
+
+void Tbitem::openItemPopup(int32_t hotArea) {
+    lastHotArea = hotArea;
+    if ((hotArea == hotSubRow || hotArea == hotBody || hotArea == 424) && mode == modeIdle) showNoteState();
+    if (hotArea == hotImage && mode == modeIdle) setMode(modeImageSelected);
+    setMode(modePopupCommand);
+    if (itemUi().itemPopup) itemUi().itemPopup(*this, hotArea);
+}
+
+void Tbitem::imageSelectedSignal() {
+    TSL& s = *signal;
+    if (s.kind == kindColor) return colorSignal(s.color);
+    const char16_t c = char16_t(s.char1);
+    if ((c == u'+' || c == u'-') && modifiers(s) == 0 && keyDown(s)) return resizeImageByKey(c);
+    if ((c == u'S' || c == u's') && (s.shiftState & TSL::ssShift) && keyUp(s)) return imageSizeCommand(true);
+    if (c == u'w' && modifiers(s) == 0 && keyUp(s)) {
+        if (!readOnly() && inPlaceTest() == 0) return inPlaceEditCmd();
+        if (canGoToImageDoc()) return goToImageDoc();
+        return;
+    }
+    if (c == u'{' && (modifiers(s) & ~TSL::ssShift) == 0 && keyUp(s))
+        return stepSlide((s.shiftState & TSL::ssShift) != 0);
+    if (s.hitObject == this && s.hitCode == hotSizeHandle) {
+        if (s.pointerAction == TSL::paMove) return setCursor(-8);
+        if (s.pointerAction == TSL::paLeftDown) return pressImageHandle();
+        if (s.pointerAction == TSL::paRightDown) return openItemPopup(hotImage);
+    }
+    onHover();
+}
+
+void Tbitem::onHover() {
+    if (!signal) return;
+    TSL& s = *signal;
+    if (s.kind == kindColor) return colorSignal(s.color);
+    if (s.keyCode == keyCtrlI && keyDown(s)) {
+        signal->subKind = 581;
+        return itemCommand(581);
+    }
+    if (s.keyCode == keyCtrlL && keyDown(s)) {
+        if (readOnly()) return showNoteState();
+        setMode(modeDialog);
+        openUndoStep("Item/ Layout");
+        if (itemUi().layoutDialog) itemUi().layoutDialog(*this);
+        invalidateView();
+        return showNoteState();
+    }
+    if (s.keyCode == keyP && (s.shiftState & TSL::ssCtrl) == 0 && keyUp(s)) return toggleLayoutKey();
+    if (s.hitObject == this && s.pointerAction != TSL::paNone) {
+        const bool left = s.pointerAction == TSL::paLeftDown, right = s.pointerAction == TSL::paRightDown;
+        switch (s.hitCode) {
+            case hotKnob:
+                if (left) {
+                    expanded = !expanded;
+                    changed();
+                }
+                return;
+            case hotImage:
+                if (left) {
+                    resetMarks();
+                    setMark(markImageOutline, true);
+                    setMark(markSizeHandle, true);
+                    setMode(modeImagePress);
+                }
+                if (right) openItemPopup(hotImage);
+                return;
+            case hotBody:
+                if (left && !textShown()) {
+                    resetMarks();
+                    if (imageShown()) {
+                        setMark(markImageOutline, true);
+                        setMark(markSizeHandle, true);
+                        setMode(modeImagePress);
+                    } else {
+                        setMark(markPlaceholder, true);
+                        setMode(modePlaceholderPress);
+                    }
+                }
+                if (right) openItemPopup(hotBody);
+                return;
+            case hotSubRow:
+            case hotText:
+                if (right) openItemPopup(s.hitCode);
+                return;
+            default: break;
+        }
+    }
+    handleIdleSignal();
+}
+
+}  // namespace trevix

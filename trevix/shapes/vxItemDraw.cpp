@@ -1,0 +1,386 @@
+// Tbitem: drawing the face, the placeholder, the text, the image and the marks of an item; hit
+// tests; and the points where connectors attach.
+#include <algorithm>
+#include <cmath>
+
+#include "trevix/canvas/vxCanvas.h"
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/geometry/vxCanvasBase.h"
+#include "trevix/model/vxFrameBasic.h"
+#include "trevix/model/vxWConns.h"
+#include "trevix/shapes/vxBitImg.h"
+#include "trevix/shapes/vxItem.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr double cornerRadius = 1.2 * TvxSysBase::unitsPerMm;
+constexpr double mm = TvxSysBase::unitsPerMm;
+constexpr int32_t hitConnection = 110;
+constexpr int32_t hitKnob = 119;
+constexpr int32_t hitImage = 120;
+constexpr int32_t hitBody = 124;
+constexpr int32_t hitSubRow = 96;
+constexpr int32_t hitText = 95;
+constexpr int32_t hitSymbol = 122;
+constexpr int32_t hitTick = 236;
+constexpr int32_t hitMarker = 424;
+constexpr int32_t hitSizeHandle = 145;
+constexpr int16_t modeImageResize = 113;
+constexpr int16_t modeSubSelect = 340;
+constexpr Tcolor32 markBlue = 0xFF0000FF;
+constexpr Tcolor32 lockedGrey = 0xFFC0C0C0;
+constexpr Tcolor32 defaultPlaceholderFill = 0xFFECF0F4;
+constexpr Tcolor32 placeholderPen = 0xFFB0B8C0;
+
+bool inside(const TcoRect& r, const TcoP& p) {
+    return p.x >= r.left && p.x <= r.right && p.y <= r.top && p.y >= r.bottom;
+}
+
+bool partHit(TboxPart* part, const TcoP& p) {
+    return part && part->width > 0 && part->height > 0 && inside(part->boundsRect(), p);
+}
+
+// The point of the rectangle's outline nearest to p, and its distance.
+TcoP nearestOnBox(const TcoRect& b, const TcoP& p, double& distance) {
+    TcoP q{std::clamp(p.x, b.left, b.right), std::clamp(p.y, b.bottom, b.top)};
+    if (inside(b, p)) {
+        const double dl = p.x - b.left, dr = b.right - p.x, dt = b.top - p.y, db = p.y - b.bottom;
+        const double m = std::min({dl, dr, dt, db});
+        if (m == dl)
+            q.x = b.left;
+        else if (m == dr)
+            q.x = b.right;
+        else if (m == dt)
+            q.y = b.top;
+        else
+            q.y = b.bottom;
+    }
+    distance = std::hypot(p.x - q.x, p.y - q.y);
+    return q;
+}
+
+double radiusFor(const TcoRect& r) { return std::min(cornerRadius, (r.top - r.bottom) / 2); }
+
+}  // namespace
+
+// ---- rectangles ---------------------------------------------------------------------------------
+
+TcoRect Tbitem::headRect() {
+    TcoRect r = ownInnerRect();
+    if (inTree())
+        if (T2obj* parent = treeParent()) r.right = std::min(r.right, parent->right() - 100);
+    const double rad = radiusFor(r);
+    double x = r.left + 50;
+    if (textShown()) x = std::max(x, quantity->right() + 200 + rad);
+    if (imageShown()) x = std::max(x, image->right() + rightPadding(effectiveLayout()));
+    if (TboxPart* s = symbolBox()) x = std::max(x, s->right() + 200 + rad);
+    if (TboxPart* t = tickBox()) x = std::max(x, t->right() + 200 + rad);
+    r.right = std::min(x, r.right);
+    return r;
+}
+
+TcoRect Tbitem::faceRect() {
+    const bool treeLike = inTree() || isExpanded();
+    TcoRect r = treeLike && layout != 0 && longShape == 0 ? headRect() : ownInnerRect();
+    if (inTree()) {
+        if (T2obj* parent = treeParent()) {
+            if (!isExpanded())
+                r.right = std::min(r.right, parent->right() - 100);
+            else
+                r.right = std::min(r.right, parent->right() - 50);
+        }
+    }
+    if (face->pen->isVisible()) {
+        const double h = face->borderWidth() / 2;
+        r.left += h;
+        r.right -= h;
+        r.top -= h;
+        r.bottom += h;
+        if (isExpanded()) r.bottom -= h;
+    }
+    return r;
+}
+
+TcoRect Tbitem::textFaceRect() {
+    if (!quantity) return {};
+    TcoRect r = quantity->boundsRect();
+    r.left -= mm;
+    r.right += mm;
+    if (TboxPart* m = markerBox()) r.left = std::min(r.left, m->left - mm);
+    const TcoRect f = faceRect();
+    r.left = std::max(r.left, f.left);
+    return r;
+}
+
+TcoRect Tbitem::selectedRect() {
+    TcoRect r = ownInnerRect();
+    r.left -= mm;
+    r.right += mm;
+    r.top += mm;
+    r.bottom -= mm;
+    return r;
+}
+
+bool Tbitem::collapseKnobShown() { return hasSubs() && !isExpanded(); }
+
+TcoRect Tbitem::collapseKnobRect() {
+    if (!collapseKnobShown()) return {};
+    const double side = knobRoom();
+    const double x = left + imageInset(effectiveLayout());
+    const double cy = textShown() ? quantity->top - quantity->height / 2 : top - height / 2;
+    return {x, cy + side / 2, x + side, cy - side / 2, true};
+}
+
+// ---- drawing ------------------------------------------------------------------------------------
+
+void Tbitem::drawFace(TvxCanvas& canvas, int pass) {
+    const uint8_t e = effectiveLayout();
+    if (!faceDrawn(e)) return;
+    const bool noEdge = !face->hasVisiblePenOrLighting();
+    if ((pass == 1) != (isExpanded() && noEdge)) return;
+    const TcoRect r = faceRect();
+    const double rad = radiusFor(r);
+    canvas.setFaceForRect(*face, r, true);
+    canvas.fillRoundRect(r, rad);
+    if (face->pen->isVisible()) canvas.strokeRoundRect(r, rad);
+}
+
+void Tbitem::drawPlaceholderFrame(TvxCanvas& canvas, int pass) {
+    if (isThinPlaceholder()) return;
+    if ((pass == 1) != isExpanded()) return;
+    TcoRect r = ownInnerRect();
+    if (inCell()) r.top -= 50;
+    TfaceStyle& ph = *placeholderStyle->face;
+    canvas.setFaceForRect(ph, r, true);
+    if (ph.fill->color == defaultPlaceholderFill) canvas.setPenColorWidth(placeholderPen, TvxSysBase::stdLen / 2);
+    if (inTree() || isExpanded()) {
+        if (placeholderStyle->flags == 0) {
+            const double rad = 0.8 * (r.top - r.bottom) / 2;
+            canvas.fillEllipse(
+                {r.left, (r.top + r.bottom) / 2 + rad, r.left + 2 * rad, (r.top + r.bottom) / 2 - rad, true});
+        } else if (placeholderStyle->flags == 1) {
+            canvas.fillRect(r);
+            canvas.drawRect(r);
+        }
+        return;
+    }
+    canvas.fillRect(r);
+    canvas.drawRect(r);
+}
+
+void Tbitem::drawQ(TvxCanvas& canvas) {
+    if (!textShown()) return;
+    if (textFace && textFace->isVisible()) {
+        const TcoRect r = textFaceRect();
+        canvas.setFaceForRect(*textFace, r, true);
+        canvas.fillRoundRect(r, cornerRadius);
+        if (textFace->pen->isVisible()) canvas.strokeRoundRect(r, cornerRadius);
+    }
+    quantity->drawPart(canvas);
+}
+
+void Tbitem::drawBody(TvxCanvas& canvas) {
+    if (drawsFrame() && frameShape) frameShape->draw(canvas, boundsRect());
+    if (isPlaceholder()) {
+        drawPlaceholderFrame(canvas, 0);
+    } else {
+        drawFace(canvas, 0);
+        drawQ(canvas);
+        if (imageShown()) image->drawPart(canvas);
+        if (TboxPart* m = markerBox()) m->drawPart(canvas);
+        if (TboxPart* s = symbolBox()) s->drawPart(canvas);
+        if (TboxPart* t = tickBox()) t->drawPart(canvas);
+    }
+    drawImageMarks(canvas);
+}
+
+void Tbitem::drawImageMarks(TvxCanvas& canvas) {
+    const auto marks = markSet();
+    TbitImg* img = bitImg();
+    if (!img || !imageShown()) return;
+    const double pen = canvas.deviceLenToWorld(1);
+    if (marks.test(34)) {
+        canvas.setPenColorWidth(markBlue, pen);
+        canvas.drawRect({img->left, img->top, img->right(), img->bottom(), true});
+    }
+    if (marks.test(10)) {
+        placeImageHandle();
+        canvas.setFillColor(img->isSizeLocked() ? lockedGrey : markBlue);
+        canvas.fillRect(imageHandleRect);
+    }
+    if (marks.test(9) && mode == modeImageResize) {
+        canvas.setPenColorWidth(markBlue, pen);
+        canvas.drawRect(imageDragRect);
+        imageDragShown = imageDragRect;
+    }
+}
+
+// ---- hit tests ----------------------------------------------------------------------------------
+
+bool Tbitem::acceptsHit() { return mode != modeImageResize && T2obj::acceptsHit(); }
+
+bool Tbitem::hitParts(TSL& s, const TcoP& p) {
+    if (drawsFrame() && frameShape && !frameShape->containsPoint(boundsRect(), p.x, p.y)) return false;
+    const uint8_t e = effectiveLayout();
+    if (e != 0) {
+        if (partHit(tickBox(), p)) {
+            s.hitCode = hitTick;
+            return true;
+        }
+        if (partHit(symbolBox(), p)) {
+            s.hitCode = hitSymbol;
+            return true;
+        }
+        if (partHit(markerBox(), p)) {
+            s.hitCode = hitMarker;
+            return true;
+        }
+        if (imageShown()) {
+            const TcoRect ib = image->boundsRect();
+            if (inside(ib, p)) {
+                TcoP keep = s.world;
+                s.world = p;
+                const bool hit = image->hitTest(s);
+                s.world = keep;
+                if (hit) {
+                    if (s.hitObject == nullptr || s.hitObject == this) s.hitCode = hitImage;
+                    return true;
+                }
+            }
+        }
+        if (textShown() && partHit(quantity.get(), p)) {
+            s.hitCode = hitText;
+            return true;
+        }
+    }
+    if (collapseKnobShown() && inside(collapseKnobRect(), p)) {
+        s.hitCode = hitKnob;
+        return true;
+    }
+    if (e == 6) return false;
+    if (isExpanded() && p.y < ownContentBottom()) {
+        s.hitCode = hitSubRow;
+        if (mode != modeSubSelect) {
+            hitSub = nullptr;
+            for (int32_t i = 0; i < subCount(); ++i) {
+                T2obj* s2 = sub(i);
+                if (s2 && p.y <= s2->top && p.y >= s2->bottom()) hitSub = s2;
+            }
+        }
+        return true;
+    }
+    s.hitCode = hitBody;
+    return true;
+}
+
+bool Tbitem::hitTest(TSL& s) {
+    s.hitObject = this;
+    const TcoP p = unmapPoint(s.world);
+    if (inTree() && collapseKnobShown() && inside(collapseKnobRect(), p)) {
+        s.hitCode = hitKnob;
+        return true;
+    }
+    if ((markSet().test(7) || (signalFromConnecting(s) && !inTree())) && hitConnectionPoint(s)) {
+        s.hitCode = hitConnection;
+        return true;
+    }
+    TcoRect b = boundsRect();
+    if (inTree() && !signalFromConnecting(s) && height > mm) {
+        b.top -= 50;
+        b.bottom += 50;
+    }
+    if (inside(b, p)) {
+        if (hitParts(s, p)) return true;
+    } else if (inTree()) {
+        // Right of the item, level with it: its row still counts.
+        T2obj* root = this;
+        for (int32_t guard = 0; guard < 10000 && root->treeParent(); ++guard) root = root->treeParent();
+        if (p.x > b.right && p.y <= b.top && p.y >= b.bottom && p.x < root->right() - 350) {
+            const TcoP q{b.right - 1, p.y};
+            if (hitParts(s, q)) return true;
+        }
+    }
+    s.hitObject = nullptr;
+    return false;
+}
+
+bool Tbitem::hitMarks(TSL& s) {
+    s.hitObject = this;
+    const TcoP p = unmapPoint(s.world);
+    if (markSet().test(10) && imageShown()) {
+        placeImageHandle();
+        if (inside(imageHandleRect, p)) {
+            s.hitCode = hitSizeHandle;
+            return true;
+        }
+    }
+    s.hitObject = nullptr;
+    return false;
+}
+
+// ---- connection points --------------------------------------------------------------------------
+
+bool Tbitem::hitOutlinePoint(TSL& sl) {
+    if (imageShown()) {
+        const TcoRect box = image->boundsRect();
+        const bool alt = (sl.shiftState & TSL::ssAlt) != 0;
+        double r = TwConn::stdRadius / meanScale();
+        r = std::min(r, alt ? std::min(image->width, image->height) / 10 : 0.4 * image->width);
+        const TcoP p = unmapPoint(sl.world);
+        double distance = 0;
+        const TcoP q = nearestOnBox(box, p, distance);
+        if (distance <= 2 * r) {
+            connTarget = std::make_unique<TwConnInfo>();
+            connTarget->setAt(this, q, 0, 2);
+            sl.hitCode = hitConnection;
+            return true;
+        }
+    }
+    if ((inTree() || isExpanded()) && layout != 0 && textShown()) {
+        const double r = TwConn::stdRadius / meanScale();
+        const TcoP p = unmapPoint(sl.world);
+        const double cy = (quantity->top + quantity->bottom()) / 2;
+        const TcoP leftMid{quantity->left, cy}, rightMid{quantity->right(), cy};
+        if (std::hypot(p.x - leftMid.x, p.y - leftMid.y) <= r) {
+            connTarget = std::make_unique<TwConnInfo>();
+            connTarget->setAt(this, leftMid, 3, 2);
+            sl.hitCode = hitConnection;
+            return true;
+        }
+        if (std::hypot(p.x - rightMid.x, p.y - rightMid.y) <= r) {
+            connTarget = std::make_unique<TwConnInfo>();
+            connTarget->setAt(this, rightMid, 3, 3);
+            sl.hitCode = hitConnection;
+            return true;
+        }
+    }
+    return T2obj::hitOutlinePoint(sl);
+}
+
+std::unique_ptr<TwConnInfo> Tbitem::connectionPointToward(const TcoP& point) {
+    if ((inTree() || isExpanded()) && textShown()) {
+        // Below the text's right, on the bottom edge of the text area.
+        const TcoRect t = quantity->boundsRect();
+        auto info = std::make_unique<TwConnInfo>();
+        info->setAt(this, {t.right, t.bottom}, 3, 3);
+        return info;
+    }
+    return T2obj::connectionPointToward(point);
+}
+
+TcoRect Tbitem::attachBounds(uint8_t kind) {
+    if (kind == 2) return imageShown() ? image->boundsRect() : boundsRect();
+    if (kind == 3) {
+        if ((inTree() || isExpanded()) && quantity) return quantity->boundsRect();
+        const TcoRect in = innerRect();
+        return {in.right, in.top, in.right, in.bottom, true};
+    }
+    return T2obj::attachBounds(kind);
+}
+
+}  // namespace trevix

@@ -1,0 +1,401 @@
+// Tbitem: the image part: setting it up, its size modes, resizing by keys and by its handle,
+// in-place editing of its doc, opening its doc, and stepping through its slides.
+#include <algorithm>
+#include <cmath>
+
+#include "trevix/canvas/vxCanvas.h"
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/core/vxHistory.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/geometry/vxCanvasBase.h"
+#include "trevix/model/vxDocWindows.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxLayers.h"
+#include "trevix/model/vxWindowSlots.h"
+#include "trevix/shapes/vxBitImg.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/shapes/vxItemUi.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr int16_t modeImageSelected = 112;
+constexpr int16_t modeImageResize = 113;
+constexpr int16_t modeDialog = 174;
+constexpr int16_t modeInPlaceEdit = 595;
+constexpr uint8_t markResizeFeedback = 9;
+constexpr uint8_t markSizeHandle = 10;
+constexpr uint8_t markImageOutline = 34;
+constexpr uint8_t markInPlaceObjects = 47;
+constexpr uint32_t docFlagNoLinkCheck = 0x20;
+const char* const sizeLockedText = "Image-Size is locked. Unlock by Shift+S.";
+const char* const alreadyInViewText = "Linked Doc is already in View (see Window Caption)";
+const char* const untrue = " (untrue)";
+
+}  // namespace
+
+TitemUi& itemUi() {
+    static TitemUi ui;
+    return ui;
+}
+
+TbitImg* Tbitem::bitImg() const { return dynamic_cast<TbitImg*>(image.get()); }
+
+void Tbitem::imageResized() {
+    const uint8_t e = effectiveLayout();
+    if (quantity && textShownFor(e)) {
+        if (e == 3 && quantity->wrapsAroundHost())
+            quantity->reflow();
+        else
+            quantity->invalidateText(false);
+    }
+    changed();
+}
+
+// ---- set-up -------------------------------------------------------------------------------------
+
+bool Tbitem::imageFromFile(const std::string& path) {
+    auto img = std::make_unique<TbitImg>(this);
+    auto slide = std::make_unique<Tslide>();
+    img->slides->add(std::move(slide));
+    if (!img->slides->firstSlide()->setFileFromPath(path)) return false;
+    if (image) image->endForDelete();
+    img->shown = imageShownFor(layout);
+    image = std::move(img);
+    bitImg()->setNaturalSize();
+    boxChanged = 1;
+    return true;
+}
+
+bool Tbitem::imageWithNewDoc() {
+    auto img = std::make_unique<TbitImg>(this);
+    img->slides->add(std::make_unique<Tslide>());
+    img->slides->firstSlide()->newInnerDoc();
+    if (image) image->endForDelete();
+    img->shown = imageShownFor(layout);
+    image = std::move(img);
+    bitImg()->setNaturalSize();
+    boxChanged = 1;
+    return true;
+}
+
+void Tbitem::imageFromSlides(std::unique_ptr<Tslides> list) {
+    auto img = std::make_unique<TbitImg>(this);
+    list->owner = img.get();
+    for (auto& s : list->slides) s->owner = list.get();
+    img->slides = std::move(list);
+    if (image) image->endForDelete();
+    img->shown = imageShownFor(layout);
+    image = std::move(img);
+    bitImg()->setNaturalSize();
+    boxChanged = 1;
+}
+
+void Tbitem::editImage(const uint8_t code[4]) {
+    if (!image) {
+        if (!newImagePart()) return;
+        image->shown = false;
+    }
+    if (TbitImg* img = bitImg()) {
+        if (itemUi().imageDialog) {
+            openUndoStep("Change inside Image");
+            itemUi().imageDialog(*this, code);
+        }
+        if (img->isEmpty()) {
+            image->endForDelete();
+            image.reset();
+        } else if (!imageShownFor(layout)) {
+            image->shown = false;
+        }
+    }
+    if (image) image->boxChanged = 1;
+    relayoutAfterLayoutChange();
+}
+
+// ---- queries ------------------------------------------------------------------------------------
+
+bool Tbitem::isImageOnlyDoc() {
+    TbitImg* img = bitImg();
+    return !textShown() && img && img->shown && img->slides->count() == 1;
+}
+
+bool Tbitem::showsLinkedDoc() const {
+    TbitImg* img = bitImg();
+    Tslide* s = img && img->shown ? img->currentSlide() : nullptr;
+    return s && s->kind == skLibDoc;
+}
+
+bool Tbitem::showsLinkTo(const std::string& docId) const {
+    return showsLinkedDoc() && bitImg()->currentSlide()->docId == docId;
+}
+
+bool Tbitem::canGoToImageDoc() const {
+    TbitImg* img = bitImg();
+    return img && img->shown && !img->animated();
+}
+
+bool Tbitem::freeImageShowsDoc() {
+    TbitImg* img = bitImg();
+    if (layout != 6 || !img) return false;
+    Tslide* s = img->currentSlide();
+    return !s || !s->resolveDoc() || s->docBackgroundTransparent();
+}
+
+// ---- size ---------------------------------------------------------------------------------------
+
+void Tbitem::imageSizeCommand(bool docCommand) {
+    if (readOnly()) return showNoteState();
+    TbitImg* img = bitImg();
+    if (!img || !img->shown) return showNoteState();
+    const bool doc = docCommand && img->isDoc();
+    const uint8_t before = img->sizeMode;
+    if (doc) {
+        if (before == 2) {
+            img->sizeMode = 0;
+        } else {
+            openUndoStep("Image/Size = Image Doc Size");
+            img->sizeMode = 2;
+            img->setNaturalSize();
+        }
+    } else {
+        img->sizeMode = (before == 2 || before == 3) ? 0 : 3;
+    }
+    changed();
+    clearStatus();
+    setMode(modeImageSelected);
+}
+
+void Tbitem::resizeImageByKey(char16_t c) {
+    if (readOnly()) return;
+    TbitImg* img = bitImg();
+    if (!img) return;
+    if (img->isSizeLocked()) return showStatus(sizeLockedText, 0);
+    auto* canvas = dynamic_cast<TvxCanvas*>(vxCurrentCanvas());
+    const double d = canvas ? canvas->deviceLenToWorld(1) : TvxSysBase::stdLen;
+    const double s = c == u'+' ? d : -d;
+    img->setSize(true, img->width + s, img->height + s);
+}
+
+double Tbitem::imageHandleHalfSide() {
+    TbitImg* img = bitImg();
+    if (!img) return 0;
+    double r = 200 / (hasTransform(false) ? meanScale() : 1.0);
+    auto* canvas = dynamic_cast<TvxCanvas*>(vxCurrentCanvas());
+    if (canvas && canvas->zoom() < 0.5) r *= 1.6;
+    double bound = std::max(75.0, std::min(img->width, img->height) / 2);
+    if (img->isSizeLocked()) bound /= 2;
+    return std::min(r, bound);
+}
+
+void Tbitem::placeImageHandle() {
+    TbitImg* img = bitImg();
+    if (!img) return;
+    const double h = imageHandleHalfSide();
+    const double x = img->right(), y = img->bottom();
+    imageHandleRect = {x - h, y + h, x + h, y - h, true};
+}
+
+void Tbitem::pressImageHandle() {
+    if (readOnly()) return;
+    TbitImg* img = bitImg();
+    if (!img) return;
+    if (img->isSizeLocked()) showStatus(sizeLockedText, 0);
+    imageDragRect = {img->left, img->top, img->right(), img->bottom(), true};
+    setMode(modeImageResize);
+}
+
+void Tbitem::dragImageHandle(const TcoP& pointer) {
+    TbitImg* img = bitImg();
+    if (!img || mode != modeImageResize) return;
+    const TcoP p = unmapPoint(pointer);
+    if (img->followsAspect()) {
+        double r = 0, b = 0;
+        img->fitCornerKeepingAspect(TbitImg::minSide, p.y, p.x, r, b);
+        imageDragRect.right = r;
+        imageDragRect.bottom = b;
+    } else {
+        imageDragRect.right = std::max(p.x, img->left + TbitImg::minSide);
+        imageDragRect.bottom = std::min(p.y, img->top - TbitImg::minSide);
+    }
+    setMark(markResizeFeedback, true);
+}
+
+void Tbitem::releaseImageHandle() {
+    TbitImg* img = bitImg();
+    if (!img || mode != modeImageResize) return;
+    setMark(markResizeFeedback, false);
+    if (vx && vx->history) vx->history->markChanged();
+    if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
+    switch (img->resizeStatus()) {
+        case 2: img->setNaturalSize(); break;
+        case 3: break;
+        default: {
+            const double w = imageDragRect.right - imageDragRect.left;
+            const double h = imageDragRect.top - imageDragRect.bottom;
+            const double oldTop = img->top;
+            if (img->setSize(true, w, h)) moveBy(0, imageDragRect.top - oldTop);
+            break;
+        }
+    }
+    clearStatus();
+    setMode(modeImageSelected);
+}
+
+// ---- in-place editing ---------------------------------------------------------------------------
+
+int32_t Tbitem::inPlaceTest() const {
+    TbitImg* img = bitImg();
+    return img ? img->inplaceEditBlocker() : 2;
+}
+
+std::string Tbitem::inPlaceEditMessage(int32_t code) {
+    std::string s = "Inplace-Edit is a conditional function;\r\nall conditions have to be true:";
+    const auto line = [&](const char* text, bool failed) {
+        s += "\r\n";
+        s += text;
+        if (failed) s += untrue;
+    };
+    line("- Image doc is Trevix doc", code == 2);
+    line("- Image doc is not in edit-mode", code == 3 || code == 4);
+    line("- Image size = Image doc size", code == 5);
+    line("- Image is without visual transform", code == 6 || code == 7);
+    if (code == 1) line("- Animation off", true);
+    if (code == 8) line("- All slides have the same scale-ID", true);
+    return s;
+}
+
+void Tbitem::inPlaceEditCmd() {
+    if (readOnly()) return showNoteState();
+    const int32_t code = inPlaceTest();
+    if (code != 0) {
+        if (auto* v = dynamic_cast<TfocView*>(focView())) v->showInformation(inPlaceEditMessage(code));
+        return showNoteState();
+    }
+    TbitImg* img = bitImg();
+    Tslide* slide = img->currentSlide();
+    Tfocus* doc = slide->resolveDoc();
+    u_note_hide();
+    resetMarks();
+    setMark(markInPlaceObjects, true);
+    setMode(modeInPlaceEdit);
+    Tfocus* host = u_nextCFoc();
+    if (host && host->inSlideEdit()) host->highlightDimer(true);
+    if (slide->kind == skEmbDoc) slide->kind = skInnerDoc;
+    doc->setSlideEdit(true, slide);
+    doc->updateView();
+    if (signal) doc->restoreFocus(*signal);
+    if (host) host->recordViewState(this);
+    openUndoStep("First Inplace-Edit-Changes");
+}
+
+void Tbitem::leaveInPlaceEdit() {
+    if (mode != modeInPlaceEdit) return;
+    TbitImg* img = bitImg();
+    Tslide* slide = img ? img->currentSlide() : nullptr;
+    if (Tfocus* doc = slide ? slide->resolveDoc() : nullptr) {
+        doc->setSlideEdit(false, nullptr);
+        if (img->effectiveSizeMode() == 2) img->setNaturalSize();
+        slide->changedFlag = 1;
+    }
+    setMark(markInPlaceObjects, false);
+    Tfocus* host = u_nextCFoc();
+    if (host && host->inSlideEdit()) host->highlightDimer(false);
+    setMode(modeImageSelected);
+    setMark(markImageOutline, true);
+    setMark(markSizeHandle, true);
+    invalidateView();
+    if (host) {
+        host->recordViewState(this);
+        saveFocIfChanged();
+    }
+}
+
+// ---- opening the image's doc --------------------------------------------------------------------
+
+void Tbitem::goToImageDoc() {
+    TbitImg* img = bitImg();
+    if (!img) return showNoteState();
+    Tslide* slide = img->currentSlide();
+    if (slide && slide->kind == skLibDoc) {
+        Tfocus* holding = u_nextCFoc();
+        if (!(docFlags() & docFlagNoLinkCheck) && slide->docId == rootDocId()) {
+            if (auto* v = dynamic_cast<TfocView*>(focView())) v->showInformation(alreadyInViewText);
+            return showNoteState();
+        }
+        if (holding) holding->setHeld(true);
+        TvxWindows* windows = TvxWindows::current();
+        if (vx && windows && !vx->findDocFile(slide->docId).empty()) {
+            auto* window = dynamic_cast<TfocWindow*>(view());
+            const uint16_t result = windows->showDocById(slide->docId, window, true);
+            if ((result & 0xFF) == 0)
+                if (Tfocus* target = slide->resolveDoc()) target->addUpLink(rootDocId());
+        }
+        if (holding) {
+            holding->setHeld(false);
+            holding->save();
+        }
+        return showNoteState();
+    }
+    if (readOnly()) return showNoteState();
+    setMode(modeDialog);
+    const uint8_t code[4] = {1, 1, 0, 0};
+    editImage(code);
+    if (image)
+        setMode(modeImageSelected);
+    else
+        showNoteState();
+}
+
+// ---- ungrouping ---------------------------------------------------------------------------------
+
+int32_t Tbitem::ungroupTest() {
+    TbitImg* img = bitImg();
+    const uint8_t e = effectiveLayout();
+    if (!img || !img->shown || (e != 5 && e != 6) || (hasHolder() && !inPanel()) || hasSubs()) return 1;
+    if (hasTransform(false)) return 2;
+    Tslide* s = img->slides->count() == 1 ? img->slides->firstSlide() : nullptr;
+    if (!s || !s->isEmbeddedDoc() || !s->resolveDoc()) return 3;
+    if (s->hasTransform()) return 4;
+    if (!img->hasNaturalSize()) return 5;
+    if (hasLink()) return 6;
+    if (!noteIsEmpty()) return 7;
+    return 0;
+}
+
+std::string Tbitem::ungroupMessage(int32_t code) {
+    std::string s = "Ungroup is a conditional function;\r\nall conditions have to be true:";
+    const auto line = [&](const char* text, bool failed) {
+        s += "\r\n";
+        s += text;
+        if (failed) s += untrue;
+    };
+    line("- Item is image in free space", code == 1);
+    line("- Item is without visual transform", code == 2 || code == 4);
+    line("- Image doc is embedded Trevix doc", code == 3);
+    line("- Image size = Image doc size", code == 5);
+    if (code == 6) line("- Item is without Link", true);
+    if (code == 7) line("- Item is without Note", true);
+    return s;
+}
+
+void Tbitem::ungroupImageCmd() {
+    if (readOnly()) return showNoteState();
+    const int32_t code = ungroupTest();
+    if (code != 0) {
+        if (auto* v = dynamic_cast<TfocView*>(focView())) v->showInformation(ungroupMessage(code));
+        return showNoteState();
+    }
+    // Taking the embedded doc's objects over into this doc is the doc's own operation, which
+    // is not available yet: the item stays as it is.
+    showNoteState();
+}
+
+// ---- slides -------------------------------------------------------------------------------------
+
+void Tbitem::stepSlide(bool back) {
+    TbitImg* img = bitImg();
+    if (img && img->slides->step(back ? -1 : 1)) invalidateView();
+}
+
+}  // namespace trevix
