@@ -1,0 +1,362 @@
+// Items with their image part: hit tests over the item's parts, pictures taken in from files,
+// the stored records of the image and its slides, the size commands and the size handle, and
+// what a locked doc refuses.
+#include "shapesTestSupport.h"
+
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/model/docStandIns.h"
+#include "trevix/shapes/vxBitImg.h"
+
+#include <filesystem>
+
+namespace trevix::testing {
+
+namespace {
+
+const std::string pictureFile = std::string(TREVIX_TEST_DATA) + "/fixtures/picture4x3.png";
+
+// A doc shown in the master view of one window, with items whose image is the program's own.
+class TitemImage : public TshapesParts {
+protected:
+    TtestWindows windows;
+    TtestWindow* window = nullptr;
+    Tfocus doc;
+
+    void SetUp() override {
+        TshapesParts::SetUp();
+        installImageParts();
+        window = &windows.add(1);
+        window->doc = &doc;
+    }
+    TtestView& view() { return window->master; }
+
+    // An item of the layout with a 1000 x 300 text and a 20 mm square colour image.
+    Tbitem* newItem(uint8_t layout, double left, double top) {
+        auto* item = new Tbitem();
+        setTextSize(*item, 1000, 300);
+        item->image = TbitImg::createWithSlide(item);
+        item->image->width = item->image->height = 3000;
+        item->layout = layout;
+        item->image->shown = Tbitem::imageShownFor(layout);
+        item->quantity->shown = Tbitem::textShownFor(layout);
+        item->left = left;
+        item->top = top;
+        doc.addObject(item);
+        item->boxChanged = 1;
+        item->recalc();
+        return item;
+    }
+    TSL& at(double x, double y) {
+        TSL& s = view().signal;
+        s.reset();
+        s.world = {x, y};
+        s.hitObject = nullptr;
+        s.hitCode = TSL::noHit;
+        return s;
+    }
+    TSL& command(Tbitem& item, int32_t id) {
+        TSL& s = view().signal;
+        s.reset();
+        s.subKind = id;
+        item.signal = &s;
+        item.itemCommand(id);
+        return s;
+    }
+};
+
+TcoP centre(const TcoRect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+}  // namespace
+
+// An item with text and image whose one sub-item is folded away: each point gives its part.
+TEST_F(TitemImage, HitTestsGiveThePartUnderThePoint) {
+    Tbitem* item = newItem(2, 1000, -1000);
+    Tbitem* sub = newItem(2, 0, -8000);
+    item->addSubLid(*sub);
+    item->expanded = false;
+    item->boxChanged = 1;
+    item->recalc();
+    ASSERT_TRUE(item->collapseKnobShown());
+
+    const TcoRect image = item->image->boundsRect();
+    const TcoRect text = item->quantity->boundsRect();
+    const TcoRect knob = item->collapseKnobRect();
+    const struct {
+        const char* where;
+        TcoP point;
+        bool hit;
+        int32_t code;
+    } cases[] = {
+        {"image", centre(image), true, 120},
+        {"text", centre(text), true, 95},
+        {"collapse knob", centre(knob), true, 119},
+        {"body below the text", {text.right - 10, item->bottom() + 20}, true, 124},
+        {"outside", {item->right() + 500, item->top + 500}, false, TSL::noHit},
+    };
+    for (const auto& c : cases) {
+        TSL& s = at(c.point.x, c.point.y);
+        EXPECT_EQ(item->hitTest(s), c.hit) << c.where;
+        EXPECT_EQ(s.hitCode, c.code) << c.where;
+        EXPECT_EQ(s.hitObject, c.hit ? item : nullptr) << c.where;
+    }
+
+    // The size handle is a mark: hit only while it is shown, and then at the image's corner.
+    TSL& corner = at(image.right, image.bottom);
+    EXPECT_FALSE(item->hitMarks(corner));
+    item->setMark(10, true);
+    EXPECT_TRUE(item->hitMarks(corner));
+    EXPECT_EQ(corner.hitCode, 145);
+    EXPECT_FALSE(item->hitMarks(at(image.left + 10, image.top - 10)));
+
+    // While the image is being resized the item takes no hits.
+    item->setMode(113);
+    EXPECT_FALSE(item->acceptsHit());
+}
+
+// A free image (layout 6) counts only where its image is.
+TEST_F(TitemImage, AFreeImageIsHitOnlyOnItsImage) {
+    Tbitem* item = newItem(6, 0, 0);
+    item->left -= 200;  // room beside the image inside the box
+    item->width += 200;
+    const TcoRect image = item->image->boundsRect();
+    TSL& onImage = at(centre(image).x, centre(image).y);
+    EXPECT_TRUE(item->hitTest(onImage));
+    EXPECT_EQ(onImage.hitCode, 120);
+    EXPECT_FALSE(item->hitTest(at(image.left - 100, centre(image).y)));
+}
+
+// A new image: 10 mm square, one default colour slide; the slide record is its kind, its
+// colour, an empty flags byte and the duration as a time span.
+TEST_F(TitemImage, ANewImageStoresOneDefaultColourSlide) {
+    auto img = TbitImg::createWithSlide(nullptr);
+    EXPECT_EQ(img->width, 1500);
+    EXPECT_EQ(img->height, 1500);
+    ASSERT_EQ(img->slides->count(), 1);
+    EXPECT_TRUE(img->slides->firstSlide()->isDefault());
+
+    const std::string bytes = bytesOf([&](TvxFile& f) { img->writePart(f); });
+    // flags 3, box, size mode, shown flag, count 1, then the slide.
+    ASSERT_EQ(bytes.size(), 1u + 32 + 1 + 1 + 4 + 1 + 4 + 1 + 4 + 10);
+    EXPECT_EQ(uint8_t(bytes[0]), 3);
+    const std::string slide = bytes.substr(39);
+    EXPECT_EQ(uint8_t(slide[0]), 0);
+    EXPECT_EQ(slide.substr(1, 4), std::string("\x6B\xB7\xBD\xFF", 4));
+    EXPECT_EQ(uint8_t(slide[5]), 0);
+    EXPECT_EQ(slide.substr(6, 4), std::string("\x02\0\0\0", 4));
+
+    // Read back into another image, the record is the same.
+    TbitImg copy(nullptr);
+    copy.readPart(*fileOver(bytes));
+    EXPECT_EQ(bytesOf([&](TvxFile& f) { copy.writePart(f); }), bytes);
+}
+
+// A slide list with two slides stores its show settings; one with one slide does not, and reads
+// the show as not allowed.
+TEST_F(TitemImage, TheShowSettingsComeOnlyWithTwoSlides) {
+    Tslides two;
+    two.add(std::make_unique<Tslide>());
+    two.add(std::make_unique<Tslide>());
+    two.slides[1]->color = 0xFF102030;
+    two.current = 1;
+    two.showAllowed = true;
+    const std::string bytes = bytesOf([&](TvxFile& f) { two.write(f); });
+    Tslides back;
+    back.read(*fileOver(bytes));
+    EXPECT_EQ(back.current, 1);
+    EXPECT_TRUE(back.showAllowed);
+    EXPECT_EQ(back.slides[1]->color, 0xFF102030u);
+
+    Tslides one;
+    one.add(std::make_unique<Tslide>());
+    const std::string single = bytesOf([&](TvxFile& f) { one.write(f); });
+    back.showAllowed = true;
+    back.read(*fileOver(single));
+    EXPECT_FALSE(back.showAllowed);
+    EXPECT_EQ(back.count(), 1);
+}
+
+// Stepping skips slides without display time and wraps; with nothing else to show it stays.
+TEST_F(TitemImage, SlideSteppingSkipsSlidesWithoutTime) {
+    Tslides list;
+    for (int i = 0; i < 3; ++i) list.add(std::make_unique<Tslide>());
+    list.slides[1]->duration = 0;
+    EXPECT_TRUE(list.step(1));
+    EXPECT_EQ(list.current, 2);
+    EXPECT_TRUE(list.step(1));
+    EXPECT_EQ(list.current, 0);
+    EXPECT_TRUE(list.step(-1));
+    EXPECT_EQ(list.current, 2);
+    list.slides[2]->duration = 0;
+    list.current = 0;
+    EXPECT_FALSE(list.step(1));
+    EXPECT_EQ(list.current, 0);
+}
+
+// The size commands on a picture and on a doc, and the minimum size.
+TEST_F(TitemImage, SizeCommandsLockAndFreeTheImageSize) {
+    Tbitem* item = newItem(5, 0, 0);
+    TbitImg& img = *item->bitImg();
+    img.slides->firstSlide()->kind = skFile;  // a picture: the doc command locks instead
+    img.slides->firstSlide()->fileName = "x.bmp";
+    command(*item, 582);
+    EXPECT_EQ(img.sizeMode, 3);
+    EXPECT_EQ(item->mode, 112);
+    command(*item, 582);
+    EXPECT_EQ(img.sizeMode, 0);
+    command(*item, 944);
+    EXPECT_EQ(img.sizeMode, 3);
+    command(*item, 944);
+    EXPECT_EQ(img.sizeMode, 0);
+
+    // A doc image takes the doc's size in mode 2; the lock command frees it again.
+    img.slides->firstSlide()->fileName.clear();
+    img.slides->firstSlide()->kind = skColor;
+    img.slides->firstSlide()->newInnerDoc();
+    command(*item, 582);
+    EXPECT_EQ(img.sizeMode, 2);
+    EXPECT_EQ(img.resizeStatus(), 2);
+    EXPECT_TRUE(img.hasNaturalSize());
+    command(*item, 944);
+    EXPECT_EQ(img.sizeMode, 0);
+
+    // Below 1 mm only while already below it on a side.
+    EXPECT_FALSE(img.setSize(true, 75, 750));
+    EXPECT_TRUE(img.setSize(false, 120, 750));
+    EXPECT_TRUE(img.setSize(true, 75, 750));
+    EXPECT_FALSE(img.setSize(true, 0, 750));
+}
+
+// Dragging the size handle: a free image follows the pointer; a locked one says so and stays.
+TEST_F(TitemImage, TheSizeHandleResizesUnlessTheSizeIsLocked) {
+    Tbitem* item = newItem(5, 0, 0);
+    TbitImg& img = *item->bitImg();
+    img.sizeMode = 1;  // any ratio for colour slides
+    const double top = img.top;
+    item->pressImageHandle();
+    EXPECT_EQ(item->mode, 113);
+    item->dragImageHandle({img.right() + 600, img.bottom() - 300});
+    item->releaseImageHandle();
+    EXPECT_EQ(item->mode, 112);
+    EXPECT_DOUBLE_EQ(img.width, 3600);
+    EXPECT_DOUBLE_EQ(img.height, 3300);
+    EXPECT_DOUBLE_EQ(img.top, top);
+
+    img.sizeMode = 3;
+    item->setMode(112);
+    item->pressImageHandle();
+    EXPECT_EQ(window->status.back(), u"Image-Size is locked. Unlock by Shift+S.");
+    item->dragImageHandle({img.right() + 600, img.bottom() - 600});
+    item->releaseImageHandle();
+    EXPECT_DOUBLE_EQ(img.width, 3600);
+    EXPECT_DOUBLE_EQ(img.height, 3300);
+}
+
+// A doc with its access lock set is read-only: the item's commands and signals change nothing.
+TEST_F(TitemImage, ALockedDocRefusesTheItemsChanges) {
+    Tbitem* item = newItem(5, 0, 0);
+    TbitImg& img = *item->bitImg();
+    const Tcolor32 fill = item->face->fill->color;
+    doc.lockAccess();
+    EXPECT_TRUE(doc.isAccessLocked());
+    EXPECT_TRUE(item->readOnly());
+
+    command(*item, 944);
+    EXPECT_EQ(img.sizeMode, 0);
+    item->colorSignal(0xFF00FF00);
+    EXPECT_EQ(item->face->fill->color, fill);
+    item->toggleLayoutKey();
+    EXPECT_EQ(item->layout, 5);
+    const double w = img.width;
+    item->resizeImageByKey(u'+');
+    EXPECT_EQ(img.width, w);
+    item->pressImageHandle();
+    EXPECT_NE(item->mode, 113);
+
+    doc.unlockAccess();
+    EXPECT_FALSE(item->readOnly());
+    item->toggleLayoutKey();
+    EXPECT_EQ(item->layout, 0);
+    item->toggleLayoutKey();
+    EXPECT_EQ(item->layout, 2);  // the key toggles between the placeholder and layout 2
+}
+
+// The information texts of the conditional functions name the failing condition.
+TEST_F(TitemImage, ConditionalFunctionsNameWhatFailed) {
+    const std::string animated = Tbitem::inPlaceEditMessage(1);
+    EXPECT_EQ(animated,
+              "Inplace-Edit is a conditional function;\r\nall conditions have to be true:\r\n"
+              "- Image doc is Trevix doc\r\n- Image doc is not in edit-mode\r\n- Image size = Image doc size\r\n"
+              "- Image is without visual transform\r\n- Animation off (untrue)");
+    EXPECT_NE(Tbitem::inPlaceEditMessage(5).find("- Image size = Image doc size (untrue)"), std::string::npos);
+    const std::string note = Tbitem::ungroupMessage(7);
+    EXPECT_EQ(note.find("(untrue)"), note.rfind("(untrue)"));
+    EXPECT_NE(note.find("- Item is without Note (untrue)"), std::string::npos);
+
+    // A colour image has no doc to edit: the box names the first condition.
+    Tbitem* item = newItem(5, 0, 0);
+    command(*item, 599);
+    ASSERT_FALSE(view().calls.empty());
+    EXPECT_NE(view().calls.back().find("- Image doc is Trevix doc (untrue)"), std::string::npos);
+}
+
+// In-place editing: the slide's doc is edited inside the item and the doc knows it; leaving
+// from the doc's side returns the item to its selected image.
+TEST_F(TitemImage, InPlaceEditingRunsBetweenTheItemAndTheSlidesDoc) {
+    Tbitem* item = newItem(5, 0, 0);
+    TbitImg& img = *item->bitImg();
+    Tslide& slide = *img.slides->firstSlide();
+    slide.newInnerDoc();
+    img.sizeMode = 2;
+    img.setNaturalSize();
+    Tfocus* inner = slide.resolveDoc();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_TRUE(inner->isSlideDoc());
+    EXPECT_TRUE(inner->isInlineSlideDoc());
+    EXPECT_EQ(inner->rootDoc(), &doc);
+
+    command(*item, 599);
+    EXPECT_EQ(item->mode, 595);
+    EXPECT_TRUE(inner->inSlideEdit());
+    EXPECT_EQ(inner->slidePictureItem(), item);
+    EXPECT_EQ(inner->slideEditHostDoc(), &doc);
+    EXPECT_EQ(img.inplaceEditBlocker(), 3);  // already in edit
+
+    inner->leaveSlideEdit(nullptr);
+    EXPECT_FALSE(inner->inSlideEdit());
+    EXPECT_EQ(item->mode, 112);
+}
+
+// A picture file is read through the picture libraries and kept as a bitmap with its gzip copy;
+// its natural size is 50 units a pixel.
+TEST_F(TshapesHome, APictureFileBecomesAnImageLeaf) {
+    installImageParts();
+    startTvx();
+    auto item = std::make_unique<Tbitem>();
+    item->layout = 5;
+    ASSERT_TRUE(item->imageFromFile(pictureFile));
+    TbitImg* img = item->bitImg();
+    ASSERT_NE(img, nullptr);
+    Tslide& slide = *img->slides->firstSlide();
+    EXPECT_EQ(slide.kind, skFile);
+    EXPECT_EQ(slide.fileName.size(), 40u);
+    EXPECT_EQ(slide.fileName.substr(36), ".bmp");
+    EXPECT_TRUE(std::filesystem::exists(slide.filePath()));
+    EXPECT_TRUE(std::filesystem::exists(slide.gzPath()));
+    EXPECT_DOUBLE_EQ(img->width, 200);
+    EXPECT_DOUBLE_EQ(img->height, 150);
+
+    // Released, only the gzip copy stays; the next size question brings the picture back.
+    slide.releaseContent();
+    EXPECT_FALSE(std::filesystem::exists(slide.filePath()));
+    slide.fileWidth = -1;
+    EXPECT_DOUBLE_EQ(slide.width(), 200);
+    EXPECT_TRUE(std::filesystem::exists(slide.filePath()));
+
+    EXPECT_FALSE(item->imageFromFile(pictureFile + ".missing"));
+    EXPECT_EQ(item->bitImg(), img);  // a file that cannot be read leaves the image as it was
+}
+
+}  // namespace trevix::testing
