@@ -1,6 +1,10 @@
 #include "windowStandIns.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "trevix/core/vxNLine.h"
+#include "trevix/foundation/vxUnicode.h"
 #include "trevix/core/vxViewCfg.h"
 
 namespace trevix::testing {
@@ -130,7 +134,8 @@ TEST_F(TwindowSlots, ShowingADocAnswersWithItsCode) {
     EXPECT_TRUE(slot(3)->saw("embDoc dialog"));
 }
 
-// A placeholder doc opens its target instead of being shown and is released either way.
+// A placeholder doc opens its target through the desktop's opener instead of being shown, and
+// is released either way.
 TEST_F(TwindowSlots, APlaceholderDocOpensItsTargetAndIsReleased) {
     startTvx();
     TnewDocSpec spec;
@@ -138,18 +143,74 @@ TEST_F(TwindowSlots, APlaceholderDocOpensItsTargetAndIsReleased) {
     const std::string placeholder = docPath(library().createDocFromSpec(spec));
     const std::string normal = docPath(saveDoc(docIdOf(1)));
     windows->ensureWindow(2);
-    EXPECT_EQ(docOpenCode(windows->showDocOfKind(placeholder, slot(2), false)), docNotShown);
+    const TdocLaunchers kept = docLaunchers();
     std::u16string opened;
-    windows->openPlaceholderTarget = [&](Tfocus& doc, TfocWindow&) {
-        opened = doc.placeholderTarget;
-        return true;
+    bool opens = false;
+    docLaunchers().open = [&](const std::u16string& target) {
+        opened = target;
+        return opens;
     };
+    EXPECT_EQ(docOpenCode(windows->showDocOfKind(placeholder, slot(2), false)), docNotShown);
+    EXPECT_EQ(opened, u"https://example.org/");
+    opens = true;
+    opened.clear();
     EXPECT_EQ(docOpenCode(windows->showDocOfKind(placeholder, slot(2), false)), 0);
     EXPECT_EQ(opened, u"https://example.org/");
     EXPECT_EQ(library().cachedDoc(placeholder), nullptr);
     EXPECT_EQ(shownId(slot(2)), "");
     EXPECT_EQ(docOpenCode(windows->showDocOfKind(normal, slot(2), false)), 0);
     EXPECT_EQ(slot(2)->doc->filePath(), normal);
+    docLaunchers() = kept;
+}
+
+// The target of a placeholder: stored only in edit mode 2, saved only when it changes; N-line
+// files are bare names with the extension "nl" and open in the N-line dialog when they exist.
+TEST_F(TwindowSlots, PlaceholderTargetsAndNLineFiles) {
+    startTvx();
+    TnewDocSpec spec;
+    spec.target = u"a.nl";
+    Tfocus* doc = library().getDoc(docPath(library().createDocFromSpec(spec)));
+    ASSERT_NE(doc, nullptr);
+    Tfocus plain;
+    EXPECT_EQ(plain.setPlaceholderTarget(u"x"), -1);
+    EXPECT_TRUE(plain.placeholderTarget.empty());
+    EXPECT_EQ(doc->setPlaceholderTarget(u"a.nl"), 0);
+
+    const struct {
+        const char16_t* target;
+        bool nLine;
+    } cases[] = {{u"list.NL", true}, {u"a.nl", true}, {u".nl", false}, {u"nl", false},
+                 {u"dir/a.nl", false}, {u"a#b.nl", false}, {u"a.nlx", false}, {u"a.", false}};
+    for (const auto& c : cases) {
+        doc->placeholderTarget = c.target;
+        EXPECT_EQ(doc->targetIsNLineFile(), c.nLine) << wideToUtf8(c.target);
+    }
+
+    const TdocLaunchers kept = docLaunchers();
+    std::string nLineOpened;
+    std::u16string launched;
+    docLaunchers().openNLine = [&](const std::string& path) { nLineOpened = path; };
+    docLaunchers().open = [&](const std::u16string& target) {
+        launched = target;
+        return true;
+    };
+    doc->placeholderTarget = u"a.nl";
+    EXPECT_FALSE(doc->nLineTargetExists());
+    EXPECT_EQ(doc->openPlaceholderTarget().opened, 1);
+    EXPECT_EQ(launched, u"a.nl");  // a missing N-line file goes to the opener like any target
+    std::filesystem::create_directories(vx->nLinesDir());
+    std::ofstream(vx->nLinesDir() + "a.nl") << "x";
+    launched.clear();
+    const auto result = doc->openPlaceholderTarget();
+    EXPECT_EQ(result.opened, 1);
+    EXPECT_EQ(result.target, u"a.nl");
+    EXPECT_EQ(nLineOpened, vx->nLinesDir() + "a.nl");
+    EXPECT_TRUE(launched.empty());
+
+    // No target and nothing searchable: nothing opens, and nothing is said.
+    doc->placeholderTarget.clear();
+    EXPECT_EQ(doc->openPlaceholderTarget().opened, 0);
+    docLaunchers() = kept;
 }
 
 // An empty window shows the most recently visited doc that no other window shows, else the
