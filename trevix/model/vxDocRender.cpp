@@ -8,6 +8,7 @@
 #include "trevix/model/vxFocus.h"
 
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -36,7 +37,14 @@ void readDoc(Tfocus& doc, const std::string& path) {
     doc.readFromStream(bytes);
 }
 
+std::string& userFolder() {
+    static std::string folder;
+    return folder;
+}
+
 }  // namespace
+
+const std::string& renderUserFolder() { return userFolder(); }
 
 int renderDocFile(const std::string& docPath, const std::string& outPath, std::string& message) {
     const std::string ext = lowerExtension(outPath);
@@ -44,6 +52,12 @@ int renderDocFile(const std::string& docPath, const std::string& outPath, std::s
         message = "The picture must be a .png or an .emf file: " + outPath;
         return renderUsage;
     }
+    // The doc lies in a library folder of a user folder, whose image leaves its items show.
+    const std::filesystem::path library = std::filesystem::absolute(docPath).parent_path();
+    userFolder() = library.has_parent_path() ? library.parent_path().string() + "/" : std::string();
+    struct TfolderGuard {
+        ~TfolderGuard() { userFolder().clear(); }
+    } folderGuard;
     auto doc = std::make_unique<Tfocus>();
     try {
         readDoc(*doc, docPath);

@@ -17,6 +17,11 @@ inline constexpr int renderPictureFailed = 3;
 // renderDone. Raster pictures go through the installed picture writer (vxDocPictures.h).
 int renderDocFile(const std::string& docPath, const std::string& outPath, std::string& message);
 
+// The user folder of the library that holds the doc being rendered without a system object (the
+// folder above the doc's library folder, ending in "/"); empty while none is rendered. Pictures
+// of the doc's items are found there.
+const std::string& renderUserFolder();
+
 // Whether the command line asks for a render ("--render" as the first argument).
 bool isRenderCommand(int argc, char** argv);
 // Runs the command with the program's modules set up; failures are told on stderr.

@@ -20,6 +20,7 @@
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/geometry/vx2AT.h"
 #include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxDocRender.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxVac.h"
 #include "trevix/shapes/vxItem.h"
@@ -127,8 +128,11 @@ bool Tslide::isQuarterTurn() const {
 }
 
 std::string Tslide::filePath() const {
-    if (kind != skFile || fileName.empty() || !vx) return {};
-    return vx->imgLeavesDir() + fileName;
+    if (kind != skFile || fileName.empty()) return {};
+    if (vx) return vx->imgLeavesDir() + fileName;
+    // Rendered without a system object: the leaves of the library that holds the doc.
+    const std::string& user = renderUserFolder();
+    return user.empty() ? std::string() : user + "imgLeaves/" + fileName;
 }
 
 void Tslide::disposeContent() {

@@ -179,7 +179,7 @@ TEST_F(TwindowSlots, PlaceholderTargetsAndNLineFiles) {
     const struct {
         const char16_t* target;
         bool nLine;
-    } cases[] = {{u"list.NL", true}, {u"a.nl", true}, {u".nl", false}, {u"nl", false},
+    } cases[] = {{u"list.NL", true},   {u"a.nl", true},    {u".nl", false},   {u"nl", false},
                  {u"dir/a.nl", false}, {u"a#b.nl", false}, {u"a.nlx", false}, {u"a.", false}};
     for (const auto& c : cases) {
         doc->placeholderTarget = c.target;
