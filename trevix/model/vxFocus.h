@@ -243,6 +243,9 @@ public:
     bool targetIsNLineFile() const;
     bool nLineTargetExists() const;
     bool isAccessLocked() const { return hasReadOnlyMark(); }
+    // Takes copies of the objects of a slide's doc whose used rectangle is shown with its
+    // top-left corner at the point; the objects keep their places relative to that corner.
+    void unpackSlide(Tfocus& slideDoc, const TcoP& at);
 
     // ---- page, coordinates, ports and pictures (vxFocusPage.cpp)
     // The canvas is never larger than 1000 m either way.

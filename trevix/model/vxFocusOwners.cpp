@@ -131,6 +131,19 @@ bool Tfocus::forwardToSlideHost(TSL& signal) {
     return true;
 }
 
+void Tfocus::unpackSlide(Tfocus& slideDoc, const TcoP& at) {
+    slideDoc.updateExtent();
+    const TcoRect used = slideDoc.usedRect();
+    const TcoRect objects = slideDoc.objectsBounds();
+    Tobjs sources;
+    for (int32_t lid = 0; lid < slideDoc.lidTable->count(); ++lid)
+        if (auto* o = dynamic_cast<T2obj*>(slideDoc.lidTable->objAt(lid))) sources.add(o);
+    if (sources.count() == 0) return;
+    const TcoP corner{at.x + objects.left - used.left, at.y + objects.top - used.top};
+    pasteObjectsAt(sources, *slideDoc.lidTable, corner);
+    changed = 1;
+}
+
 // ---- placeholder docs ---------------------------------------------------------------------------
 
 int32_t Tfocus::setPlaceholderTarget(const std::u16string& target) {

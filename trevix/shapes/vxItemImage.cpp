@@ -386,9 +386,13 @@ void Tbitem::ungroupImageCmd() {
         if (auto* v = dynamic_cast<TfocView*>(focView())) v->showInformation(ungroupMessage(code));
         return showNoteState();
     }
-    // Taking the embedded doc's objects over into this doc is the doc's own operation, which
-    // is not available yet: the item stays as it is.
-    showNoteState();
+    TbitImg* img = bitImg();
+    Tfocus* slideDoc = img->slides->firstSlide()->resolveDoc();
+    Tfocus* host = u_nextCFoc();
+    openDeleteStep("Image/Ungroup (durably)");
+    passFocusOn();
+    if (host && slideDoc) host->unpackSlide(*slideDoc, {img->left, img->top});
+    deleteSelected();
 }
 
 // ---- slides -------------------------------------------------------------------------------------

@@ -359,4 +359,32 @@ TEST_F(TshapesHome, APictureFileBecomesAnImageLeaf) {
     EXPECT_EQ(item->bitImg(), img);  // a file that cannot be read leaves the image as it was
 }
 
+// Ungrouping a free image of an embedded doc puts the doc's objects where the image showed them
+// and removes the item.
+TEST_F(TitemImage, UngroupPutsTheEmbeddedDocsObjectsInPlaceOfTheItem) {
+    Tbitem* item = newItem(5, 2000, -2000);
+    TbitImg& img = *item->bitImg();
+    img.slides->firstSlide()->newInnerDoc();
+    Tfocus& inner = *img.currentSlide()->resolveDoc();
+    placed<Tbitem>(inner, 300, -300, 600, 300);
+    placed<Tbitem>(inner, 1200, -900, 600, 300);
+    img.sizeMode = 2;
+    img.setNaturalSize();
+    item->boxChanged = 1;
+    item->recalc();
+    ASSERT_EQ(item->ungroupTest(), 0);
+    inner.updateExtent();
+    const TcoRect used = inner.usedRect();
+    const double imgLeft = img.left, imgTop = img.top;
+
+    command(*item, 583);
+    ASSERT_EQ(doc.layers->count(), 2);
+    const T2obj* first = doc.layers->obj(0);
+    const T2obj* second = doc.layers->obj(1);
+    EXPECT_DOUBLE_EQ(first->left, imgLeft + 300 - used.left);
+    EXPECT_DOUBLE_EQ(first->top, imgTop - 300 - used.top);
+    EXPECT_DOUBLE_EQ(second->left - first->left, 900);
+    EXPECT_DOUBLE_EQ(second->top - first->top, -600);
+}
+
 }  // namespace trevix::testing
