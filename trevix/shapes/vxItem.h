@@ -231,6 +231,9 @@ public:
     bool hitOutlinePoint(TSL& sl) override;
     std::unique_ptr<TwConnInfo> connectionPointToward(const TcoP& point) override;
     TcoRect attachBounds(uint8_t kind) override;
+    // The fractions of the old box (fx, fy) and the new box (gx, gy) that keep a connected point
+    // in place while the item is laid out again; -1 where nothing is kept (y from the bottom).
+    void anchorFractions(double& fx, double& fy, double& gx, double& gy);
 
     // ---- commands, keys and popups (vxItemCommands.cpp)
     void u_actOnSignal(TSL& signal) override;

@@ -383,4 +383,54 @@ TcoRect Tbitem::attachBounds(uint8_t kind) {
     return T2obj::attachBounds(kind);
 }
 
+void Tbitem::anchorFractions(double& fx, double& fy, double& gx, double& gy) {
+    fx = fy = gx = gy = -1;
+    const int32_t n = connectionCount();
+    if (n == 0 || width <= 0 || height <= 0) return;
+    const auto near = [](double a, double b) { return std::fabs(a - b) <= 1; };
+    // The fraction of the connection's point within the new box.
+    const auto nowX = [&](const TwConn& c) { return (c.localPoint().x - left) / width; };
+    const auto nowY = [&](const TwConn& c) { return (c.localPoint().y - bottom()) / height; };
+    for (int32_t i = 0; i < n; ++i) {
+        const TwConn& c = *connections->conn(i);
+        if (c.code != 0) continue;
+        if (near(c.xPct, 50)) fx = gx = 0.5;
+        if (near(c.yPct, 50)) fy = gy = 0.5;
+        if (n == 1 && canMove(false) && near(c.xPct, 100) && c.connector()) fx = gx = 1;
+    }
+    if (fx < 0 || fy < 0)
+        for (int32_t i = 0; i < n; ++i) {
+            const TwConn& c = *connections->conn(i);
+            if (c.code == 0) continue;
+            if (fx < 0 && near(c.xPct, 50) && c.relX >= 0 && c.relX <= 1) {
+                fx = c.relX;
+                gx = nowX(c);
+            }
+            if (fy < 0 && near(c.yPct, 50) && c.relY >= 0 && c.relY <= 1) {
+                fy = c.relY;
+                gy = nowY(c);
+            }
+        }
+    if (fx < 0 || fy < 0) {
+        const TwConn* bestX = nullptr;
+        const TwConn* bestY = nullptr;
+        for (int32_t i = 0; i < n; ++i) {
+            const TwConn& c = *connections->conn(i);
+            if (c.code != 2) continue;
+            if (std::fabs(c.xPct - 50) < 60 && (!bestX || std::fabs(c.xPct - 50) < std::fabs(bestX->xPct - 50)))
+                bestX = &c;
+            if (std::fabs(c.yPct - 50) < 60 && (!bestY || std::fabs(c.yPct - 50) < std::fabs(bestY->yPct - 50)))
+                bestY = &c;
+        }
+        if (fx < 0 && bestX && bestX->relX >= 0 && bestX->relX <= 1) {
+            fx = bestX->relX;
+            gx = nowX(*bestX);
+        }
+        if (fy < 0 && bestY && bestY->relY >= 0 && bestY->relY <= 1) {
+            fy = bestY->relY;
+            gy = nowY(*bestY);
+        }
+    }
+}
+
 }  // namespace trevix

@@ -254,8 +254,9 @@ void Tbitem::recalc() {
     if (W > 0 && H > 0 && width > 0 && height > 0 && keepsAnchor) {
         double fx = -1;
         double gx = -1;
-        const double fy = -1;
-        const double gy = -1;
+        double fy = -1;
+        double gy = -1;
+        anchorFractions(fx, fy, gx, gy);
         if (fx < 0 && e == 4) fx = gx = 1;
         double newLeft = left;
         double newTop = top;

@@ -8,6 +8,7 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/docStandIns.h"
+#include "trevix/model/vxWConns.h"
 #include "trevix/shapes/vxBitImg.h"
 
 #include <filesystem>
@@ -385,6 +386,28 @@ TEST_F(TitemImage, UngroupPutsTheEmbeddedDocsObjectsInPlaceOfTheItem) {
     EXPECT_DOUBLE_EQ(first->top, imgTop - 300 - used.top);
     EXPECT_DOUBLE_EQ(second->left - first->left, 900);
     EXPECT_DOUBLE_EQ(second->top - first->top, -600);
+}
+
+// An item connected once at its right edge keeps that edge in place when its text grows; one
+// connected at the middle of its top keeps its centre.
+TEST_F(TitemImage, ConnectedItemsKeepTheirConnectedPointWhileTheyGrow) {
+    const struct {
+        double xPct;
+        double kept;  // the fraction of the width that stays in place
+    } cases[] = {{100, 1.0}, {50, 0.5}};
+    for (const auto& c : cases) {
+        Tbitem* item = newItem(10, 1000, -1000);
+        Tbitem* wire = newItem(10, 6000, -1000);
+        TwConnInfo at;
+        at.setAt(item, {item->left + item->width * c.xPct / 100, item->top}, 0, 0);
+        item->addConnection(*wire, 0, at);
+        const double keptX = item->left + item->width * c.kept;
+        setTextSize(*item, 2600, 300);
+        item->boxChanged = 1;
+        item->recalc();
+        EXPECT_NEAR(item->left + item->width * c.kept, keptX, 1e-6) << c.xPct;
+        EXPECT_GT(item->width, 2600) << c.xPct;
+    }
 }
 
 }  // namespace trevix::testing
