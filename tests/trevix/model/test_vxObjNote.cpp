@@ -85,3 +85,31 @@ TEST_F(TobjNoteTest, DeletingTheNoteDeletesItsDoc) {
 }
 
 }  // namespace trevix::testing
+
+namespace trevix::testing {
+
+// The outermost doc of a note doc: through notes of notes up to the standalone doc; a note of
+// an object on the object clipboard has the clipboard as its top owner and no root doc.
+TEST_F(TobjNoteTest, ANoteDocsRootIsTheStandaloneDocAboveIt) {
+    Tfocus outer;
+    auto* shape = placed<TtestShape>(outer, 0, 0);
+    TobjNote* first = shape->ensureNote();
+    first->loadNoteDoc();
+    auto* inNote = placed<TtestShape>(*first->noteDoc, 0, 0);
+    TobjNote* second = inNote->ensureNote();
+    second->loadNoteDoc();
+    EXPECT_TRUE(second->noteDoc->isNoteDoc());
+    EXPECT_FALSE(second->noteDoc->savesToOwnFile());
+    EXPECT_EQ(second->noteDoc->topOwner(), &outer);
+    EXPECT_EQ(second->noteDoc->rootDoc(), &outer);
+    EXPECT_EQ(outer.rootDoc(), &outer);
+
+    TCSystem clipboard;
+    auto* copied = placed<TtestShape>(clipboard, 0, 0);
+    TobjNote* clipNote = copied->ensureNote();
+    clipNote->loadNoteDoc();
+    EXPECT_EQ(clipNote->noteDoc->topOwner(), &clipboard);
+    EXPECT_EQ(clipNote->noteDoc->rootDoc(), nullptr);
+}
+
+}  // namespace trevix::testing
