@@ -222,7 +222,10 @@ public:
     void drawFace(TvxCanvas& canvas, int pass);
     void drawPlaceholderFrame(TvxCanvas& canvas, int pass);
     void drawQ(TvxCanvas& canvas);
-    void drawImageMarks(TvxCanvas& canvas);
+    // The item's own marks (9 resize feedback, 10 size handle, 34 image outline, 35 placeholder
+    // selection) beside the common ones.
+    void drawMarks(bool restore) override;
+    void eraseMarks(bool restore) override;
     bool acceptsHit() override;
     bool hitTest(TSL& signal) override;
     bool hitMarks(TSL& signal) override;

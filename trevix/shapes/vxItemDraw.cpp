@@ -196,27 +196,67 @@ void Tbitem::drawBody(TvxCanvas& canvas) {
         if (TboxPart* s = symbolBox()) s->drawPart(canvas);
         if (TboxPart* t = tickBox()) t->drawPart(canvas);
     }
-    drawImageMarks(canvas);
 }
 
-void Tbitem::drawImageMarks(TvxCanvas& canvas) {
-    const auto marks = markSet();
+void Tbitem::drawMarks(bool restore) {
+    drawOwnMarks(restore);
+    auto* canvas = dynamic_cast<TvxCanvas*>(vxCurrentCanvas());
+    if (!canvas) return;
+    const double pen = canvas->deviceLenToWorld(1);
     TbitImg* img = bitImg();
-    if (!img || !imageShown()) return;
-    const double pen = canvas.deviceLenToWorld(1);
-    if (marks.test(34)) {
-        canvas.setPenColorWidth(markBlue, pen);
-        canvas.drawRect({img->left, img->top, img->right(), img->bottom(), true});
+    const bool withImage = img && imageShown();
+    for (uint8_t m : {uint8_t(9), uint8_t(10), uint8_t(34), uint8_t(35)}) {
+        if (!marksInUse.test(m) || !marksOn.test(m)) continue;
+        switch (m) {
+            case 9:
+                if (mode != modeImageResize) continue;
+                canvas->setPenColorWidth(markBlue, pen);
+                canvas->strokeRect(imageDragRect);
+                imageDragShown = imageDragRect;
+                break;
+            case 10:
+                if (!withImage) continue;
+                placeImageHandle();
+                canvas->setFillColor(img->isSizeLocked() ? lockedGrey : markBlue);
+                canvas->fillRect(imageHandleRect);
+                break;
+            case 34:
+                if (!withImage) continue;
+                canvas->setPenColorWidth(markBlue, pen);
+                canvas->strokeRect(img->boundsRect());
+                break;
+            default:
+                canvas->setPenColorWidth(markBlue, pen);
+                canvas->strokeRect(selectedRect());
+                break;
+        }
+        marksToErase.set(m);
     }
-    if (marks.test(10)) {
-        placeImageHandle();
-        canvas.setFillColor(img->isSizeLocked() ? lockedGrey : markBlue);
-        canvas.fillRect(imageHandleRect);
-    }
-    if (marks.test(9) && mode == modeImageResize) {
-        canvas.setPenColorWidth(markBlue, pen);
-        canvas.drawRect(imageDragRect);
-        imageDragShown = imageDragRect;
+}
+
+void Tbitem::eraseMarks(bool restore) {
+    eraseOwnMarks(restore);
+    auto* canvas = dynamic_cast<TvxCanvas*>(vxCurrentCanvas());
+    if (!canvas) return;
+    const auto grown = [](TcoRect r, double d) {
+        r.left -= d;
+        r.right += d;
+        r.top += d;
+        r.bottom -= d;
+        return r;
+    };
+    const double d = 2 * canvas->deviceLenToWorld(1);
+    for (uint8_t m : {uint8_t(9), uint8_t(10), uint8_t(34), uint8_t(35)}) {
+        if (!marksToErase.test(m)) continue;
+        switch (m) {
+            case 9: canvas->restoreFromBuffer(grown(imageDragShown, d)); break;
+            case 10: canvas->restoreFromBuffer(grown(imageHandleRect, d)); break;
+            case 34:
+                if (image) canvas->restoreFromBuffer(grown(image->boundsRect(), d));
+                break;
+            default: canvas->restoreFromBuffer(grown(selectedRect(), d)); break;
+        }
+        marksToErase.reset(m);
     }
 }
 
