@@ -250,6 +250,9 @@ public:
     void colorSignal(Tcolor32 color);
     void toggleLayoutKey();
     void openItemPopup(int32_t hotArea);
+    // A free image asks whether it may become a solid image to take sub-objects.
+    bool canAddSubs() const override;
+    void visualPropsCmd() override;
     int32_t lastHotArea = 0;  // the hot area of the last popup
     T2obj* hitSub = nullptr;  // the sub-object of the last sub-object row hit; not owned
 

@@ -159,6 +159,24 @@ void Tbitem::openItemPopup(int32_t hotArea) {
     if (itemUi().itemPopup) itemUi().itemPopup(*this, hotArea);
 }
 
+bool Tbitem::canAddSubs() const {
+    if (acceptsSubs()) return true;
+    if (layout != 6 || !itemUi().askYesNo) return false;
+    if (!itemUi().askYesNo("Free-Image disallows sub-objects. Convert to Solid-Image?")) return false;
+    auto* self = const_cast<Tbitem*>(this);
+    self->setLayout(5);
+    return acceptsSubs();
+}
+
+void Tbitem::visualPropsCmd() {
+    if (readOnly()) return showNoteState();
+    setMode(modeDialog);
+    openUndoStep("Item/Visual Properties");
+    if (itemUi().itemDialog) itemUi().itemDialog(*this);
+    invalidateView();
+    showNoteState();
+}
+
 void Tbitem::imageSelectedSignal() {
     TSL& s = *signal;
     if (s.kind == kindColor) return colorSignal(s.color);

@@ -10,6 +10,7 @@
 #include "trevix/model/docStandIns.h"
 #include "trevix/model/vxWConns.h"
 #include "trevix/shapes/vxBitImg.h"
+#include "trevix/shapes/vxItemUi.h"
 
 #include <filesystem>
 
@@ -408,6 +409,52 @@ TEST_F(TitemImage, ConnectedItemsKeepTheirConnectedPointWhileTheyGrow) {
         EXPECT_NEAR(item->left + item->width * c.kept, keptX, 1e-6) << c.xPct;
         EXPECT_GT(item->width, 2600) << c.xPct;
     }
+}
+
+// A free image takes no sub-objects unless the user lets it become a solid image.
+TEST_F(TitemImage, AFreeImageAsksBeforeTakingSubObjects) {
+    Tbitem* item = newItem(6, 0, 0);
+    const TitemUi kept = itemUi();
+    std::string asked;
+    bool yes = false;
+    itemUi().askYesNo = [&](const std::string& question) {
+        asked = question;
+        return yes;
+    };
+    EXPECT_FALSE(item->canAddSubs());
+    EXPECT_EQ(asked, "Free-Image disallows sub-objects. Convert to Solid-Image?");
+    EXPECT_EQ(item->layout, 6);
+    yes = true;
+    EXPECT_TRUE(item->canAddSubs());
+    EXPECT_EQ(item->layout, 5);
+    itemUi() = kept;
+}
+
+// Presses on a selected image: the size handle starts a resize on the left button and opens the
+// image popup, not the body's, on the right one.
+TEST_F(TitemImage, PressesOnTheSizeHandle) {
+    Tbitem* item = newItem(5, 0, 0);
+    const TitemUi kept = itemUi();
+    std::vector<int32_t> popups;
+    itemUi().itemPopup = [&](Tbitem&, int32_t hotArea) {
+        popups.push_back(hotArea);
+        return std::unique_ptr<TobjPopup>();
+    };
+    item->setMode(112);
+    TSL& s = view().signal;
+    s.reset();
+    s.hitObject = item;
+    s.hitCode = 145;
+    s.pointerAction = TSL::paRightDown;
+    item->u_actOnSignal(s);
+    EXPECT_EQ(popups, std::vector<int32_t>{120});
+    EXPECT_EQ(item->mode, 89);
+
+    item->setMode(112);
+    s.pointerAction = TSL::paLeftDown;
+    item->u_actOnSignal(s);
+    EXPECT_EQ(item->mode, 113);
+    itemUi() = kept;
 }
 
 }  // namespace trevix::testing
