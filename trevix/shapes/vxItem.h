@@ -182,6 +182,9 @@ public:
     void imageFromSlides(std::unique_ptr<Tslides> slides);
     // Runs the image dialog (or, with byte 1 set, opens the image's doc) for the four-byte code.
     void editImage(const uint8_t code[4]);
+    // "Properties" of the image (the image dialog) or, with openDoc, the image's doc opened for
+    // editing; then the image is selected, or the note state shown when the image went away.
+    void runImageEditor(bool openDoc);
     bool isImageOnlyDoc();
     bool showsLinkedDoc() const;
     bool showsLinkTo(const std::string& docId) const;
@@ -270,6 +273,8 @@ public:
 
 private:
     void initTextPart();
+    // Replaces the image part (its files released first); the new one takes its natural size.
+    void takeImagePart(std::unique_ptr<TbitImg> img);
     // After a change of the preferred layout: the image and text measured again, changed.
     void relayoutAfterLayoutChange();
     // The layout routines of the effective layouts.

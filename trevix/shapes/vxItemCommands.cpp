@@ -108,17 +108,7 @@ void Tbitem::u_actOnSignal(TSL& s) {
 void Tbitem::itemCommand(int32_t id) {
     switch (id) {
         case 580: return goToImageDoc();
-        case 581: {
-            if (readOnly()) return showNoteState();
-            setMode(modeDialog);
-            const uint8_t code[4] = {1, 0, 0, 0};
-            editImage(code);
-            if (image)
-                setMode(modeImageSelected);
-            else
-                showNoteState();
-            return;
-        }
+        case 581: return runImageEditor(false);
         case 582: return imageSizeCommand(true);
         case 583: return ungroupImageCmd();
         case 599: return inPlaceEditCmd();

@@ -9,6 +9,7 @@
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/geometry/vxCanvasBase.h"
+#include "trevix/geometry/vxGeomBase.h"
 #include "trevix/model/vxFrameBasic.h"
 #include "trevix/model/vxWConns.h"
 #include "trevix/shapes/vxBitImg.h"
@@ -117,14 +118,7 @@ TcoRect Tbitem::textFaceRect() {
     return r;
 }
 
-TcoRect Tbitem::selectedRect() {
-    TcoRect r = ownInnerRect();
-    r.left -= mm;
-    r.right += mm;
-    r.top += mm;
-    r.bottom -= mm;
-    return r;
-}
+TcoRect Tbitem::selectedRect() { return coRectInflated(ownInnerRect(), mm); }
 
 bool Tbitem::collapseKnobShown() { return hasSubs() && !isExpanded(); }
 
@@ -238,23 +232,16 @@ void Tbitem::eraseMarks(bool restore) {
     eraseOwnMarks(restore);
     auto* canvas = dynamic_cast<TvxCanvas*>(vxCurrentCanvas());
     if (!canvas) return;
-    const auto grown = [](TcoRect r, double d) {
-        r.left -= d;
-        r.right += d;
-        r.top += d;
-        r.bottom -= d;
-        return r;
-    };
     const double d = 2 * canvas->deviceLenToWorld(1);
     for (uint8_t m : {uint8_t(9), uint8_t(10), uint8_t(34), uint8_t(35)}) {
         if (!marksToErase.test(m)) continue;
         switch (m) {
-            case 9: canvas->restoreFromBuffer(grown(imageDragShown, d)); break;
-            case 10: canvas->restoreFromBuffer(grown(imageHandleRect, d)); break;
+            case 9: canvas->restoreFromBuffer(coRectInflated(imageDragShown, d)); break;
+            case 10: canvas->restoreFromBuffer(coRectInflated(imageHandleRect, d)); break;
             case 34:
-                if (image) canvas->restoreFromBuffer(grown(image->boundsRect(), d));
+                if (image) canvas->restoreFromBuffer(coRectInflated(image->boundsRect(), d));
                 break;
-            default: canvas->restoreFromBuffer(grown(selectedRect(), d)); break;
+            default: canvas->restoreFromBuffer(coRectInflated(selectedRect(), d)); break;
         }
         marksToErase.reset(m);
     }

@@ -2,6 +2,8 @@
 // in-place editing of its doc, opening its doc, and stepping through its slides.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxSignal.h"
@@ -33,6 +35,18 @@ const char* const sizeLockedText = "Image-Size is locked. Unlock by Shift+S.";
 const char* const alreadyInViewText = "Linked Doc is already in View (see Window Caption)";
 const char* const untrue = " (untrue)";
 
+// The information of a conditional function: its title, then each condition, the failed ones
+// marked.
+std::string conditionsText(const char* function, std::initializer_list<std::pair<const char*, bool>> lines) {
+    std::string s = std::string(function) + " is a conditional function;\r\nall conditions have to be true:";
+    for (const auto& [text, failed] : lines) {
+        s += "\r\n";
+        s += text;
+        if (failed) s += untrue;
+    }
+    return s;
+}
+
 }  // namespace
 
 TitemUi& itemUi() {
@@ -55,16 +69,19 @@ void Tbitem::imageResized() {
 
 // ---- set-up -------------------------------------------------------------------------------------
 
-bool Tbitem::imageFromFile(const std::string& path) {
-    auto img = std::make_unique<TbitImg>(this);
-    auto slide = std::make_unique<Tslide>();
-    img->slides->add(std::move(slide));
-    if (!img->slides->firstSlide()->setFileFromPath(path)) return false;
+void Tbitem::takeImagePart(std::unique_ptr<TbitImg> img) {
     if (image) image->endForDelete();
     img->shown = imageShownFor(layout);
     image = std::move(img);
     bitImg()->setNaturalSize();
     boxChanged = 1;
+}
+
+bool Tbitem::imageFromFile(const std::string& path) {
+    auto img = std::make_unique<TbitImg>(this);
+    img->slides->add(std::make_unique<Tslide>());
+    if (!img->slides->firstSlide()->setFileFromPath(path)) return false;
+    takeImagePart(std::move(img));
     return true;
 }
 
@@ -72,11 +89,7 @@ bool Tbitem::imageWithNewDoc() {
     auto img = std::make_unique<TbitImg>(this);
     img->slides->add(std::make_unique<Tslide>());
     img->slides->firstSlide()->newInnerDoc();
-    if (image) image->endForDelete();
-    img->shown = imageShownFor(layout);
-    image = std::move(img);
-    bitImg()->setNaturalSize();
-    boxChanged = 1;
+    takeImagePart(std::move(img));
     return true;
 }
 
@@ -85,11 +98,7 @@ void Tbitem::imageFromSlides(std::unique_ptr<Tslides> list) {
     list->owner = img.get();
     for (auto& s : list->slides) s->owner = list.get();
     img->slides = std::move(list);
-    if (image) image->endForDelete();
-    img->shown = imageShownFor(layout);
-    image = std::move(img);
-    bitImg()->setNaturalSize();
-    boxChanged = 1;
+    takeImagePart(std::move(img));
 }
 
 void Tbitem::editImage(const uint8_t code[4]) {
@@ -250,18 +259,13 @@ int32_t Tbitem::inPlaceTest() const {
 }
 
 std::string Tbitem::inPlaceEditMessage(int32_t code) {
-    std::string s = "Inplace-Edit is a conditional function;\r\nall conditions have to be true:";
-    const auto line = [&](const char* text, bool failed) {
-        s += "\r\n";
-        s += text;
-        if (failed) s += untrue;
-    };
-    line("- Image doc is Trevix doc", code == 2);
-    line("- Image doc is not in edit-mode", code == 3 || code == 4);
-    line("- Image size = Image doc size", code == 5);
-    line("- Image is without visual transform", code == 6 || code == 7);
-    if (code == 1) line("- Animation off", true);
-    if (code == 8) line("- All slides have the same scale-ID", true);
+    std::string s = conditionsText("Inplace-Edit",
+                                   {{"- Image doc is Trevix doc", code == 2},
+                                    {"- Image doc is not in edit-mode", code == 3 || code == 4},
+                                    {"- Image size = Image doc size", code == 5},
+                                    {"- Image is without visual transform", code == 6 || code == 7}});
+    if (code == 1) s += std::string("\r\n- Animation off") + untrue;
+    if (code == 8) s += std::string("\r\n- All slides have the same scale-ID") + untrue;
     return s;
 }
 
@@ -337,9 +341,13 @@ void Tbitem::goToImageDoc() {
         }
         return showNoteState();
     }
+    runImageEditor(true);
+}
+
+void Tbitem::runImageEditor(bool openDoc) {
     if (readOnly()) return showNoteState();
     setMode(modeDialog);
-    const uint8_t code[4] = {1, 1, 0, 0};
+    const uint8_t code[4] = {1, uint8_t(openDoc ? 1 : 0), 0, 0};
     editImage(code);
     if (image)
         setMode(modeImageSelected);
@@ -364,18 +372,13 @@ int32_t Tbitem::ungroupTest() {
 }
 
 std::string Tbitem::ungroupMessage(int32_t code) {
-    std::string s = "Ungroup is a conditional function;\r\nall conditions have to be true:";
-    const auto line = [&](const char* text, bool failed) {
-        s += "\r\n";
-        s += text;
-        if (failed) s += untrue;
-    };
-    line("- Item is image in free space", code == 1);
-    line("- Item is without visual transform", code == 2 || code == 4);
-    line("- Image doc is embedded Trevix doc", code == 3);
-    line("- Image size = Image doc size", code == 5);
-    if (code == 6) line("- Item is without Link", true);
-    if (code == 7) line("- Item is without Note", true);
+    std::string s = conditionsText("Ungroup",
+                                   {{"- Item is image in free space", code == 1},
+                                    {"- Item is without visual transform", code == 2 || code == 4},
+                                    {"- Image doc is embedded Trevix doc", code == 3},
+                                    {"- Image size = Image doc size", code == 5}});
+    if (code == 6) s += std::string("\r\n- Item is without Link") + untrue;
+    if (code == 7) s += std::string("\r\n- Item is without Note") + untrue;
     return s;
 }
 

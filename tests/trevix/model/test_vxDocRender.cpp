@@ -1,14 +1,13 @@
 #include "docStandIns.h"
 
 #include "goldenPng.h"
+#include "programRun.h"
 #include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/convert/vxPixWriter.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/model/vxDocPictures.h"
 #include "trevix/model/vxDocRender.h"
 #include "trevix/model/vxVac.h"
-
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -47,16 +46,6 @@ protected:
         const std::string file = path("doc.fc");
         writeBytes(file, bytesOf([&](TvxFile& f) { doc.writeTo(f); }));
         return file;
-    }
-
-    // The program's exit code and what it wrote.
-    static int runProgram(const std::string& args, std::string& output) {
-        FILE* p = ::popen((std::string(TREVIX_PROGRAM) + " " + args + " 2>&1").c_str(), "r");
-        if (!p) return -1;
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, p)) output += buffer;
-        const int status = ::pclose(p);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 };
 

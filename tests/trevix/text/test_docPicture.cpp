@@ -4,6 +4,7 @@
 #include "trevix/core/coreTestSupport.h"
 
 #include "goldenPng.h"
+#include "programRun.h"
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/core/vxTvx.h"
@@ -17,8 +18,6 @@
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxShapesInit.h"
 #include "trevix/text/vxTextInit.h"
-
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -52,15 +51,6 @@ protected:
         Tbitem* raw = item.release();
         doc.addObject(raw);
         return raw;
-    }
-
-    static int runProgram(const std::string& args, std::string& output) {
-        FILE* p = ::popen((std::string(TREVIX_PROGRAM) + " " + args + " 2>&1").c_str(), "r");
-        if (!p) return -1;
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, p)) output += buffer;
-        const int status = ::pclose(p);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 };
 
