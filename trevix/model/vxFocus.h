@@ -66,6 +66,8 @@ public:
     // The container of the owner object: a doc, or another container such as the object
     // clipboard; nullptr for none.
     virtual TCSystem* hostContainer() const;
+    // A slide: its doc, edited inside the picture item, changed its extent.
+    virtual void slideDocResized() {}
 };
 
 // What a placeholder doc opens its target with: the desktop's opener for files and

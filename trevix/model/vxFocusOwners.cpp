@@ -13,6 +13,7 @@
 #include "trevix/model/vx2obj.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vxDocWindows.h"
+#include "trevix/model/vxFocDimer.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
 
@@ -99,9 +100,21 @@ void Tfocus::setSlideEdit(bool on, TObject* slide) {
     if (on) {
         slideInEdit = slide;
         showDimer(true);
+        // While the item edits the doc in place, its picture follows the doc's extent.
+        onExtentChanged = [](void* data) {
+            auto* doc = static_cast<Tfocus*>(data);
+            T2obj* item = doc->slidePictureItem();
+            auto* own = dynamic_cast<TdocOwner*>(doc->slideInEdit);
+            if (!item || !own || item->mode != modeInPlaceEdit) return;
+            if (doc->docDimer) doc->docDimer->syncToDoc();
+            own->slideDocResized();
+        };
+        extentChangedData = this;
     } else {
         showDimer(false);
         slideInEdit = nullptr;
+        onExtentChanged = nullptr;
+        extentChangedData = nullptr;
     }
     layers->changed = 1;
 }

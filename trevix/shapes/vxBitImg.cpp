@@ -114,6 +114,10 @@ T2obj* Tslide::pictureItem() const {
     return img ? dynamic_cast<Tbitem*>(img->owner) : nullptr;
 }
 
+void Tslide::slideDocResized() {
+    if (TbitImg* img = image()) img->setNaturalSize();
+}
+
 bool Tslide::isEmpty() const {
     switch (kind) {
         case skColor: return color == defaultColor;
@@ -314,7 +318,13 @@ void Tslide::naturalSize(double& w, double& h) {
             break;
         default:
             if (Tfocus* doc = resolveDoc()) {
-                doc->updateExtent();
+                // The doc tells its picture of a new extent while it measures it: that
+                // question takes the extent as it stands.
+                if (!measuring_) {
+                    measuring_ = true;
+                    doc->updateExtent();
+                    measuring_ = false;
+                }
                 const TcoRect r = doc->usedRect();
                 w = r.right - r.left;
                 h = r.top - r.bottom;

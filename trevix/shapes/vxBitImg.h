@@ -82,6 +82,7 @@ public:
     void saveDocInside(Tfocus&) override {}
     Tfocus* hostDoc() const override;
     T2obj* pictureItem() const override;
+    void slideDocResized() override;
     TbitImg* image() const;
 
     // ---- fields, in their order
@@ -120,6 +121,7 @@ private:
     void copyContentTo(Tslide& target) const;
 
     std::unique_ptr<TpictureData> picture_;  // the loaded picture of a file slide
+    bool measuring_ = false;  // the doc's extent is being measured for the natural size
 };
 
 class Tslides : public TObject {

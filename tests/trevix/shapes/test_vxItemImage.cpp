@@ -326,6 +326,13 @@ TEST_F(TitemImage, InPlaceEditingRunsBetweenTheItemAndTheSlidesDoc) {
     EXPECT_EQ(inner->slideEditHostDoc(), &doc);
     EXPECT_EQ(img.inplaceEditBlocker(), 3);  // already in edit
 
+    // The picture follows the doc while it grows under the edit.
+    const double before = img.width;
+    placed<Tbitem>(*inner, 3000, -2000, 600, 300);
+    inner->updateExtent();
+    EXPECT_GT(img.width, before);
+    EXPECT_TRUE(img.hasNaturalSize());
+
     inner->leaveSlideEdit(nullptr);
     EXPECT_FALSE(inner->inSlideEdit());
     EXPECT_EQ(item->mode, 112);
