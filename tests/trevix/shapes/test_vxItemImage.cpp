@@ -7,6 +7,7 @@
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxExceptions.h"
 #include "trevix/model/docStandIns.h"
 #include "trevix/model/vxWConns.h"
 #include "trevix/shapes/vxBitImg.h"
@@ -462,6 +463,24 @@ TEST_F(TitemImage, PressesOnTheSizeHandle) {
     item->u_actOnSignal(s);
     EXPECT_EQ(item->mode, 113);
     itemUi() = kept;
+}
+
+// Damaged slide records: a count beyond what the stream holds is refused before anything is
+// allocated, and a stored file name cannot reach out of the image-leaf folder.
+TEST_F(TitemImage, DamagedSlideRecordsAreRefusedOrContained) {
+    std::string huge = bytesOf([&](TvxFile& f) { f.writeInt32(0x7FFFFFFF); });
+    Tslides list;
+    EXPECT_THROW(list.read(*fileOver(huge)), TvxException);
+
+    Tslide slide;
+    slide.kind = skFile;
+    slide.fileName = "../../escape.bmp";
+    const std::string bytes = bytesOf([&](TvxFile& f) { slide.write(f); });
+    Tslide back;
+    back.read(*fileOver(bytes));
+    EXPECT_EQ(back.kind, skFile);
+    EXPECT_TRUE(back.fileName.empty());
+    EXPECT_TRUE(back.filePath().empty());
 }
 
 }  // namespace trevix::testing
