@@ -812,6 +812,14 @@ std::unique_ptr<TobjPart> TbitImg::clonePart(TObject* newOwner) const {
     return c;
 }
 
+bool TbitImg::loadPictureFile(const std::string& path) {
+    if (slides->count() == 0) slides->add(std::make_unique<Tslide>());
+    Tslide* slide = currentSlide() ? currentSlide() : slides->firstSlide();
+    if (!slide->setFileFromPath(path)) return false;
+    setNaturalSize();
+    return true;
+}
+
 void TbitImg::endForDelete() { releaseFiles(); }
 
 void TbitImg::releaseFiles() { slides->release(); }

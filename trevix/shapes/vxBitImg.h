@@ -179,6 +179,8 @@ public:
     void endForDelete() override;
     void scaleImage(double sx, double sy) override { setSize(true, width * sx, height * sy); }
     void takeNaturalSize() override { setNaturalSize(); }
+    // The current slide (a new one in an image without slides) shows the picture file.
+    bool loadPictureFile(const std::string& path) override;
     void measurePart() override { recalc(); }
     void recalc() override;
     double aspect() const override;

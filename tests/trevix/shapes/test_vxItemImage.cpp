@@ -365,6 +365,12 @@ TEST_F(TshapesHome, APictureFileBecomesAnImageLeaf) {
     EXPECT_DOUBLE_EQ(slide.width(), 200);
     EXPECT_TRUE(std::filesystem::exists(slide.filePath()));
 
+    TbitImg other(nullptr);
+    EXPECT_TRUE(other.loadPictureFile(pictureFile));
+    EXPECT_EQ(other.slides->count(), 1);
+    EXPECT_DOUBLE_EQ(other.width, 200);
+    EXPECT_NE(other.currentSlide()->fileName, slide.fileName);
+
     EXPECT_FALSE(item->imageFromFile(pictureFile + ".missing"));
     EXPECT_EQ(item->bitImg(), img);  // a file that cannot be read leaves the image as it was
 }
