@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the metafile reader (EMF, or a placeable WMF converted to EMF). A
-// damaged metafile may raise the program's exception but must never read out of bounds or hang;
+// Feeds arbitrary bytes to the metafile reader (EMF, or a placeable WMF converted to EMF) and to
+// the reader of the stored form (a length first). A damaged metafile may raise the program's
+// exception but must never read out of bounds or hang;
 // what loads is also drawn on a small DIB, played on a small DIB canvas (whole, record by record,
 // and rotated), searched for its single bitmap and written as a WMF.
 #include <cstddef>
@@ -27,6 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)ready;
+    {
+        // The stored form inside docs: a length, then the metafile.
+        TMemoryStream stored;
+        stored.writeBuffer(data, int64_t(size));
+        stored.setPosition(0);
+        TMetafile mf;
+        try {
+            mf.readData(stored);
+        } catch (const EInvalidGraphic&) {}
+    }
     TMemoryStream s;
     s.writeBuffer(data, int64_t(size));
     s.setPosition(0);

@@ -132,6 +132,10 @@ void readBmpLayout(TStream& stream, TbmpLayout& layout, const std::string& sourc
     // Compared by division so that no product of wild sizes can overflow.
     const int64_t room = (streamSize - layout.pixelOffset) / 4;
     if (room < 0 || layout.height() > room / layout.width()) damaged(source, "the pixel data is cut short");
+    if (layout.pixelCount() > largestBitmapPixels)
+        unsupported(source,
+                    std::to_string(info.biWidth) + " x " + std::to_string(layout.height()) +
+                        " pixels (more than a bitmap may have)");
 }
 
 void readBmpPixels(TStream& stream, const TbmpLayout& layout, Tcolor32* pixels, const std::string& source) {

@@ -74,6 +74,11 @@ bool TvxCanvas::mapWorldRectAtZoom(const TcoRect& rect, double z) {
 }
 
 bool TvxCanvas::setWorldWindow(int32_t w, int32_t h, const TcoRect& rect) {
+    // A window of no extent, or one not finite, maps nothing anywhere: it is refused and the
+    // mapping stays as it was.
+    const double width = rect.right - rect.left, height = rect.top - rect.bottom;
+    if (!std::isfinite(rect.left) || !std::isfinite(rect.top) || !std::isnormal(width) || !std::isnormal(height))
+        return false;
     worldLeft = rect.left;
     worldTop = rect.top;
     worldWidth = rect.right - rect.left;
@@ -110,6 +115,14 @@ void TvxCanvas::getClipWorldRect(TcoRect& rect) const {
 }
 
 // ---- world to device ------------------------------------------------------------------------
+
+bool TvxCanvas::mapsFinitely() const {
+    const TM33& m = transform->matrix;
+    for (double v :
+         {m.m11, m.m12, m.m13, m.m21, m.m22, m.m23, m.m31, m.m32, m.m33, scaleX, scaleY, worldLeft, worldTop})
+        if (!std::isfinite(v)) return false;
+    return true;
+}
 
 void TvxCanvas::worldToDeviceF(double x, double y, double& px, double& py) const {
     double tx = 0;

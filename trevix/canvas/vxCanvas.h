@@ -116,6 +116,10 @@ public:
     double worldLenMaxPixelsPerUnit() const { return worldLenMaxToDeviceF(1.0); }
     double pixelsPerUnit() const override { return worldLenToDeviceF(1.0); }
     void applyDeviceAT() { getDeviceAT(*transform); }
+    // The local transform and the world window map every finite point to a finite device point;
+    // shapes are not flattened under a mapping that does not (a damaged doc's NaN or infinite
+    // scale), as they would show nowhere.
+    bool mapsFinitely() const;
     void applyInverseDeviceAT();
 
     // ---- pixel snapping

@@ -287,7 +287,10 @@ void TvxCanvas::roundRectOutline(const TcoRect& rect, const TcornerRadii& radii,
         getCornerRadius(radii, code, rx, ry);
         TcoP corner;
         coRectCorner(rect, code, corner);
-        appendCornerArc(points, code, true, std::min(rx, maxX), std::min(ry, maxY), corner);
+        // A radius that is not finite rounds nothing, unless it is infinitely large: then it is
+        // as large as the corner allows.
+        auto limited = [](double r, double max) { return std::isfinite(r) ? std::min(r, max) : r > 0 ? max : 0.0; };
+        appendCornerArc(points, code, true, limited(rx, maxX), limited(ry, maxY), corner);
     }
 }
 
@@ -438,6 +441,7 @@ void TvxCanvas::fillQuad(const TcoP& p1, const TcoP& p2, const TcoP& p3, const T
 // ---- arcs -------------------------------------------------------------------------------
 
 void TvxCanvas::strokeArc(const TcoP& centre, bool ccw, double start, double end, double rx, double ry) {
+    if (!mapsFinitely()) return;
     TPs points;
     appendArc(points, centre, rx, ry, start, end, ccw);
     polyline(pointsOf(points));
@@ -475,6 +479,7 @@ TcoPointArray TvxCanvas::arcPointsThrough(const TcoP& centre, const TcoP& p1, bo
 // ---- curve paths ------------------------------------------------------------------------
 
 void TvxCanvas::drawCurvePath(const TcurvePath& path, bool setBounds) {
+    if (!mapsFinitely()) return;
     TcoRect r;
     if (path.getRect(r)) {
         if (setBounds) setFillBounds(r, true);
@@ -504,6 +509,7 @@ void TvxCanvas::drawCurvePath(const TcurvePath& path, bool setBounds) {
 }
 
 void TvxCanvas::fillCurvePath(const TcurvePath& path, bool setBounds) {
+    if (!mapsFinitely()) return;
     TcoRect r;
     if (path.getRect(r)) {
         if (setBounds) setFillBounds(r, true);
@@ -529,7 +535,7 @@ void TvxCanvas::fillCurvePath(const TcurvePath& path, bool setBounds) {
 }
 
 void TvxCanvas::strokeCurvePath(const TcurvePath& path, bool setBounds) {
-    if (nearlyZero(penWidth())) return;
+    if (nearlyZero(penWidth()) || !mapsFinitely()) return;
     TcoRect r;
     if (path.getRect(r)) {
         if (setBounds) setPenFillBoundsForRect(r);

@@ -385,9 +385,10 @@ bool TdibLines::scanRegion(const Tsegment& g, const TRect& clip, Tscan& r) const
         top = std::min(r.y1 + g.uy * r.aLo, r.y1 + g.uy * r.aHi) - nyAbs;
         bottom = std::max(r.y1 + g.uy * r.aLo, r.y1 + g.uy * r.aHi) + nyAbs;
     }
-    if (!(top <= bottom)) return false;
-    r.yFirst = int32_t(std::max<double>(std::ceil(top), clip.Top));
-    r.yLast = int32_t(std::min<double>(std::floor(bottom), clip.Bottom));
+    // Compared in doubles first: a huge pen or a far point gives rows beyond any integer.
+    if (!(top <= bottom) || !(top <= clip.Bottom) || !(bottom >= clip.Top)) return false;
+    r.yFirst = top > clip.Top ? int32_t(std::ceil(top)) : clip.Top;
+    r.yLast = bottom < clip.Bottom ? int32_t(std::floor(bottom)) : clip.Bottom;
     return r.yFirst <= r.yLast;
 }
 
@@ -419,9 +420,9 @@ inline bool TdibLines::scanRow(const Tsegment& g, const Tscan& r, const TRect& c
             return false;
         }
     }
-    if (!(lo <= hi)) return false;
-    xFirst = int32_t(std::max<double>(std::ceil(lo), clip.Left));
-    xLast = int32_t(std::min<double>(std::floor(hi), clip.Right));
+    if (!(lo <= hi) || !(lo <= clip.Right) || !(hi >= clip.Left)) return false;
+    xFirst = lo > clip.Left ? int32_t(std::ceil(lo)) : clip.Left;
+    xLast = hi < clip.Right ? int32_t(std::floor(hi)) : clip.Right;
     return xFirst <= xLast;
 }
 
@@ -508,8 +509,10 @@ bool TdibLines::knownPatternRuns(const TpatternLine& line, double dy, int32_t xF
             }
             double xa = (pFrom - base) * line.perSlope, xb = (pTo - base) * line.perSlope;
             if (slope < 0) std::swap(xa, xb);
-            const int32_t from = int32_t(std::max<double>(std::ceil(xa), xFirst));
-            const int32_t to = int32_t(std::min<double>(std::floor(xb), xLast));
+            const double fa = std::ceil(xa), fb = std::floor(xb);
+            if (!(fa <= xLast) || !(fb >= xFirst)) continue;
+            const int32_t from = fa > xFirst ? int32_t(fa) : xFirst;
+            const int32_t to = fb < xLast ? int32_t(fb) : xLast;
             if (from <= to) knownRuns_.push_back({from, to, windows_[w].value});
         }
     }

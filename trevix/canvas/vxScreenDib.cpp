@@ -138,7 +138,7 @@ bool TscreenWinDibSM::createDib(int32_t w, int32_t h) {
     bool failed = false;
     if (w > 0 && h > 0) {
         const int64_t n = int64_t(w) * int64_t(h);
-        if (n <= (int64_t(1) << 28)) s.storage.reset(new (std::nothrow) Tcolor32[size_t(n)]());
+        if (n <= largestBitmapPixels) s.storage.reset(new (std::nothrow) Tcolor32[size_t(n)]());
         if (s.storage) {
             s.pixels = s.storage.get();
             s.info.header.biWidth = w;

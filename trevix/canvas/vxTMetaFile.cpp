@@ -268,6 +268,8 @@ void TMetafile::loadFromStream(TStream& s) {
 }
 
 void TMetafile::readData(TStream& s) {
+    // A stored metafile starts with its length; fewer bytes than that are no metafile.
+    if (remaining(s) < 4) throw EInvalidGraphic(invalidMetafile);
     int32_t length = 0;
     s.readBuffer(&length, 4);
     if (length <= 4) {

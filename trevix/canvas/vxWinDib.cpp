@@ -136,9 +136,9 @@ bool TwinDib::createDib(int32_t w, int32_t h) {
         updateDibInfo();
         return true;
     }
-    // A bitmap larger than 1 GB is refused like one the system cannot give.
+    // A bitmap over the limit is refused like one the system cannot give.
     const int64_t n = int64_t(w) * int64_t(h);
-    if (n > (int64_t(1) << 28)) {
+    if (n > largestBitmapPixels) {
         updateDibInfo();
         return false;
     }

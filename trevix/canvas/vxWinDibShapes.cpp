@@ -286,6 +286,7 @@ void TwinDib::strokeRectMode(const TcoRect& rect, uint8_t mode) {
 // Ellipses and circles
 
 void TwinDib::drawEllipse(const TcoRect& rect) {
+    if (!mapsFinitely()) return;
     const double hw = penWidth() / 2;
     if (transform->isIdentity()) {
         TcoRect clip;

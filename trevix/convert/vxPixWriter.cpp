@@ -3,13 +3,14 @@
 
 #include <png.h>
 
-#include <fstream>
-#include <iterator>
-#include <utility>
+#include <algorithm>
+#include <memory>
+#include <new>
 
 #include "trevix/gdi/dib.h"
 #include "trevix/canvas/bmpFormat.h"
 #include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxStream.h"
 
 namespace trevix {
@@ -17,10 +18,8 @@ namespace trevix {
 namespace {
 
 // 32-bit pictures are read as the bitmap libraries read them.
-bool readBmp32(const std::vector<uint8_t>& data, const std::string& fileName, std::vector<Tcolor32>& pixels,
-               int32_t& width, int32_t& height) {
-    TMemoryStream stream;
-    stream.writeBuffer(data.data(), static_cast<int64_t>(data.size()));
+bool readBmp32(TStream& stream, const std::string& fileName, std::vector<Tcolor32>& pixels, int32_t& width,
+               int32_t& height) {
     try {
         TbmpLayout layout;
         readBmpLayout(stream, layout, fileName);
@@ -35,18 +34,35 @@ bool readBmp32(const std::vector<uint8_t>& data, const std::string& fileName, st
     }
 }
 
-// 24-bit pictures are the info block and rows of a device-independent bitmap after the file
-// header; they come out opaque.
-bool readBmp24(const std::vector<uint8_t>& data, std::vector<Tcolor32>& pixels, int32_t& width, int32_t& height) {
-    const uint32_t offset = readLe32(&data[10]);
-    if (offset < bmpFileHeaderSize || offset > data.size()) return false;
-    DibImage image;
-    if (!decodeDib(&data[bmpFileHeaderSize], offset - bmpFileHeaderSize, data.data() + offset, data.size() - offset,
-                   image))
+// 24-bit pictures are uncompressed rows of blue, green and red after the headers; they come out
+// opaque. The file is read row by row: only its headers and the rows that the header announces
+// are looked at, whatever else the file holds.
+bool readBmp24(TStream& stream, const uint8_t* head, std::vector<Tcolor32>& pixels, int32_t& width, int32_t& height) {
+    const int64_t offset = readLe32(head + 10);
+    TbitmapInfoHeader h;
+    // The first 40 bytes of any version of the info header hold all that is read here.
+    const size_t infoSize = std::max<size_t>(bmpInfoHeaderSize, readLe32(head + bmpFileHeaderSize));
+    if (!readInfoHeader(head + bmpFileHeaderSize, infoSize, h)) return false;
+    if (h.biCompression != biRgb || h.biBitCount != 24 || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN)
         return false;
-    pixels = std::move(image.pixels);
-    width = image.width;
-    height = image.height;
+    const int32_t w = h.biWidth, rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    if (int64_t(w) * rows > largestBitmapPixels) return false;
+    const int64_t stride = bytesPerScanline(w, 24, 32);
+    if (offset < int64_t(bmpFileHeaderSize) + h.biSize || offset + stride * rows > stream.size()) return false;
+    if (stream.seek(offset, TSeekOrigin::soBeginning) != offset) return false;
+    pixels.assign(size_t(w) * size_t(rows), 0);
+    std::vector<uint8_t> row(static_cast<size_t>(stride), 0);
+    for (int32_t s = 0; s < rows; ++s) {
+        if (stream.read(row.data(), stride) != stride) {
+            pixels.clear();
+            return false;
+        }
+        Tcolor32* dst = pixels.data() + size_t(h.biHeight < 0 ? s : rows - 1 - s) * size_t(w);
+        for (int32_t x = 0; x < w; ++x)
+            dst[x] = 0xFF000000 | uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x];
+    }
+    width = w;
+    height = rows;
     return true;
 }
 
@@ -99,12 +115,20 @@ bool TvxPixWriter::readBmpFile(const std::string& fileName, std::vector<Tcolor32
                                int32_t& height) {
     pixels.clear();
     width = height = 0;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return false;
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (data.size() < 54 || data[0] != 'B' || data[1] != 'M') return false;
-    return readLe16(&data[28]) == 24 ? readBmp24(data, pixels, width, height)
-                                     : readBmp32(data, fileName, pixels, width, height);
+    std::unique_ptr<TfileStreamX> stream;
+    if (!openFileStream(fileName, stream)) return false;
+    try {
+        uint8_t head[bmpFileHeaderSize + bmpInfoHeaderSize];
+        if (stream->read(head, sizeof head) != int64_t(sizeof head) || head[0] != 'B' || head[1] != 'M') return false;
+        return readLe16(head + 28) == 24 ? readBmp24(*stream, head, pixels, width, height)
+                                         : readBmp32(*stream, fileName, pixels, width, height);
+    } catch (const EStreamError&) {
+        pixels.clear();
+        return false;
+    } catch (const std::bad_alloc&) {
+        pixels.clear();
+        return false;
+    }
 }
 
 bool TvxPixWriter::convertFile(const std::string& fileName, TStream& stream, int32_t format) {

@@ -430,6 +430,7 @@ bool DeviceContext::deviceToLogical(double x, double y, TcoP& p) const {
 }
 
 int32_t DeviceContext::saveDC() {
+    if (saved_.size() >= size_t(maxSaveDepth)) return 0;
     saved_.push_back(state_);
     return static_cast<int32_t>(saved_.size());
 }
@@ -903,18 +904,32 @@ bool largeGlyph(FT_Outline& outline) {
     return (double(box.xMax - box.xMin) / 64 + 2) * (double(box.yMax - box.yMin) / 64 + 2) > largeGlyphPixels;
 }
 
-// A glyph of an instance so large that its image would exceed largeGlyphPixels is rendered
-// here, only inside the clip rectangles, and true returned; false leaves the glyph to its image.
-bool drawLargeGlyph(FontInstance& fi, uint32_t glyph, int32_t x, int32_t y, uint32_t color, const TdibPixels& pixels,
-                    const std::vector<TRect>& clips) {
+// A glyph so large that its image would exceed largeGlyphPixels is rendered here from its
+// outline, scaled by outlineScale (above 1 for text beyond the largest instance), only inside the
+// clip rectangles within reach, and true returned; false leaves the glyph to its image. (x, y) is
+// the glyph's origin on the device.
+bool drawLargeGlyph(FontInstance& fi, uint32_t glyph, double outlineScale, int32_t x, int32_t y, uint32_t color,
+                    const TdibPixels& pixels, const std::vector<TRect>& clips, const TRect& reach) {
     FT_Face face = fi.face();
     if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_COLOR) != 0) return false;
     FT_GlyphSlot slot = face->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return outlineScale > 1;  // no bitmap that large
     if (fi.embolden()) FT_Outline_Embolden(&slot->outline, std::max<FT_Pos>(fi.emPixels() * 64 / 24, 32));
-    if (!largeGlyph(slot->outline)) return false;
-    for (const TRect& clip : clips)
-        renderOutlineSpans(slot->library, slot->outline, x, y, clip, pixels, colourOverSink(color));
+    if (outlineScale <= 1 && !largeGlyph(slot->outline)) return false;
+    // A glyph wholly outside the clip costs nothing more.
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    const double k = outlineScale / 64;
+    if (x + box.xMax * k < reach.Left || x + box.xMin * k > reach.Right || y - box.yMin * k < reach.Top ||
+        y - box.yMax * k > reach.Bottom)
+        return true;
+    for (const TRect& clip : clips) {
+        if (outlineScale > 1)
+            renderScaledOutlineSpans(slot->library, slot->outline, outlineScale, x, y, clip, pixels,
+                                     colourOverSink(color));
+        else
+            renderOutlineSpans(slot->library, slot->outline, x, y, clip, pixels, colourOverSink(color));
+    }
     return true;
 }
 
@@ -928,13 +943,18 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
     if (!(s > 1e-6) || !std::isfinite(s)) return;
     const bool upright = std::fabs(run.m12) < 1e-9 && std::fabs(run.m21) < 1e-9 && run.m11 > 0 && run.m22 > 0 &&
         std::fabs(run.m11 - run.m22) < 1e-9;
-    // The face at the device size of the text.
+    // The face at the device size of the text, up to the largest size an instance is made at;
+    // larger glyphs are drawn from that instance's outlines scaled by the rest.
     LogFont f = faceOf(run.font);
-    // Glyphs taller than a few thousand pixels are not drawn (their bitmaps would not fit).
-    if (std::fabs((f.height == 0 ? defaultFontEmHeight : f.height) * s) > 4096) return;
-    if (std::fabs(s - 1) > 1e-9) {
-        int32_t h = f.height == 0 ? -defaultFontEmHeight : f.height;
-        f.height = static_cast<int32_t>(std::lround(h * s));
+    const int32_t h = f.height == 0 ? -defaultFontEmHeight : f.height;
+    const double wanted = h * s;
+    if (!std::isfinite(wanted)) return;
+    double outlineScale = 1;
+    if (std::fabs(wanted) > largestFontEmPixels) {
+        f.height = wanted < 0 ? -largestFontEmPixels : largestFontEmPixels;
+        outlineScale = std::fabs(wanted) / largestFontEmPixels;
+    } else if (std::fabs(s - 1) > 1e-9) {
+        f.height = static_cast<int32_t>(std::lround(wanted));
         if (f.height == 0) f.height = h < 0 ? -1 : 1;
     }
     FontInstance* fi = FontCache::instance().resolve(f);
@@ -954,7 +974,7 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
         reach.Right = std::max(reach.Right, c.Right);
         reach.Bottom = std::max(reach.Bottom, c.Bottom);
     }
-    const double margin = 3.0 * std::max(fi->emPixels(), std::abs(f.height)) + 2;
+    const double margin = 3.0 * std::max(fi->emPixels(), std::abs(f.height)) * outlineScale + 2;
     for (size_t i = 0; i < run.glyphs.size(); ++i) {
         const TcoP& p = run.positions[i];
         const double gx = run.origin.x + p.x * run.m11 + p.y * run.m21;
@@ -964,9 +984,9 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
         if (fx + margin < reach.Left || fx - margin > reach.Right || fy + margin < reach.Top ||
             fy - margin > reach.Bottom)
             continue;
-        if (fi->emPixels() >= 256 &&
-            drawLargeGlyph(*fi, run.glyphs[i], static_cast<int32_t>(fx), static_cast<int32_t>(fy), run.color, target_,
-                           clips))
+        if ((outlineScale > 1 || fi->emPixels() >= 256) &&
+            drawLargeGlyph(*fi, run.glyphs[i], outlineScale, static_cast<int32_t>(fx), static_cast<int32_t>(fy),
+                           run.color, target_, clips, reach))
             continue;
         const GlyphImage* image = fi->glyphImage(run.glyphs[i]);
         if (!image) continue;

@@ -260,8 +260,11 @@ public:
     void setPlacement(const TM33& a) { placement_ = a; }
 
     // ---- state stack
-    // Pushes the state; returns the new depth.
+    // Pushes the state; returns the new depth, or 0 (nothing pushed) when the stack already
+    // holds maxSaveDepth states.
     virtual int32_t saveDC();
+    // Far deeper than any drawing nests; it bounds what a metafile of saves alone can hold.
+    static constexpr int32_t maxSaveDepth = 4096;
     // A positive level restores that depth, a negative one goes back that many levels.
     virtual bool restoreDC(int32_t level);
     int32_t saveDepth() const { return static_cast<int32_t>(saved_.size()); }

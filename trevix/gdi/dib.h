@@ -17,6 +17,10 @@ inline constexpr uint32_t biAlphaBitfields = 6;
 inline constexpr uint32_t dibRgbColors = 0;
 inline constexpr uint32_t dibPalColors = 1;
 
+// The most pixels a bitmap may have, whether a canvas makes it or a file holds it: 1 GB of 32-bit
+// pixels. Larger sizes are refused before any memory is taken.
+inline constexpr int64_t largestBitmapPixels = int64_t(1) << 28;
+
 // The bitmap info header (BITMAPINFOHEADER), field by field.
 struct TbitmapInfoHeader {
     uint32_t biSize = 0;

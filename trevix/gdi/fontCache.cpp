@@ -455,8 +455,10 @@ int32_t emPixelsOfUnclamped(const LogFont& font, FT_Face face) {
     return std::max(1, scaleRound(font.height, face->units_per_EM, cell));
 }
 
-// Heights come from documents and metafiles; FreeType sizes stop below 0x7FFF pixels.
-int32_t emPixelsOf(const LogFont& font, FT_Face face) { return std::clamp(emPixelsOfUnclamped(font, face), 1, 0x7FFF); }
+// Heights come from documents and metafiles.
+int32_t emPixelsOf(const LogFont& font, FT_Face face) {
+    return std::clamp(emPixelsOfUnclamped(font, face), 1, largestFontEmPixels);
+}
 
 }  // namespace
 

@@ -50,6 +50,8 @@ struct LogFont {
 
 // The default height of a font with height 0, in pixels of the em square.
 inline constexpr int32_t defaultFontEmHeight = 16;
+// The largest em, in pixels, that an instance is made at; FreeType's sizes stop below 0x7FFF.
+inline constexpr int32_t largestFontEmPixels = 0x7FFF;
 
 // Line metrics of a face at its size, whole pixels; descent is positive below the baseline.
 struct TextMetrics {

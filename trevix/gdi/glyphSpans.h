@@ -20,4 +20,11 @@ namespace trevix {
 void renderOutlineSpans(FT_Library library, FT_Outline_& outline, int32_t x, int32_t y, const TRect& clip,
                         const TdibPixels& pixels, TspanSink sink, bool aliased = false);
 
+// The same for an outline scaled by `scale` about its origin, of any size: the parts of it that
+// lie outside clip are cut away before rasterising, so that the work follows the points of the
+// outline and the pixels inside clip, not the size of the shape. The origin (x, y) is a device
+// position in pixel edges, as above, and may lie far outside the pixels.
+void renderScaledOutlineSpans(FT_Library library, const FT_Outline_& outline, double scale, double x, double y,
+                              const TRect& clip, const TdibPixels& pixels, TspanSink sink);
+
 }  // namespace trevix

@@ -379,6 +379,7 @@ bool MetafileRecorder::setViewportExt(int32_t x, int32_t y) {
 
 int32_t MetafileRecorder::saveDC() {
     const int32_t depth = DeviceContext::saveDC();
+    if (depth == 0) return 0;
     writeRecord(emr::saveDC, {});
     savedSelections_.push_back(selected_);
     return depth;

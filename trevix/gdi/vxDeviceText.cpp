@@ -24,8 +24,17 @@ void defaultSplitRuns(bool underline, const char16_t*, int32_t, std::vector<uint
 TsplitRunsProc splitRunsProc = defaultSplitRuns;
 Td2dCanvasForDcProc d2dCanvasProc = nullptr;
 
-// Rounding to the nearest integer, halves to the even neighbour.
-int32_t roundEven(double x) { return static_cast<int32_t>(std::nearbyint(x)); }
+// Rounding to the nearest integer, halves to the even neighbour; positions beyond the device's
+// integer range are held at its edge.
+int32_t roundEven(double x) {
+    if (!(x > -2e9)) return -2000000000;
+    if (!(x < 2e9)) return 2000000000;
+    return static_cast<int32_t>(std::nearbyint(x));
+}
+
+// Positions come from mappings that a damaged doc can make singular or infinite; text that far
+// away (or nowhere) is not drawn.
+bool drawablePosition(double x, double y) { return std::fabs(x) < 2e9 && std::fabs(y) < 2e9; }
 
 // The device context of the font tests: no pixels, one font at a time.
 DeviceContext& measuringDc() {
@@ -228,7 +237,7 @@ double drawRun(uint8_t kind, DeviceContext& dc, const TtextRun& run) {
 }
 
 void textOutRuns(DeviceContext& dc, const TtextOutRec& rec, bool noSplit) {
-    if (!rec.text || rec.count <= 0) return;
+    if (!rec.text || rec.count <= 0 || !drawablePosition(rec.x, rec.y)) return;
     const uint32_t align = rec.baseline ? textAlignBaseline : textAlignTop;
     std::vector<uint16_t> starts;
     std::vector<uint8_t> kinds;
@@ -261,6 +270,7 @@ void textOutRuns(DeviceContext& dc, const TtextOutRec& rec, bool noSplit) {
         const int32_t from = starts[i];
         const int32_t to = i + 1 < starts.size() ? starts[i + 1] : rec.count;
         if (from >= rec.count || to <= from) continue;
+        if (!drawablePosition(currentX, rec.y)) break;
         run.text = rec.text + from;
         run.count = to - from;
         run.startX = roundEven(currentX);

@@ -288,7 +288,6 @@ namespace {
 // within a fifth of a pixel up to sizes of about 10^8 pixels, far beyond what any device shows, and
 // a damaged or absurdly zoomed curve costs no more.
 constexpr int kMaxDepth = 15;
-constexpr int32_t kMaxPoints = (int32_t(1) << 30) - 1;
 
 bool finitePoint(const TcoP& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -309,7 +308,7 @@ bool isFlat(const TcoP& q0, const TcoP& q1, const TcoP& q2, const TcoP& q3, doub
 // not bring it again.
 void subdivide(TPs& list, const TcoP& q0, const TcoP& q1, const TcoP& q2, const TcoP& q3, double flatness, int depth,
                bool& skipStart) {
-    if (depth > kMaxDepth || list.count() > kMaxPoints || isFlat(q0, q1, q2, q3, flatness)) {
+    if (depth > kMaxDepth || list.count() >= TPs::maxFlattenedPoints || isFlat(q0, q1, q2, q3, flatness)) {
         if (skipStart)
             skipStart = false;
         else
@@ -406,7 +405,8 @@ void TPs::addEllipticArc(const TarcParams& arc, int32_t direction, double, doubl
     // A whole turn normalises to no sweep at all; it is the full ellipse.
     if (nearlyZero(sweep) && hi - lo >= kTwoPi - 1e-7) sweep = kTwoPi;
 
-    const int32_t n = arcStepCount(pixelsPerUnit, arc.rx, arc.ry, sweep);
+    // What the path has room for; an arc of no room is its chord.
+    const int32_t n = std::clamp(maxFlattenedPoints - count(), 1, arcStepCount(pixelsPerUnit, arc.rx, arc.ry, sweep));
     const double minStep = 2 / pixelsPerUnit;
     const double step = direction == 1 ? sweep / n : -sweep / n;
     const double from = direction == 1 ? lo : hi;

@@ -148,6 +148,10 @@ public:
     TPs& setClosed(bool flag);
 
     // ---- curve flattening
+    // A list holds one path: once it has this many points, its further curves are added as
+    // their chords, so that the pieces of one path together stay within what a device can show
+    // (a path of far more points than a device has pixels along its edges only costs memory).
+    static constexpr int32_t maxFlattenedPoints = int32_t(1) << 20;
     // Flattens the cubic p0..p3 within max(0.2 / pixelsPerUnit, 0.01 * penWidth) world units of
     // the true curve (a fifth of a device pixel, or 1% of the pen width when that is larger).
     // pixelsPerUnit <= 0 counts as 1/150.

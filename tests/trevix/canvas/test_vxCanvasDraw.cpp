@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "recordingCanvas.h"
@@ -9,6 +10,8 @@
 #include "trevix/geometry/vxCurvePath.h"
 #include "trevix/geometry/vxGeomBase.h"
 #include "trevix/geometry/expectPoint.h"
+#include "trevix/geometry/vxPointList.h"
+#include "resourceLimits.h"
 
 namespace trevix {
 namespace {
@@ -231,6 +234,60 @@ TEST_F(CanvasDraw, CurvePathsFlattenForThisCanvas) {
     canvas.fillCurvePath(path, false);
     EXPECT_GT(canvas.calls[0].points.size(), coarse + 8);
     EXPECT_EQ(vxCurrentCanvas(), nullptr);
+}
+
+// Mappings and radii from a damaged doc: a world window of no extent or not finite is refused
+// and the mapping stays; nothing is flattened under a local transform that is not finite; one
+// path's points stay bounded across all its pieces however fine the device makes them; corner
+// radii that are no number, infinite or huge draw a bounded outline.
+TEST_F(CanvasDraw, DamagedMappingsAndRadiiAreRefusedBeforeFlattening) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    for (const TcoRect& window :
+         {TcoRect{0, 500, 0, 0, true}, TcoRect{0, 500, 1000, 500, true}, TcoRect{nan, 500, 1000, 0, true},
+          TcoRect{0, inf, 1000, 0, true}, TcoRect{-inf, 500, inf, 0, true}}) {
+        EXPECT_FALSE(canvas.mapWorldRect(window, 200, 100));
+        EXPECT_EQ(canvas.scaleX, 0.2);
+        EXPECT_EQ(canvas.scaleY, 0.2);
+    }
+
+    // A hundred turns of radius 1e12, each cut as finely as one arc may be.
+    TcurvePath curves;
+    curves.moveToXY(0, 0);
+    for (int i = 0; i < 100; ++i) {
+        TarcEndpoints turn;
+        turn.x1 = 0, turn.y1 = i, turn.x2 = 0, turn.y2 = i + 1;
+        turn.rx = turn.ry = 1e12;
+        turn.largeArc = true;
+        turn.sweep = i % 2 == 0;
+        curves.addArc(turn);
+    }
+    canvas.pen = 10;
+    for (double scale : {nan, inf}) {
+        canvas.transform->push();
+        canvas.transform->scale(scale, 1);
+        canvas.calls.clear();
+        canvas.drawCurvePath(curves, true);
+        canvas.fillCurvePath(curves, true);
+        canvas.strokeCurvePath(curves, true);
+        canvas.strokeArc(TcoP{50, 50}, true, 0, 3, 20, 20);
+        EXPECT_TRUE(canvas.calls.empty()) << scale;
+        canvas.transform->pop();
+    }
+    EXPECT_TRUE(trevix::testing::runsWithinLimits({}, [&] {
+        canvas.calls.clear();
+        canvas.strokeCurvePath(curves, false);
+        return canvas.calls.size() == 1 &&
+            canvas.calls[0].points.size() <= size_t(TPs::maxFlattenedPoints) + (size_t(1) << 16);
+    }));
+
+    for (double r : {nan, inf, 1e308, -inf}) {
+        canvas.calls.clear();
+        canvas.fillRoundRect(TcoRect{0, 400, 400, 0, true}, r);
+        ASSERT_EQ(canvas.calls.size(), 1u) << r;
+        const TcoPointArray& p = canvas.calls[0].points;
+        EXPECT_LT(p.size(), 100000u) << r;
+        for (const TcoP& q : p) ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.y)) << r;
+    }
 }
 
 TEST_F(CanvasDraw, SelectionMarks) {

@@ -14,6 +14,7 @@
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "resourceLimits.h"
 
 using namespace trevix;
 
@@ -166,6 +167,33 @@ TEST_F(Library, MissingFilesStayUnloadedAndDamagedOnesRaise) {
     EXPECT_THROW(damaged->pixelPtr(), TvxException);
     EXPECT_FALSE(damaged->isLoaded());
     EXPECT_EQ(damaged->pixelCount(), 0);
+}
+
+// A file whose header claims 65536 x 65536 pixels and whose (sparse) length holds them all is
+// refused on its header, before 16 GB are asked for; so is the same through a stream.
+TEST_F(Library, BitmapsOverThePixelLimitAreRefusedOnTheirHeader) {
+    TtexFiles lib;
+    TStringList names;
+    names.add(idA + ".bmp");
+    lib.addNames(names);
+    writeBmp(idA + ".bmp", 1, 1, {0xFF000000});
+    {
+        auto s = TfileStreamX::openReadWrite(path(idA + ".bmp"));
+        const int32_t side = 65536;
+        s->setPosition(18);
+        s->writeBuffer(&side, 4);
+        s->writeBuffer(&side, 4);
+    }
+    std::filesystem::resize_file(path(idA + ".bmp"), 54 + (uint64_t(1) << 34));
+    EXPECT_TRUE(trevix::testing::runsWithinLimits({}, [&] {
+        Tdib32File* f = lib.item(0);
+        try {
+            f->pixelPtr();
+        } catch (const TvxException& e) {
+            return !f->isLoaded() && f->pixelCount() == 0 && std::string(e.what()).find("65536") != std::string::npos;
+        }
+        return false;
+    }));
 }
 
 TEST_F(Library, KeyTransparencyIsSavedInTheFilesOwnRowOrder) {

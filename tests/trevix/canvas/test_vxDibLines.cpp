@@ -278,6 +278,35 @@ TEST(DibStrokes, DotsAndDegenerateInput) {
     lines.strokePolyline({}, {}, true);
 }
 
+// Pens wider than any device (as a damaged file gives them), spikes whose miters reach far and
+// points far away: rows and columns are cut to the clip before they become integers, and such a
+// pen draws as the widest pen does.
+TEST(DibStrokes, HugePensAndFarReachingMitersStayInTheClip) {
+    const TcoPointArray lines[] = {
+        {{5, 5}, {15, 12}, {8, 18}},
+        {{2, 10}, {18, 10}, {2, 10.000001}},  // a spike: its miter reaches far beyond the picture
+        {{-1e300, 5}, {10, 10}, {1e300, 1e300}},
+    };
+    for (const TcoPointArray& line : lines) {
+        for (uint8_t cap : {0, 1, 2}) {
+            for (uint8_t join : {0, 1, 2}) {
+                TlinesHost widest(20, 20, 0xFFFFFFFF);
+                TdibLines reference(widest);
+                reference.pen = solidPen(0xFF000000, 1e5, cap, join);
+                reference.strokePolyline(line, {}, false);
+                for (double width : {3e9, 1e300}) {
+                    TlinesHost host(20, 20, 0xFFFFFFFF);
+                    TdibLines lines(host);
+                    lines.pen = solidPen(0xFF000000, width, cap, join);
+                    lines.strokePolyline(line, {}, false);
+                    EXPECT_EQ(host.picture.pixels, widest.picture.pixels)
+                        << width << " cap " << int(cap) << " join " << int(join);
+                }
+            }
+        }
+    }
+}
+
 TEST(DibStrokes, DirtyTrackingCoversWhatIsPainted) {
     TlinesHost host(60, 60, 0xFFFFFFFF);
     host.trackDirty = true;

@@ -315,6 +315,13 @@ TEST(Metafile, DamagedStreamsRaiseInvalidMetafile) {
     data.writeBuffer(&length, 4);
     data.setPosition(0);
     EXPECT_THROW(mf.readData(data), EInvalidGraphic);
+    // Too short to hold the length.
+    for (size_t n = 0; n < 4; ++n) {
+        TMemoryStream shortData;
+        shortData.writeBuffer("\x10\0\0", int64_t(n));
+        shortData.setPosition(0);
+        EXPECT_THROW(mf.readData(shortData), EInvalidGraphic) << n << " bytes";
+    }
 
     EXPECT_THROW(mf.loadFromClipboardFormat(), EInvalidGraphic);
 }

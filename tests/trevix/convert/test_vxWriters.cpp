@@ -12,6 +12,7 @@
 #include "trevix/foundation/tempFolder.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/geometry/vxLcsOps.h"
+#include "resourceLimits.h"
 
 using namespace trevix;
 namespace fs = std::filesystem;
@@ -179,6 +180,43 @@ TEST(ObjsExporter, Reads24BitBmpBottomUpAndOpaque) {
     EXPECT_EQ(w, 3);
     EXPECT_EQ(h, 2);
     EXPECT_EQ(out, (std::vector<Tcolor32>{0xFF131211, 0xFF161514, 0xFF191817, 0xFF030201, 0xFF060504, 0xFF090807}));
+}
+
+// Only the headers and the rows that they announce are read: a small picture at the start of a
+// (sparse) 4 GB file reads at once, and a header beyond the bitmaps' pixel limit is refused.
+TEST(ObjsExporter, BmpFilesAreReadRowByRowWithinThePixelLimit) {
+    TempFolder tmp;
+    const uint64_t tail = uint64_t(1) << 32;
+    {
+        std::vector<Tcolor32> pixels = {0xFF102030, 0x80405060, 0xFF708090, 0xFFA0B0C0};
+        TFileStream s(tmp / "long32.bmp", fmCreate);
+        ASSERT_TRUE(TvxPixWriter::writePixels(pixels.data(), 2, 2, 1, s));
+    }
+    fs::resize_file(tmp / "long32.bmp", tail);
+    // 1 x 1 pixels of 24 bits, its row padded to 4 bytes.
+    std::vector<uint8_t> bmp24 = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
+                                  40,  0,   0,  0, 1, 0, 0, 0, 1, 0, 0,  0, 1, 0, 24, 0, 0, 0, 0,    0,    4,    0,
+                                  0,   0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0x30, 0x20, 0x10, 0};
+    tmp.write("long24.bmp", std::string(bmp24.begin(), bmp24.end()));
+    fs::resize_file(tmp / "long24.bmp", tail);
+    // 20000 x 20000 pixels of 24 bits, with room for them in the file.
+    std::vector<uint8_t> big24 = bmp24;
+    for (int at : {18, 22}) {
+        big24[size_t(at)] = 0x20;
+        big24[size_t(at) + 1] = 0x4E;
+    }
+    tmp.write("big24.bmp", std::string(big24.begin(), big24.end()));
+    fs::resize_file(tmp / "big24.bmp", tail);
+    EXPECT_TRUE(trevix::testing::runsWithinLimits({}, [&] {
+        std::vector<Tcolor32> out;
+        int32_t w = 0, h = 0;
+        if (!TvxPixWriter::readBmpFile(tmp / "long32.bmp", out, w, h) || w != 2 || h != 2) return false;
+        if (!TvxPixWriter::readBmpFile(tmp / "long24.bmp", out, w, h) || out != std::vector<Tcolor32>{0xFF102030})
+            return false;
+        TMemoryStream png;
+        if (!TvxPixWriter::convertFile(tmp / "long24.bmp", png, 6) || png.size() == 0) return false;
+        return !TvxPixWriter::readBmpFile(tmp / "big24.bmp", out, w, h) && out.empty();
+    }));
 }
 
 TEST(HtmlWriter, LengthToPx) {

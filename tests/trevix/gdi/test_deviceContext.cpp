@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -9,6 +11,7 @@
 #include "trevix/gdi/enhMetafile.h"
 #include "trevix/canvas/dibDeviceContext.h"
 #include "dibSurface.h"
+#include "resourceLimits.h"
 
 namespace trevix {
 namespace {
@@ -193,6 +196,122 @@ TEST(DibDeviceContext, HugeGlyphsRenderOnlyWhatShows) {
     const std::vector<int32_t> advances(text.size(), 0);
     ASSERT_TRUE(dc.extTextOut(-300, 1000, 0, nullptr, text.data(), int32_t(text.size()), advances.data()));
     for (Tcolor32 p : s.pixels) ASSERT_EQ(p, 0xFF000000u);
+}
+
+// Text far beyond the largest font size (a damaged metafile's font of height -327925 over a
+// 64 x 48 picture) is drawn from the outlines, cut to the target: the stem of an H covers it, and
+// glyphs that lie wholly outside cost nothing.
+TEST(DibDeviceContext, GlyphsBeyondTheLargestFontSizeDrawFromTheirOutlines) {
+    struct Tcase {
+        int32_t x, y;  // the glyph's origin, in em of the font
+        double rotate;  // the escapement in degrees
+        bool covered;  // the target is all stem; else it is untouched
+    };
+    const int32_t em = 327925;
+    const Tcase cases[] = {
+        {-10, 30, 0, true},  // the left stem over the target
+        {-50, 10, 0, false},  // between its stems, below its bar
+        {200, 30, 0, false},  // right of the target
+        {-10, 3000, 0, false},  // far below
+        {30, 13, 90, true},  // turned upright: the left stem lies across the target
+    };
+    for (const Tcase& c : cases) {
+        EXPECT_TRUE(testing::runsWithinLimits(
+            {5, size_t(1) << 30, 30},
+            [&] {
+                Tsurface s(64, 48);
+                TdibDeviceContext dc(s.dib);
+                LogFont f;
+                f.height = -em;
+                f.escapement = int32_t(c.rotate * 10);
+                f.faceName = u"Liberation Sans";
+                dc.selectFont(f);
+                dc.setBkMode(bkTransparent);
+                dc.setTextAlign(textAlignBaseline);
+                const std::u16string text(50, u'H');
+                const std::vector<int32_t> advances(text.size(), 0);
+                if (!dc.extTextOut(int32_t(int64_t(c.x) * em / 100), int32_t(int64_t(c.y) * em / 100), 0, nullptr,
+                                   text.data(), int32_t(text.size()), advances.data()))
+                    return false;
+                const Tcolor32 expected = c.covered ? 0xFF000000u : 0xFFFFFFFFu;
+                for (Tcolor32 p : s.pixels)
+                    if (p != expected) return false;
+                return true;
+            }))
+            << c.x << ", " << c.y << ", " << c.rotate;
+    }
+}
+
+// The bytes of a metafile of the canvas tests.
+std::vector<uint8_t> metafileBytes(const char* name) {
+    std::ifstream in(std::string(TREVIX_TEST_DATA) + "/../canvas/metafiles/" + name, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The recorded scene with its font's height set: the font record lies at byte 344, its height at
+// byte 12 of the record.
+std::vector<uint8_t> sceneWithFontHeight(int32_t height) {
+    std::vector<uint8_t> bytes = metafileBytes("scene.emf");
+    std::memcpy(bytes.data() + 356, &height, 4);
+    return bytes;
+}
+
+// The scene of a damaged doc: text in a font 327925 pixels high over 64 x 48 pixels, played as
+// the canvas plays pictures, draws at once.
+TEST(DibDeviceContext, MetafileTextInAHugeFontPlaysAtOnce) {
+    const std::vector<uint8_t> bytes = sceneWithFontHeight(-327925);
+    auto emf = EnhMetafile::fromBits(bytes.data(), bytes.size());
+    ASSERT_TRUE(emf);
+    EXPECT_TRUE(testing::runsWithinLimits({5, size_t(1) << 30, 30}, [&] {
+        Tsurface s(64, 48);
+        TdibDeviceContext dc(s.dib);
+        for (int i = 0; i < 10; ++i)
+            if (!playEnhMetafile(dc, *emf, TRect{0, 0, 63, 47})) return false;
+        return true;
+    }));
+}
+
+// Saves without restores keep at most a bounded stack, whatever their number; restoring still
+// works from the deepest state kept.
+TEST(DeviceContext, SavedStatesAreBounded) {
+    class TdepthDC : public DeviceContext {
+    public:
+        int32_t deepest = 0;
+        int32_t saveDC() override {
+            const int32_t depth = DeviceContext::saveDC();
+            deepest = std::max(deepest, saveDepth());
+            return depth;
+        }
+    };
+    TdepthDC dc;
+    for (int32_t i = 0; i < DeviceContext::maxSaveDepth; ++i) ASSERT_EQ(dc.saveDC(), i + 1);
+    dc.setTextColor(0xFF123456);
+    EXPECT_EQ(dc.saveDC(), 0);
+    EXPECT_EQ(dc.saveDepth(), DeviceContext::maxSaveDepth);
+    EXPECT_TRUE(dc.restoreDC(-1));
+    EXPECT_EQ(dc.saveDepth(), DeviceContext::maxSaveDepth - 1);
+    EXPECT_TRUE(dc.restoreDC(1));
+    EXPECT_EQ(dc.saveDepth(), 0);
+
+    // A metafile of a million saves (8 MB) after the scene.
+    std::vector<uint8_t> bytes = metafileBytes("scene.emf");
+    const size_t eof = 784, saves = 1000000;
+    std::vector<uint8_t> records(saves * 8);
+    for (size_t i = 0; i < saves; ++i) {
+        const uint32_t rec[2] = {emr::saveDC, 8};
+        std::memcpy(records.data() + i * 8, rec, 8);
+    }
+    bytes.insert(bytes.begin() + eof, records.begin(), records.end());
+    const uint32_t total = uint32_t(bytes.size()), count = uint32_t(17 + saves);
+    std::memcpy(bytes.data() + 48, &total, 4);
+    std::memcpy(bytes.data() + 52, &count, 4);
+    auto emf = EnhMetafile::fromBits(bytes.data(), bytes.size());
+    ASSERT_TRUE(emf);
+    TdepthDC player;
+    EXPECT_TRUE(testing::runsWithinLimits({10, size_t(1) << 30, 60}, [&] {
+        playEnhMetafile(player, *emf, TRect{0, 0, 63, 47});
+        return player.deepest <= DeviceContext::maxSaveDepth && player.saveDepth() == 0;
+    }));
 }
 
 }  // namespace

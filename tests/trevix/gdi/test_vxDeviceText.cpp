@@ -3,7 +3,9 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "trevix/gdi/deviceContext.h"
@@ -266,6 +268,35 @@ TEST_F(DeviceTextTest, UnderlineMakesOneDirectRunUnlessNotSplit) {
     textOutRec(canvas.dc, rec);  // not split: one plain run
     EXPECT_EQ(path.drawn, 2);
     EXPECT_TRUE(canvas.inked(box));
+}
+
+TEST_F(DeviceTextTest, TextAtNoPositionIsSkipped) {
+    // A singular or infinite mapping gives positions that no pixel has.
+    FakeDirectPath path;
+    fakePath = &path;
+    setD2dCanvasHook(fakePathFor);
+    setSplitRunsHook(splitFirstUnit);
+    const std::u16string text = u"xyz";
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, double> places[] = {{nan, 5}, {5, nan}, {inf, 5}, {5, -inf}, {1e300, 5}, {5, -3e9}};
+    for (const auto& [x, y] : places) {
+        for (bool split : {false, true}) {
+            Canvas canvas(60, 30);
+            canvas.dc.selectFont(logFont(u"Arial", -20));
+            canvas.dc.moveTo(7, 8);
+            TtextOutRec rec;
+            rec.text = text.data();
+            rec.count = 3;
+            rec.x = x;
+            rec.y = y;
+            textOutRuns(canvas.dc, rec, !split);
+            TRect box;
+            EXPECT_FALSE(canvas.inked(box)) << x << ", " << y;
+            EXPECT_EQ(canvas.dc.currentPosition(), (TPoint{7, 8})) << x << ", " << y;
+            EXPECT_EQ(canvas.dc.textAlign(), textAlignTop);
+        }
+    }
+    EXPECT_EQ(path.drawn, 0);
 }
 
 TEST_F(DeviceTextTest, BaselineClipAndUnderline) {
