@@ -28,19 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)ready;
-    {
-        // The stored form inside docs: a length, then the metafile.
-        TMemoryStream stored;
-        stored.writeBuffer(data, int64_t(size));
-        stored.setPosition(0);
-        TMetafile mf;
-        try {
-            mf.readData(stored);
-        } catch (const EInvalidGraphic&) {}
-    }
     TMemoryStream s;
     s.writeBuffer(data, int64_t(size));
     s.setPosition(0);
+    {
+        // The stored form inside docs: a length, then the metafile.
+        TMetafile stored;
+        try {
+            stored.readData(s);
+        } catch (const EInvalidGraphic&) {}
+        s.setPosition(0);
+    }
     TMetafile mf;
     try {
         mf.loadFromStream(s);

@@ -38,6 +38,12 @@ void drawScene(DeviceContext& dc) {
     dc.stretchPixels(10, 115, 20, 20, ArgbImage{img, 2, 2, 2}, 0, 0, 2, 2);
 }
 
+// The bytes of a metafile of the canvas tests.
+std::vector<uint8_t> metafileBytes(const char* name) {
+    std::ifstream in(std::string(TREVIX_TEST_DATA) + "/../canvas/metafiles/" + name, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+
 TEST(DibDeviceContext, DrawsShapesAntiAliasedInsideTheClip) {
     Tsurface s(130, 140);
     TdibDeviceContext dc(s.dib);
@@ -170,8 +176,7 @@ TEST(DibDeviceContext, DashedLinesCostWhatShows) {
 // A damaged copy of a recorded scene: a dashed pen a billion units wide around an ellipse four
 // million units wide once took seconds to draw dash by dash.
 TEST(DibDeviceContext, DamagedMetafileWithAHugeDashedPenDrawsAtOnce) {
-    std::ifstream in(std::string(TREVIX_TEST_DATA) + "/../canvas/metafiles/huge-dashed-pen.emf", std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::vector<uint8_t> bytes = metafileBytes("huge-dashed-pen.emf");
     auto emf = EnhMetafile::fromBits(bytes.data(), bytes.size());
     ASSERT_TRUE(emf);
     Tsurface s(64, 48);
@@ -182,19 +187,25 @@ TEST(DibDeviceContext, DamagedMetafileWithAHugeDashedPenDrawsAtOnce) {
 
 // Glyphs thousands of pixels tall over a small target: only what lies in the target is rendered,
 // so a damaged metafile's text of many such glyphs in one place draws at once, and right.
-TEST(DibDeviceContext, HugeGlyphsRenderOnlyWhatShows) {
-    Tsurface s(64, 48);
+// Draws count H's of a font in one place, their baseline through (x, y).
+bool drawHs(Tsurface& s, int32_t height, int32_t escapement, int32_t x, int32_t y, size_t count) {
     TdibDeviceContext dc(s.dib);
     LogFont f;
-    f.height = -3000;
+    f.height = height;
+    f.escapement = escapement;
     f.faceName = u"Liberation Sans";
     dc.selectFont(f);
     dc.setBkMode(bkTransparent);
     dc.setTextAlign(textAlignBaseline);
-    // The left stem of an H whose baseline lies far below the target covers all of it.
-    const std::u16string text(400, u'H');
+    const std::u16string text(count, u'H');
     const std::vector<int32_t> advances(text.size(), 0);
-    ASSERT_TRUE(dc.extTextOut(-300, 1000, 0, nullptr, text.data(), int32_t(text.size()), advances.data()));
+    return dc.extTextOut(x, y, 0, nullptr, text.data(), int32_t(text.size()), advances.data());
+}
+
+TEST(DibDeviceContext, HugeGlyphsRenderOnlyWhatShows) {
+    Tsurface s(64, 48);
+    // The left stem of an H whose baseline lies far below the target covers all of it.
+    ASSERT_TRUE(drawHs(s, -3000, 0, -300, 1000, 400));
     for (Tcolor32 p : s.pixels) ASSERT_EQ(p, 0xFF000000u);
 }
 
@@ -216,36 +227,18 @@ TEST(DibDeviceContext, GlyphsBeyondTheLargestFontSizeDrawFromTheirOutlines) {
         {30, 13, 90, true},  // turned upright: the left stem lies across the target
     };
     for (const Tcase& c : cases) {
-        EXPECT_TRUE(testing::runsWithinLimits(
-            {5, size_t(1) << 30, 30},
-            [&] {
-                Tsurface s(64, 48);
-                TdibDeviceContext dc(s.dib);
-                LogFont f;
-                f.height = -em;
-                f.escapement = int32_t(c.rotate * 10);
-                f.faceName = u"Liberation Sans";
-                dc.selectFont(f);
-                dc.setBkMode(bkTransparent);
-                dc.setTextAlign(textAlignBaseline);
-                const std::u16string text(50, u'H');
-                const std::vector<int32_t> advances(text.size(), 0);
-                if (!dc.extTextOut(int32_t(int64_t(c.x) * em / 100), int32_t(int64_t(c.y) * em / 100), 0, nullptr,
-                                   text.data(), int32_t(text.size()), advances.data()))
-                    return false;
-                const Tcolor32 expected = c.covered ? 0xFF000000u : 0xFFFFFFFFu;
-                for (Tcolor32 p : s.pixels)
-                    if (p != expected) return false;
-                return true;
-            }))
+        const auto drawsAsExpected = [&] {
+            Tsurface s(64, 48);
+            const int32_t x = int32_t(int64_t(c.x) * em / 100), y = int32_t(int64_t(c.y) * em / 100);
+            if (!drawHs(s, -em, int32_t(c.rotate * 10), x, y, 50)) return false;
+            const Tcolor32 expected = c.covered ? 0xFF000000u : 0xFFFFFFFFu;
+            for (Tcolor32 p : s.pixels)
+                if (p != expected) return false;
+            return true;
+        };
+        EXPECT_TRUE(testing::runsWithinLimits({5, size_t(1) << 30, 30}, drawsAsExpected))
             << c.x << ", " << c.y << ", " << c.rotate;
     }
-}
-
-// The bytes of a metafile of the canvas tests.
-std::vector<uint8_t> metafileBytes(const char* name) {
-    std::ifstream in(std::string(TREVIX_TEST_DATA) + "/../canvas/metafiles/" + name, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
 }
 
 // The recorded scene with its font's height set: the font record lies at byte 344, its height at
