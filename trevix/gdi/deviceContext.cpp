@@ -235,6 +235,51 @@ private:
     int64_t budget_ = 200000;
 };
 
+// The runs of segments of polylines that can touch reach: a segment wholly beyond it (its
+// bounding box outside) is left out and the line goes on as a new open piece after it. The ends
+// and joins that this makes lie at points outside reach, farther from what shows than a stroke
+// reaches, so a line that runs far past the picture costs only what shows of it.
+void cutToReach(const TcoPointMatrix& lines, const std::vector<bool>& closed, const TRect& reach, TcoPointMatrix& out,
+                std::vector<bool>& outClosed) {
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const TcoPointArray& p = lines[k];
+        const size_t n = p.size();
+        const bool isClosed = k < closed.size() && closed[k];
+        const size_t segments = n < 2 ? 0 : isClosed ? n : n - 1;
+        auto within = [&](size_t i) {
+            const TcoP &a = p[i], &b = p[(i + 1) % n];
+            return !(std::max(a.x, b.x) < reach.Left || std::min(a.x, b.x) > reach.Right ||
+                     std::max(a.y, b.y) < reach.Top || std::min(a.y, b.y) > reach.Bottom);
+        };
+        size_t first = segments;  // the first segment beyond reach
+        for (size_t i = 0; i < segments && first == segments; ++i)
+            if (!within(i)) first = i;
+        if (first == segments) {
+            out.push_back(p);
+            outClosed.push_back(isClosed);
+            continue;
+        }
+        // A closed line is walked from the segment after one beyond reach, so no run wraps round.
+        const size_t start = isClosed ? first + 1 : 0;
+        TcoPointArray run;
+        for (size_t s = 0; s < segments; ++s) {
+            const size_t i = (start + s) % n;
+            if (within(i)) {
+                if (run.empty()) run.push_back(p[i]);
+                run.push_back(p[(i + 1) % n]);
+            } else if (!run.empty()) {
+                out.push_back(std::move(run));
+                outClosed.push_back(false);
+                run = {};
+            }
+        }
+        if (!run.empty()) {
+            out.push_back(std::move(run));
+            outClosed.push_back(false);
+        }
+    }
+}
+
 // Splits polylines into the dashes of a pattern (lengths in device pixels times unit); reach,
 // when given, is the device rectangle beyond which nothing of the stroke can show.
 void dashPolylines(const TcoPointMatrix& lines, const std::vector<bool>& closed, const DashPattern& pattern,
@@ -1086,19 +1131,22 @@ void DeviceContext::drawDevicePath(const std::vector<TcoPointArray>& device, con
     double unit = 1;
     const DashPattern pattern =
         dashPatternOf(state_.pen, pen.width, unitScale(logicalToDeviceMap()), userLengths, unit);
+    // What the stroke can touch: the clip box grown by the farthest a square end (half the pen's
+    // diagonal) or a miter (the miter limit in half widths) reaches beyond a segment's end, and
+    // a little for smoothing.
+    TRect box;
+    const bool bounded = clipBox(box);
+    const double grow = pen.width * (pen.join == penJoinMiter ? std::max(pen.miterLimit / 2, 0.75) : 0.75) + 2;
+    const TRect reach{clampToInt(box.Left - grow), clampToInt(box.Top - grow), clampToInt(box.Right + grow),
+                      clampToInt(box.Bottom + grow)};
+    TcoPointMatrix pieces;
+    std::vector<bool> pieceFlags;
     if (pattern.count > 0 && !endsCloseGaps(pattern, unit, pen)) {
-        // What the stroke can touch: the clip box grown by the farthest a square end (half the
-        // pen's diagonal) or a miter (the miter limit in half widths) reaches beyond a dash's
-        // end, and a little for smoothing.
-        TRect box;
-        const bool bounded = clipBox(box);
-        const double grow = pen.width * (pen.join == penJoinMiter ? std::max(pen.miterLimit / 2, 0.75) : 0.75) + 2;
-        const TRect reach{clampToInt(box.Left - grow), clampToInt(box.Top - grow), clampToInt(box.Right + grow),
-                          clampToInt(box.Bottom + grow)};
-        TcoPointMatrix dashes;
-        std::vector<bool> dashFlags;
-        dashPolylines(device, flags, pattern, unit, bounded ? &reach : nullptr, dashes, dashFlags);
-        strokeDevicePolylines(dashes, dashFlags, pen);
+        dashPolylines(device, flags, pattern, unit, bounded ? &reach : nullptr, pieces, pieceFlags);
+        strokeDevicePolylines(pieces, pieceFlags, pen);
+    } else if (bounded) {
+        cutToReach(device, flags, reach, pieces, pieceFlags);
+        strokeDevicePolylines(pieces, pieceFlags, pen);
     } else {
         strokeDevicePolylines(device, flags, pen);
     }

@@ -131,11 +131,13 @@ class TcountingDC : public TdibDeviceContext {
 public:
     using TdibDeviceContext::TdibDeviceContext;
     size_t strokes = 0;
+    size_t points = 0;
 
 protected:
     void strokeDevicePolylines(const TcoPointMatrix& lines, const std::vector<bool>& closed,
                                const DevicePen& pen) override {
         strokes += lines.size();
+        for (const TcoPointArray& line : lines) points += line.size();
         TdibDeviceContext::strokeDevicePolylines(lines, closed, pen);
     }
 };
@@ -155,13 +157,23 @@ TEST(DibDeviceContext, DashedLinesCostWhatShows) {
     EXPECT_EQ(near.at(20, 8), 0xFFFFFFFFu);  // in a gap
     EXPECT_LE(b.strokes, 5u);
 
-    // Square ends close the gaps of a wide pen's dashes: the line is one stroke, however long.
+    // Square ends close the gaps of a wide pen's dashes: the line is one stroke, however long; of
+    // a huge ellipse through the picture, only the run of its sides near the picture is stroked.
     Tsurface wide(64, 48);
     TcountingDC c(wide.dib);
     c.selectPen(Pen{penDashDotDot | penEndcapSquare, 400, 0xFF000000, false});
     c.selectBrush(stockNullBrush());
-    c.ellipse(-400000000, -300000000, 400000000, 300000000);
+    c.ellipse(-400000000, 24, 400000000, 600000024);
     EXPECT_EQ(c.strokes, 1u);
+    EXPECT_LE(c.points, 8u);
+    EXPECT_EQ(wide.at(32, 24), 0xFF000000u);
+    Tsurface solid(64, 48);
+    TcountingDC e(solid.dib);
+    e.selectPen(Pen{penSolid | penEndcapSquare, 400, 0xFF000000, false});
+    e.selectBrush(stockNullBrush());
+    e.ellipse(-400000000, 24, 400000000, 600000024);
+    EXPECT_LE(e.points, 8u);
+    EXPECT_EQ(solid.pixels, wide.pixels);
 
     // Thin dashes along a huge ellipse: only the part near the picture is dashed.
     Tsurface thin(64, 48);
