@@ -881,7 +881,9 @@ bool DeviceContext::extTextOut(int32_t x, int32_t y, uint32_t options, const TRe
     if (run.glyphs.empty()) return true;
     if ((options & textOutClipped) && rect) {
         // The clip rectangle for this output alone.
+        // With no room left to save the state, the text is not drawn rather than left unclipped.
         const int32_t saved = saveDC();
+        if (saved == 0) return true;
         intersectClipRect(rect->Left, rect->Top, rect->Right, rect->Bottom);
         drawDeviceGlyphs(run);
         restoreDC(saved);

@@ -29,6 +29,9 @@ constexpr uint32_t ropNop = 0x00AA0029;
 // The style of a hatched logical brush, as records store it.
 constexpr uint32_t bsHatched = 2;
 
+// Saved states of the context left for the brackets of the player and of the drawing it calls.
+constexpr int32_t reservedSaves = 16;
+
 LogFont readLogFont(const uint8_t* p) {
     LogFont f;
     f.height = readLeI32(p);
@@ -1572,7 +1575,9 @@ bool EmfPlayer::Impl::playState(const EmfRecord& r, bool& handled) {
             if (building) path.moveTo(device(f.i32(8), f.i32(12)));
             return true;
         case emr::saveDC:
-            dc.saveDC();
+            // The context keeps a bounded number of states; the metafile's saves stop short of the
+            // bound, so that the player's and the context's own brackets still find room.
+            if (dc.saveDepth() >= DeviceContext::maxSaveDepth - reservedSaves || dc.saveDC() == 0) return false;
             stack.push_back(st);
             return true;
         case emr::restoreDC: {

@@ -11,6 +11,7 @@
 #include "trevix/gdi/enhMetafile.h"
 #include "trevix/canvas/dibDeviceContext.h"
 #include "dibSurface.h"
+#include "emfBuilder.h"
 #include "resourceLimits.h"
 
 namespace trevix {
@@ -279,8 +280,9 @@ TEST(DibDeviceContext, MetafileTextInAHugeFontPlaysAtOnce) {
 // Saves without restores keep at most a bounded stack, whatever their number; restoring still
 // works from the deepest state kept.
 TEST(DeviceContext, SavedStatesAreBounded) {
-    class TdepthDC : public DeviceContext {
+    class TdepthDC : public TdibDeviceContext {
     public:
+        using TdibDeviceContext::TdibDeviceContext;
         int32_t deepest = 0;
         int32_t saveDC() override {
             const int32_t depth = DeviceContext::saveDC();
@@ -288,7 +290,8 @@ TEST(DeviceContext, SavedStatesAreBounded) {
             return depth;
         }
     };
-    TdepthDC dc;
+    Tsurface small(4, 4);
+    TdepthDC dc(small.dib);
     for (int32_t i = 0; i < DeviceContext::maxSaveDepth; ++i) ASSERT_EQ(dc.saveDC(), i + 1);
     dc.setTextColor(0xFF123456);
     EXPECT_EQ(dc.saveDC(), 0);
@@ -298,24 +301,18 @@ TEST(DeviceContext, SavedStatesAreBounded) {
     EXPECT_TRUE(dc.restoreDC(1));
     EXPECT_EQ(dc.saveDepth(), 0);
 
-    // A metafile of a million saves (8 MB) after the scene.
-    std::vector<uint8_t> bytes = metafileBytes("scene.emf");
-    const size_t eof = 784, saves = 1000000;
-    std::vector<uint8_t> records(saves * 8);
-    for (size_t i = 0; i < saves; ++i) {
-        const uint32_t rec[2] = {emr::saveDC, 8};
-        std::memcpy(records.data() + i * 8, rec, 8);
-    }
-    bytes.insert(bytes.begin() + eof, records.begin(), records.end());
-    const uint32_t total = uint32_t(bytes.size()), count = uint32_t(17 + saves);
-    std::memcpy(bytes.data() + 48, &total, 4);
-    std::memcpy(bytes.data() + 52, &count, 4);
-    auto emf = EnhMetafile::fromBits(bytes.data(), bytes.size());
+    // A metafile of a million saves (8 MB), then a rectangle: the saves stop short of the bound,
+    // leaving room for the drawing's own, and the rectangle is drawn.
+    testing::TemfBuilder b(64, 48);
+    for (int i = 0; i < 1000000; ++i) b.add(emr::saveDC);
+    b.add(emr::rectangle, {10, 10, 50, 40});
+    const auto emf = b.build();
     ASSERT_TRUE(emf);
-    TdepthDC player;
     EXPECT_TRUE(testing::runsWithinLimits({10, size_t(1) << 30, 60}, [&] {
+        Tsurface s(64, 48);
+        TdepthDC player(s.dib);
         playEnhMetafile(player, *emf, TRect{0, 0, 63, 47});
-        return player.deepest <= DeviceContext::maxSaveDepth && player.saveDepth() == 0;
+        return player.deepest < DeviceContext::maxSaveDepth && player.saveDepth() == 0 && s.at(10, 25) != 0xFFFFFFFFu;
     }));
 }
 
