@@ -160,20 +160,17 @@ TEST(DibDeviceContext, DashedLinesCostWhatShows) {
 
     // Square ends close the gaps of a wide pen's dashes: the line is one stroke, however long; of
     // a huge ellipse through the picture, only the run of its sides near the picture is stroked.
-    Tsurface wide(64, 48);
-    TcountingDC c(wide.dib);
+    Tsurface wide(64, 48), solid(64, 48);
+    TcountingDC c(wide.dib), e(solid.dib);
     c.selectPen(Pen{penDashDotDot | penEndcapSquare, 400, 0xFF000000, false});
-    c.selectBrush(stockNullBrush());
-    c.ellipse(-400000000, 24, 400000000, 600000024);
-    EXPECT_EQ(c.strokes, 1u);
-    EXPECT_LE(c.points, 8u);
-    EXPECT_EQ(wide.at(32, 24), 0xFF000000u);
-    Tsurface solid(64, 48);
-    TcountingDC e(solid.dib);
     e.selectPen(Pen{penSolid | penEndcapSquare, 400, 0xFF000000, false});
-    e.selectBrush(stockNullBrush());
-    e.ellipse(-400000000, 24, 400000000, 600000024);
-    EXPECT_LE(e.points, 8u);
+    for (TcountingDC* dc : {&c, &e}) {
+        dc->selectBrush(stockNullBrush());
+        dc->ellipse(-400000000, 24, 400000000, 600000024);
+        EXPECT_EQ(dc->strokes, 1u);
+        EXPECT_LE(dc->points, 8u);
+    }
+    EXPECT_EQ(wide.at(32, 24), 0xFF000000u);
     EXPECT_EQ(solid.pixels, wide.pixels);
 
     // Thin dashes along a huge ellipse: only the part near the picture is dashed.
