@@ -582,6 +582,16 @@ public:
     virtual void showNoteState();
     virtual void takeFocus(TSL& sl);
 
+    // ---- keyboard focus (vxObjFocusKeys.cpp)
+    // The object that the arrow direction (0 left, 1 right, 2 up, 3 down) gives the focus to:
+    // a sticky neighbour on that side, else the nearest object that way; nil for none.
+    virtual T2obj* focusNeighbour(int32_t direction);
+    // The tree and the insertion point that Ctrl+Up (438) and Ctrl+Down (440) go to; false for
+    // none.
+    virtual bool arrowTarget(int16_t key, T2obj*& tree, T2obj*& point);
+    // A colour picked while sub-items of a tree are selected; nothing for plain objects.
+    virtual void applyBackgroundColor(Tcolor32 color);
+
     // ---- common object commands (vxObjCommands.cpp)
     // The commands that every object has; ids outside the table are ignored.
     virtual void doCommonCmd();
@@ -762,6 +772,12 @@ public:
     void onMode285();
     void onMode680();
     void onMode681();
+
+    // ---- keyboard focus (not virtual)
+    // The neighbour of an arrow key (37 left, 38 up, 39 right, 40 down); nil for other keys.
+    T2obj* keyNeighbour(int16_t key);
+    // The target takes the signal and the focus; nothing for nil.
+    void handFocusTo(T2obj* target);
 
     // ---- commands (not virtual)
     int32_t commandId() const;

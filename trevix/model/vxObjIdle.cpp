@@ -221,7 +221,9 @@ void T2obj::arrowIdle() {
         if (TCSystem* cs = foc(); cs && cs->layers) cs->layers->changed = 1;
         return;
     }
+    T2obj* next = keyNeighbour(key);
     toIdle();
+    handFocusTo(next);
 }
 
 void T2obj::showMenuAtObject() { showMenu(); }

@@ -8,6 +8,7 @@
 #include "trevix/foundation/vxObjs.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxFocus.h"
 #include "trevix/model/vxFrameBasic.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
@@ -445,7 +446,8 @@ void TosTree::layoutSubs() {
     if (!isExpanded()) return;
     TsubLayoutRecord record;
     record.placeholder = isPlaceholder();
-    record.gapUnit = 0.6 * TvxSysBase::unitsPerMm;
+    Tfocus* settingsDoc = u_nextCFoc();
+    record.gapUnit = (settingsDoc && settingsDoc->treeSpacingMode == 1 ? 1.0 : 0.6) * TvxSysBase::unitsPerMm;
     double previousGap = firstSubGap(record);
     const double x = subsLeft();
     setBottom(ownContentRect().bottom - ownInset());
@@ -530,10 +532,19 @@ void TosTree::layoutSubs() {
         bottomGap = 0;
     }
     if (last && bottomGap > 0) growTo(right(), last->bottom() - bottomGap);
-    // Placeholders among the sub-items are as wide as this box.
+    stretchPlaceholders(right(), 0);
+}
+
+void TosTree::stretchPlaceholders(double r, int32_t depth) {
+    // Placeholders among the sub-items are as wide as this box, at any depth.
+    if (depth > 1000) return;
     for (int32_t i = 0; i < subCount(); ++i) {
         auto* st = dynamic_cast<TosTree*>(sub(i));
-        if (st && !st->isExpanded() && st->isPlaceholder()) st->setRight(right());
+        if (!st) continue;
+        if (st->isExpanded())
+            st->stretchPlaceholders(r, depth + 1);
+        else if (st->isPlaceholder())
+            st->setRight(r);
     }
 }
 

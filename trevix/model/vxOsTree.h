@@ -13,7 +13,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "trevix/model/vx2obj.h"
 
@@ -23,6 +25,8 @@ class TframeBasic;
 class TfaceStyle;
 class TpenStyle;
 class TfillStyle;
+class TvxCanvas;
+class TcurvePath;
 
 namespace hdr {
 inline constexpr int frameShape = 14;
@@ -40,6 +44,22 @@ inline constexpr int32_t versionFrameFillBit71 = 34;
 
 // The first of the four tree line colours, which tree lines of kind 1 take when they are read.
 Tcolor32 firstTreeLineColor();
+
+// The four tree line colours L0 to L3: the tree background colours of the settings, darkened
+// by the tree contrast.
+Tcolor32 treeLineColor(int32_t level);
+// The colours of the tree decoration dialog's palette (1 to 31; any other index the grey).
+Tcolor32 decorPaletteColor(int32_t index);
+
+// Makers of the kinds that a tree creates as new sub-objects. Each kind registers its maker when
+// it is installed; a tree leaves out a kind whose maker is missing.
+struct TsubObjectMakers {
+    std::function<std::unique_ptr<T2obj>()> table;  // "Table", 2 columns, 2 rows
+    std::function<std::unique_ptr<T2obj>()> panel;  // "Panel"
+    std::function<std::unique_ptr<T2obj>(uint8_t kind)> kest;
+    std::function<std::unique_ptr<T2obj>(uint8_t kind)> chart;
+};
+TsubObjectMakers& subObjectMakers();
 
 class TosTree : public T2obj {
 public:
@@ -102,6 +122,8 @@ public:
     virtual uint8_t backgroundFillMode();
     virtual bool suppressesBackground();
     virtual void readStylePart(TvxFile& f);
+    // A new sub-object takes the fill of its tree's sub-item area for its own face.
+    virtual void takeFaceFill(const TfillStyle& fill);
 
     // ---- sub-items (not virtual)
     T2obj* sub(int32_t i) const;
@@ -133,9 +155,101 @@ public:
     TcoRect innerRect();
     // Lays out the sub-items below the own content (nothing unless expanded).
     void layoutSubs();
+    // Collapsed placeholder sub-items, at any depth, reach to the right edge r.
+    void stretchPlaceholders(double r, int32_t depth);
     // The frame's paddings for a content size are put around the content: the parts and the
     // dependants move right and down by the left and top paddings, the box takes the size.
     void fitFrameToContent(double h, double w);
+
+    // ---- tree operations (vxTreeOps.cpp)
+    void enterTree(T2obj* tree, int32_t index) override;
+    void leaveTree() override;
+    T2obj* focusNeighbour(int32_t direction) override;
+    // No panel and no connected object among the object and its descendants.
+    bool canCollapse();
+    void expandCmd();
+    // Collapses when it can, else tells why.
+    void collapseCmd();
+    // A click on the expand knob.
+    void toggleExpanded();
+    // Pastes the clipboard objects as sub-items: appended for index -1, else from index on in
+    // clipboard order. The answer: the last object pasted (index -1) or the first.
+    T2obj* pasteAsSubs(int32_t index);
+    T2obj* newSubItem(int32_t index, bool edit);
+    T2obj* newSubTable(int32_t index, bool edit);
+    T2obj* newSubPanel(int32_t index, bool edit);
+    T2obj* newSubKest(uint8_t kind, int32_t index, bool edit);
+    T2obj* newSubChart(uint8_t kind, int32_t index, bool edit);
+    // The last sub-item whose vertical middle lies above y, while y lies above the bottom.
+    T2obj* subAtHeight(double y);
+    // The insertion line below the point (nil: above the first sub-item), mode 340.
+    void enterInsertPosition(T2obj* point);
+    void onInsertPositionSignal();
+
+    // ---- appearance (vxTreeLook.cpp)
+    void resolveStyle();
+    // An inherited style becomes the object's own.
+    void freezeStyle();
+    // An own style that equals what the object would inherit becomes inherited again.
+    void normaliseStyle();
+    void setStyle(uint8_t mode, const TpenStyle* pen, const TfillStyle* fill);
+    void setStylePen(uint8_t mode, Tcolor32 color, double width);
+    void setBackgroundColor(Tcolor32 color);
+    void setLines(uint8_t kind, double width);
+    void setDecoration(uint8_t kind, double width);
+    void setDecorColorIndex(int32_t index, int32_t& effect);
+    double decorHeight() const;
+    double decorExtraWidth() const;
+    bool decorEffectValid() const { return static_cast<uint16_t>(decorPenEffect) <= 1; }
+    // The decoration pen as it is drawn, with its effect applied.
+    void applyDecorEffect();
+    // The decoration outline of the background box (closed only for kind 1).
+    std::unique_ptr<TcurvePath> decorPath();
+    // The side flags of the tree lines: bit 1 left, 2 top, 8 bottom.
+    uint8_t linesSideFlags() const;
+    TcoRect linesRect(const TcoRect& box, double width);
+    TcoRect backgroundRect(bool askCell);
+    TcoRect backgroundBox(double penWidth);
+    bool backgroundHidden(bool asked);
+    void drawBackground(TvxCanvas& canvas);
+    // Backgrounds, boxes, lines and decorations of the whole tree (from a free, expanded object).
+    void drawTreeLook(TvxCanvas& canvas);
+    void drawTreeLines(TvxCanvas& canvas, double nextTop, double bottomLimit);
+    void drawDecoration(TvxCanvas& canvas);
+    bool showsCollapsed();
+    TcoRect knobRect();
+    void drawKnob(TvxCanvas& canvas);
+    bool hitKnob(TSL& sl);
+    // The colour of tree lines for an object whose resolved fill is white: they cycle with depth.
+    Tcolor32 lineColorFrom(Tcolor32 c) const;
+
+    // ---- selection and dragging of sub-items (vxTreeSelect.cpp)
+    bool subSelected(int32_t i) const;
+    // The selected sub-items in index order.
+    std::vector<T2obj*> selectedSubs() const;
+    void selectPair(int32_t a, int32_t b);
+    void selectRange(int32_t a, int32_t b, bool fresh);
+    void moveAnchor(int32_t i);
+    void toggleAtAnchor(bool shiftSpace);
+    void enterSelectionMode();
+    void dropSelection();
+    // Every selected sub-item leaves the tree and enters target in order: at the end with
+    // atEnd, else right after point (first without one).
+    void moveSelectedSubs(TosTree& target, T2obj* point, bool atEnd);
+    // The drops: into a tree (after point, or at the end with atEnd), out of the tree into a new
+    // holder item at pos.
+    void dropIntoTree(TosTree& target, T2obj* point, bool atEnd);
+    void dropLeaveTree(const TcoP& pos);
+    void dropIntoPanel(T2obj& panel, const TcoP& pos);
+    void dropIntoCell(T2obj& table, int32_t row, int32_t col);
+    void copySelectedSubs();
+    // Cut (copy) or delete the selected sub-items; false when one refuses deletion.
+    bool removeSelectedSubs(bool copy);
+
+    // ---- commands (vxTreeCommands.cpp)
+    void doCommonCmd() override;
+    void handleIdleSignal() override;
+    void onTreeModeSignal();
 
     // ---- fields, in their order
     std::unique_ptr<TLids> subLids;
@@ -160,6 +274,9 @@ public:
     bool noBackground = false;
     uint8_t subListMode = 0;
     TcoRect insertLineRect;
+    T2obj* insertPoint = nullptr;  // the sub-item below which the insertion line lies; not owned
+    std::unique_ptr<TselSubsInfo> subSel;
+    std::vector<uint8_t> subFlags;  // the selected flag of each sub-item while subSel lives
 
 protected:
     void initTreePart();

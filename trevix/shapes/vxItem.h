@@ -88,6 +88,8 @@ public:
     std::string u_get_vxoActionName() override { return "onItemEvent"; }
     // The layout driver: runs while the box is marked for re-layout.
     void recalc() override;
+    // A new sub-item takes its tree's background as its face fill (vxItemTree.cpp).
+    void takeFaceFill(const TfillStyle& fill) override;
     void initBox() override;
     void readBox(TvxFile& f) override;
     void writeBox(TvxFile& f) override;

@@ -1,5 +1,6 @@
 // Items with their dependants through the object clipboard, into another doc and back through
 // the doc history.
+#include "docHistoryHost.h"
 #include "shapesTestSupport.h"
 
 #include "trevix/canvas/vxSignal.h"
@@ -19,38 +20,6 @@ namespace trevix::testing {
 
 namespace {
 
-// The history's doc and window: the one doc under test, saved and recorded when a step opens.
-class TdocHistoryHost : public ThistoryHost {
-public:
-    TObject view;
-    Tfocus* doc = nullptr;
-    std::string recordedBytes;  // the doc's file as the last step recorded it
-
-    TObject* currentView() override { return &view; }
-    void recordState(TObject*, TtimeJump& step) override {
-        if (!doc) return;
-        doc->save();
-        step.docFileName = doc->fileName();
-        step.shownDocId = doc->id;
-        recordedBytes = readBytes(doc->filePath().empty() ? "" : vx->resolveDocPath(doc->filePath()));
-    }
-    void markShownChanged(TObject*, bool) override {
-        if (doc) doc->markChanged();
-    }
-};
-
-Tbitem* newItem(TCSystem& cs, const std::u16string& text, double left, double top) {
-    auto item = Tbitem::createRichText();
-    textOf(*item).text = text;
-    setTextSize(*item, 600, 300);
-    item->left = left;
-    item->top = top;
-    Tbitem* raw = item.release();
-    cs.addObject(raw);
-    raw->recalc();
-    return raw;
-}
-
 // The bytes of an object with its Lids, and those it keeps of others, taken back to the
 // objects they were copied from: a copy then writes as its original did.
 std::string bytesAsOriginal(T2obj& copy, T2obj& original, TCSystem& target) {
@@ -65,29 +34,8 @@ std::string bytesAsOriginal(T2obj& copy, T2obj& original, TCSystem& target) {
 
 }  // namespace
 
-class TitemClipboard : public TshapesHome {
+class TitemClipboard : public ThistoryShapesHome {
 protected:
-    TdocHistoryHost host;
-
-    void SetUp() override {
-        TshapesHome::SetUp();
-        startTvx();
-        vx->history->host = &host;
-    }
-    void TearDown() override {
-        if (vx && vx->history) vx->history->host = nullptr;
-        TshapesHome::TearDown();
-    }
-    Tfocus* newLibraryDoc(const std::string& id) {
-        auto doc = std::make_unique<Tfocus>();
-        doc->id = id;
-        doc->initNew(nullptr, {});
-        Tfocus* raw = doc.get();
-        library().adoptDoc(std::move(doc));
-        raw->materializeFile();
-        return raw;
-    }
-    std::string fileBytes(Tfocus& doc) { return readBytes(vx->resolveDocPath(doc.filePath())); }
     TprocessClipboard& desktop() { return static_cast<TprocessClipboard&>(*vx->desktopClipboard()); }
 };
 

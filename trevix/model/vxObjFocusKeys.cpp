@@ -1,0 +1,112 @@
+// T2obj: handing the keyboard focus on. The arrow keys move the focus to a neighbour: a sticky
+// neighbour on that side first, else the nearest object of the doc in that direction, measured
+// between box corners.
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/model/vx2obj.h"
+#include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxLayers.h"
+
+#include "trevix/core/vxAdConns.h"
+
+#include <cmath>
+
+namespace trevix {
+
+namespace {
+
+constexpr int16_t modeGroupOpen = 230;
+
+double cornerGap(double x1, double y1, double x2, double y2) { return std::hypot(x1 - x2, y1 - y2); }
+
+// The last sticky entry of the list on the side (0 left, 1 right).
+T2obj* stickyOnSide(const T2obj& obj, const TadConns* list, int32_t side) {
+    if (!list) return nullptr;
+    T2obj* found = nullptr;
+    for (int32_t i = 0; i < list->count(); ++i) {
+        const TadConn* c = list->item(i);
+        if (c && c->detached == side)
+            if (T2obj* o = obj.objByLid(c->target)) found = o;
+    }
+    return found;
+}
+
+}  // namespace
+
+T2obj* T2obj::focusNeighbour(int32_t direction) {
+    if (direction < 0 || direction > 3) return nullptr;
+    if (direction <= 1) {
+        const TadConns* list = stickies && stickies->count() > 0 ? stickies.get() : nullptr;
+        const T2obj* owner = this;
+        if (!list) {
+            T2obj* root = treeRoot();
+            if (root && root != this && root->stickies && root->stickies->count() > 0) {
+                list = root->stickies.get();
+                owner = root;
+            }
+        }
+        if (T2obj* s = stickyOnSide(*owner, list, direction)) return s;
+    }
+    TCSystem* cs = foc();
+    if (!cs || !cs->layers) return nullptr;
+    double best = std::hypot(cs->extentWidth, cs->extentHeight);
+    T2obj* answer = nullptr;
+    for (int32_t i = 0; i < cs->layers->count(); ++i) {
+        T2obj* c = cs->layers->obj(i);
+        if (!c || c == this || !c->visibleInTree()) continue;
+        if (T2obj* g = c->group(); g && g->mode != modeGroupOpen) continue;
+        double d = best;
+        switch (direction) {
+            case 0:
+                if (c->left < left) d = cornerGap(c->left, c->top, left, top);
+                break;
+            case 1:
+                if (c->left > left) d = cornerGap(c->left, c->top, left, top);
+                break;
+            case 2:
+                if (c->top - top > 0.8 * c->height) d = cornerGap(c->left, c->bottom(), left, top);
+                break;
+            default:
+                if (bottom() - c->bottom() > 0.8 * c->height) d = cornerGap(c->left, c->top, left, bottom());
+                break;
+        }
+        if (d < best) {
+            best = d;
+            answer = c;
+        }
+    }
+    return answer;
+}
+
+bool T2obj::arrowTarget(int16_t key, T2obj*& tree, T2obj*& point) {
+    tree = point = nullptr;
+    if (key == 438 || key == 440) {
+        if (!inTree()) return false;
+        tree = treeParent();
+        point = key == 438 ? prevSibling() : this;
+        return tree != nullptr;
+    }
+    if (inActiveCell())
+        if (T2obj* table = cellGrid()) return table->arrowTarget(key, tree, point);
+    return false;
+}
+
+void T2obj::applyBackgroundColor(Tcolor32) {}
+
+T2obj* T2obj::keyNeighbour(int16_t key) {
+    switch (key) {
+        case 37: return focusNeighbour(0);
+        case 39: return focusNeighbour(1);
+        case 38: return focusNeighbour(2);
+        case 40: return focusNeighbour(3);
+        default: return nullptr;
+    }
+}
+
+void T2obj::handFocusTo(T2obj* target) {
+    if (!target || !signal) return;
+    TSL& sl = *signal;
+    if (target != this) toIdle();
+    target->takeFocus(sl);
+}
+
+}  // namespace trevix

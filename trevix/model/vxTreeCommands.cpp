@@ -1,0 +1,218 @@
+// TosTree: the popup commands and keys that every structured object has beyond those of all
+// objects: pasting and inserting sub-objects, collapsing and expanding, the selection of
+// sub-items, and the keys of the idle mode that start a selection or an insertion line.
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxLayers.h"
+#include "trevix/model/vxOsTree.h"
+#include "trevix/model/vxTreeSupport.h"
+
+namespace trevix {
+
+using namespace tree;
+
+namespace {
+
+constexpr int32_t statusCut = 401;
+constexpr int16_t modeInsertPosition = 340;
+constexpr int16_t modeKnobClicked = 474;
+constexpr int16_t modeSelection = 530;
+constexpr int16_t modeSelectionPress = 536;
+
+bool keyDown(const TSL& s) { return s.keyEvent == 1; }
+bool keyUp(const TSL& s) { return s.keyEvent == 2; }
+
+}  // namespace
+
+void TosTree::doCommonCmd() {
+    const int32_t id = commandId();
+    // The index right after the insertion point; 0 without one.
+    const int32_t afterPoint = insertPoint && insertPoint->treeParent() == this ? insertPoint->indexInTree() + 1 : 0;
+    const bool refusesNew = readOnly() || !canAddSubs();
+    const bool refusesInsert = readOnly() || !acceptsSubs();
+    auto newSub = [&](bool insert, const std::string& caption, const std::function<T2obj*(int32_t)>& make) {
+        if (insert ? refusesInsert : refusesNew) return backToIdleDisplay();
+        openTreeStep(caption);
+        if (!make(insert ? afterPoint : -1)) backToIdleDisplay();
+    };
+    switch (id) {
+        case 129:
+            if (!refusesNew) pasteAsSubs(-1);
+            showNoteState();
+            clearStatusId(statusCut);
+            return;
+        case 130: {
+            if (refusesInsert) return backToIdleDisplay();
+            T2obj* pasted = pasteAsSubs(afterPoint);
+            if (isExpanded() && pasted && signal) {
+                TSL* sl = signal;
+                toIdle();
+                pasted->takeFocus(*sl);
+            } else {
+                showNoteState();
+            }
+            clearStatusId(statusCut);
+            return;
+        }
+        case 131: return newSub(false, "New Sub-Item", [&](int32_t i) { return newSubItem(i, true); });
+        case 132: return newSub(true, withArg("Insert %s", "New Item"), [&](int32_t i) { return newSubItem(i, true); });
+        case 133: expandCmd(); return showNoteState();
+        case 134: collapseCmd(); return showNoteState();
+        case 524: return newSub(false, "New Sub-Table", [&](int32_t i) { return newSubTable(i, true); });
+        case 525:
+            return newSub(true, withArg("Insert %s", "New Table"), [&](int32_t i) { return newSubTable(i, true); });
+        case 539:
+            if (!removeSelectedSubs(true)) enterSelectionMode();
+            return;
+        case 540: copySelectedSubs(); return enterSelectionMode();
+        case 541:
+            if (!removeSelectedSubs(false)) enterSelectionMode();
+            return;
+        case 548: return newSub(false, "New Sub-Panel", [&](int32_t i) { return newSubPanel(i, true); });
+        case 549:
+            return newSub(true, withArg("Insert %s", "New Panel"), [&](int32_t i) { return newSubPanel(i, true); });
+        default: break;
+    }
+    if (id >= 685 && id <= 690) {
+        const auto kind = static_cast<uint8_t>(id - 685);
+        return newSub(false, "New Sub-Kest", [&](int32_t i) { return newSubKest(kind, i, true); });
+    }
+    if (id >= 693 && id <= 698) {
+        const auto kind = static_cast<uint8_t>(id - 693);
+        return newSub(true, withArg("Insert %s", "New Kest"), [&](int32_t i) { return newSubKest(kind, i, true); });
+    }
+    if (id >= 800 && id <= 808) {
+        const auto kind = static_cast<uint8_t>(id - 800);
+        return newSub(false, "New Sub-Chart", [&](int32_t i) { return newSubChart(kind, i, true); });
+    }
+    if (id >= 820 && id <= 828) {
+        const auto kind = static_cast<uint8_t>(id - 820);
+        return newSub(true, withArg("Insert %s", "New Chart"), [&](int32_t i) { return newSubChart(kind, i, true); });
+    }
+    T2obj::doCommonCmd();
+}
+
+void TosTree::handleIdleSignal() {
+    if (!signal) return;
+    TSL& s = *signal;
+    const bool shift = s.isShiftDown();
+    const bool ctrl = s.isCtrlDown();
+    // A Shift or Ctrl press on a sibling selects sub-items of the tree.
+    if (s.pointerAction == TSL::paLeftDown && shift != ctrl) {
+        const TsiblingPair pair = siblingPair(dynamic_cast<T2obj*>(s.hitObject));
+        TosTree* parent = asTree(pair.parent);
+        if (pair.siblings && parent) {
+            const int32_t a = pair.first->indexInTree();
+            const int32_t b = pair.second->indexInTree();
+            if (shift)
+                parent->selectRange(a, b, true);
+            else
+                parent->selectPair(a, b);
+            toIdle();
+            parent->signal = &s;
+            s.setTarget(parent);
+            parent->resetMarks();
+            parent->setMode(modeSelectionPress);
+            return;
+        }
+    }
+    const int16_t key = s.keyCode;
+    if (shift && s.isArrowKey() && keyDown(s)) return moveFocusInStructure();
+    if (s.isCtrlArrowKey() && keyDown(s)) {
+        T2obj* tree = nullptr;
+        T2obj* point = nullptr;
+        if (key == 440 && isExpanded()) {
+            tree = this;
+        } else if (!arrowTarget(key, tree, point)) {
+            if (canStartTree()) {
+                if (key == 438) return enterMode680();
+                if (key == 440) return enterMode681();
+            }
+            return;
+        }
+        if (TosTree* t = asTree(tree)) {
+            toIdle();
+            t->enterInsertPosition(point);
+            t->signal = &s;
+            s.setTarget(t);
+        }
+        return;
+    }
+    if (key == 45 && keyDown(s)) {
+        s.subKind = 131;
+        return doCommonCmd();
+    }
+    if (key == 86 && keyUp(s)) {
+        s.subKind = 129;
+        return doCommonCmd();
+    }
+    if (key == 413 && keyDown(s)) return newSiblingItemCmd(true);
+    T2obj::handleIdleSignal();
+}
+
+void TosTree::onTreeModeSignal() {
+    if (!signal) return;
+    TSL& s = *signal;
+    switch (mode) {
+        case modeInsertPosition: return onInsertPositionSignal();
+        case modeKnobClicked:
+            if (s.pointerAction != TSL::paMove) backToIdleDisplay();
+            return;
+        case modeSelectionPress:
+            if (s.pointerAction == TSL::paLeftUp) enterSelectionMode();
+            return;
+        case modeSelection: break;
+        default: return;
+    }
+    const int16_t key = s.keyCode;
+    if (s.kind == 5 && !readOnly()) {
+        markTreeDocChanged();
+        for (T2obj* o : selectedSubs()) o->applyBackgroundColor(s.color);
+        if (TCSystem* cs = foc(); cs && cs->layers) cs->layers->changed = 1;
+        return;
+    }
+    if ((key == 67 || key == 467) && keyUp(s)) {
+        s.subKind = 540;
+        return doCommonCmd();
+    }
+    if ((key == 88 || key == 488) && keyUp(s)) {
+        s.subKind = 539;
+        return doCommonCmd();
+    }
+    if (key == 46 && keyDown(s)) {
+        s.subKind = 541;
+        return doCommonCmd();
+    }
+    if (s.isShiftDown() && s.isArrowKey() && keyDown(s) && subSel) {
+        int32_t last = subSel->last;
+        switch (key) {
+            case 37: last = 0; break;
+            case 38: last = std::max(0, last - 1); break;
+            case 39: last = subCount() - 1; break;
+            default: last = std::min(subCount() - 1, last + 1); break;
+        }
+        subSel->anchor = -1;
+        selectRange(subSel->first, last, false);
+        if (subSel->first == subSel->last) {
+            T2obj* only = sub(subSel->last);
+            toIdle();
+            if (only) only->takeFocus(s);
+        }
+        return;
+    }
+    if (s.isShiftDown() && s.isSpace() && keyUp(s)) return toggleAtAnchor(true);
+    if ((key == 438 || key == 440) && keyDown(s) && subSel) {
+        const int32_t at = subSel->anchor >= 0 ? subSel->anchor : subSel->last;
+        return moveAnchor(key == 438 ? at - 1 : at + 1);
+    }
+    if (key == 432 && keyUp(s)) return toggleAtAnchor(false);
+    if (s.isCtrlUp() && s.isArrowKey() && keyDown(s) && subSel) {
+        T2obj* target = sub(subSel->anchor >= 0 ? subSel->anchor : subSel->last);
+        toIdle();
+        if (target) target->takeFocus(s);
+    }
+}
+
+}  // namespace trevix

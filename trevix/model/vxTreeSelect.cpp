@@ -1,0 +1,276 @@
+// TosTree: a selection of its direct sub-items and what can be done with it: copying, cutting
+// and deleting, and moving the selected sub-items (in their order) into another place of the
+// tree, into another tree, into a panel, into a table cell, or out onto the canvas in a new
+// holder item.
+#include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxDesktopClipboard.h"
+#include "trevix/core/vxHistory.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxClipSystem.h"
+#include "trevix/model/vxLayers.h"
+#include "trevix/model/vxOsTree.h"
+#include "trevix/model/vxPaste.h"
+#include "trevix/model/vxTreeSupport.h"
+
+#include <algorithm>
+
+namespace trevix {
+
+using namespace tree;
+
+namespace {
+
+constexpr int16_t modeSelection = 530;
+constexpr uint8_t markSelection = 44;
+
+// The selected flags of the sub-items, kept beside the record while it lives.
+std::vector<uint8_t>& flagsOf(TosTree& t, std::vector<uint8_t>& store) {
+    store.resize(static_cast<size_t>(t.subCount()), 0);
+    return store;
+}
+
+}  // namespace
+
+bool TosTree::subSelected(int32_t i) const {
+    if (!subSel || i < 0 || i >= subCount()) return false;
+    const int32_t lo = std::min(subSel->first, subSel->last);
+    const int32_t hi = std::max(subSel->first, subSel->last);
+    return i >= lo && i <= hi && static_cast<size_t>(i) < subFlags.size() && subFlags[static_cast<size_t>(i)] != 0;
+}
+
+std::vector<T2obj*> TosTree::selectedSubs() const {
+    std::vector<T2obj*> out;
+    for (int32_t i = 0; i < subCount(); ++i)
+        if (subSelected(i))
+            if (T2obj* s = sub(i)) out.push_back(s);
+    return out;
+}
+
+void TosTree::selectPair(int32_t a, int32_t b) {
+    if (!hasSubs()) return;
+    a = std::clamp(a, 0, subCount() - 1);
+    b = std::clamp(b, 0, subCount() - 1);
+    subSel = std::make_unique<TselSubsInfo>();
+    subFlags.assign(static_cast<size_t>(subCount()), 0);
+    subSel->first = a;
+    subSel->last = b;
+    subFlags[static_cast<size_t>(a)] = subFlags[static_cast<size_t>(b)] = 1;
+}
+
+void TosTree::selectRange(int32_t a, int32_t b, bool fresh) {
+    if (!hasSubs()) return;
+    a = std::clamp(a, 0, subCount() - 1);
+    b = std::clamp(b, 0, subCount() - 1);
+    std::vector<uint8_t>& flags = flagsOf(*this, subFlags);
+    auto setFlags = [&](int32_t from, int32_t to, uint8_t value) {
+        for (int32_t i = std::min(from, to); i <= std::max(from, to); ++i) flags[static_cast<size_t>(i)] = value;
+    };
+    if (fresh || !subSel) {
+        subSel = std::make_unique<TselSubsInfo>();
+        std::fill(flags.begin(), flags.end(), 0);
+        setFlags(a, b, 1);
+    } else {
+        const int32_t oldFirst = subSel->first;
+        const int32_t oldLast = subSel->last;
+        const bool sameDirection = (b >= a) == (oldLast >= oldFirst) && a == oldFirst;
+        if (sameDirection) {
+            const bool up = b >= a;
+            const bool extends = up ? b > oldLast : b < oldLast;
+            if (extends)
+                setFlags(up ? oldLast + 1 : oldLast - 1, b, subSel->flags);
+            else if (b != oldLast)
+                setFlags(up ? b + 1 : b - 1, oldLast, 0);
+        } else {
+            std::fill(flags.begin(), flags.end(), 0);
+            setFlags(a, b, 1);
+        }
+    }
+    subSel->first = a;
+    subSel->last = b;
+    if (subSel->anchor >= 0 && (subSel->anchor < std::min(a, b) || subSel->anchor > std::max(a, b)))
+        subSel->anchor = -1;
+}
+
+void TosTree::moveAnchor(int32_t i) {
+    if (i < 0 || i >= subCount()) return;
+    if (!subSel) selectRange(i, i, true);
+    subSel->anchor = i;
+    const int32_t lo = std::min(subSel->first, subSel->last);
+    const int32_t hi = std::max(subSel->first, subSel->last);
+    const bool up = subSel->last >= subSel->first;
+    if (i >= lo && i <= hi) {
+        int32_t newLo = i, newHi = i;
+        for (int32_t k = lo; k <= hi; ++k)
+            if (subSelected(k)) {
+                newLo = std::min(newLo, k);
+                newHi = std::max(newHi, k);
+            }
+        subSel->first = up ? newLo : newHi;
+        subSel->last = up ? newHi : newLo;
+    } else {
+        const bool firstBetween =
+            subSel->first >= std::min(subSel->last, i) && subSel->first <= std::max(subSel->last, i);
+        if (firstBetween)
+            subSel->first = i;
+        else
+            subSel->last = i;
+    }
+}
+
+void TosTree::toggleAtAnchor(bool shiftSpace) {
+    if (!subSel) return;
+    if (shiftSpace && subSel->first == subSel->last) return;
+    const int32_t at = subSel->anchor >= 0 ? subSel->anchor : subSel->last;
+    if (at < 0 || at >= subCount()) return;
+    std::vector<uint8_t>& flags = flagsOf(*this, subFlags);
+    flags[static_cast<size_t>(at)] = flags[static_cast<size_t>(at)] ? 0 : 1;
+    if (shiftSpace) subSel->flags = flags[static_cast<size_t>(at)];
+}
+
+void TosTree::enterSelectionMode() {
+    resetMarks();
+    setMark(markSelection, true);
+    setMode(modeSelection);
+}
+
+void TosTree::dropSelection() {
+    subSel.reset();
+    subFlags.clear();
+}
+
+// ---- moving the selected sub-items -----------------------------------------------------------------
+
+void TosTree::moveSelectedSubs(TosTree& target, T2obj* point, bool atEnd) {
+    const std::vector<T2obj*> moving = selectedSubs();
+    if (moving.empty()) return;
+    freezeLayers();
+    try {
+        for (T2obj* s : moving) s->leaveTree();
+        // The index counts after the selected sub-items have left, so that a point below them in
+        // the same tree keeps its meaning.
+        const int32_t index = atEnd ? -1 : (point && point->treeParent() == &target ? point->indexInTree() + 1 : 0);
+        if (index < 0)
+            for (T2obj* s : moving) s->enterTree(&target, -1);
+        else
+            for (auto it = moving.rbegin(); it != moving.rend(); ++it) (*it)->enterTree(&target, index);
+    } catch (...) {
+        thawLayers();
+        throw;
+    }
+    thawLayers();
+    dropSelection();
+    update();
+    if (&target != this) target.update();
+}
+
+namespace {
+
+// The selected sub-items go into a new holder item, which then takes the focus.
+T2obj* intoNewHolder(TosTree& tree, const std::function<void(T2obj&)>& place) {
+    TCSystem* cs = tree.foc();
+    T2obj* holder = cs ? cs->newHolderItem() : nullptr;
+    auto* holderTree = asTree(holder);
+    if (!holderTree) return nullptr;
+    place(*holder);
+    tree.moveSelectedSubs(*holderTree, nullptr, true);
+    holder->updateStickies();
+    TSL* sl = tree.signal;
+    tree.toIdle();
+    if (sl) holder->takeFocus(*sl);
+    return holder;
+}
+
+}  // namespace
+
+void TosTree::dropIntoTree(TosTree& target, T2obj* point, bool atEnd) {
+    openTreeStep(withArg(&target == this ? "Move %s in Tree" : "Move %s into Tree", "Objects"));
+    const std::vector<T2obj*> moving = selectedSubs();
+    moveSelectedSubs(target, point, atEnd);
+    target.resetMarks();
+    TSL* sl = signal;
+    toIdle();
+    if (!sl) return;
+    T2obj* focus = !moving.empty() && (!atEnd || target.isExpanded()) ? moving.front() : this;
+    focus->takeFocus(*sl);
+}
+
+void TosTree::dropLeaveTree(const TcoP& pos) {
+    openTreeStep(withArgs("%s leave %s", "Objects", "Tree"));
+    const TcoP at = pos;
+    intoNewHolder(*this, [&](T2obj& holder) { holder.moveToInHolder(at); });
+}
+
+void TosTree::dropIntoPanel(T2obj& panel, const TcoP& pos) {
+    openTreeStep(withArg("Move %s into Panel", "Objects"));
+    intoNewHolder(*this, [&](T2obj& holder) { holder.moveIntoPanel(&panel, pos); });
+    panel.resetMarks();
+}
+
+void TosTree::dropIntoCell(T2obj& table, int32_t row, int32_t col) {
+    openTreeStep(withArg("Move %s into Cell", "Objects"));
+    intoNewHolder(*this, [&](T2obj& holder) { holder.putIntoCellCmd(&table, row, col); });
+    table.resetMarks();
+}
+
+// ---- copy, cut and delete --------------------------------------------------------------------------
+
+namespace {
+
+// The selected sub-items with all their descendants (hidden ones too), each once.
+std::unique_ptr<Tobjs> selectionWithDependants(TosTree& tree) {
+    auto list = std::make_unique<Tobjs>();
+    for (T2obj* s : tree.selectedSubs()) {
+        std::unique_ptr<Tobjs> part = s->collectWithDependants();
+        for (int32_t i = 0; i < part->count(); ++i)
+            if (!list->contains(part->getItem(i))) list->add(part->getItem(i));
+    }
+    return list;
+}
+
+}  // namespace
+
+void TosTree::copySelectedSubs() {
+    TvxCB* cb = vx ? vx->clipboard.get() : nullptr;
+    TclipSystem* clip = clipSystem();
+    TCSystem* cs = foc();
+    if (!cb || !clip || !cs || !cs->lidTable || selectedSubs().empty()) return;
+    std::unique_ptr<Tobjs> list = selectionWithDependants(*this);
+    cb->beginPut();
+    clip->pasteObjectsAt(*list, *cs->lidTable, undefinedPastePoint());
+    cb->kind = 4;
+    cb->offerFormat(cfUnicodeText);
+    cb->offerFormat(cb->cfRtf);
+    cb->offerFormat(cb->cfHtml);
+    cb->endPut();
+}
+
+bool TosTree::removeSelectedSubs(bool copy) {
+    const std::vector<T2obj*> gone = selectedSubs();
+    if (gone.empty()) return false;
+    for (T2obj* s : gone)
+        if (!s->canDelete(false)) return false;
+    Tobjs recorded;
+    for (T2obj* s : gone) recorded.add(s);
+    const std::string caption = withArg(copy ? "Cut %s" : "Delete %s", "Sub-Objects");
+    if (vx && vx->history) vx->history->historyDeleteObjects(recorded, caption);
+    if (copy) copySelectedSubs();
+    dropSelection();
+    freezeLayers();
+    try {
+        for (T2obj* s : gone) {
+            s->leaveHolders();
+            s->deleteSelected();
+        }
+    } catch (...) {
+        thawLayers();
+        throw;
+    }
+    thawLayers();
+    update();
+    showNoteState();
+    return true;
+}
+
+}  // namespace trevix
