@@ -242,6 +242,10 @@ public:
     void dropLeaveTree(const TcoP& pos);
     void dropIntoPanel(T2obj& panel, const TcoP& pos);
     void dropIntoCell(T2obj& table, int32_t row, int32_t col);
+    // The box around the selected sub-items.
+    TcoRect selectionRect() const;
+    // The press on the selection (536), the drag (537) and the drag over a target (532 to 535).
+    void onSubDragSignal();
     void copySelectedSubs();
     // Cut (copy) or delete the selected sub-items; false when one refuses deletion.
     bool removeSelectedSubs(bool copy);

@@ -160,11 +160,10 @@ void TosTree::onTreeModeSignal() {
         case modeKnobClicked:
             if (s.pointerAction != TSL::paMove) backToIdleDisplay();
             return;
-        case modeSelectionPress:
-            if (s.pointerAction == TSL::paLeftUp) enterSelectionMode();
-            return;
         case modeSelection: break;
-        default: return;
+        default:
+            if (mode >= 531 && mode <= 538) onSubDragSignal();
+            return;
     }
     const int16_t key = s.keyCode;
     if (s.kind == 5 && !readOnly()) {
@@ -212,6 +211,31 @@ void TosTree::onTreeModeSignal() {
         T2obj* target = sub(subSel->anchor >= 0 ? subSel->anchor : subSel->last);
         toIdle();
         if (target) target->takeFocus(s);
+        return;
+    }
+    if (s.pointerAction != TSL::paLeftDown || !subSel) return;
+    // A press on a direct sub-item (an object in a table's current cell stands for its table).
+    auto* hit = dynamic_cast<T2obj*>(s.hitObject);
+    if (hit && hit->inActiveCell()) hit = hit->cellGrid();
+    const bool onSub = hit && isDirectSub(hit);
+    if (s.isShiftDown() && onSub) {
+        selectRange(subSel->first, hit->indexInTree(), false);
+        if (subSel->first == subSel->last) {
+            toIdle();
+            hit->takeFocus(s);
+        }
+        return;
+    }
+    if (s.isCtrlDown() && onSub) {
+        moveAnchor(hit->indexInTree());
+        return toggleAtAnchor(false);
+    }
+    const TcoRect r = selectionRect();
+    if (s.isCtrlUp() && r.valid && s.world.x >= r.left && s.world.x <= r.right && s.world.y <= r.top &&
+        s.world.y >= r.bottom) {
+        resetMarks();
+        pressCount = 0;
+        setMode(modeSelectionPress);
     }
 }
 

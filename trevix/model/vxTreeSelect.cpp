@@ -6,6 +6,8 @@
 #include "trevix/core/vxDesktopClipboard.h"
 #include "trevix/core/vxHistory.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vx2AT.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxClipSystem.h"
@@ -15,6 +17,7 @@
 #include "trevix/model/vxTreeSupport.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace trevix {
 
@@ -23,7 +26,22 @@ using namespace tree;
 namespace {
 
 constexpr int16_t modeSelection = 530;
+constexpr int16_t modeDropNowhere = 532;
+constexpr int16_t modeOverTree = 533;
+constexpr int16_t modeOverRow = 534;
+constexpr int16_t modeOverPanel = 535;
+constexpr int16_t modeSelectionPress = 536;
+constexpr int16_t modeDragging = 537;
 constexpr uint8_t markSelection = 44;
+constexpr uint8_t markGhost = 46;
+constexpr uint8_t markMoveFrame = 45;
+constexpr uint8_t markTreeTarget = 12;
+constexpr uint8_t markRowTarget = 11;
+constexpr uint8_t markPanelTarget = 23;
+constexpr int32_t hitSubRow = 96;
+constexpr int32_t hitPanel = 98;
+
+bool isTreeHit(int32_t code) { return code == 95 || code == 120 || code == 124 || code == 236 || code == 520; }
 
 // The selected flags of the sub-items, kept beside the record while it lives.
 std::vector<uint8_t>& flagsOf(TosTree& t, std::vector<uint8_t>& store) {
@@ -212,6 +230,149 @@ void TosTree::dropIntoCell(T2obj& table, int32_t row, int32_t col) {
     openTreeStep(withArg("Move %s into Cell", "Objects"));
     intoNewHolder(*this, [&](T2obj& holder) { holder.putIntoCellCmd(&table, row, col); });
     table.resetMarks();
+}
+
+// ---- dragging the selected sub-items --------------------------------------------------------------
+
+TcoRect TosTree::selectionRect() const {
+    TcoRect r;
+    for (T2obj* s : selectedSubs()) {
+        const TcoRect b = s->boundsRect();
+        if (!r.valid) {
+            r = b;
+            continue;
+        }
+        r.left = std::min(r.left, b.left);
+        r.top = std::max(r.top, b.top);
+        r.right = std::max(r.right, b.right);
+        r.bottom = std::min(r.bottom, b.bottom);
+    }
+    return r;
+}
+
+namespace {
+
+void flagMovingConnectors(TosTree& tree, bool on) {
+    TCSystem* cs = tree.foc();
+    if (!cs || !cs->layers) return;
+    for (int32_t i = 0; i < cs->layers->count(); ++i)
+        if (T2obj* o = cs->layers->obj(i); o->isConnector()) o->moving = on;
+}
+
+// The target forgotten, its mark off, back to the selection.
+void backToSelection(TosTree& tree) {
+    for (T2obj* target : {tree.dropTree, tree.dropPanel})
+        if (target && target != &tree) target->resetMarks();
+    tree.dropTree = tree.dropTreeSub = tree.dropPanel = nullptr;
+    flagMovingConnectors(tree, false);
+    tree.enterSelectionMode();
+}
+
+}  // namespace
+
+void TosTree::onSubDragSignal() {
+    if (!signal) return;
+    TSL& s = *signal;
+    const bool moved = s.pointerAction == TSL::paMove;
+    const bool released = s.pointerAction == TSL::paLeftUp;
+    auto moveGhost = [&] {
+        if (!ghost) return;
+        ghost->at->reset();
+        ghost->at->translate(s.localDelta.x, s.localDelta.y);
+        setMark(markGhost, true);
+        setMark(markMoveFrame, false);
+        afterDragStep();
+    };
+    if (mode == modeSelectionPress) {
+        if (released) return enterSelectionMode();
+        if (!moved) return;
+        const std::vector<T2obj*> chosen = selectedSubs();
+        if (chosen.empty() || std::any_of(chosen.begin(), chosen.end(), [](T2obj* o) { return !o->canMove(false); }))
+            return enterSelectionMode();
+        // The range is tightened to what is selected.
+        const int32_t lo = chosen.front()->indexInTree();
+        const int32_t hi = chosen.back()->indexInTree();
+        const bool up = subSel->last >= subSel->first;
+        subSel->first = up ? lo : hi;
+        subSel->last = up ? hi : lo;
+        if (subSel->anchor >= 0 && (subSel->anchor < lo || subSel->anchor > hi)) subSel->anchor = -1;
+        if (++pressCount <= 1) return;
+        resetMarks();
+        const TcoRect r = selectionRect();
+        ghostFrom({{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}}, true);
+        flagMovingConnectors(*this, true);
+        setMode(modeDragging);
+        moveGhost();
+        pressCount = 0;
+        return;
+    }
+    const std::vector<T2obj*> chosen = selectedSubs();
+    if (chosen.empty()) return backToSelection(*this);
+    T2obj* first = chosen.front();
+    const bool escape = s.keyCode == 27 && s.keyEvent == 1;
+    const TcoRect r = selectionRect();
+    const TcoP d = dragDelta();
+    const TcoP dropAt{r.left + d.x, r.top + d.y};
+    if (mode != modeDragging) {
+        // Over a target: a release drops there, a move checks the target again.
+        if (escape && mode != modeOverPanel) return backToSelection(*this);
+        if (released) {
+            T2obj* tree = dropTree;
+            T2obj* point = dropTreeSub;
+            T2obj* panel = dropPanel;
+            const int16_t was = mode;
+            dropTree = dropTreeSub = dropPanel = nullptr;
+            flagMovingConnectors(*this, false);
+            if (was == modeOverTree && asTree(tree)) return dropIntoTree(*asTree(tree), nullptr, true);
+            if (was == modeOverRow && asTree(tree)) return dropIntoTree(*asTree(tree), point, false);
+            if (was == modeOverPanel && panel) return dropIntoPanel(*panel, dropAt);
+            return enterSelectionMode();
+        }
+        if (!moved && mode != modeOverPanel) return;
+        for (T2obj* target : {dropTree, dropPanel})
+            if (target && target != this) target->resetMarks();
+        setMode(modeDragging);
+    }
+    if (escape) return backToSelection(*this);
+    auto* hitTree = asTree(dynamic_cast<T2obj*>(s.hitObject));
+    if (moved && hitTree && isTreeHit(s.hitCode)) {
+        T2obj* last = chosen.back();
+        if (hitTree->lastSub() == last) return setMode(modeDropNowhere);
+        if (first->canJoinTree(hitTree, hitTree->lastSub())) {
+            moveGhost();
+            dropTree = hitTree;
+            hitTree->setMark(markTreeTarget, true);
+            return setMode(modeOverTree);
+        }
+        return moveGhost();
+    }
+    if (moved && hitTree && s.hitCode == hitSubRow) {
+        T2obj* point = hitTree->subAtHeight(s.world.y);
+        if (hitTree == this && (!first->canJoinTree(this, point) || (point && subSelected(point->indexInTree()))))
+            return setMode(modeDropNowhere);
+        if (first->canJoinTree(hitTree, point)) {
+            moveGhost();
+            dropTree = hitTree;
+            dropTreeSub = point;
+            hitTree->insertPoint = point;
+            hitTree->setMark(markRowTarget, true);
+            return setMode(modeOverRow);
+        }
+        return moveGhost();
+    }
+    if (moved && s.hitCode == hitPanel)
+        if (auto* panel = dynamic_cast<T2obj*>(s.hitObject); panel && first->canJoinPanel(panel)) {
+            moveGhost();
+            dropPanel = panel;
+            panel->setMark(markPanelTarget, true);
+            return setMode(modeOverPanel);
+        }
+    if (moved) return moveGhost();
+    if (released) {
+        if (std::fabs(d.x) + std::fabs(d.y) < TvxSysBase::stdLen3) return backToSelection(*this);
+        flagMovingConnectors(*this, false);
+        dropLeaveTree(dropAt);
+    }
 }
 
 // ---- copy, cut and delete --------------------------------------------------------------------------

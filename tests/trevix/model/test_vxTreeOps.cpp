@@ -378,6 +378,80 @@ TEST_F(TtreeOps, SelectionsExtendShrinkAndMoveInOrder) {
     EXPECT_EQ(captions().back(), "Move Objects in Tree");
 }
 
+// The drag of a selection: a Ctrl+click on a sibling selects two sub-items, a press on the
+// selection and two moves start the drag; over another tree (hit 95) a release appends them, over
+// a sub-item row (hit 96) it puts them after that row; a release less than 1 mm from the start
+// keeps everything as it was.
+TEST_F(TtreeOps, DraggingTheSelectionDropsWhereThePointerIs) {
+    Tfocus doc;
+    TtestNode* t = under(doc, nullptr, 0, 0);
+    std::vector<TtestNode*> s;
+    for (int i = 0; i < 4; ++i) s.push_back(under(doc, t));
+    TtestNode* other = under(doc, nullptr, 8000, 0);
+    TtestNode* o1 = under(doc, other);
+    TtestNode* o2 = under(doc, other);
+    t->boxChanged = other->boxChanged = 1;
+    t->recalc();
+    other->recalc();
+    auto signalTo = [&](TosTree& to, uint8_t action, T2obj* hit, int32_t code, TcoP delta, TcoP world = {}) {
+        sl.pointerAction = action;
+        sl.hitObject = hit;
+        sl.hitCode = code;
+        sl.localDelta = delta;
+        sl.world = world;
+        sl.keyCode = TSL::noKey;
+        to.signal = &sl;
+        to.onTreeModeSignal();
+    };
+    auto selectOneAndThree = [&] {
+        s[1]->signal = &sl;
+        sl.pointerAction = TSL::paLeftDown;
+        sl.shiftState = TSL::ssCtrl;
+        sl.hitObject = s[3];
+        s[1]->handleIdleSignal();
+        sl.shiftState = 0;
+        EXPECT_EQ(sl.target, t);
+        EXPECT_EQ(t->mode, 536);
+        signalTo(*t, TSL::paLeftUp, nullptr, TSL::noHit, {});
+        EXPECT_EQ(t->mode, 530);
+        const TcoRect r = t->selectionRect();
+        signalTo(*t, TSL::paLeftDown, s[1], 95, {}, {r.left + 10, r.top - 10});
+        EXPECT_EQ(t->mode, 536);
+        signalTo(*t, TSL::paMove, nullptr, TSL::noHit, {50, 0});
+        signalTo(*t, TSL::paMove, nullptr, TSL::noHit, {100, 0});
+        EXPECT_EQ(t->mode, 537);
+    };
+
+    selectOneAndThree();
+    signalTo(*t, TSL::paMove, nullptr, TSL::noHit, {60, -20});
+    signalTo(*t, TSL::paLeftUp, nullptr, TSL::noHit, {60, -20});
+    EXPECT_EQ(t->mode, 530);
+    EXPECT_EQ(t->selectedSubs(), (std::vector<T2obj*>{s[1], s[3]}));
+
+    signalTo(*t, TSL::paLeftDown, s[1], 95, {}, {t->selectionRect().left + 10, t->selectionRect().top - 10});
+    signalTo(*t, TSL::paMove, nullptr, TSL::noHit, {50, 0});
+    signalTo(*t, TSL::paMove, nullptr, TSL::noHit, {100, 0});
+    const double belowFirstRow = o1->top - o1->height / 2 - 10;
+    signalTo(*t, TSL::paMove, other, 96, {8000, -200}, {8700, belowFirstRow});
+    EXPECT_EQ(t->mode, 534);
+    EXPECT_EQ(t->dropTreeSub, o1);
+    signalTo(*t, TSL::paLeftUp, other, 96, {8000, -200}, {8700, belowFirstRow});
+    EXPECT_EQ(subsOf(*other), (std::vector<T2obj*>{o1, s[1], s[3], o2}));
+    EXPECT_EQ(captions().back(), "Move Objects into Tree");
+
+    // Back into the first tree, at its end, through its own hit (95).
+    other->selectPair(1, 2);
+    const TcoRect r = other->selectionRect();
+    signalTo(*other, TSL::paLeftDown, s[1], 95, {}, {r.left + 10, r.top - 10});
+    other->setMode(536);
+    signalTo(*other, TSL::paMove, nullptr, TSL::noHit, {-50, 0});
+    signalTo(*other, TSL::paMove, nullptr, TSL::noHit, {-100, 0});
+    signalTo(*other, TSL::paMove, t, 95, {-8000, 0});
+    EXPECT_EQ(other->mode, 533);
+    signalTo(*other, TSL::paLeftUp, t, 95, {-8000, 0});
+    EXPECT_EQ(subsOf(*t), (std::vector<T2obj*>{s[0], s[2], s[1], s[3]}));
+}
+
 // Cut and delete of selected sub-items: refused as a whole when one is protected; a cut leaves
 // the sub-items with their descendants on the clipboard and takes them out of the doc.
 TEST_F(TtreeOps, SelectedSubItemsAreCutOrDeletedWithTheirDescendants) {
