@@ -591,6 +591,10 @@ public:
     virtual bool arrowTarget(int16_t key, T2obj*& tree, T2obj*& point);
     // A colour picked while sub-items of a tree are selected; nothing for plain objects.
     virtual void applyBackgroundColor(Tcolor32 color);
+    // The object has a link and its doc shows link handles.
+    virtual bool showsLinkHandle();
+    // A kind may refuse clicks on the outer part of the handle band.
+    virtual bool handleBandClickable();
 
     // ---- common object commands (vxObjCommands.cpp)
     // The commands that every object has; ids outside the table are ignored.
@@ -776,8 +780,10 @@ public:
     // ---- keyboard focus (not virtual)
     // The neighbour of an arrow key (37 left, 38 up, 39 right, 40 down); nil for other keys.
     T2obj* keyNeighbour(int16_t key);
-    // The target takes the signal and the focus; nothing for nil.
+    // The target takes the signal and the focus and is scrolled into view; nothing for nil.
     void handFocusTo(T2obj* target);
+    // The pointer lies on the link handle band right of the object: hit code 520.
+    bool hitHandleArea(TSL& sl);
 
     // ---- commands (not virtual)
     int32_t commandId() const;

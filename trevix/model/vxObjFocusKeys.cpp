@@ -7,7 +7,13 @@
 #include "trevix/model/vxLayers.h"
 
 #include "trevix/core/vxAdConns.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/model/vxDocWindows.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxObjParts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace trevix {
@@ -15,6 +21,9 @@ namespace trevix {
 namespace {
 
 constexpr int16_t modeGroupOpen = 230;
+constexpr int32_t hitHandleBand = 520;
+constexpr uint32_t flagIndicators = 0x1;
+constexpr uint32_t flagLinkHandles = 0x4;
 
 double cornerGap(double x1, double y1, double x2, double y2) { return std::hypot(x1 - x2, y1 - y2); }
 
@@ -107,6 +116,47 @@ void T2obj::handFocusTo(T2obj* target) {
     TSL& sl = *signal;
     if (target != this) toIdle();
     target->takeFocus(sl);
+    if (auto* view = dynamic_cast<TfocView*>(target->focView())) view->scrollIntoView(*target);
+}
+
+bool T2obj::showsLinkHandle() {
+    const bool shows = hasLink() && (docFlags() & flagLinkHandles);
+    if (!shows) handleBox.valid = false;
+    return shows;
+}
+
+bool T2obj::handleBandClickable() { return true; }
+
+bool T2obj::hitHandleArea(TSL& sl) {
+    if (!(docFlags() & flagIndicators) || !showsLinkHandle() || !handleBox.valid) return false;
+    const TcoRect h = handleBox;
+    double bandBottom = h.bottom - TvxSysBase::stdLen2;
+    const double bandTop = h.top + TvxSysBase::stdLen2;
+    if (top < h.top) bandBottom -= TvxSysBase::stdLen2;
+    double bandLeft = h.left - TvxSysBase::stdLen3;
+    double bandRight = h.right + TvxSysBase::stdLen3;
+    // A quantity without text beside the band leaves its own box to the quantity.
+    if (qVisible() && quantity->textEmpty() && quantity->top > bandBottom && quantity->bottom() < bandTop) {
+        const double qLeft = quantity->left;
+        const double qRight = quantity->right();
+        if (bandRight - qRight > TvxSysBase::stdLen3)
+            bandLeft = std::max(bandLeft, qRight);
+        else if (qLeft - bandLeft > TvxSysBase::stdLen3)
+            bandRight = std::min(bandRight, qLeft);
+    }
+    const TcoP p = sl.world;
+    bool hit = p.y > bandBottom && p.y < bandTop && p.x > bandLeft && p.x < bandRight;
+    if (!hit && p.x >= bandRight && p.y > bandBottom && p.y < bandTop && !partsFollowTransform() &&
+        handleBandClickable()) {
+        static constexpr double widths[] = {5, 10, 20, 30, 40};
+        const uint8_t level = vx ? vx->objectLinkArea : 0;
+        const double extra = level < 5 ? widths[level] * TvxSysBase::stdLen : 0;
+        T2obj* edgeOf = inTree() ? treeRoot() : this;
+        if (!edgeOf) edgeOf = this;
+        hit = p.x < std::min(bandRight + extra, edgeOf->right() - TvxSysBase::stdLen);
+    }
+    if (hit) sl.hitCode = hitHandleBand;
+    return hit;
 }
 
 }  // namespace trevix

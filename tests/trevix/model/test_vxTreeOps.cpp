@@ -13,6 +13,7 @@
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxHistory.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/core/vxViewCfg.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxCurvePath.h"
 
@@ -295,6 +296,46 @@ TEST_F(TtreeOps, FreeObjectsFindTheirNeighboursByCorners) {
     sl.keyEvent = 1;
     o->arrowIdle();
     EXPECT_EQ(sl.target, farRight);
+}
+
+// The link handle band right of a linked object: inside it, and beyond its right end by the
+// handle width setting (level 2: 20 x stdLen), but never past the tree root's right edge less
+// one stdLen.
+TEST_F(TtreeOps, TheLinkHandleBandReachesByTheHandleWidth) {
+    Tfocus doc;
+    doc.viewCfg->switches = 0x1 | 0x4;
+    TtestNode* root = under(doc, nullptr, 0, 0);
+    TtestNode* linked = under(doc, root);
+    root->contentW = 6000;
+    root->boxChanged = 1;
+    root->recalc();
+    linked->linkPart = std::make_unique<TtestLink>();
+    static_cast<TtestLink&>(*linked->linkPart).target = "ANOTHERDOC";
+    linked->handleBox = {1300, linked->top - 50, 1400, linked->top - 200, true};
+    vx->objectLinkArea = 2;
+    const double y = linked->top - 100;
+    const double bandRight = 1400 + TvxSysBase::stdLen3;
+    struct Case {
+        double x;
+        bool hit;
+    } cases[] = {{1200, true}, {bandRight - 1, true}, {bandRight + 999, true}, {bandRight + 1001, false}};
+    for (const Case& k : cases) {
+        sl.world = {k.x, y};
+        sl.hitCode = TSL::noHit;
+        EXPECT_EQ(linked->hitHandleArea(sl), k.hit) << k.x;
+        EXPECT_EQ(sl.hitCode, k.hit ? 520 : TSL::noHit);
+    }
+    root->contentW = 1600;
+    root->boxChanged = 1;
+    root->recalc();
+    linked->handleBox = {1300, linked->top - 50, 1400, linked->top - 200, true};
+    sl.world = {root->right() - TvxSysBase::stdLen - 1, y};
+    EXPECT_TRUE(linked->hitHandleArea(sl));
+    sl.world = {root->right() - TvxSysBase::stdLen + 1, y};
+    EXPECT_FALSE(linked->hitHandleArea(sl));
+    doc.viewCfg->switches = 0x1;
+    sl.world = {1350, y};
+    EXPECT_FALSE(linked->hitHandleArea(sl));
 }
 
 // The insertion line moves with Ctrl+Up and Ctrl+Down through the tree, into expanded sub-trees
