@@ -67,6 +67,9 @@ struct TobjectUi {
     // Opens the library picker over the view with a search text.
     std::function<void(TdocView* view, const std::u16string& search)> openLibraryPicker;
     // A new DKest made from an example (678: "Simple Sum").
+    // The tree-decoration dialog (Ctrl+E) and the list-marker dialog (Ctrl+M) of an object.
+    std::function<void(T2obj& obj)> treeDecorationDialog;
+    std::function<void(T2obj& obj)> listMarkerDialog;
     std::function<std::unique_ptr<TdkestAction>(int32_t example)> newDKest;
 };
 

@@ -51,15 +51,20 @@ Tcolor32 treeLineColor(int32_t level);
 // The colours of the tree decoration dialog's palette (1 to 31; any other index the grey).
 Tcolor32 decorPaletteColor(int32_t index);
 
-// Makers of the kinds that a tree creates as new sub-objects. Each kind registers its maker when
-// it is installed; a tree leaves out a kind whose maker is missing.
-struct TsubObjectMakers {
+// What trees need of the kinds built above the model: makers of the new sub-objects, and the
+// table that an object with its sub-items turns into. Each kind registers its part when it is
+// installed; a tree leaves out what is missing.
+struct TtreeKinds {
     std::function<std::unique_ptr<T2obj>()> table;  // "Table", 2 columns, 2 rows
     std::function<std::unique_ptr<T2obj>()> panel;  // "Panel"
     std::function<std::unique_ptr<T2obj>(uint8_t kind)> kest;
     std::function<std::unique_ptr<T2obj>(uint8_t kind)> chart;
+    // One row of n columns without caption; asSub gives cell (0, 0) the form of a cell that
+    // holds a sub-item.
+    std::function<std::unique_ptr<T2obj>(int32_t n, bool asSub)> plainTable;
+    std::function<int32_t(T2obj& table)> columnCount;
 };
-TsubObjectMakers& subObjectMakers();
+TtreeKinds& treeKinds();
 
 class TosTree : public T2obj {
 public:
@@ -180,6 +185,9 @@ public:
     T2obj* newSubPanel(int32_t index, bool edit);
     T2obj* newSubKest(uint8_t kind, int32_t index, bool edit);
     T2obj* newSubChart(uint8_t kind, int32_t index, bool edit);
+    // The object with its sub-items becomes cell (0, 0) of a new table of n columns that takes
+    // its place, its look and its sub-items.
+    T2obj* convertToTable(int32_t n);
     // The last sub-item whose vertical middle lies above y, while y lies above the bottom.
     T2obj* subAtHeight(double y);
     // The insertion line below the point (nil: above the first sub-item), mode 340.
@@ -252,6 +260,8 @@ public:
 
     // ---- commands (vxTreeCommands.cpp)
     void doCommonCmd() override;
+    // "Add Columns": the object becomes the first cell of a table of the chosen columns + 1.
+    void addColumnsCmd();
     void handleIdleSignal() override;
     void onTreeModeSignal();
 

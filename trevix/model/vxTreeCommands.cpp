@@ -6,6 +6,8 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxLayers.h"
+#include "trevix/model/vxModelServices.h"
+#include "trevix/model/vxObjUi.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/model/vxTreeSupport.h"
 
@@ -57,6 +59,7 @@ void TosTree::doCommonCmd() {
             return;
         }
         case 131: return newSub(false, "New Sub-Item", [&](int32_t i) { return newSubItem(i, true); });
+        case 522: return newSiblingItemCmd(true);
         case 132: return newSub(true, withArg("Insert %s", "New Item"), [&](int32_t i) { return newSubItem(i, true); });
         case 133: expandCmd(); return showNoteState();
         case 134: collapseCmd(); return showNoteState();
@@ -70,6 +73,7 @@ void TosTree::doCommonCmd() {
         case 541:
             if (!removeSelectedSubs(false)) enterSelectionMode();
             return;
+        case 643: return addColumnsCmd();
         case 548: return newSub(false, "New Sub-Panel", [&](int32_t i) { return newSubPanel(i, true); });
         case 549:
             return newSub(true, withArg("Insert %s", "New Panel"), [&](int32_t i) { return newSubPanel(i, true); });
@@ -92,6 +96,25 @@ void TosTree::doCommonCmd() {
         return newSub(true, withArg("Insert %s", "New Chart"), [&](int32_t i) { return newSubChart(kind, i, true); });
     }
     T2obj::doCommonCmd();
+}
+
+void TosTree::addColumnsCmd() {
+    if (readOnly() || !canBeCellContent()) return backToIdleDisplay();
+    if (isExpanded() && hasConnections()) {
+        showModelMessage("Function not implemented yet for tree with connectors.");
+        return backToIdleDisplay();
+    }
+    openTreeStep("Add Columns");
+    toIdle();
+    // The proposal follows the table next to the object: one column less than it has.
+    T2obj* neighbour = itemAbove();
+    if (!isTable(neighbour)) neighbour = itemBelow();
+    int32_t start = 2;
+    if (isTable(neighbour) && treeKinds().columnCount) start = std::max(1, treeKinds().columnCount(*neighbour) - 1);
+    int32_t n = start;
+    if (objectUi().chooseInteger) n = objectUi().chooseInteger("Add Columns", 1, 10, start);
+    if (n >= 1) convertToTable(n + 1);
+    backToIdleDisplay();
 }
 
 void TosTree::handleIdleSignal() {
@@ -140,15 +163,44 @@ void TosTree::handleIdleSignal() {
         }
         return;
     }
+    // Insert, V and Ctrl+Enter in the active cell of a table act on the table.
+    T2obj* actor = this;
+    if (inActiveCell())
+        if (T2obj* table = cellGrid(); table &&
+            ((key == 45 && keyDown(s)) || (key == 86 && keyUp(s)) || ((key == 413 || key == 477) && keyDown(s)))) {
+            toIdle();
+            table->signal = &s;
+            s.setTarget(table);
+            actor = table;
+        }
     if (key == 45 && keyDown(s)) {
         s.subKind = 131;
-        return doCommonCmd();
+        return actor->doCommonCmd();
     }
     if (key == 86 && keyUp(s)) {
         s.subKind = 129;
-        return doCommonCmd();
+        return actor->doCommonCmd();
     }
-    if (key == 413 && keyDown(s)) return newSiblingItemCmd(true);
+    if (key == 413 && keyDown(s)) return actor->newSiblingItemCmd(true);
+    if (key == 477 && keyDown(s)) {
+        if (actor != this) return actor->handleIdleSignal();
+        if (!readOnly()) {
+            enterMode174();
+            if (objectUi().listMarkerDialog) objectUi().listMarkerDialog(*this);
+            if (TCSystem* cs = foc(); cs && cs->layers) cs->layers->changed = 1;
+        }
+        return showNoteState();
+    }
+    if (key == 469 && keyDown(s)) {
+        TosTree* t = this;
+        if (inActiveCell()) t = asTree(cellGrid());
+        if (t && t->isExpanded() && !t->readOnly()) {
+            t->enterMode174();
+            openTreeStep("Tree decoration");
+            if (objectUi().treeDecorationDialog) objectUi().treeDecorationDialog(*t);
+        }
+        return showNoteState();
+    }
     T2obj::handleIdleSignal();
 }
 

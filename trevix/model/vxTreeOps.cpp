@@ -10,6 +10,7 @@
 #include "trevix/model/vxHolders.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxModelServices.h"
+#include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/model/vxTreeSupport.h"
 
@@ -50,9 +51,9 @@ void tree::markTreeDocChanged() {
     if (vx && vx->history) vx->history->markChanged();
 }
 
-TsubObjectMakers& subObjectMakers() {
-    static TsubObjectMakers makers;
-    return makers;
+TtreeKinds& treeKinds() {
+    static TtreeKinds kinds;
+    return kinds;
 }
 
 // ---- joining and leaving ---------------------------------------------------------------------------
@@ -179,29 +180,87 @@ T2obj* TosTree::newSubItem(int32_t index, bool edit) {
 }
 
 T2obj* TosTree::newSubTable(int32_t index, bool edit) {
-    if (!subObjectMakers().table) return nullptr;
-    T2obj* table = addNext(*this, subObjectMakers().table());
+    if (!treeKinds().table) return nullptr;
+    T2obj* table = addNext(*this, treeKinds().table());
     giveTreeFill(*this, table);
     return joinNew(*this, table, index, edit);
 }
 
 T2obj* TosTree::newSubPanel(int32_t index, bool edit) {
-    if (!subObjectMakers().panel) return nullptr;
-    return joinNew(*this, addNext(*this, subObjectMakers().panel()), index, edit);
+    if (!treeKinds().panel) return nullptr;
+    return joinNew(*this, addNext(*this, treeKinds().panel()), index, edit);
 }
 
 T2obj* TosTree::newSubKest(uint8_t kind, int32_t index, bool edit) {
-    if (!subObjectMakers().kest) return nullptr;
-    T2obj* kest = addNext(*this, subObjectMakers().kest(kind));
+    if (!treeKinds().kest) return nullptr;
+    T2obj* kest = addNext(*this, treeKinds().kest(kind));
     giveTreeFill(*this, kest);
     return joinNew(*this, kest, index, edit);
 }
 
 T2obj* TosTree::newSubChart(uint8_t kind, int32_t index, bool edit) {
-    if (!subObjectMakers().chart) return nullptr;
-    T2obj* chart = addNext(*this, subObjectMakers().chart(kind));
+    if (!treeKinds().chart) return nullptr;
+    T2obj* chart = addNext(*this, treeKinds().chart(kind));
     giveTreeFill(*this, chart);
     return joinNew(*this, chart, index, edit);
+}
+
+T2obj* TosTree::convertToTable(int32_t n) {
+    TCSystem* cs = foc();
+    if (n <= 0 || !cs || !treeKinds().plainTable) return nullptr;
+    T2obj* made = addNext(*this, treeKinds().plainTable(n, inTree()));
+    TosTree* table = asTree(made);
+    if (!table) return made;
+    freezeLayers();
+    try {
+        table->marker = std::move(marker);
+        table->markerFlag = markerFlag;
+        table->styleMode = styleMode;
+        ownFace->assignTo(*table->ownFace);
+        table->decorKind = decorKind;
+        table->decorPen = decorPen ? decorPen->clone() : nullptr;
+        table->decorPenEffect = decorPenEffect;
+        table->linesKind = linesKind;
+        table->linesPen = linesPen ? linesPen->clone() : nullptr;
+        table->expanded = expanded;
+        table->spareByte = spareByte;
+        table->indent = indent;
+        table->wideIndent = wideIndent;
+        table->gapAboveSubs = gapAboveSubs;
+        table->gapBelowSubs = gapBelowSubs;
+        while (T2obj* s = sub(0)) {
+            s->leaveTree();
+            s->enterTree(table, -1);
+        }
+        // The table takes the object's place.
+        if (T2obj* p = panel()) {
+            const TcoP at{left, top};
+            leavePanel();
+            table->putIntoPanel(p, at);
+        } else if (T2obj* grid = cellGrid()) {
+            const int32_t row = cellRow;
+            const int32_t col = cellCol;
+            leaveCell();
+            table->putIntoCell(grid, row, col);
+        } else if (T2obj* parent = treeParent()) {
+            const int32_t index = indexInTree();
+            T2obj::leaveTree();
+            table->enterTree(parent, index);
+        } else {
+            const TcoP at{left, top};
+            leaveHolders();
+            table->moveToInHolder(at);
+        }
+        putIntoCell(table, 0, 0);
+        table->positionLocked = positionLocked;
+        positionLocked = false;
+    } catch (...) {
+        thawLayers();
+        throw;
+    }
+    thawLayers();
+    table->changed();
+    return table;
 }
 
 // ---- walking the tree ------------------------------------------------------------------------------

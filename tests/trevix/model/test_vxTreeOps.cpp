@@ -16,6 +16,7 @@
 #include "trevix/core/vxViewCfg.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxCurvePath.h"
+#include "trevix/model/vxObjUi.h"
 
 namespace trevix::testing {
 
@@ -296,6 +297,61 @@ TEST_F(TtreeOps, FreeObjectsFindTheirNeighboursByCorners) {
     sl.keyEvent = 1;
     o->arrowIdle();
     EXPECT_EQ(sl.target, farRight);
+}
+
+// "Add Columns" on a sub-item at index 3: a table of the answer + 1 columns stands at index 3 of
+// the same parent, with the object in cell (0, 0) and the object's sub-items as its own. The
+// proposal is the column count of the table above less one, or 2 without a table.
+TEST_F(TtreeOps, AddColumnsTurnsASubItemIntoATableInItsPlace) {
+    std::vector<int32_t> made;
+    treeKinds().plainTable = [&](int32_t n, bool asSub) {
+        made.push_back(asSub ? n : -n);
+        return std::make_unique<TtestTable>();
+    };
+    treeKinds().columnCount = [](T2obj&) { return 5; };
+    std::vector<int32_t> proposals;
+    objectUi().chooseInteger = [&](const std::string& caption, int32_t, int32_t, int32_t start) {
+        EXPECT_EQ(caption, "Add Columns");
+        proposals.push_back(start);
+        return 2;
+    };
+    Tfocus doc;
+    TtestNode* r = under(doc, nullptr, 0, 0);
+    std::vector<TtestNode*> s;
+    for (int i = 0; i < 5; ++i) s.push_back(under(doc, r));
+    TtestNode* x = s[3];
+    TtestNode* x1 = under(doc, x);
+    TtestNode* x2 = under(doc, x);
+    x->positionLocked = true;
+    x->setDecoration(3, 90);
+    x->signal = &sl;
+    sl.subKind = 643;
+    x->doCommonCmd();
+    EXPECT_EQ(made, std::vector<int32_t>{3});
+    auto* table = dynamic_cast<TtestTable*>(r->sub(3));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(r->subCount(), 5);
+    EXPECT_EQ(table->cells[0][0].filler, x);
+    EXPECT_EQ(subsOf(*table), (std::vector<T2obj*>{x1, x2}));
+    EXPECT_FALSE(x->hasSubs());
+    EXPECT_TRUE(table->positionLocked);
+    EXPECT_FALSE(x->positionLocked);
+    EXPECT_EQ(table->decorKind, 3);
+    EXPECT_EQ(captions().back(), "Add Columns");
+    // Below a table without sub-items the proposal is its 5 columns less one; a free object with
+    // no table about gets 2.
+    auto* plain = placed<TtestTable>(doc, 0, 0);
+    plain->enterTree(r, -1);
+    TtestNode* below = under(doc, r);
+    below->signal = &sl;
+    below->doCommonCmd();
+    TtestNode* alone = under(doc, nullptr, 9000, 0);
+    alone->signal = &sl;
+    alone->doCommonCmd();
+    EXPECT_EQ(proposals, (std::vector<int32_t>{2, 4, 2}));
+    EXPECT_EQ(made.back(), -3);
+    treeKinds() = TtreeKinds{};
+    objectUi() = TobjectUi{};
 }
 
 // The link handle band right of a linked object: inside it, and beyond its right end by the
