@@ -228,6 +228,12 @@ public:
     TcoRect knobRect();
     void drawKnob(TvxCanvas& canvas);
     bool hitKnob(TSL& sl);
+    // The short lines that join items of a tree with long texts to the tree lines.
+    void drawConnectorTicks(TvxCanvas& canvas);
+    // The marks of the tree's own modes: the insertion line below the insertion point (mark 11)
+    // and the bar at the anchor of the sub-item selection (mark 44).
+    void drawInsertLine(TvxCanvas& canvas);
+    void drawSelectionBar(TvxCanvas& canvas);
     // The colour of tree lines for an object whose resolved fill is white: they cycle with depth.
     Tcolor32 lineColorFrom(Tcolor32 c) const;
 
@@ -263,7 +269,11 @@ public:
     // "Add Columns": the object becomes the first cell of a table of the chosen columns + 1.
     void addColumnsCmd();
     void handleIdleSignal() override;
+    // The modes of a tree: insertion line, knob click, background colour pick, sub-item
+    // selection and drag. The kinds' mode switches hand these modes here.
     void onTreeModeSignal();
+    // A press on the background of the sub-item area starts a colour pick (mode 460).
+    void enterBackgroundPick();
 
     // ---- fields, in their order
     std::unique_ptr<TLids> subLids;

@@ -19,6 +19,8 @@ namespace {
 
 constexpr int32_t statusCut = 401;
 constexpr int16_t modeInsertPosition = 340;
+constexpr int16_t modeBackgroundPress = 460;
+constexpr int16_t modeBackgroundPick = 461;
 constexpr int16_t modeKnobClicked = 474;
 constexpr int16_t modeSelection = 530;
 constexpr int16_t modeSelectionPress = 536;
@@ -204,6 +206,13 @@ void TosTree::handleIdleSignal() {
     T2obj::handleIdleSignal();
 }
 
+void TosTree::enterBackgroundPick() {
+    resetMarks();
+    setMark(35, true);
+    setMark(2, true);
+    setMode(modeBackgroundPress);
+}
+
 void TosTree::onTreeModeSignal() {
     if (!signal) return;
     TSL& s = *signal;
@@ -212,6 +221,22 @@ void TosTree::onTreeModeSignal() {
         case modeKnobClicked:
             if (s.pointerAction != TSL::paMove) backToIdleDisplay();
             return;
+        case modeBackgroundPress:
+            if (s.pointerAction == TSL::paMove) return pressStep();
+            if (s.pointerAction == TSL::paLeftUp) {
+                setMark(35, true);
+                setMark(2, true);
+                note_show();
+                setMode(modeBackgroundPick);
+            }
+            return;
+        case modeBackgroundPick:
+            if (s.kind == 5) {
+                setBackgroundColor(s.color);
+                if (TCSystem* cs = foc(); cs && cs->layers) cs->layers->changed = 1;
+                return;
+            }
+            return onHover();
         case modeSelection: break;
         default:
             if (mode >= 531 && mode <= 538) onSubDragSignal();

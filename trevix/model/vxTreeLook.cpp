@@ -12,6 +12,7 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxCurvePath.h"
 #include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/model/vxTreeSupport.h"
 
@@ -489,7 +490,81 @@ void TosTree::drawTreeLines(TvxCanvas& canvas, double nextTop, double bottomLimi
         T2obj* next = i + 1 < subCount() ? sub(i + 1) : nullptr;
         st->drawTreeLines(canvas, next ? next->top : -std::numeric_limits<double>::infinity(), limit);
     }
+    drawConnectorTicks(canvas);
     if (decorKind >= 2) drawDecoration(canvas);
+}
+
+void TosTree::drawConnectorTicks(TvxCanvas& canvas) {
+    if (!(docFlags() & flagTreeLines) || !isExpanded()) return;
+    // Ticks help only where some sub-item's text runs over several paragraphs.
+    bool longText = false;
+    for (int32_t i = 0; i < subCount() && !longText; ++i)
+        if (T2obj* s = sub(i); s && s->qVisible() && s->quantity->paragraphCount() > 1) longText = true;
+    if (!longText) return;
+    constexpr double len = TvxSysBase::stdLen;
+    canvas.setPenColorWidth(0xFF808080, len);
+    for (int32_t i = 0; i < subCount(); ++i) {
+        TosTree* s = asTree(sub(i));
+        if (!s || !isItem(s) || s->isPlaceholder() || s->marker || s->showsCollapsed()) continue;
+        double x0 = s->left - 6 * len;
+        const bool textShown = s->qVisible();
+        if (subListMode != 0 && textShown && s->quantity->left > s->left + 11 * len) x0 = s->left + TvxSysBase::stdLen2;
+        const TcaretInfo caret = textShown ? s->quantity->caretInfo() : TcaretInfo{};
+        const double y = textShown ? caret.baseline + 0.3 * caret.fontSize : s->top - 6 * len;
+        canvas.line(x0, y, x0 + TvxSysBase::stdLen2, y);
+    }
+}
+
+// ---- marks of the tree's modes ---------------------------------------------------------------------
+
+namespace {
+
+// A blue band framed in white, remembered for erasing.
+void insertBand(TvxCanvas& canvas, const TcoRect& r) {
+    canvas.setFillColor(0xFF0000FF);
+    canvas.fillRect(r);
+    canvas.setPenColorWidth(0xFFFFFFFF, TvxSysBase::stdLen);
+    canvas.strokeRect(r);
+}
+
+}  // namespace
+
+void TosTree::drawInsertLine(TvxCanvas& canvas) {
+    constexpr double len = TvxSysBase::stdLen;
+    T2obj* rootObj = treeRoot();
+    auto* root = asTree(rootObj ? rootObj : this);
+    if (!root) root = this;
+    double y = 0;
+    T2obj* point = insertPoint && insertPoint->treeParent() == this ? insertPoint : nullptr;
+    if (point) {
+        T2obj* next = point->nextSibling();
+        y = next ? (point->bottom() + next->top) / 2 + 1.5 * len : point->bottom();
+    } else {
+        y = ownInnerRect().bottom + len;
+    }
+    insertLineRect = {subsLeft(), y, root->ownInnerRect().right, y - 4 * len, true};
+    insertBand(canvas, insertLineRect);
+}
+
+void TosTree::drawSelectionBar(TvxCanvas& canvas) {
+    if (!subSel) return;
+    constexpr double len = TvxSysBase::stdLen;
+    T2obj* s = sub(subSel->anchor >= 0 ? subSel->anchor : subSel->last);
+    if (!s) return;
+    const double y1 = s->subsTop();
+    const double barTop = std::max(s->top - len, y1);
+    const double barBottom = std::min(y1 + len, s->top);
+    const double h = barTop - barBottom;
+    const double l = s->left - 3 * len;
+    const double r = s->left;
+    canvas.setFillColor(0xFF8FB7CF);
+    canvas.fillRect({l, barTop, r, barTop - 0.4 * h, true});
+    canvas.setFillColor(0xFF1E90FF);
+    canvas.fillRect({l, barTop - 0.3 * h, r, barTop - 0.7 * h, true});
+    canvas.setFillColor(0xFF0000FF);
+    canvas.fillRect({l, barTop - 0.6 * h, r, barBottom, true});
+    canvas.setFillColor(0xFFFFFFFF);
+    canvas.fillRect({l, barTop, l + len, barBottom, true});
 }
 
 // ---- the expand knob -------------------------------------------------------------------------------

@@ -578,7 +578,7 @@ TEST_F(TtreeOps, SelectedSubItemsAreCutOrDeletedWithTheirDescendants) {
 // The look of small trees, 20 doc units to a pixel: the tree frame with the line colours of each
 // depth; an inherited background with a sub-tree in a box of its own; tree lines with a
 // rectangle decoration; a boxed tree with a collapsed sub-tree and its knob; and the decoration
-// kinds 2 to 6.
+// kinds 2 to 6; with an insertion line and a selection's anchor bar.
 TEST_F(TtreeOps, GoldenTreeLooks) {
     vx->treeFrame = true;
     TCSystem cs;
@@ -631,6 +631,13 @@ TEST_F(TtreeOps, GoldenTreeLooks) {
         c.dib.fillRect({n->left + 20, n->top - 20, n->left + n->contentW - 20, n->top - n->contentH + 20, true});
     }
     collapsed->drawKnob(c.dib);
+    // The insertion line below the first sub-tree of the first tree, and the anchor bar of a
+    // selection in the second.
+    roots[0]->insertPoint = roots[0]->sub(0);
+    roots[0]->drawInsertLine(c.dib);
+    yellow->selectRange(0, 1, true);
+    yellow->moveAnchor(1);
+    yellow->drawSelectionBar(c.dib);
     const std::string diff = compareWithGolden("treeLooks", c.picture(), 2);
     EXPECT_TRUE(diff.empty()) << diff;
 }
