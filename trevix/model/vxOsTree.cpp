@@ -158,12 +158,26 @@ void TosTree::copyPlacement(T2obj& other) {
     auto* t = dynamic_cast<TosTree*>(&other);
     if (!t) return;
     subLids->copyTo(*t->subLids);
-    t->expanded = expanded;
-    t->spareByte = spareByte;
-    t->indent = indent;
-    t->wideIndent = wideIndent;
-    t->gapAboveSubs = gapAboveSubs;
-    t->gapBelowSubs = gapBelowSubs;
+    copyTreeFieldsTo(*t);
+}
+
+void TosTree::copyTreeFieldsTo(TosTree& t) const {
+    t.expanded = expanded;
+    t.spareByte = spareByte;
+    t.indent = indent;
+    t.wideIndent = wideIndent;
+    t.gapAboveSubs = gapAboveSubs;
+    t.gapBelowSubs = gapBelowSubs;
+}
+
+void TosTree::copyStyleTo(TosTree& t) const {
+    t.styleMode = styleMode;
+    ownFace->assignTo(*t.ownFace);
+    t.decorKind = decorKind;
+    t.decorPen = decorPen ? decorPen->clone() : nullptr;
+    t.decorPenEffect = decorPenEffect;
+    t.linesKind = linesKind;
+    t.linesPen = linesPen ? linesPen->clone() : nullptr;
 }
 
 void TosTree::unlinkAll() {
@@ -219,13 +233,7 @@ void TosTree::copyOwn(T2obj& other) {
     if (!t) return;
     t->frameShape = frameShape ? frameShape->clone(t) : nullptr;
     copyKindData(*t);
-    t->styleMode = styleMode;
-    ownFace->assignTo(*t->ownFace);
-    t->decorKind = decorKind;
-    t->decorPen = decorPen ? decorPen->clone() : nullptr;
-    t->decorPenEffect = decorPenEffect;
-    t->linesKind = linesKind;
-    t->linesPen = linesPen ? linesPen->clone() : nullptr;
+    copyStyleTo(*t);
     t->frameFillsBackground = frameFillsBackground;
     t->resolvedMode = resolvedMode;
     resolvedFace->assignTo(*t->resolvedFace);

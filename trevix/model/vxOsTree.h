@@ -303,6 +303,9 @@ public:
     std::vector<uint8_t> subFlags;  // the selected flag of each sub-item while subSel lives
 
 protected:
+    // The tree part's fields but the sub-items, and the style of the sub-item area.
+    void copyTreeFieldsTo(TosTree& t) const;
+    void copyStyleTo(TosTree& t) const;
     void initTreePart();
     void initStyleData();
     void writeTreePart(TvxFile& f);

@@ -215,19 +215,8 @@ T2obj* TosTree::convertToTable(int32_t n) {
     try {
         table->marker = std::move(marker);
         table->markerFlag = markerFlag;
-        table->styleMode = styleMode;
-        ownFace->assignTo(*table->ownFace);
-        table->decorKind = decorKind;
-        table->decorPen = decorPen ? decorPen->clone() : nullptr;
-        table->decorPenEffect = decorPenEffect;
-        table->linesKind = linesKind;
-        table->linesPen = linesPen ? linesPen->clone() : nullptr;
-        table->expanded = expanded;
-        table->spareByte = spareByte;
-        table->indent = indent;
-        table->wideIndent = wideIndent;
-        table->gapAboveSubs = gapAboveSubs;
-        table->gapBelowSubs = gapBelowSubs;
+        copyStyleTo(*table);
+        copyTreeFieldsTo(*table);
         while (T2obj* s = sub(0)) {
             s->leaveTree();
             s->enterTree(table, -1);

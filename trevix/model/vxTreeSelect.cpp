@@ -236,17 +236,7 @@ void TosTree::dropIntoCell(T2obj& table, int32_t row, int32_t col) {
 
 TcoRect TosTree::selectionRect() const {
     TcoRect r;
-    for (T2obj* s : selectedSubs()) {
-        const TcoRect b = s->boundsRect();
-        if (!r.valid) {
-            r = b;
-            continue;
-        }
-        r.left = std::min(r.left, b.left);
-        r.top = std::max(r.top, b.top);
-        r.right = std::max(r.right, b.right);
-        r.bottom = std::min(r.bottom, b.bottom);
-    }
+    for (T2obj* s : selectedSubs()) s->addBoundsTo(r);
     return r;
 }
 
