@@ -227,7 +227,7 @@ public:
     bool showsCollapsed();
     TcoRect knobRect();
     void drawKnob(TvxCanvas& canvas);
-    bool hitKnob(TSL& sl);
+    bool hitExpandKnob(TSL& sl);
     // The short lines that join items of a tree with long texts to the tree lines.
     void drawConnectorTicks(TvxCanvas& canvas);
     // The marks of the tree's own modes: the insertion line below the insertion point (mark 11)

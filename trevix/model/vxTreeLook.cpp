@@ -601,7 +601,7 @@ void TosTree::drawKnob(TvxCanvas& canvas) {
     canvas.drawExpandKnob(!expanded, (r.left + r.right) / 2, (r.top + r.bottom) / 2, half, half / 4);
 }
 
-bool TosTree::hitKnob(TSL& sl) {
+bool TosTree::hitExpandKnob(TSL& sl) {
     if (!showsCollapsed()) return false;
     const TcoRect r = knobRect();
     const TcoP p = sl.local;

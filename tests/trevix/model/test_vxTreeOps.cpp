@@ -242,7 +242,7 @@ TEST_F(TtreeOps, TheExpandKnobShowsAndTurnsTheTree) {
     EXPECT_TRUE(t->showsCollapsed());
     const TcoRect r = t->knobRect();
     sl.local = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    EXPECT_TRUE(t->hitKnob(sl));
+    EXPECT_TRUE(t->hitExpandKnob(sl));
     EXPECT_EQ(sl.hitCode, 119);
     t->toggleExpanded();
     EXPECT_TRUE(t->expanded);
