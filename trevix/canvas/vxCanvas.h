@@ -49,6 +49,7 @@ public:
 
     // ---- fields
     bool rasterMarksDrawn = false;  // temporary marks were drawn
+    bool drawingSymbols = false;  // edit symbols of a shape are being drawn
     TvxCanvas* bufferCanvas = nullptr;  // saved background; not owned
     std::unique_ptr<T2AT> transform;  // local transform before the mapping
     double worldLeft = 0;  // world point at the top-left device corner

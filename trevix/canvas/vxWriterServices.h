@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "trevix/foundation/vxTypes.h"
 
@@ -42,6 +43,13 @@ public:
     virtual std::string opsText(const TLcsOps& ops, const TcoP& centre) const = 0;
     // A world rectangle in the writer's output coordinates (the valid flag copied).
     virtual void mapRectOut(const TcoRect& rect, TcoRect& out) const = 0;
+
+    // ---- objects of a doc
+    // The option bits of the export (0x400: pictures are embedded).
+    virtual uint32_t optionFlags() const = 0;
+    // The transform attributes of the groups that objects with a transform opened around their
+    // markup, innermost last.
+    std::vector<std::string> transformStack;
 };
 
 // The settings of the HTML writer that the system object keeps between runs: the page settings
@@ -100,6 +108,33 @@ public:
     // new ones.
     virtual ThtmlWriterSettings settings() const { return {}; }
     virtual void setSettings(const ThtmlWriterSettings&) {}
+
+    // ---- objects of a doc
+    // Option bits of the export: 0x2 notes become footnotes, 0x20 tree cells get borders, 0x800,
+    // 0x1000 and 0x2000 suppress the see-more marker (0x800 where the text asks for it, 0x1000
+    // after a list marker, 0x2000 always), 0x10000 collapsed sub-items are written too.
+    virtual uint32_t optionFlags() const = 0;
+    virtual bool linkIsOpen() const = 0;
+    virtual std::string openLinkClassName() const = 0;
+    // The base font size in doc units.
+    virtual double baseFontSize() const = 0;
+    // A length relative to the base font size: two decimals and "em".
+    std::string cssEm(double length) const;
+    // ` style="css"`; empty for an empty css.
+    static std::string styleAttr(const std::string& css);
+
+    // Indents of the tree blocks are this times their length in em.
+    double emFactor = 1.0;
+    // Gaps between sub-items are their distance in doc units times this.
+    double lengthScale = 1.0;
+    // The page's own fill; without one, objects standing free lie on the page colour.
+    bool hasPageFill = false;
+    Tcolor32 pageColor = 0xFFFFFFFF;
+    // The footnote block of the objects' notes has been opened.
+    bool footnoteBlockOpen = false;
+    // The marker that leads from an object to more about it; "[...]" and "(...)" are written as
+    // "..." in Arial.
+    std::u16string seeMoreText = u"[...]";
 };
 
 }  // namespace trevix

@@ -50,10 +50,13 @@ public:
     std::string fontClassRules() const override;
     ThtmlWriterSettings settings() const override;
     void setSettings(const ThtmlWriterSettings& settings) override;
+    uint32_t optionFlags() const override { return flags; }
+    bool linkIsOpen() const override { return linkOpen; }
+    std::string openLinkClassName() const override { return openLinkClass; }
 
     // 10 points in doc units, and that over the font-size scale.
     static double tenPoints();
-    double baseFontSize() const { return tenPoints() / fontSizeScale; }
+    double baseFontSize() const override { return tenPoints() / fontSizeScale; }
     // The page's registries are emptied: class names start again at 0.
     void resetPage();
 

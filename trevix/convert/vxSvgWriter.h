@@ -29,6 +29,7 @@ public:
     std::string scaleText(double sx, double sy) const override;
     std::string opsText(const TLcsOps& ops, const TcoP& centre) const override;
     void mapRectOut(const TcoRect& rect, TcoRect& out) const override;
+    uint32_t optionFlags() const override { return flags; }
 
     // ---- coordinates
     // Whether the y axis is turned over for the current coordinate system (the y of docs and

@@ -132,6 +132,9 @@ public:
     // Non-zero: DIB text is placed glyph by glyph at the reference height; 0 until the system
     // object keeps the setting.
     virtual uint8_t glyphPlacement() const { return 0; }
+    // 1: a curve being edited shows the handles of its selected anchors only; 0 until the
+    // system object keeps the setting.
+    virtual uint8_t curveHandleDisplay() const { return 0; }
 
     // ---- the export writers
     // The SVG writer and the HTML writer whose services the styles call while they write

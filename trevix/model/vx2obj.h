@@ -37,6 +37,7 @@ class TobjPart;
 class TtextPart;
 class TboxPart;
 class TcellBase;
+class TcDoc;
 class TwConns;
 class TwConn;
 class TwPorts;
@@ -684,6 +685,53 @@ public:
     virtual TcoRect attachBounds(uint8_t kind);
     virtual void afterDragStep();
 
+    // ---- export into HTML, SVG and the intermediate doc (vxObjExport.cpp)
+    // Kinds write themselves into the intermediate doc; nothing in the base.
+    virtual void writeCDoc(TcDoc& cdoc, int32_t level);
+    virtual void notesToCDoc(TcDoc& cdoc, int32_t level);
+    virtual void toCDoc(TcDoc& cdoc, int32_t level);
+    // Kinds write their HTML body; inCell: the caller is a table cell.
+    virtual void htmlExport(TvxFile& f, bool inCell);
+    // The list marker, the link around the text, the text, symbol, tick and see-more marker.
+    virtual void htmlParts(TvxFile& f);
+    virtual void htmlLinkBegin(TvxFile& f, const std::string& cssClass);
+    virtual void htmlLinkEnd(TvxFile& f);
+    // Kinds write the footnotes of themselves and their contents; counter counts them.
+    virtual void notesToHtml(TvxFile& f, int32_t& counter);
+    // Once per export pass: the transform group around svgExport.
+    virtual void svgOut(TvxFile& f);
+    virtual void svgExport(TvxFile& f);
+    // svgParts, in a rotated group when the parts are turned.
+    virtual void svgPartsGroup(TvxFile& f);
+    virtual void svgParts(TvxFile& f);
+    // 1 plain or no text, 0 a "#." text, 2 a "<...>" text, 4 a script line, 3 any other text
+    // that carries a link to a doc; simple folds 2 into 1 and 4 into 3.
+    virtual int32_t shownTextKind(bool simple);
+    virtual void checkLinks(TObject& checker, int32_t mode);
+    virtual void svgPreHook(TvxFile& f);
+    // The turn of the text and its parts, in degrees.
+    virtual double partsAngle();
+
+    // ---- export (not virtual)
+    void writeNoteToCDoc(TcDoc& cdoc, int32_t level);
+    bool linkHasOtherTarget() const;
+    bool noteAsFootnote() const;
+    bool linkShownInHtml();
+    bool seeMoreShown();
+    void seeMoreMarker(TvxFile& f, bool spacing);
+    void footnoteAnchorBegin(TvxFile& f, const std::string& cssClass);
+    void footnoteAnchorEnd(TvxFile& f);
+    void noteFootnoteHtml(TvxFile& f, int32_t& counter);
+    bool markerIsPicture() const;
+    bool markerTextOnly() const;
+    TboxPart* markerPart() const;
+    TboxPart* symbolPart() const;
+    TboxPart* tickPart() const;
+    // The anchor id of the object's footnote: its Lid in decimal.
+    std::string anchorId();
+    bool isExported() const { return exported != 0; }
+    void setExported() { exported = 1; }
+
     // ---- connections (not virtual)
     int32_t connectionCount() const;
     bool hasConnections() const { return connectionCount() > 0; }
@@ -837,6 +885,8 @@ public:
     void convertPortToKnot();
 
     // ---- fields, in their order
+    // Written in the current export pass.
+    uint8_t exported = 0;
     bool deleteProtected = false;
     std::array<uint8_t, 16> header{};
     std::unique_ptr<Tobjid> objid;

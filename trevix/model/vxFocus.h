@@ -329,6 +329,8 @@ public:
     std::unique_ptr<TvxFont> noteFont(int32_t n) const;
     std::unique_ptr<TvxFont> noteHtmlFont(int32_t n, const ThtmlWriterServices& writer) const;
     void writeNoteHtmlBody(TvxFile& f, ThtmlWriterServices& writer) const;
+    // The note text's characters, paragraphs separated by CR LF.
+    std::u16string noteTextChars() const;
     // A whole HTML page of the note; nothing when the file cannot be created.
     void saveNoteHtml(const std::string& path) const;
     void storeNoteWindowPlace(const TformPlacement& place) { noteWindowPlace = place; }

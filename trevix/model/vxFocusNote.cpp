@@ -84,6 +84,8 @@ bool beginsWith(const std::u16string& chars, int32_t a, int32_t length, std::u16
 
 // ---- Search -----------------------------------------------------------------------------------
 
+std::u16string Tfocus::noteTextChars() const { return noteIsEmpty() ? std::u16string() : noteChars(noteText); }
+
 bool Tfocus::noteIsEmpty() const { return noteText.byteCount() == 0 || noteText.memory() == nullptr; }
 
 bool Tfocus::noteContains(const std::u16string& text) const {

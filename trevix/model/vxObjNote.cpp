@@ -1,5 +1,6 @@
 #include "trevix/model/vxObjNote.h"
 
+#include "trevix/core/vxCDoc.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStrUtil.h"
@@ -112,6 +113,25 @@ void TobjNote::withDoc(bool quiet, F&& work) {
         throw;
     }
     if (!loaded) releaseNoteDoc();
+}
+
+void TobjNote::writeHtml(TvxFile& f, ThtmlWriterServices& writer) {
+    withDoc(true, [&](Tfocus& doc) { doc.writeNoteHtmlBody(f, writer); });
+}
+
+void TobjNote::writeCDoc(TcDoc& cdoc) {
+    withDoc(true, [&](Tfocus& doc) {
+        const std::u16string chars = doc.noteTextChars();
+        size_t start = 0;
+        while (start <= chars.size()) {
+            size_t end = chars.find(u"\r\n", start);
+            if (end == std::u16string::npos) end = chars.size();
+            cdoc.closeParagraph();
+            cdoc.addText(chars.substr(start, end - start));
+            start = end + 2;
+        }
+        cdoc.closeParagraph();
+    });
 }
 
 void TobjNote::copyTo(TobjNote& other) const {

@@ -15,6 +15,8 @@
 
 namespace trevix {
 
+class TcDoc;
+
 class T2obj;
 class TusedFiles;
 class TfocWindow;
@@ -57,6 +59,9 @@ public:
     void hide();
     void collectUsedFiles(TusedFiles& set);
     bool containsText(const std::u16string& text);
+    // The note doc's text in an exported page and in the intermediate doc, one paragraph a line.
+    void writeHtml(TvxFile& f, ThtmlWriterServices& writer);
+    void writeCDoc(TcDoc& cdoc);
     void settle();
     bool consumeChanged();
 

@@ -18,6 +18,7 @@
 
 namespace trevix {
 
+class TcDoc;
 class TvxFile;
 class TvxFont;
 class TvxCanvas;
@@ -82,6 +83,9 @@ public:
     // The holder was copied into the object clipboard, or pasted from there into a doc.
     virtual void copiedToClipboard() {}
     virtual void pasted() {}
+    // Where the link leads in an exported page: the page of the target doc (its id and
+    // ".html"), else the link's text.
+    virtual std::string exportHref() const;
 };
 
 // A part with a box of its own on its holder's canvas: the text part, the image part, the list
@@ -99,6 +103,21 @@ public:
     virtual void drawPart(TvxCanvas& canvas) { (void)canvas; }
     // A list marker's advance: its width and a third of its height.
     double advance() const { return width + height / 3; }
+
+    // ---- export (list markers, symbols and ticks; nothing in the base)
+    // With spacing, a blank comes first: the part follows the text on its line.
+    virtual void writeHtml(TvxFile& f, bool spacing) const {
+        (void)f;
+        (void)spacing;
+    }
+    virtual void writeSvg(TvxFile& f) const { (void)f; }
+    virtual void writeCDoc(TcDoc& doc) const { (void)doc; }
+    // A list marker's kind (4 a picture), its text form ("1. ") and its list level.
+    virtual uint8_t markerKind() const { return 0; }
+    virtual std::u16string markerText() const { return {}; }
+    virtual int32_t markerListLevel() const { return 1; }
+    // A list marker writes its numbering style into a paragraph style of the intermediate doc.
+    virtual int32_t markerListStyle() const { return -1; }
 };
 
 // Where the caret of a text sits: its x inside the line, the line's left, the first line's
@@ -167,6 +186,19 @@ public:
     virtual void copiedToClipboard() {}
     virtual void pasted() {}
 
+    // ---- export: the plain text in the default font at the text's size, kinds with rich text
+    // write their runs
+    virtual void writeHtml(TvxFile& f) const;
+    // A text element on the first baseline, upright in the doc's coordinates (y up).
+    virtual void writeSvg(TvxFile& f) const;
+    virtual void writeCDoc(TcDoc& doc) const;
+    // The font the text is exported in: the default font at the text's size.
+    virtual std::unique_ptr<TvxFont> exportFont() const;
+    // Whether the text asks that no see-more marker follow it.
+    virtual bool hidesSeeMore() const { return false; }
+    // The first paragraph's characters (the whole text for a plain one).
+    virtual std::u16string firstParagraph() const { return plainText(); }
+
     bool shown = true;
 };
 
@@ -186,6 +218,19 @@ public:
     }
     // The optional second file name of the image's picture.
     virtual void setSecondFileName(const std::string& name) { (void)name; }
+
+    // ---- export: the current slide as a picture element, into the intermediate doc as a
+    // picture; nothing in the base.
+    // align: "left" or empty.
+    virtual void writeHtml(TvxFile& f, const std::string& align) const {
+        (void)f;
+        (void)align;
+    }
+    virtual void writeSvg(TvxFile& f) const { (void)f; }
+    virtual void writeCDoc(TcDoc& doc, const std::u16string& altText) const {
+        (void)doc;
+        (void)altText;
+    }
 
     bool shown = true;
 };

@@ -21,6 +21,7 @@
 
 namespace trevix {
 
+class TcDoc;
 class TframeBasic;
 class TfaceStyle;
 class TpenStyle;
@@ -41,6 +42,14 @@ inline constexpr int oldFrameFillsBackground = 81;
 inline constexpr int32_t versionTreePartSpare = 29;  // tree part with the spare byte
 inline constexpr int32_t versionStyleParts = 41;  // decoration and tree lines in the style part
 inline constexpr int32_t versionFrameFillBit71 = 34;
+
+// Where the rows of a tree go in HTML: kind 1 rows of a table, 2 blocks; the gap above the
+// object in doc units times the writer's length scale; the enclosing table's columns (1 or 2).
+struct ThtmlRowFrame {
+    uint8_t kind = 1;
+    double gap = 0;
+    int32_t columns = 1;
+};
 
 // The first of the four tree line colours, which tree lines of kind 1 take when they are read.
 Tcolor32 firstTreeLineColor();
@@ -129,6 +138,37 @@ public:
     virtual void readStylePart(TvxFile& f);
     // A new sub-object takes the fill of its tree's sub-item area for its own face.
     virtual void takeFaceFill(const TfillStyle& fill);
+
+    // ---- export (vxOsTreeExport.cpp)
+    // Once per pass: the own content (writeSelfCDoc), then the sub-items one level deeper.
+    void writeCDoc(TcDoc& cdoc, int32_t level) override;
+    void notesToCDoc(TcDoc& cdoc, int32_t level) override;
+    void notesToHtml(TvxFile& f, int32_t& counter) override;
+    virtual void writeSelfCDoc(TcDoc& cdoc, int32_t level);
+    // The kind's own row in its tree's HTML table or block list; nothing in the base.
+    virtual void htmlOwnRow(TvxFile& f, const ThtmlRowFrame& frame);
+    // The CSS that the kind's own HTML element carries; empty in the base.
+    virtual std::string htmlStyleText();
+    // The background rectangle of the tree look.
+    virtual void svgBackground(TvxFile& f);
+    void writeSubsCDoc(TcDoc& cdoc, int32_t level);
+    // A table of the object's row and its sub-items, for an object that starts a tree.
+    void htmlTreeTable(TvxFile& f, bool autoWidth);
+    void htmlRows(TvxFile& f, const ThtmlRowFrame& frame);
+    // Backgrounds, then own boxes, of the object and its expanded structured sub-items.
+    void svgTreeLook(TvxFile& f);
+    void svgDecoration(TvxFile& f);
+    void svgSubs(TvxFile& f);
+    void svgEffectBegin(TvxFile& f);
+    void svgEffectEnd(TvxFile& f);
+    // The fill of the sub-item area as the tree resolved it.
+    const TfillStyle* resolvedFill() const;
+    // The fill the object lies on: its tree parent's, white in a panel, the page colour when it
+    // stands free on a page without a fill of its own; false for none (a table cell paints its
+    // own).
+    bool fillBehind(TfillStyle& behind);
+    // The CSS background of a fill when it differs from the fill behind the object.
+    std::string backgroundCssAgainstBehind(const TfillStyle* fill);
 
     // ---- sub-items (not virtual)
     T2obj* sub(int32_t i) const;

@@ -35,6 +35,9 @@ inline constexpr int imagePart = 80;
 inline constexpr int longShape = 82;
 }  // namespace hdr
 
+// The horizontal part of a cell's alignment code: 2 left, 3 centre, 4 right; other codes unchanged.
+int32_t cellAlignCode(int32_t code);
+
 // The style of the placeholder frame that an item of layout 0 draws: a flags byte, a face, and a
 // byte that is copied but not stored.
 class TbitPHStyle : public TObject {
@@ -133,6 +136,24 @@ public:
     void writeKindData(TvxFile& f) override;
     void copyKindData(TosTree& other) override;
 
+    // ---- export (vxItemExport.cpp)
+    void htmlExport(TvxFile& f, bool inCell) override;
+    void htmlOwnRow(TvxFile& f, const ThtmlRowFrame& frame) override;
+    // The CSS of the item's face against what lies behind it; empty when the face is not drawn.
+    std::string htmlStyleText() override;
+    void svgExport(TvxFile& f) override;
+    void svgParts(TvxFile& f) override;
+    void svgBackground(TvxFile& f) override;
+    void writeSelfCDoc(TcDoc& cdoc, int32_t level) override;
+    // The item's text and image as HTML.
+    void htmlBody(TvxFile& f);
+    // The face rectangle, or the placeholder rectangle, in export pass 0 (from svgExport) or 1
+    // (from the tree's backgrounds).
+    void svgFaceRect(TvxFile& f, int32_t pass);
+    void svgPlaceholderRect(TvxFile& f, int32_t pass);
+    // The rectangle the face fills.
+    TcoRect faceRect();
+
     // ---- queries and setters
     TtextPart* text() const { return quantity.get(); }
     bool textShown() const { return quantity && quantity->shown; }
@@ -155,7 +176,7 @@ public:
     // A new image part of the image kind's maker, shown by the layout; false without a maker.
     bool newImagePart();
     // The turn of the text part: 90° in layout 7, 270° in layout 8.
-    double partsAngle();
+    double partsAngle() override;
 
     // ---- layout measures (each from the item's current state, for an effective layout)
     double facePadding(uint8_t e);

@@ -29,6 +29,12 @@ constexpr double textGap = 100;
 constexpr double minFacePadding = 37.5;  // a quarter millimetre
 constexpr double pt = TvxSysBase::unitsPerPt;
 
+
+// Interaction modes in which the item is being moved, joined or dropped.
+bool movingMode(int16_t mode) { return mode == 99 || mode == 100 || mode == 101 || mode == 420 || mode == 900; }
+
+}  // namespace
+
 // The horizontal part of an alignment code: 2 left, 3 centre, 4 right; other codes unchanged.
 int32_t cellAlignCode(int32_t code) {
     switch (code) {
@@ -47,11 +53,6 @@ int32_t cellAlignCode(int32_t code) {
         default: return code;
     }
 }
-
-// Interaction modes in which the item is being moved, joined or dropped.
-bool movingMode(int16_t mode) { return mode == 99 || mode == 100 || mode == 101 || mode == 420 || mode == 900; }
-
-}  // namespace
 
 // ---- Effective layout ---------------------------------------------------------------------------
 

@@ -1,0 +1,66 @@
+// TcDoc: the intermediate document of the text converters. Objects write themselves into it as
+// paragraphs of text runs and pictures; the text, RTF and HTML converters read it from there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "trevix/foundation/vxTypes.h"
+
+namespace trevix {
+
+// The style of one paragraph: its text colour, background, list and alignment.
+struct TcDocParaStyle {
+    // Black text, no background, no list, the default alignment.
+    static TcDocParaStyle create() { return {}; }
+
+    Tcolor32 color = 0xFF000000;
+    Tcolor32 background = 0;
+    // The list's numbering style; -1 none.
+    int32_t listStyle = -1;
+    // 0 left, 1 right, 2 centre; -1 the default.
+    int32_t alignment = -1;
+};
+
+// A piece of a paragraph: text in a colour, or a picture with its alternative text.
+struct TcDocRun {
+    std::u16string text;
+    Tcolor32 color = 0xFF000000;
+    bool picture = false;
+};
+
+struct TcDocParagraph {
+    TcDocParaStyle style;
+    // The list level, -1 outside lists.
+    int32_t level = -1;
+    // The tree depth the paragraph was written at.
+    int32_t depth = 0;
+    std::vector<TcDocRun> runs;
+};
+
+class TcDoc {
+public:
+    // Text and pictures go into the open paragraph; a plain one is opened when none is.
+    void addText(const std::u16string& text);
+    void addPicture(const std::u16string& altText);
+    // The colour of the text added from now on.
+    void setColor(Tcolor32 c) { color = c; }
+    // Ends the open paragraph, if any.
+    void closeParagraph() { open = false; }
+    // All text of the paragraphs, one line each.
+    std::u16string plainText() const;
+
+    int32_t depth = 0;
+    Tcolor32 color = 0xFF000000;
+    bool open = false;
+    std::vector<TcDocParagraph> paragraphs;
+
+private:
+    TcDocParagraph& current();
+};
+
+void cdocBeginParagraph(TcDoc& doc, const TcDocParaStyle& style, int32_t level);
+void cdocEndParagraph(TcDoc& doc);
+
+}  // namespace trevix

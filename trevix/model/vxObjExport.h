@@ -1,0 +1,34 @@
+// Exporting the objects of a doc as an SVG picture, an HTML page and into the converters'
+// intermediate doc. Each object writes itself (T2obj's export operations); these functions start
+// a pass, write the frame of the page around the objects that stand free and end the pass.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "trevix/foundation/vxTypes.h"
+
+namespace trevix {
+
+class T2obj;
+class TcDoc;
+class TvxFile;
+
+// Clears the objects' exported flags: a new export pass begins.
+void beginExportPass(const std::vector<T2obj*>& objects);
+
+// The SVG document of the page: a picture of the page rectangle (doc units) at the SVG writer's
+// scale, with the page colour behind the objects. Without an SVG writer nothing is written.
+void writeSvgPage(TvxFile& f, const std::vector<T2obj*>& objects, const TcoRect& page, Tcolor32 pageColor);
+
+// The HTML page of the objects with their footnotes and the style sheet of the fonts used.
+// Without an HTML writer nothing is written.
+void writeHtmlPage(TvxFile& f, const std::vector<T2obj*>& objects, const std::u16string& title);
+
+// Every object that stands free writes itself and then the notes, into the intermediate doc.
+void writeObjectsCDoc(TcDoc& cdoc, const std::vector<T2obj*>& objects);
+
+// Text as the value of an XML or HTML attribute: the markup characters as references.
+std::string attributeText(const std::string& text);
+
+}  // namespace trevix

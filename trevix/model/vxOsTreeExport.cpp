@@ -1,0 +1,233 @@
+// How a structured object and its sub-items go into the intermediate doc, the HTML page (nested
+// tables and blocks) and SVG (the tree's backgrounds and boxes, then every sub-item).
+#include <cmath>
+
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxWriterServices.h"
+#include "trevix/core/vxCDoc.h"
+#include "trevix/core/vxSvgShapes.h"
+#include "trevix/foundation/vxColors.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/model/vxOsTree.h"
+
+namespace trevix {
+
+namespace {
+
+// The pieces of the sub-item lists and spacer rows.
+constexpr const char* tableListOpen = "<table class=ivTable style=\"margin-left:";
+constexpr const char* blockListOpen = "<div style=\"margin-left:";
+constexpr const char* listOpenEnd = "\">";
+constexpr const char* spacerOpen = "<tr style=\"height: ";
+constexpr const char* spacerCell = "\"><td class=civ";
+constexpr const char* spacerSpan = " colSpan=";
+constexpr const char* spacerEnd = "></td></tr>";
+
+// The object and all its descendants are passed over by the rest of the export.
+void markTreeExported(T2obj& o) {
+    o.setExported();
+    if (auto* t = dynamic_cast<TosTree*>(&o))
+        for (int32_t i = 0; i < t->subCount(); ++i)
+            if (T2obj* s = t->sub(i); s && !s->isExported()) markTreeExported(*s);
+}
+
+// The object and its expanded structured descendants, depth first.
+template <class F>
+void forTreeLook(TosTree& t, F&& visit, int32_t depth = 0) {
+    if (depth > 1000) return;  // a damaged doc may hold a cycle of parents
+    visit(t);
+    if (!t.isExpanded()) return;
+    for (int32_t i = 0; i < t.subCount(); ++i)
+        if (auto* s = dynamic_cast<TosTree*>(t.sub(i))) forTreeLook(*s, visit, depth + 1);
+}
+
+}  // namespace
+
+const TfillStyle* TosTree::resolvedFill() const {
+    const TfaceStyle* face = resolvedFace ? resolvedFace.get() : ownFace.get();
+    return face ? face->fill.get() : nullptr;
+}
+
+bool TosTree::fillBehind(TfillStyle& behind) {
+    if (auto* parent = dynamic_cast<TosTree*>(treeParent())) {
+        const TfillStyle* f = parent->resolvedFill();
+        if (!f) return false;
+        f->assignTo(behind);
+        return true;
+    }
+    if (inCell()) return false;
+    if (inPanel()) {
+        behind.setColor(0xFFFFFFFF);
+        return true;
+    }
+    ThtmlWriterServices* w = vxSys().htmlWriter();
+    if (!w || w->hasPageFill) return false;
+    behind.setColor(w->pageColor);
+    return true;
+}
+
+std::string TosTree::backgroundCssAgainstBehind(const TfillStyle* fill) {
+    if (!fill) return {};
+    TfillStyle behind;
+    if (fillBehind(behind) && fill->equals(&behind)) return {};
+    std::string css;
+    const_cast<TfillStyle*>(fill)->cssBackground(css);
+    return css;
+}
+
+// ---- the intermediate doc ----------------------------------------------------------------------
+
+void TosTree::writeCDoc(TcDoc& cdoc, int32_t level) {
+    if (isExported()) return;
+    setExported();
+    writeSelfCDoc(cdoc, level);
+    writeSubsCDoc(cdoc, level);
+}
+
+void TosTree::writeSelfCDoc(TcDoc&, int32_t) {}
+
+void TosTree::writeSubsCDoc(TcDoc& cdoc, int32_t level) {
+    if (isExpanded()) {
+        ++cdoc.depth;
+        for (int32_t i = 0; i < subCount(); ++i)
+            if (T2obj* s = sub(i)) s->writeCDoc(cdoc, level + 1);
+        --cdoc.depth;
+    } else if (hasSubs()) {
+        // The collapsed sub-items are hidden in the text as on the canvas.
+        for (int32_t i = 0; i < subCount(); ++i)
+            if (T2obj* s = sub(i)) markTreeExported(*s);
+    }
+}
+
+void TosTree::notesToCDoc(TcDoc& cdoc, int32_t level) {
+    writeNoteToCDoc(cdoc, level);
+    for (int32_t i = 0; i < subCount(); ++i)
+        if (T2obj* s = sub(i)) s->notesToCDoc(cdoc, level + 1);
+}
+
+void TosTree::notesToHtml(TvxFile& f, int32_t& counter) {
+    noteFootnoteHtml(f, counter);
+    for (int32_t i = 0; i < subCount(); ++i)
+        if (T2obj* s = sub(i)) s->notesToHtml(f, counter);
+}
+
+// ---- HTML --------------------------------------------------------------------------------------
+
+void TosTree::htmlOwnRow(TvxFile&, const ThtmlRowFrame&) {}
+
+std::string TosTree::htmlStyleText() { return {}; }
+
+void TosTree::htmlTreeTable(TvxFile& f, bool autoWidth) {
+    if (isExported()) return;
+    f.writeChars(autoWidth ? "<table class=ivTable style=\"width:auto\">" : "<table class=ivTable>");
+    htmlRows(f, ThtmlRowFrame{1, 0.0, markerTextOnly() ? 2 : 1});
+    f.writeChars("</table>");
+    setExported();
+}
+
+void TosTree::htmlRows(TvxFile& f, const ThtmlRowFrame& frame) {
+    if (isExported()) return;
+    ThtmlWriterServices* w = vxSys().htmlWriter();
+    htmlOwnRow(f, frame);
+    if (w && hasSubs() && (expanded || (w->optionFlags() & 0x10000))) {
+        // The cell or block of the sub-items, with the tree's background and border.
+        std::string css = noBackground ? std::string() : backgroundCssAgainstBehind(resolvedFill());
+        if ((w->optionFlags() & 0x20) || styleMode == 2 || styleMode == 3) {
+            const TfaceStyle* face = resolvedFace ? resolvedFace.get() : ownFace.get();
+            const Tcolor32 pen = face && face->pen ? face->pen->color : 0xFF000000;
+            css += " border: 1px solid " + color32ToHtml(pen) + ";";
+        }
+        std::string attribute = ThtmlWriterServices::styleAttr(css);
+        if (attribute.empty() && frame.kind == 1) attribute = " class=civ";
+
+        // The sub-items: a table when any has a text list marker (its own column), else blocks.
+        int32_t columns = 1;
+        for (int32_t i = 0; i < subCount(); ++i)
+            if (T2obj* s = sub(i); s && s->markerTextOnly()) columns = 2;
+        const uint8_t listKind = columns == 2 ? 1 : 2;
+        double indent = subIndent() * w->emFactor * 0.8;
+        if (markerPart()) indent *= 0.6;
+        if (isPlaceholder()) indent = 0;
+
+        if (frame.kind == 1) {
+            f.writeChars("<tr>");
+            if (frame.columns == 2) f.writeChars("<td class=civ>&#xA0;</td>");
+            f.writeChars("<td" + attribute + ">");
+        } else {
+            f.writeChars("<div" + attribute + ">");
+        }
+        f.writeChars(std::string(listKind == 1 ? tableListOpen : blockListOpen) + w->cssEm(indent) + listOpenEnd);
+        double previousBottom = ownContentRect().bottom;
+        for (int32_t i = 0; i < subCount(); ++i) {
+            T2obj* s = sub(i);
+            if (!s) continue;
+            double gap = (previousBottom - s->top) * w->lengthScale;
+            previousBottom = s->bottom();
+            auto* tree = dynamic_cast<TosTree*>(s);
+            if (listKind == 1 && tree && !tree->htmlStyleText().empty()) {
+                if (gap / TvxSysBase::unitsPerMm > 1.6) {
+                    std::string row = spacerOpen + w->cssEm(gap - 1.3 * TvxSysBase::unitsPerMm) + spacerCell;
+                    if (columns >= 2) row += std::string(spacerSpan) + "\"" + std::to_string(columns) + "\"";
+                    f.writeChars(row + spacerEnd);
+                }
+                gap = 0;
+            }
+            if (tree) tree->htmlRows(f, ThtmlRowFrame{listKind, gap, columns});
+        }
+        f.writeChars(listKind == 1 ? "</table>" : "</div>");
+        f.writeChars(frame.kind == 1 ? "</td></tr>" : "</div>");
+    }
+    setExported();
+}
+
+// ---- SVG ---------------------------------------------------------------------------------------
+
+void TosTree::svgBackground(TvxFile& f) {
+    TsvgWriterServices* w = vxSys().svgWriter();
+    const TfillStyle* fill = resolvedFill();
+    if (!w || noBackground || !fill || fill->isInvisible()) return;
+    // A background equal to the one behind it is not drawn again.
+    if (auto* parent = dynamic_cast<TosTree*>(treeParent()))
+        if (const TfillStyle* behind = parent->resolvedFill(); behind && fill->equals(behind)) return;
+    TsvgShapes shapes(*w);
+    f.writeNewLineText(shapes.rectElement(boundsRect(), *TfaceStyle::createFill(fill), 0));
+}
+
+void TosTree::svgTreeLook(TvxFile& f) {
+    if (!standsFree() || !isExpanded()) return;
+    forTreeLook(*this, [&f](TosTree& t) { t.svgBackground(f); });
+    TsvgWriterServices* w = vxSys().svgWriter();
+    if (!w) return;
+    forTreeLook(*this, [&f, w](TosTree& t) {
+        if (t.styleMode != 2 && t.styleMode != 3) return;
+        const TfaceStyle* face = t.resolvedFace ? t.resolvedFace.get() : t.ownFace.get();
+        if (!face || !face->pen || face->pen->isInvisible()) return;
+        // The box's pen lies inside the background rectangle.
+        const double half = face->pen->width / 2;
+        TcoRect box = t.boundsRect();
+        box.left += half;
+        box.right -= half;
+        box.top -= half;
+        box.bottom += half;
+        TsvgShapes shapes(*w);
+        f.writeNewLineText(
+            shapes.rectElement(box, *TfaceStyle::createPenColorWidth(face->pen->color, face->pen->width), 0));
+    });
+}
+
+void TosTree::svgDecoration(TvxFile&) {}
+
+void TosTree::svgSubs(TvxFile& f) {
+    if (!isExpanded()) return;
+    for (int32_t i = 0; i < subCount(); ++i)
+        if (T2obj* s = sub(i)) s->svgOut(f);
+}
+
+void TosTree::svgEffectBegin(TvxFile&) {}
+
+void TosTree::svgEffectEnd(TvxFile&) {}
+
+}  // namespace trevix
