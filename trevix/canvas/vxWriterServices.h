@@ -47,6 +47,8 @@ public:
     // ---- objects of a doc
     // The option bits of the export (0x400: pictures are embedded).
     virtual uint32_t optionFlags() const = 0;
+    // The colour of the page behind the objects.
+    Tcolor32 pageColor = 0xFFFFFFFF;
     // The transform attributes of the groups that objects with a transform opened around their
     // markup, innermost last.
     std::vector<std::string> transformStack;

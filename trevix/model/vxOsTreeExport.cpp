@@ -41,7 +41,7 @@ void forTreeLook(TosTree& t, F&& visit, int32_t depth = 0) {
     visit(t);
     if (!t.isExpanded()) return;
     for (int32_t i = 0; i < t.subCount(); ++i)
-        if (auto* s = dynamic_cast<TosTree*>(t.sub(i))) forTreeLook(*s, visit, depth + 1);
+        if (auto* s = dynamic_cast<TosTree*>(t.sub(i)); s && s->isExpanded()) forTreeLook(*s, visit, depth + 1);
 }
 
 }  // namespace
@@ -76,6 +76,12 @@ std::string TosTree::backgroundCssAgainstBehind(const TfillStyle* fill) {
     std::string css;
     const_cast<TfillStyle*>(fill)->cssBackground(css);
     return css;
+}
+
+TcoRect TosTree::subsArea() {
+    TcoRect r = boundsRect();
+    r.top = ownContentRect().bottom;
+    return r;
 }
 
 // ---- the intermediate doc ----------------------------------------------------------------------
@@ -190,10 +196,15 @@ void TosTree::svgBackground(TvxFile& f) {
     const TfillStyle* fill = resolvedFill();
     if (!w || noBackground || !fill || fill->isInvisible()) return;
     // A background equal to the one behind it is not drawn again.
-    if (auto* parent = dynamic_cast<TosTree*>(treeParent()))
+    if (auto* parent = dynamic_cast<TosTree*>(treeParent())) {
         if (const TfillStyle* behind = parent->resolvedFill(); behind && fill->equals(behind)) return;
+    } else if (standsFree()) {
+        TfillStyle page;
+        page.setColor(w->pageColor);
+        if (fill->equals(&page)) return;
+    }
     TsvgShapes shapes(*w);
-    f.writeNewLineText(shapes.rectElement(boundsRect(), *TfaceStyle::createFill(fill), 0));
+    f.writeNewLineText(shapes.rectElement(subsArea(), *TfaceStyle::createFill(fill), 0));
 }
 
 void TosTree::svgTreeLook(TvxFile& f) {
