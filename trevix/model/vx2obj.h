@@ -709,7 +709,7 @@ public:
     virtual int32_t shownTextKind(bool simple);
     virtual void checkLinks(TObject& checker, int32_t mode);
     virtual void svgPreHook(TvxFile& f);
-    // The turn of the text and its parts, in degrees.
+    // The turn of the text and its parts, in radians.
     virtual double partsAngle();
 
     // ---- export (not virtual)

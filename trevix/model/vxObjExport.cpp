@@ -1,7 +1,6 @@
 #include "trevix/model/vxObjExport.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxWriterServices.h"
@@ -277,7 +276,7 @@ void T2obj::svgPartsGroup(TvxFile& f) {
     const bool grouped = w && q && angle != 0;
     if (grouped) {
         TsvgShapes shapes(*w);
-        f.writeNewLineText("<g" + shapes.rotateAttr(angle * std::numbers::pi / 180, TcoP{q->left, q->bottom()}) +
+        f.writeNewLineText("<g" + shapes.rotateAttr(angle, TcoP{q->left, q->bottom()}) +
                            ">");
     }
     svgParts(f);

@@ -17,6 +17,7 @@
 #include "trevix/core/drawTestSupport.h"
 #include "trevix/core/vxCDoc.h"
 #include "trevix/model/vxObjExport.h"
+#include "trevix/model/vxObjNote.h"
 
 namespace trevix::testing {
 
@@ -161,6 +162,267 @@ TEST_F(TobjExport, AnIndependentRendererDrawsTheDocsSvgAsTheCanvasDoes) {
         EXPECT_EQ(rendered.pixels[size_t(y) * 600 + size_t(x)], drawn.pixels[size_t(y) * 600 + size_t(x)]);
     }
     if (HasFailure()) writePng("smallDoc.rsvg.png", rendered);
+}
+
+}  // namespace trevix::testing
+
+namespace trevix::testing {
+
+namespace {
+
+// An image that writes a stand-in element: its alignment, "<img>" otherwise.
+class TexportImage : public TtestImage {
+public:
+    using TtestImage::TtestImage;
+    void writeHtml(TvxFile& f, const std::string& align) const override {
+        f.writeChars(align.empty() ? "<img>" : "<img align=" + align + ">");
+    }
+    void writeSvg(TvxFile& f) const override { f.writeNewLineText("<image/>"); }
+    void writeCDoc(TcDoc& doc, const std::u16string& altText) const override { doc.addPicture(altText); }
+};
+
+TexportImage& exportImage(Tbitem& item, uint8_t layout) {
+    item.image = std::make_unique<TexportImage>(400, 300);
+    item.image->shown = Tbitem::imageShownFor(layout);
+    item.quantity->shown = Tbitem::textShownFor(layout);
+    item.layout = layout;
+    relayout(item);
+    return static_cast<TexportImage&>(*item.image);
+}
+
+std::string htmlOf(Tbitem& item) {
+    item.exported = 0;
+    return written([&](TvxFile& f) { item.htmlExport(f, false); });
+}
+
+void giveNote(T2obj& o, const std::u16string& text) {
+    TobjNote* n = o.ensureNote();
+    n->noteDoc = std::make_unique<Tfocus>(n);
+    std::u16string chars = text;
+    std::string bytes;
+    for (char16_t c : chars) bytes += {char(c & 0xFF), char(c >> 8)};
+    n->noteDoc->noteText.writeBuffer(bytes.data(), int64_t(bytes.size()));
+}
+
+}  // namespace
+
+// Sub-items in a table list (they carry text markers) get a spacer row for a gap above 1.6 mm,
+// its height less 1.3 mm in em; the item's own row pads its top from 1.6 mm on.
+TEST_F(TobjExport, GapsBetweenSubItemsBecomeSpacerRowsAndPaddings) {
+    TexportSys sys;
+    struct Case {
+        double gapMm;
+        const char* spacer;  // empty: none
+    };
+    for (const Case& c : {Case{1.5, ""}, Case{3.0, "<tr style=\"height: 0.48em\"><td class=civ colSpan=\"2\"></td></tr>"}}) {
+        SCOPED_TRACE(c.gapMm);
+        TsmallDoc doc;
+        for (Tbitem* sub : {doc.alpha, doc.beta}) sub->marker = std::make_unique<TtestBoxPart>(100, 100);
+        doc.alpha->top = doc.root->ownContentRect().bottom - c.gapMm * mm;
+        const std::string html = htmlOf(*doc.root);
+        EXPECT_NE(html.find("<table class=ivTable style=\"margin-left:"), std::string::npos);
+        const size_t spacer = html.find("<tr style=\"height:");
+        if (*c.spacer) {
+            EXPECT_NE(html.find(c.spacer), std::string::npos) << html;
+        } else {
+            EXPECT_EQ(spacer, std::string::npos) << html;
+        }
+    }
+    TsmallDoc doc;
+    for (const auto& [gapMm, padding] : {std::pair{1.6, ""}, std::pair{1.61, " style=\"padding-top: 0.12em\""}}) {
+        SCOPED_TRACE(gapMm);
+        const std::string row =
+            written([&](TvxFile& f) { doc.alpha->htmlOwnRow(f, ThtmlRowFrame{1, gapMm * mm, 1}); });
+        EXPECT_EQ(row, "<tr style=\" background-color: #FFFFFF;\"><td class=civ" + std::string(padding) +
+                           "><span class=T0>Alpha</span></td></tr>");
+    }
+}
+
+// Without markers the sub-items are blocks; a collapsed tree writes no sub-items unless the writer
+// asks for collapsed trees, and a tree whose background is its parent's writes no background.
+TEST_F(TobjExport, TreesWriteBlocksAndLeaveCollapsedSubItemsOut) {
+    TexportSys sys;
+    TsmallDoc doc;
+    std::string html = htmlOf(*doc.root);
+    EXPECT_NE(html.find("<div style=\"margin-left:2.24em\"><p"), std::string::npos) << html;
+    EXPECT_EQ(html.find("<tr style=\"height"), std::string::npos);
+
+    doc.root->expanded = false;
+    sys.html.flags |= 0x10000;
+    for (T2obj* o : doc.objects) o->exported = 0;
+    EXPECT_NE(htmlOf(*doc.root).find("Alpha"), std::string::npos);
+    sys.html.flags &= ~0x10000u;
+    for (T2obj* o : doc.objects) o->exported = 0;
+    html = htmlOf(*doc.root);
+    EXPECT_EQ(html.find("Alpha"), std::string::npos) << html;
+
+    // The sub-item area on white, like the page: no background, the cell keeps its class.
+    doc.root->expanded = true;
+    doc.root->resolvedFace->fill->setColor(0xFFFFFFFF);
+    for (T2obj* o : doc.objects) o->exported = 0;
+    html = htmlOf(*doc.root);
+    EXPECT_NE(html.find("<tr><td class=civ><div"), std::string::npos) << html;
+    const std::string svg = written([&](TvxFile& f) { doc.root->svgOut(f); });
+    EXPECT_EQ(svg.find("#D8F0D8"), std::string::npos);
+    EXPECT_EQ(svg.find("fill: #FFFFFF;\" x=\"30\" y=\"126.25\""), std::string::npos) << svg;
+}
+
+// The text converters see the tree one level deeper per sub-item; a collapsed tree hides its
+// sub-items there too, and a right-aligned cell's item is right-aligned.
+TEST_F(TobjExport, TheIntermediateDocHoldsOneParagraphPerItem) {
+    TexportSys sys;
+    TsmallDoc doc;
+    TcDoc cdoc;
+    writeObjectsCDoc(cdoc, doc.objects);
+    EXPECT_EQ(cdoc.plainText(), u"Plan\nAlpha\nBetato D2\nGamma\n");
+    ASSERT_EQ(cdoc.paragraphs.size(), 4u);
+    EXPECT_EQ(cdoc.paragraphs[0].style.background, 0xFFFFE080);
+    EXPECT_EQ(cdoc.paragraphs[1].depth, 1);
+    EXPECT_EQ(cdoc.paragraphs[3].depth, 0);
+    EXPECT_EQ(cdoc.depth, 0);
+
+    doc.root->expanded = false;
+    TcDoc collapsed;
+    writeObjectsCDoc(collapsed, doc.objects);
+    EXPECT_EQ(collapsed.plainText(), u"Plan\nGamma\n");
+
+    auto* table = new TtestTable();
+    doc.cs.addObject(table);
+    doc.gamma->putIntoCellCmd(table, 0, 0);
+    for (const auto& [code, alignment] : {std::pair{4, 1}, std::pair{3, 2}, std::pair{2, 0}, std::pair{0, -1}}) {
+        table->cells[0][0].align = code;
+        TcDoc cell;
+        doc.gamma->writeSelfCDoc(cell, 0);
+        ASSERT_EQ(cell.paragraphs.size(), 1u);
+        EXPECT_EQ(cell.paragraphs[0].style.alignment, alignment) << code;
+    }
+}
+
+// The image of an item: floated left beside the text in layout 3, above it with a line break
+// otherwise; an image that is the whole item needs no block; the link goes around an image
+// without text.
+TEST_F(TobjExport, ItemImagesInHtml) {
+    TexportSys sys;
+    TCSystem cs;
+    Tbitem* item = newItem(cs, u"Text", 0, 3000);
+    exportImage(*item, 3);
+    EXPECT_EQ(htmlOf(*item), "<div><img align=left><span class=T0>Text</span></div>");
+    exportImage(*item, 2);
+    EXPECT_EQ(htmlOf(*item), "<div><img><br><span class=T0>Text</span></div>");
+
+    TexportImage& only = exportImage(*item, 6);
+    only.left = item->left;
+    only.top = item->top;
+    only.width = item->width;
+    only.height = item->height;
+    EXPECT_EQ(htmlOf(*item), "<img>");
+
+    auto link = std::make_unique<TtestLink>();
+    link->target = "D9";
+    item->linkPart = std::move(link);
+    exportImage(*item, 5);
+    EXPECT_EQ(htmlOf(*item), "<a href=\"D9.html\"><img></a>");
+    // The intermediate doc takes the link text as the picture's text.
+    TcDoc cdoc;
+    item->writeSelfCDoc(cdoc, 0);
+    ASSERT_EQ(cdoc.paragraphs.size(), 1u);
+    ASSERT_EQ(cdoc.paragraphs[0].runs.size(), 1u);
+    EXPECT_TRUE(cdoc.paragraphs[0].runs[0].picture);
+    EXPECT_EQ(cdoc.paragraphs[0].runs[0].text, u"to D9");
+}
+
+// An object is written once per pass; turned parts stand in a rotated group.
+TEST_F(TobjExport, SvgOfAnObjectOncePerPassWithItsTurnedParts) {
+    TexportSys sys;
+    TCSystem cs;
+    Tbitem* item = newItem(cs, u"Up", 1000, 2000);
+    const std::string once = written([&](TvxFile& f) { item->svgOut(f); });
+    EXPECT_NE(once.find(">Up</text>"), std::string::npos);
+    EXPECT_EQ(written([&](TvxFile& f) { item->svgOut(f); }), "");
+
+    item->setLayout(7);
+    item->exported = 0;
+    const std::string turned = written([&](TvxFile& f) { item->svgOut(f); });
+    const TtextPart& q = *item->quantity;
+    const std::string group = "\n<g transform=\" rotate(90," + sys.svg.pointText(q.left, q.bottom(), true) + ")\">";
+    EXPECT_NE(turned.find(group), std::string::npos) << turned << "\n" << group;
+    EXPECT_LT(turned.find(group), turned.find(">Up</text>"));
+    EXPECT_EQ(turned.substr(turned.size() - 5), "\n</g>");
+}
+
+// Notes become footnotes: the block opens once and counts them; the see-more marker follows the
+// options that suppress it, and "(...)" is written as "..." in Arial.
+TEST_F(TobjExport, NotesBecomeFootnotesWithSeeMoreMarkers) {
+    TexportSys sys;
+    TsmallDoc doc;
+    giveNote(*doc.alpha, u"first");
+    giveNote(*doc.gamma, u"second");
+    const std::string page = written([&](TvxFile& f) { writeHtmlPage(f, doc.objects, u"Notes"); });
+    EXPECT_NE(page.find("<a class=T0 href=\"#" + doc.alpha->anchorId() + "\"><span class=T0>Alpha</span>"),
+              std::string::npos)
+        << page;
+    size_t blocks = 0;
+    for (size_t at = page.find("<div style=\"padding: 0.25em"); at != std::string::npos;
+         at = page.find("<div style=\"padding: 0.25em", at + 1))
+        ++blocks;
+    EXPECT_EQ(blocks, 1u);
+    EXPECT_NE(page.find("<p>(1) <a name=\"" + doc.alpha->anchorId() + "\"></a>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<p>(2) <a name=\"" + doc.gamma->anchorId() + "\"></a>"), std::string::npos);
+    EXPECT_NE(page.find("first"), std::string::npos);
+    EXPECT_TRUE(isCleanHtml(page));
+
+    const auto seeMore = [&](Tbitem& item) {
+        item.exported = 0;
+        const std::string html = written([&](TvxFile& f) { item.htmlParts(f); });
+        return html.find("...</span>") != std::string::npos;
+    };
+    EXPECT_TRUE(seeMore(*doc.beta));
+    sys.html.flags |= 0x2000;
+    EXPECT_FALSE(seeMore(*doc.beta));
+    sys.html.flags = (sys.html.flags & ~0x2000u) | 0x1000;
+    EXPECT_TRUE(seeMore(*doc.beta));
+    doc.beta->marker = std::make_unique<TtestBoxPart>(100, 100);
+    EXPECT_FALSE(seeMore(*doc.beta));
+
+    sys.html.resetPage();
+    sys.html.seeMoreText = u"(...)";
+    const std::string marker = written([&](TvxFile& f) { doc.gamma->seeMoreMarker(f, false); });
+    EXPECT_NE(marker.find(">...</span>"), std::string::npos) << marker;
+    EXPECT_EQ(sys.html.fontClasses.back()->name, "Arial");
+}
+
+// The kind of an object's text: scripts and tags count only with a link to a doc.
+TEST_F(TobjExport, TheShownTextKind) {
+    class TkindText : public TtestText {
+    public:
+        TlinkPart* link = nullptr;
+        int32_t paragraphCount() const override { return 1; }
+        TlinkPart* firstLinkRun() const override { return link; }
+    };
+    TtestLink docLink;
+    docLink.target = "D1";
+    struct Case {
+        const char16_t* text;
+        bool linked;
+        int32_t kind, simple;
+    };
+    TCSystem cs;
+    auto* o = new TtestShape();
+    cs.addObject(o);
+    auto text = std::make_unique<TkindText>();
+    TkindText& t = *text;
+    o->quantity = std::move(text);
+    for (const Case& c : {Case{u"", false, 1, 1}, Case{u"   ", true, 1, 1}, Case{u"#.a", false, 0, 0},
+                          Case{u" #a", true, 1, 1}, Case{u"<b>", true, 2, 1}, Case{u"<b>", false, 3, 3},
+                          Case{u"def f():", true, 4, 3}, Case{u"finally", true, 3, 3}, Case{u"text", true, 3, 3}}) {
+        SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
+        t.text = c.text;
+        t.link = c.linked ? &docLink : nullptr;
+        EXPECT_EQ(o->shownTextKind(false), c.kind);
+        EXPECT_EQ(o->shownTextKind(true), c.simple);
+    }
+    t.shown = false;
+    EXPECT_EQ(o->shownTextKind(false), 1);
 }
 
 }  // namespace trevix::testing
