@@ -22,7 +22,6 @@ namespace {
 ThtmlWriterServices* html() { return vxSys().htmlWriter(); }
 TsvgWriterServices* svg() { return vxSys().svgWriter(); }
 
-
 bool startsWith(const std::u16string& s, const std::u16string& prefix) {
     return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
 }
@@ -276,8 +275,7 @@ void T2obj::svgPartsGroup(TvxFile& f) {
     const bool grouped = w && q && angle != 0;
     if (grouped) {
         TsvgShapes shapes(*w);
-        f.writeNewLineText("<g" + shapes.rotateAttr(angle, TcoP{q->left, q->bottom()}) +
-                           ">");
+        f.writeNewLineText("<g" + shapes.rotateAttr(angle, TcoP{q->left, q->bottom()}) + ">");
     }
     svgParts(f);
     if (grouped) f.writeNewLineText("</g>");
@@ -335,9 +333,10 @@ void writeSvgPage(TvxFile& f, const std::vector<T2obj*>& objects, const TcoRect&
     const std::string y = shapes.number(shapes.length(page.bottom));
     const std::string wText = shapes.number(shapes.length(page.right - page.left));
     const std::string hText = shapes.number(shapes.length(page.top - page.bottom));
-    f.writeChars("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                 "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" +
-                 wText + "\" height=\"" + hText + "\" viewBox=\"" + x + " " + y + " " + wText + " " + hText + "\">");
+    f.writeChars(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+        "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" +
+        wText + "\" height=\"" + hText + "\" viewBox=\"" + x + " " + y + " " + wText + " " + hText + "\">");
     f.writeNewLineText("<rect x=\"" + x + "\" y=\"" + y + "\" width=\"" + wText + "\" height=\"" + hText +
                        "\" fill=\"" + color32ToHtml(pageColor) + "\"/>");
     // The doc's y points up: the objects are drawn in a group that turns the page over.

@@ -31,8 +31,7 @@ bool sameBox(const T2dim& a, const T2dim& b) {
 
 std::string Tbitem::htmlStyleText() {
     if (isPlainPlaceholder() || !faceDrawn(effectiveLayout()) || face->fill->isInvisible()) return {};
-    if (isPlaceholder())
-        return " height: 3px;" + backgroundCssAgainstBehind(placeholderStyle->face->fill.get());
+    if (isPlaceholder()) return " height: 3px;" + backgroundCssAgainstBehind(placeholderStyle->face->fill.get());
     return backgroundCssAgainstBehind(face->fill.get());
 }
 
@@ -66,8 +65,9 @@ void Tbitem::htmlExport(TvxFile& f, bool inCell) {
     if (imageShown() && sameBox(*image, *this)) wrapper = false;
     if (wrapper) {
         const std::string style = htmlStyleText();
-        f.writeChars("<div" + (style.empty() ? std::string() : ThtmlWriterServices::styleAttr(
-                                                                   "display: inline; padding: 0 6px;" + style)) +
+        f.writeChars("<div" +
+                     (style.empty() ? std::string()
+                                    : ThtmlWriterServices::styleAttr("display: inline; padding: 0 6px;" + style)) +
                      ">");
     }
     htmlBody(f);

@@ -29,7 +29,6 @@ constexpr double textGap = 100;
 constexpr double minFacePadding = 37.5;  // a quarter millimetre
 constexpr double pt = TvxSysBase::unitsPerPt;
 
-
 // Interaction modes in which the item is being moved, joined or dropped.
 bool movingMode(int16_t mode) { return mode == 99 || mode == 100 || mode == 101 || mode == 420 || mode == 900; }
 

@@ -140,8 +140,9 @@ TEST_F(TobjExport, ASmallDocIsWrittenAsSvgAndHtmlAsReviewed) {
 TEST_F(TobjExport, AnIndependentRendererDrawsTheDocsSvgAsTheCanvasDoes) {
     TexportSys sys;
     TsmallDoc doc;
-    const std::string svg =
-        written([&](TvxFile& f) { writeSvgPage(f, doc.objects, TcoRect{0, 3000, 6000, 0, true}, 0xFFFFFFFF); });
+    const std::string svg = written([&](TvxFile& f) {
+        writeSvgPage(f, doc.objects, TcoRect{0, 3000, 6000, 0, true}, 0xFFFFFFFF);
+    });
     Tpicture rendered;
     ASSERT_TRUE(renderSvg(svg, "smallDoc", rendered));
 
@@ -214,7 +215,8 @@ TEST_F(TobjExport, GapsBetweenSubItemsBecomeSpacerRowsAndPaddings) {
         double gapMm;
         const char* spacer;  // empty: none
     };
-    for (const Case& c : {Case{1.5, ""}, Case{3.0, "<tr style=\"height: 0.48em\"><td class=civ colSpan=\"2\"></td></tr>"}}) {
+    for (const Case& c :
+         {Case{1.5, ""}, Case{3.0, "<tr style=\"height: 0.48em\"><td class=civ colSpan=\"2\"></td></tr>"}}) {
         SCOPED_TRACE(c.gapMm);
         TsmallDoc doc;
         for (Tbitem* sub : {doc.alpha, doc.beta}) sub->marker = std::make_unique<TtestBoxPart>(100, 100);
@@ -231,10 +233,10 @@ TEST_F(TobjExport, GapsBetweenSubItemsBecomeSpacerRowsAndPaddings) {
     TsmallDoc doc;
     for (const auto& [gapMm, padding] : {std::pair{1.6, ""}, std::pair{1.61, " style=\"padding-top: 0.12em\""}}) {
         SCOPED_TRACE(gapMm);
-        const std::string row =
-            written([&](TvxFile& f) { doc.alpha->htmlOwnRow(f, ThtmlRowFrame{1, gapMm * mm, 1}); });
-        EXPECT_EQ(row, "<tr style=\" background-color: #FFFFFF;\"><td class=civ" + std::string(padding) +
-                           "><span class=T0>Alpha</span></td></tr>");
+        const std::string row = written([&](TvxFile& f) { doc.alpha->htmlOwnRow(f, ThtmlRowFrame{1, gapMm * mm, 1}); });
+        EXPECT_EQ(row,
+                  "<tr style=\" background-color: #FFFFFF;\"><td class=civ" + std::string(padding) +
+                      "><span class=T0>Alpha</span></td></tr>");
     }
 }
 
