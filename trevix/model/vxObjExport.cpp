@@ -250,6 +250,8 @@ void T2obj::noteFootnoteHtml(TvxFile& f, int32_t& counter) {
 
 void T2obj::svgOut(TvxFile& f) {
     if (isExported()) return;
+    // Marked first: a sub-item that leads back here (a damaged doc) finds it written.
+    setExported();
     TsvgWriterServices* w = svg();
     bool grouped = false;
     if (w && hasTransform(true)) {
@@ -265,7 +267,6 @@ void T2obj::svgOut(TvxFile& f) {
         f.writeNewLineText("</g>");
         w->transformStack.pop_back();
     }
-    setExported();
 }
 
 void T2obj::svgPartsGroup(TvxFile& f) {

@@ -144,6 +144,8 @@ public:
     void writeCDoc(TcDoc& cdoc, int32_t level) override;
     void notesToCDoc(TcDoc& cdoc, int32_t level) override;
     void notesToHtml(TvxFile& f, int32_t& counter) override;
+    // The sub-items check their links too.
+    void checkLinks(TObject& checker, int32_t mode) override;
     virtual void writeSelfCDoc(TcDoc& cdoc, int32_t level);
     // The kind's own row in its tree's HTML table or block list; nothing in the base.
     virtual void htmlOwnRow(TvxFile& f, const ThtmlRowFrame& frame);
@@ -343,6 +345,8 @@ public:
     T2obj* insertPoint = nullptr;  // the sub-item below which the insertion line lies; not owned
     std::unique_ptr<TselSubsInfo> subSel;
     std::vector<uint8_t> subFlags;  // the selected flag of each sub-item while subSel lives
+    // A walk down the sub-items is passing through the object (a damaged doc may hold a cycle).
+    bool walking = false;
 
 protected:
     // The tree part's fields but the sub-items, and the style of the sub-item area.

@@ -44,6 +44,21 @@ void forTreeLook(TosTree& t, F&& visit, int32_t depth = 0) {
         if (auto* s = dynamic_cast<TosTree*>(t.sub(i)); s && s->isExpanded()) forTreeLook(*s, visit, depth + 1);
 }
 
+// Runs a walk down the sub-items once per object on its way: a cycle ends where it closes.
+template <class F>
+void walkSubs(TosTree& t, F&& visit) {
+    if (t.walking) return;
+    t.walking = true;
+    try {
+        for (int32_t i = 0; i < t.subCount(); ++i)
+            if (T2obj* s = t.sub(i)) visit(*s);
+    } catch (...) {
+        t.walking = false;
+        throw;
+    }
+    t.walking = false;
+}
+
 }  // namespace
 
 const TfillStyle* TosTree::resolvedFill() const {
@@ -109,15 +124,19 @@ void TosTree::writeSubsCDoc(TcDoc& cdoc, int32_t level) {
 }
 
 void TosTree::notesToCDoc(TcDoc& cdoc, int32_t level) {
+    if (walking) return;
     writeNoteToCDoc(cdoc, level);
-    for (int32_t i = 0; i < subCount(); ++i)
-        if (T2obj* s = sub(i)) s->notesToCDoc(cdoc, level + 1);
+    walkSubs(*this, [&](T2obj& s) { s.notesToCDoc(cdoc, level + 1); });
 }
 
 void TosTree::notesToHtml(TvxFile& f, int32_t& counter) {
+    if (walking) return;
     noteFootnoteHtml(f, counter);
-    for (int32_t i = 0; i < subCount(); ++i)
-        if (T2obj* s = sub(i)) s->notesToHtml(f, counter);
+    walkSubs(*this, [&](T2obj& s) { s.notesToHtml(f, counter); });
+}
+
+void TosTree::checkLinks(TObject& checker, int32_t mode) {
+    walkSubs(*this, [&](T2obj& s) { s.checkLinks(checker, mode); });
 }
 
 // ---- HTML --------------------------------------------------------------------------------------
@@ -136,6 +155,8 @@ void TosTree::htmlTreeTable(TvxFile& f, bool autoWidth) {
 
 void TosTree::htmlRows(TvxFile& f, const ThtmlRowFrame& frame) {
     if (isExported()) return;
+    // Marked first: a sub-item that leads back here (a damaged doc) finds it written.
+    setExported();
     ThtmlWriterServices* w = vxSys().htmlWriter();
     htmlOwnRow(f, frame);
     if (w && hasSubs() && (expanded || (w->optionFlags() & 0x10000))) {
@@ -186,7 +207,6 @@ void TosTree::htmlRows(TvxFile& f, const ThtmlRowFrame& frame) {
         f.writeChars(listKind == 1 ? "</table>" : "</div>");
         f.writeChars(frame.kind == 1 ? "</td></tr>" : "</div>");
     }
-    setExported();
 }
 
 // ---- SVG ---------------------------------------------------------------------------------------

@@ -428,3 +428,29 @@ TEST_F(TobjExport, TheShownTextKind) {
 }
 
 }  // namespace trevix::testing
+
+namespace trevix::testing {
+
+// A damaged doc whose sub-item leads back to its tree is written once over, not without end.
+TEST_F(TobjExport, ACycleOfSubItemsIsWrittenOnce) {
+    TexportSys sys;
+    TsmallDoc doc;
+    doc.alpha->subLids->add(doc.root->u_Lid());
+    doc.alpha->expanded = true;
+    giveNote(*doc.root, u"note");
+    const std::string svg = written([&](TvxFile& f) {
+        writeSvgPage(f, doc.objects, TcoRect{0, 3000, 6000, 0, true}, 0xFFFFFFFF);
+    });
+    EXPECT_TRUE(isWellFormedXml(svg));
+    const std::string html = written([&](TvxFile& f) { writeHtmlPage(f, doc.objects, u"Cycle"); });
+    EXPECT_TRUE(isCleanHtml(html));
+    size_t plans = 0;
+    for (size_t at = html.find(">Plan<"); at != std::string::npos; at = html.find(">Plan<", at + 1)) ++plans;
+    EXPECT_EQ(plans, 2u);  // the row and the footnote
+    TcDoc cdoc;
+    writeObjectsCDoc(cdoc, doc.objects);
+    EXPECT_EQ(cdoc.plainText().substr(0, 17), u"Plan\nAlpha\nBetato");
+    doc.root->checkLinks(*doc.root, 0);
+}
+
+}  // namespace trevix::testing
