@@ -156,7 +156,7 @@ void Tbitem::svgParts(TvxFile& f) {
 
 void Tbitem::svgExport(TvxFile& f) {
     svgEffectBegin(f);
-    (void)0;  // FRAME_SVG
+    if (drawsFrame()) frameShape->writeSvg(f, boundsRect());
     svgTreeLook(f);
     if (isPlaceholder()) {
         svgPlaceholderRect(f, 0);

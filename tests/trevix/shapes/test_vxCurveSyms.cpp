@@ -1,7 +1,7 @@
 // The point symbols of a free curve being edited: roles, visibility, hits and colours.
 #include "shapesTestSupport.h"
 
-#include "recordingCanvas.h"
+#include "trevix/canvas/recordingCanvas.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/shapes/vxCurveSyms.h"

@@ -2,6 +2,7 @@
 // proportions, lit, and written as SVG (text-exact for a few kinds, well-formed for all), and
 // that SVG rendered by an independent renderer against the canvas's own picture.
 #include "shapesTestSupport.h"
+#include "svgRenderCheck.h"
 
 #include "trevix/canvas/dibCanvas.h"
 #include "trevix/canvas/vxFaceStyle.h"
@@ -176,43 +177,9 @@ TEST_F(TframePictures, FramesWriteTheirOutlinesAsSvgElements) {
     EXPECT_EQ(f->size(), 0);
 }
 
-namespace {
-
-// The share of the 4 x 4 pixel blocks of an area in which two pictures of one size differ: the
-// mean of a channel over the block differs by more than the threshold. Edges drawn with other
-// anti-aliasing differ in single pixels only.
-double shareOfBlocksDiffering(const Tpicture& a, const Tpicture& b, const TRect& area, int threshold) {
-    size_t differing = 0, all = 0;
-    for (int32_t y0 = area.Top; y0 + 4 <= area.Bottom; y0 += 4)
-        for (int32_t x0 = area.Left; x0 + 4 <= area.Right; x0 += 4) {
-            int sums[2][4] = {};
-            for (int32_t y = y0; y < y0 + 4; ++y)
-                for (int32_t x = x0; x < x0 + 4; ++x) {
-                    const size_t i = size_t(y) * size_t(a.width) + size_t(x);
-                    for (int channel = 0; channel < 4; ++channel) {
-                        sums[0][channel] += int((a.pixels[i] >> (8 * channel)) & 0xFF);
-                        sums[1][channel] += int((b.pixels[i] >> (8 * channel)) & 0xFF);
-                    }
-                }
-            bool differs = false;
-            for (int channel = 0; channel < 4; ++channel)
-                differs = differs || std::abs(sums[0][channel] - sums[1][channel]) > 16 * threshold;
-            if (differs) ++differing;
-            ++all;
-        }
-    return all ? double(differing) / double(all) : 0;
-}
-
-}  // namespace
-
 // The SVG of every kind is well-formed, and rsvg-convert draws it as the canvas does: the edges
 // of the outlines may differ by their anti-aliasing, the areas not.
 TEST_F(TframePictures, AnIndependentRendererDrawsTheSvgAsTheCanvasDoes) {
-    const std::string tool = "/usr/bin/rsvg-convert";
-    ASSERT_TRUE(std::filesystem::exists(tool)) << "rsvg-convert is missing (librsvg2-bin, scripts/deps)";
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("trevixFrames" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
     struct Case {
         const char* name;
         double w, h, unitsPerPixel;
@@ -223,13 +190,8 @@ TEST_F(TframePictures, AnIndependentRendererDrawsTheSvgAsTheCanvasDoes) {
         TframeSheet sheet(c.w, c.h, c.unitsPerPixel);
         const std::string svg = sheet.svg(system);
         EXPECT_TRUE(isWellFormedXml(svg));
-        const std::filesystem::path svgPath = folder / (std::string(c.name) + ".svg");
-        const std::filesystem::path pngPath = folder / (std::string(c.name) + ".png");
-        std::ofstream(svgPath, std::ios::binary) << svg;
-        const std::string command = tool + " -o '" + pngPath.string() + "' '" + svgPath.string() + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
         Tpicture rendered;
-        ASSERT_TRUE(readPng(pngPath.string(), rendered));
+        ASSERT_TRUE(renderSvg(svg, c.name, rendered));
         const Tpicture drawn = sheet.draw();
         ASSERT_EQ(rendered.width, drawn.width);
         ASSERT_EQ(rendered.height, drawn.height);
@@ -246,7 +208,6 @@ TEST_F(TframePictures, AnIndependentRendererDrawsTheSvgAsTheCanvasDoes) {
         }
         if (HasFailure()) writePng(std::string("frames_") + c.name + ".rsvg.png", rendered);
     }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace trevix::testing

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "dibCanvas.h"
+#include "trevix/canvas/dibCanvas.h"
 #include "svgRenderCheck.h"
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
@@ -89,7 +89,7 @@ void relayout(Tbitem& item) {
 }
 
 // The small doc: a tree "Plan" with the sub-items "Alpha" and "Beta" (linked to another doc) on
-// a yellow face, and a free item "Gamma" on a blue one.
+// a yellow face, and a free item "Gamma" on a blue one inside an ellipse frame.
 struct TsmallDoc {
     TCSystem cs;
     Tbitem* root;
@@ -115,6 +115,8 @@ struct TsmallDoc {
         relayout(*root);
         gamma = newItem(cs, u"Gamma", 3300, 2700);
         gamma->setFaceFill(0xFFC0E0FF);
+        createFrameShape(*gamma, 3, true);
+        relayout(*gamma);
         objects = {root, alpha, beta, gamma};
     }
 };
@@ -147,6 +149,7 @@ TEST_F(TobjExport, AnIndependentRendererDrawsTheDocsSvgAsTheCanvasDoes) {
     ASSERT_TRUE(renderSvg(svg, "smallDoc", rendered));
 
     TdibCanvas canvas(600, 300, 0xFFFFFFFF, 10);
+    doc.gamma->frameShape->draw(canvas.dib, doc.gamma->boundsRect());
     canvas.dib.fillRectColor(doc.root->subsArea(), 0xFFD8F0D8);
     for (Tbitem* item : {doc.root, doc.alpha, doc.beta, doc.gamma}) {
         canvas.dib.setFillColor(item->face->fill->color);
