@@ -12,6 +12,7 @@
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxNoteEditor.h"
+#include "trevix/model/vxObjExport.h"
 
 #include <algorithm>
 
@@ -59,21 +60,6 @@ bool containsUpper(const TUnicodeCharArray& hay, const std::u16string& text) {
     TUnicodeCharArray upper = hay;
     upperCaseInPlace(upper);
     return std::search(upper.begin(), upper.end(), text.begin(), text.end()) != upper.end();
-}
-
-// A URL as the value of a double-quoted attribute.
-std::string attributeUrl(const std::string& url) {
-    std::string out;
-    for (char c : url) {
-        switch (c) {
-            case '"': out += "%22"; break;
-            case '<': out += "%3C"; break;
-            case '>': out += "%3E"; break;
-            case '&': out += "&amp;"; break;
-            default: out += c;
-        }
-    }
-    return out;
 }
 
 bool beginsWith(const std::u16string& chars, int32_t a, int32_t length, std::u16string_view prefix) {

@@ -28,14 +28,14 @@ bool startsWith(const std::u16string& s, const std::u16string& prefix) {
 
 }  // namespace
 
-std::string attributeText(const std::string& text) {
+std::string attributeUrl(const std::string& url) {
     std::string out;
-    for (char c : text) {
+    for (char c : url) {
         switch (c) {
-            case '&': out += "&#x26;"; break;
-            case '<': out += "&#x3C;"; break;
-            case '>': out += "&#x3E;"; break;
-            case '"': out += "&#x22;"; break;
+            case '"': out += "%22"; break;
+            case '<': out += "%3C"; break;
+            case '>': out += "%3E"; break;
+            case '&': out += "&amp;"; break;
             default: out += c;
         }
     }
@@ -182,7 +182,7 @@ void T2obj::htmlLinkBegin(TvxFile& f, const std::string& cssClass) {
         const auto* l = dynamic_cast<const TlinkPart*>(linkPart.get());
         std::string tag = "<a";
         if (!cssClass.empty()) tag += " class=" + cssClass;
-        f.writeChars(tag + " href=\"" + attributeText(l->exportHref()) + "\">");
+        f.writeChars(tag + " href=\"" + attributeUrl(l->exportHref()) + "\">");
         if (ThtmlWriterServices* w = html()) w->setOpenLink(true, cssClass);
     }
 }
@@ -243,7 +243,7 @@ void T2obj::noteFootnoteHtml(TvxFile& f, int32_t& counter) {
     f.writeChars("</p>");
     if (linkHasOtherTarget()) {
         const auto* l = dynamic_cast<const TlinkPart*>(linkPart.get());
-        f.writeChars("<p><a href=\"" + attributeText(l->exportHref()) + "\">see more ...</a></p>");
+        f.writeChars("<p><a href=\"" + attributeUrl(l->exportHref()) + "\">see more ...</a></p>");
     }
     if (TobjNote* n = objNote()) n->writeHtml(f, *w);
 }
@@ -287,7 +287,7 @@ void T2obj::svgParts(TvxFile& f) {
     const bool linked = linkHasOtherTarget();
     if (linked) {
         const auto* l = dynamic_cast<const TlinkPart*>(linkPart.get());
-        f.writeNewLineText("<a xlink:href=\"" + attributeText(l->exportHref()) + "\">");
+        f.writeNewLineText("<a xlink:href=\"" + attributeUrl(l->exportHref()) + "\">");
     }
     if (TtextPart* q = shownQuantity(); q && q->shown) q->writeSvg(f);
     if (linked) f.writeNewLineText("</a>");

@@ -28,7 +28,7 @@ void writeHtmlPage(TvxFile& f, const std::vector<T2obj*>& objects, const std::u1
 // Every object that stands free writes itself and then the notes, into the intermediate doc.
 void writeObjectsCDoc(TcDoc& cdoc, const std::vector<T2obj*>& objects);
 
-// Text as the value of an XML or HTML attribute: the markup characters as references.
-std::string attributeText(const std::string& text);
+// A URL as the value of a double-quoted attribute.
+std::string attributeUrl(const std::string& url);
 
 }  // namespace trevix

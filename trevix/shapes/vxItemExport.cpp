@@ -168,7 +168,7 @@ void Tbitem::svgExport(TvxFile& f) {
         } else if (imageShown()) {
             const auto* l = dynamic_cast<const TlinkPart*>(linkPart.get());
             const bool linked = l && l->isKept();
-            if (linked) f.writeNewLineText("<a xlink:href=\"" + attributeText(l->exportHref()) + "\">");
+            if (linked) f.writeNewLineText("<a xlink:href=\"" + attributeUrl(l->exportHref()) + "\">");
             image->writeSvg(f);
             if (linked) f.writeNewLineText("</a>");
             if (TboxPart* m = markerPart()) m->writeSvg(f);
