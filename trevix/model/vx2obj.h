@@ -690,6 +690,9 @@ public:
     virtual void writeCDoc(TcDoc& cdoc, int32_t level);
     virtual void notesToCDoc(TcDoc& cdoc, int32_t level);
     virtual void toCDoc(TcDoc& cdoc, int32_t level);
+    // The outline of the object: its own paragraph, its note, its expanded sub-items one level
+    // deeper; nothing in the base.
+    virtual void outlineToCDoc(TcDoc& cdoc, int32_t level);
     // Kinds write their HTML body; inCell: the caller is a table cell.
     virtual void htmlExport(TvxFile& f, bool inCell);
     // The list marker, the link around the text, the text, symbol, tick and see-more marker.

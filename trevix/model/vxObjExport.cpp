@@ -94,6 +94,7 @@ void T2obj::writeNoteToCDoc(TcDoc& cdoc, int32_t level) {
 void T2obj::writeCDoc(TcDoc&, int32_t) {}
 void T2obj::notesToCDoc(TcDoc&, int32_t) {}
 void T2obj::toCDoc(TcDoc&, int32_t) {}
+void T2obj::outlineToCDoc(TcDoc&, int32_t) {}
 void T2obj::htmlExport(TvxFile&, bool) {}
 void T2obj::notesToHtml(TvxFile&, int32_t&) {}
 void T2obj::svgExport(TvxFile&) {}

@@ -126,13 +126,17 @@ void TosTree::writeSubsCDoc(TcDoc& cdoc, int32_t level) {
 void TosTree::notesToCDoc(TcDoc& cdoc, int32_t level) {
     if (walking) return;
     writeNoteToCDoc(cdoc, level);
-    walkSubs(*this, [&](T2obj& s) { s.notesToCDoc(cdoc, level + 1); });
+    // The notes of hidden sub-items stay hidden with them.
+    if (isExpanded()) walkSubs(*this, [&](T2obj& s) { s.notesToCDoc(cdoc, level + 1); });
 }
 
 void TosTree::notesToHtml(TvxFile& f, int32_t& counter) {
     if (walking) return;
     noteFootnoteHtml(f, counter);
-    walkSubs(*this, [&](T2obj& s) { s.notesToHtml(f, counter); });
+    // Sub-items left out of the page have no footnotes to lead to.
+    const ThtmlWriterServices* w = vxSys().htmlWriter();
+    if (isExpanded() || (w && (w->optionFlags() & 0x10000)))
+        walkSubs(*this, [&](T2obj& s) { s.notesToHtml(f, counter); });
 }
 
 void TosTree::checkLinks(TObject& checker, int32_t mode) {

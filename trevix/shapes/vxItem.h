@@ -145,6 +145,7 @@ public:
     void svgParts(TvxFile& f) override;
     void svgBackground(TvxFile& f) override;
     void writeSelfCDoc(TcDoc& cdoc, int32_t level) override;
+    void outlineToCDoc(TcDoc& cdoc, int32_t level) override;
     // The item's text and image as HTML.
     void htmlBody(TvxFile& f);
     // The face rectangle, or the placeholder rectangle, in export pass 0 (from svgExport) or 1

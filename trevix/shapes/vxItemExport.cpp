@@ -12,6 +12,7 @@
 #include "trevix/model/vxFrameBasic.h"
 #include "trevix/model/vxHolders.h"
 #include "trevix/model/vxObjExport.h"
+#include "trevix/model/vxObjNote.h"
 #include "trevix/shapes/vxItem.h"
 
 namespace trevix {
@@ -215,6 +216,28 @@ void Tbitem::writeSelfCDoc(TcDoc& cdoc, int32_t level) {
     }
     if (TboxPart* s = symbolPart()) s->writeCDoc(cdoc);
     cdocEndParagraph(cdoc);
+}
+
+void Tbitem::outlineToCDoc(TcDoc& cdoc, int32_t level) {
+    if (walking) return;
+    writeSelfCDoc(cdoc, level);
+    if (TobjNote* n = objNote(); n && !n->isEmpty()) n->writeCDoc(cdoc);
+    if (!isExpanded()) return;
+    // A sub-item that leads back here (a damaged doc) ends the walk.
+    struct Twalk {
+        Tbitem& item;
+        TcDoc& doc;
+        Twalk(Tbitem& i, TcDoc& d) : item(i), doc(d) {
+            item.walking = true;
+            ++doc.depth;
+        }
+        ~Twalk() {
+            item.walking = false;
+            --doc.depth;
+        }
+    } walk(*this, cdoc);
+    for (int32_t i = 0; i < subCount(); ++i)
+        if (T2obj* s = sub(i)) s->outlineToCDoc(cdoc, level + 1);
 }
 
 }  // namespace trevix

@@ -286,6 +286,16 @@ TEST_F(TobjExport, TheIntermediateDocHoldsOneParagraphPerItem) {
     EXPECT_EQ(cdoc.paragraphs[3].depth, 0);
     EXPECT_EQ(cdoc.depth, 0);
 
+    // The outline adds each note after its item.
+    giveNote(*doc.alpha, u"one\r\ntwo");
+    TcDoc outline;
+    doc.root->outlineToCDoc(outline, 0);
+    EXPECT_EQ(outline.plainText(), u"Plan\nAlpha\none\ntwo\nBetato D2\n");
+    ASSERT_EQ(outline.paragraphs.size(), 5u);
+    EXPECT_EQ(outline.paragraphs[2].depth, 1);
+    EXPECT_EQ(outline.depth, 0);
+
+    // Hidden sub-items take their notes with them.
     doc.root->expanded = false;
     TcDoc collapsed;
     writeObjectsCDoc(collapsed, doc.objects);
@@ -453,6 +463,9 @@ TEST_F(TobjExport, ACycleOfSubItemsIsWrittenOnce) {
     TcDoc cdoc;
     writeObjectsCDoc(cdoc, doc.objects);
     EXPECT_EQ(cdoc.plainText().substr(0, 17), u"Plan\nAlpha\nBetato");
+    TcDoc outline;
+    doc.root->outlineToCDoc(outline, 0);
+    EXPECT_EQ(outline.plainText().substr(0, 16), u"Plan\nnote\nAlpha\n");
     doc.root->checkLinks(*doc.root, 0);
 }
 
