@@ -49,6 +49,8 @@ public:
     virtual uint32_t optionFlags() const = 0;
     // The colour of the page behind the objects.
     Tcolor32 pageColor = 0xFFFFFFFF;
+    // The filters of shadows and glows written so far; each has the id "fx" and its number.
+    int32_t filterCount = 0;
     // The transform attributes of the groups that objects with a transform opened around their
     // markup, innermost last.
     std::vector<std::string> transformStack;

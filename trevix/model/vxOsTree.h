@@ -161,6 +161,9 @@ public:
     void svgTreeLook(TvxFile& f);
     void svgDecoration(TvxFile& f);
     void svgSubs(TvxFile& f);
+    // The object's shadow or glow shows here (not hidden in its tree or cell).
+    bool hasEffect();
+    // The filter of a shadow or glow and the group that uses it, around the object's markup.
     void svgEffectBegin(TvxFile& f);
     void svgEffectEnd(TvxFile& f);
     // The area below the own content where the sub-items lie.

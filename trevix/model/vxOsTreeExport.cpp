@@ -1,11 +1,13 @@
 // How a structured object and its sub-items go into the intermediate doc, the HTML page (nested
 // tables and blocks) and SVG (the tree's backgrounds and boxes, then every sub-item).
+#include <algorithm>
 #include <cmath>
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxWriterServices.h"
+#include "trevix/core/vxBgzEffects.h"
 #include "trevix/core/vxCDoc.h"
 #include "trevix/core/vxSvgShapes.h"
 #include "trevix/foundation/vxColors.h"
@@ -261,8 +263,52 @@ void TosTree::svgSubs(TvxFile& f) {
         if (T2obj* s = sub(i)) s->svgOut(f);
 }
 
-void TosTree::svgEffectBegin(TvxFile&) {}
+bool TosTree::hasEffect() {
+    if (!effect) return false;
+    if (effect->hideInTree() && inTree()) return false;
+    return !(effect->hideInCell() && inCell());
+}
 
-void TosTree::svgEffectEnd(TvxFile&) {}
+void TosTree::svgEffectBegin(TvxFile& f) {
+    TsvgWriterServices* w = vxSys().svgWriter();
+    if (!w || !hasEffect()) return;
+    const auto* shadow = dynamic_cast<const TvxDropShadow*>(effect.get());
+    const auto* glow = dynamic_cast<const TvxGlow*>(effect.get());
+    if (!shadow && !glow) return;
+    TsvgShapes shapes(*w);
+    // The filter covers the object's bounds with what the effect adds around them.
+    TcoRect area = boundsRect();
+    effect->addBounds(boundsRect(), area);
+    const std::string id = "fx" + std::to_string(++w->filterCount);
+    const Tcolor32 color = shadow ? shadow->color : glow->color;
+    std::string filter = "<filter id=\"" + id +
+        "\" filterUnits=\"userSpaceOnUse\" x=" + shapes.quoted(shapes.mapX(area.left)) +
+        " y=" + shapes.quoted(shapes.mapY(std::min(area.top, area.bottom))) +
+        " width=" + shapes.quoted(shapes.length(std::fabs(area.right - area.left))) +
+        " height=" + shapes.quoted(shapes.length(std::fabs(area.top - area.bottom))) + ">";
+    if (shadow) {
+        filter += "<feGaussianBlur in=\"SourceAlpha\" stdDeviation=" + shapes.quoted(shapes.length(shadow->blur / 2)) +
+            "/><feOffset dx=" + shapes.quoted(shapes.length(shadow->dx)) +
+            " dy=" + shapes.quoted(shapes.length(-shadow->dy)) + " result=\"shape\"/>";
+    } else {
+        // The glow grows the shape by its hard part and softens the rest.
+        const double soft = std::clamp(double(glow->softness), 0.0, 1.0);
+        filter += "<feMorphology in=\"SourceAlpha\" operator=\"dilate\" radius=" +
+            shapes.quoted(shapes.length(glow->size * (1 - soft))) +
+            "/><feGaussianBlur stdDeviation=" + shapes.quoted(shapes.length(glow->size * soft / 2)) +
+            " result=\"shape\"/>";
+    }
+    filter += "<feFlood flood-color=\"" + color32ToHtml(color) + "\" flood-opacity=\"" + w->opacityText(color) +
+        "\"/><feComposite in2=\"shape\" operator=\"in\"/><feMerge><feMergeNode/>"
+        "<feMergeNode in=\"SourceGraphic\"/></feMerge></filter>";
+    f.writeNewLineText(filter);
+    f.writeNewLineText("<g filter=\"url(#" + id + ")\">");
+}
+
+void TosTree::svgEffectEnd(TvxFile& f) {
+    if (!vxSys().svgWriter() || !hasEffect()) return;
+    if (dynamic_cast<const TvxDropShadow*>(effect.get()) || dynamic_cast<const TvxGlow*>(effect.get()))
+        f.writeNewLineText("</g>");
+}
 
 }  // namespace trevix

@@ -15,6 +15,7 @@
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/drawTestSupport.h"
+#include "trevix/core/vxBgzEffects.h"
 #include "trevix/core/vxCDoc.h"
 #include "trevix/model/vxObjExport.h"
 #include "trevix/model/vxObjNote.h"
@@ -467,6 +468,49 @@ TEST_F(TobjExport, ACycleOfSubItemsIsWrittenOnce) {
     doc.root->outlineToCDoc(outline, 0);
     EXPECT_EQ(outline.plainText().substr(0, 16), u"Plan\nnote\nAlpha\n");
     doc.root->checkLinks(*doc.root, 0);
+}
+
+}  // namespace trevix::testing
+
+namespace trevix::testing {
+
+// A shadow and a glow become a filter and the group that uses it around the item; rsvg-convert
+// draws the shadow below and right of the face and the glow around it.
+TEST_F(TobjExport, ShadowsAndGlowsAreFilterGroups) {
+    TexportSys sys;
+    TsmallDoc doc;
+    auto shadow = std::make_unique<TvxDropShadow>();
+    shadow->color = 0xFF000000;
+    doc.gamma->effect = std::move(shadow);
+    const TcoRect page{0, 3000, 6000, 0, true};
+    std::string svg = written([&](TvxFile& f) { writeSvgPage(f, doc.objects, page, 0xFFFFFFFF); });
+    EXPECT_TRUE(isWellFormedXml(svg));
+    const size_t filter = svg.find("<filter id=\"fx1\" filterUnits=\"userSpaceOnUse\"");
+    const size_t group = svg.find("\n<g filter=\"url(#fx1)\">\n<ellipse");
+    ASSERT_NE(filter, std::string::npos) << svg;
+    ASSERT_NE(group, std::string::npos) << svg;
+    EXPECT_NE(svg.find("<feOffset dx=\"15\" dy=\"-15\""), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">Gamma</text></g>\n</g>"), std::string::npos);
+    Tpicture rendered;
+    ASSERT_TRUE(renderSvg(svg, "shadow", rendered));
+    // Right of the ellipse's right end, half the offset lower: shadow, not page.
+    const TcoRect box = doc.gamma->boundsRect();
+    const auto px = [&](double x, double y) { return rendered.pixels[size_t(300 - y / 10) * 600 + size_t(x / 10)]; };
+    EXPECT_LT(px(box.right + 100, (box.top + box.bottom) / 2 - 150) & 0xFF, 0xC0u);
+    EXPECT_EQ(px(box.left - 200, box.top + 100), 0xFFFFFFFF);
+
+    auto glow = std::make_unique<TvxGlow>();
+    doc.gamma->effect = std::move(glow);
+    svg = written([&](TvxFile& f) { writeSvgPage(f, doc.objects, page, 0xFFFFFFFF); });
+    EXPECT_TRUE(isWellFormedXml(svg));
+    EXPECT_NE(svg.find("<feMorphology in=\"SourceAlpha\" operator=\"dilate\" radius=\"15\"/>"), std::string::npos)
+        << svg;
+    EXPECT_NE(svg.find("flood-color=\"#FF0000\""), std::string::npos);
+    // A shadow that hides in trees leaves a sub-item without one.
+    auto hidden = std::make_unique<TvxDropShadow>();
+    hidden->flags = TvxDropShadow::flagHideInTree;
+    doc.alpha->effect = std::move(hidden);
+    EXPECT_FALSE(doc.alpha->hasEffect());
 }
 
 }  // namespace trevix::testing
