@@ -152,8 +152,6 @@ public:
     // (from the tree's backgrounds).
     void svgFaceRect(TvxFile& f, int32_t pass);
     void svgPlaceholderRect(TvxFile& f, int32_t pass);
-    // The rectangle the face fills.
-    TcoRect faceRect();
 
     // ---- queries and setters
     TtextPart* text() const { return quantity.get(); }

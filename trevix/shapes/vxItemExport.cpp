@@ -113,8 +113,6 @@ void Tbitem::htmlOwnRow(TvxFile& f, const ThtmlRowFrame& frame) {
 
 // ---- SVG ---------------------------------------------------------------------------------------
 
-TcoRect Tbitem::faceRect() { return isExpanded() ? ownInnerRect() : innerRect(); }
-
 void Tbitem::svgFaceRect(TvxFile& f, int32_t pass) {
     TsvgWriterServices* w = vxSys().svgWriter();
     const uint8_t e = effectiveLayout();

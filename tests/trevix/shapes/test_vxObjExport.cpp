@@ -138,8 +138,8 @@ TEST_F(TobjExport, ASmallDocIsWrittenAsSvgAndHtmlAsReviewed) {
     EXPECT_TRUE(isCleanHtml(html));
 }
 
-// rsvg-convert draws the SVG as the canvas draws the faces and backgrounds; only the texts, which
-// the two render apart, may differ.
+// rsvg-convert draws the SVG as the canvas draws the items and the tree background; only the texts,
+// which the two render apart, may differ.
 TEST_F(TobjExport, AnIndependentRendererDrawsTheDocsSvgAsTheCanvasDoes) {
     TexportSys sys;
     TsmallDoc doc;
@@ -150,12 +150,9 @@ TEST_F(TobjExport, AnIndependentRendererDrawsTheDocsSvgAsTheCanvasDoes) {
     ASSERT_TRUE(renderSvg(svg, "smallDoc", rendered));
 
     TdibCanvas canvas(600, 300, 0xFFFFFFFF, 10);
-    doc.gamma->frameShape->draw(canvas.dib, doc.gamma->boundsRect());
     canvas.dib.fillRectColor(doc.root->subsArea(), 0xFFD8F0D8);
-    for (Tbitem* item : {doc.root, doc.alpha, doc.beta, doc.gamma}) {
-        canvas.dib.setFillColor(item->face->fill->color);
-        canvas.dib.fillRoundRect(item->faceRect(), 1.2 * mm);
-    }
+    doc.root->drawFace(canvas.dib, 1);
+    for (Tbitem* item : {doc.root, doc.alpha, doc.beta, doc.gamma}) item->drawBody(canvas.dib);
     const Tpicture drawn = canvas.picture();
     ASSERT_EQ(rendered.width, drawn.width);
     ASSERT_EQ(rendered.height, drawn.height);
