@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -266,9 +267,16 @@ public:
     TcoRect backgroundRect(bool askCell);
     TcoRect backgroundBox(double penWidth);
     bool backgroundHidden(bool asked);
-    void drawBackground(TvxCanvas& canvas);
+    // The background of the sub-item area; kinds with a face of their own draw it first.
+    virtual void drawBackground(TvxCanvas& canvas);
     // Backgrounds, boxes, lines and decorations of the whole tree (from a free, expanded object).
+    // Kinds whose own face lies on the background draw the two halves apart: the backgrounds
+    // before their parts, the lines after them.
     void drawTreeLook(TvxCanvas& canvas);
+    void drawTreeBackgrounds(TvxCanvas& canvas);
+    void drawTreeLines(TvxCanvas& canvas) {
+        drawTreeLines(canvas, -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity());
+    }
     void drawTreeLines(TvxCanvas& canvas, double nextTop, double bottomLimit);
     void drawDecoration(TvxCanvas& canvas);
     bool showsCollapsed();
@@ -281,6 +289,8 @@ public:
     // and the bar at the anchor of the sub-item selection (mark 44).
     void drawInsertLine(TvxCanvas& canvas);
     void drawSelectionBar(TvxCanvas& canvas);
+    // The rectangle of the anchor bar (invalid without a selection or anchor).
+    TcoRect selectionBarRect() const;
     // The colour of tree lines for an object whose resolved fill is white: they cycle with depth.
     Tcolor32 lineColorFrom(Tcolor32 c) const;
 

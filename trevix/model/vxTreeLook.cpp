@@ -402,9 +402,12 @@ void drawBackgrounds(TosTree& t, TvxCanvas& canvas, int32_t depth) {
 }  // namespace
 
 void TosTree::drawTreeLook(TvxCanvas& canvas) {
-    if (!isExpanded()) return;
-    drawBackgrounds(*this, canvas, walkLimit(*this));
-    drawTreeLines(canvas, -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity());
+    drawTreeBackgrounds(canvas);
+    drawTreeLines(canvas);
+}
+
+void TosTree::drawTreeBackgrounds(TvxCanvas& canvas) {
+    if (isExpanded()) drawBackgrounds(*this, canvas, walkLimit(*this));
 }
 
 void TosTree::drawTreeLines(TvxCanvas& canvas, double nextTop, double bottomLimit) {
@@ -546,17 +549,24 @@ void TosTree::drawInsertLine(TvxCanvas& canvas) {
     insertBand(canvas, insertLineRect);
 }
 
-void TosTree::drawSelectionBar(TvxCanvas& canvas) {
-    if (!subSel) return;
+TcoRect TosTree::selectionBarRect() const {
+    if (!subSel) return {};
     constexpr double len = TvxSysBase::stdLen;
     T2obj* s = sub(subSel->anchor >= 0 ? subSel->anchor : subSel->last);
-    if (!s) return;
+    if (!s) return {};
     const double y1 = s->subsTop();
-    const double barTop = std::max(s->top - len, y1);
-    const double barBottom = std::min(y1 + len, s->top);
+    return {s->left - 3 * len, std::max(s->top - len, y1), s->left, std::min(y1 + len, s->top), true};
+}
+
+void TosTree::drawSelectionBar(TvxCanvas& canvas) {
+    const TcoRect bar = selectionBarRect();
+    if (!bar.valid) return;
+    constexpr double len = TvxSysBase::stdLen;
+    const double barTop = bar.top;
+    const double barBottom = bar.bottom;
     const double h = barTop - barBottom;
-    const double l = s->left - 3 * len;
-    const double r = s->left;
+    const double l = bar.left;
+    const double r = bar.right;
     canvas.setFillColor(0xFF8FB7CF);
     canvas.fillRect({l, barTop, r, barTop - 0.4 * h, true});
     canvas.setFillColor(0xFF1E90FF);

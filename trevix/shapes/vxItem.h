@@ -238,17 +238,20 @@ public:
 
     // ---- drawing, hit tests and connection points (vxItemDraw.cpp)
     void drawBody(TvxCanvas& canvas) override;
+    // The face or placeholder of the second pass, then the tree's background.
+    void drawBackground(TvxCanvas& canvas) override;
     TcoRect faceRect();
     TcoRect headRect();
     TcoRect textFaceRect();
     TcoRect selectedRect();
-    TcoRect collapseKnobRect();
-    bool collapseKnobShown();
+    // Pass 0 comes from the item's own drawing, pass 1 (an expanded item whose face has no edge)
+    // from the tree's backgrounds, so that the face lies on the sub-item area's background.
     void drawFace(TvxCanvas& canvas, int pass);
     void drawPlaceholderFrame(TvxCanvas& canvas, int pass);
     void drawQ(TvxCanvas& canvas);
     // The item's own marks (9 resize feedback, 10 size handle, 34 image outline, 35 placeholder
-    // selection) beside the common ones.
+    // selection) and its tree's (11 insertion line, 44 anchor bar of the sub-item selection)
+    // beside the common ones.
     void drawMarks(bool restore) override;
     void eraseMarks(bool restore) override;
     bool acceptsHit() override;
@@ -292,6 +295,7 @@ public:
     TcoRect imageHandleRect;
     TcoRect imageDragRect;
     TcoRect imageDragShown;
+    TcoRect selectionBarShown;  // the anchor bar of the sub-item selection as last drawn
 
 private:
     void initTextPart();

@@ -101,7 +101,7 @@ void Tbitem::u_actOnSignal(TSL& s) {
             editImage(code);
             return;
         }
-        default: return;
+        default: return onTreeModeSignal();
     }
 }
 
@@ -209,10 +209,7 @@ void Tbitem::onHover() {
         const bool left = s.pointerAction == TSL::paLeftDown, right = s.pointerAction == TSL::paRightDown;
         switch (s.hitCode) {
             case hotKnob:
-                if (left) {
-                    expanded = !expanded;
-                    changed();
-                }
+                if (left) toggleExpanded();
                 return;
             case hotImage:
                 if (left) {
@@ -238,6 +235,9 @@ void Tbitem::onHover() {
                 if (right) openItemPopup(hotBody);
                 return;
             case hotSubRow:
+                if (left) enterBackgroundPick();
+                if (right) openItemPopup(hotSubRow);
+                return;
             case hotText:
                 if (right) openItemPopup(s.hitCode);
                 return;

@@ -22,7 +22,6 @@ namespace {
 constexpr double cornerRadius = 1.2 * TvxSysBase::unitsPerMm;
 constexpr double mm = TvxSysBase::unitsPerMm;
 constexpr int32_t hitConnection = 110;
-constexpr int32_t hitKnob = 119;
 constexpr int32_t hitImage = 120;
 constexpr int32_t hitBody = 124;
 constexpr int32_t hitSubRow = 96;
@@ -66,6 +65,23 @@ TcoP nearestOnBox(const TcoRect& b, const TcoP& p, double& distance) {
 }
 
 double radiusFor(const TcoRect& r) { return std::min(cornerRadius, (r.top - r.bottom) / 2); }
+
+// The tree's knob and link band tests at a point of the item's own coordinates.
+bool knobHitAt(Tbitem& item, TSL& s, const TcoP& p) {
+    const TcoP keep = s.local;
+    s.local = p;
+    const bool hit = item.hitExpandKnob(s);
+    s.local = keep;
+    return hit;
+}
+
+bool handleAreaHitAt(Tbitem& item, TSL& s, const TcoP& p) {
+    const TcoP keep = s.world;
+    s.world = p;
+    const bool hit = item.hitHandleArea(s);
+    s.world = keep;
+    return hit;
+}
 
 }  // namespace
 
@@ -120,16 +136,6 @@ TcoRect Tbitem::textFaceRect() {
 
 TcoRect Tbitem::selectedRect() { return coRectInflated(ownInnerRect(), mm); }
 
-bool Tbitem::collapseKnobShown() { return hasSubs() && !isExpanded(); }
-
-TcoRect Tbitem::collapseKnobRect() {
-    if (!collapseKnobShown()) return {};
-    const double side = knobRoom();
-    const double x = left + imageInset(effectiveLayout());
-    const double cy = textShown() ? quantity->top - quantity->height / 2 : top - height / 2;
-    return {x, cy + side / 2, x + side, cy - side / 2, true};
-}
-
 // ---- drawing ------------------------------------------------------------------------------------
 
 void Tbitem::drawFace(TvxCanvas& canvas, int pass) {
@@ -178,8 +184,21 @@ void Tbitem::drawQ(TvxCanvas& canvas) {
     quantity->drawPart(canvas);
 }
 
+void Tbitem::drawBackground(TvxCanvas& canvas) {
+    if (isPlaceholder())
+        drawPlaceholderFrame(canvas, 1);
+    else
+        drawFace(canvas, 1);
+    TosTree::drawBackground(canvas);
+}
+
 void Tbitem::drawBody(TvxCanvas& canvas) {
+    // A free expanded item carries the look of its whole tree: the backgrounds lie under its
+    // parts and its sub-items', the lines and boxes over them.
+    const bool treeRoot = !inTree() && isExpanded();
+    if (treeRoot) resolveStyle();
     if (drawsFrame() && frameShape) frameShape->draw(canvas, boundsRect());
+    if (treeRoot) drawTreeBackgrounds(canvas);
     if (isPlaceholder()) {
         drawPlaceholderFrame(canvas, 0);
     } else {
@@ -190,6 +209,8 @@ void Tbitem::drawBody(TvxCanvas& canvas) {
         if (TboxPart* s = symbolBox()) s->drawPart(canvas);
         if (TboxPart* t = tickBox()) t->drawPart(canvas);
     }
+    if (treeRoot) drawTreeLines(canvas);
+    drawKnob(canvas);
 }
 
 void Tbitem::drawMarks(bool restore) {
@@ -199,9 +220,14 @@ void Tbitem::drawMarks(bool restore) {
     const double pen = canvas->deviceLenToWorld(1);
     TbitImg* img = bitImg();
     const bool withImage = img && imageShown();
-    for (uint8_t m : {uint8_t(9), uint8_t(10), uint8_t(34), uint8_t(35)}) {
+    for (uint8_t m : {uint8_t(9), uint8_t(10), uint8_t(11), uint8_t(34), uint8_t(35), uint8_t(44)}) {
         if (!marksInUse.test(m) || !marksOn.test(m)) continue;
         switch (m) {
+            case 11: drawInsertLine(*canvas); break;
+            case 44:
+                drawSelectionBar(*canvas);
+                selectionBarShown = selectionBarRect();
+                break;
             case 9:
                 if (mode != modeImageResize) continue;
                 canvas->setPenColorWidth(markBlue, pen);
@@ -233,9 +259,13 @@ void Tbitem::eraseMarks(bool restore) {
     auto* canvas = dynamic_cast<TvxCanvas*>(vxCurrentCanvas());
     if (!canvas) return;
     const double d = 2 * canvas->deviceLenToWorld(1);
-    for (uint8_t m : {uint8_t(9), uint8_t(10), uint8_t(34), uint8_t(35)}) {
+    for (uint8_t m : {uint8_t(9), uint8_t(10), uint8_t(11), uint8_t(34), uint8_t(35), uint8_t(44)}) {
         if (!marksToErase.test(m)) continue;
         switch (m) {
+            case 11: canvas->restoreFromBuffer(coRectInflated(insertLineRect, 1.2 * TvxSysBase::stdLen)); break;
+            case 44:
+                if (selectionBarShown.valid) canvas->restoreFromBuffer(coRectInflated(selectionBarShown, d));
+                break;
             case 9: canvas->restoreFromBuffer(coRectInflated(imageDragShown, d)); break;
             case 10: canvas->restoreFromBuffer(coRectInflated(imageHandleRect, d)); break;
             case 34:
@@ -263,6 +293,7 @@ bool Tbitem::hitParts(TSL& s, const TcoP& p) {
             s.hitCode = hitSymbol;
             return true;
         }
+        if (handleAreaHitAt(*this, s, p)) return true;
         if (partHit(markerBox(), p)) {
             s.hitCode = hitMarker;
             return true;
@@ -285,10 +316,7 @@ bool Tbitem::hitParts(TSL& s, const TcoP& p) {
             return true;
         }
     }
-    if (collapseKnobShown() && inside(collapseKnobRect(), p)) {
-        s.hitCode = hitKnob;
-        return true;
-    }
+    if (knobHitAt(*this, s, p)) return true;
     if (e == 6) return false;
     if (isExpanded() && p.y < ownContentBottom()) {
         s.hitCode = hitSubRow;
@@ -308,10 +336,7 @@ bool Tbitem::hitParts(TSL& s, const TcoP& p) {
 bool Tbitem::hitTest(TSL& s) {
     s.hitObject = this;
     const TcoP p = unmapPoint(s.world);
-    if (inTree() && collapseKnobShown() && inside(collapseKnobRect(), p)) {
-        s.hitCode = hitKnob;
-        return true;
-    }
+    if (inTree() && knobHitAt(*this, s, p)) return true;
     if ((markSet().test(7) || (signalFromConnecting(s) && !inTree())) && hitConnectionPoint(s)) {
         s.hitCode = hitConnection;
         return true;

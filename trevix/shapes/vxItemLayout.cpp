@@ -139,7 +139,7 @@ double Tbitem::markerRoom() {
     return m->advance();
 }
 
-double Tbitem::knobRoom() { return hasSubs() && !expanded ? 1.6 * 0.65 * 8 * pt : 0.0; }
+double Tbitem::knobRoom() { return showsCollapsed() ? 1.6 * 0.65 * 8 * pt : 0.0; }
 
 bool Tbitem::isThinPlaceholder() {
     return isExpanded() && isPlaceholder() && placeholderStyle->flags == 0 && (inCell() || drawsFrame());

@@ -3,6 +3,10 @@
 // what a locked doc refuses.
 #include "shapesTestSupport.h"
 
+#include "dibCanvas.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/geometry/vxCanvasBase.h"
+
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxSignal.h"
@@ -82,11 +86,11 @@ TEST_F(TitemImage, HitTestsGiveThePartUnderThePoint) {
     item->expanded = false;
     item->boxChanged = 1;
     item->recalc();
-    ASSERT_TRUE(item->collapseKnobShown());
+    ASSERT_TRUE(item->showsCollapsed());
 
     const TcoRect image = item->image->boundsRect();
     const TcoRect text = item->quantity->boundsRect();
-    const TcoRect knob = item->collapseKnobRect();
+    const TcoRect knob = item->knobRect();
     const struct {
         const char* where;
         TcoP point;
@@ -117,6 +121,44 @@ TEST_F(TitemImage, HitTestsGiveThePartUnderThePoint) {
     // While the image is being resized the item takes no hits.
     item->setMode(113);
     EXPECT_FALSE(item->acceptsHit());
+}
+
+// An expanded item lays its face (without edge) and the background of its sub-item area under
+// its parts; folded, a press on its knob turns it through the tree's knob and modes.
+TEST_F(TitemImage, AnItemTreeDrawsItsLookAndTurnsOnItsKnob) {
+    Tbitem* item = newItem(2, 1000, 20000);
+    Tbitem* sub = newItem(2, 0, 0);
+    item->addSubLid(*sub);
+    item->face->pen->setNone();
+    item->setFaceFill(0xFF80C0FF);
+    item->setBackgroundColor(0xFFFFE0A0);
+    item->boxChanged = 1;
+    item->recalc();
+    ASSERT_TRUE(item->isExpanded());
+
+    TdibCanvas c(400, 1100, 0xFFFFFFFF, 20);
+    TcurrentCanvasScope scope(&c.dib);
+    item->drawBody(c.dib);
+    const auto pixel = [&](const TcoP& p) { return c.at(int32_t(p.x / 20), int32_t((22000 - p.y) / 20)); };
+    const TcoRect face = item->faceRect();
+    EXPECT_EQ(pixel({face.right - 40, (face.top + face.bottom) / 2}), 0xFF80C0FFu);
+    EXPECT_EQ(pixel(centre(item->backgroundRect(true))), 0xFFFFE0A0u);
+
+    item->expanded = false;
+    item->boxChanged = 1;
+    item->recalc();
+    const TcoP knob = centre(item->knobRect());
+    TSL& s = at(knob.x, knob.y);
+    ASSERT_TRUE(item->hitTest(s));
+    EXPECT_EQ(s.hitCode, 119);
+    s.pointerAction = TSL::paLeftDown;
+    item->setMode(modeIdle);
+    item->u_actOnSignal(s);
+    EXPECT_TRUE(item->expanded);
+    EXPECT_EQ(item->mode, 474);
+    s.pointerAction = TSL::paLeftUp;
+    item->u_actOnSignal(s);
+    EXPECT_EQ(item->mode, modeIdle);
 }
 
 // A free image (layout 6) counts only where its image is.
