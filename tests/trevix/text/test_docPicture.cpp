@@ -92,6 +92,8 @@ TEST_F(TdocPicture, ADocOfItemsRendersInAFreshProcessAsTheGoldenPicture) {
         tree->addSubLid(*sub);
     }
     tree->expanded = true;
+    tree->boxChanged = 1;
+    tree->recalc();
 
     // A placeholder.
     add(doc, Tbitem::createWithTextAndLayout("", 0), 3300, -3300, 0xFFFFFFFF);
