@@ -66,21 +66,23 @@ TcoP nearestOnBox(const TcoRect& b, const TcoP& p, double& distance) {
 
 double radiusFor(const TcoRect& r) { return std::min(cornerRadius, (r.top - r.bottom) / 2); }
 
-// The tree's knob and link band tests at a point of the item's own coordinates.
-bool knobHitAt(Tbitem& item, TSL& s, const TcoP& p) {
-    const TcoP keep = s.local;
-    s.local = p;
-    const bool hit = item.hitExpandKnob(s);
-    s.local = keep;
+// A test of the signal's point run at a point of the item's own coordinates: the field that the
+// test reads (world or local) holds p while it runs.
+template <class Test>
+bool testAt(TSL& s, TcoP TSL::*field, const TcoP& p, Test test) {
+    const TcoP keep = s.*field;
+    s.*field = p;
+    const bool hit = test(s);
+    s.*field = keep;
     return hit;
 }
 
+bool knobHitAt(Tbitem& item, TSL& s, const TcoP& p) {
+    return testAt(s, &TSL::local, p, [&](TSL& sl) { return item.hitExpandKnob(sl); });
+}
+
 bool handleAreaHitAt(Tbitem& item, TSL& s, const TcoP& p) {
-    const TcoP keep = s.world;
-    s.world = p;
-    const bool hit = item.hitHandleArea(s);
-    s.world = keep;
-    return hit;
+    return testAt(s, &TSL::world, p, [&](TSL& sl) { return item.hitHandleArea(sl); });
 }
 
 }  // namespace
