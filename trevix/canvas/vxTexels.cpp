@@ -191,7 +191,8 @@ bool Ttexels::prepareLinear(const TLinearGradient& g) {
     } else {
         const double len = g.length();
         const double device = canvas->worldLenToDeviceF(len * std::max(width, height));
-        texWidth = int32_t(std::clamp(std::round(device), 1.0, 1000.0));
+        // A damaged gradient or mapping can give no length at all: one texel then.
+        texWidth = std::isfinite(device) ? int32_t(std::clamp(std::round(device), 1.0, 1000.0)) : 1;
         texHeight = 1;
         wrapX = g.spread == spreadRepeat ? wrapRepeat : g.spread == spreadReflect ? wrapMirror : wrapClamp;
         wrapY = wrapRepeat;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <functional>
 #include <memory>
 #include <random>
@@ -329,6 +331,17 @@ TEST_F(Texels, DiagonalGradientFollowsItsVector) {
     EXPECT_NEAR(grey(99, 0), 128, 3);
     // Reflected past the end: as far back again.
     EXPECT_NEAR(grey(149, 149), grey(50, 50), 3);
+}
+
+TEST_F(Texels, AGradientOfNoLengthGetsOneTexel) {
+    // A damaged gradient vector: its length is not a number.
+    TLinearGradient g;
+    g.setStops({{0, black, 0}, {1, white, 0}});
+    g.x2 = std::numeric_limits<double>::quiet_NaN();
+    g.y2 = 1;
+    g.refRect = TcoRect{0, 100, 100, 0, true};
+    tex.prepareLinear(g);
+    EXPECT_EQ(tex.texWidth, 1);
 }
 
 TEST_F(Texels, RadialBuffersAreCapped) {
