@@ -108,6 +108,10 @@ public:
     void sendFlagKind12(uint8_t value);
 
     // ---- tests
+    bool isKeyDown() const { return keyEvent == 1; }
+    bool isKeyUp() const { return keyEvent == 2; }
+    // No Shift, Alt or Ctrl held.
+    bool noModifierKeys() const { return (shiftState & (ssShift | ssAlt | ssCtrl)) == 0; }
     bool isShiftDown() const { return (shiftState & ssShift) != 0; }
     bool isShiftUp() const { return !isShiftDown(); }
     bool isCtrlDown() const { return (shiftState & ssCtrl) != 0; }

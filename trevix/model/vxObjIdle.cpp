@@ -39,10 +39,6 @@ constexpr uint32_t flagArrowMoves = 0x80;
 constexpr int32_t commandIds = 141;
 constexpr int32_t commandQuantity = 142;
 
-bool keyDown(const TSL& s) { return s.keyEvent == 1; }
-bool keyUp(const TSL& s) { return s.keyEvent == 2; }
-bool noShift(const TSL& s) { return (s.shiftState & (TSL::ssShift | TSL::ssAlt | TSL::ssCtrl)) == 0; }
-
 }  // namespace
 
 // ---- drawing ------------------------------------------------------------------------------------------
@@ -311,31 +307,31 @@ void T2obj::handleIdleSignal() {
         default: break;
     }
     const int16_t key = s.keyCode;
-    if (key >= 37 && key <= 40 && keyDown(s)) return arrowIdle();
-    if (key == 119 && (s.shiftState & TSL::ssShift) && keyUp(s)) {
+    if (key >= 37 && key <= 40 && s.isKeyDown()) return arrowIdle();
+    if (key == 119 && (s.shiftState & TSL::ssShift) && s.isKeyUp()) {
         forwardToHost();
         return;
     }
-    if (key == 113 && keyDown(s)) return newLinkedDoc();
-    if ((key == 78 || key == 478) && keyUp(s)) return toggleNoteWindow();
-    if (key == 73 && keyDown(s)) {
+    if (key == 113 && s.isKeyDown()) return newLinkedDoc();
+    if ((key == 78 || key == 478) && s.isKeyUp()) return toggleNoteWindow();
+    if (key == 73 && s.isKeyDown()) {
         s.subKind = commandIds;
         return doCommonCmd();
     }
-    if (key == 81 && keyDown(s)) {
+    if (key == 81 && s.isKeyDown()) {
         s.subKind = commandQuantity;
         return doCommonCmd();
     }
-    if (key == 49 && keyDown(s)) return visualPropsKey();
-    if (key == 51 && keyDown(s) && canStick()) return stickyKey();
-    if (key == 93 && keyDown(s)) return showMenuAtObject();
-    if (key == 490 && keyUp(s) && (s.shiftState & TSL::ssShift) == 0) return armHistoryStep(-1);
-    if (key == 489 && keyUp(s)) return armHistoryStep(1);
-    if (key == 513 && keyDown(s)) return linkSettingsCmd();
-    if (key == 67 && keyUp(s) && noShift(s)) return copyKeyCmd();
-    if (key == 88 && keyUp(s) && noShift(s)) return cutKeyCmd();
-    if (key == 46 && keyDown(s)) return deleteKeyCmd();
-    if (key == 467 && keyUp(s)) return copyOnlyKeyCmd();
+    if (key == 49 && s.isKeyDown()) return visualPropsKey();
+    if (key == 51 && s.isKeyDown() && canStick()) return stickyKey();
+    if (key == 93 && s.isKeyDown()) return showMenuAtObject();
+    if (key == 490 && s.isKeyUp() && (s.shiftState & TSL::ssShift) == 0) return armHistoryStep(-1);
+    if (key == 489 && s.isKeyUp()) return armHistoryStep(1);
+    if (key == 513 && s.isKeyDown()) return linkSettingsCmd();
+    if (key == 67 && s.isKeyUp() && s.noModifierKeys()) return copyKeyCmd();
+    if (key == 88 && s.isKeyUp() && s.noModifierKeys()) return cutKeyCmd();
+    if (key == 46 && s.isKeyDown()) return deleteKeyCmd();
+    if (key == 467 && s.isKeyUp()) return copyOnlyKeyCmd();
     if (s.pointerAction == TSL::paMove) {
         if (s.hitCode == hitHandleBand) return hoverLinkedObject();
         if (s.hitCode == hitTextLink) return hoverLinkInText();
@@ -361,21 +357,21 @@ void T2obj::onMode285() {
 void T2obj::onMode680() {
     if (!signal) return;
     TSL& s = *signal;
-    if (s.keyCode == 45 && keyDown(s)) return newSiblingItemCmd(false);
-    if (s.keyCode == 86 && keyUp(s)) return newParentItemCmd(false);
+    if (s.keyCode == 45 && s.isKeyDown()) return newSiblingItemCmd(false);
+    if (s.keyCode == 86 && s.isKeyUp()) return newParentItemCmd(false);
     if (s.pointerAction == TSL::paLeftDown) return idleMouse();
-    if (s.keyCode == 40 && keyDown(s)) return showNoteState();
-    if (s.keyCode == 437 + 3 && keyDown(s)) return enterMode681();
+    if (s.keyCode == 40 && s.isKeyDown()) return showNoteState();
+    if (s.keyCode == 437 + 3 && s.isKeyDown()) return enterMode681();
 }
 
 void T2obj::onMode681() {
     if (!signal) return;
     TSL& s = *signal;
-    if (s.keyCode == 45 && keyDown(s)) return newSiblingItemCmd(true);
-    if (s.keyCode == 86 && keyUp(s)) return newParentItemCmd(true);
+    if (s.keyCode == 45 && s.isKeyDown()) return newSiblingItemCmd(true);
+    if (s.keyCode == 86 && s.isKeyUp()) return newParentItemCmd(true);
     if (s.pointerAction == TSL::paLeftDown) return idleMouse();
-    if (s.keyCode == 38 && keyDown(s)) return showNoteState();
-    if (s.keyCode == 437 + 1 && keyDown(s)) return enterMode680();
+    if (s.keyCode == 38 && s.isKeyDown()) return showNoteState();
+    if (s.keyCode == 437 + 1 && s.isKeyDown()) return enterMode680();
 }
 
 }  // namespace trevix

@@ -25,9 +25,6 @@ constexpr int16_t modeKnobClicked = 474;
 constexpr int16_t modeSelection = 530;
 constexpr int16_t modeSelectionPress = 536;
 
-bool keyDown(const TSL& s) { return s.keyEvent == 1; }
-bool keyUp(const TSL& s) { return s.keyEvent == 2; }
-
 }  // namespace
 
 void TosTree::doCommonCmd() {
@@ -144,8 +141,8 @@ void TosTree::handleIdleSignal() {
         }
     }
     const int16_t key = s.keyCode;
-    if (shift && s.isArrowKey() && keyDown(s)) return moveFocusInStructure();
-    if (s.isCtrlArrowKey() && keyDown(s)) {
+    if (shift && s.isArrowKey() && s.isKeyDown()) return moveFocusInStructure();
+    if (s.isCtrlArrowKey() && s.isKeyDown()) {
         T2obj* tree = nullptr;
         T2obj* point = nullptr;
         if (key == 440 && isExpanded()) {
@@ -169,22 +166,23 @@ void TosTree::handleIdleSignal() {
     T2obj* actor = this;
     if (inActiveCell())
         if (T2obj* table = cellGrid(); table &&
-            ((key == 45 && keyDown(s)) || (key == 86 && keyUp(s)) || ((key == 413 || key == 477) && keyDown(s)))) {
+            ((key == 45 && s.isKeyDown()) || (key == 86 && s.isKeyUp()) ||
+             ((key == 413 || key == 477) && s.isKeyDown()))) {
             toIdle();
             table->signal = &s;
             s.setTarget(table);
             actor = table;
         }
-    if (key == 45 && keyDown(s)) {
+    if (key == 45 && s.isKeyDown()) {
         s.subKind = 131;
         return actor->doCommonCmd();
     }
-    if (key == 86 && keyUp(s)) {
+    if (key == 86 && s.isKeyUp()) {
         s.subKind = 129;
         return actor->doCommonCmd();
     }
-    if (key == 413 && keyDown(s)) return actor->newSiblingItemCmd(true);
-    if (key == 477 && keyDown(s)) {
+    if (key == 413 && s.isKeyDown()) return actor->newSiblingItemCmd(true);
+    if (key == 477 && s.isKeyDown()) {
         if (actor != this) return actor->handleIdleSignal();
         if (!readOnly()) {
             enterMode174();
@@ -193,7 +191,7 @@ void TosTree::handleIdleSignal() {
         }
         return showNoteState();
     }
-    if (key == 469 && keyDown(s)) {
+    if (key == 469 && s.isKeyDown()) {
         TosTree* t = this;
         if (inActiveCell()) t = asTree(cellGrid());
         if (t && t->isExpanded() && !t->readOnly()) {
@@ -249,19 +247,19 @@ void TosTree::onTreeModeSignal() {
         if (TCSystem* cs = foc(); cs && cs->layers) cs->layers->changed = 1;
         return;
     }
-    if ((key == 67 || key == 467) && keyUp(s)) {
+    if ((key == 67 || key == 467) && s.isKeyUp()) {
         s.subKind = 540;
         return doCommonCmd();
     }
-    if ((key == 88 || key == 488) && keyUp(s)) {
+    if ((key == 88 || key == 488) && s.isKeyUp()) {
         s.subKind = 539;
         return doCommonCmd();
     }
-    if (key == 46 && keyDown(s)) {
+    if (key == 46 && s.isKeyDown()) {
         s.subKind = 541;
         return doCommonCmd();
     }
-    if (s.isShiftDown() && s.isArrowKey() && keyDown(s) && subSel) {
+    if (s.isShiftDown() && s.isArrowKey() && s.isKeyDown() && subSel) {
         int32_t last = subSel->last;
         switch (key) {
             case 37: last = 0; break;
@@ -278,13 +276,13 @@ void TosTree::onTreeModeSignal() {
         }
         return;
     }
-    if (s.isShiftDown() && s.isSpace() && keyUp(s)) return toggleAtAnchor(true);
-    if ((key == 438 || key == 440) && keyDown(s) && subSel) {
+    if (s.isShiftDown() && s.isSpace() && s.isKeyUp()) return toggleAtAnchor(true);
+    if ((key == 438 || key == 440) && s.isKeyDown() && subSel) {
         const int32_t at = subSel->anchor >= 0 ? subSel->anchor : subSel->last;
         return moveAnchor(key == 438 ? at - 1 : at + 1);
     }
-    if (key == 432 && keyUp(s)) return toggleAtAnchor(false);
-    if (s.isCtrlUp() && s.isArrowKey() && keyDown(s) && subSel) {
+    if (key == 432 && s.isKeyUp()) return toggleAtAnchor(false);
+    if (s.isCtrlUp() && s.isArrowKey() && s.isKeyDown() && subSel) {
         T2obj* target = sub(subSel->anchor >= 0 ? subSel->anchor : subSel->last);
         toIdle();
         if (target) target->takeFocus(s);

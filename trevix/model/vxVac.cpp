@@ -51,9 +51,6 @@ constexpr TcoP firstItemPoint{5, -5};
 const char* const connectorHint =
     "Mouse over object to show ports. On red port:  Click (for step)  or  Drag (for straight)";
 
-bool keyUp(const TSL& s) { return s.keyEvent == 2; }
-bool keyDown(const TSL& s) { return s.keyEvent == 1; }
-
 }  // namespace
 
 Tvac::Tvac(TCSystem* owner) : owner(owner) { initMode(); }
@@ -178,7 +175,7 @@ void Tvac::actIdle(TSL& s) {
         prepareConnectorStart();
         return;
     }
-    if (keyDown(s) && s.isArrowKey()) {
+    if (s.isKeyDown() && s.isArrowKey()) {
         if (T2obj* top = owner->layers->topmostObject()) {
             s.setTarget(top);
             if (view) view->scrollIntoView(*top);
@@ -213,36 +210,36 @@ bool Tvac::actOnKey(TSL& s) {
     const bool empty = owner->objectCount() == 0;
     switch (s.keyCode) {
         case keyInsert:
-            if (!keyDown(s)) return false;
+            if (!s.isKeyDown()) return false;
             if (!ownerReadOnly() && empty)
                 if (T2obj* item = insertItemAt(firstItemPoint, "Insert Item"); item && view)
                     view->scrollIntoView(*item);
             return true;
         case keyF11:
-            if (!keyUp(s)) return false;
+            if (!s.isKeyUp()) return false;
             if (!ownerReadOnly() && view) view->openInsertObjectDialog(*this);
             toIdle();
             return true;
         case keyF8:
-            if (!keyUp(s) || !s.isShiftDown()) return false;
+            if (!s.isKeyUp() || !s.isShiftDown()) return false;
             forwardToHost();
             return true;
         case keyF4:
-            if (!keyUp(s) || s.shiftState != 0) return false;
+            if (!s.isKeyUp() || s.shiftState != 0) return false;
             if (view) view->openNoteWindow();
             return true;
         case 'V':
             // Pasting into the container is the clipboard's; the key is taken all the same.
-            return keyUp(s);
+            return s.isKeyUp();
         case 'O':
-            if (!keyUp(s)) return false;
+            if (!s.isKeyUp()) return false;
             if (view) view->showFxLinks();
             return true;
         case 'A':
         case 'E':
         case 'T':
         case 'R': {
-            if (!keyUp(s) || preview) return false;
+            if (!s.isKeyUp() || preview) return false;
             const TviewOperation op = s.keyCode == 'A' ? TviewOperation::libraryPicker
                 : s.keyCode == 'E'                     ? TviewOperation::upLinkDialog
                 : s.keyCode == 'T'                     ? TviewOperation::nextIndexDoc
@@ -252,14 +249,14 @@ bool Tvac::actOnKey(TSL& s) {
         }
         case keyCtrlPageUp:
         case keyCtrlPageDown:
-            if (!keyUp(s) || preview) return false;
+            if (!s.isKeyUp() || preview) return false;
             if (view)
                 view->deferOperation(s.keyCode == keyCtrlPageUp ? TviewOperation::previousSibling
                                                                 : TviewOperation::nextSibling);
             return true;
         case 'N':
         case keyCtrlN:
-            if (!keyUp(s) || !doc || !doc->isNoteDoc()) return false;
+            if (!s.isKeyUp() || !doc || !doc->isNoteDoc()) return false;
             toIdle();
             if (auto* w = dynamic_cast<TfocWindow*>(window))
                 if (TfocView* master = w->masterView()) master->focus();
@@ -336,7 +333,7 @@ void Tvac::forgetHoverTarget() {
 }
 
 void Tvac::actConnectorStart(TSL& s) {
-    if (s.kind == kindConnectorEnd || s.kind == kindReleaseFocus || (keyDown(s) && s.keyCode == keyEscape)) {
+    if (s.kind == kindConnectorEnd || s.kind == kindReleaseFocus || (s.isKeyDown() && s.keyCode == keyEscape)) {
         forgetHoverTarget();
         if (TfocView* view = shownView()) view->releaseConnectorButton();
         toIdle();

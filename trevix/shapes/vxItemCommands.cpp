@@ -39,8 +39,6 @@ constexpr int16_t keyCtrlL = 476;
 constexpr int16_t keyP = 80;
 constexpr Tcolor32 defaultPlaceholderPen = 0xFFECF0F4;
 
-bool keyDown(const TSL& s) { return s.keyEvent == 1; }
-bool keyUp(const TSL& s) { return s.keyEvent == 2; }
 int32_t modifiers(const TSL& s) { return s.shiftState & (TSL::ssShift | TSL::ssAlt | TSL::ssCtrl); }
 
 }  // namespace
@@ -171,14 +169,14 @@ void Tbitem::imageSelectedSignal() {
     TSL& s = *signal;
     if (s.kind == kindColor) return colorSignal(s.color);
     const char16_t c = char16_t(s.char1);
-    if ((c == u'+' || c == u'-') && modifiers(s) == 0 && keyDown(s)) return resizeImageByKey(c);
-    if ((c == u'S' || c == u's') && (s.shiftState & TSL::ssShift) && keyUp(s)) return imageSizeCommand(true);
-    if (c == u'w' && modifiers(s) == 0 && keyUp(s)) {
+    if ((c == u'+' || c == u'-') && modifiers(s) == 0 && s.isKeyDown()) return resizeImageByKey(c);
+    if ((c == u'S' || c == u's') && (s.shiftState & TSL::ssShift) && s.isKeyUp()) return imageSizeCommand(true);
+    if (c == u'w' && modifiers(s) == 0 && s.isKeyUp()) {
         if (!readOnly() && inPlaceTest() == 0) return inPlaceEditCmd();
         if (canGoToImageDoc()) return goToImageDoc();
         return;
     }
-    if (c == u'{' && (modifiers(s) & ~TSL::ssShift) == 0 && keyUp(s))
+    if (c == u'{' && (modifiers(s) & ~TSL::ssShift) == 0 && s.isKeyUp())
         return stepSlide((s.shiftState & TSL::ssShift) != 0);
     if (s.hitObject == this && s.hitCode == hotSizeHandle) {
         if (s.pointerAction == TSL::paMove) return setCursor(-8);
@@ -192,11 +190,11 @@ void Tbitem::onHover() {
     if (!signal) return;
     TSL& s = *signal;
     if (s.kind == kindColor) return colorSignal(s.color);
-    if (s.keyCode == keyCtrlI && keyDown(s)) {
+    if (s.keyCode == keyCtrlI && s.isKeyDown()) {
         signal->subKind = 581;
         return itemCommand(581);
     }
-    if (s.keyCode == keyCtrlL && keyDown(s)) {
+    if (s.keyCode == keyCtrlL && s.isKeyDown()) {
         if (readOnly()) return showNoteState();
         setMode(modeDialog);
         openUndoStep("Item/ Layout");
@@ -204,7 +202,7 @@ void Tbitem::onHover() {
         invalidateView();
         return showNoteState();
     }
-    if (s.keyCode == keyP && (s.shiftState & TSL::ssCtrl) == 0 && keyUp(s)) return toggleLayoutKey();
+    if (s.keyCode == keyP && (s.shiftState & TSL::ssCtrl) == 0 && s.isKeyUp()) return toggleLayoutKey();
     if (s.hitObject == this && s.pointerAction != TSL::paNone) {
         const bool left = s.pointerAction == TSL::paLeftDown, right = s.pointerAction == TSL::paRightDown;
         switch (s.hitCode) {
