@@ -161,6 +161,9 @@ public:
     // Backgrounds, then own boxes, of the object and its expanded structured sub-items.
     void svgTreeLook(TvxFile& f);
     void svgDecoration(TvxFile& f);
+    // The lines band, own box and first decoration of this object alone.
+    void svgLinesAndBox(TvxFile& f);
+    void svgDecorationPath(TvxFile& f);
     void svgSubs(TvxFile& f);
     // The object's shadow or glow shows here (not hidden in its tree or cell).
     bool hasEffect();
@@ -261,6 +264,8 @@ public:
     void applyDecorEffect();
     // The decoration outline of the background box (closed only for kind 1).
     std::unique_ptr<TcurvePath> decorPath();
+    // A decoration of kind 1 goes under the lines and box rather than between them.
+    bool decorFirst() const;
     // The side flags of the tree lines: bit 1 left, 2 top, 8 bottom.
     uint8_t linesSideFlags() const;
     TcoRect linesRect(const TcoRect& box, double width);

@@ -13,6 +13,7 @@
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vxCurvePath.h"
 #include "trevix/model/vxOsTree.h"
 
 namespace trevix {
@@ -59,6 +60,25 @@ void walkSubs(TosTree& t, F&& visit) {
         throw;
     }
     t.walking = false;
+}
+
+// An open path of lines and cubic Beziers as the chain of points the SVG writer takes.
+TcoPointArray bezierPoints(const TcurvePath& path) {
+    TcoPointArray points;
+    for (int32_t i = 0; i < path.count(); ++i) {
+        const TcpSeg* seg = path.seg(i);
+        if (const auto* p = dynamic_cast<const TcpToPoint*>(seg)) {
+            if (points.empty()) {
+                points.push_back(p->p);
+            } else {
+                const TcoP from = points.back();
+                points.insert(points.end(), {from, p->p, p->p});
+            }
+        } else if (const auto* b = dynamic_cast<const TcpToCubicBezier*>(seg); b && !points.empty()) {
+            points.insert(points.end(), {b->c1, b->c2, b->endPoint});
+        }
+    }
+    return points;
 }
 
 }  // namespace
@@ -219,43 +239,90 @@ void TosTree::htmlRows(TvxFile& f, const ThtmlRowFrame& frame) {
 
 void TosTree::svgBackground(TvxFile& f) {
     TsvgWriterServices* w = vxSys().svgWriter();
+    if (!w || noBackground || backgroundHidden(true)) return;
     const TfillStyle* fill = resolvedFill();
-    if (!w || noBackground || !fill || fill->isInvisible()) return;
-    // A background equal to the one behind it is not drawn again.
-    if (auto* parent = dynamic_cast<TosTree*>(treeParent())) {
-        if (const TfillStyle* behind = parent->resolvedFill(); behind && fill->equals(behind)) return;
-    } else if (standsFree()) {
-        TfillStyle page;
-        page.setColor(w->pageColor);
-        if (fill->equals(&page)) return;
-    }
+    if (!fill || fill->isInvisible()) return;
     TsvgShapes shapes(*w);
-    f.writeNewLineText(shapes.rectElement(subsArea(), *TfaceStyle::createFill(fill), 0));
+    f.writeNewLineText(shapes.rectElement(backgroundRect(true), *TfaceStyle::createFill(fill), 0));
 }
 
 void TosTree::svgTreeLook(TvxFile& f) {
     if (!standsFree() || !isExpanded()) return;
+    // The styles are resolved afresh: the export may follow edits the canvas has not drawn yet.
+    forTreeLook(*this, [](TosTree& t) { t.resolveStyle(); });
     forTreeLook(*this, [&f](TosTree& t) { t.svgBackground(f); });
-    TsvgWriterServices* w = vxSys().svgWriter();
-    if (!w) return;
-    forTreeLook(*this, [&f, w](TosTree& t) {
-        if (t.styleMode != 2 && t.styleMode != 3) return;
-        const TfaceStyle* face = t.resolvedFace ? t.resolvedFace.get() : t.ownFace.get();
-        if (!face || !face->pen || face->pen->isInvisible()) return;
-        // The box's pen lies inside the background rectangle.
-        const double half = face->pen->width / 2;
-        TcoRect box = t.boundsRect();
-        box.left += half;
-        box.right -= half;
-        box.top -= half;
-        box.bottom += half;
-        TsvgShapes shapes(*w);
-        f.writeNewLineText(
-            shapes.rectElement(box, *TfaceStyle::createPenColorWidth(face->pen->color, face->pen->width), 0));
-    });
+    if (!vxSys().svgWriter()) return;
+    forTreeLook(*this, [&f](TosTree& t) { t.svgLinesAndBox(f); });
 }
 
-void TosTree::svgDecoration(TvxFile&) {}
+void TosTree::svgLinesAndBox(TvxFile& f) {
+    TsvgWriterServices* w = vxSys().svgWriter();
+    if (!w) return;
+    TsvgShapes shapes(*w);
+    const bool linesOn = linesKind != 0 && linesPen;
+    bool decorWritten = decorKind != 1;
+    bool linesWritten = !linesOn;
+    auto decor1 = [&] {
+        if (decorWritten) return;
+        decorWritten = true;
+        svgDecorationPath(f);
+    };
+    auto band = [&](const TcoRect& box, double width) {
+        if (linesWritten) return;
+        linesWritten = true;
+        const TcoRect r = linesRect(box, width);
+        if (r.right <= r.left) return;
+        std::unique_ptr<TfaceStyle> face = TfaceStyle::createFillColor(linesPen->mainColor());
+        f.writeNewLineText(shapes.rectElement(r, *face, 0));
+    };
+    if (decorFirst()) decor1();
+    if (styleMode == 2 || styleMode == 3) {
+        const double width = ownFace->pen->width;
+        const TcoRect box = backgroundBox(width);
+        const uint8_t flags = linesSideFlags();
+        const bool bandFirst = linesOn && flags != 0;
+        if (bandFirst) band(box, width);
+        decor1();
+        const auto pen = TfaceStyle::createPenColorWidth(resolvedFace->pen->color, width);
+        if ((linesOn && !bandFirst) || flags == 10) {
+            // The band stands on the left side: the box is open there, reaching under the band.
+            const double left = box.left - width / 2;
+            const TcoPointArray sides{
+                {left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {left, box.bottom}};
+            f.writeNewLineText(shapes.polylineElement(sides, *pen, false));
+        } else {
+            f.writeNewLineText(shapes.rectElement(box, *pen, 0));
+        }
+        band(box, width);
+    } else {
+        if (linesOn) band(backgroundBox(TvxSysBase::stdLen), TvxSysBase::stdLen);
+        decor1();
+    }
+}
+
+void TosTree::svgDecoration(TvxFile& f) {
+    if (!isExpanded() || decorKind < 2) return;
+    svgDecorationPath(f);
+}
+
+void TosTree::svgDecorationPath(TvxFile& f) {
+    TsvgWriterServices* w = vxSys().svgWriter();
+    if (!w || decorKind == 0 || !decorPen) return;
+    // The effect works on a copy: the stored pen stays as the user set it.
+    std::unique_ptr<TpenStyle> stored = decorPen->clone();
+    applyDecorEffect();
+    std::unique_ptr<TcurvePath> path = decorPath();
+    TsvgShapes shapes(*w);
+    if (path && decorKind == 1) {
+        TcoRect r;
+        if (path->getRect(r))
+            f.writeNewLineText(shapes.rectElement(r, *TfaceStyle::createFillColor(decorPen->mainColor()), 0));
+    } else if (path) {
+        const TcoPointArray points = bezierPoints(*path);
+        f.writeNewLineText(shapes.bezierElement(points, *TfaceStyle::createPen(decorPen.get()), false));
+    }
+    decorPen = std::move(stored);
+}
 
 void TosTree::svgSubs(TvxFile& f) {
     if (!isExpanded()) return;

@@ -323,6 +323,12 @@ void TosTree::drawDecoration(TvxCanvas& canvas) {
     decorPen = std::move(stored);
 }
 
+bool TosTree::decorFirst() const {
+    if (decorKind != 1) return false;
+    if (linesKind == 0 || !linesPen || linesKind == 3 || linesKind == 4) return true;
+    return ownsBox(*this) && linesPen->color == ownFace->pen->color;
+}
+
 uint8_t TosTree::linesSideFlags() const {
     if (!ownsBox(*this)) return 0;
     if (linesKind == 3) return 0;
@@ -431,9 +437,7 @@ void TosTree::drawTreeLines(TvxCanvas& canvas, double nextTop, double bottomLimi
         decorDrawn = true;
         drawDecoration(canvas);
     };
-    if (decorKind == 1 &&
-        (!linesOn || linesKind == 3 || linesKind == 4 || (s && linesPen->color == ownFace->pen->color)))
-        decor1();
+    if (decorFirst()) decor1();
     double limit = bottomLimit;
     const bool boxShown = (docFlags() & flagTreeLines) || (vx && vx->treeFrame) || s;
     if (boxShown) {

@@ -109,10 +109,13 @@ struct TsmallDoc {
         beta->linkPart = std::move(link);
         alpha->joinTree(root, nullptr);
         beta->joinTree(root, alpha);
-        // The sub-item area has a green background of its own.
+        // The sub-item area has a green background of its own in a box, tree lines along the
+        // box's left side and a wave on top.
         root->styleMode = 1;
         root->ownFace->fill->setColor(0xFFD8F0D8);
-        root->resolvedFace->fill->setColor(0xFFD8F0D8);
+        root->setStylePen(2, 0xFF408040, 0.5 * mm);
+        root->setLines(4, mm);
+        root->setDecoration(3, mm);
         relayout(*root);
         gamma = newItem(cs, u"Gamma", 3300, 2700);
         gamma->setFaceFill(0xFFC0E0FF);
@@ -150,7 +153,7 @@ TEST_F(TobjExport, AnIndependentRendererDrawsTheDocsSvgAsTheCanvasDoes) {
     ASSERT_TRUE(renderSvg(svg, "smallDoc", rendered));
 
     TdibCanvas canvas(600, 300, 0xFFFFFFFF, 10);
-    canvas.dib.fillRectColor(doc.root->subsArea(), 0xFFD8F0D8);
+    doc.root->drawTreeLook(canvas.dib);
     doc.root->drawFace(canvas.dib, 1);
     for (Tbitem* item : {doc.root, doc.alpha, doc.beta, doc.gamma}) item->drawBody(canvas.dib);
     const Tpicture drawn = canvas.picture();
@@ -259,15 +262,17 @@ TEST_F(TobjExport, TreesWriteBlocksAndLeaveCollapsedSubItemsOut) {
     html = htmlOf(*doc.root);
     EXPECT_EQ(html.find("Alpha"), std::string::npos) << html;
 
-    // The sub-item area on white, like the page: no background, the cell keeps its class.
+    // The sub-item area on white without a box, like the page: no background, the cell keeps its class.
     doc.root->expanded = true;
-    doc.root->resolvedFace->fill->setColor(0xFFFFFFFF);
+    TfillStyle white;
+    white.setColor(0xFFFFFFFF);
+    doc.root->setStyle(1, nullptr, &white);
     for (T2obj* o : doc.objects) o->exported = 0;
     html = htmlOf(*doc.root);
     EXPECT_NE(html.find("<tr><td class=civ><div"), std::string::npos) << html;
     const std::string svg = written([&](TvxFile& f) { doc.root->svgOut(f); });
     EXPECT_EQ(svg.find("#D8F0D8"), std::string::npos);
-    EXPECT_EQ(svg.find("fill: #FFFFFF;\" x=\"30\" y=\"126.25\""), std::string::npos) << svg;
+    EXPECT_EQ(svg.find("fill: #FFFFFF;\" x=\"30\""), std::string::npos) << svg;
 }
 
 // The text converters see the tree one level deeper per sub-item; a collapsed tree hides its
