@@ -244,6 +244,54 @@ TEST_F(TobjExport, GapsBetweenSubItemsBecomeSpacerRowsAndPaddings) {
     }
 }
 
+// The tree look's forms in SVG: the lines band before or after the box, a plain box or one open on
+// the band's side, a flat decoration under everything, lines without a box, and styles resolved
+// afresh from what the tree owns.
+TEST_F(TobjExport, TreeLinesBoxesAndDecorationsInSvg) {
+    TexportSys sys;
+    constexpr const char* band = "fill: #C0C0C0;";
+    constexpr const char* box = "<rect style=\" stroke: #408040;";
+    constexpr const char* openBox = "<path style=\" stroke: #408040;";
+    constexpr const char* flatDecor = "fill: #83ADFA;";
+    struct Tcase {
+        uint8_t mode, lines, decor;
+        std::vector<const char*> inOrder;
+        std::vector<const char*> absent;
+    };
+    const Tcase cases[] = {
+        {2, 4, 0, {band, openBox}, {box}},
+        {2, 3, 0, {openBox, band}, {box}},
+        {2, 0, 1, {flatDecor, box}, {band, openBox}},
+        {1, 3, 0, {band}, {box, openBox}},
+    };
+    for (const Tcase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.mode) << " " << int(c.lines) << " " << int(c.decor));
+        TsmallDoc doc;
+        doc.root->styleMode = 1;
+        doc.root->ownFace->fill->setColor(0xFFD8F0D8);
+        doc.root->setStylePen(c.mode, 0xFF408040, 0.5 * mm);
+        doc.root->setLines(c.lines, mm);
+        doc.root->setDecoration(c.decor, mm);
+        if (c.lines) doc.root->linesPen->setColor(0xFFC0C0C0);
+        relayout(*doc.root);
+        const std::string svg = written([&](TvxFile& f) { doc.root->svgTreeLook(f); });
+        size_t at = 0;
+        for (const char* piece : c.inOrder) {
+            const size_t found = svg.find(piece, at);
+            EXPECT_NE(found, std::string::npos) << piece << "\n" << svg;
+            at = found == std::string::npos ? at : found;
+        }
+        for (const char* piece : c.absent) EXPECT_EQ(svg.find(piece), std::string::npos) << piece << "\n" << svg;
+    }
+
+    // A background changed on the tree since it was last drawn is written as it now is.
+    TsmallDoc doc;
+    doc.root->ownFace->fill->setColor(0xFFF0D8D8);
+    const std::string svg = written([&](TvxFile& f) { doc.root->svgTreeLook(f); });
+    EXPECT_NE(svg.find("fill: #F0D8D8;"), std::string::npos) << svg;
+    EXPECT_EQ(svg.find("#D8F0D8"), std::string::npos) << svg;
+}
+
 // Without markers the sub-items are blocks; a collapsed tree writes no sub-items unless the writer
 // asks for collapsed trees, and a tree whose background is its parent's writes no background.
 TEST_F(TobjExport, TreesWriteBlocksAndLeaveCollapsedSubItemsOut) {
