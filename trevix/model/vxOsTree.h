@@ -170,8 +170,6 @@ public:
     // The filter of a shadow or glow and the group that uses it, around the object's markup.
     void svgEffectBegin(TvxFile& f);
     void svgEffectEnd(TvxFile& f);
-    // The area below the own content where the sub-items lie.
-    TcoRect subsArea();
     // The fill of the sub-item area as the tree resolved it.
     const TfillStyle* resolvedFill() const;
     // The fill the object lies on: its tree parent's, white in a panel, the page colour when it

@@ -115,12 +115,6 @@ std::string TosTree::backgroundCssAgainstBehind(const TfillStyle* fill) {
     return css;
 }
 
-TcoRect TosTree::subsArea() {
-    TcoRect r = boundsRect();
-    r.top = ownContentRect().bottom;
-    return r;
-}
-
 // ---- the intermediate doc ----------------------------------------------------------------------
 
 void TosTree::writeCDoc(TcDoc& cdoc, int32_t level) {
