@@ -204,7 +204,10 @@ struct EmfPlayer::Impl {
 
     DeviceContext& dc;
     const EnhMetafile& metafile;
+    // The object table: handles below handleLimit (the header's count) are valid; the table
+    // grows to the highest handle a record creates, so a large count costs nothing unused.
     std::vector<Object> objects;
+    size_t handleLimit = 1;
 
     // What SAVEDC keeps beside the context's state.
     struct Saved {
@@ -399,7 +402,8 @@ void EmfPlayer::Impl::begin(const TRect& destination) {
     dc.setViewportOrg(0, 0);
     dc.moveTo(0, 0);
     dc.setPlacement(m33Then(place, caller));
-    objects.assign(std::max<size_t>(h.handles, 1), std::monostate{});
+    handleLimit = std::max<size_t>(h.handles, 1);
+    objects.clear();
     st = Saved{};
     stack.clear();
     path.clear();
@@ -509,7 +513,8 @@ bool EmfPlayer::Impl::createObject(const EmfRecord& r) {
     const EmfFields f{r};
     if (!f.has(8, 4)) return false;
     const uint32_t h = f.u32(8);
-    if (h == 0 || h >= objects.size()) return false;
+    if (h == 0 || h >= handleLimit) return false;
+    if (h >= objects.size()) objects.resize(size_t(h) + 1);
     switch (r.type) {
         case emr::createPen:
             if (!f.has(8, 20)) return false;
