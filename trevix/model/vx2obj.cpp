@@ -449,7 +449,7 @@ void T2obj::writeOwn(TvxFile& f) {
 
 void T2obj::copyOwn(T2obj& other) {
     other.effect = effect ? effect->clone() : nullptr;
-    other.quantity = clonePartAs(quantity.get(), &other);
+    copyQ(other);
     other.markerFlag = markerFlag;
     other.marker = clonePartOrNil(marker.get(), &other);
     other.tick = clonePartOrNil(tick.get(), &other);
@@ -470,6 +470,11 @@ void T2obj::readQ(TvxFile& f) {
     part.release();
     quantity.reset(text);
     quantity->readPart(f);
+    // A plain value is shown as rich text from now on.
+    if (quantity->textMode() == 0) {
+        quantity->toRichText();
+        quantity->boxChanged = 1;
+    }
 }
 
 void T2obj::writeQ(TvxFile& f) {

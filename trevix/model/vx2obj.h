@@ -378,6 +378,50 @@ public:
     // The parts turn with the object's transform (items of the upright layouts).
     virtual bool partsFollowTransform();
 
+    // ---- the quantity part (vxObjQuantity.cpp)
+    // A font signal reaches the shown quantity.
+    virtual void applyFontSignal();
+    virtual void qPressStep();
+    // The quantity is selected (mode 106).
+    virtual void selectQ();
+    // Pressed on the quantity (mode 105).
+    virtual void enterMode105();
+    virtual void qDragStep();
+    virtual void qContextMenu();
+    // A background colour while the quantity is selected; kinds with a background take it.
+    virtual void setQBackground();
+    // Asks, then deletes the object as the Delete key does.
+    virtual void deleteCmd();
+    virtual void editQText();
+    // The key Q in the idle mode opens the quantity dialog only where this is true.
+    virtual bool qKeyEnabled();
+    // The fill that the quantity uses when it takes its colour from the object.
+    virtual const TfillStyle* qAutoFill();
+    // The parts follow the transform, except while the quantity is edited.
+    virtual bool partsTransformedNow();
+    virtual void drawQ(TvxCanvas& canvas);
+    // Drops the reference without freeing, or frees the quantity.
+    virtual TtextPart* forgetQ();
+    virtual void freeQ();
+    // Into other: its quantity is ended and freed, then it gets a copy of this one's.
+    virtual void copyQ(T2obj& other);
+    virtual void qAfterPaste();
+
+    // ---- the quantity part (not virtual)
+    bool qIsFormula() const;
+    bool qHasMathML(bool presentation) const;
+    // The old quantity is ended and freed; the new one (nil for none) belongs to this object.
+    void setQ(std::unique_ptr<TtextPart> q);
+    void relayoutQ();
+    bool hitQ(TSL& sl);
+    bool hitQEdit(TSL& sl);
+    void editQ(TSL& sl, bool atPointer, bool asText);
+    // Modes 94 (editing), 105 (pressed on the quantity), 106 (quantity selected) and 107
+    // (pressed on the selected quantity).
+    void onModes94to107();
+    // The quantity's editing ended.
+    void endQEdit(bool linkEdited);
+
     // The view-state part (not stored).
     virtual void initViewState();
     virtual void doneViewState();

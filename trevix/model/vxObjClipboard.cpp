@@ -265,7 +265,7 @@ void T2obj::u_go_into_pastedMode() {
     objid->afterRead();
     if (auto* l = dynamic_cast<TlinkPart*>(linkPart.get())) l->pasted();
     if (actions) actions->activate();
-    if (quantity) quantity->pasted();
+    qAfterPaste();
 }
 
 void T2obj::u_contConns1_del() {

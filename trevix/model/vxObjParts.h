@@ -181,6 +181,24 @@ public:
         (void)presentation;
         return {};
     }
+    // ---- editing in place
+    // Starts editing: a history step is opened and the editor takes the signals. Only rich text
+    // is edited; a single formula is edited as a formula unless asText is set; with atPointer the
+    // caret goes to the signal's pointer. False when the text refuses.
+    virtual bool startEditing(TSL& signal, bool atPointer, bool asText) {
+        (void)signal;
+        (void)atPointer;
+        (void)asText;
+        return false;
+    }
+    virtual bool isEditing() const { return false; }
+    // A plain value becomes rich text that shows it (the text mode becomes 1).
+    virtual void toRichText() { setTextMode(1); }
+    // Applies a font signal to the whole text; true when it changed the layout.
+    virtual bool applyFontSignal(const TSL& signal) {
+        (void)signal;
+        return false;
+    }
     // The files that the text refers to (pictures in rich text).
     virtual void collectUsedFiles(TusedFiles& set) const { (void)set; }
     virtual void copiedToClipboard() {}

@@ -2,6 +2,8 @@
 
 #include "trevix/foundation/vxFile.h"
 #include "trevix/model/vx2obj.h"
+#include "trevix/model/vxModelServices.h"
+#include "trevix/quantities/vxQNumScan.h"
 #include "trevix/quantities/vxQTypes.h"
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/quantities/vxValueNumber.h"
@@ -219,6 +221,57 @@ void TvxQ::scaleFonts(double factor) {
     if (mode != 1 || !richText) return;
     richText->scaleFonts(factor);
     invalidateText(true);
+}
+
+// ---- Editing -----------------------------------------------------------------------------------
+
+bool TvxQ::startEditing(TSL& signal, bool atPointer, bool asText) {
+    (void)signal;
+    (void)atPointer;
+    (void)asText;
+    if (mode != 1 || !richText) return false;
+    newHistoryStep("Edit Text");
+    editing = true;
+    return true;
+}
+
+void TvxQ::finishEditing(bool linkEdited) {
+    if (!editing) return;
+    editing = false;
+    if (hasNumber()) {
+        // The number the user wrote becomes the value; text that holds no number keeps it.
+        const std::u16string text = plainText();
+        size_t start = 0;
+        while (start < text.size() && isBlankChar(text[start])) ++start;
+        TnumScan scan;
+        if (start < text.size() && scanNumber(text, static_cast<int>(start), scan))
+            value->setValue(format->fromVisible(scan.value));
+    }
+    if (T2obj* host = hostObject())
+        host->endQEdit(linkEdited);
+    else
+        updateSize();
+}
+
+void TvxQ::toRichText() {
+    if (mode == 1) return;
+    std::u16string shownValue;
+    if (hasNumber()) {
+        // The value in its format: the number in the shown unit, with the unit.
+        TvnuText t;
+        format->valueText(value->value(), t);
+        shownValue = t.text;
+    }
+    setMode(1);
+    if (!shownValue.empty()) richText->setPlainText(shownValue, nullptr, 2);
+    boxChanged = 1;
+}
+
+bool TvxQ::applyFontSignal(const TSL& signal) {
+    if (mode != 1 || !richText) return false;
+    const bool layoutChanged = richText->applyFontSignal(signal);
+    if (layoutChanged) boxChanged = 1;
+    return layoutChanged;
 }
 
 }  // namespace trevix

@@ -53,6 +53,15 @@ public:
     void setPosAtBase(double x, double baseY) override { moveTo(x, baseY + firstAscent()); }
     void measurePart() override { recalc(); }
 
+    // ---- editing in place
+    bool startEditing(TSL& signal, bool atPointer, bool asText) override;
+    bool isEditing() const override { return editing; }
+    // Editing ends: a number takes the value written in the text, and the host is told.
+    void finishEditing(bool linkEdited);
+    void toRichText() override;
+    bool applyFontSignal(const TSL& signal) override;
+    void endForDelete() override { editing = false; }
+
     // ---- the box
     void u_read(TvxFile& f) override;
     void u_write(TvxFile& f) override;
@@ -78,6 +87,8 @@ public:
     std::unique_ptr<TvxValueNumber> value;
     uint8_t mode = 0;
     std::unique_ptr<TrichDoc> richText;
+    // Not stored: the text is being edited.
+    bool editing = false;
 };
 
 }  // namespace trevix

@@ -1,5 +1,6 @@
 #include "trevix/text/vxRichDoc.h"
 
+#include "trevix/canvas/vxSignal.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vx2obj.h"
@@ -330,6 +331,23 @@ void TrichDoc::takeOwnerBox() {
 void TrichDoc::scaleFonts(double factor) {
     for (int32_t i = 0; i < lines.count(); ++i) line(i)->scaleSizes(factor);
     boxChanged = 1;
+}
+
+bool TrichDoc::applyFontSignal(const TSL& signal) {
+    if (!signal.font) return false;
+    bool layoutChanged = false;
+    for (int32_t i = 0; i < lines.count(); ++i) {
+        TQLine* l = line(i);
+        for (int32_t r = 0; r < l->runs.count(); ++r)
+            if (Tcatt* run = l->runs.run(r)) {
+                if (run->applySignal(signal)) layoutChanged = true;
+                run->resetMeasure();
+            }
+        if (l->emptyStyle && l->emptyStyle->applySignal(signal)) layoutChanged = true;
+        l->boxChanged = 1;
+    }
+    if (layoutChanged) invalidate(true);
+    return layoutChanged;
 }
 
 }  // namespace trevix

@@ -19,6 +19,8 @@
 
 namespace trevix {
 
+class TSL;
+
 class TQLine;
 class Tcatt;
 class TvxFont;
@@ -86,6 +88,8 @@ public:
     // The quantity's box becomes the text's box.
     void takeOwnerBox();
     void scaleFonts(double factor);
+    // Every run (and the empty-line style) applies the font signal; true when the layout changed.
+    bool applyFontSignal(const TSL& signal);
 
     TvxQ* ownerQ() const;
     T2obj* hostObject() const;

@@ -3,6 +3,9 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vxFrameBasic.h"
+#include "trevix/quantities/vxQTypes.h"
+#include "trevix/quantities/vxValueFormat.h"
+#include "trevix/quantities/vxValueNumber.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxShapesInit.h"
 #include "trevix/text/vxQLine.h"
@@ -199,6 +202,135 @@ TEST_F(Tquantity, AnItemLaysOutAroundItsMeasuredText) {
     EXPECT_EQ(q->richText->alignment, 2);
     item->setLayout(1);
     EXPECT_EQ(q->richText->alignment, 1);
+}
+
+// ---- the quantity part of an object
+
+namespace {
+
+std::string objectBytes(T2obj& obj) {
+    return bytesOf([&](TvxFile& f) {
+        obj.prepareHeader();
+        obj.u_write(f);
+    });
+}
+
+std::unique_ptr<T2obj> readObjectFrom(const std::string& bytes) {
+    auto f = fileOver(bytes);
+    return TCSystem::readObject(*f);
+}
+
+// A quantity that holds 2.5 m as a plain value, without text.
+std::unique_ptr<TvxQ> lengthValue(T2obj* owner) {
+    auto q = std::make_unique<TvxQ>(owner);
+    q->format->setFormatId(qt::Length);
+    q->value = std::make_unique<TvxValueNumber>();
+    q->value->setValue(2.5L);
+    return q;
+}
+
+}  // namespace
+
+TEST_F(Tquantity, APlainValueIsReadAsRichTextThatShowsItAndEditingTheTextSetsTheValue) {
+    auto item = Tbitem::createWithText("x");
+    item->setQ(lengthValue(item.get()));
+    ASSERT_EQ(item->quantity->textMode(), 0);
+    const std::string stored = objectBytes(*item);
+    auto back = readObjectFrom(stored);
+    auto* q = dynamic_cast<TvxQ*>(back->quantity.get());
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->mode, 1);
+    TvnuText expected;
+    q->format->valueText(2.5L, expected);
+    EXPECT_EQ(q->plainText(), expected.text);
+    EXPECT_NE(expected.text.find(u"2.5"), std::u16string::npos);
+    // Once rich text, the object's stream reads back to the same bytes.
+    const std::string rich = objectBytes(*back);
+    EXPECT_EQ(objectBytes(*readObjectFrom(rich)), rich);
+
+    // The user writes another number: the value follows; a text without a number keeps it.
+    TSL sl(nullptr);
+    back->signal = &sl;
+    back->editQ(sl, false, false);
+    EXPECT_EQ(back->mode, modeEditingQ);
+    EXPECT_TRUE(q->isEditing());
+    q->setWideText(u"7.25 m", nullptr);
+    q->finishEditing(false);
+    EXPECT_FALSE(q->isEditing());
+    EXPECT_EQ(back->mode, 106);
+    EXPECT_DOUBLE_EQ(static_cast<double>(q->value->value()), 7.25);
+    back->editQ(sl, false, false);
+    q->setWideText(u"about seven", nullptr);
+    q->finishEditing(false);
+    EXPECT_DOUBLE_EQ(static_cast<double>(q->value->value()), 7.25);
+}
+
+TEST_F(Tquantity, CopiesGiveTheTargetItsOwnQuantityOrNone) {
+    auto with = Tbitem::createWithText("kept");
+    auto without = Tbitem::createWithText("x");
+    without->setQ(nullptr);
+    without->copyQ(*with);
+    EXPECT_EQ(with->quantity, nullptr);
+
+    auto source = Tbitem::createWithText("source");
+    auto target = Tbitem::createWithText("old");
+    source->copyQ(*target);
+    auto* q = dynamic_cast<TvxQ*>(target->quantity.get());
+    ASSERT_NE(q, nullptr);
+    EXPECT_NE(q, source->quantity.get());
+    EXPECT_EQ(q->owner, target.get());
+    EXPECT_EQ(q->plainText(), u"source");
+}
+
+TEST_F(Tquantity, TheSelectionModesLeadFromAPressToEditing) {
+    auto item = Tbitem::createWithText("Hello");
+    TSL sl(nullptr);
+    item->signal = &sl;
+    item->enterMode105();
+    EXPECT_EQ(item->mode, 105);
+    sl.pointerAction = TSL::paLeftUp;
+    item->onModes94to107();
+    EXPECT_EQ(item->mode, 106);
+    EXPECT_TRUE(item->markOn(4));
+    // Pressing on the selected quantity, then releasing, starts editing at the pointer.
+    sl.pointerAction = TSL::paLeftDown;
+    sl.hitObject = item.get();
+    sl.hitCode = 95;
+    item->onModes94to107();
+    EXPECT_EQ(item->mode, 107);
+    sl.pointerAction = TSL::paLeftUp;
+    item->onModes94to107();
+    EXPECT_EQ(item->mode, modeEditingQ);
+    EXPECT_TRUE(item->quantity->isEditing());
+
+    // A quantity without rich text refuses editing: the mode stays.
+    auto plain = Tbitem::createWithText("x");
+    plain->setQ(lengthValue(plain.get()));
+    plain->signal = &sl;
+    plain->selectQ();
+    plain->editQText();
+    EXPECT_EQ(plain->mode, 106);
+    EXPECT_FALSE(plain->quantity->isEditing());
+}
+
+TEST_F(Tquantity, FontSignalsOfTheSelectedQuantityReachTheWholeText) {
+    auto item = Tbitem::createWithText("ab");
+    auto* q = dynamic_cast<TvxQ*>(item->quantity.get());
+    ASSERT_NE(q, nullptr);
+    q->richText->appendToLastLine(u"c", font(30, TvxFont::styleBold).get());
+    q->richText->appendLineChars(u"second", font(20).get());
+    TSL sl(nullptr);
+    item->signal = &sl;
+    item->selectQ();
+    sl.kind = 7;
+    sl.font = font(16);
+    item->onModes94to107();
+    for (int32_t i = 0; i < q->richText->lineCount(); ++i) {
+        const TQLine* l = q->richText->line(i);
+        for (int32_t r = 0; r < l->runs.count(); ++r)
+            if (const Tcatt* run = l->runs.run(r)) EXPECT_DOUBLE_EQ(run->getSize(), 16 * pt);
+    }
+    EXPECT_EQ(item->mode, 106);
 }
 
 using TtextDoc = TmodelHome;

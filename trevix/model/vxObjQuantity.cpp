@@ -1,0 +1,251 @@
+// T2obj: the quantity part of an object: its lifecycle, drawing and hit testing through the
+// object's transform, and the selection and editing modes of the quantity text.
+#include "trevix/model/vx2obj.h"
+
+#include "trevix/canvas/vxCanvas.h"
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxDocWindows.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxLayers.h"
+#include "trevix/model/vxObjParts.h"
+#include "trevix/model/vxWindowSlots.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr int16_t modeQPressed = 105;
+constexpr int16_t modeQSelected = 106;
+constexpr int16_t modeQSelectedPressed = 107;
+constexpr int16_t modeQEditEnded = 578;
+constexpr uint8_t markQSelected = 4;
+constexpr uint8_t markQEditing = 5;
+constexpr int32_t hitOwnQuantity = 95;
+constexpr int32_t hitLinkRun = 430;
+constexpr int32_t cursorOverQuantity = 108;
+constexpr int16_t keyDelete = 46;
+constexpr int16_t keyF5 = 116;
+constexpr int32_t kindBackground = 5;
+constexpr int32_t kindDefaultFont = 441;
+
+bool keyDown(const TSL& s) { return s.keyEvent == 1; }
+bool keyUp(const TSL& s) { return s.keyEvent == 2; }
+
+bool isFontKind(int32_t kind) {
+    switch (kind) {
+        case 0:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 31:
+        case kindDefaultFont: return true;
+        default: return false;
+    }
+}
+
+void setLayersChanged(T2obj& obj) {
+    if (TCSystem* cs = obj.foc(); cs && cs->layers) cs->layers->changed = 1;
+}
+
+void markDocChangedNoStep(T2obj& obj) {
+    if (Tfocus* doc = obj.u_nextCFoc()) doc->markChanged();
+}
+
+TlinkPart* linkOf(const T2obj& obj) { return dynamic_cast<TlinkPart*>(obj.linkPart.get()); }
+
+// The windows learn that the link of the object changed.
+void broadcastLink(const T2obj& obj) {
+    TlinkPart* l = linkOf(obj);
+    TvxWindows* windows = TvxWindows::current();
+    if (l && windows) windows->broadcastLinkChange(l->targetDocId(), &obj);
+}
+
+}  // namespace
+
+// ---- virtual operations ---------------------------------------------------------------------------
+
+void T2obj::applyFontSignal() {
+    if (!qVisible() || !signal) return;
+    if (quantity->applyFontSignal(*signal)) quantity->invalidateText(false);
+}
+
+void T2obj::qPressStep() { pressStep(); }
+
+void T2obj::selectQ() {
+    resetMarks();
+    setMark(markQSelected, true);
+    showNoteState();
+    setMode(modeQSelected);
+}
+
+void T2obj::enterMode105() {
+    resetMarks();
+    setMark(markQSelected, true);
+    setMode(modeQPressed);
+}
+
+void T2obj::qDragStep() { pressStep(); }
+void T2obj::qContextMenu() { showMenu(); }
+void T2obj::setQBackground() {}
+
+void T2obj::deleteCmd() {
+    constexpr int answerNo = 7;
+    if (vx && vx->frame().askYesNo("Delete " + typeCaption() + " ? ") == answerNo) return;
+    deleteKeyCmd();
+}
+
+void T2obj::editQText() {
+    if (signal) editQ(*signal, false, false);
+}
+
+bool T2obj::qKeyEnabled() { return false; }
+
+// Nil: the quantity takes the default fill.
+const TfillStyle* T2obj::qAutoFill() { return nullptr; }
+
+bool T2obj::partsTransformedNow() { return partsFollowTransform() && mode != modeEditingQ; }
+
+void T2obj::drawQ(TvxCanvas& canvas) {
+    if (!qVisible()) return;
+    const bool turned = partsFollowTransform();
+    if (turned) canvas.localizeAT(this, 457);
+    quantity->drawPart(canvas);
+    if (turned) canvas.restoreAT();
+}
+
+TtextPart* T2obj::forgetQ() { return quantity.release(); }
+
+void T2obj::freeQ() { quantity.reset(); }
+
+void T2obj::copyQ(T2obj& other) {
+    if (other.quantity) {
+        other.quantity->endForDelete();
+        other.quantity.reset();
+    }
+    if (quantity) other.quantity = clonePartAs(quantity.get(), &other);
+}
+
+void T2obj::qAfterPaste() {
+    if (quantity) quantity->pasted();
+}
+
+// ---- non-virtual operations -----------------------------------------------------------------------
+
+bool T2obj::qIsFormula() const { return qVisible() && quantity->isSingleFormula(); }
+
+bool T2obj::qHasMathML(bool presentation) const { return qIsFormula() && !quantity->mathML(presentation).empty(); }
+
+void T2obj::setQ(std::unique_ptr<TtextPart> q) {
+    if (quantity) {
+        quantity->endForDelete();
+        quantity.reset();
+    }
+    quantity = std::move(q);
+    if (quantity) {
+        quantity->invalidateText(false);
+    } else {
+        boxChanged = 1;
+    }
+}
+
+void T2obj::relayoutQ() {
+    if (!quantity) return;
+    if (quantity->textMode() == 0) quantity->toRichText();
+    quantity->boxChanged = 1;
+    quantity->measurePart();
+}
+
+bool T2obj::hitQ(TSL& sl) {
+    if (!qVisible()) return false;
+    const bool turned = partsFollowTransform();
+    if (turned) sl.localizeATFor(this, 457);
+    const bool hit = quantity->hitTest(sl);
+    if (turned) sl.restoreAT();
+    return hit;
+}
+
+bool T2obj::hitQEdit(TSL& sl) { return quantity && quantity->hitTest(sl); }
+
+void T2obj::editQ(TSL& sl, bool atPointer, bool asText) {
+    if (readOnly() || !quantity) return;
+    resetMarks();
+    const bool own = atPointer && hasTransform(false);
+    const bool parts = atPointer && partsFollowTransform();
+    if (own) sl.localizeATFor(this, 452);
+    if (parts) sl.localizeATFor(this, 457);
+    const bool started = quantity->startEditing(sl, atPointer, asText);
+    if (parts) sl.restoreAT();
+    if (own) sl.restoreAT();
+    if (started) {
+        setMark(markQEditing, false);
+        setMode(modeEditingQ);
+    }
+    setLayersChanged(*this);
+}
+
+void T2obj::onModes94to107() {
+    if (!signal) return;
+    TSL& s = *signal;
+    switch (mode) {
+        case modeQPressed:
+            if (s.pointerAction == TSL::paMove) return qPressStep();
+            if (s.pointerAction == TSL::paLeftUp) return selectQ();
+            return;
+        case modeQSelectedPressed:
+            if (s.pointerAction == TSL::paMove) return qDragStep();
+            if (s.pointerAction == TSL::paLeftUp) {
+                if (qIsFormula()) return selectQ();
+                return editQ(s, true, false);
+            }
+            return;
+        case modeQSelected: break;
+        default: return;  // 94: the quantity's editor takes the signals
+    }
+    if (s.hitObject == this && s.hitCode == hitOwnQuantity && s.hitCode2 != hitLinkRun) {
+        if (s.pointerAction == TSL::paMove) return setCursor(cursorOverQuantity);
+        if (s.pointerAction == TSL::paLeftDown) {
+            if (readOnly()) return;
+            resetMarks();
+            setMark(markQSelected, true);
+            return setMode(modeQSelectedPressed);
+        }
+        if (s.pointerAction == TSL::paRightDown) return qContextMenu();
+    }
+    if (s.kind == kindBackground) return setQBackground();
+    // F5 gives the whole text the default font back.
+    if (s.keyCode == keyF5 && keyUp(s)) {
+        const TvxFont* standard = vx ? vx->defaultFont() : nullptr;
+        if (!standard) return;
+        s.font = standard->clone();
+        s.kind = kindDefaultFont;
+    }
+    if (isFontKind(s.kind)) {
+        if (readOnly() || !quantity) return;
+        markDocChangedNoStep(*this);
+        applyFontSignal();
+        if (s.kind == 0 || s.kind == 31 || s.kind == kindDefaultFont) broadcastLink(*this);
+        setLayersChanged(*this);
+        return;
+    }
+    if (s.keyCode == keyDelete && keyDown(s)) return deleteCmd();
+    if (s.isSpace() && keyUp(s)) return editQText();
+    onHover();
+}
+
+void T2obj::endQEdit(bool linkEdited) {
+    resetMarks();
+    setMode(modeQEditEnded);
+    if (quantity) quantity->updateSize();
+    if (linkPart && linkEdited) broadcastLink(*this);
+    if (linkPart && linkToOwnDoc() && !inNoteDoc())
+        if (Tfocus* doc = u_nextCFoc())
+            if (auto* window = dynamic_cast<TfocWindow*>(view())) doc->updateCaption(*window);
+    selectQ();
+    if (signal) u_actOnSignal(*signal);
+}
+
+}  // namespace trevix
