@@ -422,6 +422,32 @@ public:
     // The quantity's editing ended.
     void endQEdit(bool linkEdited);
 
+    // ---- symbol, tick and list marker (vxObjOwnParts.cpp)
+    virtual void symbolPressStep();
+    // Asks, then removes the symbol (the tick) in a history step.
+    virtual void deleteSymbol();
+    virtual void deleteTick();
+    virtual void tickPressStep();
+    // Pressed on a part: modes 103 (symbol), 300 (tick) and 421 (list marker).
+    virtual void pressSymbol();
+    virtual void pressTick();
+    virtual void pressMarker();
+    // A list marker exists and has a style.
+    virtual bool hasMarker() const;
+
+    // ---- symbol, tick and list marker (not virtual)
+    // Makes the tick when missing and gives it the colour.
+    void setTick(Tcolor32 color);
+    void removeTick();
+    // Modes 103 and 104 (symbol pressed and selected), 300 and 301 (the tick's).
+    void onModes103to104();
+    void onModes300to301();
+    // The effect when it is a drop shadow (a glow); else nil.
+    TbgzEffect* shadowEffect() const;
+    TbgzEffect* glowEffect() const;
+    // 0 without a marker; else its width after it is measured again.
+    double calcMarkerWidth();
+
     // The view-state part (not stored).
     virtual void initViewState();
     virtual void doneViewState();

@@ -103,6 +103,15 @@ public:
     virtual void drawPart(TvxCanvas& canvas) { (void)canvas; }
     // A list marker's advance: its width and a third of its height.
     double advance() const { return width + height / 3; }
+    // The colours of a symbol, tick or list marker: its background (0 none) and its foreground.
+    virtual Tcolor32 partColor(bool background) const {
+        (void)background;
+        return 0;
+    }
+    virtual void setPartColor(bool background, Tcolor32 color) {
+        (void)background;
+        (void)color;
+    }
 
     // ---- export (list markers, symbols and ticks; nothing in the base)
     // With spacing, a blank comes first: the part follows the text on its line.

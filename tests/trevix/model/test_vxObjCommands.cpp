@@ -282,3 +282,78 @@ TEST_F(TobjCommands, DrawingUpdatesAndStandingFree) {
 }
 
 }  // namespace trevix::testing
+
+namespace trevix::testing {
+
+namespace {
+
+// A tick or symbol with its two colours.
+class TcolouredPart : public TboxPart {
+public:
+    Tcolor32 background = 0;
+    Tcolor32 foreground = 0;
+    void readPart(TvxFile&) override {}
+    void writePart(TvxFile&) const override {}
+    std::unique_ptr<TobjPart> clonePart(TObject*) const override { return std::make_unique<TcolouredPart>(*this); }
+    void setPosAtBase(double x, double baseY) override { moveTo(x, baseY); }
+    Tcolor32 partColor(bool bg) const override { return bg ? background : foreground; }
+    void setPartColor(bool bg, Tcolor32 color) override { (bg ? background : foreground) = color; }
+};
+
+}  // namespace
+
+// Symbols and ticks: pressed, selected, coloured in a step, and deleted after asking.
+TEST_F(TobjCommands, SymbolAndTickAreSelectedColouredAndDeletedAfterAsking) {
+    registerPartMaker(TpartKind::tick, [](TObject*, int32_t) { return std::make_unique<TcolouredPart>(); });
+    auto* o = placed<TtestItem>(doc, 1000, -1000);
+    o->signal = &sl;
+    o->setTick(0xFF008000);
+    auto* tick = dynamic_cast<TcolouredPart*>(o->tick.get());
+    ASSERT_NE(tick, nullptr);
+    EXPECT_EQ(tick->foreground, 0xFF008000);
+
+    o->pressTick();
+    EXPECT_EQ(o->mode, 300);
+    sl.pointerAction = TSL::paLeftUp;
+    o->onModes300to301();
+    EXPECT_EQ(o->mode, 301);
+    EXPECT_TRUE(o->markSet().test(28));
+    EXPECT_FALSE(o->markOn(28));
+    sl.pointerAction = TSL::paNone;
+    sl.kind = 6;
+    sl.color = 0xFF0000FF;
+    o->onModes300to301();
+    EXPECT_EQ(tick->foreground, 0xFF0000FF);
+    EXPECT_EQ(lastCaption(), "Change Tick color");
+    const int32_t steps = vx->history->stepCount();
+    o->onModes300to301();  // the same colour again opens no step
+    EXPECT_EQ(vx->history->stepCount(), steps);
+
+    sl.kind = TSL::noKind;
+    sl.keyCode = 46;
+    sl.keyEvent = 1;
+    frame.answer = 7;
+    o->onModes300to301();
+    EXPECT_NE(o->tick, nullptr);
+    frame.answer = 6;
+    o->onModes300to301();
+    EXPECT_EQ(o->tick, nullptr);
+    EXPECT_EQ(lastCaption(), "Delete Tick");
+    EXPECT_EQ(o->mode, modeIdle);
+
+    o->symbol = std::make_unique<TcolouredPart>();
+    frame.answer = 7;
+    o->deleteSymbol();
+    EXPECT_NE(o->symbol, nullptr);
+    frame.answer = 6;
+    o->deleteSymbol();
+    EXPECT_EQ(o->symbol, nullptr);
+    EXPECT_EQ(lastCaption(), "Delete Symbol");
+
+    // A read-only doc: pressing selects nothing.
+    doc.checkedOut = true;
+    o->pressSymbol();
+    EXPECT_EQ(o->mode, modeIdle);
+}
+
+}  // namespace trevix::testing
