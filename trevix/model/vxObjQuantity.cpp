@@ -34,18 +34,8 @@ constexpr int32_t kindDefaultFont = 441;
 bool keyDown(const TSL& s) { return s.keyEvent == 1; }
 bool keyUp(const TSL& s) { return s.keyEvent == 2; }
 
-bool isFontKind(int32_t kind) {
-    switch (kind) {
-        case 0:
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-        case 31:
-        case kindDefaultFont: return true;
-        default: return false;
-    }
-}
+// A font signal, or the default font that F5 gives back.
+bool isFontKind(const TSL& s) { return s.isFontChange() || s.kind == kindDefaultFont; }
 
 void setLayersChanged(T2obj& obj) {
     if (TCSystem* cs = obj.foc(); cs && cs->layers) cs->layers->changed = 1;
@@ -223,7 +213,7 @@ void T2obj::onModes94to107() {
         s.font = standard->clone();
         s.kind = kindDefaultFont;
     }
-    if (isFontKind(s.kind)) {
+    if (isFontKind(s)) {
         if (readOnly() || !quantity) return;
         markDocChangedNoStep(*this);
         applyFontSignal();
