@@ -26,8 +26,6 @@ constexpr int32_t kindBackground = 5;
 constexpr int32_t kindColor = 6;
 constexpr int answerNo = 7;
 
-bool keyDown(const TSL& s) { return s.keyEvent == 1; }
-
 // Marks reset and the part's mark recorded, switched off.
 void pressPart(T2obj& obj, uint8_t mark, int16_t mode) {
     obj.resetMarks();
@@ -110,7 +108,7 @@ void T2obj::onModes103to104() {
     TboxPart* part = symbolBox();
     if (s.kind == kindBackground) return colorPart(*this, part, true, "Symbol");
     if (s.kind == kindColor) return colorPart(*this, part, false, "Symbol");
-    if (s.keyCode == keyDelete && keyDown(s)) return deleteSymbol();
+    if (s.keyCode == keyDelete && s.isKeyDown()) return deleteSymbol();
     onHover();
 }
 
@@ -125,7 +123,7 @@ void T2obj::onModes300to301() {
     if (mode != modeTickSelected) return;
     if (s.kind == kindBackground) return colorPart(*this, tickBox(), true, "Tick");
     if (s.kind == kindColor) return colorPart(*this, tickBox(), false, "Tick");
-    if (s.keyCode == keyDelete && keyDown(s)) return deleteTick();
+    if (s.keyCode == keyDelete && s.isKeyDown()) return deleteTick();
     onHover();
 }
 

@@ -31,9 +31,6 @@ constexpr int16_t keyF5 = 116;
 constexpr int32_t kindBackground = 5;
 constexpr int32_t kindDefaultFont = 441;
 
-bool keyDown(const TSL& s) { return s.keyEvent == 1; }
-bool keyUp(const TSL& s) { return s.keyEvent == 2; }
-
 // A font signal, or the default font that F5 gives back.
 bool isFontKind(const TSL& s) { return s.isFontChange() || s.kind == kindDefaultFont; }
 
@@ -207,7 +204,7 @@ void T2obj::onModes94to107() {
     }
     if (s.kind == kindBackground) return setQBackground();
     // F5 gives the whole text the default font back.
-    if (s.keyCode == keyF5 && keyUp(s)) {
+    if (s.keyCode == keyF5 && s.isKeyUp()) {
         const TvxFont* standard = vx ? vx->defaultFont() : nullptr;
         if (!standard) return;
         s.font = standard->clone();
@@ -221,8 +218,8 @@ void T2obj::onModes94to107() {
         setLayersChanged(*this);
         return;
     }
-    if (s.keyCode == keyDelete && keyDown(s)) return deleteCmd();
-    if (s.isSpace() && keyUp(s)) return editQText();
+    if (s.keyCode == keyDelete && s.isKeyDown()) return deleteCmd();
+    if (s.isSpace() && s.isKeyUp()) return editQText();
     onHover();
 }
 
