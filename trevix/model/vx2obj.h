@@ -85,6 +85,11 @@ inline constexpr int16_t modeMouseFrame = 86;
 inline constexpr int16_t modeMoving = 93;
 // Editing the quantity text: a transform does not count meanwhile.
 inline constexpr int16_t modeEditingQ = 94;
+// The object's symbol and tick: pressed, then selected.
+inline constexpr int16_t modeSymbolPressed = 103;
+inline constexpr int16_t modeSymbolSelected = 104;
+inline constexpr int16_t modeTickPressed = 300;
+inline constexpr int16_t modeTickSelected = 301;
 
 class T2obj;
 
@@ -931,6 +936,7 @@ public:
     void onMode287();
     void onMode288();
     void onMode303();
+    void dragInPlaceOrMove(bool atPlace);
     void onMode420();
 
     // ---- marks (not virtual)

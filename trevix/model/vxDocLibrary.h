@@ -108,7 +108,7 @@ public:
     // Creates, saves and releases a new doc; its id.
     std::string createDoc(TnewDocSpec& spec);
     std::string createDefaultDoc();
-    // A placeholder doc (edit mode 2) that opens the spec's target.
+    // A placeholder doc (edit mode 2) that opens the target the new-doc description names.
     std::string createDocFromSpec(TnewDocSpec& spec);
     // A saved new doc with the settings of the given doc; its canonical path.
     std::string copyDocAsNew(const std::string& path);

@@ -23,8 +23,6 @@ namespace {
 
 // The display flag of a doc that keeps its objects from following links.
 constexpr uint32_t flagNoLinks = 0x20;
-constexpr int16_t modeSymbolSelected = 104;
-constexpr int16_t modeTickSelected = 301;
 constexpr Tcolor32 tickColor = 0xFF008000;
 
 TlinkPart* linkOf(const T2obj& o) { return dynamic_cast<TlinkPart*>(o.linkPart.get()); }

@@ -551,22 +551,19 @@ void T2obj::onMode288() {
     const bool atOwnPlace = (hit == treeParent() && isTreeZone(s.hitCode)) ||
         (s.hitCode == hitRow && hit && hit->treeParent() == treeParent() &&
          standsAfter(treeParent(), hit->prevSibling()));
-    if (atOwnPlace && s.pointerAction == TSL::paMove) {
-        dragStep(false);
-        return;
-    }
-    if (s.pointerAction == TSL::paLeftUp) {
-        setMoving(false);
-        backToIdleDisplay();
-        return;
-    }
-    setMode(modeMoving);
-    onMoveSignal();
+    dragInPlaceOrMove(atOwnPlace);
 }
 
 void T2obj::onMode303() {
-    TSL& s = *signal;
-    if (s.hitObject == cellGrid() && s.pointerAction == TSL::paMove) {
+    const TSL& s = *signal;
+    dragInPlaceOrMove(s.hitObject == cellGrid());
+}
+
+// A drag that keeps to its place steps on the spot; a release ends it; a move elsewhere becomes
+// a plain move.
+void T2obj::dragInPlaceOrMove(bool atPlace) {
+    const TSL& s = *signal;
+    if (atPlace && s.pointerAction == TSL::paMove) {
         dragStep(false);
         return;
     }

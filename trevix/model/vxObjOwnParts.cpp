@@ -13,10 +13,6 @@ namespace trevix {
 
 namespace {
 
-constexpr int16_t modeSymbolPressed = 103;
-constexpr int16_t modeSymbolSelected = 104;
-constexpr int16_t modeTickPressed = 300;
-constexpr int16_t modeTickSelected = 301;
 constexpr int16_t modeMarkerPressed = 421;
 constexpr uint8_t markSymbol = 3;
 constexpr uint8_t markTick = 28;

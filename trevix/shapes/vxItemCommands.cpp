@@ -103,10 +103,10 @@ void Tbitem::u_actOnSignal(TSL& s) {
         case 105:
         case 106:
         case 107: return onModes94to107();  // the quantity text pressed, selected, edited
-        case 103:
-        case 104: return onModes103to104();  // the symbol
-        case 300:
-        case 301: return onModes300to301();  // the tick
+        case modeSymbolPressed:
+        case modeSymbolSelected: return onModes103to104();  // the symbol
+        case modeTickPressed:
+        case modeTickSelected: return onModes300to301();  // the tick
         default: return onTreeModeSignal();
     }
 }
