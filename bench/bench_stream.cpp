@@ -136,14 +136,16 @@ inline void consume(int32_t v) { asm volatile("" : : "r"(v)); }
 
 }  // namespace
 
+// The typed stream is used as the program's readers and writers get it: as a TvxFile&.
 static void BM_Int32Write_vsVectorAppend(benchmark::State& state) {
     auto f = TvxFile::createMemory();
+    TvxFile& file = *f;
     std::vector<char> v;
     trevix::bench::runPaired(
         state,
         [&] {
-            f->clear();  // keeps the memory block
-            for (int32_t i = 0; i < valueCount; ++i) f->writeInt32(i * 7);
+            file.clear();  // keeps the memory block
+            for (int32_t i = 0; i < valueCount; ++i) file.writeInt32(i * 7);
             benchmark::ClobberMemory();
         },
         [&] {
@@ -164,13 +166,14 @@ static void BM_Int32Read_vsPointerRead(benchmark::State& state) {
     for (int32_t i = 0; i < valueCount; ++i) f->writeInt32(i * 7);
     std::vector<char> bytes(size_t(valueCount) * 4);
     std::memcpy(bytes.data(), f->memoryStream()->memory(), bytes.size());
+    TvxFile& file = *f;
     trevix::bench::runPaired(
         state,
         [&] {
-            f->rewind();
+            file.rewind();
             int32_t x = 0;
             for (int32_t i = 0; i < valueCount; ++i) {
-                f->readInt32(x);
+                file.readInt32(x);
                 consume(x);
             }
         },

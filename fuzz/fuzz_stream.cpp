@@ -191,9 +191,9 @@ void readOne(TvxFile& f, uint8_t op, int64_t n) {
             const int64_t pos = f.position();
             try {
                 if (op & 0x20)
-                    decompressStreamBits(*f.stream, out, op & 0x40 ? 31 : -15);
+                    decompressStreamBits(*f.stream(), out, op & 0x40 ? 31 : -15);
                 else
-                    decompressStream(*f.stream, out);
+                    decompressStream(*f.stream(), out);
             } catch (const TvxException&) {}
             require(f.position() >= pos && f.position() <= n);
             break;

@@ -33,7 +33,7 @@ void TcfgFile::open() {
         } catch (...) {
             f.reset();
         }
-        if (!f || !f->stream) {
+        if (!f || !f->stream()) {
             // Held by another process or unreadable: the store is given up, the next start
             // makes a new one.
             deleteFile(path_);

@@ -341,7 +341,7 @@ int32_t Tvx::probeUserDir(const std::string& path, int32_t& writerMajor, bool& n
     if (!fileExists(index)) return 609;
     try {
         TfocRowsFile rows(TvxFileOpen::openRead, index);
-        if (!rows.stream) return 609;
+        if (!rows.stream()) return 609;
         writerMajor = rows.writerProgramVersion();
         needsNewer = rows.needsNewerProgram();
         return 0;

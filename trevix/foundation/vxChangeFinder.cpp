@@ -13,10 +13,10 @@ void TchangeFinder::take(TObject* obj, TMemoryStream& target) {
     try {
         writeSnapshot(obj, file);
     } catch (...) {
-        file.stream = nullptr;  // the stream is lent, not owned
+        file.releaseStream();  // the stream is lent, not owned
         throw;
     }
-    file.stream = nullptr;
+    file.releaseStream();
 }
 
 bool TchangeFinder::changed() const { return !sameStreamContent(before.get(), after.get()); }

@@ -24,25 +24,68 @@ int32_t writableCount(int32_t count, size_t len) {
 
 }  // namespace
 
-TvxFile::TvxFile(TStream* stream) : stream(stream) {}
+TvxFile::TvxFile(TStream* stream) : stream_(stream) {}
 
-TvxFile::~TvxFile() { delete stream; }
+TvxFile::~TvxFile() { delete releaseStream(); }
+
+TStream* TvxFile::releaseStream() {
+    if (TMemoryStream* m = memoryStream()) m->settle();
+    TStream* const s = stream_;
+    stream_ = nullptr;
+    return s;
+}
 
 std::unique_ptr<TvxFile> TvxFile::createMemory() { return std::make_unique<TvxFile>(new TMemoryStream()); }
 
+bool TvxFile::openWindow() {
+    TMemoryStream* const m = memoryStream();
+    return m && m->openWindow(window_);
+}
+
 int64_t TvxFile::readRaw(void* p, int64_t n) {
-    if (TMemoryStream* m = memoryStream(); m && n > 0 && m->readInline(p, n)) return n;
-    return stream ? stream->read(p, n) : 0;
+    if (!stream_) return 0;
+    if (window_.base || (n > 0 && openWindow())) {
+        if (n <= 0) return 0;
+        // What the memory stream's read does: what is there, up to n bytes.
+        const int64_t left = window_.dataEnd - window_.cur;
+        const int64_t k = left < n ? (left > 0 ? left : 0) : n;
+        if (k > 0) std::memcpy(p, window_.cur, static_cast<size_t>(k));
+        window_.cur += k;
+        return k;
+    }
+    return stream_->read(p, n);
 }
 
 int64_t TvxFile::writeRaw(const void* p, int64_t n) {
-    if (TMemoryStream* m = memoryStream(); m && n > 0 && m->writeInline(p, n)) return n;
-    return stream ? stream->write(p, n) : 0;
+    if (!stream_) return 0;
+    if (window_.base || (n > 0 && openWindow())) {
+        if (n <= 0) return 0;
+        if (window_.blockEnd - window_.cur >= n) {
+            std::memcpy(window_.cur, p, static_cast<size_t>(n));
+            window_.cur += n;
+            return n;
+        }
+    }
+    // Growth and the other streams: the stream takes the window back first; a memory stream
+    // then gets a new window over its new block.
+    const int64_t k = stream_->write(p, n);
+    if (k > 0) openWindow();
+    return k;
+}
+
+uint8_t* TvxFile::readOutOfWindow(void* p, int64_t n) {
+    readRaw(p, n);
+    return window_.cur;
+}
+
+uint8_t* TvxFile::writeOutOfWindow(const void* p, int64_t n) {
+    writeRaw(p, n);
+    return window_.cur;
 }
 
 int64_t TvxFile::checkedCount(int64_t count, int64_t elemSize) const {
-    if (count <= 0 || !stream) return 0;
-    const int64_t left = stream->size() - stream->position();
+    if (count <= 0 || !stream_) return 0;
+    const int64_t left = size() - position();
     if (left < 0 || count > left / elemSize) throw TvxException(streamDamagedText);
     return count;
 }
@@ -54,32 +97,38 @@ void requireBytes(TvxFile& file, int64_t n) {
 // ---------------------------------------------------------------------------------------------
 // Positioning
 
-int64_t TvxFile::size() const { return stream ? stream->size() : 0; }
+int64_t TvxFile::size() const {
+    if (window_.base) return std::max(window_.dataEnd, window_.cur) - window_.base;
+    return stream_ ? stream_->size() : 0;
+}
 
-int64_t TvxFile::position() const { return stream ? stream->position() : 0; }
+int64_t TvxFile::position() const {
+    if (window_.base) return window_.cur - window_.base;
+    return stream_ ? stream_->position() : 0;
+}
 
 void TvxFile::rewind() {
-    if (stream) stream->seek(0, TSeekOrigin::soBeginning);
+    if (stream_) stream_->seek(0, TSeekOrigin::soBeginning);
 }
 
 void TvxFile::seekTo(int32_t pos) {
-    if (stream) stream->seek(pos, TSeekOrigin::soBeginning);
+    if (stream_) stream_->seek(pos, TSeekOrigin::soBeginning);
 }
 
 void TvxFile::seekEnd() {
-    if (stream) stream->seek(0, TSeekOrigin::soEnd);
+    if (stream_) stream_->seek(0, TSeekOrigin::soEnd);
 }
 
 void TvxFile::skip(int32_t delta) {
-    if (stream) stream->seek(delta, TSeekOrigin::soCurrent);
+    if (stream_) stream_->seek(delta, TSeekOrigin::soCurrent);
 }
 
 void TvxFile::clear() {
-    if (stream) stream->setSize(0);
+    if (stream_) stream_->setSize(0);
 }
 
 void TvxFile::truncate() {
-    if (auto* file = dynamic_cast<THandleStream*>(stream)) file->setSize(file->position());
+    if (auto* file = dynamic_cast<THandleStream*>(stream_)) file->setSize(file->position());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -87,7 +136,7 @@ void TvxFile::truncate() {
 
 void TvxFile::readBool(bool& b) {
     uint8_t v = 0;
-    if (TMemoryStream* m = memoryStream(); (m && m->readInline(&v, 1)) || readRaw(&v, 1) == 1) b = v != 0;
+    if (readRaw(&v, 1) == 1) b = v != 0;
 }
 
 long double TvxFile::readDoubleAsExtended() {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -28,9 +29,6 @@ enum class TvxFileOpen : uint8_t { createNewFile, createFile, openRead, openWrit
 
 class TvxFile : public TObject {
 public:
-    // The stream read and written; owned. A caller that only lends a stream sets this to
-    // nullptr before destroying the TvxFile.
-    TStream* stream = nullptr;
     // Format version of the data being read; readers compare it to read older layouts.
     int32_t version = 0;
     // Line end of writeLineEnd: 0 LF, 1 CR LF, anything else none.
@@ -63,8 +61,13 @@ public:
         return std::make_unique<TvxFile>(TvxFileOpen::openReadWrite, fileName, retries);
     }
 
+    // The stream read and written (owned), or nullptr.
+    TStream* stream() const { return stream_; }
+    // Gives up the stream without freeing it, for a caller that only lent it; the TvxFile then
+    // has none.
+    TStream* releaseStream();
     // The stream when it is a memory stream, else nullptr.
-    TMemoryStream* memoryStream() const { return stream ? stream->asMemoryStream() : nullptr; }
+    TMemoryStream* memoryStream() const { return stream_ ? stream_->asMemoryStream() : nullptr; }
 
     // Positioning.
     int64_t size() const;
@@ -77,33 +80,33 @@ public:
     void truncate();  // a file stream ends at the current position; other streams stay
 
     // Scalars: the fixed-width values move inline over a memory stream.
-    void readByte(uint8_t& b) { readFixed(&b, 1); }
+    void readByte(uint8_t& b) { readFixed(b); }
     void writeByte(uint8_t b) { writeFixed(&b, 1); }
-    void readShortInt(int8_t& b) { readFixed(&b, 1); }
+    void readShortInt(int8_t& b) { readFixed(b); }
     void writeShortInt(int8_t b) { writeFixed(&b, 1); }
     void readBool(bool& b);  // any non-zero byte reads as true
     void writeBool(bool b) {
         const uint8_t v = b ? 1 : 0;
         writeFixed(&v, 1);
     }
-    void readWord(uint16_t& w) { readFixed(&w, 2); }
+    void readWord(uint16_t& w) { readFixed(w); }
     void writeWord(uint16_t w) { writeFixed(&w, 2); }
-    void readSmallInt(int16_t& i) { readFixed(&i, 2); }
+    void readSmallInt(int16_t& i) { readFixed(i); }
     void writeSmallInt(int16_t i) { writeFixed(&i, 2); }
-    void readInt32(int32_t& i) { readFixed(&i, 4); }
+    void readInt32(int32_t& i) { readFixed(i); }
     void writeInt32(int32_t i) { writeFixed(&i, 4); }
-    void readUInt32(uint32_t& u) { readFixed(&u, 4); }
+    void readUInt32(uint32_t& u) { readFixed(u); }
     void writeUInt32(uint32_t u) { writeFixed(&u, 4); }
-    void readColor(Tcolor32& c) { readFixed(&c, 4); }
+    void readColor(Tcolor32& c) { readFixed(c); }
     void writeColor(Tcolor32 c) { writeFixed(&c, 4); }
-    void readInt64(int64_t& i) { readFixed(&i, 8); }
+    void readInt64(int64_t& i) { readFixed(i); }
     void writeInt64(int64_t i) { writeFixed(&i, 8); }
-    void readSingle(float& x) { readFixed(&x, 4); }
+    void readSingle(float& x) { readFixed(x); }
     void writeSingle(float x) { writeFixed(&x, 4); }
-    void readDouble(double& x) { readFixed(&x, 8); }
+    void readDouble(double& x) { readFixed(x); }
     void writeDouble(double x) { writeFixed(&x, 8); }
     // The 10-byte x87 image; the bytes of x beyond it are padding.
-    void readExtended(long double& x) { readFixed(&x, extendedBytes); }
+    void readExtended(long double& x) { readFixed<extendedBytes>(x); }
     void writeExtended(long double x) { writeFixed(&x, extendedBytes); }
     long double readDoubleAsExtended();
 
@@ -191,21 +194,60 @@ protected:
 private:
     static constexpr int64_t extendedBytes = 10;
 
+    // Over a memory stream the bytes move through the window, else through the stream's virtual
+    // read and write (and their rules for short transfers).
     int64_t readRaw(void* p, int64_t n);
     int64_t writeRaw(const void* p, int64_t n);
-    // n bytes: inline when the stream is a memory stream with the room or the data for them,
-    // else through the stream's virtual read and write (and their rules for short transfers).
-    void readFixed(void* p, int64_t n) {
-        if (TMemoryStream* m = memoryStream(); m && m->readInline(p, n)) return;
-        readRaw(p, n);
+    // Opens the window when the stream is a memory stream that allows one.
+    bool openWindow();
+    // The fixed-size transfers that the window cannot take inline; they return the window's
+    // position afterwards, which the inline paths store back, so that the position stays in a
+    // register across a caller's loop of reads or writes.
+    uint8_t* readOutOfWindow(void* p, int64_t n);
+    uint8_t* writeOutOfWindow(const void* p, int64_t n);
+    // The first N bytes of x (all of them for N = 0): inline when the window holds them. A short
+    // read goes through a copy of x, so that x itself never has its address taken here. Readers
+    // often read into variables they have not set, and their bytes are only copied.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+    template <int64_t N = 0, class T>
+    void readFixed(T& x) {
+        constexpr int64_t n = N ? N : static_cast<int64_t>(sizeof(T));
+        static_assert(n <= static_cast<int64_t>(sizeof(T)));
+        uint8_t* c = window_.cur;
+        if (window_.dataEnd - c >= n) [[likely]] {
+            std::memcpy(&x, c, static_cast<size_t>(n));
+            c += n;
+        } else {
+            unsigned char copy[sizeof(T)];
+            std::memcpy(copy, &x, sizeof(T));
+            c = readOutOfWindow(copy, n);
+            std::memcpy(&x, copy, sizeof(T));
+        }
+        window_.cur = c;
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     void writeFixed(const void* p, int64_t n) {
-        if (TMemoryStream* m = memoryStream(); m && m->writeInline(p, n)) return;
-        writeRaw(p, n);
+        uint8_t* c = window_.cur;
+        if (window_.blockEnd - c >= n) [[likely]] {
+            std::memcpy(c, p, static_cast<size_t>(n));
+            c += n;
+        } else {
+            c = writeOutOfWindow(p, n);
+        }
+        window_.cur = c;
     }
     // The element count of an array about to be read: raises when count * elemSize bytes are
     // not left in the stream; 0 for a negative count.
     int64_t checkedCount(int64_t count, int64_t elemSize) const;
+
+    TStream* stream_ = nullptr;
+    // Open while the TvxFile moves bytes of a memory stream directly (see TmemoryWindow).
+    TmemoryWindow window_;
 };
 
 // Raises the damaged-data failure unless n more bytes can be read: a stored record that ends

@@ -61,7 +61,7 @@ TvxFile::TvxFile(TvxFileOpen how, const std::string& fileName, int32_t retries) 
     int error = 0;
     std::unique_ptr<TfileStreamX> fs = openStream(how, fileName, retries, error);
     if (fs) {
-        stream = fs.release();
+        stream_ = fs.release();
         return;
     }
     switch (how) {

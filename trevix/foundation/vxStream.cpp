@@ -68,7 +68,31 @@ int64_t TStream::copyFrom(TStream& source, int64_t count) {
 // ---------------------------------------------------------------------------------------------
 // TMemoryStream
 
-TMemoryStream::~TMemoryStream() { std::free(memory_); }
+TMemoryStream::~TMemoryStream() {
+    settle();
+    std::free(memory_);
+}
+
+bool TMemoryStream::openWindow(TmemoryWindow& window) {
+    settle();
+    if (!memory_ || position_ < 0 || position_ > size_) return false;
+    window.base = memory_;
+    window.cur = memory_ + position_;
+    window.dataEnd = memory_ + size_;
+    window.blockEnd = memory_ + capacity_;
+    window_ = &window;
+    return true;
+}
+
+void TMemoryStream::closeWindow() const {
+    TmemoryWindow& window = *window_;
+    // The window opened at or before the end of the data and its writes are contiguous, so the
+    // data now reach the position if they did not already.
+    position_ = window.cur - window.base;
+    if (position_ > size_) size_ = position_;
+    window = TmemoryWindow{};
+    window_ = nullptr;
+}
 
 void TMemoryStream::reserve(int64_t needed) {
     if (needed <= capacity_) return;
@@ -84,6 +108,7 @@ void TMemoryStream::reserve(int64_t needed) {
 }
 
 int64_t TMemoryStream::read(void* buffer, int64_t count) {
+    settle();
     if (count <= 0 || position_ < 0 || position_ >= size_) return 0;
     const int64_t n = size_ - position_ < count ? size_ - position_ : count;
     copyBytes(static_cast<uint8_t*>(buffer), memory_ + position_, n);
@@ -92,6 +117,7 @@ int64_t TMemoryStream::read(void* buffer, int64_t count) {
 }
 
 int64_t TMemoryStream::write(const void* buffer, int64_t count) {
+    settle();
     if (count <= 0 || position_ < 0) return 0;
     const int64_t end = position_ + count;
     if (end > size_) {
@@ -106,6 +132,7 @@ int64_t TMemoryStream::write(const void* buffer, int64_t count) {
 }
 
 int64_t TMemoryStream::seek(int64_t offset, TSeekOrigin origin) {
+    settle();
     int64_t base = 0;
     if (origin == TSeekOrigin::soCurrent)
         base = position_;
@@ -117,6 +144,7 @@ int64_t TMemoryStream::seek(int64_t offset, TSeekOrigin origin) {
 }
 
 void TMemoryStream::setSize(int64_t newSize) {
+    settle();
     if (newSize < 0) newSize = 0;
     reserve(newSize);
     size_ = newSize;
@@ -124,12 +152,14 @@ void TMemoryStream::setSize(int64_t newSize) {
 }
 
 void TMemoryStream::clear() {
+    settle();
     std::free(memory_);
     memory_ = nullptr;
     size_ = capacity_ = position_ = 0;
 }
 
 void TMemoryStream::loadFromStream(TStream& source) {
+    settle();
     source.setPosition(0);
     const int64_t n = source.size();
     setSize(n);
@@ -137,7 +167,10 @@ void TMemoryStream::loadFromStream(TStream& source) {
     source.readBuffer(memory_, n);
 }
 
-void TMemoryStream::saveToStream(TStream& target) const { target.writeBuffer(memory_, size_); }
+void TMemoryStream::saveToStream(TStream& target) const {
+    settle();
+    target.writeBuffer(memory_, size_);
+}
 
 // ---------------------------------------------------------------------------------------------
 // THandleStream

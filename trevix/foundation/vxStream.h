@@ -85,59 +85,69 @@ protected:
     TMemoryStream* asMemory_ = nullptr;  // set by the memory stream to itself
 };
 
+// A typed reader's direct view of a memory stream's bytes, so that it moves small values without
+// calling the stream. While the window is open the stream's position is cur - base and its data
+// reach at least cur; the stream takes both back, and closes the window, before any of its own
+// operations, so that whoever else uses the stream finds it as if every transfer had gone through
+// it. A closed window is all null.
+struct TmemoryWindow {
+    uint8_t* base = nullptr;  // the memory block
+    uint8_t* cur = nullptr;  // the position; only moves forward while the window is open
+    uint8_t* dataEnd = nullptr;  // the end of the data when the window opened: reads stop here
+    uint8_t* blockEnd = nullptr;  // the end of the memory block: writes stop here
+};
+
 // A stream in one growable block of memory.
 class TMemoryStream : public TStream {
 public:
     TMemoryStream() { asMemory_ = this; }
     ~TMemoryStream() override;
 
-    // Final: the typed stream moves small values through readInline and writeInline, which do
-    // what these do for the common case.
     int64_t read(void* buffer, int64_t count) final;
     int64_t write(const void* buffer, int64_t count) final;
-
-    // A whole transfer of n bytes (n > 0) inside the data (reading) or inside the memory block at
-    // or before the end of the data (writing); false, having done nothing, when read or write
-    // must handle it (the end of the data, a position outside it, growth).
-    bool readInline(void* buffer, int64_t n) {
-        const int64_t pos = position_;
-        if (pos < 0 || size_ - pos < n) return false;
-        // The position is stored before the bytes move: a byte copy may alias anything, and the
-        // fields would have to be read again after it.
-        position_ = pos + n;
-        std::memcpy(buffer, memory_ + pos, static_cast<size_t>(n));
-        return true;
-    }
-    bool writeInline(const void* buffer, int64_t n) {
-        const int64_t pos = position_;
-        if (pos < 0 || pos > size_ || capacity_ - pos < n) return false;
-        uint8_t* const to = memory_ + pos;
-        position_ = pos + n;
-        if (pos + n > size_) size_ = pos + n;
-        std::memcpy(to, buffer, static_cast<size_t>(n));
-        return true;
-    }
     int64_t seek(int64_t offset, TSeekOrigin origin) override;
-    int64_t size() override { return size_; }
+    int64_t size() override {
+        settle();
+        return size_;
+    }
     void setSize(int64_t newSize) override;
 
     // The bytes 0 .. size-1; valid until the next call that changes the size.
-    uint8_t* memory() { return memory_; }
-    const uint8_t* memory() const { return memory_; }
-    int64_t byteCount() const { return size_; }
+    uint8_t* memory() {
+        settle();
+        return memory_;
+    }
+    const uint8_t* memory() const {
+        settle();
+        return memory_;
+    }
+    int64_t byteCount() const {
+        settle();
+        return size_;
+    }
     void clear();  // size 0, position 0, memory released
     // Replaces the content with the whole of the source (from its start); position 0.
     void loadFromStream(TStream& source);
     // Writes the whole content to the target at its position.
     void saveToStream(TStream& target) const;
 
+    // Opens a window over the bytes at the position, closing any other one first; false (the
+    // window stays closed) when there is no memory block or the position lies outside the data.
+    bool openWindow(TmemoryWindow& window);
+    // Takes back the position and size of an open window and closes it.
+    void settle() const {
+        if (window_) closeWindow();
+    }
+
 private:
     void reserve(int64_t needed);
+    void closeWindow() const;
 
     uint8_t* memory_ = nullptr;
-    int64_t size_ = 0;
+    mutable int64_t size_ = 0;
     int64_t capacity_ = 0;
-    int64_t position_ = 0;
+    mutable int64_t position_ = 0;
+    mutable TmemoryWindow* window_ = nullptr;
 };
 
 // A stream over an open POSIX descriptor that it does not own.

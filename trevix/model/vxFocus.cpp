@@ -65,7 +65,7 @@ std::unique_ptr<TvxFile> readWholeDocFile(const std::string& path) {
 // Detaches a lent stream from a TvxFile before the TvxFile goes.
 struct TlentStream {
     TvxFile& file;
-    ~TlentStream() { file.stream = nullptr; }
+    ~TlentStream() { file.releaseStream(); }
 };
 
 }  // namespace
@@ -449,7 +449,7 @@ bool Tfocus::savePartial() {
         std::unique_ptr<TvxFile> old = vx->openDocFileRead(filePath());
         auto mem = TvxFile::createMemory();
         TMemoryStream* bytes = mem->memoryStream();
-        bytes->copyFrom(*old->stream, 0);
+        bytes->copyFrom(*old->stream(), 0);
         old.reset();
         file = mem.get();
         if (isStandalone()) registerRow();

@@ -566,7 +566,7 @@ TEST(TvxFile, PositioningAndLentStreams) {
         f.seekTo(4);
         f.truncate();  // memory streams keep their size
         EXPECT_EQ(f.size(), 12);
-        f.stream = nullptr;  // lent: detach before destroying
+        f.releaseStream();  // lent: detach before destroying
     }
     EXPECT_EQ(ms->size(), 12);
     TvxFile g(ms);

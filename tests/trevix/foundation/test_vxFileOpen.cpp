@@ -71,7 +71,7 @@ TEST(TvxFileOpen, FailuresRaiseWithTheirTexts) {
     }
     EXPECT_EQ(t.read("old.fc"), "keep");
     auto fresh = TvxFile::createNewFile(t / "new.fc");
-    EXPECT_NE(fresh->stream, nullptr);
+    EXPECT_NE(fresh->stream(), nullptr);
 
     try {
         TvxFile::openRead(t / "none.fc");
@@ -142,7 +142,7 @@ TEST(TvxFileOpen, InstalledHooks) {
     }
     // A hook that returns leaves a file without a stream.
     auto f = TvxFile::createFile(t / "no/x");
-    EXPECT_EQ(f->stream, nullptr);
+    EXPECT_EQ(f->stream(), nullptr);
     setFileFailureHooks({});
     EXPECT_EQ(calls,
               (std::vector<std::string>{"missing:" + (t / "none"), "error:duplicate denied:" + (t / "x"),
