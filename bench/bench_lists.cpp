@@ -23,6 +23,14 @@ uint8_t byKey(TObject* a, TObject* b) {
     return ka < kb ? cmpBefore : ka > kb ? cmpAfter : cmpEqual;
 }
 
+// A list whose order is fixed in its type: it sorts with the comparison inlined.
+struct TkeyedObjs : Tobjs {
+    TkeyedObjs() { compare = byKey; }
+    void sort() override {
+        sortWith([](TObject* a, TObject* b) { return byKey(a, b); });
+    }
+};
+
 // n objects with keys drawn from n / 4 values (so there are ties), in a random order.
 struct Tpool {
     std::vector<Keyed> items;
@@ -34,13 +42,14 @@ struct Tpool {
     }
 };
 
-// range(0): the item count; range(1): the pair, 0 sort beside std::sort, 1 the stable sort by
-// the second order beside std::stable_sort, 2 sort beside std::sort calling the compare function
-// through a pointer as a list whose order is chosen at run time must (what is left of the gap
-// in pair 0 is then the inlined two-way comparison).
+// range(0): the item count; range(1): the pair, 0 the sort of a list that knows its compare
+// function beside std::sort with the comparison inlined, 1 the stable sort by the second order
+// beside std::stable_sort, 2 the sort by a compare function chosen at run time beside std::sort
+// calling it through a pointer.
 void BM_TobjsSort_vsStd(benchmark::State& state) {
     const Tpool pool(static_cast<int>(state.range(0)));
     const int64_t pair = state.range(1);
+    TkeyedObjs known;
     Tobjs l;
     l.compare = byKey;
     l.compareAlt = [](TObject* a, TObject* b) { return byKey(b, a); };
@@ -50,13 +59,14 @@ void BM_TobjsSort_vsStd(benchmark::State& state) {
     trevix::bench::runPaired(
         state,
         [&] {
-            l.setCount(static_cast<int32_t>(pool.shuffled.size()));
-            std::copy(pool.shuffled.begin(), pool.shuffled.end(), l.items.begin());
+            Tobjs& list = pair == 0 ? known : l;
+            list.setCount(static_cast<int32_t>(pool.shuffled.size()));
+            std::copy(pool.shuffled.begin(), pool.shuffled.end(), list.items.begin());
             if (pair == 1)
-                l.sortSecondOrderStable();
+                list.sortSecondOrderStable();
             else
-                l.sort();
-            benchmark::DoNotOptimize(l.items.data());
+                list.sort();
+            benchmark::DoNotOptimize(list.items.data());
         },
         [&] {
             v.assign(pool.shuffled.begin(), pool.shuffled.end());

@@ -49,62 +49,9 @@ void Tobjs::sortByActive() {
     // A plain function is called as such, not through the function object, at every comparison.
     using TplainCompare = uint8_t (*)(TObject*, TObject*);
     if (const TplainCompare* plain = activeCompare.target<TplainCompare>(); plain && *plain)
-        quickSortItems(0, count() - 1, *plain);
+        sortItems(*plain);
     else
-        quickSortItems(0, count() - 1, activeCompare);
-}
-
-// The base's quicksort step for step (the same comparisons and exchanges, so the same order of
-// equal items), with setPivot, comparePivot and exchange done in place: the pivot by value, a tie
-// broken by the positions before sorting while a stable sort keeps them in sortIndex, every
-// exchange mirrored there and told to onExchange.
-template <class Compare>
-void Tobjs::quickSortItems(int32_t lo, int32_t hi, const Compare& cmp) {
-    TObject** a = items.data();
-    int32_t* positions = sortIndex ? sortIndex->items.data() : nullptr;
-    while (lo < hi) {
-        const int32_t mid = lo + (hi - lo) / 2;
-        pivot = a[mid];
-        TObject* const p = pivot;
-        int32_t pivotPosition = 0;
-        if (positions) pivotPosition = sortIndex->pivot = positions[mid];
-        auto order = [&](int32_t k) {
-            uint8_t r = cmp(a[k], p);
-            if (r == cmpEqual && positions)
-                r = positions[k] < pivotPosition ? cmpBefore : positions[k] > pivotPosition ? cmpAfter : cmpEqual;
-            return r;
-        };
-        int32_t i = lo;
-        int32_t j = hi;
-        do {
-            // The bounds only matter for compare functions that are not a consistent order.
-            while (i < hi && order(i) == cmpBefore) ++i;
-            while (j > lo && order(j) == cmpAfter) --j;
-            if (i <= j) {
-                if (i != j) {
-                    std::swap(a[i], a[j]);
-                    if (positions) std::swap(positions[i], positions[j]);
-                    if (onExchange) {
-                        onExchange(*this, i, j);
-                        // the listener may have touched the lists
-                        a = items.data();
-                        positions = sortIndex ? sortIndex->items.data() : nullptr;
-                    }
-                }
-                ++i;
-                --j;
-            }
-        } while (i <= j);
-        if (i < mid) {
-            if (lo < j) quickSortItems(lo, j, cmp);
-            lo = i;
-        } else {
-            if (i < hi) quickSortItems(i, hi, cmp);
-            hi = j;
-        }
-        a = items.data();
-        positions = sortIndex ? sortIndex->items.data() : nullptr;
-    }
+        sortItems(activeCompare);
 }
 
 int32_t Tobjs::itemWeight(int32_t) { return 1; }
@@ -305,14 +252,15 @@ TtimeObjPair* TtimedObjs::addTimed(TObject* obj, double time) {
 }
 
 void TtimedObjs::sortByTime() {
-    compareAlt = [](TObject* a, TObject* b) -> uint8_t {
+    const auto byTime = [](TObject* a, TObject* b) -> uint8_t {
         const double ta = static_cast<TtimeObjPair*>(a)->time;
         const double tb = static_cast<TtimeObjPair*>(b)->time;
         if (ta > tb) return cmpBefore;
         if (ta < tb) return cmpAfter;
         return cmpEqual;
     };
-    sortAlt();
+    compareAlt = byTime;
+    sortWith(byTime);
 }
 
 }  // namespace trevix

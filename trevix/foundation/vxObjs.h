@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "trevix/foundation/vxBaseList.h"
 
@@ -80,6 +81,14 @@ public:
     // Frees every item, then clears.
     void freeAll();
     void sortAlt();
+    // Sorts as sort() does with activeCompare set to cmp, but calls cmp directly: a list that
+    // knows the type of its compare function where it sorts gets the comparisons inlined. The
+    // steps are those of sort(), and so is the order of equal items.
+    template <class Compare>
+    void sortWith(const Compare& cmp) {
+        activeCompare = cmp;
+        sortItems(cmp);
+    }
     bool isSorted() const { return isSortedBy(compare); }
     bool isSortedAlt() const { return isSortedBy(compareAlt); }
     void sortIfNeeded();
@@ -100,8 +109,102 @@ private:
     // The shared quicksort of the lists by activeCompare, run on the references themselves.
     void sortByActive();
     template <class Compare>
+    void sortItems(const Compare& cmp);
+    template <class Compare>
     void quickSortItems(int32_t lo, int32_t hi, const Compare& cmp);
+    template <class Compare>
+    void quickSortPlain(TObject** a, int32_t lo, int32_t hi, const Compare& cmp);
 };
+
+template <class Compare>
+void Tobjs::sortItems(const Compare& cmp) {
+    if (!sortIndex && !onExchange)
+        quickSortPlain(items.data(), 0, count() - 1, cmp);
+    else
+        quickSortItems(0, count() - 1, cmp);
+}
+
+// The base's quicksort step for step (the same comparisons and exchanges, so the same order of
+// equal items), with setPivot, comparePivot and exchange done in place: the pivot by value, a tie
+// broken by the positions before sorting while a stable sort keeps them in sortIndex, every
+// exchange mirrored there and told to onExchange.
+template <class Compare>
+void Tobjs::quickSortItems(int32_t lo, int32_t hi, const Compare& cmp) {
+    TObject** a = items.data();
+    int32_t* positions = sortIndex ? sortIndex->items.data() : nullptr;
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        pivot = a[mid];
+        TObject* const p = pivot;
+        int32_t pivotPosition = 0;
+        if (positions) pivotPosition = sortIndex->pivot = positions[mid];
+        auto order = [&](int32_t k) {
+            uint8_t r = cmp(a[k], p);
+            if (r == cmpEqual && positions)
+                r = positions[k] < pivotPosition ? cmpBefore : positions[k] > pivotPosition ? cmpAfter : cmpEqual;
+            return r;
+        };
+        int32_t i = lo;
+        int32_t j = hi;
+        do {
+            // The bounds only matter for compare functions that are not a consistent order.
+            while (i < hi && order(i) == cmpBefore) ++i;
+            while (j > lo && order(j) == cmpAfter) --j;
+            if (i <= j) {
+                if (i != j) {
+                    std::swap(a[i], a[j]);
+                    if (positions) std::swap(positions[i], positions[j]);
+                    if (onExchange) {
+                        onExchange(*this, i, j);
+                        // the listener may have touched the lists
+                        a = items.data();
+                        positions = sortIndex ? sortIndex->items.data() : nullptr;
+                    }
+                }
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (i < mid) {
+            if (lo < j) quickSortItems(lo, j, cmp);
+            lo = i;
+        } else {
+            if (i < hi) quickSortItems(i, hi, cmp);
+            hi = j;
+        }
+        a = items.data();
+        positions = sortIndex ? sortIndex->items.data() : nullptr;
+    }
+}
+
+// quickSortItems without a stable tie-break and without a listener: nothing but the comparisons
+// can run during the sort, so the items stay where they are and the loops hold only them.
+template <class Compare>
+void Tobjs::quickSortPlain(TObject** a, int32_t lo, int32_t hi, const Compare& cmp) {
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        TObject* const p = a[mid];
+        pivot = p;
+        int32_t i = lo;
+        int32_t j = hi;
+        do {
+            while (i < hi && cmp(a[i], p) == cmpBefore) ++i;
+            while (j > lo && cmp(a[j], p) == cmpAfter) --j;
+            if (i <= j) {
+                std::swap(a[i], a[j]);
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (i < mid) {
+            if (lo < j) quickSortPlain(a, lo, j, cmp);
+            lo = i;
+        } else {
+            if (i < hi) quickSortPlain(a, i, hi, cmp);
+            hi = j;
+        }
+    }
+}
 
 // A Tobjs that calls itemAdded for every item that enters it, after storing it.
 class TndObjs : public Tobjs {

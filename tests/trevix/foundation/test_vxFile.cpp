@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "trevix/foundation/vxExceptions.h"
@@ -573,4 +575,155 @@ TEST(TvxFile, PositioningAndLentStreams) {
     g.clear();
     EXPECT_EQ(g.size(), 0);
     EXPECT_EQ(g.position(), 0);
+}
+
+namespace {
+
+// What a memory stream holds, kept by hand: every transfer of the typed file below must leave the
+// stream exactly so, whoever looks at it next.
+struct TstreamModel {
+    Bytes data;
+    int64_t pos = 0;
+
+    void write(const uint8_t* p, int64_t n) {
+        if (pos < 0 || n <= 0) return;
+        if (pos + n > int64_t(data.size())) data.resize(size_t(pos + n), 0);
+        std::memcpy(data.data() + pos, p, size_t(n));
+        pos += n;
+    }
+    // The bytes read, over a target that held fill.
+    Bytes read(int64_t n, uint8_t fill) {
+        Bytes out(size_t(n), fill);
+        const int64_t k = pos < 0 ? 0 : std::clamp<int64_t>(int64_t(data.size()) - pos, 0, n);
+        if (k > 0) std::memcpy(out.data(), data.data() + pos, size_t(k));
+        pos += k;
+        return out;
+    }
+};
+
+template <class T>
+Bytes imageOf(const T& v, size_t n = sizeof(T)) {
+    Bytes b(n);
+    std::memcpy(b.data(), &v, n);
+    return b;
+}
+
+}  // namespace
+
+// Typed transfers mixed with everything else that can touch a lent memory stream: its owner's
+// own reads, writes, seeks, size changes and looks at its bytes, and a second typed file over it.
+TEST(TvxFile, LentMemoryStreamMatchesEveryTransferWhoeverUsesItNext) {
+    std::mt19937 rng(18);
+    auto below = [&](int64_t n) { return int64_t(rng() % uint64_t(n)); };
+    TMemoryStream ms;
+    TstreamModel model;
+    TvxFile f(&ms);
+    TvxFile g(&ms);
+    for (int step = 0; step < 20000; ++step) {
+        SCOPED_TRACE(step);
+        TvxFile& file = below(8) == 0 ? g : f;
+        const int64_t size = int64_t(model.data.size());
+        switch (below(16)) {
+            case 0:
+            case 1: {
+                const int32_t v = int32_t(rng());
+                file.writeInt32(v);
+                model.write(imageOf(v).data(), 4);
+                break;
+            }
+            case 2: {
+                const double v = double(rng()) / 7;
+                file.writeDouble(v);
+                model.write(imageOf(v).data(), 8);
+                break;
+            }
+            case 3: {
+                const uint8_t v = uint8_t(rng());
+                file.writeByte(v);
+                model.write(&v, 1);
+                break;
+            }
+            case 4:
+            case 5: {
+                int32_t v = 0x5A5A5A5A;
+                file.readInt32(v);
+                EXPECT_EQ(imageOf(v), model.read(4, 0x5A));
+                break;
+            }
+            case 6: {
+                long double v = 0;
+                std::memset(&v, 0xC3, sizeof v);
+                file.readExtended(v);
+                EXPECT_EQ(imageOf(v, 10), model.read(10, 0xC3));
+                break;
+            }
+            case 7: {
+                uint8_t v = 0x77;
+                file.readByte(v);
+                EXPECT_EQ(imageOf(v), model.read(1, 0x77));
+                break;
+            }
+            case 8: {  // a block, often across the end of the memory block
+                Bytes block(size_t(below(700)));
+                for (uint8_t& b : block) b = uint8_t(rng());
+                file.writeBlock(block.data(), int64_t(block.size()));
+                model.write(block.data(), int64_t(block.size()));
+                break;
+            }
+            case 9: {
+                const int64_t n = below(40);
+                Bytes got(size_t(n), 0xEE);
+                file.readBlock(got.data(), n);
+                EXPECT_EQ(got, model.read(n, 0xEE));
+                break;
+            }
+            case 10:
+                model.pos = below(size + 4) - 1;
+                file.seekTo(int32_t(model.pos));
+                break;
+            case 11:  // the owner's look at the stream
+                ASSERT_EQ(ms.position(), model.pos);
+                ASSERT_EQ(ms.size(), size);
+                ASSERT_EQ(Bytes(ms.memory(), ms.memory() + ms.byteCount()), model.data);
+                break;
+            case 12:
+                EXPECT_EQ(file.position(), model.pos);
+                EXPECT_EQ(file.size(), size);
+                break;
+            case 13: {  // the owner's own transfers
+                const uint8_t b = uint8_t(rng());
+                if (below(2)) {
+                    ms.write(&b, 1);
+                    model.write(&b, 1);
+                } else {
+                    uint8_t got = 0x11;
+                    ms.read(&got, 1);
+                    EXPECT_EQ(imageOf(got), model.read(1, 0x11));
+                }
+                break;
+            }
+            case 14:  // the owner cuts the stream shorter or empties it
+                if (below(4) == 0) {
+                    ms.clear();
+                    model.data.clear();
+                    model.pos = 0;
+                } else {
+                    const int64_t n = below(size + 1);
+                    ms.setSize(n);
+                    model.data.resize(size_t(n));
+                    model.pos = std::min(model.pos, n);
+                }
+                break;
+            case 15: {
+                TMemoryStream* m = file.memoryStream();
+                ASSERT_EQ(m, &ms);
+                ASSERT_EQ(m->byteCount(), size);
+                break;
+            }
+        }
+    }
+    f.releaseStream();
+    g.releaseStream();
+    EXPECT_EQ(ms.position(), model.pos);
+    EXPECT_EQ(Bytes(ms.memory(), ms.memory() + ms.byteCount()), model.data);
 }

@@ -237,6 +237,14 @@ TEST(vxObjs, SortsInTheOrderOfTheSharedQuicksort) {
             l.add(&pool.back());
             reference.add(&pool.back());
         }
+        // Without a listener the sorts run their own loop, and sortWith runs it with the
+        // comparison inlined: the same order again.
+        Tobjs plain, typed;
+        for (Tobjs* list : {&plain, &typed}) {
+            list->compare = l.compare;
+            list->compareAlt = l.compareAlt;
+            list->addList(l);
+        }
         std::vector<std::pair<int32_t, int32_t>> exchanges, referenceExchanges;
         l.onExchange = [&](TvxBaseList&, int32_t i, int32_t j) { exchanges.push_back({i, j}); };
         reference.onExchange = [&](TvxBaseList&, int32_t i, int32_t j) { referenceExchanges.push_back({i, j}); };
@@ -248,9 +256,20 @@ TEST(vxObjs, SortsInTheOrderOfTheSharedQuicksort) {
         else
             l.sortSecondOrderStable();
         reference.sortByProtocol(kind);
-        ASSERT_EQ(std::vector<TObject*>(l.items.begin(), l.items.begin() + n),
-                  std::vector<TObject*>(reference.items.begin(), reference.items.begin() + n))
-            << "round " << round;
+        const std::vector<TObject*> expected(reference.items.begin(), reference.items.begin() + n);
+        ASSERT_EQ(std::vector<TObject*>(l.items.begin(), l.items.begin() + n), expected) << "round " << round;
+        if (kind == 0) {
+            plain.sort();
+            typed.sortWith([](TObject* a, TObject* b) { return byKey(a, b); });
+        } else if (kind == 1) {
+            plain.sortAlt();
+            typed.sortWith([](TObject* a, TObject* b) { return byKey(b, a); });
+        } else {
+            plain.sortSecondOrderStable();
+            typed.sortSecondOrderStable();
+        }
+        ASSERT_EQ(std::vector<TObject*>(plain.items.begin(), plain.items.begin() + n), expected) << "round " << round;
+        ASSERT_EQ(std::vector<TObject*>(typed.items.begin(), typed.items.begin() + n), expected) << "round " << round;
         ASSERT_EQ(exchanges, referenceExchanges) << "round " << round;
     }
 }
