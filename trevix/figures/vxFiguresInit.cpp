@@ -1,8 +1,14 @@
 #include "trevix/figures/vxFiguresInit.h"
 
+#include "trevix/figures/vxObjSym.h"
+#include "trevix/figures/vxObjTick.h"
+
 namespace trevix {
 
-void installFigures() {}
+void installFigures() {
+    registerPartMaker(TpartKind::symbol, [](TObject* holder, int32_t) { return std::make_unique<TobjSym>(holder); });
+    registerPartMaker(TpartKind::tick, [](TObject* holder, int32_t) { return std::make_unique<TobjTick>(holder); });
+}
 
 namespace {
 

@@ -53,6 +53,7 @@ class Taction;
 class TfillStyle;
 class Tobjs;
 struct TcaretInfo;
+class TsymbolPart;
 
 // Header bits of the object stream.
 namespace hdr {
@@ -380,6 +381,9 @@ public:
     virtual void moveParts(double dx, double dy);
     // Measures the quantity, the list marker, the symbol and the tick again.
     virtual void relayoutParts();
+    // The list marker measures again, the symbol and the tick take the text's font size; the
+    // object updates when one of them changed, else they are placed again.
+    virtual void resizeParts();
     // The parts turn with the object's transform (items of the upright layouts).
     virtual bool partsFollowTransform();
 
@@ -444,6 +448,12 @@ public:
     // Makes the tick when missing and gives it the colour.
     void setTick(Tcolor32 color);
     void removeTick();
+    // The symbol (made when missing) takes s's content and colours but keeps its size; nil
+    // clears it. An empty symbol is freed.
+    void setSymbol(const TsymbolPart* s);
+    // The quantity's text starts with one character in a run of its own: the signal's symbol
+    // becomes that character.
+    void qCharToSignalSymbol();
     // Modes 103 and 104 (symbol pressed and selected), 300 and 301 (the tick's).
     void onModes103to104();
     void onModes300to301();

@@ -67,6 +67,7 @@ void T2obj::usedFilesTo(TStringList& target) {
 
 void T2obj::collectUsedFiles(TusedFiles& set) {
     if (quantity) quantity->collectUsedFiles(set);
+    if (auto* s = dynamic_cast<TsymbolPart*>(symbol.get())) s->collectUsedFiles(set);
     if (TobjNote* n = objNote()) n->collectUsedFiles(set);
 }
 

@@ -1,12 +1,16 @@
 // T2obj: the symbol, the tick and the list marker of an object: pressing and selecting them,
-// their colours, and deleting them.
+// their colours and sizes, setting and deleting them, and sizing them from the text.
 #include "trevix/model/vx2obj.h"
+
+#include <cmath>
 
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxBgzEffects.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjParts.h"
 
 namespace trevix {
@@ -20,6 +24,10 @@ constexpr uint8_t markMarker = 32;
 constexpr int16_t keyDelete = 46;
 constexpr int32_t kindBackground = 5;
 constexpr int32_t kindColor = 6;
+constexpr int32_t kindSize = 7;
+constexpr int32_t kindSymbol = 9;
+constexpr Tcolor32 newSymbolColor = 0xFF000000;
+constexpr double sizeTolerance = 1e-7;
 constexpr int answerNo = 7;
 
 // Marks reset and the part's mark recorded, switched off.
@@ -37,6 +45,10 @@ void colorPart(T2obj& obj, TboxPart* part, bool background, const char* name) {
     obj.openUndoStep(std::string("Change ") + name + " color");
     part->setPartColor(background, color);
     obj.invalidateView();
+}
+
+void layersChanged(T2obj& obj) {
+    if (TCSystem* cs = obj.foc(); cs && cs->layers) cs->layers->changed = 1;
 }
 
 // Asks whether the part goes; false on No.
@@ -92,6 +104,43 @@ void T2obj::removeTick() {
     changed();
 }
 
+void T2obj::setSymbol(const TsymbolPart* s) {
+    if (!symbol) {
+        symbol = makePart(TpartKind::symbol, this, 0);
+        if (auto* made = dynamic_cast<TsymbolPart*>(symbol.get())) {
+            made->setPartSize(caretInfo().fontSize);
+            made->setPartColor(false, newSymbolColor);
+        }
+    }
+    auto* own = dynamic_cast<TsymbolPart*>(symbol.get());
+    if (own && s)
+        own->takeSymbolFrom(*s);
+    else if (own)
+        own->clear();
+    if (!own || own->isEmpty()) symbol.reset();
+    changed();
+}
+
+void T2obj::resizeParts() {
+    if (TboxPart* m = markerBox()) m->measurePart();
+    const double size = caretInfo().fontSize;
+    bool resized = false;
+    if (TboxPart* s = symbolBox()) resized = s->setPartSize(size) || resized;
+    if (TboxPart* t = tickBox()) resized = t->setPartSize(size) || resized;
+    if (!resized) placeSymbolAndTick(true);
+    layersChanged(*this);
+    if (resized) update();
+}
+
+void T2obj::qCharToSignalSymbol() {
+    if (!signal || !quantity || quantity->textMode() != 1) return;
+    auto* target = dynamic_cast<TsymbolPart*>(signal->object);
+    uint32_t packed = 0;
+    const TvxFont* runFont = nullptr;
+    if (!target || !quantity->firstRunChar(packed, runFont) || !runFont) return;
+    target->setCharInFont(*runFont, packed);
+}
+
 void T2obj::onModes103to104() {
     if (!signal) return;
     TSL& s = *signal;
@@ -104,7 +153,19 @@ void T2obj::onModes103to104() {
     TboxPart* part = symbolBox();
     if (s.kind == kindBackground) return colorPart(*this, part, true, "Symbol");
     if (s.kind == kindColor) return colorPart(*this, part, false, "Symbol");
+    if (s.kind == kindSize) {
+        if (readOnly() || !part || !s.font || std::fabs(part->partSize() - s.font->getSize()) < sizeTolerance) return;
+        if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
+        part->setPartSize(s.font->getSize());
+        return changed();
+    }
     if (s.keyCode == keyDelete && s.isKeyDown()) return deleteSymbol();
+    if (s.kind == kindSymbol) {
+        // The symbol tools take the object's symbol.
+        auto* own = dynamic_cast<TsymbolPart*>(symbol.get());
+        if (auto* target = dynamic_cast<TsymbolPart*>(s.object); own && target) target->assignFrom(*own);
+        return;
+    }
     onHover();
 }
 

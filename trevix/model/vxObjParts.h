@@ -112,6 +112,12 @@ public:
         (void)background;
         (void)color;
     }
+    // The font size of a symbol or tick; setPartSize answers whether the size changed.
+    virtual double partSize() const { return 0; }
+    virtual bool setPartSize(double size) {
+        (void)size;
+        return false;
+    }
 
     // ---- export (list markers, symbols and ticks; nothing in the base)
     // With spacing, a blank comes first: the part follows the text on its line.
@@ -127,6 +133,23 @@ public:
     virtual int32_t markerListLevel() const { return 1; }
     // A list marker writes its numbering style into a paragraph style of the intermediate doc.
     virtual int32_t markerListStyle() const { return -1; }
+};
+
+// The symbol of an object: characters of a font or a picture of the icon library.
+class TsymbolPart : public TboxPart {
+public:
+    // No characters (or only a NUL), or a picture without a file name.
+    virtual bool isEmpty() const = 0;
+    virtual void clear() = 0;
+    // Takes the other symbol's characters or picture and colours; its own size and style stay.
+    virtual void takeSymbolFrom(const TsymbolPart& other) = 0;
+    // Becomes an equal copy of the other symbol.
+    virtual void assignFrom(const TsymbolPart& other) = 0;
+    // One character (a UTF-16 unit, or a pair with the low surrogate in the high half) in a copy
+    // of the font, named by its Unicode name.
+    virtual void setCharInFont(const TvxFont& font, uint32_t packedChar) = 0;
+    // The icon-library bitmap a picture symbol uses.
+    virtual void collectUsedFiles(TusedFiles& set) const = 0;
 };
 
 // Where the caret of a text sits: its x inside the line, the line's left, the first line's
@@ -223,6 +246,13 @@ public:
     virtual std::unique_ptr<TvxFont> exportFont() const;
     // Whether the text asks that no see-more marker follow it.
     virtual bool hidesSeeMore() const { return false; }
+    // The first run of the rich text holds one character (a unit, or a surrogate pair packed
+    // with the low surrogate in the high half): that character and the run's font.
+    virtual bool firstRunChar(uint32_t& packedChar, const TvxFont*& font) const {
+        (void)packedChar;
+        (void)font;
+        return false;
+    }
     // The first paragraph's characters (the whole text for a plain one).
     virtual std::u16string firstParagraph() const { return plainText(); }
 

@@ -29,6 +29,7 @@ constexpr int32_t cursorOverQuantity = 108;
 constexpr int16_t keyDelete = 46;
 constexpr int16_t keyF5 = 116;
 constexpr int32_t kindBackground = 5;
+constexpr int32_t kindSymbol = 9;
 constexpr int32_t kindDefaultFont = 441;
 
 // A font signal, or the default font that F5 gives back.
@@ -218,6 +219,7 @@ void T2obj::onModes94to107() {
         setLayersChanged(*this);
         return;
     }
+    if (s.kind == kindSymbol) return qCharToSignalSymbol();
     if (s.keyCode == keyDelete && s.isKeyDown()) return deleteCmd();
     if (s.isSpace() && s.isKeyUp()) return editQText();
     onHover();

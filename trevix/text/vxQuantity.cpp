@@ -183,6 +183,21 @@ double TvxQ::firstAscent() const {
 
 double TvxQ::fontSize() const { return mode == 1 && richText ? richText->textFontSize() : defaultTextFont().getSize(); }
 
+bool TvxQ::firstRunChar(uint32_t& packedChar, const TvxFont*& font) const {
+    if (mode != 1 || !richText || richText->lineCount() == 0) return false;
+    const TQLine* first = richText->line(0);
+    const Tcatt* run = first->runs.count() > 0 ? first->runs.run(0) : nullptr;
+    if (!run) return false;
+    const std::u16string& chars = first->chars;
+    const bool pair = run->length == 2 && chars.size() >= 2 && chars[0] >= 0xD800 && chars[0] <= 0xDBFF &&
+                      chars[1] >= 0xDC00 && chars[1] <= 0xDFFF;
+    if (chars.empty() || (run->length != 1 && !pair)) return false;
+    packedChar = chars[0];
+    if (pair) packedChar |= uint32_t(chars[1]) << 16;
+    font = run;
+    return true;
+}
+
 TcaretInfo TvxQ::caretInfo() const {
     TcaretInfo info;
     const TvxFont& font = defaultTextFont();

@@ -45,6 +45,7 @@ public:
     double firstAscent() const override;
     double fontSize() const override;
     TcaretInfo caretInfo() const override;
+    bool firstRunChar(uint32_t& packedChar, const TvxFont*& font) const override;
     int32_t paragraphCount() const override;
     void ensureParagraph() override;
     bool wrapsAroundHost() const override;
