@@ -16,6 +16,7 @@
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
+#include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/foundation/vxUsedFiles.h"
 #include "trevix/model/vx2obj.h"
@@ -199,7 +200,7 @@ void TobjSym::drawPart(TvxCanvas& canvas) {
             canvas.drawDib32(*p, box);
         } else {
             canvas.setFillColor(missingFill);
-            canvas.setPenColorWidth(missingPen, 0);
+            canvas.setPenColorWidth(missingPen, TvxSysBase::stdLen / 5);
             canvas.drawRect(box);
         }
     }
@@ -377,7 +378,8 @@ double TobjSym::ascentOrHeight() const { return kind == kindChars ? font->ascent
 
 bool TobjSym::sameGlyph(const TobjSym& a, const TobjSym& b) {
     if (a.kind != b.kind) return false;
-    if (a.kind == kindChars) return a.codes == b.codes && ((a.isPlain() && b.isPlain()) || a.font->name == b.font->name);
+    if (a.kind == kindChars)
+        return a.codes == b.codes && ((a.isPlain() && b.isPlain()) || a.font->name == b.font->name);
     if (a.kind == kindPicture) return a.fileName == b.fileName;
     return true;
 }

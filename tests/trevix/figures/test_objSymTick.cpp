@@ -1,6 +1,10 @@
 #include "trevix/model/modelTestSupport.h"
 
+#include "dibCanvas.h"
 #include "trevix/canvas/vxFont.h"
+#include "trevix/convert/vxHtmlWriter.h"
+#include "trevix/convert/vxSvgWriter.h"
+#include "trevix/core/vxCDoc.h"
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/figures/vxObjSym.h"
 #include "trevix/figures/vxObjTick.h"
@@ -13,6 +17,7 @@
 #include "trevix/text/vxRichDoc.h"
 #include "trevix/text/vxTextInit.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -61,6 +66,16 @@ std::unique_ptr<TvxFont> fontOf(const std::string& name, double sizePt, uint8_t 
 TobjSym* symbolOf(T2obj& obj) { return dynamic_cast<TobjSym*>(obj.symbol.get()); }
 TobjTick* tickOf(T2obj& obj) { return dynamic_cast<TobjTick*>(obj.tick.get()); }
 
+// A system object with both writers.
+struct TexportSys : TvxSysBase {
+    TvxSvgWriter svg;
+    TvxHtmlWriter html;
+    TexportSys() { setVxSys(this); }
+    ~TexportSys() override { setVxSys(nullptr); }
+    TsvgWriterServices* svgWriter() override { return &svg; }
+    ThtmlWriterServices* htmlWriter() override { return &html; }
+};
+
 }  // namespace
 
 class Tfigures : public ::testing::Test {
@@ -86,8 +101,9 @@ TEST_F(Tfigures, SymbolRecordsCarryBoxKindAndContent) {
     chars.font->color = 0xFF112233;
     const std::string written = partBytes(chars);
     const std::string units("\x92\x21\x3D\xD8\x00\xDE", 6);
-    EXPECT_EQ(written, std::string(1, '\0') + boxBytes(10, 20, 30, 40) + std::string(1, '\0') + int32Bytes(3) + units +
-                           fontBytes(*chars.font));
+    EXPECT_EQ(written,
+              std::string(1, '\0') + boxBytes(10, 20, 30, 40) + std::string(1, '\0') + int32Bytes(3) + units +
+                  fontBytes(*chars.font));
     auto back = readPartFrom<TobjSym>(written);
     EXPECT_EQ(back->codes, chars.codes);
     EXPECT_EQ(back->font->name, "DejaVu Sans");
@@ -102,8 +118,9 @@ TEST_F(Tfigures, SymbolRecordsCarryBoxKindAndContent) {
     picture.height = 120;
     picture.font->background = 0xFF00FF00;
     const std::string pictureBytes = partBytes(picture);
-    EXPECT_EQ(pictureBytes, std::string(1, '\0') + boxBytes(0, 0, 0, 120) + std::string(1, '\1') + int32Bytes(9) +
-                                "star-icon" + colorBytes(0xFF00FF00));
+    EXPECT_EQ(pictureBytes,
+              std::string(1, '\0') + boxBytes(0, 0, 0, 120) + std::string(1, '\1') + int32Bytes(9) + "star-icon" +
+                  colorBytes(0xFF00FF00));
     auto pictureBack = readPartFrom<TobjSym>(pictureBytes);
     EXPECT_EQ(pictureBack->kind, TobjSym::kindPicture);
     EXPECT_EQ(pictureBack->fileName, "star-icon");
@@ -423,6 +440,83 @@ TEST_F(Tfigures, SameGlyphIgnoresTheFontOnlyForPlainCharacters) {
     EXPECT_TRUE(TobjSym::sameSymbol(a, b));
     b.setColor(0xFF00FF00);
     EXPECT_FALSE(TobjSym::sameSymbolAndColor(a, b));
+}
+
+}  // namespace trevix::testing
+
+namespace trevix::testing {
+
+// ---- drawing and export -------------------------------------------------------------------------
+
+namespace {
+
+// An item "Task" with a red arrow symbol and a green tick; with picture, its symbol is a picture
+// of the icon library that cannot be had.
+std::unique_ptr<Tbitem> taskItem(double top = 900, bool picture = false) {
+    auto item = Tbitem::createWithText("Task");
+    TobjSym pick;
+    if (picture)
+        pick.setPicture("Missing", "no-such-icon");
+    else
+        pick.setChars("Rightwards Arrow", "DejaVu Sans", u"\u2192");
+    pick.font->color = 0xFFD02020;
+    item->setSymbol(&pick);
+    item->setTick(TobjTick::defaultColor);
+    item->moveTo(100, top);
+    item->boxChanged = 1;
+    item->recalc();
+    return item;
+}
+
+}  // namespace
+
+TEST_F(Tfigures, AnItemDrawsItsSymbolAndTickAfterItsText) {
+    auto item = taskItem(1900);
+    auto missing = taskItem(900, true);
+    ASSERT_NE(symbolOf(*item), nullptr);
+    ASSERT_NE(symbolOf(*missing), nullptr);
+    TdibCanvas c(int32_t(std::ceil(item->right() / 10)) + 10, 200, 0xFFFFFFFF, 10);
+    TcurrentCanvasScope scope(&c.dib);
+    item->drawBody(c.dib);
+    missing->drawBody(c.dib);
+    // The arrow and the mark stand on the text's baseline, the mark after the arrow; a picture
+    // that cannot be had shows as a yellow box outlined in red.
+    const std::string diff = compareWithGolden("item_symbol_tick", c.picture(), 2);
+    EXPECT_TRUE(diff.empty()) << diff;
+}
+
+TEST_F(Tfigures, SymbolAndTickWriteTheirCharactersIntoPagesPicturesAndTheIntermediateDoc) {
+    TexportSys sys;
+    auto item = taskItem();
+    TobjSym* s = symbolOf(*item);
+    TobjTick* t = tickOf(*item);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(t, nullptr);
+    const std::string arrow = sys.html.htmlTextOf(u"\u2192", 1);
+    const std::string mark = sys.html.htmlTextOf(&TobjTick::glyph, 1);
+    const std::string html = bytesOf([&](TvxFile& f) {
+        s->writeHtml(f, true);
+        t->writeHtml(f, false);
+    });
+    EXPECT_NE(html.find(sys.html.htmlTextOf(u" \u2192", 2)), std::string::npos) << html;
+    EXPECT_LT(html.find(arrow), html.find(mark)) << html;
+
+    s->font->background = 0xFFFFFF00;
+    const std::string svg = bytesOf([&](TvxFile& f) {
+        s->writeSvg(f);
+        t->writeSvg(f);
+    });
+    const size_t rect = svg.find("<rect");
+    const size_t firstText = svg.find("<text");
+    EXPECT_NE(rect, std::string::npos) << svg;
+    EXPECT_LT(rect, firstText) << svg;
+    EXPECT_NE(svg.find("<text", firstText + 1), std::string::npos) << svg;
+
+    TcDoc doc;
+    s->name = "Rightwards Arrow";
+    s->writeCDocFlags(doc, 0x40000 | 0x80000);
+    EXPECT_NE(doc.plainText().find(u"\u2192;Rightwards Arrow;2192"), std::u16string::npos);
+    EXPECT_FALSE(doc.open);
 }
 
 }  // namespace trevix::testing
