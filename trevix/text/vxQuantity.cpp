@@ -190,7 +190,7 @@ bool TvxQ::firstRunChar(uint32_t& packedChar, const TvxFont*& font) const {
     if (!run) return false;
     const std::u16string& chars = first->chars;
     const bool pair = run->length == 2 && chars.size() >= 2 && chars[0] >= 0xD800 && chars[0] <= 0xDBFF &&
-                      chars[1] >= 0xDC00 && chars[1] <= 0xDFFF;
+        chars[1] >= 0xDC00 && chars[1] <= 0xDFFF;
     if (chars.empty() || (run->length != 1 && !pair)) return false;
     packedChar = chars[0];
     if (pair) packedChar |= uint32_t(chars[1]) << 16;
