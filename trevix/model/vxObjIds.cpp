@@ -114,8 +114,7 @@ void T2obj::newLinkedDoc() {
 void T2obj::changeSymbol() {
     if (readOnly() || !signal) return;
     markDocChanged("Change Symbol");
-    auto* picked = dynamic_cast<TobjPart*>(signal->object);
-    symbol = picked ? picked->clonePart(this) : nullptr;
+    setSymbol(dynamic_cast<TsymbolPart*>(signal->object));
     if (!symbol && mode == modeSymbolSelected) showNoteState();
 }
 
@@ -124,13 +123,9 @@ void T2obj::changeTick() {
     const bool wanted = signal->flagParam != 0;
     if (wanted == (tick != nullptr)) return;
     markDocChanged("Change Tick");
-    if (wanted) {
-        tick = makePart(TpartKind::tick, this, 0);
-        (void)tickColor;  // the tick part takes its colour (opaque green) when it is made
-    } else {
-        tick.reset();
-        if (mode == modeTickSelected) showNoteState();
-    }
+    if (wanted) return setTick(tickColor);
+    removeTick();
+    if (mode == modeTickSelected) showNoteState();
 }
 
 // ---- queries --------------------------------------------------------------------------------------

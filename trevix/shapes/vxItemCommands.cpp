@@ -25,6 +25,8 @@ constexpr int16_t modePlaceholderSelected = 311;
 constexpr int16_t modeInPlaceEdit = 595;
 constexpr int16_t modeImageDialog = 940;
 constexpr int32_t kindColor = 5;
+constexpr int32_t kindChangeSymbol = 8;
+constexpr int32_t kindChangeTick = 12;
 constexpr int32_t hotText = 95;
 constexpr int32_t hotSubRow = 96;
 constexpr int32_t hotKnob = 119;
@@ -197,6 +199,8 @@ void Tbitem::imageSelectedSignal() {
 void Tbitem::onHover() {
     if (!signal) return;
     TSL& s = *signal;
+    if (s.kind == kindChangeSymbol) return changeSymbol();
+    if (s.kind == kindChangeTick) return changeTick();
     if (s.kind == kindColor) return colorSignal(s.color);
     if (s.keyCode == keyCtrlI && s.isKeyDown()) {
         signal->subKind = 581;

@@ -305,6 +305,32 @@ TEST_F(Tfigures, TheSelectedSymbolHandsItselfToTheSymbolTools) {
     EXPECT_EQ(tool.font->name, "DejaVu Sans");
 }
 
+TEST_F(Tfigures, TheSymbolAndTickSignalsSetAndRemoveTheParts) {
+    auto item = Tbitem::createWithText("Item");
+    TSL sl(nullptr);
+    item->signal = &sl;
+    TobjSym pick;
+    pick.setChars("Star", "DejaVu Sans", u"\u2605");
+    sl.kind = 8;
+    sl.object = &pick;
+    item->onHover();
+    ASSERT_NE(symbolOf(*item), nullptr);
+    EXPECT_NE(symbolOf(*item), &pick);
+    EXPECT_EQ(symbolOf(*item)->codes, u"\u2605");
+    sl.object = nullptr;
+    item->onHover();
+    EXPECT_EQ(item->symbol, nullptr);
+
+    sl.kind = 12;
+    sl.flagParam = 1;
+    item->onHover();
+    ASSERT_NE(tickOf(*item), nullptr);
+    EXPECT_EQ(tickOf(*item)->color, TobjTick::defaultColor);
+    sl.flagParam = 0;
+    item->onHover();
+    EXPECT_EQ(item->tick, nullptr);
+}
+
 TEST_F(Tfigures, AQuantityStartingWithOneCharacterRunGivesTheSignalItsSymbol) {
     auto item = Tbitem::createWithText("x");
     auto* q = dynamic_cast<TvxQ*>(item->quantity.get());
