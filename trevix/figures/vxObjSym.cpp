@@ -11,6 +11,8 @@
 #include "trevix/canvas/vxWriterServices.h"
 #include "trevix/core/charNames.h"
 #include "trevix/core/vxCDoc.h"
+#include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxDesktopClipboard.h"
 #include "trevix/core/vxSvgShapes.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxExceptions.h"
@@ -196,8 +198,8 @@ void TobjSym::drawPart(TvxCanvas& canvas) {
         canvas.textOutClipped(codes, drawingRect(), left, ownerBaseline());
     } else if (kind == kindPicture) {
         const TcoRect box{left, top, right(), bottom(), true};
-        if (Tdib32File* p = acquirePicture(); p && p->hasPixels()) {
-            canvas.drawDib32(*p, box);
+        if (hasPicture()) {
+            canvas.drawDib32(*picture_, box);
         } else {
             canvas.setFillColor(missingFill);
             canvas.setPenColorWidth(missingPen, TvxSysBase::stdLen / 5);
@@ -489,10 +491,9 @@ void TobjSym::writeHtml(TvxFile& f, bool spacing) const {
         return;
     }
     if (kind != kindPicture) return;
-    Tdib32File* p = acquirePicture();
-    if (!p || !p->hasPixels()) return;
+    if (!hasPicture()) return;
     std::string saved;
-    w->saveBitmapImage(p->filePath(), pictureFormat(*p, true), saved);
+    w->saveBitmapImage(picture_->filePath(), pictureFormat(*picture_, true), saved);
     if (saved.empty()) return;
     if (spacing) {
         const std::u16string blank = u" ";
@@ -572,6 +573,36 @@ void TvxSymList::addCopies(const TvxSymList& source, bool unique) {
         if (unique && containsSymbol(*s)) continue;
         add(s->cloneFor(nullptr).release());
     }
+}
+
+std::unique_ptr<TObject> TvxSymList::cloneSymbols() const {
+    auto copy = std::make_unique<TvxSymList>();
+    copy->addCopies(*this, false);
+    return copy;
+}
+
+bool TvxSymList::singleFontSymbol(std::string& fontName) const {
+    if (count() != 1 || sym(0)->kind != TobjSym::kindChars) return false;
+    fontName = sym(0)->font->name;
+    return true;
+}
+
+void TvxSymList::u_export_to_globalCB(uint32_t format) {
+    TvxCB* cb = vx ? vx->clipboard.get() : nullptr;
+    if (!cb || !TvxCB::wantsFormat(format, cfUnicodeText)) return;
+    auto stream = std::make_unique<TMemoryStream>();
+    writeUnicodeText(*stream, false, true);
+    cb->putStream(std::move(stream), cfUnicodeText);
+}
+
+void TvxSymList::copyToClipboard() const {
+    TvxCB* cb = vx ? vx->clipboard.get() : nullptr;
+    if (!cb) return;
+    cb->beginPut();
+    cb->symbols = cloneSymbols();
+    cb->kind = 10;
+    cb->offerFormat(cfUnicodeText);
+    cb->endPut();
 }
 
 bool TvxSymList::containsSymbol(const TobjSym& symbol) const {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "trevix/core/vxModelHooks.h"
 #include "trevix/foundation/vxObjs.h"
 #include "trevix/model/vxObjParts.h"
 
@@ -140,12 +141,22 @@ private:
     mutable Tdib32File* picture_ = nullptr;
 };
 
-class TvxSymList : public Tobjs {
+class TvxSymList : public Tobjs, public TvxSymbolItems {
 public:
     TvxSymList() = default;
     ~TvxSymList() override { freeAll(); }
     TvxSymList(const TvxSymList&) = delete;
     TvxSymList& operator=(const TvxSymList&) = delete;
+
+    // ---- the clipboard's symbols
+    int32_t symbolCount() const override { return count(); }
+    // A TvxSymList of copies.
+    std::unique_ptr<TObject> cloneSymbols() const override;
+    bool singleFontSymbol(std::string& fontName) const override;
+    // Renders the Unicode text of the list (format 0 or CF_UNICODETEXT).
+    void u_export_to_globalCB(uint32_t format) override;
+    // A copy of the list becomes the clipboard's content, offered as Unicode text.
+    void copyToClipboard() const;
 
     TobjSym* sym(int32_t i) const { return itemAs<TobjSym>(i); }
     // Copies without owner; with unique, a symbol the list already holds is passed over.

@@ -1,6 +1,11 @@
 #include "trevix/model/modelTestSupport.h"
 
 #include "dibCanvas.h"
+#include "trevix/canvas/bmpFormat.h"
+#include "trevix/canvas/vxDib32data.h"
+#include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxWChars.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
@@ -543,6 +548,81 @@ TEST_F(Tfigures, SymbolAndTickWriteTheirCharactersIntoPagesPicturesAndTheInterme
     s->writeCDocFlags(doc, 0x40000 | 0x80000);
     EXPECT_NE(doc.plainText().find(u"\u2192;Rightwards Arrow;2192"), std::u16string::npos);
     EXPECT_FALSE(doc.open);
+}
+
+}  // namespace trevix::testing
+
+namespace trevix::testing {
+
+class TfiguresHome : public TmodelHome {
+protected:
+    void SetUp() override {
+        TmodelHome::SetUp();
+        unregisterTestParts();
+        installShapes();
+        installText();
+        installFigures();
+    }
+};
+
+TEST_F(TfiguresHome, APictureSymbolTakesItsShapeFromTheIconLibrary) {
+    startTvx();
+    ASSERT_NE(vx->iconLib(), nullptr);
+    const std::string source = (root / "tmp/wide.bmp").string();
+    {
+        std::vector<Tcolor32> pixels(20 * 10, 0xFF3060A0);
+        TFileStream out(source, fmCreate);
+        writeBmp32(out, 20, 10, pixels.data());
+    }
+    Tdib32File* icon = vx->importIconFile(source);
+    ASSERT_NE(icon, nullptr);
+    const std::string iconName = icon->baseName();
+
+    TobjSym s;
+    s.setPicture("Wide", iconName);
+    EXPECT_TRUE(s.hasPicture());
+    EXPECT_DOUBLE_EQ(s.pictureAspect(), 2.0);
+    s.recalc();
+    EXPECT_DOUBLE_EQ(s.height, defaultTextFont().getSize());
+    EXPECT_DOUBLE_EQ(s.width, 2 * s.height);
+    auto used = TusedFiles::createForBitmaps();
+    s.collectUsedFiles(*used);
+    ASSERT_EQ(used->iconBitmaps.count(), 1);
+    EXPECT_EQ(used->iconBitmaps.get(0), iconName + ".bmp");
+
+    // A file that the library does not have keeps the default shape.
+    TobjSym missing;
+    missing.setPicture("Gone", "no-such-icon");
+    EXPECT_FALSE(missing.hasPicture());
+    EXPECT_DOUBLE_EQ(missing.pictureAspect(), 0.8);
+    s.clear();  // gives the bitmap back
+    stopAndDestroy();
+}
+
+TEST_F(TfiguresHome, ASymbolListOnTheClipboardIsOfferedAsUnicodeText) {
+    startTvx();
+    TvxSymList list;
+    for (const char16_t* units : {u"\u2192", u"\u00FC"}) {
+        auto s = std::make_unique<TobjSym>();
+        s->setChars("n", "Arial", units);
+        list.add(s.release());
+    }
+    list.copyToClipboard();
+    TvxCB& cb = *vx->clipboard;
+    EXPECT_EQ(cb.content(), 10);
+    std::string font;
+    EXPECT_FALSE(cb.singleSymbolFont(font));
+    auto copy = cb.symbolsFromClipboard();
+    auto* symbols = dynamic_cast<TvxSymList*>(copy.get());
+    ASSERT_NE(symbols, nullptr);
+    ASSERT_EQ(symbols->count(), 2);
+    EXPECT_EQ(symbols->sym(1)->codes, u"\u00FC");
+    std::unique_ptr<TMemoryStream> text = cb.readFormat(cfUnicodeText);
+    ASSERT_NE(text, nullptr);
+    const std::u16string expected = u"\u2192\r\n\u00FC" + std::u16string(1, u'\0');
+    ASSERT_GE(text->byteCount(), int64_t(expected.size() * 2));
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text->memory()), expected.size()), expected);
+    stopAndDestroy();
 }
 
 }  // namespace trevix::testing
