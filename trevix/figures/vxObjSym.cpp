@@ -15,6 +15,7 @@
 #include "trevix/core/vxDesktopClipboard.h"
 #include "trevix/core/vxSvgShapes.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/figures/vxOwnerText.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
@@ -136,22 +137,11 @@ void TobjSym::writePart(TvxFile& f) const {
     }
 }
 
-double TobjSym::ownerTextSize() const {
-    if (auto* obj = dynamic_cast<T2obj*>(owner)) {
-        const double size = obj->caretInfo().fontSize;
-        if (size > 0) return size;
-    }
-    return defaultTextFont().getSize();
-}
-
-double TobjSym::ownerBaseline() const {
-    if (auto* obj = dynamic_cast<T2obj*>(owner)) return obj->caretInfo().baseline;
-    return top - ascentOrHeight();
-}
+double TobjSym::ownerBaseline() const { return ownerBaselineOr(owner, top - ascentOrHeight()); }
 
 void TobjSym::recalc() {
     if (!boxChanged) return;
-    const double size = ownerTextSize();
+    const double size = ownerTextSize(owner);
     if (kind == kindChars) {
         if (font->name.empty()) font->setName("Arial");
         font->setSize(size);

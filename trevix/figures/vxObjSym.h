@@ -133,8 +133,7 @@ public:
     std::string fileName;
 
 private:
-    // The owner's text: its font size and baseline, the system's default size without one.
-    double ownerTextSize() const;
+    // The baseline of the owner's text.
     double ownerBaseline() const;
     void pictureFilePath(std::string& path) const;
 

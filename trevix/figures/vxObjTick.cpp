@@ -9,6 +9,7 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/canvas/vxWriterServices.h"
 #include "trevix/core/vxSvgShapes.h"
+#include "trevix/figures/vxOwnerText.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vx2obj.h"
@@ -24,15 +25,6 @@ constexpr uint8_t flagBlack = 0x20;
 constexpr Tcolor32 white = 0xFFFFFFFF;
 constexpr Tcolor32 black = 0xFF000000;
 constexpr double sizeTolerance = 1e-7;
-
-// The owner's text size, the default size without a text.
-double ownerTextSize(TObject* owner) {
-    if (auto* obj = dynamic_cast<T2obj*>(owner)) {
-        const double s = obj->caretInfo().fontSize;
-        if (s > 0) return s;
-    }
-    return defaultTextFont().getSize();
-}
 
 }  // namespace
 
@@ -127,10 +119,7 @@ void TobjTick::setPosAtBase(double x, double baseY) {
     top = baseY + tickFont()->ascent();
 }
 
-double TobjTick::ownerBaseline() const {
-    if (auto* obj = dynamic_cast<T2obj*>(owner)) return obj->caretInfo().baseline;
-    return top - tickFont()->ascent();
-}
+double TobjTick::ownerBaseline() const { return ownerBaselineOr(owner, top - tickFont()->ascent()); }
 
 void TobjTick::drawPart(TvxCanvas& canvas) {
     if (background != 0) {
