@@ -410,7 +410,7 @@ TEST_F(Tfigures, TextFormsParseAsTheListFileWritesThem) {
 }
 
 TEST_F(Tfigures, SymbolListFilesKeepTheEntriesBeforeABadLine) {
-    const std::string path = ::testing::TempDir() + "i25s_symbols.txt";
+    const std::string path = ::testing::TempDir() + "symbolList.txt";
     {
         TvxSymList list;
         auto a = std::make_unique<TobjSym>();
