@@ -1,7 +1,10 @@
 #include "trevix/canvas/vxWriterServices.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include "trevix/foundation/vxSysBase.h"
 
 namespace trevix {
 
@@ -16,6 +19,24 @@ std::string ThtmlWriterServices::cssEm(double length) const {
 
 std::string ThtmlWriterServices::styleAttr(const std::string& css) {
     return css.empty() ? std::string() : " style=\"" + css + "\"";
+}
+
+std::string ThtmlWriterServices::cssPx(double length) {
+    const double px = std::nearbyint(length / vxSys().unitsPerScreenPx() - 0.1);
+    return std::to_string(std::isfinite(px) ? static_cast<int64_t>(std::clamp(px, -1e15, 1e15)) : 0) + "px";
+}
+
+std::string ThtmlWriterServices::imgTag(const std::string& align, const std::string& transform, double width,
+                                        const std::string& source) {
+    std::string tag = "<img";
+    if (!align.empty()) tag += " align=" + align;
+    std::string src = source;
+    std::replace(src.begin(), src.end(), '\\', '/');
+    tag += " src=\"" + src + "\"";
+    std::string css;
+    if (width > 0) css = "width: " + cssPx(width) + "; height: auto;";
+    if (!transform.empty()) css += " transform:" + transform + ";";
+    return tag + styleAttr(css) + ">";
 }
 
 }  // namespace trevix

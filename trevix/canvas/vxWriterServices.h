@@ -16,6 +16,22 @@ namespace trevix {
 class TLcsOps;
 class TvxFont;
 
+// The picture files of an export: the folder of the output file, the companion folder beside it
+// and the names of the pictures written in one export.
+class TexportFiles {
+public:
+    virtual ~TexportFiles() = default;
+    // The folder of the output file, with its delimiter.
+    virtual std::string outputFolder() const = 0;
+    // The companion folder, with its delimiter; false when it cannot be made.
+    virtual std::string filesFolderPath() const = 0;
+    virtual bool createFilesFolder() const = 0;
+    // A new name N.ext for a picture of the base name; every call gives another.
+    virtual void uniqueFileName(const std::string& baseName, const std::string& ext, std::string& fileName) = 0;
+    // The name given to the base name and extension in this export, empty when there is none.
+    virtual void lookupFileName(const std::string& baseName, const std::string& ext, std::string& fileName) const = 0;
+};
+
 class TsvgWriterServices {
 public:
     virtual ~TsvgWriterServices() = default;
@@ -47,6 +63,22 @@ public:
     // ---- objects of a doc
     // The option bits of the export (0x400: pictures are embedded).
     virtual uint32_t optionFlags() const = 0;
+    // The picture files of the export; nullptr for a writer that writes none.
+    virtual TexportFiles* exportFiles() { return nullptr; }
+    // An image element of a picture in the companion folder over a rectangle of the output (x
+    // and y only when the left or top is not 0), stretched to it when asked.
+    virtual std::string imageElement(const TcoRect& rect, const std::string& fileName, bool stretch) const {
+        (void)rect;
+        (void)fileName;
+        (void)stretch;
+        return {};
+    }
+    // " rotate(degrees,x,y)" about a mapped centre.
+    virtual std::string rotateAtText(double radians, const TcoP& centre) const {
+        (void)radians;
+        (void)centre;
+        return {};
+    }
     // The colour of the page behind the objects.
     Tcolor32 pageColor = 0xFFFFFFFF;
     // The filters of shadows and glows written so far; each has the id "fx" and its number.
@@ -86,6 +118,16 @@ public:
     virtual std::string filesFolderName() const = 0;
     // A world length in CSS pixels at the writer's scale.
     virtual int32_t lengthToPx(double length) const = 0;
+    // The picture files of the export; nullptr for a writer that writes none.
+    virtual TexportFiles* exportFiles() { return nullptr; }
+    // The raster format of pictures that have no file type of their own.
+    virtual int32_t pictureFormat() const { return formatPng; }
+    // A length in whole 96-dpi pixels, less a tenth, rounded to even: "12px".
+    static std::string cssPx(double length);
+    // "<img", the alignment when given, the source (its "\\" turned into "/"), and a style of the
+    // width (above 0; the height follows it) and of the transform when given.
+    static std::string imgTag(const std::string& align, const std::string& transform, double width,
+                              const std::string& source);
 
     // ---- pages of formatted text (a doc's note page)
     // A fresh writer for a page of its own that takes over this one's page settings text, link

@@ -31,6 +31,9 @@ public:
     std::string filesFolderName() const override { return TvxObjsExporter::filesFolderName(); }
     // The length in whole screen pixels times imageScale, rounded.
     int32_t lengthToPx(double length) const override;
+    TexportFiles* exportFiles() override { return this; }
+    // The "Default image type".
+    int32_t pictureFormat() const override { return option; }
 
     // ---- pages of formatted text
     std::unique_ptr<ThtmlWriterServices> newPageWriter() const override;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "trevix/canvas/vxWriterServices.h"
 #include "trevix/foundation/stringList.h"
 #include "trevix/foundation/vxTypes.h"
 
@@ -26,7 +27,7 @@ struct TlinkColor {
     int32_t reserved2 = 0;
 };
 
-class TvxObjsExporter : public TObject {
+class TvxObjsExporter : public TObject, public TexportFiles {
 public:
     TvxObjsExporter();
     ~TvxObjsExporter() override;
@@ -44,17 +45,17 @@ public:
                               std::string& fileName);
 
     // The folder of the output file, with its delimiter.
-    std::string outputFolder() const;
+    std::string outputFolder() const override;
     // The output file's name without folder and extension, the suffix, then "_files".
     std::string filesFolderName() const;
-    std::string filesFolderPath() const;
-    bool createFilesFolder() const;
+    std::string filesFolderPath() const override;
+    bool createFilesFolder() const override;
     void removeFilesFolder() const;
 
     // Adds the key baseName.ext and answers N.ext, N the key's index.
-    void uniqueFileName(const std::string& baseName, const std::string& ext, std::string& fileName);
+    void uniqueFileName(const std::string& baseName, const std::string& ext, std::string& fileName) override;
     // N.ext of the key baseName.ext (letter case ignored), empty when there is none.
-    void lookupFileName(const std::string& baseName, const std::string& ext, std::string& fileName) const;
+    void lookupFileName(const std::string& baseName, const std::string& ext, std::string& fileName) const override;
     // Forgets the pictures of the last export.
     void clearImageKeys();
 

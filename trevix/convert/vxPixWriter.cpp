@@ -1,7 +1,12 @@
 #include "trevix/convert/vxPixWriter.h"
 #include "trevix/foundation/byteOrder.h"
 
+#include <jpeglib.h>
 #include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 
 #include <algorithm>
 #include <memory>
@@ -9,6 +14,7 @@
 
 #include "trevix/gdi/dib.h"
 #include "trevix/canvas/bmpFormat.h"
+#include "trevix/core/vxGifWriter.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxStream.h"
@@ -109,6 +115,55 @@ bool writePng(const Tcolor32* pixels, int32_t width, int32_t height, bool alpha,
     return true;
 }
 
+struct TjpegFailure {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void jpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<TjpegFailure*>(info->err)->jump, 1); }
+
+// An opaque JPEG at the library's default quality; alpha is dropped.
+bool writeJpeg(const Tcolor32* pixels, int32_t width, int32_t height, TStream& stream) {
+    jpeg_compress_struct info{};
+    TjpegFailure failure{};
+    info.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = jpegFail;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+    if (setjmp(failure.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(buffer);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        const Tcolor32* src = pixels + static_cast<ptrdiff_t>(info.next_scanline) * width;
+        for (int32_t x = 0; x < width; ++x) {
+            row[3 * size_t(x)] = static_cast<uint8_t>(src[x] >> 16);
+            row[3 * size_t(x) + 1] = static_cast<uint8_t>(src[x] >> 8);
+            row[3 * size_t(x) + 2] = static_cast<uint8_t>(src[x]);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    bool ok = false;
+    try {
+        ok = stream.write(buffer, static_cast<int64_t>(size)) == static_cast<int64_t>(size);
+    } catch (const EStreamError&) {}
+    std::free(buffer);
+    return ok;
+}
+
 }  // namespace
 
 bool TvxPixWriter::readBmpFile(const std::string& fileName, std::vector<Tcolor32>& pixels, int32_t& width,
@@ -152,6 +207,8 @@ bool TvxPixWriter::writePixels(const Tcolor32* pixels, int32_t width, int32_t he
         }
     }
     if (isPngFormat(format)) return writePng(pixels, width, height, format == 6, stream);
+    if (format == 7) return writeJpeg(pixels, width, height, stream);
+    if (isGifFormat(format)) return TvxGifWriter::write({TgifFrame{pixels, width, height, 0}}, -1, format == 9, stream);
     return false;
 }
 

@@ -15,10 +15,11 @@ class TStream;
 class TvxPixWriter {
 public:
     // Raster format codes: 1 to 3 BMP, 4 and 5 PNG without alpha, 6 PNG with alpha, 7 JPEG,
-    // 8 and 9 GIF. This writer writes BMP and PNG.
+    // 8 GIF and 9 GIF with a transparent colour.
     static bool isBmpFormat(int32_t format) { return format >= 1 && format <= 3; }
     static bool isPngFormat(int32_t format) { return format >= 4 && format <= 6; }
-    static bool canWrite(int32_t format) { return isBmpFormat(format) || isPngFormat(format); }
+    static bool isGifFormat(int32_t format) { return format == 8 || format == 9; }
+    static bool canWrite(int32_t format) { return format >= 1 && format <= 9; }
 
     // Converts a picture file into the stream in the format; false (nothing written) when the
     // file cannot be read or the format is not written here.

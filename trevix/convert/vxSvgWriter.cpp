@@ -47,6 +47,15 @@ std::string TvxSvgWriter::scaleText(double sx, double sy) const {
     return " scale(" + numberText(sx) + "," + numberText(sy) + ")";
 }
 
+std::string TvxSvgWriter::imageElement(const TcoRect& rect, const std::string& fileName, bool stretch) const {
+    std::string e = "<image";
+    if (rect.left != 0 || rect.top != 0) e += " x=" + quotedNumber(rect.left) + " y=" + quotedNumber(rect.top);
+    e +=
+        " width=" + quotedNumber(rect.right - rect.left) + " height=" + quotedNumber(std::fabs(rect.bottom - rect.top));
+    if (stretch) e += " preserveAspectRatio=\"none\"";
+    return e + " xlink:href=\"" + filesFolderName() + "/" + fileName + "\"></image>";
+}
+
 std::string TvxSvgWriter::rotateText(double radians) const {
     return " rotate(" + numberText(rotationDegrees(radians)) + ")";
 }

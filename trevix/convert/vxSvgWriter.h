@@ -44,9 +44,12 @@ public:
     std::string pointText(double x, double y, bool trailingBlank) const;
     std::string quotedNumber(double x) const { return "\"" + numberText(x) + "\""; }
 
+    TexportFiles* exportFiles() override { return this; }
+    std::string imageElement(const TcoRect& rect, const std::string& fileName, bool stretch) const override;
+
     // ---- transform texts (each starts with a blank)
     std::string rotateText(double radians) const;
-    std::string rotateAtText(double radians, const TcoP& centre) const;
+    std::string rotateAtText(double radians, const TcoP& centre) const override;
     // A symmetric linear part [[a, b], [b, d]].
     std::string symmetricMatrixText(double a, double b, double d) const;
 

@@ -22,6 +22,7 @@ namespace trevix {
 
 class TvxCanvas;
 class TpfOverrides;
+class TStream;
 class Tslides;
 class TbitImg;
 class Tbitem;
@@ -75,6 +76,26 @@ public:
     void draw(TvxCanvas& canvas, const TcoRect& rect);
     void drawFitted(TvxCanvas& canvas, const TcoRect& rect);
     void releaseContent();
+
+    // ---- pictures of the slide (exports)
+    // The picture file's name without extension, and its extension in lower case; empty for
+    // other kinds.
+    std::string fileBaseName() const;
+    std::string fileExt() const;
+    bool isBitmapSlide() const { return kind == skFile && fileExt() == "bmp"; }
+    // The picture's own width in pixels: a bitmap's (its height when turned a quarter), else the
+    // image's width in screen pixels, 300 outside an image.
+    int32_t pixelWidth();
+    // Width over height of the picture: a bitmap's pixels (1 for an empty side), else aspect.
+    double pixelAspect();
+    // The CSS transform of the slide's turn and mirroring; empty without either.
+    std::string cssTransform() const;
+    // The slide drawn on white into pixelWidth pixels and the height of its aspect, opaque; a
+    // bitmap of that width as it is. Upright draws it without its turn and mirroring. False
+    // for a width of no picture or one beyond the picture limits.
+    bool renderPixels(int32_t pixelWidth, bool upright, TpictureData& picture);
+    // The picture in a raster format (codes of TvxPixWriter); false when nothing was written.
+    bool renderToStream(TStream& stream, int32_t format, int32_t pixelWidth, bool upright);
 
     // ---- the doc's owner
     Role docRole() const override { return Role::slide; }
@@ -208,6 +229,13 @@ public:
     bool hitTest(TSL& signal) override;
     void drawPart(TvxCanvas& canvas) override;
     void releaseFiles();
+
+    // ---- export: the picture files of the current slide (or of all slides as an animated
+    // GIF) beside the page, and the element that shows them
+    void writeHtml(TvxFile& f, const std::string& align) const override;
+    void writeSvg(TvxFile& f) const override;
+    // The slides show one after the other in the page.
+    bool exportsAnimated() const { return slides->count() >= 2 && (flags & 2) != 0; }
 
     // ---- fields, in their order
     uint8_t flags = 3;

@@ -6,10 +6,13 @@
 #include <numbers>
 #include <vector>
 
+#include "trevix/core/vxGifWriter.h"
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxPixWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
+#include "trevix/core/vxPictureFiles.h"
 #include "trevix/foundation/tempFolder.h"
+#include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/geometry/vxLcsOps.h"
 #include "resourceLimits.h"
@@ -224,4 +227,78 @@ TEST(HtmlWriter, LengthToPx) {
     EXPECT_EQ(html.lengthToPx(3810), 96);  // one inch at 96 pixels per inch
     html.imageScale = 0.5;
     EXPECT_EQ(html.lengthToPx(3810), 48);
+}
+
+// The octree palette keeps the picture's colours when there are few, and stays within 256 with
+// many; dithering mixes palette colours so that a smooth ramp keeps its mean.
+TEST(GifWriter, QuantizesToAtMost256ColoursAndDithers) {
+    std::vector<Tcolor32> palette;
+    std::vector<uint8_t> indexes;
+    const std::vector<Tcolor32> few = {0xFF102030, 0xFFFFFFFF, 0xFF102030, 0x00000000};
+    TvxGifWriter::quantize(few.data(), 2, 2, 256, true, palette, indexes);
+    ASSERT_EQ(palette.size(), 3u);  // two colours and the transparent entry
+    EXPECT_EQ(palette[indexes[0]], 0xFF102030u);
+    EXPECT_EQ(palette[indexes[1]], 0xFFFFFFFFu);
+    EXPECT_EQ(indexes[3], 2);
+
+    std::vector<Tcolor32> ramp(256 * 64);
+    for (size_t i = 0; i < ramp.size(); ++i) {
+        const uint32_t x = uint32_t(i % 256), y = uint32_t(i / 256);
+        ramp[i] = 0xFF000000 | x << 16 | (y * 4) << 8 | ((x + y) & 0xFF);
+    }
+    TvxGifWriter::quantize(ramp.data(), 256, 64, 256, false, palette, indexes);
+    EXPECT_LE(palette.size(), 256u);
+    double wanted = 0, got = 0;
+    for (size_t i = 0; i < ramp.size(); ++i) {
+        wanted += (ramp[i] >> 16) & 0xFF;
+        got += (palette[indexes[i]] >> 16) & 0xFF;
+    }
+    EXPECT_NEAR(got / wanted, 1.0, 0.01);
+}
+
+// Every raster format reads back as the picture written: exactly but for JPEG's loss, with the
+// transparent pixels of the formats that keep them.
+TEST(PixWriter, EveryRasterFormatReadsBack) {
+    std::vector<Tcolor32> pixels(16 * 8);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = (i % 16) < 8 ? 0xFF2060A0 : (i < 64 ? 0xFFF0C040 : 0x00000000);
+    const struct {
+        int32_t format;
+        int tolerance;
+        bool keepsAlpha;
+    } cases[] = {{3, 0, true}, {4, 0, false}, {6, 0, true}, {7, 12, false}, {8, 0, false}, {9, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        TMemoryStream stream;
+        ASSERT_TRUE(TvxPixWriter::writePixels(pixels.data(), 16, 8, c.format, stream));
+        TpictureData back;
+        ASSERT_TRUE(readPictureData(static_cast<const uint8_t*>(stream.memory()), size_t(stream.byteCount()), back));
+        ASSERT_EQ(back.width, 16);
+        ASSERT_EQ(back.height, 8);
+        for (size_t i : {size_t(0), size_t(15), size_t(70), size_t(127)}) {
+            const Tcolor32 want = pixels[i], got = back.pixels[i];
+            if ((want >> 24) == 0 && c.keepsAlpha) {
+                EXPECT_EQ(got >> 24, 0u) << i;
+                continue;
+            }
+            if ((want >> 24) == 0) continue;  // an opaque format keeps some colour there
+            for (int shift : {0, 8, 16})
+                EXPECT_NEAR(int((got >> shift) & 0xFF), int((want >> shift) & 0xFF), c.tolerance) << i;
+        }
+    }
+    TMemoryStream none;
+    EXPECT_FALSE(TvxPixWriter::writePixels(pixels.data(), 16, 8, 10, none));
+}
+
+// CSS pixels drop a tenth before they round to even; the picture element turns "\" into "/" and
+// writes only the style parts it is given.
+TEST(HtmlWriter, ImageElements) {
+    const double px = TvxSysBase::unitsPerInch / 96.0;
+    EXPECT_EQ(TvxHtmlWriter::cssPx(12.55 * px), "12px");
+    EXPECT_EQ(TvxHtmlWriter::cssPx(12.65 * px), "13px");
+    EXPECT_EQ(TvxHtmlWriter::imgTag("left", "", 40 * px, "a_files\\0.png"),
+              "<img align=left src=\"a_files/0.png\" style=\"width: 40px; height: auto;\">");
+    EXPECT_EQ(TvxHtmlWriter::imgTag("", " rotate(-90deg)", 40 * px, "x.gif"),
+              "<img src=\"x.gif\" style=\"width: 40px; height: auto; transform: rotate(-90deg);\">");
+    EXPECT_EQ(TvxHtmlWriter::imgTag("", "", -1, "x.svg"), "<img src=\"x.svg\">");
 }

@@ -40,6 +40,22 @@ inline double shareOfBlocksDiffering(const Tpicture& a, const Tpicture& b, const
     return all ? double(differing) / double(all) : 0;
 }
 
+// The picture that rsvg-convert draws of an SVG file (which may refer to pictures beside it);
+// false (with a failure) when it could not.
+inline bool renderSvgFile(const std::string& svgPath, Tpicture& rendered) {
+    const std::string tool = "/usr/bin/rsvg-convert";
+    if (!std::filesystem::exists(tool)) {
+        ADD_FAILURE() << "rsvg-convert is missing (librsvg2-bin, scripts/deps)";
+        return false;
+    }
+    const std::string pngPath = svgPath + ".png";
+    const std::string command = tool + " -o '" + pngPath + "' '" + svgPath + "'";
+    const bool ran = std::system(command.c_str()) == 0 && readPng(pngPath, rendered);
+    std::filesystem::remove(pngPath);
+    if (!ran) ADD_FAILURE() << command;
+    return ran;
+}
+
 // The picture that rsvg-convert draws of an SVG text; false (with a failure) when it could not.
 inline bool renderSvg(const std::string& svg, const std::string& name, Tpicture& rendered) {
     const std::string tool = "/usr/bin/rsvg-convert";

@@ -1,0 +1,308 @@
+// The pictures of an image in exports: its slides rendered into picture files beside the HTML
+// page or SVG picture, and the elements that show them.
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <numbers>
+#include <string_view>
+
+#include "trevix/canvas/vxWinDib.h"
+#include "trevix/canvas/vxWriterServices.h"
+#include "trevix/core/vxGifWriter.h"
+#include "trevix/core/vxPictureFiles.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxFiles.h"
+#include "trevix/foundation/vxNumText.h"
+#include "trevix/foundation/vxStrUtil.h"
+#include "trevix/foundation/vxStream.h"
+#include "trevix/foundation/vxSimple.h"
+#include "trevix/geometry/vxCanvasBase.h"
+#include "trevix/model/vxDocPictures.h"
+#include "trevix/shapes/vxBitImg.h"
+
+namespace trevix {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folder below the page for pictures given a name of their own.
+const std::string namedFolder = "images";
+
+// The raster format of a file type: bmp 3, png 4, jpg 7, gif 8, else 0.
+int32_t formatOfExt(const std::string& ext) {
+    if (ext == "bmp") return 3;
+    if (ext == "png") return 4;
+    if (ext == "jpg") return 7;
+    if (ext == "gif") return 8;
+    return 0;
+}
+
+// A picture name of the page ("folder\name") as a path below the output folder.
+std::string pathBelow(const std::string& outputFolder, std::string relative) {
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    return outputFolder + relative;
+}
+
+bool ensureFolder(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return true;
+    return fs::create_directory(path, ec) && !ec;
+}
+
+// A stored export name is the picture folder, a separator and a plain file name of a JPEG, PNG
+// or GIF: anything else (a path of its own, a name that markup or the file system would read
+// otherwise) is not used, so that no picture is written outside the picture folder.
+bool usableStoredName(const std::string& stored, std::string& fileName) {
+    fileName.clear();
+    if (stored.size() <= namedFolder.size() + 1 || stored.compare(0, namedFolder.size(), namedFolder) != 0)
+        return false;
+    const char separator = stored[namedFolder.size()];
+    if (separator != '\\' && separator != '/') return false;
+    const std::string name = stored.substr(namedFolder.size() + 1);
+    if (name[0] == '.' || name[0] == '*') return false;
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || std::string_view("\\/:\"<>&'|?*").find(c) != std::string_view::npos)
+            return false;
+    const std::string ext = extractExtLower(name);
+    if (ext != "jpg" && ext != "png" && ext != "gif") return false;
+    fileName = name;
+    return true;
+}
+
+// The name a stored name takes in this export: the name itself the first time, then the name
+// with 2, 3, … before the extension, so that two images never share one file.
+std::string freeNamedFile(TexportFiles& writer, const std::string& fileName) {
+    const std::string ext = extractExtLower(fileName);
+    const std::string stem = fileName.substr(0, fileName.size() - ext.size() - 1);
+    std::string name = fileName, found;
+    for (int32_t n = 2;; ++n) {
+        writer.lookupFileName(namedFolder + "\\" + extractBaseName(name), ext, found);
+        if (found.empty()) break;
+        name = stem + std::to_string(n) + "." + ext;
+    }
+    std::string ignored;
+    writer.uniqueFileName(namedFolder + "\\" + extractBaseName(name), ext, ignored);
+    return name;
+}
+
+bool writeFile(const std::string& path, const std::function<bool(TStream&)>& write) {
+    bool ok = false;
+    try {
+        TFileStream stream(path, fmCreate);
+        ok = write(stream);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) {
+        std::error_code ec;
+        fs::remove(path, ec);
+    }
+    return ok;
+}
+
+// Clears the slide's turn and mirroring for a while.
+struct TuprightScope {
+    Tslide& slide;
+    double angle;
+    uint8_t mirror;
+    TuprightScope(Tslide& s, bool upright) : slide(s), angle(s.angle), mirror(s.mirror) {
+        if (upright) {
+            s.angle = 0;
+            s.mirror = 0;
+        }
+    }
+    ~TuprightScope() {
+        slide.angle = angle;
+        slide.mirror = mirror;
+    }
+};
+
+}  // namespace
+
+// ---- pictures of a slide ------------------------------------------------------------------------
+
+std::string Tslide::fileBaseName() const { return kind == skFile ? extractBaseName(fileName) : std::string(); }
+
+std::string Tslide::fileExt() const { return kind == skFile ? extractExtLower(fileName) : std::string(); }
+
+int32_t Tslide::pixelWidth() {
+    if (isBitmapSlide() && loadBitmap()) return isQuarterTurn() ? picture_->height : picture_->width;
+    const TbitImg* img = image();
+    return img ? vxSys().toScreenPx(img->width) : 300;
+}
+
+double Tslide::pixelAspect() {
+    if (isBitmapSlide() && loadBitmap()) {
+        if (picture_->width == 0 || picture_->height == 0) return 1;
+        const double a = double(picture_->width) / picture_->height;
+        return isQuarterTurn() ? 1 / a : a;
+    }
+    return aspect();
+}
+
+std::string Tslide::cssTransform() const {
+    std::string t;
+    if (angle != 0) t += " rotate(" + floatToStrGeneral(-angle * 180 / std::numbers::pi) + "deg)";
+    if (mirror & 1) t += " scale(-1,1)";
+    if (mirror & 2) t += " scale(1,-1)";
+    return t;
+}
+
+bool Tslide::renderPixels(int32_t pixels, bool upright, TpictureData& picture) {
+    picture = {};
+    TuprightScope scope(*this, upright);
+    // A bitmap at its own width that nothing turns is its picture as it stands.
+    if (isBitmapSlide() && !hasTransform() && symHeight <= 0 && loadBitmap() && picture_->width == pixels) {
+        picture = *picture_;
+        return true;
+    }
+    const double r = pixelAspect();
+    if (pixels <= 0 || pixels > maxPictureSide || !std::isfinite(r) || !(r > 0)) return false;
+    const double rows = std::max(1.0, std::nearbyint(pixels / r));
+    if (!(rows <= maxPictureSide) || int64_t(rows) * pixels > maxPicturePixels) return false;
+    const auto height = int32_t(rows);
+    const double w = width();
+    const TcoRect rect{0, w / r, w, 0, true};
+    TsmallWinDib dib;
+    if (!dib.mapWorldRect(rect, pixels, height) || !dib.hasDib() || dib.width != pixels || dib.height != height)
+        return false;
+    {
+        TcurrentCanvasScope current(&dib);
+        dib.clear(0xFFFFFFFF);
+        draw(dib, rect);
+        dib.makeOpaque();
+    }
+    picture.width = pixels;
+    picture.height = height;
+    picture.pixels.assign(dib.pixels, dib.pixels + size_t(pixels) * size_t(height));
+    return true;
+}
+
+bool Tslide::renderToStream(TStream& stream, int32_t format, int32_t pixels, bool upright) {
+    const TdocPictureWriter writer = docPictureWriter();
+    TpictureData picture;
+    return writer && renderPixels(pixels, upright, picture) &&
+        writer(picture.pixels.data(), picture.width, picture.height, format, stream);
+}
+
+// ---- the image in a page ------------------------------------------------------------------------
+
+void TbitImg::writeHtml(TvxFile& f, const std::string& align) const {
+    ThtmlWriterServices* w = vxSys().htmlWriter();
+    TexportFiles* files = w ? w->exportFiles() : nullptr;
+    Tslide* slide = currentSlide();
+    if (!files || !slide || !(width > 0) || !(height > 0)) return;
+    const bool animate = exportsAnimated();
+    // A turned slide is written upright and turned by the page; its picture, before the turn,
+    // is as wide as the image is high when the turn is a quarter.
+    const bool upright = !animate && slide->hasTransform();
+    const double shownWidth = upright && slide->isQuarterTurn() ? height : width;
+    const int32_t boxPixels = w->lengthToPx(shownWidth);
+
+    std::string stored;
+    const bool named = (flags & 4) && usableStoredName(name, stored);
+    std::string ext;
+    if (animate)
+        ext = "gif";
+    else if (named)
+        ext = extractExtLower(stored);
+    else if (slide->kind == skFile)
+        ext = slide->fileExt();
+    if (formatOfExt(ext) == 0) ext = rasterFormatExt(w->pictureFormat());
+    if (ext.empty()) ext = "png";
+
+    std::string relative;
+    if (named && extractExtLower(stored) == ext) {
+        if (!ensureFolder(files->outputFolder() + namedFolder)) return;
+        relative = namedFolder + "\\" + freeNamedFile(*files, stored);
+    } else {
+        if (!files->createFilesFolder()) return;
+        const std::string base = !animate && slide->kind == skFile ? slide->fileBaseName() : newUniqueId();
+        std::string unique;
+        files->uniqueFileName(base, ext, unique);
+        relative = w->filesFolderName() + "\\" + unique;
+    }
+
+    int32_t format = formatOfExt(ext);
+    const std::string path = pathBelow(files->outputFolder(), relative);
+    bool written = false;
+    if (animate) {
+        // Every slide a frame at the page's width, shown for its duration.
+        std::vector<TpictureData> pictures(size_t(slides->count()));
+        std::vector<TgifFrame> frames;
+        for (int32_t i = 0; i < slides->count(); ++i) {
+            Tslide* s = slides->slide(i);
+            TpictureData& p = pictures[size_t(i)];
+            if (!s->renderPixels(boxPixels, false, p)) return;
+            const long double delay = s->duration * 100;
+            frames.push_back({p.pixels.data(), p.width, p.height,
+                              int32_t(std::clamp<long double>(std::nearbyint(delay), 0, 0xFFFF))});
+        }
+        const int32_t loops =
+            slides->repeatCount >= 0 ? int32_t(std::min(std::nearbyint(slides->repeatCount), 65535.0)) : 0;
+        written = writeFile(path, [&](TStream& s) { return TvxGifWriter::write(frames, loops, false, s); });
+    } else {
+        // A doc keeps its own pixel width when the image asks for it.
+        const int32_t pixels = slide->isDocKind() && (flags & 1) ? slide->pixelWidth() : boxPixels;
+        // A bitmap that uses its alpha keeps it where the format can.
+        if (slide->isBitmapSlide() && (slide->fileFlags & 1)) {
+            if (format == 3) format = 2;
+            if (format == 4) format = 6;
+            if (format == 8) format = 9;
+        }
+        written = writeFile(path, [&](TStream& s) { return slide->renderToStream(s, format, pixels, upright); });
+    }
+    if (!written) return;
+    f.writeChars(
+        ThtmlWriterServices::imgTag(align, upright ? slide->cssTransform() : std::string(), shownWidth, relative));
+}
+
+// ---- the image in an SVG picture ----------------------------------------------------------------
+
+void TbitImg::writeSvg(TvxFile& f) const {
+    TsvgWriterServices* w = vxSys().svgWriter();
+    TexportFiles* files = w ? w->exportFiles() : nullptr;
+    Tslide* slide = currentSlide();
+    if (!files || !slide || !(w->optionFlags() & 0x400) || !(width > 0) || !(height > 0)) return;
+    // One PNG file per slide and export, named after the slide's file or doc.
+    std::string base = slide->kind == skFile ? slide->fileBaseName() : slide->docId;
+    std::string fileName;
+    if (!base.empty()) files->lookupFileName(base, "png", fileName);
+    if (fileName.empty()) {
+        if (!files->createFilesFolder()) return;
+        if (base.empty()) base = newUniqueId();
+        files->uniqueFileName(base, "png", fileName);
+        const int32_t format = slide->isBitmapSlide() && (slide->fileFlags & 1) ? 6 : 4;
+        if (!writeFile(files->filesFolderPath() + fileName,
+                       [&](TStream& s) { return slide->renderToStream(s, format, slide->pixelWidth(), true); }))
+            return;
+    }
+    // The picture stands upright over the box, and the slide's turn and mirroring turn it.
+    TcoRect box{left, top, right(), bottom(), true};
+    if (slide->isQuarterTurn()) {
+        const double cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+        const double hw = height / 2, hh = width / 2;
+        box = {cx - hw, cy + hh, cx + hw, cy - hh, true};
+    }
+    const bool turned = slide->hasTransform();
+    const double s = w->scale();
+    if (turned) {
+        std::string g = "<g transform=\"";
+        if (slide->angle != 0)
+            g += w->rotateAtText(slide->angle, TcoP{(box.left + box.right) / 2, (box.top + box.bottom) / 2});
+        if (slide->mirror & 1) g += " translate(" + w->numberText(s * (box.left + box.right)) + ", 0) scale( -1, 1 )";
+        if (slide->mirror & 2) g += " translate(0," + w->numberText(s * (box.top + box.bottom)) + ") scale( 1, -1 )";
+        f.writeNewLineText(g + "\">");
+    }
+    // The page's y axis points up: the picture is turned over again so that its top row is on top.
+    const TcoRect out{s * box.left, s * box.bottom, s * box.right, s * box.top, true};
+    f.writeNewLineText("<g transform=\"translate(0," + w->numberText(out.top + out.bottom) + ") scale(1,-1)\">" +
+                       w->imageElement(out, fileName, false) + "</g>");
+    if (turned) f.writeNewLineText("</g>");
+}
+
+}  // namespace trevix
