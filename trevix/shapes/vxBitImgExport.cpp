@@ -234,13 +234,16 @@ void TbitImg::writeHtml(TvxFile& f, const std::string& align) const {
         // Every slide a frame at the page's width, shown for its duration.
         std::vector<TpictureData> pictures(size_t(slides->count()));
         std::vector<TgifFrame> frames;
+        int64_t total = 0;  // all frames together stay within the picture limit
         for (int32_t i = 0; i < slides->count(); ++i) {
             Tslide* s = slides->slide(i);
             TpictureData& p = pictures[size_t(i)];
             if (!s->renderPixels(boxPixels, false, p)) return;
-            const long double delay = s->duration * 100;
+            total += int64_t(p.width) * p.height;
+            if (total > maxPicturePixels) return;
+            const long double delay = std::nearbyint(s->duration * 100);
             frames.push_back({p.pixels.data(), p.width, p.height,
-                              int32_t(std::clamp<long double>(std::nearbyint(delay), 0, 0xFFFF))});
+                              std::isfinite(delay) ? int32_t(std::clamp<long double>(delay, 0, 0xFFFF)) : 0});
         }
         const int32_t loops =
             slides->repeatCount >= 0 ? int32_t(std::min(std::nearbyint(slides->repeatCount), 65535.0)) : 0;

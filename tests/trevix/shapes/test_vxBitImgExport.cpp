@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 
 #include <unistd.h>
@@ -132,6 +133,13 @@ TEST_F(TbitImgExport, APictureIsWrittenBesideThePage) {
     img.setSize(false, 8 * px, 6 * px);
     EXPECT_EQ(htmlOf(img), "<img src=\"page_files/3.bmp\" style=\"width: 8px; height: auto;\">");
     EXPECT_EQ(pictureOf((w.folder / "page_files/3.bmp").string()).width, 8);
+
+    // A turned slide is written upright and turned by the page, as wide as its box is high.
+    img.currentSlide()->angle = std::numbers::pi / 2;
+    img.setSize(false, 3 * px, 4 * px);
+    EXPECT_EQ(htmlOf(img),
+              "<img src=\"page_files/4.bmp\" style=\"width: 4px; height: auto; transform: rotate(-90deg);\">");
+    EXPECT_EQ(pictureOf((w.folder / "page_files/4.bmp").string()).pixels, pictureOf(pictureFile).pixels);
 }
 
 // A stored name puts the picture into "images" under that name, a second image of the same name
