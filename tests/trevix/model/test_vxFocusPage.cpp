@@ -222,7 +222,7 @@ TEST_F(TdocPage, PictureFilesReportWhatHappened) {
     EXPECT_EQ(doc.savePictureFile({0, 0, 300, 0, true}, png, 30, 4), 2);
     EXPECT_EQ(std::filesystem::file_size(png), 0u);
     // A format the writer cannot write is no saved picture.
-    EXPECT_EQ(doc.savePictureFile(rect, png, 30, 8), 2);
+    EXPECT_EQ(doc.savePictureFile(rect, png, 30, 10), 2);
     setDocPictureWriter(nullptr);
     TMemoryStream stream;
     EXPECT_FALSE(doc.savePictureTo(rect, stream, 30, 4));
