@@ -2,7 +2,11 @@
 // list marker, the symbol and the tick, a stand-in image part, and the shape classes installed.
 #pragma once
 
+#include "trevix/core/drawTestSupport.h"
 #include "trevix/model/modelTestSupport.h"
+
+#include <functional>
+#include <string>
 
 #include "trevix/shapes/vxFrames.h"
 #include "trevix/shapes/vxItem.h"
@@ -16,6 +20,13 @@ inline void registerShapeStandIns() {
         registerPartMaker(k, [](TObject*, int32_t) { return std::make_unique<TtestBoxPart>(); });
     registerPartMaker(TpartKind::image, [](TObject*, int32_t) { return std::make_unique<TtestImage>(); });
     installShapes();
+}
+
+// The bytes that a writer function writes into a doc file (exports write their text this way).
+inline std::string written(const std::function<void(TvxFile&)>& write) {
+    auto f = newFile(docFormatVersion);
+    write(*f);
+    return bytesOf(static_cast<const TvxFile&>(*f));
 }
 
 // Parts and kinds without a system object.

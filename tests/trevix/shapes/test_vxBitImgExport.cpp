@@ -64,12 +64,6 @@ struct TexportWriters : TvxSysBase {
     ThtmlWriterServices* htmlWriter() override { return &html; }
 };
 
-std::string written(const std::function<void(TvxFile&)>& write) {
-    auto f = newFile(docFormatVersion);
-    write(*f);
-    return bytesOf(static_cast<const TvxFile&>(*f));
-}
-
 std::string htmlOf(const TbitImg& img, const std::string& align = {}) {
     return written([&](TvxFile& f) { img.writeHtml(f, align); });
 }

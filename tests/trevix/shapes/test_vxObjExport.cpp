@@ -39,12 +39,6 @@ struct TexportSys : TvxSysBase {
     ThtmlWriterServices* htmlWriter() override { return &html; }
 };
 
-std::string written(const std::function<void(TvxFile&)>& write) {
-    auto f = newFile(docFormatVersion);
-    write(*f);
-    return bytesOf(static_cast<const TvxFile&>(*f));
-}
-
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
