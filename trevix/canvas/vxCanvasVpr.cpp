@@ -354,17 +354,61 @@ TfloatPolygon clipPolygon(const TfloatPolygon& points, const TfloatRect& clip) {
     return out;
 }
 
+namespace {
+
+// The working tables of one rendering, kept between calls so that drawing many small shapes costs
+// no allocations. A call made while another runs (from a span procedure) gets tables of its own.
+struct TrenderScratch {
+    std::vector<TpolygonRows> all;
+    TfloatPolygon clipped;
+    std::vector<float> values;
+    std::vector<int32_t> rowStart;  // per row: its first chunk in chunks
+    std::vector<int32_t> rowFill;
+    std::vector<TrowChunk> chunks;  // row by row, newest polygon first
+    bool busy = false;
+};
+
+thread_local TrenderScratch standingScratch;
+
+// Past these sizes the tables are given back after the call rather than kept.
+constexpr size_t keptPolygons = 4096;
+constexpr size_t keptSegments = size_t(1) << 18;
+
+class TscratchUse {
+public:
+    TscratchUse() : scratch_(standingScratch.busy ? local_ : standingScratch) { scratch_.busy = true; }
+    ~TscratchUse() {
+        scratch_.busy = false;
+        if (&scratch_ == &standingScratch && (scratch_.all.size() > keptPolygons || segments > keptSegments))
+            standingScratch = TrenderScratch{};
+    }
+    TscratchUse(const TscratchUse&) = delete;
+    TscratchUse& operator=(const TscratchUse&) = delete;
+    TrenderScratch& operator*() { return scratch_; }
+    size_t segments = 0;
+
+private:
+    TrenderScratch local_;
+    TrenderScratch& scratch_;
+};
+
+}  // namespace
+
 void renderPolyPolygon(const TfloatPolyPolygon& polygons, const TfloatRect& clip, TSpanProc spanProc, void* userData) {
     if (polygons.empty() || !spanProc) return;
     if (!(clip.left <= clip.right && clip.top <= clip.bottom) || !std::isfinite(clip.left) ||
         !std::isfinite(clip.right) || !std::isfinite(clip.top) || !std::isfinite(clip.bottom))
         return;
     TroundDownScope rounding;
+    TscratchUse use;
+    TrenderScratch& s = *use;
 
-    std::vector<TpolygonRows> all(polygons.size());
-    TfloatPolygon clipped;
+    std::vector<TpolygonRows>& all = s.all;
+    if (all.size() < polygons.size()) all.resize(polygons.size());
+    TfloatPolygon& clipped = s.clipped;
     int32_t yFirst = INT32_MAX, yEnd = INT32_MIN;
     for (size_t i = 0; i < polygons.size(); ++i) {
+        all[i].rows = 0;
         if (!isFinitePolygon(polygons[i]) || !clipInto(polygons[i], clip, clipped)) continue;
         for (TcoPB4& p : clipped) {  // a crossing rounded past the clip stays on it
             p.x = clampTo(p.x, clip.left, clip.right);
@@ -376,28 +420,42 @@ void renderPolyPolygon(const TfloatPolyPolygon& polygons, const TfloatRect& clip
         if (all[i].rows > 0) {
             yFirst = std::min(yFirst, all[i].y0);
             yEnd = std::max(yEnd, all[i].y0 + all[i].rows);
+            use.segments += all[i].pool.size();
         }
     }
     if (yFirst >= yEnd) return;
 
+    // Each row's chunks, newest polygon first, found once rather than by asking every polygon
+    // on every row.
+    const size_t nRows = size_t(int64_t(yEnd) - yFirst);
+    s.rowStart.assign(nRows + 1, 0);
+    for (size_t i = polygons.size(); i-- > 0;) {
+        const TpolygonRows& r = all[i];
+        for (int32_t k = 0; k < r.rows; ++k)
+            if (r.count[size_t(k)] > 0) ++s.rowStart[size_t(r.y0 - yFirst + k) + 1];
+    }
+    for (size_t k = 0; k < nRows; ++k) s.rowStart[k + 1] += s.rowStart[k];
+    s.rowFill.assign(s.rowStart.begin(), s.rowStart.end() - 1);
+    s.chunks.resize(size_t(s.rowStart[nRows]));
+    for (size_t i = polygons.size(); i-- > 0;) {
+        const TpolygonRows& r = all[i];
+        for (int32_t k = 0; k < r.rows; ++k)
+            if (r.count[size_t(k)] > 0)
+                s.chunks[size_t(s.rowFill[size_t(r.y0 - yFirst + k)]++)] =
+                    TrowChunk{r.pool.data() + r.start[size_t(k)], r.count[size_t(k)]};
+    }
+
     const int32_t CX1 = toInt(clip.left);
     const int32_t CX2 = -toInt(-clip.right) - 1;
-    std::vector<float> values(size_t(int64_t(CX2) - CX1 + 4), 0.0f);
-    float* v = values.data() + 1 - ptrdiff_t(CX1);  // v[X] is column X; CX1 - 1 .. CX2 + 2 exist
+    s.values.assign(size_t(int64_t(CX2) - CX1 + 4), 0.0f);
+    float* v = s.values.data() + 1 - ptrdiff_t(CX1);  // v[X] is column X; CX1 - 1 .. CX2 + 2 exist
 
-    std::vector<TrowChunk> chunks;
-    chunks.reserve(polygons.size());
-    for (int32_t y = yFirst; y < yEnd; ++y) {
-        chunks.clear();
-        for (size_t i = all.size(); i-- > 0;) {
-            const TpolygonRows& r = all[i];
-            if (r.rows == 0 || y < r.y0 || y >= r.y0 + r.rows) continue;
-            const size_t row = size_t(y - r.y0);
-            if (r.count[row] > 0) chunks.push_back({r.pool.data() + r.start[row], r.count[row]});
-        }
-        if (chunks.empty()) continue;
+    for (size_t k = 0; k < nRows; ++k) {
+        const int32_t first = s.rowStart[k], n = s.rowStart[k + 1] - first;
+        if (n == 0) continue;
+        const int32_t y = yFirst + int32_t(k);
         int32_t X1, X2;
-        extractSpan(v, chunks.data(), chunks.size(), X1, X2);
+        extractSpan(v, s.chunks.data() + first, size_t(n), X1, X2);
         const int32_t S1 = std::max(X1, CX1), S2 = std::min(X2, CX2);
         if (S2 >= S1) spanProc(userData, TSpan{S1, S2, v + S1}, y);
         std::memset(v + X1, 0, sizeof(float) * size_t(X2 - X1 + 1));
