@@ -141,6 +141,34 @@ TEST(CoverageRasteriser, RoundingModeIsRestoredAlsoOnExceptions) {
     std::fesetround(FE_TONEAREST);
 }
 
+// The rasteriser keeps its working tables between calls: what one call leaves behind, or a call
+// made from inside a span procedure, must not change what another draws.
+TEST(CoverageRasteriser, CallsDoNotShareWhatTheyDraw) {
+    const TfloatPolyPolygon small{{{2, 2}, {10, 2}, {2, 10}}, {{-20, 2}, {-10, 2}, {-15, 9}}, rect(20.5f, 3, 24, 30)};
+    const Tcoverage alone = coverageOf(small);
+
+    TfloatPolyPolygon many;
+    for (int i = 0; i < 300; ++i) many.push_back(rect(float(i % 37), float(i % 29), float(i % 37) + 3.5f, 39.5f));
+    coverageOf(many);
+    EXPECT_EQ(coverageOf(small).values, alone.values);
+
+    struct Tnested {
+        Tcoverage outer{40, 40}, inner{40, 40};
+        const TfloatPolyPolygon* polygons;
+        bool drawn = false;
+    } nested{.polygons = &small};
+    auto span = [](void* self, const TSpan& s, int32_t y) {
+        auto& n = *static_cast<Tnested*>(self);
+        Tcoverage::collect(&n.outer, s, y);
+        if (n.drawn) return;
+        n.drawn = true;
+        renderPolyPolygon(*n.polygons, TfloatRect{0, 0, 40, 40}, Tcoverage::collect, &n.inner);
+    };
+    renderPolyPolygon(many, TfloatRect{0, 0, 40, 40}, span, &nested);
+    EXPECT_EQ(nested.inner.values, alone.values);
+    EXPECT_EQ(nested.outer.values, coverageOf(many).values);
+}
+
 // Random polygons, simple and self-intersecting: the coverage adds up to the signed area.
 TEST(CoverageRasteriser, TotalCoverageEqualsArea) {
     std::mt19937 rng(11);
