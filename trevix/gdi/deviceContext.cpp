@@ -1272,12 +1272,13 @@ bool DeviceContext::ellipse(int32_t left, int32_t top, int32_t right, int32_t bo
     TcoPointArray p = ellipsePoints(std::min(left, right), std::min(top, bottom), std::max(left, right) - 1.0,
                                     std::max(top, bottom) - 1.0);
     if (p.size() < 3) return false;
-    // Enough points for the device size.
+    // As many points as the device size needs: more when enlarged, fewer when shrunk, so that a
+    // large logical ellipse drawn small costs what its pixels cost.
     const double s = unitScale(logicalToDeviceMap());
-    if (s > 1.5) {
+    if (s > 1.5 || s < 1) {
         const double rx = std::fabs(double(right) - left) / 2.0 * s, ry = std::fabs(double(bottom) - top) / 2.0 * s;
         const int32_t n = arcSegments(std::max(rx, ry), 2 * pi);
-        if (size_t(n) > p.size()) {
+        if (s > 1.5 ? size_t(n) > p.size() : size_t(n) < p.size()) {
             const double cx = (std::min(left, right) + std::max(left, right) - 1.0) / 2;
             const double cy = (std::min(top, bottom) + std::max(top, bottom) - 1.0) / 2;
             const double lrx = (std::fabs(double(right) - left) - 1.0) / 2,

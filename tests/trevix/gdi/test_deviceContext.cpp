@@ -183,6 +183,23 @@ TEST(DibDeviceContext, DashedLinesCostWhatShows) {
     EXPECT_NE(thin.pixels, std::vector<Tcolor32>(64 * 48, 0xFFFFFFFF));
 }
 
+// An ellipse of large logical units drawn small gets the points its pixels need, about as many as
+// the same ellipse drawn at its pixel size.
+TEST(DibDeviceContext, ShrunkEllipsesCostTheirPixels) {
+    Tsurface shrunk(64, 48), plain(64, 48);
+    TcountingDC a(shrunk.dib), b(plain.dib);
+    a.setGraphicsMode(gmAdvanced);
+    ASSERT_TRUE(a.setWorldTransform(TxForm{0.01f, 0, 0, 0.01f, 0, 0}));
+    for (TcountingDC* dc : {&a, &b}) dc->selectBrush(stockNullBrush());
+    a.ellipse(1000, 400, 5100, 4500);
+    b.ellipse(10, 4, 51, 45);
+    EXPECT_LE(a.points, b.points + 2);
+    for (const Tsurface* s : {&shrunk, &plain}) {
+        EXPECT_NE(s->at(10, 24), 0xFFFFFFFFu);  // on the outline
+        EXPECT_EQ(s->at(30, 24), 0xFFFFFFFFu);  // inside
+    }
+}
+
 // A damaged copy of a recorded scene: a dashed pen a billion units wide around an ellipse four
 // million units wide once took seconds to draw dash by dash.
 TEST(DibDeviceContext, DamagedMetafileWithAHugeDashedPenDrawsAtOnce) {
