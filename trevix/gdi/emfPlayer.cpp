@@ -1246,7 +1246,9 @@ bool EmfPlayer::Impl::imageRecord(const EmfRecord& r) {
     TbitmapInfoHeader h;
     readInfoHeader(r.data + offBmi, cbBmi, h);
     int32_t sy = ySrc;
-    if (fromBottom && h.biHeight > 0) sy = image.height - ySrc - cySrc;
+    // Source rows count from the bottom of a bottom-up picture; damaged fields may lie far outside.
+    if (fromBottom && h.biHeight > 0)
+        sy = int32_t(std::clamp<int64_t>(int64_t(image.height) - ySrc - cySrc, INT32_MIN, INT32_MAX));
     if (r.type == emr::alphaBlend) {
         const uint32_t constant = (blend >> 16) & 255;
         if (constant < 255)

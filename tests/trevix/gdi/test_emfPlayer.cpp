@@ -288,6 +288,21 @@ TEST(EmfPlayer, BlitsCombineSourcePatternAndDestination) {
     }
 }
 
+// Source rows of a bottom-up picture counted from fields near the ends of their range: the row
+// arithmetic must not overflow, and a source that lies outside the picture draws nothing.
+TEST(EmfPlayer, PictureSourcesFarOutsideDrawNothing) {
+    for (const int32_t ySrc : {-2000000000, 2000000000}) {
+        const testing::Tfields dib = testing::dibOf(2, {{srcColour, srcColour}, {srcColour, srcColour}});
+        testing::Tfields f;
+        f.noBounds().i32(0).i32(0).i32(0).i32(ySrc).i32(2).i32(ySrc);
+        f.i32(80).i32(40).i32(120).i32(int32_t(dib.bytes.size()) - 40).i32(0).i32(int32_t(ropSrcCopy)).i32(20).i32(20);
+        TemfBuilder b(20, 20);
+        b.add(emr::stretchDIBits, f.add(dib.bytes));
+        const Tsurface s = play(b, 20, 20, 0xFF000000 | dstColour);
+        EXPECT_EQ(s.pixels, std::vector<Tcolor32>(400, 0xFF000000 | dstColour)) << ySrc;
+    }
+}
+
 TEST(EmfPlayer, MaskedPicturesLeaveTheBackgroundWhereTheMaskSaysSo) {
     // The mask idiom of drawing programs: OR a mask (white where the picture is), AND the
     // picture (white around it).
