@@ -1279,8 +1279,8 @@ bool DeviceContext::ellipse(int32_t left, int32_t top, int32_t right, int32_t bo
         const double rx = std::fabs(double(right) - left) / 2.0 * s, ry = std::fabs(double(bottom) - top) / 2.0 * s;
         const int32_t n = arcSegments(std::max(rx, ry), 2 * pi);
         if (s > 1.5 ? size_t(n) > p.size() : size_t(n) < p.size()) {
-            const double cx = (std::min(left, right) + std::max(left, right) - 1.0) / 2;
-            const double cy = (std::min(top, bottom) + std::max(top, bottom) - 1.0) / 2;
+            const double cx = (double(std::min(left, right)) + std::max(left, right) - 1.0) / 2;
+            const double cy = (double(std::min(top, bottom)) + std::max(top, bottom) - 1.0) / 2;
             const double lrx = (std::fabs(double(right) - left) - 1.0) / 2,
                          lry = (std::fabs(double(bottom) - top) - 1.0) / 2;
             p.clear();

@@ -198,6 +198,16 @@ TEST(DibDeviceContext, ShrunkEllipsesCostTheirPixels) {
         EXPECT_NE(s->at(10, 24), 0xFFFFFFFFu);  // on the outline
         EXPECT_EQ(s->at(30, 24), 0xFFFFFFFFu);  // inside
     }
+
+    // Corners near the ends of the integer range, drawn small: the centre is found without
+    // overflowing.
+    Tsurface edge(64, 48);
+    TcountingDC c(edge.dib);
+    c.setGraphicsMode(gmAdvanced);
+    ASSERT_TRUE(c.setWorldTransform(TxForm{1e-8f, 0, 0, 1e-8f, 32, 24}));
+    c.selectBrush(stockNullBrush());
+    c.ellipse(2000000000, 2000000000, 2100000000, 2100000000);
+    EXPECT_LE(c.points, 8u);
 }
 
 // A damaged copy of a recorded scene: a dashed pen a billion units wide around an ellipse four
