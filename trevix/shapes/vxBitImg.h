@@ -234,6 +234,8 @@ public:
     // GIF) beside the page, and the element that shows them
     void writeHtml(TvxFile& f, const std::string& align) const override;
     void writeSvg(TvxFile& f) const override;
+    // The intermediate doc holds no picture data: the picture stands there by its text.
+    void writeCDoc(TcDoc& doc, const std::u16string& altText) const override;
     // The slides show one after the other in the page.
     bool exportsAnimated() const { return slides->count() >= 2 && (flags & 2) != 0; }
 

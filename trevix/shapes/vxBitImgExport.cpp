@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "trevix/canvas/vxWinDib.h"
+#include "trevix/core/vxCDoc.h"
 #include "trevix/canvas/vxWriterServices.h"
 #include "trevix/core/vxGifWriter.h"
 #include "trevix/core/vxPictureFiles.h"
@@ -307,5 +308,7 @@ void TbitImg::writeSvg(TvxFile& f) const {
                        w->imageElement(out, fileName, false) + "</g>");
     if (turned) f.writeNewLineText("</g>");
 }
+
+void TbitImg::writeCDoc(TcDoc& doc, const std::u16string& altText) const { doc.addPicture(altText); }
 
 }  // namespace trevix

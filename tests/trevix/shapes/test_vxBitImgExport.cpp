@@ -14,6 +14,7 @@
 #include "svgRenderCheck.h"
 #include "trevix/canvas/dibCanvas.h"
 #include "trevix/convert/vxHtmlWriter.h"
+#include "trevix/core/vxCDoc.h"
 #include "trevix/convert/vxPixWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxPictureFiles.h"
@@ -139,6 +140,20 @@ TEST_F(TbitImgExport, APictureIsWrittenBesideThePage) {
 // A stored name puts the picture into "images" under that name, a second image of the same name
 // under a numbered one; a name that leads anywhere else is not used, the picture then goes into
 // the companion folder.
+// In the intermediate doc an image item's paragraph holds its picture, named by the item's link
+// text when the item's own text is hidden.
+TEST_F(TbitImgExport, TheImageStandsInTheIntermediateDocAsAPicture) {
+    installImageParts();
+    startTvx();
+    auto item = pictureItem(pictureFile, 4, 3);
+    TcDoc cdoc;
+    item->writeSelfCDoc(cdoc, 0);
+    ASSERT_EQ(cdoc.paragraphs.size(), 1u);
+    ASSERT_EQ(cdoc.paragraphs[0].runs.size(), 1u);
+    EXPECT_TRUE(cdoc.paragraphs[0].runs[0].picture);
+    EXPECT_EQ(cdoc.paragraphs[0].runs[0].text, u"");
+}
+
 TEST_F(TbitImgExport, StoredNamesStayInsideThePictureFolder) {
     installImageParts();
     startTvx();
