@@ -19,8 +19,14 @@ inline bool finite(double v) { return std::isfinite(v); }
 
 inline double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
-// Nearest integer, halves to even.
-inline double roundEven(double v) { return std::nearbyint(v); }
+// The nearest integer (halves to even) of a value that is not negative, as nearbyint gives it but
+// without a library call: below 2^52 adding 2^52 leaves no fraction, so the sum is rounded as
+// nearbyint rounds (in any rounding mode) and the difference is exact. Larger values and NaN come
+// back unchanged.
+inline double roundEvenNonNegative(double v) {
+    constexpr double big = 4503599627370496.0;  // 2^52
+    return v < big ? (v + big) - big : v;
+}
 
 // A cell of the line-pixel matrix as the mark pen writes it: stamp, then rank, the pixel as it
 // was and the mark coverage in the payload.
@@ -33,7 +39,7 @@ inline void setCell(TLinePixel& c, uint16_t stamp, uint16_t rank, Tcolor32 saved
 
 // The rank of a pixel: twice its distance from the centre line, compressed above 60000.
 inline uint16_t rankOf(double absD) {
-    double r = roundEven(2 * absD);
+    double r = roundEvenNonNegative(2 * absD);
     if (!(r < 4e9)) r = 4e9;
     uint32_t n = uint32_t(r);
     if (n > 60000) n = std::min<uint32_t>(n / 1000 + 60000, 65535);
@@ -317,6 +323,7 @@ void TdibLines::setupStroke() {
     setupWidths(nullptr);
     roundEnds_ = pen.cap == pcRound || (pen.cap == pcFlat && W_ < 1.6 && !pen.edge.present);
     selectPainter();
+    if (painter_ == Tpainter::colorAlpha) std::fill(fullRow_, fullRow_ + fullRowLength, alphaColours_[255]);
     // The blend routines may have been bound anew since the last stroke.
     haveLastBlend_ = false;
     plainCoverage_ = !pen.edge.present && !(pen.profileKind >= ppFade && pen.profileKind <= ppCapPen);
@@ -335,7 +342,7 @@ void TdibLines::setupStroke() {
 // The claim of a pixel in a shared tile: the first segment with coverage there claims it, keeping
 // the pixel as it was; a later one takes it over when its centre line is nearer (lower rank),
 // starting again from the kept pixel. So the nearest segment decides each pixel.
-bool TdibLines::claimPixel(int32_t x, int32_t y, double absD, bool hasCoverage, Tcolor32& pixel) {
+inline bool TdibLines::claimPixel(int32_t x, int32_t y, double absD, bool hasCoverage, Tcolor32& pixel) {
     // A pixel without coverage is left alone, claimed or not.
     if (!hasCoverage) return false;
     const size_t tile = size_t(y >> tileShift) * size_t(tileColumns_) + size_t(uint32_t(x) >> tileShift);
@@ -440,7 +447,6 @@ void TdibLines::startTiles(const TdibPixels& dib, size_t segments) {
         tileColumns_ = columns;
         tileRows_ = rows;
         tileMarks_.assign(tiles, 0);
-        tileShared_.assign(tiles, 0);
         tileMarkBase_ = 0;
     }
     tileStrokeBase_ = tileMarkBase_ + 1;
@@ -450,34 +456,46 @@ void TdibLines::startTiles(const TdibPixels& dib, size_t segments) {
 
 // Each segment of the stroke marks with its own number, above those of all earlier strokes; a
 // tile that a second segment reaches takes the next number above the segments', which is also
-// the place of its claims. Every pixel a segment scans lies in a tile it marks, so the shared
-// flags that the scan reads are all this stroke's.
+// the place of its claims. Every pixel a segment scans lies in a tile it marks, so the tiles
+// that the scan finds shared (numbered from sharedBase_ up) are all this stroke's. The rows of
+// one row of tiles are marked together: their ranges of tiles are joined where they meet, so
+// that each tile is visited once for them.
 void TdibLines::markTiles(const Tsegment& g, uint32_t segment) {
     TRect clip;
     Tscan r;
     if (!host_.linePixels().writableRect(clip) || !scanRegion(g, clip, r)) return;
     const uint32_t mark = tileStrokeBase_ + segment;
-    for (int32_t y = r.yFirst; y <= r.yLast; ++y) {
-        int32_t xFirst, xLast;
-        if (!scanRow(g, r, clip, y, xFirst, xLast)) continue;
-        const size_t row = size_t(y >> tileShift) * size_t(tileColumns_);
-        uint32_t* marks = tileMarks_.data() + row;
-        uint8_t* shared = tileShared_.data() + row;
-        if (y + 4 <= r.yLast) {
-            const size_t ahead = row + 2 * size_t(tileColumns_);
-            __builtin_prefetch(tileMarks_.data() + ahead + (xFirst >> tileShift), 1);
-            __builtin_prefetch(tileShared_.data() + ahead + (xFirst >> tileShift), 1);
-        }
-        for (int32_t c = xFirst >> tileShift; c <= xLast >> tileShift; ++c) {
+    auto markRange = [&](uint32_t* marks, int32_t from, int32_t to) {
+        for (int32_t c = from; c <= to; ++c) {
             const uint32_t m = marks[c];
-            if (m < tileStrokeBase_) {
+            if (m < tileStrokeBase_)
                 marks[c] = mark;
-                shared[c] = 0;
-            } else if (m < sharedBase_ && m != mark) {
+            else if (m < sharedBase_ && m != mark)
                 marks[c] = sharedBase_ + uint32_t(sharedTiles_++);
-                shared[c] = 1;
-            }
         }
+    };
+    for (int32_t y = r.yFirst; y <= r.yLast;) {
+        const int32_t tileRow = y >> tileShift;
+        const int32_t yEnd = std::min(r.yLast, tileRow << tileShift | tileMask);
+        uint32_t* marks = tileMarks_.data() + size_t(tileRow) * size_t(tileColumns_);
+        int32_t from = 0, to = -1;  // the tiles waiting to be marked
+        for (; y <= yEnd; ++y) {
+            int32_t xFirst, xLast;
+            if (!scanRow(g, r, clip, y, xFirst, xLast)) continue;
+            const int32_t a = xFirst >> tileShift, b = xLast >> tileShift;
+            if (from <= to && a <= to + 1 && b >= from - 1) {
+                from = std::min(from, a);
+                to = std::max(to, b);
+                continue;
+            }
+            markRange(marks, from, to);
+            from = a;
+            to = b;
+        }
+        // The tiles two rows on are far away in memory: ask for them while these are marked.
+        if (from <= to && tileRow + 2 <= r.yLast >> tileShift)
+            __builtin_prefetch(marks + 2 * size_t(tileColumns_) + from, 1);
+        markRange(marks, from, to);
     }
 }
 
@@ -559,11 +577,16 @@ void TdibLines::rasterSegment(const Tsegment& g) {
             __builtin_prefetch(ahead + xFirst, 1);
             __builtin_prefetch(ahead + xLast, 1);
         }
-        const uint8_t* shared = claimMode_ == Tclaims::sharedTiles
-            ? tileShared_.data() + size_t(y >> tileShift) * size_t(tileColumns_)
+        // The tile marks of the row when pixels are claimed: a tile is shared from sharedBase_ up.
+        const uint32_t* marks = claimMode_ == Tclaims::sharedTiles
+            ? tileMarks_.data() + size_t(y >> tileShift) * size_t(tileColumns_)
             : nullptr;
+        const uint32_t sharedFrom = sharedBase_;
+        auto shared = [&](int32_t x) __attribute__((always_inline)) {
+            return marks && marks[uint32_t(x) >> tileShift] >= sharedFrom;
+        };
         auto scanPixel = [&](int32_t x, double known) __attribute__((always_inline)) {
-            const bool claim = shared && shared[uint32_t(x) >> tileShift];
+            const bool claim = shared(x);
             const double dx = x - x1;
             if (L == 0) {
                 paintPixel(x, y, g, 0, 0, std::hypot(dx, dy), Tzone::dot, claim, known);
@@ -584,20 +607,50 @@ void TdibLines::rasterSegment(const Tsegment& g) {
             const Tzone zone = t < 0 ? Tzone::beyondFirst : t > 1 ? Tzone::beyondLast : Tzone::side;
             paintPixel(x, y, g, d, t, zone == Tzone::side ? m : 0, zone, claim, known);
         };
-        int32_t runFirst, runLast;
-        if (fullCoreRuns && fullCoreRun(g, dy, xFirst, xLast, runFirst, runLast)) {
+        Tbody body;
+        if (fullCoreRuns && bodyOfRow(g, dy, xFirst, xLast, body)) {
+            // On the sides the coverage follows from the distance alone.
+            auto sidePixel = [&](int32_t x) __attribute__((always_inline)) {
+                const double dx = x - x1;
+                const double absD = std::fabs(dx * g.uy - dy * g.ux);
+                uint8_t core = E_ - absD >= 1.5 ? 255 : edgeAlpha15(E_, absD);
+                if (!antiAlias_) core = core >= 128 ? 255 : 0;
+                Tcolor32& pixel = row_[x];
+                if (shared(x)) {
+                    if (!claimPixel(x, y, absD, core != 0, pixel)) return;
+                } else if (core == 0) {
+                    return;
+                }
+                blendAlpha(alphaColours_[core], pixel);
+            };
             const Tcolor32 full = alphaColours_[255];
             int32_t x = xFirst;
-            for (; x < runFirst; ++x) scanPixel(x, -1);
-            for (; x <= runLast; ++x) {
-                Tcolor32& pixel = row_[x];
-                // A claim ranks the pixel by its distance from the centre line.
-                if (shared && shared[uint32_t(x) >> tileShift]) {
-                    const double dx = x - x1;
-                    if (!claimPixel(x, y, std::fabs(dx * g.uy - dy * g.ux), true, pixel)) continue;
+            for (; x < body.sideFirst; ++x) scanPixel(x, -1);
+            for (; x < body.fullFirst; ++x) sidePixel(x);
+            while (x <= body.fullLast) {
+                int32_t end = body.fullLast;
+                if (marks) {
+                    if (shared(x)) {
+                        // A claim ranks the pixel by its distance from the centre line.
+                        end = std::min(end, x | tileMask);
+                        for (; x <= end; ++x) {
+                            Tcolor32& pixel = row_[x];
+                            const double dx = x - x1;
+                            if (claimPixel(x, y, std::fabs(dx * g.uy - dy * g.ux), true, pixel))
+                                blendAlpha(full, pixel);
+                        }
+                        continue;
+                    }
+                    // Up to the next shared tile nothing is claimed.
+                    const uint32_t lastTile = uint32_t(end) >> tileShift;
+                    uint32_t tile = (uint32_t(x) >> tileShift) + 1;
+                    while (tile <= lastTile && marks[tile] < sharedFrom) ++tile;
+                    end = std::min(end, int32_t(tile << tileShift) - 1);
                 }
-                blendAlpha(full, pixel);
+                blendFullRun(row_ + x, end - x + 1);
+                x = end + 1;
             }
+            for (; x <= body.sideLast; ++x) sidePixel(x);
             for (; x <= xLast; ++x) scanPixel(x, -1);
             continue;
         }
@@ -610,9 +663,9 @@ void TdibLines::rasterSegment(const Tsegment& g) {
             for (; x < run.from; ++x) scanPixel(x, -1);
             if (run.value == 0 && passGaps) {
                 // Unclaimed pixels of a gap take no paint.
-                if (shared)
+                if (marks)
                     for (; x <= run.to; ++x)
-                        if (shared[uint32_t(x) >> tileShift]) scanPixel(x, 0);
+                        if (shared(x)) scanPixel(x, 0);
                 x = std::max(x, run.to + 1);
             } else {
                 for (; x <= run.to; ++x) scanPixel(x, run.value);
@@ -637,13 +690,24 @@ inline void TdibLines::blendAlpha(Tcolor32 c, Tcolor32& pixel) {
     haveLastBlend_ = true;
 }
 
-// The pixels of row y, from xFirst to xLast, that are certainly inside the segment's band with
-// full core coverage, on the body's side of both bisectors, and clear of flat caps' soft ends: a
-// translucent plain stroke paints those without working out each one's distances (which would
-// only confirm it). Each bound keeps a margin far above the rounding of the per-pixel sums, so
-// every pixel of the run is one the full rule paints with core 255. False when there is no run.
-bool TdibLines::fullCoreRun(const Tsegment& g, double dy, int32_t xFirst, int32_t xLast, int32_t& runFirst,
-                            int32_t& runLast) const {
+// The full colour over n pixels: through the vector blend, a chunk of the colour row at a time.
+inline void TdibLines::blendFullRun(Tcolor32* pixels, int32_t n) {
+    while (n > 0) {
+        const int32_t k = std::min(n, fullRowLength);
+        blendPixelRow(fullRow_, pixels, k);
+        pixels += k;
+        n -= k;
+    }
+}
+
+// The pixels of row y, from xFirst to xLast, that certainly lie on the segment's sides: along
+// its length, on the body's side of both bisectors and clear of flat caps' soft ends. Their
+// coverage follows from the distance to the centre line alone. Of those, the ones certainly
+// inside the band with full core coverage: a translucent plain stroke paints them without working
+// out each one's distances (which would only confirm it). Each bound keeps a margin far above the
+// rounding of the per-pixel sums, so every pixel is one the full rule paints the same way. False
+// when no pixel lies on the sides; the full run may be empty (fullFirst past fullLast).
+bool TdibLines::bodyOfRow(const Tsegment& g, double dy, int32_t xFirst, int32_t xLast, Tbody& body) const {
     const double x1 = g.p1.x, y = g.p1.y + dy;
     const double scale = 1 + std::fabs(x1) + std::fabs(g.p1.y) + std::fabs(g.p2.x) + std::fabs(g.p2.y) + g.L + E_;
     const double margin = 1e-9 * scale;
@@ -658,11 +722,6 @@ bool TdibLines::fullCoreRun(const Tsegment& g, double dy, int32_t xFirst, int32_
             hi = std::min(hi, at);
         return true;
     };
-    // |d| <= E - 1.5: core 255; d = (x - x1) * uy - dy * ux.
-    const double D = E_ - 1.5;
-    if (!(D > margin)) return false;
-    if (!atLeast(g.uy, D - x1 * g.uy - dy * g.ux, margin) || !atLeast(-g.uy, D + x1 * g.uy + dy * g.ux, margin))
-        return false;
     // along = (x - x1) * ux + dy * uy within [tLo L, tHi L]: the side zone, away from flat caps' fades.
     const double aLo = g.e1.kind == Tend::flatCap ? 0.5 : 0;
     const double aHi = g.e2.kind == Tend::flatCap ? g.L - 0.5 : g.L;
@@ -677,9 +736,22 @@ bool TdibLines::fullCoreRun(const Tsegment& g, double dy, int32_t xFirst, int32_
         if (!(m > 0) || !atLeast(-cy, cx * (y - joint.y) + cy * joint.x, m)) return false;
     }
     if (!(lo <= hi)) return false;
-    runFirst = int32_t(std::ceil(lo));
-    runLast = int32_t(std::floor(hi));
-    return runFirst <= runLast;
+    body.sideFirst = int32_t(std::ceil(lo));
+    body.sideLast = int32_t(std::floor(hi));
+    if (body.sideFirst > body.sideLast) return false;
+    body.fullFirst = body.sideLast + 1;
+    body.fullLast = body.sideLast;
+    // |d| <= E - 1.5: core 255; d = (x - x1) * uy - dy * ux.
+    const double D = E_ - 1.5;
+    if (!(D > margin) || !atLeast(g.uy, D - x1 * g.uy - dy * g.ux, margin) ||
+        !atLeast(-g.uy, D + x1 * g.uy + dy * g.ux, margin) || !(lo <= hi))
+        return true;
+    const int32_t first = int32_t(std::ceil(lo)), last = int32_t(std::floor(hi));
+    if (first <= last) {
+        body.fullFirst = first;
+        body.fullLast = last;
+    }
+    return true;
 }
 
 // The coverage routine, the plain one (a soft band of half width E) without a call.

@@ -209,9 +209,14 @@ private:
     bool scanRow(const Tsegment& seg, const Tscan& r, const TRect& clip, int32_t y, int32_t& xFirst,
                  int32_t& xLast) const;
     void rasterSegment(const Tsegment& seg);
-    bool fullCoreRun(const Tsegment& seg, double dy, int32_t xFirst, int32_t xLast, int32_t& runFirst,
-                     int32_t& runLast) const;
+    // The pixels of a row on the sides of a segment, and among them those of full coverage.
+    struct Tbody {
+        int32_t sideFirst, sideLast;
+        int32_t fullFirst, fullLast;  // within the sides
+    };
+    bool bodyOfRow(const Tsegment& seg, double dy, int32_t xFirst, int32_t xLast, Tbody& body) const;
     void blendAlpha(Tcolor32 c, Tcolor32& pixel);
+    void blendFullRun(Tcolor32* pixels, int32_t n);
     void startTiles(const TdibPixels& dib, size_t segments);
     void markTiles(const Tsegment& seg, uint32_t segment);
     bool cutToClip(Tsegment& seg) const;
@@ -289,9 +294,8 @@ private:
     static constexpr int32_t tileShift = 1;  // tiles of 2 x 2 pixels
     static constexpr int32_t tileMask = (1 << tileShift) - 1;
     // Per tile: the number of the first segment of the stroke that marked it, or of its claims
-    // once another segment did; and whether that happened.
+    // once another segment did (from sharedBase_ up).
     std::vector<uint32_t> tileMarks_;
-    std::vector<uint8_t> tileShared_;
     int32_t tileColumns_ = 0, tileRows_ = 0;
     uint32_t tileMarkBase_ = 0;  // the last number given out
     uint32_t tileStrokeBase_ = 1;  // the number of this stroke's first segment
@@ -322,6 +326,9 @@ private:
     Tcolor32 alphaColours_[256] = {};
     Tcolor32 lastSource_ = 0, lastPixel_ = 0, lastBlend_ = 0;
     bool haveLastBlend_ = false;
+    // The colour at full coverage, repeated: the source row of the vector blend over full runs.
+    static constexpr int32_t fullRowLength = 64;
+    Tcolor32 fullRow_[fullRowLength] = {};
     // lighting constants of the lit bevel
     double light_[3] = {0, 0, 1}, half_[3] = {0, 0, 1};
     double D0_ = 1, S0_ = 0;
