@@ -323,7 +323,6 @@ void TdibLines::setupStroke() {
     setupWidths(nullptr);
     roundEnds_ = pen.cap == pcRound || (pen.cap == pcFlat && W_ < 1.6 && !pen.edge.present);
     selectPainter();
-    if (painter_ == Tpainter::colorAlpha) std::fill(fullRow_, fullRow_ + fullRowLength, alphaColours_[255]);
     // The blend routines may have been bound anew since the last stroke.
     haveLastBlend_ = false;
     plainCoverage_ = !pen.edge.present && !(pen.profileKind >= ppFade && pen.profileKind <= ppCapPen);
@@ -647,7 +646,7 @@ void TdibLines::rasterSegment(const Tsegment& g) {
                     while (tile <= lastTile && marks[tile] < sharedFrom) ++tile;
                     end = std::min(end, int32_t(tile << tileShift) - 1);
                 }
-                blendFullRun(row_ + x, end - x + 1);
+                blendColourRow(full, row_ + x, end - x + 1);
                 x = end + 1;
             }
             for (; x <= body.sideLast; ++x) sidePixel(x);
@@ -688,16 +687,6 @@ inline void TdibLines::blendAlpha(Tcolor32 c, Tcolor32& pixel) {
     blendPixel(c, pixel);
     lastBlend_ = pixel;
     haveLastBlend_ = true;
-}
-
-// The full colour over n pixels: through the vector blend, a chunk of the colour row at a time.
-inline void TdibLines::blendFullRun(Tcolor32* pixels, int32_t n) {
-    while (n > 0) {
-        const int32_t k = std::min(n, fullRowLength);
-        blendPixelRow(fullRow_, pixels, k);
-        pixels += k;
-        n -= k;
-    }
 }
 
 // The pixels of row y, from xFirst to xLast, that certainly lie on the segment's sides: along

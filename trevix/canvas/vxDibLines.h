@@ -216,7 +216,6 @@ private:
     };
     bool bodyOfRow(const Tsegment& seg, double dy, int32_t xFirst, int32_t xLast, Tbody& body) const;
     void blendAlpha(Tcolor32 c, Tcolor32& pixel);
-    void blendFullRun(Tcolor32* pixels, int32_t n);
     void startTiles(const TdibPixels& dib, size_t segments);
     void markTiles(const Tsegment& seg, uint32_t segment);
     bool cutToClip(Tsegment& seg) const;
@@ -326,9 +325,6 @@ private:
     Tcolor32 alphaColours_[256] = {};
     Tcolor32 lastSource_ = 0, lastPixel_ = 0, lastBlend_ = 0;
     bool haveLastBlend_ = false;
-    // The colour at full coverage, repeated: the source row of the vector blend over full runs.
-    static constexpr int32_t fullRowLength = 64;
-    Tcolor32 fullRow_[fullRowLength] = {};
     // lighting constants of the lit bevel
     double light_[3] = {0, 0, 1}, half_[3] = {0, 0, 1};
     double D0_ = 1, S0_ = 0;

@@ -416,6 +416,45 @@ void blendPixelRowMasked(const Tcolor32* s, Tcolor32* d, const int32_t* m, int32
     for (; i < n; ++i) blendPixelScaled(s[i], d[i], m[i]);
 }
 
+void blendColourRow(Tcolor32 f, Tcolor32* d, int32_t n) {
+    const uint32_t fa = f >> 24;
+    if (fa == 0 || n <= 0) return;
+    if (fa == 255) {
+        std::fill(d, d + n, f);
+        return;
+    }
+    int32_t i = 0;
+#ifdef TREVIX_BLEND_X86
+    if (blendPixel == sse2BlendPixel) {
+        // lerpPixel's words with the colour and its weight widened once.
+        const __m128i z = _mm_setzero_si128();
+        const __m128i fw = _mm_unpacklo_epi8(_mm_set1_epi32(int(f)), z);
+        const __m128i w = _mm_set1_epi16(int16_t(fa));
+        const __m128i bias = _mm_set1_epi16(128);
+        auto lerp = [&](__m128i b) {
+            const __m128i t = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(fw, b), w), _mm_slli_epi16(b, 8));
+            return _mm_srli_epi16(_mm_add_epi16(t, bias), 8);
+        };
+        for (; i + 4 <= n; i += 4) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                             _mm_packus_epi16(lerp(_mm_unpacklo_epi8(b, z)), lerp(_mm_unpackhi_epi8(b, z))));
+        }
+        if (i + 2 <= n) {
+            const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lerp(_mm_unpacklo_epi8(b, z)), z));
+            i += 2;
+        }
+        if (i < n) {
+            const __m128i b = _mm_cvtsi32_si128(int(d[i]));
+            d[i] = Tcolor32(_mm_cvtsi128_si32(_mm_packus_epi16(lerp(_mm_unpacklo_epi8(b, z)), z)));
+            ++i;
+        }
+    }
+#endif
+    for (; i < n; ++i) blendPixel(f, d[i]);
+}
+
 void blendCoverageRow(Tcolor32* dst, const uint8_t* coverage, int32_t n, Tcolor32 argb) {
     const uint32_t alpha = argb >> 24, colour = argb & 0xFFFFFF;
     int32_t i = 0;

@@ -48,6 +48,10 @@ void mixColors4Row(const Tcolor32* c1, const Tcolor32* c2, const Tcolor32* c3, c
 // bits as the bound routine gives, four pixels a step under the vector families.
 void blendPixelRowMasked(const Tcolor32* s, Tcolor32* d, const int32_t* m, int32_t n);
 
+// blendPixel(f, d[i]) for i = 0 .. n - 1: one colour over a row, the same bits as the bound
+// routine gives, four pixels a step under the vector families.
+void blendColourRow(Tcolor32 f, Tcolor32* d, int32_t n);
+
 // blendOver for a destination that is not opaque: the output alpha and channels in 0 .. 255 * 255
 // fixed point.
 Tcolor32 blendOverTranslucent(Tcolor32 src, Tcolor32 dst);

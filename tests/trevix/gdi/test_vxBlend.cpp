@@ -165,6 +165,14 @@ TEST(Blend, FormsMatchTheirArithmeticToTheBit) {
             blendPixelRowMasked(src.data(), got.data(), mask.data(), n);
             ASSERT_EQ(got, expect) << "masked row of " << n;
 
+            // One colour over the row, the one past its end untouched.
+            const Tcolor32 one = src[0];
+            expect = dst;
+            for (int32_t i = 0; i < n; ++i) blendPixel(one, expect[size_t(i)]);
+            got = dst;
+            blendColourRow(one, got.data(), n);
+            ASSERT_EQ(got, expect) << "one colour " << std::hex << one << " over a row of " << std::dec << n;
+
             std::vector<Tcolor32> c2(src.rbegin(), src.rend()), c3(dst), c4(size_t(n) + 1);
             for (auto& c : c4) c = colour();
             for (int32_t i = 0; i < n; ++i)
