@@ -580,6 +580,11 @@ void TdibLines::rasterSegment(const Tsegment& g) {
         const uint32_t* marks = claimMode_ == Tclaims::sharedTiles
             ? tileMarks_.data() + size_t(y >> tileShift) * size_t(tileColumns_)
             : nullptr;
+        if (marks && (y & tileMask) == 0 && y + 2 * tileMask + 2 <= r.yLast) {
+            const uint32_t* ahead = marks + 2 * size_t(tileColumns_);
+            __builtin_prefetch(ahead + (xFirst >> tileShift));
+            __builtin_prefetch(ahead + (xLast >> tileShift));
+        }
         const uint32_t sharedFrom = sharedBase_;
         auto shared = [&](int32_t x) __attribute__((always_inline)) {
             return marks && marks[uint32_t(x) >> tileShift] >= sharedFrom;
