@@ -190,6 +190,39 @@ TEST(DibStrokes, CrossingsOfDistantSegmentsArePaintedOnce) {
     }
 }
 
+// A translucent plain stroke paints the middle and the sides of its rows in runs; outline records
+// of the pen's own width (no skew) take every pixel through the full rule instead. The two agree
+// to the bit: over a striped background, with the line crossing itself, at its flat ends, at
+// round and miter joints, leaving the canvas and against a clip.
+TEST(DibStrokes, TranslucentRunsMatchTheFullRule) {
+    struct Tcase {
+        double width;
+        Tcolor32 colour;
+        uint8_t join;
+        bool closed, clipped;
+    };
+    const Tcase cases[] = {{3.3, 0x80204060, 0, false, false},
+                           {9.7, 0x40FF0000, 1, true, false},
+                           {20, 0x80204060, 0, false, true},
+                           {20, 0xF0123456, 1, false, false},
+                           {33, 0x03ABCDEF, 0, true, true}};
+    const TcoPointArray line = {{20, 18}, {100, 80}, {30, 95}, {60, -25}, {118, 40}, {8, 60}, {70, 62}, {71, 30}};
+    for (const Tcase& c : cases) {
+        TlinesHost runs(130, 100, 0), full(130, 100, 0);
+        for (TlinesHost* host : {&runs, &full}) {
+            for (size_t i = 0; i < host->picture.pixels.size(); ++i)
+                host->picture.pixels[i] = (i / 7) % 3 == 0 ? 0xFF102030 : 0xFFF0F0F0;
+            if (c.clipped) host->dib.clipRect = TRect{11, 7, 117, 88};
+            TdibLines lines(*host);
+            lines.pen = solidPen(c.colour, c.width, 0, c.join);
+            TsegmentOutlines records;
+            if (host == &full) records.assign(line.size(), TsegmentOutline{c.width, 0, c.width, {}});
+            lines.strokePolyline(line, records, c.closed);
+        }
+        ASSERT_EQ(runs.picture.pixels, full.picture.pixels) << c.width << " " << std::hex << c.colour;
+    }
+}
+
 // A miter that exceeds the limit becomes a round joint.
 TEST(DibStrokes, MiterBeyondTheLimitIsRound) {
     const TcoPointArray sharp = {{10, 60}, {40, 10}, {50, 60}};
