@@ -1,6 +1,7 @@
 // T2obj: handing the keyboard focus on. The arrow keys move the focus to a neighbour: a sticky
 // neighbour on that side first, else the nearest object of the doc in that direction, measured
-// between box corners.
+// between box corners. Also the focus taken back from the doc's view state, the walk to the next
+// hint, and the press on the link handle band.
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxCSystem.h"
@@ -11,16 +12,21 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxObjFocusKeys.h"
 #include "trevix/model/vxObjParts.h"
+#include "trevix/model/vxWindowControls.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace trevix {
 
 namespace {
 
 constexpr int16_t modeGroupOpen = 230;
+constexpr uint8_t markHoverFrame = 42;
+constexpr int32_t kindToGroup = 222;
 constexpr int32_t hitHandleBand = 520;
 constexpr uint32_t flagIndicators = 0x1;
 constexpr uint32_t flagLinkHandles = 0x4;
@@ -37,6 +43,12 @@ T2obj* stickyOnSide(const T2obj& obj, const TadConns* list, int32_t side) {
             if (T2obj* o = obj.objByLid(c->target)) found = o;
     }
     return found;
+}
+
+// The doc's view takes no interaction at the moment.
+bool viewHeld(T2obj& obj) {
+    const Tfocus* doc = obj.u_nextCFoc();
+    return doc && doc->held;
 }
 
 }  // namespace
@@ -157,6 +169,58 @@ bool T2obj::hitHandleArea(TSL& sl) {
     }
     if (hit) sl.hitCode = hitHandleBand;
     return hit;
+}
+
+TwindowControls* windowControlsOf(const Tdim& obj) { return dynamic_cast<TwindowControls*>(obj.focView()); }
+
+bool restoreViewState(T2obj& obj, TSL& signal, const TvxViewCfg& record) {
+    (void)record;  // texts keep no link runs to mark again: the focus alone comes back
+    obj.takeFocus(signal);
+    if (T2obj* g = obj.group(); g && !g->readOnly()) g->takeFocus(signal);
+    return true;
+}
+
+T2obj* findHintInDirection(T2obj& from, int32_t direction, std::u16string& hint) {
+    hint.clear();
+    std::vector<T2obj*> visited{&from};
+    for (T2obj* at = &from;;) {
+        T2obj* next = at->focusNeighbour(direction);
+        if (!next || std::find(visited.begin(), visited.end(), next) != visited.end()) return nullptr;
+        visited.push_back(next);
+        hint = next->hintText();
+        if (!hint.empty()) return next;
+        at = next;
+    }
+}
+
+void showInfoLabel(const T2obj& obj, Tcolor32 color, const std::u16string& text) {
+    if (TwindowControls* c = windowControlsOf(obj)) c->showInfoLabel(color, text);
+}
+
+void passToGroup(T2obj& obj) {
+    T2obj* g = obj.group();
+    if (!g || !obj.signal) return;
+    TSL& sl = *obj.signal;
+    obj.toIdle();
+    sl.kind = kindToGroup;
+    sl.setTarget(g);
+    g->u_actOnSignal(sl);
+}
+
+void enterLinkHover(T2obj& obj) {
+    obj.resetMarks();
+    obj.setMark(markHoverFrame, true);
+    obj.setMode(modeLinkHover);
+}
+
+void onLinkHoverSignal(T2obj& obj) {
+    if (!obj.signal || viewHeld(obj)) return;
+    TSL& s = *obj.signal;
+    if (s.pointerAction == TSL::paMove && s.anyButtonDown()) return obj.pressStep();
+    if (!s.isButtonUp()) return;
+    const bool onBand = s.hitCode == hitHandleBand;
+    obj.backToIdleDisplay();
+    if (onBand) obj.newLinkedDoc();
 }
 
 }  // namespace trevix

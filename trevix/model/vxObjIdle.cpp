@@ -10,6 +10,7 @@
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxWindowControls.h"
 #include "trevix/model/vxHolders.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
@@ -155,7 +156,7 @@ bool T2obj::acceptsHit() {
 
 void T2obj::showNoteState() {
     note_show();
-    // The view's "Tick" button shows the tick part; the views read it from the object.
+    if (TwindowControls* c = windowControlsOf(*this)) c->showTickButton(tick != nullptr);
 }
 
 void T2obj::takeFocus(TSL& sl) {

@@ -11,6 +11,7 @@
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxWindowControls.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxObjId.h"
 #include "trevix/model/vxObjNote.h"
@@ -123,9 +124,13 @@ void T2obj::changeTick() {
     const bool wanted = signal->flagParam != 0;
     if (wanted == (tick != nullptr)) return;
     markDocChanged("Change Tick");
-    if (wanted) return setTick(tickColor);
-    removeTick();
-    if (mode == modeTickSelected) showNoteState();
+    if (wanted) {
+        setTick(tickColor);
+    } else {
+        removeTick();
+        if (mode == modeTickSelected) showNoteState();
+    }
+    if (TwindowControls* c = windowControlsOf(*this)) c->showTickButton(tick != nullptr);
 }
 
 // ---- queries --------------------------------------------------------------------------------------

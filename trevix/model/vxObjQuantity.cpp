@@ -11,6 +11,7 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjParts.h"
+#include "trevix/model/vxWindowControls.h"
 #include "trevix/model/vxWindowSlots.h"
 
 namespace trevix {
@@ -43,6 +44,11 @@ void markDocChangedNoStep(T2obj& obj) {
     if (Tfocus* doc = obj.u_nextCFoc()) doc->markChanged();
 }
 
+// The window's font controls show the quantity's font.
+void showQFontInPanel(const T2obj& obj) {
+    if (TwindowControls* c = windowControlsOf(obj); c && obj.quantity) c->showTextFont(*obj.quantity);
+}
+
 TlinkPart* linkOf(const T2obj& obj) { return dynamic_cast<TlinkPart*>(obj.linkPart.get()); }
 
 // The windows learn that the link of the object changed.
@@ -50,6 +56,16 @@ void broadcastLink(const T2obj& obj) {
     TlinkPart* l = linkOf(obj);
     TvxWindows* windows = TvxWindows::current();
     if (l && windows) windows->broadcastLinkChange(l->targetDocId(), &obj);
+}
+
+// A font signal on the selected quantity: the doc changes without a history step.
+void applyQFontSignal(T2obj& obj, TSL& s) {
+    if (obj.readOnly() || !obj.quantity) return;
+    markDocChangedNoStep(obj);
+    obj.applyFontSignal();
+    if (s.kind == 0 || s.kind == 31 || s.kind == kindDefaultFont) broadcastLink(obj);
+    showQFontInPanel(obj);
+    setLayersChanged(obj);
 }
 
 }  // namespace
@@ -66,6 +82,7 @@ void T2obj::qPressStep() { pressStep(); }
 void T2obj::selectQ() {
     resetMarks();
     setMark(markQSelected, true);
+    showQFontInPanel(*this);
     showNoteState();
     setMode(modeQSelected);
 }
@@ -204,24 +221,26 @@ void T2obj::onModes94to107() {
         if (s.pointerAction == TSL::paRightDown) return qContextMenu();
     }
     if (s.kind == kindBackground) return setQBackground();
+    if (isFontKind(s)) return applyQFontSignal(*this, s);
     // F5 gives the whole text the default font back.
     if (s.keyCode == keyF5 && s.isKeyUp()) {
         const TvxFont* standard = vx ? vx->defaultFont() : nullptr;
         if (!standard) return;
+        if (TwindowControls* c = windowControlsOf(*this)) c->setPanelFont(*standard);
         s.font = standard->clone();
         s.kind = kindDefaultFont;
-    }
-    if (isFontKind(s)) {
-        if (readOnly() || !quantity) return;
-        markDocChangedNoStep(*this);
-        applyFontSignal();
-        if (s.kind == 0 || s.kind == 31 || s.kind == kindDefaultFont) broadcastLink(*this);
-        setLayersChanged(*this);
-        return;
+        return applyQFontSignal(*this, s);
     }
     if (s.kind == kindSymbol) return qCharToSignalSymbol();
     if (s.keyCode == keyDelete && s.isKeyDown()) return deleteCmd();
     if (s.isSpace() && s.isKeyUp()) return editQText();
+    // "+" and "-" step the font size as the view's size steps go.
+    if (s.isPlusMinusChar() && s.isKeyDown()) {
+        if (readOnly()) return;
+        TwindowControls* c = windowControlsOf(*this);
+        if (c && c->stepFontSize(s, s.char1 == u'+') && s.isFontChange()) applyQFontSignal(*this, s);
+        return;
+    }
     onHover();
 }
 

@@ -7,6 +7,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxObjFocusKeys.h"
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxItemUi.h"
@@ -33,6 +34,7 @@ constexpr int32_t hotKnob = 119;
 constexpr int32_t hotImage = 120;
 constexpr int32_t hotBody = 124;
 constexpr int32_t hotSizeHandle = 145;
+constexpr int32_t hotLinkBand = 520;
 constexpr uint8_t markSizeHandle = 10;
 constexpr uint8_t markImageOutline = 34;
 constexpr uint8_t markPlaceholder = 35;
@@ -101,6 +103,7 @@ void Tbitem::u_actOnSignal(TSL& s) {
             editImage(code);
             return;
         }
+        case modeLinkHover: return onLinkHoverSignal(*this);  // pressed on the link handle band
         case modeEditingQ:
         case 105:
         case 106:
@@ -251,6 +254,9 @@ void Tbitem::onHover() {
             case hotText:
                 if (right) openItemPopup(s.hitCode);
                 return;
+            case hotLinkBand:
+                if (left) return enterLinkHover(*this);
+                break;
             default: break;
         }
     }

@@ -1,8 +1,11 @@
 #include "trevix/model/modelTestSupport.h"
 
+#include "trevix/model/docStandIns.h"
+
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vxFrameBasic.h"
+#include "trevix/model/vxWindowControls.h"
 #include "trevix/quantities/vxQTypes.h"
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/quantities/vxValueNumber.h"
@@ -331,6 +334,83 @@ TEST_F(Tquantity, FontSignalsOfTheSelectedQuantityReachTheWholeText) {
             if (const Tcatt* run = l->runs.run(r)) EXPECT_DOUBLE_EQ(run->getSize(), 16 * pt);
     }
     EXPECT_EQ(item->mode, 106);
+}
+
+// A view whose font controls step the size to a set value (none when 0); it records what the
+// controls show.
+class TfontControlsView : public TtestView, public TwindowControls {
+public:
+    TfontControlsView() : TtestView(nullptr) {}
+    const TtextPart* shownText = nullptr;
+    std::vector<bool> tickButton;
+    std::vector<bool> steps;
+    double stepTo = 0;
+    void setPanelFont(const TvxFont&) override {}
+    void showTextFont(const TtextPart& t) override { shownText = &t; }
+    void showTickButton(bool down) override { tickButton.push_back(down); }
+    bool stepFontSize(TSL& s, bool up) override {
+        steps.push_back(up);
+        if (stepTo <= 0) return false;
+        s.setFontSize(stepTo, 0);
+        return true;
+    }
+    void showInfoLabel(Tcolor32, const std::u16string&) override {}
+};
+
+class TviewedDoc : public Tfocus {
+public:
+    mutable TfontControlsView view;
+    TdocView* docView(bool) const override { return &view; }
+};
+
+// Every run of the text has the size.
+void expectAllRunsOf(const TvxQ& q, double size) {
+    for (int32_t i = 0; i < q.richText->lineCount(); ++i) {
+        const TQLine* l = q.richText->line(i);
+        for (int32_t r = 0; r < l->runs.count(); ++r)
+            if (const Tcatt* run = l->runs.run(r)) EXPECT_DOUBLE_EQ(run->getSize(), size);
+    }
+}
+
+// Selecting the quantity shows its font and the tick state in the window; "+" and "-" step the
+// size of the whole text as the controls' steps go, and nothing when there is no further step,
+// with a modifier, or in a read-only doc.
+TEST_F(Tquantity, SelectingShowsTheFontAndPlusMinusStepTheSize) {
+    TviewedDoc doc;
+    Tbitem* item = Tbitem::createWithText("ab").release();
+    doc.addObject(item);
+    auto* q = dynamic_cast<TvxQ*>(item->quantity.get());
+    ASSERT_NE(q, nullptr);
+    q->richText->appendLineChars(u"second", font(20).get());
+    TSL sl(nullptr);
+    item->signal = &sl;
+    item->selectQ();
+    EXPECT_EQ(doc.view.shownText, q);
+    EXPECT_EQ(doc.view.tickButton, std::vector<bool>{false});
+
+    auto press = [&](char16_t c, int32_t shift) {
+        sl.reset();
+        sl.char1 = c;
+        sl.keyEvent = 1;
+        sl.shiftState = shift;
+        item->onModes94to107();
+    };
+    doc.view.stepTo = 18;
+    press(u'+', 0);
+    expectAllRunsOf(*q, 18 * pt);
+    EXPECT_EQ(doc.changed, 1);
+    doc.view.stepTo = 0;
+    press(u'-', 0);
+    expectAllRunsOf(*q, 18 * pt);
+    EXPECT_EQ(doc.view.steps, (std::vector<bool>{true, false}));
+    doc.view.stepTo = 12;
+    doc.checkedOut = 1;
+    press(u'+', 0);
+    EXPECT_EQ(item->mode, 106);
+    doc.checkedOut = 0;
+    press(u'+', TSL::ssCtrl);
+    EXPECT_EQ(doc.view.steps.size(), 2u);
+    expectAllRunsOf(*q, 18 * pt);
 }
 
 using TtextDoc = TmodelHome;

@@ -1,0 +1,36 @@
+// What an object does with the focus besides the arrow keys: taking it back from the doc's view
+// state, the walk to the next object with a hint, the info label, passing a signal to its group,
+// and the press on its link handle band (mode 521).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "trevix/foundation/vxTypes.h"
+
+namespace trevix {
+
+class T2obj;
+class TSL;
+class TvxViewCfg;
+
+inline constexpr int16_t modeLinkHover = 521;
+
+// The object takes the signal and the focus again; in a group of an editable doc the group takes
+// them. Always true.
+bool restoreViewState(T2obj& obj, TSL& signal, const TvxViewCfg& record);
+// Walks from the object through its neighbours in the direction (0 left, 1 right, 2 up, 3 down)
+// until a neighbour repeats or none is left; the first one whose hint is not empty, with that
+// hint. Nil and an empty hint when there is none.
+T2obj* findHintInDirection(T2obj& from, int32_t direction, std::u16string& hint);
+// A coloured message in the info label of the view that shows the object.
+void showInfoLabel(const T2obj& obj, Tcolor32 color, const std::u16string& text);
+// The object goes idle and its group handles the signal as kind 222.
+void passToGroup(T2obj& obj);
+// Pressed on the link handle band: the hover frame and mode 521.
+void enterLinkHover(T2obj& obj);
+// Mode 521: a held drag moves the object; a release on the band opens the linked doc, any release
+// goes back to the idle display. Nothing while the doc takes no interaction.
+void onLinkHoverSignal(T2obj& obj);
+
+}  // namespace trevix
