@@ -10,7 +10,6 @@
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
-#include "trevix/model/vxWindowControls.h"
 #include "trevix/model/vxHolders.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
@@ -18,6 +17,7 @@
 #include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/model/vxVac.h"
+#include "trevix/model/vxWindowControls.h"
 
 namespace trevix {
 

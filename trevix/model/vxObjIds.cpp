@@ -11,12 +11,12 @@
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
-#include "trevix/model/vxWindowControls.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxObjId.h"
 #include "trevix/model/vxObjNote.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxObjUi.h"
+#include "trevix/model/vxWindowControls.h"
 
 namespace trevix {
 
