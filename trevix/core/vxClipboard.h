@@ -199,6 +199,9 @@ public:
     int32_t folderId = noFolder;
     double copiedX = 0;
     double copiedY = 0;
+    // Kind 23: a list marker's colour and its colour mode (1 it follows the background).
+    Tcolor32 markerColor = 0;
+    uint8_t markerColorMode = 0;
     uint32_t chosenFormat = 0;
     uint8_t imagePastePref = 0;  // 0 Default, 1 Temp.Link, 2 Pixel, 3 Emf
     std::string lockedData;

@@ -2,12 +2,14 @@
 
 #include "trevix/figures/vxObjSym.h"
 #include "trevix/figures/vxObjTick.h"
+#include "trevix/figures/vxPosMarker.h"
 
 namespace trevix {
 
 void installFigures() {
     registerPartMaker(TpartKind::symbol, [](TObject* holder, int32_t) { return std::make_unique<TobjSym>(holder); });
     registerPartMaker(TpartKind::tick, [](TObject* holder, int32_t) { return std::make_unique<TobjTick>(holder); });
+    registerPartMaker(TpartKind::marker, [](TObject* holder, int32_t) { return std::make_unique<TposMarker>(holder); });
 }
 
 namespace {

@@ -416,8 +416,9 @@ int32_t T2obj::scriptItemLid() const { return -1; }
 void T2obj::initOwn() {
     effect.reset();
     quantity.reset();
-    markerFlag = false;
+    markerFlag = defaultMarkerFlag();
     marker.reset();
+    initKindOwn();
     tick.reset();
     symbol.reset();
 }
@@ -452,6 +453,7 @@ void T2obj::copyOwn(T2obj& other) {
     copyQ(other);
     other.markerFlag = markerFlag;
     other.marker = clonePartOrNil(marker.get(), &other);
+    copyKindOwn(other);
     other.tick = clonePartOrNil(tick.get(), &other);
     other.symbol = clonePartOrNil(symbol.get(), &other);
 }

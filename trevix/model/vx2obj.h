@@ -37,6 +37,7 @@ class TobjPart;
 class TtextPart;
 class TboxPart;
 class TcellBase;
+class TmarkerPart;
 class TcDoc;
 class TwConns;
 class TwConn;
@@ -462,6 +463,47 @@ public:
     TbgzEffect* glowEffect() const;
     // 0 without a marker; else its width after it is measured again.
     double calcMarkerWidth();
+
+    // ---- list-marker numbering (vxObjMarkers.cpp)
+    // The value the place-independent flag starts with: set, so the object shows no marker of
+    // its holder's list.
+    virtual bool defaultMarkerFlag() const;
+    virtual bool canHaveMarker() const;
+    // The colour an automatic marker contrasts with; 0 none.
+    virtual Tcolor32 markerAutoColor();
+    // Holders renumber the markers of their members.
+    virtual void renumberMarkers();
+    // Run at the end of the marker's init and copy.
+    virtual void initKindOwn();
+    virtual void copyKindOwn(T2obj& other);
+    // The marker style that the holder gives its members: the tree's list mode, the doc's
+    // marker mode for a free object; 2 (own markers only) otherwise.
+    virtual uint8_t markerStyleOf();
+    // The list marker when there is one.
+    TmarkerPart* listMarker() const;
+    bool markerAllowed() const { return !markerFlag && canHaveMarker(); }
+    uint8_t markerStyleHere() { return markerAllowed() ? markerStyleOf() : 0; }
+    bool wantsMarker(uint8_t style) const;
+    // The marker follows the holder's style, its number, text and size; it goes where no
+    // marker is wanted.
+    void updateMarker();
+    // The position among the tree parent's numbered sub-items, else the marker's own number.
+    int32_t markerNumber();
+    // The holder (or the doc) renumbers after the marker changed.
+    void markerChanged();
+    void setMarkerFlag(bool value);
+    void setMarkerStyle(uint8_t style);
+    void setMarkerNumber(int32_t n);
+    void setMarkerColor(uint8_t automatic, Tcolor32 color);
+    // Brings the markers of the objects up to date, and those of their sub-items.
+    void renumberList(const std::vector<T2obj*>& objects);
+    // Modes 421 and 422 (marker pressed and selected).
+    void onModes421to422();
+    // The list-marker dialog in a history step.
+    void listMarkerDialog();
+    // Pastes the list-marker colour of the object clipboard onto the marker; false when the
+    // clipboard holds none.
+    bool pasteMarkerColor();
 
     // The view-state part (not stored).
     virtual void initViewState();

@@ -12,6 +12,7 @@
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/geometry/vxLcsOps.h"
 #include "trevix/model/vx2obj.h"
+#include "trevix/model/vxMarkerPart.h"
 #include "trevix/model/vxObjNote.h"
 #include "trevix/model/vxObjParts.h"
 
@@ -108,7 +109,7 @@ TboxPart* T2obj::tickPart() const { return dynamic_cast<TboxPart*>(tick.get()); 
 
 bool T2obj::markerIsPicture() const {
     const TboxPart* m = markerPart();
-    return m && m->markerKind() == 4;
+    return m && TmarkerPart::isPictureKind(m->markerKind());
 }
 
 bool T2obj::markerTextOnly() const { return markerPart() && !markerIsPicture(); }

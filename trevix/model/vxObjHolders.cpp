@@ -343,6 +343,7 @@ void T2obj::enterTree(T2obj* tree, int32_t index) {
     if (qVisible()) quantity->invalidateText(false);
     if (tree->qVisible()) tree->quantity->invalidateText(false);
     tree->relayoutParts();
+    tree->renumberMarkers();
     // A tree whose dependants hold a panel or a connected object may not stay collapsed.
     if (TosTree* t = asTree(tree); t && !t->expanded) {
         std::unique_ptr<Tobjs> deps = t->collectDependants();
@@ -410,6 +411,7 @@ void T2obj::leaveTree() {
     if (TosTree* t = asTree(parent)) t->removeSub(*this);
     treeParentLid = -1;
     if (parent) {
+        parent->renumberMarkers();
         if (parent->qVisible()) parent->quantity->invalidateText(false);
         parent->relayoutParts();
         parent->changed();

@@ -442,7 +442,19 @@ void TosTree::setGapBelowSubs(double mm) {
 void TosTree::setSubListMode(uint8_t mode) {
     if (mode == 2) return;
     subListMode = mode;
+    renumberMarkers();
     changed();
+}
+
+void TosTree::renumberMarkers() {
+    // A damaged doc may hold a cycle of sub-items: the walk does not enter an object twice.
+    if (walking) return;
+    walking = true;
+    std::vector<T2obj*> list;
+    for (int32_t i = 0; i < subCount(); ++i)
+        if (T2obj* s = sub(i); s && (s->markerAllowed() || s->canHaveMarker())) list.push_back(s);
+    renumberList(list);
+    walking = false;
 }
 
 TcoRect TosTree::innerRect() {

@@ -106,6 +106,8 @@ public:
     void writeOwn(TvxFile& f) override;
     void copyOwn(T2obj& other) override;
     void readMarkerByte(TvxFile& f) override;
+    // The sub-items that may carry a list marker are renumbered as a list.
+    void renumberMarkers() override;
     void writeMarkerByte(TvxFile& f) override;
 
     // The fill that a frame shape of the object uses when it takes its colour from the object:

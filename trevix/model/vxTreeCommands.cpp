@@ -5,6 +5,7 @@
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxObjUi.h"
@@ -73,6 +74,21 @@ void TosTree::doCommonCmd() {
             if (!removeSelectedSubs(false)) enterSelectionMode();
             return;
         case 643: return addColumnsCmd();
+        case 410:
+            pasteMarkerColor();
+            showNoteState();
+            clearStatusId(statusCut);
+            return;
+        case 655: {
+            if (readOnly()) return;
+            bool pasted = false;
+            for (T2obj* sub : selectedSubs())
+                if (sub->listMarker()) pasted = sub->pasteMarkerColor() || pasted;
+            if (pasted)
+                if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
+            if (TCSystem* cs = foc(); cs && cs->layers) cs->layers->changed = 1;
+            return;
+        }
         case 548: return newSub(false, "New Sub-Panel", [&](int32_t i) { return newSubPanel(i, true); });
         case 549:
             return newSub(true, withArg("Insert %s", "New Panel"), [&](int32_t i) { return newSubPanel(i, true); });
@@ -178,7 +194,9 @@ void TosTree::handleIdleSignal() {
         return actor->doCommonCmd();
     }
     if (key == 86 && s.isKeyUp()) {
-        s.subKind = 129;
+        // A format on the clipboard goes onto the object itself.
+        const uint8_t content = vx && vx->clipboard ? vx->clipboard->content() : 0;
+        s.subKind = content >= 21 && content <= 24 ? 410 : 129;
         return actor->doCommonCmd();
     }
     if (key == 413 && s.isKeyDown()) return actor->newSiblingItemCmd(true);
@@ -186,8 +204,7 @@ void TosTree::handleIdleSignal() {
         if (actor != this) return actor->handleIdleSignal();
         if (!readOnly()) {
             enterMode174();
-            if (objectUi().listMarkerDialog) objectUi().listMarkerDialog(*this);
-            if (TCSystem* cs = foc(); cs && cs->layers) cs->layers->changed = 1;
+            listMarkerDialog();
         }
         return showNoteState();
     }

@@ -57,6 +57,13 @@ Tbitem::Tbitem() {
     event = std::make_unique<TbitemEvent>();
     Tbitem::initKindData();
     initTextPart();
+    markerFlag = Tbitem::defaultMarkerFlag();
+}
+
+Tcolor32 Tbitem::markerAutoColor() {
+    if (textFace && textFace->fill && !textFace->fill->isInvisible()) return textFace->fill->color;
+    if (face && face->fill && !face->fill->isInvisible()) return face->fill->color;
+    return 0;
 }
 
 Tbitem::~Tbitem() = default;

@@ -114,6 +114,11 @@ public:
     void placeSymbolAndTick(bool grow) override;
     const TfillStyle* frameAutoFill() override;
     bool partsFollowTransform() override;
+    // Items show their holder's list markers unless made place-independent.
+    bool defaultMarkerFlag() const override { return false; }
+    bool canHaveMarker() const override { return true; }
+    // The visible fill of the text, else of the face; 0 none.
+    Tcolor32 markerAutoColor() override;
     void readQ(TvxFile& f) override;
     void writeQ(TvxFile& f) override;
     void initOwn() override;
