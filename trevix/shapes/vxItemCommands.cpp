@@ -32,6 +32,7 @@ constexpr int32_t hotText = 95;
 constexpr int32_t hotSubRow = 96;
 constexpr int32_t hotKnob = 119;
 constexpr int32_t hotImage = 120;
+constexpr int32_t hotMarker = 424;
 constexpr int32_t hotBody = 124;
 constexpr int32_t hotSizeHandle = 145;
 constexpr int32_t hotLinkBand = 520;
@@ -156,7 +157,7 @@ void Tbitem::toggleLayoutKey() {
 
 void Tbitem::openItemPopup(int32_t hotArea) {
     lastHotArea = hotArea;
-    if ((hotArea == hotSubRow || hotArea == hotBody || hotArea == 424) && mode == modeIdle) showNoteState();
+    if ((hotArea == hotSubRow || hotArea == hotBody || hotArea == hotMarker) && mode == modeIdle) showNoteState();
     if (hotArea == hotImage && mode == modeIdle) setMode(modeImageSelected);
     setMode(modePopupCommand);
     if (itemUi().itemPopup) itemUi().itemPopup(*this, hotArea);
@@ -248,6 +249,10 @@ void Tbitem::onHover() {
                     }
                 }
                 if (right) openItemPopup(hotBody);
+                return;
+            case hotMarker:
+                if (left) pressMarker();
+                if (right) openItemPopup(hotMarker);
                 return;
             case hotSubRow:
                 if (left) enterBackgroundPick();

@@ -39,7 +39,10 @@ TEST_F(TobjStream, AnObjectWithoutPartsCostsSixtyTwoBytes) {
     shape.color = 0x01020304;
     const std::string bytes = bytesOf([&](TvxFile& f) { shape.u_write(f); });
     EXPECT_EQ(bytes.size(), 62u + 4u);
-    EXPECT_EQ(bytes, plainShapeRecord(std::string(16, '\0'), "") + std::string(1, '\2') + int32Bytes(0x01020304));
+    // A new object stands outside its holder's list: header bit 18, the place-independent flag.
+    std::string header(16, '\0');
+    header[2] = '\x04';
+    EXPECT_EQ(bytes, plainShapeRecord(header, "") + std::string(1, '\2') + int32Bytes(0x01020304));
     auto back = readBack(bytes);
     auto* s = dynamic_cast<TtestShape*>(back.get());
     ASSERT_NE(s, nullptr);
