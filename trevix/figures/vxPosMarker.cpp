@@ -429,7 +429,8 @@ void TposMarker::writeHtml(TvxFile& f, bool spacing) const {
                 dib.clear(behind);
                 self->drawPart(dib);
                 dib.makeOpaque();
-                w->savePixelImage(dib.pixels, dib.width, dib.height, fileName, ThtmlWriterServices::formatGif);
+                // The page's pictures are written by the exporter's pixel writer, which writes PNG.
+                w->savePixelImage(dib.pixels, dib.width, dib.height, fileName, ThtmlWriterServices::formatPng);
             }
         }
         std::string css;

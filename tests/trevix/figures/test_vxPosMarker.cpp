@@ -9,6 +9,7 @@
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/figures/vxMarkerDialog.h"
 #include "trevix/figures/vxPosMarker.h"
+#include "trevix/foundation/tempFolder.h"
 #include "trevix/foundation/vxSysBase.h"
 
 namespace trevix::testing {
@@ -234,6 +235,36 @@ TEST(TposMarkerExport, SvgAndHtmlWriteTheMarkersTexts) {
     m.font->background = 0xFFFFFF00;
     svg = written([&](TvxFile& f) { m.writeSvg(f); });
     EXPECT_EQ(svg.find("<rect"), svg.find_first_not_of("\r\n"));
+}
+
+// Disc, triangle and square go into HTML as pictures: a white disc is drawn on black, and equal
+// pictures share one file.
+TEST(TposMarkerExport, PictureKindsShareTheirPictureFiles) {
+    TempFolder tmp;
+    TwriterSys sys;
+    sys.html.outputFileName = tmp / "page.html";
+    ASSERT_TRUE(sys.html.createFilesFolder());
+    auto srcOf = [](const std::string& html) {
+        const size_t at = html.find("src=\"");
+        return at == std::string::npos ? std::string() : html.substr(at + 5, html.find('"', at + 5) - at - 5);
+    };
+    TposMarker white(nullptr), again(nullptr), black(nullptr);
+    for (TposMarker* m : {&white, &again, &black}) {
+        m->kind = 6;
+        m->font->size = 24 * pt;
+        m->font->color = m == &black ? 0xFF000000 : 0xFFFFFFFF;
+        m->setPosAtBase(0, 0);
+    }
+    const std::string a = written([&](TvxFile& f) { white.writeHtml(f, false); });
+    const std::string b = written([&](TvxFile& f) { again.writeHtml(f, false); });
+    const std::string c = written([&](TvxFile& f) { black.writeHtml(f, false); });
+    EXPECT_EQ(a.rfind("<img", 0), 0u) << a;
+    EXPECT_NE(a.find("vertical-align: -3%;"), std::string::npos) << a;
+    ASSERT_FALSE(srcOf(a).empty()) << a;
+    EXPECT_EQ(srcOf(a), srcOf(b));
+    EXPECT_NE(srcOf(a), srcOf(c));
+    const std::string png = tmp.read("page_files/" + srcOf(a).substr(srcOf(a).find('/') + 1));
+    EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
 // ---- numbering in a tree -----------------------------------------------------------------------
