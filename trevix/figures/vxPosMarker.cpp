@@ -1,6 +1,7 @@
 #include "trevix/figures/vxPosMarker.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "trevix/canvas/vxCanvas.h"
@@ -13,6 +14,7 @@
 #include "trevix/core/vxSvgShapes.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/text/vxCatt.h"
@@ -78,30 +80,17 @@ void TposMarker::copyTo(TposMarker& target) const {
 // ---- texts -------------------------------------------------------------------------------------
 
 std::string TposMarker::romanText(int32_t n, bool upper) {
-    if (n <= 0) return "?";
-    static const struct {
-        int32_t value;
-        const char* digits;
-    } table[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
-                 {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
-    std::string s;
-    for (const auto& r : table)
-        while (n >= r.value) {
-            s += r.digits;
-            n -= r.value;
-        }
+    std::string s = romanNumeral(n);
     if (!upper)
-        for (char& c : s) c = static_cast<char>(c - 'A' + 'a');
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
 std::string TposMarker::letterText(int32_t n, bool upper) {
     if (n <= 0) return "?";
-    std::string s;
-    while (n > 0) {
-        s.insert(s.begin(), static_cast<char>((upper ? 'A' : 'a') + (n - 1) % 26));
-        n = (n - 1) / 26;
-    }
+    std::string s = columnLetters(n);
+    if (!upper)
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 

@@ -298,6 +298,16 @@ TEST_F(TmarkerNumbering, TreeStylesNumberTheSubItemsAndNestedLevelsCarryTheirPar
     }
     root->setSubListMode(12);
     EXPECT_EQ(texts(*root), (Texts{"1.", "2.", "3."}));
+    // The item lays its marker out in front of its text, on the text's first baseline.
+    Tbitem* second = subs[1];
+    second->boxChanged = 1;
+    second->recalc();
+    const auto* marker = dynamic_cast<const TposMarker*>(second->listMarker());
+    ASSERT_NE(marker, nullptr);
+    const TtextPart& text = *second->quantity;
+    EXPECT_GT(marker->width, 0);
+    EXPECT_LE(marker->right(), text.left + 1e-6);
+    EXPECT_NEAR(marker->baseline(), text.top - text.firstAscent(), 1e-6);
     // A second level of the nested kind.
     Tbitem* a = newItem(doc, u"a", 0, 0);
     Tbitem* b = newItem(doc, u"b", 0, 0);
