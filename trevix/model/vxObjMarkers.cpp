@@ -103,6 +103,10 @@ bool T2obj::wantsMarker(uint8_t style) const {
 
 int32_t T2obj::markerNumber() {
     if (auto* tree = dynamic_cast<TosTree*>(treeParent()); tree && tree->subListMode != styleOwn) {
+        if (!tree->markerNumbers.empty()) {
+            const auto it = tree->markerNumbers.find(this);
+            return it != tree->markerNumbers.end() ? it->second : 1;
+        }
         int32_t n = 0;
         for (int32_t i = 0; i < tree->subCount(); ++i) {
             T2obj* s = tree->sub(i);

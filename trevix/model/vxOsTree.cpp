@@ -451,9 +451,15 @@ void TosTree::renumberMarkers() {
     if (walking) return;
     walking = true;
     std::vector<T2obj*> list;
-    for (int32_t i = 0; i < subCount(); ++i)
-        if (T2obj* s = sub(i); s && (s->markerAllowed() || s->canHaveMarker())) list.push_back(s);
+    int32_t n = 0;
+    for (int32_t i = 0; i < subCount(); ++i) {
+        T2obj* s = sub(i);
+        if (!s) continue;
+        if (s->markerAllowed()) markerNumbers[s] = ++n;
+        if (s->markerAllowed() || s->canHaveMarker()) list.push_back(s);
+    }
     renumberList(list);
+    markerNumbers.clear();
     walking = false;
 }
 

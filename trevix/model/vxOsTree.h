@@ -16,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "trevix/model/vx2obj.h"
@@ -365,6 +366,9 @@ public:
     std::vector<uint8_t> subFlags;  // the selected flag of each sub-item while subSel lives
     // A walk down the sub-items is passing through the object (a damaged doc may hold a cycle).
     bool walking = false;
+    // While the sub-items' markers are renumbered: the number of each sub-item that takes part
+    // in the list, so that a long list is numbered in one pass.
+    std::unordered_map<const T2obj*, int32_t> markerNumbers;
 
 protected:
     // The tree part's fields but the sub-items, and the style of the sub-item area.
