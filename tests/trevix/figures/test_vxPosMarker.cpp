@@ -48,7 +48,7 @@ struct TwriterSys : TvxSysBase {
     ThtmlWriterServices* htmlWriter() override { return &html; }
 };
 
-std::string written(const std::function<void(TvxFile&)>& write) {
+std::string writtenBy(const std::function<void(TvxFile&)>& write) {
     auto f = TvxFile::createMemory();
     f->version = docFormatVersion;
     write(*f);
@@ -210,14 +210,14 @@ TEST(TposMarkerExport, SvgAndHtmlWriteTheMarkersTexts) {
     m.number = 28;
     m.remakeText(nullptr);
     m.setPosAtBase(0, 0);
-    std::string svg = written([&](TvxFile& f) { m.writeSvg(f); });
+    std::string svg = writtenBy([&](TvxFile& f) { m.writeSvg(f); });
     EXPECT_NE(svg.find(">AB.<"), std::string::npos) << svg;
     EXPECT_NE(svg.find("scale(1,-1)"), std::string::npos) << svg;
     // The default font writes plain text; another font a run in its class.
-    std::string html = written([&](TvxFile& f) { m.writeHtml(f, true); });
+    std::string html = writtenBy([&](TvxFile& f) { m.writeHtml(f, true); });
     EXPECT_NE(html.find("AB. "), std::string::npos) << html;
     m.font->style = TvxFont::styleBold;
-    html = written([&](TvxFile& f) { m.writeHtml(f, false); });
+    html = writtenBy([&](TvxFile& f) { m.writeHtml(f, false); });
     EXPECT_NE(html.find("<span"), std::string::npos) << html;
     // The symbols: a circle, a polygon, a filled rectangle, a line.
     const struct {
@@ -227,13 +227,13 @@ TEST(TposMarkerExport, SvgAndHtmlWriteTheMarkersTexts) {
     for (const auto& s : shapes) {
         m.kind = s.kind;
         m.boxChanged = 1;
-        svg = written([&](TvxFile& f) { m.writeSvg(f); });
+        svg = writtenBy([&](TvxFile& f) { m.writeSvg(f); });
         EXPECT_NE(svg.find(s.element), std::string::npos) << int(s.kind) << svg;
     }
     // A background comes first as a rectangle of the bounds.
     m.kind = 12;
     m.font->background = 0xFFFFFF00;
-    svg = written([&](TvxFile& f) { m.writeSvg(f); });
+    svg = writtenBy([&](TvxFile& f) { m.writeSvg(f); });
     EXPECT_EQ(svg.find("<rect"), svg.find_first_not_of("\r\n"));
 }
 
@@ -255,9 +255,9 @@ TEST(TposMarkerExport, PictureKindsShareTheirPictureFiles) {
         m->font->color = m == &black ? 0xFF000000 : 0xFFFFFFFF;
         m->setPosAtBase(0, 0);
     }
-    const std::string a = written([&](TvxFile& f) { white.writeHtml(f, false); });
-    const std::string b = written([&](TvxFile& f) { again.writeHtml(f, false); });
-    const std::string c = written([&](TvxFile& f) { black.writeHtml(f, false); });
+    const std::string a = writtenBy([&](TvxFile& f) { white.writeHtml(f, false); });
+    const std::string b = writtenBy([&](TvxFile& f) { again.writeHtml(f, false); });
+    const std::string c = writtenBy([&](TvxFile& f) { black.writeHtml(f, false); });
     EXPECT_EQ(a.rfind("<img", 0), 0u) << a;
     EXPECT_NE(a.find("vertical-align: -3%;"), std::string::npos) << a;
     ASSERT_FALSE(srcOf(a).empty()) << a;
