@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxFaceStyle.h"
@@ -11,9 +12,13 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/canvas/vxWriterServices.h"
+#include "trevix/core/vxGifWriter.h"
 #include "trevix/core/vxSvgShapes.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxFiles.h"
+#include "trevix/foundation/vxHash.h"
+#include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vx2obj.h"
@@ -396,6 +401,34 @@ void TposMarker::writeSvg(TvxFile& f) const {
 
 // ---- HTML --------------------------------------------------------------------------------------
 
+namespace {
+
+// A picture marker's GIF in the folder "symbols" beside the page, named by the checksum of its
+// bytes so that equal pictures share one file: its path from the page, empty when it cannot be
+// written. transparent: the palette keeps an entry for no colour.
+std::string saveMarkerPicture(const TsmallWinDib& dib, bool transparent, ThtmlWriterServices& w) {
+    TexportFiles* files = w.exportFiles();
+    if (!files) return {};
+    TMemoryStream gif;
+    if (!TvxGifWriter::write({{dib.pixels, dib.width, dib.height, 0}}, -1, transparent, gif)) return {};
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%04X", crc32(gif.memory(), static_cast<size_t>(gif.size())));
+    const std::string name = std::string("symbols/s") + hex + ".gif";
+    const std::string path = files->outputFolder() + name;
+    try {
+        if (!forceFolders(files->outputFolder() + "symbols")) return {};
+        if (!fileExists(path)) {
+            TFileStream out(path, fmCreate);
+            out.writeBuffer(gif.memory(), gif.size());
+        }
+    } catch (const std::exception&) {
+        return {};
+    }
+    return name;
+}
+
+}  // namespace
+
 void TposMarker::writeHtml(TvxFile& f, bool spacing) const {
     ThtmlWriterServices* w = vxSys().htmlWriter();
     if (!w) return;
@@ -418,8 +451,7 @@ void TposMarker::writeHtml(TvxFile& f, bool spacing) const {
                 dib.clear(behind);
                 self->drawPart(dib);
                 dib.makeOpaque();
-                // The page's pictures are written by the exporter's pixel writer, which writes PNG.
-                w->savePixelImage(dib.pixels, dib.width, dib.height, fileName, ThtmlWriterServices::formatPng);
+                fileName = saveMarkerPicture(dib, font->background == 0, *w);
             }
         }
         std::string css;
@@ -432,7 +464,7 @@ void TposMarker::writeHtml(TvxFile& f, bool spacing) const {
         if (font->hasUnderline())
             css += " border-bottom: 1px solid " +
                 color32ToHtml(font->underlineKind == ukColored ? font->underlineColor : font->color) + ";";
-        const std::string src = fileName.empty() ? std::string("error") : w->filesFolderName() + "/" + fileName;
+        const std::string src = fileName.empty() ? std::string("error") : fileName;
         f.writeChars("<img src=\"" + src + "\" alt=\"\"" + ThtmlWriterServices::styleAttr(css) + ">");
         if (spacing) f.writeChars(" ");
         return;

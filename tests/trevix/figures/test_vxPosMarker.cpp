@@ -2,6 +2,8 @@
 // numbering of the markers of a tree's sub-items.
 #include "trevix/shapes/docHistoryHost.h"
 
+#include <cstdio>
+
 #include "trevix/canvas/vxFont.h"
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
@@ -9,6 +11,7 @@
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/figures/vxMarkerDialog.h"
 #include "trevix/figures/vxPosMarker.h"
+#include "trevix/foundation/vxHash.h"
 #include "trevix/foundation/tempFolder.h"
 #include "trevix/foundation/vxSysBase.h"
 
@@ -263,8 +266,13 @@ TEST(TposMarkerExport, PictureKindsShareTheirPictureFiles) {
     ASSERT_FALSE(srcOf(a).empty()) << a;
     EXPECT_EQ(srcOf(a), srcOf(b));
     EXPECT_NE(srcOf(a), srcOf(c));
-    const std::string png = tmp.read("page_files/" + srcOf(a).substr(srcOf(a).find('/') + 1));
-    EXPECT_EQ(png.substr(1, 3), "PNG");
+    // The file is a GIF under "symbols", named by the checksum of its bytes.
+    EXPECT_EQ(srcOf(a).rfind("symbols/s", 0), 0u) << a;
+    const std::string gif = tmp.read(srcOf(a));
+    EXPECT_EQ(gif.substr(0, 6), "GIF89a");
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%04X", crc32(gif.data(), gif.size()));
+    EXPECT_EQ(srcOf(a), std::string("symbols/s") + hex + ".gif");
 }
 
 // ---- numbering in a tree -----------------------------------------------------------------------
