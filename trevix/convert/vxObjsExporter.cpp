@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <stdexcept>
+
 #include "trevix/canvas/vxFont.h"
 #include "trevix/convert/vxPixWriter.h"
 #include "trevix/foundation/vxFiles.h"
@@ -95,6 +97,8 @@ void TvxObjsExporter::writePicture(const std::string& key, bool pixelKey, const 
     const int32_t index = addKey(key, pixelKey);
     const std::string name = std::to_string(index) + "." + ext;
     try {
+        // The companion folder is made with the export's first picture.
+        if (!createFilesFolder()) throw std::runtime_error("no companion folder");
         TFileStream stream(filesFolderPath() + name, fmCreate);
         if (write(stream)) fileName = name;
     } catch (const std::exception&) {

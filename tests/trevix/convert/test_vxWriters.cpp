@@ -115,6 +115,18 @@ TEST(ObjsExporter, PixelBlocksAreWrittenOncePerContentAndSize) {
     EXPECT_EQ(png[25], 2);  // truecolour without alpha
 }
 
+// Styles write their pictures before anything else may have made the companion folder.
+TEST(ObjsExporter, TheFirstPictureMakesTheCompanionFolder) {
+    TempFolder tmp;
+    TvxHtmlWriter html;
+    html.outputFileName = tmp / "page.html";
+    std::vector<Tcolor32> block(4, 0xFF336699);
+    std::string a;
+    html.savePixelImage(block.data(), 2, 2, a, 4);
+    EXPECT_EQ(a, "0.png");
+    EXPECT_GT(fileBytes(tmp / "page_files/0.png").size(), 24u);
+}
+
 TEST(ObjsExporter, PictureFilesAreConvertedOnceByBaseName) {
     TempFolder tmp;
     // A 2 × 1 32-bit BMP with one translucent pixel.
