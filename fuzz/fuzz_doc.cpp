@@ -1,10 +1,11 @@
 // Any bytes as a doc file: the reader accepts them or refuses them with the program's exception,
 // never otherwise. A doc read whole writes a file that reads back to the same bytes. Items, frame
-// shapes and their text are the real ones; the parts that later subsystems build are stood in for
-// by the model tests' stand-ins.
+// shapes, their text, list markers, symbols and ticks are the real ones; the parts that later
+// subsystems build are stood in for by the model tests' stand-ins.
 #include "fuzz/fuzzSupport.h"
 #include "tests/trevix/model/modelStandIns.h"
 #include "trevix/model/vxDocStream.h"
+#include "trevix/figures/vxFiguresInit.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/shapes/vxShapesInit.h"
 #include "trevix/text/vxTextInit.h"
@@ -12,6 +13,10 @@
 #include <cstdint>
 
 using namespace trevix;
+
+// Symbols and ticks measure their text; fontconfig keeps caches of its own for the life of the
+// process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
 namespace {
 
@@ -24,7 +29,8 @@ std::vector<uint8_t> written(Tfocus& doc) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool registered = (testing::registerTestParts(), installShapes(), installText(), true);
+    static const bool registered =
+        (testing::registerTestParts(), installShapes(), installText(), installFigures(), true);
     (void)registered;
     Tfocus doc;
     try {
