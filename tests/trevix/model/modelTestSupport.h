@@ -6,6 +6,7 @@
 #include "trevix/model/modelStandIns.h"
 
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/core/vxHistory.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
@@ -80,6 +81,26 @@ inline std::unique_ptr<TvxFile> fileOver(const std::string& bytes, int32_t versi
     f->rewind();
     f->version = version;
     return f;
+}
+
+// Runs a popup-menu command on an object through the given signal, as the object's menu does.
+inline void runCommand(T2obj& o, TSL& signal, int32_t id) {
+    o.signal = &signal;
+    signal.subKind = id;
+    o.doCommonCmd();
+}
+
+// The captions of the history's steps, oldest first.
+inline std::vector<std::string> stepCaptions() {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < vx->history->stepCount(); ++i) out.push_back(vx->history->step(i)->caption);
+    return out;
+}
+
+// The caption of the history's latest step; empty without steps.
+inline std::string lastStepCaption() {
+    const int32_t n = vx->history->stepCount();
+    return n > 0 ? vx->history->step(n - 1)->caption : std::string();
 }
 
 }  // namespace trevix::testing

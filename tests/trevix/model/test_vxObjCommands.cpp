@@ -107,15 +107,8 @@ protected:
         doc.clear();
         TmodelHome::TearDown();
     }
-    void command(T2obj& o, int32_t id) {
-        o.signal = &sl;
-        sl.subKind = id;
-        o.doCommonCmd();
-    }
-    std::string lastCaption() const {
-        const int32_t n = vx->history->stepCount();
-        return n > 0 ? vx->history->step(n - 1)->caption : std::string();
-    }
+    void command(T2obj& o, int32_t id) { runCommand(o, sl, id); }
+    static std::string lastCaption() { return lastStepCaption(); }
 };
 
 // "Cut %s" shows the first 100 characters of the quantity text in the status bar, with its id

@@ -40,11 +40,7 @@ protected:
         sl.pointerAction = TSL::paLeftUp;
         o.onMoveSignal();
     }
-    std::vector<std::string> captions() const {
-        std::vector<std::string> out;
-        for (int32_t i = 0; i < vx->history->stepCount(); ++i) out.push_back(vx->history->step(i)->caption);
-        return out;
-    }
+    static std::vector<std::string> captions() { return stepCaptions(); }
 };
 
 // Where the dragged box's top-left lands: on the grid lines of the grid levels, on the edges and

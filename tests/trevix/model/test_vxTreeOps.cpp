@@ -44,11 +44,7 @@ protected:
         TmodelHome::SetUp();
         startTvx();
     }
-    std::vector<std::string> captions() const {
-        std::vector<std::string> out;
-        for (int32_t i = 0; i < vx->history->stepCount(); ++i) out.push_back(vx->history->step(i)->caption);
-        return out;
-    }
+    static std::vector<std::string> captions() { return stepCaptions(); }
 };
 
 // A join is refused into the object's own sub-tree at any depth, and to the very place it holds;

@@ -11,15 +11,8 @@ namespace trevix::testing {
 class TtreeCommands : public ThistoryShapesHome {
 protected:
     TSL sl{nullptr};
-    void command(T2obj& o, int32_t id) {
-        o.signal = &sl;
-        sl.subKind = id;
-        o.doCommonCmd();
-    }
-    std::string lastCaption() const {
-        const int32_t n = vx->history->stepCount();
-        return n > 0 ? vx->history->step(n - 1)->caption : std::string();
-    }
+    void command(T2obj& o, int32_t id) { runCommand(o, sl, id); }
+    static std::string lastCaption() { return lastStepCaption(); }
 };
 
 // 131 appends a new item, 132 without an insertion point puts it first, with one right after
