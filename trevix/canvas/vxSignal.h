@@ -51,6 +51,14 @@ public:
     static constexpr int32_t ssLeft = 8;
     static constexpr int32_t ssRight = 16;
     static constexpr int32_t ssMiddle = 32;
+    // Kinds of the style signals that objects take: a background colour, a colour, a font size,
+    // a symbol.
+    static constexpr int32_t kindBackground = 5;
+    static constexpr int32_t kindColor = 6;
+    static constexpr int32_t kindSize = 7;
+    static constexpr int32_t kindSymbol = 9;
+    // The Delete key's virtual key code.
+    static constexpr int16_t vkDelete = 46;
     // "Nothing" values that clear sets.
     static constexpr int32_t noKind = 33;
     static constexpr int16_t noKey = 1000;

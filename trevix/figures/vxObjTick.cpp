@@ -10,6 +10,7 @@
 #include "trevix/canvas/vxWriterServices.h"
 #include "trevix/core/vxSvgShapes.h"
 #include "trevix/figures/vxOwnerText.h"
+#include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vx2obj.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr uint8_t flagNoBackground = 0x08;
 constexpr uint8_t flagWhite = 0x10;
 constexpr uint8_t flagBlack = 0x20;
-constexpr Tcolor32 white = 0xFFFFFFFF;
-constexpr Tcolor32 black = 0xFF000000;
 constexpr double sizeTolerance = 1e-7;
 
 }  // namespace
@@ -36,9 +35,9 @@ void TobjTick::readPart(TvxFile& f) {
     background = 0;
     if (!(flags & flagNoBackground)) f.readColor(background);
     if (flags & flagWhite)
-        color = white;
+        color = opaqueWhite;
     else if (flags & flagBlack)
-        color = black;
+        color = opaqueBlack;
     else
         f.readColor(color);
     f.readDouble(size);
@@ -48,8 +47,8 @@ void TobjTick::readPart(TvxFile& f) {
 void TobjTick::writePart(TvxFile& f) const {
     uint8_t flags = 0;
     if (background == 0) flags |= flagNoBackground;
-    if (color == white) flags |= flagWhite;
-    if (color == black) flags |= flagBlack;
+    if (color == opaqueWhite) flags |= flagWhite;
+    if (color == opaqueBlack) flags |= flagBlack;
     f.writeByte(flags);
     if (!(flags & flagNoBackground)) f.writeColor(background);
     if (!(flags & (flagWhite | flagBlack))) f.writeColor(color);

@@ -14,6 +14,7 @@
 #include "trevix/canvas/vxWriterServices.h"
 #include "trevix/core/vxGifWriter.h"
 #include "trevix/core/vxSvgShapes.h"
+#include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxFiles.h"
@@ -30,8 +31,6 @@ namespace {
 
 // Streams before this version have neither the reserved byte nor the colour mode.
 constexpr int32_t versionReservedByte = 42;
-constexpr Tcolor32 white = 0xFFFFFFFF;
-constexpr Tcolor32 black = 0xFF000000;
 constexpr char16_t guillemet = 0xBB;
 // The compact font of a symbol kind.
 constexpr uint8_t flagNoBackground = 0x08;
@@ -178,7 +177,7 @@ void TposMarker::setFontSize(double size) {
 }
 
 bool TposMarker::lookDiffers(double ownerTextSize) const {
-    if (font->style != 0 || font->background != 0 || font->color != black) return true;
+    if (font->style != 0 || font->background != 0 || font->color != opaqueBlack) return true;
     if (std::abs(font->size - ownerTextSize) > 1e-7) return true;
     return !isSymbol() && font->name != "Arial";
 }
@@ -218,9 +217,9 @@ void TposMarker::u_read(TvxFile& f) {
         font->background = 0;
         if (!(flags & flagNoBackground)) f.readColor(font->background);
         if (flags & flagWhite)
-            font->color = white;
+            font->color = opaqueWhite;
         else if (flags & flagBlack)
-            font->color = black;
+            font->color = opaqueBlack;
         else
             f.readColor(font->color);
         f.readDouble(font->size);
@@ -247,8 +246,8 @@ void TposMarker::u_write(TvxFile& f) {
     if (isSymbol()) {
         uint8_t flags = 0;
         if (font->background == 0) flags |= flagNoBackground;
-        if (font->color == white) flags |= flagWhite;
-        if (font->color == black) flags |= flagBlack;
+        if (font->color == opaqueWhite) flags |= flagWhite;
+        if (font->color == opaqueBlack) flags |= flagBlack;
         f.writeByte(flags);
         if (!(flags & flagNoBackground)) f.writeColor(font->background);
         if (!(flags & (flagWhite | flagBlack))) f.writeColor(font->color);
@@ -446,7 +445,7 @@ void TposMarker::writeHtml(TvxFile& f, bool spacing) const {
                 if (behind == 0) {
                     T2obj* o = ownerObject();
                     behind = o ? o->markerAutoColor() : 0;
-                    if (behind == 0) behind = font->color == white ? black : white;
+                    if (behind == 0) behind = font->color == opaqueWhite ? opaqueBlack : opaqueWhite;
                 }
                 dib.clear(behind);
                 self->drawPart(dib);

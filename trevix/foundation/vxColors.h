@@ -71,6 +71,9 @@ inline uint8_t alphaOf(Tcolor32 c) { return static_cast<uint8_t>(c >> 24); }
 inline double alphaF(Tcolor32 c) { return alphaOf(c) / 255.0; }
 inline Tcolor32 withAlpha(Tcolor32 c, uint8_t a) { return (c & 0xFFFFFF) | (uint32_t(a) << 24); }
 // c's RGB with from's alpha.
+// Opaque white and black as 32-bit colours.
+inline constexpr Tcolor32 opaqueWhite = 0xFFFFFFFF;
+inline constexpr Tcolor32 opaqueBlack = 0xFF000000;
 inline Tcolor32 withAlphaOf(Tcolor32 from, Tcolor32 c) { return (c & 0xFFFFFF) | (from & 0xFF000000); }
 inline Tcolor32 opaque(Tcolor32 c) { return c | 0xFF000000; }
 inline bool isTranslucent(Tcolor32 c) { return alphaOf(c) != 255; }

@@ -92,6 +92,13 @@ inline constexpr int16_t modeSymbolPressed = 103;
 inline constexpr int16_t modeSymbolSelected = 104;
 inline constexpr int16_t modeTickPressed = 300;
 inline constexpr int16_t modeTickSelected = 301;
+// The object's list marker: pressed, then selected.
+inline constexpr int16_t modeMarkerPressed = 421;
+inline constexpr int16_t modeMarkerSelected = 422;
+// The highlight marks of a selected symbol, tick and list marker.
+inline constexpr uint8_t markSymbol = 3;
+inline constexpr uint8_t markTick = 28;
+inline constexpr uint8_t markMarker = 32;
 
 class T2obj;
 

@@ -21,17 +21,9 @@ namespace trevix {
 
 namespace {
 
-constexpr int16_t modeMarkerPressed = 421;
-constexpr int16_t modeMarkerSelected = 422;
-constexpr uint8_t markMarker = 32;
-constexpr int32_t kindBackground = 5;
-constexpr int32_t kindColor = 6;
-constexpr int32_t kindSize = 7;
 constexpr int32_t kindStyle = 31;
 constexpr int32_t kindFontName = 0;
 constexpr uint8_t clipMarkerColor = 23;
-constexpr Tcolor32 white = 0xFFFFFFFF;
-constexpr Tcolor32 black = 0xFF000000;
 // The own-markers style: the holder imposes no kind.
 constexpr uint8_t styleOwn = TmarkerPart::kindAny;
 
@@ -221,7 +213,7 @@ void T2obj::setMarkerColor(uint8_t automatic, Tcolor32 color) {
                 tree && tree->resolvedFace && tree->resolvedFace->fill)
                 behind = tree->resolvedFace->fill->color;
         // Without a colour behind it the marker keeps its colour.
-        if (behind != 0) m->font->color = isDarkColor32(behind) ? white : black;
+        if (behind != 0) m->font->color = isDarkColor32(behind) ? opaqueWhite : opaqueBlack;
     }
 }
 
@@ -245,19 +237,19 @@ void T2obj::onModes421to422() {
     if (!m) return onHover();
     const bool picture = m->isSymbol();
     switch (s.kind) {
-        case kindBackground:
+        case TSL::kindBackground:
             if (readOnly() || m->font->background == s.color) return;
             openUndoStep("Change Listmarker color");
             m->font->background = s.color;
             invalidateView();
             return;
-        case kindColor:
+        case TSL::kindColor:
             if (readOnly() || m->font->color == s.color) return;
             openUndoStep("Change Listmarker color");
             setMarkerColor(0, s.color);
             invalidateView();
             return;
-        case kindSize: {
+        case TSL::kindSize: {
             if (readOnly() || !s.font || std::abs(s.font->size - m->font->size) <= 1e-7) return;
             // A marker taller than its object is refused.
             if (s.font->size > 0.9 * height) return;

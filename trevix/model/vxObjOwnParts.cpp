@@ -17,15 +17,6 @@ namespace trevix {
 
 namespace {
 
-constexpr int16_t modeMarkerPressed = 421;
-constexpr uint8_t markSymbol = 3;
-constexpr uint8_t markTick = 28;
-constexpr uint8_t markMarker = 32;
-constexpr int16_t keyDelete = 46;
-constexpr int32_t kindBackground = 5;
-constexpr int32_t kindColor = 6;
-constexpr int32_t kindSize = 7;
-constexpr int32_t kindSymbol = 9;
 constexpr Tcolor32 newSymbolColor = 0xFF000000;
 constexpr double sizeTolerance = 1e-7;
 constexpr int answerNo = 7;
@@ -151,16 +142,16 @@ void T2obj::onModes103to104() {
     }
     if (mode != modeSymbolSelected) return;
     TboxPart* part = symbolBox();
-    if (s.kind == kindBackground) return colorPart(*this, part, true, "Symbol");
-    if (s.kind == kindColor) return colorPart(*this, part, false, "Symbol");
-    if (s.kind == kindSize) {
+    if (s.kind == TSL::kindBackground) return colorPart(*this, part, true, "Symbol");
+    if (s.kind == TSL::kindColor) return colorPart(*this, part, false, "Symbol");
+    if (s.kind == TSL::kindSize) {
         if (readOnly() || !part || !s.font || std::fabs(part->partSize() - s.font->getSize()) < sizeTolerance) return;
         if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
         part->setPartSize(s.font->getSize());
         return changed();
     }
-    if (s.keyCode == keyDelete && s.isKeyDown()) return deleteSymbol();
-    if (s.kind == kindSymbol) {
+    if (s.keyCode == TSL::vkDelete && s.isKeyDown()) return deleteSymbol();
+    if (s.kind == TSL::kindSymbol) {
         // The symbol tools take the object's symbol.
         auto* own = dynamic_cast<TsymbolPart*>(symbol.get());
         if (auto* target = dynamic_cast<TsymbolPart*>(s.object); own && target) target->assignFrom(*own);
@@ -178,9 +169,9 @@ void T2obj::onModes300to301() {
         return;
     }
     if (mode != modeTickSelected) return;
-    if (s.kind == kindBackground) return colorPart(*this, tickBox(), true, "Tick");
-    if (s.kind == kindColor) return colorPart(*this, tickBox(), false, "Tick");
-    if (s.keyCode == keyDelete && s.isKeyDown()) return deleteTick();
+    if (s.kind == TSL::kindBackground) return colorPart(*this, tickBox(), true, "Tick");
+    if (s.kind == TSL::kindColor) return colorPart(*this, tickBox(), false, "Tick");
+    if (s.keyCode == TSL::vkDelete && s.isKeyDown()) return deleteTick();
     onHover();
 }
 

@@ -27,10 +27,7 @@ constexpr uint8_t markQEditing = 5;
 constexpr int32_t hitOwnQuantity = 95;
 constexpr int32_t hitLinkRun = 430;
 constexpr int32_t cursorOverQuantity = 108;
-constexpr int16_t keyDelete = 46;
 constexpr int16_t keyF5 = 116;
-constexpr int32_t kindBackground = 5;
-constexpr int32_t kindSymbol = 9;
 constexpr int32_t kindDefaultFont = 441;
 
 // A font signal, or the default font that F5 gives back.
@@ -220,7 +217,7 @@ void T2obj::onModes94to107() {
         }
         if (s.pointerAction == TSL::paRightDown) return qContextMenu();
     }
-    if (s.kind == kindBackground) return setQBackground();
+    if (s.kind == TSL::kindBackground) return setQBackground();
     if (isFontKind(s)) return applyQFontSignal(*this, s);
     // F5 gives the whole text the default font back.
     if (s.keyCode == keyF5 && s.isKeyUp()) {
@@ -231,8 +228,8 @@ void T2obj::onModes94to107() {
         s.kind = kindDefaultFont;
         return applyQFontSignal(*this, s);
     }
-    if (s.kind == kindSymbol) return qCharToSignalSymbol();
-    if (s.keyCode == keyDelete && s.isKeyDown()) return deleteCmd();
+    if (s.kind == TSL::kindSymbol) return qCharToSignalSymbol();
+    if (s.keyCode == TSL::vkDelete && s.isKeyDown()) return deleteCmd();
     if (s.isSpace() && s.isKeyUp()) return editQText();
     // "+" and "-" step the font size as the view's size steps go.
     if (s.isPlusMinusChar() && s.isKeyDown()) {

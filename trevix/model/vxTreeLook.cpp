@@ -26,7 +26,6 @@ using namespace tree;
 
 namespace {
 
-constexpr Tcolor32 white = 0xFFFFFFFF;
 constexpr Tcolor32 linesPenColor = 0xFFC0C0C0;
 constexpr Tcolor32 decorPenColor = 0xFF83ADFA;
 constexpr Tcolor32 treeBackgrounds[4] = {0xFFEAF0FA, 0xFFEBF0FA, 0xFFEDEFF6, 0xFFF0F1F0};
@@ -69,7 +68,7 @@ Tcolor32 decorPaletteColor(int32_t index) {
 
 Tcolor32 TosTree::lineColorFrom(Tcolor32 c) const {
     const Tcolor32 fill = fillColorOf(resolvedFace->fill.get());
-    if (!(solid(resolvedFace->fill.get()) && fill == white)) return fillLineColor(fill);
+    if (!(solid(resolvedFace->fill.get()) && fill == opaqueWhite)) return fillLineColor(fill);
     for (int32_t level = 0; level < 4; ++level)
         if (c == treeLineColor(level)) return treeLineColor(level + 1);
     return treeLineColor(0);
@@ -90,7 +89,7 @@ void TosTree::resolveStyle() {
                 resolvedFace->fill = parent->resolvedFace->fill->clone();
                 setLineColor(parent->resolvedFace->pen->color);
             } else {
-                resolvedFace->fill->setColor(white);
+                resolvedFace->fill->setColor(opaqueWhite);
                 setLineColor(0);
             }
             ownFace->fill = resolvedFace->fill->clone();
@@ -104,7 +103,8 @@ void TosTree::resolveStyle() {
         case 3: {
             resolvedMode = 3;
             const Tcolor32 fill = fillColorOf(ownFace->fill.get());
-            const Tcolor32 line = solid(ownFace->fill.get()) && fill == white ? treeLineColor(0) : fillLineColor(fill);
+            const Tcolor32 line =
+                solid(ownFace->fill.get()) && fill == opaqueWhite ? treeLineColor(0) : fillLineColor(fill);
             ownFace->pen->color = line;
             ownFace->assignTo(*resolvedFace);
             break;
@@ -138,7 +138,7 @@ void TosTree::normaliseStyle() {
         if (resolvedMode == parent->resolvedMode && solid(mine) == solid(theirs) &&
             fillColorOf(mine) == fillColorOf(theirs) && mine->kind == theirs->kind)
             styleMode = 0;
-    } else if (!inTree() && ownFace->fill->isSolidColor(white)) {
+    } else if (!inTree() && ownFace->fill->isSolidColor(opaqueWhite)) {
         styleMode = 0;
     }
 }
@@ -162,7 +162,7 @@ void TosTree::setStyle(uint8_t mode, const TpenStyle* pen, const TfillStyle* fil
         if (fillCopy)
             ownFace->fill = std::move(fillCopy);
         else
-            ownFace->fill->setColor(white);
+            ownFace->fill->setColor(opaqueWhite);
     }
     resolveStyle();
     normaliseStyle();
@@ -383,7 +383,7 @@ bool TosTree::backgroundHidden(bool asked) {
         const TfillStyle* theirs = parent->resolvedFace->fill.get();
         return solid(mine) && solid(theirs) && mine->color == theirs->color;
     }
-    if (asked && !inPanel() && !inCell() && !effect) return solid(mine) && mine->color == white;
+    if (asked && !inPanel() && !inCell() && !effect) return solid(mine) && mine->color == opaqueWhite;
     return false;
 }
 

@@ -113,8 +113,8 @@ void Tbitem::u_actOnSignal(TSL& s) {
         case modeSymbolSelected: return onModes103to104();  // the symbol
         case modeTickPressed:
         case modeTickSelected: return onModes300to301();  // the tick
-        case 421:
-        case 422: return onModes421to422();  // the list marker
+        case modeMarkerPressed:
+        case modeMarkerSelected: return onModes421to422();  // the list marker
         default: return onTreeModeSignal();
     }
 }
