@@ -31,12 +31,15 @@ void createExportedList(TvorxListTriple* triple) {
     triple->count = 0;
 }
 
+// The element array as the caller sees it: none while the capacity is 0.
+void* exportedElements(TFPSList& list) { return list.capacity() == 0 ? nullptr : list.list(); }
+
 template <class List, class Item>
 void addToExportedList(vorxHandle handle, const Item* item, void** ptr) {
     List* list = exportedObject<List>(handle);
     if (!list || !item) return;
     list->add(*item);
-    if (ptr) *ptr = list->list();
+    if (ptr) *ptr = exportedElements(*list);
 }
 
 template <class T>
@@ -221,7 +224,7 @@ void structList_setCapacity(vorxHandle handle, int32_t capacity, void** ptr, int
     vorx::TFPSList* list = vorx::exportedObject<vorx::TFPSList>(handle);
     if (!list) return;
     vorx::setExportedListCapacity(*list, capacity);
-    if (ptr) *ptr = list->list();
+    if (ptr) *ptr = vorx::exportedElements(*list);
     if (count) *count = list->count();
 }
 
@@ -229,12 +232,12 @@ void structList_setCount(vorxHandle handle, int32_t count, void** ptr) {
     vorx::TFPSList* list = vorx::exportedObject<vorx::TFPSList>(handle);
     if (!list) return;
     vorx::setExportedListCount(*list, count);
-    if (ptr) *ptr = list->list();
+    if (ptr) *ptr = vorx::exportedElements(*list);
 }
 
 void* structList_getPtr0(vorxHandle handle) {
     vorx::TFPSList* list = vorx::exportedObject<vorx::TFPSList>(handle);
-    return list ? list->list() : nullptr;
+    return list ? vorx::exportedElements(*list) : nullptr;
 }
 
 void tLongintList_create(TvorxListTriple* triple) { vorx::createExportedList<vorx::TLongIntList>(triple); }
@@ -257,7 +260,7 @@ void tvorxPntList_addArray(vorxHandle handle, const double* points, int32_t high
     vorx::TVector3DoubleList* list = vorx::exportedObject<vorx::TVector3DoubleList>(handle);
     if (!list) return;
     vorx::addExportedPoints(*list, reinterpret_cast<const vorx::TVector3Double*>(points), high);
-    if (ptr) *ptr = list->list();
+    if (ptr) *ptr = vorx::exportedElements(*list);
 }
 
 bool tvorxPntList_MinMax(vorxHandle handle, double* min, double* max) {
