@@ -3,6 +3,9 @@
 // The test process must have loaded the GL libraries (loadGlesLibraries) first.
 #pragma once
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -24,6 +27,7 @@ public:
         EGLint major = 0, minor = 0;
         if (display_ == EGL_NO_DISPLAY || !egl.eglInitialize(display_, &major, &minor))
             { fail("no surfaceless EGL display"); return; }
+        pinMesaDriver();
         egl.eglBindAPI(EGL_OPENGL_ES_API);
         const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
                                            EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
@@ -58,6 +62,22 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    // Mesa's driver keeps process-wide caches that it never frees; unloaded at eglTerminate they
+    // would show as leaks of an unknown module. The test process keeps the driver loaded instead.
+    static void pinMesaDriver() {
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void*) {
+                const std::string name = info->dlpi_name ? info->dlpi_name : "";
+                for (const char* part : {"/dri/", "libgallium", "libLLVM", "libEGL_mesa", "libglapi"})
+                    if (name.find(part) != std::string::npos) {
+                        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                        break;
+                    }
+                return 0;
+            },
+            nullptr);
+    }
+
     void fail(const char* why) { error_ = why; }
 
     EGLDisplay display_ = EGL_NO_DISPLAY;

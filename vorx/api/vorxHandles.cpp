@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "vorx/scene/gl/qorGLES.h"
+#include "vorx/scene/gl/qorGLVersion.h"
 
 namespace vorx {
 
@@ -58,16 +59,22 @@ void TvorxHandles::clear() {
     owned.clear();
 }
 
+namespace {
+
+// Made on first use and freed by vorxApiFinalize, which the library's unload code calls.
+TvorxApiState* currentApiState = nullptr;
+
+}  // namespace
+
 TvorxApiState& vorxApi() {
-    static TvorxApiState state;
-    return state;
+    if (!currentApiState) currentApiState = new TvorxApiState();
+    return *currentApiState;
 }
 
 void vorxApiFinalize() {
-    TvorxApiState& state = vorxApi();
-    state.handles.clear();
-    state.prefTileWidth = 2048;
-    state.hideCurveInside = false;
+    delete currentApiState;  // frees every object still handed out
+    currentApiState = nullptr;
+    glInformationFinalize();
     glesModuleFinalize();
 }
 

@@ -79,8 +79,10 @@ TEST(SceneCfg, ReferencesAreFoundByIdAndHandedToNodes) {
     ASSERT_TRUE(cfg.findRef(3, ref));
     EXPECT_EQ(ref->kind, 0);
     EXPECT_EQ(static_cast<tdim3CurveRef*>(ref)->counts.get(), rawCounts);
-    EXPECT_EQ(static_cast<tdim3CurveRef*>(ref)->rec.counts, reinterpret_cast<vorxHandle>(rawCounts));
-    EXPECT_EQ(static_cast<tdim3CurveRef*>(ref)->rec.points, nullptr);
+    const TCurveRec copy = static_cast<tdim3CurveRef*>(ref)->rec;  // packed: read by value
+    const vorxHandle countsHandle = copy.counts, pointsHandle = copy.points;
+    EXPECT_EQ(countsHandle, reinterpret_cast<vorxHandle>(rawCounts));
+    EXPECT_EQ(pointsHandle, nullptr);
     ASSERT_TRUE(cfg.findRef(4, ref));
     EXPECT_EQ(ref->kind, 1);
     EXPECT_FALSE(cfg.findRef(5, ref));

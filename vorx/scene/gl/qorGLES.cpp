@@ -34,9 +34,17 @@ void resolveEglEntryPoints(TGlesLibraries& libs) {
 
 }  // namespace
 
+namespace {
+
+// Made on first use and freed by glesModuleFinalize, so that the library's unload code finds it
+// still there.
+TGlesLibraries* currentGlesLibraries = nullptr;
+
+}  // namespace
+
 TGlesLibraries& glesLibraries() {
-    static TGlesLibraries libraries;
-    return libraries;
+    if (!currentGlesLibraries) currentGlesLibraries = new TGlesLibraries();
+    return *currentGlesLibraries;
 }
 
 void* loadDynLibrary(const std::string& path) {
@@ -163,12 +171,10 @@ void setGlesSearchFolder(int32_t index, const std::string& folder, int32_t useMo
 }
 
 void glesModuleFinalize() {
+    if (!currentGlesLibraries) return;
     unloadGlesLibraries();
-    TGlesLibraries& libs = glesLibraries();
-    libs.glesSearchFolders.clear();
-    libs.glesSearchFolders.shrink_to_fit();
-    libs.glesSearchStart = 0;
-    libs.logShaderSources = false;
+    delete currentGlesLibraries;
+    currentGlesLibraries = nullptr;
 }
 
 }  // namespace vorx

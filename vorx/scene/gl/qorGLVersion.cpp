@@ -80,14 +80,18 @@ struct TGLInformation {
     bool releaseRegistered = false;
 };
 
+// Made on first use and freed by glInformationFinalize.
+TGLInformation* currentGLInformation = nullptr;
+
 TGLInformation& glInformation() {
-    static TGLInformation information;
-    return information;
+    if (!currentGLInformation) currentGLInformation = new TGLInformation();
+    return *currentGLInformation;
 }
 
 void releaseGLInformation() {
-    glInformation().version.reset();
-    glInformation().features.reset();
+    if (!currentGLInformation) return;
+    currentGLInformation->version.reset();
+    currentGLInformation->features.reset();
 }
 
 std::string glString(GLenum name) {
@@ -219,6 +223,11 @@ TGLMemoryInfo::TGLMemoryInfo(const TGLFeatures& features) {
         currentTexture = queryGLInteger(textureFreeMemoryAti);
         if (features.fbo != TGLSupport::gsNone) currentRenderbuffer = queryGLInteger(renderbufferFreeMemoryAti);
     }
+}
+
+void glInformationFinalize() {
+    delete currentGLInformation;
+    currentGLInformation = nullptr;
 }
 
 TGLVersion* activeGLVersion() { return glInformation().version.get(); }

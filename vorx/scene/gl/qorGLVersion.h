@@ -141,6 +141,8 @@ TGLFeatures* activeGLFeatures();
 // Replaces both from the current context. The first call also has them freed whenever a GL
 // context closes.
 void initGLInformation();
+// Frees both, as when the module unloads.
+void glInformationFinalize();
 
 // Reads one GL error: nothing for none; GL_OUT_OF_MEMORY warns under "OpenGL" and work goes on;
 // any other code raises EOpenGLError with describeGLError's text.
