@@ -19,7 +19,9 @@ TvorxHandles& exportHandles() { return vorxApi().handles; }
 
 template <class T>
 T* exportedObject(vorxHandle handle) {
-    return exportHandles().find<T>(handle);
+    T* object = nullptr;
+    checkHandle(handle, object);
+    return object;
 }
 
 template <class List>

@@ -81,6 +81,14 @@ struct TvorxApiState {
 };
 
 TvorxApiState& vorxApi();
+
+// The handle check of the exports: true when the handle is a live object of the module that is a T
+// or derived from it; object gets it, or nullptr when the answer is false (a null handle too).
+template <class T>
+bool checkHandle(vorxHandle handle, T*& object) {
+    object = vorxApi().handles.find<T>(handle);
+    return object != nullptr;
+}
 // Frees every object still handed out, unloads the GL libraries and releases their search list,
 // as when the module unloads.
 void vorxApiFinalize();

@@ -133,4 +133,18 @@ TEST(Handles, FindReleaseAndClear) {
     EXPECT_EQ(handles.count(), 0u);
 }
 
+TEST(Handles, ChecksWalkTheClassChain) {
+    vorxHandle list = vorxApi().handles.adopt(std::make_unique<TVector3DoubleList>());
+    TFPSList* any = reinterpret_cast<TFPSList*>(0x1);
+    EXPECT_TRUE(checkHandle(list, any));
+    EXPECT_NE(any, nullptr);
+    tvorxSceneCfg* cfg = reinterpret_cast<tvorxSceneCfg*>(0x1);
+    EXPECT_FALSE(checkHandle(list, cfg));
+    EXPECT_EQ(cfg, nullptr);
+    EXPECT_FALSE(checkHandle(nullptr, any));
+    EXPECT_EQ(any, nullptr);
+    vorxApiFinalize();
+    EXPECT_FALSE(checkHandle(list, any));
+}
+
 }  // namespace
