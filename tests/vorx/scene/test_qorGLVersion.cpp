@@ -247,6 +247,8 @@ TEST_F(Llvmpipe, ReadsVersionVendorAndLimits) {
     EXPECT_NE(text.find("\r\n  FBO: Standard (or core ext)\r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\n  Texture size: " + std::to_string(f->maxTextureSize) + "\r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\nLimits:\r\n  Clip planes: 8\r\n  Lights: 8\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\n  Line width: "), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 
     // A real error of the context comes back through verifyNoGLError.
     gles().glBindTexture(0x1234, 0);

@@ -431,7 +431,7 @@ std::string describeGL() {
          either(f->occlusionQuerySupported, f->occlusionQueryCounterBits, "ARB_occlusion_query unsupported") + nl;
     t += "  Renderbuffer size: " +
          either(f->fbo != TGLSupport::gsNone, f->maxRenderbufferSize, "Framebuffer unsupported") + nl;
-    t += "  Line width: " + n(static_cast<int32_t>(lineWidth[0])) + ".." + n(static_cast<int32_t>(lineWidth[1]));
+    t += "  Line width: " + n(static_cast<int32_t>(lineWidth[0])) + ".." + n(static_cast<int32_t>(lineWidth[1])) + nl;
     verifyNoGLError();
     return t;
 }
