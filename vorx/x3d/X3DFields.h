@@ -66,6 +66,20 @@ public:
     virtual TX3DTime nextEventTime() = 0;
     // A field of one of the scene's nodes changed; the scene asks its executeChanges.
     virtual void changedField(TX3DField* field) = 0;
+    // A bindable node asks to be bound (true: it goes on top of its stack) or unbound.
+    virtual void setBind(TX3DNode* node, bool value) {
+        (void)node;
+        (void)value;
+    }
+    // Nodes are about to leave the graph or be freed: drop everything that refers to nodes.
+    virtual void beforeNodesFree() {}
+    // The graph changed in a way that asks for rebuilding everything derived from it.
+    virtual void changedAll() {}
+    // Something visible changed; the flags say whether the projection and the look are touched.
+    virtual void visibleChangeHere(bool projectionChanged, bool lookChanged) {
+        (void)projectionChanged;
+        (void)lookChanged;
+    }
 };
 
 // ---- writer and reader ---------------------------------------------------------------------------

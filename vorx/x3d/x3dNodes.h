@@ -115,6 +115,21 @@ public:
     virtual ~IX3DNode() = default;
 };
 
+// How a node takes a change of the transformation above it (the scene sorts nodes by it).
+enum TNodeTransformationChange : uint8_t {
+    ntcNone,
+    ntcSwitch,
+    ntcLOD,
+    ntcTransform,
+    ntcGeometry,
+    ntcBackground,
+    ntcFog,
+    ntcViewpoint,
+    ntcLight,
+    ntcProximitySensor,
+    ntcVisibilitySensor
+};
+
 // ---- node lists ----------------------------------------------------------------------------------
 
 // Nodes that the list does not own; entries may be empty.
@@ -202,6 +217,7 @@ public:
     virtual bool saveVrml1Children() const { return true; }
     // How the scene core treats the node; 0 in the base.
     virtual int32_t sceneNodeKind() const { return 0; }
+    virtual TNodeTransformationChange transformationChange() const { return ntcNone; }
 
     // ---- identity
     std::string name;

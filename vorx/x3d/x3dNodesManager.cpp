@@ -117,6 +117,7 @@ TNodeGlobals& globals() {
         slot = std::make_unique<TNodeGlobals>();
         x3dFieldsManager();  // the node-valued field classes are registered with the others
         slot->nodesManager = std::make_unique<TNodesManager>();
+        registerX3DNodeClasses(*slot->nodesManager);
         slot->vrml1DefaultState = std::make_unique<TVRML1State>();
         slot->vrml1DefaultState->createDefaults();
         slot->traverseStateStack = std::make_unique<TTraverseStateStack>();

@@ -93,6 +93,10 @@ public:
     TX3DNodeNames nodeNames;
 };
 
+// Registers the node classes of every component, component by component in a fixed order; the
+// node system's globals do it when they are made.
+void registerX3DNodeClasses(TNodesManager& manager);
+
 // ---- the node system's globals -------------------------------------------------------------------
 
 TNodesManager& nodesManager();

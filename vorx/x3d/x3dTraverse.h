@@ -68,6 +68,8 @@ struct TLightInstance {
     // The light's location and direction after the transformation.
     TVector3Single location;
     TVector3Single direction;
+    // The light's radius after the transformation's scale.
+    float radius;
     // False for lights gathered by a traversal, true for those copied in by appendList.
     bool appended;
 };

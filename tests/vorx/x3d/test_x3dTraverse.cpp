@@ -186,7 +186,7 @@ TEST_F(X3DTraverse, StatesCompareExactlyAndClearCompletely) {
     used.humanoid = &humanoid;
     used.insideInline = 2;
     used.transformationScale = 3;
-    used.addLight({&shape, identityMatrix4Single, 1, {}, {}, false});
+    used.addLight({&shape, identityMatrix4Single, 1, {}, {}, 0, false});
     used.addClipPlane()->node = &shape;
     used.pointingDeviceSensors.add(&shape);
     stack.push();
@@ -206,7 +206,7 @@ TEST_F(X3DTraverse, StatesCompareExactlyAndClearCompletely) {
     EXPECT_EQ(fresh.transformationScale, 1);
 
     TLightInstancesList lights, more;
-    more.add({&shape, identityMatrix4Single, 1, {}, {}, false});
+    more.add({&shape, identityMatrix4Single, 1, {}, {}, 0, false});
     lights.appendList(more);
     lights.appendList(more);
     ASSERT_EQ(lights.count(), 2);

@@ -1,0 +1,154 @@
+#include "vorx/x3d/x3dNodesGrouping.h"
+
+#include "vorx/base/qorLog.h"
+#include "vorx/x3d/x3dNodesLighting.h"
+#include "vorx/x3d/x3dNodesRendering.h"
+
+namespace vorx {
+
+namespace {
+
+// The handler for each child that is there (a list may hold empty places).
+void* enumerateGroupChildren(const TMFNode& children, const TEnumerateChildrenFunction& handler) {
+    const TX3DNodeList& items = children.items();
+    for (int32_t i = 0; i < items.count(); ++i)
+        if (TX3DNode* child = items.items(i))
+            if (void* result = handler(children.ownerNode(), child)) return result;
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- TAbstractGroupingBaseNode -------------------------------------------------------------------
+
+void TAbstractGroupingBaseNode::beforeTraverse(TTraverseStateStack& stateStack) {
+    TAbstractChildNode::beforeTraverse(stateStack);
+    pushed_ = pushesTraverseState();
+    if (pushed_) stateStack.push();
+    TTraverseState& state = stateStack.top();
+    applyTransformation(state);
+    // What the children see of their siblings: the group's local lights and clip planes.
+    // Pointing-device sensors, local fog and effects join here once their node classes exist.
+    directEnumerateActive([&](TX3DNode*, TX3DNode* child) -> void* {
+        if (auto* light = dynamic_cast<TAbstractLightNode*>(child)) {
+            if (light->scope() == 1) state.addLight(light->createLightInstance(state));
+        } else if (auto* clipPlane = dynamic_cast<TClipPlaneNode*>(child)) {
+            *state.addClipPlane() = {clipPlane, state.transformation};
+        }
+        return nullptr;
+    });
+}
+
+void TAbstractGroupingBaseNode::afterTraverse(TTraverseStateStack& stateStack) {
+    if (pushed_) stateStack.pop();
+    TAbstractChildNode::afterTraverse(stateStack);
+}
+
+// ---- TAbstractGroupingNode -----------------------------------------------------------------------
+
+TAbstractGroupingNode::TAbstractGroupingNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractGroupingBaseNode(name, baseUrl),
+      eventAddChildren(addEventWith(new TMFNodeEvent(this, "addChildren", true))),
+      eventRemoveChildren(addEventWith(new TMFNodeEvent(this, "removeChildren", true))),
+      fdChildren(addFieldWith(new TMFNode(this, true, "children", interfaceIdOf<IX3DChildNode>()), {xcEverything})),
+      fdBboxCenter(addFieldWith(new TSFVec3f(this, false, "bboxCenter", vector3(0, 0, 0)))),
+      fdBboxSize(addFieldWith(new TSFVec3f(this, false, "bboxSize", vector3(-1, -1, -1)))),
+      fdRender(addFieldWith(new TSFBool(this, true, "render", true))) {
+    eventAddChildren->addNotification(eventReceive<&TAbstractGroupingNode::addChildrenReceive>(this));
+    eventRemoveChildren->addNotification(eventReceive<&TAbstractGroupingNode::removeChildrenReceive>(this));
+}
+
+void TAbstractGroupingNode::addChildren(const TX3DNodeList& nodes) {
+    for (int32_t i = 0; i < nodes.count(); ++i) {
+        TX3DNode* node = nodes.items(i);
+        if (node && fdChildren->items().indexOf(node) < 0) fdChildren->add(node);
+    }
+    if (scene) scene->changedAll();
+}
+
+void TAbstractGroupingNode::addChild(TX3DNode* node) {
+    TX3DNodeList nodes;
+    nodes.add(node);
+    addChildren(nodes);
+}
+
+void TAbstractGroupingNode::removeChildren(const TX3DNodeList& nodes) {
+    if (scene) scene->beforeNodesFree();
+    for (int32_t i = 0; i < nodes.count(); ++i) fdChildren->remove(nodes.items(i));
+    if (scene) scene->changedAll();
+}
+
+bool TAbstractGroupingNode::allChildNodes(const TX3DField* value) {
+    const TX3DNodeList& nodes = static_cast<const TMFNode*>(value)->items();
+    for (int32_t i = 0; i < nodes.count(); ++i)
+        if (!dynamic_cast<const IX3DChildNode*>(nodes.items(i))) {
+            writelnWarning("X3D", "Ignore NonChildNode");
+            return false;
+        }
+    return true;
+}
+
+void TAbstractGroupingNode::addChildrenReceive(TX3DEvent*, TX3DField* value, const TX3DTime&) {
+    if (allChildNodes(value)) addChildren(static_cast<TMFNode*>(value)->items());
+}
+
+void TAbstractGroupingNode::removeChildrenReceive(TX3DEvent*, TX3DField* value, const TX3DTime&) {
+    if (allChildNodes(value)) removeChildren(static_cast<TMFNode*>(value)->items());
+}
+
+void* TAbstractGroupingNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
+    return enumerateGroupChildren(*fdChildren, handler);
+}
+
+void* TGroupNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
+    if (void* result = TX3DNode::directEnumerateActive(handler)) return result;
+    return enumerateGroupChildren(*fdChildren, handler);
+}
+
+// ---- StaticGroup, Switch, Transform --------------------------------------------------------------
+
+TStaticGroupNode::TStaticGroupNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractGroupingBaseNode(name, baseUrl),
+      fdChildren(addFieldWith(new TMFNode(this, false, "children", interfaceIdOf<IX3DChildNode>()), {xcEverything})),
+      fdBboxCenter(addFieldWith(new TSFVec3f(this, false, "bboxCenter", vector3(0, 0, 0)))),
+      fdBboxSize(addFieldWith(new TSFVec3f(this, false, "bboxSize", vector3(-1, -1, -1)))) {}
+
+void* TStaticGroupNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
+    return enumerateGroupChildren(*fdChildren, handler);
+}
+
+TSwitchNode::TSwitchNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractGroupingNode(name, baseUrl),
+      fdWhichChoice(addFieldWith(new TSFInt32(this, true, "whichChoice", -1), {xcSwitchChoice})) {
+    fdChildren->addAlternativeName("choice", 2);
+}
+
+void* TSwitchNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
+    const int32_t choice = fdWhichChoice->value();
+    if (choice < 0 || choice >= fdChildren->count()) return nullptr;
+    TX3DNode* child = fdChildren->item(choice);
+    return child ? handler(this, child) : nullptr;
+}
+
+TTransformNode::TTransformNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractGroupingNode(name, baseUrl),
+      fdCenter(addFieldWith(new TSFVec3f(this, true, "center", vector3(0, 0, 0)), {xcTransform})),
+      fdRotation(addFieldWith(new TSFRotation(this, true, "rotation", vector3(0, 0, 1), 0), {xcTransform})),
+      fdScale(addFieldWith(new TSFVec3f(this, true, "scale", vector3(1, 1, 1)), {xcTransform})),
+      fdScaleOrientation(
+          addFieldWith(new TSFRotation(this, true, "scaleOrientation", vector3(0, 0, 1), 0), {xcTransform})),
+      fdTranslation(addFieldWith(new TSFVec3f(this, true, "translation", vector3(0, 0, 0)), {xcTransform})) {}
+
+void TTransformNode::applyTransformation(TTraverseState& state) {
+    transformMatricesMult(state.transformation, state.inverseTransformation, fdCenter->value(),
+                          fdRotation->valueAsVector4(), fdScale->value(), fdScaleOrientation->valueAsVector4(),
+                          fdTranslation->value());
+    state.transformationScale *= approximateScale3(fdScale->value());
+}
+
+void registerGroupingNodes(TNodesManager& manager) {
+    manager.registerClasses({nodeClassOf<TGroupNode>(), nodeClassOf<TStaticGroupNode>(), nodeClassOf<TSwitchNode>(),
+                             nodeClassOf<TTransformNode>()});
+}
+
+}  // namespace vorx

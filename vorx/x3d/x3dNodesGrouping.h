@@ -1,0 +1,108 @@
+// The grouping nodes Group, StaticGroup, Switch and Transform and their abstract bases. A grouping
+// node gives its children a copy of the traverse state with its transformation applied and with
+// the group's local lights and clip planes gathered.
+#pragma once
+
+#include "vorx/x3d/x3dNodesCore.h"
+
+namespace vorx {
+
+class TAbstractGroupingBaseNode : public TAbstractChildNode {
+    X3D_NODE_CLASS(TAbstractGroupingBaseNode)
+public:
+    using TAbstractChildNode::TAbstractChildNode;
+
+    // Whether the children get their own copy of the traverse state.
+    virtual bool pushesTraverseState() const { return true; }
+    virtual void applyTransformation(TTraverseState&) {}
+    void beforeTraverse(TTraverseStateStack& stateStack) override;
+    void afterTraverse(TTraverseStateStack& stateStack) override;
+
+private:
+    bool pushed_ = false;
+};
+
+class TAbstractGroupingNode : public TAbstractGroupingBaseNode {
+    X3D_NODE_CLASS(TAbstractGroupingNode)
+public:
+    TAbstractGroupingNode(const std::string& name, const std::string& baseUrl);
+
+    TMFNodeEvent* const eventAddChildren;
+    TMFNodeEvent* const eventRemoveChildren;
+    TMFNode* const fdChildren;
+    TSFVec3f* const fdBboxCenter;
+    TSFVec3f* const fdBboxSize;
+    TSFBool* const fdRender;
+
+    // Appends the nodes not among the children yet, then tells the scene that everything changed.
+    void addChildren(const TX3DNodeList& nodes);
+    void addChild(TX3DNode* node);
+    // Tells the scene that nodes go, removes the nodes, and tells it that everything changed.
+    void removeChildren(const TX3DNodeList& nodes);
+    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
+
+private:
+    // The events take only child nodes: any other node ignores the whole event.
+    static bool allChildNodes(const TX3DField* value);
+    void addChildrenReceive(TX3DEvent* event, TX3DField* value, const TX3DTime& time);
+    void removeChildrenReceive(TX3DEvent* event, TX3DField* value, const TX3DTime& time);
+};
+
+class TGroupNode : public TAbstractGroupingNode {
+    X3D_NODE_CLASS(TGroupNode)
+public:
+    X3D_NODE_TYPE("Group", true)
+    X3D_NODE_NOT_VRML1
+    using TAbstractGroupingNode::TAbstractGroupingNode;
+    // The internal (VRML 1.0) children, then the children.
+    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
+};
+
+class TStaticGroupNode : public TAbstractGroupingBaseNode {
+    X3D_NODE_CLASS(TStaticGroupNode)
+public:
+    X3D_NODE_TYPE("StaticGroup", false)
+    TStaticGroupNode(const std::string& name, const std::string& baseUrl);
+
+    TMFNode* const fdChildren;
+    TSFVec3f* const fdBboxCenter;
+    TSFVec3f* const fdBboxSize;
+
+    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
+};
+
+class TSwitchNode : public TAbstractGroupingNode {
+    X3D_NODE_CLASS(TSwitchNode)
+public:
+    X3D_NODE_TYPE("Switch", true)
+    X3D_NODE_NOT_VRML1
+    TSwitchNode(const std::string& name, const std::string& baseUrl);
+
+    TSFInt32* const fdWhichChoice;
+
+    TNodeTransformationChange transformationChange() const override { return ntcSwitch; }
+    // Only the chosen child, none for a choice outside the children.
+    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
+    void setWhichChoice(int32_t value) { fdWhichChoice->send(value); }
+};
+
+class TTransformNode : public TAbstractGroupingNode {
+    X3D_NODE_CLASS(TTransformNode)
+public:
+    X3D_NODE_TYPE("Transform", true)
+    X3D_NODE_NOT_VRML1
+    TTransformNode(const std::string& name, const std::string& baseUrl);
+
+    TSFVec3f* const fdCenter;
+    TSFRotation* const fdRotation;
+    TSFVec3f* const fdScale;
+    TSFRotation* const fdScaleOrientation;
+    TSFVec3f* const fdTranslation;
+
+    TNodeTransformationChange transformationChange() const override { return ntcTransform; }
+    void applyTransformation(TTraverseState& state) override;
+};
+
+void registerGroupingNodes(TNodesManager& manager);
+
+}  // namespace vorx

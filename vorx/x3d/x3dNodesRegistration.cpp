@@ -1,0 +1,15 @@
+#include "vorx/x3d/x3dNodesGrouping.h"
+#include "vorx/x3d/x3dNodesLighting.h"
+#include "vorx/x3d/x3dNodesRendering.h"
+
+namespace vorx {
+
+void registerX3DNodeClasses(TNodesManager& manager) {
+    registerCoreNodes(manager);
+    registerGroupingNodes(manager);
+    registerRenderingNodes(manager);
+    registerShapeNodes(manager);
+    registerLightingNodes(manager);
+}
+
+}  // namespace vorx

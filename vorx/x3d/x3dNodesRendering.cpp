@@ -1,0 +1,351 @@
+#include "vorx/x3d/x3dNodesRendering.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "vorx/base/qorExceptions.h"
+#include "vorx/base/qorStringUtils.h"
+#include "vorx/x3d/x3dNodesLighting.h"
+
+namespace vorx {
+
+X3D_DEFINE_FIELD_CLASS(TSFShading, "SFString", TSFStringEvent, TSFString)
+
+// ---- geometric properties ------------------------------------------------------------------------
+
+TAbstractColorNode::TAbstractColorNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractGeometricPropertyNode(name, baseUrl) {
+    defaultContainerField = "color";
+}
+
+TAbstractCoordinateNode::TAbstractCoordinateNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractGeometricPropertyNode(name, baseUrl) {
+    defaultContainerField = "coord";
+}
+
+TAbstractNormalNode::TAbstractNormalNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractGeometricPropertyNode(name, baseUrl) {
+    defaultContainerField = "normal";
+}
+
+TClipPlaneNode::TClipPlaneNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractChildNode(name, baseUrl),
+      fdEnabled(addFieldWith(new TSFBool(this, true, "enabled", true), {xcClipPlane})),
+      fdPlane(addFieldWith(new TSFVec4f(this, true, "plane", vector4(0, 1, 0, 0)), {xcClipPlane})) {}
+
+TX3DColorNode::TX3DColorNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractColorNode(name, baseUrl), fdColor(addFieldWith(new TMFColor(this, true, "color", {}), {xcColorNode})) {}
+
+TColorRGBANode::TColorRGBANode(const std::string& name, const std::string& baseUrl)
+    : TAbstractColorNode(name, baseUrl),
+      fdColor(addFieldWith(new TMFColorRGBA(this, true, "color", {}), {xcColorNode})) {}
+
+TCoordinateNode::TCoordinateNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractCoordinateNode(name, baseUrl),
+      fdPoint(addFieldWith(new TMFVec3f(this, true, "point", {}), {xcCoordinates})) {}
+
+TNormalNode::TNormalNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractNormalNode(name, baseUrl),
+      fdVector(addFieldWith(new TMFVec3f(this, true, "vector", {}), {xcVrml1StateLook})) {}
+
+// ---- shading -------------------------------------------------------------------------------------
+
+TSFShading::TSFShading(TX3DNode* parentNode, bool exposed, std::string name)
+    : TSFStringEnum(parentNode, exposed, std::move(name), {"DEFAULT", "GOURAUD", "PHONG", "WIREFRAME"}, shDefault) {}
+
+void TSFShading::exposedEventReceive(TX3DEvent* event, TX3DField* value, const TX3DTime& time) {
+    // Enumerated values are found in upper case, so "wireframe" counts too.
+    auto isWireframe = [](const std::string& s) {
+        return s.size() == 9 && std::equal(s.begin(), s.end(), "WIREFRAME", [](char a, char b) {
+                   return (a >= 'a' && a <= 'z' ? char(a - 32) : a) == b;
+               });
+    };
+    if (isWireframe(value_) != isWireframe(static_cast<const TSFString*>(value)->value())) wireframeChanged_ = true;
+    TSFStringEnum::exposedEventReceive(event, value, time);
+}
+
+void TSFShading::executeChanges(TX3DChanges& changes) const {
+    changes = changeAlways;
+    if (wireframeChanged_) {
+        changes.include(xcShapeNode);
+        wireframeChanged_ = false;
+    }
+}
+
+// ---- shapes --------------------------------------------------------------------------------------
+
+// The octree properties class joins the allowed classes of octreeTriangles when it exists.
+TAbstractShapeNode::TAbstractShapeNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractChildNode(name, baseUrl),
+      fdAppearance(addFieldWith(new TSFNode(this, true, "appearance", {nodeClassOf<TAbstractAppearanceNode>()}),
+                                {xcEverything})),
+      fdGeometry(
+          addFieldWith(new TSFNode(this, true, "geometry", {nodeClassOf<TAbstractGeometryNode>()}), {xcEverything})),
+      fdBboxCenter(addFieldWith(new TSFVec3f(this, false, "bboxCenter", vector3(0, 0, 0)))),
+      fdBboxSize(addFieldWith(new TSFVec3f(this, false, "bboxSize", vector3(-1, -1, -1)))),
+      fdRender(addFieldWith(new TSFBool(this, true, "render", true))),
+      fdShading(addFieldWith(new TSFShading(this, true, "shading"), {xcRedrawLook})),
+      fdOctreeTriangles(addFieldWith(new TSFNode(this, false, "octreeTriangles"), {xcEverything})) {}
+
+TAbstractGeometryNode* TAbstractShapeNode::geometry() const {
+    return dynamic_cast<TAbstractGeometryNode*>(fdGeometry->value());
+}
+
+TAppearanceNode* TAbstractShapeNode::appearance() const {
+    return dynamic_cast<TAppearanceNode*>(fdAppearance->value());
+}
+
+void TAbstractShapeNode::setAppearance(TAppearanceNode* value) { fdAppearance->send(value); }
+
+TAbstractMaterialNode* TAbstractShapeNode::material() const {
+    const TAppearanceNode* a = appearance();
+    return a ? a->material() : nullptr;
+}
+
+TAppearanceNode* TAbstractShapeNode::appearanceForSetting() {
+    if (TAppearanceNode* a = appearance()) return a;
+    auto* a = new TAppearanceNode("", baseUrl);
+    a->scene = scene;
+    return a;
+}
+
+void TAbstractShapeNode::setMaterial(TAbstractMaterialNode* value) {
+    if (!value && !appearance()) return;
+    TAppearanceNode* a = appearanceForSetting();
+    a->setMaterial(value);
+    if (a != appearance()) setAppearance(a);
+}
+
+TLinePropertiesNode* TAbstractShapeNode::lineProperties() const {
+    const TAppearanceNode* a = appearance();
+    return a ? a->lineProperties() : nullptr;
+}
+
+void TAbstractShapeNode::setLineProperties(TLinePropertiesNode* value) {
+    if (!value && !appearance()) return;
+    TAppearanceNode* a = appearanceForSetting();
+    a->setLineProperties(value);
+    if (a != appearance()) setAppearance(a);
+}
+
+void* TAbstractShapeNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
+    if (!fdGeometry->value() || !fdGeometry->currentChildAllowed()) return nullptr;
+    if (TX3DNode* a = fdAppearance->value())
+        if (void* result = handler(this, a)) return result;
+    return handler(this, fdGeometry->value());
+}
+
+void TAbstractShapeNode::beforeTraverse(TTraverseStateStack& stateStack) {
+    TAbstractChildNode::beforeTraverse(stateStack);
+    stateStack.top().shapeNode = this;
+}
+
+void TAbstractShapeNode::afterTraverse(TTraverseStateStack& stateStack) {
+    stateStack.top().shapeNode = nullptr;
+    TAbstractChildNode::afterTraverse(stateStack);
+}
+
+// ---- appearance ----------------------------------------------------------------------------------
+
+TAbstractAppearanceNode::TAbstractAppearanceNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractNode(name, baseUrl) {
+    defaultContainerField = "appearance";
+}
+
+TAppearanceNode::TAppearanceNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractAppearanceNode(name, baseUrl),
+      fdFillProperties(addFieldWith(new TSFNode(this, true, "fillProperties", {nodeClassOf<TFillPropertiesNode>()}),
+                                    {xcEverything})),
+      fdLineProperties(addFieldWith(new TSFNode(this, true, "lineProperties", {nodeClassOf<TLinePropertiesNode>()}),
+                                    {xcEverything})),
+      fdMaterial(
+          addFieldWith(new TSFNode(this, true, "material", {nodeClassOf<TAbstractMaterialNode>()}), {xcEverything})),
+      fdShaders(addFieldWith(new TMFNode(this, true, "shaders"), {xcEverything})),
+      fdTexture(addFieldWith(new TSFNode(this, true, "texture"), {xcEverything})),
+      fdTextureTransform(addFieldWith(new TSFNode(this, true, "textureTransform"), {xcEverything})),
+      fdReceiveShadows(
+          addFieldWith(new TMFNode(this, false, "receiveShadows", {nodeClassOf<TAbstractLightNode>()}), {xcShadowMaps})),
+      fdShadowCaster(addFieldWith(new TSFBool(this, true, "shadowCaster", true), {xcShadowCaster})),
+      fdNormalMap(addFieldWith(new TSFNode(this, true, "normalMap"), {xcEverything})),
+      fdHeightMap(addFieldWith(new TSFNode(this, true, "heightMap"), {xcEverything})),
+      fdHeightMapScale(addFieldWith(new TSFFloat(this, true, "heightMapScale", 0.01f), {xcEverything})),
+      fdBlendMode(addFieldWith(new TSFNode(this, true, "blendMode"), {xcEverything})),
+      fdEffects(addFieldWith(new TMFNode(this, false, "effects"), {xcEverything})) {}
+
+TAbstractMaterialNode* TAppearanceNode::material() const {
+    return dynamic_cast<TAbstractMaterialNode*>(fdMaterial->value());
+}
+
+void TAppearanceNode::setMaterial(TAbstractMaterialNode* value) { fdMaterial->send(value); }
+
+void TAppearanceNode::setLineProperties(TLinePropertiesNode* value) { fdLineProperties->send(value); }
+
+TLinePropertiesNode* TAppearanceNode::lineProperties() const {
+    return dynamic_cast<TLinePropertiesNode*>(fdLineProperties->value());
+}
+
+TFillPropertiesNode::TFillPropertiesNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractAppearanceChildNode(name, baseUrl),
+      fdFilled(addFieldWith(new TSFBool(this, true, "filled", true))),
+      fdHatchColor(addFieldWith(new TSFColor(this, true, "hatchColor", vector3(1, 1, 1)))),
+      fdHatched(addFieldWith(new TSFBool(this, true, "hatched", true))),
+      fdHatchStyle(addFieldWith(new TSFInt32(this, true, "hatchStyle", 1))) {
+    defaultContainerField = "fillProperties";
+}
+
+TLinePropertiesNode::TLinePropertiesNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractAppearanceChildNode(name, baseUrl),
+      fdApplied(addFieldWith(new TSFBool(this, true, "applied", true))),
+      fdLinetype(addFieldWith(new TSFInt32(this, true, "linetype", 1))),
+      fdLinewidthScaleFactor(addFieldWith(new TSFFloat(this, true, "linewidthScaleFactor", 0))) {
+    defaultContainerField = "lineProperties";
+}
+
+TLineType TLinePropertiesNode::lineType() const {
+    switch (fdLinetype->value()) {
+        case 2: return TLineType::dashed;
+        case 3: return TLineType::dotted;
+        case 4: return TLineType::dashDot;
+        case 5: return TLineType::dashDotDot;
+        default: return TLineType::solid;
+    }
+}
+
+void TLinePropertiesNode::setLineType(TLineType value) {
+    if (uint8_t(value) > uint8_t(TLineType::dashDotDot)) throw EInternalError("LineType unsupported");
+    fdLinetype->send(int32_t(value) + 1);
+}
+
+// ---- materials -----------------------------------------------------------------------------------
+
+namespace {
+
+bool perfectlyZeroColor(const TVector3Single& c) {
+    // Bit for bit, so that -0 does not count.
+    static constexpr TVector3Single zero{};
+    return std::memcmp(&c, &zero, sizeof c) == 0;
+}
+
+float shininessExponent(float shininess) { return std::clamp(shininess * 128, 0.0f, 128.0f); }
+
+}  // namespace
+
+TVector3Single TMaterialInfo::transmissionColor() const {
+    const float t = transparency();
+    return vector3(t, t, t);
+}
+
+float TMaterialInfo::shininessExp() const { return shininessExponent(shininess()); }
+
+bool TMaterialInfo::pureEmissive() const {
+    return perfectlyZeroColor(ambientColor()) && perfectlyZeroColor(diffuseColor()) &&
+        perfectlyZeroColor(specularColor());
+}
+
+TAbstractMaterialNode::TAbstractMaterialNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractAppearanceChildNode(name, baseUrl) {
+    defaultContainerField = "material";
+}
+
+TPhongMaterialInfo::TPhongMaterialInfo(TMaterialNode* node) : TMaterialInfo(node), material_(node) {}
+
+TVector3Single TPhongMaterialInfo::ambientColor() const {
+    return material_->fdDiffuseColor->value() * material_->fdAmbientIntensity->value();
+}
+TVector3Single TPhongMaterialInfo::diffuseColor() const { return material_->fdDiffuseColor->value(); }
+TVector3Single TPhongMaterialInfo::specularColor() const { return material_->fdSpecularColor->value(); }
+TVector3Single TPhongMaterialInfo::emissiveColor() const { return material_->fdEmissiveColor->value(); }
+float TPhongMaterialInfo::shininess() const { return material_->fdShininess->value(); }
+TVector3Single TPhongMaterialInfo::reflectionColor() const {
+    const float m = material_->fdMirror->value();
+    return vector3(m, m, m);
+}
+float TPhongMaterialInfo::transparency() const { return material_->fdTransparency->value(); }
+TVector3Single TPhongMaterialInfo::reflSpecular() const {
+    const auto& list = material_->fdReflSpecular->items();
+    return list.count() ? list.item(0) : reflSpecularDefault();
+}
+TVector3Single TPhongMaterialInfo::reflDiffuse() const {
+    const auto& list = material_->fdReflDiffuse->items();
+    return list.count() ? list.item(0) : reflDiffuseDefault();
+}
+TVector3Single TPhongMaterialInfo::transSpecular() const {
+    const auto& list = material_->fdTransSpecular->items();
+    return list.count() ? list.item(0) : transSpecularDefault();
+}
+TVector3Single TPhongMaterialInfo::transDiffuse() const {
+    const auto& list = material_->fdTransDiffuse->items();
+    return list.count() ? list.item(0) : transDiffuseDefault();
+}
+float TPhongMaterialInfo::reflSpecularExp() const { return material_->fdReflSpecularExp->value(); }
+float TPhongMaterialInfo::transSpecularExp() const { return material_->fdTransSpecularExp->value(); }
+
+TMaterialNode::TMaterialNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractMaterialNode(name, baseUrl),
+      fdAmbientIntensity(addFieldWith(new TSFFloat(this, true, "ambientIntensity", 0.2f), {xcMaterial})),
+      fdDiffuseColor(addFieldWith(new TSFColor(this, true, "diffuseColor", vector3(0.8f, 0.8f, 0.8f)), {xcMaterial})),
+      fdEmissiveColor(addFieldWith(new TSFColor(this, true, "emissiveColor", vector3(0, 0, 0)), {xcMaterial})),
+      fdShininess(addFieldWith(new TSFFloat(this, true, "shininess", 0.2f), {xcMaterial})),
+      fdSpecularColor(addFieldWith(new TSFColor(this, true, "specularColor", vector3(0, 0, 0)), {xcMaterial})),
+      fdTransparency(addFieldWith(new TSFFloat(this, true, "transparency", 0), {xcMaterial, xcTransparency})),
+      fdFogImmune(addFieldWith(new TSFBool(this, true, "fogImmune", false), {xcMaterial})),
+      fdMirror(addFieldWith(new TSFFloat(this, true, "mirror", 0), {xcMaterial})),
+      fdReflSpecular(addFieldWith(new TMFColor(this, true, "reflSpecular", {}), {xcMaterial})),
+      fdReflDiffuse(addFieldWith(new TMFColor(this, true, "reflDiffuse", {}), {xcMaterial})),
+      fdTransSpecular(addFieldWith(new TMFColor(this, true, "transSpecular", {}), {xcMaterial})),
+      fdTransDiffuse(addFieldWith(new TMFColor(this, true, "transDiffuse", {}), {xcMaterial})),
+      fdReflSpecularExp(addFieldWith(new TSFFloat(this, true, "reflSpecularExp", 1000000), {xcMaterial})),
+      fdTransSpecularExp(addFieldWith(new TSFFloat(this, true, "transSpecularExp", 1000000), {xcMaterial})) {}
+
+TMaterialNode::~TMaterialNode() = default;
+
+TPhongMaterialInfo* TMaterialNode::materialInfo() {
+    if (!materialInfo_) materialInfo_ = std::make_unique<TPhongMaterialInfo>(this);
+    return materialInfo_.get();
+}
+
+float TMaterialNode::shininessExp() const { return shininessExponent(fdShininess->value()); }
+
+bool TMaterialNode::pureEmissive() const {
+    return fdAmbientIntensity->value() == 0 && perfectlyZeroColor(fdDiffuseColor->value()) &&
+        perfectlyZeroColor(fdSpecularColor->value());
+}
+
+void TMaterialNode::forcePureEmissive() {
+    fdDiffuseColor->send(vector3(0, 0, 0));
+    fdSpecularColor->send(vector3(0, 0, 0));
+    fdAmbientIntensity->send(0.0f);
+}
+
+TTwoSidedMaterialNode::TTwoSidedMaterialNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractMaterialNode(name, baseUrl),
+      fdAmbientIntensity(addFieldWith(new TSFFloat(this, true, "ambientIntensity", 0.2f), {xcMaterial})),
+      fdBackAmbientIntensity(addFieldWith(new TSFFloat(this, true, "backAmbientIntensity", 0.2f), {xcMaterial})),
+      fdBackDiffuseColor(
+          addFieldWith(new TSFColor(this, true, "backDiffuseColor", vector3(0.8f, 0.8f, 0.8f)), {xcMaterial})),
+      fdBackEmissiveColor(addFieldWith(new TSFColor(this, true, "backEmissiveColor", vector3(0, 0, 0)), {xcMaterial})),
+      fdBackShininess(addFieldWith(new TSFFloat(this, true, "backShininess", 0.2f), {xcMaterial})),
+      fdBackSpecularColor(addFieldWith(new TSFColor(this, true, "backSpecularColor", vector3(0, 0, 0)), {xcMaterial})),
+      fdBackTransparency(
+          addFieldWith(new TSFFloat(this, true, "backTransparency", 0), {xcMaterial, xcTransparency})),
+      fdDiffuseColor(addFieldWith(new TSFColor(this, true, "diffuseColor", vector3(0.8f, 0.8f, 0.8f)), {xcMaterial})),
+      fdEmissiveColor(addFieldWith(new TSFColor(this, true, "emissiveColor", vector3(0, 0, 0)), {xcMaterial})),
+      fdShininess(addFieldWith(new TSFFloat(this, true, "shininess", 0.2f), {xcMaterial})),
+      fdSeparateBackColor(addFieldWith(new TSFBool(this, true, "separateBackColor", false), {xcMaterial})),
+      fdSpecularColor(addFieldWith(new TSFColor(this, true, "specularColor", vector3(0, 0, 0)), {xcMaterial})),
+      fdTransparency(addFieldWith(new TSFFloat(this, true, "transparency", 0), {xcMaterial, xcTransparency})) {}
+
+// The geometry classes of these components join their groups when they exist.
+void registerRenderingNodes(TNodesManager& manager) {
+    manager.registerClasses({nodeClassOf<TClipPlaneNode>(), nodeClassOf<TX3DColorNode>(),
+                             nodeClassOf<TColorRGBANode>(), nodeClassOf<TCoordinateNode>(),
+                             nodeClassOf<TNormalNode>()});
+}
+
+void registerShapeNodes(TNodesManager& manager) {
+    manager.registerClasses({nodeClassOf<TAppearanceNode>(), nodeClassOf<TFillPropertiesNode>(),
+                             nodeClassOf<TLinePropertiesNode>(), nodeClassOf<TMaterialNode>(),
+                             nodeClassOf<TShapeNode>(), nodeClassOf<TTwoSidedMaterialNode>()});
+}
+
+}  // namespace vorx

@@ -1,0 +1,358 @@
+// The nodes a shape is made of besides its geometry: coordinates, colours and normals that
+// geometries point to, the clip plane, the Shape joining a geometry with an Appearance, the
+// Appearance with its material, line and fill properties, and the two material nodes with the
+// material information through which the renderer reads lighting parameters.
+#pragma once
+
+#include <memory>
+
+#include "vorx/x3d/x3dNodesGeometry.h"
+
+namespace vorx {
+
+class TAppearanceNode;
+class TAbstractMaterialNode;
+class TLinePropertiesNode;
+
+// ---- geometric properties ------------------------------------------------------------------------
+
+class TAbstractGeometricPropertyNode : public TAbstractNode {
+    X3D_NODE_CLASS(TAbstractGeometricPropertyNode)
+public:
+    using TAbstractNode::TAbstractNode;
+};
+
+class TAbstractColorNode : public TAbstractGeometricPropertyNode {
+    X3D_NODE_CLASS(TAbstractColorNode)
+public:
+    TAbstractColorNode(const std::string& name, const std::string& baseUrl);
+};
+
+class TAbstractCoordinateNode : public TAbstractGeometricPropertyNode {
+    X3D_NODE_CLASS(TAbstractCoordinateNode)
+public:
+    TAbstractCoordinateNode(const std::string& name, const std::string& baseUrl);
+    virtual int32_t coordCount() const = 0;
+};
+
+class TAbstractNormalNode : public TAbstractGeometricPropertyNode {
+    X3D_NODE_CLASS(TAbstractNormalNode)
+public:
+    TAbstractNormalNode(const std::string& name, const std::string& baseUrl);
+};
+
+class TClipPlaneNode : public TAbstractChildNode {
+    X3D_NODE_CLASS(TClipPlaneNode)
+public:
+    X3D_NODE_TYPE("ClipPlane", false)
+    TClipPlaneNode(const std::string& name, const std::string& baseUrl);
+    TSFBool* const fdEnabled;
+    TSFVec4f* const fdPlane;
+};
+
+class TX3DColorNode : public TAbstractColorNode {
+    X3D_NODE_CLASS(TX3DColorNode)
+public:
+    X3D_NODE_TYPE("Color", true)
+    TX3DColorNode(const std::string& name, const std::string& baseUrl);
+    TMFColor* const fdColor;
+};
+
+class TColorRGBANode : public TAbstractColorNode {
+    X3D_NODE_CLASS(TColorRGBANode)
+public:
+    X3D_NODE_TYPE("ColorRGBA", false)
+    TColorRGBANode(const std::string& name, const std::string& baseUrl);
+    TMFColorRGBA* const fdColor;
+};
+
+class TCoordinateNode : public TAbstractCoordinateNode {
+    X3D_NODE_CLASS(TCoordinateNode)
+public:
+    X3D_NODE_TYPE("Coordinate", true)
+    TCoordinateNode(const std::string& name, const std::string& baseUrl);
+    TMFVec3f* const fdPoint;
+    int32_t coordCount() const override { return fdPoint->count(); }
+};
+
+class TNormalNode : public TAbstractNormalNode {
+    X3D_NODE_CLASS(TNormalNode)
+public:
+    X3D_NODE_TYPE("Normal", true)
+    TNormalNode(const std::string& name, const std::string& baseUrl);
+    TMFVec3f* const fdVector;
+};
+
+// ---- shapes --------------------------------------------------------------------------------------
+
+X3D_DECLARE_FIELD_CLASS(TSFShading)
+
+// How a shape is shaded: "DEFAULT", "GOURAUD", "PHONG" or "WIREFRAME". An event that switches the
+// shape into or out of WIREFRAME also reports xcShapeNode, once, since the shape's geometry arrays
+// then change.
+class TSFShading : public TSFStringEnum {
+    X3D_FIELD_CLASS_BODY(TSFShading)
+public:
+    enum : int32_t { shDefault, shGouraud, shPhong, shWireframe };
+    TSFShading(TX3DNode* parentNode, bool exposed, std::string name);
+    void exposedEventReceive(TX3DEvent* event, TX3DField* value, const TX3DTime& time) override;
+    void executeChanges(TX3DChanges& changes) const override;
+
+private:
+    mutable bool wireframeChanged_ = false;
+};
+
+class TAbstractShapeNode : public TAbstractChildNode, public IX3DBoundedObject {
+    X3D_NODE_CLASS(TAbstractShapeNode)
+public:
+    TAbstractShapeNode(const std::string& name, const std::string& baseUrl);
+
+    TSFNode* const fdAppearance;
+    TSFNode* const fdGeometry;
+    TSFVec3f* const fdBboxCenter;
+    TSFVec3f* const fdBboxSize;
+    TSFBool* const fdRender;
+    TSFShading* const fdShading;
+    TSFNode* const fdOctreeTriangles;
+
+    TSFVec3f* bboxCenterField() const override { return fdBboxCenter; }
+    TSFVec3f* bboxSizeField() const override { return fdBboxSize; }
+
+    // Accessors answer nullptr for a node of another class; setters send through the field.
+    TAbstractGeometryNode* geometry() const;
+    void setGeometry(TAbstractGeometryNode* value) { fdGeometry->send(value); }
+    TAppearanceNode* appearance() const;
+    void setAppearance(TAppearanceNode* value);
+    TAbstractMaterialNode* material() const;
+    // Without an appearance, a non-null value first gets one, attached to the shape's scene.
+    void setMaterial(TAbstractMaterialNode* value);
+    TLinePropertiesNode* lineProperties() const;
+    void setLineProperties(TLinePropertiesNode* value);
+    int32_t shading() const { return fdShading->enumValue(); }
+    void setShading(int32_t value) { fdShading->sendEnumValue(value); }
+    bool render() const { return fdRender->value(); }
+    void setRender(bool value) { fdRender->send(value); }
+
+    // The appearance and the geometry; nothing at all without a geometry that fits.
+    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
+    void beforeTraverse(TTraverseStateStack& stateStack) override;
+    void afterTraverse(TTraverseStateStack& stateStack) override;
+
+private:
+    // The shape's appearance, made when there is none.
+    TAppearanceNode* appearanceForSetting();
+};
+
+class TShapeNode : public TAbstractShapeNode {
+    X3D_NODE_CLASS(TShapeNode)
+public:
+    X3D_NODE_TYPE("Shape", true)
+    using TAbstractShapeNode::TAbstractShapeNode;
+};
+
+// ---- appearance ----------------------------------------------------------------------------------
+
+class TAbstractAppearanceNode : public TAbstractNode {
+    X3D_NODE_CLASS(TAbstractAppearanceNode)
+public:
+    TAbstractAppearanceNode(const std::string& name, const std::string& baseUrl);
+};
+
+class TAbstractAppearanceChildNode : public TAbstractNode {
+    X3D_NODE_CLASS(TAbstractAppearanceChildNode)
+public:
+    using TAbstractNode::TAbstractNode;
+};
+
+// The texture, shader, blend mode and effect classes join the allowed classes of their fields
+// when they exist; until then those fields take any node.
+class TAppearanceNode : public TAbstractAppearanceNode {
+    X3D_NODE_CLASS(TAppearanceNode)
+public:
+    X3D_NODE_TYPE("Appearance", true)
+    TAppearanceNode(const std::string& name, const std::string& baseUrl);
+
+    TSFNode* const fdFillProperties;
+    TSFNode* const fdLineProperties;
+    TSFNode* const fdMaterial;
+    TMFNode* const fdShaders;
+    TSFNode* const fdTexture;
+    TSFNode* const fdTextureTransform;
+    TMFNode* const fdReceiveShadows;
+    TSFBool* const fdShadowCaster;
+    TSFNode* const fdNormalMap;
+    TSFNode* const fdHeightMap;
+    TSFFloat* const fdHeightMapScale;
+    TSFNode* const fdBlendMode;
+    TMFNode* const fdEffects;
+
+    TAbstractMaterialNode* material() const;
+    void setMaterial(TAbstractMaterialNode* value);
+    TLinePropertiesNode* lineProperties() const;
+    void setLineProperties(TLinePropertiesNode* value);
+    float heightMapScale() const { return fdHeightMapScale->value(); }
+};
+
+class TFillPropertiesNode : public TAbstractAppearanceChildNode {
+    X3D_NODE_CLASS(TFillPropertiesNode)
+public:
+    X3D_NODE_TYPE("FillProperties", false)
+    TFillPropertiesNode(const std::string& name, const std::string& baseUrl);
+    TSFBool* const fdFilled;
+    TSFColor* const fdHatchColor;
+    TSFBool* const fdHatched;
+    TSFInt32* const fdHatchStyle;
+};
+
+enum class TLineType : uint8_t { solid, dashed, dotted, dashDot, dashDotDot };
+
+class TLinePropertiesNode : public TAbstractAppearanceChildNode {
+    X3D_NODE_CLASS(TLinePropertiesNode)
+public:
+    X3D_NODE_TYPE("LineProperties", false)
+    TLinePropertiesNode(const std::string& name, const std::string& baseUrl);
+    TSFBool* const fdApplied;
+    TSFInt32* const fdLinetype;
+    TSFFloat* const fdLinewidthScaleFactor;
+
+    // Numbers without a kind of their own draw solid lines.
+    TLineType lineType() const;
+    // EInternalError "LineType unsupported" for a value outside the kinds.
+    void setLineType(TLineType value);
+};
+
+// ---- materials -----------------------------------------------------------------------------------
+
+// The lighting parameters of a material as the renderer reads them.
+class TMaterialInfo {
+public:
+    explicit TMaterialInfo(TX3DNode* node) : node_(node) {}
+    virtual ~TMaterialInfo() = default;
+    TX3DNode* node() const { return node_; }
+
+    // ---- in slot order
+    virtual TVector3Single ambientColor() const = 0;
+    virtual TVector3Single diffuseColor() const = 0;
+    virtual TVector3Single specularColor() const = 0;
+    virtual TVector3Single emissiveColor() const = 0;
+    virtual float shininess() const = 0;
+    virtual TVector3Single reflectionColor() const = 0;
+    virtual TVector3Single transmissionColor() const;
+    virtual float transparency() const = 0;
+    virtual TVector3Single reflSpecular() const = 0;
+    virtual TVector3Single reflDiffuse() const = 0;
+    virtual TVector3Single transSpecular() const = 0;
+    virtual TVector3Single transDiffuse() const = 0;
+    virtual float reflSpecularExp() const = 0;
+    virtual float transSpecularExp() const = 0;
+
+    // shininess × 128 within 0 .. 128.
+    float shininessExp() const;
+    // Ambient, diffuse and specular colours all exactly +0.
+    bool pureEmissive() const;
+    float opacity() const { return 1 - transparency(); }
+
+protected:
+    // The defaults the material classes give where their lists are empty.
+    TVector3Single reflSpecularDefault() const { return reflectionColor(); }
+    TVector3Single reflDiffuseDefault() const { return diffuseColor(); }
+    TVector3Single transSpecularDefault() const { return transmissionColor(); }
+    TVector3Single transDiffuseDefault() const { return diffuseColor() * transmissionColor(); }
+
+private:
+    TX3DNode* node_;
+};
+
+class TAbstractMaterialNode : public TAbstractAppearanceChildNode {
+    X3D_NODE_CLASS(TAbstractMaterialNode)
+public:
+    TAbstractMaterialNode(const std::string& name, const std::string& baseUrl);
+};
+
+class TMaterialNode;
+
+class TPhongMaterialInfo : public TMaterialInfo {
+public:
+    explicit TPhongMaterialInfo(TMaterialNode* node);
+
+    TVector3Single ambientColor() const override;
+    TVector3Single diffuseColor() const override;
+    TVector3Single specularColor() const override;
+    TVector3Single emissiveColor() const override;
+    float shininess() const override;
+    TVector3Single reflectionColor() const override;
+    float transparency() const override;
+    TVector3Single reflSpecular() const override;
+    TVector3Single reflDiffuse() const override;
+    TVector3Single transSpecular() const override;
+    TVector3Single transDiffuse() const override;
+    float reflSpecularExp() const override;
+    float transSpecularExp() const override;
+
+private:
+    TMaterialNode* material_;
+};
+
+class TMaterialNode : public TAbstractMaterialNode {
+    X3D_NODE_CLASS(TMaterialNode)
+public:
+    X3D_NODE_TYPE("Material", true)
+    X3D_NODE_NOT_VRML1
+    TMaterialNode(const std::string& name, const std::string& baseUrl);
+    ~TMaterialNode() override;
+
+    TSFFloat* const fdAmbientIntensity;
+    TSFColor* const fdDiffuseColor;
+    TSFColor* const fdEmissiveColor;
+    TSFFloat* const fdShininess;
+    TSFColor* const fdSpecularColor;
+    TSFFloat* const fdTransparency;
+    TSFBool* const fdFogImmune;
+    TSFFloat* const fdMirror;
+    TMFColor* const fdReflSpecular;
+    TMFColor* const fdReflDiffuse;
+    TMFColor* const fdTransSpecular;
+    TMFColor* const fdTransDiffuse;
+    TSFFloat* const fdReflSpecularExp;
+    TSFFloat* const fdTransSpecularExp;
+
+    // Made on the first call, kept while the node lives.
+    TPhongMaterialInfo* materialInfo();
+    float opacity() const { return 1 - fdTransparency->value(); }
+    float shininessExp() const;
+    // No ambient intensity and diffuse and specular colours of exactly +0.
+    bool pureEmissive() const;
+    // Sends the values that make the material pure emissive.
+    void forcePureEmissive();
+    void setEmissiveColor(const TVector3Single& value) { fdEmissiveColor->send(value); }
+
+private:
+    std::unique_ptr<TPhongMaterialInfo> materialInfo_;
+};
+
+class TTwoSidedMaterialNode : public TAbstractMaterialNode {
+    X3D_NODE_CLASS(TTwoSidedMaterialNode)
+public:
+    X3D_NODE_TYPE("TwoSidedMaterial", false)
+    TTwoSidedMaterialNode(const std::string& name, const std::string& baseUrl);
+
+    TSFFloat* const fdAmbientIntensity;
+    TSFFloat* const fdBackAmbientIntensity;
+    TSFColor* const fdBackDiffuseColor;
+    TSFColor* const fdBackEmissiveColor;
+    TSFFloat* const fdBackShininess;
+    TSFColor* const fdBackSpecularColor;
+    TSFFloat* const fdBackTransparency;
+    TSFColor* const fdDiffuseColor;
+    TSFColor* const fdEmissiveColor;
+    TSFFloat* const fdShininess;
+    TSFBool* const fdSeparateBackColor;
+    TSFColor* const fdSpecularColor;
+    TSFFloat* const fdTransparency;
+};
+
+// The node classes of the rendering and the shape components, each group in its order.
+void registerRenderingNodes(TNodesManager& manager);
+void registerShapeNodes(TNodesManager& manager);
+
+}  // namespace vorx
