@@ -71,6 +71,18 @@ bool urnMatchingNodeType(std::string_view urn, std::string_view typeName, bool v
     return matches(urnX3DNode) || (vrml97Too && matches(urnVrml97Node));
 }
 
+TSFNode* newSFNodeOfAnyClass(TX3DNode* parentNode, bool exposed, std::string name) {
+    auto* field = new TSFNode(parentNode, exposed, std::move(name), std::initializer_list<TX3DNodeClass>{});
+    field->allowedChildren = acAll;
+    return field;
+}
+
+TMFNode* newMFNodeOfAnyClass(TX3DNode* parentNode, bool exposed, std::string name) {
+    auto* field = new TMFNode(parentNode, exposed, std::move(name), std::initializer_list<TX3DNodeClass>{});
+    field->allowedChildren = acAll;
+    return field;
+}
+
 // ---- abstract classes ----------------------------------------------------------------------------
 
 TAbstractNode::TAbstractNode(const std::string& name, const std::string& baseUrl)

@@ -85,6 +85,11 @@ bool urnMatchingNodeType(std::string_view urn, std::string_view typeName, bool v
 #define X3D_NODE_NOT_VRML1 \
     static bool classForVrmlVersion(const TX3DVersion& version) { return version.major > 1; }
 
+// Node-valued fields with a NULL or empty default that take any node, for the fields whose node
+// classes do not exist yet.
+TSFNode* newSFNodeOfAnyClass(TX3DNode* parentNode, bool exposed, std::string name);
+TMFNode* newMFNodeOfAnyClass(TX3DNode* parentNode, bool exposed, std::string name);
+
 // ---- node interfaces -----------------------------------------------------------------------------
 
 // Nodes that grouping nodes take as children.

@@ -22,9 +22,9 @@ TAbstractLightNode::TAbstractLightNode(const std::string& name, const std::strin
       fdProjectionNear(addFieldWith(new TSFFloat(this, true, "projectionNear", 0), {xcRedrawProjection})),
       fdProjectionFar(addFieldWith(new TSFFloat(this, true, "projectionFar", 0), {xcRedrawProjection})),
       fdUp(addFieldWith(new TSFVec3f(this, true, "up", vector3(0, 0, 0)), {xcRedrawProjection})),
-      fdDefaultShadowMap(addFieldWith(new TSFNode(this, false, "defaultShadowMap"), {xcEverything})),
+      fdDefaultShadowMap(addFieldWith(newSFNodeOfAnyClass(this, false, "defaultShadowMap"), {xcEverything})),
       fdShadows(addFieldWith(new TSFBool(this, false, "shadows", false), {xcShadowMaps})),
-      fdEffects(addFieldWith(new TMFNode(this, false, "effects"), {xcEverything})) {}
+      fdEffects(addFieldWith(newMFNodeOfAnyClass(this, false, "effects"), {xcEverything})) {}
 
 TVector3Single TAbstractLightNode::projectionWorldLocation() const {
     return matrixMultPoint(transform_, projectionLocationLocal());

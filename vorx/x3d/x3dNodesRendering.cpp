@@ -85,7 +85,7 @@ TAbstractShapeNode::TAbstractShapeNode(const std::string& name, const std::strin
       fdBboxSize(addFieldWith(new TSFVec3f(this, false, "bboxSize", vector3(-1, -1, -1)))),
       fdRender(addFieldWith(new TSFBool(this, true, "render", true))),
       fdShading(addFieldWith(new TSFShading(this, true, "shading"), {xcRedrawLook})),
-      fdOctreeTriangles(addFieldWith(new TSFNode(this, false, "octreeTriangles"), {xcEverything})) {}
+      fdOctreeTriangles(addFieldWith(newSFNodeOfAnyClass(this, false, "octreeTriangles"), {xcEverything})) {}
 
 TAbstractGeometryNode* TAbstractShapeNode::geometry() const {
     return dynamic_cast<TAbstractGeometryNode*>(fdGeometry->value());
@@ -160,17 +160,17 @@ TAppearanceNode::TAppearanceNode(const std::string& name, const std::string& bas
                                     {xcEverything})),
       fdMaterial(
           addFieldWith(new TSFNode(this, true, "material", {nodeClassOf<TAbstractMaterialNode>()}), {xcEverything})),
-      fdShaders(addFieldWith(new TMFNode(this, true, "shaders"), {xcEverything})),
-      fdTexture(addFieldWith(new TSFNode(this, true, "texture"), {xcEverything})),
-      fdTextureTransform(addFieldWith(new TSFNode(this, true, "textureTransform"), {xcEverything})),
+      fdShaders(addFieldWith(newMFNodeOfAnyClass(this, true, "shaders"), {xcEverything})),
+      fdTexture(addFieldWith(newSFNodeOfAnyClass(this, true, "texture"), {xcEverything})),
+      fdTextureTransform(addFieldWith(newSFNodeOfAnyClass(this, true, "textureTransform"), {xcEverything})),
       fdReceiveShadows(
           addFieldWith(new TMFNode(this, false, "receiveShadows", {nodeClassOf<TAbstractLightNode>()}), {xcShadowMaps})),
       fdShadowCaster(addFieldWith(new TSFBool(this, true, "shadowCaster", true), {xcShadowCaster})),
-      fdNormalMap(addFieldWith(new TSFNode(this, true, "normalMap"), {xcEverything})),
-      fdHeightMap(addFieldWith(new TSFNode(this, true, "heightMap"), {xcEverything})),
+      fdNormalMap(addFieldWith(newSFNodeOfAnyClass(this, true, "normalMap"), {xcEverything})),
+      fdHeightMap(addFieldWith(newSFNodeOfAnyClass(this, true, "heightMap"), {xcEverything})),
       fdHeightMapScale(addFieldWith(new TSFFloat(this, true, "heightMapScale", 0.01f), {xcEverything})),
-      fdBlendMode(addFieldWith(new TSFNode(this, true, "blendMode"), {xcEverything})),
-      fdEffects(addFieldWith(new TMFNode(this, false, "effects"), {xcEverything})) {}
+      fdBlendMode(addFieldWith(newSFNodeOfAnyClass(this, true, "blendMode"), {xcEverything})),
+      fdEffects(addFieldWith(newMFNodeOfAnyClass(this, false, "effects"), {xcEverything})) {}
 
 TAbstractMaterialNode* TAppearanceNode::material() const {
     return dynamic_cast<TAbstractMaterialNode*>(fdMaterial->value());
