@@ -465,8 +465,20 @@ TBox3D calculateBoundingBoxFromArray(const TVector3Single* first, int32_t count,
 
 TBox3D calculateBoundingBoxFromArray(const TVector3Single* first, int32_t count, int32_t stride,
                                      const TMatrix4Single& matrix) {
-    TBBox_Calculator calculator(first, stride, &matrix);
-    return calculateBoundingBox(TBBox_Calculator::vertex, &calculator, count);
+    // The shapes' world boxes come this way on every change of a transformation: one loop the
+    // compiler sees through, the same arithmetic as matrixMultPoint.
+    if (count <= 0) return emptyBox3D;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(first);
+    const size_t step = stride ? size_t(stride) : sizeof(TVector3Single);
+    auto at = [&](int32_t i) {
+        TVector3Single v;
+        std::memcpy(&v, bytes + size_t(i) * step, sizeof v);
+        return matrixMultPoint(matrix, v);
+    };
+    const TVector3Single v = at(0);
+    TBox3D box{{v, v}};
+    for (int32_t i = 1; i < count; ++i) extend(box, at(i));
+    return box;
 }
 
 TBox3D boundingBoxOfList(const TVector3SingleList& list) {

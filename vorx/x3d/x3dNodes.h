@@ -27,6 +27,7 @@ class TMFNode;
 class TMFString;
 class TTraverseStateStack;
 struct TTraversalParentLink;
+class TGroupingTraverseHelper;
 class TX3DNodeDeepCopyState;
 
 // An index outside a list that does not exist.
@@ -51,7 +52,7 @@ struct TX3DNodeClassInfo {
     bool (*urnMatching)(std::string_view urn);
 
     // The node is of this class or a descendant.
-    bool classOf(const TX3DNode* node) const { return node && isInstance(node); }
+    bool classOf(const TX3DNode* node) const;
 };
 using TX3DNodeClass = const TX3DNodeClassInfo*;
 
@@ -338,6 +339,9 @@ public:
         return directEnumerateActive(handler);
     }
     virtual void beforeTraverse(TTraverseStateStack& stateStack);
+    // What a grouping node gathers of this child into the state its children see (group
+    // lights, clip planes and the like); nothing in the base.
+    virtual void addToGroupingState(TGroupingTraverseHelper&) {}
     virtual void middleTraverse(TTraverseStateStack&) {}
     virtual void afterTraverse(TTraverseStateStack& stateStack);
     // Traverses the graph on the global state stack; the callback's stop value.
@@ -391,6 +395,11 @@ private:
     std::unique_ptr<TNodeDestructionNotificationList> destructionNotifications_;
     bool destroying_ = false;
 };
+
+// Most tests ask of nodes of the very class, which needs no walk of the class tree.
+inline bool TX3DNodeClassInfo::classOf(const TX3DNode* node) const {
+    return node && (node->nodeClass() == this || isInstance(node));
+}
 
 // Frees the nodes that stay referenced only from cycles after a holder deleted their graph.
 void collectGarbageCycles();

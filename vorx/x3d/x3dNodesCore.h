@@ -70,6 +70,14 @@ TMatrix4Single orthographicProjection(const TFloatRectangle& rect, float zNear, 
 // The perspective projection; far = 0 puts the far plane at infinity.
 TMatrix4Single perspectiveProjection(float fovYRad, float aspect, float zNear, float zFar);
 
+// What a grouping node gathers of its active children (through their addToGroupingState) into
+// the state those children see.
+class TGroupingTraverseHelper {
+public:
+    explicit TGroupingTraverseHelper(TTraverseState& state) : state(state) {}
+    TTraverseState& state;
+};
+
 // ---- node types and URNs -------------------------------------------------------------------------
 
 inline constexpr std::string_view urnVrml97Node = "urn:web3d:vrml97:node:";

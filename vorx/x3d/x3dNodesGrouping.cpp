@@ -1,8 +1,8 @@
 #include "vorx/x3d/x3dNodesGrouping.h"
 
+#include <cstring>
+
 #include "vorx/base/qorLog.h"
-#include "vorx/x3d/x3dNodesLighting.h"
-#include "vorx/x3d/x3dNodesRendering.h"
 
 namespace vorx {
 
@@ -25,16 +25,12 @@ void TAbstractGroupingBaseNode::beforeTraverse(TTraverseStateStack& stateStack) 
     TAbstractChildNode::beforeTraverse(stateStack);
     pushed_ = pushesTraverseState();
     if (pushed_) stateStack.push();
-    TTraverseState& state = stateStack.top();
-    applyTransformation(state);
-    // What the children see of their siblings: the group's local lights and clip planes.
-    // Pointing-device sensors, local fog and effects join here once their node classes exist.
+    applyTransformation(stateStack.top());
+    // Pointing-device sensors, local fog and effects join the lights and clip planes here once
+    // their node classes exist (an Anchor adds itself as a sensor first).
+    TGroupingTraverseHelper helper(stateStack.top());
     directEnumerateActive([&](TX3DNode*, TX3DNode* child) -> void* {
-        if (auto* light = dynamic_cast<TAbstractLightNode*>(child)) {
-            if (light->scope() == 1) state.addLight(light->createLightInstance(state));
-        } else if (auto* clipPlane = dynamic_cast<TClipPlaneNode*>(child)) {
-            *state.addClipPlane() = {clipPlane, state.transformation};
-        }
+        child->addToGroupingState(helper);
         return nullptr;
     });
 }
@@ -140,9 +136,22 @@ TTransformNode::TTransformNode(const std::string& name, const std::string& baseU
       fdTranslation(addFieldWith(new TSFVec3f(this, true, "translation", vector3(0, 0, 0)), {xcTransform})) {}
 
 void TTransformNode::applyTransformation(TTraverseState& state) {
-    transformMatricesMult(state.transformation, state.inverseTransformation, fdCenter->value(),
-                          fdRotation->valueAsVector4(), fdScale->value(), fdScaleOrientation->valueAsVector4(),
-                          fdTranslation->value());
+    float values[17];
+    auto put = [&values](int at, const auto& v) { std::memcpy(values + at, v.data, sizeof v.data); };
+    put(0, fdCenter->value());
+    put(3, fdRotation->valueAsVector4());
+    put(7, fdScale->value());
+    put(10, fdScaleOrientation->valueAsVector4());
+    put(14, fdTranslation->value());
+    if (!local_ || std::memcmp(values, local_->values, sizeof values) != 0) {
+        if (!local_) local_ = std::make_unique<LocalMatrices>();
+        std::memcpy(local_->values, values, sizeof values);
+        local_->matrix = local_->inverse = identityMatrix4Single;
+        transformMatricesMult(local_->matrix, local_->inverse, fdCenter->value(), fdRotation->valueAsVector4(),
+                              fdScale->value(), fdScaleOrientation->valueAsVector4(), fdTranslation->value());
+    }
+    state.transformation = state.transformation * local_->matrix;
+    state.inverseTransformation = local_->inverse * state.inverseTransformation;
     state.transformationScale *= approximateScale3(fdScale->value());
 }
 

@@ -3,6 +3,8 @@
 // the group's local lights and clip planes gathered.
 #pragma once
 
+#include <memory>
+
 #include "vorx/x3d/x3dNodesCore.h"
 
 namespace vorx {
@@ -101,6 +103,16 @@ public:
 
     TNodeTransformationChange transformationChange() const override { return ntcTransform; }
     void applyTransformation(TTraverseState& state) override;
+
+private:
+    // The node's own matrix and inverse, made again only when a field value differs from the
+    // values they were made of (fields may be set without an event).
+    struct LocalMatrices {
+        float values[17];
+        TMatrix4Single matrix;
+        TMatrix4Single inverse;
+    };
+    std::unique_ptr<LocalMatrices> local_;
 };
 
 void registerGroupingNodes(TNodesManager& manager);

@@ -87,6 +87,10 @@ void TAbstractLightNode::middleTraverse(TTraverseStateStack& stateStack) {
     if (scope() == 2) stateStack.top().addLight(createLightInstance(stateStack.top()));
 }
 
+void TAbstractLightNode::addToGroupingState(TGroupingTraverseHelper& helper) {
+    if (scope() == 1) helper.state.addLight(createLightInstance(helper.state));
+}
+
 // ---- directional ---------------------------------------------------------------------------------
 
 TAbstractDirectionalLightNode::TAbstractDirectionalLightNode(const std::string& name, const std::string& baseUrl)

@@ -63,6 +63,8 @@ public:
 
     void beforeTraverse(TTraverseStateStack& stateStack) override;
     void middleTraverse(TTraverseStateStack& stateStack) override;
+    // A light of its group (scope 1) lights the group's children.
+    void addToGroupingState(TGroupingTraverseHelper& helper) override;
 
 protected:
     // near and far with 1 and 100 for exact zeros.

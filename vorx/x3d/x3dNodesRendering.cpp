@@ -33,6 +33,10 @@ TClipPlaneNode::TClipPlaneNode(const std::string& name, const std::string& baseU
       fdEnabled(addFieldWith(new TSFBool(this, true, "enabled", true), {xcClipPlane})),
       fdPlane(addFieldWith(new TSFVec4f(this, true, "plane", vector4(0, 1, 0, 0)), {xcClipPlane})) {}
 
+void TClipPlaneNode::addToGroupingState(TGroupingTraverseHelper& helper) {
+    *helper.state.addClipPlane() = {this, helper.state.transformation};
+}
+
 TX3DColorNode::TX3DColorNode(const std::string& name, const std::string& baseUrl)
     : TAbstractColorNode(name, baseUrl), fdColor(addFieldWith(new TMFColor(this, true, "color", {}), {xcColorNode})) {}
 

@@ -48,6 +48,8 @@ public:
     TClipPlaneNode(const std::string& name, const std::string& baseUrl);
     TSFBool* const fdEnabled;
     TSFVec4f* const fdPlane;
+    // Clips the group's children, in the group's space.
+    void addToGroupingState(TGroupingTraverseHelper& helper) override;
 };
 
 class TX3DColorNode : public TAbstractColorNode {
