@@ -82,18 +82,9 @@ bool x3dDoublesEqual(double a, double b) {
 // ---- TSFBool -------------------------------------------------------------------------------------
 
 TSFBool::TSFBool(TX3DNode* parentNode, bool exposed, std::string name, bool defaultValue)
-    : TX3DSingleField(parentNode, exposed, std::move(name)) {
+    : TSFValueField(parentNode, exposed, std::move(name)) {
     value_ = defaultValue;
     assignDefaultValueFromValue();
-}
-
-void TSFBool::assign(const TX3DFileItem& source) {
-    const auto* s = dynamic_cast<const TSFBool*>(&source);
-    if (!s) return TX3DField::assign(source);
-    value_ = s->value_;
-    defaultValue_ = s->defaultValue_;
-    defaultValueExists_ = s->defaultValueExists_;
-    assignCommon(*s);
 }
 
 void TSFBool::saveToStreamValue(TX3DWriter& writer) {
@@ -117,46 +108,17 @@ void TSFBool::parseValue(TX3DLexer& lexer, TX3DReader&) {
     lexer.nextToken();
 }
 
-bool TSFBool::equals(const TX3DField* other) const {
-    const auto* o = dynamic_cast<const TSFBool*>(other);
-    return TX3DField::equals(other) && o && o->value_ == value_;
-}
-
-bool TSFBool::fastEqualsValue(const TX3DField* other) const {
-    const auto* o = dynamic_cast<const TSFBool*>(other);
-    return o && o->value_ == value_;
-}
-
-void TSFBool::assignValue(const TX3DField* source) {
-    const auto* s = dynamic_cast<const TSFBool*>(source);
-    if (!s) assignValueRaiseInvalidClass(source);
-    TX3DField::assignValue(source);
-    value_ = s->value_;
-}
-
-void TSFBool::assignDefaultValueFromValue() {
-    defaultValue_ = value_;
-    defaultValueExists_ = true;
-}
-
-void TSFBool::send(bool v) { sendValue(*this, v); }
-
 // ---- TSFFloat ------------------------------------------------------------------------------------
 
 TSFFloat::TSFFloat(TX3DNode* parentNode, bool exposed, std::string name, float defaultValue, bool mustBeNonnegative)
-    : TX3DSingleField(parentNode, exposed, std::move(name)), mustBeNonnegative_(mustBeNonnegative) {
+    : TSFValueField(parentNode, exposed, std::move(name)), mustBeNonnegative_(mustBeNonnegative) {
     setValue(defaultValue);
     assignDefaultValueFromValue();
 }
 
-void TSFFloat::assign(const TX3DFileItem& source) {
-    const auto* s = dynamic_cast<const TSFFloat*>(&source);
-    if (!s) return TX3DField::assign(source);
-    defaultValue_ = s->defaultValue_;
-    defaultValueExists_ = s->defaultValueExists_;
-    value_ = s->value_;
-    mustBeNonnegative_ = s->mustBeNonnegative_;
-    assignCommon(*s);
+void TSFFloat::assignFrom(const TSFFloat& source) {
+    TSFValueField::assignFrom(source);
+    mustBeNonnegative_ = source.mustBeNonnegative_;
 }
 
 void TSFFloat::saveToStreamValue(TX3DWriter& writer) { writer.write(x3dNumberText(value_)); }
@@ -166,27 +128,8 @@ void TSFFloat::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
     if (angle) value_ = static_cast<float>(value_ * reader.angleConversionFactor);
 }
 
-bool TSFFloat::equals(const TX3DField* other) const {
-    const auto* o = dynamic_cast<const TSFFloat*>(other);
-    return TX3DField::equals(other) && o && o->mustBeNonnegative_ == mustBeNonnegative_ &&
-        x3dFloatsEqual(o->value_, value_);
-}
-
-bool TSFFloat::fastEqualsValue(const TX3DField* other) const {
-    const auto* o = dynamic_cast<const TSFFloat*>(other);
-    return o && o->value_ == value_;
-}
-
-void TSFFloat::assignValue(const TX3DField* source) {
-    const auto* s = dynamic_cast<const TSFFloat*>(source);
-    if (!s) assignValueRaiseInvalidClass(source);
-    TX3DField::assignValue(source);
-    setValue(s->value_);
-}
-
-void TSFFloat::assignDefaultValueFromValue() {
-    defaultValue_ = value_;
-    defaultValueExists_ = true;
+bool TSFFloat::equalValue(const TSFFloat& other) const {
+    return other.mustBeNonnegative_ == mustBeNonnegative_ && x3dFloatsEqual(other.value_, value_);
 }
 
 void TSFFloat::assignLerp(double fraction, const TX3DField* value1, const TX3DField* value2) {
@@ -194,23 +137,12 @@ void TSFFloat::assignLerp(double fraction, const TX3DField* value1, const TX3DFi
         lerpNumber(lerpOperand<TSFFloat>(value1, *this).value_, lerpOperand<TSFFloat>(value2, *this).value_, fraction));
 }
 
-void TSFFloat::send(float v) { sendValue(*this, v); }
-
 // ---- TSFDouble, TSFTime --------------------------------------------------------------------------
 
 TSFDouble::TSFDouble(TX3DNode* parentNode, bool exposed, std::string name, double defaultValue)
-    : TX3DSingleField(parentNode, exposed, std::move(name)) {
+    : TSFValueField(parentNode, exposed, std::move(name)) {
     value_ = defaultValue;
     assignDefaultValueFromValue();
-}
-
-void TSFDouble::assign(const TX3DFileItem& source) {
-    const auto* s = dynamic_cast<const TSFDouble*>(&source);
-    if (!s) return TX3DField::assign(source);
-    value_ = s->value_;
-    defaultValue_ = s->defaultValue_;
-    defaultValueExists_ = s->defaultValueExists_;
-    assignCommon(*s);
 }
 
 void TSFDouble::saveToStreamValue(TX3DWriter& writer) { writer.write(x3dNumberText(value_)); }
@@ -220,51 +152,17 @@ void TSFDouble::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
     if (angle) value_ = static_cast<double>(value_ * reader.angleConversionFactor);
 }
 
-bool TSFDouble::equals(const TX3DField* other) const {
-    const auto* o = dynamic_cast<const TSFDouble*>(other);
-    return TX3DField::equals(other) && o && x3dDoublesEqual(o->value_, value_);
-}
-
-bool TSFDouble::fastEqualsValue(const TX3DField* other) const {
-    const auto* o = dynamic_cast<const TSFDouble*>(other);
-    return o && o->value_ == value_;
-}
-
-void TSFDouble::assignValue(const TX3DField* source) {
-    const auto* s = dynamic_cast<const TSFDouble*>(source);
-    if (!s) assignValueRaiseInvalidClass(source);
-    TX3DField::assignValue(source);
-    value_ = s->value_;
-}
-
-void TSFDouble::assignDefaultValueFromValue() {
-    defaultValue_ = value_;
-    defaultValueExists_ = true;
-}
-
 void TSFDouble::assignLerp(double fraction, const TX3DField* value1, const TX3DField* value2) {
     value_ = lerpNumber(lerpOperand<TSFDouble>(value1, *this).value_, lerpOperand<TSFDouble>(value2, *this).value_,
                         fraction);
 }
 
-void TSFTime::send(double v) { sendValue(*this, v); }
-
 // ---- TSFLong, TSFInt32 ---------------------------------------------------------------------------
 
 TSFLong::TSFLong(TX3DNode* parentNode, bool exposed, std::string name, int32_t defaultValue, bool mustBeNonnegative)
-    : TX3DSingleField(parentNode, exposed, std::move(name)), mustBeNonnegative_(mustBeNonnegative) {
+    : TSFValueField(parentNode, exposed, std::move(name)), mustBeNonnegative_(mustBeNonnegative) {
     setValue(defaultValue);
     assignDefaultValueFromValue();
-}
-
-void TSFLong::assign(const TX3DFileItem& source) {
-    const auto* s = dynamic_cast<const TSFLong*>(&source);
-    if (!s) return TX3DField::assign(source);
-    value_ = s->value_;
-    defaultValue_ = s->defaultValue_;
-    defaultValueExists_ = s->defaultValueExists_;
-    mustBeNonnegative_ = s->mustBeNonnegative_;
-    assignCommon(*s);
 }
 
 void TSFLong::saveToStreamValue(TX3DWriter& writer) { writer.write(std::to_string(value_)); }
@@ -280,30 +178,6 @@ void TSFLong::parseValue(TX3DLexer& lexer, TX3DReader&) {
     }
     lexer.nextToken();
 }
-
-bool TSFLong::equals(const TX3DField* other) const {
-    const auto* o = dynamic_cast<const TSFLong*>(other);
-    return TX3DField::equals(other) && o && o->value_ == value_ && o->mustBeNonnegative_ == mustBeNonnegative_;
-}
-
-bool TSFLong::fastEqualsValue(const TX3DField* other) const {
-    const auto* o = dynamic_cast<const TSFLong*>(other);
-    return o && o->value_ == value_;
-}
-
-void TSFLong::assignValue(const TX3DField* source) {
-    const auto* s = dynamic_cast<const TSFLong*>(source);
-    if (!s) assignValueRaiseInvalidClass(source);
-    TX3DField::assignValue(source);
-    setValue(s->value_);
-}
-
-void TSFLong::assignDefaultValueFromValue() {
-    defaultValue_ = value_;
-    defaultValueExists_ = true;
-}
-
-void TSFLong::send(int32_t v) { sendValue(*this, v); }
 
 // ---- TSFImage ------------------------------------------------------------------------------------
 
@@ -400,21 +274,13 @@ void TSFImage::assignValue(const TX3DField* source) {
 // ---- matrices ------------------------------------------------------------------------------------
 
 template <class M>
-void TSFGenericMatrix<M>::assign(const TX3DFileItem& source) {
-    const auto* s = dynamic_cast<const TSFGenericMatrix*>(&source);
-    if (!s) return TX3DField::assign(source);
-    value_ = s->value_;
-    assignCommon(*s);
-}
-
-template <class M>
 void TSFGenericMatrix<M>::saveToStreamValue(TX3DWriter& writer) {
-    writeNumbers(writer, value_[0].data, size);
+    writeNumbers(writer, this->value_[0].data, size);
     writer.writeln();
     writer.incIndent();
     for (int c = 1; c < size; ++c) {
         writer.writeIndent("");
-        writeNumbers(writer, value_[c].data, size);
+        writeNumbers(writer, this->value_[c].data, size);
         writer.writeln();
     }
     writer.decIndent();
@@ -423,43 +289,26 @@ void TSFGenericMatrix<M>::saveToStreamValue(TX3DWriter& writer) {
 template <class M>
 void TSFGenericMatrix<M>::parseValue(TX3DLexer& lexer, TX3DReader&) {
     for (int c = 0; c < size; ++c)
-        for (int r = 0; r < size; ++r) value_[c][r] = static_cast<TNumber>(parseFloat(lexer));
+        for (int r = 0; r < size; ++r) this->value_[c][r] = static_cast<TNumber>(parseFloat(lexer));
 }
 
 template <class M>
 bool TSFGenericMatrix<M>::equalsDefaultValue() const {
-    return defaultValueExists_ && matrixPerfectlyEquals(value_, defaultValue_);
+    return this->defaultValueExists_ && matrixPerfectlyEquals(this->value_, this->defaultValue_);
 }
 
 template <class M>
-bool TSFGenericMatrix<M>::equals(const TX3DField* other) const {
-    const auto* o = dynamic_cast<const TSFGenericMatrix*>(other);
+bool TSFGenericMatrix<M>::equalValue(const TSFGenericMatrix& other) const {
     constexpr TNumber eps =
         std::is_same_v<TNumber, float> ? TNumber(singleEqualityEpsilon) : TNumber(doubleEqualityEpsilon);
-    return TX3DField::equals(other) && o && matrixEqualsEps(o->value_, value_, eps);
+    return matrixEqualsEps(other.value_, this->value_, eps);
 }
 
 template <class M>
-bool TSFGenericMatrix<M>::fastEqualsValue(const TX3DField* other) const {
-    const auto* o = dynamic_cast<const TSFGenericMatrix*>(other);
-    if (!o) return false;
+bool TSFGenericMatrix<M>::sameValues(const M& a, const M& b) {
     for (int c = 0; c < size; ++c)
-        if (!vectorPerfectlyEquals(o->value_[c], value_[c])) return false;
+        if (!vectorPerfectlyEquals(a[c], b[c])) return false;
     return true;
-}
-
-template <class M>
-void TSFGenericMatrix<M>::assignValue(const TX3DField* source) {
-    const auto* s = dynamic_cast<const TSFGenericMatrix*>(source);
-    if (!s) assignValueRaiseInvalidClass(source);
-    TX3DField::assignValue(source);
-    value_ = s->value_;
-}
-
-template <class M>
-void TSFGenericMatrix<M>::assignDefaultValueFromValue() {
-    defaultValue_ = value_;
-    defaultValueExists_ = true;
 }
 
 template <class M>
@@ -467,14 +316,7 @@ void TSFGenericMatrix<M>::assignLerp(double fraction, const TX3DField* value1, c
     const M& a = lerpOperand<TSFGenericMatrix>(value1, *this).value_;
     const M& b = lerpOperand<TSFGenericMatrix>(value2, *this).value_;
     for (int c = 0; c < size; ++c)
-        for (int r = 0; r < size; ++r) value_[c][r] = lerpNumber(a[c][r], b[c][r], fraction);
-}
-
-template <class M>
-void TSFGenericMatrix<M>::sendMatrix(const M& m) {
-    std::unique_ptr<TX3DField> temp(eventFieldClass()->createUndefined(parentNode(), false, name()));
-    static_cast<TSFGenericMatrix*>(temp.get())->setValue(m);
-    TX3DField::send(temp.get());
+        for (int r = 0; r < size; ++r) this->value_[c][r] = lerpNumber(a[c][r], b[c][r], fraction);
 }
 
 template class TSFGenericMatrix<TMatrix3Single>;
@@ -585,19 +427,16 @@ void TSFRotation::send(const TVector4Single& value) { sendValue(*this, value); }
 // ---- TSFString, TSFStringEnum --------------------------------------------------------------------
 
 TSFString::TSFString(TX3DNode* parentNode, bool exposed, std::string name, const std::string& defaultValue)
-    : TX3DSingleField(parentNode, exposed, std::move(name)) {
+    : TSFValueField(parentNode, exposed, std::move(name)) {
     value_ = defaultValue;
     defaultValue_ = defaultValue;
     defaultValueExists_ = true;
 }
 
-void TSFString::assign(const TX3DFileItem& source) {
-    const auto* s = dynamic_cast<const TSFString*>(&source);
-    if (!s) return TX3DField::assign(source);
-    setDefaultValue(s->defaultValue_);
-    defaultValueExists_ = s->defaultValueExists_;
-    setValue(s->value_);
-    assignCommon(*s);
+void TSFString::assignFrom(const TSFString& source) {
+    setDefaultValue(source.defaultValue_);
+    defaultValueExists_ = source.defaultValueExists_;
+    setValue(source.value_);
 }
 
 void TSFString::saveToStreamValue(TX3DWriter& writer) {
@@ -623,29 +462,10 @@ void TSFString::parseXMLAttribute(const std::string& text, TX3DReader&) {
     }
 }
 
-bool TSFString::equals(const TX3DField* other) const {
-    const auto* o = dynamic_cast<const TSFString*>(other);
-    return TX3DField::equals(other) && o && o->value_ == value_;
-}
-
-bool TSFString::fastEqualsValue(const TX3DField* other) const {
-    const auto* o = dynamic_cast<const TSFString*>(other);
-    return o && o->value_ == value_;
-}
-
-void TSFString::assignValue(const TX3DField* source) {
-    const auto* s = dynamic_cast<const TSFString*>(source);
-    if (!s) assignValueRaiseInvalidClass(source);
-    TX3DField::assignValue(source);
-    setValue(s->value_);
-}
-
 void TSFString::assignDefaultValueFromValue() {
     setDefaultValue(value_);
     defaultValueExists_ = true;
 }
-
-void TSFString::send(const std::string& v) { sendValue(*this, v); }
 
 TSFStringEnum::TSFStringEnum(TX3DNode* parentNode, bool exposed, std::string name,
                              std::initializer_list<std::string_view> names, int32_t defaultEnumValue)
@@ -693,63 +513,20 @@ void TSFStringEnum::setDefaultValue(const std::string& v) {
 // ---- vectors -------------------------------------------------------------------------------------
 
 template <class V>
-void TSFGenericVector<V>::assign(const TX3DFileItem& source) {
-    const auto* s = dynamic_cast<const TSFGenericVector*>(&source);
-    if (!s) return TX3DField::assign(source);
-    value_ = s->value_;
-    defaultValue_ = s->defaultValue_;
-    defaultValueExists_ = s->defaultValueExists_;
-    assignCommon(*s);
-}
-
-template <class V>
 void TSFGenericVector<V>::saveToStreamValue(TX3DWriter& writer) {
-    writeNumbers(writer, value_.data, size);
+    writeNumbers(writer, this->value_.data, size);
 }
 
 template <class V>
 void TSFGenericVector<V>::parseValue(TX3DLexer& lexer, TX3DReader&) {
-    for (int i = 0; i < size; ++i) value_[i] = static_cast<TNumber>(parseFloat(lexer));
-}
-
-template <class V>
-bool TSFGenericVector<V>::equals(const TX3DField* other) const {
-    const auto* o = dynamic_cast<const TSFGenericVector*>(other);
-    return TX3DField::equals(other) && o && vectorEquals(o->value_, value_);
-}
-
-template <class V>
-bool TSFGenericVector<V>::fastEqualsValue(const TX3DField* other) const {
-    const auto* o = dynamic_cast<const TSFGenericVector*>(other);
-    return o && vectorPerfectlyEquals(o->value_, value_);
-}
-
-template <class V>
-void TSFGenericVector<V>::assignValue(const TX3DField* source) {
-    const auto* s = dynamic_cast<const TSFGenericVector*>(source);
-    if (!s) assignValueRaiseInvalidClass(source);
-    TX3DField::assignValue(source);
-    value_ = s->value_;
-}
-
-template <class V>
-void TSFGenericVector<V>::assignDefaultValueFromValue() {
-    defaultValue_ = value_;
-    defaultValueExists_ = true;
+    for (int i = 0; i < size; ++i) this->value_[i] = static_cast<TNumber>(parseFloat(lexer));
 }
 
 template <class V>
 void TSFGenericVector<V>::assignLerp(double fraction, const TX3DField* value1, const TX3DField* value2) {
     const V& a = lerpOperand<TSFGenericVector>(value1, *this).value_;
     const V& b = lerpOperand<TSFGenericVector>(value2, *this).value_;
-    for (int i = 0; i < size; ++i) value_[i] = lerpNumber(a[i], b[i], fraction);
-}
-
-template <class V>
-void TSFGenericVector<V>::sendVector(const V& v) {
-    std::unique_ptr<TX3DField> temp(eventFieldClass()->createUndefined(parentNode(), false, name()));
-    static_cast<TSFGenericVector*>(temp.get())->setValue(v);
-    TX3DField::send(temp.get());
+    for (int i = 0; i < size; ++i) this->value_[i] = lerpNumber(a[i], b[i], fraction);
 }
 
 template class TSFGenericVector<TVector2Single>;
@@ -872,20 +649,10 @@ void TSFBitMask::assignValue(const TX3DField* source) {
 
 TSFEnum::TSFEnum(TX3DNode* parentNode, bool exposed, std::string name, std::initializer_list<std::string_view> names,
                  int32_t defaultValue)
-    : TX3DSingleField(parentNode, exposed, std::move(name)) {
+    : TSFValueField(parentNode, exposed, std::move(name)) {
     for (std::string_view n : names) enumNames_.add(std::string(n));
     value_ = defaultValue;
     assignDefaultValueFromValue();
-}
-
-void TSFEnum::assign(const TX3DFileItem& source) {
-    const auto* s = dynamic_cast<const TSFEnum*>(&source);
-    if (!s) return TX3DField::assign(source);
-    value_ = s->value_;
-    defaultValue_ = s->defaultValue_;
-    defaultValueExists_ = s->defaultValueExists_;
-    enumNames_.assign(s->enumNames_);
-    assignCommon(*s);
 }
 
 void TSFEnum::saveToStreamValue(TX3DWriter& writer) { writer.write(enumNames_.strings(value_)); }
@@ -898,32 +665,11 @@ void TSFEnum::parseValue(TX3DLexer& lexer, TX3DReader&) {
     lexer.nextToken();
 }
 
-bool TSFEnum::equals(const TX3DField* other) const {
-    const auto* o = dynamic_cast<const TSFEnum*>(other);
-    if (!TX3DField::equals(other) || !o || o->value_ != value_ || o->enumNames_.count() != enumNames_.count())
-        return false;
+bool TSFEnum::equalValue(const TSFEnum& other) const {
+    if (other.value_ != value_ || other.enumNames_.count() != enumNames_.count()) return false;
     for (int32_t i = 0; i < enumNames_.count(); ++i)
-        if (o->enumNames_.strings(i) != enumNames_.strings(i)) return false;
+        if (other.enumNames_.strings(i) != enumNames_.strings(i)) return false;
     return true;
 }
-
-bool TSFEnum::fastEqualsValue(const TX3DField* other) const {
-    const auto* o = dynamic_cast<const TSFEnum*>(other);
-    return o && o->value_ == value_;
-}
-
-void TSFEnum::assignValue(const TX3DField* source) {
-    const auto* s = dynamic_cast<const TSFEnum*>(source);
-    if (!s) assignValueRaiseInvalidClass(source);
-    TX3DField::assignValue(source);
-    value_ = s->value_;
-}
-
-void TSFEnum::assignDefaultValueFromValue() {
-    defaultValue_ = value_;
-    defaultValueExists_ = true;
-}
-
-void TSFEnum::send(int32_t index) { sendValue(*this, index); }
 
 }  // namespace vorx

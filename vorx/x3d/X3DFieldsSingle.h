@@ -47,144 +47,168 @@ X3D_DECLARE_FIELD_CLASS(TSFEnum)
 bool x3dFloatsEqual(float a, float b);
 bool x3dDoublesEqual(double a, double b);
 
-// ---- booleans ------------------------------------------------------------------------------------
-
-class TSFBool : public TX3DSingleField {
-    X3D_FIELD_CLASS_BODY(TSFBool)
+// What the fields of one plain value share: the value and its default, their copying, the exact
+// comparisons (for the default and for fastEqualsValue) and the one within the type's tolerance
+// (equals), and sending a value the event way. F is the field class whose fields a source must
+// be of; T is the value. F hides, where it differs, the hooks sameValues (exact comparison),
+// equalValue (the comparison of equals), assignFrom (what assign copies) and setValue.
+template <class F, class T>
+class TSFValueField : public TX3DSingleField {
 public:
-    TSFBool(TX3DNode* parentNode, bool exposed, std::string name)
-        : TX3DSingleField(parentNode, exposed, std::move(name)) {}
-    TSFBool(TX3DNode* parentNode, bool exposed, std::string name, bool defaultValue);
+    using TValue = T;
 
-    bool value() const { return value_; }
-    void setValue(bool v) { value_ = v; }
-    bool defaultValue() const { return defaultValue_; }
+    TSFValueField(TX3DNode* parentNode, bool exposed, std::string name)
+        : TX3DSingleField(parentNode, exposed, std::move(name)) {}
+
+    const T& value() const { return value_; }
+    void setValue(const T& v) { value_ = v; }
+    const T& defaultValue() const { return defaultValue_; }
     bool defaultValueExists() const { return defaultValueExists_; }
 
-    void assign(const TX3DFileItem& source) override;
-    void saveToStreamValue(TX3DWriter& writer) override;
-    void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
-    bool equalsDefaultValue() const override { return defaultValueExists_ && value_ == defaultValue_; }
-    bool equals(const TX3DField* other) const override;
-    bool fastEqualsValue(const TX3DField* other) const override;
-    void assignValue(const TX3DField* source) override;
-    void assignDefaultValueFromValue() override;
-    void send(bool v);
-    using TX3DField::send;
+    void assign(const TX3DFileItem& source) override {
+        const auto* s = dynamic_cast<const F*>(&source);
+        if (!s) return TX3DField::assign(source);
+        self().assignFrom(*s);
+        assignCommon(*s);
+    }
+    bool equalsDefaultValue() const override { return defaultValueExists_ && F::sameValues(value_, defaultValue_); }
+    bool equals(const TX3DField* other) const override {
+        const auto* o = dynamic_cast<const F*>(other);
+        return TX3DField::equals(other) && o && self().equalValue(*o);
+    }
+    bool fastEqualsValue(const TX3DField* other) const override {
+        const auto* o = dynamic_cast<const F*>(other);
+        return o && F::sameValues(o->value_, value_);
+    }
+    void assignValue(const TX3DField* source) override {
+        const auto* s = dynamic_cast<const F*>(source);
+        if (!s) assignValueRaiseInvalidClass(source);
+        TX3DField::assignValue(source);
+        self().setValue(s->value_);
+    }
+    void assignDefaultValueFromValue() override {
+        defaultValue_ = value_;
+        defaultValueExists_ = true;
+    }
+
+    // ---- the hooks' defaults
+    static bool sameValues(const T& a, const T& b) { return a == b; }
+    bool equalValue(const F& other) const { return F::sameValues(other.value_, value_); }
+    void assignFrom(const F& source) {
+        value_ = source.value_;
+        defaultValue_ = source.defaultValue_;
+        defaultValueExists_ = source.defaultValueExists_;
+    }
+
+protected:
+    // The value v through a field of the class this field's events carry.
+    void sendValue(const T& v) {
+        std::unique_ptr<TX3DField> temp(eventFieldClass()->createUndefined(parentNode(), false, name()));
+        static_cast<F*>(temp.get())->setValue(v);
+        TX3DField::send(temp.get());
+    }
+
+    T value_{};
+    T defaultValue_{};
+    bool defaultValueExists_ = false;
 
 private:
-    bool value_ = false;
-    bool defaultValue_ = false;
-    bool defaultValueExists_ = false;
+    F& self() { return static_cast<F&>(*this); }
+    const F& self() const { return static_cast<const F&>(*this); }
+};
+
+// ---- booleans ------------------------------------------------------------------------------------
+
+class TSFBool : public TSFValueField<TSFBool, bool> {
+    X3D_FIELD_CLASS_BODY(TSFBool)
+public:
+    using TSFValueField::TSFValueField;
+    TSFBool(TX3DNode* parentNode, bool exposed, std::string name, bool defaultValue);
+
+    void saveToStreamValue(TX3DWriter& writer) override;
+    void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
+    void send(bool v) { sendValue(v); }
+    using TX3DField::send;
 };
 
 // ---- numbers -------------------------------------------------------------------------------------
 
-class TSFFloat : public TX3DSingleField {
+class TSFFloat : public TSFValueField<TSFFloat, float> {
     X3D_FIELD_CLASS_BODY(TSFFloat)
 public:
-    TSFFloat(TX3DNode* parentNode, bool exposed, std::string name)
-        : TX3DSingleField(parentNode, exposed, std::move(name)) {}
+    using TSFValueField::TSFValueField;
     TSFFloat(TX3DNode* parentNode, bool exposed, std::string name, float defaultValue, bool mustBeNonnegative = false);
 
-    float value() const { return value_; }
     // Stores |v| when the field must be non-negative.
     void setValue(float v) { value_ = mustBeNonnegative_ ? std::fabs(v) : v; }
-    float defaultValue() const { return defaultValue_; }
-    bool defaultValueExists() const { return defaultValueExists_; }
     bool mustBeNonnegative() const { return mustBeNonnegative_; }
     // A value read from a file is multiplied by the reader's angle factor.
     bool angle = false;
 
-    void assign(const TX3DFileItem& source) override;
     void saveToStreamValue(TX3DWriter& writer) override;
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
-    bool equalsDefaultValue() const override { return defaultValueExists_ && value_ == defaultValue_; }
-    bool equals(const TX3DField* other) const override;
-    bool fastEqualsValue(const TX3DField* other) const override;
-    void assignValue(const TX3DField* source) override;
-    void assignDefaultValueFromValue() override;
     void assignLerp(double fraction, const TX3DField* value1, const TX3DField* value2) override;
     bool canAssignLerp() const override { return true; }
-    void send(float v);
+    void send(float v) { sendValue(v); }
     using TX3DField::send;
 
+    bool equalValue(const TSFFloat& other) const;
+    void assignFrom(const TSFFloat& source);
+
 private:
-    float value_ = 0;
-    float defaultValue_ = 0;
-    bool defaultValueExists_ = false;
     bool mustBeNonnegative_ = false;
 };
 
-class TSFDouble : public TX3DSingleField {
+class TSFDouble : public TSFValueField<TSFDouble, double> {
     X3D_FIELD_CLASS_BODY(TSFDouble)
 public:
-    TSFDouble(TX3DNode* parentNode, bool exposed, std::string name)
-        : TX3DSingleField(parentNode, exposed, std::move(name)) {}
+    using TSFValueField::TSFValueField;
     TSFDouble(TX3DNode* parentNode, bool exposed, std::string name, double defaultValue);
 
-    double value() const { return value_; }
-    void setValue(double v) { value_ = v; }
-    double defaultValue() const { return defaultValue_; }
-    bool defaultValueExists() const { return defaultValueExists_; }
     bool angle = false;
 
-    void assign(const TX3DFileItem& source) override;
     void saveToStreamValue(TX3DWriter& writer) override;
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
-    bool equalsDefaultValue() const override { return defaultValueExists_ && value_ == defaultValue_; }
-    bool equals(const TX3DField* other) const override;
-    bool fastEqualsValue(const TX3DField* other) const override;
-    void assignValue(const TX3DField* source) override;
-    void assignDefaultValueFromValue() override;
     void assignLerp(double fraction, const TX3DField* value1, const TX3DField* value2) override;
     bool canAssignLerp() const override { return true; }
 
-private:
-    double value_ = 0;
-    double defaultValue_ = 0;
-    bool defaultValueExists_ = false;
+    bool equalValue(const TSFDouble& other) const { return x3dDoublesEqual(other.value_, value_); }
 };
 
 class TSFTime : public TSFDouble {
     X3D_FIELD_CLASS_BODY(TSFTime)
 public:
     using TSFDouble::TSFDouble;
-    void send(double v);
+    void send(double v) { sendValue(v); }
     using TX3DField::send;
 };
 
-class TSFLong : public TX3DSingleField {
+class TSFLong : public TSFValueField<TSFLong, int32_t> {
     X3D_FIELD_CLASS_BODY(TSFLong)
 public:
-    TSFLong(TX3DNode* parentNode, bool exposed, std::string name)
-        : TX3DSingleField(parentNode, exposed, std::move(name)) {}
+    using TSFValueField::TSFValueField;
     TSFLong(TX3DNode* parentNode, bool exposed, std::string name, int32_t defaultValue, bool mustBeNonnegative = false);
 
-    int32_t value() const { return value_; }
     // Stores |v| when the field must be non-negative.
     void setValue(int32_t v) { value_ = mustBeNonnegative_ && v < 0 ? int32_t(0u - uint32_t(v)) : v; }
-    int32_t defaultValue() const { return defaultValue_; }
-    bool defaultValueExists() const { return defaultValueExists_; }
     bool mustBeNonnegative() const { return mustBeNonnegative_; }
 
-    void assign(const TX3DFileItem& source) override;
     void saveToStreamValue(TX3DWriter& writer) override;
     // A value outside the 32-bit range warns "%d needs i64" and reads as -1.
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
-    bool equalsDefaultValue() const override { return defaultValueExists_ && value_ == defaultValue_; }
-    bool equals(const TX3DField* other) const override;
-    bool fastEqualsValue(const TX3DField* other) const override;
-    void assignValue(const TX3DField* source) override;
-    void assignDefaultValueFromValue() override;
     // Sends a value of this field's own class.
-    void send(int32_t v);
+    void send(int32_t v) { sendValue(v); }
     using TX3DField::send;
 
+    bool equalValue(const TSFLong& other) const {
+        return other.value_ == value_ && other.mustBeNonnegative_ == mustBeNonnegative_;
+    }
+    void assignFrom(const TSFLong& source) {
+        TSFValueField::assignFrom(source);
+        mustBeNonnegative_ = source.mustBeNonnegative_;
+    }
+
 private:
-    int32_t value_ = 0;
-    int32_t defaultValue_ = 0;
-    bool defaultValueExists_ = false;
     bool mustBeNonnegative_ = false;
 };
 
@@ -226,38 +250,30 @@ private:
 // ---- matrices ------------------------------------------------------------------------------------
 
 template <class M>
-class TSFGenericMatrix : public TX3DSingleField {
+class TSFGenericMatrix : public TSFValueField<TSFGenericMatrix<M>, M> {
+    using Base = TSFValueField<TSFGenericMatrix<M>, M>;
+
 public:
     using TMatrix = M;
     using TNumber = std::remove_cvref_t<decltype(M{}[0][0])>;
     static constexpr int size = sizeof(M) / sizeof(M{}[0]);
 
-    TSFGenericMatrix(TX3DNode* parentNode, bool exposed, std::string name)
-        : TX3DSingleField(parentNode, exposed, std::move(name)) {}
+    using Base::Base;
 
-    const M& value() const { return value_; }
-    void setValue(const M& m) { value_ = m; }
-    bool defaultValueExists() const { return defaultValueExists_; }
-
-    // Copies the value only.
-    void assign(const TX3DFileItem& source) override;
     // One line per stored column, the further ones indented one level deeper.
     void saveToStreamValue(TX3DWriter& writer) override;
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
+    // The default compares byte for byte.
     bool equalsDefaultValue() const override;
-    bool equals(const TX3DField* other) const override;
-    bool fastEqualsValue(const TX3DField* other) const override;
-    void assignValue(const TX3DField* source) override;
-    void assignDefaultValueFromValue() override;
     void assignLerp(double fraction, const TX3DField* value1, const TX3DField* value2) override;
     bool canAssignLerp() const override { return true; }
 
-protected:
-    void sendMatrix(const M& m);
-
-    M value_{};
-    M defaultValue_{};
-    bool defaultValueExists_ = false;
+    // Column by column as numbers.
+    static bool sameValues(const M& a, const M& b);
+    // Within the tolerance of the number type.
+    bool equalValue(const TSFGenericMatrix& other) const;
+    // The value only.
+    void assignFrom(const TSFGenericMatrix& source) { this->value_ = source.value_; }
 };
 
 class TSFMatrix3f : public TSFGenericMatrix<TMatrix3Single> {
@@ -282,7 +298,7 @@ public:
     // their absolute values when they differ in sign.
     float transformScale() const;
     // Sends a value of this field's own class.
-    void send(const TMatrix4Single& m) { sendMatrix(m); }
+    void send(const TMatrix4Single& m) { sendValue(m); }
     using TX3DField::send;
 };
 
@@ -348,18 +364,12 @@ private:
 
 // ---- strings -------------------------------------------------------------------------------------
 
-class TSFString : public TX3DSingleField {
+class TSFString : public TSFValueField<TSFString, std::string> {
     X3D_FIELD_CLASS_BODY(TSFString)
 public:
-    TSFString(TX3DNode* parentNode, bool exposed, std::string name)
-        : TX3DSingleField(parentNode, exposed, std::move(name)) {}
+    using TSFValueField::TSFValueField;
     TSFString(TX3DNode* parentNode, bool exposed, std::string name, const std::string& defaultValue);
 
-    const std::string& value() const { return value_; }
-    const std::string& defaultValue() const { return defaultValue_; }
-    bool defaultValueExists() const { return defaultValueExists_; }
-
-    void assign(const TX3DFileItem& source) override;
     // Classic: a quoted literal with backslash escapes; XML: with character entities.
     void saveToStreamValue(TX3DWriter& writer) override;
     TSaveToXmlKind saveToXmlValueKind() const override { return sxAttributeCustomQuotes; }
@@ -367,22 +377,16 @@ public:
     // The text is the value; double quotes around it are dropped with the warning
     // "SFString: Quotes unneeded around <text>".
     void parseXMLAttribute(const std::string& text, TX3DReader& reader) override;
-    bool equalsDefaultValue() const override { return defaultValueExists_ && value_ == defaultValue_; }
-    bool equals(const TX3DField* other) const override;
-    bool fastEqualsValue(const TX3DField* other) const override;
-    void assignValue(const TX3DField* source) override;
     void assignDefaultValueFromValue() override;
-    void send(const std::string& v);
+    void send(const std::string& v) { sendValue(v); }
     using TX3DField::send;
 
     // ---- added virtual operations
     virtual void setValue(const std::string& v) { value_ = v; }
     virtual void setDefaultValue(const std::string& v) { defaultValue_ = v; }
 
-protected:
-    std::string value_;
-    std::string defaultValue_;
-    bool defaultValueExists_ = false;
+    // Through the setters, which string enumerations extend.
+    void assignFrom(const TSFString& source);
 };
 
 // A string field whose value should be one of fixed names (found in upper case); its events carry
@@ -419,43 +423,30 @@ private:
 // ---- vectors -------------------------------------------------------------------------------------
 
 template <class V>
-class TSFGenericVector : public TX3DSingleField {
+class TSFGenericVector : public TSFValueField<TSFGenericVector<V>, V> {
+    using Base = TSFValueField<TSFGenericVector<V>, V>;
+
 public:
     using TVector = V;
     using TNumber = std::remove_cvref_t<decltype(V{}[0])>;
     static constexpr int size = sizeof(V) / sizeof(TNumber);
 
-    TSFGenericVector(TX3DNode* parentNode, bool exposed, std::string name)
-        : TX3DSingleField(parentNode, exposed, std::move(name)) {}
+    using Base::Base;
 
-    const V& value() const { return value_; }
-    void setValue(const V& v) { value_ = v; }
-    const V& defaultValue() const { return defaultValue_; }
-    bool defaultValueExists() const { return defaultValueExists_; }
-
-    void assign(const TX3DFileItem& source) override;
     void saveToStreamValue(TX3DWriter& writer) override;
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
-    bool equalsDefaultValue() const override {
-        return defaultValueExists_ && vectorPerfectlyEquals(value_, defaultValue_);
-    }
-    bool equals(const TX3DField* other) const override;
-    bool fastEqualsValue(const TX3DField* other) const override;
-    void assignValue(const TX3DField* source) override;
-    void assignDefaultValueFromValue() override;
     void assignLerp(double fraction, const TX3DField* value1, const TX3DField* value2) override;
     bool canAssignLerp() const override { return true; }
 
+    static bool sameValues(const V& a, const V& b) { return vectorPerfectlyEquals(a, b); }
+    bool equalValue(const TSFGenericVector& other) const { return vectorEquals(other.value_, this->value_); }
+
 protected:
     TSFGenericVector(TX3DNode* parentNode, bool exposed, std::string name, const V& defaultValue)
-        : TX3DSingleField(parentNode, exposed, std::move(name)), value_(defaultValue) {
-        assignDefaultValueFromValue();
+        : Base(parentNode, exposed, std::move(name)) {
+        this->value_ = defaultValue;
+        this->assignDefaultValueFromValue();
     }
-    void sendVector(const V& v);
-
-    V value_{};
-    V defaultValue_{};
-    bool defaultValueExists_ = false;
 };
 
 class TSFVec2f : public TSFGenericVector<TVector2Single> {
@@ -473,7 +464,7 @@ public:
     TSFVec3f(TX3DNode* parentNode, bool exposed, std::string name, const TVector3Single& defaultValue)
         : TSFGenericVector(parentNode, exposed, std::move(name), defaultValue) {}
     // Sends a value of this field's own class.
-    void send(const TVector3Single& v) { sendVector(v); }
+    void send(const TVector3Single& v) { sendValue(v); }
     using TX3DField::send;
 };
 
@@ -489,7 +480,7 @@ public:
     using TSFGenericVector::TSFGenericVector;
     TSFVec4f(TX3DNode* parentNode, bool exposed, std::string name, const TVector4Single& defaultValue)
         : TSFGenericVector(parentNode, exposed, std::move(name), defaultValue) {}
-    void send(const TVector4Single& v) { sendVector(v); }
+    void send(const TVector4Single& v) { sendValue(v); }
     using TX3DField::send;
 };
 
@@ -559,37 +550,31 @@ private:
 };
 
 // An index into a list of names.
-class TSFEnum : public TX3DSingleField {
+class TSFEnum : public TSFValueField<TSFEnum, int32_t> {
     X3D_FIELD_CLASS_BODY(TSFEnum)
 public:
     // No names: every constant is invalid.
-    TSFEnum(TX3DNode* parentNode, bool exposed, std::string name)
-        : TX3DSingleField(parentNode, exposed, std::move(name)) {}
+    using TSFValueField::TSFValueField;
     TSFEnum(TX3DNode* parentNode, bool exposed, std::string name, std::initializer_list<std::string_view> names,
             int32_t defaultValue);
 
     const TCaseSensitiveStringList& enumNames() const { return enumNames_; }
-    int32_t value() const { return value_; }
-    void setValue(int32_t v) { value_ = v; }
-    bool defaultValueExists() const { return defaultValueExists_; }
 
-    void assign(const TX3DFileItem& source) override;
     void saveToStreamValue(TX3DWriter& writer) override;
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
-    bool equalsDefaultValue() const override { return defaultValueExists_ && value_ == defaultValue_; }
-    bool equals(const TX3DField* other) const override;
-    bool fastEqualsValue(const TX3DField* other) const override;
-    void assignValue(const TX3DField* source) override;
-    void assignDefaultValueFromValue() override;
     // Sends a field without names holding the index.
-    void send(int32_t index);
+    void send(int32_t index) { sendValue(index); }
     using TX3DField::send;
+
+    // The value and the names.
+    bool equalValue(const TSFEnum& other) const;
+    void assignFrom(const TSFEnum& source) {
+        TSFValueField::assignFrom(source);
+        enumNames_.assign(source.enumNames_);
+    }
 
 private:
     TCaseSensitiveStringList enumNames_;
-    int32_t value_ = 0;
-    int32_t defaultValue_ = 0;
-    bool defaultValueExists_ = false;
 };
 
 // ---- events --------------------------------------------------------------------------------------
