@@ -105,6 +105,9 @@ TEST_F(X3DNodeClasses, TransformsLightsAndSwitchesShapeWhatEachShapeSees) {
     EXPECT_TRUE(
         matrix4EqualsEps(seen["Mirrored"].transformation * seen["Mirrored"].inverse, identityMatrix4Single, 1e-5f));
     EXPECT_FLOAT_EQ(seen["Mirrored"].scale, approximateScale3(scale) * 1);
+    TTraverseState alone;
+    mirror->applyTransformation(alone);
+    EXPECT_EQ(alone.transformationScale, 1);
 
     // The lights remember where they were traversed.
     EXPECT_TRUE(matrix4EqualsEps(local->transform(), m, 1e-5f));
