@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -21,17 +22,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Regular files and links below a folder; any other entry but a folder (a staging folder left
-// behind counts too) makes it SIZE_MAX.
 size_t filesBelow(const fs::path& folder) {
     size_t n = 0;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (it->path().filename().string().rfind(".unpack-", 0) == 0) return SIZE_MAX;
+         it.increment(ec))
         if (it->is_regular_file(ec) || it->is_symlink(ec)) ++n;
-    }
     return n;
+}
+
+// Whether everything below the destination is a file the cabinet names or a folder on the way to
+// one: a staging folder left behind is neither.
+bool holdsOnlyTheCabinetsFiles(const fs::path& cab, const fs::path& dest) {
+    std::set<std::string> allowed;
+    for (const TcabEntry& e : readCabDirectory(cab.string()).files)
+        for (std::string name = cabExtractName(e.name); !name.empty();) {
+            allowed.insert(name);
+            const size_t slash = name.rfind('/');
+            name.resize(slash == std::string::npos ? 0 : slash);
+        }
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dest, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (!allowed.count(fs::relative(it->path(), dest, ec).generic_string())) return false;
+    return !ec;
 }
 
 // The bytes this process has handed to write calls so far.
@@ -80,10 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const uint64_t written = bytesWritten() - before;
     if (written > reader.maxExpansion * size) std::abort();
-    // Only the cabinet itself lies beside the destination; a refused cabinet left nothing in it.
-    const size_t inDest = filesBelow(box / "dest");
-    if (inDest == SIZE_MAX || filesBelow(box) != 1 + inDest) std::abort();
+    // Only the cabinet itself lies beside the destination; a refused cabinet left nothing in it,
+    // not even a folder, and an unpacked one nothing but its files.
+    if (filesBelow(box) != 1 + filesBelow(box / "dest")) std::abort();
     if (filesBelow(root.path) != filesBelow(box)) std::abort();
-    if (raised && inDest != 0) std::abort();
+    std::error_code ec;
+    if (raised ? !fs::is_empty(box / "dest", ec) : !holdsOnlyTheCabinetsFiles(cab, box / "dest")) std::abort();
     return 0;
 }

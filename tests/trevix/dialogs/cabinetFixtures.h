@@ -179,7 +179,8 @@ inline std::string cabinetOfSharedFolders(uint16_t folders, uint32_t blocks) {
 inline std::string cabinetOfOverlappingEntries(uint32_t entries, uint32_t blocks) {
     TcabSpec spec;
     spec.blocks.assign(blocks, std::string(0x8000, '\0'));
-    for (uint32_t i = 0; i < entries; ++i) spec.files.push_back({"LibFocs\\f" + std::to_string(i), blocks * 0x8000u, 0});
+    for (uint32_t i = 0; i < entries; ++i)
+        spec.files.push_back({"LibFocs\\f" + std::to_string(i), blocks * 0x8000u, 0});
     return makeCabinet(spec);
 }
 

@@ -268,7 +268,8 @@ TcabDirectory readCabDirectory(const std::string& path) {
         if (blockPos > firstBlock) ranges.push_back({firstBlock, blockPos});
         dir.folderBytes.push_back(bytes);
     }
-    std::sort(ranges.begin(), ranges.end(), [](const TblockRange& a, const TblockRange& b) { return a.begin < b.begin; });
+    std::sort(ranges.begin(), ranges.end(),
+              [](const TblockRange& a, const TblockRange& b) { return a.begin < b.begin; });
     for (size_t i = 1; i < ranges.size(); ++i)
         if (ranges[i].begin < ranges[i - 1].end) raiseReader(fdiCorrupt);
 
