@@ -1,12 +1,16 @@
 // Packages come from other installations and from anyone who hands a user a cabinet file. Whatever
 // the bytes, reading one either raises the program's exception or unpacks files; either way
-// nothing is written outside the destination folder, and a cabinet that raised leaves nothing in
-// it.
+// nothing is written outside the destination folder, no staging folder stays behind, a cabinet
+// that raised leaves nothing in it, and what the reader writes stays in proportion to the
+// cabinet: the reader runs without its fixed allowance, so every byte it writes must be paid for
+// by the input.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -27,29 +31,74 @@ size_t filesBelow(const fs::path& folder) {
     return n;
 }
 
+// Whether everything below the destination is a file the cabinet names or a folder on the way to
+// one: a staging folder left behind is neither.
+bool holdsOnlyTheCabinetsFiles(const fs::path& cab, const fs::path& dest) {
+    std::set<std::string> allowed;
+    for (const TcabEntry& e : readCabDirectory(cab.string()).files)
+        for (std::string name = cabExtractName(e.name); !name.empty();) {
+            allowed.insert(name);
+            const size_t slash = name.rfind('/');
+            name.resize(slash == std::string::npos ? 0 : slash);
+        }
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dest, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (!allowed.count(fs::relative(it->path(), dest, ec).generic_string())) return false;
+    return !ec;
+}
+
+// The bytes this process has handed to write calls so far.
+uint64_t bytesWritten() {
+    std::FILE* f = std::fopen("/proc/self/io", "r");
+    if (!f) std::abort();
+    unsigned long long rchar = 0, wchar = 0;
+    const int read = std::fscanf(f, "rchar: %llu wchar: %llu", &rchar, &wchar);
+    std::fclose(f);
+    if (read != 2) std::abort();
+    return wchar;
+}
+
+// The folder of every run, removed when the fuzzer ends.
+struct TfuzzRoot {
+    fs::path path;
+    TfuzzRoot() {
+        std::string tmpl = (fs::temp_directory_path() / "trevix-fuzz-package-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) std::abort();
+        path = tmpl;
+    }
+    ~TfuzzRoot() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fs::path root = [] {
-        std::string tmpl = (fs::temp_directory_path() / "trevix-fuzz-package-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) std::abort();
-        return fs::path(tmpl);
-    }();
-    const fs::path box = root / "box";
+    static const TfuzzRoot root;
+    const fs::path box = root.path / "box";
     fs::remove_all(box);
     fs::create_directories(box / "dest");
     const fs::path cab = box / "p.cab";
     std::ofstream(cab, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
+    TSTCabReader reader;
+    reader.expansionAllowance = 0;
+    const uint64_t before = bytesWritten();
     bool raised = false;
     try {
-        TSTCabReader().extractFiles(cab.string(), (box / "dest").string(), false);
+        reader.extractFiles(cab.string(), (box / "dest").string(), false);
     } catch (const TvxException&) {
         raised = true;
     }
-    // Only the cabinet itself lies beside the destination; a refused cabinet left nothing in it.
+    const uint64_t written = bytesWritten() - before;
+    if (written > reader.maxExpansion * size) std::abort();
+    // Only the cabinet itself lies beside the destination; a refused cabinet left nothing in it,
+    // not even a folder, and an unpacked one nothing but its files.
     if (filesBelow(box) != 1 + filesBelow(box / "dest")) std::abort();
-    if (filesBelow(root) != filesBelow(box)) std::abort();
-    if (raised && filesBelow(box / "dest") != 0) std::abort();
+    if (filesBelow(root.path) != filesBelow(box)) std::abort();
+    std::error_code ec;
+    if (raised ? !fs::is_empty(box / "dest", ec) : !holdsOnlyTheCabinetsFiles(cab, box / "dest")) std::abort();
     return 0;
 }

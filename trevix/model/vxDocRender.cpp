@@ -5,6 +5,7 @@
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/model/vxDocPictures.h"
+#include "trevix/model/vxDocStream.h"
 #include "trevix/model/vxFocus.h"
 
 #include <cmath>
@@ -29,9 +30,11 @@ std::string lowerExtension(const std::string& path) {
     return ext;
 }
 
-// The whole doc file; raises the file stream's failure when it cannot be read.
+// The whole doc file; raises the file stream's failure when it cannot be read, and the program's
+// exception, unread, when it is larger than any doc.
 void readDoc(Tfocus& doc, const std::string& path) {
     TFileStream file(path, fmOpenRead);
+    checkDocFileSize(file.size());
     TMemoryStream bytes;
     bytes.copyFrom(file, 0);
     doc.readFromStream(bytes);

@@ -9,12 +9,23 @@
 #include <cstdint>
 #include <vector>
 
+#include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxStream.h"
 
 namespace trevix {
 
 // The text of the failure of a record that the stream ends inside.
 inline constexpr const char* streamReadErrorText = "Stream read error";
+
+// A doc points at its own records with 32-bit signed offsets, so no doc the program writes is
+// larger than this. A larger file is no doc: it is refused before anything of it is read.
+inline constexpr int64_t maxDocFileBytes = 0x7FFFFFFF;
+inline constexpr const char* docTooLargeErrorText = "Doc file too large (more than 2147483647 bytes)";
+
+// Raises the program's exception for a file larger than any doc.
+inline void checkDocFileSize(int64_t size) {
+    if (size > maxDocFileBytes) throw TvxException(docTooLargeErrorText);
+}
 
 class TdocReadStream : public TStream {
 public:

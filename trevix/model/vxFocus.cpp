@@ -51,9 +51,10 @@ const std::u16string oldPlaceholderHolder = u"specialLink-Holder";
 [[noreturn]] void raiseFileError() { throw TvxException(); }
 
 // The whole file of a doc, read once; records are then read from memory and a record that the
-// file ends inside raises instead of leaving zeros.
+// file ends inside raises instead of leaving zeros. A file larger than any doc raises unread.
 std::unique_ptr<TvxFile> readWholeDocFile(const std::string& path) {
     std::unique_ptr<TvxFile> file = vx->openDocFileRead(path);
+    checkDocFileSize(file->size());
     std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(file->size(), 0)));
     file->rewind();
     if (!bytes.empty() &&
@@ -447,6 +448,7 @@ bool Tfocus::savePartial() {
     bool written = false;
     try {
         std::unique_ptr<TvxFile> old = vx->openDocFileRead(filePath());
+        checkDocFileSize(old->size());
         auto mem = TvxFile::createMemory();
         TMemoryStream* bytes = mem->memoryStream();
         bytes->copyFrom(*old->stream(), 0);

@@ -22,7 +22,10 @@ constexpr std::string_view tokenDescriptions[] = {"keyword", "name",    "\"{\"",
                                                   "\"(\"",   "\")\"",   "\"|\"",  "\",\"",        "\".\"", "\":\"",
                                                   "float",   "integer", "string", "end of stream"};
 
-constexpr int64_t streamBufferSize = 1048576;
+// The buffer of a stream lexer starts small and doubles while the stream fills it, up to the full
+// size: a short text costs a short buffer, a long file is read in large pieces.
+constexpr size_t firstBufferSize = 4096;
+constexpr size_t streamBufferSize = 1048576;
 
 struct CharTables {
     bool digit[256] = {};
@@ -174,10 +177,7 @@ std::string x3dNumberText(double value) {
 
 TX3DLexer::TX3DLexer(TStream* stream, bool ownsStream, std::string text, const TX3DVersion& version)
     : version_(version), stream_(stream), ownsStream_(ownsStream), text_(std::move(text)) {
-    if (stream_) {
-        buffer_.resize(streamBufferSize);
-        p_ = end_ = buffer_.data();
-    } else {
+    if (!stream_) {
         p_ = text_.data();
         end_ = p_ + text_.size();
     }
@@ -304,12 +304,19 @@ bool TX3DLexer::refill() {
     char* base = buffer_.data();
     const char* keep = mark_ ? mark_ : p_;
     const size_t kept = size_t(end_ - keep);
+    const size_t keptAt = kept ? size_t(keep - base) : 0;
     const size_t markToP = size_t(p_ - keep);
-    if (kept) std::memmove(base, keep, kept);
-    if (kept == buffer_.size()) {
-        buffer_.resize(buffer_.size() * 2);
+    // A token that fills the whole buffer doubles it whatever its size.
+    size_t wanted = buffer_.size();
+    if (wanted == 0)
+        wanted = firstBufferSize;
+    else if (kept == wanted || (end_ == base + wanted && wanted < streamBufferSize))
+        wanted *= 2;
+    if (wanted != buffer_.size()) {
+        buffer_.resize(wanted);
         base = buffer_.data();
     }
+    if (kept) std::memmove(base, base + keptAt, kept);
     const int64_t n = stream_->read(base + kept, int64_t(buffer_.size() - kept));
     if (mark_) mark_ = base;
     p_ = base + markToP;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -14,6 +16,7 @@
 namespace trevix {
 namespace {
 
+using testing::entriesBelow;
 using testing::filesBelow;
 using testing::runCommand;
 using testing::TempFolder;
@@ -202,6 +205,74 @@ TEST_F(CabinetTest, aBombIsRefusedBeforeItCostsTimeOrSpace) {
         }
         return false;
     }));
+}
+
+// Directories whose cost grows with numbers written in them rather than with the cabinet's size.
+// Each is refused before anything is written, in a child held to five CPU seconds and 1 GiB
+// of address space; afterwards the box holds the cabinet and at most an empty destination.
+TEST_F(CabinetTest, hostileDirectoriesAreRefusedInProportionToTheCabinet) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        // 256 folders over one chain of 65535 empty blocks, 0.5 MB.
+        {"folders sharing their blocks", testing::cabinetOfSharedFolders(256, 65535)},
+        // 40 entries over the same 2 MiB: 80 MiB from 4 KB.
+        {"overlapping entries", testing::cabinetOfOverlappingEntries(40, 64)},
+        // 65533 entries of two bytes across a block boundary, 1.5 MB.
+        {"entries straddling a block boundary", testing::cabinetOfStraddlingEntries(65533)},
+    };
+    for (const auto& [what, bytes] : cases) {
+        TempFolder box;
+        box.write("p.cab", bytes);
+        EXPECT_TRUE(testing::runsWithinLimits({5, size_t(1) << 30, 60}, [&] {
+            try {
+                TSTCabReader().extractFiles(box / "p.cab", box / "dest", false);
+            } catch (const ESTCabinet&) {
+                return true;
+            }
+            return false;
+        })) << what;
+        EXPECT_TRUE(entriesBelow(box / "dest").empty()) << what;
+        EXPECT_EQ(filesBelow(box.path()), std::vector<std::string>{"p.cab"}) << what;
+    }
+}
+
+TEST_F(CabinetTest, cabinetsOfSeveralFoldersExtract) {
+    testing::TcabSpec spec;
+    spec.blocks = {"first folder"};
+    spec.moreFolders = {{"second ", "folder"}};
+    spec.files = {{"a", 5, 0, 0}, {"b", 7, 5, 0}, {"c", 7, 0, 1}, {"d", 6, 7, 1}};
+    tmp.write("p.cab", testing::makeCabinet(spec));
+    TSTCabReader().extractFiles(tmp / "p.cab", tmp / "dest", false);
+    EXPECT_EQ(entriesBelow(tmp / "dest"), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(tmp.read("dest/b") + tmp.read("dest/d"), " folderfolder");
+}
+
+// A FIFO named like a cabinet, or like the next volume of one, would block an open for ever.
+TEST_F(CabinetTest, onlyRegularFilesAreOpened) {
+    ASSERT_EQ(::mkfifo((tmp / "fifo.cab").c_str(), 0600), 0);
+    for (int i = 0; i < 3; ++i) tmp.write("src/f" + std::to_string(i), std::string(3000, char('a' + i)));
+    TSTCabWriter w;
+    w.setId = 3;
+    w.maxCabinetSize = 7000;  // two files a cabinet
+    ASSERT_TRUE(w.openCabinet(tmp / "set/pack.cab"));
+    for (int i = 0; i < 3; ++i) w.addFile(tmp / ("src/f" + std::to_string(i)), "f" + std::to_string(i), false);
+    w.closeCabinet(true);
+    ASSERT_EQ(w.cabinetCount(), 2);
+    fs::remove(w.cabinetPath(1));
+    ASSERT_EQ(::mkfifo(w.cabinetPath(1).c_str(), 0600), 0);
+
+    EXPECT_TRUE(testing::runsWithinLimits({2, size_t(1) << 30, 5}, [&] {
+        if (isCabinet(tmp / "fifo.cab")) return false;
+        try {
+            TSTCabReader().extractFiles(tmp / "fifo.cab", tmp / "dest", false);
+            return false;
+        } catch (const ESTCabinet& e) {
+            if (e.erfOper != 1) return false;
+        }
+        // The set ends where its next volume is no file.
+        TSTCabReader().extractFiles(w.firstCabinetPath(), tmp / "set-dest", false);
+        return filesBelow(tmp / "set-dest") == std::vector<std::string>{"f0", "f1"};
+    }));
+    EXPECT_TRUE(entriesBelow(tmp / "dest").empty());
 }
 
 }  // namespace

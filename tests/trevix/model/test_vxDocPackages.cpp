@@ -1,10 +1,14 @@
 #include "libraryTestSupport.h"
 
+#include "resourceLimits.h"
+
 #include "trevix/core/vxNLine.h"
 #include "trevix/dialogs/cabinet/CabSTComps.h"
 #include "trevix/dialogs/cabinetFixtures.h"
 #include "trevix/foundation/vxStringLists.h"
 #include "trevix/model/vxDocPackages.h"
+
+#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -252,6 +256,9 @@ TEST_F(TdocPackagesTest, hostilePackagesLeaveTheLibraryAsItWas) {
         {"absolute", cabinetOf({{"LibFocs\\" + docIdOf(2) + ".fc", doc}, {"/tmp/x", "escape"}})},
         {"member larger than its entry", makeCabinet(longer)},
         {"bomb", cabinetBomb(6000)},
+        {"folders sharing their blocks", cabinetOfSharedFolders(16, 200)},
+        {"overlapping entries", cabinetOfOverlappingEntries(3, 2)},
+        {"entries straddling a block boundary", cabinetOfStraddlingEntries(3)},
     };
     for (const auto& [what, bytes] : cases) {
         writeFile(outDir() + "bad.cab", bytes);
@@ -261,6 +268,25 @@ TEST_F(TdocPackagesTest, hostilePackagesLeaveTheLibraryAsItWas) {
         EXPECT_EQ(libraryState(), before) << what;
         EXPECT_EQ(filesBelow(root.string()), outside) << what;
         EXPECT_TRUE(filesBelow(vx->tempBaseDir()).empty()) << what;
+    }
+}
+
+// A FIFO named like a package would block its reading for ever: it is no cabinet.
+TEST_F(TdocPackagesTest, aFifoIsNoPackage) {
+    startTvx();
+    fillLibrary();
+    const std::string fifo = outDir() + "fifo.cab";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string before = libraryState();
+    const std::vector<std::pair<std::string, std::function<int32_t()>>> reads = {
+        {"import", [&] { return packages().importPackage(fifo, false); }},
+        {"move in", [&] { return packages().moveInPackage(fifo); }},
+        {"check in", [&] { return packages().checkInPackage(fifo, false); }},
+        {"one doc", [&] { return packages().importDocFromPackage(fifo, docIdOf(2)); }},
+    };
+    for (const auto& [what, read] : reads) {
+        EXPECT_TRUE(runsWithinLimits({2, size_t(1) << 30, 5}, [&] { return read() == 497; })) << what;
+        EXPECT_EQ(libraryState(), before) << what;
     }
 }
 

@@ -2,12 +2,16 @@
 
 #include "goldenPng.h"
 #include "programRun.h"
+#include "resourceLimits.h"
 #include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/convert/vxPixWriter.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/model/vxDocPictures.h"
 #include "trevix/model/vxDocRender.h"
+#include "trevix/model/vxDocStream.h"
 #include "trevix/model/vxVac.h"
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -90,6 +94,26 @@ TEST_F(TdocRender, MissingDamagedOrNewerDocsAreRefusedWithTheirReason) {
     setDocPictureWriter(nullptr);  // a picture that cannot be written leaves no file behind
     EXPECT_EQ(renderDocFile(doc, path("a.png"), message), renderPictureFailed);
     EXPECT_FALSE(std::filesystem::exists(path("a.png")));
+}
+
+// A file larger than any doc the program writes, beginning like a doc, is refused with the
+// program's exception before it is read: in a child held to 1 GiB of address space, by the
+// function and by the program (which inherits the limits).
+TEST_F(TdocRender, AFileLargerThanAnyDocIsRefusedUnread) {
+    const std::string big = path("big.fc");
+    writeBytes(big, readBytes(savedDoc()));
+    ASSERT_EQ(::truncate(big.c_str(), maxDocFileBytes + 1), 0);  // sparse: no disk space taken
+    EXPECT_TRUE(runsWithinLimits({5, size_t(1) << 30, 60}, [&] {
+        std::string message;
+        return renderDocFile(big, path("big.png"), message) == renderDocFailed &&
+            message == "Cannot read the doc " + big + ": " + docTooLargeErrorText;
+    }));
+    EXPECT_TRUE(runsWithinLimits({5, size_t(1) << 30, 60}, [&] {
+        std::string output;
+        return runProgram("--render " + big + " " + path("big.png"), output) == renderDocFailed &&
+            output.find(docTooLargeErrorText) != std::string::npos;
+    }));
+    EXPECT_FALSE(std::filesystem::exists(path("big.png")));
 }
 
 TEST_F(TdocRender, TheProgramRendersFromTheCommandLine) {

@@ -6,6 +6,7 @@
 
 #include "vorx/base/qorClassUtils.h"
 #include "vorx/x3d/qorX3DLexer.h"
+#include "resourceLimits.h"
 #include "x3dTestSupport.h"
 
 using namespace vorx;
@@ -210,6 +211,33 @@ TEST(X3DLexer, TokensCrossingBufferRefillsReadWhole) {
                                             "name:anotherVeryLongName_1234567890", "\"}\""}));
         EXPECT_EQ(lexer.line(), 4);
     }
+}
+
+// The buffer grows with the file: a name longer than the first buffer, and a file of many
+// buffers whose tokens fall across every refill.
+TEST(X3DLexer, LongFilesAndTokensReadWhole) {
+    const std::string longName = "n" + std::string(20000, 'x');
+    std::string text = "#X3D V3.0 utf8\n" + longName + " ";
+    for (int i = 0; i < 150000; ++i) text += std::to_string(i) + (i % 7 ? " " : "\n");
+    auto lexer = fileLexer(text);
+    EXPECT_EQ(lexer->tokenName(), longName);
+    int64_t expected = 0;
+    bool inOrder = true;
+    for (lexer->nextToken(); lexer->token() == vtInteger; lexer->nextToken())
+        inOrder = inOrder && lexer->tokenInteger() == expected++;
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(expected, 150000);
+    EXPECT_EQ(lexer->token(), vtEnd);
+}
+
+// A lexer over a short text takes memory in proportion to it: a thousand of them fit in a child
+// held to 512 MiB of address space.
+TEST(X3DLexer, ShortStreamsTakeLittleMemory) {
+    EXPECT_TRUE(trevix::testing::runsWithinLimits({10, size_t(512) << 20, 60}, [] {
+        std::vector<std::unique_ptr<TX3DLexer>> lexers;
+        for (int i = 0; i < 1000; ++i) lexers.push_back(fileLexer("#X3D V3.0 utf8\nShape { }"));
+        return lexers.back()->tokenName() == "Shape";
+    }));
 }
 
 TEST(X3DLexer, NumberTextIsTheExactValueToSeventeenDigits) {

@@ -5,6 +5,7 @@
 
 #include <libgcab.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -110,7 +111,9 @@ struct TgError {
 class TcabFile {
 public:
     explicit TcabFile(const std::string& path) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Opened without blocking and kept only when it is a regular file: a FIFO named like a
+        // cabinet would block the open for ever, a device might never end.
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd_ < 0) raiseReader(fdiCabNotFound, errno);
         struct stat st {};
         if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -186,6 +189,12 @@ uint64_t TcabDirectory::totalBytes() const {
     return total;
 }
 
+uint64_t TcabDirectory::writtenBytes() const {
+    uint64_t total = 0;
+    for (const TcabEntry& e : files) total += e.size;
+    return total;
+}
+
 TcabDirectory readCabDirectory(const std::string& path) {
     TcabFile f(path);
     TcabDirectory dir;
@@ -223,6 +232,14 @@ TcabDirectory readCabDirectory(const std::string& path) {
     }
 
     // Folders and the uncompressed size of their data blocks (only the block headers are read).
+    // Every block header takes at least 8 bytes of the file, so folders whose blocks lie apart walk
+    // at most the file's size between them; walking more means two folders share blocks, which
+    // would cost folders × blocks reads.
+    struct TblockRange {
+        uint64_t begin, end;
+    };
+    std::vector<TblockRange> ranges;
+    uint64_t walked = 0;
     for (uint16_t i = 0; i < folderCount; ++i) {
         uint8_t r[8];
         f.read(pos, r, sizeof r);
@@ -231,7 +248,8 @@ TcabDirectory readCabDirectory(const std::string& path) {
         if (kind != GCAB_COMPRESSION_NONE && kind != GCAB_COMPRESSION_MSZIP && kind != GCAB_COMPRESSION_LZX)
             raiseReader(fdiUnknownCompression);
         dir.compression.push_back(kind);
-        uint64_t blockPos = le32(r);
+        const uint64_t firstBlock = le32(r);
+        uint64_t blockPos = firstBlock;
         uint64_t bytes = 0;
         for (uint16_t b = 0, n = le16(r + 4); b < n; ++b) {
             uint8_t d[8];
@@ -240,14 +258,25 @@ TcabDirectory readCabDirectory(const std::string& path) {
             const uint16_t unpacked = le16(d + 6);
             if (unpacked > maxBlockBytes || (kind == GCAB_COMPRESSION_NONE && packed != unpacked))
                 raiseReader(fdiCorrupt);
-            blockPos += sizeof d + dataReserve + packed;
+            const uint64_t blockBytes = sizeof d + dataReserve + packed;
+            blockPos += blockBytes;
+            walked += blockBytes;
             if (blockPos > f.size()) raiseReader(fdiUnexpectedEof);
+            if (walked > f.size()) raiseReader(fdiCorrupt);
             bytes += unpacked;
         }
+        if (blockPos > firstBlock) ranges.push_back({firstBlock, blockPos});
         dir.folderBytes.push_back(bytes);
     }
+    std::sort(ranges.begin(), ranges.end(),
+              [](const TblockRange& a, const TblockRange& b) { return a.begin < b.begin; });
+    for (size_t i = 1; i < ranges.size(); ++i)
+        if (ranges[i].begin < ranges[i - 1].end) raiseReader(fdiCorrupt);
 
-    // Files: each must lie inside its folder's data, and the data must end with the last file.
+    // Files: each must lie inside its folder's data, after the one before it in the same folder,
+    // and the data must end with the last file. Entries that overlap would write the same data
+    // many times over, and each one that starts behind the one before makes the cabinet library
+    // decompress its folder again.
     std::vector<uint64_t> folderEnd(folderCount, 0);
     pos = filesOffset;
     for (uint16_t i = 0; i < fileCount; ++i) {
@@ -263,8 +292,8 @@ TcabDirectory readCabDirectory(const std::string& path) {
         // Folders continued from or into another cabinet are never written by this program.
         if (e.folder >= folderCount) raiseReader(fdiCorrupt);
         const uint64_t end = uint64_t(e.folderOffset) + e.size;
-        if (end > dir.folderBytes[e.folder]) raiseReader(fdiCorrupt);
-        folderEnd[e.folder] = std::max(folderEnd[e.folder], end);
+        if (end > dir.folderBytes[e.folder] || e.folderOffset < folderEnd[e.folder]) raiseReader(fdiCorrupt);
+        folderEnd[e.folder] = end;
         dir.files.push_back(std::move(e));
     }
     for (uint16_t i = 0; i < folderCount; ++i)
@@ -492,7 +521,8 @@ void TSTCabReader::extractOne(const std::string& cabinetPath, const std::string&
         const std::string name = cabExtractName(e.name);
         if (!name.empty()) expected[name] = e.size;
     }
-    const uint64_t total = dir.totalBytes();
+    // What the folders unpack to and what the entries write: each counts against the limits.
+    const uint64_t total = std::max(dir.totalBytes(), dir.writtenBytes());
     const int64_t free = diskFreeBytes(folder);
     if (total > expansionAllowance + maxExpansion * uint64_t(dir.cabinetSize) ||
         (free >= 0 && total > static_cast<uint64_t>(free)))

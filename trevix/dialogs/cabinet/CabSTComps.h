@@ -9,9 +9,9 @@
 //
 // Names stored in a cabinet use "\" between folders and are flagged as UTF-8. The reader checks
 // the whole directory of a cabinet before it writes anything: every stored name must stay inside
-// the destination folder, the data blocks must hold exactly the bytes the file entries claim, and
-// the uncompressed total must fit the destination's free space and stay in proportion to the
-// cabinet's own size.
+// the destination folder, the data blocks must hold exactly the bytes the file entries claim, no two
+// folders may share blocks nor two entries bytes, and the uncompressed total must fit the
+// destination's free space and stay in proportion to the cabinet's own size.
 #pragma once
 
 #include "trevix/foundation/vxExceptions.h"
@@ -113,10 +113,10 @@ public:
     // nothing of a cabinet is written before its whole directory has been checked.
     void extractFiles(const std::string& cabinetPath, const std::string& destinationFolder, bool firstOnly);
 
-    // The uncompressed total of a cabinet may exceed its own size this many times (plus a fixed
-    // allowance) before it counts as a decompression bomb.
-    static constexpr uint64_t maxExpansion = 200;
-    static constexpr uint64_t expansionAllowance = uint64_t(64) << 20;
+    // The uncompressed total of a cabinet, and what its entries write, may exceed its own size
+    // this many times (plus a fixed allowance) before it counts as a decompression bomb.
+    uint64_t maxExpansion = 200;
+    uint64_t expansionAllowance = uint64_t(64) << 20;
 
 private:
     void extractOne(const std::string& cabinetPath, const std::string& folder);
@@ -139,12 +139,14 @@ struct TcabDirectory {
     uint16_t flags = 0;
     std::vector<uint16_t> compression;  // per folder
     std::vector<uint64_t> folderBytes;  // uncompressed bytes of each folder's data blocks
-    std::vector<TcabEntry> files;
-    uint64_t totalBytes() const;
+    std::vector<TcabEntry> files;  // in each folder one after another, none overlapping
+    uint64_t totalBytes() const;  // what the folders unpack to
+    uint64_t writtenBytes() const;  // what the entries write
 };
 
-// Reads and checks the directory; raises ESTCabinet (reader codes) for a file that is missing,
-// no cabinet, or inconsistent.
+// Reads and checks the directory; raises ESTCabinet (reader codes) for a file that is missing or
+// not a regular file, no cabinet, or inconsistent: folders that share data blocks, entries that
+// overlap or run past their folder. The work is bounded by the file's size.
 TcabDirectory readCabDirectory(const std::string& path);
 
 // The stored name as a relative path with "/" between folders, without its leading backslash;
