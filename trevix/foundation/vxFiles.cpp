@@ -486,14 +486,41 @@ bool sameStreamContent(const TMemoryStream* a, const TMemoryStream* b) {
     return std::equal(a->memory(), a->memory() + a->byteCount(), b->memory());
 }
 
+namespace {
+
+// The full size of the first entry the path matches; -1 for none.
+int64_t sameContentFileSize(const std::string& path) {
+    if (path.empty()) return -1;
+    const std::vector<Entry> m = matchMask(path);
+    return m.empty() ? -1 : m.front().size;
+}
+
+}  // namespace
+
+// Files of any size are compared a block at a time, so that two large files cost two blocks of
+// memory rather than their whole length.
 bool sameFileContent(const std::string& a, const std::string& b) {
-    const int32_t sa = fileSize(a);
-    if (sa != fileSize(b)) return false;
-    if (sa == 0) return true;
-    const std::unique_ptr<TMemoryStream> ma = loadFileToMemory(a);
-    const std::unique_ptr<TMemoryStream> mb = loadFileToMemory(b);
-    if (ma->byteCount() == 0 || mb->byteCount() == 0) return false;
-    return sameStreamContent(ma.get(), mb.get());
+    const int64_t size = sameContentFileSize(a);
+    if (size != sameContentFileSize(b)) return false;
+    if (size == 0) return true;
+    if (size < 0) return false;
+    constexpr int64_t blockSize = 256 * 1024;
+    try {
+        const std::unique_ptr<TfileStreamX> fa = TfileStreamX::openRead(a, -1);
+        const std::unique_ptr<TfileStreamX> fb = TfileStreamX::openRead(b, -1);
+        std::vector<uint8_t> ba(static_cast<size_t>(std::min(blockSize, size)));
+        std::vector<uint8_t> bb(ba.size());
+        for (int64_t left = size; left > 0;) {
+            const int64_t n = std::min(left, static_cast<int64_t>(ba.size()));
+            // A file that cannot be read to its announced length counts as different.
+            if (fa->read(ba.data(), n) != n || fb->read(bb.data(), n) != n) return false;
+            if (!std::equal(ba.begin(), ba.begin() + n, bb.begin())) return false;
+            left -= n;
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 bool sameFileContentW(const std::u16string& a, const std::u16string& b) {

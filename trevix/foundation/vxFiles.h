@@ -116,6 +116,8 @@ int32_t fileSize(const std::string& path);
 // Creation time (the modification time where the file system keeps none) of the first entry
 // the path matches, local time, as a date-time value (days since 30 Dec 1899); 0 for none.
 double fileCreationTime(const std::string& path);
+// The two files have the same size and the same bytes; two empty files are the same, a missing
+// or unreadable file is never the same as another.
 bool sameFileContentW(const std::u16string& a, const std::u16string& b);
 bool sameFileContent(const std::string& a, const std::string& b);
 bool sameStreamContent(const TMemoryStream* a, const TMemoryStream* b);

@@ -523,6 +523,8 @@ bool Tfocus::isNewAndEmpty() const { return isNew && !accessFlag() && upLinks.si
 void Tfocus::collectUsedFiles(TusedFiles& set) const {
     if (!set.collectFiles) return;
     std::vector<std::string> names;
+    // The background item is stored with the doc like its objects, pictures and all.
+    if (placeholder && placeholder->bgItem) placeholder->bgItem->addObjectFiles(names);
     for (int32_t i = 0; i < layers->count(); ++i) layers->obj(i)->addObjectFiles(names);
     for (const std::string& name : names) {
         TStringList& list = extractExtLower(name) == "fc" ? set.embeddedDocs : set.imageLeaves;

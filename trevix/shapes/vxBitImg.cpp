@@ -18,6 +18,7 @@
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxPfOverrides.h"
 #include "trevix/foundation/vxStrUtil.h"
+#include "trevix/foundation/vxUsedFiles.h"
 #include "trevix/geometry/vx2AT.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxDocRender.h"
@@ -261,6 +262,31 @@ Tfocus* Tslide::resolveDoc() {
             return libDoc;
         default: return nullptr;
     }
+}
+
+void Tslide::collectUsedFiles(TusedFiles& set) {
+    if (!set.collectFiles) return;
+    switch (kind) {
+        case skFile:
+            if (!fileName.empty()) set.imageLeaves.add(fileName + ".gz");
+            break;
+        case skEmbDoc:
+            if (docId.empty()) break;
+            set.embeddedDocs.add(docId + ".fc");
+            [[fallthrough]];
+        case skInnerDoc:
+            if (Tfocus* doc = resolveDoc()) doc->collectUsedFiles(set);
+            break;
+        default: break;
+    }
+}
+
+void Tslide::addObjectFiles(std::vector<std::string>& names) const {
+    std::unique_ptr<TusedFiles> set = TusedFiles::createForFiles();
+    const_cast<Tslide*>(this)->collectUsedFiles(*set);
+    TStringList list;
+    set->addFilesTo(list);
+    for (int32_t i = 0; i < list.count(); ++i) names.push_back(list.get(i));
 }
 
 bool Tslide::docBackgroundTransparent() {
@@ -707,6 +733,10 @@ void Tslides::drawCurrent(TvxCanvas& canvas, const TcoRect& rect) {
 
 void Tslides::release() {
     for (auto& s : slides) s->releaseContent();
+}
+
+void Tslides::collectUsedFiles(TusedFiles& set) {
+    for (auto& s : slides) s->collectUsedFiles(set);
 }
 
 void Tslides::read(TvxFile& f) {

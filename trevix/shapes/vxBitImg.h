@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "trevix/core/vxModelHooks.h"
 #include "trevix/foundation/vxTypes.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxObjParts.h"
@@ -26,11 +27,12 @@ class TStream;
 class Tslides;
 class TbitImg;
 class Tbitem;
+class TusedFiles;
 struct TpictureData;
 
 enum TslideKind : uint8_t { skColor = 0, skSymbol = 1, skFile = 2, skEmbDoc = 3, skInnerDoc = 4, skLibDoc = 5 };
 
-class Tslide : public TObject, public TdocOwner {
+class Tslide : public TObject, public TdocOwner, public TvxModelItem {
 public:
     static constexpr Tcolor32 defaultColor = 0xFFBDB76B;
 
@@ -59,6 +61,11 @@ public:
     // The slide's doc, loaded from the library or the embedded-docs folder when needed.
     Tfocus* resolveDoc();
     bool hasDoc() { return resolveDoc() != nullptr; }
+    // The files the slide keeps beside its doc: a picture's gzip leaf, an embedded doc's file, and
+    // the files that the slide's own doc uses in turn. A linked library doc is a doc of its own.
+    void collectUsedFiles(TusedFiles& set);
+    // The same names for the doc history.
+    void addObjectFiles(std::vector<std::string>& names) const override;
     bool hasTransform() const { return angle != 0 || mirror != 0; }
     bool isQuarterTurn() const;
     // The doc's background is transparent (also without a doc).
@@ -172,6 +179,8 @@ public:
     void boxSize(double& w, double& h);
     void drawCurrent(TvxCanvas& canvas, const TcoRect& rect);
     void release();
+    // Every slide's files, shown or not.
+    void collectUsedFiles(TusedFiles& set);
 
     TbitImg* owner = nullptr;
     std::vector<std::unique_ptr<Tslide>> slides;

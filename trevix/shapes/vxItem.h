@@ -140,6 +140,8 @@ public:
     void readKindData(TvxFile& f) override;
     void writeKindData(TvxFile& f) override;
     void copyKindData(TosTree& other) override;
+    // The base's files, then those of the image's slides (vxItemImage.cpp).
+    void collectUsedFiles(TusedFiles& set) override;
 
     // ---- export (vxItemExport.cpp)
     void htmlExport(TvxFile& f, bool inCell) override;

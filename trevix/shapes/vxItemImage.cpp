@@ -9,6 +9,7 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxHistory.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxUsedFiles.h"
 #include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
@@ -55,6 +56,11 @@ TitemUi& itemUi() {
 }
 
 TbitImg* Tbitem::bitImg() const { return dynamic_cast<TbitImg*>(image.get()); }
+
+void Tbitem::collectUsedFiles(TusedFiles& set) {
+    TosTree::collectUsedFiles(set);
+    if (TbitImg* img = bitImg()) img->slides->collectUsedFiles(set);
+}
 
 void Tbitem::imageResized() {
     const uint8_t e = effectiveLayout();

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -251,6 +252,82 @@ TEST(vxFiles, SizesAndContentComparison) {
     const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     const double created = fileCreationTime(t / "a");
     EXPECT_NEAR((created - 25569.0) * 86400.0, now, 2 * 86400.0);  // local time: within the time zones
+}
+
+// A sparse file: the bytes at its start, then a hole up to its size.
+void writeSparseFile(const std::string& path, const std::string& head, int64_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+}
+
+// The address space the process maps now.
+size_t mappedBytes() {
+    size_t pages = 0;
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (f) {
+        if (std::fscanf(f, "%zu", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    return pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A folder for sparse files, on the memory file system where there is one: reading a hole there
+// fills no page cache, so gigabytes of holes read in a moment.
+class TsparseFolder {
+public:
+    TsparseFolder() {
+        std::error_code ec;
+        const bool shm = std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0;
+        std::string tmpl =
+            ((shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()) / "trevix-test-XXXXXX")
+                .string();
+        if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
+        path_ = tmpl + "/";
+    }
+    ~TsparseFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string operator/(const std::string& name) const { return path_ + name; }
+
+private:
+    std::string path_;
+};
+
+// Large files are compared a block at a time, and their sizes in full: sizes that agree in their
+// low 32 bits are still different sizes.
+TEST(vxFiles, LargeFilesCompareInBlocksAndByTheirFullSize) {
+    TsparseFolder sparse;
+    TempFolder t;
+    constexpr int64_t mib = int64_t(1) << 20;
+    constexpr int64_t gib = int64_t(1) << 30;
+    writeSparseFile(sparse / "big1", "head", 5 * gib);
+    writeSparseFile(sparse / "big2", "head", 5 * gib);
+    writeSparseFile(sparse / "small", "head", 4);
+    writeSparseFile(sparse / "small4g", "head", 4 * gib + 4);
+    writeSparseFile(sparse / "empty", "", 0);
+    writeSparseFile(sparse / "empty4g", "", 4 * gib);
+    // Several blocks long, alike but for the last byte.
+    const std::string blocks(3 * mib + 5, 'b');
+    t.write("blocks1", blocks);
+    t.write("blocks2", blocks);
+    t.write("blocks3", blocks.substr(0, blocks.size() - 1) + "c");
+
+    testing::TresourceLimits limits;
+    limits.addressSpaceBytes = mappedBytes() + size_t(16 * mib);
+    limits.cpuSeconds = 120;
+    limits.wallSeconds = 300;
+    EXPECT_TRUE(testing::runsWithinLimits(limits, [&] { return sameFileContent(sparse / "big1", sparse / "big2"); }));
+    EXPECT_TRUE(testing::runsWithinLimits(limits, [&] {
+        return !sameFileContent(sparse / "small", sparse / "small4g") &&
+            !sameFileContent(sparse / "small4g", sparse / "small") &&
+            !sameFileContent(sparse / "empty", sparse / "empty4g");
+    }));
+    EXPECT_TRUE(sameFileContent(t / "blocks1", t / "blocks2"));
+    EXPECT_FALSE(sameFileContent(t / "blocks1", t / "blocks3"));
 }
 
 TEST(vxFiles, OnePieceTextFiles) {
