@@ -1,5 +1,27 @@
 # Helpers shared by every folder of the tree.
 
+# trevix_unity(<target> <sources...>): with TREVIX_UNITY, compiles the target's files in batches that
+# share one compilation. Files of one target keep helpers of the same name in unnamed namespaces, so
+# cmake/unityGroups.py puts files together only where their names do not meet; the grouping is made
+# again whenever a file of the target changes.
+function(trevix_unity target)
+  if(NOT TREVIX_UNITY OR ARGC LESS 3)
+    return()
+  endif()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/unityGroups.py
+                          ${TREVIX_UNITY_BATCH} ${ARGN}
+                  OUTPUT_VARIABLE groups COMMAND_ERROR_IS_FATAL ANY)
+  string(REPLACE "\n" ";" groups "${groups}")
+  foreach(line IN LISTS groups)
+    if(line MATCHES "^([0-9]+)\t(.*)$")
+      set_source_files_properties(${CMAKE_MATCH_2} PROPERTIES UNITY_GROUP "${target}_${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARGN})
+endfunction()
+
 # trevix_subsystem(<target> [DEPS <targets...>] [PUBLIC_LIBS <libs...>])
 # One static library from every .cpp of the calling folder (not its ui/ folder).
 # The include root is the top of the tree, so code includes "trevix/foundation/vxFile.h".
@@ -10,6 +32,7 @@ function(trevix_subsystem target)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
+    trevix_unity(${target} ${sources})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -47,6 +70,7 @@ function(trevix_ui target)
   list(TRANSFORM ARG_QT PREPEND Qt6:: OUTPUT_VARIABLE qtLibs)
   add_library(${target} STATIC ${sources})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} ${qtLibs})
+  trevix_unity(${target} ${sources})
   trevix_pch(${target} ${TREVIX_QT_PCH})
 endfunction()
 
@@ -61,6 +85,7 @@ function(trevix_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  trevix_unity(${name} ${sources})
   if(ARG_QT)
     trevix_pch(${name} ${TREVIX_TEST_PCH} ${TREVIX_QT_PCH})
   else()

@@ -13,7 +13,7 @@ namespace {
 constexpr uint32_t upwardBit = 0x80000000u;  // the crossing's edge runs toward smaller y
 constexpr uint32_t xMask = 0x7FFFFFFFu;
 
-inline int32_t roundHalfUp(double x) { return int32_t(std::floor(x + 0.5)); }
+inline int32_t floorHalfUp(double x) { return int32_t(std::floor(x + 0.5)); }
 inline int32_t signOf(int64_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
 }  // namespace
@@ -33,8 +33,8 @@ bool fillCrispPolygons(const TcoPointMatrix& device, bool alternate, const TdibP
     int32_t first = std::numeric_limits<int32_t>::max(), last = std::numeric_limits<int32_t>::min();
     for (const auto& poly : device)
         for (const TcoP& p : poly) {
-            first = std::min(first, roundHalfUp(p.y));
-            last = std::max(last, roundHalfUp(p.y));
+            first = std::min(first, floorHalfUp(p.y));
+            last = std::max(last, floorHalfUp(p.y));
         }
     first = std::max(first, 0);
     last = std::min(last, dib.height - 1);
@@ -56,8 +56,8 @@ bool fillCrispPolygons(const TcoPointMatrix& device, bool alternate, const TdibP
         X.resize(n);
         Y.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            X[i] = roundHalfUp(poly[i].x * 256);
-            Y[i] = roundHalfUp(poly[i].y);
+            X[i] = floorHalfUp(poly[i].x * 256);
+            Y[i] = floorHalfUp(poly[i].y);
         }
         // The direction of the closing edge starts the turning-point test.
         int32_t previous = 0;

@@ -19,7 +19,7 @@ namespace trevix {
 
 namespace {
 
-TcoRect grown(const TcoRect& r, double d) { return TcoRect{r.left - d, r.top + d, r.right + d, r.bottom - d, true}; }
+TcoRect grownRect(const TcoRect& r, double d) { return TcoRect{r.left - d, r.top + d, r.right + d, r.bottom - d, true}; }
 
 TcoRect boundsOf(const TcoPointArray& points, size_t n) {
     TcoRect r;
@@ -71,7 +71,7 @@ void TvxCanvas::setFaceForRect(const TfaceStyle& face, const TcoRect& rect, bool
 void TvxCanvas::setFillAndPenForRect(const TfillStyle& fill, const TpenStyle& pen, const TcoRect& rect, bool flag) {
     setFillAndPen(fill, pen);
     setFillBounds(rect, flag);
-    setPenFillBounds(grown(rect, pen.width / 2), flag);
+    setPenFillBounds(grownRect(rect, pen.width / 2), flag);
 }
 
 void TvxCanvas::setFillForPoints(const TfillStyle& fill, const TPs& points) {
@@ -104,14 +104,14 @@ void TvxCanvas::setFillFromPenForRect(const TpenStyle& pen, const TcoRect& rect)
 
 void TvxCanvas::setPenForRect(const TpenStyle& pen, const TcoRect& rect) {
     if (pen.hasFill())
-        setPenWithBounds(pen, grown(rect, pen.width / 2));
+        setPenWithBounds(pen, grownRect(rect, pen.width / 2));
     else
         setPen(pen);
 }
 
 void TvxCanvas::setPenForSegment(const TpenStyle& pen, const TcoP& p1, const TcoP& p2) {
     if (pen.hasFill())
-        setPenWithBounds(pen, grown(boundsOf(TcoPointArray{p1, p2}, 2), pen.width / 2));
+        setPenWithBounds(pen, grownRect(boundsOf(TcoPointArray{p1, p2}, 2), pen.width / 2));
     else
         setPen(pen);
 }
@@ -119,7 +119,7 @@ void TvxCanvas::setPenForSegment(const TpenStyle& pen, const TcoP& p1, const Tco
 void TvxCanvas::setPenForPolyline(const TpenStyle& pen, const TcoPointArray& points, int32_t count) {
     const TcoRect bounds = boundsOf(points, size_t(std::max(count, 0)));
     if (pen.hasFill() && bounds.valid)
-        setPenWithBounds(pen, grown(bounds, pen.width / 2));
+        setPenWithBounds(pen, grownRect(bounds, pen.width / 2));
     else
         setPen(pen);
 }
@@ -175,9 +175,9 @@ void TvxCanvas::applyFaceLightingFor(const TfaceStyle& face, const TcoRect& rect
 void TvxCanvas::drawFaceRectRadii(const TfaceStyle& face, const TcoRect& rect, const TcornerRadius4& radii) {
     if (!face.lighting) return;
     const TfaceLighting& lighting = *face.lighting;
-    const TcoRect outer = grown(rect, face.pen->width / 2);
+    const TcoRect outer = grownRect(rect, face.pen->width / 2);
     applyFaceLightingFor(face, outer);
-    const TcoRect inner = grown(outer, -lighting.bandWidth / 2);
+    const TcoRect inner = grownRect(outer, -lighting.bandWidth / 2);
     setPenJoin(radius4HasZero(radii) ? 1 : 0);
     if (!radius4HasAny(radii) && (face.pen->width <= 0 || face.pen->join == pjMiter)) {
         strokeRect(inner);

@@ -14,7 +14,7 @@ namespace trevix {
 namespace {
 
 // Damaged geometry (NaN, huge values) is held to a range whose sums stay within int32.
-int32_t roundEven(double x) {
+int32_t roundEvenHeld(double x) {
     if (!(std::fabs(x) < 1e9)) return std::isnan(x) ? 0 : x > 0 ? 1000000000 : -1000000000;
     return static_cast<int32_t>(std::nearbyint(x));
 }
@@ -38,8 +38,8 @@ uint8_t sqrtOf(int32_t k) {
 void fillStops(Tcolor32Array& px, const TgradientStops& stops, int32_t base, int32_t span) {
     const int32_t n = static_cast<int32_t>(px.size());
     for (size_t i = 0; i + 1 < stops.size(); ++i) {
-        const int32_t a = base + roundEven(span * stops[i].offset);
-        const int32_t b = base + roundEven(span * stops[i + 1].offset);
+        const int32_t a = base + roundEvenHeld(span * stops[i].offset);
+        const int32_t b = base + roundEvenHeld(span * stops[i + 1].offset);
         const Tcolor32 c0 = stops[i].color, c1 = stops[i + 1].color;
         if (b - a <= 0) {
             if (a >= 0 && a < n) px[static_cast<size_t>(a)] = c1;
@@ -68,7 +68,7 @@ double foldParameter(double t, uint8_t spread) {
 // The colour of a radial parameter.
 Tcolor32 colourOfParameter(const TgradientStops& stops, uint8_t spread, double t) {
     t = foldParameter(t, spread);
-    if (stops.size() == 2) return combine(stops[1].color, stops[0].color, roundEven(255 * t));
+    if (stops.size() == 2) return combine(stops[1].color, stops[0].color, roundEvenHeld(255 * t));
     size_t k = 1;
     while (k < stops.size() && !(t < stops[k].offset)) ++k;
     Tcolor32 lo, hi;
@@ -81,7 +81,7 @@ Tcolor32 colourOfParameter(const TgradientStops& stops, uint8_t spread, double t
         const double len = stops[k].offset - stops[k - 1].offset;
         t = (lo == hi || len == 0) ? 1 : (t - stops[k - 1].offset) / len;
     }
-    return combine(hi, lo, roundEven(255 * t));
+    return combine(hi, lo, roundEvenHeld(255 * t));
 }
 
 // The inverse of the gradient transform in pixel units: box units scaled by n - 1.
@@ -96,21 +96,21 @@ bool pixelInverse(const TbaseGradient& g, int32_t n, TM33& inv) {
 
 void centredRenderer(const TradialGradient& g, int32_t n, const TM33* inverse, Tcolor32Array& px) {
     const TgradientStops& stops = g.stops;
-    const int32_t cx = roundEven((n - 1) * g.cx), cy = roundEven((n - 1) * g.cy);
-    const int32_t R = roundEven((n - 1) * g.r);
+    const int32_t cx = roundEvenHeld((n - 1) * g.cx), cy = roundEvenHeld((n - 1) * g.cy);
+    const int32_t R = roundEvenHeld((n - 1) * g.r);
     if (R == 0) {
         std::fill(px.begin(), px.end(), stops.back().color);  // a point: the outer colour
         return;
     }
     const int64_t R2 = int64_t(R) * R;
     std::vector<int32_t> stopRadius(stops.size());
-    for (size_t k = 0; k < stops.size(); ++k) stopRadius[k] = roundEven(R * stops[k].offset);
+    for (size_t k = 0; k < stops.size(); ++k) stopRadius[k] = roundEvenHeld(R * stops[k].offset);
     for (int32_t i = 0; i < n; ++i) {
         for (int32_t j = 0; j < n; ++j) {
             int64_t x = j, y = i;
             if (inverse) {
-                x = roundEven(inverse->m11 * j + inverse->m12 * i + inverse->m13);
-                y = roundEven(inverse->m21 * j + inverse->m22 * i + inverse->m23);
+                x = roundEvenHeld(inverse->m11 * j + inverse->m12 * i + inverse->m13);
+                y = roundEvenHeld(inverse->m21 * j + inverse->m22 * i + inverse->m23);
             }
             const int64_t d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
             Tcolor32& p = px[static_cast<size_t>(i) * n + j];
@@ -121,7 +121,7 @@ void centredRenderer(const TradialGradient& g, int32_t n, const TM33* inverse, T
                 } else if (g.spread == spreadPad) {
                     p = c1;
                 } else {
-                    p = combine(c1, c0, roundEven(255 * foldParameter(std::sqrt(double(d2)) / R, g.spread)));
+                    p = combine(c1, c0, roundEvenHeld(255 * foldParameter(std::sqrt(double(d2)) / R, g.spread)));
                 }
                 continue;
             }
@@ -145,7 +145,7 @@ void centredRenderer(const TradialGradient& g, int32_t n, const TM33* inverse, T
                 p = hi;
                 continue;
             }
-            const int32_t w = roundEven(255 * (dist - stopRadius[k - 1]) / length);
+            const int32_t w = roundEvenHeld(255 * (dist - stopRadius[k - 1]) / length);
             p = w == 255 ? hi : combine(hi, lo, w);
         }
     }
@@ -188,8 +188,8 @@ struct Ray {
 void focalRenderer(const TradialGradient& g, int32_t n, Tcolor32Array& px) {
     const Focal f(g, n, true);
     const int32_t last = n - 1;
-    const int32_t fc = std::clamp(roundEven(f.Fx), 0, last);
-    const int32_t fr = std::clamp(roundEven(f.Fy), 0, last);
+    const int32_t fc = std::clamp(roundEvenHeld(f.Fx), 0, last);
+    const int32_t fr = std::clamp(roundEvenHeld(f.Fy), 0, last);
     auto set = [&](int32_t x, int32_t y, double t) {
         px[static_cast<size_t>(y) * n + x] = colourOfParameter(g.stops, g.spread, t);
     };
@@ -290,8 +290,8 @@ Tcolor32Array TLinearGradient::axisRamp(int32_t n) const {
         }
     }
     const int32_t m = n - 1;
-    const int32_t start = roundEven(m * t1);
-    const int32_t len = roundEven((t2 - t1) * m);
+    const int32_t start = roundEvenHeld(m * t1);
+    const int32_t len = roundEvenHeld((t2 - t1) * m);
     const int32_t e = std::min(start + len, m);
     const int32_t span = e - start;
     const int32_t period = span + 1;

@@ -17,7 +17,7 @@ namespace trevix {
 namespace {
 
 // Device values far beyond any bitmap, held where a few of them can be added without overflow.
-inline int32_t nearDevice(int32_t v) { return std::clamp(v, -(1 << 28), 1 << 28); }
+inline int32_t nearDeviceCoord(int32_t v) { return std::clamp(v, -(1 << 28), 1 << 28); }
 
 TcoPointArray corners(const TcoRect& r) {
     return {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
@@ -215,18 +215,18 @@ void TwinDib::drawTripleFrame(const TcoRect& rect, Tcolor32 a, double w1, double
     if (transform->isUniformScale()) {
         auto pixels = [&](double w) {
             const double v = std::nearbyint(worldLenToDeviceF(w));
-            return nearDevice(v > -1e9 && v < 1e9 ? int32_t(v) : 0);
+            return nearDeviceCoord(v > -1e9 && v < 1e9 ? int32_t(v) : 0);
         };
         const int32_t P1 = pixels(w1), P2 = pixels(w2), P3 = pixels(w3);
         const int32_t h = P1 / 2;
         int32_t ignore, v;
         auto X = [&](double x) {
             worldToDevice(x, 0, v, ignore);
-            return nearDevice(v);
+            return nearDeviceCoord(v);
         };
         auto Y = [&](double y) {
             worldToDevice(0, y, ignore, v);
-            return nearDevice(v);
+            return nearDeviceCoord(v);
         };
         const int32_t B = Y(rect.top - w1 / 2) - h;
         const int32_t T = Y(rect.bottom - w1 / 2) - P1 + 1 + h;
@@ -329,9 +329,9 @@ void TwinDib::drawEllipse(const TcoRect& rect) {
 
 void TwinDib::aliasedDisc(int32_t cx, int32_t cy, int32_t R, Tcolor32 c) {
     if (c == 0 || R < 0) return;
-    cx = nearDevice(cx);
-    cy = nearDevice(cy);
-    R = nearDevice(R);
+    cx = nearDeviceCoord(cx);
+    cy = nearDeviceCoord(cy);
+    R = nearDeviceCoord(R);
     if (int64_t(cx) + R < clipRect.Left || int64_t(cx) - R > clipRect.Right || int64_t(cy) + R < clipRect.Top ||
         int64_t(cy) - R > clipRect.Bottom)
         return;
@@ -428,7 +428,7 @@ void TwinDib::drawCircle(double x, double y, double r) {
     if (pen->kind == pkNone && fill->kind == fkColor && transform->isUniformScale()) {
         int32_t cx, cy;
         worldToDevice(x, y, cx, cy);
-        const int32_t R = nearDevice(worldLenToDevice(r));
+        const int32_t R = nearDeviceCoord(worldLenToDevice(r));
         if (R < 3) {
             aliasedDisc(cx, cy, R, fill->color);
         } else {

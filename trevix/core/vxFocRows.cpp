@@ -39,7 +39,7 @@ std::string trimId(std::string id) {
     return id;
 }
 
-[[noreturn]] void raiseDamaged(const std::string& fileName) {
+[[noreturn]] void raiseDamagedIndex(const std::string& fileName) {
     if (vx) vx->raiseRecorded("damaged documents index", fileName);
     throw TvxException("damaged documents index: " + fileName);
 }
@@ -185,7 +185,7 @@ int32_t TfocRowsFile::openIndex(bool create) {
         const int64_t slots = (size() - headerSize) / slotSize;
         if (size() < headerSize || lastRow < -1 || lastRow >= slots || recentHead < -1 || recentHead > lastRow ||
             freeHead < -1 || freeHead > lastRow || domainCountRead_ < 0)
-            raiseDamaged(fileName_);
+            raiseDamagedIndex(fileName_);
     }
     if (domainCountRead_ > maxHeaderDomains) rebuildDomains();
     return code;

@@ -9,7 +9,7 @@ namespace trevix {
 namespace {
 TNLinkTargetBase::Factory targetFactory;
 TNLinkQuantity::Factory quantityFactory;
-constexpr size_t idLength = 36;
+constexpr size_t linkIdLength = 36;
 // The extra items of a link's stream end at tag 0; at most this many tags are read.
 constexpr int maxExtraTags = 256;
 }  // namespace
@@ -41,7 +41,7 @@ std::unique_ptr<TNLinkQuantity> TNLinkQuantity::make(TNLink* owner) {
 void TplainLinkTarget::setDocTarget(const std::string& id, bool) {
     kind_ = 2;
     outside_.clear();
-    id_ = id.size() == idLength ? id : std::string();
+    id_ = id.size() == linkIdLength ? id : std::string();
 }
 
 void TplainLinkTarget::setObjPathTarget(const TUnicodeCharArray& text) {
@@ -69,7 +69,7 @@ void TplainLinkTarget::read(TvxFile& f) {
     outside_.clear();
     if (kind_ >= 2 && kind_ <= 5) {
         f.readString(id_);
-        if (id_.size() != idLength) id_.clear();
+        if (id_.size() != linkIdLength) id_.clear();
     }
     if (kind_ >= 4 && kind_ <= 7) f.readCompactUnicodeChars(outside_);
     f.readByte(docFlag_);

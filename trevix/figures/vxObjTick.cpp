@@ -20,10 +20,10 @@ namespace trevix {
 
 namespace {
 
-constexpr uint8_t flagNoBackground = 0x08;
-constexpr uint8_t flagWhite = 0x10;
-constexpr uint8_t flagBlack = 0x20;
-constexpr double sizeTolerance = 1e-7;
+constexpr uint8_t tickFlagNoBackground = 0x08;
+constexpr uint8_t tickFlagWhite = 0x10;
+constexpr uint8_t tickFlagBlack = 0x20;
+constexpr double tickSizeTolerance = 1e-7;
 
 }  // namespace
 
@@ -33,10 +33,10 @@ void TobjTick::readPart(TvxFile& f) {
     uint8_t flags = 0;
     f.readByte(flags);
     background = 0;
-    if (!(flags & flagNoBackground)) f.readColor(background);
-    if (flags & flagWhite)
+    if (!(flags & tickFlagNoBackground)) f.readColor(background);
+    if (flags & tickFlagWhite)
         color = opaqueWhite;
-    else if (flags & flagBlack)
+    else if (flags & tickFlagBlack)
         color = opaqueBlack;
     else
         f.readColor(color);
@@ -46,12 +46,12 @@ void TobjTick::readPart(TvxFile& f) {
 
 void TobjTick::writePart(TvxFile& f) const {
     uint8_t flags = 0;
-    if (background == 0) flags |= flagNoBackground;
-    if (color == opaqueWhite) flags |= flagWhite;
-    if (color == opaqueBlack) flags |= flagBlack;
+    if (background == 0) flags |= tickFlagNoBackground;
+    if (color == opaqueWhite) flags |= tickFlagWhite;
+    if (color == opaqueBlack) flags |= tickFlagBlack;
     f.writeByte(flags);
-    if (!(flags & flagNoBackground)) f.writeColor(background);
-    if (!(flags & (flagWhite | flagBlack))) f.writeColor(color);
+    if (!(flags & tickFlagNoBackground)) f.writeColor(background);
+    if (!(flags & (tickFlagWhite | tickFlagBlack))) f.writeColor(color);
     f.writeDouble(size);
 }
 
@@ -94,7 +94,7 @@ void TobjTick::recalc() {
 }
 
 bool TobjTick::setPartSize(double value) {
-    if (std::fabs(value - size) < sizeTolerance) return false;
+    if (std::fabs(value - size) < tickSizeTolerance) return false;
     size = value;
     boxChanged = 1;
     return true;

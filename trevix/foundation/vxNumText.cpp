@@ -364,7 +364,7 @@ std::string floatToStrCompact(int32_t precision, int32_t smallLimit, int32_t big
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Beyond the extended range from_chars reports an error; the C library then gives the infinity or
@@ -424,8 +424,8 @@ bool parseDecimal(std::string_view s, char sep, long double& value) {
 }
 
 long double strToFloatSafe(std::string_view text, long double def) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && isSpaceOrTab(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpaceOrTab(text.back())) text.remove_suffix(1);
     const std::string word(text);
     if (textEquals(word, "nan") || textEquals(word, "na")) return defaultNaN();
     if (textEquals(word, "inf") || textEquals(word, "+inf")) return positiveInfinity();

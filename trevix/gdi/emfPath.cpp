@@ -8,14 +8,13 @@ namespace trevix {
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
 
 // Pieces of an arc of the given device radius over sweep radians that keep the chords within a
 // quarter pixel of it.
 int32_t piecesOfArc(double deviceRadius, double sweep) {
     const double turn = std::fabs(sweep);
     if (!std::isfinite(turn) || !std::isfinite(deviceRadius)) return 4;
-    if (!(deviceRadius > 0.5)) return int32_t(std::clamp(std::ceil(turn / (pi / 4)), 2.0, 8.0));
+    if (!(deviceRadius > 0.5)) return int32_t(std::clamp(std::ceil(turn / (std::numbers::pi / 4)), 2.0, 8.0));
     const double step = 2 * std::acos(std::max(0.0, 1 - 0.25 / deviceRadius));
     return int32_t(std::clamp(std::ceil(turn / std::max(step, 1e-3)), 4.0, 1024.0));
 }
@@ -128,7 +127,7 @@ namespace {
 // screen), appended without its first point.
 void appendQuarter(TcoPointArray& p, double cx, double cy, double rx, double ry, double a0, int32_t n) {
     for (int32_t i = 1; i <= n; ++i) {
-        const double a = a0 + pi / 2 * i / n;
+        const double a = a0 + std::numbers::pi / 2 * i / n;
         p.push_back({cx + rx * std::cos(a), cy - ry * std::sin(a)});
     }
 }
@@ -142,16 +141,16 @@ TcoPointArray roundRectOutline(double left, double top, double right, double bot
     const double rx = std::min(std::fabs(cornerWidth) / 2, (r - l) / 2);
     const double ry = std::min(std::fabs(cornerHeight) / 2, (b - t) / 2);
     if (!(rx > 0) || !(ry > 0)) return rectangleOutline(left, top, right, bottom);
-    const int32_t n = piecesOfArc(std::max(rx, ry) * scale, pi / 2);
+    const int32_t n = piecesOfArc(std::max(rx, ry) * scale, std::numbers::pi / 2);
     TcoPointArray p{{r, t + ry}};
     p.reserve(size_t(4 * n + 4));
     appendQuarter(p, r - rx, t + ry, rx, ry, 0, n);
     p.push_back({l + rx, t});
-    appendQuarter(p, l + rx, t + ry, rx, ry, pi / 2, n);
+    appendQuarter(p, l + rx, t + ry, rx, ry, std::numbers::pi / 2, n);
     p.push_back({l, b - ry});
-    appendQuarter(p, l + rx, b - ry, rx, ry, pi, n);
+    appendQuarter(p, l + rx, b - ry, rx, ry, std::numbers::pi, n);
     p.push_back({r - rx, b});
-    appendQuarter(p, r - rx, b - ry, rx, ry, 3 * pi / 2, n);
+    appendQuarter(p, r - rx, b - ry, rx, ry, 3 * std::numbers::pi / 2, n);
     return p;
 }
 
@@ -159,11 +158,11 @@ TcoPointArray ellipseOutline(double left, double top, double right, double botto
     const double l = std::min(left, right), r = std::max(left, right) - 1;
     const double t = std::min(top, bottom), b = std::max(top, bottom) - 1;
     const double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::fabs(r - l) / 2, ry = std::fabs(b - t) / 2;
-    const int32_t n = piecesOfArc(std::max(rx, ry) * scale, 2 * pi);
+    const int32_t n = piecesOfArc(std::max(rx, ry) * scale, 2 * std::numbers::pi);
     TcoPointArray p;
     p.reserve(size_t(n));
     for (int32_t i = 0; i < n; ++i) {
-        const double a = 2 * pi * i / n;
+        const double a = 2 * std::numbers::pi * i / n;
         p.push_back({cx + rx * std::cos(a), cy - ry * std::sin(a)});
     }
     return p;
@@ -178,7 +177,7 @@ TcoPointArray arcOutline(const TRect& box, TcoP start, TcoP end, bool clockwise,
     auto angle = [&](TcoP q) { return std::atan2(-(q.y - cy) / ry, (q.x - cx) / rx); };
     const double a0 = angle(start), a1 = angle(end);
     double sweep = clockwise ? a0 - a1 : a1 - a0;
-    while (sweep <= 1e-12) sweep += 2 * pi;
+    while (sweep <= 1e-12) sweep += 2 * std::numbers::pi;
     const int32_t n = piecesOfArc(std::max(rx, ry) * scale, sweep);
     p.reserve(size_t(n) + 1);
     for (int32_t i = 0; i <= n; ++i) {
@@ -192,7 +191,7 @@ TcoPointArray angleArcOutline(TcoP centre, double radius, double startAngle, dou
     TcoPointArray p;
     if (!std::isfinite(radius) || !std::isfinite(startAngle) || !std::isfinite(sweepAngle)) return p;
     // More than a few turns draw nothing new.
-    const double sweep = std::clamp(sweepAngle, -1440.0, 1440.0) * pi / 180, a0 = std::fmod(startAngle, 360) * pi / 180;
+    const double sweep = std::clamp(sweepAngle, -1440.0, 1440.0) * std::numbers::pi / 180, a0 = std::fmod(startAngle, 360) * std::numbers::pi / 180;
     const int32_t n = piecesOfArc(std::fabs(radius) * scale, sweep);
     p.reserve(size_t(n) + 1);
     for (int32_t i = 0; i <= n; ++i) {

@@ -17,9 +17,10 @@ constexpr uint32_t stockNullBrushIndex = 0x80000005;
 constexpr uint32_t stockWhitePenIndex = 0x80000006;
 constexpr uint32_t stockBlackPenIndex = 0x80000007;
 constexpr uint32_t stockNullPenIndex = 0x80000008;
-constexpr uint32_t rgnCopy = 5;
 
-int32_t roundToInt(double v) {
+constexpr uint32_t regionCopyMode = 5;
+
+int32_t roundHeld(double v) {
     if (!(v > -2e9)) return -2000000000;
     if (!(v < 2e9)) return 2000000000;
     return static_cast<int32_t>(std::lround(v));
@@ -103,8 +104,8 @@ std::shared_ptr<const EnhMetafile> MetafileRecorder::close() {
     if (!haveFrame_) {
         const double kx = reference_.horzRes > 0 ? reference_.horzSize * 100.0 / reference_.horzRes : 0;
         const double ky = reference_.vertRes > 0 ? reference_.vertSize * 100.0 / reference_.vertRes : 0;
-        frame = haveBounds_ ? TRect{roundToInt(bounds.Left * kx), roundToInt(bounds.Top * ky),
-                                    roundToInt(bounds.Right * kx), roundToInt(bounds.Bottom * ky)}
+        frame = haveBounds_ ? TRect{roundHeld(bounds.Left * kx), roundHeld(bounds.Top * ky),
+                                    roundHeld(bounds.Right * kx), roundHeld(bounds.Bottom * ky)}
                             : TRect{};
     }
     uint8_t* h = out_.data();
@@ -173,8 +174,8 @@ TRect MetafileRecorder::boundsOf(const TPoint* points, int32_t count, bool withP
     }
     DevicePen pen;
     double h = withPen && devicePen(pen) ? pen.width / 2 : 0;
-    return TRect{roundToInt(std::floor(l - h)), roundToInt(std::floor(t - h)), roundToInt(std::ceil(r + h)),
-                 roundToInt(std::ceil(b + h))};
+    return TRect{roundHeld(std::floor(l - h)), roundHeld(std::floor(t - h)), roundHeld(std::ceil(r + h)),
+                 roundHeld(std::ceil(b + h))};
 }
 
 // ---- objects ---------------------------------------------------------------------------------
@@ -408,7 +409,7 @@ void MetafileRecorder::selectClipRects(const std::vector<TRect>& rects) {
                      std::max(bound.Bottom, c.Bottom)};
     }
     put32(uint32_t(32 + 16 * clip.size()));
-    put32(rgnCopy);
+    put32(regionCopyMode);
     put32(32);  // RGNDATAHEADER
     put32(1);  // rectangles
     put32(uint32_t(clip.size()));
@@ -422,7 +423,7 @@ void MetafileRecorder::setClipRect(const TRect& r) { selectClipRects({r}); }
 
 void MetafileRecorder::clearClip() {
     DeviceContext::clearClip();
-    writeRecord(emr::extSelectClipRgn, {0, rgnCopy});
+    writeRecord(emr::extSelectClipRgn, {0, regionCopyMode});
 }
 
 void MetafileRecorder::intersectClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -580,7 +581,7 @@ bool MetafileRecorder::pie(const TRect& box, TPoint start, TPoint end) {
 
 bool MetafileRecorder::patBlt(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop) {
     if (rop != ropPatCopy && rop != ropBlackness && rop != ropWhiteness) return false;
-    const TPoint corners[2] = {{x, y}, {roundToInt(double(x) + width - 1), roundToInt(double(y) + height - 1)}};
+    const TPoint corners[2] = {{x, y}, {roundHeld(double(x) + width - 1), roundHeld(double(y) + height - 1)}};
     beginRecord(emr::bitBlt);
     putRect(boundsOf(corners, 2, false));
     put32(uint32_t(x));
@@ -640,8 +641,8 @@ bool MetafileRecorder::extTextOut(int32_t x, int32_t y, uint32_t options, const 
             l = std::min(l, px), t = std::min(t, py), r = std::max(r, px), b = std::max(b, py);
         }
         addDeviceBounds(l, t, r, b);
-        bounds = TRect{roundToInt(std::floor(l)), roundToInt(std::floor(t)), roundToInt(std::ceil(r)),
-                       roundToInt(std::ceil(b))};
+        bounds = TRect{roundHeld(std::floor(l)), roundHeld(std::floor(t)), roundHeld(std::ceil(r)),
+                       roundHeld(std::ceil(b))};
     }
     beginRecord(emr::extTextOutW);
     putRect(bounds);
@@ -685,7 +686,7 @@ bool MetafileRecorder::stretchPixels(int32_t x, int32_t y, int32_t width, int32_
             }
     std::vector<uint8_t> info, bits;
     encodeDib32(first, srcWidth, srcHeight, image.stride, translucent, info, bits);
-    const TPoint corners[2] = {{x, y}, {roundToInt(double(x) + width - 1), roundToInt(double(y) + height - 1)}};
+    const TPoint corners[2] = {{x, y}, {roundHeld(double(x) + width - 1), roundHeld(double(y) + height - 1)}};
     if (translucent) {
         const uint32_t fixed = 108;
         beginRecord(emr::alphaBlend);

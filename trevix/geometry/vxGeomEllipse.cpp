@@ -1,6 +1,7 @@
 #include "trevix/geometry/vxGeomEllipse.h"
 
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 #include "trevix/foundation/vxMathVec.h"
@@ -15,8 +16,6 @@ namespace trevix {
 
 namespace {
 
-constexpr double kPiD = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kFullTurn = 6.283185307179586;
 // Arcs longer than this many quarter turns are not turned into Bezier pieces.
 constexpr double kMaxArcPieces = 4096;
@@ -168,7 +167,7 @@ TarcEndpoints arcParamsToEndpoints(const TarcParams& arc) {
     e.fromCentre = true;
     e.swept = arc.end - arc.start;
     e.sweep = e.swept >= 0;
-    e.largeArc = std::fabs(e.swept) > kPiD;
+    e.largeArc = std::fabs(e.swept) > std::numbers::pi;
     return e;
 }
 
@@ -181,7 +180,7 @@ void appendArcBeziers(TcoPointArray& points, const TarcParams& arc) {
     if (points.empty()) return;
     const double sweep = arc.end - arc.start;
     if (!std::isfinite(sweep) || sweep == 0) return;
-    const double quarters = std::fabs(sweep) / kHalfPi;
+    const double quarters = std::fabs(sweep) / (std::numbers::pi / 2);
     if (quarters > kMaxArcPieces) return;
     const int count = static_cast<int>(std::ceil(quarters));
     const double step = sweep / count;
@@ -265,9 +264,9 @@ bool ellipseOfConic(double a, double b, double c, double d, double e, double f, 
     arc.rx = 1 / std::sqrt(l2);
     if (a != c) {
         arc.rotation = 0.5 * std::atan(2 * b / (a - c));
-        if (c < a) arc.rotation += kHalfPi;
+        if (c < a) arc.rotation += (std::numbers::pi / 2);
     } else {
-        arc.rotation = b > 0 ? -kPiD / 4 : (b < 0 ? kPiD / 4 : 0);
+        arc.rotation = b > 0 ? -std::numbers::pi / 4 : (b < 0 ? std::numbers::pi / 4 : 0);
     }
     arc.start = 0;
     arc.end = kFullTurn;
@@ -353,7 +352,7 @@ bool fitArcToTangents(const TcoP& p, const TcoP& a, const TcoP& b, const TcoP& q
     if (cosine > 0.9999) {
         s = d / 2;
     } else {
-        const double m = std::acos(std::fmax(-1.0, std::fmin(1.0, cosine))) / kPiD;
+        const double m = std::acos(std::fmax(-1.0, std::fmin(1.0, cosine))) / std::numbers::pi;
         if (coPDistance(coPAdd(p, u1), coPAdd(q, u2)) < d) {
             s = d / 2 - (d / 2) * m;
             if (inBox) s = std::fmin(s, 0.4 * rm);

@@ -1,6 +1,7 @@
 #include "trevix/geometry/vxGeomStar.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/geometry/vxGeomBase.h"
@@ -9,7 +10,6 @@ namespace trevix {
 
 namespace {
 
-constexpr double kPiD = 3.141592653589793;
 
 const int32_t kPointCounts[] = {5, 6, 7, 8, 9, 10, 12, 14, 16, 24};
 
@@ -37,7 +37,7 @@ TcoPointArray starPoints(const TcoP& centre, int32_t n, int direction, double st
                          double ry) {
     if (n <= 0 || n > maxStarPoints) return {};
     TcoPointArray points(2 * static_cast<size_t>(n));
-    const double step = kPiD / n;
+    const double step = std::numbers::pi / n;
     for (int32_t k = 0; k < 2 * n; ++k) {
         const double angle = direction == 0 ? start - k * step : start + k * step;
         const double f = k % 2 == 0 ? 1 : ratio;
@@ -46,7 +46,7 @@ TcoPointArray starPoints(const TcoP& centre, int32_t n, int direction, double st
     return points;
 }
 
-double starInnerRatio(int32_t n, double d) { return std::cos(d * kPiD / n) / std::cos((d - 1) * kPiD / n); }
+double starInnerRatio(int32_t n, double d) { return std::cos(d * std::numbers::pi / n) / std::cos((d - 1) * std::numbers::pi / n); }
 
 double starInnerGap(int32_t n, double d) { return 1 - starInnerRatio(n, d); }
 
@@ -104,13 +104,13 @@ int32_t firstWholeDensityIndex(int32_t n) {
 
 bool starRotationStep(int32_t n, int32_t i, int32_t steps, double& angle) {
     if (!(i < steps)) return false;
-    angle = kPiD / 2 + (2 * kPiD / n) * (double(i) / steps);
+    angle = std::numbers::pi / 2 + (2 * std::numbers::pi / n) * (double(i) / steps);
     return true;
 }
 
 double starRotation(int32_t n, int32_t i, int32_t steps) {
     double angle;
-    return starRotationStep(n, i, steps, angle) ? angle : kPiD / 2;
+    return starRotationStep(n, i, steps, angle) ? angle : std::numbers::pi / 2;
 }
 
 }  // namespace trevix

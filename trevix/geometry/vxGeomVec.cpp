@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "trevix/foundation/vxMathVec.h"
 #include "trevix/foundation/vxSimple.h"
@@ -10,7 +11,6 @@
 namespace trevix {
 
 namespace {
-constexpr double kPiD = 3.141592653589793;
 constexpr double kFullTurn = 6.283185307179586;
 }  // namespace
 
@@ -217,7 +217,7 @@ double angleAtFromTo(const TcoP& p, const TcoP& q, const TcoP& r) {
 
 double cornerAngle(const TcoP& p, const TcoP& q, const TcoP& r) {
     const double a = angleAtFromTo(p, q, r);
-    return a > kPiD ? kFullTurn - a : a;
+    return a > std::numbers::pi ? kFullTurn - a : a;
 }
 
 double directionAngle(const TcoP& p, const TcoP& q) { return angleAtFromTo(p, TcoP{p.x + 1, p.y}, q); }

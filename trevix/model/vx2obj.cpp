@@ -24,7 +24,6 @@ namespace trevix {
 
 namespace {
 
-constexpr int32_t statusIdLinks = 554;
 // The stream versions from which the name is compact UTF-16, the tree spacings are two bytes
 // and the transform is a whole operation list.
 constexpr int32_t versionCompactName = 7;

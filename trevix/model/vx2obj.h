@@ -95,6 +95,18 @@ inline constexpr int16_t modeTickSelected = 301;
 // The object's list marker: pressed, then selected.
 inline constexpr int16_t modeMarkerPressed = 421;
 inline constexpr int16_t modeMarkerSelected = 422;
+// Modes of the image and in-place editing of items, of an open group and of a running action.
+inline constexpr int16_t modeImageResize = 113;
+inline constexpr int16_t modeDKest = 174;
+inline constexpr int16_t modeGroupOpen = 230;
+inline constexpr int16_t modeInPlaceEdit = 595;
+// Hit codes of an item's picture and of the link handle band.
+inline constexpr int32_t hitImage = 120;
+inline constexpr int32_t hitHandleBand = 520;
+// Status texts of the link count and of a locked position or size.
+inline constexpr int32_t statusIdLinks = 554;
+inline constexpr int32_t statusPositionLocked = 573;
+inline constexpr int32_t statusSizeLocked = 574;
 // The highlight marks of a selected symbol, tick and list marker.
 inline constexpr uint8_t markSymbol = 3;
 inline constexpr uint8_t markTick = 28;

@@ -20,7 +20,6 @@ namespace trevix {
 
 namespace {
 
-constexpr int32_t statusIdLinks = 554;
 constexpr int32_t cursorDefault = 0;
 constexpr int32_t cursorHand = -21;
 constexpr int32_t kindReleaseFocus = 339;

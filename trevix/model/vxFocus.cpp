@@ -44,8 +44,6 @@ constexpr int32_t versionOldPage = 46;
 constexpr int32_t offsetOfSecondPartField = 6;
 constexpr int32_t offsetOfAccessByte = 10;
 constexpr size_t labelBudget = 100;
-// Owners are followed at most this far: a loop of owners is damage, not a deep doc.
-constexpr int32_t maxOwnerDepth = 64;
 const std::u16string oldPlaceholderHolder = u"specialLink-Holder";
 
 [[noreturn]] void raiseFileError() { throw TvxException(); }

@@ -45,6 +45,10 @@ class TvxFont;
 class TobjPart;
 class TtextPart;
 class Tfocus;
+
+// Owners are followed at most this far: a loop of owners is damage, not a deep doc.
+inline constexpr int32_t maxOwnerDepth = 64;
+
 class TusedFiles;
 
 // The object whose doc a doc is (a note, a slide, an action). The document library's owner of

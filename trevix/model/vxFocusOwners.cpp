@@ -23,9 +23,6 @@ namespace trevix {
 
 namespace {
 
-constexpr int32_t maxOwnerDepth = 64;
-constexpr int16_t modeInPlaceEdit = 595;
-
 // The desktop's opener, started without a shell so that the target stays one argument.
 bool launchWith(const char* program, const std::string& argument) {
     pid_t pid = 0;
@@ -46,6 +43,7 @@ TdocLaunchers& docLaunchers() {
             const std::filesystem::path p(wideToUtf8(target));
             return launchWith("xdg-open", p.has_parent_path() ? p.parent_path().string() : std::string("."));
         },
+        nullptr,
         nullptr,
     };
     return launchers;

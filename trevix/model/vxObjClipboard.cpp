@@ -32,7 +32,6 @@ namespace {
 
 constexpr const char* deleteProtectionText = "Object has delete-protection";
 // The interaction mode of a group that lets its members take the focus.
-constexpr int16_t modeGroupOpen = 230;
 
 TvxCB* objectClipboard() { return vx ? vx->clipboard.get() : nullptr; }
 

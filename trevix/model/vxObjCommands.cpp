@@ -31,7 +31,6 @@ constexpr int16_t modeIds = 114;
 constexpr int16_t modeQuantity = 115;
 constexpr int16_t modeLinkSettings = 116;
 constexpr int16_t modeActions = 117;
-constexpr int16_t modeDKest = 174;
 constexpr int16_t modeRestrictions = 403;
 constexpr int16_t modeSticky = 562;
 constexpr int32_t exampleSimpleSum = 678;

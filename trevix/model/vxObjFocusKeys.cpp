@@ -24,10 +24,8 @@ namespace trevix {
 
 namespace {
 
-constexpr int16_t modeGroupOpen = 230;
 constexpr uint8_t markHoverFrame = 42;
 constexpr int32_t kindToGroup = 222;
-constexpr int32_t hitHandleBand = 520;
 constexpr uint32_t flagIndicators = 0x1;
 constexpr uint32_t flagLinkHandles = 0x4;
 

@@ -24,16 +24,13 @@ namespace trevix {
 namespace {
 
 constexpr int16_t modeNewObject = 285;
-constexpr int16_t modeDKest = 174;
 constexpr int16_t modeTreeUp = 680;
 constexpr int16_t modeTreeDown = 681;
-constexpr int16_t modeGroupOpen = 230;
 constexpr int16_t modeVacConnecting = 413;
 constexpr int32_t kindFollowLink = 13;
 constexpr int32_t kindReleaseFocus = 339;
 constexpr int32_t kindToIdle = 557;
 constexpr int32_t kindToPlaceholder = 411;
-constexpr int32_t hitHandleBand = 520;
 constexpr int32_t hitTextLink = 430;
 constexpr int32_t hitNoDispatch = 307;
 constexpr uint32_t flagArrowMoves = 0x80;

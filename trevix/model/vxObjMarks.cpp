@@ -43,8 +43,6 @@ constexpr Tcolor32 linkSelectionColor = 0xFF0000CD;
 constexpr Tcolor32 indicatorHalo = 0x64FFFFFF;
 constexpr Tcolor32 noteColor = 0xFFFFC000;
 constexpr Tcolor32 dkestColor = 0xFF8FBC8F;
-constexpr int32_t statusPositionLocked = 573;
-constexpr int32_t statusSizeLocked = 574;
 constexpr int32_t hitConnectionPointCode = 110;
 constexpr uint8_t xorMode = 1;
 

@@ -39,8 +39,6 @@ constexpr int32_t hitCellContent = 283;
 constexpr int32_t hitTableArea1 = 203;
 constexpr int32_t hitTableArea2 = 204;
 constexpr int16_t keyEscape = 27;
-constexpr int32_t statusPositionLocked = 573;
-constexpr int32_t statusSizeLocked = 574;
 constexpr Tcolor32 statusCyan = 0xFF00FFFF;
 
 bool isTreeZone(int32_t hit) { return hit == 95 || hit == 120 || hit == 124 || hit == 236 || hit == 520; }

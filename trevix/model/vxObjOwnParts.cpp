@@ -38,7 +38,7 @@ void colorPart(T2obj& obj, TboxPart* part, bool background, const char* name) {
     obj.invalidateView();
 }
 
-void layersChanged(T2obj& obj) {
+void markLayersChanged(T2obj& obj) {
     if (TCSystem* cs = obj.foc(); cs && cs->layers) cs->layers->changed = 1;
 }
 
@@ -119,7 +119,7 @@ void T2obj::resizeParts() {
     if (TboxPart* s = symbolBox()) resized = s->setPartSize(size) || resized;
     if (TboxPart* t = tickBox()) resized = t->setPartSize(size) || resized;
     if (!resized) placeSymbolAndTick(true);
-    layersChanged(*this);
+    markLayersChanged(*this);
     if (resized) update();
 }
 

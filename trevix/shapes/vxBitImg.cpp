@@ -36,8 +36,6 @@ constexpr int32_t versionTimeSpans = 57;
 constexpr double fallbackSide = 300;  // a slide that cannot tell its size
 constexpr double unknownSize = 1000;  // an image whose size is not above 0
 constexpr double pixelLength = TvxSysBase::stdLen;  // doc units per picture pixel
-constexpr int32_t hitImage = 120;
-constexpr int16_t modeInPlaceEdit = 595;
 
 bool near(double a, double b) { return std::fabs(a - b) <= 1e-7; }
 

@@ -20,7 +20,7 @@ namespace {
 
 enum Tside { sideLeft, sideTop, sideRight, sideBottom };
 
-bool samePoint(const TcoP& a, const TcoP& b) { return std::fabs(a.x - b.x) < 1e-7 && std::fabs(a.y - b.y) < 1e-7; }
+bool sameSidePoint(const TcoP& a, const TcoP& b) { return std::fabs(a.x - b.x) < 1e-7 && std::fabs(a.y - b.y) < 1e-7; }
 
 // A / b, or 0 when b vanishes.
 double ratioOr0(double a, double b) { return std::fabs(b) < 1e-12 ? 0.0 : a / b; }
@@ -32,7 +32,7 @@ struct TsideWalk {
     bool marks = false;
 
     void add(const TcoP& p) {
-        if (points.empty() || !samePoint(points.back(), p)) points.push_back(p);
+        if (points.empty() || !sameSidePoint(points.back(), p)) points.push_back(p);
     }
     // A point the tables add without a condition: after the midpoint from the point before it.
     void addAfterMid(const TcoP& p) {

@@ -20,8 +20,6 @@ namespace trevix {
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
-constexpr double sqrt2 = std::numbers::sqrt2;
 
 // The steps of a point count: d = i x a + b for i = 0 .. last.
 struct TstepRow {
@@ -106,12 +104,12 @@ void TframeStar::starChanged() {
 
 double TframeStar::starRatio(uint16_t n, double d) {
     if (n == 0) return 1;
-    return std::cos(pi * d / n) / std::cos(pi * (d - 1) / n);
+    return std::cos(std::numbers::pi * d / n) / std::cos(std::numbers::pi * (d - 1) / n);
 }
 
 double TframeStar::startAngle() const {
-    if (turnIndex >= turnSteps || pointCount == 0) return pi / 2;
-    return pi / 2 + turnIndex * (2 * pi / pointCount) / turnSteps;
+    if (turnIndex >= turnSteps || pointCount == 0) return std::numbers::pi / 2;
+    return std::numbers::pi / 2 + turnIndex * (2 * std::numbers::pi / pointCount) / turnSteps;
 }
 
 // ---- The polygon --------------------------------------------------------------------------------
@@ -124,7 +122,7 @@ TcoPointArray TframeStar::starPoints(const TcoRect& r, uint16_t n, double d, dou
     const double ry = std::fabs(r.top - c.y);
     TcoPointArray points(2 * size_t(n));
     for (size_t k = 0; k < points.size(); ++k) {
-        const double angle = start + double(k) * pi / n;
+        const double angle = start + double(k) * std::numbers::pi / n;
         const double f = k % 2 == 0 ? 1.0 : q;
         points[k] = TcoP{c.x + rx * f * std::cos(angle), c.y + ry * f * std::sin(angle)};
     }
@@ -186,7 +184,7 @@ TframePaddings TframeStarE::computePaddings(int32_t, double w, double h) {
     const double q = ratio();
     double wd = pw + w + hPadding + 100;
     double hd = pw + h + vPadding + 100;
-    double a = wd / sqrt2, b = hd / sqrt2;  // the ellipse through the box's corners
+    double a = wd / std::numbers::sqrt2, b = hd / std::numbers::sqrt2;  // the ellipse through the box's corners
     double ea = a * (1 - q) / q, eb = b * (1 - q) / q;
     bool changed = false;
     if (hSizeMode == 1 && 2 * (pw / 2 + ea + a) < minWidth) {
@@ -200,8 +198,8 @@ TframePaddings TframeStarE::computePaddings(int32_t, double w, double h) {
         changed = true;
     }
     if (changed) {
-        wd = sqrt2 * a;
-        hd = sqrt2 * b;
+        wd = std::numbers::sqrt2 * a;
+        hd = std::numbers::sqrt2 * b;
     }
     if (hSizeMode == 1) hPadding = wd - w - pw - 100;
     if (vSizeMode == 1) vPadding = hd - h - pw - 100;
@@ -218,8 +216,8 @@ TcoRect TframeStarE::innerRect(const TcoRect& outer, int32_t) {
     const double ea = (1 - q) * w / 2, eb = (1 - q) * h / 2;
     const double a = w / 2 - ea, b = h / 2 - eb;
     // The box of the ellipse (a, b) along its diagonal lies in by a - a / sqrt 2 and b - b / sqrt 2.
-    const double dx = pw + ea + (a - a / sqrt2) + 50 + hPadding / 2;
-    const double dy = pw + eb + (b - b / sqrt2) + 50 + vPadding / 2;
+    const double dx = pw + ea + (a - a / std::numbers::sqrt2) + 50 + hPadding / 2;
+    const double dy = pw + eb + (b - b / std::numbers::sqrt2) + 50 + vPadding / 2;
     return TcoRect{outer.left + dx, outer.top - dy, outer.right - dx, outer.bottom + dy, true};
 }
 

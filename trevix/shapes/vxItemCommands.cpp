@@ -19,11 +19,9 @@ namespace {
 constexpr int16_t modeMove = 93;
 constexpr int16_t modeImagePress = 111;
 constexpr int16_t modeImageSelected = 112;
-constexpr int16_t modeImageResize = 113;
 constexpr int16_t modeDialog = 174;
 constexpr int16_t modePlaceholderPress = 310;
 constexpr int16_t modePlaceholderSelected = 311;
-constexpr int16_t modeInPlaceEdit = 595;
 constexpr int16_t modeImageDialog = 940;
 constexpr int32_t kindColor = 5;
 constexpr int32_t kindChangeSymbol = 8;

@@ -22,7 +22,6 @@ namespace {
 constexpr double cornerRadius = 1.2 * TvxSysBase::unitsPerMm;
 constexpr double mm = TvxSysBase::unitsPerMm;
 constexpr int32_t hitConnection = 110;
-constexpr int32_t hitImage = 120;
 constexpr int32_t hitBody = 124;
 constexpr int32_t hitSubRow = 96;
 constexpr int32_t hitText = 95;
@@ -30,7 +29,6 @@ constexpr int32_t hitSymbol = 122;
 constexpr int32_t hitTick = 236;
 constexpr int32_t hitMarker = 424;
 constexpr int32_t hitSizeHandle = 145;
-constexpr int16_t modeImageResize = 113;
 constexpr int16_t modeSubSelect = 340;
 constexpr Tcolor32 markBlue = 0xFF0000FF;
 constexpr Tcolor32 lockedGrey = 0xFFC0C0C0;

@@ -24,9 +24,7 @@ namespace trevix {
 namespace {
 
 constexpr int16_t modeImageSelected = 112;
-constexpr int16_t modeImageResize = 113;
 constexpr int16_t modeDialog = 174;
-constexpr int16_t modeInPlaceEdit = 595;
 constexpr uint8_t markResizeFeedback = 9;
 constexpr uint8_t markSizeHandle = 10;
 constexpr uint8_t markImageOutline = 34;

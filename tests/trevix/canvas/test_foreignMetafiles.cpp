@@ -18,7 +18,7 @@ namespace trevix {
 namespace {
 
 std::string fixture(const std::string& name) {
-    return std::string(TREVIX_SHARED_FIXTURES) + "/metafiles-from-other-programs/" + name;
+    return std::string(TREVIX_FIXTURES) + "/metafiles-from-other-programs/" + name;
 }
 
 // How far a picture lies from the reference: the mean difference of the colour channels and the

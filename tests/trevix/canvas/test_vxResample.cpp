@@ -278,7 +278,7 @@ TEST(Resample, EveryPixelIsTheWeightedSumOfItsTables) {
                            {50, 9, resampleLanczos, {5, 0, 44, 9}},    {51, 30, resampleMitchell, {0, 0, 51, 30}}};
     for (const Tcase& c : cases) {
         for (const bool inclusive : {false, true}) {
-            SCOPED_TRACE(testing::Message()
+            SCOPED_TRACE(::testing::Message()
                          << c.w << "x" << c.h << " filter " << c.filter << " inclusive " << inclusive);
             Image dst(c.w, c.h, 0xDEADBEEF);
             TdibPixels d = dst.dib();

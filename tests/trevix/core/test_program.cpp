@@ -32,22 +32,43 @@ class TprogramRun : public TcoreHome {
 protected:
     std::string msgLog() const { return (root / "boxes.txt").string(); }
 
-    pid_t spawn(int quitMs) {
+    // The program, or with viaRunScript the way scripts/run starts what the build made; a quitMs of 0
+    // leaves the message loop running until the program is asked to close.
+    pid_t spawn(int quitMs, bool viaRunScript = false) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) env.emplace_back(*e);
         env.push_back("QT_QPA_PLATFORM=offscreen");
-        env.push_back("TREVIX_TEST_QUIT_MS=" + std::to_string(quitMs));
+        if (quitMs > 0) env.push_back("TREVIX_TEST_QUIT_MS=" + std::to_string(quitMs));
         env.push_back("TREVIX_TEST_MSGLOG=" + msgLog());
+        env.push_back("TREVIX_RUN_NO_BUILD=1");
+        env.push_back(std::string("TREVIX_BUILD_DIR=") + TREVIX_BUILD_DIR);
         std::vector<char*> envp;
         for (auto& s : env) envp.push_back(s.data());
         envp.push_back(nullptr);
+        const std::string runScript = std::string(TREVIX_SOURCE_DIR) + "/scripts/run";
         const pid_t pid = ::fork();
         if (pid == 0) {
-            char* argv[] = {const_cast<char*>(TREVIX_PROGRAM), nullptr};
-            ::execve(TREVIX_PROGRAM, argv, envp.data());
+            if (viaRunScript) {
+                char* argv[] = {const_cast<char*>("bash"), const_cast<char*>(runScript.c_str()), nullptr};
+                ::execve("/bin/bash", argv, envp.data());
+            } else {
+                char* argv[] = {const_cast<char*>(TREVIX_PROGRAM), nullptr};
+                ::execve(TREVIX_PROGRAM, argv, envp.data());
+            }
             ::_exit(127);
         }
         return pid;
+    }
+
+    // Waits until the started program has made its main window and started the system object,
+    // which writes the log's first line.
+    bool waitForStart(std::chrono::seconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            if (readBytes(userDir() + "log.dat").find(powerOffLogLine) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
     }
 
     // The exit code, or -1 when the program did not end in time (it is killed then).
@@ -74,6 +95,19 @@ TEST_F(TprogramRun, NormalRunWritesSettingsPresetAndLog) {
     EXPECT_EQ(readBytes(sharedDir() + "preset/cfg.vx"), freshStore);
     EXPECT_EQ(readBytes(userDir() + "log.dat"), powerOffLogLine + "EndLog:\r\n");
     EXPECT_FALSE(std::filesystem::exists(msgLog()));
+}
+
+TEST_F(TprogramRun, RunScriptStartsTheBuiltProgramWhichClosesCleanlyWhenAsked) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        std::filesystem::remove_all(root / "data");
+        const pid_t pid = spawn(0, true);
+        ASSERT_TRUE(waitForStart(std::chrono::seconds(30))) << "the program did not come up";
+        ::kill(pid, sig);
+        EXPECT_EQ(wait(pid, 30000), 0) << "signal " << sig;
+        EXPECT_EQ(readBytes(userDir() + "log.dat"), powerOffLogLine + "EndLog:\r\n");
+        EXPECT_EQ(readBytes(userDir() + "cfg/cfg.vx"), freshStore);
+        EXPECT_FALSE(std::filesystem::exists(msgLog()));
+    }
 }
 
 TEST_F(TprogramRun, SecondInstanceEndsAtOnceAndShowsNothing) {

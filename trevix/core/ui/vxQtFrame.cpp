@@ -17,11 +17,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <csignal>
 #include <clocale>
+#include <fcntl.h>
 #include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 
 namespace trevix {
 
@@ -35,6 +39,35 @@ QScreen* primaryScreen() { return QGuiApplication::instance() ? QGuiApplication:
 const char* testMessageLog() {
     const char* p = std::getenv("TREVIX_TEST_MSGLOG");
     return (p && *p) ? p : nullptr;
+}
+
+// A desktop session or a terminal ends the program with SIGTERM, SIGINT or SIGHUP: the handler only
+// writes a byte into a pipe, and the message loop closes the main window when it reads it, so the
+// program shuts down as when the user closes the window (settings written, log closed).
+int closeRequestPipe[2] = {-1, -1};
+
+void requestCloseFromSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(closeRequestPipe[1], &byte, 1);
+}
+
+void closeMainWindowOnSignals(QObject* parent, TvxView* view) {
+    if (closeRequestPipe[0] < 0 && ::pipe2(closeRequestPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(closeRequestPipe[0], QSocketNotifier::Read, parent);
+    QObject::connect(notifier, &QSocketNotifier::activated, parent, [view] {
+        char bytes[16];
+        while (::read(closeRequestPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        if (view && view->isVisible())
+            view->close();
+        else
+            QApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = requestCloseFromSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
 }
 
 int defaultAnswer(int flags) {
@@ -95,12 +128,16 @@ void TvxQtAppFrame::setApplicationTitle(const std::string& title) {
 void TvxQtAppFrame::createMainWindow() {
     view_ = std::make_unique<TvxView>();
     view_->show();
+    // From here on a request to end closes the window; the message loop acts on it when it runs.
+    closeMainWindowOnSignals(app_.get(), view_.get());
 }
 
 void TvxQtAppFrame::runMessageLoop() {
     if (const char* ms = std::getenv("TREVIX_TEST_QUIT_MS"); ms && *ms)
         QTimer::singleShot(std::atoi(ms), app_.get(), [] { QApplication::quit(); });
     QApplication::exec();
+    // A further signal while shutting down ends the process the usual way.
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) std::signal(sig, SIG_DFL);
 }
 
 TformPlacement TvxQtAppFrame::mainWindowPlacement() const {
