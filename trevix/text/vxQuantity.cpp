@@ -165,6 +165,16 @@ void TvxQ::setShown(bool flag) {
     updateSize();
 }
 
+void TvxQ::drawPart(TvxCanvas& canvas) {
+    if (!shown || mode != 1 || !richText) return;
+    if (boxChanged || richText->boxChanged) recalc();
+    richText->takeOwnerBox();
+    if (editing)
+        richText->drawEditFrame(canvas);
+    else
+        richText->u_draw(canvas);
+}
+
 // ---- Text ---------------------------------------------------------------------------------------
 
 void TvxQ::setWideText(const std::u16string& text, const TvxFont* font) {
