@@ -1,6 +1,9 @@
 #include "trevix/text/vxQLine.h"
 
 #include "trevix/canvas/vxCanvas.h"
+#include "trevix/canvas/vxDib32data.h"
+#include "trevix/canvas/vxWriterServices.h"
+#include "trevix/core/vxCDoc.h"
 #include "trevix/canvas/vxicu.h"
 #include "trevix/core/vxNLinkTarget.h"
 #include "trevix/foundation/vxFile.h"
@@ -650,6 +653,147 @@ void TQLine::drawRange(TvxCanvas& canvas, int32_t from, int32_t to, int32_t sele
         i += count;
     }
     if (pendingLink >= 0) drawLink(pendingLink);
+}
+
+// ---- Export -------------------------------------------------------------------------------------
+
+namespace {
+
+// The run starts of a line in either form: (index, run, count).
+template <class F>
+void forEachHead(TQLine& l, F&& visit) {
+    int32_t i = 0;
+    while (i < l.charCount()) {
+        Tcatt* r = l.runs.run(i);
+        if (!r) {
+            ++i;
+            continue;
+        }
+        const int32_t count = std::max<int32_t>(1, std::min<int32_t>(r->length, l.charCount() - i));
+        visit(i, r, count);
+        i += count;
+    }
+}
+
+// Where a link leads outside the library: its target text for the special targets.
+std::u16string linkUrl(const TLinkCatt& link) {
+    if (!link.link || link.link->kind() < 6 || link.link->kind() > 7) return {};
+    return unicodeCharsToWide(link.link->outside());
+}
+
+std::string htmlAttribute(ThtmlWriterServices& w, const std::u16string& text) {
+    std::string s = w.htmlTextOf(text.data(), static_cast<int32_t>(text.size()));
+    std::string out;
+    for (char c : s) {
+        if (c == '"')
+            out += "&quot;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool styledText(const Tcatt& r) { return r.style != 0 || r.background != 0 || r.color != 0xFF000000; }
+
+}  // namespace
+
+void TQLine::exportToDoc(TcDoc& doc) {
+    const Tcatt* textRun = nullptr;
+    int32_t textAt = 0;
+    int32_t textCount = 0;
+    auto flushText = [&] {
+        if (!textRun) return;
+        doc.setColor(textRun->color);
+        doc.addText(chars.substr(static_cast<size_t>(textAt), static_cast<size_t>(textCount)));
+        textRun = nullptr;
+    };
+    forEachHead(*this, [&](int32_t i, Tcatt* r, int32_t count) {
+        switch (r->kind()) {
+            case 0:
+                flushText();
+                textRun = r;
+                textAt = i;
+                textCount = count;
+                break;
+            case 1: {
+                const auto* link = static_cast<const TLinkCatt*>(r);
+                const Tcatt* text = textRun;
+                flushText();
+                const std::u16string url = linkUrl(*link);
+                if (!url.empty() && (!text || (link->showsSymbol() && !text->hasUnderline()))) {
+                    doc.setColor(link->color);
+                    doc.addText(u" [...]");
+                }
+                break;
+            }
+            case 2: {
+                flushText();
+                auto* icon = static_cast<TiconCatt*>(r);
+                if (icon->hasBitmap()) doc.addPicture(unicodeCharsToWide(utf8ToUnicodeChars(icon->iconName)));
+                break;
+            }
+            default: flushText(); break;
+        }
+    });
+    flushText();
+}
+
+void TQLine::writeHtml(TvxFile& f, ThtmlWriterServices& w) {
+    if (chars.empty()) return;
+    const Tcatt* textRun = nullptr;
+    int32_t textAt = 0;
+    int32_t textCount = 0;
+    auto span = [&](const Tcatt* r, int32_t at, int32_t n) { f.writeChars(w.spanChars(r, chars.data() + at, n)); };
+    auto flushText = [&] {
+        if (textRun) span(textRun, textAt, textCount);
+        textRun = nullptr;
+    };
+    forEachHead(*this, [&](int32_t i, Tcatt* r, int32_t count) {
+        switch (r->kind()) {
+            case 0:
+                flushText();
+                textRun = r;
+                textAt = i;
+                textCount = count;
+                break;
+            case 1: {
+                const auto* link = static_cast<const TLinkCatt*>(r);
+                const bool withText = textRun && (link->linksText() || styledText(*textRun));
+                if (!withText) flushText();
+                const std::u16string url = linkUrl(*link);
+                if (url.empty()) {
+                    flushText();
+                    break;
+                }
+                f.writeChars("<a href=\"" + htmlAttribute(w, url) + "\">");
+                if (withText) {
+                    span(textRun, textAt, textCount);
+                    textRun = nullptr;
+                }
+                if (!withText || link->showsSymbol()) {
+                    const char16_t symbol = u'\u25A1';
+                    f.writeChars(w.spanChars(link, &symbol, 1));
+                }
+                f.writeChars("</a>");
+                break;
+            }
+            case 2: {
+                flushText();
+                auto* icon = static_cast<TiconCatt*>(r);
+                if (!icon->hasBitmap() || !icon->bitmap->pixelPtr()) break;
+                std::string name;
+                auto* file = dynamic_cast<Tdib32File*>(icon->bitmap);
+                w.savePixelImage(icon->bitmap->pixelPtr(), icon->bitmap->width(), icon->bitmap->height(), name,
+                                 file && file->needsAlphaBlend() ? ThtmlWriterServices::formatPngAlpha
+                                                                 : ThtmlWriterServices::formatPng);
+                if (!name.empty())
+                    f.writeChars(ThtmlWriterServices::imgTag("", "", r->width, w.filesFolderName() + "/" + name));
+                break;
+            }
+            default: flushText(); break;
+        }
+    });
+    flushText();
 }
 
 // ---- Hit tests ----------------------------------------------------------------------------------

@@ -24,6 +24,8 @@ namespace trevix {
 
 class TrichDoc;
 class TvxCanvas;
+class TcDoc;
+class ThtmlWriterServices;
 
 // What a word step counts: the direction (set: forwards) and the words and separators to pass.
 struct TwordCounter {
@@ -93,6 +95,14 @@ public:
     // ---- drawing (host coordinates); selectMode 0 plain, 1 and 2 selected
     void drawRange(TvxCanvas& canvas, int32_t from, int32_t to, int32_t selectMode);
     void draw(TvxCanvas& canvas) { drawRange(canvas, 0, lastIndex(), 0); }
+
+    // ---- export
+    // Text runs in their colours; a link adds its outside target as " [...]" when it points out,
+    // an icon its picture.
+    void exportToDoc(TcDoc& doc);
+    // Spans of text; a link around the text run before it (or its symbol), an icon as a picture
+    // in the page's companion folder.
+    void writeHtml(TvxFile& f, ThtmlWriterServices& writer);
 
     // ---- hit tests (x in the host's coordinates)
     int32_t caretIndexAt(double x);

@@ -499,6 +499,73 @@ bool TrichDoc::pushWordDown(int32_t a) {
     return true;
 }
 
+bool TrichDoc::pushWordsDownToFit(int32_t a) {
+    // What pushing one word down at a time until the line fits (or keeps one word) would do, in
+    // one move: only the first push can put a blank between two fragments, so the pushes add up
+    // to moving one tail of the line.
+    TQLine* la = line(a);
+    if (!la || la->chars.empty()) return false;
+    la->expand();
+    const int32_t n = la->charCount();
+    std::vector<double> prefix(static_cast<size_t>(n) + 1);
+    std::vector<int32_t> starts(static_cast<size_t>(n) + 1);
+    prefix[0] = lineSideIndent(la) + TQLine::leftInset;
+    bool inWord = false;
+    for (int32_t i = 0; i < n; ++i) {
+        Tcatt* r = la->runs.run(i);
+        if (r->refWidth < 0) r->measureClusterRef(la->chars, i);
+        prefix[size_t(i) + 1] = prefix[size_t(i)] + std::max(0.0, r->refWidth);
+        const bool special = r->isSpecial();
+        const bool word = wrapWordCharAt(*la, i);
+        starts[size_t(i) + 1] = starts[size_t(i)] + (word && (!inWord || special) ? 1 : 0);
+        inWord = word && !special;
+    }
+    int32_t end = n;
+    while (end > 0 && prefix[size_t(end)] > wrapWidth && starts[size_t(end)] >= 2) {
+        int32_t e = end;
+        while (e > 0 && !wrapWordCharAt(*la, e - 1)) --e;
+        if (e > 0 && specialAt(*la, e - 1)) {
+            --e;
+        } else {
+            while (e > 0 && wrapWordCharAt(*la, e - 1) && !specialAt(*la, e - 1)) --e;
+        }
+        end = e;
+    }
+    if (end == n) return false;
+    TQLine* lb = line(a + 1);
+    if (!lb) lb = insertEmptyLine(a + 1);
+    lb->expand();
+    if (!lb->chars.empty() && !specialAt(*lb, 0) && wrapWordCharAt(*la, n - 1) && wrapWordCharAt(*lb, 0)) {
+        const Tcatt* style = lb->firstStyleRun(0) == lb->runs.run(0) ? lb->runs.run(0) : styleRunBefore(a);
+        lb->insertChars(0, u" ", style ? static_cast<const TvxFont*>(style) : &defaultFont());
+    }
+    const int32_t m = n - end;
+    const int32_t old = lb->runs.count();
+    lb->runs.setCount(old + m);
+    for (int32_t i = old - 1; i >= 0; --i) lb->runs.setItem(i + m, lb->runs.getItem(i));
+    for (int32_t i = 0; i < m; ++i) {
+        Tcatt* r = la->runs.run(end + i);
+        r->line = lb;
+        lb->runs.setItem(i, r);
+        la->runs.setItem(end + i, nullptr);
+    }
+    la->runs.setCount(end);
+    lb->chars.insert(0, la->chars, static_cast<size_t>(end), static_cast<size_t>(m));
+    la->chars.resize(static_cast<size_t>(end));
+    lb->emptyStyle.reset();
+    if (caretLine == a && caretIndex > end) {
+        caretIndex -= end;
+        caretLine = a + 1;
+    }
+    la->boxChanged = 1;
+    lb->boxChanged = 1;
+    la->layout();
+    lb->layout();
+    boxChanged = 1;
+    recalc();
+    return true;
+}
+
 bool TrichDoc::pullWordUp(int32_t a) {
     if (a <= 0) return false;
     TQLine* cur = line(a);
@@ -541,15 +608,7 @@ void TrichDoc::breakLine(int32_t a) {
     for (; a <= lastLineIndex() && a < wrapLineLimit; ++a) {
         TQLine* l = line(a);
         if (l->indentedWidth() > 2 * wrapWidth && l->hasTwoWords()) insertEmptyLine(a + 1);
-        bool moved = false;
-        while (l->indentedWidth() > wrapWidth && l->hasTwoWords()) {
-            if (!pushWordDown(a)) break;
-            moved = true;
-            if (caretLine == a && caretIndex > l->charCount()) {
-                caretIndex -= l->charCount();
-                caretLine = a + 1;
-            }
-        }
+        const bool moved = pushWordsDownToFit(a);
         if (!moved || l->chars.empty()) break;
     }
     recalc();

@@ -121,6 +121,8 @@ public:
     void breakLine(int32_t a);
     void fillLine(int32_t a);
     bool pushWordDown(int32_t a);
+    // Pushes words down until line a fits or keeps one word; false when none moved.
+    bool pushWordsDownToFit(int32_t a);
     bool pullWordUp(int32_t a);
     bool canTakeWords(TQLine* l);
 

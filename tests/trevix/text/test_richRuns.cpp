@@ -2,6 +2,8 @@
 // of special runs, and the line's layout, hit tests, caret steps and edits.
 #include "trevix/model/modelTestSupport.h"
 
+#include "trevix/convert/vxHtmlWriter.h"
+#include "trevix/core/vxCDoc.h"
 #include "trevix/core/vxNLinkTarget.h"
 #include "trevix/foundation/vxCdObjs.h"
 #include "trevix/foundation/vxSysBase.h"
@@ -369,6 +371,38 @@ TEST_F(TrichRuns, CopyRangeCutsACompactRunAtLayout) {
     detached.boxChanged = 1;
     detached.layout();
     EXPECT_EQ(detached.runs.run(0)->length, 2);
+}
+
+TEST_F(TrichRuns, ALinkExportsAroundItsTextAndPointsOut) {
+    TQLine line(nullptr);
+    line.appendChars(u"see ", runFont(10).get());
+    line.appendChars(u"here", runFont(10, TvxFont::styleBold).get());
+    TLinkCatt* link = line.appendLink(nullptr, u"https://example.org/?a=1&b=\"2\"", *runFont(10));
+    link->setDisplayMode(1);  // the text before it is the link's, its symbol hidden
+    line.appendIcon("missing", *runFont(10));
+    line.layout();
+
+    TcDoc doc;
+    line.exportToDoc(doc);
+    EXPECT_EQ(doc.plainText(), u"see here\n");
+
+    TvxHtmlWriter writer;
+    auto f = TvxFile::createMemory();
+    line.writeHtml(*f, writer);
+    const TMemoryStream* ms = f->memoryStream();
+    const std::string html(reinterpret_cast<const char*>(ms->memory()), static_cast<size_t>(ms->byteCount()));
+    const size_t a = html.find("<a href=\"https://example.org/?a=1&#x26;b=&#x22;2&#x22;\">");
+    ASSERT_NE(a, std::string::npos) << html;
+    EXPECT_NE(html.find("here", a), std::string::npos);
+    EXPECT_LT(html.find("see"), a);
+    EXPECT_EQ(html.find("<img"), std::string::npos);  // an icon without picture is left out
+
+    // A symbol that shows adds the see-more marker to the intermediate doc.
+    link->setDisplayMode(3);
+    link->setFontCode(0);
+    TcDoc shown;
+    line.exportToDoc(shown);
+    EXPECT_EQ(shown.plainText(), u"see here [...]\n");
 }
 
 }  // namespace trevix::testing
