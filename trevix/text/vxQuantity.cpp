@@ -238,7 +238,11 @@ bool TvxQ::wrapsAroundHost() const {
 }
 
 void TvxQ::reflow() {
-    // The lines are broken anew at the wrap width when they are laid out again.
+    if (mode == 1 && richText && richText->isWrapping()) {
+        // The band beside the host's picture may have changed: the lines break anew.
+        richText->updateAlignment();
+        richText->rewrapAll();
+    }
     invalidateText(true);
 }
 

@@ -16,6 +16,7 @@
 #include "trevix/text/vxQuantity.h"
 
 #include <algorithm>
+#include <exception>
 #include <cmath>
 #include <vector>
 
@@ -410,7 +411,17 @@ bool TrichDoc::applyFontSignal(const TSL& signal) {
         if (l->emptyStyle && l->emptyStyle->applySignal(signal)) layoutChanged = true;
         l->boxChanged = 1;
     }
-    if (layoutChanged) invalidate(true);
+    if (layoutChanged) {
+        invalidate(true);
+        if (isWrapping()) {
+            // A failure while re-breaking leaves the lines as they are; they are laid out anew.
+            try {
+                rewrapAll();
+            } catch (const std::exception&) {
+            }
+            invalidate(true);
+        }
+    }
     return layoutChanged;
 }
 

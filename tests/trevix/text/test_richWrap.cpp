@@ -5,6 +5,7 @@
 #include "trevix/core/coreTestSupport.h"
 
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/canvas/vxWinDib.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vxModelInit.h"
 #include "trevix/shapes/vxBitImg.h"
@@ -230,6 +231,41 @@ TEST_F(TrichWrap, HitCodesOfTheText) {
     EXPECT_TRUE(rich.hitTest(edit));
     EXPECT_EQ(edit.hitCode, hitTextEdit);
     EXPECT_EQ(edit.target, &rich);
+}
+
+namespace {
+
+// A canvas that keeps where the caret was made.
+class TcaretCanvas : public TsmallWinDib {
+public:
+    void createCaret(double x, double y, double w, double h) override {
+        made = true;
+        cx = x;
+        cy = y;
+        ch = h;
+        (void)w;
+    }
+    bool made = false;
+    double cx = 0, cy = 0, ch = 0;
+};
+
+}  // namespace
+
+TEST_F(TrichWrap, TheCaretIsTheCanvasCaretAtItsCharacter) {
+    TrichDoc rich(nullptr);
+    rich.appendLineChars(u"abc", wrapFont(12).get());
+    rich.appendLineChars(u"de", wrapFont(12).get());
+    rich.recalc();
+    rich.mode = modeEditingText;
+    rich.setCaret(1, 1);
+    TcaretCanvas canvas;
+    ASSERT_TRUE(canvas.mapWorldRect(TcoRect{0, 2000, 2000, 0, true}, 100, 100));
+    rich.drawCaret(canvas);
+    ASSERT_TRUE(canvas.made);
+    TQLine* second = rich.line(1);
+    EXPECT_DOUBLE_EQ(canvas.cx, second->runs.run(1)->x);
+    EXPECT_DOUBLE_EQ(canvas.cy, second->top);
+    EXPECT_DOUBLE_EQ(canvas.ch, second->height);
 }
 
 }  // namespace trevix::testing
