@@ -65,17 +65,29 @@ const TvxFont& defaultTextFont() {
     return *fallback;
 }
 
+namespace {
+
+// Cluster boundaries depend on the units near them only: the iterator is given a window around
+// the index, so that measuring a long line unit by unit does not hand it the whole line each time.
+constexpr int32_t clusterWindow = 64;
+
+}  // namespace
+
 int32_t graphemeLengthAt(const std::u16string& chars, int32_t index) {
     const int32_t n = static_cast<int32_t>(chars.size());
     if (n == 0 || index < 0 || index >= n) return 0;
-    return clusterLengthAt(clusterIterator(), chars.data(), n, index);
+    const int32_t from = std::max(0, index - clusterWindow);
+    const int32_t to = std::min(n, index + clusterWindow);
+    return clusterLengthAt(clusterIterator(), chars.data() + from, to - from, index - from);
 }
 
 int32_t graphemeStartOf(const std::u16string& chars, int32_t index) {
     const int32_t n = static_cast<int32_t>(chars.size());
     if (n == 0) return -1;
     index = std::clamp(index, 0, n - 1);
-    return std::max(0, snapToClusterStart(clusterIterator(), chars.data(), n, index));
+    const int32_t from = std::max(0, index - clusterWindow);
+    const int32_t to = std::min(n, index + clusterWindow);
+    return std::max(0, from + snapToClusterStart(clusterIterator(), chars.data() + from, to - from, index - from));
 }
 
 // ---- Plain run ----------------------------------------------------------------------------------

@@ -509,6 +509,10 @@ void TQLine::updateHeight() {
         for (int32_t i = 0; i < runs.count(); ++i) {
             const Tcatt* r = runs.run(i);
             if (!r) continue;
+            // Expanded, the entries of one run share its style: its first entry stands for them.
+            if (expanded && i > 0 && runs.run(i - 1) && runs.run(i - 1)->length > 1 && r->length > 0 &&
+                runs.run(i - 1)->length == r->length + 1)
+                continue;
             double a = 0;
             double d = 0;
             r->getAscentDescent(a, d);
@@ -1085,6 +1089,19 @@ double TQLine::naturalWidth() {
             w += std::max(0.0, r->refWidth);
         }
     return w;
+}
+
+bool TQLine::widerThan(double limit) {
+    if (!expanded || runs.count() == 0) return indentedWidth() > limit;
+    double w = (host ? host->lineSideIndent(this) : 0.0) + leftInset;
+    if (w > limit) return true;
+    for (int32_t i = 0; i < runs.count(); ++i)
+        if (Tcatt* r = runs.run(i)) {
+            if (r->refWidth < 0) r->measureClusterRef(chars, i);
+            w += std::max(0.0, r->refWidth);
+            if (w > limit) return true;
+        }
+    return false;
 }
 
 double TQLine::indentedWidth() { return (host ? host->lineSideIndent(this) : 0.0) + naturalWidth(); }

@@ -152,6 +152,8 @@ public:
     // The width at the reference size; indentedWidth adds the host's indent for this line.
     double naturalWidth();
     double indentedWidth();
+    // indentedWidth() > limit, measuring no further than needed.
+    bool widerThan(double limit);
     void releaseTargets() { runs.releaseTargets(); }
     // Every run's size times the factor.
     void scaleSizes(double factor);

@@ -512,37 +512,36 @@ bool TrichDoc::pushWordDown(int32_t a) {
 
 bool TrichDoc::pushWordsDownToFit(int32_t a) {
     // What pushing one word down at a time until the line fits (or keeps one word) would do, in
-    // one move: only the first push can put a blank between two fragments, so the pushes add up
-    // to moving one tail of the line.
+    // one move. Each push takes the trailing separators and the word (or link or icon) before
+    // them, so the pushes stop at a word start: the last one that still fits, but not before the
+    // second word. Only the first push can put a blank between two fragments. The scan stops
+    // where the line no longer fits, so a long line costs what it keeps.
     TQLine* la = line(a);
     if (!la || la->chars.empty()) return false;
     la->expand();
     const int32_t n = la->charCount();
-    std::vector<double> prefix(static_cast<size_t>(n) + 1);
-    std::vector<int32_t> starts(static_cast<size_t>(n) + 1);
-    prefix[0] = lineSideIndent(la) + TQLine::leftInset;
+    double w = lineSideIndent(la) + TQLine::leftInset;
+    int32_t starts = 0;
+    int32_t secondStart = -1;
+    int32_t lastFitting = -1;  // the last word start whose prefix fits
+    bool crossed = false;
     bool inWord = false;
     for (int32_t i = 0; i < n; ++i) {
         Tcatt* r = la->runs.run(i);
-        if (r->refWidth < 0) r->measureClusterRef(la->chars, i);
-        prefix[size_t(i) + 1] = prefix[size_t(i)] + std::max(0.0, r->refWidth);
         const bool special = r->isSpecial();
         const bool word = wrapWordCharAt(*la, i);
-        starts[size_t(i) + 1] = starts[size_t(i)] + (word && (!inWord || special) ? 1 : 0);
-        inWord = word && !special;
-    }
-    int32_t end = n;
-    while (end > 0 && prefix[size_t(end)] > wrapWidth && starts[size_t(end)] >= 2) {
-        int32_t e = end;
-        while (e > 0 && !wrapWordCharAt(*la, e - 1)) --e;
-        if (e > 0 && specialAt(*la, e - 1)) {
-            --e;
-        } else {
-            while (e > 0 && wrapWordCharAt(*la, e - 1) && !specialAt(*la, e - 1)) --e;
+        if (word && (!inWord || special)) {
+            if (!crossed) lastFitting = i;
+            if (++starts == 2) secondStart = i;
         }
-        end = e;
+        inWord = word && !special;
+        if (crossed && secondStart >= 0) break;
+        if (r->refWidth < 0) r->measureClusterRef(la->chars, i);
+        w += std::max(0.0, r->refWidth);
+        if (w > wrapWidth) crossed = true;
     }
-    if (end == n) return false;
+    if (!crossed || secondStart < 0) return false;
+    const int32_t end = std::max(lastFitting, secondStart);
     TQLine* lb = line(a + 1);
     if (!lb) lb = insertEmptyLine(a + 1);
     lb->expand();
@@ -569,9 +568,10 @@ bool TrichDoc::pushWordsDownToFit(int32_t a) {
         caretLine = a + 1;
     }
     la->boxChanged = 1;
-    lb->boxChanged = 1;
     la->layout();
-    lb->layout();
+    // The next line is laid out when wrapping reaches it or the text recalculates: laying out
+    // every tail on its way down would cost the square of a long paragraph.
+    lb->boxChanged = 1;
     boxChanged = 1;
     recalc();
     return true;
@@ -618,7 +618,7 @@ void TrichDoc::breakLine(int32_t a) {
     if (!isWrapping() || a < 0) return;
     for (; a <= lastLineIndex() && a < wrapLineLimit; ++a) {
         TQLine* l = line(a);
-        if (l->indentedWidth() > 2 * wrapWidth && l->hasTwoWords()) insertEmptyLine(a + 1);
+        if (l->widerThan(2 * wrapWidth) && l->hasTwoWords()) insertEmptyLine(a + 1);
         const bool moved = pushWordsDownToFit(a);
         if (!moved || l->chars.empty()) break;
     }
