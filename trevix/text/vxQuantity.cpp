@@ -212,10 +212,12 @@ TcaretInfo TvxQ::caretInfo() const {
     TcaretInfo info;
     const TvxFont& font = defaultTextFont();
     if (shown && mode == 1 && richText && richText->lineCount() > 0) {
-        const TQLine* first = richText->line(0);
-        info.lineLeft = left + first->left + TQLine::leftInset;
-        info.baseline = bottom() + first->baseline();
-        info.lineHeight = first->height;
+        // The place right after the end of the text: symbols, ticks and the link handle follow it.
+        const TQLine* last = richText->line(richText->lastLineIndex());
+        info.x = last->width;
+        info.lineLeft = left + last->left + (last->chars.empty() ? TQLine::leftInset : last->width);
+        info.baseline = bottom() + last->baseline();
+        info.lineHeight = last->height;
         info.fontSize = richText->textFontSize();
         return info;
     }
