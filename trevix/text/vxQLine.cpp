@@ -4,12 +4,17 @@
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxWriterServices.h"
 #include "trevix/core/vxCDoc.h"
+#include "trevix/core/vxTvx.h"
 #include "trevix/canvas/vxicu.h"
 #include "trevix/core/vxNLinkTarget.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxUnicode.h"
+#include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxObjParts.h"
 #include "trevix/text/vxRichDoc.h"
+#include "trevix/text/vxScriptBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,10 +120,10 @@ void TQLine::u_write(TvxFile& f) {
     }
     if (!chars.empty()) return;
     if (!emptyStyle) ensureEmptyStyle(-1);
-    Tcatt plain(this);
-    emptyStyle->Tcatt::assignTo(plain);
-    plain.length = 1;
-    plain.writeRecord(f);
+    // The style's own record, with the length it was read with, after a kind byte of 0.
+    f.writeByte(0);
+    f.writeSmallInt(emptyStyle->length);
+    emptyStyle->TvxFont::write(f);
 }
 
 std::unique_ptr<TQLine> TQLine::copyFor(TrichDoc* newHost) const {
@@ -798,6 +803,47 @@ void TQLine::writeHtml(TvxFile& f, ThtmlWriterServices& w) {
         }
     });
     flushText();
+}
+
+// ---- Script text --------------------------------------------------------------------------------
+
+bool TQLine::linksScriptDef(TpyScript& builder, const Tcatt* run, Tfocus*& doc) {
+    doc = nullptr;
+    if (!run || run->kind() != 1) return false;
+    const auto* link = static_cast<const TLinkCatt*>(run);
+    if (!link->link || link->link->kindGroup() != 1) return false;
+    const std::string id = link->link->targetId();
+    if (id.empty() || builder.containsImport(id)) return false;
+    TdocLibrary* library = TdocLibrary::current();
+    Tfocus* target = library ? library->cachedDocById(id) : nullptr;
+    if (!target && library && vx) {
+        const std::string path = vx->findDocFile(id);
+        if (!path.empty()) target = library->getDoc(path);
+    }
+    if (!target || target->isHelpDoc() || !target->title) return false;
+    std::u16string caption = target->title->plainText();
+    const bool def = caption.rfind(u"def ", 0) == 0 || caption.rfind(u"class ", 0) == 0;
+    if (!def) return false;
+    doc = target;
+    return true;
+}
+
+void TQLine::addToScript(TpyScript& builder, bool isLast) {
+    const int32_t lastVisible = lastNonBlank();
+    const bool continued = !isLast && !(lastVisible >= 0 && charAt(lastVisible) == u'\\');
+    std::string utf8 = unicodeCharsToUtf8(wideToUnicodeChars(chars));
+    if (continued) utf8 += " \\";
+    bool changed = false;
+    const int32_t upTo = std::min(builder.addLine(utf8, changed), lastIndex());
+    if (changed) boxChanged = 1;
+    for (int32_t i = 0; i <= upTo; ++i) {
+        Tfocus* doc = nullptr;
+        const Tcatt* r = runs.run(i);
+        if (!linksScriptDef(builder, r, doc)) continue;
+        const std::string id = static_cast<const TLinkCatt*>(r)->link->targetId();
+        builder.addImport(id);
+        builder.fillImport(id, *doc);
+    }
 }
 
 // ---- Hit tests ----------------------------------------------------------------------------------

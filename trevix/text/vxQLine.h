@@ -26,6 +26,8 @@ class TrichDoc;
 class TvxCanvas;
 class TcDoc;
 class ThtmlWriterServices;
+class TpyScript;
+class Tfocus;
 
 // What a word step counts: the direction (set: forwards) and the words and separators to pass.
 struct TwordCounter {
@@ -103,6 +105,14 @@ public:
     // Spans of text; a link around the text run before it (or its symbol), an icon as a picture
     // in the page's companion folder.
     void writeHtml(TvxFile& f, ThtmlWriterServices& writer);
+
+    // ---- script text
+    // Hands the line to a script builder (continued with " \" unless it is the last or ends in
+    // "\") and registers the script docs its links import.
+    void addToScript(TpyScript& builder, bool isLast);
+    // The run links a library doc whose caption starts a definition and that the builder does not
+    // import yet; doc is that doc.
+    static bool linksScriptDef(TpyScript& builder, const Tcatt* run, Tfocus*& doc);
 
     // ---- hit tests (x in the host's coordinates)
     int32_t caretIndexAt(double x);

@@ -16,6 +16,10 @@
 #include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxRichDoc.h"
 #include "trevix/text/vxTextInit.h"
+#include "trevix/text/vxScriptBuilder.h"
+#include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/core/vxNLinkTarget.h"
 
 #include <functional>
 #include <vector>
@@ -266,6 +270,51 @@ TEST_F(TrichWrap, TheCaretIsTheCanvasCaretAtItsCharacter) {
     EXPECT_DOUBLE_EQ(canvas.cx, second->runs.run(1)->x);
     EXPECT_DOUBLE_EQ(canvas.cy, second->top);
     EXPECT_DOUBLE_EQ(canvas.ch, second->height);
+}
+
+namespace {
+
+// A script builder that keeps what it was given.
+struct TrecordingScript : TpyScript {
+    std::vector<std::string> lines;
+    std::vector<std::string> imports;
+    int32_t addLine(const std::string& utf8, bool& changed) override {
+        lines.push_back(utf8);
+        changed = false;
+        return 1000;
+    }
+    bool containsImport(const std::string& id) const override {
+        return std::find(imports.begin(), imports.end(), id) != imports.end();
+    }
+    void addImport(const std::string& id) override { imports.push_back(id); }
+    void fillImport(const std::string&, Tfocus&) override {}
+};
+
+}  // namespace
+
+TEST_F(TrichWrapItems, LinesGoToTheScriptBuilderWithTheDefinitionsTheyLink) {
+    auto owned = std::make_unique<Tfocus>();
+    owned->initNew(nullptr, {});
+    Tfocus& lib = *owned;
+    TdocLibrary::current()->adoptDoc(std::move(owned));
+    lib.title->setWideText(u"def area(r)", nullptr);
+    ASSERT_TRUE(lib.save());
+
+    TrichDoc rich(nullptr);
+    rich.appendLineChars(u"x = 1", wrapFont(12).get());
+    rich.appendLineChars(u"y = 2 \\", wrapFont(12).get());
+    rich.appendLineChars(u"z = area(x) ", wrapFont(12).get());
+    TLinkCatt* link = rich.line(2)->appendLink(nullptr, u"", *wrapFont(12));
+    link->link->setDocTarget(lib.id, false);
+    TrecordingScript script;
+    for (int32_t i = 0; i < rich.lineCount(); ++i) rich.line(i)->addToScript(script, i == rich.lastLineIndex());
+    const std::vector<std::string> expected = {"x = 1 \\", "y = 2 \\", "z = area(x)  "};
+    EXPECT_EQ(script.lines, expected);
+    ASSERT_EQ(script.imports.size(), 1u);
+    EXPECT_EQ(script.imports[0], lib.id);
+    // A doc that is imported already is not imported twice.
+    rich.line(2)->addToScript(script, true);
+    EXPECT_EQ(script.imports.size(), 1u);
 }
 
 }  // namespace trevix::testing
