@@ -405,4 +405,30 @@ TEST_F(TrichRuns, ALinkExportsAroundItsTextAndPointsOut) {
     EXPECT_EQ(shown.plainText(), u"see here [...]\n");
 }
 
+TEST_F(TrichRuns, JoinedLinesTakeTheRunsAndLeaveTheirHost) {
+    TrichDoc rich(nullptr);
+    rich.appendLineChars(u"ab", runFont(10).get());
+    rich.appendLineChars(u"cd", runFont(10, TvxFont::styleBold).get());
+    rich.appendLineChars(u"ef", runFont(10).get());
+    rich.recalc();
+    TQLine* first = rich.line(0);
+    first->appendLine(rich.line(1));
+    ASSERT_EQ(rich.lineCount(), 2);
+    EXPECT_EQ(first->chars, u"abcd");
+    EXPECT_EQ(first->runs.run(2)->line, first);
+    EXPECT_TRUE(first->runs.run(2)->isBold());
+    first->insertLine(1, rich.line(1));
+    ASSERT_EQ(rich.lineCount(), 1);
+    EXPECT_EQ(first->chars, u"aefbcd");
+    // Deleting across runs of a compact line keeps its records whole.
+    first->collapse();
+    first->deleteRange(1, 3);
+    EXPECT_EQ(first->chars, u"acd");
+    const std::string bytes = richBytes(rich);
+    TrichDoc back(nullptr);
+    back.u_read(*fileOver(bytes));
+    EXPECT_EQ(back.plainText(), u"acd");
+    EXPECT_EQ(richBytes(back), bytes);
+}
+
 }  // namespace trevix::testing
