@@ -3,11 +3,19 @@
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxWinDib.h"
+#include "trevix/canvas/vxicu.h"
+#include "trevix/core/vxNLinkTarget.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxCdObjs.h"
+#include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/text/vxQLine.h"
+#include "trevix/text/vxQuantity.h"
+#include "trevix/text/vxRichDoc.h"
+
+#include <algorithm>
 
 namespace trevix {
 
@@ -15,6 +23,29 @@ namespace {
 
 // A run that claims less than one character would keep the reader from advancing.
 constexpr const char* runLengthDamagedText = "Damaged data: a text run covers no characters";
+// A link's caption is a quantity with rich text that may hold links again: a damaged record
+// could nest them until the stack runs out.
+constexpr const char* linkNestingDamagedText = "Damaged data: text links nest too deeply";
+constexpr int maxLinkNesting = 16;
+thread_local int linkNesting = 0;
+
+struct TlinkNestingGuard {
+    TlinkNestingGuard() {
+        if (++linkNesting > maxLinkNesting) {
+            --linkNesting;
+            throw TvxException(linkNestingDamagedText);
+        }
+    }
+    ~TlinkNestingGuard() { --linkNesting; }
+};
+
+// The built-in cluster rules stand in while no iterator was bound at start-up.
+TbasicTextIterator& clusterIterator() {
+    if (TbasicTextIterator* it = caretIterator()) return *it;
+    static std::unique_ptr<TbasicTextIterator> builtIn =
+        TbasicTextIterator::create(textIteratorCharacter, "en_US", nullptr, 0);
+    return *builtIn;
+}
 
 }  // namespace
 
@@ -32,6 +63,31 @@ const TvxFont& defaultTextFont() {
         return f;
     }();
     return *fallback;
+}
+
+namespace {
+
+// Cluster boundaries depend on the units near them only: the iterator is given a window around
+// the index, so that measuring a long line unit by unit does not hand it the whole line each time.
+constexpr int32_t clusterWindow = 64;
+
+}  // namespace
+
+int32_t graphemeLengthAt(const std::u16string& chars, int32_t index) {
+    const int32_t n = static_cast<int32_t>(chars.size());
+    if (n == 0 || index < 0 || index >= n) return 0;
+    const int32_t from = std::max(0, index - clusterWindow);
+    const int32_t to = std::min(n, index + clusterWindow);
+    return clusterLengthAt(clusterIterator(), chars.data() + from, to - from, index - from);
+}
+
+int32_t graphemeStartOf(const std::u16string& chars, int32_t index) {
+    const int32_t n = static_cast<int32_t>(chars.size());
+    if (n == 0) return -1;
+    index = std::clamp(index, 0, n - 1);
+    const int32_t from = std::max(0, index - clusterWindow);
+    const int32_t to = std::min(n, index + clusterWindow);
+    return std::max(0, from + snapToClusterStart(clusterIterator(), chars.data() + from, to - from, index - from));
 }
 
 // ---- Plain run ----------------------------------------------------------------------------------
@@ -60,25 +116,86 @@ bool Tcatt::canMergeWith(const Tcatt& other) const { return other.kind() == 0 &&
 
 void Tcatt::resetMeasure() { width = refWidth = -1.0; }
 
-void Tcatt::measureRun(TvxCanvas& canvas, const std::u16string& chars, int32_t index) {
+void Tcatt::touchLine() {
+    if (!line) return;
+    line->boxChanged = 1;
+    if (line->host) line->host->boxChanged = 1;
+}
+
+int32_t Tcatt::clusterLength(const std::u16string& chars, int32_t index) const {
+    if (chars.empty()) return 0;
+    if (isSpecial()) return 1;
+    return graphemeLengthAt(chars, index);
+}
+
+int32_t Tcatt::clusterStart(const std::u16string& chars, int32_t index) const {
+    if (chars.empty()) return -1;
+    if (isSpecial()) return index;
+    return graphemeStartOf(chars, index);
+}
+
+double Tcatt::absLeft() const { return x + (line ? line->left : 0.0); }
+
+double Tcatt::baselineY() const { return (line ? line->baseline() : 0.0) + baselineOffset(); }
+
+double Tcatt::topY() const {
+    double a = 0;
+    double d = 0;
+    getAscentDescent(a, d);
+    return baselineY() + a;
+}
+
+double Tcatt::bottomY() const {
+    double a = 0;
+    double d = 0;
+    getAscentDescent(a, d);
+    return baselineY() - d;
+}
+
+void Tcatt::boundsRect(int32_t, TcoRect& rect) const {
+    rect.left = absLeft();
+    rect.right = absRight();
+    rect.top = line ? line->top : 0.0;
+    rect.bottom = line ? line->bottom() : 0.0;
+    rect.valid = true;
+}
+
+int32_t Tcatt::measureCluster(const std::u16string& chars, int32_t index) {
+    TvxCanvas& canvas = textMeasuringCanvas();
+    canvas.setFont(*this, 1);
+    const int32_t n = clusterLength(chars, index);
+    width = n < 1 ? 0.0 : canvas.textWidth(chars.data() + index, n);
+    return n;
+}
+
+void Tcatt::measureRun(const std::u16string& chars, int32_t index) {
+    TvxCanvas& canvas = textMeasuringCanvas();
     canvas.setFont(*this, 1);
     const int32_t n = std::max<int32_t>(0, std::min<int32_t>(length, static_cast<int32_t>(chars.size()) - index));
     width = n > 0 ? canvas.textWidth(chars.data() + index, n) : 0.0;
     refWidth = -1.0;
 }
 
+int32_t Tcatt::measureClusterRef(const std::u16string& chars, int32_t index) {
+    TvxCanvas& canvas = textMeasuringCanvas();
+    canvas.setFont(*this, 2);
+    const int32_t n = clusterLength(chars, index);
+    refWidth = n < 1 ? 0.0 : canvas.textWidthRef(chars.data() + index, n);
+    return n;
+}
+
 void Tcatt::readRecord(TvxFile& f) {
-    uint16_t n = 0;
-    f.readWord(n);
-    length = static_cast<int16_t>(n);
-    if (length < 1) throw TvxException(runLengthDamagedText);
+    int16_t n = 0;
+    f.readSmallInt(n);
+    if (n < 1) throw TvxException(runLengthDamagedText);
+    length = n;
     TvxFont::read(f);
     resetMeasure();
 }
 
 void Tcatt::writeRecord(TvxFile& f) const {
     f.writeByte(kind());
-    f.writeWord(static_cast<uint16_t>(length));
+    f.writeSmallInt(length);
     const_cast<Tcatt*>(this)->TvxFont::write(f);
 }
 
@@ -92,7 +209,158 @@ void Tcatt::assignTo(TvxFont& target) const {
     }
 }
 
+void Tcatt::doApplySignal(const TSL& signal, const TwordPair& ch, bool& colorsChanged, bool& layoutChanged) {
+    TvxFont::doApplySignal(signal, ch, colorsChanged, layoutChanged);
+    if (colorsChanged || layoutChanged) resetMeasure();
+}
+
+// ---- Link run -----------------------------------------------------------------------------------
+
+TLinkCatt::TLinkCatt(TQLine* line)
+    : Tcatt(line), link(TNLinkTargetBase::make(nullptr)), caption(std::make_unique<TvxQ>(this)) {}
+
+TLinkCatt::~TLinkCatt() = default;
+
+std::unique_ptr<TLinkCatt> TLinkCatt::createWithCaption(TQLine* line, const std::u16string* captionText,
+                                                        const TvxFont& styleFrom) {
+    auto run = std::make_unique<TLinkCatt>(line);
+    run->caption->setMode(1);
+    run->caption->setWideText(captionText ? *captionText : u"Doc", &defaultTextFont());
+    run->caption->recalc();
+    run->copyStyleFrom(styleFrom);
+    return run;
+}
+
+bool TLinkCatt::matchesText(const std::u16string& upperText) const {
+    if (upperText.empty() || !caption) return false;
+    std::u16string words = caption->plainText();
+    for (char16_t& c : words)
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+    return words.find(upperText) != std::u16string::npos;
+}
+
+std::unique_ptr<Tcatt> TLinkCatt::cloneFor(TQLine* newLine) const {
+    auto c = std::make_unique<TLinkCatt>(newLine);
+    assignTo(*c);
+    return c;
+}
+
+void TLinkCatt::releaseTarget() {
+    if (link) link->refresh(true);
+}
+
+void TLinkCatt::setFontCode(uint8_t) { TvxFont::setFontCode(fontCodeArial); }
+
+void TLinkCatt::copyStyleFrom(const TvxFont& font) {
+    Tcatt::copyStyleFrom(font);
+    TvxFont::setFontCode(fontCodeArial);
+}
+void TLinkCatt::setName(const std::string&) { TvxFont::setFontCode(fontCodeArial); }
+
+void TLinkCatt::boundsRect(int32_t mode, TcoRect& rect) const {
+    Tcatt::boundsRect(mode, rect);
+    if (mode != 2) return;
+    const double h = size * 0.5;
+    const double base = baselineY();
+    rect.top = h * 1.2 + base;
+    rect.bottom = std::max(base - h * 0.5, rect.bottom);
+}
+
+int32_t TLinkCatt::measureCluster(const std::u16string&, int32_t) {
+    width = showsSymbol() ? 1.45 * (size * 0.5) : 0.0;
+    return 1;
+}
+
+int32_t TLinkCatt::measureClusterRef(const std::u16string& chars, int32_t index) {
+    if (width < 0) measureCluster(chars, index);
+    refWidth = width;
+    return 1;
+}
+
+void TLinkCatt::readRecord(TvxFile& f) {
+    TlinkNestingGuard guard;
+    Tcatt::readRecord(f);
+    link->read(f);
+    caption->u_read(f);
+    f.readByte(linkFlags);
+}
+
+void TLinkCatt::writeRecord(TvxFile& f) const {
+    Tcatt::writeRecord(f);
+    link->write(f);
+    caption->u_write(f);
+    f.writeByte(linkFlags);
+}
+
+void TLinkCatt::assignTo(TvxFont& target) const {
+    Tcatt::assignTo(target);
+    if (auto* other = dynamic_cast<TLinkCatt*>(&target)) {
+        other->link = link->clone();
+        other->caption = std::make_unique<TvxQ>(other);
+        caption->copyTo(*other->caption);
+        other->linkFlags = linkFlags;
+    }
+}
+
+void TLinkCatt::setShowsSymbol(bool on) {
+    if (on == showsSymbol()) return;
+    resetMeasure();
+    linkFlags = static_cast<uint8_t>(on ? linkFlags & ~1 : linkFlags | 1);
+    touchLine();
+}
+
+void TLinkCatt::setLinksText(bool on) { linkFlags = static_cast<uint8_t>(on ? linkFlags | 2 : linkFlags & ~2); }
+
+void TLinkCatt::setDisplayMode(uint8_t mode) {
+    setLinksText((mode & 1) != 0);
+    setShowsSymbol((mode & 2) != 0);
+}
+
+bool TLinkCatt::isEmptyLink() const { return !link || link->kind() < 2; }
+
+void TLinkCatt::drawSymbol(TvxCanvas& canvas, bool selected, double x0, double baseY) const {
+    const double h = size * 0.5;
+    const double s = TvxSysBase::stdLen;
+    if (showsSymbol()) {
+        const double w = width;
+        Tcolor32 pen = color;
+        Tcolor32 fill = lightenColor32(color, 70);
+        if (color == 0xFF000000) {
+            pen = 0xFF696969;
+            fill = 0xFFD2D2D2;
+        } else if (color == 0xFF008000) {
+            pen = 0xFF008000;
+            fill = 0xFFD1E0BF;
+        }
+        const TcoRect box{x0 + 0.2 * w, baseY + 0.7 * h, x0 + 0.85 * w, baseY, true};
+        canvas.setFillColor(fill);
+        canvas.fillRect(box);
+        const double pw = h / 6;
+        canvas.setPenColorWidth(pen, pw);
+        const TcoRect inner{box.left + pw / 2, box.top - pw / 2, box.right - pw / 2, box.bottom + pw / 2, true};
+        canvas.strokeRectSidesW(false, false, true, true, inner, false);
+        return;
+    }
+    // A hidden symbol shows where it stands only while its text is edited.
+    if (!line || !line->host || line->host->mode == modeIdle) return;
+    const double top = line->top;
+    const double bottom = line->bottom();
+    canvas.setPenColorWidth(0xFFFFFFFF, 2 * s);
+    canvas.line(x0 + 2 * s, top + s, x0 + 2 * s, bottom - s);
+    canvas.setPenColorWidth(selected ? 0xFFFF0000 : 0xFF0000FF, s);
+    canvas.line(x0 + s, top + 0.5 * s, x0 + s, bottom - 0.5 * s);
+}
+
 // ---- Icon run -----------------------------------------------------------------------------------
+
+TiconCatt::~TiconCatt() { releaseBitmap(); }
+
+std::unique_ptr<TiconCatt> TiconCatt::createIcon(TQLine* line, const TvxFont& styleFrom, const std::string& name) {
+    auto run = std::make_unique<TiconCatt>(line);
+    run->iconName = name;
+    run->copyStyleFrom(styleFrom);
+    return run;
+}
 
 std::unique_ptr<Tcatt> TiconCatt::cloneFor(TQLine* newLine) const {
     auto c = std::make_unique<TiconCatt>(newLine);
@@ -107,24 +375,61 @@ void TiconCatt::copyStyleFrom(const TvxFont& font) {
     color = 0xFF000000;
 }
 
+bool TiconCatt::differs(const TvxFont& other) const {
+    if (background != other.background || hasUnderline() != other.hasUnderline()) return true;
+    return hasUnderline() && (underlineKind != other.underlineKind || underlineColor != other.underlineColor);
+}
+
 void TiconCatt::getAscentDescent(double& ascent, double& descent) const {
     ascent = 0.8 * size;
     descent = 0.2 * size;
 }
 
-double TiconCatt::aspect() const {
-    if (!vx || iconName.empty()) return 0.8;
-    Tdib32Data* bitmap = vx->acquireBitmap(iconName + ".bmp");
-    if (!bitmap) return 0.8;
-    const double w = bitmap->width();
-    const double h = bitmap->height();
-    vx->releaseBitmap(bitmap);
-    return h > 0 ? w / h : 0.8;
+void TiconCatt::acquireBitmap() {
+    if (bitmap && bitmapName_ == iconName) return;
+    releaseBitmap();
+    if (!vx || iconName.empty()) return;
+    bitmap = vx->acquireBitmap(iconName + ".bmp");
+    bitmapName_ = iconName;
 }
 
-void TiconCatt::measureRun(TvxCanvas&, const std::u16string&, int32_t) {
+void TiconCatt::releaseBitmap() {
+    if (bitmap && vx) vx->releaseBitmap(bitmap);
+    bitmap = nullptr;
+    bitmapName_.clear();
+}
+
+bool TiconCatt::hasBitmap() {
+    acquireBitmap();
+    return bitmap && bitmap->width() > 0 && bitmap->height() > 0;
+}
+
+double TiconCatt::aspect() {
+    if (!hasBitmap()) return 0.8;
+    return static_cast<double>(bitmap->width()) / bitmap->height();
+}
+
+int32_t TiconCatt::measureCluster(const std::u16string&, int32_t) {
     width = aspect() * 0.8 * size;
-    refWidth = -1.0;
+    return 1;
+}
+
+int32_t TiconCatt::measureClusterRef(const std::u16string& chars, int32_t index) {
+    if (width < 0) measureCluster(chars, index);
+    refWidth = width;
+    return 1;
+}
+
+void TiconCatt::draw(TvxCanvas& canvas, double x0, double baseY) {
+    const double ascent = 0.8 * size;
+    if (hasBitmap()) {
+        canvas.drawDib32(*bitmap, TcoRect{x0, baseY + ascent, x0 + width, baseY, true});
+        return;
+    }
+    const double s = TvxSysBase::stdLen;
+    canvas.setPenColorWidth(0xFFFF0000, s / 2);
+    canvas.setFillColor(0xFFFFFF00);
+    canvas.drawRect(TcoRect{x0 + s, baseY + ascent, x0 + width - s, baseY, true});
 }
 
 void TiconCatt::readRecord(TvxFile& f) {
@@ -139,7 +444,10 @@ void TiconCatt::writeRecord(TvxFile& f) const {
 
 void TiconCatt::assignTo(TvxFont& target) const {
     Tcatt::assignTo(target);
-    if (auto* icon = dynamic_cast<TiconCatt*>(&target)) icon->iconName = iconName;
+    if (auto* icon = dynamic_cast<TiconCatt*>(&target)) {
+        if (icon->iconName != iconName) icon->releaseBitmap();
+        icon->iconName = iconName;
+    }
 }
 
 // ---- Run list -----------------------------------------------------------------------------------
@@ -157,30 +465,73 @@ std::unique_ptr<Tcatt> Tcatts::readCatt(TvxFile& f, TQLine* line) {
     std::unique_ptr<Tcatt> run;
     switch (kind) {
         case 0: run = std::make_unique<Tcatt>(line); break;
+        case 1: run = std::make_unique<TLinkCatt>(line); break;
         case 2: run = std::make_unique<TiconCatt>(line); break;
-        // Link and formula runs come with the links and the formulas.
+        // Formula runs come with the formulas.
         default: throw TvxException(unknownClassIdText);
     }
     run->readRecord(f);
     return run;
 }
 
-void Tcatts::readRuns(TvxFile& f, TQLine* line, int32_t count) {
+void Tcatts::readRuns(TvxFile& f, TQLine* line, int32_t n) {
     freeRuns();
-    setCount(count);
-    for (int32_t i = 0; i < count; ++i) setItem(i, nullptr);
+    setCount(n);
+    for (int32_t i = 0; i < n; ++i) setItem(i, nullptr);
     int32_t i = 0;
-    while (i < count) {
+    while (i < n) {
         std::unique_ptr<Tcatt> r = readCatt(f, line);
-        const int32_t n = r->length;
+        const int32_t len = r->length;
         setItem(i, r.release());
-        i += n;
+        i += len;
     }
 }
 
 void Tcatts::writeTo(TvxFile& f) const {
     for (int32_t i = 0; i < count(); ++i)
         if (Tcatt* r = run(i)) r->writeRecord(f);
+}
+
+void Tcatts::expand() {
+    Tcatt* head = nullptr;
+    int32_t n = 0;
+    for (int32_t i = 0; i < count(); ++i) {
+        Tcatt* r = run(i);
+        if (n <= 0 || !head) {
+            if (!r) continue;  // a list without its head: nothing to copy from
+            head = r;
+            head->resetMeasure();
+            n = head->length - 1;
+            continue;
+        }
+        if (r) {  // a head sooner than its predecessor's length says
+            head = r;
+            head->resetMeasure();
+            n = head->length - 1;
+            continue;
+        }
+        std::unique_ptr<Tcatt> copy = head->cloneFor(head->line);
+        copy->length = static_cast<int16_t>(n);
+        copy->resetMeasure();
+        setItem(i, copy.release());
+        --n;
+    }
+}
+
+void Tcatts::collapse() {
+    int32_t n = 0;
+    for (int32_t i = 0; i < count(); ++i) {
+        Tcatt* r = run(i);
+        if (n <= 0) {
+            if (!r) continue;
+            r->resetMeasure();
+            n = r->length - 1;
+            continue;
+        }
+        delete r;
+        setItem(i, nullptr);
+        --n;
+    }
 }
 
 bool Tcatts::mergeRuns() {
@@ -209,6 +560,47 @@ bool Tcatts::mergeRuns() {
         p = q;
     }
     return merged;
+}
+
+void Tcatts::recountAll() {
+    Tcatt* next = nullptr;
+    for (int32_t i = count() - 1; i >= 0; --i) {
+        Tcatt* q = run(i);
+        if (!q) continue;
+        q->length = next && q->canMergeWith(*next) && next->length < INT16_MAX ? static_cast<int16_t>(next->length + 1)
+                                                                               : int16_t(1);
+        next = q;
+    }
+}
+
+void Tcatts::recountAround(int32_t index) {
+    Tcatt* p = run(index);
+    if (!p) return;
+    Tcatt* q = run(index + 1);
+    auto chain = [](Tcatt* a, Tcatt* b) {
+        return b && a->canMergeWith(*b) && b->length < INT16_MAX ? static_cast<int16_t>(b->length + 1) : int16_t(1);
+    };
+    p->length = chain(p, q);
+    if (index == 0) return;
+    Tcatt* r = run(index - 1);
+    if (!r) return;
+    r->length = chain(r, p);
+    for (int32_t i = index - 2; i >= 0; --i) {
+        Tcatt* e = run(i);
+        if (!e || e->length < 2) break;
+        e->length = static_cast<int16_t>(std::min<int32_t>(run(i + 1)->length + 1, INT16_MAX));
+    }
+}
+
+bool Tcatts::containsText(const std::u16string& upperText) const {
+    for (int32_t i = 0; i < count(); ++i)
+        if (Tcatt* r = run(i); r && r->matchesText(upperText)) return true;
+    return false;
+}
+
+void Tcatts::releaseTargets() {
+    for (int32_t i = 0; i < count(); ++i)
+        if (Tcatt* r = run(i)) r->releaseTarget();
 }
 
 }  // namespace trevix

@@ -1,9 +1,16 @@
 // TQLine: one line of rich text. Its UTF-16 characters and, in step with them, the run list; the
-// line measures its runs, lays them out left to right after a small inset and works out its
-// ascent, descent and height. The host (the rich text) stacks the lines.
+// line measures its runs, lays them out left to right after a small inset, works out its ascent,
+// descent and height, draws a range of its characters plain or selected, finds characters and
+// runs under a pointer, steps the caret by cluster and by word, and inserts and deletes
+// characters and runs. The host (the rich text) stacks the lines.
+//
+// Two states: compact or expanded run list (expanded while the text is edited, so that caret
+// places and hit tests read per-character positions), and clean or dirty (any change marks it;
+// layout cleans it).
 //
 // Line stream: the characters as compact UTF-16 text, the run records covering them, and for a
-// line without characters one kind byte and the run record of the empty line's style.
+// line without characters one kind byte and the run record of the empty line's style. The box is
+// not stored.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +23,22 @@
 namespace trevix {
 
 class TrichDoc;
+class TvxCanvas;
+class TcDoc;
+class ThtmlWriterServices;
+class TpyScript;
+class Tfocus;
+
+// What a word step counts: the direction (set: forwards) and the words and separators to pass.
+struct TwordCounter {
+    bool forward = true;
+    int32_t words = 0;
+    int32_t separators = 0;
+};
 
 class TQLine : public T2dim {
 public:
-    // Runs right of the line's x by this much.
+    // Runs start right of the line's x by this much.
     static constexpr double leftInset = 50;
 
     explicit TQLine(TrichDoc* host);
@@ -29,30 +48,123 @@ public:
     void u_write(TvxFile& f) override;
     // A copy of the line for another host (its characters, runs and empty-line style).
     std::unique_ptr<TQLine> copyFor(TrichDoc* newHost) const;
+    // dest gets the characters from..to (to -1: the last) with copies of their runs.
+    void copyRange(TQLine& dest, int32_t from, int32_t to);
+    void copyTo(TQLine& dest) { copyRange(dest, 0, -1); }
 
-    // Appends characters in one run of the style (the default font when none is given).
-    void appendChars(const std::u16string& text, const TvxFont* style);
+    // ---- characters and runs
+    // Characters in one new plain run of the style (the default font when none).
+    void insertChars(int32_t index, const std::u16string& text, const TvxFont* style);
+    void appendChars(const std::u16string& text, const TvxFont* style) { insertChars(charCount(), text, style); }
+    // One unit (and a low surrogate after it) in the style; a symbol font takes the unit into
+    // its private-use block (U+F0xx).
+    void insertChar(int32_t index, char16_t unit, const TvxFont* style, char16_t unit2 = 0);
+    // One unit carried by the given run, which the line takes over.
+    void insertRun(int32_t index, char16_t unit, std::unique_ptr<Tcatt> run);
+    void appendRun(char16_t unit, std::unique_ptr<Tcatt> run);
+    // A blank with a new link to an outside target, captioned by the text.
+    TLinkCatt* appendLink(const std::u16string* captionText, const std::u16string& outsideTarget,
+                          const TvxFont& style);
+    // A blank with an icon of the icon library.
+    TiconCatt* appendIcon(const std::string& iconName, const TvxFont& style);
+    void afterInsert(Tcatt* run, int32_t start, int32_t end);
+    // Removes the characters from..to; removed links release their targets.
+    void deleteRange(int32_t from, int32_t to);
+    // Moves other's characters and runs to the end (at index) of this line; other is freed.
+    void appendLine(TQLine* other);
+    void insertLine(int32_t index, TQLine* other);
+    // Every character in one run of the style.
+    void setSingleStyle(const TvxFont& style);
     // A line without characters gets the style of the nearest style run before it in its host,
     // else the host's default text font.
     void ensureEmptyStyle(int32_t index);
-    // Merges equal runs, measures them on the canvas and computes the height (when dirty).
-    void layout(TvxCanvas& canvas);
+
+    // ---- forms and layout
+    void expand();
+    void collapse();
+    // When dirty: measures, places the runs and computes the height.
+    void layout(int32_t from = 0, int32_t to = -1);
+    // After one edit in the expanded form: recounts around index, places from `from`.
+    void layoutAfterEdit(int32_t index, int32_t from, bool full);
+    void measureRange(int32_t start, int32_t end);
+    void layoutCompact();
+    void placeFrom(int32_t k);
     void updateHeight();
     void applyDefaultExtent();
-    void invalidateMeasures();
+    void invalidateMeasures(bool relayout = false);
+    void resetAllMeasures();
 
+    // ---- drawing (host coordinates); selectMode 0 plain, 1 and 2 selected
+    void drawRange(TvxCanvas& canvas, int32_t from, int32_t to, int32_t selectMode);
+    void draw(TvxCanvas& canvas) { drawRange(canvas, 0, lastIndex(), 0); }
+
+    // ---- export
+    // Text runs in their colours; a link adds its outside target as " [...]" when it points out,
+    // an icon its picture.
+    void exportToDoc(TcDoc& doc);
+    // Spans of text; a link around the text run before it (or its symbol), an icon as a picture
+    // in the page's companion folder.
+    void writeHtml(TvxFile& f, ThtmlWriterServices& writer);
+
+    // ---- script text
+    // Hands the line to a script builder (continued with " \" unless it is the last or ends in
+    // "\") and registers the script docs its links import.
+    void addToScript(TpyScript& builder, bool isLast);
+    // The run links a library doc whose caption starts a definition and that the builder does not
+    // import yet; doc is that doc.
+    static bool linksScriptDef(TpyScript& builder, const Tcatt* run, Tfocus*& doc);
+
+    // ---- hit tests (x in the host's coordinates)
+    int32_t caretIndexAt(double x);
+    // The run under x whose kind is in the set (bit k for kind k); -1 when none.
+    int32_t runIndexAt(uint32_t kinds, bool tail, double x);
+
+    // ---- caret and word steps
+    int32_t prevCaretIndex(int32_t i) const;
+    int32_t nextCaretIndex(int32_t i) const;
+    void countWords(TwordCounter& counter, int32_t from) const;
+    bool stepWords(TwordCounter counter, int32_t& pos) const;
+
+    // ---- queries
     int32_t charCount() const { return static_cast<int32_t>(chars.size()); }
+    int32_t lastIndex() const { return charCount() - 1; }
+    int32_t endIndex() const { return charCount(); }
     bool isEmpty() const { return runs.count() == 0; }
     double baseline() const { return bottom() + descent; }
     double aboveBaseline() const { return height - descent; }
+    // The run of character i (nil outside); a compact line expands first when it is inside a run.
+    Tcatt* runAt(int32_t i);
+    // The run object that covers character i in either form, without expanding.
+    Tcatt* runCovering(int32_t i) const;
+    char16_t charAt(int32_t i) const { return i >= 0 && i < charCount() ? chars[static_cast<size_t>(i)] : u'\0'; }
+    bool isZeroWidthAt(int32_t i);
+    int32_t firstNonBlank() const;
+    int32_t lastNonBlank() const;
+    bool startsWith(const std::string& text) const;
+    bool startsWithBlockKeyword() const;
+    int32_t index() const;
+    bool isHostEditLine() const;
+    Tcatt* lastRun() const;
+    TLinkCatt* firstLinkRun() const;
     // The largest run size (the empty-line style's for an empty line).
     double maxRunSize() const;
-    // The first plain run in a proportional font, or the empty-line style; nil when none.
-    const Tcatt* firstStyleRun() const;
-    const Tcatt* lastStyleRun() const;
-    const Tcatt* firstPlainRun() const;
+    // The first plain run in a proportional font from `from`, or the empty-line style.
+    const Tcatt* firstStyleRun(int32_t from = 0) const;
+    const Tcatt* lastStyleRunFrom(int32_t i) const;
+    const Tcatt* lastStyleRun() const { return lastStyleRunFrom(lastIndex()); }
+    const Tcatt* firstPlainRun(int32_t from = 0) const;
     // The last run is plain and the last character a blank, a hyphen or a soft hyphen.
     bool endsWithBreak() const;
+    static bool isWordChar(char16_t unit);
+    bool isWordCharAt(int32_t i) const;
+    bool hasTwoWords() const;
+    bool containsText(const std::u16string& upperText) const;
+    // The width at the reference size; indentedWidth adds the host's indent for this line.
+    double naturalWidth();
+    double indentedWidth();
+    // indentedWidth() > limit, measuring no further than needed.
+    bool widerThan(double limit);
+    void releaseTargets() { runs.releaseTargets(); }
     // Every run's size times the factor.
     void scaleSizes(double factor);
 

@@ -165,6 +165,16 @@ void TvxQ::setShown(bool flag) {
     updateSize();
 }
 
+void TvxQ::drawPart(TvxCanvas& canvas) {
+    if (!shown || mode != 1 || !richText) return;
+    if (boxChanged || richText->boxChanged) recalc();
+    richText->takeOwnerBox();
+    if (editing)
+        richText->drawEditFrame(canvas);
+    else
+        richText->u_draw(canvas);
+}
+
 // ---- Text ---------------------------------------------------------------------------------------
 
 void TvxQ::setWideText(const std::u16string& text, const TvxFont* font) {
@@ -202,10 +212,12 @@ TcaretInfo TvxQ::caretInfo() const {
     TcaretInfo info;
     const TvxFont& font = defaultTextFont();
     if (shown && mode == 1 && richText && richText->lineCount() > 0) {
-        const TQLine* first = richText->line(0);
-        info.lineLeft = left + first->left + TQLine::leftInset;
-        info.baseline = bottom() + first->baseline();
-        info.lineHeight = first->height;
+        // The place right after the end of the text: symbols, ticks and the link handle follow it.
+        const TQLine* last = richText->line(richText->lastLineIndex());
+        info.x = last->width;
+        info.lineLeft = left + last->left + (last->chars.empty() ? TQLine::leftInset : last->width);
+        info.baseline = bottom() + last->baseline();
+        info.lineHeight = last->height;
         info.fontSize = richText->textFontSize();
         return info;
     }
@@ -228,7 +240,11 @@ bool TvxQ::wrapsAroundHost() const {
 }
 
 void TvxQ::reflow() {
-    // The lines are broken anew at the wrap width when they are laid out again.
+    if (mode == 1 && richText && richText->isWrapping()) {
+        // The band beside the host's picture may have changed: the lines break anew.
+        richText->updateAlignment();
+        richText->rewrapAll();
+    }
     invalidateText(true);
 }
 

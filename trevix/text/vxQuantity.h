@@ -53,6 +53,8 @@ public:
     void scaleFonts(double factor) override;
     void setPosAtBase(double x, double baseY) override { moveTo(x, baseY + firstAscent()); }
     void measurePart() override { recalc(); }
+    // The rich text draws itself (with its editing frame while it is edited).
+    void drawPart(TvxCanvas& canvas) override;
 
     // ---- editing in place
     bool startEditing(TSL& signal, bool atPointer, bool asText) override;

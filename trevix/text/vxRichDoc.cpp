@@ -1,8 +1,14 @@
 #include "trevix/text/vxRichDoc.h"
 
+#include "trevix/canvas/vxCanvas.h"
+#include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/geometry/vx2AT.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/foundation/vxUiColors.h"
+#include "trevix/foundation/vxColors.h"
+#include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/shapes/vxItem.h"
@@ -10,7 +16,9 @@
 #include "trevix/text/vxQuantity.h"
 
 #include <algorithm>
+#include <exception>
 #include <cmath>
+#include <vector>
 
 namespace trevix {
 
@@ -58,18 +66,24 @@ void TrichDoc::copyBox(const T2dim& other) {
 
 void TrichDoc::u_read(TvxFile& f) {
     readBox(f);
-    clearLines();
     int32_t n = 0;
     f.readInt32(n);
     // A line takes at least its character count and the record of one run: a damaged count
     // cannot ask for more lines than the stream holds.
     if (n < 0) n = 0;
     requireBytes(f, static_cast<int64_t>(n) * minLineBytes);
+    // The lines read so far go when a later one is damaged: the text keeps what it had.
+    std::vector<std::unique_ptr<TQLine>> read;
+    read.reserve(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
         auto l = std::make_unique<TQLine>(this);
         l->u_read(f);
-        lines.add(l.release());
+        read.push_back(std::move(l));
     }
+    clearLines();
+    for (auto& l : read) lines.add(l.release());
+    caretLine = caretIndex = 0;
+    anchorLine = anchorIndex = activeLine = activeIndex = 0;
     boxChanged = 1;
 }
 
@@ -106,6 +120,41 @@ void TrichDoc::addEmptyLine() {
     l->emptyStyle->copyStyleFrom(defaultFont());
     lines.add(l.release());
     boxChanged = 1;
+}
+
+void TrichDoc::appendLineObject(std::unique_ptr<TQLine> l) {
+    if (!l) return;
+    l->host = this;
+    lines.add(l.release());
+    boxChanged = 1;
+}
+
+TQLine* TrichDoc::insertEmptyLine(int32_t at) {
+    at = std::clamp(at, 0, lines.count());
+    auto l = std::make_unique<TQLine>(this);
+    l->expanded = 1;
+    TQLine* raw = l.get();
+    lines.insert(at, l.release());
+    raw->ensureEmptyStyle(at);
+    raw->layout();
+    boxChanged = 1;
+    return raw;
+}
+
+void TrichDoc::removeLine(const TQLine* l) {
+    const int32_t i = indexOf(l);
+    if (i < 0) return;
+    lines.setItem(i, nullptr);
+    lines.deleteAt(i);
+    boxChanged = 1;
+}
+
+void TrichDoc::deleteLine(int32_t i) {
+    TQLine* l = line(i);
+    if (!l) return;
+    removeLine(l);
+    delete l;
+    if (caretLine > i) --caretLine;
 }
 
 void TrichDoc::appendLineChars(const std::u16string& chars, const TvxFont* font) {
@@ -221,8 +270,7 @@ T2obj* TrichDoc::hostObject() const {
 
 void TrichDoc::recalc() {
     if (!boxChanged || layoutLock) return;
-    TvxCanvas& canvas = textMeasuringCanvas();
-    for (int32_t i = 0; i < lines.count(); ++i) line(i)->layout(canvas);
+    for (int32_t i = 0; i < lines.count(); ++i) line(i)->layout();
     layoutLines();
     boxChanged = 0;
     if (TvxQ* q = ownerQ()) q->boxChanged = 1;
@@ -231,7 +279,24 @@ void TrichDoc::recalc() {
 void TrichDoc::invalidate(bool deep) {
     boxChanged = 1;
     if (deep)
-        for (int32_t i = 0; i < lines.count(); ++i) line(i)->invalidateMeasures();
+        for (int32_t i = 0; i < lines.count(); ++i) line(i)->resetAllMeasures();
+}
+
+void TrichDoc::relayoutAll() {
+    for (int32_t i = 0; i < lines.count(); ++i) {
+        line(i)->resetAllMeasures();
+        line(i)->layout();
+    }
+    layoutLines();
+    boxChanged = 0;
+}
+
+void TrichDoc::expandRuns() {
+    for (int32_t i = 0; i < lines.count(); ++i) line(i)->expand();
+}
+
+void TrichDoc::collapseRuns() {
+    for (int32_t i = 0; i < lines.count(); ++i) line(i)->collapse();
 }
 
 void TrichDoc::layoutLines() {
@@ -346,8 +411,490 @@ bool TrichDoc::applyFontSignal(const TSL& signal) {
         if (l->emptyStyle && l->emptyStyle->applySignal(signal)) layoutChanged = true;
         l->boxChanged = 1;
     }
-    if (layoutChanged) invalidate(true);
+    if (layoutChanged) {
+        invalidate(true);
+        if (isWrapping()) {
+            // A failure while re-breaking leaves the lines as they are; they are laid out anew.
+            try {
+                rewrapAll();
+            } catch (const std::exception&) {
+            }
+            invalidate(true);
+        }
+    }
     return layoutChanged;
 }
+
+// ---- Wrapping -----------------------------------------------------------------------------------
+
+namespace {
+
+// A word ends at a blank or a punctuation mark; a link or an icon is a word of its own.
+bool wrapWordCharAt(const TQLine& l, int32_t i) {
+    const Tcatt* r = l.runCovering(i);
+    if (r && r->isSpecial()) return true;
+    return TQLine::isWordChar(l.charAt(i));
+}
+
+bool specialAt(const TQLine& l, int32_t i) {
+    const Tcatt* r = l.runCovering(i);
+    return r && r->isSpecial();
+}
+
+// Moves the last character of `from` with its run to the start of `to` (both expanded).
+void moveLastCharDown(TQLine& from, TQLine& to) {
+    const int32_t last = from.lastIndex();
+    Tcatt* run = from.runs.run(last);
+    from.runs.setItem(last, nullptr);
+    from.runs.deleteAt(last);
+    const char16_t c = from.chars.back();
+    from.chars.pop_back();
+    to.chars.insert(to.chars.begin(), c);
+    run->line = &to;
+    to.runs.insert(0, run);
+    to.emptyStyle.reset();
+}
+
+void moveFirstCharUp(TQLine& from, TQLine& to) {
+    Tcatt* run = from.runs.run(0);
+    from.runs.setItem(0, nullptr);
+    from.runs.deleteAt(0);
+    const char16_t c = from.chars.front();
+    from.chars.erase(from.chars.begin());
+    to.chars.push_back(c);
+    run->line = &to;
+    to.runs.add(run);
+    to.emptyStyle.reset();
+}
+
+}  // namespace
+
+void TrichDoc::setWrapWidth(double w) {
+    wrapWidth = static_cast<float>(w);
+    if (isWrapping()) rewrapAll();
+}
+
+bool TrichDoc::wrapsBesideImage() const { return isWrapping() && (alignment == 3 || hostAlignment() == 3); }
+
+bool TrichDoc::canTakeWords(TQLine* l) {
+    if (!l) return false;
+    return l->chars.empty() || (l->indentedWidth() < wrapWidth && l->endsWithBreak());
+}
+
+bool TrichDoc::pushWordDown(int32_t a) {
+    TQLine* la = line(a);
+    if (!la || la->chars.empty()) return false;
+    la->expand();
+    TQLine* lb = line(a + 1);
+    if (!lb) lb = insertEmptyLine(a + 1);
+    lb->expand();
+    if (!lb->chars.empty() && !specialAt(*lb, 0) && wrapWordCharAt(*la, la->lastIndex()) &&
+        wrapWordCharAt(*lb, 0)) {
+        const Tcatt* style = lb->firstStyleRun(0) == lb->runs.run(0) ? lb->runs.run(0) : styleRunBefore(a);
+        lb->insertChars(0, u" ", style ? static_cast<const TvxFont*>(style) : &defaultFont());
+    }
+    // Trailing separators first, then the word before them; a link or icon goes alone.
+    while (!la->chars.empty() && !wrapWordCharAt(*la, la->lastIndex())) moveLastCharDown(*la, *lb);
+    if (!la->chars.empty() && specialAt(*la, la->lastIndex())) {
+        moveLastCharDown(*la, *lb);
+    } else {
+        while (!la->chars.empty() && wrapWordCharAt(*la, la->lastIndex()) && !specialAt(*la, la->lastIndex()))
+            moveLastCharDown(*la, *lb);
+    }
+    la->boxChanged = 1;
+    lb->boxChanged = 1;
+    la->layout();
+    lb->layout();
+    boxChanged = 1;
+    recalc();
+    return true;
+}
+
+bool TrichDoc::pushWordsDownToFit(int32_t a) {
+    // What pushing one word down at a time until the line fits (or keeps one word) would do, in
+    // one move. Each push takes the trailing separators and the word (or link or icon) before
+    // them, so the pushes stop at a word start: the last one that still fits, but not before the
+    // second word. Only the first push can put a blank between two fragments. The scan stops
+    // where the line no longer fits, so a long line costs what it keeps.
+    TQLine* la = line(a);
+    if (!la || la->chars.empty()) return false;
+    la->expand();
+    const int32_t n = la->charCount();
+    double w = lineSideIndent(la) + TQLine::leftInset;
+    int32_t starts = 0;
+    int32_t secondStart = -1;
+    int32_t lastFitting = -1;  // the last word start whose prefix fits
+    bool crossed = false;
+    bool inWord = false;
+    for (int32_t i = 0; i < n; ++i) {
+        Tcatt* r = la->runs.run(i);
+        const bool special = r->isSpecial();
+        const bool word = wrapWordCharAt(*la, i);
+        if (word && (!inWord || special)) {
+            if (!crossed) lastFitting = i;
+            if (++starts == 2) secondStart = i;
+        }
+        inWord = word && !special;
+        if (crossed && secondStart >= 0) break;
+        if (r->refWidth < 0) r->measureClusterRef(la->chars, i);
+        w += std::max(0.0, r->refWidth);
+        if (w > wrapWidth) crossed = true;
+    }
+    if (!crossed || secondStart < 0) return false;
+    const int32_t end = std::max(lastFitting, secondStart);
+    TQLine* lb = line(a + 1);
+    if (!lb) lb = insertEmptyLine(a + 1);
+    lb->expand();
+    if (!lb->chars.empty() && !specialAt(*lb, 0) && wrapWordCharAt(*la, n - 1) && wrapWordCharAt(*lb, 0)) {
+        const Tcatt* style = lb->firstStyleRun(0) == lb->runs.run(0) ? lb->runs.run(0) : styleRunBefore(a);
+        lb->insertChars(0, u" ", style ? static_cast<const TvxFont*>(style) : &defaultFont());
+    }
+    const int32_t m = n - end;
+    const int32_t old = lb->runs.count();
+    lb->runs.setCount(old + m);
+    for (int32_t i = old - 1; i >= 0; --i) lb->runs.setItem(i + m, lb->runs.getItem(i));
+    for (int32_t i = 0; i < m; ++i) {
+        Tcatt* r = la->runs.run(end + i);
+        r->line = lb;
+        lb->runs.setItem(i, r);
+        la->runs.setItem(end + i, nullptr);
+    }
+    la->runs.setCount(end);
+    lb->chars.insert(0, la->chars, static_cast<size_t>(end), static_cast<size_t>(m));
+    la->chars.resize(static_cast<size_t>(end));
+    lb->emptyStyle.reset();
+    if (caretLine == a && caretIndex > end) {
+        caretIndex -= end;
+        caretLine = a + 1;
+    }
+    la->boxChanged = 1;
+    la->layout();
+    // The next line is laid out when wrapping reaches it or the text recalculates: laying out
+    // every tail on its way down would cost the square of a long paragraph.
+    lb->boxChanged = 1;
+    boxChanged = 1;
+    recalc();
+    return true;
+}
+
+bool TrichDoc::pullWordUp(int32_t a) {
+    if (a <= 0) return false;
+    TQLine* cur = line(a);
+    TQLine* prev = line(a - 1);
+    if (!cur || !prev || cur->chars.empty()) return false;
+    cur->expand();
+    prev->expand();
+    const int32_t oldEnd = prev->charCount();
+    if (!prev->chars.empty() && !specialAt(*cur, 0) && wrapWordCharAt(*prev, prev->lastIndex()) &&
+        wrapWordCharAt(*cur, 0)) {
+        const Tcatt* style = cur->firstStyleRun(0) == cur->runs.run(0) ? cur->runs.run(0) : styleRunBefore(a - 1);
+        prev->insertChars(prev->charCount(), u" ", style ? static_cast<const TvxFont*>(style) : &defaultFont());
+    }
+    int32_t moved = 0;
+    if (specialAt(*cur, 0)) {
+        moveFirstCharUp(*cur, *prev);
+        ++moved;
+    } else {
+        while (!cur->chars.empty() && wrapWordCharAt(*cur, 0) && !specialAt(*cur, 0)) {
+            moveFirstCharUp(*cur, *prev);
+            ++moved;
+        }
+    }
+    while (!cur->chars.empty() && !wrapWordCharAt(*cur, 0)) {
+        moveFirstCharUp(*cur, *prev);
+        ++moved;
+    }
+    if (moved == 0 && prev->charCount() == oldEnd) return false;
+    prev->boxChanged = 1;
+    prev->layout(oldEnd, -1);
+    cur->boxChanged = 1;
+    cur->layout();
+    boxChanged = 1;
+    recalc();
+    return true;
+}
+
+void TrichDoc::breakLine(int32_t a) {
+    if (!isWrapping() || a < 0) return;
+    for (; a <= lastLineIndex() && a < wrapLineLimit; ++a) {
+        TQLine* l = line(a);
+        if (l->widerThan(2 * wrapWidth) && l->hasTwoWords()) insertEmptyLine(a + 1);
+        const bool moved = pushWordsDownToFit(a);
+        if (!moved || l->chars.empty()) break;
+    }
+    recalc();
+    setCaret(caretLine, caretIndex);
+}
+
+void TrichDoc::fillLine(int32_t a) {
+    if (!isWrapping() || a < 0) return;
+    for (int32_t b = a + 1; b <= lastLineIndex() && b < wrapLineLimit; ++b) {
+        TQLine* p = line(b - 1);
+        const bool pWasEmpty = p->chars.empty();
+        int32_t moved = 0;
+        while (canTakeWords(p)) {
+            while (line(b) && line(b)->chars.empty() && b < lastLineIndex()) deleteLine(b);
+            if (!line(b) || line(b)->chars.empty()) break;
+            if (!pullWordUp(b)) break;
+            ++moved;
+        }
+        if ((!pWasEmpty || moved > 1) && p->indentedWidth() > wrapWidth && moved >= 1) {
+            pushWordDown(b - 1);
+            --moved;
+        }
+        TQLine* q = line(b);
+        if (q && !q->chars.empty() && moved == 0) break;
+        if (b == lastLineIndex() && q && q->chars.empty() && lines.count() > 1) {
+            deleteLine(b);
+            break;
+        }
+    }
+    recalc();
+    setCaret(caretLine, caretIndex);
+}
+
+void TrichDoc::rewrapFrom(int32_t a) {
+    if (!isWrapping() || a < 0) return;
+    layoutLock = 1;
+    for (int32_t i = a; i <= lastLineIndex() && i < wrapLineLimit; ++i) {
+        if (line(i)->indentedWidth() > wrapWidth)
+            breakLine(i);
+        else
+            fillLine(i);
+    }
+    layoutLock = 0;
+    boxChanged = 1;
+    recalc();
+}
+
+void TrichDoc::rewrapAll() {
+    if (lines.count() == 0 || !isWrapping()) return;
+    const bool wasCompact = line(0)->expanded == 0;
+    if (wasCompact) {
+        expandRuns();
+        layoutLines();
+    }
+    bool atEnd = false;
+    if (mode == modeIdle)
+        caretLine = caretIndex = 0;
+    else
+        atEnd = caretAtEnd();
+    rewrapFrom(0);
+    if (atEnd) caretToEnd();
+    if (wasCompact) collapseRuns();
+    boxChanged = 1;
+    recalc();
+}
+
+void TrichDoc::rewrapCaretLine() {
+    if (isWrapping() && caretLine < lastLineIndex())
+        if (TQLine* l = line(caretLine); l && !l->chars.empty()) fillLine(caretLine);
+}
+
+// ---- Caret and selection ------------------------------------------------------------------------
+
+void TrichDoc::setCaret(int32_t lineIndex, int32_t index) {
+    if (lines.count() == 0) {
+        caretLine = caretIndex = 0;
+    } else {
+        caretLine = std::clamp(lineIndex, 0, lastLineIndex());
+        caretIndex = std::clamp(index, 0, line(caretLine)->charCount());
+    }
+    anchorLine = activeLine = caretLine;
+    anchorIndex = activeIndex = caretIndex;
+}
+
+void TrichDoc::caretToEnd() {
+    if (lines.count() == 0)
+        setCaret(0, 0);
+    else
+        setCaret(lastLineIndex(), line(lastLineIndex())->charCount());
+}
+
+bool TrichDoc::caretAtEnd() const {
+    return lines.count() == 0 || (caretLine >= lastLineIndex() && caretIndex >= line(lastLineIndex())->charCount());
+}
+
+void TrichDoc::select(int32_t fromLine, int32_t fromIndex, int32_t toLine, int32_t toIndex) {
+    setCaret(fromLine, fromIndex);
+    const int32_t aLine = caretLine;
+    const int32_t aIndex = caretIndex;
+    setCaret(toLine, toIndex);
+    anchorLine = aLine;
+    anchorIndex = aIndex;
+}
+
+// ---- Drawing ------------------------------------------------------------------------------------
+
+void TrichDoc::u_localize_AT(T2AT& at, const TlocalizePurpose& purpose) {
+    if (purpose.code == 0) at.translate(left, bottom());
+}
+
+void TrichDoc::u_draw(TvxCanvas& canvas) {
+    canvas.localizeAT(this, 0);
+    drawLines(canvas);
+    canvas.restoreAT();
+}
+
+void TrichDoc::drawLines(TvxCanvas& canvas) {
+    if (lines.count() == 0) {
+        // An empty text stays visible as a short mark.
+        const double x0 = alignment == 3 && sideIndentX > 0 ? sideIndentX : 0.0;
+        canvas.setPenColorWidth(0xFF000000, TvxSysBase::stdLen / 5);
+        canvas.hLine(x0, x0 + defaultFont().getSize() / 2, TvxSysBase::stdLen);
+        return;
+    }
+    if (hasSelection()) {
+        drawSelection(canvas);
+        return;
+    }
+    for (int32_t i = 0; i < lines.count(); ++i) line(i)->draw(canvas);
+}
+
+void TrichDoc::drawSelection(TvxCanvas& canvas) {
+    int32_t l1 = anchorLine;
+    int32_t i1 = anchorIndex;
+    int32_t l2 = activeLine;
+    int32_t i2 = activeIndex;
+    if (l2 < l1 || (l2 == l1 && i2 < i1)) {
+        std::swap(l1, l2);
+        std::swap(i1, i2);
+    }
+    for (int32_t k = 0; k < lines.count(); ++k) {
+        TQLine* l = line(k);
+        if (k < l1 || k > l2) {
+            l->drawRange(canvas, 0, l->lastIndex(), 0);
+            continue;
+        }
+        const int32_t from = k == l1 ? i1 : 0;
+        const int32_t to = k == l2 ? i2 - 1 : l->lastIndex();
+        if (l->chars.empty()) {
+            l->drawRange(canvas, 0, -1, 0);
+            continue;
+        }
+        if (from > 0) l->drawRange(canvas, 0, from - 1, 0);
+        if (to < l->lastIndex()) l->drawRange(canvas, to + 1, l->lastIndex(), 0);
+        if (from <= to) l->drawRange(canvas, from, to, 1);
+    }
+}
+
+TcoRect TrichDoc::frameRect() const {
+    TcoRect r{left, top, left + width, bottom(), true};
+    if (alignment == 3) {
+        const TQLine* last = lines.count() > 0 ? line(lastLineIndex()) : nullptr;
+        r.bottom = last ? top - (height - last->bottom()) : top - defaultFont().getSize();
+    }
+    r.right += 20;
+    r.bottom -= 20;
+    return r;
+}
+
+TcoRect TrichDoc::editRect() const {
+    double tallest = 0;
+    for (int32_t i = 0; i < lines.count(); ++i) tallest = std::max(tallest, line(i)->height);
+    return TcoRect{left, top + TvxSysBase::stdLen2, left + width + std::max(500.0, 0.7 * tallest),
+                   bottom() - 2.7 * TvxSysBase::stdLen, true};
+}
+
+void TrichDoc::drawEditFrame(TvxCanvas& canvas) {
+    const TcoRect r = editRect();
+    const TfillStyle* fill = hostFill();
+    if (fill && fill->isVisible())
+        canvas.setFill(*fill);
+    else
+        canvas.setFillColor(textColor() == 0xFFFFFFFF ? 0xFFC0C0C0 : 0xFFFFFFFF);
+    if (alignment == 3 && sideIndentX > 0)
+        canvas.fillRectExceptCorner(r, sideIndentY + (r.top - top), sideIndentX);
+    else
+        canvas.fillRect(r);
+    Tcolor32 accent = colorToArgb(uiAccent);
+    if (fill && fill->isSolidColor(accent)) accent = 0xFF0000CD;
+    const double s = TvxSysBase::stdLen;
+    canvas.setPenColorWidth(accent, s / 2);
+    canvas.hLine(r.right - 6 * s, r.right - s, r.bottom + s);
+    canvas.vLine(r.right - s, r.bottom + s, r.bottom + 6 * s);
+    u_draw(canvas);
+    editFrame = r;
+}
+
+bool TrichDoc::caretGeometry(double& x, double& caretTop, double& caretBottom) {
+    TQLine* l = line(caretLine);
+    if (!l) return false;
+    l->expand();
+    const int32_t i = std::clamp(caretIndex, 0, l->charCount());
+    const Tcatt* r = i < l->charCount() ? l->runs.run(i) : nullptr;
+    x = l->left + (r ? r->x : (l->chars.empty() ? TQLine::leftInset : l->width));
+    caretTop = l->top;
+    caretBottom = l->bottom();
+    return true;
+}
+
+void TrichDoc::drawCaret(TvxCanvas& canvas) {
+    if (hasSelection() && activeLine == anchorLine && std::abs(activeIndex - anchorIndex) == 1) {
+        const TQLine* l = line(activeLine);
+        const Tcatt* r = l ? l->runCovering(std::min(activeIndex, anchorIndex)) : nullptr;
+        if (r && (r->kind() == 1 || r->kind() == 3)) return;
+    }
+    double x = 0;
+    double t = 0;
+    double b = 0;
+    if (!caretGeometry(x, t, b)) return;
+    canvas.localizeAT(this, 0);
+    canvas.createCaret(x, t, canvas.deviceLenToWorld(2), t - b);
+    canvas.restoreAT();
+}
+
+void TrichDoc::hideCaret(TvxCanvas& canvas) { canvas.destroyCaret(); }
+
+// ---- Hit tests ----------------------------------------------------------------------------------
+
+bool TrichDoc::hitTest(TSL& signal) {
+    const TcoP p = signal.getLocalPoint();
+    if (p.x < left || p.x > left + width || p.y > top || p.y < bottom()) return false;
+    signal.hitCode = hitQuantityText;
+    if (mode != modeIdle) return acceptsPoint(signal);
+    if ((signal.shiftState & (TSL::ssCtrl | TSL::ssShift)) == (TSL::ssCtrl | TSL::ssShift)) return true;
+    const uint8_t a = signal.pointerAction;
+    if (a != TSL::paLeftDown && a != TSL::paRightDown && a != TSL::paLeftUp && a != TSL::paMove) return true;
+    int32_t li = -1;
+    int32_t ri = -1;
+    if (hitRunAt(p.x, p.y, 1u << 1, true, li, ri)) {
+        signal.hitCode2 = hitTextLink;
+        hoverLine = li;
+        hoverIndex = ri;
+    }
+    return true;
+}
+
+bool TrichDoc::acceptsPoint(TSL& signal) {
+    const TcoP p = signal.getLocalPoint();
+    if (alignment == 3 && p.x < left + sideIndentX && p.y > top - sideIndentY) return false;
+    signal.setTarget(this);
+    signal.hitCode = hitTextEdit;
+    return true;
+}
+
+bool TrichDoc::hitRunAt(double x, double y, uint32_t kinds, bool tail, int32_t& lineIndex, int32_t& runIndex) {
+    lineIndex = runIndex = -1;
+    const double lx = x - left;
+    const double ly = y - bottom();
+    for (int32_t i = 0; i < lines.count(); ++i) {
+        TQLine* l = line(i);
+        if (ly > l->top || ly < l->bottom()) continue;
+        const int32_t k = l->runIndexAt(kinds, tail, lx);
+        if (k < 0) return false;
+        lineIndex = i;
+        runIndex = k;
+        return true;
+    }
+    return false;
+}
+
+const TfillStyle* TrichDoc::hostFill() const {
+    auto* item = dynamic_cast<Tbitem*>(hostObject());
+    return item && item->face ? item->face->fill.get() : nullptr;
+}
+
+Tcolor32 TrichDoc::textColor() const { return textFont().color; }
 
 }  // namespace trevix

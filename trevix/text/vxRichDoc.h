@@ -15,17 +15,31 @@
 #include <string>
 
 #include "trevix/foundation/vxObjs.h"
+#include "trevix/foundation/vxTypes.h"
 #include "trevix/model/vxDim.h"
 
 namespace trevix {
 
 class TSL;
+class TvxCanvas;
 
 class TQLine;
 class Tcatt;
 class TvxFont;
+class TfillStyle;
 class TvxQ;
 class T2obj;
+
+// The modes of a text: idle, edited in place, a selection dragged with the mouse, its popup open.
+inline constexpr int16_t modeEditingText = 237;
+inline constexpr int16_t modeDraggingSelection = 238;
+inline constexpr int16_t modeTextPopup = 239;
+// Hit codes: the quantity text, a point the text accepts while edited, a link under the pointer.
+inline constexpr int32_t hitQuantityText = 95;
+inline constexpr int32_t hitTextEdit = 240;
+inline constexpr int32_t hitTextLink = 430;
+// Wrapping re-breaks only the lines before this index.
+inline constexpr int32_t wrapLineLimit = 1000;
 
 class TrichDoc : public T2dim {
 public:
@@ -48,6 +62,14 @@ public:
     // ---- building from strings (each marks the text for layout)
     void ensureLine();
     void addEmptyLine();
+    // A line object taken over as the new last line.
+    void appendLineObject(std::unique_ptr<TQLine> l);
+    // Inserts an empty line (expanded) at index and lays it out.
+    TQLine* insertEmptyLine(int32_t index);
+    // Takes a line out of the list without freeing it.
+    void removeLine(const TQLine* l);
+    // Frees the line at index.
+    void deleteLine(int32_t index);
     void appendLineChars(const std::u16string& chars, const TvxFont* font);
     void appendToLastLine(const std::u16string& chars, const TvxFont* font);
     // Segments between line ends (runs of line ends count as one); with how 0 the first joins
@@ -75,8 +97,13 @@ public:
     // Lines that end a paragraph (without a soft break at their end, and the last line).
     int32_t paragraphCount() const;
 
+    // ---- forms
+    void expandRuns();
+    void collapseRuns();
+
     // ---- layout
     void invalidate(bool deep);
+    void relayoutAll();
     void layoutLines();
     void updateAlignment();
     // The alignment the host object asks for: an item by its effective layout.
@@ -85,6 +112,49 @@ public:
     void computeSideIndent();
     double lineSideIndent(const TQLine* l);
     bool isWrapping() const { return wrapWidth >= 1e-7; }
+    // ---- wrapping: whole words move across soft line ends
+    void setWrapWidth(double w);
+    bool wrapsBesideImage() const;
+    void rewrapAll();
+    void rewrapFrom(int32_t a);
+    void rewrapCaretLine();
+    void breakLine(int32_t a);
+    void fillLine(int32_t a);
+    bool pushWordDown(int32_t a);
+    // Pushes words down until line a fits or keeps one word; false when none moved.
+    bool pushWordsDownToFit(int32_t a);
+    bool pullWordUp(int32_t a);
+    bool canTakeWords(TQLine* l);
+
+    // ---- drawing (the canvas's transform is the owner's)
+    void u_draw(TvxCanvas& canvas) override;
+    void u_localize_AT(T2AT& at, const TlocalizePurpose& purpose) override;
+    void drawLines(TvxCanvas& canvas);
+    void drawSelection(TvxCanvas& canvas);
+    // The frame of in-place editing: a filled rectangle a little larger than the text, two marker
+    // lines near its lower right corner, the text over it in navy.
+    void drawEditFrame(TvxCanvas& canvas);
+    TcoRect editRect() const;
+    TcoRect frameRect() const;
+    // The caret as the canvas's system caret at the caret's place.
+    void drawCaret(TvxCanvas& canvas);
+    void hideCaret(TvxCanvas& canvas);
+    // The caret's x and the top and bottom of its line, in the text's own coordinates.
+    bool caretGeometry(double& x, double& caretTop, double& caretBottom);
+
+    // ---- hit tests (the signal's local point is in the owner's coordinates)
+    bool hitTest(TSL& signal);
+    bool acceptsPoint(TSL& signal);
+    // The run of a kind in the set under a point of the owner's coordinates.
+    bool hitRunAt(double x, double y, uint32_t kinds, bool tail, int32_t& lineIndex, int32_t& runIndex);
+
+    // ---- caret and selection
+    void setCaret(int32_t lineIndex, int32_t index);
+    void caretToEnd();
+    bool caretAtEnd() const;
+    bool hasSelection() const { return anchorLine != activeLine || anchorIndex != activeIndex; }
+    void select(int32_t fromLine, int32_t fromIndex, int32_t toLine, int32_t toIndex);
+    bool isEditLine(const TQLine* l) const { return indexOf(l) == caretLine; }
     // The quantity's box becomes the text's box.
     void takeOwnerBox();
     void scaleFonts(double factor);
@@ -92,6 +162,9 @@ public:
     bool applyFontSignal(const TSL& signal);
 
     TvxQ* ownerQ() const;
+    const TfillStyle* hostFill() const;
+    Tcolor32 textColor() const;
+    int32_t lastLineIndex() const { return lines.count() - 1; }
     T2obj* hostObject() const;
 
     // ---- fields, in their order
@@ -102,7 +175,19 @@ public:
     uint8_t alignment = 0;  // 0 left, 1 centred, 2 right, 3 beside the host item's picture
     double sideIndentX = -1;
     double sideIndentY = -1;
+    uint8_t endEditRequest = 0;
+    TcoRect editFrame;
     Tobjs lines;  // of TQLine, owned
+    int32_t caretLine = 0;
+    int32_t caretIndex = 0;
+    uint8_t caretAffinity = 0;
+    int32_t anchorLine = 0;
+    int32_t anchorIndex = 0;
+    int32_t activeLine = 0;
+    int32_t activeIndex = 0;
+    // Not stored: the link run that the last hit test found under the pointer.
+    int32_t hoverLine = -1;
+    int32_t hoverIndex = -1;
 };
 
 }  // namespace trevix

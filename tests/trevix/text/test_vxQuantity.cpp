@@ -331,7 +331,9 @@ TEST_F(Tquantity, FontSignalsOfTheSelectedQuantityReachTheWholeText) {
     for (int32_t i = 0; i < q->richText->lineCount(); ++i) {
         const TQLine* l = q->richText->line(i);
         for (int32_t r = 0; r < l->runs.count(); ++r)
-            if (const Tcatt* run = l->runs.run(r)) EXPECT_DOUBLE_EQ(run->getSize(), 16 * pt);
+            if (const Tcatt* run = l->runs.run(r)) {
+                EXPECT_DOUBLE_EQ(run->getSize(), 16 * pt);
+            }
     }
     EXPECT_EQ(item->mode, 106);
 }
@@ -368,7 +370,9 @@ void expectAllRunsOf(const TvxQ& q, double size) {
     for (int32_t i = 0; i < q.richText->lineCount(); ++i) {
         const TQLine* l = q.richText->line(i);
         for (int32_t r = 0; r < l->runs.count(); ++r)
-            if (const Tcatt* run = l->runs.run(r)) EXPECT_DOUBLE_EQ(run->getSize(), size);
+            if (const Tcatt* run = l->runs.run(r)) {
+                EXPECT_DOUBLE_EQ(run->getSize(), size);
+            }
     }
 }
 

@@ -1,0 +1,320 @@
+// The rich text's layout: stacking and alignments, wrapping words across soft line ends with the
+// cases that matter, and the hit codes of the text.
+#include "trevix/model/modelTestSupport.h"
+
+#include "trevix/core/coreTestSupport.h"
+
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/canvas/vxWinDib.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/model/vxModelInit.h"
+#include "trevix/shapes/vxBitImg.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/shapes/vxShapesInit.h"
+#include "trevix/text/vxCatt.h"
+#include "trevix/text/vxQLine.h"
+#include "trevix/text/vxQuantity.h"
+#include "trevix/text/vxRichDoc.h"
+#include "trevix/text/vxTextInit.h"
+#include "trevix/text/vxScriptBuilder.h"
+#include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/core/vxNLinkTarget.h"
+
+#include <functional>
+#include <vector>
+
+namespace trevix::testing {
+
+namespace {
+
+std::unique_ptr<TvxFont> wrapFont(double sizePt) {
+    auto f = std::make_unique<TvxFont>();
+    f->size = sizePt * TvxSysBase::unitsPerPt;
+    return f;
+}
+
+class TrichWrap : public ::testing::Test {
+protected:
+    void SetUp() override {
+        installModel();
+        installShapes();
+        installText();
+    }
+    void TearDown() override { freeDeferredObjects(); }
+};
+
+// With the system object, for items that load pictures.
+class TrichWrapItems : public TcoreHome {
+protected:
+    void SetUp() override {
+        TcoreHome::SetUp();
+        installModel();
+        installShapes();
+        installText();
+        startTvx();
+    }
+    void TearDown() override {
+        stopAndDestroy();
+        freeDeferredObjects();
+        TcoreHome::TearDown();
+    }
+};
+
+std::vector<std::u16string> linesOf(const TrichDoc& rich) {
+    std::vector<std::u16string> out;
+    for (int32_t i = 0; i < rich.lineCount(); ++i) out.push_back(rich.line(i)->chars);
+    return out;
+}
+
+// The width that wrapping compares with the wrap width, of a line holding the text alone.
+double wrapWidthOf(const std::u16string& text) {
+    TrichDoc probe(nullptr);
+    probe.appendLineChars(text, wrapFont(12).get());
+    probe.recalc();
+    probe.expandRuns();
+    return probe.line(0)->indentedWidth();
+}
+
+struct TwrapCase {
+    const char* name;
+    std::vector<std::u16string> lines;
+    // The wrap width from the widths of texts.
+    std::function<double()> width;
+    std::vector<std::u16string> expected;
+};
+
+}  // namespace
+
+TEST_F(TrichWrap, WordsMoveAcrossSoftLineEnds) {
+    const std::vector<TwrapCase> cases = {
+        {"a word moves down", {u"alpha beta"}, [] { return wrapWidthOf(u"alpha beta") - 1; }, {u"alpha ", u"beta"}},
+        {"a word comes back and the empty last line goes",
+         {u"alpha ", u"beta"},
+         [] { return wrapWidthOf(u"alpha beta") + 10; },
+         {u"alpha beta"}},
+        {"a comma and a blank move with their word",
+         {u"alpha beta, "},
+         [] { return wrapWidthOf(u"alpha beta") - 1; },
+         {u"alpha ", u"beta, "}},
+        {"fragments that meet stay apart by a blank",
+         {u"alpha beta", u"ga"},
+         [] { return wrapWidthOf(u"alpha beta") - 1; },
+         {u"alpha ", u"beta ga"}},
+        {"nothing is pulled into a hard line end",
+         {u"alpha", u"beta"},
+         [] { return wrapWidthOf(u"alpha beta") * 3; },
+         {u"alpha", u"beta"}},
+        {"a line over twice the width gets a line of its own first",
+         {u"aa bb cc dd ee ff", u"tail"},
+         [] { return wrapWidthOf(u"aa bb ") + 1; },
+         {u"aa bb ", u"cc dd ", u"ee ff ", u"tail"}},
+    };
+    for (const TwrapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrichDoc rich(nullptr);
+        for (const std::u16string& l : c.lines) rich.appendLineChars(l, wrapFont(12).get());
+        rich.recalc();
+        rich.setWrapWidth(c.width());
+        EXPECT_EQ(linesOf(rich), c.expected);
+        // The lines are compact again and laid out.
+        for (int32_t i = 0; i < rich.lineCount(); ++i) EXPECT_EQ(rich.line(i)->expanded, 0);
+    }
+}
+
+TEST_F(TrichWrap, ALinkAtALineEndMovesAloneAndNoWidthMeansNoWrapping) {
+    TrichDoc rich(nullptr);
+    rich.appendLineChars(u"alpha beta", wrapFont(12).get());
+    rich.line(0)->appendLink(nullptr, u"x", *wrapFont(12));
+    rich.recalc();
+    rich.setWrapWidth(wrapWidthOf(u"alpha beta") + 5);
+    ASSERT_EQ(rich.lineCount(), 2);
+    EXPECT_EQ(rich.line(0)->chars, u"alpha beta");
+    EXPECT_EQ(rich.line(1)->chars, u" ");
+    EXPECT_EQ(rich.line(1)->runs.run(0)->kind(), 1);
+
+    TrichDoc off(nullptr);
+    off.appendLineChars(u"alpha beta", wrapFont(12).get());
+    for (double w : {0.0, -1.0}) {
+        off.setWrapWidth(w);
+        EXPECT_FALSE(off.isWrapping());
+        EXPECT_EQ(off.lineCount(), 1);
+    }
+}
+
+TEST_F(TrichWrap, TheLineCapStopsWrapping) {
+    TrichDoc rich(nullptr);
+    for (int i = 0; i < 1005; ++i) rich.appendLineChars(u"alpha beta", wrapFont(12).get());
+    rich.recalc();
+    rich.setWrapWidth(wrapWidthOf(u"alpha beta") - 1);
+    // Lines from index 1000 on are left as they are; those before were broken.
+    EXPECT_EQ(rich.line(0)->chars, u"alpha ");
+    EXPECT_EQ(rich.line(rich.lastLineIndex())->chars, u"alpha beta");
+}
+
+TEST_F(TrichWrap, SizeAndAlignments) {
+    TrichDoc empty(nullptr);
+    empty.recalc();
+    const double size = empty.defaultFont().getSize();
+    EXPECT_DOUBLE_EQ(empty.height, size);
+    EXPECT_DOUBLE_EQ(empty.width, size / 2);
+
+    TrichDoc rich(nullptr);
+    rich.appendLineChars(u"a long first line", wrapFont(12).get());
+    rich.appendLineChars(u"short", wrapFont(12).get());
+    rich.recalc();
+    const double w0 = rich.line(0)->width;
+    const double w1 = rich.line(1)->width;
+    EXPECT_DOUBLE_EQ(rich.width, w0 + 37.5);
+    EXPECT_DOUBLE_EQ(rich.height, rich.line(0)->height + rich.line(1)->height);
+    EXPECT_DOUBLE_EQ(rich.line(1)->top, rich.line(0)->bottom());
+    rich.mode = modeEditingText;  // the alignment is taken from the host only while idle
+    const double expectedLeft[3] = {0, rich.width / 2 - w1 / 2, rich.width - w1};
+    for (uint8_t a = 0; a < 3; ++a) {
+        rich.alignment = a;
+        rich.layoutLines();
+        EXPECT_DOUBLE_EQ(rich.line(1)->left, expectedLeft[a]) << int(a);
+    }
+}
+
+TEST_F(TrichWrapItems, BesideAnItemPictureTheFirstLinesAreIndented) {
+    const std::string pictureFile = std::string(TREVIX_TEST_DATA) + "/../shapes/fixtures/picture4x3.png";
+    auto item = Tbitem::createWithText("Caption");
+    ASSERT_TRUE(item->imageFromFile(pictureFile));
+    item->bitImg()->setSize(false, 1000, 800);
+    item->setLayout(3);
+    auto* q = dynamic_cast<TvxQ*>(item->text());
+    ASSERT_NE(q, nullptr);
+    TrichDoc* rich = q->richDoc();
+    rich->boxChanged = 1;
+    rich->recalc();
+    EXPECT_EQ(rich->alignment, 3);
+    EXPECT_DOUBLE_EQ(rich->sideIndentX, 1250);
+    EXPECT_DOUBLE_EQ(rich->sideIndentY, 900);
+    EXPECT_GE(rich->height, 900);
+    EXPECT_DOUBLE_EQ(rich->line(0)->left, 1250);
+    EXPECT_DOUBLE_EQ(rich->lineSideIndent(rich->line(0)), 1250);
+}
+
+TEST_F(TrichWrap, HitCodesOfTheText) {
+    TrichDoc rich(nullptr);
+    rich.appendLineChars(u"go ", wrapFont(12).get());
+    rich.line(0)->appendLink(nullptr, u"x", *wrapFont(12));
+    rich.recalc();
+    rich.left = 1000;
+    rich.top = 2000;
+    TSL signal(nullptr);
+    const TLinkCatt* link = static_cast<const TLinkCatt*>(rich.line(0)->runs.run(3));
+    const double linkX = rich.left + rich.line(0)->left + link->x + link->width / 2;
+    const double midY = rich.top - rich.height / 2;
+
+    signal.pointerAction = TSL::paMove;
+    signal.setPoint(linkX, midY);
+    signal.local = signal.world;
+    EXPECT_TRUE(rich.hitTest(signal));
+    EXPECT_EQ(signal.hitCode, hitQuantityText);
+    EXPECT_EQ(signal.hitCode2, hitTextLink);
+    EXPECT_EQ(rich.hoverIndex, 3);
+
+    // With Ctrl and Shift held no link is looked for.
+    TSL held(nullptr);
+    held.pointerAction = TSL::paMove;
+    held.shiftState = TSL::ssCtrl | TSL::ssShift;
+    held.local = signal.local;
+    EXPECT_TRUE(rich.hitTest(held));
+    EXPECT_NE(held.hitCode2, hitTextLink);
+
+    TSL outside(nullptr);
+    outside.local = TcoP{rich.left - 10, midY};
+    EXPECT_FALSE(rich.hitTest(outside));
+
+    // While edited, a point inside belongs to the text.
+    rich.mode = modeEditingText;
+    TSL edit(nullptr);
+    edit.local = TcoP{rich.left + 10, midY};
+    EXPECT_TRUE(rich.hitTest(edit));
+    EXPECT_EQ(edit.hitCode, hitTextEdit);
+    EXPECT_EQ(edit.target, &rich);
+}
+
+namespace {
+
+// A canvas that keeps where the caret was made.
+class TcaretCanvas : public TsmallWinDib {
+public:
+    void createCaret(double x, double y, double w, double h) override {
+        made = true;
+        cx = x;
+        cy = y;
+        ch = h;
+        (void)w;
+    }
+    bool made = false;
+    double cx = 0, cy = 0, ch = 0;
+};
+
+}  // namespace
+
+TEST_F(TrichWrap, TheCaretIsTheCanvasCaretAtItsCharacter) {
+    TrichDoc rich(nullptr);
+    rich.appendLineChars(u"abc", wrapFont(12).get());
+    rich.appendLineChars(u"de", wrapFont(12).get());
+    rich.recalc();
+    rich.mode = modeEditingText;
+    rich.setCaret(1, 1);
+    TcaretCanvas canvas;
+    ASSERT_TRUE(canvas.mapWorldRect(TcoRect{0, 2000, 2000, 0, true}, 100, 100));
+    rich.drawCaret(canvas);
+    ASSERT_TRUE(canvas.made);
+    TQLine* second = rich.line(1);
+    EXPECT_DOUBLE_EQ(canvas.cx, second->runs.run(1)->x);
+    EXPECT_DOUBLE_EQ(canvas.cy, second->top);
+    EXPECT_DOUBLE_EQ(canvas.ch, second->height);
+}
+
+namespace {
+
+// A script builder that keeps what it was given.
+struct TrecordingScript : TpyScript {
+    std::vector<std::string> lines;
+    std::vector<std::string> imports;
+    int32_t addLine(const std::string& utf8, bool& changed) override {
+        lines.push_back(utf8);
+        changed = false;
+        return 1000;
+    }
+    bool containsImport(const std::string& id) const override {
+        return std::find(imports.begin(), imports.end(), id) != imports.end();
+    }
+    void addImport(const std::string& id) override { imports.push_back(id); }
+    void fillImport(const std::string&, Tfocus&) override {}
+};
+
+}  // namespace
+
+TEST_F(TrichWrapItems, LinesGoToTheScriptBuilderWithTheDefinitionsTheyLink) {
+    auto owned = std::make_unique<Tfocus>();
+    owned->initNew(nullptr, {});
+    Tfocus& lib = *owned;
+    TdocLibrary::current()->adoptDoc(std::move(owned));
+    lib.title->setWideText(u"def area(r)", nullptr);
+    ASSERT_TRUE(lib.save());
+
+    TrichDoc rich(nullptr);
+    rich.appendLineChars(u"x = 1", wrapFont(12).get());
+    rich.appendLineChars(u"y = 2 \\", wrapFont(12).get());
+    rich.appendLineChars(u"z = area(x) ", wrapFont(12).get());
+    TLinkCatt* link = rich.line(2)->appendLink(nullptr, u"", *wrapFont(12));
+    link->link->setDocTarget(lib.id, false);
+    TrecordingScript script;
+    for (int32_t i = 0; i < rich.lineCount(); ++i) rich.line(i)->addToScript(script, i == rich.lastLineIndex());
+    const std::vector<std::string> expected = {"x = 1 \\", "y = 2 \\", "z = area(x)  "};
+    EXPECT_EQ(script.lines, expected);
+    ASSERT_EQ(script.imports.size(), 1u);
+    EXPECT_EQ(script.imports[0], lib.id);
+    // A doc that is imported already is not imported twice.
+    rich.line(2)->addToScript(script, true);
+    EXPECT_EQ(script.imports.size(), 1u);
+}
+
+}  // namespace trevix::testing
