@@ -344,28 +344,54 @@ TVector3Single rgbeToVector3(const TVector4Byte& rgbe) {
 
 namespace {
 
+// The bytes after the header, read once; running past them is a read error.
+class TRgbeInput {
+public:
+    explicit TRgbeInput(TStream& stream) {
+        const int64_t left = codecBytesLeft(stream);
+        if (auto* memory = dynamic_cast<TMemoryStream*>(&stream)) {
+            // A memory stream is read in place.
+            data_ = memory->memory() + memory->position();
+            stream.seek(left, TSeekOrigin::soCurrent);
+        } else {
+            copy_ = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(left));
+            if (left) stream.readBuffer(copy_.get(), left);
+            data_ = copy_.get();
+        }
+        size_ = size_t(left);
+    }
+    const uint8_t* take(size_t count) {
+        if (count > size_ - pos_) throw EReadError("Stream read error");
+        const uint8_t* p = data_ + pos_;
+        pos_ += count;
+        return p;
+    }
+
+private:
+    std::unique_ptr<uint8_t[]> copy_;
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+    size_t pos_ = 0;
+};
+
 // One scanline of width pixels (red, green, blue, exponent) into line.
-void readRgbeScanline(TStream& stream, uint8_t* line, int32_t width) {
+void readRgbeScanline(TRgbeInput& in, uint8_t* line, int32_t width) {
     if (width <= 0) return;
-    uint8_t first[4];
-    stream.readBuffer(first, 4);
+    const uint8_t* first = in.take(4);
     if (first[0] == 2 && first[1] == 2 && first[2] < 128) {
-        uint8_t run[128];
         for (int comp = 0; comp < 4; ++comp) {
             int32_t filled = 0;
             while (filled < width) {
-                uint8_t count;
-                stream.readBuffer(&count, 1);
+                const uint8_t count = *in.take(1);
                 if (count == 0) throw EInvalidRGBE("StartMarker0");
                 // Runs are clipped to the scanline: a longer run must not write past it.
                 if (count <= 128) {
-                    stream.readBuffer(run, count);
+                    const uint8_t* run = in.take(count);
                     const int32_t n = std::min<int32_t>(count, width - filled);
                     for (int32_t i = 0; i < n; ++i) line[size_t(filled + i) * 4 + size_t(comp)] = run[i];
                     filled += n;
                 } else {
-                    uint8_t value;
-                    stream.readBuffer(&value, 1);
+                    const uint8_t value = *in.take(1);
                     const int32_t n = std::min<int32_t>(count - 128, width - filled);
                     for (int32_t i = 0; i < n; ++i) line[size_t(filled + i) * 4 + size_t(comp)] = value;
                     filled += n;
@@ -379,7 +405,7 @@ void readRgbeScanline(TStream& stream, uint8_t* line, int32_t width) {
     int shift = 0;
     while (i < width) {
         uint8_t* p = line + size_t(i) * 4;
-        stream.readBuffer(p, 4);
+        std::memcpy(p, in.take(4), 4);
         if (p[0] == 1 && p[1] == 1 && p[2] == 1) {
             const uint64_t count = shift < 40 ? uint64_t(p[3]) << shift : UINT64_MAX;
             const int32_t n = int32_t(std::min<uint64_t>(count, uint64_t(width - i)));
@@ -417,13 +443,18 @@ std::unique_ptr<TBaseImage> loadRgbe(TStream& stream, const TImageClasses& allow
     else
         throw EUnableToLoadImage(format("%s: ELoad", {imageClassesText(allowed)}));
     const bool floats = image->pixelSize() == 12;
-    std::vector<uint8_t> line(size_t(width) * 4);
+    // The factor of every exponent, as rgbeToVector3 computes it.
+    float factors[256];
+    for (int e = 0; e < 256; ++e) factors[e] = rgbeToVector3(TVector4Byte{{1, 0, 0, uint8_t(e)}})[0];
+    TRgbeInput in(stream);
+    std::vector<uint8_t> line(static_cast<size_t>(width) * 4);
     for (int32_t y = 0; y < height; ++y) {
-        readRgbeScanline(stream, line.data(), width);
+        readRgbeScanline(in, line.data(), width);
         uint8_t* out = image->rowPtr(height - 1 - y);
-        for (int32_t x = 0; x < width; ++x) {
-            const uint8_t* p = &line[size_t(x) * 4];
-            const TVector3Single v = rgbeToVector3(TVector4Byte{{p[0], p[1], p[2], p[3]}});
+        const uint8_t* p = line.data();
+        for (int32_t x = 0; x < width; ++x, p += 4) {
+            const float f = factors[p[3]];
+            const TVector3Single v{{p[0] * f, p[1] * f, p[2] * f}};
             if (floats)
                 std::memcpy(out + size_t(x) * 12, v.data, 12);
             else
