@@ -28,6 +28,15 @@ void requireBytes(TStream& stream, int64_t bytes) {
     if (bytes > compBytesLeft(stream)) throw EReadError("Stream read error");
 }
 
+// The bytes of rows of rowBytes, each but the last followed by padding: sizes from a header can
+// multiply past 64 bits, so the product saturates.
+int64_t rowsBytes(int64_t rowBytes, int64_t padding, int64_t rows) {
+    int64_t total = 0;
+    if (rows <= 0) return 0;
+    if (__builtin_mul_overflow(rowBytes + padding, rows, &total)) return INT64_MAX;
+    return total - padding;
+}
+
 // DDS side number s is stored at position sidePositions[s].
 constexpr int sidePositions[6] = {0, 1, 3, 2, 4, 5};
 
@@ -303,7 +312,7 @@ std::unique_ptr<TBaseImage> TDDSHandler::readUncompressed(TStream& stream, const
     if (level == 0 && (h.flags & DDSD_PITCH) && h.pitchOrLinearSize != 0 &&
         int64_t(h.pitchOrLinearSize) > int64_t(w) * bytesPerPixel)
         padding = int64_t(h.pitchOrLinearSize) - int64_t(w) * bytesPerPixel;
-    requireBytes(stream, (int64_t(w) * bytesPerPixel + padding) * ht * d - padding);
+    requireBytes(stream, rowsBytes(int64_t(w) * bytesPerPixel, padding, int64_t(ht) * d));
 
     std::unique_ptr<TqorImage> image;
     switch (kind) {
@@ -565,7 +574,10 @@ void TKTXHandler::loadFromStream(TStream& stream, const std::string& url) {
     for (uint32_t i = 0; i < count; ++i) {
         std::unique_ptr<TBaseImage> one = readImage(stream);
         one->url = url;
+        const bool empty = one->size() == 0;
         image_.images.add(one.release());
+        // Further images of no bytes would only repeat this one, up to 2^32 times.
+        if (empty) break;
     }
 }
 
@@ -617,7 +629,7 @@ std::unique_ptr<TBaseImage> TKTXHandler::readImage(TStream& stream) {
     else if (is(0x1401, 1, 0x80E0, 0x80E0, 0x80E0)) image = std::make_unique<TRGBImage>(), storedBytes = 3, exchange = true;
     else if (is(0x1401, 1, 0x1907, 0x1907, 0x1907)) image = std::make_unique<TRGBImage>(), storedBytes = 3;
     else if (is(0x1406, 4, 0x1903, 0x822E, 0x1903)) {
-        requireBytes(stream, int64_t(w) * h * d * 4);
+        requireBytes(stream, rowsBytes(int64_t(w) * 4, 0, int64_t(h) * d));
         auto floats = std::make_unique<TRGBFloatImage>(w, h, d);
         std::vector<uint8_t> raw(size_t(w) * size_t(h) * size_t(d) * 4);
         if (!raw.empty()) stream.readBuffer(raw.data(), int64_t(raw.size()));
@@ -635,7 +647,7 @@ std::unique_ptr<TBaseImage> TKTXHandler::readImage(TStream& stream) {
     }
     const int64_t rowBytes = int64_t(w) * storedBytes;
     const int64_t padding = rowBytes % 4 ? 4 - rowBytes % 4 : 0;
-    requireBytes(stream, (rowBytes + padding) * h * d - padding);
+    requireBytes(stream, rowsBytes(rowBytes, padding, int64_t(h) * d));
     image->setSize(w, h, d);
     std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
     const size_t ps = size_t(image->pixelSize());

@@ -131,26 +131,40 @@ bool compressionRequiresPowerOf2(TTextureCompression c) {
     return knownCompression(c) && compressionInfos[int(c)].powerOf2;
 }
 
+namespace {
+
+// a * b, saturating at INT64_MAX (sizes come from file headers).
+int64_t satMul(int64_t a, int64_t b) {
+    int64_t r;
+    return __builtin_mul_overflow(a, b, &r) ? INT64_MAX : r;
+}
+
+}  // namespace
+
 int64_t compressedDataSize(TTextureCompression c, int32_t width, int32_t height, int32_t depth) {
     const int64_t w = width, h = height, d = depth;
-    const int64_t blocks4 = (w + 3) / 4 * d * ((h + 3) / 4);
+    const int64_t blocks4 = satMul(satMul((w + 3) / 4, d), (h + 3) / 4);
     switch (c) {
         case TTextureCompression::tcDxt1_RGB:
         case TTextureCompression::tcDxt1_RGBA:
         case TTextureCompression::tcPvrtc2_4bpp:
         case TTextureCompression::tcATITC_RGB:
-        case TTextureCompression::tcETC1: return blocks4 * 8;
+        case TTextureCompression::tcETC1: return satMul(blocks4, 8);
         case TTextureCompression::tcDxt3:
         case TTextureCompression::tcDxt5:
         case TTextureCompression::tcATITC_RGBA_ExplicitAlpha:
-        case TTextureCompression::tcATITC_RGBA_InterpolatedAlpha: return blocks4 * 16;
+        case TTextureCompression::tcATITC_RGBA_InterpolatedAlpha: return satMul(blocks4, 16);
         case TTextureCompression::tcPvrtc1_4bpp_RGB:
-        case TTextureCompression::tcPvrtc1_4bpp_RGBA:
-            return std::max<int64_t>(32, (d * std::max<int64_t>(w, 8) * std::max<int64_t>(h, 8) * 4 + 7) / 8);
+        case TTextureCompression::tcPvrtc1_4bpp_RGBA: {
+            const int64_t bits = satMul(satMul(satMul(d, std::max<int64_t>(w, 8)), std::max<int64_t>(h, 8)), 4);
+            return std::max<int64_t>(32, bits == INT64_MAX ? bits : (bits + 7) / 8);
+        }
         case TTextureCompression::tcPvrtc1_2bpp_RGB:
-        case TTextureCompression::tcPvrtc1_2bpp_RGBA:
-            return std::max<int64_t>(32, (d * std::max<int64_t>(w, 16) * std::max<int64_t>(h, 8) * 2 + 7) / 8);
-        case TTextureCompression::tcPvrtc2_2bpp: return (w + 7) / 8 * d * ((h + 3) / 4) * 8;
+        case TTextureCompression::tcPvrtc1_2bpp_RGBA: {
+            const int64_t bits = satMul(satMul(satMul(d, std::max<int64_t>(w, 16)), std::max<int64_t>(h, 8)), 2);
+            return std::max<int64_t>(32, bits == INT64_MAX ? bits : (bits + 7) / 8);
+        }
+        case TTextureCompression::tcPvrtc2_2bpp: return satMul(satMul(satMul((w + 7) / 8, d), (h + 3) / 4), 8);
     }
     return 0;
 }

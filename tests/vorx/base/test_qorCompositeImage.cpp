@@ -316,6 +316,9 @@ TEST_F(Composite, KtxErrors) {
          "KTX: datatype unsupported: 0x1401, 1, 0x1234, 0x1907, 0x1907"},
         {ktxFile(false, 0, 1, 0, 0x1111, 0x1908, 1, 1, ""), "Compression 0x1111 unsupported"},
         {ktxFile(false, 0x1401, 1, 0x1907, 0x1907, 0x1907, 100, 100, "abc"), "ERead: Stream read error"},
+        // Sizes whose byte count passes 64 bits are refused before anything is allocated.
+        {ktxFile(false, 0x1401, 1, 0x1907, 0x1907, 0x1907, 0x7FFFFFFF, 0x7FFFFFFF, "abc"), "ERead: Stream read error"},
+        {ktxFile(false, 0, 1, 0, 0x83F0, 0x1908, 0x7FFFFFFF, 0x7FFFFFFF, "abc"), "ERead: Stream read error"},
     };
     for (const Case& c : cases) {
         TCompositeImage image;
@@ -326,6 +329,10 @@ TEST_F(Composite, KtxErrors) {
             EXPECT_STREQ(e.what(), c.message);
         }
     }
+    TCompositeImage empties;
+    empties.loadFromStream(*streamOf(ktxFile(false, 0x1401, 1, 0x1909, 0x8040, 0x1909, 0, 1, "", "", 0xFFFFFFFF)), "",
+                           "image/ktx");
+    EXPECT_EQ(empties.images.count(), 1) << "empty array elements are not repeated 2^32 times";
     TCompositeImage odd;
     odd.loadFromStream(*streamOf(ktxFile(false, 0x1401, 1, 0x1909, 0x8040, 0x1909, 4, 1, "abcd", "S=x")), "", "image/ktx");
     EXPECT_EQ(warnings, std::vector<std::string>{"KTX|Orientation S=x unknown"});
