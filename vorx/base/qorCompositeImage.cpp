@@ -76,7 +76,7 @@ public:
     };
 
     TDDSPixelReader(const TDDSPixelFormat& pf, int32_t width, int32_t rowPadding)
-        : width_(width), rowPadding_(rowPadding) {
+        : rowPadding_(rowPadding) {
         if (pf.bitCount > 32) throw EInvalidDDS(format("DDS: BitCount %d unsupported", {int32_t(pf.bitCount)}));
         bytesPerPixel_ = int32_t(pf.bitCount / 8);
         rowSize_ = size_t(width) * size_t(bytesPerPixel_);
@@ -120,7 +120,6 @@ private:
         return m;
     }
 
-    int32_t width_;
     int32_t rowPadding_;
     int32_t bytesPerPixel_ = 0;
     size_t rowSize_ = 0;
@@ -337,6 +336,8 @@ std::unique_ptr<TBaseImage> TDDSHandler::readUncompressed(TStream& stream, const
     else if (kind == ddsLuminanceAlpha && bitCount == 16 && pf.aMask == 0xFF00 && pf.rMask == 0xFF) fast = 1;
     else if (kind == ddsLuminance && bitCount == 8 && pf.rMask == 0xFF) fast = 1;
 
+    // A picture without pixels has no rows worth walking (a height of 2^31 would walk them all).
+    if (image->isEmpty()) return image;
     if (fast) {
         for (int32_t z = 0; z < d; ++z)
             for (int32_t y = ht - 1; y >= 0; --y) {
@@ -482,7 +483,7 @@ void TDDSHandler::saveToStream(TStream& stream) {
             if (flipped->dataSize()) stream.writeBuffer(flipped->rawPixels(), flipped->dataSize());
         } else if (const auto* plain = dynamic_cast<const TqorImage*>(one)) {
             const int64_t rowBytes = int64_t(plain->width()) * plain->pixelSize();
-            for (int32_t z = 0; z < plain->depth(); ++z)
+            for (int32_t z = 0; z < (plain->isEmpty() ? 0 : plain->depth()); ++z)
                 for (int32_t y = plain->height() - 1; y >= 0; --y) stream.writeBuffer(plain->rowPtr(y, z), rowBytes);
         } else {
             throw Exception(format("%s: Save to DDS unsupported", {one->className()}));
@@ -649,6 +650,7 @@ std::unique_ptr<TBaseImage> TKTXHandler::readImage(TStream& stream) {
     const int64_t padding = rowBytes % 4 ? 4 - rowBytes % 4 : 0;
     requireBytes(stream, rowsBytes(rowBytes, padding, int64_t(h) * d));
     image->setSize(w, h, d);
+    if (image->isEmpty()) return image;
     std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
     const size_t ps = size_t(image->pixelSize());
     for (int32_t z = 0; z < d; ++z)

@@ -95,7 +95,9 @@ std::unique_ptr<TBaseImage> loadBmpCore(TStream& stream, const TImageClasses& al
     };
     std::vector<uint8_t> row(static_cast<size_t>(rowStride));
     const int32_t ps = image->pixelSize();
-    for (int64_t i = 0; i < height; ++i) {
+    // A picture without pixels has no rows worth walking (a height of 2^31 would walk them all).
+    const int64_t rowsToRead = image->isEmpty() ? 0 : height;
+    for (int64_t i = 0; i < rowsToRead; ++i) {
         const int64_t got = stream.read(row.data(), rowStride);
         if (got < rowLength) throw EReadError("Stream read error");
         uint8_t* out = image->rowPtr(int32_t(bottomUp ? i : height - 1 - i));
@@ -164,7 +166,8 @@ void saveBmp(const TBaseImage& image, TStream& stream) {
     codecPut32(out, 3779);
     codecPut32(out, 0);
     codecPut32(out, 0);
-    for (int32_t y = 0; y < height; ++y) {
+    // Without pixels there are no rows to write, however high the image says it is.
+    for (int32_t y = 0; y < (rgb->isEmpty() ? 0 : height); ++y) {
         const uint8_t* p = rgb->rowPtr(y);
         const size_t start = out.size();
         for (int32_t x = 0; x < width; ++x, p += 3) {
@@ -249,6 +252,8 @@ std::unique_ptr<TBaseImage> loadPpmCore(TStream& stream) {
     auto image = std::make_unique<TRGBImage>(int32_t(width), int32_t(height));
     const size_t rowBytes = size_t(width) * 3;
     std::vector<uint8_t> raw(binary && maxValue >= 256 ? rowBytes * 2 : 0);
+    // A picture without pixels has no rows worth walking (a height of 2^31 would walk them all).
+    if (image->isEmpty()) return image;
     for (int64_t y = 0; y < height; ++y) {
         uint8_t* out = image->rowPtr(int32_t(height - 1 - y));
         if (binary && maxValue < 256) {
@@ -285,7 +290,7 @@ void savePpm(const TBaseImage& image, TStream& stream, bool binary) {
     if (!rgb) throw EImageSaveError(format("%s: ESave to PPM", {image.className()}));
     std::string out = binary ? "P6" : "P3";
     out += format("\n%d %d\n%d\n", {rgb->width(), rgb->height(), 255});
-    for (int32_t y = rgb->height() - 1; y >= 0; --y) {
+    for (int32_t y = rgb->isEmpty() ? -1 : rgb->height() - 1; y >= 0; --y) {
         const uint8_t* p = rgb->rowPtr(y);
         if (binary) {
             out.append(reinterpret_cast<const char*>(p), size_t(rgb->width()) * 3);
@@ -314,6 +319,8 @@ std::unique_ptr<TBaseImage> loadIPLab(TStream& stream, const TImageClasses&) {
     if (int64_t(width) * height * 2 > codecBytesLeft(stream)) throw EReadError("Stream read error");
     auto image = std::make_unique<TRGBImage>(width, height);
     std::vector<uint8_t> row(size_t(width) * 2);
+    // A picture without pixels has no rows worth walking (a height of 2^31 would walk them all).
+    if (image->isEmpty()) return image;
     for (int32_t y = 0; y < height; ++y) {
         stream.readBuffer(row.data(), int64_t(row.size()));
         uint8_t* out = image->rowPtr(height - 1 - y);
@@ -448,6 +455,8 @@ std::unique_ptr<TBaseImage> loadRgbe(TStream& stream, const TImageClasses& allow
     for (int e = 0; e < 256; ++e) factors[e] = rgbeToVector3(TVector4Byte{{1, 0, 0, uint8_t(e)}})[0];
     TRgbeInput in(stream);
     std::vector<uint8_t> line(static_cast<size_t>(width) * 4);
+    // A picture without pixels has no rows worth walking (a height of 2^31 would walk them all).
+    if (image->isEmpty()) return image;
     for (int32_t y = 0; y < height; ++y) {
         readRgbeScanline(in, line.data(), width);
         uint8_t* out = image->rowPtr(height - 1 - y);
@@ -472,7 +481,7 @@ void saveRgbe(const TBaseImage& image, TStream& stream) {
     std::string out = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\nSOFTWARE=Qor\n\n-Y " + std::to_string(source.height()) +
                       " +X " + std::to_string(source.width()) + "\n";
     out.reserve(out.size() + size_t(source.width()) * size_t(source.height()) * 4);
-    for (int32_t y = source.height() - 1; y >= 0; --y)
+    for (int32_t y = source.isEmpty() ? -1 : source.height() - 1; y >= 0; --y)
         for (int32_t x = 0; x < source.width(); ++x) {
             TVector3Single v;
             if (floats) {

@@ -169,6 +169,12 @@ TEST_F(ImageFormats, PpmWritesAndReadsBackByteForByte) {
 TEST_F(ImageFormats, PpmSamplesCommentsAndErrors) {
     std::unique_ptr<TBaseImage> wide = loadPpm(*streamOf(std::string("P6 1 # one\n1 65535\n\xFF\xFF\x80\x00\x00\x01", 25)), {});
     EXPECT_EQ(bytesOf(*wide), (std::vector<uint8_t>{255, 127, 0}));
+    // No pixels but a height of two billion: nothing to walk, to read or to write.
+    std::unique_ptr<TBaseImage> flat = loadPpm(*streamOf("P6 0 2000000000 255\n"), {});
+    EXPECT_TRUE(flat->isEmpty());
+    TMemoryStream flatBmp;
+    saveBmp(*flat, flatBmp);
+    EXPECT_EQ(flatBmp.size(), 54);
     std::unique_ptr<TBaseImage> small = loadPpm(*streamOf("P3\n2 1\n3\n3 0 1  2 3 3"), {});
     EXPECT_EQ(bytesOf(*small), (std::vector<uint8_t>{255, 0, 85, 170, 255, 255}));
     struct Case {
