@@ -452,7 +452,7 @@ void TDDSHandler::saveToStream(TStream& stream) {
         }
         std::memcpy(pf + 8, code, 4);
     } else if (const auto* plain = dynamic_cast<const TqorImage*>(first)) {
-        compPut32(h + 16, uint32_t(plain->pixelSize() * plain->width()));
+        compPut32(h + 16, uint32_t(plain->pixelSize()) * uint32_t(plain->width()));  // the 32-bit field of the format
         flags |= 0x8;
         const auto set = [&](uint32_t f, uint32_t bits, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
             compPut32(pf + 4, f);
