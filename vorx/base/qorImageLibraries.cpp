@@ -333,6 +333,10 @@ std::unique_ptr<TBaseImage> loadThroughStb(TStream& stream, const TImageClasses&
     if (!stbi_info_from_memory(data.data(), int(data.size()), &w, &h, &components))
         throw EImageLoadError(std::string(formatName) + ": " + stbi_failure_reason());
     libCheckPixels(w, h, formatName);
+    // Their run-length codes give at most 128 pixels for two bytes, and a short file is filled up
+    // silently: a size that the data could never cover is refused.
+    if (int64_t(w) * h > int64_t(data.size()) * 128)
+        throw EImageLoadError(format("%s: size %d x %d invalid", {formatName, w, h}));
     stbi_uc* pixels = stbi_load_from_memory(data.data(), int(data.size()), &w, &h, &components, 4);
     if (!pixels) throw EImageLoadError(std::string(formatName) + ": " + stbi_failure_reason());
     TqorFpImage picture(w, h);
