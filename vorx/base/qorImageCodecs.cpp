@@ -93,10 +93,11 @@ std::unique_ptr<TBaseImage> loadBmpCore(TStream& stream, const TImageClasses& al
             out[0] = out[1] = out[2] = 0;
         }
     };
-    std::vector<uint8_t> row(static_cast<size_t>(rowStride));
     const int32_t ps = image->pixelSize();
-    // A picture without pixels has no rows worth walking (a height of 2^31 would walk them all).
+    // A picture without pixels has no rows worth walking (a height of 2^31 would walk them all),
+    // and no row buffer as wide as its width says.
     const int64_t rowsToRead = image->isEmpty() ? 0 : height;
+    std::vector<uint8_t> row(static_cast<size_t>(rowsToRead ? rowStride : 0));
     for (int64_t i = 0; i < rowsToRead; ++i) {
         const int64_t got = stream.read(row.data(), rowStride);
         if (got < rowLength) throw EReadError("Stream read error");
@@ -251,9 +252,9 @@ std::unique_ptr<TBaseImage> loadPpmCore(TStream& stream) {
 
     auto image = std::make_unique<TRGBImage>(int32_t(width), int32_t(height));
     const size_t rowBytes = size_t(width) * 3;
-    std::vector<uint8_t> raw(binary && maxValue >= 256 ? rowBytes * 2 : 0);
     // A picture without pixels has no rows worth walking (a height of 2^31 would walk them all).
     if (image->isEmpty()) return image;
+    std::vector<uint8_t> raw(binary && maxValue >= 256 ? rowBytes * 2 : 0);
     for (int64_t y = 0; y < height; ++y) {
         uint8_t* out = image->rowPtr(int32_t(height - 1 - y));
         if (binary && maxValue < 256) {
@@ -318,9 +319,9 @@ std::unique_ptr<TBaseImage> loadIPLab(TStream& stream, const TImageClasses&) {
           format("IPLab: size %d x %d invalid", {width, height}));
     if (int64_t(width) * height * 2 > codecBytesLeft(stream)) throw EReadError("Stream read error");
     auto image = std::make_unique<TRGBImage>(width, height);
-    std::vector<uint8_t> row(size_t(width) * 2);
     // A picture without pixels has no rows worth walking (a height of 2^31 would walk them all).
     if (image->isEmpty()) return image;
+    std::vector<uint8_t> row(size_t(width) * 2);
     for (int32_t y = 0; y < height; ++y) {
         stream.readBuffer(row.data(), int64_t(row.size()));
         uint8_t* out = image->rowPtr(height - 1 - y);
@@ -454,9 +455,9 @@ std::unique_ptr<TBaseImage> loadRgbe(TStream& stream, const TImageClasses& allow
     float factors[256];
     for (int e = 0; e < 256; ++e) factors[e] = rgbeToVector3(TVector4Byte{{1, 0, 0, uint8_t(e)}})[0];
     TRgbeInput in(stream);
-    std::vector<uint8_t> line(static_cast<size_t>(width) * 4);
     // A picture without pixels has no rows worth walking (a height of 2^31 would walk them all).
     if (image->isEmpty()) return image;
+    std::vector<uint8_t> line(static_cast<size_t>(width) * 4);
     for (int32_t y = 0; y < height; ++y) {
         readRgbeScanline(in, line.data(), width);
         uint8_t* out = image->rowPtr(height - 1 - y);
@@ -520,11 +521,9 @@ std::unique_ptr<TBaseImage> loadPcx(TStream& stream, const TImageClasses& allowe
     // A run of at most 63 bytes takes two bytes of the file.
     if (int64_t(height) * lineBytes > codecBytesLeft(stream) * (rle ? 32 : 1)) throw EImageLoadError("PCX: data missing");
 
-    const int64_t start = stream.position();
     std::vector<uint8_t> data(size_t(codecBytesLeft(stream)));
     if (!data.empty()) stream.readBuffer(data.data(), int64_t(data.size()));
     size_t pos = 0;
-    std::vector<uint8_t> line(static_cast<size_t>(lineBytes));
     std::vector<uint8_t> decoded(size_t(lineBytes) * size_t(height));
     for (size_t filled = 0; filled < decoded.size();) {
         if (pos >= data.size()) throw EImageLoadError("PCX: data missing");
@@ -539,7 +538,6 @@ std::unique_ptr<TBaseImage> loadPcx(TStream& stream, const TImageClasses& allowe
         std::memset(&decoded[filled], b, count);
         filled += count;
     }
-    (void)start;
 
     // The 256-colour palette ends the file behind its marker; the small one lies in the header.
     uint8_t palette[256 * 3] = {};

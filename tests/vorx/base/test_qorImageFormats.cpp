@@ -209,6 +209,10 @@ TEST_F(ImageFormats, IPLabGivesGreyWhenOnlyGreyIsAllowed) {
     std::unique_ptr<TBaseImage> image = loadImage(*streamOf(file), "image/x-ipl", {&greyClass});
     ASSERT_STREQ(image->className(), "TGrayscaleImage");
     EXPECT_EQ(bytesOf(*image), (std::vector<uint8_t>{0x40, 0xC0}));
+    // Two billion pixels wide and no row high: empty, with no row buffer of that width.
+    std::string wide = file;
+    wide[7] = 0, wide[8] = 0, wide[9] = 0, wide[10] = 0x70, wide[11] = wide[12] = wide[13] = wide[14] = 0;
+    EXPECT_TRUE(loadIPLab(*streamOf(wide), {})->isEmpty());
     file[5] = 5;
     EXPECT_THROW(loadIPLab(*streamOf(file), {}), ECheckFailed);
 }
