@@ -253,7 +253,7 @@ struct TGifInput {
 int gifRead(GifFileType* gif, GifByteType* buffer, int count) {
     auto* in = static_cast<TGifInput*>(gif->UserData);
     const size_t n = std::min(size_t(std::max(count, 0)), in->size - in->pos);
-    std::memcpy(buffer, in->data + in->pos, n);
+    if (n) std::memcpy(buffer, in->data + in->pos, n);
     in->pos += n;
     return int(n);
 }
