@@ -241,7 +241,9 @@ std::unique_ptr<TBaseImage> loadPpmCore(TStream& stream) {
     const int ws = in->next();
     check(ws >= 0 && ppmIsWhite(uint8_t(ws)), "PPM: sig whitespace missing");
     const int64_t width = in->number(), height = in->number(), maxValue = in->number();
-    check(width >= 0 && height >= 0 && width * height <= maxImagePixels,
+    // Each size on its own first: their product could pass 64 bits.
+    check(width >= 0 && height >= 0 && width <= INT32_MAX && height <= INT32_MAX &&
+              width * height <= maxImagePixels,
           format("PPM: size %d x %d invalid", {width, height}));
     // A maximum of 0 would divide by zero; one above 65535 cannot be stored in two bytes.
     check(maxValue > 0 && maxValue <= 65535, format("PPM: maximum %d invalid", {maxValue}));

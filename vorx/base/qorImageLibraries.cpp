@@ -51,7 +51,7 @@ std::vector<uint8_t> libRestOfStream(TStream& stream) {
 }
 
 void libCheckPixels(int64_t width, int64_t height, const char* formatName) {
-    if (width <= 0 || height <= 0 || width * height > maxImagePixels)
+    if (width <= 0 || height <= 0 || width > maxImagePixels || height > maxImagePixels || width * height > maxImagePixels)
         throw EImageLoadError(format("%s: size %d x %d invalid", {formatName, width, height}));
 }
 
@@ -410,7 +410,8 @@ std::unique_ptr<TBaseImage> loadXpm(TStream& stream, const TImageClasses& allowe
         colors <= 0)
         throw EImageLoadError("XPM: values missing");
     libCheckPixels(w, h, "XPM");
-    if (w * h * cpp > int64_t(text.size()) || colors * cpp > int64_t(text.size()))
+    const int64_t size = int64_t(text.size());
+    if (cpp > size || colors > size || w * h * cpp > size || colors * cpp > size)
         throw EImageLoadError("XPM: data missing");
     XpmImage xpm;
     const int result = XpmCreateXpmImageFromBuffer(text.data(), &xpm, nullptr);

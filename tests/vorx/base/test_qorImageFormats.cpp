@@ -187,6 +187,7 @@ TEST_F(ImageFormats, PpmSamplesCommentsAndErrors) {
         {"P6 2 2 255 abc", "ERead: Stream read error"},
         {"P3 1 1 255 1 x 3", "EConvert: \"x\" is an invalid integer"},
         {"P6 99999 99999 255 abc", "PPM-file invalid: PPM: size 99999 x 99999 invalid"},
+        {"P6 455555555555555 255555555555555 255 abc", "PPM-file invalid: PPM: size 455555555555555 x 255555555555555 invalid"},
     };
     for (const Case& c : cases) {
         try {
