@@ -258,6 +258,12 @@ int gifRead(GifFileType* gif, GifByteType* buffer, int count) {
     return int(n);
 }
 
+// giflib has no text for some of its codes (and none for 0).
+std::string gifMessage(int code) {
+    const char* text = GifErrorString(code);
+    return text ? text : format("error %d", {code});
+}
+
 }  // namespace
 
 std::unique_ptr<TBaseImage> loadGif(TStream& stream, const TImageClasses& allowed) {
@@ -265,7 +271,7 @@ std::unique_ptr<TBaseImage> loadGif(TStream& stream, const TImageClasses& allowe
     TGifInput input{data.data(), data.size(), 0};
     int error = 0;
     GifFileType* gif = DGifOpen(&input, gifRead, &error);
-    if (!gif) throw EImageLoadError(std::string("GIF: ") + GifErrorString(error));
+    if (!gif) throw EImageLoadError("GIF: " + gifMessage(error));
     struct TGifClose {
         GifFileType* gif;
         ~TGifClose() {
@@ -273,7 +279,7 @@ std::unique_ptr<TBaseImage> loadGif(TStream& stream, const TImageClasses& allowe
             DGifCloseFile(gif, &e);
         }
     } gifClose{gif};
-    const auto fail = [&] { return EImageLoadError(std::string("GIF: ") + GifErrorString(gif->Error)); };
+    const auto fail = [&] { return EImageLoadError("GIF: " + gifMessage(gif->Error)); };
 
     int transparent = -1;
     GifRecordType record;
