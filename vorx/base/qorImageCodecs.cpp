@@ -150,7 +150,7 @@ void saveBmp(const TBaseImage& image, TStream& stream) {
     const int32_t width = rgb->width(), height = rgb->height();
     const uint32_t rowLength = uint32_t((int64_t(width) * 3 + 3) / 4 * 4);
     std::string out;
-    out.reserve(54 + size_t(rowLength) * size_t(height));
+    out.reserve(54 + (rgb->isEmpty() ? 0 : size_t(rowLength) * size_t(height)));
     out += "BM";
     codecPut32(out, uint32_t(int64_t(height) * rowLength + 54));
     codecPut16(out, 0);
@@ -483,7 +483,7 @@ void saveRgbe(const TBaseImage& image, TStream& stream) {
     const auto& source = static_cast<const TqorImage&>(image);
     std::string out = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\nSOFTWARE=Qor\n\n-Y " + std::to_string(source.height()) +
                       " +X " + std::to_string(source.width()) + "\n";
-    out.reserve(out.size() + size_t(source.width()) * size_t(source.height()) * 4);
+    if (!source.isEmpty()) out.reserve(out.size() + size_t(source.width()) * size_t(source.height()) * 4);
     for (int32_t y = source.isEmpty() ? -1 : source.height() - 1; y >= 0; --y)
         for (int32_t x = 0; x < source.width(); ++x) {
             TVector3Single v;
