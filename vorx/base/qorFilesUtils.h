@@ -84,6 +84,8 @@ public:
 class TFileFilterList : public TqorObjectList<TFileFilter> {
 public:
     explicit TFileFilterList(bool freeObjects = true) : TqorObjectList<TFileFilter>(freeObjects) {}
+    // The index of the filter a dialog starts with; -1 for none.
+    int32_t defaultFilter = -1;
     void addFilter(const std::string& name, std::initializer_list<std::string_view> patterns);
 };
 

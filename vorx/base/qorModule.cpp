@@ -2,6 +2,7 @@
 
 #include "vorx/base/qorApplicationProperties.h"
 #include "vorx/base/qorClassUtils.h"
+#include "vorx/base/qorImageFormats.h"
 #include "vorx/base/qorMessaging.h"
 #include "vorx/base/qorStringUtils.h"
 #include "vorx/base/qorTimeUtils.h"
@@ -25,6 +26,7 @@ TModuleState::~TModuleState() {
     log.on = false;
     log.stream = nullptr;
     log.ownedStream.reset();
+    imageFormats.reset();
     mimeRegistry.reset();
     applicationProperties.reset();
 }

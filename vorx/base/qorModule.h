@@ -16,6 +16,7 @@ class TStringStringMap;
 class TProgress;
 class TProgressNullInterface;
 class TMessaging;
+struct TImageFormatsState;
 
 struct TLogState {
     bool on = false;
@@ -45,6 +46,8 @@ public:
     std::unique_ptr<TqorApplicationProperties> applicationProperties;
     // Created on first use (mimeRegistry()).
     std::unique_ptr<TStringStringMap> mimeRegistry;
+    // The image formats' filter lists and URL handlers; created on first use (initImageFormats()).
+    std::unique_ptr<TImageFormatsState> imageFormats;
     TLogState log;
 
     TStandardStreams& standardStreams();
