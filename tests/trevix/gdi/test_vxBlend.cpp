@@ -198,7 +198,7 @@ TEST(Blend, CoverageRowsMatchTheirPerPixelRule) {
     for (const Tcolor32 colour : {0xFF102030u, 0x80000000u, 0x01FFFFFFu}) {
         for (int32_t n = 1; n <= 19; ++n) {
             for (const bool translucentTarget : {false, true}) {
-                std::vector<uint8_t> coverage(size_t(n));
+                std::vector<uint8_t> coverage(static_cast<size_t>(n));
                 std::vector<Tcolor32> dst(size_t(n) + 2), expect;
                 for (int32_t i = 0; i < n; ++i) coverage[size_t(i)] = i % 5 == 2 ? 0 : uint8_t(rng());
                 for (Tcolor32& p : dst) p = 0xFF000000u | (rng() & 0xFFFFFF);
