@@ -947,8 +947,9 @@ void DeviceContext::fillTargetRect(const TRect& r, const TRect& clip, uint32_t a
 
 namespace {
 
-// Runs of text wider than this many pixels are blended glyph by glyph rather than a row at a time.
-constexpr int32_t maxCoverageLine = 8192;
+// Runs of text whose box holds more than this many pixels are blended glyph by glyph rather
+// than through a mask of the whole run.
+constexpr int64_t maxCoverageMask = int64_t(1) << 20;
 
 // Glyph images above this many pixels are rendered piecewise, clipped.
 constexpr double largeGlyphPixels = 1 << 20;
@@ -1072,14 +1073,27 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
                 const int32_t y0 = std::max(runTop, clip.Top), y1 = std::min(runBottom, clip.Bottom);
                 const int32_t xFrom = std::max(runLeft, clip.Left), xTo = std::min(runRight, clip.Right);
                 if (y0 >= y1 || xFrom >= xTo) continue;
-                if (allGray && xTo - xFrom <= maxCoverageLine) {
-                    // Each row of the run is blended once: the coverages of its glyphs are first
-                    // gathered into a line, weighted by the colour's opacity; where glyphs overlap,
-                    // the line takes what blending the one over the other gives, 1 - (1 - a)(1 - b).
+                const int64_t maskStride = int64_t(xTo - xFrom) + 8;
+                if (allGray && maskStride * (y1 - y0) <= maxCoverageMask) {
+                    // The run is blended as one layer: the coverages of its glyphs are first
+                    // gathered into a mask, glyph by glyph, weighted by the colour's opacity; where
+                    // glyphs overlap, the mask takes what blending the one over the other gives,
+                    // 1 - (1 - a)(1 - b). Then each row of the target is blended once.
                     const uint32_t alpha = run.color >> 24;
                     const uint32_t opaqueColour = run.color | 0xFF000000u;
-                    thread_local std::vector<uint8_t> line;
-                    line.resize(size_t(xTo - xFrom) + 8);
+                    thread_local std::vector<uint8_t> mask;
+                    mask.assign(size_t(maskStride * (y1 - y0)), 0);
+                    for (const Tplaced& g : placed) {
+                        const int32_t x0 = std::max(xFrom, g.left), x1 = std::min(xTo, g.left + g.image->width);
+                        const int32_t gy0 = std::max(y0, g.top), gy1 = std::min(y1, g.top + g.image->rows);
+                        const uint8_t* const data = g.image->data.data();
+                        const int64_t size = int64_t(g.image->data.size());
+                        for (int32_t y = gy0; y < gy1 && x0 < x1; ++y) {
+                            const uint8_t* src = data + ptrdiff_t(y - g.top) * g.image->pitch + (x0 - g.left);
+                            addCoverageRow(mask.data() + (y - y0) * maskStride + (x0 - xFrom), src, x1 - x0,
+                                           size - (src - data), alpha);
+                        }
+                    }
                     // The pixels of a row are asked for from memory two rows ahead of their
                     // blending: a run of small text touches a few lines of many rows, each once.
                     auto prefetchRow = [&](int32_t y) {
@@ -1092,22 +1106,8 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
                     prefetchRow(y0 + 1);
                     for (int32_t y = y0; y < y1; ++y) {
                         prefetchRow(y + 2);
-                        std::fill(line.begin(), line.end(), uint8_t(0));
-                        int32_t lineFrom = xTo, lineTo = xFrom;
-                        for (const Tplaced& g : placed) {
-                            if (y < g.top || y >= g.top + g.image->rows) continue;
-                            const int32_t x0 = std::max(xFrom, g.left), x1 = std::min(xTo, g.left + g.image->width);
-                            if (x0 >= x1) continue;
-                            const uint8_t* src =
-                                g.image->data.data() + ptrdiff_t(y - g.top) * g.image->pitch + (x0 - g.left);
-                            const int64_t readable = int64_t(g.image->data.size()) - (src - g.image->data.data());
-                            addCoverageRow(line.data() + (x0 - xFrom), src, x1 - x0, readable, alpha);
-                            lineFrom = std::min(lineFrom, x0);
-                            lineTo = std::max(lineTo, x1);
-                        }
-                        if (lineFrom < lineTo)
-                            blendCoverageRow(target_.pixels + ptrdiff_t(y) * target_.stride + lineFrom,
-                                             line.data() + (lineFrom - xFrom), lineTo - lineFrom, opaqueColour);
+                        blendCoverageRow(target_.pixels + ptrdiff_t(y) * target_.stride + xFrom,
+                                         mask.data() + (y - y0) * maskStride, xTo - xFrom, opaqueColour);
                     }
                     continue;
                 }
