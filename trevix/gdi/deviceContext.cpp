@@ -1081,6 +1081,14 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
                     // 1 - (1 - a)(1 - b). Then each row of the target is blended once.
                     const uint32_t alpha = run.color >> 24;
                     const uint32_t opaqueColour = run.color | 0xFF000000u;
+                    // The target's pixels under the run are asked for from memory first: a run of small
+                    // text touches a few cache lines of each of many rows, which arrive while the mask
+                    // is gathered.
+                    for (int32_t y = y0; y < y1; ++y) {
+                        const char* row = reinterpret_cast<const char*>(target_.pixels + ptrdiff_t(y) * target_.stride);
+                        for (ptrdiff_t b = ptrdiff_t(xFrom) * 4; b < ptrdiff_t(xTo) * 4 + 63; b += 64)
+                            __builtin_prefetch(row + std::min(b, ptrdiff_t(xTo) * 4 - 1), 1);
+                    }
                     thread_local std::vector<uint8_t> mask;
                     mask.assign(size_t(maskStride * (y1 - y0)), 0);
                     for (const Tplaced& g : placed) {
@@ -1094,21 +1102,9 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
                                            size - (src - data), alpha);
                         }
                     }
-                    // The pixels of a row are asked for from memory two rows ahead of their
-                    // blending: a run of small text touches a few lines of many rows, each once.
-                    auto prefetchRow = [&](int32_t y) {
-                        if (y >= y1) return;
-                        const char* row = reinterpret_cast<const char*>(target_.pixels + ptrdiff_t(y) * target_.stride);
-                        for (ptrdiff_t b = ptrdiff_t(xFrom) * 4; b < ptrdiff_t(xTo) * 4 + 63; b += 64)
-                            __builtin_prefetch(row + std::min(b, ptrdiff_t(xTo) * 4 - 1), 1);
-                    };
-                    prefetchRow(y0);
-                    prefetchRow(y0 + 1);
-                    for (int32_t y = y0; y < y1; ++y) {
-                        prefetchRow(y + 2);
+                    for (int32_t y = y0; y < y1; ++y)
                         blendCoverageRow(target_.pixels + ptrdiff_t(y) * target_.stride + xFrom,
                                          mask.data() + (y - y0) * maskStride, xTo - xFrom, opaqueColour);
-                    }
                     continue;
                 }
                 for (int32_t y = y0; y < y1; ++y) {
