@@ -331,11 +331,16 @@ void TdibLines::setupStroke() {
     windowCount_ = pen.isPatterned() ? patternWindows(windows_) : 0;
     if (claims_) {
         const TdibPixels& dib = host_.linePixels();
-        if (dib.pixels && dib.width > 0 && dib.height > 0) {
+        if (!(dib.pixels && dib.width > 0 && dib.height > 0)) {
+            claims_ = false;
+        } else if (painter_ == Tpainter::mark) {
+            // Only the mark painter keeps its coverage in the canvas-sized cells; a new generation
+            // of them is a stroke's clean sheet, and after every 65,530 strokes the whole sheet is
+            // cleared, which other painters need not pay for.
             prepareLinePixels(dib.width, dib.height);
             stamp_ = linePixelGeneration;
         } else {
-            claims_ = false;
+            stamp_ = 0;  // no marks of this stroke to ask for
         }
     }
 }
