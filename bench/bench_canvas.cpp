@@ -14,6 +14,7 @@
 #include <cairo.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -282,6 +283,58 @@ void BM_Text2000_vsCairo(benchmark::State& state) {
 }
 BENCHMARK(BM_Text2000_vsCairo)->Unit(benchmark::kMillisecond);
 
+// 2,000 strings of exactly 20 characters at 12 pixels, both sides in Liberation Sans by name.
+const std::vector<Tlabel>& labels20() {
+    static const std::vector<Tlabel> all = [] {
+        const char* const words[] = {"Axis",   "Total",   "Layer", "Doc 12", "Label", "North", "3.1416", "Sum",
+                                     "Page 7", "Revenue", "Q4",    "x = 12", "Note",  "Area",  "Index",  "Width"};
+        std::mt19937 rng(17);
+        std::uniform_real_distribution<double> px(4, W - 150), py(14, H - 4);
+        std::vector<Tlabel> v;
+        for (int i = 0; i < 2000; ++i) {
+            Tlabel l;
+            while (l.utf8.size() < 20) {
+                if (!l.utf8.empty()) l.utf8 += ' ';
+                l.utf8 += words[rng() % 16];
+            }
+            l.utf8.resize(20);
+            for (char ch : l.utf8) l.text.push_back(char16_t(ch));
+            l.x = int(px(rng));
+            l.y = int(py(rng));
+            v.push_back(l);
+        }
+        return v;
+    }();
+    return all;
+}
+
+void BM_Text2000x20_vsCairo(benchmark::State& state) {
+    TourCanvas ours;
+    TvxFont font;
+    font.setName("Liberation Sans");
+    font.size = 12;
+    ours.dib.setFont(font, 0);
+    TcairoCanvas cairo;
+    cairo_select_font_face(cairo.cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cairo.cr, 12);
+    cairo_set_source_rgb(cairo.cr, 0, 0, 0);
+    bench::runPaired(
+        state,
+        [&] {
+            for (const Tlabel& l : labels20()) ours.dib.textOutAll(l.text, l.x, H - l.y);
+            benchmark::DoNotOptimize(ours.dib.pixels);
+        },
+        [&] {
+            for (const Tlabel& l : labels20()) {
+                cairo_move_to(cairo.cr, l.x, l.y);
+                cairo_show_text(cairo.cr, l.utf8.c_str());
+            }
+            cairo.done();
+        },
+        double(labels20().size()));
+}
+BENCHMARK(BM_Text2000x20_vsCairo)->Unit(benchmark::kMillisecond);
+
 // ---- strokes at 50 % opacity ---------------------------------------------------------------
 
 const std::vector<TcoPointArray>& strokeLines() {
@@ -350,6 +403,75 @@ void BM_Strokes50_vsAgg(benchmark::State& state) {
     state.SetLabel("width " + std::to_string(width).substr(0, 4));
 }
 BENCHMARK(BM_Strokes50_vsAgg)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// 1,000 random walks of 20 points (steps up to 40 pixels each way) across the whole canvas,
+// 5 pixels wide, black at 50 %: many short lines with joins, as a chart or a map draws them.
+const std::vector<TcoPointArray>& walkLines() {
+    static const std::vector<TcoPointArray> lines = [] {
+        std::vector<TcoPointArray> all;
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<double> px(0.0, W), py(0.0, H), step(-40.0, 40.0);
+        for (int i = 0; i < 1000; ++i) {
+            TcoPointArray pts;
+            TcoP p{px(rng), py(rng)};
+            for (int k = 0; k < 20; ++k) {
+                pts.push_back(p);
+                p.x = std::clamp(p.x + step(rng), 0.0, double(W));
+                p.y = std::clamp(p.y + step(rng), 0.0, double(H));
+            }
+            all.push_back(pts);
+        }
+        return all;
+    }();
+    return lines;
+}
+
+void BM_Walks1000_vsAgg(benchmark::State& state) {
+    constexpr double width = 5;
+    constexpr Tcolor32 colour = 0x80000000;  // black at 50 %
+    TourCanvas ours;
+    ours.dib.setPenColorWidth(colour, width);
+    ours.dib.setPenJoin(0);  // round joins
+    ours.dib.setPenCap(0);  // flat ends
+    std::vector<TcoPointArray> world;
+    for (TcoPointArray line : walkLines()) {
+        for (TcoP& p : line) p.y = H - p.y;
+        world.push_back(line);
+    }
+
+    std::vector<uint8_t> aggMemory(size_t(W) * H * 4, 0xFF);
+    agg::rendering_buffer buffer(aggMemory.data(), W, H, W * 4);
+    agg::pixfmt_bgra32 format(buffer);
+    agg::renderer_base<agg::pixfmt_bgra32> base(format);
+    agg::renderer_scanline_aa_solid<agg::renderer_base<agg::pixfmt_bgra32>> solid(base);
+    solid.color(agg::rgba8(0, 0, 0, 0x80));
+    agg::rasterizer_scanline_aa<> rasterizer;
+    agg::scanline_u8 scanline;
+
+    bench::runPaired(
+        state,
+        [&] {
+            for (const TcoPointArray& line : world) ours.dib.polyline(line);
+            benchmark::DoNotOptimize(ours.dib.pixels);
+        },
+        [&] {
+            for (const TcoPointArray& line : walkLines()) {
+                agg::path_storage path;
+                path.move_to(line[0].x, line[0].y);
+                for (size_t k = 1; k < line.size(); ++k) path.line_to(line[k].x, line[k].y);
+                agg::conv_stroke<agg::path_storage> stroke(path);
+                stroke.width(width);
+                stroke.line_join(agg::round_join);
+                stroke.line_cap(agg::butt_cap);
+                rasterizer.reset();
+                rasterizer.add_path(stroke);
+                agg::render_scanlines(rasterizer, scanline, solid);
+            }
+            benchmark::DoNotOptimize(aggMemory.data());
+        },
+        double(world.size()));
+}
+BENCHMARK(BM_Walks1000_vsAgg)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // Writing and reading a stream of mixed values through a memory TvxFile, beside a plain memcpy
 // of the same bytes (the limit any stream could reach); and a million int32 values written and
 // read one by one, beside appending them to a std::vector<char> and reading them back through a
-// plain pointer, interleaved in one run with the ratio printed.
+// plain pointer; and the mixed records read beside a plain pointer decoder of the same bytes. The
+// pairs run interleaved in one run with the ratio printed.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -82,6 +83,91 @@ void readRecords(TvxFile& f, Sample& s) {
     benchmark::DoNotOptimize(b + flag + i32 + d + static_cast<double>(e) + c + w + i64);
 }
 
+// The same records decoded by a plain pointer reader: every field copied from the bytes with
+// memcpy, counts trusted, the containers reused as readRecords reuses them.
+struct TplainDecoder {
+    const uint8_t* p;
+    template <class T>
+    void fixed(T& x, size_t n = sizeof(T)) {
+        std::memcpy(&x, p, n);
+        p += n;
+    }
+    template <class A>
+    void array(A& a) {
+        int32_t n;
+        fixed(n);
+        a.resize(size_t(n));
+        std::memcpy(a.data(), p, size_t(n) * sizeof(typename A::value_type));
+        p += size_t(n) * sizeof(typename A::value_type);
+    }
+    void compactText(TUnicodeCharArray& a) {
+        int16_t n;
+        fixed(n);
+        if (n >= 0) {
+            a.resize(size_t(n));
+            std::memcpy(a.data(), p, size_t(n) * 2);
+            p += size_t(n) * 2;
+        } else {
+            a.resize(size_t(-n));
+            for (char16_t& c : a) c = *p++;
+        }
+    }
+};
+
+void decodeRecords(const uint8_t* bytes, Sample& s) {
+    TplainDecoder d{bytes};
+    uint8_t b;
+    bool flag;
+    int32_t i32;
+    double d64;
+    long double e = 0;
+    Tcolor32 c;
+    uint16_t w;
+    int64_t i64;
+    for (int i = 0; i < recordsPerPass; ++i) {
+        d.fixed(b);
+        uint8_t f;
+        d.fixed(f);
+        flag = f != 0;
+        d.fixed(i32);
+        d.fixed(d64);
+        d.fixed(e, 10);
+        d.fixed(c);
+        uint8_t wb;
+        d.fixed(wb);
+        if (wb == 255)
+            d.fixed(w);
+        else
+            w = wb;
+        uint8_t tag;
+        d.fixed(tag);
+        uint64_t v = 0;
+        d.fixed(v, tag);
+        i64 = int64_t(v);
+        int32_t n;
+        d.fixed(n);
+        s.name.assign(reinterpret_cast<const char*>(d.p), size_t(n));
+        d.p += n;
+        d.compactText(s.narrowText);
+        d.compactText(s.wideText);
+        TlabelPlacement& lp = s.placement;
+        d.fixed(lp.kind);
+        if (lp.kind != 16) {
+            if (lp.kind >= 12) d.fixed(lp.segment);
+            if (lp.kind % 4 == 3) d.fixed(lp.fraction);
+            d.fixed(lp.side);
+            uint8_t has;
+            d.fixed(has);
+            lp.hasOffset = has != 0;
+            lp.offset = 0;
+            if (lp.hasOffset) d.fixed(lp.offset);
+        }
+        d.array(s.ints);
+        d.array(s.points);
+    }
+    benchmark::DoNotOptimize(b + flag + i32 + d64 + static_cast<double>(e) + c + w + i64);
+}
+
 int64_t passBytes() {
     const Sample s;
     auto f = TvxFile::createMemory();
@@ -114,6 +200,26 @@ static void BM_TvxFileRead(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * f->size());
 }
 BENCHMARK(BM_TvxFileRead);
+
+// The typed stream's read of the mixed records beside the plain decoder of the same bytes.
+static void BM_MixedRead_vsPointerDecode(benchmark::State& state) {
+    Sample ours, plain;
+    auto f = TvxFile::createMemory();
+    writeRecords(*f, ours);
+    const std::vector<uint8_t> bytes(f->memoryStream()->memory(), f->memoryStream()->memory() + f->size());
+    TvxFile& file = *f;
+    trevix::bench::runPaired(
+        state,
+        [&] {
+            file.rewind();
+            readRecords(file, ours);
+        },
+        [&] { decodeRecords(bytes.data(), plain); }, recordsPerPass);
+    if (ours.name != plain.name || ours.wideText != plain.wideText || ours.points.size() != plain.points.size() || ours.points.back().y != plain.points.back().y ||
+        ours.placement.offset != plain.placement.offset)
+        state.SkipWithError("the two readers disagree");
+}
+BENCHMARK(BM_MixedRead_vsPointerDecode)->Unit(benchmark::kMicrosecond);
 
 // The reference: the same number of bytes moved by one memcpy.
 static void BM_MemcpySameBytes(benchmark::State& state) {

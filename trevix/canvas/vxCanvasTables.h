@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
 #include <vector>
 
@@ -56,9 +59,16 @@ inline uint8_t edgeAlpha1(double a, double b);
 namespace canvasTablesDetail {
 // The ramp entry of x in [0, 255]: x rounded to nearest, halves to the even neighbour.
 inline uint8_t rampAt(double x) {
+#if defined(__SSE2__)
+    // The processor's conversion rounds so, in the default rounding mode that the program keeps
+    // while it strokes; it takes no branch, where the rounding of edge pixels follows no pattern
+    // a branch could learn.
+    return edgeRamp[size_t(_mm_cvtsd_si32(_mm_set_sd(x)))];
+#else
     const int32_t whole = int32_t(x);
     const double part = x - whole;
     return edgeRamp[size_t(whole + (part > 0.5 || (part == 0.5 && (whole & 1) != 0) ? 1 : 0))];
+#endif
 }
 }  // namespace canvasTablesDetail
 

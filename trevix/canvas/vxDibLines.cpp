@@ -325,15 +325,22 @@ void TdibLines::setupStroke() {
     selectPainter();
     // The blend routines may have been bound anew since the last stroke.
     haveLastBlend_ = false;
+    vectorBlend_ = (sse2BlendRoutines() && blendPixel == sse2BlendRoutines()->blendPixel) ||
+        (avx2BlendRoutines() && blendPixel == avx2BlendRoutines()->blendPixel);
     plainCoverage_ = !pen.edge.present && !(pen.profileKind >= ppFade && pen.profileKind <= ppCapPen);
     windowCount_ = pen.isPatterned() ? patternWindows(windows_) : 0;
     if (claims_) {
         const TdibPixels& dib = host_.linePixels();
-        if (dib.pixels && dib.width > 0 && dib.height > 0) {
+        if (!(dib.pixels && dib.width > 0 && dib.height > 0)) {
+            claims_ = false;
+        } else if (painter_ == Tpainter::mark) {
+            // Only the mark painter keeps its coverage in the canvas-sized cells; a new generation
+            // of them is a stroke's clean sheet, and after every 65,530 strokes the whole sheet is
+            // cleared, which other painters need not pay for.
             prepareLinePixels(dib.width, dib.height);
             stamp_ = linePixelGeneration;
         } else {
-            claims_ = false;
+            stamp_ = 0;  // no marks of this stroke to ask for
         }
     }
 }
@@ -371,7 +378,20 @@ uint8_t TdibLines::markCoverage(int32_t x, int32_t y) const {
 // to L + extent2, within the clip.
 struct TdibLines::Tscan {
     double Eb, x1, y1, L, aLo, aHi;
+    double perUx, perUy;  // 1 / ux and 1 / uy of the segment, 0 for a direction of (about) 0
     int32_t yFirst, yLast;
+};
+
+// What bodyOfRow needs of a segment (see there).
+struct TdibLines::TbodyFrame {
+    double margin;
+    double aLo, aHi;  // the side zone along the segment
+    double perUx, perUy;  // 1 / ux and 1 / uy, 0 where atLeast takes the direction as none
+    int32_t cuts;
+    struct {
+        double cx, cy, perCy, m;
+        TcoP joint;
+    } cut[2];
 };
 
 bool TdibLines::scanRegion(const Tsegment& g, const TRect& clip, Tscan& r) const {
@@ -382,6 +402,8 @@ bool TdibLines::scanRegion(const Tsegment& g, const TRect& clip, Tscan& r) const
     r.L = g.L;
     r.aLo = -g.e1.extent - eps;
     r.aHi = g.L + g.e2.extent + eps;
+    r.perUx = std::fabs(g.ux) > 1e-12 ? 1 / g.ux : 0;
+    r.perUy = std::fabs(g.uy) > 1e-12 ? 1 / g.uy : 0;
     double top, bottom;
     if (r.L == 0) {
         top = r.y1 - r.Eb;
@@ -410,16 +432,16 @@ inline bool TdibLines::scanRow(const Tsegment& g, const Tscan& r, const TRect& c
         hi = r.x1 + std::sqrt(h);
     } else {
         // d = dx * uy - dy * ux within [-E, E]
-        if (std::fabs(g.uy) > 1e-12) {
-            const double a = (dy * g.ux - r.Eb) / g.uy, b = (dy * g.ux + r.Eb) / g.uy;
+        if (r.perUy != 0) {
+            const double a = (dy * g.ux - r.Eb) * r.perUy, b = (dy * g.ux + r.Eb) * r.perUy;
             lo = std::max(lo, r.x1 + std::min(a, b));
             hi = std::min(hi, r.x1 + std::max(a, b));
         } else if (std::fabs(dy * g.ux) > r.Eb) {
             return false;
         }
         // along = dx * ux + dy * uy within [aLo, aHi]
-        if (std::fabs(g.ux) > 1e-12) {
-            const double a = (r.aLo - dy * g.uy) / g.ux, b = (r.aHi - dy * g.uy) / g.ux;
+        if (r.perUx != 0) {
+            const double a = (r.aLo - dy * g.uy) * r.perUx, b = (r.aHi - dy * g.uy) * r.perUx;
             lo = std::max(lo, r.x1 + std::min(a, b));
             hi = std::min(hi, r.x1 + std::max(a, b));
         } else if (dy * g.uy < r.aLo || dy * g.uy > r.aHi) {
@@ -560,6 +582,8 @@ void TdibLines::rasterSegment(const Tsegment& g) {
     // A translucent plain colour fills the middle of its rows in runs.
     const bool fullCoreRuns = painter_ == Tpainter::colorAlpha && plainCoverage_ && !pen.isPatterned() &&
         !outlineMode_ && L > 0 && (alphaColours_[255] >> 24) != 0;
+    TbodyFrame frame;
+    if (fullCoreRuns) bodyFrame(g, frame);
 
     for (int32_t y = r.yFirst; y <= r.yLast; ++y) {
         const double dy = y - y1;
@@ -612,7 +636,7 @@ void TdibLines::rasterSegment(const Tsegment& g) {
             paintPixel(x, y, g, d, t, zone == Tzone::side ? m : 0, zone, claim, known);
         };
         Tbody body;
-        if (fullCoreRuns && bodyOfRow(g, dy, xFirst, xLast, body)) {
+        if (fullCoreRuns && bodyOfRow(g, frame, dy, xFirst, xLast, body)) {
             // On the sides the coverage follows from the distance alone.
             auto sidePixel = [&](int32_t x) __attribute__((always_inline)) {
                 const double dx = x - x1;
@@ -689,7 +713,18 @@ inline void TdibLines::blendAlpha(Tcolor32 c, Tcolor32& pixel) {
     }
     lastSource_ = c;
     lastPixel_ = pixel;
-    blendPixel(c, pixel);
+    const uint32_t w = c >> 24;
+    if (vectorBlend_ && w != 255) {
+        // The vector forms' arithmetic, two channels a word: (f w + b (256 - w) + 128) >> 8 per
+        // channel, whose sums stay below 2^16.
+        const uint32_t v = 256 - w;
+        const uint32_t rb = (((c & 0x00FF00FFu) * w + (pixel & 0x00FF00FFu) * v + 0x00800080u) >> 8) & 0x00FF00FFu;
+        const uint32_t ag = (((c >> 8) & 0x00FF00FFu) * w + ((pixel >> 8) & 0x00FF00FFu) * v + 0x00800080u) &
+            0xFF00FF00u;
+        pixel = rb | ag;
+    } else {
+        blendPixel(c, pixel);
+    }
     lastBlend_ = pixel;
     haveLastBlend_ = true;
 }
@@ -701,33 +736,50 @@ inline void TdibLines::blendAlpha(Tcolor32 c, Tcolor32& pixel) {
 // out each one's distances (which would only confirm it). Each bound keeps a margin far above the
 // rounding of the per-pixel sums, so every pixel is one the full rule paints the same way. False
 // when no pixel lies on the sides; the full run may be empty (fullFirst past fullLast).
-bool TdibLines::bodyOfRow(const Tsegment& g, double dy, int32_t xFirst, int32_t xLast, Tbody& body) const {
-    const double x1 = g.p1.x, y = g.p1.y + dy;
+void TdibLines::bodyFrame(const Tsegment& g, TbodyFrame& f) const {
+    const double x1 = g.p1.x;
     const double scale = 1 + std::fabs(x1) + std::fabs(g.p1.y) + std::fabs(g.p2.x) + std::fabs(g.p2.y) + g.L + E_;
-    const double margin = 1e-9 * scale;
+    f.margin = 1e-9 * scale;
+    f.aLo = g.e1.kind == Tend::flatCap ? 0.5 : 0;
+    f.aHi = g.e2.kind == Tend::flatCap ? g.L - 0.5 : g.L;
+    f.perUx = std::fabs(g.ux) < 1e-12 ? 0 : 1 / g.ux;
+    f.perUy = std::fabs(g.uy) < 1e-12 ? 0 : 1 / g.uy;
+    f.cuts = 0;
+    for (const Tend* e : {&g.e1, &g.e2}) {
+        if (!e->cut) continue;
+        auto& c = f.cut[f.cuts++];
+        c.joint = e == &g.e1 ? g.p1 : g.p2;
+        c.cx = e->cutDir.x * e->cutSide;
+        c.cy = e->cutDir.y * e->cutSide;
+        c.perCy = std::fabs(c.cy) < 1e-12 ? 0 : 1 / c.cy;
+        c.m = f.margin * (std::fabs(c.cx) + std::fabs(c.cy));
+    }
+}
+
+bool TdibLines::bodyOfRow(const Tsegment& g, const TbodyFrame& f, double dy, int32_t xFirst, int32_t xLast,
+                          Tbody& body) const {
+    const double x1 = g.p1.x, y = g.p1.y + dy;
+    const double margin = f.margin;
     double lo = xFirst, hi = xLast;
-    // a * x + b >= 0 with its margin, a the change along x.
-    auto atLeast = [&](double a, double b, double m) {
-        if (std::fabs(a) < 1e-12) return b >= m;
-        const double at = (m - b) / a;
-        if (a > 0)
+    // a * x + b >= 0 with its margin, a the change along x and perA its reciprocal (0 for an a
+    // too small to divide by).
+    auto atLeast = [&](double perA, double b, double m) {
+        if (perA == 0) return b >= m;
+        const double at = (m - b) * perA;
+        if (perA > 0)
             lo = std::max(lo, at);
         else
             hi = std::min(hi, at);
         return true;
     };
     // along = (x - x1) * ux + dy * uy within [tLo L, tHi L]: the side zone, away from flat caps' fades.
-    const double aLo = g.e1.kind == Tend::flatCap ? 0.5 : 0;
-    const double aHi = g.e2.kind == Tend::flatCap ? g.L - 0.5 : g.L;
-    if (!atLeast(g.ux, dy * g.uy - x1 * g.ux - aLo, margin) || !atLeast(-g.ux, aHi + x1 * g.ux - dy * g.uy, margin))
+    if (!atLeast(f.perUx, dy * g.uy - x1 * g.ux - f.aLo, margin) ||
+        !atLeast(-f.perUx, f.aHi + x1 * g.ux - dy * g.uy, margin))
         return false;
     // On the body's side of the bisectors: cross(cutDir, p - joint) * cutSide > 0.
-    for (const Tend* e : {&g.e1, &g.e2}) {
-        if (!e->cut) continue;
-        const TcoP& joint = e == &g.e1 ? g.p1 : g.p2;
-        const double cx = e->cutDir.x * e->cutSide, cy = e->cutDir.y * e->cutSide;
-        const double m = margin * (std::fabs(cx) + std::fabs(cy));
-        if (!(m > 0) || !atLeast(-cy, cx * (y - joint.y) + cy * joint.x, m)) return false;
+    for (int32_t i = 0; i < f.cuts; ++i) {
+        const auto& c = f.cut[i];
+        if (!(c.m > 0) || !atLeast(-c.perCy, c.cx * (y - c.joint.y) + c.cy * c.joint.x, c.m)) return false;
     }
     if (!(lo <= hi)) return false;
     body.sideFirst = int32_t(std::ceil(lo));
@@ -737,8 +789,8 @@ bool TdibLines::bodyOfRow(const Tsegment& g, double dy, int32_t xFirst, int32_t 
     body.fullLast = body.sideLast;
     // |d| <= E - 1.5: core 255; d = (x - x1) * uy - dy * ux.
     const double D = E_ - 1.5;
-    if (!(D > margin) || !atLeast(g.uy, D - x1 * g.uy - dy * g.ux, margin) ||
-        !atLeast(-g.uy, D + x1 * g.uy + dy * g.ux, margin) || !(lo <= hi))
+    if (!(D > margin) || !atLeast(f.perUy, D - x1 * g.uy - dy * g.ux, margin) ||
+        !atLeast(-f.perUy, D + x1 * g.uy + dy * g.ux, margin) || !(lo <= hi))
         return true;
     const int32_t first = int32_t(std::ceil(lo)), last = int32_t(std::floor(hi));
     if (first <= last) {

@@ -214,7 +214,11 @@ private:
         int32_t sideFirst, sideLast;
         int32_t fullFirst, fullLast;  // within the sides
     };
-    bool bodyOfRow(const Tsegment& seg, double dy, int32_t xFirst, int32_t xLast, Tbody& body) const;
+    // What bodyOfRow needs of a segment, worked out once for all its rows.
+    struct TbodyFrame;
+    void bodyFrame(const Tsegment& seg, TbodyFrame& f) const;
+    bool bodyOfRow(const Tsegment& seg, const TbodyFrame& f, double dy, int32_t xFirst, int32_t xLast,
+                   Tbody& body) const;
     void blendAlpha(Tcolor32 c, Tcolor32& pixel);
     void startTiles(const TdibPixels& dib, size_t segments);
     void markTiles(const Tsegment& seg, uint32_t segment);
@@ -325,6 +329,8 @@ private:
     Tcolor32 alphaColours_[256] = {};
     Tcolor32 lastSource_ = 0, lastPixel_ = 0, lastBlend_ = 0;
     bool haveLastBlend_ = false;
+    // The bound blend routines are a vector form, whose arithmetic blendAlpha repeats inline.
+    bool vectorBlend_ = false;
     // lighting constants of the lit bevel
     double light_[3] = {0, 0, 1}, half_[3] = {0, 0, 1};
     double D0_ = 1, S0_ = 0;

@@ -22,6 +22,29 @@ int32_t writableCount(int32_t count, size_t len) {
     return static_cast<size_t>(count) > len ? static_cast<int32_t>(len) : count;
 }
 
+// The next n bytes (n > 0) when the open window holds them, the position moved past them; else
+// nullptr and nothing moved. The variable-length readers take their fast path through it.
+inline const uint8_t* takeInWindow(TmemoryWindow& w, int64_t n) {
+    uint8_t* const c = w.cur;
+    if (w.dataEnd - c >= n) [[likely]] {
+        w.cur = c + n;
+        return c;
+    }
+    return nullptr;
+}
+
+// An int32 count and count * elemSize bytes when the window holds both: the bytes after the
+// count, the position moved past them. Else nullptr and nothing moved, also for a count of 0 or
+// below: the reader's general path takes those.
+inline const uint8_t* takeCountedInWindow(TmemoryWindow& w, int32_t& count, int64_t elemSize) {
+    uint8_t* const c = w.cur;
+    if (w.dataEnd - c < 4) return nullptr;
+    std::memcpy(&count, c, 4);
+    if (count <= 0 || w.dataEnd - (c + 4) < count * elemSize) return nullptr;
+    w.cur = c + 4 + count * elemSize;
+    return c + 4;
+}
+
 }  // namespace
 
 TvxFile::TvxFile(TStream* stream) : stream_(stream) {}
@@ -135,6 +158,10 @@ void TvxFile::truncate() {
 // Scalars
 
 void TvxFile::readBool(bool& b) {
+    if (const uint8_t* q = takeInWindow(window_, 1)) {
+        b = *q != 0;
+        return;
+    }
     uint8_t v = 0;
     if (readRaw(&v, 1) == 1) b = v != 0;
 }
@@ -146,6 +173,17 @@ long double TvxFile::readDoubleAsExtended() {
 }
 
 void TvxFile::readCompactWord(uint16_t& w) {
+    if (window_.dataEnd - window_.cur >= 3) {
+        const uint8_t* const q = window_.cur;
+        if (q[0] != 255) {
+            w = q[0];
+            window_.cur += 1;
+        } else {
+            std::memcpy(&w, q + 1, 2);
+            window_.cur += 3;
+        }
+        return;
+    }
     uint8_t b = 0;
     readRaw(&b, 1);
     if (b != 255) {
@@ -167,6 +205,19 @@ void TvxFile::writeCompactWord(uint16_t w) {
 }
 
 void TvxFile::readPackedInt64(int64_t& i) {
+    if (window_.dataEnd - window_.cur >= 9) {
+        const uint8_t* const q = window_.cur;
+        const uint8_t tag = q[0];
+        uint64_t v = 0;
+        int64_t n = 1;
+        if (tag == 1 || tag == 2 || tag == 4 || tag == 8) {
+            std::memcpy(&v, q + 1, tag);
+            n += tag;
+        }
+        i = static_cast<int64_t>(v);
+        window_.cur += n;
+        return;
+    }
     uint8_t tag = 0;
     readRaw(&tag, 1);
     uint64_t v = 0;  // 1, 2 and 4 bytes are zero-extended
@@ -239,6 +290,10 @@ void TvxFile::writeTimeSpan(long double seconds) {
 
 void TvxFile::readString(std::string& s) {
     int32_t n = 0;
+    if (const uint8_t* q = takeCountedInWindow(window_, n, 1)) {
+        s.assign(reinterpret_cast<const char*>(q), static_cast<size_t>(n));
+        return;
+    }
     readRaw(&n, 4);
     readChars(s, n);
 }
@@ -374,12 +429,12 @@ void TvxFile::readLabelPlacement(TlabelPlacement& p) {
     readByte(kind);
     p.kind = kind;
     if (kind == 16) return;
-    if (isGroup3(kind)) {
+    if (kind >= 12 && kind <= 15) {  // group 3
         int32_t segment = p.segment;
         readInt32(segment);
         p.segment = segment;
     }
-    if (isVariant3(kind)) {
+    if (kind <= 15 && kind % 4 == 3) {  // variant 3
         double fraction = p.fraction;
         readDouble(fraction);
         p.fraction = fraction;
@@ -431,6 +486,11 @@ void TvxFile::writeLabelPlacement(const TlabelPlacement& p) {
 #define TVX_ARRAY_IO(Read, Write, ArrayType) \
     void TvxFile::Read(ArrayType& a) { \
         int32_t n = 0; \
+        if (const uint8_t* q = takeCountedInWindow(window_, n, sizeof(ArrayType::value_type))) { \
+            a.resize(static_cast<size_t>(n)); \
+            std::memcpy(a.data(), q, static_cast<size_t>(n) * sizeof(ArrayType::value_type)); \
+            return; \
+        } \
         readRaw(&n, 4); \
         const int64_t count = checkedCount(n, sizeof(ArrayType::value_type)); \
         a.resize(static_cast<size_t>(count)); \
@@ -453,6 +513,11 @@ TVX_ARRAY_IO(readUnicodeChars, writeUnicodeChars, TUnicodeCharArray)
 
 void TvxFile::readIRanges(TiRanges& r) {
     int32_t n = 0;
+    if (const uint8_t* q = takeCountedInWindow(window_, n, sizeof(TiRange))) {
+        r.resize(static_cast<size_t>(n));
+        std::memcpy(r.data(), q, static_cast<size_t>(n) * sizeof(TiRange));
+        return;
+    }
     readRaw(&n, 4);
     const int64_t count = checkedCount(n, sizeof(TiRange));
     r.resize(static_cast<size_t>(count));
@@ -472,6 +537,21 @@ void TvxFile::writeIRangesN(const TiRanges& r, int32_t n) {
 
 void TvxFile::readCompactUnicodeChars(TUnicodeCharArray& a) {
     int16_t n = 0;
+    if (window_.dataEnd - window_.cur >= 2) {
+        const uint8_t* const q = window_.cur;
+        std::memcpy(&n, q, 2);
+        const int64_t units = n >= 0 ? n : -static_cast<int64_t>(n);
+        const int64_t bytes = n >= 0 ? units * 2 : units;
+        if (window_.dataEnd - (q + 2) >= bytes) {
+            window_.cur += 2 + bytes;
+            a.resize(static_cast<size_t>(units));
+            if (n >= 0)
+                std::memcpy(a.data(), q + 2, static_cast<size_t>(bytes));
+            else
+                for (int64_t i = 0; i < units; ++i) a[static_cast<size_t>(i)] = q[2 + i];
+            return;
+        }
+    }
     if (readRaw(&n, 2) != 2) n = 0;
     if (n >= 0) {
         readUnicodeCharsN(a, n);

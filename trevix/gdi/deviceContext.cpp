@@ -775,6 +775,8 @@ bool DeviceContext::layoutRun(int32_t x, int32_t y, uint32_t options, const char
     // Glyphs and their offsets along the baseline, in logical pixels.
     double width = 0;
     if (count > 0 && text) {
+        run.glyphs.reserve(size_t(count));
+        run.positions.reserve(size_t(count));
         if (options & textOutGlyphIndex) {
             for (int32_t i = 0; i < count; ++i) {
                 run.glyphs.push_back(text[i]);
@@ -906,31 +908,34 @@ void DeviceContext::blitGlyph(const GlyphImage& image, int32_t left, int32_t top
     const int32_t y0 = std::max(clip.Top, top),
                   y1 = static_cast<int32_t>(std::min<int64_t>(clip.Bottom, int64_t(top) + image.rows));
     if (x0 >= x1 || y0 >= y1) return;
+    for (int32_t y = y0; y < y1; ++y) blitGlyphRow(image, left, top, y, x0, x1, argb);
+}
+
+void DeviceContext::blitGlyphRow(const GlyphImage& image, int32_t left, int32_t top, int32_t y, int32_t x0, int32_t x1,
+                                 uint32_t argb) {
     const uint32_t colour = argb & 0xFFFFFF, alpha = argb >> 24;
-    for (int32_t y = y0; y < y1; ++y) {
-        const uint8_t* src = image.data.data() + static_cast<ptrdiff_t>(y - top) * image.pitch;
-        uint32_t* dst = target_.pixels + static_cast<ptrdiff_t>(y) * target_.stride;
-        switch (image.format) {
-            case GlyphFormat::gray: blendCoverageRow(dst + x0, src + (x0 - left), x1 - x0, argb); break;
-            case GlyphFormat::mono: {
-                const uint32_t a = (alpha * 255 + 127) / 255;
-                for (int32_t x = x0; x < x1; ++x) {
-                    const int32_t col = x - left;
-                    if (src[col >> 3] & (0x80 >> (col & 7))) dst[x] = blendOver((a << 24) | colour, dst[x]);
-                }
-                break;
+    const uint8_t* src = image.data.data() + static_cast<ptrdiff_t>(y - top) * image.pitch;
+    uint32_t* dst = target_.pixels + static_cast<ptrdiff_t>(y) * target_.stride;
+    switch (image.format) {
+        case GlyphFormat::gray: blendCoverageRow(dst + x0, src + (x0 - left), x1 - x0, argb); break;
+        case GlyphFormat::mono: {
+            const uint32_t a = (alpha * 255 + 127) / 255;
+            for (int32_t x = x0; x < x1; ++x) {
+                const int32_t col = x - left;
+                if (src[col >> 3] & (0x80 >> (col & 7))) dst[x] = blendOver((a << 24) | colour, dst[x]);
             }
-            case GlyphFormat::bgra:
-                // Premultiplied colour glyphs keep their own colours.
-                for (int32_t x = x0; x < x1; ++x) {
-                    const uint8_t* q = src + static_cast<ptrdiff_t>(x - left) * 4;
-                    const uint32_t a = q[3];
-                    if (a == 0) continue;
-                    auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-                    dst[x] = blendOver((a << 24) | (un(q[2]) << 16) | (un(q[1]) << 8) | un(q[0]), dst[x]);
-                }
-                break;
+            break;
         }
+        case GlyphFormat::bgra:
+            // Premultiplied colour glyphs keep their own colours.
+            for (int32_t x = x0; x < x1; ++x) {
+                const uint8_t* q = src + static_cast<ptrdiff_t>(x - left) * 4;
+                const uint32_t a = q[3];
+                if (a == 0) continue;
+                auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+                dst[x] = blendOver((a << 24) | (un(q[2]) << 16) | (un(q[1]) << 8) | un(q[0]), dst[x]);
+            }
+            break;
     }
 }
 
@@ -941,6 +946,10 @@ void DeviceContext::fillTargetRect(const TRect& r, const TRect& clip, uint32_t a
 }
 
 namespace {
+
+// Runs of text whose box holds more than this many pixels are blended glyph by glyph rather
+// than through a mask of the whole run.
+constexpr int64_t maxCoverageMask = int64_t(1) << 20;
 
 // Glyph images above this many pixels are rendered piecewise, clipped.
 constexpr double largeGlyphPixels = 1 << 20;
@@ -1022,6 +1031,97 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
         reach.Bottom = std::max(reach.Bottom, c.Bottom);
     }
     const double margin = 3.0 * std::max(fi->emPixels(), std::abs(f.height)) * outlineScale + 2;
+    // Glyphs drawn from their outlines go one by one below; the others are first all rendered
+    // and then blended row by row across the run, so that the target is walked along its rows as
+    // a run of text lies on them, not down each narrow glyph in turn. Each pixel still gets its
+    // glyphs in their order. Should rendering a glyph drop an image found before, the run is
+    // blended glyph by glyph instead.
+    const bool byOutline = outlineScale > 1 || fi->emPixels() >= 256;
+    if (!byOutline) {
+        struct Tplaced {
+            const GlyphImage* image;
+            int32_t left, top;
+        };
+        std::vector<Tplaced> placed;
+        placed.reserve(run.glyphs.size());
+        const uint64_t replaced = fi->glyphImagesReplaced();
+        int32_t runTop = INT32_MAX, runBottom = INT32_MIN, runLeft = INT32_MAX, runRight = INT32_MIN;
+        bool allGray = true;
+        for (size_t i = 0; i < run.glyphs.size(); ++i) {
+            const TcoP& p = run.positions[i];
+            const double gx = run.origin.x + p.x * run.m11 + p.y * run.m21;
+            const double gy = run.origin.y + p.x * run.m12 + p.y * run.m22;
+            const double fx = std::floor(gx + 0.5), fy = std::floor(gy + 0.5);
+            if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e7 || std::fabs(fy) > 1e7) continue;
+            if (fx + margin < reach.Left || fx - margin > reach.Right || fy + margin < reach.Top ||
+                fy - margin > reach.Bottom)
+                continue;
+            const GlyphImage* image = fi->glyphImage(run.glyphs[i]);
+            if (!image || image->width <= 0 || image->rows <= 0) continue;
+            const int32_t left = static_cast<int32_t>(fx) + image->left;
+            const int32_t top = static_cast<int32_t>(fy) - image->top;
+            placed.push_back({image, left, top});
+            runTop = std::min(runTop, top);
+            runBottom = std::max(runBottom, top + image->rows);
+            runLeft = std::min(runLeft, left);
+            runRight = std::max(runRight, left + image->width);
+            allGray = allGray && image->format == GlyphFormat::gray;
+        }
+        if (fi->glyphImagesReplaced() == replaced) {
+            for (const TRect& clipRect : clips) {
+                const TRect clip = tRectIntersection(clipRect, bounds);
+                const int32_t y0 = std::max(runTop, clip.Top), y1 = std::min(runBottom, clip.Bottom);
+                const int32_t xFrom = std::max(runLeft, clip.Left), xTo = std::min(runRight, clip.Right);
+                if (y0 >= y1 || xFrom >= xTo) continue;
+                const int64_t maskStride = int64_t(xTo - xFrom) + 8;
+                if (allGray && maskStride * (y1 - y0) <= maxCoverageMask) {
+                    // The run is blended as one layer: the coverages of its glyphs are first
+                    // gathered into a mask, glyph by glyph, weighted by the colour's opacity; where
+                    // glyphs overlap, the mask takes what blending the one over the other gives,
+                    // 1 - (1 - a)(1 - b). Then each row of the target is blended once.
+                    const uint32_t alpha = run.color >> 24;
+                    const uint32_t opaqueColour = run.color | 0xFF000000u;
+                    // The target's pixels under the run are asked for from memory first: a run of small
+                    // text touches a few cache lines of each of many rows, which arrive while the mask
+                    // is gathered.
+                    for (int32_t y = y0; y < y1; ++y) {
+                        const char* row = reinterpret_cast<const char*>(target_.pixels + ptrdiff_t(y) * target_.stride);
+                        for (ptrdiff_t b = ptrdiff_t(xFrom) * 4; b < ptrdiff_t(xTo) * 4 + 63; b += 64)
+                            __builtin_prefetch(row + std::min(b, ptrdiff_t(xTo) * 4 - 1), 1);
+                    }
+                    thread_local std::vector<uint8_t> mask;
+                    mask.assign(size_t(maskStride * (y1 - y0)), 0);
+                    for (const Tplaced& g : placed) {
+                        const int32_t x0 = std::max(xFrom, g.left), x1 = std::min(xTo, g.left + g.image->width);
+                        const int32_t gy0 = std::max(y0, g.top), gy1 = std::min(y1, g.top + g.image->rows);
+                        const uint8_t* const data = g.image->data.data();
+                        const int64_t size = int64_t(g.image->data.size());
+                        for (int32_t y = gy0; y < gy1 && x0 < x1; ++y) {
+                            const uint8_t* src = data + ptrdiff_t(y - g.top) * g.image->pitch + (x0 - g.left);
+                            addCoverageRow(mask.data() + (y - y0) * maskStride + (x0 - xFrom), src, x1 - x0,
+                                           size - (src - data), alpha);
+                        }
+                    }
+                    for (int32_t y = y0; y < y1; ++y)
+                        blendCoverageRow(target_.pixels + ptrdiff_t(y) * target_.stride + xFrom,
+                                         mask.data() + (y - y0) * maskStride, xTo - xFrom, opaqueColour);
+                    continue;
+                }
+                for (int32_t y = y0; y < y1; ++y) {
+                    for (const Tplaced& g : placed) {
+                        if (y < g.top || y >= g.top + g.image->rows) continue;
+                        const int32_t x0 = std::max(clip.Left, g.left),
+                                      x1 = static_cast<int32_t>(
+                                          std::min<int64_t>(clip.Right, int64_t(g.left) + g.image->width));
+                        if (x0 < x1) blitGlyphRow(*g.image, g.left, g.top, y, x0, x1, run.color);
+                    }
+                }
+            }
+            if (!upright) fi->setGlyphTransform(0x10000, 0, 0, 0x10000);
+            drawRunDecorations(run, clips, upright);
+            return;
+        }
+    }
     for (size_t i = 0; i < run.glyphs.size(); ++i) {
         const TcoP& p = run.positions[i];
         const double gx = run.origin.x + p.x * run.m11 + p.y * run.m21;
@@ -1042,7 +1142,10 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
         for (const TRect& clip : clips) blitGlyph(*image, left, top, tRectIntersection(clip, bounds), run.color);
     }
     if (!upright) fi->setGlyphTransform(0x10000, 0, 0, 0x10000);
+    drawRunDecorations(run, clips, upright);
+}
 
+void DeviceContext::drawRunDecorations(const GlyphRun& run, const std::vector<TRect>& clips, bool upright) {
     if (!run.font.underline && !run.font.strikeOut) return;
     FontInstance* base = FontCache::instance().resolve(faceOf(run.font));
     if (!base) return;

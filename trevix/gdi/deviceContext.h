@@ -422,10 +422,15 @@ private:
     bool layout(FontInstance& fi, const char16_t* text, int32_t count, std::vector<PlacedGlyph>& out,
                 int32_t& width) const;
     void fillTargetRect(const TRect& r, const TRect& clip, uint32_t argb);
+    // The underline and the strike-out line of a run of glyphs, when its font has them.
+    void drawRunDecorations(const GlyphRun& run, const std::vector<TRect>& clips, bool upright);
     void blendTarget(int32_t x, int32_t y, uint32_t argb, const TRect& clip);
     // Blends a glyph image with its top-left pixel at (left, top) into the part of the target
     // inside clip (which lies within the target).
     void blitGlyph(const GlyphImage& image, int32_t left, int32_t top, const TRect& clip, uint32_t argb);
+    // One row y of that, x0 .. x1 - 1 of the target (within the image and the clip).
+    void blitGlyphRow(const GlyphImage& image, int32_t left, int32_t top, int32_t y, int32_t x0, int32_t x1,
+                      uint32_t argb);
 
     std::vector<State> saved_;
     TM33 placement_;

@@ -45,13 +45,16 @@ struct Match {
 };
 
 // A map that keeps at most a budget of bytes (as its callers count them) and drops the least
-// recently used entries to make room.
-template <class Key, class Value, class Hash>
+// recently used entries to make room. The key is kept once, in the entry; the index refers to it
+// as an IndexKey (the key itself, or a view of it), and a find takes anything the hash and the
+// index key compare with, so that looking up text needs no copy of it.
+template <class Key, class Value, class Hash, class IndexKey = Key>
 class LruCache {
 public:
     explicit LruCache(size_t budget) : budget_(budget) {}
 
-    Value* find(const Key& key) {
+    template <class Probe>
+    Value* find(const Probe& key) {
         const auto it = index_.find(key);
         if (it == index_.end()) return nullptr;
         order_.splice(order_.begin(), order_, it->second);
@@ -63,12 +66,12 @@ public:
         if (bytes > budget_) return nullptr;
         while (used_ + bytes > budget_ && !order_.empty()) {
             used_ -= order_.back().bytes;
-            index_.erase(order_.back().key);
+            index_.erase(IndexKey(order_.back().key));
             order_.pop_back();
             ++evictions_;
         }
         order_.push_front(Entry{key, std::move(value), bytes});
-        index_.emplace(key, order_.begin());
+        index_.emplace(IndexKey(order_.front().key), order_.begin());
         used_ += bytes;
         return &order_.front().value;
     }
@@ -86,8 +89,8 @@ private:
     size_t budget_;
     size_t used_ = 0;
     uint64_t evictions_ = 0;
-    std::list<Entry> order_;  // most recently used first
-    std::unordered_map<Key, typename std::list<Entry>::iterator, Hash> index_;
+    std::list<Entry> order_;  // most recently used first; its nodes never move
+    std::unordered_map<IndexKey, typename std::list<Entry>::iterator, Hash, std::equal_to<>> index_;
 };
 
 // What a rendered glyph depends on besides the instance: the glyph and the transform.
@@ -106,7 +109,8 @@ struct GlyphKeyHash {
 };
 
 struct U16Hash {
-    size_t operator()(const std::u16string& s) const { return std::hash<std::u16string>()(s); }
+    using is_transparent = void;
+    size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>()(s); }
 };
 
 // The bookkeeping of a cache entry beyond its own data: list and hash nodes.
@@ -116,8 +120,10 @@ constexpr size_t entryOverhead = 128;
 
 struct FontInstance::Caches {
     LruCache<GlyphKey, GlyphImage, GlyphKeyHash> glyphs{FontInstance::glyphCacheBudget};
-    LruCache<std::u16string, std::vector<ShapedGlyph>, U16Hash> runs{FontInstance::shapeCacheBudget};
+    LruCache<std::u16string, std::vector<ShapedGlyph>, U16Hash, std::u16string_view> runs{
+        FontInstance::shapeCacheBudget};
     GlyphImage scratch;  // a glyph too large to keep
+    uint64_t scratchUses = 0;
     // The glyphs found last, by the low bits of their number: most text repeats a few glyphs,
     // and these are found without hashing. Such a find leaves the glyph's place in the order of
     // use alone.
@@ -255,14 +261,14 @@ bool FontInstance::shape(const char16_t* text, int32_t count, std::vector<Shaped
     if (!shapingOn || !hbFont_) return false;
     if (count <= 0) return true;
     if (count > longestCachedRun) return shapeUncached(text, count, glyphs);
-    std::u16string key(text, static_cast<size_t>(count));
+    const std::u16string_view key(text, static_cast<size_t>(count));
     if (const std::vector<ShapedGlyph>* kept = caches_->runs.find(key)) {
         glyphs = *kept;
         return true;
     }
     if (!shapeUncached(text, count, glyphs)) return false;
-    const size_t bytes = entryOverhead + 2 * key.size() * sizeof(char16_t) + glyphs.size() * sizeof(ShapedGlyph);
-    caches_->runs.insert(key, glyphs, bytes);
+    const size_t bytes = entryOverhead + key.size() * sizeof(char16_t) + glyphs.size() * sizeof(ShapedGlyph);
+    caches_->runs.insert(std::u16string(key), glyphs, bytes);
     return true;
 }
 
@@ -352,6 +358,7 @@ const GlyphImage* FontInstance::glyphImage(uint32_t glyph) {
         if (!renderGlyph(glyph, image)) return nullptr;
         const size_t bytes = entryOverhead + image.data.size();
         if (image.data.size() > largestCachedGlyph) {
+            ++caches_->scratchUses;
             caches_->scratch = std::move(image);
             return &caches_->scratch;
         }
@@ -362,6 +369,8 @@ const GlyphImage* FontInstance::glyphImage(uint32_t glyph) {
 }
 
 size_t FontInstance::cachedGlyphBytes() const { return caches_->glyphs.bytes(); }
+
+uint64_t FontInstance::glyphImagesReplaced() const { return caches_->glyphs.evictions() + caches_->scratchUses; }
 
 // ---- FontCache ---------------------------------------------------------------------------------
 

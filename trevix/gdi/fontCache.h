@@ -144,6 +144,9 @@ public:
     // The memory the rendered glyphs kept take, in bytes; it stays below glyphCacheBudget.
     size_t cachedGlyphBytes() const;
     static constexpr size_t glyphCacheBudget = size_t(1) << 20;
+    // Goes up whenever an image handed out before may have been dropped or overwritten: while it
+    // stays the same, every image glyphImage returned is still valid.
+    uint64_t glyphImagesReplaced() const;
     // Larger glyphs are rendered each time they are drawn.
     static constexpr size_t largestCachedGlyph = size_t(64) << 10;
 
@@ -151,7 +154,8 @@ public:
     // kerning and ligatures, so that the advances are the glyphs' own. False when shaping is
     // switched off or fails.
     bool shape(const char16_t* text, int32_t count, std::vector<ShapedGlyph>& glyphs) const;
-    static constexpr size_t shapeCacheBudget = size_t(256) << 10;
+    // A few thousand labels of a chart or a map fit, so that redrawing them shapes nothing.
+    static constexpr size_t shapeCacheBudget = size_t(2) << 20;
     // Texts longer than this are shaped each time.
     static constexpr int32_t longestCachedRun = 1024;
 

@@ -455,12 +455,46 @@ void blendColourRow(Tcolor32 f, Tcolor32* d, int32_t n) {
     for (; i < n; ++i) blendPixel(f, d[i]);
 }
 
+void addCoverageRow(uint8_t* line, const uint8_t* coverage, int32_t n, int64_t readable, uint32_t alpha) {
+    // m + c - round(m c / 255), with round(x / 255) as (t + (t >> 8)) >> 8 for t = x + 128.
+    int32_t k = 0;
+#if defined(__SSE2__)
+    static const uint8_t lanes[16] = {255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0};
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    const __m128i weight = _mm_set1_epi16(int16_t(alpha));
+    auto div255 = [&](__m128i x) {
+        const __m128i t = _mm_add_epi16(x, half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; k < n && k + 8 <= readable; k += 8) {
+        __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(coverage + k));
+        if (n - k < 8) c = _mm_and_si128(c, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lanes + 8 - (n - k))));
+        c = _mm_unpacklo_epi8(c, zero);
+        if (alpha != 255) c = div255(_mm_mullo_epi16(c, weight));
+        const __m128i m = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + k)), zero);
+        const __m128i r = _mm_sub_epi16(_mm_add_epi16(m, c), div255(_mm_mullo_epi16(m, c)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(line + k), _mm_packus_epi16(r, zero));
+    }
+#endif
+    for (; k < n; ++k) {
+        uint32_t c = coverage[k];
+        if (alpha != 255) c = (alpha * c + 127) / 255;
+        const uint32_t m = line[k];
+        line[k] = uint8_t(m + c - (m * c + 127) / 255);
+    }
+}
+
 void blendCoverageRow(Tcolor32* dst, const uint8_t* coverage, int32_t n, Tcolor32 argb) {
     const uint32_t alpha = argb >> 24, colour = argb & 0xFFFFFF;
+    auto blendOne = [&](Tcolor32& d, uint32_t c) {
+        if (c == 0) return;
+        const uint32_t a = (alpha * c + 127) / 255;
+        d = blendOver((a << 24) | colour, d);
+    };
     int32_t i = 0;
 #if defined(__SSE2__)
     // Four pixels at a time where all four are opaque: the channels in 16-bit lanes, two pixels a
-    // register, with the same rounding as blendOver.
+    // register, with the same rounding as blendOver. Pixels without coverage are not touched.
     const __m128i zero = _mm_setzero_si128();
     const __m128i opaque = _mm_set1_epi32(int32_t(0xFF000000u));
     const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
@@ -474,27 +508,50 @@ void blendCoverageRow(Tcolor32* dst, const uint8_t* coverage, int32_t n, Tcolor3
         const __m128i x = _mm_add_epi16(_mm_mullo_epi16(source, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a)));
         return div255(x);
     };
-    for (; i + 4 <= n; i += 4) {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, opaque), opaque)) != 0xFFFF) break;
-        int32_t c4;
-        __builtin_memcpy(&c4, coverage + i, 4);
-        if (c4 == 0) continue;
+    auto isOpaque = [&](__m128i d) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, opaque), opaque)) == 0xFFFF;
+    };
+    auto blendFour = [&](__m128i d, int32_t c4) {
         __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(c4), zero);  // four coverages, 16 bits each
         if (alpha != 255) a = div255(_mm_mullo_epi16(a, sourceAlpha));
         a = _mm_unpacklo_epi16(a, a);  // each twice
         const __m128i a01 = _mm_unpacklo_epi32(a, a), a23 = _mm_unpackhi_epi32(a, a);  // each four times
         const __m128i lo = blendTwo(_mm_unpacklo_epi8(d, zero), a01);
         const __m128i hi = blendTwo(_mm_unpackhi_epi8(d, zero), a23);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+        return _mm_or_si128(_mm_packus_epi16(lo, hi), opaque);
+    };
+    for (; i + 4 <= n; i += 4) {
+        int32_t c4;
+        __builtin_memcpy(&c4, coverage + i, 4);
+        if (c4 == 0) continue;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        if (!isOpaque(d)) {
+            for (int32_t k = i; k < i + 4; ++k) blendOne(dst[k], coverage[k]);
+            continue;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blendFour(d, c4));
+    }
+    if (i < n) {
+        // The last one to three pixels through a copy padded with opaque pixels of no coverage.
+        // (Spelt out: a copy of a variable length would be a library call for each glyph row.)
+        const int32_t k = n - i;
+        const uint8_t* const c = coverage + i;
+        Tcolor32* const p = dst + i;
+        const int32_t c4 = int32_t(c[0] | (k > 1 ? uint32_t(c[1]) << 8 : 0u) | (k > 2 ? uint32_t(c[2]) << 16 : 0u));
+        if (c4 == 0) return;
+        const int32_t o = int32_t(0xFF000000u);
+        const __m128i d = _mm_setr_epi32(int32_t(p[0]), k > 1 ? int32_t(p[1]) : o, k > 2 ? int32_t(p[2]) : o, o);
+        if (isOpaque(d)) {
+            alignas(16) Tcolor32 four[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(four), blendFour(d, c4));
+            p[0] = four[0];
+            if (k > 1) p[1] = four[1];
+            if (k > 2) p[2] = four[2];
+            return;
+        }
     }
 #endif
-    for (; i < n; ++i) {
-        const uint32_t c = coverage[i];
-        if (c == 0) continue;
-        const uint32_t a = (alpha * c + 127) / 255;
-        dst[i] = blendOver((a << 24) | colour, dst[i]);
-    }
+    for (; i < n; ++i) blendOne(dst[i], coverage[i]);
 }
 
 }  // namespace trevix

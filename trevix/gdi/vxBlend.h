@@ -82,6 +82,11 @@ inline Tcolor32 colourAtCoverage(Tcolor32 argb, uint32_t coverage) {
 // blended as blendOver blends.
 void blendCoverageRow(Tcolor32* dst, const uint8_t* coverage, int32_t n, Tcolor32 argb);
 
+// Adds n coverage bytes, each weighted by alpha / 255, to a line of coverages as blending the
+// one over the other does: m + c - m c / 255, rounded. readable bytes of coverage may be read
+// (at least n); the line has 8 bytes of room after its n, which keep their values.
+void addCoverageRow(uint8_t* line, const uint8_t* coverage, int32_t n, int64_t readable, uint32_t alpha);
+
 // One family of the six routines.
 struct TblendRoutines {
     TblendPixelProc blendPixel;

@@ -186,7 +186,11 @@ TtextSize textExtentOfRange(DeviceContext& dc, const TUnicodeCharArray& a, int32
     return size;
 }
 
-double drawRun(uint8_t kind, DeviceContext& dc, const TtextRun& run) {
+namespace {
+
+// drawRun; without measure, a run drawn at a fixed position is not measured for its end, which
+// is then given as its start.
+double drawRunAt(uint8_t kind, DeviceContext& dc, const TtextRun& run, bool measure) {
     const bool updatesPosition = dc.updatesCurrentPosition();
     if (kind == runKindDirect) {
         Td2dTextPath* path = d2dCanvasForDc(dc);
@@ -231,10 +235,15 @@ double drawRun(uint8_t kind, DeviceContext& dc, const TtextRun& run) {
         return p.X + run.x;
     }
     dc.textOut(roundEven(run.x), roundEven(run.y), options, run.clipRect, run.text, run.count);
+    if (!measure) return run.x;
     int32_t w = 0, h = 0;
     dc.textExtent(run.text, run.count, w, h);
     return run.x + w;
 }
+
+}  // namespace
+
+double drawRun(uint8_t kind, DeviceContext& dc, const TtextRun& run) { return drawRunAt(kind, dc, run, true); }
 
 void textOutRuns(DeviceContext& dc, const TtextOutRec& rec, bool noSplit) {
     if (!rec.text || rec.count <= 0 || !drawablePosition(rec.x, rec.y)) return;
@@ -258,7 +267,7 @@ void textOutRuns(DeviceContext& dc, const TtextOutRec& rec, bool noSplit) {
         run.count = rec.count;
         run.x = roundEven(rec.x);
         run.y = roundEven(rec.y);
-        drawRun(runKindPlain, dc, run);
+        drawRunAt(runKindPlain, dc, run, false);
         dc.setTextAlign(previous);
         return;
     }

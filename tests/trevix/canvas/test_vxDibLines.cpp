@@ -287,10 +287,29 @@ TEST(DibStrokes, ClaimStampsWrapSafely) {
     b.strokePolyline({{0, 0}, {59, 39}, {0, 39}}, {}, false);  // leaves stamps everywhere
     wrapped.picture.pixels.assign(wrapped.picture.pixels.size(), 0xFFFFFFFF);
     linePixelGeneration = 65530;
-    for (int i = 0; i < 3; ++i) {  // the second of these wraps the counter
+    for (int i = 0; i < 3; ++i) {
         wrapped.picture.pixels.assign(wrapped.picture.pixels.size(), 0xFFFFFFFF);
         b.strokePolyline(zig, {}, false);
         EXPECT_EQ(wrapped.picture.pixels, fresh.picture.pixels) << i;
+    }
+
+    // The mark pen keeps its coverage in the stamped cells: marks left everywhere by an earlier
+    // stroke never show through once the counter wraps.
+    auto marks = [](const TdibLines& lines) {
+        std::vector<uint8_t> m;
+        for (int32_t y = 0; y < 40; ++y)
+            for (int32_t x = 0; x < 60; ++x) m.push_back(lines.markCoverage(x, y));
+        return m;
+    };
+    a.pen = markPen(7);
+    a.strokePolyline(zig, {}, false);
+    const std::vector<uint8_t> expect = marks(a);
+    b.pen = a.pen;
+    b.strokePolyline({{0, 0}, {59, 39}, {0, 39}}, {}, false);
+    linePixelGeneration = 65530;
+    for (int i = 0; i < 3; ++i) {  // the second of these wraps the counter
+        b.strokePolyline(zig, {}, false);
+        EXPECT_EQ(marks(b), expect) << i;
     }
     EXPECT_LT(linePixelGeneration, 100);
 }

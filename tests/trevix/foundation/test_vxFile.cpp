@@ -496,6 +496,58 @@ TEST(TvxFile, DamagedCountsFailOrReadEmpty) {
     EXPECT_THROW(reader({'a'})->readChars(s, 2), TvxException);
 }
 
+// The readers take their values straight from the memory when the whole value is there and
+// through the general path near the end: both give the same values and positions, with the value
+// ending the stream or followed by more bytes.
+TEST(TvxFile, ValuesReadTheSameAtTheEndAndBeforeMoreBytes) {
+    struct Tread {
+        std::string text;
+        TintArray ints;
+        TcoPointArray points;
+        TUnicodeCharArray narrow, wide;
+        uint16_t word = 0;
+        int64_t packed = 0;
+        bool flag = false;
+        TiRanges ranges;
+        bool operator==(const Tread& o) const {
+            return text == o.text && ints == o.ints && points.size() == o.points.size() &&
+                std::equal(points.begin(), points.end(), o.points.begin(),
+                           [](const TcoP& a, const TcoP& b) { return a.x == b.x && a.y == b.y; }) &&
+                narrow == o.narrow && wide == o.wide && word == o.word && packed == o.packed && flag == o.flag &&
+                ranges.size() == o.ranges.size();
+        }
+    };
+    const std::vector<std::pair<Bytes, std::function<void(TvxFile&, Tread&)>>> cases = {
+        {cat({le32(3), {'a', 'b', 'c'}}), [](TvxFile& f, Tread& r) { f.readString(r.text); }},
+        {le32(0), [](TvxFile& f, Tread& r) { f.readString(r.text); }},
+        {cat({le32(2), le32(-7), le32(9)}), [](TvxFile& f, Tread& r) { f.readIntArray(r.ints); }},
+        {written([](TvxFile& f) { f.writeCoPointArray({{1.5, -2}, {3, 4}}); }),
+         [](TvxFile& f, Tread& r) { f.readCoPointArray(r.points); }},
+        {written([](TvxFile& f) { f.writeIRanges({{1, 2}}); }), [](TvxFile& f, Tread& r) { f.readIRanges(r.ranges); }},
+        {{0xFD, 0xFF, 'x', 'y', 'z'}, [](TvxFile& f, Tread& r) { f.readCompactUnicodeChars(r.narrow); }},
+        {{2, 0, 0x94, 0x03, 'x', 0}, [](TvxFile& f, Tread& r) { f.readCompactUnicodeChars(r.wide); }},
+        {{0, 0}, [](TvxFile& f, Tread& r) { f.readCompactUnicodeChars(r.wide); }},
+        {{254}, [](TvxFile& f, Tread& r) { f.readCompactWord(r.word); }},
+        {{255, 0x34, 0x12}, [](TvxFile& f, Tread& r) { f.readCompactWord(r.word); }},
+        {{1, 0xFE}, [](TvxFile& f, Tread& r) { f.readPackedInt64(r.packed); }},
+        {{4, 1, 2, 3, 4}, [](TvxFile& f, Tread& r) { f.readPackedInt64(r.packed); }},
+        {{8, 1, 2, 3, 4, 5, 6, 7, 0x80}, [](TvxFile& f, Tread& r) { f.readPackedInt64(r.packed); }},
+        {{3, 9, 9}, [](TvxFile& f, Tread& r) { f.readPackedInt64(r.packed); }},  // an unknown tag
+        {{7}, [](TvxFile& f, Tread& r) { f.readBool(r.flag); }},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& [bytes, read] = cases[i];
+        Tread atEnd, before;
+        auto f = reader(bytes);
+        read(*f, atEnd);
+        auto g = reader(cat({bytes, Bytes(16, 0xEE)}));
+        read(*g, before);
+        EXPECT_TRUE(atEnd == before);
+        EXPECT_EQ(f->position(), g->position());
+    }
+}
+
 TEST(TvxFile, ShortReadsKeepTheRestOfTheTarget) {
     int32_t i = 0x11111111;
     reader({0xAA, 0xBB})->readInt32(i);
