@@ -12,7 +12,8 @@
 namespace trevix {
 namespace {
 
-// Clicks the first visible button with the text, from the event loop of the modal dialog.
+// Clicks the first visible button with the text, from the event loop of the modal dialog; on a
+// busy machine the button may show later, so the click is tried again until it is there.
 void clickLater(TvxQtLongActionDlg& dlg, const QString& text, int ms) {
     QTimer::singleShot(ms, dlg.dialog(), [&dlg, text] {
         for (QPushButton* b : dlg.dialog()->findChildren<QPushButton*>())
@@ -20,6 +21,7 @@ void clickLater(TvxQtLongActionDlg& dlg, const QString& text, int ms) {
                 QTest::mouseClick(b, Qt::LeftButton);
                 return;
             }
+        clickLater(dlg, text, 20);
     });
 }
 
