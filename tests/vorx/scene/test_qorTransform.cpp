@@ -319,3 +319,51 @@ TEST(Transform, ContainerRulesWithoutChildrenOrCollision) {
     EXPECT_EQ(height, 3.4028235e38f);
     EXPECT_EQ(ground, nullptr);
 }
+
+namespace {
+
+// Ground at y = 0 everywhere.
+class FloorWorld : public TestWorld {
+public:
+    bool worldHeight(const TVector3Single& position, float& aboveHeight, const T3DTriangle*& ground) override {
+        aboveHeight = position[1];
+        ground = nullptr;
+        return true;
+    }
+};
+
+class Faller : public TqorTransform {
+public:
+    std::vector<float> falls;
+    void fallen(float height) override { falls.push_back(height); }
+};
+
+}  // namespace
+
+TEST(Transform, GravityFallsToTheGroundAndReportsTheFall) {
+    FloorWorld world;
+    Faller body;
+    world.addChild(&body);
+    body.gravity = true;
+    body.fixedMiddleBox = true;
+    body.fixedMiddleBoxValue = box3D(vector3(-1, 0, -1), vector3(1, 2, 1));
+    body.fallSpeed = 10;
+    body.setTranslation(vector3(0, 5, 0));
+    EXPECT_FLOAT_EQ(body.preferredHeight(), 1);
+    EXPECT_EQ(body.middle(), vector3(0, 6, 0));
+    uint8_t removeMe = 0;
+    for (int i = 0; i < 10; ++i) body.update(0.1f, removeMe);
+    // It stops 0.01 above its preferred height and reports one fall of about 5.
+    EXPECT_NEAR(body.middle()[1], 1.01f, 1e-4);
+    EXPECT_FALSE(body.falling);
+    ASSERT_EQ(body.falls.size(), 1u);
+    EXPECT_NEAR(body.falls[0], 4.99f, 1e-4);
+    EXPECT_EQ(body.disableCount, 0);
+
+    // Below its height it grows back up, without a fall.
+    body.growSpeed = 1;
+    body.setTranslation(vector3(0, -0.5f, 0));
+    body.update(0.1f, removeMe);
+    EXPECT_NEAR(body.middle()[1], 0.6f, 1e-5);
+    EXPECT_EQ(body.falls.size(), 1u);
+}
