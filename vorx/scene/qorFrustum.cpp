@@ -47,7 +47,10 @@ TFrustum TFrustum::transformed(const TMatrix4Single& m) const {
         TVector3Single point{{0, 0, 0}};
         point[axis] = -p[3] / n[axis];
         const TVector3Single newPoint = matrixMultPoint(m, point);
-        const TVector3Single newNormal = DirToPnt(m, n);
+        // Through the 3x3 part only: a damaged (NaN) matrix gives unusable planes, not an exception.
+        TVector3Single newNormal;
+        for (int32_t r = 0; r < 3; ++r)
+            newNormal[r] = static_cast<float>(double(m[0][r]) * n[0] + double(m[1][r]) * n[1] + double(m[2][r]) * n[2]);
         result.planes[i] = vector4FromVector3(newNormal, -vector3Dot(newNormal, newPoint));
     }
     return result;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "vorx/base/qorLog.h"
+#include "vorx/x3d/x3dNodesCore.h"
 
 namespace vorx {
 
@@ -26,17 +27,8 @@ void setDepth(TMatrix4Single& m, float nearValue, float farValue) {
 }  // namespace
 
 TMatrix4Single orthoProjection(const TVector4Single& dimensions, float nearValue, float farValue) {
-    const double left = dimensions[0], bottom = dimensions[1], width = dimensions[2], height = dimensions[3];
-    const double right = left + width, top = bottom + height;
-    TMatrix4Single m{};
-    m[0][0] = static_cast<float>(2 / width);
-    m[1][1] = static_cast<float>(2 / height);
-    m[2][2] = static_cast<float>(-2 / (double(farValue) - nearValue));
-    m[3][0] = static_cast<float>(-(right + left) / width);
-    m[3][1] = static_cast<float>(-(top + bottom) / height);
-    m[3][2] = static_cast<float>(-(double(farValue) + nearValue) / (double(farValue) - nearValue));
-    m[3][3] = 1;
-    return m;
+    return orthographicProjection(TFloatRectangle{dimensions[0], dimensions[1], dimensions[2], dimensions[3]},
+                                  nearValue, farValue);
 }
 
 TMatrix4Single frustumProjection(const TVector4Single& dimensions, float nearValue, float farValue) {
@@ -47,16 +39,6 @@ TMatrix4Single frustumProjection(const TVector4Single& dimensions, float nearVal
     m[1][1] = static_cast<float>(2 * double(nearValue) / height);
     m[2][0] = static_cast<float>((right + left) / width);
     m[2][1] = static_cast<float>((top + bottom) / height);
-    m[2][3] = -1;
-    setDepth(m, nearValue, farValue);
-    return m;
-}
-
-TMatrix4Single perspectiveProjection(float fovyRadians, float aspectRatio, float nearValue, float farValue) {
-    const double f = 1 / std::tan(double(fovyRadians) / 2);
-    TMatrix4Single m{};
-    m[0][0] = static_cast<float>(f / aspectRatio);
-    m[1][1] = static_cast<float>(f);
     m[2][3] = -1;
     setDepth(m, nearValue, farValue);
     return m;

@@ -27,7 +27,7 @@ struct TViewProjection {
 
 TMatrix4Single orthoProjection(const TVector4Single& dimensions, float nearValue, float farValue);
 TMatrix4Single frustumProjection(const TVector4Single& dimensions, float nearValue, float farValue);
-TMatrix4Single perspectiveProjection(float fovyRadians, float aspectRatio, float nearValue, float farValue);
+// perspectiveProjection (radians) comes with the X3D nodes.
 TMatrix4Single perspectiveMatrixDeg(float fovyDegrees, float aspectRatio, float nearValue, float farValue);
 TMatrix4Single makeProjectionMatrix(const TViewProjection& projection, float aspectRatio);
 // The field of view on the other axis for an aspect ratio.

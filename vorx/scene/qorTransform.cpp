@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "vorx/base/qorLog.h"
+#include "vorx/x3d/x3dNodesCore.h"
 
 namespace vorx {
 
@@ -34,39 +35,6 @@ int32_t TRayCollision::indexOfItem(const TqorTransform* obj) const {
 }
 
 TRenderParams::TRenderParams() : transform(&moduleIdentity), inverseTransform(&moduleIdentity) {}
-
-void transformMatricesFromParts(TMatrix4Single& transform, TMatrix4Single& inverse, const TVector3Single& center,
-                                const TVector3Single& translation, const TVector4Single& rotation,
-                                const TVector3Single& scale, const TVector4Single& scaleOrientation) {
-    TMatrix4Single m, mi;
-    auto step = [&] {
-        transform = transform * m;
-        inverse = mi * inverse;
-    };
-    multMatricesTranslation(transform, inverse, translation + center);
-    if (rotation[3] != 0) {
-        rotationMatricesFromAxisAngle(rotation, m, mi);
-        step();
-    }
-    if (scale[0] == 1 && scale[1] == 1 && scale[2] == 1) {
-        multMatricesTranslation(transform, inverse, -center);
-        return;
-    }
-    if (scaleOrientation[3] != 0) {
-        rotationMatricesFromAxisAngle(scaleOrientation, m, mi);
-        step();
-    }
-    const bool invertible = scale[0] != 0 && scale[1] != 0 && scale[2] != 0;
-    scalingMatrices(scale, true, m, mi);
-    transform = transform * m;
-    if (invertible) inverse = mi * inverse;
-    if (scaleOrientation[3] != 0) {
-        rotationMatricesFromAxisAngle(
-            vector4(scaleOrientation[0], scaleOrientation[1], scaleOrientation[2], -scaleOrientation[3]), m, mi);
-        step();
-    }
-    multMatricesTranslation(transform, inverse, -center);
-}
 
 // ---- construction and the tree -----------------------------------------------------------------------
 
@@ -234,8 +202,7 @@ const TMatrix4Single& TqorTransform::getTransform() {
     if (!transformValid_) {
         transform_ = identityMatrix4Single;
         inverseTransform_ = identityMatrix4Single;
-        transformMatricesFromParts(transform_, inverseTransform_, center_, translation_, rotation_, scale_,
-                                   scaleOrientation_);
+        transformMatricesMult(transform_, inverseTransform_, center_, rotation_, scale_, scaleOrientation_, translation_);
         transformValid_ = true;
     }
     return transform_;
@@ -310,8 +277,8 @@ struct ChildSpace {
         if (fresh) {
             transform = identityMatrix4Single;
             inverse = identityMatrix4Single;
-            transformMatricesFromParts(transform, inverse, c->center(), c->translation(), c->rotation(), c->scale(),
-                                       c->scaleOrientation());
+            transformMatricesMult(transform, inverse, c->center(), c->rotation(), c->scale(), c->scaleOrientation(),
+                                  c->translation());
         } else {
             transform = c->getTransform();
             inverse = c->getInverseTransform();
@@ -545,8 +512,8 @@ void TqorTransform::renderChild(TqorTransform* c, TRenderParams& params) {
         multMatricesTranslation(transform, inverse, c->translation_);
         if (savedFrustum != nullptr) frustum.moved(-c->translation_);
     } else {
-        transformMatricesFromParts(transform, inverse, c->center_, c->translation_, c->rotation_, c->scale_,
-                                   c->scaleOrientation_);
+        transformMatricesMult(transform, inverse, c->center_, c->rotation_, c->scale_, c->scaleOrientation_,
+                              c->translation_);
         if (std::isnan(inverse[0][0]))
             writelnWarningFormat("Transform", "Itm NaN: %s C %s, R %s, S %s, SO %s, T %s",
                                  {matrix4ToNiceStr(inverse), vectorToNiceStr(c->center_),

@@ -281,11 +281,6 @@ private:
     uint32_t parentWorldTransformId_ = 0;
 };
 
-// transform := transform x M and inverse := M^-1 x inverse, with M the transformation of the parts.
-void transformMatricesFromParts(TMatrix4Single& transform, TMatrix4Single& inverse, const TVector3Single& center,
-                                const TVector3Single& translation, const TVector4Single& rotation,
-                                const TVector3Single& scale, const TVector4Single& scaleOrientation);
-
 // The module-wide stamp of world matrices (the last one given out).
 uint32_t worldTransformStamp();
 void setWorldTransformStamp(uint32_t value);
