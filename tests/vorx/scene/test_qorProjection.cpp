@@ -5,6 +5,7 @@
 
 #include "vorx/base/qorExceptions.h"
 #include "vorx/scene/qorProjection.h"
+#include "logCapture.h"
 
 using namespace vorx;
 
@@ -111,11 +112,15 @@ TEST(RenderingCamera, ListenersFrustumAndInverses) {
     camera.onChanged.removeEvent(cameraChangedEvent<&Listener::onChanged>(&a));
     camera.onChanged.removeEvent(cameraChangedEvent<&Listener::onChanged>(&a));  // absent: nothing
     TMatrix4Single zero{};
+    LogCapture log;
     camera.fromMatrix(zero, zero, perspectiveMatrixDeg(90, 1, 1, 10), reinterpret_cast<TX3DNode*>(&calls));
     EXPECT_EQ(calls.back(), "b+vp");
     EXPECT_EQ(calls.size(), 3u);
     // A singular matrix inverts to the identity, and the result is kept until the next change.
     EXPECT_EQ(camera.inverseMatrix(), identityMatrix4Single);
+    EXPECT_NE(log.text().find("EMatrixInvert: "), std::string::npos);
+    EXPECT_EQ(camera.inverseMatrix(), identityMatrix4Single);
+    EXPECT_EQ(log.text().find("EMatrixInvert: "), log.text().rfind("EMatrixInvert: "));  // kept, not redone
     EXPECT_EQ(camera.rotationInverseMatrix(), identityMatrix4Single);
     EXPECT_EQ(camera.rotationInverseMatrix3()[1][1], 1);
 }

@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "vorx/base/qorApplicationProperties.h"
-#include "vorx/base/qorLog.h"
-#include "vorx/base/qorStreams.h"
 #include "vorx/scene/qorTransform.h"
+#include "logCapture.h"
 
 using namespace vorx;
 
@@ -251,9 +250,7 @@ TEST(Transform, WorldStampsChangeAlongTheMovedPathOnly) {
 }
 
 TEST(Transform, StampCounterWrapsWithOneLogLine) {
-    static TMemoryStream stream;
-    if (!isLogEnabled()) startLog(&stream);
-    const int64_t before = stream.size();
+    LogCapture log;
     TestWorld world;
     TqorTransform child;
     world.addChild(&child);
@@ -261,8 +258,7 @@ TEST(Transform, StampCounterWrapsWithOneLogLine) {
     child.getWorldInverseTransform();  // the world takes the last value, the child wraps
     EXPECT_EQ(world.worldTransformId(), 0xFFFFFFFFu);
     EXPECT_EQ(child.worldTransformId(), 1u);
-    const std::string text(reinterpret_cast<char*>(stream.memory()) + before,
-                           static_cast<size_t>(stream.size() - before));
+    const std::string text = log.text();
     EXPECT_NE(text.find("Wti Overflow"), std::string::npos);
     EXPECT_EQ(text.find("Wti Overflow"), text.rfind("Wti Overflow"));
 }
