@@ -1,11 +1,13 @@
 #include "vorx/x3d/x3dNodesGrouping.h"
 #include "vorx/x3d/x3dNodesLighting.h"
 #include "vorx/x3d/x3dNodesRendering.h"
+#include "vorx/x3d/x3dNodesTime.h"
 
 namespace vorx {
 
 void registerX3DNodeClasses(TNodesManager& manager) {
     registerCoreNodes(manager);
+    registerTimeNodes(manager);
     registerGroupingNodes(manager);
     registerRenderingNodes(manager);
     registerShapeNodes(manager);
