@@ -1,4 +1,5 @@
 #include "vorx/x3d/x3dNodesGrouping.h"
+#include "vorx/x3d/x3dNodesInterpolators.h"
 #include "vorx/x3d/x3dNodesLighting.h"
 #include "vorx/x3d/x3dNodesRendering.h"
 #include "vorx/x3d/x3dNodesTime.h"
@@ -12,6 +13,8 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerRenderingNodes(manager);
     registerShapeNodes(manager);
     registerLightingNodes(manager);
+    registerInterpolationNodes(manager);
+    registerCubicBezierInterpolatorNodes(manager);
 }
 
 }  // namespace vorx
