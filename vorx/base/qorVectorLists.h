@@ -57,8 +57,19 @@ public:
     void assignLerp(float t, const TVectorListOf& a, const TVectorListOf& b, int32_t indexA, int32_t indexB,
                     int32_t n) requires std::is_same_v<T, TVector2Single> || std::is_same_v<T, TVector3Single> {
         setCount(n);
-        T* out = list();
-        for (int32_t i = 0; i < n; ++i) out[i] = vectorLerp(a.list()[indexA + i], b.list()[indexB + i], t);
+        if (this == &a || this == &b) {
+            T* out = list();
+            for (int32_t i = 0; i < n; ++i) out[i] = vectorLerp(a.list()[indexA + i], b.list()[indexB + i], t);
+            return;
+        }
+        // The same sums as vectorLerp over the numbers of distinct lists, which the compiler can
+        // run several at a time.
+        using S = std::remove_cvref_t<decltype(std::declval<T&>()[0])>;
+        const size_t numbers = size_t(n) * (sizeof(T) / sizeof(S));
+        S* __restrict out = reinterpret_cast<S*>(list());
+        const S* __restrict from = reinterpret_cast<const S*>(a.list() + indexA);
+        const S* __restrict to = reinterpret_cast<const S*>(b.list() + indexB);
+        for (size_t i = 0; i < numbers; ++i) out[i] = static_cast<S>(from[i] + (TWide<S>(to[i]) - from[i]) * t);
     }
     // The per-component minimum and maximum; false for an empty list (outputs untouched).
     bool minMax(T& min, T& max) const {
