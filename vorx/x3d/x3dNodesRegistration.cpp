@@ -1,3 +1,4 @@
+#include "vorx/x3d/x3dNodesEventUtils.h"
 #include "vorx/x3d/x3dNodesGrouping.h"
 #include "vorx/x3d/x3dNodesInterpolators.h"
 #include "vorx/x3d/x3dNodesLighting.h"
@@ -15,6 +16,7 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerLightingNodes(manager);
     registerInterpolationNodes(manager);
     registerCubicBezierInterpolatorNodes(manager);
+    registerEventUtilitiesNodes(manager);
 }
 
 }  // namespace vorx
