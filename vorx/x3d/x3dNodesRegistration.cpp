@@ -2,6 +2,7 @@
 #include "vorx/x3d/x3dNodesGrouping.h"
 #include "vorx/x3d/x3dNodesInterpolators.h"
 #include "vorx/x3d/x3dNodesLighting.h"
+#include "vorx/x3d/x3dNodesNavigation.h"
 #include "vorx/x3d/x3dNodesRendering.h"
 #include "vorx/x3d/x3dNodesTime.h"
 
@@ -16,6 +17,7 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerLightingNodes(manager);
     registerInterpolationNodes(manager);
     registerCubicBezierInterpolatorNodes(manager);
+    registerNavigationNodes(manager);
     registerEventUtilitiesNodes(manager);
 }
 
