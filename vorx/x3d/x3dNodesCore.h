@@ -76,6 +76,8 @@ class TGroupingTraverseHelper {
 public:
     explicit TGroupingTraverseHelper(TTraverseState& state) : state(state) {}
     TTraverseState& state;
+    // The group's first pointing-device sensor has replaced the sensors from outside the group.
+    bool pointingDeviceSensorsStarted = false;
 };
 
 // ---- node types and URNs -------------------------------------------------------------------------

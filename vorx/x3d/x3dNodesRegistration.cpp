@@ -4,6 +4,7 @@
 #include "vorx/x3d/x3dNodesLighting.h"
 #include "vorx/x3d/x3dNodesNavigation.h"
 #include "vorx/x3d/x3dNodesRendering.h"
+#include "vorx/x3d/x3dNodesSensors.h"
 #include "vorx/x3d/x3dNodesTime.h"
 
 namespace vorx {
@@ -18,6 +19,8 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerInterpolationNodes(manager);
     registerCubicBezierInterpolatorNodes(manager);
     registerNavigationNodes(manager);
+    registerPointingDeviceSensorNodes(manager);
+    registerKeyDeviceSensorNodes(manager);
     registerEventUtilitiesNodes(manager);
 }
 

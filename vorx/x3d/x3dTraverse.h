@@ -95,6 +95,12 @@ class TTransformedNodeList : public TX3DNodeList {
 public:
     TMatrix4Single transformation = identityMatrix4Single;
     TMatrix4Single inverseTransformation = identityMatrix4Single;
+
+    // False only for a pointing-device sensor whose enabled field is FALSE.
+    bool isEnabled(int32_t index) const;
+    int32_t enabledCount() const;
+    // The nodes, then both matrices.
+    void assign(const TTransformedNodeList& source);
 };
 
 class TTraverseState {
