@@ -206,7 +206,9 @@ void TsymSvgDrawer::drawText(const std::string& text, float x, float y) {
     TsvgWriterServices* writer = vxSys().svgWriter();
     if (!writer) return;
     TsvgShapes shapes(*writer);
-    out.writeChars(shapes.textElement(font(), unicodeCharsToWide(utf8ToUnicodeChars(text)), 'L', x, y));
+    // Doc coordinates point up: the text stands upright in a group turned over at its baseline.
+    out.writeChars("<g transform=\"translate(" + shapes.pointText(TcoP{x, y}, false) + ") scale(1,-1)\">" +
+                   shapes.textElement(font(), unicodeCharsToWide(utf8ToUnicodeChars(text)), 'L', 0, 0) + "</g>");
 }
 
 void TsymSvgDrawer::setPen(Tcolor32 color, double width) { face->pen->setColorWidth(color, width); }

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "dibCanvas.h"
+#include "trevix/convert/vxSvgWriter.h"
+#include "trevix/shapes/svgRenderCheck.h"
+#include "trevix/foundation/vxSysBase.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/figures/vxStdSymData.h"
 #include "trevix/foundation/vxFile.h"
@@ -41,6 +44,40 @@ Tpicture symbolSheet(const std::vector<int32_t>& ids, float lineWidth = 0.25f, T
         sym.drawInto(c.dib, box, target);
     }
     return c.picture();
+}
+
+// The same row as SVG: each symbol's elements in a group moved to its cell, at 0.1 pixel a unit.
+std::string symbolSheetSvg(const std::vector<int32_t>& ids, float lineWidth = 0.25f, Tcolor32 fill = 0xFFFFFFFF,
+                           Tcolor32 pen = 0xFF000000) {
+    struct TsvgSys : TvxSysBase {
+        TvxSvgWriter svg;
+        TvxSysBase* before;
+        TsvgSys() : before(&vxSys()) {
+            svg.setScale(0.1);
+            setVxSys(this);
+        }
+        ~TsvgSys() override { setVxSys(before); }
+        TsvgWriterServices* svgWriter() override { return &svg; }
+    } sys;
+    const double cell = cellMm * mm;
+    auto f = TvxFile::createMemory();
+    f->writeChars("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + sys.svg.numberText(0.1 * cell * ids.size()) +
+                  "\" height=\"" + sys.svg.numberText(0.1 * cell) + "\"><rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>");
+    for (size_t k = 0; k < ids.size(); ++k) {
+        TstdSym sym(ids[k]);
+        sym.applyStyle(TstdSymStyle{});
+        sym.lineWidth = lineWidth;
+        sym.fillColor = fill;
+        sym.penColor = pen;
+        double left = (k * cellMm + 1) * mm, top = (cellMm - 1) * mm;
+        f->writeChars("<g transform=\"translate(" + sys.svg.numberText(0.1 * left) + "," +
+                      sys.svg.numberText(0.1 * (cell - top)) + ") scale(1,-1)\">");
+        sym.toSvg(*f);
+        f->writeChars("</g>");
+    }
+    f->writeChars("</svg>");
+    TMemoryStream* ms = f->memoryStream();
+    return std::string(reinterpret_cast<const char*>(ms->memory()), size_t(ms->byteCount()));
 }
 
 // A canvas that fails when a symbol sets its fill.
@@ -234,6 +271,42 @@ TEST(StdSym, GoldenSheets) {
     // 3206 is 3205 under another name.
     Tpicture a = symbolSheet({3205}), b = symbolSheet({3206});
     EXPECT_EQ(a.pixels, b.pixels);
+}
+
+// rsvg-convert draws the SVG drawer's sheets as the canvas draws them, up to anti-aliasing and
+// the text renderer.
+TEST(StdSym, SvgSheetsLookLikeTheCanvas) {
+    struct Sheet {
+        std::vector<int32_t> ids;
+        float lineWidth;
+        Tcolor32 fill, pen;
+    } sheets[] = {
+        {{0, 1, 2, 3, 4, 5, 998, 999}, 0.25f, 0xFFFFFFFF, 0xFF000000},
+        {{0, 1, 2, 3, 4, 5}, 0.5f, 0xFFFF0000, 0xFF0000FF},
+        {{4400, 4401, 4402, 4403, 4404, 10000}, 0.25f, 0xFFFFFFFF, 0xFF000000},
+        {{3103, 3107, 3108, 3205, 4830, 4831}, 0.25f, 0xFFFFFFFF, 0xFF000000},
+    };
+    int n = 0;
+    for (const Sheet& s : sheets) {
+        SCOPED_TRACE(n);
+        const int32_t cellPx = int32_t(cellMm * mm * 0.1);
+        TdibCanvas c(cellPx * int32_t(s.ids.size()), cellPx, 0xFFFFFFFF, 10);
+        for (size_t k = 0; k < s.ids.size(); ++k) {
+            TstdSym sym(s.ids[k]);
+            sym.applyStyle(TstdSymStyle{});
+            sym.lineWidth = s.lineWidth;
+            sym.fillColor = s.fill;
+            sym.penColor = s.pen;
+            TcoRect box = sym.box();
+            double left = (k * cellMm + 1) * mm, top = (cellMm - 1) * mm;
+            sym.drawInto(c.dib, box, rectOf(left, top, left + box.right - box.left, top - (box.top - box.bottom)));
+        }
+        Tpicture drawn = c.picture(), rendered;
+        ASSERT_TRUE(renderSvg(symbolSheetSvg(s.ids, s.lineWidth, s.fill, s.pen), "stdsym" + std::to_string(n++), rendered));
+        ASSERT_EQ(rendered.width, drawn.width);
+        ASSERT_EQ(rendered.height, drawn.height);
+        EXPECT_LT(shareOfBlocksDiffering(drawn, rendered, TRect{0, 0, drawn.width, drawn.height}, 40), 0.03);
+    }
 }
 
 TEST(StdSym, DibRendersForPickers) {
