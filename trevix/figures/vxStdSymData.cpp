@@ -1,5 +1,7 @@
 #include "trevix/figures/vxStdSymData.h"
 
+#include "trevix/foundation/vxTypes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -583,6 +585,345 @@ bool sym4831(int32_t i, int32_t& op, const void*& d) {
     }
 }
 
+// ---------------------------------------------------------------- BPMN
+
+// A part's operation, or none (op -1) past its last one.
+constexpr Sop noOp{-1, nullptr};
+
+inline bool emitPart(int32_t& op, const void*& d, Sop s) { return s.op >= 0 && emit(op, d, s); }
+
+const TstdSymRect* squareRect(float i, float s) { return rect(i, -i, s, -s); }
+const TstdSymRect* centredSquare(float s, float i) { return squareRect(i, s - i); }
+
+Sop gatewayPart(int32_t k) { return k == 0 ? rhombus(8) : noOp; }
+
+Sop startCircle(int32_t k) { return k == 0 ? Sop{ssoEllipse, boxRect(8)} : noOp; }
+
+Sop intermediateCircles(int32_t k) {
+    if (k == 0) return {ssoEllipse, boxRect(8)};
+    if (k == 1) return {ssoEllipse, centredSquare(8, 4 * lw())};
+    return noOp;
+}
+
+Sop endCircle(int32_t k) {
+    if (k == 0) return {ssoPenWidth, penWidth(4 * lw())};
+    if (k == 1) return {ssoEllipse, centredSquare(8, 2 * lw())};
+    return noOp;
+}
+
+Sop envelopeFlap(float l, float t, float r, float b) { return {31, points({l, t, (l + r) / 2, (t + b) / 2, r, t})}; }
+
+Sop envelope(int32_t k, float l, float t, float r, float b) {
+    switch (k) {
+    case 0: return {ssoPenWidth, penWidth(1.4f * lw())};
+    case 1: return {ssoRect, rect(l, t, r, b)};
+    case 2: return envelopeFlap(l, t, r, b);
+    default: return noOp;
+    }
+}
+
+Sop filledEnvelope(int32_t k, float l, float t, float r, float b) {
+    switch (k) {
+    case 0: return {ssoFillB, nullptr};
+    case 1: return {68, rect(l, t, r, b)};
+    case 2: return {ssoPenA, nullptr};
+    case 3: return {ssoPenWidth, penWidth(1.4f * lw())};
+    case 4: return envelopeFlap(l, t, r, b);
+    default: return noOp;
+    }
+}
+
+TcoP turned(float cx, float cy, float x, float y, double degrees) {
+    double a = degrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
+    return {cx + (x - cx) * c - (y - cy) * s, cy + (x - cx) * s + (y - cy) * c};
+}
+
+Sop clockMarker(int32_t k, float a, float b) {
+    float c = (a + b) / 2;
+    if (k == 0) return {ssoPenWidth, penWidth(1.4f * lw())};
+    if (k == 1) return {ssoEllipse, squareRect(a, b)};
+    if (k >= 2 && k <= 13) {
+        TcoP p = turned(c, -c, b, -c, (k - 2) * 30.0), q = turned(c, -c, b - (b - a) / 8, -c, (k - 2) * 30.0);
+        return line(float(p.x), float(p.y), float(q.x), float(q.y));
+    }
+    if (k == 14) return {31, points({0.57f * (a + b), -1.2f * a, c, -c, 0.65f * (a + b), -0.6f * (a + b)})};
+    return noOp;
+}
+
+Sop errorBoltPolygon(int32_t op) {
+    return {op, points({6.456f, -1.992f, 6.648f, -2.22f, 4.44f, -6.096f, 3.312f, -4.08f, 1.5f, -6.024f, 1.32f,
+                        -5.76f, 3.408f, -2.232f, 4.5f, -4.224f})};
+}
+
+Sop errorBolt(int32_t k, bool filled) {
+    if (k == 0) return filled ? Sop{ssoFillB, nullptr} : Sop{ssoPenWidth, penWidth(1.4f * lw())};
+    if (k == 1) return errorBoltPolygon(filled ? 35 : 33);
+    return noOp;
+}
+
+Sop signal(int32_t k, float cx, float cy, float r, bool filled) {
+    if (k == 0) return filled ? Sop{ssoFillB, nullptr} : Sop{ssoPenWidth, penWidth(1.4f * lw())};
+    if (k != 1) return noOp;
+    float* p = pointsRoom(6);
+    for (int32_t j = 0; j < 3; ++j) {
+        double a = (90.0 + 120.0 * j) * M_PI / 180;
+        p[2 * j] = float(cx + r * std::cos(a));
+        p[2 * j + 1] = float(cy + r * std::sin(a));
+    }
+    return {filled ? 35 : 33, &answers.points};
+}
+
+Sop compensationTriangle(int32_t op, float side, float tip, float cy) {
+    float hh = 0.55f * (side - tip) / 0.8660254f;
+    return {op, points({side, cy + hh, side, cy - hh, tip, cy})};
+}
+
+Sop compensation(int32_t k, float x0, float x1, float cy, bool filled) {
+    int32_t op = filled ? 35 : 33;
+    float mid = (x0 + x1) / 2;
+    switch (k) {
+    case 0: return filled ? Sop{ssoFillB, nullptr} : Sop{ssoPenWidth, penWidth(1.4f * lw())};
+    case 1: return compensationTriangle(op, x1, mid, cy);
+    case 2: return compensationTriangle(op, mid, x0, cy);
+    default: return noOp;
+    }
+}
+
+// The answers every BPMN symbol of 8 x 8 gives: its name, size and outline.
+bool bpmnQuery(int32_t i, const void*& d, const char* symName, int32_t outlineKind) {
+    switch (i) {
+    case -1: return answer(d, squareSize(8));
+    case -2: return answer(d, name(symName));
+    case -4: return answer(d, kindRecord(outlineKind));
+    default: return false;
+    }
+}
+
+bool sym1000(int32_t i, int32_t& op, const void*& d) {
+    return i < 0 ? bpmnQuery(i, d, "Gateway (Xor)", sokRhombus) : emitPart(op, d, gatewayPart(i));
+}
+
+bool sym1001(int32_t i, int32_t& op, const void*& d) {
+    if (i < 0) return bpmnQuery(i, d, "Gateway Xor", sokRhombus);
+    switch (i) {
+    case 1: return emit(op, d, ssoFillB);
+    case 2: return emit(op, d, 35, points({2.55f, -2.31f, 3.35f, -2.31f, 5.43f, -5.69f, 4.65f, -5.69f}));
+    case 3: return emit(op, d, 35, points({2.55f, -5.69f, 4.65f, -2.31f, 5.43f, -2.31f, 3.35f, -5.69f}));
+    default: return emitPart(op, d, gatewayPart(i));
+    }
+}
+
+bool sym1002(int32_t i, int32_t& op, const void*& d) {
+    if (i < 0) return bpmnQuery(i, d, "Gateway Or", sokRhombus);
+    switch (i) {
+    case 1: return emit(op, d, ssoPenWidth, penWidth(2 * lw()));
+    case 2: return emit(op, d, ssoEllipse, centredSquare(8, 2.05f));
+    default: return emitPart(op, d, gatewayPart(i));
+    }
+}
+
+Sop solidPlus(int32_t k) {
+    switch (k) {
+    case 0: return {ssoFillB, nullptr};
+    case 1: return {68, rect(2, -3.6f, 6, -4.4f)};
+    case 2: return {68, rect(3.6f, -2, 4.4f, -6)};
+    default: return noOp;
+    }
+}
+
+bool sym1003(int32_t i, int32_t& op, const void*& d) {
+    if (i < 0) return bpmnQuery(i, d, "Gateway And", sokRhombus);
+    return emitPart(op, d, i == 0 ? gatewayPart(0) : solidPlus(i - 1));
+}
+
+bool sym1004(int32_t i, int32_t& op, const void*& d) {
+    if (i < 0) return bpmnQuery(i, d, "Gateway Complex", sokRhombus);
+    switch (i) {
+    case 4:
+        return emit(op, d, 35, points({5.69706f, -2.86863f, 2.86863f, -5.69706f, 2.30294f, -5.13137f, 5.13137f, -2.30294f}));
+    case 5:
+        return emit(op, d, 35, points({2.86863f, -2.30294f, 5.69706f, -5.13137f, 5.13137f, -5.69706f, 2.30294f, -2.86863f}));
+    default: return emitPart(op, d, i == 0 ? gatewayPart(0) : solidPlus(i - 1));
+    }
+}
+
+bool sym1005(int32_t i, int32_t& op, const void*& d) {
+    if (i < 0) return bpmnQuery(i, d, "Gateway Xor: Intermediate Events", sokRhombus);
+    switch (i) {
+    case 1: return emit(op, d, ssoEllipse, centredSquare(8, hw() + 1.6f));
+    case 2: return emit(op, d, ssoEllipse, centredSquare(8, 4 * lw() + 1.6f));
+    case 3: return emit(op, d, ssoPenWidth, penWidth(2 * lw()));
+    case 4: return emit(op, d, pentagon(4, -4, 2 - 4 * lw(), 0));
+    default: return emitPart(op, d, gatewayPart(i));
+    }
+}
+
+// Events: a circle part of `first` operations, then the marker.
+enum TbpmnMarker : int32_t {
+    bmNone, bmEnvelope, bmEnvelopeLow, bmFilledEnvelope, bmClock, bmErrorBolt, bmErrorBoltFilled, bmSignal,
+    bmSignalInter, bmSignalFilled, bmCompensation, bmCompensationFilled, bmTerminate
+};
+
+Sop bpmnMarker(int32_t marker, int32_t k) {
+    switch (marker) {
+    case bmEnvelope: return envelope(k, 1.6f, -2.24f, 6.4f, -5.76f);
+    case bmEnvelopeLow: return envelope(k, 1.6f, -2.4f, 6.4f, -5.6f);
+    case bmFilledEnvelope: return filledEnvelope(k, 1.6f, -2.4f, 6.4f, -5.6f);
+    case bmClock: return clockMarker(k, 1.6f, 6.4f);
+    case bmErrorBolt: return errorBolt(k, false);
+    case bmErrorBoltFilled: return errorBolt(k, true);
+    case bmSignal: return signal(k, 4, -4, 4 - 6 * lw(), false);
+    case bmSignalInter: return signal(k, 4, -4, 4 - 6.5f * lw(), false);
+    case bmSignalFilled: return signal(k, 4, -4, 4 - 6.2f * lw(), true);
+    case bmCompensation: return compensation(k, 1.2f, 6.08f, -4, false);
+    case bmCompensationFilled: return compensation(k, 1.2f, 6.08f, -4, true);
+    case bmTerminate:
+        if (k == 0) return {ssoFillB, nullptr};
+        if (k == 1) return {74, centredSquare(8, 7 * lw())};
+        return noOp;
+    default: return noOp;
+    }
+}
+
+bool startEvent(int32_t i, int32_t& op, const void*& d, const char* symName, int32_t marker) {
+    if (i < 0) return bpmnQuery(i, d, symName, sokEllipse);
+    return emitPart(op, d, i < 1 ? startCircle(i) : bpmnMarker(marker, i - 1));
+}
+bool intermediateEvent(int32_t i, int32_t& op, const void*& d, const char* symName, int32_t marker) {
+    if (i < 0) return bpmnQuery(i, d, symName, sokEllipse);
+    return emitPart(op, d, i < 2 ? intermediateCircles(i) : bpmnMarker(marker, i - 2));
+}
+bool endEvent(int32_t i, int32_t& op, const void*& d, const char* symName, int32_t marker) {
+    if (i < 0) return bpmnQuery(i, d, symName, sokEllipse);
+    return emitPart(op, d, i < 2 ? endCircle(i) : bpmnMarker(marker, i - 2));
+}
+
+#define STDSYM_EVENT(ID, KIND, NAME, MARKER) \
+    bool sym##ID(int32_t i, int32_t& op, const void*& d) { return KIND(i, op, d, NAME, MARKER); }
+
+STDSYM_EVENT(1050, startEvent, "Start Event", bmNone)
+STDSYM_EVENT(1051, startEvent, "Start Event: Message", bmEnvelope)
+STDSYM_EVENT(1052, startEvent, "Start Event: Timer", bmClock)
+STDSYM_EVENT(1053, startEvent, "Start Event: Error", bmErrorBolt)
+STDSYM_EVENT(1054, startEvent, "Start Event: Signal", bmSignal)
+STDSYM_EVENT(1055, startEvent, "Start Event: Compensation", bmCompensation)
+STDSYM_EVENT(1100, intermediateEvent, "Intermediate Event", bmNone)
+STDSYM_EVENT(1101, intermediateEvent, "Intermediate Catch: Message", bmEnvelopeLow)
+STDSYM_EVENT(1102, intermediateEvent, "Intermediate Output: Message", bmFilledEnvelope)
+STDSYM_EVENT(1103, intermediateEvent, "Intermediate Event: Timer", bmClock)
+STDSYM_EVENT(1104, intermediateEvent, "Intermediate Catch: Error", bmErrorBolt)
+STDSYM_EVENT(1105, intermediateEvent, "Intermediate Catch: Signal", bmSignalInter)
+STDSYM_EVENT(1106, intermediateEvent, "Intermediate Output: Signal", bmSignalFilled)
+STDSYM_EVENT(1107, intermediateEvent, "Intermediate Catch: Compensation", bmCompensation)
+STDSYM_EVENT(1108, intermediateEvent, "Intermediate Output: Compensation", bmCompensationFilled)
+STDSYM_EVENT(1200, endEvent, "End Event", bmNone)
+STDSYM_EVENT(1201, endEvent, "Terminate Event", bmTerminate)
+STDSYM_EVENT(1202, endEvent, "End Event: Message", bmFilledEnvelope)
+STDSYM_EVENT(1203, endEvent, "End Event: Error", bmErrorBoltFilled)
+STDSYM_EVENT(1204, endEvent, "End Event: Signal", bmSignalFilled)
+STDSYM_EVENT(1205, endEvent, "End Event: Compensation", bmCompensationFilled)
+
+// The task and data pictures: a hand, a person, two envelopes, a page and a cylinder.
+bool sym1250(int32_t i, int32_t& op, const void*& d) {
+    switch (i) {
+    case -1: return answer(d, size(7.5f, 5));
+    case -2: return answer(d, name("Manual Task"));
+    case -4: return answer(d, kindRecord(sokNone));
+    case 0: return emit(op, d, ssoBeginPath);
+    case 1: return emit(op, d, 30, points({0.2f, -1.6f, 3.2f, -0.4f}));
+    case 2: return emit(op, d, 48, points({4.2f, -0.1f, 5.0f, -1.0f, 4.6f, -1.2f, 5.8f, -1.1f, 7.3f, -1.1f, 7.3f, -1.6f}));
+    case 3: return emit(op, d, 39, points({7.3f, -1.9f, 5.0f, -1.9f, 6.6f, -2.0f, 6.6f, -2.6f, 5.0f, -2.6f, 6.1f, -2.8f,
+                                           6.1f, -3.5f, 5.0f, -3.5f, 5.6f, -3.7f, 5.6f, -4.3f, 5.0f, -4.3f, 5.0f, -4.8f,
+                                           1.6f, -4.8f, 0.2f, -3.8f}));
+    case 4: return emit(op, d, ssoEndPath);
+    case 5: return emit(op, d, hline(5.0f, -1.6f, 7.0f));
+    case 6: return emit(op, d, hline(5.0f, -2.6f, 6.3f));
+    case 7: return emit(op, d, hline(5.0f, -3.5f, 5.8f));
+    case 8: return emit(op, d, hline(5.0f, -4.3f, 5.4f));
+    default: return false;
+    }
+}
+
+bool sym1251(int32_t i, int32_t& op, const void*& d) {
+    switch (i) {
+    case -1: return answer(d, squareSize(10));
+    case -2: return answer(d, name("User Task"));
+    case -4: return answer(d, kindRecord(sokNone));
+    case 0: return emit(op, d, ssoBeginPath);
+    case 1: return emit(op, d, 30, points({0.4f, -9.8f, 0.4f, -7.6f}));
+    case 2: return emit(op, d, 48, points({0.4f, -5.9f, 2.2f, -5.2f, 3.6f, -4.9f}));
+    case 3: return emit(op, d, 36, points({6.4f, -4.9f}));
+    case 4: return emit(op, d, 51, points({7.8f, -5.2f, 9.6f, -5.9f, 9.6f, -7.6f, 9.6f, -8.6f, 9.6f, -9.8f, 9.6f, -9.8f}));
+    case 5: return emit(op, d, ssoEndPath);
+    case 6: return emit(op, d, vline(2.4f, -7.6f, -9.8f));
+    case 7: return emit(op, d, vline(7.6f, -7.6f, -9.8f));
+    case 8: return emit(op, d, ssoFillB);
+    case 9: return emit(op, d, 74, rect(2.7289f, -0.0501f, 7.5f, -4.7097f));
+    case 10: return emit(op, d, ssoFillA);
+    case 11: return emit(op, d, 45, points({3.3f, -2.6f, 3.3f, -4.0f, 4.1f, -5.4f, 5.1f, -5.4f, 6.1f, -5.4f, 6.9f, -4.0f,
+                                            6.9f, -2.6f, 5.6f, -2.8f, 4.6f, -2.0f, 3.3f, -2.6f}));
+    default: return false;
+    }
+}
+
+bool sym1252(int32_t i, int32_t& op, const void*& d) {
+    float e = 1.4f * hw();
+    switch (i) {
+    case -1: return answer(d, size(7.5f, 5));
+    case -2: return answer(d, name("Receive Task"));
+    case -4: return answer(d, kindRecord(sokBox));
+    default: return i >= 0 && emitPart(op, d, envelope(i, e, -e, 7.5f - e, -(5 - e)));
+    }
+}
+
+bool sym1253(int32_t i, int32_t& op, const void*& d) {
+    switch (i) {
+    case -1: return answer(d, size(7.5f, 5));
+    case -2: return answer(d, name("Send Task"));
+    case -4: return answer(d, kindRecord(sokBox));
+    default: return i >= 0 && emitPart(op, d, filledEnvelope(i, 0, 0, 7.5f, -5));
+    }
+}
+
+Sop dataPage(float i) { return {33, points({i, -i, i, -(7.5f - i), 6 - i, -(7.5f - i), 6 - i, -1.8f, 3.9f, -i})}; }
+
+bool sym1254(int32_t i, int32_t& op, const void*& d) {
+    float e = 1.4f * hw();
+    switch (i) {
+    case -1: return answer(d, size(6, 7.5f));
+    case -2: return answer(d, name("Data Object"));
+    case -4: return answer(d, kindRecord(sokPolygon, dataPage(0).data));
+    case 0: return emit(op, d, ssoPenWidth, penWidth(1.4f * lw()));
+    case 1: return emit(op, d, dataPage(e));
+    case 2: return emit(op, d, 31, points({3.9f, -e, 3.9f, -1.8f, 6 - e, -1.8f}));
+    default: return false;
+    }
+}
+
+// A rim of the data store: the front half of an ellipse across the cylinder at height y.
+Sop storeRim(float y) {
+    return {43, points({0.05f, y, 0.05f, y - 1.6f, 9.95f, y - 1.6f, 9.95f, y})};
+}
+
+bool sym1255(int32_t i, int32_t& op, const void*& d) {
+    switch (i) {
+    case -1: return answer(d, squareSize(10));
+    case -2: return answer(d, name("Data Store"));
+    case -4: return answer(d, kindRecord(sokNone));
+    case 0: return emit(op, d, ssoPenWidth, penWidth(1.4f * lw()));
+    case 1:
+        return emit(op, d, 45, points({0.05f, -1.2f, 0.05f, 0.4f, 9.95f, 0.4f, 9.95f, -1.2f,  // the top, back
+                                       9.95f, -1.2f, 9.95f, -8.8f, 9.95f, -8.8f,              // the right side
+                                       9.95f, -10.4f, 0.05f, -10.4f, 0.05f, -8.8f,            // the bottom
+                                       0.05f, -8.8f, 0.05f, -1.2f, 0.05f, -1.2f}));
+    case 2: return emit(op, d, storeRim(-1.2f));
+    case 3: return emit(op, d, storeRim(-2.2f));
+    case 4: return emit(op, d, ssoPenWidth, penWidth(lw()));
+    case 5: return emit(op, d, storeRim(-3.2f));
+    default: return false;
+    }
+}
+
 // ---------------------------------------------------------------- the id table
 
 struct TprocEntry {
@@ -593,7 +934,14 @@ struct TprocEntry {
 // Ascending by id.
 const TprocEntry procTable[] = {
     {0, symCircle},     {1, symRectangle},  {2, symRhombus},    {3, symTriangle},   {4, symPentagon},
-    {5, symHexagon},    {998, symTest},     {999, symFallback}, {3103, sym3103},    {3107, sym3107},
+    {5, symHexagon},    {998, symTest},     {999, symFallback}, {1000, sym1000},    {1001, sym1001},
+    {1002, sym1002},    {1003, sym1003},    {1004, sym1004},    {1005, sym1005},    {1050, sym1050},
+    {1051, sym1051},    {1052, sym1052},    {1053, sym1053},    {1054, sym1054},    {1055, sym1055},
+    {1100, sym1100},    {1101, sym1101},    {1102, sym1102},    {1103, sym1103},    {1104, sym1104},
+    {1105, sym1105},    {1106, sym1106},    {1107, sym1107},    {1108, sym1108},    {1200, sym1200},
+    {1201, sym1201},    {1202, sym1202},    {1203, sym1203},    {1204, sym1204},    {1205, sym1205},
+    {1250, sym1250},    {1251, sym1251},    {1252, sym1252},    {1253, sym1253},    {1254, sym1254},
+    {1255, sym1255},    {3103, sym3103},    {3107, sym3107},
     {3108, sym3108},    {3205, sym3205},    {3206, sym3206},    {4400, sym4400},    {4401, sym4401},
     {4402, sym4402},    {4403, sym4403},    {4404, sym4404},    {4830, sym4830},    {4831, sym4831},
     {10000, symDoor},   {10001, symWindow},

@@ -260,6 +260,11 @@ TEST(StdSym, GoldenSheets) {
     } sheets[] = {
         {"stdsym_basic", {0, 1, 2, 3, 4, 5}},
         {"stdsym_floorplan", {10000, 10001}},
+        {"stdsym_bpmn_gateways", {1000, 1001, 1002, 1003, 1004, 1005}},
+        {"stdsym_bpmn_start", {1050, 1051, 1052, 1053, 1054, 1055}},
+        {"stdsym_bpmn_intermediate", {1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108}},
+        {"stdsym_bpmn_end", {1200, 1201, 1202, 1203, 1204, 1205}},
+        {"stdsym_bpmn_others", {1250, 1251, 1252, 1253, 1254, 1255}},
         {"stdsym_converters", {4400, 4401, 4402, 4403, 4404}},
         {"stdsym_electrical_more", {3103, 3107, 3108, 3205, 4830, 4831}},
         {"stdsym_test_fallback", {998, 999, 12345}},
@@ -283,6 +288,7 @@ TEST(StdSym, SvgSheetsLookLikeTheCanvas) {
     } sheets[] = {
         {{0, 1, 2, 3, 4, 5, 998, 999}, 0.25f, 0xFFFFFFFF, 0xFF000000},
         {{0, 1, 2, 3, 4, 5}, 0.5f, 0xFFFF0000, 0xFF0000FF},
+        {{1001, 1004, 1052, 1102, 1201, 1108, 1251, 1255}, 0.25f, 0xFFFFFFFF, 0xFF000000},
         {{4400, 4401, 4402, 4403, 4404, 10000}, 0.25f, 0xFFFFFFFF, 0xFF000000},
         {{3103, 3107, 3108, 3205, 4830, 4831}, 0.25f, 0xFFFFFFFF, 0xFF000000},
     };

@@ -95,6 +95,9 @@ TEST(StdSymLibrary, LibrariesGroupsAndLookups) {
 TEST(StdSymLibrary, EveryProcedureStopsAtUnknownIndexes) {
     for (int32_t k = 0; k < stdSymProcCount(); ++k) {
         int32_t id = stdSymProcIdAt(k);
+        if (k > 0) {
+            EXPECT_LT(stdSymProcIdAt(k - 1), id);
+        }
         SCOPED_TRACE(id);
         TstdSymProc proc = stdSymDrawProc(id);
         ASSERT_NE(proc, nullptr);
@@ -145,7 +148,48 @@ TEST(StdSymLibrary, NamesAndVariants) {
     EXPECT_FALSE(stdSymDrawProc(4401)(8, op, d));
 }
 
+TEST(StdSymLibrary, BpmnEvents) {
+    stdSymResetState();
+    int32_t op = -1;
+    const void* d = nullptr;
+    // The end circle: a pen of 4 line widths and the circle inset by two.
+    TstdSymProc end = stdSymDrawProc(1200);
+    ASSERT_TRUE(end(0, op, d));
+    EXPECT_EQ(op, ssoPenWidth);
+    EXPECT_FLOAT_EQ(static_cast<const TstdSymValue*>(d)->value, 1.0f);
+    ASSERT_TRUE(end(1, op, d));
+    auto* r = static_cast<const TstdSymRect*>(d);
+    EXPECT_FLOAT_EQ(r->left, 0.5f);
+    EXPECT_FLOAT_EQ(r->bottom, -7.5f);
+    EXPECT_FALSE(end(2, op, d));
+    // The terminate disc.
+    ASSERT_TRUE(stdSymDrawProc(1201)(3, op, d));
+    EXPECT_EQ(op, 74);
+    r = static_cast<const TstdSymRect*>(d);
+    EXPECT_FLOAT_EQ(r->left, 1.75f);
+    EXPECT_FLOAT_EQ(r->bottom, -6.25f);
+    // An intermediate event without a marker ends after its two circles.
+    EXPECT_TRUE(stdSymDrawProc(1100)(1, op, d));
+    EXPECT_FALSE(stdSymDrawProc(1100)(2, op, d));
+    // The clock's ticks start at three o'clock, from radius 2.4 in to 1.8.
+    ASSERT_TRUE(stdSymDrawProc(1052)(3, op, d));
+    auto* tick = static_cast<const TstdSymPoints*>(d);
+    EXPECT_FLOAT_EQ(tick->values[0], 6.4f);
+    EXPECT_FLOAT_EQ(tick->values[1], -4.0f);
+    EXPECT_NEAR(tick->values[2], 5.8f, 1e-5);
+    // No BPMN symbol offers a pen choice, a stretch or ports.
+    for (int32_t g = 0; g < stdSymGroupCount(1); ++g)
+        for (int32_t m = 0; m < stdSymGroupSize(1, g); ++m) {
+            TstdSymProc proc = stdSymDrawProc(stdSymIdAt(1, g, m));
+            ASSERT_NE(proc, nullptr);
+            EXPECT_FALSE(proc(-3, op, d));
+            EXPECT_FALSE(proc(-5, op, d));
+            EXPECT_FALSE(proc(-6, op, d));
+        }
+}
+
 TEST(StdSymLibrary, SharedStateDrivesInsetsAndStretch) {
+    stdSymResetState();
     int32_t op = -1;
     const void* d = nullptr;
     stdSymSetLineWidth(0.5f);
