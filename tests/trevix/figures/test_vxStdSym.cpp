@@ -265,11 +265,16 @@ TEST(StdSym, GoldenSheets) {
         {"stdsym_bpmn_intermediate", {1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108}},
         {"stdsym_bpmn_end", {1200, 1201, 1202, 1203, 1204, 1205}},
         {"stdsym_bpmn_others", {1250, 1251, 1252, 1253, 1254, 1255}},
-        {"stdsym_converters", {4400, 4401, 4402, 4403, 4404}},
-        {"stdsym_electrical_more", {3103, 3107, 3108, 3205, 4830, 4831}},
         {"stdsym_test_fallback", {998, 999, 12345}},
     };
     for (const Sheet& s : sheets) EXPECT_EQ(compareWithGolden(s.name, symbolSheet(s.ids), 8), "") << s.name;
+    // The Electrical library, a sheet per group.
+    for (int32_t g = 0; g < stdSymGroupCount(2); ++g) {
+        std::vector<int32_t> ids;
+        for (int32_t m = 0; m < stdSymGroupSize(2, g); ++m) ids.push_back(stdSymIdAt(2, g, m));
+        std::string name = "stdsym_electrical_" + std::to_string(g);
+        EXPECT_EQ(compareWithGolden(name, symbolSheet(ids), 8), "") << name;
+    }
     EXPECT_EQ(compareWithGolden("stdsym_basic_styled", symbolSheet({0, 1, 2, 3, 4, 5, 998}, 0.5f, 0xFFFF0000, 0xFF0000FF), 8),
               "");
 
@@ -291,6 +296,7 @@ TEST(StdSym, SvgSheetsLookLikeTheCanvas) {
         {{1001, 1004, 1052, 1102, 1201, 1108, 1251, 1255}, 0.25f, 0xFFFFFFFF, 0xFF000000},
         {{4400, 4401, 4402, 4403, 4404, 10000}, 0.25f, 0xFFFFFFFF, 0xFF000000},
         {{3103, 3107, 3108, 3205, 4830, 4831}, 0.25f, 0xFFFFFFFF, 0xFF000000},
+        {{3002, 3004, 3201, 3301, 3303, 3500, 3600, 4001, 4201, 4603, 4832, 5001, 5303}, 0.25f, 0xFFFFFFFF, 0xFF000000},
     };
     int n = 0;
     for (const Sheet& s : sheets) {

@@ -83,6 +83,11 @@ TEST(StdSymLibrary, LibrariesGroupsAndLookups) {
     for (int32_t l = 0; l < stdSymLibraryCount(); ++l)
         for (int32_t g = 0; g < stdSymGroupCount(l); ++g) members += stdSymGroupSize(l, g);
     EXPECT_EQ(members, 136);
+    // Every member has a procedure, and so do 998 and 999: 138 in all.
+    EXPECT_EQ(stdSymProcCount(), 138);
+    for (int32_t l = 0; l < stdSymLibraryCount(); ++l)
+        for (int32_t g = 0; g < stdSymGroupCount(l); ++g)
+            for (int32_t m = 0; m < stdSymGroupSize(l, g); ++m) EXPECT_NE(stdSymIdAt(l, g, m), 999) << l << g << m;
 
     EXPECT_FALSE(hasStdSymProc(12345));
     TstdSymProc proc = nullptr;
