@@ -322,6 +322,24 @@ void Tslide::releaseContent() {
     }
 }
 
+TslideSymbolHooks& slideSymbolHooks() {
+    static TslideSymbolHooks hooks;
+    return hooks;
+}
+
+void Tslide::setRotation(int32_t choice) {
+    if (choice < 0 || choice > 7) choice = 0;
+    mirror = choice >= 4 ? 1 : 0;
+    angle = (choice % 4) * std::numbers::pi / 2;
+}
+
+int32_t Tslide::rotationChoice() const {
+    if (mirror > 1) return 0;
+    for (int32_t q = 0; q < 4; ++q)
+        if (std::fabs(angle - q * std::numbers::pi / 2) <= 1e-7) return q + 4 * mirror;
+    return 0;
+}
+
 void Tslide::naturalSize(double& w, double& h) {
     w = h = 0;
     switch (kind) {
@@ -333,7 +351,13 @@ void Tslide::naturalSize(double& w, double& h) {
             }
             return;
         case skSymbol:
-            if (symHeight > 0) w = h = symHeight;
+            if (hasSymbol && slideSymbolHooks().size) {
+                slideSymbolHooks().size(*this, w, h);
+                if (symHeight > 0) {
+                    w = h > 0 ? w / h * symHeight : symHeight;
+                    h = symHeight;
+                }
+            }
             break;
         case skFile:
             if (fileWidth < 0) measureFile();
@@ -426,7 +450,9 @@ void Tslide::draw(TvxCanvas& canvas, const TcoRect& target) {
             canvas.setFillColor(color);
             canvas.fillRect(rect);
             break;
-        case skSymbol: break;  // the standard symbol library draws symbols
+        case skSymbol:
+            if (hasSymbol && slideSymbolHooks().draw) slideSymbolHooks().draw(*this, canvas, rect);
+            break;
         case skFile:
             if (loadBitmap()) {
                 auto* dib = dynamic_cast<TwinDib*>(&canvas);
