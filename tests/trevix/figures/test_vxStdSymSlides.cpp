@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <random>
 
 #include "dibCanvas.h"
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/figures/vxStdSym.h"
+#include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxPfOverrides.h"
 #include "trevix/foundation/vxStream.h"
@@ -103,6 +105,61 @@ TEST(StdSymSlides, SymbolSlidesDrawTheirSymbol) {
     sym.applyStyle(TstdSymStyle{target, sym.box(), slide->overrides.get(), 1.0});
     sym.drawInto(direct.dib, sym.box(), target);
     EXPECT_EQ(viaSlide.picture().pixels, direct.picture().pixels);
+}
+
+// Damaged slide lists are read and written back unchanged, or refused with the program's
+// exception; the symbol slides among them measure and draw whatever their id.
+TEST(StdSymSlides, DamagedSlideListsAreReadOrRefused) {
+    installFigures();
+    Tslides good;
+    auto a = symbolSlide(3107);
+    a->overrides = std::make_unique<TpfOverrides>();
+    a->overrides->findOrAdd(TpfoColors::id);
+    a->overrides->findOrAdd(TpfoPntXScale::id);
+    a->setRotation(6);
+    good.add(std::move(a));
+    good.add(symbolSlide(1255));
+    auto f = TvxFile::createMemory();
+    good.write(*f);
+    TMemoryStream* ms = f->memoryStream();
+    const std::string bytes(reinterpret_cast<const char*>(ms->memory()), size_t(ms->byteCount()));
+
+    std::mt19937 random(54);
+    int32_t read = 0;
+    for (int32_t round = 0; round < 3000; ++round) {
+        std::string damaged = bytes;
+        const int32_t changes = 1 + int32_t(random() % 3);
+        for (int32_t k = 0; k < changes; ++k) damaged[random() % damaged.size()] = char(random());
+        if (random() % 4 == 0) damaged.resize(random() % damaged.size());
+        auto in = TvxFile::createMemory();
+        in->memoryStream()->write(damaged.data(), int64_t(damaged.size()));
+        in->memoryStream()->setPosition(0);
+        Tslides slides;
+        try {
+            slides.read(*in);
+        } catch (const TvxException&) {
+            continue;
+        }
+        ++read;
+        auto once = TvxFile::createMemory();
+        slides.write(*once);
+        once->memoryStream()->setPosition(0);
+        Tslides again;
+        again.read(*once);
+        auto twice = TvxFile::createMemory();
+        again.write(*twice);
+        const TMemoryStream* m1 = once->memoryStream();
+        const TMemoryStream* m2 = twice->memoryStream();
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(m1->memory()), size_t(m1->byteCount())),
+                  std::string(reinterpret_cast<const char*>(m2->memory()), size_t(m2->byteCount())));
+        TdibCanvas canvas(16, 16, 0xFFFFFFFF, 100);
+        for (int32_t i = 0; i < slides.count(); ++i)
+            if (slides.slide(i)->kind == skSymbol) {
+                (void)slides.slide(i)->width();
+                slides.slide(i)->draw(canvas.dib, TcoRect{0, 1600, 1600, 0, true});
+            }
+    }
+    EXPECT_GT(read, 0);
 }
 
 }  // namespace trevix::testing
