@@ -4,6 +4,9 @@
 #include <random>
 
 #include "dibCanvas.h"
+#include "trevix/convert/vxSvgWriter.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/shapes/svgRenderCheck.h"
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/figures/vxStdSym.h"
 #include "trevix/foundation/vxExceptions.h"
@@ -160,6 +163,58 @@ TEST(StdSymSlides, DamagedSlideListsAreReadOrRefused) {
             }
     }
     EXPECT_GT(read, 0);
+}
+
+// An image showing symbol slides writes SVG that rsvg-convert draws as the canvas draws the image,
+// upright and turned.
+TEST(StdSymSlides, ImageSvgLooksLikeTheCanvas) {
+    installFigures();
+    struct TsvgSys : TvxSysBase {
+        TvxSvgWriter svg;
+        TvxSysBase* before;
+        TsvgSys() : before(&vxSys()) {
+            svg.setScale(0.1);
+            setVxSys(this);
+        }
+        ~TsvgSys() override { setVxSys(before); }
+        TsvgWriterServices* svgWriter() override { return &svg; }
+    } sys;
+    for (int32_t choice : {0, 1, 4}) {
+        SCOPED_TRACE(choice);
+        TbitImg img;
+        auto slide = symbolSlide(4830);
+        slide->setRotation(choice);
+        slide->overrides = std::make_unique<TpfOverrides>();
+        static_cast<TpfoColors*>(slide->overrides->findOrAdd(TpfoColors::id))->color0 = 0xFFFFD700;
+        img.slides->slides.clear();
+        img.slides->add(std::move(slide));
+        img.slides->current = 0;
+        img.left = 300;
+        img.top = 2700;
+        img.width = 2000;
+        img.height = 2000;
+
+        auto f = TvxFile::createMemory();
+        f->writeChars("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" height=\"300\">"
+                      "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>"
+                      "<g transform=\"translate(0,300) scale(1,-1)\">");
+        img.writeSvg(*f);
+        f->writeChars("</g></svg>");
+        TMemoryStream* ms = f->memoryStream();
+        const std::string svg(reinterpret_cast<const char*>(ms->memory()), size_t(ms->byteCount()));
+
+        TdibCanvas canvas(300, 300, 0xFFFFFFFF, 10);
+        img.drawPart(canvas.dib);
+        Tpicture drawn = canvas.picture(), rendered;
+        ASSERT_TRUE(renderSvg(svg, "symslide" + std::to_string(choice), rendered));
+        ASSERT_EQ(rendered.width, drawn.width);
+        EXPECT_LT(shareOfBlocksDiffering(drawn, rendered, TRect{0, 0, 300, 300}, 40), 0.03) << svg;
+        // The yellow fill is where both draw it.
+        size_t yellow = 0;
+        for (size_t i = 0; i < drawn.pixels.size(); ++i)
+            yellow += drawn.pixels[i] == 0xFFFFD700u && rendered.pixels[i] == 0xFFFFD700u;
+        EXPECT_GT(yellow, 10000u);
+    }
 }
 
 }  // namespace trevix::testing
