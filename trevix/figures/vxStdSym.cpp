@@ -512,6 +512,58 @@ TcoP TstdSym::outlinePoint(const TcoRect& r, const TcoP& p) const {
     return hit;
 }
 
+void TstdSym::outlineToShape(const TstdSymPlacement& placement, TstdSymShapeReceiver& receiver,
+                             const T2AT* transform) const {
+    const void* data = nullptr;
+    const int32_t kind = outline(data);
+    if (kind <= 0) return;
+    if (kind == sokBox || kind == sokRhombus || kind == sokEllipse) {
+        if (kind == sokBox) receiver.rectangle(placement.rect);
+        if (kind == sokRhombus) receiver.rhombus(placement.rect);
+        if (kind == sokEllipse) receiver.ellipse(placement.rect);
+        return;
+    }
+    if (!data) return;
+    T2AT m;
+    mapBoxToTarget(m, box(), placement.rect);
+    if (transform) {
+        T2AT both(transform->matrix);
+        both.concat(m.matrix);
+        m = both;
+    }
+    if (kind == sokPolygon) {
+        auto* p = static_cast<const TstdSymPoints*>(data);
+        TcurvePath path;
+        for (int32_t k = 0; k < p->count / 2; ++k) {
+            TcoP q = m.transformPoint(pointOfRecord(*p, k));
+            if (k == 0)
+                path.moveTo(q);
+            else
+                path.lineTo(q);
+        }
+        path.closeFigure();
+        path.setClosed(true);
+        receiver.path(path);
+        return;
+    }
+    if (kind == sokRect || kind == sokRectEllipse) {
+        TcoRect r = rectOfRecord(*static_cast<const TstdSymRect*>(data));
+        TcoP c[4] = {m.transformPoint({r.left, r.top}), m.transformPoint({r.right, r.top}),
+                     m.transformPoint({r.right, r.bottom}), m.transformPoint({r.left, r.bottom})};
+        TcoRect out = symRect(c[0].x, c[0].y, c[0].x, c[0].y);
+        for (const TcoP& q : c) {
+            out.left = std::min(out.left, q.x);
+            out.right = std::max(out.right, q.x);
+            out.top = std::max(out.top, q.y);
+            out.bottom = std::min(out.bottom, q.y);
+        }
+        if (kind == sokRect)
+            receiver.rectangle(out);
+        else
+            receiver.ellipse(out);
+    }
+}
+
 // ---------------------------------------------------------------- the bitmap for pickers
 
 TstdSymDib::TstdSymDib(TObject* owner) : TwinDibHolder(owner) {}

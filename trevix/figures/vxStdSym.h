@@ -98,6 +98,17 @@ struct TstdSymStyle {
     double scale = 1.0;
 };
 
+// What takes a symbol's outline (an item's shape): a rectangle, the rhombus or the ellipse inscribed
+// in a rectangle, or a closed path.
+class TstdSymShapeReceiver {
+public:
+    virtual ~TstdSymShapeReceiver() = default;
+    virtual void rectangle(const TcoRect& r) = 0;
+    virtual void rhombus(const TcoRect& r) = 0;
+    virtual void ellipse(const TcoRect& r) = 0;
+    virtual void path(const TcurvePath& p) = 0;
+};
+
 class TstdSym : public TObject {
 public:
     explicit TstdSym(int32_t id = 0);
@@ -142,6 +153,9 @@ public:
     bool hitOutline(const TstdSymPlacement& placement, double lineWidth, double x, double y, TcoP& point);
     // Where a connector from p ends on the outline of the symbol placed in rect.
     TcoP outlinePoint(const TcoRect& rect, const TcoP& p) const;
+    // Hands the outline to the receiver by its kind, the symbol box mapped onto the placement and
+    // then through transform when there is one.
+    void outlineToShape(const TstdSymPlacement& placement, TstdSymShapeReceiver& receiver, const T2AT* transform) const;
 
     int32_t id = 0;
     Tcolor32 fillColor = 0;

@@ -15,6 +15,7 @@
 #include "trevix/foundation/vxPfOverrides.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/geometry/vx2AT.h"
+#include "trevix/geometry/vxCurvePath.h"
 
 namespace trevix::testing {
 
@@ -222,6 +223,52 @@ TEST(StdSym, OutlineKindsHitAndEndConnectors) {
     e = rhombus.outlinePoint(r, TcoP{200, 10});
     EXPECT_NEAR(e.x, 100, 1e-6);
     EXPECT_NEAR(e.y, -50, 1e-6);
+}
+
+TEST(StdSym, OutlinesGoToTheShapeByKind) {
+    struct Tcollect : TstdSymShapeReceiver {
+        std::string calls;
+        TcoRect last;
+        int32_t pathSegments = 0;
+        void rectangle(const TcoRect& r) override { calls += "R", last = r; }
+        void rhombus(const TcoRect& r) override { calls += "D", last = r; }
+        void ellipse(const TcoRect& r) override { calls += "E", last = r; }
+        void path(const TcurvePath& p) override { calls += "P", pathSegments = p.count(); }
+    };
+    struct Case {
+        int32_t id;
+        TcoRect placement;
+        const char* calls;
+        TcoRect last;
+    } cases[] = {
+        {1, rectOf(0, 0, 100, -100), "R", rectOf(0, 0, 100, -100)},
+        {2, rectOf(0, 0, 100, -100), "D", rectOf(0, 0, 100, -100)},
+        {0, rectOf(0, 0, 100, -100), "E", rectOf(0, 0, 100, -100)},
+        {10000, rectOf(0, 0, 100, -100), "", {}},
+        // The resistor's body rect(0.5, 0, 6.5, -2) mm, the symbol drawn twice its size.
+        {3300, rectOf(0, 0, 2100, -600), "R", rectOf(150, 0, 1950, -600)},
+        // The DC source's circle in rect(0, -1, 4, -5) mm.
+        {3101, rectOf(0, 0, 600, -900), "E", rectOf(0, -150, 600, -750)},
+        {3, rectOf(0, 0, 100, -100), "P", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Tcollect r;
+        TstdSym(c.id).outlineToShape(TstdSymPlacement{c.placement}, r, nullptr);
+        EXPECT_EQ(r.calls, c.calls);
+        if (c.last.valid) {
+            EXPECT_NEAR(r.last.left, c.last.left, 1e-3);
+            EXPECT_NEAR(r.last.top, c.last.top, 1e-3);
+            EXPECT_NEAR(r.last.right, c.last.right, 1e-3);
+            EXPECT_NEAR(r.last.bottom, c.last.bottom, 1e-3);
+        }
+    }
+    // A transform after the mapping moves the outline on.
+    Tcollect moved;
+    T2AT shift;
+    shift.translate(1000, 0);
+    TstdSym(3300).outlineToShape(TstdSymPlacement{rectOf(0, 0, 2100, -600)}, moved, &shift);
+    EXPECT_NEAR(moved.last.left, 1150, 1e-3);
 }
 
 TEST(StdSym, MapBoxToTargetScalesByHeightFromTheTopLeft) {
