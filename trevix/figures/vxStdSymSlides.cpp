@@ -56,6 +56,13 @@ void symbolSvg(const Tslide& slide, TvxFile& f, const TcoRect& target) {
     f.writeNewLineText("</g>");
 }
 
+void symbolTraits(int32_t id, float& penFactor, bool& penChoice, bool& stretchable) {
+    TstdSym sym(id);
+    penFactor = sym.penFactor();
+    penChoice = sym.hasPenChoice();
+    stretchable = sym.isStretchable();
+}
+
 }  // namespace
 
 void installStdSymSlides() {
@@ -63,6 +70,7 @@ void installStdSymSlides() {
     hooks.size = symbolSize;
     hooks.draw = drawSymbol;
     hooks.svg = symbolSvg;
+    hooks.traits = symbolTraits;
 }
 
 }  // namespace trevix

@@ -45,6 +45,8 @@ struct TslideSymbolHooks {
     void (*draw)(const Tslide& slide, TvxCanvas& canvas, const TcoRect& target) = nullptr;
     // Writes the symbol's SVG elements in the slide's style, its box mapped onto target.
     void (*svg)(const Tslide& slide, TvxFile& f, const TcoRect& target) = nullptr;
+    // The symbol's pen factor (1 when it has none), pen choice and stretchability.
+    void (*traits)(int32_t id, float& penFactor, bool& penChoice, bool& stretchable) = nullptr;
 };
 TslideSymbolHooks& slideSymbolHooks();
 
@@ -87,6 +89,20 @@ public:
     // right. An unknown choice counts as none; an angle or mirror outside them reads as 0.
     void setRotation(int32_t choice);
     int32_t rotationChoice() const;
+
+    // ---- symbol and scale settings
+    // Id 0 leaves the shared-scale group and clears the extras.
+    void setSharedScaleId(uint16_t id);
+    void setSymHeight(double h);
+    // Makes the slide show standard symbol id (a negative id is ignored), 8 mm high, with the
+    // pen scale of the symbol's pen factor and no stretch it cannot take.
+    void setSymbol(int32_t id);
+    void setSymbolColors(Tcolor32 c0, Tcolor32 c1);
+    bool symbolColors(Tcolor32& c0, Tcolor32& c1) const;
+    void setPenScale(float scale);
+    float penScale() const;
+    void setPointXScale(double x);
+    double pointXScale() const;
     bool isQuarterTurn() const;
     // The doc's background is transparent (also without a doc).
     bool docBackgroundTransparent();

@@ -52,6 +52,38 @@ TEST(StdSymSlides, RotationChoicesConvertBack) {
     EXPECT_EQ(slide.rotationChoice(), 0);
 }
 
+TEST(StdSymSlides, SettingSymbolsAndScales) {
+    installFigures();
+    Tslide slide;
+    slide.setSymbol(-1);
+    EXPECT_EQ(slide.kind, skColor);
+    slide.setSymbol(3300);
+    EXPECT_EQ(slide.kind, skSymbol);
+    EXPECT_TRUE(slide.hasSymbol);
+    EXPECT_EQ(slide.symbolId, 3300);
+    EXPECT_DOUBLE_EQ(slide.symHeight, 1200);
+    EXPECT_FLOAT_EQ(slide.penScale(), 1.4f);  // the electrical pen factor
+    // The rectangle has a pen choice but another factor: the pen scale follows it.
+    slide.setSymbol(1);
+    EXPECT_FLOAT_EQ(slide.penScale(), 1.0f);
+    slide.setPointXScale(2);
+    slide.setSymbol(5);  // the hexagon does not stretch
+    EXPECT_DOUBLE_EQ(slide.pointXScale(), 1.0);
+    slide.setSymbolColors(0xFFFF0000, 0xFF00FF00);
+    Tcolor32 c0 = 0, c1 = 0;
+    EXPECT_TRUE(slide.symbolColors(c0, c1));
+    EXPECT_EQ(c0, 0xFFFF0000u);
+    EXPECT_EQ(c1, 0xFF00FF00u);
+
+    slide.extraWidth = 40;
+    slide.extraHeight = 30;
+    slide.setSharedScaleId(1);
+    EXPECT_DOUBLE_EQ(slide.extraWidth, 40);
+    slide.setSharedScaleId(0);
+    EXPECT_DOUBLE_EQ(slide.extraWidth, 0);
+    EXPECT_DOUBLE_EQ(slide.extraHeight, 0);
+}
+
 TEST(StdSymSlides, SymbolSlidesTakeTheSymbolsSize) {
     installFigures();
     auto slide = symbolSlide(3300);  // the resistor, 7 x 2 mm
