@@ -13,6 +13,8 @@
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxTextEscape.h"
+#include "trevix/geometry/vxCurvePath.h"
+#include "trevix/geometry/vxPointList.h"
 
 namespace trevix {
 
@@ -135,6 +137,95 @@ std::string TsvgShapes::polylineElement(const TcoPointArray& points, const Tface
     }
     if (closed) data += "Z";
     return "<path" + faceStyle(face) + " d=\"" + data + (leaveOpen ? "\"" : "\"/>");
+}
+
+std::string TsvgShapes::curvePathData(const TcurvePath& path) const {
+    std::string d;
+    auto point = [&](const TcoP& p) { return pointText(p, true); };
+    // An arc of the doc (y upward) keeps its sweep on a page that keeps the y axis and flips it on
+    // one that turns the axis over.
+    auto arcTo = [&](double rx, double ry, double rotation, bool large, bool sweep, const TcoP& to) {
+        return "A " + number(length(rx)) + "," + number(length(ry)) + " " + number(flipsY() ? -rotation : rotation) +
+            " " + (large ? "1," : "0,") + (sweep != flipsY() ? "1 " : "0 ") + point(to);
+    };
+    auto closedFigure = [&](const TcoPointArray& pts) {
+        if (pts.empty()) return;
+        d += "M " + point(pts[0]) + "L ";
+        for (size_t i = 1; i < pts.size(); ++i) d += point(pts[i]);
+        d += "Z ";
+    };
+    for (int32_t i = 0; i < path.count(); ++i) {
+        const TcpSeg* seg = path.seg(i);
+        switch (seg->kind) {
+        case 0: {
+            auto* s = static_cast<const TcpToPoint*>(seg);
+            d += (s->startsFigure || d.empty() ? "M " : "L ") + point(s->p);
+            if (s->closes) d += "Z ";
+            break;
+        }
+        case 2: {
+            auto* s = static_cast<const TcpToCubicBezier*>(seg);
+            d += "C " + point(s->c1) + point(s->c2) + point(s->endPoint);
+            if (s->closes) d += "Z ";
+            break;
+        }
+        case 5: {
+            auto* s = static_cast<const TcpToArc*>(seg);
+            if (d.empty()) d += "M " + point(TcoP{s->arc.x1, s->arc.y1});
+            d += arcTo(s->arc.rx, s->arc.ry, s->arc.rotation, s->arc.largeArc, s->arc.sweep, TcoP{s->arc.x2, s->arc.y2});
+            if (s->closes) d += "Z ";
+            break;
+        }
+        case 3: {
+            const TcoRect& r = static_cast<const TcpRect*>(seg)->rect;
+            closedFigure({{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}});
+            break;
+        }
+        case 6: {
+            const TcoRect& r = static_cast<const TcpEllipse*>(seg)->rect;
+            double rx = std::fabs(r.right - r.left) / 2, ry = std::fabs(r.top - r.bottom) / 2;
+            double cy = (r.top + r.bottom) / 2;
+            TcoP a{r.left, cy}, b{r.right, cy};
+            d += "M " + point(a) + arcTo(rx, ry, 0, true, true, b) + arcTo(rx, ry, 0, true, true, a) + "Z ";
+            break;
+        }
+        default: {
+            // Rounded rectangles and single corners go as their flattened outline.
+            TcurvePath one;
+            one.addSeg(seg->clone());
+            std::unique_ptr<TPs> ps = one.toPs();
+            TcoPointArray pts;
+            if (ps)
+                for (int32_t k = 0; k < ps->count(); ++k) {
+                    TcoP q;
+                    ps->getPoint(k, q);
+                    pts.push_back(q);
+                }
+            closedFigure(pts);
+            break;
+        }
+        }
+    }
+    if (path.state == TcurvePath::psClosed && !d.empty() && d.back() != ' ') d += " ";
+    while (!d.empty() && d.back() == ' ') d.pop_back();
+    return d;
+}
+
+std::string TsvgShapes::curvePathElement(const TcurvePath& path, const TfaceStyle& face) const {
+    std::string d = curvePathData(path);
+    return d.empty() ? std::string() : "<path" + faceStyle(face) + " d=\"" + d + "\"/>";
+}
+
+std::string TsvgShapes::curvePathElementPen(const TcurvePath& path, const TpenStyle& pen) const {
+    std::string d = curvePathData(path);
+    if (d.empty()) return {};
+    return "<path style=\"" + strokeCss(pen) + " fill: none;\" d=\"" + d + "\"/>";
+}
+
+std::string TsvgShapes::curvePathElementFill(const TcurvePath& path, const TfillStyle& fill) const {
+    std::string d = curvePathData(path);
+    if (d.empty()) return {};
+    return "<path style=\" stroke: none;" + fillCss(fill) + "\" d=\"" + d + "\"/>";
 }
 
 std::string TsvgShapes::bezierElement(const TcoPointArray& points, const TfaceStyle& face, bool closed) const {

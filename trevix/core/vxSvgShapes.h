@@ -15,6 +15,7 @@
 
 namespace trevix {
 
+class TcurvePath;
 class TfaceStyle;
 class TfillStyle;
 class TLineArrow;
@@ -69,6 +70,13 @@ public:
     // whose controls lie on its ends is a line, and a closed chain leaves its last line to "Z".
     // Empty for fewer than four points.
     std::string bezierElement(const TcoPointArray& points, const TfaceStyle& face, bool closed) const;
+    // A path element of a curve path: its lines, Beziers, arcs, rectangles, rounded rectangles and
+    // ellipses as SVG path data, with the face's stroke and fill, the pen alone (no fill) or the
+    // fill alone (no stroke). Empty for a path without segments.
+    std::string curvePathElement(const TcurvePath& path, const TfaceStyle& face) const;
+    std::string curvePathElementPen(const TcurvePath& path, const TpenStyle& pen) const;
+    std::string curvePathElementFill(const TcurvePath& path, const TfillStyle& fill) const;
+    std::string curvePathData(const TcurvePath& path) const;
     std::string triangleElement(const TcoP& a, const TcoP& b, const TcoP& c, const TfaceStyle& face) const;
     // The circular arc of radius r from `from` to `to`, counter-clockwise in doc coordinates when ccw.
     std::string arcElement(const TcoP& from, const TcoP& to, double r, bool ccw, bool largeArc,

@@ -3,6 +3,7 @@
 #include "trevix/figures/vxObjSym.h"
 #include "trevix/figures/vxObjTick.h"
 #include "trevix/figures/vxPosMarker.h"
+#include "trevix/figures/vxStdSymSlides.h"
 
 namespace trevix {
 
@@ -10,6 +11,7 @@ void installFigures() {
     registerPartMaker(TpartKind::symbol, [](TObject* holder, int32_t) { return std::make_unique<TobjSym>(holder); });
     registerPartMaker(TpartKind::tick, [](TObject* holder, int32_t) { return std::make_unique<TobjTick>(holder); });
     registerPartMaker(TpartKind::marker, [](TObject* holder, int32_t) { return std::make_unique<TposMarker>(holder); });
+    installStdSymSlides();
 }
 
 namespace {

@@ -322,6 +322,111 @@ void Tslide::releaseContent() {
     }
 }
 
+TslideSymbolHooks& slideSymbolHooks() {
+    static TslideSymbolHooks hooks;
+    return hooks;
+}
+
+void Tslide::setRotation(int32_t choice) {
+    if (choice < 0 || choice > 7) choice = 0;
+    mirror = choice >= 4 ? 1 : 0;
+    angle = (choice % 4) * std::numbers::pi / 2;
+}
+
+int32_t Tslide::rotationChoice() const {
+    if (mirror > 1) return 0;
+    for (int32_t q = 0; q < 4; ++q)
+        if (std::fabs(angle - q * std::numbers::pi / 2) <= 1e-7) return q + 4 * mirror;
+    return 0;
+}
+
+void Tslide::setSharedScaleId(uint16_t id) {
+    sharedScaleId = id;
+    if (id == 0) extraWidth = extraHeight = 0;
+    changedFlag = 1;
+}
+
+void Tslide::setSymHeight(double h) {
+    symHeight = h;
+    changedFlag = 1;
+}
+
+namespace {
+
+void symbolTraits(int32_t id, float& factor, bool& penChoice, bool& stretchable) {
+    factor = 1;
+    penChoice = stretchable = false;
+    if (slideSymbolHooks().traits) slideSymbolHooks().traits(id, factor, penChoice, stretchable);
+}
+
+}  // namespace
+
+void Tslide::setSymbol(int32_t id) {
+    if (id < 0) return;
+    float factor = 1;
+    bool penChoice = false, stretchable = false;
+    symbolTraits(id, factor, penChoice, stretchable);
+    if (kind != skSymbol || !hasSymbol) {
+        reset();
+        kind = skSymbol;
+        hasSymbol = true;
+        symbolWord = 0;
+        symbolId = id;
+        if (factor != 0)
+            setPenScale(factor);
+        else if (overrides)
+            overrides->removeById(TpfoVPenScales::id);
+        if (overrides) overrides->removeById(TpfoPntXScale::id);
+    } else {
+        float oldFactor = 1;
+        bool oldChoice = false, oldStretch = false;
+        symbolTraits(symbolId, oldFactor, oldChoice, oldStretch);
+        symbolId = id;
+        if (!penChoice || std::fabs(factor - oldFactor) > 1e-7) setPenScale(factor);
+        if (!stretchable && overrides) overrides->removeById(TpfoPntXScale::id);
+    }
+    if (overrides && overrides->count() == 0) overrides.reset();
+    symHeight = 8 * TvxSysBase::unitsPerMm;
+    changedFlag = 1;
+}
+
+void Tslide::setSymbolColors(Tcolor32 c0, Tcolor32 c1) {
+    if (!overrides) overrides = std::make_unique<TpfOverrides>();
+    auto* colors = static_cast<TpfoColors*>(overrides->findOrAdd(TpfoColors::id));
+    colors->color0 = c0;
+    colors->color1 = c1;
+    changedFlag = 1;
+}
+
+bool Tslide::symbolColors(Tcolor32& c0, Tcolor32& c1) const {
+    auto* colors = overrides ? dynamic_cast<const TpfoColors*>(overrides->find(TpfoColors::id)) : nullptr;
+    c0 = colors ? colors->color0 : 0xFFFFFFFF;
+    c1 = colors ? colors->color1 : 0xFF000000;
+    return colors != nullptr;
+}
+
+void Tslide::setPenScale(float scale) {
+    if (!overrides) overrides = std::make_unique<TpfOverrides>();
+    static_cast<TpfoVPenScales*>(overrides->findOrAdd(TpfoVPenScales::id))->penScale = scale;
+    changedFlag = 1;
+}
+
+float Tslide::penScale() const {
+    auto* pen = overrides ? dynamic_cast<const TpfoVPenScales*>(overrides->find(TpfoVPenScales::id)) : nullptr;
+    return pen ? pen->penScale : 1.0f;
+}
+
+void Tslide::setPointXScale(double x) {
+    if (!overrides) overrides = std::make_unique<TpfOverrides>();
+    static_cast<TpfoPntXScale*>(overrides->findOrAdd(TpfoPntXScale::id))->pointXScale = x;
+    changedFlag = 1;
+}
+
+double Tslide::pointXScale() const {
+    auto* xs = overrides ? dynamic_cast<const TpfoPntXScale*>(overrides->find(TpfoPntXScale::id)) : nullptr;
+    return xs ? xs->pointXScale : 1.0;
+}
+
 void Tslide::naturalSize(double& w, double& h) {
     w = h = 0;
     switch (kind) {
@@ -333,7 +438,13 @@ void Tslide::naturalSize(double& w, double& h) {
             }
             return;
         case skSymbol:
-            if (symHeight > 0) w = h = symHeight;
+            if (hasSymbol && slideSymbolHooks().size) {
+                slideSymbolHooks().size(*this, w, h);
+                if (symHeight > 0) {
+                    w = h > 0 ? w / h * symHeight : symHeight;
+                    h = symHeight;
+                }
+            }
             break;
         case skFile:
             if (fileWidth < 0) measureFile();
@@ -426,7 +537,9 @@ void Tslide::draw(TvxCanvas& canvas, const TcoRect& target) {
             canvas.setFillColor(color);
             canvas.fillRect(rect);
             break;
-        case skSymbol: break;  // the standard symbol library draws symbols
+        case skSymbol:
+            if (hasSymbol && slideSymbolHooks().draw) slideSymbolHooks().draw(*this, canvas, rect);
+            break;
         case skFile:
             if (loadBitmap()) {
                 auto* dib = dynamic_cast<TwinDib*>(&canvas);

@@ -32,6 +32,24 @@ struct TpictureData;
 
 enum TslideKind : uint8_t { skColor = 0, skSymbol = 1, skFile = 2, skEmbDoc = 3, skInnerDoc = 4, skLibDoc = 5 };
 
+class Tslide;
+
+// The standard symbol library lives above the shapes: it lends symbol slides its size, drawing
+// and SVG through these, installed at start-up. Without them symbol slides have no size and draw
+// nothing.
+struct TslideSymbolHooks {
+    // The symbol's own width and height in doc units (0 for an id without a procedure), with the
+    // slide's point-X scale as its stretch.
+    void (*size)(const Tslide& slide, double& w, double& h) = nullptr;
+    // Draws the symbol's box (widened by the slide's extras) onto target in the slide's style.
+    void (*draw)(const Tslide& slide, TvxCanvas& canvas, const TcoRect& target) = nullptr;
+    // Writes the symbol's SVG elements in the slide's style, its box mapped onto target.
+    void (*svg)(const Tslide& slide, TvxFile& f, const TcoRect& target) = nullptr;
+    // The symbol's pen factor (1 when it has none), pen choice and stretchability.
+    void (*traits)(int32_t id, float& penFactor, bool& penChoice, bool& stretchable) = nullptr;
+};
+TslideSymbolHooks& slideSymbolHooks();
+
 class Tslide : public TObject, public TdocOwner, public TvxModelItem {
 public:
     static constexpr Tcolor32 defaultColor = 0xFFBDB76B;
@@ -67,6 +85,24 @@ public:
     // The same names for the doc history.
     void addObjectFiles(std::vector<std::string>& names) const override;
     bool hasTransform() const { return angle != 0 || mirror != 0; }
+    // The eight rotation choices: none, 90, 180, 270 degrees, then the same mirrored left to
+    // right. An unknown choice counts as none; an angle or mirror outside them reads as 0.
+    void setRotation(int32_t choice);
+    int32_t rotationChoice() const;
+
+    // ---- symbol and scale settings
+    // Id 0 leaves the shared-scale group and clears the extras.
+    void setSharedScaleId(uint16_t id);
+    void setSymHeight(double h);
+    // Makes the slide show standard symbol id (a negative id is ignored), 8 mm high, with the
+    // pen scale of the symbol's pen factor and no stretch it cannot take.
+    void setSymbol(int32_t id);
+    void setSymbolColors(Tcolor32 c0, Tcolor32 c1);
+    bool symbolColors(Tcolor32& c0, Tcolor32& c1) const;
+    void setPenScale(float scale);
+    float penScale() const;
+    void setPointXScale(double x);
+    double pointXScale() const;
     bool isQuarterTurn() const;
     // The doc's background is transparent (also without a doc).
     bool docBackgroundTransparent();
@@ -243,6 +279,8 @@ public:
     // GIF) beside the page, and the element that shows them
     void writeHtml(TvxFile& f, const std::string& align) const override;
     void writeSvg(TvxFile& f) const override;
+    // The SVG of a symbol slide: the symbol's own elements over the box.
+    void writeSymbolSvg(TvxFile& f, const Tslide& slide) const;
     // The intermediate doc holds no picture data: the picture stands there by its text.
     void writeCDoc(TcDoc& doc, const std::u16string& altText) const override;
     // The slides show one after the other in the page.

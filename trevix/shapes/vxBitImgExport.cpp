@@ -271,6 +271,10 @@ void TbitImg::writeSvg(TvxFile& f) const {
     TsvgWriterServices* w = vxSys().svgWriter();
     TexportFiles* files = w ? w->exportFiles() : nullptr;
     Tslide* slide = currentSlide();
+    if (w && slide && slide->kind == skSymbol && width > 0 && height > 0) {
+        writeSymbolSvg(f, *slide);
+        return;
+    }
     if (!files || !slide || !(w->optionFlags() & 0x400) || !(width > 0) || !(height > 0)) return;
     // One PNG file per slide and export, named after the slide's file or doc.
     std::string base = slide->kind == skFile ? slide->fileBaseName() : slide->docId;
@@ -306,6 +310,30 @@ void TbitImg::writeSvg(TvxFile& f) const {
     const TcoRect out{s * box.left, s * box.bottom, s * box.right, s * box.top, true};
     f.writeNewLineText("<g transform=\"translate(0," + w->numberText(out.top + out.bottom) + ") scale(1,-1)\">" +
                        w->imageElement(out, fileName, false) + "</g>");
+    if (turned) f.writeNewLineText("</g>");
+}
+
+// A symbol slide writes its symbol's own elements, turned and mirrored as the slide is.
+void TbitImg::writeSymbolSvg(TvxFile& f, const Tslide& slide) const {
+    TsvgWriterServices* w = vxSys().svgWriter();
+    if (!slide.hasSymbol || !slideSymbolHooks().svg) return;
+    TcoRect box{left, top, right(), bottom(), true};
+    if (slide.isQuarterTurn()) {
+        const double cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+        const double hw = height / 2, hh = width / 2;
+        box = {cx - hw, cy + hh, cx + hw, cy - hh, true};
+    }
+    const bool turned = slide.hasTransform();
+    const double s = w->scale();
+    if (turned) {
+        std::string g = "<g transform=\"";
+        if (slide.angle != 0)
+            g += w->rotateAtText(slide.angle, TcoP{(box.left + box.right) / 2, (box.top + box.bottom) / 2});
+        if (slide.mirror & 1) g += " translate(" + w->numberText(s * (box.left + box.right)) + ", 0) scale( -1, 1 )";
+        if (slide.mirror & 2) g += " translate(0," + w->numberText(s * (box.top + box.bottom)) + ") scale( 1, -1 )";
+        f.writeNewLineText(g + "\">");
+    }
+    slideSymbolHooks().svg(slide, f, box);
     if (turned) f.writeNewLineText("</g>");
 }
 
