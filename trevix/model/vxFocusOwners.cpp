@@ -1,13 +1,10 @@
 // Tfocus: what rests on the owner of a doc (notes, slides, actions): the way up to the
 // outermost doc, the edit of a slide's doc inside the item that shows it, and placeholder docs
 // that open an outside target.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/desktopOpen.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vx2obj.h"
@@ -17,32 +14,12 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
 
-extern char** environ;
-
 namespace trevix {
-
-namespace {
-
-// The desktop's opener, started without a shell so that the target stays one argument.
-bool launchWith(const char* program, const std::string& argument) {
-    pid_t pid = 0;
-    std::string prog = program;
-    char* argv[] = {prog.data(), const_cast<char*>(argument.c_str()), nullptr};
-    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-}  // namespace
 
 TdocLaunchers& docLaunchers() {
     static TdocLaunchers launchers{
-        [](const std::u16string& target) { return launchWith("xdg-open", wideToUtf8(target)); },
-        [](const std::u16string& target) {
-            const std::filesystem::path p(wideToUtf8(target));
-            return launchWith("xdg-open", p.has_parent_path() ? p.parent_path().string() : std::string("."));
-        },
+        [](const std::u16string& target) { return platform::openWithDesktop(wideToUtf8(target)); },
+        [](const std::u16string& target) { return platform::showContainingFolder(wideToUtf8(target)); },
         nullptr,
         nullptr,
     };

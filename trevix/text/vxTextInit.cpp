@@ -1,12 +1,14 @@
 #include "trevix/text/vxTextInit.h"
 
 #include "trevix/model/vxObjParts.h"
+#include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxQuantity.h"
 
 namespace trevix {
 
 void installText() {
     registerPartMaker(TpartKind::quantity, [](TObject* holder, int32_t) { return std::make_unique<TvxQ>(holder); });
+    installLinks();
 }
 
 namespace {

@@ -1,0 +1,222 @@
+// The link record: its stream for every kind, kinds, captions, following outside targets, the
+// link search, and the desktop opener that outside targets go through.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/desktopOpen.h"
+#include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxUnicode.h"
+#include "trevix/model/modelTestSupport.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/text/vxFocLink.h"
+
+namespace trevix::testing {
+
+namespace {
+
+const std::string docId = "0123456789abcdef0123456789abcdef0123";
+
+TUnicodeCharArray chars(const std::u16string& s) { return wideToUnicodeChars(s); }
+
+std::unique_ptr<TnFocLink> readBack(const std::string& bytes) {
+    auto link = std::make_unique<TnFocLink>(nullptr);
+    std::unique_ptr<TvxFile> f = fileOver(bytes);
+    link->read(*f);
+    return link;
+}
+
+std::string imageOf(const TnFocLink& link) {
+    return bytesOf([&](TvxFile& f) { link.write(f); });
+}
+
+}  // namespace
+
+TEST(TnFocLink, EveryKindRoundTripsWithOnlyItsFields) {
+    for (uint8_t kind = 0; kind <= 9; ++kind) {
+        // A hand-made record of the kind with an id, an outside text and a doc flag.
+        std::string bytes = bytesOf([&](TvxFile& f) {
+            f.writeByte(kind);
+            f.writeByte(kind == 4 ? 1 : 0);
+            if (kind >= 2 && kind <= 5) f.writeString(docId);
+            if (kind >= 4 && kind <= 7) f.writeCompactUnicodeChars(chars(u"https://x.org/a b"));
+            f.writeByte(1);
+        });
+        auto link = readBack(bytes);
+        SCOPED_TRACE(int(kind));
+        EXPECT_EQ(link->kind(), kind);
+        EXPECT_EQ(link->targetId(), kind >= 2 && kind <= 5 ? docId : std::string());
+        EXPECT_EQ(link->outside().empty(), !(kind >= 4 && kind <= 7));
+        EXPECT_EQ(link->opensSpecial(), kind == 4);
+        EXPECT_EQ(imageOf(*link), bytes);
+        auto copy = link->clone();
+        EXPECT_EQ(imageOf(dynamic_cast<TnFocLink&>(*copy)), bytes);
+    }
+}
+
+TEST(TnFocLink, KindsAndInvalidIds) {
+    TnFocLink link(nullptr);
+    EXPECT_EQ(readBack(bytesOf([](TvxFile& f) {
+                  f.writeByte(9);
+                  f.writeByte(0);
+                  f.writeByte(0);
+              }))->kindGroup(),
+              2);
+    link.setDocTarget("short", false);
+    EXPECT_EQ(link.kind(), 2);
+    EXPECT_TRUE(link.targetId().empty());
+    link.setDocTarget(docId, false);
+    // A doc link writes no outside text.
+    EXPECT_EQ(imageOf(link), bytesOf([](TvxFile& f) {
+                  f.writeByte(2);
+                  f.writeByte(0);
+                  f.writeString(docId);
+                  f.writeByte(0);
+              }));
+}
+
+TEST(TnFocLink, SearchWordsTravelAsExtraItemsAndUnknownTagsAreSkipped) {
+    TnFocLink link(nullptr);
+    link.setObjPathTarget({});
+    link.ensureWords().add(chars(u"Alpha"));
+    link.ensureWords().add(chars(u"beta"));
+    const std::string bytes = imageOf(link);
+    auto back = readBack(bytes);
+    ASSERT_NE(back->words(), nullptr);
+    EXPECT_EQ(back->words()->count(), 2);
+    EXPECT_TRUE(back->matchesText(u"BETA"));
+    EXPECT_FALSE(back->matchesText(u"GAMMA"));
+    EXPECT_EQ(imageOf(*back), bytes);
+
+    // Tags 3 and 9 carry nothing and are skipped before the end tag.
+    auto skipped = readBack(bytesOf([](TvxFile& f) {
+        f.writeByte(6);
+        f.writeByte(2);
+        f.writeCompactUnicodeChars({});
+        f.writeByte(0);
+        f.writeByte(3);
+        f.writeByte(9);
+        f.writeByte(0);
+        f.writeByte(0x5A);
+    }));
+    EXPECT_EQ(skipped->kind(), 6);
+    EXPECT_EQ(skipped->words(), nullptr);
+
+    // A damaged record gives the program's error, not a crash.
+    EXPECT_THROW(readBack(bytes.substr(0, bytes.size() - 3)), std::exception);
+}
+
+TEST(TnFocLink, Captions) {
+    TnFocLink link(nullptr);
+    EXPECT_EQ(link.caption(), u"Empty Link");
+    link.setObjPathTarget({});
+    EXPECT_EQ(link.caption(), u"external resource");
+    link.setObjPathTarget(chars(u"/tmp/x.txt"));
+    EXPECT_EQ(link.caption(), u"/tmp/x.txt");
+    link.setGateTargetOnly(docId, {});
+    EXPECT_EQ(link.caption(), u"Gate to: external resource");
+}
+
+TEST(TnFocLink, FollowingGivesTheResultCodes) {
+    std::vector<std::u16string> opened, explored;
+    TdocLaunchers saved = docLaunchers();
+    docLaunchers().open = [&](const std::u16string& t) {
+        opened.push_back(t);
+        return true;
+    };
+    docLaunchers().explore = [&](const std::u16string& t) {
+        explored.push_back(t);
+        return true;
+    };
+    TnFocLink link(nullptr);
+    link.setObjPathTarget(chars(u"https://x.org/?a;b"));
+    EXPECT_EQ(link.followWith(0), 0x0001);
+    EXPECT_EQ(link.followWith(2), 0x0001);
+    EXPECT_EQ(opened, std::vector<std::u16string>{u"https://x.org/?a;b"});
+    EXPECT_EQ(explored, std::vector<std::u16string>{u"https://x.org/?a;b"});
+
+    TnFocLink missing(nullptr);
+    missing.setDocTarget(docId, false);
+    EXPECT_EQ(TnFocLink::resultCode(missing.followWith(0)), 3);
+    TnFocLink owning(nullptr);
+    owning.readPart(*fileOver(bytesOf([](TvxFile& f) {
+        f.writeByte(7);
+        f.writeByte(0);
+        f.writeCompactUnicodeChars({});
+        f.writeByte(0);
+    })));
+    EXPECT_EQ(owning.followWith(0), 0x0700);
+    docLaunchers() = saved;
+}
+
+TEST(TLinkSearch, TheFourModes) {
+    std::vector<std::unique_ptr<TnFocLink>> links;
+    auto add = [&](int kind) {
+        auto l = std::make_unique<TnFocLink>(nullptr);
+        if (kind == 2) l->setDocTarget(docId, false);
+        if (kind == 6) l->setObjPathTarget(chars(u"a.nl"));
+        links.push_back(std::move(l));
+    };
+    add(2);
+    add(0);
+    add(6);
+    add(2);
+    auto walk = [&](TLinkSearch& s) {
+        for (auto& l : links) {
+            l->matchSearch(s);
+            if (s.done()) break;
+        }
+    };
+    auto own = TLinkSearch::createForLink(*links[0]);
+    walk(*own);
+    EXPECT_EQ(own->found, links[3].get());
+    auto byId = TLinkSearch::createForId("9123456789abcdef0123456789abcdef0123");
+    walk(*byId);
+    EXPECT_EQ(byId->found, nullptr);
+    EXPECT_FALSE(byId->done());
+    auto collect = TLinkSearch::createCollect(docId);
+    walk(*collect);
+    EXPECT_EQ(*collect->results, (std::vector<TnFocLink*>{links[0].get(), links[3].get()}));
+    auto all = TLinkSearch::createCollectAll();
+    walk(*all);
+    EXPECT_EQ(all->results->size(), 3u);
+    EXPECT_TRUE(links[2]->isNLineTarget());
+    TNLinkTarget t;
+    EXPECT_TRUE(links[2]->toNLinkTarget(t));
+    EXPECT_EQ(t.nLineName, "a.nl");
+}
+
+TEST(TnFocLink, IsTheCoreFactoryAndTheLinkPart) {
+    installLinks();
+    EXPECT_NE(dynamic_cast<TnFocLink*>(TNLinkTargetBase::make(nullptr).get()), nullptr);
+    EXPECT_NE(dynamic_cast<TnFocLink*>(makePart(TpartKind::link, nullptr).get()), nullptr);
+}
+
+TEST(DesktopOpener, TheTargetIsOneArgumentAndNothingRuns) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("h41open" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path script = dir / "opener";
+    const std::filesystem::path out = dir / "args";
+    const std::filesystem::path marker = dir / "ran";
+    {
+        std::ofstream s(script);
+        s << "#!/bin/sh\necho \"$#\" > '" << out.string() << "'\nprintf '%s' \"$1\" >> '" << out.string() << "'\n";
+    }
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    platform::setDesktopOpener(script.string());
+    const std::string url = "https://x.org/a b;touch " + marker.string() + " $(touch " + marker.string() + ")";
+    EXPECT_TRUE(platform::openWithDesktop(url));
+    platform::setDesktopOpener({});
+    std::ifstream in(out);
+    std::stringstream got;
+    got << in.rdbuf();
+    EXPECT_EQ(got.str(), "1\n" + url);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace trevix::testing

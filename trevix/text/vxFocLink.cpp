@@ -1,0 +1,361 @@
+#include "trevix/text/vxFocLink.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/desktopOpen.h"
+#include "trevix/core/vxNLine.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxStrUtil.h"
+#include "trevix/foundation/vxUnicode.h"
+#include "trevix/model/vxDim.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxLinkSearch.h"
+
+namespace trevix {
+
+namespace {
+
+// The extra items of the stream end at tag 0; at most this many tags are read.
+constexpr int maxLinkTags = 256;
+constexpr size_t captionPrefixLength = 100;
+
+int32_t resultWord(int32_t code) { return (code << 8) | (code < 2 ? 1 : 0); }
+
+}  // namespace
+
+TnFocLink::TnFocLink(TObject* owner) : owner_(owner) {}
+
+TnFocLink::~TnFocLink() = default;
+
+TwaList& TnFocLink::ensureWords() {
+    if (!words_) words_ = std::make_unique<TwaList>();
+    return *words_;
+}
+
+// ---- copying ------------------------------------------------------------------------------------
+
+void TnFocLink::assignTo(TnFocLink& dest) const {
+    dest.kind_ = kind_;
+    dest.targetId_ = targetId_;
+    dest.docFlag_ = docFlag_;
+    dest.opensSpecial_ = opensSpecial_;
+    dest.outside_ = outside_;
+    dest.words_ = words_ ? words_->clone() : nullptr;
+}
+
+std::unique_ptr<TNLinkTargetBase> TnFocLink::clone() const {
+    auto c = std::make_unique<TnFocLink>(nullptr);
+    assignTo(*c);
+    return c;
+}
+
+std::unique_ptr<TobjPart> TnFocLink::clonePart(TObject* newOwner) const {
+    auto c = std::make_unique<TnFocLink>(newOwner);
+    assignTo(*c);
+    return c;
+}
+
+// ---- setting a target ---------------------------------------------------------------------------
+
+void TnFocLink::setTargetId(const std::string& id) { targetId_ = isUniqueIdLength(id) ? id : std::string(); }
+
+void TnFocLink::setDocTarget(const std::string& id, bool updateStateToo) {
+    clear();
+    kind_ = 2;
+    setTargetId(id);
+    if (updateStateToo) updateState();
+}
+
+void TnFocLink::setObjPathTarget(const TUnicodeCharArray& text) {
+    clear();
+    kind_ = 6;
+    outside_ = text;
+}
+
+void TnFocLink::setGateTargetOnly(const std::string& id, const TUnicodeCharArray& outsideText) {
+    clear();
+    kind_ = 4;
+    setTargetId(id);
+    outside_ = outsideText;
+    updateState();
+}
+
+void TnFocLink::clear() {
+    if (ownsTarget() && !targetId_.empty() && vx) {
+        const std::string path = vx->findDocFile(targetId_);
+        if (!path.empty()) vx->deleteDocFile(path);
+    }
+    kind_ = 0;
+    targetId_.clear();
+    opensSpecial_ = false;
+    outside_.clear();
+    words_.reset();
+}
+
+// ---- target lookup ------------------------------------------------------------------------------
+
+std::string TnFocLink::targetPath() const {
+    if (targetId_.empty() || !vx) return {};
+    return (ownsTarget() ? vx->embFocsDir() : vx->libFocsDir()) + targetId_ + ".fc";
+}
+
+bool TnFocLink::targetFileExists() const { return !targetId_.empty() && vx && vx->docFileExists(targetId_); }
+
+void TnFocLink::updateState() {
+    // The doc's property byte is taken when the doc is loaded; a missing target has none.
+    if (!targetFileExists()) docFlag_ = 0;
+}
+
+bool TnFocLink::pointsToOwnDoc() const {
+    const std::string own = ownerDocId();
+    return !targetId_.empty() && targetId_ == own;
+}
+
+bool TnFocLink::matchesText(const std::u16string& upperText) const {
+    if (!words_) return false;
+    for (int32_t i = 0; i < words_->count(); ++i) {
+        std::u16string w = unicodeCharsToWide(words_->getText(i));
+        std::transform(w.begin(), w.end(), w.begin(), [](char16_t c) {
+            return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+        });
+        if (w == upperText) return true;
+    }
+    return false;
+}
+
+bool TnFocLink::isNLineTarget() const {
+    if (!hasOutside() || outside_.empty()) return false;
+    const std::filesystem::path p(outsideUtf8());
+    return !p.has_parent_path() && p.extension() == ".nl";
+}
+
+bool TnFocLink::toNLinkTarget(TNLinkTarget& target) const {
+    target = {};
+    if (hasTargetId() && !targetId_.empty()) {
+        target.docId = targetId_;
+        return true;
+    }
+    if (isNLineTarget()) {
+        target.nLineName = outsideUtf8();
+        return true;
+    }
+    return false;
+}
+
+std::string TnFocLink::outsideUtf8() const { return wideToUtf8(unicodeCharsToWide(outside_)); }
+
+// ---- owner --------------------------------------------------------------------------------------
+
+Tfocus* TnFocLink::ownerDoc() const {
+    if (auto* obj = dynamic_cast<Tdim*>(owner_)) return dynamic_cast<Tfocus*>(obj->foc());
+    return nullptr;
+}
+
+std::string TnFocLink::ownerDocId() const {
+    const Tfocus* doc = ownerDoc();
+    return doc ? doc->id : std::string();
+}
+
+std::u16string TnFocLink::ownerCaptionText() const {
+    auto* obj = dynamic_cast<Tdim*>(owner_);
+    TtextPart* q = obj ? obj->u_get_Q() : nullptr;
+    if (!q) return {};
+    std::u16string text = q->plainText();
+    if (text.size() > captionPrefixLength) text.resize(captionPrefixLength);
+    return text;
+}
+
+// ---- caption and following ----------------------------------------------------------------------
+
+std::u16string TnFocLink::caption() const {
+    const std::u16string outsideText = outside_.empty() ? u"external resource" : unicodeCharsToWide(outside_);
+    switch (kind_) {
+        case 0:
+        case 1:
+            return u"Empty Link";
+        case 2:
+        case 3:
+            return ownerCaptionText();
+        case 4:
+        case 5:
+            return u"Gate to: " + outsideText;
+        case 6:
+        case 7:
+            return outsideText;
+        default:
+            return {};
+    }
+}
+
+bool TnFocLink::openOutside() {
+    if (outside_.empty()) return false;
+    const std::u16string target = unicodeCharsToWide(outside_);
+    if (isNLineTarget() && vx && std::filesystem::exists(vx->nLinesDir() + outsideUtf8())) {
+        if (docLaunchers().openNLine) {
+            docLaunchers().openNLine(vx->nLinesDir() + outsideUtf8());
+            return true;
+        }
+        return false;
+    }
+    return docLaunchers().open && docLaunchers().open(target);
+}
+
+bool TnFocLink::exploreOutside() {
+    if (outside_.empty()) return false;
+    return docLaunchers().explore && docLaunchers().explore(unicodeCharsToWide(outside_));
+}
+
+int32_t TnFocLink::followWith(int32_t mode) {
+    lastMessage.clear();
+    const int32_t effective = (mode == 0 && kindGroup() == 2 && opensSpecial_) ? 1 : mode;
+    if (kindGroup() == 1 && pointsToOwnDoc()) {
+        lastMessage = u"Linked Doc is already in View (see Window Caption)";
+        return resultWord(1);
+    }
+    if (kindGroup() == 2 && effective == 1 && pointsToOwnDoc()) {
+        lastMessage = u"Gate Doc is already in View (see Window Caption)";
+        return resultWord(1);
+    }
+    switch (kind_) {
+        case 2:
+        case 4:
+            if (kind_ == 2 || effective == 1) return resultWord(targetFileExists() ? 0 : 3);
+            // A gate doc opens its stored target, or shows its folder.
+            if (!targetFileExists() && outside_.empty()) return resultWord(3);
+            if (effective == 2) return resultWord(exploreOutside() ? 0 : 3);
+            return resultWord(openOutside() ? 0 : 3);
+        case 6:
+            if (effective == 2)
+                exploreOutside();
+            else
+                openOutside();
+            return resultWord(0);
+        default:
+            return resultWord(7);
+    }
+}
+
+// ---- search -------------------------------------------------------------------------------------
+
+void TnFocLink::matchSearch(TLinkSearch& search) {
+    if (kind_ == 0 || search.mode > 3) return;
+    switch (search.mode) {
+        case 0:
+            if (this != search.sourceLink && targetId_ == search.targetId && !search.found) search.found = this;
+            break;
+        case 1:
+            if (targetId_ == search.targetId && !search.found) search.found = this;
+            break;
+        case 2:
+            if (targetId_ == search.targetId) search.results->push_back(this);
+            break;
+        default:
+            search.results->push_back(this);
+            break;
+    }
+}
+
+void TnFocLink::visitBy(TObject& search) {
+    if (auto* s = dynamic_cast<TLinkSearch*>(&search)) {
+        matchSearch(*s);
+    } else if (auto* m = dynamic_cast<TlinkSearch*>(&search); m && kind_ != 0) {
+        m->visit(*this);
+    }
+}
+
+std::unique_ptr<TLinkSearch> TLinkSearch::createForLink(const TnFocLink& link) {
+    auto s = std::make_unique<TLinkSearch>();
+    s->mode = 0;
+    s->targetId = link.targetId();
+    s->sourceLink = &link;
+    return s;
+}
+
+std::unique_ptr<TLinkSearch> TLinkSearch::createForId(const std::string& id) {
+    auto s = std::make_unique<TLinkSearch>();
+    s->mode = 1;
+    s->targetId = id;
+    return s;
+}
+
+std::unique_ptr<TLinkSearch> TLinkSearch::createCollect(const std::string& id) {
+    auto s = std::make_unique<TLinkSearch>();
+    s->mode = 2;
+    s->targetId = id;
+    s->results = std::make_unique<std::vector<TnFocLink*>>();
+    return s;
+}
+
+std::unique_ptr<TLinkSearch> TLinkSearch::createCollectAll() {
+    auto s = std::make_unique<TLinkSearch>();
+    s->mode = 3;
+    s->results = std::make_unique<std::vector<TnFocLink*>>();
+    return s;
+}
+
+bool TLinkSearch::done() const {
+    if (mode <= 1) return found != nullptr;
+    return mode > 3;
+}
+
+// ---- stream -------------------------------------------------------------------------------------
+
+void TnFocLink::write(TvxFile& f) const {
+    const bool hasWords = words_ && words_->count() > 0;
+    uint8_t flags = 0;
+    if (opensSpecial_) flags |= 1;
+    if (hasWords) flags |= 2;
+    f.writeByte(kind_);
+    f.writeByte(flags);
+    if (hasTargetId()) f.writeString(targetId_);
+    if (hasOutside()) f.writeCompactUnicodeChars(outside_);
+    f.writeByte(docFlag_);
+    if (flags & 2) {
+        f.writeByte(1);
+        words_->writeTo(f);
+        f.writeByte(0);
+    }
+}
+
+void TnFocLink::read(TvxFile& f) {
+    uint8_t flags = 0;
+    kind_ = 0;
+    targetId_.clear();
+    outside_.clear();
+    words_.reset();
+    f.readByte(kind_);
+    f.readByte(flags);
+    if (hasTargetId()) {
+        std::string id;
+        f.readString(id);
+        setTargetId(id);
+    }
+    if (hasOutside()) f.readCompactUnicodeChars(outside_);
+    f.readByte(docFlag_);
+    opensSpecial_ = isGate() && (flags & 1) != 0;
+    if (flags & 2) {
+        for (int i = 0; i < maxLinkTags; ++i) {
+            uint8_t tag = 0;
+            f.readByte(tag);
+            if (tag == 0) break;
+            if (tag == 1) {
+                ensureWords().readFrom(f);
+            } else if (tag == 2) {
+                // Tag lists are not read by this program yet: the record cannot be skipped.
+                throw TvxException("Unknown Class-ID");
+            }
+        }
+    }
+}
+
+// ---- installation -------------------------------------------------------------------------------
+
+void installLinks() {
+    TNLinkTargetBase::setFactory([](TNLink* owner) { return std::make_unique<TnFocLink>(static_cast<TObject*>(owner)); });
+    registerPartMaker(TpartKind::link, [](TObject* holder, int32_t) { return std::make_unique<TnFocLink>(holder); });
+}
+
+}  // namespace trevix

@@ -1,0 +1,147 @@
+// TnFocLink: the link record of an object, a link run of rich text and an N-line entry. It points
+// to a doc of the library, to a gate doc that stands for an outside target, or to the outside
+// target itself (an address, a file, an N-line file, a keyword search). Odd kinds own their
+// target doc: clearing the link deletes it.
+//
+// TLinkSearch: one question put to a set of links (another link to this target, anything
+// linking to a doc, the links to a doc, all links).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "trevix/core/vxNLinkTarget.h"
+#include "trevix/foundation/vxWaList.h"
+#include "trevix/model/vxObjParts.h"
+
+namespace trevix {
+
+class TLinkSearch;
+class Tfocus;
+
+class TnFocLink : public TNLinkTargetBase, public TlinkPart {
+public:
+    explicit TnFocLink(TObject* owner);
+    ~TnFocLink() override;
+
+    // ---- kinds
+    uint8_t kind() const override { return kind_; }
+    using TNLinkTargetBase::kindGroup;
+    uint8_t kindGroup() const override { return TNLinkTargetBase::kindGroup(); }
+    bool hasTargetId() const { return kind_ >= 2 && kind_ <= 5; }
+    bool isGate() const { return kind_ == 4 || kind_ == 5; }
+    bool hasOutside() const { return kind_ >= 4 && kind_ <= 7; }
+    bool ownsTarget() const { return (kind_ & 1) != 0; }
+
+    // ---- fields
+    std::string targetId() const override { return targetId_; }
+    TUnicodeCharArray outside() const override { return outside_; }
+    uint8_t docFlag() const { return docFlag_; }
+    bool opensSpecial() const { return opensSpecial_; }
+    void setOpensSpecial(bool on) { opensSpecial_ = on; }
+    TObject* owner() const { return owner_; }
+    const TwaList* words() const { return words_.get(); }
+    TwaList& ensureWords();
+
+    // ---- copying
+    void assignTo(TnFocLink& dest) const;
+    std::unique_ptr<TNLinkTargetBase> clone() const override;
+
+    // ---- setting a target (each clears first)
+    void setDocTarget(const std::string& id, bool updateState) override;
+    void setObjPathTarget(const TUnicodeCharArray& text) override;
+    // A gate doc of the library; the outside text is kept as given (the gate doc, when it is
+    // loaded, is the one that stores it).
+    void setGateTargetOnly(const std::string& id, const TUnicodeCharArray& outsideText);
+    // Frees everything; an owned target doc is deleted from the library.
+    void clear();
+
+    // ---- target lookup
+    std::string targetPath() const;
+    bool targetFileExists() const override;
+    void updateState();
+    bool pointsToOwnDoc() const;
+    bool canShowFolder() const { return kind_ == 4 || (kind_ == 6 && !outside_.empty()); }
+    bool matchesText(const std::u16string& upperText) const;
+    bool isNLineTarget() const;
+    bool toNLinkTarget(TNLinkTarget& target) const;
+    std::string outsideUtf8() const;
+    bool allowsQuantity() const override { return true; }
+
+    // ---- owner
+    Tfocus* ownerDoc() const;
+    std::string ownerDocId() const;
+    // The owner's caption text, lines joined by a blank; empty without caption.
+    std::u16string ownerCaptionText() const;
+
+    // ---- caption and following
+    std::u16string caption() const;
+    // The result word: code in the high byte, low byte 1 when the code is below 2. The text
+    // shown for codes 1 and 7 goes to lastMessage.
+    int32_t followWith(int32_t mode);
+    static int32_t resultCode(int32_t result) { return (result >> 8) & 0xFF; }
+    std::u16string lastMessage;
+
+    // ---- search
+    void matchSearch(TLinkSearch& search);
+
+    // ---- stream
+    void read(TvxFile& f) override;
+    void write(TvxFile& f) const override;
+
+    // ---- the model's link part
+    void readPart(TvxFile& f) override { read(f); }
+    void writePart(TvxFile& f) const override { write(f); }
+    std::unique_ptr<TobjPart> clonePart(TObject* newOwner) const override;
+    bool isKept() const override { return kind_ != 0; }
+    void endForDelete() override {}
+    std::u16string linkText() const override { return caption(); }
+    void visitBy(TObject& search) override;
+    std::string targetDocId() const override { return hasTargetId() ? targetId_ : std::string(); }
+    void clearTarget() override { clear(); }
+    bool follow(int32_t mode) override { return resultCode(followWith(mode)) < 2; }
+    bool containsText(const std::u16string& upperText) const override { return matchesText(upperText); }
+
+private:
+    void setTargetId(const std::string& id);
+    bool openOutside();
+    bool exploreOutside();
+
+    TObject* owner_ = nullptr;
+    uint8_t kind_ = 0;
+    std::string targetId_;
+    uint8_t docFlag_ = 0;
+    TUnicodeCharArray outside_;
+    bool opensSpecial_ = false;
+    std::unique_ptr<TwaList> words_;
+};
+
+class TLinkSearch : public TObject {
+public:
+    // Mode 0: another link than link with its target id.
+    static std::unique_ptr<TLinkSearch> createForLink(const TnFocLink& link);
+    // Mode 1: the first link to the id.
+    static std::unique_ptr<TLinkSearch> createForId(const std::string& id);
+    // Mode 2: every link to the id.
+    static std::unique_ptr<TLinkSearch> createCollect(const std::string& id);
+    // Mode 3: every link that is set.
+    static std::unique_ptr<TLinkSearch> createCollectAll();
+
+    bool done() const;
+
+    uint8_t mode = 0;
+    std::string targetId;
+    const TnFocLink* sourceLink = nullptr;
+    // Read by the walkers: [1] do not enter embedded docs, [2] skip quantity texts, [4] visit a
+    // layer's objects in their sorted order.
+    uint8_t options[5] = {1, 0, 1, 1, 0};
+    std::unique_ptr<std::vector<TnFocLink*>> results;
+    TnFocLink* found = nullptr;
+};
+
+// Installs the link record as the core's link-record factory and as the model's link part.
+void installLinks();
+
+}  // namespace trevix
