@@ -11,6 +11,7 @@
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vxDim.h"
+#include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLinkSearch.h"
 
@@ -208,6 +209,15 @@ bool TnFocLink::exploreOutside() {
     return docLaunchers().explore && docLaunchers().explore(unicodeCharsToWide(outside_));
 }
 
+int32_t TnFocLink::followDoc() {
+    if (!targetFileExists()) return resultWord(3);
+    TfocWindows* windows = focWindows();
+    TfocWindow* window = windows ? windows->currentWindow() : nullptr;
+    // Without a window nothing can show the doc.
+    if (!window) return resultWord(3);
+    return windows->showDoc(vx->findDocFile(targetId_), *window, true);
+}
+
 int32_t TnFocLink::followWith(int32_t mode) {
     lastMessage.clear();
     const int32_t effective = (mode == 0 && kindGroup() == 2 && opensSpecial_) ? 1 : mode;
@@ -222,7 +232,7 @@ int32_t TnFocLink::followWith(int32_t mode) {
     switch (kind_) {
         case 2:
         case 4:
-            if (kind_ == 2 || effective == 1) return resultWord(targetFileExists() ? 0 : 3);
+            if (kind_ == 2 || effective == 1) return followDoc();
             // A gate doc opens its stored target, or shows its folder.
             if (!targetFileExists() && outside_.empty()) return resultWord(3);
             if (effective == 2) return resultWord(exploreOutside() ? 0 : 3);

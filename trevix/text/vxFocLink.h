@@ -106,6 +106,8 @@ public:
 
 private:
     void setTargetId(const std::string& id);
+    // Shows the target doc in the current doc window.
+    int32_t followDoc();
     bool openOutside();
     bool exploreOutside();
 

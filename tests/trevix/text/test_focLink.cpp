@@ -11,7 +11,9 @@
 #include "platform/desktopOpen.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxUnicode.h"
+#include "trevix/model/docStandIns.h"
 #include "trevix/model/modelTestSupport.h"
+#include "trevix/core/vxTvx.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/text/vxFocLink.h"
 
@@ -151,6 +153,49 @@ TEST(TnFocLink, FollowingGivesTheResultCodes) {
     })));
     EXPECT_EQ(owning.followWith(0), 0x0700);
     docLaunchers() = saved;
+}
+
+using TlinkLibrary = TcoreHome;
+
+TEST_F(TlinkLibrary, ClearingAnOwningLinkDeletesItsDocAndADocLinkLeavesTheLibrary) {
+    Tvx& lib = startTvx();
+    const std::string otherId = "9123456789abcdef0123456789abcdef0123";
+    std::filesystem::create_directories(lib.embFocsDir());
+    std::filesystem::create_directories(lib.libFocsDir());
+    writeBytes(lib.embFocsDir() + docId + ".fc", "doc");
+    writeBytes(lib.libFocsDir() + otherId + ".fc", "doc");
+
+    auto owning = readBack(bytesOf([](TvxFile& f) {
+        f.writeByte(3);
+        f.writeByte(0);
+        f.writeString(docId);
+        f.writeByte(0);
+    }));
+    EXPECT_EQ(owning->targetPath(), lib.embFocsDir() + docId + ".fc");
+    EXPECT_TRUE(owning->targetFileExists());
+    TnFocLink plain(nullptr);
+    plain.setDocTarget(otherId, true);
+    // Without a doc window nothing shows the doc; with one, it is shown there.
+    EXPECT_EQ(TnFocLink::resultCode(plain.followWith(0)), 3);
+    {
+        struct TshowingWindows : TtestWindows {
+            std::vector<std::string> shown;
+            uint16_t showDoc(const std::string& path, TfocWindow&, bool) override {
+                shown.push_back(path);
+                return docOpenResult(0);
+            }
+        } windows;
+        windows.add(1);
+        EXPECT_EQ(plain.followWith(0), 0x0001);
+        EXPECT_EQ(windows.shown, std::vector<std::string>{lib.findDocFile(otherId)});
+    }
+
+    plain.clear();
+    EXPECT_TRUE(std::filesystem::exists(lib.libFocsDir() + otherId + ".fc"));
+    owning->clear();
+    EXPECT_FALSE(std::filesystem::exists(lib.embFocsDir() + docId + ".fc"));
+    EXPECT_EQ(owning->kind(), 0);
+    stopAndDestroy();
 }
 
 TEST(TLinkSearch, TheFourModes) {
