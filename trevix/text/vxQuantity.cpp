@@ -1,9 +1,13 @@
 #include "trevix/text/vxQuantity.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "trevix/foundation/vxFile.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxModelServices.h"
 #include "trevix/quantities/vxQNumScan.h"
+#include "trevix/quantities/vxQSymbols.h"
 #include "trevix/quantities/vxQTypes.h"
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/quantities/vxValueNumber.h"
@@ -117,6 +121,134 @@ TrichDoc* TvxQ::richDoc() {
 
 T2obj* TvxQ::hostObject() const { return dynamic_cast<T2obj*>(owner); }
 bool TvxQ::hasNumber() const { return value && isNumberQType(format->formatId()); }
+
+void TvxQ::clearValue() {
+    format->setFormatId(0);
+    valueFlags = 0;
+    value.reset();
+}
+
+void TvxQ::setValue(long double x) {
+    if (!value) value = std::make_unique<TvxValueNumber>();
+    value->setValue(format->fromVisible(x));
+}
+
+bool TvxQ::setUnitTextAndValue(const std::u16string& unitText, long double x) {
+    if (!format->setUnitText(qt::Number, unitText, 0)) return false;
+    setValue(x);
+    return true;
+}
+
+TvnuText TvxQ::formatValue(bool force, long double x) const {
+    TvnuText t;
+    if ((valueFlags & 1) && !force) {
+        t.text.assign(1, u'?');
+        t.expPos = -1;
+        return t;
+    }
+    format->valueText(x, t);
+    return t;
+}
+
+namespace {
+
+// The old value as shown, rounded to the digits that were typed: when the typed number equals
+// it, the stored value is kept with its full precision.
+bool retypedShownValue(long double shown, const TnumScan& scan) {
+    if (!std::isfinite(static_cast<double>(shown)) || !std::isfinite(static_cast<double>(scan.value))) return false;
+    long double rounded = shown;
+    int digits = scan.decimals;
+    if (scan.eMode > 1) {
+        if (shown == 0) return false;
+        const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(static_cast<double>(shown)))));
+        digits -= exponent;
+    }
+    const long double scale = std::pow(10.0L, digits);
+    rounded = std::round(shown * scale) / scale;
+    const long double tolerance = 1e-18L * std::max<long double>(1.0L, std::fabs(rounded));
+    return std::fabs(scan.value - rounded) <= tolerance;
+}
+
+}  // namespace
+
+void TvxQ::parseText(int32_t when) {
+    const bool haveValue = value != nullptr;
+    const bool haveFnu = format->fnu() != nullptr;
+    if (when == 0 && !haveValue && !haveFnu) return;
+    if (when == 1 && haveValue && haveFnu) return;
+    if (mode != 1 || !richText || richText->lineCount() == 0) {
+        clearValue();
+        return;
+    }
+    const std::u16string s = richText->line(0)->chars;
+    TnumScan scan;
+    std::u16string unitText;
+    bool unitFirst = false;
+    if (numberStartsText(s)) {
+        if (!scanNumber(s, 0, scan)) {
+            clearValue();
+            return;
+        }
+        size_t i = static_cast<size_t>(scan.last + 1);
+        while (i < s.size() && isBlankChar(s[i])) ++i;
+        unitText = s.substr(i);
+    } else if (numberEndsText(s)) {
+        int sign = 1;
+        size_t at = 0;
+        if (!s.empty() && isSignChar(s[0])) {
+            signOfChar(s[0], sign);
+            at = 1;
+        }
+        int currency = 0;
+        if (at < s.size() &&
+            (s[at] == u'$' || s[at] == u'\u00A3' || s[at] == u'\u00A5' || s[at] == u'\u20AC')) {
+            unitText = s.substr(at, 1);
+        } else if (currencyCodeAt(s, static_cast<int>(at), currency)) {
+            unitText = s.substr(at, 3);
+        } else {
+            clearValue();
+            return;
+        }
+        size_t i = at + unitText.size();
+        while (i < s.size() && isBlankChar(s[i])) ++i;
+        if (!scanNumber(s, static_cast<int>(i), scan)) {
+            clearValue();
+            return;
+        }
+        if (sign < 0) scan.value = -scan.value;
+        unitFirst = true;
+    } else {
+        clearValue();
+        return;
+    }
+    bool unitStays = false;
+    if (hasNumber()) {
+        const long double shown = format->toVisible(value->value());
+        if (retypedShownValue(shown, scan)) scan.value = shown;
+        if (scan.grouping == 0) scan.grouping = format->grouping() ? 2 : 1;
+        if (scan.eMode != scan.eModeAlt && format->eMode() == scan.eModeAlt) scan.eMode = format->eMode();
+        unitStays = unitText.empty() && format->fnu() && (format->fnu()->flags() & 1) != 0;
+    }
+    if (unitStays) {
+        setValue(scan.value);
+    } else if (!setUnitTextAndValue(unitText, scan.value)) {
+        clearValue();
+        return;
+    }
+    format->setFractionLength(scan.decimals);
+    format->setGrouping(scan.grouping == 2);
+    format->setEMode(scan.eMode);
+    Tfnu* fnu = format->fnu();
+    if (unitFirst) {
+        if (format->formatId() != qt::Money || !fnu) {
+            clearValue();
+            return;
+        }
+        fnu->setCurrencyFirst(true);
+    } else if (fnu && (fnu->exponent(dimMoney) == 0 || (format->formatId() == qt::Money && (fnu->flags() & 1) == 0))) {
+        fnu->setCurrencyFirst(false);
+    }
+}
 
 void TvxQ::moveBy(double dx, double dy) {
     T2dim::moveBy(dx, dy);
@@ -269,15 +401,8 @@ bool TvxQ::startEditing(TSL& signal, bool atPointer, bool asText) {
 void TvxQ::finishEditing(bool linkEdited) {
     if (!editing) return;
     editing = false;
-    if (hasNumber()) {
-        // The number the user wrote becomes the value; text that holds no number keeps it.
-        const std::u16string text = plainText();
-        size_t start = 0;
-        while (start < text.size() && isBlankChar(text[start])) ++start;
-        TnumScan scan;
-        if (start < text.size() && scanNumber(text, static_cast<int>(start), scan))
-            value->setValue(format->fromVisible(scan.value));
-    }
+    // The number the user wrote becomes the value; text that holds no number is plain.
+    parseText(0);
     if (T2obj* host = hostObject())
         host->endQEdit(linkEdited);
     else
@@ -289,9 +414,7 @@ void TvxQ::toRichText() {
     std::u16string shownValue;
     if (hasNumber()) {
         // The value in its format: the number in the shown unit, with the unit.
-        TvnuText t;
-        format->valueText(value->value(), t);
-        shownValue = t.text;
+        shownValue = formatValue(false, value->value()).text;
     }
     setMode(1);
     if (!shownValue.empty()) richText->setPlainText(shownValue, nullptr, 2);

@@ -18,6 +18,7 @@ namespace trevix {
 class TrichDoc;
 class TvxValueFormat;
 class TvxValueNumber;
+struct TvnuText;
 class T2obj;
 
 class TvxQ : public TtextPart {
@@ -80,6 +81,21 @@ public:
     // The owner when it is an object of a doc.
     T2obj* hostObject() const;
     bool hasNumber() const;
+
+    // ---- the value behind the text
+    // Reads the first line as a number with a unit (or a currency before the number): when 0
+    // only where a value or a unit format exists, when 1 only where one is missing, else always.
+    // Text that holds no such number leaves the quantity plain.
+    void parseText(int32_t when);
+    void ensureParsed() { parseText(1); }
+    // Plain text: no format, no value.
+    void clearValue();
+    // Stores x given in the shown unit.
+    void setValue(long double x);
+    // The unit from a unit text of a number, then the value; false when the unit is unknown.
+    bool setUnitTextAndValue(const std::u16string& unitText, long double x);
+    // The value in the format, or "?" when the value is undetermined (and not forced).
+    TvnuText formatValue(bool force, long double x) const;
 
     // ---- fields, in their order
     TObject* owner;

@@ -251,7 +251,7 @@ TEST_F(Tquantity, APlainValueIsReadAsRichTextThatShowsItAndEditingTheTextSetsThe
     const std::string rich = objectBytes(*back);
     EXPECT_EQ(objectBytes(*readObjectFrom(rich)), rich);
 
-    // The user writes another number: the value follows; a text without a number keeps it.
+    // The user writes another number: the value follows; a text without a number is plain.
     TSL sl(nullptr);
     back->signal = &sl;
     back->editQ(sl, false, false);
@@ -265,7 +265,70 @@ TEST_F(Tquantity, APlainValueIsReadAsRichTextThatShowsItAndEditingTheTextSetsThe
     back->editQ(sl, false, false);
     q->setWideText(u"about seven", nullptr);
     q->finishEditing(false);
-    EXPECT_DOUBLE_EQ(static_cast<double>(q->value->value()), 7.25);
+    EXPECT_FALSE(q->hasNumber());
+    EXPECT_EQ(q->plainText(), u"about seven");
+}
+
+TEST_F(Tquantity, TheFirstLineIsReadAsANumberWithAUnit) {
+    struct Tcase {
+        std::u16string text;
+        bool number;
+        uint16_t formatId;
+        double value;
+        bool unitFirst;
+    };
+    const Tcase cases[] = {
+        {u"12.5 kg", true, 0, 12.5, false},
+        {u"$20", true, qt::Money, 20, true},
+        {u"\u2212\u20AC5", true, qt::Money, -5, true},
+        {u"kg 5", false, 0, 0, false},
+        {u"abc", false, 0, 0, false},
+        {u"3", true, 0, 3, false},
+    };
+    for (const Tcase& c : cases) {
+        SCOPED_TRACE(wideToUtf8(c.text));
+        TvxQ q(nullptr);
+        q.setWideText(c.text, nullptr);
+        q.parseText(2);
+        ASSERT_EQ(q.hasNumber(), c.number);
+        EXPECT_EQ(q.plainText(), c.text);
+        if (!c.number) continue;
+        if (c.formatId) {
+            EXPECT_EQ(q.format->formatId(), c.formatId);
+        }
+        EXPECT_DOUBLE_EQ(static_cast<double>(q.format->toVisible(q.value->value())), c.value);
+        EXPECT_EQ(q.format->fnu()->currencyFirst(), c.unitFirst);
+    }
+
+    // 12.5 kg: a mass with one fraction digit.
+    TvxQ mass(nullptr);
+    mass.setWideText(u"12.5 kg", nullptr);
+    mass.parseText(2);
+    EXPECT_NE(mass.format->fnu()->exponent(dimMass), 0);
+    EXPECT_EQ(mass.format->fractionLength(), 1);
+    // Retyping the shown 12.5 kg over 12.4999999 keeps the stored precision.
+    mass.setValue(12.4999999L);
+    mass.setWideText(u"12.5 kg", nullptr);
+    mass.parseText(0);
+    EXPECT_DOUBLE_EQ(static_cast<double>(mass.value->value()), static_cast<double>(mass.format->fromVisible(12.4999999L)));
+    // Typing another number takes it.
+    mass.setWideText(u"12.6 kg", nullptr);
+    mass.parseText(0);
+    EXPECT_DOUBLE_EQ(static_cast<double>(mass.format->toVisible(mass.value->value())), 12.6);
+
+    // abc first, then 3: the number comes with the edit.
+    TvxQ later(nullptr);
+    later.setWideText(u"abc", nullptr);
+    later.ensureParsed();
+    EXPECT_FALSE(later.hasNumber());
+    later.setWideText(u"3", nullptr);
+    later.ensureParsed();
+    EXPECT_TRUE(later.hasNumber());
+
+    // An undetermined value shows "?".
+    later.valueFlags = 1;
+    EXPECT_EQ(later.formatValue(false, 3).text, u"?");
+    EXPECT_NE(later.formatValue(true, 3).text, u"?");
 }
 
 TEST_F(Tquantity, CopiesGiveTheTargetItsOwnQuantityOrNone) {
