@@ -1,5 +1,6 @@
 #include "trevix/model/vxModelServices.h"
 
+#include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxHistory.h"
 #include "trevix/core/vxTvxGC.h"
@@ -60,6 +61,22 @@ void newHistoryStep(const std::string& caption) {
 
 void newDeleteHistoryStep(TObject* obj, const std::string& caption) {
     if (vx && vx->history) vx->history->historyDeleteObject(obj, caption);
+}
+
+void beginChangeStep(TObject* obj, const std::string& caption) {
+    if (!vx || !vx->history) return;
+    TSL signal(nullptr);
+    signal.target = obj;
+    vx->history->beginPendingStep(signal, caption);
+}
+
+bool endChangeStep(TObject* obj) {
+    if (!vx || !vx->history) return false;
+    TSL signal(nullptr);
+    signal.target = obj;
+    bool changed = false;
+    vx->history->endPendingStep(signal, changed);
+    return changed;
 }
 
 void showModelMessage(const std::string& text) {

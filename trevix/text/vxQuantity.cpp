@@ -393,7 +393,8 @@ bool TvxQ::startEditing(TSL& signal, bool atPointer, bool asText) {
     (void)atPointer;
     (void)asText;
     if (mode != 1 || !richText) return false;
-    newHistoryStep("Edit Text");
+    // One history step for the whole edit, kept only when the quantity's stream image changed.
+    beginChangeStep(this, "Edit Text");
     editing = true;
     return true;
 }
@@ -403,6 +404,7 @@ void TvxQ::finishEditing(bool linkEdited) {
     editing = false;
     // The number the user wrote becomes the value; text that holds no number is plain.
     parseText(0);
+    endChangeStep(this);
     if (T2obj* host = hostObject())
         host->endQEdit(linkEdited);
     else

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "trevix/model/vxObjParts.h"
+#include "trevix/core/vxModelHooks.h"
 
 namespace trevix {
 
@@ -21,7 +22,8 @@ class TvxValueNumber;
 struct TvnuText;
 class T2obj;
 
-class TvxQ : public TtextPart {
+// A model item too, so that the doc history compares its stream image before and after an edit.
+class TvxQ : public TtextPart, public TvxModelItem {
 public:
     // Shown, no flags, format id 0, no value, mode 0 (no text).
     explicit TvxQ(TObject* owner);

@@ -517,3 +517,41 @@ TEST_F(TtextDoc, ADocWithARealTitleAndTextItemsReadsAndWritesTheSameBytes) {
 }
 
 }  // namespace trevix::testing
+
+namespace trevix::testing {
+
+class TquantityHistory : public TcoreHome {
+protected:
+    void SetUp() override {
+        TcoreHome::SetUp();
+        installModel();
+        installShapes();
+        installText();
+    }
+    void TearDown() override {
+        if (vx) stopAndDestroy();
+        freeDeferredObjects();
+        TcoreHome::TearDown();
+    }
+};
+
+TEST_F(TquantityHistory, AnEditInPlaceIsOneEditTextStepOnlyWhenTheTextChanged) {
+    startTvx();
+    if (!vx->history) vx->historyStart();
+    TvxQ q(nullptr);
+    q.setWideText(u"12.5 kg", nullptr);
+    TSL sl(nullptr);
+    const int32_t before = vx->history->stepCount();
+
+    ASSERT_TRUE(q.startEditing(sl, false, true));
+    q.finishEditing(false);
+    EXPECT_EQ(vx->history->stepCount(), before);
+
+    ASSERT_TRUE(q.startEditing(sl, false, true));
+    q.setWideText(u"13 kg", nullptr);
+    q.finishEditing(false);
+    ASSERT_EQ(vx->history->stepCount(), before + 1);
+    EXPECT_EQ(vx->history->backCaption(), "To the time before:  Edit Text");
+}
+
+}  // namespace trevix::testing
