@@ -2,6 +2,7 @@
 
 #include "trevix/model/vxObjParts.h"
 #include "trevix/text/vxFocLink.h"
+#include "trevix/text/vxQLabel.h"
 #include "trevix/text/vxQuantity.h"
 
 namespace trevix {
@@ -9,6 +10,8 @@ namespace trevix {
 void installText() {
     registerPartMaker(TpartKind::quantity, [](TObject* holder, int32_t) { return std::make_unique<TvxQ>(holder); });
     installLinks();
+    // Axes title themselves with a label.
+    TaxisTitle::setFactory([] { return std::make_unique<TQLabel>(nullptr); });
 }
 
 namespace {
