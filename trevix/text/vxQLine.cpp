@@ -361,6 +361,30 @@ void TQLine::insertLine(int32_t at, TQLine* other) {
 
 void TQLine::appendLine(TQLine* other) { insertLine(charCount(), other); }
 
+void TQLine::moveTailTo(int32_t at, TQLine& dest) {
+    at = std::clamp(at, 0, charCount());
+    if (at == charCount() || &dest == this) return;
+    if (!expanded) expand();
+    if (!dest.expanded) dest.expand();
+    const int32_t destStart = dest.charCount();
+    dest.chars.append(chars, static_cast<size_t>(at), std::u16string::npos);
+    for (int32_t i = at; i < charCount(); ++i) {
+        Tcatt* r = runs.run(i);
+        if (r) r->line = &dest;
+        dest.runs.insert(destStart + (i - at), r);
+        runs.setItem(i, nullptr);
+    }
+    runs.deleteRange(at, lastIndex());
+    chars.erase(static_cast<size_t>(at));
+    dest.emptyStyle.reset();
+    resetAllMeasures();
+    layout();
+    dest.resetAllMeasures();
+    dest.layout();
+    boxChanged = 1;
+    if (host) host->boxChanged = 1;
+}
+
 void TQLine::setSingleStyle(const TvxFont& style) {
     runs.freeRuns();
     expanded = 0;
@@ -923,11 +947,15 @@ int32_t TQLine::runIndexAt(uint32_t kinds, bool tail, double x) {
 
 // ---- Caret and word steps -----------------------------------------------------------------------
 
+uint8_t TQLine::caretMode = 0;
+
 int32_t TQLine::prevCaretIndex(int32_t i) const {
     if (i <= 0) return i - 1;
     if (chars.empty()) return endIndex();
     i = std::min(i, charCount());
-    if (TbasicTextIterator* it = caretIterator()) return std::max(0, it->precedingIn(chars.data(), charCount(), i));
+    if (TbasicTextIterator* it = caretMode == 0 ? caretIterator() : nullptr) return std::max(0, it->precedingIn(chars.data(), charCount(), i));
+    // Without the text-boundary service: the built-in cluster rules, or code points.
+    if (caretMode == 0) return graphemeStartOf(chars, i - 1);
     if (i >= 2 && isLowSurrogateUnit(charAt(i - 1)) && isHighSurrogateUnit(charAt(i - 2))) return i - 2;
     return i - 1;
 }
@@ -936,8 +964,9 @@ int32_t TQLine::nextCaretIndex(int32_t i) const {
     if (i >= endIndex()) return i + 1;
     if (chars.empty()) return endIndex();
     i = std::max(i, 0);
-    if (TbasicTextIterator* it = caretIterator())
+    if (TbasicTextIterator* it = caretMode == 0 ? caretIterator() : nullptr)
         return std::max(0, std::min(endIndex(), it->followingIn(chars.data(), charCount(), i)));
+    if (caretMode == 0) return std::min(endIndex(), i + std::max(1, graphemeLengthAt(chars, i)));
     if (isHighSurrogateUnit(charAt(i)) && isLowSurrogateUnit(charAt(i + 1))) return i + 2;
     return i + 1;
 }

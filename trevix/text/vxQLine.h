@@ -73,6 +73,9 @@ public:
     // Moves other's characters and runs to the end (at index) of this line; other is freed.
     void appendLine(TQLine* other);
     void insertLine(int32_t index, TQLine* other);
+    // Moves the characters from index on, with their runs, to the end of dest (no target is
+    // released: the runs live on in dest).
+    void moveTailTo(int32_t index, TQLine& dest);
     // Every character in one run of the style.
     void setSingleStyle(const TvxFont& style);
     // A line without characters gets the style of the nearest style run before it in its host,
@@ -120,6 +123,9 @@ public:
     int32_t runIndexAt(uint32_t kinds, bool tail, double x);
 
     // ---- caret and word steps
+    // In caret mode 0 the caret stops at grapheme-cluster boundaries; in mode 1 (the sub-caret)
+    // at every code point, surrogate pairs kept together. One mode for the whole program.
+    static uint8_t caretMode;
     int32_t prevCaretIndex(int32_t i) const;
     int32_t nextCaretIndex(int32_t i) const;
     void countWords(TwordCounter& counter, int32_t from) const;

@@ -155,6 +155,27 @@ public:
     bool hasSelection() const { return anchorLine != activeLine || anchorIndex != activeIndex; }
     void select(int32_t fromLine, int32_t fromIndex, int32_t toLine, int32_t toIndex);
     bool isEditLine(const TQLine* l) const { return indexOf(l) == caretLine; }
+    // ---- typing (vxRichEdit.cpp)
+    // The key and character signals of in-place editing; false for a signal left to the view.
+    bool onEditSignal(TSL& signal);
+    bool selectionStart(int32_t& lineIndex, int32_t& index) const;
+    bool selectionEnd(int32_t& lineIndex, int32_t& index) const;
+    void clearSelection();
+    // Removes the selected characters (lines between joined); the caret at their start.
+    bool deleteSelection();
+    // Types one character (and the low surrogate after it) over the selection.
+    void typeChar(char16_t unit, char16_t unit2);
+    // Splits the caret line at the caret; the caret starts the new line.
+    void splitLine();
+    void keyBackspace();
+    void keyDelete();
+    // Moves the caret by one caret stop; with extend the selection follows.
+    void keyLeft(bool extend);
+    void keyRight(bool extend);
+    void keyHome(bool extend);
+    void keyEnd(bool extend);
+    static void toggleCaretMode();
+
     // The quantity's box becomes the text's box.
     void takeOwnerBox();
     void scaleFonts(double factor);
