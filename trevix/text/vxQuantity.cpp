@@ -389,19 +389,23 @@ void TvxQ::scaleFonts(double factor) {
 // ---- Editing -----------------------------------------------------------------------------------
 
 bool TvxQ::startEditing(TSL& signal, bool atPointer, bool asText) {
-    (void)signal;
     (void)atPointer;
     (void)asText;
     if (mode != 1 || !richText) return false;
     // One history step for the whole edit, kept only when the quantity's stream image changed.
     beginChangeStep(this, "Edit Text");
     editing = true;
+    richText->beginEdit(signal);
     return true;
 }
 
 void TvxQ::finishEditing(bool linkEdited) {
     if (!editing) return;
     editing = false;
+    if (richText && richText->mode == modeEditingText) {
+        richText->clearSelection();
+        richText->mode = modeTextIdle;
+    }
     // The number the user wrote becomes the value; text that holds no number is plain.
     parseText(0);
     endChangeStep(this);

@@ -31,6 +31,7 @@ class TvxQ;
 class T2obj;
 
 // The modes of a text: idle, edited in place, a selection dragged with the mouse, its popup open.
+inline constexpr int16_t modeTextIdle = 62;
 inline constexpr int16_t modeEditingText = 237;
 inline constexpr int16_t modeDraggingSelection = 238;
 inline constexpr int16_t modeTextPopup = 239;
@@ -158,6 +159,12 @@ public:
     // ---- typing (vxRichEdit.cpp)
     // The key and character signals of in-place editing; false for a signal left to the view.
     bool onEditSignal(TSL& signal);
+    // While edited, the view's signals come here: Tab, Escape and the end kinds end the edit,
+    // everything else goes to onEditSignal.
+    void u_actOnSignal(TSL& signal) override;
+    // Editing starts with the caret at the start of the text; the signal's target becomes the text.
+    void beginEdit(TSL& signal);
+    void endEdit();
     bool selectionStart(int32_t& lineIndex, int32_t& index) const;
     bool selectionEnd(int32_t& lineIndex, int32_t& index) const;
     void clearSelection();

@@ -5,6 +5,7 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/text/vxCatt.h"
 #include "trevix/text/vxQLine.h"
+#include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxRichDoc.h"
 
 namespace trevix {
@@ -200,6 +201,32 @@ void TrichDoc::keyEnd(bool extend) {
 }
 
 void TrichDoc::toggleCaretMode() { TQLine::caretMode = TQLine::caretMode == 0 ? 1 : 0; }
+
+void TrichDoc::beginEdit(TSL& signal) {
+    ensureLine();
+    setCaret(0, 0);
+    caretAffinity = 0;
+    mode = modeEditingText;
+    endEditRequest = 0;
+    signal.target = this;
+}
+
+void TrichDoc::endEdit() {
+    if (mode != modeEditingText) return;
+    clearSelection();
+    mode = modeTextIdle;
+    invalidate(false);
+    if (TvxQ* q = ownerQ()) q->finishEditing(false);
+}
+
+void TrichDoc::u_actOnSignal(TSL& signal) {
+    if (mode != modeEditingText) return;
+    // Leaving the text, a click elsewhere and the view's end-edit signals.
+    constexpr int32_t endKinds[] = {338, 339, 467, 557};
+    if (std::find(std::begin(endKinds), std::end(endKinds), signal.kind) != std::end(endKinds)) return endEdit();
+    if (signal.keyEvent == 1 && (signal.keyCode == 9 || signal.keyCode == 27)) return endEdit();
+    onEditSignal(signal);
+}
 
 bool TrichDoc::onEditSignal(TSL& signal) {
     if (signal.keyEvent != 1) return false;

@@ -8,6 +8,7 @@
 #include "trevix/text/vxCatt.h"
 #include "trevix/text/vxQLine.h"
 #include "trevix/text/vxRichDoc.h"
+#include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxTextInit.h"
 
 namespace trevix::testing {
@@ -173,6 +174,31 @@ TEST_F(TrichEdit, ALinkIsSelectedBeforeItIsDeletedAndIsNotTypedOver) {
     key(*r, 13);
     ASSERT_EQ(r->lineCount(), 2);
     EXPECT_EQ(r->line(1)->runCovering(1)->kind(), 1);
+}
+
+TEST_F(TrichEdit, AQuantityEditedInPlaceTakesTheViewsSignalsUntilEscape) {
+    TvxQ q(nullptr);
+    q.setWideText(u"kg", nullptr);
+    ASSERT_TRUE(q.startEditing(sl, false, true));
+    ASSERT_EQ(sl.target, q.richText.get());
+    auto send = [&] { q.richText->u_actOnSignal(sl); };
+    for (char16_t c : std::u16string(u"12 ")) {
+        sl.keyEvent = 1;
+        sl.keyCode = 0;
+        sl.char1 = static_cast<int16_t>(c);
+        sl.shiftState = 0;
+        send();
+    }
+    sl.char1 = 0;
+    sl.keyCode = 27;
+    send();
+    EXPECT_FALSE(q.isEditing());
+    EXPECT_EQ(q.plainText(), u"12 kg");
+    // Signals after the edit are not typed.
+    sl.keyCode = 0;
+    sl.char1 = u'x';
+    send();
+    EXPECT_EQ(q.plainText(), u"12 kg");
 }
 
 }  // namespace trevix::testing
