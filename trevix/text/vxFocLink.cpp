@@ -251,6 +251,11 @@ int32_t TnFocLink::followWith(int32_t mode) {
 // ---- search -------------------------------------------------------------------------------------
 
 void TnFocLink::matchSearch(TLinkSearch& search) {
+    matchMode(search);
+    search.TlinkSearch::done = search.done();
+}
+
+void TnFocLink::matchMode(TLinkSearch& search) {
     if (kind_ == 0 || search.mode > 3) return;
     switch (search.mode) {
         case 0:

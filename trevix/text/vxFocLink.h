@@ -14,6 +14,7 @@
 
 #include "trevix/core/vxNLinkTarget.h"
 #include "trevix/foundation/vxWaList.h"
+#include "trevix/model/vxLinkSearch.h"
 #include "trevix/model/vxObjParts.h"
 
 namespace trevix {
@@ -106,6 +107,7 @@ public:
 
 private:
     void setTargetId(const std::string& id);
+    void matchMode(TLinkSearch& search);
     // Shows the target doc in the current doc window.
     int32_t followDoc();
     bool openOutside();
@@ -120,7 +122,9 @@ private:
     std::unique_ptr<TwaList> words_;
 };
 
-class TLinkSearch : public TObject {
+// A doc walks its objects' links while the walk's done flag (the base's field) is clear;
+// matchSearch keeps it in step with done().
+class TLinkSearch : public TlinkSearch {
 public:
     // Mode 0: another link than link with its target id.
     static std::unique_ptr<TLinkSearch> createForLink(const TnFocLink& link);

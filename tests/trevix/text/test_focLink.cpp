@@ -15,7 +15,11 @@
 #include "trevix/model/modelTestSupport.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxModelInit.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/shapes/vxShapesInit.h"
 #include "trevix/text/vxFocLink.h"
+#include "trevix/text/vxTextInit.h"
 
 namespace trevix::testing {
 
@@ -196,6 +200,45 @@ TEST_F(TlinkLibrary, ClearingAnOwningLinkDeletesItsDocAndADocLinkLeavesTheLibrar
     EXPECT_FALSE(std::filesystem::exists(lib.embFocsDir() + docId + ".fc"));
     EXPECT_EQ(owning->kind(), 0);
     stopAndDestroy();
+}
+
+using TlinkDoc = TmodelHome;
+
+TEST_F(TlinkDoc, ADocOffersTheLinksOfItsObjectsAndStopsWhenTheSearchIsDone) {
+    unregisterTestParts();
+    installModel();
+    installShapes();
+    installText();
+    startTvx();
+    auto made = std::make_unique<Tfocus>();
+    made->id = "D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4";
+    made->initNew(nullptr, {});
+    Tfocus* doc = made.get();
+    library().adoptDoc(std::move(made));
+    std::vector<TnFocLink*> links;
+    for (int k = 0; k < 4; ++k) {
+        auto item = Tbitem::createWithText("x");
+        auto link = std::make_unique<TnFocLink>(item.get());
+        if (k != 1) link->setDocTarget(k == 2 ? doc->id : docId, false);
+        links.push_back(link.get());
+        item->linkPart = std::move(link);
+        doc->addObject(item.release());
+    }
+    auto own = TLinkSearch::createForLink(*links[0]);
+    doc->linkSearch(*own);
+    EXPECT_EQ(own->found, links[3]);
+    auto first = TLinkSearch::createForId(docId);
+    doc->linkSearch(*first);
+    EXPECT_EQ(first->found, links[0]);
+    auto collect = TLinkSearch::createCollect(docId);
+    doc->linkSearch(*collect);
+    EXPECT_EQ(*collect->results, (std::vector<TnFocLink*>{links[0], links[3]}));
+    auto all = TLinkSearch::createCollectAll();
+    doc->linkSearch(*all);
+    EXPECT_EQ(all->results->size(), 3u);
+    // A link to the doc that holds it is already in view.
+    EXPECT_EQ(links[2]->followWith(0), 0x0101);
+    EXPECT_EQ(links[2]->lastMessage, u"Linked Doc is already in View (see Window Caption)");
 }
 
 TEST(TLinkSearch, TheFourModes) {
