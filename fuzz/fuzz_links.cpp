@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the stream readers of links, as docs and the object clipboard hold
-// them: a link list, one link and the core's link record. A damaged link may raise the program's
+// them: a link list, one link, the core's link record and the text layer's full link record. A damaged link may raise the program's
 // exception but must not read out of bounds or allocate beyond the input; a link read whole must
 // write a form that reads back to the same bytes. The quantity that a link may own is read by the
 // quantity object the text layer installs; while none is installed, a link that says it owns one
@@ -11,6 +11,7 @@
 #include "fuzz/fuzzSupport.h"
 #include "trevix/core/vxNLine.h"
 #include "trevix/core/vxNLinkTarget.h"
+#include "trevix/text/vxFocLink.h"
 
 using namespace trevix;
 using trevix::fuzz::requireStableRoundTrip;
@@ -18,6 +19,11 @@ using trevix::fuzz::requireStableRoundTrip;
 namespace {
 
 // What the link list's users ask of every link.
+// The full link record with the caption and N-line queries its users make.
+struct TfullLink : TnFocLink {
+    TfullLink() : TnFocLink(nullptr) {}
+};
+
 void touch(const TNLink& link) {
     link.linkText();
     link.displayCaption();
@@ -32,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t op = data[0];
     ++data;
     --size;
-    switch (op % 3) {
+    switch (op % 4) {
         case 0:
             requireStableRoundTrip<TfxLinks>(
                 data, size,
@@ -50,6 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     touch(l);
                 },
                 [](const TNLink& l, TvxFile& f) { l.write(f); });
+            break;
+        case 3:
+            requireStableRoundTrip<TfullLink>(
+                data, size,
+                [](TfullLink& l, TvxFile& f) {
+                    l.read(f);
+                    l.caption();
+                    TNLinkTarget t;
+                    l.toNLinkTarget(t);
+                },
+                [](const TfullLink& l, TvxFile& f) { l.write(f); });
             break;
         default:
             requireStableRoundTrip<TplainLinkTarget>(
