@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include "trevix/canvas/vxWinDib.h"
@@ -119,6 +121,60 @@ void BM_LayOutWrapAndDraw10000Words(benchmark::State& state) {
     state.counters["qt_lines"] = qtLines;
 }
 BENCHMARK(BM_LayOutWrapAndDraw10000Words)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// Typing 2,000 characters, one at a time, into the middle of the wrapped text: ours through the
+// editing keys with the text laid out again after each character, Qt through QTextCursor in a
+// QTextDocument of the same width and font. Each round types into the text the rounds before
+// left, the same on both sides.
+constexpr int typedCount = 2000;
+
+void BM_Type2000CharsInto10000Words(benchmark::State& state) {
+    qtApp();
+    const int id = QFontDatabase::addApplicationFont(fontFile);
+    if (id < 0) {
+        state.SkipWithError("the font file is missing");
+        return;
+    }
+    QFont qfont(QFontDatabase::applicationFontFamilies(id).value(0));
+    qfont.setPixelSize(fontPx);
+    const std::u16string text = sampleWords();
+    const std::u16string typed = u"typing goes on ";
+
+    TvxFont font;
+    font.size = 12 * TvxSysBase::unitsPerPt;
+    TrichDoc rich(nullptr);
+    rich.appendLineChars(text, &font);
+    rich.setWrapWidth(widthPx * TvxSysBase::unitsPerPx96);
+    rich.recalc();
+
+    QTextDocument doc;
+    doc.setDefaultFont(qfont);
+    doc.setTextWidth(widthPx);
+    doc.setPlainText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    doc.documentLayout();
+    (void)doc.size();
+
+    auto ours = [&] {
+        const int32_t mid = rich.lineCount() / 2;
+        rich.setCaret(mid, 0);
+        for (int i = 0; i < typedCount; ++i) {
+            rich.typeChar(typed[static_cast<size_t>(i) % typed.size()], 0);
+            rich.recalc();
+        }
+        benchmark::DoNotOptimize(rich.height);
+    };
+    auto peer = [&] {
+        QTextCursor cursor(&doc);
+        cursor.setPosition(doc.characterCount() / 2);
+        for (int i = 0; i < typedCount; ++i) {
+            cursor.insertText(QString(QChar(typed[static_cast<size_t>(i) % typed.size()])));
+            (void)doc.size();
+        }
+    };
+    bench::runPaired(state, ours, peer, typedCount);
+    state.counters["our_lines"] = rich.lineCount();
+}
+BENCHMARK(BM_Type2000CharsInto10000Words)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
