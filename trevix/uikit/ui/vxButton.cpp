@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "trevix/uikit/ui/vxDlgGraphics.h"
+#include "trevix/uikit/ui/vxGlyphs.h"
 #include "trevix/uikit/vxBitmapHelpers.h"
 
 namespace trevix {
@@ -141,6 +142,16 @@ void TvxButton::setNumGlyphs(int value) {
 void TvxButton::clearGlyph() {
     glyph_ = QImage();
     numGlyphs_ = 1;
+    update();
+}
+
+void TvxButton::setGlyphFromResource(int id, int glyphCount) {
+    if (!glyphModuleKnown()) return;
+    glyph_ = loadGlyph(id);
+    numGlyphs_ = std::clamp(glyphCount, 1, 4);
+    const QSize pref = preferredSize();
+    resize(std::max({pref.width(), width(), glyph_.width() / numGlyphs_ + 8}),
+           std::max({pref.height(), height(), glyph_.height() + 8}));
     update();
 }
 

@@ -50,6 +50,9 @@ public:
     int numGlyphs() const { return numGlyphs_; }
     void setNumGlyphs(int value);
     void clearGlyph();
+    // The glyph strip of that id from the glyph module, the button grown to show a frame; nothing
+    // while no module is known.
+    void setGlyphFromResource(int id, int glyphCount);
     void newGlyph(int width, int height);
 
     // The own colour: no longer the parent's, border drawn.
