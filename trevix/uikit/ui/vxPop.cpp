@@ -9,6 +9,7 @@
 #include <QStyleOptionMenuItem>
 #include <cmath>
 
+#include "trevix/canvas/vxSignal.h"
 #include "trevix/uikit/vxBitmapHelpers.h"
 
 namespace trevix {
@@ -184,6 +185,19 @@ void TvxPop::paintItem(QPainter& painter, TvxMenuItem& item, const QRect& rect, 
         painter.drawRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
         itemHighlighted(&item);
     }
+}
+
+}  // namespace trevix
+
+namespace trevix {
+
+void T2objPop::doCommand(TvxMenuItem* item) {
+    signal_.reset();
+    signal_.setPoint(signalX(), signalY());
+    signal_.kind = kindMenuCommand;
+    signal_.subKind = item->tag;
+    signal_.setTarget(object_);
+    signal_.send();
 }
 
 }  // namespace trevix

@@ -43,3 +43,26 @@ private:
 QColor toQColor(TColor c);
 
 }  // namespace trevix
+
+namespace trevix {
+
+class TObject;
+class TSL;
+
+// The generic object popup: a click sends the item's number to the object as a menu-command
+// signal at the point where the menu was opened.
+class T2objPop : public TvxPop {
+public:
+    static constexpr int32_t kindMenuCommand = 258;
+    T2objPop(TSL& signal, TObject* object) : signal_(signal), object_(object) {}
+    void setObject(TObject* object) { object_ = object; }
+
+protected:
+    void doCommand(TvxMenuItem* item) override;
+
+private:
+    TSL& signal_;
+    TObject* object_;
+};
+
+}  // namespace trevix

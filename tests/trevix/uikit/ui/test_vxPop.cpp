@@ -103,3 +103,39 @@ TEST(Pop, OpenMenuWithSubMenuAndVisualProperties) {
 
 }  // namespace
 }  // namespace trevix
+
+#include "trevix/canvas/vxSignal.h"
+
+namespace trevix {
+namespace {
+
+// A view's signal that records what it sends.
+class TrecordingSignal : public TSL {
+public:
+    TrecordingSignal() : TSL(nullptr) {}
+    void send() override {
+        sentKind = kind;
+        sentCommand = subKind;
+        sentTarget = target;
+        ++sends;
+    }
+    int32_t sentKind = 0, sentCommand = 0, sends = 0;
+    TObject* sentTarget = nullptr;
+};
+
+TEST(Pop, ObjectPopupSendsTheMenuCommandToItsObject) {
+    TrecordingSignal signal;
+    TObject obj;
+    T2objPop pop(signal, &obj);
+    pop.setSignalPos(12.5, 30);
+    pop.addVisualPropsItem(nullptr, true);
+    QMenu* menu = pop.buildMenu();
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(signal.sends, 1);
+    EXPECT_EQ(signal.sentKind, 258);
+    EXPECT_EQ(signal.sentCommand, 136);
+    EXPECT_EQ(signal.sentTarget, &obj);
+}
+
+}  // namespace
+}  // namespace trevix
