@@ -1,7 +1,9 @@
 #include "trevix/uikit/ui/vxDlgGraphics.h"
 
 #include <QFontMetrics>
+#include <QComboBox>
 #include <QPainter>
+#include <QWidget>
 #include <QPolygon>
 #include <cmath>
 
@@ -90,6 +92,31 @@ QFont createAngledFont(const QFont& font, double angle, double& rotation) {
     f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferOutline));
     rotation = -std::round(angle * 10) / 10;  // tenths of a degree; painters turn clockwise
     return f;
+}
+
+TownerComp::TownerComp(QWidget& control, std::shared_ptr<void> object)
+    : QObject(&control), object_(std::move(object)) {}
+
+QSize textExtentOfFont(const QString& text, const QFont& font) {
+    if (text.isEmpty()) return {0, 0};
+    const QFontMetrics fm(font);
+    return {fm.horizontalAdvance(text), fm.height()};
+}
+
+int fontLineHeight(const QFont& font) { return QFontMetrics(font).height(); }
+
+void fitControlToText(QWidget& control, const QFont& font, const QString& text) {
+    const QSize t = textExtentOfFont(text, font);
+    const int h = t.height() + 3;
+    if (qobject_cast<QComboBox*>(&control))
+        control.resize(t.width() + 3, std::max(control.height(), h));
+    else
+        control.resize(t.width() + 3, h);
+}
+
+void lockRedraw(QWidget& control, bool lock) {
+    control.setUpdatesEnabled(!lock);
+    if (!lock) control.repaint();
 }
 
 }  // namespace trevix

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QWidget>
 
 #include "trevix/uikit/ui/vxDlgGraphics.h"
 
@@ -45,6 +46,22 @@ TEST(DlgGraphics, FrameRings) {
     EXPECT_EQ(img.pixelColor(9, 5), QColor(Qt::red));
     EXPECT_EQ(img.pixelColor(8, 5), QColor(Qt::red));
     EXPECT_EQ(img.pixelColor(5, 5), QColor(Qt::white));
+}
+
+TEST(DlgGraphics, OwnerCompFreesItsObjectWithTheControl) {
+    struct Tprobe {
+        bool* freed;
+        ~Tprobe() { *freed = true; }
+    };
+    bool freed = false;
+    auto* control = new QWidget;
+    auto probe = std::make_unique<Tprobe>();
+    probe->freed = &freed;
+    attachOwnerComp(*control, std::move(probe));
+    EXPECT_FALSE(freed);
+    delete control;
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(textExtentOfFont("", QFont()), QSize(0, 0));
 }
 
 }  // namespace
