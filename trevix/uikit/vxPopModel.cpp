@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace trevix {
 
@@ -9,16 +10,23 @@ namespace {
 
 const TColor popWhite = argbToColor(themeWhite);
 
-// Clears a flag when the scope ends, whatever way it ends.
+// Clears a flag when the scope ends, whatever way it ends, and reports both changes.
 class TflagScope {
 public:
-    explicit TflagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~TflagScope() { flag_ = false; }
+    TflagScope(bool& flag, std::function<void()> changed) : flag_(flag), changed_(std::move(changed)) {
+        flag_ = true;
+        changed_();
+    }
+    ~TflagScope() {
+        flag_ = false;
+        changed_();
+    }
     TflagScope(const TflagScope&) = delete;
     TflagScope& operator=(const TflagScope&) = delete;
 
 private:
     bool& flag_;
+    std::function<void()> changed_;
 };
 
 }  // namespace
@@ -179,18 +187,20 @@ void TvxPopModel::addTableCellOps(TvxMenuItem* parent, bool enabled) {
 
 void TvxPopModel::clickItem(TvxMenuItem* item) {
     if (inCommand_ || !item) return;
-    TflagScope running(inCommand_);
+    TflagScope running(inCommand_, [this] { activityChanged(); });
     doCommand(item);
 }
 
 void TvxPopModel::beginShowing() {
     showing_ = true;
     inCommand_ = false;
+    activityChanged();
 }
 
 void TvxPopModel::endShowing() {
     showing_ = false;
     menuUsed_ = true;
+    activityChanged();
 }
 
 }  // namespace trevix

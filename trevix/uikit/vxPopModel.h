@@ -150,6 +150,8 @@ public:
 
 protected:
     virtual void doCommand(TvxMenuItem* item) { (void)item; }
+    // Called whenever showing or inCommand changes.
+    virtual void activityChanged() {}
 
 private:
     std::unique_ptr<TvxMenuItem> menu_;

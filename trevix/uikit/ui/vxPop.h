@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "trevix/model/vxDim.h"
 #include "trevix/uikit/vxPopModel.h"
 
 class QMenu;
@@ -46,12 +47,24 @@ QColor toQColor(TColor c);
 
 namespace trevix {
 
-class TObject;
 class TSL;
+
+// A popup that objects keep while it is open: the model sees it showing and running its command
+// through the popup's own state.
+class TvxObjPop : public TobjPopup, public TvxPop {
+public:
+    bool isActive() const override { return TvxPopModel::isActive(); }
+
+protected:
+    void activityChanged() override {
+        menuShown = showing();
+        commandRunning = inCommand();
+    }
+};
 
 // The generic object popup: a click sends the item's number to the object as a menu-command
 // signal at the point where the menu was opened.
-class T2objPop : public TvxPop {
+class T2objPop : public TvxObjPop {
 public:
     static constexpr int32_t kindMenuCommand = 258;
     T2objPop(TSL& signal, TObject* object) : signal_(signal), object_(object) {}

@@ -137,5 +137,27 @@ TEST(Pop, ObjectPopupSendsTheMenuCommandToItsObject) {
     EXPECT_EQ(signal.sentTarget, &obj);
 }
 
+class TrunningObjPop : public TvxObjPop {
+public:
+    bool runningSeen = false;
+
+protected:
+    void doCommand(TvxMenuItem*) override { runningSeen = commandRunning && isActive(); }
+};
+
+TEST(Pop, ObjectPopupsShowTheirStateToTheModel) {
+    TrunningObjPop pop;
+    TvxMenuItem* item = pop.addEditTextItem(nullptr);
+    pop.beginShowing();
+    EXPECT_TRUE(pop.menuShown);
+    pop.clickItem(item);
+    EXPECT_TRUE(pop.runningSeen);
+    EXPECT_FALSE(pop.commandRunning);
+    pop.endShowing();
+    EXPECT_FALSE(pop.menuShown);
+    const TvxPopBase& base = pop;
+    EXPECT_FALSE(base.isActive());
+}
+
 }  // namespace
 }  // namespace trevix
