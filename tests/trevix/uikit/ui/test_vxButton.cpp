@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "trevix/uikit/ui/vxButton.h"
+#include "uiShots.h"
+
+namespace trevix {
+namespace {
+
+TEST(Button, RadioGroupRaisesTheOtherButton) {
+    QWidget parent;
+    TvxToolBarBtn a(&parent), b(&parent), other(&parent);
+    for (TvxButton* x : {&a, &b}) x->setGroupIndex(3);
+    other.setGroupIndex(4);
+    other.setDown(true);
+    a.setDown(true);
+    b.setDown(true);
+    EXPECT_FALSE(a.down());
+    EXPECT_TRUE(b.down());
+    EXPECT_TRUE(other.down());
+    b.setDown(false);  // without AllowAllUp only another member raises it
+    EXPECT_TRUE(b.down());
+    TvxButton plain(&parent);
+    plain.setDown(true);
+    EXPECT_FALSE(plain.down());
+}
+
+TEST(Button, ToggleFlipsOnEveryClick) {
+    QWidget parent;
+    TvxButton t(&parent);
+    t.makeToggle();
+    parent.show();
+    QTest::mouseClick(&t, Qt::LeftButton);
+    EXPECT_TRUE(t.down());
+    QTest::mouseClick(&t, Qt::LeftButton);
+    EXPECT_FALSE(t.down());
+}
+
+TEST(Button, SpaceClicksOnceOnReleaseAndReleaseOutsideDoesNot) {
+    QWidget parent;
+    TvxSpacedBtn b(&parent);
+    b.setText("Go");
+    b.resize(60, 24);
+    parent.show();
+    QSignalSpy clicks(&b, &QAbstractButton::clicked);
+    b.setFocus();
+    QTest::keyPress(&b, Qt::Key_Space);
+    QTest::keyPress(&b, Qt::Key_Space, {}, -1);  // a repeated press presses no more
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_EQ(b.state(), TvxButton::stPressed);
+    QTest::keyRelease(&b, Qt::Key_Space);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(b.state(), TvxButton::stUp);
+
+    QTest::mousePress(&b, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(&b, Qt::LeftButton, {}, QPoint(200, 5));
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(b.state(), TvxButton::stUp);
+    QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(clicks.count(), 2);
+}
+
+TEST(Button, DialogButtonsCloseAModalDialogWithTheirResult) {
+    struct Case {
+        int expected;
+        bool ok;
+    };
+    for (const Case c : {Case{1, true}, Case{2, false}}) {
+        QDialog dlg;
+        TvxButton* b = c.ok ? static_cast<TvxButton*>(new TvxOkDlgBtn(&dlg)) : new TvxCancelDlgBtn(&dlg);
+        b->resize(60, 24);
+        QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5)); });
+        EXPECT_EQ(dlg.exec(), c.expected);
+    }
+}
+
+TEST(Button, GlyphStripCounts) {
+    TvxButton b;
+    b.setGlyph(QImage(64, 16, QImage::Format_RGB888));
+    EXPECT_EQ(b.numGlyphs(), 4);
+    b.setNumGlyphs(2);
+    b.setGlyph(QImage(100, 16, QImage::Format_RGB888));
+    EXPECT_EQ(b.numGlyphs(), 2);
+    b.clearGlyph();
+    EXPECT_EQ(b.numGlyphs(), 1);
+    EXPECT_EQ(TvxButton().preferredSize(), QSize(20, 22));  // at 96 pixels per inch
+}
+
+TEST(Button, Looks) {
+    // Top row dialog buttons, bottom row tool-bar buttons with a four-frame glyph: normal,
+    // hovered, down and disabled.
+    QWidget panel;
+    panel.setAutoFillBackground(true);
+    QPalette pal = panel.palette();
+    pal.setColor(QPalette::Window, QColor(0xd6, 0xd8, 0xcf));
+    panel.setPalette(pal);
+    panel.resize(4 * 74 + 4, 60);
+    QImage glyph(64, 16, QImage::Format_RGB888);  // magenta is the key colour
+    glyph.fill(QColor(255, 0, 255));
+    QPainter gp(&glyph);
+    for (int i = 0; i < 4; ++i) gp.fillRect(i * 16 + 3, 3, 10, 10, QColor::fromHsv(i * 80, 200, 200));
+    gp.end();
+    TvxButton* rows[2][4];
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new TvxSpacedBtn(&panel);
+        b->setGeometry(4 + i * 74, 3, 70, 24);
+        b->setText(QStringLiteral("Apply"));
+        auto* t = new TvxToolBarBtn(&panel);
+        t->setGeometry(4 + i * 74, 31, 26, 26);
+        t->setGlyph(glyph);
+        rows[0][i] = b;
+        rows[1][i] = t;
+    }
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    for (TvxButton** row : rows) {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(row[1], &enter);
+        EXPECT_TRUE(row[1]->mouseInside());
+        row[2]->makeToggle();
+        QTest::mouseClick(row[2], Qt::LeftButton, {}, QPoint(5, 5));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(row[2], &leave);
+        EXPECT_TRUE(row[2]->down());
+        row[3]->setEnabled(false);
+    }
+    panel.setFocus();
+    EXPECT_EQ(testing::checkShot(panel.grab().toImage(), "buttons"), "");
+}
+
+}  // namespace
+}  // namespace trevix

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+
+#include "trevix/uikit/ui/vxDlg.h"
+#include "uiShots.h"
+
+namespace trevix {
+namespace {
+
+// A dialog with an edit, a combo box and a tree whose items can be edited in place.
+class TkeyDlg : public TvxDlg {
+public:
+    TkeyDlg() {
+        resize(300, 200);
+        edit = new QLineEdit(this);
+        combo = new QComboBox(this);
+        combo->addItems({"a", "b"});
+        combo->move(0, 30);
+        tree = new QTreeWidget(this);
+        tree->setGeometry(0, 60, 200, 100);
+        auto* item = new QTreeWidgetItem(tree, {"x"});
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        closeOnEscape = closeOnEnter = true;
+    }
+    QLineEdit* edit;
+    QComboBox* combo;
+    QTreeWidget* tree;
+};
+
+struct TkeyCase {
+    const char* name;
+    std::function<QWidget*(TkeyDlg&)> target;  // where the key goes
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int result;  // -1: the dialog stays open
+};
+
+TEST(Dlg, EnterAndEscapeInAModalDialog) {
+    const auto edit = [](TkeyDlg& d) -> QWidget* { return d.edit; };
+    const TkeyCase cases[] = {
+        {"enter", edit, Qt::Key_Return, Qt::NoModifier, 1},
+        {"keypad enter", edit, Qt::Key_Enter, Qt::KeypadModifier, 1},
+        {"escape", edit, Qt::Key_Escape, Qt::NoModifier, 2},
+        {"shift escape", edit, Qt::Key_Escape, Qt::ShiftModifier, -1},
+        {"ctrl enter", edit, Qt::Key_Return, Qt::ControlModifier, -1},
+        {"escape over a dropped combo box",
+         [](TkeyDlg& d) -> QWidget* {
+             d.combo->setFocus();
+             d.combo->showPopup();
+             return d.combo;
+         },
+         Qt::Key_Escape, Qt::NoModifier, -1},
+        {"escape in an in-place editor",
+         [](TkeyDlg& d) -> QWidget* {
+             d.tree->setFocus();
+             d.tree->editItem(d.tree->topLevelItem(0));
+             QApplication::processEvents();
+             return QApplication::focusWidget();
+         },
+         Qt::Key_Escape, Qt::NoModifier, -1},
+    };
+    for (const TkeyCase& c : cases) {
+        TkeyDlg dlg;
+        bool openAfterKey = false;
+        QTimer::singleShot(0, &dlg, [&] {
+            QWidget* target = c.target(dlg);
+            ASSERT_TRUE(target) << c.name;
+            QTest::keyClick(target, c.key, c.modifiers);
+            QApplication::processEvents();
+            openAfterKey = dlg.isVisible();
+            if (openAfterKey) dlg.done(7);
+        });
+        const int r = dlg.showModal();
+        if (c.result < 0) {
+            EXPECT_TRUE(openAfterKey) << c.name;
+            EXPECT_EQ(r, 7) << c.name;
+        } else {
+            EXPECT_EQ(r, c.result) << c.name;
+        }
+    }
+}
+
+TEST(Dlg, EscapeClosesAModelessDialogAndKeysStayWithoutTheFlags) {
+    TkeyDlg dlg;
+    showOver(dlg, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    dlg.closeOnEscape = false;
+    QTest::keyClick(dlg.edit, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.closeOnEscape = true;
+    QTest::keyClick(dlg.edit, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST(Dlg, ReplacingHidesTheParentAndBringsItBack) {
+    TvxDlg parent;
+    bool hiddenWhileChild = false, parentLoopRunning = false;
+    int childResult = 0;
+    QTimer::singleShot(0, &parent, [&] {
+        TvxDlg child(&parent);
+        QTimer::singleShot(0, &child, [&] {
+            hiddenWhileChild = !parent.isVisible();
+            child.done(2);
+        });
+        childResult = child.showModalReplacing(&parent);
+        parentLoopRunning = parent.isVisible();
+        EXPECT_EQ(child.replacedDlg(), nullptr);
+        parent.done(5);
+    });
+    EXPECT_EQ(parent.showModal(), 5);
+    EXPECT_TRUE(hiddenWhileChild);
+    EXPECT_TRUE(parentLoopRunning);
+    EXPECT_EQ(childResult, 2);
+}
+
+TEST(Dlg, F1TogglesHelpButtons) {
+    showHelpButtons = false;
+    TvxDlg dlg;
+    auto* help = new TvxHelpBtn(&dlg);
+    showHelpButtons = true;
+    dlg.loaded();  // as a dialog's resource is loaded with the flag off
+    showHelpButtons = false;
+    dlg.loaded();
+    showHelpButtons = true;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_TRUE(help->isHidden());
+    QTest::keyClick(&dlg, Qt::Key_F1);
+    EXPECT_FALSE(help->isHidden());
+    QTest::keyClick(&dlg, Qt::Key_F1);
+    EXPECT_TRUE(help->isHidden());
+}
+
+TEST(Dlg, ButtonPanelHeights) {
+    TvxDlg dlg;
+    dlg.resize(200, 100);
+    QWidget panel(&dlg);
+    fitButtonPanelHeight(dlg, panel, false);
+    EXPECT_EQ(panel.height(), 5);  // margins only
+    for (int i = 0; i < 3; ++i) (new TvxOkDlgBtn(&panel))->resize(80, 26);
+    fitButtonPanelHeight(dlg, panel, true);
+    EXPECT_EQ(panel.height(), 32);
+    fitButtonPanelHeight(dlg, panel, false);  // 81 + 81 fits in 190, the third wraps
+    EXPECT_EQ(panel.height(), 3 + 2 * 27 + 3 - 1);
+}
+
+TEST(Dlg, DialogWithButtonPanel) {
+    TvxDlg dlg;
+    dlg.resize(260, 90);
+    QWidget panel(&dlg);
+    panel.setGeometry(0, 50, 260, 40);
+    auto* ok = new TvxOkDlgBtn(&panel);
+    auto* cancel = new TvxCancelDlgBtn(&panel);
+    auto* help = new TvxHelpBtn(&panel);
+    ok->setGeometry(4, 3, 70, 26);
+    cancel->setGeometry(78, 3, 70, 26);
+    help->setGeometry(152, 3, 26, 26);
+    fitButtonPanelHeight(dlg, panel, false);
+    EXPECT_EQ(panel.height(), 32);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_EQ(testing::checkShot(dlg.grab().toImage(), "dialog"), "");
+}
+
+}  // namespace
+}  // namespace trevix

@@ -1,0 +1,289 @@
+#include "trevix/uikit/ui/vxDlg.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QWindow>
+#include <cmath>
+
+#include "trevix/uikit/vxBitmapHelpers.h"
+
+namespace trevix {
+
+QColor dlgColor;
+bool showHelpButtons = true;
+TdlgNotifyHook dlgNotifyHook = nullptr;
+TdlgHiddenHook dlgHiddenHook = nullptr;
+
+namespace {
+
+// An edit of a list, tree or grid: the key is the in-place editor's.
+bool isInPlaceEditor(const QWidget* w) {
+    if (!w) return false;
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(p)) return true;
+    return false;
+}
+
+bool comboDropped(const QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (const auto* combo = qobject_cast<const QComboBox*>(w)) return combo->view() && combo->view()->isVisible();
+    return false;
+}
+
+}  // namespace
+
+TvxHelpBtn::TvxHelpBtn(QWidget* parent) : TvxSpacedBtn(parent) { setText(QStringLiteral("?")); }
+
+TvxDlg::TvxDlg(QWidget* parent) : QDialog(parent) {
+    resize(613, 398);
+    loaded();
+    qApp->installEventFilter(this);
+}
+
+TvxDlg::~TvxDlg() { qApp->removeEventFilter(this); }
+
+void TvxDlg::loaded() {
+    QFont f = QApplication::font();
+    if (f.pointSizeF() > 0 && f.pointSizeF() < 1) f.setPointSize(9);
+    setFont(f);
+    closeOnEscape = closeOnEnter = false;
+    if (!showHelpButtons) toggleHelpButtons(*this);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, dlgColor.isValid() ? dlgColor : QApplication::palette().color(QPalette::Button));
+    setPalette(pal);
+    replacedDlg_ = nullptr;
+    clampOnRestore = false;
+}
+
+void TvxDlg::notifyApp(int32_t a, int32_t b) {
+    if (dlgNotifyHook) dlgNotifyHook(a, b);
+}
+
+int32_t TvxDlg::countButtonRows(const QWidget& panel) const { return trevix::countButtonRows(*this, panel); }
+
+bool TvxDlg::closeByKey(const QKeyEvent& key) {
+    if (key.modifiers() != Qt::NoModifier && key.modifiers() != Qt::KeypadModifier) return false;
+    if (QApplication::mouseButtons() != Qt::NoButton) return false;
+    const bool escape = key.key() == Qt::Key_Escape && closeOnEscape;
+    const bool enter = (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && closeOnEnter;
+    if (!escape && !enter) return false;
+    if (QApplication::activePopupWidget()) return false;
+    const QWidget* active = focusWidget();
+    if (comboDropped(active)) return false;
+    if (qobject_cast<const QLineEdit*>(active) && isInPlaceEditor(active)) return false;
+    if (modal_) {
+        done(enter ? 1 : 2);
+        return true;
+    }
+    return QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+bool TvxDlg::eventFilter(QObject* watched, QEvent* event) {
+    // The dialog sees the keys before its controls.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        if (closeByKey(*static_cast<QKeyEvent*>(event))) return true;
+    } else if (event->type() == QEvent::KeyRelease && watched->isWidgetType() &&
+               static_cast<QWidget*>(watched)->window() == this) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            toggleHelpButtons(*this);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TvxDlg::keyPressEvent(QKeyEvent* event) {
+    // Enter and Escape close only by the rule above, not by the toolkit's defaults.
+    QWidget::keyPressEvent(event);
+}
+
+int TvxDlg::showModal() {
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != this) return showModalOver(*this, active);
+    return execModal();
+}
+
+int TvxDlg::execModal() {
+    const bool wasModal = modal_;
+    modal_ = true;
+    const int r = exec();
+    modal_ = wasModal;
+    return r;
+}
+
+int TvxDlg::showModalAt(const QPoint& topLeft) {
+    move(topLeft);
+    return showModal();
+}
+
+int TvxDlg::showModalReplacing(TvxDlg* parent) {
+    replacedDlg_ = parent;
+    const int r = showModal();
+    if (replacedDlg_) {
+        replacedDlg_->show();
+        replacedDlg_->raise();
+        replacedDlg_->activateWindow();
+        replacedDlg_ = nullptr;
+    }
+    return r;
+}
+
+void TvxDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Hidden as a widget: a dialog running its own modal loop keeps it.
+    if (replacedDlg_) replacedDlg_->QWidget::setVisible(false);
+    lastWindowState_ = windowState();
+    afterShowing();
+}
+
+void TvxDlg::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (dlgHiddenHook) dlgHiddenHook(this);
+}
+
+void TvxDlg::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    const Qt::WindowStates now = windowState();
+    if (clampOnRestore && (lastWindowState_ & Qt::WindowMaximized) &&
+        !(now & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) && moveIntoWorkArea(*this) == 0)
+        clampOnRestore = false;
+    lastWindowState_ = now;
+}
+
+namespace {
+
+void setPopupParent(QWidget& form, QWidget* parent) {
+    form.winId();
+    if (parent && form.windowHandle() && parent->window()->windowHandle())
+        form.windowHandle()->setTransientParent(parent->window()->windowHandle());
+}
+
+}  // namespace
+
+int showModalOver(QDialog& form, QWidget* parent) {
+    setPopupParent(form, parent);
+    if (auto* dlg = qobject_cast<TvxDlg*>(&form)) return dlg->execModal();
+    return form.exec();
+}
+
+void showOver(QWidget& form, QWidget* parent) {
+    setPopupParent(form, parent);
+    form.show();
+}
+
+bool isShown(const QWidget* form) { return form && form->isVisible(); }
+
+void moveForm(QWidget& form, int x, int y) { form.move(x, y); }
+
+bool trySetFocus(QWidget* control) {
+    if (!control || !control->isEnabled() || !control->isVisible()) return false;
+    control->setFocus();
+    return true;
+}
+
+void toggleHelpButtons(QWidget& form) {
+    for (TvxHelpBtn* b : form.findChildren<TvxHelpBtn*>()) b->setVisible(b->isHidden());
+}
+
+bool tryMinimize(QWidget& form) {
+    if (form.isModal() || form.testAttribute(Qt::WA_ShowModal)) return false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->isModal() && w->windowHandle() && form.windowHandle() &&
+            w->windowHandle()->transientParent() == form.windowHandle())
+            return false;
+    form.setWindowState((form.windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen)) | Qt::WindowMinimized);
+    return true;
+}
+
+void restoreIfMinimized(QWidget* form) {
+    if (form && (form->windowState() & Qt::WindowMinimized)) form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
+}
+
+int moveIntoWorkArea(QWidget& form) {
+    const QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return 0;
+    const QRect work = screen->availableGeometry();
+    QPoint p = form.pos();
+    int moved = 0;
+    if (p.x() < work.left()) p.setX(work.left()), ++moved;
+    if (p.y() < work.top()) p.setY(work.top()), ++moved;
+    if (moved) form.move(p);
+    return moved;
+}
+
+namespace {
+
+int fontUnit(const QWidget& form) { return std::max(11, QFontInfo(form.font()).pixelSize()); }
+
+}  // namespace
+
+float getHeightInFontUnits(const QWidget& form) { return float(form.height()) / float(fontUnit(form)); }
+
+void setSizeInFontUnits(QWidget& form, float widthUnits, float heightUnits) {
+    const int u = fontUnit(form);
+    setFormSize(form, int(std::lround(widthUnits * u)), int(std::lround(heightUnits * u)));
+}
+
+void setFormSize(QWidget& form, int width, int height) {
+    if (width >= 1 && height >= 1)
+        form.resize(width, height);
+    else if (width >= 1)
+        form.resize(width, form.height());
+    else if (height >= 1)
+        form.resize(form.width(), height);
+}
+
+int32_t buttonRowWidth(const QWidget& dlg) { return dlg.contentsRect().width() - 10; }
+
+int32_t buttonPanelMargin(const QWidget&) { return 3; }
+
+namespace {
+
+std::vector<QWidget*> visibleChildren(const QWidget& panel) {
+    std::vector<QWidget*> out;
+    for (QObject* o : panel.children())
+        if (o->isWidgetType() && !static_cast<QWidget*>(o)->isHidden()) out.push_back(static_cast<QWidget*>(o));
+    return out;
+}
+
+}  // namespace
+
+int32_t countButtonRows(const QWidget& dlg, const QWidget& panel) {
+    std::vector<int32_t> widths;
+    for (QWidget* w : visibleChildren(panel)) widths.push_back(w->width());
+    return countButtonRows(widths, buttonRowWidth(dlg));
+}
+
+void fitButtonPanelHeight(const QWidget& dlg, QWidget& panel, bool oneRow) {
+    const auto* tvx = qobject_cast<const TvxDlg*>(&dlg);
+    const int rows = oneRow ? 1 : (tvx ? tvx->countButtonRows(panel) : countButtonRows(dlg, panel));
+    int rowHeight = 0;
+    for (QWidget* w : visibleChildren(panel))
+        if (qobject_cast<TvxButton*>(w)) {
+            rowHeight = w->height() + 1;
+            break;
+        }
+    const int m = buttonPanelMargin(dlg);
+    panel.resize(panel.width(), m + rows * rowHeight + m - 1);
+}
+
+void equalizeHeights(const QWidget&, QWidget& panel) {
+    int tallest = 0;
+    for (QWidget* w : visibleChildren(panel)) tallest = std::max(tallest, w->height());
+    for (QWidget* w : visibleChildren(panel)) {
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w)) continue;
+        w->resize(w->width(), tallest);
+        if (auto* b = qobject_cast<TvxButton*>(w)) b->fitMinWidth();
+    }
+}
+
+}  // namespace trevix

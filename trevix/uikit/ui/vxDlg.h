@@ -1,0 +1,100 @@
+// The base of every dialog: font and colour on loading, closing with Enter or Escape, help buttons
+// shown and hidden with F1, modal showing over a parent, hiding the dialog a child replaces, the
+// window-state tracker with its work-area clamp; and helpers for forms and button panels.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+#include "trevix/core/ui/vxFormPlacement.h"
+#include "trevix/foundation/vxTypes.h"
+#include "trevix/uikit/ui/vxButton.h"
+
+namespace trevix {
+
+// The "?" button that opens a dialog's help; F1 shows and hides them.
+class TvxHelpBtn : public TvxSpacedBtn {
+    Q_OBJECT
+
+public:
+    explicit TvxHelpBtn(QWidget* parent = nullptr);
+};
+
+class TvxDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TvxDlg(QWidget* parent = nullptr);
+    ~TvxDlg() override;
+
+    bool closeOnEscape = false;
+    bool closeOnEnter = false;
+    // The next restore from maximised moves the form into the work area.
+    bool clampOnRestore = false;
+
+    // Modal, over the active window when there is one.
+    int showModal();
+    int showModalAt(const QPoint& topLeft);
+    // The toolkit's modal loop, with the dialog known to show modally.
+    int execModal();
+    // Modal while parent is hidden; parent comes back in front afterwards.
+    int showModalReplacing(TvxDlg* parent);
+    TvxDlg* replacedDlg() const { return replacedDlg_; }
+    bool shownModally() const { return modal_; }
+    Qt::WindowStates lastWindowState() const { return lastWindowState_; }
+
+    virtual void initDlg() { setEvents(); }
+    virtual void setEvents() {}
+    virtual void afterShowing() {}
+    void notifyApp(int32_t a, int32_t b);
+    virtual int32_t countButtonRows(const QWidget& panel) const;
+
+    // Applies the loading rules (font, flags, colour, help buttons); constructors call it.
+    void loaded();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // The Enter/Escape rule on a key bound for this dialog; true when it closed the dialog.
+    bool closeByKey(const QKeyEvent& key);
+    QPointer<TvxDlg> replacedDlg_;
+    bool modal_ = false;
+    Qt::WindowStates lastWindowState_ = Qt::WindowNoState;
+};
+
+// Unit-wide values the application core sets at start-up.
+extern QColor dlgColor;  // invalid: the palette's button face
+extern bool showHelpButtons;
+using TdlgNotifyHook = void (*)(int32_t, int32_t);
+using TdlgHiddenHook = void (*)(QWidget* form);
+extern TdlgNotifyHook dlgNotifyHook;
+extern TdlgHiddenHook dlgHiddenHook;
+
+int showModalOver(QDialog& form, QWidget* parent);
+void showOver(QWidget& form, QWidget* parent);
+bool isShown(const QWidget* form);
+void moveForm(QWidget& form, int x, int y);
+bool trySetFocus(QWidget* control);
+void toggleHelpButtons(QWidget& form);
+bool tryMinimize(QWidget& form);
+void restoreIfMinimized(QWidget* form);
+// Left and top edges outside the work area of the form's screen moved into it; the edges moved.
+int moveIntoWorkArea(QWidget& form);
+float getHeightInFontUnits(const QWidget& form);
+void setSizeInFontUnits(QWidget& form, float widthUnits, float heightUnits);
+void setFormSize(QWidget& form, int width, int height);
+
+// Button panels: visible children side by side, wrapping into rows.
+int32_t buttonRowWidth(const QWidget& dlg);
+int32_t buttonPanelMargin(const QWidget& dlg);
+int32_t countButtonRows(const QWidget& dlg, const QWidget& panel);
+void fitButtonPanelHeight(const QWidget& dlg, QWidget& panel, bool oneRow);
+void equalizeHeights(const QWidget& dlg, QWidget& panel);
+
+}  // namespace trevix
