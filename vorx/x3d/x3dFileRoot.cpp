@@ -1,0 +1,69 @@
+#include "vorx/x3d/x3dFileRoot.h"
+
+#include "vorx/base/qorLog.h"
+
+namespace vorx {
+
+void TStringLongIntMap::put(const std::string& key, int32_t value) {
+    for (auto& item : items_)
+        if (item.first == key) {
+            item.second = value;
+            return;
+        }
+    items_.emplace_back(key, value);
+}
+
+bool TStringLongIntMap::tryGetValue(const std::string& key, int32_t& value) const {
+    for (const auto& item : items_)
+        if (item.first == key) {
+            value = item.second;
+            return true;
+        }
+    value = 0;
+    return false;
+}
+
+TX3DFileRootNode::TX3DFileRootNode(const std::string& name, const std::string& baseUrl) : TGroupNode(name, baseUrl) {}
+
+void TX3DFileRootNode::saveToStream(TX3DWriter& writer) {
+    if (!saveAsRoot) {
+        TGroupNode::saveToStream(writer);
+        return;
+    }
+    TX3DFileItemList items(false);
+    for (int32_t i = 0; i < prototypesCount(); ++i) items.add(prototype(i));
+    for (int32_t i = 0; i < fdChildren->count(); ++i) items.add(fdChildren->item(i));
+    for (int32_t i = 0; i < routesCount(); ++i) items.add(route(i));
+    for (int32_t i = 0; i < importsCount(); ++i) items.add(import(i));
+    for (int32_t i = 0; i < exportsCount(); ++i) items.add(exportItem(i));
+    items.saveToStream(writer);
+}
+
+TX3DNode* TX3DFileRootNode::deepCopyCore(TX3DNodeDeepCopyState& state) {
+    auto* copy = static_cast<TX3DFileRootNode*>(TGroupNode::deepCopyCore(state));
+    copy->versionKnown = versionKnown;
+    copy->version = version;
+    copy->scale = scale;
+    copy->profile = profile;
+    copy->components.assign(components);
+    copy->meta.assign(meta);
+    return copy;
+}
+
+void TX3DFileRootNode::applyTransformation(TTraverseState& state) {
+    if (scale == 1) return;
+    TMatrix4Single m, inverse;
+    scalingMatrices(TVector3Single{scale, scale, scale}, true, m, inverse);
+    state.transformation = state.transformation * m;
+    state.inverseTransformation = inverse * state.inverseTransformation;
+    state.transformationScale *= scale;
+}
+
+void TX3DFileRootNode::checkTopLevelNode(const TX3DNode* node) {
+    if (!node || dynamic_cast<const IX3DChildNode*>(node)) return;
+    // LayerSet is accepted too once its class exists.
+    if (node->nodeTypeName() == "LayerSet") return;
+    writelnWarningFormat("X3d", "%s disallowed at top level", {node->niceName()});
+}
+
+}  // namespace vorx
