@@ -25,6 +25,14 @@ bool TStringLongIntMap::tryGetValue(const std::string& key, int32_t& value) cons
 
 TX3DFileRootNode::TX3DFileRootNode(const std::string& name, const std::string& baseUrl) : TGroupNode(name, baseUrl) {}
 
+void TX3DFileRootNode::setMeta(const std::string& key, const std::string& value) {
+    const int32_t index = meta.indexOf(key);
+    if (index >= 0)
+        meta.putValue(index, value);
+    else
+        meta.add(key, value);
+}
+
 void TX3DFileRootNode::saveToStream(TX3DWriter& writer) {
     if (!saveAsRoot) {
         TGroupNode::saveToStream(writer);

@@ -40,6 +40,8 @@ public:
     std::string profile;
     TStringLongIntMap components;
     TStringStringMap meta;
+    // Sets the meta entry of key, replacing its value when there is one.
+    void setMeta(const std::string& key, const std::string& value);
     // The nodes the file exports under their AS names (an Inline loading the file offers them for
     // IMPORT), and the nodes it imported from its Inlines; nullptr while there are none.
     std::unique_ptr<TX3DNodeNames> exportedNames;

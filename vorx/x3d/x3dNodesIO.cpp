@@ -57,6 +57,22 @@ std::string useProblem(const TX3DReaderNames& reader, const std::string& name, T
     return {};
 }
 
+// Nodes nest at most this deep in a file; deeper nesting is a read error, not a stack overflow.
+constexpr int32_t maxNodeNesting = 512;
+thread_local int32_t nodeNesting = 0;
+
+// The depth of the node being read, for as long as its body is read.
+class TNestingGuard {
+public:
+    TNestingGuard() { ++nodeNesting; }
+    ~TNestingGuard() { --nodeNesting; }
+    TNestingGuard(const TNestingGuard&) = delete;
+    TNestingGuard& operator=(const TNestingGuard&) = delete;
+    static bool tooDeep() { return nodeNesting >= maxNodeNesting; }
+};
+
+std::string tooDeepMessage() { return format("Nodes nested deeper than %d", {maxNodeNesting}); }
+
 // The node bound as unfinished while its body is read, then as finished.
 template <class Read>
 TX3DNode* readNamedNode(TX3DNode* node, const std::string& name, TX3DReaderNames& reader, Read read) {
@@ -96,6 +112,8 @@ TX3DNode* parseNode(TX3DLexer& lexer, TX3DReaderNames& reader, bool allowUndefin
         throw EX3DParserError(lexer, "Wrong type/def/use: " + lexer.describeToken());
     }
     lexer.checkTokenIs(vtName, "node type");
+    if (TNestingGuard::tooDeep()) throw EX3DParserError(lexer, tooDeepMessage());
+    const TNestingGuard nesting;
     const std::string type = lexer.tokenName();
     lexer.nextToken();
     const TX3DNodeClass nodeClass = nodesManager().nodeTypeNameToClass(type, reader.version);
@@ -122,6 +140,8 @@ TX3DNode* parseNodeXML(const TDOMElement* element, std::string& containerField, 
         takeContainerField(node);
         return node;
     }
+    if (TNestingGuard::tooDeep()) throw EX3DXmlError(tooDeepMessage());
+    const TNestingGuard nesting;
     attributeString(element, "DEF", name);
     const std::string type = tagName(element);
     const TX3DNodeClass nodeClass = nodesManager().nodeTypeNameToClass(type, reader.version);

@@ -37,16 +37,8 @@ std::string oneLine(std::string text) {
 }
 
 void putGeneratorAndSource(TX3DFileRootNode& root, const std::string& generator, const std::string& source) {
-    auto set = [&root](const std::string& key, const std::string& value) {
-        if (value.empty()) return;
-        const int32_t index = root.meta.indexOf(key);
-        if (index >= 0)
-            root.meta.putValue(index, value);
-        else
-            root.meta.add(key, value);
-    };
-    set("generator", generator);
-    set("source", source);
+    if (!generator.empty()) root.setMeta("generator", generator);
+    if (!source.empty()) root.setMeta("source", source);
 }
 
 void writeClassic(TX3DWriterNames& writer, TX3DNode* root, const std::string& generator, const std::string& source) {

@@ -1,0 +1,154 @@
+// Whole classic files read: the header statements, the statement loop with its recovery after a
+// failing statement, DEF/USE at the top level, unknown types, unit scales, deep nesting, and a
+// round trip through the writer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vorx/base/qorUriUtils.h"
+#include "vorx/x3d/x3dNodesGrouping.h"
+#include "vorx/x3d/x3dReadClassic.h"
+#include "vorx/x3d/x3dWrite.h"
+#include "x3dTestSupport.h"
+
+using namespace vorx;
+using namespace x3dtest;
+
+namespace {
+
+class X3DReadClassic : public X3DNodesTest {};
+
+std::unique_ptr<TX3DFileRootNode> readText(const std::string& text) {
+    TMemoryStream s;
+    s.writeBuffer(text.data(), int64_t(text.size()));
+    s.setPosition(0);
+    return std::unique_ptr<TX3DFileRootNode>(readX3DClassic(s, "file:///test/a.x3dv"));
+}
+
+std::vector<std::string> childNames(const TX3DFileRootNode& root) {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < root.fdChildren->count(); ++i) {
+        const TX3DNode* n = root.fdChildren->item(i);
+        names.push_back(n ? n->typeName() + ":" + n->name : "NULL");
+    }
+    return names;
+}
+
+TEST_F(X3DReadClassic, CasesWithTheirWarnings) {
+    struct Case {
+        const char* what;
+        const char* text;
+        std::vector<std::string> children;
+        std::vector<std::string> warnings;
+    };
+    const std::vector<Case> cases = {
+        {"profile missing", "#X3D V3.0 utf8\nGroup { }\n", {"Group:"}, {"X3d|PROFILE missing"}},
+        {"meta in VRML 97", "#VRML V2.0 utf8\nMETA \"a\" \"b\" META \"c\" \"d\"\nGroup { }\n", {"Group:"},
+         {"X3d|META disallowed"}},
+        {"cut at the third statement", "#X3D V3.2 utf8\nPROFILE Interchange\nDEF A Group { } DEF B Group { } Group { ",
+         {"Group:A", "Group:B"}, {"X3d|EReadFile: Error: at line 3, col 41: Invalid content in Group: end of stream"}},
+        {"recursive USE in MFNode", "#X3D V3.2 utf8\nPROFILE Interchange\nGroup { }\nDEF A Transform { children USE A }\n",
+         {"Group:"}, {"X3d|EReadFile: Error: at line 4, col 33: USE clause in A: recursive"}},
+        {"undefined USE", "#X3D V3.2 utf8\nPROFILE Interchange\nGroup { } USE B Group { }\n", {"Group:"},
+         {"X3d|EReadFile: Error: at line 3, col 16: USE clause: nodename B undefined"}},
+        {"two DEFs of one name", "#X3D V3.2 utf8\nPROFILE Interchange\nDEF A Group { } DEF A Transform { } USE A\n",
+         {"Group:A", "Transform:A", "Transform:A"}, {}},
+        {"unknown type", "#X3D V3.2 utf8\nPROFILE Interchange\nFoo { } Group { }\n", {"Foo:", "Group:"},
+         {"X3d|UnknownNode: type Foo; name ", "X3d|Foo disallowed at top level"}},
+        {"keyword as node", "#X3D V3.2 utf8\nPROFILE Interchange\nGroup { } TO\n", {"Group:"},
+         {"X3d|EReadFile: Error: at line 3, col 13: Wrong type/def/use: keyword \"TO\""}},
+    };
+    for (const Case& c : cases) {
+        Warnings warnings;
+        std::unique_ptr<TX3DFileRootNode> root = readText(c.text);
+        EXPECT_EQ(childNames(*root), c.children) << c.what;
+        EXPECT_EQ(warnings.list, c.warnings) << c.what;
+    }
+}
+
+TEST_F(X3DReadClassic, HeaderStatements) {
+    Warnings warnings;
+    std::unique_ptr<TX3DFileRootNode> root =
+        readText("#X3D V3.3 utf8\nPROFILE Immersive\nCOMPONENT NURBS:1 COMPONENT Shaders:2 COMPONENT NURBS:4\n"
+                 "UNIT length km 1000\nMETA \"k\" \"v\" META \"k\" \"w\"\nGroup { }\n");
+    EXPECT_TRUE(warnings.list.empty()) << warnings.list[0];
+    EXPECT_TRUE(root->versionKnown);
+    EXPECT_EQ(root->version.major, 3);
+    EXPECT_EQ(root->version.minor, 3);
+    EXPECT_EQ(root->profile, "Immersive");
+    ASSERT_EQ(root->components.count(), 2);
+    EXPECT_EQ(root->components.keys(0), "NURBS");
+    EXPECT_EQ(root->components.values(0), 4);
+    EXPECT_EQ(root->scale, 1000);
+    ASSERT_EQ(root->meta.count(), 1);
+    EXPECT_EQ(root->meta.values(0), "w");
+    EXPECT_EQ(root->baseUrl, "file:///test/a.x3dv");
+
+    // A header statement that does not read is the caller's error: nothing is returned.
+    EXPECT_THROW(readText("#X3D V3.3 utf8\nPROFILE \"x\"\n"), EX3DParserError);
+    EXPECT_THROW(readText("#X3D V3.3 utf8\nPROFILE Full COMPONENT NURBS 1\n"), EX3DParserError);
+    EXPECT_THROW(readText("not a signature\n"), EX3DError);
+}
+
+TEST_F(X3DReadClassic, TopLevelChecksAndDeepNesting) {
+    Warnings warnings;
+    std::unique_ptr<TX3DFileRootNode> root = readText("#X3D V3.2 utf8\nPROFILE Interchange\nMaterial { }\n");
+    ASSERT_EQ(root->fdChildren->count(), 1);
+    EXPECT_EQ(warnings.list, std::vector<std::string>{"X3d|" + root->fdChildren->item(0)->niceName() +
+                                                      " disallowed at top level"});
+
+    // Nesting past the fixed depth cuts the file instead of overflowing the stack.
+    std::string deep = "#X3D V3.2 utf8\nPROFILE Interchange\nGroup { }\n";
+    for (int i = 0; i < 100000; ++i) deep += "Group { children ";
+    warnings.clear();
+    root = readText(deep);
+    EXPECT_EQ(childNames(*root), std::vector<std::string>{"Group:"});
+    ASSERT_EQ(warnings.list.size(), 1u);
+    EXPECT_NE(warnings.list[0].find("Nodes nested deeper than 512"), std::string::npos) << warnings.list[0];
+}
+
+TEST_F(X3DReadClassic, WrittenAndReadAgain) {
+    const std::string text =
+        "#X3D V3.3 utf8\r\n\r\nPROFILE Immersive\r\n\r\nCOMPONENT NURBS:1\r\n\r\nMETA \"title\" \"t \\\"q\\\"\"\r\n\r\n"
+        "DEF A Transform {\r\n\ttranslation 1 2 3\r\n\tchildren DEF B Group {\r\n\t}\r\n}\r\nGroup {\r\n\tchildren "
+        "USE B\r\n}\r\n";
+    std::unique_ptr<TX3DFileRootNode> root = readText(text);
+    TMemoryStream out;
+    saveX3D(root.get(), out, "", "", x3dSaveVersion(root.get()), xeClassic);
+    EXPECT_EQ(streamText(out), text);
+}
+
+TEST_F(X3DReadClassic, LoadFromFiles) {
+    const auto dir = std::filesystem::temp_directory_path() /
+        ("vorx_readclassic_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(dir);
+    const std::string plain = (dir / "a.wrl").string();
+    {
+        TFileStream f(plain, fmCreate);
+        const std::string text = "#VRML V2.0 utf8\nDEF G Group { }\n";
+        f.writeBuffer(text.data(), int64_t(text.size()));
+    }
+    std::unique_ptr<TX3DFileRootNode> root(loadX3DClassic(plain, false));
+    EXPECT_EQ(childNames(*root), std::vector<std::string>{"Group:G"});
+    EXPECT_EQ(root->baseUrl, fileNameToUri(plain));
+
+    // A compressed file is opened again through decompression, which is not offered.
+    const std::string gz = (dir / "b.wrl").string();
+    {
+        TFileStream f(gz, fmCreate);
+        const unsigned char magic[] = {0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3};
+        f.writeBuffer(magic, sizeof magic);
+    }
+    try {
+        delete loadX3DClassic(gz, false);
+        ADD_FAILURE() << "compressed file read";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), "Gzipped");
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
