@@ -146,14 +146,18 @@ TX3DNode* parseNodeXML(const TDOMElement* element, std::string& containerField, 
     const std::string type = tagName(element);
     const TX3DNodeClass nodeClass = nodesManager().nodeTypeNameToClass(type, reader.version);
     TX3DNode* node;
-    if (nodeClass && nodeClass->create) {
+    const bool known = nodeClass && nodeClass->create;
+    if (known) {
         node = nodeClass->create(name, reader.baseUrl);
     } else {
         writelnWarning("X3d", "Unknown X3D nodetype: " + type);
         node = new TX3DUnknownNode(name, reader.baseUrl, type);
     }
     takeContainerField(node);
-    return readNamedNode(node, name, reader, [&](TX3DNode* n) { n->parseXML(element, reader); });
+    // Nothing inside the element of an unknown type is read.
+    return readNamedNode(node, name, reader, [&](TX3DNode* n) {
+        if (known) n->parseXML(element, reader);
+    });
 }
 
 // ---- reading a node body -------------------------------------------------------------------------

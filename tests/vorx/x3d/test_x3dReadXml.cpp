@@ -1,0 +1,156 @@
+// Whole XML files read: the X3D element, version and profile, the head's components, units and
+// meta data with their warnings, the Scene statements with DEF/USE, and round trips between the
+// encodings.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vorx/base/qorStringUtils.h"
+#include "vorx/x3d/x3dNodesGrouping.h"
+#include "vorx/x3d/x3dReadClassic.h"
+#include "vorx/x3d/x3dReadXml.h"
+#include "vorx/x3d/x3dWrite.h"
+#include "x3dTestSupport.h"
+
+using namespace vorx;
+using namespace x3dtest;
+
+namespace {
+
+class X3DReadXml : public X3DNodesTest {};
+
+std::unique_ptr<TX3DFileRootNode> readXml(const std::string& text) {
+    TMemoryStream s;
+    s.writeBuffer(text.data(), int64_t(text.size()));
+    s.setPosition(0);
+    return std::unique_ptr<TX3DFileRootNode>(readX3DXml(s, "file:///test/a.x3d"));
+}
+
+std::unique_ptr<TX3DFileRootNode> readClassicText(const std::string& text) {
+    TMemoryStream s;
+    s.writeBuffer(text.data(), int64_t(text.size()));
+    s.setPosition(0);
+    return std::unique_ptr<TX3DFileRootNode>(readX3DClassic(s, "file:///test/a.x3dv"));
+}
+
+std::string save(TX3DFileRootNode* root, TX3DEncoding encoding) {
+    TMemoryStream out;
+    saveX3D(root, out, "", "", x3dSaveVersion(root), encoding);
+    return streamText(out);
+}
+
+std::string scene(const std::string& head, const std::string& body, const std::string& x3dAttributes =
+                                                                         " profile=\"Interchange\" version=\"3.3\"") {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D" + x3dAttributes + ">" + head + "<Scene>" + body +
+        "</Scene></X3D>";
+}
+
+TEST_F(X3DReadXml, CasesWithTheirWarnings) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string children;  // type:name of each child
+        std::vector<std::string> warnings;
+        TX3DVersion version;
+    };
+    const std::vector<Case> cases = {
+        {"version too low", scene("", "<Group/>", " profile=\"Full\" version=\"2.0\""), "Group: ",
+         {"X3d|Version# too low (2.0)"}, x3d32},
+        {"version missing", scene("", "<Group/>", " profile=\"Full\""), "Group: ", {"X3d|Version# (3.2) missing"}, x3d32},
+        {"profile missing", scene("", "", " version=\"3.1\""), "", {"X3d|profile missing"}, {3, 1}},
+        {"head content", scene("<head><component level=\"2\"/><unit name=\"km\"/><unit category=\"length\"/>"
+                               "<unit category=\"length\" name=\"km\"/><title/></head>",
+                               ""),
+         "",
+         {"X3d|<component>: name missing", "X3D|<unit>: category missing", "X3D|<unit>: name missing",
+          "X3D|<unit>: convFactor missing", "X3d|<head>: title unsupported"},
+         x3d33},
+        {"two heads are ignored", scene("<head><title/></head><head/>", "<Group/>"), "Group: ", {}, x3d33},
+        {"USE with DEF binds no new name",
+         scene("", "<Group DEF=\"S\"/><Group USE=\"S\" DEF=\"T\"/><Transform containerField=\"x\"/>"),
+         "Group:S Group:S Transform: ", {}, x3d33},
+        {"unknown element", scene("", "<Foo DEF=\"F\"><Group/></Foo><Group USE=\"F\"/>"), "Foo:F Foo:F ",
+         {"X3d|Unknown X3D nodetype: Foo", "X3d|Foo(F) disallowed at top level",
+          "X3d|Foo(F) disallowed at top level"},
+         x3d33},
+        {"recursive USE inside a node", scene("", "<Transform DEF=\"A\"><Group USE=\"A\"/></Transform>"),
+         "Transform:A ", {"X3d|USE clause in A: recursive"}, x3d33},
+    };
+    for (const Case& c : cases) {
+        Warnings warnings;
+        std::unique_ptr<TX3DFileRootNode> root = readXml(c.text);
+        std::string children;
+        for (int32_t i = 0; i < root->fdChildren->count(); ++i)
+            children += root->fdChildren->item(i)->typeName() + ":" + root->fdChildren->item(i)->name + " ";
+        EXPECT_EQ(children, c.children) << c.what;
+        EXPECT_EQ(warnings.list, c.warnings) << c.what;
+        EXPECT_EQ(root->version.major, c.version.major) << c.what;
+        EXPECT_EQ(root->version.minor, c.version.minor) << c.what;
+        EXPECT_TRUE(root->versionKnown);
+    }
+}
+
+TEST_F(X3DReadXml, FailuresFailTheWholeFile) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"Scene as root", "<Scene><Group/></Scene>", "Root <X3D> missing"},
+        {"no Scene", "<X3D version=\"3.2\" profile=\"Full\"/>", "Child Scene missing"},
+        {"two Scenes", "<X3D version=\"3.2\" profile=\"Full\"><Scene/><Scene/></X3D>", "Child Scene duplicates"},
+        {"USE defined later", scene("", "<Group USE=\"B\"/><Group DEF=\"B\"/>"), "USE clause: nodename B undefined"},
+    };
+    for (const Case& c : cases) {
+        try {
+            readXml(c.text);
+            ADD_FAILURE() << c.what << " read";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), c.message) << c.what;
+        }
+    }
+    EXPECT_THROW(readXml("<X3D version=\"x\"><Scene/></X3D>"), EDeformatError);
+    EXPECT_THROW(readXml("<X3D><Scene>"), EXMLReadError);
+    // An external entity is not loaded.
+    EXPECT_THROW(readXml("<!DOCTYPE X3D [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><X3D version=\"3.2\" "
+                         "profile=\"Full\"><Scene><WorldInfo title=\"&e;\"/></Scene></X3D>"),
+                 Exception);
+
+    // Deep nesting is refused by the XML parser already, before any node is made.
+    std::string deep;
+    for (int i = 0; i < 5000; ++i) deep += "<Group>";
+    for (int i = 0; i < 5000; ++i) deep += "</Group>";
+    EXPECT_THROW(readXml(scene("", deep)), EXMLReadError);
+}
+
+TEST_F(X3DReadXml, HeadIsRead) {
+    std::unique_ptr<TX3DFileRootNode> root =
+        readXml(scene("<head><component name=\"NURBS\"/><component name=\"Shaders\" level=\"3\"/>"
+                      "<unit category=\"length\" name=\"mm\" conversionFactor=\"0.001\"/>"
+                      "<meta name=\"k\" content=\"v\"/><meta content=\"c\"/></head>",
+                      "<Group/>"));
+    ASSERT_EQ(root->components.count(), 2);
+    EXPECT_EQ(root->components.values(0), 1);
+    EXPECT_EQ(root->components.values(1), 3);
+    EXPECT_FLOAT_EQ(root->scale, 0.001f);
+    std::string value;
+    EXPECT_TRUE(root->meta.tryGetValue("", value));
+    EXPECT_EQ(value, "c");
+}
+
+TEST_F(X3DReadXml, RoundTripsBetweenEncodings) {
+    const std::string classic =
+        "#X3D V3.3 utf8\r\n\r\nPROFILE Immersive\r\n\r\nCOMPONENT NURBS:1\r\n\r\nMETA \"title\" \"a & \\\"b\\\"\"\r\n\r\n"
+        "DEF A Transform {\r\n\ttranslation 1 2 3\r\n\tchildren DEF B Group {\r\n\t}\r\n}\r\nGroup {\r\n\tchildren "
+        "USE B\r\n}\r\nWorldInfo {\r\n\tinfo [\r\n\t\t\"x\",\r\n\t\t\"y \\\"z\\\"\",\r\n\t]\r\n\ttitle \"t\"\r\n}\r\n";
+    std::unique_ptr<TX3DFileRootNode> root = readClassicText(classic);
+    const std::string xml = save(root.get(), xeXML);
+    std::unique_ptr<TX3DFileRootNode> fromXml = readXml(xml);
+    EXPECT_EQ(save(fromXml.get(), xeXML), xml);
+    EXPECT_EQ(save(fromXml.get(), xeClassic), classic);
+}
+
+}  // namespace
