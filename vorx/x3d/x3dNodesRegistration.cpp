@@ -3,6 +3,7 @@
 #include "vorx/x3d/x3dNodesInterpolators.h"
 #include "vorx/x3d/x3dNodesLighting.h"
 #include "vorx/x3d/x3dNodesNavigation.h"
+#include "vorx/x3d/x3dNodesNetworking.h"
 #include "vorx/x3d/x3dNodesRendering.h"
 #include "vorx/x3d/x3dNodesSensors.h"
 #include "vorx/x3d/x3dNodesTime.h"
@@ -16,6 +17,7 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerRenderingNodes(manager);
     registerShapeNodes(manager);
     registerLightingNodes(manager);
+    registerNetworkingNodes(manager);
     registerInterpolationNodes(manager);
     registerCubicBezierInterpolatorNodes(manager);
     registerNavigationNodes(manager);

@@ -1,0 +1,210 @@
+// Inline, InlineLoadControl, Anchor and LoadSensor: loading when read, traversed or changed, the
+// unit scale between files, self-inlining and deep chains, anchors to models, documents and
+// viewpoints, and the model loader's choice by MIME type.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vorx/base/qorUriUtils.h"
+#include "vorx/x3d/x3dLoad.h"
+#include "vorx/x3d/x3dNodesNetworking.h"
+#include "vorx/x3d/x3dReadClassic.h"
+#include "vorx/x3d/x3dWrite.h"
+#include "x3dTestSupport.h"
+
+using namespace vorx;
+using namespace x3dtest;
+
+namespace {
+
+class X3DNetworking : public X3DNodesTest {
+protected:
+    std::filesystem::path dir;
+    std::vector<std::string> opened;
+    void SetUp() override {
+        X3DNodesTest::SetUp();
+        dir = std::filesystem::temp_directory_path() /
+            ("vorx_x3dnet_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+        setOpenDocumentFunction([this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+    }
+    void TearDown() override {
+        setOpenDocumentFunction({});
+        std::filesystem::remove_all(dir);
+        X3DNodesTest::TearDown();
+    }
+    std::string write(const std::string& name, const std::string& text) {
+        const std::string path = (dir / name).string();
+        TFileStream f(path, fmCreate);
+        f.writeBuffer(text.data(), int64_t(text.size()));
+        return path;
+    }
+    std::unique_ptr<TX3DFileRootNode> load(const std::string& name) {
+        return std::unique_ptr<TX3DFileRootNode>(
+            dynamic_cast<TX3DFileRootNode*>(loadModel((dir / name).string(), false)));
+    }
+};
+
+const char* header = "#X3D V3.3 utf8\nPROFILE Interchange\n";
+
+TEST_F(X3DNetworking, InlineLoadsTheFirstReadableUrl) {
+    write("box.x3dv", std::string(header) + "DEF Inside Group { }\n");
+    write("main.x3dv", std::string(header) + "DEF I Inline { url [ \"missing.x3dv\" \"box.x3dv\" ] }\n");
+    Warnings warnings;
+    std::unique_ptr<TX3DFileRootNode> root = load("main.x3dv");
+    auto* inl = dynamic_cast<TInlineNode*>(root->fdChildren->item(0));
+    ASSERT_TRUE(inl);
+    EXPECT_TRUE(inl->loaded());
+    ASSERT_TRUE(inl->inlined());
+    EXPECT_EQ(dynamic_cast<TX3DFileRootNode*>(inl->inlined())->fdChildren->item(0)->name, "Inside");
+    ASSERT_EQ(warnings.list.size(), 1u);
+    EXPECT_EQ(warnings.list[0].rfind("X3d|EFOpenError on loading inline file from ", 0), 0u) << warnings.list[0];
+
+    // Saving writes the Inline's fields, never its content.
+    TMemoryStream out;
+    saveX3D(root.get(), out, "", "", x3dSaveVersion(root.get()), xeClassic);
+    EXPECT_EQ(streamText(out).substr(41), "DEF I Inline {\r\n\turl [\r\n\t\t\"missing.x3dv\",\r\n\t\t\"box.x3dv\",\r\n\t]\r\n}\r\n");
+
+    // A copy shares nothing with the original but has the content too.
+    std::unique_ptr<TX3DNode> copy(inl->deepCopy());
+    auto* copied = dynamic_cast<TInlineNode*>(copy.get());
+    EXPECT_TRUE(copied->loaded());
+    ASSERT_TRUE(copied->inlined());
+    EXPECT_NE(copied->inlined(), inl->inlined());
+}
+
+TEST_F(X3DNetworking, LoadFalseWaitsForSetLoad) {
+    write("box.x3dv", std::string(header) + "Group { }\n");
+    write("main.x3dv", std::string(header) + "Inline { load FALSE url \"box.x3dv\" }\n");
+    std::unique_ptr<TX3DFileRootNode> root = load("main.x3dv");
+    auto* inl = dynamic_cast<TInlineNode*>(root->fdChildren->item(0));
+    ASSERT_TRUE(inl);
+    EXPECT_FALSE(inl->loaded());
+    EXPECT_EQ(inl->inlined(), nullptr);
+
+    TSFBool value(nullptr, false, "load", true);
+    inl->fdLoad->eventIn()->send(&value, TX3DTime{1, 0});
+    EXPECT_TRUE(inl->loaded());
+    EXPECT_NE(inl->inlined(), nullptr);
+    value.setValue(false);
+    inl->fdLoad->eventIn()->send(&value, TX3DTime{2, 0});
+    EXPECT_FALSE(inl->loaded());
+    EXPECT_EQ(inl->inlined(), nullptr);
+
+    // Made in code, an Inline loads on its first traversal.
+    std::unique_ptr<TInlineNode> made(new TInlineNode("", fileNameToUri((dir / "x.x3dv").string())));
+    made->fdUrl->items().add("box.x3dv");
+    int groups = 0;  // the loaded file's root and its Group
+    made->traverse(nodeClassOf<TGroupNode>(), [&](TX3DNode*, TTraverseStateStack& stack, TTraversalParentLink*,
+                                                   bool&) -> void* {
+        ++groups;
+        EXPECT_EQ(stack.top().insideInline, 1);
+        return nullptr;
+    });
+    EXPECT_TRUE(made->loaded());
+    EXPECT_EQ(groups, 2);
+}
+
+TEST_F(X3DNetworking, UnitScalesAndLoops) {
+    write("inner.x3dv", "#X3D V3.3 utf8\nPROFILE Interchange\nUNIT length cm 0.01\nGroup { }\n");
+    write("outer.x3dv", "#X3D V3.3 utf8\nPROFILE Interchange\nUNIT length cm 0.01\nInline { url \"inner.x3dv\" }\n");
+    std::unique_ptr<TX3DFileRootNode> root = load("outer.x3dv");
+    EXPECT_FLOAT_EQ(root->scale, 0.01f);
+    auto* inl = dynamic_cast<TInlineNode*>(root->fdChildren->item(0));
+    ASSERT_TRUE(inl && inl->inlined());
+    EXPECT_FLOAT_EQ(dynamic_cast<TX3DFileRootNode*>(inl->inlined())->scale, 1.0f);
+
+    // A file that inlines itself loads once and the inner Inline stays empty.
+    write("self.x3dv", std::string(header) + "Inline { url \"self.x3dv\" }\n");
+    Warnings warnings;
+    root = load("self.x3dv");
+    auto* outerInline = dynamic_cast<TInlineNode*>(root->fdChildren->item(0));
+    ASSERT_TRUE(outerInline && outerInline->inlined());
+    auto* innerInline = dynamic_cast<TInlineNode*>(
+        dynamic_cast<TX3DFileRootNode*>(outerInline->inlined())->fdChildren->item(0));
+    ASSERT_TRUE(innerInline);
+    EXPECT_TRUE(innerInline->loaded());
+    EXPECT_EQ(innerInline->inlined(), nullptr);
+    ASSERT_EQ(warnings.list.size(), 1u);
+    EXPECT_NE(warnings.list[0].find("loading already above; left empty"), std::string::npos) << warnings.list[0];
+
+    // A chain of distinct files stops at the fixed depth.
+    for (int i = 0; i < 40; ++i)
+        write("c" + std::to_string(i) + ".x3dv",
+              std::string(header) + "Inline { url \"c" + std::to_string(i + 1) + ".x3dv\" }\n");
+    write("c40.x3dv", std::string(header));
+    warnings.clear();
+    root = load("c0.x3dv");
+    ASSERT_EQ(warnings.list.size(), 1u);
+    EXPECT_NE(warnings.list[0].find("nested deeper than 32; left empty"), std::string::npos) << warnings.list[0];
+}
+
+TEST_F(X3DNetworking, AnchorTargets) {
+    write("world.x3dv", std::string(header) + "Group { }\n");
+    write("page.html", "<html></html>");
+    const std::string base = fileNameToUri((dir / "here.x3dv").string());
+    struct Case {
+        const char* what;
+        std::vector<std::string> urls;
+        bool result;
+        bool newRoot;
+        std::vector<std::string> opened;
+        std::vector<std::string> warnings;
+    };
+    const std::vector<Case> cases = {
+        {"a model after a missing one", {"missing.x3dv", "world.x3dv"}, true, true, {}, {"ELoad for "}},
+        {"a page opens in the default application", {"page.html#top"}, true, false, {"page.html#top"}, {}},
+        {"a fragment naming no viewpoint", {"#Top"}, false, false, {}, {"Anchor: Viewpoint Top missing"}},
+        {"an empty entry", {""}, true, false, {}, {}},
+        {"a model with a missing viewpoint", {"world.x3dv#Top"}, true, true, {}, {"Anchor: Viewpoint Top missing"}},
+    };
+    for (const Case& c : cases) {
+        Warnings warnings;
+        opened.clear();
+        std::unique_ptr<TAnchorNode> anchor(new TAnchorNode("", base));
+        for (const std::string& u : c.urls) anchor->fdUrl->items().add(u);
+        TX3DNode* newRoot = nullptr;
+        TX3DNode* newViewpoint = nullptr;
+        std::unique_ptr<TGroupNode> current(new TGroupNode("", ""));
+        EXPECT_EQ(anchor->loadAnchor(newRoot, newViewpoint, current.get()), c.result) << c.what;
+        std::unique_ptr<TX3DNode> owned(newRoot);
+        EXPECT_EQ(newRoot != nullptr, c.newRoot) << c.what;
+        EXPECT_EQ(newViewpoint, nullptr) << c.what;
+        ASSERT_EQ(opened.size(), c.opened.size()) << c.what;
+        for (size_t i = 0; i < opened.size(); ++i) EXPECT_EQ(opened[i], resolveUri(base, c.opened[i])) << c.what;
+        ASSERT_EQ(warnings.list.size(), c.warnings.size()) << c.what;
+        for (size_t i = 0; i < c.warnings.size(); ++i)
+            EXPECT_EQ(warnings.list[i].rfind("X3d|" + c.warnings[i], 0), 0u) << c.what << ": " << warnings.list[i];
+    }
+}
+
+TEST_F(X3DNetworking, ModelLoaderAndRegistry) {
+    write("a.txt", "hello");
+    try {
+        delete loadModel((dir / "a.txt").string(), false);
+        ADD_FAILURE() << "text file loaded";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), "file " + (dir / "a.txt").string() + ": type text/plain unknown");
+    }
+    EXPECT_EQ(loadModel((dir / "a.txt").string(), false, true), nullptr);
+    write("a.x3d", "<X3D version=\"3.2\" profile=\"Full\"><Scene><LoadSensor/></Scene></X3D>");
+    std::unique_ptr<TX3DNode> root(loadModel((dir / "a.x3d").string(), false));
+    auto* fileRoot = dynamic_cast<TX3DFileRootNode*>(root.get());
+    ASSERT_TRUE(fileRoot);
+    EXPECT_TRUE(dynamic_cast<TLoadSensorNode*>(fileRoot->fdChildren->item(0)));
+    EXPECT_EQ(nodesManager().nodeTypeNameToClass("InlineLoadControl", vrml97), nodeClassOf<TInlineLoadControlNode>());
+    EXPECT_EQ(nodesManager().nodeTypeNameToClass("Anchor", vrml1), nodeClassOf<TAnchorNode>());
+
+    // A document name that would read as an option never reaches the opener.
+    setOpenDocumentFunction({});
+    EXPECT_FALSE(openDocument("--help"));
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// Loading a model file into a node graph by its MIME type, and opening a document in the system's
+// default application.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "vorx/x3d/x3dNodes.h"
+
+namespace vorx {
+
+// A new root owned by the caller: X3D and VRML classic files ("model/vrml", "model/x3d+vrml",
+// "application/x-inventor") and X3D XML files ("model/x3d+xml"). Any other type raises "file %s:
+// type %s unknown", or with nilOnUnrecognized gives nullptr.
+TX3DNode* loadModel(const std::string& url, bool allowStdIn, bool nilOnUnrecognized = false);
+
+// Opens the URL in the default application (xdg-open, started without a shell); true on success.
+bool openDocument(const std::string& url);
+// Replaces what openDocument does (an empty function restores xdg-open); tests use it so that no
+// program is started.
+using TOpenDocumentFunction = std::function<bool(const std::string& url)>;
+void setOpenDocumentFunction(TOpenDocumentFunction function);
+
+}  // namespace vorx
