@@ -52,6 +52,8 @@ TX3DNode* TX3DFileRootNode::deepCopyCore(TX3DNodeDeepCopyState& state) {
     copy->versionKnown = versionKnown;
     copy->version = version;
     copy->scale = scale;
+    copy->lengthUnitName = lengthUnitName;
+    copy->lengthUnitFactor = lengthUnitFactor;
     copy->profile = profile;
     copy->components.assign(components);
     copy->meta.assign(meta);

@@ -48,6 +48,10 @@ public:
     std::unique_ptr<TX3DNodeNames> importedNames;
     // The length unit factor applied to everything below the root.
     float scale = 1;
+    // The length unit of the file's UNIT statement, written back when saving so that the scale
+    // survives; an empty name when the file had none.
+    std::string lengthUnitName;
+    double lengthUnitFactor = 1;
     TX3DVersion version{0, 0};
 
     // The prototypes, children, routes, imports and exports in file order (those made in code

@@ -38,10 +38,16 @@ void parseHeader(TX3DLexer& lexer, TX3DReaderNames& reader, TX3DFileRootNode& ro
             const std::string category = lexer.tokenName();
             lexer.nextToken();
             lexer.checkTokenIs(vtName, "X3D unit name");
+            const std::string unitName = lexer.tokenName();
             lexer.nextToken();
             lexer.checkTokenIsSet({vtFloat, vtInteger}, "X3D unit conversion factor (double-precision float)");
-            const long double factor = lexer.token() == vtFloat ? lexer.tokenFloat() : (long double)lexer.tokenInteger();
+            const long double factor =
+                lexer.token() == vtFloat ? lexer.tokenFloat() : (long double)lexer.tokenInteger();
             reader.unitConversion(category, factor);
+            if (category == "length") {
+                root.lengthUnitName = unitName;
+                root.lengthUnitFactor = double(factor);
+            }
             lexer.nextToken();
         }
         root.scale = float(reader.lengthConversionFactor);

@@ -47,8 +47,13 @@ void parseHead(const TDOMElement* x3dElement, TX3DReaderNames& reader, TX3DFileR
                 writelnWarning("X3D", "<unit>: name missing");
             else if (!attributeFloat(child, "conversionFactor", factor))
                 writelnWarning("X3D", "<unit>: convFactor missing");
-            else
+            else {
                 reader.unitConversion(category, factor);
+                if (category == "length") {
+                    root.lengthUnitName = unitName;
+                    root.lengthUnitFactor = double(factor);
+                }
+            }
         } else {
             writelnWarningFormat("X3d", "<head>: %s unsupported", {tag});
         }

@@ -59,9 +59,17 @@ void writeClassic(TX3DWriterNames& writer, TX3DNode* root, const std::string& ge
         for (int32_t i = 0; i < fileRoot->components.count(); ++i)
             writer.writeln(format("COMPONENT %s:%d", {fileRoot->components.keys(i), fileRoot->components.values(i)}));
         if (fileRoot->components.count() > 0) writer.writeln();
+        // Not among the statements a header is made of elsewhere, but without it a file read with
+        // a length unit would lose its scale when saved.
+        if (!fileRoot->lengthUnitName.empty()) {
+            writer.writeln(
+                format("UNIT length %s %s", {fileRoot->lengthUnitName, x3dNumberText(fileRoot->lengthUnitFactor)}));
+            writer.writeln();
+        }
         for (int32_t i = 0; i < fileRoot->meta.count(); ++i)
-            writer.writeln(format("META %s %s", {stringToX3DClassic(fileRoot->meta.keys(i)),
-                                                 stringToX3DClassic(fileRoot->meta.values(i))}));
+            writer.writeln(
+                format("META %s %s",
+                       {stringToX3DClassic(fileRoot->meta.keys(i)), stringToX3DClassic(fileRoot->meta.values(i))}));
         if (fileRoot->meta.count() > 0) writer.writeln();
     } else if (v.major <= 2) {
         if (!generator.empty() || !source.empty()) {
@@ -85,9 +93,10 @@ void writeXml(TX3DWriterNames& writer, TX3DNode* root, const std::string& genera
     auto* fileRoot = dynamic_cast<TX3DFileRootNode*>(root);
     const std::string profile = fileRoot && !fileRoot->profile.empty() ? fileRoot->profile : "Interchange";
     writer.writeln("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    writer.writeln(format("<!DOCTYPE X3D PUBLIC \"ISO//Web3D//DTD X3D %d.%d//EN\" "
-                          "\"http://www.web3d.org/specifications/x3d-%d.%d.dtd\">",
-                          {v.major, v.minor, v.major, v.minor}));
+    writer.writeln(
+        format("<!DOCTYPE X3D PUBLIC \"ISO//Web3D//DTD X3D %d.%d//EN\" "
+               "\"http://www.web3d.org/specifications/x3d-%d.%d.dtd\">",
+               {v.major, v.minor, v.major, v.minor}));
     writer.writeln(format("<X3D profile=%s version=\"%d.%d\"", {stringToX3DXml(profile), v.major, v.minor}));
     writer.writeln("     xmlns:xsd=\"http://www.w3.org/2001/XMLSchema-instance\"");
     writer.writeln(format("     xsd:noNamespaceSchemaLocation=\"http://www.web3d.org/specifications/x3d-%d.%d.xsd\">",
@@ -97,11 +106,17 @@ void writeXml(TX3DWriterNames& writer, TX3DNode* root, const std::string& genera
     if (fileRoot) {
         putGeneratorAndSource(*fileRoot, generator, source);
         for (int32_t i = 0; i < fileRoot->components.count(); ++i)
-            writer.writelnIndent(format("<component name=%s level=\"%d\" />",
-                                        {stringToX3DXml(fileRoot->components.keys(i)), fileRoot->components.values(i)}));
+            writer.writelnIndent(
+                format("<component name=%s level=\"%d\" />",
+                       {stringToX3DXml(fileRoot->components.keys(i)), fileRoot->components.values(i)}));
+        if (!fileRoot->lengthUnitName.empty())
+            writer.writelnIndent(
+                format("<unit category=\"length\" name=%s conversionFactor=\"%s\" />",
+                       {stringToX3DXml(fileRoot->lengthUnitName), x3dNumberText(fileRoot->lengthUnitFactor)}));
         for (int32_t i = 0; i < fileRoot->meta.count(); ++i)
-            writer.writelnIndent(format("<meta name=%s content=%s />", {stringToX3DXml(fileRoot->meta.keys(i)),
-                                                                      stringToX3DXml(fileRoot->meta.values(i))}));
+            writer.writelnIndent(
+                format("<meta name=%s content=%s />",
+                       {stringToX3DXml(fileRoot->meta.keys(i)), stringToX3DXml(fileRoot->meta.values(i))}));
     } else {
         if (!generator.empty())
             writer.writelnIndent(format("<meta name=\"generator\" content=%s />", {stringToX3DXml(generator)}));
@@ -135,7 +150,8 @@ void saveX3DFile(TX3DNode* root, const std::string& url, const std::string& gene
                  TX3DEncoding encoding, bool forceConvertingToX3D) {
     bool gzipped = false;
     uriMimeType(url, gzipped);
-    std::unique_ptr<TStream> stream = createSaveStream(url, gzipped ? TSaveStreamOptions(ssoGzip) : TSaveStreamOptions(0));
+    std::unique_ptr<TStream> stream =
+        createSaveStream(url, gzipped ? TSaveStreamOptions(ssoGzip) : TSaveStreamOptions(0));
     saveX3D(root, *stream, generator, source, x3dSaveVersion(root), encoding, forceConvertingToX3D);
 }
 

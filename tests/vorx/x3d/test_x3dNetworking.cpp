@@ -70,7 +70,8 @@ TEST_F(X3DNetworking, InlineLoadsTheFirstReadableUrl) {
     // Saving writes the Inline's fields, never its content.
     TMemoryStream out;
     saveX3D(root.get(), out, "", "", x3dSaveVersion(root.get()), xeClassic);
-    EXPECT_EQ(streamText(out).substr(41), "DEF I Inline {\r\n\turl [\r\n\t\t\"missing.x3dv\",\r\n\t\t\"box.x3dv\",\r\n\t]\r\n}\r\n");
+    EXPECT_EQ(streamText(out).substr(41),
+              "DEF I Inline {\r\n\turl [\r\n\t\t\"missing.x3dv\",\r\n\t\t\"box.x3dv\",\r\n\t]\r\n}\r\n");
 
     // A copy shares nothing with the original but has the content too.
     std::unique_ptr<TX3DNode> copy(inl->deepCopy());
@@ -102,12 +103,12 @@ TEST_F(X3DNetworking, LoadFalseWaitsForSetLoad) {
     std::unique_ptr<TInlineNode> made(new TInlineNode("", fileNameToUri((dir / "x.x3dv").string())));
     made->fdUrl->items().add("box.x3dv");
     int groups = 0;  // the loaded file's root and its Group
-    made->traverse(nodeClassOf<TGroupNode>(), [&](TX3DNode*, TTraverseStateStack& stack, TTraversalParentLink*,
-                                                   bool&) -> void* {
-        ++groups;
-        EXPECT_EQ(stack.top().insideInline, 1);
-        return nullptr;
-    });
+    made->traverse(nodeClassOf<TGroupNode>(),
+                   [&](TX3DNode*, TTraverseStateStack& stack, TTraversalParentLink*, bool&) -> void* {
+                       ++groups;
+                       EXPECT_EQ(stack.top().insideInline, 1);
+                       return nullptr;
+                   });
     EXPECT_TRUE(made->loaded());
     EXPECT_EQ(groups, 2);
 }
@@ -127,8 +128,8 @@ TEST_F(X3DNetworking, UnitScalesAndLoops) {
     root = load("self.x3dv");
     auto* outerInline = dynamic_cast<TInlineNode*>(root->fdChildren->item(0));
     ASSERT_TRUE(outerInline && outerInline->inlined());
-    auto* innerInline = dynamic_cast<TInlineNode*>(
-        dynamic_cast<TX3DFileRootNode*>(outerInline->inlined())->fdChildren->item(0));
+    auto* innerInline =
+        dynamic_cast<TInlineNode*>(dynamic_cast<TX3DFileRootNode*>(outerInline->inlined())->fdChildren->item(0));
     ASSERT_TRUE(innerInline);
     EXPECT_TRUE(innerInline->loaded());
     EXPECT_EQ(innerInline->inlined(), nullptr);

@@ -46,19 +46,33 @@ TEST_F(X3DReadClassic, CasesWithTheirWarnings) {
     };
     const std::vector<Case> cases = {
         {"profile missing", "#X3D V3.0 utf8\nGroup { }\n", {"Group:"}, {"X3d|PROFILE missing"}},
-        {"meta in VRML 97", "#VRML V2.0 utf8\nMETA \"a\" \"b\" META \"c\" \"d\"\nGroup { }\n", {"Group:"},
+        {"meta in VRML 97",
+         "#VRML V2.0 utf8\nMETA \"a\" \"b\" META \"c\" \"d\"\nGroup { }\n",
+         {"Group:"},
          {"X3d|META disallowed"}},
-        {"cut at the third statement", "#X3D V3.2 utf8\nPROFILE Interchange\nDEF A Group { } DEF B Group { } Group { ",
-         {"Group:A", "Group:B"}, {"X3d|EReadFile: Error: at line 3, col 41: Invalid content in Group: end of stream"}},
-        {"recursive USE in MFNode", "#X3D V3.2 utf8\nPROFILE Interchange\nGroup { }\nDEF A Transform { children USE A }\n",
-         {"Group:"}, {"X3d|EReadFile: Error: at line 4, col 33: USE clause in A: recursive"}},
-        {"undefined USE", "#X3D V3.2 utf8\nPROFILE Interchange\nGroup { } USE B Group { }\n", {"Group:"},
+        {"cut at the third statement",
+         "#X3D V3.2 utf8\nPROFILE Interchange\nDEF A Group { } DEF B Group { } Group { ",
+         {"Group:A", "Group:B"},
+         {"X3d|EReadFile: Error: at line 3, col 41: Invalid content in Group: end of stream"}},
+        {"recursive USE in MFNode",
+         "#X3D V3.2 utf8\nPROFILE Interchange\nGroup { }\nDEF A Transform { children USE A }\n",
+         {"Group:"},
+         {"X3d|EReadFile: Error: at line 4, col 33: USE clause in A: recursive"}},
+        {"undefined USE",
+         "#X3D V3.2 utf8\nPROFILE Interchange\nGroup { } USE B Group { }\n",
+         {"Group:"},
          {"X3d|EReadFile: Error: at line 3, col 16: USE clause: nodename B undefined"}},
-        {"two DEFs of one name", "#X3D V3.2 utf8\nPROFILE Interchange\nDEF A Group { } DEF A Transform { } USE A\n",
-         {"Group:A", "Transform:A", "Transform:A"}, {}},
-        {"unknown type", "#X3D V3.2 utf8\nPROFILE Interchange\nFoo { } Group { }\n", {"Foo:", "Group:"},
+        {"two DEFs of one name",
+         "#X3D V3.2 utf8\nPROFILE Interchange\nDEF A Group { } DEF A Transform { } USE A\n",
+         {"Group:A", "Transform:A", "Transform:A"},
+         {}},
+        {"unknown type",
+         "#X3D V3.2 utf8\nPROFILE Interchange\nFoo { } Group { }\n",
+         {"Foo:", "Group:"},
          {"X3d|UnknownNode: type Foo; name ", "X3d|Foo disallowed at top level"}},
-        {"keyword as node", "#X3D V3.2 utf8\nPROFILE Interchange\nGroup { } TO\n", {"Group:"},
+        {"keyword as node",
+         "#X3D V3.2 utf8\nPROFILE Interchange\nGroup { } TO\n",
+         {"Group:"},
          {"X3d|EReadFile: Error: at line 3, col 13: Wrong type/def/use: keyword \"TO\""}},
     };
     for (const Case& c : cases) {
@@ -71,9 +85,9 @@ TEST_F(X3DReadClassic, CasesWithTheirWarnings) {
 
 TEST_F(X3DReadClassic, HeaderStatements) {
     Warnings warnings;
-    std::unique_ptr<TX3DFileRootNode> root =
-        readText("#X3D V3.3 utf8\nPROFILE Immersive\nCOMPONENT NURBS:1 COMPONENT Shaders:2 COMPONENT NURBS:4\n"
-                 "UNIT length km 1000\nMETA \"k\" \"v\" META \"k\" \"w\"\nGroup { }\n");
+    std::unique_ptr<TX3DFileRootNode> root = readText(
+        "#X3D V3.3 utf8\nPROFILE Immersive\nCOMPONENT NURBS:1 COMPONENT Shaders:2 COMPONENT NURBS:4\n"
+        "UNIT length km 1000\nMETA \"k\" \"v\" META \"k\" \"w\"\nGroup { }\n");
     EXPECT_TRUE(warnings.list.empty()) << warnings.list[0];
     EXPECT_TRUE(root->versionKnown);
     EXPECT_EQ(root->version.major, 3);
@@ -97,8 +111,8 @@ TEST_F(X3DReadClassic, TopLevelChecksAndDeepNesting) {
     Warnings warnings;
     std::unique_ptr<TX3DFileRootNode> root = readText("#X3D V3.2 utf8\nPROFILE Interchange\nMaterial { }\n");
     ASSERT_EQ(root->fdChildren->count(), 1);
-    EXPECT_EQ(warnings.list, std::vector<std::string>{"X3d|" + root->fdChildren->item(0)->niceName() +
-                                                      " disallowed at top level"});
+    EXPECT_EQ(warnings.list,
+              std::vector<std::string>{"X3d|" + root->fdChildren->item(0)->niceName() + " disallowed at top level"});
 
     // Nesting past the fixed depth cuts the file instead of overflowing the stack.
     std::string deep = "#X3D V3.2 utf8\nPROFILE Interchange\nGroup { }\n";

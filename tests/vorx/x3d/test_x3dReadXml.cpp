@@ -41,8 +41,8 @@ std::string save(TX3DFileRootNode* root, TX3DEncoding encoding) {
     return streamText(out);
 }
 
-std::string scene(const std::string& head, const std::string& body, const std::string& x3dAttributes =
-                                                                         " profile=\"Interchange\" version=\"3.3\"") {
+std::string scene(const std::string& head, const std::string& body,
+                  const std::string& x3dAttributes = " profile=\"Interchange\" version=\"3.3\"") {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D" + x3dAttributes + ">" + head + "<Scene>" + body +
         "</Scene></X3D>";
 }
@@ -56,13 +56,21 @@ TEST_F(X3DReadXml, CasesWithTheirWarnings) {
         TX3DVersion version;
     };
     const std::vector<Case> cases = {
-        {"version too low", scene("", "<Group/>", " profile=\"Full\" version=\"2.0\""), "Group: ",
-         {"X3d|Version# too low (2.0)"}, x3d32},
-        {"version missing", scene("", "<Group/>", " profile=\"Full\""), "Group: ", {"X3d|Version# (3.2) missing"}, x3d32},
+        {"version too low",
+         scene("", "<Group/>", " profile=\"Full\" version=\"2.0\""),
+         "Group: ",
+         {"X3d|Version# too low (2.0)"},
+         x3d32},
+        {"version missing",
+         scene("", "<Group/>", " profile=\"Full\""),
+         "Group: ",
+         {"X3d|Version# (3.2) missing"},
+         x3d32},
         {"profile missing", scene("", "", " version=\"3.1\""), "", {"X3d|profile missing"}, {3, 1}},
-        {"head content", scene("<head><component level=\"2\"/><unit name=\"km\"/><unit category=\"length\"/>"
-                               "<unit category=\"length\" name=\"km\"/><title/></head>",
-                               ""),
+        {"head content",
+         scene("<head><component level=\"2\"/><unit name=\"km\"/><unit category=\"length\"/>"
+               "<unit category=\"length\" name=\"km\"/><title/></head>",
+               ""),
          "",
          {"X3d|<component>: name missing", "X3D|<unit>: category missing", "X3D|<unit>: name missing",
           "X3D|<unit>: convFactor missing", "X3d|<head>: title unsupported"},
@@ -70,13 +78,19 @@ TEST_F(X3DReadXml, CasesWithTheirWarnings) {
         {"two heads are ignored", scene("<head><title/></head><head/>", "<Group/>"), "Group: ", {}, x3d33},
         {"USE with DEF binds no new name",
          scene("", "<Group DEF=\"S\"/><Group USE=\"S\" DEF=\"T\"/><Transform containerField=\"x\"/>"),
-         "Group:S Group:S Transform: ", {}, x3d33},
-        {"unknown element", scene("", "<Foo DEF=\"F\"><Group/></Foo><Group USE=\"F\"/>"), "Foo:F Foo:F ",
-         {"X3d|Unknown X3D nodetype: Foo", "X3d|Foo(F) disallowed at top level",
-          "X3d|Foo(F) disallowed at top level"},
+         "Group:S Group:S Transform: ",
+         {},
          x3d33},
-        {"recursive USE inside a node", scene("", "<Transform DEF=\"A\"><Group USE=\"A\"/></Transform>"),
-         "Transform:A ", {"X3d|USE clause in A: recursive"}, x3d33},
+        {"unknown element",
+         scene("", "<Foo DEF=\"F\"><Group/></Foo><Group USE=\"F\"/>"),
+         "Foo:F Foo:F ",
+         {"X3d|Unknown X3D nodetype: Foo", "X3d|Foo(F) disallowed at top level", "X3d|Foo(F) disallowed at top level"},
+         x3d33},
+        {"recursive USE inside a node",
+         scene("", "<Transform DEF=\"A\"><Group USE=\"A\"/></Transform>"),
+         "Transform:A ",
+         {"X3d|USE clause in A: recursive"},
+         x3d33},
     };
     for (const Case& c : cases) {
         Warnings warnings;
@@ -151,6 +165,37 @@ TEST_F(X3DReadXml, RoundTripsBetweenEncodings) {
     std::unique_ptr<TX3DFileRootNode> fromXml = readXml(xml);
     EXPECT_EQ(save(fromXml.get(), xeXML), xml);
     EXPECT_EQ(save(fromXml.get(), xeClassic), classic);
+}
+
+}  // namespace
+
+namespace {
+
+std::string fixture(const std::string& name) {
+    TMemoryStream s;
+    s.loadFromFile(std::string(TREVIX_TEST_DATA) + "/fixtures/" + name);
+    return streamText(s);
+}
+
+// Each fixture read, written in both encodings, read again and written again: the second writing
+// equals the first, and the classic text survives a trip through XML.
+TEST_F(X3DReadXml, FixturesRoundTrip) {
+    for (const char* name : {"scene.x3dv", "scene.x3d"}) {
+        const std::string text = fixture(name);
+        Warnings warnings;
+        std::unique_ptr<TX3DFileRootNode> root =
+            std::string(name).ends_with(".x3d") ? readXml(text) : readClassicText(text);
+        EXPECT_TRUE(warnings.list.empty()) << name << ": " << warnings.list[0];
+        EXPECT_FLOAT_EQ(root->scale, 0.01f) << name;
+        for (TX3DEncoding encoding : {xeClassic, xeXML}) {
+            const std::string once = save(root.get(), encoding);
+            std::unique_ptr<TX3DFileRootNode> again = encoding == xeXML ? readXml(once) : readClassicText(once);
+            EXPECT_EQ(save(again.get(), encoding), once) << name << " " << int(encoding);
+            if (encoding == xeXML && std::string(name) == "scene.x3dv") {
+                EXPECT_EQ(save(again.get(), xeClassic), text);
+            }
+        }
+    }
 }
 
 }  // namespace
