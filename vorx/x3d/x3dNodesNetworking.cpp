@@ -7,6 +7,7 @@
 #include "vorx/base/qorLog.h"
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/x3d/x3dLoad.h"
+#include "vorx/x3d/x3dNodesNavigation.h"
 
 namespace vorx {
 
@@ -26,16 +27,9 @@ public:
     TInlineLoadingGuard& operator=(const TInlineLoadingGuard&) = delete;
 };
 
-// The viewpoint of that name among the active nodes below root. The viewpoint node classes are
-// the bindable nodes whose type names end in "Viewpoint".
+// The viewpoint of that name among the active nodes below root.
 TX3DNode* findViewpoint(TX3DNode* root, const std::string& name) {
-    return root->searchNodes(
-        [&name](TX3DNode* node) -> TX3DNode* {
-            if (node->name != name || !dynamic_cast<TAbstractBindableNode*>(node)) return nullptr;
-            const std::string type = node->typeName();
-            return type.size() >= 9 && type.compare(type.size() - 9, 9, "Viewpoint") == 0 ? node : nullptr;
-        },
-        true);
+    return root->findNode(nodeClassOf<TAbstractViewpointNode>(), name, true);
 }
 
 }  // namespace

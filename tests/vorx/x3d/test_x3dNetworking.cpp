@@ -10,6 +10,7 @@
 
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/x3d/x3dLoad.h"
+#include "vorx/x3d/x3dNodesNavigation.h"
 #include "vorx/x3d/x3dNodesNetworking.h"
 #include "vorx/x3d/x3dReadClassic.h"
 #include "vorx/x3d/x3dWrite.h"
@@ -162,8 +163,14 @@ TEST_F(X3DNetworking, AnchorTargets) {
     const std::vector<Case> cases = {
         {"a model after a missing one", {"missing.x3dv", "world.x3dv"}, true, true, {}, {"ELoad for "}},
         {"a page opens in the default application", {"page.html#top"}, true, false, {"page.html#top"}, {}},
-        {"a fragment naming no viewpoint", {"#Top"}, false, false, {}, {"Anchor: Viewpoint Top missing"}},
+        {"a fragment naming no viewpoint", {"#Nowhere"}, false, false, {}, {"Anchor: Viewpoint Nowhere missing"}},
         {"an empty entry", {""}, true, false, {}, {}},
+        {"a fragment naming a viewpoint of the current world",
+         {"#Missing", "#Top"},
+         true,
+         false,
+         {},
+         {"Anchor: Viewpoint Missing missing"}},
         {"a model with a missing viewpoint", {"world.x3dv#Top"}, true, true, {}, {"Anchor: Viewpoint Top missing"}},
     };
     for (const Case& c : cases) {
@@ -174,10 +181,13 @@ TEST_F(X3DNetworking, AnchorTargets) {
         TX3DNode* newRoot = nullptr;
         TX3DNode* newViewpoint = nullptr;
         std::unique_ptr<TGroupNode> current(new TGroupNode("", ""));
+        auto* top = new TViewpointNode("Top", "");
+        current->addChild(top);
         EXPECT_EQ(anchor->loadAnchor(newRoot, newViewpoint, current.get()), c.result) << c.what;
         std::unique_ptr<TX3DNode> owned(newRoot);
         EXPECT_EQ(newRoot != nullptr, c.newRoot) << c.what;
-        EXPECT_EQ(newViewpoint, nullptr) << c.what;
+        EXPECT_EQ(newViewpoint, std::string(c.what).find("current world") != std::string::npos ? top : nullptr)
+            << c.what;
         ASSERT_EQ(opened.size(), c.opened.size()) << c.what;
         for (size_t i = 0; i < opened.size(); ++i) EXPECT_EQ(opened[i], resolveUri(base, c.opened[i])) << c.what;
         ASSERT_EQ(warnings.list.size(), c.warnings.size()) << c.what;
