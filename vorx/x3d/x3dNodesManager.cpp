@@ -64,12 +64,18 @@ TX3DNodeNames::~TX3DNodeNames() {
 void TX3DNodeNames::bind(TX3DNode* node, bool finished, const std::string& name) {
     if (name.empty()) return;
     if (auto it = byName_.find(name); it != byName_.end()) {
-        items_[it->second].node = node;
-        items_[it->second].finished = finished;
+        Item& item = items_[it->second];
+        if (item.node != node) {
+            if (auto old = byNode_.find(item.node); old != byNode_.end() && --old->second == 0) byNode_.erase(old);
+            ++byNode_[node];
+        }
+        item.node = node;
+        item.finished = finished;
         return;
     }
     byName_.emplace(name, items_.size());
     items_.push_back({node, name, finished});
+    ++byNode_[node];
 }
 
 TX3DNode* TX3DNodeNames::find(std::string_view name, bool& finished) const {
@@ -79,16 +85,10 @@ TX3DNode* TX3DNodeNames::find(std::string_view name, bool& finished) const {
     return items_[it->second].node;
 }
 
-bool TX3DNodeNames::isBound(const TX3DNode* node) const {
-    for (const Item& item : items_)
-        if (item.node == node) return true;
-    return false;
-}
+bool TX3DNodeNames::isBound(const TX3DNode* node) const { return byNode_.contains(node); }
 
 void TX3DNodeNames::nodeDestroyed(TX3DNode* node) {
-    bool any = false;
-    for (const Item& item : items_) any = any || item.node == node;
-    if (!any) return;
+    if (!byNode_.erase(node)) return;
     std::erase_if(items_, [&](const Item& item) { return item.node == node; });
     byName_.clear();
     for (size_t i = 0; i < items_.size(); ++i) byName_.emplace(items_[i].name, i);

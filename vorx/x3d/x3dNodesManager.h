@@ -71,6 +71,8 @@ private:
 
     std::vector<Item> items_;
     std::unordered_map<std::string, size_t> byName_;
+    // How many names each bound node has, so that isBound does not walk the list.
+    std::unordered_map<const TX3DNode*, int32_t> byNode_;
     bool autoRemove_;
 };
 
