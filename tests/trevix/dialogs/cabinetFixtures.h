@@ -87,7 +87,7 @@ inline uint32_t cabChecksum(const std::string& bytes, uint32_t seed) {
     return sum ^ tail;
 }
 
-// A cabinet of one folder, or of several as the spec says. Each block carries its checksum.
+// A cabinet of one folder, or of several as the description lists them. Each block carries its checksum.
 inline std::string makeCabinet(const TcabSpec& spec) {
     std::vector<const std::vector<std::string>*> folders{&spec.blocks};
     for (const std::vector<std::string>& more : spec.moreFolders) folders.push_back(&more);

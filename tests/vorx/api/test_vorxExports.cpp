@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "vorx/api/vorxApi.h"
+#include "vorx/mesaFolder.h"
 
 namespace {
 
@@ -410,16 +411,7 @@ TEST_F(Exports, ConfigurationsTakeTheListsOfTheirRecords) {
 
 // ---- GL library settings ----------------------------------------------------------------------------
 
-std::string mesaFolder() {
-    void* h = dlopen("libGLESv2.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!h) return {};
-    link_map* map = nullptr;
-    std::string folder;
-    if (dlinfo(h, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name)
-        folder = std::filesystem::path(map->l_name).parent_path().string() + "/";
-    dlclose(h);
-    return folder;
-}
+using vorxtest::mesaFolder;
 
 TEST_F(Exports, TheLoadedLibraryFolderIsReported) {
     vx().setGlesLibFolder(-1, nullptr, -1);

@@ -11,6 +11,7 @@
 #include "vorx/scene/gl/qorGLES.h"
 #include "vorx/scene/gl/qorGLVersion.h"
 #include "vorx/glTestContext.h"
+#include "vorx/mesaFolder.h"
 
 using namespace vorx;
 
@@ -196,16 +197,7 @@ TEST_F(FakeGL, VerifyNoGLErrorRaisesAllButOutOfMemory) {
 
 // ---- on Mesa's software renderer --------------------------------------------------------------
 
-std::string mesaFolder() {
-    void* h = dlopen("libGLESv2.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!h) return {};
-    link_map* map = nullptr;
-    std::string folder;
-    if (dlinfo(h, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name)
-        folder = std::filesystem::path(map->l_name).parent_path().string() + "/";
-    dlclose(h);
-    return folder;
-}
+using vorxtest::mesaFolder;
 
 class Llvmpipe : public ::testing::Test {
 protected:

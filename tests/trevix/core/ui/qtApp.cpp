@@ -1,4 +1,4 @@
-// One QApplication for the toolkit tests of the core (offscreen platform, set by CTest), from
+// One QApplication for a toolkit test program (offscreen platform, set by CTest), from
 // before the first test to after the last: Qt cannot be torn down by static destructors.
 #include <gtest/gtest.h>
 
