@@ -483,6 +483,34 @@ bool TstdSym::hitOutline(const TstdSymPlacement& placement, double lw, double x,
     }
 }
 
+void TstdSym::drawMarks(TvxCanvas& canvas, const TstdSymPlacement& placement, double size) {
+    std::vector<TcoP> pts;
+    if (portPoints(placement, pts)) {
+        canvas.drawPointMarks(pts, size);
+        return;
+    }
+    const void* data = nullptr;
+    switch (outline(data)) {
+    case sokRhombus: canvas.drawDiamondMarks(placement.rect, size); break;
+    case sokEllipse: canvas.drawEllipseMarks(placement.rect, size); break;
+    default: canvas.drawRectMarks(placement.rect, size); break;
+    }
+}
+
+void TstdSym::eraseMarks(TvxCanvas& canvas, const TstdSymPlacement& placement, double size) {
+    std::vector<TcoP> pts;
+    if (portPoints(placement, pts)) {
+        canvas.restorePointMarks(pts, size);
+        return;
+    }
+    const void* data = nullptr;
+    switch (outline(data)) {
+    case sokRhombus: canvas.restoreDiamondMarks(placement.rect, size); break;
+    case sokEllipse: canvas.restoreEllipseMarks(placement.rect, size); break;
+    default: canvas.restoreRectMarks(placement.rect, size); break;
+    }
+}
+
 TcoP TstdSym::outlinePoint(const TcoRect& r, const TcoP& p) const {
     const void* data = nullptr;
     int32_t kind = outline(data);

@@ -151,6 +151,10 @@ public:
     bool portPoints(const TstdSymPlacement& placement, std::vector<TcoP>& points);
     bool snapToPort(const TstdSymPlacement& placement, double x, double y, double tolerance, TcoP& point);
     bool hitOutline(const TstdSymPlacement& placement, double lineWidth, double x, double y, TcoP& point);
+    // Selection marks: at the ports, or the outline marks of the kind when there are none. Erasing
+    // restores the same areas from the canvas's buffer.
+    void drawMarks(TvxCanvas& canvas, const TstdSymPlacement& placement, double size);
+    void eraseMarks(TvxCanvas& canvas, const TstdSymPlacement& placement, double size);
     // Where a connector from p ends on the outline of the symbol placed in rect.
     TcoP outlinePoint(const TcoRect& rect, const TcoP& p) const;
     // Hands the outline to the receiver by its kind, the symbol box mapped onto the placement and

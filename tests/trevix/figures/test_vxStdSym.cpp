@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dibCanvas.h"
+#include "recordingCanvas.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/shapes/svgRenderCheck.h"
 #include "trevix/foundation/vxSysBase.h"
@@ -199,6 +200,47 @@ TEST(StdSym, PortsTurnWithThePlacement) {
     TstdSymPlacement line{rectOf(0, 0, 100, -10), 0};
     EXPECT_TRUE(sides.snapToPort(line, 50, -5, 1e150, hit));
     EXPECT_DOUBLE_EQ(hit.x, 0);
+}
+
+// Marks sit on the ports; a symbol without ports takes the outline marks of its kind. Erasing
+// restores the same places from the buffer.
+TEST(StdSym, MarksSitOnThePortsOrTheOutline) {
+    trevix::test::TrecordingCanvas canvas, buffer;
+    ASSERT_TRUE(canvas.mapWorldRect(rectOf(0, 0, 1000, -500), 200, 100));
+    canvas.bufferCanvas = &buffer;
+    const TstdSymPlacement placement{rectOf(0, 0, 100, -200), 1};
+    const auto count = [&](const char* op) {
+        int n = 0;
+        for (const auto& c : canvas.calls) n += c.op == op;
+        return n;
+    };
+
+    TstdSym test(stdSymTestId);
+    test.drawMarks(canvas, placement, 6);
+    ASSERT_EQ(count("drawRing"), 4);
+    const TcoRect& first = canvas.calls[2].rect;  // after the pen and the fill
+    EXPECT_NEAR((first.left + first.right) / 2, 0, 1e-9);
+    EXPECT_NEAR((first.top + first.bottom) / 2, -150, 1e-9);
+    canvas.calls.clear();
+    test.eraseMarks(canvas, placement, 6);
+    EXPECT_EQ(count("blitCanvas"), 4);
+
+    struct Case {
+        int32_t id;
+        int rings, blits;
+    } cases[] = {{0, 8, 8}, {2, 8, 8}, {1, 16, 4}};  // ellipse, rhombus, rectangle marks
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        TstdSym sym(c.id);
+        std::vector<TcoP> ports;
+        ASSERT_FALSE(sym.portPoints(placement, ports));
+        canvas.calls.clear();
+        sym.drawMarks(canvas, TstdSymPlacement{rectOf(0, 0, 100, -100)}, 10);
+        EXPECT_EQ(count("drawRing"), c.rings);
+        canvas.calls.clear();
+        sym.eraseMarks(canvas, TstdSymPlacement{rectOf(0, 0, 100, -100)}, 10);
+        EXPECT_EQ(count("blitCanvas"), c.blits);
+    }
 }
 
 TEST(StdSym, OutlineKindsHitAndEndConnectors) {
