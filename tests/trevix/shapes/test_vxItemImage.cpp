@@ -240,6 +240,47 @@ TEST_F(TitemImage, SlideSteppingSkipsSlidesWithoutTime) {
     EXPECT_EQ(list.current, 0);
 }
 
+// Doc slides of one shared-scale group are padded to the group's largest width and height; a
+// slide of another group, or of none, keeps its own size.
+TEST_F(TitemImage, SharedScaleGroupsPadTheirDocSlidesToOneSize) {
+    Tslides list;
+    const auto docSlide = [&](double w, double h, uint16_t group) {
+        auto slide = std::make_unique<Tslide>();
+        slide->newInnerDoc();
+        Tfocus& inner = *slide->resolveDoc();
+        inner.emptySpaceRight = inner.emptySpaceBottom = 0;
+        placed<Tbitem>(inner, 0, 0, w, h);
+        slide->setSharedScaleId(group);
+        list.add(std::move(slide));
+    };
+    docSlide(100, 50, 1);
+    docSlide(60, 80, 1);
+    docSlide(10, 10, 2);
+    docSlide(30, 40, 0);
+    list.slides[3]->extraWidth = 5;  // outside every group: kept
+    list.applySharedScales();
+    const struct {
+        double extraW, extraH, width, height;
+    } expected[] = {{0, 30, 100, 80}, {40, 0, 100, 80}, {0, 0, 10, 10}, {5, 0, 35, 40}};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        Tslide& s = *list.slides[i];
+        EXPECT_DOUBLE_EQ(s.extraWidth, expected[i].extraW);
+        EXPECT_DOUBLE_EQ(s.extraHeight, expected[i].extraH);
+        EXPECT_DOUBLE_EQ(s.width(), expected[i].width);
+        EXPECT_DOUBLE_EQ(s.height(), expected[i].height);
+    }
+
+    // Leaving the group clears the extras; a doc that is gone keeps its last size.
+    list.slides[0]->setSharedScaleId(0);
+    EXPECT_EQ(list.slides[0]->extraHeight, 0);
+    list.slides[1]->setSharedScaleId(0);
+    list.slides[1]->kind = skEmbDoc;  // its doc is not in the embedded-docs folder
+    list.slides[1]->ownDoc.reset();
+    EXPECT_DOUBLE_EQ(list.slides[1]->width(), 60);
+    EXPECT_DOUBLE_EQ(list.slides[1]->height(), 80);
+}
+
 // The size commands on a picture and on a doc, and the minimum size.
 TEST_F(TitemImage, SizeCommandsLockAndFreeTheImageSize) {
     Tbitem* item = newItem(5, 0, 0);
