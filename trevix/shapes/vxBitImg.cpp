@@ -494,9 +494,9 @@ double Tslide::aspect() {
     return std::isfinite(a) && a > 0 ? a : 1.0;
 }
 
-void Tslide::drawFitted(TvxCanvas& canvas, const TcoRect& rect) {
+TcoRect Tslide::fittedRect(const TcoRect& rect) {
     const double w = rect.right - rect.left, h = rect.top - rect.bottom;
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0) return rect;
     const double a = aspect();
     TcoRect r = rect;
     if (w / h > a) {
@@ -508,7 +508,12 @@ void Tslide::drawFitted(TvxCanvas& canvas, const TcoRect& rect) {
         r.top -= (h - fh) / 2;
         r.bottom = r.top - fh;
     }
-    draw(canvas, r);
+    return r;
+}
+
+void Tslide::drawFitted(TvxCanvas& canvas, const TcoRect& rect) {
+    if (rect.right - rect.left <= 0 || rect.top - rect.bottom <= 0) return;
+    draw(canvas, fittedRect(rect));
 }
 
 void Tslide::draw(TvxCanvas& canvas, const TcoRect& target) {

@@ -118,6 +118,13 @@ public:
     // ---- drawing
     void draw(TvxCanvas& canvas, const TcoRect& rect);
     void drawFitted(TvxCanvas& canvas, const TcoRect& rect);
+    // The largest rectangle of the slide's aspect inside rect, centred.
+    TcoRect fittedRect(const TcoRect& rect);
+    // The slide's SVG elements over rect, turned and mirrored as the slide is: a colour as a
+    // rectangle, a symbol and a doc as their own elements mapped onto rect. A doc that is being
+    // written already is skipped, which ends docs that show each other. False for a picture file,
+    // which goes to the export's files instead, and for a doc that cannot be found.
+    bool svgOut(TvxFile& f, const TcoRect& rect);
     void releaseContent();
 
     // ---- pictures of the slide (exports)
@@ -279,8 +286,6 @@ public:
     // GIF) beside the page, and the element that shows them
     void writeHtml(TvxFile& f, const std::string& align) const override;
     void writeSvg(TvxFile& f) const override;
-    // The SVG of a symbol slide: the symbol's own elements over the box.
-    void writeSymbolSvg(TvxFile& f, const Tslide& slide) const;
     // The intermediate doc holds no picture data: the picture stands there by its text.
     void writeCDoc(TcDoc& doc, const std::u16string& altText) const override;
     // The slides show one after the other in the page.

@@ -21,7 +21,12 @@
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/geometry/vxCanvasBase.h"
+#include "trevix/model/vx2obj.h"
 #include "trevix/model/vxDocPictures.h"
+#include "trevix/model/vxLayers.h"
+#include "trevix/model/vxObjExport.h"
+#include "trevix/model/vxVac.h"
+#include "trevix/foundation/vxColors.h"
 #include "trevix/shapes/vxBitImg.h"
 
 namespace trevix {
@@ -267,15 +272,127 @@ void TbitImg::writeHtml(TvxFile& f, const std::string& align) const {
 
 // ---- the image in an SVG picture ----------------------------------------------------------------
 
+namespace {
+
+// The turn and mirroring of a slide over rect as the opening of a group; empty when it has none.
+std::string turnGroup(const Tslide& slide, const TcoRect& rect, const TsvgWriterServices& w) {
+    if (!slide.hasTransform()) return {};
+    const double s = w.scale();
+    std::string g = "<g transform=\"";
+    if (slide.angle != 0)
+        g += w.rotateAtText(slide.angle, TcoP{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    if (slide.mirror & 1) g += " translate(" + w.numberText(s * (rect.left + rect.right)) + ", 0) scale( -1, 1 )";
+    if (slide.mirror & 2) g += " translate(0," + w.numberText(s * (rect.top + rect.bottom)) + ") scale( 1, -1 )";
+    return g + "\">";
+}
+
+// The rectangle turned about its centre when the slide stands a quarter turned.
+TcoRect turnedTarget(const Tslide& slide, const TcoRect& rect) {
+    if (!slide.isQuarterTurn()) return rect;
+    const double cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
+    const double hw = (rect.top - rect.bottom) / 2, hh = (rect.right - rect.left) / 2;
+    return {cx - hw, cy + hh, cx + hw, cy - hh, true};
+}
+
+// The doc's page background and its objects, in an svg element that maps the doc's content
+// (widened by the slide's extras) onto target.
+void docSvg(TvxFile& f, Tfocus& doc, const Tslide& slide, const TcoRect& target, TsvgWriterServices& w) {
+    doc.updateExtent();
+    TcoRect content = doc.usedRect();
+    content.right += slide.extraWidth;
+    content.bottom -= slide.extraHeight;
+    const double cw = content.right - content.left, ch = content.top - content.bottom;
+    const double tw = target.right - target.left, th = target.top - target.bottom;
+    if (!(cw > 0) || !(ch > 0) || !(tw > 0) || !(th > 0)) return;
+    const double s = w.scale();
+    const auto n = [&](double x) { return w.numberText(s * x); };
+    std::string open = "<svg x=\"" + n(target.left) + "\" y=\"" + n(target.bottom) + "\" width=\"" + n(tw) +
+        "\" height=\"" + n(th) + "\" overflow=\"visible\" viewBox=\"" + n(content.left) + " " + n(content.bottom) + " " +
+        n(cw) + " " + n(ch) + "\"";
+    if (std::fabs(cw / ch - tw / th) >= 1e-7) open += " preserveAspectRatio=\"xMinYMin meet\"";
+    f.writeNewLineText(open + ">");
+    if (doc.placeholder && doc.placeholder->bgKind == 0 && doc.placeholder->bgColor != 0) {
+        const Tcolor32 c = doc.placeholder->bgColor;
+        std::string rect = "<rect x=\"" + n(content.left) + "\" y=\"" + n(content.bottom) + "\" width=\"" + n(cw) +
+            "\" height=\"" + n(ch) + "\" fill=\"" + color32ToHtml(c) + "\"";
+        if ((c >> 24) != 0xFF) rect += " fill-opacity=\"" + w.opacityText(c) + "\"";
+        f.writeNewLineText(rect + "/>");
+    }
+    std::vector<T2obj*> objects;
+    for (int32_t i = 0; i < doc.layers->count(); ++i)
+        if (T2obj* o = doc.layers->obj(i)) objects.push_back(o);
+    beginExportPass(objects);
+    for (T2obj* o : objects)
+        if (o->standsFree()) o->svgOut(f);
+    f.writeNewLineText("</svg>");
+}
+
+}  // namespace
+
+bool Tslide::svgOut(TvxFile& f, const TcoRect& rect) {
+    TsvgWriterServices* w = vxSys().svgWriter();
+    if (!w || kind == skFile) return false;
+    Tfocus* doc = isDocKind() ? resolveDoc() : nullptr;
+    if (isDocKind() && !doc) return false;
+    // A doc on its way out already (it shows itself through a slide) is written once.
+    if (doc && doc->paintNesting > 0) return true;
+    const TcoRect target = turnedTarget(*this, rect);
+    const double s = w->scale();
+    if (kind == skColor) {
+        const bool turned = angle != 0;
+        if (turned)
+            f.writeNewLineText("<g transform=\"" +
+                               w->rotateAtText(angle, TcoP{(target.left + target.right) / 2,
+                                                           (target.top + target.bottom) / 2}) +
+                               "\">");
+        std::string r = "<rect x=\"" + w->numberText(s * target.left) + "\" y=\"" +
+            w->numberText(s * target.bottom) + "\" width=\"" + w->numberText(s * (target.right - target.left)) +
+            "\" height=\"" + w->numberText(s * (target.top - target.bottom)) + "\" fill=\"" + color32ToHtml(color) +
+            "\"";
+        if ((color >> 24) != 0xFF) r += " fill-opacity=\"" + w->opacityText(color) + "\"";
+        f.writeNewLineText(r + "/>");
+        if (turned) f.writeNewLineText("</g>");
+        return true;
+    }
+    // The writer's state belongs to the page around the slide.
+    TObject* const cs = w->cs();
+    const Tcolor32 pageColor = w->pageColor;
+    const std::string group = turnGroup(*this, target, *w);
+    if (!group.empty()) f.writeNewLineText(group);
+    const auto restore = [&] {
+        w->setCs(cs);
+        w->pageColor = pageColor;
+    };
+    try {
+        if (kind == skSymbol) {
+            if (hasSymbol && slideSymbolHooks().svg) slideSymbolHooks().svg(*this, f, target);
+        } else {
+            ++doc->paintNesting;
+            try {
+                docSvg(f, *doc, *this, target, *w);
+            } catch (...) {
+                --doc->paintNesting;
+                throw;
+            }
+            --doc->paintNesting;
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    if (!group.empty()) f.writeNewLineText("</g>");
+    return true;
+}
+
 void TbitImg::writeSvg(TvxFile& f) const {
     TsvgWriterServices* w = vxSys().svgWriter();
-    TexportFiles* files = w ? w->exportFiles() : nullptr;
     Tslide* slide = currentSlide();
-    if (w && slide && slide->kind == skSymbol && width > 0 && height > 0) {
-        writeSymbolSvg(f, *slide);
-        return;
-    }
-    if (!files || !slide || !(w->optionFlags() & 0x400) || !(width > 0) || !(height > 0)) return;
+    if (!w || !slide || !(width > 0) || !(height > 0)) return;
+    const TcoRect box{left, top, right(), bottom(), true};
+    if (slide->svgOut(f, slide->fittedRect(box))) return;
+    TexportFiles* files = w->exportFiles();
+    if (!files || !(w->optionFlags() & 0x400)) return;
     // One PNG file per slide and export, named after the slide's file or doc.
     std::string base = slide->kind == skFile ? slide->fileBaseName() : slide->docId;
     std::string fileName;
@@ -290,51 +407,15 @@ void TbitImg::writeSvg(TvxFile& f) const {
             return;
     }
     // The picture stands upright over the box, and the slide's turn and mirroring turn it.
-    TcoRect box{left, top, right(), bottom(), true};
-    if (slide->isQuarterTurn()) {
-        const double cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
-        const double hw = height / 2, hh = width / 2;
-        box = {cx - hw, cy + hh, cx + hw, cy - hh, true};
-    }
-    const bool turned = slide->hasTransform();
-    const double s = w->scale();
-    if (turned) {
-        std::string g = "<g transform=\"";
-        if (slide->angle != 0)
-            g += w->rotateAtText(slide->angle, TcoP{(box.left + box.right) / 2, (box.top + box.bottom) / 2});
-        if (slide->mirror & 1) g += " translate(" + w->numberText(s * (box.left + box.right)) + ", 0) scale( -1, 1 )";
-        if (slide->mirror & 2) g += " translate(0," + w->numberText(s * (box.top + box.bottom)) + ") scale( 1, -1 )";
-        f.writeNewLineText(g + "\">");
-    }
+    const TcoRect pic = turnedTarget(*slide, box);
+    const std::string group = turnGroup(*slide, pic, *w);
+    if (!group.empty()) f.writeNewLineText(group);
     // The page's y axis points up: the picture is turned over again so that its top row is on top.
-    const TcoRect out{s * box.left, s * box.bottom, s * box.right, s * box.top, true};
+    const double s = w->scale();
+    const TcoRect out{s * pic.left, s * pic.bottom, s * pic.right, s * pic.top, true};
     f.writeNewLineText("<g transform=\"translate(0," + w->numberText(out.top + out.bottom) + ") scale(1,-1)\">" +
                        w->imageElement(out, fileName, false) + "</g>");
-    if (turned) f.writeNewLineText("</g>");
-}
-
-// A symbol slide writes its symbol's own elements, turned and mirrored as the slide is.
-void TbitImg::writeSymbolSvg(TvxFile& f, const Tslide& slide) const {
-    TsvgWriterServices* w = vxSys().svgWriter();
-    if (!slide.hasSymbol || !slideSymbolHooks().svg) return;
-    TcoRect box{left, top, right(), bottom(), true};
-    if (slide.isQuarterTurn()) {
-        const double cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
-        const double hw = height / 2, hh = width / 2;
-        box = {cx - hw, cy + hh, cx + hw, cy - hh, true};
-    }
-    const bool turned = slide.hasTransform();
-    const double s = w->scale();
-    if (turned) {
-        std::string g = "<g transform=\"";
-        if (slide.angle != 0)
-            g += w->rotateAtText(slide.angle, TcoP{(box.left + box.right) / 2, (box.top + box.bottom) / 2});
-        if (slide.mirror & 1) g += " translate(" + w->numberText(s * (box.left + box.right)) + ", 0) scale( -1, 1 )";
-        if (slide.mirror & 2) g += " translate(0," + w->numberText(s * (box.top + box.bottom)) + ") scale( 1, -1 )";
-        f.writeNewLineText(g + "\">");
-    }
-    slideSymbolHooks().svg(slide, f, box);
-    if (turned) f.writeNewLineText("</g>");
+    if (!group.empty()) f.writeNewLineText("</g>");
 }
 
 void TbitImg::writeCDoc(TcDoc& doc, const std::u16string& altText) const { doc.addPicture(altText); }

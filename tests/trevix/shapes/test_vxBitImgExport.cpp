@@ -21,6 +21,7 @@
 #include "trevix/core/drawTestSupport.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFiles.h"
+#include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/model/vxDocPictures.h"
 #include "trevix/model/vxObjExport.h"
@@ -302,6 +303,74 @@ TEST_F(TbitImgExport, SvgEmbedsThePictureWhereTheCanvasDrawsIt) {
         EXPECT_EQ(drawn.pixels[at], quarters[q]) << q;
         EXPECT_EQ(rendered.pixels[at], quarters[q]) << q;
     }
+}
+
+// An image showing a doc writes the doc's objects where the canvas draws them, at any turn. A doc
+// that shows itself through one of its own items is written once.
+TEST_F(TbitImgExport, DocSlidesWriteTheirDocsObjectsOnce) {
+    installImageParts();
+    startTvx();
+    TexportWriters w;
+    const auto imageItem = [](double left, double top, double width, double height) {
+        auto* item = new Tbitem();
+        item->layout = 6;
+        item->quantity->shown = Tbitem::textShownFor(6);
+        item->newImagePart();
+        item->bitImg()->slides->add(std::make_unique<Tslide>());
+        item->bitImg()->setSize(false, width, height);
+        item->moveTo(left, top);
+        item->boxChanged = 1;
+        item->recalc();
+        return item;
+    };
+    std::unique_ptr<Tbitem> outer(imageItem(400, 2600, 2200, 1100));
+    Tslide& slide = *outer->bitImg()->currentSlide();
+    slide.newInnerDoc();
+    Tfocus& doc = *slide.resolveDoc();
+    doc.emptySpaceRight = doc.emptySpaceBottom = 0;
+    Tbitem* red = imageItem(0, 0, 1000, 1000);
+    red->bitImg()->currentSlide()->color = 0xFFE02020;
+    doc.addObject(red);
+    Tbitem* blue = imageItem(1100, 0, 1000, 1000);
+    blue->bitImg()->currentSlide()->color = 0xFF2040E0;
+    doc.addObject(blue);
+    // A small item below them shows the doc itself.
+    Tbitem* mirror = imageItem(0, -1100, 300, 300);
+    Tslide& back = *mirror->bitImg()->currentSlide();
+    back.kind = skLibDoc;
+    back.docId = "self";
+    back.libDoc = &doc;
+    doc.addObject(mirror);
+
+    for (int32_t choice : {0, 1, 6}) {
+        SCOPED_TRACE(choice);
+        slide.setRotation(choice);
+        const std::string svg = written([&](TvxFile& f) {
+            writeSvgPage(f, {outer.get()}, TcoRect{0, 3000, 3000, 0, true}, 0xFFFFFFFF);
+        });
+        EXPECT_TRUE(isWellFormedXml(svg));
+        size_t docs = 0;
+        for (size_t at = svg.find("<svg x="); at != std::string::npos; at = svg.find("<svg x=", at + 1)) ++docs;
+        EXPECT_EQ(docs, 1u) << svg;
+
+        Tpicture rendered;
+        ASSERT_TRUE(renderSvg(svg, "docslide" + std::to_string(choice), rendered));
+        TdibCanvas canvas(300, 300, 0xFFFFFFFF, 10);
+        {
+            const TcurrentCanvasScope current(&canvas.dib);
+            outer->drawBody(canvas.dib);
+        }
+        const Tpicture drawn = canvas.picture();
+        ASSERT_EQ(rendered.width, drawn.width);
+        EXPECT_LT(shareOfBlocksDiffering(drawn, rendered, TRect{0, 0, 300, 300}, 40), 0.03) << svg;
+        size_t same[2] = {0, 0};
+        for (size_t i = 0; i < drawn.pixels.size(); ++i)
+            for (int k = 0; k < 2; ++k)
+                same[k] += drawn.pixels[i] == (k ? 0xFF2040E0u : 0xFFE02020u) && rendered.pixels[i] == drawn.pixels[i];
+        EXPECT_GT(same[0], 500u);
+        EXPECT_GT(same[1], 500u);
+    }
+    back.libDoc = nullptr;
 }
 
 }  // namespace trevix::testing
