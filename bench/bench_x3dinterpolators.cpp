@@ -18,14 +18,16 @@ namespace {
 constexpr int kPoints = 100000;
 constexpr int kFractions = 10000;
 
-// Takes the sent values, as a Coordinate node routed from the interpolator would.
+// Takes the sent values, as a Coordinate or Transform node routed from the interpolator would:
+// the route has checked the field type, so the receiver knows it.
 struct Sink {
     float first = 0;
-    void heard(TX3DEvent*, TX3DField* value, const TX3DTime&) {
-        if (auto* mf = dynamic_cast<TMFVec3f*>(value))
-            first += mf->count() ? mf->items().items(mf->count() - 1)[0] : 0;
-        else
-            first += static_cast<TSFRotation*>(value)->valueAsVector4()[3];
+    void heardPoints(TX3DEvent*, TX3DField* value, const TX3DTime&) {
+        auto* mf = static_cast<TMFVec3f*>(value);
+        first += mf->count() ? mf->items().items(mf->count() - 1)[0] : 0;
+    }
+    void heardRotation(TX3DEvent*, TX3DField* value, const TX3DTime&) {
+        first += static_cast<TSFRotation*>(value)->valueAsVector4()[3];
     }
 };
 
@@ -34,7 +36,7 @@ TVector3Single pointOf(int i, float k) { return vector3(float(i % 101) * k, floa
 void coordinates(benchmark::State& state) {
     TCoordinateInterpolatorNode node("", "");
     Sink sink;
-    node.eventValue_changed->addNotification(eventReceive<&Sink::heard>(&sink));
+    node.eventValue_changed->addNotification(eventReceive<&Sink::heardPoints>(&sink));
     node.fdKey->setItems({0, 1});
     std::vector<glm::vec3> a(kPoints), b(kPoints), out(kPoints);
     TVector3SingleList& keyValues = node.fdKeyValue->items();
@@ -64,7 +66,7 @@ void coordinates(benchmark::State& state) {
 void orientations(benchmark::State& state) {
     TOrientationInterpolatorNode node("", "");
     Sink sink;
-    node.eventValue_changed->addNotification(eventReceive<&Sink::heard>(&sink));
+    node.eventValue_changed->addNotification(eventReceive<&Sink::heardRotation>(&sink));
     node.fdKey->setItems({0, 1});
     node.fdKeyValue->setItems({vector4(0, 1, 0, 0.3f), vector4(1, 0, 0, 2.5f)});
     const glm::vec4 r1(0, 1, 0, 0.3f), r2(1, 0, 0, 2.5f);

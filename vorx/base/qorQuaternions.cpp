@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vorx {
 
@@ -21,9 +22,11 @@ TQuaternionSingle quatFromAxisAngle(const TVector4Single& axisAngle) {
 }
 
 void quatToAxisAngle(const TQuaternionSingle& q, TVector3Single& axis, float& angle) {
-    const float half = static_cast<float>(std::acos(std::clamp(double(q.realPart), -1.0, 1.0)));
+    const double w = std::clamp(double(q.realPart), -1.0, 1.0);
+    const float half = std::acos(static_cast<float>(w));
     angle = static_cast<float>(2.0 * half);
-    const float s = static_cast<float>(std::sin(double(half)));
+    // sin(half), exact in double for a w of single precision.
+    const float s = static_cast<float>(std::sqrt(1 - w * w));
     if (std::fabs(s) <= 0.0001f)
         axis = {{0, 0, 1}};
     else
@@ -72,34 +75,55 @@ void quatLazyNormalize(TQuaternionSingle& q) {
     }
 }
 
-TQuaternionSingle quatSlerp(const TQuaternionSingle& q1, const TQuaternionSingle& q2, float t) {
-    const TVector4Single a = vector4FromVector3(q1.vectorPart, q1.realPart);
-    const TVector4Single b = vector4FromVector3(q2.vectorPart, q2.realPart);
-    double cosTheta = vector4Dot(a, b);
-    double sign = 1;
+TQuatSlerp::TQuatSlerp(const TQuaternionSingle& q1, const TQuaternionSingle& q2)
+    : a_(vector4FromVector3(q1.vectorPart, q1.realPart)), b_(vector4FromVector3(q2.vectorPart, q2.realPart)) {
+    double cosTheta = vector4Dot(a_, b_);
     if (cosTheta < 0) {
         cosTheta = -cosTheta;
-        sign = -1;
+        sign_ = -1;
     }
-    cosTheta = std::min(cosTheta, 1.0);
-    const double theta = std::acos(cosTheta);
-    const float sinTheta = static_cast<float>(std::sin(theta));
+    cosTheta_ = std::min(cosTheta, 1.0);
+    theta_ = std::acos(cosTheta_);
+    sinThetaWide_ = std::sin(theta_);
+    sinTheta_ = static_cast<float>(sinThetaWide_);
+    // Nearly the same rotation: a plain linear mix.
+    linear_ = sinTheta_ <= 0.001f;
+}
+
+TQuaternionSingle TQuatSlerp::at(float t) const {
     double fa, fb;
-    if (sinTheta <= 0.001f) {
-        // Nearly the same rotation: a plain linear mix.
-        fa = sign * (1 - double(t));
+    if (linear_) {
+        fa = sign_ * (1 - double(t));
         fb = t;
     } else {
-        fa = sign * std::sin((1 - double(t)) * theta) / sinTheta;
-        fb = std::sin(double(t) * theta) / sinTheta;
+        // sin((1 - t) theta) from the sine and cosine of t theta, one library call for both.
+        const float angle = static_cast<float>(double(t) * theta_);
+        const double s = std::sin(angle), c = std::cos(angle);
+        fa = sign_ * (sinThetaWide_ * c - cosTheta_ * s) / sinTheta_;
+        fb = s / sinTheta_;
     }
     TVector4Single r;
-    for (int i = 0; i < 4; ++i) r[i] = static_cast<float>(a[i] * fa + b[i] * fb);
+    for (int i = 0; i < 4; ++i) r[i] = static_cast<float>(a_[i] * fa + b_[i] * fb);
     return {{{r[0], r[1], r[2]}}, r[3]};
+}
+
+TQuaternionSingle quatSlerp(const TQuaternionSingle& q1, const TQuaternionSingle& q2, float t) {
+    return TQuatSlerp(q1, q2).at(t);
 }
 
 TVector4Single slerpAxisAngle4(const TVector4Single& r1, const TVector4Single& r2, float t) {
     return quatToAxisAngle(quatSlerp(quatFromAxisAngle(r1), quatFromAxisAngle(r2), t));
+}
+
+TVector4Single TAxisAngleSlerp::at(const TVector4Single& r1, const TVector4Single& r2, float t) {
+    // Compared bit for bit, so that a key that is not a number still finds its own set-up.
+    if (!known_ || std::memcmp(&r1, &r1_, sizeof r1) != 0 || std::memcmp(&r2, &r2_, sizeof r2) != 0) {
+        slerp_ = TQuatSlerp(quatFromAxisAngle(r1), quatFromAxisAngle(r2));
+        r1_ = r1;
+        r2_ = r2;
+        known_ = true;
+    }
+    return quatToAxisAngle(slerp_.at(t));
 }
 
 TVector2Single cubicBezierPoint(const TVector2Single& p0, const TVector2Single& p1, const TVector2Single& p2,

@@ -42,6 +42,36 @@ TQuaternionSingle quatSlerp(const TQuaternionSingle& q1, const TQuaternionSingle
 // The same between two axis-angle rotations.
 TVector4Single slerpAxisAngle4(const TVector4Single& r1, const TVector4Single& r2, float t);
 
+// quatSlerp between two fixed rotations, with the angle between them found once for any number
+// of fractions.
+class TQuatSlerp {
+public:
+    TQuatSlerp() = default;
+    TQuatSlerp(const TQuaternionSingle& q1, const TQuaternionSingle& q2);
+    TQuaternionSingle at(float t) const;
+
+private:
+    TVector4Single a_{}, b_{};
+    double sign_ = 1;
+    double cosTheta_ = 1;
+    double sinThetaWide_ = 0;
+    float sinTheta_ = 0;
+    double theta_ = 0;
+    bool linear_ = true;
+};
+
+// slerpAxisAngle4 for a caller that mixes the same two rotations again and again (an interpolator
+// between two keys): the set-up of the last pair is kept.
+class TAxisAngleSlerp {
+public:
+    TVector4Single at(const TVector4Single& r1, const TVector4Single& r2, float t);
+
+private:
+    TVector4Single r1_{}, r2_{};
+    bool known_ = false;
+    TQuatSlerp slerp_;
+};
+
 // The point at t (held within 0 .. 1) of the cubic Bezier curve with the four control points.
 TVector2Single cubicBezierPoint(const TVector2Single& p0, const TVector2Single& p1, const TVector2Single& p2,
                                 const TVector2Single& p3, float t);

@@ -53,23 +53,28 @@ public:
         setCount(old + n);
         if (source.count() != 0) std::memcpy(list() + old, source.list() + index, sizeof(T) * size_t(n));
     }
-    // Count becomes n; item i the fraction t of the way from a[indexA + i] to b[indexB + i].
+    // Count becomes n; item i the fraction t of the way from a[indexA + i] to b[indexB + i], as
+    // a (1 - t) + b t in single precision.
     void assignLerp(float t, const TVectorListOf& a, const TVectorListOf& b, int32_t indexA, int32_t indexB,
                     int32_t n) requires std::is_same_v<T, TVector2Single> || std::is_same_v<T, TVector3Single> {
         setCount(n);
+        const float s = 1 - t;
         if (this == &a || this == &b) {
             T* out = list();
-            for (int32_t i = 0; i < n; ++i) out[i] = vectorLerp(a.list()[indexA + i], b.list()[indexB + i], t);
+            for (int32_t i = 0; i < n; ++i) {
+                const T p = a.list()[indexA + i], q = b.list()[indexB + i];
+                for (size_t k = 0; k < sizeof(T) / sizeof(float); ++k) out[i][k] = p[k] * s + q[k] * t;
+            }
             return;
         }
-        // The same sums as vectorLerp over the numbers of distinct lists, which the compiler can
-        // run several at a time.
-        using S = std::remove_cvref_t<decltype(std::declval<T&>()[0])>;
-        const size_t numbers = size_t(n) * (sizeof(T) / sizeof(S));
-        S* __restrict out = reinterpret_cast<S*>(list());
-        const S* __restrict from = reinterpret_cast<const S*>(a.list() + indexA);
-        const S* __restrict to = reinterpret_cast<const S*>(b.list() + indexB);
-        for (size_t i = 0; i < numbers; ++i) out[i] = static_cast<S>(from[i] + (TWide<S>(to[i]) - from[i]) * t);
+        // Distinct lists: the same sums over their numbers, eight at a time.
+        const size_t numbers = size_t(n) * (sizeof(T) / sizeof(float));
+        float* out = reinterpret_cast<float*>(list());
+        const float* from = reinterpret_cast<const float*>(a.list() + indexA);
+        const float* to = reinterpret_cast<const float*>(b.list() + indexB);
+        size_t i = 0;
+        for (; i + 8 <= numbers; i += 8) lerpEight(out + i, from + i, to + i, t);
+        for (; i < numbers; ++i) out[i] = from[i] * s + to[i] * t;
     }
     // The per-component minimum and maximum; false for an empty list (outputs untouched).
     bool minMax(T& min, T& max) const {
@@ -88,6 +93,20 @@ public:
     }
 
 protected:
+    // out[k] = from[k] (1 - t) + to[k] t for k < 8, in single precision: exact at t 0 and 1, and
+    // within a rounding or two of the double-precision mix between them.
+    static void lerpEight(float* out, const float* from, const float* to, float t) {
+        using Floats = float __attribute__((vector_size(16)));
+        const float s = 1 - t;
+        for (int k = 0; k < 8; k += 4) {
+            Floats a, b;
+            std::memcpy(&a, from + k, sizeof a);
+            std::memcpy(&b, to + k, sizeof b);
+            const Floats r = a * s + b * t;
+            std::memcpy(out + k, &r, sizeof r);
+        }
+    }
+
     // A new list of the single-precision shape, every number rounded to float in storage order.
     template <class Single>
     std::unique_ptr<Single> convertedToSingle() const {

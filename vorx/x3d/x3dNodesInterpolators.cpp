@@ -97,7 +97,7 @@ TColorInterpolatorNode::TValue TColorInterpolatorNode::mix(const TValue& a, cons
 
 TOrientationInterpolatorNode::TValue TOrientationInterpolatorNode::mix(const TValue& a, const TValue& b,
                                                                        float t) const {
-    return slerpAxisAngle4(a, b, t);
+    return slerp_.at(a, b, t);
 }
 
 TPositionInterpolatorNode::TValue TPositionInterpolatorNode::mix(const TValue& a, const TValue& b, float t) const {

@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "vorx/base/qorQuaternions.h"
 #include "vorx/x3d/x3dNodesCore.h"
 
 namespace vorx {
@@ -99,6 +100,10 @@ public:
 
 protected:
     TValue mix(const TValue& a, const TValue& b, float t) const override;
+
+private:
+    // Fractions in a row mostly fall between the same two keys.
+    mutable TAxisAngleSlerp slerp_;
 };
 
 class TPositionInterpolatorNode : public TSingleValueInterpolatorOf<TMFVec3f, TSFVec3f> {

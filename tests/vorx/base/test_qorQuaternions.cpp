@@ -95,6 +95,17 @@ TEST(Quaternions, SlerpKeepsUnitLengthAndTakesTheShortWay) {
     EXPECT_NEAR(half[3], 1, 1e-6);
 }
 
+// The kept set-up answers as the one-off mix does, and a new pair of rotations replaces it.
+TEST(Quaternions, AxisAngleSlerpKeepsOnlyTheLastPair) {
+    TAxisAngleSlerp slerp;
+    const TVector4Single r1{{0, 1, 0, 0.3f}}, r2{{1, 0, 0, 2.5f}}, r3{{0, 0, 1, -1}};
+    for (const auto& [from, to] : {std::pair{r1, r2}, std::pair{r1, r2}, std::pair{r1, r3}, std::pair{r3, r2}})
+        for (float t : {0.0f, 0.4f, 1.0f}) EXPECT_EQ(slerp.at(from, to, t), slerpAxisAngle4(from, to, t)) << t;
+    // Against the ends: the rotations themselves.
+    const TVector4Single end = slerp.at(r1, r2, 1);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(end[i], r2[i], 2e-6) << i;
+}
+
 TEST(Quaternions, LazyNormalisationAndBezierPoints) {
     struct Case {
         float scale;  // applied to the identity: squared length scale^2

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "vorx/base/qorVectorLists.h"
 
 using namespace vorx;
@@ -36,6 +39,39 @@ TEST(VectorLists, BlocksAndRanges) {
     lerped.assignLerp(0.5f, list, grown, 3, 0, 1);
     EXPECT_EQ(lerped.count(), 1);
     EXPECT_EQ(lerped.items(0), (TVector3Single{{2.5f, 2.5f, 2.5f}}));
+}
+
+// Long runs are mixed in blocks with a tail; every number lies within a rounding or two of the
+// double-precision mix, the ends are exact, and a list mixed into itself gives the same numbers.
+TEST(VectorLists, LerpOfLongListsStaysWithinRoundingOfTheExactMix) {
+    std::mt19937 rng(67);
+    std::uniform_real_distribution<float> u(-1000, 1000);
+    TVector3SingleList a, b, mixed;
+    for (int i = 0; i < 1003; ++i) {
+        a.add({{u(rng), u(rng), u(rng) * 1e-6f}});
+        b.add({{u(rng), u(rng) * 1e6f, u(rng)}});
+    }
+    for (float t : {0.0f, 1.0f, 0.3f, 0.999f}) {
+        SCOPED_TRACE(t);
+        for (int32_t n : {1003, 7, 2}) {
+            mixed.assignLerp(t, a, b, 1003 - n, 0, n);
+            ASSERT_EQ(mixed.count(), n);
+            for (int32_t i = 0; i < n; ++i)
+                for (int k = 0; k < 3; ++k) {
+                    const double from = a.items(1003 - n + i)[k], to = b.items(i)[k];
+                    const double exact = from + (to - from) * double(t);
+                    const float got = mixed.items(i)[k];
+                    if (t == 0 || t == 1)
+                        ASSERT_EQ(got, t == 0 ? float(from) : float(to)) << i;
+                    else
+                        ASSERT_NEAR(got, exact, 3 * (std::fabs(from) + std::fabs(to)) * 6e-8) << i;
+                }
+        }
+    }
+    TVector3SingleList copy;
+    copy.assignLerp(0.3f, a, b, 0, 0, 1003);
+    a.assignLerp(0.3f, a, b, 0, 0, 1003);
+    for (int32_t i = 0; i < 1003; ++i) ASSERT_EQ(a.items(i), copy.items(i)) << i;
 }
 
 TEST(VectorLists, MinMaxAndPerItemOperations) {
