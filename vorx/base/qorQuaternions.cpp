@@ -86,6 +86,7 @@ TQuatSlerp::TQuatSlerp(const TQuaternionSingle& q1, const TQuaternionSingle& q2)
     theta_ = std::acos(cosTheta_);
     sinThetaWide_ = std::sin(theta_);
     sinTheta_ = static_cast<float>(sinThetaWide_);
+    inverseSinTheta_ = 1 / double(sinTheta_);
     // Nearly the same rotation: a plain linear mix.
     linear_ = sinTheta_ <= 0.001f;
 }
@@ -99,8 +100,8 @@ TQuaternionSingle TQuatSlerp::at(float t) const {
         // sin((1 - t) theta) from the sine and cosine of t theta, one library call for both.
         const float angle = static_cast<float>(double(t) * theta_);
         const double s = std::sin(angle), c = std::cos(angle);
-        fa = sign_ * (sinThetaWide_ * c - cosTheta_ * s) / sinTheta_;
-        fb = s / sinTheta_;
+        fa = sign_ * (sinThetaWide_ * c - cosTheta_ * s) * inverseSinTheta_;
+        fb = s * inverseSinTheta_;
     }
     TVector4Single r;
     for (int i = 0; i < 4; ++i) r[i] = static_cast<float>(a_[i] * fa + b_[i] * fb);

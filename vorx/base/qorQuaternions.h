@@ -56,6 +56,7 @@ private:
     double cosTheta_ = 1;
     double sinThetaWide_ = 0;
     float sinTheta_ = 0;
+    double inverseSinTheta_ = 0;
     double theta_ = 0;
     bool linear_ = true;
 };
