@@ -1,0 +1,753 @@
+#include "trevix/tables/vxOsGrid.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/core/vxGridStyles.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxCoList.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/foundation/vxUnicode.h"
+#include "trevix/geometry/vxGeomBase.h"
+#include "trevix/model/vxFrameBasic.h"
+#include "trevix/model/vxObjFactory.h"
+#include "trevix/model/vxObjParts.h"
+#include "trevix/tables/vxTableScripting.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr Tcolor32 newTableFill = 0xFFE0EAFC;
+constexpr double lowest = std::numeric_limits<double>::lowest();
+constexpr double highest = std::numeric_limits<double>::max();
+
+std::u16string wide(const std::string& s) { return unicodeCharsToWide(utf8ToUnicodeChars(s)); }
+
+// The object is told of its change; outside a doc only its box is flagged.
+void markChanged(T2obj& o) {
+    if (o.foc())
+        o.changed();
+    else
+        o.boxChanged = 1;
+}
+
+}  // namespace
+
+// ---- Creation -------------------------------------------------------------------------------------
+
+TosGrid::TosGrid() {
+    initGridData();
+    TosGrid::initKindData();
+    captionModeByte = reservedByte = 0;
+    cellMarkerKind = 2;
+    subListMode = 0;
+    // A table always has its caption object.
+    std::unique_ptr<TobjPart> part = makePart(TpartKind::quantity, this);
+    if (auto* q = dynamic_cast<TtextPart*>(part.get())) {
+        part.release();
+        quantity.reset(q);
+    }
+}
+
+TosGrid::~TosGrid() { dropPyObject(); }
+
+void TosGrid::initGridData() {
+    captionFace = std::make_unique<TfaceStyle>();
+    outerBorder = std::make_unique<TosGridBorderStyle>();
+    outerBorder->secondColor = 0xFFFFFFFF;
+    rows = std::make_unique<TosGridRows>(this);
+    gridTop = gridLeft = 0;
+    rowLines = std::make_unique<TcoList>();
+    colLines = std::make_unique<TcoList>();
+    cellStyle = std::make_unique<TosGridCellStyle>();
+    anchorCol = anchorRow = -1;
+    colExtent = rowExtent = 0;
+    copying = 0;
+}
+
+std::unique_ptr<TosGrid> TosGrid::createWithTitle(const std::u16string& title, int32_t rowCount, int32_t colCount) {
+    auto t = std::make_unique<TosGrid>();
+    t->tableFace->fill->setColor(newTableFill);
+    if (t->quantity) {
+        t->quantity->setWideText(title, vx ? vx->defaultFont() : nullptr);
+        t->quantity->updateSize();
+    }
+    t->rows->appendRows(rowCount, colCount);
+    if (t->foc()) t->update();
+    return t;
+}
+
+// ---- Operations of the bases ----------------------------------------------------------------------
+
+int32_t TosGrid::u_classid() { return classId::table; }
+std::string TosGrid::typeCaption() const { return "Table"; }
+std::string TosGrid::u_get_vxoActionName() { return "onGridEvent"; }
+
+std::unique_ptr<Tdim> TosGrid::u_createCopy() {
+    if (copying && hasSelection()) return copySelectedRange();
+    auto copy = std::make_unique<TosGrid>();
+    copyTo(*copy);
+    return copy;
+}
+
+void TosGrid::u_pstConns1_getNewLids(TCList& sourceLids) {
+    TosTree::u_pstConns1_getNewLids(sourceLids);
+    for (TosGridCell* c : cellList(false)) TLids::translateLid(c->lid, sourceLids);
+}
+
+void TosGrid::u_incos_setContConns() {
+    TosTree::u_incos_setContConns();
+    const int32_t myLid = u_Lid();
+    for (int32_t r = 0; r < rowCount(); ++r)
+        for (int32_t c = 0; c < colCount(); ++c)
+            if (TosGridCell* cl = cell(r, c); cl && cl->lid >= 0)
+                if (T2obj* o = objByLid(cl->lid)) {
+                    o->tableLid = myLid;
+                    o->cellRow = r;
+                    o->cellCol = c;
+                }
+}
+
+void TosGrid::toIdle() {
+    clearSelection();
+    TosTree::toIdle();
+}
+
+void TosGrid::initBox() {
+    TosTree::initBox();
+    captionModeByte = reservedByte = 0;
+}
+
+void TosGrid::readBox(TvxFile& f) {
+    TosTree::readBox(f);
+    captionModeByte = reservedByte = 0;
+    if (f.version >= versionGridCaptionMode) {
+        f.readByte(captionModeByte);
+        f.readByte(reservedByte);
+    }
+}
+
+void TosGrid::writeBox(TvxFile& f) {
+    TosTree::writeBox(f);
+    f.writeByte(captionModeByte);
+    f.writeByte(reservedByte);
+}
+
+void TosGrid::copyBox(const T2dim& other) {
+    TosTree::copyBox(other);
+    if (const auto* g = dynamic_cast<const TosGrid*>(&other)) {
+        captionModeByte = g->captionModeByte;
+        reservedByte = g->reservedByte;
+    }
+}
+
+void TosGrid::prepareHeader() {
+    TosTree::prepareHeader();
+    setHeaderBit(hdr::frameShape, frameShape != nullptr);
+    // Gaps that are not the default are stored.
+    setHeaderBit(hdr::treeSpacing, spaceBeforeSteps != 0 || spaceAfterSteps != 0);
+}
+
+bool TosGrid::canBeTreeItem() const { return true; }
+bool TosGrid::canBeCellContent() const { return true; }
+bool TosGrid::canBeConnected() { return true; }
+
+bool TosGrid::canSnapTo(T2obj* other) {
+    if (!other) return false;
+    const int32_t id = other->u_classid();
+    return (id == classId::table || id == classId::panel) && TosTree::canSnapTo(other);
+}
+
+void TosGrid::unlinkAll() {
+    TosTree::unlinkAll();
+    for (TosGridCell* c : cellList(false)) {
+        if (c->lid < 0) continue;
+        if (T2obj* o = objByLid(c->lid)) o->tableLid = o->cellRow = o->cellCol = -1;
+        c->lid = -1;
+    }
+}
+
+void TosGrid::markDependants(int32_t mode) {
+    TosTree::markDependants(mode);
+    for (TosGridCell* c : cellList(copying != 0)) {
+        T2obj* o = c->lid >= 0 ? objByLid(c->lid) : nullptr;
+        if (!o || o->collectMark) continue;
+        o->collectMark = true;
+        o->markDependants(mode);
+    }
+}
+
+void TosGrid::enterTree(T2obj* tree, int32_t index) {
+    const uint8_t before = captionMode();
+    TosTree::enterTree(tree, index);
+    captionModeChanged(before);
+}
+
+void TosGrid::leaveTree() {
+    const uint8_t before = captionMode();
+    TosTree::leaveTree();
+    captionModeChanged(before);
+}
+
+bool TosGrid::canHaveMarker() const { return TosTree::canHaveMarker(); }
+
+void TosGrid::renumberMarkers() {
+    TosTree::renumberMarkers();
+    std::vector<T2obj*> held;
+    for (TosGridCell* c : cellList(false))
+        if (T2obj* o = c->contentObj(); o && (o->hasMarker() || o->canHaveMarker())) held.push_back(o);
+    if (!held.empty()) renumberList(held);
+}
+
+Tcolor32 TosGrid::markerAutoColor() {
+    if (hasCaption()) {
+        if (qVisible() && captionFace->fill->isVisible()) return captionFace->fill->mainColor();
+        return tableFace->fill->mainColor();
+    }
+    TosGridCell* cc = captionCell();
+    if (!cc) return 0;
+    Tcolor32 c = 0;
+    if (Tbitem* item = cc->contentItem()) {
+        (void)item;
+        if (T2obj* o = cc->contentObj(); o && o->markerAutoColor() != 0) c = o->markerAutoColor();
+    }
+    if (c == 0)
+        if (const TfillStyle* f = cc->paintFill()) c = f->mainColor();
+    return c;
+}
+
+void TosGrid::readQ(TvxFile& f) {
+    TosTree::readQ(f);
+    if (headerBit(hdr::quantity)) captionFace->read(f);
+    if (!quantity) {
+        // A table always has its caption object, hidden when the stream held none.
+        std::unique_ptr<TobjPart> part = makePart(TpartKind::quantity, this);
+        if (auto* q = dynamic_cast<TtextPart*>(part.get())) {
+            part.release();
+            quantity.reset(q);
+        }
+    }
+}
+
+void TosGrid::writeQ(TvxFile& f) {
+    TosTree::writeQ(f);
+    if (headerBit(hdr::quantity)) captionFace->write(f);
+}
+
+void TosGrid::copyQ(T2obj& other) {
+    TosTree::copyQ(other);
+    if (auto* g = dynamic_cast<TosGrid*>(&other)) captionFace->assignTo(*g->captionFace);
+}
+
+void TosGrid::readMarkerByte(TvxFile& f) {
+    if (f.version >= versionGridTreeParts) f.readByte(subListMode);
+    f.readByte(cellMarkerKind);
+}
+
+void TosGrid::writeMarkerByte(TvxFile& f) {
+    f.writeByte(subListMode);
+    f.writeByte(cellMarkerKind);
+}
+
+void TosGrid::readOwn(TvxFile& f) {
+    TosTree::readOwn(f);
+    outerBorder->read(f);
+    rows->read(f);
+    f.readDouble(gridTop);
+    f.readDouble(gridLeft);
+    rowLines->readFrom(f);
+    colLines->readFrom(f);
+    cellStyle->read(f);
+    repairLines();
+}
+
+void TosGrid::writeOwn(TvxFile& f) {
+    TosTree::writeOwn(f);
+    outerBorder->write(f);
+    rows->write(f);
+    f.writeDouble(gridTop);
+    f.writeDouble(gridLeft);
+    rowLines->writeTo(f);
+    colLines->writeTo(f);
+    cellStyle->write(f);
+}
+
+void TosGrid::copyOwn(T2obj& other) {
+    TosTree::copyOwn(other);
+    auto* g = dynamic_cast<TosGrid*>(&other);
+    if (!g) return;
+    g->cellMarkerKind = cellMarkerKind;
+    outerBorder->assignTo(*g->outerBorder);
+    rows->copyTo(*g->rows);
+    g->gridTop = gridTop;
+    g->gridLeft = gridLeft;
+    rowLines->copyTo(*g->rowLines);
+    colLines->copyTo(*g->colLines);
+    cellStyle->assignTo(*g->cellStyle);
+}
+
+void TosGrid::moveParts(double dx, double dy) {
+    TosTree::moveParts(dx, dy);
+    moveGrid(dx, dy);
+}
+
+void TosGrid::relayoutParts() {
+    TosTree::relayoutParts();
+    fitCellsToContent();
+}
+
+void TosGrid::readTreePart(TvxFile& f) {
+    if (f.version >= versionGridTreeParts) TosTree::readTreePart(f);
+}
+
+void TosGrid::initKindData() {
+    tableFace = std::make_unique<TfaceStyle>();
+}
+
+void TosGrid::readKindData(TvxFile& f) { tableFace->read(f); }
+void TosGrid::writeKindData(TvxFile& f) { tableFace->write(f); }
+
+void TosGrid::copyKindData(TosTree& other) {
+    if (auto* g = dynamic_cast<TosGrid*>(&other)) tableFace->assignTo(*g->tableFace);
+}
+
+void TosGrid::readStylePart(TvxFile& f) {
+    if (f.version >= versionGridTreeParts) TosTree::readStylePart(f);
+}
+
+void TosGrid::afterRead() {
+    TosTree::afterRead();
+    clearSelection();
+}
+
+void TosGrid::repairLines() {
+    const int32_t R = rowCount(), C = colCount();
+    while (rowLines->count() > R) rowLines->deleteAt(rowLines->count() - 1);
+    while (rowLines->count() < R) appendRowLine();
+    if (R == 0) colLines->clear();
+    while (colLines->count() > C) colLines->deleteAt(colLines->count() - 1);
+    while (colLines->count() < C) appendColLine();
+}
+
+// ---- TtableHolder -----------------------------------------------------------------------------------
+
+TcellBase* TosGrid::cellAt(int32_t row, int32_t col) { return cell(row, col); }
+
+void TosGrid::registerInCell(T2obj& member, int32_t row, int32_t col) {
+    if (TosGridCell* c = cell(row, col)) c->lid = member.u_Lid();
+}
+
+void TosGrid::unregisterFromCell(T2obj& member) {
+    const int32_t lid = member.u_Lid();
+    if (TosGridCell* c = cell(member.cellRow, member.cellCol); c && c->lid == lid) {
+        c->lid = -1;
+        return;
+    }
+    for (TosGridCell* c : cellList(false))
+        if (c->lid == lid) c->lid = -1;
+}
+
+bool TosGrid::isCurrentCell(const TcellBase* c) const { return c && c == anchorCell(); }
+TcellBase* TosGrid::cellInLastRow(int32_t col) { return coveringCell(lastRowIndex(), col); }
+TcellBase* TosGrid::cellInFirstRow(int32_t col) { return coveringCell(0, col); }
+T2obj* TosGrid::anchorObject() { return this; }
+
+// ---- TtableCommands ---------------------------------------------------------------------------------
+
+void TosGrid::cellSpan(const TcellBase& target, int32_t& firstRow, int32_t& firstCol, int32_t& lastRow,
+                       int32_t& lastCol) const {
+    if (!slotOf(&target, firstRow, firstCol)) {
+        lastRow = lastCol = -1;
+        return;
+    }
+    const auto& gc = static_cast<const TosGridCell&>(target);
+    lastRow = firstRow + gc.rowSpan - 1;
+    lastCol = firstCol + gc.colSpan - 1;
+}
+
+void TosGrid::selectRows(int32_t first, int32_t last) { selectRowRange(first, last - first + 1); }
+void TosGrid::selectColumns(int32_t first, int32_t last) { selectColRange(first, last - first + 1); }
+
+void TosGrid::insertRows(int32_t at, int32_t count, int32_t modelRow) {
+    rows->insertRows(at, count, false, modelRow);
+    structureChanged();
+}
+
+void TosGrid::insertColumns(int32_t at, int32_t count, int32_t modelCol) {
+    rows->insertCols(at, count, false, modelCol);
+    structureChanged();
+}
+
+void TosGrid::splitCell(TcellBase& target, int32_t count, bool intoRows) {
+    int32_t r = 0, c = 0;
+    if (!slotOf(&target, r, c)) return;
+    if (intoRows)
+        rows->splitCellRows(r, c, count);
+    else
+        rows->splitCellCols(r, c, count);
+    structureChanged();
+}
+
+void TosGrid::focusCell(TcellBase& target) {
+    int32_t r = 0, c = 0;
+    if (slotOf(&target, r, c)) selectCell(rows->cellAt(r, c));
+}
+
+TcellBase* TosGrid::currentCell(int32_t& row, int32_t& col) {
+    row = hoverRow;
+    col = hoverCol;
+    return hoverCell;
+}
+
+// ---- Caption ------------------------------------------------------------------------------------------
+
+uint8_t TosGrid::effectiveMode(uint8_t stored) const {
+    if (stored != captionMode::automatic) return stored;
+    return inTree() ? captionMode::left : captionMode::above;
+}
+
+uint8_t TosGrid::captionMode() const { return effectiveMode(captionModeByte); }
+
+TosGridCell* TosGrid::captionCell() const { return hasCaption() ? nullptr : cell(0, 0); }
+
+T2obj* TosGrid::captionObj() const {
+    TosGridCell* c = captionCell();
+    return c ? c->contentObj() : nullptr;
+}
+
+void TosGrid::setCaptionMode(uint8_t mode) {
+    if (captionModeByte == mode) return;
+    const uint8_t before = captionMode();
+    captionModeByte = mode;
+    const std::u16string own = wide(typeCaption());
+    if (mode == captionMode::none) {
+        if (quantity) {
+            quantity->setShown(false);
+            if (quantity->plainText() == own) quantity->setWideText(u"", nullptr);
+        }
+        symbol.reset();
+        tick.reset();
+        markerFlag = false;
+        // A table without caption starts seamless.
+        if (outerBorder->isDefault()) outerBorder->setNone();
+    } else if (before == captionMode::none && captionMode() != captionMode::none) {
+        if (quantity) {
+            if (quantity->textEmpty()) quantity->setWideText(own, vx ? vx->defaultFont() : nullptr);
+            quantity->setShown(true);
+        }
+    }
+    captionModeChanged(before);
+}
+
+void TosGrid::captionModeChanged(uint8_t before) {
+    if (captionMode() == before) return;
+    if (quantity) quantity->invalidateText(true);
+    markChanged(*this);
+}
+
+void TosGrid::checkCaptionMode() {
+    if (!hasCaption() && rowCount() == 0) setCaptionMode(captionMode::automatic);
+}
+
+bool TosGrid::isSeamless() { return !drawsFrame() && !hasCaption() && outerBorder->totalWidth() == 0; }
+
+double TosGrid::seamlessGap() const { return -2 * cellStyle->lineWidth; }
+
+// Seamless tables stacked in a tree overlap by their shared line.
+double TosGrid::spaceBefore(const TsubLayoutRecord& defaults) {
+    if (spaceBeforeSteps == 0 && isSeamless()) return seamlessGap();
+    return TosTree::spaceBefore(defaults);
+}
+
+double TosGrid::spaceAfter(const TsubLayoutRecord& defaults) {
+    if (spaceAfterSteps == 0 && isSeamless()) return isExpanded() ? 0.0 : seamlessGap();
+    return TosTree::spaceAfter(defaults);
+}
+
+double TosGrid::firstSubGap(const TsubLayoutRecord& record) {
+    if (gapAboveSubs == 0 && isSeamless()) return seamlessGap();
+    return TosTree::firstSubGap(record);
+}
+
+// ---- Grid geometry --------------------------------------------------------------------------------------
+
+double TosGrid::rowBottom(int32_t i) const {
+    if (rowLines->isIndex(i)) return rowLines->getItem(i);
+    if (i < 0 || rowLines->count() == 0) return gridTop;
+    return rowLines->getItem(rowLines->count() - 1);
+}
+
+double TosGrid::rowTop(int32_t i) const { return i <= 0 ? gridTop : rowBottom(i - 1); }
+
+double TosGrid::colRight(int32_t j) const {
+    if (colLines->isIndex(j)) return colLines->getItem(j);
+    if (j < 0 || colLines->count() == 0) return gridLeft;
+    return colLines->getItem(colLines->count() - 1);
+}
+
+double TosGrid::colLeft(int32_t j) const { return j <= 0 ? gridLeft : colRight(j - 1); }
+
+double TosGrid::minRowHeight() const {
+    return TvxSysBase::stdLen10 + 2 * cellStyle->lineWidth + 2 * cellStyle->padding;
+}
+
+double TosGrid::maxRowBottom(int32_t i) const {
+    double y = rowTop(i) - minRowHeight();
+    for (TosGridCell* c : cellList(false))
+        if (c->lastRow() == i) y = std::min(y, c->maxBottom());
+    return y;
+}
+
+double TosGrid::minColRight(int32_t j) const {
+    double x = colLeft(j) + minColWidth();
+    for (TosGridCell* c : cellList(false))
+        if (c->lastCol() == j) x = std::max(x, c->minRight());
+    return x;
+}
+
+double TosGrid::minRowBottom(int32_t i) const {
+    if (i >= lastRowIndex()) return lowest;
+    double slack = highest;
+    for (TosGridCell* c : cellList(false))
+        if (c->rowIndex == i + 1) slack = std::min(slack, c->spareHeight());
+    double y = rowBottom(i + 1) + minRowHeight();
+    if (slack < highest) y = std::max(y, rowBottom(i) - slack);
+    return y;
+}
+
+double TosGrid::maxColRight(int32_t j) const {
+    if (j >= lastColIndex()) return highest;
+    double slack = highest;
+    for (TosGridCell* c : cellList(false))
+        if (c->colIndex == j + 1) slack = std::min(slack, c->spareWidth());
+    double x = colRight(j + 1) - minColWidth();
+    if (slack < highest) x = std::min(x, colRight(j) + slack);
+    return x;
+}
+
+double TosGrid::setRowBottom(int32_t i, bool shift, double y) {
+    if (!rowLines->isIndex(i)) return y;
+    auto moveFrom = [&](double d) {
+        for (int32_t k = i; k < rowLines->count(); ++k) rowLines->setItem(k, rowLines->getItem(k) + d);
+    };
+    if (shift) {
+        moveFrom(std::min(y, maxRowBottom(i)) - rowBottom(i));
+    } else {
+        const double mx = maxRowBottom(i);
+        if (y > mx) {
+            rowLines->setItem(i, mx);
+        } else if (y >= minRowBottom(i)) {
+            rowLines->setItem(i, y);
+        } else {
+            // The next row gives up what it can; the rows below follow the pointer.
+            rowLines->setItem(i, minRowBottom(i));
+            moveFrom(y - minRowBottom(i));
+        }
+    }
+    return rowBottom(i);
+}
+
+double TosGrid::setColRight(int32_t j, bool shift, double x) {
+    if (!colLines->isIndex(j)) return x;
+    auto moveFrom = [&](double d) {
+        for (int32_t k = j; k < colLines->count(); ++k) colLines->setItem(k, colLines->getItem(k) + d);
+    };
+    if (shift) {
+        moveFrom(std::max(x, minColRight(j)) - colRight(j));
+    } else {
+        const double mn = minColRight(j);
+        if (x < mn) {
+            colLines->setItem(j, mn);
+        } else if (x <= maxColRight(j)) {
+            colLines->setItem(j, x);
+        } else {
+            colLines->setItem(j, maxColRight(j));
+            moveFrom(x - maxColRight(j));
+        }
+    }
+    return colRight(j);
+}
+
+void TosGrid::refitRow(int32_t i) { setRowHeight(i, true, rowHeight(i)); }
+void TosGrid::refitCol(int32_t j) { setColWidth(j, true, colWidth(j)); }
+
+void TosGrid::appendRowLine() { rowLines->add(rowTop(rowLines->count()) - minRowHeight()); }
+
+void TosGrid::insertRowLine(int32_t i) {
+    if (i < 0) return;
+    if (i >= rowLines->count()) return appendRowLine();
+    const double top = rowTop(i);
+    const double h = minRowHeight();
+    for (int32_t k = i; k < rowLines->count(); ++k) rowLines->setItem(k, rowLines->getItem(k) - h);
+    rowLines->insert(i, top - h);
+}
+
+void TosGrid::removeRowLine(int32_t i) {
+    if (!rowLines->isIndex(i)) return;
+    const double h = rowHeight(i);
+    rowLines->deleteAt(i);
+    for (int32_t k = i; k < rowLines->count(); ++k) rowLines->setItem(k, rowLines->getItem(k) + h);
+}
+
+void TosGrid::appendColLine() { colLines->add(colLeft(colLines->count()) + minColWidth()); }
+
+void TosGrid::insertColLine(int32_t j) {
+    if (j < 0) return;
+    if (j >= colLines->count()) return appendColLine();
+    const double l = colLeft(j);
+    const double w = minColWidth();
+    for (int32_t k = j; k < colLines->count(); ++k) colLines->setItem(k, colLines->getItem(k) + w);
+    colLines->insert(j, l + w);
+}
+
+void TosGrid::removeColLine(int32_t j) {
+    if (!colLines->isIndex(j)) return;
+    const double w = colWidth(j);
+    colLines->deleteAt(j);
+    for (int32_t k = j; k < colLines->count(); ++k) colLines->setItem(k, colLines->getItem(k) - w);
+}
+
+void TosGrid::ensureColLines(int32_t n) {
+    while (colLines->count() < n) appendColLine();
+}
+
+int32_t TosGrid::rowAt(double y) const {
+    if (y > gridTop) return -1;
+    const int32_t n = rowLines->count();
+    for (int32_t i = 0; i < n; ++i) {
+        const double b = rowLines->getItem(i) - (i == n - 1 ? TvxSysBase::stdLen3 : 0.0);
+        if (b < y) return i;
+    }
+    return -1;
+}
+
+int32_t TosGrid::colAt(double x) const {
+    if (x < gridLeft) return -1;
+    const int32_t n = colLines->count();
+    for (int32_t j = 0; j < n; ++j) {
+        const double r = colLines->getItem(j) + (j == n - 1 ? TvxSysBase::stdLen3 : 0.0);
+        if (r > x) return j;
+    }
+    return -1;
+}
+
+TcoRect TosGrid::gridRect() const {
+    if (rowCount() == 0 || colCount() == 0) return TcoRect{};
+    return makeCoRect(gridLeft, gridTop, colRight(lastColIndex()), rowBottom(lastRowIndex()));
+}
+
+void TosGrid::moveGrid(double dx, double dy) {
+    gridLeft += dx;
+    colLines->addToAll(dx);
+    gridTop += dy;
+    rowLines->addToAll(dy);
+}
+
+// ---- Structure --------------------------------------------------------------------------------------------
+
+void TosGrid::structureChanged() {
+    rows->deleteEmptyRowsAndCols();
+    u_incos_setContConns();
+    markChanged(*this);
+}
+
+void TosGrid::fitCellsToContent() {
+    for (TosGridCell* c : cellList(false)) {
+        T2obj* o = c->contentObj();
+        if (!o) continue;
+        o->recalc();
+        const int32_t r = c->rowIndex, col = c->colIndex;
+        if (c->right() < c->minRight()) {
+            setColRight(col + c->colSpan - 1, true, c->minRight());
+            o->boxChanged = 1;
+        }
+        if (c->bottom() > c->maxBottom()) {
+            setRowBottom(r + c->rowSpan - 1, true, c->maxBottom());
+            o->boxChanged = 1;
+        }
+    }
+}
+
+// ---- Copy of the selected range -------------------------------------------------------------------------
+
+std::unique_ptr<TosGrid> TosGrid::copySelectedRange() {
+    int32_t r0 = 0, c0 = 0, rc = 0, cc = 0;
+    if (!selectedRange(r0, c0, rc, cc)) return nullptr;
+    std::unique_ptr<TosGrid> t = createWithTitle(u"table", rc, cc);
+    cellStyle->assignTo(*t->cellStyle);
+    for (int32_t i = r0; i < r0 + rc; ++i) t->rowLines->setItem(i - r0, t->rowTop(i - r0) - rowHeight(i));
+    for (int32_t j = c0; j < c0 + cc; ++j) t->colLines->setItem(j - c0, t->colLeft(j - c0) + colWidth(j));
+    for (int32_t i = r0; i < r0 + rc; ++i) {
+        TosGridRow* target = t->rows->row(i - r0);
+        for (int32_t j = c0; j < c0 + cc; ++j) {
+            target->freeSlot(j - c0);
+            if (TosGridCell* src = cell(i, j)) {
+                auto copy = src->clone(target);
+                // A merged cell that crosses the edge of the range is cut at the edge.
+                copy->rowSpan = std::min(copy->rowSpan, rc - (i - r0));
+                copy->colSpan = std::min(copy->colSpan, cc - (j - c0));
+                target->slots[static_cast<size_t>(j - c0)] = std::move(copy);
+            }
+        }
+    }
+    // Slots whose source cell starts outside the range would be covered by nothing: each takes a
+    // copy of the look of that cell, without its object.
+    std::vector<uint8_t> cover(static_cast<size_t>(rc) * static_cast<size_t>(cc), 0);
+    for (int32_t i = 0; i < rc; ++i)
+        for (int32_t j = 0; j < cc; ++j)
+            if (TosGridCell* c = t->rows->row(i)->slot(j))
+                for (int32_t a = i; a < i + c->rowSpan; ++a)
+                    for (int32_t b = j; b < j + c->colSpan; ++b)
+                        cover[static_cast<size_t>(a) * static_cast<size_t>(cc) + static_cast<size_t>(b)] = 1;
+    for (int32_t i = 0; i < rc; ++i)
+        for (int32_t j = 0; j < cc; ++j) {
+            if (cover[static_cast<size_t>(i) * static_cast<size_t>(cc) + static_cast<size_t>(j)]) continue;
+            TosGridRow* target = t->rows->row(i);
+            std::unique_ptr<TosGridCell> c;
+            if (TosGridCell* src = coveringCell(r0 + i, c0 + j))
+                c = src->clone(target);
+            else
+                c = std::make_unique<TosGridCell>(target);
+            c->lid = -1;
+            c->rowSpan = c->colSpan = 1;
+            target->slots[static_cast<size_t>(j)] = std::move(c);
+        }
+    t->boxChanged = 1;
+    return t;
+}
+
+// ---- Scripting ------------------------------------------------------------------------------------------
+
+TObject* TosGrid::pyObject(TObject* module) {
+    if (!pyHost && module && tableScripting().makeHost) {
+        pyHost = tableScripting().makeHost(this, TtableScripting::hostTable);
+        changedByte = 0;
+    }
+    return pyHost;
+}
+
+void TosGrid::dropPyObject() {
+    if (pyHost && tableScripting().release) tableScripting().release(pyHost);
+    pyHost = nullptr;
+}
+
+bool TosGrid::changedInRun() const {
+    const TtableScripting& s = tableScripting();
+    if (!s.runStamp) return false;
+    int32_t a = 0, b = 0;
+    s.runStamp(a, b);
+    return a == runStamp[0] && b == runStamp[1] && changedByte != 0;
+}
+
+void TosGrid::setChangedInRun(bool flag) {
+    const TtableScripting& s = tableScripting();
+    if (s.runStamp) s.runStamp(runStamp[0], runStamp[1]);
+    changedByte = flag ? 1 : 0;
+}
+
+}  // namespace trevix

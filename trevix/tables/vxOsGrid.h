@@ -1,0 +1,267 @@
+// TosGrid: the table object of a doc. A structured object that lies on the canvas like any other
+// and carries a grid of cells (the cell model of vxGridCells), the positions of its grid lines,
+// the table-wide styles (outer border, default cell style, table face, caption face), the
+// caption, and one selection of a block of cells.
+//
+// The caption is the object's quantity: a one-line rich text shown above the grid, or left of it
+// when the table is a tree item. A table without caption lets its top-left cell play that role.
+//
+// Rows count downward from the grid top, so a row's top is greater than its bottom (y up).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "trevix/model/vxHolders.h"
+#include "trevix/model/vxObjUi.h"
+#include "trevix/model/vxOsTree.h"
+#include "trevix/tables/vxGridCells.h"
+
+namespace trevix {
+
+class TcoList;
+class TosGridBorderStyle;
+class TosGridCellStyle;
+
+namespace captionMode {
+inline constexpr uint8_t automatic = 0;
+inline constexpr uint8_t left = 1;
+inline constexpr uint8_t above = 2;
+inline constexpr uint8_t none = 3;
+}  // namespace captionMode
+
+// The stream versions below which the table's caption mode bytes, and its tree parts and both
+// marker bytes, are absent.
+inline constexpr int32_t versionGridCaptionMode = 16;
+inline constexpr int32_t versionGridTreeParts = 29;
+
+// Whether an object matches a search step of a cell address: by its scripting quantity (kind 3),
+// as the object itself (4) or by its label (5).
+bool gridObjectMatches(T2obj* o, const TnDeltaParam& d);
+
+class TosGrid : public TosTree, public TtableHolder, public TtableCommands {
+public:
+    // An empty table: no rows, no columns, every part at its default.
+    TosGrid();
+    ~TosGrid() override;
+
+    // A table titled title of rows x cols new cells, each line at its minimum size.
+    static std::unique_ptr<TosGrid> createWithTitle(const std::u16string& title, int32_t rows, int32_t cols);
+
+    // ---- operations of the bases
+    int32_t u_classid() override;
+    std::string typeCaption() const override;
+    std::string u_get_vxoActionName() override;
+    std::unique_ptr<Tdim> u_createCopy() override;
+    void u_pstConns1_getNewLids(TCList& sourceLids) override;
+    void u_incos_setContConns() override;
+    void toIdle() override;
+    void initBox() override;
+    void readBox(TvxFile& f) override;
+    void writeBox(TvxFile& f) override;
+    void copyBox(const T2dim& other) override;
+    void prepareHeader() override;
+    bool canBeTreeItem() const override;
+    bool canBeCellContent() const override;
+    bool canBeConnected() override;
+    bool canSnapTo(T2obj* other) override;
+    void unlinkAll() override;
+    void markDependants(int32_t mode) override;
+    void enterTree(T2obj* tree, int32_t index) override;
+    void leaveTree() override;
+    bool canHaveMarker() const override;
+    void renumberMarkers() override;
+    Tcolor32 markerAutoColor() override;
+    void readQ(TvxFile& f) override;
+    void writeQ(TvxFile& f) override;
+    void copyQ(T2obj& other) override;
+    void readMarkerByte(TvxFile& f) override;
+    void writeMarkerByte(TvxFile& f) override;
+    void readOwn(TvxFile& f) override;
+    void writeOwn(TvxFile& f) override;
+    void copyOwn(T2obj& other) override;
+    void moveParts(double dx, double dy) override;
+    void relayoutParts() override;
+    void readTreePart(TvxFile& f) override;
+    void initKindData() override;
+    void readKindData(TvxFile& f) override;
+    void writeKindData(TvxFile& f) override;
+    void copyKindData(TosTree& other) override;
+    void readStylePart(TvxFile& f) override;
+    void afterRead() override;
+
+    // ---- TtableHolder
+    TcellBase* cellAt(int32_t row, int32_t col) override;
+    void registerInCell(T2obj& member, int32_t row, int32_t col) override;
+    void unregisterFromCell(T2obj& member) override;
+    bool isCurrentCell(const TcellBase* cell) const override;
+    TcellBase* cellInLastRow(int32_t col) override;
+    TcellBase* cellInFirstRow(int32_t col) override;
+    T2obj* anchorObject() override;
+
+    // ---- TtableCommands
+    void cellSpan(const TcellBase& cell, int32_t& firstRow, int32_t& firstCol, int32_t& lastRow,
+                  int32_t& lastCol) const override;
+    void selectRows(int32_t first, int32_t last) override;
+    void selectColumns(int32_t first, int32_t last) override;
+    void insertRows(int32_t at, int32_t count, int32_t modelRow) override;
+    void insertColumns(int32_t at, int32_t count, int32_t modelCol) override;
+    void splitCell(TcellBase& cell, int32_t count, bool intoRows) override;
+    void focusCell(TcellBase& cell) override;
+    TcellBase* currentCell(int32_t& row, int32_t& col) override;
+
+    // ---- caption
+    uint8_t captionMode() const;
+    bool hasCaption() const { return captionMode() != captionMode::none; }
+    TosGridCell* captionCell() const;
+    T2obj* captionObj() const;
+    void setCaptionMode(uint8_t mode);
+    void checkCaptionMode();
+    bool isSeamless();
+    double seamlessGap() const;
+    double spaceBefore(const TsubLayoutRecord& defaults) override;
+    double spaceAfter(const TsubLayoutRecord& defaults) override;
+    double firstSubGap(const TsubLayoutRecord& record) override;
+
+    // ---- grid geometry
+    double rowTop(int32_t i) const;
+    double rowBottom(int32_t i) const;
+    double rowHeight(int32_t i) const { return rowTop(i) - rowBottom(i); }
+    double colLeft(int32_t j) const;
+    double colRight(int32_t j) const;
+    double colWidth(int32_t j) const { return colRight(j) - colLeft(j); }
+    double minRowHeight() const;
+    double minColWidth() const { return minRowHeight(); }
+    double maxRowBottom(int32_t i) const;
+    double minColRight(int32_t j) const;
+    double minRowBottom(int32_t i) const;
+    double maxColRight(int32_t j) const;
+    double setRowBottom(int32_t i, bool shift, double y);
+    double setColRight(int32_t j, bool shift, double x);
+    double setRowHeight(int32_t i, bool shift, double h) { return setRowBottom(i, shift, rowTop(i) - h); }
+    double setColWidth(int32_t j, bool shift, double w) { return setColRight(j, shift, colLeft(j) + w); }
+    void refitRow(int32_t i);
+    void refitCol(int32_t j);
+    void insertRowLine(int32_t i);
+    void appendRowLine();
+    void removeRowLine(int32_t i);
+    void insertColLine(int32_t j);
+    void appendColLine();
+    void removeColLine(int32_t j);
+    void ensureColLines(int32_t n);
+    int32_t rowAt(double y) const;
+    int32_t colAt(double x) const;
+    TcoRect gridRect() const;
+    void moveGrid(double dx, double dy);
+
+    // ---- structure
+    void structureChanged();
+    void fitCellsToContent();
+
+    // ---- cells (vxGridSelect.cpp)
+    TosGridCell* cell(int32_t row, int32_t col) const { return rows->cellAt(row, col); }
+    TosGridCell* coveringCell(int32_t row, int32_t col) const { return rows->coveringCell(row, col); }
+    TosGridCell* findCoveringCell(int32_t row, int32_t col, int32_t& r0, int32_t& c0) const {
+        return rows->findCoveringCell(row, col, r0, c0);
+    }
+    int32_t rowCount() const { return rows->rowCount(); }
+    int32_t colCount() const { return rows->colCount(); }
+    int32_t lastRowIndex() const { return rowCount() - 1; }
+    int32_t lastColIndex() const { return colCount() - 1; }
+    bool isValidSlot(int32_t row, int32_t col) const {
+        return row >= 0 && row <= lastRowIndex() && col >= 0 && col <= lastColIndex();
+    }
+    T2obj* cellObj(int32_t row, int32_t col) const;
+    TosGridCell* firstEmptyCell() const;
+    TosGridCell* neighbourCell(int32_t row, int32_t col, uint8_t direction) const;
+    TosGridCell* neighbourOf(const TosGridCell& c, uint8_t direction) const;
+    // The keyboard's form: without a neighbour, the tables stacked above and below in a tree.
+    TosGridCell* neighbourCellAcross(int32_t row, int32_t col, uint8_t direction);
+    std::vector<TosGridCell*> cellList(bool selectedOnly) const;
+    bool rowHasMatch(int32_t row, const TnDeltaParam& delta) const;
+    bool colHasMatch(int32_t col, const TnDeltaParam& delta) const;
+    void setCellObject(T2obj* object, int32_t row, int32_t col);
+
+    // The slot of a stored cell; false for a cell of another table.
+    bool slotOf(const TcellBase* c, int32_t& row, int32_t& col) const;
+
+    // ---- selection (vxGridSelect.cpp)
+    bool hasSelection() const { return anchorCol != -1 && anchorRow != -1; }
+    TosGridCell* anchorCell() const;
+    TosGridCell* selectedCell() const;
+    bool selectedRange(int32_t& r0, int32_t& c0, int32_t& rc, int32_t& cc) const;
+    bool isSingleSelection() const;
+    bool isMultiSelection() const;
+    bool isEmptySingleSelection() const;
+    bool isFilledSingleSelection() const;
+    bool isCaptionCellSelected() const;
+    void setSelection(int32_t aRow, int32_t aCol, int32_t rowExt, int32_t colExt);
+    bool selectCell(TosGridCell* c);
+    void dragSelection(int32_t row, int32_t col, bool& changed);
+    void clearSelection();
+    void selectRowRange(int32_t first, int32_t count);
+    void selectColRange(int32_t first, int32_t count);
+    bool isRangeRectangular() const;
+    std::vector<T2obj*> selectedObjects() const;
+    bool hasSelectedObject() const;
+    bool slotInSelection(int32_t row, int32_t col) const;
+    bool pointInSelection(double x, double y) const;
+    void markSelectedCells();
+
+    // ---- iteration
+    void resetIter();
+    bool nextCell(bool any);
+
+    // ---- scripting
+    TObject* pyObject(TObject* module);
+    void dropPyObject();
+    bool changedInRun() const;
+    void setChangedInRun(bool flag);
+
+    // ---- fields, in their order
+    T2obj* iterObj = nullptr;  // the cell iterator's state; transient
+    TosGridCell* iterCell = nullptr;
+    int32_t iterRow = 0;
+    int32_t iterCol = -1;
+    uint8_t captionModeByte = 0;
+    uint8_t reservedByte = 0;
+    TosGridCell* hoverCell = nullptr;
+    int32_t hoverRow = -1;
+    int32_t hoverCol = -1;
+    int32_t hoverRowLine = -1;
+    int32_t hoverColLine = -1;
+    int32_t movingRow = -1;
+    int32_t movingCol = -1;
+    int32_t draggedRowLine = -1;
+    int32_t draggedColLine = -1;
+    std::unique_ptr<TfaceStyle> tableFace;
+    std::unique_ptr<TfaceStyle> captionFace;
+    uint8_t cellMarkerKind = 2;
+    std::unique_ptr<TosGridBorderStyle> outerBorder;
+    std::unique_ptr<TosGridRows> rows;
+    double gridTop = 0;
+    double gridLeft = 0;
+    std::unique_ptr<TcoList> rowLines;
+    std::unique_ptr<TcoList> colLines;
+    std::unique_ptr<TosGridCellStyle> cellStyle;
+    int32_t anchorCol = -1;
+    int32_t anchorRow = -1;
+    int32_t colExtent = 0;
+    int32_t rowExtent = 0;
+    uint8_t copying = 0;
+    TObject* pyHost = nullptr;  // the scripting bridge's table object; not built in this program
+    uint8_t changedByte = 0;
+    int32_t runStamp[2] = {0, 0};
+
+private:
+    void initGridData();
+    // Line lists that do not match the grid (a damaged doc) are padded or cut to it.
+    void repairLines();
+    uint8_t effectiveMode(uint8_t stored) const;
+    void captionModeChanged(uint8_t before);
+    std::unique_ptr<TosGrid> copySelectedRange();
+};
+
+}  // namespace trevix

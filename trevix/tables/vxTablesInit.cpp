@@ -1,0 +1,39 @@
+#include "trevix/tables/vxTablesInit.h"
+
+#include "trevix/model/vxObjFactory.h"
+#include "trevix/model/vxOsTree.h"
+#include "trevix/tables/vxOsGrid.h"
+#include "trevix/tables/vxTableScripting.h"
+
+namespace trevix {
+
+TtableScripting& tableScripting() {
+    static TtableScripting hooks;
+    return hooks;
+}
+
+void installTables() {
+    registerObjectClass(classId::table, [] { return std::make_unique<TosGrid>(); });
+    TtreeKinds& kinds = treeKinds();
+    kinds.table = []() -> std::unique_ptr<T2obj> { return TosGrid::createWithTitle(u"Table", 2, 2); };
+    kinds.plainTable = [](int32_t n, bool asSub) -> std::unique_ptr<T2obj> {
+        std::unique_ptr<TosGrid> t = TosGrid::createWithTitle(u"", 1, n);
+        t->setCaptionMode(captionMode::none);
+        if (asSub)
+            if (TosGridCell* c = t->cell(0, 0)) c->clearLeftEdge();
+        return t;
+    };
+    kinds.columnCount = [](T2obj& table) -> int32_t {
+        auto* t = dynamic_cast<TosGrid*>(&table);
+        return t ? t->colCount() : 0;
+    };
+}
+
+namespace {
+
+// The module's initialisation: the program links the tables whole, so this runs before main.
+const bool installed = (installTables(), true);
+
+}  // namespace
+
+}  // namespace trevix
