@@ -1,0 +1,97 @@
+// Fixtures of the table tests: the real text, shape, figure and table kinds over the model's
+// stand-ins, a doc to hold tables and the objects of their cells, and a picture of a grid.
+#pragma once
+
+#include "trevix/model/modelStandIns.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/core/vxGridStyles.h"
+#include "trevix/foundation/vxCoList.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxStream.h"
+#include "trevix/figures/vxFiguresInit.h"
+#include "trevix/model/vxDocStream.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxModelServices.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/shapes/vxShapesInit.h"
+#include "trevix/tables/vxOsGrid.h"
+#include "trevix/tables/vxTablesInit.h"
+#include "trevix/text/vxTextInit.h"
+
+namespace trevix::testing {
+
+class TtablesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerTestParts();
+        installShapes();
+        installText();
+        installFigures();
+        installTables();
+    }
+    void TearDown() override {
+        freeDeferredObjects();
+        unregisterTestParts();
+    }
+};
+
+// A doc that owns what is added to it.
+inline TosGrid* addTable(Tfocus& doc, int32_t rows, int32_t cols, const std::u16string& title = u"Table") {
+    TosGrid* t = TosGrid::createWithTitle(title, rows, cols).release();
+    doc.addObject(t);
+    return t;
+}
+
+inline Tbitem* addItemInCell(Tfocus& doc, TosGrid& t, int32_t row, int32_t col, const std::u16string& text) {
+    Tbitem* item = Tbitem::createWithWideText(text, nullptr, false).release();
+    doc.addObject(item);
+    item->putIntoCell(&t, row, col);
+    return item;
+}
+
+// The grid as rows of letters: each stored cell gets the next letter in row-major order and
+// every slot shows the letter of the cell that covers it ("AAB/AAC"); "?" marks a slot that no
+// cell covers, "!" one covered twice.
+inline std::string picture(const TosGridRows& rows) {
+    const int32_t R = rows.rowCount(), C = rows.colCount();
+    std::vector<std::string> p(static_cast<size_t>(R), std::string(static_cast<size_t>(C), '?'));
+    char next = 'A';
+    for (int32_t r = 0; r < R; ++r)
+        for (int32_t c = 0; c < C; ++c) {
+            TosGridCell* cell = rows.row(r)->slot(c);
+            if (!cell) continue;
+            const char id = next++;
+            for (int32_t i = r; i < r + cell->rowSpan; ++i)
+                for (int32_t j = c; j < c + cell->colSpan; ++j) {
+                    if (i >= R || j >= C) return "block leaves the grid";
+                    char& s = p[static_cast<size_t>(i)][static_cast<size_t>(j)];
+                    s = s == '?' ? id : '!';
+                }
+        }
+    std::string out;
+    for (int32_t r = 0; r < R; ++r) out += (r ? "/" : "") + p[static_cast<size_t>(r)];
+    return out;
+}
+
+inline std::string bytesOfDoc(Tfocus& doc) {
+    auto f = TvxFile::createMemory();
+    doc.writeTo(*f);
+    const TMemoryStream* ms = f->memoryStream();
+    return std::string(reinterpret_cast<const char*>(ms->memory()), static_cast<size_t>(ms->byteCount()));
+}
+
+inline void readDoc(Tfocus& doc, const std::string& bytes) {
+    TvxFile f(new TdocReadStream(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int64_t>(bytes.size())));
+    doc.readFrom(f);
+}
+
+}  // namespace trevix::testing
