@@ -20,6 +20,7 @@
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/model/vxDocStream.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxLayers.h"
 #include "trevix/model/vxModelServices.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxShapesInit.h"
@@ -80,6 +81,24 @@ inline std::string picture(const TosGridRows& rows) {
     std::string out;
     for (int32_t r = 0; r < R; ++r) out += (r ? "/" : "") + p[static_cast<size_t>(r)];
     return out;
+}
+
+// The bytes a writer writes into a memory stream of a format version, and a stream over bytes.
+template <class F>
+std::string recordBytes(F&& write, int32_t version = docFormatVersion) {
+    std::unique_ptr<TvxFile> f = TvxFile::createMemory();
+    f->version = version;
+    write(*f);
+    const TMemoryStream* ms = f->memoryStream();
+    return std::string(reinterpret_cast<const char*>(ms->memory()), static_cast<size_t>(ms->byteCount()));
+}
+
+inline std::unique_ptr<TvxFile> streamOver(const std::string& bytes, int32_t version = docFormatVersion) {
+    std::unique_ptr<TvxFile> f = TvxFile::createMemory();
+    f->writeBuf(bytes.data(), static_cast<int32_t>(bytes.size()));
+    f->rewind();
+    f->version = version;
+    return f;
 }
 
 inline std::string bytesOfDoc(Tfocus& doc) {
