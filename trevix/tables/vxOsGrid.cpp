@@ -13,7 +13,9 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/geometry/vxGeomBase.h"
+#include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxFrameBasic.h"
+#include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/tables/vxTableScripting.h"
@@ -103,14 +105,31 @@ void TosGrid::u_pstConns1_getNewLids(TCList& sourceLids) {
 void TosGrid::u_incos_setContConns() {
     TosTree::u_incos_setContConns();
     const int32_t myLid = u_Lid();
+    // An object sits in one cell at most, and never in a cell of a table that it holds itself
+    // (a damaged doc may say so): such a cell holds nothing.
+    std::vector<int32_t> seen;
+    const int32_t limit = foc() && foc()->lidTable ? foc()->lidTable->count() + 1 : 1;
+    auto holdsThisTable = [&](T2obj* o) {
+        T2obj* h = this;
+        for (int32_t n = 0; h && n < limit; ++n, h = h->holder())
+            if (h == o) return true;
+        return false;
+    };
     for (int32_t r = 0; r < rowCount(); ++r)
-        for (int32_t c = 0; c < colCount(); ++c)
-            if (TosGridCell* cl = cell(r, c); cl && cl->lid >= 0)
-                if (T2obj* o = objByLid(cl->lid)) {
-                    o->tableLid = myLid;
-                    o->cellRow = r;
-                    o->cellCol = c;
-                }
+        for (int32_t c = 0; c < colCount(); ++c) {
+            TosGridCell* cl = cell(r, c);
+            if (!cl || cl->lid < 0) continue;
+            T2obj* o = objByLid(cl->lid);
+            if (!o) continue;
+            if (std::find(seen.begin(), seen.end(), cl->lid) != seen.end() || holdsThisTable(o)) {
+                cl->lid = -1;
+                continue;
+            }
+            seen.push_back(cl->lid);
+            o->tableLid = myLid;
+            o->cellRow = r;
+            o->cellCol = c;
+        }
 }
 
 void TosGrid::toIdle() {

@@ -367,3 +367,32 @@ TEST_F(TgridObject, PastedCellsTranslateTheirLids) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TgridObject, CellsOfADamagedDocThatWouldNestATableInItselfHoldNothing) {
+    Tfocus doc;
+    TosGrid* a = addTable(doc, 1, 3);
+    TosGrid* b = addTable(doc, 1, 1);
+    Tbitem* item = addItemInCell(doc, *a, 0, 2, u"x");
+    a->cell(0, 0)->lid = a->u_Lid();  // the table in its own cell
+    a->cell(0, 1)->lid = b->u_Lid();
+    b->cell(0, 0)->lid = a->u_Lid();  // and each in the other's
+    a->cell(0, 2)->lid = item->u_Lid();
+    const std::string bytes = bytesOfDoc(doc);
+    Tfocus loaded;
+    readDoc(loaded, bytes);
+    auto* la = dynamic_cast<TosGrid*>(loaded.lidTable->objAt(a->u_Lid()));
+    auto* lb = dynamic_cast<TosGrid*>(loaded.lidTable->objAt(b->u_Lid()));
+    ASSERT_TRUE(la && lb);
+    EXPECT_EQ(la->cell(0, 0)->lid, -1);
+    EXPECT_EQ(la->cell(0, 1)->lid, b->u_Lid());
+    EXPECT_EQ(lb->cell(0, 0)->lid, -1);
+    EXPECT_EQ(la->cell(0, 2)->contentObj()->cellGrid(), la);
+    const std::string again = bytesOfDoc(loaded);
+    Tfocus twice;
+    readDoc(twice, again);
+    EXPECT_EQ(bytesOfDoc(twice), again);
+}
+
+}  // namespace
