@@ -344,6 +344,12 @@ void TosGrid::afterRead() {
     clearSelection();
 }
 
+void TosGrid::collectUsedFiles(TusedFiles& set) {
+    TosTree::collectUsedFiles(set);
+    tableFace->fill->collectUsedFiles(set);
+    for (TosGridCell* c : cellList(false)) c->fill()->collectUsedFiles(set);
+}
+
 void TosGrid::repairLines() {
     const int32_t R = rowCount(), C = colCount();
     while (rowLines->count() > R) rowLines->deleteAt(rowLines->count() - 1);

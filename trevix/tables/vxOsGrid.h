@@ -91,6 +91,7 @@ public:
     void copyKindData(TosTree& other) override;
     void readStylePart(TvxFile& f) override;
     void afterRead() override;
+    void collectUsedFiles(TusedFiles& set) override;
 
     // ---- TtableHolder
     TcellBase* cellAt(int32_t row, int32_t col) override;
