@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxSignal.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/model/vxObjId.h"
 #include "trevix/model/vxObjFactory.h"
@@ -393,6 +394,49 @@ TEST_F(TgridObject, CellsOfADamagedDocThatWouldNestATableInItselfHoldNothing) {
     Tfocus twice;
     readDoc(twice, again);
     EXPECT_EQ(bytesOfDoc(twice), again);
+}
+
+}  // namespace
+
+namespace {
+
+// The commands of an object in a cell (insert rows and columns, split) act on the real table.
+TEST_F(TgridObject, CellContentCommandsChangeTheTable) {
+    Tfocus doc;
+    TosGrid* t = addTable(doc, 2, 2);
+    t->cell(1, 1)->rightKind = cellBorder::highlight;
+    Tbitem* item = addItemInCell(doc, *t, 1, 1, u"x");
+    TSL signal{nullptr};
+    auto command = [&](int32_t id) {
+        item->signal = &signal;
+        signal.subKind = id;
+        item->doCommonCmd();
+    };
+    command(485);  // a row above, styled after the item's row
+    EXPECT_EQ(picture(*t->rows), "AB/CD/EF");
+    EXPECT_EQ(t->cell(1, 1)->rightKind, cellBorder::highlight);
+    EXPECT_EQ(item->cellRow, 2);
+    command(488);  // a column right of it
+    EXPECT_EQ(picture(*t->rows), "ABC/DEF/GHI");
+    EXPECT_EQ(t->colLines->count(), 3);
+    command(490);  // its cell into two columns
+    EXPECT_EQ(t->colCount(), 4);
+    EXPECT_TRUE(t->rows->isConsistent());
+    EXPECT_EQ(t->cell(2, 2)->lid, item->u_Lid());  // the new column lies left of the old one
+    EXPECT_EQ(item->cellCol, 2);
+    EXPECT_EQ(item->cellGrid(), t);
+}
+
+TEST_F(TgridObject, SeamlessTablesOverlapByTheirSharedLine) {
+    std::unique_ptr<TosGrid> t = TosGrid::createWithTitle(u"Table", 1, 1);
+    TsubLayoutRecord record;
+    EXPECT_FALSE(t->isSeamless());
+    t->setCaptionMode(captionMode::none);
+    ASSERT_TRUE(t->isSeamless());
+    EXPECT_DOUBLE_EQ(t->spaceBefore(record), -100);
+    EXPECT_DOUBLE_EQ(t->spaceAfter(record), -100);
+    t->spaceBeforeSteps = 2;
+    EXPECT_NE(t->spaceBefore(record), -100);
 }
 
 }  // namespace
