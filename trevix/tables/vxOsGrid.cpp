@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
@@ -18,6 +19,7 @@
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxObjParts.h"
+#include "trevix/shapes/vxItem.h"
 #include "trevix/tables/vxTableScripting.h"
 
 namespace trevix {
@@ -107,7 +109,7 @@ void TosGrid::u_incos_setContConns() {
     const int32_t myLid = u_Lid();
     // An object sits in one cell at most, and never in a cell of a table that it holds itself
     // (a damaged doc may say so): such a cell holds nothing.
-    std::vector<int32_t> seen;
+    std::unordered_set<int32_t> seen;
     const int32_t limit = foc() && foc()->lidTable ? foc()->lidTable->count() + 1 : 1;
     auto holdsThisTable = [&](T2obj* o) {
         T2obj* h = this;
@@ -121,11 +123,11 @@ void TosGrid::u_incos_setContConns() {
             if (!cl || cl->lid < 0) continue;
             T2obj* o = objByLid(cl->lid);
             if (!o) continue;
-            if (std::find(seen.begin(), seen.end(), cl->lid) != seen.end() || holdsThisTable(o)) {
+            if (seen.count(cl->lid) || holdsThisTable(o)) {
                 cl->lid = -1;
                 continue;
             }
-            seen.push_back(cl->lid);
+            seen.insert(cl->lid);
             o->tableLid = myLid;
             o->cellRow = r;
             o->cellCol = c;
@@ -213,8 +215,6 @@ void TosGrid::leaveTree() {
     captionModeChanged(before);
 }
 
-bool TosGrid::canHaveMarker() const { return TosTree::canHaveMarker(); }
-
 void TosGrid::renumberMarkers() {
     TosTree::renumberMarkers();
     std::vector<T2obj*> held;
@@ -231,10 +231,8 @@ Tcolor32 TosGrid::markerAutoColor() {
     TosGridCell* cc = captionCell();
     if (!cc) return 0;
     Tcolor32 c = 0;
-    if (Tbitem* item = cc->contentItem()) {
-        (void)item;
-        if (T2obj* o = cc->contentObj(); o && o->markerAutoColor() != 0) c = o->markerAutoColor();
-    }
+    if (Tbitem* item = cc->contentItem(); item && item->face && item->faceDrawn(item->effectiveLayout()))
+        c = item->face->fill->mainColor();
     if (c == 0)
         if (const TfillStyle* f = cc->paintFill()) c = f->mainColor();
     return c;

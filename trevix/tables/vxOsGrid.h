@@ -71,7 +71,6 @@ public:
     void markDependants(int32_t mode) override;
     void enterTree(T2obj* tree, int32_t index) override;
     void leaveTree() override;
-    bool canHaveMarker() const override;
     void renumberMarkers() override;
     Tcolor32 markerAutoColor() override;
     void readQ(TvxFile& f) override;

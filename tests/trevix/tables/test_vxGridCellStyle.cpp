@@ -139,3 +139,28 @@ TEST_F(TcellStyle, FillsSpreadToTheCellAndItsItem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TcellStyle, CellsGrowToTheRoomOfTheirObjects) {
+    Tfocus doc;
+    TosGrid* t = addTable(doc, 2, 2);
+    auto* inner = new TosGrid();  // an object whose box keeps its size
+    doc.addObject(inner);
+    inner->width = 3000;
+    inner->height = 2000;
+    inner->putIntoCell(t, 0, 0);
+    // Half a line, padding, the object, padding, half a line.
+    EXPECT_DOUBLE_EQ(t->colWidth(0), 25 + 100 + 3000 + 100 + 25);
+    EXPECT_DOUBLE_EQ(t->rowHeight(0), 25 + 100 + 2000 + 100 + 25);
+    EXPECT_DOUBLE_EQ(t->colWidth(1), 800);
+    // Lines are not moved inward when the object shrinks, and not below what it needs.
+    inner->width = 100;
+    t->fitCellsToContent();
+    EXPECT_DOUBLE_EQ(t->colWidth(0), 3250);
+    EXPECT_DOUBLE_EQ(t->setColWidth(0, false, 900), 900);
+    inner->width = 3000;
+    EXPECT_DOUBLE_EQ(t->setColWidth(0, false, 900), 3250);
+}
+
+}  // namespace
