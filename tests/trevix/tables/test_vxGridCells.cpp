@@ -129,6 +129,10 @@ TEST_F(TgridStructure, EveryOperationLeavesEachSlotCoveredOnce) {
          }},
         {"a cell split into 2 rows adds a row that the other columns span", 2, 2,
          [](TosGrid& t) { EXPECT_EQ(t.rows->splitCellRows(1, 1, 2), 1); }, "AB/CD/CE", nullptr},
+        {"a selected column block split into 2 columns adds one", 2, 2,
+         [](TosGrid& t) { EXPECT_EQ(t.rows->splitCols(0, 0, 2, 2, 1), 1); }, "ABC/DEF", nullptr},
+        {"a selected row block split into 2 rows adds one", 2, 2,
+         [](TosGrid& t) { EXPECT_EQ(t.rows->splitRows(0, 0, 2, 1, 2), 1); }, "AB/CD/EF", nullptr},
         {"unmerging in both directions gives single cells", 3, 3,
          [](TosGrid& t) {
              t.rows->merge(0, 0, 2, 3);

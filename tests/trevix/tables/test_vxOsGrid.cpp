@@ -440,3 +440,30 @@ TEST_F(TgridObject, SeamlessTablesOverlapByTheirSharedLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TgridObject, LineListsThatDoNotFitTheGridAreFittedOnReading) {
+    for (int32_t extra : {-2, 3}) {
+        SCOPED_TRACE(extra);
+        Tfocus doc;
+        TosGrid* t = addTable(doc, 3, 2);
+        if (extra < 0)
+            for (int i = 0; i < -extra; ++i) t->rowLines->deleteAt(t->rowLines->count() - 1);
+        else
+            for (int i = 0; i < extra; ++i) t->colLines->add(99999);
+        Tfocus loaded;
+        readDoc(loaded, bytesOfDoc(doc));
+        TosGrid* lt = onlyTable(loaded);
+        ASSERT_NE(lt, nullptr);
+        EXPECT_EQ(lt->rowLines->count(), 3);
+        EXPECT_EQ(lt->colLines->count(), 2);
+        EXPECT_GE(lt->rowHeight(2), lt->minRowHeight());
+        const std::string once = bytesOfDoc(loaded);
+        Tfocus again;
+        readDoc(again, once);
+        EXPECT_EQ(bytesOfDoc(again), once);
+    }
+}
+
+}  // namespace
