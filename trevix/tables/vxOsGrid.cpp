@@ -242,11 +242,13 @@ void TosGrid::readQ(TvxFile& f) {
     TosTree::readQ(f);
     if (headerBit(hdr::quantity)) captionFace->read(f);
     if (!quantity) {
-        // A table always has its caption object, hidden when the stream held none.
+        // A table always has its caption object; one the stream did not hold starts as empty
+        // rich text, the form a read caption takes.
         std::unique_ptr<TobjPart> part = makePart(TpartKind::quantity, this);
         if (auto* q = dynamic_cast<TtextPart*>(part.get())) {
             part.release();
             quantity.reset(q);
+            quantity->toRichText();
         }
     }
 }

@@ -467,3 +467,21 @@ TEST_F(TgridObject, LineListsThatDoNotFitTheGridAreFittedOnReading) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stored table without its caption reads one, which then writes and reads back unchanged.
+TEST_F(TgridObject, ATableStoredWithoutCaptionGetsOneThatRoundTrips) {
+    Tfocus doc;
+    TosGrid* t = addTable(doc, 1, 1);
+    t->quantity.reset();
+    Tfocus loaded;
+    readDoc(loaded, bytesOfDoc(doc));
+    ASSERT_NE(onlyTable(loaded)->quantity, nullptr);
+    const std::string once = bytesOfDoc(loaded);
+    Tfocus again;
+    readDoc(again, once);
+    EXPECT_EQ(bytesOfDoc(again), once);
+}
+
+}  // namespace
