@@ -545,7 +545,7 @@ void TvxFile::readCompactUnicodeChars(TUnicodeCharArray& a) {
         if (window_.dataEnd - (q + 2) >= bytes) {
             window_.cur += 2 + bytes;
             a.resize(static_cast<size_t>(units));
-            if (n >= 0)
+            if (n > 0)  // an empty array has no storage to copy into
                 std::memcpy(a.data(), q + 2, static_cast<size_t>(bytes));
             else
                 for (int64_t i = 0; i < units; ++i) a[static_cast<size_t>(i)] = q[2 + i];
