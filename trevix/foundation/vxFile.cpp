@@ -488,7 +488,7 @@ void TvxFile::writeLabelPlacement(const TlabelPlacement& p) {
         int32_t n = 0; \
         if (const uint8_t* q = takeCountedInWindow(window_, n, sizeof(ArrayType::value_type))) { \
             a.resize(static_cast<size_t>(n)); \
-            std::memcpy(a.data(), q, static_cast<size_t>(n) * sizeof(ArrayType::value_type)); \
+            if (n > 0) std::memcpy(a.data(), q, static_cast<size_t>(n) * sizeof(ArrayType::value_type)); \
             return; \
         } \
         readRaw(&n, 4); \
@@ -515,7 +515,7 @@ void TvxFile::readIRanges(TiRanges& r) {
     int32_t n = 0;
     if (const uint8_t* q = takeCountedInWindow(window_, n, sizeof(TiRange))) {
         r.resize(static_cast<size_t>(n));
-        std::memcpy(r.data(), q, static_cast<size_t>(n) * sizeof(TiRange));
+        if (n > 0) std::memcpy(r.data(), q, static_cast<size_t>(n) * sizeof(TiRange));
         return;
     }
     readRaw(&n, 4);
