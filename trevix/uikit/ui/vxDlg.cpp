@@ -8,9 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <cmath>
 
+#include "trevix/foundation/vxSimple.h"
 #include "trevix/uikit/vxBitmapHelpers.h"
 
 namespace trevix {
@@ -46,7 +49,54 @@ TvxDlg::TvxDlg(QWidget* parent) : QDialog(parent) {
     qApp->installEventFilter(this);
 }
 
-TvxDlg::~TvxDlg() { qApp->removeEventFilter(this); }
+TvxDlg::~TvxDlg() {
+    releaseControlDcs();
+    qApp->removeEventFilter(this);
+}
+
+void TvxDlg::cacheControlDc(const QWidget* control, void* dc) {
+    if (!hasDcReleaseHook()) return;
+    for (auto it = controlDcs_.rbegin(); it != controlDcs_.rend(); ++it) {
+        if (it->first != control) continue;
+        if (it->second != dc) {
+            notifyDcReleased(it->second);
+            it->second = dc;
+        }
+        return;
+    }
+    controlDcs_.emplace_back(control, dc);
+}
+
+void TvxDlg::releaseControlDcs() {
+    if (!hasDcReleaseHook()) return;
+    for (const auto& pair : controlDcs_) notifyDcReleased(pair.second);
+    controlDcs_.clear();
+}
+
+void TvxDlg::switchOnAutoScroll() {
+    const bool sizeable = minimumSize() != maximumSize() && !(windowFlags() & Qt::MSWindowsFixedSizeDialogHint);
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!sizeable || !screen || autoScroll_) return;
+    const QSize room = screen->size();
+    if (room.width() > width() && room.height() > height()) return;
+    autoScroll_ = true;
+    // A dialog laid out by a layout shrinks with it; one placed by hand keeps its contents'
+    // size inside a scroll area.
+    if (layout()) return;
+    auto* contents = new QWidget;
+    contents->resize(size());
+    for (QObject* o : children())
+        if (o->isWidgetType() && !static_cast<QWidget*>(o)->isWindow())
+            static_cast<QWidget*>(o)->setParent(contents), static_cast<QWidget*>(o)->show();
+    auto* area = new QScrollArea(this);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(contents);
+    area->setGeometry(rect());
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(area);
+    resize(std::min(width(), room.width()), std::min(height(), room.height()));
+}
 
 void TvxDlg::loaded() {
     QFont f = QApplication::font();
@@ -136,7 +186,25 @@ int TvxDlg::showModalReplacing(TvxDlg* parent) {
     return r;
 }
 
+bool TvxDlg::event(QEvent* event) {
+    if (event->type() != QEvent::Show) return QDialog::event(event);
+    // The show handlers of this dialog and of every dialog built on it run inside the flag.
+    inShowEvent_ = true;
+    try {
+        const bool r = QDialog::event(event);
+        inShowEvent_ = false;
+        return r;
+    } catch (...) {
+        inShowEvent_ = false;
+        throw;
+    }
+}
+
 void TvxDlg::showEvent(QShowEvent* event) {
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        switchOnAutoScroll();
+    }
     QDialog::showEvent(event);
     // Hidden as a widget: a dialog running its own modal loop keeps it.
     if (replacedDlg_) replacedDlg_->QWidget::setVisible(false);
@@ -151,7 +219,7 @@ void TvxDlg::hideEvent(QHideEvent* event) {
 
 void TvxDlg::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange) return;
+    if (event->type() != QEvent::WindowStateChange || inShowEvent_) return;
     const Qt::WindowStates now = windowState();
     if (clampOnRestore && (lastWindowState_ & Qt::WindowMaximized) &&
         !(now & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) && moveIntoWorkArea(*this) == 0)
@@ -179,6 +247,8 @@ void showOver(QWidget& form, QWidget* parent) {
     setPopupParent(form, parent);
     form.show();
 }
+
+void initViewDlgParams(TviewDlgParams& params) { params = TviewDlgParams{}; }
 
 bool isShown(const QWidget* form) { return form && form->isVisible(); }
 

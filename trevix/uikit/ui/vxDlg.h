@@ -5,6 +5,8 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <utility>
+#include <vector>
 
 #include "trevix/core/ui/vxFormPlacement.h"
 #include "trevix/foundation/vxTypes.h"
@@ -54,7 +56,19 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // True only while the show event runs; window-state changes are not tracked meanwhile.
+    bool inShowEvent() const { return inShowEvent_; }
+    // A sizeable dialog at least as large as its screen scrolls its contents.
+    bool autoScroll() const { return autoScroll_; }
+
+    // Remembers the device context a control was last painted through; a different context
+    // remembered before is handed to the release notification. Only with a release hook.
+    void cacheControlDc(const QWidget* control, void* dc);
+    void releaseControlDcs();
+    const std::vector<std::pair<const QWidget*, void*>>& controlDcs() const { return controlDcs_; }
+
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -64,9 +78,27 @@ private:
     // The Enter/Escape rule on a key bound for this dialog; true when it closed the dialog.
     bool closeByKey(const QKeyEvent& key);
     QPointer<TvxDlg> replacedDlg_;
+    // The first showing switches scroll bars on for a sizeable dialog that the screen cannot hold.
+    void switchOnAutoScroll();
     bool modal_ = false;
+    bool inShowEvent_ = false;
+    bool autoScroll_ = false;
+    bool shownBefore_ = false;
     Qt::WindowStates lastWindowState_ = Qt::WindowNoState;
+    std::vector<std::pair<const QWidget*, void*>> controlDcs_;
 };
+
+// What the help and text window is opened with.
+struct TviewDlgParams {
+    QWidget* owner = nullptr;  // nil: the current form
+    bool rememberPlacement = false;
+    QString caption;
+    bool editable = false;
+    QString baseText;  // the text or folder; empty: the window's default
+    uint8_t kindFlags = 2;
+    float textScale = -1.0f;  // negative: the user's setting
+};
+void initViewDlgParams(TviewDlgParams& params);
 
 // Unit-wide values the application core sets at start-up.
 extern QColor dlgColor;  // invalid: the palette's button face

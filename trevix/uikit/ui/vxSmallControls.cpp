@@ -202,6 +202,39 @@ void TvxEdit::setLabelCaption(const QString& caption) {
     if (!label_) return;
     label_->setText(caption);
     updateLabel();
+    placeLabel();
+}
+
+void TvxEdit::setLabelPosition(TlabelPosition position) {
+    labelPosition_ = position;
+    placeLabel();
+}
+
+void TvxEdit::placeLabel() {
+    if (!label_) return;
+    label_->adjustSize();
+    const QSize s = label_->size();
+    const QRect e = geometry();
+    switch (labelPosition_) {
+    case TlabelPosition::above: label_->move(e.left(), e.top() - s.height() - labelSpacing); break;
+    case TlabelPosition::below: label_->move(e.left(), e.bottom() + 1 + labelSpacing); break;
+    case TlabelPosition::left:
+        label_->move(e.left() - s.width() - labelSpacing, e.top() + (e.height() - s.height()) / 2);
+        break;
+    case TlabelPosition::right:
+        label_->move(e.right() + 1 + labelSpacing, e.top() + (e.height() - s.height()) / 2);
+        break;
+    }
+}
+
+void TvxEdit::moveEvent(QMoveEvent* event) {
+    QLineEdit::moveEvent(event);
+    placeLabel();
+}
+
+void TvxEdit::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    placeLabel();
 }
 
 void TvxEdit::setTextClean(const QString& text) {

@@ -128,6 +128,7 @@ class TvxEdit : public QLineEdit {
     Q_OBJECT
 
 public:
+    enum class TlabelPosition { above, below, left, right };
     explicit TvxEdit(QWidget* parent = nullptr);
     ~TvxEdit() override;
     bool labelFollowsParent = true;
@@ -138,14 +139,23 @@ public:
     void fitHeightToFont();
     // Shows the label only with a text, enabled by the edit's or its parent's state.
     void updateLabel();
+    // Where the label stands, labelSpacing pixels from the edit. Above or below it keeps its
+    // own width instead of following the edit's.
+    void setLabelPosition(TlabelPosition position);
+    TlabelPosition labelPosition() const { return labelPosition_; }
+    int labelSpacing = 3;
 
 protected:
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void placeLabel();
     QPointer<QLabel> label_;
+    TlabelPosition labelPosition_ = TlabelPosition::above;
 };
 
 void focusIfCan(QWidget* control);

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 
+#include "trevix/foundation/vxSimple.h"
 #include "trevix/uikit/ui/vxDlg.h"
 #include "uiShots.h"
 
@@ -137,6 +141,77 @@ TEST(Dlg, F1TogglesHelpButtons) {
     EXPECT_FALSE(help->isHidden());
     QTest::keyClick(&dlg, Qt::Key_F1);
     EXPECT_TRUE(help->isHidden());
+}
+
+std::vector<void*> releasedDcs;
+
+TEST(Dlg, ControlDcsAreReleasedWhenReplacedAndAtTheEnd) {
+    int a = 0, b = 0, c = 0;
+    QWidget first, second;
+    releasedDcs.clear();
+    {
+        TvxDlg dlg;
+        dlg.cacheControlDc(&first, &a);  // without a release hook nothing is remembered
+        EXPECT_TRUE(dlg.controlDcs().empty());
+        setDcReleaseHook([](void* dc) { releasedDcs.push_back(dc); });
+        dlg.cacheControlDc(&first, &a);
+        dlg.cacheControlDc(&second, &b);
+        dlg.cacheControlDc(&first, &a);  // the same context again: nothing to release
+        EXPECT_TRUE(releasedDcs.empty());
+        dlg.cacheControlDc(&first, &c);
+        EXPECT_EQ(releasedDcs, std::vector<void*>{&a});
+        ASSERT_EQ(dlg.controlDcs().size(), 2u);
+        EXPECT_EQ(dlg.controlDcs()[0].second, &c);
+    }
+    EXPECT_EQ(releasedDcs, (std::vector<void*>{&a, &c, &b}));
+    setDcReleaseHook(nullptr);
+}
+
+// A dialog that maximises itself while it is being shown.
+class TmaxOnShowDlg : public TvxDlg {
+public:
+    std::vector<Qt::WindowStates> seen;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        setWindowState(Qt::WindowMaximized);
+        seen.push_back(lastWindowState());
+        TvxDlg::showEvent(event);
+    }
+};
+
+TEST(Dlg, WindowStateIsNotTrackedDuringTheShowEvent) {
+    TmaxOnShowDlg dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    // The state set in the show event is taken once the dialog shows, not by the tracker.
+    EXPECT_EQ(dlg.seen, std::vector<Qt::WindowStates>{Qt::WindowNoState});
+    EXPECT_TRUE(dlg.lastWindowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(dlg.inShowEvent());
+}
+
+TEST(Dlg, ASizeableDialogLargerThanItsScreenScrolls) {
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    TvxDlg big;
+    auto* far = new QLabel("far corner", &big);
+    big.resize(screen.width() + 200, 300);
+    far->move(screen.width() + 100, 250);
+    big.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&big));
+    EXPECT_TRUE(big.autoScroll());
+    auto* area = big.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(far->parentWidget(), area->widget());
+    EXPECT_EQ(far->pos(), QPoint(screen.width() + 100, 250));  // the contents keep their places
+    EXPECT_LE(big.width(), screen.width());
+
+    TvxDlg fixed;
+    fixed.setFixedSize(screen.width() + 10, 100);
+    fixed.show();
+    EXPECT_FALSE(fixed.autoScroll());
+    TvxDlg small;
+    small.show();
+    EXPECT_FALSE(small.autoScroll());
 }
 
 TEST(Dlg, ButtonPanelHeights) {

@@ -78,6 +78,26 @@ TEST(SmallControls, EditLabels) {
     EXPECT_FALSE(edit->isModified());
 }
 
+TEST(SmallControls, EditLabelAboveKeepsItsOwnWidth) {
+    QWidget form;
+    form.resize(400, 120);
+    auto* edit = new TvxEdit(&form);
+    edit->setGeometry(20, 40, 100, 24);
+    edit->setLabelCaption("Name:");
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const int own = edit->editLabel()->width();
+    edit->resize(300, 24);  // the edit stretches, the label does not
+    EXPECT_EQ(edit->editLabel()->width(), own);
+    EXPECT_EQ(edit->editLabel()->geometry().bottom() + 1 + edit->labelSpacing, 40);
+    EXPECT_EQ(edit->editLabel()->x(), 20);
+    edit->setLabelPosition(TvxEdit::TlabelPosition::below);
+    edit->move(30, 10);
+    EXPECT_EQ(edit->editLabel()->pos(), QPoint(30, 10 + 24 + edit->labelSpacing));
+    edit->setLabelPosition(TvxEdit::TlabelPosition::left);
+    EXPECT_EQ(edit->editLabel()->geometry().right() + 1 + edit->labelSpacing, 30);
+}
+
 TEST(SmallControls, CheckBoxSilentAndClicked) {
     TvxCheckBox box;
     int calls = 0;
