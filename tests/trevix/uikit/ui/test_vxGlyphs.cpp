@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <vector>
 
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxGlyphs.h"
@@ -28,6 +29,32 @@ TEST(Glyphs, LibraryOnlyAboveHundredSeventyFourPixelsPerInch) {
     b.setGlyphFromResource(1, 2);
     EXPECT_EQ(b.numGlyphs(), 2);
     EXPECT_EQ(b.size(), QSize(20, 22));  // at least the preferred size
+    releaseGlyphModule();
+}
+
+TEST(Glyphs, EveryProgramGlyphHasItsHighResolutionTwin) {
+    initGlyphModule(96, QStringLiteral(TREVIX_HIRES_GLYPHS));
+    ASSERT_FALSE(usingHiresGlyphs());
+    std::vector<QImage> normal;
+    for (int id = 25302; id <= 25392; ++id) normal.push_back(loadGlyph(id));
+    initGlyphModule(192, QStringLiteral(TREVIX_HIRES_GLYPHS));
+    ASSERT_TRUE(usingHiresGlyphs());
+    for (int id = 25302; id <= 25392; ++id) {
+        SCOPED_TRACE(id);
+        const QImage& small = normal[size_t(id - 25302)];
+        const QImage big = loadGlyph(id);
+        ASSERT_EQ(small.size(), QSize(16, 16));
+        ASSERT_EQ(big.size(), QSize(32, 32));
+        // The bottom-left pixel is the transparent colour and the figure leaves a mark.
+        EXPECT_EQ(small.pixelColor(0, 15), QColor(255, 0, 255));
+        EXPECT_EQ(big.pixelColor(0, 31), QColor(255, 0, 255));
+        QImage blank(small.size(), small.format());
+        blank.fill(QColor(255, 0, 255));
+        EXPECT_NE(small, blank);
+    }
+    TvxToolBarBtn bold;
+    bold.setGlyphFromResource(25329, 1);
+    EXPECT_GE(bold.width(), 32 + 8);
     releaseGlyphModule();
 }
 
