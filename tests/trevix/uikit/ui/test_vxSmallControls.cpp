@@ -52,7 +52,10 @@ TEST(SmallControls, WheelOverAnUnfocusedComboGoesToTheParent) {
     EXPECT_EQ(combo->currentIndex(), 0);
     // Left to the parent: the toolkit hands a wheel event from the system on to the scrolling area.
     EXPECT_FALSE(wheel.isAccepted());
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
     combo->setFocus();
+    ASSERT_TRUE(combo->hasFocus());
     QWheelEvent focused(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120), Qt::NoButton,
                         Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(combo, &focused);

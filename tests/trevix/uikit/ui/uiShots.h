@@ -1,7 +1,10 @@
 // Screenshots of the UI kit's tests: kept as <name>.png beside the test binary and compared with
-// golden/<name>.png within a tolerance per channel.
+// golden/<name>.png within a tolerance per channel. On an X server (the X11 platform plugin under
+// Xvfb) the widgets are drawn by that platform's style and fonts, so its pictures are kept apart
+// as xvfb-<name>.png.
 #pragma once
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QString>
 #include <string>
@@ -10,7 +13,9 @@
 
 namespace trevix::testing {
 
-inline std::string checkShot(const QImage& shot, const std::string& name, int tolerance = 24) {
+inline std::string checkShot(const QImage& shot, const std::string& plainName, int tolerance = 24) {
+    const std::string name =
+        QGuiApplication::platformName() == QLatin1String("xcb") ? "xvfb-" + plainName : plainName;
     const QImage img = shot.convertToFormat(QImage::Format_ARGB32);
     img.save(QString::fromStdString(name + ".png"));
     Tpicture pic;
