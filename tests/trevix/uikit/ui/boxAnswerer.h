@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 #include <vector>
 
 namespace trevix::testing {
@@ -31,7 +32,8 @@ public:
 private:
     void answer() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
+        // Answered once it is on the screen, laid out as the person sees it.
+        if (!box || !box->isVisible() || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
         seen.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->grab().toImage()});
         QAbstractButton* b = box->button(reply_);
         (b ? b : box->buttons().first())->click();
