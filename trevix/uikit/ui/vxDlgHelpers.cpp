@@ -14,6 +14,7 @@
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlg.h"
 #include "trevix/uikit/ui/vxDlgGraphics.h"
+#include "trevix/uikit/ui/vxLV.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
 namespace trevix {
@@ -580,12 +581,14 @@ void setIntRangeFromZero(QObject* c, int64_t max) { setIntRange(c, 0, max); }
 
 void beginUpdate(QObject* c) {
     if (auto* b = qobject_cast<TvxComboBox*>(c)) return void(b->blockSignals(true));
+    if (auto* l = qobject_cast<TvxLV*>(c)) return l->beginUpdate();
     if (QWidget* w = widget(c)) return lockRedraw(*w, true);
     guiUnsupported();
 }
 
 void endUpdate(QObject* c) {
     if (auto* b = qobject_cast<TvxComboBox*>(c)) return void(b->blockSignals(false));
+    if (auto* l = qobject_cast<TvxLV*>(c)) return l->endUpdate();
     if (QWidget* w = widget(c)) {
         lockRedraw(*w, false);
         return w->update();
@@ -595,6 +598,7 @@ void endUpdate(QObject* c) {
 
 void clearItems(QObject* c) {
     if (auto* b = qobject_cast<TvxComboBox*>(c)) return b->clear();
+    if (auto* l = qobject_cast<TvxLV*>(c)) return l->clearItems();
     guiUnsupported();
 }
 
@@ -605,6 +609,7 @@ void beginRefill(QObject* c) {
 
 int32_t getItemCount(QObject* c) {
     if (auto* b = qobject_cast<TvxComboBox*>(c)) return b->count();
+    if (auto* l = qobject_cast<TvxLV*>(c)) return l->getCount();
     if (auto* t = qobject_cast<QTabWidget*>(c)) return t->count();
     if (QWidget* w = widget(c)) return int32_t(w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size());
     guiUnsupported();
@@ -619,6 +624,7 @@ bool isLastIndex(QObject* c, int32_t index) { return index >= 0 && index == getL
 void* getItemObject(QObject* c, int32_t index) {
     if (index < 0) return nullptr;
     if (auto* b = qobject_cast<TvxComboBox*>(c)) return index < b->count() ? comboData(*b, index) : nullptr;
+    if (auto* l = qobject_cast<TvxLV*>(c)) return l->getDataAt(index);
     if (auto* t = qobject_cast<QTabWidget*>(c)) return t->widget(index);
     if (QWidget* w = widget(c)) {
         const auto kids = w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
@@ -681,12 +687,20 @@ void deleteItem(QObject* c, int32_t index) {
 
 int32_t getItemIndex(QObject* c) {
     if (auto* b = qobject_cast<TvxComboBox*>(c)) return b->currentIndex();
+    if (auto* l = qobject_cast<TvxLV*>(c)) return l->getSelectedIndex();
     guiUnsupported();
     return -1;
 }
 
 void setItemIndex(QObject* c, int32_t index) {
     if (auto* b = qobject_cast<TvxComboBox*>(c)) return b->setCurrentIndex(index);
+    if (auto* l = qobject_cast<TvxLV*>(c)) {
+        if (QListWidgetItem* it = l->itemAt(index))
+            it->setSelected(true);
+        else
+            l->clearSelection();
+        return;
+    }
     guiUnsupported();
 }
 
@@ -722,6 +736,7 @@ int32_t addItemObject(QObject* c, const QString& text, const void* obj) {
         b->addItem(text, QVariant::fromValue(quintptr(obj)));
         return b->count() - 1;
     }
+    if (auto* l = qobject_cast<TvxLV*>(c)) return l->addItem(text, obj);
     guiUnsupported();
     return -1;
 }

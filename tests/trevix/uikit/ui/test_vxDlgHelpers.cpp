@@ -11,6 +11,7 @@
 
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxLV.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "boxAnswerer.h"
 #include "uiShots.h"
@@ -39,6 +40,7 @@ TEST(DlgHelpers, RoutinesServeTheirControlsAndGiveNeutralValuesForOthers) {
     auto* bar = new QProgressBar(&form);
     bar->setRange(0, 10);
     bar->setValue(4);
+    auto* list = new TvxLV(&form);
     int data = 0;
     const TroutineCase cases[] = {
         {"getWidth of a plain object", [&] { return QVariant(getWidth(&plain)); }, 1.0, true},
@@ -63,6 +65,9 @@ TEST(DlgHelpers, RoutinesServeTheirControlsAndGiveNeutralValuesForOthers) {
          [&] { return QVariant(addItemObject(combo, "x", &data)); }, 0, false},
         {"indexOfObject in a combo box", [&] { return QVariant(indexOfObject(combo, &data)); }, 0, false},
         {"addItemObject to a label", [&] { return QVariant(addItemObject(label, "x", &data)); }, -1, true},
+        {"addItemObject to a list view", [&] { return QVariant(addItemObject(list, "x", &data)); }, 0, false},
+        {"getItemObject of a list view", [&] { return QVariant(quintptr(getItemObject(list, 0))); },
+         quintptr(&data), false},
     };
     for (const TroutineCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,131 @@
+// The program's list view: one column of items, each a text and a data object, painted by the
+// list itself into an off-screen picture; Enter and Space act on the selected item, and items are
+// dragged between lists with one drop mark at a time.
+#pragma once
+
+#include <QImage>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPointer>
+#include <functional>
+
+namespace trevix {
+
+class TvxLV : public QListWidget {
+    Q_OBJECT
+
+public:
+    enum class TdragState { enter, leave, move };
+    using Titem = QListWidgetItem;
+
+    explicit TvxLV(QWidget* parent = nullptr);
+    ~TvxLV() override;
+
+    // ---- handlers
+    std::function<void(TvxLV&, Titem*, QPainter&, const QRect&)> itemDrawer;  // the list's drawItem
+    std::function<void(Titem*, QImage& graphic)> onItemImage;
+    std::function<void(Titem*, const QString& text)> onCaptionEdited;
+    std::function<void(Titem*)> onEnterItem;
+    std::function<void(Titem*)> onItemSelected;
+    std::function<void(Titem*)> onItemDeselected;
+    std::function<void(TvxLV*, int index)> onItemIndexSelected;
+    std::function<void(Titem*)> onHoverItem;
+    std::function<void(Titem*)> onClickItem;
+    std::function<void(Titem*, bool isLast, int x, int y)> onItemContext;
+    std::function<void(TvxLV*, double x, double y)> onContext;
+    std::function<void(QObject* source, Titem* target, bool& accept, TdragState state)> onItemDragOver;
+    std::function<void(QObject* source, Titem* target)> onItemDrop;
+    std::function<void(TvxLV*, QObject* source, bool& accept, TdragState state, double x, double y)> onDragOver;
+    std::function<void(TvxLV*, QObject* source, double x, double y)> onDrop;
+    std::function<void(QObject*)> onNotify;
+
+    bool showAltText = false;
+    bool dragOnPress = true;
+    bool readOnly() const { return readOnly_; }
+    void setReadOnly(bool value) { readOnly_ = value; }
+    // The width of the first (only) column; it follows the client width after each resize.
+    int columnWidth() const { return columnWidth_; }
+    // The width of the small images, which sets the text's left margin.
+    int smallImagesWidth() const { return smallImagesWidth_; }
+    void setSmallImagesWidth(int width) { smallImagesWidth_ = width; }
+    int textOffset() const { return smallImagesWidth_ >= 21 ? smallImagesWidth_ + 6 : 38; }
+    TvxLV* lastDropList() const { return lastDropList_; }
+    // What a drag from this list carries: the list, known only inside this program.
+    QMimeData* newDragData() const;
+
+    // ---- items (indexes from 0; out of range gives nil or -1)
+    int getCount() const { return count(); }
+    Titem* itemAt(int index) const;
+    int indexOfItem(const Titem* item) const;
+    Titem* itemAtPos(double x, double y) const;
+    int indexAt(double x, double y) const;
+    virtual QString itemText(const Titem* item) const;
+    virtual QString itemAltText(const Titem* item) const;
+    QString getTextAt(int index) const;
+    void setTextAt(int index, const QString& text);
+    void* getItemData(const Titem* item) const;
+    void* getDataAt(int index) const;
+    virtual int addItem(const QString& text, const void* data);
+    virtual int addItemAgain(const QString& text, const void* data);
+    virtual void insertItem(int index, const QString& text, const void* data);
+    void deleteAt(int index);
+    void deleteSelected();
+    void clearItems();
+    void beginUpdate();
+    void endUpdate();
+    void beginRefill();
+    Titem* selectedItem() const;
+    int getSelectedIndex() const;
+    void* getSelectedData() const;
+    QString getSelectedText() const;
+    int getSelCount() const;
+    bool itemSelected(const Titem* item) const;
+    bool isSelectedAt(int index) const;
+    bool isDropTarget(const Titem* item) const;
+    void clearSelection();
+    void focusItem(Titem* item);
+    void scrollToIndex(int index);
+    void editCaption(Titem* item);
+    void notify(QObject* obj);
+
+    // Paints one item into the off-screen picture and copies it to the list.
+    virtual void drawItem(Titem* item, QPainter& painter, const QRect& rect);
+
+protected:
+    virtual void drawItemImage(Titem* item, QPainter& p);
+    virtual void paintItemBitmap(Titem* item, QPainter& p, int offset);
+    virtual void resized() {}
+    virtual void itemDeleted(Titem*) {}
+
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    friend class TvxLVDelegate;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    // Over this list: the handlers decide, the drop mark moves, the source remembers the list.
+    void dragOver(QObject* source, const QPoint& pos, TdragState state, bool& accept);
+    void setDropTarget(Titem* item);
+    void beginDrag();
+    void fitColumn();
+
+    QImage itemBitmap_;
+    QPointer<TvxLV> lastDropList_;
+    Titem* dropTarget_ = nullptr;
+    bool readOnly_ = false;
+    int columnWidth_ = 150;
+    int smallImagesWidth_ = 24;
+    bool pressPending_ = false;
+    QPoint pressPos_;
+    QPoint lastDragPos_;
+};
+
+}  // namespace trevix
