@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+
+#include "trevix/foundation/vxExceptions.h"
 
 namespace trevix {
 
@@ -94,6 +97,11 @@ void TvxTagCloud::remove(int32_t index) {
 void TvxTagCloud::clear() {
     items_.clear();
     collectionChanged();
+}
+
+TTagCloudItem& TvxTagCloud::item(int32_t index) const {
+    if (index < 0 || index >= count()) throw ERangeError("List index (" + std::to_string(index) + ") out of bounds");
+    return *items_[size_t(index)];
 }
 
 int32_t TvxTagCloud::indexOf(const TTagCloudItem* item) const {

@@ -86,7 +86,8 @@ public:
     void remove(int32_t index);
     void clear();
     int32_t count() const { return int32_t(items_.size()); }
-    TTagCloudItem& item(int32_t index) const { return *items_[size_t(index)]; }
+    // Raises "List index (%d) out of bounds" for an index outside the collection.
+    TTagCloudItem& item(int32_t index) const;
     int32_t indexOf(const TTagCloudItem* item) const;
     void beginUpdate() { ++updating_; }
     void endUpdate();

@@ -26,6 +26,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override { QWidget::mouseReleaseEvent(event); }
     void leaveEvent(QEvent* event) override;
     // The tags of the current page that meet the rectangle, with their marks.
     virtual void drawItems(QPainter& painter, const QRect& rect);
