@@ -85,9 +85,14 @@ void TvxDlg::switchOnAutoScroll() {
     if (layout()) return;
     auto* contents = new QWidget;
     contents->resize(size());
-    for (QObject* o : children())
-        if (o->isWidgetType() && !static_cast<QWidget*>(o)->isWindow())
-            static_cast<QWidget*>(o)->setParent(contents), static_cast<QWidget*>(o)->show();
+    const QObjectList kids = children();  // a copy: moving a child changes the list
+    for (QObject* o : kids) {
+        auto* w = o->isWidgetType() ? static_cast<QWidget*>(o) : nullptr;
+        if (!w || w->isWindow()) continue;
+        const bool hidden = w->isHidden();
+        w->setParent(contents);
+        w->setHidden(hidden);
+    }
     auto* area = new QScrollArea(this);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidget(contents);
