@@ -194,6 +194,8 @@ TEST(Dlg, ASizeableDialogLargerThanItsScreenScrolls) {
     const QSize screen = QGuiApplication::primaryScreen()->size();
     TvxDlg big;
     auto* far = new QLabel("far corner", &big);
+    auto* hidden = new QLabel("hidden", &big);
+    hidden->hide();
     big.resize(screen.width() + 200, 300);
     far->move(screen.width() + 100, 250);
     big.show();
@@ -204,6 +206,7 @@ TEST(Dlg, ASizeableDialogLargerThanItsScreenScrolls) {
     EXPECT_EQ(far->parentWidget(), area->widget());
     EXPECT_EQ(far->pos(), QPoint(screen.width() + 100, 250));  // the contents keep their places
     EXPECT_LE(big.width(), screen.width());
+    EXPECT_TRUE(hidden->isHidden());
 
     TvxDlg fixed;
     fixed.setFixedSize(screen.width() + 10, 100);
