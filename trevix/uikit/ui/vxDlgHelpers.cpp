@@ -13,6 +13,7 @@
 
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlg.h"
+#include "trevix/uikit/ui/vxCV.h"
 #include "trevix/uikit/ui/vxDlgGraphics.h"
 #include "trevix/uikit/ui/vxLV.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -582,6 +583,7 @@ void setIntRangeFromZero(QObject* c, int64_t max) { setIntRange(c, 0, max); }
 void beginUpdate(QObject* c) {
     if (auto* b = qobject_cast<TvxComboBox*>(c)) return void(b->blockSignals(true));
     if (auto* l = qobject_cast<TvxLV*>(c)) return l->beginUpdate();
+    if (auto* v = qobject_cast<TvxCV*>(c)) return v->beginUpdate();
     if (QWidget* w = widget(c)) return lockRedraw(*w, true);
     guiUnsupported();
 }
@@ -589,6 +591,7 @@ void beginUpdate(QObject* c) {
 void endUpdate(QObject* c) {
     if (auto* b = qobject_cast<TvxComboBox*>(c)) return void(b->blockSignals(false));
     if (auto* l = qobject_cast<TvxLV*>(c)) return l->endUpdate();
+    if (auto* v = qobject_cast<TvxCV*>(c)) return v->endUpdate();
     if (QWidget* w = widget(c)) {
         lockRedraw(*w, false);
         return w->update();
@@ -599,6 +602,7 @@ void endUpdate(QObject* c) {
 void clearItems(QObject* c) {
     if (auto* b = qobject_cast<TvxComboBox*>(c)) return b->clear();
     if (auto* l = qobject_cast<TvxLV*>(c)) return l->clearItems();
+    if (auto* v = qobject_cast<TvxCV*>(c)) return v->clearItems(2);
     guiUnsupported();
 }
 
@@ -610,6 +614,7 @@ void beginRefill(QObject* c) {
 int32_t getItemCount(QObject* c) {
     if (auto* b = qobject_cast<TvxComboBox*>(c)) return b->count();
     if (auto* l = qobject_cast<TvxLV*>(c)) return l->getCount();
+    if (auto* v = qobject_cast<TvxCV*>(c)) return v->getCount();
     if (auto* t = qobject_cast<QTabWidget*>(c)) return t->count();
     if (QWidget* w = widget(c)) return int32_t(w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size());
     guiUnsupported();
@@ -625,6 +630,7 @@ void* getItemObject(QObject* c, int32_t index) {
     if (index < 0) return nullptr;
     if (auto* b = qobject_cast<TvxComboBox*>(c)) return index < b->count() ? comboData(*b, index) : nullptr;
     if (auto* l = qobject_cast<TvxLV*>(c)) return l->getDataAt(index);
+    if (auto* v = qobject_cast<TvxCV*>(c)) return index < v->getCount() ? v->getDataAt(index) : nullptr;
     if (auto* t = qobject_cast<QTabWidget*>(c)) return t->widget(index);
     if (QWidget* w = widget(c)) {
         const auto kids = w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
@@ -737,6 +743,7 @@ int32_t addItemObject(QObject* c, const QString& text, const void* obj) {
         return b->count() - 1;
     }
     if (auto* l = qobject_cast<TvxLV*>(c)) return l->addItem(text, obj);
+    if (auto* v = qobject_cast<TvxCV*>(c)) return v->addItem(text.toStdU16String(), const_cast<void*>(obj));
     guiUnsupported();
     return -1;
 }

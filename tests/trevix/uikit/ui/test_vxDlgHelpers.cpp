@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxCV.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
 #include "trevix/uikit/ui/vxLV.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -41,6 +42,7 @@ TEST(DlgHelpers, RoutinesServeTheirControlsAndGiveNeutralValuesForOthers) {
     bar->setRange(0, 10);
     bar->setValue(4);
     auto* list = new TvxLV(&form);
+    auto* cards = new TvxCV(&form);
     int data = 0;
     const TroutineCase cases[] = {
         {"getWidth of a plain object", [&] { return QVariant(getWidth(&plain)); }, 1.0, true},
@@ -68,6 +70,9 @@ TEST(DlgHelpers, RoutinesServeTheirControlsAndGiveNeutralValuesForOthers) {
         {"addItemObject to a list view", [&] { return QVariant(addItemObject(list, "x", &data)); }, 0, false},
         {"getItemObject of a list view", [&] { return QVariant(quintptr(getItemObject(list, 0))); },
          quintptr(&data), false},
+        {"addItemObject to cards", [&] { return QVariant(addItemObject(cards, "x", &data)); }, 0, false},
+        {"getItemObject of cards past the last", [&] { return QVariant(quintptr(getItemObject(cards, 1))); },
+         quintptr(0), false},
     };
     for (const TroutineCase& c : cases) {
         SCOPED_TRACE(c.name);
