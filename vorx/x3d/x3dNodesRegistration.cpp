@@ -6,6 +6,7 @@
 #include "vorx/x3d/x3dNodesNetworking.h"
 #include "vorx/x3d/x3dNodesRendering.h"
 #include "vorx/x3d/x3dNodesSensors.h"
+#include "vorx/x3d/x3dNodesTextureCoordinates.h"
 #include "vorx/x3d/x3dNodesTime.h"
 
 namespace vorx {
@@ -16,6 +17,7 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerGroupingNodes(manager);
     registerRenderingNodes(manager);
     registerShapeNodes(manager);
+    registerTextureCoordinateNodes(manager);
     registerLightingNodes(manager);
     registerNetworkingNodes(manager);
     registerInterpolationNodes(manager);
