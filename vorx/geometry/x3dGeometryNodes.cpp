@@ -1,6 +1,8 @@
 #include "vorx/geometry/x3dGeometryNodes.h"
 
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
+#include "vorx/geometry/x3dNodesElevationGrid.h"
+#include "vorx/geometry/x3dNodesExtrusion.h"
 #include "vorx/geometry/x3dNodesPointLineSets.h"
 #include "vorx/geometry/x3dNodesPrimitives.h"
 
@@ -10,6 +12,8 @@ void registerGeometryNodes(TNodesManager& manager) {
     registerPrimitiveNodes(manager);
     registerComposedGeometryNodes(manager);
     registerPointLineSetNodes(manager);
+    registerExtrusionNodes(manager);
+    registerElevationGridNodes(manager);
 }
 
 void installGeometryNodes() { addNodeClassesRegistration(&registerGeometryNodes); }
