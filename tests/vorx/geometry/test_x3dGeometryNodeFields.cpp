@@ -1,0 +1,140 @@
+// Every geometry node class: its fields and events with their names, types, access and defaults
+// as written, and a node read from text that gives every field its default reads back, written in
+// either encoding, with equal fields.
+#include <gtest/gtest.h>
+
+#include "geometryTestSupport.h"
+#include "vorx/base/qorXMLUtils.h"
+
+using namespace geometrytest;
+
+namespace {
+
+class GeometryNodeFields : public GeometryTest {};
+
+// "name type value" of every field in order ("*" marks an exposed field), then each own event;
+// the lines joined by ";" and the fields common to the composed sets shortened to "<composed>".
+std::string fieldsText(TX3DNode& node) {
+    std::string text;
+    for (int32_t i = 0; i < node.fieldsCount(); ++i) {
+        TX3DField* f = node.field(i);
+        if (f->name() == "metadata") continue;
+        std::string value;
+        for (char ch : writeValue(*f, xeClassic)) {
+            if (ch == '\r') continue;
+            if (ch == '\n' || ch == '\t') {
+                if (!value.empty() && value.back() != ' ') value += ' ';
+                continue;
+            }
+            value += ch;
+        }
+        while (!value.empty() && value.back() == ' ') value.pop_back();
+        text += (text.empty() ? "" : ";") + f->name() + " " + std::string(f->x3dType()) + (f->exposed() ? "*" : "") +
+                " " + value;
+    }
+    for (int32_t i = 0; i < node.eventsCount(); ++i)
+        text += ";" + node.event(i)->name() + (node.event(i)->inEvent() ? " in" : " out");
+    const std::string composed =
+        "attrib MFNode* [];color SFNode* NULL;coord SFNode* NULL;fogCoord SFNode* NULL;normal SFNode* NULL;"
+        "texCoord SFNode* NULL;ccw SFBool TRUE;colorPerVertex SFBool TRUE;normalPerVertex SFBool TRUE;"
+        "solid SFBool TRUE;radianceTransfer MFVec3f* []";
+    if (text.starts_with(composed)) text = "<composed>" + text.substr(composed.size());
+    return text;
+}
+
+// The node's classic text with every value field given explicitly.
+std::string explicitClassicText(TX3DNode& node) {
+    std::string text = node.nodeTypeName() + " {\n";
+    for (int32_t i = 0; i < node.fieldsCount(); ++i) {
+        TX3DField* f = node.field(i);
+        if (dynamic_cast<TSFNode*>(f) || dynamic_cast<TMFNode*>(f)) continue;
+        text += f->name() + " " + writeValue(*f, xeClassic) + "\n";
+    }
+    return text + "}";
+}
+
+TX3DNode* readNode(const std::string& text, TX3DEncoding encoding) {
+    TX3DReaderNames reader("file:///test/", x3d33);
+    if (encoding == xeXML) {
+        TXMLDocument doc = readXMLDocument(text);
+        std::string containerField;
+        return parseNodeXML(documentElement(doc.get()), containerField, reader, false);
+    }
+    auto lexer = TX3DLexer::createForPartialString(text, x3d33);
+    TX3DNode* node = parseNode(*lexer, reader, false);
+    EXPECT_EQ(lexer->token(), vtEnd);
+    return node;
+}
+
+void expectEqualFields(TX3DNode& a, TX3DNode& b) {
+    ASSERT_EQ(a.nodeClass(), b.nodeClass());
+    ASSERT_EQ(a.fieldsCount(), b.fieldsCount());
+    for (int32_t i = 0; i < a.fieldsCount(); ++i) {
+        EXPECT_TRUE(a.field(i)->equals(b.field(i))) << a.field(i)->name();
+        EXPECT_EQ(writeValue(*a.field(i), xeClassic), writeValue(*b.field(i), xeClassic)) << a.field(i)->name();
+    }
+}
+
+}  // namespace
+
+TEST_F(GeometryNodeFields, EveryClassDeclaresItsFieldsAndReadsBackItsDefaults) {
+    const std::pair<const char*, const char*> classes[] = {
+        {"Box", "size SFVec3f 2 2 2;solid SFBool TRUE;ccw SFBool TRUE;texCoord SFNode* NULL;divisions SFInt32* -1"},
+        {"Sphere", "radius SFFloat 1;solid SFBool TRUE;texCoord SFNode* NULL;slices SFInt32* -1;stacks SFInt32* -1"},
+        {"Cylinder", "bottom SFBool TRUE;height SFFloat 2;radius SFFloat 1;side SFBool TRUE;solid SFBool TRUE;top SFBool TRUE;texCoord SFNode* NULL;slices SFInt32* -1;stacks SFInt32* -1"},
+        {"Cone", "bottom SFBool TRUE;bottomRadius SFFloat 1;height SFFloat 2;side SFBool TRUE;solid SFBool TRUE;texCoord SFNode* NULL;slices SFInt32* -1;stacks SFInt32* -1"},
+        {"TriangleSet", "<composed>"},
+        {"IndexedTriangleSet", "<composed>;index MFInt32 [];set_index in"},
+        {"TriangleStripSet", "<composed>;stripCount MFInt32* []"},
+        {"IndexedTriangleStripSet", "<composed>;index MFInt32 [];set_index in"},
+        {"TriangleFanSet", "<composed>;fanCount MFInt32* []"},
+        {"IndexedTriangleFanSet", "<composed>;index MFInt32 [];set_index in"},
+        {"QuadSet", "<composed>"},
+        {"IndexedQuadSet", "<composed>;index MFInt32 [];set_index in"},
+        {"IndexedFaceSet", "<composed>;colorIndex MFInt32 [];convex SFBool TRUE;coordIndex MFInt32 [];creaseAngle SFFloat 0;normalIndex MFInt32 [];texCoordIndex MFInt32 [];set_colorIndex in;set_coordIndex in;set_normalIndex in;set_texCoordIndex in"},
+        {"PointSet", "attrib MFNode* [];color SFNode* NULL;coord SFNode* NULL;fogCoord SFNode* NULL"},
+        {"LineSet", "attrib MFNode* [];color SFNode* NULL;coord SFNode* NULL;fogCoord SFNode* NULL;vertexCount MFInt32* []"},
+        {"IndexedLineSet", "attrib MFNode* [];color SFNode* NULL;coord SFNode* NULL;fogCoord SFNode* NULL;colorIndex MFInt32 [];colorPerVertex SFBool TRUE;coordIndex MFInt32 [];set_colorIndex in;set_coordIndex in"},
+        {"Extrusion", "beginCap SFBool TRUE;ccw SFBool TRUE;convex SFBool TRUE;creaseAngle SFFloat 0;crossSection MFVec2f [ 1 1, 1 -1, -1 -1, -1 1, 1 1, ];endCap SFBool TRUE;orientation MFRotation 0 0 1 0;scale MFVec2f 1 1;solid SFBool TRUE;spine MFVec3f [ 0 0 0, 0 1 0, ];texCoord SFNode* NULL;set_crossSection in;set_orientation in;set_scale in;set_spine in"},
+        {"ElevationGrid", "attrib MFNode* [];color SFNode* NULL;fogCoord SFNode* NULL;normal SFNode* NULL;texCoord SFNode* NULL;ccw SFBool TRUE;colorPerVertex SFBool TRUE;creaseAngle SFFloat 0;height MFFloat [];normalPerVertex SFBool TRUE;solid SFBool TRUE;xDimension SFInt32 0;xSpacing SFFloat 1;zDimension SFInt32 0;zSpacing SFFloat 1;set_height in"},
+        {"GeoElevationGrid", "color SFNode* NULL;normal SFNode* NULL;texCoord SFNode* NULL;yScale SFFloat 1;ccw SFBool TRUE;colorPerVertex SFBool TRUE;creaseAngle SFDouble 0;geoGridOrigin SFVec3d 0 0 0;geoOrigin SFNode NULL;geoSystem MFString [ \"GD\", \"WE\", ];height MFDouble [ 0, 0, ];normalPerVertex SFBool TRUE;solid SFBool TRUE;xDimension SFInt32 0;xSpacing SFDouble 1;zDimension SFInt32 0;zSpacing SFDouble 1;set_height in"},
+        {"TextureCoordinate", "mapping SFString \"\";point MFVec2f* []"},
+        {"TextureCoordinateGenerator", "mapping SFString \"\";mode SFString* \"SPHERE\";parameter MFFloat* []"},
+        {"FogCoordinate", "depth MFFloat* []"},
+    };
+    for (const auto& [type, expected] : classes) {
+        SCOPED_TRACE(type);
+        TX3DNodeClass c = nodesManager().nodeTypeNameToClass(type, x3d33);
+        ASSERT_NE(c, nullptr);
+        std::unique_ptr<TX3DNode> node(c->create("", ""));
+        EXPECT_EQ(node->nodeTypeName(), type);
+        EXPECT_EQ(fieldsText(*node), expected);
+
+        // Every default, written out and read, is the default again.
+        std::unique_ptr<TX3DNode> read(readNode(explicitClassicText(*node), xeClassic));
+        ASSERT_NE(read, nullptr);
+        expectEqualFields(*node, *read);
+        for (int32_t i = 0; i < read->fieldsCount(); ++i)
+            EXPECT_EQ(read->field(i)->equalsDefaultValue(), node->field(i)->equalsDefaultValue()) << read->field(i)->name();
+        for (TX3DEncoding encoding : {xeClassic, xeXML}) {
+            std::unique_ptr<TX3DNode> back(readNode(writeNode(*read, encoding, x3d33), encoding));
+            ASSERT_NE(back, nullptr);
+            expectEqualFields(*node, *back);
+        }
+    }
+}
+
+TEST_F(GeometryNodeFields, TheRegistryServesGeometriesByVersionAndUrn) {
+    TNodesManager& m = nodesManager();
+    EXPECT_NE(m.nodeTypeNameToClass("Box", vrml1), nullptr);
+    EXPECT_EQ(m.nodeTypeNameToClass("Sphere", vrml1), nullptr);
+    EXPECT_EQ(m.nodeTypeNameToClass("IndexedFaceSet", vrml1), nullptr);
+    EXPECT_NE(m.nodeTypeNameToClass("LineSet", vrml1), nullptr);
+    EXPECT_NE(m.nodeTypeNameToClass("ElevationGrid", vrml97), nullptr);
+    EXPECT_NE(m.urnToClass("urn:web3d:vrml97:node:IndexedFaceSet"), nullptr);
+    EXPECT_EQ(m.urnToClass("urn:web3d:vrml97:node:TriangleSet"), nullptr);
+    EXPECT_NE(m.urnToClass("urn:web3d:x3d:node:TriangleSet"), nullptr);
+    EXPECT_EQ(m.urnToClass("urn:web3d:vrml97:node:LineSet"), nullptr);
+    EXPECT_EQ(m.urnToClass("urn:web3d:vrml97:node:GeoElevationGrid"), nullptr);
+    EXPECT_NE(m.urnToClass("urn:web3d:vrml97:node:Extrusion"), nullptr);
+}
