@@ -5,6 +5,7 @@
 #include "vorx/geometry/x3dNodesExtrusion.h"
 #include "vorx/geometry/x3dNodesPointLineSets.h"
 #include "vorx/geometry/x3dNodesPrimitives.h"
+#include "vorx/geometry/x3dNodesVRML1Geometry.h"
 
 namespace vorx {
 
@@ -14,6 +15,7 @@ void registerGeometryNodes(TNodesManager& manager) {
     registerPointLineSetNodes(manager);
     registerExtrusionNodes(manager);
     registerElevationGridNodes(manager);
+    registerVRML1GeometryNodes(manager);
 }
 
 void installGeometryNodes() { addNodeClassesRegistration(&registerGeometryNodes); }

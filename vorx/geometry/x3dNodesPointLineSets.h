@@ -26,6 +26,7 @@ public:
     TMFNode* attribField() const override { return fdAttrib; }
     TSFNode* colorField() const override { return fdColor; }
     bool hasFaces() const override { return false; }
+    bool isLit(const TTraverseState&) override { return false; }
     // attrib, then color, coord and fogCoord.
     void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
 };

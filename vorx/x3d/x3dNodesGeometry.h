@@ -66,6 +66,8 @@ public:
     virtual TSFBool* convexField() const { return nullptr; }
     virtual bool autoGenerate3DTexCoords() const { return false; }
     virtual bool hasFaces() const { return true; }
+    // Whether lighting applies to the geometry under the state.
+    virtual bool isLit(const TTraverseState&) { return true; }
     virtual TObject* fontTextureData() const { return nullptr; }
 
     // ---- built on the above

@@ -8,6 +8,7 @@
 #include "vorx/x3d/x3dNodesSensors.h"
 #include "vorx/x3d/x3dNodesTextureCoordinates.h"
 #include "vorx/x3d/x3dNodesTime.h"
+#include "vorx/x3d/x3dNodesVRML1State.h"
 
 namespace vorx {
 
@@ -26,6 +27,7 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerPointingDeviceSensorNodes(manager);
     registerKeyDeviceSensorNodes(manager);
     registerEventUtilitiesNodes(manager);
+    registerVRML1StateNodes(manager);
 }
 
 }  // namespace vorx

@@ -3,8 +3,12 @@
 // either encoding, with equal fields.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "geometryTestSupport.h"
 #include "vorx/base/qorXMLUtils.h"
+#include "vorx/geometry/x3dNodesPointLineSets.h"
+#include "vorx/geometry/x3dNodesVRML1Geometry.h"
 
 using namespace geometrytest;
 
@@ -43,24 +47,24 @@ std::string fieldsText(TX3DNode& node) {
 }
 
 // The node's classic text with every value field given explicitly.
-std::string explicitClassicText(TX3DNode& node) {
+std::string explicitClassicText(TX3DNode& node, TX3DVersion version) {
     std::string text = node.nodeTypeName() + " {\n";
     for (int32_t i = 0; i < node.fieldsCount(); ++i) {
         TX3DField* f = node.field(i);
         if (dynamic_cast<TSFNode*>(f) || dynamic_cast<TMFNode*>(f)) continue;
-        text += f->name() + " " + writeValue(*f, xeClassic) + "\n";
+        text += f->name() + " " + writeValue(*f, xeClassic, version) + "\n";
     }
     return text + "}";
 }
 
-TX3DNode* readNode(const std::string& text, TX3DEncoding encoding) {
-    TX3DReaderNames reader("file:///test/", x3d33);
+TX3DNode* readNode(const std::string& text, TX3DEncoding encoding, TX3DVersion version) {
+    TX3DReaderNames reader("file:///test/", version);
     if (encoding == xeXML) {
         TXMLDocument doc = readXMLDocument(text);
         std::string containerField;
         return parseNodeXML(documentElement(doc.get()), containerField, reader, false);
     }
-    auto lexer = TX3DLexer::createForPartialString(text, x3d33);
+    auto lexer = TX3DLexer::createForPartialString(text, version);
     TX3DNode* node = parseNode(*lexer, reader, false);
     EXPECT_EQ(lexer->token(), vtEnd);
     return node;
@@ -78,46 +82,58 @@ void expectEqualFields(TX3DNode& a, TX3DNode& b) {
 }  // namespace
 
 TEST_F(GeometryNodeFields, EveryClassDeclaresItsFieldsAndReadsBackItsDefaults) {
-    const std::pair<const char*, const char*> classes[] = {
-        {"Box", "size SFVec3f 2 2 2;solid SFBool TRUE;ccw SFBool TRUE;texCoord SFNode* NULL;divisions SFInt32* -1"},
-        {"Sphere", "radius SFFloat 1;solid SFBool TRUE;texCoord SFNode* NULL;slices SFInt32* -1;stacks SFInt32* -1"},
-        {"Cylinder", "bottom SFBool TRUE;height SFFloat 2;radius SFFloat 1;side SFBool TRUE;solid SFBool TRUE;top SFBool TRUE;texCoord SFNode* NULL;slices SFInt32* -1;stacks SFInt32* -1"},
-        {"Cone", "bottom SFBool TRUE;bottomRadius SFFloat 1;height SFFloat 2;side SFBool TRUE;solid SFBool TRUE;texCoord SFNode* NULL;slices SFInt32* -1;stacks SFInt32* -1"},
-        {"TriangleSet", "<composed>"},
-        {"IndexedTriangleSet", "<composed>;index MFInt32 [];set_index in"},
-        {"TriangleStripSet", "<composed>;stripCount MFInt32* []"},
-        {"IndexedTriangleStripSet", "<composed>;index MFInt32 [];set_index in"},
-        {"TriangleFanSet", "<composed>;fanCount MFInt32* []"},
-        {"IndexedTriangleFanSet", "<composed>;index MFInt32 [];set_index in"},
-        {"QuadSet", "<composed>"},
-        {"IndexedQuadSet", "<composed>;index MFInt32 [];set_index in"},
-        {"IndexedFaceSet", "<composed>;colorIndex MFInt32 [];convex SFBool TRUE;coordIndex MFInt32 [];creaseAngle SFFloat 0;normalIndex MFInt32 [];texCoordIndex MFInt32 [];set_colorIndex in;set_coordIndex in;set_normalIndex in;set_texCoordIndex in"},
-        {"PointSet", "attrib MFNode* [];color SFNode* NULL;coord SFNode* NULL;fogCoord SFNode* NULL"},
-        {"LineSet", "attrib MFNode* [];color SFNode* NULL;coord SFNode* NULL;fogCoord SFNode* NULL;vertexCount MFInt32* []"},
-        {"IndexedLineSet", "attrib MFNode* [];color SFNode* NULL;coord SFNode* NULL;fogCoord SFNode* NULL;colorIndex MFInt32 [];colorPerVertex SFBool TRUE;coordIndex MFInt32 [];set_colorIndex in;set_coordIndex in"},
-        {"Extrusion", "beginCap SFBool TRUE;ccw SFBool TRUE;convex SFBool TRUE;creaseAngle SFFloat 0;crossSection MFVec2f [ 1 1, 1 -1, -1 -1, -1 1, 1 1, ];endCap SFBool TRUE;orientation MFRotation 0 0 1 0;scale MFVec2f 1 1;solid SFBool TRUE;spine MFVec3f [ 0 0 0, 0 1 0, ];texCoord SFNode* NULL;set_crossSection in;set_orientation in;set_scale in;set_spine in"},
-        {"ElevationGrid", "attrib MFNode* [];color SFNode* NULL;fogCoord SFNode* NULL;normal SFNode* NULL;texCoord SFNode* NULL;ccw SFBool TRUE;colorPerVertex SFBool TRUE;creaseAngle SFFloat 0;height MFFloat [];normalPerVertex SFBool TRUE;solid SFBool TRUE;xDimension SFInt32 0;xSpacing SFFloat 1;zDimension SFInt32 0;zSpacing SFFloat 1;set_height in"},
-        {"GeoElevationGrid", "color SFNode* NULL;normal SFNode* NULL;texCoord SFNode* NULL;yScale SFFloat 1;ccw SFBool TRUE;colorPerVertex SFBool TRUE;creaseAngle SFDouble 0;geoGridOrigin SFVec3d 0 0 0;geoOrigin SFNode NULL;geoSystem MFString [ \"GD\", \"WE\", ];height MFDouble [ 0, 0, ];normalPerVertex SFBool TRUE;solid SFBool TRUE;xDimension SFInt32 0;xSpacing SFDouble 1;zDimension SFInt32 0;zSpacing SFDouble 1;set_height in"},
-        {"TextureCoordinate", "mapping SFString \"\";point MFVec2f* []"},
-        {"TextureCoordinateGenerator", "mapping SFString \"\";mode SFString* \"SPHERE\";parameter MFFloat* []"},
-        {"FogCoordinate", "depth MFFloat* []"},
+    const std::tuple<const char*, TX3DVersion, const char*> classes[] = {
+        {"Box", x3d33, "size SFVec3f 2 2 2;solid SFBool TRUE;ccw SFBool TRUE;texCoord SFNode* NULL;divisions SFInt32* -1"},
+        {"Sphere", x3d33, "radius SFFloat 1;solid SFBool TRUE;texCoord SFNode* NULL;slices SFInt32* -1;stacks SFInt32* -1"},
+        {"Cylinder", x3d33, "bottom SFBool TRUE;height SFFloat 2;radius SFFloat 1;side SFBool TRUE;solid SFBool TRUE;top SFBool TRUE;texCoord SFNode* NULL;slices SFInt32* -1;stacks SFInt32* -1"},
+        {"Cone", x3d33, "bottom SFBool TRUE;bottomRadius SFFloat 1;height SFFloat 2;side SFBool TRUE;solid SFBool TRUE;texCoord SFNode* NULL;slices SFInt32* -1;stacks SFInt32* -1"},
+        {"TriangleSet", x3d33, "<composed>"},
+        {"IndexedTriangleSet", x3d33, "<composed>;index MFInt32 [];set_index in"},
+        {"TriangleStripSet", x3d33, "<composed>;stripCount MFInt32* []"},
+        {"IndexedTriangleStripSet", x3d33, "<composed>;index MFInt32 [];set_index in"},
+        {"TriangleFanSet", x3d33, "<composed>;fanCount MFInt32* []"},
+        {"IndexedTriangleFanSet", x3d33, "<composed>;index MFInt32 [];set_index in"},
+        {"QuadSet", x3d33, "<composed>"},
+        {"IndexedQuadSet", x3d33, "<composed>;index MFInt32 [];set_index in"},
+        {"IndexedFaceSet", x3d33, "<composed>;colorIndex MFInt32 [];convex SFBool TRUE;coordIndex MFInt32 [];creaseAngle SFFloat 0;normalIndex MFInt32 [];texCoordIndex MFInt32 [];set_colorIndex in;set_coordIndex in;set_normalIndex in;set_texCoordIndex in"},
+        {"PointSet", x3d33, "attrib MFNode* [];color SFNode* NULL;coord SFNode* NULL;fogCoord SFNode* NULL"},
+        {"LineSet", x3d33, "attrib MFNode* [];color SFNode* NULL;coord SFNode* NULL;fogCoord SFNode* NULL;vertexCount MFInt32* []"},
+        {"IndexedLineSet", x3d33, "attrib MFNode* [];color SFNode* NULL;coord SFNode* NULL;fogCoord SFNode* NULL;colorIndex MFInt32 [];colorPerVertex SFBool TRUE;coordIndex MFInt32 [];set_colorIndex in;set_coordIndex in"},
+        {"Extrusion", x3d33, "beginCap SFBool TRUE;ccw SFBool TRUE;convex SFBool TRUE;creaseAngle SFFloat 0;crossSection MFVec2f [ 1 1, 1 -1, -1 -1, -1 1, 1 1, ];endCap SFBool TRUE;orientation MFRotation 0 0 1 0;scale MFVec2f 1 1;solid SFBool TRUE;spine MFVec3f [ 0 0 0, 0 1 0, ];texCoord SFNode* NULL;set_crossSection in;set_orientation in;set_scale in;set_spine in"},
+        {"ElevationGrid", x3d33, "attrib MFNode* [];color SFNode* NULL;fogCoord SFNode* NULL;normal SFNode* NULL;texCoord SFNode* NULL;ccw SFBool TRUE;colorPerVertex SFBool TRUE;creaseAngle SFFloat 0;height MFFloat [];normalPerVertex SFBool TRUE;solid SFBool TRUE;xDimension SFInt32 0;xSpacing SFFloat 1;zDimension SFInt32 0;zSpacing SFFloat 1;set_height in"},
+        {"GeoElevationGrid", x3d33, "color SFNode* NULL;normal SFNode* NULL;texCoord SFNode* NULL;yScale SFFloat 1;ccw SFBool TRUE;colorPerVertex SFBool TRUE;creaseAngle SFDouble 0;geoGridOrigin SFVec3d 0 0 0;geoOrigin SFNode NULL;geoSystem MFString [ \"GD\", \"WE\", ];height MFDouble [ 0, 0, ];normalPerVertex SFBool TRUE;solid SFBool TRUE;xDimension SFInt32 0;xSpacing SFDouble 1;zDimension SFInt32 0;zSpacing SFDouble 1;set_height in"},
+        {"TextureCoordinate", x3d33, "mapping SFString \"\";point MFVec2f* []"},
+        {"TextureCoordinateGenerator", x3d33, "mapping SFString \"\";mode SFString* \"SPHERE\";parameter MFFloat* []"},
+        {"FogCoordinate", x3d33, "depth MFFloat* []"},
+        {"IndexedFaceSet", vrml1, "coordIndex MFInt32* 0;materialIndex MFInt32* -1;normalIndex MFInt32* -1;"
+                                  "textureCoordIndex MFInt32* -1;radianceTransfer MFVec3f* []"},
+        {"IndexedTriangleMesh", vrml1, "coordIndex MFInt32* 0;materialIndex MFInt32* -1;normalIndex MFInt32* -1;"
+                                       "textureCoordIndex MFInt32* -1"},
+        {"IndexedLineSet", vrml1, "coordIndex MFInt32* 0;materialIndex MFInt32* -1;normalIndex MFInt32* -1;"
+                                  "textureCoordIndex MFInt32* -1"},
+        {"PointSet", vrml1, "startIndex SFLong* 0;numPoints SFLong* -1"},
+        {"Coordinate3", vrml1, "point MFVec3f* 0 0 0"},
+        {"TextureCoordinate2", vrml1, "point MFVec2f* 0 0"},
+        {"NormalBinding", vrml1, "value SFEnum* DEFAULT"},
+        {"MaterialBinding", vrml1, "value SFEnum* OVERALL"},
     };
-    for (const auto& [type, expected] : classes) {
+    for (const auto& [type, version, expected] : classes) {
         SCOPED_TRACE(type);
-        TX3DNodeClass c = nodesManager().nodeTypeNameToClass(type, x3d33);
+        TX3DNodeClass c = nodesManager().nodeTypeNameToClass(type, version);
         ASSERT_NE(c, nullptr);
         std::unique_ptr<TX3DNode> node(c->create("", ""));
         EXPECT_EQ(node->nodeTypeName(), type);
         EXPECT_EQ(fieldsText(*node), expected);
 
         // Every default, written out and read, is the default again.
-        std::unique_ptr<TX3DNode> read(readNode(explicitClassicText(*node), xeClassic));
+        std::unique_ptr<TX3DNode> read(readNode(explicitClassicText(*node, version), xeClassic, version));
         ASSERT_NE(read, nullptr);
         expectEqualFields(*node, *read);
         for (int32_t i = 0; i < read->fieldsCount(); ++i)
             EXPECT_EQ(read->field(i)->equalsDefaultValue(), node->field(i)->equalsDefaultValue()) << read->field(i)->name();
         for (TX3DEncoding encoding : {xeClassic, xeXML}) {
-            std::unique_ptr<TX3DNode> back(readNode(writeNode(*read, encoding, x3d33), encoding));
+            if (version.major < 2 && encoding == xeXML) continue;
+            std::unique_ptr<TX3DNode> back(readNode(writeNode(*read, encoding, version), encoding, version));
             ASSERT_NE(back, nullptr);
             expectEqualFields(*node, *back);
         }
@@ -128,7 +144,9 @@ TEST_F(GeometryNodeFields, TheRegistryServesGeometriesByVersionAndUrn) {
     TNodesManager& m = nodesManager();
     EXPECT_NE(m.nodeTypeNameToClass("Box", vrml1), nullptr);
     EXPECT_EQ(m.nodeTypeNameToClass("Sphere", vrml1), nullptr);
-    EXPECT_EQ(m.nodeTypeNameToClass("IndexedFaceSet", vrml1), nullptr);
+    EXPECT_EQ(m.nodeTypeNameToClass("IndexedFaceSet", vrml1), nodeClassOf<TIndexedFaceSetNode_1>());
+    EXPECT_EQ(m.nodeTypeNameToClass("PointSet", vrml1), nodeClassOf<TPointSetNode_1>());
+    EXPECT_EQ(m.nodeTypeNameToClass("IndexedLineSet", vrml97), nodeClassOf<TIndexedLineSetNode>());
     EXPECT_NE(m.nodeTypeNameToClass("LineSet", vrml1), nullptr);
     EXPECT_NE(m.nodeTypeNameToClass("ElevationGrid", vrml97), nullptr);
     EXPECT_NE(m.urnToClass("urn:web3d:vrml97:node:IndexedFaceSet"), nullptr);
