@@ -8,8 +8,10 @@
 #include "vorx/geometry/x3dGeometryFields.h"
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
 #include "vorx/geometry/x3dNodesPointLineSets.h"
+#include "vorx/geometry/x3dNodesVRML1Geometry.h"
 #include "vorx/x3d/x3dNodesRendering.h"
 #include "vorx/x3d/x3dNodesTextureCoordinates.h"
+#include "vorx/x3d/x3dNodesVRML1State.h"
 
 namespace vorx {
 
@@ -21,6 +23,9 @@ struct TPrimitiveMesh {
     std::vector<TVector3Single> normals;
     std::vector<TVector2Single> texCoords;
     std::vector<int32_t> index;
+    // The part number of every face, for VRML 1.0 material bindings.
+    std::vector<int32_t> parts;
+    int32_t part = 0;
 
     int32_t vertex(const TVector3Single& p, const TVector3Single& n, const TVector2Single& t) {
         points.push_back(p);
@@ -31,6 +36,7 @@ struct TPrimitiveMesh {
     void face(std::initializer_list<int32_t> vertices) {
         index.insert(index.end(), vertices);
         index.push_back(-1);
+        parts.push_back(part);
     }
 };
 
@@ -100,8 +106,12 @@ void boxMesh(const TVector3Single& size, int32_t d, TPrimitiveMesh& mesh) {
         {2, -hz, 0, hx, -hx, 1, -hy, hy, [](float fi, float fj) { return vector2(fi, fj); }},
         {2, hz, 0, -hx, hx, 1, -hy, hy, [](float fi, float fj) { return vector2(fi, fj); }},
     };
+    // The VRML 1.0 part numbers of the six faces.
+    const int32_t faceParts[6] = {2, 3, 5, 4, 1, 0};
     const int32_t n = d + 2;
-    for (const Face& f : faces) {
+    for (int32_t fn = 0; fn < 6; ++fn) {
+        const Face& f = faces[fn];
+        mesh.part = faceParts[fn];
         const int32_t base = int32_t(mesh.points.size());
         TVector3Single normal = vector3(0, 0, 0);
         normal[f.fixedAxis] = f.fixed > 0 ? 1.0f : -1.0f;
@@ -188,6 +198,7 @@ struct TRoundParams {
     bool bottom, side, top;
     float height, topRadius, bottomRadius;
     bool overTriangulate;
+    bool isCone = false;  // for the part number of the bottom cap
 };
 
 void roundMesh(const TRoundParams& a, TPrimitiveMesh& mesh) {
@@ -199,6 +210,7 @@ void roundMesh(const TRoundParams& a, TPrimitiveMesh& mesh) {
         cb = float(std::cos(b));
     };
     if (a.bottom) {
+        mesh.part = a.isCone ? 1 : 2;
         const int32_t ring = int32_t(mesh.points.size());
         for (int32_t m = 0; m < s; ++m) {
             float sb, cb;
@@ -209,6 +221,7 @@ void roundMesh(const TRoundParams& a, TPrimitiveMesh& mesh) {
         for (int32_t m = 0; m < s; ++m) mesh.face({ring + (m + 1) % s, ring + m, centre});
     }
     if (a.top && a.topRadius != 0) {
+        mesh.part = 1;
         const int32_t ring = int32_t(mesh.points.size());
         for (int32_t m = 0; m < s; ++m) {
             float sb, cb;
@@ -219,6 +232,7 @@ void roundMesh(const TRoundParams& a, TPrimitiveMesh& mesh) {
         for (int32_t m = 0; m < s; ++m) mesh.face({ring + m, ring + (m + 1) % s, centre});
     }
     if (!a.side) return;
+    mesh.part = 0;
     std::vector<TVector3Single> sideNormals;
     for (int32_t m = 0; m < s; ++m) {
         float sb, cb;
@@ -479,9 +493,186 @@ void* TConeNode::directEnumerateActive(const TEnumerateChildrenFunction& handler
     return fdTexCoord->value() ? handler(this, fdTexCoord->value()) : nullptr;
 }
 
+// ---- VRML 1.0 ------------------------------------------------------------------------------------
+
+namespace {
+
+// The VRML 1.0 face set of a primitive, its coordinates, normals and texture coordinates going into
+// a new copy of state, which replaces state. Part numbers become material indices when the
+// material binds per part (per face too when perFaceToo).
+TIndexedFaceSetNode_1* vrml1Proxy(const TX3DNode& primitive, TTraverseState*& state, const TPrimitiveMesh& mesh,
+                                  float creaseAngle, bool partsAllowed, bool perFaceToo) {
+    std::unique_ptr<TIndexedFaceSetNode_1> ifs(new TIndexedFaceSetNode_1(primitive.name, primitive.baseUrl));
+    auto newState = std::make_unique<TTraverseState>(*state);
+    TVRML1State& v = newState->vrml1State;
+
+    auto* binding = dynamic_cast<TMaterialBindingNode_1*>(state->vrml1State.node(vsMaterialBinding));
+    const int32_t incoming = binding ? binding->fdValue->value() : bindOverall;
+    const bool perPart = partsAllowed && (incoming == bindPerPart || incoming == bindPerPartIndexed ||
+                                          (perFaceToo && (incoming == bindPerFace || incoming == bindPerFaceIndexed)));
+
+    auto* coord = new TCoordinate3Node_1("", primitive.baseUrl);
+    v.setOwnNode(vsCoordinate3, coord);
+    coord->fdPoint->setItems(std::span<const TVector3Single>(mesh.points));
+    auto* normal = new TNormalNode("", primitive.baseUrl);
+    v.setOwnNode(vsNormal, normal);
+    normal->fdVector->setItems(std::span<const TVector3Single>(mesh.normals));
+    auto* normalBinding = new TNormalBindingNode_1("", primitive.baseUrl);
+    v.setOwnNode(vsNormalBinding, normalBinding);
+    normalBinding->fdValue->setValue(bindPerVertex);
+    auto* texCoord = new TTextureCoordinate2Node_1("", primitive.baseUrl);
+    v.setOwnNode(vsTextureCoordinate2, texCoord);
+    texCoord->fdPoint->setItems(std::span<const TVector2Single>(mesh.texCoords));
+    auto* hints = new TShapeHintsNode_1("", primitive.baseUrl);
+    v.setOwnNode(vsShapeHints, hints);
+    hints->fdVertexOrdering->setValue(TShapeHintsNode_1::voCounterClockwise);
+    hints->fdShapeType->setValue(TShapeHintsNode_1::stUnknownShapeType);
+    hints->fdCreaseAngle->setValue(creaseAngle);
+    auto* materialBinding = new TMaterialBindingNode_1("", primitive.baseUrl);
+    v.setOwnNode(vsMaterialBinding, materialBinding);
+    materialBinding->fdValue->setValue(perPart ? bindPerFaceIndexed : bindOverall);
+
+    ifs->fdCoordIndex->setItems(std::span<const int32_t>(mesh.index));
+    ifs->fdMaterialIndex->setItems(perPart ? std::span<const int32_t>(mesh.parts) : std::span<const int32_t>());
+    ifs->fdTextureCoordIndex->setItems(std::span<const int32_t>(mesh.index));
+    state = newState.release();
+    return ifs.release();
+}
+
+int32_t cylinderTriangles(int32_t s, int32_t stacks, bool side, bool top, bool bottom, bool overTriangulate) {
+    return (side ? (overTriangulate ? 2 * s * stacks : 2 * s) : 0) + (top ? s : 0) + (bottom ? s : 0);
+}
+
+}  // namespace
+
+TBox3D TAbstractPrimitiveNode_1::boundingBox(const TTraverseState& state, TAbstractGeometryNode*,
+                                             const TTraverseState*) {
+    return primitiveBox().transform(state.transformation);
+}
+
+TBox3D TAbstractPrimitiveNode_1::localBoundingBox(const TTraverseState&, TAbstractGeometryNode*,
+                                                  const TTraverseState*) {
+    return primitiveBox();
+}
+
+TCubeNode_1::TCubeNode_1(const std::string& name, const std::string& baseUrl)
+    : TAbstractPrimitiveNode_1(name, baseUrl),
+      fdWidth(addFieldWith(new TSFFloat(this, true, "width", 2, true), {xcGeometry})),
+      fdHeight(addFieldWith(new TSFFloat(this, true, "height", 2, true), {xcGeometry})),
+      fdDepth(addFieldWith(new TSFFloat(this, true, "depth", 2, true), {xcGeometry})) {}
+
+TBox3D TCubeNode_1::primitiveBox() const {
+    const TVector3Single h = vector3(fdWidth->value(), fdHeight->value(), fdDepth->value()) * 0.5f;
+    return box3D(-h, h);
+}
+
+int32_t TCubeNode_1::trianglesCount(const TTraverseState&, bool overTriangulate, TAbstractGeometryNode*,
+                                    const TTraverseState*) {
+    return overTriangulate ? 12 * (defaultBoxDivisions + 1) * (defaultBoxDivisions + 1) : 12;
+}
+
+TAbstractGeometryNode* TCubeNode_1::createProxy(TTraverseState*& state, bool overTriangulate) {
+    TPrimitiveMesh mesh;
+    boxMesh(vector3(fdWidth->value(), fdHeight->value(), fdDepth->value()),
+            overTriangulate ? defaultBoxDivisions : 0, mesh);
+    return vrml1Proxy(*this, state, mesh, 0, true, true);
+}
+
+TSphereNode_1::TSphereNode_1(const std::string& name, const std::string& baseUrl)
+    : TAbstractPrimitiveNode_1(name, baseUrl),
+      fdRadius(addFieldWith(new TSFFloat(this, true, "radius", 1, true), {xcGeometry})) {}
+
+TBox3D TSphereNode_1::primitiveBox() const {
+    const float r = fdRadius->value();
+    return box3D(vector3(-r, -r, -r), vector3(r, r, r));
+}
+
+int32_t TSphereNode_1::trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) {
+    return defaultSlices * (2 * defaultStacks - 2);
+}
+
+TAbstractGeometryNode* TSphereNode_1::createProxy(TTraverseState*& state, bool) {
+    TPrimitiveMesh mesh;
+    sphereSeamedMesh(fdRadius->value(), defaultSlices, defaultStacks, mesh);
+    return vrml1Proxy(*this, state, mesh, 4, false, false);
+}
+
+TCylinderNode_1::TCylinderNode_1(const std::string& name, const std::string& baseUrl)
+    : TAbstractPrimitiveNode_1(name, baseUrl),
+      fdParts(addFieldWith(new TSFBitMask(this, true, "parts", {"SIDES", "TOP", "BOTTOM"}, "NONE", "ALL",
+                                          {true, true, true}),
+                           {xcGeometry})),
+      fdRadius(addFieldWith(new TSFFloat(this, true, "radius", 1, true), {xcGeometry})),
+      fdHeight(addFieldWith(new TSFFloat(this, true, "height", 2, true), {xcGeometry})) {}
+
+TBox3D TCylinderNode_1::primitiveBox() const {
+    const float h = fdHeight->value() / 2, r = fdRadius->value();
+    const bool bottom = fdParts->flag(partBottom), top = fdParts->flag(partTop);
+    if (fdParts->flag(partSides) || (bottom && top)) return box3D(vector3(-r, -h, -r), vector3(r, h, r));
+    if (bottom) return box3D(vector3(-r, -h, -r), vector3(r, -h, r));
+    if (top) return box3D(vector3(-r, h, -r), vector3(r, h, r));
+    return emptyBox3D;
+}
+
+int32_t TCylinderNode_1::trianglesCount(const TTraverseState&, bool overTriangulate, TAbstractGeometryNode*,
+                                        const TTraverseState*) {
+    return cylinderTriangles(defaultSlices, defaultStacks, fdParts->flag(partSides), fdParts->flag(partTop),
+                             fdParts->flag(partBottom), overTriangulate);
+}
+
+TAbstractGeometryNode* TCylinderNode_1::createProxy(TTraverseState*& state, bool overTriangulate) {
+    TPrimitiveMesh mesh;
+    roundMesh({defaultSlices, defaultStacks, fdParts->flag(partBottom), fdParts->flag(partSides),
+               fdParts->flag(partTop), fdHeight->value(), fdRadius->value(), fdRadius->value(), overTriangulate},
+              mesh);
+    return vrml1Proxy(*this, state, mesh, 4, true, false);
+}
+
+TConeNode_1::TConeNode_1(const std::string& name, const std::string& baseUrl)
+    : TAbstractPrimitiveNode_1(name, baseUrl),
+      fdParts(addFieldWith(new TSFBitMask(this, true, "parts", {"SIDES", "BOTTOM"}, "NONE", "ALL", {true, true}),
+                           {xcGeometry})),
+      fdBottomRadius(addFieldWith(new TSFFloat(this, true, "bottomRadius", 1, true), {xcGeometry})),
+      fdHeight(addFieldWith(new TSFFloat(this, true, "height", 2, true), {xcGeometry})) {}
+
+TBox3D TConeNode_1::primitiveBox() const {
+    const float h = fdHeight->value() / 2, r = fdBottomRadius->value();
+    if (!fdParts->flag(partSides) && !fdParts->flag(partBottom)) return emptyBox3D;
+    TBox3D box = box3D(vector3(-r, -h, -r), vector3(r, -h, r));
+    if (fdParts->flag(partSides)) box.includePoint(vector3(0, h, 0));
+    return box;
+}
+
+TBox3D TConeNode_1::boundingBox(const TTraverseState& state, TAbstractGeometryNode*, const TTraverseState*) {
+    const float h = fdHeight->value() / 2, r = fdBottomRadius->value();
+    TBox3D box = emptyBox3D;
+    if (!fdParts->flag(partSides) && !fdParts->flag(partBottom)) return box;
+    if (fdParts->flag(partSides)) box.includePoint(matrixMultPoint(state.transformation, vector3(0, h, 0)));
+    for (float x : {-r, r})
+        for (float z : {-r, r}) box.includePoint(matrixMultPoint(state.transformation, vector3(x, -h, z)));
+    return box;
+}
+
+int32_t TConeNode_1::trianglesCount(const TTraverseState&, bool overTriangulate, TAbstractGeometryNode*,
+                                    const TTraverseState*) {
+    const int32_t s = defaultSlices;
+    return (fdParts->flag(partSides) ? (overTriangulate ? s * (2 * defaultStacks - 1) : s) : 0) +
+           (fdParts->flag(partBottom) ? s : 0);
+}
+
+TAbstractGeometryNode* TConeNode_1::createProxy(TTraverseState*& state, bool overTriangulate) {
+    TPrimitiveMesh mesh;
+    TRoundParams params{defaultSlices, defaultStacks, fdParts->flag(partBottom), fdParts->flag(partSides), false,
+                        fdHeight->value(), 0, fdBottomRadius->value(), overTriangulate};
+    params.isCone = true;
+    roundMesh(params, mesh);
+    return vrml1Proxy(*this, state, mesh, 4, true, false);
+}
+
 void registerPrimitiveNodes(TNodesManager& manager) {
     manager.registerClasses({nodeClassOf<TBoxNode>(), nodeClassOf<TConeNode>(), nodeClassOf<TCylinderNode>(),
-                             nodeClassOf<TSphereNode>()});
+                             nodeClassOf<TSphereNode>(), nodeClassOf<TConeNode_1>(), nodeClassOf<TCubeNode_1>(),
+                             nodeClassOf<TCylinderNode_1>(), nodeClassOf<TSphereNode_1>()});
 }
 
 }  // namespace vorx

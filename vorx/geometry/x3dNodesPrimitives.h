@@ -149,6 +149,92 @@ private:
     int32_t boxPoints(TVector3Single points[5]) const;
 };
 
+// ---- VRML 1.0 ------------------------------------------------------------------------------------
+
+// The VRML 1.0 primitives: drawn through an IndexedFaceSet of VRML 1.0 whose coordinates, normals
+// and texture coordinates go into a new traverse state (which the caller then owns), with the
+// part numbers as material indices when the material binds per part.
+class TAbstractPrimitiveNode_1 : public TAbstractGeometryNode {
+    X3D_NODE_CLASS(TAbstractPrimitiveNode_1)
+public:
+    static bool classForVrmlVersion(const TX3DVersion& version) { return version.major < 2; }
+    using TAbstractGeometryNode::TAbstractGeometryNode;
+    bool autoGenerate3DTexCoords() const override { return true; }
+    TBox3D boundingBox(const TTraverseState& state, TAbstractGeometryNode* proxyGeometry,
+                       const TTraverseState* proxyState) override;
+    TBox3D localBoundingBox(const TTraverseState& state, TAbstractGeometryNode* proxyGeometry,
+                            const TTraverseState* proxyState) override;
+
+protected:
+    virtual TBox3D primitiveBox() const = 0;
+};
+
+class TCubeNode_1 : public TAbstractPrimitiveNode_1 {
+    X3D_NODE_CLASS(TCubeNode_1)
+public:
+    static std::string classNodeTypeName() { return "Cube"; }
+    TCubeNode_1(const std::string& name, const std::string& baseUrl);
+    TSFFloat* const fdWidth;
+    TSFFloat* const fdHeight;
+    TSFFloat* const fdDepth;
+    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
+                           const TTraverseState* proxyState) override;
+    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
+
+protected:
+    TBox3D primitiveBox() const override;
+};
+
+class TSphereNode_1 : public TAbstractPrimitiveNode_1 {
+    X3D_NODE_CLASS(TSphereNode_1)
+public:
+    static std::string classNodeTypeName() { return "Sphere"; }
+    TSphereNode_1(const std::string& name, const std::string& baseUrl);
+    TSFFloat* const fdRadius;
+    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
+                           const TTraverseState* proxyState) override;
+    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
+
+protected:
+    TBox3D primitiveBox() const override;
+};
+
+class TCylinderNode_1 : public TAbstractPrimitiveNode_1 {
+    X3D_NODE_CLASS(TCylinderNode_1)
+public:
+    static std::string classNodeTypeName() { return "Cylinder"; }
+    enum : int32_t { partSides, partTop, partBottom };
+    TCylinderNode_1(const std::string& name, const std::string& baseUrl);
+    TSFBitMask* const fdParts;
+    TSFFloat* const fdRadius;
+    TSFFloat* const fdHeight;
+    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
+                           const TTraverseState* proxyState) override;
+    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
+
+protected:
+    TBox3D primitiveBox() const override;
+};
+
+class TConeNode_1 : public TAbstractPrimitiveNode_1 {
+    X3D_NODE_CLASS(TConeNode_1)
+public:
+    static std::string classNodeTypeName() { return "Cone"; }
+    enum : int32_t { partSides, partBottom };
+    TConeNode_1(const std::string& name, const std::string& baseUrl);
+    TSFBitMask* const fdParts;
+    TSFFloat* const fdBottomRadius;
+    TSFFloat* const fdHeight;
+    TBox3D boundingBox(const TTraverseState& state, TAbstractGeometryNode* proxyGeometry,
+                       const TTraverseState* proxyState) override;
+    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
+                           const TTraverseState* proxyState) override;
+    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
+
+protected:
+    TBox3D primitiveBox() const override;
+};
+
 void registerPrimitiveNodes(TNodesManager& manager);
 
 }  // namespace vorx

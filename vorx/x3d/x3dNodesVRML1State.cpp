@@ -29,9 +29,24 @@ TMaterialBindingNode_1::TMaterialBindingNode_1(const std::string& name, const st
 TNormalBindingNode_1::TNormalBindingNode_1(const std::string& name, const std::string& baseUrl)
     : TAbstractChildNode(name, baseUrl), fdValue(addFieldWith(newBindingField(this, bindDefault), {xcVrml1StateLook})) {}
 
+TShapeHintsNode_1::TShapeHintsNode_1(const std::string& name, const std::string& baseUrl)
+    : TAbstractChildNode(name, baseUrl),
+      fdVertexOrdering(addFieldWith(new TSFEnum(this, true, "vertexOrdering",
+                                                {"UNKNOWN_ORDERING", "CLOCKWISE", "COUNTERCLOCKWISE"}, voUnknownOrdering),
+                                    {xcVrml1StateLook})),
+      fdShapeType(addFieldWith(new TSFEnum(this, true, "shapeType", {"UNKNOWN_SHAPE_TYPE", "SOLID"}, stUnknownShapeType),
+                               {xcVrml1StateLook})),
+      fdFaceType(addFieldWith(new TSFEnum(this, true, "faceType", {"UNKNOWN_FACE_TYPE", "CONVEX"}, ftConvex),
+                              {xcVrml1StateGeometry})),
+      fdCreaseAngle(addFieldWith(new TSFFloat(this, true, "creaseAngle", 0.5f), {xcVrml1StateLook})) {
+    fdCreaseAngle->angle = true;
+}
+
 void registerVRML1StateNodes(TNodesManager& manager) {
     manager.registerClasses({nodeClassOf<TCoordinate3Node_1>(), nodeClassOf<TMaterialBindingNode_1>(),
-                             nodeClassOf<TNormalBindingNode_1>(), nodeClassOf<TTextureCoordinate2Node_1>()});
+                             nodeClassOf<TNormalBindingNode_1>(), nodeClassOf<TTextureCoordinate2Node_1>(),
+                             nodeClassOf<TShapeHintsNode_1>()});
+    setVRML1StateNodeClass(vsShapeHints, nodeClassOf<TShapeHintsNode_1>());
     setVRML1StateNodeClass(vsCoordinate3, nodeClassOf<TCoordinate3Node_1>());
     setVRML1StateNodeClass(vsMaterialBinding, nodeClassOf<TMaterialBindingNode_1>());
     setVRML1StateNodeClass(vsNormal, nodeClassOf<TNormalNode>());

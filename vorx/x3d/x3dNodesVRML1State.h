@@ -50,6 +50,20 @@ public:
     TSFEnum* const fdValue;
 };
 
+class TShapeHintsNode_1 : public TAbstractChildNode {
+    X3D_NODE_CLASS(TShapeHintsNode_1)
+public:
+    static std::string classNodeTypeName() { return "ShapeHints"; }
+    TShapeHintsNode_1(const std::string& name, const std::string& baseUrl);
+    enum : int32_t { voUnknownOrdering, voClockwise, voCounterClockwise };
+    enum : int32_t { stUnknownShapeType, stSolid };
+    enum : int32_t { ftUnknownFaceType, ftConvex };
+    TSFEnum* const fdVertexOrdering;
+    TSFEnum* const fdShapeType;
+    TSFEnum* const fdFaceType;
+    TSFFloat* const fdCreaseAngle;
+};
+
 // Registers the classes and makes them (with the X3D Normal) the classes of their state kinds.
 void registerVRML1StateNodes(TNodesManager& manager);
 

@@ -8,6 +8,7 @@
 #include "geometryTestSupport.h"
 #include "vorx/base/qorXMLUtils.h"
 #include "vorx/geometry/x3dNodesPointLineSets.h"
+#include "vorx/geometry/x3dNodesPrimitives.h"
 #include "vorx/geometry/x3dNodesVRML1Geometry.h"
 
 using namespace geometrytest;
@@ -116,6 +117,12 @@ TEST_F(GeometryNodeFields, EveryClassDeclaresItsFieldsAndReadsBackItsDefaults) {
         {"TextureCoordinate2", vrml1, "point MFVec2f* 0 0"},
         {"NormalBinding", vrml1, "value SFEnum* DEFAULT"},
         {"MaterialBinding", vrml1, "value SFEnum* OVERALL"},
+        {"ShapeHints", vrml1, "vertexOrdering SFEnum* UNKNOWN_ORDERING;shapeType SFEnum* UNKNOWN_SHAPE_TYPE;"
+                              "faceType SFEnum* CONVEX;creaseAngle SFFloat* 0.5"},
+        {"Cube", vrml1, "width SFFloat* 2;height SFFloat* 2;depth SFFloat* 2"},
+        {"Sphere", vrml1, "radius SFFloat* 1"},
+        {"Cylinder", vrml1, "parts SFBitMask* ALL;radius SFFloat* 1;height SFFloat* 2"},
+        {"Cone", vrml1, "parts SFBitMask* ALL;bottomRadius SFFloat* 1;height SFFloat* 2"},
     };
     for (const auto& [type, version, expected] : classes) {
         SCOPED_TRACE(type);
@@ -143,7 +150,8 @@ TEST_F(GeometryNodeFields, EveryClassDeclaresItsFieldsAndReadsBackItsDefaults) {
 TEST_F(GeometryNodeFields, TheRegistryServesGeometriesByVersionAndUrn) {
     TNodesManager& m = nodesManager();
     EXPECT_NE(m.nodeTypeNameToClass("Box", vrml1), nullptr);
-    EXPECT_EQ(m.nodeTypeNameToClass("Sphere", vrml1), nullptr);
+    EXPECT_EQ(m.nodeTypeNameToClass("Sphere", vrml1), nodeClassOf<TSphereNode_1>());
+    EXPECT_EQ(m.nodeTypeNameToClass("Cube", vrml97), nullptr);
     EXPECT_EQ(m.nodeTypeNameToClass("IndexedFaceSet", vrml1), nodeClassOf<TIndexedFaceSetNode_1>());
     EXPECT_EQ(m.nodeTypeNameToClass("PointSet", vrml1), nodeClassOf<TPointSetNode_1>());
     EXPECT_EQ(m.nodeTypeNameToClass("IndexedLineSet", vrml97), nodeClassOf<TIndexedLineSetNode>());

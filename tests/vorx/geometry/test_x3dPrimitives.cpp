@@ -3,11 +3,15 @@
 // gets line sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "geometryTestSupport.h"
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
 #include "vorx/geometry/x3dNodesPointLineSets.h"
 #include "vorx/geometry/x3dNodesPrimitives.h"
+#include "vorx/geometry/x3dNodesVRML1Geometry.h"
 #include "vorx/x3d/x3dNodesTextureCoordinates.h"
+#include "vorx/x3d/x3dNodesVRML1State.h"
 
 using namespace geometrytest;
 
@@ -213,4 +217,59 @@ TEST_F(Primitives, BoxesCountsAndTextureGenerators) {
     TTraverseState plain;
     auto ifs = faceSetOf(*box, false, plain);
     EXPECT_EQ(ifs->fdTexCoord->value(), generator);
+}
+
+TEST_F(Primitives, Vrml1ProxiesCarryTheirDataInANewState) {
+    for (const char* type : {"Cube", "Sphere", "Cylinder", "Cone"})
+        for (bool over : {false, true}) {
+            SCOPED_TRACE(std::string(type) + (over ? " over-triangulated" : ""));
+            std::unique_ptr<TX3DNode> node(nodesManager().nodeTypeNameToClass(type, vrml1)->create("P", ""));
+            auto& g = dynamic_cast<TAbstractGeometryNode&>(*node);
+            TTraverseState state;
+            auto* binding = new TMaterialBindingNode_1("", "");
+            binding->fdValue->setValue(bindPerPart);
+            state.vrml1State.setOwnNode(vsMaterialBinding, binding);
+            TTraverseState* s = &state;
+            std::unique_ptr<TAbstractGeometryNode> proxy(g.createProxy(s, over));
+            ASSERT_NE(s, &state);
+            std::unique_ptr<TTraverseState> proxyState(s);
+            auto* ifs = dynamic_cast<TIndexedFaceSetNode_1*>(proxy.get());
+            ASSERT_NE(ifs, nullptr);
+            EXPECT_EQ(ifs->name, "P");
+            EXPECT_EQ(g.trianglesCount(state, over, nullptr, nullptr), ifs->trianglesCount(*s, over, nullptr, nullptr));
+            EXPECT_TRUE(ifs->fdTextureCoordIndex->equals(ifs->fdCoordIndex) ||
+                        ifs->fdTextureCoordIndex->items().count() == ifs->fdCoordIndex->items().count());
+            auto* coord = dynamic_cast<TCoordinate3Node_1*>(s->vrml1State.node(vsCoordinate3));
+            ASSERT_NE(coord, nullptr);
+            EXPECT_TRUE(s->vrml1State.owned(vsCoordinate3));
+            auto* texCoord = dynamic_cast<TTextureCoordinate2Node_1*>(s->vrml1State.node(vsTextureCoordinate2));
+            EXPECT_EQ(texCoord->fdPoint->count(), coord->fdPoint->count());
+            auto* materialBinding = dynamic_cast<TMaterialBindingNode_1*>(s->vrml1State.node(vsMaterialBinding));
+            // Part numbers go with the faces, except on the sphere, which is one part.
+            if (std::string(type) == "Sphere") {
+                EXPECT_EQ(materialBinding->fdValue->value(), bindOverall);
+                EXPECT_EQ(ifs->fdMaterialIndex->count(), 0);
+            } else {
+                EXPECT_EQ(materialBinding->fdValue->value(), bindPerFaceIndexed);
+                EXPECT_EQ(ifs->fdMaterialIndex->count(), indexRunTrianglesCount(*ifs->fdCoordIndex) > 0
+                                                             ? int32_t(std::count(ifs->fdCoordIndex->items().list(),
+                                                                                  ifs->fdCoordIndex->items().list() +
+                                                                                      ifs->fdCoordIndex->count(),
+                                                                                  -1))
+                                                             : 0);
+            }
+            if (std::string(type) == "Cube" && !over) {
+                EXPECT_EQ(std::vector<int32_t>(ifs->fdMaterialIndex->items().list(),
+                                               ifs->fdMaterialIndex->items().list() + 6),
+                          (std::vector<int32_t>{2, 3, 5, 4, 1, 0}));
+            }
+        }
+    // Without a per-part binding the material stays overall.
+    std::unique_ptr<TCubeNode_1> cube(new TCubeNode_1("", ""));
+    TTraverseState state;
+    TTraverseState* s = &state;
+    std::unique_ptr<TAbstractGeometryNode> proxy(cube->createProxy(s, false));
+    std::unique_ptr<TTraverseState> proxyState(s);
+    EXPECT_EQ(dynamic_cast<TIndexedFaceSetNode_1*>(proxy.get())->fdMaterialIndex->count(), 0);
+    EXPECT_EQ(dynamic_cast<TShapeHintsNode_1*>(s->vrml1State.node(vsShapeHints))->fdCreaseAngle->value(), 0);
 }
