@@ -38,7 +38,7 @@ void* getProcAddressWithFallback(TModuleHandle module, const char* name);
 // The folder chosen to load the GL libraries from, with how the windows use them.
 struct TSearchFolder {
     std::string folder;
-    int32_t useMode = 0;         // 0 .. 8: which EGL display the windows ask for
+    int32_t useMode = 0;  // 0 .. 8: which EGL display the windows ask for
     bool needsCompiler = false;  // use modes 1, 2, 5 and 6
 };
 

@@ -53,8 +53,8 @@ int32_t indexRunTrianglesCount(const TMFLong& index) {
 
 TAbstractComposedGeometryNode::TAbstractComposedGeometryNode(const std::string& name, const std::string& baseUrl)
     : TAbstractGeometryNode(name, baseUrl),
-      fdAttrib(addFieldWith(new TMFNode(this, true, "attrib", {nodeClassOf<TAbstractVertexAttributeNode>()}),
-                            {xcGeometry})),
+      fdAttrib(
+          addFieldWith(new TMFNode(this, true, "attrib", {nodeClassOf<TAbstractVertexAttributeNode>()}), {xcGeometry})),
       fdColor(addFieldWith(new TSFNode(this, true, "color", {nodeClassOf<TAbstractColorNode>()}), {xcGeometry})),
       fdCoord(addFieldWith(new TSFNode(this, true, "coord", {nodeClassOf<TAbstractCoordinateNode>()}), {xcGeometry})),
       fdFogCoord(addFieldWith(new TSFNode(this, true, "fogCoord", {nodeClassOf<TFogCoordinateNode>()}), {xcGeometry})),

@@ -78,7 +78,8 @@ protected:
     void rangePolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) {
         if (!coordCount()) return;
         Handler handler(polygonHandler);
-        makeCoordRanges(state, [&](int32_t range, int32_t begin, int32_t end) { handler.handleRange(range, begin, end); });
+        makeCoordRanges(state,
+                        [&](int32_t range, int32_t begin, int32_t end) { handler.handleRange(range, begin, end); });
     }
 };
 

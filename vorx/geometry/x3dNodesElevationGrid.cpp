@@ -13,8 +13,8 @@ namespace vorx {
 
 TElevationGridNode::TElevationGridNode(const std::string& name, const std::string& baseUrl)
     : TAbstractGeometryNode(name, baseUrl),
-      fdAttrib(addFieldWith(new TMFNode(this, true, "attrib", {nodeClassOf<TAbstractVertexAttributeNode>()}),
-                            {xcGeometry})),
+      fdAttrib(
+          addFieldWith(new TMFNode(this, true, "attrib", {nodeClassOf<TAbstractVertexAttributeNode>()}), {xcGeometry})),
       fdColor(addFieldWith(new TSFNode(this, true, "color", {nodeClassOf<TAbstractColorNode>()}), {xcGeometry})),
       fdFogCoord(addFieldWith(new TSFNode(this, true, "fogCoord", {nodeClassOf<TFogCoordinateNode>()}), {xcGeometry})),
       fdNormal(addFieldWith(new TSFNode(this, true, "normal", {nodeClassOf<TAbstractNormalNode>()}), {xcGeometry})),
@@ -49,16 +49,16 @@ TBox3D TElevationGridNode::localBoundingBox(const TTraverseState&, TAbstractGeom
     const int32_t n = fdXDimension->value() * fdZDimension->value();
     const float* heights = fdHeight->items().list();
     const auto [lo, hi] = std::minmax_element(heights, heights + n);
-    return box3D(vector3(0, *lo, 0), vector3(float(fdXDimension->value() - 1) * fdXSpacing->value(), *hi,
-                                             float(fdZDimension->value() - 1) * fdZSpacing->value()));
+    return box3D(vector3(0, *lo, 0),
+                 vector3(float(fdXDimension->value() - 1) * fdXSpacing->value(), *hi,
+                         float(fdZDimension->value() - 1) * fdZSpacing->value()));
 }
 
 int32_t TElevationGridNode::verticesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) {
     return isUsable() ? fdXDimension->value() * fdZDimension->value() : 0;
 }
 
-int32_t TElevationGridNode::trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*,
-                                           const TTraverseState*) {
+int32_t TElevationGridNode::trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) {
     return isUsable() ? 2 * (fdXDimension->value() - 1) * (fdZDimension->value() - 1) : 0;
 }
 
@@ -71,8 +71,8 @@ TAbstractGeometryNode* TElevationGridNode::createProxy(TTraverseState*&, bool) {
         points.reserve(size_t(xDim) * size_t(zDim));
         for (int32_t i = 0; i < zDim; ++i)
             for (int32_t j = 0; j < xDim; ++j)
-                points.push_back(vector3(float(j) * fdXSpacing->value(), heights[i * xDim + j],
-                                         float(i) * fdZSpacing->value()));
+                points.push_back(
+                    vector3(float(j) * fdXSpacing->value(), heights[i * xDim + j], float(i) * fdZSpacing->value()));
         auto* coord = new TCoordinateNode("", baseUrl);
         ifs->fdCoord->setValue(coord);
         coord->fdPoint->setItems(std::span<const TVector3Single>(points));

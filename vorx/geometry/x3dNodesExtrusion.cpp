@@ -49,7 +49,7 @@ void TExtrusionHelper::setNode(TExtrusionNode* extrusion) {
     crossSectionClosed = node->crossSectionClosed();
     closedCount = crossSectionClosed ? 1 : 0;
     seamless = spineClosed && high >= 0 && vector2PerfectlyEquals(scaleAt(0), scaleAt(high)) &&
-               vector4PerfectlyEquals(orientationAt(0), orientationAt(high));
+        vector4PerfectlyEquals(orientationAt(0), orientationAt(high));
 }
 
 TVector2Single TExtrusionHelper::scaleAt(int32_t i) const {
@@ -187,7 +187,7 @@ TMatrix4Single TExtrusionHelper::spineFrame(int32_t i, TVector3Single& lastY, TV
     if (orientation[3] != 0)
         rotation = rotationMatrixRad(orientation[3], vector3(orientation[0], orientation[1], orientation[2]));
     return transformToCoordsMatrix(node->fdSpine->items().list()[i], x, y, z) * rotation *
-           scalingMatrix(vector3(scale[0], 1, scale[1]));
+        scalingMatrix(vector3(scale[0], 1, scale[1]));
 }
 
 // ---- node ----------------------------------------------------------------------------------------
@@ -198,17 +198,20 @@ TExtrusionNode::TExtrusionNode(const std::string& name, const std::string& baseU
       fdCcw(addFieldWith(new TSFBool(this, false, "ccw", true), {xcGeometry})),
       fdConvex(addFieldWith(new TSFBool(this, false, "convex", true), {xcGeometry})),
       fdCreaseAngle(addFieldWith(new TSFFloat(this, false, "creaseAngle", 0), {xcGeometry})),
-      fdCrossSection(addFieldWith(new TMFVec2f(this, false, "crossSection",
-                                               {vector2(1, 1), vector2(1, -1), vector2(-1, -1), vector2(-1, 1),
-                                                vector2(1, 1)}),
-                                  {xcGeometry})),
+      fdCrossSection(
+          addFieldWith(new TMFVec2f(this, false, "crossSection",
+                                    {vector2(1, 1), vector2(1, -1), vector2(-1, -1), vector2(-1, 1), vector2(1, 1)}),
+                       {xcGeometry})),
       fdEndCap(addFieldWith(new TSFBool(this, false, "endCap", true), {xcGeometry})),
       fdOrientation(addFieldWith(new TMFRotation(this, false, "orientation", {vector4(0, 0, 1, 0)}), {xcGeometry})),
       fdScale(addFieldWith(new TMFVec2f(this, false, "scale", {vector2(1, 1)}), {xcGeometry})),
       fdSolid(addFieldWith(new TSFBool(this, false, "solid", true), {xcGeometry})),
       fdSpine(addFieldWith(new TMFVec3f(this, false, "spine", {vector3(0, 0, 0), vector3(0, 1, 0)}), {xcGeometry})),
-      fdTexCoord(addFieldWith(new TSFNode(this, true, "texCoord", {nodeClassOf<TTextureCoordinateGeneratorNode>()}),
-                              {xcGeometry})) {
+      fdTexCoord(addFieldWith(
+          new TSFNode(this, true, "texCoord",
+                      {nodeClassOf<TTextureCoordinateGeneratorNode>(), nodeClassOf<TProjectedTextureCoordinateNode>(),
+                       nodeClassOf<TMultiTextureCoordinateNode>()}),
+          {xcGeometry})) {
     fdCreaseAngle->angle = true;
     addEvent(eventSet_crossSection = newSetFieldEvent<TMFVec2fEvent>(this, fdCrossSection));
     addEvent(eventSet_orientation = newSetFieldEvent<TMFRotationEvent>(this, fdOrientation));
@@ -250,7 +253,8 @@ TBox3D TExtrusionNode::pointsBox(const TMatrix4Single* transformation) {
     for (int32_t i = 0; i <= helper.high; ++i) {
         TMatrix4Single frame = helper.spineFrame(i, lastY, lastZ);
         if (transformation) frame = *transformation * frame;
-        for (int32_t j = 0; j < fdCrossSection->count(); ++j) box.includePoint(matrixMultPoint(frame, crossSectionPoint(j)));
+        for (int32_t j = 0; j < fdCrossSection->count(); ++j)
+            box.includePoint(matrixMultPoint(frame, crossSectionPoint(j)));
     }
     return box;
 }

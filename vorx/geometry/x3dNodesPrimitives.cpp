@@ -275,7 +275,9 @@ int32_t checkedStacks(const TSFInt32* field) { return field->value() >= 1 ? fiel
 // ---- the primitive base --------------------------------------------------------------------------
 
 TSFNode* TAbstractPrimitiveNode::newTexCoordField(TX3DNode* node) {
-    return new TSFNode(node, true, "texCoord", {nodeClassOf<TTextureCoordinateGeneratorNode>()});
+    return new TSFNode(node, true, "texCoord",
+                       {nodeClassOf<TTextureCoordinateGeneratorNode>(), nodeClassOf<TProjectedTextureCoordinateNode>(),
+                        nodeClassOf<TMultiTextureCoordinateNode>()});
 }
 
 TX3DNode* TAbstractPrimitiveNode::sharedTexCoord() const {
@@ -285,13 +287,11 @@ TX3DNode* TAbstractPrimitiveNode::sharedTexCoord() const {
 
 bool TAbstractPrimitiveNode::autoGenerate3DTexCoords() const { return sharedTexCoord() == nullptr; }
 
-TBox3D TAbstractPrimitiveNode::boundingBox(const TTraverseState& state, TAbstractGeometryNode*,
-                                           const TTraverseState*) {
+TBox3D TAbstractPrimitiveNode::boundingBox(const TTraverseState& state, TAbstractGeometryNode*, const TTraverseState*) {
     return primitiveBox().transform(state.transformation);
 }
 
-TBox3D TAbstractPrimitiveNode::localBoundingBox(const TTraverseState&, TAbstractGeometryNode*,
-                                                const TTraverseState*) {
+TBox3D TAbstractPrimitiveNode::localBoundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) {
     return primitiveBox();
 }
 
@@ -323,11 +323,12 @@ int32_t TBoxNode::trianglesCount(const TTraverseState&, bool overTriangulate, TA
 TAbstractGeometryNode* TBoxNode::createProxy(TTraverseState*& state, bool overTriangulate) {
     const TVector3Single h = fdSize->value() * 0.5f;
     if (wireframeShape(*state)) {
-        const std::vector<TVector3Single> corners = {
-            vector3(-h[0], -h[1], -h[2]), vector3(h[0], -h[1], -h[2]), vector3(h[0], h[1], -h[2]),
-            vector3(-h[0], h[1], -h[2]),  vector3(-h[0], -h[1], h[2]), vector3(h[0], -h[1], h[2]),
-            vector3(h[0], h[1], h[2]),    vector3(-h[0], h[1], h[2])};
-        return lineSetProxy(*this, corners, {0, 1, 2, 3, 0, -1, 4, 5, 6, 7, 4, -1, 0, 4, -1, 1, 5, -1, 2, 6, -1, 3, 7, -1});
+        const std::vector<TVector3Single> corners = {vector3(-h[0], -h[1], -h[2]), vector3(h[0], -h[1], -h[2]),
+                                                     vector3(h[0], h[1], -h[2]),   vector3(-h[0], h[1], -h[2]),
+                                                     vector3(-h[0], -h[1], h[2]),  vector3(h[0], -h[1], h[2]),
+                                                     vector3(h[0], h[1], h[2]),    vector3(-h[0], h[1], h[2])};
+        return lineSetProxy(*this, corners,
+                            {0, 1, 2, 3, 0, -1, 4, 5, 6, 7, 4, -1, 0, 4, -1, 1, 5, -1, 2, 6, -1, 3, 7, -1});
     }
     TPrimitiveMesh mesh;
     boxMesh(fdSize->value(), overTriangulate ? calculateDivisions() : 0, mesh);
@@ -508,8 +509,9 @@ TIndexedFaceSetNode_1* vrml1Proxy(const TX3DNode& primitive, TTraverseState*& st
 
     auto* binding = dynamic_cast<TMaterialBindingNode_1*>(state->vrml1State.node(vsMaterialBinding));
     const int32_t incoming = binding ? binding->fdValue->value() : bindOverall;
-    const bool perPart = partsAllowed && (incoming == bindPerPart || incoming == bindPerPartIndexed ||
-                                          (perFaceToo && (incoming == bindPerFace || incoming == bindPerFaceIndexed)));
+    const bool perPart = partsAllowed &&
+        (incoming == bindPerPart || incoming == bindPerPartIndexed ||
+         (perFaceToo && (incoming == bindPerFace || incoming == bindPerFaceIndexed)));
 
     auto* coord = new TCoordinate3Node_1("", primitive.baseUrl);
     v.setOwnNode(vsCoordinate3, coord);
@@ -573,8 +575,8 @@ int32_t TCubeNode_1::trianglesCount(const TTraverseState&, bool overTriangulate,
 
 TAbstractGeometryNode* TCubeNode_1::createProxy(TTraverseState*& state, bool overTriangulate) {
     TPrimitiveMesh mesh;
-    boxMesh(vector3(fdWidth->value(), fdHeight->value(), fdDepth->value()),
-            overTriangulate ? defaultBoxDivisions : 0, mesh);
+    boxMesh(vector3(fdWidth->value(), fdHeight->value(), fdDepth->value()), overTriangulate ? defaultBoxDivisions : 0,
+            mesh);
     return vrml1Proxy(*this, state, mesh, 0, true, true);
 }
 
@@ -599,9 +601,9 @@ TAbstractGeometryNode* TSphereNode_1::createProxy(TTraverseState*& state, bool) 
 
 TCylinderNode_1::TCylinderNode_1(const std::string& name, const std::string& baseUrl)
     : TAbstractPrimitiveNode_1(name, baseUrl),
-      fdParts(addFieldWith(new TSFBitMask(this, true, "parts", {"SIDES", "TOP", "BOTTOM"}, "NONE", "ALL",
-                                          {true, true, true}),
-                           {xcGeometry})),
+      fdParts(addFieldWith(
+          new TSFBitMask(this, true, "parts", {"SIDES", "TOP", "BOTTOM"}, "NONE", "ALL", {true, true, true}),
+          {xcGeometry})),
       fdRadius(addFieldWith(new TSFFloat(this, true, "radius", 1, true), {xcGeometry})),
       fdHeight(addFieldWith(new TSFFloat(this, true, "height", 2, true), {xcGeometry})) {}
 
@@ -657,13 +659,20 @@ int32_t TConeNode_1::trianglesCount(const TTraverseState&, bool overTriangulate,
                                     const TTraverseState*) {
     const int32_t s = defaultSlices;
     return (fdParts->flag(partSides) ? (overTriangulate ? s * (2 * defaultStacks - 1) : s) : 0) +
-           (fdParts->flag(partBottom) ? s : 0);
+        (fdParts->flag(partBottom) ? s : 0);
 }
 
 TAbstractGeometryNode* TConeNode_1::createProxy(TTraverseState*& state, bool overTriangulate) {
     TPrimitiveMesh mesh;
-    TRoundParams params{defaultSlices, defaultStacks, fdParts->flag(partBottom), fdParts->flag(partSides), false,
-                        fdHeight->value(), 0, fdBottomRadius->value(), overTriangulate};
+    TRoundParams params{defaultSlices,
+                        defaultStacks,
+                        fdParts->flag(partBottom),
+                        fdParts->flag(partSides),
+                        false,
+                        fdHeight->value(),
+                        0,
+                        fdBottomRadius->value(),
+                        overTriangulate};
     params.isCone = true;
     roundMesh(params, mesh);
     return vrml1Proxy(*this, state, mesh, 4, true, false);

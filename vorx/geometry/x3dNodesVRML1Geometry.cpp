@@ -25,7 +25,8 @@ void vrml1RangePolygons(TAbstractGeometryNode& node, const TTraverseState& state
     TMFVec3f* coord = nullptr;
     if (!node.internalCoord(state, coord) || !coord) return;
     Handler handler(polygonHandler);
-    node.makeCoordRanges(state, [&](int32_t range, int32_t begin, int32_t end) { handler.handleRange(range, begin, end); });
+    node.makeCoordRanges(state,
+                         [&](int32_t range, int32_t begin, int32_t end) { handler.handleRange(range, begin, end); });
 }
 
 }  // namespace
@@ -105,7 +106,8 @@ bool TPointSetNode_1::internalCoord(const TTraverseState& state, TMFVec3f*& coor
     }
     if (c < 0 || s + c > n) c = n - s;
     if (s == 0 && c == n) return true;
-    if (!selectedPoints_) selectedPoints_ = std::make_unique<TMFVec3f>(nullptr, false, "", std::initializer_list<TVector3Single>{});
+    if (!selectedPoints_)
+        selectedPoints_ = std::make_unique<TMFVec3f>(nullptr, false, "", std::initializer_list<TVector3Single>{});
     selectedPoints_->setItems(std::span<const TVector3Single>(all->items().list() + s, size_t(c)));
     coord = selectedPoints_.get();
     return true;

@@ -1,5 +1,8 @@
 #include "vorx/x3d/x3dNodesTextureCoordinates.h"
 
+#include "vorx/x3d/x3dNodesLighting.h"
+#include "vorx/x3d/x3dNodesNavigation.h"
+
 namespace vorx {
 
 TAbstractTextureCoordinateNode::TAbstractTextureCoordinateNode(const std::string& name, const std::string& baseUrl)
@@ -7,19 +10,29 @@ TAbstractTextureCoordinateNode::TAbstractTextureCoordinateNode(const std::string
     defaultContainerField = "texCoord";
 }
 
-TAbstractSingleTextureCoordinateNode::TAbstractSingleTextureCoordinateNode(const std::string& name,
-                                                                           const std::string& baseUrl)
-    : TAbstractTextureCoordinateNode(name, baseUrl),
-      fdMapping(addFieldWith(new TSFString(this, false, "mapping", ""), {xcTexCoordNode})) {}
-
 TTextureCoordinateNode::TTextureCoordinateNode(const std::string& name, const std::string& baseUrl)
-    : TAbstractSingleTextureCoordinateNode(name, baseUrl),
+    : TAbstractTextureCoordinateNode(name, baseUrl),
       fdPoint(addFieldWith(new TMFVec2f(this, true, "point", {}), {xcTexCoordNode})) {}
 
+TMultiTextureCoordinateNode::TMultiTextureCoordinateNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractTextureCoordinateNode(name, baseUrl),
+      fdTexCoord(addFieldWith(new TMFNode(this, true, "texCoord", {nodeClassOf<TAbstractTextureCoordinateNode>()}),
+                              {xcTexCoordNode})) {}
+
 TTextureCoordinateGeneratorNode::TTextureCoordinateGeneratorNode(const std::string& name, const std::string& baseUrl)
-    : TAbstractSingleTextureCoordinateNode(name, baseUrl),
+    : TAbstractTextureCoordinateNode(name, baseUrl),
       fdMode(addFieldWith(new TSFString(this, true, "mode", "SPHERE"), {xcTexCoordNode})),
-      fdParameter(addFieldWith(new TMFFloat(this, true, "parameter", {}), {xcTexCoordNode})) {}
+      fdParameter(addFieldWith(new TMFFloat(this, true, "parameter", {}), {xcTexCoordNode})),
+      fdProjectedLight(addFieldWith(new TSFNode(this, true, "projectedLight",
+                                                {nodeClassOf<TSpotLightNode>(), nodeClassOf<TDirectionalLightNode>()}),
+                                    {xcTexCoordNode})) {}
+
+TProjectedTextureCoordinateNode::TProjectedTextureCoordinateNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractTextureCoordinateNode(name, baseUrl),
+      fdProjector(addFieldWith(new TSFNode(this, true, "projector",
+                                           {nodeClassOf<TSpotLightNode>(), nodeClassOf<TDirectionalLightNode>(),
+                                            nodeClassOf<TAbstractX3DViewpointNode>()}),
+                               {xcTexCoordNode})) {}
 
 TAbstractVertexAttributeNode::TAbstractVertexAttributeNode(const std::string& name, const std::string& baseUrl)
     : TAbstractGeometricPropertyNode(name, baseUrl) {
@@ -27,14 +40,14 @@ TAbstractVertexAttributeNode::TAbstractVertexAttributeNode(const std::string& na
 }
 
 TFogCoordinateNode::TFogCoordinateNode(const std::string& name, const std::string& baseUrl)
-    : TAbstractGeometricPropertyNode(name, baseUrl),
-      fdDepth(addFieldWith(new TMFFloat(this, true, "depth", {}), {xcColorNode})) {
+    : TAbstractGeometricPropertyNode(name, baseUrl), fdDepth(addFieldWith(new TMFFloat(this, true, "depth", {}))) {
     defaultContainerField = "fogCoord";
 }
 
 void registerTextureCoordinateNodes(TNodesManager& manager) {
-    manager.registerClasses({nodeClassOf<TTextureCoordinateNode>(), nodeClassOf<TTextureCoordinateGeneratorNode>(),
-                             nodeClassOf<TFogCoordinateNode>()});
+    manager.registerClasses({nodeClassOf<TMultiTextureCoordinateNode>(), nodeClassOf<TTextureCoordinateNode>(),
+                             nodeClassOf<TTextureCoordinateGeneratorNode>(), nodeClassOf<TFogCoordinateNode>(),
+                             nodeClassOf<TProjectedTextureCoordinateNode>()});
 }
 
 }  // namespace vorx

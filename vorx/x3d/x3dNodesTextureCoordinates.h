@@ -1,6 +1,7 @@
 // The property nodes that geometries point to for texture coordinates, fog depths and vertex
 // attributes: TextureCoordinate with explicit points, TextureCoordinateGenerator computing them,
-// and FogCoordinate.
+// MultiTextureCoordinate with one node per texture unit, ProjectedTextureCoordinate projecting
+// from a light or viewpoint, and FogCoordinate.
 #pragma once
 
 #include "vorx/x3d/x3dNodesRendering.h"
@@ -13,14 +14,7 @@ public:
     TAbstractTextureCoordinateNode(const std::string& name, const std::string& baseUrl);
 };
 
-class TAbstractSingleTextureCoordinateNode : public TAbstractTextureCoordinateNode {
-    X3D_NODE_CLASS(TAbstractSingleTextureCoordinateNode)
-public:
-    TAbstractSingleTextureCoordinateNode(const std::string& name, const std::string& baseUrl);
-    TSFString* const fdMapping;
-};
-
-class TTextureCoordinateNode : public TAbstractSingleTextureCoordinateNode {
+class TTextureCoordinateNode : public TAbstractTextureCoordinateNode {
     X3D_NODE_CLASS(TTextureCoordinateNode)
 public:
     X3D_NODE_TYPE("TextureCoordinate", true)
@@ -28,13 +22,30 @@ public:
     TMFVec2f* const fdPoint;
 };
 
-class TTextureCoordinateGeneratorNode : public TAbstractSingleTextureCoordinateNode {
+class TMultiTextureCoordinateNode : public TAbstractTextureCoordinateNode {
+    X3D_NODE_CLASS(TMultiTextureCoordinateNode)
+public:
+    X3D_NODE_TYPE("MultiTextureCoordinate", false)
+    TMultiTextureCoordinateNode(const std::string& name, const std::string& baseUrl);
+    TMFNode* const fdTexCoord;
+};
+
+class TTextureCoordinateGeneratorNode : public TAbstractTextureCoordinateNode {
     X3D_NODE_CLASS(TTextureCoordinateGeneratorNode)
 public:
     X3D_NODE_TYPE("TextureCoordinateGenerator", false)
     TTextureCoordinateGeneratorNode(const std::string& name, const std::string& baseUrl);
     TSFString* const fdMode;
     TMFFloat* const fdParameter;
+    TSFNode* const fdProjectedLight;
+};
+
+class TProjectedTextureCoordinateNode : public TAbstractTextureCoordinateNode {
+    X3D_NODE_CLASS(TProjectedTextureCoordinateNode)
+public:
+    static std::string classNodeTypeName() { return "ProjectedTextureCoordinate"; }
+    TProjectedTextureCoordinateNode(const std::string& name, const std::string& baseUrl);
+    TSFNode* const fdProjector;
 };
 
 class TAbstractVertexAttributeNode : public TAbstractGeometricPropertyNode {

@@ -24,18 +24,22 @@ TTextureCoordinate2Node_1::TTextureCoordinate2Node_1(const std::string& name, co
       fdPoint(addFieldWith(new TMFVec2f(this, true, "point", {vector2(0, 0)}), {xcVrml1StateLook})) {}
 
 TMaterialBindingNode_1::TMaterialBindingNode_1(const std::string& name, const std::string& baseUrl)
-    : TAbstractChildNode(name, baseUrl), fdValue(addFieldWith(newBindingField(this, bindOverall), {xcVrml1StateLook})) {}
+    : TAbstractChildNode(name, baseUrl),
+      fdValue(addFieldWith(newBindingField(this, bindOverall), {xcVrml1StateLook})) {}
 
 TNormalBindingNode_1::TNormalBindingNode_1(const std::string& name, const std::string& baseUrl)
-    : TAbstractChildNode(name, baseUrl), fdValue(addFieldWith(newBindingField(this, bindDefault), {xcVrml1StateLook})) {}
+    : TAbstractChildNode(name, baseUrl),
+      fdValue(addFieldWith(newBindingField(this, bindDefault), {xcVrml1StateLook})) {}
 
 TShapeHintsNode_1::TShapeHintsNode_1(const std::string& name, const std::string& baseUrl)
     : TAbstractChildNode(name, baseUrl),
-      fdVertexOrdering(addFieldWith(new TSFEnum(this, true, "vertexOrdering",
-                                                {"UNKNOWN_ORDERING", "CLOCKWISE", "COUNTERCLOCKWISE"}, voUnknownOrdering),
-                                    {xcVrml1StateLook})),
-      fdShapeType(addFieldWith(new TSFEnum(this, true, "shapeType", {"UNKNOWN_SHAPE_TYPE", "SOLID"}, stUnknownShapeType),
-                               {xcVrml1StateLook})),
+      fdVertexOrdering(
+          addFieldWith(new TSFEnum(this, true, "vertexOrdering", {"UNKNOWN_ORDERING", "CLOCKWISE", "COUNTERCLOCKWISE"},
+                                   voUnknownOrdering),
+                       {xcVrml1StateLook})),
+      fdShapeType(
+          addFieldWith(new TSFEnum(this, true, "shapeType", {"UNKNOWN_SHAPE_TYPE", "SOLID"}, stUnknownShapeType),
+                       {xcVrml1StateLook})),
       fdFaceType(addFieldWith(new TSFEnum(this, true, "faceType", {"UNKNOWN_FACE_TYPE", "CONVEX"}, ftConvex),
                               {xcVrml1StateGeometry})),
       fdCreaseAngle(addFieldWith(new TSFFloat(this, true, "creaseAngle", 0.5f), {xcVrml1StateLook})) {

@@ -27,7 +27,8 @@ using Polygons = std::vector<std::vector<int32_t>>;
 
 inline Polygons polygonsOf(TAbstractGeometryNode& node, const TTraverseState& state) {
     Polygons result;
-    node.coordPolygons(state, [&](const int32_t* indices, int32_t count) { result.emplace_back(indices, indices + count); });
+    node.coordPolygons(state,
+                       [&](const int32_t* indices, int32_t count) { result.emplace_back(indices, indices + count); });
     return result;
 }
 

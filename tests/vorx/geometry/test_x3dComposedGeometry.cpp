@@ -64,8 +64,8 @@ TEST_F(ComposedGeometry, PolygonsCountsAndWarningsOfEveryKind) {
 
 TEST_F(ComposedGeometry, SetEventsReplaceTheIndexAndReportIt) {
     RecordingScene scene;
-    for (const char* type : {"IndexedTriangleSet", "IndexedTriangleStripSet", "IndexedTriangleFanSet",
-                             "IndexedQuadSet", "IndexedFaceSet"}) {
+    for (const char* type : {"IndexedTriangleSet", "IndexedTriangleStripSet", "IndexedTriangleFanSet", "IndexedQuadSet",
+                             "IndexedFaceSet"}) {
         SCOPED_TRACE(type);
         std::unique_ptr<TX3DNode> node(nodesManager().nodeTypeNameToClass(type, x3d33)->create("", ""));
         node->scene = &scene;

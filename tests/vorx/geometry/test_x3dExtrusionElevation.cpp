@@ -57,9 +57,8 @@ TEST_F(Extrusion, TheDefaultNodeIsAUnitBoxOfTwelveTriangles) {
     ASSERT_NE(ifs, nullptr);
     EXPECT_EQ(ifs->name, "E");
     EXPECT_EQ(coordCountOf(*ifs), 10);
-    EXPECT_EQ(indexOf(ifs->fdCoordIndex),
-              (std::vector<int32_t>{0, 1, 6, 5, -1, 1, 2, 7, 6, -1, 2, 3, 8, 7, -1, 3, 0, 5, 8, -1,
-                                    0, 3, 2, 1, -1, 6, 7, 8, 5, -1}));
+    EXPECT_EQ(indexOf(ifs->fdCoordIndex), (std::vector<int32_t>{0, 1, 6, 5, -1, 1, 2, 7, 6, -1, 2, 3, 8, 7, -1,
+                                                                3, 0, 5, 8, -1, 0, 3, 2, 1, -1, 6, 7, 8, 5, -1}));
     // Texture indices are not wrapped, and the caps take the extra points.
     EXPECT_EQ(indexOf(ifs->fdTexCoordIndex).size(), indexOf(ifs->fdCoordIndex).size());
     EXPECT_EQ(ifs->fdTexCoordIndex->items().list()[15 + 1], 4);
@@ -113,7 +112,8 @@ TEST_F(Extrusion, MissingAndShortListsWarn) {
     TTraverseState state;
     {
         Warnings warnings;
-        e->fdSpine->setItems({vector3(0, 0, 0), vector3(0, 1, 0), vector3(0, 2, 0), vector3(0, 3, 0), vector3(0, 4, 0)});
+        e->fdSpine->setItems(
+            {vector3(0, 0, 0), vector3(0, 1, 0), vector3(0, 2, 0), vector3(0, 3, 0), vector3(0, 4, 0)});
         e->fdScale->setItems({vector2(2, 3), vector2(5, 5)});
         const TBox3D box = e->localBoundingBox(state, nullptr, nullptr);
         EXPECT_EQ(box, box3D(vector3(-2, 0, -3), vector3(2, 4, 3)));
@@ -166,7 +166,9 @@ TEST_F(ElevationGrid, DegenerateGridsHaveNoGeometry) {
     const std::function<void(TElevationGridNode&)> spoil[] = {
         [](TElevationGridNode& g) { g.fdXDimension->setValue(1); },
         [](TElevationGridNode& g) { g.fdZSpacing->setValue(0); },
-        [](TElevationGridNode& g) { g.fdHeight->setItems({0, 0, 0}); },
+        [](TElevationGridNode& g) {
+            g.fdHeight->setItems({0, 0, 0});
+        },
     };
     for (const auto& f : spoil) {
         std::unique_ptr<TElevationGridNode> grid(new TElevationGridNode("", ""));

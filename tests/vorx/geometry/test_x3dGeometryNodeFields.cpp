@@ -35,7 +35,7 @@ std::string fieldsText(TX3DNode& node) {
         }
         while (!value.empty() && value.back() == ' ') value.pop_back();
         text += (text.empty() ? "" : ";") + f->name() + " " + std::string(f->x3dType()) + (f->exposed() ? "*" : "") +
-                " " + value;
+            " " + value;
     }
     for (int32_t i = 0; i < node.eventsCount(); ++i)
         text += ";" + node.event(i)->name() + (node.event(i)->inEvent() ? " in" : " out");
@@ -84,10 +84,14 @@ void expectEqualFields(TX3DNode& a, TX3DNode& b) {
 
 TEST_F(GeometryNodeFields, EveryClassDeclaresItsFieldsAndReadsBackItsDefaults) {
     const std::tuple<const char*, TX3DVersion, const char*> classes[] = {
-        {"Box", x3d33, "size SFVec3f 2 2 2;solid SFBool TRUE;ccw SFBool TRUE;texCoord SFNode* NULL;divisions SFInt32* -1"},
-        {"Sphere", x3d33, "radius SFFloat 1;solid SFBool TRUE;texCoord SFNode* NULL;slices SFInt32* -1;stacks SFInt32* -1"},
-        {"Cylinder", x3d33, "bottom SFBool TRUE;height SFFloat 2;radius SFFloat 1;side SFBool TRUE;solid SFBool TRUE;top SFBool TRUE;texCoord SFNode* NULL;slices SFInt32* -1;stacks SFInt32* -1"},
-        {"Cone", x3d33, "bottom SFBool TRUE;bottomRadius SFFloat 1;height SFFloat 2;side SFBool TRUE;solid SFBool TRUE;texCoord SFNode* NULL;slices SFInt32* -1;stacks SFInt32* -1"},
+        {"Box", x3d33,
+         "size SFVec3f 2 2 2;solid SFBool TRUE;ccw SFBool TRUE;texCoord SFNode* NULL;divisions SFInt32* -1"},
+        {"Sphere", x3d33,
+         "radius SFFloat 1;solid SFBool TRUE;texCoord SFNode* NULL;slices SFInt32* -1;stacks SFInt32* -1"},
+        {"Cylinder", x3d33,
+         "bottom SFBool TRUE;height SFFloat 2;radius SFFloat 1;side SFBool TRUE;solid SFBool TRUE;top SFBool TRUE;texCoord SFNode* NULL;slices SFInt32* -1;stacks SFInt32* -1"},
+        {"Cone", x3d33,
+         "bottom SFBool TRUE;bottomRadius SFFloat 1;height SFFloat 2;side SFBool TRUE;solid SFBool TRUE;texCoord SFNode* NULL;slices SFInt32* -1;stacks SFInt32* -1"},
         {"TriangleSet", x3d33, "<composed>"},
         {"IndexedTriangleSet", x3d33, "<composed>;index MFInt32 [];set_index in"},
         {"TriangleStripSet", x3d33, "<composed>;stripCount MFInt32* []"},
@@ -96,29 +100,42 @@ TEST_F(GeometryNodeFields, EveryClassDeclaresItsFieldsAndReadsBackItsDefaults) {
         {"IndexedTriangleFanSet", x3d33, "<composed>;index MFInt32 [];set_index in"},
         {"QuadSet", x3d33, "<composed>"},
         {"IndexedQuadSet", x3d33, "<composed>;index MFInt32 [];set_index in"},
-        {"IndexedFaceSet", x3d33, "<composed>;colorIndex MFInt32 [];convex SFBool TRUE;coordIndex MFInt32 [];creaseAngle SFFloat 0;normalIndex MFInt32 [];texCoordIndex MFInt32 [];set_colorIndex in;set_coordIndex in;set_normalIndex in;set_texCoordIndex in"},
+        {"IndexedFaceSet", x3d33,
+         "<composed>;colorIndex MFInt32 [];convex SFBool TRUE;coordIndex MFInt32 [];creaseAngle SFFloat 0;normalIndex MFInt32 [];texCoordIndex MFInt32 [];set_colorIndex in;set_coordIndex in;set_normalIndex in;set_texCoordIndex in"},
         {"PointSet", x3d33, "attrib MFNode* [];color SFNode* NULL;coord SFNode* NULL;fogCoord SFNode* NULL"},
-        {"LineSet", x3d33, "attrib MFNode* [];color SFNode* NULL;coord SFNode* NULL;fogCoord SFNode* NULL;vertexCount MFInt32* []"},
-        {"IndexedLineSet", x3d33, "attrib MFNode* [];color SFNode* NULL;coord SFNode* NULL;fogCoord SFNode* NULL;colorIndex MFInt32 [];colorPerVertex SFBool TRUE;coordIndex MFInt32 [];set_colorIndex in;set_coordIndex in"},
-        {"Extrusion", x3d33, "beginCap SFBool TRUE;ccw SFBool TRUE;convex SFBool TRUE;creaseAngle SFFloat 0;crossSection MFVec2f [ 1 1, 1 -1, -1 -1, -1 1, 1 1, ];endCap SFBool TRUE;orientation MFRotation 0 0 1 0;scale MFVec2f 1 1;solid SFBool TRUE;spine MFVec3f [ 0 0 0, 0 1 0, ];texCoord SFNode* NULL;set_crossSection in;set_orientation in;set_scale in;set_spine in"},
-        {"ElevationGrid", x3d33, "attrib MFNode* [];color SFNode* NULL;fogCoord SFNode* NULL;normal SFNode* NULL;texCoord SFNode* NULL;ccw SFBool TRUE;colorPerVertex SFBool TRUE;creaseAngle SFFloat 0;height MFFloat [];normalPerVertex SFBool TRUE;solid SFBool TRUE;xDimension SFInt32 0;xSpacing SFFloat 1;zDimension SFInt32 0;zSpacing SFFloat 1;set_height in"},
-        {"GeoElevationGrid", x3d33, "color SFNode* NULL;normal SFNode* NULL;texCoord SFNode* NULL;yScale SFFloat 1;ccw SFBool TRUE;colorPerVertex SFBool TRUE;creaseAngle SFDouble 0;geoGridOrigin SFVec3d 0 0 0;geoOrigin SFNode NULL;geoSystem MFString [ \"GD\", \"WE\", ];height MFDouble [ 0, 0, ];normalPerVertex SFBool TRUE;solid SFBool TRUE;xDimension SFInt32 0;xSpacing SFDouble 1;zDimension SFInt32 0;zSpacing SFDouble 1;set_height in"},
-        {"TextureCoordinate", x3d33, "mapping SFString \"\";point MFVec2f* []"},
-        {"TextureCoordinateGenerator", x3d33, "mapping SFString \"\";mode SFString* \"SPHERE\";parameter MFFloat* []"},
+        {"LineSet", x3d33,
+         "attrib MFNode* [];color SFNode* NULL;coord SFNode* NULL;fogCoord SFNode* NULL;vertexCount MFInt32* []"},
+        {"IndexedLineSet", x3d33,
+         "attrib MFNode* [];color SFNode* NULL;coord SFNode* NULL;fogCoord SFNode* NULL;colorIndex MFInt32 [];colorPerVertex SFBool TRUE;coordIndex MFInt32 [];set_colorIndex in;set_coordIndex in"},
+        {"Extrusion", x3d33,
+         "beginCap SFBool TRUE;ccw SFBool TRUE;convex SFBool TRUE;creaseAngle SFFloat 0;crossSection MFVec2f [ 1 1, 1 -1, -1 -1, -1 1, 1 1, ];endCap SFBool TRUE;orientation MFRotation 0 0 1 0;scale MFVec2f 1 1;solid SFBool TRUE;spine MFVec3f [ 0 0 0, 0 1 0, ];texCoord SFNode* NULL;set_crossSection in;set_orientation in;set_scale in;set_spine in"},
+        {"ElevationGrid", x3d33,
+         "attrib MFNode* [];color SFNode* NULL;fogCoord SFNode* NULL;normal SFNode* NULL;texCoord SFNode* NULL;ccw SFBool TRUE;colorPerVertex SFBool TRUE;creaseAngle SFFloat 0;height MFFloat [];normalPerVertex SFBool TRUE;solid SFBool TRUE;xDimension SFInt32 0;xSpacing SFFloat 1;zDimension SFInt32 0;zSpacing SFFloat 1;set_height in"},
+        {"GeoElevationGrid", x3d33,
+         "color SFNode* NULL;normal SFNode* NULL;texCoord SFNode* NULL;yScale SFFloat 1;ccw SFBool TRUE;colorPerVertex SFBool TRUE;creaseAngle SFDouble 0;geoGridOrigin SFVec3d 0 0 0;geoOrigin SFNode NULL;geoSystem MFString [ \"GD\", \"WE\", ];height MFDouble [ 0, 0, ];normalPerVertex SFBool TRUE;solid SFBool TRUE;xDimension SFInt32 0;xSpacing SFDouble 1;zDimension SFInt32 0;zSpacing SFDouble 1;set_height in"},
+        {"TextureCoordinate", x3d33, "point MFVec2f* []"},
+        {"TextureCoordinateGenerator", x3d33,
+         "mode SFString* \"SPHERE\";parameter MFFloat* [];projectedLight SFNode* NULL"},
+        {"MultiTextureCoordinate", x3d33, "texCoord MFNode* []"},
+        {"ProjectedTextureCoordinate", x3d33, "projector SFNode* NULL"},
         {"FogCoordinate", x3d33, "depth MFFloat* []"},
-        {"IndexedFaceSet", vrml1, "coordIndex MFInt32* 0;materialIndex MFInt32* -1;normalIndex MFInt32* -1;"
-                                  "textureCoordIndex MFInt32* -1;radianceTransfer MFVec3f* []"},
-        {"IndexedTriangleMesh", vrml1, "coordIndex MFInt32* 0;materialIndex MFInt32* -1;normalIndex MFInt32* -1;"
-                                       "textureCoordIndex MFInt32* -1"},
-        {"IndexedLineSet", vrml1, "coordIndex MFInt32* 0;materialIndex MFInt32* -1;normalIndex MFInt32* -1;"
-                                  "textureCoordIndex MFInt32* -1"},
+        {"IndexedFaceSet", vrml1,
+         "coordIndex MFInt32* 0;materialIndex MFInt32* -1;normalIndex MFInt32* -1;"
+         "textureCoordIndex MFInt32* -1;radianceTransfer MFVec3f* []"},
+        {"IndexedTriangleMesh", vrml1,
+         "coordIndex MFInt32* 0;materialIndex MFInt32* -1;normalIndex MFInt32* -1;"
+         "textureCoordIndex MFInt32* -1"},
+        {"IndexedLineSet", vrml1,
+         "coordIndex MFInt32* 0;materialIndex MFInt32* -1;normalIndex MFInt32* -1;"
+         "textureCoordIndex MFInt32* -1"},
         {"PointSet", vrml1, "startIndex SFLong* 0;numPoints SFLong* -1"},
         {"Coordinate3", vrml1, "point MFVec3f* 0 0 0"},
         {"TextureCoordinate2", vrml1, "point MFVec2f* 0 0"},
         {"NormalBinding", vrml1, "value SFEnum* DEFAULT"},
         {"MaterialBinding", vrml1, "value SFEnum* OVERALL"},
-        {"ShapeHints", vrml1, "vertexOrdering SFEnum* UNKNOWN_ORDERING;shapeType SFEnum* UNKNOWN_SHAPE_TYPE;"
-                              "faceType SFEnum* CONVEX;creaseAngle SFFloat* 0.5"},
+        {"ShapeHints", vrml1,
+         "vertexOrdering SFEnum* UNKNOWN_ORDERING;shapeType SFEnum* UNKNOWN_SHAPE_TYPE;"
+         "faceType SFEnum* CONVEX;creaseAngle SFFloat* 0.5"},
         {"Cube", vrml1, "width SFFloat* 2;height SFFloat* 2;depth SFFloat* 2"},
         {"Sphere", vrml1, "radius SFFloat* 1"},
         {"Cylinder", vrml1, "parts SFBitMask* ALL;radius SFFloat* 1;height SFFloat* 2"},
@@ -137,7 +154,8 @@ TEST_F(GeometryNodeFields, EveryClassDeclaresItsFieldsAndReadsBackItsDefaults) {
         ASSERT_NE(read, nullptr);
         expectEqualFields(*node, *read);
         for (int32_t i = 0; i < read->fieldsCount(); ++i)
-            EXPECT_EQ(read->field(i)->equalsDefaultValue(), node->field(i)->equalsDefaultValue()) << read->field(i)->name();
+            EXPECT_EQ(read->field(i)->equalsDefaultValue(), node->field(i)->equalsDefaultValue())
+                << read->field(i)->name();
         for (TX3DEncoding encoding : {xeClassic, xeXML}) {
             if (version.major < 2 && encoding == xeXML) continue;
             std::unique_ptr<TX3DNode> back(readNode(writeNode(*read, encoding, version), encoding, version));

@@ -89,8 +89,8 @@ TEST_F(PointLineSets, Vrml1NodesReadTheStateCoordinates) {
         int32_t startIndex, numPoints;
         int32_t first, count;  // first -1: the state's own field
     };
-    const Case cases[] = {{0, -1, -1, 10}, {-2, 5, 0, 3}, {12, 5, 0, 0}, {3, -1, 3, 7}, {8, 5, 8, 2}, {-4, -1, -1, 10},
-                          {2, 0, 2, 0}};
+    const Case cases[] = {{0, -1, -1, 10}, {-2, 5, 0, 3},    {12, 5, 0, 0}, {3, -1, 3, 7},
+                          {8, 5, 8, 2},    {-4, -1, -1, 10}, {2, 0, 2, 0}};
     std::unique_ptr<TPointSetNode_1> points(new TPointSetNode_1("", ""));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.startIndex) + " " + std::to_string(c.numPoints));

@@ -21,7 +21,7 @@ class Primitives : public GeometryTest {};
 
 // The proxy of the node, which must be a face set, with its triangles (a quad counts two).
 std::unique_ptr<TIndexedFaceSetNode> faceSetOf(TAbstractGeometryNode& node, bool overTriangulate,
-                                              TTraverseState& state) {
+                                               TTraverseState& state) {
     TTraverseState* s = &state;
     std::unique_ptr<TAbstractGeometryNode> proxy(node.createProxy(s, overTriangulate));
     EXPECT_EQ(s, &state);
@@ -251,12 +251,11 @@ TEST_F(Primitives, Vrml1ProxiesCarryTheirDataInANewState) {
                 EXPECT_EQ(ifs->fdMaterialIndex->count(), 0);
             } else {
                 EXPECT_EQ(materialBinding->fdValue->value(), bindPerFaceIndexed);
-                EXPECT_EQ(ifs->fdMaterialIndex->count(), indexRunTrianglesCount(*ifs->fdCoordIndex) > 0
-                                                             ? int32_t(std::count(ifs->fdCoordIndex->items().list(),
-                                                                                  ifs->fdCoordIndex->items().list() +
-                                                                                      ifs->fdCoordIndex->count(),
-                                                                                  -1))
-                                                             : 0);
+                EXPECT_EQ(ifs->fdMaterialIndex->count(),
+                          indexRunTrianglesCount(*ifs->fdCoordIndex) > 0
+                              ? int32_t(std::count(ifs->fdCoordIndex->items().list(),
+                                                   ifs->fdCoordIndex->items().list() + ifs->fdCoordIndex->count(), -1))
+                              : 0);
             }
             if (std::string(type) == "Cube" && !over) {
                 EXPECT_EQ(std::vector<int32_t>(ifs->fdMaterialIndex->items().list(),
