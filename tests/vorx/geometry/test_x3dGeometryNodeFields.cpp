@@ -7,6 +7,10 @@
 
 #include "geometryTestSupport.h"
 #include "vorx/base/qorXMLUtils.h"
+#include "vorx/x3d/x3dFileRoot.h"
+#include "vorx/x3d/x3dReadClassic.h"
+#include "vorx/x3d/x3dReadXml.h"
+#include "vorx/x3d/x3dWrite.h"
 #include "vorx/geometry/x3dNodesPointLineSets.h"
 #include "vorx/geometry/x3dNodesPrimitives.h"
 #include "vorx/geometry/x3dNodesVRML1Geometry.h"
@@ -181,4 +185,51 @@ TEST_F(GeometryNodeFields, TheRegistryServesGeometriesByVersionAndUrn) {
     EXPECT_EQ(m.urnToClass("urn:web3d:vrml97:node:LineSet"), nullptr);
     EXPECT_EQ(m.urnToClass("urn:web3d:vrml97:node:GeoElevationGrid"), nullptr);
     EXPECT_NE(m.urnToClass("urn:web3d:vrml97:node:Extrusion"), nullptr);
+}
+
+namespace {
+
+std::string saveText(TX3DNode& root, TX3DEncoding encoding) {
+    TMemoryStream stream;
+    saveX3D(&root, stream, "", "", x3dSaveVersion(&root), encoding);
+    return streamText(stream);
+}
+
+TX3DFileRootNode* readFile(const std::string& text, TX3DEncoding encoding) {
+    TMemoryStream stream;
+    stream.writeBuffer(text.data(), int64_t(text.size()));
+    stream.setPosition(0);
+    return encoding == xeXML ? readX3DXml(stream, "file:///test/") : readX3DClassic(stream, "file:///test/");
+}
+
+}  // namespace
+
+TEST_F(GeometryNodeFields, AFileOfGeometriesReadsBackWhatItWrites) {
+    const std::string file =
+        "#X3D V3.3 utf8\nPROFILE Interchange\n"
+        "Shape { geometry IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 1 1 0, 0 1 0] }\n"
+        "  texCoord TextureCoordinate { point [0 0, 1 0, 1 1] } normal Normal { vector [0 0 1] }\n"
+        "  coordIndex [0 1 2 -1 0 2 3 -1] texCoordIndex [0 1 2 -1 0 2 1 -1] creaseAngle 0.5 solid FALSE } }\n"
+        "Shape { geometry Extrusion { spine [0 0 0, 0 1 0, 1 2 0] scale [1 1, 0.5 0.5, 0.25 0.25]\n"
+        "  crossSection [1 0, 0 1, -1 0, 1 0] orientation [0 1 0 0.5] beginCap FALSE\n"
+        "  texCoord TextureCoordinateGenerator { mode \"COORD\" } } }\n"
+        "Shape { geometry ElevationGrid { xDimension 2 zDimension 2 height [0 1 2 3] xSpacing 0.5 } }\n"
+        "Shape { geometry Box { size 1 2 3 divisions 4 } }\n"
+        "Shape { geometry Cone { bottom FALSE slices 7 } }\n"
+        "Shape { geometry LineSet { vertexCount [2 2] coord Coordinate { point [0 0 0, 1 0 0, 0 1 0, 1 1 0] } } }\n"
+        "Shape { geometry IndexedTriangleStripSet { index [0 1 2 3 -1 1 2 3] coord Coordinate { } } }\n"
+        "Shape { geometry GeoElevationGrid { geoSystem [\"UTM\"] height [1 2 3 4] xDimension 2 zDimension 2 } }\n";
+    std::unique_ptr<TX3DFileRootNode> root(readFile(file, xeClassic));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->fdChildren->count(), 8);
+    for (TX3DEncoding encoding : {xeClassic, xeXML}) {
+        const std::string once = saveText(*root, encoding);
+        std::unique_ptr<TX3DFileRootNode> again(readFile(once, encoding));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(saveText(*again, encoding), once);
+        if (encoding == xeClassic) {
+            EXPECT_NE(once.find("coordIndex [\r\n"), std::string::npos) << once;
+            EXPECT_NE(once.find("divisions 4"), std::string::npos);
+        }
+    }
 }
