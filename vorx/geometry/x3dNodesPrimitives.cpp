@@ -1,5 +1,7 @@
 #include "vorx/geometry/x3dNodesPrimitives.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -267,6 +269,10 @@ void roundMesh(const TRoundParams& a, TPrimitiveMesh& mesh) {
     }
 }
 
+// Counts from a file can be any size: computed in floating point (exact up to 2^53), answered at
+// most as the largest int32.
+int32_t saturatedCount(double count) { return count >= double(INT32_MAX) ? INT32_MAX : int32_t(count); }
+
 int32_t checkedSlices(const TSFInt32* field) { return field->value() >= 3 ? field->value() : defaultSlices; }
 int32_t checkedStacks(const TSFInt32* field) { return field->value() >= 1 ? field->value() : defaultStacks; }
 
@@ -317,7 +323,7 @@ TBox3D TBoxNode::primitiveBox() const {
 int32_t TBoxNode::trianglesCount(const TTraverseState&, bool overTriangulate, TAbstractGeometryNode*,
                                  const TTraverseState*) {
     const int64_t d = calculateDivisions();
-    return overTriangulate ? int32_t(12 * (d + 1) * (d + 1)) : 12;
+    return overTriangulate ? saturatedCount(12.0 * double(d + 1) * double(d + 1)) : 12;
 }
 
 TAbstractGeometryNode* TBoxNode::createProxy(TTraverseState*& state, bool overTriangulate) {
@@ -360,7 +366,7 @@ TBox3D TSphereNode::primitiveBox() const {
 }
 
 int32_t TSphereNode::trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) {
-    return calculateSlices() * (2 * calculateStacks() - 2);
+    return saturatedCount(double(calculateSlices()) * (2.0 * calculateStacks() - 2));
 }
 
 TAbstractGeometryNode* TSphereNode::createProxy(TTraverseState*& state, bool) {
@@ -406,11 +412,11 @@ TBox3D TCylinderNode::primitiveBox() const {
 
 int32_t TCylinderNode::trianglesCount(const TTraverseState&, bool overTriangulate, TAbstractGeometryNode*,
                                       const TTraverseState*) {
-    const int32_t s = calculateSlices();
-    int32_t result = fdSide->value() ? (overTriangulate ? 2 * s * calculateStacks() : 2 * s) : 0;
+    const double s = calculateSlices();
+    double result = fdSide->value() ? (overTriangulate ? 2 * s * calculateStacks() : 2 * s) : 0;
     if (fdTop->value()) result += s;
     if (fdBottom->value()) result += s;
-    return result;
+    return saturatedCount(result);
 }
 
 TAbstractGeometryNode* TCylinderNode::createProxy(TTraverseState*&, bool overTriangulate) {
@@ -472,10 +478,10 @@ TBox3D TConeNode::boundingBox(const TTraverseState& state, TAbstractGeometryNode
 
 int32_t TConeNode::trianglesCount(const TTraverseState&, bool overTriangulate, TAbstractGeometryNode*,
                                   const TTraverseState*) {
-    const int32_t s = calculateSlices();
-    int32_t result = fdSide->value() ? (overTriangulate ? s * (2 * calculateStacks() - 1) : s) : 0;
+    const double s = calculateSlices();
+    double result = fdSide->value() ? (overTriangulate ? s * (2.0 * calculateStacks() - 1) : s) : 0;
     if (fdBottom->value()) result += s;
-    return result;
+    return saturatedCount(result);
 }
 
 TAbstractGeometryNode* TConeNode::createProxy(TTraverseState*&, bool overTriangulate) {

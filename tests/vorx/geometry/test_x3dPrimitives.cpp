@@ -272,3 +272,22 @@ TEST_F(Primitives, Vrml1ProxiesCarryTheirDataInANewState) {
     EXPECT_EQ(dynamic_cast<TIndexedFaceSetNode_1*>(proxy.get())->fdMaterialIndex->count(), 0);
     EXPECT_EQ(dynamic_cast<TShapeHintsNode_1*>(s->vrml1State.node(vsShapeHints))->fdCreaseAngle->value(), 0);
 }
+
+TEST_F(Primitives, HugeCountsFromAFileSaturateInsteadOfOverflowing) {
+    TTraverseState state;
+    std::unique_ptr<TBoxNode> box(new TBoxNode("", ""));
+    box->fdDivisions->setValue(INT32_MAX);
+    EXPECT_EQ(box->trianglesCount(state, true, nullptr, nullptr), INT32_MAX);
+    std::unique_ptr<TSphereNode> sphere(new TSphereNode("", ""));
+    sphere->fdSlices->setValue(INT32_MAX);
+    sphere->fdStacks->setValue(INT32_MAX);
+    EXPECT_EQ(sphere->trianglesCount(state, false, nullptr, nullptr), INT32_MAX);
+    std::unique_ptr<TCylinderNode> cylinder(new TCylinderNode("", ""));
+    cylinder->fdSlices->setValue(INT32_MAX);
+    cylinder->fdStacks->setValue(INT32_MAX);
+    EXPECT_EQ(cylinder->trianglesCount(state, true, nullptr, nullptr), INT32_MAX);
+    std::unique_ptr<TConeNode> cone(new TConeNode("", ""));
+    cone->fdSlices->setValue(100000);
+    cone->fdStacks->setValue(100000);
+    EXPECT_EQ(cone->trianglesCount(state, true, nullptr, nullptr), INT32_MAX);
+}
