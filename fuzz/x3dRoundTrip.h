@@ -9,6 +9,7 @@
 #include <string>
 
 #include "vorx/base/qorStreams.h"
+#include "vorx/geometry/x3dGeometryNodes.h"
 #include "vorx/x3d/x3dFileRoot.h"
 #include "vorx/x3d/x3dWrite.h"
 
@@ -42,6 +43,7 @@ inline bool writeRoot(TX3DFileRootNode& root, vorx::TX3DEncoding encoding, std::
 }
 
 inline int roundTrip(Reader reader, vorx::TX3DEncoding encoding, const uint8_t* data, size_t size) {
+    vorx::installGeometryNodes();
     std::unique_ptr<TX3DFileRootNode> root = readRoot(reader, data, size);
     std::string once, twice;
     if (!root || !writeRoot(*root, encoding, once)) return 0;

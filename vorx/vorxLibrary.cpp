@@ -3,9 +3,12 @@
 // module state lives from its first use until the library unloads.
 #include "vorx/api/vorxHandles.h"
 #include "vorx/base/qorModule.h"
+#include "vorx/geometry/x3dGeometryNodes.h"
 #include "vorx/x3d/x3dNodesManager.h"
 
 namespace {
+
+__attribute__((constructor)) void vorxLoad() { vorx::installGeometryNodes(); }
 
 __attribute__((destructor)) void vorxUnload() {
     vorx::vorxApiFinalize();

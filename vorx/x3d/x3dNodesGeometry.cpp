@@ -111,7 +111,7 @@ bool TAbstractGeometryNode::internalTexCoord(const TTraverseState&, TX3DNode*& t
     return field != nullptr;
 }
 
-TAbstractGeometryNode* TAbstractGeometryNode::proxyGeometry(const TTraverseState&) { return nullptr; }
+TAbstractGeometryNode* TAbstractGeometryNode::createProxy(TTraverseState*&, bool) { return nullptr; }
 
 TMFVec3f* TAbstractGeometryNode::coordinates(const TTraverseState& state) {
     TMFVec3f* coord;

@@ -2,7 +2,7 @@
 // whatever its kind (its coordinates and how they split into ranges, its boxes in world and local
 // space, its counts, its colour and texture-coordinate nodes, its solid and convex flags). A
 // geometry that is not built from coordinates answers through a proxy geometry that the caller
-// builds with proxyGeometry and hands in.
+// builds with createProxy and hands in.
 #pragma once
 
 #include <functional>
@@ -54,8 +54,10 @@ public:
     // True when the class has a texture-coordinate field, with the node it holds when that fits.
     virtual bool internalTexCoord(const TTraverseState& state, TX3DNode*& texCoord);
     virtual TSFNode* texCoordField() const { return nullptr; }
-    // A coordinate-based geometry that stands in for this one; nullptr for none.
-    virtual TAbstractGeometryNode* proxyGeometry(const TTraverseState& state);
+    // A new coordinate-based geometry that stands in for this one (the caller owns it); nullptr
+    // for none. A proxy that needs a state of its own replaces state with a new one, which the
+    // caller then owns and frees with the proxy.
+    virtual TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate);
     virtual bool proxyUsesOverTriangulate() const { return true; }
     virtual TMFFloat* fogCoord() const { return nullptr; }
     virtual TMFNode* attribField() const { return nullptr; }
@@ -64,6 +66,8 @@ public:
     virtual TSFBool* convexField() const { return nullptr; }
     virtual bool autoGenerate3DTexCoords() const { return false; }
     virtual bool hasFaces() const { return true; }
+    // Whether lighting applies to the geometry under the state.
+    virtual bool isLit(const TTraverseState&) { return true; }
     virtual TObject* fontTextureData() const { return nullptr; }
 
     // ---- built on the above

@@ -1,5 +1,8 @@
 #include "vorx/x3d/x3dNodesManager.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "vorx/x3d/X3DFieldsMulti.h"
 #include "vorx/x3d/x3dTraverse.h"
 
@@ -106,6 +109,11 @@ struct TNodeGlobals {
     std::unique_ptr<TTraverseStateStack> traverseStateStack;
 };
 
+std::vector<TNodeClassesRegistration>& moreRegistrations() {
+    static std::vector<TNodeClassesRegistration> list;
+    return list;
+}
+
 std::unique_ptr<TNodeGlobals>& globalsSlot() {
     static std::unique_ptr<TNodeGlobals> globals;
     return globals;
@@ -118,6 +126,7 @@ TNodeGlobals& globals() {
         x3dFieldsManager();  // the node-valued field classes are registered with the others
         slot->nodesManager = std::make_unique<TNodesManager>();
         registerX3DNodeClasses(*slot->nodesManager);
+        for (TNodeClassesRegistration registration : moreRegistrations()) registration(*slot->nodesManager);
         slot->vrml1DefaultState = std::make_unique<TVRML1State>();
         slot->vrml1DefaultState->createDefaults();
         slot->traverseStateStack = std::make_unique<TTraverseStateStack>();
@@ -137,6 +146,13 @@ TNodeDestructionNotificationList* anyNodeDestructionNotificationsIfAny() {
 }
 
 TNodesManager& nodesManager() { return *globals().nodesManager; }
+
+void addNodeClassesRegistration(TNodeClassesRegistration registration) {
+    auto& list = moreRegistrations();
+    if (std::find(list.begin(), list.end(), registration) != list.end()) return;
+    list.push_back(registration);
+    if (auto& slot = globalsSlot(); slot && slot->nodesManager) registration(*slot->nodesManager);
+}
 TVRML1State& vrml1DefaultState() { return *globals().vrml1DefaultState; }
 TTraverseStateStack& globalTraverseStateStack() { return *globals().traverseStateStack; }
 

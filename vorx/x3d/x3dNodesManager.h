@@ -98,6 +98,10 @@ public:
 // Registers the node classes of every component, component by component in a fixed order; the
 // node system's globals do it when they are made.
 void registerX3DNodeClasses(TNodesManager& manager);
+// The node classes of a library above the node system (the geometry nodes): registered after the
+// built-in ones whenever the registry is made, and at once when it exists. Given twice, it runs once.
+using TNodeClassesRegistration = void (*)(TNodesManager& manager);
+void addNodeClassesRegistration(TNodeClassesRegistration registration);
 
 // ---- the node system's globals -------------------------------------------------------------------
 

@@ -6,7 +6,9 @@
 #include "vorx/x3d/x3dNodesNetworking.h"
 #include "vorx/x3d/x3dNodesRendering.h"
 #include "vorx/x3d/x3dNodesSensors.h"
+#include "vorx/x3d/x3dNodesTextureCoordinates.h"
 #include "vorx/x3d/x3dNodesTime.h"
+#include "vorx/x3d/x3dNodesVRML1State.h"
 
 namespace vorx {
 
@@ -16,6 +18,7 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerGroupingNodes(manager);
     registerRenderingNodes(manager);
     registerShapeNodes(manager);
+    registerTextureCoordinateNodes(manager);
     registerLightingNodes(manager);
     registerNetworkingNodes(manager);
     registerInterpolationNodes(manager);
@@ -24,6 +27,7 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerPointingDeviceSensorNodes(manager);
     registerKeyDeviceSensorNodes(manager);
     registerEventUtilitiesNodes(manager);
+    registerVRML1StateNodes(manager);
 }
 
 }  // namespace vorx

@@ -102,7 +102,7 @@ TEST_F(X3DTraverse, Vrml1PropertiesReachTheFollowingSiblingsWithinTheirGroup) {
     EXPECT_EQ(globalTraverseStateStack().count(), 0);
     // The default state owns its nodes; a traversal state only refers to them.
     EXPECT_TRUE(vrml1DefaultState().owned(vsMaterial));
-    EXPECT_EQ(vrml1DefaultState().node(vsShapeHints), nullptr);
+    EXPECT_EQ(vrml1DefaultState().node(vsTexture2), nullptr);
     EXPECT_THROW(vrml1DefaultState().node(9), EInternalError);
 }
 

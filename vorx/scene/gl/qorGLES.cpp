@@ -42,24 +42,31 @@ TGlesLibraries* currentGlesLibraries = nullptr;
 
 }  // namespace
 
+namespace {
+
+// Entries that a library does not export come from the EGL library's eglGetProcAddress, while
+// there is one.
+void* eglFallbackEntry(const char* name) {
+    return egl().eglGetProcAddress ? reinterpret_cast<void*>(egl().eglGetProcAddress(name)) : nullptr;
+}
+
+}  // namespace
+
 TGlesLibraries& glesLibraries() {
-    if (!currentGlesLibraries) currentGlesLibraries = new TGlesLibraries();
+    if (!currentGlesLibraries) {
+        currentGlesLibraries = new TGlesLibraries();
+        fallbackEntryResolver() = &eglFallbackEntry;
+    }
     return *currentGlesLibraries;
 }
 
-void* loadDynLibrary(const std::string& path) {
-    if (path.empty()) return nullptr;
-    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-}
+void* loadDynLibrary(const std::string& path) { return loadLibraryFresh(path); }
 
-void freeDynLibrary(void* library) {
-    if (library) dlclose(library);
-}
+void freeDynLibrary(void* library) { freeLibrary(library); }
 
 void* findEntryPoint(void* library, const char* name) {
-    void* entry = library ? dlsym(library, name) : nullptr;
-    if (!entry && egl().eglGetProcAddress) entry = reinterpret_cast<void*>(egl().eglGetProcAddress(name));
-    return entry;
+    glesLibraries();
+    return getProcAddressWithFallback(library, name);
 }
 
 void loadGles2Library(const std::string& path) {
@@ -112,8 +119,7 @@ bool glesLibrariesLoaded() {
 
 void clearCurrentGlesFolder() {
     TGlesLibraries& libs = glesLibraries();
-    libs.glesCurrentFolder = TSearchFolder{};
-    libs.glesCurrentIndex = -1;
+    clearChosenLibraryFolder(libs.glesCurrentFolder, libs.glesCurrentIndex);
 }
 
 bool loadGlesLibraries() {
@@ -175,6 +181,7 @@ void glesModuleFinalize() {
     unloadGlesLibraries();
     delete currentGlesLibraries;
     currentGlesLibraries = nullptr;
+    fallbackEntryResolver() = nullptr;
 }
 
 }  // namespace vorx

@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "vorx/geometry/qorDynamicLibraries.h"
+
 namespace vorx {
 
 // The 142 functions of the OpenGL ES 2.0 core in the standard's order, then 24 extension
@@ -260,13 +262,8 @@ inline constexpr int32_t eglEntryPointCount = 35;
 static_assert(sizeof(TGLESEntryPoints) == glesEntryPointCount * sizeof(void*));
 static_assert(sizeof(TEGLEntryPoints) == eglEntryPointCount * sizeof(void*));
 
-// One entry of the search list. folder ends with the path delimiter: file names are appended to
-// it as they stand. An entry with an empty folder is skipped.
-struct TSearchFolder {
-    std::string folder;
-    int32_t useMode = 0;         // 0 .. 8: which EGL display the windows ask for
-    bool needsCompiler = false;  // use modes 1, 2, 5 and 6
-};
+// One entry of the search list is a TSearchFolder: its folder ends with the path delimiter, file
+// names are appended to it as they stand, and an entry with an empty folder is skipped.
 
 inline constexpr int32_t maxSearchFolderIndex = 100;
 inline constexpr const char* gles2LibraryName = "libGLESv2.so.2";
@@ -325,10 +322,10 @@ void unloadGles2Library();
 void unloadEglLibrary();
 void unloadCompilerLibrary();
 
-// Loader helpers. loadDynLibrary gives the handle of the library at path, or nullptr. Unlike a
-// loader that frees a same-named module held from another folder first, it never releases a
-// library that other code of the process loaded: the dynamic loader counts references, and the
-// module only ever drops its own.
+// Loader helpers over loadLibraryFresh: loadDynLibrary gives the handle of the library at path,
+// or nullptr, letting go first of a library of the same name that the module loaded from another
+// folder (never of one that other code of the process loaded); freeDynLibrary drops one of the
+// module's own references.
 void* loadDynLibrary(const std::string& path);
 void freeDynLibrary(void* library);
 // The library's export of that name, else what the resolved eglGetProcAddress gives for it.

@@ -1,0 +1,23 @@
+#include "vorx/geometry/x3dGeometryNodes.h"
+
+#include "vorx/geometry/x3dNodesComposedGeometry.h"
+#include "vorx/geometry/x3dNodesElevationGrid.h"
+#include "vorx/geometry/x3dNodesExtrusion.h"
+#include "vorx/geometry/x3dNodesPointLineSets.h"
+#include "vorx/geometry/x3dNodesPrimitives.h"
+#include "vorx/geometry/x3dNodesVRML1Geometry.h"
+
+namespace vorx {
+
+void registerGeometryNodes(TNodesManager& manager) {
+    registerPrimitiveNodes(manager);
+    registerComposedGeometryNodes(manager);
+    registerPointLineSetNodes(manager);
+    registerExtrusionNodes(manager);
+    registerElevationGridNodes(manager);
+    registerVRML1GeometryNodes(manager);
+}
+
+void installGeometryNodes() { addNodeClassesRegistration(&registerGeometryNodes); }
+
+}  // namespace vorx

@@ -1,0 +1,274 @@
+#include "vorx/geometry/x3dNodesComposedGeometry.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "vorx/geometry/x3dGeometryFields.h"
+#include "vorx/x3d/x3dNodesRendering.h"
+#include "vorx/x3d/x3dNodesTextureCoordinates.h"
+
+namespace vorx {
+
+// ---- range handlers ------------------------------------------------------------------------------
+
+void TStripRangeHandler::handleRange(int32_t, int32_t begin, int32_t end) {
+    bool even = true;
+    for (int32_t i = begin; i + 2 < end; ++i) {
+        const int32_t t[3] = {even ? i : i + 1, even ? i + 1 : i, i + 2};
+        polygonHandler(t, 3);
+        even = !even;
+    }
+}
+
+void TFanRangeHandler::handleRange(int32_t, int32_t begin, int32_t end) {
+    for (int32_t i = begin; i + 2 < end; ++i) {
+        const int32_t t[3] = {begin, i + 1, i + 2};
+        polygonHandler(t, 3);
+    }
+}
+
+void TFaceRangeHandler::handleRange(int32_t, int32_t begin, int32_t end) {
+    std::vector<int32_t> face;
+    face.reserve(size_t(std::max(end - begin, 0)));
+    for (int32_t i = begin; i < end; ++i) face.push_back(i);
+    polygonHandler(face.data(), int32_t(face.size()));
+}
+
+int32_t indexRunTrianglesCount(const TMFLong& index) {
+    int32_t result = 0, run = 0;
+    const int32_t n = index.count();
+    const int32_t* items = index.items().list();
+    for (int32_t i = 0; i <= n; ++i) {
+        if (i == n || items[i] == -1) {
+            if (run >= 3) result += run - 2;
+            run = 0;
+        } else {
+            ++run;
+        }
+    }
+    return result;
+}
+
+// ---- the composed base ---------------------------------------------------------------------------
+
+TAbstractComposedGeometryNode::TAbstractComposedGeometryNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractGeometryNode(name, baseUrl),
+      fdAttrib(
+          addFieldWith(new TMFNode(this, true, "attrib", {nodeClassOf<TAbstractVertexAttributeNode>()}), {xcGeometry})),
+      fdColor(addFieldWith(new TSFNode(this, true, "color", {nodeClassOf<TAbstractColorNode>()}), {xcGeometry})),
+      fdCoord(addFieldWith(new TSFNode(this, true, "coord", {nodeClassOf<TAbstractCoordinateNode>()}), {xcGeometry})),
+      fdFogCoord(addFieldWith(new TSFNode(this, true, "fogCoord", {nodeClassOf<TFogCoordinateNode>()}), {xcGeometry})),
+      fdNormal(addFieldWith(new TSFNode(this, true, "normal", {nodeClassOf<TAbstractNormalNode>()}), {xcGeometry})),
+      fdTexCoord(addFieldWith(new TSFNode(this, true, "texCoord", {nodeClassOf<TAbstractTextureCoordinateNode>()}),
+                              {xcGeometry})),
+      fdCcw(addFieldWith(new TSFBool(this, false, "ccw", true), {xcGeometry})),
+      fdColorPerVertex(addFieldWith(new TSFBool(this, false, "colorPerVertex", true), {xcGeometry})),
+      fdNormalPerVertex(addFieldWith(new TSFBool(this, false, "normalPerVertex", true), {xcGeometry})),
+      fdSolid(addFieldWith(new TSFBool(this, false, "solid", true), {xcGeometry})),
+      fdRadianceTransfer(addFieldWith(new TMFVec3f(this, true, "radianceTransfer", {}), {xcGeometry})) {}
+
+bool TAbstractComposedGeometryNode::internalCoord(const TTraverseState&, TMFVec3f*& coord) {
+    auto* node = dynamic_cast<TCoordinateNode*>(fdCoord->value());
+    coord = node ? node->fdPoint : nullptr;
+    return true;
+}
+
+TMFFloat* TAbstractComposedGeometryNode::fogCoord() const {
+    auto* node = dynamic_cast<TFogCoordinateNode*>(fdFogCoord->value());
+    return node ? node->fdDepth : nullptr;
+}
+
+void* TAbstractComposedGeometryNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
+    for (int32_t i = 0; i < fdAttrib->count(); ++i)
+        if (void* r = handler(this, fdAttrib->item(i))) return r;
+    for (TSFNode* field : {fdColor, fdCoord, fdFogCoord, fdNormal, fdTexCoord})
+        if (field->value())
+            if (void* r = handler(this, field->value())) return r;
+    return nullptr;
+}
+
+TMFVec3f* TAbstractComposedGeometryNode::normalVectors() const {
+    auto* node = dynamic_cast<TNormalNode*>(fdNormal->value());
+    return node ? node->fdVector : nullptr;
+}
+
+int32_t TAbstractComposedGeometryNode::coordCount() const {
+    auto* node = dynamic_cast<TCoordinateNode*>(fdCoord->value());
+    return node ? node->fdPoint->count() : 0;
+}
+
+void TAbstractComposedGeometryNode::groupPolygons(int32_t count, int32_t n,
+                                                  const TCoordPolygonHandler& polygonHandler) const {
+    int32_t group[4];
+    for (int32_t k = 0; (k + 1) * n <= count; ++k) {
+        for (int32_t i = 0; i < n; ++i) group[i] = k * n + i;
+        polygonHandler(group, n);
+    }
+}
+
+// ---- plain triangle and quad sets ----------------------------------------------------------------
+
+void TTriangleSetNode::coordPolygons(const TTraverseState&, const TCoordPolygonHandler& polygonHandler) {
+    groupPolygons(coordCount(), 3, polygonHandler);
+}
+
+int32_t TTriangleSetNode::trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) {
+    return coordCount() / 3;
+}
+
+void TQuadSetNode::coordPolygons(const TTraverseState&, const TCoordPolygonHandler& polygonHandler) {
+    groupPolygons(coordCount(), 4, polygonHandler);
+}
+
+int32_t TQuadSetNode::trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) {
+    return coordCount() / 4 * 2;
+}
+
+// ---- indexed sets --------------------------------------------------------------------------------
+
+TAbstractIndexedComposedNode::TAbstractIndexedComposedNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractComposedGeometryNode(name, baseUrl),
+      fdIndex(addFieldWith(new TMFInt32(this, false, "index", {}), {xcGeometry})) {
+    addEvent(eventSet_index = newSetFieldEvent<TMFInt32Event>(this, fdIndex));
+}
+
+void TIndexedTriangleSetNode::coordPolygons(const TTraverseState&, const TCoordPolygonHandler& polygonHandler) {
+    if (coordCount()) groupPolygons(fdIndex->count(), 3, polygonHandler);
+}
+
+int32_t TIndexedTriangleSetNode::trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*,
+                                                const TTraverseState*) {
+    return coordCount() ? fdIndex->count() / 3 : 0;
+}
+
+void TIndexedQuadSetNode::coordPolygons(const TTraverseState&, const TCoordPolygonHandler& polygonHandler) {
+    if (coordCount()) groupPolygons(fdIndex->count(), 4, polygonHandler);
+}
+
+int32_t TIndexedQuadSetNode::trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*,
+                                            const TTraverseState*) {
+    return coordCount() ? fdIndex->count() / 4 * 2 : 0;
+}
+
+void TIndexedTriangleStripSetNode::coordPolygons(const TTraverseState& state,
+                                                 const TCoordPolygonHandler& polygonHandler) {
+    rangePolygons<TStripRangeHandler>(state, polygonHandler);
+}
+
+int32_t TIndexedTriangleStripSetNode::trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*,
+                                                     const TTraverseState*) {
+    return coordCount() ? indexRunTrianglesCount(*fdIndex) : 0;
+}
+
+void TIndexedTriangleFanSetNode::coordPolygons(const TTraverseState& state,
+                                               const TCoordPolygonHandler& polygonHandler) {
+    rangePolygons<TFanRangeHandler>(state, polygonHandler);
+}
+
+int32_t TIndexedTriangleFanSetNode::trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*,
+                                                   const TTraverseState*) {
+    return coordCount() ? indexRunTrianglesCount(*fdIndex) : 0;
+}
+
+// ---- strip and fan sets by counts ----------------------------------------------------------------
+
+namespace {
+
+// Triangles of strips or fans of the given vertex counts.
+int32_t countsTrianglesCount(const TMFLong& counts) {
+    int64_t sum = 0;
+    for (int32_t i = 0; i < counts.count(); ++i) sum += counts.items().list()[i];
+    return int32_t(sum - 2 * int64_t(counts.count()));
+}
+
+}  // namespace
+
+TTriangleStripSetNode::TTriangleStripSetNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractComposedGeometryNode(name, baseUrl),
+      fdStripCount(addFieldWith(new TMFInt32(this, true, "stripCount", {}), {xcGeometry})) {}
+
+bool TTriangleStripSetNode::coordRangesCounts(const TTraverseState&, const TLongIntList*& counts,
+                                              std::string& rangeKind, int32_t& minCount, std::string& countName) {
+    counts = &fdStripCount->items();
+    rangeKind = "strips";
+    countName = "Strip count";
+    minCount = 3;
+    return true;
+}
+
+void TTriangleStripSetNode::coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) {
+    rangePolygons<TStripRangeHandler>(state, polygonHandler);
+}
+
+int32_t TTriangleStripSetNode::trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*,
+                                              const TTraverseState*) {
+    return coordCount() ? countsTrianglesCount(*fdStripCount) : 0;
+}
+
+TTriangleFanSetNode::TTriangleFanSetNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractComposedGeometryNode(name, baseUrl),
+      fdFanCount(addFieldWith(new TMFInt32(this, true, "fanCount", {}), {xcGeometry})) {}
+
+bool TTriangleFanSetNode::coordRangesCounts(const TTraverseState&, const TLongIntList*& counts, std::string& rangeKind,
+                                            int32_t& minCount, std::string& countName) {
+    counts = &fdFanCount->items();
+    rangeKind = "fans";
+    countName = "Fan count";
+    minCount = 3;
+    return true;
+}
+
+void TTriangleFanSetNode::coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) {
+    rangePolygons<TFanRangeHandler>(state, polygonHandler);
+}
+
+int32_t TTriangleFanSetNode::trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*,
+                                            const TTraverseState*) {
+    return coordCount() ? countsTrianglesCount(*fdFanCount) : 0;
+}
+
+// ---- IndexedFaceSet ------------------------------------------------------------------------------
+
+namespace {
+
+TMFInt32* newFaceIndex(TX3DNode* node, const char* name) {
+    auto* field = new TMFInt32(node, false, name, {});
+    field->newLineAfterNegative = true;
+    return field;
+}
+
+}  // namespace
+
+TIndexedFaceSetNode::TIndexedFaceSetNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractComposedGeometryNode(name, baseUrl),
+      fdColorIndex(addFieldWith(newFaceIndex(this, "colorIndex"), {xcGeometry})),
+      fdConvex(addFieldWith(new TSFBool(this, false, "convex", true), {xcGeometry})),
+      fdCoordIndex(addFieldWith(newFaceIndex(this, "coordIndex"), {xcGeometry})),
+      fdCreaseAngle(addFieldWith(new TSFFloat(this, false, "creaseAngle", 0), {xcGeometry})),
+      fdNormalIndex(addFieldWith(newFaceIndex(this, "normalIndex"), {xcGeometry})),
+      fdTexCoordIndex(addFieldWith(newFaceIndex(this, "texCoordIndex"), {xcGeometry})) {
+    fdCreaseAngle->angle = true;
+    addEvent(eventSet_colorIndex = newSetFieldEvent<TMFInt32Event>(this, fdColorIndex));
+    addEvent(eventSet_coordIndex = newSetFieldEvent<TMFInt32Event>(this, fdCoordIndex));
+    addEvent(eventSet_normalIndex = newSetFieldEvent<TMFInt32Event>(this, fdNormalIndex));
+    addEvent(eventSet_texCoordIndex = newSetFieldEvent<TMFInt32Event>(this, fdTexCoordIndex));
+}
+
+void TIndexedFaceSetNode::coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) {
+    rangePolygons<TFaceRangeHandler>(state, polygonHandler);
+}
+
+int32_t TIndexedFaceSetNode::trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*,
+                                            const TTraverseState*) {
+    return coordCount() ? indexRunTrianglesCount(*fdCoordIndex) : 0;
+}
+
+void registerComposedGeometryNodes(TNodesManager& manager) {
+    manager.registerClasses({nodeClassOf<TIndexedFaceSetNode>(), nodeClassOf<TIndexedTriangleFanSetNode>(),
+                             nodeClassOf<TIndexedTriangleSetNode>(), nodeClassOf<TIndexedTriangleStripSetNode>(),
+                             nodeClassOf<TTriangleFanSetNode>(), nodeClassOf<TTriangleSetNode>(),
+                             nodeClassOf<TTriangleStripSetNode>(), nodeClassOf<TIndexedQuadSetNode>(),
+                             nodeClassOf<TQuadSetNode>()});
+}
+
+}  // namespace vorx

@@ -1,0 +1,240 @@
+// Box, Sphere, Cylinder and Cone: shapes given by a few numbers. None is drawn directly: each
+// answers its boxes and triangle count itself and builds an IndexedFaceSet proxy (an
+// IndexedLineSet for Box and Sphere under a WIREFRAME shape) with coordinates, normals and
+// texture coordinates written in step.
+#pragma once
+
+#include "vorx/x3d/x3dNodesGeometry.h"
+
+namespace vorx {
+
+// Tessellation counts out of range select the defaults.
+inline constexpr int32_t defaultBoxDivisions = 2;
+inline constexpr int32_t defaultSlices = 30;
+inline constexpr int32_t defaultStacks = 20;
+
+// What the four primitives share: a texCoord field that takes only texture-coordinate generators
+// (the primitive makes plain coordinates itself) and their box in world space.
+class TAbstractPrimitiveNode : public TAbstractGeometryNode {
+    X3D_NODE_CLASS(TAbstractPrimitiveNode)
+public:
+    using TAbstractGeometryNode::TAbstractGeometryNode;
+
+    TSFNode* texCoordField() const override { return fdTexCoordOf(); }
+    // True unless texCoord holds a generator.
+    bool autoGenerate3DTexCoords() const override;
+    TBox3D boundingBox(const TTraverseState& state, TAbstractGeometryNode* proxyGeometry,
+                       const TTraverseState* proxyState) override;
+    TBox3D localBoundingBox(const TTraverseState& state, TAbstractGeometryNode* proxyGeometry,
+                            const TTraverseState* proxyState) override;
+
+protected:
+    virtual TSFNode* fdTexCoordOf() const = 0;
+    virtual TBox3D primitiveBox() const = 0;
+    // The generator in texCoord, shared with the proxy; nullptr for none.
+    TX3DNode* sharedTexCoord() const;
+    static TSFNode* newTexCoordField(TX3DNode* node);
+};
+
+class TBoxNode : public TAbstractPrimitiveNode {
+    X3D_NODE_CLASS(TBoxNode)
+public:
+    X3D_NODE_TYPE("Box", true)
+    TBoxNode(const std::string& name, const std::string& baseUrl);
+    TSFVec3f* const fdSize;
+    TSFBool* const fdSolid;
+    TSFBool* const fdCcw;
+    TSFNode* const fdTexCoord;
+    TSFInt32* const fdDivisions;
+
+    int32_t calculateDivisions() const;
+    TSFBool* solidField() const override { return fdSolid; }
+    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
+                           const TTraverseState* proxyState) override;
+    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
+    void setSize(const TVector3Single& value) { fdSize->send(value); }
+
+protected:
+    TSFNode* fdTexCoordOf() const override { return fdTexCoord; }
+    TBox3D primitiveBox() const override;
+};
+
+class TSphereNode : public TAbstractPrimitiveNode {
+    X3D_NODE_CLASS(TSphereNode)
+public:
+    X3D_NODE_TYPE("Sphere", true)
+    X3D_NODE_NOT_VRML1
+    TSphereNode(const std::string& name, const std::string& baseUrl);
+    TSFFloat* const fdRadius;
+    TSFBool* const fdSolid;
+    TSFNode* const fdTexCoord;
+    TSFInt32* const fdSlices;
+    TSFInt32* const fdStacks;
+
+    int32_t calculateSlices() const;
+    int32_t calculateStacks() const;
+    TSFBool* solidField() const override { return fdSolid; }
+    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
+                           const TTraverseState* proxyState) override;
+    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
+    void setRadius(float value) { fdRadius->send(value); }
+
+protected:
+    TSFNode* fdTexCoordOf() const override { return fdTexCoord; }
+    TBox3D primitiveBox() const override;
+};
+
+class TCylinderNode : public TAbstractPrimitiveNode {
+    X3D_NODE_CLASS(TCylinderNode)
+public:
+    X3D_NODE_TYPE("Cylinder", true)
+    X3D_NODE_NOT_VRML1
+    TCylinderNode(const std::string& name, const std::string& baseUrl);
+    TSFBool* const fdBottom;
+    TSFFloat* const fdHeight;
+    TSFFloat* const fdRadius;
+    TSFBool* const fdSide;
+    TSFBool* const fdSolid;
+    TSFBool* const fdTop;
+    TSFNode* const fdTexCoord;
+    TSFInt32* const fdSlices;
+    TSFInt32* const fdStacks;
+
+    int32_t calculateSlices() const;
+    int32_t calculateStacks() const;
+    TSFBool* solidField() const override { return fdSolid; }
+    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
+                           const TTraverseState* proxyState) override;
+    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
+    // The node's own children, then texCoord.
+    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
+
+protected:
+    TSFNode* fdTexCoordOf() const override { return fdTexCoord; }
+    TBox3D primitiveBox() const override;
+};
+
+class TConeNode : public TAbstractPrimitiveNode {
+    X3D_NODE_CLASS(TConeNode)
+public:
+    X3D_NODE_TYPE("Cone", true)
+    X3D_NODE_NOT_VRML1
+    TConeNode(const std::string& name, const std::string& baseUrl);
+    TSFBool* const fdBottom;
+    TSFFloat* const fdBottomRadius;
+    TSFFloat* const fdHeight;
+    TSFBool* const fdSide;
+    TSFBool* const fdSolid;
+    TSFNode* const fdTexCoord;
+    TSFInt32* const fdSlices;
+    TSFInt32* const fdStacks;
+
+    int32_t calculateSlices() const;
+    int32_t calculateStacks() const;
+    TSFBool* solidField() const override { return fdSolid; }
+    // The apex and the four bottom corners, each carried into world space.
+    TBox3D boundingBox(const TTraverseState& state, TAbstractGeometryNode* proxyGeometry,
+                       const TTraverseState* proxyState) override;
+    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
+                           const TTraverseState* proxyState) override;
+    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
+    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
+
+protected:
+    TSFNode* fdTexCoordOf() const override { return fdTexCoord; }
+    TBox3D primitiveBox() const override;
+
+private:
+    // The points whose box is the cone's: apex (when side) and four bottom corners.
+    int32_t boxPoints(TVector3Single points[5]) const;
+};
+
+// ---- VRML 1.0 ------------------------------------------------------------------------------------
+
+// The VRML 1.0 primitives: drawn through an IndexedFaceSet of VRML 1.0 whose coordinates, normals
+// and texture coordinates go into a new traverse state (which the caller then owns), with the
+// part numbers as material indices when the material binds per part.
+class TAbstractPrimitiveNode_1 : public TAbstractGeometryNode {
+    X3D_NODE_CLASS(TAbstractPrimitiveNode_1)
+public:
+    static bool classForVrmlVersion(const TX3DVersion& version) { return version.major < 2; }
+    using TAbstractGeometryNode::TAbstractGeometryNode;
+    bool autoGenerate3DTexCoords() const override { return true; }
+    TBox3D boundingBox(const TTraverseState& state, TAbstractGeometryNode* proxyGeometry,
+                       const TTraverseState* proxyState) override;
+    TBox3D localBoundingBox(const TTraverseState& state, TAbstractGeometryNode* proxyGeometry,
+                            const TTraverseState* proxyState) override;
+
+protected:
+    virtual TBox3D primitiveBox() const = 0;
+};
+
+class TCubeNode_1 : public TAbstractPrimitiveNode_1 {
+    X3D_NODE_CLASS(TCubeNode_1)
+public:
+    static std::string classNodeTypeName() { return "Cube"; }
+    TCubeNode_1(const std::string& name, const std::string& baseUrl);
+    TSFFloat* const fdWidth;
+    TSFFloat* const fdHeight;
+    TSFFloat* const fdDepth;
+    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
+                           const TTraverseState* proxyState) override;
+    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
+
+protected:
+    TBox3D primitiveBox() const override;
+};
+
+class TSphereNode_1 : public TAbstractPrimitiveNode_1 {
+    X3D_NODE_CLASS(TSphereNode_1)
+public:
+    static std::string classNodeTypeName() { return "Sphere"; }
+    TSphereNode_1(const std::string& name, const std::string& baseUrl);
+    TSFFloat* const fdRadius;
+    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
+                           const TTraverseState* proxyState) override;
+    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
+
+protected:
+    TBox3D primitiveBox() const override;
+};
+
+class TCylinderNode_1 : public TAbstractPrimitiveNode_1 {
+    X3D_NODE_CLASS(TCylinderNode_1)
+public:
+    static std::string classNodeTypeName() { return "Cylinder"; }
+    enum : int32_t { partSides, partTop, partBottom };
+    TCylinderNode_1(const std::string& name, const std::string& baseUrl);
+    TSFBitMask* const fdParts;
+    TSFFloat* const fdRadius;
+    TSFFloat* const fdHeight;
+    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
+                           const TTraverseState* proxyState) override;
+    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
+
+protected:
+    TBox3D primitiveBox() const override;
+};
+
+class TConeNode_1 : public TAbstractPrimitiveNode_1 {
+    X3D_NODE_CLASS(TConeNode_1)
+public:
+    static std::string classNodeTypeName() { return "Cone"; }
+    enum : int32_t { partSides, partBottom };
+    TConeNode_1(const std::string& name, const std::string& baseUrl);
+    TSFBitMask* const fdParts;
+    TSFFloat* const fdBottomRadius;
+    TSFFloat* const fdHeight;
+    TBox3D boundingBox(const TTraverseState& state, TAbstractGeometryNode* proxyGeometry,
+                       const TTraverseState* proxyState) override;
+    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
+                           const TTraverseState* proxyState) override;
+    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
+
+protected:
+    TBox3D primitiveBox() const override;
+};
+
+void registerPrimitiveNodes(TNodesManager& manager);
+
+}  // namespace vorx

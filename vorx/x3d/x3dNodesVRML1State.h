@@ -1,0 +1,70 @@
+// The VRML 1.0 property nodes that the geometry nodes of those files read from the traversal
+// state: the coordinates, the texture coordinates and how normals and materials bind.
+#pragma once
+
+#include "vorx/x3d/x3dNodesCore.h"
+
+namespace vorx {
+
+// The values of MaterialBinding and NormalBinding, in their order.
+enum TVRML1Binding : int32_t {
+    bindDefault,
+    bindOverall,
+    bindPerPart,
+    bindPerPartIndexed,
+    bindPerFace,
+    bindPerFaceIndexed,
+    bindPerVertex,
+    bindPerVertexIndexed
+};
+
+class TCoordinate3Node_1 : public TAbstractChildNode {
+    X3D_NODE_CLASS(TCoordinate3Node_1)
+public:
+    static std::string classNodeTypeName() { return "Coordinate3"; }
+    TCoordinate3Node_1(const std::string& name, const std::string& baseUrl);
+    TMFVec3f* const fdPoint;
+};
+
+class TTextureCoordinate2Node_1 : public TAbstractChildNode {
+    X3D_NODE_CLASS(TTextureCoordinate2Node_1)
+public:
+    static std::string classNodeTypeName() { return "TextureCoordinate2"; }
+    TTextureCoordinate2Node_1(const std::string& name, const std::string& baseUrl);
+    TMFVec2f* const fdPoint;
+};
+
+class TMaterialBindingNode_1 : public TAbstractChildNode {
+    X3D_NODE_CLASS(TMaterialBindingNode_1)
+public:
+    static std::string classNodeTypeName() { return "MaterialBinding"; }
+    TMaterialBindingNode_1(const std::string& name, const std::string& baseUrl);
+    TSFEnum* const fdValue;
+};
+
+class TNormalBindingNode_1 : public TAbstractChildNode {
+    X3D_NODE_CLASS(TNormalBindingNode_1)
+public:
+    static std::string classNodeTypeName() { return "NormalBinding"; }
+    TNormalBindingNode_1(const std::string& name, const std::string& baseUrl);
+    TSFEnum* const fdValue;
+};
+
+class TShapeHintsNode_1 : public TAbstractChildNode {
+    X3D_NODE_CLASS(TShapeHintsNode_1)
+public:
+    static std::string classNodeTypeName() { return "ShapeHints"; }
+    TShapeHintsNode_1(const std::string& name, const std::string& baseUrl);
+    enum : int32_t { voUnknownOrdering, voClockwise, voCounterClockwise };
+    enum : int32_t { stUnknownShapeType, stSolid };
+    enum : int32_t { ftUnknownFaceType, ftConvex };
+    TSFEnum* const fdVertexOrdering;
+    TSFEnum* const fdShapeType;
+    TSFEnum* const fdFaceType;
+    TSFFloat* const fdCreaseAngle;
+};
+
+// Registers the classes and makes them (with the X3D Normal) the classes of their state kinds.
+void registerVRML1StateNodes(TNodesManager& manager);
+
+}  // namespace vorx
