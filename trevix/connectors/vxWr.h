@@ -261,6 +261,7 @@ private:
     void routeToRight();
     void routeToTop();
     void routeToBottom();
+    void keepClearOfEndObjects();
 };
 
 }  // namespace trevix

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace trevix {
 
@@ -155,6 +156,74 @@ void Twr::chooseRouteCase() {
     }
 }
 
+// Where a built route runs through the inside of an end object (the builders take a middle leg
+// at the moving end's exit line, which can lie across the fixed object), that leg moves onto the
+// object's clearance line on the side that keeps both ends' exits as they are.
+void Twr::keepClearOfEndObjects() {
+    const int32_t n = points->count();
+    if (n < 4) return;
+    std::vector<TcoP> r(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) r[static_cast<size_t>(i)] = pointAt(i);
+    const uint8_t fSide = sideOfEnd(movingEnd());
+    const uint8_t nSide = sideOfEnd(fixedEnd());
+    const TcoP nPt = r.front();
+    const TcoP fPt = r.back();
+    T2obj* ends[2] = {fixedObj(), movingObj()};
+    auto crossesObj = [](const T2obj* o, const TcoP& p, const TcoP& q) {
+        return o && std::min(p.x, q.x) < const_cast<T2obj*>(o)->rightEdge() && std::max(p.x, q.x) > o->left &&
+            std::min(p.y, q.y) < o->top && std::max(p.y, q.y) > const_cast<T2obj*>(o)->bottomEdge();
+    };
+    // Whether the legs around leg s, moved, run clear of both end objects.
+    auto clearAround = [&](const std::vector<TcoP>& route, size_t s) {
+        for (size_t k = s - 1; k <= s + 1; ++k)
+            for (T2obj* e : ends)
+                if (crossesObj(e, route[k], route[k + 1])) return false;
+        return true;
+    };
+    for (T2obj* o : ends) {
+        if (!o) continue;
+        const double l = o->left, rt = o->rightEdge(), t = o->top, b = o->bottomEdge();
+        // The middle legs only: the first leaves N, the last enters F.
+        for (size_t s = 1; s + 2 < r.size(); ++s) {
+            const TcoP p = r[s];
+            const TcoP q = r[s + 1];
+            if (!crossesObj(o, p, q)) continue;
+            const bool vertical = p.x == q.x && p.y != q.y;
+            const bool horizontal = p.y == q.y && p.x != q.x;
+            if (!vertical && !horizontal) continue;
+            const double lo = vertical ? l - clearance : b - clearance;
+            const double hi = vertical ? rt + clearance : t + clearance;
+            // A leg next to an end must keep that end's exit facing out of its side.
+            auto allowed = [&](double v) {
+                if (s == 1) {
+                    if (vertical && ((nSide == 1 && v >= nPt.x) || (nSide == 2 && v <= nPt.x))) return false;
+                    if (horizontal && ((nSide == 3 && v <= nPt.y) || (nSide == 4 && v >= nPt.y))) return false;
+                }
+                if (s + 2 == r.size() - 1) {
+                    if (vertical && ((fSide == 1 && v >= fPt.x) || (fSide == 2 && v <= fPt.x))) return false;
+                    if (horizontal && ((fSide == 3 && v <= fPt.y) || (fSide == 4 && v >= fPt.y))) return false;
+                }
+                return true;
+            };
+            const double at = vertical ? p.x : p.y;
+            const bool loFirst = std::fabs(at - lo) <= std::fabs(hi - at);
+            for (double v : {loFirst ? lo : hi, loFirst ? hi : lo}) {
+                if (!allowed(v)) continue;
+                std::vector<TcoP> moved = r;
+                (vertical ? moved[s].x : moved[s].y) = v;
+                (vertical ? moved[s + 1].x : moved[s + 1].y) = v;
+                if (!clearAround(moved, s)) continue;
+                r = std::move(moved);
+                break;
+            }
+        }
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t k = reversed ? n - 1 - i : i;
+        points->setPoint(k, r[static_cast<size_t>(i)]);
+    }
+}
+
 void Twr::autoRoute(T2obj* targetObj, const TwConnInfo& info) {
     attachMoving(targetObj, info);
     chooseRouteCase();
@@ -165,6 +234,7 @@ void Twr::autoRoute(T2obj* targetObj, const TwConnInfo& info) {
     case 4: routeToBottom(); break;
     default: break;
     }
+    keepClearOfEndObjects();
     shapePts.reset();
     recalcBox();
 }
@@ -195,6 +265,7 @@ void Twr::reroute() {
         if (points->count() < 2) addPoint(f.x, f.y);
     }
     }
+    keepClearOfEndObjects();
     shapePts.reset();
     recalcBox();
 }
