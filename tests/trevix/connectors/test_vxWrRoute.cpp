@@ -48,6 +48,9 @@ TEST_F(TwrRoute, TheBuildersCases) {
          {{0, 700}, {-100, 700}, {-100, 300}, {1100, 300}, {1100, 800}, {850, 800}}},
         // Upward to a top side further up and right: up to the exit height, across, down into F.
         {"top to top", 3000, 3000, 1000, 3, 3, {{500, 1000}, {500, 3100}, {3500, 3100}, {3500, 3000}}},
+        // Down from A's bottom to the right side of an object high above: the builder's leg up at
+        // F's exit line would run through A; it runs up A's right clearance line instead.
+        {"leg kept out of A", 200, 5000, 400, 4, 2, {{500, 400}, {500, 300}, {1100, 300}, {1100, 4700}, {600, 4700}}},
         // Bottom side to the top side of an object below: a Z with its middle leg half-way.
         {"bottom to top", 0, -1000, 1000, 4, 3, {{500, 400}, {500, -300}, {500, -300}, {500, -1000}}},
     };
