@@ -203,6 +203,11 @@ public:
     std::unique_ptr<TPs> buildPathPoints();
     // The taper width at the start and at the end; 0 where the taper runs out.
     void taperWidths(double& atStart, double& atEnd) const;
+    // A taper replaces any other; a plain pen takes a dark golden outline of 0.5 mm around a
+    // gold core of 3 mm. Removing it restores the standard black pen when that outline is still
+    // the taper's.
+    void addTaper();
+    void removeTaper();
     // Removes redundant points of a step route.
     void cleanPath();
     // The box from the points.

@@ -224,6 +224,42 @@ std::unique_ptr<TPs> Twr::buildPathPoints() {
     return out;
 }
 
+// ---- the taper ------------------------------------------------------------------------------------
+
+namespace {
+
+// The outline and fill a plain pen takes with a taper.
+constexpr Tcolor32 taperEdgeColor = 0xFFB8860B;
+constexpr Tcolor32 taperCoreColor = 0xFFFFD700;
+
+}  // namespace
+
+void Twr::addTaper() {
+    setLineStyle(0, true);
+    if (!penEffects) penEffects = std::make_unique<TpenEffects>();
+    while (TpenEffectBasic* old = penEffects->find(TpenEffectTaper::id)) penEffects->deleteItem(old);
+    penEffects->add(new TpenEffectTaper());
+    if (!pen->hasEdgePen()) {
+        pen->setEdgePen(taperEdgeColor, TvxSysBase::unitsPerMm * 0.5);
+        pen->setCoreColorWidth(taperCoreColor, TvxSysBase::unitsPerMm * 3);
+    }
+    shapePts.reset();
+}
+
+void Twr::removeTaper() {
+    setLineStyle(0, true);
+    if (penEffects) {
+        while (TpenEffectBasic* old = penEffects->find(TpenEffectTaper::id)) penEffects->deleteItem(old);
+        if (penEffects->count() == 0) penEffects.reset();
+    }
+    // Only the outline the taper gave goes; a pen the user chose stays.
+    if (pen->hasEdgePen() && pen->outlinePen->color == taperEdgeColor) {
+        pen->removeEdgePen();
+        pen->setColorWidth(0xFF000000, TvxSysBase::stdPenWidth);
+    }
+    shapePts.reset();
+}
+
 // ---- cleaning -----------------------------------------------------------------------------------
 
 void Twr::cleanPath() {
