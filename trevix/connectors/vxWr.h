@@ -42,7 +42,6 @@ inline constexpr uint32_t mergeMode = 0x2000000;
 }  // namespace wrHdr
 
 // The curve shape of line style 2: where the control points go for each kind of curve.
-#pragma pack(push, 1)
 struct TwrCurveShape {
     float swingLength = 0;
     float swingAngle = 0;
@@ -55,8 +54,6 @@ struct TwrCurveShape {
 
     bool operator==(const TwrCurveShape&) const = default;
 };
-#pragma pack(pop)
-static_assert(sizeof(TwrCurveShape) == 26);
 
 // The corner record of the display path: radius and whether corners are cut straight.
 struct TwrCorners {

@@ -7,6 +7,7 @@
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxPointList.h"
+#include "trevix/model/vx2obj.h"
 #include "trevix/model/vxWConns.h"
 
 #include <algorithm>
@@ -152,6 +153,184 @@ double mergeDotSize(double penWidth) {
     else
         mm = std::max(w, 1.0);
     return mm * TvxSysBase::unitsPerMm;
+}
+
+// ---- mergers ------------------------------------------------------------------------------------
+
+namespace {
+
+// Two connections' connectors and ends.
+Twr* wrOf(const TwConn* c) { return c ? dynamic_cast<Twr*>(c->connector()) : nullptr; }
+
+// A degenerate range widens to at least 1 unit on each side.
+void widen(double& lo, double& hi) {
+    if (hi - lo < 2) {
+        const double m = (lo + hi) / 2;
+        lo = m - 1;
+        hi = m + 1;
+    }
+}
+
+}  // namespace
+
+bool TmrSeg::horizontal() const { return nearlyEqual(p0.y, p1.y); }
+bool TmrSeg::vertical() const { return nearlyEqual(p0.x, p1.x) && !nearlyEqual(p0.y, p1.y); }
+bool TmrSeg::lists(const TwConn* c) const { return std::find(conns.begin(), conns.end(), c) != conns.end(); }
+
+bool endCanMerge(const Twr& wr, uint8_t end) {
+    if (wr.routing != 1 || wr.needsRoute) return false;
+    TwConn* c = wr.connOf(end);
+    const int32_t n = wr.points->count();
+    if (!c || n < 2) return false;
+    const TcoP a = end == 0 ? wr.points->firstPoint() : wr.points->lastPoint();
+    const TcoP b = end == 0 ? wr.points->secondPoint() : TcoP{wr.points->getX(n - 2), wr.points->getY(n - 2)};
+    switch (c->sideOf()) {
+    case 1: return nearlyEqual(a.y, b.y) && b.x <= a.x;
+    case 2: return nearlyEqual(a.y, b.y) && b.x >= a.x;
+    case 3: return nearlyEqual(a.x, b.x) && b.y >= a.y;
+    case 4: return nearlyEqual(a.x, b.x) && b.y <= a.y;
+    default: return true;
+    }
+}
+
+std::vector<TcoP> TwrEndMerger::routeOf(const TwConn* c) const {
+    std::vector<TcoP> r;
+    const Twr* w = wrOf(c);
+    if (!w) return r;
+    for (int32_t i = 0; i < w->points->count(); ++i) r.push_back({w->points->getX(i), w->points->getY(i)});
+    if (c->wrEnd == 1) std::reverse(r.begin(), r.end());
+    return r;
+}
+
+void TwrEndMerger::contribute(TwConn* c, int32_t n) {
+    const std::vector<TcoP> r = routeOf(c);
+    if (r.size() < 2) return;
+    const int32_t segCount = static_cast<int32_t>(r.size()) - 1;
+    // The last segment enters the other end and is never shared.
+    if (n < 0 || n > segCount - 1) n = segCount - 1;
+    for (int32_t k = 0; k < n; ++k) {
+        const TcoP a = r[static_cast<size_t>(k)];
+        const TcoP b = r[static_cast<size_t>(k + 1)];
+        const bool h = nearlyEqual(a.y, b.y);
+        const bool v = !h && nearlyEqual(a.x, b.x);
+        if (!h && !v) break;
+        TmrSeg* into = nullptr;
+        for (size_t i = static_cast<size_t>(k); i < segs.size() && !into; ++i) {
+            TmrSeg& s = segs[i];
+            double lo = h ? std::min(a.x, b.x) : std::min(a.y, b.y);
+            double hi = h ? std::max(a.x, b.x) : std::max(a.y, b.y);
+            double slo = h ? std::min(s.p0.x, s.p1.x) : std::min(s.p0.y, s.p1.y);
+            double shi = h ? std::max(s.p0.x, s.p1.x) : std::max(s.p0.y, s.p1.y);
+            widen(lo, hi);
+            widen(slo, shi);
+            const bool sameLine = h ? (s.horizontal() && nearlyEqual(s.p0.y, a.y)) : (s.vertical() && nearlyEqual(s.p0.x, a.x));
+            if (sameLine && lo < shi - 1e-7 && hi > slo + 1e-7) into = &s;
+        }
+        if (!into) {
+            segs.push_back(TmrSeg{{}, a, b});
+            into = &segs.back();
+        } else if (h) {
+            const bool up = into->p1.x >= into->p0.x;
+            const double lo = std::min({into->p0.x, into->p1.x, a.x, b.x});
+            const double hi = std::max({into->p0.x, into->p1.x, a.x, b.x});
+            into->p0.x = up ? lo : hi;
+            into->p1.x = up ? hi : lo;
+        } else {
+            const bool up = into->p1.y >= into->p0.y;
+            const double lo = std::min({into->p0.y, into->p1.y, a.y, b.y});
+            const double hi = std::max({into->p0.y, into->p1.y, a.y, b.y});
+            into->p0.y = up ? lo : hi;
+            into->p1.y = up ? hi : lo;
+        }
+        if (!into->lists(c)) into->conns.push_back(c);
+    }
+}
+
+int32_t TwrEndMerger::countOf(const TwConn* c) const {
+    int32_t n = 0;
+    for (const TmrSeg& s : segs) n += s.lists(c) ? 1 : 0;
+    return n;
+}
+
+void TwrEndMerger::build(Twr& wr, uint8_t forEnd, bool merging) {
+    segs.clear();
+    leadConn = nullptr;
+    end = forEnd;
+    TwConn* own = wr.connOf(forEnd);
+    T2obj* obj = wr.objOf(forEnd);
+    if (!own || !obj || !endCanMerge(wr, forEnd)) return;
+    // The records at the same point and side whose connectors can take part.
+    std::vector<TwConn*> shared;
+    const TcoP at = own->docPoint();
+    for (int32_t i = 0; i < obj->connectionCount(); ++i) {
+        TwConn* c = obj->connections->conn(i);
+        Twr* other = wrOf(c);
+        if (!other || !sameCoPoint(c->docPoint(), at) || c->sideOf() != own->sideOf()) continue;
+        if (!endCanMerge(*other, c->wrEnd)) continue;
+        if (c != own && merging && !canMergeEnds(wr, forEnd, true, c->wrEnd, *other)) continue;
+        shared.push_back(c);
+    }
+    if (shared.size() < 2) return;
+    for (TwConn* c : shared) contribute(c, -1);
+    if (segs.empty()) return;
+    // Prune: a record alone in a segment shares nothing from there on.
+    const std::vector<TwConn*> trunk = segs.front().conns;
+    for (bool again = true; again;) {
+        again = false;
+        for (size_t i = 0; i < segs.size() && !again; ++i) {
+            if (segs[i].conns.size() != 1) continue;
+            TwConn* lone = segs[i].conns.front();
+            for (size_t k = i; k < segs.size(); ++k) std::erase(segs[k].conns, lone);
+            again = true;
+        }
+    }
+    // Rebuild from what each trunk record still shares.
+    std::vector<std::pair<TwConn*, int32_t>> counts;
+    for (TwConn* c : trunk) counts.emplace_back(c, countOf(c));
+    segs.clear();
+    for (auto& [c, n] : counts)
+        if (n > 0) contribute(c, n);
+    std::erase_if(segs, [](const TmrSeg& s) { return s.conns.size() < 2; });
+    if (segs.empty()) return;
+    // The widest pen leads.
+    leadConn = segs.front().conns.front();
+    for (TwConn* c : segs.front().conns)
+        if (wrOf(c)->pen->width > wrOf(leadConn)->pen->width) leadConn = c;
+}
+
+std::vector<TcoP> TwrEndMerger::junctions() const {
+    std::vector<TcoP> out;
+    // A point strictly inside a segment's range, more than 10 units from both ends.
+    auto inside = [](const TmrSeg& s, const TcoP& p) {
+        if (s.horizontal()) {
+            const double lo = std::min(s.p0.x, s.p1.x), hi = std::max(s.p0.x, s.p1.x);
+            return std::fabs(p.y - s.p0.y) < 1e-7 && p.x > lo + 10 && p.x < hi - 10;
+        }
+        const double lo = std::min(s.p0.y, s.p1.y), hi = std::max(s.p0.y, s.p1.y);
+        return std::fabs(p.x - s.p0.x) < 1e-7 && p.y > lo + 10 && p.y < hi - 10;
+    };
+    auto add = [&out](const TcoP& p) {
+        for (const TcoP& q : out)
+            if (sameCoPoint(p, q)) return;
+        out.push_back(p);
+    };
+    for (size_t i = 0; i + 1 < segs.size(); ++i) {
+        const TmrSeg& a = segs[i];
+        const TmrSeg& b = segs[i + 1];
+        for (const TcoP& p : {b.p0, b.p1})
+            if (inside(a, p)) add(p);
+        for (const TcoP& p : {a.p0, a.p1})
+            if (inside(b, p)) add(p);
+    }
+    // Where a route leaves the last segment it shares, inside that segment.
+    for (const TmrSeg& s : segs)
+        for (TwConn* c : s.conns) {
+            const int32_t n = countOf(c);
+            const std::vector<TcoP> r = routeOf(c);
+            if (n > 0 && static_cast<size_t>(n) < r.size() && &s == &segs[static_cast<size_t>(n - 1)] && inside(s, r[size_t(n)]))
+                add(r[static_cast<size_t>(n)]);
+        }
+    return out;
 }
 
 }  // namespace trevix

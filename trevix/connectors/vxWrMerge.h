@@ -59,4 +59,43 @@ bool canMergeEnds(const Twr& a, uint8_t endA, bool withEffects, uint8_t endB, co
 // The junction dot's radius for a pen width, in doc units.
 double mergeDotSize(double penWidth);
 
+// One shared segment: its ends (p0 nearer the attachment point) and the connections that run
+// through it.
+struct TmrSeg {
+    std::vector<TwConn*> conns;  // not owned
+    TcoP p0;
+    TcoP p1;
+    bool horizontal() const;
+    bool vertical() const;
+    bool lists(const TwConn* c) const;
+};
+
+// The merge of every end that meets at one attachment point and side: the segments that two or
+// more of their routes share, counted from the attachment point.
+class TwrEndMerger : public TObject {
+public:
+    // Collects the segments the connector's end shares with its partners (with merging, only
+    // partners whose pens pass the test), then prunes what only one route runs through.
+    void build(Twr& wr, uint8_t end, bool merging);
+    // How many segments a connection still shares.
+    int32_t countOf(const TwConn* c) const;
+    // Where partners part: the junction points of consecutive shared segments and the points
+    // where a route leaves a shared segment inside its range.
+    std::vector<TcoP> junctions() const;
+    // The shared segments with the leading pen, then the junction dots when asked.
+    void writeSvg(TvxFile& f, bool withDots) const;
+
+    std::vector<TmrSeg> segs;
+    TwConn* leadConn = nullptr;  // not owned
+    uint8_t end = 0;
+
+private:
+    void contribute(TwConn* c, int32_t n);
+    std::vector<TcoP> routeOf(const TwConn* c) const;
+};
+
+// Whether a connector's end can take part in a merge: a step connector that is routed, attached at
+// the end, whose first segment from the end leaves straight out of the connection's side.
+bool endCanMerge(const Twr& wr, uint8_t end);
+
 }  // namespace trevix

@@ -5,6 +5,8 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxWriterServices.h"
+#include "trevix/canvas/penCodes.h"
+#include "trevix/connectors/vxWrMerge.h"
 #include "trevix/core/vxLineArrow.h"
 #include "trevix/core/vxSvgShapes.h"
 #include "trevix/foundation/vxFile.h"
@@ -49,6 +51,19 @@ TcoPointArray tailFrom(const TcoPointArray& pts, const TcoP& gap) {
 
 }  // namespace
 
+void TwrEndMerger::writeSvg(TvxFile& f, bool withDots) const {
+    TsvgWriterServices* w = vxSys().svgWriter();
+    Twr* lead = leadConn ? dynamic_cast<Twr*>(leadConn->connector()) : nullptr;
+    if (!w || !lead || segs.empty()) return;
+    TsvgShapes shapes(*w);
+    for (const TmrSeg& s : segs) f.writeNewLineText(shapes.lineElement(s.p0, s.p1, *lead->pen));
+    if (!withDots) return;
+    const auto face = TfaceStyle::createFillColor(lead->pen->mainColor());
+    face->pen->kind = pkNone;
+    const double r = mergeDotSize(lead->pen->width);
+    for (const TcoP& p : junctions()) f.writeNewLineText(shapes.circleElement(*face, p.x, p.y, r));
+}
+
 void Twr::svgExport(TvxFile& f) {
     writeSvgPath(f);
     if (qVisible() || lengthLabel) svgPartsGroup(f);
@@ -58,6 +73,12 @@ void Twr::writeSvgPath(TvxFile& f) {
     TsvgWriterServices* w = vxSys().svgWriter();
     if (!w || points->count() < 2) return;
     TsvgShapes shapes(*w);
+    // The segments that merged ends share are written once, by the connector that leads them.
+    for (uint8_t end : {uint8_t(0), uint8_t(1)}) {
+        TwrEndMerger merger;
+        merger.build(*this, end, true);
+        if (merger.leadConn && merger.leadConn == connOf(end)) merger.writeSvg(f, mergeMode != 0);
+    }
     pullEnds();
     try {
         TPs& path = displayPath();
