@@ -12,7 +12,7 @@
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/text/vxTextInit.h"
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -116,20 +116,25 @@ void BM_MoveAndRoute(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveAndRoute)->Arg(100)->Arg(1000);
 
-// The time per connector of moving and routing again, measured over at least a fifth of a second.
+// The processor time of this process, in nanoseconds: the machine may be shared.
+double cpuNs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
+// The processor time per connector of moving and routing again, over at least half a second.
 double nsPerConnector(int64_t pairs) {
     auto s = sceneOf(pairs);
-    using clock = std::chrono::steady_clock;
-    const auto start = clock::now();
+    const double start = cpuNs();
     int64_t rounds = 0;
     double d = 10;
-    while (clock::now() - start < std::chrono::milliseconds(200)) {
+    while (cpuNs() - start < 5e8) {
         moveAllAndRoute(*s, d);
         d = -d;
         ++rounds;
     }
-    const double ns = double(std::chrono::duration_cast<std::chrono::nanoseconds>(clock::now() - start).count());
-    return ns / double(rounds * pairs);
+    return (cpuNs() - start) / double(rounds * pairs);
 }
 
 }  // namespace
