@@ -92,3 +92,22 @@ TEST_F(TwrConns, PortsAnswerTheirDirectionAndListsTheFirstMatch) {
 }
 
 }  // namespace trevix::testing
+
+namespace trevix::testing {
+
+// The direction of a free end's segment, counted from the end.
+TEST_F(TwrConns, TheSideOfAFreeEndsSegment) {
+    struct Case {
+        std::vector<Tpt> route;
+        uint8_t side;
+    };
+    for (const Case& c : {Case{{{0, 0}}, 2}, Case{{{100, 0}, {0, 0}}, 1}, Case{{{0, 0}, {100, 0}}, 2},
+                          Case{{{0, 0}, {0, 100}}, 3}, Case{{{0, 100}, {0, 0}}, 4}, Case{{{0, 0}, {100, 100}}, 0}}) {
+        Twr w;
+        for (Tpt p : c.route) w.points->add(p.x, p.y);
+        EXPECT_EQ(w.segmentSide(0, 1), c.side) << ::testing::PrintToString(c.route);
+        EXPECT_EQ(w.startSide(), c.side);
+    }
+}
+
+}  // namespace trevix::testing

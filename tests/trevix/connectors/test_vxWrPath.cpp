@@ -259,4 +259,27 @@ TEST_F(TwrPath, TheSvgIsDrawnOnTheRoute) {
     }
 }
 
+// A straight line with a text gap is written in two halves; with the line running through the
+// text, in one piece.
+TEST_F(TwrPath, ATextGapSplitsTheLineUnlessTheLineRunsThrough) {
+    TsvgSystem system;
+    auto w = Twr::createStraight();
+    w->quantity->setShown(true);
+    w->labelAnchor.side = 2;
+    w->gapStart = {1000, 0};
+    w->gapEnd = {2000, 0};
+    w->gapValid = true;
+    auto count = [&] {
+        auto f = newFile(docFormatVersion);
+        w->writeSvgPath(*f);
+        const std::string svg = bytesOf(static_cast<const TvxFile&>(*f));
+        int n = 0;
+        for (size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(), 2);
+    w->noGap = 1;
+    EXPECT_EQ(count(), 1);
+}
+
 }  // namespace trevix::testing
