@@ -259,6 +259,52 @@ TEST_F(TwrPath, TheSvgIsDrawnOnTheRoute) {
     }
 }
 
+// The curve's control points by the sides its ends leave: a loop for one side at both ends, no
+// curve where the start leaves away from the end, a swing between facing sides.
+TEST_F(TwrPath, TheCurvesCases) {
+    auto curveBetween = [&](T2obj* s, uint8_t ss, T2obj* e, uint8_t es) {
+        auto* w = new Twr();
+        cs.addObject(w);
+        const TcoP p = sideMiddle(*s, ss), q = sideMiddle(*e, es);
+        w->points->add(p.x, p.y);
+        w->points->add(q.x, q.y);
+        w->attachStart(s, infoAt(s, p, ss));
+        w->attachEndTo(e, infoAt(e, q, es));
+        w->setLineStyle(2, true);
+        return w;
+    };
+    TcoP p0, c1, c2, p3;
+    // Both from the top: a loop whose controls stand 1 cm out at 0.3 pi from the chord.
+    Twr* loop = curveBetween(a, 3, b, 3);
+    EXPECT_EQ(loop->curveControlPointsOf(p0, c1, c2, p3), 2);
+    EXPECT_NEAR(std::hypot(c1.x - p0.x, c1.y - p0.y), 1500, 1e-3);
+    EXPECT_NEAR(std::atan2(c1.y - p0.y, c1.x - p0.x), 0.3 * M_PI, 1e-6);
+    EXPECT_NEAR(std::hypot(c2.x - p3.x, c2.y - p3.y), 1500, 1e-3);
+    // The start leaves right, the end lies left of it: the straight line.
+    Twr* none = curveBetween(b, 2, a, 1);
+    EXPECT_EQ(none->curveControlPointsOf(p0, c1, c2, p3), 1);
+    EXPECT_EQ((Tpt{c1.x, c1.y}), (Tpt{p0.x, p0.y}));
+    EXPECT_EQ((Tpt{c2.x, c2.y}), (Tpt{p3.x, p3.y}));
+    // Right side to a left side further right and higher: a swing, its controls inside the
+    // rectangle of the ends.
+    TtestShape* high = placed<TtestShape>(cs, 3000, 2000, 1000, 600);
+    Twr* swing = curveBetween(a, 2, high, 1);
+    EXPECT_EQ(swing->curveControlPointsOf(p0, c1, c2, p3), 0);
+    for (TcoP c : {c1, c2}) {
+        EXPECT_GE(c.x, p0.x);
+        EXPECT_LE(c.x, p3.x);
+        EXPECT_GE(c.y, p0.y);
+        EXPECT_LE(c.y, p3.y);
+    }
+    EXPECT_FALSE(c1.x == p0.x && c1.y == p0.y);
+    // A tapered connector's curve swings and bulges at half the angle.
+    auto tapered = Twr::createStraight();
+    tapered->addTaper();
+    tapered->setLineStyle(2, true);
+    EXPECT_FLOAT_EQ(tapered->curveShape.swingAngle, 0.15707964f);
+    EXPECT_FLOAT_EQ(tapered->curveShape.bulgeAngle, 0.15707964f);
+}
+
 // A straight line with a text gap is written in two halves; with the line running through the
 // text, in one piece.
 TEST_F(TwrPath, ATextGapSplitsTheLineUnlessTheLineRunsThrough) {
