@@ -1,0 +1,97 @@
+// Fixtures of the connector tests: the model's stand-in kinds as end objects, the text's quantity
+// as the connectors' text, the connector as the stored kind, and helpers that attach ends.
+#pragma once
+
+#include "trevix/model/modelTestSupport.h"
+
+#include "trevix/connectors/vxConnectorsInit.h"
+#include "trevix/connectors/vxWr.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/geometry/vxPointList.h"
+#include "trevix/text/vxTextInit.h"
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace trevix::testing {
+
+inline void installConnectorKinds() {
+    registerTestParts();
+    installText();
+    installConnectors();
+}
+
+// Kinds without a system object.
+class TwrParts : public ::testing::Test {
+protected:
+    void SetUp() override { installConnectorKinds(); }
+    void TearDown() override {
+        freeDeferredObjects();
+        unregisterTestParts();
+    }
+};
+
+// The object stream of a connector.
+inline std::string streamOf(T2obj& o, int32_t version = docFormatVersion) {
+    return bytesOf([&](TvxFile& f) { o.u_write(f); }, version);
+}
+
+// An object read back from its stream by the factory; the whole stream is read.
+inline std::unique_ptr<T2obj> readBack(const std::string& bytes, int32_t version = docFormatVersion) {
+    auto f = fileOver(bytes, version);
+    int32_t id = 0;
+    f->readInt32(id);
+    std::unique_ptr<T2obj> o = createObjectOfClass(id);
+    o->u_read(*f);
+    EXPECT_EQ(f->position(), static_cast<int64_t>(bytes.size()));
+    return o;
+}
+
+// Points compared exactly.
+struct Tpt {
+    double x = 0, y = 0;
+    bool operator==(const Tpt&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& o, const Tpt& p) { return o << "(" << p.x << ", " << p.y << ")"; }
+
+inline std::vector<Tpt> pointsOf(const Twr& w) {
+    std::vector<Tpt> out;
+    for (int32_t i = 0; i < w.points->count(); ++i) out.push_back({w.points->getX(i), w.points->getY(i)});
+    return out;
+}
+
+// The point on the middle of a side of the object's box (1 left, 2 right, 3 top, 4 bottom).
+inline TcoP sideMiddle(const T2obj& o, uint8_t side) {
+    const double cx = o.left + o.width / 2;
+    const double cy = o.top - o.height / 2;
+    switch (side) {
+    case 1: return {o.left, cy};
+    case 2: return {o.left + o.width, cy};
+    case 3: return {cx, o.top};
+    case 4: return {cx, o.top - o.height};
+    default: return {cx, cy};
+    }
+}
+
+inline TwConnInfo infoAt(T2obj* o, const TcoP& p, uint8_t side) {
+    TwConnInfo info;
+    info.setAt(o, p, 0, side);
+    return info;
+}
+
+// A new step connector in the container from the side of a to the side of b, routed; a nil object
+// leaves that end free at the given point.
+inline Twr* stepWire(TCSystem& cs, T2obj* a, uint8_t sideA, T2obj* b, uint8_t sideB) {
+    auto* w = new Twr();
+    w->routing = 1;
+    cs.addObject(w);
+    const TcoP s = sideMiddle(*a, sideA);
+    w->points->add(s.x, s.y);
+    w->attachStart(a, infoAt(a, s, sideA));
+    w->autoRoute(b, infoAt(b, sideMiddle(*b, sideB), sideB));
+    return w;
+}
+
+}  // namespace trevix::testing

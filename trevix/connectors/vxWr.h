@@ -1,0 +1,269 @@
+// Twr: the connector. A canvas object that draws a line from a start point to an end point
+// through its path points. Either end may be attached to another object of the same container;
+// the object keeps a connection record (TwConn) for it, so that the end follows the object. A
+// straight connector holds its two end points (with line style 2 it is drawn as one curve); a step
+// connector holds the corners of an axis-parallel route that autoRoute lays around its end objects.
+//
+// Stream (inside the object stream of T2obj): the placement part is the two end Lids; the own part
+// adds, after T2obj's own data with the label face, anchor and alignment, the routing byte, the
+// points and the optional items that bits of the third header word announce.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "trevix/model/vx2obj.h"
+#include "trevix/model/vxWConns.h"
+#include "trevix/text/vxQLabel.h"
+
+namespace trevix {
+
+class TfaceStyle;
+class TLineArrow;
+class TpenEffects;
+class TpenStyle;
+class TPs;
+class TQLabelAtL;
+class TwrEndMergeEffects;
+
+// The bits of the third header word (bytes 8 to 11 of the header).
+namespace wrHdr {
+inline constexpr uint32_t startArrow = 0x10000;
+inline constexpr uint32_t endArrow = 0x20000;
+inline constexpr uint32_t lineStyle = 0x40000;
+inline constexpr uint32_t lengthLabel = 0x80000;
+inline constexpr uint32_t startLead = 0x100000;
+inline constexpr uint32_t endLead = 0x200000;
+inline constexpr uint32_t noGap = 0x400000;
+inline constexpr uint32_t penEffects = 0x800000;
+inline constexpr uint32_t mergeEffects = 0x1000000;
+inline constexpr uint32_t mergeMode = 0x2000000;
+}  // namespace wrHdr
+
+// The curve shape of line style 2: where the control points go for each kind of curve.
+struct TwrCurveShape {
+    float swingLength = 0;
+    float swingAngle = 0;
+    float bulgeLength = 0;
+    float bulgeAngle = 0;
+    uint8_t asymmetric = 0;
+    float loopLength = 0;
+    float loopAngle = 0;
+    uint8_t stepsLoopAngle = 0;  // what plus and minus change on a loop: 0 length, 1 angle
+
+    bool operator==(const TwrCurveShape&) const = default;
+};
+
+// The corner record of the display path: radius and whether corners are cut straight.
+struct TwrCorners {
+    double radius = 0;
+    bool chamfer = false;
+};
+
+class Twr : public T2obj, public TconnectorEnds {
+public:
+    // The stream version from which the whole curve record is stored.
+    static constexpr int32_t curveRecordVersion = 39;
+
+    Twr();
+    ~Twr() override;
+
+    // ---- T2obj operations
+    int32_t u_classid() override;
+    std::string typeCaption() const override;
+    std::unique_ptr<Tdim> u_createCopy() override;
+    void u_pstConns1_getNewLids(TCList& sourceLids) override;
+    void u_incos_setContConns() override;
+    void u_export_to_globalCB(uint32_t) override {}
+    void offerClipboardFormats() override {}
+    void afterRead() override;
+    void prepareHeader() override;
+    bool isConnector() const override { return true; }
+    bool canBeConnected() override { return false; }
+    bool rerouteRequested() const override { return needsRoute != 0; }
+    void reroute() override;
+    void initPlacement() override;
+    void readPlacement(TvxFile& f) override;
+    void writePlacement(TvxFile& f) override;
+    void copyPlacement(T2obj& other) override;
+    void unlinkAll() override;
+    void initOwn() override;
+    void doneOwn() override;
+    void readOwn(TvxFile& f) override;
+    void writeOwn(TvxFile& f) override;
+    void copyOwn(T2obj& other) override;
+    void readQ(TvxFile& f) override;
+    void writeQ(TvxFile& f) override;
+    void copyQ(T2obj& other) override;
+    void moveBy(double dx, double dy) override;
+    void svgExport(TvxFile& f) override;
+
+    // ---- TconnectorEnds
+    int32_t endLid(uint8_t end) const override { return end == 0 ? startLid : endLidValue; }
+    TcoP endPoint(uint8_t end) const override { return end == 0 ? startPt() : endPt(); }
+    void endGone(T2obj& obj, uint8_t end) override;
+    void attachEnd(T2obj& obj, uint8_t end, const TwConnInfo& info) override;
+    void setNeedsRoute() override { needsRoute = 1; }
+    bool mergeTest(const TconnectorEnds& other, uint8_t end, uint8_t otherEnd) const override;
+
+    // ---- preset constructors
+    // A straight connector from (0, 0) to (20 mm, 0).
+    static std::unique_ptr<Twr> createStraight();
+    // A step connector through (0, 0), (20 mm, 0), (20 mm, 20 mm), (40 mm, 20 mm).
+    static std::unique_ptr<Twr> createStep();
+    // The settings' line style, corner radius and merge mode for step connectors; none for
+    // straight ones.
+    void applyRoutingDefaults();
+    virtual void applyLineStyleDefaults();
+
+    // ---- ends
+    T2obj* startObj() const;
+    T2obj* endObj() const;
+    T2obj* objOf(uint8_t end) const { return end == 0 ? startObj() : endObj(); }
+    void attachStart(T2obj* obj, const TwConnInfo& info);
+    void attachEndTo(T2obj* obj, const TwConnInfo& info);
+    void detachStart();
+    void detachEnd();
+    // An object that clears its connection list frees the end it held; its record is its own.
+    void dropConn(T2obj* obj, uint8_t end);
+    void refreshConns();
+    TwConn* connOf(uint8_t end) const;
+    // The moving end: the start while reversed, else the end.
+    uint8_t movingEnd() const { return reversed ? 0 : 1; }
+    uint8_t fixedEnd() const { return reversed ? 1 : 0; }
+    void attachMoving(T2obj* obj, const TwConnInfo& info);
+    T2obj* fixedObj() const { return objOf(fixedEnd()); }
+    T2obj* movingObj() const { return objOf(movingEnd()); }
+    int32_t attachedCount() const;
+    bool bothFree() const { return startLid == -1 && endLidValue == -1; }
+    bool attachedTo(const T2obj* obj) const;
+    bool heldBy(T2obj* holderObj) const;
+    bool endsMarked() const;
+
+    // ---- end geometry
+    TcoP startPt() const;
+    TcoP endPt() const;
+    uint8_t startSide() const;
+    uint8_t endSide() const;
+    uint8_t sideOfEnd(uint8_t end) const { return end == 0 ? startSide() : endSide(); }
+    // The direction of the segment from point i to point j: 1 toward smaller x, 2 larger x,
+    // 3 larger y, 4 smaller y; 0 oblique; 2 for a one-point path.
+    uint8_t segmentSide(int32_t i, int32_t j) const;
+
+    // ---- line styles and the curve (vxWrStyles.cpp)
+    void setLineStyle(uint8_t style, bool reset);
+    void initCurveShape(uint8_t side);
+    void setCurveSide(uint8_t side);
+    void flipCurveSide();
+    bool hasRoundedCorners() const { return lineStyle == 1 || lineStyle == 3; }
+    double cornerRadiusOf() const { return hasRoundedCorners() ? cornerRadius : 0; }
+    TwrCorners cornerSpec() const { return {cornerRadiusOf(), lineStyle == 3}; }
+    void readCurve(TvxFile& f);
+    void writeCurve(TvxFile& f) const;
+    bool hasTaper() const;
+    // The control points of the curve from S to E: kind 0 swing, 1 bulge, 2 loop.
+    uint8_t curveControlPoints(const TcoP& s, const TcoP& e, TcoP& p0, TcoP& c1, TcoP& c2, TcoP& p3);
+    uint8_t curveControlPointsOf(TcoP& p0, TcoP& c1, TcoP& c2, TcoP& p3);
+    uint8_t curveStartSide(const TcoP& s, const TcoP& e) const;
+    uint8_t curveEndSide(const TcoP& s, const TcoP& e) const;
+
+    // ---- routing (vxWrRoute.cpp)
+    // Attaches the moving end to target and lays the step route's tail toward it.
+    void autoRoute(T2obj* target, const TwConnInfo& info);
+    void chooseRouteCase();
+    // Appends at the moving end.
+    void addPoint(double x, double y);
+    void deletePointAt(int32_t i);
+    TcoP pointAt(int32_t i) const;
+    int32_t lastSegIndex() const;
+    // Moves the moving end's point toward (x, y) keeping its segment axis-parallel.
+    void moveLastPoint(double x, double y);
+    uint8_t routeCase = 0;
+    int32_t routeSeg = 0;
+
+    // ---- the drawn path (vxWrPath.cpp)
+    // The lead of an end: 0 for a free end, the automatic lead in mode 0, else the stored one.
+    double leadLengthAt(uint8_t end) const;
+    double startLeadLength() const { return leadLengthAt(0); }
+    double endLeadLength() const { return leadLengthAt(1); }
+    // A pen of 1 mm or more stops half its width before the object; knots take the line in.
+    virtual double autoLead(uint8_t end) const;
+    // Where the visible line ends: pulled back by the lead, or at an arrow head's base.
+    void drawnEnds(TcoP& s, TcoP& e);
+    // The first and last points onto the drawn ends for the time of a drawing or output.
+    void pullEnds();
+    void restoreEnds();
+    // The path with the line style applied (kept in shapePts), else the points themselves.
+    TPs& displayPath();
+    // The tapered outline of a straight connector, closed.
+    std::unique_ptr<TPs> buildPathPoints();
+    // The taper width at the start and at the end; 0 where the taper runs out.
+    void taperWidths(double& atStart, double& atEnd) const;
+    // A taper replaces any other; a plain pen takes a dark golden outline of 0.5 mm around a
+    // gold core of 3 mm. Removing it restores the standard black pen when that outline is still
+    // the taper's.
+    void addTaper();
+    void removeTaper();
+    // Removes redundant points of a step route.
+    void cleanPath();
+    // The box from the points.
+    void recalcBox();
+
+    // ---- SVG (vxWrSvg.cpp)
+    void writeSvgPath(TvxFile& f);
+
+    // ---- fields, in their order
+    int32_t startLid = -1;
+    TwConn* startConn = nullptr;  // not owned
+    int32_t endLidValue = -1;
+    TwConn* endConn = nullptr;  // not owned
+    T2obj* target = nullptr;  // not owned
+    std::unique_ptr<TPs> savedPoints;
+    std::unique_ptr<TfaceStyle> labelFace;
+    TlabelAnchor labelAnchor;
+    TcoP gapStart;
+    TcoP gapEnd;
+    bool gapValid = false;
+    uint8_t noGap = 0;
+    uint8_t labelOption = 1;
+    std::unique_ptr<TQLabelAtL> lengthLabel;
+    std::unique_ptr<TPs> points;
+    std::unique_ptr<TPs> shapePts;
+    uint8_t reversed = 0;
+    uint8_t routing = 0;
+    uint8_t lineStyle = 0;
+    double cornerRadius = 0;
+    uint8_t curveSide = 0;
+    uint8_t curveFlags = 1;
+    TwrCurveShape curveShape;
+    uint8_t needsRoute = 0;
+    std::unique_ptr<TpenStyle> pen;
+    std::unique_ptr<TpenEffects> penEffects;
+    std::unique_ptr<TwrEndMergeEffects> mergeEffects;
+    uint8_t mergeMode = 0;
+    std::vector<TcoP> savedHead;
+    std::vector<TcoP> savedTail;
+    uint8_t startLeadMode = 0;
+    uint8_t endLeadMode = 0;
+    double startLead = 0;
+    double endLead = 0;
+    std::unique_ptr<TLineArrow> startArrow;
+    std::unique_ptr<TLineArrow> endArrow;
+    TcoP pressPoint;
+
+private:
+    uint32_t hdrWord3() const;
+    void attachAt(uint8_t end, T2obj* obj, const TwConnInfo& info);
+    void detach(uint8_t end);
+    int32_t& lidRef(uint8_t end) { return end == 0 ? startLid : endLidValue; }
+    TwConn*& connRef(uint8_t end) { return end == 0 ? startConn : endConn; }
+    // Route builders: one for each side of the moving end.
+    void routeToLeft();
+    void routeToRight();
+    void routeToTop();
+    void routeToBottom();
+    void keepClearOfEndObjects();
+};
+
+}  // namespace trevix

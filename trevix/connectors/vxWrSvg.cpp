@@ -1,0 +1,113 @@
+// The connector as SVG: its line (in two halves around a text gap), its arrow heads as shapes,
+// the tapered outline as a filled and stroked polygon.
+#include "trevix/connectors/vxWr.h"
+
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxWriterServices.h"
+#include "trevix/canvas/penCodes.h"
+#include "trevix/connectors/vxWrMerge.h"
+#include "trevix/core/vxLineArrow.h"
+#include "trevix/core/vxSvgShapes.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vxPointList.h"
+
+namespace trevix {
+
+namespace {
+
+TcoPointArray pointsOf(const TPs& list) { return TcoPointArray(list.points.begin(), list.points.begin() + list.count()); }
+
+// The points of a path from index a up to the point p (a piece before a gap), or from p on.
+TcoPointArray headUpTo(const TcoPointArray& pts, const TcoP& gap) {
+    // The piece ends at the gap point on the segment nearest to it.
+    size_t best = 0;
+    double bestD = -1;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        const TcoP& a = pts[i];
+        const TcoP& b = pts[i + 1];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double len2 = dx * dx + dy * dy;
+        double t = len2 > 0 ? ((gap.x - a.x) * dx + (gap.y - a.y) * dy) / len2 : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        const double px = a.x + t * dx - gap.x, py = a.y + t * dy - gap.y;
+        const double d = px * px + py * py;
+        if (bestD < 0 || d < bestD) {
+            bestD = d;
+            best = i;
+        }
+    }
+    TcoPointArray head(pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(best) + 1);
+    head.push_back(gap);
+    return head;
+}
+
+TcoPointArray tailFrom(const TcoPointArray& pts, const TcoP& gap) {
+    TcoPointArray reversed(pts.rbegin(), pts.rend());
+    TcoPointArray t = headUpTo(reversed, gap);
+    return TcoPointArray(t.rbegin(), t.rend());
+}
+
+}  // namespace
+
+void TwrEndMerger::writeSvg(TvxFile& f, bool withDots) const {
+    TsvgWriterServices* w = vxSys().svgWriter();
+    Twr* lead = leadConn ? dynamic_cast<Twr*>(leadConn->connector()) : nullptr;
+    if (!w || !lead || segs.empty()) return;
+    TsvgShapes shapes(*w);
+    for (const TmrSeg& s : segs) f.writeNewLineText(shapes.lineElement(s.p0, s.p1, *lead->pen));
+    if (!withDots) return;
+    const auto face = TfaceStyle::createFillColor(lead->pen->mainColor());
+    face->pen->kind = pkNone;
+    const double r = mergeDotSize(lead->pen->width);
+    for (const TcoP& p : junctions()) f.writeNewLineText(shapes.circleElement(*face, p.x, p.y, r));
+}
+
+void Twr::svgExport(TvxFile& f) {
+    writeSvgPath(f);
+    if (qVisible() || lengthLabel) svgPartsGroup(f);
+}
+
+void Twr::writeSvgPath(TvxFile& f) {
+    TsvgWriterServices* w = vxSys().svgWriter();
+    if (!w || points->count() < 2) return;
+    TsvgShapes shapes(*w);
+    // The segments that merged ends share are written once, by the connector that leads them.
+    for (uint8_t end : {uint8_t(0), uint8_t(1)}) {
+        TwrEndMerger merger;
+        merger.build(*this, end, true);
+        if (merger.leadConn && merger.leadConn == connOf(end)) merger.writeSvg(f, mergeMode != 0);
+    }
+    pullEnds();
+    try {
+        TPs& path = displayPath();
+        const TcoPointArray pts = pointsOf(path);
+        if (routing == 0 && hasTaper()) {
+            // The outline filled with the pen's face, then stroked with its edge.
+            const auto face = TfaceStyle::createFromLinePen(*pen);
+            f.writeNewLineText(shapes.polylineElement(pts, *face, true));
+        } else {
+            const auto face = TfaceStyle::createPen(pen.get());
+            const bool gap = routing == 0 && labelAnchor.side == 2 && gapValid && !noGap && qVisible();
+            if (gap) {
+                f.writeNewLineText("<g>");
+                f.writeNewLineText(shapes.polylineElement(headUpTo(pts, gapStart), *face, false));
+                f.writeNewLineText(shapes.polylineElement(tailFrom(pts, gapEnd), *face, false));
+                f.writeNewLineText("</g>");
+            } else {
+                f.writeNewLineText(shapes.polylineElement(pts, *face, false));
+            }
+            for (uint8_t end : {uint8_t(0), uint8_t(1)}) {
+                TLineArrow* a = end == 0 ? startArrow.get() : endArrow.get();
+                if (TLineArrow::hasHead(a)) f.writeNewLineText(a->writeSvg(shapes, end, false));
+            }
+        }
+    } catch (...) {
+        restoreEnds();
+        throw;
+    }
+    restoreEnds();
+}
+
+}  // namespace trevix
