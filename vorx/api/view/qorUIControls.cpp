@@ -111,13 +111,7 @@ TUIChildList& TUIControl::ensureChildren() {
 void TUIControl::InsertBack(TUIControl* control) { InsertControl(ControlsCount(), control); }
 void TUIControl::InsertFront(TUIControl* control) { InsertControl(0, control); }
 
-void TUIControl::InsertControl(int32_t index, TUIControl* control) {
-    TUIChildList& list = ensureChildren();
-    index = std::clamp(index, 0, list.count());
-    if (!control->keepInFront)
-        while (index > 0 && list[index - 1]->keepInFront) --index;
-    list.insert(index, control);
-}
+void TUIControl::InsertControl(int32_t index, TUIControl* control) { ensureChildren().InsertControl(index, control); }
 
 void TUIControl::RemoveControl(TUIControl* control) {
     if (children_) children_->remove(control);
@@ -211,6 +205,13 @@ TUIChildList::~TUIChildList() {
 int32_t TUIChildList::indexOf(const TUIControl* c) const {
     auto it = std::find(items_.begin(), items_.end(), c);
     return it == items_.end() ? -1 : static_cast<int32_t>(it - items_.begin());
+}
+
+void TUIChildList::InsertControl(int32_t index, TUIControl* c) {
+    index = std::clamp(index, 0, count());
+    if (!c->keepInFront)
+        while (index > 0 && items_[index - 1]->keepInFront) --index;
+    insert(index, c);
 }
 
 void TUIChildList::insert(int32_t index, TUIControl* c) {

@@ -108,12 +108,9 @@ public:
     // The rectangle before anchors, relative to the parent.
     virtual TRectangle Rect();
 
-    // At the end of the list, above the others.
+    // The child list's insertions (see TUIChildList).
     void InsertBack(TUIControl* control);
-    // At the start, below the others.
     void InsertFront(TUIControl* control);
-    // The index is held within 0 .. count; a control that does not keep in front goes below any
-    // keep-in-front controls there, so those stay on top.
     void InsertControl(int32_t index, TUIControl* control);
     void RemoveControl(TUIControl* control);
     int32_t ControlsCount() const;
@@ -174,6 +171,14 @@ public:
     int32_t count() const { return static_cast<int32_t>(items_.size()); }
     TUIControl* operator[](int32_t i) const { return items_.at(i); }
     int32_t indexOf(const TUIControl* c) const;
+    // At the end of the list, above the others.
+    void InsertBack(TUIControl* c) { InsertControl(count(), c); }
+    // At the start, below the others.
+    void InsertFront(TUIControl* c) { InsertControl(0, c); }
+    // The index is held within 0 .. count; a control that does not keep in front goes below any
+    // keep-in-front controls there, so those stay on top.
+    void InsertControl(int32_t index, TUIControl* c);
+    // Exactly at index, without the keep-in-front rule.
     void insert(int32_t index, TUIControl* c);
     void remove(TUIControl* c);
     // Unregisters every control from the old container and registers it with the new one.
