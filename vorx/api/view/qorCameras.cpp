@@ -13,6 +13,24 @@ constexpr TVector3Single defaultUp{{0, 1, 0}};
 
 TMatrix4Single uniformScaling(float s) { return scalingMatrix({{s, s, s}}); }
 
+// The angle between two unit vectors. atan2 keeps its precision where acos of a dot product near 1
+// loses it (a dot product off by one unit in the last place gives 0.0005 rad through acos).
+float angleBetweenUnitVectors(const TVector3Single& a, const TVector3Single& b) {
+    const TVector3Double ad = vector3SingleToDouble(a), bd = vector3SingleToDouble(b);
+    const TVector3Double c = vector3DoubleCross(ad, bd);
+    return static_cast<float>(std::atan2(std::sqrt(vector3DoubleDot(c, c)), vector3DoubleDot(ad, bd)));
+}
+
+// The rotation of q made unit length first: drags and spins multiply rotations for as long as the
+// camera lives, and the view read back from the matrix must stay orthonormal.
+TMatrix4Single unitRotationMatrix(const TQuaternionSingle& q) {
+    const double len = std::sqrt(double(vector3LengthSqr(q.vectorPart)) + double(q.realPart) * q.realPart);
+    if (len == 0) return identityMatrix4Single;
+    const double f = 1 / len;
+    return quatToRotationMatrix(
+        {vector3DoubleToSingle(vector3SingleToDouble(q.vectorPart) * f), static_cast<float>(q.realPart * f)});
+}
+
 }  // namespace
 
 // ---- orientation ---------------------------------------------------------------------------------------------
@@ -22,12 +40,12 @@ TQuaternionSingle orientationFromDirectionUp(const TVector3Single& directionIn, 
     const TVector3Single up = vector3Normalized(upIn);
     TVector3Single axis1 = vector3Cross(defaultDirection, direction);
     if (vector3IsPerfectlyZero(axis1)) axis1 = defaultUp;
-    const TQuaternionSingle q1 = quatFromAxisAngle(
-        vector3Normalized(axis1), std::acos(std::clamp(vector3Dot(defaultDirection, direction), -1.0f, 1.0f)), false);
+    const TQuaternionSingle q1 =
+        quatFromAxisAngle(vector3Normalized(axis1), angleBetweenUnitVectors(defaultDirection, direction), false);
     const TVector3Single u = quatRotate(q1, defaultUp);
     // u and up are both orthogonal to direction, so the second turn is about direction itself.
     const TVector3Single axis2 = vector3Dot(vector3Cross(u, up), direction) >= 0 ? direction : -direction;
-    const TQuaternionSingle q2 = quatFromAxisAngle(axis2, std::acos(std::clamp(vector3Dot(u, up), -1.0f, 1.0f)), false);
+    const TQuaternionSingle q2 = quatFromAxisAngle(axis2, angleBetweenUnitVectors(u, up), false);
     return q2 * q1;
 }
 
@@ -229,17 +247,17 @@ TVector3Single TExamineCamera::boxCenter() const { return modelBox.isEmpty() ? T
 
 TMatrix4Single TExamineCamera::getMatrix() {
     const TVector3Single c = boxCenter();
-    return translationMatrix(moveAmount + c) * quatToRotationMatrix(rotations) * uniformScaling(scaleFactor) *
+    return translationMatrix(moveAmount + c) * unitRotationMatrix(rotations) * uniformScaling(scaleFactor) *
            translationMatrix(-c);
 }
 
 TMatrix4Single TExamineCamera::getInverseMatrix() {
     const TVector3Single c = boxCenter();
-    return translationMatrix(c) * uniformScaling(1 / scaleFactor) * quatToRotationMatrix(quatConjugate(rotations)) *
+    return translationMatrix(c) * uniformScaling(1 / scaleFactor) * unitRotationMatrix(quatConjugate(rotations)) *
            translationMatrix(-(moveAmount + c));
 }
 
-TMatrix4Single TExamineCamera::getRotationMatrix() { return quatToRotationMatrix(rotations); }
+TMatrix4Single TExamineCamera::getRotationMatrix() { return unitRotationMatrix(rotations); }
 
 void TExamineCamera::ContentChanged(bool changes) {
     const TMatrix4Single inverse = getInverseMatrix();
