@@ -6,6 +6,7 @@
 
 #include "tests/vorx/api/view/testContainer.h"
 #include "vorx/api/view/qorCameras.h"
+#include "vorx/api/view/qorWalkCamera.h"
 
 using namespace vorx;
 using vorx::test::TTestContainer;
@@ -248,6 +249,34 @@ TEST_F(ExamineFixture, DeviceInputTurnsAndMoves) {
     EXPECT_NEAR(std::atan2(-viewOf(camera).direction[0], -viewOf(camera).direction[2]), -0.1f, 1e-5f);
     camera.setInput(ciNormal);
     EXPECT_FALSE(camera.DeviceRotation(0, 1, 0, 50, 0.1f));
+}
+
+TEST_F(ExamineFixture, MouseRayGoesThroughTheViewportCentreAlongTheView) {
+    camera.setView({{1, 2, 3}}, {{1, 0, 0}}, {{0, 1, 0}}, true);
+    TViewProjection projection{};
+    projection.kind = ptPerspective;
+    projection.angleX = 60;
+    projection.angleY = 30;
+    TVector3Single origin, direction;
+    // The viewport sits at (50, 20); pixel centres are at +0.5.
+    camera.mouseRay(rectangle(50, 20, 200, 100), {{149.5f, 69.5f}}, projection, origin, direction);
+    expectNear(origin, {{1, 2, 3}});
+    expectNear(vector3Normalized(direction), {{1, 0, 0}});
+}
+
+TEST_F(ExamineFixture, AWalkCameraTakesOverTheViewAndSettings) {
+    camera.setView({{3, 1, 2}}, {{0, 0, -1}}, {{0, 1, 0}}, true);
+    camera.setRadius(0.5f);
+    camera.setGravityUp({{0, 0, 2}});
+    TWalkCamera walk;
+    walk.assign(camera);
+    expectView(walk, {{3, 1, 2}}, {{0, 0, -1}}, {{0, 1, 0}});
+    expectNear(walk.gravityUp, {{0, 0, 1}});
+    EXPECT_EQ(walk.radius, 0.5f);
+    EXPECT_EQ(walk.modelBox, cube);
+    expectNear(walk.initialPosition, {{0, 0, 5}});
+    // The eye height is raised so the collision sphere stays clear of the ground.
+    EXPECT_NEAR(walk.preferredHeight, 0.5f * 1.01f / (0.98f * 0.5f), eps);
 }
 
 }  // namespace

@@ -241,4 +241,40 @@ TEST(TouchList, FingersAreFoundSetAndRemoved) {
     EXPECT_EQ(touches.item(0).fingerIndex, 5);
 }
 
+TEST(UIControl, AnchorsPlaceAControlOnItsParentsSides) {
+    TTestContainer container;
+    std::vector<std::string> log;
+    TRecorder parent("parent", log, 20, 10, 100, 50), child("child", log, 0, 0, 10, 10);
+    container.Controls().InsertBack(&parent);
+    parent.InsertBack(&child);
+    child.horizontalAnchor = {true, TAlignSide::high, TAlignSide::high, -5};
+    child.verticalAnchor = {true, TAlignSide::middle, TAlignSide::middle, 0};
+    // The right edge 5 pixels inside the parent's right edge, centred vertically.
+    EXPECT_EQ(child.ScreenRect(), rectangle(20 + 100 - 5 - 10, 10 + 20, 10, 10));
+    container.UIScale = 2;
+    EXPECT_EQ(child.ScreenRect(), rectangle(40 + 200 - 10 - 20, 20 + 40, 20, 20));
+    child.scaledByUIScale = false;
+    EXPECT_EQ(child.Rect(), rectangle(0, 0, 10, 10));
+}
+
+TEST(UIContainer, TooltipShowsAfterThePointerRestsAndHidesWhenItMoves) {
+    struct TTipControl : TUIRectangularControl {
+        bool HasTooltip() override { return true; }
+    } tip;
+    tip.setFullSize(true);
+    TTestContainer container;
+    container.Controls().InsertBack(&tip);
+    container.mouse = {{50, 50}};
+    container.RefreshFocus();
+    container.frameSeconds = 0.25f;
+    for (int i = 0; i < 5; ++i) container.EventUpdate();  // the rest starts at the first: 1 s, not more
+    EXPECT_FALSE(container.tooltipVisible);
+    container.mouse = {{55, 52}};  // within 10 pixels of the rest position
+    container.EventUpdate();
+    EXPECT_TRUE(container.tooltipVisible);
+    container.mouse = {{70, 50}};
+    container.EventUpdate();
+    EXPECT_FALSE(container.tooltipVisible);
+}
+
 }  // namespace
