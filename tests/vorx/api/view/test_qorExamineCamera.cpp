@@ -170,7 +170,7 @@ TEST_F(ExamineFixture, KeySpinIsLimitedAndGoesOnUntilStopped) {
 }
 
 TEST_F(ExamineFixture, TrackballDragAcrossTheLineLeftOfTheCentreRollsByTheSmallAngle) {
-    // Just left of the window's left edge region, crossing y = centre from above to below.
+    // Left of the centre, crossing the horizontal line through it from above to below.
     drag({{10, 51}}, {{10, 49}});
     const View v = viewOf(camera);
     const float roll = std::acos(std::clamp(vector3Dot(v.up, {{0, 1, 0}}), -1.0f, 1.0f));
