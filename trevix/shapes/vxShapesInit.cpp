@@ -3,7 +3,9 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxPaste.h"
+#include "trevix/shapes/vxFillGroup.h"
 #include "trevix/shapes/vxFrames.h"
+#include "trevix/shapes/vxFreeCurve.h"
 #include "trevix/shapes/vxItem.h"
 
 namespace trevix {
@@ -17,6 +19,9 @@ constexpr double holderIndent = 18 * TvxSysBase::unitsPerPt;
 
 void installShapes() {
     registerObjectClass(classId::item, [] { return std::make_unique<Tbitem>(); });
+    registerObjectClass(classId::freeCurve, [] { return std::make_unique<TgeFreeCurve>(); });
+    registerObjectClass(classId::group, [] { return std::make_unique<TosGroup>(); });
+    registerObjectClass(classId::fillGroup, [] { return std::make_unique<TgeFillGroup>(); });
     registerFrameClasses();
     // The items that pastes and tree commands make.
     TitemMakers& makers = itemMakers();

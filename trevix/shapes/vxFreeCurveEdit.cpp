@@ -1,0 +1,288 @@
+// Editing a free curve point by point: inserting and deleting nodes, moving nodes and handles
+// with their symmetry, C2 joints, segment kinds and closing, each command in its history step.
+#include "trevix/shapes/vxFreeCurve.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "trevix/core/vxLineArrow.h"
+#include "trevix/foundation/vxSimple.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vxFunclets.h"
+#include "trevix/geometry/vxPointList.h"
+
+namespace trevix {
+
+namespace {
+
+bool samePt(const TcoP& a, const TcoP& b) { return std::fabs(a.x - b.x) < 1e-7 && std::fabs(a.y - b.y) < 1e-7; }
+
+TcoP mid(const TcoP& a, const TcoP& b, double t) { return TcoP{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+TcoP mirrored(const TcoP& p, const TcoP& centre) { return TcoP{2 * centre.x - p.x, 2 * centre.y - p.y}; }
+
+}  // namespace
+
+double TgeFreeCurve::extendDistance() const {
+    // Five handle-symbol sizes: the standard length 4 (200 units) over the transform's scale.
+    const double scale = meanScale();
+    return 5 * 4 * TvxSysBase::stdLen / (scale > 0 ? scale : 1);
+}
+
+void TgeFreeCurve::insertNodeAt(int32_t s, double t) {
+    toBezier();
+    const int32_t i = 3 * s;
+    if (s < 0 || i + 3 >= points->count()) return;
+    const TcoP p0 = points->points[size_t(i)], p1 = points->points[size_t(i + 1)];
+    const TcoP p2 = points->points[size_t(i + 2)], p3 = points->points[size_t(i + 3)];
+    const TcoP a = mid(p0, p1, t), b = mid(p1, p2, t), c = mid(p2, p3, t);
+    const TcoP d = mid(a, b, t), e = mid(b, c, t), node = mid(d, e, t);
+    const bool c2 = isC2Joint(s) && isC2Joint(s + 1);
+    points->setPoint(i + 1, a);
+    points->setPoint(i + 2, d);
+    points->insertPoint(i + 3, c);
+    points->insertPoint(i + 3, e);
+    points->insertPoint(i + 3, node);
+    iRangesInsertAt(c2Joints, s + 1, c2);
+    if (segFuncs)
+        for (int32_t k = 0; k < segFuncs->count(); ++k)
+            if (segFuncs->item(k)->segment > s) ++segFuncs->item(k)->segment;
+    if (!c2) {
+        // A corner: both handles of the new node on it.
+        points->setPoint(i + 2, node);
+        points->setPoint(i + 4, node);
+    }
+    trimFuncs();
+    cleanC2();
+    c2Spline();
+    pointsChanged();
+}
+
+void TgeFreeCurve::extendAt(bool atEnd, double distance) {
+    toBezier();
+    const int32_t n = points->count();
+    if (closed || n < 4) return;
+    const TcoP endNode = atEnd ? points->points[size_t(n - 1)] : points->points[0];
+    const TcoP other = atEnd ? points->points[size_t(n - 4)] : points->points[3];
+    double dx = endNode.x - other.x, dy = endNode.y - other.y;
+    const double len = std::hypot(dx, dy);
+    if (len > 0) {
+        dx /= len;
+        dy /= len;
+    } else {
+        dx = 1;
+        dy = 0;
+    }
+    const TcoP fresh{endNode.x + dx * distance, endNode.y + dy * distance};
+    if (atEnd) {
+        points->addPoint(endNode);
+        points->addPoint(fresh);
+        points->addPoint(fresh);
+    } else {
+        points->insertPoint(0, endNode);
+        points->insertPoint(0, fresh);
+        points->insertPoint(0, fresh);
+        iRangesInsertAt(c2Joints, 0, false);
+        if (segFuncs)
+            for (int32_t k = 0; k < segFuncs->count(); ++k) ++segFuncs->item(k)->segment;
+    }
+    trimFuncs();
+    cleanC2();
+    pointsChanged();
+}
+
+bool TgeFreeCurve::deleteNode(int32_t n) {
+    if (atMinimum()) return false;
+    const int32_t last = lastNode();
+    if (closed && n == last) n = 0;
+    if (n < 0 || n > last) return false;
+    const int32_t count = points->count();
+    int32_t removedSegment = n;
+    if (form == 0) {
+        points->deleteAt(n);
+        if (closed && n == 0) points->setPoint(points->count() - 1, points->points[0]);
+    } else if (n == 0) {
+        for (int k = 0; k < 3; ++k) points->deleteAt(0);
+        if (closed) {
+            // The closing point follows the new first node.
+            points->setPoint(points->count() - 1, points->points[0]);
+        }
+    } else if (n == last) {
+        for (int k = 0; k < 3; ++k) points->deleteAt(points->count() - 1);
+        removedSegment = n - 1;
+    } else {
+        const int32_t i = 3 * n;
+        if (i + 1 >= count) return false;
+        for (int k = 0; k < 3; ++k) points->deleteAt(i - 1);
+    }
+    iRangesRemoveAt(c2Joints, n);
+    renumberFuncs(removedSegment, -1);
+    cleanC2();
+    c2Spline();
+    reloadFuncs();
+    pointsChanged();
+    return true;
+}
+
+uint8_t TgeFreeCurve::symmetryAt(int32_t i) const {
+    if (form != 1) return 0;
+    const int32_t node = (i % 3 == 2) ? i + 1 : (i % 3 == 1 ? i - 1 : i);
+    if (handlesSymmetric(node)) return 2;
+    return handlesCollinear(node) ? 1 : 0;
+}
+
+void TgeFreeCurve::movePoint(int32_t i, const TcoP& p, bool recomputeC2) {
+    const int32_t n = points->count();
+    if (i < 0 || i >= n) return;
+    TcoPointArray& pts = points->points;
+    const int32_t kind = form == 1 ? i % 3 : 0;
+    if (kind == 0) {
+        const TcoP old = pts[size_t(i)];
+        if (samePt(old, p)) return;
+        const double dx = p.x - old.x, dy = p.y - old.y;
+        auto shift = [&](int32_t k) {
+            if (k >= 0 && k < n) pts[size_t(k)] = TcoP{pts[size_t(k)].x + dx, pts[size_t(k)].y + dy};
+        };
+        const bool ring = closed && (i == 0 || i == n - 1);
+        if (form == 1) {
+            if (ring) {
+                shift(1);
+                shift(n - 2);
+            } else {
+                shift(i - 1);
+                shift(i + 1);
+            }
+        }
+        if (ring) {
+            pts[0] = p;
+            pts[size_t(n - 1)] = p;
+        } else {
+            pts[size_t(i)] = p;
+        }
+    } else {
+        // The node of the handle and the node's other handle.
+        int32_t node = kind == 1 ? i - 1 : i + 1;
+        int32_t partner = kind == 1 ? i - 2 : i + 2;
+        if (closed && kind == 1 && i == 1) partner = n - 2;
+        if (closed && kind == 2 && i == n - 2) partner = 1;
+        if (closed && node == n - 1) node = 0;
+        pts[size_t(i)] = p;
+        const TcoP centre = pts[size_t(node)];
+        if (partner >= 0 && partner < n) {
+            if (dragMode == 2) {
+                pts[size_t(partner)] = mirrored(p, centre);
+            } else if (dragMode == 1) {
+                const double keep = std::hypot(pts[size_t(partner)].x - centre.x, pts[size_t(partner)].y - centre.y);
+                const double dx = centre.x - p.x, dy = centre.y - p.y, len = std::hypot(dx, dy);
+                if (len > 0) pts[size_t(partner)] = TcoP{centre.x + dx / len * keep, centre.y + dy / len * keep};
+            }
+        }
+    }
+    if (recomputeC2) c2Spline();
+    reloadFuncs();
+    pointsChanged();
+}
+
+void TgeFreeCurve::setSegmentKind(int32_t s, uint8_t kind) {
+    if (form != 1) return;
+    if (closed && s == lastNode()) s = 0;
+    if (s < 0 || s >= lastNode()) return;
+    if (segmentKind(s) == kind) return;
+    if (segFuncs)
+        for (int32_t k = segFuncs->count() - 1; k >= 0; --k)
+            if (segFuncs->item(k)->segment == s) segFuncs->deleteAt(k);
+    if (kind == segLine) {
+        points->setPoint(3 * s + 1, points->points[size_t(3 * s)]);
+        points->setPoint(3 * s + 2, points->points[size_t(3 * s + 3)]);
+    } else if (kind >= segParabolic && kind <= segEllipticThrough) {
+        std::unique_ptr<Tfunclet> f;
+        if (kind == segParabolic) {
+            f = std::make_unique<TftParabolicArc>();
+        } else {
+            auto e = std::make_unique<TftEllipticArc>();
+            e->mode = kind == segEllipticThrough ? 1 : 0;
+            const TcoP a = points->points[size_t(3 * s)], b = points->points[size_t(3 * s + 3)];
+            e->through = TcoP{(a.x + b.x) / 2, (a.y + b.y) / 2};
+            f = std::move(e);
+        }
+        f->segment = s;
+        if (!segFuncs) segFuncs = std::make_unique<Tfunclets>();
+        segFuncs->add(f.release());
+    }
+    trimFuncs();
+    cleanC2();
+    pointsChanged();
+}
+
+void TgeFreeCurve::setC2(int32_t n, bool on) {
+    if (closed && n == lastNode()) n = 0;
+    if (on && !canBeC2(n)) return;
+    iRangesSet(c2Joints, n, on);
+    cleanC2();
+    c2Spline();
+    reloadFuncs();
+    pointsChanged();
+}
+
+// ---- commands ---------------------------------------------------------------------------------------
+
+void TgeFreeCurve::insertNextPointCmd(int32_t node) {
+    if (readOnly()) return;
+    openUndoStep("Insert next point");
+    toBezier();
+    if (node < 0) node = 0;
+    if (!closed && node >= lastNode()) {
+        const double arrow = TLineArrow::hasHead(endArrow.get()) ? endArrow->effectiveLength() : 0;
+        extendAt(true, extendDistance() + arrow);
+    } else {
+        insertNodeAt(node, 0.5);
+    }
+    changed();
+}
+
+void TgeFreeCurve::insertPreviousPointCmd(int32_t node) {
+    if (readOnly()) return;
+    openUndoStep("Insert previous point");
+    toBezier();
+    if (!closed && node <= 0) {
+        const double arrow = TLineArrow::hasHead(startArrow.get()) ? startArrow->effectiveLength() : 0;
+        extendAt(false, extendDistance() + arrow);
+    } else {
+        insertNodeAt((node <= 0 ? lastNode() : node) - 1, 0.5);
+    }
+    changed();
+}
+
+void TgeFreeCurve::deletePointCmd(int32_t node) {
+    if (readOnly()) return;
+    if (atMinimum()) return deleteObjCmd();
+    openUndoStep("Delete Point");
+    deleteNode(node);
+    changed();
+}
+
+void TgeFreeCurve::toggleC2Cmd(int32_t node) {
+    if (readOnly()) return;
+    const bool on = isC2Joint(node);
+    if (!on && !canBeC2(node)) return;
+    openUndoStep("Joint " + std::to_string(node) + ": " + (on ? "Remove" : "Set") + " C2-Mode");
+    setC2(node, !on);
+    changed();
+}
+
+void TgeFreeCurve::changeSegmentTypeCmd(int32_t s, uint8_t kind) {
+    if (readOnly()) return;
+    const int32_t seg = closed && s == lastNode() ? 0 : s;
+    if (seg < 0 || seg >= lastNode() || segmentKind(seg) == kind) return;
+    openUndoStep("Change Segment Type");
+    setSegmentKind(seg, kind);
+    changed();
+}
+
+void TgeFreeCurve::closeCurveCmd() {
+    if (readOnly() || closed) return;
+    openUndoStep("Close Curve");
+    closeOutline();
+}
+
+}  // namespace trevix
