@@ -600,16 +600,17 @@ void TgeFreeCurve::svgElement(TvxFile& f, const TfaceStyle& elementFace, int32_t
         if (elementFace.fill->kind > fkNone && styleFace().fill->fillRule == 1) style += " fill-rule: evenodd;";
         style += "\"";
         f.writeNewLineText("<path" + style + " d=\"" + data + "\"/>");
-        if (part == 1) {
-            placeArrows();
-            const std::string heads = svgArrowMarkers(svg);
-            if (!heads.empty()) f.writeNewLineText(heads);
-        }
     } catch (...) {
         restoreEnds();
         throw;
     }
     restoreEnds();
+    if (part == 1) {
+        // The heads stand on the stored ends.
+        placeArrows();
+        const std::string heads = svgArrowMarkers(svg);
+        if (!heads.empty()) f.writeNewLineText(heads);
+    }
 }
 
 void TgeFreeCurve::svgPathData(TvxFile& f) {
