@@ -133,7 +133,7 @@ public:
     void deletePointCmd(int32_t node);
     void toggleC2Cmd(int32_t node);
     void changeSegmentTypeCmd(int32_t s, uint8_t kind);
-    void closeCurveCmd();
+    void closeCurveCmd() override;
 
     // ---- fields
     uint8_t dragMode = 0;

@@ -86,6 +86,33 @@ public:
     void svgExport(TvxFile& f) override { svgShape(f); }
     void collectUsedFiles(TusedFiles& set) override;
     bool standsFree() override { return !inFillGroup() && T2obj::standsFree(); }
+    void u_actOnSignal(TSL& s) override;
+    void toIdle() override;
+    void onIdleSignal() override { onHover(); }
+    void onHover() override;
+    void deleteObjCmd() override;
+    TObject* focusAfterDelete() override;
+
+    // ---- interaction (the modes of every shape; the kinds add theirs in onKindMode)
+    virtual void onKindMode() {}
+    virtual void onPressedMode();
+    virtual void enterSelected(bool repaint);
+    virtual void enterPressed();
+    virtual void onBodyPress() { enterPressed(); }
+    virtual void closeCurveCmd() { enterSelected(true); }
+    void onSelectedMode();
+    void onMenuCommand();
+    // A colour dropped on the shape: a closed shape's fill, an open one's pen; in a fill group
+    // the whole group's.
+    void dropColor(Tcolor32 color);
+    void dropTexture(const std::string& name);
+    // '+' turns the shape by one degree, '-' back.
+    void rotateByKey(char16_t key);
+    void toggleHoleSolidCmd();
+    void endFragmentEditCmd();
+    // A new free-form fragment (the starting triangle) in the shape's fill group.
+    void insertFreeFormFragmentCmd();
+    void addFragment(TgeCurve& fresh, bool fit);
 
     // ---- hooks of the kinds
     virtual bool prefersBoxEditing() { return true; }

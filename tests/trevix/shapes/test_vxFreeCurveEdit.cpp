@@ -1,0 +1,207 @@
+// Editing free curves and fill groups by their commands: each change opens its history step, a
+// step back restores the doc's file byte for byte, and a read-only doc changes nothing.
+#include "docHistoryHost.h"
+
+#include <functional>
+
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/core/vxLineArrow.h"
+#include "trevix/geometry/vxPointList.h"
+#include "trevix/shapes/vxFillGroup.h"
+#include "trevix/shapes/vxFreeCurve.h"
+
+namespace trevix::testing {
+
+namespace {
+
+TgeFreeCurve* curveIn(Tfocus& doc, uint8_t form, bool closed, const TcoPointArray& pts) {
+    auto* c = new TgeFreeCurve();
+    doc.addObject(c);
+    c->setFromPoints(form, pts, nullptr, closed);
+    c->pointsChanged();
+    return c;
+}
+
+// One Bezier segment over an arch and a second, straight one.
+TgeFreeCurve* archIn(Tfocus& doc) {
+    return curveIn(doc, 1, false,
+                   {{0, 0}, {300, 300}, {700, 300}, {1000, 0}, {1000, 0}, {2000, 0}, {2000, 0}});
+}
+
+bool near(const TcoP& p, double x, double y) { return std::fabs(p.x - x) < 1e-6 && std::fabs(p.y - y) < 1e-6; }
+
+}  // namespace
+
+class TfreeCurveEdit : public ThistoryShapesHome {
+protected:
+    TSL sl{nullptr};
+};
+
+TEST_F(TfreeCurveEdit, CommandsOpenTheirStepsAndAStepBackRestoresTheDoc) {
+    struct Tcase {
+        const char* name;
+        std::function<TgeFreeCurve*(Tfocus&)> make;
+        std::function<void(TgeFreeCurve&, TSL&)> edit;
+        std::string caption;
+        std::function<void(Tfocus&, TgeFreeCurve*)> check;
+    };
+    const std::vector<Tcase> cases = {
+        {"a point inserted at t = 0.5 is a corner on the segment", archIn,
+         [](TgeFreeCurve& c, TSL&) { c.insertNextPointCmd(0); }, "Insert next point",
+         [](Tfocus&, TgeFreeCurve* c) {
+             ASSERT_EQ(c->nodeCount(), 4);
+             const TcoPointArray& p = c->points->points;
+             EXPECT_TRUE(near(p[3], 500, 225));
+             EXPECT_TRUE(near(p[2], 500, 225) && near(p[4], 500, 225));
+             EXPECT_TRUE(near(p[1], 150, 150) && near(p[5], 850, 150));
+         }},
+        {"extending at the last node: 1000 units plus the arrow",
+         [](Tfocus& doc) {
+             TgeFreeCurve* c = curveIn(doc, 1, false, {{0, 0}, {0, 0}, {1000, 0}, {1000, 0}});
+             TLineArrow& a = c->newEndArrow();
+             a.kind = TLineArrow::kindTriangle;
+             a.ratio = 1500;
+             return c;
+         },
+         [](TgeFreeCurve& c, TSL&) { c.insertNextPointCmd(1); }, "Insert next point",
+         [](Tfocus&, TgeFreeCurve* c) {
+             ASSERT_EQ(c->nodeCount(), 3);
+             EXPECT_NEAR(c->points->lastX(), 2000 + c->endArrow->effectiveLength(), 1e-9);
+             EXPECT_GT(c->endArrow->effectiveLength(), 0);
+         }},
+        {"deleting a point", archIn, [](TgeFreeCurve& c, TSL&) { c.deletePointCmd(1); }, "Delete Point",
+         [](Tfocus&, TgeFreeCurve* c) {
+             EXPECT_EQ(c->nodeCount(), 2);
+             EXPECT_TRUE(near(c->points->points[3], 2000, 0));
+         }},
+        {"deleting at the minimum point count deletes the curve",
+         [](Tfocus& doc) { return curveIn(doc, 1, false, {{0, 0}, {0, 0}, {1000, 0}, {1000, 0}}); },
+         [](TgeFreeCurve& c, TSL& s) {
+             c.signal = &s;
+             c.deletePointCmd(0);
+         },
+         "Delete Straight Line", [](Tfocus& doc, TgeFreeCurve*) { EXPECT_EQ(doc.layers->count(), 0); }},
+        {"a C2 joint", archIn, [](TgeFreeCurve& c, TSL&) { c.toggleC2Cmd(1); }, "Joint 1: Set C2-Mode",
+         [](Tfocus&, TgeFreeCurve* c) {
+             EXPECT_TRUE(c->isC2Joint(1));
+             EXPECT_TRUE(c->handlesSymmetric(3));
+         }},
+        {"a parabolic segment", archIn, [](TgeFreeCurve& c, TSL&) { c.changeSegmentTypeCmd(0, segParabolic); },
+         "Change Segment Type", [](Tfocus&, TgeFreeCurve* c) { EXPECT_EQ(c->segmentKind(0), segParabolic); }},
+        {"closing", archIn, [](TgeFreeCurve& c, TSL&) { c.closeCurveCmd(); }, "Close Curve",
+         [](Tfocus&, TgeFreeCurve* c) {
+             EXPECT_TRUE(c->closed);
+             EXPECT_TRUE(near(c->points->points[size_t(c->points->count() - 1)], 0, 0));
+         }},
+        {"toggling hole and solid",
+         [](Tfocus& doc) { return curveIn(doc, 0, true, {{0, 0}, {900, 0}, {900, 900}, {0, 0}}); },
+         [](TgeFreeCurve& c, TSL& s) {
+             c.signal = &s;
+             c.toggleHoleSolidCmd();
+         },
+         "Toggle Hole-Solid", [](Tfocus&, TgeFreeCurve* c) { EXPECT_FALSE(c->isSolid()); }},
+        {"a fragment makes the fill group and starts as a hole",
+         [](Tfocus& doc) { return curveIn(doc, 0, true, {{0, 0}, {900, 0}, {900, 900}, {0, 0}}); },
+         [](TgeFreeCurve& c, TSL& s) {
+             c.signal = &s;
+             c.insertFreeFormFragmentCmd();
+         },
+         "Insert Fragment",
+         [](Tfocus&, TgeFreeCurve* c) {
+             TgeFillGroup* g = c->fillGroup();
+             ASSERT_NE(g, nullptr);
+             ASSERT_EQ(g->memberCount(), 2);
+             EXPECT_FALSE(g->curve(1)->isSolid());
+             EXPECT_EQ(g->mode, modeGroupOpen);
+         }},
+    };
+    int32_t n = 0;
+    for (const Tcase& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string id = "F" + std::to_string(n++);
+        id += std::string(36 - id.size() - 1, '0') + "F";
+        Tfocus& doc = *newLibraryDoc(id);
+        host.doc = &doc;
+        TgeFreeCurve* c = k.make(doc);
+        doc.save();
+        vx->history->dropAllSteps();
+        k.edit(*c, sl);
+        ASSERT_EQ(vx->history->stepCount(), 1);
+        EXPECT_EQ(lastStepCaption(), k.caption);
+        k.check(doc, doc.layers->indexOf(c) >= 0 ? c : nullptr);
+        const std::string before = host.recordedBytes;
+        ASSERT_FALSE(before.empty());
+        doc.save();
+        EXPECT_NE(fileBytes(doc), before);
+        EXPECT_TRUE(vx->history->goBack(&host.view));
+        EXPECT_EQ(fileBytes(doc), before);
+        host.doc = nullptr;
+        freeDeferredObjects();
+    }
+}
+
+TEST_F(TfreeCurveEdit, AReadOnlyDocChangesNothing) {
+    Tfocus& doc = *newLibraryDoc("R0000000000000000000000000000000000R");
+    host.doc = &doc;
+    TgeFreeCurve* c = archIn(doc);
+    doc.checkedOut = true;
+    const int32_t steps = vx->history->stepCount();
+    c->insertNextPointCmd(0);
+    c->deletePointCmd(1);
+    c->toggleC2Cmd(1);
+    c->closeCurveCmd();
+    c->dropColor(0xFF123456);
+    c->rotateByKey(u'+');
+    EXPECT_EQ(vx->history->stepCount(), steps);
+    EXPECT_EQ(c->nodeCount(), 3);
+    EXPECT_FALSE(c->closed);
+    EXPECT_EQ(c->transformOpCount(), 0);
+    doc.checkedOut = false;
+    host.doc = nullptr;
+}
+
+// A handle of a symmetric pair drags its partner to the mirror place; with the symmetry off (Shift
+// held) the partner stays.
+TEST_F(TfreeCurveEdit, SymmetricHandlesFollowEachOther) {
+    TCSystem cs;
+    auto* c = new TgeFreeCurve();
+    cs.addObject(c);
+    c->setFromPoints(1, {{0, 0}, {0, 0}, {800, -200}, {1000, 0}, {1200, 200}, {2000, 0}, {2000, 0}}, nullptr, false);
+    ASSERT_EQ(c->symmetryAt(2), 2);
+    c->dragMode = c->symmetryAt(2);
+    c->movePoint(2, TcoP{700, -300});
+    EXPECT_TRUE(near(c->points->points[4], 1300, 300));
+    c->dragMode = 0;
+    c->movePoint(2, TcoP{600, -100});
+    EXPECT_TRUE(near(c->points->points[4], 1300, 300));
+    EXPECT_EQ(c->symmetryAt(2), 0);
+    // A node moves with both of its handles.
+    c->movePoint(3, TcoP{1100, 100});
+    EXPECT_TRUE(near(c->points->points[2], 700, 0) && near(c->points->points[4], 1400, 400));
+}
+
+// Colour drops go to a closed shape's fill, an open one's pen, and to every member of a fill
+// group; rotation by key turns by one degree.
+TEST_F(TfreeCurveEdit, DropsAndRotationByKey) {
+    Tfocus& doc = *newLibraryDoc("D0000000000000000000000000000000000D");
+    TgeFreeCurve* open = curveIn(doc, 0, false, {{0, 0}, {500, 500}});
+    open->dropColor(0xFF00FF00);
+    EXPECT_EQ(open->face->pen->color, 0xFF00FF00u);
+    TgeFreeCurve* a = curveIn(doc, 0, true, {{0, 0}, {900, 0}, {900, 900}, {0, 0}});
+    TgeFreeCurve* b = curveIn(doc, 0, true, {{2000, 0}, {2900, 0}, {2900, 900}, {2000, 0}});
+    TgeFillGroup* g = a->makeFillGroup();
+    b->joinGroup(g);
+    b->dropColor(0xFF0000FF);
+    EXPECT_TRUE(a->face->fill->isSolidColor(0xFF0000FF));
+    EXPECT_TRUE(b->face->fill->isSolidColor(0xFF0000FF));
+    doc.changed = 0;
+    b->dropColor(0xFF0000FF);
+    EXPECT_EQ(doc.changed, 0) << "the colour it already has changes nothing";
+    open->rotateByKey(u'+');
+    EXPECT_NEAR(open->rotationAngle(), 0.017453292519943295, 1e-15);
+}
+
+}  // namespace trevix::testing
