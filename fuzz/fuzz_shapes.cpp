@@ -1,5 +1,5 @@
 // Any bytes as the record of a shape: the first byte picks the kind (free curve, group, fill
-// group), the rest is the object's record after its class id. The reader takes it or refuses it
+// group), the rest is the object's record after its class id, in the current stream version. The reader takes it or refuses it
 // with the program's exception; a shape read whole builds its outline and box, and writes a
 // record that reads back into a shape writing the same bytes.
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include "fuzz/fuzzSupport.h"
 #include "tests/trevix/model/modelStandIns.h"
 #include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxFocus.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/shapes/vxFillGroup.h"
 #include "trevix/shapes/vxFreeCurve.h"
@@ -19,6 +20,7 @@ namespace {
 
 std::vector<uint8_t> written(T2obj& o) {
     auto f = TvxFile::createMemory();
+    f->version = docFormatVersion;
     o.u_write(*f);
     return fuzz::bytesOf(*f);
 }
@@ -34,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<T2obj> shape = createObjectOfClass(id);
     try {
         auto f = fuzz::memoryFileOf(data + 1, size - 1);
+        f->version = docFormatVersion;
         shape->u_read(*f);
     } catch (const TvxException&) {
         return 0;
@@ -44,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::vector<uint8_t> once = written(*shape);
     auto f = fuzz::memoryFileOf(once.data(), once.size());
+    f->version = docFormatVersion;
     std::unique_ptr<T2obj> again = TCSystem::readObject(*f);
     fuzz::require(again && written(*again) == once);
     return 0;

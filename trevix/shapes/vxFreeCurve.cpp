@@ -27,8 +27,7 @@ constexpr int32_t maxExtraTags = 256;
 constexpr uint8_t tagEnd = 0;
 constexpr uint8_t tagC2 = 1;
 constexpr uint8_t tagFuncs = 2;
-// Drawing modes in which the outline of the last step stays while the pointer moves.
-constexpr int16_t modeDrawing = 207;
+// Dragging a point: the outline of the last step stays while the pointer moves.
 constexpr int16_t modeDragging = 215;
 
 bool samePoint(const TcoP& a, const TcoP& b) { return std::fabs(a.x - b.x) < 1e-7 && std::fabs(a.y - b.y) < 1e-7; }

@@ -135,8 +135,31 @@ public:
     void changeSegmentTypeCmd(int32_t s, uint8_t kind);
     void closeCurveCmd() override;
 
+    // ---- drawing a new curve click by click, and point editing (modes of the free curve)
+    bool isPointEditing() override { return mode == modePointEditing; }
+    void onKindMode() override;
+    void onBodyPress() override;
+    // Mode 364: the curve waits at the pointer for the first move.
+    void startDrawing();
+    void enterPointEditing();
+    void onPointEditMode();
+    // The last point (a closed curve's closing point) to p; the outline of the last step stays.
+    void dragLastPoint(const TcoP& p);
+    // The point commands of the drawing popup: 166 delete the curve, 167 the last point, 168
+    // continue.
+    void drawingMenuCommand(int32_t id);
+
+    static constexpr int16_t modeWaitingToDraw = 364;
+    static constexpr int16_t modeDrawing = 207;
+    static constexpr int16_t modeDrawingPopup = 208;
+    static constexpr int16_t modeDrawingClicked = 209;
+    static constexpr int16_t modePointIdle = 212;
+    static constexpr int16_t modePointEditing = 213;
+
     // ---- fields
     uint8_t dragMode = 0;
+    int32_t selNode = -1;  // the selected node while points are edited
+    uint8_t drawMoves = 0;  // moves since the last click while drawing
     std::vector<int32_t> segEnds;
     TiRanges c2Joints;
     std::unique_ptr<Tfunclets> segFuncs;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxLineArrow.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxSysBase.h"
@@ -283,6 +284,155 @@ void TgeFreeCurve::closeCurveCmd() {
     if (readOnly() || closed) return;
     openUndoStep("Close Curve");
     closeOutline();
+}
+
+// ---- drawing and point editing ---------------------------------------------------------------
+
+namespace {
+
+constexpr int16_t keyEscape = 27;
+constexpr int32_t signalInsertNext = 17;
+constexpr int32_t signalInsertPrevious = 18;
+constexpr int32_t signalDeletePoint = 19;
+
+}  // namespace
+
+void TgeFreeCurve::startDrawing() {
+    toBezier();
+    resetMarks();
+    setMode(modeWaitingToDraw);
+}
+
+void TgeFreeCurve::dragLastPoint(const TcoP& p) {
+    const int32_t n = points->count();
+    if (n == 0) return;
+    // The closing point of a closed curve is tied to its first node: the point before the
+    // closing node follows instead.
+    const int32_t i = closed ? n - 4 : n - 1;
+    if (i < 0) return;
+    points->setPoint(i, p);
+    if (form == 1 && i > 0) points->setPoint(i - 1, p);
+    if (form == 1 && closed && i + 1 < n) points->setPoint(i + 1, p);
+}
+
+void TgeFreeCurve::enterPointEditing() {
+    if (readOnly()) return;
+    toBezier();
+    if (form != 1) return;
+    if (segEnds.empty()) {
+        segEnds.assign(size_t(std::max(0, nodeCount() - 1)), 0);
+        buildOutline();
+    }
+    resetMarks();
+    if (selNode < 0) selNode = 0;
+    setMode(modePointEditing);
+    selState = shapePointEditing;
+}
+
+void TgeFreeCurve::onBodyPress() {
+    if (prefersBoxEditing() || readOnly()) return enterPressed();
+    toBezier();
+    resetMarks();
+    selNode = 0;
+    setMode(modePointIdle);
+}
+
+void TgeFreeCurve::onKindMode() {
+    if (!signal) return;
+    TSL& s = *signal;
+    const bool escape = s.keyCode == keyEscape && s.isKeyDown();
+    switch (mode) {
+        case modeWaitingToDraw:
+            if (s.pointerAction == TSL::paMove) {
+                selNode = lastNode();
+                setMode(modeDrawing);
+                dragLastPoint(s.local);
+            }
+            return;
+        case modeDrawing:
+            if (s.pointerAction == TSL::paMove) return dragLastPoint(s.local);
+            if (s.pointerAction == TSL::paLeftDown) {
+                dirty = true;
+                buildOutline();
+                recalc();
+                changed();
+                drawMoves = 0;
+                setMode(modeDrawingClicked);
+                return;
+            }
+            if (s.pointerAction == TSL::paRightDown) {
+                setMode(modeDrawingPopup);
+                return showMenu();
+            }
+            if (escape) {
+                if (atMinimum()) return deleteObjCmd();
+                deleteNode(closed ? lastNode() - 1 : lastNode());
+                selNode = closed ? 0 : lastNode();
+                changed();
+                return enterPointEditing();
+            }
+            return;
+        case modeDrawingClicked:
+            if (s.pointerAction == TSL::paMove && ++drawMoves == 2) {
+                const TcoP p = s.local;
+                if (closed) {
+                    // A straight node before the closing node: its handles on it.
+                    const int32_t n = points->count();
+                    for (int k = 0; k < 3; ++k) points->insertPoint(n - 2, p);
+                } else {
+                    const TcoP last = points->points[size_t(points->count() - 1)];
+                    points->addPoint(last);
+                    points->addPoint(p);
+                    points->addPoint(p);
+                }
+                selNode = closed ? lastNode() - 1 : lastNode();
+                setMode(modeDrawing);
+                return;
+            }
+            if (s.pointerAction == TSL::paLeftDown) {
+                changed();
+                setMode(modePointIdle);
+                return;
+            }
+            if (escape) {
+                if (points->count() < minPoints()) return deleteObjCmd();
+                changed();
+                return enterPointEditing();
+            }
+            return;
+        case modeDrawingPopup: return drawingMenuCommand(commandId());
+        case modePointIdle:
+            if (s.pointerAction == TSL::paMove) return pressStep();
+            if (s.pointerAction == TSL::paLeftUp) return enterPointEditing();
+            return;
+        case modePointEditing: return onPointEditMode();
+        default: return;
+    }
+}
+
+void TgeFreeCurve::drawingMenuCommand(int32_t id) {
+    switch (id) {
+        case 166: return deleteObjCmd();
+        case 167:
+            if (atMinimum()) return deleteObjCmd();
+            deleteNode(closed ? lastNode() - 1 : lastNode());
+            if (signal) dragLastPoint(signal->local);
+            changed();
+            setMode(modeDrawing);
+            return;
+        case 168: setMode(modeDrawing); return;
+        default: setMode(modeDrawing); return;
+    }
+}
+
+void TgeFreeCurve::onPointEditMode() {
+    if (!signal) return;
+    TSL& s = *signal;
+    const int32_t node = selNode < 0 ? 0 : selNode;
+    if (s.kind == signalInsertNext) return insertNextPointCmd(node);
+    if (s.kind == signalInsertPrevious) return insertPreviousPointCmd(node);
+    if (s.kind == signalDeletePoint || (s.keyCode == TSL::vkDelete && s.isKeyDown())) return deletePointCmd(node);
+    onHover();
 }
 
 }  // namespace trevix

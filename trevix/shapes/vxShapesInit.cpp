@@ -1,5 +1,7 @@
 #include "trevix/shapes/vxShapesInit.h"
 
+#include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxCursors.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxPaste.h"
@@ -23,6 +25,8 @@ void installShapes() {
     registerObjectClass(classId::group, [] { return std::make_unique<TosGroup>(); });
     registerObjectClass(classId::fillGroup, [] { return std::make_unique<TgeFillGroup>(); });
     registerFrameClasses();
+    // The cursor over the point handles of a free curve ("FSym"): the toolkit's cross.
+    registerCursorLoader("TgeCurve", [](TvxAppFrame& frame) { frame.setStandardCursor(34, TcursorShape::cross); });
     // The items that pastes and tree commands make.
     TitemMakers& makers = itemMakers();
     makers.item = []() -> std::unique_ptr<T2obj> { return Tbitem::createRichText(); };

@@ -179,6 +179,12 @@ TEST_F(TfreeCurve, RecordsOfEveryFormRoundTripByteForByte) {
         EXPECT_EQ(b.scalePen, c->scalePen);
         EXPECT_EQ(b.startArrow != nullptr, c->startArrow != nullptr);
         EXPECT_EQ(b.c2Joints.size(), c->c2Joints.size());
+        // Seeds for fuzz_shapes when asked for: the kind byte, then the record after its class id.
+        if (const char* dir = std::getenv("TREVIX_WRITE_FUZZ_SEEDS")) {
+            std::string name = k.name;
+            std::replace(name.begin(), name.end(), ' ', '-');
+            std::ofstream(std::string(dir) + "/fuzz_shapes/" + name, std::ios::binary) << '\0' << bytes.substr(4);
+        }
     }
 }
 
@@ -416,7 +422,7 @@ TEST_F(TfreeCurve, AFillGroupOfThreeRoundTripsInItsDoc) {
     EXPECT_TRUE(g->curve(1)->inFillGroup());
     // A seed for the doc fuzz target, when asked for.
     if (const char* dir = std::getenv("TREVIX_WRITE_FUZZ_SEEDS"))
-        std::ofstream(std::string(dir) + "/fill-group-and-free-curves.fc", std::ios::binary) << first;
+        std::ofstream(std::string(dir) + "/fuzz_doc/fill-group-and-free-curves.fc", std::ios::binary) << first;
 }
 
 TEST_F(TfreeCurve, AFillGroupHitsByItsRuleOverAllMembers) {

@@ -8,6 +8,7 @@
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/core/vxCursors.h"
 #include "trevix/core/vxLineArrow.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/shapes/vxFillGroup.h"
@@ -202,6 +203,115 @@ TEST_F(TfreeCurveEdit, DropsAndRotationByKey) {
     EXPECT_EQ(doc.changed, 0) << "the colour it already has changes nothing";
     open->rotateByKey(u'+');
     EXPECT_NEAR(open->rotationAngle(), 0.017453292519943295, 1e-15);
+}
+
+namespace {
+
+void sendPointer(TgeCurve& c, TSL& s, uint8_t action, double x, double y) {
+    s.clear();
+    s.setPoint(x, y);
+    s.local = TcoP{x, y};
+    s.pointerAction = action;
+    s.setTarget(&c);
+    c.u_actOnSignal(s);
+}
+
+void sendEscape(TgeCurve& c, TSL& s) {
+    s.clear();
+    s.keyCode = 27;
+    s.keyEvent = 1;
+    c.u_actOnSignal(s);
+}
+
+TgeFreeCurve* newDrawnCurve(Tfocus& doc) {
+    auto* c = new TgeFreeCurve();
+    doc.addObject(c);
+    c->initOpenLine();
+    c->collapseTo(TcoP{100, 100});
+    c->startDrawing();
+    return c;
+}
+
+}  // namespace
+
+// Shapes load the cursor of the point handles into slot 34.
+TEST_F(TfreeCurveEdit, ShapesLoadTheHandleCursor) {
+    TcursorLoader load = cursorLoaderOf("TgeCurve");
+    ASSERT_NE(load, nullptr);
+    TtestFrame frame;
+    load(frame);
+    EXPECT_EQ(frame.cursors, std::vector<int32_t>{34});
+}
+
+// Drawing click by click: the last point follows the pointer, a click fixes it, the second move
+// after it adds the next node, a second click ends the drawing in the point-idle state.
+TEST_F(TfreeCurveEdit, ACurveIsDrawnClickByClick) {
+    Tfocus& doc = *newLibraryDoc("W0000000000000000000000000000000000W");
+    TgeFreeCurve* c = newDrawnCurve(doc);
+    sendPointer(*c, sl, TSL::paMove, 100, 100);
+    EXPECT_EQ(c->mode, TgeFreeCurve::modeDrawing);
+    sendPointer(*c, sl, TSL::paMove, 1000, 500);
+    sendPointer(*c, sl, TSL::paLeftDown, 1000, 500);
+    EXPECT_EQ(c->mode, TgeFreeCurve::modeDrawingClicked);
+    sendPointer(*c, sl, TSL::paMove, 1010, 500);
+    EXPECT_EQ(c->nodeCount(), 2);
+    sendPointer(*c, sl, TSL::paMove, 1500, 0);
+    EXPECT_EQ(c->nodeCount(), 3);
+    sendPointer(*c, sl, TSL::paMove, 2500, 200);
+    sendPointer(*c, sl, TSL::paLeftDown, 2500, 200);
+    sendPointer(*c, sl, TSL::paLeftDown, 2500, 200);
+    EXPECT_EQ(c->mode, TgeFreeCurve::modePointIdle);
+    EXPECT_TRUE(near(c->points->points[3], 1000, 500));
+    EXPECT_TRUE(near(c->points->points[6], 2500, 200));
+    EXPECT_EQ(c->typeCaption(), "Open Curve");
+}
+
+// Escape while drawing: at the minimum point count the new curve goes, in its delete step;
+// above it the last node goes and point editing begins.
+TEST_F(TfreeCurveEdit, EscapeWhileDrawing) {
+    Tfocus& doc = *newLibraryDoc("E0000000000000000000000000000000000E");
+    host.doc = &doc;
+    TgeFreeCurve* c = newDrawnCurve(doc);
+    sendPointer(*c, sl, TSL::paMove, 800, 100);
+    sendEscape(*c, sl);
+    EXPECT_EQ(doc.layers->count(), 0);
+    EXPECT_EQ(lastStepCaption(), "Delete Straight Line");
+    freeDeferredObjects();
+
+    c = newDrawnCurve(doc);
+    sendPointer(*c, sl, TSL::paMove, 800, 100);
+    sendPointer(*c, sl, TSL::paLeftDown, 800, 100);
+    sendPointer(*c, sl, TSL::paMove, 800, 100);
+    sendPointer(*c, sl, TSL::paMove, 900, 900);
+    ASSERT_EQ(c->nodeCount(), 3);
+    sendEscape(*c, sl);
+    EXPECT_EQ(c->nodeCount(), 2);
+    EXPECT_EQ(c->mode, TgeFreeCurve::modePointEditing);
+    EXPECT_TRUE(c->isPointEditing());
+    host.doc = nullptr;
+}
+
+// Point editing takes the point commands as signals: kind 17 inserts after the selected node, the
+// Delete key removes it.
+TEST_F(TfreeCurveEdit, PointEditingTakesItsSignals) {
+    Tfocus& doc = *newLibraryDoc("P0000000000000000000000000000000000P");
+    host.doc = &doc;
+    TgeFreeCurve* c = archIn(doc);
+    c->enterPointEditing();
+    ASSERT_EQ(c->mode, TgeFreeCurve::modePointEditing);
+    sl.clear();
+    sl.kind = 17;
+    c->u_actOnSignal(sl);
+    EXPECT_EQ(c->nodeCount(), 4);
+    EXPECT_EQ(lastStepCaption(), "Insert next point");
+    sl.clear();
+    sl.keyCode = TSL::vkDelete;
+    sl.keyEvent = 1;
+    c->selNode = 1;
+    c->u_actOnSignal(sl);
+    EXPECT_EQ(c->nodeCount(), 3);
+    EXPECT_EQ(lastStepCaption(), "Delete Point");
+    host.doc = nullptr;
 }
 
 }  // namespace trevix::testing
