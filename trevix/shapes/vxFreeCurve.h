@@ -148,6 +148,14 @@ public:
     // The point commands of the drawing popup: 166 delete the curve, 167 the last point, 168
     // continue.
     void drawingMenuCommand(int32_t id);
+    // The side of a point's handle symbol: the standard length 4 over the transform's scale.
+    double symbolSize() const;
+    // The point whose symbol lies under the signal's local point, from the last to the first;
+    // -1 for none. A hit sets hit code 217.
+    int32_t hitSymbol(TSL& signal);
+    // One drag step of point i to p: a handle snaps to its node's x and y within 0.75 symbol
+    // sizes unless Alt is held; Shift drops the symmetry.
+    void dragPointStep(int32_t i, TcoP p, int32_t shiftState);
 
     static constexpr int16_t modeWaitingToDraw = 364;
     static constexpr int16_t modeDrawing = 207;
@@ -155,10 +163,13 @@ public:
     static constexpr int16_t modeDrawingClicked = 209;
     static constexpr int16_t modePointIdle = 212;
     static constexpr int16_t modePointEditing = 213;
+    static constexpr int16_t modeSymbolPressed = 214;
+    static constexpr int16_t modeSymbolDragged = 215;
 
     // ---- fields
     uint8_t dragMode = 0;
     int32_t selNode = -1;  // the selected node while points are edited
+    int32_t selPoint = -1;  // the point whose symbol is pressed or dragged
     uint8_t drawMoves = 0;  // moves since the last click while drawing
     std::vector<int32_t> segEnds;
     TiRanges c2Joints;

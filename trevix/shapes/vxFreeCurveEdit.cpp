@@ -11,6 +11,7 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxFunclets.h"
 #include "trevix/geometry/vxPointList.h"
+#include "trevix/model/vxFocus.h"
 
 namespace trevix {
 
@@ -406,6 +407,25 @@ void TgeFreeCurve::onKindMode() {
             if (s.pointerAction == TSL::paLeftUp) return enterPointEditing();
             return;
         case modePointEditing: return onPointEditMode();
+        case modeSymbolPressed:
+            if (s.pointerAction == TSL::paLeftUp) return setMode(modePointEditing);
+            if (s.pointerAction == TSL::paMove && !readOnly()) {
+                if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
+                dragMode = (s.shiftState & TSL::ssShift) ? 0 : symmetryAt(selPoint);
+                setMode(modeSymbolDragged);
+                dragPointStep(selPoint, s.local, s.shiftState);
+            }
+            return;
+        case modeSymbolDragged:
+            if (s.pointerAction == TSL::paMove) return dragPointStep(selPoint, s.local, s.shiftState);
+            if (s.pointerAction == TSL::paLeftUp) {
+                buildOutline();
+                dirty = true;
+                recalc();
+                update();
+                setMode(modePointEditing);
+            }
+            return;
         default: return;
     }
 }
@@ -425,9 +445,51 @@ void TgeFreeCurve::drawingMenuCommand(int32_t id) {
     }
 }
 
+double TgeFreeCurve::symbolSize() const {
+    const double scale = meanScale();
+    return 4 * TvxSysBase::stdLen / (scale > 0 ? scale : 1);
+}
+
+int32_t TgeFreeCurve::hitSymbol(TSL& s) {
+    const double half = symbolSize() / 2;
+    for (int32_t i = points->count() - 1; i >= 0; --i) {
+        const TcoP& p = points->points[size_t(i)];
+        if (std::fabs(s.local.x - p.x) <= half && std::fabs(s.local.y - p.y) <= half) {
+            s.hitCode = 217;
+            return i;
+        }
+    }
+    return -1;
+}
+
+void TgeFreeCurve::dragPointStep(int32_t i, TcoP p, int32_t shiftState) {
+    if (i < 0 || i >= points->count()) return;
+    if (shiftState & TSL::ssShift) dragMode = 0;
+    if (form == 1 && i % 3 != 0 && !(shiftState & TSL::ssAlt)) {
+        const int32_t n = points->count();
+        int32_t node = i % 3 == 1 ? i - 1 : i + 1;
+        if (closed && node == n - 1) node = 0;
+        const TcoP c = points->points[size_t(node)];
+        const double t = 0.75 * symbolSize();
+        if (std::fabs(p.x - c.x) < t) p.x = c.x;
+        if (std::fabs(p.y - c.y) < t) p.y = c.y;
+    }
+    movePoint(i, p, !(shiftState & TSL::ssCtrl));
+}
+
 void TgeFreeCurve::onPointEditMode() {
     if (!signal) return;
     TSL& s = *signal;
+    if (s.target == this && s.pointerAction == TSL::paLeftDown && !readOnly()) {
+        const int32_t i = hitSymbol(s);
+        if (i >= 0) {
+            selPoint = i;
+            selNode = form == 1 ? (i % 3 == 2 ? i + 1 : i - i % 3) / 3 : i;
+            if (closed && selNode == lastNode()) selNode = 0;
+            setMode(modeSymbolPressed);
+            return;
+        }
+    }
     const int32_t node = selNode < 0 ? 0 : selNode;
     if (s.kind == signalInsertNext) return insertNextPointCmd(node);
     if (s.kind == signalInsertPrevious) return insertPreviousPointCmd(node);

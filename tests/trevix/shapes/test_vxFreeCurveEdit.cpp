@@ -36,6 +36,35 @@ bool near(const TcoP& p, double x, double y) { return std::fabs(p.x - x) < 1e-6 
 
 }  // namespace
 
+namespace {
+
+void sendPointer(TgeCurve& c, TSL& s, uint8_t action, double x, double y) {
+    s.clear();
+    s.setPoint(x, y);
+    s.local = TcoP{x, y};
+    s.pointerAction = action;
+    s.setTarget(&c);
+    c.u_actOnSignal(s);
+}
+
+void sendEscape(TgeCurve& c, TSL& s) {
+    s.clear();
+    s.keyCode = 27;
+    s.keyEvent = 1;
+    c.u_actOnSignal(s);
+}
+
+TgeFreeCurve* newDrawnCurve(Tfocus& doc) {
+    auto* c = new TgeFreeCurve();
+    doc.addObject(c);
+    c->initOpenLine();
+    c->collapseTo(TcoP{100, 100});
+    c->startDrawing();
+    return c;
+}
+
+}  // namespace
+
 class TfreeCurveEdit : public ThistoryShapesHome {
 protected:
     TSL sl{nullptr};
@@ -205,34 +234,43 @@ TEST_F(TfreeCurveEdit, DropsAndRotationByKey) {
     EXPECT_NEAR(open->rotationAngle(), 0.017453292519943295, 1e-15);
 }
 
-namespace {
 
-void sendPointer(TgeCurve& c, TSL& s, uint8_t action, double x, double y) {
-    s.clear();
-    s.setPoint(x, y);
-    s.local = TcoP{x, y};
-    s.pointerAction = action;
-    s.setTarget(&c);
-    c.u_actOnSignal(s);
+// Dragging a handle symbol: within 0.75 symbol sizes (150 units) of its node's x or y the handle
+// snaps onto it unless Alt is held; a symmetric pair keeps its symmetry unless Shift is held.
+TEST_F(TfreeCurveEdit, HandlesAreDraggedWithSnapAndSymmetry) {
+    struct Tcase {
+        const char* name;
+        int32_t shiftState;
+        TcoP to;
+        TcoP handle;
+        TcoP partner;
+    };
+    const std::vector<Tcase> cases = {
+        {"snapped to the node's x", 0, {1100, 800}, {1000, 800}, {1000, -800}},
+        {"Alt keeps the pointer", TSL::ssAlt, {1100, 800}, {1100, 800}, {900, -800}},
+        {"the symmetric partner follows", 0, {600, -400}, {600, -400}, {1400, 400}},
+        {"Shift leaves the partner", TSL::ssShift, {600, -400}, {600, -400}, {1200, 200}},
+    };
+    int32_t n = 0;
+    for (const Tcase& k : cases) {
+        SCOPED_TRACE(k.name);
+        Tfocus& doc = *newLibraryDoc("S" + std::to_string(n++) + std::string(33, '0') + "S");
+        TgeFreeCurve* c = curveIn(doc, 1, false, {{0, 0}, {0, 0}, {800, -200}, {1000, 0}, {1200, 200}, {2000, 0}, {2000, 0}});
+        c->enterPointEditing();
+        sendPointer(*c, sl, TSL::paLeftDown, 800, -200);
+        ASSERT_EQ(c->mode, TgeFreeCurve::modeSymbolPressed);
+        sl.clear();
+        sl.setPoint(k.to.x, k.to.y);
+        sl.local = k.to;
+        sl.pointerAction = TSL::paMove;
+        sl.shiftState = k.shiftState;
+        c->u_actOnSignal(sl);
+        sendPointer(*c, sl, TSL::paLeftUp, k.to.x, k.to.y);
+        EXPECT_EQ(c->mode, TgeFreeCurve::modePointEditing);
+        EXPECT_TRUE(near(c->points->points[2], k.handle.x, k.handle.y));
+        EXPECT_TRUE(near(c->points->points[4], k.partner.x, k.partner.y));
+    }
 }
-
-void sendEscape(TgeCurve& c, TSL& s) {
-    s.clear();
-    s.keyCode = 27;
-    s.keyEvent = 1;
-    c.u_actOnSignal(s);
-}
-
-TgeFreeCurve* newDrawnCurve(Tfocus& doc) {
-    auto* c = new TgeFreeCurve();
-    doc.addObject(c);
-    c->initOpenLine();
-    c->collapseTo(TcoP{100, 100});
-    c->startDrawing();
-    return c;
-}
-
-}  // namespace
 
 // Shapes load the cursor of the point handles into slot 34.
 TEST_F(TfreeCurveEdit, ShapesLoadTheHandleCursor) {
