@@ -101,6 +101,15 @@ public:
     virtual void onBodyPress() { enterPressed(); }
     virtual void closeCurveCmd() { enterSelected(true); }
     void onSelectedMode();
+    // Box-handle resizing: pressed (mode 175), dragged (508), released into the selected state.
+    void pressBoxHandle(int32_t handle);
+    void onHandlePressedMode();
+    void onBoxDragMode();
+    void dragBoxTo(int32_t handle, TcoP point);
+    void endBoxDrag();
+    virtual void onHandleRelease() { enterSelected(false); }
+    virtual void afterResize() { enterSelected(true); }
+    virtual void resizeBoxByHandle(TcoRect& rect, int32_t handle, const TcoP& point);
     void onMenuCommand();
     // A colour dropped on the shape: a closed shape's fill, an open one's pen; in a fill group
     // the whole group's.
@@ -209,6 +218,7 @@ public:
     int32_t selState = shapeIdle;
     int32_t hitIndex = -1;
     TcoRect dragRect;
+    int32_t dragHandle = -1;  // the box handle being dragged
     std::unique_ptr<TPs> points;
     bool closed = false;
     uint8_t form = 0;

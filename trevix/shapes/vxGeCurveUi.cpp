@@ -9,6 +9,7 @@
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/geometry/vxGeomRect.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxFocus.h"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr int16_t modeCurvePressed = 210;
 constexpr int16_t modeCurveSelected = 211;
+constexpr int16_t modeHandlePressed = 175;
+constexpr int16_t modeBoxDrag = 508;
 constexpr int32_t signalTextureDrop = 331;
 constexpr int32_t signalColorDrop = 5;
 constexpr double oneDegree = 0.017453292519943295;
@@ -49,6 +52,8 @@ void TgeCurve::u_actOnSignal(TSL& s) {
         case modeDKest: return;
         case modeCurvePressed: return onPressedMode();
         case modeCurveSelected: return onSelectedMode();
+        case modeHandlePressed: return onHandlePressedMode();
+        case modeBoxDrag: return onBoxDragMode();
         case 285: return onMode285();
         case 287: return onMode287();
         default: return onKindMode();
@@ -99,9 +104,72 @@ void TgeCurve::onPressedMode() {
 }
 
 void TgeCurve::onSelectedMode() {
+    if (signal && signal->pointerAction == TSL::paLeftDown && hitHandles(*signal))
+        return pressBoxHandle(signal->hitCode);
     if (signal && signal->target == this && signal->hitCode == hitShape && signal->pointerAction == TSL::paLeftDown)
         return enterPressed();
     onHover();
+}
+
+void TgeCurve::pressBoxHandle(int32_t handle) {
+    if (!canResize(true)) return;
+    TcoRect r;
+    outlineBounds(r);
+    dragRect = r;
+    dragHandle = handle;
+    if (form == 2) excludeMark(markBoxHandles);
+    setMode(modeHandlePressed);
+}
+
+void TgeCurve::onHandlePressedMode() {
+    if (!signal) return;
+    if (signal->pointerAction == TSL::paMove) {
+        setMode(modeBoxDrag);
+        return onBoxDragMode();
+    }
+    if (signal->pointerAction == TSL::paLeftUp) onHandleRelease();
+}
+
+void TgeCurve::onBoxDragMode() {
+    if (!signal) return;
+    TSL& s = *signal;
+    if (s.pointerAction == TSL::paLeftUp) return endBoxDrag();
+    if (s.pointerAction != TSL::paMove) return;
+    TcoP p = s.local;
+    if (!hasTransform(false) && !(s.shiftState & TSL::ssAlt)) p = snapPoint(p);
+    dragBoxTo(dragHandle, p);
+}
+
+void TgeCurve::resizeBoxByHandle(TcoRect& rect, int32_t handle, const TcoP& point) {
+    rect = coRectResizeByHandle(rect, handle, point, kindKeepsAspect());
+}
+
+void TgeCurve::dragBoxTo(int32_t handle, TcoP point) {
+    // The handle moves the box without the pen; the pen is put back around the result.
+    const double h = halfPenWidth();
+    TcoRect r{dragRect.left + h, dragRect.top - h, dragRect.right - h, dragRect.bottom + h, true};
+    if (h != 0 && r.left == dragRect.left && r.top == dragRect.top) return;
+    const TcoRect before = r;
+    if (point.x < (before.left + before.right) / 2)
+        point.x += h;
+    else
+        point.x -= h;
+    if (point.y > (before.top + before.bottom) / 2)
+        point.y -= h;
+    else
+        point.y += h;
+    resizeBoxByHandle(r, handle, point);
+    dragRect = TcoRect{r.left - h, r.top + h, r.right + h, r.bottom - h, true};
+    includeMark(1);
+}
+
+void TgeCurve::endBoxDrag() {
+    if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
+    TcoRect target = dragRect;
+    if (hasTransform(false)) target = mapRect(target);
+    setBox(target);
+    update();
+    afterResize();
 }
 
 void TgeCurve::onMenuCommand() {

@@ -272,6 +272,29 @@ TEST_F(TfreeCurveEdit, HandlesAreDraggedWithSnapAndSymmetry) {
     }
 }
 
+// A box handle dragged by synthetic signals resizes the shape through its points; the pen keeps
+// its width, and the doc is marked changed without a history step.
+TEST_F(TfreeCurveEdit, ABoxHandleResizesTheShape) {
+    Tfocus& doc = *newLibraryDoc("B0000000000000000000000000000000000B");
+    TgeFreeCurve* c = curveIn(doc, 0, true, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}});
+    const double h = c->halfPenWidth();
+    c->enterSelected(false);
+    vx->history->dropAllSteps();
+    sendPointer(*c, sl, TSL::paLeftDown, 1000 + h, 1000 + h);
+    ASSERT_EQ(c->mode, 175);
+    sendPointer(*c, sl, TSL::paMove, 1500 + h, 1000 + h);
+    sendPointer(*c, sl, TSL::paMove, 2000 + h, 1000 + h);
+    EXPECT_EQ(c->mode, 508);
+    sendPointer(*c, sl, TSL::paLeftUp, 2000 + h, 1000 + h);
+    EXPECT_EQ(c->mode, 211);
+    EXPECT_TRUE(near(c->points->points[2], 2000, 1000));
+    EXPECT_TRUE(near(c->points->points[0], 0, 0));
+    EXPECT_NEAR(c->width, 2000 + 2 * h, 1e-6);
+    EXPECT_DOUBLE_EQ(c->halfPenWidth(), h);
+    EXPECT_EQ(vx->history->stepCount(), 0);
+    EXPECT_TRUE(doc.changed);
+}
+
 // Shapes load the cursor of the point handles into slot 34.
 TEST_F(TfreeCurveEdit, ShapesLoadTheHandleCursor) {
     TcursorLoader load = cursorLoaderOf("TgeCurve");
