@@ -156,6 +156,11 @@ public:
     // One drag step of point i to p: a handle snaps to its node's x and y within 0.75 symbol
     // sizes unless Alt is held; Shift drops the symmetry.
     void dragPointStep(int32_t i, TcoP p, int32_t shiftState);
+    // The marks of the object base, then with mark 20 the point handles.
+    void drawMarks(bool restore) override;
+    // Each node a square (the selected one red), each handle off its node a green square joined
+    // to its node by a thin green line.
+    void drawPointHandles(TvxCanvas& canvas);
 
     static constexpr int16_t modeWaitingToDraw = 364;
     static constexpr int16_t modeDrawing = 207;

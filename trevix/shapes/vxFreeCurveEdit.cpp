@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxLineArrow.h"
 #include "trevix/foundation/vxSimple.h"
@@ -295,6 +296,10 @@ constexpr int16_t keyEscape = 27;
 constexpr int32_t signalInsertNext = 17;
 constexpr int32_t signalInsertPrevious = 18;
 constexpr int32_t signalDeletePoint = 19;
+constexpr uint8_t markPointHandles = 20;
+constexpr Tcolor32 handleColor = 0xFF00A000;
+constexpr Tcolor32 nodeColor = 0xFF000000;
+constexpr Tcolor32 selectedNodeColor = 0xFFFF0000;
 
 }  // namespace
 
@@ -325,6 +330,7 @@ void TgeFreeCurve::enterPointEditing() {
         buildOutline();
     }
     resetMarks();
+    setMark(markPointHandles, true);
     if (selNode < 0) selNode = 0;
     setMode(modePointEditing);
     selState = shapePointEditing;
@@ -475,6 +481,41 @@ void TgeFreeCurve::dragPointStep(int32_t i, TcoP p, int32_t shiftState) {
         if (std::fabs(p.y - c.y) < t) p.y = c.y;
     }
     movePoint(i, p, !(shiftState & TSL::ssCtrl));
+}
+
+void TgeFreeCurve::drawMarks(bool restore) {
+    drawOwnMarks(restore);
+    if (!markOn(markPointHandles)) return;
+    if (auto* canvas = dynamic_cast<TvxCanvas*>(vxCurrentCanvas())) drawPointHandles(*canvas);
+}
+
+void TgeFreeCurve::drawPointHandles(TvxCanvas& canvas) {
+    const int32_t n = points->count();
+    const double half = symbolSize() / 2;
+    const TcoPointArray& p = points->points;
+    auto square = [&](const TcoP& c) { return TcoRect{c.x - half, c.y + half, c.x + half, c.y - half, true}; };
+    if (form == 1) {
+        canvas.setPenColorWidth(handleColor, TvxSysBase::stdLen / 2);
+        for (int32_t i = 0; i < n; ++i) {
+            if (i % 3 == 0) continue;
+            const int32_t node = i % 3 == 1 ? i - 1 : i + 1;
+            if (samePt(p[size_t(i)], p[size_t(node)])) continue;
+            canvas.line(p[size_t(node)].x, p[size_t(node)].y, p[size_t(i)].x, p[size_t(i)].y);
+        }
+        canvas.setFillColor(handleColor);
+        for (int32_t i = 0; i < n; ++i) {
+            if (i % 3 == 0) continue;
+            const int32_t node = i % 3 == 1 ? i - 1 : i + 1;
+            if (!samePt(p[size_t(i)], p[size_t(node)])) canvas.fillRect(square(p[size_t(i)]));
+        }
+    }
+    const int32_t step = form == 1 ? 3 : 1;
+    for (int32_t i = 0; i < n; i += step) {
+        const int32_t node = i / step;
+        const bool selected = node == selNode || (closed && i == n - 1 && selNode == 0);
+        canvas.setFillColor(selected ? selectedNodeColor : nodeColor);
+        canvas.fillRect(square(p[size_t(i)]));
+    }
 }
 
 void TgeFreeCurve::onPointEditMode() {

@@ -4,12 +4,14 @@
 
 #include <functional>
 
+#include "dibCanvas.h"
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxCursors.h"
 #include "trevix/core/vxLineArrow.h"
+#include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/shapes/vxFillGroup.h"
 #include "trevix/shapes/vxFreeCurve.h"
@@ -373,6 +375,37 @@ TEST_F(TfreeCurveEdit, PointEditingTakesItsSignals) {
     EXPECT_EQ(c->nodeCount(), 3);
     EXPECT_EQ(lastStepCaption(), "Delete Point");
     host.doc = nullptr;
+}
+
+}  // namespace trevix::testing
+
+namespace trevix::testing {
+
+// A small doc drawn 20 doc units to a pixel: a curve with its box handles, an idle one and one in
+// point editing with its nodes (the selected one red) and Bezier handles.
+TEST_F(TfreeCurveEdit, GoldenHandlesOfASmallDoc) {
+    TCSystem cs;
+    auto add = [&](uint8_t form, bool closed, const TcoPointArray& pts) {
+        auto* c = new TgeFreeCurve();
+        cs.addObject(c);
+        c->setFromPoints(form, pts, nullptr, closed);
+        c->pointsChanged();
+        return c;
+    };
+    TgeFreeCurve* boxed = add(0, true, {{300, 1500}, {1300, 1500}, {1300, 2500}, {300, 1500}});
+    TgeFreeCurve* idle = add(0, false, {{1700, 1600}, {2300, 2500}, {2900, 1600}});
+    TgeFreeCurve* edited =
+        add(1, false, {{500, 300}, {800, 1100}, {1500, 1100}, {1900, 600}, {2300, 100}, {3000, 300}, {3400, 900}});
+    boxed->enterSelected(false);
+    boxed->setMark(6, true);
+    edited->enterPointEditing();
+    edited->selNode = 1;
+    TdibCanvas c(200, 140, 0xFFFFFFFF, 20);
+    TcurrentCanvasScope scope(&c.dib);
+    for (TgeFreeCurve* x : {boxed, idle, edited}) x->drawBody(c.dib);
+    for (TgeFreeCurve* x : {boxed, idle, edited}) x->drawMarks(true);
+    const std::string diff = compareWithGolden("curveHandles", c.picture(), 2);
+    EXPECT_TRUE(diff.empty()) << diff;
 }
 
 }  // namespace trevix::testing
