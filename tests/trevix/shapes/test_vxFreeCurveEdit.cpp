@@ -409,3 +409,36 @@ TEST_F(TfreeCurveEdit, GoldenHandlesOfASmallDoc) {
 }
 
 }  // namespace trevix::testing
+
+namespace trevix::testing {
+
+// Deleting members by command: the first member hands the group's style to the next, and the
+// second-last deletion dissolves the group so that the last member stands alone.
+TEST_F(TfreeCurveEdit, DeletingFillGroupMembersByCommand) {
+    Tfocus& doc = *newLibraryDoc("G0000000000000000000000000000000000G");
+    host.doc = &doc;
+    TgeFreeCurve* a = curveIn(doc, 0, true, {{0, 0}, {900, 0}, {900, 900}, {0, 0}});
+    TgeFreeCurve* b = curveIn(doc, 0, true, {{2000, 0}, {2900, 0}, {2900, 900}, {2000, 0}});
+    TgeFreeCurve* c = curveIn(doc, 0, true, {{4000, 0}, {4900, 0}, {4900, 900}, {4000, 0}});
+    TgeFillGroup* g = a->makeFillGroup();
+    b->joinGroup(g);
+    c->joinGroup(g);
+    g->setFillColor(0xFF804020);
+    a->face->pen->setColor(0xFF102030);
+    a->signal = &sl;
+    a->deleteObjCmd();
+    EXPECT_EQ(lastStepCaption(), "Delete Closed Curve");
+    ASSERT_EQ(g->memberCount(), 2);
+    EXPECT_EQ(g->pen()->color, 0xFF102030u);
+    EXPECT_TRUE(g->fill()->isSolidColor(0xFF804020));
+    b->signal = &sl;
+    b->deleteObjCmd();
+    EXPECT_FALSE(c->inGroup());
+    EXPECT_EQ(doc.layers->count(), 1);
+    EXPECT_TRUE(c->standsFree());
+    EXPECT_TRUE(c->face->fill->isSolidColor(0xFF804020));
+    freeDeferredObjects();
+    host.doc = nullptr;
+}
+
+}  // namespace trevix::testing
