@@ -134,6 +134,8 @@ public:
     void toggleC2Cmd(int32_t node);
     void changeSegmentTypeCmd(int32_t s, uint8_t kind);
     void closeCurveCmd() override;
+    // A closed curve opens at a node: the points start there and end on it again.
+    void becomeOpenCurveCmd(int32_t node);
 
     // ---- drawing a new curve click by click, and point editing (modes of the free curve)
     bool isPointEditing() override { return mode == modePointEditing; }

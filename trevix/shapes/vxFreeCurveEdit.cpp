@@ -282,6 +282,37 @@ void TgeFreeCurve::changeSegmentTypeCmd(int32_t s, uint8_t kind) {
     changed();
 }
 
+void TgeFreeCurve::becomeOpenCurveCmd(int32_t node) {
+    if (readOnly() || !closed) return;
+    const int32_t nodes = lastNode();  // distinct nodes of the closed curve
+    if (nodes < 1) return;
+    if (node == nodes) node = 0;
+    if (node < 0 || node >= nodes) return;
+    openUndoStep("Point " + std::to_string(node) + ": Become Open Curve");
+    const int32_t step = form == 1 ? 3 : 1;
+    if (node != 0 && (points->count() - 1) == nodes * step) {
+        const TcoPointArray old = pointsOf(*points);
+        const size_t ring = old.size() - 1;
+        const size_t start = size_t(node * step);
+        points->clear();
+        for (size_t k = 0; k <= ring; ++k) points->addPoint(old[(start + k) % ring]);
+        TiRanges moved;
+        for (int32_t k = 0; k < nodes; ++k)
+            if (iRangesContain(c2Joints, k)) iRangesInclude(moved, (k - node + nodes) % nodes);
+        c2Joints = moved;
+        if (segFuncs)
+            for (int32_t k = 0; k < segFuncs->count(); ++k)
+                segFuncs->item(k)->segment = (segFuncs->item(k)->segment - node + nodes) % nodes;
+    }
+    closed = false;
+    trimFuncs();
+    cleanC2();
+    c2Spline();
+    selNode = 0;
+    pointsChanged();
+    changed();
+}
+
 void TgeFreeCurve::closeCurveCmd() {
     if (readOnly() || closed) return;
     openUndoStep("Close Curve");

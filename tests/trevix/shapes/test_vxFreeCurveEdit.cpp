@@ -128,6 +128,16 @@ TEST_F(TfreeCurveEdit, CommandsOpenTheirStepsAndAStepBackRestoresTheDoc) {
              EXPECT_TRUE(c->closed);
              EXPECT_TRUE(near(c->points->points[size_t(c->points->count() - 1)], 0, 0));
          }},
+        {"opening a closed curve at a node",
+         [](Tfocus& doc) { return curveIn(doc, 0, true, {{0, 0}, {900, 0}, {900, 900}, {0, 900}, {0, 0}}); },
+         [](TgeFreeCurve& c, TSL&) { c.becomeOpenCurveCmd(2); }, "Point 2: Become Open Curve",
+         [](Tfocus&, TgeFreeCurve* c) {
+             EXPECT_FALSE(c->closed);
+             ASSERT_EQ(c->points->count(), 5);
+             EXPECT_TRUE(near(c->points->points[0], 900, 900));
+             EXPECT_TRUE(near(c->points->points[4], 900, 900));
+             EXPECT_TRUE(near(c->points->points[2], 0, 0));
+         }},
         {"toggling hole and solid",
          [](Tfocus& doc) { return curveIn(doc, 0, true, {{0, 0}, {900, 0}, {900, 900}, {0, 0}}); },
          [](TgeFreeCurve& c, TSL& s) {
