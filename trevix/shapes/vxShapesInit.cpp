@@ -1,9 +1,13 @@
 #include "trevix/shapes/vxShapesInit.h"
 
+#include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxCursors.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxPaste.h"
+#include "trevix/shapes/vxFillGroup.h"
 #include "trevix/shapes/vxFrames.h"
+#include "trevix/shapes/vxFreeCurve.h"
 #include "trevix/shapes/vxItem.h"
 
 namespace trevix {
@@ -17,7 +21,12 @@ constexpr double holderIndent = 18 * TvxSysBase::unitsPerPt;
 
 void installShapes() {
     registerObjectClass(classId::item, [] { return std::make_unique<Tbitem>(); });
+    registerObjectClass(classId::freeCurve, [] { return std::make_unique<TgeFreeCurve>(); });
+    registerObjectClass(classId::group, [] { return std::make_unique<TosGroup>(); });
+    registerObjectClass(classId::fillGroup, [] { return std::make_unique<TgeFillGroup>(); });
     registerFrameClasses();
+    // The cursor over the point handles of a free curve ("FSym"): the toolkit's cross.
+    registerCursorLoader("TgeCurve", [](TvxAppFrame& frame) { frame.setStandardCursor(34, TcursorShape::cross); });
     // The items that pastes and tree commands make.
     TitemMakers& makers = itemMakers();
     makers.item = []() -> std::unique_ptr<T2obj> { return Tbitem::createRichText(); };

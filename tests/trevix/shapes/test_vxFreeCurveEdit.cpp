@@ -1,0 +1,454 @@
+// Editing free curves and fill groups by their commands: each change opens its history step, a
+// step back restores the doc's file byte for byte, and a read-only doc changes nothing.
+#include "docHistoryHost.h"
+
+#include <functional>
+
+#include "dibCanvas.h"
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/core/vxCursors.h"
+#include "trevix/core/vxLineArrow.h"
+#include "trevix/geometry/vxCanvasBase.h"
+#include "trevix/geometry/vxPointList.h"
+#include "trevix/shapes/vxFillGroup.h"
+#include "trevix/shapes/vxFreeCurve.h"
+
+namespace trevix::testing {
+
+namespace {
+
+TgeFreeCurve* curveIn(Tfocus& doc, uint8_t form, bool closed, const TcoPointArray& pts) {
+    auto* c = new TgeFreeCurve();
+    doc.addObject(c);
+    c->setFromPoints(form, pts, nullptr, closed);
+    c->pointsChanged();
+    return c;
+}
+
+// One Bezier segment over an arch and a second, straight one.
+TgeFreeCurve* archIn(Tfocus& doc) {
+    return curveIn(doc, 1, false,
+                   {{0, 0}, {300, 300}, {700, 300}, {1000, 0}, {1000, 0}, {2000, 0}, {2000, 0}});
+}
+
+bool near(const TcoP& p, double x, double y) { return std::fabs(p.x - x) < 1e-6 && std::fabs(p.y - y) < 1e-6; }
+
+}  // namespace
+
+namespace {
+
+void sendPointer(TgeCurve& c, TSL& s, uint8_t action, double x, double y) {
+    s.clear();
+    s.setPoint(x, y);
+    s.local = TcoP{x, y};
+    s.pointerAction = action;
+    s.setTarget(&c);
+    c.u_actOnSignal(s);
+}
+
+void sendEscape(TgeCurve& c, TSL& s) {
+    s.clear();
+    s.keyCode = 27;
+    s.keyEvent = 1;
+    c.u_actOnSignal(s);
+}
+
+TgeFreeCurve* newDrawnCurve(Tfocus& doc) {
+    auto* c = new TgeFreeCurve();
+    doc.addObject(c);
+    c->initOpenLine();
+    c->collapseTo(TcoP{100, 100});
+    c->startDrawing();
+    return c;
+}
+
+}  // namespace
+
+class TfreeCurveEdit : public ThistoryShapesHome {
+protected:
+    TSL sl{nullptr};
+};
+
+TEST_F(TfreeCurveEdit, CommandsOpenTheirStepsAndAStepBackRestoresTheDoc) {
+    struct Tcase {
+        const char* name;
+        std::function<TgeFreeCurve*(Tfocus&)> make;
+        std::function<void(TgeFreeCurve&, TSL&)> edit;
+        std::string caption;
+        std::function<void(Tfocus&, TgeFreeCurve*)> check;
+    };
+    const std::vector<Tcase> cases = {
+        {"a point inserted at t = 0.5 is a corner on the segment", archIn,
+         [](TgeFreeCurve& c, TSL&) { c.insertNextPointCmd(0); }, "Insert next point",
+         [](Tfocus&, TgeFreeCurve* c) {
+             ASSERT_EQ(c->nodeCount(), 4);
+             const TcoPointArray& p = c->points->points;
+             EXPECT_TRUE(near(p[3], 500, 225));
+             EXPECT_TRUE(near(p[2], 500, 225) && near(p[4], 500, 225));
+             EXPECT_TRUE(near(p[1], 150, 150) && near(p[5], 850, 150));
+         }},
+        {"extending at the last node: 1000 units plus the arrow",
+         [](Tfocus& doc) {
+             TgeFreeCurve* c = curveIn(doc, 1, false, {{0, 0}, {0, 0}, {1000, 0}, {1000, 0}});
+             TLineArrow& a = c->newEndArrow();
+             a.kind = TLineArrow::kindTriangle;
+             a.ratio = 1500;
+             return c;
+         },
+         [](TgeFreeCurve& c, TSL&) { c.insertNextPointCmd(1); }, "Insert next point",
+         [](Tfocus&, TgeFreeCurve* c) {
+             ASSERT_EQ(c->nodeCount(), 3);
+             EXPECT_NEAR(c->points->lastX(), 2000 + c->endArrow->effectiveLength(), 1e-9);
+             EXPECT_GT(c->endArrow->effectiveLength(), 0);
+         }},
+        {"deleting a point", archIn, [](TgeFreeCurve& c, TSL&) { c.deletePointCmd(1); }, "Delete Point",
+         [](Tfocus&, TgeFreeCurve* c) {
+             EXPECT_EQ(c->nodeCount(), 2);
+             EXPECT_TRUE(near(c->points->points[3], 2000, 0));
+         }},
+        {"deleting at the minimum point count deletes the curve",
+         [](Tfocus& doc) { return curveIn(doc, 1, false, {{0, 0}, {0, 0}, {1000, 0}, {1000, 0}}); },
+         [](TgeFreeCurve& c, TSL& s) {
+             c.signal = &s;
+             c.deletePointCmd(0);
+         },
+         "Delete Straight Line", [](Tfocus& doc, TgeFreeCurve*) { EXPECT_EQ(doc.layers->count(), 0); }},
+        {"a C2 joint", archIn, [](TgeFreeCurve& c, TSL&) { c.toggleC2Cmd(1); }, "Joint 1: Set C2-Mode",
+         [](Tfocus&, TgeFreeCurve* c) {
+             EXPECT_TRUE(c->isC2Joint(1));
+             EXPECT_TRUE(c->handlesSymmetric(3));
+         }},
+        {"a parabolic segment", archIn, [](TgeFreeCurve& c, TSL&) { c.changeSegmentTypeCmd(0, segParabolic); },
+         "Change Segment Type", [](Tfocus&, TgeFreeCurve* c) { EXPECT_EQ(c->segmentKind(0), segParabolic); }},
+        {"closing", archIn, [](TgeFreeCurve& c, TSL&) { c.closeCurveCmd(); }, "Close Curve",
+         [](Tfocus&, TgeFreeCurve* c) {
+             EXPECT_TRUE(c->closed);
+             EXPECT_TRUE(near(c->points->points[size_t(c->points->count() - 1)], 0, 0));
+         }},
+        {"opening a closed curve at a node",
+         [](Tfocus& doc) { return curveIn(doc, 0, true, {{0, 0}, {900, 0}, {900, 900}, {0, 900}, {0, 0}}); },
+         [](TgeFreeCurve& c, TSL&) { c.becomeOpenCurveCmd(2); }, "Point 2: Become Open Curve",
+         [](Tfocus&, TgeFreeCurve* c) {
+             EXPECT_FALSE(c->closed);
+             ASSERT_EQ(c->points->count(), 5);
+             EXPECT_TRUE(near(c->points->points[0], 900, 900));
+             EXPECT_TRUE(near(c->points->points[4], 900, 900));
+             EXPECT_TRUE(near(c->points->points[2], 0, 0));
+         }},
+        {"toggling hole and solid",
+         [](Tfocus& doc) { return curveIn(doc, 0, true, {{0, 0}, {900, 0}, {900, 900}, {0, 0}}); },
+         [](TgeFreeCurve& c, TSL& s) {
+             c.signal = &s;
+             c.toggleHoleSolidCmd();
+         },
+         "Toggle Hole-Solid", [](Tfocus&, TgeFreeCurve* c) { EXPECT_FALSE(c->isSolid()); }},
+        {"a fragment makes the fill group and starts as a hole",
+         [](Tfocus& doc) { return curveIn(doc, 0, true, {{0, 0}, {900, 0}, {900, 900}, {0, 0}}); },
+         [](TgeFreeCurve& c, TSL& s) {
+             c.signal = &s;
+             c.insertFreeFormFragmentCmd();
+         },
+         "Insert Fragment",
+         [](Tfocus&, TgeFreeCurve* c) {
+             TgeFillGroup* g = c->fillGroup();
+             ASSERT_NE(g, nullptr);
+             ASSERT_EQ(g->memberCount(), 2);
+             EXPECT_FALSE(g->curve(1)->isSolid());
+             EXPECT_EQ(g->mode, modeGroupOpen);
+         }},
+    };
+    int32_t n = 0;
+    for (const Tcase& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string id = "F" + std::to_string(n++);
+        id += std::string(36 - id.size() - 1, '0') + "F";
+        Tfocus& doc = *newLibraryDoc(id);
+        host.doc = &doc;
+        TgeFreeCurve* c = k.make(doc);
+        doc.save();
+        vx->history->dropAllSteps();
+        k.edit(*c, sl);
+        ASSERT_EQ(vx->history->stepCount(), 1);
+        EXPECT_EQ(lastStepCaption(), k.caption);
+        k.check(doc, doc.layers->indexOf(c) >= 0 ? c : nullptr);
+        const std::string before = host.recordedBytes;
+        ASSERT_FALSE(before.empty());
+        doc.save();
+        EXPECT_NE(fileBytes(doc), before);
+        EXPECT_TRUE(vx->history->goBack(&host.view));
+        EXPECT_EQ(fileBytes(doc), before);
+        host.doc = nullptr;
+        freeDeferredObjects();
+    }
+}
+
+TEST_F(TfreeCurveEdit, AReadOnlyDocChangesNothing) {
+    Tfocus& doc = *newLibraryDoc("R0000000000000000000000000000000000R");
+    host.doc = &doc;
+    TgeFreeCurve* c = archIn(doc);
+    doc.checkedOut = true;
+    const int32_t steps = vx->history->stepCount();
+    c->insertNextPointCmd(0);
+    c->deletePointCmd(1);
+    c->toggleC2Cmd(1);
+    c->closeCurveCmd();
+    c->dropColor(0xFF123456);
+    c->rotateByKey(u'+');
+    EXPECT_EQ(vx->history->stepCount(), steps);
+    EXPECT_EQ(c->nodeCount(), 3);
+    EXPECT_FALSE(c->closed);
+    EXPECT_EQ(c->transformOpCount(), 0);
+    doc.checkedOut = false;
+    host.doc = nullptr;
+}
+
+// A handle of a symmetric pair drags its partner to the mirror place; with the symmetry off (Shift
+// held) the partner stays.
+TEST_F(TfreeCurveEdit, SymmetricHandlesFollowEachOther) {
+    TCSystem cs;
+    auto* c = new TgeFreeCurve();
+    cs.addObject(c);
+    c->setFromPoints(1, {{0, 0}, {0, 0}, {800, -200}, {1000, 0}, {1200, 200}, {2000, 0}, {2000, 0}}, nullptr, false);
+    ASSERT_EQ(c->symmetryAt(2), 2);
+    c->dragMode = c->symmetryAt(2);
+    c->movePoint(2, TcoP{700, -300});
+    EXPECT_TRUE(near(c->points->points[4], 1300, 300));
+    c->dragMode = 0;
+    c->movePoint(2, TcoP{600, -100});
+    EXPECT_TRUE(near(c->points->points[4], 1300, 300));
+    EXPECT_EQ(c->symmetryAt(2), 0);
+    // A node moves with both of its handles.
+    c->movePoint(3, TcoP{1100, 100});
+    EXPECT_TRUE(near(c->points->points[2], 700, 0) && near(c->points->points[4], 1400, 400));
+}
+
+// Colour drops go to a closed shape's fill, an open one's pen, and to every member of a fill
+// group; rotation by key turns by one degree.
+TEST_F(TfreeCurveEdit, DropsAndRotationByKey) {
+    Tfocus& doc = *newLibraryDoc("D0000000000000000000000000000000000D");
+    TgeFreeCurve* open = curveIn(doc, 0, false, {{0, 0}, {500, 500}});
+    open->dropColor(0xFF00FF00);
+    EXPECT_EQ(open->face->pen->color, 0xFF00FF00u);
+    TgeFreeCurve* a = curveIn(doc, 0, true, {{0, 0}, {900, 0}, {900, 900}, {0, 0}});
+    TgeFreeCurve* b = curveIn(doc, 0, true, {{2000, 0}, {2900, 0}, {2900, 900}, {2000, 0}});
+    TgeFillGroup* g = a->makeFillGroup();
+    b->joinGroup(g);
+    b->dropColor(0xFF0000FF);
+    EXPECT_TRUE(a->face->fill->isSolidColor(0xFF0000FF));
+    EXPECT_TRUE(b->face->fill->isSolidColor(0xFF0000FF));
+    doc.changed = 0;
+    b->dropColor(0xFF0000FF);
+    EXPECT_EQ(doc.changed, 0) << "the colour it already has changes nothing";
+    open->rotateByKey(u'+');
+    EXPECT_NEAR(open->rotationAngle(), 0.017453292519943295, 1e-15);
+}
+
+
+// Dragging a handle symbol: within 0.75 symbol sizes (150 units) of its node's x or y the handle
+// snaps onto it unless Alt is held; a symmetric pair keeps its symmetry unless Shift is held.
+TEST_F(TfreeCurveEdit, HandlesAreDraggedWithSnapAndSymmetry) {
+    struct Tcase {
+        const char* name;
+        int32_t shiftState;
+        TcoP to;
+        TcoP handle;
+        TcoP partner;
+    };
+    const std::vector<Tcase> cases = {
+        {"snapped to the node's x", 0, {1100, 800}, {1000, 800}, {1000, -800}},
+        {"Alt keeps the pointer", TSL::ssAlt, {1100, 800}, {1100, 800}, {900, -800}},
+        {"the symmetric partner follows", 0, {600, -400}, {600, -400}, {1400, 400}},
+        {"Shift leaves the partner", TSL::ssShift, {600, -400}, {600, -400}, {1200, 200}},
+    };
+    int32_t n = 0;
+    for (const Tcase& k : cases) {
+        SCOPED_TRACE(k.name);
+        Tfocus& doc = *newLibraryDoc("S" + std::to_string(n++) + std::string(33, '0') + "S");
+        TgeFreeCurve* c = curveIn(doc, 1, false, {{0, 0}, {0, 0}, {800, -200}, {1000, 0}, {1200, 200}, {2000, 0}, {2000, 0}});
+        c->enterPointEditing();
+        sendPointer(*c, sl, TSL::paLeftDown, 800, -200);
+        ASSERT_EQ(c->mode, TgeFreeCurve::modeSymbolPressed);
+        sl.clear();
+        sl.setPoint(k.to.x, k.to.y);
+        sl.local = k.to;
+        sl.pointerAction = TSL::paMove;
+        sl.shiftState = k.shiftState;
+        c->u_actOnSignal(sl);
+        sendPointer(*c, sl, TSL::paLeftUp, k.to.x, k.to.y);
+        EXPECT_EQ(c->mode, TgeFreeCurve::modePointEditing);
+        EXPECT_TRUE(near(c->points->points[2], k.handle.x, k.handle.y));
+        EXPECT_TRUE(near(c->points->points[4], k.partner.x, k.partner.y));
+    }
+}
+
+// A box handle dragged by synthetic signals resizes the shape through its points; the pen keeps
+// its width, and the doc is marked changed without a history step.
+TEST_F(TfreeCurveEdit, ABoxHandleResizesTheShape) {
+    Tfocus& doc = *newLibraryDoc("B0000000000000000000000000000000000B");
+    TgeFreeCurve* c = curveIn(doc, 0, true, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}});
+    const double h = c->halfPenWidth();
+    c->enterSelected(false);
+    vx->history->dropAllSteps();
+    sendPointer(*c, sl, TSL::paLeftDown, 1000 + h, 1000 + h);
+    ASSERT_EQ(c->mode, 175);
+    sendPointer(*c, sl, TSL::paMove, 1500 + h, 1000 + h);
+    sendPointer(*c, sl, TSL::paMove, 2000 + h, 1000 + h);
+    EXPECT_EQ(c->mode, 508);
+    sendPointer(*c, sl, TSL::paLeftUp, 2000 + h, 1000 + h);
+    EXPECT_EQ(c->mode, 211);
+    EXPECT_TRUE(near(c->points->points[2], 2000, 1000));
+    EXPECT_TRUE(near(c->points->points[0], 0, 0));
+    EXPECT_NEAR(c->width, 2000 + 2 * h, 1e-6);
+    EXPECT_DOUBLE_EQ(c->halfPenWidth(), h);
+    EXPECT_EQ(vx->history->stepCount(), 0);
+    EXPECT_TRUE(doc.changed);
+}
+
+// Shapes load the cursor of the point handles into slot 34.
+TEST_F(TfreeCurveEdit, ShapesLoadTheHandleCursor) {
+    TcursorLoader load = cursorLoaderOf("TgeCurve");
+    ASSERT_NE(load, nullptr);
+    TtestFrame frame;
+    load(frame);
+    EXPECT_EQ(frame.cursors, std::vector<int32_t>{34});
+}
+
+// Drawing click by click: the last point follows the pointer, a click fixes it, the second move
+// after it adds the next node, a second click ends the drawing in the point-idle state.
+TEST_F(TfreeCurveEdit, ACurveIsDrawnClickByClick) {
+    Tfocus& doc = *newLibraryDoc("W0000000000000000000000000000000000W");
+    TgeFreeCurve* c = newDrawnCurve(doc);
+    sendPointer(*c, sl, TSL::paMove, 100, 100);
+    EXPECT_EQ(c->mode, TgeFreeCurve::modeDrawing);
+    sendPointer(*c, sl, TSL::paMove, 1000, 500);
+    sendPointer(*c, sl, TSL::paLeftDown, 1000, 500);
+    EXPECT_EQ(c->mode, TgeFreeCurve::modeDrawingClicked);
+    sendPointer(*c, sl, TSL::paMove, 1010, 500);
+    EXPECT_EQ(c->nodeCount(), 2);
+    sendPointer(*c, sl, TSL::paMove, 1500, 0);
+    EXPECT_EQ(c->nodeCount(), 3);
+    sendPointer(*c, sl, TSL::paMove, 2500, 200);
+    sendPointer(*c, sl, TSL::paLeftDown, 2500, 200);
+    sendPointer(*c, sl, TSL::paLeftDown, 2500, 200);
+    EXPECT_EQ(c->mode, TgeFreeCurve::modePointIdle);
+    EXPECT_TRUE(near(c->points->points[3], 1000, 500));
+    EXPECT_TRUE(near(c->points->points[6], 2500, 200));
+    EXPECT_EQ(c->typeCaption(), "Open Curve");
+}
+
+// Escape while drawing: at the minimum point count the new curve goes, in its delete step;
+// above it the last node goes and point editing begins.
+TEST_F(TfreeCurveEdit, EscapeWhileDrawing) {
+    Tfocus& doc = *newLibraryDoc("E0000000000000000000000000000000000E");
+    host.doc = &doc;
+    TgeFreeCurve* c = newDrawnCurve(doc);
+    sendPointer(*c, sl, TSL::paMove, 800, 100);
+    sendEscape(*c, sl);
+    EXPECT_EQ(doc.layers->count(), 0);
+    EXPECT_EQ(lastStepCaption(), "Delete Straight Line");
+    freeDeferredObjects();
+
+    c = newDrawnCurve(doc);
+    sendPointer(*c, sl, TSL::paMove, 800, 100);
+    sendPointer(*c, sl, TSL::paLeftDown, 800, 100);
+    sendPointer(*c, sl, TSL::paMove, 800, 100);
+    sendPointer(*c, sl, TSL::paMove, 900, 900);
+    ASSERT_EQ(c->nodeCount(), 3);
+    sendEscape(*c, sl);
+    EXPECT_EQ(c->nodeCount(), 2);
+    EXPECT_EQ(c->mode, TgeFreeCurve::modePointEditing);
+    EXPECT_TRUE(c->isPointEditing());
+    host.doc = nullptr;
+}
+
+// Point editing takes the point commands as signals: kind 17 inserts after the selected node, the
+// Delete key removes it.
+TEST_F(TfreeCurveEdit, PointEditingTakesItsSignals) {
+    Tfocus& doc = *newLibraryDoc("P0000000000000000000000000000000000P");
+    host.doc = &doc;
+    TgeFreeCurve* c = archIn(doc);
+    c->enterPointEditing();
+    ASSERT_EQ(c->mode, TgeFreeCurve::modePointEditing);
+    sl.clear();
+    sl.kind = 17;
+    c->u_actOnSignal(sl);
+    EXPECT_EQ(c->nodeCount(), 4);
+    EXPECT_EQ(lastStepCaption(), "Insert next point");
+    sl.clear();
+    sl.keyCode = TSL::vkDelete;
+    sl.keyEvent = 1;
+    c->selNode = 1;
+    c->u_actOnSignal(sl);
+    EXPECT_EQ(c->nodeCount(), 3);
+    EXPECT_EQ(lastStepCaption(), "Delete Point");
+    host.doc = nullptr;
+}
+
+}  // namespace trevix::testing
+
+namespace trevix::testing {
+
+// A small doc drawn 20 doc units to a pixel: a curve with its box handles, an idle one and one in
+// point editing with its nodes (the selected one red) and Bezier handles.
+TEST_F(TfreeCurveEdit, GoldenHandlesOfASmallDoc) {
+    TCSystem cs;
+    auto add = [&](uint8_t form, bool closed, const TcoPointArray& pts) {
+        auto* c = new TgeFreeCurve();
+        cs.addObject(c);
+        c->setFromPoints(form, pts, nullptr, closed);
+        c->pointsChanged();
+        return c;
+    };
+    TgeFreeCurve* boxed = add(0, true, {{300, 1500}, {1300, 1500}, {1300, 2500}, {300, 1500}});
+    TgeFreeCurve* idle = add(0, false, {{1700, 1600}, {2300, 2500}, {2900, 1600}});
+    TgeFreeCurve* edited =
+        add(1, false, {{500, 300}, {800, 1100}, {1500, 1100}, {1900, 600}, {2300, 100}, {3000, 300}, {3400, 900}});
+    boxed->enterSelected(false);
+    boxed->setMark(6, true);
+    edited->enterPointEditing();
+    edited->selNode = 1;
+    TdibCanvas c(200, 140, 0xFFFFFFFF, 20);
+    TcurrentCanvasScope scope(&c.dib);
+    for (TgeFreeCurve* x : {boxed, idle, edited}) x->drawBody(c.dib);
+    for (TgeFreeCurve* x : {boxed, idle, edited}) x->drawMarks(true);
+    const std::string diff = compareWithGolden("curveHandles", c.picture(), 2);
+    EXPECT_TRUE(diff.empty()) << diff;
+}
+
+}  // namespace trevix::testing
+
+namespace trevix::testing {
+
+// Deleting members by command: the first member hands the group's style to the next, and the
+// second-last deletion dissolves the group so that the last member stands alone.
+TEST_F(TfreeCurveEdit, DeletingFillGroupMembersByCommand) {
+    Tfocus& doc = *newLibraryDoc("G0000000000000000000000000000000000G");
+    host.doc = &doc;
+    TgeFreeCurve* a = curveIn(doc, 0, true, {{0, 0}, {900, 0}, {900, 900}, {0, 0}});
+    TgeFreeCurve* b = curveIn(doc, 0, true, {{2000, 0}, {2900, 0}, {2900, 900}, {2000, 0}});
+    TgeFreeCurve* c = curveIn(doc, 0, true, {{4000, 0}, {4900, 0}, {4900, 900}, {4000, 0}});
+    TgeFillGroup* g = a->makeFillGroup();
+    b->joinGroup(g);
+    c->joinGroup(g);
+    g->setFillColor(0xFF804020);
+    a->face->pen->setColor(0xFF102030);
+    a->signal = &sl;
+    a->deleteObjCmd();
+    EXPECT_EQ(lastStepCaption(), "Delete Closed Curve");
+    ASSERT_EQ(g->memberCount(), 2);
+    EXPECT_EQ(g->pen()->color, 0xFF102030u);
+    EXPECT_TRUE(g->fill()->isSolidColor(0xFF804020));
+    b->signal = &sl;
+    b->deleteObjCmd();
+    EXPECT_FALSE(c->inGroup());
+    EXPECT_EQ(doc.layers->count(), 1);
+    EXPECT_TRUE(c->standsFree());
+    EXPECT_TRUE(c->face->fill->isSolidColor(0xFF804020));
+    freeDeferredObjects();
+    host.doc = nullptr;
+}
+
+}  // namespace trevix::testing

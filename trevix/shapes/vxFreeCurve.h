@@ -1,0 +1,189 @@
+// TgeFreeCurve: the shape that the user draws and edits point by point, an open or closed chain
+// of straight, cubic Bezier, parabolic and elliptic segments.
+//
+// Its points come in one of two forms. Form 0 is a polyline: every point is a node. Form 1 holds
+// Bezier triples: point 3k is node k, 3k + 1 the handle after it ("Next-Handle"), 3k + 2 the
+// handle before node k + 1 ("Pre-Handle"); segment k runs from point 3k to point 3k + 3. A closed
+// curve repeats its first node as its last point in both forms.
+//
+// Nodes can be C2 joints, whose handles are computed so that the second derivative runs on; and a
+// segment can be replaced by a parabolic or elliptic arc (a segment function) that the handles
+// only aim. Both are kept in the tagged extra data of the shape record.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "trevix/foundation/vxTypes.h"
+#include "trevix/shapes/vxGeCurve.h"
+
+namespace trevix {
+
+class Tfunclets;
+class Tfunclet;
+class TsvgShapes;
+
+// Segment kinds: 0 line, 1 Bezier, 2 parabolic, 3 automatic elliptic arc, 4 elliptic arc through
+// a point.
+inline constexpr uint8_t segLine = 0;
+inline constexpr uint8_t segBezier = 1;
+inline constexpr uint8_t segParabolic = 2;
+inline constexpr uint8_t segElliptic = 3;
+inline constexpr uint8_t segEllipticThrough = 4;
+
+// The SVG path data of a polygon: "M " and the first point, "L " once, then every point that
+// differs from the last one written; "Z" when closed.
+std::string svgPolygonPathData(const TsvgShapes& svg, const TcoPointArray& pts, size_t count, bool closed);
+// The SVG path data of Bezier triples, with the segment functions when given.
+std::string svgBezierPathData(const TsvgShapes& svg, const TcoPointArray& pts, size_t count, bool closed,
+                              Tfunclets* funcs);
+
+class TgeFreeCurve : public TgeCurve {
+public:
+    TgeFreeCurve();
+    ~TgeFreeCurve() override;
+
+    int32_t u_classid() override;
+    std::string typeCaption() const override;
+    std::unique_ptr<Tdim> u_createCopy() override;
+    void toIdle() override;
+    void initMode() override;
+    void prepareHeader() override;
+
+    // ---- shape hooks
+    bool prefersBoxEditing() override;
+    bool hasPointCommands() override { return true; }
+    bool canHaveArrows() override { return true; }
+    void closeOutline() override;
+    void initExt() override;
+    void doneExt() override;
+    void readExt(TvxFile& f) override;
+    void writeExt(TvxFile& f) override;
+    void copyExt(TgeCurve& target) override;
+    void transformExt(const T2AT& at) override;
+    void scaleExt(double sx, double sy, double cx, double cy) override;
+    void offsetExt(double dx, double dy) override;
+    void reverseExt() override;
+    void buildOutline() override;
+    void svgElement(TvxFile& f, const TfaceStyle& face, int32_t part) override;
+    void svgPathData(TvxFile& f) override;
+
+    // ---- presets
+    void initOpenLine();
+    void initClosedLine();
+    void initTriangle();
+    void setFromPoints(uint8_t newForm, const TcoPointArray& pts, const TfaceStyle* newFace, bool isClosed);
+
+    // ---- queries
+    int32_t nodeCount() const;
+    int32_t lastNode() const { return nodeCount() - 1; }
+    TcoP nodePoint(int32_t n) const;
+    int32_t minPoints() const;
+    bool atMinimum() const;
+    bool isStraightLine() const;
+    uint8_t segmentKind(int32_t s) const;
+    bool isC2Joint(int32_t n) const;
+    bool canBeC2(int32_t n) const;
+    bool handlesCollinear(int32_t i) const;
+    bool handlesSymmetric(int32_t i) const;
+    Tfunclet* segFunc(int32_t s) const;
+
+    // ---- form and structure
+    void toBezier();
+    void toPolyline();
+    void reloadFuncs();
+    // After nodes were inserted (delta 1) or removed (-1) at a segment: the functions at or
+    // after it are renumbered, then the list is sorted and trimmed.
+    void renumberFuncs(int32_t segment, int32_t delta);
+    void trimFuncs();
+    void cleanC2();
+    // The handles of every C2 joint, from their neighbours (the curve's second derivative runs on
+    // through them).
+    void c2Spline();
+    // The points of the curve that a fill group or an SVG path without segment functions uses:
+    // every segment function as its cubic equivalent.
+    TcoPointArray expandedBezier() const;
+
+    // ---- point editing
+    // A node inserted into segment s at parameter t (form 1): the segment split there by de
+    // Casteljau's construction, so that the two halves reproduce it.
+    void insertNodeAt(int32_t s, double t);
+    // A node appended beyond the last node (or before the first) of an open curve, at the
+    // distance on the line through the two end nodes.
+    void extendAt(bool atEnd, double distance);
+    // Removes node n with its handles; false at the minimum point count.
+    bool deleteNode(int32_t n);
+    // Point i moves to p: a node with its handles, a handle alone with its partner kept by
+    // dragMode (2 mirrored, 1 on the line through the node); then the C2 joints when asked.
+    void movePoint(int32_t i, const TcoP& p, bool recomputeC2 = true);
+    // Segment s gets a kind (0 line, 1 Bezier, 2 parabolic, 3 elliptic arc, 4 elliptic arc
+    // through a point); for a closed curve the segment numbered like the last node is segment 0.
+    void setSegmentKind(int32_t s, uint8_t kind);
+    void setC2(int32_t n, bool on);
+    // The symmetry at the node of point i: 2 mirrored handles, 1 collinear, 0 otherwise.
+    uint8_t symmetryAt(int32_t i) const;
+    // The distance beyond an end node at which a new node is placed: five handle-symbol sizes.
+    double extendDistance() const;
+
+    // ---- point commands: each opens its history step first; none changes a read-only doc
+    void insertNextPointCmd(int32_t node);
+    void insertPreviousPointCmd(int32_t node);
+    void deletePointCmd(int32_t node);
+    void toggleC2Cmd(int32_t node);
+    void changeSegmentTypeCmd(int32_t s, uint8_t kind);
+    void closeCurveCmd() override;
+    // A closed curve opens at a node: the points start there and end on it again.
+    void becomeOpenCurveCmd(int32_t node);
+
+    // ---- drawing a new curve click by click, and point editing (modes of the free curve)
+    bool isPointEditing() override { return mode == modePointEditing; }
+    void onKindMode() override;
+    void onBodyPress() override;
+    // Mode 364: the curve waits at the pointer for the first move.
+    void startDrawing();
+    void enterPointEditing();
+    void onPointEditMode();
+    // The last point (a closed curve's closing point) to p; the outline of the last step stays.
+    void dragLastPoint(const TcoP& p);
+    // The point commands of the drawing popup: 166 delete the curve, 167 the last point, 168
+    // continue.
+    void drawingMenuCommand(int32_t id);
+    // The side of a point's handle symbol: the standard length 4 over the transform's scale.
+    double symbolSize() const;
+    // The point whose symbol lies under the signal's local point, from the last to the first;
+    // -1 for none. A hit sets hit code 217.
+    int32_t hitSymbol(TSL& signal);
+    // One drag step of point i to p: a handle snaps to its node's x and y within 0.75 symbol
+    // sizes unless Alt is held; Shift drops the symmetry.
+    void dragPointStep(int32_t i, TcoP p, int32_t shiftState);
+    // The marks of the object base, then with mark 20 the point handles.
+    void drawMarks(bool restore) override;
+    // Each node a square (the selected one red), each handle off its node a green square joined
+    // to its node by a thin green line.
+    void drawPointHandles(TvxCanvas& canvas);
+
+    static constexpr int16_t modeWaitingToDraw = 364;
+    static constexpr int16_t modeDrawing = 207;
+    static constexpr int16_t modeDrawingPopup = 208;
+    static constexpr int16_t modeDrawingClicked = 209;
+    static constexpr int16_t modePointIdle = 212;
+    static constexpr int16_t modePointEditing = 213;
+    static constexpr int16_t modeSymbolPressed = 214;
+    static constexpr int16_t modeSymbolDragged = 215;
+
+    // ---- fields
+    uint8_t dragMode = 0;
+    int32_t selNode = -1;  // the selected node while points are edited
+    int32_t selPoint = -1;  // the point whose symbol is pressed or dragged
+    uint8_t drawMoves = 0;  // moves since the last click while drawing
+    std::vector<int32_t> segEnds;
+    TiRanges c2Joints;
+    std::unique_ptr<Tfunclets> segFuncs;
+
+private:
+    bool hasExtra() const;
+};
+
+}  // namespace trevix

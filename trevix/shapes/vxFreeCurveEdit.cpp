@@ -1,0 +1,572 @@
+// Editing a free curve point by point: inserting and deleting nodes, moving nodes and handles
+// with their symmetry, C2 joints, segment kinds and closing, each command in its history step.
+#include "trevix/shapes/vxFreeCurve.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "trevix/canvas/vxCanvas.h"
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/core/vxLineArrow.h"
+#include "trevix/foundation/vxSimple.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vxFunclets.h"
+#include "trevix/geometry/vxPointList.h"
+#include "trevix/model/vxFocus.h"
+
+namespace trevix {
+
+namespace {
+
+bool samePt(const TcoP& a, const TcoP& b) { return std::fabs(a.x - b.x) < 1e-7 && std::fabs(a.y - b.y) < 1e-7; }
+
+TcoP mid(const TcoP& a, const TcoP& b, double t) { return TcoP{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+TcoP mirrored(const TcoP& p, const TcoP& centre) { return TcoP{2 * centre.x - p.x, 2 * centre.y - p.y}; }
+
+}  // namespace
+
+double TgeFreeCurve::extendDistance() const {
+    // Five handle-symbol sizes: the standard length 4 (200 units) over the transform's scale.
+    const double scale = meanScale();
+    return 5 * 4 * TvxSysBase::stdLen / (scale > 0 ? scale : 1);
+}
+
+void TgeFreeCurve::insertNodeAt(int32_t s, double t) {
+    toBezier();
+    const int32_t i = 3 * s;
+    if (s < 0 || i + 3 >= points->count()) return;
+    const TcoP p0 = points->points[size_t(i)], p1 = points->points[size_t(i + 1)];
+    const TcoP p2 = points->points[size_t(i + 2)], p3 = points->points[size_t(i + 3)];
+    const TcoP a = mid(p0, p1, t), b = mid(p1, p2, t), c = mid(p2, p3, t);
+    const TcoP d = mid(a, b, t), e = mid(b, c, t), node = mid(d, e, t);
+    const bool c2 = isC2Joint(s) && isC2Joint(s + 1);
+    points->setPoint(i + 1, a);
+    points->setPoint(i + 2, d);
+    points->insertPoint(i + 3, c);
+    points->insertPoint(i + 3, e);
+    points->insertPoint(i + 3, node);
+    iRangesInsertAt(c2Joints, s + 1, c2);
+    if (segFuncs)
+        for (int32_t k = 0; k < segFuncs->count(); ++k)
+            if (segFuncs->item(k)->segment > s) ++segFuncs->item(k)->segment;
+    if (!c2) {
+        // A corner: both handles of the new node on it.
+        points->setPoint(i + 2, node);
+        points->setPoint(i + 4, node);
+    }
+    trimFuncs();
+    cleanC2();
+    c2Spline();
+    pointsChanged();
+}
+
+void TgeFreeCurve::extendAt(bool atEnd, double distance) {
+    toBezier();
+    const int32_t n = points->count();
+    if (closed || n < 4) return;
+    const TcoP endNode = atEnd ? points->points[size_t(n - 1)] : points->points[0];
+    const TcoP other = atEnd ? points->points[size_t(n - 4)] : points->points[3];
+    double dx = endNode.x - other.x, dy = endNode.y - other.y;
+    const double len = std::hypot(dx, dy);
+    if (len > 0) {
+        dx /= len;
+        dy /= len;
+    } else {
+        dx = 1;
+        dy = 0;
+    }
+    const TcoP fresh{endNode.x + dx * distance, endNode.y + dy * distance};
+    if (atEnd) {
+        points->addPoint(endNode);
+        points->addPoint(fresh);
+        points->addPoint(fresh);
+    } else {
+        points->insertPoint(0, endNode);
+        points->insertPoint(0, fresh);
+        points->insertPoint(0, fresh);
+        iRangesInsertAt(c2Joints, 0, false);
+        if (segFuncs)
+            for (int32_t k = 0; k < segFuncs->count(); ++k) ++segFuncs->item(k)->segment;
+    }
+    trimFuncs();
+    cleanC2();
+    pointsChanged();
+}
+
+bool TgeFreeCurve::deleteNode(int32_t n) {
+    if (atMinimum()) return false;
+    const int32_t last = lastNode();
+    if (closed && n == last) n = 0;
+    if (n < 0 || n > last) return false;
+    const int32_t count = points->count();
+    int32_t removedSegment = n;
+    if (form == 0) {
+        points->deleteAt(n);
+        if (closed && n == 0) points->setPoint(points->count() - 1, points->points[0]);
+    } else if (n == 0) {
+        for (int k = 0; k < 3; ++k) points->deleteAt(0);
+        if (closed) {
+            // The closing point follows the new first node.
+            points->setPoint(points->count() - 1, points->points[0]);
+        }
+    } else if (n == last) {
+        for (int k = 0; k < 3; ++k) points->deleteAt(points->count() - 1);
+        removedSegment = n - 1;
+    } else {
+        const int32_t i = 3 * n;
+        if (i + 1 >= count) return false;
+        for (int k = 0; k < 3; ++k) points->deleteAt(i - 1);
+    }
+    iRangesRemoveAt(c2Joints, n);
+    renumberFuncs(removedSegment, -1);
+    cleanC2();
+    c2Spline();
+    reloadFuncs();
+    pointsChanged();
+    return true;
+}
+
+uint8_t TgeFreeCurve::symmetryAt(int32_t i) const {
+    if (form != 1) return 0;
+    const int32_t node = (i % 3 == 2) ? i + 1 : (i % 3 == 1 ? i - 1 : i);
+    if (handlesSymmetric(node)) return 2;
+    return handlesCollinear(node) ? 1 : 0;
+}
+
+void TgeFreeCurve::movePoint(int32_t i, const TcoP& p, bool recomputeC2) {
+    const int32_t n = points->count();
+    if (i < 0 || i >= n) return;
+    TcoPointArray& pts = points->points;
+    const int32_t kind = form == 1 ? i % 3 : 0;
+    if (kind == 0) {
+        const TcoP old = pts[size_t(i)];
+        if (samePt(old, p)) return;
+        const double dx = p.x - old.x, dy = p.y - old.y;
+        auto shift = [&](int32_t k) {
+            if (k >= 0 && k < n) pts[size_t(k)] = TcoP{pts[size_t(k)].x + dx, pts[size_t(k)].y + dy};
+        };
+        const bool ring = closed && (i == 0 || i == n - 1);
+        if (form == 1) {
+            if (ring) {
+                shift(1);
+                shift(n - 2);
+            } else {
+                shift(i - 1);
+                shift(i + 1);
+            }
+        }
+        if (ring) {
+            pts[0] = p;
+            pts[size_t(n - 1)] = p;
+        } else {
+            pts[size_t(i)] = p;
+        }
+    } else {
+        // The node of the handle and the node's other handle.
+        int32_t node = kind == 1 ? i - 1 : i + 1;
+        int32_t partner = kind == 1 ? i - 2 : i + 2;
+        if (closed && kind == 1 && i == 1) partner = n - 2;
+        if (closed && kind == 2 && i == n - 2) partner = 1;
+        if (closed && node == n - 1) node = 0;
+        pts[size_t(i)] = p;
+        const TcoP centre = pts[size_t(node)];
+        if (partner >= 0 && partner < n) {
+            if (dragMode == 2) {
+                pts[size_t(partner)] = mirrored(p, centre);
+            } else if (dragMode == 1) {
+                const double keep = std::hypot(pts[size_t(partner)].x - centre.x, pts[size_t(partner)].y - centre.y);
+                const double dx = centre.x - p.x, dy = centre.y - p.y, len = std::hypot(dx, dy);
+                if (len > 0) pts[size_t(partner)] = TcoP{centre.x + dx / len * keep, centre.y + dy / len * keep};
+            }
+        }
+    }
+    if (recomputeC2) c2Spline();
+    reloadFuncs();
+    pointsChanged();
+}
+
+void TgeFreeCurve::setSegmentKind(int32_t s, uint8_t kind) {
+    if (form != 1) return;
+    if (closed && s == lastNode()) s = 0;
+    if (s < 0 || s >= lastNode()) return;
+    if (segmentKind(s) == kind) return;
+    if (segFuncs)
+        for (int32_t k = segFuncs->count() - 1; k >= 0; --k)
+            if (segFuncs->item(k)->segment == s) segFuncs->deleteAt(k);
+    if (kind == segLine) {
+        points->setPoint(3 * s + 1, points->points[size_t(3 * s)]);
+        points->setPoint(3 * s + 2, points->points[size_t(3 * s + 3)]);
+    } else if (kind >= segParabolic && kind <= segEllipticThrough) {
+        std::unique_ptr<Tfunclet> f;
+        if (kind == segParabolic) {
+            f = std::make_unique<TftParabolicArc>();
+        } else {
+            auto e = std::make_unique<TftEllipticArc>();
+            e->mode = kind == segEllipticThrough ? 1 : 0;
+            const TcoP a = points->points[size_t(3 * s)], b = points->points[size_t(3 * s + 3)];
+            e->through = TcoP{(a.x + b.x) / 2, (a.y + b.y) / 2};
+            f = std::move(e);
+        }
+        f->segment = s;
+        if (!segFuncs) segFuncs = std::make_unique<Tfunclets>();
+        segFuncs->add(f.release());
+    }
+    trimFuncs();
+    cleanC2();
+    pointsChanged();
+}
+
+void TgeFreeCurve::setC2(int32_t n, bool on) {
+    if (closed && n == lastNode()) n = 0;
+    if (on && !canBeC2(n)) return;
+    iRangesSet(c2Joints, n, on);
+    cleanC2();
+    c2Spline();
+    reloadFuncs();
+    pointsChanged();
+}
+
+// ---- commands ---------------------------------------------------------------------------------------
+
+void TgeFreeCurve::insertNextPointCmd(int32_t node) {
+    if (readOnly()) return;
+    openUndoStep("Insert next point");
+    toBezier();
+    if (node < 0) node = 0;
+    if (!closed && node >= lastNode()) {
+        const double arrow = TLineArrow::hasHead(endArrow.get()) ? endArrow->effectiveLength() : 0;
+        extendAt(true, extendDistance() + arrow);
+    } else {
+        insertNodeAt(node, 0.5);
+    }
+    changed();
+}
+
+void TgeFreeCurve::insertPreviousPointCmd(int32_t node) {
+    if (readOnly()) return;
+    openUndoStep("Insert previous point");
+    toBezier();
+    if (!closed && node <= 0) {
+        const double arrow = TLineArrow::hasHead(startArrow.get()) ? startArrow->effectiveLength() : 0;
+        extendAt(false, extendDistance() + arrow);
+    } else {
+        insertNodeAt((node <= 0 ? lastNode() : node) - 1, 0.5);
+    }
+    changed();
+}
+
+void TgeFreeCurve::deletePointCmd(int32_t node) {
+    if (readOnly()) return;
+    if (atMinimum()) return deleteObjCmd();
+    openUndoStep("Delete Point");
+    deleteNode(node);
+    changed();
+}
+
+void TgeFreeCurve::toggleC2Cmd(int32_t node) {
+    if (readOnly()) return;
+    const bool on = isC2Joint(node);
+    if (!on && !canBeC2(node)) return;
+    openUndoStep("Joint " + std::to_string(node) + ": " + (on ? "Remove" : "Set") + " C2-Mode");
+    setC2(node, !on);
+    changed();
+}
+
+void TgeFreeCurve::changeSegmentTypeCmd(int32_t s, uint8_t kind) {
+    if (readOnly()) return;
+    const int32_t seg = closed && s == lastNode() ? 0 : s;
+    if (seg < 0 || seg >= lastNode() || segmentKind(seg) == kind) return;
+    openUndoStep("Change Segment Type");
+    setSegmentKind(seg, kind);
+    changed();
+}
+
+void TgeFreeCurve::becomeOpenCurveCmd(int32_t node) {
+    if (readOnly() || !closed) return;
+    const int32_t nodes = lastNode();  // distinct nodes of the closed curve
+    if (nodes < 1) return;
+    if (node == nodes) node = 0;
+    if (node < 0 || node >= nodes) return;
+    openUndoStep("Point " + std::to_string(node) + ": Become Open Curve");
+    const int32_t step = form == 1 ? 3 : 1;
+    if (node != 0 && (points->count() - 1) == nodes * step) {
+        const TcoPointArray old = pointsOf(*points);
+        const size_t ring = old.size() - 1;
+        const size_t start = size_t(node * step);
+        points->clear();
+        for (size_t k = 0; k <= ring; ++k) points->addPoint(old[(start + k) % ring]);
+        TiRanges moved;
+        for (int32_t k = 0; k < nodes; ++k)
+            if (iRangesContain(c2Joints, k)) iRangesInclude(moved, (k - node + nodes) % nodes);
+        c2Joints = moved;
+        if (segFuncs)
+            for (int32_t k = 0; k < segFuncs->count(); ++k)
+                segFuncs->item(k)->segment = (segFuncs->item(k)->segment - node + nodes) % nodes;
+    }
+    closed = false;
+    trimFuncs();
+    cleanC2();
+    c2Spline();
+    selNode = 0;
+    pointsChanged();
+    changed();
+}
+
+void TgeFreeCurve::closeCurveCmd() {
+    if (readOnly() || closed) return;
+    openUndoStep("Close Curve");
+    closeOutline();
+}
+
+// ---- drawing and point editing ---------------------------------------------------------------
+
+namespace {
+
+constexpr int16_t keyEscape = 27;
+constexpr int32_t signalInsertNext = 17;
+constexpr int32_t signalInsertPrevious = 18;
+constexpr int32_t signalDeletePoint = 19;
+constexpr uint8_t markPointHandles = 20;
+constexpr Tcolor32 handleColor = 0xFF00A000;
+constexpr Tcolor32 nodeColor = 0xFF000000;
+constexpr Tcolor32 selectedNodeColor = 0xFFFF0000;
+
+}  // namespace
+
+void TgeFreeCurve::startDrawing() {
+    toBezier();
+    resetMarks();
+    setMode(modeWaitingToDraw);
+}
+
+void TgeFreeCurve::dragLastPoint(const TcoP& p) {
+    const int32_t n = points->count();
+    if (n == 0) return;
+    // The closing point of a closed curve is tied to its first node: the point before the
+    // closing node follows instead.
+    const int32_t i = closed ? n - 4 : n - 1;
+    if (i < 0) return;
+    points->setPoint(i, p);
+    if (form == 1 && i > 0) points->setPoint(i - 1, p);
+    if (form == 1 && closed && i + 1 < n) points->setPoint(i + 1, p);
+}
+
+void TgeFreeCurve::enterPointEditing() {
+    if (readOnly()) return;
+    toBezier();
+    if (form != 1) return;
+    if (segEnds.empty()) {
+        segEnds.assign(size_t(std::max(0, nodeCount() - 1)), 0);
+        buildOutline();
+    }
+    resetMarks();
+    setMark(markPointHandles, true);
+    if (selNode < 0) selNode = 0;
+    setMode(modePointEditing);
+    selState = shapePointEditing;
+}
+
+void TgeFreeCurve::onBodyPress() {
+    if (prefersBoxEditing() || readOnly()) return enterPressed();
+    toBezier();
+    resetMarks();
+    selNode = 0;
+    setMode(modePointIdle);
+}
+
+void TgeFreeCurve::onKindMode() {
+    if (!signal) return;
+    TSL& s = *signal;
+    const bool escape = s.keyCode == keyEscape && s.isKeyDown();
+    switch (mode) {
+        case modeWaitingToDraw:
+            if (s.pointerAction == TSL::paMove) {
+                selNode = lastNode();
+                setMode(modeDrawing);
+                dragLastPoint(s.local);
+            }
+            return;
+        case modeDrawing:
+            if (s.pointerAction == TSL::paMove) return dragLastPoint(s.local);
+            if (s.pointerAction == TSL::paLeftDown) {
+                dirty = true;
+                buildOutline();
+                recalc();
+                changed();
+                drawMoves = 0;
+                setMode(modeDrawingClicked);
+                return;
+            }
+            if (s.pointerAction == TSL::paRightDown) {
+                setMode(modeDrawingPopup);
+                return showMenu();
+            }
+            if (escape) {
+                if (atMinimum()) return deleteObjCmd();
+                deleteNode(closed ? lastNode() - 1 : lastNode());
+                selNode = closed ? 0 : lastNode();
+                changed();
+                return enterPointEditing();
+            }
+            return;
+        case modeDrawingClicked:
+            if (s.pointerAction == TSL::paMove && ++drawMoves == 2) {
+                const TcoP p = s.local;
+                if (closed) {
+                    // A straight node before the closing node: its handles on it.
+                    const int32_t n = points->count();
+                    for (int k = 0; k < 3; ++k) points->insertPoint(n - 2, p);
+                } else {
+                    const TcoP last = points->points[size_t(points->count() - 1)];
+                    points->addPoint(last);
+                    points->addPoint(p);
+                    points->addPoint(p);
+                }
+                selNode = closed ? lastNode() - 1 : lastNode();
+                setMode(modeDrawing);
+                return;
+            }
+            if (s.pointerAction == TSL::paLeftDown) {
+                changed();
+                setMode(modePointIdle);
+                return;
+            }
+            if (escape) {
+                if (points->count() < minPoints()) return deleteObjCmd();
+                changed();
+                return enterPointEditing();
+            }
+            return;
+        case modeDrawingPopup: return drawingMenuCommand(commandId());
+        case modePointIdle:
+            if (s.pointerAction == TSL::paMove) return pressStep();
+            if (s.pointerAction == TSL::paLeftUp) return enterPointEditing();
+            return;
+        case modePointEditing: return onPointEditMode();
+        case modeSymbolPressed:
+            if (s.pointerAction == TSL::paLeftUp) return setMode(modePointEditing);
+            if (s.pointerAction == TSL::paMove && !readOnly()) {
+                if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
+                dragMode = (s.shiftState & TSL::ssShift) ? 0 : symmetryAt(selPoint);
+                setMode(modeSymbolDragged);
+                dragPointStep(selPoint, s.local, s.shiftState);
+            }
+            return;
+        case modeSymbolDragged:
+            if (s.pointerAction == TSL::paMove) return dragPointStep(selPoint, s.local, s.shiftState);
+            if (s.pointerAction == TSL::paLeftUp) {
+                buildOutline();
+                dirty = true;
+                recalc();
+                update();
+                setMode(modePointEditing);
+            }
+            return;
+        default: return;
+    }
+}
+
+void TgeFreeCurve::drawingMenuCommand(int32_t id) {
+    switch (id) {
+        case 166: return deleteObjCmd();
+        case 167:
+            if (atMinimum()) return deleteObjCmd();
+            deleteNode(closed ? lastNode() - 1 : lastNode());
+            if (signal) dragLastPoint(signal->local);
+            changed();
+            setMode(modeDrawing);
+            return;
+        case 168: setMode(modeDrawing); return;
+        default: setMode(modeDrawing); return;
+    }
+}
+
+double TgeFreeCurve::symbolSize() const {
+    const double scale = meanScale();
+    return 4 * TvxSysBase::stdLen / (scale > 0 ? scale : 1);
+}
+
+int32_t TgeFreeCurve::hitSymbol(TSL& s) {
+    const double half = symbolSize() / 2;
+    for (int32_t i = points->count() - 1; i >= 0; --i) {
+        const TcoP& p = points->points[size_t(i)];
+        if (std::fabs(s.local.x - p.x) <= half && std::fabs(s.local.y - p.y) <= half) {
+            s.hitCode = 217;
+            return i;
+        }
+    }
+    return -1;
+}
+
+void TgeFreeCurve::dragPointStep(int32_t i, TcoP p, int32_t shiftState) {
+    if (i < 0 || i >= points->count()) return;
+    if (shiftState & TSL::ssShift) dragMode = 0;
+    if (form == 1 && i % 3 != 0 && !(shiftState & TSL::ssAlt)) {
+        const int32_t n = points->count();
+        int32_t node = i % 3 == 1 ? i - 1 : i + 1;
+        if (closed && node == n - 1) node = 0;
+        const TcoP c = points->points[size_t(node)];
+        const double t = 0.75 * symbolSize();
+        if (std::fabs(p.x - c.x) < t) p.x = c.x;
+        if (std::fabs(p.y - c.y) < t) p.y = c.y;
+    }
+    movePoint(i, p, !(shiftState & TSL::ssCtrl));
+}
+
+void TgeFreeCurve::drawMarks(bool restore) {
+    drawOwnMarks(restore);
+    if (!markOn(markPointHandles)) return;
+    if (auto* canvas = dynamic_cast<TvxCanvas*>(vxCurrentCanvas())) drawPointHandles(*canvas);
+}
+
+void TgeFreeCurve::drawPointHandles(TvxCanvas& canvas) {
+    const int32_t n = points->count();
+    const double half = symbolSize() / 2;
+    const TcoPointArray& p = points->points;
+    auto square = [&](const TcoP& c) { return TcoRect{c.x - half, c.y + half, c.x + half, c.y - half, true}; };
+    if (form == 1) {
+        canvas.setPenColorWidth(handleColor, TvxSysBase::stdLen / 2);
+        for (int32_t i = 0; i < n; ++i) {
+            if (i % 3 == 0) continue;
+            const int32_t node = i % 3 == 1 ? i - 1 : i + 1;
+            if (samePt(p[size_t(i)], p[size_t(node)])) continue;
+            canvas.line(p[size_t(node)].x, p[size_t(node)].y, p[size_t(i)].x, p[size_t(i)].y);
+        }
+        canvas.setFillColor(handleColor);
+        for (int32_t i = 0; i < n; ++i) {
+            if (i % 3 == 0) continue;
+            const int32_t node = i % 3 == 1 ? i - 1 : i + 1;
+            if (!samePt(p[size_t(i)], p[size_t(node)])) canvas.fillRect(square(p[size_t(i)]));
+        }
+    }
+    const int32_t step = form == 1 ? 3 : 1;
+    for (int32_t i = 0; i < n; i += step) {
+        const int32_t node = i / step;
+        const bool selected = node == selNode || (closed && i == n - 1 && selNode == 0);
+        canvas.setFillColor(selected ? selectedNodeColor : nodeColor);
+        canvas.fillRect(square(p[size_t(i)]));
+    }
+}
+
+void TgeFreeCurve::onPointEditMode() {
+    if (!signal) return;
+    TSL& s = *signal;
+    if (s.target == this && s.pointerAction == TSL::paLeftDown && !readOnly()) {
+        const int32_t i = hitSymbol(s);
+        if (i >= 0) {
+            selPoint = i;
+            selNode = form == 1 ? (i % 3 == 2 ? i + 1 : i - i % 3) / 3 : i;
+            if (closed && selNode == lastNode()) selNode = 0;
+            setMode(modeSymbolPressed);
+            return;
+        }
+    }
+    const int32_t node = selNode < 0 ? 0 : selNode;
+    if (s.kind == signalInsertNext) return insertNextPointCmd(node);
+    if (s.kind == signalInsertPrevious) return insertPreviousPointCmd(node);
+    if (s.kind == signalDeletePoint || (s.keyCode == TSL::vkDelete && s.isKeyDown())) return deletePointCmd(node);
+    onHover();
+}
+
+}  // namespace trevix
