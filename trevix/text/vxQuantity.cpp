@@ -12,6 +12,7 @@
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/quantities/vxValueNumber.h"
 #include "trevix/text/vxCatt.h"
+#include "trevix/text/vxQActions.h"
 #include "trevix/text/vxQLine.h"
 #include "trevix/text/vxRichDoc.h"
 
@@ -29,7 +30,15 @@ TvxQ::TvxQ(TObject* owner) : owner(owner), format(std::make_unique<TvxValueForma
     boxChanged = 1;
 }
 
-TvxQ::~TvxQ() = default;
+TvxQ::~TvxQ() {
+    // The text timeline never outlives the text it records.
+    if (textTimeline().quantity == this) textTimeline().unbind();
+}
+
+void TvxQ::endForDelete() {
+    editing = false;
+    if (textTimeline().quantity == this) textTimeline().unbind();
+}
 
 // ---- Copies -------------------------------------------------------------------------------------
 
@@ -395,6 +404,8 @@ bool TvxQ::startEditing(TSL& signal, bool atPointer, bool asText) {
     // One history step for the whole edit, kept only when the quantity's stream image changed.
     beginChangeStep(this, "Edit Text");
     editing = true;
+    // The text timeline records this text's edits until the edit ends.
+    textTimeline().bind(this);
     richText->beginEdit(signal);
     return true;
 }
@@ -402,6 +413,7 @@ bool TvxQ::startEditing(TSL& signal, bool atPointer, bool asText) {
 void TvxQ::finishEditing(bool linkEdited) {
     if (!editing) return;
     editing = false;
+    if (textTimeline().quantity == this) textTimeline().unbind();
     if (richText && richText->mode == modeEditingText) {
         richText->clearSelection();
         richText->mode = modeTextIdle;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "trevix/foundation/vxObjs.h"
 #include "trevix/foundation/vxTypes.h"
@@ -29,6 +30,37 @@ class TvxFont;
 class TfillStyle;
 class TvxQ;
 class T2obj;
+class TQActionData;
+struct TrevState;
+
+// A place in rich text that survives re-wrapping: counted from the start of the text, the
+// significant characters before it (any character but a blank in a plain run), the blanks after
+// the last of them and the line ends after the last character.
+struct textMark {
+    int32_t direction = 0;  // 0: counted from the start of the text
+    int32_t significant = 0;
+    int32_t blanks = 0;
+    int32_t lineEnds = 0;
+    // The place an extent further on. Blanks and line ends of the mark still count when the
+    // extent holds no significant character (they lie before the extent's own).
+    static textMark add(const textMark& mark, const textMark& extent) {
+        textMark r;
+        r.direction = mark.direction;
+        r.significant = mark.significant + extent.significant;
+        const bool sig = extent.significant != 0;
+        r.blanks = sig ? extent.blanks : mark.blanks + extent.blanks;
+        r.lineEnds = sig ? extent.lineEnds : mark.lineEnds + extent.lineEnds;
+        return r;
+    }
+};
+
+// What the window's two time buttons show while a text is edited.
+struct TtextTimeButtons {
+    std::string pastHint;
+    std::string futureHint;
+    bool pastEnabled = false;
+    bool futureEnabled = false;
+};
 
 // The modes of a text: idle, edited in place, a selection dragged with the mouse, its popup open.
 inline constexpr int16_t modeTextIdle = 62;
@@ -182,12 +214,44 @@ public:
     void keyHome(bool extend);
     void keyEnd(bool extend);
     static void toggleCaretMode();
+    void keyEnter();
+    // Up and Down first move into raised or lowered text at a run boundary (the affinity).
+    void keyUp(bool extend);
+    void keyDown(bool extend);
+    // Moves the caret line's last word down or its first word up (manual line breaks only).
+    void keyF4();
+    bool moveWord(int8_t direction);
+    bool firstSelectedChar(int32_t& lineIndex, int32_t& index) const;
+    void selectAll();
+
+    // ---- places and pieces of text for the text timeline
+    // A blank in a plain run is no significant character; every other character is.
+    static bool isSignificantAt(const TQLine& l, int32_t index);
+    // The mark of the characters before the caret position (line, index).
+    textMark markBefore(int32_t lineIndex, int32_t index) const;
+    // The caret position that a mark denotes; false when the text ends before it.
+    bool findMarkCaret(const textMark& mark, int32_t& lineIndex, int32_t& index) const;
+    // Copies of the selected pieces of lines, one per line.
+    void addSelectionLines(std::vector<std::unique_ptr<TQLine>>& list);
+    // The lines go in at the caret (which splits its line) and the seams are joined; the caret
+    // ends after them.
+    void insertLines(std::vector<std::unique_ptr<TQLine>> newLines, bool keepEnd);
+    // Lines upper and upper + 1 (as far as they exist) into the data.
+    void captureLinePair(int32_t upper, TQActionData& data);
+    void notifyLineCount(int32_t oldCount);
+    void caretMoved();
+    // Ctrl+Z and Ctrl+Y: the text timeline's steps, when it is bound to this text.
+    bool canStepTime(int32_t direction) const;
+    void stepTime(int32_t direction);
+    void onTextTimeChange(const TrevState& state);
 
     // The quantity's box becomes the text's box.
     void takeOwnerBox();
     void scaleFonts(double factor);
     // Every run (and the empty-line style) applies the font signal; true when the layout changed.
     bool applyFontSignal(const TSL& signal);
+    // The same as one restyle step of the text timeline while the text is edited.
+    bool applyFontSignalRecorded(const TSL& signal);
 
     TvxQ* ownerQ() const;
     const TfillStyle* hostFill() const;
@@ -216,6 +280,8 @@ public:
     // Not stored: the link run that the last hit test found under the pointer.
     int32_t hoverLine = -1;
     int32_t hoverIndex = -1;
+    // Not stored: the time buttons' state that the text timeline last reported.
+    TtextTimeButtons timeButtons;
 };
 
 }  // namespace trevix

@@ -102,7 +102,7 @@ TEST_F(TrichEdit, KeysTable) {
     const Tcase cases[] = {
         {"typing", {u"ac"}, 0, 1, [](TrichEdit& t, TrichDoc& r) { t.type(r, u'b'); }, u"abc", 0, 2},
         {"enter splits", {u"abcd"}, 0, 2, [](TrichEdit& t, TrichDoc& r) { t.key(r, 13); }, u"ab|cd", 1, 0},
-        {"enter with a selection",
+        {"enter with a selection only deletes it",
          {u"abcd"},
          0,
          1,
@@ -111,9 +111,9 @@ TEST_F(TrichEdit, KeysTable) {
              t.key(r, 39, true);
              t.key(r, 13);
          },
-         u"a|d",
-         1,
-         0},
+         u"ad",
+         0,
+         1},
         {"backspace joins", {u"ab", u"cd"}, 1, 0, [](TrichEdit& t, TrichDoc& r) { t.key(r, 8); }, u"abcd", 0, 2},
         {"delete joins", {u"ab", u"cd"}, 0, 2, [](TrichEdit& t, TrichDoc& r) { t.key(r, 46); }, u"abcd", 0, 2},
         {"delete", {u"abc"}, 0, 1, [](TrichEdit& t, TrichDoc& r) { t.key(r, 46); }, u"ac", 0, 1},
