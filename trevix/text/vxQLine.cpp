@@ -107,7 +107,10 @@ void TQLine::u_read(TvxFile& f) {
 void TQLine::u_write(TvxFile& f) {
     f.writeCompactUnicodeChars(wideToUnicodeChars(chars));
     if (expanded) {
-        // The stream holds the compact form: the first entry of each run.
+        // The stream holds the compact form: the first entry of each run. Edits recount the
+        // run lengths only near the edit, so they are counted again: the same characters and
+        // styles give the same bytes whatever edits led to them.
+        runs.recountAll();
         for (int32_t i = 0; i < runs.count(); ++i) {
             Tcatt* r = runs.run(i);
             if (!r) continue;
