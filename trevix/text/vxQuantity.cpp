@@ -398,7 +398,6 @@ void TvxQ::scaleFonts(double factor) {
 // ---- Editing -----------------------------------------------------------------------------------
 
 bool TvxQ::startEditing(TSL& signal, bool atPointer, bool asText) {
-    (void)atPointer;
     (void)asText;
     if (mode != 1 || !richText) return false;
     // One history step for the whole edit, kept only when the quantity's stream image changed.
@@ -406,7 +405,7 @@ bool TvxQ::startEditing(TSL& signal, bool atPointer, bool asText) {
     editing = true;
     // The text timeline records this text's edits until the edit ends.
     textTimeline().bind(this);
-    richText->beginEdit(signal);
+    richText->beginEdit(signal, atPointer);
     return true;
 }
 
@@ -414,7 +413,7 @@ void TvxQ::finishEditing(bool linkEdited) {
     if (!editing) return;
     editing = false;
     if (textTimeline().quantity == this) textTimeline().unbind();
-    if (richText && richText->mode == modeEditingText) {
+    if (richText && (richText->mode == modeEditingText || richText->mode == modeDraggingSelection)) {
         richText->clearSelection();
         richText->mode = modeTextIdle;
     }

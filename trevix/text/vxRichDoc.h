@@ -194,8 +194,9 @@ public:
     // While edited, the view's signals come here: Tab, Escape and the end kinds end the edit,
     // everything else goes to onEditSignal.
     void u_actOnSignal(TSL& signal) override;
-    // Editing starts with the caret at the start of the text; the signal's target becomes the text.
-    void beginEdit(TSL& signal);
+    // Editing starts with the caret at the pointer or at the start of the text; the signal's
+    // target becomes the text.
+    void beginEdit(TSL& signal, bool atPointer = false);
     void endEdit();
     bool selectionStart(int32_t& lineIndex, int32_t& index) const;
     bool selectionEnd(int32_t& lineIndex, int32_t& index) const;
@@ -223,6 +224,27 @@ public:
     bool moveWord(int8_t direction);
     bool firstSelectedChar(int32_t& lineIndex, int32_t& index) const;
     void selectAll();
+
+    // ---- the mouse while the text is edited (the signal's local point is the owner's)
+    bool onMouseMove(TSL& signal);
+    void onMouseDown(TSL& signal);
+    void onRightClick(TSL& signal);
+    void onDragSignal(TSL& signal);
+    void caretFromPoint(TSL& signal);
+    // The caret at the pointer; a press on a link or formula takes it whole.
+    void startSelection(TSL& signal);
+
+    // ---- the view and the status bar
+    // The caret in world coordinates (through the signal's mapping of the owner).
+    bool caretGeometryWorld(double& x, double& caretTop, double& caretBottom);
+    // The view scrolls so that the caret keeps a margin to each edge.
+    void scrollCaretIntoView();
+    void showCaretStatus(bool showFont, bool showLink);
+    void showWrapWidth();
+    // "On [ T ] Link to:  …", "Before Link", "After Link" or nothing.
+    std::u16string caretLinkStatus() const;
+    // "LB: 12 cm" while wrapping, else nothing.
+    std::u16string wrapWidthStatus() const;
 
     // ---- places and pieces of text for the text timeline
     // A blank in a plain run is no significant character; every other character is.

@@ -1,8 +1,15 @@
 // In-place editing of rich text: the caret by caret stops, the selection, typing, line splits
 // and joins.
 #include <algorithm>
+#include <cmath>
 
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vx2AT.h"
+#include "trevix/model/vx2obj.h"
+#include "trevix/model/vxDocWindows.h"
+#include "trevix/model/vxModelServices.h"
+#include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxCatt.h"
 #include "trevix/text/vxQActions.h"
 #include "trevix/text/vxQLine.h"
@@ -31,6 +38,15 @@ constexpr int16_t keyCtrlZ = 490;
 constexpr int32_t signalUndo = 927;
 constexpr int32_t signalRedo = 928;
 constexpr int32_t fontKinds[] = {0, 4, 5, 6, 7, 31, 337, 441};
+// Who sets the status bar's first text (the wrap width) and its second (caret and links).
+constexpr int32_t statusWrapId = 1;
+constexpr int32_t statusCaretId = 2;
+// Pointer shapes: the default, the arrow over links and formulas, the I-beam over text.
+constexpr int32_t cursorDefault = 0;
+constexpr int32_t cursorArrow = -2;
+constexpr int32_t cursorIBeam = -4;
+// The margin that scrolling keeps around the caret.
+constexpr double caretScrollMargin = 500;
 
 bool before(int32_t l1, int32_t i1, int32_t l2, int32_t i2) { return l1 < l2 || (l1 == l2 && i1 < i2); }
 
@@ -231,6 +247,182 @@ void TrichDoc::caretMoved() {
     if (lines.count() == 0) return;
     caretLine = std::clamp(caretLine, 0, lastLineIndex());
     caretIndex = std::clamp(caretIndex, 0, line(caretLine)->charCount());
+    scrollCaretIntoView();
+    showCaretStatus(true, true);
+}
+
+// ---- The view and the status bar ----------------------------------------------------------------
+
+namespace {
+
+TdocWindow* windowOf(const TrichDoc& doc) {
+    T2obj* host = doc.hostObject();
+    return host ? host->view() : nullptr;
+}
+
+void setStatus(const TrichDoc& doc, const std::u16string& text, int32_t id) {
+    TdocWindow* w = windowOf(doc);
+    if (!w) return;
+    if (text.empty())
+        w->clearStatusOf(id);
+    else
+        w->showStatus(text, 0, id);
+}
+
+}  // namespace
+
+bool TrichDoc::caretGeometryWorld(double& x, double& caretTop, double& caretBottom) {
+    if (!caretGeometry(x, caretTop, caretBottom)) return false;
+    // Text coordinates to the owner's, then through the signal's mapping to the world.
+    x += left;
+    caretTop += bottom();
+    caretBottom += bottom();
+    if (signal && signal->at) {
+        double wx = 0, wy = 0;
+        signal->at->transformXY(x, caretTop, wx, wy);
+        double bx = 0, by = 0;
+        signal->at->transformXY(x, caretBottom, bx, by);
+        x = wx;
+        caretTop = wy;
+        caretBottom = by;
+    }
+    return true;
+}
+
+void TrichDoc::scrollCaretIntoView() {
+    T2obj* host = hostObject();
+    TdocView* v = host ? host->focView() : nullptr;
+    if (!v) return;
+    double x = 0, t = 0, b = 0;
+    if (!caretGeometryWorld(x, t, b)) return;
+    const TcoRect r = v->visibleWorldRect();
+    const double w = r.right - r.left;
+    const double h = r.top - r.bottom;
+    double newLeft = r.left;
+    double newTop = r.top;
+    if (x < r.left)
+        newLeft = std::max(x - caretScrollMargin, 0.0);
+    else if (x > r.right)
+        newLeft = x + caretScrollMargin - w;
+    if (t > r.top)
+        newTop = t + caretScrollMargin;
+    else if (b < r.bottom)
+        newTop = b - caretScrollMargin + h;
+    if (newLeft == r.left && newTop == r.top) return;
+    // The view's top-left corner moves.
+    if (auto* fv = dynamic_cast<TfocView*>(v)) fv->scrollTo(TcoP{newLeft, newTop});
+}
+
+std::u16string TrichDoc::caretLinkStatus() const {
+    auto linkAt = [this](int32_t l, int32_t i) -> const TLinkCatt* {
+        const TQLine* ln = line(l);
+        return ln ? dynamic_cast<const TLinkCatt*>(ln->runCovering(i)) : nullptr;
+    };
+    int32_t l1 = 0, i1 = 0, l2 = 0, i2 = 0;
+    selectionStart(l1, i1);
+    selectionEnd(l2, i2);
+    if (hasSelection() && l1 == l2 && i2 == i1 + 1) {
+        if (const TLinkCatt* link = linkAt(l1, i1)) {
+            std::u16string s = u"On";
+            switch (link->displayMode()) {
+                case 1: s += u" [ T ]"; break;
+                case 2: s += u" [ S ]"; break;
+                case 3: s += u" [ TS ]"; break;
+                default: break;
+            }
+            s += u" Link to:  ";
+            if (const auto* f = dynamic_cast<const TnFocLink*>(link->link.get()); f && f->kind() != 0) s += f->caption();
+            return s;
+        }
+    }
+    if (hasSelection()) return {};
+    if (caretIndex > 0 && linkAt(caretLine, caretIndex - 1)) return u"After Link";
+    if (linkAt(caretLine, caretIndex)) return u"Before Link";
+    return {};
+}
+
+std::u16string TrichDoc::wrapWidthStatus() const {
+    if (!isWrapping()) return {};
+    const long cm = std::lround(wrapWidth / (10 * TvxSysBase::unitsPerMm));
+    const std::string s = "LB: " + std::to_string(cm) + " cm";
+    return std::u16string(s.begin(), s.end());
+}
+
+void TrichDoc::showCaretStatus(bool showFont, bool showLink) {
+    (void)showFont;  // the window's font controls follow the typing font once they exist
+    if (TdocWindow* w = windowOf(*this); !w || w->inPrintPreview()) return;
+    if (showLink) setStatus(*this, caretLinkStatus(), statusCaretId);
+}
+
+void TrichDoc::showWrapWidth() { setStatus(*this, wrapWidthStatus(), statusWrapId); }
+
+// ---- The mouse ----------------------------------------------------------------------------------
+
+void TrichDoc::caretFromPoint(TSL& s) {
+    const TcoP p = s.getLocalPoint();
+    ensureLine();
+    setCaret(0, 0);
+    const double ly = p.y - bottom();
+    if (ly > line(0)->top) return;
+    for (int32_t k = 0; k < lines.count(); ++k) {
+        TQLine* l = line(k);
+        if (ly <= l->top && ly >= l->bottom()) {
+            setCaret(k, l->caretIndexAt(p.x - left));
+            return;
+        }
+    }
+    caretToEnd();
+}
+
+void TrichDoc::startSelection(TSL& s) {
+    caretFromPoint(s);
+    caretAffinity = 0;
+    const TcoP p = s.getLocalPoint();
+    int32_t li = -1, ri = -1;
+    // A press on a link or formula that put the caret right after it selects it as one unit.
+    if (hitRunAt(p.x, p.y, (1u << 1) | (1u << 3), false, li, ri) && li == caretLine && ri + 1 == caretIndex) {
+        anchorLine = caretLine;
+        anchorIndex = ri;
+    }
+}
+
+bool TrichDoc::onMouseMove(TSL& s) {
+    int32_t shape = cursorDefault;
+    if (s.hitCode == hitTextEdit) {
+        const TcoP p = s.getLocalPoint();
+        int32_t li = -1, ri = -1;
+        shape = hitRunAt(p.x, p.y, (1u << 1) | (1u << 3), false, li, ri) ? cursorArrow : cursorIBeam;
+    }
+    if (shape == screenCursor()) return false;
+    setCursor(shape);
+    return true;
+}
+
+void TrichDoc::onMouseDown(TSL& s) {
+    startSelection(s);
+    showCaretStatus(true, false);
+    setStatus(*this, {}, statusCaretId);
+    mode = modeDraggingSelection;
+}
+
+void TrichDoc::onDragSignal(TSL& s) {
+    if (s.pointerAction == TSL::paMove) {
+        // The active end follows the pointer; the anchor stays.
+        const int32_t al = anchorLine, ai = anchorIndex;
+        caretFromPoint(s);
+        anchorLine = al;
+        anchorIndex = ai;
+        return;
+    }
+    if (s.pointerAction == TSL::paLeftUp) {
+        showCaretStatus(true, true);
+        mode = modeEditingText;
+    }
+}
+
+void TrichDoc::onRightClick(TSL& s) {
+    if (!hasSelection()) caretFromPoint(s);
+    showMenu();
 }
 
 bool TrichDoc::canStepTime(int32_t direction) const {
@@ -649,24 +841,37 @@ bool TrichDoc::applyFontSignalRecorded(const TSL& signal) {
 
 void TrichDoc::toggleCaretMode() { TQLine::caretMode = TQLine::caretMode == 0 ? 1 : 0; }
 
-void TrichDoc::beginEdit(TSL& signal) {
+void TrichDoc::beginEdit(TSL& signal, bool atPointer) {
+    this->signal = &signal;
     ensureLine();
-    setCaret(0, 0);
+    expandRuns();
     caretAffinity = 0;
+    if (atPointer) {
+        startSelection(signal);
+        setCursor(cursorIBeam);
+    } else {
+        setCaret(0, 0);
+    }
+    caretMoved();
+    showWrapWidth();
     mode = modeEditingText;
     endEditRequest = 0;
     signal.target = this;
 }
 
 void TrichDoc::endEdit() {
-    if (mode != modeEditingText) return;
+    if (mode != modeEditingText && mode != modeDraggingSelection) return;
     clearSelection();
+    setStatus(*this, {}, statusWrapId);
+    setStatus(*this, {}, statusCaretId);
     mode = modeTextIdle;
     invalidate(false);
     if (TvxQ* q = ownerQ()) q->finishEditing(false);
 }
 
 void TrichDoc::u_actOnSignal(TSL& signal) {
+    this->signal = &signal;
+    if (mode == modeDraggingSelection) return onDragSignal(signal);
     if (mode != modeEditingText) return;
     // Leaving the text, a click elsewhere and the view's end-edit signals.
     constexpr int32_t endKinds[] = {338, 339, 467, 557};
@@ -685,7 +890,24 @@ bool TrichDoc::onEditSignal(TSL& signal) {
             applyFontSignalRecorded(signal);
             return true;
         }
-        return false;
+        // The mouse: on the text it places the caret and selects; a press elsewhere ends the edit.
+        const bool onText = signal.hitCode == hitTextEdit;
+        switch (signal.pointerAction) {
+            case TSL::paMove:
+                return onMouseMove(signal);
+            case TSL::paLeftDown:
+                if (onText)
+                    onMouseDown(signal);
+                else
+                    endEdit();
+                return true;
+            case TSL::paRightDown:
+                if (!onText) return false;
+                onRightClick(signal);
+                return true;
+            default:
+                return false;
+        }
     }
     if (signal.keyEvent != 1) return false;
     const bool extend = signal.isShiftDown();
@@ -722,6 +944,7 @@ bool TrichDoc::onEditSignal(TSL& signal) {
             return true;
         case keyCtrlSpace:
             toggleCaretMode();
+            setStatus(*this, TQLine::caretMode ? u"Grapheme Subcaret" : u"Regular Caret", statusCaretId);
             return true;
         case keyCtrlY:
             stepTime(1);
