@@ -218,6 +218,17 @@ TEST_F(TrichEdit, UpAndDownFirstMoveIntoRaisedOrLoweredText) {
     EXPECT_EQ(r->caretLine, 0);
 }
 
+TEST_F(TrichEdit, BackspaceAfterAHardLineEndWhileWrappingOnlyMovesTheCaret) {
+    auto r = text({u"ab", u"cd"}, 1, 0);
+    r->setWrapWidth(100000);
+    ASSERT_EQ(all(*r), u"ab|cd");
+    r->setCaret(1, 0);
+    key(*r, 8);
+    EXPECT_EQ(all(*r), u"ab|cd");
+    EXPECT_EQ(r->caretLine, 0);
+    EXPECT_EQ(r->caretIndex, 2);
+}
+
 TEST_F(TrichEdit, F4MovesAWordAcrossAManualLineEnd) {
     auto r = text({u"one two", u"three"}, 0, 7);
     key(*r, 115);  // the caret in the line's second half: the last word goes down
