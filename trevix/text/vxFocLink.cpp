@@ -8,6 +8,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxLinks.h"
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vx2obj.h"
@@ -281,6 +282,25 @@ void TnFocLink::pushCaptionToTarget() {
     if (notCached) TdocLibrary::current()->releaseDoc(doc, false);
 }
 
+void TnFocLink::resolve() {
+    TtextPart* caption = ownerCaption();
+    if (targetId_.empty() || !caption) return;
+    bool notCached = false;
+    if (Tfocus* doc = loadTarget(notCached)) {
+        // The doc's kind decides the link's: a normal doc is a library doc, a placeholder a gate.
+        if (doc->editMode == 1 && kindGroup() != 1) kind_ = 2;
+        if (doc->editMode == 2 && kindGroup() != 2) kind_ = 4;
+        if (!isGate()) opensSpecial_ = false;
+        if (kindGroup() == 1) outside_.clear();
+        if (kindGroup() == 2) outside_ = wideToUnicodeChars(doc->placeholderTargetText());
+        if (doc->title) caption->setWideText(doc->title->plainText(), nullptr);
+        if (notCached) TdocLibrary::current()->releaseDoc(doc, false);
+        return;
+    }
+    if (caption->textEmpty()) caption->setWideText(u"?", nullptr);
+    if (!targetFileExists() && ownerDoc()) createTargetDoc();
+}
+
 bool TnFocLink::hasOtherLinkInOwnerDoc() const {
     Tfocus* doc = ownerDoc();
     if (!doc) return false;
@@ -440,6 +460,56 @@ int32_t TnFocLink::followKind(int32_t mode, int32_t effective) {
             return resultWord(7);
     }
 }
+
+// ---- export -------------------------------------------------------------------------------------
+
+namespace {
+
+std::string pageName(const std::string& id) { return id + ".html"; }
+
+}  // namespace
+
+std::string TnFocLink::htmlHref() const {
+    switch (kind_) {
+        case 4:
+        case 5: {
+            bool notCached = false;
+            if (Tfocus* doc = loadTarget(notCached)) {
+                const std::u16string stored = doc->placeholderTargetText();
+                const std::string href =
+                    stored.empty() ? pageName(targetId_) : toUrl(wideToUnicodeChars(stored));
+                if (notCached) TdocLibrary::current()->releaseDoc(doc, false);
+                return href;
+            }
+            return outside_.empty() ? pageName(targetId_) : toUrl(outside_);
+        }
+        case 6:
+        case 7:
+            return outside_.empty() ? std::string() : toUrl(outside_);
+        default:
+            return targetId_.empty() ? std::string() : pageName(targetId_);
+    }
+}
+
+void TnFocLink::writeHtmlOpen(TvxFile& f, const std::string& className) const {
+    std::string href;
+    for (char c : htmlHref()) {
+        if (c == '"')
+            href += "&quot;";
+        else if (c == '&')
+            href += "&amp;";
+        else if (c == '<')
+            href += "&lt;";
+        else
+            href += c;
+    }
+    std::string tag = "<a";
+    if (!className.empty()) tag += " class=" + className;
+    tag += " href=\"" + href + "\">";
+    f.writeChars(tag);
+}
+
+void TnFocLink::writeHtmlClose(TvxFile& f) const { f.writeChars("</a>"); }
 
 // ---- search -------------------------------------------------------------------------------------
 

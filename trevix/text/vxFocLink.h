@@ -85,6 +85,9 @@ public:
     void pushCaptionToTarget();
     // The target doc records the owner doc among the docs that link to it.
     void ensureBackLink();
+    // The target doc looked up: the kind follows the doc's kind, the owner's caption takes the
+    // doc's title; a missing target captions "?" and is made again.
+    void resolve();
     // Another link of the owner doc has the same target.
     bool hasOtherLinkInOwnerDoc() const;
 
@@ -104,6 +107,14 @@ public:
     int32_t followWith(int32_t mode);
     static int32_t resultCode(int32_t result) { return (result >> 8) & 0xFF; }
     std::u16string lastMessage;
+
+    // ---- export
+    // Where an exported page's anchor leads: a library doc's page, a gate doc's stored target or
+    // page, an outside target as a URL.
+    std::string htmlHref() const;
+    // "<a href=\"…\">" (with the class when given) and its end.
+    void writeHtmlOpen(TvxFile& f, const std::string& className) const;
+    void writeHtmlClose(TvxFile& f) const;
 
     // ---- search
     void matchSearch(TLinkSearch& search);

@@ -13,6 +13,7 @@
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxObjParts.h"
+#include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxRichDoc.h"
 #include "trevix/text/vxScriptBuilder.h"
 
@@ -796,12 +797,13 @@ void TQLine::writeHtml(TvxFile& f, ThtmlWriterServices& w) {
                 const auto* link = static_cast<const TLinkCatt*>(r);
                 const bool withText = textRun && (link->linksText() || styledText(*textRun));
                 if (!withText) flushText();
-                const std::u16string url = linkUrl(*link);
-                if (url.empty()) {
+                const auto* target = dynamic_cast<const TnFocLink*>(link->link.get());
+                if (!target || target->htmlHref().empty()) {
                     flushText();
                     break;
                 }
-                f.writeChars("<a href=\"" + htmlAttribute(w, url) + "\">");
+                const std::u16string href = unicodeCharsToWide(utf8ToUnicodeChars(target->htmlHref()));
+                f.writeChars("<a href=\"" + htmlAttribute(w, href) + "\">");
                 if (withText) {
                     span(textRun, textAt, textCount);
                     textRun = nullptr;
@@ -810,7 +812,7 @@ void TQLine::writeHtml(TvxFile& f, ThtmlWriterServices& w) {
                     const char16_t symbol = u'\u25A1';
                     f.writeChars(w.spanChars(link, &symbol, 1));
                 }
-                f.writeChars("</a>");
+                target->writeHtmlClose(f);
                 break;
             }
             case 2: {

@@ -320,7 +320,55 @@ TEST_F(TlinkDoc, FollowingAnEmptyLinkMakesANewDocAndGateLinksMakeTheirGateDoc) {
     gate.setGateTarget(gate.targetId(), chars(u"https://y.org"), false);
     EXPECT_EQ(gateDoc->placeholderTargetText(), u"https://y.org");
     EXPECT_EQ(gate.caption(), u"Gate to: https://y.org");
+    // A doc link to the gate doc resolves to a gate link that knows its stored target.
+    TnFocLink toGate(item);
+    toGate.setDocTarget(gate.targetId(), false);
+    toGate.resolve();
+    EXPECT_EQ(toGate.kind(), 4);
+    EXPECT_EQ(toGate.outside(), chars(u"https://y.org"));
     if (notCached) library().releaseDoc(gateDoc, false);
+    // A link whose target is gone captions "?" on an empty caption and makes its doc again.
+    auto empty = Tbitem::createWithText("");
+    Tbitem* emptyItem = empty.get();
+    doc->addObject(empty.release());
+    TnFocLink lost(emptyItem);
+    lost.setDocTarget(docId, false);
+    ASSERT_FALSE(lost.targetFileExists());
+    lost.resolve();
+    EXPECT_EQ(emptyItem->u_get_Q()->plainText(), u"?");
+    EXPECT_TRUE(lost.targetFileExists());
+    EXPECT_NE(lost.targetId(), docId);
+}
+
+TEST(TnFocLink, AnExportedAnchorLeadsWhereTheKindSays) {
+    struct Tcase {
+        int kind;
+        std::u16string outside;
+        std::string href;
+    };
+    const Tcase cases[] = {
+        {0, u"", ""},
+        {2, u"", docId + ".html"},
+        {4, u"", docId + ".html"},  // a gate without gate doc and without target: its page
+        {4, u"https://x.org/a", "https://x.org/a"},
+        {6, u"https://x.org/?q=\"a\"&b", "https://x.org/?q=\"a\"&b"},
+        {6, u"", ""},
+    };
+    for (const Tcase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TnFocLink link(nullptr);
+        if (c.kind == 2) link.setDocTarget(docId, false);
+        if (c.kind == 4) link.setGateTargetOnly(docId, chars(c.outside));
+        if (c.kind == 6) link.setObjPathTarget(chars(c.outside));
+        EXPECT_EQ(link.htmlHref(), c.href);
+    }
+    TnFocLink link(nullptr);
+    link.setObjPathTarget(chars(u"https://x.org/?q=\"a\"&b"));
+    const std::string html = bytesOf([&](TvxFile& f) {
+        link.writeHtmlOpen(f, "L1");
+        link.writeHtmlClose(f);
+    });
+    EXPECT_EQ(html, "<a class=L1 href=\"https://x.org/?q=&quot;a&quot;&amp;b\"></a>");
 }
 
 TEST(TLinkSearch, TheFourModes) {
