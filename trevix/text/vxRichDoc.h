@@ -26,6 +26,7 @@ class TvxCanvas;
 
 class TQLine;
 class Tcatt;
+class TLinkCatt;
 class TvxFont;
 class TfillStyle;
 class TvxQ;
@@ -180,6 +181,11 @@ public:
     bool acceptsPoint(TSL& signal);
     // The run of a kind in the set under a point of the owner's coordinates.
     bool hitRunAt(double x, double y, uint32_t kinds, bool tail, int32_t& lineIndex, int32_t& runIndex);
+
+    // Whether a link run carries character index of line lineIndex (a marked link run that a
+    // view state recorded may be gone); its rectangle in the owner's coordinates.
+    TLinkCatt* linkRunAt(int32_t lineIndex, int32_t index) const;
+    bool linkRunRect(int32_t lineIndex, int32_t index, TcoRect& rect);
 
     // ---- caret and selection
     void setCaret(int32_t lineIndex, int32_t index);

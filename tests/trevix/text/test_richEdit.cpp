@@ -173,6 +173,19 @@ TEST_F(TrichEdit, ALinkIsSelectedBeforeItIsDeletedAndIsNotTypedOver) {
     EXPECT_EQ(all(*r), u"ab");
     // The split keeps the runs: a link moved to the next line is still a link.
     r->line(0)->appendLink(&caption, u"https://example.org", f);
+    // The link run's place: its rectangle lies on its line, right of the text before it; a
+    // place without a link run has none.
+    r->relayoutAll();
+    TcoRect box;
+    ASSERT_TRUE(r->linkRunRect(0, 2, box));
+    double x = 0, top = 0, bottom = 0;
+    r->setCaret(0, 2);
+    ASSERT_TRUE(r->caretGeometry(x, top, bottom));
+    EXPECT_DOUBLE_EQ(box.left, r->left + x);
+    EXPECT_GT(box.right, box.left);
+    EXPECT_DOUBLE_EQ(box.top, r->bottom() + top);
+    EXPECT_FALSE(r->linkRunRect(0, 1, box));
+    EXPECT_FALSE(r->linkRunRect(5, 0, box));
     r->setCaret(0, 1);
     key(*r, 13);
     ASSERT_EQ(r->lineCount(), 2);
