@@ -461,6 +461,18 @@ int32_t TnFocLink::followKind(int32_t mode, int32_t effective) {
     }
 }
 
+// ---- settings -----------------------------------------------------------------------------------
+
+bool TnFocLink::editSettings(std::u16string& searchText) {
+    searchText.clear();
+    if (auto* obj = dynamic_cast<Tdim*>(owner_))
+        obj->openUndoStep(obj->typeCaption() + "/Link-Settings");
+    else if (auto* run = dynamic_cast<TLinkCatt*>(owner_); run && run->line && run->line->host)
+        if (T2obj* host = run->line->host->hostObject()) host->openUndoStep(".../Link-Settings");
+    if (!settingsDialog) return false;
+    return settingsDialog(*this, searchText) && !searchText.empty();
+}
+
 // ---- export -------------------------------------------------------------------------------------
 
 namespace {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,6 +136,12 @@ public:
     void clearTarget() override { clear(); }
     bool follow(int32_t mode) override { return resultCode(followWith(mode)) < 2; }
     bool containsText(const std::u16string& upperText) const override { return matchesText(upperText); }
+    std::string exportHref() const override { return htmlHref(); }
+    // The link dialog, one history step "…/Link-Settings"; true when the dialog ended with a
+    // search text for the library.
+    bool editSettings(std::u16string& searchText) override;
+    // The link dialog: the window layer installs it; without it the settings stay as they are.
+    static inline std::function<bool(TnFocLink& link, std::u16string& searchText)> settingsDialog;
 
 private:
     void setTargetId(const std::string& id);

@@ -228,6 +228,8 @@ public:
     // Moves the caret line's last word down or its first word up (manual line breaks only).
     void keyF4();
     bool moveWord(int8_t direction);
+    // Ctrl+F2: the link dialog of the selected link run.
+    void linkSettings();
     bool firstSelectedChar(int32_t& lineIndex, int32_t& index) const;
     void selectAll();
 

@@ -34,6 +34,7 @@ constexpr int16_t keyF4Code = 115;
 constexpr int16_t keyCtrlSpace = 432;
 constexpr int16_t keyCtrlY = 489;
 constexpr int16_t keyCtrlZ = 490;
+constexpr int16_t keyCtrlF2 = 513;
 // Signal kinds of the window's time buttons and of the font controls.
 constexpr int32_t signalUndo = 927;
 constexpr int32_t signalRedo = 928;
@@ -815,6 +816,29 @@ void TrichDoc::keyF4() {
     if (t) t->endMoveWord(moved);
 }
 
+void TrichDoc::linkSettings() {
+    int32_t l1 = 0, i1 = 0, l2 = 0, i2 = 0;
+    selectionStart(l1, i1);
+    selectionEnd(l2, i2);
+    if (!hasSelection() || l1 != l2 || i2 != i1 + 1) return;
+    TLinkCatt* run = linkRunAt(l1, i1);
+    auto* link = run ? dynamic_cast<TnFocLink*>(run->link.get()) : nullptr;
+    if (!link) return;
+    // The settings are one link step of the text: the run before and after the dialog.
+    TvxQTimeReverter* t = timelineOf(this);
+    if (t) t->beginLinkEdit();
+    std::u16string search;
+    try {
+        link->editSettings(search);
+    } catch (...) {
+        if (t) t->endLinkEdit();
+        throw;
+    }
+    select(l1, i1, l1, i1 + 1);
+    if (t) t->endLinkEdit();
+    showCaretStatus(false, true);
+}
+
 bool TrichDoc::applyFontSignalRecorded(const TSL& signal) {
     TvxQTimeReverter* t = timelineOf(this);
     if (!t) return applyFontSignal(signal);
@@ -948,6 +972,9 @@ bool TrichDoc::onEditSignal(TSL& signal) {
             return true;
         case keyCtrlY:
             stepTime(1);
+            return true;
+        case keyCtrlF2:
+            linkSettings();
             return true;
         case keyCtrlZ:
             // Ctrl+Shift+Z is not undo.

@@ -11,6 +11,9 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/modelTestSupport.h"
 #include "trevix/shapes/vxShapesInit.h"
+#include "trevix/foundation/vxUnicode.h"
+#include "trevix/text/vxCatt.h"
+#include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxQActions.h"
 #include "trevix/text/vxQLine.h"
 #include "trevix/text/vxQuantity.h"
@@ -258,6 +261,40 @@ TEST_F(TtextUndo, TheTimelineIsBoundOnlyWhileTheTextIsEdited) {
     other.setCaret(0, 1);
     other.typeChar(u'y', 0);
     EXPECT_EQ(timeline.past.count(), 0);
+}
+
+TEST_F(TtextUndo, TheLinkSettingsOfALinkRunAreOneStep) {
+    TrichDoc& r = edit({u"see "});
+    TvxFont f;
+    f.size = 10 * TvxSysBase::unitsPerPt;
+    const std::u16string caption = u"site";
+    r.line(0)->appendLink(&caption, u"https://a.org", f);
+    auto target = [&] {
+        auto* run = dynamic_cast<TLinkCatt*>(r.line(0)->runCovering(4));
+        return run ? unicodeCharsToWide(run->link->outside()) : std::u16string();
+    };
+    TnFocLink::settingsDialog = [](TnFocLink& link, std::u16string&) {
+        link.setObjPathTarget(wideToUnicodeChars(u"https://b.org"));
+        return false;
+    };
+    // Without a selected link Ctrl+F2 does nothing.
+    key(r, 513);
+    EXPECT_EQ(timeline.past.count(), 0);
+    r.select(0, 4, 0, 5);
+    key(r, 513);
+    EXPECT_EQ(target(), u"https://b.org");
+    EXPECT_EQ(timeline.past.count(), 1);
+    key(r, 490);
+    EXPECT_EQ(target(), u"https://a.org");
+    EXPECT_EQ(all(r), u"see  ");
+    key(r, 489);
+    EXPECT_EQ(target(), u"https://b.org");
+    // A dialog that changes nothing leaves no step.
+    TnFocLink::settingsDialog = [](TnFocLink&, std::u16string&) { return false; };
+    r.select(0, 4, 0, 5);
+    key(r, 513);
+    EXPECT_EQ(timeline.past.count(), 1);
+    TnFocLink::settingsDialog = nullptr;
 }
 
 TEST_F(TtextUndo, TextMarksCountSignificantCharactersBlanksAndLineEnds) {
