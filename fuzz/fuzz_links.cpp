@@ -1,9 +1,8 @@
 // Feeds arbitrary bytes to the stream readers of links, as docs and the object clipboard hold
-// them: a link list, one link, the core's link record and the text layer's full link record. A damaged link may raise the program's
-// exception but must not read out of bounds or allocate beyond the input; a link read whole must
-// write a form that reads back to the same bytes. The quantity that a link may own is read by the
-// quantity object the text layer installs; while none is installed, a link that says it owns one
-// is refused, and the value format and number that a quantity stores have their own target
+// them: a link list, one link, the core's link record and the text layer's full link record with
+// the quantity it may own. A damaged link may raise the program's exception but must not read out
+// of bounds or allocate beyond the input; a link read whole must write a form that reads back to
+// the same bytes. The value format and number that a quantity stores have their own target
 // (fuzz_quantityValues).
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include "trevix/core/vxNLine.h"
 #include "trevix/core/vxNLinkTarget.h"
 #include "trevix/text/vxFocLink.h"
+#include "trevix/text/vxTextInit.h"
 
 using namespace trevix;
 using trevix::fuzz::requireStableRoundTrip;
@@ -34,6 +34,9 @@ void touch(const TNLink& link) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The text layer reads the quantities that links own.
+    static const bool installed = (installText(), true);
+    (void)installed;
     if (size == 0) return 0;
     const uint8_t op = data[0];
     ++data;

@@ -11,6 +11,7 @@
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxQLine.h"
 #include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxRichDoc.h"
@@ -216,8 +217,19 @@ void Tcatt::doApplySignal(const TSL& signal, const TwordPair& ch, bool& colorsCh
 
 // ---- Link run -----------------------------------------------------------------------------------
 
+namespace {
+
+// A link run is the owner of its link: the link's caption is the run's.
+void ownLink(TLinkCatt& run) {
+    if (auto* f = dynamic_cast<TnFocLink*>(run.link.get())) f->setOwner(&run);
+}
+
+}  // namespace
+
 TLinkCatt::TLinkCatt(TQLine* line)
-    : Tcatt(line), link(TNLinkTargetBase::make(nullptr)), caption(std::make_unique<TvxQ>(this)) {}
+    : Tcatt(line), link(TNLinkTargetBase::make(nullptr)), caption(std::make_unique<TvxQ>(this)) {
+    ownLink(*this);
+}
 
 TLinkCatt::~TLinkCatt() = default;
 
@@ -296,6 +308,7 @@ void TLinkCatt::assignTo(TvxFont& target) const {
     Tcatt::assignTo(target);
     if (auto* other = dynamic_cast<TLinkCatt*>(&target)) {
         other->link = link->clone();
+        ownLink(*other);
         other->caption = std::make_unique<TvxQ>(other);
         caption->copyTo(*other->caption);
         other->linkFlags = linkFlags;

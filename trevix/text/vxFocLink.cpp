@@ -8,12 +8,19 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxLinks.h"
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxUnicode.h"
+#include "trevix/model/vx2obj.h"
 #include "trevix/model/vxDim.h"
+#include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLinkSearch.h"
+#include "trevix/text/vxCatt.h"
+#include "trevix/text/vxQLine.h"
+#include "trevix/text/vxQuantity.h"
+#include "trevix/text/vxRichDoc.h"
 
 namespace trevix {
 
@@ -24,6 +31,44 @@ constexpr int maxLinkTags = 256;
 constexpr size_t captionPrefixLength = 100;
 
 int32_t resultWord(int32_t code) { return (code << 8) | (code < 2 ? 1 : 0); }
+
+// The docs that are following a link just now: a second follow from them does nothing.
+std::vector<const Tfocus*>& busyDocs() {
+    static std::vector<const Tfocus*> docs;
+    return docs;
+}
+
+// Marks a doc busy for one follow; the mark goes also when the follow raises.
+class TbusyMark {
+public:
+    explicit TbusyMark(const Tfocus* doc) : doc(doc) {
+        if (doc) busyDocs().push_back(doc);
+    }
+    ~TbusyMark() {
+        if (!doc) return;
+        auto& docs = busyDocs();
+        if (auto it = std::find(docs.begin(), docs.end(), doc); it != docs.end()) docs.erase(it);
+    }
+    TbusyMark(const TbusyMark&) = delete;
+    TbusyMark& operator=(const TbusyMark&) = delete;
+
+private:
+    const Tfocus* doc;
+};
+
+bool isBusy(const Tfocus* doc) {
+    const auto& docs = busyDocs();
+    return doc && std::find(docs.begin(), docs.end(), doc) != docs.end();
+}
+
+// A copy of a caption quantity for a new doc's title.
+std::unique_ptr<TtextPart> captionCopy(TtextPart* caption) {
+    auto* q = dynamic_cast<TvxQ*>(caption);
+    if (!q) return nullptr;
+    auto copy = std::make_unique<TvxQ>(nullptr);
+    q->copyTo(*copy);
+    return copy;
+}
 
 }  // namespace
 
@@ -80,6 +125,49 @@ void TnFocLink::setGateTargetOnly(const std::string& id, const TUnicodeCharArray
     clear();
     kind_ = 4;
     setTargetId(id);
+    outside_ = outsideText;
+    updateState();
+}
+
+void TnFocLink::setDocTargetCreating(const std::string& id, bool createIfMissing, bool updateStateToo) {
+    clear();
+    kind_ = 2;
+    setTargetId(id);
+    if (createIfMissing && !targetFileExists()) {
+        const std::string made = makeDoc(false);
+        if (!made.empty()) targetId_ = made;
+    }
+    if (updateStateToo) updateState();
+}
+
+void TnFocLink::setGateTarget(const std::string& id, const TUnicodeCharArray& outsideText, bool createIfMissing) {
+    if ((isGate() && id == targetId_ && targetFileExists()) || !isUniqueIdLength(id)) {
+        // The same gate doc (or no valid id): only the stored target may be new.
+        words_.reset();
+        bool notCached = false;
+        if (Tfocus* doc = loadTarget(notCached)) {
+            outside_ = wideToUnicodeChars(doc->placeholderTargetText());
+            if (notCached) TdocLibrary::current()->releaseDoc(doc, false);
+        }
+        if (outside_ == outsideText) return;
+    }
+    clear();
+    kind_ = 4;
+    setTargetId(id);
+    bool notCached = false;
+    if (Tfocus* doc = targetFileExists() ? loadTarget(notCached) : nullptr) {
+        const std::u16string text = unicodeCharsToWide(outsideText);
+        if (doc->editMode == 2 && doc->placeholderTarget != text) {
+            doc->placeholderTarget = text;
+            doc->markChanged();
+            doc->save();
+        }
+        if (notCached) TdocLibrary::current()->releaseDoc(doc, false);
+    } else if (createIfMissing) {
+        outside_ = outsideText;
+        const std::string made = makeDoc(true);
+        if (!made.empty()) targetId_ = made;
+    }
     outside_ = outsideText;
     updateState();
 }
@@ -148,10 +236,111 @@ bool TnFocLink::toNLinkTarget(TNLinkTarget& target) const {
 
 std::string TnFocLink::outsideUtf8() const { return wideToUtf8(unicodeCharsToWide(outside_)); }
 
+// ---- keeping target and owner in step ----------------------------------------------------------
+
+Tfocus* TnFocLink::loadTarget(bool& notCached) const {
+    notCached = false;
+    TdocLibrary* lib = TdocLibrary::current();
+    if (!lib || targetId_.empty() || !vx) return nullptr;
+    const std::string path = vx->findDocFile(targetId_);
+    if (path.empty()) return nullptr;
+    return lib->getDocEx(path, false, notCached);
+}
+
+std::string TnFocLink::makeDoc(bool gate) {
+    TdocLibrary* lib = TdocLibrary::current();
+    if (!lib) return {};
+    TnewDocSpec spec;
+    spec.domain = ownerDomain();
+    spec.originId = ownerDocId();
+    spec.title = captionCopy(ownerCaption());
+    if (gate) {
+        spec.target = unicodeCharsToWide(outside_);
+        return lib->createDocFromSpec(spec);
+    }
+    return lib->createDoc(spec);
+}
+
+bool TnFocLink::createTargetDoc() {
+    if (targetId_.empty() || !ownerCaption() || (kind_ != 2 && kind_ != 4)) return false;
+    const std::string made = makeDoc(kind_ == 4);
+    if (made.empty()) return false;
+    targetId_ = made;
+    return true;
+}
+
+void TnFocLink::pushCaptionToTarget() {
+    TtextPart* caption = ownerCaption();
+    if (targetId_.empty() || !caption) return;
+    if (!targetFileExists() && !pointsToOwnDoc()) return;
+    bool notCached = false;
+    Tfocus* doc = pointsToOwnDoc() ? ownerDoc() : loadTarget(notCached);
+    if (!doc) return;
+    doc->setTitle(captionCopy(caption));
+    doc->markChanged();
+    doc->save();
+    if (notCached) TdocLibrary::current()->releaseDoc(doc, false);
+}
+
+void TnFocLink::resolve() {
+    TtextPart* caption = ownerCaption();
+    if (targetId_.empty() || !caption) return;
+    bool notCached = false;
+    if (Tfocus* doc = loadTarget(notCached)) {
+        // The doc's kind decides the link's: a normal doc is a library doc, a placeholder a gate.
+        if (doc->editMode == 1 && kindGroup() != 1) kind_ = 2;
+        if (doc->editMode == 2 && kindGroup() != 2) kind_ = 4;
+        if (!isGate()) opensSpecial_ = false;
+        if (kindGroup() == 1) outside_.clear();
+        if (kindGroup() == 2) outside_ = wideToUnicodeChars(doc->placeholderTargetText());
+        if (doc->title) caption->setWideText(doc->title->plainText(), nullptr);
+        if (notCached) TdocLibrary::current()->releaseDoc(doc, false);
+        return;
+    }
+    if (caption->textEmpty()) caption->setWideText(u"?", nullptr);
+    if (!targetFileExists() && ownerDoc()) createTargetDoc();
+}
+
+bool TnFocLink::hasOtherLinkInOwnerDoc() const {
+    Tfocus* doc = ownerDoc();
+    if (!doc) return false;
+    auto search = TLinkSearch::createForLink(*this);
+    doc->linkSearch(*search);
+    return search->found != nullptr;
+}
+
+void TnFocLink::ensureBackLink() {
+    if (targetId_.empty() || pointsToOwnDoc() || hasOtherLinkInOwnerDoc()) return;
+    const std::string own = ownerDocId();
+    if (own.empty()) return;
+    bool notCached = false;
+    Tfocus* doc = loadTarget(notCached);
+    if (!doc) return;
+    doc->addUpLink(own);
+    if (notCached) TdocLibrary::current()->releaseDoc(doc, true);
+}
+
 // ---- owner --------------------------------------------------------------------------------------
 
 Tfocus* TnFocLink::ownerDoc() const {
     if (auto* obj = dynamic_cast<Tdim*>(owner_)) return dynamic_cast<Tfocus*>(obj->foc());
+    // A link run lives in the text of an object.
+    if (auto* run = dynamic_cast<TLinkCatt*>(owner_)) {
+        TrichDoc* text = run->line ? run->line->host : nullptr;
+        T2obj* host = text ? text->hostObject() : nullptr;
+        return host ? dynamic_cast<Tfocus*>(host->foc()) : nullptr;
+    }
+    return nullptr;
+}
+
+int32_t TnFocLink::ownerDomain() const {
+    const Tfocus* doc = ownerDoc();
+    return doc ? doc->domainId : 1;
+}
+
+TtextPart* TnFocLink::ownerCaption() const {
+    if (auto* run = dynamic_cast<TLinkCatt*>(owner_)) return run->caption.get();
+    if (auto* obj = dynamic_cast<Tdim*>(owner_)) return obj->u_get_Q();
     return nullptr;
 }
 
@@ -161,8 +350,7 @@ std::string TnFocLink::ownerDocId() const {
 }
 
 std::u16string TnFocLink::ownerCaptionText() const {
-    auto* obj = dynamic_cast<Tdim*>(owner_);
-    TtextPart* q = obj ? obj->u_get_Q() : nullptr;
+    TtextPart* q = ownerCaption();
     if (!q) return {};
     std::u16string text = q->plainText();
     if (text.size() > captionPrefixLength) text.resize(captionPrefixLength);
@@ -182,6 +370,8 @@ std::u16string TnFocLink::caption() const {
             return ownerCaptionText();
         case 4:
         case 5:
+            // A link run names its own caption too.
+            if (dynamic_cast<TLinkCatt*>(owner_)) return u"Gate ( " + ownerCaptionText() + u" ) to: " + outsideText;
             return u"Gate to: " + outsideText;
         case 6:
         case 7:
@@ -218,8 +408,23 @@ int32_t TnFocLink::followDoc() {
     return windows->showDoc(vx->findDocFile(targetId_), *window, true);
 }
 
+int32_t TnFocLink::followNew() {
+    TfocWindows* windows = focWindows();
+    TfocWindow* window = windows ? windows->currentWindow() : nullptr;
+    if (!TdocLibrary::current()) return resultWord(7);
+    // The caption becomes rich text so that the new doc's title can copy it.
+    if (TtextPart* caption = ownerCaption()) caption->toRichText();
+    const std::string made = makeDoc(false);
+    if (made.empty()) return resultWord(3);
+    setDocTarget(made, true);
+    if (!window) return resultWord(0);
+    return windows->showDoc(vx->findDocFile(targetId_), *window, true);
+}
+
 int32_t TnFocLink::followWith(int32_t mode) {
     lastMessage.clear();
+    const Tfocus* own = ownerDoc();
+    if (isBusy(own)) return resultWord(0);
     const int32_t effective = (mode == 0 && kindGroup() == 2 && opensSpecial_) ? 1 : mode;
     if (kindGroup() == 1 && pointsToOwnDoc()) {
         lastMessage = u"Linked Doc is already in View (see Window Caption)";
@@ -229,7 +434,15 @@ int32_t TnFocLink::followWith(int32_t mode) {
         lastMessage = u"Gate Doc is already in View (see Window Caption)";
         return resultWord(1);
     }
+    TbusyMark busy(own);
+    return followKind(mode, effective);
+}
+
+int32_t TnFocLink::followKind(int32_t mode, int32_t effective) {
+    (void)mode;
     switch (kind_) {
+        case 0:
+            return followNew();
         case 2:
         case 4:
             if (kind_ == 2 || effective == 1) return followDoc();
@@ -247,6 +460,68 @@ int32_t TnFocLink::followWith(int32_t mode) {
             return resultWord(7);
     }
 }
+
+// ---- settings -----------------------------------------------------------------------------------
+
+bool TnFocLink::editSettings(std::u16string& searchText) {
+    searchText.clear();
+    if (auto* obj = dynamic_cast<Tdim*>(owner_))
+        obj->openUndoStep(obj->typeCaption() + "/Link-Settings");
+    else if (auto* run = dynamic_cast<TLinkCatt*>(owner_); run && run->line && run->line->host)
+        if (T2obj* host = run->line->host->hostObject()) host->openUndoStep(".../Link-Settings");
+    if (!settingsDialog) return false;
+    return settingsDialog(*this, searchText) && !searchText.empty();
+}
+
+// ---- export -------------------------------------------------------------------------------------
+
+namespace {
+
+std::string pageName(const std::string& id) { return id + ".html"; }
+
+}  // namespace
+
+std::string TnFocLink::htmlHref() const {
+    switch (kind_) {
+        case 4:
+        case 5: {
+            bool notCached = false;
+            if (Tfocus* doc = loadTarget(notCached)) {
+                const std::u16string stored = doc->placeholderTargetText();
+                const std::string href =
+                    stored.empty() ? pageName(targetId_) : toUrl(wideToUnicodeChars(stored));
+                if (notCached) TdocLibrary::current()->releaseDoc(doc, false);
+                return href;
+            }
+            return outside_.empty() ? pageName(targetId_) : toUrl(outside_);
+        }
+        case 6:
+        case 7:
+            return outside_.empty() ? std::string() : toUrl(outside_);
+        default:
+            return targetId_.empty() ? std::string() : pageName(targetId_);
+    }
+}
+
+void TnFocLink::writeHtmlOpen(TvxFile& f, const std::string& className) const {
+    std::string href;
+    for (char c : htmlHref()) {
+        if (c == '"')
+            href += "&quot;";
+        else if (c == '&')
+            href += "&amp;";
+        else if (c == '<')
+            href += "&lt;";
+        else
+            href += c;
+    }
+    std::string tag = "<a";
+    if (!className.empty()) tag += " class=" + className;
+    tag += " href=\"" + href + "\">";
+    f.writeChars(tag);
+}
+
+void TnFocLink::writeHtmlClose(TvxFile& f) const { f.writeChars("</a>"); }
 
 // ---- search -------------------------------------------------------------------------------------
 

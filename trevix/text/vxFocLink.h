@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ public:
     bool opensSpecial() const { return opensSpecial_; }
     void setOpensSpecial(bool on) { opensSpecial_ = on; }
     TObject* owner() const { return owner_; }
+    void setOwner(TObject* newOwner) { owner_ = newOwner; }
     const TwaList* words() const { return words_.get(); }
     TwaList& ensureWords();
 
@@ -56,6 +58,12 @@ public:
     // A gate doc of the library; the outside text is kept as given (the gate doc, when it is
     // loaded, is the one that stores it).
     void setGateTargetOnly(const std::string& id, const TUnicodeCharArray& outsideText);
+    // A library doc; with createIfMissing and no doc of that id, a new doc captioned like the
+    // owner, in the owner doc's domain, with the owner doc as its parent.
+    void setDocTargetCreating(const std::string& id, bool createIfMissing, bool updateStateToo);
+    // A gate doc standing for the outside text: an existing gate doc takes the text as its
+    // stored target; with createIfMissing a missing one is made.
+    void setGateTarget(const std::string& id, const TUnicodeCharArray& outsideText, bool createIfMissing);
     // Frees everything; an owned target doc is deleted from the library.
     void clear();
 
@@ -71,8 +79,24 @@ public:
     std::string outsideUtf8() const;
     bool allowsQuantity() const override { return true; }
 
+    // ---- keeping target and owner in step
+    // The target doc made again: a library doc (kind 2) or a gate doc holding outside (kind 4).
+    bool createTargetDoc();
+    // The target doc's caption becomes the owner's.
+    void pushCaptionToTarget();
+    // The target doc records the owner doc among the docs that link to it.
+    void ensureBackLink();
+    // The target doc looked up: the kind follows the doc's kind, the owner's caption takes the
+    // doc's title; a missing target captions "?" and is made again.
+    void resolve();
+    // Another link of the owner doc has the same target.
+    bool hasOtherLinkInOwnerDoc() const;
+
     // ---- owner
     Tfocus* ownerDoc() const;
+    int32_t ownerDomain() const;
+    // The object's quantity or the link run's caption.
+    TtextPart* ownerCaption() const;
     std::string ownerDocId() const;
     // The owner's caption text, lines joined by a blank; empty without caption.
     std::u16string ownerCaptionText() const;
@@ -84,6 +108,14 @@ public:
     int32_t followWith(int32_t mode);
     static int32_t resultCode(int32_t result) { return (result >> 8) & 0xFF; }
     std::u16string lastMessage;
+
+    // ---- export
+    // Where an exported page's anchor leads: a library doc's page, a gate doc's stored target or
+    // page, an outside target as a URL.
+    std::string htmlHref() const;
+    // "<a href=\"…\">" (with the class when given) and its end.
+    void writeHtmlOpen(TvxFile& f, const std::string& className) const;
+    void writeHtmlClose(TvxFile& f) const;
 
     // ---- search
     void matchSearch(TLinkSearch& search);
@@ -104,12 +136,25 @@ public:
     void clearTarget() override { clear(); }
     bool follow(int32_t mode) override { return resultCode(followWith(mode)) < 2; }
     bool containsText(const std::u16string& upperText) const override { return matchesText(upperText); }
+    std::string exportHref() const override { return htmlHref(); }
+    // The link dialog, one history step "…/Link-Settings"; true when the dialog ended with a
+    // search text for the library.
+    bool editSettings(std::u16string& searchText) override;
+    // The link dialog: the window layer installs it; without it the settings stay as they are.
+    static inline std::function<bool(TnFocLink& link, std::u16string& searchText)> settingsDialog;
 
 private:
     void setTargetId(const std::string& id);
     void matchMode(TLinkSearch& search);
     // Shows the target doc in the current doc window.
     int32_t followDoc();
+    // An empty link gets a new doc captioned like its owner and shows it.
+    int32_t followNew();
+    int32_t followKind(int32_t mode, int32_t effective);
+    // The target doc, loaded for one step when it is not cached (notCached then tells the
+    // caller to release it).
+    Tfocus* loadTarget(bool& notCached) const;
+    std::string makeDoc(bool gate);
     bool openOutside();
     bool exploreOutside();
 

@@ -13,6 +13,7 @@
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxObjParts.h"
+#include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxRichDoc.h"
 #include "trevix/text/vxScriptBuilder.h"
 
@@ -107,7 +108,10 @@ void TQLine::u_read(TvxFile& f) {
 void TQLine::u_write(TvxFile& f) {
     f.writeCompactUnicodeChars(wideToUnicodeChars(chars));
     if (expanded) {
-        // The stream holds the compact form: the first entry of each run.
+        // The stream holds the compact form: the first entry of each run. Edits recount the
+        // run lengths only near the edit, so they are counted again: the same characters and
+        // styles give the same bytes whatever edits led to them.
+        runs.recountAll();
         for (int32_t i = 0; i < runs.count(); ++i) {
             Tcatt* r = runs.run(i);
             if (!r) continue;
@@ -793,12 +797,13 @@ void TQLine::writeHtml(TvxFile& f, ThtmlWriterServices& w) {
                 const auto* link = static_cast<const TLinkCatt*>(r);
                 const bool withText = textRun && (link->linksText() || styledText(*textRun));
                 if (!withText) flushText();
-                const std::u16string url = linkUrl(*link);
-                if (url.empty()) {
+                const auto* target = dynamic_cast<const TnFocLink*>(link->link.get());
+                if (!target || target->htmlHref().empty()) {
                     flushText();
                     break;
                 }
-                f.writeChars("<a href=\"" + htmlAttribute(w, url) + "\">");
+                const std::u16string href = unicodeCharsToWide(utf8ToUnicodeChars(target->htmlHref()));
+                f.writeChars("<a href=\"" + htmlAttribute(w, href) + "\">");
                 if (withText) {
                     span(textRun, textAt, textCount);
                     textRun = nullptr;
@@ -807,7 +812,7 @@ void TQLine::writeHtml(TvxFile& f, ThtmlWriterServices& w) {
                     const char16_t symbol = u'\u25A1';
                     f.writeChars(w.spanChars(link, &symbol, 1));
                 }
-                f.writeChars("</a>");
+                target->writeHtmlClose(f);
                 break;
             }
             case 2: {

@@ -12,6 +12,7 @@
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/quantities/vxValueNumber.h"
 #include "trevix/text/vxCatt.h"
+#include "trevix/text/vxQActions.h"
 #include "trevix/text/vxQLine.h"
 #include "trevix/text/vxRichDoc.h"
 
@@ -29,7 +30,15 @@ TvxQ::TvxQ(TObject* owner) : owner(owner), format(std::make_unique<TvxValueForma
     boxChanged = 1;
 }
 
-TvxQ::~TvxQ() = default;
+TvxQ::~TvxQ() {
+    // The text timeline never outlives the text it records.
+    if (textTimeline().quantity == this) textTimeline().unbind();
+}
+
+void TvxQ::endForDelete() {
+    editing = false;
+    if (textTimeline().quantity == this) textTimeline().unbind();
+}
 
 // ---- Copies -------------------------------------------------------------------------------------
 
@@ -389,20 +398,22 @@ void TvxQ::scaleFonts(double factor) {
 // ---- Editing -----------------------------------------------------------------------------------
 
 bool TvxQ::startEditing(TSL& signal, bool atPointer, bool asText) {
-    (void)atPointer;
     (void)asText;
     if (mode != 1 || !richText) return false;
     // One history step for the whole edit, kept only when the quantity's stream image changed.
     beginChangeStep(this, "Edit Text");
     editing = true;
-    richText->beginEdit(signal);
+    // The text timeline records this text's edits until the edit ends.
+    textTimeline().bind(this);
+    richText->beginEdit(signal, atPointer);
     return true;
 }
 
 void TvxQ::finishEditing(bool linkEdited) {
     if (!editing) return;
     editing = false;
-    if (richText && richText->mode == modeEditingText) {
+    if (textTimeline().quantity == this) textTimeline().unbind();
+    if (richText && (richText->mode == modeEditingText || richText->mode == modeDraggingSelection)) {
         richText->clearSelection();
         richText->mode = modeTextIdle;
     }

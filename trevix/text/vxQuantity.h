@@ -66,7 +66,7 @@ public:
     void finishEditing(bool linkEdited);
     void toRichText() override;
     bool applyFontSignal(const TSL& signal) override;
-    void endForDelete() override { editing = false; }
+    void endForDelete() override;
 
     // ---- the box
     void u_read(TvxFile& f) override;

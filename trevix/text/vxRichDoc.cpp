@@ -890,6 +890,27 @@ bool TrichDoc::hitRunAt(double x, double y, uint32_t kinds, bool tail, int32_t& 
     return false;
 }
 
+TLinkCatt* TrichDoc::linkRunAt(int32_t lineIndex, int32_t index) const {
+    const TQLine* l = line(lineIndex);
+    return l ? dynamic_cast<TLinkCatt*>(l->runCovering(index)) : nullptr;
+}
+
+bool TrichDoc::linkRunRect(int32_t lineIndex, int32_t index, TcoRect& rect) {
+    rect = TcoRect{};
+    if (!linkRunAt(lineIndex, index)) return false;
+    recalc();
+    TQLine* l = line(lineIndex);
+    l->expand();
+    const Tcatt* run = l->runs.run(index);
+    if (!run) return false;
+    rect.left = left + l->left + run->x;
+    rect.right = rect.left + std::max(0.0, run->width);
+    rect.top = bottom() + l->top;
+    rect.bottom = bottom() + l->bottom();
+    rect.valid = true;
+    return true;
+}
+
 const TfillStyle* TrichDoc::hostFill() const {
     auto* item = dynamic_cast<Tbitem*>(hostObject());
     return item && item->face ? item->face->fill.get() : nullptr;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "trevix/foundation/vxObjs.h"
 #include "trevix/foundation/vxTypes.h"
@@ -25,10 +26,42 @@ class TvxCanvas;
 
 class TQLine;
 class Tcatt;
+class TLinkCatt;
 class TvxFont;
 class TfillStyle;
 class TvxQ;
 class T2obj;
+class TQActionData;
+struct TrevState;
+
+// A place in rich text that survives re-wrapping: counted from the start of the text, the
+// significant characters before it (any character but a blank in a plain run), the blanks after
+// the last of them and the line ends after the last character.
+struct textMark {
+    int32_t direction = 0;  // 0: counted from the start of the text
+    int32_t significant = 0;
+    int32_t blanks = 0;
+    int32_t lineEnds = 0;
+    // The place an extent further on. Blanks and line ends of the mark still count when the
+    // extent holds no significant character (they lie before the extent's own).
+    static textMark add(const textMark& mark, const textMark& extent) {
+        textMark r;
+        r.direction = mark.direction;
+        r.significant = mark.significant + extent.significant;
+        const bool sig = extent.significant != 0;
+        r.blanks = sig ? extent.blanks : mark.blanks + extent.blanks;
+        r.lineEnds = sig ? extent.lineEnds : mark.lineEnds + extent.lineEnds;
+        return r;
+    }
+};
+
+// What the window's two time buttons show while a text is edited.
+struct TtextTimeButtons {
+    std::string pastHint;
+    std::string futureHint;
+    bool pastEnabled = false;
+    bool futureEnabled = false;
+};
 
 // The modes of a text: idle, edited in place, a selection dragged with the mouse, its popup open.
 inline constexpr int16_t modeTextIdle = 62;
@@ -149,6 +182,11 @@ public:
     // The run of a kind in the set under a point of the owner's coordinates.
     bool hitRunAt(double x, double y, uint32_t kinds, bool tail, int32_t& lineIndex, int32_t& runIndex);
 
+    // Whether a link run carries character index of line lineIndex (a marked link run that a
+    // view state recorded may be gone); its rectangle in the owner's coordinates.
+    TLinkCatt* linkRunAt(int32_t lineIndex, int32_t index) const;
+    bool linkRunRect(int32_t lineIndex, int32_t index, TcoRect& rect);
+
     // ---- caret and selection
     void setCaret(int32_t lineIndex, int32_t index);
     void caretToEnd();
@@ -162,8 +200,9 @@ public:
     // While edited, the view's signals come here: Tab, Escape and the end kinds end the edit,
     // everything else goes to onEditSignal.
     void u_actOnSignal(TSL& signal) override;
-    // Editing starts with the caret at the start of the text; the signal's target becomes the text.
-    void beginEdit(TSL& signal);
+    // Editing starts with the caret at the pointer or at the start of the text; the signal's
+    // target becomes the text.
+    void beginEdit(TSL& signal, bool atPointer = false);
     void endEdit();
     bool selectionStart(int32_t& lineIndex, int32_t& index) const;
     bool selectionEnd(int32_t& lineIndex, int32_t& index) const;
@@ -182,12 +221,67 @@ public:
     void keyHome(bool extend);
     void keyEnd(bool extend);
     static void toggleCaretMode();
+    void keyEnter();
+    // Up and Down first move into raised or lowered text at a run boundary (the affinity).
+    void keyUp(bool extend);
+    void keyDown(bool extend);
+    // Moves the caret line's last word down or its first word up (manual line breaks only).
+    void keyF4();
+    bool moveWord(int8_t direction);
+    // Ctrl+F2: the link dialog of the selected link run.
+    void linkSettings();
+    bool firstSelectedChar(int32_t& lineIndex, int32_t& index) const;
+    void selectAll();
+
+    // ---- the mouse while the text is edited (the signal's local point is the owner's)
+    bool onMouseMove(TSL& signal);
+    void onMouseDown(TSL& signal);
+    void onRightClick(TSL& signal);
+    void onDragSignal(TSL& signal);
+    void caretFromPoint(TSL& signal);
+    // The caret at the pointer; a press on a link or formula takes it whole.
+    void startSelection(TSL& signal);
+
+    // ---- the view and the status bar
+    // The caret in world coordinates (through the signal's mapping of the owner).
+    bool caretGeometryWorld(double& x, double& caretTop, double& caretBottom);
+    // The view scrolls so that the caret keeps a margin to each edge.
+    void scrollCaretIntoView();
+    void showCaretStatus(bool showFont, bool showLink);
+    void showWrapWidth();
+    // "On [ T ] Link to:  …", "Before Link", "After Link" or nothing.
+    std::u16string caretLinkStatus() const;
+    // "LB: 12 cm" while wrapping, else nothing.
+    std::u16string wrapWidthStatus() const;
+
+    // ---- places and pieces of text for the text timeline
+    // A blank in a plain run is no significant character; every other character is.
+    static bool isSignificantAt(const TQLine& l, int32_t index);
+    // The mark of the characters before the caret position (line, index).
+    textMark markBefore(int32_t lineIndex, int32_t index) const;
+    // The caret position that a mark denotes; false when the text ends before it.
+    bool findMarkCaret(const textMark& mark, int32_t& lineIndex, int32_t& index) const;
+    // Copies of the selected pieces of lines, one per line.
+    void addSelectionLines(std::vector<std::unique_ptr<TQLine>>& list);
+    // The lines go in at the caret (which splits its line) and the seams are joined; the caret
+    // ends after them.
+    void insertLines(std::vector<std::unique_ptr<TQLine>> newLines, bool keepEnd);
+    // Lines upper and upper + 1 (as far as they exist) into the data.
+    void captureLinePair(int32_t upper, TQActionData& data);
+    void notifyLineCount(int32_t oldCount);
+    void caretMoved();
+    // Ctrl+Z and Ctrl+Y: the text timeline's steps, when it is bound to this text.
+    bool canStepTime(int32_t direction) const;
+    void stepTime(int32_t direction);
+    void onTextTimeChange(const TrevState& state);
 
     // The quantity's box becomes the text's box.
     void takeOwnerBox();
     void scaleFonts(double factor);
     // Every run (and the empty-line style) applies the font signal; true when the layout changed.
     bool applyFontSignal(const TSL& signal);
+    // The same as one restyle step of the text timeline while the text is edited.
+    bool applyFontSignalRecorded(const TSL& signal);
 
     TvxQ* ownerQ() const;
     const TfillStyle* hostFill() const;
@@ -216,6 +310,8 @@ public:
     // Not stored: the link run that the last hit test found under the pointer.
     int32_t hoverLine = -1;
     int32_t hoverIndex = -1;
+    // Not stored: the time buttons' state that the text timeline last reported.
+    TtextTimeButtons timeButtons;
 };
 
 }  // namespace trevix

@@ -17,8 +17,11 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxModelInit.h"
 #include "trevix/shapes/vxItem.h"
+#include "trevix/model/vxDocLibrary.h"
 #include "trevix/shapes/vxShapesInit.h"
+#include "trevix/text/vxCatt.h"
 #include "trevix/text/vxFocLink.h"
+#include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxTextInit.h"
 
 namespace trevix::testing {
@@ -239,6 +242,133 @@ TEST_F(TlinkDoc, ADocOffersTheLinksOfItsObjectsAndStopsWhenTheSearchIsDone) {
     // A link to the doc that holds it is already in view.
     EXPECT_EQ(links[2]->followWith(0), 0x0101);
     EXPECT_EQ(links[2]->lastMessage, u"Linked Doc is already in View (see Window Caption)");
+}
+
+TEST(TnFocLink, AGateLinkOfALinkRunNamesTheRunsCaption) {
+    installText();
+    TLinkCatt run(nullptr);
+    run.caption->setWideText(u"Home", nullptr);
+    auto* link = dynamic_cast<TnFocLink*>(run.link.get());
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->owner(), &run);
+    link->setGateTargetOnly(docId, chars(u"https://x.org"));
+    EXPECT_EQ(link->caption(), u"Gate ( Home ) to: https://x.org");
+    // A copied run owns its copy of the link.
+    auto copy = run.cloneFor(nullptr);
+    EXPECT_EQ(dynamic_cast<TnFocLink*>(static_cast<TLinkCatt*>(copy.get())->link.get())->owner(), copy.get());
+}
+
+TEST_F(TlinkDoc, FollowingAnEmptyLinkMakesANewDocAndGateLinksMakeTheirGateDoc) {
+    unregisterTestParts();
+    installModel();
+    installShapes();
+    installText();
+    startTvx();
+    auto made = std::make_unique<Tfocus>();
+    made->initNew(nullptr, {});
+    Tfocus* doc = made.get();
+    library().adoptDoc(std::move(made));
+    auto owned = Tbitem::createWithText("Notes");
+    Tbitem* item = owned.get();
+    auto ownedLink = std::make_unique<TnFocLink>(item);
+    TnFocLink* link = ownedLink.get();
+    item->linkPart = std::move(ownedLink);
+    doc->addObject(owned.release());
+
+    struct TshowingWindows : TtestWindows {
+        std::vector<std::string> shown;
+        std::function<void()> whileShowing;
+        uint16_t showDoc(const std::string& path, TfocWindow&, bool) override {
+            shown.push_back(path);
+            if (whileShowing) whileShowing();
+            return docOpenResult(0);
+        }
+    } windows;
+    windows.add(1);
+    // Following again while the doc follows does nothing.
+    int32_t inner = -1;
+    windows.whileShowing = [&] { inner = link->followWith(0); };
+    EXPECT_EQ(link->followWith(0), 0x0001);
+    EXPECT_EQ(inner, 0x0001);
+    ASSERT_EQ(windows.shown.size(), 1u);
+    EXPECT_EQ(link->kind(), 2);
+    ASSERT_TRUE(link->targetFileExists());
+    bool notCached = false;
+    Tfocus* target = library().getDocEx(vx->findDocFile(link->targetId()), false, notCached);
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(target->title, nullptr);
+    EXPECT_EQ(target->title->plainText(), u"Notes");
+    int32_t index = -1;
+    EXPECT_NE(target->findUpLink(doc->id, index), nullptr);  // the new doc's parent
+    EXPECT_EQ(target->domainId, doc->domainId);
+    // The caption pushed to the target becomes its title.
+    item->u_get_Q()->setWideText(u"Renamed", nullptr);
+    link->pushCaptionToTarget();
+    EXPECT_EQ(target->title->plainText(), u"Renamed");
+    if (notCached) library().releaseDoc(target, false);
+
+    // A gate link made with its gate doc: the doc stores the outside target.
+    TnFocLink gate(item);
+    gate.setGateTarget(std::string(36, 'z'), chars(u"https://x.org"), true);
+    EXPECT_EQ(gate.kind(), 4);
+    ASSERT_TRUE(gate.targetFileExists());
+    Tfocus* gateDoc = library().getDocEx(vx->findDocFile(gate.targetId()), false, notCached);
+    ASSERT_NE(gateDoc, nullptr);
+    EXPECT_EQ(gateDoc->editMode, 2);
+    EXPECT_EQ(gateDoc->placeholderTargetText(), u"https://x.org");
+    // Setting another target text on the same gate doc stores it there.
+    gate.setGateTarget(gate.targetId(), chars(u"https://y.org"), false);
+    EXPECT_EQ(gateDoc->placeholderTargetText(), u"https://y.org");
+    EXPECT_EQ(gate.caption(), u"Gate to: https://y.org");
+    // A doc link to the gate doc resolves to a gate link that knows its stored target.
+    TnFocLink toGate(item);
+    toGate.setDocTarget(gate.targetId(), false);
+    toGate.resolve();
+    EXPECT_EQ(toGate.kind(), 4);
+    EXPECT_EQ(toGate.outside(), chars(u"https://y.org"));
+    if (notCached) library().releaseDoc(gateDoc, false);
+    // A link whose target is gone captions "?" on an empty caption and makes its doc again.
+    auto empty = Tbitem::createWithText("");
+    Tbitem* emptyItem = empty.get();
+    doc->addObject(empty.release());
+    TnFocLink lost(emptyItem);
+    lost.setDocTarget(docId, false);
+    ASSERT_FALSE(lost.targetFileExists());
+    lost.resolve();
+    EXPECT_EQ(emptyItem->u_get_Q()->plainText(), u"?");
+    EXPECT_TRUE(lost.targetFileExists());
+    EXPECT_NE(lost.targetId(), docId);
+}
+
+TEST(TnFocLink, AnExportedAnchorLeadsWhereTheKindSays) {
+    struct Tcase {
+        int kind;
+        std::u16string outside;
+        std::string href;
+    };
+    const Tcase cases[] = {
+        {0, u"", ""},
+        {2, u"", docId + ".html"},
+        {4, u"", docId + ".html"},  // a gate without gate doc and without target: its page
+        {4, u"https://x.org/a", "https://x.org/a"},
+        {6, u"https://x.org/?q=\"a\"&b", "https://x.org/?q=\"a\"&b"},
+        {6, u"", ""},
+    };
+    for (const Tcase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TnFocLink link(nullptr);
+        if (c.kind == 2) link.setDocTarget(docId, false);
+        if (c.kind == 4) link.setGateTargetOnly(docId, chars(c.outside));
+        if (c.kind == 6) link.setObjPathTarget(chars(c.outside));
+        EXPECT_EQ(link.htmlHref(), c.href);
+    }
+    TnFocLink link(nullptr);
+    link.setObjPathTarget(chars(u"https://x.org/?q=\"a\"&b"));
+    const std::string html = bytesOf([&](TvxFile& f) {
+        link.writeHtmlOpen(f, "L1");
+        link.writeHtmlClose(f);
+    });
+    EXPECT_EQ(html, "<a class=L1 href=\"https://x.org/?q=&quot;a&quot;&amp;b\"></a>");
 }
 
 TEST(TLinkSearch, TheFourModes) {

@@ -6,6 +6,7 @@
 
 #include "goldenPng.h"
 #include "programRun.h"
+#include "trevix/canvas/vxSignal.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/core/vxTvx.h"
@@ -179,6 +180,46 @@ TEST_F(TrichPicture, CaptionsDrawTheSameHereAndInAFreshProcess) {
     EXPECT_EQ(compareWithGolden("richTextEditing", editing, 2), "");
     dynamic_cast<TvxQ*>(wrapped->text())->editing = false;
     richOf(wrapped)->mode = modeIdle;
+}
+
+TEST_F(TrichPicture, ATextEditedByKeysAndTheMouse) {
+    auto owned = std::make_unique<Tfocus>();
+    owned->initNew(nullptr, {});
+    Tfocus& doc = *owned;
+    TdocLibrary::current()->adoptDoc(std::move(owned));
+    doc.placeholder->bgColor = 0xFFFFFFFF;
+    Tbitem* item = addItem(doc, keepLayout, 0, 0, 0xFFFFF0C0, [](TrichDoc& r) {
+        r.appendLineChars(u"x", pictureFont("Arial", 20).get());
+    });
+    auto* q = dynamic_cast<TvxQ*>(item->text());
+    TSL sl(nullptr);
+    ASSERT_TRUE(q->startEditing(sl, false, true));
+    TrichDoc& r = *q->richDoc();
+    auto key = [&](int16_t code, char16_t c, int32_t shift) {
+        sl.keyEvent = 1;
+        sl.keyCode = code;
+        sl.char1 = static_cast<int16_t>(c);
+        sl.char2 = 0;
+        sl.shiftState = shift;
+        r.u_actOnSignal(sl);
+    };
+    // "x" becomes "Caret" over "E=mc2" with the "2" raised, and "ret" selected with Shift+Left.
+    key(46, 0, 0);
+    for (char16_t c : std::u16string(u"E=mc2")) key(0, c, 0);
+    r.line(0)->runAt(4)->setBaselineShift(50, true);
+    key(36, 0, 0);  // Home
+    for (char16_t c : std::u16string(u"Caret")) key(0, c, 0);
+    key(13, 0, 0);  // Enter
+    key(37, 0, 0);
+    for (int k = 0; k < 3; ++k) key(37, 0, TSL::ssShift);
+    ASSERT_EQ(r.line(0)->chars, u"Caret");
+    ASSERT_EQ(r.line(1)->chars, u"E=mc2");
+    q->updateSize();
+    item->boxChanged = 1;
+    item->recalc();
+    const Tpicture edited = drawHere(doc);
+    EXPECT_EQ(compareWithGolden("richTextKeys", edited, 2), "");
+    key(27, 0, 0);
 }
 
 }  // namespace trevix::testing

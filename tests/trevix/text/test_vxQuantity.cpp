@@ -552,6 +552,24 @@ TEST_F(TquantityHistory, AnEditInPlaceIsOneEditTextStepOnlyWhenTheTextChanged) {
     q.finishEditing(false);
     ASSERT_EQ(vx->history->stepCount(), before + 1);
     EXPECT_EQ(vx->history->backCaption(), "To the time before:  Edit Text");
+
+    // Typing undone to the last character leaves the doc history as it was.
+    ASSERT_TRUE(q.startEditing(sl, false, true));
+    auto send = [&](int16_t code, char16_t c) {
+        sl.keyEvent = 1;
+        sl.keyCode = code;
+        sl.char1 = static_cast<int16_t>(c);
+        sl.shiftState = 0;
+        q.richText->u_actOnSignal(sl);
+    };
+    send(35, 0);
+    send(0, u'0');
+    send(0, u'!');
+    send(490, 0);
+    send(490, 0);
+    send(27, 0);
+    EXPECT_EQ(q.plainText(), u"13 kg");
+    EXPECT_EQ(vx->history->stepCount(), before + 1);
 }
 
 }  // namespace trevix::testing
