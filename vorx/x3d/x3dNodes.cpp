@@ -22,6 +22,18 @@ int32_t destructionDepth = 0;
 bool freeingUnused = false;  // the outermost destruction was started by freeIfUnused
 bool collectAtEnd = false;
 std::unordered_set<TX3DNode*> cycleCandidates;
+// Nodes that became unused, or are owned by a node being destroyed, while a destruction runs. The
+// outermost destruction deletes them one after another, so that a long chain of nodes (a file can
+// make one with USE) is freed in a loop rather than by destructors nested as deep as the chain.
+std::vector<TX3DNode*> pendingDeletes;
+
+void deletePending() {
+    while (!pendingDeletes.empty()) {
+        TX3DNode* n = pendingDeletes.back();
+        pendingDeletes.pop_back();
+        delete n;
+    }
+}
 
 }  // namespace
 
@@ -96,6 +108,7 @@ void collectGarbageCycles() {
         ++destructionDepth;
         for (TX3DNode* g : garbage)
             if (!ownedByGarbage.count(g)) delete g;
+        deletePending();
         --destructionDepth;
     }
 }
@@ -149,7 +162,8 @@ void TNodeDestructionNotificationList::executeAll(TX3DNode* node) {
 TX3DNode::TX3DNode(const std::string& name, const std::string& baseUrl) : name(name), baseUrl(baseUrl) {}
 
 TX3DNode::~TX3DNode() {
-    if (destructionDepth == 0) collectAtEnd = !freeingUnused;
+    const bool outermost = destructionDepth == 0;
+    if (outermost) collectAtEnd = !freeingUnused;
     ++destructionDepth;
     destroying_ = true;
     cycleCandidates.erase(this);
@@ -161,8 +175,11 @@ TX3DNode::~TX3DNode() {
     vrml1ChildrenRemoveAll();
     if (prototypeInstance) {
         prototypeInstance = false;
-        delete prototypeInstanceSourceNode;
-        delete prototypeInstanceHelpers;
+        for (TX3DNode* owned : {prototypeInstanceSourceNode, prototypeInstanceHelpers})
+            if (owned && !owned->destroying_) {
+                owned->destroying_ = true;
+                pendingDeletes.push_back(owned);
+            }
         prototypeInstanceSourceNode = prototypeInstanceHelpers = nullptr;
     }
     prototypes_.reset();
@@ -178,6 +195,7 @@ TX3DNode::~TX3DNode() {
     for (int32_t i = 0; i < fields_.count(); ++i)
         if (!fields_.items(i)->parentInterfaceDeclaration()) delete fields_.items(i);
     fields_.clear();
+    if (outermost) deletePending();
     if (--destructionDepth == 0) {
         if (collectAtEnd)
             collectGarbageCycles();
@@ -188,6 +206,12 @@ TX3DNode::~TX3DNode() {
 
 void TX3DNode::freeIfUnused() {
     if (destroying_ || vrml1Parents_.count() > 0 || parentFields_.count() > 0) return;
+    if (destructionDepth > 0) {
+        // Inside a destruction: the outermost one deletes it (see pendingDeletes).
+        destroying_ = true;
+        pendingDeletes.push_back(this);
+        return;
+    }
     const bool outermost = destructionDepth == 0;
     if (outermost) freeingUnused = true;
     delete this;
