@@ -1,6 +1,7 @@
 #include "vorx/x3d/x3dFileRoot.h"
 
 #include "vorx/base/qorLog.h"
+#include "vorx/x3d/x3dRoutes.h"
 
 namespace vorx {
 
@@ -47,6 +48,16 @@ void TX3DFileRootNode::saveToStream(TX3DWriter& writer) {
     items.saveToStream(writer);
 }
 
+void TX3DFileRootNode::addExport(TX3DNode* node, const std::string& asName) {
+    if (node->name.empty()) throw Exception("Export: nodename missing");
+    auto item = std::make_unique<TX3DExport>();
+    item->exportedNodeName = node->name;
+    item->exportedNodeAlias = asName.empty() ? node->name : asName;
+    if (!exportedNames) exportedNames = std::make_unique<TX3DNodeNames>(true);
+    exportedNames->bind(node, true, item->exportedNodeAlias);
+    TGroupNode::addExport(item.release());
+}
+
 TX3DNode* TX3DFileRootNode::deepCopyCore(TX3DNodeDeepCopyState& state) {
     auto* copy = static_cast<TX3DFileRootNode*>(TGroupNode::deepCopyCore(state));
     copy->versionKnown = versionKnown;
@@ -57,6 +68,8 @@ TX3DNode* TX3DFileRootNode::deepCopyCore(TX3DNodeDeepCopyState& state) {
     copy->profile = profile;
     copy->components.assign(components);
     copy->meta.assign(meta);
+    if (exportedNames) copy->exportedNames.reset(exportedNames->deepCopy(state));
+    if (importedNames) copy->importedNames.reset(importedNames->deepCopy(state));
     return copy;
 }
 

@@ -60,6 +60,10 @@ public:
     TX3DNode* deepCopyCore(TX3DNodeDeepCopyState& state) override;
     bool pushesTraverseState() const override { return false; }
     void applyTransformation(TTraverseState& state) override;
+    // Exports the node under asName (its own name when empty): an EXPORT statement and the
+    // binding in exportedNames. Exception "Export: nodename missing" for a nameless node.
+    using TGroupNode::addExport;
+    void addExport(TX3DNode* node, const std::string& asName = {});
     // Warns "<node> disallowed at top level" for a node that is no child node; it stays.
     static void checkTopLevelNode(const TX3DNode* node);
 };

@@ -6,6 +6,7 @@
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/x3d/x3dNodeFields.h"
 #include "vorx/x3d/x3dNodesManager.h"
+#include "vorx/x3d/x3dRoutes.h"
 
 namespace vorx {
 
@@ -513,6 +514,13 @@ TX3DNode* TX3DNode::deepCopyCore(TX3DNodeDeepCopyState& state) {
             if (prototypeInstanceHelpers) copy->prototypeInstanceHelpers = state.deepCopy(prototypeInstanceHelpers);
         }
         copy->defaultContainerField = defaultContainerField;
+        // Routes last: their endings are copies made above, or made now.
+        for (int32_t i = 0; i < routesCount(); ++i)
+            if (auto* r = dynamic_cast<const TX3DRoute*>(route(i))) copy->addRoute(r->deepCopy(state));
+        for (int32_t i = 0; i < importsCount(); ++i)
+            if (auto* item = dynamic_cast<const TX3DImport*>(import(i))) copy->addImport(item->deepCopy());
+        for (int32_t i = 0; i < exportsCount(); ++i)
+            if (auto* item = dynamic_cast<const TX3DExport*>(exportItem(i))) copy->addExport(item->deepCopy());
     } catch (...) {
         delete copy;
         throw;

@@ -5,6 +5,7 @@
 #include "vorx/base/qorLog.h"
 #include "vorx/x3d/X3DFieldsMulti.h"
 #include "vorx/x3d/x3dNodeFields.h"
+#include "vorx/x3d/x3dRoutes.h"
 
 namespace vorx {
 
@@ -188,6 +189,7 @@ void TX3DNode::parse(TX3DLexer& lexer, TX3DReader& reader) {
 }
 
 bool TX3DNode::parseNodeBodyElement(TX3DLexer& lexer, TX3DReader& reader, int32_t position) {
+    if (lexer.token() == vtKeyword) return parseRouteImportExport(lexer, readerNames(reader), *this, position);
     if (lexer.token() != vtName) return false;
     const std::string name = lexer.tokenName();
     if (const int32_t i = indexOfField(name); i >= 0) {
@@ -291,9 +293,9 @@ void TX3DNode::parseXML(const TDOMElement* element, TX3DReader& reader) {
                     writelnWarningFormat("X3d", "<connect>: nodeField unkown: %s", {nodeField});
                 }
             }
-        } else if (tag == "ROUTE" || tag == "IMPORT" || tag == "EXPORT" || tag == "ProtoDeclare" ||
-                   tag == "ExternProtoDeclare" || tag == "field") {
-            // Declarations inside a node are not read yet.
+        } else if (parseRouteImportExportXML(child, readerNames(reader), *this, position)) {
+        } else if (tag == "ProtoDeclare" || tag == "ExternProtoDeclare" || tag == "field") {
+            // Prototypes and field declarations inside a node are not read yet.
         } else {
             std::string containerField;
             TX3DNode* node = parseNodeXML(child, containerField, readerNames(reader), true);

@@ -1,8 +1,8 @@
 // Reading a node statement in both encodings (DEF, USE, a registered or unknown node type), the
 // node of an unknown type, and the skipping of a classic body.
 //
-// Node bodies read their fields, events, IS clauses and VRML 1.0 children; interface declarations,
-// prototypes, routes, imports and exports inside a body are not read yet.
+// Node bodies read their fields, events, IS clauses, VRML 1.0 children, routes, imports and
+// exports; interface declarations and prototypes inside a body are not read yet.
 #pragma once
 
 #include <string>
