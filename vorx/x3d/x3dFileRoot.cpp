@@ -45,7 +45,16 @@ void TX3DFileRootNode::saveToStream(TX3DWriter& writer) {
     for (int32_t i = 0; i < routesCount(); ++i) items.add(route(i));
     for (int32_t i = 0; i < importsCount(); ++i) items.add(import(i));
     for (int32_t i = 0; i < exportsCount(); ++i) items.add(exportItem(i));
-    items.saveToStream(writer);
+    auto* names = dynamic_cast<TX3DWriterNames*>(&writer);
+    const TX3DNodeNames* outerImported = names ? names->importedNames : nullptr;
+    if (names) names->importedNames = importedNames.get();
+    try {
+        items.saveToStream(writer);
+    } catch (...) {
+        if (names) names->importedNames = outerImported;
+        throw;
+    }
+    if (names) names->importedNames = outerImported;
 }
 
 void TX3DFileRootNode::addExport(TX3DNode* node, const std::string& asName) {

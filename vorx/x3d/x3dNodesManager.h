@@ -144,6 +144,9 @@ public:
         : TX3DWriter(stream, version, encoding), nodeNames(false) {}
 
     TX3DNodeNames nodeNames;
+    // The names the file being written imported (set by its root while it writes), under which
+    // routes name the nodes of Inlines.
+    const TX3DNodeNames* importedNames = nullptr;
 };
 
 // Registers the node classes of every component, component by component in a fixed order; the

@@ -173,22 +173,38 @@ void TX3DRoute::parseXML(const TDOMElement* element, TX3DReaderNames& reader) {
 
 void TX3DRoute::saveToStream(TX3DWriter& writer) {
     if (internal) return;
+    std::string nodeNames[2];
     try {
         auto* names = dynamic_cast<TX3DWriterNames*>(&writer);
         for (const TRouteEnding ending : {reSource, reDestination}) {
             const std::string endingName(endingNames[ending]);
             const TX3DNode* node = node_[ending];
             if (!node) throw EX3DRouteSaveError(format("ERouteSave: %s-node missing", {endingName}));
-            if (node->name.empty()) throw EX3DRouteSaveError(format("ERouteSave: %s-node nameless", {endingName}));
-            if (names) {
-                bool finished = false;
-                const TX3DNode* bound = names->nodeNames.find(node->name, finished);
-                if (!bound)
-                    throw EX3DRouteSaveError(format("ERouteSave: %s-node: name %s unbound", {endingName, node->name}));
-                // A prototype's result is written as its instance node.
-                if (bound != node && bound->prototypeInstanceSourceNode != node)
-                    throw EX3DRouteSaveError(
-                        format("ERouteSave: %s-node: name %s duplicate", {endingName, node->name}));
+            nodeNames[ending] = node->name;
+            bool imported = false;
+            if (names && names->importedNames && !names->nodeNames.isBound(node)) {
+                // A node of an Inline goes by the name the file imported it under.
+                const TX3DNodeNames& importedNames = *names->importedNames;
+                for (int32_t i = 0; i < importedNames.count() && !imported; ++i)
+                    if (importedNames.itemNode(i) == node) {
+                        nodeNames[ending] = importedNames.itemName(i);
+                        imported = true;
+                    }
+            }
+            if (!imported) {
+                if (node->name.empty())
+                    throw EX3DRouteSaveError(format("ERouteSave: %s-node nameless", {endingName}));
+                if (names) {
+                    bool finished = false;
+                    const TX3DNode* bound = names->nodeNames.find(node->name, finished);
+                    if (!bound)
+                        throw EX3DRouteSaveError(
+                            format("ERouteSave: %s-node: name %s unbound", {endingName, node->name}));
+                    // A prototype's result is written as its instance node.
+                    if (bound != node && bound->prototypeInstanceSourceNode != node)
+                        throw EX3DRouteSaveError(
+                            format("ERouteSave: %s-node: name %s duplicate", {endingName, node->name}));
+                }
             }
             if (!event_[ending]) throw EX3DRouteSaveError(format("ERouteSave: %s-event missing", {endingName}));
             if (event_[ending]->name().empty())
@@ -202,13 +218,13 @@ void TX3DRoute::saveToStream(TX3DWriter& writer) {
     const std::string& destinationEvent = event_[reDestination]->nameForVersion(writer);
     switch (writer.encoding) {
         case xeClassic:
-            writer.writelnIndent("ROUTE " + node_[reSource]->name + "." + sourceEvent + " TO " +
-                                 node_[reDestination]->name + "." + destinationEvent);
+            writer.writelnIndent("ROUTE " + nodeNames[reSource] + "." + sourceEvent + " TO " + nodeNames[reDestination] +
+                                 "." + destinationEvent);
             break;
         case xeXML:
-            writer.writelnIndent("<ROUTE fromNode=" + stringToX3DXml(node_[reSource]->name) +
+            writer.writelnIndent("<ROUTE fromNode=" + stringToX3DXml(nodeNames[reSource]) +
                                  " fromField=" + stringToX3DXml(sourceEvent) +
-                                 " toNode=" + stringToX3DXml(node_[reDestination]->name) +
+                                 " toNode=" + stringToX3DXml(nodeNames[reDestination]) +
                                  " toField=" + stringToX3DXml(destinationEvent) + " />");
             break;
         default: throw EInternalError("Encoding unknown");

@@ -233,13 +233,17 @@ TEST_F(X3DNetworking, ImportFromAnInline) {
     a->fdTranslation->eventIn()->send(&value, TX3DTime{1, 0});
     EXPECT_EQ(door->fdTranslation->value(), vector3(1, 2, 3));
 
-    // Every IMPORT and EXPORT is written back, the AS part only where it names another node.
+    // Every IMPORT and EXPORT is written back, the AS part only where it names another node; the
+    // route names the imported node as the file did.
+    warnings.clear();
     TMemoryStream out;
     saveX3D(root.get(), out, "", "", x3dSaveVersion(root.get()), xeClassic);
     const std::string text = std::string(reinterpret_cast<char*>(out.memory()), size_t(out.size()));
     for (const char* line : {"IMPORT I.Door AS D\r\n", "IMPORT I.Door\r\n", "IMPORT I.Hidden\r\n",
-                             "IMPORT J.Door\r\n", "EXPORT Nothing\r\n"})
+                             "IMPORT J.Door\r\n", "EXPORT Nothing\r\n",
+                             "ROUTE A.translation_changed TO D.set_translation\r\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    EXPECT_TRUE(warnings.list.empty()) << warnings.list[0];
 }
 
 TEST_F(X3DNetworking, ModelLoaderAndRegistry) {

@@ -95,6 +95,34 @@ TEST_F(X3DRoutes, EndingsAreCheckedWhenRead) {
     EXPECT_NE(warnings.list[0].find("EReadFile"), std::string::npos) << warnings.list[0];
 }
 
+TEST_F(X3DRoutes, XmlStatementsWithMissingAttributes) {
+    struct Case {
+        const char* element;
+        std::vector<std::string> warnings;
+        int routes, imports, exports;
+    };
+    const std::vector<Case> cases = {
+        {"<ROUTE fromField='translation' toNode='A' toField='set_translation'/>",
+         {"X3d|Route: Missing attr: fromNode", "X3d|Route source: Node  unusable"}, 1, 0, 0},
+        {"<IMPORT importedDEF='X'/>", {"X3d|<IMPORT>: inlineDEF missing"}, 0, 0, 0},
+        {"<IMPORT inlineDEF='I' exportedDEF='X'/>",
+         {"X3d|<IMPORT>: importedDEF missing", "X3d|InlineNodename I missing"}, 0, 1, 0},
+        {"<IMPORT inlineDEF='I'/>", {"X3d|<IMPORT>: importedDEF missing", "X3d|<IMPORT>: exportedDEF missing"}, 0, 0, 0},
+        {"<EXPORT AS='B'/>", {"X3d|<EXPORT>: localDEF missing"}, 0, 0, 0},
+        {"<EXPORT localDEF='A' AS='B'/>", {}, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        Warnings warnings;
+        auto root = readXmlText(std::string("<X3D version='3.3' profile='Immersive'><Scene><Transform DEF='A'/>") +
+                                c.element + "</Scene></X3D>");
+        EXPECT_EQ(warnings.list, c.warnings);
+        EXPECT_EQ(root->routesCount(), c.routes);
+        EXPECT_EQ(root->importsCount(), c.imports);
+        EXPECT_EQ(root->exportsCount(), c.exports);
+    }
+}
+
 TEST_F(X3DRoutes, ValuesPassOncePerTimeStamp) {
     auto root = readClassicText(header +
                                 "DEF A Transform { } DEF B Transform { }\n"
