@@ -45,6 +45,8 @@ public:
     // The nodes the file exports under their AS names (an Inline loading the file offers them for
     // IMPORT), and the nodes it imported from its Inlines; nullptr while there are none.
     std::unique_ptr<TX3DNodeNames> exportedNames;
+    // The prototypes known by name at the end of the file (another file's EXTERNPROTO takes one).
+    std::unique_ptr<TX3DPrototypeNames> prototypeNames;
     std::unique_ptr<TX3DNodeNames> importedNames;
     // The length unit factor applied to everything below the root.
     float scale = 1;

@@ -5,6 +5,7 @@
 #include "vorx/base/qorLog.h"
 #include "vorx/x3d/X3DFieldsMulti.h"
 #include "vorx/x3d/x3dNodeFields.h"
+#include "vorx/x3d/x3dPrototypes.h"
 #include "vorx/x3d/x3dRoutes.h"
 
 namespace vorx {
@@ -117,10 +118,15 @@ TX3DNode* parseNode(TX3DLexer& lexer, TX3DReaderNames& reader, bool allowUndefin
     const TNestingGuard nesting;
     const std::string type = lexer.tokenName();
     lexer.nextToken();
-    const TX3DNodeClass nodeClass = nodesManager().nodeTypeNameToClass(type, reader.version);
-    TX3DNode* node = nodeClass && nodeClass->create ? nodeClass->create(name, reader.baseUrl)
-                                                    : new TX3DUnknownNode(name, reader.baseUrl, type);
-    return readNamedNode(node, name, reader, [&](TX3DNode* n) { n->parse(lexer, reader); });
+    // A prototype of the file comes before a node class of the same name.
+    TX3DNode* node = createPrototypeNodeByName(type, name, reader);
+    if (!node) {
+        const TX3DNodeClass nodeClass = nodesManager().nodeTypeNameToClass(type, reader.version);
+        node = nodeClass && nodeClass->create ? nodeClass->create(name, reader.baseUrl)
+                                              : new TX3DUnknownNode(name, reader.baseUrl, type);
+    }
+    node = readNamedNode(node, name, reader, [&](TX3DNode* n) { n->parse(lexer, reader); });
+    return instantiateIfPrototype(node, reader);
 }
 
 TX3DNode* parseNodeXML(const TDOMElement* element, std::string& containerField, TX3DReaderNames& reader,
@@ -145,6 +151,11 @@ TX3DNode* parseNodeXML(const TDOMElement* element, std::string& containerField, 
     const TNestingGuard nesting;
     attributeString(element, "DEF", name);
     const std::string type = tagName(element);
+    if (type == "ProtoInstance") {
+        TX3DNode* node = parseProtoInstanceXML(element, name, reader);
+        takeContainerField(node);
+        return node;
+    }
     const TX3DNodeClass nodeClass = nodesManager().nodeTypeNameToClass(type, reader.version);
     TX3DNode* node;
     const bool known = nodeClass && nodeClass->create;
@@ -162,6 +173,32 @@ TX3DNode* parseNodeXML(const TDOMElement* element, std::string& containerField, 
 }
 
 // ---- reading a node body -------------------------------------------------------------------------
+
+void parseIsXml(TX3DNode* node, const TDOMElement* isElement, int32_t& position) {
+    TXMLElementIterator children(isElement);
+    while (children.getNext()) {
+        const TDOMElement* connect = children.current();
+        if (tagName(connect) != "connect") {
+            writelnWarning("X3d", "Need <connect> in <IS>");
+            continue;
+        }
+        std::string nodeField, protoField;
+        if (!attributeString(connect, "nodeField", nodeField)) {
+            writelnWarning("X3d", "<connect>: nodeField missing");
+            continue;
+        }
+        if (!attributeString(connect, "protoField", protoField)) {
+            writelnWarning("X3d", "<connect>: protoField missing");
+            continue;
+        }
+        if (TX3DFieldOrEvent* item = node->fieldOrEvent(nodeField)) {
+            item->addIsClauseName(protoField);
+            item->positionInParent = position++;
+        } else {
+            writelnWarningFormat("X3d", "<connect>: nodeField unkown: %s", {nodeField});
+        }
+    }
+}
 
 void TX3DNode::parse(TX3DLexer& lexer, TX3DReader& reader) {
     vrml1ChildrenRemoveAll();
@@ -189,7 +226,9 @@ void TX3DNode::parse(TX3DLexer& lexer, TX3DReader& reader) {
 }
 
 bool TX3DNode::parseNodeBodyElement(TX3DLexer& lexer, TX3DReader& reader, int32_t position) {
-    if (lexer.token() == vtKeyword) return parseRouteImportExport(lexer, readerNames(reader), *this, position);
+    if (lexer.token() == vtKeyword)
+        return parseRouteImportExport(lexer, readerNames(reader), *this, position) ||
+            parsePrototype(lexer, readerNames(reader), *this, position);
     if (lexer.token() != vtName) return false;
     const std::string name = lexer.tokenName();
     if (const int32_t i = indexOfField(name); i >= 0) {
@@ -280,22 +319,11 @@ void TX3DNode::parseXML(const TDOMElement* element, TX3DReader& reader) {
         const TDOMElement* child = children.current();
         const std::string tag = tagName(child);
         if (tag == "IS") {
-            TXMLElementFilteringIterator connects(child, "connect");
-            while (connects.getNext()) {
-                std::string nodeField, protoField;
-                if (!attributeString(connects.current(), "nodeField", nodeField) ||
-                    !attributeString(connects.current(), "protoField", protoField))
-                    continue;
-                if (TX3DFieldOrEvent* item = fieldOrEvent(nodeField)) {
-                    item->addIsClauseName(protoField);
-                    item->positionInParent = position++;
-                } else {
-                    writelnWarningFormat("X3d", "<connect>: nodeField unkown: %s", {nodeField});
-                }
-            }
-        } else if (parseRouteImportExportXML(child, readerNames(reader), *this, position)) {
-        } else if (tag == "ProtoDeclare" || tag == "ExternProtoDeclare" || tag == "field") {
-            // Prototypes and field declarations inside a node are not read yet.
+            parseIsXml(this, child, position);
+        } else if (parseRouteImportExportXML(child, readerNames(reader), *this, position) ||
+                   parsePrototypeXML(child, readerNames(reader), *this, position)) {
+        } else if (tag == "field") {
+            // Field declarations of nodes that declare their own are not read yet.
         } else {
             std::string containerField;
             TX3DNode* node = parseNodeXML(child, containerField, readerNames(reader), true);

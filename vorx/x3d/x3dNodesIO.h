@@ -42,6 +42,10 @@ TX3DNode* parseNode(TX3DLexer& lexer, TX3DReaderNames& reader, bool allowUndefin
 TX3DNode* parseNodeXML(const TDOMElement* element, std::string& containerField, TX3DReaderNames& reader,
                        bool allowUndefinedUse);
 
+// The <connect> children of an <IS> element: each adds its protoField to the IS names of the
+// node's field or event named nodeField and takes the next position.
+void parseIsXml(TX3DNode* node, const TDOMElement* isElement, int32_t& position);
+
 // Reads tokens until both bracket depths are back at 0 ("Unexpected EOF" at the end of the text);
 // the token after the last closing bracket is then current.
 void skipToBracketsEnd(TX3DLexer& lexer, int32_t squareDepth, int32_t curlyDepth);

@@ -64,6 +64,11 @@ public:
     const std::string& itemName(int32_t i) const { return items_[size_t(i)].name; }
     TX3DNode* itemNode(int32_t i) const { return items_[size_t(i)].node; }
     bool itemFinished(int32_t i) const { return items_[size_t(i)].finished; }
+    void clear() {
+        items_.clear();
+        byName_.clear();
+        byNode_.clear();
+    }
     // Binds every name of source (after those bound here).
     void bindAll(const TX3DNodeNames& source);
     // A list with the same autoRemove, names and finished flags, each node replaced by its copy
@@ -99,6 +104,21 @@ private:
 
 class TX3DImport;
 class TX3DExport;
+class TX3DPrototypeBase;
+
+// Prototypes known by name while a file is read, in the order bound (not owned).
+class TX3DPrototypeNames {
+public:
+    // Binds the prototype's name, replacing an earlier prototype of that name in its place.
+    void bind(TX3DPrototypeBase* prototype);
+    TX3DPrototypeBase* find(std::string_view name) const;
+    int32_t count() const { return int32_t(items_.size()); }
+    TX3DPrototypeBase* items(int32_t i) const { return items_[size_t(i)]; }
+    void assign(const TX3DPrototypeNames& source) { items_ = source.items_; }
+
+private:
+    std::vector<TX3DPrototypeBase*> items_;
+};
 
 // The reader of one file (or one prototype body) with the names it has read: DEF names, the
 // names it exports and imports, and the exported names of the Inlines it has read, by their DEF
@@ -123,13 +143,17 @@ public:
     // Binds the node that the Inline exports under the import's AS name; "InlineNodename %s
     // missing" or "ImportNodename %s missing in %s" when there is none.
     void resolveImport(const TX3DImport& item);
-    // Hands the exported and imported names to the caller (a file root), leaving nullptr here.
-    void extractNames(std::unique_ptr<TX3DNodeNames>& exported, std::unique_ptr<TX3DNodeNames>& imported) {
+    // Hands the prototype, exported and imported names to the caller (a file root), leaving
+    // nullptr here.
+    void extractNames(std::unique_ptr<TX3DPrototypeNames>& prototypes, std::unique_ptr<TX3DNodeNames>& exported,
+                      std::unique_ptr<TX3DNodeNames>& imported) {
+        prototypes = std::move(prototypeNames);
         exported = std::move(exportedNames);
         imported = std::move(importedNames);
     }
 
     TX3DNodeNames nodeNames;
+    std::unique_ptr<TX3DPrototypeNames> prototypeNames = std::make_unique<TX3DPrototypeNames>();
     // The imported and exported names outlive the reader in its file root: they always forget
     // destroyed nodes.
     std::unique_ptr<TX3DNodeNames> importedNames;

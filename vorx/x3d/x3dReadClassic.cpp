@@ -6,6 +6,7 @@
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/x3d/qorX3DLexer.h"
 #include "vorx/x3d/x3dNodesIO.h"
+#include "vorx/x3d/x3dPrototypes.h"
 #include "vorx/x3d/x3dRoutes.h"
 
 namespace vorx {
@@ -78,11 +79,11 @@ TX3DFileRootNode* parseStatements(TX3DLexer& lexer, TX3DReaderNames& reader, TX3
     int32_t position = 0;
     try {
         while (lexer.token() != endToken) {
-            if (parseRouteImportExport(lexer, reader, *root, position)) {
+            if (parseRouteImportExport(lexer, reader, *root, position) ||
+                parsePrototype(lexer, reader, *root, position)) {
                 ++position;
                 continue;
             }
-            // PROTO and EXTERNPROTO are not read yet: parseNode refuses their keywords.
             TX3DNode* node = parseNode(lexer, reader, false);
             node->positionInParent = position++;
             root->fdChildren->add(node);
@@ -92,7 +93,7 @@ TX3DFileRootNode* parseStatements(TX3DLexer& lexer, TX3DReaderNames& reader, TX3
         if (endToken != vtEnd) throw;
         writelnWarning("X3d", "EReadFile: " + e.message());
     }
-    if (topLevel) reader.extractNames(root->exportedNames, root->importedNames);
+    if (topLevel) reader.extractNames(root->prototypeNames, root->exportedNames, root->importedNames);
     return root.release();
 }
 
