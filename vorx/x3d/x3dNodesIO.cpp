@@ -380,6 +380,56 @@ void TX3DNode::parseXML(const TDOMElement* element, TX3DReader& reader) {
 
 // ---- writing a node ------------------------------------------------------------------------------
 
+namespace {
+
+void saveIsPairsXml(TX3DWriter& writer, const std::vector<std::pair<std::string, std::string>>& isPairs) {
+    if (isPairs.empty()) return;
+    writer.writelnIndent("<IS>");
+    writer.incIndent();
+    for (const auto& [nodeSide, interfaceSide] : isPairs)
+        writer.writelnIndent(format("<connect nodeField=%s protoField=%s />",
+                                    {stringToX3DXml(nodeSide), stringToX3DXml(interfaceSide)}));
+    writer.decIndent();
+    writer.writelnIndent("</IS>");
+}
+
+// The rest of a ProtoInstance element after its attributes: a fieldValue for each field that
+// differs from its default, then the IS connections.
+void saveFieldValuesXml(TX3DWriter& writer, const TX3DFileItemList& items,
+                        const std::vector<std::pair<std::string, std::string>>& isPairs) {
+    std::vector<TX3DField*> fields;
+    for (int32_t i = 0; i < items.count(); ++i)
+        if (auto* f = dynamic_cast<TX3DField*>(items.items(i));
+            f && !f->valueFromIsClause && !f->equalsDefaultValue() && !f->nameForVersion(writer).empty())
+            fields.push_back(f);
+    if (fields.empty() && isPairs.empty()) {
+        writer.writeln(" />");
+        return;
+    }
+    writer.writeln(">");
+    writer.incIndent();
+    for (TX3DField* f : fields) {
+        const std::string start = "<fieldValue name=" + stringToX3DXml(f->nameForVersion(writer));
+        const TSaveToXmlKind kind = f->saveToXmlValueKind();
+        if (kind == sxAttribute || kind == sxAttributeCustomQuotes) {
+            writer.writeIndent(start + " value=");
+            f->saveToStreamWithOptions(writer, true, true);
+            writer.writeln(" />");
+        } else {
+            writer.writelnIndent(start + ">");
+            writer.incIndent();
+            f->saveToStreamWithOptions(writer, true, false);
+            writer.decIndent();
+            writer.writelnIndent("</fieldValue>");
+        }
+    }
+    saveIsPairsXml(writer, isPairs);
+    writer.decIndent();
+    writer.writelnIndent("</ProtoInstance>");
+}
+
+}  // namespace
+
 void TX3DNode::saveToStream(TX3DWriter& writer) {
     saveToStreamAs(writer, "");
     if (writer.encoding == xeClassic) writer.writeln();
@@ -389,6 +439,8 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
     auto* names = dynamic_cast<TX3DWriterNames*>(&writer);
     if (!names) throw EConvertError("Invalid type cast");
     if (prototypeInstance && prototypeInstanceSourceNode) {
+        // Written again: the instance is written as a USE of the name.
+        if (names->nodeNames.isBound(this)) names->nodeNames.bind(prototypeInstanceSourceNode, true);
         prototypeInstanceSourceNode->saveToStreamAs(writer, containerField);
         names->nodeNames.bind(this, true);
         return;
@@ -449,18 +501,28 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
         return;
     }
 
-    const std::string element = typeName();
+    // A prototype instance is a ProtoInstance element naming its prototype, its fields fieldValue
+    // children.
+    const bool protoInstance = dynamic_cast<TX3DProtoInstanceNode*>(this) != nullptr;
+    const std::string element = protoInstance ? "ProtoInstance" : typeName();
     const std::string containerAttribute = !containerField.empty() && containerField != defaultContainerField
         ? " containerField=" + stringToX3DXml(containerField)
         : std::string();
+    const std::string protoAttribute = protoInstance ? " name=" + stringToX3DXml(typeName()) : std::string();
     if (bound) {
-        writer.writelnIndent(format("<%s USE=%s%s />", {element, stringToX3DXml(name), containerAttribute}));
+        writer.writelnIndent(
+            format("<%s%s USE=%s%s />", {element, protoAttribute, stringToX3DXml(name), containerAttribute}));
         return;
     }
     names->nodeNames.bind(this, false);
-    writer.writeIndent("<" + element);
+    writer.writeIndent("<" + element + protoAttribute);
     if (!name.empty()) writer.write(" DEF=" + stringToX3DXml(name));
     writer.write(containerAttribute);
+    if (protoInstance) {
+        saveFieldValuesXml(writer, items, isPairs);
+        names->nodeNames.bind(this, true);
+        return;
+    }
     bool content = !isPairs.empty();
     writer.incIndent();
     for (int32_t i = 0; i < items.count(); ++i) {
@@ -479,15 +541,7 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
         writer.incIndent();
         for (int32_t i = 0; i < items.count(); ++i)
             if (items.items(i)->saveToXmlKind() == sxChildElement) items.items(i)->saveToStream(writer);
-        if (!isPairs.empty()) {
-            writer.writelnIndent("<IS>");
-            writer.incIndent();
-            for (const auto& [nodeSide, interfaceSide] : isPairs)
-                writer.writelnIndent(format("<connect nodeField=%s protoField=%s />",
-                                            {stringToX3DXml(nodeSide), stringToX3DXml(interfaceSide)}));
-            writer.decIndent();
-            writer.writelnIndent("</IS>");
-        }
+        saveIsPairsXml(writer, isPairs);
         writer.decIndent();
         writer.writelnIndent("</" + element + ">");
     }
