@@ -106,18 +106,25 @@ class TX3DImport;
 class TX3DExport;
 class TX3DPrototypeBase;
 
-// Prototypes known by name while a file is read, in the order bound (not owned).
+// Prototypes known by name while a file is read, in the order bound. The names do not own the
+// prototypes and forget those that have been freed (a prototype inside a node that a file drops
+// goes with the node).
 class TX3DPrototypeNames {
 public:
     // Binds the prototype's name, replacing an earlier prototype of that name in its place.
     void bind(TX3DPrototypeBase* prototype);
     TX3DPrototypeBase* find(std::string_view name) const;
     int32_t count() const { return int32_t(items_.size()); }
-    TX3DPrototypeBase* items(int32_t i) const { return items_[size_t(i)]; }
+    // nullptr for a prototype freed since.
+    TX3DPrototypeBase* items(int32_t i) const;
     void assign(const TX3DPrototypeNames& source) { items_ = source.items_; }
 
 private:
-    std::vector<TX3DPrototypeBase*> items_;
+    struct Item {
+        std::string name;
+        std::weak_ptr<TX3DPrototypeBase*> prototype;
+    };
+    std::vector<Item> items_;
 };
 
 // The reader of one file (or one prototype body) with the names it has read: DEF names, the

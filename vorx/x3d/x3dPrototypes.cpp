@@ -447,17 +447,22 @@ void TX3DExternalPrototype::loadReferenced() {
 }
 
 void TX3DPrototypeNames::bind(TX3DPrototypeBase* prototype) {
-    for (auto& p : items_)
-        if (p->name == prototype->name) {
-            p = prototype;
+    for (Item& item : items_)
+        if (item.name == prototype->name) {
+            item.prototype = prototype->lifetime();
             return;
         }
-    items_.push_back(prototype);
+    items_.push_back({prototype->name, prototype->lifetime()});
+}
+
+TX3DPrototypeBase* TX3DPrototypeNames::items(int32_t i) const {
+    const std::shared_ptr<TX3DPrototypeBase*> p = items_[size_t(i)].prototype.lock();
+    return p ? *p : nullptr;
 }
 
 TX3DPrototypeBase* TX3DPrototypeNames::find(std::string_view name) const {
-    for (TX3DPrototypeBase* p : items_)
-        if (p->name == name) return p;
+    for (int32_t i = 0; i < count(); ++i)
+        if (items_[size_t(i)].name == name) return items(i);
     return nullptr;
 }
 
@@ -472,6 +477,7 @@ TX3DProtoInstanceNode* TX3DProtoInstanceNode::createPrototypeNode(const std::str
                                                                   TX3DPrototypeBase* prototype) {
     auto node = std::unique_ptr<TX3DProtoInstanceNode>(new TX3DProtoInstanceNode(Prototyped{}, name, baseUrl));
     node->prototype_ = prototype;
+    node->prototypeLifetime_ = prototype->lifetime();
     node->prototypeName_ = prototype->name;
     const TX3DPrototypeBase* declared = prototype;
     if (auto* external = dynamic_cast<TX3DExternalPrototype*>(prototype); external && external->referencedPrototype)
@@ -486,6 +492,7 @@ TX3DNode* TX3DProtoInstanceNode::deepCopyCreate(TX3DNodeDeepCopyState&) {
     // existing.
     auto copy = std::unique_ptr<TX3DProtoInstanceNode>(new TX3DProtoInstanceNode(Prototyped{}, name, baseUrl));
     copy->prototype_ = prototype_;
+    copy->prototypeLifetime_ = prototypeLifetime_;
     copy->prototypeName_ = prototypeName_;
     for (int32_t i = 0; i < fieldsCount(); ++i)
         copy->addField(field(i)->fieldClass()->createUndefined(copy.get(), field(i)->exposed(), field(i)->name()));
@@ -582,7 +589,7 @@ void TX3DProtoInstanceNode::resolveEvent(TX3DEvent* event, const std::string& pr
 }
 
 TX3DNode* TX3DProtoInstanceNode::instantiate() {
-    TX3DPrototypeBase* base = prototype_;
+    TX3DPrototypeBase* base = prototype();
     if (!base) throw EX3DPrototypeInstantiateError(format("Prototype %s: load failure", {prototypeName_}));
     TX3DPrototype* proto = dynamic_cast<TX3DPrototype*>(base);
     if (auto* external = dynamic_cast<TX3DExternalPrototype*>(base)) {

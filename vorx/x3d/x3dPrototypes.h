@@ -77,6 +77,8 @@ private:
 class TX3DPrototypeBase : public TX3DFileItem {
 public:
     std::string name;
+    // Expires when the prototype is freed, so that those who know it by name can tell.
+    std::weak_ptr<TX3DPrototypeBase*> lifetime() const { return self_; }
     TX3DInterfaceDeclarationList interfaceDeclarations;
     // The reader's base URL when the prototype was read.
     std::string baseUrl;
@@ -90,6 +92,9 @@ protected:
     // The <field> children of element.
     void parseInterfaceXML(const TDOMElement* element, TX3DReader& reader, bool fieldValue);
     void saveInterface(TX3DWriter& writer, bool fieldValue);
+
+private:
+    std::shared_ptr<TX3DPrototypeBase*> self_ = std::make_shared<TX3DPrototypeBase*>(this);
 };
 
 // PROTO: an interface and a body.
@@ -134,7 +139,8 @@ public:
     static TX3DProtoInstanceNode* createPrototypeNode(const std::string& name, const std::string& baseUrl,
                                                       TX3DPrototypeBase* prototype);
 
-    TX3DPrototypeBase* prototype() const { return prototype_; }
+    // nullptr once the prototype has been freed.
+    TX3DPrototypeBase* prototype() const { return prototypeLifetime_.expired() ? nullptr : prototype_; }
     std::string typeName() const override { return prototypeName_; }
     TX3DNode* deepCopyCreate(TX3DNodeDeepCopyState& state) override;
     // The node that replaces the instance; EX3DPrototypeInstantiateError when there is none.
@@ -152,6 +158,7 @@ private:
                  const std::string& prototypeName);
 
     TX3DPrototypeBase* prototype_ = nullptr;
+    std::weak_ptr<TX3DPrototypeBase*> prototypeLifetime_;
     std::string prototypeName_;
 };
 

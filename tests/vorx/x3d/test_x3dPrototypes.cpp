@@ -167,6 +167,12 @@ TEST_F(X3DPrototypes, FailuresAndWarnings) {
     EXPECT_NE(save(root.get(), xeClassic).find("DEF A E {\r\n\tf 2\r\n}"), std::string::npos);
     EXPECT_THROW(readXmlText("<X3D version='3.3' profile='Full'><Scene><ProtoInstance/></Scene></X3D>"),
                  EX3DXmlError);
+    // A prototype declared in a node that the file drops goes with it: later instances do not
+    // find it (the name would otherwise lead to a freed prototype).
+    EXPECT_THROW(readXmlText("<X3D version='3.3' profile='Full'><Scene><Shape>"
+                             "<Group><ProtoDeclare name='P'><ProtoBody><Group/></ProtoBody>"
+                             "</ProtoDeclare></Group></Shape><ProtoInstance name='P'/></Scene></X3D>"),
+                 EX3DXmlError);
     EXPECT_THROW(readXmlText("<X3D version='3.3' profile='Full'><Scene><ProtoInstance name='Q'/></Scene></X3D>"),
                  EX3DXmlError);
 }
