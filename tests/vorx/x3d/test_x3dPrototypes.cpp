@@ -177,6 +177,16 @@ TEST_F(X3DPrototypes, FailuresAndWarnings) {
                  EX3DXmlError);
 }
 
+TEST_F(X3DPrototypes, AccessTypeKeywords) {
+    const TX3DKeywords all = accessTypeKeywords({atInputOnly, atOutputOnly, atInitializeOnly, atInputOutput});
+    const TX3DKeywords eight = {vkEventIn,   vkEventOut,   vkField,          vkExposedField,
+                                vkInputOnly, vkOutputOnly, vkInitializeOnly, vkInputOutput};
+    for (int k = 0; k < x3dKeywordCount; ++k)
+        EXPECT_EQ(all.contains(TX3DKeyword(k)), eight.contains(TX3DKeyword(k))) << x3dKeywordText(TX3DKeyword(k));
+    EXPECT_TRUE(accessTypeKeywords({atOutputOnly}).contains(vkOutputOnly));
+    EXPECT_FALSE(accessTypeKeywords({atOutputOnly}).contains(vkEventIn));
+}
+
 class X3DExternalPrototypes : public X3DPrototypes {
 protected:
     std::filesystem::path dir;
