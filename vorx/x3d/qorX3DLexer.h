@@ -64,6 +64,11 @@ public:
         for (TX3DKeyword k : keywords) bits_ |= 1u << k;
     }
     constexpr bool contains(TX3DKeyword k) const { return (bits_ >> k) & 1; }
+    constexpr TX3DKeywords with(TX3DKeyword k) const {
+        TX3DKeywords result = *this;
+        result.bits_ |= 1u << k;
+        return result;
+    }
 
 private:
     uint32_t bits_ = 0;

@@ -1,6 +1,7 @@
 #include "vorx/x3d/x3dFileRoot.h"
 
 #include "vorx/base/qorLog.h"
+#include "vorx/x3d/x3dRoutes.h"
 
 namespace vorx {
 
@@ -44,7 +45,26 @@ void TX3DFileRootNode::saveToStream(TX3DWriter& writer) {
     for (int32_t i = 0; i < routesCount(); ++i) items.add(route(i));
     for (int32_t i = 0; i < importsCount(); ++i) items.add(import(i));
     for (int32_t i = 0; i < exportsCount(); ++i) items.add(exportItem(i));
-    items.saveToStream(writer);
+    auto* names = dynamic_cast<TX3DWriterNames*>(&writer);
+    const TX3DNodeNames* outerImported = names ? names->importedNames : nullptr;
+    if (names) names->importedNames = importedNames.get();
+    try {
+        items.saveToStream(writer);
+    } catch (...) {
+        if (names) names->importedNames = outerImported;
+        throw;
+    }
+    if (names) names->importedNames = outerImported;
+}
+
+void TX3DFileRootNode::addExport(TX3DNode* node, const std::string& asName) {
+    if (node->name.empty()) throw Exception("Export: nodename missing");
+    auto item = std::make_unique<TX3DExport>();
+    item->exportedNodeName = node->name;
+    item->exportedNodeAlias = asName.empty() ? node->name : asName;
+    if (!exportedNames) exportedNames = std::make_unique<TX3DNodeNames>(true);
+    exportedNames->bind(node, true, item->exportedNodeAlias);
+    TGroupNode::addExport(item.release());
 }
 
 TX3DNode* TX3DFileRootNode::deepCopyCore(TX3DNodeDeepCopyState& state) {
@@ -57,6 +77,8 @@ TX3DNode* TX3DFileRootNode::deepCopyCore(TX3DNodeDeepCopyState& state) {
     copy->profile = profile;
     copy->components.assign(components);
     copy->meta.assign(meta);
+    if (exportedNames) copy->exportedNames.reset(exportedNames->deepCopy(state));
+    if (importedNames) copy->importedNames.reset(importedNames->deepCopy(state));
     return copy;
 }
 

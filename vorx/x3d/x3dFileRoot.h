@@ -45,6 +45,8 @@ public:
     // The nodes the file exports under their AS names (an Inline loading the file offers them for
     // IMPORT), and the nodes it imported from its Inlines; nullptr while there are none.
     std::unique_ptr<TX3DNodeNames> exportedNames;
+    // The prototypes known by name at the end of the file (another file's EXTERNPROTO takes one).
+    std::unique_ptr<TX3DPrototypeNames> prototypeNames;
     std::unique_ptr<TX3DNodeNames> importedNames;
     // The length unit factor applied to everything below the root.
     float scale = 1;
@@ -60,6 +62,10 @@ public:
     TX3DNode* deepCopyCore(TX3DNodeDeepCopyState& state) override;
     bool pushesTraverseState() const override { return false; }
     void applyTransformation(TTraverseState& state) override;
+    // Exports the node under asName (its own name when empty): an EXPORT statement and the
+    // binding in exportedNames. Exception "Export: nodename missing" for a nameless node.
+    using TGroupNode::addExport;
+    void addExport(TX3DNode* node, const std::string& asName = {});
     // Warns "<node> disallowed at top level" for a node that is no child node; it stays.
     static void checkTopLevelNode(const TX3DNode* node);
 };

@@ -6,6 +6,7 @@
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/x3d/x3dNodeFields.h"
 #include "vorx/x3d/x3dNodesManager.h"
+#include "vorx/x3d/x3dRoutes.h"
 
 namespace vorx {
 
@@ -22,6 +23,18 @@ int32_t destructionDepth = 0;
 bool freeingUnused = false;  // the outermost destruction was started by freeIfUnused
 bool collectAtEnd = false;
 std::unordered_set<TX3DNode*> cycleCandidates;
+// Nodes that became unused, or are owned by a node being destroyed, while a destruction runs. The
+// outermost destruction deletes them one after another, so that a long chain of nodes (a file can
+// make one with USE) is freed in a loop rather than by destructors nested as deep as the chain.
+std::vector<TX3DNode*> pendingDeletes;
+
+void deletePending() {
+    while (!pendingDeletes.empty()) {
+        TX3DNode* n = pendingDeletes.back();
+        pendingDeletes.pop_back();
+        delete n;
+    }
+}
 
 }  // namespace
 
@@ -96,6 +109,7 @@ void collectGarbageCycles() {
         ++destructionDepth;
         for (TX3DNode* g : garbage)
             if (!ownedByGarbage.count(g)) delete g;
+        deletePending();
         --destructionDepth;
     }
 }
@@ -149,7 +163,8 @@ void TNodeDestructionNotificationList::executeAll(TX3DNode* node) {
 TX3DNode::TX3DNode(const std::string& name, const std::string& baseUrl) : name(name), baseUrl(baseUrl) {}
 
 TX3DNode::~TX3DNode() {
-    if (destructionDepth == 0) collectAtEnd = !freeingUnused;
+    const bool outermost = destructionDepth == 0;
+    if (outermost) collectAtEnd = !freeingUnused;
     ++destructionDepth;
     destroying_ = true;
     cycleCandidates.erase(this);
@@ -161,8 +176,11 @@ TX3DNode::~TX3DNode() {
     vrml1ChildrenRemoveAll();
     if (prototypeInstance) {
         prototypeInstance = false;
-        delete prototypeInstanceSourceNode;
-        delete prototypeInstanceHelpers;
+        for (TX3DNode* owned : {prototypeInstanceSourceNode, prototypeInstanceHelpers})
+            if (owned && !owned->destroying_) {
+                owned->destroying_ = true;
+                pendingDeletes.push_back(owned);
+            }
         prototypeInstanceSourceNode = prototypeInstanceHelpers = nullptr;
     }
     prototypes_.reset();
@@ -178,6 +196,7 @@ TX3DNode::~TX3DNode() {
     for (int32_t i = 0; i < fields_.count(); ++i)
         if (!fields_.items(i)->parentInterfaceDeclaration()) delete fields_.items(i);
     fields_.clear();
+    if (outermost) deletePending();
     if (--destructionDepth == 0) {
         if (collectAtEnd)
             collectGarbageCycles();
@@ -188,6 +207,12 @@ TX3DNode::~TX3DNode() {
 
 void TX3DNode::freeIfUnused() {
     if (destroying_ || vrml1Parents_.count() > 0 || parentFields_.count() > 0) return;
+    if (destructionDepth > 0) {
+        // Inside a destruction: the outermost one deletes it (see pendingDeletes).
+        destroying_ = true;
+        pendingDeletes.push_back(this);
+        return;
+    }
     const bool outermost = destructionDepth == 0;
     if (outermost) freeingUnused = true;
     delete this;
@@ -489,6 +514,13 @@ TX3DNode* TX3DNode::deepCopyCore(TX3DNodeDeepCopyState& state) {
             if (prototypeInstanceHelpers) copy->prototypeInstanceHelpers = state.deepCopy(prototypeInstanceHelpers);
         }
         copy->defaultContainerField = defaultContainerField;
+        // Routes last: their endings are copies made above, or made now.
+        for (int32_t i = 0; i < routesCount(); ++i)
+            if (auto* r = dynamic_cast<const TX3DRoute*>(route(i))) copy->addRoute(r->deepCopy(state));
+        for (int32_t i = 0; i < importsCount(); ++i)
+            if (auto* item = dynamic_cast<const TX3DImport*>(import(i))) copy->addImport(item->deepCopy());
+        for (int32_t i = 0; i < exportsCount(); ++i)
+            if (auto* item = dynamic_cast<const TX3DExport*>(exportItem(i))) copy->addExport(item->deepCopy());
     } catch (...) {
         delete copy;
         throw;

@@ -5,6 +5,8 @@
 #include "vorx/base/qorLog.h"
 #include "vorx/x3d/X3DFieldsMulti.h"
 #include "vorx/x3d/x3dNodeFields.h"
+#include "vorx/x3d/x3dPrototypes.h"
+#include "vorx/x3d/x3dRoutes.h"
 
 namespace vorx {
 
@@ -116,10 +118,15 @@ TX3DNode* parseNode(TX3DLexer& lexer, TX3DReaderNames& reader, bool allowUndefin
     const TNestingGuard nesting;
     const std::string type = lexer.tokenName();
     lexer.nextToken();
-    const TX3DNodeClass nodeClass = nodesManager().nodeTypeNameToClass(type, reader.version);
-    TX3DNode* node = nodeClass && nodeClass->create ? nodeClass->create(name, reader.baseUrl)
-                                                    : new TX3DUnknownNode(name, reader.baseUrl, type);
-    return readNamedNode(node, name, reader, [&](TX3DNode* n) { n->parse(lexer, reader); });
+    // A prototype of the file comes before a node class of the same name.
+    TX3DNode* node = createPrototypeNodeByName(type, name, reader);
+    if (!node) {
+        const TX3DNodeClass nodeClass = nodesManager().nodeTypeNameToClass(type, reader.version);
+        node = nodeClass && nodeClass->create ? nodeClass->create(name, reader.baseUrl)
+                                              : new TX3DUnknownNode(name, reader.baseUrl, type);
+    }
+    node = readNamedNode(node, name, reader, [&](TX3DNode* n) { n->parse(lexer, reader); });
+    return instantiateIfPrototype(node, reader);
 }
 
 TX3DNode* parseNodeXML(const TDOMElement* element, std::string& containerField, TX3DReaderNames& reader,
@@ -144,6 +151,11 @@ TX3DNode* parseNodeXML(const TDOMElement* element, std::string& containerField, 
     const TNestingGuard nesting;
     attributeString(element, "DEF", name);
     const std::string type = tagName(element);
+    if (type == "ProtoInstance") {
+        TX3DNode* node = parseProtoInstanceXML(element, name, reader);
+        takeContainerField(node);
+        return node;
+    }
     const TX3DNodeClass nodeClass = nodesManager().nodeTypeNameToClass(type, reader.version);
     TX3DNode* node;
     const bool known = nodeClass && nodeClass->create;
@@ -161,6 +173,32 @@ TX3DNode* parseNodeXML(const TDOMElement* element, std::string& containerField, 
 }
 
 // ---- reading a node body -------------------------------------------------------------------------
+
+void parseIsXml(TX3DNode* node, const TDOMElement* isElement, int32_t& position) {
+    TXMLElementIterator children(isElement);
+    while (children.getNext()) {
+        const TDOMElement* connect = children.current();
+        if (tagName(connect) != "connect") {
+            writelnWarning("X3d", "Need <connect> in <IS>");
+            continue;
+        }
+        std::string nodeField, protoField;
+        if (!attributeString(connect, "nodeField", nodeField)) {
+            writelnWarning("X3d", "<connect>: nodeField missing");
+            continue;
+        }
+        if (!attributeString(connect, "protoField", protoField)) {
+            writelnWarning("X3d", "<connect>: protoField missing");
+            continue;
+        }
+        if (TX3DFieldOrEvent* item = node->fieldOrEvent(nodeField)) {
+            item->addIsClauseName(protoField);
+            item->positionInParent = position++;
+        } else {
+            writelnWarningFormat("X3d", "<connect>: nodeField unkown: %s", {nodeField});
+        }
+    }
+}
 
 void TX3DNode::parse(TX3DLexer& lexer, TX3DReader& reader) {
     vrml1ChildrenRemoveAll();
@@ -188,6 +226,9 @@ void TX3DNode::parse(TX3DLexer& lexer, TX3DReader& reader) {
 }
 
 bool TX3DNode::parseNodeBodyElement(TX3DLexer& lexer, TX3DReader& reader, int32_t position) {
+    if (lexer.token() == vtKeyword)
+        return parseRouteImportExport(lexer, readerNames(reader), *this, position) ||
+            parsePrototype(lexer, readerNames(reader), *this, position);
     if (lexer.token() != vtName) return false;
     const std::string name = lexer.tokenName();
     if (const int32_t i = indexOfField(name); i >= 0) {
@@ -278,22 +319,11 @@ void TX3DNode::parseXML(const TDOMElement* element, TX3DReader& reader) {
         const TDOMElement* child = children.current();
         const std::string tag = tagName(child);
         if (tag == "IS") {
-            TXMLElementFilteringIterator connects(child, "connect");
-            while (connects.getNext()) {
-                std::string nodeField, protoField;
-                if (!attributeString(connects.current(), "nodeField", nodeField) ||
-                    !attributeString(connects.current(), "protoField", protoField))
-                    continue;
-                if (TX3DFieldOrEvent* item = fieldOrEvent(nodeField)) {
-                    item->addIsClauseName(protoField);
-                    item->positionInParent = position++;
-                } else {
-                    writelnWarningFormat("X3d", "<connect>: nodeField unkown: %s", {nodeField});
-                }
-            }
-        } else if (tag == "ROUTE" || tag == "IMPORT" || tag == "EXPORT" || tag == "ProtoDeclare" ||
-                   tag == "ExternProtoDeclare" || tag == "field") {
-            // Declarations inside a node are not read yet.
+            parseIsXml(this, child, position);
+        } else if (parseRouteImportExportXML(child, readerNames(reader), *this, position) ||
+                   parsePrototypeXML(child, readerNames(reader), *this, position)) {
+        } else if (tag == "field") {
+            // Field declarations of nodes that declare their own are not read yet.
         } else {
             std::string containerField;
             TX3DNode* node = parseNodeXML(child, containerField, readerNames(reader), true);
@@ -350,6 +380,56 @@ void TX3DNode::parseXML(const TDOMElement* element, TX3DReader& reader) {
 
 // ---- writing a node ------------------------------------------------------------------------------
 
+namespace {
+
+void saveIsPairsXml(TX3DWriter& writer, const std::vector<std::pair<std::string, std::string>>& isPairs) {
+    if (isPairs.empty()) return;
+    writer.writelnIndent("<IS>");
+    writer.incIndent();
+    for (const auto& [nodeSide, interfaceSide] : isPairs)
+        writer.writelnIndent(format("<connect nodeField=%s protoField=%s />",
+                                    {stringToX3DXml(nodeSide), stringToX3DXml(interfaceSide)}));
+    writer.decIndent();
+    writer.writelnIndent("</IS>");
+}
+
+// The rest of a ProtoInstance element after its attributes: a fieldValue for each field that
+// differs from its default, then the IS connections.
+void saveFieldValuesXml(TX3DWriter& writer, const TX3DFileItemList& items,
+                        const std::vector<std::pair<std::string, std::string>>& isPairs) {
+    std::vector<TX3DField*> fields;
+    for (int32_t i = 0; i < items.count(); ++i)
+        if (auto* f = dynamic_cast<TX3DField*>(items.items(i));
+            f && !f->valueFromIsClause && !f->equalsDefaultValue() && !f->nameForVersion(writer).empty())
+            fields.push_back(f);
+    if (fields.empty() && isPairs.empty()) {
+        writer.writeln(" />");
+        return;
+    }
+    writer.writeln(">");
+    writer.incIndent();
+    for (TX3DField* f : fields) {
+        const std::string start = "<fieldValue name=" + stringToX3DXml(f->nameForVersion(writer));
+        const TSaveToXmlKind kind = f->saveToXmlValueKind();
+        if (kind == sxAttribute || kind == sxAttributeCustomQuotes) {
+            writer.writeIndent(start + " value=");
+            f->saveToStreamWithOptions(writer, true, true);
+            writer.writeln(" />");
+        } else {
+            writer.writelnIndent(start + ">");
+            writer.incIndent();
+            f->saveToStreamWithOptions(writer, true, false);
+            writer.decIndent();
+            writer.writelnIndent("</fieldValue>");
+        }
+    }
+    saveIsPairsXml(writer, isPairs);
+    writer.decIndent();
+    writer.writelnIndent("</ProtoInstance>");
+}
+
+}  // namespace
+
 void TX3DNode::saveToStream(TX3DWriter& writer) {
     saveToStreamAs(writer, "");
     if (writer.encoding == xeClassic) writer.writeln();
@@ -359,6 +439,8 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
     auto* names = dynamic_cast<TX3DWriterNames*>(&writer);
     if (!names) throw EConvertError("Invalid type cast");
     if (prototypeInstance && prototypeInstanceSourceNode) {
+        // Written again: the instance is written as a USE of the name.
+        if (names->nodeNames.isBound(this)) names->nodeNames.bind(prototypeInstanceSourceNode, true);
         prototypeInstanceSourceNode->saveToStreamAs(writer, containerField);
         names->nodeNames.bind(this, true);
         return;
@@ -419,18 +501,28 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
         return;
     }
 
-    const std::string element = typeName();
+    // A prototype instance is a ProtoInstance element naming its prototype, its fields fieldValue
+    // children.
+    const bool protoInstance = dynamic_cast<TX3DProtoInstanceNode*>(this) != nullptr;
+    const std::string element = protoInstance ? "ProtoInstance" : typeName();
     const std::string containerAttribute = !containerField.empty() && containerField != defaultContainerField
         ? " containerField=" + stringToX3DXml(containerField)
         : std::string();
+    const std::string protoAttribute = protoInstance ? " name=" + stringToX3DXml(typeName()) : std::string();
     if (bound) {
-        writer.writelnIndent(format("<%s USE=%s%s />", {element, stringToX3DXml(name), containerAttribute}));
+        writer.writelnIndent(
+            format("<%s%s USE=%s%s />", {element, protoAttribute, stringToX3DXml(name), containerAttribute}));
         return;
     }
     names->nodeNames.bind(this, false);
-    writer.writeIndent("<" + element);
+    writer.writeIndent("<" + element + protoAttribute);
     if (!name.empty()) writer.write(" DEF=" + stringToX3DXml(name));
     writer.write(containerAttribute);
+    if (protoInstance) {
+        saveFieldValuesXml(writer, items, isPairs);
+        names->nodeNames.bind(this, true);
+        return;
+    }
     bool content = !isPairs.empty();
     writer.incIndent();
     for (int32_t i = 0; i < items.count(); ++i) {
@@ -449,15 +541,7 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
         writer.incIndent();
         for (int32_t i = 0; i < items.count(); ++i)
             if (items.items(i)->saveToXmlKind() == sxChildElement) items.items(i)->saveToStream(writer);
-        if (!isPairs.empty()) {
-            writer.writelnIndent("<IS>");
-            writer.incIndent();
-            for (const auto& [nodeSide, interfaceSide] : isPairs)
-                writer.writelnIndent(format("<connect nodeField=%s protoField=%s />",
-                                            {stringToX3DXml(nodeSide), stringToX3DXml(interfaceSide)}));
-            writer.decIndent();
-            writer.writelnIndent("</IS>");
-        }
+        saveIsPairsXml(writer, isPairs);
         writer.decIndent();
         writer.writelnIndent("</" + element + ">");
     }

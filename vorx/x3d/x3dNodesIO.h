@@ -1,8 +1,8 @@
 // Reading a node statement in both encodings (DEF, USE, a registered or unknown node type), the
 // node of an unknown type, and the skipping of a classic body.
 //
-// Node bodies read their fields, events, IS clauses and VRML 1.0 children; interface declarations,
-// prototypes, routes, imports and exports inside a body are not read yet.
+// Node bodies read their fields, events, IS clauses, VRML 1.0 children, routes, imports and
+// exports; interface declarations and prototypes inside a body are not read yet.
 #pragma once
 
 #include <string>
@@ -41,6 +41,10 @@ TX3DNode* parseNode(TX3DLexer& lexer, TX3DReaderNames& reader, bool allowUndefin
 // element's containerField attribute.
 TX3DNode* parseNodeXML(const TDOMElement* element, std::string& containerField, TX3DReaderNames& reader,
                        bool allowUndefinedUse);
+
+// The <connect> children of an <IS> element: each adds its protoField to the IS names of the
+// node's field or event named nodeField and takes the next position.
+void parseIsXml(TX3DNode* node, const TDOMElement* isElement, int32_t& position);
 
 // Reads tokens until both bracket depths are back at 0 ("Unexpected EOF" at the end of the text);
 // the token after the last closing bracket is then current.

@@ -90,6 +90,16 @@ TX3DNode* TX3DNodeNames::find(std::string_view name, bool& finished) const {
 
 bool TX3DNodeNames::isBound(const TX3DNode* node) const { return byNode_.contains(node); }
 
+void TX3DNodeNames::bindAll(const TX3DNodeNames& source) {
+    for (const Item& item : source.items_) bind(item.node, item.finished, item.name);
+}
+
+TX3DNodeNames* TX3DNodeNames::deepCopy(TX3DNodeDeepCopyState& state) const {
+    auto copy = std::make_unique<TX3DNodeNames>(autoRemove_);
+    for (const Item& item : items_) copy->bind(state.deepCopy(item.node), item.finished, item.name);
+    return copy.release();
+}
+
 void TX3DNodeNames::nodeDestroyed(TX3DNode* node) {
     if (!byNode_.erase(node)) return;
     std::erase_if(items_, [&](const Item& item) { return item.node == node; });

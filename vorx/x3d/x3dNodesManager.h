@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,6 +61,19 @@ public:
     TX3DNode* find(std::string_view name, bool& finished) const;
     bool isBound(const TX3DNode* node) const;
     int32_t count() const { return int32_t(items_.size()); }
+    const std::string& itemName(int32_t i) const { return items_[size_t(i)].name; }
+    TX3DNode* itemNode(int32_t i) const { return items_[size_t(i)].node; }
+    bool itemFinished(int32_t i) const { return items_[size_t(i)].finished; }
+    void clear() {
+        items_.clear();
+        byName_.clear();
+        byNode_.clear();
+    }
+    // Binds every name of source (after those bound here).
+    void bindAll(const TX3DNodeNames& source);
+    // A list with the same autoRemove, names and finished flags, each node replaced by its copy
+    // (made through the state when not made yet).
+    TX3DNodeNames* deepCopy(TX3DNodeDeepCopyState& state) const;
 
 private:
     struct Item {
@@ -76,14 +90,82 @@ private:
     bool autoRemove_;
 };
 
-// The reader of one file with the DEF names it has read.
+// Inline DEF names with the names exported by each Inline's file (the lists are owned).
+class TX3DImportableNames {
+public:
+    // Stores the list under the inline name, freeing a list stored under it before.
+    void bind(const std::string& inlineName, std::unique_ptr<TX3DNodeNames> names);
+    // The list stored under the exact name, or nullptr.
+    TX3DNodeNames* find(std::string_view inlineName) const;
+
+private:
+    std::vector<std::pair<std::string, std::unique_ptr<TX3DNodeNames>>> items_;
+};
+
+class TX3DImport;
+class TX3DExport;
+class TX3DPrototypeBase;
+
+// Prototypes known by name while a file is read, in the order bound. The names do not own the
+// prototypes and forget those that have been freed (a prototype inside a node that a file drops
+// goes with the node).
+class TX3DPrototypeNames {
+public:
+    // Binds the prototype's name, replacing an earlier prototype of that name in its place.
+    void bind(TX3DPrototypeBase* prototype);
+    TX3DPrototypeBase* find(std::string_view name) const;
+    int32_t count() const { return int32_t(items_.size()); }
+    // nullptr for a prototype freed since.
+    TX3DPrototypeBase* items(int32_t i) const;
+    void assign(const TX3DPrototypeNames& source) { items_ = source.items_; }
+
+private:
+    struct Item {
+        std::string name;
+        std::weak_ptr<TX3DPrototypeBase*> prototype;
+    };
+    std::vector<Item> items_;
+};
+
+// The reader of one file (or one prototype body) with the names it has read: DEF names, the
+// names it exports and imports, and the exported names of the Inlines it has read, by their DEF
+// names.
 class TX3DReaderNames : public TX3DReader {
 public:
     TX3DReaderNames(std::string baseUrl, const TX3DVersion& version, bool autoRemove = true)
-        : TX3DReader(std::move(baseUrl), version), nodeNames(autoRemove), importedNames(autoRemove) {}
+        : TX3DReader(std::move(baseUrl), version),
+          nodeNames(autoRemove),
+          importedNames(std::make_unique<TX3DNodeNames>(true)),
+          exportedNames(std::make_unique<TX3DNodeNames>(true)) {}
+    // A new scope with the source's base URL, version and unit factors and empty tables.
+    TX3DReaderNames(bool autoRemove, const TX3DReaderNames& source)
+        : TX3DReader(source),
+          nodeNames(autoRemove),
+          importedNames(std::make_unique<TX3DNodeNames>(true)),
+          exportedNames(std::make_unique<TX3DNodeNames>(true)) {}
+
+    // Binds the local node of the export under its AS name; "ExportNodename %s missing" when
+    // the local name is not bound.
+    void resolveExport(const TX3DExport& item);
+    // Binds the node that the Inline exports under the import's AS name; "InlineNodename %s
+    // missing" or "ImportNodename %s missing in %s" when there is none.
+    void resolveImport(const TX3DImport& item);
+    // Hands the prototype, exported and imported names to the caller (a file root), leaving
+    // nullptr here.
+    void extractNames(std::unique_ptr<TX3DPrototypeNames>& prototypes, std::unique_ptr<TX3DNodeNames>& exported,
+                      std::unique_ptr<TX3DNodeNames>& imported) {
+        prototypes = std::move(prototypeNames);
+        exported = std::move(exportedNames);
+        imported = std::move(importedNames);
+    }
 
     TX3DNodeNames nodeNames;
-    TX3DNodeNames importedNames;
+    std::unique_ptr<TX3DPrototypeNames> prototypeNames = std::make_unique<TX3DPrototypeNames>();
+    // The imported and exported names outlive the reader in its file root: they always forget
+    // destroyed nodes.
+    std::unique_ptr<TX3DNodeNames> importedNames;
+    std::unique_ptr<TX3DNodeNames> exportedNames;
+    TX3DImportableNames importableNames;
 };
 
 // The writer of whole files with the DEF names it has written.
@@ -93,6 +175,9 @@ public:
         : TX3DWriter(stream, version, encoding), nodeNames(false) {}
 
     TX3DNodeNames nodeNames;
+    // The names the file being written imported (set by its root while it writes), under which
+    // routes name the nodes of Inlines.
+    const TX3DNodeNames* importedNames = nullptr;
 };
 
 // Registers the node classes of every component, component by component in a fixed order; the

@@ -94,8 +94,6 @@ TInlineNode::TInlineNode(const std::string& name, const std::string& baseUrl)
 }
 
 void TInlineNode::loadInlined(bool forceReload, TX3DNodeNames* exportedNamesOut, float lengthScale) {
-    // The exported names of the loaded file go to exportedNamesOut once EXPORT is read.
-    (void)exportedNamesOut;
     if (loaded_) {
         if (!forceReload) return;
         unloadInlined();
@@ -128,6 +126,7 @@ void TInlineNode::loadInlined(bool forceReload, TX3DNodeNames* exportedNamesOut,
         if (auto* fileRoot = dynamic_cast<TX3DFileRootNode*>(root)) {
             fileRoot->saveAsRoot = false;
             if (lengthScale != 1) fileRoot->scale /= lengthScale;
+            if (exportedNamesOut && fileRoot->exportedNames) exportedNamesOut->bindAll(*fileRoot->exportedNames);
         }
         vrml1ChildAdd(root);
         inlined_ = root;
@@ -167,9 +166,11 @@ void TInlineNode::afterTraverse(TTraverseStateStack& stateStack) {
 }
 
 void TInlineNode::afterParse(TX3DReader& reader) {
-    // Offering the file's exported names for IMPORT under the DEF name joins here once the
-    // reader keeps importable names.
-    loadInlined(false, nullptr, float(reader.lengthConversionFactor));
+    // The names the file exports become importable under this node's DEF name.
+    auto exported = std::make_unique<TX3DNodeNames>(true);
+    loadInlined(false, exported.get(), float(reader.lengthConversionFactor));
+    auto* names = dynamic_cast<TX3DReaderNames*>(&reader);
+    if (names && !name.empty() && exported->count() > 0) names->importableNames.bind(name, std::move(exported));
 }
 
 TX3DNode* TInlineNode::deepCopyCore(TX3DNodeDeepCopyState& state) {

@@ -6,6 +6,8 @@
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/x3d/qorX3DLexer.h"
 #include "vorx/x3d/x3dNodesIO.h"
+#include "vorx/x3d/x3dPrototypes.h"
+#include "vorx/x3d/x3dRoutes.h"
 
 namespace vorx {
 
@@ -77,8 +79,11 @@ TX3DFileRootNode* parseStatements(TX3DLexer& lexer, TX3DReaderNames& reader, TX3
     int32_t position = 0;
     try {
         while (lexer.token() != endToken) {
-            // PROTO, EXTERNPROTO, ROUTE, IMPORT and EXPORT statements are read here once their
-            // classes exist; until then parseNode refuses their keywords.
+            if (parseRouteImportExport(lexer, reader, *root, position) ||
+                parsePrototype(lexer, reader, *root, position)) {
+                ++position;
+                continue;
+            }
             TX3DNode* node = parseNode(lexer, reader, false);
             node->positionInParent = position++;
             root->fdChildren->add(node);
@@ -88,6 +93,7 @@ TX3DFileRootNode* parseStatements(TX3DLexer& lexer, TX3DReaderNames& reader, TX3
         if (endToken != vtEnd) throw;
         writelnWarning("X3d", "EReadFile: " + e.message());
     }
+    if (topLevel) reader.extractNames(root->prototypeNames, root->exportedNames, root->importedNames);
     return root.release();
 }
 

@@ -8,6 +8,8 @@
 #include "vorx/base/qorStringUtils.h"
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/x3d/x3dNodesIO.h"
+#include "vorx/x3d/x3dPrototypes.h"
+#include "vorx/x3d/x3dRoutes.h"
 
 namespace vorx {
 
@@ -72,14 +74,18 @@ TX3DFileRootNode* parseStatementsXml(const TDOMElement* sceneElement, bool topLe
     int32_t position = 0;
     auto children = childrenIterator(sceneElement);
     while (children->getNext()) {
-        // ProtoDeclare, ExternProtoDeclare, ROUTE, IMPORT and EXPORT are read here once their
-        // classes exist; until then they read as nodes of unknown type.
+        if (parseRouteImportExportXML(children->current(), reader, *root, position) ||
+            parsePrototypeXML(children->current(), reader, *root, position)) {
+            ++position;
+            continue;
+        }
         std::string containerField;
         TX3DNode* node = parseNodeXML(children->current(), containerField, reader, false);
         node->positionInParent = position++;
         root->fdChildren->add(node);
         if (topLevel) TX3DFileRootNode::checkTopLevelNode(node);
     }
+    if (topLevel) reader.extractNames(root->prototypeNames, root->exportedNames, root->importedNames);
     return root.release();
 }
 

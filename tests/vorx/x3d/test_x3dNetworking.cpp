@@ -10,6 +10,7 @@
 
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/x3d/x3dLoad.h"
+#include "vorx/x3d/x3dNodesGrouping.h"
 #include "vorx/x3d/x3dNodesNavigation.h"
 #include "vorx/x3d/x3dNodesNetworking.h"
 #include "vorx/x3d/x3dReadClassic.h"
@@ -194,6 +195,55 @@ TEST_F(X3DNetworking, AnchorTargets) {
         for (size_t i = 0; i < c.warnings.size(); ++i)
             EXPECT_EQ(warnings.list[i].rfind("X3d|" + c.warnings[i], 0), 0u) << c.what << ": " << warnings.list[i];
     }
+}
+
+// The names an inlined file exports become importable under the Inline's DEF name; IMPORT binds
+// them for the routes that follow, and every failing IMPORT or EXPORT is a warning that keeps the
+// statement in the file.
+TEST_F(X3DNetworking, ImportFromAnInline) {
+    write("door.x3dv", std::string(header) + "DEF Door Transform { } DEF Hidden Group { }\nEXPORT Door\n");
+    write("main.x3dv", std::string(header) +
+                           "DEF I Inline { url \"door.x3dv\" }\n"
+                           "Inline { url \"door.x3dv\" }\n"
+                           "DEF A Transform { }\n"
+                           "IMPORT I.Door AS D\n"
+                           "IMPORT I.Door\n"
+                           "IMPORT I.Hidden\n"
+                           "IMPORT J.Door\n"
+                           "EXPORT Nothing\n"
+                           "ROUTE A.translation_changed TO D.set_translation\n");
+    Warnings warnings;
+    std::unique_ptr<TX3DFileRootNode> root = load("main.x3dv");
+    EXPECT_EQ(warnings.list, (std::vector<std::string>{"X3d|ImportNodename Hidden missing in I",
+                                                       "X3d|InlineNodename J missing",
+                                                       "X3d|ExportNodename Nothing missing"}));
+    auto* inlined = dynamic_cast<TInlineNode*>(root->fdChildren->item(0));
+    ASSERT_TRUE(inlined && inlined->inlined());
+    auto* door = dynamic_cast<TTransformNode*>(static_cast<TX3DFileRootNode*>(inlined->inlined())->fdChildren->item(0));
+    ASSERT_TRUE(door);
+    bool finished = false;
+    ASSERT_TRUE(root->importedNames);
+    EXPECT_EQ(root->importedNames->find("D", finished), door);
+    EXPECT_EQ(root->importedNames->find("Door", finished), door);
+
+    // The route reached the node inside the Inline.
+    auto* a = dynamic_cast<TTransformNode*>(root->fdChildren->item(2));
+    ASSERT_TRUE(a);
+    TSFVec3f value(nullptr, false, "", vector3(1, 2, 3));
+    a->fdTranslation->eventIn()->send(&value, TX3DTime{1, 0});
+    EXPECT_EQ(door->fdTranslation->value(), vector3(1, 2, 3));
+
+    // Every IMPORT and EXPORT is written back, the AS part only where it names another node; the
+    // route names the imported node as the file did.
+    warnings.clear();
+    TMemoryStream out;
+    saveX3D(root.get(), out, "", "", x3dSaveVersion(root.get()), xeClassic);
+    const std::string text = std::string(reinterpret_cast<char*>(out.memory()), size_t(out.size()));
+    for (const char* line : {"IMPORT I.Door AS D\r\n", "IMPORT I.Door\r\n", "IMPORT I.Hidden\r\n",
+                             "IMPORT J.Door\r\n", "EXPORT Nothing\r\n",
+                             "ROUTE A.translation_changed TO D.set_translation\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    EXPECT_TRUE(warnings.list.empty()) << warnings.list[0];
 }
 
 TEST_F(X3DNetworking, ModelLoaderAndRegistry) {

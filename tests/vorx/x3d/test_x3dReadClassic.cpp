@@ -122,6 +122,26 @@ TEST_F(X3DReadClassic, TopLevelChecksAndDeepNesting) {
     EXPECT_EQ(childNames(*root), std::vector<std::string>{"Group:"});
     ASSERT_EQ(warnings.list.size(), 1u);
     EXPECT_NE(warnings.list[0].find("Nodes nested deeper than 512"), std::string::npos) << warnings.list[0];
+
+    // USE chains a graph as deep as the file is long while nesting only two levels; freeing it
+    // must not recurse down the chain.
+    std::string chain = "#X3D V3.2 utf8\nPROFILE Interchange\nDEF T0 Group { }\n";
+    const int links = 150000;
+    for (int i = 1; i <= links; ++i)
+        chain += "DEF T" + std::to_string(i) + " Group { children USE T" + std::to_string(i - 1) + " }\n";
+    warnings.clear();
+    root = readText(chain);
+    EXPECT_TRUE(warnings.list.empty());
+    ASSERT_EQ(root->fdChildren->count(), links + 1);
+    // The chain outlives the root that held it, then goes with its top node.
+    std::unique_ptr<TX3DNode> last(root->fdChildren->extract(links));
+    EXPECT_EQ(last->name, "T" + std::to_string(links));
+    root.reset();
+    last.reset();
+    // Each link was freed once (no leaks or double frees under the sanitizers); a second
+    // chain read and dropped whole goes the same way.
+    root = readText(chain);
+    root.reset();
 }
 
 TEST_F(X3DReadClassic, WrittenAndReadAgain) {
