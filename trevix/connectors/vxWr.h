@@ -26,6 +26,7 @@ class TpenStyle;
 class TPs;
 class TQLabelAtL;
 class TwrEndMergeEffects;
+class TwrEndMergers;
 
 // The bits of the third header word (bytes 8 to 11 of the header).
 namespace wrHdr {
@@ -242,6 +243,11 @@ public:
     std::unique_ptr<TpenEffects> penEffects;
     std::unique_ptr<TwrEndMergeEffects> mergeEffects;
     uint8_t mergeMode = 0;
+    // Runtime only: rebuilt with every merge and freed after output.
+    std::unique_ptr<TwrEndMergers> mergeInfo;
+    TwrEndMergers& mergers();
+    // Drops the merge state once it holds nothing.
+    void dropIdleMergers();
     std::vector<TcoP> savedHead;
     std::vector<TcoP> savedTail;
     uint8_t startLeadMode = 0;

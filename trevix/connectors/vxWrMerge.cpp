@@ -6,6 +6,8 @@
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/core/vxLineArrow.h"
+#include "trevix/geometry/vxGeomVec.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxWConns.h"
@@ -171,11 +173,57 @@ void widen(double& lo, double& hi) {
     }
 }
 
+// The far value moves to the larger of half the range and 1 unit beyond the near one.
+void widenFrom(double nearV, double& farV) {
+    if (std::fabs(farV - nearV) >= 1) return;
+    const double dir = farV < nearV ? -1 : 1;
+    farV = nearV + dir * std::max(std::fabs(farV - nearV) / 2, 1.0);
+}
+
+void addCountOf(TwConn* c, int32_t n) {
+    if (Twr* w = wrOf(c)) {
+        w->mergers().addCount(c->wrEnd, n);
+        w->dropIdleMergers();
+    }
+}
+
 }  // namespace
 
 bool TmrSeg::horizontal() const { return nearlyEqual(p0.y, p1.y); }
 bool TmrSeg::vertical() const { return nearlyEqual(p0.x, p1.x) && !nearlyEqual(p0.y, p1.y); }
 bool TmrSeg::lists(const TwConn* c) const { return std::find(conns.begin(), conns.end(), c) != conns.end(); }
+
+void TwrEndMergers::addCount(uint8_t end, int32_t n) {
+    int32_t& c = counts[end & 1];
+    c += n;
+    if (c < 0) c = 0;
+    if (c == 0 && mergers[end & 1] && !mergers[end & 1]->busy) mergers[end & 1].reset();
+}
+
+bool TwrEndMergers::idle() const {
+    if (anyMerged()) return false;
+    for (const auto& m : mergers)
+        if (m && m->busy) return false;
+    return true;
+}
+
+TmrSeg* TwrEndMergers::segOf(uint8_t end, const Twr& wr) const {
+    TwrEndMerger* m = mergerOf(end);
+    if (!m) return nullptr;
+    for (TmrSeg& s : m->segs)
+        for (TwConn* c : s.conns)
+            if (wrOf(c) == &wr) return &s;
+    return nullptr;
+}
+
+TwrEndMergers& Twr::mergers() {
+    if (!mergeInfo) mergeInfo = std::make_unique<TwrEndMergers>();
+    return *mergeInfo;
+}
+
+void Twr::dropIdleMergers() {
+    if (mergeInfo && mergeInfo->idle() && !mergeInfo->mergerOf(0) && !mergeInfo->mergerOf(1)) mergeInfo.reset();
+}
 
 bool endCanMerge(const Twr& wr, uint8_t end) {
     if (wr.routing != 1 || wr.needsRoute) return false;
@@ -193,6 +241,18 @@ bool endCanMerge(const Twr& wr, uint8_t end) {
     }
 }
 
+std::unique_ptr<TwrEndMerger> TwrEndMerger::clone() const {
+    auto m = std::make_unique<TwrEndMerger>();
+    m->segs = segs;
+    m->leadConn = leadConn;
+    m->end = end;
+    m->segFlag = segFlag;
+    m->lead = lead;
+    m->leadPt = leadPt;
+    m->arrow = arrow;
+    return m;
+}
+
 std::vector<TcoP> TwrEndMerger::routeOf(const TwConn* c) const {
     std::vector<TcoP> r;
     const Twr* w = wrOf(c);
@@ -200,6 +260,44 @@ std::vector<TcoP> TwrEndMerger::routeOf(const TwConn* c) const {
     for (int32_t i = 0; i < w->points->count(); ++i) r.push_back({w->points->getX(i), w->points->getY(i)});
     if (c->wrEnd == 1) std::reverse(r.begin(), r.end());
     return r;
+}
+
+void TwrEndMerger::take(TmrSeg& s, TwConn* c, const TcoP& a, const TcoP& b) {
+    const bool h = nearlyEqual(a.y, b.y);
+    if (s.conns.empty()) {
+        s.p0 = a;
+        s.p1 = b;
+        if (sameCoPoint(a, b)) {
+            // A zero-length piece reaches 10 units out of the side it leaves by.
+            switch (c->sideOf()) {
+            case 1: s.p1.x -= 10; break;
+            case 2: s.p1.x += 10; break;
+            case 3: s.p1.y += 10; break;
+            case 4: s.p1.y -= 10; break;
+            default: break;
+            }
+        }
+        if (s.horizontal())
+            widenFrom(s.p0.x, s.p1.x);
+        else
+            widenFrom(s.p0.y, s.p1.y);
+    } else if (h) {
+        const bool up = s.p1.x >= s.p0.x;
+        const double lo = std::min({s.p0.x, s.p1.x, a.x, b.x});
+        const double hi = std::max({s.p0.x, s.p1.x, a.x, b.x});
+        s.p0.x = up ? lo : hi;
+        s.p1.x = up ? hi : lo;
+    } else {
+        const bool up = s.p1.y >= s.p0.y;
+        const double lo = std::min({s.p0.y, s.p1.y, a.y, b.y});
+        const double hi = std::max({s.p0.y, s.p1.y, a.y, b.y});
+        s.p0.y = up ? lo : hi;
+        s.p1.y = up ? hi : lo;
+    }
+    if (!s.lists(c)) {
+        s.conns.push_back(c);
+        addCountOf(c, 1);
+    }
 }
 
 void TwrEndMerger::contribute(TwConn* c, int32_t n) {
@@ -227,22 +325,17 @@ void TwrEndMerger::contribute(TwConn* c, int32_t n) {
             if (sameLine && lo < shi - 1e-7 && hi > slo + 1e-7) into = &s;
         }
         if (!into) {
-            segs.push_back(TmrSeg{{}, a, b});
+            segs.emplace_back();
             into = &segs.back();
-        } else if (h) {
-            const bool up = into->p1.x >= into->p0.x;
-            const double lo = std::min({into->p0.x, into->p1.x, a.x, b.x});
-            const double hi = std::max({into->p0.x, into->p1.x, a.x, b.x});
-            into->p0.x = up ? lo : hi;
-            into->p1.x = up ? hi : lo;
-        } else {
-            const bool up = into->p1.y >= into->p0.y;
-            const double lo = std::min({into->p0.y, into->p1.y, a.y, b.y});
-            const double hi = std::max({into->p0.y, into->p1.y, a.y, b.y});
-            into->p0.y = up ? lo : hi;
-            into->p1.y = up ? hi : lo;
         }
-        if (!into->lists(c)) into->conns.push_back(c);
+        take(*into, c, a, b);
+    }
+    // A partner that is one straight line along the trunk.
+    if (!segs.empty()) {
+        const bool h = segs.front().horizontal();
+        bool straight = true;
+        for (const TcoP& p : r) straight = straight && (h ? nearlyEqual(p.y, r.front().y) : nearlyEqual(p.x, r.front().x));
+        if (straight) segFlag = 1;
     }
 }
 
@@ -252,13 +345,70 @@ int32_t TwrEndMerger::countOf(const TwConn* c) const {
     return n;
 }
 
+void TwrEndMerger::chooseLead() {
+    leadConn = nullptr;
+    lead = 0;
+    arrow = nullptr;
+    if (segs.empty() || segs.front().conns.empty()) return;
+    const std::vector<TwConn*>& trunk = segs.front().conns;
+    auto arrowOf = [](const TwConn* c) -> TLineArrow* {
+        const Twr* w = wrOf(c);
+        TLineArrow* a = c->wrEnd == 0 ? w->startArrow.get() : w->endArrow.get();
+        return TLineArrow::hasHead(a) ? a : nullptr;
+    };
+    bool anyArrow = false;
+    for (const TwConn* c : trunk) anyArrow = anyArrow || arrowOf(c);
+    double widest = 0, longestFixed = 0, longestAuto = 0;
+    bool fixedSeen = false;
+    for (TwConn* c : trunk) {
+        if (anyArrow && !arrowOf(c)) continue;
+        const Twr* w = wrOf(c);
+        const double len = w->leadLengthAt(c->wrEnd);
+        const uint8_t mode = c->wrEnd == 0 ? w->startLeadMode : w->endLeadMode;
+        if (w->pen->width > widest) {
+            leadConn = c;
+            widest = w->pen->width;
+        }
+        if (mode == 1 && std::fabs(len) >= longestFixed) {
+            leadConn = c;
+            longestFixed = std::fabs(len);
+            fixedSeen = true;
+        } else if (mode == 0 && !fixedSeen && std::fabs(len) >= longestAuto) {
+            leadConn = c;
+            longestAuto = std::fabs(len);
+        }
+        if (leadConn == c) {
+            lead = len;
+            arrow = arrowOf(c);
+        }
+    }
+    if (!leadConn) {
+        leadConn = trunk.front();
+        lead = wrOf(leadConn)->leadLengthAt(leadConn->wrEnd);
+        arrow = arrowOf(leadConn);
+    }
+    // The trunk's near end: the one nearer to the leading record's attachment point.
+    TmrSeg& t = segs.front();
+    const TcoP at = leadConn->docPoint();
+    const bool nearIsP0 = std::hypot(t.p0.x - at.x, t.p0.y - at.y) <= std::hypot(t.p1.x - at.x, t.p1.y - at.y);
+    TcoP& nearP = nearIsP0 ? t.p0 : t.p1;
+    const TcoP farP = nearIsP0 ? t.p1 : t.p0;
+    if (arrow && arrow->placeOnSegment(farP, nearP, *wrOf(leadConn)->pen, lead))
+        leadPt = arrow->base;
+    else
+        leadPt = lead != 0 ? moveSegmentEnd(farP, nearP, -lead) : nearP;
+    nearP = leadPt;
+}
+
 void TwrEndMerger::build(Twr& wr, uint8_t forEnd, bool merging) {
     segs.clear();
     leadConn = nullptr;
+    segFlag = 0;
     end = forEnd;
     TwConn* own = wr.connOf(forEnd);
     T2obj* obj = wr.objOf(forEnd);
     if (!own || !obj || !endCanMerge(wr, forEnd)) return;
+    busy = 1;
     // The records at the same point and side whose connectors can take part.
     std::vector<TwConn*> shared;
     const TcoP at = own->docPoint();
@@ -270,32 +420,48 @@ void TwrEndMerger::build(Twr& wr, uint8_t forEnd, bool merging) {
         if (c != own && merging && !canMergeEnds(wr, forEnd, true, c->wrEnd, *other)) continue;
         shared.push_back(c);
     }
-    if (shared.size() < 2) return;
+    if (shared.size() < 2) {
+        busy = 0;
+        return;
+    }
+    // Counts left by an earlier build of this merge start again from nothing.
+    for (TwConn* c : shared) addCountOf(c, -wrOf(c)->mergers().countOf(c->wrEnd));
     for (TwConn* c : shared) contribute(c, -1);
-    if (segs.empty()) return;
     // Prune: a record alone in a segment shares nothing from there on.
-    const std::vector<TwConn*> trunk = segs.front().conns;
+    const std::vector<TwConn*> trunk = segs.empty() ? std::vector<TwConn*>{} : segs.front().conns;
     for (bool again = true; again;) {
         again = false;
         for (size_t i = 0; i < segs.size() && !again; ++i) {
             if (segs[i].conns.size() != 1) continue;
             TwConn* lone = segs[i].conns.front();
-            for (size_t k = i; k < segs.size(); ++k) std::erase(segs[k].conns, lone);
+            for (size_t k = i; k < segs.size(); ++k)
+                if (std::erase(segs[k].conns, lone) > 0) addCountOf(lone, -1);
             again = true;
         }
     }
     // Rebuild from what each trunk record still shares.
-    std::vector<std::pair<TwConn*, int32_t>> counts;
-    for (TwConn* c : trunk) counts.emplace_back(c, countOf(c));
     segs.clear();
-    for (auto& [c, n] : counts)
+    segFlag = 0;
+    for (TwConn* c : trunk) {
+        TwrEndMergers& m = wrOf(c)->mergers();
+        const int32_t n = m.countOf(c->wrEnd);
+        addCountOf(c, -n);
         if (n > 0) contribute(c, n);
+    }
+    for (const TmrSeg& s : segs)
+        if (s.conns.size() < 2)
+            for (TwConn* c : s.conns) addCountOf(c, -1);
     std::erase_if(segs, [](const TmrSeg& s) { return s.conns.size() < 2; });
-    if (segs.empty()) return;
-    // The widest pen leads.
-    leadConn = segs.front().conns.front();
-    for (TwConn* c : segs.front().conns)
-        if (wrOf(c)->pen->width > wrOf(leadConn)->pen->width) leadConn = c;
+    if (!segs.empty()) {
+        chooseLead();
+        // Every partner holds its own copy of the merge.
+        for (TwConn* c : segs.front().conns) {
+            Twr* w = wrOf(c);
+            if (w->mergers().mergerOf(c->wrEnd) != this) w->mergers().setMerger(c->wrEnd, clone());
+        }
+    }
+    busy = 0;
+    wr.dropIdleMergers();
 }
 
 std::vector<TcoP> TwrEndMerger::junctions() const {

@@ -15,6 +15,7 @@ namespace trevix {
 
 class TvxFile;
 class TpenStyle;
+class TLineArrow;
 class Twr;
 class TwConn;
 
@@ -75,8 +76,11 @@ struct TmrSeg {
 class TwrEndMerger : public TObject {
 public:
     // Collects the segments the connector's end shares with its partners (with merging, only
-    // partners whose pens pass the test), then prunes what only one route runs through.
+    // partners whose pens pass the test), prunes what only one route runs through, chooses the
+    // lead and hands every partner a copy of the result. Each connection listed in a segment
+    // counts once in its connector's merge state.
     void build(Twr& wr, uint8_t end, bool merging);
+    std::unique_ptr<TwrEndMerger> clone() const;
     // How many segments a connection still shares.
     int32_t countOf(const TwConn* c) const;
     // Where partners part: the junction points of consecutive shared segments and the points
@@ -84,14 +88,42 @@ public:
     std::vector<TcoP> junctions() const;
     // The shared segments with the leading pen, then the junction dots when asked.
     void writeSvg(TvxFile& f, bool withDots) const;
+    // An arrowed partner leads over plain ones; then the widest pen, then the longest fixed
+    // lead, else the longest automatic lead. The trunk's near point moves to the lead point.
+    void chooseLead();
 
     std::vector<TmrSeg> segs;
     TwConn* leadConn = nullptr;  // not owned
     uint8_t end = 0;
+    uint8_t busy = 0;
+    int32_t segFlag = 0;
+    double lead = 0;
+    TcoP leadPt;
+    TLineArrow* arrow = nullptr;  // the leading connector's, not owned
 
 private:
     void contribute(TwConn* c, int32_t n);
+    void take(TmrSeg& s, TwConn* c, const TcoP& a, const TcoP& b);
     std::vector<TcoP> routeOf(const TwConn* c) const;
+};
+
+// A connector's merge state: per end (0 start, 1 end) its copy of the merger and the number of
+// merger segments that list its connection there.
+class TwrEndMergers : public TObject {
+public:
+    TwrEndMerger* mergerOf(uint8_t end) const { return mergers[end & 1].get(); }
+    int32_t countOf(uint8_t end) const { return counts[end & 1]; }
+    void setMerger(uint8_t end, std::unique_ptr<TwrEndMerger> m) { mergers[end & 1] = std::move(m); }
+    // At a count of 0 the merger goes, unless it is being built.
+    void addCount(uint8_t end, int32_t n);
+    bool anyMerged() const { return counts[0] != 0 || counts[1] != 0; }
+    bool idle() const;
+    // The segment of the end's merger that lists a connection of wr.
+    TmrSeg* segOf(uint8_t end, const Twr& wr) const;
+
+private:
+    std::unique_ptr<TwrEndMerger> mergers[2];
+    int32_t counts[2] = {0, 0};
 };
 
 // Whether a connector's end can take part in a merge: a step connector that is routed, attached at
