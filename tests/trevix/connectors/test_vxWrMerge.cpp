@@ -7,6 +7,7 @@
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/connectors/vxWrMerge.h"
 #include "trevix/core/drawTestSupport.h"
+#include "trevix/core/vxLineArrow.h"
 
 namespace trevix::testing {
 
@@ -94,6 +95,81 @@ TEST_F(TwrMerge, TheSharedTrunkIsWrittenOnceWithItsDots) {
     }
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(circles, 1);
+}
+
+// Every partner counts the segments it shares and holds its own copy of the merge; a partner
+// pruned from the merge holds none.
+TEST_F(TwrMerge, PartnersCountTheirSharedSegmentsAndHoldCopies) {
+    toD->pen->width = 150;
+    TwrEndMerger m;
+    m.build(*toB, 0, true);
+    for (Twr* w : {toB, toC}) {
+        ASSERT_NE(w->mergeInfo, nullptr);
+        EXPECT_EQ(w->mergeInfo->countOf(0), 1);
+        EXPECT_EQ(w->mergeInfo->countOf(1), 0);
+        ASSERT_NE(w->mergeInfo->mergerOf(0), nullptr);
+        EXPECT_NE(w->mergeInfo->mergerOf(0), &m);
+        EXPECT_EQ(w->mergeInfo->segOf(0, *w), &w->mergeInfo->mergerOf(0)->segs[0]);
+        EXPECT_TRUE(w->mergeInfo->anyMerged());
+    }
+    EXPECT_EQ(toD->mergeInfo, nullptr);
+    // Building again counts afresh; a count that falls to 0 frees the copy.
+    m.build(*toB, 0, true);
+    EXPECT_EQ(toB->mergeInfo->countOf(0), 1);
+    toB->mergeInfo->addCount(0, -1);
+    EXPECT_EQ(toB->mergeInfo->mergerOf(0), nullptr);
+    EXPECT_TRUE(toB->mergeInfo->idle());
+}
+
+// The lead, in the order of the end object's connections (B, C, D): arrowed partners over plain
+// ones; each partner takes the lead with a pen wider than any before it, or with a fixed lead at
+// least as long as any before it. The trunk starts at the lead point.
+TEST_F(TwrMerge, TheLeadFollowsArrowsPensAndLeadLengths) {
+    for (Twr* w : {toB, toC, toD}) {
+        w->mergeEffects = std::make_unique<TwrEndMergeEffects>();
+        w->mergeEffects->startEffect.setAnyWidth(true);
+    }
+    struct Case {
+        const char* what;
+        Twr* wide;
+        Twr* fixed;
+        Twr* arrowed;
+        Twr* leads;
+    };
+    const Case cases[] = {
+        {"widest pen", toD, nullptr, nullptr, toD},
+        {"fixed lead after the wider pen", toC, toD, nullptr, toD},
+        {"wider pen after the fixed lead", toD, toC, nullptr, toD},
+        {"arrow over pen and lead", toD, toC, toB, toB},
+    };
+    for (const Case& c : cases) {
+        for (Twr* w : {toB, toC, toD}) {
+            w->pen->width = w == c.wide ? 75 : 52.5;
+            w->startLeadMode = w == c.fixed ? 1 : 0;
+            w->startLead = w == c.fixed ? 300 : 0;
+            w->startArrow.reset();
+        }
+        if (c.arrowed) {
+            c.arrowed->startArrow = std::make_unique<TLineArrow>();
+            c.arrowed->startArrow->kind = TLineArrow::kindTriangle;
+            c.arrowed->startArrow->presetLength(TLineArrow::kindTriangle, 52.5, 0);
+        }
+        TwrEndMerger m;
+        m.build(*toB, 0, true);
+        ASSERT_FALSE(m.segs.empty()) << c.what;
+        EXPECT_EQ(m.leadConn, c.leads->connOf(0)) << c.what;
+        const TcoP p0 = m.segs[0].p0;
+        EXPECT_EQ((Tpt{p0.x, p0.y}), (Tpt{m.leadPt.x, m.leadPt.y})) << c.what;
+        EXPECT_DOUBLE_EQ(p0.y, 700) << c.what;
+        if (c.arrowed) {
+            EXPECT_EQ(m.arrow, c.arrowed->startArrow.get()) << c.what;
+            EXPECT_GT(p0.x, 1000) << c.what;
+        } else if (c.fixed == c.leads) {
+            EXPECT_DOUBLE_EQ(p0.x, 1300) << c.what;
+        } else {
+            EXPECT_DOUBLE_EQ(p0.x, 1000) << c.what;
+        }
+    }
 }
 
 }  // namespace trevix::testing
