@@ -74,11 +74,19 @@ void Twr::writeSvgPath(TvxFile& f) {
     if (!w || points->count() < 2) return;
     TsvgShapes shapes(*w);
     // The segments that merged ends share are written once, by the connector that leads them.
+    // An arrow at a merged end is drawn by the leading connector only.
+    bool mergedAway[2] = {false, false};
     for (uint8_t end : {uint8_t(0), uint8_t(1)}) {
         TwrEndMerger merger;
         merger.build(*this, end, true);
-        if (merger.leadConn && merger.leadConn == connOf(end)) merger.writeSvg(f, mergeMode != 0);
+        if (!merger.leadConn) continue;
+        if (merger.leadConn == connOf(end))
+            merger.writeSvg(f, mergeMode != 0);
+        else
+            mergedAway[end] = merger.countOf(connOf(end)) > 0;
     }
+    // The merge state lives only for the output.
+    mergeInfo.reset();
     pullEnds();
     try {
         TPs& path = displayPath();
@@ -100,7 +108,7 @@ void Twr::writeSvgPath(TvxFile& f) {
             }
             for (uint8_t end : {uint8_t(0), uint8_t(1)}) {
                 TLineArrow* a = end == 0 ? startArrow.get() : endArrow.get();
-                if (TLineArrow::hasHead(a)) f.writeNewLineText(a->writeSvg(shapes, end, false));
+                if (TLineArrow::hasHead(a) && !mergedAway[end]) f.writeNewLineText(a->writeSvg(shapes, end, false));
             }
         }
     } catch (...) {

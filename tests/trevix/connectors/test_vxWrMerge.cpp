@@ -95,6 +95,27 @@ TEST_F(TwrMerge, TheSharedTrunkIsWrittenOnceWithItsDots) {
     }
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(circles, 1);
+    // Arrows at the merged start are drawn once, by the lead.
+    auto arrowed = [](Twr* w) {
+        w->startArrow = std::make_unique<TLineArrow>();
+        w->startArrow->kind = TLineArrow::kindTriangle;
+        w->startArrow->presetLength(TLineArrow::kindTriangle, 52.5, 0);
+    };
+    auto svgAll = [&] {
+        std::string all;
+        for (Twr* w : {toB, toC, toD}) all += svgOf(*w);
+        return all;
+    };
+    const std::string plain = svgAll();
+    arrowed(toB);
+    const std::string one = svgAll();
+    arrowed(toC);
+    arrowed(toD);
+    EXPECT_EQ(svgAll().size(), one.size()) << svgAll();
+    EXPECT_GT(one.size(), plain.size());
+    // Writing leaves copies with the partners but frees the writer's own state.
+    EXPECT_NE(toB->mergeInfo, nullptr);
+    EXPECT_EQ(toD->mergeInfo, nullptr);
 }
 
 // Every partner counts the segments it shares and holds its own copy of the merge; a partner
