@@ -103,6 +103,11 @@ void Twr::writeSvgPath(TvxFile& f) {
                 f.writeNewLineText(shapes.polylineElement(headUpTo(pts, gapStart), *face, false));
                 f.writeNewLineText(shapes.polylineElement(tailFrom(pts, gapEnd), *face, false));
                 f.writeNewLineText("</g>");
+            } else if (routing == 0 && lineStyle == 2) {
+                // The curve keeps its Bezier form in the file.
+                TcoP p0, c1, c2, p3;
+                curveControlPointsOf(p0, c1, c2, p3);
+                f.writeNewLineText(shapes.bezierElement({p0, c1, c2, p3}, *face, false));
             } else {
                 f.writeNewLineText(shapes.polylineElement(pts, *face, false));
             }

@@ -297,6 +297,16 @@ TEST_F(TwrPath, TheCurvesCases) {
         EXPECT_LE(c.y, p3.y);
     }
     EXPECT_FALSE(c1.x == p0.x && c1.y == p0.y);
+    {
+        // Written as one cubic piece, not as a flattened polyline.
+        TsvgSystem system;
+        auto f = newFile(docFormatVersion);
+        swing->writeSvgPath(*f);
+        const std::string svg = bytesOf(static_cast<const TvxFile&>(*f));
+        EXPECT_NE(svg.find("<path"), std::string::npos) << svg;
+        EXPECT_NE(svg.find(" C "), std::string::npos) << svg;
+        EXPECT_EQ(svg.find("<polyline"), std::string::npos) << svg;
+    }
     // A tapered connector's curve swings and bulges at half the angle.
     auto tapered = Twr::createStraight();
     tapered->addTaper();
