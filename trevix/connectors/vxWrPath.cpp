@@ -12,6 +12,7 @@
 #include "trevix/geometry/vxGeomVec.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxObjFactory.h"
+#include "trevix/model/vxOsTree.h"
 
 #include <cmath>
 
@@ -39,6 +40,12 @@ double Twr::autoLead(uint8_t end) const {
         if (id == classId::knot || id == classId::lineKnot) return 0;
         if (id == classId::item) {
             if (TwConn* c = connOf(end); c && (c->code == 2 || c->code == 3)) return 0;
+        }
+        // A tapered line reaches into a tree by the width of its list marker.
+        if (auto* tree = dynamic_cast<TosTree*>(o); tree && hasTaper() && connOf(end)) {
+            const TpenEffectBasic* taper = penEffects->find(TpenEffectTaper::id);
+            const double marker = tree->markerWidth();
+            return taper->isTaperAt(end) && marker > 0 ? -marker : 0;
         }
     }
     return pen->width / 2;

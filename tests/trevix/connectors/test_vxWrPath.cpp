@@ -10,6 +10,8 @@
 #include "trevix/core/drawTestSupport.h"
 #include "trevix/core/vxLineArrow.h"
 #include "trevix/core/vxPenEffects.h"
+#include "trevix/model/vxOsTree.h"
+#include "trevix/core/vxPenEffects.h"
 #include "trevix/text/vxQuantity.h"
 
 #include <functional>
@@ -41,6 +43,12 @@ protected:
         w->attachEndTo(b, infoAt(b, {3000, 700}, 1));
         return w;
     }
+};
+
+// A tree whose list marker is 200 units wide.
+class TmarkedTree : public TosTree {
+public:
+    double markerWidth() override { return 200; }
 };
 
 Tpt drawnStart(Twr& w) {
@@ -79,6 +87,28 @@ TEST_F(TwrPath, EndsArePulledBackByTheLeadAndTheArrow) {
     EXPECT_EQ(pointsOf(*thick), (std::vector<Tpt>{{1075, 700}, {2925, 700}}));
     thick->restoreEnds();
     EXPECT_EQ(pointsOf(*thick), (std::vector<Tpt>{{1000, 700}, {3000, 700}}));
+}
+
+// A tapered line reaches into a tree by the tree's marker width at the taper's end, and stops
+// at the tree's edge at its other end.
+TEST_F(TwrPath, ATaperedLineReachesIntoATreesMarker) {
+    TosTree* tree = placed<TmarkedTree>(cs, 3000, 1000, 1000, 600);
+    auto* w = new Twr();
+    cs.addObject(w);
+    w->points->add(1000, 700);
+    w->points->add(3000, 700);
+    w->attachStart(a, infoAt(a, {1000, 700}, 2));
+    w->attachEndTo(tree, infoAt(tree, {3000, 700}, 1));
+    EXPECT_DOUBLE_EQ(w->leadLengthAt(1), 0);  // a standard pen
+    w->addTaper();
+    auto* taper = static_cast<TpenEffectTaper*>(w->penEffects->find(TpenEffectTaper::id));
+    ASSERT_NE(taper, nullptr);
+    const double half = w->pen->width / 2;
+    EXPECT_DOUBLE_EQ(w->leadLengthAt(taper->end()), taper->end() == 0 ? half : -200);
+    EXPECT_DOUBLE_EQ(w->leadLengthAt(1 - taper->end()), taper->end() == 0 ? 0 : half);
+    taper->toggleEnd();
+    EXPECT_DOUBLE_EQ(w->leadLengthAt(1), taper->end() == 1 ? -200 : 0);
+    EXPECT_DOUBLE_EQ(w->leadLengthAt(0), half);
 }
 
 TEST_F(TwrPath, ANearlyUprightLineIsDrawnUpright) {
