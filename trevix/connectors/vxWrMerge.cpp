@@ -210,9 +210,11 @@ bool TwrEndMergers::idle() const {
 TmrSeg* TwrEndMergers::segOf(uint8_t end, const Twr& wr) const {
     TwrEndMerger* m = mergerOf(end);
     if (!m) return nullptr;
+    // Compared by address only: a copy may still list records of partners that have gone since.
+    const TwConn* own[2] = {wr.connOf(0), wr.connOf(1)};
     for (TmrSeg& s : m->segs)
         for (TwConn* c : s.conns)
-            if (wrOf(c) == &wr) return &s;
+            if (c && (c == own[0] || c == own[1])) return &s;
     return nullptr;
 }
 
