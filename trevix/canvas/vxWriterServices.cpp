@@ -21,6 +21,19 @@ std::string ThtmlWriterServices::styleAttr(const std::string& css) {
     return css.empty() ? std::string() : " style=\"" + css + "\"";
 }
 
+namespace {
+std::string htmlClassOf(std::vector<std::string>& texts, const std::string& css, char prefix) {
+    size_t i = 0;
+    while (i < texts.size() && texts[i] != css) ++i;
+    if (i == texts.size()) texts.push_back(css);
+    return prefix + std::to_string(i);
+}
+}  // namespace
+
+std::string ThtmlWriterServices::cellClassName(const std::string& css) { return htmlClassOf(cellCssTexts, css, 'c'); }
+
+std::string ThtmlWriterServices::boxClassName(const std::string& css) { return htmlClassOf(boxCssTexts, css, 'b'); }
+
 std::string ThtmlWriterServices::cssPx(double length) {
     const double px = std::nearbyint(length / vxSys().unitsPerScreenPx() - 0.1);
     return std::to_string(std::isfinite(px) ? static_cast<int64_t>(std::clamp(px, -1e15, 1e15)) : 0) + "px";

@@ -168,6 +168,12 @@ public:
     std::string cssEm(double length) const;
     // ` style="css"`; empty for an empty css.
     static std::string styleAttr(const std::string& css);
+    // The class of a table cell's CSS ("c" + index) and of a cell box's CSS ("b" + index); equal
+    // texts share one class, registered on first use. The page writes a rule for each.
+    std::string cellClassName(const std::string& css);
+    std::string boxClassName(const std::string& css);
+    std::vector<std::string> cellCssTexts;
+    std::vector<std::string> boxCssTexts;
 
     // Indents of the tree blocks are this times their length in em.
     double emFactor = 1.0;

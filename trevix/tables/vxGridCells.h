@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "trevix/foundation/vxTypes.h"
@@ -146,6 +147,15 @@ public:
     TObject* representative() const;
     TObject* lastRepresentative() const;
     T2obj* putNewItem(const std::u16string& text);
+
+    // ---- export (vxGridExport.cpp)
+    // Pass 0 writes the margin area, the box and the held object; passes 1 to 6 the lines of
+    // the sides in the mask (bits 1 left, 2 top, 4 right, 8 bottom) whose kind belongs to the
+    // pass: 1 and 2 dots, 3 and 4 lines, 5 and 6 highlights, left and top in the odd passes.
+    void writeSvg(TvxFile& f, int32_t pass, uint8_t sides) const;
+    // CSS declarations, each starting with a blank and ending with ";".
+    void cssStyle(std::string& text) const;
+    void cssBoxStyle(std::string& text) const;
 
     // ---- navigation (vxGridNav.cpp)
     bool moveByDelta(TnCellParam& delta, TosGridCell*& target);

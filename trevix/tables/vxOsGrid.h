@@ -214,6 +214,13 @@ public:
     void resetIter();
     bool nextCell(bool any);
 
+    // ---- export (vxGridExport.cpp)
+    // The table element with its caption row and cells, written without line breaks; gap is
+    // the room above the table in its tree.
+    void writeHtmlTable(TvxFile& f, double gap);
+    // The seven passes over the cells, last row first and in each row the last column first.
+    void writeCellsSvg(TvxFile& f);
+
     // ---- scripting
     TObject* pyObject(TObject* module);
     void dropPyObject();

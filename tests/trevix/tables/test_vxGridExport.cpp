@@ -1,0 +1,193 @@
+#include "tablesTestSupport.h"
+
+#include "trevix/convert/vxHtmlWriter.h"
+#include "trevix/convert/vxSvgWriter.h"
+
+using namespace trevix;
+using namespace trevix::testing;
+
+namespace {
+
+constexpr double mm = TvxSysBase::unitsPerMm;
+
+// A system object with both writers.
+struct TgridExportSys : TvxSysBase {
+    TvxSvgWriter svg;
+    TvxHtmlWriter html;
+    TgridExportSys() { setVxSys(this); }
+    ~TgridExportSys() override { setVxSys(nullptr); }
+    TsvgWriterServices* svgWriter() override { return &svg; }
+    ThtmlWriterServices* htmlWriter() override { return &html; }
+};
+
+template <class F>
+std::string written(F&& write) {
+    std::unique_ptr<TvxFile> f = TvxFile::createMemory();
+    write(*f);
+    const TMemoryStream* ms = f->memoryStream();
+    return std::string(reinterpret_cast<const char*>(ms->memory()), static_cast<size_t>(ms->byteCount()));
+}
+
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+class TgridExport : public TtablesTest {
+protected:
+    TgridExportSys sys;
+};
+
+TEST_F(TgridExport, CellCssOfBordersPaddingAndAlignment) {
+    Tfocus doc;
+    TosGrid* t = addTable(doc, 1, 2);
+    t->cellStyle->lineWidth = 50;
+    TosGridCell* c = t->cell(0, 0);
+    for (uint8_t s = 0; s < 4; ++s) c->setBorder(s, cellBorder::line, 0xFFC0C0C0);
+    std::string css;
+    c->cssStyle(css);
+    // 50 units are 1.26 px: one declaration for four equal sides.
+    EXPECT_EQ(css.rfind(" border: 1px solid #C0C0C0;", 0), 0u) << css;
+    EXPECT_EQ(countOf(css, "border"), 1u) << css;
+
+    c->setBorder(TosGridCell::sideTop, cellBorder::none, 0xFF000000);
+    c->setBorder(TosGridCell::sideRight, cellBorder::highlight, 0xFF102030);
+    c->cssStyle(css);
+    EXPECT_EQ(css.rfind(" border-left: 1px solid #C0C0C0; border-top: 0px; border-right: 2px solid #102030;"
+                        " border-bottom: 1px solid #C0C0C0;",
+                        0),
+              0u)
+        << css;
+
+    struct Tcase {
+        const char* name;
+        uint8_t paddingSides;
+        uint8_t alignment;
+        const char* expected;  // the declarations after the borders
+    };
+    const Tcase cases[] = {
+        {"no padding", 0, 8, " padding: 0px; vertical-align: top; text-align: left;"},
+        {"all sides", 15, 13, " padding: 4px; vertical-align: middle; text-align: right;"},
+        {"some sides", 1 | 8, 15, " padding: 0px 0px 4px 4px; vertical-align: bottom; text-align: center;"},
+    };
+    TosGridCell* d = t->cell(0, 1);
+    d->face->fill->kind = fkNone;
+    for (const Tcase& k : cases) {
+        SCOPED_TRACE(k.name);
+        d->paddingSides = k.paddingSides;
+        d->setAlign(k.alignment, true);
+        std::string box;
+        d->cssBoxStyle(box);
+        EXPECT_EQ(box, k.expected);
+    }
+}
+
+TEST_F(TgridExport, BoxCssOfACellWithMarginFrameAndRadius) {
+    Tfocus doc;
+    TosGrid* t = addTable(doc, 1, 1);
+    TosGridCell* c = t->cell(0, 0);
+    c->face->fill->kind = fkNone;
+    c->setMarginAndColor(4 * TvxSysBase::unitsPerPx96, 0xFF00FF00);
+    c->setFramePen(*TpenStyle::createColorWidth(0xFF0000FF, 2 * TvxSysBase::unitsPerPx96));
+    c->setRadius(5 * TvxSysBase::unitsPerPx96);
+    c->setAlign(9, true);  // centre top
+    ASSERT_TRUE(c->hasBox());
+    std::string css, box;
+    c->cssStyle(css);
+    EXPECT_NE(css.find(" height: 100%; background-color: #00FF00; padding: 4px;"), std::string::npos) << css;
+    EXPECT_EQ(css.find("text-align"), std::string::npos) << css;
+    c->cssBoxStyle(box);
+    EXPECT_EQ(box,
+              " height: 100%; border: 2px solid #0000FF; border-radius: 6px; padding: 4px;"
+              " display: flex; justify-content: center; align-items: flex-start; text-align: center;");
+}
+
+TEST_F(TgridExport, ACellHoldingATableAlignsItsTextLeft) {
+    Tfocus doc;
+    TosGrid* outer = addTable(doc, 1, 1);
+    TosGrid* inner = addTable(doc, 1, 1, u"Inner");
+    inner->putIntoCell(outer, 0, 0);
+    outer->cell(0, 0)->setAlign(16, true);
+    std::string css;
+    outer->cell(0, 0)->cssStyle(css);
+    EXPECT_NE(css.find(" text-align: left;"), std::string::npos) << css;
+    EXPECT_NE(css.find(" padding: 4px 12px;"), std::string::npos) << css;
+}
+
+TEST_F(TgridExport, HtmlOfATableWithASpanningCell) {
+    Tfocus doc;
+    TosGrid* t = addTable(doc, 2, 2);
+    t->setCaptionMode(captionMode::none);
+    ASSERT_TRUE(t->rows->merge(0, 0, 1, 2));
+    t->setColWidth(0, false, 30 * TvxSysBase::unitsPerPt);
+    t->setColWidth(1, false, 30 * TvxSysBase::unitsPerPt);
+    const std::string html = written([&](TvxFile& f) { t->writeHtmlTable(f, 0); });
+    // The spanning cell 60 points wide gets five spaces, the cells below it their own count as
+    // they span less; no caption row.
+    EXPECT_EQ(html,
+              "<table class=vTable><tr><td class=c0 colSpan=\"2\">&#xA0;&#xA0;&#xA0;&#xA0;&#xA0;</td></tr>"
+              "<tr><td class=c0>&#xA0;&#xA0;</td><td class=c0>&#xA0;&#xA0;</td></tr></table>");
+    EXPECT_EQ(sys.html.cellCssTexts.size(), 1u) << "equal cells share one class";
+
+    // Below a cell of the same span an empty cell gets one space.
+    ASSERT_TRUE(t->rows->merge(1, 0, 1, 2));
+    const std::string again = written([&](TvxFile& f) { t->writeHtmlTable(f, 0); });
+    EXPECT_NE(again.find("<tr><td class=c0 colSpan=\"2\">&#xA0;</td></tr></table>"), std::string::npos) << again;
+}
+
+TEST_F(TgridExport, HtmlTopGapBecomesAMarginAboveOnePointSixMillimetres) {
+    Tfocus doc;
+    TosGrid* t = addTable(doc, 1, 1);
+    t->setCaptionMode(captionMode::none);
+    auto head = [&](double gap) {
+        const std::string html = written([&](TvxFile& f) { t->writeHtmlTable(f, gap); });
+        return html.substr(0, html.find('>') + 1);
+    };
+    EXPECT_EQ(head(1.6 * mm), "<table class=vTable>");
+    EXPECT_EQ(head(2 * mm), "<table class=vTable style=\" margin-top: " + sys.html.cssEm(0.8 * mm) + ";\">");
+}
+
+TEST_F(TgridExport, HtmlCaptionRowWritesTheInlineBlockOnlyForADifferentFace) {
+    Tfocus doc;
+    TosGrid* t = addTable(doc, 1, 3, u"Prices");
+    ASSERT_TRUE(t->hasCaption());
+    t->captionFace->fill->setColor(0xFF123456);
+    std::string html = written([&](TvxFile& f) { t->writeHtmlTable(f, 0); });
+    EXPECT_NE(html.find("<td class=civ_am colSpan=\"3\">"), std::string::npos) << html;
+    EXPECT_NE(html.find("<div style=\"display: inline; padding: 0 6px; background-color: #123456;\">"),
+              std::string::npos)
+        << html;
+    t->tableFace->fill->assignTo(*t->captionFace->fill);
+    html = written([&](TvxFile& f) { t->writeHtmlTable(f, 0); });
+    EXPECT_EQ(html.find("<div"), std::string::npos) << html;
+}
+
+TEST_F(TgridExport, SvgPassesPutFillsUnderLinesAndStrongerLinesLast) {
+    Tfocus doc;
+    TosGrid* t = addTable(doc, 1, 2);
+    t->cellStyle->lineWidth = 50;
+    TosGridCell* a = t->cell(0, 0);
+    TosGridCell* b = t->cell(0, 1);
+    a->face->fill->setColor(0xFFFFFF00);
+    b->face->fill->setColor(0xFF00FFFF);
+    for (uint8_t s = 0; s < 4; ++s) {
+        a->setBorder(s, cellBorder::none, 0);
+        b->setBorder(s, cellBorder::none, 0);
+    }
+    a->setBorder(TosGridCell::sideRight, cellBorder::highlight, 0xFFFF0000);
+    b->setBorder(TosGridCell::sideLeft, cellBorder::dots, 0xFF0000FF);
+    b->setBorder(TosGridCell::sideBottom, cellBorder::line, 0xFF00FF00);
+    const std::string svg = written([&](TvxFile& f) { t->writeCellsSvg(f); });
+    // Two fills, then the dotted line, the plain line, the highlight; no line for kind "None".
+    const size_t fillB = svg.find("00FFFF"), fillA = svg.find("FFFF00");
+    const size_t dots = svg.find("0000FF"), line = svg.find("#00FF00;"), high = svg.find("FF0000");
+    ASSERT_NE(high, std::string::npos) << svg;
+    EXPECT_LT(fillB, fillA) << "the last column comes first";
+    EXPECT_LT(fillA, dots);
+    EXPECT_LT(dots, line);
+    EXPECT_LT(line, high);
+    EXPECT_EQ(countOf(svg, "<line"), 3u) << svg;
+}
+
+}  // namespace

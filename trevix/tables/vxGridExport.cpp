@@ -1,0 +1,294 @@
+// How a table and its cells leave the program as SVG and as HTML with CSS.
+//
+// Cells are written in passes so that every background lies under every line, and weaker line
+// kinds under stronger ones; the passes visit the rows from the last to the first and in each
+// row the cells from the last column to the first, the same order as on the canvas.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxWriterServices.h"
+#include "trevix/core/vxGridStyles.h"
+#include "trevix/core/vxSvgShapes.h"
+#include "trevix/foundation/vxColors.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxSimple.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/tables/vxGridCells.h"
+#include "trevix/tables/vxOsGrid.h"
+
+namespace trevix {
+
+namespace {
+
+// A length in whole 96-dpi pixels, less a tenth, rounded: "12px".
+std::string gridPx(double length) {
+    const double px = std::nearbyint(length / TvxSysBase::unitsPerPx96 - 0.1);
+    return std::to_string(std::isfinite(px) ? static_cast<int64_t>(std::clamp(px, -1e15, 1e15)) : 0) + "px";
+}
+
+const char* gridBorderStyleName(uint8_t kind) {
+    switch (kind) {
+        case cellBorder::none: return "none";
+        case cellBorder::dots: return "dashed";
+        default: return "solid";
+    }
+}
+
+// One side's border value: its width, then its style and colour unless the width is "0px".
+std::string gridSideValue(const TosGridCell& c, uint8_t side) {
+    const uint8_t kind = c.borderKind(side);
+    std::string v = gridPx(c.borderWidth(kind));
+    if (v != "0px") {
+        v += std::string(" ") + gridBorderStyleName(kind);
+        if (kind != cellBorder::none) v += " " + color32ToHtml(c.borderColor(side));
+    }
+    return v + ";";
+}
+
+// The kind of line each pass draws and whether it draws the left and top sides (odd passes) or
+// the right and bottom ones.
+uint8_t gridPassKind(int32_t pass) {
+    switch (pass) {
+        case 1:
+        case 2: return cellBorder::dots;
+        case 3:
+        case 4: return cellBorder::line;
+        case 5:
+        case 6: return cellBorder::highlight;
+        default: return cellBorder::inherit;
+    }
+}
+
+}  // namespace
+
+void TosGridCell::cssStyle(std::string& text) const {
+    text.clear();
+    static constexpr uint8_t order[4] = {sideLeft, sideTop, sideRight, sideBottom};
+    static constexpr const char* names[4] = {" border-left: ", " border-top: ", " border-right: ", " border-bottom: "};
+    bool uniform = true;
+    for (uint8_t s : order)
+        uniform = uniform && ownBorderKind(s) == leftKind && ownBorderColor(s) == leftColor;
+    if (uniform) {
+        text = " border: " + gridSideValue(*this, sideLeft);
+    } else {
+        for (int i = 0; i < 4; ++i) text += names[i] + gridSideValue(*this, order[i]);
+    }
+    if (hasBox()) {
+        text += " height: 100%;";
+        text += " background-color: " + color32ToHtml(marginColor) + ";";
+        bool openSide = false;
+        for (uint8_t s : order) openSide = openSide || lineWidth(s) == 0;
+        const bool onePixel = margin == 0 && face->pen->isVisible() && face->lighting && openSide;
+        text += " padding: " + (onePixel ? std::string("1px") : gridPx(margin)) + ";";
+        return;
+    }
+    std::string box;
+    cssBoxStyle(box);
+    text += box;
+}
+
+void TosGridCell::cssBoxStyle(std::string& text) const {
+    text.clear();
+    const bool ownBox = hasBox();
+    if (ownBox) {
+        text += " height: 100%;";
+        const TpenStyle& pen = *face->pen;
+        if (pen.isVisible()) {
+            std::string v = gridPx(pen.width);
+            if (v != "0px") {
+                v += pen.kind == pkNone ? " none" : pen.kind == pkSolid ? " solid" : " dashed";
+                v += " " + color32ToHtml(pen.color);
+            }
+            text += " border: " + v + ";";
+        } else if (face->lighting) {
+            const Tcolor32 c = face->fill ? face->fill->mainColor() : 0xFFFFFFFF;
+            const std::string light = color32ToHtml(lightenColor32(c, 25)), dark = color32ToHtml(darkenColor32(c, 25));
+            text += " border: 1px solid; border-color: " + light + " " + dark + " " + dark + " " + light + ";";
+        }
+        if (radius > 0) {
+            const double penHalf = pen.isVisible() ? pen.width / 2 : 0.0;
+            text += " border-radius: " + gridPx(radius + penHalf) + ";";
+        }
+    }
+    // Padding: 4 px above and below, 12 px beside a held object, else 4 px.
+    const bool holds = contentObj() != nullptr;
+    const char* side = holds ? " 12px" : " 4px";
+    const char* parts[4] = {(paddingSides & 2) ? " 4px" : " 0px", (paddingSides & 4) ? side : " 0px",
+                            (paddingSides & 8) ? " 4px" : " 0px", (paddingSides & 1) ? side : " 0px"};
+    text += " padding:";
+    if ((paddingSides & 15) == 0) {
+        text += " 0px";
+    } else if ((paddingSides & 15) == 15) {
+        if (!holds) text += " 4px";
+        else text += std::string(" 4px") + side;
+    } else {
+        for (const char* p : parts) text += p;
+    }
+    text += ";";
+    if (const TfillStyle* f = paintFill()) {
+        std::unique_ptr<TfillStyle> copy = f->clone();
+        copy->setBoundsIfRelative(rect(), false);
+        std::string bg;
+        copy->cssBackground(bg);
+        text += bg;
+    }
+    const int32_t h = horizontalPart(alignment), v = verticalPart(alignment);
+    if (ownBox) {
+        std::string flex;
+        if (h == 3) flex += " justify-content: center;";
+        else if (h == 4) flex += " justify-content: flex-end;";
+        if (v == 5 && h != 2) flex += " align-items: flex-start;";
+        else if (v == 6) flex += " align-items: center;";
+        else if (v == 7) flex += " align-items: flex-end;";
+        if (!flex.empty()) text += " display: flex;" + flex;
+    } else {
+        if (v == 5) text += " vertical-align: top;";
+        else if (v == 6) text += " vertical-align: middle;";
+        else if (v == 7) text += " vertical-align: bottom;";
+    }
+    if (dynamic_cast<TosGrid*>(contentObj()) || h == 2) text += " text-align: left;";
+    else if (h == 3) text += " text-align: center;";
+    else if (h == 4) text += " text-align: right;";
+}
+
+void TosGridCell::writeSvg(TvxFile& f, int32_t pass, uint8_t sides) const {
+    TsvgWriterServices* w = vxSys().svgWriter();
+    if (!w || pass < 0) return;
+    TsvgShapes svg(*w);
+    if (pass == 0) {
+        TcoRect area = rect();
+        const TpenStyle& pen = *face->pen;
+        const double penHalf = pen.isVisible() ? pen.width / 2 : 0.0;
+        if (hasMarginArea()) {
+            f.writeNewLineText(svg.rectElement(area, *TfaceStyle::createFillColor(marginColor), 0));
+            area = frameRect();
+            area.left -= penHalf;
+            area.top += penHalf;
+            area.right += penHalf;
+            area.bottom -= penHalf;
+        }
+        const double r = radius > 0 ? radius + penHalf : 0.0;
+        if (const TfillStyle* fill = paintFill(); fill && fill->isVisible()) {
+            std::unique_ptr<TfillStyle> copy = fill->clone();
+            copy->setBoundsIfRelative(area, false);
+            f.writeNewLineText(svg.rectElement(area, *TfaceStyle::createFill(copy.get()), r));
+        }
+        if (pen.isVisible()) {
+            f.writeNewLineText(svg.rectElement(frameRect(), *TfaceStyle::createPen(&pen), radius));
+        }
+        if (T2obj* o = contentObj()) o->svgOut(f);
+        return;
+    }
+    const uint8_t kind = gridPassKind(pass);
+    if (kind == cellBorder::inherit) return;
+    const bool leading = (pass & 1) != 0;
+    const double wBase = borderWidth(cellBorder::line);
+    static constexpr uint8_t bits[4] = {1, 2, 4, 8};
+    for (uint8_t s = 0; s < 4; ++s) {
+        const bool leadingSide = s == sideLeft || s == sideTop;
+        if (leadingSide != leading || !(sides & bits[s]) || borderKind(s) != kind) continue;
+        std::unique_ptr<TpenStyle> pen = TpenStyle::create();
+        const Tcolor32 c = borderColor(s);
+        if (kind == cellBorder::dots) pen->setBarsShort(c, wBase);
+        else pen->setKindColorWidth(pkSolid, c, kind == cellBorder::highlight ? 2 * wBase : wBase);
+        const double l = left(), t = top(), r = right(), b = bottom();
+        TcoP p1, p2;
+        switch (s) {
+            case sideLeft: p1 = {l, t}; p2 = {l, b}; break;
+            case sideTop: p1 = {l, t}; p2 = {r, t}; break;
+            case sideRight: p1 = {r, t}; p2 = {r, b}; break;
+            default: p1 = {l, b}; p2 = {r, b}; break;
+        }
+        f.writeNewLineText(svg.lineElement(p1, p2, *pen));
+    }
+}
+
+void TosGrid::writeCellsSvg(TvxFile& f) {
+    for (int32_t pass = 0; pass <= 6; ++pass)
+        for (int32_t r = lastRowIndex(); r >= 0; --r)
+            for (int32_t c = lastColIndex(); c >= 0; --c)
+                if (TosGridCell* cell = rows->cellAt(r, c)) cell->writeSvg(f, pass, 15);
+}
+
+void TosGrid::writeHtmlTable(TvxFile& f, double gap) {
+    ThtmlWriterServices* w = vxSys().htmlWriter();
+    if (!w) return;
+    std::string s;
+    if (inCell() && !inTree()) {
+        if (TcellBase* holding = T2obj::cell(); holding && holding->hasAlignment()) {
+            const int32_t h = horizontalPart(holding->alignCode());
+            if (h == 3) s = " margin-left: auto; margin-right: auto;";
+            else if (h == 4) s = " margin-left: auto; margin-right: 0;";
+        }
+    } else if (gap / TvxSysBase::unitsPerMm > 1.6) {
+        s = " margin-top: " + w->cssEm(gap - 1.2 * TvxSysBase::unitsPerMm) + ";";
+    }
+    if (outerBorder->isVisible() && outerBorder->firstWidth > 0) {
+        std::string v = gridPx(outerBorder->firstWidth);
+        if (v != "0px") v += " solid " + color32ToHtml(outerBorder->firstColor);
+        s += " border: " + v + ";";
+    }
+    f.writeChars("<table class=vTable" + ThtmlWriterServices::styleAttr(s) + ">");
+    const int32_t R = rowCount(), C = colCount();
+    if (hasCaption()) {
+        std::string bg;
+        if (tableFace->fill && tableFace->fill->kind != fkNone) {
+            std::unique_ptr<TfillStyle> copy = tableFace->fill->clone();
+            copy->cssBackground(bg);
+        }
+        f.writeChars("<tr" + ThtmlWriterServices::styleAttr(bg) + ">");
+        f.writeChars("<td class=civ_am colSpan=\"" + std::to_string(C) + "\">");
+        const TfillStyle* cf = captionFace->fill.get();
+        if (cf && cf->isVisible() && !cf->equals(tableFace->fill.get())) {
+            std::unique_ptr<TfillStyle> copy = cf->clone();
+            std::string cbg;
+            copy->cssBackground(cbg);
+            f.writeChars("<div" + ThtmlWriterServices::styleAttr("display: inline; padding: 0 6px;" + cbg) + ">");
+            htmlParts(f);
+            f.writeChars("</div>");
+        } else {
+            htmlParts(f);
+        }
+        f.writeChars("</td></tr>");
+    }
+    for (int32_t r = 0; r < R; ++r) {
+        f.writeChars("<tr>");
+        for (int32_t c = 0; c < C; ++c) {
+            TosGridCell* cellHere = rows->cellAt(r, c);
+            if (!cellHere) continue;
+            std::string css;
+            cellHere->cssStyle(css);
+            std::string td = "<td class=" + w->cellClassName(css);
+            if (cellHere->rowSpan != 1) td += " rowSpan=\"" + std::to_string(cellHere->rowSpan) + "\"";
+            if (cellHere->colSpan != 1) td += " colSpan=\"" + std::to_string(cellHere->colSpan) + "\"";
+            f.writeChars(td + ">");
+            const bool box = cellHere->hasBox();
+            if (box) {
+                std::string boxCss;
+                cellHere->cssBoxStyle(boxCss);
+                f.writeChars("<div class=fit><div class=" + w->boxClassName(boxCss) + ">");
+            }
+            if (T2obj* o = cellHere->contentObj()) {
+                o->htmlExport(f, true);
+            } else {
+                int32_t k = std::max<int32_t>(
+                    1, static_cast<int32_t>(std::lround(cellHere->width() / (10 * TvxSysBase::unitsPerPt))) - 1);
+                const TosGridCell* above = r > 0 ? rows->cellAt(r - 1, c) : nullptr;
+                if (above && cellHere->colSpan >= above->colSpan) k = 1;
+                std::string spaces;
+                for (int32_t i = 0; i < k; ++i) spaces += "&#xA0;";
+                f.writeChars(spaces);
+            }
+            if (box) f.writeChars("</div></div>");
+            f.writeChars("</td>");
+        }
+        f.writeChars("</tr>");
+    }
+    f.writeChars("</table>");
+}
+
+}  // namespace trevix
