@@ -27,6 +27,7 @@ class TosGridRow;
 class TosGridRows;
 class TosTree;
 class TvxFile;
+class TvxCanvas;
 class Tbitem;
 struct TnCellParam;
 struct TnDeltaParam;
@@ -153,6 +154,10 @@ public:
     // the sides in the mask (bits 1 left, 2 top, 4 right, 8 bottom) whose kind belongs to the
     // pass: 1 and 2 dots, 3 and 4 lines, 5 and 6 highlights, left and top in the odd passes.
     void writeSvg(TvxFile& f, int32_t pass, uint8_t sides) const;
+    // The same passes onto a canvas.
+    void draw(TvxCanvas& canvas, int32_t pass, uint8_t sides) const;
+    // The selection and hover tint: the content rectangle less 1 mm, filled with the colour.
+    void fillSelection(TvxCanvas& canvas, Tcolor32 color) const;
     // CSS declarations, each starting with a blank and ending with ";".
     void cssStyle(std::string& text) const;
     void cssBoxStyle(std::string& text) const;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
@@ -17,6 +18,7 @@
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/shapes/vxItem.h"
 #include "trevix/tables/vxGridCells.h"
 #include "trevix/tables/vxOsGrid.h"
 
@@ -205,6 +207,109 @@ void TosGridCell::writeSvg(TvxFile& f, int32_t pass, uint8_t sides) const {
         }
         f.writeNewLineText(svg.lineElement(p1, p2, *pen));
     }
+}
+
+void TosGridCell::draw(TvxCanvas& canvas, int32_t pass, uint8_t sides) const {
+    if (pass < 0) return;
+    const TpenStyle& pen = *face->pen;
+    const double penHalf = pen.isVisible() ? pen.width / 2 : 0.0;
+    if (pass == 0) {
+        // One device pixel more to the right and downward closes the seams between cells; the
+        // outer left and top edges give way to the table's border unless that side has none.
+        const double px = canvas.deviceLenToWorld(1);
+        TcoRect area = rect();
+        area.right += px;
+        area.bottom -= px;
+        if (colIndex == 0 && borderKind(sideLeft) != cellBorder::none) area.left += px;
+        if (rowIndex == 0 && borderKind(sideTop) != cellBorder::none) area.top -= px;
+        const TcoRect frame = frameRect();
+        TcoRect frameOut = frame;
+        if (hasMarginArea()) {
+            canvas.fillRectColor(area, marginColor);
+            const double more = 0.75 * std::min(px, borderWidth(cellBorder::line));
+            frameOut.right += more;
+            frameOut.bottom -= more;
+            area = frameOut;
+            area.left -= penHalf;
+            area.top += penHalf;
+            area.right += penHalf;
+            area.bottom -= penHalf;
+        }
+        if (const TfillStyle* fill = paintFill(); fill && fill->isVisible()) {
+            canvas.setFill(*fill);
+            canvas.setFillBounds(area, false);
+            if (radius > 0) canvas.fillRoundRect(area, radius + penHalf);
+            else canvas.fillRect(area);
+        }
+        if (pen.isVisible()) {
+            canvas.setPen(pen);
+            if (radius > 0) canvas.strokeRoundRect(frameOut, radius);
+            else canvas.strokeRectFrame(frameOut, false);
+        }
+        if (T2obj* o = contentObj()) o->u_draw(canvas);
+        return;
+    }
+    const uint8_t kind = gridPassKind(pass);
+    if (kind == cellBorder::inherit) return;
+    const bool leading = (pass & 1) != 0;
+    const double wBase = borderWidth(cellBorder::line);
+    const TosGrid* t = table();
+    static constexpr uint8_t bits[4] = {1, 2, 4, 8};
+    for (uint8_t s = 0; s < 4; ++s) {
+        const bool leadingSide = s == sideLeft || s == sideTop;
+        if (leadingSide != leading || !(sides & bits[s])) continue;
+        const uint8_t k = borderKind(s);
+        std::unique_ptr<TpenStyle> linePen = TpenStyle::create();
+        if (k == kind) {
+            const Tcolor32 c = borderColor(s);
+            if (kind == cellBorder::dots) linePen->setBarsShort(c, wBase);
+            else linePen->setKindColorWidth(pkSolid, c, kind == cellBorder::highlight ? 2 * wBase : wBase);
+        } else if (k == cellBorder::none && kind == cellBorder::dots && t && (t->docFlags() & 0xFF) != 0) {
+            // An editing aid where no line is shown: only on inner lines, or on the outer lines
+            // of a one-column or one-row table when the crossing sides show nothing either.
+            const bool vertical = s == sideLeft || s == sideRight;
+            const bool outer = vertical ? (s == sideLeft ? colIndex == 0 : lastCol() == t->lastColIndex())
+                                        : (s == sideTop ? rowIndex == 0 : lastRow() == t->lastRowIndex());
+            bool shown = lineWidth(s) == 0 && !hasMarginArea() && !face->lighting;
+            if (Tbitem* item = contentItem(); item && item->face && item->faceDrawn(item->effectiveLayout()))
+                shown = false;
+            if (shown && outer) {
+                if (vertical)
+                    shown = t->colCount() == 1 && lineWidth(sideTop) == 0 && lineWidth(sideBottom) == 0;
+                else
+                    shown = t->rowCount() == 1 && lineWidth(sideLeft) == 0 && lineWidth(sideRight) == 0;
+            }
+            if (!shown) continue;
+            linePen->setBarsShort(0xFFC0C0C0, wBase);
+        } else {
+            continue;
+        }
+        canvas.setPen(*linePen);
+        const double l = left(), tp = top(), r = right(), b = bottom();
+        switch (s) {
+            case sideLeft: canvas.line(l, tp, l, b); break;
+            case sideTop: canvas.line(l, tp, r, tp); break;
+            case sideRight: canvas.line(r, tp, r, b); break;
+            default: canvas.line(l, b, r, b); break;
+        }
+    }
+}
+
+void TosGridCell::fillSelection(TvxCanvas& canvas, Tcolor32 color) const {
+    TcoRect r = contentRect();
+    const double d = 3 * TvxSysBase::stdLen;
+    r.left += d;
+    r.top -= d;
+    r.right -= d;
+    r.bottom += d;
+    canvas.fillRectColor(r, color);
+}
+
+void TosGrid::drawCells(TvxCanvas& canvas) {
+    for (int32_t pass = 0; pass <= 6; ++pass)
+        for (int32_t r = lastRowIndex(); r >= 0; --r)
+            for (int32_t c = lastColIndex(); c >= 0; --c)
+                if (TosGridCell* cell = rows->cellAt(r, c)) cell->draw(canvas, pass, 15);
 }
 
 void TosGrid::writeCellsSvg(TvxFile& f) {

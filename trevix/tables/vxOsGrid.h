@@ -220,6 +220,7 @@ public:
     void writeHtmlTable(TvxFile& f, double gap);
     // The seven passes over the cells, last row first and in each row the last column first.
     void writeCellsSvg(TvxFile& f);
+    void drawCells(TvxCanvas& canvas);
 
     // ---- scripting
     TObject* pyObject(TObject* module);

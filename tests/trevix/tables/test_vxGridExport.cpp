@@ -2,6 +2,9 @@
 
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
+#include "dibCanvas.h"
+
+#include <cmath>
 
 using namespace trevix;
 using namespace trevix::testing;
@@ -191,3 +194,52 @@ TEST_F(TgridExport, SvgPassesPutFillsUnderLinesAndStrongerLinesLast) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 2 x 3 table 10 units a pixel: a merged pair on top with a highlight below it, a dotted
+// line, a cell without lines, a cell with margin colour, frame and radius, and a selection tint;
+// the grid lies 20 pixels inside the picture.
+struct TgridSheet {
+    Tfocus doc;
+    TosGrid* t = nullptr;
+    static constexpr double upp = 10;
+
+    TgridSheet() {
+        t = addTable(doc, 2, 3);
+        t->setCaptionMode(captionMode::none);
+        t->cellStyle->lineWidth = 30;
+        for (int32_t j = 0; j < 3; ++j) t->setColWidth(j, false, 800);
+        for (int32_t i = 0; i < 2; ++i) t->setRowHeight(i, false, 500);
+        const TcoRect g = t->gridRect();
+        t->moveGrid(200 - g.left, 200 - g.bottom);
+        EXPECT_TRUE(t->rows->merge(0, 0, 1, 2));
+        TosGridCell* top = t->cell(0, 0);
+        top->face->fill->setColor(0xFFFFE0A0);
+        top->setBorder(TosGridCell::sideBottom, cellBorder::highlight, 0xFFC00000);
+        t->cell(0, 2)->setBorder(TosGridCell::sideLeft, cellBorder::dots, 0xFF0000C0);
+        TosGridCell* bare = t->cell(1, 0);
+        for (uint8_t s = 0; s < 4; ++s) bare->setBorder(s, cellBorder::none, 0);
+        TosGridCell* boxed = t->cell(1, 1);
+        boxed->face->fill->setColor(0xFFA0E0FF);
+        boxed->setMarginAndColor(60, 0xFF60C060);
+        boxed->setFramePen(*TpenStyle::createColorWidth(0xFF004080, 20));
+        boxed->setRadius(80);
+    }
+    Tpicture draw() {
+        const TcoRect g = t->gridRect();
+        TdibCanvas c(int32_t(std::ceil((g.right + 200) / upp)), int32_t(std::ceil((g.top + 200) / upp)), 0xFFFFFFFF,
+                     upp);
+        t->drawCells(c.dib);
+        t->cell(1, 2)->fillSelection(c.dib, 0x600000C0);
+        return c.picture();
+    }
+};
+
+}  // namespace
+
+TEST_F(TgridExport, CellsDrawMergedBlocksBorderKindsAndBoxes) {
+    TgridSheet sheet;
+    const std::string diff = compareWithGolden("gridCells", sheet.draw(), 2);
+    EXPECT_TRUE(diff.empty()) << diff;
+}
