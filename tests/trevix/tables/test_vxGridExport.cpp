@@ -3,6 +3,7 @@
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "dibCanvas.h"
+#include "../shapes/svgRenderCheck.h"
 
 #include <cmath>
 
@@ -226,13 +227,26 @@ struct TgridSheet {
         boxed->setFramePen(*TpenStyle::createColorWidth(0xFF004080, 20));
         boxed->setRadius(80);
     }
-    Tpicture draw() {
-        const TcoRect g = t->gridRect();
-        TdibCanvas c(int32_t(std::ceil((g.right + 200) / upp)), int32_t(std::ceil((g.top + 200) / upp)), 0xFFFFFFFF,
-                     upp);
+    int32_t widthPx() const { return int32_t(std::ceil((t->gridRect().right + 200) / upp)); }
+    int32_t heightPx() const { return int32_t(std::ceil((t->gridRect().top + 200) / upp)); }
+    Tpicture draw(bool tint) {
+        TdibCanvas c(widthPx(), heightPx(), 0xFFFFFFFF, upp);
         t->drawCells(c.dib);
-        t->cell(1, 2)->fillSelection(c.dib, 0x600000C0);
+        if (tint) t->cell(1, 2)->fillSelection(c.dib, 0x600000C0);
         return c.picture();
+    }
+    // The SVG document of the cells, one SVG unit a pixel, y turned down.
+    std::string svg(TvxSvgWriter& writer) {
+        writer.setScale(1 / upp);
+        const std::string w = std::to_string(widthPx()), h = std::to_string(heightPx());
+        return written([&](TvxFile& f) {
+            f.writeChars("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                         w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">");
+            f.writeNewLineText("<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#FFFFFF\"/>");
+            f.writeNewLineText("<g transform=\"translate(0," + h + ") scale(1,-1)\">");
+            t->writeCellsSvg(f);
+            f.writeNewLineText("</g>\n</svg>\n");
+        });
     }
 };
 
@@ -240,6 +254,20 @@ struct TgridSheet {
 
 TEST_F(TgridExport, CellsDrawMergedBlocksBorderKindsAndBoxes) {
     TgridSheet sheet;
-    const std::string diff = compareWithGolden("gridCells", sheet.draw(), 2);
+    const std::string diff = compareWithGolden("gridCells", sheet.draw(true), 2);
     EXPECT_TRUE(diff.empty()) << diff;
+}
+
+// rsvg-convert draws the cells' SVG as the canvas draws them: line edges may differ by their
+// anti-aliasing, areas not.
+TEST_F(TgridExport, AnIndependentRendererDrawsTheCellSvgAsTheCanvasDoes) {
+    TgridSheet sheet;
+    Tpicture rendered;
+    ASSERT_TRUE(renderSvg(sheet.svg(sys.svg), "gridCells", rendered));
+    const Tpicture drawn = sheet.draw(false);
+    ASSERT_EQ(rendered.width, drawn.width);
+    ASSERT_EQ(rendered.height, drawn.height);
+    const TRect grid{20, 20, drawn.width - 20, drawn.height - 20};
+    EXPECT_LT(shareOfBlocksDiffering(rendered, drawn, grid, 48), 0.1);
+    if (HasFailure() || std::getenv("TREVIX_KEEP_RSVG")) writePng("gridCells.rsvg.png", rendered);
 }
