@@ -396,4 +396,64 @@ void TosGrid::writeHtmlTable(TvxFile& f, double gap) {
     f.writeChars("</table>");
 }
 
+void TosGrid::outerLineWidths(double& wA, double& wB) const {
+    const double cb = cellStyle->lineWidth, w1 = outerBorder->firstWidth, w2 = outerBorder->secondWidth;
+    wA = w2 > 0 ? w1 : w1 > 0 ? w1 + cb : 0.0;
+    wB = w2 > 0 ? w2 + cb : 0.0;
+}
+
+double TosGrid::outerAllowance() const {
+    const double cb = cellStyle->lineWidth, w = outerBorder->totalWidth();
+    return w == 0 ? cb / 2 : w + cb;
+}
+
+TcoRect TosGrid::tableRect() const {
+    TcoRect r = gridRect();
+    const double a = outerAllowance();
+    r.left -= a;
+    r.top += a;
+    r.right += a;
+    r.bottom -= outerBorder->isVisible() ? a : 1.5 * cellStyle->lineWidth;
+    return r;
+}
+
+void TosGrid::drawBody(TvxCanvas& canvas) {
+    if (hasCaption()) drawQ(canvas);
+    if (rows->isEmpty()) return;
+    const TcoRect g = gridRect();
+    double wA = 0, wB = 0;
+    outerLineWidths(wA, wB);
+    if (g.valid && (wA > 0 || wB > 0))
+        canvas.drawTripleFrame(g, outerBorder->secondColor, 0, wB, wA, outerBorder->firstColor);
+    drawCells(canvas);
+}
+
+void TosGrid::svgExport(TvxFile& f) {
+    TsvgWriterServices* w = vxSys().svgWriter();
+    if (!w) return;
+    if (hasCaption()) svgPartsGroup(f);
+    if (rows->isEmpty()) return;
+    TsvgShapes svg(*w);
+    double wA = 0, wB = 0;
+    outerLineWidths(wA, wB);
+    const TcoRect t = tableRect();
+    auto framed = [&](double inset, double width, Tcolor32 color) {
+        TcoRect r = t;
+        r.left += inset;
+        r.top -= inset;
+        r.right -= inset;
+        r.bottom += inset;
+        f.writeNewLineText(svg.rectElement(r, *TfaceStyle::createPenColorWidth(color, width), 0));
+    };
+    if (wB > 0) framed(outerBorder->firstWidth + wB / 2, wB, outerBorder->secondColor);
+    if (wA > 0) framed(wA / 2, wA, outerBorder->firstColor);
+    writeCellsSvg(f);
+}
+
+void TosGrid::htmlExport(TvxFile& f, bool) {
+    if (isExported()) return;
+    writeHtmlTable(f, 0);
+    setExported();
+}
+
 }  // namespace trevix

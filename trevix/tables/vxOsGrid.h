@@ -221,6 +221,16 @@ public:
     // The seven passes over the cells, last row first and in each row the last column first.
     void writeCellsSvg(TvxFile& f);
     void drawCells(TvxCanvas& canvas);
+    // The outer border's two lines: wA, the outer one in the first colour, and wB, the inner one
+    // in the second colour, together filling the allowance between grid and table rectangle.
+    void outerLineWidths(double& wA, double& wB) const;
+    double outerAllowance() const;
+    // The grid rectangle widened by the allowance (at the bottom by 1.5 cell lines without an
+    // outer border).
+    TcoRect tableRect() const;
+    void drawBody(TvxCanvas& canvas) override;
+    void svgExport(TvxFile& f) override;
+    void htmlExport(TvxFile& f, bool inCell) override;
 
     // ---- scripting
     TObject* pyObject(TObject* module);

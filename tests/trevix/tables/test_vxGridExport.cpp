@@ -229,14 +229,15 @@ struct TgridSheet {
     }
     int32_t widthPx() const { return int32_t(std::ceil((t->gridRect().right + 200) / upp)); }
     int32_t heightPx() const { return int32_t(std::ceil((t->gridRect().top + 200) / upp)); }
-    Tpicture draw(bool tint) {
+    Tpicture draw(bool tint, bool body = false) {
         TdibCanvas c(widthPx(), heightPx(), 0xFFFFFFFF, upp);
-        t->drawCells(c.dib);
+        if (body) t->drawBody(c.dib);
+        else t->drawCells(c.dib);
         if (tint) t->cell(1, 2)->fillSelection(c.dib, 0x600000C0);
         return c.picture();
     }
     // The SVG document of the cells, one SVG unit a pixel, y turned down.
-    std::string svg(TvxSvgWriter& writer) {
+    std::string svg(TvxSvgWriter& writer, bool body = false) {
         writer.setScale(1 / upp);
         const std::string w = std::to_string(widthPx()), h = std::to_string(heightPx());
         return written([&](TvxFile& f) {
@@ -244,7 +245,8 @@ struct TgridSheet {
                          w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">");
             f.writeNewLineText("<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#FFFFFF\"/>");
             f.writeNewLineText("<g transform=\"translate(0," + h + ") scale(1,-1)\">");
-            t->writeCellsSvg(f);
+            if (body) t->svgExport(f);
+            else t->writeCellsSvg(f);
             f.writeNewLineText("</g>\n</svg>\n");
         });
     }
@@ -270,4 +272,38 @@ TEST_F(TgridExport, AnIndependentRendererDrawsTheCellSvgAsTheCanvasDoes) {
     const TRect grid{20, 20, drawn.width - 20, drawn.height - 20};
     EXPECT_LT(shareOfBlocksDiffering(rendered, drawn, grid, 48), 0.1);
     if (HasFailure() || std::getenv("TREVIX_KEEP_RSVG")) writePng("gridCells.rsvg.png", rendered);
+}
+
+// A double outer border: the outer line in the first colour and the inner one in the second
+// fill the room between the grid and the table rectangle, on the canvas and in SVG alike.
+TEST_F(TgridExport, TheOuterBorderFillsTheAllowanceAroundTheGrid) {
+    TgridSheet sheet;
+    TosGridBorderStyle& b = *sheet.t->outerBorder;
+    b.kind = TosGridBorderStyle::kindDouble;
+    b.firstWidth = 60;
+    b.firstColor = 0xFF303080;
+    b.secondWidth = 40;
+    b.secondColor = 0xFFE0C000;
+    double wA = 0, wB = 0;
+    sheet.t->outerLineWidths(wA, wB);
+    EXPECT_DOUBLE_EQ(wA + wB, sheet.t->outerAllowance());
+    const TcoRect g = sheet.t->gridRect(), r = sheet.t->tableRect();
+    EXPECT_DOUBLE_EQ(g.left - r.left, 60 + 40 + 30);
+    EXPECT_DOUBLE_EQ(g.bottom - r.bottom, 60 + 40 + 30);
+
+    const Tpicture drawn = sheet.draw(false, true);
+    const std::string diff = compareWithGolden("gridOuterBorder", drawn, 2);
+    EXPECT_TRUE(diff.empty()) << diff;
+    Tpicture rendered;
+    ASSERT_TRUE(renderSvg(sheet.svg(sys.svg, true), "gridOuterBorder", rendered));
+    ASSERT_EQ(rendered.width, drawn.width);
+    const TRect band{4, 4, drawn.width - 4, drawn.height - 4};
+    EXPECT_LT(shareOfBlocksDiffering(rendered, drawn, band, 48), 0.1);
+    if (HasFailure()) writePng("gridOuterBorder.rsvg.png", rendered);
+
+    // Without an outer border the cell lines alone close the table.
+    b.setNone();
+    sheet.t->outerLineWidths(wA, wB);
+    EXPECT_EQ(wA + wB, 0);
+    EXPECT_DOUBLE_EQ(sheet.t->gridRect().bottom - sheet.t->tableRect().bottom, 45);
 }
