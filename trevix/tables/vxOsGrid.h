@@ -232,6 +232,21 @@ public:
     void svgExport(TvxFile& f) override;
     void htmlExport(TvxFile& f, bool inCell) override;
 
+    // ---- changes to every selected cell, for the cell dialogs and style signals
+    // (vxGridApply.cpp); each marks the table for repainting.
+    // sides: bits 1 left, 2 top, 4 right, 8 bottom.
+    void applyBordersToSelected(const TosGridCell& prototype, uint8_t sides);
+    void applyPaddingSidesToSelected(const TosGridCell& prototype, uint8_t mask);
+    void applyMarginToSelected(Tcolor32 color, double margin);
+    void applyRadiusToSelected(double radius);
+    void applyFlagToSelected(bool neverSpread);
+    void applyFillToSelected(const TfillStyle& fill, uint8_t spread);
+    // A solid fill of the colour for cell and item; colour 0 clears only the items' fill.
+    void applyColorToSelected(Tcolor32 color);
+    void applyPenToSelected(const TpenStyle& pen);
+    void applyLightingToSelected(const TfaceLighting* lighting);
+    void applyAlignToSelected(uint8_t alignment, bool fit);
+
     // ---- scripting
     TObject* pyObject(TObject* module);
     void dropPyObject();
