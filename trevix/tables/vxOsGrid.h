@@ -232,6 +232,15 @@ public:
     void svgExport(TvxFile& f) override;
     void htmlExport(TvxFile& f, bool inCell) override;
 
+    // ---- commands (vxGridCommands.cpp)
+    // The menu command of the signal; ids the table does not know go to the shared commands.
+    void doMenuCmd();
+    // The structural and cell commands by id (188 to 198, 318); false for other ids. Each that
+    // changes the doc opens its history step first; a read-only table changes nothing.
+    bool runTableCommand(int32_t id);
+    // The count for an insertion, asked through the integer choice (1 when nobody asks).
+    int32_t askCount(const std::string& caption);
+
     // ---- changes to every selected cell, for the cell dialogs and style signals
     // (vxGridApply.cpp); each marks the table for repainting.
     // sides: bits 1 left, 2 top, 4 right, 8 bottom.

@@ -1,0 +1,129 @@
+// The table's menu commands: inserting, deleting, splitting and merging rows, columns and cells,
+// selecting whole rows or columns, and emptying cells. Each command that changes the doc opens
+// its history step, with the caption the menu shows, before it changes anything.
+#include <string>
+#include <vector>
+
+#include "trevix/model/vxModelServices.h"
+#include "trevix/model/vxObjUi.h"
+#include "trevix/tables/vxGridCells.h"
+#include "trevix/tables/vxOsGrid.h"
+
+namespace trevix {
+
+namespace {
+
+const char* gridCommandCaption(int32_t id) {
+    switch (id) {
+        case 188: return "Insert Rows above";
+        case 189: return "Insert Rows below";
+        case 190: return "Insert Columns left";
+        case 191: return "Insert Columns right";
+        case 192: return "Delete selected Rows";
+        case 193: return "Delete selected Columns";
+        case 194: return "Split Cell into two Rows";
+        case 195: return "Split Cell into two Columns";
+        case 196: return "Merge selected Cells";
+        case 318: return "Empty selected Cells";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+int32_t TosGrid::askCount(const std::string& caption) {
+    const auto& choose = objectUi().chooseInteger;
+    const int32_t n = choose ? choose(caption, 1, 10, 1) : 1;
+    return n < 1 ? 1 : n > 10 ? 10 : n;
+}
+
+void TosGrid::doMenuCmd() {
+    if (!runTableCommand(commandId())) doCommonCmd();
+}
+
+bool TosGrid::runTableCommand(int32_t id) {
+    const bool known = (id >= 188 && id <= 198) || id == 318;
+    if (!known) return false;
+    if (readOnly()) {
+        showNoteState();
+        return true;
+    }
+    int32_t r0 = 0, c0 = 0, n = 0, m = 0;
+    const bool ranged = selectedRange(r0, c0, n, m);
+    if (id == 197 || id == 198) {
+        if (!ranged) return true;
+        if (id == 197) selectRowRange(r0, n);
+        else selectColRange(c0, m);
+        return true;
+    }
+    // Rows below on a table without rows make rows of two columns.
+    const bool emptyBelow = id == 189 && rows->rowCount() == 0;
+    if (!ranged && !emptyBelow) return true;
+    const std::string caption = gridCommandCaption(id);
+    newHistoryStep(caption);
+    switch (id) {
+        case 188:
+        case 189:
+        case 190:
+        case 191: {
+            const int32_t count = askCount(caption);
+            if (emptyBelow) rows->appendRows(count, 2);
+            else if (id == 188) rows->insertRows(r0, count, false, r0);
+            else if (id == 189) rows->insertRows(r0 + n, count, false, r0 + n - 1);
+            else if (id == 190) rows->insertCols(c0, count, false, c0);
+            else rows->insertCols(c0 + m, count, false, c0 + m - 1);
+            structureChanged();
+            break;
+        }
+        case 192:
+        case 193: {
+            // Objects of cells that reach beyond the deleted lines stay on the canvas; the
+            // others go with their cells.
+            const bool byRows = id == 192;
+            std::vector<T2obj*> doomed, freed;
+            for (TosGridCell* c : cellList(false)) {
+                T2obj* o = c->contentObj();
+                if (!o) continue;
+                const bool inside = byRows ? c->rowIndex >= r0 && c->rowIndex < r0 + n
+                                           : c->colIndex >= c0 && c->colIndex < c0 + m;
+                if (!inside) continue;
+                const bool reaches = byRows ? c->lastRow() >= r0 + n : c->lastCol() >= c0 + m;
+                (reaches ? freed : doomed).push_back(o);
+            }
+            for (T2obj* o : freed) o->leaveCell();
+            for (T2obj* o : doomed) o->deleteSelected();
+            if (byRows) rows->deleteRows(r0, n);
+            else rows->deleteCols(c0, m);
+            structureChanged();
+            clearSelection();
+            checkCaptionMode();
+            break;
+        }
+        case 194:
+        case 195: {
+            const bool intoRows = id == 194;
+            const int32_t k = intoRows ? rows->splitRows(r0, c0, 2, n, m) : rows->splitCols(r0, c0, 2, n, m);
+            structureChanged();
+            if (intoRows) setSelection(r0, c0, n + k - 1, m - 1);
+            else setSelection(r0, c0, n - 1, m + k - 1);
+            break;
+        }
+        case 196:
+            rows->merge(r0, c0, n, m);
+            structureChanged();
+            setSelection(r0, c0, 0, 0);
+            break;
+        case 318: {
+            std::vector<T2obj*> held;
+            for (TosGridCell* c : cellList(true))
+                if (T2obj* o = c->contentObj()) held.push_back(o);
+            for (T2obj* o : held) o->deleteSelected();
+            break;
+        }
+        default: break;
+    }
+    invalidateView();
+    return true;
+}
+
+}  // namespace trevix
