@@ -309,6 +309,12 @@ bool TnFocLink::hasOtherLinkInOwnerDoc() const {
     return search->found != nullptr;
 }
 
+void TnFocLink::refresh(bool release) {
+    (void)release;
+    if (kind_ == 0) return;
+    clear();
+}
+
 void TnFocLink::ensureBackLink() {
     if (targetId_.empty() || pointsToOwnDoc() || hasOtherLinkInOwnerDoc()) return;
     const std::string own = ownerDocId();
@@ -446,10 +452,7 @@ int32_t TnFocLink::followKind(int32_t mode, int32_t effective) {
         case 2:
         case 4:
             if (kind_ == 2 || effective == 1) return followDoc();
-            // A gate doc opens its stored target, or shows its folder.
-            if (!targetFileExists() && outside_.empty()) return resultWord(3);
-            if (effective == 2) return resultWord(exploreOutside() ? 0 : 3);
-            return resultWord(openOutside() ? 0 : 3);
+            return followGate(effective);
         case 6:
             if (effective == 2)
                 exploreOutside();
@@ -459,6 +462,24 @@ int32_t TnFocLink::followKind(int32_t mode, int32_t effective) {
         default:
             return resultWord(7);
     }
+}
+
+int32_t TnFocLink::followGate(int32_t mode) {
+    bool notCached = false;
+    Tfocus* doc = targetFileExists() ? loadTarget(notCached) : nullptr;
+    if (!doc) return resultWord(3);
+    const std::string own = ownerDocId();
+    if (!own.empty() && doc->addUpLink(own)) doc->markChanged();
+    int32_t code = 0;
+    if (mode == 2) {
+        outside_ = wideToUnicodeChars(doc->showPlaceholderTargetFolder());
+    } else {
+        const Tfocus::TplaceholderResult opened = doc->openPlaceholderTarget();
+        outside_ = wideToUnicodeChars(opened.target);
+        code = opened.opened ? 0 : 3;
+    }
+    if (notCached) TdocLibrary::current()->releaseDoc(doc, true);
+    return resultWord(code);
 }
 
 // ---- settings -----------------------------------------------------------------------------------

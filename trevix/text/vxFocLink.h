@@ -91,6 +91,10 @@ public:
     void resolve();
     // Another link of the owner doc has the same target.
     bool hasOtherLinkInOwnerDoc() const;
+    // The owner leaves its text or doc for good: the link is cleared, which deletes an owned
+    // target doc. A deleted link run whose edit can still bring it back is held by the text
+    // timeline and refreshed only when the edit ends.
+    void refresh(bool release) override;
 
     // ---- owner
     Tfocus* ownerDoc() const;
@@ -151,6 +155,9 @@ private:
     // An empty link gets a new doc captioned like its owner and shows it.
     int32_t followNew();
     int32_t followKind(int32_t mode, int32_t effective);
+    // The gate doc records the owner doc among its linking docs and opens its stored target
+    // (mode 0) or shows the target's folder (mode 2); outside takes the target it reports.
+    int32_t followGate(int32_t mode);
     // The target doc, loaded for one step when it is not cached (notCached then tells the
     // caller to release it).
     Tfocus* loadTarget(bool& notCached) const;
