@@ -193,9 +193,22 @@ std::string TnFocLink::targetPath() const {
 
 bool TnFocLink::targetFileExists() const { return !targetId_.empty() && vx && vx->docFileExists(targetId_); }
 
+namespace {
+
+// A partial base marks its own docs; links keep the mark of their target.
+bool partialBase() { return vx && vx->integrationType == 1; }
+
+}  // namespace
+
 void TnFocLink::updateState() {
-    // The doc's property byte is taken when the doc is loaded; a missing target has none.
-    if (!targetFileExists()) docFlag_ = 0;
+    bool notCached = false;
+    Tfocus* doc = targetFileExists() ? loadTarget(notCached) : nullptr;
+    docFlag_ = doc ? doc->partialBaseMark : 0;
+    if (doc && notCached) TdocLibrary::current()->releaseDoc(doc, false);
+}
+
+bool TnFocLink::isMissingTarget() const {
+    return !targetId_.empty() && partialBase() && docFlag_ == 0 && !targetFileExists();
 }
 
 bool TnFocLink::pointsToOwnDoc() const {
@@ -287,6 +300,7 @@ void TnFocLink::resolve() {
     if (targetId_.empty() || !caption) return;
     bool notCached = false;
     if (Tfocus* doc = loadTarget(notCached)) {
+        docFlag_ = doc->partialBaseMark;
         // The doc's kind decides the link's: a normal doc is a library doc, a placeholder a gate.
         if (doc->editMode == 1 && kindGroup() != 1) kind_ = 2;
         if (doc->editMode == 2 && kindGroup() != 2) kind_ = 4;
@@ -298,7 +312,8 @@ void TnFocLink::resolve() {
         return;
     }
     if (caption->textEmpty()) caption->setWideText(u"?", nullptr);
-    if (!targetFileExists() && ownerDoc()) createTargetDoc();
+    // In a partial base, a target that lives only in the full base is not made again.
+    if (!targetFileExists() && !isMissingTarget() && ownerDoc()) createTargetDoc();
 }
 
 bool TnFocLink::hasOtherLinkInOwnerDoc() const {
@@ -646,6 +661,8 @@ void TnFocLink::read(TvxFile& f) {
     }
     if (hasOutside()) f.readCompactUnicodeChars(outside_);
     f.readByte(docFlag_);
+    // The mark means something only to a partial base.
+    if (vx && !partialBase()) docFlag_ = 0;
     opensSpecial_ = isGate() && (flags & 1) != 0;
     if (flags & 2) {
         for (int i = 0; i < maxLinkTags; ++i) {

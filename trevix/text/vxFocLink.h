@@ -70,7 +70,10 @@ public:
     // ---- target lookup
     std::string targetPath() const;
     bool targetFileExists() const override;
+    // docFlag takes the target doc's partial-base mark; 0 without a target doc.
     void updateState();
+    // A partial base's link to a doc that only the full base holds.
+    bool isMissingTarget() const;
     bool pointsToOwnDoc() const;
     bool canShowFolder() const { return kind_ == 4 || (kind_ == 6 && !outside_.empty()); }
     bool matchesText(const std::u16string& upperText) const;

@@ -428,6 +428,26 @@ TEST_F(TlinkDoc, FollowingAnEmptyLinkMakesANewDocAndGateLinksMakeTheirGateDoc) {
     EXPECT_EQ(emptyItem->u_get_Q()->plainText(), u"?");
     EXPECT_TRUE(lost.targetFileExists());
     EXPECT_NE(lost.targetId(), docId);
+
+    // In a partial base a link copies its target's mark, a stored mark is kept only there, and
+    // a target that only the full base holds is not made again.
+    vx->integrationType = 1;
+    Tfocus* marked = library().getDocEx(vx->findDocFile(link->targetId()), false, notCached);
+    ASSERT_NE(marked, nullptr);
+    marked->partialBaseMark = 1;
+    link->updateState();
+    EXPECT_EQ(link->docFlag(), 1);
+    if (notCached) library().releaseDoc(marked, false);
+    const std::string flagged = imageOf(*link);
+    EXPECT_EQ(readBack(flagged)->docFlag(), 1);
+    TnFocLink elsewhere(emptyItem);
+    elsewhere.setDocTarget(docId, false);
+    EXPECT_TRUE(elsewhere.isMissingTarget());
+    elsewhere.resolve();
+    EXPECT_EQ(elsewhere.targetId(), docId);
+    EXPECT_FALSE(elsewhere.targetFileExists());
+    vx->integrationType = 0;
+    EXPECT_EQ(readBack(flagged)->docFlag(), 0);
 }
 
 TEST(TnFocLink, AnExportedAnchorLeadsWhereTheKindSays) {
