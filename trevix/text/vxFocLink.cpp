@@ -426,7 +426,17 @@ int32_t TnFocLink::followDoc() {
     TfocWindow* window = windows ? windows->currentWindow() : nullptr;
     // Without a window nothing can show the doc.
     if (!window) return resultWord(3);
-    return windows->showDoc(vx->findDocFile(targetId_), *window, true);
+    const int32_t result = windows->showDoc(vx->findDocFile(targetId_), *window, true);
+    if (resultCode(result) >= 2) return result;
+    if (window->isMinimised()) window->restore();
+    // The shown doc notes the doc it was reached from.
+    const std::string own = ownerDocId();
+    bool notCached = false;
+    if (Tfocus* doc = own.empty() ? nullptr : loadTarget(notCached)) {
+        if (doc->addUpLink(own)) doc->markChanged();
+        if (notCached) TdocLibrary::current()->releaseDoc(doc, true);
+    }
+    return result;
 }
 
 int32_t TnFocLink::followNew() {

@@ -404,6 +404,14 @@ TEST_F(TlinkDoc, FollowingAnEmptyLinkMakesANewDocAndGateLinksMakeTheirGateDoc) {
             opened.push_back(t);
             return true;
         };
+        // Going to the gate doc itself shows it, and it notes the doc it was reached from.
+        gateDoc->removeUpLink(doc->id);
+        ASSERT_EQ(gateDoc->findUpLink(doc->id, index), nullptr);
+        windows.shown.clear();
+        EXPECT_EQ(toGate.followWith(1), 0x0001);
+        EXPECT_EQ(windows.shown, std::vector<std::string>{vx->findDocFile(gate.targetId())});
+        EXPECT_NE(gateDoc->findUpLink(doc->id, index), nullptr);
+        gateDoc->removeUpLink(doc->id);
         TnFocLink stale(item);
         stale.setGateTargetOnly(gate.targetId(), chars(u"https://old.org"));
         EXPECT_EQ(stale.followWith(0), 0x0001);
