@@ -12,6 +12,7 @@
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/text/vxFocLink.h"
+#include "trevix/text/vxQActions.h"
 #include "trevix/text/vxQLine.h"
 #include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxRichDoc.h"
@@ -258,7 +259,17 @@ std::unique_ptr<Tcatt> TLinkCatt::cloneFor(TQLine* newLine) const {
 }
 
 void TLinkCatt::releaseTarget() {
-    if (link) link->refresh(true);
+    if (!link) return;
+    // While the text is edited in place, undo may bring the run back with its target.
+    if (line && textTimeline().isEditedText(line->host)) {
+        if (auto* own = dynamic_cast<TnFocLink*>(link.get())) {
+            auto held = std::make_unique<TnFocLink>(nullptr);
+            own->assignTo(*held);
+            textTimeline().holdLink(std::move(held));
+            return;
+        }
+    }
+    link->refresh(true);
 }
 
 void TLinkCatt::setFontCode(uint8_t) { TvxFont::setFontCode(fontCodeArial); }

@@ -193,9 +193,22 @@ std::string TnFocLink::targetPath() const {
 
 bool TnFocLink::targetFileExists() const { return !targetId_.empty() && vx && vx->docFileExists(targetId_); }
 
+namespace {
+
+// A partial base marks its own docs; links keep the mark of their target.
+bool partialBase() { return vx && vx->integrationType == 1; }
+
+}  // namespace
+
 void TnFocLink::updateState() {
-    // The doc's property byte is taken when the doc is loaded; a missing target has none.
-    if (!targetFileExists()) docFlag_ = 0;
+    bool notCached = false;
+    Tfocus* doc = targetFileExists() ? loadTarget(notCached) : nullptr;
+    docFlag_ = doc ? doc->partialBaseMark : 0;
+    if (doc && notCached) TdocLibrary::current()->releaseDoc(doc, false);
+}
+
+bool TnFocLink::isMissingTarget() const {
+    return !targetId_.empty() && partialBase() && docFlag_ == 0 && !targetFileExists();
 }
 
 bool TnFocLink::pointsToOwnDoc() const {
@@ -287,6 +300,7 @@ void TnFocLink::resolve() {
     if (targetId_.empty() || !caption) return;
     bool notCached = false;
     if (Tfocus* doc = loadTarget(notCached)) {
+        docFlag_ = doc->partialBaseMark;
         // The doc's kind decides the link's: a normal doc is a library doc, a placeholder a gate.
         if (doc->editMode == 1 && kindGroup() != 1) kind_ = 2;
         if (doc->editMode == 2 && kindGroup() != 2) kind_ = 4;
@@ -298,7 +312,8 @@ void TnFocLink::resolve() {
         return;
     }
     if (caption->textEmpty()) caption->setWideText(u"?", nullptr);
-    if (!targetFileExists() && ownerDoc()) createTargetDoc();
+    // In a partial base, a target that lives only in the full base is not made again.
+    if (!targetFileExists() && !isMissingTarget() && ownerDoc()) createTargetDoc();
 }
 
 bool TnFocLink::hasOtherLinkInOwnerDoc() const {
@@ -307,6 +322,12 @@ bool TnFocLink::hasOtherLinkInOwnerDoc() const {
     auto search = TLinkSearch::createForLink(*this);
     doc->linkSearch(*search);
     return search->found != nullptr;
+}
+
+void TnFocLink::refresh(bool release) {
+    (void)release;
+    if (kind_ == 0) return;
+    clear();
 }
 
 void TnFocLink::ensureBackLink() {
@@ -405,7 +426,17 @@ int32_t TnFocLink::followDoc() {
     TfocWindow* window = windows ? windows->currentWindow() : nullptr;
     // Without a window nothing can show the doc.
     if (!window) return resultWord(3);
-    return windows->showDoc(vx->findDocFile(targetId_), *window, true);
+    const int32_t result = windows->showDoc(vx->findDocFile(targetId_), *window, true);
+    if (resultCode(result) >= 2) return result;
+    if (window->isMinimised()) window->restore();
+    // The shown doc notes the doc it was reached from.
+    const std::string own = ownerDocId();
+    bool notCached = false;
+    if (Tfocus* doc = own.empty() ? nullptr : loadTarget(notCached)) {
+        if (doc->addUpLink(own)) doc->markChanged();
+        if (notCached) TdocLibrary::current()->releaseDoc(doc, true);
+    }
+    return result;
 }
 
 int32_t TnFocLink::followNew() {
@@ -446,10 +477,7 @@ int32_t TnFocLink::followKind(int32_t mode, int32_t effective) {
         case 2:
         case 4:
             if (kind_ == 2 || effective == 1) return followDoc();
-            // A gate doc opens its stored target, or shows its folder.
-            if (!targetFileExists() && outside_.empty()) return resultWord(3);
-            if (effective == 2) return resultWord(exploreOutside() ? 0 : 3);
-            return resultWord(openOutside() ? 0 : 3);
+            return followGate(effective);
         case 6:
             if (effective == 2)
                 exploreOutside();
@@ -459,6 +487,24 @@ int32_t TnFocLink::followKind(int32_t mode, int32_t effective) {
         default:
             return resultWord(7);
     }
+}
+
+int32_t TnFocLink::followGate(int32_t mode) {
+    bool notCached = false;
+    Tfocus* doc = targetFileExists() ? loadTarget(notCached) : nullptr;
+    if (!doc) return resultWord(3);
+    const std::string own = ownerDocId();
+    if (!own.empty() && doc->addUpLink(own)) doc->markChanged();
+    int32_t code = 0;
+    if (mode == 2) {
+        outside_ = wideToUnicodeChars(doc->showPlaceholderTargetFolder());
+    } else {
+        const Tfocus::TplaceholderResult opened = doc->openPlaceholderTarget();
+        outside_ = wideToUnicodeChars(opened.target);
+        code = opened.opened ? 0 : 3;
+    }
+    if (notCached) TdocLibrary::current()->releaseDoc(doc, true);
+    return resultWord(code);
 }
 
 // ---- settings -----------------------------------------------------------------------------------
@@ -625,6 +671,8 @@ void TnFocLink::read(TvxFile& f) {
     }
     if (hasOutside()) f.readCompactUnicodeChars(outside_);
     f.readByte(docFlag_);
+    // The mark means something only to a partial base.
+    if (vx && !partialBase()) docFlag_ = 0;
     opensSpecial_ = isGate() && (flags & 1) != 0;
     if (flags & 2) {
         for (int i = 0; i < maxLinkTags; ++i) {

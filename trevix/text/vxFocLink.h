@@ -70,7 +70,10 @@ public:
     // ---- target lookup
     std::string targetPath() const;
     bool targetFileExists() const override;
+    // docFlag takes the target doc's partial-base mark; 0 without a target doc.
     void updateState();
+    // A partial base's link to a doc that only the full base holds.
+    bool isMissingTarget() const;
     bool pointsToOwnDoc() const;
     bool canShowFolder() const { return kind_ == 4 || (kind_ == 6 && !outside_.empty()); }
     bool matchesText(const std::u16string& upperText) const;
@@ -91,6 +94,10 @@ public:
     void resolve();
     // Another link of the owner doc has the same target.
     bool hasOtherLinkInOwnerDoc() const;
+    // The owner leaves its text or doc for good: the link is cleared, which deletes an owned
+    // target doc. A deleted link run whose edit can still bring it back is held by the text
+    // timeline and refreshed only when the edit ends.
+    void refresh(bool release) override;
 
     // ---- owner
     Tfocus* ownerDoc() const;
@@ -151,6 +158,9 @@ private:
     // An empty link gets a new doc captioned like its owner and shows it.
     int32_t followNew();
     int32_t followKind(int32_t mode, int32_t effective);
+    // The gate doc records the owner doc among its linking docs and opens its stored target
+    // (mode 0) or shows the target's folder (mode 2); outside takes the target it reports.
+    int32_t followGate(int32_t mode);
     // The target doc, loaded for one step when it is not cached (notCached then tells the
     // caller to release it).
     Tfocus* loadTarget(bool& notCached) const;

@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "platform/desktopOpen.h"
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/docStandIns.h"
@@ -21,6 +23,9 @@
 #include "trevix/shapes/vxShapesInit.h"
 #include "trevix/text/vxCatt.h"
 #include "trevix/text/vxFocLink.h"
+#include "trevix/text/vxQActions.h"
+#include "trevix/text/vxQLine.h"
+#include "trevix/text/vxRichDoc.h"
 #include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxTextInit.h"
 
@@ -205,6 +210,70 @@ TEST_F(TlinkLibrary, ClearingAnOwningLinkDeletesItsDocAndADocLinkLeavesTheLibrar
     stopAndDestroy();
 }
 
+// A link run deleted while its text is edited keeps its owned doc as long as undo can bring the
+// run back; the doc goes when the edit ends without the run.
+TEST_F(TlinkLibrary, ADeletedLinkRunKeepsItsOwnedDocUntilTheEditEnds) {
+    Tvx& lib = startTvx();
+    installModel();
+    installShapes();
+    installText();
+    std::filesystem::create_directories(lib.embFocsDir());
+    const std::string owned = lib.embFocsDir() + docId + ".fc";
+    TvxQTimeReverter& timeline = textTimeline();
+    TSL sl{nullptr};
+    auto key = [&](TrichDoc& r, int16_t code) {
+        sl.kind = TSL::noKind;
+        sl.keyEvent = 1;
+        sl.keyCode = code;
+        sl.char1 = 0;
+        sl.char2 = 0;
+        sl.shiftState = 0;
+        r.u_actOnSignal(sl);
+    };
+    // One edit: the run deleted, then (when undoing) brought back, then the edit ends.
+    struct Tcase {
+        bool undoDelete;
+        bool docStays;
+    };
+    for (const Tcase c : {Tcase{false, false}, Tcase{true, true}}) {
+        SCOPED_TRACE(c.undoDelete);
+        writeBytes(owned, "doc");
+        TvxQ q{nullptr};
+        q.setWideText(u"x", nullptr);
+        ASSERT_TRUE(q.startEditing(sl, false, true));
+        TrichDoc& r = *q.richText;
+        r.clearLines();
+        TvxFont f;
+        f.size = 10 * TvxSysBase::unitsPerPt;
+        r.appendLineChars(u"see ", &f);
+        const std::u16string caption = u"notes";
+        TLinkCatt* run = r.line(0)->appendLink(&caption, u"", f);
+        ASSERT_NE(run, nullptr);
+        run->link->read(*fileOver(bytesOf([](TvxFile& out) {
+            out.writeByte(3);
+            out.writeByte(0);
+            out.writeString(docId);
+            out.writeByte(0);
+        })));
+        r.expandRuns();
+        r.relayoutAll();
+        r.select(0, 4, 0, 5);
+        key(r, 8);  // Backspace deletes the selected run
+        EXPECT_EQ(r.line(0)->chars, u"see ");
+        EXPECT_TRUE(std::filesystem::exists(owned));
+        EXPECT_EQ(timeline.heldLinkCount(), 1);
+        key(r, 490);  // Ctrl+Z brings it back with its target
+        EXPECT_EQ(r.line(0)->chars.size(), 5u);
+        EXPECT_TRUE(std::filesystem::exists(owned));
+        if (!c.undoDelete) key(r, 489);  // Ctrl+Y deletes it again
+        q.finishEditing(false);
+        EXPECT_EQ(timeline.heldLinkCount(), 0);
+        EXPECT_EQ(std::filesystem::exists(owned), c.docStays);
+    }
+    freeDeferredObjects();
+    stopAndDestroy();
+}
+
 using TlinkDoc = TmodelHome;
 
 TEST_F(TlinkDoc, ADocOffersTheLinksOfItsObjectsAndStopsWhenTheSearchIsDone) {
@@ -326,6 +395,35 @@ TEST_F(TlinkDoc, FollowingAnEmptyLinkMakesANewDocAndGateLinksMakeTheirGateDoc) {
     toGate.resolve();
     EXPECT_EQ(toGate.kind(), 4);
     EXPECT_EQ(toGate.outside(), chars(u"https://y.org"));
+    // Following a gate opens what its gate doc stores (not the link's older copy), and the gate
+    // doc notes the linking doc; without its gate doc the link gives code 3.
+    {
+        std::vector<std::u16string> opened;
+        TdocLaunchers saved = docLaunchers();
+        docLaunchers().open = [&](const std::u16string& t) {
+            opened.push_back(t);
+            return true;
+        };
+        // Going to the gate doc itself shows it, and it notes the doc it was reached from.
+        gateDoc->removeUpLink(doc->id);
+        ASSERT_EQ(gateDoc->findUpLink(doc->id, index), nullptr);
+        windows.shown.clear();
+        EXPECT_EQ(toGate.followWith(1), 0x0001);
+        EXPECT_EQ(windows.shown, std::vector<std::string>{vx->findDocFile(gate.targetId())});
+        EXPECT_NE(gateDoc->findUpLink(doc->id, index), nullptr);
+        gateDoc->removeUpLink(doc->id);
+        TnFocLink stale(item);
+        stale.setGateTargetOnly(gate.targetId(), chars(u"https://old.org"));
+        EXPECT_EQ(stale.followWith(0), 0x0001);
+        EXPECT_EQ(opened, std::vector<std::u16string>{u"https://y.org"});
+        EXPECT_EQ(stale.outside(), chars(u"https://y.org"));
+        EXPECT_NE(gateDoc->findUpLink(doc->id, index), nullptr);
+        TnFocLink noGate(item);
+        noGate.setGateTargetOnly(std::string(36, 'q'), chars(u"https://x.org"));
+        EXPECT_EQ(TnFocLink::resultCode(noGate.followWith(0)), 3);
+        EXPECT_EQ(opened.size(), 1u);
+        docLaunchers() = saved;
+    }
     if (notCached) library().releaseDoc(gateDoc, false);
     // A link whose target is gone captions "?" on an empty caption and makes its doc again.
     auto empty = Tbitem::createWithText("");
@@ -338,6 +436,26 @@ TEST_F(TlinkDoc, FollowingAnEmptyLinkMakesANewDocAndGateLinksMakeTheirGateDoc) {
     EXPECT_EQ(emptyItem->u_get_Q()->plainText(), u"?");
     EXPECT_TRUE(lost.targetFileExists());
     EXPECT_NE(lost.targetId(), docId);
+
+    // In a partial base a link copies its target's mark, a stored mark is kept only there, and
+    // a target that only the full base holds is not made again.
+    vx->integrationType = 1;
+    Tfocus* marked = library().getDocEx(vx->findDocFile(link->targetId()), false, notCached);
+    ASSERT_NE(marked, nullptr);
+    marked->partialBaseMark = 1;
+    link->updateState();
+    EXPECT_EQ(link->docFlag(), 1);
+    if (notCached) library().releaseDoc(marked, false);
+    const std::string flagged = imageOf(*link);
+    EXPECT_EQ(readBack(flagged)->docFlag(), 1);
+    TnFocLink elsewhere(emptyItem);
+    elsewhere.setDocTarget(docId, false);
+    EXPECT_TRUE(elsewhere.isMissingTarget());
+    elsewhere.resolve();
+    EXPECT_EQ(elsewhere.targetId(), docId);
+    EXPECT_FALSE(elsewhere.targetFileExists());
+    vx->integrationType = 0;
+    EXPECT_EQ(readBack(flagged)->docFlag(), 0);
 }
 
 TEST(TnFocLink, AnExportedAnchorLeadsWhereTheKindSays) {
