@@ -260,15 +260,9 @@ std::unique_ptr<Tcatt> TLinkCatt::cloneFor(TQLine* newLine) const {
 
 void TLinkCatt::releaseTarget() {
     if (!link) return;
-    // While the text is edited in place, undo may bring the run back with its target.
-    if (line && textTimeline().isEditedText(line->host)) {
-        if (auto* own = dynamic_cast<TnFocLink*>(link.get())) {
-            auto held = std::make_unique<TnFocLink>(nullptr);
-            own->assignTo(*held);
-            textTimeline().holdLink(std::move(held));
-            return;
-        }
-    }
+    // An owned doc outlives its run: the text's undo and the doc history can both bring the
+    // run back, and nothing tells when the last step that could is dropped.
+    if (auto* own = dynamic_cast<TnFocLink*>(link.get()); own && own->ownsTarget()) return;
     link->refresh(true);
 }
 

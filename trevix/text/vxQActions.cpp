@@ -247,38 +247,10 @@ void TvxQTimeReverter::bind(TvxQ* q) {
         onChange = nullptr;
 }
 
-namespace {
-
-// Whether a link run of the text points to the id.
-bool textLinksTo(const TrichDoc* text, const std::string& id) {
-    if (!text || id.empty()) return false;
-    for (int32_t i = 0; i < text->lineCount(); ++i) {
-        const TQLine* l = text->line(i);
-        for (int32_t k = 0; l && k < l->runs.count(); ++k)
-            if (auto* run = dynamic_cast<const TLinkCatt*>(l->runs.run(k)); run && run->link && run->link->targetId() == id)
-                return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-void TvxQTimeReverter::holdLink(std::unique_ptr<TnFocLink> link) {
-    if (link && link->kind() != 0) heldLinks.push_back(std::move(link));
-}
-
-void TvxQTimeReverter::unbind(bool release) {
-    std::vector<std::unique_ptr<TnFocLink>> held = std::move(heldLinks);
-    heldLinks.clear();
-    const TrichDoc* t = text();
+void TvxQTimeReverter::unbind() {
     quantity = nullptr;
     onChange = nullptr;
     reset();
-    if (!release) return;
-    // Nothing can bring the deleted runs back now; a target that the text links to again
-    // belongs to the run that undo restored.
-    for (auto& link : held)
-        if (!textLinksTo(t, link->targetId())) link->refresh(true);
 }
 
 template <class T>

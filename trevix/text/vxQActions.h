@@ -139,14 +139,7 @@ bool sameActionData(const TQActionData& a, const TQActionData& b);
 class TvxQTimeReverter : public TtimeReverter {
 public:
     void bind(TvxQ* q);
-    // With release the links held for the edit are refreshed unless the text holds their
-    // target again; without, they are dropped and the library stays as it is (the doc history
-    // may still bring the text back).
-    void unbind(bool release = false);
-    // The link of a run deleted from the edited text: undo and redo may put the run back, so
-    // its target (an owned doc among them) stays until the edit ends.
-    void holdLink(std::unique_ptr<TnFocLink> link);
-    int32_t heldLinkCount() const { return static_cast<int32_t>(heldLinks.size()); }
+    void unbind();
     TrichDoc* text() const;
     bool isEditedText(const TrichDoc* t) const { return t && text() == t; }
 
@@ -178,7 +171,6 @@ public:
     TvxQ* quantity = nullptr;  // not owned
 
 private:
-    std::vector<std::unique_ptr<TnFocLink>> heldLinks;
 
     template <class T>
     T* beginStep();

@@ -412,7 +412,7 @@ bool TvxQ::startEditing(TSL& signal, bool atPointer, bool asText) {
 void TvxQ::finishEditing(bool linkEdited) {
     if (!editing) return;
     editing = false;
-    if (textTimeline().quantity == this) textTimeline().unbind(true);
+    if (textTimeline().quantity == this) textTimeline().unbind();
     if (richText && (richText->mode == modeEditingText || richText->mode == modeDraggingSelection)) {
         richText->clearSelection();
         richText->mode = modeTextIdle;

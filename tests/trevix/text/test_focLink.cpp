@@ -212,14 +212,13 @@ TEST_F(TlinkLibrary, ClearingAnOwningLinkDeletesItsDocAndADocLinkLeavesTheLibrar
 
 // A link run deleted while its text is edited keeps its owned doc as long as undo can bring the
 // run back; the doc goes when the edit ends without the run.
-TEST_F(TlinkLibrary, ADeletedLinkRunKeepsItsOwnedDocUntilTheEditEnds) {
+TEST_F(TlinkLibrary, ADeletedLinkRunLeavesItsOwnedDocInTheLibrary) {
     Tvx& lib = startTvx();
     installModel();
     installShapes();
     installText();
     std::filesystem::create_directories(lib.embFocsDir());
     const std::string owned = lib.embFocsDir() + docId + ".fc";
-    TvxQTimeReverter& timeline = textTimeline();
     TSL sl{nullptr};
     auto key = [&](TrichDoc& r, int16_t code) {
         sl.kind = TSL::noKind;
@@ -230,13 +229,9 @@ TEST_F(TlinkLibrary, ADeletedLinkRunKeepsItsOwnedDocUntilTheEditEnds) {
         sl.shiftState = 0;
         r.u_actOnSignal(sl);
     };
-    // One edit: the run deleted, then (when undoing) brought back, then the edit ends.
-    struct Tcase {
-        bool undoDelete;
-        bool docStays;
-    };
-    for (const Tcase c : {Tcase{false, false}, Tcase{true, true}}) {
-        SCOPED_TRACE(c.undoDelete);
+    // The run deleted, brought back, deleted again, and the edit ended: the doc history can
+    // still bring the run back, so its doc stays in the library.
+    {
         writeBytes(owned, "doc");
         TvxQ q{nullptr};
         q.setWideText(u"x", nullptr);
@@ -261,14 +256,13 @@ TEST_F(TlinkLibrary, ADeletedLinkRunKeepsItsOwnedDocUntilTheEditEnds) {
         key(r, 8);  // Backspace deletes the selected run
         EXPECT_EQ(r.line(0)->chars, u"see ");
         EXPECT_TRUE(std::filesystem::exists(owned));
-        EXPECT_EQ(timeline.heldLinkCount(), 1);
         key(r, 490);  // Ctrl+Z brings it back with its target
         EXPECT_EQ(r.line(0)->chars.size(), 5u);
         EXPECT_TRUE(std::filesystem::exists(owned));
-        if (!c.undoDelete) key(r, 489);  // Ctrl+Y deletes it again
+        key(r, 489);  // Ctrl+Y deletes it again
+        EXPECT_EQ(r.line(0)->chars, u"see ");
         q.finishEditing(false);
-        EXPECT_EQ(timeline.heldLinkCount(), 0);
-        EXPECT_EQ(std::filesystem::exists(owned), c.docStays);
+        EXPECT_TRUE(std::filesystem::exists(owned));
     }
     freeDeferredObjects();
     stopAndDestroy();
