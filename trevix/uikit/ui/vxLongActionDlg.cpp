@@ -58,11 +58,10 @@ void TvxLongActionForm::initDlg() {
     onStart = nullptr;
     onProgress = nullptr;
     for (int32_t line = 1; line <= 3; ++line) setText(line, std::string());
-    setBarMax(100);
-    setBarPosition(0);
+    // A fresh dialog's bar stands at 0 already; going through setBarPosition would log a step.
+    barChanged();
     setStopButtonVisible(false);
     cancelRequested = false;
-    buttonsChanged();
 }
 
 void TvxLongActionForm::setEvents() {
