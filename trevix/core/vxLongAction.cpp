@@ -45,9 +45,20 @@ void TvxLongActionDlg::showCloseButton() {
     buttonsChanged();
 }
 
+void TvxLongActionDlg::setStopButtonVisible(bool visible) {
+    stopShown_ = visible;
+    buttonsChanged();
+}
+
+void TvxLongActionDlg::setStartEnabled(bool enabled) {
+    startEnabled_ = enabled;
+    buttonsChanged();
+}
+
 void TvxLongActionDlg::start() {
     if (started_ || !onStart) return;
     started_ = true;
+    startEnabled_ = false;
     buttonsChanged();
     onStart(*this);
 }

@@ -4,9 +4,9 @@
 #include "trevix/core/ui/vxLogindPower.h"
 #include "trevix/core/ui/vxQtClipboard.h"
 #include "trevix/core/ui/vxQtPrintDevice.h"
-#include "trevix/core/ui/vxQtLongAction.h"
 #include "trevix/core/ui/vxSplash.h"
 #include "trevix/core/ui/vxView.h"
+#include "trevix/core/vxLongAction.h"
 
 #include "platform/process.h"
 #include "trevix/foundation/ui/vxFileDialogs.h"
@@ -187,9 +187,12 @@ int32_t TvxQtAppFrame::chooseOption(const std::string& question, const std::vect
     return preselected;
 }
 
+TlongActionDlgFactory longActionDlgFactory = nullptr;
+
 std::unique_ptr<TvxLongActionDlg> TvxQtAppFrame::createLongActionDlg() {
-    if (testMessageLog() || !QApplication::instance()) return TvxAppFrame::createLongActionDlg();
-    return std::make_unique<TvxQtLongActionDlg>();
+    if (testMessageLog() || !QApplication::instance() || !longActionDlgFactory)
+        return TvxAppFrame::createLongActionDlg();
+    return longActionDlgFactory();
 }
 
 void TvxQtAppFrame::terminateApplication() { QApplication::quit(); }

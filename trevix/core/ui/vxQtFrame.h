@@ -14,6 +14,11 @@ namespace trevix {
 class TvxSplashForm;
 class TvxView;
 
+// Makes the progress dialog with windows; the UI kit installs its dialog at start-up. Without one
+// the frame gives the window-less dialog.
+using TlongActionDlgFactory = std::unique_ptr<TvxLongActionDlg> (*)();
+extern TlongActionDlgFactory longActionDlgFactory;
+
 class TvxQtAppFrame : public TvxAppFrame {
 public:
     TvxQtAppFrame(int& argc, char** argv);
@@ -45,7 +50,7 @@ public:
     std::unique_ptr<TpowerManager> createPowerManager() override;
     // The program's printer.
     std::unique_ptr<TprintDevice> createPrintDevice() override;
-    // The Qt dialog; the window-less one while the program's own tests run.
+    // The installed dialog; the window-less one while the program's own tests run.
     std::unique_ptr<TvxLongActionDlg> createLongActionDlg() override;
     // Queued on the application object's event loop.
     void postToGuiThread(std::function<void()> task) override;

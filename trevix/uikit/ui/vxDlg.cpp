@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cmath>
@@ -47,6 +48,7 @@ TvxDlg::TvxDlg(QWidget* parent) : QDialog(parent) {
     resize(613, 398);
     loaded();
     qApp->installEventFilter(this);
+    QTimer::singleShot(0, this, [this] { creating_ = false; });
 }
 
 TvxDlg::~TvxDlg() {
@@ -206,6 +208,7 @@ bool TvxDlg::event(QEvent* event) {
 }
 
 void TvxDlg::showEvent(QShowEvent* event) {
+    creating_ = false;
     if (!shownBefore_) {
         shownBefore_ = true;
         switchOnAutoScroll();

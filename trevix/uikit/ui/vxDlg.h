@@ -56,6 +56,8 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // True from the construction until the event loop runs again or the dialog shows.
+    bool creating() const { return creating_; }
     // True only while the show event runs; window-state changes are not tracked meanwhile.
     bool inShowEvent() const { return inShowEvent_; }
     // A sizeable dialog at least as large as its screen scrolls its contents.
@@ -81,6 +83,7 @@ private:
     // The first showing switches scroll bars on for a sizeable dialog that the screen cannot hold.
     void switchOnAutoScroll();
     bool modal_ = false;
+    bool creating_ = true;
     bool inShowEvent_ = false;
     bool autoScroll_ = false;
     bool shownBefore_ = false;

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <set>
 
+#include "trevix/uikit/ui/vxDlg.h"
+
 namespace trevix {
 
 namespace {
@@ -69,11 +71,43 @@ TvxLV::TvxLV(QWidget* parent) : QListWidget(parent) {
     setMouseTracking(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    smallImagesWidth_ = std::max(logicalDpiX() / 5, 24);
+    ownImages_.width = std::max(logicalDpiX() / 5, 24);
     itemDrawer = [](TvxLV& list, Titem* item, QPainter& p, const QRect& r) { list.drawItem(item, p, r); };
 }
 
-TvxLV::~TvxLV() { liveLists().erase(this); }
+TvxLV::~TvxLV() {
+    // The list's window goes with it: data handed to freeItemData from here on stays alive.
+    destroying_ = true;
+    destroyingHandle_ = true;
+    liveLists().erase(this);
+}
+
+bool TvxLV::event(QEvent* e) {
+    // Moving to another parent remakes the list's window.
+    if (e->type() == QEvent::ParentAboutToChange) destroyingHandle_ = true;
+    if (e->type() == QEvent::ParentChange) {
+        destroyingHandle_ = false;
+        creatingHandle_ = true;
+        const bool handled = QListWidget::event(e);
+        creatingHandle_ = false;
+        return handled;
+    }
+    return QListWidget::event(e);
+}
+
+bool TvxLV::isBusy() const {
+    if ((creatingHandle_ && !destroying_) || destroyingHandle_) return true;
+    const auto* form = qobject_cast<const TvxDlg*>(window());
+    return form && form->creating();
+}
+
+void* TvxLV::takeItemData(Titem* it) {
+    dataFreed_ = true;
+    if (!it || isBusy()) return nullptr;
+    void* data = getItemData(it);
+    it->setData(dataRole, QVariant::fromValue(quintptr(0)));
+    return data;
+}
 
 // ---- items
 

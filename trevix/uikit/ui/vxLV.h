@@ -8,8 +8,16 @@
 #include <QMimeData>
 #include <QPointer>
 #include <functional>
+#include <vector>
 
 namespace trevix {
+
+// Pictures of one size that a list draws beside its items.
+struct TvxImageList {
+    int width = 24;
+    int height = 24;
+    std::vector<QImage> images;
+};
 
 class TvxLV : public QListWidget {
     Q_OBJECT
@@ -45,10 +53,15 @@ public:
     void setReadOnly(bool value) { readOnly_ = value; }
     // The width of the first (only) column; it follows the client width after each resize.
     int columnWidth() const { return columnWidth_; }
-    // The width of the small images, which sets the text's left margin.
-    int smallImagesWidth() const { return smallImagesWidth_; }
-    void setSmallImagesWidth(int width) { smallImagesWidth_ = width; }
-    int textOffset() const { return smallImagesWidth_ >= 21 ? smallImagesWidth_ + 6 : 38; }
+    // The small images; the list's own (empty, as wide as a fifth of the pixels per inch, at least
+    // 24) until another is set. Their width sets the text's left margin.
+    TvxImageList* smallImages() const { return smallImages_; }
+    void setSmallImages(TvxImageList* images) { smallImages_ = images; }
+    int smallImagesWidth() const { return smallImages_ ? smallImages_->width : 0; }
+    void setSmallImagesWidth(int width) {
+        if (smallImages_) smallImages_->width = width;
+    }
+    int textOffset() const { return smallImagesWidth() >= 21 ? smallImagesWidth() + 6 : 38; }
     TvxLV* lastDropList() const { return lastDropList_; }
     // What a drag from this list carries: the list, known only inside this program.
     QMimeData* newDragData() const;
@@ -88,6 +101,17 @@ public:
     void editCaption(Titem* item);
     void notify(QObject* obj);
 
+    // Deletes the item's data object, taken as a T, and clears it; nothing but the dataFreed mark
+    // while the list is busy, so that data survives while the list or its form is built or torn down.
+    template <class T>
+    void freeItemData(Titem* item) {
+        delete static_cast<T*>(takeItemData(item));
+    }
+    bool dataFreed() const { return dataFreed_; }
+    // True while the list's window is being remade or torn down, and while the dialog that holds
+    // the list is still being built.
+    bool isBusy() const;
+
     // Paints one item into the off-screen picture and copies it to the list.
     virtual void drawItem(Titem* item, QPainter& painter, const QRect& rect);
 
@@ -116,13 +140,21 @@ private:
     void setDropTarget(Titem* item);
     void beginDrag();
     void fitColumn();
+    // Marks dataFreed; unless busy, clears the item's data and gives what it was.
+    void* takeItemData(Titem* item);
+    bool event(QEvent* event) override;
 
     QImage itemBitmap_;
     QPointer<TvxLV> lastDropList_;
     Titem* dropTarget_ = nullptr;
     bool readOnly_ = false;
     int columnWidth_ = 150;
-    int smallImagesWidth_ = 24;
+    TvxImageList ownImages_;
+    TvxImageList* smallImages_ = &ownImages_;
+    bool dataFreed_ = false;
+    bool creatingHandle_ = false;
+    bool destroyingHandle_ = false;
+    bool destroying_ = false;
     bool pressPending_ = false;
     QPoint pressPos_;
     QPoint lastDragPos_;

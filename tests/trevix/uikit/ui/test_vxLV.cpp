@@ -5,6 +5,7 @@
 #include <QTest>
 #include <memory>
 
+#include "trevix/uikit/ui/vxDlg.h"
 #include "trevix/uikit/ui/vxLV.h"
 #include "uiShots.h"
 
@@ -69,6 +70,41 @@ TEST(LV, ItemsAndColumn) {
         list.setSmallImagesWidth(m.imageWidth);
         EXPECT_EQ(list.textOffset(), m.offset) << m.imageWidth;
     }
+    list.setSmallImages(nullptr);
+    EXPECT_EQ(list.textOffset(), 38);
+}
+
+// freeItemData deletes and clears an item's data, but not while the dialog holding the list is
+// still being built.
+TEST(LV, FreeItemDataSparesDataWhileTheFormIsBuilt) {
+    struct Tcounted {
+        int* alive;
+        ~Tcounted() { --*alive; }
+    };
+    int alive = 2;
+    TvxDlg form;
+    auto* list = new TvxLV(&form);
+    list->addItem("a", new Tcounted{&alive});
+    list->addItem("b", new Tcounted{&alive});
+    EXPECT_TRUE(list->isBusy());
+    list->freeItemData<Tcounted>(list->itemAt(0));
+    EXPECT_TRUE(list->dataFreed());
+    EXPECT_EQ(alive, 2);
+    EXPECT_NE(list->getDataAt(0), nullptr);
+
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list->isBusy());
+    list->freeItemData<Tcounted>(list->itemAt(0));
+    EXPECT_EQ(alive, 1);
+    EXPECT_EQ(list->getDataAt(0), nullptr);
+    list->freeItemData<Tcounted>(list->itemAt(0));  // already cleared
+    list->freeItemData<Tcounted>(nullptr);
+    EXPECT_EQ(alive, 1);
+    list->freeItemData<Tcounted>(list->itemAt(1));
+    EXPECT_EQ(alive, 0);
+
+    TvxLV alone;
+    EXPECT_FALSE(alone.isBusy());
 }
 
 // The toolkit delivers drag moves only during a drag of its own; the test hands them over as it would.
