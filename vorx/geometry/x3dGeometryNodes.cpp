@@ -3,6 +3,7 @@
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
 #include "vorx/geometry/x3dNodesElevationGrid.h"
 #include "vorx/geometry/x3dNodesExtrusion.h"
+#include "vorx/geometry/x3dNodesGeometry2D.h"
 #include "vorx/geometry/x3dNodesPointLineSets.h"
 #include "vorx/geometry/x3dNodesPrimitives.h"
 #include "vorx/geometry/x3dNodesVRML1Geometry.h"
@@ -16,6 +17,7 @@ void registerGeometryNodes(TNodesManager& manager) {
     registerExtrusionNodes(manager);
     registerElevationGridNodes(manager);
     registerVRML1GeometryNodes(manager);
+    registerGeometry2DNodes(manager);
 }
 
 void installGeometryNodes() { addNodeClassesRegistration(&registerGeometryNodes); }
