@@ -4,6 +4,7 @@
 #include "vorx/geometry/x3dNodesElevationGrid.h"
 #include "vorx/geometry/x3dNodesExtrusion.h"
 #include "vorx/geometry/x3dNodesGeometry2D.h"
+#include "vorx/geometry/x3dNodesNurbs.h"
 #include "vorx/geometry/x3dNodesPointLineSets.h"
 #include "vorx/geometry/x3dNodesPrimitives.h"
 #include "vorx/geometry/x3dNodesVRML1Geometry.h"
@@ -18,6 +19,7 @@ void registerGeometryNodes(TNodesManager& manager) {
     registerElevationGridNodes(manager);
     registerVRML1GeometryNodes(manager);
     registerGeometry2DNodes(manager);
+    registerNurbsNodes(manager);
 }
 
 void installGeometryNodes() { addNodeClassesRegistration(&registerGeometryNodes); }

@@ -1,0 +1,121 @@
+// NURBS curves and patch surfaces. A curve is drawn as a line set and a surface as an indexed
+// quad set, both tessellated with the evaluation in qorNurbs.h; trimming contours are kept but
+// not applied.
+#pragma once
+
+#include "vorx/x3d/x3dNodesGeometry.h"
+
+namespace vorx {
+
+class TNodesManager;
+class TCoordinateNode;
+
+// The base of the parametric geometries.
+class TAbstractParametricGeometryNode : public TAbstractGeometryNode {
+    X3D_NODE_CLASS(TAbstractParametricGeometryNode)
+public:
+    using TAbstractGeometryNode::TAbstractGeometryNode;
+};
+
+// What curves and surfaces share: the control points held by a Coordinate node and the box of
+// the control net divided by the weights.
+class TAbstractNurbsControlNetNode : public TAbstractParametricGeometryNode {
+    X3D_NODE_CLASS(TAbstractNurbsControlNetNode)
+public:
+    using TAbstractParametricGeometryNode::TAbstractParametricGeometryNode;
+    TBox3D localBoundingBox(const TTraverseState& state, TAbstractGeometryNode* proxyGeometry,
+                            const TTraverseState* proxyState) override;
+    TBox3D boundingBox(const TTraverseState& state, TAbstractGeometryNode* proxyGeometry,
+                       const TTraverseState* proxyState) override;
+    bool internalCoord(const TTraverseState& state, TMFVec3f*& coord) override;
+    bool proxyUsesOverTriangulate() const override { return false; }
+
+protected:
+    virtual TSFNode* controlPointField() const = 0;
+    virtual TMFDouble* weightField() const = 0;
+    // The Coordinate node in controlPoint; nullptr for none or another coordinate class.
+    TCoordinateNode* controlCoordinate() const;
+};
+
+class TNurbsCurveNode : public TAbstractNurbsControlNetNode {
+    X3D_NODE_CLASS(TNurbsCurveNode)
+public:
+    X3D_NODE_TYPE("NurbsCurve", false)
+    static bool classForVrmlVersion(const TX3DVersion& version) { return version.major >= 3; }
+    TNurbsCurveNode(const std::string& name, const std::string& baseUrl);
+    TSFNode* const fdControlPoint;
+    TSFInt32* const fdTessellation;
+    TMFDouble* const fdWeight;
+    TSFBool* const fdClosed;
+    TMFDouble* const fdKnot;
+    TSFInt32* const fdOrder;
+
+    int32_t trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
+        return 0;
+    }
+    // A line set through the tessellated curve.
+    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
+    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
+
+protected:
+    TSFNode* controlPointField() const override { return fdControlPoint; }
+    TMFDouble* weightField() const override { return fdWeight; }
+};
+
+class TAbstractNurbsSurfaceGeometryNode : public TAbstractNurbsControlNetNode {
+    X3D_NODE_CLASS(TAbstractNurbsSurfaceGeometryNode)
+public:
+    TAbstractNurbsSurfaceGeometryNode(const std::string& name, const std::string& baseUrl);
+    TSFNode* const fdControlPoint;
+    TSFNode* const fdTexCoord;
+    TSFInt32* const fdUTessellation;
+    TSFInt32* const fdVTessellation;
+    TMFDouble* const fdWeight;
+    TSFBool* const fdSolid;
+    TSFBool* const fdUClosed;
+    TSFInt32* const fdUDimension;
+    TMFDouble* const fdUKnot;
+    TSFInt32* const fdUOrder;
+    TSFBool* const fdVClosed;
+    TSFInt32* const fdVDimension;
+    TMFDouble* const fdVKnot;
+    TSFInt32* const fdVOrder;
+
+    TSFBool* solidField() const override { return fdSolid; }
+    TSFNode* texCoordField() const override { return fdTexCoord; }
+    // Two per tessellation quad.
+    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
+                           const TTraverseState* proxyState) override;
+    // An indexed quad set over the tessellated surface.
+    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
+    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
+
+protected:
+    TSFNode* controlPointField() const override { return fdControlPoint; }
+    TMFDouble* weightField() const override { return fdWeight; }
+};
+
+class TNurbsPatchSurfaceNode : public TAbstractNurbsSurfaceGeometryNode {
+    X3D_NODE_CLASS(TNurbsPatchSurfaceNode)
+public:
+    X3D_NODE_TYPE("NurbsPatchSurface", false)
+    using TAbstractNurbsSurfaceGeometryNode::TAbstractNurbsSurfaceGeometryNode;
+};
+
+// Drawn as the untrimmed patch.
+class TNurbsTrimmedSurfaceNode : public TAbstractNurbsSurfaceGeometryNode {
+    X3D_NODE_CLASS(TNurbsTrimmedSurfaceNode)
+public:
+    X3D_NODE_TYPE("NurbsTrimmedSurface", false)
+    TNurbsTrimmedSurfaceNode(const std::string& name, const std::string& baseUrl);
+    TMFNodeEvent* const eventAddTrimmingContour;
+    TMFNodeEvent* const eventRemoveTrimmingContour;
+    TMFNode* const fdTrimmingContour;
+
+    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
+    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
+};
+
+void registerNurbsNodes(TNodesManager& manager);
+
+}  // namespace vorx
