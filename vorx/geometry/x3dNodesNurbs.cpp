@@ -7,6 +7,7 @@
 #include "vorx/base/qorFormat.h"
 #include "vorx/base/qorLog.h"
 #include "vorx/geometry/qorNurbs.h"
+#include "vorx/geometry/qorViewHelpers.h"
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
 #include "vorx/geometry/x3dNodesPointLineSets.h"
 #include "vorx/x3d/x3dNodesManager.h"
@@ -264,9 +265,123 @@ void* TNurbsTrimmedSurfaceNode::directEnumerateActive(const TEnumerateChildrenFu
     return nullptr;
 }
 
+// ---- interpolators --------------------------------------------------------------------------------
+
+TAbstractNurbsCurveInterpolatorNode::TAbstractNurbsCurveInterpolatorNode(const std::string& name,
+                                                                         const std::string& baseUrl)
+    : TAbstractChildNode(name, baseUrl),
+      eventSet_fraction(addEventWith(new TSFFloatEvent(this, "set_fraction", true))),
+      fdControlPoint(addFieldWith(newControlPointField(this))),
+      fdKnot(addFieldWith(new TMFDouble(this, true, "knot", {}))),
+      fdOrder(addFieldWith(new TSFInt32(this, true, "order", 3))),
+      fdWeight(addFieldWith(new TMFDouble(this, true, "weight", {}))) {
+    eventSet_fraction->addNotification(eventReceive<&TAbstractNurbsCurveInterpolatorNode::fractionReceive>(this));
+}
+
+void TAbstractNurbsCurveInterpolatorNode::fractionReceive(TX3DEvent*, TX3DField* value, const TX3DTime& time) {
+    if (!sendNeeded()) return;
+    auto* control = dynamic_cast<TCoordinateNode*>(fdControlPoint->value());
+    if (!control || control->fdPoint->count() == 0) return;
+    const TVector3SingleList& points = control->fdPoint->items();
+    const int32_t order = fdOrder->value();
+    if (order < 2) {
+        writelnWarning("X3d", "ENurbs: order < 2");
+        return;
+    }
+    if (!enoughPointsForOrder(points.count(), order)) return;
+    TDoubleList knots;
+    knots.addArray(std::span<const double>(fdKnot->items().list(), size_t(fdKnot->count())));
+    nurbsUniformKnotIfNeeded(knots, points.count(), order);
+    TVector3Single point, tangent;
+    nurbsCurvePoint(points, order, knots, &fdWeight->items(), static_cast<TSFFloat*>(value)->value(), point, &tangent);
+    sendCurvePoint(point, tangent, time);
+}
+
+void* TAbstractNurbsCurveInterpolatorNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
+    return fdControlPoint->value() ? handler(this, fdControlPoint->value()) : nullptr;
+}
+
+TNurbsPositionInterpolatorNode::TNurbsPositionInterpolatorNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractNurbsCurveInterpolatorNode(name, baseUrl),
+      eventValue_changed(addEventWith(new TSFVec3fEvent(this, "value_changed", false))) {}
+
+bool TNurbsPositionInterpolatorNode::sendNeeded() const { return eventValue_changed->sendNeeded(); }
+
+void TNurbsPositionInterpolatorNode::sendCurvePoint(const TVector3Single& point, const TVector3Single&,
+                                                    const TX3DTime& time) {
+    eventValue_changed->send(point, time);
+}
+
+TNurbsOrientationInterpolatorNode::TNurbsOrientationInterpolatorNode(const std::string& name,
+                                                                     const std::string& baseUrl)
+    : TAbstractNurbsCurveInterpolatorNode(name, baseUrl),
+      eventValue_changed(addEventWith(new TSFRotationEvent(this, "value_changed", false))) {}
+
+bool TNurbsOrientationInterpolatorNode::sendNeeded() const { return eventValue_changed->sendNeeded(); }
+
+void TNurbsOrientationInterpolatorNode::sendCurvePoint(const TVector3Single&, const TVector3Single& tangent,
+                                                       const TX3DTime& time) {
+    eventValue_changed->send(orientationFromDirectionUp(tangent, anyOrthogonalVector(tangent)), time);
+}
+
+TNurbsSurfaceInterpolatorNode::TNurbsSurfaceInterpolatorNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractChildNode(name, baseUrl),
+      eventSet_fraction(addEventWith(new TSFVec2fEvent(this, "set_fraction", true))),
+      fdControlPoint(addFieldWith(newControlPointField(this))),
+      fdWeight(addFieldWith(new TMFDouble(this, true, "weight", {}))),
+      eventPosition_changed(addEventWith(new TSFVec3fEvent(this, "position_changed", false))),
+      eventNormal_changed(addEventWith(new TSFVec3fEvent(this, "normal_changed", false))),
+      fdUDimension(addFieldWith(new TSFInt32(this, false, "uDimension", 0))),
+      fdUKnot(addFieldWith(new TMFDouble(this, false, "uKnot", {}))),
+      fdUOrder(addFieldWith(new TSFInt32(this, false, "uOrder", 3))),
+      fdVDimension(addFieldWith(new TSFInt32(this, false, "vDimension", 0))),
+      fdVKnot(addFieldWith(new TMFDouble(this, false, "vKnot", {}))),
+      fdVOrder(addFieldWith(new TSFInt32(this, false, "vOrder", 3))) {
+    eventSet_fraction->addNotification(eventReceive<&TNurbsSurfaceInterpolatorNode::fractionReceive>(this));
+}
+
+void TNurbsSurfaceInterpolatorNode::fractionReceive(TX3DEvent*, TX3DField* value, const TX3DTime& time) {
+    if (!eventPosition_changed->sendNeeded() && !eventNormal_changed->sendNeeded()) return;
+    auto* control = dynamic_cast<TCoordinateNode*>(fdControlPoint->value());
+    if (!control || control->fdPoint->count() == 0) return;
+    const TVector3SingleList& p = control->fdPoint->items();
+    const int32_t u = fdUDimension->value(), v = fdVDimension->value();
+    const int32_t uOrder = fdUOrder->value(), vOrder = fdVOrder->value();
+    if (int64_t(u) * v != p.count()) {
+        writelnWarningFormat("X3d", "ENurbs: (%d <> (%d * %d = %d))", {p.count(), u, v, int64_t(u) * v});
+        return;
+    }
+    if (u < 0 || v < 0) {
+        writelnWarning("X3d", "ENurbs: dim < 0");
+        return;
+    }
+    if (uOrder < 2 || vOrder < 2) {
+        writelnWarning("X3d", "ENurbs: order < 2");
+        return;
+    }
+    if (!enoughPointsForOrder(u, uOrder) || !enoughPointsForOrder(v, vOrder)) return;
+    TDoubleList uKnots, vKnots;
+    uKnots.addArray(std::span<const double>(fdUKnot->items().list(), size_t(fdUKnot->count())));
+    vKnots.addArray(std::span<const double>(fdVKnot->items().list(), size_t(fdVKnot->count())));
+    nurbsUniformKnotIfNeeded(uKnots, u, uOrder);
+    nurbsUniformKnotIfNeeded(vKnots, v, vOrder);
+    const TVector2Single fraction = static_cast<TSFVec2f*>(value)->value();
+    TVector3Single point, normal;
+    nurbsSurfacePoint(p, u, v, uOrder, vOrder, uKnots, vKnots, &fdWeight->items(), fraction[0], fraction[1], point,
+                      &normal);
+    eventPosition_changed->send(point, time);
+    eventNormal_changed->send(normal, time);
+}
+
+void* TNurbsSurfaceInterpolatorNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
+    return fdControlPoint->value() ? handler(this, fdControlPoint->value()) : nullptr;
+}
+
 void registerNurbsNodes(TNodesManager& manager) {
     manager.registerClasses({nodeClassOf<TNurbsCurveNode>(), nodeClassOf<TNurbsPatchSurfaceNode>(),
-                             nodeClassOf<TNurbsTrimmedSurfaceNode>()});
+                             nodeClassOf<TNurbsTrimmedSurfaceNode>(), nodeClassOf<TNurbsPositionInterpolatorNode>(),
+                             nodeClassOf<TNurbsOrientationInterpolatorNode>(),
+                             nodeClassOf<TNurbsSurfaceInterpolatorNode>()});
 }
 
 }  // namespace vorx

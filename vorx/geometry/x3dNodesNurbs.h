@@ -3,6 +3,7 @@
 // not applied.
 #pragma once
 
+#include "vorx/x3d/x3dNodesCore.h"
 #include "vorx/x3d/x3dNodesGeometry.h"
 
 namespace vorx {
@@ -114,6 +115,77 @@ public:
 
     TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
     void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
+};
+
+// What the curve interpolators share: a fraction received on set_fraction becomes the point of
+// the curve through the Coordinate in controlPoint at that parameter. Nothing is computed while
+// nobody receives the output.
+class TAbstractNurbsCurveInterpolatorNode : public TAbstractChildNode {
+    X3D_NODE_CLASS(TAbstractNurbsCurveInterpolatorNode)
+public:
+    TAbstractNurbsCurveInterpolatorNode(const std::string& name, const std::string& baseUrl);
+    TSFFloatEvent* const eventSet_fraction;
+    TSFNode* const fdControlPoint;
+    TMFDouble* const fdKnot;
+    TSFInt32* const fdOrder;
+    TMFDouble* const fdWeight;
+    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
+
+protected:
+    virtual bool sendNeeded() const = 0;
+    virtual void sendCurvePoint(const TVector3Single& point, const TVector3Single& tangent, const TX3DTime& time) = 0;
+
+private:
+    void fractionReceive(TX3DEvent* event, TX3DField* value, const TX3DTime& time);
+};
+
+class TNurbsPositionInterpolatorNode : public TAbstractNurbsCurveInterpolatorNode {
+    X3D_NODE_CLASS(TNurbsPositionInterpolatorNode)
+public:
+    X3D_NODE_TYPE("NurbsPositionInterpolator", false)
+    static bool classForVrmlVersion(const TX3DVersion& version) { return version.major >= 3; }
+    TNurbsPositionInterpolatorNode(const std::string& name, const std::string& baseUrl);
+    TSFVec3fEvent* const eventValue_changed;
+
+protected:
+    bool sendNeeded() const override;
+    void sendCurvePoint(const TVector3Single& point, const TVector3Single& tangent, const TX3DTime& time) override;
+};
+
+// Sends the rotation that turns the default direction onto the curve's tangent.
+class TNurbsOrientationInterpolatorNode : public TAbstractNurbsCurveInterpolatorNode {
+    X3D_NODE_CLASS(TNurbsOrientationInterpolatorNode)
+public:
+    X3D_NODE_TYPE("NurbsOrientationInterpolator", false)
+    TNurbsOrientationInterpolatorNode(const std::string& name, const std::string& baseUrl);
+    TSFRotationEvent* const eventValue_changed;
+
+protected:
+    bool sendNeeded() const override;
+    void sendCurvePoint(const TVector3Single& point, const TVector3Single& tangent, const TX3DTime& time) override;
+};
+
+// A fraction (u, v) becomes the surface point and its unit normal.
+class TNurbsSurfaceInterpolatorNode : public TAbstractChildNode {
+    X3D_NODE_CLASS(TNurbsSurfaceInterpolatorNode)
+public:
+    X3D_NODE_TYPE("NurbsSurfaceInterpolator", false)
+    TNurbsSurfaceInterpolatorNode(const std::string& name, const std::string& baseUrl);
+    TSFVec2fEvent* const eventSet_fraction;
+    TSFNode* const fdControlPoint;
+    TMFDouble* const fdWeight;
+    TSFVec3fEvent* const eventPosition_changed;
+    TSFVec3fEvent* const eventNormal_changed;
+    TSFInt32* const fdUDimension;
+    TMFDouble* const fdUKnot;
+    TSFInt32* const fdUOrder;
+    TSFInt32* const fdVDimension;
+    TMFDouble* const fdVKnot;
+    TSFInt32* const fdVOrder;
+    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
+
+private:
+    void fractionReceive(TX3DEvent* event, TX3DField* value, const TX3DTime& time);
 };
 
 void registerNurbsNodes(TNodesManager& manager);

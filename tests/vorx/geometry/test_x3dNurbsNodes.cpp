@@ -182,3 +182,64 @@ TEST_F(NurbsNodes, TrimmedSurfaceIsDrawnUntrimmedWithAWarning) {
     EXPECT_EQ(pointsOf(quads->fdCoord).size(), 49u);
     EXPECT_EQ(warnings.list, std::vector<std::string>{"X3d|trimmingContour unsupported"});
 }
+
+namespace {
+
+// Keeps the last value sent on an event and counts the sends.
+template <class F>
+struct Receiver {
+    explicit Receiver(TX3DEvent* event) { event->addNotification(eventReceive<&Receiver::heard>(this)); }
+    F last{nullptr, false, "value"};
+    int sends = 0;
+    void heard(TX3DEvent*, TX3DField* value, const TX3DTime&) {
+        last.assignValue(value);
+        ++sends;
+    }
+};
+
+}  // namespace
+
+TEST_F(NurbsNodes, CurveInterpolatorsSendThePointAndTheTangentOrientation) {
+    std::unique_ptr<TNurbsPositionInterpolatorNode> position(new TNurbsPositionInterpolatorNode("", ""));
+    std::unique_ptr<TNurbsOrientationInterpolatorNode> orientation(new TNurbsOrientationInterpolatorNode("", ""));
+    const std::vector<TVector3Single> line{vector3(0, 0, 0), vector3(1, 0, 0), vector3(2, 0, 0)};
+    position->fdControlPoint->setValue(coordinateOf(line));
+    orientation->fdControlPoint->setValue(coordinateOf(line));
+    Receiver<TSFVec3f> positions(position->eventValue_changed);
+    Receiver<TSFRotation> rotations(orientation->eventValue_changed);
+    position->eventSet_fraction->send(0.5f, {1, 1});
+    orientation->eventSet_fraction->send(0.5f, {1, 1});
+    ASSERT_EQ(positions.sends, 1);
+    EXPECT_EQ(positions.last.value(), vector3(1, 0, 0));
+    ASSERT_EQ(rotations.sends, 1);
+    // The default direction (0, 0, -1) turned onto the tangent +X.
+    const TVector4Single r = rotations.last.valueAsVector4();
+    const TVector3Single turned = rotatePointAroundAxis(vector3(0, 0, -1), vector3(r[0], r[1], r[2]), r[3]);
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(turned[a], (a == 0 ? 1.0f : 0.0f), 1e-5f);
+
+    Warnings warnings;
+    position->fdOrder->setValue(1);
+    position->eventSet_fraction->send(0.5f, {2, 1});
+    position->fdOrder->setValue(4);  // more than the three points
+    position->eventSet_fraction->send(0.5f, {3, 1});
+    EXPECT_EQ(positions.sends, 1);
+    EXPECT_EQ(warnings.list,
+              (std::vector<std::string>{"X3d|ENurbs: order < 2", "X3d|ENurbs: 3 control points, fewer than order 4"}));
+}
+
+TEST_F(NurbsNodes, SurfaceInterpolatorSendsPointAndNormal) {
+    std::unique_ptr<TNurbsSurfaceInterpolatorNode> node(new TNurbsSurfaceInterpolatorNode("", ""));
+    node->fdControlPoint->setValue(coordinateOf(flatNet(3, 3)));
+    node->fdUDimension->setValue(3);
+    node->fdVDimension->setValue(3);
+    Receiver<TSFVec3f> positions(node->eventPosition_changed), normals(node->eventNormal_changed);
+    node->eventSet_fraction->send(vector2(0.5f, 0.5f), {1, 1});
+    ASSERT_EQ(positions.sends, 1);
+    EXPECT_EQ(positions.last.value(), vector3(1, 1, 0));
+    EXPECT_EQ(normals.last.value(), vector3(0, 0, 1));
+    Warnings warnings;
+    node->fdVDimension->setValue(2);
+    node->eventSet_fraction->send(vector2(0.5f, 0.5f), {2, 1});
+    EXPECT_EQ(positions.sends, 1);
+    EXPECT_EQ(warnings.list, std::vector<std::string>{"X3d|ENurbs: (9 <> (3 * 2 = 6))"});
+}
