@@ -377,7 +377,67 @@ void* TNurbsSurfaceInterpolatorNode::directEnumerateActive(const TEnumerateChild
     return fdControlPoint->value() ? handler(this, fdControlPoint->value()) : nullptr;
 }
 
+// ---- declarations ---------------------------------------------------------------------------------
+
+TAbstractNurbsControlCurveNode::TAbstractNurbsControlCurveNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractNode(name, baseUrl), fdControlPoint(addFieldWith(new TMFVec2d(this, true, "controlPoint", {}))) {
+    defaultContainerField = "children";
+}
+
+TContourPolyline2DNode::TContourPolyline2DNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractNurbsControlCurveNode(name, baseUrl) {
+    defaultContainerField = "geometry";
+}
+
+TNurbsCurve2DNode::TNurbsCurve2DNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractNurbsControlCurveNode(name, baseUrl),
+      fdTessellation(addFieldWith(new TSFInt32(this, true, "tessellation", 0))),
+      fdWeight(addFieldWith(new TMFDouble(this, true, "weight", {}))),
+      fdClosed(addFieldWith(new TSFBool(this, false, "closed", false))),
+      fdKnot(addFieldWith(new TMFDouble(this, false, "knot", {}))),
+      fdOrder(addFieldWith(new TSFInt32(this, false, "order", 3))) {}
+
+TContour2DNode::TContour2DNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractNode(name, baseUrl),
+      eventAddChildren(addEventWith(new TMFNodeEvent(this, "addChildren", true))),
+      eventRemoveChildren(addEventWith(new TMFNodeEvent(this, "removeChildren", true))),
+      fdChildren(addFieldWith(new TMFNode(this, true, "children",
+                                          {nodeClassOf<TNurbsCurve2DNode>(), nodeClassOf<TContourPolyline2DNode>()}),
+                              {xcEverything})) {
+    defaultContainerField = "trimmingContour";
+}
+
+void* TContour2DNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
+    for (int32_t i = 0; i < fdChildren->count(); ++i)
+        if (void* r = handler(this, fdChildren->item(i))) return r;
+    return nullptr;
+}
+
+TAbstractUndrawnNurbsSurfaceNode::TAbstractUndrawnNurbsSurfaceNode(const std::string& name, const std::string& baseUrl,
+                                                                   const char* firstCurve,
+                                                                   bool firstCurveIsControlCurve)
+    : TAbstractParametricGeometryNode(name, baseUrl),
+      fdFirstCurve(addFieldWith(new TSFNode(this, true, firstCurve, {nodeClassOf<TAbstractNurbsControlCurveNode>()}),
+                                {xcGeometry})),
+      fdTrajectoryCurve(
+          addFieldWith(new TSFNode(this, true, "trajectoryCurve",
+                                   {firstCurveIsControlCurve ? nodeClassOf<TAbstractNurbsControlCurveNode>()
+                                                             : nodeClassOf<TNurbsCurveNode>()}),
+                       {xcGeometry})),
+      fdCcw(addFieldWith(new TSFBool(this, false, "ccw", true), {xcGeometry})),
+      fdSolid(addFieldWith(new TSFBool(this, false, "solid", true), {xcGeometry})) {}
+
+void* TAbstractUndrawnNurbsSurfaceNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
+    for (TSFNode* field : {fdFirstCurve, fdTrajectoryCurve})
+        if (field->value())
+            if (void* r = handler(this, field->value())) return r;
+    return nullptr;
+}
+
 void registerNurbsNodes(TNodesManager& manager) {
+    manager.registerClasses({nodeClassOf<TContourPolyline2DNode>(), nodeClassOf<TNurbsCurve2DNode>(),
+                             nodeClassOf<TContour2DNode>(), nodeClassOf<TNurbsSweptSurfaceNode>(),
+                             nodeClassOf<TNurbsSwungSurfaceNode>()});
     manager.registerClasses({nodeClassOf<TNurbsCurveNode>(), nodeClassOf<TNurbsPatchSurfaceNode>(),
                              nodeClassOf<TNurbsTrimmedSurfaceNode>(), nodeClassOf<TNurbsPositionInterpolatorNode>(),
                              nodeClassOf<TNurbsOrientationInterpolatorNode>(),

@@ -188,6 +188,92 @@ private:
     void fractionReceive(TX3DEvent* event, TX3DField* value, const TX3DTime& time);
 };
 
+// ---- declarations: read, kept and written, never drawn ------------------------------------------
+
+// A 2D curve in the parameter space of a surface, for trimming.
+class TAbstractNurbsControlCurveNode : public TAbstractNode {
+    X3D_NODE_CLASS(TAbstractNurbsControlCurveNode)
+public:
+    TAbstractNurbsControlCurveNode(const std::string& name, const std::string& baseUrl);
+    TMFVec2d* const fdControlPoint;
+};
+
+class TContourPolyline2DNode : public TAbstractNurbsControlCurveNode {
+    X3D_NODE_CLASS(TContourPolyline2DNode)
+public:
+    X3D_NODE_TYPE("ContourPolyline2D", false)
+    TContourPolyline2DNode(const std::string& name, const std::string& baseUrl);
+};
+
+class TNurbsCurve2DNode : public TAbstractNurbsControlCurveNode {
+    X3D_NODE_CLASS(TNurbsCurve2DNode)
+public:
+    X3D_NODE_TYPE("NurbsCurve2D", true)
+    TNurbsCurve2DNode(const std::string& name, const std::string& baseUrl);
+    TSFInt32* const fdTessellation;
+    TMFDouble* const fdWeight;
+    TSFBool* const fdClosed;
+    TMFDouble* const fdKnot;
+    TSFInt32* const fdOrder;
+};
+
+class TContour2DNode : public TAbstractNode {
+    X3D_NODE_CLASS(TContour2DNode)
+public:
+    X3D_NODE_TYPE("Contour2D", false)
+    static bool classForVrmlVersion(const TX3DVersion& version) { return version.major >= 3; }
+    TContour2DNode(const std::string& name, const std::string& baseUrl);
+    TMFNodeEvent* const eventAddChildren;
+    TMFNodeEvent* const eventRemoveChildren;
+    TMFNode* const fdChildren;
+    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
+};
+
+// The surfaces made by sweeping or swinging a curve: no geometry of their own.
+class TAbstractUndrawnNurbsSurfaceNode : public TAbstractParametricGeometryNode {
+    X3D_NODE_CLASS(TAbstractUndrawnNurbsSurfaceNode)
+public:
+    TAbstractUndrawnNurbsSurfaceNode(const std::string& name, const std::string& baseUrl, const char* firstCurve,
+                                     bool firstCurveIsControlCurve);
+    TSFNode* const fdFirstCurve;  // crossSectionCurve or profileCurve
+    TSFNode* const fdTrajectoryCurve;
+    TSFBool* const fdCcw;
+    TSFBool* const fdSolid;
+
+    TSFBool* solidField() const override { return fdSolid; }
+    TBox3D localBoundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) override {
+        return emptyBox3D;
+    }
+    TBox3D boundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) override {
+        return emptyBox3D;
+    }
+    int32_t verticesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
+        return 0;
+    }
+    int32_t trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
+        return 0;
+    }
+    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
+};
+
+class TNurbsSweptSurfaceNode : public TAbstractUndrawnNurbsSurfaceNode {
+    X3D_NODE_CLASS(TNurbsSweptSurfaceNode)
+public:
+    X3D_NODE_TYPE("NurbsSweptSurface", false)
+    TNurbsSweptSurfaceNode(const std::string& name, const std::string& baseUrl)
+        : TAbstractUndrawnNurbsSurfaceNode(name, baseUrl, "crossSectionCurve", false) {}
+    TSFNode* crossSectionCurveField() const { return fdFirstCurve; }
+};
+
+class TNurbsSwungSurfaceNode : public TAbstractUndrawnNurbsSurfaceNode {
+    X3D_NODE_CLASS(TNurbsSwungSurfaceNode)
+public:
+    X3D_NODE_TYPE("NurbsSwungSurface", false)
+    TNurbsSwungSurfaceNode(const std::string& name, const std::string& baseUrl)
+        : TAbstractUndrawnNurbsSurfaceNode(name, baseUrl, "profileCurve", true) {}
+    TSFNode* profileCurveField() const { return fdFirstCurve; }
+};
+
 void registerNurbsNodes(TNodesManager& manager);
 
 }  // namespace vorx

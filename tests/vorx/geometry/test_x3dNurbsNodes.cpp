@@ -9,7 +9,10 @@
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
 #include "vorx/geometry/x3dNodesNurbs.h"
 #include "vorx/geometry/x3dNodesPointLineSets.h"
+#include "vorx/x3d/x3dFileRoot.h"
 #include "vorx/x3d/x3dNodesGrouping.h"
+#include "vorx/x3d/x3dReadClassic.h"
+#include "vorx/x3d/x3dWrite.h"
 #include "vorx/x3d/x3dNodesTextureCoordinates.h"
 
 using namespace geometrytest;
@@ -242,4 +245,44 @@ TEST_F(NurbsNodes, SurfaceInterpolatorSendsPointAndNormal) {
     node->eventSet_fraction->send(vector2(0.5f, 0.5f), {2, 1});
     EXPECT_EQ(positions.sends, 1);
     EXPECT_EQ(warnings.list, std::vector<std::string>{"X3d|ENurbs: (9 <> (3 * 2 = 6))"});
+}
+
+TEST_F(NurbsNodes, DeclarationsReadBackWhatTheyWriteAndHaveNoGeometry) {
+    const std::string file =
+        "#X3D V3.3 utf8\nPROFILE Full\n"
+        "Shape { geometry NurbsSweptSurface { crossSectionCurve NurbsCurve2D { controlPoint [0 0, 1 1, 2 0] order 2 }\n"
+        "  trajectoryCurve NurbsCurve { controlPoint Coordinate { point [0 0 0, 0 1 0] } order 2 } solid FALSE } }\n"
+        "Shape { geometry NurbsSwungSurface { profileCurve ContourPolyline2D { controlPoint [0 0, 1 1] } } }\n"
+        "Shape { geometry NurbsTrimmedSurface { uDimension 2 vDimension 2 uOrder 2 vOrder 2\n"
+        "  controlPoint Coordinate { point [0 0 0, 1 0 0, 0 1 0, 1 1 0] }\n"
+        "  trimmingContour Contour2D { children ContourPolyline2D { controlPoint [0 0, 1 0, 1 1] } } } }\n"
+        "NurbsPositionInterpolator { knot [0 0 1 1] order 2 }\n";
+    auto read = [](const std::string& text) {
+        TMemoryStream stream;
+        stream.writeBuffer(text.data(), int64_t(text.size()));
+        stream.setPosition(0);
+        return std::unique_ptr<TX3DFileRootNode>(readX3DClassic(stream, "file:///test/"));
+    };
+    auto save = [](TX3DNode& root) {
+        TMemoryStream stream;
+        saveX3D(&root, stream, "", "", x3dSaveVersion(&root), xeClassic);
+        return streamText(stream);
+    };
+    Warnings warnings;
+    auto root = read(file);
+    ASSERT_EQ(root->fdChildren->count(), 4);
+    EXPECT_TRUE(warnings.list.empty()) << warnings.list.front();
+    const std::string once = save(*root);
+    EXPECT_EQ(save(*read(once)), once);
+    EXPECT_NE(once.find("trimmingContour"), std::string::npos) << once;
+    TTraverseState state;
+    for (int32_t i = 0; i < 2; ++i) {
+        auto* geometry = dynamic_cast<TAbstractGeometryNode*>(
+            dynamic_cast<TShapeNode*>(root->fdChildren->item(i))->fdGeometry->value());
+        ASSERT_NE(geometry, nullptr);
+        EXPECT_EQ(geometry->localBoundingBox(state, nullptr, nullptr), emptyBox3D);
+        EXPECT_EQ(geometry->trianglesCount(state, false, nullptr, nullptr), 0);
+        TTraverseState* proxyState = nullptr;
+        EXPECT_EQ(geometry->createProxy(proxyState, false), nullptr);
+    }
 }
