@@ -195,8 +195,10 @@ TAbstractNurbsSurfaceGeometryNode::TAbstractNurbsSurfaceGeometryNode(const std::
                                                                      const std::string& baseUrl)
     : TAbstractNurbsControlNetNode(name, baseUrl),
       fdControlPoint(addFieldWith(newControlPointField(this), {xcGeometry})),
-      fdTexCoord(addFieldWith(new TSFNode(this, true, "texCoord", {nodeClassOf<TAbstractTextureCoordinateNode>()}),
-                              {xcGeometry})),
+      fdTexCoord(addFieldWith(
+          new TSFNode(this, true, "texCoord",
+                      {nodeClassOf<TAbstractTextureCoordinateNode>(), nodeClassOf<TNurbsTextureCoordinateNode>()}),
+          {xcGeometry})),
       fdUTessellation(addFieldWith(new TSFInt32(this, true, "uTessellation", 0), {xcGeometry})),
       fdVTessellation(addFieldWith(new TSFInt32(this, true, "vTessellation", 0), {xcGeometry})),
       fdWeight(addFieldWith(new TMFDouble(this, true, "weight", {}), {xcGeometry})),
@@ -434,7 +436,35 @@ void* TAbstractUndrawnNurbsSurfaceNode::directEnumerateActive(const TEnumerateCh
     return nullptr;
 }
 
+TCoordinateDoubleNode::TCoordinateDoubleNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractCoordinateNode(name, baseUrl),
+      fdPoint(addFieldWith(new TMFVec3d(this, true, "point", {}), {xcCoordinates})) {}
+
+TNurbsTextureCoordinateNode::TNurbsTextureCoordinateNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractNode(name, baseUrl),
+      fdControlPoint(addFieldWith(new TMFVec2f(this, true, "controlPoint", {}))),
+      fdWeight(addFieldWith(new TMFFloat(this, true, "weight", {}))),
+      fdUDimension(addFieldWith(new TSFInt32(this, false, "uDimension", 0))),
+      fdUKnot(addFieldWith(new TMFDouble(this, false, "uKnot", {}))),
+      fdUOrder(addFieldWith(new TSFInt32(this, false, "uOrder", 3))),
+      fdVDimension(addFieldWith(new TSFInt32(this, false, "vDimension", 0))),
+      fdVKnot(addFieldWith(new TMFDouble(this, false, "vKnot", {}))),
+      fdVOrder(addFieldWith(new TSFInt32(this, false, "vOrder", 3))) {
+    defaultContainerField = "texCoord";
+}
+
+TNurbsSetNode::TNurbsSetNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractChildNode(name, baseUrl),
+      eventAddGeometry(addEventWith(new TMFNodeEvent(this, "addGeometry", true))),
+      eventRemoveGeometry(addEventWith(new TMFNodeEvent(this, "removeGeometry", true))),
+      fdGeometry(addFieldWith(new TMFNode(this, true, "geometry", {nodeClassOf<TAbstractParametricGeometryNode>()}))),
+      fdTessellationScale(addFieldWith(new TSFFloat(this, true, "tessellationScale", 1))),
+      fdBboxCenter(addFieldWith(new TSFVec3f(this, false, "bboxCenter", vector3(0, 0, 0)))),
+      fdBboxSize(addFieldWith(new TSFVec3f(this, false, "bboxSize", vector3(-1, -1, -1)))) {}
+
 void registerNurbsNodes(TNodesManager& manager) {
+    manager.registerClasses({nodeClassOf<TCoordinateDoubleNode>(), nodeClassOf<TNurbsTextureCoordinateNode>(),
+                             nodeClassOf<TNurbsSetNode>()});
     manager.registerClasses({nodeClassOf<TContourPolyline2DNode>(), nodeClassOf<TNurbsCurve2DNode>(),
                              nodeClassOf<TContour2DNode>(), nodeClassOf<TNurbsSweptSurfaceNode>(),
                              nodeClassOf<TNurbsSwungSurfaceNode>()});

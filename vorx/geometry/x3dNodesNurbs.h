@@ -5,6 +5,7 @@
 
 #include "vorx/x3d/x3dNodesCore.h"
 #include "vorx/x3d/x3dNodesGeometry.h"
+#include "vorx/x3d/x3dNodesRendering.h"
 
 namespace vorx {
 
@@ -272,6 +273,46 @@ public:
     TNurbsSwungSurfaceNode(const std::string& name, const std::string& baseUrl)
         : TAbstractUndrawnNurbsSurfaceNode(name, baseUrl, "profileCurve", true) {}
     TSFNode* profileCurveField() const { return fdFirstCurve; }
+};
+
+// Coordinates in double precision; the NURBS nodes draw only from Coordinate.
+class TCoordinateDoubleNode : public TAbstractCoordinateNode {
+    X3D_NODE_CLASS(TCoordinateDoubleNode)
+public:
+    X3D_NODE_TYPE("CoordinateDouble", false)
+    TCoordinateDoubleNode(const std::string& name, const std::string& baseUrl);
+    TMFVec3d* const fdPoint;
+    int32_t coordCount() const override { return fdPoint->count(); }
+};
+
+class TNurbsTextureCoordinateNode : public TAbstractNode {
+    X3D_NODE_CLASS(TNurbsTextureCoordinateNode)
+public:
+    X3D_NODE_TYPE("NurbsTextureCoordinate", false)
+    TNurbsTextureCoordinateNode(const std::string& name, const std::string& baseUrl);
+    TMFVec2f* const fdControlPoint;
+    TMFFloat* const fdWeight;
+    TSFInt32* const fdUDimension;
+    TMFDouble* const fdUKnot;
+    TSFInt32* const fdUOrder;
+    TSFInt32* const fdVDimension;
+    TMFDouble* const fdVKnot;
+    TSFInt32* const fdVOrder;
+};
+
+class TNurbsSetNode : public TAbstractChildNode, public IX3DBoundedObject {
+    X3D_NODE_CLASS(TNurbsSetNode)
+public:
+    X3D_NODE_TYPE("NurbsSet", false)
+    TNurbsSetNode(const std::string& name, const std::string& baseUrl);
+    TMFNodeEvent* const eventAddGeometry;
+    TMFNodeEvent* const eventRemoveGeometry;
+    TMFNode* const fdGeometry;
+    TSFFloat* const fdTessellationScale;
+    TSFVec3f* const fdBboxCenter;
+    TSFVec3f* const fdBboxSize;
+    TSFVec3f* bboxCenterField() const override { return fdBboxCenter; }
+    TSFVec3f* bboxSizeField() const override { return fdBboxSize; }
 };
 
 void registerNurbsNodes(TNodesManager& manager);

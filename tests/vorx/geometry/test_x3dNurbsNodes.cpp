@@ -256,7 +256,10 @@ TEST_F(NurbsNodes, DeclarationsReadBackWhatTheyWriteAndHaveNoGeometry) {
         "Shape { geometry NurbsTrimmedSurface { uDimension 2 vDimension 2 uOrder 2 vOrder 2\n"
         "  controlPoint Coordinate { point [0 0 0, 1 0 0, 0 1 0, 1 1 0] }\n"
         "  trimmingContour Contour2D { children ContourPolyline2D { controlPoint [0 0, 1 0, 1 1] } } } }\n"
-        "NurbsPositionInterpolator { knot [0 0 1 1] order 2 }\n";
+        "NurbsPositionInterpolator { knot [0 0 1 1] order 2 }\n"
+        "NurbsSet { geometry NurbsPatchSurface { texCoord NurbsTextureCoordinate { controlPoint [0 0, 1 1] } } "
+        "bboxSize 1 2 3 }\n"
+        "Shape { geometry NurbsCurve { controlPoint CoordinateDouble { point [0 0 0, 1 0 0, 2 0 0] } } }\n";
     auto read = [](const std::string& text) {
         TMemoryStream stream;
         stream.writeBuffer(text.data(), int64_t(text.size()));
@@ -270,7 +273,7 @@ TEST_F(NurbsNodes, DeclarationsReadBackWhatTheyWriteAndHaveNoGeometry) {
     };
     Warnings warnings;
     auto root = read(file);
-    ASSERT_EQ(root->fdChildren->count(), 4);
+    ASSERT_EQ(root->fdChildren->count(), 6);
     EXPECT_TRUE(warnings.list.empty()) << warnings.list.front();
     const std::string once = save(*root);
     EXPECT_EQ(save(*read(once)), once);
@@ -285,4 +288,12 @@ TEST_F(NurbsNodes, DeclarationsReadBackWhatTheyWriteAndHaveNoGeometry) {
         TTraverseState* proxyState = nullptr;
         EXPECT_EQ(geometry->createProxy(proxyState, false), nullptr);
     }
+    // Double-precision control points are kept but not drawn.
+    auto* curve =
+        dynamic_cast<TNurbsCurveNode*>(dynamic_cast<TShapeNode*>(root->fdChildren->item(5))->fdGeometry->value());
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(dynamic_cast<TCoordinateDoubleNode*>(curve->fdControlPoint->value())->coordCount(), 3);
+    EXPECT_EQ(curve->localBoundingBox(state, nullptr, nullptr), emptyBox3D);
+    auto lines = proxyOf<TLineSetNode>(*curve);
+    EXPECT_EQ(lines->fdCoord->value(), nullptr);
 }
