@@ -3,6 +3,8 @@
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
 #include "vorx/geometry/x3dNodesElevationGrid.h"
 #include "vorx/geometry/x3dNodesExtrusion.h"
+#include "vorx/geometry/x3dNodesGeometry2D.h"
+#include "vorx/geometry/x3dNodesNurbs.h"
 #include "vorx/geometry/x3dNodesPointLineSets.h"
 #include "vorx/geometry/x3dNodesPrimitives.h"
 #include "vorx/geometry/x3dNodesVRML1Geometry.h"
@@ -16,6 +18,8 @@ void registerGeometryNodes(TNodesManager& manager) {
     registerExtrusionNodes(manager);
     registerElevationGridNodes(manager);
     registerVRML1GeometryNodes(manager);
+    registerGeometry2DNodes(manager);
+    registerNurbsNodes(manager);
 }
 
 void installGeometryNodes() { addNodeClassesRegistration(&registerGeometryNodes); }

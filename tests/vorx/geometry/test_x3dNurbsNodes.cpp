@@ -1,0 +1,299 @@
+// NURBS curves as line sets and patch surfaces as indexed quad sets, with the warnings for data
+// that does not fit.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "geometryTestSupport.h"
+#include "vorx/geometry/x3dNodesComposedGeometry.h"
+#include "vorx/geometry/x3dNodesNurbs.h"
+#include "vorx/geometry/x3dNodesPointLineSets.h"
+#include "vorx/x3d/x3dFileRoot.h"
+#include "vorx/x3d/x3dNodesGrouping.h"
+#include "vorx/x3d/x3dReadClassic.h"
+#include "vorx/x3d/x3dWrite.h"
+#include "vorx/x3d/x3dNodesTextureCoordinates.h"
+
+using namespace geometrytest;
+
+namespace {
+
+class NurbsNodes : public GeometryTest {};
+
+template <class N>
+std::unique_ptr<N> proxyOf(TAbstractGeometryNode& node) {
+    TTraverseState* state = nullptr;
+    TAbstractGeometryNode* proxy = node.createProxy(state, false);
+    EXPECT_EQ(state, nullptr);
+    auto* typed = dynamic_cast<N*>(proxy);
+    EXPECT_NE(typed, nullptr);
+    if (!typed) delete proxy;
+    return std::unique_ptr<N>(typed);
+}
+
+TCoordinateNode* coordinateOf(const std::vector<TVector3Single>& points) {
+    auto* c = new TCoordinateNode("", "");
+    c->fdPoint->setItems(std::span<const TVector3Single>(points));
+    return c;
+}
+
+std::vector<TVector3Single> pointsOf(TSFNode* field) {
+    auto* coord = dynamic_cast<TCoordinateNode*>(field->value());
+    if (!coord) return {};
+    const auto& items = coord->fdPoint->items();
+    return {items.list(), items.list() + items.count()};
+}
+
+// A flat u x v net with point (a, b) at (a, b, 0).
+std::vector<TVector3Single> flatNet(int32_t u, int32_t v) {
+    std::vector<TVector3Single> points;
+    for (int32_t b = 0; b < v; ++b)
+        for (int32_t a = 0; a < u; ++a) points.push_back(vector3(float(a), float(b), 0));
+    return points;
+}
+
+std::unique_ptr<TNurbsPatchSurfaceNode> patch(const std::vector<TVector3Single>& points, int32_t u, int32_t v) {
+    std::unique_ptr<TNurbsPatchSurfaceNode> node(new TNurbsPatchSurfaceNode("p", ""));
+    node->fdControlPoint->setValue(coordinateOf(points));
+    node->fdUDimension->setValue(u);
+    node->fdVDimension->setValue(v);
+    return node;
+}
+
+}  // namespace
+
+TEST_F(NurbsNodes, CurveIsALineSetFromTheFirstToTheLastControlPoint) {
+    std::unique_ptr<TNurbsCurveNode> curve(new TNurbsCurveNode("c", ""));
+    curve->fdControlPoint->setValue(
+        coordinateOf({vector3(0, 0, 0), vector3(1, 2, 0), vector3(3, 2, 0), vector3(4, 0, 1)}));
+    auto lines = proxyOf<TLineSetNode>(*curve);
+    const std::vector<TVector3Single> points = pointsOf(lines->fdCoord);
+    ASSERT_EQ(points.size(), 9u);
+    EXPECT_EQ(points.front(), vector3(0, 0, 0));
+    EXPECT_EQ(points.back(), vector3(4, 0, 1));
+    ASSERT_EQ(lines->fdVertexCount->count(), 1);
+    EXPECT_EQ(lines->fdVertexCount->items().list()[0], 9);
+    EXPECT_EQ(lines->name, "c");
+    TTraverseState state;
+    EXPECT_EQ(curve->trianglesCount(state, false, nullptr, nullptr), 0);
+    EXPECT_EQ(curve->verticesCount(state, false, nullptr, nullptr), 4);
+}
+
+TEST_F(NurbsNodes, CurvesThatCannotBeEvaluatedGiveAnEmptyLineSetWithAWarning) {
+    struct Case {
+        int32_t points, order;
+        const char* warning;
+    };
+    for (const Case& c : {Case{4, 1, "ENURBS order < 2"}, Case{2, 3, "ENurbs: 2 control points, fewer than order 3"},
+                          Case{0, 3, nullptr}}) {
+        Warnings warnings;
+        std::unique_ptr<TNurbsCurveNode> curve(new TNurbsCurveNode("", ""));
+        curve->fdControlPoint->setValue(coordinateOf(flatNet(c.points, 1)));
+        curve->fdOrder->setValue(c.order);
+        auto lines = proxyOf<TLineSetNode>(*curve);
+        EXPECT_TRUE(pointsOf(lines->fdCoord).empty()) << c.points << " " << c.order;
+        EXPECT_EQ(lines->fdVertexCount->count(), 0);
+        if (c.warning)
+            EXPECT_EQ(warnings.list, std::vector<std::string>{std::string("X3d|") + c.warning});
+        else
+            EXPECT_TRUE(warnings.list.empty());
+    }
+    // A coordinate node of another class counts as none.
+    std::unique_ptr<TNurbsCurveNode> curve(new TNurbsCurveNode("", ""));
+    auto lines = proxyOf<TLineSetNode>(*curve);
+    EXPECT_EQ(lines->fdCoord->value(), nullptr);
+    TTraverseState state;
+    EXPECT_EQ(curve->localBoundingBox(state, nullptr, nullptr), emptyBox3D);
+}
+
+TEST_F(NurbsNodes, CurveBoxIsTheControlNetDividedByTheWeights) {
+    std::unique_ptr<TNurbsCurveNode> curve(new TNurbsCurveNode("", ""));
+    curve->fdControlPoint->setValue(coordinateOf({vector3(2, 0, 0), vector3(4, 2, 0), vector3(6, 0, 0)}));
+    curve->fdWeight->setItems({2, 2, 2});
+    TTraverseState state;
+    EXPECT_EQ(curve->localBoundingBox(state, nullptr, nullptr), box3D(vector3(1, 0, 0), vector3(3, 1, 0)));
+    state.transformation[3][1] = 5;
+    EXPECT_EQ(curve->boundingBox(state, nullptr, nullptr), box3D(vector3(1, 5, 0), vector3(3, 6, 0)));
+}
+
+TEST_F(NurbsNodes, PatchIsAQuadSetWithGeneratedTextureCoordinates) {
+    auto surface = patch(flatNet(4, 3), 4, 3);
+    auto quads = proxyOf<TIndexedQuadSetNode>(*surface);
+    const std::vector<TVector3Single> points = pointsOf(quads->fdCoord);
+    ASSERT_EQ(points.size(), 9u * 7u);
+    EXPECT_EQ(points.front(), vector3(0, 0, 0));
+    EXPECT_EQ(points.back(), vector3(3, 2, 0));
+    EXPECT_EQ(quads->fdIndex->count(), 4 * 8 * 6);
+    const int32_t* index = quads->fdIndex->items().list();
+    EXPECT_EQ(std::vector<int32_t>(index, index + 4), (std::vector<int32_t>{10, 9, 0, 1}));
+    auto* texCoord = dynamic_cast<TTextureCoordinateNode*>(quads->fdTexCoord->value());
+    ASSERT_NE(texCoord, nullptr);
+    const auto& tc = texCoord->fdPoint->items();
+    ASSERT_EQ(tc.count(), 63);
+    for (int32_t j = 0; j < 7; ++j)
+        for (int32_t i = 0; i < 9; ++i) EXPECT_EQ(tc.list()[j * 9 + i], vector2(float(i) / 8, float(j) / 6));
+    EXPECT_TRUE(quads->fdSolid->value());
+    TTraverseState state;
+    EXPECT_EQ(surface->trianglesCount(state, false, nullptr, nullptr), 8 * 6 * 2);
+}
+
+TEST_F(NurbsNodes, PatchesThatCannotBeEvaluatedGiveAnEmptyQuadSetWithAWarning) {
+    struct Case {
+        int32_t points, u, v, uOrder;
+        std::string warning;
+    };
+    for (const Case& c : {Case{8, 3, 3, 3, "ENurbs: (8 <> (3 * 3 = 9))"}, Case{9, 3, 3, 1, "ENurbs: order < 2"},
+                          Case{4, 2, 2, 3, "ENurbs: 2 control points, fewer than order 3"}, Case{0, 3, 3, 3, ""}}) {
+        Warnings warnings;
+        auto surface = patch(flatNet(c.points, 1), c.u, c.v);
+        surface->fdUOrder->setValue(c.uOrder);
+        auto quads = proxyOf<TIndexedQuadSetNode>(*surface);
+        EXPECT_TRUE(pointsOf(quads->fdCoord).empty()) << c.warning;
+        EXPECT_EQ(quads->fdIndex->count(), 0);
+        if (c.warning.empty())
+            EXPECT_TRUE(warnings.list.empty());
+        else
+            EXPECT_EQ(warnings.list, std::vector<std::string>{"X3d|" + c.warning});
+    }
+}
+
+TEST_F(NurbsNodes, UClosedJoinsTheLastColumnToTheFirstOnlyWhenTheRowsClose) {
+    std::vector<TVector3Single> ring = flatNet(4, 3);
+    for (int32_t b = 0; b < 3; ++b) ring[size_t(b) * 4 + 3] = ring[size_t(b) * 4];
+    for (bool closes : {false, true}) {
+        auto surface = patch(closes ? ring : flatNet(4, 3), 4, 3);
+        surface->fdUClosed->setValue(true);
+        auto quads = proxyOf<TIndexedQuadSetNode>(*surface);
+        ASSERT_EQ(quads->fdIndex->count(), 4 * 8 * 6);
+        // The first quad of the last column: idx(8, 1), idx(7, 1), idx(7, 0), idx(8, 0).
+        const int32_t* last = quads->fdIndex->items().list() + 4 * 7 * 6;
+        const std::vector<int32_t> expected =
+            closes ? std::vector<int32_t>{9, 16, 7, 0} : std::vector<int32_t>{17, 16, 7, 8};
+        EXPECT_EQ(std::vector<int32_t>(last, last + 4), expected) << closes;
+    }
+}
+
+TEST_F(NurbsNodes, TrimmedSurfaceIsDrawnUntrimmedWithAWarning) {
+    std::unique_ptr<TNurbsTrimmedSurfaceNode> surface(new TNurbsTrimmedSurfaceNode("", ""));
+    surface->fdControlPoint->setValue(coordinateOf(flatNet(3, 3)));
+    surface->fdUDimension->setValue(3);
+    surface->fdVDimension->setValue(3);
+    surface->fdTrimmingContour->add(new TGroupNode("", ""));
+    Warnings warnings;
+    auto quads = proxyOf<TIndexedQuadSetNode>(*surface);
+    EXPECT_EQ(pointsOf(quads->fdCoord).size(), 49u);
+    EXPECT_EQ(warnings.list, std::vector<std::string>{"X3d|trimmingContour unsupported"});
+}
+
+namespace {
+
+// Keeps the last value sent on an event and counts the sends.
+template <class F>
+struct Receiver {
+    explicit Receiver(TX3DEvent* event) { event->addNotification(eventReceive<&Receiver::heard>(this)); }
+    F last{nullptr, false, "value"};
+    int sends = 0;
+    void heard(TX3DEvent*, TX3DField* value, const TX3DTime&) {
+        last.assignValue(value);
+        ++sends;
+    }
+};
+
+}  // namespace
+
+TEST_F(NurbsNodes, CurveInterpolatorsSendThePointAndTheTangentOrientation) {
+    std::unique_ptr<TNurbsPositionInterpolatorNode> position(new TNurbsPositionInterpolatorNode("", ""));
+    std::unique_ptr<TNurbsOrientationInterpolatorNode> orientation(new TNurbsOrientationInterpolatorNode("", ""));
+    const std::vector<TVector3Single> line{vector3(0, 0, 0), vector3(1, 0, 0), vector3(2, 0, 0)};
+    position->fdControlPoint->setValue(coordinateOf(line));
+    orientation->fdControlPoint->setValue(coordinateOf(line));
+    Receiver<TSFVec3f> positions(position->eventValue_changed);
+    Receiver<TSFRotation> rotations(orientation->eventValue_changed);
+    position->eventSet_fraction->send(0.5f, {1, 1});
+    orientation->eventSet_fraction->send(0.5f, {1, 1});
+    ASSERT_EQ(positions.sends, 1);
+    EXPECT_EQ(positions.last.value(), vector3(1, 0, 0));
+    ASSERT_EQ(rotations.sends, 1);
+    // The default direction (0, 0, -1) turned onto the tangent +X.
+    const TVector4Single r = rotations.last.valueAsVector4();
+    const TVector3Single turned = rotatePointAroundAxis(vector3(0, 0, -1), vector3(r[0], r[1], r[2]), r[3]);
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(turned[a], (a == 0 ? 1.0f : 0.0f), 1e-5f);
+
+    Warnings warnings;
+    position->fdOrder->setValue(1);
+    position->eventSet_fraction->send(0.5f, {2, 1});
+    position->fdOrder->setValue(4);  // more than the three points
+    position->eventSet_fraction->send(0.5f, {3, 1});
+    EXPECT_EQ(positions.sends, 1);
+    EXPECT_EQ(warnings.list,
+              (std::vector<std::string>{"X3d|ENurbs: order < 2", "X3d|ENurbs: 3 control points, fewer than order 4"}));
+}
+
+TEST_F(NurbsNodes, SurfaceInterpolatorSendsPointAndNormal) {
+    std::unique_ptr<TNurbsSurfaceInterpolatorNode> node(new TNurbsSurfaceInterpolatorNode("", ""));
+    node->fdControlPoint->setValue(coordinateOf(flatNet(3, 3)));
+    node->fdUDimension->setValue(3);
+    node->fdVDimension->setValue(3);
+    Receiver<TSFVec3f> positions(node->eventPosition_changed), normals(node->eventNormal_changed);
+    node->eventSet_fraction->send(vector2(0.5f, 0.5f), {1, 1});
+    ASSERT_EQ(positions.sends, 1);
+    EXPECT_EQ(positions.last.value(), vector3(1, 1, 0));
+    EXPECT_EQ(normals.last.value(), vector3(0, 0, 1));
+    Warnings warnings;
+    node->fdVDimension->setValue(2);
+    node->eventSet_fraction->send(vector2(0.5f, 0.5f), {2, 1});
+    EXPECT_EQ(positions.sends, 1);
+    EXPECT_EQ(warnings.list, std::vector<std::string>{"X3d|ENurbs: (9 <> (3 * 2 = 6))"});
+}
+
+TEST_F(NurbsNodes, DeclarationsReadBackWhatTheyWriteAndHaveNoGeometry) {
+    const std::string file =
+        "#X3D V3.3 utf8\nPROFILE Full\n"
+        "Shape { geometry NurbsSweptSurface { crossSectionCurve NurbsCurve2D { controlPoint [0 0, 1 1, 2 0] order 2 }\n"
+        "  trajectoryCurve NurbsCurve { controlPoint Coordinate { point [0 0 0, 0 1 0] } order 2 } solid FALSE } }\n"
+        "Shape { geometry NurbsSwungSurface { profileCurve ContourPolyline2D { controlPoint [0 0, 1 1] } } }\n"
+        "Shape { geometry NurbsTrimmedSurface { uDimension 2 vDimension 2 uOrder 2 vOrder 2\n"
+        "  controlPoint Coordinate { point [0 0 0, 1 0 0, 0 1 0, 1 1 0] }\n"
+        "  trimmingContour Contour2D { children ContourPolyline2D { controlPoint [0 0, 1 0, 1 1] } } } }\n"
+        "NurbsPositionInterpolator { knot [0 0 1 1] order 2 }\n"
+        "NurbsSet { geometry NurbsPatchSurface { texCoord NurbsTextureCoordinate { controlPoint [0 0, 1 1] } } "
+        "bboxSize 1 2 3 }\n"
+        "Shape { geometry NurbsCurve { controlPoint CoordinateDouble { point [0 0 0, 1 0 0, 2 0 0] } } }\n";
+    auto read = [](const std::string& text) {
+        TMemoryStream stream;
+        stream.writeBuffer(text.data(), int64_t(text.size()));
+        stream.setPosition(0);
+        return std::unique_ptr<TX3DFileRootNode>(readX3DClassic(stream, "file:///test/"));
+    };
+    auto save = [](TX3DNode& root) {
+        TMemoryStream stream;
+        saveX3D(&root, stream, "", "", x3dSaveVersion(&root), xeClassic);
+        return streamText(stream);
+    };
+    Warnings warnings;
+    auto root = read(file);
+    ASSERT_EQ(root->fdChildren->count(), 6);
+    EXPECT_TRUE(warnings.list.empty()) << warnings.list.front();
+    const std::string once = save(*root);
+    EXPECT_EQ(save(*read(once)), once);
+    EXPECT_NE(once.find("trimmingContour"), std::string::npos) << once;
+    TTraverseState state;
+    for (int32_t i = 0; i < 2; ++i) {
+        auto* geometry = dynamic_cast<TAbstractGeometryNode*>(
+            dynamic_cast<TShapeNode*>(root->fdChildren->item(i))->fdGeometry->value());
+        ASSERT_NE(geometry, nullptr);
+        EXPECT_EQ(geometry->localBoundingBox(state, nullptr, nullptr), emptyBox3D);
+        EXPECT_EQ(geometry->trianglesCount(state, false, nullptr, nullptr), 0);
+        TTraverseState* proxyState = nullptr;
+        EXPECT_EQ(geometry->createProxy(proxyState, false), nullptr);
+    }
+    // Double-precision control points are kept but not drawn.
+    auto* curve =
+        dynamic_cast<TNurbsCurveNode*>(dynamic_cast<TShapeNode*>(root->fdChildren->item(5))->fdGeometry->value());
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(dynamic_cast<TCoordinateDoubleNode*>(curve->fdControlPoint->value())->coordCount(), 3);
+    EXPECT_EQ(curve->localBoundingBox(state, nullptr, nullptr), emptyBox3D);
+    auto lines = proxyOf<TLineSetNode>(*curve);
+    EXPECT_EQ(lines->fdCoord->value(), nullptr);
+}

@@ -1,0 +1,477 @@
+#include "vorx/geometry/x3dNodesNurbs.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "vorx/base/qorFormat.h"
+#include "vorx/base/qorLog.h"
+#include "vorx/geometry/qorNurbs.h"
+#include "vorx/geometry/qorViewHelpers.h"
+#include "vorx/geometry/x3dNodesComposedGeometry.h"
+#include "vorx/geometry/x3dNodesPointLineSets.h"
+#include "vorx/x3d/x3dNodesManager.h"
+#include "vorx/x3d/x3dNodesRendering.h"
+#include "vorx/x3d/x3dNodesTextureCoordinates.h"
+
+namespace vorx {
+
+namespace {
+
+TSFNode* newControlPointField(TX3DNode* node) {
+    return new TSFNode(node, true, "controlPoint", {nodeClassOf<TAbstractCoordinateNode>()});
+}
+
+bool nearlyEqual(const TVector3Single& a, const TVector3Single& b) {
+    for (int axis = 0; axis < 3; ++axis)
+        if (std::fabs(a[axis] - b[axis]) > 1e-6f) return false;
+    return true;
+}
+
+// Whether a direction with the given number of points can be evaluated; warns when it cannot.
+bool enoughPointsForOrder(int32_t points, int32_t order) {
+    if (points >= order) return true;
+    writelnWarningFormat("X3d", "ENurbs: %d control points, fewer than order %d", {points, order});
+    return false;
+}
+
+struct TSurfaceInput {
+    const TVector3SingleList* points;
+    const TDoubleList* weights;
+    const TDoubleList* uKnots;
+    const TDoubleList* vKnots;
+    int32_t uDimension, vDimension, uOrder, vOrder, uTessellation, vTessellation;
+    bool uClosed, vClosed, ccw, solid;
+    TX3DNode* texCoord;
+};
+
+TAbstractGeometryNode* nurbsSurfaceProxy(const TX3DNode& node, const TSurfaceInput* input) {
+    std::unique_ptr<TIndexedQuadSetNode> quads(new TIndexedQuadSetNode(node.name, node.baseUrl));
+    if (!input || input->points->count() == 0) return quads.release();
+    const TVector3SingleList& p = *input->points;
+    const int32_t u = input->uDimension, v = input->vDimension;
+    if (int64_t(u) * v != p.count()) {
+        writelnWarningFormat("X3d", "ENurbs: (%d <> (%d * %d = %d))", {p.count(), u, v, int64_t(u) * v});
+        return quads.release();
+    }
+    if (u < 0 || v < 0) {
+        writelnWarning("X3d", "ENurbs: dim < 0");
+        return quads.release();
+    }
+    if (input->uOrder < 2 || input->vOrder < 2) {
+        writelnWarning("X3d", "ENurbs: order < 2");
+        return quads.release();
+    }
+    if (!enoughPointsForOrder(u, input->uOrder) || !enoughPointsForOrder(v, input->vOrder)) return quads.release();
+
+    bool uClosed = false, vClosed = false;
+    if (input->uClosed) {
+        uClosed = true;
+        for (int32_t b = 0; b < v && uClosed; ++b) uClosed = nearlyEqual(p.list()[b * u], p.list()[b * u + u - 1]);
+        writelnLog("NURBS", uClosed ? "Closed: True" : "Closed: False");
+    }
+    if (input->vClosed) {
+        vClosed = true;
+        for (int32_t a = 0; a < u && vClosed; ++a) vClosed = nearlyEqual(p.list()[a], p.list()[(v - 1) * u + a]);
+        writelnLog("NURBS", vClosed ? "Closed: True" : "Closed: False");
+    }
+
+    TDoubleList uKnots, vKnots;
+    uKnots.addArray(std::span<const double>(input->uKnots->list(), size_t(input->uKnots->count())));
+    vKnots.addArray(std::span<const double>(input->vKnots->list(), size_t(input->vKnots->count())));
+    nurbsUniformKnotIfNeeded(uKnots, u, input->uOrder);
+    nurbsUniformKnotIfNeeded(vKnots, v, input->vOrder);
+    const int32_t uCount = nurbsTessellationCount(input->uTessellation, u);
+    const int32_t vCount = nurbsTessellationCount(input->vTessellation, v);
+    const double uFirst = uKnots.first(), vFirst = vKnots.first();
+    const double uStep = (uKnots.last() - uFirst) / (uCount - 1), vStep = (vKnots.last() - vFirst) / (vCount - 1);
+
+    auto* coord = new TCoordinateNode("", node.baseUrl);
+    quads->fdCoord->setValue(coord);
+    std::vector<TVector3Single> points(size_t(uCount) * size_t(vCount));
+    for (int32_t i = 0; i < uCount; ++i)
+        for (int32_t j = 0; j < vCount; ++j)
+            nurbsSurfacePoint(p, u, v, input->uOrder, input->vOrder, uKnots, vKnots, input->weights,
+                              float(uFirst + i * uStep), float(vFirst + j * vStep), points[size_t(j) * uCount + i]);
+    coord->fdPoint->setItems(std::span<const TVector3Single>(points));
+
+    auto index = [&](int32_t a, int32_t b) {
+        if (uClosed && a == uCount - 1) a = 0;
+        if (vClosed && b == vCount - 1) b = 0;
+        return a + b * uCount;
+    };
+    std::vector<int32_t> indices;
+    indices.reserve(size_t(uCount - 1) * size_t(vCount - 1) * 4);
+    for (int32_t i = 1; i < uCount; ++i)
+        for (int32_t j = 1; j < vCount; ++j)
+            for (int32_t q : {index(i, j), index(i - 1, j), index(i - 1, j - 1), index(i, j - 1)}) indices.push_back(q);
+    quads->fdIndex->setItems(std::span<const int32_t>(indices));
+
+    quads->fdSolid->setValue(input->solid);
+    quads->fdCcw->setValue(input->ccw);
+    quads->fdTexCoord->setValue(input->texCoord);
+    if (!input->texCoord) {
+        auto* texCoord = new TTextureCoordinateNode("", node.baseUrl);
+        quads->fdTexCoord->setValue(texCoord);
+        std::vector<TVector2Single> texPoints(points.size());
+        for (int32_t i = 0; i < uCount; ++i)
+            for (int32_t j = 0; j < vCount; ++j)
+                texPoints[size_t(j) * uCount + i] = vector2(float(i) / float(uCount - 1), float(j) / float(vCount - 1));
+        texCoord->fdPoint->setItems(std::span<const TVector2Single>(texPoints));
+    }
+    return quads.release();
+}
+
+}  // namespace
+
+// ---- control nets -------------------------------------------------------------------------------
+
+TCoordinateNode* TAbstractNurbsControlNetNode::controlCoordinate() const {
+    return dynamic_cast<TCoordinateNode*>(controlPointField()->value());
+}
+
+TBox3D TAbstractNurbsControlNetNode::localBoundingBox(const TTraverseState&, TAbstractGeometryNode*,
+                                                      const TTraverseState*) {
+    TCoordinateNode* coord = controlCoordinate();
+    return coord ? nurbsBoundingBox(coord->fdPoint->items(), weightField()->items()) : emptyBox3D;
+}
+
+TBox3D TAbstractNurbsControlNetNode::boundingBox(const TTraverseState& state, TAbstractGeometryNode*,
+                                                 const TTraverseState*) {
+    TCoordinateNode* coord = controlCoordinate();
+    return coord ? nurbsBoundingBox(coord->fdPoint->items(), weightField()->items(), state.transformation) : emptyBox3D;
+}
+
+bool TAbstractNurbsControlNetNode::internalCoord(const TTraverseState&, TMFVec3f*& coord) {
+    TCoordinateNode* node = controlCoordinate();
+    coord = node ? node->fdPoint : nullptr;
+    return true;
+}
+
+// ---- NurbsCurve ---------------------------------------------------------------------------------
+
+TNurbsCurveNode::TNurbsCurveNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractNurbsControlNetNode(name, baseUrl),
+      fdControlPoint(addFieldWith(newControlPointField(this), {xcGeometry})),
+      fdTessellation(addFieldWith(new TSFInt32(this, true, "tessellation", 0), {xcGeometry})),
+      fdWeight(addFieldWith(new TMFDouble(this, true, "weight", {}), {xcGeometry})),
+      fdClosed(addFieldWith(new TSFBool(this, false, "closed", false), {xcGeometry})),
+      fdKnot(addFieldWith(new TMFDouble(this, false, "knot", {}), {xcGeometry})),
+      fdOrder(addFieldWith(new TSFInt32(this, false, "order", 3), {xcGeometry})) {}
+
+TAbstractGeometryNode* TNurbsCurveNode::createProxy(TTraverseState*&, bool) {
+    std::unique_ptr<TLineSetNode> lines(new TLineSetNode(name, baseUrl));
+    TCoordinateNode* control = controlCoordinate();
+    if (!control || control->fdPoint->count() == 0) return lines.release();
+    const TVector3SingleList& points = control->fdPoint->items();
+    const int32_t order = fdOrder->value();
+    if (order < 2) {
+        writelnWarning("X3d", "ENURBS order < 2");
+        return lines.release();
+    }
+    if (!enoughPointsForOrder(points.count(), order)) return lines.release();
+    TDoubleList knots;
+    knots.addArray(std::span<const double>(fdKnot->items().list(), size_t(fdKnot->count())));
+    nurbsUniformKnotIfNeeded(knots, points.count(), order);
+    const int32_t count = nurbsTessellationCount(fdTessellation->value(), points.count());
+    const double first = knots.first(), step = (knots.last() - first) / (count - 1);
+    std::vector<TVector3Single> curve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        nurbsCurvePoint(points, order, knots, &fdWeight->items(), float(first + i * step), curve[size_t(i)]);
+    auto* coord = new TCoordinateNode("", baseUrl);
+    lines->fdCoord->setValue(coord);
+    coord->fdPoint->setItems(std::span<const TVector3Single>(curve));
+    lines->fdVertexCount->setItems({count});
+    return lines.release();
+}
+
+void* TNurbsCurveNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
+    return fdControlPoint->value() ? handler(this, fdControlPoint->value()) : nullptr;
+}
+
+// ---- NURBS surfaces ------------------------------------------------------------------------------
+
+TAbstractNurbsSurfaceGeometryNode::TAbstractNurbsSurfaceGeometryNode(const std::string& name,
+                                                                     const std::string& baseUrl)
+    : TAbstractNurbsControlNetNode(name, baseUrl),
+      fdControlPoint(addFieldWith(newControlPointField(this), {xcGeometry})),
+      fdTexCoord(addFieldWith(
+          new TSFNode(this, true, "texCoord",
+                      {nodeClassOf<TAbstractTextureCoordinateNode>(), nodeClassOf<TNurbsTextureCoordinateNode>()}),
+          {xcGeometry})),
+      fdUTessellation(addFieldWith(new TSFInt32(this, true, "uTessellation", 0), {xcGeometry})),
+      fdVTessellation(addFieldWith(new TSFInt32(this, true, "vTessellation", 0), {xcGeometry})),
+      fdWeight(addFieldWith(new TMFDouble(this, true, "weight", {}), {xcGeometry})),
+      fdSolid(addFieldWith(new TSFBool(this, false, "solid", true), {xcGeometry})),
+      fdUClosed(addFieldWith(new TSFBool(this, false, "uClosed", false), {xcGeometry})),
+      fdUDimension(addFieldWith(new TSFInt32(this, false, "uDimension", 0), {xcGeometry})),
+      fdUKnot(addFieldWith(new TMFDouble(this, false, "uKnot", {}), {xcGeometry})),
+      fdUOrder(addFieldWith(new TSFInt32(this, false, "uOrder", 3), {xcGeometry})),
+      fdVClosed(addFieldWith(new TSFBool(this, false, "vClosed", false), {xcGeometry})),
+      fdVDimension(addFieldWith(new TSFInt32(this, false, "vDimension", 0), {xcGeometry})),
+      fdVKnot(addFieldWith(new TMFDouble(this, false, "vKnot", {}), {xcGeometry})),
+      fdVOrder(addFieldWith(new TSFInt32(this, false, "vOrder", 3), {xcGeometry})) {}
+
+int32_t TAbstractNurbsSurfaceGeometryNode::trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*,
+                                                          const TTraverseState*) {
+    const int32_t u = fdUDimension->value(), v = fdVDimension->value();
+    if (u <= 0 || v <= 0) return 0;
+    const int64_t count = int64_t(nurbsTessellationCount(fdUTessellation->value(), u) - 1) *
+        (nurbsTessellationCount(fdVTessellation->value(), v) - 1) * 2;
+    return count > INT32_MAX ? INT32_MAX : int32_t(count);
+}
+
+TAbstractGeometryNode* TAbstractNurbsSurfaceGeometryNode::createProxy(TTraverseState*&, bool) {
+    TCoordinateNode* control = controlCoordinate();
+    if (!control) return nurbsSurfaceProxy(*this, nullptr);
+    const TSurfaceInput input{&control->fdPoint->items(),
+                              &fdWeight->items(),
+                              &fdUKnot->items(),
+                              &fdVKnot->items(),
+                              fdUDimension->value(),
+                              fdVDimension->value(),
+                              fdUOrder->value(),
+                              fdVOrder->value(),
+                              fdUTessellation->value(),
+                              fdVTessellation->value(),
+                              fdUClosed->value(),
+                              fdVClosed->value(),
+                              true,
+                              fdSolid->value(),
+                              fdTexCoord->value()};
+    return nurbsSurfaceProxy(*this, &input);
+}
+
+void* TAbstractNurbsSurfaceGeometryNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
+    for (TSFNode* field : {fdControlPoint, fdTexCoord})
+        if (field->value())
+            if (void* r = handler(this, field->value())) return r;
+    return nullptr;
+}
+
+TNurbsTrimmedSurfaceNode::TNurbsTrimmedSurfaceNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractNurbsSurfaceGeometryNode(name, baseUrl),
+      eventAddTrimmingContour(addEventWith(new TMFNodeEvent(this, "addTrimmingContour", true))),
+      eventRemoveTrimmingContour(addEventWith(new TMFNodeEvent(this, "removeTrimmingContour", true))),
+      fdTrimmingContour(addFieldWith(newMFNodeOfAnyClass(this, true, "trimmingContour"), {xcGeometry})) {}
+
+TAbstractGeometryNode* TNurbsTrimmedSurfaceNode::createProxy(TTraverseState*& state, bool overTriangulate) {
+    TAbstractGeometryNode* proxy = TAbstractNurbsSurfaceGeometryNode::createProxy(state, overTriangulate);
+    if (fdTrimmingContour->count() > 0) writelnWarning("X3d", "trimmingContour unsupported");
+    return proxy;
+}
+
+void* TNurbsTrimmedSurfaceNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
+    for (int32_t i = 0; i < fdTrimmingContour->count(); ++i)
+        if (void* r = handler(this, fdTrimmingContour->item(i))) return r;
+    return nullptr;
+}
+
+// ---- interpolators --------------------------------------------------------------------------------
+
+TAbstractNurbsCurveInterpolatorNode::TAbstractNurbsCurveInterpolatorNode(const std::string& name,
+                                                                         const std::string& baseUrl)
+    : TAbstractChildNode(name, baseUrl),
+      eventSet_fraction(addEventWith(new TSFFloatEvent(this, "set_fraction", true))),
+      fdControlPoint(addFieldWith(newControlPointField(this))),
+      fdKnot(addFieldWith(new TMFDouble(this, true, "knot", {}))),
+      fdOrder(addFieldWith(new TSFInt32(this, true, "order", 3))),
+      fdWeight(addFieldWith(new TMFDouble(this, true, "weight", {}))) {
+    eventSet_fraction->addNotification(eventReceive<&TAbstractNurbsCurveInterpolatorNode::fractionReceive>(this));
+}
+
+void TAbstractNurbsCurveInterpolatorNode::fractionReceive(TX3DEvent*, TX3DField* value, const TX3DTime& time) {
+    if (!sendNeeded()) return;
+    auto* control = dynamic_cast<TCoordinateNode*>(fdControlPoint->value());
+    if (!control || control->fdPoint->count() == 0) return;
+    const TVector3SingleList& points = control->fdPoint->items();
+    const int32_t order = fdOrder->value();
+    if (order < 2) {
+        writelnWarning("X3d", "ENurbs: order < 2");
+        return;
+    }
+    if (!enoughPointsForOrder(points.count(), order)) return;
+    TDoubleList knots;
+    knots.addArray(std::span<const double>(fdKnot->items().list(), size_t(fdKnot->count())));
+    nurbsUniformKnotIfNeeded(knots, points.count(), order);
+    TVector3Single point, tangent;
+    nurbsCurvePoint(points, order, knots, &fdWeight->items(), static_cast<TSFFloat*>(value)->value(), point, &tangent);
+    sendCurvePoint(point, tangent, time);
+}
+
+void* TAbstractNurbsCurveInterpolatorNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
+    return fdControlPoint->value() ? handler(this, fdControlPoint->value()) : nullptr;
+}
+
+TNurbsPositionInterpolatorNode::TNurbsPositionInterpolatorNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractNurbsCurveInterpolatorNode(name, baseUrl),
+      eventValue_changed(addEventWith(new TSFVec3fEvent(this, "value_changed", false))) {}
+
+bool TNurbsPositionInterpolatorNode::sendNeeded() const { return eventValue_changed->sendNeeded(); }
+
+void TNurbsPositionInterpolatorNode::sendCurvePoint(const TVector3Single& point, const TVector3Single&,
+                                                    const TX3DTime& time) {
+    eventValue_changed->send(point, time);
+}
+
+TNurbsOrientationInterpolatorNode::TNurbsOrientationInterpolatorNode(const std::string& name,
+                                                                     const std::string& baseUrl)
+    : TAbstractNurbsCurveInterpolatorNode(name, baseUrl),
+      eventValue_changed(addEventWith(new TSFRotationEvent(this, "value_changed", false))) {}
+
+bool TNurbsOrientationInterpolatorNode::sendNeeded() const { return eventValue_changed->sendNeeded(); }
+
+void TNurbsOrientationInterpolatorNode::sendCurvePoint(const TVector3Single&, const TVector3Single& tangent,
+                                                       const TX3DTime& time) {
+    eventValue_changed->send(orientationFromDirectionUp(tangent, anyOrthogonalVector(tangent)), time);
+}
+
+TNurbsSurfaceInterpolatorNode::TNurbsSurfaceInterpolatorNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractChildNode(name, baseUrl),
+      eventSet_fraction(addEventWith(new TSFVec2fEvent(this, "set_fraction", true))),
+      fdControlPoint(addFieldWith(newControlPointField(this))),
+      fdWeight(addFieldWith(new TMFDouble(this, true, "weight", {}))),
+      eventPosition_changed(addEventWith(new TSFVec3fEvent(this, "position_changed", false))),
+      eventNormal_changed(addEventWith(new TSFVec3fEvent(this, "normal_changed", false))),
+      fdUDimension(addFieldWith(new TSFInt32(this, false, "uDimension", 0))),
+      fdUKnot(addFieldWith(new TMFDouble(this, false, "uKnot", {}))),
+      fdUOrder(addFieldWith(new TSFInt32(this, false, "uOrder", 3))),
+      fdVDimension(addFieldWith(new TSFInt32(this, false, "vDimension", 0))),
+      fdVKnot(addFieldWith(new TMFDouble(this, false, "vKnot", {}))),
+      fdVOrder(addFieldWith(new TSFInt32(this, false, "vOrder", 3))) {
+    eventSet_fraction->addNotification(eventReceive<&TNurbsSurfaceInterpolatorNode::fractionReceive>(this));
+}
+
+void TNurbsSurfaceInterpolatorNode::fractionReceive(TX3DEvent*, TX3DField* value, const TX3DTime& time) {
+    if (!eventPosition_changed->sendNeeded() && !eventNormal_changed->sendNeeded()) return;
+    auto* control = dynamic_cast<TCoordinateNode*>(fdControlPoint->value());
+    if (!control || control->fdPoint->count() == 0) return;
+    const TVector3SingleList& p = control->fdPoint->items();
+    const int32_t u = fdUDimension->value(), v = fdVDimension->value();
+    const int32_t uOrder = fdUOrder->value(), vOrder = fdVOrder->value();
+    if (int64_t(u) * v != p.count()) {
+        writelnWarningFormat("X3d", "ENurbs: (%d <> (%d * %d = %d))", {p.count(), u, v, int64_t(u) * v});
+        return;
+    }
+    if (u < 0 || v < 0) {
+        writelnWarning("X3d", "ENurbs: dim < 0");
+        return;
+    }
+    if (uOrder < 2 || vOrder < 2) {
+        writelnWarning("X3d", "ENurbs: order < 2");
+        return;
+    }
+    if (!enoughPointsForOrder(u, uOrder) || !enoughPointsForOrder(v, vOrder)) return;
+    TDoubleList uKnots, vKnots;
+    uKnots.addArray(std::span<const double>(fdUKnot->items().list(), size_t(fdUKnot->count())));
+    vKnots.addArray(std::span<const double>(fdVKnot->items().list(), size_t(fdVKnot->count())));
+    nurbsUniformKnotIfNeeded(uKnots, u, uOrder);
+    nurbsUniformKnotIfNeeded(vKnots, v, vOrder);
+    const TVector2Single fraction = static_cast<TSFVec2f*>(value)->value();
+    TVector3Single point, normal;
+    nurbsSurfacePoint(p, u, v, uOrder, vOrder, uKnots, vKnots, &fdWeight->items(), fraction[0], fraction[1], point,
+                      &normal);
+    eventPosition_changed->send(point, time);
+    eventNormal_changed->send(normal, time);
+}
+
+void* TNurbsSurfaceInterpolatorNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
+    return fdControlPoint->value() ? handler(this, fdControlPoint->value()) : nullptr;
+}
+
+// ---- declarations ---------------------------------------------------------------------------------
+
+TAbstractNurbsControlCurveNode::TAbstractNurbsControlCurveNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractNode(name, baseUrl), fdControlPoint(addFieldWith(new TMFVec2d(this, true, "controlPoint", {}))) {
+    defaultContainerField = "children";
+}
+
+TContourPolyline2DNode::TContourPolyline2DNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractNurbsControlCurveNode(name, baseUrl) {
+    defaultContainerField = "geometry";
+}
+
+TNurbsCurve2DNode::TNurbsCurve2DNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractNurbsControlCurveNode(name, baseUrl),
+      fdTessellation(addFieldWith(new TSFInt32(this, true, "tessellation", 0))),
+      fdWeight(addFieldWith(new TMFDouble(this, true, "weight", {}))),
+      fdClosed(addFieldWith(new TSFBool(this, false, "closed", false))),
+      fdKnot(addFieldWith(new TMFDouble(this, false, "knot", {}))),
+      fdOrder(addFieldWith(new TSFInt32(this, false, "order", 3))) {}
+
+TContour2DNode::TContour2DNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractNode(name, baseUrl),
+      eventAddChildren(addEventWith(new TMFNodeEvent(this, "addChildren", true))),
+      eventRemoveChildren(addEventWith(new TMFNodeEvent(this, "removeChildren", true))),
+      fdChildren(addFieldWith(new TMFNode(this, true, "children",
+                                          {nodeClassOf<TNurbsCurve2DNode>(), nodeClassOf<TContourPolyline2DNode>()}),
+                              {xcEverything})) {
+    defaultContainerField = "trimmingContour";
+}
+
+void* TContour2DNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
+    for (int32_t i = 0; i < fdChildren->count(); ++i)
+        if (void* r = handler(this, fdChildren->item(i))) return r;
+    return nullptr;
+}
+
+TAbstractUndrawnNurbsSurfaceNode::TAbstractUndrawnNurbsSurfaceNode(const std::string& name, const std::string& baseUrl,
+                                                                   const char* firstCurve,
+                                                                   bool firstCurveIsControlCurve)
+    : TAbstractParametricGeometryNode(name, baseUrl),
+      fdFirstCurve(addFieldWith(new TSFNode(this, true, firstCurve, {nodeClassOf<TAbstractNurbsControlCurveNode>()}),
+                                {xcGeometry})),
+      fdTrajectoryCurve(
+          addFieldWith(new TSFNode(this, true, "trajectoryCurve",
+                                   {firstCurveIsControlCurve ? nodeClassOf<TAbstractNurbsControlCurveNode>()
+                                                             : nodeClassOf<TNurbsCurveNode>()}),
+                       {xcGeometry})),
+      fdCcw(addFieldWith(new TSFBool(this, false, "ccw", true), {xcGeometry})),
+      fdSolid(addFieldWith(new TSFBool(this, false, "solid", true), {xcGeometry})) {}
+
+void* TAbstractUndrawnNurbsSurfaceNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
+    for (TSFNode* field : {fdFirstCurve, fdTrajectoryCurve})
+        if (field->value())
+            if (void* r = handler(this, field->value())) return r;
+    return nullptr;
+}
+
+TCoordinateDoubleNode::TCoordinateDoubleNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractCoordinateNode(name, baseUrl),
+      fdPoint(addFieldWith(new TMFVec3d(this, true, "point", {}), {xcCoordinates})) {}
+
+TNurbsTextureCoordinateNode::TNurbsTextureCoordinateNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractNode(name, baseUrl),
+      fdControlPoint(addFieldWith(new TMFVec2f(this, true, "controlPoint", {}))),
+      fdWeight(addFieldWith(new TMFFloat(this, true, "weight", {}))),
+      fdUDimension(addFieldWith(new TSFInt32(this, false, "uDimension", 0))),
+      fdUKnot(addFieldWith(new TMFDouble(this, false, "uKnot", {}))),
+      fdUOrder(addFieldWith(new TSFInt32(this, false, "uOrder", 3))),
+      fdVDimension(addFieldWith(new TSFInt32(this, false, "vDimension", 0))),
+      fdVKnot(addFieldWith(new TMFDouble(this, false, "vKnot", {}))),
+      fdVOrder(addFieldWith(new TSFInt32(this, false, "vOrder", 3))) {
+    defaultContainerField = "texCoord";
+}
+
+TNurbsSetNode::TNurbsSetNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractChildNode(name, baseUrl),
+      eventAddGeometry(addEventWith(new TMFNodeEvent(this, "addGeometry", true))),
+      eventRemoveGeometry(addEventWith(new TMFNodeEvent(this, "removeGeometry", true))),
+      fdGeometry(addFieldWith(new TMFNode(this, true, "geometry", {nodeClassOf<TAbstractParametricGeometryNode>()}))),
+      fdTessellationScale(addFieldWith(new TSFFloat(this, true, "tessellationScale", 1))),
+      fdBboxCenter(addFieldWith(new TSFVec3f(this, false, "bboxCenter", vector3(0, 0, 0)))),
+      fdBboxSize(addFieldWith(new TSFVec3f(this, false, "bboxSize", vector3(-1, -1, -1)))) {}
+
+void registerNurbsNodes(TNodesManager& manager) {
+    manager.registerClasses({nodeClassOf<TCoordinateDoubleNode>(), nodeClassOf<TNurbsTextureCoordinateNode>(),
+                             nodeClassOf<TNurbsSetNode>()});
+    manager.registerClasses({nodeClassOf<TContourPolyline2DNode>(), nodeClassOf<TNurbsCurve2DNode>(),
+                             nodeClassOf<TContour2DNode>(), nodeClassOf<TNurbsSweptSurfaceNode>(),
+                             nodeClassOf<TNurbsSwungSurfaceNode>()});
+    manager.registerClasses({nodeClassOf<TNurbsCurveNode>(), nodeClassOf<TNurbsPatchSurfaceNode>(),
+                             nodeClassOf<TNurbsTrimmedSurfaceNode>(), nodeClassOf<TNurbsPositionInterpolatorNode>(),
+                             nodeClassOf<TNurbsOrientationInterpolatorNode>(),
+                             nodeClassOf<TNurbsSurfaceInterpolatorNode>()});
+}
+
+}  // namespace vorx

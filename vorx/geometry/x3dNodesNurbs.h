@@ -1,0 +1,320 @@
+// NURBS curves and patch surfaces. A curve is drawn as a line set and a surface as an indexed
+// quad set, both tessellated with the evaluation in qorNurbs.h; trimming contours are kept but
+// not applied.
+#pragma once
+
+#include "vorx/x3d/x3dNodesCore.h"
+#include "vorx/x3d/x3dNodesGeometry.h"
+#include "vorx/x3d/x3dNodesRendering.h"
+
+namespace vorx {
+
+class TNodesManager;
+class TCoordinateNode;
+
+// The base of the parametric geometries.
+class TAbstractParametricGeometryNode : public TAbstractGeometryNode {
+    X3D_NODE_CLASS(TAbstractParametricGeometryNode)
+public:
+    using TAbstractGeometryNode::TAbstractGeometryNode;
+};
+
+// What curves and surfaces share: the control points held by a Coordinate node and the box of
+// the control net divided by the weights.
+class TAbstractNurbsControlNetNode : public TAbstractParametricGeometryNode {
+    X3D_NODE_CLASS(TAbstractNurbsControlNetNode)
+public:
+    using TAbstractParametricGeometryNode::TAbstractParametricGeometryNode;
+    TBox3D localBoundingBox(const TTraverseState& state, TAbstractGeometryNode* proxyGeometry,
+                            const TTraverseState* proxyState) override;
+    TBox3D boundingBox(const TTraverseState& state, TAbstractGeometryNode* proxyGeometry,
+                       const TTraverseState* proxyState) override;
+    bool internalCoord(const TTraverseState& state, TMFVec3f*& coord) override;
+    bool proxyUsesOverTriangulate() const override { return false; }
+
+protected:
+    virtual TSFNode* controlPointField() const = 0;
+    virtual TMFDouble* weightField() const = 0;
+    // The Coordinate node in controlPoint; nullptr for none or another coordinate class.
+    TCoordinateNode* controlCoordinate() const;
+};
+
+class TNurbsCurveNode : public TAbstractNurbsControlNetNode {
+    X3D_NODE_CLASS(TNurbsCurveNode)
+public:
+    X3D_NODE_TYPE("NurbsCurve", false)
+    static bool classForVrmlVersion(const TX3DVersion& version) { return version.major >= 3; }
+    TNurbsCurveNode(const std::string& name, const std::string& baseUrl);
+    TSFNode* const fdControlPoint;
+    TSFInt32* const fdTessellation;
+    TMFDouble* const fdWeight;
+    TSFBool* const fdClosed;
+    TMFDouble* const fdKnot;
+    TSFInt32* const fdOrder;
+
+    int32_t trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
+        return 0;
+    }
+    // A line set through the tessellated curve.
+    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
+    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
+
+protected:
+    TSFNode* controlPointField() const override { return fdControlPoint; }
+    TMFDouble* weightField() const override { return fdWeight; }
+};
+
+class TAbstractNurbsSurfaceGeometryNode : public TAbstractNurbsControlNetNode {
+    X3D_NODE_CLASS(TAbstractNurbsSurfaceGeometryNode)
+public:
+    TAbstractNurbsSurfaceGeometryNode(const std::string& name, const std::string& baseUrl);
+    TSFNode* const fdControlPoint;
+    TSFNode* const fdTexCoord;
+    TSFInt32* const fdUTessellation;
+    TSFInt32* const fdVTessellation;
+    TMFDouble* const fdWeight;
+    TSFBool* const fdSolid;
+    TSFBool* const fdUClosed;
+    TSFInt32* const fdUDimension;
+    TMFDouble* const fdUKnot;
+    TSFInt32* const fdUOrder;
+    TSFBool* const fdVClosed;
+    TSFInt32* const fdVDimension;
+    TMFDouble* const fdVKnot;
+    TSFInt32* const fdVOrder;
+
+    TSFBool* solidField() const override { return fdSolid; }
+    TSFNode* texCoordField() const override { return fdTexCoord; }
+    // Two per tessellation quad.
+    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
+                           const TTraverseState* proxyState) override;
+    // An indexed quad set over the tessellated surface.
+    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
+    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
+
+protected:
+    TSFNode* controlPointField() const override { return fdControlPoint; }
+    TMFDouble* weightField() const override { return fdWeight; }
+};
+
+class TNurbsPatchSurfaceNode : public TAbstractNurbsSurfaceGeometryNode {
+    X3D_NODE_CLASS(TNurbsPatchSurfaceNode)
+public:
+    X3D_NODE_TYPE("NurbsPatchSurface", false)
+    using TAbstractNurbsSurfaceGeometryNode::TAbstractNurbsSurfaceGeometryNode;
+};
+
+// Drawn as the untrimmed patch.
+class TNurbsTrimmedSurfaceNode : public TAbstractNurbsSurfaceGeometryNode {
+    X3D_NODE_CLASS(TNurbsTrimmedSurfaceNode)
+public:
+    X3D_NODE_TYPE("NurbsTrimmedSurface", false)
+    TNurbsTrimmedSurfaceNode(const std::string& name, const std::string& baseUrl);
+    TMFNodeEvent* const eventAddTrimmingContour;
+    TMFNodeEvent* const eventRemoveTrimmingContour;
+    TMFNode* const fdTrimmingContour;
+
+    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
+    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
+};
+
+// What the curve interpolators share: a fraction received on set_fraction becomes the point of
+// the curve through the Coordinate in controlPoint at that parameter. Nothing is computed while
+// nobody receives the output.
+class TAbstractNurbsCurveInterpolatorNode : public TAbstractChildNode {
+    X3D_NODE_CLASS(TAbstractNurbsCurveInterpolatorNode)
+public:
+    TAbstractNurbsCurveInterpolatorNode(const std::string& name, const std::string& baseUrl);
+    TSFFloatEvent* const eventSet_fraction;
+    TSFNode* const fdControlPoint;
+    TMFDouble* const fdKnot;
+    TSFInt32* const fdOrder;
+    TMFDouble* const fdWeight;
+    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
+
+protected:
+    virtual bool sendNeeded() const = 0;
+    virtual void sendCurvePoint(const TVector3Single& point, const TVector3Single& tangent, const TX3DTime& time) = 0;
+
+private:
+    void fractionReceive(TX3DEvent* event, TX3DField* value, const TX3DTime& time);
+};
+
+class TNurbsPositionInterpolatorNode : public TAbstractNurbsCurveInterpolatorNode {
+    X3D_NODE_CLASS(TNurbsPositionInterpolatorNode)
+public:
+    X3D_NODE_TYPE("NurbsPositionInterpolator", false)
+    static bool classForVrmlVersion(const TX3DVersion& version) { return version.major >= 3; }
+    TNurbsPositionInterpolatorNode(const std::string& name, const std::string& baseUrl);
+    TSFVec3fEvent* const eventValue_changed;
+
+protected:
+    bool sendNeeded() const override;
+    void sendCurvePoint(const TVector3Single& point, const TVector3Single& tangent, const TX3DTime& time) override;
+};
+
+// Sends the rotation that turns the default direction onto the curve's tangent.
+class TNurbsOrientationInterpolatorNode : public TAbstractNurbsCurveInterpolatorNode {
+    X3D_NODE_CLASS(TNurbsOrientationInterpolatorNode)
+public:
+    X3D_NODE_TYPE("NurbsOrientationInterpolator", false)
+    TNurbsOrientationInterpolatorNode(const std::string& name, const std::string& baseUrl);
+    TSFRotationEvent* const eventValue_changed;
+
+protected:
+    bool sendNeeded() const override;
+    void sendCurvePoint(const TVector3Single& point, const TVector3Single& tangent, const TX3DTime& time) override;
+};
+
+// A fraction (u, v) becomes the surface point and its unit normal.
+class TNurbsSurfaceInterpolatorNode : public TAbstractChildNode {
+    X3D_NODE_CLASS(TNurbsSurfaceInterpolatorNode)
+public:
+    X3D_NODE_TYPE("NurbsSurfaceInterpolator", false)
+    TNurbsSurfaceInterpolatorNode(const std::string& name, const std::string& baseUrl);
+    TSFVec2fEvent* const eventSet_fraction;
+    TSFNode* const fdControlPoint;
+    TMFDouble* const fdWeight;
+    TSFVec3fEvent* const eventPosition_changed;
+    TSFVec3fEvent* const eventNormal_changed;
+    TSFInt32* const fdUDimension;
+    TMFDouble* const fdUKnot;
+    TSFInt32* const fdUOrder;
+    TSFInt32* const fdVDimension;
+    TMFDouble* const fdVKnot;
+    TSFInt32* const fdVOrder;
+    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
+
+private:
+    void fractionReceive(TX3DEvent* event, TX3DField* value, const TX3DTime& time);
+};
+
+// ---- declarations: read, kept and written, never drawn ------------------------------------------
+
+// A 2D curve in the parameter space of a surface, for trimming.
+class TAbstractNurbsControlCurveNode : public TAbstractNode {
+    X3D_NODE_CLASS(TAbstractNurbsControlCurveNode)
+public:
+    TAbstractNurbsControlCurveNode(const std::string& name, const std::string& baseUrl);
+    TMFVec2d* const fdControlPoint;
+};
+
+class TContourPolyline2DNode : public TAbstractNurbsControlCurveNode {
+    X3D_NODE_CLASS(TContourPolyline2DNode)
+public:
+    X3D_NODE_TYPE("ContourPolyline2D", false)
+    TContourPolyline2DNode(const std::string& name, const std::string& baseUrl);
+};
+
+class TNurbsCurve2DNode : public TAbstractNurbsControlCurveNode {
+    X3D_NODE_CLASS(TNurbsCurve2DNode)
+public:
+    X3D_NODE_TYPE("NurbsCurve2D", true)
+    TNurbsCurve2DNode(const std::string& name, const std::string& baseUrl);
+    TSFInt32* const fdTessellation;
+    TMFDouble* const fdWeight;
+    TSFBool* const fdClosed;
+    TMFDouble* const fdKnot;
+    TSFInt32* const fdOrder;
+};
+
+class TContour2DNode : public TAbstractNode {
+    X3D_NODE_CLASS(TContour2DNode)
+public:
+    X3D_NODE_TYPE("Contour2D", false)
+    static bool classForVrmlVersion(const TX3DVersion& version) { return version.major >= 3; }
+    TContour2DNode(const std::string& name, const std::string& baseUrl);
+    TMFNodeEvent* const eventAddChildren;
+    TMFNodeEvent* const eventRemoveChildren;
+    TMFNode* const fdChildren;
+    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
+};
+
+// The surfaces made by sweeping or swinging a curve: no geometry of their own.
+class TAbstractUndrawnNurbsSurfaceNode : public TAbstractParametricGeometryNode {
+    X3D_NODE_CLASS(TAbstractUndrawnNurbsSurfaceNode)
+public:
+    TAbstractUndrawnNurbsSurfaceNode(const std::string& name, const std::string& baseUrl, const char* firstCurve,
+                                     bool firstCurveIsControlCurve);
+    TSFNode* const fdFirstCurve;  // crossSectionCurve or profileCurve
+    TSFNode* const fdTrajectoryCurve;
+    TSFBool* const fdCcw;
+    TSFBool* const fdSolid;
+
+    TSFBool* solidField() const override { return fdSolid; }
+    TBox3D localBoundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) override {
+        return emptyBox3D;
+    }
+    TBox3D boundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) override {
+        return emptyBox3D;
+    }
+    int32_t verticesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
+        return 0;
+    }
+    int32_t trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
+        return 0;
+    }
+    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
+};
+
+class TNurbsSweptSurfaceNode : public TAbstractUndrawnNurbsSurfaceNode {
+    X3D_NODE_CLASS(TNurbsSweptSurfaceNode)
+public:
+    X3D_NODE_TYPE("NurbsSweptSurface", false)
+    TNurbsSweptSurfaceNode(const std::string& name, const std::string& baseUrl)
+        : TAbstractUndrawnNurbsSurfaceNode(name, baseUrl, "crossSectionCurve", false) {}
+    TSFNode* crossSectionCurveField() const { return fdFirstCurve; }
+};
+
+class TNurbsSwungSurfaceNode : public TAbstractUndrawnNurbsSurfaceNode {
+    X3D_NODE_CLASS(TNurbsSwungSurfaceNode)
+public:
+    X3D_NODE_TYPE("NurbsSwungSurface", false)
+    TNurbsSwungSurfaceNode(const std::string& name, const std::string& baseUrl)
+        : TAbstractUndrawnNurbsSurfaceNode(name, baseUrl, "profileCurve", true) {}
+    TSFNode* profileCurveField() const { return fdFirstCurve; }
+};
+
+// Coordinates in double precision; the NURBS nodes draw only from Coordinate.
+class TCoordinateDoubleNode : public TAbstractCoordinateNode {
+    X3D_NODE_CLASS(TCoordinateDoubleNode)
+public:
+    X3D_NODE_TYPE("CoordinateDouble", false)
+    TCoordinateDoubleNode(const std::string& name, const std::string& baseUrl);
+    TMFVec3d* const fdPoint;
+    int32_t coordCount() const override { return fdPoint->count(); }
+};
+
+class TNurbsTextureCoordinateNode : public TAbstractNode {
+    X3D_NODE_CLASS(TNurbsTextureCoordinateNode)
+public:
+    X3D_NODE_TYPE("NurbsTextureCoordinate", false)
+    TNurbsTextureCoordinateNode(const std::string& name, const std::string& baseUrl);
+    TMFVec2f* const fdControlPoint;
+    TMFFloat* const fdWeight;
+    TSFInt32* const fdUDimension;
+    TMFDouble* const fdUKnot;
+    TSFInt32* const fdUOrder;
+    TSFInt32* const fdVDimension;
+    TMFDouble* const fdVKnot;
+    TSFInt32* const fdVOrder;
+};
+
+class TNurbsSetNode : public TAbstractChildNode, public IX3DBoundedObject {
+    X3D_NODE_CLASS(TNurbsSetNode)
+public:
+    X3D_NODE_TYPE("NurbsSet", false)
+    TNurbsSetNode(const std::string& name, const std::string& baseUrl);
+    TMFNodeEvent* const eventAddGeometry;
+    TMFNodeEvent* const eventRemoveGeometry;
+    TMFNode* const fdGeometry;
+    TSFFloat* const fdTessellationScale;
+    TSFVec3f* const fdBboxCenter;
+    TSFVec3f* const fdBboxSize;
+    TSFVec3f* bboxCenterField() const override { return fdBboxCenter; }
+    TSFVec3f* bboxSizeField() const override { return fdBboxSize; }
+};
+
+void registerNurbsNodes(TNodesManager& manager);
+
+}  // namespace vorx
