@@ -17,15 +17,15 @@ TOpenDocumentFunction& openDocumentFunction() {
 
 }  // namespace
 
-TX3DNode* loadModel(const std::string& url, [[maybe_unused]] bool allowStdIn, bool nilOnUnrecognized) {
-    // The classic reader never takes the standard input from here.
+TX3DNode* loadModel(const std::string& url, bool allowStdIn, bool nilOnUnrecognized) {
+    if (allowStdIn && url == "-") return loadX3DClassic(url, true, false);
     bool gzipped = false;
     const std::string mime = uriMimeType(url, gzipped);
     if (mime == "model/vrml" || mime == "model/x3d+vrml" || mime == "application/x-inventor")
         return loadX3DClassic(url, false, gzipped);
     if (mime == "model/x3d+xml") return loadX3DXml(url, gzipped);
     if (nilOnUnrecognized) return nullptr;
-    throw Exception(format("file %s: type %s unknown", {url, mime}));
+    throw Exception(format("file %s: type %s unknown", {uriDisplay(url), mime}));
 }
 
 bool openDocument(const std::string& url) {

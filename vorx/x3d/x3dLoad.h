@@ -9,7 +9,8 @@
 
 namespace vorx {
 
-// A new root owned by the caller: X3D and VRML classic files ("model/vrml", "model/x3d+vrml",
+// A new root owned by the caller: with allowStdIn, "-" reads classic X3D from the standard input;
+// otherwise by the MIME type of the URL: X3D and VRML classic files ("model/vrml", "model/x3d+vrml",
 // "application/x-inventor") and X3D XML files ("model/x3d+xml"). Any other type raises "file %s:
 // type %s unknown", or with nilOnUnrecognized gives nullptr.
 TX3DNode* loadModel(const std::string& url, bool allowStdIn, bool nilOnUnrecognized = false);
