@@ -163,6 +163,7 @@ TEST_F(X3DNodesCache, LoadModelPicksTheReaderByFileName) {
         {"upper.X3D", xml, false},
         {"packed.x3d.gz", xml, true},
         {"packed.wrz", classic, true},
+        {"hidden.wrl", classic, true},  // compressed under a plain name: found by its first bytes
     };
     for (const auto& m : models) {
         const std::string path = m.gzip ? writeGzipped(m.name, m.text) : write(m.name, m.text);
