@@ -15,7 +15,8 @@ namespace vorx {
 // type %s unknown", or with nilOnUnrecognized gives nullptr.
 TX3DNode* loadModel(const std::string& url, bool allowStdIn, bool nilOnUnrecognized = false);
 
-// Opens the URL in the default application (xdg-open, started without a shell); true on success.
+// Opens the URL in the default application: xdg-open found on PATH, started without a shell;
+// true when it started. An empty URL, or one that xdg-open would take as an option, gives false.
 bool openDocument(const std::string& url);
 // Replaces what openDocument does (an empty function restores xdg-open); tests use it so that no
 // program is started.

@@ -1,11 +1,14 @@
-// The model cache (shared models, refusal of a model that loads itself, frees from inside frees)
-// and the model loader's choice of reader by file name.
+// The model cache (shared models, refusal of a model that loads itself, frees from inside frees),
+// the model loader's choice of reader by file name, and handing a document to xdg-open.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "vorx/base/qorModule.h"
 #include "vorx/x3d/x3dLoad.h"
@@ -187,6 +190,32 @@ TEST_F(X3DNodesCache, LoadModelPicksTheReaderByFileName) {
     EXPECT_THROW(delete loadModel("-", true), Exception);
     moduleState().standardStreams().input = std::move(input);
     EXPECT_EQ(loadModel("-", false, true), nullptr);
+}
+
+TEST_F(X3DNodesCache, OpenDocumentStartsXdgOpenFromPath) {
+    // A stand-in xdg-open that writes down what it was given.
+    const std::string received = (dir / "received").string();
+    const std::string script = write("xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + received + ".part'\nmv '" +
+                                                     received + ".part' '" + received + "'\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    setenv("PATH", (dir.string() + ":" + savedPath).c_str(), 1);
+
+    EXPECT_FALSE(openDocument(""));
+    EXPECT_FALSE(openDocument("--help"));
+    const std::string url = "file:///tmp/a b;$(echo x).pdf";
+    EXPECT_TRUE(openDocument(url));
+    for (int i = 0; i < 500 && !std::filesystem::exists(received); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    TMemoryStream got;
+    ASSERT_NO_THROW(got.loadFromFile(received));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(got.memory()), size_t(got.size())), url);
+
+    setenv("PATH", dir.string().c_str(), 1);
+    std::filesystem::remove(script);
+    EXPECT_FALSE(openDocument(url));  // nothing to start
+    setenv("PATH", savedPath.c_str(), 1);
 }
 
 }  // namespace
