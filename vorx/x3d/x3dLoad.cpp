@@ -1,7 +1,14 @@
 #include "vorx/x3d/x3dLoad.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+
 #include "vorx/base/qorFormat.h"
-#include "vorx/base/qorProcess.h"
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/x3d/x3dReadClassic.h"
 #include "vorx/x3d/x3dReadXml.h"
@@ -17,22 +24,41 @@ TOpenDocumentFunction& openDocumentFunction() {
 
 }  // namespace
 
-TX3DNode* loadModel(const std::string& url, [[maybe_unused]] bool allowStdIn, bool nilOnUnrecognized) {
-    // The classic reader never takes the standard input from here.
+TX3DNode* loadModel(const std::string& url, bool allowStdIn, bool nilOnUnrecognized) {
+    if (allowStdIn && url == "-") return loadX3DClassic(url, true, false);
     bool gzipped = false;
     const std::string mime = uriMimeType(url, gzipped);
     if (mime == "model/vrml" || mime == "model/x3d+vrml" || mime == "application/x-inventor")
         return loadX3DClassic(url, false, gzipped);
     if (mime == "model/x3d+xml") return loadX3DXml(url, gzipped);
     if (nilOnUnrecognized) return nullptr;
-    throw Exception(format("file %s: type %s unknown", {url, mime}));
+    throw Exception(format("file %s: type %s unknown", {uriDisplay(url), mime}));
 }
 
 bool openDocument(const std::string& url) {
     if (const TOpenDocumentFunction& f = openDocumentFunction()) return f(url);
     // A text starting with "-" would reach xdg-open as an option, not as a document.
     if (url.empty() || url[0] == '-') return false;
-    return runProgramAndWait("xdg-open", {url}) == 0;
+
+    // xdg-open is found on PATH and started without a shell; the document counts as opened once it
+    // runs. The handler it starts may live long, so the child is reaped on a thread of its own.
+    char program[] = "xdg-open";
+    char* argv[] = {program, const_cast<char*>(url.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return false;
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
 }
 
 void setOpenDocumentFunction(TOpenDocumentFunction function) { openDocumentFunction() = std::move(function); }

@@ -8,6 +8,7 @@
 #include "vorx/base/qorXMLUtils.h"
 #include "vorx/x3d/qorX3DLexer.h"
 #include "vorx/x3d/x3dLoad.h"
+#include "vorx/x3d/x3dNodesCache.h"
 #include "vorx/x3d/x3dNodeFields.h"
 #include "vorx/x3d/x3dNodesIO.h"
 #include "vorx/x3d/x3dReadClassic.h"
@@ -385,7 +386,7 @@ void TX3DExternalPrototype::saveToStream(TX3DWriter& writer) {
 
 void TX3DExternalPrototype::unloadReferenced() {
     referencedPrototype = nullptr;
-    referencedPrototypeNode.reset();
+    x3dCache().freeCachedModel(referencedPrototypeNode);
     referencedClass = nullptr;
 }
 
@@ -402,29 +403,30 @@ void TX3DExternalPrototype::loadReferenced() {
         std::string fileUrl = resolveUri(baseUrl, url);
         std::string anchor;
         uriSplitFragment(fileUrl, anchor);
-        std::unique_ptr<TX3DNode> loaded;
+        TX3DNode* loaded = nullptr;
         try {
             // Only file and data URLs open: the engine has no network.
             const std::string scheme = uriScheme(fileUrl);
             if (scheme != "file" && scheme != "data" && !scheme.empty())
                 throw Exception(format("URL protocol %s unsupported", {scheme}));
-            loaded.reset(loadModel(fileUrl, false));
+            loaded = x3dCache().loadCachedModel(fileUrl);
         } catch (const std::exception& e) {
             writelnWarning("X3d", "Prototype: Load from " + uriDisplay(fileUrl) + " failed: " + e.what());
             continue;
         }
         TX3DPrototype* found = nullptr;
-        if (auto* root = dynamic_cast<TX3DFileRootNode*>(loaded.get()); root && root->prototypeNames)
+        if (auto* root = dynamic_cast<TX3DFileRootNode*>(loaded); root && root->prototypeNames)
             for (int32_t p = 0; p < root->prototypeNames->count() && !found; ++p) {
                 auto* candidate = dynamic_cast<TX3DPrototype*>(root->prototypeNames->items(p));
                 if (candidate && (anchor.empty() || candidate->name == anchor)) found = candidate;
             }
         if (!found) {
+            x3dCache().freeCachedModel(loaded);
             writelnWarning("X3d", "Prototype: Load from " + uriDisplay(fileUrl) + " failed: " +
                                       (anchor.empty() ? std::string("PROTO missing") : "PROTO " + anchor + " missing"));
             continue;
         }
-        referencedPrototypeNode = std::move(loaded);
+        referencedPrototypeNode = loaded;
         referencedPrototype = found;
         for (int32_t d = 0; d < interfaceDeclarations.count(); ++d) {
             TX3DField* own = interfaceDeclarations.items(d)->field();

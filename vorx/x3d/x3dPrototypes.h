@@ -117,8 +117,9 @@ public:
     std::string_view className() const override { return "TX3DExternalPrototype"; }
 
     TMFString urls;
-    // The file that a URL named, the prototype taken from it, or the node class a URN named.
-    std::unique_ptr<TX3DNode> referencedPrototypeNode;
+    // The file that a URL named (held through the model cache), the prototype taken from it, or
+    // the node class a URN named.
+    TX3DNode* referencedPrototypeNode = nullptr;
     TX3DPrototype* referencedPrototype = nullptr;
     TX3DNodeClass referencedClass = nullptr;
 

@@ -5,6 +5,7 @@
 #include "vorx/base/qorLog.h"
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/x3d/qorX3DLexer.h"
+#include "vorx/x3d/x3dGzipStream.h"
 #include "vorx/x3d/x3dNodesIO.h"
 #include "vorx/x3d/x3dPrototypes.h"
 #include "vorx/x3d/x3dRoutes.h"
@@ -115,11 +116,11 @@ TX3DFileRootNode* loadX3DClassic(const std::string& url, bool allowStdIn, bool g
         return loadX3DClassicStream(input, false, currentFolderUri());
     }
     const std::string baseUrl = toAbsoluteUri(url);
-    if (gzipped) return loadX3DClassicStream(openUrlStream(baseUrl, soGzip).release(), true, baseUrl);
+    if (gzipped) return loadX3DClassicStream(openX3DStream(baseUrl, true).release(), true, baseUrl);
     try {
-        return loadX3DClassicStream(openUrlStream(baseUrl).release(), true, baseUrl);
+        return loadX3DClassicStream(openX3DStream(baseUrl, false).release(), true, baseUrl);
     } catch (const EX3DGzipCompressed&) {
-        return loadX3DClassicStream(openUrlStream(baseUrl, soGzip).release(), true, baseUrl);
+        return loadX3DClassicStream(openX3DStream(baseUrl, true).release(), true, baseUrl);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "vorx/base/qorLog.h"
 #include "vorx/base/qorStringUtils.h"
 #include "vorx/base/qorUriUtils.h"
+#include "vorx/x3d/x3dGzipStream.h"
 #include "vorx/x3d/x3dNodesIO.h"
 #include "vorx/x3d/x3dPrototypes.h"
 #include "vorx/x3d/x3dRoutes.h"
@@ -116,7 +117,7 @@ TX3DFileRootNode* readX3DXml(TStream& stream, const std::string& baseUrl) {
 
 TX3DFileRootNode* loadX3DXml(const std::string& url, bool gzipped) {
     const std::string baseUrl = toAbsoluteUri(url);
-    std::unique_ptr<TStream> stream = openUrlStream(baseUrl, gzipped ? TStreamOptions(soGzip) : TStreamOptions(0));
+    std::unique_ptr<TStream> stream = openX3DStream(baseUrl, gzipped);
     return readX3DXml(*stream, baseUrl);
 }
 

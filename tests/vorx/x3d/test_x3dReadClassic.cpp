@@ -169,7 +169,7 @@ TEST_F(X3DReadClassic, LoadFromFiles) {
     EXPECT_EQ(childNames(*root), std::vector<std::string>{"Group:G"});
     EXPECT_EQ(root->baseUrl, fileNameToUri(plain));
 
-    // A compressed file is opened again through decompression, which is not offered.
+    // A compressed file is opened again through decompression; one cut after its header fails there.
     const std::string gz = (dir / "b.wrl").string();
     {
         TFileStream f(gz, fmCreate);
@@ -180,7 +180,7 @@ TEST_F(X3DReadClassic, LoadFromFiles) {
         delete loadX3DClassic(gz, false);
         ADD_FAILURE() << "compressed file read";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.message(), "Gzipped");
+        EXPECT_EQ(e.message(), "Gzip: data truncated");
     }
     std::filesystem::remove_all(dir);
 }
