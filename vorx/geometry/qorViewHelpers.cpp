@@ -8,53 +8,40 @@ namespace vorx {
 
 namespace {
 
-TVector3Single unitOrZero(const TVector3Single& v) {
-    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    return length > 0 ? v / length : v;
-}
+constexpr TVector3Single defaultDirection{{0, 0, -1}};
+constexpr TVector3Single defaultUp{{0, 1, 0}};
 
-// The unit quaternion of the rotation matrix with columns x, y and z.
-TQuaternionSingle quatFromColumns(const TVector3Single& x, const TVector3Single& y, const TVector3Single& z) {
-    const double m00 = x[0], m11 = y[1], m22 = z[2];
-    const double trace = m00 + m11 + m22;
-    double qx, qy, qz, qw;
-    if (trace > 0) {
-        const double s = std::sqrt(trace + 1) * 2;
-        qw = s / 4;
-        qx = (y[2] - z[1]) / s;
-        qy = (z[0] - x[2]) / s;
-        qz = (x[1] - y[0]) / s;
-    } else if (m00 > m11 && m00 > m22) {
-        const double s = std::sqrt(1 + m00 - m11 - m22) * 2;
-        qw = (y[2] - z[1]) / s;
-        qx = s / 4;
-        qy = (y[0] + x[1]) / s;
-        qz = (z[0] + x[2]) / s;
-    } else if (m11 > m22) {
-        const double s = std::sqrt(1 + m11 - m00 - m22) * 2;
-        qw = (z[0] - x[2]) / s;
-        qx = (y[0] + x[1]) / s;
-        qy = s / 4;
-        qz = (z[1] + y[2]) / s;
-    } else {
-        const double s = std::sqrt(1 + m22 - m00 - m11) * 2;
-        qw = (x[1] - y[0]) / s;
-        qx = (z[0] + x[2]) / s;
-        qy = (z[1] + y[2]) / s;
-        qz = s / 4;
-    }
-    return {{{float(qx), float(qy), float(qz)}}, float(qw)};
+// The angle between two unit vectors. atan2 keeps its precision where acos of a dot product near 1
+// loses it (a dot product off by one unit in the last place gives 0.0005 rad through acos).
+float angleBetweenUnitVectors(const TVector3Single& a, const TVector3Single& b) {
+    const TVector3Double ad = vector3SingleToDouble(a), bd = vector3SingleToDouble(b);
+    const TVector3Double c = vector3DoubleCross(ad, bd);
+    return static_cast<float>(std::atan2(std::sqrt(vector3DoubleDot(c, c)), vector3DoubleDot(ad, bd)));
 }
 
 }  // namespace
 
-TVector4Single orientationFromDirectionUp(const TVector3Single& direction, const TVector3Single& up) {
-    const TVector3Single d = unitOrZero(direction);
-    TVector3Single side = unitOrZero(cross(d, up));
-    if (side == TVector3Single{}) side = unitOrZero(cross(d, anyOrthogonalVector(d)));
-    if (side == TVector3Single{}) return vector4(0, 0, 1, 0);
-    const TVector3Single trueUp = cross(side, d);
-    return quatToAxisAngle(quatFromColumns(side, trueUp, -d));
+TQuaternionSingle orientationFromDirectionUp(const TVector3Single& directionIn, const TVector3Single& upIn) {
+    const TVector3Single direction = vector3Normalized(directionIn);
+    const TVector3Single up = vector3Normalized(upIn);
+    TVector3Single axis1 = vector3Cross(defaultDirection, direction);
+    if (vector3IsZero(axis1)) axis1 = defaultUp;  // opposite directions: turn about up
+    const TQuaternionSingle q1 =
+        quatFromAxisAngle(vector3Normalized(axis1), angleBetweenUnitVectors(defaultDirection, direction), false);
+    const TVector3Single u = quatRotate(q1, defaultUp);
+    // u and up are both orthogonal to direction, so the second turn is about direction itself.
+    const TVector3Single axis2 = vector3Dot(vector3Cross(u, up), direction) >= 0 ? direction : -direction;
+    const TQuaternionSingle q2 = quatFromAxisAngle(axis2, angleBetweenUnitVectors(u, up), false);
+    return q2 * q1;
+}
+
+void orientationFromDirectionUp(const TVector3Single& direction, const TVector3Single& up, TVector3Single& axis,
+                                float& angle) {
+    quatToAxisAngle(orientationFromDirectionUp(direction, up), axis, angle);
+}
+
+TMatrix4Single orientationMatrixFromDirectionUp(const TVector3Single& direction, const TVector3Single& up) {
+    return quatToRotationMatrix(orientationFromDirectionUp(direction, up));
 }
 
 void cameraViewpointForBox(const TBox3D& box, int32_t directionAxis, int32_t upAxis, bool directionPositive,

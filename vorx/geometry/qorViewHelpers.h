@@ -2,13 +2,17 @@
 #pragma once
 
 #include "vorx/base/qorBoxes.h"
+#include "vorx/base/qorQuaternions.h"
 #include "vorx/base/qorVectors.h"
 
 namespace vorx {
 
-// The rotation (axis in x, y, z, angle in w) that turns the default direction (0, 0, -1) onto
-// direction and the default up (0, 1, 0) onto up. up is made orthogonal to direction first.
-TVector4Single orientationFromDirectionUp(const TVector3Single& direction, const TVector3Single& up);
+// The rotation that turns the default view (direction (0, 0, -1), up (0, 1, 0)) into the given one;
+// up is orthogonal to direction. The second form gives it as axis and angle (an SFRotation value).
+TQuaternionSingle orientationFromDirectionUp(const TVector3Single& direction, const TVector3Single& up);
+void orientationFromDirectionUp(const TVector3Single& direction, const TVector3Single& up, TVector3Single& axis,
+                                float& angle);
+TMatrix4Single orientationMatrixFromDirectionUp(const TVector3Single& direction, const TVector3Single& up);
 
 // A camera looking at box along an axis (0 = X, 1 = Y, 2 = Z; negated when its flag is false),
 // from two of the box's largest sizes before it; (0, 0, 10) for an empty box.

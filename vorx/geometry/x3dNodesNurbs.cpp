@@ -323,7 +323,10 @@ bool TNurbsOrientationInterpolatorNode::sendNeeded() const { return eventValue_c
 
 void TNurbsOrientationInterpolatorNode::sendCurvePoint(const TVector3Single&, const TVector3Single& tangent,
                                                        const TX3DTime& time) {
-    eventValue_changed->send(orientationFromDirectionUp(tangent, anyOrthogonalVector(tangent)), time);
+    TVector3Single axis{{0, 0, 1}};
+    float angle = 0;
+    if (!vector3IsPerfectlyZero(tangent)) orientationFromDirectionUp(tangent, anyOrthogonalVector(tangent), axis, angle);
+    eventValue_changed->send(vector4(axis[0], axis[1], axis[2], angle), time);
 }
 
 TNurbsSurfaceInterpolatorNode::TNurbsSurfaceInterpolatorNode(const std::string& name, const std::string& baseUrl)

@@ -24,7 +24,11 @@ TEST(ViewHelpers, OrientationTurnsTheDefaultDirectionAndUp) {
     for (const Case& c : {Case{vector3(0, 0, -1), vector3(0, 1, 0)}, Case{vector3(0, 0, 1), vector3(0, 1, 0)},
                           Case{vector3(1, 0, 0), vector3(0, 0, 1)}, Case{vector3(0, -1, 0), vector3(1, 0, 0)},
                           Case{vector3(1, 2, 3), vector3(-2, 1, 0)}}) {
-        const TVector4Single r = orientationFromDirectionUp(c.direction, c.up);
+        SCOPED_TRACE(testing::Message() << c.direction[0] << ' ' << c.direction[1] << ' ' << c.direction[2]);
+        TVector3Single axis;
+        float angle = 0;
+        orientationFromDirectionUp(c.direction, c.up, axis, angle);
+        const TVector4Single r = vector4(axis[0], axis[1], axis[2], angle);
         expectNear(turn(r, vector3(0, 0, -1)), vector3Normalized(c.direction));
         expectNear(turn(r, vector3(0, 1, 0)), vector3Normalized(c.up));
     }

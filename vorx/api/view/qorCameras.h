@@ -14,6 +14,7 @@
 #include "vorx/api/view/qorUIControls.h"
 #include "vorx/base/qorBoxes.h"
 #include "vorx/base/qorQuaternions.h"
+#include "vorx/geometry/qorViewHelpers.h"
 #include "vorx/scene/qorFrustum.h"
 #include "vorx/scene/qorProjection.h"
 
@@ -105,12 +106,6 @@ protected:
     TModifierKeys modifiers() const { return modifiersDown(keysPressed()); }
     bool isPressedNow(const TInputShortcut* s) const { return s->IsPressedNow(keysPressed(), mousePressed()); }
 };
-
-// The rotation that turns the default view (direction (0, 0, -1), up (0, 1, 0)) into the given one.
-TQuaternionSingle orientationFromDirectionUp(const TVector3Single& direction, const TVector3Single& up);
-void orientationFromDirectionUp(const TVector3Single& direction, const TVector3Single& up, TVector3Single& axis,
-                                float& angle);
-TMatrix4Single orientationMatrixFromDirectionUp(const TVector3Single& direction, const TVector3Single& up);
 
 // A view along one axis that shows the whole box: (0, 0, 10) for an empty box, else the box centre
 // moved out of the box by twice its average size against the direction.
