@@ -122,6 +122,13 @@ public:
     // through a point); for a closed curve the segment numbered like the last node is segment 0.
     void setSegmentKind(int32_t s, uint8_t kind);
     void setC2(int32_t n, bool on);
+    // Handles of length five symbol sizes at node n, the two aligned unless only one side is asked
+    // for (nextOnly, preOnly); an end node of an open curve gets its one handle, turned off the
+    // line to its neighbour. Handles that already make a bend stay.
+    void createBend(int32_t node, bool nextOnly, bool preOnly);
+    // The other handle of handle i's node (the twin at the other end of a closed curve); -1 none.
+    int32_t handlePartner(int32_t i) const;
+    TcoP handleNode(int32_t i) const;
     // The symmetry at the node of point i: 2 mirrored handles, 1 collinear, 0 otherwise.
     uint8_t symmetryAt(int32_t i) const;
     // The distance beyond an end node at which a new node is placed: five handle-symbol sizes.
@@ -131,6 +138,11 @@ public:
     void insertNextPointCmd(int32_t node);
     void insertPreviousPointCmd(int32_t node);
     void deletePointCmd(int32_t node);
+    void createBendCmd(int32_t node);
+    // The selected handle onto its node; its partner, when off the node, becomes selected.
+    void deleteBendHandleCmd();
+    // The selected handle one symbol size toward +x, its partner left where it is.
+    void moveBendHandleCmd();
     void toggleC2Cmd(int32_t node);
     void changeSegmentTypeCmd(int32_t s, uint8_t kind);
     void closeCurveCmd() override;

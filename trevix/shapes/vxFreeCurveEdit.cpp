@@ -24,6 +24,29 @@ TcoP mid(const TcoP& a, const TcoP& b, double t) { return TcoP{a.x + (b.x - a.x)
 
 TcoP mirrored(const TcoP& p, const TcoP& centre) { return TcoP{2 * centre.x - p.x, 2 * centre.y - p.y}; }
 
+double dist(const TcoP& a, const TcoP& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+TcoP unitTo(const TcoP& from, const TcoP& to) {
+    const double len = dist(from, to);
+    return len > 0 ? TcoP{(to.x - from.x) / len, (to.y - from.y) / len} : TcoP{0, 0};
+}
+
+TcoP unitOf(const TcoP& v) { return unitTo(TcoP{0, 0}, v); }
+
+// The turn of the first (or last) three distinct points: true when they turn counterclockwise.
+bool turnsLeft(const TcoPointArray& pts, bool atEnd) {
+    TcoP q[3];
+    int found = 0;
+    const size_t n = pts.size();
+    for (size_t k = 0; k < n && found < 3; ++k) {
+        const TcoP& p = pts[atEnd ? n - 1 - k : k];
+        if (found == 0 || !samePt(p, q[found - 1])) q[found++] = p;
+    }
+    if (found < 3) return false;
+    const double cross = (q[1].x - q[0].x) * (q[2].y - q[1].y) - (q[1].y - q[0].y) * (q[2].x - q[1].x);
+    return atEnd ? cross < 0 : cross > 0;
+}
+
 }  // namespace
 
 double TgeFreeCurve::extendDistance() const {
@@ -214,6 +237,10 @@ void TgeFreeCurve::setSegmentKind(int32_t s, uint8_t kind) {
     }
     trimFuncs();
     cleanC2();
+    if (kind != segLine) {
+        createBend(s, true, false);
+        createBend(s + 1, false, true);
+    }
     pointsChanged();
 }
 
@@ -225,6 +252,87 @@ void TgeFreeCurve::setC2(int32_t n, bool on) {
     c2Spline();
     reloadFuncs();
     pointsChanged();
+}
+
+void TgeFreeCurve::createBend(int32_t node, bool nextOnly, bool preOnly) {
+    if (form != 1) return;
+    const int32_t last = lastNode();
+    if (closed && node == last) node = 0;
+    if (node < 0 || node > last || last < 1) return;
+    const double len = extendDistance();
+    TcoPointArray& p = points->points;
+    const int32_t count = points->count();
+    const int32_t ni = 3 * node;
+    const TcoP c = p[size_t(ni)];
+    if (!closed && (node == 0 || node == last)) {
+        const bool atStart = node == 0;
+        const int32_t hi = atStart ? 1 : count - 2;
+        if (dist(c, p[size_t(hi)]) >= len / 2) return;
+        const TcoP u = unitTo(c, p[size_t(atStart ? 3 : count - 4)]);
+        const TcoP right{u.y, -u.x}, left{-u.y, u.x};
+        const TcoP n = atStart ? (turnsLeft(p, false) ? right : left) : (turnsLeft(p, true) ? left : right);
+        const TcoP d = unitOf(TcoP{u.x + n.x, u.y + n.y});
+        p[size_t(hi)] = TcoP{c.x + len * d.x, c.y + len * d.y};
+    } else {
+        const int32_t preI = node == 0 ? count - 2 : ni - 1;
+        const int32_t nextI = ni + 1;
+        const TcoP prevNode = p[size_t(node == 0 ? count - 4 : ni - 3)];
+        const TcoP nextNode = p[size_t(ni + 3)];
+        const bool hasPre = !samePt(p[size_t(preI)], c), hasNext = !samePt(p[size_t(nextI)], c);
+        const bool doNext = !(preOnly && !hasNext), doPre = !(nextOnly && !hasPre);
+        const double lenPre = dist(c, p[size_t(preI)]), lenNext = dist(c, p[size_t(nextI)]);
+        if (hasPre && hasNext && !canBeC2(node) && lenPre > len / 2 && lenNext > len / 2 && handlesCollinear(ni))
+            return;
+        if (doPre && !doNext && lenPre > len / 2) return;
+        if (doNext && !doPre && lenNext > len / 2) return;
+        TcoP dPre, dNext;
+        if (hasPre || hasNext) {
+            dPre = hasPre ? unitTo(c, p[size_t(preI)]) : TcoP{0, 0};
+            dNext = hasNext ? unitTo(c, p[size_t(nextI)]) : TcoP{-dPre.x, -dPre.y};
+            if (!hasPre) dPre = TcoP{-dNext.x, -dNext.y};
+        } else {
+            dPre = unitTo(c, prevNode);
+            dNext = unitTo(c, nextNode);
+        }
+        TcoP dir;
+        if (segFunc(node)) {
+            dir = TcoP{-dPre.x, -dPre.y};
+        } else if (segFunc(node == 0 ? last - 1 : node - 1)) {
+            dir = dNext;
+        } else {
+            const TcoP sum{dPre.x + dNext.x, dPre.y + dNext.y};
+            if (std::hypot(sum.x, sum.y) < 1e-12) {
+                dir = dNext;
+            } else {
+                dir = unitOf(TcoP{-sum.y, sum.x});
+                if (dir.x * dNext.x + dir.y * dNext.y < 0) dir = TcoP{-dir.x, -dir.y};
+            }
+        }
+        if (doNext) {
+            p[size_t(nextI)] = TcoP{c.x + len * dir.x, c.y + len * dir.y};
+            if (doPre) p[size_t(preI)] = mirrored(p[size_t(nextI)], c);
+        } else if (doPre) {
+            p[size_t(preI)] = TcoP{c.x - len * dir.x, c.y - len * dir.y};
+        }
+    }
+    reloadFuncs();
+    pointsChanged();
+}
+
+int32_t TgeFreeCurve::handlePartner(int32_t i) const {
+    const int32_t n = points->count();
+    if (form != 1 || i < 0 || i >= n || i % 3 == 0) return -1;
+    int32_t partner = i % 3 == 1 ? i - 2 : i + 2;
+    if (closed && i == 1) partner = n - 2;
+    if (closed && i == n - 2) partner = 1;
+    return partner >= 0 && partner < n ? partner : -1;
+}
+
+TcoP TgeFreeCurve::handleNode(int32_t i) const {
+    const int32_t n = points->count();
+    int32_t node = i % 3 == 1 ? i - 1 : i + 1;
+    if (closed && node == n - 1) node = 0;
+    return points->points[size_t(node)];
 }
 
 // ---- commands ---------------------------------------------------------------------------------------
@@ -253,6 +361,37 @@ void TgeFreeCurve::insertPreviousPointCmd(int32_t node) {
     } else {
         insertNodeAt((node <= 0 ? lastNode() : node) - 1, 0.5);
     }
+    changed();
+}
+
+void TgeFreeCurve::createBendCmd(int32_t node) {
+    if (readOnly() || node < 0) return;
+    openUndoStep("Create Bend");
+    toBezier();
+    createBend(node, false, false);
+    changed();
+}
+
+void TgeFreeCurve::deleteBendHandleCmd() {
+    if (readOnly() || form != 1 || selPoint < 0 || selPoint >= points->count() || selPoint % 3 == 0) return;
+    openUndoStep("Delete Bend-Handle");
+    const TcoP c = handleNode(selPoint);
+    points->setPoint(selPoint, c);
+    const int32_t partner = handlePartner(selPoint);
+    if (partner >= 0 && !samePt(points->points[size_t(partner)], c)) selPoint = partner;
+    reloadFuncs();
+    pointsChanged();
+    changed();
+}
+
+void TgeFreeCurve::moveBendHandleCmd() {
+    if (readOnly() || form != 1 || selPoint < 0 || selPoint >= points->count() || selPoint % 3 == 0) return;
+    openUndoStep("Move Bend-Handle");
+    const TcoP h = points->points[size_t(selPoint)];
+    points->setPoint(selPoint, TcoP{h.x + symbolSize(), h.y});
+    c2Spline();
+    reloadFuncs();
+    pointsChanged();
     changed();
 }
 
@@ -327,6 +466,9 @@ constexpr int16_t keyEscape = 27;
 constexpr int32_t signalInsertNext = 17;
 constexpr int32_t signalInsertPrevious = 18;
 constexpr int32_t signalDeletePoint = 19;
+constexpr int32_t signalCreateBend = 14;
+constexpr int32_t signalDeleteBendHandle = 399;
+constexpr int32_t signalMoveBendHandle = 400;
 constexpr uint8_t markPointHandles = 20;
 constexpr Tcolor32 handleColor = 0xFF00A000;
 constexpr Tcolor32 nodeColor = 0xFF000000;
@@ -565,6 +707,9 @@ void TgeFreeCurve::onPointEditMode() {
     const int32_t node = selNode < 0 ? 0 : selNode;
     if (s.kind == signalInsertNext) return insertNextPointCmd(node);
     if (s.kind == signalInsertPrevious) return insertPreviousPointCmd(node);
+    if (s.kind == signalCreateBend) return createBendCmd(selNode);
+    if (s.kind == signalDeleteBendHandle) return deleteBendHandleCmd();
+    if (s.kind == signalMoveBendHandle) return moveBendHandleCmd();
     if (s.kind == signalDeletePoint || (s.keyCode == TSL::vkDelete && s.isKeyDown())) return deletePointCmd(node);
     onHover();
 }

@@ -116,6 +116,38 @@ TEST_F(TfreeCurveEdit, CommandsOpenTheirStepsAndAStepBackRestoresTheDoc) {
              c.deletePointCmd(0);
          },
          "Delete Straight Line", [](Tfocus& doc, TgeFreeCurve*) { EXPECT_EQ(doc.layers->count(), 0); }},
+        {"a bend at a node with one handle: both handles mirrored, five symbol sizes long", archIn,
+         [](TgeFreeCurve& c, TSL&) { c.createBendCmd(1); }, "Create Bend",
+         [](Tfocus&, TgeFreeCurve* c) {
+             const TcoPointArray& p = c->points->points;
+             const double h = 1000 / std::sqrt(2.0);
+             EXPECT_TRUE(near(p[4], 1000 + h, -h));
+             EXPECT_TRUE(near(p[2], 1000 - h, h));
+         }},
+        {"deleting a bend handle puts it on its node", archIn,
+         [](TgeFreeCurve& c, TSL&) {
+             c.selPoint = 2;
+             c.deleteBendHandleCmd();
+         },
+         "Delete Bend-Handle",
+         [](Tfocus&, TgeFreeCurve* c) {
+             EXPECT_TRUE(near(c->points->points[2], 1000, 0));
+             EXPECT_TRUE(near(c->points->points[1], 300, 300));
+         }},
+        {"moving a bend handle by a symbol size, its partner staying",
+         [](Tfocus& doc) {
+             return curveIn(doc, 1, false,
+                            {{0, 0}, {0, 0}, {700, 0}, {1000, 0}, {1300, 0}, {2000, 0}, {2000, 0}});
+         },
+         [](TgeFreeCurve& c, TSL&) {
+             c.selPoint = 4;
+             c.moveBendHandleCmd();
+         },
+         "Move Bend-Handle",
+         [](Tfocus&, TgeFreeCurve* c) {
+             EXPECT_TRUE(near(c->points->points[4], 1500, 0));
+             EXPECT_TRUE(near(c->points->points[2], 700, 0));
+         }},
         {"a C2 joint", archIn, [](TgeFreeCurve& c, TSL&) { c.toggleC2Cmd(1); }, "Joint 1: Set C2-Mode",
          [](Tfocus&, TgeFreeCurve* c) {
              EXPECT_TRUE(c->isC2Joint(1));
