@@ -122,6 +122,10 @@ public:
     // through a point); for a closed curve the segment numbered like the last node is segment 0.
     void setSegmentKind(int32_t s, uint8_t kind);
     void setC2(int32_t n, bool on);
+    // Node i moved with its C2 runs edited locally through their de Boor points: a joint lands on
+    // p, an anchor moves with its handles; the runs' outer handles stay.
+    void movePointDeBoor(int32_t i, const TcoP& p);
+    std::vector<int32_t> c2RunFrom(int32_t anchor, int32_t step) const;
     // Handles of length five symbol sizes at node n, the two aligned unless only one side is asked
     // for (nextOnly, preOnly); an end node of an open curve gets its one handle, turned off the
     // line to its neighbour. Handles that already make a bend stay.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxSignal.h"
@@ -205,6 +206,86 @@ void TgeFreeCurve::movePoint(int32_t i, const TcoP& p, bool recomputeC2) {
         }
     }
     if (recomputeC2) c2Spline();
+    reloadFuncs();
+    pointsChanged();
+}
+
+std::vector<int32_t> TgeFreeCurve::c2RunFrom(int32_t anchor, int32_t step) const {
+    // The nodes from an anchor through the joints that follow it (step 1) or precede it (-1) to the
+    // next anchor, in curve order.
+    const int32_t nodes = closed ? lastNode() : nodeCount();
+    std::vector<int32_t> run{anchor};
+    int32_t k = anchor;
+    for (int32_t guard = 0; guard <= nodes; ++guard) {
+        k += step;
+        if (closed) k = (k + nodes) % nodes;
+        if (k < 0 || k >= nodes) return {};
+        run.push_back(k);
+        if (!isC2Joint(k)) break;
+    }
+    if (isC2Joint(run.back()) || run.size() < 3) return {};
+    if (step < 0) std::reverse(run.begin(), run.end());
+    return run;
+}
+
+void TgeFreeCurve::movePointDeBoor(int32_t i, const TcoP& p) {
+    if (form != 1 || i % 3 != 0) return movePoint(i, p, false);
+    const int32_t nodes = closed ? lastNode() : nodeCount();
+    int32_t k = i / 3;
+    if (closed && k == nodes) k = 0;
+    for (int32_t j = 0; j < nodes; ++j)
+        if (!isC2Joint(j)) break;
+        else if (j == nodes - 1 && closed) return movePoint(i, p, true);  // a ring of joints
+    std::vector<std::vector<int32_t>> runs;
+    if (isC2Joint(k)) {
+        int32_t a = k;
+        for (int32_t guard = 0; guard <= nodes && isC2Joint(a); ++guard) a = closed ? (a - 1 + nodes) % nodes : a - 1;
+        if (a >= 0) runs.push_back(c2RunFrom(a, 1));
+    } else {
+        runs.push_back(c2RunFrom(k, -1));
+        runs.push_back(c2RunFrom(k, 1));
+    }
+    std::erase_if(runs, [](const std::vector<int32_t>& r) { return r.empty(); });
+    if (runs.empty()) return movePoint(i, p, false);
+    const int32_t count = points->count();
+    TcoPointArray& pts = points->points;
+    auto pre = [&](int32_t n) -> TcoP& { return pts[size_t(n == 0 ? (closed ? count - 2 : 0) : 3 * n - 1)]; };
+    auto next = [&](int32_t n) -> TcoP& { return pts[size_t(3 * n + 1)]; };
+    std::vector<TcoPointArray> deBoor;
+    for (const auto& r : runs) {
+        TcoPointArray d(r.size());
+        for (size_t m = 1; m + 1 < r.size(); ++m) d[m] = mirrored(next(r[m - 1]), pre(r[m]));
+        deBoor.push_back(d);
+    }
+    if (isC2Joint(k)) {
+        const auto& r = runs[0];
+        const size_t c = r.size();
+        const size_t m = size_t(std::find(r.begin(), r.end(), k) - r.begin());
+        const double a = c == 3 ? 2 : (m == 1 || m == c - 2 ? 2.4 : 3);
+        const int terms = c == 3 ? 48 : (m == 1 || m == c - 2 ? 38 : 30);
+        double sum = 0, term = 1;
+        for (int t = 0; t <= terms; ++t, term /= a) sum += term;
+        const TcoP old = pts[size_t(3 * k)];
+        deBoor[0][m] = TcoP{deBoor[0][m].x + sum * (p.x - old.x), deBoor[0][m].y + sum * (p.y - old.y)};
+    } else {
+        movePoint(i, p, false);
+    }
+    for (size_t q = 0; q < runs.size(); ++q) {
+        const auto& r = runs[q];
+        const TcoPointArray& d = deBoor[q];
+        const size_t c = r.size();
+        pre(r[1]) = mid(next(r[0]), d[1], 0.5);
+        for (size_t m = 1; m + 2 < c; ++m) {
+            next(r[m]) = mid(d[m], d[m + 1], 1.0 / 3);
+            pre(r[m + 1]) = mid(d[m], d[m + 1], 2.0 / 3);
+        }
+        next(r[c - 2]) = mid(pre(r[c - 1]), d[c - 2], 0.5);
+        for (size_t m = 1; m + 1 < c; ++m) {
+            const TcoP joint = mid(pre(r[m]), next(r[m]), 0.5);
+            pts[size_t(3 * r[m])] = joint;
+            if (closed && r[m] == 0) pts[size_t(count - 1)] = joint;
+        }
+    }
     reloadFuncs();
     pointsChanged();
 }
@@ -653,7 +734,8 @@ void TgeFreeCurve::dragPointStep(int32_t i, TcoP p, int32_t shiftState) {
         if (std::fabs(p.x - c.x) < t) p.x = c.x;
         if (std::fabs(p.y - c.y) < t) p.y = c.y;
     }
-    movePoint(i, p, !(shiftState & TSL::ssCtrl));
+    if (shiftState & TSL::ssCtrl) return movePointDeBoor(i, p);
+    movePoint(i, p, true);
 }
 
 void TgeFreeCurve::drawMarks(bool restore) {

@@ -318,6 +318,42 @@ TEST_F(TfreeCurveEdit, HandlesAreDraggedWithSnapAndSymmetry) {
 
 // A box handle dragged by synthetic signals resizes the shape through its points; the pen keeps
 // its width, and the doc is marked changed without a history step.
+TEST_F(TfreeCurveEdit, CtrlMovesAJointThroughItsDeBoorPoints) {
+    struct Tcase {
+        const char* name;
+        int32_t nodes;
+        int32_t moved;
+    };
+    for (const Tcase& k : {Tcase{"a single joint", 3, 1}, Tcase{"the first of three joints", 5, 1},
+                           Tcase{"the middle of three joints", 5, 2}}) {
+        SCOPED_TRACE(k.name);
+        Tfocus& doc = *newLibraryDoc("D0000000000000000000000000000000000" + std::to_string(k.moved + k.nodes));
+        TcoPointArray pts;
+        for (int32_t n = 0; n < k.nodes; ++n) {
+            const TcoP node{1000.0 * n, n % 2 ? 400.0 : 0.0};
+            if (n > 0) pts.push_back(TcoP{node.x - 300, node.y});
+            pts.push_back(node);
+            if (n + 1 < k.nodes) pts.push_back(TcoP{node.x + 300, node.y});
+        }
+        TgeFreeCurve* c = curveIn(doc, 1, false, pts);
+        for (int32_t n = 1; n + 1 < k.nodes; ++n) c->setC2(n, true);
+        const TcoP outerNext = c->points->points[1];
+        const TcoP outerPre = c->points->points[size_t(c->points->count() - 2)];
+        const int32_t neighbour = k.moved == 1 ? 2 : 1;
+        const TcoP neighbourBefore = c->nodePoint(neighbour);
+        const TcoP target{1000.0 * k.moved + 150, 900};
+        c->dragPointStep(3 * k.moved, target, TSL::ssCtrl);
+        const TcoPointArray& p = c->points->points;
+        EXPECT_NEAR(p[size_t(3 * k.moved)].x, target.x, 1e-6);
+        EXPECT_NEAR(p[size_t(3 * k.moved)].y, target.y, 1e-6);
+        EXPECT_TRUE(near(p[1], outerNext.x, outerNext.y));
+        EXPECT_TRUE(near(p[size_t(c->points->count() - 2)], outerPre.x, outerPre.y));
+        for (int32_t n = 1; n + 1 < k.nodes; ++n) EXPECT_TRUE(c->handlesSymmetric(3 * n)) << n;
+        // The de Boor points move the joints beside the moved one; the full solve keeps them.
+        if (k.nodes > 3) EXPECT_FALSE(near(c->nodePoint(neighbour), neighbourBefore.x, neighbourBefore.y));
+    }
+}
+
 TEST_F(TfreeCurveEdit, ABoxHandleResizesTheShape) {
     Tfocus& doc = *newLibraryDoc("B0000000000000000000000000000000000B");
     TgeFreeCurve* c = curveIn(doc, 0, true, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}});
