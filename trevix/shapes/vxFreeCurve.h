@@ -24,6 +24,7 @@ namespace trevix {
 class Tfunclets;
 class Tfunclet;
 class TsvgShapes;
+class TvxPopModel;
 
 // Segment kinds: 0 line, 1 Bezier, 2 parabolic, 3 automatic elliptic arc, 4 elliptic arc through
 // a point.
@@ -166,6 +167,12 @@ public:
     // The point commands of the drawing popup: 166 delete the curve, 167 the last point, 168
     // continue.
     void drawingMenuCommand(int32_t id);
+    // The point popup at the selected node: copying and (with an x or y value in the object
+    // clipboard, content kind 15 or 16) pasting a coordinate, the C2 joint, the kinds of the
+    // segments after and before the node, and opening a closed curve.
+    void buildPointMenu(TvxPopModel& menu, int32_t clipContent);
+    // The drawing popup: delete the curve, its last point (above the minimum), continue.
+    void buildDrawingMenu(TvxPopModel& menu);
     // The side of a point's handle symbol: the standard length 4 over the transform's scale.
     double symbolSize() const;
     // The point whose symbol lies under the signal's local point, from the last to the first;

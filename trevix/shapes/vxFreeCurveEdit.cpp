@@ -14,6 +14,7 @@
 #include "trevix/geometry/vxFunclets.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/uikit/vxPopModel.h"
 
 namespace trevix {
 
@@ -703,6 +704,37 @@ void TgeFreeCurve::drawingMenuCommand(int32_t id) {
         case 168: setMode(modeDrawing); return;
         default: setMode(modeDrawing); return;
     }
+}
+
+void TgeFreeCurve::buildPointMenu(TvxPopModel& menu, int32_t clipContent) {
+    const TColor back = TvxMenuItem{}.backColor;
+    const bool writable = !readOnly();
+    menu.addItem(nullptr, "Copy X", 498, back);
+    menu.addItem(nullptr, "Copy Y", 499, back);
+    if (clipContent == 15 || clipContent == 16)
+        menu.addItemEnabled(nullptr, clipContent == 15 ? "Paste X" : "Paste Y", 500, back, writable);
+    const int32_t node = selNode;
+    TvxMenuItem* c2 = menu.addItemEnabled(nullptr, "Joint C2-Mode", 730, back, writable && canBeC2(node));
+    c2->checkMark = node >= 0 && isC2Joint(node);
+    auto segmentMenu = [&](const std::string& caption, int32_t s) {
+        TvxMenuItem* sub = menu.addItem(nullptr, caption, 0, back);
+        const uint8_t current = segmentKind(s);
+        const char* kinds[] = {"Line", "Bezier Curve", "Parabolic Arc", "Auto Elliptic-Arc"};
+        for (int32_t k = 0; k < 4; ++k) menu.addItem(sub, kinds[k], 733 + k, back)->checkMark = current == k;
+    };
+    if (node >= 0) {
+        const int32_t last = lastNode();
+        if (closed || node < last) segmentMenu("Segment Red-Black", node == last ? 0 : node);
+        if (closed || node > 0) segmentMenu("Segment Red-White", node == 0 ? last - 1 : node - 1);
+    }
+    if (closed) menu.addItem(nullptr, "Become Open Curve", 560, back);
+}
+
+void TgeFreeCurve::buildDrawingMenu(TvxPopModel& menu) {
+    const TColor back = TvxMenuItem{}.backColor;
+    menu.addItem(nullptr, "Delete", 166, back);
+    if (!atMinimum()) menu.addItem(nullptr, "Delete Last Point", 167, back);
+    menu.addItem(nullptr, "Continue", 168, back);
 }
 
 double TgeFreeCurve::symbolSize() const {

@@ -15,6 +15,7 @@
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/shapes/vxFillGroup.h"
 #include "trevix/shapes/vxFreeCurve.h"
+#include "trevix/uikit/vxPopModel.h"
 
 namespace trevix::testing {
 
@@ -350,7 +351,59 @@ TEST_F(TfreeCurveEdit, CtrlMovesAJointThroughItsDeBoorPoints) {
         EXPECT_TRUE(near(p[size_t(c->points->count() - 2)], outerPre.x, outerPre.y));
         for (int32_t n = 1; n + 1 < k.nodes; ++n) EXPECT_TRUE(c->handlesSymmetric(3 * n)) << n;
         // The de Boor points move the joints beside the moved one; the full solve keeps them.
-        if (k.nodes > 3) EXPECT_FALSE(near(c->nodePoint(neighbour), neighbourBefore.x, neighbourBefore.y));
+        if (k.nodes > 3) {
+            EXPECT_FALSE(near(c->nodePoint(neighbour), neighbourBefore.x, neighbourBefore.y));
+        }
+    }
+}
+
+TEST_F(TfreeCurveEdit, PointAndDrawingPopups) {
+    auto listed = [](const TvxMenuItem* m) {
+        std::string out;
+        for (int32_t k = 0; m && k < m->count(); ++k) {
+            const TvxMenuItem* i = m->item(k);
+            out += i->caption + ":" + std::to_string(i->tag) + (i->checkMark ? "*" : "") + (i->enabled ? "" : "-");
+            if (i->count()) out += "[" + std::to_string(i->count()) + "]";
+            out += " ";
+        }
+        return out;
+    };
+    Tfocus& doc = *newLibraryDoc("M0000000000000000000000000000000000M");
+    TgeFreeCurve* c = archIn(doc);
+    c->selNode = 1;
+    c->setC2(1, true);
+    {
+        TvxPopModel m;
+        c->buildPointMenu(m, 16);
+        EXPECT_EQ(listed(m.menu()),
+                  "Copy X:498 Copy Y:499 Paste Y:500 Joint C2-Mode:730* Segment Red-Black:0[4] Segment Red-White:0[4] ");
+        EXPECT_EQ(listed(m.menu()->item(5)), "Line:733 Bezier Curve:734* Parabolic Arc:735 Auto Elliptic-Arc:736 ");
+    }
+    {
+        // The end node of an open curve: no C2 joint possible, no segment after it; nothing pasted.
+        c->selNode = 2;
+        TvxPopModel m;
+        c->buildPointMenu(m, 0);
+        EXPECT_EQ(listed(m.menu()), "Copy X:498 Copy Y:499 Joint C2-Mode:730- Segment Red-White:0[4] ");
+        // The C2 joint bent the straight segment before this node.
+        EXPECT_EQ(listed(m.menu()->item(3)), "Line:733 Bezier Curve:734* Parabolic Arc:735 Auto Elliptic-Arc:736 ");
+    }
+    TgeFreeCurve* ring = curveIn(doc, 0, true, {{0, 0}, {900, 0}, {900, 900}, {0, 0}});
+    ring->selNode = 0;
+    ring->toBezier();
+    {
+        TvxPopModel m;
+        ring->buildPointMenu(m, 15);
+        EXPECT_EQ(listed(m.menu()), "Copy X:498 Copy Y:499 Paste X:500 Joint C2-Mode:730 Segment Red-Black:0[4] "
+                                    "Segment Red-White:0[4] Become Open Curve:560 ");
+    }
+    for (const auto& [pts, expected] :
+         {std::pair{TcoPointArray{{0, 0}, {0, 0}, {9, 0}, {9, 0}}, "Delete:166 Continue:168 "},
+          std::pair{TcoPointArray{{0, 0}, {0, 0}, {9, 0}, {9, 0}, {9, 0}, {9, 9}, {9, 9}},
+                    "Delete:166 Delete Last Point:167 Continue:168 "}}) {
+        TvxPopModel m;
+        curveIn(doc, 1, false, pts)->buildDrawingMenu(m);
+        EXPECT_EQ(listed(m.menu()), expected);
     }
 }
 
