@@ -24,6 +24,7 @@ namespace trevix {
 class Tfunclets;
 class Tfunclet;
 class TsvgShapes;
+class TvxPopModel;
 
 // Segment kinds: 0 line, 1 Bezier, 2 parabolic, 3 automatic elliptic arc, 4 elliptic arc through
 // a point.
@@ -122,6 +123,17 @@ public:
     // through a point); for a closed curve the segment numbered like the last node is segment 0.
     void setSegmentKind(int32_t s, uint8_t kind);
     void setC2(int32_t n, bool on);
+    // Node i moved with its C2 runs edited locally through their de Boor points: a joint lands on
+    // p, an anchor moves with its handles; the runs' outer handles stay.
+    void movePointDeBoor(int32_t i, const TcoP& p);
+    std::vector<int32_t> c2RunFrom(int32_t anchor, int32_t step) const;
+    // Handles of length five symbol sizes at node n, the two aligned unless only one side is asked
+    // for (nextOnly, preOnly); an end node of an open curve gets its one handle, turned off the
+    // line to its neighbour. Handles that already make a bend stay.
+    void createBend(int32_t node, bool nextOnly, bool preOnly);
+    // The other handle of handle i's node (the twin at the other end of a closed curve); -1 none.
+    int32_t handlePartner(int32_t i) const;
+    TcoP handleNode(int32_t i) const;
     // The symmetry at the node of point i: 2 mirrored handles, 1 collinear, 0 otherwise.
     uint8_t symmetryAt(int32_t i) const;
     // The distance beyond an end node at which a new node is placed: five handle-symbol sizes.
@@ -131,6 +143,11 @@ public:
     void insertNextPointCmd(int32_t node);
     void insertPreviousPointCmd(int32_t node);
     void deletePointCmd(int32_t node);
+    void createBendCmd(int32_t node);
+    // The selected handle onto its node; its partner, when off the node, becomes selected.
+    void deleteBendHandleCmd();
+    // The selected handle one symbol size toward +x, its partner left where it is.
+    void moveBendHandleCmd();
     void toggleC2Cmd(int32_t node);
     void changeSegmentTypeCmd(int32_t s, uint8_t kind);
     void closeCurveCmd() override;
@@ -150,6 +167,12 @@ public:
     // The point commands of the drawing popup: 166 delete the curve, 167 the last point, 168
     // continue.
     void drawingMenuCommand(int32_t id);
+    // The point popup at the selected node: copying and (with an x or y value in the object
+    // clipboard, content kind 15 or 16) pasting a coordinate, the C2 joint, the kinds of the
+    // segments after and before the node, and opening a closed curve.
+    void buildPointMenu(TvxPopModel& menu, int32_t clipContent);
+    // The drawing popup: delete the curve, its last point (above the minimum), continue.
+    void buildDrawingMenu(TvxPopModel& menu);
     // The side of a point's handle symbol: the standard length 4 over the transform's scale.
     double symbolSize() const;
     // The point whose symbol lies under the signal's local point, from the last to the first;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxSignal.h"
@@ -13,6 +14,7 @@
 #include "trevix/geometry/vxFunclets.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/uikit/vxPopModel.h"
 
 namespace trevix {
 
@@ -23,6 +25,29 @@ bool samePt(const TcoP& a, const TcoP& b) { return std::fabs(a.x - b.x) < 1e-7 &
 TcoP mid(const TcoP& a, const TcoP& b, double t) { return TcoP{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 
 TcoP mirrored(const TcoP& p, const TcoP& centre) { return TcoP{2 * centre.x - p.x, 2 * centre.y - p.y}; }
+
+double dist(const TcoP& a, const TcoP& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+TcoP unitTo(const TcoP& from, const TcoP& to) {
+    const double len = dist(from, to);
+    return len > 0 ? TcoP{(to.x - from.x) / len, (to.y - from.y) / len} : TcoP{0, 0};
+}
+
+TcoP unitOf(const TcoP& v) { return unitTo(TcoP{0, 0}, v); }
+
+// The turn of the first (or last) three distinct points: true when they turn counterclockwise.
+bool turnsLeft(const TcoPointArray& pts, bool atEnd) {
+    TcoP q[3];
+    int found = 0;
+    const size_t n = pts.size();
+    for (size_t k = 0; k < n && found < 3; ++k) {
+        const TcoP& p = pts[atEnd ? n - 1 - k : k];
+        if (found == 0 || !samePt(p, q[found - 1])) q[found++] = p;
+    }
+    if (found < 3) return false;
+    const double cross = (q[1].x - q[0].x) * (q[2].y - q[1].y) - (q[1].y - q[0].y) * (q[2].x - q[1].x);
+    return atEnd ? cross < 0 : cross > 0;
+}
 
 }  // namespace
 
@@ -186,6 +211,86 @@ void TgeFreeCurve::movePoint(int32_t i, const TcoP& p, bool recomputeC2) {
     pointsChanged();
 }
 
+std::vector<int32_t> TgeFreeCurve::c2RunFrom(int32_t anchor, int32_t step) const {
+    // The nodes from an anchor through the joints that follow it (step 1) or precede it (-1) to the
+    // next anchor, in curve order.
+    const int32_t nodes = closed ? lastNode() : nodeCount();
+    std::vector<int32_t> run{anchor};
+    int32_t k = anchor;
+    for (int32_t guard = 0; guard <= nodes; ++guard) {
+        k += step;
+        if (closed) k = (k + nodes) % nodes;
+        if (k < 0 || k >= nodes) return {};
+        run.push_back(k);
+        if (!isC2Joint(k)) break;
+    }
+    if (isC2Joint(run.back()) || run.size() < 3) return {};
+    if (step < 0) std::reverse(run.begin(), run.end());
+    return run;
+}
+
+void TgeFreeCurve::movePointDeBoor(int32_t i, const TcoP& p) {
+    if (form != 1 || i % 3 != 0) return movePoint(i, p, false);
+    const int32_t nodes = closed ? lastNode() : nodeCount();
+    int32_t k = i / 3;
+    if (closed && k == nodes) k = 0;
+    for (int32_t j = 0; j < nodes; ++j)
+        if (!isC2Joint(j)) break;
+        else if (j == nodes - 1 && closed) return movePoint(i, p, true);  // a ring of joints
+    std::vector<std::vector<int32_t>> runs;
+    if (isC2Joint(k)) {
+        int32_t a = k;
+        for (int32_t guard = 0; guard <= nodes && isC2Joint(a); ++guard) a = closed ? (a - 1 + nodes) % nodes : a - 1;
+        if (a >= 0) runs.push_back(c2RunFrom(a, 1));
+    } else {
+        runs.push_back(c2RunFrom(k, -1));
+        runs.push_back(c2RunFrom(k, 1));
+    }
+    std::erase_if(runs, [](const std::vector<int32_t>& r) { return r.empty(); });
+    if (runs.empty()) return movePoint(i, p, false);
+    const int32_t count = points->count();
+    TcoPointArray& pts = points->points;
+    auto pre = [&](int32_t n) -> TcoP& { return pts[size_t(n == 0 ? (closed ? count - 2 : 0) : 3 * n - 1)]; };
+    auto next = [&](int32_t n) -> TcoP& { return pts[size_t(3 * n + 1)]; };
+    std::vector<TcoPointArray> deBoor;
+    for (const auto& r : runs) {
+        TcoPointArray d(r.size());
+        for (size_t m = 1; m + 1 < r.size(); ++m) d[m] = mirrored(next(r[m - 1]), pre(r[m]));
+        deBoor.push_back(d);
+    }
+    if (isC2Joint(k)) {
+        const auto& r = runs[0];
+        const size_t c = r.size();
+        const size_t m = size_t(std::find(r.begin(), r.end(), k) - r.begin());
+        const double a = c == 3 ? 2 : (m == 1 || m == c - 2 ? 2.4 : 3);
+        const int terms = c == 3 ? 48 : (m == 1 || m == c - 2 ? 38 : 30);
+        double sum = 0, term = 1;
+        for (int t = 0; t <= terms; ++t, term /= a) sum += term;
+        const TcoP old = pts[size_t(3 * k)];
+        deBoor[0][m] = TcoP{deBoor[0][m].x + sum * (p.x - old.x), deBoor[0][m].y + sum * (p.y - old.y)};
+    } else {
+        movePoint(i, p, false);
+    }
+    for (size_t q = 0; q < runs.size(); ++q) {
+        const auto& r = runs[q];
+        const TcoPointArray& d = deBoor[q];
+        const size_t c = r.size();
+        pre(r[1]) = mid(next(r[0]), d[1], 0.5);
+        for (size_t m = 1; m + 2 < c; ++m) {
+            next(r[m]) = mid(d[m], d[m + 1], 1.0 / 3);
+            pre(r[m + 1]) = mid(d[m], d[m + 1], 2.0 / 3);
+        }
+        next(r[c - 2]) = mid(pre(r[c - 1]), d[c - 2], 0.5);
+        for (size_t m = 1; m + 1 < c; ++m) {
+            const TcoP joint = mid(pre(r[m]), next(r[m]), 0.5);
+            pts[size_t(3 * r[m])] = joint;
+            if (closed && r[m] == 0) pts[size_t(count - 1)] = joint;
+        }
+    }
+    reloadFuncs();
+    pointsChanged();
+}
+
 void TgeFreeCurve::setSegmentKind(int32_t s, uint8_t kind) {
     if (form != 1) return;
     if (closed && s == lastNode()) s = 0;
@@ -214,6 +319,10 @@ void TgeFreeCurve::setSegmentKind(int32_t s, uint8_t kind) {
     }
     trimFuncs();
     cleanC2();
+    if (kind != segLine) {
+        createBend(s, true, false);
+        createBend(s + 1, false, true);
+    }
     pointsChanged();
 }
 
@@ -225,6 +334,87 @@ void TgeFreeCurve::setC2(int32_t n, bool on) {
     c2Spline();
     reloadFuncs();
     pointsChanged();
+}
+
+void TgeFreeCurve::createBend(int32_t node, bool nextOnly, bool preOnly) {
+    if (form != 1) return;
+    const int32_t last = lastNode();
+    if (closed && node == last) node = 0;
+    if (node < 0 || node > last || last < 1) return;
+    const double len = extendDistance();
+    TcoPointArray& p = points->points;
+    const int32_t count = points->count();
+    const int32_t ni = 3 * node;
+    const TcoP c = p[size_t(ni)];
+    if (!closed && (node == 0 || node == last)) {
+        const bool atStart = node == 0;
+        const int32_t hi = atStart ? 1 : count - 2;
+        if (dist(c, p[size_t(hi)]) >= len / 2) return;
+        const TcoP u = unitTo(c, p[size_t(atStart ? 3 : count - 4)]);
+        const TcoP right{u.y, -u.x}, left{-u.y, u.x};
+        const TcoP n = atStart ? (turnsLeft(p, false) ? right : left) : (turnsLeft(p, true) ? left : right);
+        const TcoP d = unitOf(TcoP{u.x + n.x, u.y + n.y});
+        p[size_t(hi)] = TcoP{c.x + len * d.x, c.y + len * d.y};
+    } else {
+        const int32_t preI = node == 0 ? count - 2 : ni - 1;
+        const int32_t nextI = ni + 1;
+        const TcoP prevNode = p[size_t(node == 0 ? count - 4 : ni - 3)];
+        const TcoP nextNode = p[size_t(ni + 3)];
+        const bool hasPre = !samePt(p[size_t(preI)], c), hasNext = !samePt(p[size_t(nextI)], c);
+        const bool doNext = !(preOnly && !hasNext), doPre = !(nextOnly && !hasPre);
+        const double lenPre = dist(c, p[size_t(preI)]), lenNext = dist(c, p[size_t(nextI)]);
+        if (hasPre && hasNext && !canBeC2(node) && lenPre > len / 2 && lenNext > len / 2 && handlesCollinear(ni))
+            return;
+        if (doPre && !doNext && lenPre > len / 2) return;
+        if (doNext && !doPre && lenNext > len / 2) return;
+        TcoP dPre, dNext;
+        if (hasPre || hasNext) {
+            dPre = hasPre ? unitTo(c, p[size_t(preI)]) : TcoP{0, 0};
+            dNext = hasNext ? unitTo(c, p[size_t(nextI)]) : TcoP{-dPre.x, -dPre.y};
+            if (!hasPre) dPre = TcoP{-dNext.x, -dNext.y};
+        } else {
+            dPre = unitTo(c, prevNode);
+            dNext = unitTo(c, nextNode);
+        }
+        TcoP dir;
+        if (segFunc(node)) {
+            dir = TcoP{-dPre.x, -dPre.y};
+        } else if (segFunc(node == 0 ? last - 1 : node - 1)) {
+            dir = dNext;
+        } else {
+            const TcoP sum{dPre.x + dNext.x, dPre.y + dNext.y};
+            if (std::hypot(sum.x, sum.y) < 1e-12) {
+                dir = dNext;
+            } else {
+                dir = unitOf(TcoP{-sum.y, sum.x});
+                if (dir.x * dNext.x + dir.y * dNext.y < 0) dir = TcoP{-dir.x, -dir.y};
+            }
+        }
+        if (doNext) {
+            p[size_t(nextI)] = TcoP{c.x + len * dir.x, c.y + len * dir.y};
+            if (doPre) p[size_t(preI)] = mirrored(p[size_t(nextI)], c);
+        } else if (doPre) {
+            p[size_t(preI)] = TcoP{c.x - len * dir.x, c.y - len * dir.y};
+        }
+    }
+    reloadFuncs();
+    pointsChanged();
+}
+
+int32_t TgeFreeCurve::handlePartner(int32_t i) const {
+    const int32_t n = points->count();
+    if (form != 1 || i < 0 || i >= n || i % 3 == 0) return -1;
+    int32_t partner = i % 3 == 1 ? i - 2 : i + 2;
+    if (closed && i == 1) partner = n - 2;
+    if (closed && i == n - 2) partner = 1;
+    return partner >= 0 && partner < n ? partner : -1;
+}
+
+TcoP TgeFreeCurve::handleNode(int32_t i) const {
+    const int32_t n = points->count();
+    int32_t node = i % 3 == 1 ? i - 1 : i + 1;
+    if (closed && node == n - 1) node = 0;
+    return points->points[size_t(node)];
 }
 
 // ---- commands ---------------------------------------------------------------------------------------
@@ -253,6 +443,37 @@ void TgeFreeCurve::insertPreviousPointCmd(int32_t node) {
     } else {
         insertNodeAt((node <= 0 ? lastNode() : node) - 1, 0.5);
     }
+    changed();
+}
+
+void TgeFreeCurve::createBendCmd(int32_t node) {
+    if (readOnly() || node < 0) return;
+    openUndoStep("Create Bend");
+    toBezier();
+    createBend(node, false, false);
+    changed();
+}
+
+void TgeFreeCurve::deleteBendHandleCmd() {
+    if (readOnly() || form != 1 || selPoint < 0 || selPoint >= points->count() || selPoint % 3 == 0) return;
+    openUndoStep("Delete Bend-Handle");
+    const TcoP c = handleNode(selPoint);
+    points->setPoint(selPoint, c);
+    const int32_t partner = handlePartner(selPoint);
+    if (partner >= 0 && !samePt(points->points[size_t(partner)], c)) selPoint = partner;
+    reloadFuncs();
+    pointsChanged();
+    changed();
+}
+
+void TgeFreeCurve::moveBendHandleCmd() {
+    if (readOnly() || form != 1 || selPoint < 0 || selPoint >= points->count() || selPoint % 3 == 0) return;
+    openUndoStep("Move Bend-Handle");
+    const TcoP h = points->points[size_t(selPoint)];
+    points->setPoint(selPoint, TcoP{h.x + symbolSize(), h.y});
+    c2Spline();
+    reloadFuncs();
+    pointsChanged();
     changed();
 }
 
@@ -327,6 +548,9 @@ constexpr int16_t keyEscape = 27;
 constexpr int32_t signalInsertNext = 17;
 constexpr int32_t signalInsertPrevious = 18;
 constexpr int32_t signalDeletePoint = 19;
+constexpr int32_t signalCreateBend = 14;
+constexpr int32_t signalDeleteBendHandle = 399;
+constexpr int32_t signalMoveBendHandle = 400;
 constexpr uint8_t markPointHandles = 20;
 constexpr Tcolor32 handleColor = 0xFF00A000;
 constexpr Tcolor32 nodeColor = 0xFF000000;
@@ -482,6 +706,37 @@ void TgeFreeCurve::drawingMenuCommand(int32_t id) {
     }
 }
 
+void TgeFreeCurve::buildPointMenu(TvxPopModel& menu, int32_t clipContent) {
+    const TColor back = TvxMenuItem{}.backColor;
+    const bool writable = !readOnly();
+    menu.addItem(nullptr, "Copy X", 498, back);
+    menu.addItem(nullptr, "Copy Y", 499, back);
+    if (clipContent == 15 || clipContent == 16)
+        menu.addItemEnabled(nullptr, clipContent == 15 ? "Paste X" : "Paste Y", 500, back, writable);
+    const int32_t node = selNode;
+    TvxMenuItem* c2 = menu.addItemEnabled(nullptr, "Joint C2-Mode", 730, back, writable && canBeC2(node));
+    c2->checkMark = node >= 0 && isC2Joint(node);
+    auto segmentMenu = [&](const std::string& caption, int32_t s) {
+        TvxMenuItem* sub = menu.addItem(nullptr, caption, 0, back);
+        const uint8_t current = segmentKind(s);
+        const char* kinds[] = {"Line", "Bezier Curve", "Parabolic Arc", "Auto Elliptic-Arc"};
+        for (int32_t k = 0; k < 4; ++k) menu.addItem(sub, kinds[k], 733 + k, back)->checkMark = current == k;
+    };
+    if (node >= 0) {
+        const int32_t last = lastNode();
+        if (closed || node < last) segmentMenu("Segment Red-Black", node == last ? 0 : node);
+        if (closed || node > 0) segmentMenu("Segment Red-White", node == 0 ? last - 1 : node - 1);
+    }
+    if (closed) menu.addItem(nullptr, "Become Open Curve", 560, back);
+}
+
+void TgeFreeCurve::buildDrawingMenu(TvxPopModel& menu) {
+    const TColor back = TvxMenuItem{}.backColor;
+    menu.addItem(nullptr, "Delete", 166, back);
+    if (!atMinimum()) menu.addItem(nullptr, "Delete Last Point", 167, back);
+    menu.addItem(nullptr, "Continue", 168, back);
+}
+
 double TgeFreeCurve::symbolSize() const {
     const double scale = meanScale();
     return 4 * TvxSysBase::stdLen / (scale > 0 ? scale : 1);
@@ -511,7 +766,8 @@ void TgeFreeCurve::dragPointStep(int32_t i, TcoP p, int32_t shiftState) {
         if (std::fabs(p.x - c.x) < t) p.x = c.x;
         if (std::fabs(p.y - c.y) < t) p.y = c.y;
     }
-    movePoint(i, p, !(shiftState & TSL::ssCtrl));
+    if (shiftState & TSL::ssCtrl) return movePointDeBoor(i, p);
+    movePoint(i, p, true);
 }
 
 void TgeFreeCurve::drawMarks(bool restore) {
@@ -565,6 +821,9 @@ void TgeFreeCurve::onPointEditMode() {
     const int32_t node = selNode < 0 ? 0 : selNode;
     if (s.kind == signalInsertNext) return insertNextPointCmd(node);
     if (s.kind == signalInsertPrevious) return insertPreviousPointCmd(node);
+    if (s.kind == signalCreateBend) return createBendCmd(selNode);
+    if (s.kind == signalDeleteBendHandle) return deleteBendHandleCmd();
+    if (s.kind == signalMoveBendHandle) return moveBendHandleCmd();
     if (s.kind == signalDeletePoint || (s.keyCode == TSL::vkDelete && s.isKeyDown())) return deletePointCmd(node);
     onHover();
 }

@@ -15,6 +15,7 @@
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/shapes/vxFillGroup.h"
 #include "trevix/shapes/vxFreeCurve.h"
+#include "trevix/uikit/vxPopModel.h"
 
 namespace trevix::testing {
 
@@ -116,6 +117,38 @@ TEST_F(TfreeCurveEdit, CommandsOpenTheirStepsAndAStepBackRestoresTheDoc) {
              c.deletePointCmd(0);
          },
          "Delete Straight Line", [](Tfocus& doc, TgeFreeCurve*) { EXPECT_EQ(doc.layers->count(), 0); }},
+        {"a bend at a node with one handle: both handles mirrored, five symbol sizes long", archIn,
+         [](TgeFreeCurve& c, TSL&) { c.createBendCmd(1); }, "Create Bend",
+         [](Tfocus&, TgeFreeCurve* c) {
+             const TcoPointArray& p = c->points->points;
+             const double h = 1000 / std::sqrt(2.0);
+             EXPECT_TRUE(near(p[4], 1000 + h, -h));
+             EXPECT_TRUE(near(p[2], 1000 - h, h));
+         }},
+        {"deleting a bend handle puts it on its node", archIn,
+         [](TgeFreeCurve& c, TSL&) {
+             c.selPoint = 2;
+             c.deleteBendHandleCmd();
+         },
+         "Delete Bend-Handle",
+         [](Tfocus&, TgeFreeCurve* c) {
+             EXPECT_TRUE(near(c->points->points[2], 1000, 0));
+             EXPECT_TRUE(near(c->points->points[1], 300, 300));
+         }},
+        {"moving a bend handle by a symbol size, its partner staying",
+         [](Tfocus& doc) {
+             return curveIn(doc, 1, false,
+                            {{0, 0}, {0, 0}, {700, 0}, {1000, 0}, {1300, 0}, {2000, 0}, {2000, 0}});
+         },
+         [](TgeFreeCurve& c, TSL&) {
+             c.selPoint = 4;
+             c.moveBendHandleCmd();
+         },
+         "Move Bend-Handle",
+         [](Tfocus&, TgeFreeCurve* c) {
+             EXPECT_TRUE(near(c->points->points[4], 1500, 0));
+             EXPECT_TRUE(near(c->points->points[2], 700, 0));
+         }},
         {"a C2 joint", archIn, [](TgeFreeCurve& c, TSL&) { c.toggleC2Cmd(1); }, "Joint 1: Set C2-Mode",
          [](Tfocus&, TgeFreeCurve* c) {
              EXPECT_TRUE(c->isC2Joint(1));
@@ -286,6 +319,94 @@ TEST_F(TfreeCurveEdit, HandlesAreDraggedWithSnapAndSymmetry) {
 
 // A box handle dragged by synthetic signals resizes the shape through its points; the pen keeps
 // its width, and the doc is marked changed without a history step.
+TEST_F(TfreeCurveEdit, CtrlMovesAJointThroughItsDeBoorPoints) {
+    struct Tcase {
+        const char* name;
+        int32_t nodes;
+        int32_t moved;
+    };
+    for (const Tcase& k : {Tcase{"a single joint", 3, 1}, Tcase{"the first of three joints", 5, 1},
+                           Tcase{"the middle of three joints", 5, 2}}) {
+        SCOPED_TRACE(k.name);
+        Tfocus& doc = *newLibraryDoc("D0000000000000000000000000000000000" + std::to_string(k.moved + k.nodes));
+        TcoPointArray pts;
+        for (int32_t n = 0; n < k.nodes; ++n) {
+            const TcoP node{1000.0 * n, n % 2 ? 400.0 : 0.0};
+            if (n > 0) pts.push_back(TcoP{node.x - 300, node.y});
+            pts.push_back(node);
+            if (n + 1 < k.nodes) pts.push_back(TcoP{node.x + 300, node.y});
+        }
+        TgeFreeCurve* c = curveIn(doc, 1, false, pts);
+        for (int32_t n = 1; n + 1 < k.nodes; ++n) c->setC2(n, true);
+        const TcoP outerNext = c->points->points[1];
+        const TcoP outerPre = c->points->points[size_t(c->points->count() - 2)];
+        const int32_t neighbour = k.moved == 1 ? 2 : 1;
+        const TcoP neighbourBefore = c->nodePoint(neighbour);
+        const TcoP target{1000.0 * k.moved + 150, 900};
+        c->dragPointStep(3 * k.moved, target, TSL::ssCtrl);
+        const TcoPointArray& p = c->points->points;
+        EXPECT_NEAR(p[size_t(3 * k.moved)].x, target.x, 1e-6);
+        EXPECT_NEAR(p[size_t(3 * k.moved)].y, target.y, 1e-6);
+        EXPECT_TRUE(near(p[1], outerNext.x, outerNext.y));
+        EXPECT_TRUE(near(p[size_t(c->points->count() - 2)], outerPre.x, outerPre.y));
+        for (int32_t n = 1; n + 1 < k.nodes; ++n) EXPECT_TRUE(c->handlesSymmetric(3 * n)) << n;
+        // The de Boor points move the joints beside the moved one; the full solve keeps them.
+        if (k.nodes > 3) {
+            EXPECT_FALSE(near(c->nodePoint(neighbour), neighbourBefore.x, neighbourBefore.y));
+        }
+    }
+}
+
+TEST_F(TfreeCurveEdit, PointAndDrawingPopups) {
+    auto listed = [](const TvxMenuItem* m) {
+        std::string out;
+        for (int32_t k = 0; m && k < m->count(); ++k) {
+            const TvxMenuItem* i = m->item(k);
+            out += i->caption + ":" + std::to_string(i->tag) + (i->checkMark ? "*" : "") + (i->enabled ? "" : "-");
+            if (i->count()) out += "[" + std::to_string(i->count()) + "]";
+            out += " ";
+        }
+        return out;
+    };
+    Tfocus& doc = *newLibraryDoc("M0000000000000000000000000000000000M");
+    TgeFreeCurve* c = archIn(doc);
+    c->selNode = 1;
+    c->setC2(1, true);
+    {
+        TvxPopModel m;
+        c->buildPointMenu(m, 16);
+        EXPECT_EQ(listed(m.menu()),
+                  "Copy X:498 Copy Y:499 Paste Y:500 Joint C2-Mode:730* Segment Red-Black:0[4] Segment Red-White:0[4] ");
+        EXPECT_EQ(listed(m.menu()->item(5)), "Line:733 Bezier Curve:734* Parabolic Arc:735 Auto Elliptic-Arc:736 ");
+    }
+    {
+        // The end node of an open curve: no C2 joint possible, no segment after it; nothing pasted.
+        c->selNode = 2;
+        TvxPopModel m;
+        c->buildPointMenu(m, 0);
+        EXPECT_EQ(listed(m.menu()), "Copy X:498 Copy Y:499 Joint C2-Mode:730- Segment Red-White:0[4] ");
+        // The C2 joint bent the straight segment before this node.
+        EXPECT_EQ(listed(m.menu()->item(3)), "Line:733 Bezier Curve:734* Parabolic Arc:735 Auto Elliptic-Arc:736 ");
+    }
+    TgeFreeCurve* ring = curveIn(doc, 0, true, {{0, 0}, {900, 0}, {900, 900}, {0, 0}});
+    ring->selNode = 0;
+    ring->toBezier();
+    {
+        TvxPopModel m;
+        ring->buildPointMenu(m, 15);
+        EXPECT_EQ(listed(m.menu()), "Copy X:498 Copy Y:499 Paste X:500 Joint C2-Mode:730 Segment Red-Black:0[4] "
+                                    "Segment Red-White:0[4] Become Open Curve:560 ");
+    }
+    for (const auto& [pts, expected] :
+         {std::pair{TcoPointArray{{0, 0}, {0, 0}, {9, 0}, {9, 0}}, "Delete:166 Continue:168 "},
+          std::pair{TcoPointArray{{0, 0}, {0, 0}, {9, 0}, {9, 0}, {9, 0}, {9, 9}, {9, 9}},
+                    "Delete:166 Delete Last Point:167 Continue:168 "}}) {
+        TvxPopModel m;
+        curveIn(doc, 1, false, pts)->buildDrawingMenu(m);
+        EXPECT_EQ(listed(m.menu()), expected);
+    }
+}
+
 TEST_F(TfreeCurveEdit, ABoxHandleResizesTheShape) {
     Tfocus& doc = *newLibraryDoc("B0000000000000000000000000000000000B");
     TgeFreeCurve* c = curveIn(doc, 0, true, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}});
