@@ -1,9 +1,11 @@
 // The table's menu commands: inserting, deleting, splitting and merging rows, columns and cells,
-// selecting whole rows or columns, and emptying cells. Each command that changes the doc opens
+// selecting whole rows or columns, copying the selected range and emptying cells. Each command that changes the doc opens
 // its history step, with the caption the menu shows, before it changes anything.
 #include <string>
 #include <vector>
 
+#include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxTvx.h"
 #include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxObjUi.h"
 #include "trevix/tables/vxGridCells.h"
@@ -24,6 +26,7 @@ const char* gridCommandCaption(int32_t id) {
         case 194: return "Split Cell into two Rows";
         case 195: return "Split Cell into two Columns";
         case 196: return "Merge selected Cells";
+        case 316: return "Copy selected Cells, leave empty";
         case 318: return "Empty selected Cells";
         default: return nullptr;
     }
@@ -41,9 +44,35 @@ void TosGrid::doMenuCmd() {
     if (!runTableCommand(commandId())) doCommonCmd();
 }
 
+bool TosGrid::copyRangeToClipboard() {
+    // A range that a merged cell crosses has no table of its own to copy.
+    TvxCB* cb = vx ? vx->clipboard.get() : nullptr;
+    if (!cb || !hasSelection() || !isRangeRectangular()) return false;
+    cb->beginPut();
+    copying = 1;
+    putSubsToClipboard(0);
+    copying = 0;
+    cb->kind = 1;
+    offerClipboardFormats();
+    cb->endPut();
+    return true;
+}
+
+void TosGrid::deleteSelectedCellObjects() {
+    std::vector<T2obj*> held;
+    for (TosGridCell* c : cellList(true))
+        if (T2obj* o = c->contentObj()) held.push_back(o);
+    for (T2obj* o : held) o->deleteSelected();
+}
+
 bool TosGrid::runTableCommand(int32_t id) {
-    const bool known = (id >= 188 && id <= 198) || id == 318;
+    const bool known = (id >= 188 && id <= 198) || id == 316 || id == 317 || id == 318;
     if (!known) return false;
+    // Copying leaves the doc as it is, so a read-only table copies too.
+    if (id == 317) {
+        copyRangeToClipboard();
+        return true;
+    }
     if (readOnly()) {
         showNoteState();
         return true;
@@ -59,6 +88,7 @@ bool TosGrid::runTableCommand(int32_t id) {
     // Rows below on a table without rows make rows of two columns.
     const bool emptyBelow = id == 189 && rows->rowCount() == 0;
     if (!ranged && !emptyBelow) return true;
+    if (id == 316 && !isRangeRectangular()) return true;
     const std::string caption = gridCommandCaption(id);
     newHistoryStep(caption);
     switch (id) {
@@ -113,13 +143,10 @@ bool TosGrid::runTableCommand(int32_t id) {
             structureChanged();
             setSelection(r0, c0, 0, 0);
             break;
-        case 318: {
-            std::vector<T2obj*> held;
-            for (TosGridCell* c : cellList(true))
-                if (T2obj* o = c->contentObj()) held.push_back(o);
-            for (T2obj* o : held) o->deleteSelected();
+        case 316:
+            if (copyRangeToClipboard()) deleteSelectedCellObjects();
             break;
-        }
+        case 318: deleteSelectedCellObjects(); break;
         default: break;
     }
     invalidateView();

@@ -235,11 +235,16 @@ public:
     // ---- commands (vxGridCommands.cpp)
     // The menu command of the signal; ids the table does not know go to the shared commands.
     void doMenuCmd();
-    // The structural and cell commands by id (188 to 198, 318); false for other ids. Each that
-    // changes the doc opens its history step first; a read-only table changes nothing.
+    // The structural and cell commands by id (188 to 198, 316 to 318); false for other ids. Each
+    // that changes the doc opens its history step first; a read-only table changes nothing but
+    // still copies (317).
     bool runTableCommand(int32_t id);
     // The count for an insertion, asked through the integer choice (1 when nobody asks).
     int32_t askCount(const std::string& caption);
+    // Puts the selected range, with the objects of its cells, on the object clipboard as a table
+    // (content kind 1); false when there is no selection or a merged cell crosses its edge.
+    bool copyRangeToClipboard();
+    void deleteSelectedCellObjects();
 
     // ---- changes to every selected cell, for the cell dialogs and style signals
     // (vxGridApply.cpp); each marks the table for repainting.

@@ -4,6 +4,7 @@
 #include "tablesTestSupport.h"
 
 #include "trevix/core/coreTestSupport.h"
+#include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxHistory.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxModelInit.h"
@@ -115,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, TgridHistory,
                                            TgridStepCase{194, "Split Cell into two Rows", 1, 1, 0, 0},
                                            TgridStepCase{195, "Split Cell into two Columns", 1, 1, 0, 0},
                                            TgridStepCase{196, "Merge selected Cells", 0, 0, 1, 2},
+                                           TgridStepCase{316, "Copy selected Cells, leave empty", 1, 1, 0, 0},
                                            TgridStepCase{318, "Empty selected Cells", 1, 1, 0, 0}));
 
 // Selecting whole rows or columns changes no doc; a read-only doc's table refuses every command
@@ -141,6 +143,36 @@ TEST_F(TgridHistory, SelectingLinesAndReadOnlyTablesOpenNoStep) {
     doc.checkedOut = false;
     doc.save();
     EXPECT_EQ(fileBytes(doc), saved);
+}
+
+// Copying puts the selected range on the clipboard as a table of its own size with the objects of
+// its cells, also from a read-only doc; a range that a merged cell crosses is not copied.
+TEST_F(TgridHistory, CopyingTheRangeAsATable) {
+    TosGrid* t = nullptr;
+    Tfocus& doc = docWithTable(t);
+    TvxCB& cb = *vx->clipboard;
+    TosGrid* merged = addTable(doc, 3, 2);
+    ASSERT_TRUE(merged->rows->merge(1, 0, 1, 2));
+    merged->setSelection(0, 0, 2, 0);  // the merged middle cell reaches out of it on the right
+    ASSERT_FALSE(merged->isRangeRectangular());
+    ASSERT_TRUE(merged->runTableCommand(317));
+    EXPECT_EQ(cb.content(), 0);
+    ASSERT_TRUE(merged->runTableCommand(316));
+    EXPECT_EQ(cb.content(), 0);
+    EXPECT_EQ(vx->history->stepCount(), 0);
+
+    doc.checkedOut = true;
+    t->setSelection(1, 1, 1, 1);  // 2 x 2 holding the item
+    ASSERT_TRUE(t->runTableCommand(317));
+    EXPECT_EQ(vx->history->stepCount(), 0);
+    ASSERT_EQ(cb.content(), 1);
+    auto* copied = dynamic_cast<TosGrid*>(cb.firstObj());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->rowCount(), 2);
+    EXPECT_EQ(copied->colCount(), 2);
+    EXPECT_EQ(cb.objects().objectCount(), 2);
+    ASSERT_NE(copied->cellObj(0, 0), nullptr) << "the cell's item comes along";
+    ASSERT_NE(t->cellObj(1, 1), nullptr) << "copying leaves the cell as it is";
 }
 
 }  // namespace
