@@ -1,11 +1,15 @@
 // The table's menu commands: inserting, deleting, splitting and merging rows, columns and cells,
-// selecting whole rows or columns, copying the selected range and emptying cells. Each command that changes the doc opens
-// its history step, with the caption the menu shows, before it changes anything.
+// selecting whole rows or columns, copying the selected range, pasting copied cells and emptying
+// cells. Each command that changes the doc opens its history step, with the caption the menu
+// shows, before it changes anything.
 #include <string>
 #include <vector>
 
 #include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxHistory.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxObjs.h"
+#include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxObjUi.h"
 #include "trevix/tables/vxGridCells.h"
@@ -65,12 +69,79 @@ void TosGrid::deleteSelectedCellObjects() {
     for (T2obj* o : held) o->deleteSelected();
 }
 
+bool TosGrid::cellsFitAt(const TosGrid& clip, int32_t r0, int32_t c0) const {
+    // Every copied cell lands, at its offset from the target, on an empty stored cell of the
+    // same spans.
+    for (int32_t i = 0; i < clip.rowCount(); ++i)
+        for (int32_t j = 0; j < clip.colCount(); ++j) {
+            const TosGridRow* from = clip.rows->row(i);
+            const TosGridCell* src = from ? from->slot(j) : nullptr;
+            if (!src) continue;
+            const TosGridRow* to = rows->row(r0 + i);
+            const TosGridCell* dst = to ? to->slot(c0 + j) : nullptr;
+            if (!dst || dst->rowSpan != src->rowSpan || dst->colSpan != src->colSpan || dst->lid >= 0) return false;
+        }
+    return true;
+}
+
+bool TosGrid::canPasteInto(int32_t row, int32_t col) {
+    int32_t r0 = 0, c0 = 0;
+    TosGridCell* target = findCoveringCell(row, col, r0, c0);
+    if (!target || target->lid >= 0 || isMultiSelection()) return false;
+    TvxCB* cb = vx ? vx->clipboard.get() : nullptr;
+    if (!cb || !cb->checkOwner() || cb->kind != 1) return false;
+    const auto* clip = dynamic_cast<const TosGrid*>(cb->firstObj());
+    return clip && cellsFitAt(*clip, r0, c0);
+}
+
+bool TosGrid::pasteIntoCell(int32_t row, int32_t col) {
+    TCSystem* cs = foc();
+    if (!cs || readOnly() || !canPasteInto(row, col)) {
+        showNoteState();
+        return false;
+    }
+    int32_t r0 = 0, c0 = 0;
+    findCoveringCell(row, col, r0, c0);
+    const std::string caption = "Paste Cells";
+    if (vx && vx->history) vx->history->newAddTimeJump(caption);
+    // The clipboard's table comes into the doc with the objects of its cells; its cells hand
+    // their objects, alignment and fit to the cells they land on, and the emptied table goes.
+    std::unique_ptr<Tobjs> list = cs->pasteClipboardObjects();
+    TosGrid* pasted = nullptr;
+    for (int32_t k = 0; k < list->count() && !pasted; ++k) pasted = dynamic_cast<TosGrid*>(list->getItem(k));
+    if (!pasted) return false;
+    Tobjs added;
+    for (int32_t i = 0; i < pasted->rowCount(); ++i)
+        for (int32_t j = 0; j < pasted->colCount(); ++j) {
+            TosGridCell* src = pasted->rows->row(i)->slot(j);
+            if (!src) continue;
+            TosGridCell* dst = rows->row(r0 + i)->slot(c0 + j);
+            dst->alignment = src->alignment;
+            dst->autoLayout = src->autoLayout;
+            T2obj* o = src->contentObj();
+            src->lid = -1;
+            if (!o) continue;
+            o->tableLid = o->cellRow = o->cellCol = -1;
+            o->putIntoCell(this, r0 + i, c0 + j);
+            added.add(o);
+        }
+    structureChanged();
+    pasted->deleteSelected();
+    if (vx && vx->history && added.count() > 0) vx->history->historyAddListToStep(added, caption);
+    invalidateView();
+    return true;
+}
+
 bool TosGrid::runTableCommand(int32_t id) {
-    const bool known = (id >= 188 && id <= 198) || id == 316 || id == 317 || id == 318;
+    const bool known = (id >= 188 && id <= 198) || (id >= 316 && id <= 318) || id == 642;
     if (!known) return false;
     // Copying leaves the doc as it is, so a read-only table copies too.
     if (id == 317) {
         copyRangeToClipboard();
+        return true;
+    }
+    if (id == 642) {
+        pasteIntoCell(pointerRow, pointerCol);
         return true;
     }
     if (readOnly()) {

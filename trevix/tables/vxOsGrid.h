@@ -235,7 +235,7 @@ public:
     // ---- commands (vxGridCommands.cpp)
     // The menu command of the signal; ids the table does not know go to the shared commands.
     void doMenuCmd();
-    // The structural and cell commands by id (188 to 198, 316 to 318); false for other ids. Each
+    // The structural and cell commands by id (188 to 198, 316 to 318, 642); false for other ids. Each
     // that changes the doc opens its history step first; a read-only table changes nothing but
     // still copies (317).
     bool runTableCommand(int32_t id);
@@ -245,6 +245,15 @@ public:
     // (content kind 1); false when there is no selection or a merged cell crosses its edge.
     bool copyRangeToClipboard();
     void deleteSelectedCellObjects();
+    // Copied cells paste into the cell at (row, col) when no several cells are selected, that
+    // cell is empty and every copied cell lands on an empty cell of the same spans.
+    bool canPasteInto(int32_t row, int32_t col);
+    bool cellsFitAt(const TosGrid& clip, int32_t r0, int32_t c0) const;
+    // One history step; false, with the table in its selected state, when nothing was pasted.
+    bool pasteIntoCell(int32_t row, int32_t col);
+    // The slot under the pointer as the last hit test found it (not stored); -1 for none.
+    int32_t pointerRow = -1;
+    int32_t pointerCol = -1;
 
     // ---- changes to every selected cell, for the cell dialogs and style signals
     // (vxGridApply.cpp); each marks the table for repainting.

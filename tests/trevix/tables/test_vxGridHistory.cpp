@@ -175,6 +175,53 @@ TEST_F(TgridHistory, CopyingTheRangeAsATable) {
     ASSERT_NE(t->cellObj(1, 1), nullptr) << "copying leaves the cell as it is";
 }
 
+// Copied cells paste where each lands on an empty cell of the same spans, in one step that one
+// step back undoes; a target that holds an object, a block that leaves the table or meets a merged
+// cell, and a paste while several cells are selected are refused.
+TEST_F(TgridHistory, PastingCopiedCellsNeedsEvenEmptyNeighbours) {
+    TosGrid* t = nullptr;
+    Tfocus& doc = docWithTable(t);
+    t->setSelection(1, 1, 1, 1);  // 2 x 2, the item at its top left
+    ASSERT_TRUE(t->runTableCommand(317));
+    TosGrid* u = addTable(doc, 3, 4, u"Other");
+    ASSERT_TRUE(u->rows->merge(0, 1, 2, 1));
+    doc.save();
+    const std::string saved = fileBytes(doc);
+    struct Refused {
+        TosGrid* table;
+        int32_t row, col;
+        const char* why;
+    };
+    t->setSelection(0, 0, 0, 0);
+    for (const Refused& r : {Refused{t, 1, 1, "holds an object"}, Refused{t, 2, 2, "leaves the table"},
+                             Refused{u, 0, 0, "meets the merged cell"}, Refused{u, 1, 0, "meets its lower part"}}) {
+        r.table->pointerRow = r.row;
+        r.table->pointerCol = r.col;
+        EXPECT_FALSE(r.table->canPasteInto(r.row, r.col)) << r.why;
+        ASSERT_TRUE(r.table->runTableCommand(642));
+    }
+    u->setSelection(0, 0, 1, 1);
+    EXPECT_FALSE(u->canPasteInto(1, 2)) << "several cells selected";
+    EXPECT_EQ(vx->history->stepCount(), 0);
+
+    u->setSelection(1, 2, 0, 0);
+    u->pointerRow = 1;
+    u->pointerCol = 2;
+    ASSERT_TRUE(u->runTableCommand(642));
+    ASSERT_EQ(vx->history->stepCount(), 1);
+    EXPECT_EQ(vx->history->step(0)->caption, "Paste Cells");
+    T2obj* pasted = u->cellObj(1, 2);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_NE(pasted, t->cellObj(1, 1));
+    EXPECT_EQ(pasted->cellGrid(), u);
+    EXPECT_EQ(u->rowCount(), 3);
+    EXPECT_EQ(doc.layers->count(), 4) << "the two tables and two items; the clipboard's table is gone";
+    EXPECT_EQ(vx->clipboard->content(), 1) << "the copy can be pasted again";
+    doc.save();
+    EXPECT_TRUE(vx->history->goBack(&host.view));
+    EXPECT_EQ(fileBytes(doc), saved);
+}
+
 }  // namespace
 
 }  // namespace trevix::testing
