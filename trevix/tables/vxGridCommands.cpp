@@ -12,6 +12,8 @@
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxObjUi.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/canvas/vxFillStyle.h"
 #include "trevix/tables/vxGridCells.h"
 #include "trevix/tables/vxOsGrid.h"
 
@@ -31,6 +33,7 @@ const char* gridCommandCaption(int32_t id) {
         case 195: return "Split Cell into two Columns";
         case 196: return "Merge selected Cells";
         case 316: return "Copy selected Cells, leave empty";
+        case 593: return "Insert New Item";
         case 318: return "Empty selected Cells";
         default: return nullptr;
     }
@@ -132,8 +135,28 @@ bool TosGrid::pasteIntoCell(int32_t row, int32_t col) {
     return true;
 }
 
+T2obj* TosGrid::makeItemInCell(int32_t row, int32_t col, const std::u16string& text) {
+    TCSystem* cs = foc();
+    if (!cs) return nullptr;
+    std::unique_ptr<Tbitem> made = text.empty() ? Tbitem::createRichText() : Tbitem::createWithWideText(text, nullptr, false);
+    made->layout = 2;
+    Tbitem* item = made.release();
+    cs->addObject(item);
+    const TosGridCell* c = cell(row, col);
+    const TfillStyle* f = c ? c->fill() : nullptr;
+    if (f && f->kind == fkColor) item->setBackgroundColor(f->color);
+    item->resolveStyle();
+    item->putIntoCell(this, row, col);
+    return item;
+}
+
+T2obj* TosGrid::newItemInCell(int32_t row, int32_t col) {
+    if (T2obj* held = cellObj(row, col)) return held;
+    return makeItemInCell(row, col, {});
+}
+
 bool TosGrid::runTableCommand(int32_t id) {
-    const bool known = (id >= 188 && id <= 198) || (id >= 316 && id <= 318) || id == 642;
+    const bool known = (id >= 188 && id <= 198) || (id >= 316 && id <= 318) || id == 593 || id == 642;
     if (!known) return false;
     // Copying leaves the doc as it is, so a read-only table copies too.
     if (id == 317) {
@@ -160,6 +183,7 @@ bool TosGrid::runTableCommand(int32_t id) {
     const bool emptyBelow = id == 189 && rows->rowCount() == 0;
     if (!ranged && !emptyBelow) return true;
     if (id == 316 && !isRangeRectangular()) return true;
+    if (id == 593 && !isEmptySingleSelection()) return true;
     const std::string caption = gridCommandCaption(id);
     newHistoryStep(caption);
     switch (id) {
@@ -218,6 +242,7 @@ bool TosGrid::runTableCommand(int32_t id) {
             if (copyRangeToClipboard()) deleteSelectedCellObjects();
             break;
         case 318: deleteSelectedCellObjects(); break;
+        case 593: newItemInCell(r0, c0); break;
         default: break;
     }
     invalidateView();

@@ -10,6 +10,7 @@
 #include "trevix/model/vxModelInit.h"
 #include "trevix/model/vxObjUi.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -117,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, TgridHistory,
                                            TgridStepCase{195, "Split Cell into two Columns", 1, 1, 0, 0},
                                            TgridStepCase{196, "Merge selected Cells", 0, 0, 1, 2},
                                            TgridStepCase{316, "Copy selected Cells, leave empty", 1, 1, 0, 0},
-                                           TgridStepCase{318, "Empty selected Cells", 1, 1, 0, 0}));
+                                           TgridStepCase{318, "Empty selected Cells", 1, 1, 0, 0},
+                                           TgridStepCase{593, "Insert New Item", 0, 2, 0, 0}));
 
 // Selecting whole rows or columns changes no doc; a read-only doc's table refuses every command
 // and leaves its file as it was.
@@ -220,6 +222,26 @@ TEST_F(TgridHistory, PastingCopiedCellsNeedsEvenEmptyNeighbours) {
     doc.save();
     EXPECT_TRUE(vx->history->goBack(&host.view));
     EXPECT_EQ(fileBytes(doc), saved);
+}
+
+// A new item goes into the one empty selected cell with layout 2; a filled cell or several
+// selected cells get none.
+TEST_F(TgridHistory, NewItemOnlyInTheOneEmptySelectedCell) {
+    TosGrid* t = nullptr;
+    Tfocus& doc = docWithTable(t);
+    for (auto [r, c, h, w] : {std::array{1, 1, 0, 0}, std::array{0, 0, 1, 0}}) {
+        t->setSelection(r, c, h, w);
+        ASSERT_TRUE(t->runTableCommand(593));
+    }
+    EXPECT_EQ(vx->history->stepCount(), 0);
+    EXPECT_EQ(doc.layers->count(), 2);
+    t->setSelection(2, 0, 0, 0);
+    ASSERT_TRUE(t->runTableCommand(593));
+    auto* item = dynamic_cast<Tbitem*>(t->cellObj(2, 0));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->layout, 2);
+    EXPECT_EQ(item->cellGrid(), t);
+    EXPECT_EQ(doc.layers->count(), 3);
 }
 
 }  // namespace
