@@ -1,11 +1,19 @@
 // The table's menu commands: inserting, deleting, splitting and merging rows, columns and cells,
-// selecting whole rows or columns, and emptying cells. Each command that changes the doc opens
-// its history step, with the caption the menu shows, before it changes anything.
+// selecting whole rows or columns, copying the selected range, pasting copied cells and emptying
+// cells. Each command that changes the doc opens its history step, with the caption the menu
+// shows, before it changes anything.
 #include <string>
 #include <vector>
 
+#include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxHistory.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxObjs.h"
+#include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxObjUi.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/canvas/vxFillStyle.h"
 #include "trevix/tables/vxGridCells.h"
 #include "trevix/tables/vxOsGrid.h"
 
@@ -24,6 +32,8 @@ const char* gridCommandCaption(int32_t id) {
         case 194: return "Split Cell into two Rows";
         case 195: return "Split Cell into two Columns";
         case 196: return "Merge selected Cells";
+        case 316: return "Copy selected Cells, leave empty";
+        case 593: return "Insert New Item";
         case 318: return "Empty selected Cells";
         default: return nullptr;
     }
@@ -41,9 +51,122 @@ void TosGrid::doMenuCmd() {
     if (!runTableCommand(commandId())) doCommonCmd();
 }
 
+bool TosGrid::copyRangeToClipboard() {
+    // A range that a merged cell crosses has no table of its own to copy.
+    TvxCB* cb = vx ? vx->clipboard.get() : nullptr;
+    if (!cb || !hasSelection() || !isRangeRectangular()) return false;
+    cb->beginPut();
+    copying = 1;
+    putSubsToClipboard(0);
+    copying = 0;
+    cb->kind = 1;
+    offerClipboardFormats();
+    cb->endPut();
+    return true;
+}
+
+void TosGrid::deleteSelectedCellObjects() {
+    std::vector<T2obj*> held;
+    for (TosGridCell* c : cellList(true))
+        if (T2obj* o = c->contentObj()) held.push_back(o);
+    for (T2obj* o : held) o->deleteSelected();
+}
+
+bool TosGrid::cellsFitAt(const TosGrid& clip, int32_t r0, int32_t c0) const {
+    // Every copied cell lands, at its offset from the target, on an empty stored cell of the
+    // same spans.
+    for (int32_t i = 0; i < clip.rowCount(); ++i)
+        for (int32_t j = 0; j < clip.colCount(); ++j) {
+            const TosGridRow* from = clip.rows->row(i);
+            const TosGridCell* src = from ? from->slot(j) : nullptr;
+            if (!src) continue;
+            const TosGridRow* to = rows->row(r0 + i);
+            const TosGridCell* dst = to ? to->slot(c0 + j) : nullptr;
+            if (!dst || dst->rowSpan != src->rowSpan || dst->colSpan != src->colSpan || dst->lid >= 0) return false;
+        }
+    return true;
+}
+
+bool TosGrid::canPasteInto(int32_t row, int32_t col) {
+    int32_t r0 = 0, c0 = 0;
+    TosGridCell* target = findCoveringCell(row, col, r0, c0);
+    if (!target || target->lid >= 0 || isMultiSelection()) return false;
+    TvxCB* cb = vx ? vx->clipboard.get() : nullptr;
+    if (!cb || !cb->checkOwner() || cb->kind != 1) return false;
+    const auto* clip = dynamic_cast<const TosGrid*>(cb->firstObj());
+    return clip && cellsFitAt(*clip, r0, c0);
+}
+
+bool TosGrid::pasteIntoCell(int32_t row, int32_t col) {
+    TCSystem* cs = foc();
+    if (!cs || readOnly() || !canPasteInto(row, col)) {
+        showNoteState();
+        return false;
+    }
+    int32_t r0 = 0, c0 = 0;
+    findCoveringCell(row, col, r0, c0);
+    const std::string caption = "Paste Cells";
+    if (vx && vx->history) vx->history->newAddTimeJump(caption);
+    // The clipboard's table comes into the doc with the objects of its cells; its cells hand
+    // their objects, alignment and fit to the cells they land on, and the emptied table goes.
+    std::unique_ptr<Tobjs> list = cs->pasteClipboardObjects();
+    TosGrid* pasted = nullptr;
+    for (int32_t k = 0; k < list->count() && !pasted; ++k) pasted = dynamic_cast<TosGrid*>(list->getItem(k));
+    if (!pasted) return false;
+    Tobjs added;
+    for (int32_t i = 0; i < pasted->rowCount(); ++i)
+        for (int32_t j = 0; j < pasted->colCount(); ++j) {
+            TosGridCell* src = pasted->rows->row(i)->slot(j);
+            if (!src) continue;
+            TosGridCell* dst = rows->row(r0 + i)->slot(c0 + j);
+            dst->alignment = src->alignment;
+            dst->autoLayout = src->autoLayout;
+            T2obj* o = src->contentObj();
+            src->lid = -1;
+            if (!o) continue;
+            o->tableLid = o->cellRow = o->cellCol = -1;
+            o->putIntoCell(this, r0 + i, c0 + j);
+            added.add(o);
+        }
+    structureChanged();
+    pasted->deleteSelected();
+    if (vx && vx->history && added.count() > 0) vx->history->historyAddListToStep(added, caption);
+    invalidateView();
+    return true;
+}
+
+T2obj* TosGrid::makeItemInCell(int32_t row, int32_t col, const std::u16string& text) {
+    TCSystem* cs = foc();
+    if (!cs) return nullptr;
+    std::unique_ptr<Tbitem> made = text.empty() ? Tbitem::createRichText() : Tbitem::createWithWideText(text, nullptr, false);
+    made->layout = 2;
+    Tbitem* item = made.release();
+    cs->addObject(item);
+    const TosGridCell* c = cell(row, col);
+    const TfillStyle* f = c ? c->fill() : nullptr;
+    if (f && f->kind == fkColor) item->setBackgroundColor(f->color);
+    item->resolveStyle();
+    item->putIntoCell(this, row, col);
+    return item;
+}
+
+T2obj* TosGrid::newItemInCell(int32_t row, int32_t col) {
+    if (T2obj* held = cellObj(row, col)) return held;
+    return makeItemInCell(row, col, {});
+}
+
 bool TosGrid::runTableCommand(int32_t id) {
-    const bool known = (id >= 188 && id <= 198) || id == 318;
+    const bool known = (id >= 188 && id <= 198) || (id >= 316 && id <= 318) || id == 593 || id == 642;
     if (!known) return false;
+    // Copying leaves the doc as it is, so a read-only table copies too.
+    if (id == 317) {
+        copyRangeToClipboard();
+        return true;
+    }
+    if (id == 642) {
+        pasteIntoCell(pointerRow, pointerCol);
+        return true;
+    }
     if (readOnly()) {
         showNoteState();
         return true;
@@ -59,6 +182,8 @@ bool TosGrid::runTableCommand(int32_t id) {
     // Rows below on a table without rows make rows of two columns.
     const bool emptyBelow = id == 189 && rows->rowCount() == 0;
     if (!ranged && !emptyBelow) return true;
+    if (id == 316 && !isRangeRectangular()) return true;
+    if (id == 593 && !isEmptySingleSelection()) return true;
     const std::string caption = gridCommandCaption(id);
     newHistoryStep(caption);
     switch (id) {
@@ -113,13 +238,11 @@ bool TosGrid::runTableCommand(int32_t id) {
             structureChanged();
             setSelection(r0, c0, 0, 0);
             break;
-        case 318: {
-            std::vector<T2obj*> held;
-            for (TosGridCell* c : cellList(true))
-                if (T2obj* o = c->contentObj()) held.push_back(o);
-            for (T2obj* o : held) o->deleteSelected();
+        case 316:
+            if (copyRangeToClipboard()) deleteSelectedCellObjects();
             break;
-        }
+        case 318: deleteSelectedCellObjects(); break;
+        case 593: newItemInCell(r0, c0); break;
         default: break;
     }
     invalidateView();

@@ -235,11 +235,31 @@ public:
     // ---- commands (vxGridCommands.cpp)
     // The menu command of the signal; ids the table does not know go to the shared commands.
     void doMenuCmd();
-    // The structural and cell commands by id (188 to 198, 318); false for other ids. Each that
-    // changes the doc opens its history step first; a read-only table changes nothing.
+    // The structural and cell commands by id (188 to 198, 316 to 318, 593, 642); false for other ids. Each
+    // that changes the doc opens its history step first; a read-only table changes nothing but
+    // still copies (317).
     bool runTableCommand(int32_t id);
     // The count for an insertion, asked through the integer choice (1 when nobody asks).
     int32_t askCount(const std::string& caption);
+    // Puts the selected range, with the objects of its cells, on the object clipboard as a table
+    // (content kind 1); false when there is no selection or a merged cell crosses its edge.
+    bool copyRangeToClipboard();
+    void deleteSelectedCellObjects();
+    // Copied cells paste into the cell at (row, col) when no several cells are selected, that
+    // cell is empty and every copied cell lands on an empty cell of the same spans.
+    bool canPasteInto(int32_t row, int32_t col);
+    bool cellsFitAt(const TosGrid& clip, int32_t r0, int32_t c0) const;
+    // One history step; false, with the table in its selected state, when nothing was pasted.
+    bool pasteIntoCell(int32_t row, int32_t col);
+    // A new item of layout 2 in the cell at (row, col), with the text as its caption or with an
+    // empty rich text, taking the cell's fill colour when the cell has a solid fill. It does not
+    // look whether the cell is empty; newItemInCell keeps a cell's object and makes one only for
+    // an empty cell.
+    T2obj* makeItemInCell(int32_t row, int32_t col, const std::u16string& text);
+    T2obj* newItemInCell(int32_t row, int32_t col);
+    // The slot under the pointer as the last hit test found it (not stored); -1 for none.
+    int32_t pointerRow = -1;
+    int32_t pointerCol = -1;
 
     // ---- changes to every selected cell, for the cell dialogs and style signals
     // (vxGridApply.cpp); each marks the table for repainting.

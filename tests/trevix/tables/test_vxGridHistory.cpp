@@ -1,0 +1,249 @@
+// Table menu commands through the doc history of a started system object: each change opens one
+// step with the menu's caption, one step back brings the doc's file back byte for byte, and a
+// read-only doc's table changes nothing.
+#include "tablesTestSupport.h"
+
+#include "trevix/core/coreTestSupport.h"
+#include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxHistory.h"
+#include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxModelInit.h"
+#include "trevix/model/vxObjUi.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace trevix::testing {
+
+namespace {
+
+// The one doc under test, saved and recorded whenever a step opens.
+class TgridHistoryHost : public ThistoryHost {
+public:
+    TObject view;
+    Tfocus* doc = nullptr;
+    std::string recordedBytes;
+
+    TObject* currentView() override { return &view; }
+    void recordState(TObject*, TtimeJump& step) override {
+        if (!doc) return;
+        doc->save();
+        step.docFileName = doc->fileName();
+        step.shownDocId = doc->id;
+        recordedBytes = readBytes(vx->resolveDocPath(doc->filePath()));
+    }
+    void markShownChanged(TObject*, bool) override {
+        if (doc) doc->markChanged();
+    }
+};
+
+struct TgridStepCase {
+    int32_t id;
+    const char* caption;
+    int32_t r0, c0, rowExtent, colExtent;
+};
+
+std::ostream& operator<<(std::ostream& os, const TgridStepCase& c) { return os << c.id; }
+
+class TgridHistory : public TcoreHome, public ::testing::WithParamInterface<TgridStepCase> {
+protected:
+    TgridHistoryHost host;
+
+    void SetUp() override {
+        TcoreHome::SetUp();
+        installModel();
+        registerTestParts();
+        installShapes();
+        installText();
+        installFigures();
+        installTables();
+        startTvx();
+        vx->history->host = &host;
+        objectUi().chooseInteger = [](const std::string&, int32_t, int32_t, int32_t) { return 2; };
+    }
+    void TearDown() override {
+        objectUi().chooseInteger = nullptr;
+        if (vx && vx->history) vx->history->host = nullptr;
+        if (vx) stopAndDestroy();
+        freeDeferredObjects();
+        unregisterTestParts();
+        TcoreHome::TearDown();
+    }
+
+    // A saved library doc with a 3 x 3 table and an item in its middle cell.
+    Tfocus& docWithTable(TosGrid*& table) {
+        auto owned = std::make_unique<Tfocus>();
+        owned->id = std::string(35, '0') + "T";
+        owned->initNew(nullptr, {});
+        Tfocus* doc = owned.get();
+        TdocLibrary::current()->adoptDoc(std::move(owned));
+        doc->materializeFile();
+        table = addTable(*doc, 3, 3);
+        addItemInCell(*doc, *table, 1, 1, u"middle");
+        doc->save();
+        host.doc = doc;
+        return *doc;
+    }
+    std::string fileBytes(Tfocus& doc) { return readBytes(vx->resolveDocPath(doc.filePath())); }
+};
+
+TEST_P(TgridHistory, OneStepWithTheCaptionAndOneStepBackRestoresTheFile) {
+    const TgridStepCase& c = GetParam();
+    TosGrid* t = nullptr;
+    Tfocus& doc = docWithTable(t);
+    const std::string saved = fileBytes(doc);
+    t->setSelection(c.r0, c.c0, c.rowExtent, c.colExtent);
+    ASSERT_TRUE(t->runTableCommand(c.id));
+    ASSERT_EQ(vx->history->stepCount(), 1);
+    EXPECT_EQ(vx->history->step(0)->caption, c.caption);
+    EXPECT_EQ(host.recordedBytes, saved) << "the step records the doc as it was before the change";
+    doc.save();
+    EXPECT_NE(fileBytes(doc), saved);
+    EXPECT_TRUE(vx->history->goBack(&host.view));
+    EXPECT_EQ(fileBytes(doc), saved);
+    Tfocus back;
+    ASSERT_TRUE(back.load(vx->resolveDocPath(doc.filePath())));
+    EXPECT_EQ(back.layers->count(), 2);  // the table and its cell's item
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, TgridHistory,
+                         ::testing::Values(TgridStepCase{188, "Insert Rows above", 1, 1, 0, 0},
+                                           TgridStepCase{189, "Insert Rows below", 1, 1, 0, 0},
+                                           TgridStepCase{190, "Insert Columns left", 1, 1, 0, 0},
+                                           TgridStepCase{191, "Insert Columns right", 1, 1, 0, 0},
+                                           TgridStepCase{192, "Delete selected Rows", 0, 0, 0, 2},
+                                           TgridStepCase{193, "Delete selected Columns", 0, 0, 2, 0},
+                                           TgridStepCase{194, "Split Cell into two Rows", 1, 1, 0, 0},
+                                           TgridStepCase{195, "Split Cell into two Columns", 1, 1, 0, 0},
+                                           TgridStepCase{196, "Merge selected Cells", 0, 0, 1, 2},
+                                           TgridStepCase{316, "Copy selected Cells, leave empty", 1, 1, 0, 0},
+                                           TgridStepCase{318, "Empty selected Cells", 1, 1, 0, 0},
+                                           TgridStepCase{593, "Insert New Item", 0, 2, 0, 0}));
+
+// Selecting whole rows or columns changes no doc; a read-only doc's table refuses every command
+// and leaves its file as it was.
+TEST_F(TgridHistory, SelectingLinesAndReadOnlyTablesOpenNoStep) {
+    TosGrid* t = nullptr;
+    Tfocus& doc = docWithTable(t);
+    const std::string saved = fileBytes(doc);
+    t->setSelection(1, 1, 0, 0);
+    ASSERT_TRUE(t->runTableCommand(197));
+    EXPECT_EQ(t->colExtent, 2);
+    ASSERT_TRUE(t->runTableCommand(198));
+    EXPECT_EQ(vx->history->stepCount(), 0);
+
+    doc.checkedOut = true;
+    for (int32_t id : {188, 189, 190, 191, 192, 193, 194, 195, 196, 318}) {
+        t->setSelection(1, 1, 0, 0);
+        EXPECT_TRUE(t->runTableCommand(id)) << id;
+    }
+    EXPECT_EQ(vx->history->stepCount(), 0);
+    EXPECT_EQ(t->rowCount(), 3);
+    EXPECT_EQ(t->colCount(), 3);
+    ASSERT_NE(t->cellObj(1, 1), nullptr);
+    doc.checkedOut = false;
+    doc.save();
+    EXPECT_EQ(fileBytes(doc), saved);
+}
+
+// Copying puts the selected range on the clipboard as a table of its own size with the objects of
+// its cells, also from a read-only doc; a range that a merged cell crosses is not copied.
+TEST_F(TgridHistory, CopyingTheRangeAsATable) {
+    TosGrid* t = nullptr;
+    Tfocus& doc = docWithTable(t);
+    TvxCB& cb = *vx->clipboard;
+    TosGrid* merged = addTable(doc, 3, 2);
+    ASSERT_TRUE(merged->rows->merge(1, 0, 1, 2));
+    merged->setSelection(0, 0, 2, 0);  // the merged middle cell reaches out of it on the right
+    ASSERT_FALSE(merged->isRangeRectangular());
+    ASSERT_TRUE(merged->runTableCommand(317));
+    EXPECT_EQ(cb.content(), 0);
+    ASSERT_TRUE(merged->runTableCommand(316));
+    EXPECT_EQ(cb.content(), 0);
+    EXPECT_EQ(vx->history->stepCount(), 0);
+
+    doc.checkedOut = true;
+    t->setSelection(1, 1, 1, 1);  // 2 x 2 holding the item
+    ASSERT_TRUE(t->runTableCommand(317));
+    EXPECT_EQ(vx->history->stepCount(), 0);
+    ASSERT_EQ(cb.content(), 1);
+    auto* copied = dynamic_cast<TosGrid*>(cb.firstObj());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->rowCount(), 2);
+    EXPECT_EQ(copied->colCount(), 2);
+    EXPECT_EQ(cb.objects().objectCount(), 2);
+    ASSERT_NE(copied->cellObj(0, 0), nullptr) << "the cell's item comes along";
+    ASSERT_NE(t->cellObj(1, 1), nullptr) << "copying leaves the cell as it is";
+}
+
+// Copied cells paste where each lands on an empty cell of the same spans, in one step that one
+// step back undoes; a target that holds an object, a block that leaves the table or meets a merged
+// cell, and a paste while several cells are selected are refused.
+TEST_F(TgridHistory, PastingCopiedCellsNeedsEvenEmptyNeighbours) {
+    TosGrid* t = nullptr;
+    Tfocus& doc = docWithTable(t);
+    t->setSelection(1, 1, 1, 1);  // 2 x 2, the item at its top left
+    ASSERT_TRUE(t->runTableCommand(317));
+    TosGrid* u = addTable(doc, 3, 4, u"Other");
+    ASSERT_TRUE(u->rows->merge(0, 1, 2, 1));
+    doc.save();
+    const std::string saved = fileBytes(doc);
+    struct Refused {
+        TosGrid* table;
+        int32_t row, col;
+        const char* why;
+    };
+    t->setSelection(0, 0, 0, 0);
+    for (const Refused& r : {Refused{t, 1, 1, "holds an object"}, Refused{t, 2, 2, "leaves the table"},
+                             Refused{u, 0, 0, "meets the merged cell"}, Refused{u, 1, 0, "meets its lower part"}}) {
+        r.table->pointerRow = r.row;
+        r.table->pointerCol = r.col;
+        EXPECT_FALSE(r.table->canPasteInto(r.row, r.col)) << r.why;
+        ASSERT_TRUE(r.table->runTableCommand(642));
+    }
+    u->setSelection(0, 0, 1, 1);
+    EXPECT_FALSE(u->canPasteInto(1, 2)) << "several cells selected";
+    EXPECT_EQ(vx->history->stepCount(), 0);
+
+    u->setSelection(1, 2, 0, 0);
+    u->pointerRow = 1;
+    u->pointerCol = 2;
+    ASSERT_TRUE(u->runTableCommand(642));
+    ASSERT_EQ(vx->history->stepCount(), 1);
+    EXPECT_EQ(vx->history->step(0)->caption, "Paste Cells");
+    T2obj* pasted = u->cellObj(1, 2);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_NE(pasted, t->cellObj(1, 1));
+    EXPECT_EQ(pasted->cellGrid(), u);
+    EXPECT_EQ(u->rowCount(), 3);
+    EXPECT_EQ(doc.layers->count(), 4) << "the two tables and two items; the clipboard's table is gone";
+    EXPECT_EQ(vx->clipboard->content(), 1) << "the copy can be pasted again";
+    doc.save();
+    EXPECT_TRUE(vx->history->goBack(&host.view));
+    EXPECT_EQ(fileBytes(doc), saved);
+}
+
+// A new item goes into the one empty selected cell with layout 2; a filled cell or several
+// selected cells get none.
+TEST_F(TgridHistory, NewItemOnlyInTheOneEmptySelectedCell) {
+    TosGrid* t = nullptr;
+    Tfocus& doc = docWithTable(t);
+    for (auto [r, c, h, w] : {std::array{1, 1, 0, 0}, std::array{0, 0, 1, 0}}) {
+        t->setSelection(r, c, h, w);
+        ASSERT_TRUE(t->runTableCommand(593));
+    }
+    EXPECT_EQ(vx->history->stepCount(), 0);
+    EXPECT_EQ(doc.layers->count(), 2);
+    t->setSelection(2, 0, 0, 0);
+    ASSERT_TRUE(t->runTableCommand(593));
+    auto* item = dynamic_cast<Tbitem*>(t->cellObj(2, 0));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->layout, 2);
+    EXPECT_EQ(item->cellGrid(), t);
+    EXPECT_EQ(doc.layers->count(), 3);
+}
+
+}  // namespace
+
+}  // namespace trevix::testing
