@@ -25,6 +25,7 @@ class TpenEffects;
 class TpenStyle;
 class TPs;
 class TQLabelAtL;
+class TSL;
 class TwrEndMergeEffects;
 class TwrEndMergers;
 
@@ -99,6 +100,8 @@ public:
     void copyQ(T2obj& other) override;
     void moveBy(double dx, double dy) override;
     void svgExport(TvxFile& f) override;
+    bool acceptsHit() override;
+    bool hitTest(TSL& signal) override;
 
     // ---- TconnectorEnds
     int32_t endLid(uint8_t end) const override { return end == 0 ? startLid : endLidValue; }
@@ -210,6 +213,21 @@ public:
     void cleanPath();
     // The box from the points.
     void recalcBox();
+
+    // ---- hits and bounds (vxWrHit.cpp)
+    // Modes in which a new connector is being drawn: the connector answers no hits then.
+    static constexpr int16_t modeDrawingNew1 = 146;
+    static constexpr int16_t modeDrawingNew2 = 151;
+    static constexpr int32_t hitLineCode = 163;
+    // The tolerance of every hit test on the line: half the pen width, at least 1 mm.
+    double hitRadius() const;
+    // Whether the line or an arrow head lies within the hit radius of the local point p.
+    bool hitParts(TSL& signal);
+    bool hitLine(const TcoP& p);
+    // Whether the object at the end takes a click at p away from the connector.
+    bool endClaimsPoint(T2obj* obj, const TcoP& endPoint, const TcoP& p) const;
+    // The box from the drawn path stroked with the pen, and the arrow heads.
+    void recalcBounds();
 
     // ---- SVG (vxWrSvg.cpp)
     void writeSvgPath(TvxFile& f);

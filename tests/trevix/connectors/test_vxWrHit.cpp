@@ -1,0 +1,107 @@
+// Clicks on a connector: the hit band around its line, the objects at its ends that take clicks
+// inside them, the modes in which a connector answers no hits, and the box around the drawn line.
+#include <gtest/gtest.h>
+
+#include "connectorsTestSupport.h"
+
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/core/vxLineArrow.h"
+
+namespace trevix::testing {
+
+namespace {
+
+class TtestKnot : public TtestShape {
+public:
+    int32_t u_classid() override { return classId::knot; }
+};
+
+class TwrHit : public TmodelParts {
+protected:
+    TCSystem cs;
+    TtestShape* small = nullptr;
+    TtestShape* large = nullptr;
+    Twr* w = nullptr;
+    void SetUp() override {
+        TmodelParts::SetUp();
+        installText();
+        installConnectors();
+        // A 600 x 300 shape (its smaller side is within 4 hit radii) joined from the middle of its
+        // right side (600, 850) to the left side of a 3000 x 3000 shape at (3000, 500).
+        small = placed<TtestShape>(cs, 0, 1000, 600, 300);
+        large = placed<TtestShape>(cs, 3000, 2000, 3000, 3000);
+        w = stepWire(cs, small, 2, large, 1);
+    }
+    bool hitAt(double x, double y) {
+        TSL s(nullptr);
+        s.local = {x, y};
+        const bool hit = w->acceptsHit() && w->hitTest(s);
+        EXPECT_EQ(s.hitObject, hit ? w : nullptr);
+        if (hit) {
+            EXPECT_EQ(s.hitCode, Twr::hitLineCode);
+        }
+        return hit;
+    }
+};
+
+}  // namespace
+
+TEST_F(TwrHit, TheHitRadiusIsHalfThePenButAtLeastOneMillimetre) {
+    for (const auto& [penWidth, radius] : {std::pair{0.0, 150.0}, {100.0, 150.0}, {299.0, 150.0}, {500.0, 250.0}}) {
+        w->pen->setWidth(penWidth);
+        EXPECT_EQ(w->hitRadius(), radius) << penWidth;
+    }
+}
+
+TEST_F(TwrHit, EndObjectsTakeClicksInsideThemUnlessLargeOrAtTheEnd) {
+    ASSERT_EQ(pointsOf(*w).front(), (Tpt{600, 850}));
+    ASSERT_EQ(pointsOf(*w).back(), (Tpt{3000, 500}));
+    struct Case {
+        double x, y;
+        bool hit;
+        const char* what;
+    } cases[] = {
+        {500, 850, false, "inside the small shape, on the band, 100 from the end: the shape's"},
+        {565, 850, false, "35 from the end is at least 0.1 of the smaller side (30)"},
+        {575, 850, true, "25 from the end, within 0.1 of the smaller side: the connector's"},
+        {700, 900, true, "outside the shape, on the band"},
+        {700, 1100, false, "250 off the line"},
+        {3100, 500, true, "inside the large shape, on the band: the connector's"},
+        {3100, 900, false, "inside the large shape, off the band"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(hitAt(c.x, c.y), c.hit) << c.what;
+}
+
+TEST_F(TwrHit, AKnotTakesEveryClickInsideIt) {
+    TtestKnot knot;
+    knot.left = 0;
+    knot.top = 100;
+    knot.width = 100;
+    knot.height = 100;
+    const TcoP end{100, 50};
+    EXPECT_TRUE(w->endClaimsPoint(&knot, end, {99, 50}));
+    EXPECT_TRUE(w->endClaimsPoint(&knot, end, {100, 50}));  // edges included
+    EXPECT_FALSE(w->endClaimsPoint(&knot, end, {101, 50}));
+    EXPECT_FALSE(w->endClaimsPoint(nullptr, end, {99, 50}));
+}
+
+TEST_F(TwrHit, NoHitsWhileANewConnectorIsBeingDrawn) {
+    ASSERT_TRUE(hitAt(700, 900));
+    for (int16_t m : {Twr::modeDrawingNew1, Twr::modeDrawingNew2}) {
+        w->mode = m;
+        EXPECT_FALSE(w->acceptsHit()) << m;
+    }
+}
+
+TEST_F(TwrHit, TheBoxHoldsTheStrokedLineAndTheArrowHeads) {
+    w->pen->setWidth(400);
+    w->recalcBounds();
+    // A pen this wide stops half its width before the objects, so the end points bound the
+    // line along it; across it the box takes half the pen.
+    EXPECT_DOUBLE_EQ(w->left, 600);
+    EXPECT_DOUBLE_EQ(w->left + w->width, 3000);
+    EXPECT_DOUBLE_EQ(w->top, 850 + 200);
+    EXPECT_DOUBLE_EQ(w->top - w->height, 500 - 200);
+}
+
+}  // namespace trevix::testing
