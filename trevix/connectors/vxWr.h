@@ -102,6 +102,12 @@ public:
     void svgExport(TvxFile& f) override;
     bool acceptsHit() override;
     bool hitTest(TSL& signal) override;
+    // Streams before version 11 keep no box for a connector, only its layer index; the box is
+    // rebuilt from the path after reading.
+    static constexpr int32_t boxVersion = 11;
+    void readBox(TvxFile& f) override;
+    // Rebuilds the box while the connector is dirty.
+    void recalc() override;
 
     // ---- TconnectorEnds
     int32_t endLid(uint8_t end) const override { return end == 0 ? startLid : endLidValue; }

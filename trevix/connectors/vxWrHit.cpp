@@ -5,6 +5,7 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/connectors/vxWr.h"
 #include "trevix/core/vxLineArrow.h"
+#include "trevix/foundation/vxFile.h"
 #include "trevix/geometry/vxGeomHit.h"
 #include "trevix/geometry/vxGeomRect.h"
 #include "trevix/geometry/vxPointList.h"
@@ -74,6 +75,20 @@ bool Twr::hitTest(TSL& signal) {
         return false;
     }
     return true;
+}
+
+void Twr::readBox(TvxFile& f) {
+    if (f.version >= boxVersion) {
+        T2obj::readBox(f);
+        return;
+    }
+    f.readInt32(layerIndex);
+    width = 0;
+}
+
+void Twr::recalc() {
+    if (!dirty) return;
+    recalcBounds();
 }
 
 void Twr::recalcBounds() {

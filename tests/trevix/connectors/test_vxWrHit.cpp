@@ -104,4 +104,24 @@ TEST_F(TwrHit, TheBoxHoldsTheStrokedLineAndTheArrowHeads) {
     EXPECT_DOUBLE_EQ(w->top - w->height, 500 - 200);
 }
 
+TEST_F(TwrHit, AnOldStreamWithoutABoxGetsItsBoxFromThePath) {
+    w->pen->setWidth(100);
+    w->recalcBounds();
+    const double l = w->left, t = w->top, wd = w->width, h = w->height;
+    // Before version 11 the box record is the layer index alone.
+    const int32_t old = Twr::boxVersion - 1;
+    auto f = fileOver(bytesOf([](TvxFile& out) { out.writeInt32(7); }, old), old);
+    w->readBox(*f);
+    EXPECT_EQ(f->position(), 4);
+    EXPECT_EQ(w->layerIndex, 7);
+    w->afterRead();
+    EXPECT_TRUE(w->dirty);
+    w->recalc();
+    EXPECT_FALSE(w->dirty);
+    EXPECT_DOUBLE_EQ(w->left, l);
+    EXPECT_DOUBLE_EQ(w->top, t);
+    EXPECT_DOUBLE_EQ(w->width, wd);
+    EXPECT_DOUBLE_EQ(w->height, h);
+}
+
 }  // namespace trevix::testing
