@@ -234,6 +234,9 @@ public:
     bool endClaimsPoint(T2obj* obj, const TcoP& endPoint, const TcoP& p) const;
     // The box from the drawn path stroked with the pen, and the arrow heads.
     void recalcBounds();
+    // One step of "Send to Back": a free connector goes to the bottom of its layer, or just above
+    // its holder; an attached one steps down past its upper end object, then past the lower one.
+    void sendToBack();
 
     // ---- SVG (vxWrSvg.cpp)
     void writeSvgPath(TvxFile& f);

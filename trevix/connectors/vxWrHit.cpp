@@ -9,6 +9,8 @@
 #include "trevix/geometry/vxGeomHit.h"
 #include "trevix/geometry/vxGeomRect.h"
 #include "trevix/geometry/vxPointList.h"
+#include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
 
 #include <algorithm>
@@ -111,6 +113,41 @@ void Twr::recalcBounds() {
         if (TLineArrow::hasHead(a)) coRectUnion(box, a->bounds());
     setFromRect(box);
     dirty = false;
+}
+
+void Twr::sendToBack() {
+    TCSystem* cs = foc();
+    if (!cs || !cs->layers) return;
+    TLayer2& layers = *cs->layers;
+    const int32_t at = layers.indexOf(this);
+    if (at < 0) return;
+    if (bothFree()) {
+        if (T2obj* h = holder()) {
+            const int32_t hi = layers.indexOf(h);
+            if (hi >= 0 && at > hi + 1) layers.moveAfter(h, this);
+        } else if (at > 0) {
+            layers.moveBefore(layers.obj(0), this);
+        }
+        return;
+    }
+    T2obj* a = startObj();
+    T2obj* b = endObj();
+    const int32_t ai = a ? layers.indexOf(a) : -1;
+    const int32_t bi = b ? layers.indexOf(b) : -1;
+    T2obj* upper = ai >= bi ? a : b;
+    T2obj* lower = ai >= bi ? b : a;
+    for (T2obj* ref : {upper, lower}) {
+        const int32_t ri = ref ? layers.indexOf(ref) : -1;
+        if (ri < 0) continue;
+        if (at > ri + 1) {
+            layers.moveAfter(ref, this);
+            return;
+        }
+        if (at == ri + 1) {
+            layers.moveBefore(ref, this);
+            return;
+        }
+    }
 }
 
 }  // namespace trevix

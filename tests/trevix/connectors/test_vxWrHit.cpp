@@ -124,4 +124,30 @@ TEST_F(TwrHit, AnOldStreamWithoutABoxGetsItsBoxFromThePath) {
     EXPECT_DOUBLE_EQ(w->height, h);
 }
 
+TEST_F(TwrHit, SendToBackStepsPastTheUpperEndObjectThenTheLowerOne) {
+    // Layer from the bottom: small, large, w, then a free shape on top.
+    auto* top = placed<TtestShape>(cs, 8000, 0);
+    auto order = [&] {
+        std::vector<T2obj*> out;
+        for (int32_t i = 0; i < cs.layers->count(); ++i) out.push_back(cs.layers->obj(i));
+        return out;
+    };
+    cs.layers->moveAfter(top, w);
+    ASSERT_EQ(order(), (std::vector<T2obj*>{small, large, top, w}));
+    w->sendToBack();  // more than one place above the upper end object: just above it
+    EXPECT_EQ(order(), (std::vector<T2obj*>{small, large, w, top}));
+    w->sendToBack();  // just above it: just below it
+    EXPECT_EQ(order(), (std::vector<T2obj*>{small, w, large, top}));
+    w->sendToBack();  // now just above the lower end object: below that
+    EXPECT_EQ(order(), (std::vector<T2obj*>{w, small, large, top}));
+    w->sendToBack();  // below both: stays
+    EXPECT_EQ(order(), (std::vector<T2obj*>{w, small, large, top}));
+
+    w->detachStart();
+    w->detachEnd();
+    cs.layers->moveAfter(top, w);
+    w->sendToBack();  // a free connector goes to the bottom at once
+    EXPECT_EQ(order(), (std::vector<T2obj*>{w, small, large, top}));
+}
+
 }  // namespace trevix::testing
