@@ -108,6 +108,11 @@ public:
     void readBox(TvxFile& f) override;
     // Rebuilds the box while the connector is dirty.
     void recalc() override;
+    // A connector with an attached end never moves as a whole; a moved one snaps to the grid and
+    // only to other connectors and knots.
+    bool canMove(bool tell) override;
+    bool snapsToGrid() override { return true; }
+    bool canSnapTo(T2obj* other) override;
 
     // ---- TconnectorEnds
     int32_t endLid(uint8_t end) const override { return end == 0 ? startLid : endLidValue; }

@@ -115,6 +115,15 @@ void Twr::recalcBounds() {
     dirty = false;
 }
 
+bool Twr::canMove(bool tell) { return T2obj::canMove(tell) && bothFree(); }
+
+bool Twr::canSnapTo(T2obj* other) {
+    if (!other) return false;
+    const int32_t id = other->u_classid();
+    if (!other->isConnector() && id != classId::knot && id != classId::lineKnot) return false;
+    return T2obj::canSnapTo(other);
+}
+
 void Twr::sendToBack() {
     TCSystem* cs = foc();
     if (!cs || !cs->layers) return;

@@ -150,4 +150,19 @@ TEST_F(TwrHit, SendToBackStepsPastTheUpperEndObjectThenTheLowerOne) {
     EXPECT_EQ(order(), (std::vector<T2obj*>{w, small, large, top}));
 }
 
+TEST_F(TwrHit, OnlyAFreeConnectorMovesAndItSnapsOnlyToConnectorsAndKnots) {
+    EXPECT_FALSE(w->canMove(false));
+    auto* other = new Twr();
+    other->points->add(0, -2000);
+    other->points->add(2000, -2000);
+    cs.addObject(other);
+    EXPECT_TRUE(other->canMove(false));
+    EXPECT_TRUE(other->snapsToGrid());
+    EXPECT_FALSE(other->canSnapTo(small));
+    EXPECT_FALSE(other->canSnapTo(nullptr));
+    EXPECT_TRUE(other->canSnapTo(w));
+    auto* knot = placed<TtestKnot>(cs, 5000, -3000, 100, 100);
+    EXPECT_TRUE(other->canSnapTo(knot));
+}
+
 }  // namespace trevix::testing
