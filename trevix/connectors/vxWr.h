@@ -242,6 +242,9 @@ public:
     // One step of "Send to Back": a free connector goes to the bottom of its layer, or just above
     // its holder; an attached one steps down past its upper end object, then past the lower one.
     void sendToBack();
+    // "Bring to Front": a free connector goes on top (of its holder's objects); an attached one
+    // just above its upper end object or the topmost other connector at one of its end objects.
+    void relayerAboveHolder() override;
 
     // ---- SVG (vxWrSvg.cpp)
     void writeSvgPath(TvxFile& f);

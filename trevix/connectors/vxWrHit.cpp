@@ -124,6 +124,33 @@ bool Twr::canSnapTo(T2obj* other) {
     return T2obj::canSnapTo(other);
 }
 
+void Twr::relayerAboveHolder() {
+    if (bothFree()) {
+        T2obj::relayerAboveHolder();
+        return;
+    }
+    TCSystem* cs = foc();
+    if (!cs || !cs->layers) return;
+    TLayer2& layers = *cs->layers;
+    const int32_t at = layers.indexOf(this);
+    if (at < 0) return;
+    T2obj* a = startObj();
+    T2obj* b = endObj();
+    const int32_t ai = a ? layers.indexOf(a) : -1;
+    const int32_t bi = b ? layers.indexOf(b) : -1;
+    T2obj* ref = ai >= bi ? a : b;
+    for (int32_t i = layers.count() - 1; i >= 0; --i) {
+        T2obj* o = layers.obj(i);
+        if (o == this) break;
+        auto* other = dynamic_cast<Twr*>(o);
+        if (other && ((a && other->attachedTo(a)) || (b && other->attachedTo(b)))) {
+            ref = other;
+            break;
+        }
+    }
+    if (ref && at < layers.indexOf(ref)) layers.moveAfter(ref, this);
+}
+
 void Twr::sendToBack() {
     TCSystem* cs = foc();
     if (!cs || !cs->layers) return;

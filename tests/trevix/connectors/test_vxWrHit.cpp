@@ -165,4 +165,24 @@ TEST_F(TwrHit, OnlyAFreeConnectorMovesAndItSnapsOnlyToConnectorsAndKnots) {
     EXPECT_TRUE(other->canSnapTo(knot));
 }
 
+TEST_F(TwrHit, BringToFrontGoesAboveTheUpperEndObjectOrTheTopmostConnectorAtAnEnd) {
+    auto* top = placed<TtestShape>(cs, 8000, 0);
+    auto order = [&] {
+        std::vector<T2obj*> out;
+        for (int32_t i = 0; i < cs.layers->count(); ++i) out.push_back(cs.layers->obj(i));
+        return out;
+    };
+    cs.layers->moveBefore(small, w);
+    ASSERT_EQ(order(), (std::vector<T2obj*>{w, small, large, top}));
+    w->relayerAboveHolder();  // just above the upper end object, not on top of the layer
+    EXPECT_EQ(order(), (std::vector<T2obj*>{small, large, w, top}));
+    Twr* second = stepWire(cs, small, 3, placed<TtestShape>(cs, 0, 5000), 4);
+    cs.layers->moveBefore(small, w);
+    // From the top down, the second connector at the small shape is met before w itself.
+    w->relayerAboveHolder();
+    EXPECT_EQ(cs.layers->indexOf(w), cs.layers->indexOf(second) + 1);
+    w->relayerAboveHolder();  // already above its reference: stays
+    EXPECT_EQ(cs.layers->indexOf(w), cs.layers->indexOf(second) + 1);
+}
+
 }  // namespace trevix::testing
