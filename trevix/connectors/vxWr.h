@@ -25,6 +25,7 @@ class TpenEffects;
 class TpenStyle;
 class TPs;
 class TQLabelAtL;
+class TSL;
 class TwrEndMergeEffects;
 class TwrEndMergers;
 
@@ -99,6 +100,19 @@ public:
     void copyQ(T2obj& other) override;
     void moveBy(double dx, double dy) override;
     void svgExport(TvxFile& f) override;
+    bool acceptsHit() override;
+    bool hitTest(TSL& signal) override;
+    // Streams before version 11 keep no box for a connector, only its layer index; the box is
+    // rebuilt from the path after reading.
+    static constexpr int32_t boxVersion = 11;
+    void readBox(TvxFile& f) override;
+    // Rebuilds the box while the connector is dirty.
+    void recalc() override;
+    // A connector with an attached end never moves as a whole; a moved one snaps to the grid and
+    // only to other connectors and knots.
+    bool canMove(bool tell) override;
+    bool snapsToGrid() override { return true; }
+    bool canSnapTo(T2obj* other) override;
 
     // ---- TconnectorEnds
     int32_t endLid(uint8_t end) const override { return end == 0 ? startLid : endLidValue; }
@@ -210,6 +224,27 @@ public:
     void cleanPath();
     // The box from the points.
     void recalcBox();
+
+    // ---- hits and bounds (vxWrHit.cpp)
+    // Modes in which a new connector is being drawn: the connector answers no hits then.
+    static constexpr int16_t modeDrawingNew1 = 146;
+    static constexpr int16_t modeDrawingNew2 = 151;
+    static constexpr int32_t hitLineCode = 163;
+    // The tolerance of every hit test on the line: half the pen width, at least 1 mm.
+    double hitRadius() const;
+    // Whether the line or an arrow head lies within the hit radius of the local point p.
+    bool hitParts(TSL& signal);
+    bool hitLine(const TcoP& p);
+    // Whether the object at the end takes a click at p away from the connector.
+    bool endClaimsPoint(T2obj* obj, const TcoP& endPoint, const TcoP& p) const;
+    // The box from the drawn path stroked with the pen, and the arrow heads.
+    void recalcBounds();
+    // One step of "Send to Back": a free connector goes to the bottom of its layer, or just above
+    // its holder; an attached one steps down past its upper end object, then past the lower one.
+    void sendToBack();
+    // "Bring to Front": a free connector goes on top (of its holder's objects); an attached one
+    // just above its upper end object or the topmost other connector at one of its end objects.
+    void relayerAboveHolder() override;
 
     // ---- SVG (vxWrSvg.cpp)
     void writeSvgPath(TvxFile& f);

@@ -1,0 +1,189 @@
+// Hit tests and the box of a connector. A click counts on the line within the hit radius; an
+// object at either end takes a click inside it away from the line unless that object is large
+// or the click lies right at the connector's end.
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/connectors/vxWr.h"
+#include "trevix/core/vxLineArrow.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/geometry/vxGeomHit.h"
+#include "trevix/geometry/vxGeomRect.h"
+#include "trevix/geometry/vxPointList.h"
+#include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxLayers.h"
+#include "trevix/model/vxObjFactory.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace trevix {
+
+namespace {
+
+constexpr double wrMinHitRadius = 150;  // 1 mm
+
+TcoPointArray wrPointsOf(const TPs& ps) { return TcoPointArray(ps.points.begin(), ps.points.begin() + ps.count()); }
+
+}  // namespace
+
+double Twr::hitRadius() const { return std::max(pen ? pen->width / 2 : 0.0, wrMinHitRadius); }
+
+bool Twr::acceptsHit() {
+    if (mode == modeDrawingNew1 || mode == modeDrawingNew2) return false;
+    return T2obj::acceptsHit();
+}
+
+bool Twr::hitLine(const TcoP& p) {
+    const double r = hitRadius();
+    if (!(left - r <= p.x && p.x <= left + width + r && top - height - r <= p.y && p.y <= top + r)) return false;
+    const bool styled = lineStyle == 1 || lineStyle == 2 || lineStyle == 3;
+    const TPs& path = styled && shapePts && shapePts->count() > 0 ? *shapePts : *points;
+    if (path.count() == 0) return false;
+    if (path.count() == 1) return std::hypot(p.x - path.getX(0), p.y - path.getY(0)) <= r;
+    int32_t i = -1;
+    return nearestPolylineSegment(wrPointsOf(path), false, i, p.x, p.y, r);
+}
+
+bool Twr::hitParts(TSL& signal) {
+    const TcoP p = signal.local;
+    for (const TLineArrow* a : {startArrow.get(), endArrow.get()})
+        if (TLineArrow::hasHead(a) && a->hitTest(p.x, p.y)) {
+            signal.hitCode = hitLineCode;
+            return true;
+        }
+    if (!hitLine(p)) return false;
+    signal.hitCode = hitLineCode;
+    return true;
+}
+
+bool Twr::endClaimsPoint(T2obj* obj, const TcoP& endPoint, const TcoP& p) const {
+    if (!obj || !obj->containsPoint(p.x, p.y)) return false;
+    const int32_t id = obj->u_classid();
+    if (id == classId::knot || id == classId::lineKnot) return true;
+    const double side = std::min(obj->width, obj->height);
+    if (side > 4 * hitRadius()) return false;
+    return std::hypot(p.x - endPoint.x, p.y - endPoint.y) >= 0.1 * side;
+}
+
+bool Twr::hitTest(TSL& signal) {
+    signal.hitObject = this;
+    if (!hitParts(signal)) {
+        signal.hitObject = nullptr;
+        return false;
+    }
+    const TcoP p = signal.local;
+    if (endClaimsPoint(startObj(), startPt(), p) || endClaimsPoint(endObj(), endPt(), p)) {
+        signal.hitObject = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void Twr::readBox(TvxFile& f) {
+    if (f.version >= boxVersion) {
+        T2obj::readBox(f);
+        return;
+    }
+    f.readInt32(layerIndex);
+    width = 0;
+}
+
+void Twr::recalc() {
+    if (!dirty) return;
+    recalcBounds();
+}
+
+void Twr::recalcBounds() {
+    if (!points || points->count() == 0) return;
+    TcoRect box;
+    coRectAddPoint(box, startPt());
+    coRectAddPoint(box, endPt());
+    pullEnds();
+    try {
+        TPs& path = displayPath();
+        TcoRect stroke;
+        path.strokeBounds(false, stroke, pen ? pen->width : 0);
+        if (stroke.valid) coRectUnion(box, stroke);
+    } catch (...) {
+        restoreEnds();
+        throw;
+    }
+    restoreEnds();
+    for (const TLineArrow* a : {startArrow.get(), endArrow.get()})
+        if (TLineArrow::hasHead(a)) coRectUnion(box, a->bounds());
+    setFromRect(box);
+    dirty = false;
+}
+
+bool Twr::canMove(bool tell) { return T2obj::canMove(tell) && bothFree(); }
+
+bool Twr::canSnapTo(T2obj* other) {
+    if (!other) return false;
+    const int32_t id = other->u_classid();
+    if (!other->isConnector() && id != classId::knot && id != classId::lineKnot) return false;
+    return T2obj::canSnapTo(other);
+}
+
+void Twr::relayerAboveHolder() {
+    if (bothFree()) {
+        T2obj::relayerAboveHolder();
+        return;
+    }
+    TCSystem* cs = foc();
+    if (!cs || !cs->layers) return;
+    TLayer2& layers = *cs->layers;
+    const int32_t at = layers.indexOf(this);
+    if (at < 0) return;
+    T2obj* a = startObj();
+    T2obj* b = endObj();
+    const int32_t ai = a ? layers.indexOf(a) : -1;
+    const int32_t bi = b ? layers.indexOf(b) : -1;
+    T2obj* ref = ai >= bi ? a : b;
+    for (int32_t i = layers.count() - 1; i >= 0; --i) {
+        T2obj* o = layers.obj(i);
+        if (o == this) break;
+        auto* other = dynamic_cast<Twr*>(o);
+        if (other && ((a && other->attachedTo(a)) || (b && other->attachedTo(b)))) {
+            ref = other;
+            break;
+        }
+    }
+    if (ref && at < layers.indexOf(ref)) layers.moveAfter(ref, this);
+}
+
+void Twr::sendToBack() {
+    TCSystem* cs = foc();
+    if (!cs || !cs->layers) return;
+    TLayer2& layers = *cs->layers;
+    const int32_t at = layers.indexOf(this);
+    if (at < 0) return;
+    if (bothFree()) {
+        if (T2obj* h = holder()) {
+            const int32_t hi = layers.indexOf(h);
+            if (hi >= 0 && at > hi + 1) layers.moveAfter(h, this);
+        } else if (at > 0) {
+            layers.moveBefore(layers.obj(0), this);
+        }
+        return;
+    }
+    T2obj* a = startObj();
+    T2obj* b = endObj();
+    const int32_t ai = a ? layers.indexOf(a) : -1;
+    const int32_t bi = b ? layers.indexOf(b) : -1;
+    T2obj* upper = ai >= bi ? a : b;
+    T2obj* lower = ai >= bi ? b : a;
+    for (T2obj* ref : {upper, lower}) {
+        const int32_t ri = ref ? layers.indexOf(ref) : -1;
+        if (ri < 0) continue;
+        if (at > ri + 1) {
+            layers.moveAfter(ref, this);
+            return;
+        }
+        if (at == ri + 1) {
+            layers.moveBefore(ref, this);
+            return;
+        }
+    }
+}
+
+}  // namespace trevix
