@@ -3,11 +3,9 @@
 // allocates no more than its bytes justify. What reads whole writes bytes that read back to the
 // same bytes. The seed is a doc holding a 3 x 3 table with a merged block, border kinds, a margin,
 // an item and a nested table.
-#include "fuzz/fuzzSupport.h"
+#include "fuzz/docRoundTrip.h"
 #include "tests/trevix/model/modelStandIns.h"
 #include "trevix/figures/vxFiguresInit.h"
-#include "trevix/model/vxDocStream.h"
-#include "trevix/model/vxFocus.h"
 #include "trevix/shapes/vxShapesInit.h"
 #include "trevix/tables/vxOsGrid.h"
 #include "trevix/tables/vxTablesInit.h"
@@ -20,12 +18,6 @@ using namespace trevix;
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
 namespace {
-
-std::vector<uint8_t> written(Tfocus& doc) {
-    auto f = TvxFile::createMemory();
-    doc.writeTo(*f);
-    return fuzz::bytesOf(*f);
-}
 
 std::vector<uint8_t> written(TosGrid& table) {
     auto f = TvxFile::createMemory();
@@ -62,18 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (testing::registerTestParts(), installShapes(), installText(), installFigures(), installTables(), true);
     (void)registered;
     tableRecord(data, size);
-    Tfocus doc;
-    try {
-        TvxFile f(new TdocReadStream(data, static_cast<int64_t>(size)));
-        doc.readFrom(f);
-    } catch (const TvxException&) {
-        return 0;
-    }
-    if (doc.isNewerThanProgram()) return 0;
-    const std::vector<uint8_t> once = written(doc);
-    Tfocus again;
-    TvxFile f(new TdocReadStream(once.data(), static_cast<int64_t>(once.size())));
-    again.readFrom(f);
-    fuzz::require(written(again) == once);
+    fuzz::requireDocRoundTrip(data, size);
     return 0;
 }
