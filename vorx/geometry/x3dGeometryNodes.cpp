@@ -7,6 +7,7 @@
 #include "vorx/geometry/x3dNodesNurbs.h"
 #include "vorx/geometry/x3dNodesPointLineSets.h"
 #include "vorx/geometry/x3dNodesPrimitives.h"
+#include "vorx/geometry/x3dNodesText.h"
 #include "vorx/geometry/x3dNodesVRML1Geometry.h"
 
 namespace vorx {
@@ -20,6 +21,7 @@ void registerGeometryNodes(TNodesManager& manager) {
     registerVRML1GeometryNodes(manager);
     registerGeometry2DNodes(manager);
     registerNurbsNodes(manager);
+    registerTextNodes(manager);
 }
 
 void installGeometryNodes() { addNodeClassesRegistration(&registerGeometryNodes); }

@@ -1,0 +1,144 @@
+// Font styles and text. A text is drawn with a texture font: its proxy is a quad set with one
+// textured quad per visible glyph, the texture coordinates pointing into the font image.
+#pragma once
+
+#include <vector>
+
+#include "vorx/base/qorVideos.h"
+#include "vorx/x3d/x3dNodesGeometry.h"
+
+namespace vorx {
+
+class TNodesManager;
+
+// The texture font the module draws text with.
+TTextureFontData& defaultTextureFont();
+// A small font built in code with known metrics: row height 10, an image of 32 × 16.
+// 'W' advances 10 (picture 8 × 7 at (0, 0)), 'a' 5 (4 × 4 at (16, 0)), 'y' 5 (4 × 6 at (8, 0),
+// 3 below the baseline), U+20AC 10 (6 × 7 at (24, 0)), the space 5 without a picture.
+TTextureFontData& testTextureFont();
+
+enum TX3DFontJustify : int32_t { fjFirst = 0, fjBegin = 1, fjMiddle = 2, fjEnd = 3 };
+
+class TAbstractFontStyleNode : public TAbstractNode {
+    X3D_NODE_CLASS(TAbstractFontStyleNode)
+public:
+    TAbstractFontStyleNode(const std::string& name, const std::string& baseUrl);
+};
+
+class TFontStyleNode : public TAbstractFontStyleNode {
+    X3D_NODE_CLASS(TFontStyleNode)
+public:
+    static std::string classNodeTypeName() { return "FontStyle"; }
+    static bool classUrnMatching(std::string_view urn) { return urnMatchingNodeType(urn, "FontStyle", true); }
+    X3D_NODE_NOT_VRML1
+    TFontStyleNode(const std::string& name, const std::string& baseUrl);
+    TMFString* const fdFamily;
+    TSFBool* const fdHorizontal;
+    TMFString* const fdJustify;
+    TSFString* const fdLanguage;
+    TSFBool* const fdLeftToRight;
+    TSFFloat* const fdSize;
+    TSFFloat* const fdSpacing;
+    TSFString* const fdStyle;
+    TSFBool* const fdTopToBottom;
+    TSFBool* const fdBlending;
+
+    static const char* const familyNames[3];
+    static const char* const styleNames[4];
+
+    TTextureFontData& font() const { return defaultTextureFont(); }
+    void setFamily(int32_t family);
+    bool bold() const;
+    bool italic() const;
+    void setBold(bool value);
+    void setItalic(bool value);
+    TX3DFontJustify justifyMajor();
+    TX3DFontJustify justifyMinor();
+    bool blending() const { return fdBlending->value(); }
+    TX3DFontJustify parseJustify(const std::string& text, TX3DFontJustify defaultValue);
+
+private:
+    bool uppercaseWarned_ = false, obsoleteWarned_ = false, unsupportedWarned_ = false;
+};
+
+class TScreenFontStyleNode : public TAbstractFontStyleNode {
+    X3D_NODE_CLASS(TScreenFontStyleNode)
+public:
+    X3D_NODE_TYPE("ScreenFontStyle", false)
+    TScreenFontStyleNode(const std::string& name, const std::string& baseUrl);
+    TMFString* const fdFamily;
+    TSFBool* const fdHorizontal;
+    TMFString* const fdJustify;
+    TSFString* const fdLanguage;
+    TSFBool* const fdLeftToRight;
+    TSFFloat* const fdPointSize;
+    TSFFloat* const fdSpacing;
+    TSFString* const fdStyle;
+    TSFBool* const fdTopToBottom;
+};
+
+// The events a text reports its layout through; any of them may be missing.
+struct TTextLayoutEvents {
+    TSFVec3fEvent* origin = nullptr;
+    TMFVec2fEvent* lineBounds = nullptr;
+    TSFVec2fEvent* textBounds = nullptr;
+};
+
+// Lays the lines out with the font: four corners per glyph with a picture into coords, their
+// places in the font image into fontTexCoords and, when asked, coordinates that spread one texture
+// unit over one line height into generated. A justification outside the four values raises
+// EInternalError.
+void textLayout(TX3DFontJustify major, TX3DFontJustify minor, float size, float spacing,
+                const TqorStringList& lines, TTextureFontData& font, const TTextLayoutEvents* events,
+                std::vector<TVector3Single>& coords, std::vector<TVector2Single>& fontTexCoords,
+                std::vector<TVector2Single>* generated);
+// The rows times the widest line, placed by the justifications.
+TBox3D textBox(TX3DFontJustify major, TX3DFontJustify minor, float size, float spacing,
+               const TqorStringList& lines, TTextureFontData& font);
+
+class TTextNode : public TAbstractGeometryNode {
+    X3D_NODE_CLASS(TTextNode)
+public:
+    static std::string classNodeTypeName() { return "Text"; }
+    static bool classUrnMatching(std::string_view urn) { return urnMatchingNodeType(urn, "Text", true); }
+    TTextNode(const std::string& name, const std::string& baseUrl);
+    TSFNode* const fdFontStyle;
+    TMFFloat* const fdLength;
+    TSFFloat* const fdMaxExtent;
+    TMFString* const fdString;
+    TMFVec2fEvent* const eventLineBounds;
+    TSFVec3fEvent* const eventOrigin;
+    TSFVec2fEvent* const eventTextBounds;
+    TSFBool* const fdSolid;
+    TSFNode* const fdTexCoord;
+
+    // The FontStyle of fontStyle; a ScreenFontStyle counts as none.
+    TFontStyleNode* fontStyle() const;
+    TTextureFontData& font() const;
+    TBox3D localBoundingBox(const TTraverseState& state, TAbstractGeometryNode* proxyGeometry,
+                            const TTraverseState* proxyState) override;
+    // A quad set with the font coordinates first in its multi-texture coordinate, then those of
+    // texCoord or, without one, coordinates generated over the text.
+    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
+    bool proxyUsesOverTriangulate() const override { return false; }
+    TSFBool* solidField() const override { return fdSolid; }
+    TSFNode* texCoordField() const override { return fdTexCoord; }
+
+private:
+    void styleValues(float& size, float& spacing, TX3DFontJustify& major, TX3DFontJustify& minor) const;
+};
+
+// Text with a depth that nothing reads yet: laid out and drawn as Text.
+class TText3DNode : public TTextNode {
+    X3D_NODE_CLASS(TText3DNode)
+public:
+    static std::string classNodeTypeName() { return "Text3D"; }
+    static bool classUrnMatching(std::string_view) { return false; }
+    TText3DNode(const std::string& name, const std::string& baseUrl);
+    TSFFloat* const fdDepth;
+};
+
+void registerTextNodes(TNodesManager& manager);
+
+}  // namespace vorx
