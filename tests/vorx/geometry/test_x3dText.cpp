@@ -1,0 +1,266 @@
+// Text laid out with the built-in test font (row height 10): glyph quads, font texture
+// coordinates, generated coordinates, justification with its warnings, the text box and the
+// layout events.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "geometryTestSupport.h"
+#include "vorx/geometry/x3dNodesComposedGeometry.h"
+#include "vorx/geometry/x3dNodesText.h"
+#include "vorx/x3d/x3dNodesTextureCoordinates.h"
+
+using namespace geometrytest;
+
+namespace {
+
+class TextNodes : public GeometryTest {};
+
+struct Proxy {
+    std::unique_ptr<TAbstractGeometryNode> node;
+    TQuadSetNode* quads = nullptr;
+    std::vector<TVector3Single> points;
+    TMultiTextureCoordinateNode* multi = nullptr;
+
+    std::vector<TVector2Single> texPoints(int32_t index) const {
+        auto* coord = dynamic_cast<TTextureCoordinateNode*>(multi->fdTexCoord->item(index));
+        const auto& items = coord->fdPoint->items();
+        return {items.list(), items.list() + items.count()};
+    }
+};
+
+Proxy proxyOf(TTextNode& text) {
+    Proxy p;
+    TTraverseState* state = nullptr;
+    p.node.reset(text.createProxy(state, false));
+    EXPECT_EQ(state, nullptr);
+    p.quads = dynamic_cast<TQuadSetNode*>(p.node.get());
+    const auto& items = dynamic_cast<TCoordinateNode*>(p.quads->fdCoord->value())->fdPoint->items();
+    p.points.assign(items.list(), items.list() + items.count());
+    p.multi = dynamic_cast<TMultiTextureCoordinateNode*>(p.quads->fdTexCoord->value());
+    return p;
+}
+
+std::unique_ptr<TTextNode> textOf(std::initializer_list<std::string> lines, TFontStyleNode* style = nullptr) {
+    auto text = std::make_unique<TTextNode>("", "");
+    for (const auto& line : lines) text->fdString->items().add(line);
+    if (style) text->fdFontStyle->setValue(style);
+    return text;
+}
+
+TFontStyleNode* styleOf(float size, float spacing, std::initializer_list<std::string> justify) {
+    auto* style = new TFontStyleNode("", "");
+    style->fdSize->setValue(size);
+    style->fdSpacing->setValue(spacing);
+    style->fdJustify->setItems(justify);
+    return style;
+}
+
+void expectNear(const TVector3Single& a, float x, float y) {
+    EXPECT_NEAR(a[0], x, 1e-6f);
+    EXPECT_NEAR(a[1], y, 1e-6f);
+    EXPECT_EQ(a[2], 0);
+}
+
+TBox3D boxOf(TTextNode& text) {
+    TTraverseState state;
+    return text.localBoundingBox(state, nullptr, nullptr);
+}
+
+}  // namespace
+
+TEST_F(TextNodes, WithoutFontStyleLinesStartAtTheOriginOneSizeApartWithExactQuadsAndTextureCoordinates) {
+    auto text = textOf({"W", "Wa"});
+    Proxy p = proxyOf(*text);
+    ASSERT_EQ(p.points.size(), 12u);
+    // W at the pen (0, 0), scaled by 1 / 10; W and a on the baseline y = -1.
+    const float expected[12][2] = {{-0.05f, -0.05f}, {0.85f, -0.05f}, {0.85f, 0.75f}, {-0.05f, 0.75f},
+                                   {-0.05f, -1.05f}, {0.85f, -1.05f}, {0.85f, -0.25f}, {-0.05f, -0.25f},
+                                   {0.95f, -1.05f}, {1.45f, -1.05f}, {1.45f, -0.55f}, {0.95f, -0.55f}};
+    for (size_t i = 0; i < 12; ++i) expectNear(p.points[i], expected[i][0], expected[i][1]);
+    EXPECT_FALSE(p.quads->fdSolid->value());
+
+    ASSERT_EQ(p.multi->fdTexCoord->count(), 2);
+    const auto font = p.texPoints(0);
+    ASSERT_EQ(font.size(), 12u);
+    EXPECT_EQ(font[0], vector2(-0.5f / 32, -0.5f / 16));
+    EXPECT_EQ(font[2], vector2(9.f / 32, 8.f / 16));
+    EXPECT_EQ(font[8], vector2(15.5f / 32, -0.5f / 16));
+    EXPECT_EQ(font[10], vector2(21.f / 32, 5.f / 16));
+    // One line height is one texture unit, counted from the first line's start.
+    const auto generated = p.texPoints(1);
+    ASSERT_EQ(generated.size(), 12u);
+    for (size_t i = 0; i < 12; ++i) {
+        EXPECT_NEAR(generated[i][0], p.points[i][0], 1e-6f);
+        EXPECT_NEAR(generated[i][1], p.points[i][1], 1e-6f);
+    }
+}
+
+TEST_F(TextNodes, JustificationPlacesTheLinesAndTheBox) {
+    struct Case {
+        std::initializer_list<std::string> justify;
+        float firstX0, firstY0, secondLineX0;  // first quad of line 0 and of line 1, in font units at size 10
+        TBox3D box;
+    };
+    const Case cases[] = {
+        {{"BEGIN"}, -0.5f, -0.5f, -0.5f, box3D(vector3(0, -10, 0), vector3(20, 10, 0))},
+        {{"MIDDLE", "MIDDLE"}, -5.5f, -0.5f, -10.5f, box3D(vector3(-10, -10, 0), vector3(10, 10, 0))},
+        {{"END", "BEGIN"}, -10.5f, -10.5f, -20.5f, box3D(vector3(-20, -20, 0), vector3(0, 0, 0))},
+        {{"FIRST", "END"}, -0.5f, 9.5f, -0.5f, box3D(vector3(0, 0, 0), vector3(20, 20, 0))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(*c.justify.begin());
+        auto text = textOf({"W", "WW"}, styleOf(10, 1, c.justify));
+        Proxy p = proxyOf(*text);
+        ASSERT_EQ(p.points.size(), 12u);
+        expectNear(p.points[0], c.firstX0, c.firstY0);
+        expectNear(p.points[4], c.secondLineX0, c.firstY0 - 10);
+        EXPECT_EQ(boxOf(*text), c.box);
+    }
+}
+
+TEST_F(TextNodes, SizeAndSpacingScaleTheRowsAndAScreenFontStyleIsIgnored) {
+    auto text = textOf({"W", "W"}, styleOf(2, 1.5f, {"BEGIN", "FIRST"}));
+    Proxy p = proxyOf(*text);
+    // The second baseline lies at -size × spacing = -3.
+    expectNear(p.points[4], -0.1f, -3.1f);
+
+    auto screen = textOf({"W", "W"});
+    auto* screenStyle = new TScreenFontStyleNode("", "");
+    screenStyle->fdPointSize->setValue(40);
+    screen->fdFontStyle->setValue(screenStyle);
+    EXPECT_EQ(screen->fontStyle(), nullptr);
+    expectNear(proxyOf(*screen).points[4], -0.05f, -1.05f);
+}
+
+TEST_F(TextNodes, SpacesMoveThePenMissingGlyphsDoNotAndMultiByteCharactersAreFound) {
+    auto text = textOf({"a a", "aZa", "\xE2\x82\xAC" "a", "a\xE2\x82"});
+    Proxy p = proxyOf(*text);
+    ASSERT_EQ(p.points.size(), 4u * 7);
+    EXPECT_NEAR(p.points[4][0], 0.95f, 1e-6f);   // after a and the space
+    EXPECT_NEAR(p.points[12][0], 0.45f, 1e-6f);  // Z has no glyph and no advance
+    EXPECT_NEAR(p.points[16][0], -0.05f, 1e-6f);  // the euro sign
+    EXPECT_NEAR(p.points[20][0], 0.95f, 1e-6f);
+}
+
+TEST_F(TextNodes, NoLinesGiveAnEmptyQuadSetAndADegenerateBox) {
+    auto text = textOf({});
+    Proxy p = proxyOf(*text);
+    EXPECT_TRUE(p.points.empty());
+    EXPECT_TRUE(p.texPoints(0).empty());
+    EXPECT_EQ(boxOf(*text), box3D(vector3(0, 1, 0), vector3(0, 1, 0)));
+    auto begin = textOf({}, styleOf(2, 3, {"BEGIN", "BEGIN"}));
+    EXPECT_EQ(boxOf(*begin), box3D(vector3(0, 0, 0), vector3(0, 0, 0)));
+}
+
+TEST_F(TextNodes, JustifyWordsWarnOncePerNode) {
+    Warnings warnings;
+    TFontStyleNode style("", "");
+    EXPECT_EQ(style.parseJustify("left", fjMiddle), fjBegin);
+    EXPECT_EQ(style.parseJustify("center", fjBegin), fjMiddle);
+    EXPECT_EQ(style.parseJustify("RIGHT", fjBegin), fjEnd);
+    EXPECT_EQ(style.parseJustify("SIDEWAYS", fjFirst), fjFirst);
+    EXPECT_EQ(style.parseJustify("UP", fjMiddle), fjMiddle);
+    EXPECT_EQ(style.parseJustify("", fjEnd), fjEnd);
+    EXPECT_EQ(warnings.list, (std::vector<std::string>{"X3D|Font justify: left needs uppercase",
+                                                       "X3d|Font justify LEFT obsolete, use BEGIN instead",
+                                                       "X3d|Font justify: SIDEWAYS unsupported"}));
+    warnings.clear();
+    TFontStyleNode other("", "");
+    other.fdJustify->setItems({"left"});
+    EXPECT_EQ(other.justifyMajor(), fjBegin);
+    EXPECT_EQ(other.justifyMinor(), fjFirst);
+    EXPECT_EQ(warnings.list.size(), 2u);
+}
+
+TEST_F(TextNodes, StyleNamesAndFamilies) {
+    Warnings warnings;
+    TFontStyleNode style("", "");
+    style.setBold(true);
+    EXPECT_EQ(style.fdStyle->value(), "BOLD");
+    style.setItalic(true);
+    EXPECT_EQ(style.fdStyle->value(), "BOLDITALIC");
+    style.setBold(false);
+    EXPECT_EQ(style.fdStyle->value(), "ITALIC");
+    style.setFamily(2);
+    EXPECT_EQ(style.fdFamily->items().count(), 1);
+    EXPECT_EQ(style.fdFamily->items()[0], "TYPEWRITER");
+    EXPECT_TRUE(warnings.list.empty());
+    style.fdStyle->setValue("FANCY");
+    EXPECT_FALSE(style.bold());
+    EXPECT_FALSE(style.italic());
+    EXPECT_EQ(warnings.list, (std::vector<std::string>{"X3d|Fontstyle: FANCY unsupported", "X3d|Fontstyle FANCY unsupported"}));
+}
+
+TEST_F(TextNodes, ATextureCoordinateOfItsOwnFollowsTheFontCoordinates) {
+    auto text = textOf({"W"});
+    auto* own = new TMultiTextureCoordinateNode("", "");
+    auto* first = new TTextureCoordinateGeneratorNode("", "");
+    auto* second = new TTextureCoordinateGeneratorNode("", "");
+    own->fdTexCoord->add(first);
+    own->fdTexCoord->add(second);
+    text->fdTexCoord->setValue(own);
+    Proxy p = proxyOf(*text);
+    ASSERT_EQ(p.multi->fdTexCoord->count(), 3);
+    EXPECT_NE(dynamic_cast<TTextureCoordinateNode*>(p.multi->fdTexCoord->item(0)), nullptr);
+    EXPECT_EQ(p.multi->fdTexCoord->item(1), first);
+    EXPECT_EQ(p.multi->fdTexCoord->item(2), second);
+}
+
+namespace {
+
+struct LayoutEvents {
+    std::vector<TVector3Single> origins;
+    std::vector<TVector2Single> lineBounds, textBounds;
+    void origin(TX3DEvent*, TX3DField* value, const TX3DTime&) { origins.push_back(static_cast<TSFVec3f*>(value)->value()); }
+    void bounds(TX3DEvent*, TX3DField* value, const TX3DTime&) {
+        const auto& items = static_cast<TMFVec2f*>(value)->items();
+        lineBounds.assign(items.list(), items.list() + items.count());
+    }
+    void text(TX3DEvent*, TX3DField* value, const TX3DTime&) { textBounds.push_back(static_cast<TSFVec2f*>(value)->value()); }
+};
+
+}  // namespace
+
+TEST_F(TextNodes, LayoutEventsReportOriginLineBoundsAndTextBoundsInAScene) {
+    struct Case {
+        const char* major;
+        TVector3Single origin;
+        TVector2Single first, second;
+    };
+    const Case cases[] = {{"END", vector3(-20, -10, 0), vector2(20, 10), vector2(20, 10)},
+                          {"MIDDLE", vector3(-10, -10, 0), vector2(15, 10), vector2(20, 10)},
+                          {"BEGIN", vector3(0, -10, 0), vector2(10, 10), vector2(20, 10)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.major);
+        auto text = textOf({"W", "WW"}, styleOf(10, 1, {c.major}));
+        LayoutEvents events;
+        text->eventOrigin->addNotification(eventReceive<&LayoutEvents::origin>(&events));
+        text->eventLineBounds->addNotification(eventReceive<&LayoutEvents::bounds>(&events));
+        text->eventTextBounds->addNotification(eventReceive<&LayoutEvents::text>(&events));
+        proxyOf(*text);
+        EXPECT_TRUE(events.origins.empty());  // not in a scene
+        RecordingScene scene;
+        scene.attach(text.get());
+        proxyOf(*text);
+        ASSERT_EQ(events.origins.size(), 1u);
+        EXPECT_EQ(events.origins[0], c.origin);
+        EXPECT_EQ(events.lineBounds, (std::vector<TVector2Single>{c.first, c.second}));
+        EXPECT_EQ(events.textBounds, std::vector<TVector2Single>{vector2(20, 20)});
+        EXPECT_EQ(scene.ticks, 3);
+    }
+}
+
+TEST_F(TextNodes, Text3DIsLaidOutAsTextAndOnlyTextAndFontStyleAnswerUrns) {
+    TText3DNode text3d("", "");
+    text3d.fdString->items().add("Wa");
+    text3d.fdDepth->setValue(-2);
+    EXPECT_EQ(text3d.fdDepth->value(), 2);
+    EXPECT_EQ(proxyOf(text3d).points.size(), 8u);
+    EXPECT_TRUE(TTextNode::classUrnMatching("urn:web3d:vrml97:node:Text"));
+    EXPECT_TRUE(TFontStyleNode::classUrnMatching("urn:web3d:x3d:node:FontStyle"));
+    EXPECT_FALSE(TScreenFontStyleNode::classUrnMatching("urn:web3d:vrml97:node:ScreenFontStyle"));
+    EXPECT_TRUE(TScreenFontStyleNode::classUrnMatching("urn:web3d:x3d:node:ScreenFontStyle"));
+    EXPECT_FALSE(TText3DNode::classUrnMatching("urn:web3d:x3d:node:Text3D"));
+}
