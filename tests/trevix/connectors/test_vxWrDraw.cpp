@@ -75,6 +75,18 @@ protected:
             o->recalc();
         }
     }
+    // Three step connectors from the middle of A's right side, merged there with junction dots.
+    void buildMergedDoc() {
+        auto* a = placed<TtestShape>(cs, 0, 2500, 1000, 600);
+        for (auto [x, y, w] : {std::tuple{3000.0, 2700.0, 1000.0}, {3000.0, 1000.0, 1000.0}, {2000.0, 1800.0, 600.0}}) {
+            Twr* wr = stepWire(cs, a, 2, placed<TtestShape>(cs, x, y, w, 600), 1);
+            wr->pen->setColorWidth(0xFF2050C0, 80);
+            wr->mergeMode = 1;
+            wr->dirty = true;
+            wr->recalc();
+            wires.push_back(wr);
+        }
+    }
     Tpicture drawn() {
         TdibCanvas canvas(600, 300, 0xFFFFFFFF, 10);
         for (T2obj* o : wires) o->drawBody(canvas.dib);
@@ -113,6 +125,22 @@ TEST_F(TwrDraw, AnIndependentRendererDrawsTheConnectorsAsTheCanvasDoes) {
         writePng("connectors.rsvg.png", rendered);
         writePng("connectors.dib.png", picture);
     }
+}
+
+TEST_F(TwrDraw, MergedEndsDrawTheirTrunkAndDotsAsTheGoldenPictureAndTheSvg) {
+    TwrSvgSys sys;
+    buildMergedDoc();
+    const Tpicture picture = drawn();
+    const std::string diff = compareWithGolden("connectors_merged", picture, 2);
+    EXPECT_TRUE(diff.empty()) << diff;
+    const std::string svg = bytesOf([&](TvxFile& f) {
+        writeSvgPage(f, wires, TcoRect{0, 3000, 6000, 0, true}, 0xFFFFFFFF);
+    });
+    EXPECT_EQ(svg.find("<circle"), svg.rfind("<circle")) << "one junction dot, by the leading connector";
+    EXPECT_NE(svg.find("<circle"), std::string::npos) << svg;
+    Tpicture rendered;
+    ASSERT_TRUE(renderSvg(svg, "connectorsMerged", rendered));
+    EXPECT_LT(shareOfBlocksDiffering(rendered, picture, TRect{0, 0, picture.width, picture.height}, 48), 0.03) << svg;
 }
 
 // Display bit 4 hides the line and its arrow heads; a pen's width scale follows the canvas only
