@@ -261,6 +261,8 @@ public:
     // The merged trunks this connector leads; which of its own ends were merged away.
     void drawMergedEnds(TvxCanvas& canvas, bool mergedAway[2]);
     uint8_t displayFlags = 0;  // runtime only
+    // A curved straight connector highlights its curve; any other its box.
+    void drawSelOutlineBox() override;
 
     // ---- SVG (vxWrSvg.cpp)
     void writeSvgPath(TvxFile& f);

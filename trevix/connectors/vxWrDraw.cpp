@@ -7,6 +7,8 @@
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/connectors/vxWrMerge.h"
 #include "trevix/core/vxLineArrow.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/text/vxQLabel.h"
 
@@ -15,6 +17,8 @@
 namespace trevix {
 
 namespace {
+
+constexpr Tcolor32 wrHighlightBlue = 0xFF0000FF;
 
 TcoPointArray wrDrawPointsOf(const TPs& list) {
     return TcoPointArray(list.points.begin(), list.points.begin() + list.count());
@@ -126,6 +130,23 @@ void Twr::drawLine(TvxCanvas& canvas) {
         throw;
     }
     restoreEnds();
+}
+
+void Twr::drawSelOutlineBox() {
+    auto* c = dynamic_cast<TvxCanvas*>(vxCurrentCanvas());
+    if (!c || routing != 0 || lineStyle != 2 || !points || points->count() < 2) {
+        T2obj::drawSelOutlineBox();
+        return;
+    }
+    TcoP p0, c1, c2, p3;
+    curveControlPointsOf(p0, c1, c2, p3);
+    auto curve = std::make_unique<TPs>();
+    curve->add(p0.x, p0.y);
+    curve->addCubicBezier(p0, c1, c2, p3, 0, c->pixelsPerUnit(), false, true);
+    c->setPenColorWidth(wrHighlightBlue, TvxSysBase::stdLenD);
+    c->polyline(wrDrawPointsOf(*curve));
+    // Erased like any highlight outline: the area around these points is restored.
+    selOutline = std::move(curve);
 }
 
 }  // namespace trevix

@@ -12,6 +12,7 @@
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxLineArrow.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/model/vxObjExport.h"
 
 namespace trevix::testing {
@@ -141,6 +142,29 @@ TEST_F(TwrDraw, MergedEndsDrawTheirTrunkAndDotsAsTheGoldenPictureAndTheSvg) {
     Tpicture rendered;
     ASSERT_TRUE(renderSvg(svg, "connectorsMerged", rendered));
     EXPECT_LT(shareOfBlocksDiffering(rendered, picture, TRect{0, 0, picture.width, picture.height}, 48), 0.03) << svg;
+}
+
+// A curved straight connector highlights its curve in blue; a step connector keeps the box.
+TEST_F(TwrDraw, ACurvedConnectorHighlightsItsCurveAndOthersTheirBox) {
+    Twr* curve = wire(0, {{600, 1000}, {5400, 1600}}, 0xFF000000, 60);
+    curve->setLineStyle(2, true);
+    Twr* step = wire(1, {{600, 2800}, {3000, 2800}, {3000, 2300}, {5400, 2300}}, 0xFF000000, 60);
+    for (Twr* w : {curve, step}) {
+        w->dirty = true;
+        w->recalc();
+    }
+    TdibCanvas canvas(600, 300, 0xFFFFFFFF, 10);
+    const TcurrentCanvasScope scope(&canvas.dib);
+    auto pixelAt = [&](double x, double y) { return canvas.at(int32_t(x / 10), int32_t((3000 - y) / 10)); };
+    curve->drawSelOutlineBox();
+    TcoP p0, c1, c2, p3;
+    curve->curveControlPointsOf(p0, c1, c2, p3);
+    const TcoP mid{(p0.x + 3 * c1.x + 3 * c2.x + p3.x) / 8, (p0.y + 3 * c1.y + 3 * c2.y + p3.y) / 8};
+    EXPECT_EQ(pixelAt(mid.x, mid.y), 0xFF0000FFu);
+    EXPECT_EQ(pixelAt(curve->left + 30, curve->top - 30), 0xFFFFFFFFu) << "no box around the curve";
+    ASSERT_NE(curve->selOutline, nullptr);
+    step->drawSelOutlineBox();
+    EXPECT_EQ(pixelAt(step->left + 10, step->top - step->height / 2), 0xFF0000FFu) << "the box's left side";
 }
 
 // Display bit 4 hides the line and its arrow heads; a pen's width scale follows the canvas only
