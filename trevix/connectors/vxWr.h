@@ -246,6 +246,24 @@ public:
     // just above its upper end object or the topmost other connector at one of its end objects.
     void relayerAboveHolder() override;
 
+    // ---- drawing (vxWrDraw.cpp)
+    // Display-flag bit: neither the line nor the arrow heads are drawn.
+    static constexpr uint8_t displayNoLine = 4;
+    void drawBody(TvxCanvas& canvas) override;
+    // The pens' width scale from the canvas (1 for pens that do not scale), edge pen included.
+    void prepareDrawPen(TvxCanvas& canvas);
+    // The same before the SVG is written; the SVG writer scales every length itself.
+    void prepareSvgPen();
+    // The line on an unbroken text first, else the parts first and the line over them.
+    void drawParts(TvxCanvas& canvas);
+    // The path line with its arrow heads; merged ends are drawn by the connector that leads them.
+    void drawLine(TvxCanvas& canvas);
+    // The merged trunks this connector leads; which of its own ends were merged away.
+    void drawMergedEnds(TvxCanvas& canvas, bool mergedAway[2]);
+    uint8_t displayFlags = 0;  // runtime only
+    // A curved straight connector highlights its curve; any other its box.
+    void drawSelOutlineBox() override;
+
     // ---- SVG (vxWrSvg.cpp)
     void writeSvgPath(TvxFile& f);
 

@@ -65,6 +65,7 @@ void TwrEndMerger::writeSvg(TvxFile& f, bool withDots) const {
 }
 
 void Twr::svgExport(TvxFile& f) {
+    prepareSvgPen();
     writeSvgPath(f);
     if (qVisible() || lengthLabel) svgPartsGroup(f);
 }

@@ -1,0 +1,192 @@
+// Connectors drawn on the DIB canvas: straight, step with rounded and cut corners, curved and
+// tapered lines with arrow heads, as a golden picture; the same connectors written as SVG and
+// drawn by an independent renderer agree with the canvas.
+#include <gtest/gtest.h>
+
+#include "connectorsTestSupport.h"
+
+#include "dibCanvas.h"
+#include "goldenPng.h"
+#include "svgRenderCheck.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/convert/vxSvgWriter.h"
+#include "trevix/core/vxLineArrow.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vxCanvasBase.h"
+#include "trevix/model/vxObjExport.h"
+
+namespace trevix::testing {
+
+namespace {
+
+// A system object whose SVG writer writes one unit a pixel of 10 doc units.
+struct TwrSvgSys : TvxSysBase {
+    TvxSvgWriter svg;
+    TwrSvgSys() {
+        svg.setScale(0.1);
+        setVxSys(this);
+    }
+    ~TwrSvgSys() override { setVxSys(nullptr); }
+    TsvgWriterServices* svgWriter() override { return &svg; }
+};
+
+class TwrDraw : public TmodelParts {
+protected:
+    TCSystem cs;
+    std::vector<T2obj*> wires;
+    void SetUp() override {
+        TmodelParts::SetUp();
+        installText();
+        installConnectors();
+    }
+    Twr* wire(uint8_t routing, const TcoPointArray& pts, Tcolor32 color, double width) {
+        auto* w = new Twr();
+        cs.addObject(w);
+        w->routing = routing;
+        for (const TcoP& p : pts) w->points->add(p.x, p.y);
+        w->pen->setColorWidth(color, width);
+        wires.push_back(w);
+        return w;
+    }
+    static void arrowAt(std::unique_ptr<TLineArrow>& a, double penWidth) {
+        a = std::make_unique<TLineArrow>();
+        a->kind = TLineArrow::kindTriangle;
+        a->presetLength(TLineArrow::kindTriangle, penWidth, 0);
+    }
+    // A straight line with arrows at both ends, a step route with rounded corners, one with cut
+    // corners, a curve and a tapered line.
+    void buildSampleDoc() {
+        Twr* straight = wire(0, {{300, 2700}, {2700, 2200}}, 0xFF000000, 60);
+        arrowAt(straight->startArrow, 60);
+        arrowAt(straight->endArrow, 60);
+        Twr* rounded = wire(1, {{300, 1800}, {1500, 1800}, {1500, 1000}, {2700, 1000}}, 0xFF2050C0, 80);
+        rounded->lineStyle = 1;
+        rounded->cornerRadius = 300;
+        arrowAt(rounded->endArrow, 80);
+        Twr* cut = wire(1, {{300, 700}, {1500, 700}, {1500, 200}, {2700, 200}}, 0xFFC03020, 80);
+        cut->lineStyle = 3;
+        cut->cornerRadius = 200;
+        Twr* curve = wire(0, {{3300, 2600}, {5700, 1900}}, 0xFF208040, 60);
+        curve->setLineStyle(2, true);
+        arrowAt(curve->endArrow, 60);
+        Twr* tapered = wire(0, {{3300, 900}, {5700, 400}}, 0xFF000000, 60);
+        tapered->addTaper();
+        for (T2obj* o : wires) {
+            o->dirty = true;
+            o->recalc();
+        }
+    }
+    // Three step connectors from the middle of A's right side, merged there with junction dots.
+    void buildMergedDoc() {
+        auto* a = placed<TtestShape>(cs, 0, 2500, 1000, 600);
+        for (auto [x, y, w] : {std::tuple{3000.0, 2700.0, 1000.0}, {3000.0, 1000.0, 1000.0}, {2000.0, 1800.0, 600.0}}) {
+            Twr* wr = stepWire(cs, a, 2, placed<TtestShape>(cs, x, y, w, 600), 1);
+            wr->pen->setColorWidth(0xFF2050C0, 80);
+            wr->mergeMode = 1;
+            wr->dirty = true;
+            wr->recalc();
+            wires.push_back(wr);
+        }
+    }
+    Tpicture drawn() {
+        TdibCanvas canvas(600, 300, 0xFFFFFFFF, 10);
+        for (T2obj* o : wires) o->drawBody(canvas.dib);
+        return canvas.picture();
+    }
+};
+
+bool allWhite(const Tpicture& p) {
+    return std::all_of(p.pixels.begin(), p.pixels.end(), [](Tcolor32 c) { return c == 0xFFFFFFFF; });
+}
+
+}  // namespace
+
+TEST_F(TwrDraw, LineStylesArrowsAndTaperDrawAsTheGoldenPicture) {
+    buildSampleDoc();
+    const Tpicture picture = drawn();
+    const std::string diff = compareWithGolden("connectors_lines", picture, 2);
+    EXPECT_TRUE(diff.empty()) << diff;
+    // Drawing leaves the stored points where they were.
+    EXPECT_EQ(pointsOf(*static_cast<Twr*>(wires[0])), (std::vector<Tpt>{{300, 2700}, {2700, 2200}}));
+}
+
+TEST_F(TwrDraw, AnIndependentRendererDrawsTheConnectorsAsTheCanvasDoes) {
+    TwrSvgSys sys;
+    buildSampleDoc();
+    const std::string svg = bytesOf([&](TvxFile& f) {
+        writeSvgPage(f, wires, TcoRect{0, 3000, 6000, 0, true}, 0xFFFFFFFF);
+    });
+    Tpicture rendered;
+    ASSERT_TRUE(renderSvg(svg, "connectors", rendered));
+    const Tpicture picture = drawn();
+    ASSERT_EQ(rendered.width, picture.width);
+    ASSERT_EQ(rendered.height, picture.height);
+    EXPECT_LT(shareOfBlocksDiffering(rendered, picture, TRect{0, 0, picture.width, picture.height}, 48), 0.03) << svg;
+    if (::testing::Test::HasFailure()) {
+        writePng("connectors.rsvg.png", rendered);
+        writePng("connectors.dib.png", picture);
+    }
+}
+
+TEST_F(TwrDraw, MergedEndsDrawTheirTrunkAndDotsAsTheGoldenPictureAndTheSvg) {
+    TwrSvgSys sys;
+    buildMergedDoc();
+    const Tpicture picture = drawn();
+    const std::string diff = compareWithGolden("connectors_merged", picture, 2);
+    EXPECT_TRUE(diff.empty()) << diff;
+    const std::string svg = bytesOf([&](TvxFile& f) {
+        writeSvgPage(f, wires, TcoRect{0, 3000, 6000, 0, true}, 0xFFFFFFFF);
+    });
+    EXPECT_EQ(svg.find("<circle"), svg.rfind("<circle")) << "one junction dot, by the leading connector";
+    EXPECT_NE(svg.find("<circle"), std::string::npos) << svg;
+    Tpicture rendered;
+    ASSERT_TRUE(renderSvg(svg, "connectorsMerged", rendered));
+    EXPECT_LT(shareOfBlocksDiffering(rendered, picture, TRect{0, 0, picture.width, picture.height}, 48), 0.03) << svg;
+}
+
+// A curved straight connector highlights its curve in blue; a step connector keeps the box.
+TEST_F(TwrDraw, ACurvedConnectorHighlightsItsCurveAndOthersTheirBox) {
+    Twr* curve = wire(0, {{600, 1000}, {5400, 1600}}, 0xFF000000, 60);
+    curve->setLineStyle(2, true);
+    Twr* step = wire(1, {{600, 2800}, {3000, 2800}, {3000, 2300}, {5400, 2300}}, 0xFF000000, 60);
+    for (Twr* w : {curve, step}) {
+        w->dirty = true;
+        w->recalc();
+    }
+    TdibCanvas canvas(600, 300, 0xFFFFFFFF, 10);
+    const TcurrentCanvasScope scope(&canvas.dib);
+    auto pixelAt = [&](double x, double y) { return canvas.at(int32_t(x / 10), int32_t((3000 - y) / 10)); };
+    curve->drawSelOutlineBox();
+    TcoP p0, c1, c2, p3;
+    curve->curveControlPointsOf(p0, c1, c2, p3);
+    const TcoP mid{(p0.x + 3 * c1.x + 3 * c2.x + p3.x) / 8, (p0.y + 3 * c1.y + 3 * c2.y + p3.y) / 8};
+    EXPECT_EQ(pixelAt(mid.x, mid.y), 0xFF0000FFu);
+    EXPECT_EQ(pixelAt(curve->left + 30, curve->top - 30), 0xFFFFFFFFu) << "no box around the curve";
+    ASSERT_NE(curve->selOutline, nullptr);
+    step->drawSelOutlineBox();
+    EXPECT_EQ(pixelAt(step->left + 10, step->top - step->height / 2), 0xFF0000FFu) << "the box's left side";
+}
+
+// Display bit 4 hides the line and its arrow heads; a pen's width scale follows the canvas only
+// for a pen that scales.
+TEST_F(TwrDraw, DisplayBitFourHidesTheLineAndPensScaleWithTheCanvas) {
+    Twr* w = wire(0, {{300, 1500}, {5700, 1500}}, 0xFF000000, 200);
+    arrowAt(w->endArrow, 200);
+    w->dirty = true;
+    w->recalc();
+    EXPECT_FALSE(allWhite(drawn()));
+    w->displayFlags = Twr::displayNoLine;
+    EXPECT_TRUE(allWhite(drawn()));
+
+    TdibCanvas canvas(10, 10, 0xFFFFFFFF, 10);
+    canvas.dib.penScale = 2;
+    w->prepareDrawPen(canvas.dib);
+    EXPECT_EQ(w->pen->widthScale, 1.0f);
+    w->pen->widthScaled = 1;
+    w->prepareDrawPen(canvas.dib);
+    EXPECT_EQ(w->pen->widthScale, 2.0f);
+    w->prepareSvgPen();
+    EXPECT_EQ(w->pen->widthScale, 1.0f);
+}
+
+}  // namespace trevix::testing

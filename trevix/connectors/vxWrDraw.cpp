@@ -1,0 +1,152 @@
+// Drawing a connector on a canvas: the path line (plain, tapered or around a text gap), its arrow
+// heads, the trunks of merged ends, and the text and length label in their order.
+#include "trevix/connectors/vxWr.h"
+
+#include "trevix/canvas/vxCanvas.h"
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/connectors/vxWrMerge.h"
+#include "trevix/core/vxLineArrow.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vxCanvasBase.h"
+#include "trevix/geometry/vxPointList.h"
+#include "trevix/text/vxQLabel.h"
+
+#include <algorithm>
+
+namespace trevix {
+
+namespace {
+
+constexpr Tcolor32 wrHighlightBlue = 0xFF0000FF;
+
+TcoPointArray wrDrawPointsOf(const TPs& list) {
+    return TcoPointArray(list.points.begin(), list.points.begin() + list.count());
+}
+
+// The piece of a polyline up to the point on it nearest to the gap point.
+TcoPointArray wrDrawHeadUpTo(const TcoPointArray& pts, const TcoP& gap) {
+    size_t best = 0;
+    double bestD = -1;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        const TcoP& a = pts[i];
+        const TcoP& b = pts[i + 1];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double len2 = dx * dx + dy * dy;
+        const double t = std::clamp(len2 > 0 ? ((gap.x - a.x) * dx + (gap.y - a.y) * dy) / len2 : 0.0, 0.0, 1.0);
+        const double px = a.x + t * dx - gap.x, py = a.y + t * dy - gap.y;
+        const double d = px * px + py * py;
+        if (bestD < 0 || d < bestD) {
+            bestD = d;
+            best = i;
+        }
+    }
+    TcoPointArray head(pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(best) + 1);
+    head.push_back(gap);
+    return head;
+}
+
+TcoPointArray wrDrawTailFrom(const TcoPointArray& pts, const TcoP& gap) {
+    const TcoPointArray back(pts.rbegin(), pts.rend());
+    const TcoPointArray t = wrDrawHeadUpTo(back, gap);
+    return TcoPointArray(t.rbegin(), t.rend());
+}
+
+}  // namespace
+
+void Twr::prepareDrawPen(TvxCanvas& canvas) {
+    if (pen) pen->setWidthScale(canvas.penScale);
+}
+
+void Twr::prepareSvgPen() {
+    if (pen) pen->setWidthScale(1);
+}
+
+void Twr::drawBody(TvxCanvas& canvas) {
+    prepareDrawPen(canvas);
+    drawParts(canvas);
+}
+
+void Twr::drawParts(TvxCanvas& canvas) {
+    const bool lineFirst = noGap == 1;
+    if (lineFirst) drawLine(canvas);
+    if (qVisible()) drawQ(canvas);
+    if (lengthLabel) lengthLabel->draw(canvas);
+    if (!lineFirst) drawLine(canvas);
+}
+
+void Twr::drawMergedEnds(TvxCanvas& canvas, bool mergedAway[2]) {
+    for (uint8_t end : {uint8_t(0), uint8_t(1)}) {
+        TwrEndMerger merger;
+        merger.build(*this, end, true);
+        if (!merger.leadConn) continue;
+        if (merger.leadConn != connOf(end)) {
+            mergedAway[end] = merger.countOf(connOf(end)) > 0;
+            continue;
+        }
+        Twr* lead = dynamic_cast<Twr*>(merger.leadConn->connector());
+        if (!lead || merger.segs.empty()) continue;
+        canvas.setPen(*lead->pen);
+        for (const TmrSeg& s : merger.segs) canvas.line(s.p0.x, s.p0.y, s.p1.x, s.p1.y);
+        if (mergeMode == 0) continue;
+        canvas.setFillColor(lead->pen->mainColor());
+        const double r = mergeDotSize(lead->pen->width);
+        for (const TcoP& p : merger.junctions()) canvas.fillCircle(p.x, p.y, r);
+    }
+    // The merge state lives only for the drawing.
+    mergeInfo.reset();
+}
+
+void Twr::drawLine(TvxCanvas& canvas) {
+    if (!points || points->count() < 2 || !pen) return;
+    bool mergedAway[2] = {false, false};
+    drawMergedEnds(canvas, mergedAway);
+    if (displayFlags & displayNoLine) return;
+    pullEnds();
+    try {
+        const TcoPointArray pts = wrDrawPointsOf(displayPath());
+        if (routing == 0 && hasTaper()) {
+            // The outline filled with the pen's paint and edged with its edge pen.
+            const auto face = TfaceStyle::createFromLinePen(*pen);
+            canvas.setFace(*face);
+            canvas.drawPolygon(pts);
+        } else {
+            canvas.setPen(*pen);
+            canvas.adjustThinPen();
+            const bool gap = routing == 0 && labelAnchor.side == 2 && gapValid && !noGap && qVisible();
+            if (gap) {
+                canvas.polyline(wrDrawHeadUpTo(pts, gapStart));
+                canvas.polyline(wrDrawTailFrom(pts, gapEnd));
+            } else {
+                canvas.polyline(pts);
+            }
+        }
+        for (uint8_t end : {uint8_t(0), uint8_t(1)}) {
+            const TLineArrow* a = end == 0 ? startArrow.get() : endArrow.get();
+            if (TLineArrow::hasHead(a) && !mergedAway[end]) a->draw(canvas);
+        }
+    } catch (...) {
+        restoreEnds();
+        throw;
+    }
+    restoreEnds();
+}
+
+void Twr::drawSelOutlineBox() {
+    auto* c = dynamic_cast<TvxCanvas*>(vxCurrentCanvas());
+    if (!c || routing != 0 || lineStyle != 2 || !points || points->count() < 2) {
+        T2obj::drawSelOutlineBox();
+        return;
+    }
+    TcoP p0, c1, c2, p3;
+    curveControlPointsOf(p0, c1, c2, p3);
+    auto curve = std::make_unique<TPs>();
+    curve->add(p0.x, p0.y);
+    curve->addCubicBezier(p0, c1, c2, p3, 0, c->pixelsPerUnit(), false, true);
+    c->setPenColorWidth(wrHighlightBlue, TvxSysBase::stdLenD);
+    c->polyline(wrDrawPointsOf(*curve));
+    // Erased like any highlight outline: the area around these points is restored.
+    selOutline = std::move(curve);
+}
+
+}  // namespace trevix
