@@ -6,6 +6,7 @@
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/x3d/x3dNodeFields.h"
 #include "vorx/x3d/x3dNodesManager.h"
+#include "vorx/x3d/x3dPrototypes.h"
 #include "vorx/x3d/x3dRoutes.h"
 
 namespace vorx {
@@ -196,6 +197,8 @@ TX3DNode::~TX3DNode() {
     for (int32_t i = 0; i < fields_.count(); ++i)
         if (!fields_.items(i)->parentInterfaceDeclaration()) delete fields_.items(i);
     fields_.clear();
+    // The declared fields and events go with their declarations.
+    interfaceDeclarations_.reset();
     if (outermost) deletePending();
     if (--destructionDepth == 0) {
         if (collectAtEnd)
@@ -243,6 +246,27 @@ void TX3DNode::addField(TX3DField* field) {
 }
 
 void TX3DNode::addEvent(TX3DEvent* event) { events_.add(event); }
+
+void TX3DNode::setHasInterfaceDeclarations(TX3DAccessTypes types) {
+    if (types == hasInterfaceDeclarations_) return;
+    hasInterfaceDeclarations_ = types;
+    if (types.empty())
+        interfaceDeclarations_.reset();
+    else if (!interfaceDeclarations_)
+        interfaceDeclarations_ = std::make_unique<TX3DInterfaceDeclarationList>();
+}
+
+void TX3DNode::addInterfaceDeclarationFor(TX3DFieldOrEvent* item) {
+    if (!interfaceDeclarations_) throw EInternalError(format("%s declares no fields", {typeName()}));
+    auto* declaration = new TX3DInterfaceDeclaration(this);
+    declaration->setFieldOrEvent(item);
+    interfaceDeclarations_->add(declaration);
+    addDeclaredFieldOrEvent(declaration);
+}
+
+void TX3DNode::addDeclaredFieldOrEvent(TX3DInterfaceDeclaration* declaration) {
+    declaration->addFieldOrEventToNode(this);
+}
 
 TX3DFieldOrEvent* TX3DNode::fieldOrEvent(std::string_view name) const {
     if (const int32_t i = fields_.indexOfName(name); i >= 0) return fields_.items(i);
@@ -491,6 +515,14 @@ TX3DNode* TX3DNode::deepCopyCore(TX3DNodeDeepCopyState& state) {
     state.add(this, copy);
     try {
         for (int32_t i = 0; i < vrml1ChildrenCount(); ++i) copy->vrml1ChildAdd(state.deepCopy(vrml1Child(i)));
+        // Declared items follow the class's own, so the copy's fields line up with these.
+        copy->setHasInterfaceDeclarations(hasInterfaceDeclarations_);
+        if (interfaceDeclarations_)
+            for (int32_t i = 0; i < interfaceDeclarations_->count(); ++i) {
+                TX3DInterfaceDeclaration* declaration = interfaceDeclarations_->items(i)->copy(copy);
+                copy->interfaceDeclarations_->add(declaration);
+                copy->addDeclaredFieldOrEvent(declaration);
+            }
         for (int32_t i = 0; i < fieldsCount(); ++i) {
             TX3DField* source = field(i);
             if (source->parentInterfaceDeclaration()) continue;

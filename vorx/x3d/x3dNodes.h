@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,26 @@ namespace vorx {
 
 class TX3DNode;
 class TSFNode;
+class TX3DInterfaceDeclaration;
+class TX3DInterfaceDeclarationList;
+
+// The access type of a declared field or event.
+enum TX3DAccessType : uint8_t { atInputOnly, atOutputOnly, atInitializeOnly, atInputOutput };
+
+// A set of access types.
+class TX3DAccessTypes {
+public:
+    constexpr TX3DAccessTypes() = default;
+    constexpr TX3DAccessTypes(std::initializer_list<TX3DAccessType> types) {
+        for (const TX3DAccessType t : types) bits_ = uint8_t(bits_ | (1u << t));
+    }
+    constexpr bool contains(TX3DAccessType t) const { return (bits_ >> t) & 1u; }
+    constexpr bool empty() const { return bits_ == 0; }
+    constexpr bool operator==(const TX3DAccessTypes&) const = default;
+
+private:
+    uint8_t bits_ = 0;
+};
 class TMFNode;
 class TMFString;
 class TTraverseStateStack;
@@ -248,6 +269,17 @@ public:
     int32_t mfNodeFieldsCount() const { return int32_t(mfNodeFields_.size()); }
     TMFNode* mfNodeField(int32_t i) const { return mfNodeFields_[size_t(i)]; }
 
+    // ---- fields and events that the node declares itself (scripts, shaders)
+    // The access types such declarations may have; empty for ordinary nodes.
+    TX3DAccessTypes hasInterfaceDeclarations() const { return hasInterfaceDeclarations_; }
+    // The declaration list exists exactly while the set is not empty.
+    void setHasInterfaceDeclarations(TX3DAccessTypes types);
+    // nullptr while the node declares nothing.
+    TX3DInterfaceDeclarationList* interfaceDeclarations() const { return interfaceDeclarations_.get(); }
+    // Declares item (which the declaration then owns) in this node and adds it to the node.
+    void addInterfaceDeclarationFor(TX3DFieldOrEvent* item);
+    virtual void addDeclaredFieldOrEvent(TX3DInterfaceDeclaration* declaration);
+
     // ---- items declared inside the node (prototypes, routes, imports, exports), owned
     void addPrototype(TX3DFileItem* item) { addItem(prototypes_, item); }
     int32_t prototypesCount() const { return prototypes_ ? prototypes_->count() : 0; }
@@ -393,6 +425,8 @@ private:
     std::vector<TMFNode*> mfNodeFields_;
     TX3DEventList events_;
     std::unique_ptr<TNodeDestructionNotificationList> destructionNotifications_;
+    TX3DAccessTypes hasInterfaceDeclarations_;
+    std::unique_ptr<TX3DInterfaceDeclarationList> interfaceDeclarations_;
     bool destroying_ = false;
 };
 

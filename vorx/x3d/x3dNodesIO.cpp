@@ -226,6 +226,16 @@ void TX3DNode::parse(TX3DLexer& lexer, TX3DReader& reader) {
 }
 
 bool TX3DNode::parseNodeBodyElement(TX3DLexer& lexer, TX3DReader& reader, int32_t position) {
+    if (lexer.token() == vtKeyword && interfaceDeclarations() &&
+        lexer.tokenIsKeyword(accessTypeKeywords(hasInterfaceDeclarations()))) {
+        // Appended first: a declaration that fails to read goes with the node.
+        auto* declaration = new TX3DInterfaceDeclaration(this);
+        interfaceDeclarations()->add(declaration);
+        declaration->parse(lexer, reader, true, true);
+        declaration->positionInParent = position;
+        addDeclaredFieldOrEvent(declaration);
+        return true;
+    }
     if (lexer.token() == vtKeyword)
         return parseRouteImportExport(lexer, readerNames(reader), *this, position) ||
             parsePrototype(lexer, readerNames(reader), *this, position);
@@ -323,7 +333,16 @@ void TX3DNode::parseXML(const TDOMElement* element, TX3DReader& reader) {
         } else if (parseRouteImportExportXML(child, readerNames(reader), *this, position) ||
                    parsePrototypeXML(child, readerNames(reader), *this, position)) {
         } else if (tag == "field") {
-            // Field declarations of nodes that declare their own are not read yet.
+            auto declaration = std::make_unique<TX3DInterfaceDeclaration>(this);
+            declaration->parseXML(child, reader, true);
+            declaration->positionInParent = position;
+            if (interfaceDeclarations() && hasInterfaceDeclarations().contains(declaration->accessType())) {
+                TX3DInterfaceDeclaration* added = declaration.release();
+                interfaceDeclarations()->add(added);
+                addDeclaredFieldOrEvent(added);
+            } else {
+                writelnWarning("X3d", "<field> accessType disallowed");
+            }
         } else {
             std::string containerField;
             TX3DNode* node = parseNodeXML(child, containerField, readerNames(reader), true);
@@ -450,6 +469,8 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
 
     // The items in file order; those made in code (position -1) first, in this order.
     TX3DFileItemList items(false);
+    if (TX3DInterfaceDeclarationList* declarations = interfaceDeclarations())
+        for (int32_t i = 0; i < declarations->count(); ++i) items.add(declarations->items(i));
     for (int32_t i = 0; i < prototypesCount(); ++i) items.add(prototype(i));
     for (int32_t i = 0; i < fieldsCount(); ++i)
         if (!field(i)->parentInterfaceDeclaration()) items.add(field(i));

@@ -32,6 +32,15 @@ TX3DKeywords accessTypeKeywords(std::initializer_list<TX3DAccessType> accessType
     return keywords;
 }
 
+TX3DKeywords accessTypeKeywords(TX3DAccessTypes accessTypes) {
+    static constexpr TX3DKeyword vrml97[] = {vkEventIn, vkEventOut, vkField, vkExposedField};
+    static constexpr TX3DKeyword x3d[] = {vkInputOnly, vkOutputOnly, vkInitializeOnly, vkInputOutput};
+    TX3DKeywords keywords;
+    for (const TX3DAccessType a : {atInputOnly, atOutputOnly, atInitializeOnly, atInputOutput})
+        if (accessTypes.contains(a)) keywords = keywords.with(vrml97[a]).with(x3d[a]);
+    return keywords;
+}
+
 std::string_view accessTypeText(TX3DAccessType accessType, const TX3DWriter& writer) {
     static constexpr std::string_view x3d[] = {"inputOnly", "outputOnly", "initializeOnly", "inputOutput"};
     static constexpr std::string_view vrml[] = {"eventIn", "eventOut", "field", "exposedField"};
@@ -196,6 +205,23 @@ void TX3DInterfaceDeclaration::addCopyToNode(TX3DNode* node) const {
         node->addField(f);
     else
         node->addEvent(static_cast<TX3DEvent*>(copy));
+}
+
+void TX3DInterfaceDeclaration::addFieldOrEventToNode(TX3DNode* node) const {
+    if (TX3DField* f = field())
+        node->addField(f);
+    else if (TX3DEvent* e = event())
+        node->addEvent(e);
+    else
+        throw EInternalError("IDecl: Field/Event missing");
+}
+
+TX3DInterfaceDeclaration* TX3DInterfaceDeclaration::copy(TX3DNode* parentNode) const {
+    auto declaration = std::make_unique<TX3DInterfaceDeclaration>(parentNode);
+    declaration->setFieldOrEvent(copyFieldOrEvent(parentNode));
+    // A copy is written where the original was.
+    declaration->positionInParent = positionInParent;
+    return declaration.release();
 }
 
 TX3DField* TX3DInterfaceDeclarationList::tryFindField(std::string_view name) const {

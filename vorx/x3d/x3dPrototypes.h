@@ -24,11 +24,10 @@ public:
     using Exception::Exception;
 };
 
-enum TX3DAccessType : uint8_t { atInputOnly, atOutputOnly, atInitializeOnly, atInputOutput };
-
 // The classic keywords that declare items of the access types: the VRML 97 one and the X3D one
 // of each.
 TX3DKeywords accessTypeKeywords(std::initializer_list<TX3DAccessType> accessTypes);
+TX3DKeywords accessTypeKeywords(TX3DAccessTypes accessTypes);
 // "inputOnly" .. for XML and X3D files, "eventIn" .. for classic files of versions before 3.
 std::string_view accessTypeText(TX3DAccessType accessType, const TX3DWriter& writer);
 
@@ -55,10 +54,15 @@ public:
     // A new field or event equal to the declared one, for another node (no declaration of its own).
     TX3DFieldOrEvent* copyFieldOrEvent(TX3DNode* node) const;
     void addCopyToNode(TX3DNode* node) const;
+    // Adds the declared item itself to the node.
+    void addFieldOrEventToNode(TX3DNode* node) const;
+    // A new declaration for parentNode around a copy of the declared item.
+    TX3DInterfaceDeclaration* copy(TX3DNode* parentNode) const;
 
-private:
+    // Takes item, which then belongs to this declaration.
     void setFieldOrEvent(TX3DFieldOrEvent* item);
 
+private:
     std::unique_ptr<TX3DFieldOrEvent> fieldOrEvent_;
 };
 

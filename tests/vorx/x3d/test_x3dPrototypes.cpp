@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -248,6 +249,180 @@ TEST_F(X3DExternalPrototypes, UrlsAndUrns) {
     EXPECT_EQ(root->fdChildren->item(2)->nodeClass(), nodeClassOf<TGroupNode>());
     EXPECT_EQ(root->fdChildren->item(2)->name, "T");
     EXPECT_TRUE(dynamic_cast<TX3DProtoInstanceNode*>(root->fdChildren->item(3)));
+}
+
+// Nodes that declare their own fields and events, as scripts and shaders do.
+class TTestDeclaringNode : public TX3DNode, public IX3DChildNode {
+    X3D_NODE_CLASS(TTestDeclaringNode)
+public:
+    static std::string classNodeTypeName() { return "TestDeclaring"; }
+    TTestDeclaringNode(const std::string& name, const std::string& baseUrl) : TX3DNode(name, baseUrl) {
+        addField(speed = new TSFFloat(this, true, "speed", 1));
+        setHasInterfaceDeclarations({atInputOnly, atOutputOnly, atInitializeOnly, atInputOutput});
+    }
+    TSFFloat* speed;
+};
+
+// Admits initializeOnly declarations only.
+class TTestFieldsOnlyNode : public TX3DNode, public IX3DChildNode {
+    X3D_NODE_CLASS(TTestFieldsOnlyNode)
+public:
+    static std::string classNodeTypeName() { return "TestFieldsOnly"; }
+    TTestFieldsOnlyNode(const std::string& name, const std::string& baseUrl) : TX3DNode(name, baseUrl) {
+        setHasInterfaceDeclarations({atInitializeOnly});
+    }
+};
+
+class X3DDeclaredFields : public X3DNodesTest {
+protected:
+    void SetUp() override {
+        X3DNodesTest::SetUp();
+        nodesManager().registerClasses({nodeClassOf<TTestDeclaringNode>(), nodeClassOf<TTestFieldsOnlyNode>()});
+    }
+};
+
+TEST_F(X3DDeclaredFields, ReadAndWrittenInBothEncodings) {
+    const std::string classic =
+        "#VRML V2.0 utf8\r\n\r\n"
+        "DEF S TestDeclaring {\r\n"
+        "\tfield SFFloat a 2\r\n"
+        "\tspeed 3\r\n"
+        "\texposedField SFVec3f v 1 2 3\r\n"
+        "\teventIn SFBool go\r\n"
+        "\teventOut SFBool done\r\n"
+        "\tfield SFNode n TestLeaf {\r\n"
+        "\t}\r\n"
+        "}\r\n"
+        "ROUTE S.done TO S.go\r\n";
+    Warnings warnings;
+    auto root = readClassicText(classic);
+    EXPECT_TRUE(warnings.list.empty()) << warnings.list[0];
+    auto* node = dynamic_cast<TTestDeclaringNode*>(root->fdChildren->item(0));
+    ASSERT_TRUE(node);
+    ASSERT_EQ(node->interfaceDeclarations()->count(), 5);
+    EXPECT_FLOAT_EQ(node->speed->value(), 3);
+    auto* a = dynamic_cast<TSFFloat*>(node->field(node->indexOfField("a")));
+    ASSERT_TRUE(a);
+    EXPECT_FLOAT_EQ(a->value(), 2);
+    EXPECT_EQ(a->parentNode(), node);
+    EXPECT_EQ(a->parentInterfaceDeclaration(), node->interfaceDeclarations()->items(0));
+    EXPECT_EQ(node->interfaceDeclarations()->items(1)->accessType(), atInputOutput);
+    EXPECT_TRUE(node->event(node->indexOfEvent("go"))->inEvent());
+    EXPECT_FALSE(node->event(node->indexOfEvent("done"))->inEvent());
+    EXPECT_EQ(root->routesCount(), 1);
+    // Declarations keep their place among the node's items.
+    EXPECT_EQ(save(root.get(), xeClassic), classic);
+
+    const std::string xml = save(root.get(), xeXML);
+    for (const char* expected : {"<field accessType=\"initializeOnly\" type=\"SFFloat\" name=\"a\" value=\"2\" />",
+                                 "<field accessType=\"inputOnly\" type=\"SFBool\" name=\"go\" />",
+                                 "<field accessType=\"initializeOnly\" type=\"SFNode\" name=\"n\">"})
+        EXPECT_NE(xml.find(expected), std::string::npos) << expected << "\n" << xml;
+    auto fromXml = readXmlText(xml);
+    EXPECT_TRUE(warnings.list.empty()) << warnings.list[0];
+    EXPECT_EQ(save(fromXml.get(), xeXML), xml);
+    auto* xmlNode = dynamic_cast<TTestDeclaringNode*>(fromXml->fdChildren->item(0));
+    ASSERT_TRUE(xmlNode);
+    EXPECT_EQ(xmlNode->interfaceDeclarations()->count(), 5);
+    auto* n = dynamic_cast<TSFNode*>(xmlNode->field(xmlNode->indexOfField("n")));
+    ASSERT_TRUE(n);
+    EXPECT_TRUE(dynamic_cast<TTestLeafNode*>(n->value()));
+}
+
+// Inside a prototype body a declared field or event may take its value or events through IS.
+TEST_F(X3DDeclaredFields, IsClausesInPrototypeBodies) {
+    const std::string classic =
+        "#VRML V2.0 utf8\r\n\r\n"
+        "PROTO P [\r\n"
+        "\tfield SFFloat f 5\r\n"
+        "\teventIn SFBool on\r\n"
+        "]\r\n"
+        "{\r\n"
+        "\tTestDeclaring {\r\n"
+        "\t\tfield SFFloat a IS f\r\n"
+        "\t\teventIn SFBool go IS on\r\n"
+        "\t}\r\n"
+        "}\r\n";
+    Warnings warnings;
+    auto root = readClassicText(classic);
+    EXPECT_TRUE(warnings.list.empty()) << warnings.list[0];
+    EXPECT_EQ(save(root.get(), xeClassic), classic);
+    const std::string xml = save(root.get(), xeXML);
+    EXPECT_NE(xml.find("<connect nodeField=\"a\" protoField=\"f\" />"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<field accessType=\"initializeOnly\" type=\"SFFloat\" name=\"a\" />"), std::string::npos)
+        << xml;
+    auto fromXml = readXmlText(xml);
+    EXPECT_EQ(save(fromXml.get(), xeXML), xml);
+}
+
+TEST_F(X3DDeclaredFields, DeepCopyKeepsDeclarations) {
+    auto root = readClassicText(
+        "#VRML V2.0 utf8\n"
+        "TestDeclaring { field SFFloat a 2 speed 4 eventOut SFTime done field MFString s [ \"x\" \"y\" ] }\n");
+    TX3DNode* source = root->fdChildren->item(0);
+    std::unique_ptr<TX3DNode> copy(source->deepCopy());
+    auto* c = dynamic_cast<TTestDeclaringNode*>(copy.get());
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->interfaceDeclarations()->count(), 3);
+    EXPECT_FLOAT_EQ(c->speed->value(), 4);
+    TX3DField* a = c->field(c->indexOfField("a"));
+    ASSERT_TRUE(a);
+    EXPECT_NE(a, source->field(source->indexOfField("a")));
+    EXPECT_EQ(a->parentNode(), c);
+    EXPECT_EQ(a->parentInterfaceDeclaration(), c->interfaceDeclarations()->items(0));
+    EXPECT_FLOAT_EQ(dynamic_cast<TSFFloat*>(a)->value(), 2);
+    EXPECT_EQ(dynamic_cast<TMFString*>(c->field(c->indexOfField("s")))->count(), 2);
+    EXPECT_GE(c->indexOfEvent("done"), 0);
+    EXPECT_EQ(writeNode(*c, xeClassic, vrml97), writeNode(*source, xeClassic, vrml97));
+}
+
+TEST_F(X3DDeclaredFields, DisallowedAndDamagedDeclarations) {
+    Warnings warnings;
+    auto root = readXmlText(
+        "<X3D version=\"3.2\"><Scene><TestFieldsOnly>"
+        "<field accessType=\"inputOnly\" type=\"SFBool\" name=\"go\"/>"
+        "<field accessType=\"initializeOnly\" type=\"SFInt32\" name=\"k\" value=\"7\"/>"
+        "</TestFieldsOnly></Scene></X3D>");
+    EXPECT_TRUE(warnings.has("<field> accessType disallowed"));
+    TX3DNode* node = root->fdChildren->item(0);
+    EXPECT_EQ(node->interfaceDeclarations()->count(), 1);
+    EXPECT_LT(node->indexOfEvent("go"), 0);
+    EXPECT_GE(node->indexOfField("k"), 0);
+
+    // What went wrong in reading: the error, or the warnings when the reader turned it into one.
+    auto problem = [&](const std::function<void()>& read) {
+        warnings.clear();
+        try {
+            read();
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+        std::string all;
+        for (const auto& w : warnings.list) all += w + "\n";
+        return all;
+    };
+    const std::pair<std::string, std::string> classicCases[] = {
+        // An access keyword the node does not admit is no item of its body.
+        {"TestFieldsOnly { eventIn SFBool go }", "Invalid content in TestFieldsOnly"},
+        {"TestDeclaring { field SFNope a 1 }", "Wrong field type"},
+        {"TestDeclaring { field SFFloat }", "IDecl: name"},
+    };
+    for (const auto& [text, message] : classicCases) {
+        const std::string got = problem([&] { readClassicText("#VRML V2.0 utf8\n" + text + "\n"); });
+        EXPECT_NE(got.find(message), std::string::npos) << text << ": " << got;
+    }
+    const std::pair<std::string, std::string> xmlCases[] = {
+        {"<field type=\"SFBool\" name=\"b\"/>", "IDecl: accessType missing"},
+        {"<field accessType=\"eventIn\" type=\"SFBool\" name=\"b\"/>", "IDecl: accessType eventIn unknown"},
+        {"<field accessType=\"initializeOnly\" type=\"SFNope\" name=\"b\"/>", "IDecl: type SFNope unknown"},
+        {"<field accessType=\"initializeOnly\" type=\"SFBool\"/>", "IDecl: name missing"},
+    };
+    for (const auto& [element, message] : xmlCases) {
+        const std::string got = problem([&] {
+            readXmlText("<X3D version=\"3.2\"><Scene><TestDeclaring>" + element + "</TestDeclaring></Scene></X3D>");
+        });
+        EXPECT_NE(got.find(message), std::string::npos) << element << ": " << got;
+    }
 }
 
 }  // namespace
