@@ -230,7 +230,8 @@ public:
     void restoreEnds();
     // The path with the line style applied (kept in shapePts), else the points themselves.
     TPs& displayPath();
-    // The tapered outline of a straight connector, closed.
+    // The tapered outline of a straight connector, closed; with line style 2 its sides follow the
+    // curve, unless a free end would make them cross.
     std::unique_ptr<TPs> buildPathPoints();
     // The taper width at the start and at the end; 0 where the taper runs out.
     void taperWidths(double& atStart, double& atEnd) const;

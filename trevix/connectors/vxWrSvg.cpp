@@ -1,5 +1,5 @@
-// The connector as SVG: its line (in two halves around a text gap, a curve in two cubic pieces), its arrow heads as shapes,
-// the tapered outline as a filled and stroked polygon.
+// The connector as SVG: its line (in two halves around a text gap; a curve in two cubic pieces),
+// its arrow heads as shapes, the tapered outline as a filled and stroked polygon.
 #include "trevix/connectors/vxWr.h"
 
 #include "trevix/canvas/vxFaceStyle.h"

@@ -1,4 +1,5 @@
-// A curved connector with a text gap is written as two cubic pieces that end at the gap.
+// The curve of line style 2 in the file and in the tapered outline: a text gap cuts it into two
+// cubic pieces, and a taper's two sides follow it.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -8,13 +9,15 @@
 #include "trevix/core/drawTestSupport.h"
 
 #include "trevix/geometry/vxGeomBezier.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/geometry/vxPointList.h"
 #include "trevix/text/vxQuantity.h"
 
 namespace trevix::testing {
 
 namespace {
 
-using TwrCurveSvg = TwrParts;
+using TwrCurve = TwrParts;
 
 // The numbers of a path's d attribute, and its commands.
 struct TsvgPathData {
@@ -43,7 +46,7 @@ std::vector<TsvgPathData> pathsOf(const std::string& svg) {
 
 }  // namespace
 
-TEST_F(TwrCurveSvg, ATextGapCutsTheCurveIntoTwoCubicPieces) {
+TEST_F(TwrCurve, ATextGapCutsTheCurveIntoTwoCubicPieces) {
     TsvgSystem system;
     auto w = Twr::createStraight();
     w->points->setY(1, TvxSysBase::unitsPerMm * 10);
@@ -80,6 +83,42 @@ TEST_F(TwrCurveSvg, ATextGapCutsTheCurveIntoTwoCubicPieces) {
                       TcoP{paths[0].numbers[4], paths[0].numbers[5]}, TcoP{paths[0].numbers[6], paths[0].numbers[7]}};
     const TcoP mid = evalCubicPoly(0.5, bezierPowerCoefficients(head[0], head[1], head[2], head[3]));
     expectAt({mid.x, mid.y}, 0, evalCubicPoly(0.2, k));
+}
+
+// A tapered curve's outline is closed and runs along both sides of the curve: seven points a side,
+// meeting at the pointed end, each pair of opposite points centred on the curve.
+TEST_F(TwrCurve, ATaperedCurvesOutlineFollowsTheCurve) {
+    auto w = Twr::createStraight();
+    w->points->setY(1, TvxSysBase::unitsPerMm * 10);
+    w->addTaper();
+    w->setLineStyle(2, true);
+    ASSERT_TRUE(w->hasTaper());
+    double ws = 0, we = 0;
+    w->taperWidths(ws, we);
+    ASSERT_GT(ws, 0);
+    ASSERT_EQ(we, 0);
+    TcoP p0, c1, c2, p3;
+    w->curveControlPointsOf(p0, c1, c2, p3);
+    const TcubicCoefficients k = bezierPowerCoefficients(p0, c1, c2, p3);
+    const std::unique_ptr<TPs> outline = w->buildPathPoints();
+    ASSERT_EQ(outline->count(), 13);
+    EXPECT_EQ(outline->closedState, 2);
+    // 0 is the start's right point, 1 to 7 the left side from start to tip, 8 to 12 the right side
+    // back toward the start.
+    auto at = [&](int32_t i) { return TcoP{outline->getX(i), outline->getY(i)}; };
+    EXPECT_NEAR(distanceXY(at(0).x, at(0).y, at(1).x, at(1).y), ws, 1e-6);
+    EXPECT_NEAR(at(7).x, p3.x, 1e-6);
+    EXPECT_NEAR(at(7).y, p3.y, 1e-6);
+    for (int32_t i = 1; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        const TcoP l = at(i), r = at(i == 1 ? 0 : 14 - i);
+        const TcoP mid = evalCubicPoly((i - 1) / 6.0, k);
+        EXPECT_NEAR((l.x + r.x) / 2, mid.x, 1e-6);
+        EXPECT_NEAR((l.y + r.y) / 2, mid.y, 1e-6);
+    }
+    // Back to the straight line style, the outline is the triangle again.
+    w->setLineStyle(0, true);
+    EXPECT_EQ(w->buildPathPoints()->count(), 3);
 }
 
 }  // namespace trevix::testing
