@@ -179,6 +179,21 @@ TPs& Twr::displayPath() {
     if (routing == 0) {
         if (hasTaper()) {
             shapePts = buildPathPoints();
+            if (lineStyle == 2 && shapePts->count() > 3) {
+                // A smooth closed curve through the outline's points.
+                const int32_t n = shapePts->count();
+                TcoPointArray chain;
+                for (int32_t i = 0; i <= n; ++i) {
+                    const TcoP p{shapePts->getX(i % n), shapePts->getY(i % n)};
+                    if (i > 0) chain.insert(chain.end(), {p, p});
+                    chain.push_back(p);
+                }
+                smoothBezierSpline(chain, -1, -1, true);
+                auto smooth = std::make_unique<TPs>();
+                smooth->addBezierChain(chain, int32_t(chain.size()), pen->width, 0, true);
+                smooth->closedState = shapePts->closedState;
+                shapePts = std::move(smooth);
+            }
         } else if (lineStyle == 2 && points->count() >= 2) {
             shapePts = std::make_unique<TPs>();
             TcoP p0, c1, c2, p3;

@@ -116,6 +116,16 @@ TEST_F(TwrCurve, ATaperedCurvesOutlineFollowsTheCurve) {
         EXPECT_NEAR((l.x + r.x) / 2, mid.x, 1e-6);
         EXPECT_NEAR((l.y + r.y) / 2, mid.y, 1e-6);
     }
+    // What is drawn is a smooth closed curve through the outline's points.
+    const TPs& drawn = w->displayPath();
+    EXPECT_GT(drawn.count(), outline->count());
+    EXPECT_EQ(drawn.closedState, 2);
+    for (int32_t i = 0; i < outline->count(); ++i) {
+        bool found = false;
+        for (int32_t j = 0; j < drawn.count() && !found; ++j)
+            found = distanceXY(drawn.getX(j), drawn.getY(j), outline->getX(i), outline->getY(i)) < 1e-6;
+        EXPECT_TRUE(found) << i;
+    }
     // Back to the straight line style, the outline is the triangle again.
     w->setLineStyle(0, true);
     EXPECT_EQ(w->buildPathPoints()->count(), 3);
