@@ -8,8 +8,12 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSimple.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vxGeomBase.h"
+#include "trevix/geometry/vxGeomLine.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/text/vxQLabel.h"
@@ -499,6 +503,85 @@ bool Twr::endsMarked() const {
         if (!o || !o->collectMark) return false;
     }
     return true;
+}
+
+namespace {
+
+// The drawing order of an object in its layer: the container's layer list when it has one, else
+// the stored index.
+int32_t layerOrderOf(const T2obj* o) {
+    if (TCSystem* cs = const_cast<T2obj*>(o)->foc(); cs && cs->layers) {
+        const int32_t i = cs->layers->indexOf(const_cast<T2obj*>(o));
+        if (i >= 0) return i;
+    }
+    return o->layerIndex;
+}
+
+}  // namespace
+
+T2obj* Twr::upperEndObj() const {
+    T2obj* a = startObj();
+    T2obj* b = endObj();
+    if (!a || !b) return a ? a : b;
+    return layerOrderOf(b) > layerOrderOf(a) ? b : a;
+}
+
+T2obj* Twr::lowerEndObj() const {
+    T2obj* a = startObj();
+    T2obj* b = endObj();
+    if (!a || !b) return a ? a : b;
+    return layerOrderOf(b) < layerOrderOf(a) ? b : a;
+}
+
+// ---- shared connection points ---------------------------------------------------------------------
+
+std::unique_ptr<Tobjs> Twr::sharedConnsAt(uint8_t end, bool onlyMerging) const {
+    TwConn* c = connOf(end);
+    T2obj* o = objOf(end);
+    if (!c || !o) return std::make_unique<Tobjs>();
+    return o->mergeableConnections(*c, onlyMerging);
+}
+
+int32_t Twr::sharedConnCount(uint8_t end, bool onlyMerging) const { return sharedConnsAt(end, onlyMerging)->count(); }
+
+bool Twr::anySharedConn(bool onlyMerging) const {
+    return sharedConnCount(0, onlyMerging) > 0 || sharedConnCount(1, onlyMerging) > 0;
+}
+
+bool Twr::endHitsOtherConn(uint8_t end) const {
+    TwConn* c = connOf(end);
+    T2obj* o = objOf(end);
+    return c && o && o->sharedPoint(c->docPoint());
+}
+
+bool Twr::lineCrossings(const TcoP& a, const TcoP& b, std::vector<TcoP>* hits) const {
+    if (points->count() < 2) return false;
+    const TcoP p = points->firstPoint();
+    const TcoP q = points->lastPoint();
+    const double tol = std::max(TvxSysBase::stdLen, pen ? pen->width : 0.0);
+    TcoP at;
+    bool hit = segmentIntersection(a, b, p, q, at);
+    if (!hit) {
+        // No true crossing: the nearest end of either line within the tolerance of the other (a
+        // point beyond a line's ends has no distance to it).
+        const struct {
+            TcoP pt;
+            double d;
+        } near[] = {{a, pointSegmentDistance(a, p, q)},
+                    {b, pointSegmentDistance(b, p, q)},
+                    {p, pointSegmentDistance(p, a, b)},
+                    {q, pointSegmentDistance(q, a, b)}};
+        double best = tol;
+        for (const auto& n : near) {
+            if (n.d >= 0 && n.d <= best) {
+                best = n.d;
+                at = n.pt;
+                hit = true;
+            }
+        }
+    }
+    if (hit && hits) hits->push_back(at);
+    return hit;
 }
 
 // ---- end geometry -------------------------------------------------------------------------------

@@ -155,6 +155,10 @@ public:
     bool attachedTo(const T2obj* obj) const;
     bool heldBy(T2obj* holderObj) const;
     bool endsMarked() const;
+    // Of the attached end objects, the one drawn higher (lower) in their layer; the start object
+    // when both stand at the same index; nil when both ends are free.
+    T2obj* upperEndObj() const;
+    T2obj* lowerEndObj() const;
 
     // ---- end geometry
     TcoP startPt() const;
@@ -165,6 +169,21 @@ public:
     // The direction of the segment from point i to point j: 1 toward smaller x, 2 larger x,
     // 3 larger y, 4 smaller y; 0 oblique; 2 for a one-point path.
     uint8_t segmentSide(int32_t i, int32_t j) const;
+
+    // ---- shared connection points
+    // The end object's records on the same point and side as this end's own record (that one
+    // included); with onlyMerging only those whose connectors can merge there. Empty when free.
+    std::unique_ptr<Tobjs> sharedConnsAt(uint8_t end, bool onlyMerging) const;
+    int32_t sharedConnCount(uint8_t end, bool onlyMerging) const;
+    bool anySharedConn(bool onlyMerging) const;
+    // Whether the end's point holds more than one connection of its object.
+    bool endHitsOtherConn(uint8_t end) const;
+    bool anyEndShared() const { return endHitsOtherConn(0) || endHitsOtherConn(1); }
+
+    // Whether the cut line a-b meets the straight line from the first to the last path point
+    // within the pen width (at least the standard small length); the crossing goes into hits.
+    // Corners of a step route are not looked at.
+    bool lineCrossings(const TcoP& a, const TcoP& b, std::vector<TcoP>* hits) const;
 
     // ---- line styles and the curve (vxWrStyles.cpp)
     void setLineStyle(uint8_t style, bool reset);
@@ -211,7 +230,8 @@ public:
     void restoreEnds();
     // The path with the line style applied (kept in shapePts), else the points themselves.
     TPs& displayPath();
-    // The tapered outline of a straight connector, closed.
+    // The tapered outline of a straight connector, closed; with line style 2 its sides follow the
+    // curve, unless a free end would make them cross.
     std::unique_ptr<TPs> buildPathPoints();
     // The taper width at the start and at the end; 0 where the taper runs out.
     void taperWidths(double& atStart, double& atEnd) const;

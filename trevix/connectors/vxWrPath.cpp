@@ -8,6 +8,7 @@
 #include "trevix/core/vxPenEffects.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vxGeomBezier.h"
 #include "trevix/geometry/vxGeomLine.h"
 #include "trevix/geometry/vxGeomVec.h"
 #include "trevix/geometry/vxPointList.h"
@@ -178,6 +179,21 @@ TPs& Twr::displayPath() {
     if (routing == 0) {
         if (hasTaper()) {
             shapePts = buildPathPoints();
+            if (lineStyle == 2 && shapePts->count() > 3) {
+                // A smooth closed curve through the outline's points.
+                const int32_t n = shapePts->count();
+                TcoPointArray chain;
+                for (int32_t i = 0; i <= n; ++i) {
+                    const TcoP p{shapePts->getX(i % n), shapePts->getY(i % n)};
+                    if (i > 0) chain.insert(chain.end(), {p, p});
+                    chain.push_back(p);
+                }
+                smoothBezierSpline(chain, -1, -1, true);
+                auto smooth = std::make_unique<TPs>();
+                smooth->addBezierChain(chain, int32_t(chain.size()), pen->width, 0, true);
+                smooth->closedState = shapePts->closedState;
+                shapePts = std::move(smooth);
+            }
         } else if (lineStyle == 2 && points->count() >= 2) {
             shapePts = std::make_unique<TPs>();
             TcoP p0, c1, c2, p3;
@@ -211,12 +227,72 @@ void Twr::taperWidths(double& atStart, double& atEnd) const {
     (taper->end() == 0 ? atStart : atEnd) = w;
 }
 
+namespace {
+
+// The points of a tapered curve's side per side of the outline.
+constexpr int taperSidePoints = 7;
+
+// One side of a tapered curve: the curve's control points moved sideways by half the width, which
+// runs from ws at the start to we at the end (sign 1 left of the curve, -1 right), sampled evenly.
+std::vector<TcoP> taperCurveSide(const TbezierPiece& c, double ws, double we, double sign) {
+    auto normalAt = [](const TcoP& from, const TcoP& to, const TcoP& fallbackTo) {
+        const TcoP d = sameCoPoint(from, to) ? coPSub(fallbackTo, from) : coPSub(to, from);
+        return coPLength(d) > 0 ? coPNormalLeft(d) : TcoP{};
+    };
+    const TcoP n0 = normalAt(c[0], c[1], c[3]);
+    const TcoP n1 = coPScale(normalAt(c[3], c[2], c[0]), -1);
+    const double half = sign / 2;
+    const TcoP q0 = coPAdd(c[0], coPScale(n0, ws * half));
+    const TcoP q1 = coPAdd(c[1], coPScale(n0, (2 * ws + we) / 3 * half));
+    const TcoP q2 = coPAdd(c[2], coPScale(n1, (ws + 2 * we) / 3 * half));
+    const TcoP q3 = coPAdd(c[3], coPScale(n1, we * half));
+    const TcubicCoefficients k = bezierPowerCoefficients(q0, q1, q2, q3);
+    std::vector<TcoP> out;
+    // The ends exactly, so that sides meeting at a pointed end share their last point.
+    out.push_back(q0);
+    for (int i = 1; i + 1 < taperSidePoints; ++i) out.push_back(evalCubicPoly(double(i) / (taperSidePoints - 1), k));
+    out.push_back(q3);
+    return out;
+}
+
+// Whether the two sides cross anywhere but at a point where they meet at an end.
+bool taperSidesCross(const std::vector<TcoP>& a, const std::vector<TcoP>& b) {
+    for (size_t i = 0; i + 1 < a.size(); ++i)
+        for (size_t j = 0; j + 1 < b.size(); ++j) {
+            TcoP p;
+            if (!segmentIntersection(a[i], a[i + 1], b[j], b[j + 1], p)) continue;
+            const bool atTip = (sameCoPoint(a.front(), b.front()) && sameCoPoint(p, a.front())) ||
+                (sameCoPoint(a.back(), b.back()) && sameCoPoint(p, a.back()));
+            if (!atTip) return true;
+        }
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<TPs> Twr::buildPathPoints() {
     auto out = std::make_unique<TPs>();
     if (points->count() < 2) return out;
     double ws = 0;
     double we = 0;
     taperWidths(ws, we);
+    out->closedState = 2;
+    if (lineStyle == 2) {
+        // Each side follows the curve; the outline runs from the start's right point along the
+        // left side to the end and back along the right side. A free end whose sides would cross
+        // falls back to the straight outline.
+        TcoP p0, c1, c2, p3;
+        curveControlPointsOf(p0, c1, c2, p3);
+        const TbezierPiece curve{p0, c1, c2, p3};
+        const std::vector<TcoP> left = taperCurveSide(curve, ws, we, 1);
+        const std::vector<TcoP> right = taperCurveSide(curve, ws, we, -1);
+        if ((startObj() && endObj()) || !taperSidesCross(left, right)) {
+            out->addNoRepeat(right.front());
+            for (const TcoP& p : left) out->addNoRepeat(p);
+            for (auto it = right.rbegin(); it + 1 != right.rend(); ++it) out->addNoRepeat(*it);
+            return out;
+        }
+    }
     const TcoP s = points->firstPoint();
     const TcoP e = points->lastPoint();
     TcoP sa = s, sb = s, ea = e, eb = e;
@@ -227,7 +303,6 @@ std::unique_ptr<TPs> Twr::buildPathPoints() {
     out->addNoRepeat(sa);
     out->addNoRepeat(eb);
     out->addNoRepeat(ea);
-    out->closedState = 2;
     return out;
 }
 

@@ -1,5 +1,5 @@
-// The connector as SVG: its line (in two halves around a text gap), its arrow heads as shapes,
-// the tapered outline as a filled and stroked polygon.
+// The connector as SVG: its line (in two halves around a text gap; a curve in two cubic pieces),
+// its arrow heads as shapes, the tapered outline as a filled and stroked polygon.
 #include "trevix/connectors/vxWr.h"
 
 #include "trevix/canvas/vxFaceStyle.h"
@@ -11,6 +11,7 @@
 #include "trevix/core/vxSvgShapes.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vxGeomBezier.h"
 #include "trevix/geometry/vxPointList.h"
 
 namespace trevix {
@@ -47,6 +48,31 @@ TcoPointArray tailFrom(const TcoPointArray& pts, const TcoP& gap) {
     TcoPointArray reversed(pts.rbegin(), pts.rend());
     TcoPointArray t = headUpTo(reversed, gap);
     return TcoPointArray(t.rbegin(), t.rend());
+}
+
+// The parameter of the curve's point nearest to p: the nearest of 64 samples, then narrowed down
+// around it.
+double nearestCurveParam(const TbezierPiece& c, const TcoP& p) {
+    const TcubicCoefficients k = bezierPowerCoefficients(c[0], c[1], c[2], c[3]);
+    auto dist2 = [&](double t) {
+        const TcoP q = evalCubicPoly(t, k);
+        return (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y);
+    };
+    constexpr int samples = 64;
+    double best = 0;
+    for (int i = 1; i <= samples; ++i) {
+        const double t = double(i) / samples;
+        if (dist2(t) < dist2(best)) best = t;
+    }
+    double lo = std::max(0.0, best - 1.0 / samples), hi = std::min(1.0, best + 1.0 / samples);
+    for (int i = 0; i < 40; ++i) {
+        const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+        if (dist2(m1) < dist2(m2))
+            hi = m2;
+        else
+            lo = m1;
+    }
+    return (lo + hi) / 2;
 }
 
 }  // namespace
@@ -99,7 +125,22 @@ void Twr::writeSvgPath(TvxFile& f) {
         } else {
             const auto face = TfaceStyle::createPen(pen.get());
             const bool gap = routing == 0 && labelAnchor.side == 2 && gapValid && !noGap && qVisible();
-            if (gap) {
+            if (gap && routing == 0 && lineStyle == 2) {
+                // The curve is cut at the gap into two cubic pieces that keep its form.
+                TcoP p0, c1, c2, p3;
+                curveControlPointsOf(p0, c1, c2, p3);
+                const TbezierPiece curve{p0, c1, c2, p3};
+                double t0 = nearestCurveParam(curve, gapStart);
+                double t1 = nearestCurveParam(curve, gapEnd);
+                if (t0 > t1) std::swap(t0, t1);
+                TbezierPiece head, rest, unused, tail;
+                splitBezierAt(p0, c1, c2, p3, t0, head, rest);
+                splitBezierAt(p0, c1, c2, p3, t1, unused, tail);
+                f.writeNewLineText("<g>");
+                f.writeNewLineText(shapes.bezierElement(TcoPointArray(head.begin(), head.end()), *face, false));
+                f.writeNewLineText(shapes.bezierElement(TcoPointArray(tail.begin(), tail.end()), *face, false));
+                f.writeNewLineText("</g>");
+            } else if (gap) {
                 f.writeNewLineText("<g>");
                 f.writeNewLineText(shapes.polylineElement(headUpTo(pts, gapStart), *face, false));
                 f.writeNewLineText(shapes.polylineElement(tailFrom(pts, gapEnd), *face, false));
