@@ -13,6 +13,7 @@
 #include "vorx/x3d/x3dReadXml.h"
 #include "vorx/x3d/x3dWrite.h"
 #include "x3dTestSupport.h"
+#include "x3dTextFiles.h"
 
 using namespace vorx;
 using namespace x3dtest;
@@ -20,26 +21,6 @@ using namespace x3dtest;
 namespace {
 
 class X3DReadXml : public X3DNodesTest {};
-
-std::unique_ptr<TX3DFileRootNode> readXml(const std::string& text) {
-    TMemoryStream s;
-    s.writeBuffer(text.data(), int64_t(text.size()));
-    s.setPosition(0);
-    return std::unique_ptr<TX3DFileRootNode>(readX3DXml(s, "file:///test/a.x3d"));
-}
-
-std::unique_ptr<TX3DFileRootNode> readClassicText(const std::string& text) {
-    TMemoryStream s;
-    s.writeBuffer(text.data(), int64_t(text.size()));
-    s.setPosition(0);
-    return std::unique_ptr<TX3DFileRootNode>(readX3DClassic(s, "file:///test/a.x3dv"));
-}
-
-std::string save(TX3DFileRootNode* root, TX3DEncoding encoding) {
-    TMemoryStream out;
-    saveX3D(root, out, "", "", x3dSaveVersion(root), encoding);
-    return streamText(out);
-}
 
 std::string scene(const std::string& head, const std::string& body,
                   const std::string& x3dAttributes = " profile=\"Interchange\" version=\"3.3\"") {
@@ -94,7 +75,7 @@ TEST_F(X3DReadXml, CasesWithTheirWarnings) {
     };
     for (const Case& c : cases) {
         Warnings warnings;
-        std::unique_ptr<TX3DFileRootNode> root = readXml(c.text);
+        std::unique_ptr<TX3DFileRootNode> root = readXmlText(c.text);
         std::string children;
         for (int32_t i = 0; i < root->fdChildren->count(); ++i)
             children += root->fdChildren->item(i)->typeName() + ":" + root->fdChildren->item(i)->name + " ";
@@ -120,16 +101,16 @@ TEST_F(X3DReadXml, FailuresFailTheWholeFile) {
     };
     for (const Case& c : cases) {
         try {
-            readXml(c.text);
+            readXmlText(c.text);
             ADD_FAILURE() << c.what << " read";
         } catch (const Exception& e) {
             EXPECT_EQ(e.message(), c.message) << c.what;
         }
     }
-    EXPECT_THROW(readXml("<X3D version=\"x\"><Scene/></X3D>"), EDeformatError);
-    EXPECT_THROW(readXml("<X3D><Scene>"), EXMLReadError);
+    EXPECT_THROW(readXmlText("<X3D version=\"x\"><Scene/></X3D>"), EDeformatError);
+    EXPECT_THROW(readXmlText("<X3D><Scene>"), EXMLReadError);
     // An external entity is not loaded.
-    EXPECT_THROW(readXml("<!DOCTYPE X3D [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><X3D version=\"3.2\" "
+    EXPECT_THROW(readXmlText("<!DOCTYPE X3D [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><X3D version=\"3.2\" "
                          "profile=\"Full\"><Scene><WorldInfo title=\"&e;\"/></Scene></X3D>"),
                  Exception);
 
@@ -137,12 +118,12 @@ TEST_F(X3DReadXml, FailuresFailTheWholeFile) {
     std::string deep;
     for (int i = 0; i < 5000; ++i) deep += "<Group>";
     for (int i = 0; i < 5000; ++i) deep += "</Group>";
-    EXPECT_THROW(readXml(scene("", deep)), EXMLReadError);
+    EXPECT_THROW(readXmlText(scene("", deep)), EXMLReadError);
 }
 
 TEST_F(X3DReadXml, HeadIsRead) {
     std::unique_ptr<TX3DFileRootNode> root =
-        readXml(scene("<head><component name=\"NURBS\"/><component name=\"Shaders\" level=\"3\"/>"
+        readXmlText(scene("<head><component name=\"NURBS\"/><component name=\"Shaders\" level=\"3\"/>"
                       "<unit category=\"length\" name=\"mm\" conversionFactor=\"0.001\"/>"
                       "<meta name=\"k\" content=\"v\"/><meta content=\"c\"/></head>",
                       "<Group/>"));
@@ -162,7 +143,7 @@ TEST_F(X3DReadXml, RoundTripsBetweenEncodings) {
         "USE B\r\n}\r\nWorldInfo {\r\n\tinfo [\r\n\t\t\"x\",\r\n\t\t\"y \\\"z\\\"\",\r\n\t]\r\n\ttitle \"t\"\r\n}\r\n";
     std::unique_ptr<TX3DFileRootNode> root = readClassicText(classic);
     const std::string xml = save(root.get(), xeXML);
-    std::unique_ptr<TX3DFileRootNode> fromXml = readXml(xml);
+    std::unique_ptr<TX3DFileRootNode> fromXml = readXmlText(xml);
     EXPECT_EQ(save(fromXml.get(), xeXML), xml);
     EXPECT_EQ(save(fromXml.get(), xeClassic), classic);
 }
@@ -184,12 +165,12 @@ TEST_F(X3DReadXml, FixturesRoundTrip) {
         const std::string text = fixture(name);
         Warnings warnings;
         std::unique_ptr<TX3DFileRootNode> root =
-            std::string(name).ends_with(".x3d") ? readXml(text) : readClassicText(text);
+            std::string(name).ends_with(".x3d") ? readXmlText(text) : readClassicText(text);
         EXPECT_TRUE(warnings.list.empty()) << name << ": " << warnings.list[0];
         EXPECT_FLOAT_EQ(root->scale, 0.01f) << name;
         for (TX3DEncoding encoding : {xeClassic, xeXML}) {
             const std::string once = save(root.get(), encoding);
-            std::unique_ptr<TX3DFileRootNode> again = encoding == xeXML ? readXml(once) : readClassicText(once);
+            std::unique_ptr<TX3DFileRootNode> again = encoding == xeXML ? readXmlText(once) : readClassicText(once);
             EXPECT_EQ(save(again.get(), encoding), once) << name << " " << int(encoding);
             if (encoding == xeXML && std::string(name) == "scene.x3dv") {
                 EXPECT_EQ(save(again.get(), xeClassic), text);

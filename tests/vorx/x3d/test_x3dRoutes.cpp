@@ -15,6 +15,7 @@
 #include "vorx/x3d/x3dRoutes.h"
 #include "vorx/x3d/x3dWrite.h"
 #include "x3dTestSupport.h"
+#include "x3dTextFiles.h"
 
 using namespace vorx;
 using namespace x3dtest;
@@ -22,27 +23,6 @@ using namespace x3dtest;
 namespace {
 
 class X3DRoutes : public X3DNodesTest {};
-
-std::unique_ptr<TX3DFileRootNode> readClassicText(const std::string& text,
-                                                  const std::string& baseUrl = "file:///test/a.x3dv") {
-    TMemoryStream s;
-    s.writeBuffer(text.data(), int64_t(text.size()));
-    s.setPosition(0);
-    return std::unique_ptr<TX3DFileRootNode>(readX3DClassic(s, baseUrl));
-}
-
-std::unique_ptr<TX3DFileRootNode> readXmlText(const std::string& text) {
-    TMemoryStream s;
-    s.writeBuffer(text.data(), int64_t(text.size()));
-    s.setPosition(0);
-    return std::unique_ptr<TX3DFileRootNode>(readX3DXml(s, "file:///test/a.x3d"));
-}
-
-std::string save(TX3DFileRootNode* root, TX3DEncoding encoding) {
-    TMemoryStream out;
-    saveX3D(root, out, "", "", x3dSaveVersion(root), encoding);
-    return streamText(out);
-}
 
 const std::string header = "#X3D V3.3 utf8\nPROFILE Immersive\n";
 
