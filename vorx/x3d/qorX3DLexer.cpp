@@ -285,15 +285,39 @@ void TX3DLexer::readSignature() {
     }
 }
 
-void TX3DLexer::prepareCharSets() {
-    for (int c = 0; c < 256; ++c) {
-        whitespace_[c] = c == '\t' || c == '\n' || c == '\r' || c == ' ' || (c == ',' && version_.major >= 2);
-        bool name = c >= 33 && std::string_view("\"#',.[\\]{}").find(char(c)) == std::string_view::npos;
-        if (version_.major <= 1 && (c == '(' || c == ')' || c == '|')) name = false;
-        if (version_.major >= 3 && c == ':') name = false;
-        nameChar_[c] = name;
-        nameFirstChar_[c] = name && c != '+' && c != '-' && !tables.digit[c];
+namespace {
+
+// The character sets differ only between major versions up to 1, 2, and 3 and above; they are
+// built once for each, since a lexer is made for every attribute an XML file holds.
+struct LexerCharSets {
+    bool whitespace[256] = {};
+    bool nameChar[256] = {};
+    bool nameFirstChar[256] = {};
+
+    explicit LexerCharSets(int32_t major) {
+        for (int c = 0; c < 256; ++c) {
+            whitespace[c] = c == '\t' || c == '\n' || c == '\r' || c == ' ' || (c == ',' && major >= 2);
+            bool name = c >= 33 && std::string_view("\"#',.[\\]{}").find(char(c)) == std::string_view::npos;
+            if (major <= 1 && (c == '(' || c == ')' || c == '|')) name = false;
+            if (major >= 3 && c == ':') name = false;
+            nameChar[c] = name;
+            nameFirstChar[c] = name && c != '+' && c != '-' && !tables.digit[c];
+        }
     }
+};
+
+const LexerCharSets& lexerCharSets(int32_t major) {
+    static const LexerCharSets upTo1(1), two(2), fromThree(3);
+    return major <= 1 ? upTo1 : major == 2 ? two : fromThree;
+}
+
+}  // namespace
+
+void TX3DLexer::prepareCharSets() {
+    const LexerCharSets& sets = lexerCharSets(version_.major);
+    std::memcpy(whitespace_, sets.whitespace, sizeof whitespace_);
+    std::memcpy(nameChar_, sets.nameChar, sizeof nameChar_);
+    std::memcpy(nameFirstChar_, sets.nameFirstChar, sizeof nameFirstChar_);
 }
 
 // ---- reading characters ---------------------------------------------------------------------------

@@ -308,19 +308,33 @@ std::string qualifiedName(const xmlAttr* a) {
     return n;
 }
 
+// The value of an attribute. The common case, one text child, is read in place instead of through
+// a freshly allocated copy.
+std::string attributeValue(const TDOMElement* element, const xmlAttr* a) {
+    const xmlNode* child = a->children;
+    if (!child) return {};
+    if (child->type == XML_TEXT_NODE && !child->next)
+        return child->content ? reinterpret_cast<const char*>(child->content) : "";
+    return xmlText(xmlNodeListGetString(element->doc, a->children, 1));
+}
+
 }  // namespace
 
 void TX3DNode::parseXML(const TDOMElement* element, TX3DReader& reader) {
     int32_t position = 0;
     for (const xmlAttr* a = element->properties; a; a = a->next) {
-        const std::string attribute = qualifiedName(a);
+        // Most attributes carry no prefix: their name is looked up where it stands.
+        const bool prefixed = a->ns && a->ns->prefix;
+        const std::string qualified = prefixed ? qualifiedName(a) : std::string();
+        const std::string_view attribute =
+            prefixed ? std::string_view(qualified) : std::string_view(reinterpret_cast<const char*>(a->name));
         if (attribute == "containerField" || attribute == "DEF") continue;
         const int32_t i = indexOfField(attribute);
         if (i < 0) {
-            writelnWarning("X3d", "Unknown field " + attribute + " in " + typeName());
+            writelnWarning("X3d", "Unknown field " + std::string(attribute) + " in " + typeName());
             continue;
         }
-        field(i)->parseXMLAttribute(xmlText(xmlNodeListGetString(element->doc, a->children, 1)), reader);
+        field(i)->parseXMLAttribute(attributeValue(element, a), reader);
         field(i)->positionInParent = position++;
     }
 
