@@ -75,6 +75,15 @@ public:
         (void)owner;
         return nullptr;
     }
+    // The menu of a canvas object at the signal's pointer, chosen by the object's kind and the
+    // interaction mode it set before asking (a shape: 89 its menu, 501 its point menu, 208 its
+    // drawing menu); hitKind tells where the right click landed. nullptr when the view has none.
+    // The chosen command comes back to the object as a popup command.
+    virtual std::unique_ptr<TobjPopup> openObjectMenu(T2obj& owner, int32_t hitKind) {
+        (void)owner;
+        (void)hitKind;
+        return nullptr;
+    }
     // What the system asks of every view: its container refreshes the links to a doc (all but
     // the one given) or all its links; the view posts its pending view message to its window
     // and clears it.

@@ -167,6 +167,18 @@ public:
     // The point commands of the drawing popup: 166 delete the curve, 167 the last point, 168
     // continue.
     void drawingMenuCommand(int32_t id);
+    // The commands of the point popup (mode 501); the segment commands carry their segment.
+    void pointMenuCommand(int32_t id, int32_t segment);
+    // The selected point's x or y into the object clipboard (content 15 or 16).
+    void copyCoordinateCmd(bool y);
+    // The clipboard's x or y to the selected point, which moves with the symmetry of its
+    // handles; any other clipboard content does nothing.
+    void pasteCoordinateCmd();
+    // The status line over point i: its kind, node number and position.
+    std::string pointStatusText(int32_t i) const;
+    // The status line over the outline: the kind of the segment that hitIndex lies in; empty when
+    // it lies in none.
+    std::string segmentStatusText() const;
     // The point popup at the selected node: copying and (with an x or y value in the object
     // clipboard, content kind 15 or 16) pasting a coordinate, the C2 joint, the kinds of the
     // segments after and before the node, and opening a closed curve.
@@ -195,6 +207,7 @@ public:
     static constexpr int16_t modePointEditing = 213;
     static constexpr int16_t modeSymbolPressed = 214;
     static constexpr int16_t modeSymbolDragged = 215;
+    static constexpr int16_t modePointPopup = 501;
 
     // ---- fields
     uint8_t dragMode = 0;

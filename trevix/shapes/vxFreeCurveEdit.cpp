@@ -8,6 +8,8 @@
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxTvx.h"
 #include "trevix/core/vxLineArrow.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxSysBase.h"
@@ -552,6 +554,8 @@ constexpr int32_t signalCreateBend = 14;
 constexpr int32_t signalDeleteBendHandle = 399;
 constexpr int32_t signalMoveBendHandle = 400;
 constexpr uint8_t markPointHandles = 20;
+constexpr int32_t cursorPointHandle = 34;  // "FSym"
+constexpr int32_t statusIdPaste = 401;
 constexpr Tcolor32 handleColor = 0xFF00A000;
 constexpr Tcolor32 nodeColor = 0xFF000000;
 constexpr Tcolor32 selectedNodeColor = 0xFFFF0000;
@@ -622,10 +626,7 @@ void TgeFreeCurve::onKindMode() {
                 setMode(modeDrawingClicked);
                 return;
             }
-            if (s.pointerAction == TSL::paRightDown) {
-                setMode(modeDrawingPopup);
-                return showMenu();
-            }
+            if (s.pointerAction == TSL::paRightDown) return openMenu(modeDrawingPopup);
             if (escape) {
                 if (atMinimum()) return deleteObjCmd();
                 deleteNode(closed ? lastNode() - 1 : lastNode());
@@ -662,7 +663,14 @@ void TgeFreeCurve::onKindMode() {
                 return enterPointEditing();
             }
             return;
-        case modeDrawingPopup: return drawingMenuCommand(commandId());
+        case modeDrawingPopup:
+            if (handlePopupSignal(popup)) return;
+            drawingMenuCommand(commandId());
+            return releaseClosedPopup(popup);
+        case modePointPopup:
+            if (handlePopupSignal(popup)) return;
+            pointMenuCommand(commandId(), s.auxKind);
+            return releaseClosedPopup(popup);
         case modePointIdle:
             if (s.pointerAction == TSL::paMove) return pressStep();
             if (s.pointerAction == TSL::paLeftUp) return enterPointEditing();
@@ -675,10 +683,14 @@ void TgeFreeCurve::onKindMode() {
                 dragMode = (s.shiftState & TSL::ssShift) ? 0 : symmetryAt(selPoint);
                 setMode(modeSymbolDragged);
                 dragPointStep(selPoint, s.local, s.shiftState);
+                showStatus(pointStatusText(selPoint), 0);
             }
             return;
         case modeSymbolDragged:
-            if (s.pointerAction == TSL::paMove) return dragPointStep(selPoint, s.local, s.shiftState);
+            if (s.pointerAction == TSL::paMove) {
+                dragPointStep(selPoint, s.local, s.shiftState);
+                return showStatus(pointStatusText(selPoint), 0);
+            }
             if (s.pointerAction == TSL::paLeftUp) {
                 buildOutline();
                 dirty = true;
@@ -707,34 +719,138 @@ void TgeFreeCurve::drawingMenuCommand(int32_t id) {
 }
 
 void TgeFreeCurve::buildPointMenu(TvxPopModel& menu, int32_t clipContent) {
-    const TColor back = TvxMenuItem{}.backColor;
-    const bool writable = !readOnly();
+    const TColor back = argbToColor(themeWhite);
+    const bool editable = !readOnly();
     menu.addItem(nullptr, "Copy X", 498, back);
     menu.addItem(nullptr, "Copy Y", 499, back);
     if (clipContent == 15 || clipContent == 16)
-        menu.addItemEnabled(nullptr, clipContent == 15 ? "Paste X" : "Paste Y", 500, back, writable);
+        menu.addItemEnabled(nullptr, clipContent == 15 ? "Paste X" : "Paste Y", 500, back, editable);
     const int32_t node = selNode;
-    TvxMenuItem* c2 = menu.addItemEnabled(nullptr, "Joint C2-Mode", 730, back, writable && canBeC2(node));
+    menu.addSeparator(nullptr, back);
+    TvxMenuItem* c2 = menu.addItemEnabled(nullptr, "Joint C2-Mode", 730, back, editable && canBeC2(node));
     c2->checkMark = node >= 0 && isC2Joint(node);
-    auto segmentMenu = [&](const std::string& caption, int32_t s) {
-        TvxMenuItem* sub = menu.addItem(nullptr, caption, 0, back);
-        const uint8_t current = segmentKind(s);
-        const char* kinds[] = {"Line", "Bezier Curve", "Parabolic Arc", "Auto Elliptic-Arc"};
-        for (int32_t k = 0; k < 4; ++k) menu.addItem(sub, kinds[k], 733 + k, back)->checkMark = current == k;
-    };
     if (node >= 0) {
-        const int32_t last = lastNode();
-        if (closed || node < last) segmentMenu("Segment Red-Black", node == last ? 0 : node);
-        if (closed || node > 0) segmentMenu("Segment Red-White", node == 0 ? last - 1 : node - 1);
+        // The segment after the node (b) and the one before it (c).
+        const int32_t nodes = nodeCount();
+        int32_t b = node, c = node - 1;
+        if (closed && b == 0) c = nodes - 2;
+        if (closed && b == nodes - 1) b = 0;
+        const bool hasAfter = b < nodes - 1, hasBefore = c >= 0;
+        const bool numbered = closed && atMinimum();
+        auto segmentMenu = [&](int32_t segment, bool after) {
+            const std::string caption =
+                numbered ? "Segment " + std::to_string(segment) : std::string("Segment Red-") + (after ? "Black" : "White");
+            TvxMenuItem* sub = menu.addItemEnabled(nullptr, caption, after ? 732 : 731, back, editable);
+            const uint8_t current = segmentKind(segment);
+            const char* kinds[] = {"Line", "Bezier Curve", "Parabolic Arc", "Auto Elliptic-Arc"};
+            for (int32_t k = 0; k < 4; ++k) {
+                TvxMenuItem* item = menu.addItem(sub, kinds[k], 733 + k, back);
+                item->checkMark = current == k;
+                item->data = segment;
+            }
+        };
+        if (hasAfter || hasBefore) menu.addSeparator(nullptr, back);
+        bool beforeFirst = false;
+        if (hasAfter && hasBefore) {
+            // The submenus follow the way from the node before the two segments to the one after.
+            const TcoP from = nodePoint(c), to = nodePoint(b + 1);
+            const double dx = to.x - from.x, dy = to.y - from.y;
+            beforeFirst = (dx > 0 && dy < 0) ||
+                          (!(dx < 0 && dy > 0) && (std::fabs(dy) >= std::fabs(dx) ? dy < 0 : dx > 0));
+        }
+        if (beforeFirst) segmentMenu(c, false);
+        if (hasAfter) segmentMenu(b, true);
+        if (hasBefore && !beforeFirst) segmentMenu(c, false);
     }
-    if (closed) menu.addItem(nullptr, "Become Open Curve", 560, back);
+    if (closed) {
+        menu.addSeparator(nullptr, back);
+        menu.addItemEnabled(nullptr, "Become Open Curve", 560, back, editable);
+    }
 }
 
 void TgeFreeCurve::buildDrawingMenu(TvxPopModel& menu) {
-    const TColor back = TvxMenuItem{}.backColor;
-    menu.addItem(nullptr, "Delete", 166, back);
-    if (!atMinimum()) menu.addItem(nullptr, "Delete Last Point", 167, back);
+    const TColor back = argbToColor(themeWhite);
+    const bool editable = !readOnly();
+    menu.addItemEnabled(nullptr, "Delete", 166, back, editable);
+    if (!atMinimum()) menu.addItemEnabled(nullptr, "Delete Last Point", 167, back, editable);
     menu.addItem(nullptr, "Continue", 168, back);
+}
+
+void TgeFreeCurve::pointMenuCommand(int32_t id, int32_t segment) {
+    switch (id) {
+        case 498:
+        case 499: copyCoordinateCmd(id == 499); break;
+        case 500: pasteCoordinateCmd(); break;
+        case 730: toggleC2Cmd(selNode); break;
+        case 733:
+        case 734:
+        case 735:
+        case 736:
+        case 737: changeSegmentTypeCmd(segment, uint8_t(id - 733)); break;
+        case 560: becomeOpenCurveCmd(selNode); break;
+        default: break;
+    }
+    if (mode != modePointPopup) return;
+    enterPointEditing();
+    // A read-only doc keeps no point editing of its own; the popup ends all the same.
+    if (mode == modePointPopup) setMode(modePointEditing);
+    invalidateView();
+}
+
+void TgeFreeCurve::copyCoordinateCmd(bool y) {
+    TvxCB* cb = vx ? vx->clipboard.get() : nullptr;
+    if (!cb || selPoint < 0 || selPoint >= points->count()) return;
+    const TcoP& p = points->points[size_t(selPoint)];
+    cb->beginPut();
+    if (y) {
+        cb->copiedY = p.y;
+        cb->kind = 16;
+    } else {
+        cb->copiedX = p.x;
+        cb->kind = 15;
+    }
+    cb->endPut();
+}
+
+void TgeFreeCurve::pasteCoordinateCmd() {
+    TvxCB* cb = vx ? vx->clipboard.get() : nullptr;
+    const uint8_t content = cb ? cb->content() : 0;
+    if (content != 15 && content != 16) return;
+    if (readOnly() || selPoint < 0 || selPoint >= points->count()) return;
+    openUndoStep(content == 15 ? "Paste X" : "Paste Y");
+    TcoP p = points->points[size_t(selPoint)];
+    (content == 15 ? p.x : p.y) = content == 15 ? cb->copiedX : cb->copiedY;
+    dragMode = symmetryAt(selPoint);
+    movePoint(selPoint, p, true);
+    dragMode = 0;
+    update();
+    changed();
+    clearStatusId(statusIdPaste);
+}
+
+std::string TgeFreeCurve::pointStatusText(int32_t i) const {
+    if (i < 0 || i >= points->count()) return {};
+    const int32_t role = form == 1 ? i % 3 : 0;
+    int32_t node = form == 1 ? (role == 2 ? i + 1 : i - role) / 3 : i;
+    if (closed && node == lastNode()) node = 0;
+    static const char* const roles[] = {"Point", "Next-Handle", "Pre-Handle"};
+    const TcoP& p = points->points[size_t(i)];
+    return std::string(roles[role]) + " " + std::to_string(node) + "   x = " + docLengthText(p.x) +
+           "   y = " + docLengthText(p.y);
+}
+
+std::string TgeFreeCurve::segmentStatusText() const {
+    const int32_t count = int32_t(segEnds.size());
+    if (hitIndex < 0 || count == 0) return {};
+    const int32_t middle = count / 2;
+    int32_t s = hitIndex >= segEnds[size_t(middle)] ? middle : 0;
+    while (s < count && segEnds[size_t(s)] <= hitIndex) ++s;
+    if (s >= count) return {};
+    static const char* const kinds[] = {"Line", "Bezier", "Parabolic", "Elliptic", ""};
+    const uint8_t kind = segmentKind(s);
+    std::string text = "Segment " + std::to_string(s) + ": " + (kind <= 4 ? kinds[kind] : "");
+    if (const Tfunclet* f = segFunc(s); f && !f->isValid()) text += " (impossible)";
+    return text;
 }
 
 double TgeFreeCurve::symbolSize() const {
@@ -746,6 +862,8 @@ int32_t TgeFreeCurve::hitSymbol(TSL& s) {
     const double half = symbolSize() / 2;
     for (int32_t i = points->count() - 1; i >= 0; --i) {
         const TcoP& p = points->points[size_t(i)];
+        // A handle on its node is not shown: the node's symbol is the one there.
+        if (form == 1 && i % 3 != 0 && samePt(p, handleNode(i))) continue;
         if (std::fabs(s.local.x - p.x) <= half && std::fabs(s.local.y - p.y) <= half) {
             s.hitCode = 217;
             return i;
@@ -808,14 +926,33 @@ void TgeFreeCurve::drawPointHandles(TvxCanvas& canvas) {
 void TgeFreeCurve::onPointEditMode() {
     if (!signal) return;
     TSL& s = *signal;
-    if (s.target == this && s.pointerAction == TSL::paLeftDown && !readOnly()) {
+    if (s.target == this) {
         const int32_t i = hitSymbol(s);
         if (i >= 0) {
+            if (s.pointerAction == TSL::paMove) {
+                setCursor(cursorPointHandle);
+                return showStatus(pointStatusText(i), 0);
+            }
+            if (s.pointerAction != TSL::paLeftDown && s.pointerAction != TSL::paRightDown) return;
+            if (s.pointerAction == TSL::paLeftDown && readOnly()) return;
+            const int32_t before = selPoint;
             selPoint = i;
             selNode = form == 1 ? (i % 3 == 2 ? i + 1 : i - i % 3) / 3 : i;
             if (closed && selNode == lastNode()) selNode = 0;
-            setMode(modeSymbolPressed);
-            return;
+            if (s.pointerAction == TSL::paLeftDown) return setMode(modeSymbolPressed);
+            if (before != selPoint) invalidateView();
+            return openMenu(modePointPopup);
+        }
+        if (s.hitCode == hitShape) {
+            if (s.pointerAction == TSL::paLeftDown) {
+                clearStatus();
+                return setMode(modePointIdle);
+            }
+            if (s.pointerAction == TSL::paMove && hitIndex >= 0) {
+                const std::string text = segmentStatusText();
+                if (!text.empty()) showStatus(text, 0);
+                return;
+            }
         }
     }
     const int32_t node = selNode < 0 ? 0 : selNode;

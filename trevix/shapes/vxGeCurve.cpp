@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxFaceStyle.h"
@@ -49,6 +50,12 @@ void joinRect(TcoRect& r, const TcoRect& other) {
 }
 
 }  // namespace
+
+std::string docLengthText(double units) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f mm", units / TvxSysBase::unitsPerMm);
+    return text;
+}
 
 TcoPointArray pointsOf(const TPs& ps) {
     return TcoPointArray(ps.points.begin(), ps.points.begin() + ps.count());

@@ -25,6 +25,7 @@ class TLineArrow;
 class TPs;
 class TgeFillGroup;
 class TsvgShapes;
+class TvxPopModel;
 
 namespace hdr {
 // The shapes' bits, in the kind's header word (the second).
@@ -40,6 +41,15 @@ inline constexpr int32_t shapeSelected = 211;
 inline constexpr int32_t shapePointEditing = 213;
 inline constexpr int32_t hitShape = 216;
 inline constexpr int32_t hitFillGroup = 231;
+
+// A coordinate or length of the doc as the status line shows it: millimetres, two decimals.
+std::string docLengthText(double units);
+
+// The sides of a box that a box handle moves.
+struct TboxSides {
+    bool left = false, right = false, top = false, bottom = false;
+};
+TboxSides boxHandleSides(int32_t handle);
 
 // The points of a list in use, as an array.
 TcoPointArray pointsOf(const TPs& ps);
@@ -109,8 +119,25 @@ public:
     void endBoxDrag();
     virtual void onHandleRelease() { enterSelected(false); }
     virtual void afterResize() { enterSelected(true); }
+    // Whether a pointer stands for the pen's centre line rather than the shape's boundary: the
+    // signal's Ctrl state equals the system's pen-position setting.
+    bool penCentreRule(const TSL& s) const;
+    static std::string penRuleText(bool centre);
+    // While the shape is moved: its top-left in the status line.
+    void afterDragStep() override;
+    void showPosition();
+    double snapMargin() override { return halfPenWidth(); }
     virtual void resizeBoxByHandle(TcoRect& rect, int32_t handle, const TcoP& point);
     void onMenuCommand();
+    // The shape's menu at the pointer (mode 89); a right press in idle selects the shape first.
+    void showMenu() override;
+    void onRightClick();
+    // Opens the menu that the view offers for the shape in the mode given (set first, so that the
+    // view chooses the menu by it and the command comes back in it).
+    void openMenu(int16_t menuMode);
+    // The shape menu's items: the object's commands, the fragment submenu, the fill-group commands
+    // and "Close Curve" where they apply. clipHoldsShape: the object clipboard holds one shape.
+    void buildShapeMenu(TvxPopModel& menu, bool clipHoldsShape);
     // A colour dropped on the shape: a closed shape's fill, an open one's pen; in a fill group
     // the whole group's.
     void dropColor(Tcolor32 color);
@@ -229,6 +256,7 @@ public:
     uint8_t scalePen = 0;
     std::unique_ptr<TLineArrow> startArrow;
     std::unique_ptr<TLineArrow> endArrow;
+    std::unique_ptr<TobjPopup> popup;  // the menu while it is open
 
 protected:
     // The outline's bounds with half the pen width, kept in the outline.

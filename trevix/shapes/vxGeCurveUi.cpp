@@ -11,10 +11,14 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/geometry/vxGeomRect.h"
 #include "trevix/geometry/vxPointList.h"
+#include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxTvx.h"
 #include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/shapes/vxFillGroup.h"
 #include "trevix/shapes/vxFreeCurve.h"
+#include "trevix/uikit/vxPopModel.h"
 
 namespace trevix {
 
@@ -42,7 +46,10 @@ void TgeCurve::u_actOnSignal(TSL& s) {
     signal = &s;
     switch (mode) {
         case modeIdle: return onIdleSignal();
-        case modePopupCommand: return onMenuCommand();
+        case modePopupCommand:
+            if (handlePopupSignal(popup)) return;
+            onMenuCommand();
+            return releaseClosedPopup(popup);
         case modeMoving: return onMoveSignal();
         case modeEditingQ:
         case 105:
@@ -62,6 +69,7 @@ void TgeCurve::u_actOnSignal(TSL& s) {
 
 void TgeCurve::toIdle() {
     T2obj::toIdle();
+    clearStatus();
     resetMarks();
     setMode(modeIdle);
     selState = shapeIdle;
@@ -77,11 +85,70 @@ void TgeCurve::onHover() {
     if (s.target != this) return;
     if (s.hitCode == hitShape) {
         if (s.pointerAction == TSL::paLeftDown) return onBodyPress();
-        if (s.pointerAction == TSL::paRightDown) {
-            if (mode == modeIdle) enterSelected(true);
-            showMenu();
-        }
+        if (s.pointerAction == TSL::paRightDown) onRightClick();
     }
+}
+
+void TgeCurve::onRightClick() {
+    if (mode == modeIdle) {
+        enterSelected(true);
+        invalidateView();
+    }
+    showMenu();
+}
+
+void TgeCurve::showMenu() { openMenu(modePopupCommand); }
+
+void TgeCurve::openMenu(int16_t menuMode) {
+    setMode(menuMode);
+    auto* view = dynamic_cast<TfocView*>(focView());
+    if (!view) return;
+    const int32_t hitKind = signal ? signal->hitCode : TSL::noHit;
+    if (signal) {
+        // The menu answers by its own signal; this one is spent.
+        signal->pointerAction = TSL::paNone;
+        signal->keyEvent = 0;
+        signal->keyCode = TSL::noKey;
+        signal->char1 = signal->char2 = 0;
+    }
+    popup = view->openObjectMenu(*this, hitKind);
+}
+
+void TgeCurve::buildShapeMenu(TvxPopModel& menu, bool clipHoldsShape) {
+    const TColor white = argbToColor(themeWhite);
+    const bool editable = !readOnly();
+    menu.addMenuItem(nullptr, "Cut", "X", 169, white, editable);
+    menu.addMenuItem(nullptr, "Copy", "C", 170, white, true);
+    menu.addMenuItem(nullptr, "Delete", "Del", 166, white, editable);
+    menu.addSeparator(nullptr, white);
+    menu.addItemEnabled(nullptr, "Paste", 90, white, editable);
+    menu.addSeparator(nullptr, white);
+    // A shape holds no link, so of the link items only the plain one is offered.
+    menu.addGoToLinkedDocItem(nullptr);
+    menu.addVisualPropsItem(nullptr, true);
+    TvxMenuItem* other = menu.addOtherPropsItem(nullptr);
+    menu.addIdsItem(other, editable);
+    menu.addRestrictionsItem(other, editable);
+    menu.addLinkSettingsItem(other, editable);
+    menu.addSeparator(nullptr, white);
+    if (hasVisibleFill() || closed || inFillGroup()) {
+        TvxMenuItem* insert = menu.addItemEnabled(nullptr, withCaption("Insert %s", "Fragment"), 354, white, true);
+        menu.addItemEnabled(insert, "Paste", 439, white, editable && clipHoldsShape);
+        const std::pair<const char*, int32_t> kinds[] = {{"Free-Form", 355}, {"Rectangle", 383}, {"Circle", 382},
+                                                         {"Ellipse", 356},   {"Arc", 394},       {"Star", 901}};
+        for (const auto& [caption, id] : kinds) menu.addItemEnabled(insert, caption, id, white, editable);
+        if (inFillGroup()) {
+            menu.addItemEnabled(nullptr, "Toggle Hole-Solid", 221, white, editable);
+            menu.addItemEnabled(nullptr, "End Fragment-edit", cmdEndFragmentEdit, argbToColor(0xFFC8F3F3), editable);
+        }
+        menu.addSeparator(nullptr, white);
+    }
+    if (!closed && hasPointCommands()) {
+        menu.addItemEnabled(nullptr, "Close Curve", 559, white, editable);
+        menu.addSeparator(nullptr, white);
+    }
+    menu.addItemEnabled(nullptr, "Send to Back", 144, white, editable);
+    menu.addItemEnabled(nullptr, "Bring to Front", 143, white, editable);
 }
 
 void TgeCurve::enterSelected(bool) {
@@ -108,6 +175,7 @@ void TgeCurve::onSelectedMode() {
         return pressBoxHandle(signal->hitCode);
     if (signal && signal->target == this && signal->hitCode == hitShape && signal->pointerAction == TSL::paLeftDown)
         return enterPressed();
+    if (signal && signal->pointerAction == TSL::paRightDown && hitHandles(*signal)) return onRightClick();
     onHover();
 }
 
@@ -137,7 +205,49 @@ void TgeCurve::onBoxDragMode() {
     if (s.pointerAction != TSL::paMove) return;
     TcoP p = s.local;
     if (!hasTransform(false) && !(s.shiftState & TSL::ssAlt)) p = snapPoint(p);
+    const TboxSides sides = boxHandleSides(dragHandle);
+    const bool centre = penCentreRule(s);
+    if (centre) {
+        // The pointer stands for the pen's centre line: the box edge lies half a pen further out.
+        const double h = halfPenWidth();
+        if (sides.left) p.x -= h;
+        if (sides.right) p.x += h;
+        if (sides.top) p.y += h;
+        if (sides.bottom) p.y -= h;
+    }
     dragBoxTo(dragHandle, p);
+    const double h = centre ? halfPenWidth() : 0;
+    std::string text;
+    if (sides.left) text += "   left = " + docLengthText(dragRect.left + h);
+    if (sides.right) text += "   right = " + docLengthText(dragRect.right - h);
+    if (sides.top) text += "   top = " + docLengthText(dragRect.top - h);
+    if (sides.bottom) text += "   bottom = " + docLengthText(dragRect.bottom + h);
+    showStatus(text + penRuleText(centre), 0);
+}
+
+TboxSides boxHandleSides(int32_t handle) {
+    return TboxSides{handle == 0 || handle == 4 || handle == 6, handle == 1 || handle == 5 || handle == 7,
+                     handle == 2 || handle == 4 || handle == 5, handle == 3 || handle == 6 || handle == 7};
+}
+
+bool TgeCurve::penCentreRule(const TSL& s) const {
+    return vx && vx->edgeSnap == ((s.shiftState & TSL::ssCtrl) != 0);
+}
+
+std::string TgeCurve::penRuleText(bool centre) { return centre ? "   (pen center)" : "   (boundary)"; }
+
+void TgeCurve::afterDragStep() { showPosition(); }
+
+void TgeCurve::showPosition() {
+    if (!signal) return;
+    const TcoP d = dragDelta();
+    TcoP p{left + d.x, top + d.y};
+    const bool centre = penCentreRule(*signal);
+    if (centre) {
+        p.x += halfPenWidth();
+        p.y -= halfPenWidth();
+    }
+    showStatus("   left = " + docLengthText(p.x) + "   top = " + docLengthText(p.y) + penRuleText(centre), 0);
 }
 
 void TgeCurve::resizeBoxByHandle(TcoRect& rect, int32_t handle, const TcoP& point) {
@@ -149,15 +259,11 @@ void TgeCurve::dragBoxTo(int32_t handle, TcoP point) {
     const double h = halfPenWidth();
     TcoRect r{dragRect.left + h, dragRect.top - h, dragRect.right - h, dragRect.bottom + h, true};
     if (h != 0 && r.left == dragRect.left && r.top == dragRect.top) return;
-    const TcoRect before = r;
-    if (point.x < (before.left + before.right) / 2)
-        point.x += h;
-    else
-        point.x -= h;
-    if (point.y > (before.top + before.bottom) / 2)
-        point.y -= h;
-    else
-        point.y += h;
+    const TboxSides sides = boxHandleSides(handle);
+    if (sides.left) point.x += h;
+    if (sides.right) point.x -= h;
+    if (sides.top) point.y -= h;
+    if (sides.bottom) point.y += h;
     resizeBoxByHandle(r, handle, point);
     dragRect = TcoRect{r.left - h, r.top + h, r.right + h, r.bottom - h, true};
     includeMark(1);

@@ -58,6 +58,7 @@ public:
     bool showBitmap = false;
     bool checkMark = false;
     bool menuBreak = false;  // starts a new column
+    int32_t data = 0;  // a value the click sends with the command (the signal's second sub-kind)
     TvxMenuItem* parent = nullptr;
     std::vector<std::unique_ptr<TvxMenuItem>> items;
 

@@ -141,6 +141,13 @@ public:
         return popup;
     }
     void showInformation(const std::string& text) override { calls.push_back("info " + text); }
+    // The menu an object asks for in its present mode.
+    std::unique_ptr<TobjPopup> openObjectMenu(T2obj& owner, int32_t) override {
+        calls.push_back("object menu " + std::to_string(owner.mode));
+        auto popup = std::make_unique<TobjPopup>();
+        popup->menuShown = true;
+        return popup;
+    }
     std::unique_ptr<TobjPopup> openDimensionMenu(TfocDimer&) override {
         calls.push_back("dimension menu");
         auto popup = std::make_unique<TobjPopup>();

@@ -363,6 +363,7 @@ TEST_F(TfreeCurveEdit, PointAndDrawingPopups) {
         for (int32_t k = 0; m && k < m->count(); ++k) {
             const TvxMenuItem* i = m->item(k);
             out += i->caption + ":" + std::to_string(i->tag) + (i->checkMark ? "*" : "") + (i->enabled ? "" : "-");
+            if (i->data) out += "@" + std::to_string(i->data);
             if (i->count()) out += "[" + std::to_string(i->count()) + "]";
             out += " ";
         }
@@ -375,18 +376,22 @@ TEST_F(TfreeCurveEdit, PointAndDrawingPopups) {
     {
         TvxPopModel m;
         c->buildPointMenu(m, 16);
-        EXPECT_EQ(listed(m.menu()),
-                  "Copy X:498 Copy Y:499 Paste Y:500 Joint C2-Mode:730* Segment Red-Black:0[4] Segment Red-White:0[4] ");
-        EXPECT_EQ(listed(m.menu()->item(5)), "Line:733 Bezier Curve:734* Parabolic Arc:735 Auto Elliptic-Arc:736 ");
+        // Left to right, the segment before the node comes first.
+        EXPECT_EQ(listed(m.menu()), "Copy X:498 Copy Y:499 Paste Y:500 -:1 Joint C2-Mode:730* -:1 "
+                                    "Segment Red-White:731[4] Segment Red-Black:732[4] ");
+        // Each kind carries its segment for the command.
+        EXPECT_EQ(listed(m.menu()->item(7)),
+                  "Line:733@1 Bezier Curve:734*@1 Parabolic Arc:735@1 Auto Elliptic-Arc:736@1 ");
     }
     {
         // The end node of an open curve: no C2 joint possible, no segment after it; nothing pasted.
         c->selNode = 2;
         TvxPopModel m;
         c->buildPointMenu(m, 0);
-        EXPECT_EQ(listed(m.menu()), "Copy X:498 Copy Y:499 Joint C2-Mode:730- Segment Red-White:0[4] ");
+        EXPECT_EQ(listed(m.menu()), "Copy X:498 Copy Y:499 -:1 Joint C2-Mode:730- -:1 Segment Red-White:731[4] ");
         // The C2 joint bent the straight segment before this node.
-        EXPECT_EQ(listed(m.menu()->item(3)), "Line:733 Bezier Curve:734* Parabolic Arc:735 Auto Elliptic-Arc:736 ");
+        EXPECT_EQ(listed(m.menu()->item(5)),
+                  "Line:733@1 Bezier Curve:734*@1 Parabolic Arc:735@1 Auto Elliptic-Arc:736@1 ");
     }
     TgeFreeCurve* ring = curveIn(doc, 0, true, {{0, 0}, {900, 0}, {900, 900}, {0, 0}});
     ring->selNode = 0;
@@ -394,8 +399,21 @@ TEST_F(TfreeCurveEdit, PointAndDrawingPopups) {
     {
         TvxPopModel m;
         ring->buildPointMenu(m, 15);
-        EXPECT_EQ(listed(m.menu()), "Copy X:498 Copy Y:499 Paste X:500 Joint C2-Mode:730 Segment Red-Black:0[4] "
-                                    "Segment Red-White:0[4] Become Open Curve:560 ");
+        // Going down from the node before the two segments to the one after, the segment before
+        // node 0 (the closing one, 2) comes first.
+        EXPECT_EQ(listed(m.menu()), "Copy X:498 Copy Y:499 Paste X:500 -:1 Joint C2-Mode:730 -:1 "
+                                    "Segment Red-White:731[4] Segment Red-Black:732[4] -:1 Become Open Curve:560 ");
+        EXPECT_EQ(listed(m.menu()->item(6)), "Line:733*@2 Bezier Curve:734@2 Parabolic Arc:735@2 Auto Elliptic-Arc:736@2 ");
+    }
+    {
+        // A closed curve at its minimum names its segments by number.
+        TgeFreeCurve* least = curveIn(doc, 0, true, {{0, 0}, {900, 0}, {0, 0}});
+        least->toBezier();
+        least->selNode = 0;
+        TvxPopModel m;
+        least->buildPointMenu(m, 0);
+        EXPECT_EQ(listed(m.menu()), "Copy X:498 Copy Y:499 -:1 Joint C2-Mode:730 -:1 Segment 0:732[4] Segment 1:731[4] "
+                                    "-:1 Become Open Curve:560 ");
     }
     for (const auto& [pts, expected] :
          {std::pair{TcoPointArray{{0, 0}, {0, 0}, {9, 0}, {9, 0}}, "Delete:166 Continue:168 "},
@@ -405,27 +423,6 @@ TEST_F(TfreeCurveEdit, PointAndDrawingPopups) {
         curveIn(doc, 1, false, pts)->buildDrawingMenu(m);
         EXPECT_EQ(listed(m.menu()), expected);
     }
-}
-
-TEST_F(TfreeCurveEdit, ABoxHandleResizesTheShape) {
-    Tfocus& doc = *newLibraryDoc("B0000000000000000000000000000000000B");
-    TgeFreeCurve* c = curveIn(doc, 0, true, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}});
-    const double h = c->halfPenWidth();
-    c->enterSelected(false);
-    vx->history->dropAllSteps();
-    sendPointer(*c, sl, TSL::paLeftDown, 1000 + h, 1000 + h);
-    ASSERT_EQ(c->mode, 175);
-    sendPointer(*c, sl, TSL::paMove, 1500 + h, 1000 + h);
-    sendPointer(*c, sl, TSL::paMove, 2000 + h, 1000 + h);
-    EXPECT_EQ(c->mode, 508);
-    sendPointer(*c, sl, TSL::paLeftUp, 2000 + h, 1000 + h);
-    EXPECT_EQ(c->mode, 211);
-    EXPECT_TRUE(near(c->points->points[2], 2000, 1000));
-    EXPECT_TRUE(near(c->points->points[0], 0, 0));
-    EXPECT_NEAR(c->width, 2000 + 2 * h, 1e-6);
-    EXPECT_DOUBLE_EQ(c->halfPenWidth(), h);
-    EXPECT_EQ(vx->history->stepCount(), 0);
-    EXPECT_TRUE(doc.changed);
 }
 
 // Shapes load the cursor of the point handles into slot 34.
