@@ -174,6 +174,50 @@ void smoothBezierSpline(TcoPointArray& a, int32_t first, int32_t last, bool clos
     }
 }
 
+void smoothBezierRing(TcoPointArray& a) {
+    if (a.empty() || (a.size() - 1) % 3 != 0) return;
+    const int32_t k = static_cast<int32_t>((a.size() - 1) / 3);
+    if (k < 2) return;
+    auto anchor = [&](int32_t j) { return a[size_t(3) * size_t((j % k + k) % k)]; };
+    const size_t count = static_cast<size_t>(k);
+    std::vector<TcoP> rhs(count), d(count, TcoP{0, 0});
+    for (int32_t j = 0; j < k; ++j) rhs[size_t(j)] = coPSub(anchor(j + 1), anchor(j - 1));
+    if (k > 2) {
+        // The cyclic matrix (4 on the diagonal, 1 beside it and in both corners) is a tridiagonal
+        // one plus a correction of rank one (Sherman and Morrison): two tridiagonal solves.
+        const double gamma = -4;
+        std::vector<double> diag(count, 4.0);
+        diag[0] = 4 - gamma;
+        diag[size_t(k - 1)] = 4 - 1 / gamma;
+        std::vector<double> c(count);
+        c[0] = 1 / diag[0];
+        for (int32_t i = 1; i < k; ++i) c[size_t(i)] = 1 / (diag[size_t(i)] - c[size_t(i - 1)]);
+        // Solves the tridiagonal system in place, by forward elimination and back substitution.
+        auto solve = [&](auto& x, auto sub, auto scale) {
+            x[0] = scale(x[0], c[0]);
+            for (int32_t i = 1; i < k; ++i) x[size_t(i)] = scale(sub(x[size_t(i)], x[size_t(i - 1)]), c[size_t(i)]);
+            for (int32_t i = k - 2; i >= 0; --i)
+                x[size_t(i)] = sub(x[size_t(i)], scale(x[size_t(i + 1)], c[size_t(i)]));
+        };
+        std::vector<TcoP> y = rhs;
+        solve(y, [](TcoP p, TcoP q) { return coPSub(p, q); }, [](TcoP p, double f) { return TcoP{p.x * f, p.y * f}; });
+        std::vector<double> z(count, 0.0);
+        z[0] = gamma;
+        z[size_t(k - 1)] = 1;
+        solve(z, [](double p, double q) { return p - q; }, [](double p, double f) { return p * f; });
+        const double denom = 1 + z[0] + z[size_t(k - 1)] / gamma;
+        const TcoP f{(y[0].x + y[size_t(k - 1)].x / gamma) / denom, (y[0].y + y[size_t(k - 1)].y / gamma) / denom};
+        for (int32_t i = 0; i < k; ++i)
+            d[size_t(i)] = TcoP{y[size_t(i)].x - f.x * z[size_t(i)], y[size_t(i)].y - f.y * z[size_t(i)]};
+    }
+    // Two pieces: each anchor's two neighbours are the other one, so the offsets vanish.
+    for (int32_t j = 0; j < k; ++j) {
+        const TcoP p = anchor(j);
+        a[j == 0 ? size_t(3) * k - 1 : size_t(3) * j - 1] = coPSub(p, d[size_t(j)]);
+        a[size_t(3) * j + 1] = coPAdd(p, d[size_t(j)]);
+    }
+}
+
 void controlPolygonToBezier(TcoPointArray& a, int32_t first, int32_t last, bool closed, const TcoPointArray& polygon) {
     NodeRange r;
     if (!r.setUp(a, first, last, closed)) return;

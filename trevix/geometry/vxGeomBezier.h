@@ -51,6 +51,10 @@ int32_t alignIndexDown(int32_t a, int32_t b);
 // with first = last = -1 is smoothed all round; on a closed curve first >= last wraps past the
 // closing anchor. Arrays of the wrong length and ranges of fewer than three nodes are left alone.
 void smoothBezierSpline(TcoPointArray& a, int32_t first, int32_t last, bool closed);
+// The C2 spline all round a closed curve: every node's controls solve the cyclic system
+// d(i-1) + 4 d(i) + d(i+1) = A(i+1) - A(i-1) exactly, d(i) the offset of the control after anchor
+// i. Arrays that are not whole pieces or have fewer than two pieces are left alone.
+void smoothBezierRing(TcoPointArray& a);
 // Builds the run first..last from a control polygon taken as a uniform cubic B-spline. The
 // polygon must have two points fewer than the run has nodes; otherwise nothing changes.
 void controlPolygonToBezier(TcoPointArray& a, int32_t first, int32_t last, bool closed, const TcoPointArray& polygon);

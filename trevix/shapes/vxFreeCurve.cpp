@@ -15,6 +15,7 @@
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/geometry/vx2AT.h"
 #include "trevix/geometry/vxFunclets.h"
+#include "trevix/geometry/vxGeomBezier.h"
 #include "trevix/geometry/vxGeomEllipse.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxObjFactory.h"
@@ -498,30 +499,18 @@ void TgeFreeCurve::cleanC2() {
 
 void TgeFreeCurve::c2Spline() {
     if (form != 1 || c2Joints.empty()) return;
-    const int32_t count = points->count();
     const int32_t nodes = closed ? lastNode() : nodeCount();  // distinct nodes
     if (nodes < 2) return;
     TcoPointArray& p = points->points;
-    auto nodeAt = [&](int32_t k) { return p[size_t(3 * k)]; };
-    auto preIdx = [&](int32_t k) { return (closed && k == 0) ? count - 2 : 3 * k - 1; };
-    auto nextIdx = [&](int32_t k) { return 3 * k + 1; };
-    auto wrap = [&](int32_t k) { return closed ? (k + nodes) % nodes : k; };
-    bool all = true;
-    for (int32_t k = 0; k < nodes; ++k) all = all && isC2Joint(k);
-    // Gauss-Seidel on d(i-1) + 4 d(i) + d(i+1) = N(i+1) - N(i-1); the anchors' handles stay.
-    const int32_t sweeps = all && closed ? 30 : 12;
-    for (int32_t sweep = 0; sweep < sweeps; ++sweep)
-        for (int32_t k = 0; k < nodes; ++k) {
-            if (!isC2Joint(k)) continue;
-            const int32_t prev = wrap(k - 1), next = wrap(k + 1);
-            if (prev < 0 || next >= (closed ? nodes : nodeCount())) continue;
-            const TcoP a = p[size_t(nextIdx(prev))];
-            const TcoP b = p[size_t(preIdx(next == nodes && closed ? 0 : next))];
-            const TcoP n = nodeAt(k);
-            const TcoP pre{(a.x + 4 * n.x - b.x) / 4, (a.y + 4 * n.y - b.y) / 4};
-            p[size_t(preIdx(k))] = pre;
-            p[size_t(nextIdx(k))] = TcoP{2 * n.x - pre.x, 2 * n.y - pre.y};
-        }
+    bool ring = closed;
+    for (int32_t k = 0; ring && k < nodes; ++k) ring = isC2Joint(k);
+    if (ring) return smoothBezierRing(p);
+    // Each run from an anchor through its joints to the next anchor; the anchors' handles stay.
+    for (int32_t k = 0; k < nodes; ++k) {
+        if (isC2Joint(k)) continue;
+        const std::vector<int32_t> run = c2RunFrom(k, 1);
+        if (!run.empty()) smoothBezierSpline(p, run.front(), run.back(), closed);
+    }
 }
 
 TcoPointArray TgeFreeCurve::expandedBezier() const {

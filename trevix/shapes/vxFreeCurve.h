@@ -126,6 +126,9 @@ public:
     // Node i moved with its C2 runs edited locally through their de Boor points: a joint lands on
     // p, an anchor moves with its handles; the runs' outer handles stay.
     void movePointDeBoor(int32_t i, const TcoP& p);
+    // Node k of a ring of C2 joints lands on p: its de Boor point moves and the whole closed
+    // curve is rebuilt from the closed polygon of de Boor points.
+    void movePointOnDeBoorRing(int32_t k, const TcoP& p);
     std::vector<int32_t> c2RunFrom(int32_t anchor, int32_t step) const;
     // Handles of length five symbol sizes at node n, the two aligned unless only one side is asked
     // for (nextOnly, preOnly); an end node of an open curve gets its one handle, turned off the

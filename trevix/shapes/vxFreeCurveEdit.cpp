@@ -14,6 +14,7 @@
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxFunclets.h"
+#include "trevix/geometry/vxGeomBezier.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/uikit/vxPopModel.h"
@@ -236,9 +237,9 @@ void TgeFreeCurve::movePointDeBoor(int32_t i, const TcoP& p) {
     const int32_t nodes = closed ? lastNode() : nodeCount();
     int32_t k = i / 3;
     if (closed && k == nodes) k = 0;
-    for (int32_t j = 0; j < nodes; ++j)
-        if (!isC2Joint(j)) break;
-        else if (j == nodes - 1 && closed) return movePoint(i, p, true);  // a ring of joints
+    bool ring = closed;
+    for (int32_t j = 0; ring && j < nodes; ++j) ring = isC2Joint(j);
+    if (ring) return movePointOnDeBoorRing(k, p);
     std::vector<std::vector<int32_t>> runs;
     if (isC2Joint(k)) {
         int32_t a = k;
@@ -289,6 +290,26 @@ void TgeFreeCurve::movePointDeBoor(int32_t i, const TcoP& p) {
             if (closed && r[m] == 0) pts[size_t(count - 1)] = joint;
         }
     }
+    reloadFuncs();
+    pointsChanged();
+}
+
+void TgeFreeCurve::movePointOnDeBoorRing(int32_t k, const TcoP& p) {
+    // One de Boor point per node, D(j) for node j = 1 .. n (node n closing the ring on node 0):
+    // the previous node's next-handle mirrored through the node's pre-handle.
+    const int32_t nodes = lastNode();
+    const int32_t count = points->count();
+    TcoPointArray& pts = points->points;
+    TcoPointArray deBoor(size_t(nodes), TcoP{0, 0});
+    for (int32_t j = 1; j <= nodes; ++j)
+        deBoor[size_t(j - 1)] = mirrored(pts[size_t(3 * (j - 1) + 1)], pts[size_t(j == nodes ? count - 2 : 3 * j - 1)]);
+    // A de Boor point weighs 4/6 in its node: moving it by 3/2 of the step brings the node there.
+    double sum = 0, term = 1;
+    for (int t = 0; t <= 30; ++t, term /= 3) sum += term;
+    const TcoP old = pts[size_t(3 * k)];
+    TcoP& moved = deBoor[size_t((k == 0 ? nodes : k) - 1)];
+    moved = TcoP{moved.x + sum * (p.x - old.x), moved.y + sum * (p.y - old.y)};
+    controlPolygonToBezier(pts, -1, -1, true, deBoor);
     reloadFuncs();
     pointsChanged();
 }

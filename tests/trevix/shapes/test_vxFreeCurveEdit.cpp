@@ -357,6 +357,50 @@ TEST_F(TfreeCurveEdit, CtrlMovesAJointThroughItsDeBoorPoints) {
     }
 }
 
+// A closed curve whose every node is a C2 joint: the handles solve the cyclic spline system
+// exactly, after the joints are set, after a node is dragged (full solve) and after a Ctrl drag
+// through the closed polygon of de Boor points, which brings the node onto the pointer.
+TEST_F(TfreeCurveEdit, ARingOfC2Joints) {
+    Tfocus& doc = *newLibraryDoc("K0000000000000000000000000000000000K");
+    TgeFreeCurve* c = curveIn(doc, 0, true, {{0, 0}, {1000, 0}, {1300, 900}, {200, 1200}, {-400, 500}, {0, 0}});
+    c->toBezier();
+    const int32_t nodes = c->lastNode();
+    ASSERT_EQ(nodes, 5);
+    for (int32_t n = 0; n < nodes; ++n) c->setC2(n, true);
+    auto expectSpline = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const TcoPointArray& p = c->points->points;
+        auto node = [&](int32_t j) { return p[size_t(3 * ((j + nodes) % nodes))]; };
+        auto offset = [&](int32_t j) {
+            j = (j + nodes) % nodes;
+            return TcoP{p[size_t(3 * j + 1)].x - node(j).x, p[size_t(3 * j + 1)].y - node(j).y};
+        };
+        for (int32_t j = 0; j < nodes; ++j) {
+            EXPECT_TRUE(c->handlesSymmetric(3 * j)) << j;
+            const TcoP a = offset(j - 1), b = offset(j), d = offset(j + 1);
+            EXPECT_NEAR(a.x + 4 * b.x + d.x, node(j + 1).x - node(j - 1).x, 1e-9) << j;
+            EXPECT_NEAR(a.y + 4 * b.y + d.y, node(j + 1).y - node(j - 1).y, 1e-9) << j;
+        }
+        EXPECT_TRUE(near(p.back(), p[0].x, p[0].y));
+    };
+    expectSpline("set");
+    c->dragMode = 0;
+    c->dragPointStep(6, TcoP{1600, 1000}, 0);
+    EXPECT_TRUE(near(c->nodePoint(2), 1600, 1000));
+    expectSpline("full solve");
+    const TcoP neighbour = c->nodePoint(3);
+    c->dragPointStep(6, TcoP{1500, 1500}, TSL::ssCtrl);
+    EXPECT_NEAR(c->nodePoint(2).x, 1500, 1e-6);
+    EXPECT_NEAR(c->nodePoint(2).y, 1500, 1e-6);
+    EXPECT_FALSE(near(c->nodePoint(3), neighbour.x, neighbour.y));
+    expectSpline("de Boor");
+    // Node 0 is the closing point too.
+    c->dragPointStep(0, TcoP{-100, -100}, TSL::ssCtrl);
+    EXPECT_NEAR(c->nodePoint(0).x, -100, 1e-6);
+    EXPECT_NEAR(c->nodePoint(0).y, -100, 1e-6);
+    expectSpline("de Boor at node 0");
+}
+
 TEST_F(TfreeCurveEdit, PointAndDrawingPopups) {
     auto listed = [](const TvxMenuItem* m) {
         std::string out;
