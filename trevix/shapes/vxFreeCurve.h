@@ -190,6 +190,11 @@ public:
     void buildDrawingMenu(TvxPopModel& menu);
     // The side of a point's handle symbol: the standard length 4 over the transform's scale.
     double symbolSize() const;
+    // Whether the bend handle at point i is shown: all are, or with the system's handle display 1
+    // only those of the selected node.
+    bool handleShown(int32_t i) const;
+    // F6: the handle display switches between all bend handles and the selected node's.
+    void toggleHandleDisplay();
     // The point whose symbol lies under the signal's local point, from the last to the first;
     // -1 for none. A hit sets hit code 217.
     int32_t hitSymbol(TSL& signal);

@@ -568,6 +568,7 @@ void TgeFreeCurve::closeCurveCmd() {
 namespace {
 
 constexpr int16_t keyEscape = 27;
+constexpr int16_t keyF6 = 117;
 constexpr int32_t signalInsertNext = 17;
 constexpr int32_t signalInsertPrevious = 18;
 constexpr int32_t signalDeletePoint = 19;
@@ -874,6 +875,20 @@ std::string TgeFreeCurve::segmentStatusText() const {
     return text;
 }
 
+bool TgeFreeCurve::handleShown(int32_t i) const {
+    if (!vx || vx->bendHandleMode != 1) return true;
+    const int32_t n = points->count();
+    int32_t node = (i % 3 == 1 ? i - 1 : i + 1) / 3;
+    if (closed && node == (n - 1) / 3) node = 0;
+    return node == selNode;
+}
+
+void TgeFreeCurve::toggleHandleDisplay() {
+    if (vx) vx->bendHandleMode = vx->bendHandleMode == 1 ? 0 : 1;
+    showStatus("F6 toggles the visibility of green Bend-Handles:  Handles on red point, or Handles on all points", 0);
+    invalidateView();
+}
+
 double TgeFreeCurve::symbolSize() const {
     const double scale = meanScale();
     return 4 * TvxSysBase::stdLen / (scale > 0 ? scale : 1);
@@ -884,7 +899,7 @@ int32_t TgeFreeCurve::hitSymbol(TSL& s) {
     for (int32_t i = points->count() - 1; i >= 0; --i) {
         const TcoP& p = points->points[size_t(i)];
         // A handle on its node is not shown: the node's symbol is the one there.
-        if (form == 1 && i % 3 != 0 && samePt(p, handleNode(i))) continue;
+        if (form == 1 && i % 3 != 0 && (samePt(p, handleNode(i)) || !handleShown(i))) continue;
         if (std::fabs(s.local.x - p.x) <= half && std::fabs(s.local.y - p.y) <= half) {
             s.hitCode = 217;
             return i;
@@ -925,14 +940,14 @@ void TgeFreeCurve::drawPointHandles(TvxCanvas& canvas) {
         for (int32_t i = 0; i < n; ++i) {
             if (i % 3 == 0) continue;
             const int32_t node = i % 3 == 1 ? i - 1 : i + 1;
-            if (samePt(p[size_t(i)], p[size_t(node)])) continue;
+            if (samePt(p[size_t(i)], p[size_t(node)]) || !handleShown(i)) continue;
             canvas.line(p[size_t(node)].x, p[size_t(node)].y, p[size_t(i)].x, p[size_t(i)].y);
         }
         canvas.setFillColor(handleColor);
         for (int32_t i = 0; i < n; ++i) {
             if (i % 3 == 0) continue;
             const int32_t node = i % 3 == 1 ? i - 1 : i + 1;
-            if (!samePt(p[size_t(i)], p[size_t(node)])) canvas.fillRect(square(p[size_t(i)]));
+            if (!samePt(p[size_t(i)], p[size_t(node)]) && handleShown(i)) canvas.fillRect(square(p[size_t(i)]));
         }
     }
     const int32_t step = form == 1 ? 3 : 1;
@@ -976,6 +991,8 @@ void TgeFreeCurve::onPointEditMode() {
             }
         }
     }
+    if (s.keyCode == keyF6 && s.isKeyUp() && (s.shiftState & (TSL::ssShift | TSL::ssCtrl | TSL::ssAlt)) == 0)
+        return toggleHandleDisplay();
     const int32_t node = selNode < 0 ? 0 : selNode;
     if (s.kind == signalInsertNext) return insertNextPointCmd(node);
     if (s.kind == signalInsertPrevious) return insertPreviousPointCmd(node);

@@ -618,6 +618,34 @@ std::string TgeCurve::svgArrowMarkers(TsvgShapes& svg) const {
     return text;
 }
 
+void TgeCurve::svgEdgeEndLines(TvxFile& f, const TfaceStyle& own) {
+    // The outlined stroke of an open shape is open across its ends; a short line of the edge pen
+    // closes each end that carries no arrow. A round cap closes itself.
+    TsvgWriterServices* writer = vxSys().svgWriter();
+    if (!writer || own.pen->cap == pcRound) return;
+    const TcoPointArray o = pointsOf(builtOutline());
+    if (o.size() < 2) return;
+    TsvgShapes svg(*writer);
+    std::unique_ptr<TfaceStyle> bounded = own.clone();
+    bounded->setFillBounds(innerBox());
+    const double e = own.pen->edgeWidth();
+    std::unique_ptr<TpenStyle> edge = bounded->pen->edgePen();
+    edge->width = e;
+    const double half = (own.pen->width - e) / 2;
+    for (int end = 0; end < 2; ++end) {
+        if (end == 0 ? startArrow != nullptr : endArrow != nullptr) continue;
+        const size_t n = o.size();
+        const TcoP p = end == 0 ? o[0] : o[n - 1];
+        TcoP q = p;
+        for (size_t k = 1; k < n && sameCoPoint(q, p); ++k) q = end == 0 ? o[k] : o[n - 1 - k];
+        const double dx = p.x - q.x, dy = p.y - q.y, len = std::hypot(dx, dy);
+        if (!(len > 0)) continue;
+        const TcoP across{-dy / len * half, dx / len * half};
+        f.writeNewLineText(svg.lineElement(TcoP{p.x + across.x, p.y + across.y}, TcoP{p.x - across.x, p.y - across.y},
+                                           *edge));
+    }
+}
+
 void TgeCurve::svgShape(TvxFile& f) {
     TfaceStyle& own = styleFace();
     if (own.pen->hasEdgePen()) {
@@ -629,6 +657,7 @@ void TgeCurve::svgShape(TvxFile& f) {
         copy->fill->setNone();
         copy->pen = own.pen->corePen();
         svgElement(f, *copy, 1);
+        if (!closed) svgEdgeEndLines(f, own);
         f.writeNewLineText("</g>");
         return;
     }

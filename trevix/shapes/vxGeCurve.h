@@ -238,6 +238,8 @@ public:
     bool hitOutline(TSL& signal);
     bool hitArrows(TSL& signal);
     void svgShape(TvxFile& f);
+    // The edge pen's lines across the two ends of an open outlined stroke, where no arrow stands.
+    void svgEdgeEndLines(TvxFile& f, const TfaceStyle& own);
     // The arrow marker attributes of the element.
     std::string svgArrowMarkers(TsvgShapes& svg) const;
 

@@ -209,6 +209,38 @@ TEST_F(TcurveInWindow, PointEditingStatusTexts) {
     EXPECT_EQ(lastStatus(), "Point 2   x = 20.00 mm   y = 4.00 mm");
 }
 
+// F6 switches the bend handles between those of all nodes and those of the selected node; a
+// hidden handle is not there for the pointer.
+TEST_F(TcurveInWindow, F6ShowsTheHandlesOfAllNodesOrOfTheSelectedOne) {
+    Tfocus& doc = shownDoc("G0000000000000000000000000000000000G");
+    TgeFreeCurve* c =
+        curveIn(doc, 1, false, {{0, 0}, {300, 300}, {700, 300}, {1000, 0}, {1300, -300}, {1700, -300}, {2000, 0}});
+    c->enterPointEditing();
+    ASSERT_EQ(c->selNode, 0);
+    auto hitAt = [&](double x, double y) {
+        sl.clear();
+        sl.setPoint(x, y);
+        sl.local = sl.world;
+        return c->hitSymbol(sl);
+    };
+    auto pressF6 = [&] {
+        sl.clear();
+        sl.keyCode = 117;
+        sl.keyEvent = 2;
+        c->u_actOnSignal(sl);
+    };
+    EXPECT_EQ(hitAt(1300, -300), 4);
+    pressF6();
+    EXPECT_EQ(vx->bendHandleMode, 1);
+    EXPECT_EQ(lastStatus(),
+              "F6 toggles the visibility of green Bend-Handles:  Handles on red point, or Handles on all points");
+    EXPECT_EQ(hitAt(1300, -300), -1);
+    EXPECT_EQ(hitAt(300, 300), 1);
+    pressF6();
+    EXPECT_EQ(vx->bendHandleMode, 0);
+    EXPECT_EQ(hitAt(1300, -300), 4);
+}
+
 // Dragging a box handle shows the sides it moves; without Ctrl (the pen-position setting off) the
 // pointer stands for the pen's centre line, with Ctrl for the boundary. Either way the box ends
 // where the pointer says.

@@ -200,3 +200,37 @@ TEST_F(TfreeCurveSvg, AnIndependentRendererDrawsOpenCurvesWithArrowsAndClosedCur
 }
 
 }  // namespace trevix::testing
+
+namespace trevix::testing {
+
+// An open curve drawn with an edge pen is a group of the edge and the core; a line of the edge
+// pen closes each end that has no arrow, as the canvas closes the outlined stroke.
+TEST_F(TfreeCurveSvg, AnOutlinedOpenCurveIsClosedAcrossItsEnds) {
+    TcurveSvgSys sys(10);
+    TCSystem cs;
+    auto outlined = [&](double y) {
+        TgeFreeCurve* c = addCurve(cs, 0, false, {{800, y}, {2500, y + 600}, {4500, y}});
+        c->face->pen->setColorWidth(0xFF202020, 300);
+        c->face->pen->setEdgePen(0xFFD02020, 60);
+        c->face->pen->edgeFlags = 15;
+        c->pointsChanged();
+        return c;
+    };
+    TgeFreeCurve* plain = outlined(600);
+    TgeFreeCurve* arrowed = outlined(1800);
+    TLineArrow& end = arrowed->newEndArrow();
+    end.kind = TLineArrow::kindTriangle;
+    end.ratio = 1500;
+    arrowed->face->pen->edgeFlagsFromArrows(1 << 8);
+    arrowed->pointsChanged();
+    for (const auto& [curve, lines] : {std::pair{plain, 2}, std::pair{arrowed, 1}}) {
+        const std::string svg = written([&](TvxFile& f) { curve->svgExport(f); });
+        EXPECT_NE(svg.find("<g>"), std::string::npos);
+        size_t found = 0;
+        for (size_t at = svg.find("<line"); at != std::string::npos; at = svg.find("<line", at + 1)) ++found;
+        EXPECT_EQ(found, size_t(lines)) << svg;
+    }
+    expectSameAsCanvas({plain, arrowed}, "outlinedOpenCurves");
+}
+
+}  // namespace trevix::testing
