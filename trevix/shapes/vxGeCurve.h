@@ -149,6 +149,8 @@ public:
     // A new free-form fragment (the starting triangle) in the shape's fill group.
     void insertFreeFormFragmentCmd();
     void addFragment(TgeCurve& fresh, bool fit);
+    // The shape of the object clipboard joins this shape's fill group at the pointer.
+    void pasteFragmentCmd();
 
     // ---- hooks of the kinds
     virtual bool prefersBoxEditing() { return true; }

@@ -286,6 +286,7 @@ void TgeCurve::onMenuCommand() {
         case 221: return toggleHoleSolidCmd();
         case cmdEndFragmentEdit: return endFragmentEditCmd();
         case 355: return insertFreeFormFragmentCmd();
+        case 439: return pasteFragmentCmd();
         case 559: return closeCurveCmd();
         default: return doCommonCmd();
     }
@@ -348,6 +349,14 @@ void TgeCurve::insertFreeFormFragmentCmd() {
     cs->addObjectAfter(this, fresh);
     fresh->initTriangle();
     addFragment(*fresh, true);
+}
+
+void TgeCurve::pasteFragmentCmd() {
+    TCSystem* cs = foc();
+    if (!cs || readOnly() || !cs->canPasteFragment()) return enterSelected(true);
+    auto* pasted = dynamic_cast<TgeCurve*>(cs->pasteFragment());
+    if (!pasted) return enterSelected(true);
+    addFragment(*pasted, false);
 }
 
 void TgeCurve::addFragment(TgeCurve& fresh, bool fit) {

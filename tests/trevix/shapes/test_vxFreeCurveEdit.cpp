@@ -192,6 +192,29 @@ TEST_F(TfreeCurveEdit, CommandsOpenTheirStepsAndAStepBackRestoresTheDoc) {
              EXPECT_FALSE(g->curve(1)->isSolid());
              EXPECT_EQ(g->mode, modeGroupOpen);
          }},
+        {"pasting a fragment",
+         [](Tfocus& doc) {
+             TgeFreeCurve* triangle = curveIn(doc, 0, true, {{3000, 0}, {3300, 0}, {3000, 300}, {3000, 0}});
+             triangle->copyToClipboard();
+             return curveIn(doc, 0, true, {{0, 0}, {900, 0}, {900, 900}, {0, 900}, {0, 0}});
+         },
+         [](TgeFreeCurve& c, TSL& s) {
+             s.clear();
+             s.setPoint(200, 700);
+             c.signal = &s;
+             c.pasteFragmentCmd();
+         },
+         "Paste Fragment",
+         [](Tfocus& doc, TgeFreeCurve* c) {
+             TgeFillGroup* g = c->fillGroup();
+             ASSERT_NE(g, nullptr);
+             ASSERT_EQ(g->memberCount(), 2);
+             EXPECT_EQ(doc.layers->count(), 4);  // the triangle copied, the square, its hole and the group
+             // The copy runs against the square: a hole, at the pointer.
+             EXPECT_FALSE(g->curve(1)->isSolid());
+             EXPECT_NEAR(g->curve(1)->left, 200, 1e-6);
+             EXPECT_NEAR(g->curve(1)->top, 700, 1e-6);
+         }},
     };
     int32_t n = 0;
     for (const Tcase& k : cases) {
@@ -458,6 +481,24 @@ TEST_F(TfreeCurveEdit, PointAndDrawingPopups) {
         least->buildPointMenu(m, 0);
         EXPECT_EQ(listed(m.menu()), "Copy X:498 Copy Y:499 -:1 Joint C2-Mode:730 -:1 Segment 0:732[4] Segment 1:731[4] "
                                     "-:1 Become Open Curve:560 ");
+    }
+    {
+        // The shape menu: an open curve offers closing, a member of a fill group the fragments.
+        TvxPopModel open;
+        c->buildShapeMenu(open, false);
+        EXPECT_EQ(listed(open.menu()), "Cut:169 Copy:170 Delete:166 -:1 Paste:90 -:1 Go to Linked Doc:13 "
+                                       "Visual Properties:136 Other Properties:320[3] -:1 Close Curve:559 -:1 "
+                                       "Send to Back:144 Bring to Front:143 ");
+        TgeFreeCurve* member = curveIn(doc, 0, true, {{0, 0}, {900, 0}, {900, 900}, {0, 0}});
+        ASSERT_TRUE(member->makeFillGroup());
+        TvxPopModel inGroup;
+        member->buildShapeMenu(inGroup, true);
+        EXPECT_EQ(listed(inGroup.menu()), "Cut:169 Copy:170 Delete:166 -:1 Paste:90 -:1 Go to Linked Doc:13 "
+                                          "Visual Properties:136 Other Properties:320[3] -:1 Insert Fragment:354[7] "
+                                          "Toggle Hole-Solid:221 End Fragment-edit:222 -:1 Send to Back:144 "
+                                          "Bring to Front:143 ");
+        EXPECT_EQ(listed(inGroup.menu()->item(10)),
+                  "Paste:439 Free-Form:355 Rectangle:383 Circle:382 Ellipse:356 Arc:394 Star:901 ");
     }
     for (const auto& [pts, expected] :
          {std::pair{TcoPointArray{{0, 0}, {0, 0}, {9, 0}, {9, 0}}, "Delete:166 Continue:168 "},
