@@ -241,6 +241,32 @@ TEST_F(TcurveInWindow, F6ShowsTheHandlesOfAllNodesOrOfTheSelectedOne) {
     EXPECT_EQ(hitAt(1300, -300), 4);
 }
 
+// Moving a shape by its body shows its top-left in the status line, by the pen-position rule.
+TEST_F(TcurveInWindow, AMovedShapeShowsItsPosition) {
+    Tfocus& doc = shownDoc("H0000000000000000000000000000000000H");
+    // On the page, which runs down from y = 0.
+    TgeFreeCurve* c = curveIn(doc, 0, true, {{0, -3000}, {1500, -3000}, {1500, -1500}, {0, -1500}, {0, -3000}});
+    c->enterSelected(false);
+    send(*c, TSL::paLeftDown, 750, 750, hitShape, TSL::ssAlt);
+    for (double x : {760.0, 900.0, 1050.0}) {
+        sl.clear();
+        sl.setPoint(x, 750);
+        sl.local = sl.world;
+        sl.localDelta = TcoP{x - 750, 0};  // the view's offset from the press
+        sl.pointerAction = TSL::paMove;
+        sl.hitCode = hitShape;
+        sl.shiftState = TSL::ssAlt;
+        sl.setTarget(c);
+        c->u_actOnSignal(sl);
+    }
+    ASSERT_EQ(c->mode, modeMoving);
+    const double h = c->halfPenWidth();
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "   left = %.2f mm   top = %.2f mm   (pen center)",
+                  (c->left + 300 + h) / 150, (c->top - h) / 150);
+    EXPECT_EQ(lastStatus(), expected);
+}
+
 // Dragging a box handle shows the sides it moves; without Ctrl (the pen-position setting off) the
 // pointer stands for the pen's centre line, with Ctrl for the boundary. Either way the box ends
 // where the pointer says.
