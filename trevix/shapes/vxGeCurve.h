@@ -150,9 +150,10 @@ public:
     virtual void updateArrowFill();
 
     // ---- the shape record
-    void readShape(TvxFile& f);
-    void writeShape(TvxFile& f);
-    void copyShape(TgeCurve& target);
+    // Kinds whose fields follow the shape record (before the arrows) extend these.
+    virtual void readShape(TvxFile& f);
+    virtual void writeShape(TvxFile& f);
+    virtual void copyShape(TgeCurve& target);
     void copyArrows(TgeCurve& target);
 
     // ---- style

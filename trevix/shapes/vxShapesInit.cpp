@@ -8,6 +8,8 @@
 #include "trevix/shapes/vxFillGroup.h"
 #include "trevix/shapes/vxFrames.h"
 #include "trevix/shapes/vxFreeCurve.h"
+#include "trevix/shapes/vxGeEllipse.h"
+#include "trevix/shapes/vxGeRect.h"
 #include "trevix/shapes/vxItem.h"
 
 namespace trevix {
@@ -24,6 +26,9 @@ void installShapes() {
     registerObjectClass(classId::freeCurve, [] { return std::make_unique<TgeFreeCurve>(); });
     registerObjectClass(classId::group, [] { return std::make_unique<TosGroup>(); });
     registerObjectClass(classId::fillGroup, [] { return std::make_unique<TgeFillGroup>(); });
+    registerObjectClass(classId::rect, [] { return std::make_unique<TgeRect>(); });
+    registerObjectClass(classId::star, [] { return std::make_unique<TgeStar>(); });
+    registerObjectClass(classId::ellipse, [] { return std::make_unique<TgeEllipse>(); });
     registerFrameClasses();
     // The cursor over the point handles of a free curve ("FSym"): the toolkit's cross.
     registerCursorLoader("TgeCurve", [](TvxAppFrame& frame) { frame.setStandardCursor(34, TcursorShape::cross); });
