@@ -176,7 +176,8 @@ public:
     // ---- geometry
     void outlineBounds(TcoRect& r);
     TcoRect innerBox() const;
-    TcoRect shapeBox() const;
+    // The box the shape's handles resize (with half the pen on every side).
+    virtual TcoRect shapeBox() const;
     TPs& builtOutline();
     bool isCounterClockwise() const;
     bool isSolid() const { return isCounterClockwise(); }

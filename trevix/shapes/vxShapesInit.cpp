@@ -8,6 +8,7 @@
 #include "trevix/shapes/vxFillGroup.h"
 #include "trevix/shapes/vxFrames.h"
 #include "trevix/shapes/vxFreeCurve.h"
+#include "trevix/shapes/vxGeArc.h"
 #include "trevix/shapes/vxGeEllipse.h"
 #include "trevix/shapes/vxGeRect.h"
 #include "trevix/shapes/vxItem.h"
@@ -29,6 +30,7 @@ void installShapes() {
     registerObjectClass(classId::rect, [] { return std::make_unique<TgeRect>(); });
     registerObjectClass(classId::star, [] { return std::make_unique<TgeStar>(); });
     registerObjectClass(classId::ellipse, [] { return std::make_unique<TgeEllipse>(); });
+    registerObjectClass(classId::arc, [] { return std::make_unique<TgeArc>(); });
     registerFrameClasses();
     // The cursor over the point handles of a free curve ("FSym"): the toolkit's cross.
     registerCursorLoader("TgeCurve", [](TvxAppFrame& frame) { frame.setStandardCursor(34, TcursorShape::cross); });
