@@ -12,6 +12,7 @@
 #include "trevix/shapes/vxGeEllipse.h"
 #include "trevix/shapes/vxGeRect.h"
 #include "trevix/shapes/vxItem.h"
+#include "trevix/shapes/vxKnot.h"
 
 namespace trevix {
 
@@ -31,6 +32,8 @@ void installShapes() {
     registerObjectClass(classId::star, [] { return std::make_unique<TgeStar>(); });
     registerObjectClass(classId::ellipse, [] { return std::make_unique<TgeEllipse>(); });
     registerObjectClass(classId::arc, [] { return std::make_unique<TgeArc>(); });
+    registerObjectClass(classId::knot, [] { return std::make_unique<Tknot>(); });
+    registerObjectClass(classId::lineKnot, [] { return std::make_unique<TLineKnot>(); });
     registerFrameClasses();
     // The cursor over the point handles of a free curve ("FSym"): the toolkit's cross.
     registerCursorLoader("TgeCurve", [](TvxAppFrame& frame) { frame.setStandardCursor(34, TcursorShape::cross); });
@@ -45,6 +48,13 @@ void installShapes() {
     };
     makers.textItem = [](const std::u16string& text, const TvxFont* font) -> std::unique_ptr<T2obj> {
         return Tbitem::createWithWideText(text, font ? font : (vx ? vx->defaultFont() : nullptr), false);
+    };
+    // A port turned back into a knot keeps the port's directions.
+    makers.knot = [](const TcoP& at, uint8_t directions) -> std::unique_ptr<T2obj> {
+        auto knot = std::make_unique<Tknot>();
+        knot->setCentre(at.x, at.y);
+        knot->directions = directions;
+        return knot;
     };
 }
 
