@@ -30,8 +30,8 @@ namespace trevix {
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
-constexpr double twoPi = 2 * pi;
+constexpr double arcPi = std::numbers::pi;
+constexpr double arcTwoPi = 2 * arcPi;
 constexpr double oneDegreeRad = 0.017453292519943295;
 constexpr double newArcSide = 50 * TvxSysBase::stdLen;
 constexpr int16_t modeArcPressed = 210;
@@ -78,7 +78,7 @@ void TarcSym::drawLine(TvxCanvas& canvas) const {
 
 // ---- TgeArc ------------------------------------------------------------------------------------------------
 
-TgeArc::TgeArc() : startAngle(7 * pi / 4), endAngle(5 * pi / 4) { initLabel(); }
+TgeArc::TgeArc() : startAngle(7 * arcPi / 4), endAngle(5 * arcPi / 4) { initLabel(); }
 
 TgeArc::~TgeArc() = default;
 
@@ -137,8 +137,8 @@ void TgeArc::setDefaultGeometry(uint8_t newForm) {
     points = std::make_unique<TPs>();
     for (const TcoP& p : {TcoP{0, 0}, TcoP{newArcSide, 0}, TcoP{newArcSide, newArcSide}, TcoP{0, newArcSide}})
         points->addPoint(p);
-    startAngle = 7 * pi / 4;
-    endAngle = 5 * pi / 4;
+    startAngle = 7 * arcPi / 4;
+    endAngle = 5 * arcPi / 4;
     setForm(newForm);
     if (closed)
         setDefaultStyleClosed();
@@ -170,7 +170,7 @@ void TgeArc::setEndAngle(double a) {
 
 double TgeArc::sweep() const {
     const double s = normStart(), e = normEnd();
-    return e < s ? e - s + twoPi : e - s;
+    return e < s ? e - s + arcTwoPi : e - s;
 }
 
 // ---- arrows and the drawn part ----------------------------------------------------------------------------
@@ -213,9 +213,9 @@ void TgeArc::drawnAngles(double& s, double& e, double& w) {
         return;
     }
     int32_t guard = 0;
-    while (e < s && guard++ < 1000) e += twoPi;
+    while (e < s && guard++ < 1000) e += arcTwoPi;
     const double ns = normAngle(s), ne = normAngle(e);
-    w = ne < ns ? ne - ns + twoPi : ne - ns;
+    w = ne < ns ? ne - ns + arcTwoPi : ne - ns;
 }
 
 TcoRect TgeArc::shapeBox() const { return coRectInflated(box(), halfPenWidth()); }
@@ -377,7 +377,7 @@ void TgeArc::copyQ(T2obj& other) {
 
 double TgeArc::labelAngle() const {
     double a = startAngle + sweep() * labelPos / 255.0;
-    if (a > twoPi) a -= twoPi;
+    if (a > arcTwoPi) a -= arcTwoPi;
     return a;
 }
 
@@ -386,7 +386,7 @@ double TgeArc::labelOffset() const { return 0.6 * penWidth() + TvxSysBase::stdLe
 void TgeArc::placeLabel() {
     if (!quantity) return;
     const double a = labelAngle();
-    if (!(a >= 0 && a < twoPi)) return;
+    if (!(a >= 0 && a < arcTwoPi)) return;
     const TcoP c = centre();
     const TcoP v = vectorAt(a);
     const double len = std::hypot(v.x, v.y);
@@ -399,13 +399,13 @@ void TgeArc::placeLabel() {
     const double w = quantity->width, h = quantity->height;
     const bool out = labelOutside == 1;
     double x = anchor.x, y = anchor.y;
-    if (a < pi / 2) {
+    if (a < arcPi / 2) {
         x = out ? anchor.x : anchor.x - w;
         y = out ? anchor.y + h : anchor.y;
-    } else if (a < pi) {
+    } else if (a < arcPi) {
         x = out ? anchor.x - w : anchor.x;
         y = out ? anchor.y + h : anchor.y;
-    } else if (a < 3 * pi / 2) {
+    } else if (a < 3 * arcPi / 2) {
         x = out ? anchor.x - w : anchor.x;
         y = out ? anchor.y : anchor.y + h;
     } else {

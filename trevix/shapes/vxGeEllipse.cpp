@@ -22,7 +22,7 @@ namespace trevix {
 
 namespace {
 
-constexpr double twoPi = 2 * std::numbers::pi;
+constexpr double ellipseTwoPi = 2 * std::numbers::pi;
 constexpr double newEllipseSide = 50 * TvxSysBase::stdLen;
 
 }  // namespace
@@ -37,12 +37,12 @@ TcoP quadCentre(const TcoP& p0, const TcoP& p1, const TcoP& p2, const TcoP& p3) 
 }
 
 double normAngle(double angle) {
-    if (angle >= 0 && angle < twoPi) return angle;
-    if (angle == twoPi) return 0;
-    double a = (angle / twoPi - std::trunc(angle / twoPi)) * twoPi;
-    if (a < 0) a += twoPi;
+    if (angle >= 0 && angle < ellipseTwoPi) return angle;
+    if (angle == ellipseTwoPi) return 0;
+    double a = (angle / ellipseTwoPi - std::trunc(angle / ellipseTwoPi)) * ellipseTwoPi;
+    if (a < 0) a += ellipseTwoPi;
     // Rounding may land on 2 pi itself.
-    return a >= twoPi ? 0 : a;
+    return a >= ellipseTwoPi ? 0 : a;
 }
 
 int32_t ellipseSegmentCount(int32_t deviceLength) {
@@ -223,8 +223,8 @@ void TgeEllipse::buildOutline() {
     const int32_t n = ellipseSegmentCount(canvas.worldLenToDevice(perimeter / 10));
     const double tolerance = canvas.deviceLenToLocal(2);
     const bool ccw = isCounterClockwise();
-    const double start = ccw ? 0 : twoPi;
-    const double step = (ccw ? twoPi : -twoPi) / n;
+    const double start = ccw ? 0 : ellipseTwoPi;
+    const double step = (ccw ? ellipseTwoPi : -ellipseTwoPi) / n;
     TPs& o = *outline;
     o.setCapacity(n);
     for (int32_t i = 0; i < n; ++i) {
@@ -282,7 +282,7 @@ void TgeEllipse::svgPathData(TvxFile& f) {
     const double half = ccw ? std::numbers::pi : -std::numbers::pi;
     // Two halves: from angle 0 through pi and back to 0 (2 pi), in the direction of the points.
     std::string d = arcPathData(svg, 0, half, mapped);
-    const std::string back = arcPathData(svg, half, ccw ? twoPi : -twoPi, mapped);
+    const std::string back = arcPathData(svg, half, ccw ? ellipseTwoPi : -ellipseTwoPi, mapped);
     const size_t move = back.find("A ");
     if (move != std::string::npos) d += back.substr(move);
     f.writeChars(d + "Z");

@@ -22,7 +22,7 @@ namespace trevix {
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+constexpr double rectPi = std::numbers::pi;
 // A new rectangle or star: 50 standard lengths a side.
 constexpr double newBoxSide = 50 * TvxSysBase::stdLen;
 
@@ -178,15 +178,15 @@ void TgeRect::buildOutline() {
         const TvxCanvasBase& canvas = currentCanvasOrUnit();
         TPs& o = *outline;
         if (q[0].y <= q[3].y) {
-            canvas.appendArc(o, {q[0].x + rx, q[0].y + ry}, rx, ry, pi, 3 * pi / 2, true);
-            canvas.appendArc(o, {q[1].x - rx, q[1].y + ry}, rx, ry, 3 * pi / 2, 2 * pi, true);
-            canvas.appendArc(o, {q[2].x - rx, q[2].y - ry}, rx, ry, 0, pi / 2, true);
-            canvas.appendArc(o, {q[3].x + rx, q[3].y - ry}, rx, ry, pi / 2, pi, true);
+            canvas.appendArc(o, {q[0].x + rx, q[0].y + ry}, rx, ry, rectPi, 3 * rectPi / 2, true);
+            canvas.appendArc(o, {q[1].x - rx, q[1].y + ry}, rx, ry, 3 * rectPi / 2, 2 * rectPi, true);
+            canvas.appendArc(o, {q[2].x - rx, q[2].y - ry}, rx, ry, 0, rectPi / 2, true);
+            canvas.appendArc(o, {q[3].x + rx, q[3].y - ry}, rx, ry, rectPi / 2, rectPi, true);
         } else {
-            canvas.appendArc(o, {q[0].x + rx, q[0].y - ry}, rx, ry, pi, pi / 2, false);
-            canvas.appendArc(o, {q[1].x - rx, q[1].y - ry}, rx, ry, pi / 2, 0, false);
-            canvas.appendArc(o, {q[2].x - rx, q[2].y + ry}, rx, ry, 2 * pi, 3 * pi / 2, false);
-            canvas.appendArc(o, {q[3].x + rx, q[3].y + ry}, rx, ry, 3 * pi / 2, pi, false);
+            canvas.appendArc(o, {q[0].x + rx, q[0].y - ry}, rx, ry, rectPi, rectPi / 2, false);
+            canvas.appendArc(o, {q[1].x - rx, q[1].y - ry}, rx, ry, rectPi / 2, 0, false);
+            canvas.appendArc(o, {q[2].x - rx, q[2].y + ry}, rx, ry, 2 * rectPi, 3 * rectPi / 2, false);
+            canvas.appendArc(o, {q[3].x + rx, q[3].y + ry}, rx, ry, 3 * rectPi / 2, rectPi, false);
         }
     } else {
         for (const TcoP& p : q) outline->addPoint(p);
@@ -252,7 +252,7 @@ void TgeRect::svgPathData(TvxFile& f) {
     if (!ccw) std::reverse(ends.begin(), ends.end());
     if (mapped) T2obj::mapPoints(ends);
     const double scale = mapped ? meanScale() : 1;
-    double degrees = mapped ? rotationAngle() * 180 / pi : 0;
+    double degrees = mapped ? rotationAngle() * 180 / rectPi : 0;
     if (svg.flipsY()) degrees = -degrees;
     // Counter-clockwise in doc units turns the other way once y points down.
     const bool sweep = ccw != svg.flipsY();
@@ -335,7 +335,7 @@ void TgeStar::setDefaultDensity() { setDensityIndex(firstWholeDensityIndex(point
 
 bool TgeStar::turnAngle(int32_t index, double& angle) const {
     if (index < 0 || index >= turnSteps) return false;
-    angle = pi / 2 + 2 * pi * index / (double(pointCount) * turnSteps);
+    angle = rectPi / 2 + 2 * rectPi * index / (double(pointCount) * turnSteps);
     return true;
 }
 
@@ -347,8 +347,8 @@ void TgeStar::setTurn(int32_t index) {
 
 double TgeStar::startAngle() const {
     // A point count of 0 (read from a file) has no sectors to turn in.
-    if (turn >= turnSteps || pointCount == 0) return pi / 2;
-    return pi / 2 + 2 * pi * turn / (double(pointCount) * turnSteps);
+    if (turn >= turnSteps || pointCount == 0) return rectPi / 2;
+    return rectPi / 2 + 2 * rectPi * turn / (double(pointCount) * turnSteps);
 }
 
 void TgeStar::setCircular(bool flag) {

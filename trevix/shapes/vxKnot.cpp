@@ -50,7 +50,7 @@ constexpr uint8_t markKnotHandles = 6;
 constexpr int knotDirectionsBit = 80;
 constexpr int knotDiameterBit = 81;
 
-std::string coordText(double v) {
+std::string knotCoordText(double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.2f", v / TvxSysBase::unitsPerMm);
     return buf;
@@ -331,7 +331,7 @@ void Tknot::press() {
     resetMarks();
     includeMarkOn(markSelected);
     const TcoP c = centre();
-    showStatus("Knot   x = " + coordText(c.x) + "   y = " + coordText(c.y), 0);
+    showStatus("Knot   x = " + knotCoordText(c.x) + "   y = " + knotCoordText(c.y), 0);
     setMode(modeKnotPressed);
 }
 

@@ -13,6 +13,7 @@
 #include "trevix/shapes/vxGeRect.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxKnot.h"
+#include "trevix/shapes/vxRuler.h"
 
 namespace trevix {
 
@@ -34,6 +35,7 @@ void installShapes() {
     registerObjectClass(classId::arc, [] { return std::make_unique<TgeArc>(); });
     registerObjectClass(classId::knot, [] { return std::make_unique<Tknot>(); });
     registerObjectClass(classId::lineKnot, [] { return std::make_unique<TLineKnot>(); });
+    registerObjectClass(classId::lenRuler, [] { return std::make_unique<TLenRuler>(); });
     registerFrameClasses();
     // The cursor over the point handles of a free curve ("FSym"): the toolkit's cross.
     registerCursorLoader("TgeCurve", [](TvxAppFrame& frame) { frame.setStandardCursor(34, TcursorShape::cross); });
