@@ -229,7 +229,7 @@ void TgeArc::buildOutline() {
     double s = 0, e = 0, w = 0;
     drawnAngles(s, e, w);
     const TvxCanvasBase& canvas = currentCanvasOrUnit();
-    const int32_t n = ellipseSegmentCount(canvas.worldLenToDevice(0.15 * (rx + ry) / 2 * w));
+    const int32_t n = ellipseSegmentCountFor(canvas, 0.15 * (rx + ry) / 2 * w);
     const double tolerance = canvas.deviceLenToLocal(2);
     const bool ccw = isCounterClockwise();
     const double start = ccw ? s : s + w;

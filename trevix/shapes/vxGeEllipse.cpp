@@ -51,6 +51,13 @@ int32_t ellipseSegmentCount(int32_t deviceLength) {
     return deviceLength;
 }
 
+int32_t ellipseSegmentCountFor(const TvxCanvasBase& canvas, double worldLength) {
+    const double device = worldLength * canvas.pixelsPerUnit();
+    if (std::isnan(device)) return ellipseSegmentCount(0);
+    if (!(device < TPs::maxFlattenedPoints)) return TPs::maxFlattenedPoints;
+    return ellipseSegmentCount(canvas.worldLenToDevice(worldLength));
+}
+
 TgeEllipse::TgeEllipse() = default;
 TgeEllipse::~TgeEllipse() = default;
 
@@ -220,7 +227,7 @@ void TgeEllipse::buildOutline() {
     drawnRadii(rx, ry);
     const TvxCanvasBase& canvas = currentCanvasOrUnit();
     const double perimeter = std::numbers::pi / 2 * (std::sqrt(2 * (rx * rx + ry * ry)) + rx + ry);
-    const int32_t n = ellipseSegmentCount(canvas.worldLenToDevice(perimeter / 10));
+    const int32_t n = ellipseSegmentCountFor(canvas, perimeter / 10);
     const double tolerance = canvas.deviceLenToLocal(2);
     const bool ccw = isCounterClockwise();
     const double start = ccw ? 0 : ellipseTwoPi;

@@ -12,6 +12,7 @@
 namespace trevix {
 
 class TsvgShapes;
+class TvxCanvasBase;
 
 // Where the diagonals p0-p2 and p1-p3 meet; the middle of p0 and p2 when they do not.
 TcoP quadCentre(const TcoP& p0, const TcoP& p1, const TcoP& p2, const TcoP& p3);
@@ -20,6 +21,9 @@ double normAngle(double angle);
 // The number of pieces an ellipse or arc of this on-screen length (device pixels) is cut into:
 // at least 40, and 60 from 40 to 59.
 int32_t ellipseSegmentCount(int32_t deviceLength);
+// The same for a world length on the canvas; lengths no screen can show are cut to the most
+// points a flattened outline holds.
+int32_t ellipseSegmentCountFor(const TvxCanvasBase& canvas, double worldLength);
 
 class TgeEllipse : public TgeCurve {
 public:

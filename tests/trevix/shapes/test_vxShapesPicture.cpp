@@ -17,6 +17,7 @@
 #include "trevix/geometry/vxGeomVec.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxObjExport.h"
+#include "trevix/model/vxObjFactory.h"
 #include "trevix/shapes/vxGeArc.h"
 #include "trevix/shapes/vxGeRect.h"
 #include "trevix/shapes/vxKnot.h"
@@ -146,8 +147,24 @@ TEST_F(TshapesPicture, ADocOfEveryKindRoundTrips) {
     again.writeTo(*twice);
     EXPECT_EQ(bytesOf(static_cast<const TvxFile&>(*twice)), first);
     EXPECT_EQ(again.layers->count(), d.doc.layers->count());
-    if (const char* dir = std::getenv("TREVIX_WRITE_FUZZ_SEEDS"))
-        std::ofstream(std::string(dir) + "/fuzz_doc/every-shape-kind.fc", std::ios::binary) << first;
+    const char* dir = std::getenv("TREVIX_WRITE_FUZZ_SEEDS");
+    if (!dir) return;
+    std::ofstream(std::string(dir) + "/fuzz_doc/every-shape-kind.fc", std::ios::binary) << first;
+    // The shape target's seeds: the kind's index in its list, then the record after the class id.
+    const std::vector<std::pair<int32_t, const char*>> kinds = {
+        {classId::rect, "rect"}, {classId::star, "star"},         {classId::ellipse, "ellipse"},
+        {classId::arc, "arc"},   {classId::knot, "knot"},         {classId::lineKnot, "line-knot"},
+        {classId::lenRuler, "ruler"}};
+    std::vector<T2obj*> all = d.shapes;
+    all.insert(all.end(), d.rulers.begin(), d.rulers.end());
+    for (size_t k = 0; k < kinds.size(); ++k)
+        for (T2obj* o : all) {
+            if (o->u_classid() != kinds[k].first) continue;
+            const std::string record = bytesOf([&](TvxFile& f) { o->u_write(f); }).substr(4);
+            std::ofstream(std::string(dir) + "/fuzz_shapes/" + kinds[k].second, std::ios::binary)
+                << char(3 + k) << record;
+            break;
+        }
 }
 
 }  // namespace trevix::testing
