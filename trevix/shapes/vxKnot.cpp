@@ -26,7 +26,7 @@
 #include "trevix/model/vxWConns.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxShapeDialogs.h"
-#include "trevix/uikit/vxPopModel.h"
+#include "trevix/shapes/vxShapePops.h"
 
 namespace trevix {
 
@@ -277,16 +277,7 @@ void Tknot::becomePort() {
     u_del();
 }
 
-void Tknot::buildMenu(TvxPopModel& menu) {
-    const TColor back = TvxMenuItem{}.backColor;
-    menu.addItemEnabled(nullptr, "Become port of underlying image", cmdBecomePort, back,
-                        !readOnly() && canBecomePort());
-    menu.addSeparator(nullptr, back);
-    menu.addCutItem(nullptr, 169);
-    menu.addCopyItem(nullptr, 170);
-    menu.addDeleteItem(nullptr, 166);
-    menu.addItem(nullptr, "Visual Properties", 136, back);
-}
+void Tknot::buildMenu(TvxPopModel& menu) { buildKnotMenu(menu, *this, true, !readOnly() && canBecomePort()); }
 
 // ---- interaction --------------------------------------------------------------------------------------------
 
@@ -672,13 +663,7 @@ void TLineKnot::dropColor(Tcolor32 color) {
     invalidateView();
 }
 
-void TLineKnot::buildMenu(TvxPopModel& menu) {
-    const TColor back = TvxMenuItem{}.backColor;
-    menu.addCutItem(nullptr, 169);
-    menu.addCopyItem(nullptr, 170);
-    menu.addDeleteItem(nullptr, 166);
-    menu.addItem(nullptr, "Visual Properties", 136, back);
-}
+void TLineKnot::buildMenu(TvxPopModel& menu) { buildKnotMenu(menu, *this, false, false); }
 
 void TLineKnot::visualPropsCmd() { showShapePropsDlg(*this, "Knot", shapeDialogs().lineKnot); }
 

@@ -24,7 +24,7 @@
 #include "trevix/model/vxWConns.h"
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/shapes/vxShapeDialogs.h"
-#include "trevix/uikit/vxPopModel.h"
+#include "trevix/shapes/vxShapePops.h"
 
 namespace trevix {
 
@@ -380,13 +380,7 @@ void Truler::dropColor(Tcolor32 color) {
     invalidateView();
 }
 
-void Truler::buildMenu(TvxPopModel& menu) {
-    const TColor back = TvxMenuItem{}.backColor;
-    menu.addCutItem(nullptr, 169);
-    menu.addCopyItem(nullptr, 170);
-    menu.addDeleteItem(nullptr, 166);
-    menu.addItem(nullptr, "Visual Properties", 136, back);
-}
+void Truler::buildMenu(TvxPopModel& menu) { buildRulerMenu(menu, *this); }
 
 // ---- TLenRuler --------------------------------------------------------------------------------------------
 

@@ -18,6 +18,7 @@
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxKnot.h"
 #include "trevix/text/vxTextInit.h"
+#include "trevix/uikit/vxPopModel.h"
 
 namespace trevix::testing {
 
@@ -44,6 +45,15 @@ TSL& pointer(TSL& sl, double x, double y) {
     sl.reset();
     sl.world = sl.local = {x, y};
     return sl;
+}
+
+// The "Become port of underlying image" entry of the knot's menu: -1 missing, 0 disabled, 1 enabled.
+int becomePortEntry(Tknot& k) {
+    TvxPopModel menu;
+    k.buildMenu(menu);
+    for (int32_t i = 0; i < menu.menu()->count(); ++i)
+        if (menu.menu()->item(i)->tag == cmdBecomePort) return menu.menu()->item(i)->enabled ? 1 : 0;
+    return -1;
 }
 
 }  // namespace
@@ -159,15 +169,17 @@ TEST_F(TknotWires, AKnotBecomesAPortOfTheImageBelowIt) {
     Twr* b = wireTo(doc, {inside.x + 8000, inside.y}, *k, *k->connTarget);
     ASSERT_EQ(k->connectionCount(), 2);
 
-    // Over a hidden image the knot stays.
+    // Over a hidden image the knot stays; its menu offers the command disabled.
     item->image->shown = false;
     EXPECT_FALSE(k->canBecomePort());
+    EXPECT_EQ(becomePortEntry(*k), 0);
     k->becomePort();
     EXPECT_EQ(k->connectionCount(), 2);
     EXPECT_EQ(a->endLid(1), k->u_Lid());
 
     item->image->shown = true;
     ASSERT_TRUE(k->canBecomePort());
+    EXPECT_EQ(becomePortEntry(*k), 1);
     const int32_t knotLid = k->u_Lid();
     k->becomePort();
     freeDeferredObjects();
@@ -188,6 +200,9 @@ TEST_F(TknotWires, AKnotBecomesAPortOfTheImageBelowIt) {
 TEST_F(TknotWires, ABarOffersItsEndsAndEdgesAndKeepsWiresWhenResized) {
     Tfocus doc;
     TLineKnot* bar = newLineKnot(doc, false);
+    TvxPopModel barMenu;
+    bar->buildMenu(barMenu);
+    for (int32_t i = 0; i < barMenu.menu()->count(); ++i) EXPECT_NE(barMenu.menu()->item(i)->tag, cmdBecomePort);
     EXPECT_EQ(bar->width, 1000);
     EXPECT_DOUBLE_EQ(bar->height, bar->pen->width);
     EXPECT_EQ(bar->handles, nullptr);
