@@ -15,6 +15,7 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/shapes/vxFillGroup.h"
 #include "trevix/shapes/vxFreeCurve.h"
+#include "trevix/shapes/vxShapePresets.h"
 
 namespace trevix {
 
@@ -180,6 +181,11 @@ void TgeCurve::onMenuCommand() {
         case 221: return toggleHoleSolidCmd();
         case cmdEndFragmentEdit: return endFragmentEditCmd();
         case 355: return insertFreeFormFragmentCmd();
+        case 383:
+        case 382:
+        case 356:
+        case 394:
+        case 901: insertShapeFragmentCmd(*this, id); return;
         case 559: return closeCurveCmd();
         default: return doCommonCmd();
     }

@@ -28,3 +28,14 @@ inline TgeArc* newEllipticSector(TCSystem& cs) { return newArc(cs, 9); }
 inline TgeArc* newCircularSector(TCSystem& cs) { return newArc(cs, 10); }
 
 }  // namespace trevix
+
+namespace trevix {
+
+class TgeCurve;
+
+// The fragment-insert commands of a shape's menu: 383 "Rectangle", 382 "Circle", 356 "Ellipse",
+// 394 "Arc" (a circular segment) and 901 "Star" put a new shape of that kind next to the shape
+// as a fragment of its fill region; false for other commands.
+bool insertShapeFragmentCmd(TgeCurve& shape, int32_t command);
+
+}  // namespace trevix
