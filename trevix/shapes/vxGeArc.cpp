@@ -552,7 +552,8 @@ void TgeArc::drawMarks(bool restore) {
 }
 
 void TgeArc::onBodyPress() {
-    selState = selState == modeArcEditing ? modeArcEditing : selState;
+    // The release decides by the state the press came from: selected goes on to arc editing.
+    selState = mode;
     enterPressed();
 }
 

@@ -12,6 +12,8 @@
 #include "trevix/core/vxLineArrow.h"
 #include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/geometry/vxPointList.h"
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/model/vxFocus.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/shapes/vxGeArc.h"
 #include "trevix/shapes/vxShapePresets.h"
@@ -241,6 +243,46 @@ TEST_F(TgeArcs, SvgArcsRunInTheDirectionOfThePoints) {
     // Equal angles write only the move.
     seg->setEndAngle(seg->startAngle);
     EXPECT_EQ(written([&](TvxFile& f) { seg->svgPathData(f); }).find("A "), std::string::npos);
+}
+
+TEST_F(TgeArcs, TheSecondClickShowsTheAngleHandlesWhichDragAnEndAroundTheEllipse) {
+    Tfocus doc;
+    TgeArc* a = newCircularArc(doc);
+    TSL s(nullptr);
+    auto send = [&](uint8_t action, const TcoP& p, int32_t hit) {
+        s.reset();
+        s.world = s.local = p;
+        s.pointerAction = action;
+        s.setTarget(a);
+        s.hitCode = hit;
+        a->u_actOnSignal(s);
+    };
+    const TcoP top = a->pointAt(3 * pi / 4);  // away from the box handles
+    send(TSL::paLeftDown, top, hitShape);
+    send(TSL::paLeftUp, top, hitShape);
+    EXPECT_EQ(a->mode, shapeSelected);
+    send(TSL::paLeftDown, top, hitShape);
+    send(TSL::paLeftUp, top, hitShape);
+    EXPECT_EQ(a->mode, 213) << "arc editing";
+    // The start handle sits on the start point; dragging it to angle 0 moves the start there.
+    doc.changed = 0;
+    send(TSL::paLeftDown, a->startPoint(), hitShape);
+    EXPECT_EQ(a->mode, 395);
+    ASSERT_NE(a->pressedHandle, nullptr);
+    EXPECT_EQ(a->pressedHandle->which, 0);
+    const TcoP right{a->centre().x + 3000, a->centre().y};
+    send(TSL::paMove, right, TSL::noHit);
+    EXPECT_EQ(a->mode, 397);
+    EXPECT_EQ(doc.changed, 1) << "a drag marks the doc changed";
+    send(TSL::paLeftUp, right, TSL::noHit);
+    EXPECT_EQ(a->mode, 213);
+    EXPECT_NEAR(a->startAngle, 0, 1e-12);
+    EXPECT_TRUE(closeTo(a->builtOutline().firstPoint(), {2500, 1250}));
+    // A read-only doc keeps its arc out of editing.
+    TgeArc* b = newCircularArc(doc);
+    doc.checkedOut = true;
+    b->enterArcEdit(false);
+    EXPECT_NE(b->mode, 213);
 }
 
 }  // namespace trevix::testing
