@@ -10,6 +10,7 @@
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxLineArrow.h"
+#include "trevix/core/vxRectDimers.h"
 #include "trevix/core/vxSvgShapes.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFile.h"
@@ -34,7 +35,6 @@ constexpr double arcPi = std::numbers::pi;
 constexpr double arcTwoPi = 2 * arcPi;
 constexpr double oneDegreeRad = 0.017453292519943295;
 constexpr double newArcSide = 50 * TvxSysBase::stdLen;
-constexpr int16_t modeArcPressed = 210;
 constexpr int16_t modeArcBodyPressed = 212;
 constexpr int16_t modeArcEditing = 213;
 constexpr int16_t modeAngleHandlePressed = 395;
@@ -120,6 +120,8 @@ void TgeArc::initViewState() {
     startHandle.reset();
     endHandle.reset();
 }
+
+void TgeArc::makeHandles() { handles = std::make_unique<TrectDimers>(handlesBounds(), 3); }
 
 void TgeArc::doneViewState() {
     freeHandles();

@@ -66,6 +66,8 @@ public:
     void drawMarks(bool restore) override;
     bool hitTest(TSL& signal) override;
     void initViewState() override;
+    // The box handles are the four corners only.
+    void makeHandles() override;
     void doneViewState() override;
 
     // ---- shape hooks

@@ -10,6 +10,7 @@
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxLineArrow.h"
+#include "trevix/core/vxRectDimers.h"
 #include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/canvas/vxSignal.h"
@@ -161,6 +162,8 @@ TEST_F(TgeArcs, ResizingKeepsTheCentreAndACircularBoxSquare) {
     TCSystem cs;
     TgeArc* a = newCircularSegment(cs);
     const TcoP c = a->centre();
+    a->makeHandles();
+    EXPECT_EQ(a->handles->count(), 4) << "corner handles only";
     TcoRect r = a->box();
     const TcoRect before = r;
     // Within 50 units of the centre nothing changes.
