@@ -678,7 +678,7 @@ void T2obj::convertPortToKnot() {
     TCSystem* cs = foc();
     if (!cs) return;
     const TcoP at = connTarget->docPt;
-    std::unique_ptr<T2obj> made = itemMakers().knot(at, port->code);
+    std::unique_ptr<T2obj> made = itemMakers().knot(at, port->directions);
     if (!made) return;
     T2obj* knot = made.release();
     cs->addObject(knot);

@@ -36,8 +36,8 @@ struct TitemMakers {
     std::function<std::unique_ptr<T2obj>()> holderItem;
     // An item whose rich text is the text in the font (the system's default font for nil).
     std::function<std::unique_ptr<T2obj>(const std::u16string& text, const TvxFont* font)> textItem;
-    // A knot at a point that takes the kind byte of the port it replaces.
-    std::function<std::unique_ptr<T2obj>(const TcoP& at, uint8_t kind)> knot;
+    // A knot at a point that takes the directions of the port it replaces.
+    std::function<std::unique_ptr<T2obj>(const TcoP& at, uint8_t directions)> knot;
 };
 
 TitemMakers& itemMakers();

@@ -179,9 +179,10 @@ public:
     virtual void updateArrowFill();
 
     // ---- the shape record
-    void readShape(TvxFile& f);
-    void writeShape(TvxFile& f);
-    void copyShape(TgeCurve& target);
+    // Kinds whose fields follow the shape record (before the arrows) extend these.
+    virtual void readShape(TvxFile& f);
+    virtual void writeShape(TvxFile& f);
+    virtual void copyShape(TgeCurve& target);
     void copyArrows(TgeCurve& target);
 
     // ---- style
@@ -204,7 +205,8 @@ public:
     // ---- geometry
     void outlineBounds(TcoRect& r);
     TcoRect innerBox() const;
-    TcoRect shapeBox() const;
+    // The box the shape's handles resize (with half the pen on every side).
+    virtual TcoRect shapeBox() const;
     TPs& builtOutline();
     bool isCounterClockwise() const;
     bool isSolid() const { return isCounterClockwise(); }

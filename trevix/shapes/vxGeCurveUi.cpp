@@ -18,6 +18,7 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/shapes/vxFillGroup.h"
 #include "trevix/shapes/vxFreeCurve.h"
+#include "trevix/shapes/vxShapePresets.h"
 #include "trevix/uikit/vxPopModel.h"
 
 namespace trevix {
@@ -287,6 +288,11 @@ void TgeCurve::onMenuCommand() {
         case cmdEndFragmentEdit: return endFragmentEditCmd();
         case 355: return insertFreeFormFragmentCmd();
         case 439: return pasteFragmentCmd();
+        case 383:
+        case 382:
+        case 356:
+        case 394:
+        case 901: insertShapeFragmentCmd(*this, id); return;
         case 559: return closeCurveCmd();
         default: return doCommonCmd();
     }

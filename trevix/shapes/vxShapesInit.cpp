@@ -8,7 +8,12 @@
 #include "trevix/shapes/vxFillGroup.h"
 #include "trevix/shapes/vxFrames.h"
 #include "trevix/shapes/vxFreeCurve.h"
+#include "trevix/shapes/vxGeArc.h"
+#include "trevix/shapes/vxGeEllipse.h"
+#include "trevix/shapes/vxGeRect.h"
 #include "trevix/shapes/vxItem.h"
+#include "trevix/shapes/vxKnot.h"
+#include "trevix/shapes/vxRuler.h"
 
 namespace trevix {
 
@@ -24,6 +29,13 @@ void installShapes() {
     registerObjectClass(classId::freeCurve, [] { return std::make_unique<TgeFreeCurve>(); });
     registerObjectClass(classId::group, [] { return std::make_unique<TosGroup>(); });
     registerObjectClass(classId::fillGroup, [] { return std::make_unique<TgeFillGroup>(); });
+    registerObjectClass(classId::rect, [] { return std::make_unique<TgeRect>(); });
+    registerObjectClass(classId::star, [] { return std::make_unique<TgeStar>(); });
+    registerObjectClass(classId::ellipse, [] { return std::make_unique<TgeEllipse>(); });
+    registerObjectClass(classId::arc, [] { return std::make_unique<TgeArc>(); });
+    registerObjectClass(classId::knot, [] { return std::make_unique<Tknot>(); });
+    registerObjectClass(classId::lineKnot, [] { return std::make_unique<TLineKnot>(); });
+    registerObjectClass(classId::lenRuler, [] { return std::make_unique<TLenRuler>(); });
     registerFrameClasses();
     // The cursor over the point handles of a free curve ("FSym"): the toolkit's cross.
     registerCursorLoader("TgeCurve", [](TvxAppFrame& frame) { frame.setStandardCursor(34, TcursorShape::cross); });
@@ -38,6 +50,13 @@ void installShapes() {
     };
     makers.textItem = [](const std::u16string& text, const TvxFont* font) -> std::unique_ptr<T2obj> {
         return Tbitem::createWithWideText(text, font ? font : (vx ? vx->defaultFont() : nullptr), false);
+    };
+    // A port turned back into a knot keeps the port's directions.
+    makers.knot = [](const TcoP& at, uint8_t directions) -> std::unique_ptr<T2obj> {
+        auto knot = std::make_unique<Tknot>();
+        knot->setCentre(at.x, at.y);
+        knot->directions = directions;
+        return knot;
     };
 }
 

@@ -1,0 +1,472 @@
+#include "trevix/shapes/vxRuler.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "trevix/canvas/vxCanvas.h"
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/core/vxAxis.h"
+#include "trevix/core/vxRectDimers.h"
+#include "trevix/core/vxSvgShapes.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxCdObjs.h"
+#include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/geometry/vxGeomHit.h"
+#include "trevix/geometry/vxGeomRect.h"
+#include "trevix/geometry/vxGeomVec.h"
+#include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxObjFactory.h"
+#include "trevix/model/vxWConns.h"
+#include "trevix/quantities/vxValueFormat.h"
+#include "trevix/shapes/vxShapeDialogs.h"
+#include "trevix/shapes/vxShapePops.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr double rulerLength = 100 * TvxSysBase::stdLen;
+constexpr double rulerCornerRadius = TvxSysBase::stdLen3;
+constexpr int16_t modeRulerHandle = 175;
+constexpr int16_t modeRulerSelected = 464;
+constexpr int16_t modeRulerPressed = 465;
+constexpr int16_t modeRulerPopup = 89;
+constexpr int32_t rulerHitBoxHandle = 206;
+constexpr int32_t rulerColorSignal = 5;
+// The value format of lengths.
+constexpr uint16_t lengthFormatId = 10;
+// Doc units to the metres that length axes count in.
+constexpr double metresPerUnit = 1.0 / (TvxSysBase::unitsPerMm * 1000);
+
+}  // namespace
+
+// ---- Truler -------------------------------------------------------------------------------------------------
+
+Truler::Truler() {
+    initPlacement();
+    initOwn();
+}
+
+Truler::~Truler() = default;
+
+void Truler::initPlacement() {
+    T2obj::initPlacement();
+    connections.reset();
+    ports.reset();
+}
+
+void Truler::initOwn() {
+    T2obj::initOwn();
+    orientation = horizontal;
+    p1 = {0, 0};
+    p2 = {rulerLength, 0};
+    bandAbove = bandBelow = 10 * TvxSysBase::stdLen;
+    spare = 0;
+    face = std::make_unique<TfaceStyle>();
+    face->pen->setNone();
+    face->fill->setColor(0xFFFFFFFF);
+    refMode = refNone;
+    axes.clear();
+}
+
+void Truler::doneOwn() {
+    T2obj::doneOwn();
+    axes.clear();
+}
+
+void Truler::readOwn(TvxFile& f) {
+    T2obj::readOwn(f);
+    f.readByte(orientation);
+    f.readDouble(p1.x);
+    f.readDouble(p1.y);
+    f.readDouble(p2.x);
+    f.readDouble(p2.y);
+    f.readDouble(bandAbove);
+    f.readDouble(bandBelow);
+    f.readByte(spare);
+    face->read(f);
+    f.readByte(refMode);
+    int32_t count = 0;
+    f.readInt32(count);
+    axes.clear();
+    // Every axis takes at least its kind byte.
+    if (count < 0 || count > f.size() - f.position()) throw TvxException(streamDamagedText);
+    for (int32_t i = 0; i < count; ++i) {
+        uint8_t kind = 0;
+        f.readByte(kind);
+        std::unique_ptr<TcsAxis> axis = TcsAxis::makeOfKind(kind);
+        if (!axis) throw TvxException(unknownClassIdText);
+        axis->read(f);
+        axes.push_back(std::move(axis));
+    }
+    dirty = true;
+}
+
+void Truler::writeOwn(TvxFile& f) {
+    T2obj::writeOwn(f);
+    f.writeByte(orientation);
+    f.writeDouble(p1.x);
+    f.writeDouble(p1.y);
+    f.writeDouble(p2.x);
+    f.writeDouble(p2.y);
+    f.writeDouble(bandAbove);
+    f.writeDouble(bandBelow);
+    f.writeByte(spare);
+    face->write(f);
+    f.writeByte(refMode);
+    f.writeInt32(int32_t(axes.size()));
+    for (const auto& a : axes) a->write(f);
+}
+
+void Truler::copyOwn(T2obj& other) {
+    T2obj::copyOwn(other);
+    auto* r = dynamic_cast<Truler*>(&other);
+    if (!r) return;
+    r->orientation = orientation;
+    r->p1 = p1;
+    r->p2 = p2;
+    r->bandAbove = bandAbove;
+    r->bandBelow = bandBelow;
+    r->spare = spare;
+    face->assignTo(*r->face);
+    r->refMode = refMode;
+    r->axes.clear();
+    for (const auto& a : axes) r->axes.push_back(a->clone());
+}
+
+void Truler::setHorizontalDefaults() {
+    orientation = horizontal;
+    p1 = {0, 0};
+    p2 = {rulerLength, 0};
+    bandAbove = bandBelow = 10 * TvxSysBase::stdLen;
+}
+
+void Truler::setVerticalDefaults() {
+    orientation = verticalBit;
+    p1 = {0, 0};
+    p2 = {0, rulerLength};
+    bandAbove = bandBelow = 10 * TvxSysBase::stdLen;
+}
+
+TcsAxis* Truler::firstShownAxis() const {
+    for (const auto& a : axes)
+        if (a->visible) return a.get();
+    return nullptr;
+}
+
+uint16_t Truler::axisFormatId() const { return axes.empty() ? lengthFormatId : axes.front()->formatId(); }
+
+void Truler::chooseRefMode() {
+    // No panel or container of this doc carries a coordinate system of its own yet, so the
+    // choice is between plain length units and none.
+    setRefMode(axisFormatId() == lengthFormatId ? refUnits : refNone);
+}
+
+void Truler::setRefMode(uint8_t mode) {
+    refMode = mode;
+    updateAxes();
+    changed();
+}
+
+void Truler::updateAxes() {
+    if (!foc()) return;
+    for (const auto& a : axes) {
+        switch (refMode) {
+            case refUnits:
+                if (a->kind() == 3)
+                    a->setRange(0, std::hypot(p2.x - p1.x, p2.y - p1.y) * metresPerUnit);
+                else if (a->kind() == 1)
+                    a->setRange(p1.x * metresPerUnit, p2.x * metresPerUnit);
+                else
+                    a->setRange(p1.y * metresPerUnit, p2.y * metresPerUnit);
+                break;
+            case refNone: a->validRange(); break;
+            default:
+                // A frame whose coordinate system is missing: the axis starts over.
+                a->resetRange();
+                break;
+        }
+    }
+}
+
+TcoQuad Truler::bandQuadWith(double above, double below) const {
+    const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
+    TcoP n{0, 1};
+    if (len > 0) n = {-(p2.y - p1.y) / len, (p2.x - p1.x) / len};
+    return TcoQuad{TcoP{p1.x + n.x * above, p1.y + n.y * above}, TcoP{p2.x + n.x * above, p2.y + n.y * above},
+                   TcoP{p2.x - n.x * below, p2.y - n.y * below}, TcoP{p1.x - n.x * below, p1.y - n.y * below}};
+}
+
+TcoQuad Truler::bandQuad() const { return bandQuadWith(bandAbove, bandBelow); }
+
+TcoRect Truler::bandBounds() const {
+    const TcoQuad q = bandQuad();
+    return coRectOfPoints(q);
+}
+
+bool Truler::isHorizontal() const { return std::fabs(p1.y - p2.y) < 1e-7; }
+bool Truler::isVertical() const { return std::fabs(p1.x - p2.x) < 1e-7; }
+double Truler::direction() const { return directionAngle(p1, p2); }
+
+void Truler::normalEnds(TcoP& a, TcoP& b) const {
+    a = p1;
+    if (isHorizontal())
+        b = p2;
+    else if (isVertical())
+        b = {p1.x + (p2.y - p1.y), p1.y};
+    else
+        b = rotatePointAbout(p1, p2, -direction());
+}
+
+TcoRect Truler::normalBand() const {
+    TcoP a, b;
+    normalEnds(a, b);
+    return TcoRect{a.x, a.y + bandAbove, b.x, b.y - bandBelow, true};
+}
+
+void Truler::recalc() {
+    if (!dirty) return;
+    relayoutParts();
+    reachAbove = bandAbove;
+    reachBelow = bandBelow;
+    if (TcsAxis* a = firstShownAxis(); a && a->isRangeValid()) {
+        double nearSide = -1, farSide = -1;
+        a->extents(p1, p2, nearSide, farSide, false, true);
+        reachAbove = std::max(reachAbove, nearSide);
+        reachBelow = std::max(reachBelow, farSide);
+    }
+    const TcoRect r = coRectOfPoints(bandQuadWith(reachAbove, reachBelow));
+    left = r.left;
+    top = r.top;
+    width = r.right - r.left;
+    height = r.top - r.bottom;
+    dirty = false;
+}
+
+void Truler::moveParts(double dx, double dy) {
+    T2obj::moveParts(dx, dy);
+    p1 = {p1.x + dx, p1.y + dy};
+    p2 = {p2.x + dx, p2.y + dy};
+    updateAxes();
+}
+
+void Truler::drawBody(TvxCanvas& canvas) {
+    TcoRect band;
+    if (quadToCoRect(bandQuad(), band)) {
+        canvas.setFace(*face);
+        canvas.fillRoundRect(band, rulerCornerRadius);
+        if (face->pen->isVisible()) canvas.strokeRoundRect(band, rulerCornerRadius);
+    }
+    if (TcsAxis* a = firstShownAxis()) {
+        a->gridForce = docDisplayBit3();
+        a->draw(canvas, p1, p2);
+    }
+}
+
+bool Truler::hitTest(TSL& signal) {
+    signal.setTarget(this);
+    if (pointInQuad(bandQuad(), signal.world.x, signal.world.y)) {
+        signal.hitCode = hitRulerBand;
+        return true;
+    }
+    signal.setTarget(nullptr);
+    return false;
+}
+
+void Truler::makeHandles() { handles = std::make_unique<TrectDimers>(handlesBounds(), isVertical() ? 5 : 4); }
+
+// ---- resizing and interaction -------------------------------------------------------------------------
+
+void Truler::pressHandle(int32_t handle) {
+    if (readOnly()) return;
+    dragRect = bandBounds();
+    dragHandle = handle;
+    setMode(modeRulerHandle);
+}
+
+void Truler::dragHandleTo(const TcoP& point) {
+    // Each end stops short of the other by the least length.
+    if (isVertical()) {
+        if (dragHandle == 3 && point.y < p2.y - minLength) dragRect.bottom = point.y;
+        if (dragHandle == 2 && point.y > p1.y + minLength) dragRect.top = point.y;
+    } else {
+        if (dragHandle == 0 && point.x < p2.x - minLength) dragRect.left = point.x;
+        if (dragHandle == 1 && point.x > p1.x + minLength) dragRect.right = point.x;
+    }
+    excludeMark(6);
+    excludeMark(2);
+}
+
+void Truler::releaseHandle() {
+    if (isVertical()) {
+        p1.y = dragRect.bottom;
+        p2.y = dragRect.top;
+    } else {
+        p1.x = dragRect.left;
+        p2.x = dragRect.right;
+    }
+    updateAxes();
+    changed();
+    select();
+}
+
+void Truler::u_actOnSignal(TSL& s) {
+    signal = &s;
+    switch (mode) {
+        case modeIdle: return onIdleSignal();
+        case modeRulerPopup: return doCommonCmd();
+        case modeMoving: return onMoveSignal();
+        case 102: return onMode102();
+        case 285: return onMode285();
+        case 287: return onMode287();
+        case modeRulerHandle:
+            if (s.pointerAction == TSL::paMove) return dragHandleTo(s.local);
+            if (s.pointerAction == TSL::paLeftUp) return releaseHandle();
+            return;
+        case modeRulerPressed:
+            if (s.pointerAction == TSL::paMove) return pressStep();
+            if (s.pointerAction == TSL::paLeftUp) return select();
+            return;
+        case modeRulerSelected:
+            if (s.kind == rulerColorSignal) return dropColor(s.color);
+            if (s.pointerAction == TSL::paLeftDown && hitHandles(s)) return pressHandle(s.hitCode);
+            if (s.target == this && s.hitCode == hitRulerBand && s.pointerAction == TSL::paLeftDown) return press();
+            return onHover();
+        default: return;
+    }
+}
+
+void Truler::onHover() {
+    if (!signal) return;
+    TSL& s = *signal;
+    if (s.target != this) return T2obj::onHover();
+    if (s.hitCode == rulerHitBoxHandle && s.pointerAction == TSL::paLeftDown) return pressHandle(s.hitCode);
+    if (s.hitCode != hitRulerBand) return;
+    if (s.pointerAction == TSL::paMove) return setCursor(hitRulerBand);
+    if (s.pointerAction == TSL::paLeftDown) return press();
+    if (s.pointerAction == TSL::paRightDown) {
+        if (mode == modeIdle) T2obj::showNoteState();
+        showMenu();
+    }
+}
+
+void Truler::press() {
+    resetMarks();
+    includeMarkOn(2);
+    setMode(modeRulerPressed);
+}
+
+void Truler::select() {
+    resetMarks();
+    includeMarkOn(2);
+    includeMarkOn(6);
+    setMode(modeRulerSelected);
+}
+
+void Truler::showNoteState() {
+    T2obj::showNoteState();
+    select();
+}
+
+void Truler::dropColor(Tcolor32 color) {
+    if (readOnly() || face->fill->isSolidColor(color)) return;
+    if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
+    face->fill->setColor(color);
+    invalidateView();
+}
+
+void Truler::buildMenu(TvxPopModel& menu) { buildRulerMenu(menu, *this); }
+
+// ---- TLenRuler --------------------------------------------------------------------------------------------
+
+TLenRuler::TLenRuler() = default;
+TLenRuler::~TLenRuler() = default;
+
+int32_t TLenRuler::u_classid() { return classId::lenRuler; }
+
+std::unique_ptr<Tdim> TLenRuler::u_createCopy() {
+    auto copy = std::make_unique<TLenRuler>();
+    copyTo(*copy);
+    return copy;
+}
+
+void TLenRuler::visualPropsCmd() { showShapePropsDlg(*this, "Ruler", shapeDialogs().ruler); }
+
+void TLenRuler::addRulerAxis(uint8_t kind, bool labelSideZero) {
+    std::unique_ptr<TcsAxis> axis = TcsAxis::makeOfKind(kind);
+    axis->initTicks();
+    axis->flags |= TcsAxis::flagLine;
+    axis->linePen->setColorWidth(0xFF000000, TvxSysBase::thinPenWidth);
+    axis->format->setLengthFormat("cm", 0, 2);
+    axis->setRange(0, 1000);
+    if (labelSideZero) axis->labelSide = 0;
+    axes.push_back(std::move(axis));
+}
+
+namespace {
+
+std::unique_ptr<TLenRuler> makeRuler(bool verticalRuler, uint8_t axisKind) {
+    auto r = std::make_unique<TLenRuler>();
+    if (verticalRuler)
+        r->setVerticalDefaults();
+    else
+        r->setHorizontalDefaults();
+    r->addRulerAxis(axisKind, verticalRuler);
+    r->dirty = true;
+    r->recalc();
+    return r;
+}
+
+}  // namespace
+
+std::unique_ptr<TLenRuler> TLenRuler::createX() { return makeRuler(false, 1); }
+std::unique_ptr<TLenRuler> TLenRuler::createY() { return makeRuler(true, 2); }
+std::unique_ptr<TLenRuler> TLenRuler::createDistX() { return makeRuler(false, 3); }
+std::unique_ptr<TLenRuler> TLenRuler::createDistY() { return makeRuler(true, 3); }
+
+void TLenRuler::svgExport(TvxFile& f) {
+    TsvgWriterServices* writer = vxSys().svgWriter();
+    if (!writer) return;
+    TsvgShapes svg(*writer);
+    const double angle = direction();
+    f.writeNewLineText("<g" + (angle != 0 ? svg.rotateAttr(angle, p1) : std::string()) + ">");
+    f.writeNewLineText(svg.rectElement(normalBand(), *face, rulerCornerRadius));
+    if (TcsAxis* a = firstShownAxis()) {
+        a->gridForce = false;
+        TcoP na, nb;
+        normalEnds(na, nb);
+        a->writeSvg(f, na, nb);
+    }
+    f.writeNewLineText("</g>");
+}
+
+TLenRuler* newRulerX(TCSystem& cs) {
+    TLenRuler* r = TLenRuler::createX().release();
+    cs.addObject(r);
+    return r;
+}
+
+TLenRuler* newRulerY(TCSystem& cs) {
+    TLenRuler* r = TLenRuler::createY().release();
+    cs.addObject(r);
+    return r;
+}
+
+TLenRuler* newDistRulerX(TCSystem& cs) {
+    TLenRuler* r = TLenRuler::createDistX().release();
+    cs.addObject(r);
+    return r;
+}
+
+TLenRuler* newDistRulerY(TCSystem& cs) {
+    TLenRuler* r = TLenRuler::createDistY().release();
+    cs.addObject(r);
+    return r;
+}
+
+}  // namespace trevix

@@ -1,0 +1,60 @@
+#include "trevix/shapes/vxShapePops.h"
+
+#include "trevix/model/vx2obj.h"
+#include "trevix/uikit/vxPopModel.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr int32_t popCmdBecomePort = 375;
+constexpr int32_t popCmdSendToBack = 144;
+constexpr int32_t popCmdBringToFront = 143;
+
+void addStackingEntries(TvxPopModel& menu, bool writable) {
+    const TColor back = TvxMenuItem{}.backColor;
+    menu.addItemEnabled(nullptr, "Send to Back", popCmdSendToBack, back, writable);
+    menu.addItemEnabled(nullptr, "Bring to Front", popCmdBringToFront, back, writable);
+}
+
+}  // namespace
+
+void buildKnotMenu(TvxPopModel& menu, T2obj& knot, bool withBecomePort, bool canBecomePort) {
+    const TColor back = TvxMenuItem{}.backColor;
+    const bool writable = !knot.readOnly();
+    menu.addCutItem(nullptr, 127)->enabled = writable;
+    menu.addCopyItem(nullptr, 128);
+    menu.addDeleteItem(nullptr, 135)->enabled = writable;
+    menu.addSeparator(nullptr, back);
+    if (knot.hasLink()) menu.addGoToLinkedDocItem(nullptr);
+    menu.addVisualPropsItem(nullptr, true);
+    TvxMenuItem* other = menu.addOtherPropsItem(nullptr);
+    menu.addIdsItem(other, writable);
+    menu.addRestrictionsItem(other, writable);
+    menu.addLinkSettingsItem(other, writable);
+    if (knot.hasLink()) menu.addShowLinkedDocFolderItem(other);
+    menu.addSeparator(nullptr, back);
+    if (withBecomePort) {
+        menu.addItemEnabled(nullptr, "Become port of underlying image", popCmdBecomePort, back,
+                            writable && canBecomePort);
+        menu.addSeparator(nullptr, back);
+    }
+    addStackingEntries(menu, writable);
+}
+
+void buildRulerMenu(TvxPopModel& menu, T2obj& ruler) {
+    const TColor back = TvxMenuItem{}.backColor;
+    const bool writable = !ruler.readOnly();
+    menu.addCutItem(nullptr, 169)->enabled = writable;
+    menu.addCopyItem(nullptr, 170);
+    menu.addDeleteItem(nullptr, 166)->enabled = writable;
+    menu.addSeparator(nullptr, back);
+    menu.addVisualPropsItem(nullptr, true);
+    TvxMenuItem* other = menu.addOtherPropsItem(nullptr);
+    menu.addIdsItem(other, writable);
+    menu.addRestrictionsItem(other, writable);
+    menu.addSeparator(nullptr, back);
+    addStackingEntries(menu, writable);
+}
+
+}  // namespace trevix
