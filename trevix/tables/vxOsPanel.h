@@ -23,6 +23,7 @@ namespace trevix {
 
 class TcartCs;
 class TcsAxis;
+class TcurvePath;
 class TfaceLighting;
 
 // The stream versions of the panel's parts.
@@ -118,6 +119,26 @@ public:
     void readStylePart(TvxFile& f) override;
     double ownContentBottom() override;
     void collectUsedFiles(TusedFiles& set) override;
+
+    // ---- drawing and export (vxPanelExport.cpp)
+    void drawBody(TvxCanvas& canvas) override;
+    void drawQ(TvxCanvas& canvas) override;
+    void svgExport(TvxFile& f) override;
+    void htmlExport(TvxFile& f, bool inCell) override;
+    void htmlOwnRow(TvxFile& f, const ThtmlRowFrame& frame) override;
+    // The inner rectangle's fill.
+    void drawInnerFrame(TvxCanvas& canvas);
+    void svgInnerFrame(TvxFile& f);
+    // The frame around the caption, rounded by 1.2 mm.
+    TcoRect captionBox();
+    // The inner frame's pen outline: open under a tab or a separator, else closed.
+    void innerOutline(TcurvePath& path);
+    // The outline the lighting follows.
+    void lightingOutline(TcurvePath& path);
+    // The panel rendered into a picture file of the export's companion folder, and the image
+    // element that shows it; the panel and its members count as exported. Empty when there is
+    // no HTML writer, no doc or the picture could not be saved.
+    std::string htmlPicture();
 
     // ---- members
     void registerMember(T2obj& member) override;
