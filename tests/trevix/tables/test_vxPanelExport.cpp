@@ -150,3 +150,56 @@ TEST_F(TpanelExport, ALitPanelWritesItsLightingGroup) {
     Tpicture rendered;
     EXPECT_TRUE(renderSvg(svg, "panelLit", rendered));
 }
+
+#include <filesystem>
+
+#include "trevix/convert/vxPixWriter.h"
+#include "trevix/model/vxDocPictures.h"
+
+namespace {
+
+struct TpictureWriterGuard {
+    TdocPictureWriter before = docPictureWriter();
+    TpictureWriterGuard() { setDocPictureWriter(&TvxPixWriter::writePixels); }
+    ~TpictureWriterGuard() { setDocPictureWriter(before); }
+};
+
+size_t filesIn(const std::filesystem::path& folder) {
+    if (!std::filesystem::exists(folder)) return 0;
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++n;
+    return n;
+}
+
+}  // namespace
+
+// A panel in HTML is one picture in the companion folder; its members are in the picture and
+// are not written again. Inside a tree it is the main cell of its row.
+TEST_F(TpanelExport, AnHtmlExportWritesOnePictureAndNoMemberBlocks) {
+    TpictureWriterGuard writer;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "trevix_panel_html";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    sys.html.outputFileName = (folder / "page.html").string();
+    TpanelSheet sheet(nullptr);
+    Tbitem* member = Tbitem::createWithWideText(u"member", nullptr, false).release();
+    sheet.doc.addObject(member);
+    member->recalc();
+    member->putIntoPanel(sheet.p, TcoP{sheet.p->innerRect().left + 200, sheet.p->innerRect().top - 200});
+    const std::string html = writtenText([&](TvxFile& f) {
+        sheet.p->htmlExport(f, false);
+        member->htmlExport(f, false);
+    });
+    EXPECT_EQ(occurrences(html, "<img"), 1u) << html;
+    EXPECT_EQ(occurrences(html, "member"), 0u) << html;
+    EXPECT_EQ(html.rfind("<p>", 0), 0u) << html;
+    EXPECT_EQ(filesIn(folder / "page_files"), 1u);
+    EXPECT_TRUE(member->isExported());
+
+    // As a row of a tree.
+    const std::string row = writtenText([&](TvxFile& f) { sheet.p->htmlOwnRow(f, ThtmlRowFrame{1, 0, 2}); });
+    EXPECT_NE(row.find("<td class=civMainOf2><img"), std::string::npos) << row;
+    EXPECT_NE(row.find("<td class=civMinPosmaOf2></td>"), std::string::npos) << row;
+    EXPECT_EQ(filesIn(folder / "page_files"), 2u);
+    std::filesystem::remove_all(folder);
+}
