@@ -1,6 +1,7 @@
 #include "trevix/tables/vxOsPanel.h"
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 #include "trevix/canvas/vxFaceStyle.h"
@@ -116,13 +117,26 @@ void TosPanel::u_pstConns1_getNewLids(TCList& sourceLids) {
 void TosPanel::u_incos_setContConns() {
     TosTree::u_incos_setContConns();
     const int32_t myLid = u_Lid();
+    // A damaged doc may name the panel itself, a holder of the panel, or one object twice among
+    // its members: such entries are dropped, so that no panel lays out itself.
+    const int32_t limit = foc() && foc()->lidTable ? foc()->lidTable->count() + 1 : 1;
+    auto holdsThisPanel = [&](T2obj* o) {
+        T2obj* h = this;
+        for (int32_t n = 0; h && n < limit; ++n, h = h->holder())
+            if (h == o) return true;
+        return false;
+    };
+    std::vector<int32_t> seen;
     for (int32_t i = members->count() - 1; i >= 0; --i) {
-        T2obj* m = objByLid(members->get(i));
-        // A damaged doc may name the panel itself among its members.
-        if (m && m != this)
-            m->panelLid = myLid;
-        else
+        const int32_t lid = members->get(i);
+        T2obj* m = objByLid(lid);
+        if (!m || holdsThisPanel(m) || std::find(seen.begin(), seen.end(), lid) != seen.end() ||
+            (m->panelLid >= 0 && m->panelLid != myLid && m->panel())) {
             members->extract(i);
+            continue;
+        }
+        seen.push_back(lid);
+        m->panelLid = myLid;
     }
 }
 
@@ -578,7 +592,13 @@ void TosPanel::layoutMembers() {
 }
 
 void TosPanel::recalc() {
-    if (!boxChanged) return;
+    if (!boxChanged || inRecalc) return;
+    // Members lay out inside; a panel never lays itself out again from within.
+    struct TrecalcGuard {
+        bool& flag;
+        explicit TrecalcGuard(bool& f) : flag(f) { flag = true; }
+        ~TrecalcGuard() { flag = false; }
+    } guard(inRecalc);
     const double oldLeft = left, oldTop = top, oldWidth = width, oldHeight = height;
     layoutMembers();
     if (!inner.valid) inner = TcoRect{left, top, left, top, true};

@@ -214,6 +214,7 @@ public:
     TcoRect inner;
     std::unique_ptr<TcartCs> cs;
     bool topPending = false;
+    bool inRecalc = false;
     TcoRect resizeRect;
     TcoRect axisPreview;
 

@@ -372,3 +372,29 @@ TEST_F(TpanelObject, DeletingAPanelTakesItsMembersAndPastingCopiesThem) {
     freeDeferredObjects();
     EXPECT_EQ(doc.layers->count(), before - 3);
 }
+
+// A damaged doc in which two panels hold each other, or a panel holds itself, reads with those
+// members dropped and lays out without end.
+TEST_F(TpanelObject, PanelsHoldingEachOtherInADamagedDocAreTakenApart) {
+    Tfocus doc;
+    TosPanel* a = addPanel(doc);
+    TosPanel* b = addPanel(doc);
+    a->members->add(b->u_Lid());
+    a->members->add(a->u_Lid());
+    b->members->add(a->u_Lid());
+    a->panelLid = b->u_Lid();
+    b->panelLid = a->u_Lid();
+    const std::string bytes = bytesOfDoc(doc);
+    a->members->clear();
+    b->members->clear();
+    a->panelLid = b->panelLid = -1;
+    Tfocus loaded;
+    readDoc(loaded, bytes);
+    int32_t held = 0;
+    for (int32_t lid = 0; lid < loaded.lidTable->count(); ++lid)
+        if (auto* p = dynamic_cast<TosPanel*>(loaded.lidTable->objAt(lid))) {
+            held += p->memberCount();
+            relayout(*p);
+        }
+    EXPECT_LE(held, 1);
+}
