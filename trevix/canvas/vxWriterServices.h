@@ -15,6 +15,8 @@ namespace trevix {
 
 class TLcsOps;
 class TvxFont;
+class TvxFile;
+class TfaceLighting;
 
 // The picture files of an export: the folder of the output file, the companion folder beside it
 // and the names of the pictures written in one export.
@@ -79,9 +81,19 @@ public:
         (void)centre;
         return {};
     }
+    // ---- face lighting
+    // Whether the writer draws face lightings.
+    virtual bool acceptsLighting() const { return true; }
+    // Opens a group whose filter lights what is drawn inside it over the area: the light comes
+    // from the top left in the lighting's first colour, the shade falls in its third. withEdge:
+    // the group holds a visible frame pen, whose band is lit too. False, and nothing written,
+    // when the writer does not draw lightings; the caller closes the group with "</g>".
+    bool writeLightingGroup(TvxFile& f, const TfaceLighting& lighting, const TcoRect& area, bool withEdge);
+
     // The colour of the page behind the objects.
     Tcolor32 pageColor = 0xFFFFFFFF;
-    // The filters of shadows and glows written so far; each has the id "fx" and its number.
+    // The filters of shadows, glows and lightings written so far; each has the id "fx" and its
+    // number.
     int32_t filterCount = 0;
     // The transform attributes of the groups that objects with a transform opened around their
     // markup, innermost last.

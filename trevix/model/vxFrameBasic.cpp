@@ -2,6 +2,7 @@
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxWriterServices.h"
 #include "trevix/core/vxBgzEffects.h"
 #include "trevix/core/vxMainBase.h"
 #include "trevix/core/vxSvgShapes.h"
@@ -220,7 +221,7 @@ void TframeBasic::applyDefaultStyle() {
 
 void TframeBasic::writeSvg(TvxFile& f, const TcoRect& outer) {
     const TcoRect r = coRectInflated(outer, -penWidth() / 2);
-    writeSvgOutline(f, [&](TsvgShapes& svg, const TfaceStyle& face) { return TsvgTexts{svg.rectElement(r, face, 0)}; });
+    writeSvgOutline(f, outer, [&](TsvgShapes& svg, const TfaceStyle& face) { return TsvgTexts{svg.rectElement(r, face, 0)}; });
 }
 
 bool TframeBasic::hitOutline(const TcoRect& outer, TframeHit& hit, double x, double y, double tolerance) {
@@ -342,15 +343,30 @@ void TframeBasic::ownerChanged() {
     if (owner) owner->changed();
 }
 
-void TframeBasic::writeSvgOutline(TvxFile& f, const TsvgOutline& elements) {
+const TfaceStyle& TframeBasic::svgBegin(TvxFile& f, const TcoRect& outer) {
+    svgFace = TfaceStyle::createFillPen(&fillSource(), face->pen.get());
+    svgLitGroup = false;
+    if (TsvgWriterServices* writer = vxSys().svgWriter(); writer && face->lighting) {
+        face->lighting->frameWidth = penWidth();
+        svgLitGroup = writer->writeLightingGroup(f, *face->lighting, outer, penWidth() > 0);
+    }
+    return *svgFace;
+}
+
+void TframeBasic::svgEnd(TvxFile& f) {
+    if (svgLitGroup) f.writeNewLineText("</g>");
+    svgLitGroup = false;
+    svgFace.reset();
+}
+
+void TframeBasic::writeSvgOutline(TvxFile& f, const TcoRect& outer, const TsvgOutline& elements) {
     TsvgWriterServices* writer = vxSys().svgWriter();
     if (!writer) return;
     TsvgShapes svg(*writer);
-    // The writer draws no face lightings (it has no lighting filters yet), so the outline is
-    // written without a lighting group around it.
-    const std::unique_ptr<TfaceStyle> temp = TfaceStyle::createFillPen(&fillSource(), face->pen.get());
-    for (const std::string& element : elements(svg, *temp))
+    const TfaceStyle& shapeFace = svgBegin(f, outer);
+    for (const std::string& element : elements(svg, shapeFace))
         if (!element.empty()) f.writeNewLineText(element);
+    svgEnd(f);
 }
 
 TcoPointArray TframeBasic::penOutlineOf(const TcoPointArray& polygon) const {

@@ -165,17 +165,27 @@ public:
     void distributeExtraHeight(TframePaddings& out, double topPart, double bottomPart, double h);
     // Tells the owner that the frame changed.
     void ownerChanged();
-    // Writes the elements of the outline, each on a new line; they are made with the writer's
-    // element maker and a face of the frame's fill and pen. Nothing without an SVG writer.
+    // Writes the elements of the outline of the outer rectangle, each on a new line, between
+    // svgBegin and svgEnd; they are made with the writer's element maker and the face svgBegin
+    // made. Nothing without an SVG writer.
     using TsvgTexts = std::vector<std::string>;
     using TsvgOutline = std::function<TsvgTexts(TsvgShapes& svg, const TfaceStyle& face)>;
-    void writeSvgOutline(TvxFile& f, const TsvgOutline& elements);
+    void writeSvgOutline(TvxFile& f, const TcoRect& outer, const TsvgOutline& elements);
+    // Around a frame's shape in SVG: svgBegin makes a face of the frame's fill and pen for the
+    // shape and, when the face is lit and the writer draws lightings, opens a lighting group over
+    // the outer rectangle; svgEnd closes the group and frees the face.
+    const TfaceStyle& svgBegin(TvxFile& f, const TcoRect& outer);
+    void svgEnd(TvxFile& f);
     // The outline of the closed polygon as the face's pen paints it (the polygon itself without
     // a pen width).
     TcoPointArray penOutlineOf(const TcoPointArray& polygon) const;
     // The lighting's pen width put in for the lit stroke, and the lighting's edge rectangle of a
     // pen-inset rectangle.
     TcoRect litEdgeRect(const TcoRect& penInset, double penWidth) const;
+
+    // The face and whether a lighting group is open between svgBegin and svgEnd.
+    std::unique_ptr<TfaceStyle> svgFace;
+    bool svgLitGroup = false;
 
     // ---- fields, in their order
     TosTree* owner;

@@ -22,6 +22,8 @@ public:
     // Adds the object to the member list (once).
     virtual void registerMember(T2obj& member) = 0;
     virtual void unregisterMember(T2obj& member) = 0;
+    // Called after a member was deleted from the doc (it has already left the list).
+    virtual void afterMemberDeleted() {}
 };
 
 // A panel: its members, its layout, and its option set.

@@ -104,7 +104,9 @@ void T2obj::deleteObjCmd() {
     if (!canDelete(true)) return backToIdleDisplay();
     openUndoStep(withKind("Delete %s", typeCaption()));
     passFocusOn();
+    auto* holder = dynamic_cast<TmemberHolder*>(group());
     u_del();
+    if (holder) holder->afterMemberDeleted();
 }
 
 void T2obj::deleteWithSubsCmd() {

@@ -343,9 +343,4 @@ void TgeFillGroup::beforeMemberDeleted(TgeCurve& m) {
     }
 }
 
-void TgeFillGroup::afterMemberDeleted() {
-    markDirty();
-    dissolveIfSmall();
-}
-
 }  // namespace trevix

@@ -39,6 +39,7 @@ public:
     void collectUsedFiles(TusedFiles& set) override;
     void applyResize(const TcoRect& rect) override { setBox(rect); }
     double penWidth() const override;
+    std::string fragmentEditCaption() const override { return "Start Fragment-Edit"; }
     void copyOwn(T2obj& other) override;
 
     // ---- style: member 0's (none without members)
@@ -68,7 +69,6 @@ public:
     // Deleting a member: the style stays with the next member when member 0 goes; afterwards the
     // group dissolves when fewer than two members remain.
     void beforeMemberDeleted(TgeCurve& member);
-    void afterMemberDeleted();
 
     // The outline cache, rebuilt before each use.
     TcoPointMatrix outlines;

@@ -230,7 +230,7 @@ TcoPointArray TframeCloud::outlinePoints(const TcoRect& r, bool) {
 TcoPointArray TframeCloud::outlineForPen(const TcoRect& r, double) { return penOutlineOf(outlinePoints(r, true)); }
 
 void TframeCloud::writeSvg(TvxFile& f, const TcoRect& outer) {
-    writeSvgOutline(f, [&](TsvgShapes& svg, const TfaceStyle& face) {
+    writeSvgOutline(f, outer, [&](TsvgShapes& svg, const TfaceStyle& face) {
         return TsvgTexts{svg.bezierElement(cloudPath(outer, false), face, true)};
     });
 }

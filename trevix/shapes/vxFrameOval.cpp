@@ -35,7 +35,7 @@ TcoP scaledFromCentre(const TcoP& p, double factor) {
 template <class Base>
 void TframeOval<Base>::writeSvg(TvxFile& f, const TcoRect& outer) {
     const TcoRect r = coRectInflated(outer, -this->penWidth() / 2);
-    this->writeSvgOutline(f, [&](TsvgShapes& svg, const TfaceStyle& face) {
+    this->writeSvgOutline(f, outer, [&](TsvgShapes& svg, const TfaceStyle& face) {
         return typename Base::TsvgTexts{svg.ellipseInRectElement(r, face)};
     });
 }
@@ -217,7 +217,7 @@ TcoRect TframeRhombus::innerRect(const TcoRect& outer, int32_t) {
 }
 
 void TframeRhombus::writeSvg(TvxFile& f, const TcoRect& outer) {
-    writeSvgOutline(f, [&](TsvgShapes& svg, const TfaceStyle& face) {
+    writeSvgOutline(f, outer, [&](TsvgShapes& svg, const TfaceStyle& face) {
         return TsvgTexts{svg.polylineElement(diamondPoints(outer, true), face, true)};
     });
 }

@@ -105,7 +105,7 @@ void TframeRoundRect::applyDefaultStyle() {
 
 void TframeRoundRect::writeSvg(TvxFile& f, const TcoRect& outer) {
     const TcoRect r = coRectInflated(outer, -penWidth() / 2);
-    writeSvgOutline(f, [&](TsvgShapes& svg, const TfaceStyle& face) {
+    writeSvgOutline(f, outer, [&](TsvgShapes& svg, const TfaceStyle& face) {
         return TsvgTexts{svg.roundRectElement(r, face, effectiveCornerWidth(), effectiveCornerHeight())};
     });
 }
@@ -177,7 +177,7 @@ TcoRect TframePaperRect::innerRect(const TcoRect& outer, int32_t align) {
 }
 
 void TframePaperRect::writeSvg(TvxFile& f, const TcoRect& outer) {
-    writeSvgOutline(f, [&](TsvgShapes& svg, const TfaceStyle& face) {
+    writeSvgOutline(f, outer, [&](TsvgShapes& svg, const TfaceStyle& face) {
         TsvgTexts texts{svg.polylineElement(paperPoints(outer, 0, true), face, true)};
         if (face.pen->isVisible())
             texts.push_back(
@@ -233,7 +233,7 @@ TcoPointArray TframeBracket::bracketPoints(const TcoRect& rect) const {
 
 void TframeBracket::writeSvg(TvxFile& f, const TcoRect& outer) {
     const TcoRect r = coRectInflated(outer, -penWidth() / 2);
-    writeSvgOutline(f, [&](TsvgShapes& svg, const TfaceStyle& face) {
+    writeSvgOutline(f, outer, [&](TsvgShapes& svg, const TfaceStyle& face) {
         TsvgTexts texts{svg.roundRectElement(r, *TfaceStyle::createFill(face.fill.get()), effectiveCornerWidth(),
                                              effectiveCornerHeight())};
         if (face.pen->isVisible())

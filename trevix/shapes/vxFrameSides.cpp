@@ -444,7 +444,7 @@ void TframeSideForms::draw(TvxCanvas& canvas, const TcoRect& outer) {
 }
 
 void TframeSideForms::writeSvg(TvxFile& f, const TcoRect& outer) {
-    writeSvgOutline(f, [&](TsvgShapes& svg, const TfaceStyle& face) {
+    writeSvgOutline(f, outer, [&](TsvgShapes& svg, const TfaceStyle& face) {
         return TsvgTexts{svg.polylineElement(outlinePoints(outer, true), face, true)};
     });
 }

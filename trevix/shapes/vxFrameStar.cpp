@@ -224,7 +224,7 @@ TcoRect TframeStarE::innerRect(const TcoRect& outer, int32_t) {
 // ---- The outline --------------------------------------------------------------------------------
 
 void TframeStar::writeSvg(TvxFile& f, const TcoRect& outer) {
-    writeSvgOutline(f, [&](TsvgShapes& svg, const TfaceStyle& face) {
+    writeSvgOutline(f, outer, [&](TsvgShapes& svg, const TfaceStyle& face) {
         return TsvgTexts{svg.polylineElement(starOutline(outer, true), face, true)};
     });
 }

@@ -423,10 +423,10 @@ void TgeCurve::deleteObjCmd() {
     if (!canDelete(true)) return enterSelected(true);
     openUndoStep(withCaption("Delete %s", typeCaption()));
     passFocusOn();
-    T2obj* holder = group();
+    auto* holder = dynamic_cast<TosGroup*>(group());
     if (TgeFillGroup* g = fillGroup()) g->beforeMemberDeleted(*this);
     u_del();
-    if (auto* g = dynamic_cast<TosGroup*>(holder)) g->dissolveIfSmall();
+    if (holder) holder->afterMemberDeleted();
 }
 
 }  // namespace trevix

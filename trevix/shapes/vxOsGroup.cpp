@@ -3,11 +3,23 @@
 #include <algorithm>
 
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/core/vxRectDimers.h"
+#include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFile.h"
+#include "trevix/geometry/vxGeomRect.h"
 #include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
+#include "trevix/model/vxObjParts.h"
+#include "trevix/uikit/vxPopModel.h"
 
 namespace trevix {
+
+TgroupUi& groupUi() {
+    static TgroupUi ui;
+    return ui;
+}
 
 TosGroup::TosGroup() {
     // The base's constructor ran its own placement step; the member list comes with the group's.
@@ -153,22 +165,252 @@ void TosGroup::dissolveIfSmall() {
         u_del();
         return;
     }
-    if (memberCount() == 1 && !hasLink() && !note) dissolve();
+    // An empty note part does not count as a note.
+    if (memberCount() == 1 && !hasLink() && !(note && note->isKept())) dissolve();
 }
+
+void TosGroup::invalidateMembers() {
+    for (int32_t i = 0; i < memberCount(); ++i) {
+        T2obj* m = member(i);
+        if (!m) continue;
+        m->dirty = true;
+        if (auto* g = dynamic_cast<TosGroup*>(m)) g->invalidateMembers();
+    }
+    if (TCSystem* cs = foc(); cs && cs->layers) cs->layers->changed = 1;
+}
+
+void TosGroup::afterMemberDeleted() {
+    markDirty();
+    dissolveIfSmall();
+}
+
+bool TosGroup::hasTransform(bool notWhileEditing) {
+    // While its members are edited one by one the group draws them untransformed.
+    if (notWhileEditing && mode == modeGroupOpen) return false;
+    return T2obj::hasTransform(notWhileEditing);
+}
+
+// ---- fragment editing -----------------------------------------------------------------------------------
 
 void TosGroup::enterFragmentEdit(T2obj* m) {
     resetMarks();
     setMode(modeGroupOpen);
     if (m && signal) {
         signal->setTarget(m);
-        m->signal = signal;
+        m->takeFocus(*signal);
     }
 }
 
 void TosGroup::endFragmentEdit() {
     for (int32_t i = 0; i < memberCount(); ++i)
         if (T2obj* m = member(i)) m->toIdle();
+    enterSelected(true);
+    if (inPanel() && hasTransform(false))
+        if (T2obj* p = panel()) p->changed();
+}
+
+void TosGroup::hideNoteClearMarks() {
+    const bool open = mode == modeGroupOpen;
+    T2obj::hideNoteClearMarks();
+    if (!open) return;
+    for (int32_t i = 0; i < memberCount(); ++i)
+        if (T2obj* m = member(i)) m->toIdle();
+    toIdle();
+}
+
+// ---- signals ----------------------------------------------------------------------------------------
+
+bool TosGroup::ofShapes() const { return curveTest(); }
+
+void TosGroup::u_actOnSignal(TSL& s) {
+    signal = &s;
+    switch (mode) {
+        case modeIdle: return onIdleSignal();
+        case modeGroupPressed:
+            if (s.pointerAction == TSL::paMove) return pressStep();
+            if (s.pointerAction == TSL::paLeftUp) enterSelected(false);
+            return;
+        case modeGroupSelected: return onSelectedSignal();
+        case modePopupCommand: return doMenuCmd();
+        case modeMoving: return onMoveSignal();
+        case 102: return onMode102();
+        case modeDKest: return;
+        case modeGroupResizing:
+            if (s.pointerAction == TSL::paMove) return resizeStep();
+            if (s.pointerAction == TSL::paLeftUp) finishResize();
+            return;
+        case modeGroupOpen:
+            if (s.kind == cmdEndFragmentEdit) endFragmentEdit();
+            return;
+        case 285: return onMode285();
+        case 287: return onMode287();
+        default: return;
+    }
+}
+
+void TosGroup::onIdleSignal() { onHover(); }
+
+void TosGroup::onHover() {
+    if (!signal) return;
+    TSL& s = *signal;
+    if (s.target != this || s.pointerAction == TSL::paNone) return T2obj::onHover();
+    if (s.kind == signalKindDimmer) {
+        if (s.pointerAction == TSL::paMove) return takeHandleCursor(s);
+        if (s.pointerAction == TSL::paLeftDown && canResize(true)) {
+            handleCode = static_cast<uint8_t>(s.hitCode);
+            return startResize();
+        }
+        return;
+    }
+    if (s.hitCode == hitGroupMember) {
+        if (s.pointerAction == TSL::paMove) return setCursor(0);
+        if (s.pointerAction == TSL::paLeftDown) return pressOnMember();
+        if (s.pointerAction == TSL::paRightDown) {
+            if (mode == modeIdle) {
+                showNoteState();
+                refreshView();
+            }
+            return showMenu();
+        }
+        return;
+    }
+    if (s.pointerAction == 7) T2obj::showNoteState();
+}
+
+void TosGroup::pressOnMember() {
+    resetMarks();
+    if (ofShapes()) excludeMark(6);
+    setMode(modeGroupPressed);
+}
+
+void TosGroup::showNoteState() {
+    T2obj::showNoteState();
+    enterSelected(true);
+}
+
+void TosGroup::enterSelected(bool fromCommand) {
+    if (fromCommand)
+        if (TCSystem* cs = foc(); cs && cs->layers) cs->layers->changed = 1;
+    resetMarks();
+    if (ofShapes()) excludeMark(6);
+    T2obj::showNoteState();
     setMode(modeGroupSelected);
+}
+
+void TosGroup::onSelectedSignal() {
+    if (!signal) return;
+    TSL& s = *signal;
+    if (s.isSpace() && s.keyEvent == 2) {
+        s.subKind = cmdStartFragmentEdit;
+        return enterFragmentEdit(member(0));
+    }
+    if (s.keyCode == 46 && s.keyEvent == 1) {
+        if (!canDelete(true)) return T2obj::showNoteState();
+        return deleteObjCmd();
+    }
+    onHover();
+}
+
+// ---- resizing ---------------------------------------------------------------------------------------
+
+void TosGroup::startResize() {
+    recalc();
+    frameRect = boundsRect();
+    frameRect.valid = true;
+    setMode(modeGroupResizing);
+}
+
+void TosGroup::resizeStep() {
+    if (!signal) return;
+    // The handle moves the frame without the pen; the pen is put back around the result.
+    const double h = penWidth() / 2;
+    TcoRect r{frameRect.left + h, frameRect.top - h, frameRect.right - h, frameRect.bottom + h, true};
+    if (r.right <= r.left || r.top <= r.bottom) return;
+    TcoP p = signal->local;
+    p.x += p.x < (r.left + r.right) / 2 ? h : -h;
+    p.y += p.y > (r.top + r.bottom) / 2 ? -h : h;
+    r = coRectResizeByHandle(r, handleCode, p, keepsAspect());
+    frameRect = TcoRect{r.left - h, r.top + h, r.right + h, r.bottom - h, true};
+    if (hasTransform(false)) frameRect = mapRect(frameRect);
+    includeMark(6);
+}
+
+void TosGroup::finishResize() {
+    if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
+    TcoRect target = frameRect;
+    if (hasTransform(false)) target = mapRect(target);
+    applyResize(target);
+    update();
+    enterSelected(true);
+}
+
+// ---- marks ------------------------------------------------------------------------------------------
+
+void TosGroup::drawMarks(bool restore) {
+    if (marksInUse.none()) return;
+    drawOwnMarks(restore);
+}
+
+void TosGroup::eraseMarks(bool restore) {
+    if (marksInUse.none() && marksToErase.none()) return;
+    eraseOwnMarks(restore);
+    if (restore) marksOn.reset();
+}
+
+bool TosGroup::hitMarks(TSL& s) {
+    if (!markSet().test(6)) return false;
+    s.hitObject = this;
+    if (hitHandles(s)) return true;
+    s.hitObject = nullptr;
+    return false;
+}
+
+// ---- popup ------------------------------------------------------------------------------------------
+
+void TosGroup::showMenu() {
+    setMode(modePopupCommand);
+    if (groupUi().groupPopup) popup = groupUi().groupPopup(*this);
+    if (!popup) enterSelected(false);
+}
+
+void TosGroup::buildMenu(TvxPopModel& menu) {
+    const TColor back = TvxMenuItem{}.backColor;
+    menu.addItem(nullptr, fragmentEditCaption(), cmdStartFragmentEdit, back);
+    if (inGroup()) menu.addItem(nullptr, "End Inside-Edit", cmdEndFragmentEdit, back);
+    menu.addSeparator(nullptr, back);
+    menu.addCutItem(nullptr, 127);
+    menu.addCopyItem(nullptr, 128);
+    menu.addDeleteItem(nullptr, 135);
+    menu.addPasteItem(nullptr, 90);
+    menu.addSeparator(nullptr, back);
+    menu.addVisualPropsItem(nullptr, !readOnly());
+    menu.addOtherPropsItem(nullptr);
+    menu.addIdsItem(nullptr, !readOnly());
+    menu.addRestrictionsItem(nullptr, !readOnly());
+    menu.addLinkSettingsItem(nullptr, !readOnly());
+    if (isDocLink()) menu.addShowLinkedDocFolderItem(nullptr);
+    menu.addSeparator(nullptr, back);
+    menu.addItem(nullptr, "Send to Back", 144, back);
+    menu.addItem(nullptr, "Bring to Front", 143, back);
+}
+
+void TosGroup::doMenuCmd() {
+    if (handlePopupSignal(popup)) return;
+    switch (commandId()) {
+        case cmdStartFragmentEdit: enterFragmentEdit(member(0)); break;
+        case cmdEndFragmentEdit: {
+            toIdle();
+            if (T2obj* outer = group(); outer && signal) {
+                signal->kind = cmdEndFragmentEdit;
+                signal->setTarget(outer);
+                outer->u_actOnSignal(*signal);
+            }
+            break;
+        }
+        case cmdVisualProps: editVisualProps(); break;
+        default: doCommonCmd(); break;
+    }
+    releaseClosedPopup(popup);
 }
 
 }  // namespace trevix

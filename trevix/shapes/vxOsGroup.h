@@ -5,15 +5,34 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxHolders.h"
 
 namespace trevix {
 
+inline constexpr int16_t modeGroupPressed = 87;
 inline constexpr int16_t modeGroupSelected = 88;
+inline constexpr int16_t modeGroupResizing = 175;
+inline constexpr int32_t cmdStartFragmentEdit = 232;
 inline constexpr int32_t cmdEndFragmentEdit = 222;
+// A press or a hover on one of the group's members.
+inline constexpr int32_t hitGroupMember = 231;
+
+class TobjPopup;
+class TvxPopModel;
+class TosGroup;
+
+// The group's popup (TosGroupPop), made by the UI layer and shown at the signal's pointer;
+// without it the group opens no menu.
+struct TgroupUi {
+    std::function<std::unique_ptr<TobjPopup>(TosGroup& group)> groupPopup;
+};
+
+TgroupUi& groupUi();
 
 class TosGroup : public T2obj, public TmemberHolder {
 public:
@@ -36,6 +55,21 @@ public:
     bool snapsToGrid() override { return false; }
     bool canSnapTo(T2obj*) override { return false; }
     void moveWithSubsBy(double dx, double dy) override;
+    bool hasTransform(bool notWhileEditing) override;
+    void u_actOnSignal(TSL& signal) override;
+    TObject* u_get_event() override { return nullptr; }
+    void showMenu() override;
+    void onIdleSignal() override;
+    void onHover() override;
+    void showNoteState() override;
+    void hideNoteClearMarks() override;
+    void offerClipboardFormats() override {}
+    void drawMarks(bool restore) override;
+    void eraseMarks(bool restore) override;
+    bool hitMarks(TSL& signal) override;
+    // After a member was deleted: the bounds are recomputed, and a group left with fewer than
+    // two members dissolves.
+    void afterMemberDeleted() override;
 
     // ---- members
     void registerMember(T2obj& member) override;
@@ -49,16 +83,37 @@ public:
     // Every member leaves; the group deletes itself.
     void dissolve();
     void markDirty();
+    // Every member is flagged for repainting, and its own members too.
+    void invalidateMembers();
     // Fragment editing: mode 230, the member takes the signal.
     void enterFragmentEdit(T2obj* member);
     void endFragmentEdit();
 
+    // ---- interaction
+    // The selected state (mode 88); fromCommand: the object layer is repainted first.
+    virtual void enterSelected(bool fromCommand);
+    virtual void onSelectedSignal();
+    virtual void doMenuCmd();
+    // The entries of the group's popup, by command number.
+    void buildMenu(TvxPopModel& menu);
+    virtual std::string fragmentEditCaption() const { return "Start Inside-Edit"; }
+
     // ---- hooks of the fill group
     virtual void applyResize(const TcoRect&) {}
+    virtual void editVisualProps() {}
     virtual double penWidth() const { return 0; }
 
     std::unique_ptr<TLids> members;
     TcoRect frameRect;
+    std::unique_ptr<TobjPopup> popup;
+
+private:
+    void pressOnMember();
+    void startResize();
+    void resizeStep();
+    void finishResize();
+    // Only a group of shapes keeps its resize handles off while a member is pressed.
+    bool ofShapes() const;
 };
 
 }  // namespace trevix

@@ -3,6 +3,7 @@
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/tables/vxOsGrid.h"
+#include "trevix/tables/vxOsPanel.h"
 #include "trevix/tables/vxTableScripting.h"
 
 namespace trevix {
@@ -14,7 +15,9 @@ TtableScripting& tableScripting() {
 
 void installTables() {
     registerObjectClass(classId::table, [] { return std::make_unique<TosGrid>(); });
+    registerObjectClass(classId::panel, [] { return std::make_unique<TosPanel>(); });
     TtreeKinds& kinds = treeKinds();
+    kinds.panel = []() -> std::unique_ptr<T2obj> { return TosPanel::createDefault(u"Panel"); };
     kinds.table = []() -> std::unique_ptr<T2obj> { return TosGrid::createWithTitle(u"Table", 2, 2); };
     kinds.plainTable = [](int32_t n, bool asSub) -> std::unique_ptr<T2obj> {
         std::unique_ptr<TosGrid> t = TosGrid::createWithTitle(u"", 1, n);

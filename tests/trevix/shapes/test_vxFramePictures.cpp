@@ -170,6 +170,15 @@ TEST_F(TframePictures, FramesWriteTheirOutlinesAsSvgElements) {
     EXPECT_EQ(svgOf(14), R"(
 <rect style=" stroke: none; fill: #FFD060;" x="0.175" y="0.175" width="19.65" height="9.65"/>
 <path style=" stroke: #0000FF; stroke-width: 0.35; stroke-linejoin: round; fill: none;" d="M 3.175,9.825 L 0.175,9.825 0.175,0.175 3.175,0.175 "/>)");
+    // A lit frame writes its shape inside a lighting group.
+    const std::string lit =
+        svgOf(1, [](TframeBasic& f) { f.face->lighting = TfaceLighting::createForType(1, false); });
+    EXPECT_EQ(lit.find("\n<filter id=\"fx"), 0u) << lit;
+    const size_t group = lit.find("\n<g filter=\"url(#fx");
+    const size_t rect = lit.find("\n<rect");
+    ASSERT_NE(group, std::string::npos) << lit;
+    EXPECT_LT(group, rect);
+    EXPECT_EQ(lit.substr(lit.size() - 5), "\n</g>");
     // Without an SVG writer nothing is written.
     auto frame = createFrameOfKind(17, nullptr);
     auto f = newFile(docFormatVersion);

@@ -1,0 +1,205 @@
+#include "tablesTestSupport.h"
+
+#include "trevix/convert/vxHtmlWriter.h"
+#include "trevix/convert/vxSvgWriter.h"
+#include "trevix/tables/vxOsPanel.h"
+#include "dibCanvas.h"
+#include "../shapes/svgRenderCheck.h"
+
+#include <cmath>
+#include <functional>
+
+using namespace trevix;
+using namespace trevix::testing;
+
+namespace {
+
+struct TpanelExportSys : TvxSysBase {
+    TvxSvgWriter svg;
+    TvxHtmlWriter html;
+    TpanelExportSys() { setVxSys(this); }
+    ~TpanelExportSys() override { setVxSys(nullptr); }
+    TsvgWriterServices* svgWriter() override { return &svg; }
+    ThtmlWriterServices* htmlWriter() override { return &html; }
+};
+
+template <class F>
+std::string writtenText(F&& write) {
+    std::unique_ptr<TvxFile> f = TvxFile::createMemory();
+    write(*f);
+    const TMemoryStream* ms = f->memoryStream();
+    return std::string(reinterpret_cast<const char*>(ms->memory()), static_cast<size_t>(ms->byteCount()));
+}
+
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+// A panel 4 cm by 2 cm whose caption is hidden (text measures differ between renderers), placed
+// 20 pixels inside a picture of 10 units a pixel.
+struct TpanelSheet {
+    Tfocus doc;
+    TosPanel* p = nullptr;
+    static constexpr double upp = 10;
+
+    explicit TpanelSheet(const std::function<void(TosPanel&)>& prepare) {
+        p = TosPanel::createSized(u"Panel", 4, 2).release();
+        doc.addObject(p);
+        p->quantity->setShown(false);
+        p->outerFace->fill->setColor(0xFFB0C8E8);
+        p->outerFace->pen->setColorWidth(0xFF204080, 60);
+        p->innerFace->fill->setColor(0xFFFFF4D0);
+        p->innerFace->pen->setColorWidth(0xFF806020, 40);
+        if (prepare) prepare(*p);
+        p->boxChanged = 1;
+        p->recalc();
+        p->moveWithSubsBy(200 - p->left, 200 - p->bottom());
+        p->boxChanged = 1;
+        p->recalc();
+    }
+    int32_t widthPx() const { return int32_t(std::ceil((p->right() + 200) / upp)); }
+    int32_t heightPx() const { return int32_t(std::ceil((p->top + 200) / upp)); }
+    Tpicture draw() {
+        TdibCanvas c(widthPx(), heightPx(), 0xFFFFFFFF, upp);
+        p->drawBody(c.dib);
+        return c.picture();
+    }
+    std::string svg(TvxSvgWriter& writer) {
+        writer.setScale(1 / upp);
+        const std::string w = std::to_string(widthPx()), h = std::to_string(heightPx());
+        return writtenText([&](TvxFile& f) {
+            f.writeChars("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                         w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">");
+            f.writeNewLineText("<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#FFFFFF\"/>");
+            f.writeNewLineText("<g transform=\"translate(0," + h + ") scale(1,-1)\">");
+            p->svgExport(f);
+            f.writeNewLineText("</g>\n</svg>\n");
+        });
+    }
+};
+
+class TpanelExport : public TtablesTest {
+protected:
+    TpanelExportSys sys;
+};
+
+}  // namespace
+
+// Each effective mode on the canvas, and the same panel's SVG drawn by rsvg-convert.
+TEST_F(TpanelExport, PanelsInEveryModeDrawAsTheirSvgShows) {
+    struct Tcase {
+        const char* name;
+        std::function<void(TosPanel&)> prepare;
+    };
+    const std::vector<Tcase> cases = {
+        {"panelCentred", [](TosPanel& p) { p.setTitleMode(TosPanel::titleCentred); }},
+        {"panelSeparator",
+         [](TosPanel& p) {
+             p.setTitleMode(TosPanel::titleLeft);
+             p.separatorPen = TpenStyle::createColorWidth(0xFFC00000, 50);
+             p.setInnerCornerPreset(3);
+         }},
+        {"panelTab",
+         [](TosPanel& p) {
+             p.quantity->setShown(true);
+             p.setTitleMode(TosPanel::titleTab);
+         }},
+        {"panelNone", [](TosPanel& p) { p.setTitleMode(TosPanel::titleNone); }},
+    };
+    for (const Tcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TpanelSheet sheet(c.prepare);
+        if (std::string(c.name) == "panelTab") {
+            ASSERT_EQ(sheet.p->effectiveTitleMode(), TosPanel::titleTab);
+            // The caption's text is left to the canvas; the comparison covers the frame.
+            sheet.p->quantity->setShown(false);
+        }
+        const Tpicture drawn = sheet.draw();
+        const std::string diff = compareWithGolden(c.name, drawn, 2);
+        EXPECT_TRUE(diff.empty()) << diff;
+        Tpicture rendered;
+        ASSERT_TRUE(renderSvg(sheet.svg(sys.svg), c.name, rendered));
+        ASSERT_EQ(rendered.width, drawn.width);
+        ASSERT_EQ(rendered.height, drawn.height);
+        const TRect all{4, 4, drawn.width - 4, drawn.height - 4};
+        EXPECT_LT(shareOfBlocksDiffering(rendered, drawn, all, 48), 0.1);
+        if (HasFailure()) writePng(std::string(c.name) + ".rsvg.png", rendered);
+    }
+}
+
+TEST_F(TpanelExport, TheSvgOfAPanelWithoutHeaderHasNoOuterFaceOrSeparator) {
+    TpanelSheet sheet([](TosPanel& p) {
+        p.separatorPen = TpenStyle::createColorWidth(0xFFC00000, 50);
+        p.setTitleMode(TosPanel::titleNone);
+    });
+    const std::string svg = sheet.svg(sys.svg);
+    EXPECT_EQ(occurrences(svg, "#B0C8E8"), 0u) << svg;  // the outer fill
+    EXPECT_EQ(occurrences(svg, "#C00000"), 0u) << svg;  // no separator
+    EXPECT_EQ(occurrences(svg, "#FFF4D0"), 1u) << svg;  // the inner fill
+    EXPECT_EQ(occurrences(svg, "#806020"), 1u) << svg;  // the inner frame's pen
+}
+
+TEST_F(TpanelExport, ALitPanelWritesItsLightingGroup) {
+    TpanelSheet sheet([](TosPanel& p) { p.setLighting(TfaceLighting::createForType(1, false)); });
+    const std::string svg = sheet.svg(sys.svg);
+    EXPECT_EQ(occurrences(svg, "<filter id=\"fx"), 1u) << svg;
+    EXPECT_EQ(occurrences(svg, "<g filter=\"url(#fx"), 1u) << svg;
+    EXPECT_EQ(occurrences(svg, "<g"), occurrences(svg, "</g>")) << svg;
+    Tpicture rendered;
+    EXPECT_TRUE(renderSvg(svg, "panelLit", rendered));
+}
+
+#include <filesystem>
+
+#include "trevix/convert/vxPixWriter.h"
+#include "trevix/model/vxDocPictures.h"
+
+namespace {
+
+struct TpictureWriterGuard {
+    TdocPictureWriter before = docPictureWriter();
+    TpictureWriterGuard() { setDocPictureWriter(&TvxPixWriter::writePixels); }
+    ~TpictureWriterGuard() { setDocPictureWriter(before); }
+};
+
+size_t filesIn(const std::filesystem::path& folder) {
+    if (!std::filesystem::exists(folder)) return 0;
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++n;
+    return n;
+}
+
+}  // namespace
+
+// A panel in HTML is one picture in the companion folder; its members are in the picture and
+// are not written again. Inside a tree it is the main cell of its row.
+TEST_F(TpanelExport, AnHtmlExportWritesOnePictureAndNoMemberBlocks) {
+    TpictureWriterGuard writer;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "trevix_panel_html";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    sys.html.outputFileName = (folder / "page.html").string();
+    TpanelSheet sheet(nullptr);
+    Tbitem* member = Tbitem::createWithWideText(u"member", nullptr, false).release();
+    sheet.doc.addObject(member);
+    member->recalc();
+    member->putIntoPanel(sheet.p, TcoP{sheet.p->innerRect().left + 200, sheet.p->innerRect().top - 200});
+    const std::string html = writtenText([&](TvxFile& f) {
+        sheet.p->htmlExport(f, false);
+        member->htmlExport(f, false);
+    });
+    EXPECT_EQ(occurrences(html, "<img"), 1u) << html;
+    EXPECT_EQ(occurrences(html, "member"), 0u) << html;
+    EXPECT_EQ(html.rfind("<p>", 0), 0u) << html;
+    EXPECT_EQ(filesIn(folder / "page_files"), 1u);
+    EXPECT_TRUE(member->isExported());
+
+    // As a row of a tree.
+    const std::string row = writtenText([&](TvxFile& f) { sheet.p->htmlOwnRow(f, ThtmlRowFrame{1, 0, 2}); });
+    EXPECT_NE(row.find("<td class=civMainOf2><img"), std::string::npos) << row;
+    EXPECT_NE(row.find("<td class=civMinPosmaOf2></td>"), std::string::npos) << row;
+    EXPECT_EQ(filesIn(folder / "page_files"), 2u);
+    std::filesystem::remove_all(folder);
+}
