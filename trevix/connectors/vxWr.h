@@ -73,6 +73,29 @@ struct TwrCorners {
 // the stored index.
 int32_t wrLayerOrderOf(const T2obj* o);
 
+// The request that places a connector's text box along a chord, and what comes back: the box's
+// left and top, its turn, and where the line stops before the box and resumes after it (NaN
+// points when it does not).
+struct TwrLabelPlacement {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+    uint8_t kind = 1;
+    double position = 0;
+    uint8_t side = 0;
+    TcoP gapStart;
+    TcoP gapEnd;
+    double clearance = 0;
+    uint8_t turned = 0;
+    double angle = 0;
+};
+
+// Places the box at the middle of the chord a-b (variant 1 of each group of kinds) or at the
+// position's fraction: beside the chord by the clearance on side A (left of a to b) or B, or
+// centred on it (side 2, which cuts the gap). A turned box follows the chord and reads upright.
+TwrLabelPlacement wrPlaceLabel(const TwrLabelPlacement& request, const TcoP& a, const TcoP& b);
+
 class Twr : public T2obj, public TconnectorEnds {
 public:
     // The stream version from which the whole curve record is stored.
@@ -275,6 +298,29 @@ public:
     // "Bring to Front": a free connector goes on top (of its holder's objects); an attached one
     // just above its upper end object or the topmost other connector at one of its end objects.
     void relayerAboveHolder() override;
+
+    // ---- the text (vxWrText.cpp)
+    // Places the text box along the segment the anchor asks for.
+    virtual void placeText();
+    void placeTextOnSegment(double x1, double y1, double x2, double y2);
+    // The n-th segment of at least 1 mm counted from the start (the end); the last (first)
+    // segment when there are fewer.
+    int32_t findLongSegment(bool fromStart, int32_t n) const;
+    // The segment of a step connector that carries the text; the longest by default, the first
+    // of equal ones.
+    int32_t labelSegmentIndex() const;
+    // The chord along which the text sits on a curve: through the curve's point at the anchor,
+    // as long as the line between the drawn ends.
+    bool curveLabelChord(TcoP& p1, TcoP& p2);
+    double textClearance() const;
+    bool hasTextGap() const;
+    void clearTextGap();
+    // The text and its parts turn with the text box about its bottom-left corner.
+    void u_localize_AT(T2AT& at, const TlocalizePurpose& purpose) override;
+    bool partsFollowTransform() override { return true; }
+    double partsAngle() override { return labelAnchor.offset; }
+    // The text on its face's fill.
+    void drawQ(TvxCanvas& canvas) override;
 
     // ---- drawing (vxWrDraw.cpp)
     // Display-flag bit: neither the line nor the arrow heads are drawn.

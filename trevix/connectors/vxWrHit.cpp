@@ -90,6 +90,7 @@ void Twr::readBox(TvxFile& f) {
 
 void Twr::recalc() {
     if (!dirty) return;
+    placeText();
     recalcBounds();
 }
 
