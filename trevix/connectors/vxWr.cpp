@@ -3,6 +3,7 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/connectors/vxWrMerge.h"
+#include "trevix/connectors/vxWrSym.h"
 #include "trevix/core/vxLineArrow.h"
 #include "trevix/core/vxPenEffects.h"
 #include "trevix/core/vxTvx.h"

@@ -30,6 +30,7 @@ class TwrEndMergeEffects;
 class TwrEndMerger;
 class TwrEndMergeInfo;
 class TwrEndMergers;
+class TwrSeg;
 struct TcornerPathRec;
 struct TmergeInfoQuery;
 struct TmrSeg;
@@ -456,6 +457,10 @@ public:
     std::unique_ptr<TLineArrow> startArrow;
     std::unique_ptr<TLineArrow> endArrow;
     TcoP pressPoint;
+    // The cursor that routing and editing point at a segment before each use.
+    std::unique_ptr<TwrSeg> segCursor;
+    // Bit 1: every split and corner handle is shown; bits 2 and 4: the first and the last corner.
+    uint8_t editFlags = 0;
 
 private:
     uint32_t hdrWord3() const;
