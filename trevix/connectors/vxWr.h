@@ -286,7 +286,18 @@ public:
     static constexpr int32_t hitLineCode = 163;
     // The tolerance of every hit test on the line: half the pen width, at least 1 mm.
     double hitRadius() const;
-    // Whether the line or an arrow head lies within the hit radius of the local point p.
+    // The length label's hit kind.
+    static constexpr int32_t hitLengthLabelCode = 503;
+    // A length label of anchor kind 16 stands turned behind the text.
+    bool isLengthLabelTurned() const;
+    bool hitLengthLabel(TSL& signal);
+    void drawLengthLabel(TvxCanvas& canvas);
+    // After drawing or attaching: a taper goes just below the object at its wide end, anything
+    // else just above its upper end object, when that object lies below it.
+    void restack();
+    // Snapping refers to the first point.
+    TcoP anchorPoint(uint8_t hAlign, uint8_t vAlign) override;
+    // The length label, the text, the arrow heads, then the line, first hit wins.
     bool hitParts(TSL& signal);
     bool hitLine(const TcoP& p);
     // Whether the object at the end takes a click at p away from the connector.

@@ -71,7 +71,7 @@ void Twr::drawParts(TvxCanvas& canvas) {
     const bool lineFirst = noGap == 1;
     if (lineFirst) drawLine(canvas);
     if (qVisible()) drawQ(canvas);
-    if (lengthLabel) lengthLabel->draw(canvas);
+    drawLengthLabel(canvas);
     if (!lineFirst) drawLine(canvas);
 }
 
