@@ -95,6 +95,9 @@ public:
     // The filters of shadows, glows and lightings written so far; each has the id "fx" and its
     // number.
     int32_t filterCount = 0;
+    // The masks defined so far, and the one the path elements written now are masked by (-1 none).
+    int32_t maskCount = 0;
+    int32_t currentMask = -1;
     // The transform attributes of the groups that objects with a transform opened around their
     // markup, innermost last.
     std::vector<std::string> transformStack;

@@ -3,6 +3,7 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/connectors/vxWrMerge.h"
+#include "trevix/connectors/vxWrSym.h"
 #include "trevix/core/vxLineArrow.h"
 #include "trevix/core/vxPenEffects.h"
 #include "trevix/core/vxTvx.h"
@@ -505,11 +506,7 @@ bool Twr::endsMarked() const {
     return true;
 }
 
-namespace {
-
-// The drawing order of an object in its layer: the container's layer list when it has one, else
-// the stored index.
-int32_t layerOrderOf(const T2obj* o) {
+int32_t wrLayerOrderOf(const T2obj* o) {
     if (TCSystem* cs = const_cast<T2obj*>(o)->foc(); cs && cs->layers) {
         const int32_t i = cs->layers->indexOf(const_cast<T2obj*>(o));
         if (i >= 0) return i;
@@ -517,20 +514,18 @@ int32_t layerOrderOf(const T2obj* o) {
     return o->layerIndex;
 }
 
-}  // namespace
-
 T2obj* Twr::upperEndObj() const {
     T2obj* a = startObj();
     T2obj* b = endObj();
     if (!a || !b) return a ? a : b;
-    return layerOrderOf(b) > layerOrderOf(a) ? b : a;
+    return wrLayerOrderOf(b) > wrLayerOrderOf(a) ? b : a;
 }
 
 T2obj* Twr::lowerEndObj() const {
     T2obj* a = startObj();
     T2obj* b = endObj();
     if (!a || !b) return a ? a : b;
-    return layerOrderOf(b) < layerOrderOf(a) ? b : a;
+    return wrLayerOrderOf(b) < wrLayerOrderOf(a) ? b : a;
 }
 
 // ---- shared connection points ---------------------------------------------------------------------

@@ -27,7 +27,14 @@ class TPs;
 class TQLabelAtL;
 class TSL;
 class TwrEndMergeEffects;
+class TwrEndMerger;
+class TwrEndMergeInfo;
 class TwrEndMergers;
+class TwrSeg;
+struct TcornerPathRec;
+struct TmergeInfoQuery;
+struct TmrSeg;
+struct TwrBranchShape;
 
 // The bits of the third header word (bytes 8 to 11 of the header).
 namespace wrHdr {
@@ -62,6 +69,33 @@ struct TwrCorners {
     double radius = 0;
     bool chamfer = false;
 };
+
+// The drawing order of an object in its layer: the container's layer list when it has one, else
+// the stored index.
+int32_t wrLayerOrderOf(const T2obj* o);
+
+// The request that places a connector's text box along a chord, and what comes back: the box's
+// left and top, its turn, and where the line stops before the box and resumes after it (NaN
+// points when it does not).
+struct TwrLabelPlacement {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+    uint8_t kind = 1;
+    double position = 0;
+    uint8_t side = 0;
+    TcoP gapStart;
+    TcoP gapEnd;
+    double clearance = 0;
+    uint8_t turned = 0;
+    double angle = 0;
+};
+
+// Places the box at the middle of the chord a-b (variant 1 of each group of kinds) or at the
+// position's fraction: beside the chord by the clearance on side A (left of a to b) or B, or
+// centred on it (side 2, which cuts the gap). A turned box follows the chord and reads upright.
+TwrLabelPlacement wrPlaceLabel(const TwrLabelPlacement& request, const TcoP& a, const TcoP& b);
 
 class Twr : public T2obj, public TconnectorEnds {
 public:
@@ -252,7 +286,18 @@ public:
     static constexpr int32_t hitLineCode = 163;
     // The tolerance of every hit test on the line: half the pen width, at least 1 mm.
     double hitRadius() const;
-    // Whether the line or an arrow head lies within the hit radius of the local point p.
+    // The length label's hit kind.
+    static constexpr int32_t hitLengthLabelCode = 503;
+    // A length label of anchor kind 16 stands turned behind the text.
+    bool isLengthLabelTurned() const;
+    bool hitLengthLabel(TSL& signal);
+    void drawLengthLabel(TvxCanvas& canvas);
+    // After drawing or attaching: a taper goes just below the object at its wide end, anything
+    // else just above its upper end object, when that object lies below it.
+    void restack();
+    // Snapping refers to the first point.
+    TcoP anchorPoint(uint8_t hAlign, uint8_t vAlign) override;
+    // The length label, the text, the arrow heads, then the line, first hit wins.
     bool hitParts(TSL& signal);
     bool hitLine(const TcoP& p);
     // Whether the object at the end takes a click at p away from the connector.
@@ -266,6 +311,29 @@ public:
     // just above its upper end object or the topmost other connector at one of its end objects.
     void relayerAboveHolder() override;
 
+    // ---- the text (vxWrText.cpp)
+    // Places the text box along the segment the anchor asks for.
+    virtual void placeText();
+    void placeTextOnSegment(double x1, double y1, double x2, double y2);
+    // The n-th segment of at least 1 mm counted from the start (the end); the last (first)
+    // segment when there are fewer.
+    int32_t findLongSegment(bool fromStart, int32_t n) const;
+    // The segment of a step connector that carries the text; the longest by default, the first
+    // of equal ones.
+    int32_t labelSegmentIndex() const;
+    // The chord along which the text sits on a curve: through the curve's point at the anchor,
+    // as long as the line between the drawn ends.
+    bool curveLabelChord(TcoP& p1, TcoP& p2);
+    double textClearance() const;
+    bool hasTextGap() const;
+    void clearTextGap();
+    // The text and its parts turn with the text box about its bottom-left corner.
+    void u_localize_AT(T2AT& at, const TlocalizePurpose& purpose) override;
+    bool partsFollowTransform() override { return true; }
+    double partsAngle() override { return labelAnchor.offset; }
+    // The text on its face's fill.
+    void drawQ(TvxCanvas& canvas) override;
+
     // ---- drawing (vxWrDraw.cpp)
     // Display-flag bit: neither the line nor the arrow heads are drawn.
     static constexpr uint8_t displayNoLine = 4;
@@ -278,11 +346,81 @@ public:
     void drawParts(TvxCanvas& canvas);
     // The path line with its arrow heads; merged ends are drawn by the connector that leads them.
     void drawLine(TvxCanvas& canvas);
-    // The merged trunks this connector leads; which of its own ends were merged away.
-    void drawMergedEnds(TvxCanvas& canvas, bool mergedAway[2]);
     uint8_t displayFlags = 0;  // runtime only
     // A curved straight connector highlights its curve; any other its box.
     void drawSelOutlineBox() override;
+
+    // ---- the merge state of the ends (vxWrMergeEnds.cpp)
+    static uint8_t otherEnd(uint8_t end) { return end == 0 ? 1 : 0; }
+    // Route points counted from an end: index 0 is that end's point.
+    TcoP pointFromEnd(uint8_t end, int32_t i) const;
+    void setPointFromEnd(uint8_t end, int32_t i, const TcoP& p);
+    TwrEndMerger* mergerOf(uint8_t end) const;
+    int32_t mergeCountOf(uint8_t end) const;
+    bool endMerged(uint8_t end) const { return mergeCountOf(end) > 0; }
+    int32_t mergedEndCount() const;
+    bool anyEndMerged() const { return mergedEndCount() != 0; }
+    // Whether the segment segIndex (counted from the start) is one of the end's shared segments.
+    bool segShared(uint8_t end, int32_t segIndex) const;
+    TmrSeg* mergeSegOf(uint8_t end) const;
+    // The end's count to 0 and its merger dropped; an idle merge state goes.
+    void clearMergeEnd(uint8_t end);
+    // Builds the end's merger unless the end is merged already (a partner built it) or cannot
+    // merge; the partners get copies.
+    void buildMerger(uint8_t end, bool merging);
+    void buildMergers(bool merging);
+    // Clears the end at its partners, then here.
+    void unmergeEnd(uint8_t end);
+    // The route point where the connector parts from the end's merger, the one after it and the
+    // one before it.
+    TcoP mergeLeavingPoint(uint8_t end) const;
+    TcoP pointAfterMerge(uint8_t end) const;
+    TcoP pointBeforeLeaving(uint8_t end) const;
+    // The piece at end e is all that is left of a route merged at the other end, and is oblique;
+    // its corner lies on the other end's merger segment, or not.
+    bool lastPieceLoose(uint8_t e) const;
+    bool lastPieceOnMerger(uint8_t e) const;
+    bool lastPieceOffMerger(uint8_t e) const;
+    // The merge of a segment, with mergers built for the purpose and cleared again.
+    bool buildMergeInfo(const TmergeInfoQuery& query, std::unique_ptr<TwrEndMergeInfo>& info);
+    bool mergeInfoOfSeg(int32_t segIndex, bool merging, std::unique_ptr<TwrEndMergeInfo>& info);
+    bool branchShapeInfo(int32_t segIndex, bool shapeCheck, std::unique_ptr<TwrEndMergeInfo>& info);
+    // After a segment or an end moved: the partners' last pieces squared or aimed at the branch.
+    void reshapeMergeBranches(int32_t segIndex, bool shapeCheck);
+    // How the last piece at the other end of `end` turns (0 left, 1 right, 2 neither) and how far.
+    void branchTurn(uint8_t end, uint8_t& kind, double& offset) const;
+    double branchOffset(uint8_t end) const;
+    void branchPoint(uint8_t end, TwrBranchShape& shape, double angle) const;
+    void applyBranchForm(uint8_t end, const TwrBranchShape& shape);
+    // Merge groups at an end's point: the leader of group rank (1 the largest); nil at a free end.
+    TwConn* mergeGroupLeader(uint8_t end, int32_t rank) const;
+    bool inTopMergeGroup(uint8_t end) const;
+    bool mergesWithConn(uint8_t end, const TwConn* c) const;
+    TwConn* mergePartnerConn(uint8_t end) const;
+    bool allSharersMerge(uint8_t end) const;
+    // The two commands of the merge popup; changes bit 0: the pen changed, bit 1: the effect.
+    void mergeStateOf(uint8_t end, uint8_t changes, uint8_t state[2]) const;
+    uint8_t mergeEffectFlags(uint8_t end) const;
+    void ensureMergeEffects();
+    // Setting bit 0x02: the merge effect; 0x01: pen kind and paint too; the width always.
+    void takeMergeSettings(uint8_t targetEnd, Twr& source, uint8_t setting, uint8_t sourceEnd);
+    // Drops overrides that equal the pen itself; no effects left, none kept.
+    void pruneMergeEffects(bool keep);
+
+    // ---- merged drawing (vxWrMerged.cpp)
+    // Draws a connector that takes part in a merge; false when none of its ends is merged.
+    bool drawMerged(TvxCanvas& canvas);
+    bool writeSvgMerged(TvxFile& f);
+    // The connector's own route in a merged drawing.
+    void mergedRoute(TcoPointArray& out, TcornerPathRec& rec);
+    TLineArrow* arrowOf(uint8_t end) const { return end == 0 ? startArrow.get() : endArrow.get(); }
+    TLineArrow* unmergedArrow(uint8_t end) const { return mergeCountOf(end) == 0 ? arrowOf(end) : nullptr; }
+    bool mergeDotAt(uint8_t end);
+    // Where the dot of a merged end goes: on the axis of the last shared segment.
+    TcoP mergeDotPoint(const TcoPointArray* display, uint8_t end) const;
+    // Half the core width that an end's own line stops short of a merger.
+    double mergeTrimLength(uint8_t end) const;
+    bool isStraightLine() const;
 
     // ---- SVG (vxWrSvg.cpp)
     void writeSvgPath(TvxFile& f);
@@ -330,6 +468,10 @@ public:
     std::unique_ptr<TLineArrow> startArrow;
     std::unique_ptr<TLineArrow> endArrow;
     TcoP pressPoint;
+    // The cursor that routing and editing point at a segment before each use.
+    std::unique_ptr<TwrSeg> segCursor;
+    // Bit 1: every split and corner handle is shown; bits 2 and 4: the first and the last corner.
+    uint8_t editFlags = 0;
 
 private:
     uint32_t hdrWord3() const;

@@ -71,37 +71,15 @@ void Twr::drawParts(TvxCanvas& canvas) {
     const bool lineFirst = noGap == 1;
     if (lineFirst) drawLine(canvas);
     if (qVisible()) drawQ(canvas);
-    if (lengthLabel) lengthLabel->draw(canvas);
+    drawLengthLabel(canvas);
     if (!lineFirst) drawLine(canvas);
-}
-
-void Twr::drawMergedEnds(TvxCanvas& canvas, bool mergedAway[2]) {
-    for (uint8_t end : {uint8_t(0), uint8_t(1)}) {
-        TwrEndMerger merger;
-        merger.build(*this, end, true);
-        if (!merger.leadConn) continue;
-        if (merger.leadConn != connOf(end)) {
-            mergedAway[end] = merger.countOf(connOf(end)) > 0;
-            continue;
-        }
-        Twr* lead = dynamic_cast<Twr*>(merger.leadConn->connector());
-        if (!lead || merger.segs.empty()) continue;
-        canvas.setPen(*lead->pen);
-        for (const TmrSeg& s : merger.segs) canvas.line(s.p0.x, s.p0.y, s.p1.x, s.p1.y);
-        if (mergeMode == 0) continue;
-        canvas.setFillColor(lead->pen->mainColor());
-        const double r = mergeDotSize(lead->pen->width);
-        for (const TcoP& p : merger.junctions()) canvas.fillCircle(p.x, p.y, r);
-    }
-    // The merge state lives only for the drawing.
-    mergeInfo.reset();
 }
 
 void Twr::drawLine(TvxCanvas& canvas) {
     if (!points || points->count() < 2 || !pen) return;
-    bool mergedAway[2] = {false, false};
-    drawMergedEnds(canvas, mergedAway);
     if (displayFlags & displayNoLine) return;
+    // A connector that takes part in a merge draws its trunk (when it leads) and its own route.
+    if (drawMerged(canvas)) return;
     pullEnds();
     try {
         const TcoPointArray pts = wrDrawPointsOf(displayPath());
@@ -123,7 +101,7 @@ void Twr::drawLine(TvxCanvas& canvas) {
         }
         for (uint8_t end : {uint8_t(0), uint8_t(1)}) {
             const TLineArrow* a = end == 0 ? startArrow.get() : endArrow.get();
-            if (TLineArrow::hasHead(a) && !mergedAway[end]) a->draw(canvas);
+            if (TLineArrow::hasHead(a)) a->draw(canvas);
         }
     } catch (...) {
         restoreEnds();

@@ -5,6 +5,9 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/connectors/vxWr.h"
 #include "trevix/core/vxLineArrow.h"
+#include "trevix/core/vxPenEffects.h"
+#include "trevix/canvas/vxCanvas.h"
+#include "trevix/text/vxQLabel.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/geometry/vxGeomHit.h"
 #include "trevix/geometry/vxGeomRect.h"
@@ -44,7 +47,34 @@ bool Twr::hitLine(const TcoP& p) {
     return nearestPolylineSegment(wrPointsOf(path), false, i, p.x, p.y, r);
 }
 
+bool Twr::isLengthLabelTurned() const { return lengthLabel && lengthLabel->anchor.kind == 16; }
+
+bool Twr::hitLengthLabel(TSL& signal) {
+    if (!lengthLabel) return false;
+    const bool turned = isLengthLabelTurned();
+    if (turned) signal.localizeATFor(this, 457);
+    const bool hit = lengthLabel->hitTest(signal);
+    if (turned) signal.restoreAT();
+    if (hit) signal.hitCode = hitLengthLabelCode;
+    return hit;
+}
+
+void Twr::drawLengthLabel(TvxCanvas& canvas) {
+    if (!lengthLabel) return;
+    const bool turned = isLengthLabelTurned();
+    if (turned) canvas.localizeAT(this, 457);
+    try {
+        lengthLabel->draw(canvas);
+    } catch (...) {
+        if (turned) canvas.restoreAT();
+        throw;
+    }
+    if (turned) canvas.restoreAT();
+}
+
 bool Twr::hitParts(TSL& signal) {
+    if (hitLengthLabel(signal)) return true;
+    if (hitQ(signal)) return true;
     const TcoP p = signal.local;
     for (const TLineArrow* a : {startArrow.get(), endArrow.get()})
         if (TLineArrow::hasHead(a) && a->hitTest(p.x, p.y)) {
@@ -90,6 +120,7 @@ void Twr::readBox(TvxFile& f) {
 
 void Twr::recalc() {
     if (!dirty) return;
+    placeText();
     recalcBounds();
 }
 
@@ -184,6 +215,34 @@ void Twr::sendToBack() {
             return;
         }
     }
+}
+
+}  // namespace trevix
+
+namespace trevix {
+
+TcoP Twr::anchorPoint(uint8_t, uint8_t) { return points->count() > 0 ? points->firstPoint() : TcoP{left, top}; }
+
+void Twr::restack() {
+    TCSystem* cs = foc();
+    if (!cs || !cs->layers || bothFree()) return;
+    TLayer2& layers = *cs->layers;
+    const int32_t at = layers.indexOf(this);
+    if (at < 0) return;
+    // A taper runs from the object at its wide end: the connector goes just below that object.
+    auto* taper = penEffects ? static_cast<TpenEffectTaper*>(penEffects->find(TpenEffectTaper::id)) : nullptr;
+    if (taper && !taper->isCallout()) {
+        const uint8_t e = static_cast<uint8_t>(taper->end());
+        if ((e == 0 ? startLeadMode : endLeadMode) == 0) {
+            T2obj* o = objOf(e);
+            const int32_t oi = o ? layers.indexOf(o) : -1;
+            if (oi >= 0 && oi < at) layers.moveBefore(o, this);
+            return;
+        }
+    }
+    T2obj* upper = upperEndObj();
+    const int32_t ui = upper ? layers.indexOf(upper) : -1;
+    if (ui >= 0 && ui < at) layers.moveAfter(upper, this);
 }
 
 }  // namespace trevix

@@ -252,6 +252,9 @@ std::unique_ptr<TwrEndMerger> TwrEndMerger::clone() const {
     m->lead = lead;
     m->leadPt = leadPt;
     m->arrow = arrow;
+    m->hasDotStyle = hasDotStyle;
+    m->dotColor = dotColor;
+    m->dotSize = dotSize;
     return m;
 }
 
@@ -330,7 +333,20 @@ void TwrEndMerger::contribute(TwConn* c, int32_t n) {
             segs.emplace_back();
             into = &segs.back();
         }
+        const bool fresh = into->conns.empty();
         take(*into, c, a, b);
+        if (fresh) {
+            into->r0 = into->p0;
+            into->r1 = into->p1;
+        }
+        // Where the route turns away at an end of the segment, the end reaches toward its turn.
+        auto turnsAt = [&](size_t at, size_t next) {
+            return next < r.size() && !sameCoPoint(r[at], r[next]) && (h ? !nearlyEqual(r[next].y, r[at].y) : !nearlyEqual(r[next].x, r[at].x));
+        };
+        if (sameCoPoint(b, into->p1) && turnsAt(static_cast<size_t>(k + 1), static_cast<size_t>(k + 2)))
+            into->r1 = r[static_cast<size_t>(k + 2)];
+        if (k > 0 && sameCoPoint(a, into->p0) && turnsAt(static_cast<size_t>(k), static_cast<size_t>(k - 1)))
+            into->r0 = r[static_cast<size_t>(k - 1)];
     }
     // A partner that is one straight line along the trunk.
     if (!segs.empty()) {
@@ -404,6 +420,7 @@ void TwrEndMerger::chooseLead() {
 
 void TwrEndMerger::build(Twr& wr, uint8_t forEnd, bool merging) {
     segs.clear();
+    built = 0;
     leadConn = nullptr;
     segFlag = 0;
     end = forEnd;
@@ -454,6 +471,7 @@ void TwrEndMerger::build(Twr& wr, uint8_t forEnd, bool merging) {
         if (s.conns.size() < 2)
             for (TwConn* c : s.conns) addCountOf(c, -1);
     std::erase_if(segs, [](const TmrSeg& s) { return s.conns.size() < 2; });
+    built = segs.empty() ? 0 : 1;
     if (!segs.empty()) {
         chooseLead();
         // Every partner holds its own copy of the merge.
@@ -490,14 +508,6 @@ std::vector<TcoP> TwrEndMerger::junctions() const {
         for (const TcoP& p : {a.p0, a.p1})
             if (inside(b, p)) add(p);
     }
-    // Where a route leaves the last segment it shares, inside that segment.
-    for (const TmrSeg& s : segs)
-        for (TwConn* c : s.conns) {
-            const int32_t n = countOf(c);
-            const std::vector<TcoP> r = routeOf(c);
-            if (n > 0 && static_cast<size_t>(n) < r.size() && &s == &segs[static_cast<size_t>(n - 1)] && inside(s, r[size_t(n)]))
-                add(r[static_cast<size_t>(n)]);
-        }
     return out;
 }
 

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "trevix/foundation/vxTypes.h"
+#include "trevix/connectors/vxWr.h"
 
 namespace trevix {
 
+class TvxCanvas;
 class TvxFile;
 class TpenStyle;
+class TsvgShapes;
 class TLineArrow;
 class Twr;
 class TwConn;
@@ -66,15 +69,62 @@ struct TmrSeg {
     std::vector<TwConn*> conns;  // not owned
     TcoP p0;
     TcoP p1;
+    // Where a route through the segment turns away at p0 (p1): the route's next point; the end
+    // point itself where no route turns there. A chain of shared segments reaches on past such
+    // an end.
+    TcoP r0;
+    TcoP r1;
+    uint8_t done = 0;  // taken by a chain walk
     bool horizontal() const;
     bool vertical() const;
     bool lists(const TwConn* c) const;
 };
 
+// The form the partners' last pieces take after an end moved: 0 none, 2 squared, 3 aimed at the
+// branch point.
+struct TwrBranchShape {
+    uint8_t form = 0;
+    TcoP branchPt;
+};
+
+// Where a merged connector is drawn by the connector itself: the corner record, whether the line
+// begins (ends) at its first (last) corner, the overlap kept there, and whether the mergers cover
+// the whole line.
+struct TcornerPathRec {
+    TwrCorners corner;
+    uint8_t cutStart = 0;
+    uint8_t cutEnd = 0;
+    double overlap = 0;
+    double penWidth = 0;
+    uint8_t covered = 0;
+};
+
+// The display points of a step path: a copy without corners to round or cut; else the corners
+// rounded (or cut straight) and, on a path of more than two points, the line beginning (ending)
+// just before its first (last) corner, by the overlap (half the pen width for square corners).
+TcoPointArray wrCornerPath(const TcoPointArray& points, const TcornerPathRec& rec);
+
 // The merge of every end that meets at one attachment point and side: the segments that two or
 // more of their routes share, counted from the attachment point.
 class TwrEndMerger : public TObject {
 public:
+    // The shared segments in their passes and the junction dots, by the merger that was built (a
+    // partner's copy draws nothing); then the partners drawn before c let go of their copies.
+    void draw(TvxCanvas& canvas, Twr& c);
+    // The same into an SVG file.
+    void writeSvgMerged(TvxFile& f, TsvgShapes& shapes, Twr& c);
+    // The cut line that keeps c's own line out of the corner where it leaves the shared segments.
+    bool cutLine(const Twr& c, TcoP& p, TcoP& q, double& width) const;
+    // Where a leading pen with an edge pen has its core: the shared segments' core bands. Partners'
+    // own lines leave them to the core, so that their edges stay outside the merged line.
+    void coreBands(std::vector<TcoRect>& out) const;
+    // Whether c's end gets a dot where it leaves this merger.
+    bool needsDot(const Twr& c);
+    // The form of the partners' last pieces.
+    TwrBranchShape shape() const;
+    // The segment listing a record of c, searched from the last.
+    TmrSeg* segListing(const Twr& c) const;
+
     // Collects the segments the connector's end shares with its partners (with merging, only
     // partners whose pens pass the test), prunes what only one route runs through, chooses the
     // lead and hands every partner a copy of the result. Each connection listed in a segment
@@ -83,11 +133,8 @@ public:
     std::unique_ptr<TwrEndMerger> clone() const;
     // How many segments a connection still shares.
     int32_t countOf(const TwConn* c) const;
-    // Where partners part: the junction points of consecutive shared segments and the points
-    // where a route leaves a shared segment inside its range.
+    // The junction points of consecutive shared segments: where one ends inside the other.
     std::vector<TcoP> junctions() const;
-    // The shared segments with the leading pen, then the junction dots when asked.
-    void writeSvg(TvxFile& f, bool withDots) const;
     // An arrowed partner leads over plain ones; then the widest pen, then the longest fixed
     // lead, else the longest automatic lead. The trunk's near point moves to the lead point.
     void chooseLead();
@@ -100,8 +147,21 @@ public:
     double lead = 0;
     TcoP leadPt;
     TLineArrow* arrow = nullptr;  // the leading connector's, not owned
+    // Set on the merger that build filled; its partners' copies have it clear.
+    uint8_t built = 0;
+    // The junction dots' colour and radius, set on every partner's copy when the merger draws.
+    uint8_t hasDotStyle = 0;
+    Tcolor32 dotColor = 0;
+    double dotSize = 0;
+    // Two partners leave at one end of their segment: one dot for both.
+    uint8_t branchShared = 0;
 
 private:
+    struct Tpass;
+    void passes(Twr& c, TvxCanvas* canvas, TvxFile* f, TsvgShapes* shapes);
+    void drawChains(const TpenStyle& leadPen, TpenStyle& passPen, bool lastPass, TvxCanvas* canvas, TvxFile* f,
+                    TsvgShapes* shapes);
+    void junctionDots(const TpenStyle& pen, TvxCanvas* canvas, TvxFile* f, TsvgShapes* shapes);
     void contribute(TwConn* c, int32_t n);
     void take(TmrSeg& s, TwConn* c, const TcoP& a, const TcoP& b);
     std::vector<TcoP> routeOf(const TwConn* c) const;
@@ -124,6 +184,31 @@ public:
 private:
     std::unique_ptr<TwrEndMerger> mergers[2];
     int32_t counts[2] = {0, 0};
+};
+
+// What buildMergeInfo is asked: a segment by its index from the start; whether the mergers are
+// built with the pen test; whether the form of the branches is wanted, and whether only an
+// oblique segment may ask for the 45-degree form.
+struct TmergeInfoQuery {
+    int32_t segIndex = 0;
+    uint8_t merging = 0;
+    uint8_t wantShape = 0;
+    uint8_t shapeCheck = 0;
+};
+
+// The merge of one segment of a connector, seen from the end it belongs to.
+class TwrEndMergeInfo : public TObject {
+public:
+    uint8_t mergedEnds = 0;
+    uint8_t onShared = 0;
+    uint8_t atTrunk = 0;
+    uint8_t lastLoose = 0;
+    uint8_t end = 0;
+    TwConn* conn = nullptr;  // not owned
+    TwConn* leadConn = nullptr;  // not owned
+    std::vector<TwConn*> partners;  // the trunk's records, not owned
+    uint8_t hasShape = 0;
+    TwrBranchShape shape;
 };
 
 // Whether a connector's end can take part in a merge: a step connector that is routed, attached at

@@ -77,19 +77,6 @@ double nearestCurveParam(const TbezierPiece& c, const TcoP& p) {
 
 }  // namespace
 
-void TwrEndMerger::writeSvg(TvxFile& f, bool withDots) const {
-    TsvgWriterServices* w = vxSys().svgWriter();
-    Twr* lead = leadConn ? dynamic_cast<Twr*>(leadConn->connector()) : nullptr;
-    if (!w || !lead || segs.empty()) return;
-    TsvgShapes shapes(*w);
-    for (const TmrSeg& s : segs) f.writeNewLineText(shapes.lineElement(s.p0, s.p1, *lead->pen));
-    if (!withDots) return;
-    const auto face = TfaceStyle::createFillColor(lead->pen->mainColor());
-    face->pen->kind = pkNone;
-    const double r = mergeDotSize(lead->pen->width);
-    for (const TcoP& p : junctions()) f.writeNewLineText(shapes.circleElement(*face, p.x, p.y, r));
-}
-
 void Twr::svgExport(TvxFile& f) {
     prepareSvgPen();
     writeSvgPath(f);
@@ -100,20 +87,8 @@ void Twr::writeSvgPath(TvxFile& f) {
     TsvgWriterServices* w = vxSys().svgWriter();
     if (!w || points->count() < 2) return;
     TsvgShapes shapes(*w);
-    // The segments that merged ends share are written once, by the connector that leads them.
-    // An arrow at a merged end is drawn by the leading connector only.
-    bool mergedAway[2] = {false, false};
-    for (uint8_t end : {uint8_t(0), uint8_t(1)}) {
-        TwrEndMerger merger;
-        merger.build(*this, end, true);
-        if (!merger.leadConn) continue;
-        if (merger.leadConn == connOf(end))
-            merger.writeSvg(f, mergeMode != 0);
-        else
-            mergedAway[end] = merger.countOf(connOf(end)) > 0;
-    }
-    // The merge state lives only for the output.
-    mergeInfo.reset();
+    // A connector that takes part in a merge writes its trunk (when it leads) and its own route.
+    if (writeSvgMerged(f)) return;
     pullEnds();
     try {
         TPs& path = displayPath();
@@ -155,7 +130,7 @@ void Twr::writeSvgPath(TvxFile& f) {
             }
             for (uint8_t end : {uint8_t(0), uint8_t(1)}) {
                 TLineArrow* a = end == 0 ? startArrow.get() : endArrow.get();
-                if (TLineArrow::hasHead(a) && !mergedAway[end]) f.writeNewLineText(a->writeSvg(shapes, end, false));
+                if (TLineArrow::hasHead(a)) f.writeNewLineText(a->writeSvg(shapes, end, false));
             }
         }
     } catch (...) {

@@ -91,6 +91,27 @@ std::string TsvgShapes::lineElement(const TcoP& p1, const TcoP& p2, const TpenSt
         " x2=" + quoted(mapX(p2.x)) + " y2=" + quoted(mapY(p2.y)) + "/>";
 }
 
+std::string TsvgShapes::rectAttributes(const TcoRect& rect) const {
+    const double top = mapY(rect.top), bottom = mapY(rect.bottom);
+    return " x=" + quoted(mapX(rect.left)) + " y=" + quoted(std::min(top, bottom)) +
+        " width=" + quoted(length(std::fabs(rect.right - rect.left))) +
+        " height=" + quoted(length(std::fabs(rect.top - rect.bottom)));
+}
+
+std::string TsvgShapes::maskDefinition(const TcoRect& rect, const std::string& content, int32_t& n) const {
+    if (content.empty()) return {};
+    n = writer_.maskCount++;
+    const std::string units = rect.valid ? " maskUnits=\"userSpaceOnUse\"" + rectAttributes(rect) : std::string();
+    return "<defs><mask id=\"mask" + std::to_string(n) + "\"" + units +
+        "><rect width=\"100%\" height=\"100%\" fill=\"white\"/>" + content + "</mask></defs>";
+}
+
+std::string TsvgShapes::maskReference(int32_t n) { return " mask=\"url(#mask" + std::to_string(n) + ")\""; }
+
+std::string TsvgShapes::currentMaskReference() const {
+    return writer_.currentMask < 0 ? std::string() : maskReference(writer_.currentMask);
+}
+
 std::string TsvgShapes::rectElement(const TcoRect& rect, const TfaceStyle& face, double rx) const {
     const double top = mapY(rect.top), bottom = mapY(rect.bottom);
     std::string text = "<rect" + faceStyle(face) + " x=" + quoted(mapX(rect.left)) +
@@ -136,7 +157,7 @@ std::string TsvgShapes::polylineElement(const TcoPointArray& points, const Tface
         }
     }
     if (closed) data += "Z";
-    return "<path" + faceStyle(face) + " d=\"" + data + (leaveOpen ? "\"" : "\"/>");
+    return "<path" + currentMaskReference() + faceStyle(face) + " d=\"" + data + (leaveOpen ? "\"" : "\"/>");
 }
 
 std::string TsvgShapes::curvePathData(const TcurvePath& path) const {
@@ -213,19 +234,19 @@ std::string TsvgShapes::curvePathData(const TcurvePath& path) const {
 
 std::string TsvgShapes::curvePathElement(const TcurvePath& path, const TfaceStyle& face) const {
     std::string d = curvePathData(path);
-    return d.empty() ? std::string() : "<path" + faceStyle(face) + " d=\"" + d + "\"/>";
+    return d.empty() ? std::string() : "<path" + currentMaskReference() + faceStyle(face) + " d=\"" + d + "\"/>";
 }
 
 std::string TsvgShapes::curvePathElementPen(const TcurvePath& path, const TpenStyle& pen) const {
     std::string d = curvePathData(path);
     if (d.empty()) return {};
-    return "<path style=\"" + strokeCss(pen) + " fill: none;\" d=\"" + d + "\"/>";
+    return "<path" + currentMaskReference() + " style=\"" + strokeCss(pen) + " fill: none;\" d=\"" + d + "\"/>";
 }
 
 std::string TsvgShapes::curvePathElementFill(const TcurvePath& path, const TfillStyle& fill) const {
     std::string d = curvePathData(path);
     if (d.empty()) return {};
-    return "<path style=\" stroke: none;" + fillCss(fill) + "\" d=\"" + d + "\"/>";
+    return "<path" + currentMaskReference() + " style=\" stroke: none;" + fillCss(fill) + "\" d=\"" + d + "\"/>";
 }
 
 std::string TsvgShapes::bezierElement(const TcoPointArray& points, const TfaceStyle& face, bool closed) const {
@@ -245,7 +266,7 @@ std::string TsvgShapes::bezierElement(const TcoPointArray& points, const TfaceSt
         }
     }
     if (closed) data += "Z";
-    return "<path" + faceStyle(face) + " d=\"" + data + "\"/>";
+    return "<path" + currentMaskReference() + faceStyle(face) + " d=\"" + data + "\"/>";
 }
 
 std::string TsvgShapes::triangleElement(const TcoP& a, const TcoP& b, const TcoP& c, const TfaceStyle& face) const {
@@ -260,7 +281,7 @@ std::string TsvgShapes::arcElement(const TcoP& from, const TcoP& to, double r, b
     const std::string radius = number(length(r));
     const std::string data = "M " + pointText(from, true) + "A " + radius + "," + radius + " 0 " +
         (largeArc ? "1," : "0,") + (sweep ? "1 " : "0 ") + pointText(to, false);
-    return "<path" + faceStyle(face) + " d=\"" + data + "\"/>";
+    return "<path" + currentMaskReference() + faceStyle(face) + " d=\"" + data + "\"/>";
 }
 
 std::string TsvgShapes::textElement(const TvxFont& font, const std::u16string& text, char anchor, double x,

@@ -85,6 +85,17 @@ public:
     std::string textElement(const TvxFont& font, const std::u16string& text, char anchor, double x, double y) const;
     // ` transform=" rotate(degrees,x,y )"`: a rotation about a point.
     std::string rotateAttr(double radians, const TcoP& centre) const;
+    // The x of the left edge, the y of whichever of top and bottom maps to the smaller y, and the
+    // size.
+    std::string rectAttributes(const TcoRect& rect) const;
+
+    // ---- masks
+    // A mask showing everything but the content (black content hides, white shows), limited to
+    // the rectangle when it is valid; empty for empty content. n is the mask's number.
+    std::string maskDefinition(const TcoRect& rect, const std::string& content, int32_t& n) const;
+    static std::string maskReference(int32_t n);
+    // The reference of the writer's current mask, empty while there is none.
+    std::string currentMaskReference() const;
 
     // ---- arrow-head markers
     // The number of the marker of this look at an end (0 start, 1 end), registered when new.

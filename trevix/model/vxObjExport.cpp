@@ -333,6 +333,8 @@ void writeSvgPage(TvxFile& f, const std::vector<T2obj*>& objects, const TcoRect&
     beginExportPass(objects);
     w->pageColor = pageColor;
     w->filterCount = 0;
+    w->maskCount = 0;
+    w->currentMask = -1;
     const std::string x = shapes.number(shapes.length(page.left));
     const std::string y = shapes.number(shapes.length(page.bottom));
     const std::string wText = shapes.number(shapes.length(page.right - page.left));

@@ -132,3 +132,45 @@ TEST_F(TwrCurve, ATaperedCurvesOutlineFollowsTheCurve) {
 }
 
 }  // namespace trevix::testing
+
+namespace trevix::testing {
+
+namespace {
+
+class TwrTaperLoop : public TmodelParts {
+protected:
+    void SetUp() override {
+        TmodelParts::SetUp();
+        installText();
+        installConnectors();
+    }
+};
+
+}  // namespace
+
+// A short tapered loop (both ends leave on the right) has sides that cross. With a free end the
+// outline falls back to the straight taper; with both ends attached it keeps following the curve.
+TEST_F(TwrTaperLoop, CrossingSidesFallBackToTheStraightOutlineOnlyWithAFreeEnd) {
+    TCSystem cs;
+    auto* a = placed<TtestShape>(cs, 0, 1000, 1000, 600);
+    auto* b = placed<TtestShape>(cs, -100, 1000, 600, 600);
+    auto* w = new Twr();
+    cs.addObject(w);
+    const TcoP s = sideMiddle(*a, 2);
+    const TcoP e = sideMiddle(*b, 2);
+    w->points->add(s.x, s.y);
+    w->points->add(e.x, e.y);
+    w->attachStart(a, infoAt(a, s, 2));
+    w->addTaper();
+    w->setLineStyle(2, true);
+    TcoP p0, c1, c2, p3;
+    ASSERT_EQ(w->curveControlPointsOf(p0, c1, c2, p3), 2) << "a loop";
+    const std::unique_ptr<TPs> fallback = w->buildPathPoints();
+    ASSERT_EQ(fallback->count(), 3);
+    EXPECT_EQ(fallback->closedState, 2);
+    EXPECT_EQ((Tpt{fallback->getX(2), fallback->getY(2)}), (Tpt{e.x, e.y})) << "the pointed end";
+    w->attachEndTo(b, infoAt(b, e, 2));
+    EXPECT_EQ(w->buildPathPoints()->count(), 13);
+}
+
+}  // namespace trevix::testing

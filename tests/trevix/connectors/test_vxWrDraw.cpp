@@ -76,16 +76,31 @@ protected:
             o->recalc();
         }
     }
-    // Three step connectors from the middle of A's right side, merged there with junction dots.
+    // Three step connectors from the middle of A's right side, merged there with junction dots;
+    // three more with rounded corners and an edge pen from E's right side, the first with an
+    // arrow at the merged end.
     void buildMergedDoc() {
         auto* a = placed<TtestShape>(cs, 0, 2500, 1000, 600);
         for (auto [x, y, w] : {std::tuple{3000.0, 2700.0, 1000.0}, {3000.0, 1000.0, 1000.0}, {2000.0, 1800.0, 600.0}}) {
             Twr* wr = stepWire(cs, a, 2, placed<TtestShape>(cs, x, y, w, 600), 1);
             wr->pen->setColorWidth(0xFF2050C0, 80);
             wr->mergeMode = 1;
-            wr->dirty = true;
-            wr->recalc();
             wires.push_back(wr);
+        }
+        auto* e = placed<TtestShape>(cs, 3400, 1900, 400, 600);
+        for (auto [x, y] : {std::pair{5400.0, 2900.0}, {5400.0, 900.0}, {4700.0, 1300.0}}) {
+            Twr* wr = stepWire(cs, e, 2, placed<TtestShape>(cs, x, y, 500, 500), 1);
+            wr->pen->setColorWidth(0xFFFFD700, 150);
+            wr->pen->setEdgePen(0xFF803000, 30);
+            wr->lineStyle = 1;
+            wr->cornerRadius = 200;
+            wr->mergeMode = 1;
+            wires.push_back(wr);
+        }
+        arrowAt(static_cast<Twr*>(wires[3])->startArrow, 150);
+        for (T2obj* o : wires) {
+            o->dirty = true;
+            o->recalc();
         }
     }
     Tpicture drawn() {
@@ -94,6 +109,12 @@ protected:
         return canvas.picture();
     }
 };
+
+int countOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
 
 bool allWhite(const Tpicture& p) {
     return std::all_of(p.pixels.begin(), p.pixels.end(), [](Tcolor32 c) { return c == 0xFFFFFFFF; });
@@ -137,11 +158,17 @@ TEST_F(TwrDraw, MergedEndsDrawTheirTrunkAndDotsAsTheGoldenPictureAndTheSvg) {
     const std::string svg = bytesOf([&](TvxFile& f) {
         writeSvgPage(f, wires, TcoRect{0, 3000, 6000, 0, true}, 0xFFFFFFFF);
     });
-    EXPECT_EQ(svg.find("<circle"), svg.rfind("<circle")) << "one junction dot, by the leading connector";
-    EXPECT_NE(svg.find("<circle"), std::string::npos) << svg;
+    // The trunks once each: the thin one as one path, the edged one as a group of two passes. A
+    // dot where D leaves each trunk, and one where B and C part at its end.
+    EXPECT_EQ(countOf(svg, "<circle"), 4) << svg;
+    EXPECT_EQ(countOf(svg, "<path"), 3 + 1 + 3 + 2 + 1) << "own routes, trunks, and the arrow head\n" << svg;
     Tpicture rendered;
     ASSERT_TRUE(renderSvg(svg, "connectorsMerged", rendered));
     EXPECT_LT(shareOfBlocksDiffering(rendered, picture, TRect{0, 0, picture.width, picture.height}, 48), 0.03) << svg;
+    if (::testing::Test::HasFailure()) {
+        writePng("connectorsMerged.rsvg.png", rendered);
+        writePng("connectorsMerged.dib.png", picture);
+    }
 }
 
 // A curved straight connector highlights its curve in blue; a step connector keeps the box.

@@ -6,6 +6,7 @@
 
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/core/vxLineArrow.h"
+#include "trevix/core/vxPenEffects.h"
 
 namespace trevix::testing {
 
@@ -183,6 +184,33 @@ TEST_F(TwrHit, BringToFrontGoesAboveTheUpperEndObjectOrTheTopmostConnectorAtAnEn
     EXPECT_EQ(cs.layers->indexOf(w), cs.layers->indexOf(second) + 1);
     w->relayerAboveHolder();  // already above its reference: stays
     EXPECT_EQ(cs.layers->indexOf(w), cs.layers->indexOf(second) + 1);
+}
+
+}  // namespace trevix::testing
+
+namespace trevix::testing {
+
+// After drawing or attaching, a connector stands just above its upper end object; a taper from
+// an attached end stands just below the object at its wide end.
+TEST_F(TwrHit, RestackGoesAboveTheUpperEndObjectOrBelowATapersObject) {
+    auto* top = placed<TtestShape>(cs, 8000, 0);
+    auto order = [&] {
+        std::vector<T2obj*> out;
+        for (int32_t i = 0; i < cs.layers->count(); ++i) out.push_back(cs.layers->obj(i));
+        return out;
+    };
+    cs.layers->moveAfter(top, w);
+    ASSERT_EQ(order(), (std::vector<T2obj*>{small, large, top, w}));
+    w->restack();
+    EXPECT_EQ(order(), (std::vector<T2obj*>{small, large, w, top}));
+    w->restack();
+    EXPECT_EQ(order(), (std::vector<T2obj*>{small, large, w, top})) << "in place already";
+    w->addTaper();
+    w->restack();
+    const auto* taper = static_cast<const TpenEffectTaper*>(w->penEffects->find(TpenEffectTaper::id));
+    ASSERT_NE(taper, nullptr);
+    T2obj* wide = taper->end() == 0 ? static_cast<T2obj*>(small) : large;
+    EXPECT_EQ(cs.layers->indexOf(w) + 1, cs.layers->indexOf(wide));
 }
 
 }  // namespace trevix::testing

@@ -46,10 +46,8 @@ TEST_F(TwrMerge, RoutesFromOnePortShareTheirTrunk) {
     EXPECT_EQ((Tpt{m.segs[0].p0.x, m.segs[0].p0.y}), (Tpt{1000, 700}));
     EXPECT_EQ((Tpt{m.segs[0].p1.x, m.segs[0].p1.y}), (Tpt{2000, 700}));
     EXPECT_EQ(m.segs[0].conns.size(), 3u);
-    // D parts from the trunk inside it; B and C at its end.
-    const std::vector<TcoP> dots = m.junctions();
-    ASSERT_EQ(dots.size(), 1u);
-    EXPECT_EQ((Tpt{dots[0].x, dots[0].y}), (Tpt{1500, 700}));
+    // One segment has no junction with another.
+    EXPECT_TRUE(m.junctions().empty());
 }
 
 TEST_F(TwrMerge, PensThatDifferDoNotMergeAndStraightConnectorsNever) {
@@ -70,8 +68,10 @@ TEST_F(TwrMerge, PensThatDifferDoNotMergeAndStraightConnectorsNever) {
     EXPECT_TRUE(none.segs.empty());
 }
 
-// The merged output: the leading connector writes the shared trunk once with a junction dot of
-// the size its pen asks for; the others write only their own routes.
+// The merged output, written in layer order: the first connector writes the shared trunk once,
+// each writes its own route from where it leaves; D parts inside the trunk and gets a dot there,
+// B and C part at its end and share one dot there, of the size the pen asks for. Nobody keeps
+// merge state afterwards.
 TEST_F(TwrMerge, TheSharedTrunkIsWrittenOnceWithItsDots) {
     TsvgSystem system;
     auto svgOf = [](Twr& w) {
@@ -79,32 +79,32 @@ TEST_F(TwrMerge, TheSharedTrunkIsWrittenOnceWithItsDots) {
         w.writeSvgPath(*f);
         return bytesOf(static_cast<const TvxFile&>(*f));
     };
+    auto count = [](const std::string& svg, const std::string& what) {
+        int n = 0;
+        for (size_t at = svg.find(what); at != std::string::npos; at = svg.find(what, at + 1)) ++n;
+        return n;
+    };
     for (Twr* w : {toB, toC, toD}) w->mergeMode = 1;
-    TwrEndMerger m;
-    m.build(*toB, 0, true);
-    Twr* lead = dynamic_cast<Twr*>(m.leadConn->connector());
-    ASSERT_NE(lead, nullptr);
-    int lines = 0, circles = 0;
-    for (Twr* w : {toB, toC, toD}) {
-        const std::string svg = svgOf(*w);
-        for (size_t at = svg.find("<line"); at != std::string::npos; at = svg.find("<line", at + 1)) ++lines;
-        for (size_t at = svg.find("<circle"); at != std::string::npos; at = svg.find("<circle", at + 1)) ++circles;
-        if (w == lead) {
-            EXPECT_NE(svg.find("r=\"0.7\""), std::string::npos) << svg;
-        }
-    }
-    EXPECT_EQ(lines, 1);
-    EXPECT_EQ(circles, 1);
-    // Arrows at the merged start are drawn once, by the lead.
+    std::vector<std::string> written;
+    for (Twr* w : {toB, toC, toD}) written.push_back(svgOf(*w));
+    const std::string all = written[0] + written[1] + written[2];
+    // The trunk and three own routes.
+    EXPECT_EQ(count(all, "<path"), 4) << all;
+    EXPECT_EQ(count(written[0], "<path"), 2) << written[0];
+    EXPECT_EQ(count(all, "<circle"), 2) << all;
+    EXPECT_EQ(count(all, "r=\"0.7\""), 2) << all;
+    EXPECT_EQ(count(written[0], "<circle"), 0) << "B shares its branch point with C, which draws it";
+    for (Twr* w : {toB, toC, toD}) EXPECT_EQ(w->mergeInfo, nullptr);
+    // Arrows at the merged start are drawn once, on the trunk.
     auto arrowed = [](Twr* w) {
         w->startArrow = std::make_unique<TLineArrow>();
         w->startArrow->kind = TLineArrow::kindTriangle;
         w->startArrow->presetLength(TLineArrow::kindTriangle, 52.5, 0);
     };
     auto svgAll = [&] {
-        std::string all;
-        for (Twr* w : {toB, toC, toD}) all += svgOf(*w);
-        return all;
+        std::string out;
+        for (Twr* w : {toB, toC, toD}) out += svgOf(*w);
+        return out;
     };
     const std::string plain = svgAll();
     arrowed(toB);
@@ -113,9 +113,6 @@ TEST_F(TwrMerge, TheSharedTrunkIsWrittenOnceWithItsDots) {
     arrowed(toD);
     EXPECT_EQ(svgAll().size(), one.size()) << svgAll();
     EXPECT_GT(one.size(), plain.size());
-    // Writing leaves copies with the partners but frees the writer's own state.
-    EXPECT_NE(toB->mergeInfo, nullptr);
-    EXPECT_EQ(toD->mergeInfo, nullptr);
 }
 
 // Every partner counts the segments it shares and holds its own copy of the merge; a partner
