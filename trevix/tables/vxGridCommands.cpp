@@ -150,9 +150,11 @@ T2obj* TosGrid::makeItemInCell(int32_t row, int32_t col, const std::u16string& t
     return item;
 }
 
-T2obj* TosGrid::newItemInCell(int32_t row, int32_t col) {
+T2obj* TosGrid::newItemInCell(int32_t row, int32_t col, bool startEditing) {
     if (T2obj* held = cellObj(row, col)) return held;
-    return makeItemInCell(row, col, {});
+    T2obj* item = makeItemInCell(row, col, {});
+    if (item && startEditing) handOver(*item, false);
+    return item;
 }
 
 bool TosGrid::runTableCommand(int32_t id) {
@@ -161,10 +163,12 @@ bool TosGrid::runTableCommand(int32_t id) {
     // Copying leaves the doc as it is, so a read-only table copies too.
     if (id == 317) {
         copyRangeToClipboard();
+        if (mode != gridMode::cellMode) enterCellMode(true);
         return true;
     }
     if (id == 642) {
-        pasteIntoCell(pointerRow, pointerCol);
+        if (pasteIntoCell(hoverRow, hoverCol))
+            if (T2obj* o = cellObj(hoverRow, hoverCol)) handOver(*o, false);
         return true;
     }
     if (readOnly()) {
@@ -177,6 +181,7 @@ bool TosGrid::runTableCommand(int32_t id) {
         if (!ranged) return true;
         if (id == 197) selectRowRange(r0, n);
         else selectColRange(c0, m);
+        enterCellMode(false);
         return true;
     }
     // Rows below on a table without rows make rows of two columns.
@@ -242,10 +247,12 @@ bool TosGrid::runTableCommand(int32_t id) {
             if (copyRangeToClipboard()) deleteSelectedCellObjects();
             break;
         case 318: deleteSelectedCellObjects(); break;
-        case 593: newItemInCell(r0, c0); break;
+        case 593: newItemInCell(r0, c0, true); break;
         default: break;
     }
     invalidateView();
+    if (id == 192 || id == 193 || id == 316 || id == 318) showNoteState();
+    else if (id != 593) enterCellMode(true);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,40 @@ inline constexpr uint8_t none = 3;
 // The stream versions below which the table's caption mode bytes, and its tree parts and both
 // marker bytes, are absent.
 inline constexpr int32_t versionGridCaptionMode = 16;
+
+// What the table's hit test found under the pointer.
+namespace gridHit {
+inline constexpr int32_t emptyCell = 97;
+inline constexpr int32_t caption = 124;
+inline constexpr int32_t rowHandle = 201;
+inline constexpr int32_t colHandle = 202;
+inline constexpr int32_t rowLine = 203;
+inline constexpr int32_t colLine = 204;
+inline constexpr int32_t objectCell = 283;
+}  // namespace gridHit
+
+// The table's own interaction modes.
+namespace gridMode {
+inline constexpr int16_t tableProps = 174;
+inline constexpr int16_t rowPressed = 176;
+inline constexpr int16_t rowDrag = 177;
+inline constexpr int16_t colPressed = 178;
+inline constexpr int16_t colDrag = 179;
+inline constexpr int16_t rowLinePressed = 180;
+inline constexpr int16_t rowLineDrag = 181;
+inline constexpr int16_t colLinePressed = 182;
+inline constexpr int16_t colLineDrag = 183;
+inline constexpr int16_t cellPressed = 184;
+inline constexpr int16_t rangeDrag = 185;
+inline constexpr int16_t cellMode = 186;
+inline constexpr int16_t wholePressed = 310;
+inline constexpr int16_t wholeState = 311;
+inline constexpr int16_t captionlessState = 312;
+}  // namespace gridMode
+
+// The row-handle and column-handle cursors.
+inline constexpr int32_t gridCursorRow = 30;
+inline constexpr int32_t gridCursorCol = 31;
 inline constexpr int32_t versionGridTreeParts = 29;
 
 // Whether an object matches a search step of a cell address: by its scripting quantity (kind 3),
@@ -59,6 +94,9 @@ public:
     void u_incos_setContConns() override;
     void toIdle() override;
     void initBox() override;
+    // The layout: caption, grid and the box around them, then the held objects in their cells.
+    void recalc() override;
+    double facePenWidth() const;
     void readBox(TvxFile& f) override;
     void writeBox(TvxFile& f) override;
     void copyBox(const T2dim& other) override;
@@ -256,10 +294,55 @@ public:
     // look whether the cell is empty; newItemInCell keeps a cell's object and makes one only for
     // an empty cell.
     T2obj* makeItemInCell(int32_t row, int32_t col, const std::u16string& text);
-    T2obj* newItemInCell(int32_t row, int32_t col);
-    // The slot under the pointer as the last hit test found it (not stored); -1 for none.
-    int32_t pointerRow = -1;
-    int32_t pointerCol = -1;
+    // With startEditing the table goes idle and the new item takes the signal.
+    T2obj* newItemInCell(int32_t row, int32_t col, bool startEditing = false);
+
+    // ---- pointer and keys (vxGridInteract.cpp)
+    bool hitTest(TSL& s) override;
+    void u_actOnSignal(TSL& s) override;
+    void setHoverCursor(TSL& s) override;
+    void onHover() override;
+    // The selected state: with the caption text shown, the table selected with its text; else
+    // the whole-table state.
+    void showNoteState() override;
+    void drawMarks(bool restore) override;
+    void eraseMarks(bool restore) override;
+    // The area of the caption beside the grid; invalid without caption.
+    TcoRect captionRect() const;
+    // The grid part of the hit test at the point (x, y): handles, lines and cells; sets the cell
+    // under the pointer and its slot.
+    bool hitGrid(TSL& s, double x, double y);
+    bool hitGridParts(TSL& s, double x, double y);
+    // Mode 186 after a command or a release; with flag, a selected caption cell gives the
+    // whole-table state of a captionless table.
+    void enterCellMode(bool flag);
+    // The cell popup (the caption-cell variant for a lone caption cell) in mode 89; the table
+    // UI installs the opener (kind 0 cell menu, 1 caption-cell menu, 2 object menu).
+    void showCellPopup();
+    static std::function<void(TosGrid& table, int32_t kind)>& popupOpener();
+    // The table goes idle and the object takes the signal (and acts on it with act).
+    void handOver(T2obj& o, bool act);
+
+    // ---- row and column moves (vxGridMoves.cpp)
+    // A band is the run of rows (columns) around one that no merged cell crosses.
+    bool rowStartsClean(int32_t r) const;
+    bool rowEndsClean(int32_t r) const;
+    bool colStartsClean(int32_t c) const;
+    bool colEndsClean(int32_t c) const;
+    void rowBand(int32_t row, int32_t& first, int32_t& count) const;
+    void colBand(int32_t col, int32_t& first, int32_t& count) const;
+    // Where the band of source goes when dropped over the row (column) under the pointer: the
+    // last row of the band under it below, its first row above; -1 inside its own band or for a
+    // source outside the table.
+    int32_t rowMoveTarget(int32_t source, int32_t under) const;
+    int32_t colMoveTarget(int32_t source, int32_t under) const;
+    // The rows first .. first + count - 1 with their heights moved to start at row to; false
+    // when nothing moved.
+    bool moveRows(int32_t first, int32_t count, int32_t to);
+    bool moveCols(int32_t first, int32_t count, int32_t to);
+    // The drop of a row (column) drag: one history step, also when nothing moves.
+    bool dropRow(int32_t source, int32_t under);
+    bool dropCol(int32_t source, int32_t under);
 
     // ---- changes to every selected cell, for the cell dialogs and style signals
     // (vxGridApply.cpp); each marks the table for repainting.
@@ -316,9 +399,30 @@ public:
     TObject* pyHost = nullptr;  // the scripting bridge's table object; not built in this program
     uint8_t changedByte = 0;
     int32_t runStamp[2] = {0, 0};
+    // Where the guide of a line drag and the target line of a row or column drag are, and what
+    // the marks drew last (transient).
+    double guideAt = 0;
+    double guideDrawnAt = 0;
+    double targetLineAt = 0;
+    TcoRect barDrawn;
+    TcoRect tintDrawn;
 
 private:
     void initGridData();
+    void styleSignal();
+    void cellPress();
+    void cellRightClick();
+    void wholeTablePress();
+    void enterWholeState();
+    void enterCaptionlessState();
+    void lineBandDragStart(bool rowsWay);
+    void gridLineDragStart(bool rowsWay);
+    void onCellMode();
+    void extendSelectionByKey(int16_t key);
+    void onGridMode();
+    TosGridCell* cellUnderPointer(TSL& s);
+    void trackBandTarget(bool rowsWay);
+    void onCaptionlessState();
     // Line lists that do not match the grid (a damaged doc) are padded or cut to it.
     void repairLines();
     uint8_t effectiveMode(uint8_t stored) const;

@@ -1,14 +1,7 @@
 // Table menu commands through the doc history of a started system object: each change opens one
 // step with the menu's caption, one step back brings the doc's file back byte for byte, and a
 // read-only doc's table changes nothing.
-#include "tablesTestSupport.h"
-
-#include "trevix/core/coreTestSupport.h"
-#include "trevix/core/vxClipboard.h"
-#include "trevix/core/vxHistory.h"
-#include "trevix/model/vxDocLibrary.h"
-#include "trevix/model/vxModelInit.h"
-#include "trevix/model/vxObjUi.h"
+#include "gridHistoryHome.h"
 
 #include <array>
 #include <memory>
@@ -18,26 +11,6 @@ namespace trevix::testing {
 
 namespace {
 
-// The one doc under test, saved and recorded whenever a step opens.
-class TgridHistoryHost : public ThistoryHost {
-public:
-    TObject view;
-    Tfocus* doc = nullptr;
-    std::string recordedBytes;
-
-    TObject* currentView() override { return &view; }
-    void recordState(TObject*, TtimeJump& step) override {
-        if (!doc) return;
-        doc->save();
-        step.docFileName = doc->fileName();
-        step.shownDocId = doc->id;
-        recordedBytes = readBytes(vx->resolveDocPath(doc->filePath()));
-    }
-    void markShownChanged(TObject*, bool) override {
-        if (doc) doc->markChanged();
-    }
-};
-
 struct TgridStepCase {
     int32_t id;
     const char* caption;
@@ -46,47 +19,7 @@ struct TgridStepCase {
 
 std::ostream& operator<<(std::ostream& os, const TgridStepCase& c) { return os << c.id; }
 
-class TgridHistory : public TcoreHome, public ::testing::WithParamInterface<TgridStepCase> {
-protected:
-    TgridHistoryHost host;
-
-    void SetUp() override {
-        TcoreHome::SetUp();
-        installModel();
-        registerTestParts();
-        installShapes();
-        installText();
-        installFigures();
-        installTables();
-        startTvx();
-        vx->history->host = &host;
-        objectUi().chooseInteger = [](const std::string&, int32_t, int32_t, int32_t) { return 2; };
-    }
-    void TearDown() override {
-        objectUi().chooseInteger = nullptr;
-        if (vx && vx->history) vx->history->host = nullptr;
-        if (vx) stopAndDestroy();
-        freeDeferredObjects();
-        unregisterTestParts();
-        TcoreHome::TearDown();
-    }
-
-    // A saved library doc with a 3 x 3 table and an item in its middle cell.
-    Tfocus& docWithTable(TosGrid*& table) {
-        auto owned = std::make_unique<Tfocus>();
-        owned->id = std::string(35, '0') + "T";
-        owned->initNew(nullptr, {});
-        Tfocus* doc = owned.get();
-        TdocLibrary::current()->adoptDoc(std::move(owned));
-        doc->materializeFile();
-        table = addTable(*doc, 3, 3);
-        addItemInCell(*doc, *table, 1, 1, u"middle");
-        doc->save();
-        host.doc = doc;
-        return *doc;
-    }
-    std::string fileBytes(Tfocus& doc) { return readBytes(vx->resolveDocPath(doc.filePath())); }
-};
+class TgridHistory : public TgridHistoryHome, public ::testing::WithParamInterface<TgridStepCase> {};
 
 TEST_P(TgridHistory, OneStepWithTheCaptionAndOneStepBackRestoresTheFile) {
     const TgridStepCase& c = GetParam();
@@ -197,8 +130,8 @@ TEST_F(TgridHistory, PastingCopiedCellsNeedsEvenEmptyNeighbours) {
     t->setSelection(0, 0, 0, 0);
     for (const Refused& r : {Refused{t, 1, 1, "holds an object"}, Refused{t, 2, 2, "leaves the table"},
                              Refused{u, 0, 0, "meets the merged cell"}, Refused{u, 1, 0, "meets its lower part"}}) {
-        r.table->pointerRow = r.row;
-        r.table->pointerCol = r.col;
+        r.table->hoverRow = r.row;
+        r.table->hoverCol = r.col;
         EXPECT_FALSE(r.table->canPasteInto(r.row, r.col)) << r.why;
         ASSERT_TRUE(r.table->runTableCommand(642));
     }
@@ -207,8 +140,8 @@ TEST_F(TgridHistory, PastingCopiedCellsNeedsEvenEmptyNeighbours) {
     EXPECT_EQ(vx->history->stepCount(), 0);
 
     u->setSelection(1, 2, 0, 0);
-    u->pointerRow = 1;
-    u->pointerCol = 2;
+    u->hoverRow = 1;
+    u->hoverCol = 2;
     ASSERT_TRUE(u->runTableCommand(642));
     ASSERT_EQ(vx->history->stepCount(), 1);
     EXPECT_EQ(vx->history->step(0)->caption, "Paste Cells");
