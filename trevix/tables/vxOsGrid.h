@@ -76,6 +76,21 @@ inline constexpr int32_t versionGridTreeParts = 29;
 // as the object itself (4) or by its label (5).
 bool gridObjectMatches(T2obj* o, const TnDeltaParam& d);
 
+class TosGrid;
+class TosGridCell;
+
+// The dialogs of the table commands, installed by the table UI; a command whose dialog is missing
+// does nothing.
+struct TgridDialogs {
+    std::function<void(TosGrid& table)> tableProps;
+    // Without its own, the cell properties use the object UI's cell dialog.
+    std::function<void(TosGrid& table, TosGridCell& cell)> cellProps;
+    std::function<void(TosGrid& table, TosGridCell& cell)> cellBack;
+    std::function<void(TosGrid& table, TosGridCell& cell)> cellObjects;
+    std::function<void(TosGrid& table, TosGridCell& cell)> cellBorder;
+};
+TgridDialogs& gridDialogs();
+
 class TosGrid : public TosTree, public TtableHolder, public TtableCommands {
 public:
     // An empty table: no rows, no columns, every part at its default.
@@ -273,7 +288,8 @@ public:
     // ---- commands (vxGridCommands.cpp)
     // The menu command of the signal; ids the table does not know go to the shared commands.
     void doMenuCmd();
-    // The structural and cell commands by id (188 to 198, 316 to 318, 593, 642); false for other ids. Each
+    // The structural, cell, dialog and maker commands by id (188 to 198, 316 to 318, 334, 335, 436 to 438,
+    // 593, 642, 701 to 706, 840 to 848); false for other ids. Each
     // that changes the doc opens its history step first; a read-only table changes nothing but
     // still copies (317).
     bool runTableCommand(int32_t id);
@@ -294,6 +310,11 @@ public:
     // look whether the cell is empty; newItemInCell keeps a cell's object and makes one only for
     // an empty cell.
     T2obj* makeItemInCell(int32_t row, int32_t col, const std::u16string& text);
+    // A new Kest of the layout (0 to 5) or chart of the kind (0 to 8) in an empty cell, made by
+    // the makers their subsystems install; with takeFocus the table goes idle and the new
+    // object takes the signal. The cell's object; nil when no maker is installed.
+    T2obj* newKestInCell(uint8_t layout, int32_t row, int32_t col, bool takeFocus);
+    T2obj* newChartInCell(uint8_t kind, int32_t row, int32_t col, bool takeFocus);
     // With startEditing the table goes idle and the new item takes the signal.
     T2obj* newItemInCell(int32_t row, int32_t col, bool startEditing = false);
 
@@ -410,6 +431,9 @@ public:
 private:
     void initGridData();
     void styleSignal();
+    bool runDialogCommand(int32_t id);
+    bool runMakerCommand(int32_t id);
+    T2obj* newMadeInCell(std::unique_ptr<T2obj> made, int32_t row, int32_t col, bool takeFocus);
     void cellPress();
     void cellRightClick();
     void wholeTablePress();

@@ -67,10 +67,15 @@ TEST_F(TgridHistory, SelectingLinesAndReadOnlyTablesOpenNoStep) {
     EXPECT_EQ(vx->history->stepCount(), 0);
 
     doc.checkedOut = true;
-    for (int32_t id : {188, 189, 190, 191, 192, 193, 194, 195, 196, 318}) {
+    int32_t dialogs = 0;
+    gridDialogs().tableProps = [&](TosGrid&) { ++dialogs; };
+    gridDialogs().cellProps = [&](TosGrid&, TosGridCell&) { ++dialogs; };
+    for (int32_t id : {188, 189, 190, 191, 192, 193, 194, 195, 196, 318, 334, 335}) {
         t->setSelection(1, 1, 0, 0);
         EXPECT_TRUE(t->runTableCommand(id)) << id;
     }
+    gridDialogs() = TgridDialogs{};
+    EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(vx->history->stepCount(), 0);
     EXPECT_EQ(t->rowCount(), 3);
     EXPECT_EQ(t->colCount(), 3);
@@ -175,6 +180,89 @@ TEST_F(TgridHistory, NewItemOnlyInTheOneEmptySelectedCell) {
     EXPECT_EQ(item->layout, 2);
     EXPECT_EQ(item->cellGrid(), t);
     EXPECT_EQ(doc.layers->count(), 3);
+}
+
+}  // namespace
+
+}  // namespace trevix::testing
+
+namespace trevix::testing {
+
+namespace {
+
+// The dialog commands open their step, captioned with the table's type, before the dialog
+// changes anything; without an installed dialog nothing happens.
+TEST_F(TgridHistory, DialogCommandsOpenTheirStepBeforeTheDialog) {
+    TosGrid* t = nullptr;
+    Tfocus& doc = docWithTable(t);
+    t->setSelection(0, 0, 0, 0);
+    ASSERT_TRUE(t->runTableCommand(335));
+    EXPECT_EQ(vx->history->stepCount(), 0) << "no dialog installed";
+
+    TgridDialogs& d = gridDialogs();
+    double radius = 0;
+    d.tableProps = [](TosGrid& table) { table.outerBorder->firstWidth = 120; };
+    d.cellProps = [&radius](TosGrid& table, TosGridCell&) { table.applyRadiusToSelected(radius += 20); };
+    d.cellBack = d.cellObjects = d.cellBorder = d.cellProps;
+    struct Tcase {
+        int32_t id;
+        const char* caption;
+        int16_t modeAfter;
+    };
+    doc.save();
+    const std::string saved = fileBytes(doc);
+    const std::vector<Tcase> cases = {Tcase{334, "Table/Visual Properties", 106}, Tcase{335, "Table/Cell Properties", 186},
+                                      Tcase{436, "Table/Selected Cells / Back", 186},
+                                      Tcase{437, "Table/Selected Cells / Objects", 186},
+                                      Tcase{438, "Table/Selected Cells / Border", 186}};
+    std::string before = saved;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Tcase& c = cases[i];
+        SCOPED_TRACE(c.caption);
+        t->setSelection(0, 0, 1, 1);
+        ASSERT_TRUE(t->runTableCommand(c.id));
+        ASSERT_EQ(vx->history->stepCount(), static_cast<int32_t>(i + 1));
+        EXPECT_EQ(vx->history->step(static_cast<int32_t>(i))->caption, c.caption);
+        EXPECT_EQ(host.recordedBytes, before);
+        EXPECT_EQ(t->mode, c.modeAfter);
+        doc.save();
+        EXPECT_NE(fileBytes(doc), before);
+        before = fileBytes(doc);
+    }
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_TRUE(vx->history->goBack(&host.view));
+    EXPECT_EQ(fileBytes(doc), saved);
+    t = nullptr;  // the doc was read back
+    d = TgridDialogs{};
+}
+
+// A chart or Kest goes into the one empty selected cell when its subsystem has installed a maker;
+// the new object takes the signal and the table goes idle.
+TEST_F(TgridHistory, ChartsAndKestsComeFromTheirMakers) {
+    TosGrid* t = nullptr;
+    Tfocus& doc = docWithTable(t);
+    TtreeKinds& kinds = treeKinds();
+    const auto savedChart = kinds.chart;
+    kinds.chart = nullptr;
+    t->setSelection(0, 2, 0, 0);
+    ASSERT_TRUE(t->runTableCommand(842));
+    EXPECT_EQ(vx->history->stepCount(), 0) << "no chart maker";
+    uint8_t madeKind = 99;
+    kinds.chart = [&](uint8_t kind) -> std::unique_ptr<T2obj> {
+        madeKind = kind;
+        return Tbitem::createWithWideText(u"chart", nullptr, false);
+    };
+    TSL sl{nullptr};
+    t->signal = &sl;
+    ASSERT_TRUE(t->runTableCommand(842));
+    ASSERT_EQ(vx->history->stepCount(), 1);
+    EXPECT_EQ(vx->history->step(0)->caption, "Insert New Chart");
+    EXPECT_EQ(madeKind, 2);
+    T2obj* made = t->cellObj(0, 2);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(sl.target, made);
+    EXPECT_EQ(t->mode, modeIdle);
+    EXPECT_EQ(doc.layers->count(), 3);
+    kinds.chart = savedChart;
 }
 
 }  // namespace
