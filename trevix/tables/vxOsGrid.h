@@ -23,6 +23,7 @@
 namespace trevix {
 
 class TcoList;
+class TvxPopModel;
 class TosGridBorderStyle;
 class TosGridCellStyle;
 
@@ -341,6 +342,9 @@ public:
     // UI installs the opener (kind 0 cell menu, 1 caption-cell menu, 2 object menu).
     void showCellPopup();
     static std::function<void(TosGrid& table, int32_t kind)>& popupOpener();
+    // The items of the cell popup (vxGridPop.cpp), each enabled as the table's state allows; the
+    // caption-cell variant for a lone selected caption cell.
+    void buildCellMenu(TvxPopModel& menu, bool captionVariant);
     // The table goes idle and the object takes the signal (and acts on it with act).
     void handOver(T2obj& o, bool act);
 
