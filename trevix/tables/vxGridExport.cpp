@@ -418,7 +418,22 @@ TcoRect TosGrid::tableRect() const {
 }
 
 void TosGrid::drawBody(TvxCanvas& canvas) {
+    const double rowRadius = 1.75 * TvxSysBase::unitsPerMm;
+    const double p = facePenWidth();
+    const bool captionRow = hasCaption() && tableFace;
+    if (captionRow && tableFace->fill && tableFace->fill->isVisible()) {
+        TcoRect r = captionRowRect();
+        captionRowInsets(r, false);
+        canvas.setFill(*tableFace->fill);
+        canvas.fillRoundRect(r, rowRadius + p / 2);
+    }
     if (hasCaption()) drawQ(canvas);
+    if (captionRow && tableFace->pen && tableFace->pen->isVisible()) {
+        TcoRect r = captionRowRect();
+        captionRowInsets(r, true);
+        canvas.setPen(*tableFace->pen);
+        canvas.strokeRoundRect(r, rowRadius);
+    }
     if (rows->isEmpty()) return;
     const TcoRect g = gridRect();
     double wA = 0, wB = 0;
@@ -431,9 +446,22 @@ void TosGrid::drawBody(TvxCanvas& canvas) {
 void TosGrid::svgExport(TvxFile& f) {
     TsvgWriterServices* w = vxSys().svgWriter();
     if (!w) return;
-    if (hasCaption()) svgPartsGroup(f);
-    if (rows->isEmpty()) return;
     TsvgShapes svg(*w);
+    const double rowRadius = 1.75 * TvxSysBase::unitsPerMm;
+    const double p = facePenWidth();
+    const bool captionRow = hasCaption() && tableFace;
+    if (captionRow && tableFace->fill && tableFace->fill->isVisible()) {
+        TcoRect r = captionRowRect();
+        captionRowInsets(r, false);
+        f.writeNewLineText(svg.rectElement(r, *TfaceStyle::createFill(tableFace->fill.get()), rowRadius + p / 2));
+    }
+    if (hasCaption()) svgPartsGroup(f);
+    if (captionRow && tableFace->pen && tableFace->pen->isVisible()) {
+        TcoRect r = captionRowRect();
+        captionRowInsets(r, true);
+        f.writeNewLineText(svg.rectElement(r, *TfaceStyle::createPen(tableFace->pen.get()), rowRadius));
+    }
+    if (rows->isEmpty()) return;
     double wA = 0, wB = 0;
     outerLineWidths(wA, wB);
     const TcoRect t = tableRect();

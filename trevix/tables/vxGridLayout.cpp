@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/penCodes.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/core/vxGridStyles.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/tables/vxGridCells.h"
@@ -14,6 +16,35 @@ namespace trevix {
 double TosGrid::facePenWidth() const {
     const TpenStyle* pen = tableFace && tableFace->pen ? tableFace->pen.get() : nullptr;
     return pen && pen->isVisible() ? pen->width : 0.0;
+}
+
+TcoRect TosGrid::captionRowRect() const {
+    if (!hasCaption()) return TcoRect{left, top, left, top, true};
+    TcoRect r{left, top, left + width, top - height, true};
+    const TcoRect t = tableRect();
+    if (!t.valid) return r;
+    if (isExpanded()) {
+        r.bottom = std::max(r.bottom, t.bottom);
+        r.right = t.right;
+        if (qVisible()) r.right = std::max(r.right, quantity->right());
+    }
+    if (r.left >= t.left - 1e-7 && r.right <= t.right + 1e-7) r.bottom = t.top - 2 * cellStyle->lineWidth;
+    return r;
+}
+
+void TosGrid::captionRowInsets(TcoRect& r, bool forFrame) const {
+    const double p = facePenWidth();
+    if (forFrame) {
+        r.top -= p / 2;
+        r.left += p / 2;
+        r.right -= p / 2;
+    } else if (tableFace && tableFace->pen && tableFace->pen->kind == pkSolid) {
+        r.top -= p / 3;
+        r.left += p / 3;
+        r.right -= p / 3;
+    }
+    r.left += TvxSysBase::stdLen / 2;
+    r.right -= 0.2 * TvxSysBase::stdLen;
 }
 
 void TosGrid::recalc() {

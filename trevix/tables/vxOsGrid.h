@@ -113,6 +113,10 @@ public:
     // The layout: caption, grid and the box around them, then the held objects in their cells.
     void recalc() override;
     double facePenWidth() const;
+    // The caption row: the box's top band down to just below the grid's top line; empty at the
+    // box's top-left corner without caption. The insets of its fill, or of its frame.
+    TcoRect captionRowRect() const;
+    void captionRowInsets(TcoRect& r, bool forFrame) const;
     void readBox(TvxFile& f) override;
     void writeBox(TvxFile& f) override;
     void copyBox(const T2dim& other) override;

@@ -192,6 +192,10 @@ TEST_F(TgridExport, SvgPassesPutFillsUnderLinesAndStrongerLinesLast) {
     EXPECT_LT(dots, line);
     EXPECT_LT(line, high);
     EXPECT_EQ(countOf(svg, "<line"), 3u) << svg;
+    // Only the dotted line is dashed: dashes of two line widths and gaps of four.
+    EXPECT_EQ(countOf(svg, "stroke-dasharray:"), 1u);
+    const size_t dash = svg.find(" stroke-dasharray:");
+    EXPECT_EQ(svg.substr(dash, dots - dash), " stroke-dasharray:100,200; stroke: #") << svg;
 }
 
 }  // namespace
@@ -307,3 +311,28 @@ TEST_F(TgridExport, TheOuterBorderFillsTheAllowanceAroundTheGrid) {
     EXPECT_EQ(wA + wB, 0);
     EXPECT_DOUBLE_EQ(sheet.t->gridRect().bottom - sheet.t->tableRect().bottom, 45);
 }
+
+namespace {
+
+// The caption row is filled with the table face as a rounded band from the box's top to just
+// below the grid's top line, before the cells; a captionless table has none.
+TEST_F(TgridExport, TheCaptionRowIsFilledBeforeTheCells) {
+    Tfocus doc;
+    TosGrid* t = addTable(doc, 2, 2);
+    const TcoRect row = t->captionRowRect();
+    EXPECT_DOUBLE_EQ(row.top, t->top);
+    EXPECT_DOUBLE_EQ(row.bottom, t->tableRect().top - 2 * t->cellStyle->lineWidth);
+    sys.svg.setScale(1);
+    const std::string svg = written([&](TvxFile& f) { t->svgExport(f); });
+    const size_t band = svg.find("fill: #E0EAFC;");
+    ASSERT_NE(band, std::string::npos) << svg;
+    EXPECT_LT(band, svg.find("<line"));
+    const size_t end = svg.find("/>", band);
+    EXPECT_NE(svg.substr(band, end - band).find(" rx="), std::string::npos) << "rounded";
+
+    t->setCaptionMode(captionMode::none);
+    const std::string bare = written([&](TvxFile& f) { t->svgExport(f); });
+    EXPECT_EQ(bare.find("#E0EAFC"), std::string::npos) << bare;
+}
+
+}  // namespace
