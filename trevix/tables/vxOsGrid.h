@@ -276,6 +276,10 @@ public:
     // The table element with its caption row and cells, written without line breaks; gap is
     // the room above the table in its tree.
     void writeHtmlTable(TvxFile& f, double gap);
+    // The seamless table placed flush above this one in a tree, and the one below that has this
+    // one above it; nil for none.
+    TosGrid* seamlessAbove();
+    TosGrid* seamlessBelow();
     // The seven passes over the cells, last row first and in each row the last column first.
     void writeCellsSvg(TvxFile& f);
     void drawCells(TvxCanvas& canvas);
@@ -439,6 +443,7 @@ public:
 private:
     void initGridData();
     void styleSignal();
+    void visitCellPasses(const std::function<void(TosGridCell&, int32_t, uint8_t)>& each);
     bool runDialogCommand(int32_t id);
     bool runMakerCommand(int32_t id);
     T2obj* newMadeInCell(std::unique_ptr<T2obj> made, int32_t row, int32_t col, bool takeFocus);
