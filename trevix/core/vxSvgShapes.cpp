@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
@@ -48,9 +50,28 @@ std::string TsvgShapes::pointText(const TcoP& p, bool trailingBlank) const {
 
 // ---- styles ------------------------------------------------------------------------------
 
+// " stroke-dasharray:" with the dashes and gaps of a bar pattern; empty for other pens.
+std::string svgDashArrayCss(const TsvgShapes& svg, const TpenStyle& pen) {
+    // The bar patterns in twelfths, eighteenths and twenty-fourths of the pattern's length.
+    std::vector<double> parts;
+    double whole = 1;
+    switch (pen.kind) {
+        case pkBarsShort: parts = {2, 4}, whole = 6; break;
+        case pkBarsLong: parts = {8, 4}, whole = 12; break;
+        case pkBarsLongShort: parts = {8, 4, 2, 4}, whole = 18; break;
+        case pkBarsLongShortShort: parts = {8, 4, 2, 4, 2, 4}, whole = 24; break;
+        default: return "";
+    }
+    const double g = pen.width * pen.patternFactor;
+    std::string css = " stroke-dasharray:";
+    for (size_t i = 0; i < parts.size(); ++i) css += (i ? "," : "") + svg.number(svg.length(parts[i] * g / whole));
+    return css + ";";
+}
+
+
 std::string TsvgShapes::strokeCss(const TpenStyle& pen) const {
     if (pen.kind == pkNone) return " stroke: none;";
-    std::string css = " stroke: " + color32ToHtml(pen.color) + ";";
+    std::string css = svgDashArrayCss(*this, pen) + " stroke: " + color32ToHtml(pen.color) + ";";
     const uint8_t alpha = static_cast<uint8_t>(pen.color >> 24);
     if (alpha != 255 && pen.kind != pkUnitPattern) css += " stroke-opacity: " + number(alpha / 255.0) + ";";
     css += " stroke-width: " + number(length(pen.width)) + ";";

@@ -12,6 +12,7 @@
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxObjUi.h"
+#include "trevix/model/vxOsTree.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/tables/vxGridCells.h"
@@ -40,6 +41,98 @@ const char* gridCommandCaption(int32_t id) {
 }
 
 }  // namespace
+
+TgridDialogs& gridDialogs() {
+    static TgridDialogs dialogs;
+    return dialogs;
+}
+
+bool TosGrid::runDialogCommand(int32_t id) {
+    TgridDialogs& d = gridDialogs();
+    if (readOnly()) {
+        showNoteState();
+        return true;
+    }
+    if (id == 334) {
+        if (!d.tableProps) return true;
+        setMode(gridMode::tableProps);
+        newHistoryStep(typeCaption() + "/Visual Properties");
+        d.tableProps(*this);
+        if (foc()) changed();
+        showNoteState();
+        return true;
+    }
+    TosGridCell* c = selectedCell();
+    if (!c) return true;
+    std::function<void(TosGrid&, TosGridCell&)> dialog;
+    std::string caption;
+    switch (id) {
+        case 335:
+            caption = "Cell Properties";
+            dialog = d.cellProps;
+            if (!dialog && objectUi().cellPropertiesDialog)
+                dialog = [](TosGrid& t, TosGridCell& cell) { objectUi().cellPropertiesDialog(t, cell); };
+            break;
+        case 436:
+            caption = "Selected Cells / Back";
+            dialog = d.cellBack;
+            break;
+        case 437:
+            caption = "Selected Cells / Objects";
+            dialog = d.cellObjects;
+            break;
+        default:
+            caption = "Selected Cells / Border";
+            dialog = d.cellBorder;
+            break;
+    }
+    if (!dialog) return true;
+    newHistoryStep(typeCaption() + "/" + caption);
+    dialog(*this, *c);
+    invalidateView();
+    enterCellMode(true);
+    return true;
+}
+
+bool TosGrid::runMakerCommand(int32_t id) {
+    const bool kest = id >= 701 && id <= 706;
+    const auto& maker = kest ? treeKinds().kest : treeKinds().chart;
+    if (readOnly()) {
+        showNoteState();
+        return true;
+    }
+    if (!maker || !isEmptySingleSelection()) return true;
+    int32_t r0 = 0, c0 = 0, n = 0, m = 0;
+    selectedRange(r0, c0, n, m);
+    newHistoryStep(kest ? "Insert New Kest" : "Insert New Chart");
+    if (kest) newKestInCell(static_cast<uint8_t>(id - 701), r0, c0, true);
+    else newChartInCell(static_cast<uint8_t>(id - 840), r0, c0, true);
+    invalidateView();
+    return true;
+}
+
+T2obj* TosGrid::newMadeInCell(std::unique_ptr<T2obj> made, int32_t row, int32_t col, bool takeFocus) {
+    if (T2obj* held = cellObj(row, col)) return held;
+    TCSystem* cs = foc();
+    if (!made || !cs) return nullptr;
+    T2obj* o = made.release();
+    cs->addObject(o);
+    o->putIntoCell(this, row, col);
+    if (takeFocus) handOver(*o, false);
+    return o;
+}
+
+T2obj* TosGrid::newKestInCell(uint8_t layout, int32_t row, int32_t col, bool takeFocus) {
+    if (T2obj* held = cellObj(row, col)) return held;
+    const auto& maker = treeKinds().kest;
+    return maker ? newMadeInCell(maker(layout), row, col, takeFocus) : nullptr;
+}
+
+T2obj* TosGrid::newChartInCell(uint8_t kind, int32_t row, int32_t col, bool takeFocus) {
+    if (T2obj* held = cellObj(row, col)) return held;
+    const auto& maker = treeKinds().chart;
+    return maker ? newMadeInCell(maker(kind), row, col, takeFocus) : nullptr;
+}
 
 int32_t TosGrid::askCount(const std::string& caption) {
     const auto& choose = objectUi().chooseInteger;
@@ -150,21 +243,27 @@ T2obj* TosGrid::makeItemInCell(int32_t row, int32_t col, const std::u16string& t
     return item;
 }
 
-T2obj* TosGrid::newItemInCell(int32_t row, int32_t col) {
+T2obj* TosGrid::newItemInCell(int32_t row, int32_t col, bool startEditing) {
     if (T2obj* held = cellObj(row, col)) return held;
-    return makeItemInCell(row, col, {});
+    T2obj* item = makeItemInCell(row, col, {});
+    if (item && startEditing) handOver(*item, false);
+    return item;
 }
 
 bool TosGrid::runTableCommand(int32_t id) {
+    if (id == 334 || id == 335 || (id >= 436 && id <= 438)) return runDialogCommand(id);
+    if ((id >= 701 && id <= 706) || (id >= 840 && id <= 848)) return runMakerCommand(id);
     const bool known = (id >= 188 && id <= 198) || (id >= 316 && id <= 318) || id == 593 || id == 642;
     if (!known) return false;
     // Copying leaves the doc as it is, so a read-only table copies too.
     if (id == 317) {
         copyRangeToClipboard();
+        if (mode != gridMode::cellMode) enterCellMode(true);
         return true;
     }
     if (id == 642) {
-        pasteIntoCell(pointerRow, pointerCol);
+        if (pasteIntoCell(hoverRow, hoverCol))
+            if (T2obj* o = cellObj(hoverRow, hoverCol)) handOver(*o, false);
         return true;
     }
     if (readOnly()) {
@@ -177,6 +276,7 @@ bool TosGrid::runTableCommand(int32_t id) {
         if (!ranged) return true;
         if (id == 197) selectRowRange(r0, n);
         else selectColRange(c0, m);
+        enterCellMode(false);
         return true;
     }
     // Rows below on a table without rows make rows of two columns.
@@ -242,10 +342,12 @@ bool TosGrid::runTableCommand(int32_t id) {
             if (copyRangeToClipboard()) deleteSelectedCellObjects();
             break;
         case 318: deleteSelectedCellObjects(); break;
-        case 593: newItemInCell(r0, c0); break;
+        case 593: newItemInCell(r0, c0, true); break;
         default: break;
     }
     invalidateView();
+    if (id == 192 || id == 193 || id == 316 || id == 318) showNoteState();
+    else if (id != 593) enterCellMode(true);
     return true;
 }
 

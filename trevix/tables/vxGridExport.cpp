@@ -5,6 +5,7 @@
 // row the cells from the last column to the first, the same order as on the canvas.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "trevix/canvas/vxCanvas.h"
@@ -305,18 +306,47 @@ void TosGridCell::fillSelection(TvxCanvas& canvas, Tcolor32 color) const {
     canvas.fillRectColor(r, color);
 }
 
-void TosGrid::drawCells(TvxCanvas& canvas) {
+TosGrid* TosGrid::seamlessAbove() {
+    if (!inTree() || !isSeamless() || rows->isEmpty()) return nullptr;
+    auto* up = dynamic_cast<TosGrid*>(prevSibling());
+    if (!up || up->isExpanded() || !up->isSeamless() || up->rows->isEmpty()) return nullptr;
+    // Flush: the lower grid starts where the upper one ends, within a cell line.
+    const double gap = up->gridRect().bottom - gridRect().top;
+    return std::fabs(gap) <= std::max(cellStyle->lineWidth, up->cellStyle->lineWidth) + 1e-7 ? up : nullptr;
+}
+
+TosGrid* TosGrid::seamlessBelow() {
+    if (!inTree()) return nullptr;
+    auto* down = dynamic_cast<TosGrid*>(nextSibling());
+    return down && down->seamlessAbove() == this ? down : nullptr;
+}
+
+void TosGrid::visitCellPasses(const std::function<void(TosGridCell&, int32_t, uint8_t)>& each) {
+    // A seamless pair is drawn as one table: the upper one leaves out the bottom sides of its
+    // last row, which the lower one draws over its own top row, each merged cell once.
+    const bool leavesBottom = seamlessBelow() != nullptr;
+    TosGrid* above = seamlessAbove();
     for (int32_t pass = 0; pass <= 6; ++pass)
-        for (int32_t r = lastRowIndex(); r >= 0; --r)
+        for (int32_t r = lastRowIndex(); r >= 0; --r) {
             for (int32_t c = lastColIndex(); c >= 0; --c)
-                if (TosGridCell* cell = rows->cellAt(r, c)) cell->draw(canvas, pass, 15);
+                if (TosGridCell* cell = rows->cellAt(r, c))
+                    each(*cell, pass, leavesBottom && cell->lastRow() == lastRowIndex() ? 7 : 15);
+            if (r != 0 || !above || pass < 1) continue;
+            const TosGridCell* last = nullptr;
+            for (int32_t c = above->lastColIndex(); c >= 0; --c) {
+                TosGridCell* cell = above->coveringCell(above->lastRowIndex(), c);
+                if (cell && cell != last) each(*cell, pass, 8);
+                last = cell;
+            }
+        }
+}
+
+void TosGrid::drawCells(TvxCanvas& canvas) {
+    visitCellPasses([&](TosGridCell& cell, int32_t pass, uint8_t sides) { cell.draw(canvas, pass, sides); });
 }
 
 void TosGrid::writeCellsSvg(TvxFile& f) {
-    for (int32_t pass = 0; pass <= 6; ++pass)
-        for (int32_t r = lastRowIndex(); r >= 0; --r)
-            for (int32_t c = lastColIndex(); c >= 0; --c)
-                if (TosGridCell* cell = rows->cellAt(r, c)) cell->writeSvg(f, pass, 15);
+    visitCellPasses([&](TosGridCell& cell, int32_t pass, uint8_t sides) { cell.writeSvg(f, pass, sides); });
 }
 
 void TosGrid::writeHtmlTable(TvxFile& f, double gap) {
@@ -418,7 +448,22 @@ TcoRect TosGrid::tableRect() const {
 }
 
 void TosGrid::drawBody(TvxCanvas& canvas) {
+    const double rowRadius = 1.75 * TvxSysBase::unitsPerMm;
+    const double p = facePenWidth();
+    const bool captionRow = hasCaption() && tableFace;
+    if (captionRow && tableFace->fill && tableFace->fill->isVisible()) {
+        TcoRect r = captionRowRect();
+        captionRowInsets(r, false);
+        canvas.setFill(*tableFace->fill);
+        canvas.fillRoundRect(r, rowRadius + p / 2);
+    }
     if (hasCaption()) drawQ(canvas);
+    if (captionRow && tableFace->pen && tableFace->pen->isVisible()) {
+        TcoRect r = captionRowRect();
+        captionRowInsets(r, true);
+        canvas.setPen(*tableFace->pen);
+        canvas.strokeRoundRect(r, rowRadius);
+    }
     if (rows->isEmpty()) return;
     const TcoRect g = gridRect();
     double wA = 0, wB = 0;
@@ -431,9 +476,22 @@ void TosGrid::drawBody(TvxCanvas& canvas) {
 void TosGrid::svgExport(TvxFile& f) {
     TsvgWriterServices* w = vxSys().svgWriter();
     if (!w) return;
-    if (hasCaption()) svgPartsGroup(f);
-    if (rows->isEmpty()) return;
     TsvgShapes svg(*w);
+    const double rowRadius = 1.75 * TvxSysBase::unitsPerMm;
+    const double p = facePenWidth();
+    const bool captionRow = hasCaption() && tableFace;
+    if (captionRow && tableFace->fill && tableFace->fill->isVisible()) {
+        TcoRect r = captionRowRect();
+        captionRowInsets(r, false);
+        f.writeNewLineText(svg.rectElement(r, *TfaceStyle::createFill(tableFace->fill.get()), rowRadius + p / 2));
+    }
+    if (hasCaption()) svgPartsGroup(f);
+    if (captionRow && tableFace->pen && tableFace->pen->isVisible()) {
+        TcoRect r = captionRowRect();
+        captionRowInsets(r, true);
+        f.writeNewLineText(svg.rectElement(r, *TfaceStyle::createPen(tableFace->pen.get()), rowRadius));
+    }
+    if (rows->isEmpty()) return;
     double wA = 0, wB = 0;
     outerLineWidths(wA, wB);
     const TcoRect t = tableRect();

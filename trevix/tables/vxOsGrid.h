@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 namespace trevix {
 
 class TcoList;
+class TvxPopModel;
 class TosGridBorderStyle;
 class TosGridCellStyle;
 
@@ -35,11 +37,60 @@ inline constexpr uint8_t none = 3;
 // The stream versions below which the table's caption mode bytes, and its tree parts and both
 // marker bytes, are absent.
 inline constexpr int32_t versionGridCaptionMode = 16;
+
+// What the table's hit test found under the pointer.
+namespace gridHit {
+inline constexpr int32_t emptyCell = 97;
+inline constexpr int32_t caption = 124;
+inline constexpr int32_t rowHandle = 201;
+inline constexpr int32_t colHandle = 202;
+inline constexpr int32_t rowLine = 203;
+inline constexpr int32_t colLine = 204;
+inline constexpr int32_t objectCell = 283;
+}  // namespace gridHit
+
+// The table's own interaction modes.
+namespace gridMode {
+inline constexpr int16_t tableProps = 174;
+inline constexpr int16_t rowPressed = 176;
+inline constexpr int16_t rowDrag = 177;
+inline constexpr int16_t colPressed = 178;
+inline constexpr int16_t colDrag = 179;
+inline constexpr int16_t rowLinePressed = 180;
+inline constexpr int16_t rowLineDrag = 181;
+inline constexpr int16_t colLinePressed = 182;
+inline constexpr int16_t colLineDrag = 183;
+inline constexpr int16_t cellPressed = 184;
+inline constexpr int16_t rangeDrag = 185;
+inline constexpr int16_t cellMode = 186;
+inline constexpr int16_t wholePressed = 310;
+inline constexpr int16_t wholeState = 311;
+inline constexpr int16_t captionlessState = 312;
+}  // namespace gridMode
+
+// The row-handle and column-handle cursors.
+inline constexpr int32_t gridCursorRow = 30;
+inline constexpr int32_t gridCursorCol = 31;
 inline constexpr int32_t versionGridTreeParts = 29;
 
 // Whether an object matches a search step of a cell address: by its scripting quantity (kind 3),
 // as the object itself (4) or by its label (5).
 bool gridObjectMatches(T2obj* o, const TnDeltaParam& d);
+
+class TosGrid;
+class TosGridCell;
+
+// The dialogs of the table commands, installed by the table UI; a command whose dialog is missing
+// does nothing.
+struct TgridDialogs {
+    std::function<void(TosGrid& table)> tableProps;
+    // Without its own, the cell properties use the object UI's cell dialog.
+    std::function<void(TosGrid& table, TosGridCell& cell)> cellProps;
+    std::function<void(TosGrid& table, TosGridCell& cell)> cellBack;
+    std::function<void(TosGrid& table, TosGridCell& cell)> cellObjects;
+    std::function<void(TosGrid& table, TosGridCell& cell)> cellBorder;
+};
+TgridDialogs& gridDialogs();
 
 class TosGrid : public TosTree, public TtableHolder, public TtableCommands {
 public:
@@ -59,6 +110,13 @@ public:
     void u_incos_setContConns() override;
     void toIdle() override;
     void initBox() override;
+    // The layout: caption, grid and the box around them, then the held objects in their cells.
+    void recalc() override;
+    double facePenWidth() const;
+    // The caption row: the box's top band down to just below the grid's top line; empty at the
+    // box's top-left corner without caption. The insets of its fill, or of its frame.
+    TcoRect captionRowRect() const;
+    void captionRowInsets(TcoRect& r, bool forFrame) const;
     void readBox(TvxFile& f) override;
     void writeBox(TvxFile& f) override;
     void copyBox(const T2dim& other) override;
@@ -218,6 +276,10 @@ public:
     // The table element with its caption row and cells, written without line breaks; gap is
     // the room above the table in its tree.
     void writeHtmlTable(TvxFile& f, double gap);
+    // The seamless table placed flush above this one in a tree, and the one below that has this
+    // one above it; nil for none.
+    TosGrid* seamlessAbove();
+    TosGrid* seamlessBelow();
     // The seven passes over the cells, last row first and in each row the last column first.
     void writeCellsSvg(TvxFile& f);
     void drawCells(TvxCanvas& canvas);
@@ -235,7 +297,8 @@ public:
     // ---- commands (vxGridCommands.cpp)
     // The menu command of the signal; ids the table does not know go to the shared commands.
     void doMenuCmd();
-    // The structural and cell commands by id (188 to 198, 316 to 318, 593, 642); false for other ids. Each
+    // The structural, cell, dialog and maker commands by id (188 to 198, 316 to 318, 334, 335, 436 to 438,
+    // 593, 642, 701 to 706, 840 to 848); false for other ids. Each
     // that changes the doc opens its history step first; a read-only table changes nothing but
     // still copies (317).
     bool runTableCommand(int32_t id);
@@ -256,10 +319,63 @@ public:
     // look whether the cell is empty; newItemInCell keeps a cell's object and makes one only for
     // an empty cell.
     T2obj* makeItemInCell(int32_t row, int32_t col, const std::u16string& text);
-    T2obj* newItemInCell(int32_t row, int32_t col);
-    // The slot under the pointer as the last hit test found it (not stored); -1 for none.
-    int32_t pointerRow = -1;
-    int32_t pointerCol = -1;
+    // A new Kest of the layout (0 to 5) or chart of the kind (0 to 8) in an empty cell, made by
+    // the makers their subsystems install; with takeFocus the table goes idle and the new
+    // object takes the signal. The cell's object; nil when no maker is installed.
+    T2obj* newKestInCell(uint8_t layout, int32_t row, int32_t col, bool takeFocus);
+    T2obj* newChartInCell(uint8_t kind, int32_t row, int32_t col, bool takeFocus);
+    // With startEditing the table goes idle and the new item takes the signal.
+    T2obj* newItemInCell(int32_t row, int32_t col, bool startEditing = false);
+
+    // ---- pointer and keys (vxGridInteract.cpp)
+    bool hitTest(TSL& s) override;
+    void u_actOnSignal(TSL& s) override;
+    void setHoverCursor(TSL& s) override;
+    void onHover() override;
+    // The selected state: with the caption text shown, the table selected with its text; else
+    // the whole-table state.
+    void showNoteState() override;
+    void drawMarks(bool restore) override;
+    void eraseMarks(bool restore) override;
+    // The area of the caption beside the grid; invalid without caption.
+    TcoRect captionRect() const;
+    // The grid part of the hit test at the point (x, y): handles, lines and cells; sets the cell
+    // under the pointer and its slot.
+    bool hitGrid(TSL& s, double x, double y);
+    bool hitGridParts(TSL& s, double x, double y);
+    // Mode 186 after a command or a release; with flag, a selected caption cell gives the
+    // whole-table state of a captionless table.
+    void enterCellMode(bool flag);
+    // The cell popup (the caption-cell variant for a lone caption cell) in mode 89; the table
+    // UI installs the opener (kind 0 cell menu, 1 caption-cell menu, 2 object menu).
+    void showCellPopup();
+    static std::function<void(TosGrid& table, int32_t kind)>& popupOpener();
+    // The items of the cell popup (vxGridPop.cpp), each enabled as the table's state allows; the
+    // caption-cell variant for a lone selected caption cell.
+    void buildCellMenu(TvxPopModel& menu, bool captionVariant);
+    // The table goes idle and the object takes the signal (and acts on it with act).
+    void handOver(T2obj& o, bool act);
+
+    // ---- row and column moves (vxGridMoves.cpp)
+    // A band is the run of rows (columns) around one that no merged cell crosses.
+    bool rowStartsClean(int32_t r) const;
+    bool rowEndsClean(int32_t r) const;
+    bool colStartsClean(int32_t c) const;
+    bool colEndsClean(int32_t c) const;
+    void rowBand(int32_t row, int32_t& first, int32_t& count) const;
+    void colBand(int32_t col, int32_t& first, int32_t& count) const;
+    // Where the band of source goes when dropped over the row (column) under the pointer: the
+    // last row of the band under it below, its first row above; -1 inside its own band or for a
+    // source outside the table.
+    int32_t rowMoveTarget(int32_t source, int32_t under) const;
+    int32_t colMoveTarget(int32_t source, int32_t under) const;
+    // The rows first .. first + count - 1 with their heights moved to start at row to; false
+    // when nothing moved.
+    bool moveRows(int32_t first, int32_t count, int32_t to);
+    bool moveCols(int32_t first, int32_t count, int32_t to);
+    // The drop of a row (column) drag: one history step, also when nothing moves.
+    bool dropRow(int32_t source, int32_t under);
+    bool dropCol(int32_t source, int32_t under);
 
     // ---- changes to every selected cell, for the cell dialogs and style signals
     // (vxGridApply.cpp); each marks the table for repainting.
@@ -316,9 +432,34 @@ public:
     TObject* pyHost = nullptr;  // the scripting bridge's table object; not built in this program
     uint8_t changedByte = 0;
     int32_t runStamp[2] = {0, 0};
+    // Where the guide of a line drag and the target line of a row or column drag are, and what
+    // the marks drew last (transient).
+    double guideAt = 0;
+    double guideDrawnAt = 0;
+    double targetLineAt = 0;
+    TcoRect barDrawn;
+    TcoRect tintDrawn;
 
 private:
     void initGridData();
+    void styleSignal();
+    void visitCellPasses(const std::function<void(TosGridCell&, int32_t, uint8_t)>& each);
+    bool runDialogCommand(int32_t id);
+    bool runMakerCommand(int32_t id);
+    T2obj* newMadeInCell(std::unique_ptr<T2obj> made, int32_t row, int32_t col, bool takeFocus);
+    void cellPress();
+    void cellRightClick();
+    void wholeTablePress();
+    void enterWholeState();
+    void enterCaptionlessState();
+    void lineBandDragStart(bool rowsWay);
+    void gridLineDragStart(bool rowsWay);
+    void onCellMode();
+    void extendSelectionByKey(int16_t key);
+    void onGridMode();
+    TosGridCell* cellUnderPointer(TSL& s);
+    void trackBandTarget(bool rowsWay);
+    void onCaptionlessState();
     // Line lists that do not match the grid (a damaged doc) are padded or cut to it.
     void repairLines();
     uint8_t effectiveMode(uint8_t stored) const;

@@ -1,5 +1,7 @@
 #include "trevix/tables/vxTablesInit.h"
 
+#include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxCursors.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/tables/vxOsGrid.h"
@@ -16,6 +18,11 @@ TtableScripting& tableScripting() {
 void installTables() {
     registerObjectClass(classId::table, [] { return std::make_unique<TosGrid>(); });
     registerObjectClass(classId::panel, [] { return std::make_unique<TosPanel>(); });
+    // The row and column handles: any vertical and horizontal pictures serve.
+    registerCursorLoader("TosGrid", [](TvxAppFrame& frame) {
+        frame.setStandardCursor(gridCursorRow, TcursorShape::sizeNS);
+        frame.setStandardCursor(gridCursorCol, TcursorShape::sizeWE);
+    });
     TtreeKinds& kinds = treeKinds();
     kinds.panel = []() -> std::unique_ptr<T2obj> { return TosPanel::createDefault(u"Panel"); };
     kinds.table = []() -> std::unique_ptr<T2obj> { return TosGrid::createWithTitle(u"Table", 2, 2); };

@@ -72,7 +72,7 @@ TEST_F(TcellStyle, ObjectsAreSizedAndPlacedByTheAlignment) {
     TosGridCell* c = t->cell(0, 0);
     EXPECT_DOUBLE_EQ(c->contentWidth(), 0);
     EXPECT_DOUBLE_EQ(c->contentHeight(), 0);
-    auto* box = new TosGrid();  // a small object that lays out as nothing but its box
+    auto* box = new TtestItem();  // a small object that lays out as nothing but its box
     doc.addObject(box);
     box->width = 200;
     box->height = 100;
@@ -145,7 +145,7 @@ namespace {
 TEST_F(TcellStyle, CellsGrowToTheRoomOfTheirObjects) {
     Tfocus doc;
     TosGrid* t = addTable(doc, 2, 2);
-    auto* inner = new TosGrid();  // an object whose box keeps its size
+    auto* inner = new TtestItem();  // an object whose box keeps its size
     doc.addObject(inner);
     inner->width = 3000;
     inner->height = 2000;
@@ -155,6 +155,7 @@ TEST_F(TcellStyle, CellsGrowToTheRoomOfTheirObjects) {
     EXPECT_DOUBLE_EQ(t->rowHeight(0), 25 + 100 + 2000 + 100 + 25);
     EXPECT_DOUBLE_EQ(t->colWidth(1), 800);
     // Lines are not moved inward when the object shrinks, and not below what it needs.
+    t->moveGrid(-t->gridLeft, -t->gridTop);
     inner->width = 100;
     t->fitCellsToContent();
     EXPECT_DOUBLE_EQ(t->colWidth(0), 3250);

@@ -1,6 +1,9 @@
 #include "tablesTestSupport.h"
 
 #include "trevix/model/vxObjUi.h"
+#include "trevix/uikit/vxPopModel.h"
+
+#include <map>
 
 using namespace trevix;
 using namespace trevix::testing;
@@ -94,4 +97,53 @@ TEST_F(TgridCommands, EmptyingCellsDeletesTheirObjectsOnly) {
     EXPECT_FALSE(t->runTableCommand(90)) << "other ids go to the shared commands";
 }
 
+// The cell popup: which commands it offers and which of them the table's state enables. "+" an
+// enabled item, "-" a disabled one, " " an item the menu does not hold.
+std::string menuStates(TosGrid& t, bool captionVariant, const std::vector<int32_t>& ids) {
+    TvxPopModel menu;
+    t.buildCellMenu(menu, captionVariant);
+    std::map<int32_t, bool> found;
+    std::function<void(const TvxMenuItem&)> walk = [&](const TvxMenuItem& parent) {
+        for (const auto& item : parent.items) {
+            found[item->tag] = item->enabled;
+            walk(*item);
+        }
+    };
+    if (menu.menu()) walk(*menu.menu());
+    std::string out;
+    for (int32_t id : ids) out += found.count(id) ? (found[id] ? '+' : '-') : ' ';
+    return out;
+}
+
+TEST_F(TgridCommands, TheCellPopupEnablesWhatTheSelectionAllows) {
+    Tfocus doc;
+    TosGrid* t = addTable(doc, 3, 3);
+    addItemInCell(doc, *t, 0, 0, u"held");
+    const std::vector<int32_t> ids = {90, 593, 700, 839, 188, 196, 194, 317, 316, 318, 334, 335, 438};
+    struct Tcase {
+        const char* name;
+        int32_t r0, c0, rowExt, colExt;
+        bool readOnly;
+        const char* states;
+    };
+    const Tcase cases[] = {
+        {"no selection", -1, -1, 0, 0, false, "+---------+  "},
+        {"one empty cell", 1, 1, 0, 0, false, "++--+-++++++ "},
+        {"one filled cell", 0, 0, 0, 0, false, "+---+-++++++ "},
+        {"a mergeable block", 1, 1, 1, 1, false, "+---+++++++ +"},
+        {"read-only: only copying", 1, 1, 1, 1, true, "-------+--- -"},
+    };
+    for (const Tcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.r0 < 0) t->clearSelection();
+        else t->setSelection(c.r0, c.c0, c.rowExt, c.colExt);
+        doc.checkedOut = c.readOnly;
+        EXPECT_EQ(menuStates(*t, false, ids), c.states);
+    }
+    doc.checkedOut = false;
+    t->setSelection(1, 1, 0, 0);
+    EXPECT_EQ(menuStates(*t, true, {320, 335, 90, 593, 197, 188, 194, 196, 334}), "+++++++  ");
+}
+
 }  // namespace
+

@@ -4,6 +4,7 @@
 #include "trevix/convert/vxSvgWriter.h"
 #include "dibCanvas.h"
 #include "../shapes/svgRenderCheck.h"
+#include "trevix/model/vxObjExport.h"
 
 #include <cmath>
 
@@ -192,6 +193,10 @@ TEST_F(TgridExport, SvgPassesPutFillsUnderLinesAndStrongerLinesLast) {
     EXPECT_LT(dots, line);
     EXPECT_LT(line, high);
     EXPECT_EQ(countOf(svg, "<line"), 3u) << svg;
+    // Only the dotted line is dashed: dashes of two line widths and gaps of four.
+    EXPECT_EQ(countOf(svg, "stroke-dasharray:"), 1u);
+    const size_t dash = svg.find(" stroke-dasharray:");
+    EXPECT_EQ(svg.substr(dash, dots - dash), " stroke-dasharray:100,200; stroke: #") << svg;
 }
 
 }  // namespace
@@ -307,3 +312,82 @@ TEST_F(TgridExport, TheOuterBorderFillsTheAllowanceAroundTheGrid) {
     EXPECT_EQ(wA + wB, 0);
     EXPECT_DOUBLE_EQ(sheet.t->gridRect().bottom - sheet.t->tableRect().bottom, 45);
 }
+
+namespace {
+
+// The caption row is filled with the table face as a rounded band from the box's top to just
+// below the grid's top line, before the cells; a captionless table has none.
+TEST_F(TgridExport, TheCaptionRowIsFilledBeforeTheCells) {
+    Tfocus doc;
+    TosGrid* t = addTable(doc, 2, 2);
+    const TcoRect row = t->captionRowRect();
+    EXPECT_DOUBLE_EQ(row.top, t->top);
+    EXPECT_DOUBLE_EQ(row.bottom, t->tableRect().top - 2 * t->cellStyle->lineWidth);
+    sys.svg.setScale(1);
+    const std::string svg = written([&](TvxFile& f) { t->svgExport(f); });
+    const size_t band = svg.find("fill: #E0EAFC;");
+    ASSERT_NE(band, std::string::npos) << svg;
+    EXPECT_LT(band, svg.find("<line"));
+    const size_t end = svg.find("/>", band);
+    EXPECT_NE(svg.substr(band, end - band).find(" rx="), std::string::npos) << "rounded";
+
+    t->setCaptionMode(captionMode::none);
+    const std::string bare = written([&](TvxFile& f) { t->svgExport(f); });
+    EXPECT_EQ(bare.find("#E0EAFC"), std::string::npos) << bare;
+}
+
+}  // namespace
+
+namespace {
+
+// The page's style sheet names a rule for every cell and box class the tables used, so that the
+// classes written into the cells resolve.
+TEST_F(TgridExport, ThePageStyleSheetHoldsTheCellAndBoxClasses) {
+    Tfocus doc;
+    TosGrid* t = addTable(doc, 1, 2);
+    t->cell(0, 1)->setMarginAndColor(60, 0xFF60C060);
+    std::vector<T2obj*> objects{t};
+    const std::string page = written([&](TvxFile& f) { writeHtmlPage(f, objects, u"Cells"); });
+    ASSERT_FALSE(sys.html.cellCssTexts.empty());
+    ASSERT_FALSE(sys.html.boxCssTexts.empty());
+    for (size_t i = 0; i < sys.html.cellCssTexts.size(); ++i) {
+        const std::string name = "c" + std::to_string(i);
+        EXPECT_NE(page.find(" td." + name + " {" + sys.html.cellCssTexts[i] + "}"), std::string::npos) << page;
+        EXPECT_NE(page.find("<td class=" + name), std::string::npos);
+    }
+    EXPECT_NE(page.find(" div.b0 {" + sys.html.boxCssTexts[0] + "}"), std::string::npos) << page;
+    EXPECT_NE(page.find("div.fit { height: 100%;}"), std::string::npos);
+    EXPECT_LT(page.find("</style>"), page.find("<table class=vTable"));
+}
+
+}  // namespace
+
+namespace {
+
+// Two seamless tables stacked flush in a tree are drawn as one: the bottom lines of the upper
+// one are left to the lower one, which draws them once, over its own top row.
+TEST_F(TgridExport, ASeamlessPairSharesOneLine) {
+    Tfocus doc;
+    Tbitem* parent = Tbitem::createWithWideText(u"parent", nullptr, false).release();
+    doc.addObject(parent);
+    TosGrid* upper = addTable(doc, 1, 2, u"");
+    TosGrid* lower = addTable(doc, 1, 2, u"");
+    for (TosGrid* t : {upper, lower}) {
+        t->setCaptionMode(captionMode::none);
+        t->outerBorder->setNone();
+    }
+    upper->joinTree(parent, nullptr);
+    lower->joinTree(parent, upper);
+    lower->moveGrid(upper->gridLeft - lower->gridLeft, upper->gridRect().bottom - lower->gridRect().top);
+    ASSERT_TRUE(upper->isSeamless());
+    ASSERT_EQ(lower->seamlessAbove(), upper);
+    ASSERT_EQ(upper->seamlessBelow(), lower);
+    for (int32_t c = 0; c < 2; ++c) upper->cell(0, c)->setBorder(TosGridCell::sideBottom, cellBorder::line, 0xFF123456);
+    const std::string top = written([&](TvxFile& f) { upper->writeCellsSvg(f); });
+    const std::string bottom = written([&](TvxFile& f) { lower->writeCellsSvg(f); });
+    EXPECT_EQ(countOf(top, "#123456"), 0u) << top;
+    EXPECT_EQ(countOf(bottom, "#123456"), 2u) << bottom;
+    EXPECT_EQ(countOf(top, "<line") + countOf(bottom, "<line"), 16u) << "every side once";
+}
+
+}  // namespace

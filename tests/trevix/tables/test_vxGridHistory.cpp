@@ -1,14 +1,7 @@
 // Table menu commands through the doc history of a started system object: each change opens one
 // step with the menu's caption, one step back brings the doc's file back byte for byte, and a
 // read-only doc's table changes nothing.
-#include "tablesTestSupport.h"
-
-#include "trevix/core/coreTestSupport.h"
-#include "trevix/core/vxClipboard.h"
-#include "trevix/core/vxHistory.h"
-#include "trevix/model/vxDocLibrary.h"
-#include "trevix/model/vxModelInit.h"
-#include "trevix/model/vxObjUi.h"
+#include "gridHistoryHome.h"
 
 #include <array>
 #include <memory>
@@ -18,26 +11,6 @@ namespace trevix::testing {
 
 namespace {
 
-// The one doc under test, saved and recorded whenever a step opens.
-class TgridHistoryHost : public ThistoryHost {
-public:
-    TObject view;
-    Tfocus* doc = nullptr;
-    std::string recordedBytes;
-
-    TObject* currentView() override { return &view; }
-    void recordState(TObject*, TtimeJump& step) override {
-        if (!doc) return;
-        doc->save();
-        step.docFileName = doc->fileName();
-        step.shownDocId = doc->id;
-        recordedBytes = readBytes(vx->resolveDocPath(doc->filePath()));
-    }
-    void markShownChanged(TObject*, bool) override {
-        if (doc) doc->markChanged();
-    }
-};
-
 struct TgridStepCase {
     int32_t id;
     const char* caption;
@@ -46,47 +19,7 @@ struct TgridStepCase {
 
 std::ostream& operator<<(std::ostream& os, const TgridStepCase& c) { return os << c.id; }
 
-class TgridHistory : public TcoreHome, public ::testing::WithParamInterface<TgridStepCase> {
-protected:
-    TgridHistoryHost host;
-
-    void SetUp() override {
-        TcoreHome::SetUp();
-        installModel();
-        registerTestParts();
-        installShapes();
-        installText();
-        installFigures();
-        installTables();
-        startTvx();
-        vx->history->host = &host;
-        objectUi().chooseInteger = [](const std::string&, int32_t, int32_t, int32_t) { return 2; };
-    }
-    void TearDown() override {
-        objectUi().chooseInteger = nullptr;
-        if (vx && vx->history) vx->history->host = nullptr;
-        if (vx) stopAndDestroy();
-        freeDeferredObjects();
-        unregisterTestParts();
-        TcoreHome::TearDown();
-    }
-
-    // A saved library doc with a 3 x 3 table and an item in its middle cell.
-    Tfocus& docWithTable(TosGrid*& table) {
-        auto owned = std::make_unique<Tfocus>();
-        owned->id = std::string(35, '0') + "T";
-        owned->initNew(nullptr, {});
-        Tfocus* doc = owned.get();
-        TdocLibrary::current()->adoptDoc(std::move(owned));
-        doc->materializeFile();
-        table = addTable(*doc, 3, 3);
-        addItemInCell(*doc, *table, 1, 1, u"middle");
-        doc->save();
-        host.doc = doc;
-        return *doc;
-    }
-    std::string fileBytes(Tfocus& doc) { return readBytes(vx->resolveDocPath(doc.filePath())); }
-};
+class TgridHistory : public TgridHistoryHome, public ::testing::WithParamInterface<TgridStepCase> {};
 
 TEST_P(TgridHistory, OneStepWithTheCaptionAndOneStepBackRestoresTheFile) {
     const TgridStepCase& c = GetParam();
@@ -134,10 +67,15 @@ TEST_F(TgridHistory, SelectingLinesAndReadOnlyTablesOpenNoStep) {
     EXPECT_EQ(vx->history->stepCount(), 0);
 
     doc.checkedOut = true;
-    for (int32_t id : {188, 189, 190, 191, 192, 193, 194, 195, 196, 318}) {
+    int32_t dialogs = 0;
+    gridDialogs().tableProps = [&](TosGrid&) { ++dialogs; };
+    gridDialogs().cellProps = [&](TosGrid&, TosGridCell&) { ++dialogs; };
+    for (int32_t id : {188, 189, 190, 191, 192, 193, 194, 195, 196, 318, 334, 335}) {
         t->setSelection(1, 1, 0, 0);
         EXPECT_TRUE(t->runTableCommand(id)) << id;
     }
+    gridDialogs() = TgridDialogs{};
+    EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(vx->history->stepCount(), 0);
     EXPECT_EQ(t->rowCount(), 3);
     EXPECT_EQ(t->colCount(), 3);
@@ -197,8 +135,8 @@ TEST_F(TgridHistory, PastingCopiedCellsNeedsEvenEmptyNeighbours) {
     t->setSelection(0, 0, 0, 0);
     for (const Refused& r : {Refused{t, 1, 1, "holds an object"}, Refused{t, 2, 2, "leaves the table"},
                              Refused{u, 0, 0, "meets the merged cell"}, Refused{u, 1, 0, "meets its lower part"}}) {
-        r.table->pointerRow = r.row;
-        r.table->pointerCol = r.col;
+        r.table->hoverRow = r.row;
+        r.table->hoverCol = r.col;
         EXPECT_FALSE(r.table->canPasteInto(r.row, r.col)) << r.why;
         ASSERT_TRUE(r.table->runTableCommand(642));
     }
@@ -207,8 +145,8 @@ TEST_F(TgridHistory, PastingCopiedCellsNeedsEvenEmptyNeighbours) {
     EXPECT_EQ(vx->history->stepCount(), 0);
 
     u->setSelection(1, 2, 0, 0);
-    u->pointerRow = 1;
-    u->pointerCol = 2;
+    u->hoverRow = 1;
+    u->hoverCol = 2;
     ASSERT_TRUE(u->runTableCommand(642));
     ASSERT_EQ(vx->history->stepCount(), 1);
     EXPECT_EQ(vx->history->step(0)->caption, "Paste Cells");
@@ -242,6 +180,89 @@ TEST_F(TgridHistory, NewItemOnlyInTheOneEmptySelectedCell) {
     EXPECT_EQ(item->layout, 2);
     EXPECT_EQ(item->cellGrid(), t);
     EXPECT_EQ(doc.layers->count(), 3);
+}
+
+}  // namespace
+
+}  // namespace trevix::testing
+
+namespace trevix::testing {
+
+namespace {
+
+// The dialog commands open their step, captioned with the table's type, before the dialog
+// changes anything; without an installed dialog nothing happens.
+TEST_F(TgridHistory, DialogCommandsOpenTheirStepBeforeTheDialog) {
+    TosGrid* t = nullptr;
+    Tfocus& doc = docWithTable(t);
+    t->setSelection(0, 0, 0, 0);
+    ASSERT_TRUE(t->runTableCommand(335));
+    EXPECT_EQ(vx->history->stepCount(), 0) << "no dialog installed";
+
+    TgridDialogs& d = gridDialogs();
+    double radius = 0;
+    d.tableProps = [](TosGrid& table) { table.outerBorder->firstWidth = 120; };
+    d.cellProps = [&radius](TosGrid& table, TosGridCell&) { table.applyRadiusToSelected(radius += 20); };
+    d.cellBack = d.cellObjects = d.cellBorder = d.cellProps;
+    struct Tcase {
+        int32_t id;
+        const char* caption;
+        int16_t modeAfter;
+    };
+    doc.save();
+    const std::string saved = fileBytes(doc);
+    const std::vector<Tcase> cases = {Tcase{334, "Table/Visual Properties", 106}, Tcase{335, "Table/Cell Properties", 186},
+                                      Tcase{436, "Table/Selected Cells / Back", 186},
+                                      Tcase{437, "Table/Selected Cells / Objects", 186},
+                                      Tcase{438, "Table/Selected Cells / Border", 186}};
+    std::string before = saved;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Tcase& c = cases[i];
+        SCOPED_TRACE(c.caption);
+        t->setSelection(0, 0, 1, 1);
+        ASSERT_TRUE(t->runTableCommand(c.id));
+        ASSERT_EQ(vx->history->stepCount(), static_cast<int32_t>(i + 1));
+        EXPECT_EQ(vx->history->step(static_cast<int32_t>(i))->caption, c.caption);
+        EXPECT_EQ(host.recordedBytes, before);
+        EXPECT_EQ(t->mode, c.modeAfter);
+        doc.save();
+        EXPECT_NE(fileBytes(doc), before);
+        before = fileBytes(doc);
+    }
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_TRUE(vx->history->goBack(&host.view));
+    EXPECT_EQ(fileBytes(doc), saved);
+    t = nullptr;  // the doc was read back
+    d = TgridDialogs{};
+}
+
+// A chart or Kest goes into the one empty selected cell when its subsystem has installed a maker;
+// the new object takes the signal and the table goes idle.
+TEST_F(TgridHistory, ChartsAndKestsComeFromTheirMakers) {
+    TosGrid* t = nullptr;
+    Tfocus& doc = docWithTable(t);
+    TtreeKinds& kinds = treeKinds();
+    const auto savedChart = kinds.chart;
+    kinds.chart = nullptr;
+    t->setSelection(0, 2, 0, 0);
+    ASSERT_TRUE(t->runTableCommand(842));
+    EXPECT_EQ(vx->history->stepCount(), 0) << "no chart maker";
+    uint8_t madeKind = 99;
+    kinds.chart = [&](uint8_t kind) -> std::unique_ptr<T2obj> {
+        madeKind = kind;
+        return Tbitem::createWithWideText(u"chart", nullptr, false);
+    };
+    TSL sl{nullptr};
+    t->signal = &sl;
+    ASSERT_TRUE(t->runTableCommand(842));
+    ASSERT_EQ(vx->history->stepCount(), 1);
+    EXPECT_EQ(vx->history->step(0)->caption, "Insert New Chart");
+    EXPECT_EQ(madeKind, 2);
+    T2obj* made = t->cellObj(0, 2);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(sl.target, made);
+    EXPECT_EQ(t->mode, modeIdle);
+    EXPECT_EQ(doc.layers->count(), 3);
+    kinds.chart = savedChart;
 }
 
 }  // namespace

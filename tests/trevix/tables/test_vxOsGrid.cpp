@@ -221,6 +221,7 @@ TEST_F(TgridObject, StoredSpansBeyondTheGridReadClipped) {
 
 TEST_F(TgridObject, NewTablesHaveTheMinimumLineSizes) {
     std::unique_ptr<TosGrid> t = TosGrid::createWithTitle(u"Table", 2, 3);
+    t->moveGrid(-t->gridLeft, -t->gridTop);  // measured from the grid's top-left corner
     const TcoRect r = t->gridRect();
     EXPECT_TRUE(r.valid);
     EXPECT_DOUBLE_EQ(r.right - r.left, 2400);
@@ -254,6 +255,7 @@ TEST_F(TgridObject, RowLinesMoveWithAndWithoutShift) {
     for (const Tmove& m : cases) {
         SCOPED_TRACE(m.name);
         std::unique_ptr<TosGrid> t = TosGrid::createWithTitle(u"Table", 3, 1);
+        t->moveGrid(-t->gridLeft, -t->gridTop);
         t->setRowHeight(1, true, 1600);
         t->setRowBottom(0, m.shift, m.y);
         ASSERT_EQ(t->rowLines->count(), 3);
@@ -263,6 +265,7 @@ TEST_F(TgridObject, RowLinesMoveWithAndWithoutShift) {
 
 TEST_F(TgridObject, PointsFindRowsAndColumnsWithAMillimetreBelowTheLast) {
     std::unique_ptr<TosGrid> t = TosGrid::createWithTitle(u"Table", 2, 2);
+    t->moveGrid(-t->gridLeft, -t->gridTop);
     const double bottom = t->rowBottom(1);
     EXPECT_EQ(t->rowAt(-100), 0);
     EXPECT_EQ(t->rowAt(-900), 1);

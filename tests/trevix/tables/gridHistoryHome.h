@@ -1,0 +1,82 @@
+// The table tests that go through a started system object: its doc history records one saved
+// library doc, and its clipboard takes copied cells.
+#pragma once
+
+#include "tablesTestSupport.h"
+
+#include "trevix/core/coreTestSupport.h"
+#include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxHistory.h"
+#include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxModelInit.h"
+#include "trevix/model/vxObjUi.h"
+
+#include <memory>
+#include <string>
+
+namespace trevix::testing {
+
+// The one doc under test, saved and recorded whenever a step opens.
+class TgridHistoryHost : public ThistoryHost {
+public:
+    TObject view;
+    Tfocus* doc = nullptr;
+    std::string recordedBytes;
+
+    TObject* currentView() override { return &view; }
+    void recordState(TObject*, TtimeJump& step) override {
+        if (!doc) return;
+        doc->save();
+        step.docFileName = doc->fileName();
+        step.shownDocId = doc->id;
+        recordedBytes = readBytes(vx->resolveDocPath(doc->filePath()));
+    }
+    void markShownChanged(TObject*, bool) override {
+        if (doc) doc->markChanged();
+    }
+};
+
+class TgridHistoryHome : public TcoreHome {
+protected:
+    TgridHistoryHost host;
+
+    void SetUp() override {
+        TcoreHome::SetUp();
+        installModel();
+        registerTestParts();
+        installShapes();
+        installText();
+        installFigures();
+        installTables();
+        startTvx();
+        vx->history->host = &host;
+        objectUi().chooseInteger = [](const std::string&, int32_t, int32_t, int32_t) { return 2; };
+    }
+    void TearDown() override {
+        objectUi().chooseInteger = nullptr;
+        if (vx && vx->history) vx->history->host = nullptr;
+        if (vx) stopAndDestroy();
+        freeDeferredObjects();
+        unregisterTestParts();
+        TcoreHome::TearDown();
+    }
+
+    // A saved library doc with a 3 x 3 table and an item in its middle cell.
+    Tfocus& docWithTable(TosGrid*& table) {
+        auto owned = std::make_unique<Tfocus>();
+        owned->id = std::string(35, '0') + "T";
+        owned->initNew(nullptr, {});
+        Tfocus* doc = owned.get();
+        TdocLibrary::current()->adoptDoc(std::move(owned));
+        doc->materializeFile();
+        table = addTable(*doc, 3, 3);
+        addItemInCell(*doc, *table, 1, 1, u"middle");
+        doc->save();
+        host.doc = doc;
+        return *doc;
+    }
+    std::string fileBytes(Tfocus& doc) { return readBytes(vx->resolveDocPath(doc.filePath())); }
+};
+
+
+}  // namespace trevix::testing

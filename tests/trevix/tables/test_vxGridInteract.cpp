@@ -1,0 +1,295 @@
+// A table under the pointer and the keyboard, driven through signals as a view sends them: what
+// the hit test finds, dragging grid lines against their minimums, dragging rows that merged cells
+// tie together, selecting a range by dragging, and the keys of the cell mode.
+#include "gridHistoryHome.h"
+
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/foundation/vxSysBase.h"
+
+namespace trevix::testing {
+
+namespace {
+
+constexpr double mm = TvxSysBase::stdLen3;
+
+// The signal of one pointer action at (x, y), hit-tested by the table as the view does.
+void sendPointer(TosGrid& t, TSL& s, uint8_t action, double x, double y, int32_t shift = 0) {
+    s.clear();
+    s.setPoint(x, y);
+    s.local = TcoP{x, y};
+    s.pointerAction = action;
+    s.shiftState = shift;
+    t.hitTest(s);
+    s.setTarget(&t);
+    t.u_actOnSignal(s);
+}
+
+void sendKey(TosGrid& t, TSL& s, int16_t key, uint8_t event, int32_t shift = 0) {
+    s.clear();
+    s.keyCode = key;
+    s.keyEvent = event;
+    s.shiftState = shift;
+    s.setTarget(&t);
+    t.u_actOnSignal(s);
+}
+
+// The middle of the slot's rectangle.
+TcoP middleOf(const TosGrid& t, int32_t r, int32_t c) {
+    return {(t.colLeft(c) + t.colRight(c)) / 2, (t.rowTop(r) + t.rowBottom(r)) / 2};
+}
+
+class TgridInteract : public TgridHistoryHome {
+protected:
+    TSL sl{nullptr};
+    TosGrid* t = nullptr;
+    Tfocus* doc = nullptr;
+
+    void SetUp() override {
+        TgridHistoryHome::SetUp();
+        doc = &docWithTable(t);
+        // Rows and columns well above their minimum, so that lines can move both ways.
+        for (int32_t i = 0; i < t->rowCount(); ++i) t->setRowHeight(i, true, 10 * mm);
+        for (int32_t j = 0; j < t->colCount(); ++j) t->setColWidth(j, true, 20 * mm);
+        t->changed();
+    }
+};
+
+TEST_F(TgridInteract, TheHitTestFindsHandlesLinesAndCells) {
+    struct Tcase {
+        const char* where;
+        double x, y;
+        int32_t code, row, col, rowLine, colLine;
+    };
+    const TcoP m11 = middleOf(*t, 1, 1);
+    const double gx = t->gridLeft, gy = t->gridTop;
+    const std::vector<Tcase> cases = {
+        {"0.5 mm left of the grid over row 2", gx - 0.5 * mm, middleOf(*t, 2, 0).y, gridHit::rowHandle, 2, -1, -1, -1},
+        {"0.5 mm above the grid over column 2", middleOf(*t, 0, 2).x, gy + 0.5 * mm, gridHit::colHandle, -1, 2, -1, -1},
+        {"inside cell (2, 2) near its left line", t->colLeft(2) + 0.5 * mm, middleOf(*t, 2, 2).y, gridHit::colLine, 2, 2,
+         -1, 1},
+        {"inside cell (2, 2) near its right line", t->colRight(2) - 0.5 * mm, middleOf(*t, 2, 2).y, gridHit::colLine, 2,
+         2, -1, 2},
+        {"inside cell (2, 0) near its bottom line", middleOf(*t, 2, 0).x, t->rowBottom(2) + 0.5 * mm, gridHit::rowLine,
+         2, 0, 2, -1},
+        {"inside cell (1, 0) near its top line", middleOf(*t, 1, 0).x, t->rowTop(1) - 0.5 * mm, gridHit::rowLine, 1, 0,
+         0, -1},
+        {"the middle of the cell holding the item", m11.x, m11.y, gridHit::objectCell, 1, 1, -1, -1},
+        {"the middle of an empty cell", middleOf(*t, 2, 2).x, middleOf(*t, 2, 2).y, gridHit::emptyCell, 2, 2, -1, -1},
+    };
+    for (const Tcase& c : cases) {
+        sl.clear();
+        sl.setPoint(c.x, c.y);
+        ASSERT_TRUE(t->hitTest(sl)) << c.where;
+        EXPECT_EQ(sl.hitObject, t) << c.where;
+        EXPECT_EQ(sl.hitCode, c.code) << c.where;
+        if (c.row >= 0) EXPECT_EQ(t->hoverRow, c.row) << c.where;
+        if (c.col >= 0) EXPECT_EQ(t->hoverCol, c.col) << c.where;
+        if (c.code == gridHit::rowLine) EXPECT_EQ(t->hoverRowLine, c.rowLine) << c.where;
+        if (c.code == gridHit::colLine) EXPECT_EQ(t->hoverColLine, c.colLine) << c.where;
+    }
+    // Above the grid, in the caption's band, and outside the table altogether.
+    const TcoRect cap = t->captionRect();
+    ASSERT_TRUE(cap.valid);
+    sl.clear();
+    sl.setPoint(middleOf(*t, 0, 1).x, (cap.top + cap.bottom) / 2);
+    ASSERT_TRUE(t->hitTest(sl));
+    EXPECT_EQ(sl.hitCode, gridHit::caption);
+    sl.clear();
+    sl.setPoint(t->right() + 20 * mm, gy);
+    EXPECT_FALSE(t->hitTest(sl));
+    EXPECT_EQ(sl.hitObject, nullptr);
+}
+
+TEST_F(TgridInteract, DraggingARowLineStopsAtTheMinimumAndMovesTheRowsBelowWithShift) {
+    const double b0 = t->rowBottom(0), b1 = t->rowBottom(1), b2 = t->rowBottom(2);
+    const double x = middleOf(*t, 0, 0).x;
+    // Without Shift the next row gives up the room: the lines below stay.
+    sendPointer(*t, sl, TSL::paLeftDown, x, b0 + 0.5 * mm);
+    ASSERT_EQ(t->mode, gridMode::rowLinePressed);
+    sendPointer(*t, sl, TSL::paMove, x, b0 - 1 * mm);
+    EXPECT_EQ(t->mode, gridMode::rowLineDrag);
+    sendPointer(*t, sl, TSL::paMove, x, b0 - 3 * mm);
+    EXPECT_TRUE(t->markSet().test(14));
+    sendPointer(*t, sl, TSL::paLeftUp, x, b0 - 3 * mm);
+    EXPECT_NEAR(t->rowBottom(0), b0 - 3 * mm, 1e-9);
+    EXPECT_NEAR(t->rowBottom(1), b1, 1e-9);
+    EXPECT_EQ(t->mode, gridMode::cellMode);
+
+    // With Shift the rows below move along.
+    const double now0 = t->rowBottom(0);
+    sendPointer(*t, sl, TSL::paLeftDown, x, now0 + 0.5 * mm);
+    sendPointer(*t, sl, TSL::paMove, x, now0 - 2 * mm, TSL::ssShift);
+    sendPointer(*t, sl, TSL::paLeftUp, x, now0 - 2 * mm, TSL::ssShift);
+    EXPECT_NEAR(t->rowBottom(0), now0 - 2 * mm, 1e-9);
+    EXPECT_NEAR(t->rowBottom(1), b1 - 2 * mm, 1e-9);
+    EXPECT_NEAR(t->rowBottom(2), b2 - 2 * mm, 1e-9);
+
+    // Dragged far up, the guide stops where the row reaches its minimum height; the right
+    // button's release also moves the rows below.
+    const double b1Before = t->rowBottom(1);
+    const double min0 = t->maxRowBottom(0);
+    sendPointer(*t, sl, TSL::paLeftDown, x, t->rowBottom(0) + 0.5 * mm);
+    sendPointer(*t, sl, TSL::paMove, x, t->gridTop + 40 * mm);
+    sendPointer(*t, sl, TSL::paMove, x, t->gridTop + 50 * mm);
+    EXPECT_NEAR(t->guideAt, min0, 1e-9);
+    sendPointer(*t, sl, TSL::paRightUp, x, t->gridTop + 50 * mm);
+    EXPECT_NEAR(t->rowBottom(0), min0, 1e-9);
+    EXPECT_NEAR(t->rowBottom(1) - b1Before, min0 - (now0 - 2 * mm), 1e-9);
+}
+
+TEST_F(TgridInteract, AColumnLineStopsAtTheWidthTheCellsItemNeeds) {
+    const double min1 = t->minColRight(1);
+    EXPECT_GT(min1, t->colLeft(1) + t->minColWidth() - 1e-9);
+    const TcoP p = middleOf(*t, 1, 1);
+    sendPointer(*t, sl, TSL::paLeftDown, t->colRight(1) - 0.5 * mm, p.y);
+    ASSERT_EQ(t->mode, gridMode::colLinePressed);
+    sendPointer(*t, sl, TSL::paMove, t->gridLeft - 30 * mm, p.y);
+    sendPointer(*t, sl, TSL::paLeftUp, t->gridLeft - 30 * mm, p.y);
+    EXPECT_NEAR(t->colRight(1), min1, 1e-9);
+}
+
+TEST_F(TgridInteract, ARowDragMovesTheRowsAMergedCellTiesTogetherInOneStep) {
+    // Four rows; rows 0 and 1 are tied by a merged cell in column 0.
+    TosGrid* u = addTable(*doc, 4, 2, u"Moves");
+    for (int32_t i = 0; i < 4; ++i) u->setRowHeight(i, true, (10 + i) * mm);
+    ASSERT_TRUE(u->rows->merge(0, 0, 2, 1));
+    T2obj* tied = addItemInCell(*doc, *u, 0, 0, u"tied");
+    T2obj* third = addItemInCell(*doc, *u, 2, 1, u"third");
+    T2obj* fourth = addItemInCell(*doc, *u, 3, 1, u"fourth");
+    u->structureChanged();
+    u->changed();
+    doc->save();
+    const std::string saved = fileBytes(*doc);
+    const double h0 = u->rowHeight(0), h1 = u->rowHeight(1);
+
+    const TcoP row0 = middleOf(*u, 0, 0);
+    sendPointer(*u, sl, TSL::paMove, u->gridLeft - 0.5 * mm, row0.y);
+    EXPECT_EQ(sl.hitCode, gridHit::rowHandle);
+    sendPointer(*u, sl, TSL::paLeftDown, u->gridLeft - 0.5 * mm, row0.y);
+    ASSERT_EQ(u->mode, gridMode::rowPressed);
+    sendPointer(*u, sl, TSL::paMove, middleOf(*u, 2, 1).x, middleOf(*u, 2, 1).y);
+    ASSERT_EQ(u->mode, gridMode::rowDrag);
+    sendPointer(*u, sl, TSL::paMove, middleOf(*u, 3, 1).x, middleOf(*u, 3, 1).y);
+    EXPECT_TRUE(u->markSet().test(16));
+    EXPECT_NEAR(u->targetLineAt, u->rowBottom(3), 1e-9);
+    sendPointer(*u, sl, TSL::paLeftUp, middleOf(*u, 3, 1).x, middleOf(*u, 3, 1).y);
+
+    ASSERT_EQ(vx->history->stepCount(), 1);
+    EXPECT_EQ(vx->history->step(0)->caption, "Row move");
+    EXPECT_EQ(picture(*u->rows), "AB/CD/EF/EG");
+    EXPECT_EQ(third->cellRow, 0);
+    EXPECT_EQ(fourth->cellRow, 1);
+    EXPECT_EQ(tied->cellRow, 2);
+    EXPECT_NEAR(u->rowHeight(0), 12 * mm, 1e-9) << "each row keeps its height";
+    EXPECT_NEAR(u->rowHeight(2), h0, 1e-9);
+    EXPECT_NEAR(u->rowHeight(3), h1, 1e-9);
+    doc->save();
+    EXPECT_TRUE(vx->history->goBack(&host.view));
+    EXPECT_EQ(fileBytes(*doc), saved);
+}
+
+TEST_F(TgridInteract, MoveTargetsOfBands) {
+    TosGrid* u = addTable(*doc, 5, 2, u"Bands");
+    ASSERT_TRUE(u->rows->merge(1, 0, 2, 1));  // rows 1 and 2 form one band
+    struct Tcase {
+        int32_t source, under, target;
+    };
+    for (const Tcase& c : {Tcase{0, 2, 2}, Tcase{0, 4, 4}, Tcase{3, 2, 1}, Tcase{2, 1, -1}, Tcase{1, 0, 0},
+                           Tcase{4, 9, -1}, Tcase{7, 0, -1}, Tcase{0, -3, -1}})
+        EXPECT_EQ(u->rowMoveTarget(c.source, c.under), c.target) << c.source << " over " << c.under;
+    // A drop onto its own band leaves the table as it was but still opens its step.
+    const std::string before = picture(*u->rows);
+    EXPECT_FALSE(u->dropRow(2, 1));
+    EXPECT_EQ(picture(*u->rows), before);
+    EXPECT_EQ(vx->history->stepCount(), 1);
+    // Columns mirror it: column 1 dropped over column 0 goes first, with its width.
+    TosGrid* v = addTable(*doc, 2, 3, u"Columns");
+    v->setColWidth(1, true, 30 * mm);
+    T2obj* o = addItemInCell(*doc, *v, 0, 1, u"x");
+    EXPECT_TRUE(v->dropCol(1, 0));
+    EXPECT_EQ(o->cellCol, 0);
+    EXPECT_NEAR(v->colWidth(0), 30 * mm, 1e-9);
+}
+
+TEST_F(TgridInteract, PressingAndDraggingOverCellsSelectsARange) {
+    const TcoP a = middleOf(*t, 0, 0), b = middleOf(*t, 2, 1);
+    sendPointer(*t, sl, TSL::paLeftDown, a.x, a.y);
+    EXPECT_EQ(t->mode, gridMode::cellPressed);
+    EXPECT_TRUE(t->isSingleSelection());
+    sendPointer(*t, sl, TSL::paMove, a.x + mm, a.y);
+    EXPECT_EQ(t->mode, gridMode::cellPressed) << "still over the pressed cell";
+    sendPointer(*t, sl, TSL::paMove, b.x, b.y);
+    EXPECT_EQ(t->mode, gridMode::rangeDrag);
+    sendPointer(*t, sl, TSL::paMove, b.x, b.y);
+    sendPointer(*t, sl, TSL::paLeftUp, b.x, b.y);
+    EXPECT_EQ(t->mode, gridMode::cellMode);
+    int32_t r0 = 0, c0 = 0, n = 0, m = 0;
+    ASSERT_TRUE(t->selectedRange(r0, c0, n, m));
+    EXPECT_EQ((std::array{r0, c0, n, m}), (std::array{0, 0, 3, 2}));
+}
+
+TEST_F(TgridInteract, CellModeKeysCopyCutAndEmptyTheSelection) {
+    const TcoP a = middleOf(*t, 1, 0), b = middleOf(*t, 1, 2);
+    sendPointer(*t, sl, TSL::paLeftDown, a.x, a.y);
+    sendPointer(*t, sl, TSL::paMove, b.x, b.y);
+    sendPointer(*t, sl, TSL::paMove, b.x, b.y);
+    sendPointer(*t, sl, TSL::paLeftUp, b.x, b.y);
+    ASSERT_EQ(t->mode, gridMode::cellMode);
+    sendKey(*t, sl, 467, 2);  // Ctrl+C released
+    ASSERT_EQ(vx->clipboard->content(), 1);
+    auto* copied = dynamic_cast<TosGrid*>(vx->clipboard->firstObj());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->rowCount(), 1);
+    EXPECT_EQ(copied->colCount(), 3);
+    EXPECT_EQ(vx->history->stepCount(), 0);
+    EXPECT_EQ(t->mode, gridMode::cellMode);
+    ASSERT_NE(t->cellObj(1, 1), nullptr);
+
+    sendKey(*t, sl, TSL::vkDelete, 1);
+    ASSERT_EQ(vx->history->stepCount(), 1);
+    EXPECT_EQ(vx->history->step(0)->caption, "Empty selected Cells");
+    EXPECT_EQ(t->cellObj(1, 1), nullptr);
+    EXPECT_EQ(doc->layers->count(), 1);
+}
+
+TEST_F(TgridInteract, ShiftArrowsExtendTheSelectionInCellMode) {
+    const TcoP a = middleOf(*t, 0, 0);
+    sendPointer(*t, sl, TSL::paLeftDown, a.x, a.y);
+    sendPointer(*t, sl, TSL::paLeftUp, a.x, a.y);
+    ASSERT_EQ(t->mode, gridMode::cellMode);
+    sendKey(*t, sl, 40, 1, TSL::ssShift);
+    sendKey(*t, sl, 39, 1, TSL::ssShift);
+    int32_t r0 = 0, c0 = 0, n = 0, m = 0;
+    ASSERT_TRUE(t->selectedRange(r0, c0, n, m));
+    EXPECT_EQ((std::array{r0, c0, n, m}), (std::array{0, 0, 2, 2}));
+}
+
+TEST_F(TgridInteract, ShiftDownAtTheLastRowOfACaptionlessTreeItemLeavesTheTable) {
+    Tbitem* parent = Tbitem::createWithWideText(u"parent", nullptr, false).release();
+    doc->addObject(parent);
+    TosGrid* u = addTable(*doc, 2, 2, u"");
+    u->setCaptionMode(captionMode::none);
+    u->joinTree(parent, nullptr);
+    TosGrid* w = addTable(*doc, 2, 2, u"After");
+    w->joinTree(parent, u);
+    u->setSelection(1, 0, 0, 0);
+    u->enterCellMode(false);
+    ASSERT_EQ(u->mode, gridMode::cellMode);
+    sendKey(*u, sl, 40, 1, TSL::ssShift);
+    EXPECT_FALSE(u->hasSelection());
+    EXPECT_EQ(u->mode, modeIdle);
+    EXPECT_NE(sl.target, u) << "the focus moved on in the tree";
+}
+
+TEST_F(TgridInteract, ReadOnlyTablesStartNoDrag) {
+    doc->checkedOut = true;
+    const TcoP p = middleOf(*t, 0, 0);
+    sendPointer(*t, sl, TSL::paLeftDown, t->gridLeft - 0.5 * mm, p.y);
+    EXPECT_NE(t->mode, gridMode::rowPressed);
+    sendPointer(*t, sl, TSL::paLeftDown, p.x, t->rowBottom(0) + 0.5 * mm);
+    EXPECT_NE(t->mode, gridMode::rowLinePressed);
+}
+
+}  // namespace
+
+}  // namespace trevix::testing
