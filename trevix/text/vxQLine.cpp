@@ -4,6 +4,7 @@
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxWriterServices.h"
 #include "trevix/core/vxCDoc.h"
+#include "trevix/core/vxModelHooks.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/canvas/vxicu.h"
 #include "trevix/core/vxNLinkTarget.h"
@@ -14,6 +15,7 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/text/vxFocLink.h"
+#include "trevix/text/vxMTDoc.h"
 #include "trevix/text/vxRichDoc.h"
 #include "trevix/text/vxScriptBuilder.h"
 
@@ -280,6 +282,14 @@ TLinkCatt* TQLine::appendLink(const std::u16string* captionText, const std::u16s
 TiconCatt* TQLine::appendIcon(const std::string& iconName, const TvxFont& style) {
     std::unique_ptr<TiconCatt> run = TiconCatt::createIcon(nullptr, style, iconName);
     TiconCatt* raw = run.get();
+    appendRun(u' ', std::move(run));
+    return raw;
+}
+
+TMTCatt* TQLine::appendFormula(const TMTInfo& source, const TvxFont& style) {
+    std::unique_ptr<TMTCatt> run = TMTCatt::createFrom(nullptr, source);
+    run->copyStyleFrom(style);
+    TMTCatt* raw = run.get();
     appendRun(u' ', std::move(run));
     return raw;
 }
@@ -673,6 +683,7 @@ void TQLine::drawRange(TvxCanvas& canvas, int32_t from, int32_t to, int32_t sele
                 }
                 if (r->hasUnderline()) drawRunUnderline(canvas, *r, selected, r->width);
                 if (r->kind() == 2) static_cast<TiconCatt*>(r)->draw(canvas, r->absLeft(), r->baselineY());
+                if (r->kind() == 3) static_cast<TMTCatt*>(r)->draw(canvas, r->absLeft(), r->baselineY());
                 if (selected) {
                     const double s = TvxSysBase::stdLen;
                     canvas.setPenColorWidth(0xFF0000FF, s / 5);

@@ -25,6 +25,8 @@ namespace trevix {
 class TrichDoc;
 class TvxCanvas;
 class TcDoc;
+class TMTCatt;
+struct TMTInfo;
 class ThtmlWriterServices;
 class TpyScript;
 class Tfocus;
@@ -67,6 +69,8 @@ public:
                           const TvxFont& style);
     // A blank with an icon of the icon library.
     TiconCatt* appendIcon(const std::string& iconName, const TvxFont& style);
+    // A formula run that loads the formula data, in the style.
+    TMTCatt* appendFormula(const TMTInfo& source, const TvxFont& style);
     void afterInsert(Tcatt* run, int32_t start, int32_t end);
     // Removes the characters from..to; removed links release their targets.
     void deleteRange(int32_t from, int32_t to);

@@ -204,6 +204,8 @@ public:
     // target becomes the text.
     void beginEdit(TSL& signal, bool atPointer = false);
     void endEdit();
+    // A formula of the text ended its edit: editing the text goes on; a change re-measures it.
+    void endEditOnRelease(bool changed);
     bool selectionStart(int32_t& lineIndex, int32_t& index) const;
     bool selectionEnd(int32_t& lineIndex, int32_t& index) const;
     void clearSelection();

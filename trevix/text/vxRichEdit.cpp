@@ -11,6 +11,7 @@
 #include "trevix/model/vxModelServices.h"
 #include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxCatt.h"
+#include "trevix/text/vxMTDoc.h"
 #include "trevix/text/vxQActions.h"
 #include "trevix/text/vxQLine.h"
 #include "trevix/text/vxQuantity.h"
@@ -891,6 +892,20 @@ void TrichDoc::endEdit() {
     mode = modeTextIdle;
     invalidate(false);
     if (TvxQ* q = ownerQ()) q->finishEditing(false);
+}
+
+void TrichDoc::endEditOnRelease(bool changed) {
+    mode = modeEditingText;
+    if (changed) {
+        // the formula's run measures again and its line re-wraps
+        for (int32_t i = 0; i < lines.count(); ++i) {
+            TQLine* l = line(i);
+            for (int32_t k = 0; k < l->runs.count(); ++k)
+                if (Tcatt* r = l->runs.run(k); r && r->kind() == 3 && static_cast<TMTCatt*>(r)->formula->dirty)
+                    static_cast<TMTCatt*>(r)->afterEdit();
+        }
+    }
+    invalidate(false);
 }
 
 void TrichDoc::u_actOnSignal(TSL& signal) {
