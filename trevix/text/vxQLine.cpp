@@ -3,7 +3,10 @@
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxWriterServices.h"
+#include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/core/vxCDoc.h"
+#include "trevix/core/vxSvgShapes.h"
+#include "trevix/foundation/vxTextEscape.h"
 #include "trevix/core/vxModelHooks.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/canvas/vxicu.h"
@@ -780,10 +783,42 @@ void TQLine::exportToDoc(TcDoc& doc) {
                 if (icon->hasBitmap()) doc.addPicture(unicodeCharsToWide(utf8ToUnicodeChars(icon->iconName)));
                 break;
             }
+            case 3:
+                flushText();
+                static_cast<TMTCatt*>(r)->formula->exportTo(doc);
+                break;
             default: flushText(); break;
         }
     });
     flushText();
+}
+
+void TQLine::writeSvg(TvxFile& f, TsvgShapes& shapes, int32_t pass, const TcoP& origin, double baseY,
+                      bool anchorEnd) {
+    forEachHead(*this, [&](int32_t i, Tcatt* r, int32_t count) {
+        const double x = origin.x + (anchorEnd ? r->absRight() : r->absLeft());
+        switch (pass) {
+            case 0:
+                if (r->background) {
+                    auto face = TfaceStyle::createFillColor(r->background);
+                    f.writeNewLineText(shapes.rectElement(
+                        TcoRect{origin.x + r->absLeft(), origin.y + top, origin.x + r->absRight(), origin.y + bottom(), true},
+                        *face, 0));
+                }
+                break;
+            case 1: {
+                if (r->kind() != 0) break;
+                // The text element is turned over at baseY: y grows downward inside it.
+                const double y = baseY - (origin.y + r->baselineY());
+                const std::u16string piece = chars.substr(static_cast<size_t>(i), static_cast<size_t>(count));
+                f.writeNewLineText("<tspan x=" + shapes.quoted(shapes.mapX(x)) + " y=" + shapes.quoted(shapes.length(y)) +
+                                   shapes.fontStyle(*r) + " xml:space=\"preserve\">" +
+                                   htmlOfUnicodeChars(TUnicodeCharArray(piece.begin(), piece.end())) + "</tspan>");
+                break;
+            }
+            default: break;  // icon and formula pictures are not written into SVG yet
+        }
+    });
 }
 
 void TQLine::writeHtml(TvxFile& f, ThtmlWriterServices& w) {
@@ -837,6 +872,14 @@ void TQLine::writeHtml(TvxFile& f, ThtmlWriterServices& w) {
                                                                  : ThtmlWriterServices::formatPng);
                 if (!name.empty())
                     f.writeChars(ThtmlWriterServices::imgTag("", "", r->width, w.filesFolderName() + "/" + name));
+                break;
+            }
+            case 3: {
+                flushText();
+                // A formula is written as MathML; one without any writes nothing.
+                auto* formula = static_cast<TMTCatt*>(r);
+                if (formula->formula->ensureMathML())
+                    f.writeChars("<math>" + formula->formula->mathML + "</math>");
                 break;
             }
             default: flushText(); break;

@@ -25,6 +25,7 @@ namespace trevix {
 class TrichDoc;
 class TvxCanvas;
 class TcDoc;
+class TsvgShapes;
 class TMTCatt;
 struct TMTInfo;
 class ThtmlWriterServices;
@@ -112,6 +113,11 @@ public:
     // Spans of text; a link around the text run before it (or its symbol), an icon as a picture
     // in the page's companion folder.
     void writeHtml(TvxFile& f, ThtmlWriterServices& writer);
+    // One pass of the text's SVG: 0 the run backgrounds as rectangles, 1 the characters as text
+    // spans, 2 the pictures of icons and formulas (not written yet). Coordinates are relative to origin (the host's left and
+    // bottom); the spans stand in a text element turned over at baseY, so that the characters
+    // are upright; with anchorEnd a span is placed by its right edge.
+    void writeSvg(TvxFile& f, TsvgShapes& shapes, int32_t pass, const TcoP& origin, double baseY, bool anchorEnd);
 
     // ---- script text
     // Hands the line to a script builder (continued with " \" unless it is the last or ends in

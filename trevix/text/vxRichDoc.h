@@ -33,6 +33,10 @@ class TvxQ;
 class T2obj;
 class TQActionData;
 struct TrevState;
+class ThtmlWriterServices;
+class TsvgWriterServices;
+class TcDoc;
+class TpyScript;
 
 // A place in rich text that survives re-wrapping: counted from the start of the text, the
 // significant characters before it (any character but a blank in a plain run), the blanks after
@@ -284,6 +288,20 @@ public:
     bool applyFontSignal(const TSL& signal);
     // The same as one restyle step of the text timeline while the text is edited.
     bool applyFontSignalRecorded(const TSL& signal);
+
+    // ---- export (vxRichExport.cpp)
+    // The lines as HTML; a line that ends a paragraph is followed by "<br>".
+    void htmlExport(TvxFile& f, ThtmlWriterServices& writer);
+    // One text element (anchored at the end for right alignment) between the backgrounds and
+    // the pictures.
+    void svgExport(TvxFile& f, TsvgWriterServices& writer);
+    // The runs, then, for a text, " [...]" in the last font linked to it.
+    void writeCDoc(TcDoc& doc, const std::u16string& text);
+    void writeRunsToCDoc(TcDoc& doc);
+    // The kind of the first line for the script bridge: 0 "#." comment, 1 plain, 2 markup and
+    // 4 a block in a doc link's target, 3 code.
+    int32_t codeKind() const;
+    void writeCode(TpyScript& builder);
 
     TvxQ* ownerQ() const;
     const TfillStyle* hostFill() const;
