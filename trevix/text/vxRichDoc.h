@@ -17,6 +17,7 @@
 
 #include "trevix/foundation/vxObjs.h"
 #include "trevix/foundation/vxTypes.h"
+#include "trevix/core/vxModelHooks.h"
 #include "trevix/model/vxDim.h"
 
 namespace trevix {
@@ -25,6 +26,7 @@ class TSL;
 class TvxCanvas;
 
 class TQLine;
+class TMTCatt;
 class Tcatt;
 class TLinkCatt;
 class TvxFont;
@@ -79,7 +81,7 @@ inline constexpr int32_t hitTextLink = 430;
 // Wrapping re-breaks only the lines before this index.
 inline constexpr int32_t wrapLineLimit = 1000;
 
-class TrichDoc : public T2dim {
+class TrichDoc : public T2dim, public TvxModelItem {
 public:
     explicit TrichDoc(TObject* owner);
     ~TrichDoc() override;
@@ -302,6 +304,37 @@ public:
     // 4 a block in a doc link's target, 3 code.
     int32_t codeKind() const;
     void writeCode(TpyScript& builder);
+
+    // ---- the clipboard (vxRichClipboard.cpp)
+    // The selection goes to the object clipboard as rich text; the desktop clipboard is offered
+    // its formats, rendered when asked for. Nothing without a selection.
+    void copyToClipboard();
+    // One delete step: copy, then delete the selection.
+    void cutToClipboard();
+    // One insert step: the object clipboard's content while the program owns the desktop
+    // clipboard, else the desktop's links, formula or text; re-wrapped from the caret line.
+    void paste();
+    void putSelfToClipboard();
+    void offerClipboardFormats();
+    void u_export_to_globalCB(uint32_t format) override;
+    void releaseForClipboard() override;
+    bool clipText(std::u16string& text, std::string& fontName) const override;
+    void clipRtf();
+    void clipHtml() {}
+    void clipTextFormat();
+    void clipFormula(uint32_t format);
+    // A new text of copies of the selected pieces, without owner.
+    std::unique_ptr<TrichDoc> copySelection();
+    // The only selected run when it is a formula.
+    TMTCatt* selectedFormula() const;
+    // Lines of text in the typing font, inserted at the caret.
+    void insertTextLines(const std::vector<std::u16string>& texts);
+    void pasteRichDoc(TrichDoc& source);
+    // The font that typing at the caret uses (the selection's first character's, when asked).
+    const TvxFont& typingFont(bool preferSelection) const;
+    // A run that stands for one character, inserted at the caret.
+    void insertRunChar(std::unique_ptr<Tcatt> run);
+    bool isLinkText() const;
 
     TvxQ* ownerQ() const;
     const TfillStyle* hostFill() const;

@@ -36,6 +36,9 @@ constexpr int16_t keyCtrlSpace = 432;
 constexpr int16_t keyCtrlY = 489;
 constexpr int16_t keyCtrlZ = 490;
 constexpr int16_t keyCtrlF2 = 513;
+constexpr int16_t keyCtrlC = 467;
+constexpr int16_t keyCtrlV = 486;
+constexpr int16_t keyCtrlX = 488;
 // Signal kinds of the window's time buttons and of the font controls.
 constexpr int32_t signalUndo = 927;
 constexpr int32_t signalRedo = 928;
@@ -990,6 +993,15 @@ bool TrichDoc::onEditSignal(TSL& signal) {
             return true;
         case keyCtrlF2:
             linkSettings();
+            return true;
+        case keyCtrlC:
+            copyToClipboard();
+            return true;
+        case keyCtrlX:
+            cutToClipboard();
+            return true;
+        case keyCtrlV:
+            paste();
             return true;
         case keyCtrlZ:
             // Ctrl+Shift+Z is not undo.

@@ -42,7 +42,7 @@ void TrichDoc::svgExport(TvxFile& f, TsvgWriterServices& writer) {
 void TrichDoc::writeRunsToCDoc(TcDoc& doc) {
     for (int32_t i = 0; i < lines.count(); ++i) {
         const bool continues = i > 0 && line(i - 1)->endsWithBreak();
-        if (i > 0 && !continues) doc.closeParagraph();
+        if (i > 0 && !continues) cdocBeginParagraph(doc, TcDocParaStyle::create(), -1);
         line(i)->exportToDoc(doc);
     }
 }
