@@ -27,6 +27,7 @@ class TvxCanvas;
 
 class TQLine;
 class TMTCatt;
+class TvxPopModel;
 class Tcatt;
 class TLinkCatt;
 class TvxFont;
@@ -335,6 +336,32 @@ public:
     // A run that stands for one character, inserted at the caret.
     void insertRunChar(std::unique_ptr<Tcatt> run);
     bool isLinkText() const;
+
+    // ---- commands (vxRichCommands.cpp)
+    // The context menu of the edited text, built each time it opens.
+    void buildMenu(TvxPopModel& menu);
+    // A menu command: its number and the item's number value (centimetres for 510).
+    void doMenuCmd(int32_t command, int32_t number);
+    // Manual breaking for -1; the text re-wraps and the view learns of it even when that fails.
+    void setWrapWidthCmd(double width);
+    void keyToggleWrap();
+    void toggleBold();
+    void toggleItalic();
+    void toggleUnderline();
+    // A font change of part of a link's caption that would make it non-uniform is refused with
+    // a message; true when refused.
+    bool refusesLinkFontSignal(const TSL& signal);
+    bool isAllSelected() const;
+    // The only selected run when it is a link, resp. an icon.
+    TLinkCatt* selectedLink() const;
+    Tcatt* selectedSpecial(uint8_t kind) const;
+    void setLinkDisplay(uint8_t mode);
+    // A new link (kind 1) or formula (kind 3) run at the caret as one insert step.
+    bool insertNewRun(uint8_t kind, bool select);
+    // F2: the selected link's target opens; an empty link makes its doc in the history step
+    // "Create new doc".
+    void goToLinkedDoc();
+    void editFormula();
 
     TvxQ* ownerQ() const;
     const TfillStyle* hostFill() const;

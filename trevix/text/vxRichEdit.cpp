@@ -37,6 +37,13 @@ constexpr int16_t keyCtrlY = 489;
 constexpr int16_t keyCtrlZ = 490;
 constexpr int16_t keyCtrlF2 = 513;
 constexpr int16_t keyCtrlC = 467;
+constexpr int16_t keyCtrlB = 466;
+constexpr int16_t keyCtrlI = 473;
+constexpr int16_t keyCtrlU = 485;
+constexpr int16_t keyCtrlM = 477;
+constexpr int16_t keyCtrl1 = 449;
+constexpr int16_t keyF2Code = 113;
+constexpr int16_t keyF7Code = 118;
 constexpr int16_t keyCtrlV = 486;
 constexpr int16_t keyCtrlX = 488;
 // Signal kinds of the window's time buttons and of the font controls.
@@ -929,7 +936,7 @@ bool TrichDoc::onEditSignal(TSL& signal) {
             return true;
         }
         if (signal.font && std::find(std::begin(fontKinds), std::end(fontKinds), signal.kind) != std::end(fontKinds)) {
-            applyFontSignalRecorded(signal);
+            if (!refusesLinkFontSignal(signal)) applyFontSignalRecorded(signal);
             return true;
         }
         // The mouse: on the text it places the caret and selects; a press elsewhere ends the edit.
@@ -1002,6 +1009,27 @@ bool TrichDoc::onEditSignal(TSL& signal) {
             return true;
         case keyCtrlV:
             paste();
+            return true;
+        case keyCtrlB:
+            toggleBold();
+            return true;
+        case keyCtrlI:
+            toggleItalic();
+            return true;
+        case keyCtrlU:
+            toggleUnderline();
+            return true;
+        case keyCtrl1:
+            if (!isLinkText()) insertNewRun(1, true);
+            return true;
+        case keyCtrlM:
+            insertNewRun(3, true);
+            return true;
+        case keyF2Code:
+            goToLinkedDoc();
+            return true;
+        case keyF7Code:
+            keyToggleWrap();
             return true;
         case keyCtrlZ:
             // Ctrl+Shift+Z is not undo.

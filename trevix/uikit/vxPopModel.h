@@ -58,6 +58,7 @@ public:
     bool showBitmap = false;
     bool checkMark = false;
     bool menuBreak = false;  // starts a new column
+    int32_t number = 0;  // a number the command takes along (a size, a count)
     TvxMenuItem* parent = nullptr;
     std::vector<std::unique_ptr<TvxMenuItem>> items;
 
