@@ -1,13 +1,17 @@
 // Feeds arbitrary bytes to the reader of a quantity's rich text: its box part, its lines, their
-// characters and the text runs with their links and icons. Damaged bytes may raise the program's
+// characters and the text runs with their links, icons and formulas. Damaged bytes may raise the program's
 // exception but must not read out of bounds, recurse without end or allocate beyond the input. A
 // text read whole writes a form that reads back to the same bytes, and survives layout, expanding,
-// wrapping and collapsing.
+// wrapping and collapsing. A formula whose deflated editor data cannot be expanded keeps them as
+// they were.
 #include <cstddef>
 #include <cstdint>
 
 #include "fuzz/fuzzSupport.h"
+#include "trevix/figures/vxFiguresInit.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/text/vxCatt.h"
+#include "trevix/text/vxMTDoc.h"
 #include "trevix/text/vxQLine.h"
 #include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxRichDoc.h"
@@ -43,6 +47,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
+    static const bool figures = (installFigures(), true);
+    (void)figures;
     // The first byte picks the stream version: before or after the text stored its box part.
     const int32_t inputVersion = (data[0] & 1) ? 2 : docFormatVersion;
     ++data;
@@ -60,6 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     TrichDoc& rich = *t.q.richText;
+    for (int32_t i = 0; i < rich.lineCount(); ++i) {
+        TQLine* l = rich.line(i);
+        for (int32_t k = 0; k < l->runs.count(); ++k) {
+            auto* formula = dynamic_cast<TMTCatt*>(l->runs.run(k));
+            if (!formula) continue;
+            TMTDoc& doc = *formula->formula;
+            const std::string before = doc.oleData;
+            const uint8_t encoding = doc.oleEncoding;
+            if (!doc.expandOleData() && (doc.oleData != before || doc.oleEncoding != encoding)) __builtin_trap();
+            doc.baselineRatioValue();
+        }
+    }
     rich.recalc();
     rich.expandRuns();
     for (int32_t i = 0; i < rich.lineCount(); ++i) {

@@ -4,6 +4,7 @@
 
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
+#include "trevix/convert/vxTextWriters.h"
 #include "trevix/core/vxTvx.h"
 
 namespace trevix {
@@ -13,6 +14,7 @@ void registerConverters() {
     makers.svg = []() -> std::unique_ptr<TsvgWriterServices> { return std::make_unique<TvxSvgWriter>(); };
     makers.html = []() -> std::unique_ptr<ThtmlWriterServices> { return std::make_unique<TvxHtmlWriter>(); };
     registerWriterMakers(makers);
+    registerTextConverters();
 }
 
 namespace {

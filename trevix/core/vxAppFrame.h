@@ -66,8 +66,11 @@ public:
     virtual void closeSecondaryWindows() {}
     // The script interpreter's objects are freed (none while no interpreter is built in).
     virtual void pythonShutdown() {}
-    // The equation worker is freed when it exists.
-    virtual void freeEquationWorker() {}
+    // The equation worker is freed when it exists (through the hook its subsystem installs).
+    virtual void freeEquationWorker() {
+        if (equationWorkerRelease) equationWorkerRelease();
+    }
+    static inline std::function<void()> equationWorkerRelease;
 
     // The application's modal message box: text, caption and the style word (button set in the
     // low bits: 0 OK, 1 OK/Cancel, 3 Yes/No/Cancel, 4 Yes/No; icon in bits 4 to 6). Gives the

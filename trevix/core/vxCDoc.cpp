@@ -23,6 +23,11 @@ std::u16string TcDoc::plainText() const {
     return out;
 }
 
+TcdocConverters& cdocConverters() {
+    static TcdocConverters converters;
+    return converters;
+}
+
 void cdocBeginParagraph(TcDoc& doc, const TcDocParaStyle& style, int32_t level) {
     TcDocParagraph p;
     p.style = style;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,18 @@ public:
 private:
     TcDocParagraph& current();
 };
+
+// The converters that write an intermediate doc out and read text into one; the converters
+// install them (unset: nothing is written or read).
+struct TcdocConverters {
+    // The doc as RTF bytes.
+    std::function<std::string(const TcDoc& doc)> writeRtf;
+    // The doc as UTF-16 text, paragraphs ended by CR LF.
+    std::function<std::u16string(const TcDoc& doc)> writeUnicodeText;
+    // A text into paragraphs, one a line.
+    std::function<void(const std::u16string& text, TcDoc& doc)> readUnicodeText;
+};
+TcdocConverters& cdocConverters();
 
 void cdocBeginParagraph(TcDoc& doc, const TcDocParaStyle& style, int32_t level);
 void cdocEndParagraph(TcDoc& doc);

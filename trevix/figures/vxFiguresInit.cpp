@@ -1,5 +1,6 @@
 #include "trevix/figures/vxFiguresInit.h"
 
+#include "trevix/figures/vxEmf.h"
 #include "trevix/figures/vxObjSym.h"
 #include "trevix/figures/vxObjTick.h"
 #include "trevix/figures/vxPosMarker.h"
@@ -12,6 +13,8 @@ void installFigures() {
     registerPartMaker(TpartKind::tick, [](TObject* holder, int32_t) { return std::make_unique<TobjTick>(holder); });
     registerPartMaker(TpartKind::marker, [](TObject* holder, int32_t) { return std::make_unique<TposMarker>(holder); });
     installStdSymSlides();
+    // Formulas in text keep their pictures as metafile pictures.
+    formulaHooks().makePicture = [] { return std::make_unique<TvxEmf>(); };
 }
 
 namespace {

@@ -2,8 +2,12 @@
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxDib32data.h"
+#include "trevix/canvas/vxSignal.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/canvas/vxicu.h"
+#include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxDesktopClipboard.h"
+#include "trevix/core/vxModelHooks.h"
 #include "trevix/core/vxNLinkTarget.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxCdObjs.h"
@@ -11,7 +15,9 @@
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/foundation/vxStream.h"
 #include "trevix/text/vxFocLink.h"
+#include "trevix/text/vxMTDoc.h"
 #include "trevix/text/vxQActions.h"
 #include "trevix/text/vxQLine.h"
 #include "trevix/text/vxQuantity.h"
@@ -468,6 +474,157 @@ void TiconCatt::assignTo(TvxFont& target) const {
     }
 }
 
+// ---- Formula run --------------------------------------------------------------------------------
+
+TMTCatt::TMTCatt(TQLine* line) : Tcatt(line), formula(std::make_unique<TMTDoc>(this)) {}
+
+TMTCatt::~TMTCatt() = default;
+
+std::unique_ptr<TMTCatt> TMTCatt::createFrom(TQLine* line, const TMTInfo& source) {
+    auto run = std::make_unique<TMTCatt>(line);
+    run->formula->loadFromInfo(source);
+    run->updateBaseline();
+    return run;
+}
+
+std::unique_ptr<TMTCatt> TMTCatt::createNew(TQLine* line, const TvxFont& styleFrom) {
+    auto run = std::make_unique<TMTCatt>(line);
+    run->formula->setPlaceholderPicture();
+    run->copyStyleFrom(styleFrom);
+    return run;
+}
+
+std::unique_ptr<Tcatt> TMTCatt::cloneFor(TQLine* newLine) const {
+    auto c = std::make_unique<TMTCatt>(newLine);
+    assignTo(*c);
+    return c;
+}
+
+void TMTCatt::copyStyleFrom(const TvxFont& font) {
+    Tcatt::copyStyleFrom(font);
+    name = "Arial";
+    code = fontCodeArial;
+    color = 0xFF000000;
+}
+
+bool TMTCatt::differs(const TvxFont& other) const {
+    if (background != other.background || hasUnderline() != other.hasUnderline()) return true;
+    return hasUnderline() && (underlineKind != other.underlineKind || underlineColor != other.underlineColor);
+}
+
+void TMTCatt::getAscentDescent(double& ascent, double& descent) const {
+    descent = size * baselineRatio;
+    ascent = size - descent;
+}
+
+void TMTCatt::setSize(double newSize) {
+    Tcatt::setSize(newSize);
+    if (formula && formula->picture && newSize > 0) {
+        formula->picture->setPictureHeight(newSize);
+        formula->dirty = true;
+    }
+    resetMeasure();
+}
+
+int32_t TMTCatt::measureCluster(const std::u16string&, int32_t) {
+    width = formula ? formula->widthToSizeRatio() * size : size;
+    return 1;
+}
+
+int32_t TMTCatt::measureClusterRef(const std::u16string& chars, int32_t index) {
+    if (width < 0) measureCluster(chars, index);
+    refWidth = width;
+    return 1;
+}
+
+void TMTCatt::readRecord(TvxFile& f) {
+    Tcatt::readRecord(f);
+    formula->u_read(f);
+    updateBaseline();
+}
+
+void TMTCatt::writeRecord(TvxFile& f) const {
+    Tcatt::writeRecord(f);
+    formula->u_write(f);
+}
+
+void TMTCatt::assignTo(TvxFont& target) const {
+    Tcatt::assignTo(target);
+    if (auto* run = dynamic_cast<TMTCatt*>(&target)) {
+        formula->copyTo(*run->formula);
+        run->baselineRatio = baselineRatio;
+    }
+}
+
+void TMTCatt::doApplySignal(const TSL& signal, const TwordPair& ch, bool& colorsChanged, bool& layoutChanged) {
+    if (signal.kind == TSL::kindSize) {
+        double factor = 1.0;
+        if (signal.sizeFactor > 0)
+            factor = signal.sizeFactor;
+        else if (signal.font && signal.font->size > 0)
+            factor = signal.font->size / std::max(size, 1.0);
+        setSize(factor * size);
+        layoutChanged = true;
+        resetMeasure();
+        return;
+    }
+    Tcatt::doApplySignal(signal, ch, colorsChanged, layoutChanged);
+}
+
+void TMTCatt::updateBaseline() { baselineRatio = formula ? formula->baselineRatioValue() : 0; }
+
+void TMTCatt::touch() {
+    resetMeasure();
+    touchLine();
+}
+
+void TMTCatt::afterEdit() {
+    resetMeasure();
+    formula->recalc();
+    updateBaseline();
+    if (!line) return;
+    TrichDoc* host = line->host;
+    const double oldWidth = line->width;
+    line->boxChanged = 1;
+    line->layout();
+    if (!host || host->indexOf(line) < 0) return;
+    if (line->width != oldWidth && host->isWrapping()) {
+        const int32_t a = host->indexOf(line);
+        if (host->lineSideIndent(line) + line->width > host->wrapWidth)
+            host->breakLine(a);
+        else
+            host->fillLine(a);
+    }
+    host->boxChanged = 1;
+    host->recalc();
+}
+
+void TMTCatt::draw(TvxCanvas& canvas, double x0, double baseY) {
+    double ascent = 0;
+    double descent = 0;
+    getAscentDescent(ascent, descent);
+    formula->draw(canvas, TcoRect{x0, baseY + ascent, x0 + width, baseY - descent, true});
+}
+
+void TMTCatt::copyMathMLToClipboard() {
+    TvxCB* cb = vx ? vx->clipboard.get() : nullptr;
+    if (!cb || !formula->hasMathML()) return;
+    const std::u16string text = formula->mathMLText();
+    auto stream = std::make_unique<TMemoryStream>();
+    stream->writeBuffer(text.data(), static_cast<int64_t>(text.size() * 2));
+    const char16_t zero = 0;
+    stream->writeBuffer(&zero, 2);
+    cb->putStream(std::move(stream), cfUnicodeText);
+}
+
+void TMTCatt::copyToClipboard(uint32_t format) {
+    TvxCB* cb = vx ? vx->clipboard.get() : nullptr;
+    if (!cb || !formula->hasMathML()) return;
+    auto stream = std::make_unique<TMemoryStream>();
+    stream->writeBuffer(formula->mathML.data(), static_cast<int64_t>(formula->mathML.size()));
+    cb->putStream(std::move(stream), format);
+}
+
 // ---- Run list -----------------------------------------------------------------------------------
 
 Tcatts::~Tcatts() { freeRuns(); }
@@ -485,7 +642,7 @@ std::unique_ptr<Tcatt> Tcatts::readCatt(TvxFile& f, TQLine* line) {
         case 0: run = std::make_unique<Tcatt>(line); break;
         case 1: run = std::make_unique<TLinkCatt>(line); break;
         case 2: run = std::make_unique<TiconCatt>(line); break;
-        // Formula runs come with the formulas.
+        case 3: run = std::make_unique<TMTCatt>(line); break;
         default: throw TvxException(unknownClassIdText);
     }
     run->readRecord(f);

@@ -5,8 +5,7 @@
 // character has its own copy; its length counts the characters to the end of its span).
 //
 // Special runs stand for one character (a blank) each and carry content of their own: a link
-// (TLinkCatt) and an icon (TiconCatt). Formula runs come with the formulas; until then their
-// kind is refused as any unknown kind is.
+// (TLinkCatt), an icon (TiconCatt) and a formula (TMTCatt).
 //
 // The text-run stream: a kind byte (0 plain characters, 1 a link, 2 an icon, 3 a formula), the
 // int16 length, the font record, then what the kind carries (a link its link record, its caption
@@ -29,6 +28,8 @@ class TQLine;
 class TvxQ;
 class TNLinkTargetBase;
 class Tdib32Data;
+class TMTDoc;
+struct TMTInfo;
 struct TcoRect;
 
 // The canvas on which text is measured when no view draws it: a small DIB of the canvas
@@ -187,6 +188,47 @@ public:
 
 private:
     std::string bitmapName_;
+};
+
+// An inline formula; one character of its line. Its size is the font's, its picture follows it.
+class TMTCatt : public Tcatt {
+public:
+    explicit TMTCatt(TQLine* line);
+    ~TMTCatt() override;
+    // A run whose formula loads the formula data.
+    static std::unique_ptr<TMTCatt> createFrom(TQLine* line, const TMTInfo& source);
+    // A new empty formula in the style of styleFrom.
+    static std::unique_ptr<TMTCatt> createNew(TQLine* line, const TvxFont& styleFrom);
+
+    uint8_t kind() const override { return 3; }
+    std::unique_ptr<Tcatt> cloneFor(TQLine* newLine) const override;
+    void copyStyleFrom(const TvxFont& font) override;
+    bool canMergeWith(const Tcatt&) const override { return false; }
+    bool differs(const TvxFont& other) const override;
+    // The share baselineRatio of the size lies below the baseline.
+    void getAscentDescent(double& ascent, double& descent) const override;
+    void setSize(double newSize) override;
+    // The formula's width-to-size ratio times the size.
+    int32_t measureCluster(const std::u16string& chars, int32_t index) override;
+    void measureRun(const std::u16string& chars, int32_t index) override { measureCluster(chars, index); }
+    int32_t measureClusterRef(const std::u16string& chars, int32_t index) override;
+    void readRecord(TvxFile& f) override;
+    void writeRecord(TvxFile& f) const override;
+    void assignTo(TvxFont& target) const override;
+    // A size-factor signal scales the formula; others are font signals.
+    void doApplySignal(const TSL& signal, const TwordPair& ch, bool& colorsChanged, bool& layoutChanged) override;
+
+    void updateBaseline();
+    // The formula changed: the run measures again, its line lays out and re-wraps.
+    void afterEdit();
+    void touch();
+    void draw(TvxCanvas& canvas, double x, double baseY);
+    // The formula's MathML as the Unicode text of the clipboard; its MathML under a MathML format.
+    void copyMathMLToClipboard();
+    void copyToClipboard(uint32_t format);
+
+    std::unique_ptr<TMTDoc> formula;
+    double baselineRatio = 0;
 };
 
 // The run list of a line: owns every run object it holds.

@@ -3,7 +3,11 @@
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxWriterServices.h"
+#include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/core/vxCDoc.h"
+#include "trevix/core/vxSvgShapes.h"
+#include "trevix/foundation/vxTextEscape.h"
+#include "trevix/core/vxModelHooks.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/canvas/vxicu.h"
 #include "trevix/core/vxNLinkTarget.h"
@@ -14,6 +18,7 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/text/vxFocLink.h"
+#include "trevix/text/vxMTDoc.h"
 #include "trevix/text/vxRichDoc.h"
 #include "trevix/text/vxScriptBuilder.h"
 
@@ -280,6 +285,14 @@ TLinkCatt* TQLine::appendLink(const std::u16string* captionText, const std::u16s
 TiconCatt* TQLine::appendIcon(const std::string& iconName, const TvxFont& style) {
     std::unique_ptr<TiconCatt> run = TiconCatt::createIcon(nullptr, style, iconName);
     TiconCatt* raw = run.get();
+    appendRun(u' ', std::move(run));
+    return raw;
+}
+
+TMTCatt* TQLine::appendFormula(const TMTInfo& source, const TvxFont& style) {
+    std::unique_ptr<TMTCatt> run = TMTCatt::createFrom(nullptr, source);
+    run->copyStyleFrom(style);
+    TMTCatt* raw = run.get();
     appendRun(u' ', std::move(run));
     return raw;
 }
@@ -673,6 +686,7 @@ void TQLine::drawRange(TvxCanvas& canvas, int32_t from, int32_t to, int32_t sele
                 }
                 if (r->hasUnderline()) drawRunUnderline(canvas, *r, selected, r->width);
                 if (r->kind() == 2) static_cast<TiconCatt*>(r)->draw(canvas, r->absLeft(), r->baselineY());
+                if (r->kind() == 3) static_cast<TMTCatt*>(r)->draw(canvas, r->absLeft(), r->baselineY());
                 if (selected) {
                     const double s = TvxSysBase::stdLen;
                     canvas.setPenColorWidth(0xFF0000FF, s / 5);
@@ -769,10 +783,42 @@ void TQLine::exportToDoc(TcDoc& doc) {
                 if (icon->hasBitmap()) doc.addPicture(unicodeCharsToWide(utf8ToUnicodeChars(icon->iconName)));
                 break;
             }
+            case 3:
+                flushText();
+                static_cast<TMTCatt*>(r)->formula->exportTo(doc);
+                break;
             default: flushText(); break;
         }
     });
     flushText();
+}
+
+void TQLine::writeSvg(TvxFile& f, TsvgShapes& shapes, int32_t pass, const TcoP& origin, double baseY,
+                      bool anchorEnd) {
+    forEachHead(*this, [&](int32_t i, Tcatt* r, int32_t count) {
+        const double x = origin.x + (anchorEnd ? r->absRight() : r->absLeft());
+        switch (pass) {
+            case 0:
+                if (r->background) {
+                    auto face = TfaceStyle::createFillColor(r->background);
+                    f.writeNewLineText(shapes.rectElement(
+                        TcoRect{origin.x + r->absLeft(), origin.y + top, origin.x + r->absRight(), origin.y + bottom(), true},
+                        *face, 0));
+                }
+                break;
+            case 1: {
+                if (r->kind() != 0) break;
+                // The text element is turned over at baseY: y grows downward inside it.
+                const double y = baseY - (origin.y + r->baselineY());
+                const std::u16string piece = chars.substr(static_cast<size_t>(i), static_cast<size_t>(count));
+                f.writeNewLineText("<tspan x=" + shapes.quoted(shapes.mapX(x)) + " y=" + shapes.quoted(shapes.length(y)) +
+                                   shapes.fontStyle(*r) + " xml:space=\"preserve\">" +
+                                   htmlOfUnicodeChars(TUnicodeCharArray(piece.begin(), piece.end())) + "</tspan>");
+                break;
+            }
+            default: break;  // icon and formula pictures are not written into SVG yet
+        }
+    });
 }
 
 void TQLine::writeHtml(TvxFile& f, ThtmlWriterServices& w) {
@@ -826,6 +872,14 @@ void TQLine::writeHtml(TvxFile& f, ThtmlWriterServices& w) {
                                                                  : ThtmlWriterServices::formatPng);
                 if (!name.empty())
                     f.writeChars(ThtmlWriterServices::imgTag("", "", r->width, w.filesFolderName() + "/" + name));
+                break;
+            }
+            case 3: {
+                flushText();
+                // A formula is written as MathML; one without any writes nothing.
+                auto* formula = static_cast<TMTCatt*>(r);
+                if (formula->formula->ensureMathML())
+                    f.writeChars("<math>" + formula->formula->mathML + "</math>");
                 break;
             }
             default: flushText(); break;

@@ -25,6 +25,9 @@ namespace trevix {
 class TrichDoc;
 class TvxCanvas;
 class TcDoc;
+class TsvgShapes;
+class TMTCatt;
+struct TMTInfo;
 class ThtmlWriterServices;
 class TpyScript;
 class Tfocus;
@@ -67,6 +70,8 @@ public:
                           const TvxFont& style);
     // A blank with an icon of the icon library.
     TiconCatt* appendIcon(const std::string& iconName, const TvxFont& style);
+    // A formula run that loads the formula data, in the style.
+    TMTCatt* appendFormula(const TMTInfo& source, const TvxFont& style);
     void afterInsert(Tcatt* run, int32_t start, int32_t end);
     // Removes the characters from..to; removed links release their targets.
     void deleteRange(int32_t from, int32_t to);
@@ -108,6 +113,11 @@ public:
     // Spans of text; a link around the text run before it (or its symbol), an icon as a picture
     // in the page's companion folder.
     void writeHtml(TvxFile& f, ThtmlWriterServices& writer);
+    // One pass of the text's SVG: 0 the run backgrounds as rectangles, 1 the characters as text
+    // spans, 2 the pictures of icons and formulas (not written yet). Coordinates are relative to origin (the host's left and
+    // bottom); the spans stand in a text element turned over at baseY, so that the characters
+    // are upright; with anchorEnd a span is placed by its right edge.
+    void writeSvg(TvxFile& f, TsvgShapes& shapes, int32_t pass, const TcoP& origin, double baseY, bool anchorEnd);
 
     // ---- script text
     // Hands the line to a script builder (continued with " \" unless it is the last or ends in

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "trevix/canvas/vxWriterServices.h"
+#include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxModelServices.h"
@@ -444,5 +446,26 @@ bool TvxQ::applyFontSignal(const TSL& signal) {
     if (layoutChanged) boxChanged = 1;
     return layoutChanged;
 }
+
+// ---- export ---------------------------------------------------------------------------------------
+
+void TvxQ::writeHtml(TvxFile& f) const {
+    ThtmlWriterServices* w = vx ? vx->htmlWriter() : nullptr;
+    if (mode != 1 || !richText || !w) return TtextPart::writeHtml(f);
+    richText->htmlExport(f, *w);
+}
+
+void TvxQ::writeSvg(TvxFile& f) const {
+    TsvgWriterServices* w = vx ? vx->svgWriter() : nullptr;
+    if (mode != 1 || !richText || !w) return TtextPart::writeSvg(f);
+    richText->svgExport(f, *w);
+}
+
+void TvxQ::writeCDoc(TcDoc& doc) const {
+    if (mode != 1 || !richText) return TtextPart::writeCDoc(doc);
+    richText->writeRunsToCDoc(doc);
+}
+
+int32_t TvxQ::codeKind() const { return mode == 1 && richText ? richText->codeKind() : 1; }
 
 }  // namespace trevix

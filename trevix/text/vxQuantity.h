@@ -58,6 +58,12 @@ public:
     void measurePart() override { recalc(); }
     // The rich text draws itself (with its editing frame while it is edited).
     void drawPart(TvxCanvas& canvas) override;
+    // In rich-text mode the text writes its runs; otherwise the plain text.
+    void writeHtml(TvxFile& f) const override;
+    void writeSvg(TvxFile& f) const override;
+    void writeCDoc(TcDoc& doc) const override;
+    // The kind of the first line for the script bridge; 1 outside rich-text mode.
+    int32_t codeKind() const;
 
     // ---- editing in place
     bool startEditing(TSL& signal, bool atPointer, bool asText) override;

@@ -17,6 +17,7 @@
 
 #include "trevix/foundation/vxObjs.h"
 #include "trevix/foundation/vxTypes.h"
+#include "trevix/core/vxModelHooks.h"
 #include "trevix/model/vxDim.h"
 
 namespace trevix {
@@ -25,6 +26,8 @@ class TSL;
 class TvxCanvas;
 
 class TQLine;
+class TMTCatt;
+class TvxPopModel;
 class Tcatt;
 class TLinkCatt;
 class TvxFont;
@@ -33,6 +36,10 @@ class TvxQ;
 class T2obj;
 class TQActionData;
 struct TrevState;
+class ThtmlWriterServices;
+class TsvgWriterServices;
+class TcDoc;
+class TpyScript;
 
 // A place in rich text that survives re-wrapping: counted from the start of the text, the
 // significant characters before it (any character but a blank in a plain run), the blanks after
@@ -75,7 +82,7 @@ inline constexpr int32_t hitTextLink = 430;
 // Wrapping re-breaks only the lines before this index.
 inline constexpr int32_t wrapLineLimit = 1000;
 
-class TrichDoc : public T2dim {
+class TrichDoc : public T2dim, public TvxModelItem {
 public:
     explicit TrichDoc(TObject* owner);
     ~TrichDoc() override;
@@ -204,6 +211,8 @@ public:
     // target becomes the text.
     void beginEdit(TSL& signal, bool atPointer = false);
     void endEdit();
+    // A formula of the text ended its edit: editing the text goes on; a change re-measures it.
+    void endEditOnRelease(bool changed);
     bool selectionStart(int32_t& lineIndex, int32_t& index) const;
     bool selectionEnd(int32_t& lineIndex, int32_t& index) const;
     void clearSelection();
@@ -282,6 +291,77 @@ public:
     bool applyFontSignal(const TSL& signal);
     // The same as one restyle step of the text timeline while the text is edited.
     bool applyFontSignalRecorded(const TSL& signal);
+
+    // ---- export (vxRichExport.cpp)
+    // The lines as HTML; a line that ends a paragraph is followed by "<br>".
+    void htmlExport(TvxFile& f, ThtmlWriterServices& writer);
+    // One text element (anchored at the end for right alignment) between the backgrounds and
+    // the pictures.
+    void svgExport(TvxFile& f, TsvgWriterServices& writer);
+    // The runs, then, for a text, " [...]" in the last font linked to it.
+    void writeCDoc(TcDoc& doc, const std::u16string& text);
+    void writeRunsToCDoc(TcDoc& doc);
+    // The kind of the first line for the script bridge: 0 "#." comment, 1 plain, 2 markup and
+    // 4 a block in a doc link's target, 3 code.
+    int32_t codeKind() const;
+    void writeCode(TpyScript& builder);
+
+    // ---- the clipboard (vxRichClipboard.cpp)
+    // The selection goes to the object clipboard as rich text; the desktop clipboard is offered
+    // its formats, rendered when asked for. Nothing without a selection.
+    void copyToClipboard();
+    // One delete step: copy, then delete the selection.
+    void cutToClipboard();
+    // One insert step: the object clipboard's content while the program owns the desktop
+    // clipboard, else the desktop's links, formula or text; re-wrapped from the caret line.
+    void paste();
+    void putSelfToClipboard();
+    void offerClipboardFormats();
+    void u_export_to_globalCB(uint32_t format) override;
+    void releaseForClipboard() override;
+    bool clipText(std::u16string& text, std::string& fontName) const override;
+    void clipRtf();
+    void clipHtml() {}
+    void clipTextFormat();
+    void clipFormula(uint32_t format);
+    // A new text of copies of the selected pieces, without owner.
+    std::unique_ptr<TrichDoc> copySelection();
+    // The only selected run when it is a formula.
+    TMTCatt* selectedFormula() const;
+    // Lines of text in the typing font, inserted at the caret.
+    void insertTextLines(const std::vector<std::u16string>& texts);
+    void pasteRichDoc(TrichDoc& source);
+    // The font that typing at the caret uses (the selection's first character's, when asked).
+    const TvxFont& typingFont(bool preferSelection) const;
+    // A run that stands for one character, inserted at the caret.
+    void insertRunChar(std::unique_ptr<Tcatt> run);
+    bool isLinkText() const;
+
+    // ---- commands (vxRichCommands.cpp)
+    // The context menu of the edited text, built each time it opens.
+    void buildMenu(TvxPopModel& menu);
+    // A menu command: its number and the item's number value (centimetres for 510).
+    void doMenuCmd(int32_t command, int32_t number);
+    // Manual breaking for -1; the text re-wraps and the view learns of it even when that fails.
+    void setWrapWidthCmd(double width);
+    void keyToggleWrap();
+    void toggleBold();
+    void toggleItalic();
+    void toggleUnderline();
+    // A font change of part of a link's caption that would make it non-uniform is refused with
+    // a message; true when refused.
+    bool refusesLinkFontSignal(const TSL& signal);
+    bool isAllSelected() const;
+    // The only selected run when it is a link, resp. an icon.
+    TLinkCatt* selectedLink() const;
+    Tcatt* selectedSpecial(uint8_t kind) const;
+    void setLinkDisplay(uint8_t mode);
+    // A new link (kind 1) or formula (kind 3) run at the caret as one insert step.
+    bool insertNewRun(uint8_t kind, bool select);
+    // F2: the selected link's target opens; an empty link makes its doc in the history step
+    // "Create new doc".
+    void goToLinkedDoc();
+    void editFormula();
 
     TvxQ* ownerQ() const;
     const TfillStyle* hostFill() const;

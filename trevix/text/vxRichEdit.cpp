@@ -11,6 +11,7 @@
 #include "trevix/model/vxModelServices.h"
 #include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxCatt.h"
+#include "trevix/text/vxMTDoc.h"
 #include "trevix/text/vxQActions.h"
 #include "trevix/text/vxQLine.h"
 #include "trevix/text/vxQuantity.h"
@@ -35,6 +36,16 @@ constexpr int16_t keyCtrlSpace = 432;
 constexpr int16_t keyCtrlY = 489;
 constexpr int16_t keyCtrlZ = 490;
 constexpr int16_t keyCtrlF2 = 513;
+constexpr int16_t keyCtrlC = 467;
+constexpr int16_t keyCtrlB = 466;
+constexpr int16_t keyCtrlI = 473;
+constexpr int16_t keyCtrlU = 485;
+constexpr int16_t keyCtrlM = 477;
+constexpr int16_t keyCtrl1 = 449;
+constexpr int16_t keyF2Code = 113;
+constexpr int16_t keyF7Code = 118;
+constexpr int16_t keyCtrlV = 486;
+constexpr int16_t keyCtrlX = 488;
 // Signal kinds of the window's time buttons and of the font controls.
 constexpr int32_t signalUndo = 927;
 constexpr int32_t signalRedo = 928;
@@ -893,6 +904,20 @@ void TrichDoc::endEdit() {
     if (TvxQ* q = ownerQ()) q->finishEditing(false);
 }
 
+void TrichDoc::endEditOnRelease(bool changed) {
+    mode = modeEditingText;
+    if (changed) {
+        // the formula's run measures again and its line re-wraps
+        for (int32_t i = 0; i < lines.count(); ++i) {
+            TQLine* l = line(i);
+            for (int32_t k = 0; k < l->runs.count(); ++k)
+                if (Tcatt* r = l->runs.run(k); r && r->kind() == 3 && static_cast<TMTCatt*>(r)->formula->dirty)
+                    static_cast<TMTCatt*>(r)->afterEdit();
+        }
+    }
+    invalidate(false);
+}
+
 void TrichDoc::u_actOnSignal(TSL& signal) {
     this->signal = &signal;
     if (mode == modeDraggingSelection) return onDragSignal(signal);
@@ -911,7 +936,7 @@ bool TrichDoc::onEditSignal(TSL& signal) {
             return true;
         }
         if (signal.font && std::find(std::begin(fontKinds), std::end(fontKinds), signal.kind) != std::end(fontKinds)) {
-            applyFontSignalRecorded(signal);
+            if (!refusesLinkFontSignal(signal)) applyFontSignalRecorded(signal);
             return true;
         }
         // The mouse: on the text it places the caret and selects; a press elsewhere ends the edit.
@@ -975,6 +1000,36 @@ bool TrichDoc::onEditSignal(TSL& signal) {
             return true;
         case keyCtrlF2:
             linkSettings();
+            return true;
+        case keyCtrlC:
+            copyToClipboard();
+            return true;
+        case keyCtrlX:
+            cutToClipboard();
+            return true;
+        case keyCtrlV:
+            paste();
+            return true;
+        case keyCtrlB:
+            toggleBold();
+            return true;
+        case keyCtrlI:
+            toggleItalic();
+            return true;
+        case keyCtrlU:
+            toggleUnderline();
+            return true;
+        case keyCtrl1:
+            if (!isLinkText()) insertNewRun(1, true);
+            return true;
+        case keyCtrlM:
+            insertNewRun(3, true);
+            return true;
+        case keyF2Code:
+            goToLinkedDoc();
+            return true;
+        case keyF7Code:
+            keyToggleWrap();
             return true;
         case keyCtrlZ:
             // Ctrl+Shift+Z is not undo.

@@ -1,7 +1,9 @@
 #include "trevix/text/vxTextInit.h"
 
+#include "trevix/core/vxAppFrame.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/text/vxFocLink.h"
+#include "trevix/text/vxMTThread.h"
 #include "trevix/text/vxQLabel.h"
 #include "trevix/text/vxQuantity.h"
 
@@ -10,6 +12,7 @@ namespace trevix {
 void installText() {
     registerPartMaker(TpartKind::quantity, [](TObject* holder, int32_t) { return std::make_unique<TvxQ>(holder); });
     installLinks();
+    TvxAppFrame::equationWorkerRelease = [] { TMTThread::freeInstance(); };
     // Axes title themselves with a label.
     TaxisTitle::setFactory([] { return std::make_unique<TQLabel>(nullptr); });
 }

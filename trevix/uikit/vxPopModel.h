@@ -58,7 +58,8 @@ public:
     bool showBitmap = false;
     bool checkMark = false;
     bool menuBreak = false;  // starts a new column
-    int32_t data = 0;  // a value the click sends with the command (the signal's second sub-kind)
+    // A value the click sends with the command as the signal's second sub-kind (a segment, a size).
+    int32_t data = 0;
     TvxMenuItem* parent = nullptr;
     std::vector<std::unique_ptr<TvxMenuItem>> items;
 

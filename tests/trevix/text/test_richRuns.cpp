@@ -136,8 +136,7 @@ TEST_F(TrichRuns, ARecordOfKindFourIsAnUnknownClassAndLeavesTheTextAsItWas) {
     }
     ASSERT_EQ(target.lineCount(), 1);
     EXPECT_EQ(target.plainText(), u"kept");
-    // A formula run waits for the formulas: kind 3 is refused the same way.
-    bad[run] = 3;
+    bad[run] = 200;
     EXPECT_THROW(target.u_read(*fileOver(bad)), TvxException);
 }
 

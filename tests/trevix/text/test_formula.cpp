@@ -1,0 +1,292 @@
+// Formulas in rich text: the formula's forms and stream, its run, and taking an editor's data.
+#include "trevix/model/modelTestSupport.h"
+
+#include "trevix/canvas/vxTMetaFile.h"
+#include "trevix/figures/vxEmf.h"
+#include "trevix/figures/vxFiguresInit.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/shapes/vxShapesInit.h"
+#include "trevix/text/vxCatt.h"
+#include "trevix/text/vxMTDoc.h"
+#include "trevix/text/vxQLine.h"
+#include "trevix/text/vxRichDoc.h"
+#include "trevix/text/vxTextInit.h"
+
+namespace trevix::testing {
+
+namespace {
+
+std::string formulaBytes(TMTDoc& f, int32_t version = docFormatVersion) {
+    return bytesOf([&](TvxFile& file) { f.u_write(file); }, version);
+}
+
+// Editor data that deflate well: more than the 12 bytes that count as none.
+std::string editorData(char fill = 'q') { return "MTEF" + std::string(60, fill) + "end"; }
+
+// A small picture drawn with the program's own metafile recorder.
+std::string placeholderBytes() {
+    TMetafile m;
+    drawPlaceholderFormula(m);
+    TMemoryStream s;
+    m.saveToStream(s);
+    return std::string(reinterpret_cast<const char*>(s.memory()), static_cast<size_t>(s.byteCount()));
+}
+
+class Tformulas : public ::testing::Test {
+protected:
+    void SetUp() override {
+        installModel();
+        installShapes();
+        installText();
+        installFigures();
+        saved_ = formulaHooks();
+    }
+    void TearDown() override {
+        formulaHooks() = saved_;
+        freeDeferredObjects();
+    }
+
+private:
+    TformulaHooks saved_;
+};
+
+}  // namespace
+
+TEST_F(Tformulas, StoredDataAreDeflatedAndComparedExpanded) {
+    TMTDoc plain(nullptr);
+    plain.oleData = editorData();
+    plain.mathML = "<math><mi>x</mi></math>";
+    TMTDoc packed(nullptr);
+    plain.copyTo(packed);
+    packed.compressOleData();
+    ASSERT_EQ(packed.oleEncoding, 1);
+    EXPECT_LT(packed.oleData.size(), plain.oleData.size());
+    EXPECT_TRUE(TMTDoc::equals(plain, packed));
+    EXPECT_TRUE(TMTDoc::equals(packed, plain));
+    packed.mathML += " ";
+    EXPECT_FALSE(TMTDoc::equals(plain, packed));
+
+    // Written from plain data, the record holds them deflated and reads back equal.
+    const std::string bytes = formulaBytes(plain);
+    EXPECT_EQ(plain.oleEncoding, 1);
+    TMTDoc back(nullptr);
+    back.u_read(*fileOver(bytes));
+    EXPECT_EQ(back.oleEncoding, 1);
+    ASSERT_TRUE(back.expandOleData());
+    EXPECT_EQ(back.oleData, editorData());
+    EXPECT_EQ(formulaBytes(back), bytes);
+}
+
+TEST_F(Tformulas, DataOfTwelveBytesOrFewerCountAsNone) {
+    TMTDoc f(nullptr);
+    for (const auto& [size, empty] : std::vector<std::pair<size_t, bool>>{{0, true}, {12, true}, {13, false}}) {
+        f.oleData.assign(size, 'd');
+        f.oleEncoding = 0;
+        EXPECT_EQ(f.oleDataEmpty(), empty) << size;
+    }
+}
+
+TEST_F(Tformulas, DamagedDeflatedDataStayAsTheyAre) {
+    TMTDoc good(nullptr);
+    good.oleData = editorData();
+    good.compressOleData();
+    for (const std::string& bad : {std::string("not deflated at all"), good.oleData.substr(0, good.oleData.size() / 2)}) {
+        TMTDoc f(nullptr);
+        f.oleData = bad;
+        f.oleEncoding = 1;
+        EXPECT_FALSE(f.expandOleData());
+        EXPECT_EQ(f.oleData, bad);
+        EXPECT_EQ(f.oleEncoding, 1);
+    }
+}
+
+TEST_F(Tformulas, AVersion78RecordHasNoFlagsNorBaselineRatio) {
+    TMTDoc f(nullptr);
+    f.oleData = editorData();
+    f.baselineRatio = 0.25f;
+    const std::string now = formulaBytes(f);
+    // Without the flags byte and the single that follows it.
+    const std::string old = now.substr(5);
+    TMTDoc back(nullptr);
+    back.u_read(*fileOver(old, 78));
+    EXPECT_EQ(back.baselineRatio, -1);
+    ASSERT_TRUE(back.expandOleData());
+    EXPECT_EQ(back.oleData, editorData());
+    // Asked for, the ratio comes from the picture; one without the editor's mark gives 0.
+    EXPECT_EQ(back.baselineRatioValue(), 0);
+
+    std::string bits = "EMF+.MathType";
+    bits += static_cast<char>(12 * 16);  // 12 pt
+    bits += '\0';
+    EXPECT_NEAR(baselineRatioFromMetafile(bits, 846), 12 * 2540.0 / 72.0 / 846, 1e-9);
+    EXPECT_LT(baselineRatioFromMetafile("MathType\x10", 846), 0);  // too near the start
+}
+
+TEST_F(Tformulas, TextAndKindAndMathFlagsTravelWithTheRecord) {
+    TMTDoc f(nullptr);
+    f.linearText = "x^2";
+    f.kind = 2;
+    f.mathFlag2 = 1;
+    f.mathML = "<math><msup><mi>x</mi><mn>2</mn></msup></math>";
+    f.picture->loadMetafileBytes(placeholderBytes());
+    f.picture->setScale(1.5);
+    const std::string bytes = formulaBytes(f);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 3);  // text and kind, math flags
+    TMTDoc back(nullptr);
+    back.u_read(*fileOver(bytes));
+    EXPECT_TRUE(TMTDoc::equals(f, back));
+    EXPECT_EQ(back.picture->scale(), 1.5);
+    EXPECT_FALSE(back.picture->isUnusable());
+
+    // With the switch set, a kind-2 formula is stored without its MathML.
+    formulaSettings().dropKind2MathML = true;
+    TMTDoc dropped(nullptr);
+    dropped.u_read(*fileOver(formulaBytes(f)));
+    formulaSettings().dropKind2MathML = false;
+    EXPECT_FALSE(dropped.hasMathML());
+    EXPECT_EQ(dropped.linearText, "x^2");
+}
+
+TEST_F(Tformulas, AFormulaOfADamagedRecordKeepsWhatItHad) {
+    TMTDoc f(nullptr);
+    f.oleData = editorData();
+    const std::string bytes = formulaBytes(f);
+    TMTDoc target(nullptr);
+    target.linearText = "kept";
+    EXPECT_THROW(target.u_read(*fileOver(bytes.substr(0, bytes.size() - 3))), std::exception);
+    EXPECT_EQ(target.linearText, "kept");
+}
+
+TEST_F(Tformulas, EditorDataReplacingALinearTextWaitForChangeFormula) {
+    std::vector<std::string> asked;
+    bool answer = false;
+    formulaHooks().confirm = [&](const std::string& text) {
+        asked.push_back(text);
+        return answer;
+    };
+    auto delivered = [] {
+        auto d = std::make_unique<TMTServerData>();
+        d->data = editorData('n');
+        return d;
+    };
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        answer = ok;
+        asked.clear();
+        TMTDoc f(nullptr);
+        f.linearText = "a+b";
+        f.kind = 2;
+        f.mathML = "<math/>";
+        f.setMode(modeFormulaEditorClosing);
+        f.takeEditorData(delivered());
+        EXPECT_EQ(asked, std::vector<std::string>{"Change formula?"});
+        EXPECT_EQ(f.mode, modeFormulaDataTaken);
+        EXPECT_EQ(f.linearText, ok ? "" : "a+b");
+        EXPECT_EQ(f.oleData, ok ? editorData('n') : "");
+        EXPECT_EQ(f.hasMathML(), !ok);
+    }
+    // Without a linear text nothing is asked.
+    asked.clear();
+    TMTDoc plain(nullptr);
+    plain.setMode(modeFormulaEditorClosing);
+    plain.takeEditorData(delivered());
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(plain.oleData, editorData('n'));
+}
+
+TEST_F(Tformulas, WithoutAnOutsideEditorTheFormulaIsEditedInTheMathTextDialog) {
+    int shown = 0;
+    formulaHooks().editInMathTextDialog = [&](TMTDoc& f, bool oleOnly, bool& changed, TMTInfo& result) {
+        ++shown;
+        EXPECT_FALSE(oleOnly);
+        EXPECT_EQ(f.linearText, "a");
+        changed = true;
+        result.sourceText = "a+1";
+        result.sourceFlag = 2;
+        result.hasPicture = true;
+        result.picture = placeholderBytes();
+        return true;
+    };
+    TMTDoc f(nullptr);
+    f.linearText = "a";
+    f.kind = 2;
+    TSL signal(nullptr);
+    f.edit(signal);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(f.mode, modeFormulaEditing);
+    EXPECT_EQ(signal.target, &f);
+    EXPECT_EQ(f.linearText, "a+1");
+    EXPECT_FALSE(f.picture->isUnusable());
+    EXPECT_EQ(f.placeholder, 0);
+}
+
+TEST_F(Tformulas, AFormulaRunMeasuresByItsPictureAndRoundTripsInText) {
+    TMTInfo info;
+    info.sourceText = "y";
+    info.sourceFlag = 2;
+    info.hasPicture = true;
+    info.picture = placeholderBytes();
+    auto font = std::make_unique<TvxFont>();
+    font->size = 10 * TvxSysBase::unitsPerPt;
+    TrichDoc rich(nullptr);
+    rich.appendLineChars(u"f = ", font.get());
+    TMTCatt* run = rich.line(0)->appendFormula(info, *font);
+    rich.recalc();
+    ASSERT_EQ(run->kind(), 3);
+    // The picture is 6 mm by 5 mm, drawn at the font's size.
+    EXPECT_NEAR(run->width, font->size * 1.2, font->size * 0.01);
+
+    const std::string bytes = bytesOf([&](TvxFile& f) { rich.u_write(f); });
+    TrichDoc back(nullptr);
+    back.u_read(*fileOver(bytes));
+    auto* formula = dynamic_cast<TMTCatt*>(back.line(0)->runs.run(4));
+    ASSERT_NE(formula, nullptr);
+    EXPECT_TRUE(TMTDoc::equals(*formula->formula, *run->formula));
+    EXPECT_EQ(bytesOf([&](TvxFile& f) { back.u_write(f); }), bytes);
+    // Copies carry the formula; the copy is its own.
+    std::unique_ptr<TrichDoc> copy = back.clone();
+    auto* copied = dynamic_cast<TMTCatt*>(copy->line(0)->runs.run(4));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied->formula.get(), formula->formula.get());
+    EXPECT_EQ(copied->formula->run, copied);
+    EXPECT_TRUE(TMTDoc::equals(*copied->formula, *formula->formula));
+}
+
+TEST_F(Tformulas, ASizeSignalScalesTheFormulaRun) {
+    auto font = std::make_unique<TvxFont>();
+    font->size = 10 * TvxSysBase::unitsPerPt;
+    TMTInfo info;
+    info.hasPicture = true;
+    info.picture = placeholderBytes();
+    TQLine line(nullptr);
+    TMTCatt* run = line.appendFormula(info, *font);
+    TSL signal(nullptr);
+    signal.kind = TSL::kindSize;
+    signal.sizeFactor = 2;
+    bool colors = false;
+    bool layout = false;
+    run->doApplySignal(signal, TwordPair{}, colors, layout);
+    EXPECT_TRUE(layout);
+    EXPECT_DOUBLE_EQ(run->size, 2 * font->size);
+    EXPECT_NEAR(run->formula->picture->height, 2 * font->size, 1e-6);
+}
+
+TEST_F(Tformulas, ANewFormulaShowsThePlaceholderPictureBuiltBesideTheProgram) {
+    const std::string program = TREVIX_PROGRAM;
+    const std::string built = program.substr(0, program.rfind('/') + 1) + "defMath.emf";
+    TvxEmf fromFile;
+    ASSERT_TRUE(fromFile.loadFromFile(built));
+    EXPECT_FALSE(fromFile.isUnusable());
+    EXPECT_EQ(fromFile.metafileBytes(), placeholderBytes());
+
+    // Without the file the picture stays empty and the failure is noted once.
+    formulaSettings().failedResources = 0;
+    auto font = std::make_unique<TvxFont>();
+    font->size = 10 * TvxSysBase::unitsPerPt;
+    std::unique_ptr<TMTCatt> run = TMTCatt::createNew(nullptr, *font);
+    EXPECT_EQ(run->formula->placeholder, 1);
+    EXPECT_EQ(formulaSettings().failedResources & 1, 1u);
+    EXPECT_TRUE(run->formula->picture->isUnusable());
+}
+
+}  // namespace trevix::testing

@@ -1,0 +1,210 @@
+// Copying and pasting rich text through the toolkit's clipboard: the formats a copied selection
+// offers and renders, a formula's MathML, links and lines pasted from other programs, and one
+// undo step per paste.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QUrl>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/convert/vxTextWriters.h"
+#include "trevix/core/ui/vxQtFrame.h"
+#include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxDesktopClipboard.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/figures/vxFiguresInit.h"
+#include "trevix/core/vxNLinkTarget.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/foundation/vxUnicode.h"
+#include "trevix/model/vxModelInit.h"
+#include "trevix/shapes/vxShapesInit.h"
+#include "trevix/text/vxCatt.h"
+#include "trevix/text/vxFocLink.h"
+#include "trevix/text/vxMTDoc.h"
+#include "trevix/text/vxQActions.h"
+#include "trevix/text/vxQLine.h"
+#include "trevix/text/vxQuantity.h"
+#include "trevix/text/vxRichDoc.h"
+#include "trevix/text/vxTextInit.h"
+
+namespace trevix::testing {
+
+namespace {
+
+std::unique_ptr<TvxFont> clipFont(double pt, uint8_t style = 0, Tcolor32 color = 0xFF000000) {
+    auto f = std::make_unique<TvxFont>();
+    f->size = pt * TvxSysBase::unitsPerPt;
+    f->style = style;
+    f->color = color;
+    return f;
+}
+
+std::u16string linesOf(const TrichDoc& r) {
+    std::u16string s;
+    for (int32_t k = 0; k < r.lineCount(); ++k) {
+        if (k) s += u'|';
+        s += r.line(k)->chars;
+    }
+    return s;
+}
+
+class TrichClipboard : public ::testing::Test {
+protected:
+    int argc = 1;
+    char name[5] = "test";
+    char* argv[2] = {name, nullptr};
+    TvxQtAppFrame frame{argc, argv};
+    std::unique_ptr<Tvx> tvx;
+    TvxQ q{nullptr};
+    TSL sl{nullptr};
+
+    void SetUp() override {
+        ::setenv("TREVIX_TEST_MSGLOG", "/dev/null", 1);
+        tvx = std::make_unique<Tvx>(frame);
+        vx = tvx.get();
+        tvx->clipboardStart();
+        installModel();
+        installShapes();
+        installText();
+        installFigures();
+        registerTextConverters();
+    }
+    void TearDown() override {
+        if (q.isEditing()) q.finishEditing(false);
+        QGuiApplication::clipboard()->clear();
+        tvx.reset();
+        vx = nullptr;
+    }
+    // Edits a quantity whose text is the lines, each in its own font.
+    TrichDoc& edit(std::initializer_list<std::u16string> lines) {
+        q.setWideText(u"x", nullptr);
+        EXPECT_TRUE(q.startEditing(sl, false, true));
+        TrichDoc& r = *q.richText;
+        r.clearLines();
+        for (const std::u16string& s : lines) r.appendLineChars(s, clipFont(10).get());
+        r.expandRuns();
+        r.relayoutAll();
+        r.setCaret(0, 0);
+        return r;
+    }
+    static QStringList offered() {
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        return mime ? mime->formats() : QStringList();
+    }
+};
+
+}  // namespace
+
+TEST_F(TrichClipboard, AStyledSelectionOffersTextAndRtfWhichReadBackToItsCharacters) {
+    TrichDoc& r = edit({u"Grüße aus "});
+    r.appendToLastLine(u"Köln", clipFont(10, TvxFont::styleBold, 0xFFCC0000).get());
+    r.appendLineChars(u"{zweite} Zeile", clipFont(12).get());
+    r.relayoutAll();
+    r.clearSelection();
+    r.copyToClipboard();
+    EXPECT_TRUE(offered().isEmpty()) << "nothing is copied without a selection";
+
+    r.selectAll();
+    r.copyToClipboard();
+    const QStringList types = offered();
+    EXPECT_TRUE(types.contains("text/plain"));
+    EXPECT_TRUE(types.contains("text/rtf"));
+    // The object clipboard never announces HTML: rendering it would put nothing there.
+    EXPECT_FALSE(types.contains("text/html"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("Grüße aus Köln\r\n{zweite} Zeile"));
+
+    // Asked for HTML, the copy renders nothing.
+    TvxCB& cb = *vx->clipboard;
+    cb.render(cb.cfHtml);
+    EXPECT_FALSE(cb.desktop.hasFormat(cb.cfHtml));
+
+    const QByteArray rtf = QGuiApplication::clipboard()->mimeData()->data("text/rtf");
+    ASSERT_TRUE(rtf.startsWith("{\\rtf1"));
+    const auto folder = std::filesystem::temp_directory_path() / ("trevixRtf" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "copy.rtf";
+    std::ofstream(file, std::ios::binary).write(rtf.data(), rtf.size());
+    const std::string command = "unrtf --text '" + file.string() + "' 2>/dev/null";
+    std::string text;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+        ::pclose(pipe);
+    }
+    std::filesystem::remove_all(folder);
+    // unrtf writes the text in the document's code page (here Latin-1 characters only).
+    const std::string utf8 = QString::fromLatin1(text.data(), qsizetype(text.size())).toStdString();
+    EXPECT_NE(utf8.find("Grüße aus Köln\n{zweite} Zeile"), std::string::npos) << utf8;
+}
+
+TEST_F(TrichClipboard, OneFormulaOffersItsMathMLFirst) {
+    TrichDoc& r = edit({u"f = "});
+    TMTInfo info;
+    info.textStream = std::make_unique<TMemoryStream>();
+    const std::string mathML = "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mi>x</mi></math>";
+    info.textStream->writeBuffer(mathML.data(), static_cast<int64_t>(mathML.size()));
+    r.line(0)->appendFormula(info, *clipFont(10));
+    r.relayoutAll();
+    r.select(0, 4, 0, 5);
+    r.copyToClipboard();
+    const QStringList types = offered();
+    const auto at = [&](const char* type) { return types.indexOf(type); };
+    ASSERT_GE(at("application/mathml-presentation+xml"), 0) << types.join(",").toStdString();
+    EXPECT_LT(at("application/mathml-presentation+xml"), at("text/rtf"));
+    EXPECT_LT(at("application/mathml+xml"), at("text/rtf"));
+    EXPECT_GE(at("text/plain"), 0);
+    // The text of one formula is its MathML.
+    EXPECT_NE(QGuiApplication::clipboard()->text().indexOf("<mi>x</mi>"), -1);
+}
+
+TEST_F(TrichClipboard, AUrlAndAFileFromAnotherProgramPasteAsTwoLinkRuns) {
+    TrichDoc& r = edit({u"see "});
+    r.setCaret(0, 4);
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile("/home/user/Plan 1.fc"), QUrl("https://example.org/x")});
+    QGuiApplication::clipboard()->setMimeData(mime);
+    r.paste();
+    std::vector<std::string> targets;
+    for (int32_t k = 0; k < r.line(0)->charCount(); ++k)
+        if (auto* link = dynamic_cast<TLinkCatt*>(r.line(0)->runCovering(k)))
+            targets.push_back(unicodeCharsToUtf8(link->link->outside()));
+    EXPECT_EQ(targets, (std::vector<std::string>{"/home/user/Plan 1.fc", "https://example.org/x"}));
+}
+
+TEST_F(TrichClipboard, TwoPartialLinesPastedMidLineJoinTheTextAroundThem) {
+    TrichDoc& r = edit({u"one two", u"three four"});
+    r.select(0, 4, 1, 5);  // "two" and "three"
+    r.copyToClipboard();
+    r.setCaret(1, 6);  // before "four"
+    r.clearSelection();
+    r.paste();
+    EXPECT_EQ(linesOf(r), u"one two|three two|threefour");
+
+    // One undo takes exactly the pasted characters away.
+    ASSERT_TRUE(r.canStepTime(-1));
+    r.stepTime(-1);
+    EXPECT_EQ(linesOf(r), u"one two|three four");
+}
+
+TEST_F(TrichClipboard, TextOfAnotherProgramPastedIntoAWrappedTextIsOneUndoStep) {
+    TrichDoc& r = edit({u"alpha omega"});
+    r.setWrapWidth(static_cast<float>(TvxSysBase::unitsPerCm * 4));
+    r.relayoutAll();
+    const std::u16string before = linesOf(r);
+    r.setCaret(0, 6);
+    QGuiApplication::clipboard()->setText("beta gamma delta epsilon zeta eta theta ");
+    r.paste();
+    EXPECT_GT(r.lineCount(), 1);
+    EXPECT_NE(r.plainText().find(u"beta gamma"), std::u16string::npos);
+    r.stepTime(-1);
+    EXPECT_EQ(linesOf(r), before);
+}
+
+}  // namespace trevix::testing

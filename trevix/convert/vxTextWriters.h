@@ -1,0 +1,22 @@
+// The plain-text and RTF writers of the intermediate doc, and the plain-text reader: what a
+// copied or pasted text needs of them.
+#pragma once
+
+#include <string>
+
+namespace trevix {
+
+class TcDoc;
+
+// The paragraphs' text, each ended by CR LF; pictures are left out.
+std::u16string cdocUnicodeText(const TcDoc& doc);
+// An RTF document of the paragraphs in Arial with the runs' text colours; characters beyond
+// ASCII as Unicode escapes; pictures are left out.
+std::string cdocRtf(const TcDoc& doc);
+// One paragraph a line: CR LF, LF and CR end lines; a last empty line is none.
+void readUnicodeTextInto(const std::u16string& text, TcDoc& doc);
+
+// Installs them as the core's intermediate-doc converters.
+void registerTextConverters();
+
+}  // namespace trevix

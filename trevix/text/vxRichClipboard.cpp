@@ -1,0 +1,370 @@
+// Rich text and the clipboards: a copied selection kept by the object clipboard and rendered
+// into the desktop's formats when they are asked for, and pasting from either clipboard.
+#include "trevix/text/vxRichDoc.h"
+
+#include <algorithm>
+
+#include "trevix/core/vxCDoc.h"
+#include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxDesktopClipboard.h"
+#include "trevix/core/vxMathML.h"
+#include "trevix/core/vxNLinkTarget.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxLinks.h"
+#include "trevix/foundation/vxStream.h"
+#include "trevix/foundation/vxWChars.h"
+#include "trevix/text/vxCatt.h"
+#include "trevix/text/vxMTDoc.h"
+#include "trevix/text/vxQActions.h"
+#include "trevix/text/vxQLine.h"
+#include "trevix/text/vxQuantity.h"
+
+namespace trevix {
+
+namespace {
+
+TvxCB* richClipboard() { return vx ? vx->clipboard.get() : nullptr; }
+
+// One step of the text timeline around a clipboard edit, committed also when the edit throws.
+class TclipStepScope {
+public:
+    TclipStepScope(TrichDoc* doc, void (TvxQTimeReverter::*begin)(), void (TvxQTimeReverter::*end)())
+        : end_(end) {
+        TvxQTimeReverter& t = textTimeline();
+        timeline = t.isEditedText(doc) ? &t : nullptr;
+        if (timeline) (timeline->*begin)();
+    }
+    ~TclipStepScope() {
+        if (timeline) (timeline->*end_)();
+    }
+    TclipStepScope(const TclipStepScope&) = delete;
+    TclipStepScope& operator=(const TclipStepScope&) = delete;
+    TvxQTimeReverter* timeline = nullptr;
+
+private:
+    void (TvxQTimeReverter::*end_)();
+};
+
+void putUnicodeText(TvxCB& cb, const std::u16string& text) {
+    auto stream = std::make_unique<TMemoryStream>();
+    stream->writeBuffer(text.data(), static_cast<int64_t>(text.size() * 2));
+    const char16_t zero = 0;
+    stream->writeBuffer(&zero, 2);
+    cb.putStream(std::move(stream), cfUnicodeText);
+}
+
+}  // namespace
+
+bool TrichDoc::isLinkText() const {
+    TvxQ* q = ownerQ();
+    return q && dynamic_cast<TLinkCatt*>(q->owner) != nullptr;
+}
+
+const TvxFont& TrichDoc::typingFont(bool preferSelection) const {
+    int32_t l = caretLine;
+    int32_t i = caretIndex;
+    if (preferSelection && hasSelection()) selectionStart(l, i);
+    if (const TQLine* ln = line(l)) {
+        const Tcatt* style = nullptr;
+        if (preferSelection && hasSelection() && i < ln->charCount()) style = ln->runCovering(i);
+        if (!style && i > 0) style = ln->runCovering(i - 1);
+        if (!style && i < ln->charCount()) style = ln->runCovering(i);
+        if (style && style->kind() == 0) return *style;
+        if (const Tcatt* s = ln->firstStyleRun()) return *s;
+    }
+    return lastFont();
+}
+
+TMTCatt* TrichDoc::selectedFormula() const {
+    if (!hasSelection()) return nullptr;
+    int32_t l1 = 0, i1 = 0, l2 = 0, i2 = 0;
+    selectionStart(l1, i1);
+    selectionEnd(l2, i2);
+    if (l1 != l2 || i2 != i1 + 1) return nullptr;
+    return dynamic_cast<TMTCatt*>(line(l1)->runCovering(i1));
+}
+
+std::unique_ptr<TrichDoc> TrichDoc::copySelection() {
+    auto copy = std::make_unique<TrichDoc>(nullptr);
+    std::vector<std::unique_ptr<TQLine>> pieces;
+    addSelectionLines(pieces);
+    for (auto& piece : pieces) {
+        piece->collapse();
+        copy->appendLineObject(std::move(piece));
+    }
+    copy->wrapWidth = -1;
+    copy->invalidate(true);
+    return copy;
+}
+
+// ---- copying ------------------------------------------------------------------------------------
+
+void TrichDoc::copyToClipboard() {
+    TvxCB* cb = richClipboard();
+    if (!cb || !hasSelection()) return;
+    if (TMTCatt* f = selectedFormula(); f && f->formula->mode != modeFormulaIdle) f->formula->endEdit(false);
+    cb->beginPut();
+    putSelfToClipboard();
+    offerClipboardFormats();
+    cb->endPut();
+}
+
+void TrichDoc::putSelfToClipboard() {
+    TvxCB* cb = richClipboard();
+    if (!cb) return;
+    cb->richText = copySelection();
+    cb->richFont = std::make_unique<TvxFont>();
+    typingFont(true).assignTo(*cb->richFont);
+    cb->kind = 13;
+}
+
+void TrichDoc::offerClipboardFormats() {
+    TvxCB* cb = richClipboard();
+    if (!cb) return;
+    if (TMTCatt* f = selectedFormula()) {
+        if (f->formula->hasMathML() || f->formula->canDeriveMathML()) {
+            cb->offerFormat(cb->cfMathMLPresentation);
+            cb->offerFormat(cb->cfMathML);
+        }
+        cb->offerFormat(cb->cfRtf);
+        cb->offerFormat(cfUnicodeText);
+        return;
+    }
+    cb->offerFormat(cfUnicodeText);
+    cb->offerFormat(cb->cfRtf);
+    // The HTML format renders nothing; the object clipboard does not announce it.
+    cb->offerFormat(cb->cfHtml);
+}
+
+void TrichDoc::u_export_to_globalCB(uint32_t format) {
+    TvxCB* cb = richClipboard();
+    if (!cb) return;
+    if (TvxCB::wantsFormat(format, cb->cfRtf)) clipRtf();
+    if (TvxCB::wantsFormat(format, cb->cfHtml)) clipHtml();
+    if (TvxCB::wantsFormat(format, cfUnicodeText)) clipTextFormat();
+    if (TvxCB::wantsFormat(format, cb->cfMathMLPresentation)) clipFormula(cb->cfMathMLPresentation);
+    if (TvxCB::wantsFormat(format, cb->cfMathML)) clipFormula(cb->cfMathML);
+}
+
+void TrichDoc::releaseForClipboard() {
+    for (int32_t i = 0; i < lines.count(); ++i) line(i)->releaseTargets();
+}
+
+bool TrichDoc::clipText(std::u16string& text, std::string& fontName) const {
+    const TQLine* l = line(std::clamp(caretLine, 0, std::max(0, lastLineIndex())));
+    if (!l) return false;
+    text = l->chars;
+    const Tcatt* style = l->firstStyleRun();
+    fontName = style ? style->name : defaultFont().name;
+    return true;
+}
+
+void TrichDoc::clipRtf() {
+    TvxCB* cb = richClipboard();
+    if (!cb || !cdocConverters().writeRtf) return;
+    TcDoc doc;
+    writeCDoc(doc, u"");
+    const std::string rtf = cdocConverters().writeRtf(doc);
+    auto stream = std::make_unique<TMemoryStream>();
+    stream->writeBuffer(rtf.data(), static_cast<int64_t>(rtf.size()));
+    cb->putStream(std::move(stream), cb->cfRtf);
+}
+
+void TrichDoc::clipTextFormat() {
+    TvxCB* cb = richClipboard();
+    if (!cb) return;
+    // A text that is one formula gives its MathML.
+    if (lines.count() == 1 && line(0)->charCount() == 1) {
+        if (auto* f = dynamic_cast<TMTCatt*>(line(0)->runCovering(0))) {
+            f->formula->ensureMathML();
+            f->copyMathMLToClipboard();
+            return;
+        }
+    }
+    if (!cdocConverters().writeUnicodeText) return putUnicodeText(*cb, plainText());
+    TcDoc doc;
+    writeRunsToCDoc(doc);
+    putUnicodeText(*cb, cdocConverters().writeUnicodeText(doc));
+}
+
+void TrichDoc::clipFormula(uint32_t format) {
+    for (int32_t i = 0; i < lines.count(); ++i) {
+        TQLine* l = line(i);
+        for (int32_t k = 0; k < l->charCount(); ++k)
+            if (auto* f = dynamic_cast<TMTCatt*>(l->runCovering(k))) {
+                f->formula->ensureMathML();
+                f->copyToClipboard(format);
+                return;
+            }
+    }
+}
+
+void TrichDoc::cutToClipboard() {
+    TclipStepScope step(this, &TvxQTimeReverter::beginDelete, &TvxQTimeReverter::endDelete);
+    const int32_t oldCount = lines.count();
+    copyToClipboard();
+    if (step.timeline && hasSelection()) step.timeline->captureDeletedSelection();
+    deleteSelection();
+    if (isWrapping()) fillLine(caretLine);
+    invalidate(false);
+    recalc();
+    notifyLineCount(oldCount);
+    caretMoved();
+}
+
+// ---- pasting ------------------------------------------------------------------------------------
+
+void TrichDoc::insertTextLines(const std::vector<std::u16string>& texts) {
+    if (texts.empty()) return;
+    const TvxFont& font = typingFont(true);
+    std::vector<std::unique_ptr<TQLine>> newLines;
+    for (const std::u16string& t : texts) {
+        auto l = std::make_unique<TQLine>(nullptr);
+        l->appendChars(t, &font);
+        if (t.empty()) {
+            l->emptyStyle = std::make_unique<Tcatt>(l.get());
+            l->emptyStyle->copyStyleFrom(font);
+        }
+        newLines.push_back(std::move(l));
+    }
+    insertLines(std::move(newLines), false);
+}
+
+void TrichDoc::pasteRichDoc(TrichDoc& source) {
+    std::vector<std::unique_ptr<TQLine>> copies;
+    for (int32_t i = 0; i < source.lineCount(); ++i) copies.push_back(source.line(i)->copyFor(nullptr));
+    if (isLinkText()) {
+        // A link's caption keeps one style and holds no links.
+        const TvxFont& font = typingFont(true);
+        for (auto& l : copies) {
+            const std::u16string text = l->chars;
+            auto plain = std::make_unique<TQLine>(nullptr);
+            std::u16string kept;
+            for (int32_t k = 0; k < l->charCount(); ++k)
+                if (const Tcatt* r = l->runCovering(k); !r || r->kind() != 1) kept += text[static_cast<size_t>(k)];
+            plain->appendChars(kept, &font);
+            l = std::move(plain);
+        }
+    }
+    for (auto& l : copies) l->boxChanged = 1;
+    insertLines(std::move(copies), false);
+}
+
+void TrichDoc::insertRunChar(std::unique_ptr<Tcatt> run) {
+    ensureLine();
+    TQLine* l = line(caretLine);
+    l->insertRun(caretIndex, u' ', std::move(run));
+    setCaret(caretLine, caretIndex + 1);
+}
+
+void TrichDoc::paste() {
+    TvxCB* cb = richClipboard();
+    if (!cb) return;
+    TclipStepScope step(this, &TvxQTimeReverter::beginInsert, &TvxQTimeReverter::endInsert);
+    const int32_t oldCount = lines.count();
+    int32_t l1 = 0, i1 = 0, l2 = 0, i2 = 0;
+    selectionStart(l1, i1);
+    selectionEnd(l2, i2);
+    const Tcatt* selectedRun = hasSelection() && l1 == l2 && i2 == i1 + 1 ? line(l1)->runCovering(i1) : nullptr;
+    if (selectedRun && (selectedRun->kind() == 1 || selectedRun->kind() == 3)) {
+        setCaret(l2, i2);
+        clearSelection();
+    } else {
+        deleteSelection();
+    }
+    ensureLine();
+    expandRuns();
+    const int32_t fromLine = caretLine;
+    const textMark start = markBefore(caretLine, caretIndex);
+    try {
+        if (cb->checkOwner()) {
+            switch (cb->kind) {
+                case 13:
+                    if (auto* source = dynamic_cast<TrichDoc*>(cb->richText.get())) pasteRichDoc(*source);
+                    break;
+                case 5:
+                case 6: {
+                    std::u16string text;
+                    if (cb->clipboardText(text)) {
+                        TcDoc doc;
+                        if (cdocConverters().readUnicodeText) cdocConverters().readUnicodeText(text, doc);
+                        std::vector<std::u16string> texts;
+                        for (const TcDocParagraph& p : doc.paragraphs) {
+                            std::u16string t;
+                            for (const TcDocRun& r : p.runs) t += r.text;
+                            texts.push_back(std::move(t));
+                        }
+                        insertTextLines(texts);
+                    }
+                    break;
+                }
+                default: break;
+            }
+        } else if (cb->choosePasteFormat(13)) {
+            if (cb->isLinkFormat() || cb->chosenFormat == cfHDrop) {
+                std::unique_ptr<TnamedLinks> list = cb->linksFromClipboard();
+                // A list of dropped files may carry URLs beside them.
+                TnamedLinks urls;
+                if (list && cb->linksFromUrl(urls))
+                    for (int32_t u = 0; u < urls.count(); ++u) {
+                        bool known = false;
+                        for (int32_t k = 0; k < list->count() && !known; ++k)
+                            known = list->link(k)->target == urls.link(u)->target;
+                        if (known) continue;
+                        TnamedLink* moved = urls.link(u);
+                        urls.extractItem(moved);
+                        list->add(moved);
+                        --u;
+                    }
+                const TvxFont& font = typingFont(true);
+                for (int32_t k = 0; list && k < list->count(); ++k) {
+                    const TnamedLink* link = list->link(k);
+                    const std::u16string target(link->target.begin(), link->target.end());
+                    if (isLinkText()) {
+                        insertTextLines({target});
+                        break;
+                    }
+                    TUnicodeCharArray shown;
+                    link->displayName(shown);
+                    const std::u16string caption(shown.begin(), shown.end());
+                    std::unique_ptr<TLinkCatt> run = TLinkCatt::createWithCaption(nullptr, &caption, font);
+                    run->link->setObjPathTarget(link->target);
+                    insertRunChar(std::move(run));
+                }
+            } else if (cb->isMathFormat()) {
+                TMTInfo info;
+                if (cb->mathFromClipboard(info)) insertRunChar(TMTCatt::createFrom(nullptr, info));
+            } else {
+                // RTF and HTML are read as their plain text until their readers exist.
+                std::u16string text;
+                if (cb->clipboardText(text) && cdocConverters().readUnicodeText) {
+                    TcDoc doc;
+                    cdocConverters().readUnicodeText(text, doc);
+                    std::vector<std::u16string> texts;
+                    for (const TcDocParagraph& p : doc.paragraphs) {
+                        std::u16string t;
+                        for (const TcDocRun& r : p.runs) t += r.text;
+                        texts.push_back(std::move(t));
+                    }
+                    insertTextLines(texts);
+                }
+            }
+        }
+    } catch (...) {
+        recalc();
+        notifyLineCount(oldCount);
+        caretMoved();
+        throw;
+    }
+    const textMark end = markBefore(caretLine, caretIndex);
+    invalidate(false);
+    if (isWrapping()) rewrapFrom(std::min(fromLine, lastLineIndex()));
+    recalc();
+    if (step.timeline) step.timeline->captureInsertedRange(start, end);
+    int32_t cl = 0, ci = 0;
+    if (findMarkCaret(end, cl, ci)) setCaret(cl, ci);
+    notifyLineCount(oldCount);
+    caretMoved();
+}
+
+}  // namespace trevix

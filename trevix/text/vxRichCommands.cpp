@@ -1,0 +1,300 @@
+// The command surface of edited rich text: its context menu, the command switch, font toggles
+// with the rules that keep a link's caption uniform, inserting links and formulas, following
+// links and the line-breaking commands.
+#include "trevix/text/vxRichDoc.h"
+
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxHistory.h"
+#include "trevix/core/vxNLinkTarget.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/foundation/vxUnicode.h"
+#include "trevix/model/vx2obj.h"
+#include "trevix/model/vxModelServices.h"
+#include "trevix/text/vxCatt.h"
+#include "trevix/text/vxFocLink.h"
+#include "trevix/text/vxMTDoc.h"
+#include "trevix/text/vxQActions.h"
+#include "trevix/text/vxQLine.h"
+#include "trevix/text/vxQuantity.h"
+#include "trevix/uikit/vxPopModel.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr int32_t cmdCut = 169;
+constexpr int32_t cmdCopy = 170;
+constexpr int32_t cmdPaste = 241;
+constexpr int32_t cmdInsertLink = 326;
+constexpr int32_t cmdInsertSymbol = 393;
+constexpr int32_t cmdInsertEquation = 442;
+constexpr int32_t cmdEditEquation = 443;
+constexpr int32_t cmdManualBreaking = 509;
+constexpr int32_t cmdBreakAtCm = 510;
+constexpr int32_t cmdLineBreakingDialog = 528;
+constexpr int32_t cmdGraphemeSubcaret = 529;
+constexpr int32_t cmdLineBreaking = 589;
+constexpr int32_t cmdIconId = 649;
+constexpr int32_t cmdLinkSymbol = 650;
+constexpr int32_t cmdLinkTextHidden = 651;
+constexpr int32_t cmdLinkTextSymbol = 652;
+constexpr int32_t cmdEditMode = 929;
+
+int richMessage(const std::string& text) {
+    if (!vx) return 0;
+    return vx->frame().msgBox(text, "", 0);
+}
+
+}  // namespace
+
+// ---- selection helpers ---------------------------------------------------------------------------
+
+Tcatt* TrichDoc::selectedSpecial(uint8_t kind) const {
+    if (!hasSelection()) return nullptr;
+    int32_t l1 = 0, i1 = 0, l2 = 0, i2 = 0;
+    selectionStart(l1, i1);
+    selectionEnd(l2, i2);
+    if (l1 != l2 || i2 != i1 + 1) return nullptr;
+    Tcatt* run = line(l1)->runCovering(i1);
+    return run && run->kind() == kind ? run : nullptr;
+}
+
+TLinkCatt* TrichDoc::selectedLink() const { return static_cast<TLinkCatt*>(selectedSpecial(1)); }
+
+bool TrichDoc::isAllSelected() const {
+    if (!hasSelection() || lines.count() == 0) return false;
+    int32_t l1 = 0, i1 = 0, l2 = 0, i2 = 0;
+    selectionStart(l1, i1);
+    selectionEnd(l2, i2);
+    return l1 == 0 && i1 == 0 && l2 == lastLineIndex() && i2 >= line(l2)->charCount();
+}
+
+// ---- the menu ------------------------------------------------------------------------------------
+
+void TrichDoc::buildMenu(TvxPopModel& menu) {
+    const TColor back = TvxMenuItem{}.backColor;
+    if (TLinkCatt* link = selectedLink()) {
+        menu.addMenuItem(nullptr, "Cut", "Ctrl+X", cmdCut, back, true);
+        menu.addMenuItem(nullptr, "Copy", "Ctrl+C", cmdCopy, back, true);
+        menu.addSeparator(nullptr, back);
+        if (link->link && link->link->kindGroup() == 2) menu.addItem(nullptr, "Go to Gate-Doc", cmdGoToGateDoc, back);
+        menu.addMenuItem(nullptr, "Go to Linked Doc", "F2", cmdGoToLinkedDoc, back, true);
+        menu.addMenuItem(nullptr, "Link-Settings", "Ctrl+F2", cmdLinkSettings, back, true);
+        const uint8_t kind = link->link ? link->link->kind() : 0;
+        if (kind == 4 || (kind == 6 && link->link && !link->link->outside().empty()))
+            menu.addItem(nullptr, "Show Folder containing Linked Doc", cmdShowLinkedDocFolder, back);
+        menu.addSeparator(nullptr, back);
+        const uint8_t mode = link->displayMode();
+        menu.addMenuItem(nullptr, "Link = Symbol", "S", cmdLinkSymbol, back, true)->checkMark = mode == 2;
+        menu.addMenuItem(nullptr, "Link = Text + hidden Symbol", "T", cmdLinkTextHidden, back, true)->checkMark =
+            mode == 1;
+        menu.addMenuItem(nullptr, "Link = Text + Symbol", "2", cmdLinkTextSymbol, back, true)->checkMark = mode == 3;
+        return;
+    }
+    const bool special = selectedSpecial(1) || selectedSpecial(3);
+    menu.addMenuItem(nullptr, "Cut", "Ctrl+X", cmdCut, back, hasSelection());
+    menu.addMenuItem(nullptr, "Copy", "Ctrl+C", cmdCopy, back, hasSelection());
+    menu.addMenuItem(nullptr, "Paste", "Ctrl+V", cmdPaste, back, !special);
+    TvxMenuItem* breaking = menu.addMenuItem(nullptr, "Line-Breaking", "", cmdLineBreaking, back, true);
+    menu.addItem(breaking, "Manual", cmdManualBreaking, back)->checkMark = wrapWidth == -1;
+    for (int32_t cm = 7; cm <= 18; ++cm) {
+        TvxMenuItem* item = menu.addItem(breaking, std::to_string(cm) + " cm", cmdBreakAtCm, back);
+        item->checkMark = std::abs(wrapWidth - cm * TvxSysBase::unitsPerCm) < 1e-3;
+        item->menuBreak = cm == 13;
+        item->data = cm;
+    }
+    menu.addItem(breaking, "Dialog (F9)", cmdLineBreakingDialog, back);
+    TvxMenuItem* editMode = menu.addMenuItem(nullptr, "Edit Mode", "", cmdEditMode, back, true);
+    menu.addItemShortcut(editMode, "Grapheme Subcaret", "Ctrl+Space", cmdGraphemeSubcaret, back)->checkMark =
+        TQLine::caretMode != 0;
+    menu.addSeparator(nullptr, back);
+    menu.addMenuItem(nullptr, "Insert Link", "Ctrl+1", cmdInsertLink, back, !isLinkText() && !special);
+    menu.addMenuItem(nullptr, "Go to Linked Doc", "F2", cmdGoToLinkedDoc, back, false);
+    menu.addMenuItem(nullptr, "Link-Settings", "Ctrl+F2", cmdLinkSettings, back, false);
+    menu.addSeparator(nullptr, back);
+    if (selectedSpecial(2))
+        menu.addItem(nullptr, "Icon ID", cmdIconId, back);
+    else
+        menu.addItemEnabled(nullptr, "Insert Symbol", cmdInsertSymbol, back, !special);
+    menu.addSeparator(nullptr, back);
+    menu.addMenuItem(nullptr, "Insert Equation", "Ctrl+M", cmdInsertEquation, back, !special);
+    menu.addMenuItem(nullptr, "Edit Equation", "Space", cmdEditEquation, back, selectedSpecial(3) != nullptr);
+}
+
+// ---- commands ------------------------------------------------------------------------------------
+
+void TrichDoc::doMenuCmd(int32_t command, int32_t number) {
+    switch (command) {
+        case cmdGoToLinkedDoc: goToLinkedDoc(); break;
+        case cmdLinkSettings: linkSettings(); break;
+        case cmdCut: cutToClipboard(); break;
+        case cmdCopy: copyToClipboard(); break;
+        case cmdPaste: paste(); break;
+        case cmdInsertLink:
+            if (!isLinkText()) insertNewRun(1, true);
+            break;
+        case cmdInsertEquation: insertNewRun(3, true); break;
+        case cmdEditEquation: editFormula(); break;
+        case cmdManualBreaking: setWrapWidthCmd(-1); break;
+        case cmdBreakAtCm: setWrapWidthCmd(number * TvxSysBase::unitsPerCm); break;
+        case cmdGraphemeSubcaret: toggleCaretMode(); break;
+        case cmdIconId:
+            if (auto* icon = static_cast<TiconCatt*>(selectedSpecial(2)); icon && vx)
+                vx->frame().msgBox(icon->iconName, "Information", 64);
+            break;
+        case cmdLinkSymbol: setLinkDisplay(2); break;
+        case cmdLinkTextHidden: setLinkDisplay(1); break;
+        case cmdLinkTextSymbol: setLinkDisplay(3); break;
+        default: break;
+    }
+    mode = modeEditingText;
+    refreshView();
+}
+
+void TrichDoc::setWrapWidthCmd(double width) {
+    const int32_t oldCount = lines.count();
+    try {
+        setWrapWidth(static_cast<float>(width));
+    } catch (...) {
+        notifyLineCount(oldCount);
+        mode = modeEditingText;
+        throw;
+    }
+    notifyLineCount(oldCount);
+    showWrapWidth();
+    mode = modeEditingText;
+}
+
+void TrichDoc::keyToggleWrap() {
+    setWrapWidthCmd(isWrapping() ? -1 : (vx ? vx->lineBreakWidth : TvxSysBase::unitsPerCm * 15));
+}
+
+void TrichDoc::setLinkDisplay(uint8_t newMode) {
+    TLinkCatt* link = selectedLink();
+    if (!link || link->displayMode() == newMode) return;
+    const bool shown = link->showsSymbol();
+    link->setDisplayMode(newMode);
+    if (shown != link->showsSymbol()) {
+        invalidate(false);
+        recalc();
+    }
+}
+
+bool TrichDoc::insertNewRun(uint8_t kind, bool selectIt) {
+    TvxQTimeReverter& timeline = textTimeline();
+    TvxQTimeReverter* t = timeline.isEditedText(this) ? &timeline : nullptr;
+    if (t) t->beginInsert();
+    const int32_t oldCount = lines.count();
+    if (selectedSpecial(1) || selectedSpecial(3)) {
+        int32_t l2 = 0, i2 = 0;
+        selectionEnd(l2, i2);
+        clearSelection();
+        setCaret(l2, i2);
+    } else {
+        deleteSelection();
+    }
+    ensureLine();
+    const TvxFont& font = typingFont(true);
+    std::unique_ptr<Tcatt> run;
+    if (kind == 1)
+        run = TLinkCatt::createWithCaption(nullptr, nullptr, font);
+    else if (kind == 3)
+        run = TMTCatt::createNew(nullptr, font);
+    if (!run) {
+        if (t) t->endInsert();
+        return false;
+    }
+    const int32_t at = caretIndex;
+    const int32_t atLine = caretLine;
+    insertRunChar(std::move(run));
+    if (t) t->captureInsertedChars(*line(atLine), at, at);
+    if (t) t->endInsert();
+    if (isWrapping()) breakLine(caretLine);
+    invalidate(false);
+    recalc();
+    notifyLineCount(oldCount);
+    if (selectIt) {
+        int32_t l = 0, i = 0;
+        if (findMarkCaret(markBefore(atLine, at), l, i)) select(l, i, l, i + 1);
+    }
+    caretMoved();
+    return true;
+}
+
+void TrichDoc::goToLinkedDoc() {
+    TLinkCatt* run = selectedLink();
+    auto* link = run ? dynamic_cast<TnFocLink*>(run->link.get()) : nullptr;
+    if (!link) return;
+    link->resolve();
+    if (link->kind() < 2) {
+        // An empty link makes its doc in a history step of its own.
+        newHistoryStep("Create new doc");
+        link->follow(0);
+        if (vx && vx->history && vx->history->currentStep())
+            vx->history->currentStep()->createdDocId = link->targetId();
+    } else {
+        link->follow(0);
+    }
+    if (T2obj* host = hostObject()) host->saveFocIfChanged();
+}
+
+void TrichDoc::editFormula() {
+    auto* run = static_cast<TMTCatt*>(selectedSpecial(3));
+    if (!run || !signal) return;
+    TvxQTimeReverter& timeline = textTimeline();
+    TvxQTimeReverter* t = timeline.isEditedText(this) ? &timeline : nullptr;
+    if (t) t->beginFormulaEdit();
+    run->formula->edit(*signal);
+    run->formula->endEdit(true);
+    if (t) t->endFormulaEdit();
+}
+
+// ---- fonts ---------------------------------------------------------------------------------------
+
+bool TrichDoc::refusesLinkFontSignal(const TSL& s) {
+    if (!isLinkText() || isAllSelected()) return false;
+    const char* text = nullptr;
+    if (s.kind == TSL::kindColor || s.kind == TSL::kindBackground)
+        text = "You are editing a Link. In a Link is only ONE color allowed.";
+    else if (s.kind == 31 && s.subKind == 1)
+        text = "You are editing a Link. In a Link is only UNIFORM boldness allowed.";
+    else if (s.kind == 31 && s.subKind == 2)
+        text = "You are editing a Link. In a Link is only UNIFORM italicizing allowed.";
+    else if (s.kind == 31 && s.subKind == 3)
+        text = "You are editing a Link. In a Link is only UNIFORM underlining allowed.";
+    if (!text) return false;
+    richMessage(text);
+    return true;
+}
+
+namespace {
+
+// The style flag of the typing font toggled and sent as a style signal of the sub-kind.
+void sendStyleToggle(TrichDoc& text, int32_t subKind, uint8_t flag) {
+    TSL s(nullptr);
+    s.kind = 31;
+    s.subKind = subKind;
+    s.font = std::make_unique<TvxFont>();
+    text.typingFont(true).assignTo(*s.font);
+    if (flag == TvxFont::styleUnderline) {
+        if (s.font->hasUnderline())
+            s.font->clearUnderline();
+        else
+            s.font->setUnderline(0, 0xFF000000);
+    } else {
+        s.font->style = static_cast<uint8_t>(s.font->style ^ flag);
+    }
+    if (text.refusesLinkFontSignal(s)) return;
+    text.applyFontSignalRecorded(s);
+}
+
+}  // namespace
+
+void TrichDoc::toggleBold() { sendStyleToggle(*this, 1, TvxFont::styleBold); }
+void TrichDoc::toggleItalic() { sendStyleToggle(*this, 2, TvxFont::styleItalic); }
+void TrichDoc::toggleUnderline() { sendStyleToggle(*this, 3, TvxFont::styleUnderline); }
+
+}  // namespace trevix
