@@ -7,6 +7,7 @@
 #include "vorx/x3d/x3dNodesRendering.h"
 #include "vorx/x3d/x3dNodesSensors.h"
 #include "vorx/x3d/x3dNodesTextureCoordinates.h"
+#include "vorx/x3d/x3dNodesTexturing.h"
 #include "vorx/x3d/x3dNodesTime.h"
 #include "vorx/x3d/x3dNodesVRML1State.h"
 
@@ -18,8 +19,9 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerGroupingNodes(manager);
     registerRenderingNodes(manager);
     registerShapeNodes(manager);
-    registerTextureCoordinateNodes(manager);
     registerLightingNodes(manager);
+    registerTexturingNodes(manager);
+    registerTextureCoordinateNodes(manager);
     registerNetworkingNodes(manager);
     registerInterpolationNodes(manager);
     registerCubicBezierInterpolatorNodes(manager);

@@ -5,7 +5,10 @@
 
 #include "vorx/base/qorExceptions.h"
 #include "vorx/base/qorStringUtils.h"
+#include "vorx/base/qorUriUtils.h"
+#include "vorx/x3d/x3dMaterialProperties.h"
 #include "vorx/x3d/x3dNodesLighting.h"
+#include "vorx/x3d/x3dNodesTexturing.h"
 
 namespace vorx {
 
@@ -120,6 +123,23 @@ void TAbstractShapeNode::setMaterial(TAbstractMaterialNode* value) {
     if (a != appearance()) setAppearance(a);
 }
 
+TAbstractTextureNode* TAbstractShapeNode::texture() const {
+    const TAppearanceNode* a = appearance();
+    return a ? a->texture() : nullptr;
+}
+
+void TAbstractShapeNode::setTexture(TAbstractTextureNode* value) {
+    if (!value && !appearance()) return;
+    TAppearanceNode* a = appearanceForSetting();
+    a->setTexture(value);
+    if (a != appearance()) setAppearance(a);
+}
+
+TAbstractTextureTransformNode* TAbstractShapeNode::textureTransform() const {
+    const TAppearanceNode* a = appearance();
+    return a ? a->textureTransform() : nullptr;
+}
+
 TLinePropertiesNode* TAbstractShapeNode::lineProperties() const {
     const TAppearanceNode* a = appearance();
     return a ? a->lineProperties() : nullptr;
@@ -165,13 +185,16 @@ TAppearanceNode::TAppearanceNode(const std::string& name, const std::string& bas
       fdMaterial(
           addFieldWith(new TSFNode(this, true, "material", {nodeClassOf<TAbstractMaterialNode>()}), {xcEverything})),
       fdShaders(addFieldWith(newMFNodeOfAnyClass(this, true, "shaders"), {xcEverything})),
-      fdTexture(addFieldWith(newSFNodeOfAnyClass(this, true, "texture"), {xcEverything})),
-      fdTextureTransform(addFieldWith(newSFNodeOfAnyClass(this, true, "textureTransform"), {xcEverything})),
+      fdTexture(addFieldWith(new TSFNode(this, true, "texture", {nodeClassOf<TAbstractTextureNode>()}), {xcEverything})),
+      fdTextureTransform(addFieldWith(
+          new TSFNode(this, true, "textureTransform", {nodeClassOf<TAbstractTextureTransformNode>()}), {xcEverything})),
       fdReceiveShadows(
           addFieldWith(new TMFNode(this, false, "receiveShadows", {nodeClassOf<TAbstractLightNode>()}), {xcShadowMaps})),
       fdShadowCaster(addFieldWith(new TSFBool(this, true, "shadowCaster", true), {xcShadowCaster})),
-      fdNormalMap(addFieldWith(newSFNodeOfAnyClass(this, true, "normalMap"), {xcEverything})),
-      fdHeightMap(addFieldWith(newSFNodeOfAnyClass(this, true, "heightMap"), {xcEverything})),
+      fdNormalMap(
+          addFieldWith(new TSFNode(this, true, "normalMap", {nodeClassOf<TAbstractTextureNode>()}), {xcEverything})),
+      fdHeightMap(
+          addFieldWith(new TSFNode(this, true, "heightMap", {nodeClassOf<TAbstractTextureNode>()}), {xcEverything})),
       fdHeightMapScale(addFieldWith(new TSFFloat(this, true, "heightMapScale", 0.01f), {xcEverything})),
       fdBlendMode(addFieldWith(newSFNodeOfAnyClass(this, true, "blendMode"), {xcEverything})),
       fdEffects(addFieldWith(newMFNodeOfAnyClass(this, false, "effects"), {xcEverything})) {}
@@ -186,6 +209,43 @@ void TAppearanceNode::setLineProperties(TLinePropertiesNode* value) { fdLineProp
 
 TLinePropertiesNode* TAppearanceNode::lineProperties() const {
     return dynamic_cast<TLinePropertiesNode*>(fdLineProperties->value());
+}
+
+TAbstractTextureNode* TAppearanceNode::texture() const {
+    return dynamic_cast<TAbstractTextureNode*>(fdTexture->value());
+}
+
+void TAppearanceNode::setTexture(TAbstractTextureNode* value) { fdTexture->send(value); }
+
+TAbstractTextureNode* TAppearanceNode::normalMap() const {
+    return dynamic_cast<TAbstractTextureNode*>(fdNormalMap->value());
+}
+
+TAbstractTextureTransformNode* TAppearanceNode::textureTransform() const {
+    return dynamic_cast<TAbstractTextureTransformNode*>(fdTextureTransform->value());
+}
+
+TAbstractTextureNode* TAppearanceNode::mainTexture() const { return texture(); }
+
+void TAppearanceNode::afterParse(TX3DReader& reader) {
+    TAbstractAppearanceNode::afterParse(reader);
+    const TMFString* url = nullptr;
+    TX3DNode* main = mainTexture();
+    if (auto* image = dynamic_cast<TImageTextureNode*>(main))
+        url = image->fdUrl;
+    else if (auto* movie = dynamic_cast<TMovieTextureNode*>(main))
+        url = movie->fdUrl;
+    if (!url || url->count() == 0) return;
+    const TMaterialProperty* property = materialProperties().lookup(uriDropExt(uriLastSegment(url->items()[0])));
+    if (!property) return;
+    if (!property->normalMap.empty() && !fdNormalMap->value()) {
+        auto* normalMap = new TImageTextureNode("", baseUrl);
+        normalMap->fdUrl->setItems({property->normalMap});
+        fdNormalMap->setValue(normalMap);
+    }
+    if (!property->alphaChannel.empty())
+        if (auto* t = dynamic_cast<TAbstractTextureNode*>(fdTexture->value()))
+            t->fdAlphaChannel->setValue(property->alphaChannel);
 }
 
 TFillPropertiesNode::TFillPropertiesNode(const std::string& name, const std::string& baseUrl)

@@ -45,9 +45,7 @@ TFogCoordinateNode::TFogCoordinateNode(const std::string& name, const std::strin
 }
 
 void registerTextureCoordinateNodes(TNodesManager& manager) {
-    manager.registerClasses({nodeClassOf<TMultiTextureCoordinateNode>(), nodeClassOf<TTextureCoordinateNode>(),
-                             nodeClassOf<TTextureCoordinateGeneratorNode>(), nodeClassOf<TFogCoordinateNode>(),
-                             nodeClassOf<TProjectedTextureCoordinateNode>()});
+    manager.registerClasses({nodeClassOf<TFogCoordinateNode>(), nodeClassOf<TProjectedTextureCoordinateNode>()});
 }
 
 }  // namespace vorx

@@ -327,7 +327,11 @@ TEST_F(X3DNodeClasses, EveryClassIsMadeByItsTypeNameAndReadsBackWhatItWrites) {
                            "MetadataString", "WorldInfo", "Group", "StaticGroup", "Switch", "Transform", "ClipPlane",
                            "Color", "ColorRGBA", "Coordinate", "Normal", "Appearance", "FillProperties",
                            "LineProperties", "Material", "Shape", "TwoSidedMaterial", "DirectionalLight",
-                           "PointLight", "SpotLight"};
+                           "PointLight", "SpotLight",
+                           // texturing
+                           "ImageTexture", "MovieTexture", "MultiTexture", "MultiTextureCoordinate",
+                           "MultiTextureTransform", "PixelTexture", "TextureCoordinate", "TextureCoordinateGenerator",
+                           "TextureCoordGen", "TextureProperties", "TextureTransform"};
     for (const char* type : types) {
         TX3DNodeClass c = nodesManager().nodeTypeNameToClass(type, x3d33);
         ASSERT_NE(c, nullptr) << type;
