@@ -1,3 +1,4 @@
+#include "vorx/x3d/x3dNodesEnvironment.h"
 #include "vorx/x3d/x3dNodesEventUtils.h"
 #include "vorx/x3d/x3dNodesGrouping.h"
 #include "vorx/x3d/x3dNodesInterpolators.h"
@@ -6,6 +7,7 @@
 #include "vorx/x3d/x3dNodesNetworking.h"
 #include "vorx/x3d/x3dNodesRendering.h"
 #include "vorx/x3d/x3dNodesSensors.h"
+#include "vorx/x3d/x3dNodesShaders.h"
 #include "vorx/x3d/x3dNodesTextureCoordinates.h"
 #include "vorx/x3d/x3dNodesTexturing.h"
 #include "vorx/x3d/x3dNodesTime.h"
@@ -28,7 +30,10 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerNavigationNodes(manager);
     registerPointingDeviceSensorNodes(manager);
     registerKeyDeviceSensorNodes(manager);
+    registerEnvironmentalSensorNodes(manager);
+    registerEnvironmentalEffectsNodes(manager);
     registerEventUtilitiesNodes(manager);
+    registerShaderNodes(manager);
     registerVRML1StateNodes(manager);
 }
 

@@ -8,7 +8,7 @@
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/x3d/x3dMaterialProperties.h"
 #include "vorx/x3d/x3dNodesLighting.h"
-#include "vorx/x3d/x3dNodesTexturing.h"
+#include "vorx/x3d/x3dNodesShaders.h"
 
 namespace vorx {
 
@@ -140,6 +140,11 @@ TAbstractTextureTransformNode* TAbstractShapeNode::textureTransform() const {
     return a ? a->textureTransform() : nullptr;
 }
 
+TCommonSurfaceShaderNode* TAbstractShapeNode::commonSurfaceShader() const {
+    const TAppearanceNode* a = appearance();
+    return a ? a->commonSurfaceShader() : nullptr;
+}
+
 TLinePropertiesNode* TAbstractShapeNode::lineProperties() const {
     const TAppearanceNode* a = appearance();
     return a ? a->lineProperties() : nullptr;
@@ -184,7 +189,8 @@ TAppearanceNode::TAppearanceNode(const std::string& name, const std::string& bas
                                     {xcEverything})),
       fdMaterial(
           addFieldWith(new TSFNode(this, true, "material", {nodeClassOf<TAbstractMaterialNode>()}), {xcEverything})),
-      fdShaders(addFieldWith(newMFNodeOfAnyClass(this, true, "shaders"), {xcEverything})),
+      fdShaders(addFieldWith(new TMFNodeShaders(this, true, "shaders", {nodeClassOf<TAbstractShaderNode>()}),
+                             {xcEverything})),
       fdTexture(addFieldWith(new TSFNode(this, true, "texture", {nodeClassOf<TAbstractTextureNode>()}), {xcEverything})),
       fdTextureTransform(addFieldWith(
           new TSFNode(this, true, "textureTransform", {nodeClassOf<TAbstractTextureTransformNode>()}), {xcEverything})),
@@ -225,7 +231,21 @@ TAbstractTextureTransformNode* TAppearanceNode::textureTransform() const {
     return dynamic_cast<TAbstractTextureTransformNode*>(fdTextureTransform->value());
 }
 
-TAbstractTextureNode* TAppearanceNode::mainTexture() const { return texture(); }
+TMFNodeShaders* TAppearanceNode::shaders() const { return static_cast<TMFNodeShaders*>(fdShaders); }
+
+TCommonSurfaceShaderNode* TAppearanceNode::commonSurfaceShader() const {
+    for (int32_t i = 0; i < fdShaders->count(); ++i)
+        if (auto* shader = dynamic_cast<TCommonSurfaceShaderNode*>(fdShaders->item(i))) return shader;
+    return nullptr;
+}
+
+TAbstractTextureNode* TAppearanceNode::mainTexture() const {
+    if (const TCommonSurfaceShaderNode* shader = commonSurfaceShader()) {
+        if (TAbstractTextureNode* t = shader->multiDiffuseAlphaTexture()) return t;
+        return shader->diffuseTexture();
+    }
+    return texture();
+}
 
 void TAppearanceNode::afterParse(TX3DReader& reader) {
     TAbstractAppearanceNode::afterParse(reader);

@@ -15,6 +15,8 @@ class TAbstractMaterialNode;
 class TLinePropertiesNode;
 class TAbstractTextureNode;
 class TAbstractTextureTransformNode;
+class TCommonSurfaceShaderNode;
+class TMFNodeShaders;
 
 // ---- geometric properties ------------------------------------------------------------------------
 
@@ -135,6 +137,7 @@ public:
     TAbstractTextureNode* texture() const;
     void setTexture(TAbstractTextureNode* value);
     TAbstractTextureTransformNode* textureTransform() const;
+    TCommonSurfaceShaderNode* commonSurfaceShader() const;
     int32_t shading() const { return fdShading->enumValue(); }
     void setShading(int32_t value) { fdShading->sendEnumValue(value); }
     bool render() const { return fdRender->value(); }
@@ -171,8 +174,8 @@ public:
     using TAbstractNode::TAbstractNode;
 };
 
-// The shader, blend mode and effect classes join the allowed classes of their fields when they
-// exist; until then those fields take any node.
+// The blend mode and effect classes join the allowed classes of their fields when they exist;
+// until then those fields take any node.
 class TAppearanceNode : public TAbstractAppearanceNode {
     X3D_NODE_CLASS(TAppearanceNode)
 public:
@@ -202,7 +205,11 @@ public:
     void setTexture(TAbstractTextureNode* value);
     TAbstractTextureNode* normalMap() const;
     TAbstractTextureTransformNode* textureTransform() const;
-    // The texture the renderer treats as the shape's colour texture.
+    TMFNodeShaders* shaders() const;
+    // The first CommonSurfaceShader among the shaders.
+    TCommonSurfaceShaderNode* commonSurfaceShader() const;
+    // The texture the renderer treats as the shape's colour texture: with a CommonSurfaceShader
+    // its multi-diffuse-alpha texture, else its diffuse texture; without one the texture field's.
     TAbstractTextureNode* mainTexture() const;
 
     // Asks the material-properties registry, by the main texture's file name, for a normal map

@@ -35,7 +35,7 @@ TProjectedTextureCoordinateNode::TProjectedTextureCoordinateNode(const std::stri
                                {xcTexCoordNode})) {}
 
 TAbstractVertexAttributeNode::TAbstractVertexAttributeNode(const std::string& name, const std::string& baseUrl)
-    : TAbstractGeometricPropertyNode(name, baseUrl) {
+    : TAbstractGeometricPropertyNode(name, baseUrl), fdName(addFieldWith(new TSFString(this, false, "name", ""))) {
     defaultContainerField = "attrib";
 }
 
@@ -45,7 +45,7 @@ TFogCoordinateNode::TFogCoordinateNode(const std::string& name, const std::strin
 }
 
 void registerTextureCoordinateNodes(TNodesManager& manager) {
-    manager.registerClasses({nodeClassOf<TFogCoordinateNode>(), nodeClassOf<TProjectedTextureCoordinateNode>()});
+    manager.registerClasses({nodeClassOf<TProjectedTextureCoordinateNode>()});
 }
 
 }  // namespace vorx

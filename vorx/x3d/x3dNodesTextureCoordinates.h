@@ -52,6 +52,7 @@ class TAbstractVertexAttributeNode : public TAbstractGeometricPropertyNode {
     X3D_NODE_CLASS(TAbstractVertexAttributeNode)
 public:
     TAbstractVertexAttributeNode(const std::string& name, const std::string& baseUrl);
+    TSFString* const fdName;
 };
 
 class TFogCoordinateNode : public TAbstractGeometricPropertyNode {

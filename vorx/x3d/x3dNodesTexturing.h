@@ -42,6 +42,13 @@ public:
     virtual std::string textureDescription() { return nodeTypeName(); }
 };
 
+// Cube maps, composed, generated or from a file.
+class TAbstractEnvironmentTextureNode : public TAbstractTextureNode {
+    X3D_NODE_CLASS(TAbstractEnvironmentTextureNode)
+public:
+    using TAbstractTextureNode::TAbstractTextureNode;
+};
+
 class TAbstractTexture2DNode : public TAbstractTextureNode {
     X3D_NODE_CLASS(TAbstractTexture2DNode)
 public:

@@ -331,7 +331,13 @@ TEST_F(X3DNodeClasses, EveryClassIsMadeByItsTypeNameAndReadsBackWhatItWrites) {
                            // texturing
                            "ImageTexture", "MovieTexture", "MultiTexture", "MultiTextureCoordinate",
                            "MultiTextureTransform", "PixelTexture", "TextureCoordinate", "TextureCoordinateGenerator",
-                           "TextureCoordGen", "TextureProperties", "TextureTransform"};
+                           "TextureCoordGen", "TextureProperties", "TextureTransform",
+                           // environmental sensors and effects
+                           "ProximitySensor", "TransformSensor", "VisibilitySensor", "Background", "Fog",
+                           "FogCoordinate", "LocalFog", "TextureBackground",
+                           // shaders
+                           "ComposedShader", "FloatVertexAttribute", "Matrix3VertexAttribute",
+                           "Matrix4VertexAttribute", "PackagedShader", "ProgramShader", "ShaderPart", "ShaderProgram"};
     for (const char* type : types) {
         TX3DNodeClass c = nodesManager().nodeTypeNameToClass(type, x3d33);
         ASSERT_NE(c, nullptr) << type;
