@@ -2,7 +2,7 @@
 
 #include "vorx/base/qorExceptions.h"
 #include "vorx/base/qorLog.h"
-#include "vorx/x3d/x3dNodesShaders.h"
+#include "vorx/x3d/x3dNodesExtensions.h"
 #include "vorx/x3d/x3dNodesTexturing.h"
 
 namespace vorx {
@@ -69,7 +69,7 @@ TAbstractBackgroundNode::TAbstractBackgroundNode(const std::string& name, const 
       fdTransparency(addFieldWith(new TSFFloat(this, true, "transparency", 0), {xcBackground})),
       fdShaders(addFieldWith(new TMFNodeShaders(this, true, "shaders", {nodeClassOf<TAbstractShaderNode>()}),
                              {xcEverything})),
-      fdEffects(addFieldWith(newMFNodeOfAnyClass(this, false, "effects"), {xcEverything})) {
+      fdEffects(addFieldWith(new TMFNode(this, false, "effects", {nodeClassOf<TEffectNode>()}), {xcEverything})) {
     bindChangesTheLook(this);
 }
 

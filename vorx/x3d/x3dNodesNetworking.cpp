@@ -135,6 +135,12 @@ void TInlineNode::loadInlined(bool forceReload, TX3DNodeNames* exportedNamesOut,
     loaded_ = true;
 }
 
+void TInlineNode::replaceInlinedRoot(TX3DNode* node) {
+    if (!inlined_) return;
+    vrml1ChildReplace(0, node);
+    inlined_ = node;
+}
+
 void TInlineNode::unloadInlined() {
     vrml1ChildrenRemoveAll();
     inlined_ = nullptr;

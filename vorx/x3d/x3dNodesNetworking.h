@@ -72,6 +72,8 @@ public:
 
 protected:
     virtual void afterLoadInlined() {}
+    // Puts node in place of the loaded root (which goes when nothing else holds it).
+    void replaceInlinedRoot(TX3DNode* node);
 
 private:
     void loadChanged(TX3DEvent* event, TX3DField* value, const TX3DTime& time);

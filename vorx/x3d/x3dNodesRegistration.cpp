@@ -1,5 +1,6 @@
 #include "vorx/x3d/x3dNodesEnvironment.h"
 #include "vorx/x3d/x3dNodesEventUtils.h"
+#include "vorx/x3d/x3dNodesExtensions.h"
 #include "vorx/x3d/x3dNodesGrouping.h"
 #include "vorx/x3d/x3dNodesInterpolators.h"
 #include "vorx/x3d/x3dNodesLighting.h"
@@ -23,7 +24,6 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerShapeNodes(manager);
     registerLightingNodes(manager);
     registerTexturingNodes(manager);
-    registerTextureCoordinateNodes(manager);
     registerNetworkingNodes(manager);
     registerInterpolationNodes(manager);
     registerCubicBezierInterpolatorNodes(manager);
@@ -35,6 +35,8 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerEventUtilitiesNodes(manager);
     registerShaderNodes(manager);
     registerVRML1StateNodes(manager);
+    registerExtensionNodes(manager);
+    registerRenderedTextureNode(manager);
 }
 
 }  // namespace vorx

@@ -8,7 +8,7 @@
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/x3d/x3dMaterialProperties.h"
 #include "vorx/x3d/x3dNodesLighting.h"
-#include "vorx/x3d/x3dNodesShaders.h"
+#include "vorx/x3d/x3dNodesExtensions.h"
 
 namespace vorx {
 
@@ -81,7 +81,6 @@ void TSFShading::executeChanges(TX3DChanges& changes) const {
 
 // ---- shapes --------------------------------------------------------------------------------------
 
-// The octree properties class joins the allowed classes of octreeTriangles when it exists.
 TAbstractShapeNode::TAbstractShapeNode(const std::string& name, const std::string& baseUrl)
     : TAbstractChildNode(name, baseUrl),
       fdAppearance(addFieldWith(new TSFNode(this, true, "appearance", {nodeClassOf<TAbstractAppearanceNode>()}),
@@ -92,7 +91,8 @@ TAbstractShapeNode::TAbstractShapeNode(const std::string& name, const std::strin
       fdBboxSize(addFieldWith(new TSFVec3f(this, false, "bboxSize", vector3(-1, -1, -1)))),
       fdRender(addFieldWith(new TSFBool(this, true, "render", true))),
       fdShading(addFieldWith(new TSFShading(this, true, "shading"), {xcRedrawLook})),
-      fdOctreeTriangles(addFieldWith(newSFNodeOfAnyClass(this, false, "octreeTriangles"), {xcEverything})) {}
+      fdOctreeTriangles(addFieldWith(
+          new TSFNode(this, false, "octreeTriangles", {nodeClassOf<TPelkoOctreePropertiesNode>()}), {xcEverything})) {}
 
 TAbstractGeometryNode* TAbstractShapeNode::geometry() const {
     return dynamic_cast<TAbstractGeometryNode*>(fdGeometry->value());
@@ -202,8 +202,9 @@ TAppearanceNode::TAppearanceNode(const std::string& name, const std::string& bas
       fdHeightMap(
           addFieldWith(new TSFNode(this, true, "heightMap", {nodeClassOf<TAbstractTextureNode>()}), {xcEverything})),
       fdHeightMapScale(addFieldWith(new TSFFloat(this, true, "heightMapScale", 0.01f), {xcEverything})),
-      fdBlendMode(addFieldWith(newSFNodeOfAnyClass(this, true, "blendMode"), {xcEverything})),
-      fdEffects(addFieldWith(newMFNodeOfAnyClass(this, false, "effects"), {xcEverything})) {}
+      fdBlendMode(
+          addFieldWith(new TSFNode(this, true, "blendMode", {nodeClassOf<TBlendModeNode>()}), {xcEverything})),
+      fdEffects(addFieldWith(new TMFNode(this, false, "effects", {nodeClassOf<TEffectNode>()}), {xcEverything})) {}
 
 TAbstractMaterialNode* TAppearanceNode::material() const {
     return dynamic_cast<TAbstractMaterialNode*>(fdMaterial->value());

@@ -174,8 +174,6 @@ public:
     using TAbstractNode::TAbstractNode;
 };
 
-// The blend mode and effect classes join the allowed classes of their fields when they exist;
-// until then those fields take any node.
 class TAppearanceNode : public TAbstractAppearanceNode {
     X3D_NODE_CLASS(TAppearanceNode)
 public:

@@ -44,8 +44,4 @@ TFogCoordinateNode::TFogCoordinateNode(const std::string& name, const std::strin
     defaultContainerField = "fogCoord";
 }
 
-void registerTextureCoordinateNodes(TNodesManager& manager) {
-    manager.registerClasses({nodeClassOf<TProjectedTextureCoordinateNode>()});
-}
-
 }  // namespace vorx

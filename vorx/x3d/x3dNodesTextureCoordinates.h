@@ -63,6 +63,4 @@ public:
     TMFFloat* const fdDepth;
 };
 
-void registerTextureCoordinateNodes(TNodesManager& manager);
-
 }  // namespace vorx

@@ -8,6 +8,7 @@
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/base/qorVideos.h"
 #include "vorx/x3d/x3dNodesCache.h"
+#include "vorx/x3d/x3dNodesExtensions.h"
 
 namespace vorx {
 
@@ -26,7 +27,7 @@ void warnTextureLoading(std::string_view category, const std::exception& e, std:
 
 TAbstractTextureNode::TAbstractTextureNode(const std::string& name, const std::string& baseUrl)
     : TAbstractAppearanceChildNode(name, baseUrl),
-      fdEffects(addFieldWith(newMFNodeOfAnyClass(this, false, "effects"), {xcEverything})),
+      fdEffects(addFieldWith(new TMFNode(this, false, "effects", {nodeClassOf<TEffectNode>()}), {xcEverything})),
       fdCrossOrigin(addFieldWith(new TSFString(this, false, "crossOrigin", ""))),
       fdAlphaChannel(addFieldWith(
           new TSFStringEnum(this, false, "alphaChannel", {"AUTO", "NONE", "TEST", "BLENDING"}, 0),

@@ -337,7 +337,12 @@ TEST_F(X3DNodeClasses, EveryClassIsMadeByItsTypeNameAndReadsBackWhatItWrites) {
                            "FogCoordinate", "LocalFog", "TextureBackground",
                            // shaders
                            "ComposedShader", "FloatVertexAttribute", "Matrix3VertexAttribute",
-                           "Matrix4VertexAttribute", "PackagedShader", "ProgramShader", "ShaderPart", "ShaderProgram"};
+                           "Matrix4VertexAttribute", "PackagedShader", "ProgramShader", "ShaderPart", "ShaderProgram",
+                           // the engine's own
+                           "BlendMode", "PelkoInline", "PelkoNavigationInfo", "PelkoOctreeProperties",
+                           "GeneratedShadowMap", "ProjectedTextureCoordinate", "ScreenEffect",
+                           "MultiGeneratedTextureCoordinate", "Effect", "EffectPart", "ShaderTexture",
+                           "RenderedTexture"};
     for (const char* type : types) {
         TX3DNodeClass c = nodesManager().nodeTypeNameToClass(type, x3d33);
         ASSERT_NE(c, nullptr) << type;
