@@ -10,6 +10,7 @@
 #include "vorx/x3d/x3dNodesSensors.h"
 #include "vorx/x3d/x3dNodesShaders.h"
 #include "vorx/x3d/x3dNodesTextureCoordinates.h"
+#include "vorx/x3d/x3dNodesTextures3D.h"
 #include "vorx/x3d/x3dNodesTexturing.h"
 #include "vorx/x3d/x3dNodesTime.h"
 #include "vorx/x3d/x3dNodesVRML1State.h"
@@ -35,6 +36,8 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerEventUtilitiesNodes(manager);
     registerShaderNodes(manager);
     registerVRML1StateNodes(manager);
+    registerTexturing3DNodes(manager);
+    registerCubeMapTexturingNodes(manager);
     registerExtensionNodes(manager);
     registerRenderedTextureNode(manager);
 }

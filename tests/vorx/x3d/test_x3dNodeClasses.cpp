@@ -342,7 +342,11 @@ TEST_F(X3DNodeClasses, EveryClassIsMadeByItsTypeNameAndReadsBackWhatItWrites) {
                            "BlendMode", "PelkoInline", "PelkoNavigationInfo", "PelkoOctreeProperties",
                            "GeneratedShadowMap", "ProjectedTextureCoordinate", "ScreenEffect",
                            "MultiGeneratedTextureCoordinate", "Effect", "EffectPart", "ShaderTexture",
-                           "RenderedTexture"};
+                           "RenderedTexture",
+                           // 3D and cube-map textures
+                           "ComposedTexture3D", "ImageTexture3D", "PixelTexture3D", "TextureCoordinate3D",
+                           "TextureCoordinate4D", "TextureTransformMatrix3D", "TextureTransform3D",
+                           "ComposedCubeMapTexture", "GeneratedCubeMapTexture", "ImageCubeMapTexture"};
     for (const char* type : types) {
         TX3DNodeClass c = nodesManager().nodeTypeNameToClass(type, x3d33);
         ASSERT_NE(c, nullptr) << type;
