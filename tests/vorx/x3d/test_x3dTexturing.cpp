@@ -232,3 +232,26 @@ TEST_F(X3DTexturing, AppearanceAsksTheMaterialPropertiesAfterReading) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every node type of the texturing, environment, shader, engine and volume groups with values,
+// written in both encodings, read back and written again: the same text.
+TEST_F(X3DTexturing, AFileOfTheseNodesRoundTripsInBothEncodings) {
+    for (const char* name : {"textures.x3dv", "textures.x3d"}) {
+        TMemoryStream s;
+        s.loadFromFile(std::string(TREVIX_TEST_DATA) + "/fixtures/" + name);
+        const std::string text = streamText(s);
+        std::unique_ptr<TX3DFileRootNode> root =
+            std::string(name).ends_with(".x3d") ? readXmlText(text) : readClassicText(text);
+        EXPECT_TRUE(warnings.list.empty()) << name << ": " << warnings.list[0];
+        for (TX3DEncoding encoding : {xeClassic, xeXML}) {
+            const std::string once = save(root.get(), encoding);
+            std::unique_ptr<TX3DFileRootNode> again = encoding == xeXML ? readXmlText(once) : readClassicText(once);
+            EXPECT_EQ(save(again.get(), encoding), once) << name << " " << int(encoding);
+        }
+        EXPECT_TRUE(warnings.list.empty()) << name << ": " << warnings.list[0];
+    }
+}
+
+}  // namespace
