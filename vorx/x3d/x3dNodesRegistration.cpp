@@ -35,10 +35,10 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerEnvironmentalEffectsNodes(manager);
     registerEventUtilitiesNodes(manager);
     registerShaderNodes(manager);
+    registerExtensionNodes(manager);
     registerVRML1StateNodes(manager);
     registerTexturing3DNodes(manager);
     registerCubeMapTexturingNodes(manager);
-    registerExtensionNodes(manager);
     registerRenderedTextureNode(manager);
 }
 
