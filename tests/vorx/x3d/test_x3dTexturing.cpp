@@ -192,6 +192,14 @@ TEST_F(X3DTexturing, TextureTransformMatrices) {
     EXPECT_NEAR(b[0], -0.5, 1e-6);
     EXPECT_NEAR(b[1], -0.5, 1e-6);
 
+    // The rotation is an angle: a file's angle unit applies to it.
+    auto root = readClassicText("#X3D V3.3 utf8\nPROFILE Full\nUNIT angle degree 0.0174532925\n"
+                                "TextureTransform { rotation 90 center 90 90 }\n");
+    auto* read = dynamic_cast<TTextureTransformNode*>(root->fdChildren->item(0));
+    ASSERT_NE(read, nullptr);
+    EXPECT_NEAR(read->fdRotation->value(), M_PI / 2, 1e-6);
+    EXPECT_EQ(read->fdCenter->value(), vector2(90, 90));
+
     auto multi = std::make_unique<TMultiTextureTransformNode>("", "");
     try {
         multi->textureTransformMatrix();
