@@ -81,6 +81,8 @@ private:
 
     bool loaded_ = false;
     TX3DNode* inlined_ = nullptr;
+    // The loaded root was replaced, so the content need not be a file root.
+    bool rootReplaced_ = false;
 };
 
 class TInlineLoadControlNode : public TInlineNode {

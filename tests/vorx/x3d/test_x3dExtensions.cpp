@@ -92,6 +92,13 @@ TEST_F(X3DExtensions, PelkoInlineReplacesNamedNodesAfterLoading) {
         inl->loadInlined(false);
         EXPECT_EQ(inl->inlined(), replacement);
         EXPECT_TRUE(warnings.list.empty()) << warnings.list[0];
+        // A copy keeps the replaced content (it is no file root).
+        std::unique_ptr<TX3DNode> copy(inl->deepCopy());
+        auto* copied = dynamic_cast<TInlineNode*>(copy.get());
+        ASSERT_NE(copied, nullptr);
+        ASSERT_NE(copied->inlined(), nullptr);
+        EXPECT_EQ(copied->inlined()->name, "R");
+        EXPECT_NE(copied->inlined(), replacement);
     }
 }
 
