@@ -693,6 +693,8 @@ std::string xmlLiteral(std::string_view text, bool multi) {
             case '>': s += "&gt;"; break;
             case '\n': s += "&#xA;"; break;
             case '\r': s += "&#xD;"; break;
+            // A raw tab would come back as a blank: readers normalise white space in attributes.
+            case '\t': s += "&#x9;"; break;
             case '\\': s += multi ? "\\\\" : "\\"; break;
             default: s += c;
         }

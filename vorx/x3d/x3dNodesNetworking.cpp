@@ -135,9 +135,17 @@ void TInlineNode::loadInlined(bool forceReload, TX3DNodeNames* exportedNamesOut,
     loaded_ = true;
 }
 
+void TInlineNode::replaceInlinedRoot(TX3DNode* node) {
+    if (!inlined_) return;
+    vrml1ChildReplace(0, node);
+    inlined_ = node;
+    rootReplaced_ = true;
+}
+
 void TInlineNode::unloadInlined() {
     vrml1ChildrenRemoveAll();
     inlined_ = nullptr;
+    rootReplaced_ = false;
     loaded_ = false;
 }
 
@@ -177,8 +185,10 @@ TX3DNode* TInlineNode::deepCopyCore(TX3DNodeDeepCopyState& state) {
     auto* copy = static_cast<TInlineNode*>(TAbstractGroupingBaseNode::deepCopyCore(state));
     copy->loaded_ = loaded_;
     copy->inlined_ = nullptr;
+    copy->rootReplaced_ = rootReplaced_;
     if (copy->vrml1ChildrenCount() > 0) {
-        if (!dynamic_cast<TX3DFileRootNode*>(copy->vrml1Child(0))) throw EConvertError("Invalid type cast");
+        if (!rootReplaced_ && !dynamic_cast<TX3DFileRootNode*>(copy->vrml1Child(0)))
+            throw EConvertError("Invalid type cast");
         copy->inlined_ = copy->vrml1Child(0);
     }
     return copy;

@@ -72,6 +72,8 @@ public:
 
 protected:
     virtual void afterLoadInlined() {}
+    // Puts node in place of the loaded root (which goes when nothing else holds it).
+    void replaceInlinedRoot(TX3DNode* node);
 
 private:
     void loadChanged(TX3DEvent* event, TX3DField* value, const TX3DTime& time);
@@ -79,6 +81,8 @@ private:
 
     bool loaded_ = false;
     TX3DNode* inlined_ = nullptr;
+    // The loaded root was replaced, so the content need not be a file root.
+    bool rootReplaced_ = false;
 };
 
 class TInlineLoadControlNode : public TInlineNode {

@@ -1,4 +1,6 @@
+#include "vorx/x3d/x3dNodesEnvironment.h"
 #include "vorx/x3d/x3dNodesEventUtils.h"
+#include "vorx/x3d/x3dNodesExtensions.h"
 #include "vorx/x3d/x3dNodesGrouping.h"
 #include "vorx/x3d/x3dNodesInterpolators.h"
 #include "vorx/x3d/x3dNodesLighting.h"
@@ -6,7 +8,10 @@
 #include "vorx/x3d/x3dNodesNetworking.h"
 #include "vorx/x3d/x3dNodesRendering.h"
 #include "vorx/x3d/x3dNodesSensors.h"
+#include "vorx/x3d/x3dNodesShaders.h"
 #include "vorx/x3d/x3dNodesTextureCoordinates.h"
+#include "vorx/x3d/x3dNodesTextures3D.h"
+#include "vorx/x3d/x3dNodesTexturing.h"
 #include "vorx/x3d/x3dNodesTime.h"
 #include "vorx/x3d/x3dNodesVRML1State.h"
 
@@ -18,16 +23,23 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerGroupingNodes(manager);
     registerRenderingNodes(manager);
     registerShapeNodes(manager);
-    registerTextureCoordinateNodes(manager);
     registerLightingNodes(manager);
+    registerTexturingNodes(manager);
     registerNetworkingNodes(manager);
     registerInterpolationNodes(manager);
     registerCubicBezierInterpolatorNodes(manager);
     registerNavigationNodes(manager);
     registerPointingDeviceSensorNodes(manager);
     registerKeyDeviceSensorNodes(manager);
+    registerEnvironmentalSensorNodes(manager);
+    registerEnvironmentalEffectsNodes(manager);
     registerEventUtilitiesNodes(manager);
+    registerShaderNodes(manager);
+    registerExtensionNodes(manager);
     registerVRML1StateNodes(manager);
+    registerTexturing3DNodes(manager);
+    registerCubeMapTexturingNodes(manager);
+    registerRenderedTextureNode(manager);
 }
 
 }  // namespace vorx

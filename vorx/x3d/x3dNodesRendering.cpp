@@ -5,7 +5,10 @@
 
 #include "vorx/base/qorExceptions.h"
 #include "vorx/base/qorStringUtils.h"
+#include "vorx/base/qorUriUtils.h"
+#include "vorx/x3d/x3dMaterialProperties.h"
 #include "vorx/x3d/x3dNodesLighting.h"
+#include "vorx/x3d/x3dNodesExtensions.h"
 
 namespace vorx {
 
@@ -78,7 +81,6 @@ void TSFShading::executeChanges(TX3DChanges& changes) const {
 
 // ---- shapes --------------------------------------------------------------------------------------
 
-// The octree properties class joins the allowed classes of octreeTriangles when it exists.
 TAbstractShapeNode::TAbstractShapeNode(const std::string& name, const std::string& baseUrl)
     : TAbstractChildNode(name, baseUrl),
       fdAppearance(addFieldWith(new TSFNode(this, true, "appearance", {nodeClassOf<TAbstractAppearanceNode>()}),
@@ -89,7 +91,8 @@ TAbstractShapeNode::TAbstractShapeNode(const std::string& name, const std::strin
       fdBboxSize(addFieldWith(new TSFVec3f(this, false, "bboxSize", vector3(-1, -1, -1)))),
       fdRender(addFieldWith(new TSFBool(this, true, "render", true))),
       fdShading(addFieldWith(new TSFShading(this, true, "shading"), {xcRedrawLook})),
-      fdOctreeTriangles(addFieldWith(newSFNodeOfAnyClass(this, false, "octreeTriangles"), {xcEverything})) {}
+      fdOctreeTriangles(addFieldWith(
+          new TSFNode(this, false, "octreeTriangles", {nodeClassOf<TPelkoOctreePropertiesNode>()}), {xcEverything})) {}
 
 TAbstractGeometryNode* TAbstractShapeNode::geometry() const {
     return dynamic_cast<TAbstractGeometryNode*>(fdGeometry->value());
@@ -118,6 +121,28 @@ void TAbstractShapeNode::setMaterial(TAbstractMaterialNode* value) {
     TAppearanceNode* a = appearanceForSetting();
     a->setMaterial(value);
     if (a != appearance()) setAppearance(a);
+}
+
+TAbstractTextureNode* TAbstractShapeNode::texture() const {
+    const TAppearanceNode* a = appearance();
+    return a ? a->texture() : nullptr;
+}
+
+void TAbstractShapeNode::setTexture(TAbstractTextureNode* value) {
+    if (!value && !appearance()) return;
+    TAppearanceNode* a = appearanceForSetting();
+    a->setTexture(value);
+    if (a != appearance()) setAppearance(a);
+}
+
+TAbstractTextureTransformNode* TAbstractShapeNode::textureTransform() const {
+    const TAppearanceNode* a = appearance();
+    return a ? a->textureTransform() : nullptr;
+}
+
+TCommonSurfaceShaderNode* TAbstractShapeNode::commonSurfaceShader() const {
+    const TAppearanceNode* a = appearance();
+    return a ? a->commonSurfaceShader() : nullptr;
 }
 
 TLinePropertiesNode* TAbstractShapeNode::lineProperties() const {
@@ -164,17 +189,22 @@ TAppearanceNode::TAppearanceNode(const std::string& name, const std::string& bas
                                     {xcEverything})),
       fdMaterial(
           addFieldWith(new TSFNode(this, true, "material", {nodeClassOf<TAbstractMaterialNode>()}), {xcEverything})),
-      fdShaders(addFieldWith(newMFNodeOfAnyClass(this, true, "shaders"), {xcEverything})),
-      fdTexture(addFieldWith(newSFNodeOfAnyClass(this, true, "texture"), {xcEverything})),
-      fdTextureTransform(addFieldWith(newSFNodeOfAnyClass(this, true, "textureTransform"), {xcEverything})),
+      fdShaders(addFieldWith(new TMFNodeShaders(this, true, "shaders", {nodeClassOf<TAbstractShaderNode>()}),
+                             {xcEverything})),
+      fdTexture(addFieldWith(new TSFNode(this, true, "texture", {nodeClassOf<TAbstractTextureNode>()}), {xcEverything})),
+      fdTextureTransform(addFieldWith(
+          new TSFNode(this, true, "textureTransform", {nodeClassOf<TAbstractTextureTransformNode>()}), {xcEverything})),
       fdReceiveShadows(
           addFieldWith(new TMFNode(this, false, "receiveShadows", {nodeClassOf<TAbstractLightNode>()}), {xcShadowMaps})),
       fdShadowCaster(addFieldWith(new TSFBool(this, true, "shadowCaster", true), {xcShadowCaster})),
-      fdNormalMap(addFieldWith(newSFNodeOfAnyClass(this, true, "normalMap"), {xcEverything})),
-      fdHeightMap(addFieldWith(newSFNodeOfAnyClass(this, true, "heightMap"), {xcEverything})),
+      fdNormalMap(
+          addFieldWith(new TSFNode(this, true, "normalMap", {nodeClassOf<TAbstractTextureNode>()}), {xcEverything})),
+      fdHeightMap(
+          addFieldWith(new TSFNode(this, true, "heightMap", {nodeClassOf<TAbstractTextureNode>()}), {xcEverything})),
       fdHeightMapScale(addFieldWith(new TSFFloat(this, true, "heightMapScale", 0.01f), {xcEverything})),
-      fdBlendMode(addFieldWith(newSFNodeOfAnyClass(this, true, "blendMode"), {xcEverything})),
-      fdEffects(addFieldWith(newMFNodeOfAnyClass(this, false, "effects"), {xcEverything})) {}
+      fdBlendMode(
+          addFieldWith(new TSFNode(this, true, "blendMode", {nodeClassOf<TBlendModeNode>()}), {xcEverything})),
+      fdEffects(addFieldWith(new TMFNode(this, false, "effects", {nodeClassOf<TEffectNode>()}), {xcEverything})) {}
 
 TAbstractMaterialNode* TAppearanceNode::material() const {
     return dynamic_cast<TAbstractMaterialNode*>(fdMaterial->value());
@@ -186,6 +216,57 @@ void TAppearanceNode::setLineProperties(TLinePropertiesNode* value) { fdLineProp
 
 TLinePropertiesNode* TAppearanceNode::lineProperties() const {
     return dynamic_cast<TLinePropertiesNode*>(fdLineProperties->value());
+}
+
+TAbstractTextureNode* TAppearanceNode::texture() const {
+    return dynamic_cast<TAbstractTextureNode*>(fdTexture->value());
+}
+
+void TAppearanceNode::setTexture(TAbstractTextureNode* value) { fdTexture->send(value); }
+
+TAbstractTextureNode* TAppearanceNode::normalMap() const {
+    return dynamic_cast<TAbstractTextureNode*>(fdNormalMap->value());
+}
+
+TAbstractTextureTransformNode* TAppearanceNode::textureTransform() const {
+    return dynamic_cast<TAbstractTextureTransformNode*>(fdTextureTransform->value());
+}
+
+TMFNodeShaders* TAppearanceNode::shaders() const { return static_cast<TMFNodeShaders*>(fdShaders); }
+
+TCommonSurfaceShaderNode* TAppearanceNode::commonSurfaceShader() const {
+    for (int32_t i = 0; i < fdShaders->count(); ++i)
+        if (auto* shader = dynamic_cast<TCommonSurfaceShaderNode*>(fdShaders->item(i))) return shader;
+    return nullptr;
+}
+
+TAbstractTextureNode* TAppearanceNode::mainTexture() const {
+    if (const TCommonSurfaceShaderNode* shader = commonSurfaceShader()) {
+        if (TAbstractTextureNode* t = shader->multiDiffuseAlphaTexture()) return t;
+        return shader->diffuseTexture();
+    }
+    return texture();
+}
+
+void TAppearanceNode::afterParse(TX3DReader& reader) {
+    TAbstractAppearanceNode::afterParse(reader);
+    const TMFString* url = nullptr;
+    TX3DNode* main = mainTexture();
+    if (auto* image = dynamic_cast<TImageTextureNode*>(main))
+        url = image->fdUrl;
+    else if (auto* movie = dynamic_cast<TMovieTextureNode*>(main))
+        url = movie->fdUrl;
+    if (!url || url->count() == 0) return;
+    const TMaterialProperty* property = materialProperties().lookup(uriDropExt(uriLastSegment(url->items()[0])));
+    if (!property) return;
+    if (!property->normalMap.empty() && !fdNormalMap->value()) {
+        auto* normalMap = new TImageTextureNode("", baseUrl);
+        normalMap->fdUrl->setItems({property->normalMap});
+        fdNormalMap->setValue(normalMap);
+    }
+    if (!property->alphaChannel.empty())
+        if (auto* t = dynamic_cast<TAbstractTextureNode*>(fdTexture->value()))
+            t->fdAlphaChannel->setValue(property->alphaChannel);
 }
 
 TFillPropertiesNode::TFillPropertiesNode(const std::string& name, const std::string& baseUrl)

@@ -13,6 +13,10 @@ namespace vorx {
 class TAppearanceNode;
 class TAbstractMaterialNode;
 class TLinePropertiesNode;
+class TAbstractTextureNode;
+class TAbstractTextureTransformNode;
+class TCommonSurfaceShaderNode;
+class TMFNodeShaders;
 
 // ---- geometric properties ------------------------------------------------------------------------
 
@@ -130,6 +134,10 @@ public:
     void setMaterial(TAbstractMaterialNode* value);
     TLinePropertiesNode* lineProperties() const;
     void setLineProperties(TLinePropertiesNode* value);
+    TAbstractTextureNode* texture() const;
+    void setTexture(TAbstractTextureNode* value);
+    TAbstractTextureTransformNode* textureTransform() const;
+    TCommonSurfaceShaderNode* commonSurfaceShader() const;
     int32_t shading() const { return fdShading->enumValue(); }
     void setShading(int32_t value) { fdShading->sendEnumValue(value); }
     bool render() const { return fdRender->value(); }
@@ -166,8 +174,6 @@ public:
     using TAbstractNode::TAbstractNode;
 };
 
-// The texture, shader, blend mode and effect classes join the allowed classes of their fields
-// when they exist; until then those fields take any node.
 class TAppearanceNode : public TAbstractAppearanceNode {
     X3D_NODE_CLASS(TAppearanceNode)
 public:
@@ -193,6 +199,20 @@ public:
     TLinePropertiesNode* lineProperties() const;
     void setLineProperties(TLinePropertiesNode* value);
     float heightMapScale() const { return fdHeightMapScale->value(); }
+    TAbstractTextureNode* texture() const;
+    void setTexture(TAbstractTextureNode* value);
+    TAbstractTextureNode* normalMap() const;
+    TAbstractTextureTransformNode* textureTransform() const;
+    TMFNodeShaders* shaders() const;
+    // The first CommonSurfaceShader among the shaders.
+    TCommonSurfaceShaderNode* commonSurfaceShader() const;
+    // The texture the renderer treats as the shape's colour texture: with a CommonSurfaceShader
+    // its multi-diffuse-alpha texture, else its diffuse texture; without one the texture field's.
+    TAbstractTextureNode* mainTexture() const;
+
+    // Asks the material-properties registry, by the main texture's file name, for a normal map
+    // and an alpha-channel treatment.
+    void afterParse(TX3DReader& reader) override;
 };
 
 class TFillPropertiesNode : public TAbstractAppearanceChildNode {

@@ -35,19 +35,13 @@ TProjectedTextureCoordinateNode::TProjectedTextureCoordinateNode(const std::stri
                                {xcTexCoordNode})) {}
 
 TAbstractVertexAttributeNode::TAbstractVertexAttributeNode(const std::string& name, const std::string& baseUrl)
-    : TAbstractGeometricPropertyNode(name, baseUrl) {
+    : TAbstractGeometricPropertyNode(name, baseUrl), fdName(addFieldWith(new TSFString(this, false, "name", ""))) {
     defaultContainerField = "attrib";
 }
 
 TFogCoordinateNode::TFogCoordinateNode(const std::string& name, const std::string& baseUrl)
     : TAbstractGeometricPropertyNode(name, baseUrl), fdDepth(addFieldWith(new TMFFloat(this, true, "depth", {}))) {
     defaultContainerField = "fogCoord";
-}
-
-void registerTextureCoordinateNodes(TNodesManager& manager) {
-    manager.registerClasses({nodeClassOf<TMultiTextureCoordinateNode>(), nodeClassOf<TTextureCoordinateNode>(),
-                             nodeClassOf<TTextureCoordinateGeneratorNode>(), nodeClassOf<TFogCoordinateNode>(),
-                             nodeClassOf<TProjectedTextureCoordinateNode>()});
 }
 
 }  // namespace vorx

@@ -52,6 +52,7 @@ class TAbstractVertexAttributeNode : public TAbstractGeometricPropertyNode {
     X3D_NODE_CLASS(TAbstractVertexAttributeNode)
 public:
     TAbstractVertexAttributeNode(const std::string& name, const std::string& baseUrl);
+    TSFString* const fdName;
 };
 
 class TFogCoordinateNode : public TAbstractGeometricPropertyNode {
@@ -61,7 +62,5 @@ public:
     TFogCoordinateNode(const std::string& name, const std::string& baseUrl);
     TMFFloat* const fdDepth;
 };
-
-void registerTextureCoordinateNodes(TNodesManager& manager);
 
 }  // namespace vorx

@@ -269,4 +269,6 @@ TEST(X3DLexer, StringLiteralsOfBothEncodings) {
     EXPECT_EQ(stringToX3DXml("a\"<\n&"), "\"a&quot;&lt;&#xA;&amp;\"");
     EXPECT_EQ(stringToX3DXml("&amp;'>\r\\"), "\"&amp;amp;&apos;&gt;&#xD;\\\"");
     EXPECT_EQ(stringToX3DXmlMulti("a\"b\\c"), "\"a\\&quot;b\\\\c\"");
+    // A tab is kept as a reference: a raw one would read back as a blank.
+    EXPECT_EQ(stringToX3DXmlMulti("a\tb"), "\"a&#x9;b\"");
 }

@@ -327,7 +327,26 @@ TEST_F(X3DNodeClasses, EveryClassIsMadeByItsTypeNameAndReadsBackWhatItWrites) {
                            "MetadataString", "WorldInfo", "Group", "StaticGroup", "Switch", "Transform", "ClipPlane",
                            "Color", "ColorRGBA", "Coordinate", "Normal", "Appearance", "FillProperties",
                            "LineProperties", "Material", "Shape", "TwoSidedMaterial", "DirectionalLight",
-                           "PointLight", "SpotLight"};
+                           "PointLight", "SpotLight",
+                           // texturing
+                           "ImageTexture", "MovieTexture", "MultiTexture", "MultiTextureCoordinate",
+                           "MultiTextureTransform", "PixelTexture", "TextureCoordinate", "TextureCoordinateGenerator",
+                           "TextureCoordGen", "TextureProperties", "TextureTransform",
+                           // environmental sensors and effects
+                           "ProximitySensor", "TransformSensor", "VisibilitySensor", "Background", "Fog",
+                           "FogCoordinate", "LocalFog", "TextureBackground",
+                           // shaders
+                           "ComposedShader", "FloatVertexAttribute", "Matrix3VertexAttribute",
+                           "Matrix4VertexAttribute", "PackagedShader", "ProgramShader", "ShaderPart", "ShaderProgram",
+                           // the engine's own
+                           "BlendMode", "PelkoInline", "PelkoNavigationInfo", "PelkoOctreeProperties",
+                           "GeneratedShadowMap", "ProjectedTextureCoordinate", "ScreenEffect",
+                           "MultiGeneratedTextureCoordinate", "Effect", "EffectPart", "ShaderTexture",
+                           "RenderedTexture",
+                           // 3D and cube-map textures
+                           "ComposedTexture3D", "ImageTexture3D", "PixelTexture3D", "TextureCoordinate3D",
+                           "TextureCoordinate4D", "TextureTransformMatrix3D", "TextureTransform3D",
+                           "ComposedCubeMapTexture", "GeneratedCubeMapTexture", "ImageCubeMapTexture"};
     for (const char* type : types) {
         TX3DNodeClass c = nodesManager().nodeTypeNameToClass(type, x3d33);
         ASSERT_NE(c, nullptr) << type;
