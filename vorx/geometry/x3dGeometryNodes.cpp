@@ -1,5 +1,6 @@
 #include "vorx/geometry/x3dGeometryNodes.h"
 
+#include "vorx/geometry/X3DLoadSTL.h"
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
 #include "vorx/geometry/x3dNodesElevationGrid.h"
 #include "vorx/geometry/x3dNodesExtrusion.h"
@@ -9,6 +10,7 @@
 #include "vorx/geometry/x3dNodesPrimitives.h"
 #include "vorx/geometry/x3dNodesText.h"
 #include "vorx/geometry/x3dNodesVRML1Geometry.h"
+#include "vorx/x3d/x3dLoad.h"
 
 namespace vorx {
 
@@ -24,6 +26,11 @@ void registerGeometryNodes(TNodesManager& manager) {
     registerTextNodes(manager);
 }
 
-void installGeometryNodes() { addNodeClassesRegistration(&registerGeometryNodes); }
+void installGeometryNodes() {
+    addNodeClassesRegistration(&registerGeometryNodes);
+    for (const char* type : {"application/x-stl", "application/wavefront-stl", "application/vnd.ms-pki.stl",
+                             "application/x-navistyle"})
+        addModelReader(type, [](const std::string& url) -> TX3DNode* { return loadSTL(url); });
+}
 
 }  // namespace vorx
