@@ -1,5 +1,6 @@
 #include "vorx/geometry/x3dGeometryNodes.h"
 
+#include "vorx/geometry/X3DLoadOBJ.h"
 #include "vorx/geometry/X3DLoadSTL.h"
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
 #include "vorx/geometry/x3dNodesElevationGrid.h"
@@ -28,6 +29,7 @@ void registerGeometryNodes(TNodesManager& manager) {
 
 void installGeometryNodes() {
     addNodeClassesRegistration(&registerGeometryNodes);
+    addModelReader("application/x-wavefront-obj", [](const std::string& url) -> TX3DNode* { return loadOBJ(url); });
     for (const char* type : {"application/x-stl", "application/wavefront-stl", "application/vnd.ms-pki.stl",
                              "application/x-navistyle"})
         addModelReader(type, [](const std::string& url) -> TX3DNode* { return loadSTL(url); });
