@@ -1,6 +1,7 @@
 #include "vorx/geometry/x3dGeometryNodes.h"
 
 #include "vorx/geometry/X3DLoad3DS.h"
+#include "vorx/geometry/X3DLoadGEO.h"
 #include "vorx/geometry/X3DLoadOBJ.h"
 #include "vorx/geometry/X3DLoadSTL.h"
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
@@ -30,6 +31,7 @@ void registerGeometryNodes(TNodesManager& manager) {
 
 void installGeometryNodes() {
     addNodeClassesRegistration(&registerGeometryNodes);
+    addModelReader("application/x-geo", [](const std::string& url) -> TX3DNode* { return loadGEO(url); });
     addModelReader("image/x-3ds", [](const std::string& url) -> TX3DNode* { return load3DS(url); });
     addModelReader("application/x-wavefront-obj", [](const std::string& url) -> TX3DNode* { return loadOBJ(url); });
     for (const char* type : {"application/x-stl", "application/wavefront-stl", "application/vnd.ms-pki.stl",
