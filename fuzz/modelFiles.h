@@ -38,8 +38,7 @@ template <class Load>
 void loadModelFile(Load load, const std::string& fileName) {
     try {
         delete load(fileName);
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
 }
 
 }  // namespace vorx::fuzz

@@ -86,9 +86,7 @@ void readColorChunk(TStream& stream, int64_t end, TVector3Single& value) {
     forEachChunk3DS(stream, end, [&](const TChunk3DS& chunk) {
         switch (chunk.id) {
             case chColorFloat:
-            case chColorFloatGamma:
-                value = readLEVector3Single(stream);
-                return false;
+            case chColorFloatGamma: value = readLEVector3Single(stream); return false;
             case chColorByte:
             case chColorByteGamma: {
                 uint8_t rgb[3];
@@ -96,8 +94,7 @@ void readColorChunk(TStream& stream, int64_t end, TVector3Single& value) {
                 value = vector3(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f);
                 return false;
             }
-            default:
-                return true;
+            default: return true;
         }
     });
     stream.setPosition(end);
@@ -178,8 +175,7 @@ T3DSTrimesh::T3DSTrimesh(std::string name, TStream& stream, int64_t chunkEnd, T3
                 readVertsCount(stream);
                 for (TVertex3DS& v : verts) v.texCoord = readLEVector2Single(stream);
                 break;
-            default:
-                break;
+            default: break;
         }
         return true;
     });
@@ -429,8 +425,7 @@ TX3DFileRootNode* load3DS(const std::string& url) {
     }
 
     T3DSAppearances appearances;
-    for (const auto& material : file.materials.items)
-        appearances.list->add(material3DSToX3D(*material, baseUrl));
+    for (const auto& material : file.materials.items) appearances.list->add(material3DSToX3D(*material, baseUrl));
     for (const auto& trimesh : file.trimeshes) addTrimesh3DS(*trimesh, *appearances.list, *root, baseUrl);
     return root.release();
 }

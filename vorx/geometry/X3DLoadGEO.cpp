@@ -1,6 +1,7 @@
 #include "vorx/geometry/X3DLoadGEO.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -9,8 +10,8 @@
 #include "vorx/base/qorLog.h"
 #include "vorx/base/qorStringUtils.h"
 #include "vorx/base/qorUriUtils.h"
-#include "vorx/x3d/x3dNodesRendering.h"
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
+#include "vorx/x3d/x3dNodesRendering.h"
 
 namespace vorx {
 
@@ -77,7 +78,7 @@ TGEOModel::TGEOModel(const std::string& url) {
         const int64_t capacity = int64_t(third) - 2 * int64_t(polygonCount);
         // A negative capacity is the list's error; a large one is only a hint, and a damaged
         // header must not reserve memory that the lines never fill.
-        faces.setCapacity(int32_t(std::clamp<int64_t>(capacity, -1, 65536)));
+        faces.setCapacity(int32_t(std::clamp<int64_t>(capacity, INT32_MIN, 65536)));
     }
 
     // Vertices are added as their lines are read, not reserved from the count.

@@ -383,8 +383,8 @@ TX3DFileRootNode* loadOBJ(const std::string& url) {
         faceSet->fdCoord->setValue(model->coordinate);
         const TObjFace* run = faces.data() + runStart;
         const size_t runCount = runEnd - runStart;
-        addObjFaceIndices(faceSet->fdCoordIndex->items(), model->vertexIndices, run, runCount,
-                          &TObjFace::vertexStart, &TObjFace::vertexCount);
+        addObjFaceIndices(faceSet->fdCoordIndex->items(), model->vertexIndices, run, runCount, &TObjFace::vertexStart,
+                          &TObjFace::vertexCount);
         if (first.hasTexCoords) {
             faceSet->fdTexCoord->setValue(model->textureCoordinate);
             addObjFaceIndices(faceSet->fdTexCoordIndex->items(), model->texCoordIndices, run, runCount,

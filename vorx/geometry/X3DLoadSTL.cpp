@@ -1,6 +1,7 @@
 #include "vorx/geometry/X3DLoadSTL.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -18,6 +19,8 @@ namespace vorx {
 namespace {
 
 constexpr int64_t stlTriangleRecordSize = 50;
+// Binary records are copied as they lie: the file's little-endian floats are this machine's.
+static_assert(std::endian::native == std::endian::little);
 
 TVector3Single stlTriangleNormal(const TVector3Single& p0, const TVector3Single& p1, const TVector3Single& p2) {
     return vector3Normalized(vector3Cross(p2 - p1, p0 - p1));
@@ -85,7 +88,7 @@ void readBinarySTL(TStream& stream, TVector3SingleList& points, TVector3SingleLi
         stream.readBuffer(block.data(), int64_t(inBlock) * stlTriangleRecordSize);
         for (uint32_t j = 0; j < inBlock; ++j) {
             float f[12];
-            std::memcpy(f, block.data() + size_t(j) * stlTriangleRecordSize, sizeof f);  // little-endian
+            std::memcpy(f, block.data() + size_t(j) * stlTriangleRecordSize, sizeof f);
             const TVector3Single v[3] = {vector3(f[3], f[4], f[5]), vector3(f[6], f[7], f[8]),
                                          vector3(f[9], f[10], f[11])};
             const TVector3Single normal = stlFacetNormal(vector3(f[0], f[1], f[2]), v);

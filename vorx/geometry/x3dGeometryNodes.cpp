@@ -34,8 +34,8 @@ void installGeometryNodes() {
     addModelReader("application/x-geo", [](const std::string& url) -> TX3DNode* { return loadGEO(url); });
     addModelReader("image/x-3ds", [](const std::string& url) -> TX3DNode* { return load3DS(url); });
     addModelReader("application/x-wavefront-obj", [](const std::string& url) -> TX3DNode* { return loadOBJ(url); });
-    for (const char* type : {"application/x-stl", "application/wavefront-stl", "application/vnd.ms-pki.stl",
-                             "application/x-navistyle"})
+    for (const char* type :
+         {"application/x-stl", "application/wavefront-stl", "application/vnd.ms-pki.stl", "application/x-navistyle"})
         addModelReader(type, [](const std::string& url) -> TX3DNode* { return loadSTL(url); });
 }
 

@@ -60,8 +60,8 @@ TVector4Single cameraOrientationOf(const TVector3Single& direction, TVector3Sing
 }  // namespace
 
 TX3DNode* makeCameraNode(TCameraVersion version, const std::string& baseUrl, const TVector3Single& position,
-                         const TVector3Single& direction, const TVector3Single& up,
-                         const TVector3Single& gravityUp, TX3DNode*& viewpoint) {
+                         const TVector3Single& direction, const TVector3Single& up, const TVector3Single& gravityUp,
+                         TX3DNode*& viewpoint) {
     if (version != cvVrml1_Inventor && version != cvVrml2_X3d) throw EInternalError("CameraVersion unknown");
     const TVector3Single axis = vector3Cross(defaultX3DCameraUp, gravityUp);
     if (vector3IsZero(axis)) {
@@ -73,8 +73,8 @@ TX3DNode* makeCameraNode(TCameraVersion version, const std::string& baseUrl, con
 
     const float angle = angleRadBetweenVectors(defaultX3DCameraUp, gravityUp);
     const TVector4Single rotation = vector4FromVector3(axis, angle);
-    const TVector4Single orientation = cameraOrientationOf(rotatePointAroundAxis(direction, axis, -angle),
-                                                     rotatePointAroundAxis(up, axis, -angle));
+    const TVector4Single orientation =
+        cameraOrientationOf(rotatePointAroundAxis(direction, axis, -angle), rotatePointAroundAxis(up, axis, -angle));
     if (version == cvVrml1_Inventor) {
         std::unique_ptr<TX3DNode> separator(requireRegisteredNode("Separator", baseUrl, true));
         TX3DNode* transform = requireRegisteredNode("Transform", baseUrl, true);
@@ -94,8 +94,7 @@ TX3DNode* makeCameraNode(TCameraVersion version, const std::string& baseUrl, con
 }
 
 TX3DNode* makeCameraNode(TCameraVersion version, const std::string& baseUrl, const TVector3Single& position,
-                         const TVector3Single& direction, const TVector3Single& up,
-                         const TVector3Single& gravityUp) {
+                         const TVector3Single& direction, const TVector3Single& up, const TVector3Single& gravityUp) {
     TX3DNode* viewpoint = nullptr;
     return makeCameraNode(version, baseUrl, position, direction, up, gravityUp, viewpoint);
 }

@@ -25,11 +25,10 @@ inline constexpr TVector3Single defaultX3DCameraUp{{0, 1, 0}};
 // viewpoint receives the camera node itself. A version other than 0 or 1 raises EInternalError
 // "CameraVersion unknown". The nodes are unnamed and carry baseUrl.
 TX3DNode* makeCameraNode(TCameraVersion version, const std::string& baseUrl, const TVector3Single& position,
-                         const TVector3Single& direction, const TVector3Single& up,
-                         const TVector3Single& gravityUp, TX3DNode*& viewpoint);
+                         const TVector3Single& direction, const TVector3Single& up, const TVector3Single& gravityUp,
+                         TX3DNode*& viewpoint);
 TX3DNode* makeCameraNode(TCameraVersion version, const std::string& baseUrl, const TVector3Single& position,
-                         const TVector3Single& direction, const TVector3Single& up,
-                         const TVector3Single& gravityUp);
+                         const TVector3Single& direction, const TVector3Single& up, const TVector3Single& gravityUp);
 // A camera looking at box along an axis (see cameraViewpointForBox).
 TX3DNode* makeCameraNodeForBox(TCameraVersion version, const std::string& baseUrl, const TBox3D& box,
                                int32_t directionAxis, int32_t upAxis, bool directionPositive, bool upPositive);

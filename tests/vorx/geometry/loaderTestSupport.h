@@ -29,8 +29,8 @@ protected:
     void SetUp() override {
         GeometryTest::SetUp();
         dir = std::filesystem::temp_directory_path() /
-              ("vorx_loaders_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            ("vorx_loaders_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }

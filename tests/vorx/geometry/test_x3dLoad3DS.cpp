@@ -76,7 +76,8 @@ TEST_F(LoaderTest, TdsFormatErrors) {
     const std::string mainWrong = Bytes().u16(0x4D4C).u32(6).str();
     for (const Case& c : {
              Case{"main chunk id 0x4D4C", mainWrong, "MainChunkID wrong"},
-             Case{"object without mesh, light or camera", file3DS(object("Box", chunk(0x4200, ""))), "Missing object: Box"},
+             Case{"object without mesh, light or camera", file3DS(object("Box", chunk(0x4200, ""))),
+                  "Missing object: Box"},
              Case{"two face lists", file3DS(mesh("M", points(quad) + faceArray(1) + faceArray(1))),
                   "Duplicate facelist in object: M"},
              Case{"texture vertices of another count", file3DS(mesh("M", texVerts(3) + points(quad))),
@@ -85,7 +86,8 @@ TEST_F(LoaderTest, TdsFormatErrors) {
                   file3DS(material("A") + material("B") +
                           mesh("M", points(quad) + faceArray(2, materialGroup("A", {0, 1}) + materialGroup("B", {1})))),
                   "Face: duplicate materialName"},
-             Case{"face index past the faces", file3DS(material("A") + mesh("M", points(quad) + faceArray(2, materialGroup("A", {2})))),
+             Case{"face index past the faces",
+                  file3DS(material("A") + mesh("M", points(quad) + faceArray(2, materialGroup("A", {2})))),
                   "FaceIndex invalid for material: A"},
              Case{"material without name", file3DS(chunk(0xAFFF, floatColor(0xA020, 1, 0, 0))), "Material nameless"},
              Case{"material twice", file3DS(material("A") + material("A")), "Duplicate materialName: A"},
@@ -113,19 +115,22 @@ TEST_F(LoaderTest, TdsFormatErrors) {
 }
 
 TEST_F(LoaderTest, TdsMaterialRunsShareOneCoordinate) {
-    const std::string mats =
-        material("A", floatColor(0xA010, 0.2f, 0.2f, 0.2f) + floatColor(0xA020, 0.8f, 0, 0) +
-                          chunk(0xA040, chunk(0x0030, Bytes().u16(50).str())) +
-                          chunk(0xA050, chunk(0x0030, Bytes().u16(150).str()))) +
-        material("B", chunk(0xA040, chunk(0x0031, Bytes().f32(0.9f).str())) +
-                          chunk(0xA050, chunk(0x0031, Bytes().f32(0.5f).str())) +
-                          chunk(0xA020, chunk(0x0011, Bytes().u8(255).u8(0).u8(51).str())));
+    const std::string mats = material("A",
+                                      floatColor(0xA010, 0.2f, 0.2f, 0.2f) + floatColor(0xA020, 0.8f, 0, 0) +
+                                          chunk(0xA040, chunk(0x0030, Bytes().u16(50).str())) +
+                                          chunk(0xA050, chunk(0x0030, Bytes().u16(150).str()))) +
+        material("B",
+                 chunk(0xA040, chunk(0x0031, Bytes().f32(0.9f).str())) +
+                     chunk(0xA050, chunk(0x0031, Bytes().f32(0.5f).str())) +
+                     chunk(0xA020, chunk(0x0011, Bytes().u8(255).u8(0).u8(51).str())));
     // Faces 0..4: A, A, B, A, none.
     const std::string groups = materialGroup("A", {0, 1, 3}) + materialGroup("B", {2});
-    Root root(load3DS(write("m.3ds", file3DS(mats + mesh("Box 01-a", texVerts(4) + points(quad) + faceArray(5, groups))))));
+    Root root(
+        load3DS(write("m.3ds", file3DS(mats + mesh("Box 01-a", texVerts(4) + points(quad) + faceArray(5, groups))))));
     const std::vector<TShapeNode*> shapes = shapesOf(*root);
     ASSERT_EQ(shapes.size(), 4u);
-    const std::vector<std::vector<int32_t>> runs = {{0, 1, 2, -1, 0, 1, 3, -1}, {0, 1, 2, -1}, {0, 1, 3, -1}, {0, 1, 2, -1}};
+    const std::vector<std::vector<int32_t>> runs = {
+        {0, 1, 2, -1, 0, 1, 3, -1}, {0, 1, 2, -1}, {0, 1, 3, -1}, {0, 1, 2, -1}};
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         TIndexedFaceSetNode* set = faceSetOf(shapes[i]);
@@ -187,7 +192,8 @@ TEST_F(LoaderTest, TdsCamerasAndLights) {
 
 TEST_F(LoaderTest, TdsCameraUpTurnsWithTheBank) {
     TMemoryStream s;
-    const std::string bytes = file3DS(object("C", chunk(0x4700, Bytes().vec3(0, -10, 0).vec3(0, 0, 0).f32(90).f32(35).str())));
+    const std::string bytes =
+        file3DS(object("C", chunk(0x4700, Bytes().vec3(0, -10, 0).vec3(0, 0, 0).f32(90).f32(35).str())));
     s.writeBuffer(bytes.data(), int64_t(bytes.size()));
     s.setPosition(0);
     const T3DSFile file(s);
@@ -206,9 +212,10 @@ TEST_F(LoaderTest, TdsTextureMaps) {
         return chunk(id, chunk(0xA300, Bytes().zstr(file).str()) + chunk(0xA356, Bytes().f32(uScale).str()));
     };
     const std::string mats = material("A", map(0xA200, "maps\\wood.jpg", 2) + map(0xA230, "bump.png", 3)) +
-                             material("B", map(0xA230, "bump.png", 1));
-    Root root(load3DS(write("m.3ds", file3DS(mats + mesh("M", points(quad) + faceArray(2, materialGroup("A", {0}) +
-                                                                                       materialGroup("B", {1})))))));
+        material("B", map(0xA230, "bump.png", 1));
+    Root root(load3DS(write(
+        "m.3ds",
+        file3DS(mats + mesh("M", points(quad) + faceArray(2, materialGroup("A", {0}) + materialGroup("B", {1})))))));
     const std::vector<TShapeNode*> shapes = shapesOf(*root);
     TAppearanceNode* a = shapes[0]->appearance();
     EXPECT_EQ(fieldNamed<TMFString>(a->fdTexture->value(), "url")->items()[0], "Wood.JPG");

@@ -38,13 +38,14 @@ TEST_F(LoaderTest, GeoBothFormsGiveTheSameFan) {
 
 TEST_F(LoaderTest, GeoBadPolygonLinesWarnAndTheRestIsRead) {
     const std::string text = std::string("3DG1\n4\n") + fourVertices +
-                             "5 0 1\n"
-                             "2 0 1\n"
-                             "3 0 1 2\n"
-                             "3 0 1 9\n"  // past the vertices: left to the face set
-                             "\n\n";
+        "5 0 1\n"
+        "2 0 1\n"
+        "3 0 1 2\n"
+        "3 0 1 9\n"  // past the vertices: left to the face set
+        "\n\n";
     Root root(loadGEO(write("m.geo", text)));
-    EXPECT_EQ(warningsOf("GEO"), (std::vector<std::string>{"Line incomplete", "VCount < 3", "Line empty", "Line empty"}));
+    EXPECT_EQ(warningsOf("GEO"),
+              (std::vector<std::string>{"Line incomplete", "VCount < 3", "Line empty", "Line empty"}));
     EXPECT_EQ(itemsOf(faceSetOf(shapesOf(*root)[0])->fdCoordIndex), (std::vector<int32_t>{0, 1, 2, -1, 0, 1, 9, -1}));
 }
 

@@ -30,15 +30,16 @@ TEST_F(LoaderTest, TextureSearchFindsOtherCaseAndTexturesFolders) {
         const char* expected;
         bool warns;
     };
-    for (const Case& c : {Case{"maps\\wood.jpg", "Wood.JPG", true}, Case{"Wood.JPG", "Wood.JPG", false},
-                          Case{"stone.png", "Textures/stone.png", true}, Case{"deep/grass.png", "textures/deep/grass.png", true},
-                          Case{"c:\\x\\missing.png", "c:/x/missing.png", false}}) {
+    for (const Case& c :
+         {Case{"maps\\wood.jpg", "Wood.JPG", true}, Case{"Wood.JPG", "Wood.JPG", false},
+          Case{"stone.png", "Textures/stone.png", true}, Case{"deep/grass.png", "textures/deep/grass.png", true},
+          Case{"c:\\x\\missing.png", "c:/x/missing.png", false}}) {
         SCOPED_TRACE(c.name);
         warnings.clear();
         EXPECT_EQ(searchTextureFile(base, c.name), c.expected);
         if (c.warns)
-            EXPECT_EQ(warningsOf("Texture"), std::vector<std::string>{"URL " + fixSlashes(c.name) + " not found, using " +
-                                                                       c.expected});
+            EXPECT_EQ(warningsOf("Texture"),
+                      std::vector<std::string>{"URL " + fixSlashes(c.name) + " not found, using " + c.expected});
         else
             EXPECT_TRUE(warningsOf("Texture").empty());
     }

@@ -24,7 +24,8 @@ struct Mesh {
 
 Mesh cube() {
     Mesh m;
-    for (int i = 0; i < 8; ++i) m.points.push_back(vector3(float(i & 1), float((i >> 1) & 1) * 2, float((i >> 2) & 1) * 3));
+    for (int i = 0; i < 8; ++i)
+        m.points.push_back(vector3(float(i & 1), float((i >> 1) & 1) * 2, float((i >> 2) & 1) * 3));
     m.faces = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     return m;
 }
@@ -60,7 +61,8 @@ std::string numberText(float v) {
 
 std::string objText(const Mesh& m) {
     std::string s = "mtllib m.mtl\nusemtl Grey\n";
-    for (const auto& p : m.points) s += "v " + numberText(p[0]) + " " + numberText(p[1]) + " " + numberText(p[2]) + "\n";
+    for (const auto& p : m.points)
+        s += "v " + numberText(p[0]) + " " + numberText(p[1]) + " " + numberText(p[2]) + "\n";
     for (const auto& f : m.faces) {
         s += "f";
         for (int32_t i : f) s += " " + std::to_string(i + 1);
@@ -164,7 +166,8 @@ Summary assimpOf(const std::string& file) {
 // Positions equal within 1e-5 count once.
 size_t distinctCount(const std::vector<TVector3Single>& points) {
     std::set<std::tuple<long, long, long>> keys;
-    for (const auto& p : points) keys.insert({std::lround(p[0] * 1e4), std::lround(p[1] * 1e4), std::lround(p[2] * 1e4)});
+    for (const auto& p : points)
+        keys.insert({std::lround(p[0] * 1e4), std::lround(p[1] * 1e4), std::lround(p[2] * 1e4)});
     return keys.size();
 }
 
@@ -173,8 +176,10 @@ void expectSameBounds(const std::vector<TVector3Single>& a, const std::vector<TV
     ASSERT_FALSE(b.empty());
     for (int c = 0; c < 3; ++c) {
         const auto less = [c](const TVector3Single& x, const TVector3Single& y) { return x[c] < y[c]; };
-        EXPECT_NEAR((*std::min_element(a.begin(), a.end(), less))[c], (*std::min_element(b.begin(), b.end(), less))[c], 1e-5);
-        EXPECT_NEAR((*std::max_element(a.begin(), a.end(), less))[c], (*std::max_element(b.begin(), b.end(), less))[c], 1e-5);
+        EXPECT_NEAR((*std::min_element(a.begin(), a.end(), less))[c], (*std::min_element(b.begin(), b.end(), less))[c],
+                    1e-5);
+        EXPECT_NEAR((*std::max_element(a.begin(), a.end(), less))[c], (*std::max_element(b.begin(), b.end(), less))[c],
+                    1e-5);
     }
 }
 
@@ -183,8 +188,9 @@ void expectSameBounds(const std::vector<TVector3Single>& a, const std::vector<TV
 TEST_F(LoaderTest, ReadersAgreeWithAssimp) {
     write("m.mtl", "newmtl Grey\nKd 0.5 0.5 0.5\n");
     for (const auto& [meshName, mesh] : {std::pair{"cube", cube()}, std::pair{"surface", surface()}}) {
-        for (const auto& [file, bytes] : {std::pair{"m.obj", objText(mesh)}, std::pair{"m.3ds", tdsBytes(mesh)},
-                                          std::pair{"ascii.stl", stlAscii(mesh)}, std::pair{"binary.stl", stlBinary(mesh)}}) {
+        for (const auto& [file, bytes] :
+             {std::pair{"m.obj", objText(mesh)}, std::pair{"m.3ds", tdsBytes(mesh)},
+              std::pair{"ascii.stl", stlAscii(mesh)}, std::pair{"binary.stl", stlBinary(mesh)}}) {
             SCOPED_TRACE(std::string(meshName) + " " + file);
             const std::string name = write(file, bytes);
             std::unique_ptr<TX3DNode> node(loadModel(name, false));

@@ -17,10 +17,10 @@ TMaterialNode* materialOf(TShapeNode* shape) { return dynamic_cast<TMaterialNode
 
 TEST_F(LoaderTest, ObjFaceVertexFormsAndIndexLayouts) {
     const std::string text = std::string(fourV) + uvAndNormals +
-                             "f 1 2 3\n"               // bare: a run without texCoord and normal
-                             "f 1/1/1 2//1 3/3/1\n"    // one v//vn: no texture coordinates
-                             "f 1/1/1 2/2/1 3/3/1\n"   // everything
-                             "F -1/-1/-1 -2/-2/-1 -3/-3/-1\n";  // negative, and the keyword in capitals
+        "f 1 2 3\n"  // bare: a run without texCoord and normal
+        "f 1/1/1 2//1 3/3/1\n"  // one v//vn: no texture coordinates
+        "f 1/1/1 2/2/1 3/3/1\n"  // everything
+        "F -1/-1/-1 -2/-2/-1 -3/-3/-1\n";  // negative, and the keyword in capitals
     Root root(loadOBJ(write("m.obj", text)));
     const std::vector<TShapeNode*> shapes = shapesOf(*root);
     ASSERT_EQ(shapes.size(), 3u);
@@ -59,12 +59,11 @@ TEST_F(LoaderTest, ObjContentErrors) {
         std::string text;
         const char* message;
     };
-    for (const Case& c : {Case{"v 0 0 0\nf 0 1 1\n", "OBJ invalid: Index 0"},
-                          Case{"v 0 0 0\nv 1 0 0\nv 0 1 0\nf -9 1 2\n", "OBJ invalid: IndexSum < 0"},
-                          Case{"v 0 0 0\nf 1 /2 1\n", "OBJ: VertIndices /2 invalid"},
-                          Case{"v 0 0 0 1\n", "InputV too long"},
-                          Case{"vn 0 0\n", nullptr},
-                          Case{"f 1/x/1\n", nullptr}}) {
+    for (const Case& c :
+         {Case{"v 0 0 0\nf 0 1 1\n", "OBJ invalid: Index 0"},
+          Case{"v 0 0 0\nv 1 0 0\nv 0 1 0\nf -9 1 2\n", "OBJ invalid: IndexSum < 0"},
+          Case{"v 0 0 0\nf 1 /2 1\n", "OBJ: VertIndices /2 invalid"}, Case{"v 0 0 0 1\n", "InputV too long"},
+          Case{"vn 0 0\n", nullptr}, Case{"f 1/x/1\n", nullptr}}) {
         SCOPED_TRACE(c.text);
         try {
             delete loadOBJ(write("m.obj", c.text));
@@ -84,7 +83,7 @@ TEST_F(LoaderTest, ObjLinesThatAddNothing) {
     // index, so it has a run of its own with texture coordinates and normals, and gives only -1s;
     // indices past the lists go to the face set unchecked.
     const std::string text = std::string("# comment\n") + fourV + "o obj\ns 1\nl 1 2\np 1\ng grp\nweird 1\n" +
-                             "f 1 2 3 # tail\nf\nf 4 9 1\n";
+        "f 1 2 3 # tail\nf\nf 4 9 1\n";
     Root root(loadOBJ(write("m.obj", text)));
     const std::vector<TShapeNode*> shapes = shapesOf(*root);
     ASSERT_EQ(shapes.size(), 3u);
@@ -98,15 +97,15 @@ TEST_F(LoaderTest, ObjLinesThatAddNothing) {
 }
 
 TEST_F(LoaderTest, ObjMaterialsFromMtl) {
-    write("m.mtl",
+    write("my m.mtl",
           "newmtl A\nKa 0.2 0.2 0.2\nKd 0.8 0 0\nKs 0.5 0.5 0.5\nd 0.25\nNs 64\nillum 2\nTf 1 1 1\nNi 1.5\n"
           "sharpness 10\n"
           "newmtl B b\nKd spectral 300 0.5 400 0.7\nKa xyz 0.1 0.1 0.1\n"
           "newmtl B_b\nKd 0 1 0\n");
-    const std::string text = std::string("mtllib m.mtl\n") + fourV +
-                             "usemtl A\nf 1 2 3\nusemtl B b\nf 1 3 4\nusemtl A\nf 2 3 4\nf 1 2 4\n"
-                             "usemtl B_b\nf 1 2 3\n"
-                             "usemtl (null)\nf 1 2 3\nusemtl Nowhere\nf 1 2 3\n";
+    const std::string text = std::string("mtllib my m.mtl\n") + fourV +
+        "usemtl A\nf 1 2 3\nusemtl B b\nf 1 3 4\nusemtl A\nf 2 3 4\nf 1 2 4\n"
+        "usemtl B_b\nf 1 2 3\n"
+        "usemtl (null)\nf 1 2 3\nusemtl Nowhere\nf 1 2 3\n";
     Root root(loadOBJ(write("m.obj", text)));
     EXPECT_EQ(warningsOf("OBJ"), std::vector<std::string>{"Material Nowhere unknown"});
     const std::vector<TShapeNode*> shapes = shapesOf(*root);
@@ -163,8 +162,8 @@ TEST_F(LoaderTest, ObjTexturesAreSearchedBesideTheModel) {
     registerTextureStandIns();
     write("maps/wood.png", "x");
     write("m.mtl", "newmtl A\nmap_Kd maps\\wood.png\nmap_bump bump.png\nnewmtl B\nbump only.png\n");
-    Root root(loadOBJ(write("m.obj", std::string("mtllib m.mtl\n") + fourV +
-                                         "usemtl A\nf 1 2 3\nusemtl B\nf 1 2 3\n")));
+    Root root(
+        loadOBJ(write("m.obj", std::string("mtllib m.mtl\n") + fourV + "usemtl A\nf 1 2 3\nusemtl B\nf 1 2 3\n")));
     const std::vector<TShapeNode*> shapes = shapesOf(*root);
     TAppearanceNode* a = shapes[0]->appearance();
     auto* url = fieldNamed<TMFString>(a->fdTexture->value(), "url");

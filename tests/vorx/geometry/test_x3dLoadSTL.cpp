@@ -65,9 +65,11 @@ TEST_F(LoaderTest, StlAsciiStructuralFaultsKeepTheFacetsReadAndWarn) {
         const char* warning;
     };
     for (const Case& c : {
-             Case{"capital Facet", "solid x\n" + facet + "Facet normal 0 0 1\n", 3, "Word Facet, but want facet or endsolid"},
-             Case{"end after the third vertex", "solid x\nfacet normal 0 0 1 outer loop vertex 0 0 0 vertex 1 0 0 vertex 0 1 0",
-                  3, "EOF, but want endloop"},
+             Case{"capital Facet", "solid x\n" + facet + "Facet normal 0 0 1\n", 3,
+                  "Word Facet, but want facet or endsolid"},
+             Case{"end after the third vertex",
+                  "solid x\nfacet normal 0 0 1 outer loop vertex 0 0 0 vertex 1 0 0 vertex 0 1 0", 3,
+                  "EOF, but want endloop"},
              Case{"cut before the third vertex", "solid x\nfacet normal 0 0 1 outer loop vertex 0 0 0 vertex 1 0 0", 0,
                   "EOF, but want vertex"},
              Case{"wrong word inside", "solid x\nfacet normal 0 0 1 inner loop", 0, "Word inner, but want outer"},
