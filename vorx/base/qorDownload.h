@@ -49,4 +49,9 @@ std::string urlToString(std::string_view url, bool allowStdIn, std::string& mime
 // Writes stream to the file of url: a memory stream whole, any other from its position to its end.
 void streamSaveToFile(TStream& stream, std::string_view url);
 
+// The model readers' name for openUrlStream.
+inline std::unique_ptr<TStream> download(std::string_view url, TStreamOptions options = 0) {
+    return openUrlStream(url, options);
+}
+
 }  // namespace vorx

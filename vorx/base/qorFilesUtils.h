@@ -89,4 +89,9 @@ public:
     void addFilter(const std::string& name, std::initializer_list<std::string_view> patterns);
 };
 
+// The model readers' name for searchFileIgnoringCase.
+inline bool findFileIgnoringCase(std::string_view folderUrl, const std::string& name, std::string& found) {
+    return searchFileIgnoringCase(folderUrl, name, found);
+}
+
 }  // namespace vorx

@@ -69,4 +69,7 @@ bool uriExists(std::string_view uri);
 // The URI of the current folder, ending in "/".
 std::string currentFolderUri();
 
+// The model readers' name for toAbsoluteUri.
+inline std::string absoluteUri(std::string_view url) { return toAbsoluteUri(url); }
+
 }  // namespace vorx

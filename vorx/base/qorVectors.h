@@ -630,4 +630,7 @@ std::string matrix4ToRawStr(const TMatrix4Single& m, std::string_view indent = {
 TVector3Single vector3FromStr(std::string_view s);
 TVector4Single vector4FromStr(std::string_view s);
 
+// The model readers' name for vector3FromStr.
+inline TVector3Single vector3FromText(std::string_view s) { return vector3FromStr(s); }
+
 }  // namespace vorx

@@ -1,5 +1,9 @@
 #include "vorx/geometry/x3dGeometryNodes.h"
 
+#include "vorx/geometry/X3DLoad3DS.h"
+#include "vorx/geometry/X3DLoadGEO.h"
+#include "vorx/geometry/X3DLoadOBJ.h"
+#include "vorx/geometry/X3DLoadSTL.h"
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
 #include "vorx/geometry/x3dNodesElevationGrid.h"
 #include "vorx/geometry/x3dNodesExtrusion.h"
@@ -9,6 +13,7 @@
 #include "vorx/geometry/x3dNodesPrimitives.h"
 #include "vorx/geometry/x3dNodesText.h"
 #include "vorx/geometry/x3dNodesVRML1Geometry.h"
+#include "vorx/x3d/x3dLoad.h"
 
 namespace vorx {
 
@@ -24,6 +29,14 @@ void registerGeometryNodes(TNodesManager& manager) {
     registerTextNodes(manager);
 }
 
-void installGeometryNodes() { addNodeClassesRegistration(&registerGeometryNodes); }
+void installGeometryNodes() {
+    addNodeClassesRegistration(&registerGeometryNodes);
+    addModelReader("application/x-geo", [](const std::string& url) -> TX3DNode* { return loadGEO(url); });
+    addModelReader("image/x-3ds", [](const std::string& url) -> TX3DNode* { return load3DS(url); });
+    addModelReader("application/x-wavefront-obj", [](const std::string& url) -> TX3DNode* { return loadOBJ(url); });
+    for (const char* type :
+         {"application/x-stl", "application/wavefront-stl", "application/vnd.ms-pki.stl", "application/x-navistyle"})
+        addModelReader(type, [](const std::string& url) -> TX3DNode* { return loadSTL(url); });
+}
 
 }  // namespace vorx

@@ -7,7 +7,8 @@
 namespace vorx {
 
 void registerGeometryNodes(TNodesManager& manager);
-// Has the registry take the geometry node classes, now and whenever it is made again.
+// Has the registry take the geometry node classes, now and whenever it is made again, and
+// loadModel the model readers of this library.
 void installGeometryNodes();
 
 }  // namespace vorx

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "vorx/base/qorFormat.h"
 #include "vorx/base/qorUriUtils.h"
@@ -22,6 +24,11 @@ TOpenDocumentFunction& openDocumentFunction() {
     return function;
 }
 
+std::vector<std::pair<std::string, TModelReader>>& modelReaders() {
+    static std::vector<std::pair<std::string, TModelReader>> readers;
+    return readers;
+}
+
 }  // namespace
 
 TX3DNode* loadModel(const std::string& url, bool allowStdIn, bool nilOnUnrecognized) {
@@ -31,8 +38,16 @@ TX3DNode* loadModel(const std::string& url, bool allowStdIn, bool nilOnUnrecogni
     if (mime == "model/vrml" || mime == "model/x3d+vrml" || mime == "application/x-inventor")
         return loadX3DClassic(url, false, gzipped);
     if (mime == "model/x3d+xml") return loadX3DXml(url, gzipped);
+    for (const auto& [type, reader] : modelReaders())
+        if (type == mime) return reader(url);
     if (nilOnUnrecognized) return nullptr;
     throw Exception(format("file %s: type %s unknown", {uriDisplay(url), mime}));
+}
+
+void addModelReader(const std::string& mimeType, TModelReader reader) {
+    for (const auto& row : modelReaders())
+        if (row.first == mimeType) return;
+    modelReaders().emplace_back(mimeType, reader);
 }
 
 bool openDocument(const std::string& url) {
