@@ -1,6 +1,7 @@
 // The font families installed for the user, as fontconfig knows them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,13 @@ struct FontFace {
 // One record per installed face, in the order fontconfig reports them; a family with several
 // faces appears several times.
 std::vector<FontFace> installedFontFaces();
+
+// Whether the installed family (its regular face, else its first) maps the code point to a glyph:
+// through its Unicode character map, or for a symbol-encoded font through its symbol map, where
+// the code points U+0020 to U+00FF also stand for U+F020 to U+F0FF. False for a family that is not
+// installed. Faces are opened once and kept for the process.
+bool fontHasGlyph(const std::string& family, uint32_t codePoint);
+// The family fontconfig would take for a character that other fonts lack; empty when none has it.
+std::string fallbackFamilyFor(uint32_t codePoint);
 
 }  // namespace platform

@@ -371,6 +371,9 @@ public:
 
     // ---- Clipboard ----------------------------------------------------------------------------
     std::unique_ptr<TvxCB> clipboard;
+    // Copied symbols carry their names and code points after their characters (the character
+    // map's "Copy+").
+    bool copySymbolsWithNames = false;
     // "Show alternative-paste dialog": ask for the link kind of pasted "url" files; and the last
     // answer, true for "Link to local url-file".
     bool showPasteDialog = false;

@@ -579,10 +579,19 @@ bool TvxSymList::singleFontSymbol(std::string& fontName) const {
 
 void TvxSymList::u_export_to_globalCB(uint32_t format) {
     TvxCB* cb = vx ? vx->clipboard.get() : nullptr;
-    if (!cb || !TvxCB::wantsFormat(format, cfUnicodeText)) return;
-    auto stream = std::make_unique<TMemoryStream>();
-    writeUnicodeText(*stream, false, true);
-    cb->putStream(std::move(stream), cfUnicodeText);
+    if (!cb) return;
+    const bool withNames = vx->copySymbolsWithNames;
+    if (cb->cfRtf && TvxCB::wantsFormat(format, cb->cfRtf)) {
+        const std::string rtf = rtfText(withNames);
+        auto stream = std::make_unique<TMemoryStream>();
+        stream->writeBuffer(rtf.data(), int64_t(rtf.size()));
+        cb->putStream(std::move(stream), cb->cfRtf);
+    }
+    if (TvxCB::wantsFormat(format, cfUnicodeText)) {
+        auto stream = std::make_unique<TMemoryStream>();
+        writeUnicodeText(*stream, withNames, true);
+        cb->putStream(std::move(stream), cfUnicodeText);
+    }
 }
 
 void TvxSymList::copyToClipboard() const {
@@ -591,8 +600,67 @@ void TvxSymList::copyToClipboard() const {
     cb->beginPut();
     cb->symbols = cloneSymbols();
     cb->kind = 10;
+    if (cb->cfRtf) cb->offerFormat(cb->cfRtf);
     cb->offerFormat(cfUnicodeText);
     cb->endPut();
+}
+
+namespace {
+// Text for RTF: ASCII as it stands (with the three control characters escaped), every other
+// UTF-16 unit as \uN? with N the unit as a signed 16-bit number.
+void appendRtfUnits(std::string& out, const std::u16string& units) {
+    for (char16_t u : units) {
+        if (u == u'\\' || u == u'{' || u == u'}') {
+            out += '\\';
+            out += char(u);
+        } else if (u >= 0x20 && u < 0x80) {
+            out += char(u);
+        } else {
+            out += "\\u" + std::to_string(int16_t(u)) + "?";
+        }
+    }
+}
+
+// Font names in RTF are plain text ended by ";".
+std::string rtfFontName(const std::string& name) {
+    std::string out;
+    appendRtfUnits(out, utf8ToWide(name));
+    std::string clean;
+    for (char c : out)
+        if (c != ';') clean += c;
+    return clean;
+}
+}  // namespace
+
+std::string TvxSymList::rtfText(bool withNames) const {
+    std::vector<std::string> fonts;
+    const auto fontIndex = [&](const std::string& name) {
+        for (size_t i = 0; i < fonts.size(); ++i)
+            if (fonts[i] == name) return int(i);
+        fonts.push_back(name);
+        return int(fonts.size() - 1);
+    };
+    const TvxFont* defaultFont = vxSys().defaultFont();
+    fontIndex(defaultFont && !defaultFont->name.empty() ? defaultFont->name : std::string("Arial"));
+    std::string body;
+    for (int32_t i = 0; i < count(); ++i) {
+        const TobjSym& s = *sym(i);
+        if (s.kind == TobjSym::kindChars && !s.codes.empty()) {
+            const std::string fontName = s.font && !s.font->name.empty() ? s.font->name : fonts[0];
+            body += "\\f" + std::to_string(fontIndex(fontName)) + " ";
+            appendRtfUnits(body, s.codes);
+            if (withNames) {
+                body += "\\f0 ";
+                appendRtfUnits(body, utf8ToWide(";" + s.name + ";" + codePointsText(s.codes)));
+            }
+        }
+        body += "\\par\r\n";
+    }
+    std::string out = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl";
+    for (size_t i = 0; i < fonts.size(); ++i)
+        out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset0 " + rtfFontName(fonts[i]) + ";}";
+    out += "}\r\n" + body + "}";
+    return out;
 }
 
 bool TvxSymList::containsSymbol(const TobjSym& symbol) const {

@@ -152,10 +152,15 @@ public:
     // A TvxSymList of copies.
     std::unique_ptr<TObject> cloneSymbols() const override;
     bool singleFontSymbol(std::string& fontName) const override;
-    // Renders the Unicode text of the list (format 0 or CF_UNICODETEXT).
+    // Renders the Unicode text and the RTF of the list (format 0 asks for both), with names when
+    // the system's copy-with-names switch is on.
     void u_export_to_globalCB(uint32_t format) override;
-    // A copy of the list becomes the clipboard's content, offered as Unicode text.
+    // A copy of the list becomes the clipboard's content, offered as RTF and Unicode text.
     void copyToClipboard() const;
+    // The list as RTF: a font table of the symbols' fonts and the default font, each symbol's
+    // characters in its font and a paragraph end; withNames adds ";name;code points" in the
+    // default font. Pictures and empty symbols give empty paragraphs.
+    std::string rtfText(bool withNames) const;
 
     TobjSym* sym(int32_t i) const { return itemAs<TobjSym>(i); }
     // Copies without owner; with unique, a symbol the list already holds is passed over.

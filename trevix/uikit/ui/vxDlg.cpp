@@ -1,5 +1,7 @@
 #include "trevix/uikit/ui/vxDlg.h"
 
+#include "trevix/core/vxUiTxtL.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -43,6 +45,8 @@ bool comboDropped(const QWidget* w) {
 }  // namespace
 
 TvxHelpBtn::TvxHelpBtn(QWidget* parent) : TvxSpacedBtn(parent) { setText(QStringLiteral("?")); }
+
+void TvxHelpBtn::addHelpText(int id) { helpText_ += QString::fromStdString(uiText(id)); }
 
 TvxDlg::TvxDlg(QWidget* parent) : QDialog(parent) {
     resize(613, 398);

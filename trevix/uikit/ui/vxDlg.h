@@ -20,6 +20,16 @@ class TvxHelpBtn : public TvxSpacedBtn {
 
 public:
     explicit TvxHelpBtn(QWidget* parent = nullptr);
+    // The title and paragraph of the help it shows; addHelpText appends a UI text by id.
+    void setHelpTitle(const QString& title) { helpTitle_ = title; }
+    void clearHelpText() { helpText_.clear(); }
+    void addHelpText(int id);
+    const QString& helpTitle() const { return helpTitle_; }
+    const QString& helpText() const { return helpText_; }
+
+private:
+    QString helpTitle_;
+    QString helpText_;
 };
 
 class TvxDlg : public QDialog {

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <cmath>
@@ -531,6 +532,7 @@ bool getAndClearModified(QObject* c) {
 // ---- whole numbers
 
 int64_t getIntValue(QObject* c) {
+    if (auto* e = qobject_cast<QSpinBox*>(c)) return e->value();
     if (auto* p = qobject_cast<QProgressBar*>(c)) return p->value();
     if (auto* s = qobject_cast<QScrollBar*>(c)) return s->value();
     guiUnsupported();
@@ -538,6 +540,7 @@ int64_t getIntValue(QObject* c) {
 }
 
 void setIntValue(QObject* c, int64_t v) {
+    if (auto* e = qobject_cast<QSpinBox*>(c)) return e->setValue(int32_t(v));
     if (auto* p = qobject_cast<QProgressBar*>(c)) return p->setValue(int32_t(v));
     if (auto* s = qobject_cast<QScrollBar*>(c)) return s->setValue(int32_t(v));
     guiUnsupported();
@@ -546,6 +549,7 @@ void setIntValue(QObject* c, int64_t v) {
 void setIntValueFloat(QObject* c, double v) { setIntValue(c, int64_t(std::nearbyint(v))); }
 
 int64_t getIntMin(QObject* c) {
+    if (auto* e = qobject_cast<QSpinBox*>(c)) return e->minimum();
     if (auto* p = qobject_cast<QProgressBar*>(c)) return p->minimum();
     if (auto* s = qobject_cast<QScrollBar*>(c)) return s->minimum();
     guiUnsupported();
@@ -553,6 +557,7 @@ int64_t getIntMin(QObject* c) {
 }
 
 int64_t getIntMax(QObject* c) {
+    if (auto* e = qobject_cast<QSpinBox*>(c)) return e->maximum();
     if (auto* p = qobject_cast<QProgressBar*>(c)) return p->maximum();
     if (auto* s = qobject_cast<QScrollBar*>(c)) return s->maximum();
     guiUnsupported();
@@ -560,12 +565,14 @@ int64_t getIntMax(QObject* c) {
 }
 
 void setIntMin(QObject* c, int64_t v) {
+    if (auto* e = qobject_cast<QSpinBox*>(c)) return e->setMinimum(int32_t(v));
     if (auto* p = qobject_cast<QProgressBar*>(c)) return p->setMinimum(int32_t(v));
     if (auto* s = qobject_cast<QScrollBar*>(c)) return s->setMinimum(int32_t(v));
     guiUnsupported();
 }
 
 void setIntMax(QObject* c, int64_t v) {
+    if (auto* e = qobject_cast<QSpinBox*>(c)) return e->setMaximum(int32_t(v));
     if (auto* p = qobject_cast<QProgressBar*>(c)) return p->setMaximum(int32_t(v));
     if (auto* s = qobject_cast<QScrollBar*>(c)) return s->setMaximum(int32_t(v));
     guiUnsupported();

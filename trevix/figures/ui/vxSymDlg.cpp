@@ -1,0 +1,195 @@
+#include "trevix/figures/ui/vxSymDlg.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QLineEdit>
+#include <QWheelEvent>
+
+#include "trevix/canvas/vxFont.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/figures/ui/vxSymViews.h"
+#include "trevix/figures/vxObjSym.h"
+#include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxFontCharsDlg.h"
+#include "trevix/uikit/ui/vxSplitter.h"
+
+namespace trevix {
+
+TvxSymDlg::TeditSymbolsHook TvxSymDlg::editSymbolsHook;
+std::string TvxSymDlg::lastFolder;
+std::string TvxSymDlg::symbolsFolder;
+
+namespace {
+class TsymDlgPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        realignChildren(*this);
+    }
+};
+
+std::string symbolsBase() {
+    if (!TvxSymDlg::symbolsFolder.empty()) return TvxSymDlg::symbolsFolder;
+    return vx ? vx->symbolsDir() : std::string();
+}
+}  // namespace
+
+TvxSymDlg::TvxSymDlg(const std::string& folder, QWidget* parent) : TvxDlg(parent), startFolder(folder) {
+    setWindowTitle(QStringLiteral("Symbols"));
+    Panel1 = new TsymDlgPanel(this);
+    Panel1->resize(491, 45);
+    prevSymField = new TvxNamedSymField(Panel1);
+    prevSymField->setGeometry(10, 6, 380, 32);
+    Panel3 = new TsymDlgPanel(this);
+    Panel3->resize(491, 41);
+    const auto button = [this](TvxButton* b, const char* caption, int x, int w) {
+        b->setText(QString::fromLatin1(caption));
+        b->setGeometry(x, 6, w, 30);
+        return b;
+    };
+    cancelBtn = button(new TvxCancelDlgBtn(Panel3), "Cancel", 8, 80);
+    noSymbolBtn = button(new TvxSpacedBtn(Panel3), "No symbol", 94, 100);
+    otherBtn = button(new TvxSpacedBtn(Panel3), "Other", 200, 80);
+    editBtn = button(new TvxSpacedBtn(Panel3), "Edit", 286, 80);
+    Panel2 = new TsymDlgPanel(this);
+    dirTree = new TselSymDirTree(Panel2);
+    dirTree->resize(170, 10);
+    splitter1 = new TvxSplitter(Panel2);
+    splitter1->resize(TvxSplitter::barSize, 10);
+    selSymLV = new TselSymLV(Panel2);
+    setAlign(*Panel1, Talign::alTop);
+    setAlign(*Panel3, Talign::alBottom);
+    setAlign(*Panel2, Talign::alClient);
+    setAlign(*dirTree, Talign::alLeft);
+    setAlign(*splitter1, Talign::alLeft);
+    setAlign(*selSymLV, Talign::alClient);
+    splitter1->setControlFirst(dirTree);
+    splitter1->setControlSecond(selSymLV);
+    resize(491, 337);
+    loaded();
+    initDlg();
+}
+
+TvxSymDlg::~TvxSymDlg() = default;
+
+void TvxSymDlg::initDlg() {
+    TvxDlg::initDlg();
+    charsDlg = std::make_unique<TfontCharsDlg>(this);
+    charsDlg->useAsPicker();
+    symbol = std::make_unique<TobjSym>();
+}
+
+void TvxSymDlg::setEvents() {
+    TvxDlg::setEvents();
+    prevSymField->onChange = [this](TvxNamedSymField* f) { f->symbol().assignTo(*symbol); };
+    dirTree->onFolderSelected = [this](TdirTree*, const std::string&) { folderSelected(); };
+    selSymLV->onSymbolPicked = [this](const TobjSym& s) {
+        s.assignTo(*symbol);
+        done(1);
+    };
+    setOnClick(otherBtn, [this](QObject*) { openCharMap(); });
+    setOnClick(noSymbolBtn, [this](QObject*) {
+        symbol->setOneUnit("empty", "empty", 0);
+        done(1);
+    });
+    setOnClick(cancelBtn, [this](QObject*) {
+        previewSymbol().assignTo(*symbol);
+        done(2);
+    });
+    setOnClick(editBtn, [this](QObject*) {
+        if (!editSymbolsHook) return;
+        editSymbolsHook(*this, selSymLV->fileFolder());
+        done(2);
+    });
+}
+
+const TobjSym& TvxSymDlg::previewSymbol() const { return prevSymField->symbol(); }
+
+void TvxSymDlg::setStartChar(const std::string& name, const std::string& fontName, uint32_t packedChar) {
+    TobjSym s;
+    s.setFontChar(name, fontName, packedChar);
+    setStartSymbol(s);
+}
+
+void TvxSymDlg::setStartSymbol(const TobjSym& sym) {
+    prevSymField->setSymbol(sym);
+    sym.assignTo(*symbol);
+}
+
+void TvxSymDlg::takePreview(const TobjSym* sym) {
+    if (sym) sym->assignTo(*symbol);
+}
+
+void TvxSymDlg::showEvent(QShowEvent* event) {
+    TvxDlg::showEvent(event);
+    editBtn->setEnabled(bool(editSymbolsHook));
+    rememberFolder = startFolder.empty();
+    const std::string base = symbolsBase();
+    if (startFolder.empty()) {
+        if (lastFolder.empty() && !base.empty()) lastFolder = base + "diverse/";
+        startFolder = lastFolder;
+    }
+    if (dirTree->baseFolder() != base) dirTree->setBaseFolder(base);
+    if (!dirTree->foldersRead()) dirTree->readFolders();
+    dirTree->selectPath(startFolder);
+}
+
+void TvxSymDlg::folderSelected() {
+    const std::string file = dirTree->folderFile();
+    if (file.empty()) return;
+    selSymLV->loadFile(file);
+    if (rememberFolder) lastFolder = selSymLV->fileFolder();
+    const std::string match = selSymLV->bestMatchName(previewSymbol());
+    if (!match.empty()) prevSymField->setSymbolName(match);
+}
+
+void TvxSymDlg::openCharMap() {
+    std::string fontName;
+    uint32_t packed = 0;
+    const bool hasChar = previewSymbol().firstChar(fontName, packed);
+    uint32_t cp = packed & 0xFFFF;
+    if (hasChar && cp >= 0xD800 && cp < 0xDC00) cp = 0x10000 + ((cp - 0xD800) << 10) + ((packed >> 16) - 0xDC00);
+    charsDlg->selectFont(fontName, hasChar, hasChar ? cp : 0x20);
+    const int result = showModalOver(*charsDlg, this);
+    if (result == 1) {
+        uint32_t chosen = 0;
+        charsDlg->getChar(chosen);
+        symbol->setFontChar("", charsDlg->getFontName(), chosen);
+        symbol->setColor(0xFF000000);
+    }
+    done(result);
+}
+
+void TvxSymDlg::resizeEvent(QResizeEvent* event) {
+    TvxDlg::resizeEvent(event);
+    realignChildren(*this);
+}
+
+void TvxSymDlg::wheelEvent(QWheelEvent* event) {
+    for (QWidget* w : {static_cast<QWidget*>(dirTree), static_cast<QWidget*>(selSymLV)})
+        if (w->rect().contains(w->mapFromGlobal(QCursor::pos()))) {
+            w->setFocus();
+            QApplication::sendEvent(w, event);
+            return;
+        }
+    TvxDlg::wheelEvent(event);
+}
+
+void TvxSymDlg::pickCharForText(QLineEdit& control) {
+    TvxSymDlg dlg("", control.window());
+    const QString selected = control.selectedText();
+    if (!selected.isEmpty()) {
+        const std::u16string units = selected.toStdU16String();
+        uint32_t packed = units[0];
+        if (units.size() > 1 && QChar::isHighSurrogate(units[0])) packed |= uint32_t(units[1]) << 16;
+        dlg.setStartChar("", control.font().family().toStdString(), packed);
+    }
+    if (showModalOver(dlg, control.window()) != 1) return;
+    if (dlg.symbol->isEmpty() || dlg.symbol->kind != TobjSym::kindChars) return;
+    control.insert(QString::fromStdU16String(dlg.symbol->codes));
+}
+
+}  // namespace trevix

@@ -1,0 +1,199 @@
+#include "trevix/uikit/ui/vxColorDlg.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QWheelEvent>
+
+#include "trevix/core/vxTvx.h"
+#include "trevix/uikit/ui/vxColorField.h"
+#include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxHSLDlg.h"
+#include "trevix/uikit/ui/vxLibraryLists.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/uikit/ui/vxSplitter.h"
+
+namespace trevix {
+
+TvxColorDlg::TeditColorsHook TvxColorDlg::editColorsHook;
+std::string TvxColorDlg::lastColorFolder;
+
+namespace {
+// A panel that lays its aligned children out again whenever it is resized.
+class TcolorDlgPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        realignChildren(*this);
+    }
+};
+
+TvxButton* colorDlgButton(TvxButton* b, const char* caption, int x, int width) {
+    b->setText(QString::fromLatin1(caption));
+    b->setGeometry(x, 6, width, 30);
+    return b;
+}
+}  // namespace
+
+TvxColorDlg::TvxColorDlg(QWidget* parent) : TvxDlg(parent) {
+    setWindowTitle(QStringLiteral("Colors"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* top = new TcolorDlgPanel(this);
+    top->resize(468, 35);
+    prevColorField = new TvxNamedColorField(top);
+    prevColorField->setGeometry(68, 3, 313, 24);
+    prevColorField->setColorValue(clBlack);
+    helpBtn = new TvxHelpBtn(top);
+    helpBtn->setGeometry(440, 3, 24, 26);
+    prevColorCopyBtn = new TvxSpacedBtn(top);
+    prevColorCopyBtn->setText(QStringLiteral("Copy"));
+    prevColorCopyBtn->setGeometry(388, 3, 48, 26);
+    auto* bottom = new TcolorDlgPanel(this);
+    bottom->resize(468, 41);
+    cancelBtn = colorDlgButton(new TvxCancelDlgBtn(bottom), "Cancel", 8, 80);
+    noColorBtn = colorDlgButton(new TvxSpacedBtn(bottom), "Transparent", 94, 100);
+    otherBtn = colorDlgButton(new TvxSpacedBtn(bottom), "Color spectrum", 200, 130);
+    editBtn = colorDlgButton(new TvxSpacedBtn(bottom), "Edit", 336, 80);
+    auto* middle = new TcolorDlgPanel(this);
+    dirTree = new TselColorDirTree(middle);
+    dirTree->resize(170, 10);
+    splitter1 = new TvxSplitter(middle);
+    splitter1->resize(TvxSplitter::barSize, 10);
+    selColorLV = new TselColorLV(middle);
+    setAlign(*top, Talign::alTop);
+    setAlign(*bottom, Talign::alBottom);
+    setAlign(*middle, Talign::alClient);
+    setAlign(*dirTree, Talign::alLeft);
+    setAlign(*splitter1, Talign::alLeft);
+    setAlign(*selColorLV, Talign::alClient);
+    splitter1->setControlFirst(dirTree);
+    splitter1->setControlSecond(selColorLV);
+    resize(468, 337);
+    loaded();
+    initDlg();
+}
+
+TvxColorDlg::~TvxColorDlg() { delete hslDlg; }
+
+void TvxColorDlg::initDlg() {
+    TvxDlg::initDlg();
+    // Focus that reaches the field while the dialog closes chooses nothing.
+    prevColorField->onSelect = [this](TvxNamedColorField*) {
+        if (isVisible() && result() == 0) takeResult(prevColorField->colorValue(), prevColorField->colorName());
+    };
+    dirTree->onFolderSelected = [this](TdirTree*, const std::string& path) { folderSelected(path); };
+    selColorLV->onColorPicked = [this](TColor c, const QString& name) {
+        if (!hslDlg || !hslDlg->isVisible()) return;
+        takeResult(c, name);
+        hslDlg->spectrumColor = c;
+        hslDlg->spectrumColorName = name;
+        hslDlg->showColor();
+    };
+    selColorLV->onColorChosen = [this](TColor c, const QString& name) {
+        takeResult(c, name);
+        if (!hslDlg || !hslDlg->isVisible()) done(1);
+    };
+    hslDlg = new THSLDlg(nullptr);
+    hslDlg->useAsPicker();
+    connect(hslDlg, &QDialog::finished, this, [this](int) { spectrumClosed(); });
+    helpBtn->setHelpTitle(windowTitle());
+    helpBtn->clearHelpText();
+    helpBtn->addHelpText(84);
+}
+
+void TvxColorDlg::setEvents() {
+    TvxDlg::setEvents();
+    setOnClick(otherBtn, [this](QObject*) {
+        hslDlg->spectrumColor = chosenColor == clNone ? clBlack : chosenColor;
+        hslDlg->spectrumColorName = chosenColorName;
+        showOver(*hslDlg, this);
+    });
+    setOnClick(cancelBtn, [this](QObject*) {
+        takeResult(prevColor_, prevName_);
+        done(2);
+    });
+    setOnClick(noColorBtn, [this](QObject*) {
+        chosenColor = clNone;
+        chosenColorName.clear();
+        done(1);
+    });
+    setOnClick(editBtn, [this](QObject*) {
+        if (!editColorsHook) return;
+        editColorsHook(*this, selColorLV->fileFolder());
+        done(2);
+    });
+    setOnClick(prevColorCopyBtn, [this](QObject*) {
+        TvxColorList list;
+        addColor(list, prevColorField->colorName().toStdString(), colorToArgb(prevColorField->colorValue()));
+        copyToClipboard(list);
+    });
+}
+
+void TvxColorDlg::setColor(TColor colour, const QString& name) {
+    prevColorField->setColorValue(colour);
+    prevColorField->setColorName(name);
+    chosenColor = colour;
+    chosenColorName = name;
+    prevColor_ = colour;
+    prevName_ = name;
+}
+
+void TvxColorDlg::takeResult(TColor c, const QString& name) {
+    chosenColor = c;
+    chosenColorName = name;
+}
+
+void TvxColorDlg::showEvent(QShowEvent* event) {
+    TvxDlg::showEvent(event);
+    editBtn->setEnabled(bool(editColorsHook));
+    folderIsShared = folder.empty();
+    if (folderIsShared) {
+        if (lastColorFolder.empty() && vx) lastColorFolder = vx->colorsDir();
+        folder = lastColorFolder;
+    }
+    if (dirTree->baseFolder().empty() && vx) dirTree->setBaseFolder(vx->colorsDir());
+    if (!dirTree->foldersRead()) dirTree->readFolders();
+    currentFolder = folder;
+    dirTree->selectPath(folder);
+}
+
+void TvxColorDlg::folderSelected(const std::string& path) {
+    (void)path;
+    const std::string file = dirTree->folderFile();
+    if (file.empty()) return;
+    selColorLV->loadFile(file);
+    currentFolder = selColorLV->fileFolder();
+    if (folderIsShared) lastColorFolder = currentFolder;
+    const QString name = selColorLV->nameOfColor(prevColorField->colorValue());
+    if (!name.isEmpty()) prevColorField->setColorName(name);
+}
+
+void TvxColorDlg::spectrumClosed() {
+    hslDlg->hide();
+    if (hslDlg->cancelled) {
+        otherBtn->setFocus();
+        return;
+    }
+    takeResult(hslDlg->spectrumColor, hslDlg->spectrumColorName);
+    done(1);
+}
+
+void TvxColorDlg::resizeEvent(QResizeEvent* event) {
+    TvxDlg::resizeEvent(event);
+    realignChildren(*this);
+}
+
+void TvxColorDlg::wheelEvent(QWheelEvent* event) {
+    // The wheel goes to the tree or the list, whichever lies under the pointer.
+    for (QWidget* w : {static_cast<QWidget*>(dirTree), static_cast<QWidget*>(selColorLV)})
+        if (w->rect().contains(w->mapFromGlobal(QCursor::pos()))) {
+            w->setFocus();
+            QApplication::sendEvent(w->focusProxy() ? w->focusProxy() : w, event);
+            return;
+        }
+    TvxDlg::wheelEvent(event);
+}
+
+}  // namespace trevix
