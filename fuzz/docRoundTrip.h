@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace fuzz {
+namespace trevix::fuzz {
 
 inline std::vector<uint8_t> docBytes(trevix::Tfocus& doc) {
     auto f = trevix::TvxFile::createMemory();
@@ -34,4 +34,4 @@ inline void requireDocRoundTrip(const uint8_t* data, size_t size) {
     require(docBytes(again) == once);
 }
 
-}  // namespace fuzz
+}  // namespace trevix::fuzz
