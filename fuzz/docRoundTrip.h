@@ -34,4 +34,32 @@ inline void requireDocRoundTrip(const uint8_t* data, size_t size) {
     require(docBytes(again) == once);
 }
 
+// The bytes after the first as an object's record (after its class id) in the format version the
+// first byte picks from versions; what reads writes the newest form, which reads back to itself.
+template <class T, size_t N>
+void requireRecordRoundTrip(const uint8_t* data, size_t size, const int32_t (&versions)[N]) {
+    using namespace trevix;
+    if (size < 1) return;
+    const auto written = [](T& object) {
+        auto f = TvxFile::createMemory();
+        f->version = docFormatVersion;
+        object.u_write(*f);
+        return bytesOf(*f);
+    };
+    auto f = memoryFileOf(data + 1, size - 1);
+    f->version = versions[data[0] % N];
+    T object;
+    try {
+        object.u_read(*f);
+    } catch (const TvxException&) {
+        return;
+    }
+    const std::vector<uint8_t> once = written(object);
+    auto back = memoryFileOf(once.data() + 4, once.size() - 4);
+    back->version = docFormatVersion;
+    T again;
+    again.u_read(*back);
+    require(written(again) == once);
+}
+
 }  // namespace trevix::fuzz

@@ -18,42 +18,14 @@ using namespace trevix;
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
 namespace {
-
-std::vector<uint8_t> written(TosGrid& table) {
-    auto f = TvxFile::createMemory();
-    f->version = docFormatVersion;
-    table.u_write(*f);
-    return fuzz::bytesOf(*f);
-}
-
-// The bytes after the first as a table's record (after its class id) in the format version the
-// first byte picks; what reads writes the newest form, which reads back to itself.
-void tableRecord(const uint8_t* data, size_t size) {
-    if (size < 1) return;
-    static constexpr int32_t versions[] = {4, 15, 28, 31, 44, docFormatVersion};
-    auto f = fuzz::memoryFileOf(data + 1, size - 1);
-    f->version = versions[data[0] % (sizeof(versions) / sizeof(versions[0]))];
-    TosGrid table;
-    try {
-        table.u_read(*f);
-    } catch (const TvxException&) {
-        return;
-    }
-    const std::vector<uint8_t> once = written(table);
-    auto back = fuzz::memoryFileOf(once.data() + 4, once.size() - 4);
-    back->version = docFormatVersion;
-    TosGrid again;
-    again.u_read(*back);
-    fuzz::require(written(again) == once);
-}
-
+constexpr int32_t tableVersions[] = {4, 15, 28, 31, 44, docFormatVersion};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool registered =
         (testing::registerTestParts(), installShapes(), installText(), installFigures(), installTables(), true);
     (void)registered;
-    tableRecord(data, size);
+    fuzz::requireRecordRoundTrip<TosGrid>(data, size, tableVersions);
     fuzz::requireDocRoundTrip(data, size);
     return 0;
 }

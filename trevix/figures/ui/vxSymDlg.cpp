@@ -20,17 +20,6 @@ std::string TvxSymDlg::lastFolder;
 std::string TvxSymDlg::symbolsFolder;
 
 namespace {
-class TsymDlgPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        realignChildren(*this);
-    }
-};
-
 std::string symbolsBase() {
     if (!TvxSymDlg::symbolsFolder.empty()) return TvxSymDlg::symbolsFolder;
     return vx ? vx->symbolsDir() : std::string();
@@ -39,11 +28,11 @@ std::string symbolsBase() {
 
 TvxSymDlg::TvxSymDlg(const std::string& folder, QWidget* parent) : TvxDlg(parent), startFolder(folder) {
     setWindowTitle(QStringLiteral("Symbols"));
-    Panel1 = new TsymDlgPanel(this);
+    Panel1 = new TalignPanel(this);
     Panel1->resize(491, 45);
     prevSymField = new TvxNamedSymField(Panel1);
     prevSymField->setGeometry(10, 6, 380, 32);
-    Panel3 = new TsymDlgPanel(this);
+    Panel3 = new TalignPanel(this);
     Panel3->resize(491, 41);
     const auto button = [this](TvxButton* b, const char* caption, int x, int w) {
         b->setText(QString::fromLatin1(caption));
@@ -54,7 +43,7 @@ TvxSymDlg::TvxSymDlg(const std::string& folder, QWidget* parent) : TvxDlg(parent
     noSymbolBtn = button(new TvxSpacedBtn(Panel3), "No symbol", 94, 100);
     otherBtn = button(new TvxSpacedBtn(Panel3), "Other", 200, 80);
     editBtn = button(new TvxSpacedBtn(Panel3), "Edit", 286, 80);
-    Panel2 = new TsymDlgPanel(this);
+    Panel2 = new TalignPanel(this);
     dirTree = new TselSymDirTree(Panel2);
     dirTree->resize(170, 10);
     splitter1 = new TvxSplitter(Panel2);
@@ -169,13 +158,8 @@ void TvxSymDlg::resizeEvent(QResizeEvent* event) {
 }
 
 void TvxSymDlg::wheelEvent(QWheelEvent* event) {
-    for (QWidget* w : {static_cast<QWidget*>(dirTree), static_cast<QWidget*>(selSymLV)})
-        if (w->rect().contains(w->mapFromGlobal(QCursor::pos()))) {
-            w->setFocus();
-            QApplication::sendEvent(w, event);
-            return;
-        }
-    TvxDlg::wheelEvent(event);
+    // The wheel goes to the tree or the list, whichever lies under the pointer.
+    if (!focusControlUnderCursor({dirTree, selSymLV}, event)) TvxDlg::wheelEvent(event);
 }
 
 void TvxSymDlg::pickCharForText(QLineEdit& control) {

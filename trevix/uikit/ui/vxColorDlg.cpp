@@ -18,18 +18,6 @@ TvxColorDlg::TeditColorsHook TvxColorDlg::editColorsHook;
 std::string TvxColorDlg::lastColorFolder;
 
 namespace {
-// A panel that lays its aligned children out again whenever it is resized.
-class TcolorDlgPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        realignChildren(*this);
-    }
-};
-
 TvxButton* colorDlgButton(TvxButton* b, const char* caption, int x, int width) {
     b->setText(QString::fromLatin1(caption));
     b->setGeometry(x, 6, width, 30);
@@ -40,7 +28,7 @@ TvxButton* colorDlgButton(TvxButton* b, const char* caption, int x, int width) {
 TvxColorDlg::TvxColorDlg(QWidget* parent) : TvxDlg(parent) {
     setWindowTitle(QStringLiteral("Colors"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto* top = new TcolorDlgPanel(this);
+    auto* top = new TalignPanel(this);
     top->resize(468, 35);
     prevColorField = new TvxNamedColorField(top);
     prevColorField->setGeometry(68, 3, 313, 24);
@@ -50,13 +38,13 @@ TvxColorDlg::TvxColorDlg(QWidget* parent) : TvxDlg(parent) {
     prevColorCopyBtn = new TvxSpacedBtn(top);
     prevColorCopyBtn->setText(QStringLiteral("Copy"));
     prevColorCopyBtn->setGeometry(388, 3, 48, 26);
-    auto* bottom = new TcolorDlgPanel(this);
+    auto* bottom = new TalignPanel(this);
     bottom->resize(468, 41);
     cancelBtn = colorDlgButton(new TvxCancelDlgBtn(bottom), "Cancel", 8, 80);
     noColorBtn = colorDlgButton(new TvxSpacedBtn(bottom), "Transparent", 94, 100);
     otherBtn = colorDlgButton(new TvxSpacedBtn(bottom), "Color spectrum", 200, 130);
     editBtn = colorDlgButton(new TvxSpacedBtn(bottom), "Edit", 336, 80);
-    auto* middle = new TcolorDlgPanel(this);
+    auto* middle = new TalignPanel(this);
     dirTree = new TselColorDirTree(middle);
     dirTree->resize(170, 10);
     splitter1 = new TvxSplitter(middle);
@@ -187,13 +175,7 @@ void TvxColorDlg::resizeEvent(QResizeEvent* event) {
 
 void TvxColorDlg::wheelEvent(QWheelEvent* event) {
     // The wheel goes to the tree or the list, whichever lies under the pointer.
-    for (QWidget* w : {static_cast<QWidget*>(dirTree), static_cast<QWidget*>(selColorLV)})
-        if (w->rect().contains(w->mapFromGlobal(QCursor::pos()))) {
-            w->setFocus();
-            QApplication::sendEvent(w->focusProxy() ? w->focusProxy() : w, event);
-            return;
-        }
-    TvxDlg::wheelEvent(event);
+    if (!focusControlUnderCursor({dirTree, selColorLV}, event)) TvxDlg::wheelEvent(event);
 }
 
 }  // namespace trevix

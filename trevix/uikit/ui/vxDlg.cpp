@@ -4,6 +4,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QWheelEvent>
+#include <QCursor>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -45,6 +47,16 @@ bool comboDropped(const QWidget* w) {
 }  // namespace
 
 TvxHelpBtn::TvxHelpBtn(QWidget* parent) : TvxSpacedBtn(parent) { setText(QStringLiteral("?")); }
+
+bool TvxDlg::focusControlUnderCursor(std::initializer_list<QWidget*> controls, QWheelEvent* event) {
+    for (QWidget* w : controls)
+        if (w && w->isVisible() && w->rect().contains(w->mapFromGlobal(QCursor::pos()))) {
+            w->setFocus();
+            QApplication::sendEvent(w, event);
+            return true;
+        }
+    return false;
+}
 
 void TvxHelpBtn::addHelpText(int id) { helpText_ += QString::fromStdString(uiText(id)); }
 

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,10 @@ public:
     void loaded();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // A mouse-wheel turn goes to the first of the controls that lies under the pointer, which
+    // takes the focus; false when none does.
+    static bool focusControlUnderCursor(std::initializer_list<QWidget*> controls, QWheelEvent* event);
 
     // True from the construction until the event loop runs again or the dialog shows.
     bool creating() const { return creating_; }

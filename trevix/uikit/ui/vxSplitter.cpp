@@ -18,6 +18,11 @@ bool isHorizontal(Talign a) { return a == Talign::alLeft || a == Talign::alRight
 
 }  // namespace
 
+void TalignPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    realignChildren(*this);
+}
+
 void setAlign(QWidget& control, Talign align) {
     control.setProperty(alignProperty, int(align));
     if (control.parentWidget()) realignChildren(*control.parentWidget());

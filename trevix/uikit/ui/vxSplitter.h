@@ -19,6 +19,17 @@ void realignChildren(QWidget& parent);
 // A point of source's client area in target's client coordinates.
 QPoint mapPointBetween(const QWidget& target, const QWidget& source, const QPoint& point);
 
+// A panel that lays its aligned children out again whenever it is resized.
+class TalignPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
 class TbaseSplitter : public QWidget {
     Q_OBJECT
 
