@@ -189,6 +189,7 @@ void TLineArrow::assignTo(TLineArrow& other) const {
     other.edgeWidth = edgeWidth;
     other.sizeOffset = sizeOffset;
     other.headSuppressed = headSuppressed;
+    other.filled = filled;
     other.referenceShift = referenceShift;
 }
 

@@ -118,6 +118,7 @@ public:
     TcoP base;
     TcoP tip;
     uint8_t headSuppressed = 0;  // the head is not drawn and the line runs to the tip
+    uint8_t filled = 0;  // the line's owner fills the head (a closed or filled shape)
     double referenceShift = 0;  // added to the line inset of an SVG marker
 
 private:

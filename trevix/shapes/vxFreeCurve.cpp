@@ -534,6 +534,12 @@ TcoPointArray TgeFreeCurve::expandedBezier() const {
     return out;
 }
 
+void TgeFreeCurve::updateArrowFill() {
+    TgeCurve::updateArrowFill();
+    if (startArrow && segFunc(0)) startArrow->filled = 1;
+    if (endArrow && segFunc(nodeCount() - 2)) endArrow->filled = 1;
+}
+
 // ---- outline -------------------------------------------------------------------------------------------
 
 void TgeFreeCurve::buildOutline() {
@@ -543,7 +549,11 @@ void TgeFreeCurve::buildOutline() {
     const int32_t n = points->count();
     if (n == 0) return;
     pullBackEnds();
-    const TcoPointArray& p = points->points;
+    TcoPointArray fitted;
+    // Segment functions hold their own copies of the points, so those curves are drawn unfitted.
+    const TcoPointArray& p = form == 0 ? fitPointsToPage(points->points, fitted)
+        : segFuncs ? points->points
+                   : fitBezierToPage(points->points, fitted);
     const double pw = penWidth();
     if (form == 0) {
         for (int32_t i = 0; i + 1 < n; ++i) outline->addNoRepeat(p[size_t(i)]);
@@ -576,12 +586,15 @@ void TgeFreeCurve::svgElement(TvxFile& f, const TfaceStyle& elementFace, int32_t
     TsvgShapes svg(*writer);
     pullBackEnds();
     try {
-        const TcoPointArray pts = pointsOf(*points);
+        const TcoPointArray stored = pointsOf(*points);
+        TcoPointArray fitted;
         std::string data;
         if (form == 0) {
+            const TcoPointArray& pts = fitPointsToPage(stored, fitted);
             data = svgPolygonPathData(svg, pts, closed ? pts.size() - 1 : pts.size(), closed);
         } else {
             reloadFuncs();
+            const TcoPointArray& pts = segFuncs ? stored : fitBezierToPage(stored, fitted);
             data = svgBezierPathData(svg, pts, pts.size(), closed, segFuncs.get());
         }
         std::string style = " style=\"" + svg.strokeCss(*elementFace.pen) + svg.fillCss(*elementFace.fill);
@@ -609,7 +622,9 @@ void TgeFreeCurve::svgPathData(TvxFile& f) {
     const bool mapped = hasTransform(false);
     std::string data;
     if (form == 0) {
-        TcoPointArray pts = pointsOf(*points);
+        const TcoPointArray stored = pointsOf(*points);
+        TcoPointArray fitted;
+        TcoPointArray pts = mapped ? stored : fitPointsToPage(stored, fitted);
         if (mapped) T2obj::mapPoints(pts);
         data = svgPolygonPathData(svg, pts, closed ? pts.size() - 1 : pts.size(), closed);
     } else if (mapped) {
@@ -618,7 +633,9 @@ void TgeFreeCurve::svgPathData(TvxFile& f) {
         data = svgBezierPathData(svg, pts, pts.size(), closed, nullptr);
     } else {
         reloadFuncs();
-        const TcoPointArray pts = pointsOf(*points);
+        const TcoPointArray stored = pointsOf(*points);
+        TcoPointArray fitted;
+        const TcoPointArray& pts = segFuncs ? stored : fitBezierToPage(stored, fitted);
         data = svgBezierPathData(svg, pts, pts.size(), closed, segFuncs.get());
     }
     f.writeChars(data);

@@ -57,6 +57,8 @@ public:
     bool prefersBoxEditing() override;
     bool hasPointCommands() override { return true; }
     bool canHaveArrows() override { return true; }
+    // Also fills a head whose end segment is drawn by a segment function.
+    void updateArrowFill() override;
     void closeOutline() override;
     void initExt() override;
     void doneExt() override;

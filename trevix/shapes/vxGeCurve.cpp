@@ -267,6 +267,35 @@ double TgeCurve::penWidth() const {
 
 double TgeCurve::halfPenWidth() const { return penWidth() / 2; }
 
+TcoRect TgeCurve::pageRect() const {
+    const TCSystem* doc = foc();
+    return doc ? doc->pageRect() : TcoRect{};
+}
+
+const TcoPointArray& TgeCurve::fitPointsToPage(const TcoPointArray& points, TcoPointArray& storage) const {
+    const TpenStyle* p = styleFace().pen.get();
+    return p ? p->adjustPointsForScale(pageRect(), points, storage) : points;
+}
+
+const TcoPointArray& TgeCurve::fitBezierToPage(const TcoPointArray& points, TcoPointArray& storage) const {
+    const TpenStyle* p = styleFace().pen.get();
+    return p ? p->adjustBezierForScale(pageRect(), points, storage) : points;
+}
+
+TcoRect TgeCurve::fitRectToPage(const TcoRect& r) const {
+    const TpenStyle* p = styleFace().pen.get();
+    if (!p) return r;
+    TcoRect out;
+    p->adjustRectForScale(pageRect(), r, out);
+    return out;
+}
+
+void TgeCurve::fitEllipseToPage(const TcoP& c, double rx, double ry, double& rxOut, double& ryOut) const {
+    rxOut = rx;
+    ryOut = ry;
+    if (const TpenStyle* p = styleFace().pen.get()) p->adjustRadiiForScale(pageRect(), c, rx, ry, rxOut, ryOut);
+}
+
 void TgeCurve::setDefaultStyleClosed() {
     face->fill->setColor(defaultFillColor);
     face->pen->setColorWidth(defaultPenColor, TvxSysBase::stdPenWidth);
@@ -469,7 +498,11 @@ void TgeCurve::dropEmptyArrows() {
     placeArrows();
 }
 
-void TgeCurve::updateArrowFill() {}
+void TgeCurve::updateArrowFill() {
+    const uint8_t fillHeads = closed || hasVisibleFill() ? 1 : 0;
+    if (startArrow) startArrow->filled = fillHeads;
+    if (endArrow) endArrow->filled = fillHeads;
+}
 
 void TgeCurve::placeArrows() {
     const int32_t n = points->count();

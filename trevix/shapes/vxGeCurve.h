@@ -193,6 +193,15 @@ public:
     bool hasVisibleFill() const;
     double penWidth() const;
     double halfPenWidth() const;
+    // The page rectangle of the shape's doc; invalid when the shape stands on none.
+    TcoRect pageRect() const;
+    // The shape's geometry corrected for a scaled pen at the page border: what lies 0.4 to 0.6 pen
+    // widths inside the border moves so that the stroke's outer border stays where the full pen
+    // would put it. The point variants return `points` itself when nothing moved.
+    const TcoPointArray& fitPointsToPage(const TcoPointArray& points, TcoPointArray& storage) const;
+    const TcoPointArray& fitBezierToPage(const TcoPointArray& points, TcoPointArray& storage) const;
+    TcoRect fitRectToPage(const TcoRect& r) const;
+    void fitEllipseToPage(const TcoP& c, double rx, double ry, double& rxOut, double& ryOut) const;
     // The group's face inside a fill group, else the own one.
     TfaceStyle& styleFace() const;
     TgeFillGroup* fillGroup() const;

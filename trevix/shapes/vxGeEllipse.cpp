@@ -215,8 +215,7 @@ void TgeEllipse::normalize() {
 }
 
 void TgeEllipse::drawnRadii(double& rx, double& ry) const {
-    rx = radiusX();
-    ry = radiusY();
+    fitEllipseToPage(centre(), radiusX(), radiusY(), rx, ry);
 }
 
 void TgeEllipse::buildOutline() {

@@ -74,7 +74,7 @@ public:
 protected:
     void setCornersOfForm(uint8_t newForm, const TcoP& p0, const TcoP& p1, const TcoP& p2, const TcoP& p3,
                           const TfaceStyle* face);
-    // The radii as drawn (the pen's correction at the page border is not made).
+    // The radii as drawn: corrected for a scaled pen at the page border.
     void drawnRadii(double& rx, double& ry) const;
     // "M" at the first angle, then the elliptic arc to the second, counter-clockwise in doc units
     // when the second is not below the first; through the object's transform when asked.

@@ -171,10 +171,12 @@ void TgeRect::drawnRadii(double& rx, double& ry) const {
 void TgeRect::buildOutline() {
     outline = std::make_unique<TPs>();
     if (points->count() < 4) return;
-    const TcoPointArray q(points->points.begin(), points->points.begin() + 4);
+    const TcoPointArray corners(points->points.begin(), points->points.begin() + 4);
+    TcoPointArray fitted;
+    const TcoPointArray& q = fitPointsToPage(corners, fitted);
     if (rounded == 1) {
-        double rx = 0, ry = 0;
-        drawnRadii(rx, ry);
+        const double rx = std::clamp(double(cornerRx), 0.0, 0.499 * std::fabs(q[1].x - q[0].x));
+        const double ry = std::clamp(double(cornerRy), 0.0, 0.499 * std::fabs(q[3].y - q[0].y));
         const TvxCanvasBase& canvas = currentCanvasOrUnit();
         TPs& o = *outline;
         if (q[0].y <= q[3].y) {
@@ -224,7 +226,7 @@ void TgeRect::svgElement(TvxFile& f, const TfaceStyle& elementFace, int32_t) {
     TsvgWriterServices* writer = vxSys().svgWriter();
     if (!writer || points->count() < 4) return;
     TsvgShapes svg(*writer);
-    const TcoRect b = box();
+    const TcoRect b = fitRectToPage(box());
     f.writeNewLineText(rounded == 1 ? svg.roundRectElement(b, elementFace, cornerRx, cornerRy)
                                     : svg.rectElement(b, elementFace, 0));
 }

@@ -340,6 +340,44 @@ TEST_F(TfreeCurve, OrientationDecidesSolidAndHole) {
     EXPECT_EQ(wave->segFuncs->item(0)->segment, 2);
 }
 
+// Heads are filled on closed or filled curves, and at an end whose segment is an arc.
+TEST_F(TfreeCurve, ArrowHeadsAreFilledByTheCurvesStyleAndItsArcEnds) {
+    struct Tcase {
+        const char* name;
+        bool closed, visibleFill;
+        int32_t arcSegment;  // -1 none
+        uint8_t startFilled, endFilled;
+    };
+    const Tcase cases[] = {
+        {"open, no fill", false, false, -1, 0, 0},
+        {"open with a fill", false, true, -1, 1, 1},
+        {"closed", true, false, -1, 1, 1},
+        {"an arc at the start", false, false, 0, 1, 0},
+        {"an arc at the end", false, false, 2, 0, 1},
+        {"an arc in the middle", false, false, 1, 0, 0},
+    };
+    for (const Tcase& t : cases) {
+        SCOPED_TRACE(t.name);
+        TCSystem cs;
+        TgeFreeCurve* c = newWave(cs);
+        c->closed = t.closed;
+        if (t.visibleFill)
+            c->fill()->setColor(0xFF00FF00);
+        else
+            c->fill()->setNone();
+        c->newStartArrow().kind = TLineArrow::kindTriangle;
+        c->newEndArrow().kind = TLineArrow::kindTriangle;
+        if (t.arcSegment >= 0) addFunc(*c, t.arcSegment, [] { return std::make_unique<TftParabolicArc>(); });
+        c->placeArrows();
+        EXPECT_EQ(c->startArrow->filled, t.startFilled);
+        EXPECT_EQ(c->endArrow->filled, t.endFilled);
+        // The flag is not part of the record.
+        const std::string bytes = objectBytes(*c);
+        c->startArrow->filled = 1 - t.startFilled;
+        EXPECT_EQ(objectBytes(*c), bytes);
+    }
+}
+
 TEST_F(TfreeCurve, AnArrowWithoutHeadIsDroppedWithItsBit) {
     TCSystem cs;
     TgeFreeCurve* c = newCurve(cs, 0, false, {{0, 0}, {1000, 0}});

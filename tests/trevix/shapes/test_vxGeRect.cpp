@@ -13,6 +13,7 @@
 #include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxObjFactory.h"
+#include "trevix/shapes/vxFreeCurve.h"
 #include "trevix/shapes/vxGeEllipse.h"
 #include "trevix/shapes/vxGeRect.h"
 #include "trevix/shapes/vxShapePresets.h"
@@ -393,6 +394,78 @@ TEST_F(TgeShapes, SvgElementsAndPathData) {
     EXPECT_EQ(pathDataOf(*e), "M 2500,1250 A 1250,1250 0 0,1 0,1250 A 1250,1250 0 0,1 2500,1250 Z");
     e->toggleHoleSolid();
     EXPECT_EQ(pathDataOf(*e), "M 2500,1250 A 1250,1250 0 0,0 0,1250 A 1250,1250 0 0,0 2500,1250 Z");
+}
+
+// A pen drawn at half its width: geometry 0.4 to 0.6 widths inside the page border moves out by a
+// quarter width, so that the stroke's outer border stays where the full pen would put it.
+TEST_F(TgeShapes, AScaledPenKeepsItsOuterBorderAtThePageBorder) {
+    TshapeSvgSys sys;
+    TCSystem cs;
+    const double w = cs.pageWidth, h = cs.pageHeight;  // the page runs from y = 0 down to -h
+    auto halfPen = [](TgeCurve& c, bool scaled) {
+        c.pen()->setColorWidth(0xFF000000, 100);
+        c.pen()->widthScaled = scaled ? 1 : 0;
+        c.pen()->setWidthScale(0.5);
+    };
+    auto outlineBox = [](TgeCurve& c) {
+        c.pointsChanged();
+        TcoRect b;
+        c.builtOutline().bounds(b);
+        return b;
+    };
+    struct Tcase {
+        const char* name;
+        bool scaled;
+        TcoRect box;  // the shape's corners
+        TcoRect expected;  // its outline's bounds
+    };
+    const Tcase cases[] = {
+        {"left and top in their bands", true, {50, -50, 1000, -1000, true}, {25, -25, 1000, -1000, true}},
+        {"right and bottom in their bands", true, {w - 1000, -1000, w - 45, -h + 55, true},
+         {w - 1000, -1000, w - 20, -h + 30, true}},
+        {"on the border and too far inside", true, {0, -61, 1000, -1000, true}, {0, -61, 1000, -1000, true}},
+        {"a pen at full width", false, {50, -50, 1000, -1000, true}, {50, -50, 1000, -1000, true}},
+    };
+    for (const Tcase& t : cases) {
+        SCOPED_TRACE(t.name);
+        const TcoRect& r = t.box;
+        TgeRect* rect = newRect(cs);
+        rect->setCorners({r.left, r.bottom}, {r.right, r.bottom}, {r.right, r.top}, {r.left, r.top}, nullptr);
+        halfPen(*rect, t.scaled);
+        const TcoRect b = outlineBox(*rect);
+        EXPECT_NEAR(b.left, t.expected.left, 1e-9);
+        EXPECT_NEAR(b.top, t.expected.top, 1e-9);
+        EXPECT_NEAR(b.right, t.expected.right, 1e-9);
+        EXPECT_NEAR(b.bottom, t.expected.bottom, 1e-9);
+        // The stored corners stay.
+        EXPECT_EQ(rect->points->points[0].x, r.left);
+
+        TgeFreeCurve* curve = new TgeFreeCurve();
+        cs.addObject(curve);
+        curve->setFromPoints(0, {{r.left, r.top}, {r.right, r.bottom}}, nullptr, false);
+        halfPen(*curve, t.scaled);
+        const TcoRect cb = outlineBox(*curve);
+        EXPECT_NEAR(cb.left, t.expected.left, 1e-9);
+        EXPECT_NEAR(cb.top, t.expected.top, 1e-9);
+        EXPECT_NEAR(cb.right, t.expected.right, 1e-9);
+    }
+
+    // An ellipse whose left extreme lies in the band grows its x radius only.
+    TgeEllipse* e = newEllipse(cs);
+    halfPen(*e, true);
+    e->points->assignArray({{50, -2000}, {1050, -2000}, {1050, -1000}, {50, -1000}}, 4);
+    const TcoRect eb = outlineBox(*e);
+    EXPECT_NEAR(eb.left, 25, 1e-6);
+    EXPECT_NEAR(eb.right, 1075, 1e-6);
+    EXPECT_NEAR(eb.top, -1000, 0.1);
+
+    // The SVG element of a rectangle draws the corrected box, its path the stored corners.
+    TgeRect* rect = newRect(cs);
+    rect->setCorners({50, -1000}, {1000, -1000}, {1000, -50}, {50, -50}, nullptr);
+    halfPen(*rect, true);
+    const std::string svg = svgOf(*rect);
+    EXPECT_NE(svg.find(" x=\"25\""), std::string::npos) << svg;
+    EXPECT_NE(svg.find(" width=\"975\""), std::string::npos) << svg;
 }
 
 }  // namespace trevix::testing
