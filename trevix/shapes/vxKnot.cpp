@@ -286,8 +286,12 @@ void Tknot::u_actOnSignal(TSL& s) {
     switch (mode) {
         case modeIdle: return onIdleSignal();
         case modeKnotPopup:
-            if (commandId() == cmdBecomePort) return becomePort();
-            return doCommonCmd();
+            if (handlePopupSignal(popup)) return;
+            if (commandId() == cmdBecomePort)
+                becomePort();
+            else
+                doCommonCmd();
+            return releaseClosedPopup(popup);
         case modeMoving: return onMoveSignal();
         case 102: return onMode102();
         case 285: return onMode285();
@@ -313,9 +317,17 @@ void Tknot::onHover() {
     if (s.pointerAction == TSL::paMove) return setCursor(360);
     if (s.pointerAction == TSL::paLeftDown) return press();
     if (s.pointerAction == TSL::paRightDown) {
-        if (mode == modeIdle) T2obj::showNoteState();
+        if (mode == modeIdle) {
+            T2obj::showNoteState();
+            refreshView();
+        }
         showMenu();
     }
+}
+
+void Tknot::showMenu() {
+    setMode(modeKnotPopup);
+    popup = openShapeMenu(*this);
 }
 
 void Tknot::press() {
@@ -601,7 +613,10 @@ void TLineKnot::u_actOnSignal(TSL& s) {
     signal = &s;
     switch (mode) {
         case modeIdle: return onIdleSignal();
-        case modeKnotPopup: return doCommonCmd();
+        case modeKnotPopup:
+            if (handlePopupSignal(popup)) return;
+            doCommonCmd();
+            return releaseClosedPopup(popup);
         case modeMoving: return onMoveSignal();
         case 102: return onMode102();
         case 285: return onMode285();
@@ -633,9 +648,17 @@ void TLineKnot::onHover() {
     if (s.pointerAction == TSL::paMove) return setCursor(hitLineKnot);
     if (s.pointerAction == TSL::paLeftDown) return press();
     if (s.pointerAction == TSL::paRightDown) {
-        if (mode == modeIdle) T2obj::showNoteState();
+        if (mode == modeIdle) {
+            T2obj::showNoteState();
+            refreshView();
+        }
         showMenu();
     }
+}
+
+void TLineKnot::showMenu() {
+    setMode(modeKnotPopup);
+    popup = openShapeMenu(*this);
 }
 
 void TLineKnot::press() {

@@ -319,7 +319,10 @@ void Truler::u_actOnSignal(TSL& s) {
     signal = &s;
     switch (mode) {
         case modeIdle: return onIdleSignal();
-        case modeRulerPopup: return doCommonCmd();
+        case modeRulerPopup:
+            if (handlePopupSignal(popup)) return;
+            doCommonCmd();
+            return releaseClosedPopup(popup);
         case modeMoving: return onMoveSignal();
         case 102: return onMode102();
         case 285: return onMode285();
@@ -350,9 +353,17 @@ void Truler::onHover() {
     if (s.pointerAction == TSL::paMove) return setCursor(hitRulerBand);
     if (s.pointerAction == TSL::paLeftDown) return press();
     if (s.pointerAction == TSL::paRightDown) {
-        if (mode == modeIdle) T2obj::showNoteState();
+        if (mode == modeIdle) {
+            T2obj::showNoteState();
+            refreshView();
+        }
         showMenu();
     }
+}
+
+void Truler::showMenu() {
+    setMode(modeRulerPopup);
+    popup = openShapeMenu(*this);
 }
 
 void Truler::press() {

@@ -16,6 +16,7 @@ namespace trevix {
 
 class TcsAxis;
 class TfaceStyle;
+class TobjPopup;
 class TCSystem;
 class TvxPopModel;
 
@@ -40,6 +41,7 @@ public:
 
     std::unique_ptr<Tdim> u_createCopy() override { return nullptr; }
     void u_actOnSignal(TSL& s) override;
+    void showMenu() override;
     void recalc() override;
     bool hitTest(TSL& signal) override;
     bool canBeConnected() override { return false; }
@@ -98,6 +100,7 @@ public:
     std::vector<std::unique_ptr<TcsAxis>> axes;
     TcoRect dragRect;
     int32_t dragHandle = -1;
+    std::unique_ptr<TobjPopup> popup;  // the menu while it is open
 
 protected:
     // The band's reach as last measured with the labels of the shown axis.
