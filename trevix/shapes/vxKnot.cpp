@@ -576,6 +576,15 @@ void TLineKnot::svgExport(TvxFile& f) {
     std::unique_ptr<TpenStyle> core = pen->corePen();
     if (edge) f.writeNewLineText(svg.lineElement(p1, p2, *edge));
     if (core) f.writeNewLineText(svg.lineElement(p1, p2, *core));
+    if (edge && (pen->edgeFlags & (TpenStyle::edgeStart | TpenStyle::edgeEnd))) {
+        // The outlined bar is open across its ends; a closed end gets a line of the edge pen
+        // across it.
+        TpenEdgeOutline o;
+        pen->edgeOutlineOfSegment(p1, p2, o);
+        edge->width = pen->edgeWidth();
+        if (pen->edgeFlags & TpenStyle::edgeStart) f.writeNewLineText(svg.lineElement(o.leftFirst, o.rightFirst, *edge));
+        if (pen->edgeFlags & TpenStyle::edgeEnd) f.writeNewLineText(svg.lineElement(o.leftLast, o.rightLast, *edge));
+    }
     f.writeNewLineText("</g>");
 }
 
