@@ -6,6 +6,7 @@
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxAxis.h"
@@ -22,6 +23,7 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxWConns.h"
+#include "trevix/model/vxWindowControls.h"
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/shapes/vxShapeDialogs.h"
 #include "trevix/shapes/vxShapePops.h"
@@ -337,6 +339,7 @@ void Truler::u_actOnSignal(TSL& s) {
             return;
         case modeRulerSelected:
             if (s.kind == rulerColorSignal) return dropColor(s.color);
+            if (s.isFontChange()) return dropFont(s);
             if (s.pointerAction == TSL::paLeftDown && hitHandles(s)) return pressHandle(s.hitCode);
             if (s.target == this && s.hitCode == hitRulerBand && s.pointerAction == TSL::paLeftDown) return press();
             return onHover();
@@ -376,6 +379,8 @@ void Truler::select() {
     resetMarks();
     includeMarkOn(2);
     includeMarkOn(6);
+    if (TcsAxis* axis = firstShownAxis(); axis && axis->labelFont)
+        if (TwindowControls* c = windowControlsOf(*this)) c->setPanelFont(*axis->labelFont);
     setMode(modeRulerSelected);
 }
 
@@ -388,6 +393,17 @@ void Truler::dropColor(Tcolor32 color) {
     if (readOnly() || face->fill->isSolidColor(color)) return;
     if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
     face->fill->setColor(color);
+    invalidateView();
+}
+
+void Truler::dropFont(const TSL& s) {
+    TcsAxis* axis = firstShownAxis();
+    if (readOnly() || !axis || !axis->labelFont || !s.font) return;
+    if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
+    if (axis->labelFont->applySignal(s)) {
+        dirty = true;
+        update();
+    }
     invalidateView();
 }
 

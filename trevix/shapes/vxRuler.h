@@ -87,6 +87,8 @@ public:
     void press();
     void select();
     void dropColor(Tcolor32 color);
+    // A font signal dropped on the ruler: the shown axis's label font takes it.
+    void dropFont(const TSL& s);
     void buildMenu(TvxPopModel& menu);
 
     uint8_t orientation = horizontal;
