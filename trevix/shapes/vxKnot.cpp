@@ -200,6 +200,12 @@ bool Tknot::canSnapTo(T2obj* other) {
     return T2obj::canSnapTo(other);
 }
 
+TcoP Tknot::snapPoint(const TcoP& p) {
+    if (!vx || vx->snapKnotPx == 0) return p;
+    const double step = Tvx::scaleByLevel(TvxSysBase::stdLen, vx->snapKnotPx).x;
+    return {std::round(p.x / step) * step, std::round(p.y / step) * step};
+}
+
 void Tknot::svgExport(TvxFile& f) {
     if (!face->isVisible()) return;
     TsvgWriterServices* writer = vxSys().svgWriter();

@@ -50,6 +50,8 @@ public:
     void writeConnections(TvxFile& f) override;
     void copyConnections(T2obj& other) override;
     bool snapsToGrid() override { return true; }
+    // The grid of the knot and connector level, the same step on both axes.
+    TcoP snapPoint(const TcoP& p) override;
     bool canSnapTo(T2obj* other) override;
     void onIdleSignal() override { onHover(); }
     void onHover() override;

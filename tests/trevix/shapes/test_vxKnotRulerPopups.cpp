@@ -125,4 +125,23 @@ TEST_F(TknotMenusInWindow, BecomePortWithoutAnImageBelowKeepsTheKnot) {
     EXPECT_EQ(k->mode, 358);
 }
 
+// A knot snaps points to the grid of the knot and connector level, the same step on both axes; the
+// x and y grid levels of other objects do not apply to it.
+TEST_F(TknotMenusInWindow, KnotsSnapToTheirOwnGridLevel) {
+    Tfocus& doc = shownDoc("S0000000000000000000000000000000000S");
+    Tknot* k = newKnot(doc);
+    struct Tcase {
+        uint8_t knotLevel, xLevel;
+        TcoP in, out;
+    };
+    for (const Tcase& c : {Tcase{0, 3, {130, -290}, {130, -290}}, Tcase{2, 0, {130, -290}, {200, -200}},
+                           Tcase{1, 5, {-149, 51}, {-100, 100}}}) {
+        vx->snapKnotPx = c.knotLevel;
+        vx->snapXGridPx = c.xLevel;
+        const TcoP p = k->snapPoint(c.in);
+        EXPECT_DOUBLE_EQ(p.x, c.out.x) << int(c.knotLevel);
+        EXPECT_DOUBLE_EQ(p.y, c.out.y) << int(c.knotLevel);
+    }
+}
+
 }  // namespace trevix::testing
