@@ -18,6 +18,7 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/shapes/vxFillGroup.h"
 #include "trevix/shapes/vxFreeCurve.h"
+#include "trevix/shapes/vxShapePops.h"
 #include "trevix/shapes/vxShapePresets.h"
 #include "trevix/uikit/vxPopModel.h"
 
@@ -102,17 +103,7 @@ void TgeCurve::showMenu() { openMenu(modePopupCommand); }
 
 void TgeCurve::openMenu(int16_t menuMode) {
     setMode(menuMode);
-    auto* view = dynamic_cast<TfocView*>(focView());
-    if (!view) return;
-    const int32_t hitKind = signal ? signal->hitCode : TSL::noHit;
-    if (signal) {
-        // The menu answers by its own signal; this one is spent.
-        signal->pointerAction = TSL::paNone;
-        signal->keyEvent = 0;
-        signal->keyCode = TSL::noKey;
-        signal->char1 = signal->char2 = 0;
-    }
-    popup = view->openObjectMenu(*this, hitKind);
+    popup = openShapeMenu(*this);
 }
 
 void TgeCurve::buildShapeMenu(TvxPopModel& menu, bool clipHoldsShape) {

@@ -200,6 +200,12 @@ bool Tknot::canSnapTo(T2obj* other) {
     return T2obj::canSnapTo(other);
 }
 
+TcoP Tknot::snapPoint(const TcoP& p) {
+    if (!vx || vx->snapKnotPx == 0) return p;
+    const double step = Tvx::scaleByLevel(TvxSysBase::stdLen, vx->snapKnotPx).x;
+    return {std::round(p.x / step) * step, std::round(p.y / step) * step};
+}
+
 void Tknot::svgExport(TvxFile& f) {
     if (!face->isVisible()) return;
     TsvgWriterServices* writer = vxSys().svgWriter();
@@ -286,8 +292,12 @@ void Tknot::u_actOnSignal(TSL& s) {
     switch (mode) {
         case modeIdle: return onIdleSignal();
         case modeKnotPopup:
-            if (commandId() == cmdBecomePort) return becomePort();
-            return doCommonCmd();
+            if (handlePopupSignal(popup)) return;
+            if (commandId() == cmdBecomePort)
+                becomePort();
+            else
+                doCommonCmd();
+            return releaseClosedPopup(popup);
         case modeMoving: return onMoveSignal();
         case 102: return onMode102();
         case 285: return onMode285();
@@ -313,9 +323,17 @@ void Tknot::onHover() {
     if (s.pointerAction == TSL::paMove) return setCursor(360);
     if (s.pointerAction == TSL::paLeftDown) return press();
     if (s.pointerAction == TSL::paRightDown) {
-        if (mode == modeIdle) T2obj::showNoteState();
+        if (mode == modeIdle) {
+            T2obj::showNoteState();
+            refreshView();
+        }
         showMenu();
     }
+}
+
+void Tknot::showMenu() {
+    setMode(modeKnotPopup);
+    popup = openShapeMenu(*this);
 }
 
 void Tknot::press() {
@@ -564,6 +582,15 @@ void TLineKnot::svgExport(TvxFile& f) {
     std::unique_ptr<TpenStyle> core = pen->corePen();
     if (edge) f.writeNewLineText(svg.lineElement(p1, p2, *edge));
     if (core) f.writeNewLineText(svg.lineElement(p1, p2, *core));
+    if (edge && (pen->edgeFlags & (TpenStyle::edgeStart | TpenStyle::edgeEnd))) {
+        // The outlined bar is open across its ends; a closed end gets a line of the edge pen
+        // across it.
+        TpenEdgeOutline o;
+        pen->edgeOutlineOfSegment(p1, p2, o);
+        edge->width = pen->edgeWidth();
+        if (pen->edgeFlags & TpenStyle::edgeStart) f.writeNewLineText(svg.lineElement(o.leftFirst, o.rightFirst, *edge));
+        if (pen->edgeFlags & TpenStyle::edgeEnd) f.writeNewLineText(svg.lineElement(o.leftLast, o.rightLast, *edge));
+    }
     f.writeNewLineText("</g>");
 }
 
@@ -601,7 +628,10 @@ void TLineKnot::u_actOnSignal(TSL& s) {
     signal = &s;
     switch (mode) {
         case modeIdle: return onIdleSignal();
-        case modeKnotPopup: return doCommonCmd();
+        case modeKnotPopup:
+            if (handlePopupSignal(popup)) return;
+            doCommonCmd();
+            return releaseClosedPopup(popup);
         case modeMoving: return onMoveSignal();
         case 102: return onMode102();
         case 285: return onMode285();
@@ -633,9 +663,17 @@ void TLineKnot::onHover() {
     if (s.pointerAction == TSL::paMove) return setCursor(hitLineKnot);
     if (s.pointerAction == TSL::paLeftDown) return press();
     if (s.pointerAction == TSL::paRightDown) {
-        if (mode == modeIdle) T2obj::showNoteState();
+        if (mode == modeIdle) {
+            T2obj::showNoteState();
+            refreshView();
+        }
         showMenu();
     }
+}
+
+void TLineKnot::showMenu() {
+    setMode(modeKnotPopup);
+    popup = openShapeMenu(*this);
 }
 
 void TLineKnot::press() {

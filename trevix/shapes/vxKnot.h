@@ -17,6 +17,7 @@
 namespace trevix {
 
 class TfaceStyle;
+class TobjPopup;
 class TpenStyle;
 class TvxPopModel;
 class TCSystem;
@@ -38,6 +39,7 @@ public:
     std::string typeCaption() const override { return "Knot"; }
     std::unique_ptr<Tdim> u_createCopy() override;
     void u_actOnSignal(TSL& s) override;
+    void showMenu() override;
     void toIdle() override;
     void recalc() override;
     void initBox() override;
@@ -48,6 +50,8 @@ public:
     void writeConnections(TvxFile& f) override;
     void copyConnections(T2obj& other) override;
     bool snapsToGrid() override { return true; }
+    // The grid of the knot and connector level, the same step on both axes.
+    TcoP snapPoint(const TcoP& p) override;
     bool canSnapTo(T2obj* other) override;
     void onIdleSignal() override { onHover(); }
     void onHover() override;
@@ -82,6 +86,7 @@ public:
     uint8_t directions;
     double diameter = -1.0;
     std::unique_ptr<TfaceStyle> face;
+    std::unique_ptr<TobjPopup> popup;  // the menu while it is open
 };
 
 class TLineKnot : public T2obj {
@@ -96,6 +101,7 @@ public:
     std::string typeCaption() const override { return "Knot"; }
     std::unique_ptr<Tdim> u_createCopy() override;
     void u_actOnSignal(TSL& s) override;
+    void showMenu() override;
     void recalc() override;
     bool hitTest(TSL& signal) override;
     void svgExport(TvxFile& f) override;
@@ -133,6 +139,7 @@ public:
     std::unique_ptr<TpenStyle> pen;
     TcoRect dragRect;
     int32_t dragHandle = -1;
+    std::unique_ptr<TobjPopup> popup;  // the menu while it is open
 };
 
 Tknot* newKnot(TCSystem& cs);

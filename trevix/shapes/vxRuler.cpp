@@ -6,6 +6,7 @@
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxAxis.h"
@@ -22,6 +23,7 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxWConns.h"
+#include "trevix/model/vxWindowControls.h"
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/shapes/vxShapeDialogs.h"
 #include "trevix/shapes/vxShapePops.h"
@@ -319,7 +321,10 @@ void Truler::u_actOnSignal(TSL& s) {
     signal = &s;
     switch (mode) {
         case modeIdle: return onIdleSignal();
-        case modeRulerPopup: return doCommonCmd();
+        case modeRulerPopup:
+            if (handlePopupSignal(popup)) return;
+            doCommonCmd();
+            return releaseClosedPopup(popup);
         case modeMoving: return onMoveSignal();
         case 102: return onMode102();
         case 285: return onMode285();
@@ -334,6 +339,7 @@ void Truler::u_actOnSignal(TSL& s) {
             return;
         case modeRulerSelected:
             if (s.kind == rulerColorSignal) return dropColor(s.color);
+            if (s.isFontChange()) return dropFont(s);
             if (s.pointerAction == TSL::paLeftDown && hitHandles(s)) return pressHandle(s.hitCode);
             if (s.target == this && s.hitCode == hitRulerBand && s.pointerAction == TSL::paLeftDown) return press();
             return onHover();
@@ -350,9 +356,17 @@ void Truler::onHover() {
     if (s.pointerAction == TSL::paMove) return setCursor(hitRulerBand);
     if (s.pointerAction == TSL::paLeftDown) return press();
     if (s.pointerAction == TSL::paRightDown) {
-        if (mode == modeIdle) T2obj::showNoteState();
+        if (mode == modeIdle) {
+            T2obj::showNoteState();
+            refreshView();
+        }
         showMenu();
     }
+}
+
+void Truler::showMenu() {
+    setMode(modeRulerPopup);
+    popup = openShapeMenu(*this);
 }
 
 void Truler::press() {
@@ -365,6 +379,8 @@ void Truler::select() {
     resetMarks();
     includeMarkOn(2);
     includeMarkOn(6);
+    if (TcsAxis* axis = firstShownAxis(); axis && axis->labelFont)
+        if (TwindowControls* c = windowControlsOf(*this)) c->setPanelFont(*axis->labelFont);
     setMode(modeRulerSelected);
 }
 
@@ -377,6 +393,17 @@ void Truler::dropColor(Tcolor32 color) {
     if (readOnly() || face->fill->isSolidColor(color)) return;
     if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
     face->fill->setColor(color);
+    invalidateView();
+}
+
+void Truler::dropFont(const TSL& s) {
+    TcsAxis* axis = firstShownAxis();
+    if (readOnly() || !axis || !axis->labelFont || !s.font) return;
+    if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
+    if (axis->labelFont->applySignal(s)) {
+        dirty = true;
+        update();
+    }
     invalidateView();
 }
 

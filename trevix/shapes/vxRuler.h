@@ -16,6 +16,7 @@ namespace trevix {
 
 class TcsAxis;
 class TfaceStyle;
+class TobjPopup;
 class TCSystem;
 class TvxPopModel;
 
@@ -40,6 +41,7 @@ public:
 
     std::unique_ptr<Tdim> u_createCopy() override { return nullptr; }
     void u_actOnSignal(TSL& s) override;
+    void showMenu() override;
     void recalc() override;
     bool hitTest(TSL& signal) override;
     bool canBeConnected() override { return false; }
@@ -85,6 +87,8 @@ public:
     void press();
     void select();
     void dropColor(Tcolor32 color);
+    // A font signal dropped on the ruler: the shown axis's label font takes it.
+    void dropFont(const TSL& s);
     void buildMenu(TvxPopModel& menu);
 
     uint8_t orientation = horizontal;
@@ -98,6 +102,7 @@ public:
     std::vector<std::unique_ptr<TcsAxis>> axes;
     TcoRect dragRect;
     int32_t dragHandle = -1;
+    std::unique_ptr<TobjPopup> popup;  // the menu while it is open
 
 protected:
     // The band's reach as last measured with the labels of the shown axis.

@@ -1,6 +1,8 @@
 #include "trevix/shapes/vxShapePops.h"
 
+#include "trevix/canvas/vxSignal.h"
 #include "trevix/model/vx2obj.h"
+#include "trevix/model/vxDocWindows.h"
 #include "trevix/uikit/vxPopModel.h"
 
 namespace trevix {
@@ -18,6 +20,21 @@ void addStackingEntries(TvxPopModel& menu, bool writable) {
 }
 
 }  // namespace
+
+std::unique_ptr<TobjPopup> openShapeMenu(T2obj& owner) {
+    auto* view = dynamic_cast<TfocView*>(owner.focView());
+    if (!view) return nullptr;
+    TSL* s = owner.signal;
+    const int32_t hitKind = s ? s->hitCode : TSL::noHit;
+    if (s) {
+        // The menu answers by its own signal; this one is spent.
+        s->pointerAction = TSL::paNone;
+        s->keyEvent = 0;
+        s->keyCode = TSL::noKey;
+        s->char1 = s->char2 = 0;
+    }
+    return view->openObjectMenu(owner, hitKind);
+}
 
 void buildKnotMenu(TvxPopModel& menu, T2obj& knot, bool withBecomePort, bool canBecomePort) {
     const TColor back = TvxMenuItem{}.backColor;

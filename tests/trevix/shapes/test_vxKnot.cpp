@@ -3,6 +3,7 @@
 #include "shapesTestSupport.h"
 
 #include <cmath>
+#include <regex>
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
@@ -10,6 +11,7 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/connectors/vxConnectorsInit.h"
 #include "trevix/connectors/vxWr.h"
+#include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxRectDimers.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxFocus.h"
@@ -54,6 +56,22 @@ int becomePortEntry(Tknot& k) {
     for (int32_t i = 0; i < menu.menu()->count(); ++i)
         if (menu.menu()->item(i)->tag == cmdBecomePort) return menu.menu()->item(i)->enabled ? 1 : 0;
     return -1;
+}
+
+struct TknotSvgSys : TvxSysBase {
+    TvxSvgWriter svg;
+    TknotSvgSys() {
+        svg.setScale(1);
+        setVxSys(this);
+    }
+    ~TknotSvgSys() override { setVxSys(nullptr); }
+    TsvgWriterServices* svgWriter() override { return &svg; }
+};
+
+size_t knotCount(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
 }
 
 }  // namespace
@@ -254,6 +272,39 @@ TEST_F(TknotWires, ABarOffersItsEndsAndEdgesAndKeepsWiresWhenResized) {
     Tknot* k = newKnot(doc);
     k->dropColor(0xFF00FF00);
     EXPECT_EQ(doc.changed, 1);
+}
+
+// A bar with an edge pen is written as the edge line under the core line; each end whose flag
+// closes it gets a line of the edge pen across it, one edge width wide.
+TEST_F(TknotWires, ABarWithAnEdgePenClosesItsFlaggedEndsInSvg) {
+    TknotSvgSys sys;
+    Tfocus doc;
+    TLineKnot* bar = newLineKnot(doc, false);
+    bar->pen->setColorWidth(0xFF000000, 300);
+    bar->pen->setEdgePen(0xFFFF0000, 60);
+    struct Tcase {
+        uint8_t flags;
+        size_t lines;
+        std::vector<double> endXs;  // the x of each line across an end
+    };
+    for (const Tcase& c : {Tcase{TpenStyle::edgeLeft | TpenStyle::edgeRight, 2, {}},
+                           Tcase{TpenStyle::defaultEdgeFlags, 4, {0, 1000}},
+                           Tcase{TpenStyle::edgeLeft | TpenStyle::edgeEnd, 3, {1000}}}) {
+        SCOPED_TRACE(int(c.flags));
+        bar->pen->edgeFlags = c.flags;
+        const std::string svg = written([&](TvxFile& f) { bar->svgExport(f); });
+        EXPECT_EQ(svg.find("<g>"), svg.find('<'));
+        EXPECT_NE(svg.find("</g>"), std::string::npos);
+        EXPECT_EQ(knotCount(svg, "<line"), c.lines);
+        std::vector<double> across;
+        const std::regex vertical("x1=\"([^\"]+)\" y1=\"[^\"]+\" x2=\"\\1\"");
+        for (auto m = std::sregex_iterator(svg.begin(), svg.end(), vertical); m != std::sregex_iterator(); ++m)
+            across.push_back(std::stod((*m)[1]));
+        EXPECT_EQ(across, c.endXs) << svg;
+        // Across the bar between the centres of its two edge stripes, one edge width wide.
+        if (!c.endXs.empty()) EXPECT_NE(svg.find("stroke-width: 60;"), std::string::npos) << svg;
+        if (!c.endXs.empty()) EXPECT_NE(svg.find("y1=\"120\" x2=\"1000\" y2=\"-120\""), std::string::npos) << svg;
+    }
 }
 
 }  // namespace trevix::testing

@@ -7,6 +7,7 @@
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxAxis.h"
@@ -151,6 +152,39 @@ TEST_F(TrulerTest, ARotatedRulerExportsInAGroupWithItsRotation) {
     EXPECT_NE(svg.find("width=\"5000\""), std::string::npos) << svg;
     TcoRect band;
     EXPECT_FALSE(quadToCoRect(turned->bandQuad(), band)) << "a slanted band is not drawn";
+}
+
+// A font dropped on a selected ruler goes to the labels of its shown axis and marks the doc changed;
+// a ruler without a shown axis takes nothing. A background colour is the band's colour drop.
+TEST_F(TrulerTest, AFontDropReachesTheShownAxisLabels) {
+    Tfocus doc;
+    TLenRuler* r = newRulerX(doc);
+    TcsAxis& a = *r->axes[0];
+    ASSERT_TRUE(a.labelFont);
+    r->select();
+    ASSERT_EQ(r->mode, 464);
+    TSL sl(nullptr);
+    sl.setFontSize(20, 0);
+    const double wanted = sl.font->size;
+    ASSERT_NE(a.labelFont->size, wanted);
+    doc.changed = 0;
+    r->u_actOnSignal(sl);
+    EXPECT_DOUBLE_EQ(a.labelFont->size, wanted);
+    EXPECT_EQ(doc.changed, 1);
+    EXPECT_FALSE(r->dirty);
+
+    a.visible = false;
+    doc.changed = 0;
+    sl.setFontSize(30, 0);
+    r->u_actOnSignal(sl);
+    EXPECT_DOUBLE_EQ(a.labelFont->size, wanted);
+    EXPECT_EQ(doc.changed, 0);
+
+    sl.reset();
+    sl.kind = TSL::kindBackground;
+    sl.color = 0xFF00FF00;
+    r->u_actOnSignal(sl);
+    EXPECT_TRUE(r->face->fill->isSolidColor(0xFF00FF00));
 }
 
 }  // namespace trevix::testing
