@@ -20,6 +20,9 @@ protected:
         ThistoryShapesHome::SetUp();
         installText();
         installConnectors();
+        // The stand-in shapes read back as themselves, not as the real rectangles that share
+        // their class id.
+        registerObjectClass(classId::rect, [] { return std::make_unique<TtestShape>(); });
         doc = newLibraryDoc("C0000000000000000000000000000000000C");
         host.doc = doc;
         a = placed<TtestShape>(*doc, 1000, -1000, 900, 600);
