@@ -1,0 +1,199 @@
+// The mouse frame driven by pointer and key signals: the band and what it selects, moving the
+// selection (also into and out of panels), Escape and deleting.
+#include "tablesTestSupport.h"
+
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/figures/vxMFrame.h"
+#include "trevix/foundation/vxObjs.h"
+#include "trevix/tables/vxOsPanel.h"
+
+using namespace trevix;
+using namespace trevix::testing;
+
+namespace {
+
+class TmouseFrame : public TtablesTest {
+protected:
+    TSL sl{nullptr};
+    Tfocus doc;
+
+    Tbitem* item(const std::u16string& text, double x, double y) {
+        Tbitem* it = Tbitem::createWithWideText(text, nullptr, false).release();
+        doc.addObject(it);
+        it->left = x;
+        it->top = y;
+        it->recalc();
+        return it;
+    }
+    TosPanel* panelAt(double x, double y, double w, double h) {
+        TosPanel* p = TosPanel::createDefault(u"Panel").release();
+        doc.addObject(p);
+        p->setInnerRect(TcoRect{x, y, x + w, y - h, true});
+        p->recalc();
+        return p;
+    }
+    Tbitem* member(TosPanel& p, const std::u16string& text, double x, double y) {
+        Tbitem* it = item(text, x, y);
+        it->putIntoPanel(&p, TcoP{x, y});
+        return it;
+    }
+    void send(TMFrame& f, uint8_t action, double x, double y, TObject* hit = nullptr, int32_t hitCode = TSL::noHit) {
+        sl.clear();
+        sl.setPoint(x, y);
+        sl.pointerAction = action;
+        sl.hitObject = hit;
+        sl.hitCode = hitCode;
+        sl.setTarget(&f);
+        f.u_actOnSignal(sl);
+    }
+    void key(TMFrame& f, int16_t code) {
+        sl.clear();
+        sl.keyCode = code;
+        sl.keyEvent = 1;
+        sl.setTarget(&f);
+        f.u_actOnSignal(sl);
+    }
+    // A band from (x0, y0) to (x1, y1); the frame, or nil when it was released.
+    TMFrame* band(double x0, double y0, double x1, double y1) {
+        sl.clear();
+        sl.setPoint(x0, y0);
+        TMFrame& f = TMFrame::start(doc, sl);
+        send(f, TSL::paMove, x1, y1);
+        send(f, TSL::paLeftUp, x1, y1);
+        return dynamic_cast<TMFrame*>(doc.mouseFrame.get());
+    }
+    static std::vector<TObject*> selected(const TMFrame& f) {
+        std::vector<TObject*> out;
+        for (int32_t i = 0; i < f.selection.count(); ++i) out.push_back(f.selection.getItem(i));
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(TmouseFrame, ABandEitherWaySelectsTheSameObjects) {
+    Tbitem* a = item(u"a", 1000, -1000);
+    Tbitem* b = item(u"b", 3000, -2000);
+    Tbitem* far = item(u"far", 20000, -20000);
+    TMFrame* f = band(500, -500, 6000, -5000);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->mode, modeIdle);
+    const auto forward = selected(*f);
+    EXPECT_EQ(forward, (std::vector<TObject*>{a, b}));
+    EXPECT_EQ(a->ownerRef, f);
+    EXPECT_EQ(far->ownerRef, nullptr);
+    f->release();
+    EXPECT_EQ(a->ownerRef, nullptr);
+
+    TMFrame* g = band(6000, -5000, 500, -500);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(selected(*g), forward);
+    EXPECT_DOUBLE_EQ(g->left, 500);
+    EXPECT_DOUBLE_EQ(g->top, -500);
+}
+
+TEST_F(TmouseFrame, ATinyBandSelectsNothingAndReleasesTheFrame) {
+    Tbitem* a = item(u"a", 1000, -1000);
+    EXPECT_EQ(band(1000, -1000, 1200, -1200), nullptr);
+    EXPECT_EQ(a->ownerRef, nullptr);
+    // One side at 250 is enough for a band.
+    EXPECT_NE(band(900, -900, 1150, -1100), nullptr);
+}
+
+TEST_F(TmouseFrame, TheBandShowsItsAspectAndArrowKeysAdjustIt) {
+    sl.clear();
+    sl.setPoint(1000, -1000);
+    TMFrame& f = TMFrame::start(doc, sl);
+    EXPECT_EQ(f.mode, modeFrameBand);
+    send(f, TSL::paMove, 1000, -3000);
+    EXPECT_EQ(f.statusText, "");  // no width yet
+    send(f, TSL::paMove, 5000, -3000);
+    EXPECT_EQ(f.statusText, "Mouseframe: w=1  h=0.500");
+    sl.worldPixel = TcoP{10, 10};
+    key(f, 37);
+    EXPECT_DOUBLE_EQ(f.left, 990);
+    EXPECT_DOUBLE_EQ(f.width, 4010);
+    key(f, 40);
+    EXPECT_DOUBLE_EQ(f.height, 1990);
+    // The top never passes the origin.
+    f.top = -5;
+    key(f, 38);
+    EXPECT_DOUBLE_EQ(f.top, -5);
+}
+
+TEST_F(TmouseFrame, OverPartOfAPanelOnlyTheTouchedMembersAreSelected) {
+    TosPanel* p = panelAt(1000, -1000, 10000, 8000);
+    Tbitem* m1 = member(*p, u"m1", 1500, -1500);
+    Tbitem* m2 = member(*p, u"m2", 8000, -7000);
+    TMFrame* f = band(1200, -1200, 4000, -4000);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(selected(*f), (std::vector<TObject*>{m1}));
+    EXPECT_EQ(f->container, p);
+    EXPECT_EQ(m2->ownerRef, nullptr);
+    EXPECT_EQ(p->ownerRef, nullptr);
+}
+
+TEST_F(TmouseFrame, EscapeDuringADragMovesNothing) {
+    Tbitem* a = item(u"a", 1000, -1000);
+    TMFrame* f = band(500, -500, 4000, -4000);
+    ASSERT_NE(f, nullptr);
+    f->recalc();
+    send(*f, TSL::paLeftDown, 1100, -1100);
+    EXPECT_EQ(f->mode, modeFramePressed);
+    send(*f, TSL::paMove, 5100, -5100);
+    EXPECT_EQ(f->mode, modeFrameMoving);
+    EXPECT_TRUE(f->moving);
+    key(*f, 27);
+    EXPECT_DOUBLE_EQ(a->left, 1000);
+    EXPECT_DOUBLE_EQ(a->top, -1000);
+    EXPECT_EQ(doc.mouseFrame.get(), nullptr);
+    EXPECT_EQ(a->ownerRef, nullptr);
+}
+
+TEST_F(TmouseFrame, DraggingMovesTheSelectionAndCarriesMembersOutOfTheirPanel) {
+    TosPanel* p = panelAt(1000, -1000, 10000, 8000);
+    Tbitem* m1 = member(*p, u"m1", 1500, -1500);
+    TMFrame* f = band(1200, -1200, 4000, -4000);
+    ASSERT_NE(f, nullptr);
+    f->recalc();
+    const double x0 = m1->left, y0 = m1->top;
+    send(*f, TSL::paLeftDown, x0 + 10, y0 - 10);
+    send(*f, TSL::paMove, x0 + 20010, y0 - 20010);
+    send(*f, TSL::paLeftUp, x0 + 20010, y0 - 20010);
+    EXPECT_EQ(f->mode, modeIdle);
+    EXPECT_NEAR(m1->left, x0 + 20000, 1e-6);
+    EXPECT_NEAR(m1->top, y0 - 20000, 1e-6);
+    EXPECT_FALSE(m1->inPanel());
+    EXPECT_EQ(p->memberCount(), 0);
+    EXPECT_EQ(f->container, nullptr);
+}
+
+TEST_F(TmouseFrame, DroppingOnAnotherPanelMakesTheSelectionItsMembers) {
+    Tbitem* a = item(u"a", 1000, -1000);
+    TosPanel* target = panelAt(20000, -20000, 10000, 8000);
+    TMFrame* f = band(500, -500, 4000, -4000);
+    ASSERT_NE(f, nullptr);
+    f->recalc();
+    send(*f, TSL::paLeftDown, 1010, -1010);
+    send(*f, TSL::paMove, 22010, -22010, target, 98);
+    EXPECT_EQ(f->mode, modeFrameOverDrop);
+    EXPECT_EQ(f->dropPanel, target);
+    send(*f, TSL::paLeftUp, 22010, -22010, target, 98);
+    EXPECT_EQ(a->panel(), target);
+    EXPECT_EQ(target->memberCount(), 1);
+    EXPECT_EQ(f->container, target);
+    EXPECT_EQ(f->dropPanel, nullptr);
+}
+
+TEST_F(TmouseFrame, DeleteRemovesTheSelectionAndReleasesTheFrame) {
+    item(u"a", 1000, -1000);
+    Tbitem* keep = item(u"keep", 20000, -20000);
+    const int32_t before = doc.objectCount();
+    TMFrame* f = band(500, -500, 4000, -4000);
+    ASSERT_NE(f, nullptr);
+    f->setMode(modePopupCommand);
+    f->doMenuCommand(cmdFrameDelete);
+    EXPECT_EQ(doc.objectCount(), before - 1);
+    EXPECT_EQ(doc.mouseFrame.get(), nullptr);
+    EXPECT_EQ(keep->ownerRef, nullptr);
+}
