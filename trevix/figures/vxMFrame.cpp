@@ -5,6 +5,12 @@
 #include <cstdio>
 
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxWChars.h"
+#include "trevix/model/vxClipSystem.h"
+#include "trevix/model/vxPaste.h"
+#include "trevix/uikit/vxPopModel.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxFocus.h"
@@ -60,6 +66,11 @@ bool mframeConnectorFits(T2obj& obj, T2obj* container) {
 }
 
 }  // namespace
+
+TmframePanelHooks& mframePanelHooks() {
+    static TmframePanelHooks hooks;
+    return hooks;
+}
 
 TMFrame::TMFrame(TCSystem* owner) : owner(owner) { mode = modeIdle; }
 
@@ -449,16 +460,87 @@ void TMFrame::handOver(TSL& s) {
     release();
 }
 
+void TMFrame::copy() {
+    TvxCB* cb = vx ? vx->clipboard.get() : nullptr;
+    TclipSystem* clip = clipSystem();
+    if (!cb || !clip || !owner || !owner->lidTable) return;
+    cb->beginPut();
+    auto frameCopy = u_createCopy();
+    clip->setMouseFrame(std::unique_ptr<T2dim>(static_cast<T2dim*>(frameCopy.release())));
+    auto all = selectionWithDependants();
+    clip->pasteObjectsAt(*all, *owner->lidTable, undefinedPastePoint());
+    cb->kind = 2;
+    cb->offerFormat(cfUnicodeText);
+    cb->offerFormat(cb->cfObjectDescriptor);
+    cb->offerFormat(cb->cfEmbedSource);
+    cb->endPut();
+}
+
+T2obj* TMFrame::createPanel(bool filled) {
+    auto& make = mframePanelHooks().newPanel;
+    if (!owner || !make) return nullptr;
+    T2obj* panel = make(*owner, mframeBoxRect(*this));
+    if (!panel || !filled) return panel;
+    panel->freezeLayers();
+    for (int32_t i = 0; i < selection.count(); ++i) static_cast<T2obj*>(selection.getItem(i))->leaveHolders();
+    auto all = selectionWithDependants();
+    if (owner->layers) owner->layers->moveListAfter(panel, *all);
+    for (int32_t i = 0; i < selection.count(); ++i) {
+        auto* obj = static_cast<T2obj*>(selection.getItem(i));
+        obj->putIntoPanel(panel, TcoP{obj->left, obj->top});
+    }
+    for (int32_t i = 0; i < selection.count(); ++i) static_cast<T2obj*>(selection.getItem(i))->update();
+    panel->thawLayers();
+    if (owner->layers) owner->layers->update();
+    return panel;
+}
+
 void TMFrame::doMenuCommand(int32_t cmd) {
     if (readOnly()) return toIdle();
     switch (cmd) {
+        case cmdFrameCut:
+            toIdle();
+            if (signal) signal->setTarget(rootDoc());
+            openDeleteStep("Cut " + typeCaption());
+            copy();
+            deleteSelection();
+            return;
+        case cmdFrameCopy:
+            copy();
+            toIdle();
+            return;
         case cmdFrameDelete:
             if (signal) signal->setTarget(rootDoc());
             openDeleteStep("Delete " + typeCaption());
             deleteSelection();
             return;
+        case cmdFrameEmptyPanel:
+        case cmdFrameFilledPanel: {
+            openUndoStep(cmd == cmdFrameEmptyPanel ? "Create empty Panel" : "Create filled Panel");
+            T2obj* panel = createPanel(cmd == cmdFrameFilledPanel);
+            if (panel && signal) signal->setTarget(panel);
+            release();
+            return;
+        }
         default: toIdle(); return;
     }
+}
+
+void TMFrame::buildMenu(TvxPopModel& menu) {
+    const TColor back = TvxMenuItem{}.backColor;
+    const bool any = selection.count() > 0;
+    const bool writable = !readOnly();
+    menu.addItemEnabled(nullptr, "Copy", cmdFrameCopy, back, any);
+    menu.addItemEnabled(nullptr, "Cut", cmdFrameCut, back, any && writable);
+    menu.addItemEnabled(nullptr, "Delete", cmdFrameDelete, back, any && writable);
+    menu.addSeparator(nullptr, back);
+    menu.addItemEnabled(nullptr, "Create empty Panel", cmdFrameEmptyPanel, back, writable);
+    menu.addItemEnabled(nullptr, "Create filled Panel", cmdFrameFilledPanel, back, any && writable);
+    menu.addSeparator(nullptr, back);
+    menu.addItemEnabled(nullptr, "Create Group (Image-Item)", cmdFrameGroupItem, back, any && writable);
+    menu.addSeparator(nullptr, back);
+    TvxMenuItem* other = menu.addItem(nullptr, "Other ...", 0, back);
+    menu.addItem(other, "Export as Pixel file", cmdFrameExportPicture, back);
 }
 
 }  // namespace trevix

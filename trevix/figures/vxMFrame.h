@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,15 @@ class T2obj;
 class TCSystem;
 class Tfocus;
 class TSL;
+class TvxPopModel;
+
+// Panels are made above the figures: the tables install how the frame makes one. newPanel adds
+// a captioned panel whose inner rectangle is the given one to the system; putInto makes the
+// object a member of the panel at its own left and top.
+struct TmframePanelHooks {
+    std::function<T2obj*(TCSystem& cs, const TcoRect& inner)> newPanel;
+};
+TmframePanelHooks& mframePanelHooks();
 
 inline constexpr int16_t modeFrameBand = 86;
 inline constexpr int16_t modeFramePressed = 87;
@@ -87,6 +97,13 @@ public:
     void deleteSelection();
     // The menu commands; a read-only doc only returns the frame to idle.
     void doMenuCommand(int32_t cmd);
+    // The entries of the frame's popup (TMFramePop), by command number.
+    void buildMenu(TvxPopModel& menu);
+    // Puts a copy of the frame and of the selection with its dependants on the clipboard.
+    void copy();
+    // A captioned panel whose inner rectangle is the box; filled: the selection becomes its
+    // members at unchanged places. The new panel, or nil when none could be made.
+    T2obj* createPanel(bool filled);
 
     TCSystem* owner = nullptr;
     Tobjs selection;  // not owning the objects

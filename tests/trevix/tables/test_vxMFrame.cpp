@@ -2,10 +2,15 @@
 // selection (also into and out of panels), Escape and deleting.
 #include "tablesTestSupport.h"
 
+#include <algorithm>
+#include <functional>
+#include <map>
+
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/figures/vxMFrame.h"
 #include "trevix/foundation/vxObjs.h"
 #include "trevix/tables/vxOsPanel.h"
+#include "trevix/uikit/vxPopModel.h"
 
 using namespace trevix;
 using namespace trevix::testing;
@@ -196,4 +201,67 @@ TEST_F(TmouseFrame, DeleteRemovesTheSelectionAndReleasesTheFrame) {
     EXPECT_EQ(doc.objectCount(), before - 1);
     EXPECT_EQ(doc.mouseFrame.get(), nullptr);
     EXPECT_EQ(keep->ownerRef, nullptr);
+}
+
+TEST_F(TmouseFrame, CreatePanelTakesTheBandAsInnerRectangle) {
+    Tbitem* a = item(u"a", 1000, -1000);
+    Tbitem* b = item(u"b", 3000, -2000);
+    for (bool filled : {false, true}) {
+        SCOPED_TRACE(filled);
+        TMFrame* f = band(500, -500, 6000, -5000);
+        ASSERT_NE(f, nullptr);
+        const TcoRect bandRect{f->left, f->top, f->left + f->width, f->top - f->height, true};
+        f->setMode(modePopupCommand);
+        f->doMenuCommand(filled ? cmdFrameFilledPanel : cmdFrameEmptyPanel);
+        EXPECT_EQ(doc.mouseFrame.get(), nullptr);
+        auto* p = dynamic_cast<TosPanel*>(sl.target);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->quantity->plainText(), u"Panel");
+        EXPECT_DOUBLE_EQ(p->innerRect().left, bandRect.left);
+        EXPECT_DOUBLE_EQ(p->innerRect().top, bandRect.top);
+        EXPECT_DOUBLE_EQ(p->innerRect().right, bandRect.right);
+        EXPECT_DOUBLE_EQ(p->innerRect().bottom, bandRect.bottom);
+        EXPECT_EQ(p->memberCount(), filled ? 2 : 0);
+        EXPECT_EQ(a->panel(), filled ? p : nullptr);
+        EXPECT_DOUBLE_EQ(a->left, 1000);
+        EXPECT_DOUBLE_EQ(b->top, -2000);
+        if (!filled) {
+            Tobjs emptyPanel;
+            emptyPanel.add(p);
+            doc.deleteObjects(emptyPanel);
+        }
+    }
+}
+
+TEST_F(TmouseFrame, TheMenuEnablesByTheSelectionAndTheDoc) {
+    struct Tcase {
+        bool withObject;
+        std::vector<std::pair<int32_t, bool>> enabled;
+    };
+    const Tcase cases[] = {
+        {true, {{128, true}, {127, true}, {135, true}, {242, true}, {243, true}, {414, true}}},
+        {false, {{128, false}, {127, false}, {135, false}, {242, true}, {243, false}, {414, false}}},
+    };
+    for (const Tcase& c : cases) {
+        SCOPED_TRACE(c.withObject);
+        TMFrame f(&doc);
+        if (c.withObject) f.selection.add(item(u"a", 1000, -1000));
+        TvxPopModel menu;
+        f.buildMenu(menu);
+        std::map<int32_t, bool> got;
+        std::vector<std::string> captions;
+        std::function<void(TvxMenuItem*)> walk = [&](TvxMenuItem* m) {
+            for (int32_t i = 0; i < m->count(); ++i) {
+                captions.push_back(m->item(i)->caption);
+                got[m->item(i)->tag] = m->item(i)->enabled;
+                walk(m->item(i));
+            }
+        };
+        walk(menu.menu());
+        for (auto [cmd, on] : c.enabled) EXPECT_EQ(got[cmd], on) << cmd;
+        EXPECT_TRUE(got.count(418));
+        EXPECT_EQ(captions.front(), "Copy");
+        EXPECT_NE(std::find(captions.begin(), captions.end(), "Other ..."), captions.end());
+        f.selection.clear();
+    }
 }
