@@ -1,5 +1,6 @@
 // The mouse frame driven by pointer and key signals: the band and what it selects, moving the
 // selection (also into and out of panels), Escape and deleting.
+#include "gridHistoryHome.h"
 #include "tablesTestSupport.h"
 
 #include <algorithm>
@@ -264,4 +265,88 @@ TEST_F(TmouseFrame, TheMenuEnablesByTheSelectionAndTheDoc) {
         EXPECT_NE(std::find(captions.begin(), captions.end(), "Other ..."), captions.end());
         f.selection.clear();
     }
+}
+
+namespace {
+
+class TmouseFrameHistory : public TgridHistoryHome {
+protected:
+    TSL sl{nullptr};
+
+    void send(TMFrame& f, uint8_t action, double x, double y, TObject* hit = nullptr, int32_t hitCode = TSL::noHit) {
+        sl.clear();
+        sl.setPoint(x, y);
+        sl.pointerAction = action;
+        sl.hitObject = hit;
+        sl.hitCode = hitCode;
+        sl.setTarget(&f);
+        f.u_actOnSignal(sl);
+    }
+    // Bands the objects around (x, y) and drags them by (dx, dy), over hit at the end.
+    void bandAndDrag(Tfocus& doc, double x, double y, double dx, double dy, TObject* hit) {
+        sl.clear();
+        sl.setPoint(x - 500, y + 500);
+        TMFrame& f = TMFrame::start(doc, sl);
+        send(f, TSL::paMove, x + 3000, y - 3000);
+        send(f, TSL::paLeftUp, x + 3000, y - 3000);
+        ASSERT_EQ(doc.mouseFrame.get(), &f);
+        f.recalc();
+        send(f, TSL::paLeftDown, x + 10, y - 10);
+        send(f, TSL::paMove, x + 10 + dx, y - 10 + dy, hit, hit ? 98 : TSL::noHit);
+        send(f, TSL::paLeftUp, x + 10 + dx, y - 10 + dy, hit, hit ? 98 : TSL::noHit);
+    }
+};
+
+}  // namespace
+
+TEST_F(TmouseFrameHistory, MovingIntoAndOutOfPanelsOpensStepsThatGoBackExactly) {
+    TosGrid* t = nullptr;
+    Tfocus& doc = docWithTable(t);
+    Tbitem* a = Tbitem::createWithWideText(u"a", nullptr, false).release();
+    doc.addObject(a);
+    a->left = 20000;
+    a->top = -20000;
+    a->recalc();
+    TosPanel* p = TosPanel::createDefault(u"Panel").release();
+    doc.addObject(p);
+    p->setInnerRect(TcoRect{40000, -20000, 50000, -28000, true});
+    p->recalc();
+    doc.save();
+    const std::string before = fileBytes(doc);
+
+    bandAndDrag(doc, 20000, -20000, 21000, -1000, p);
+    ASSERT_EQ(vx->history->stepCount(), 1);
+    EXPECT_EQ(vx->history->step(0)->caption, "Move Mouseframe into Panel");
+    EXPECT_EQ(a->panel(), p);
+    doc.freeMouseFrame();
+
+    bandAndDrag(doc, a->left, a->top, -30000, 0, nullptr);
+    ASSERT_EQ(vx->history->stepCount(), 2);
+    EXPECT_EQ(vx->history->step(1)->caption, "Mouseframe leaves Panel");
+    EXPECT_FALSE(a->inPanel());
+    doc.freeMouseFrame();
+    doc.save();
+
+    ASSERT_TRUE(vx->history->goBack(&host.view));
+    ASSERT_TRUE(vx->history->goBack(&host.view));
+    EXPECT_EQ(fileBytes(doc), before);
+}
+
+TEST_F(TmouseFrameHistory, CopyPutsTheSelectionWithAFrameOnTheClipboard) {
+    TosGrid* t = nullptr;
+    Tfocus& doc = docWithTable(t);
+    Tbitem* a = Tbitem::createWithWideText(u"a", nullptr, false).release();
+    doc.addObject(a);
+    a->left = 20000;
+    a->top = -20000;
+    a->recalc();
+    TMFrame& f = TMFrame::of(doc);
+    f.selection.add(a);
+    f.setMode(modePopupCommand);
+    f.doMenuCommand(cmdFrameCopy);
+    EXPECT_EQ(f.mode, modeIdle);
+    EXPECT_EQ(vx->clipboard->content(), 2);
+    EXPECT_EQ(vx->clipboard->objects().objectCount(), 1);
+    EXPECT_EQ(vx->history->stepCount(), 0);
+    f.selection.clear();
 }
