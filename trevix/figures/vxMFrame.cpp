@@ -72,6 +72,11 @@ TmframePanelHooks& mframePanelHooks() {
     return hooks;
 }
 
+TmframeUi& mframeUi() {
+    static TmframeUi hooks;
+    return hooks;
+}
+
 TMFrame::TMFrame(TCSystem* owner) : owner(owner) { mode = modeIdle; }
 
 // The frame goes with its coordinate system, after the objects; the selection is only a list.
@@ -277,9 +282,7 @@ void TMFrame::u_actOnSignal(TSL& s) {
                 handOver(s);
             }
             return;
-        case modePopupCommand:
-            if (s.kind != TSL::noKind) doMenuCommand(s.subKind);
-            return;
+        case modePopupCommand: return popupSignal();
         case modeFrameMoving:
         case modeFrameOverDrop:
         case modeFrameOverContainer: return movingSignal(s);
@@ -351,16 +354,41 @@ void TMFrame::endBand(TSL& s) {
 }
 
 void TMFrame::idleSignal(TSL& s) {
-    if (s.isKeyDown() && s.keyCode == 93) return;  // the menu opens through the popup layer
+    if (s.isKeyDown() && s.keyCode == 93) return showMenu();
     if (s.target != this) {
         if (s.pointerAction == TSL::paMove) return;
+        // A click elsewhere ends the selection; the object aimed at handles the signal.
+        TObject* other = s.target ? s.target : static_cast<TObject*>(rootDoc());
+        s.setTarget(other);
+        const bool again = s.hitCode != 307;
         release();
+        if (again)
+            if (auto* d = dynamic_cast<TdimBase*>(other)) d->u_actOnSignal(s);
         return;
     }
     if (s.pointerAction == TSL::paLeftDown) {
         pressPoint = s.world;
         setMode(modeFramePressed);
+    } else if (s.pointerAction == TSL::paRightDown) {
+        showMenu();
     }
+}
+
+void TMFrame::showMenu() {
+    setMode(modePopupCommand);
+    if (mframeUi().framePopup) popup = mframeUi().framePopup(*this);
+    if (signal) {
+        signal->pointerAction = TSL::paNone;
+        signal->keyEvent = 0;
+    }
+    if (!popup) toIdle();
+}
+
+void TMFrame::popupSignal() {
+    if (handlePopupSignal(popup)) return;
+    doMenuCommand(signal->subKind);
+    // A command that released the frame left the popup to the deferred-free list with it.
+    releaseClosedPopup(popup);
 }
 
 T2obj* TMFrame::panelUnder(TSL& s) const {
@@ -522,6 +550,10 @@ void TMFrame::doMenuCommand(int32_t cmd) {
             release();
             return;
         }
+        case cmdFrameExportPicture:
+            if (view() && mframeUi().exportPicture) mframeUi().exportPicture(*this);
+            toIdle();
+            return;
         default: toIdle(); return;
     }
 }

@@ -29,6 +29,17 @@ struct TmframePanelHooks {
 };
 TmframePanelHooks& mframePanelHooks();
 
+class TMFrame;
+class TobjPopup;
+
+// What the UI layer gives the frame: its popup (TMFramePop) shown at the signal's pointer, and
+// the picture export dialog of the doc area run for the frame's window.
+struct TmframeUi {
+    std::function<std::unique_ptr<TobjPopup>(TMFrame& frame)> framePopup;
+    std::function<void(TMFrame& frame)> exportPicture;
+};
+TmframeUi& mframeUi();
+
 inline constexpr int16_t modeFrameBand = 86;
 inline constexpr int16_t modeFramePressed = 87;
 inline constexpr int16_t modeFrameMoving = 93;
@@ -59,6 +70,7 @@ public:
     std::unique_ptr<Tdim> u_createCopy() override;
     void u_actOnSignal(TSL& signal) override;
     void toIdle() override;
+    void showMenu() override;
     void initMode() override;
     TCSystem* foc() const override { return owner; }
     void u_set_CSystem(TCSystem* cs, int32_t lid) override;
@@ -117,6 +129,7 @@ public:
     std::bitset<256> currentMarks;
     std::bitset<256> shownMarks;
     std::bitset<256> drawnMarks;
+    std::unique_ptr<TobjPopup> popup;
     TcoP bandStart;
     std::string statusText;  // what the band shows on the status bar
 
@@ -125,6 +138,7 @@ private:
     void bandKey(TSL& s);
     void endBand(TSL& s);
     void idleSignal(TSL& s);
+    void popupSignal();
     void movingSignal(TSL& s);
     void dragTo(TSL& s);
     void finishOutOfHolders();

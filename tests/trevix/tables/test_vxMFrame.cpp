@@ -350,3 +350,51 @@ TEST_F(TmouseFrameHistory, CopyPutsTheSelectionWithAFrameOnTheClipboard) {
     EXPECT_EQ(vx->history->stepCount(), 0);
     f.selection.clear();
 }
+
+TEST_F(TmouseFrame, ARightClickOpensThePopupAndItsCommandRuns) {
+    item(u"a", 1000, -1000);
+    const int32_t before = doc.objectCount();
+    TobjPopup* shown = nullptr;
+    mframeUi().framePopup = [&](TMFrame&) {
+        auto p = std::make_unique<TobjPopup>();
+        p->menuShown = true;
+        shown = p.get();
+        return p;
+    };
+    TMFrame* f = band(500, -500, 4000, -4000);
+    ASSERT_NE(f, nullptr);
+    f->recalc();
+    send(*f, TSL::paRightDown, 1100, -1100);
+    mframeUi() = TmframeUi{};
+    EXPECT_EQ(f->mode, modePopupCommand);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(f->popup.get(), shown);
+
+    shown->menuShown = false;
+    shown->commandRunning = true;
+    sl.clear();
+    sl.byteParam = 2;  // a command chosen in the popup
+    sl.subKind = cmdFrameDelete;
+    sl.setTarget(f);
+    f->u_actOnSignal(sl);
+    EXPECT_EQ(doc.objectCount(), before - 1);
+    EXPECT_EQ(doc.mouseFrame.get(), nullptr);
+}
+
+TEST_F(TmouseFrame, AClickElsewhereReleasesTheFrameAndReachesTheObject) {
+    Tbitem* a = item(u"a", 1000, -1000);
+    Tbitem* other = item(u"other", 20000, -20000);
+    TMFrame* f = band(500, -500, 4000, -4000);
+    ASSERT_NE(f, nullptr);
+    sl.clear();
+    sl.setPoint(20100, -20100);
+    sl.pointerAction = TSL::paMove;
+    sl.setTarget(other);
+    f->u_actOnSignal(sl);
+    EXPECT_EQ(doc.mouseFrame.get(), f);  // a hover elsewhere keeps it
+    sl.pointerAction = TSL::paLeftDown;
+    f->u_actOnSignal(sl);
+    EXPECT_EQ(doc.mouseFrame.get(), nullptr);
+    EXPECT_EQ(a->ownerRef, nullptr);
+    EXPECT_EQ(sl.target, other);
+}
