@@ -398,3 +398,26 @@ TEST_F(TmouseFrame, AClickElsewhereReleasesTheFrameAndReachesTheObject) {
     EXPECT_EQ(a->ownerRef, nullptr);
     EXPECT_EQ(sl.target, other);
 }
+
+TEST_F(TmouseFrame, AReadOnlyDocRefusesMovesAndChangingCommands) {
+    Tbitem* a = item(u"a", 1000, -1000);
+    const int32_t before = doc.objectCount();
+    TMFrame* f = band(500, -500, 4000, -4000);
+    ASSERT_NE(f, nullptr);
+    f->recalc();
+    doc.checkedOut = true;
+    ASSERT_TRUE(doc.isReadOnly());
+    send(*f, TSL::paLeftDown, 1100, -1100);
+    send(*f, TSL::paMove, 9100, -9100);
+    EXPECT_EQ(f->mode, modeFramePressed);
+    send(*f, TSL::paLeftUp, 9100, -9100);
+    EXPECT_DOUBLE_EQ(a->left, 1000);
+    for (int32_t cmd : {cmdFrameCut, cmdFrameDelete, cmdFrameEmptyPanel, cmdFrameFilledPanel}) {
+        f->setMode(modePopupCommand);
+        f->doMenuCommand(cmd);
+        EXPECT_EQ(f->mode, modeIdle) << cmd;
+        EXPECT_EQ(doc.objectCount(), before) << cmd;
+        EXPECT_EQ(doc.mouseFrame.get(), f) << cmd;
+    }
+    doc.checkedOut = false;
+}
