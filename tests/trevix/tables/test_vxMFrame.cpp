@@ -421,3 +421,22 @@ TEST_F(TmouseFrame, AReadOnlyDocRefusesMovesAndChangingCommands) {
     }
     doc.checkedOut = false;
 }
+
+TEST_F(TmouseFrame, MembersDraggedWithinTheirPanelStayMembers) {
+    TosPanel* p = panelAt(1000, -1000, 10000, 8000);
+    Tbitem* m1 = member(*p, u"m1", 1500, -1500);
+    TMFrame* f = band(1200, -1200, 4000, -4000);
+    ASSERT_NE(f, nullptr);
+    f->recalc();
+    const double x0 = m1->left, y0 = m1->top;
+    send(*f, TSL::paLeftDown, x0 + 10, y0 - 10);
+    send(*f, TSL::paMove, x0 + 2010, y0 - 1010, p, 98);
+    EXPECT_EQ(f->mode, modeFrameOverContainer);
+    EXPECT_EQ(f->dropPanel, nullptr);
+    send(*f, TSL::paLeftUp, x0 + 2010, y0 - 1010, p, 98);
+    EXPECT_EQ(f->mode, modeIdle);
+    EXPECT_EQ(m1->panel(), p);
+    EXPECT_EQ(f->container, p);
+    EXPECT_NEAR(m1->left, x0 + 2000, 1e-6);
+    EXPECT_NEAR(m1->top, y0 - 1000, 1e-6);
+}
