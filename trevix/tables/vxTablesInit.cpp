@@ -2,6 +2,8 @@
 
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxCursors.h"
+#include "trevix/figures/vxMFrame.h"
+#include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/tables/vxOsGrid.h"
@@ -23,6 +25,13 @@ void installTables() {
         frame.setStandardCursor(gridCursorRow, TcursorShape::sizeNS);
         frame.setStandardCursor(gridCursorCol, TcursorShape::sizeWE);
     });
+    mframePanelHooks().newPanel = [](TCSystem& cs, const TcoRect& inner) -> T2obj* {
+        TosPanel* p = TosPanel::createCaptioned(u"Panel").release();
+        cs.addObject(p);
+        p->setInnerRect(inner);
+        p->recalc();
+        return p;
+    };
     TtreeKinds& kinds = treeKinds();
     kinds.panel = []() -> std::unique_ptr<T2obj> { return TosPanel::createDefault(u"Panel"); };
     kinds.table = []() -> std::unique_ptr<T2obj> { return TosGrid::createWithTitle(u"Table", 2, 2); };

@@ -1,0 +1,442 @@
+// The mouse frame driven by pointer and key signals: the band and what it selects, moving the
+// selection (also into and out of panels), Escape and deleting.
+#include "gridHistoryHome.h"
+#include "tablesTestSupport.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/figures/vxMFrame.h"
+#include "trevix/foundation/vxObjs.h"
+#include "trevix/tables/vxOsPanel.h"
+#include "trevix/uikit/vxPopModel.h"
+
+using namespace trevix;
+using namespace trevix::testing;
+
+namespace {
+
+class TmouseFrame : public TtablesTest {
+protected:
+    TSL sl{nullptr};
+    Tfocus doc;
+
+    Tbitem* item(const std::u16string& text, double x, double y) {
+        Tbitem* it = Tbitem::createWithWideText(text, nullptr, false).release();
+        doc.addObject(it);
+        it->left = x;
+        it->top = y;
+        it->recalc();
+        return it;
+    }
+    TosPanel* panelAt(double x, double y, double w, double h) {
+        TosPanel* p = TosPanel::createDefault(u"Panel").release();
+        doc.addObject(p);
+        p->setInnerRect(TcoRect{x, y, x + w, y - h, true});
+        p->recalc();
+        return p;
+    }
+    Tbitem* member(TosPanel& p, const std::u16string& text, double x, double y) {
+        Tbitem* it = item(text, x, y);
+        it->putIntoPanel(&p, TcoP{x, y});
+        return it;
+    }
+    void send(TMFrame& f, uint8_t action, double x, double y, TObject* hit = nullptr, int32_t hitCode = TSL::noHit) {
+        sl.clear();
+        sl.setPoint(x, y);
+        sl.pointerAction = action;
+        sl.hitObject = hit;
+        sl.hitCode = hitCode;
+        sl.setTarget(&f);
+        f.u_actOnSignal(sl);
+    }
+    void key(TMFrame& f, int16_t code) {
+        sl.clear();
+        sl.keyCode = code;
+        sl.keyEvent = 1;
+        sl.setTarget(&f);
+        f.u_actOnSignal(sl);
+    }
+    // A band from (x0, y0) to (x1, y1); the frame, or nil when it was released.
+    TMFrame* band(double x0, double y0, double x1, double y1) {
+        sl.clear();
+        sl.setPoint(x0, y0);
+        TMFrame& f = TMFrame::start(doc, sl);
+        send(f, TSL::paMove, x1, y1);
+        send(f, TSL::paLeftUp, x1, y1);
+        return dynamic_cast<TMFrame*>(doc.mouseFrame.get());
+    }
+    static std::vector<TObject*> selected(const TMFrame& f) {
+        std::vector<TObject*> out;
+        for (int32_t i = 0; i < f.selection.count(); ++i) out.push_back(f.selection.getItem(i));
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(TmouseFrame, ABandEitherWaySelectsTheSameObjects) {
+    Tbitem* a = item(u"a", 1000, -1000);
+    Tbitem* b = item(u"b", 3000, -2000);
+    Tbitem* far = item(u"far", 20000, -20000);
+    TMFrame* f = band(500, -500, 6000, -5000);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->mode, modeIdle);
+    const auto forward = selected(*f);
+    EXPECT_EQ(forward, (std::vector<TObject*>{a, b}));
+    EXPECT_EQ(a->ownerRef, f);
+    EXPECT_EQ(far->ownerRef, nullptr);
+    f->release();
+    EXPECT_EQ(a->ownerRef, nullptr);
+
+    TMFrame* g = band(6000, -5000, 500, -500);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(selected(*g), forward);
+    EXPECT_DOUBLE_EQ(g->left, 500);
+    EXPECT_DOUBLE_EQ(g->top, -500);
+}
+
+TEST_F(TmouseFrame, ATinyBandSelectsNothingAndReleasesTheFrame) {
+    Tbitem* a = item(u"a", 1000, -1000);
+    EXPECT_EQ(band(1000, -1000, 1200, -1200), nullptr);
+    EXPECT_EQ(a->ownerRef, nullptr);
+    // One side at 250 is enough for a band.
+    EXPECT_NE(band(900, -900, 1150, -1100), nullptr);
+}
+
+TEST_F(TmouseFrame, TheBandShowsItsAspectAndArrowKeysAdjustIt) {
+    sl.clear();
+    sl.setPoint(1000, -1000);
+    TMFrame& f = TMFrame::start(doc, sl);
+    EXPECT_EQ(f.mode, modeFrameBand);
+    send(f, TSL::paMove, 1000, -3000);
+    EXPECT_EQ(f.statusText, "");  // no width yet
+    send(f, TSL::paMove, 5000, -3000);
+    EXPECT_EQ(f.statusText, "Mouseframe: w=1  h=0.500");
+    sl.worldPixel = TcoP{10, 10};
+    key(f, 37);
+    EXPECT_DOUBLE_EQ(f.left, 990);
+    EXPECT_DOUBLE_EQ(f.width, 4010);
+    key(f, 40);
+    EXPECT_DOUBLE_EQ(f.height, 1990);
+    // The top never passes the origin.
+    f.top = -5;
+    key(f, 38);
+    EXPECT_DOUBLE_EQ(f.top, -5);
+}
+
+TEST_F(TmouseFrame, OverPartOfAPanelOnlyTheTouchedMembersAreSelected) {
+    TosPanel* p = panelAt(1000, -1000, 10000, 8000);
+    Tbitem* m1 = member(*p, u"m1", 1500, -1500);
+    Tbitem* m2 = member(*p, u"m2", 8000, -7000);
+    TMFrame* f = band(1200, -1200, 4000, -4000);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(selected(*f), (std::vector<TObject*>{m1}));
+    EXPECT_EQ(f->container, p);
+    EXPECT_EQ(m2->ownerRef, nullptr);
+    EXPECT_EQ(p->ownerRef, nullptr);
+}
+
+TEST_F(TmouseFrame, EscapeDuringADragMovesNothing) {
+    Tbitem* a = item(u"a", 1000, -1000);
+    TMFrame* f = band(500, -500, 4000, -4000);
+    ASSERT_NE(f, nullptr);
+    f->recalc();
+    send(*f, TSL::paLeftDown, 1100, -1100);
+    EXPECT_EQ(f->mode, modeFramePressed);
+    send(*f, TSL::paMove, 5100, -5100);
+    EXPECT_EQ(f->mode, modeFrameMoving);
+    EXPECT_TRUE(f->moving);
+    key(*f, 27);
+    EXPECT_DOUBLE_EQ(a->left, 1000);
+    EXPECT_DOUBLE_EQ(a->top, -1000);
+    EXPECT_EQ(doc.mouseFrame.get(), nullptr);
+    EXPECT_EQ(a->ownerRef, nullptr);
+}
+
+TEST_F(TmouseFrame, DraggingMovesTheSelectionAndCarriesMembersOutOfTheirPanel) {
+    TosPanel* p = panelAt(1000, -1000, 10000, 8000);
+    Tbitem* m1 = member(*p, u"m1", 1500, -1500);
+    TMFrame* f = band(1200, -1200, 4000, -4000);
+    ASSERT_NE(f, nullptr);
+    f->recalc();
+    const double x0 = m1->left, y0 = m1->top;
+    send(*f, TSL::paLeftDown, x0 + 10, y0 - 10);
+    send(*f, TSL::paMove, x0 + 20010, y0 - 20010);
+    send(*f, TSL::paLeftUp, x0 + 20010, y0 - 20010);
+    EXPECT_EQ(f->mode, modeIdle);
+    EXPECT_NEAR(m1->left, x0 + 20000, 1e-6);
+    EXPECT_NEAR(m1->top, y0 - 20000, 1e-6);
+    EXPECT_FALSE(m1->inPanel());
+    EXPECT_EQ(p->memberCount(), 0);
+    EXPECT_EQ(f->container, nullptr);
+}
+
+TEST_F(TmouseFrame, DroppingOnAnotherPanelMakesTheSelectionItsMembers) {
+    Tbitem* a = item(u"a", 1000, -1000);
+    TosPanel* target = panelAt(20000, -20000, 10000, 8000);
+    TMFrame* f = band(500, -500, 4000, -4000);
+    ASSERT_NE(f, nullptr);
+    f->recalc();
+    send(*f, TSL::paLeftDown, 1010, -1010);
+    send(*f, TSL::paMove, 22010, -22010, target, 98);
+    EXPECT_EQ(f->mode, modeFrameOverDrop);
+    EXPECT_EQ(f->dropPanel, target);
+    send(*f, TSL::paLeftUp, 22010, -22010, target, 98);
+    EXPECT_EQ(a->panel(), target);
+    EXPECT_EQ(target->memberCount(), 1);
+    EXPECT_EQ(f->container, target);
+    EXPECT_EQ(f->dropPanel, nullptr);
+}
+
+TEST_F(TmouseFrame, DeleteRemovesTheSelectionAndReleasesTheFrame) {
+    item(u"a", 1000, -1000);
+    Tbitem* keep = item(u"keep", 20000, -20000);
+    const int32_t before = doc.objectCount();
+    TMFrame* f = band(500, -500, 4000, -4000);
+    ASSERT_NE(f, nullptr);
+    f->setMode(modePopupCommand);
+    f->doMenuCommand(cmdFrameDelete);
+    EXPECT_EQ(doc.objectCount(), before - 1);
+    EXPECT_EQ(doc.mouseFrame.get(), nullptr);
+    EXPECT_EQ(keep->ownerRef, nullptr);
+}
+
+TEST_F(TmouseFrame, CreatePanelTakesTheBandAsInnerRectangle) {
+    Tbitem* a = item(u"a", 1000, -1000);
+    Tbitem* b = item(u"b", 3000, -2000);
+    for (bool filled : {false, true}) {
+        SCOPED_TRACE(filled);
+        TMFrame* f = band(500, -500, 6000, -5000);
+        ASSERT_NE(f, nullptr);
+        const TcoRect bandRect{f->left, f->top, f->left + f->width, f->top - f->height, true};
+        f->setMode(modePopupCommand);
+        f->doMenuCommand(filled ? cmdFrameFilledPanel : cmdFrameEmptyPanel);
+        EXPECT_EQ(doc.mouseFrame.get(), nullptr);
+        auto* p = dynamic_cast<TosPanel*>(sl.target);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->quantity->plainText(), u"Panel");
+        EXPECT_DOUBLE_EQ(p->innerRect().left, bandRect.left);
+        EXPECT_DOUBLE_EQ(p->innerRect().top, bandRect.top);
+        EXPECT_DOUBLE_EQ(p->innerRect().right, bandRect.right);
+        EXPECT_DOUBLE_EQ(p->innerRect().bottom, bandRect.bottom);
+        EXPECT_EQ(p->memberCount(), filled ? 2 : 0);
+        EXPECT_EQ(a->panel(), filled ? p : nullptr);
+        EXPECT_DOUBLE_EQ(a->left, 1000);
+        EXPECT_DOUBLE_EQ(b->top, -2000);
+        if (!filled) {
+            Tobjs emptyPanel;
+            emptyPanel.add(p);
+            doc.deleteObjects(emptyPanel);
+        }
+    }
+}
+
+TEST_F(TmouseFrame, TheMenuEnablesByTheSelectionAndTheDoc) {
+    struct Tcase {
+        bool withObject;
+        std::vector<std::pair<int32_t, bool>> enabled;
+    };
+    const Tcase cases[] = {
+        {true, {{128, true}, {127, true}, {135, true}, {242, true}, {243, true}, {414, true}}},
+        {false, {{128, false}, {127, false}, {135, false}, {242, true}, {243, false}, {414, false}}},
+    };
+    for (const Tcase& c : cases) {
+        SCOPED_TRACE(c.withObject);
+        TMFrame f(&doc);
+        if (c.withObject) f.selection.add(item(u"a", 1000, -1000));
+        TvxPopModel menu;
+        f.buildMenu(menu);
+        std::map<int32_t, bool> got;
+        std::vector<std::string> captions;
+        std::function<void(TvxMenuItem*)> walk = [&](TvxMenuItem* m) {
+            for (int32_t i = 0; i < m->count(); ++i) {
+                captions.push_back(m->item(i)->caption);
+                got[m->item(i)->tag] = m->item(i)->enabled;
+                walk(m->item(i));
+            }
+        };
+        walk(menu.menu());
+        for (auto [cmd, on] : c.enabled) EXPECT_EQ(got[cmd], on) << cmd;
+        EXPECT_TRUE(got.count(418));
+        EXPECT_EQ(captions.front(), "Copy");
+        EXPECT_NE(std::find(captions.begin(), captions.end(), "Other ..."), captions.end());
+        f.selection.clear();
+    }
+}
+
+namespace {
+
+class TmouseFrameHistory : public TgridHistoryHome {
+protected:
+    TSL sl{nullptr};
+
+    void send(TMFrame& f, uint8_t action, double x, double y, TObject* hit = nullptr, int32_t hitCode = TSL::noHit) {
+        sl.clear();
+        sl.setPoint(x, y);
+        sl.pointerAction = action;
+        sl.hitObject = hit;
+        sl.hitCode = hitCode;
+        sl.setTarget(&f);
+        f.u_actOnSignal(sl);
+    }
+    // Bands the objects around (x, y) and drags them by (dx, dy), over hit at the end.
+    void bandAndDrag(Tfocus& doc, double x, double y, double dx, double dy, TObject* hit) {
+        sl.clear();
+        sl.setPoint(x - 500, y + 500);
+        TMFrame& f = TMFrame::start(doc, sl);
+        send(f, TSL::paMove, x + 3000, y - 3000);
+        send(f, TSL::paLeftUp, x + 3000, y - 3000);
+        ASSERT_EQ(doc.mouseFrame.get(), &f);
+        f.recalc();
+        send(f, TSL::paLeftDown, x + 10, y - 10);
+        send(f, TSL::paMove, x + 10 + dx, y - 10 + dy, hit, hit ? 98 : TSL::noHit);
+        send(f, TSL::paLeftUp, x + 10 + dx, y - 10 + dy, hit, hit ? 98 : TSL::noHit);
+    }
+};
+
+}  // namespace
+
+TEST_F(TmouseFrameHistory, MovingIntoAndOutOfPanelsOpensStepsThatGoBackExactly) {
+    TosGrid* t = nullptr;
+    Tfocus& doc = docWithTable(t);
+    Tbitem* a = Tbitem::createWithWideText(u"a", nullptr, false).release();
+    doc.addObject(a);
+    a->left = 20000;
+    a->top = -20000;
+    a->recalc();
+    TosPanel* p = TosPanel::createDefault(u"Panel").release();
+    doc.addObject(p);
+    p->setInnerRect(TcoRect{40000, -20000, 50000, -28000, true});
+    p->recalc();
+    doc.save();
+    const std::string before = fileBytes(doc);
+
+    bandAndDrag(doc, 20000, -20000, 21000, -1000, p);
+    ASSERT_EQ(vx->history->stepCount(), 1);
+    EXPECT_EQ(vx->history->step(0)->caption, "Move Mouseframe into Panel");
+    EXPECT_EQ(a->panel(), p);
+    doc.freeMouseFrame();
+
+    bandAndDrag(doc, a->left, a->top, -30000, 0, nullptr);
+    ASSERT_EQ(vx->history->stepCount(), 2);
+    EXPECT_EQ(vx->history->step(1)->caption, "Mouseframe leaves Panel");
+    EXPECT_FALSE(a->inPanel());
+    doc.freeMouseFrame();
+    doc.save();
+
+    ASSERT_TRUE(vx->history->goBack(&host.view));
+    ASSERT_TRUE(vx->history->goBack(&host.view));
+    EXPECT_EQ(fileBytes(doc), before);
+}
+
+TEST_F(TmouseFrameHistory, CopyPutsTheSelectionWithAFrameOnTheClipboard) {
+    TosGrid* t = nullptr;
+    Tfocus& doc = docWithTable(t);
+    Tbitem* a = Tbitem::createWithWideText(u"a", nullptr, false).release();
+    doc.addObject(a);
+    a->left = 20000;
+    a->top = -20000;
+    a->recalc();
+    TMFrame& f = TMFrame::of(doc);
+    f.selection.add(a);
+    f.setMode(modePopupCommand);
+    f.doMenuCommand(cmdFrameCopy);
+    EXPECT_EQ(f.mode, modeIdle);
+    EXPECT_EQ(vx->clipboard->content(), 2);
+    EXPECT_EQ(vx->clipboard->objects().objectCount(), 1);
+    EXPECT_EQ(vx->history->stepCount(), 0);
+    f.selection.clear();
+}
+
+TEST_F(TmouseFrame, ARightClickOpensThePopupAndItsCommandRuns) {
+    item(u"a", 1000, -1000);
+    const int32_t before = doc.objectCount();
+    TobjPopup* shown = nullptr;
+    mframeUi().framePopup = [&](TMFrame&) {
+        auto p = std::make_unique<TobjPopup>();
+        p->menuShown = true;
+        shown = p.get();
+        return p;
+    };
+    TMFrame* f = band(500, -500, 4000, -4000);
+    ASSERT_NE(f, nullptr);
+    f->recalc();
+    send(*f, TSL::paRightDown, 1100, -1100);
+    mframeUi() = TmframeUi{};
+    EXPECT_EQ(f->mode, modePopupCommand);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(f->popup.get(), shown);
+
+    shown->menuShown = false;
+    shown->commandRunning = true;
+    sl.clear();
+    sl.byteParam = 2;  // a command chosen in the popup
+    sl.subKind = cmdFrameDelete;
+    sl.setTarget(f);
+    f->u_actOnSignal(sl);
+    EXPECT_EQ(doc.objectCount(), before - 1);
+    EXPECT_EQ(doc.mouseFrame.get(), nullptr);
+}
+
+TEST_F(TmouseFrame, AClickElsewhereReleasesTheFrameAndReachesTheObject) {
+    Tbitem* a = item(u"a", 1000, -1000);
+    Tbitem* other = item(u"other", 20000, -20000);
+    TMFrame* f = band(500, -500, 4000, -4000);
+    ASSERT_NE(f, nullptr);
+    sl.clear();
+    sl.setPoint(20100, -20100);
+    sl.pointerAction = TSL::paMove;
+    sl.setTarget(other);
+    f->u_actOnSignal(sl);
+    EXPECT_EQ(doc.mouseFrame.get(), f);  // a hover elsewhere keeps it
+    sl.pointerAction = TSL::paLeftDown;
+    f->u_actOnSignal(sl);
+    EXPECT_EQ(doc.mouseFrame.get(), nullptr);
+    EXPECT_EQ(a->ownerRef, nullptr);
+    EXPECT_EQ(sl.target, other);
+}
+
+TEST_F(TmouseFrame, AReadOnlyDocRefusesMovesAndChangingCommands) {
+    Tbitem* a = item(u"a", 1000, -1000);
+    const int32_t before = doc.objectCount();
+    TMFrame* f = band(500, -500, 4000, -4000);
+    ASSERT_NE(f, nullptr);
+    f->recalc();
+    doc.checkedOut = true;
+    ASSERT_TRUE(doc.isReadOnly());
+    send(*f, TSL::paLeftDown, 1100, -1100);
+    send(*f, TSL::paMove, 9100, -9100);
+    EXPECT_EQ(f->mode, modeFramePressed);
+    send(*f, TSL::paLeftUp, 9100, -9100);
+    EXPECT_DOUBLE_EQ(a->left, 1000);
+    for (int32_t cmd : {cmdFrameCut, cmdFrameDelete, cmdFrameEmptyPanel, cmdFrameFilledPanel}) {
+        f->setMode(modePopupCommand);
+        f->doMenuCommand(cmd);
+        EXPECT_EQ(f->mode, modeIdle) << cmd;
+        EXPECT_EQ(doc.objectCount(), before) << cmd;
+        EXPECT_EQ(doc.mouseFrame.get(), f) << cmd;
+    }
+    doc.checkedOut = false;
+}
+
+TEST_F(TmouseFrame, MembersDraggedWithinTheirPanelStayMembers) {
+    TosPanel* p = panelAt(1000, -1000, 10000, 8000);
+    Tbitem* m1 = member(*p, u"m1", 1500, -1500);
+    TMFrame* f = band(1200, -1200, 4000, -4000);
+    ASSERT_NE(f, nullptr);
+    f->recalc();
+    const double x0 = m1->left, y0 = m1->top;
+    send(*f, TSL::paLeftDown, x0 + 10, y0 - 10);
+    send(*f, TSL::paMove, x0 + 2010, y0 - 1010, p, 98);
+    EXPECT_EQ(f->mode, modeFrameOverContainer);
+    EXPECT_EQ(f->dropPanel, nullptr);
+    send(*f, TSL::paLeftUp, x0 + 2010, y0 - 1010, p, 98);
+    EXPECT_EQ(f->mode, modeIdle);
+    EXPECT_EQ(m1->panel(), p);
+    EXPECT_EQ(f->container, p);
+    EXPECT_NEAR(m1->left, x0 + 2000, 1e-6);
+    EXPECT_NEAR(m1->top, y0 - 1000, 1e-6);
+}
