@@ -96,7 +96,7 @@ TEST_F(TrichCommands, LineBreakingByTheMenu) {
 
     // The item for 7 cm carries its number: 7 times 1500 units.
     const TvxMenuItem* seven = findItem(manual.menu(), "7 cm");
-    r.doMenuCmd(seven->tag, seven->number);
+    r.doMenuCmd(seven->tag, seven->data);
     EXPECT_EQ(r.wrapWidth, 10500);
     EXPECT_EQ(r.mode, modeEditingText);
     TvxPopModel wrapped;
