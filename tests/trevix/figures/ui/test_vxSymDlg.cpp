@@ -29,9 +29,9 @@ protected:
         static int argc = 1;
         static char name[] = "test";
         static char* argv[] = {name, nullptr};
-        static TvxQtAppFrame frame(argc, argv);
-        frame.configureApplication();
-        tvx = new Tvx(frame);
+        frame = new TvxQtAppFrame(argc, argv);
+        frame->configureApplication();
+        tvx = new Tvx(*frame);
         vx = tvx;
         tvx->clipboardStart();
     }
@@ -40,9 +40,14 @@ protected:
         delete tvx;
         tvx = nullptr;
         vx = nullptr;
+        // The toolkit goes before the program's static objects do.
+        delete frame;
+        frame = nullptr;
     }
+    static TvxQtAppFrame* frame;
     static Tvx* tvx;
 };
+TvxQtAppFrame* TsymUiTest::frame = nullptr;
 Tvx* TsymUiTest::tvx = nullptr;
 
 // The symbols folder: "diverse" and "arrows", each with its list file.
