@@ -13,25 +13,7 @@ namespace trevix::testing {
 
 namespace {
 
-class TwrMerge : public TmodelParts {
-protected:
-    TCSystem cs;
-    TtestShape* a = nullptr;
-    Twr* toB = nullptr;
-    Twr* toC = nullptr;
-    Twr* toD = nullptr;
-    void SetUp() override {
-        TmodelParts::SetUp();
-        installText();
-        installConnectors();
-        // Three step connectors leave the middle of A's right side (1000, 700): to B and C, whose
-        // left sides lie at x 3000 (a Z with its middle leg at x 2000), and to D at x 2000 (its leg
-        // at x 1500).
-        a = placed<TtestShape>(cs, 0, 1000, 1000, 600);
-        toB = stepWire(cs, a, 2, placed<TtestShape>(cs, 3000, 1200, 1000, 600), 1);
-        toC = stepWire(cs, a, 2, placed<TtestShape>(cs, 3000, -500, 1000, 600), 1);
-        toD = stepWire(cs, a, 2, placed<TtestShape>(cs, 2000, 300, 600, 600), 1);
-    }
+class TwrMerge : public TwrThreeFromA {
 };
 
 }  // namespace

@@ -16,24 +16,8 @@ namespace trevix::testing {
 
 namespace {
 
-// B, C and D leave the middle of A's right side (1000, 700): B and C run to x 2000 and part there
-// (B up, C down), D leaves the trunk at x 1500 and runs down.
-class TwrMergeEnds : public TmodelParts {
+class TwrMergeEnds : public TwrThreeFromA {
 protected:
-    TCSystem cs;
-    TtestShape* a = nullptr;
-    Twr* toB = nullptr;
-    Twr* toC = nullptr;
-    Twr* toD = nullptr;
-    void SetUp() override {
-        TmodelParts::SetUp();
-        installText();
-        installConnectors();
-        a = placed<TtestShape>(cs, 0, 1000, 1000, 600);
-        toB = stepWire(cs, a, 2, placed<TtestShape>(cs, 3000, 1200, 1000, 600), 1);
-        toC = stepWire(cs, a, 2, placed<TtestShape>(cs, 3000, -500, 1000, 600), 1);
-        toD = stepWire(cs, a, 2, placed<TtestShape>(cs, 2000, 300, 600, 600), 1);
-    }
     static void effectOn(Twr* w, uint8_t flags, Tcolor32 color = 0) {
         w->ensureMergeEffects();
         TwrEndMergeEffect& e = w->mergeEffects->startEffect;

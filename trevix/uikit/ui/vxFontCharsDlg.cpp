@@ -183,7 +183,6 @@ void TfontCharsDlg::setEvents() {
         detailSelected = false;
         cPanel->update();
     };
-    fontCBox->onIndexChosen = [this](TvxComboBox*, int) { fontChanged(); };
     connect(fontCBox, &QComboBox::currentIndexChanged, this, [this](int) { fontChanged(); });
     connect(bookCBox, &QComboBox::activated, this, [this](int b) { goToPage(b, 0, 0); });
     connect(pageCBox, &QComboBox::activated, this, [this](int p) { goToPage(book(), p, 0); });
@@ -522,12 +521,6 @@ void TfontCharsDlg::resizeEvent(QResizeEvent* event) {
     helpBtn->move(width() - 10 - helpBtn->width(), helpBtn->y());
     if (selCopyBtn->isVisibleTo(this)) selCopyBtn->move(width() - 10 - selCopyBtn->width(), selCopyBtn->y());
     cPanel->update();
-}
-
-void TfontCharsDlg::closeEvent(QCloseEvent* event) {
-    // The faces' cached shaping data is freed with the dialog's fonts.
-    QFont::cleanup();
-    TvxDlg::closeEvent(event);
 }
 
 void TfontCharsDlg::selectFont(const std::string& requested, bool checkChar, uint32_t cp) {
