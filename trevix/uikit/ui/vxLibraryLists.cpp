@@ -7,23 +7,13 @@
 #include <system_error>
 #include <vector>
 
+#include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxStrUtil.h"
 
 namespace trevix {
 
 namespace fs = std::filesystem;
 
-namespace {
-std::string withDelimiter(std::string folder) {
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder;
-}
-
-bool isFolder(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && fs::is_directory(path, ec);
-}
-}  // namespace
 
 // ---- folder trees -----------------------------------------------------------------------------
 
@@ -36,7 +26,7 @@ TdirTree::TdirTree(QWidget* parent) : TvxTv(parent) {
 }
 
 void TdirTree::setBaseFolder(const std::string& folder) {
-    base_ = withDelimiter(folder);
+    base_ = includeTrailingDelimiter(folder);
     clearNodes();
 }
 
@@ -62,7 +52,7 @@ void TdirTree::addFolders(Tnode* parent, const std::string& folder, int depth) {
 void TdirTree::readFolders() {
     const QSignalBlocker quiet(this);
     clearNodes();
-    if (isFolder(base_)) addFolders(nullptr, base_, 0);
+    if (directoryExists(base_)) addFolders(nullptr, base_, 0);
 }
 
 std::string TdirTree::selectedPath() const {
@@ -71,8 +61,8 @@ std::string TdirTree::selectedPath() const {
 }
 
 void TdirTree::selectPath(const std::string& path) {
-    const std::string wanted = withDelimiter(path);
-    if (path.empty() || wanted == selectedPath() || !isFolder(wanted)) return;
+    const std::string wanted = includeTrailingDelimiter(path);
+    if (path.empty() || wanted == selectedPath() || !directoryExists(wanted)) return;
     if (!foldersRead()) readFolders();
     const QString key = QString::fromStdString(wanted);
     std::function<Tnode*(Tnode*)> find = [&](Tnode* node) -> Tnode* {
@@ -131,7 +121,7 @@ int TsingleFileLV::loadFile(const std::string& path) {
 
 std::string TsingleFileLV::fileFolder() const {
     if (path_.empty()) return {};
-    return withDelimiter(fs::path(path_).parent_path().string());
+    return includeTrailingDelimiter(fs::path(path_).parent_path().string());
 }
 
 TselColorLV::TselColorLV(QWidget* parent) : TsingleFileLV(parent) {
