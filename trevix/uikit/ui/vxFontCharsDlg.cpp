@@ -12,9 +12,11 @@
 
 #include "platform/fontFamilies.h"
 #include "trevix/core/charNames.h"
+#include "trevix/canvas/vxFont.h"
 #include "trevix/figures/vxObjSym.h"
 #include "trevix/foundation/vxCharClass.h"
 #include "trevix/foundation/vxFontList.h"
+#include "trevix/text/vxCatt.h"
 #include "trevix/uikit/ui/vxCustomControl.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -565,6 +567,7 @@ void TfontCharsDlg::copyChar() {
     TvxSymList list;
     auto sym = std::make_unique<TobjSym>();
     sym->setFontChar(name, getFontName(), packed);
+    sym->font->setSize(defaultTextFont().getSize());
     sym->setColor(0xFF000000);
     list.add(sym.release());
     list.copyToClipboard();
