@@ -263,6 +263,7 @@ void TvxCB::clearContent() {
     utf8Text.reset();
     textList.reset();
     folderId = noFolder;
+    lineBreakWidth = -1;
     kind = 0;
 }
 

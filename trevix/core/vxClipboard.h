@@ -14,7 +14,8 @@
 // mouse frame; 3 objects (the kind after every insert); 4 a tree with its items; 5 a UTF-8 text;
 // 6 a UTF-16 text; 7 slides; 8 an action; 9 colours; 10 symbols; 11 texture or icon links;
 // 12 doc links of an N-line; 13 rich text and its font; 14 a library folder id; 15 and 16 a copied
-// X or Y coordinate. GUI thread only.
+// X or Y coordinate; 23 a list marker's colour; 24 a line-breaking entry (a wrap width). GUI thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -202,6 +203,8 @@ public:
     // Kind 23: a list marker's colour and its colour mode (1 it follows the background).
     Tcolor32 markerColor = 0;
     uint8_t markerColorMode = 0;
+    // Kind 24: the wrap width of a line-breaking entry, in doc units (-1 manual breaking).
+    double lineBreakWidth = -1;
     uint32_t chosenFormat = 0;
     uint8_t imagePastePref = 0;  // 0 Default, 1 Temp.Link, 2 Pixel, 3 Emf
     std::string lockedData;

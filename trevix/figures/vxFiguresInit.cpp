@@ -1,10 +1,12 @@
 #include "trevix/figures/vxFiguresInit.h"
 
+#include "trevix/canvas/vxFont.h"
 #include "trevix/figures/vxEmf.h"
 #include "trevix/figures/vxObjSym.h"
 #include "trevix/figures/vxObjTick.h"
 #include "trevix/figures/vxPosMarker.h"
 #include "trevix/figures/vxStdSymSlides.h"
+#include "trevix/text/vxRichHooks.h"
 
 namespace trevix {
 
@@ -15,6 +17,22 @@ void installFigures() {
     installStdSymSlides();
     // Formulas in text keep their pictures as metafile pictures.
     formulaHooks().makePicture = [] { return std::make_unique<TvxEmf>(); };
+    // Symbols pasted or inserted into text give their characters or icon.
+    richTextHooks().symbolContent = [](const TsymbolPart& part, TsymbolContent& content) {
+        const auto* sym = dynamic_cast<const TobjSym*>(&part);
+        if (!sym || sym->isEmpty()) return false;
+        content.isIcon = sym->kind == TobjSym::kindPicture;
+        content.units = sym->codes;
+        content.fontName = sym->font ? sym->font->name : std::string();
+        content.name = sym->name;
+        content.iconName = sym->fileName;
+        return true;
+    };
+    richTextHooks().symbolsOfList = [](const TObject& list, std::vector<const TsymbolPart*>& symbols) {
+        if (const auto* syms = dynamic_cast<const TvxSymList*>(&list))
+            for (int32_t i = 0; i < syms->count(); ++i)
+                if (const TobjSym* sym = syms->sym(i)) symbols.push_back(sym);
+    };
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "trevix/tables/vxTablesInit.h"
 
+#include <algorithm>
+
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxCursors.h"
 #include "trevix/figures/vxMFrame.h"
@@ -9,6 +11,7 @@
 #include "trevix/tables/vxOsGrid.h"
 #include "trevix/tables/vxOsPanel.h"
 #include "trevix/tables/vxTableScripting.h"
+#include "trevix/text/vxRichHooks.h"
 
 namespace trevix {
 
@@ -41,6 +44,18 @@ void installTables() {
         if (asSub)
             if (TosGridCell* c = t->cell(0, 0)) c->clearLeftEdge();
         return t;
+    };
+    // A table pasted into text gives the objects of its cells, row by row.
+    richTextHooks().tableCells = [](T2obj& table, std::vector<T2obj*>& cellObjects) {
+        auto* t = dynamic_cast<TosGrid*>(&table);
+        if (!t) return false;
+        for (int32_t r = 0; r < t->rowCount(); ++r)
+            for (int32_t c = 0; c < t->colCount(); ++c)
+                if (TosGridCell* cell = t->cell(r, c))
+                    if (T2obj* content = cell->content();
+                        content && std::find(cellObjects.begin(), cellObjects.end(), content) == cellObjects.end())
+                        cellObjects.push_back(content);
+        return true;
     };
     kinds.columnCount = [](T2obj& table) -> int32_t {
         auto* t = dynamic_cast<TosGrid*>(&table);

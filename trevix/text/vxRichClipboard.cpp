@@ -12,12 +12,19 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxLinks.h"
 #include "trevix/foundation/vxStream.h"
+#include "trevix/foundation/vxUnicode.h"
 #include "trevix/foundation/vxWChars.h"
 #include "trevix/text/vxCatt.h"
+#include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxMTDoc.h"
 #include "trevix/text/vxQActions.h"
 #include "trevix/text/vxQLine.h"
 #include "trevix/text/vxQuantity.h"
+#include "trevix/text/vxRichHooks.h"
+#include "trevix/model/vx2obj.h"
+#include "trevix/model/vxOsTree.h"
+#include "trevix/core/vxNLine.h"
+#include "platform/fontFamilies.h"
 
 namespace trevix {
 
@@ -53,7 +60,31 @@ void putUnicodeText(TvxCB& cb, const std::u16string& text) {
     cb.putStream(std::move(stream), cfUnicodeText);
 }
 
+// The clipboard's Unicode text as lines in the typing font.
+void pasteClipboardText(TrichDoc& doc, TvxCB& cb) {
+    std::u16string text;
+    if (!cb.clipboardText(text) || !cdocConverters().readUnicodeText) return;
+    TcDoc cdoc;
+    cdocConverters().readUnicodeText(text, cdoc);
+    std::vector<std::u16string> texts;
+    for (const TcDocParagraph& p : cdoc.paragraphs) {
+        std::u16string t;
+        for (const TcDocRun& r : p.runs) t += r.text;
+        texts.push_back(std::move(t));
+    }
+    doc.insertTextLines(texts);
+}
+
+// Pasted symbols and links go in lines of at most this many.
+constexpr int32_t pastedPerLine = 60;
+constexpr int32_t maxPastedLinks = 6001;
+
 }  // namespace
+
+TrichTextHooks& richTextHooks() {
+    static TrichTextHooks hooks;
+    return hooks;
+}
 
 bool TrichDoc::isLinkText() const {
     TvxQ* q = ownerQ();
@@ -257,6 +288,137 @@ void TrichDoc::insertRunChar(std::unique_ptr<Tcatt> run) {
     setCaret(caretLine, caretIndex + 1);
 }
 
+void TrichDoc::insertTextAtCaret(const std::u16string& text, const TvxFont& font) {
+    if (text.empty()) return;
+    ensureLine();
+    line(caretLine)->insertChars(caretIndex, text, &font);
+    setCaret(caretLine, caretIndex + static_cast<int32_t>(text.size()));
+}
+
+int32_t TrichDoc::insertObjectRun(const TsymbolPart& symbol) {
+    TsymbolContent content;
+    TrichTextHooks& hooks = richTextHooks();
+    if (!hooks.symbolContent || !hooks.symbolContent(symbol, content)) return 0;
+    ensureLine();
+    const TvxFont& typing = typingFont(true);
+    if (content.isIcon) {
+        if (content.iconName.empty()) return 0;
+        insertRunChar(TiconCatt::createIcon(nullptr, typing, content.iconName));
+        return 1;
+    }
+    if (content.units.empty()) return 0;
+    // The typing font keeps the characters when it can show them; else they take the symbol's font.
+    bool shows = true;
+    for (size_t k = 0; k < content.units.size() && shows; ++k) {
+        uint32_t cp = content.units[k];
+        if (cp >= 0xD800 && cp <= 0xDBFF && k + 1 < content.units.size()) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (content.units[k + 1] - 0xDC00);
+            ++k;
+        }
+        shows = platform::fontHasGlyph(typing.name, cp);
+    }
+    TvxFont font;
+    typing.assignTo(font);
+    if (!shows && !content.fontName.empty()) font.name = content.fontName;
+    insertTextAtCaret(content.units, font);
+    return static_cast<int32_t>(content.units.size());
+}
+
+void TrichDoc::pasteObject(T2obj& object, std::vector<const T2obj*>& pasted) {
+    if (std::find(pasted.begin(), pasted.end(), &object) != pasted.end()) return;
+    pasted.push_back(&object);
+    if (auto* q = dynamic_cast<TvxQ*>(object.u_get_Q()); q && q->shown && q->mode == 1 && q->richText)
+        pasteRichDoc(*q->richText);
+    if (object.hasLink() && !isLinkText())
+        if (const auto* source = dynamic_cast<const TnFocLink*>(object.link())) {
+            auto run = TLinkCatt::createWithCaption(nullptr, nullptr, typingFont(true));
+            auto* target = dynamic_cast<TnFocLink*>(run->link.get());
+            if (target) source->assignTo(*target);
+            // The new run keeps the target it was given: a refresh would release it again.
+            insertRunChar(std::move(run));
+        }
+    std::vector<T2obj*> cells;
+    if (richTextHooks().tableCells && richTextHooks().tableCells(object, cells)) {
+        for (T2obj* cell : cells) {
+            splitLine();
+            pasteObject(*cell, pasted);
+        }
+    } else if (auto* tree = dynamic_cast<TosTree*>(&object)) {
+        for (int32_t i = 0; i < tree->subCount(); ++i)
+            if (T2obj* sub = tree->sub(i)) {
+                splitLine();
+                pasteObject(*sub, pasted);
+            }
+    }
+}
+
+void TrichDoc::pasteObjects(TvxCB& cb) {
+    switch (cb.kind) {
+        case 3:
+        case 4: {
+            std::vector<const T2obj*> pasted;
+            TclipContainer& objects = cb.objects();
+            for (int32_t i = 0; i < objects.objectCount(); ++i) {
+                auto* object = dynamic_cast<T2obj*>(objects.objectAt(i));
+                if (!object) continue;
+                if (cb.kind == 4 && i > 0) splitLine();
+                pasteObject(*object, pasted);
+            }
+            break;
+        }
+        case 5:
+        case 6: pasteClipboardText(*this, cb); break;
+        case 10: {
+            std::vector<const TsymbolPart*> symbols;
+            if (cb.symbols && richTextHooks().symbolsOfList) richTextHooks().symbolsOfList(*cb.symbols, symbols);
+            const bool withNames = vx && vx->copySymbolsWithNames;
+            for (size_t i = 0; i < symbols.size(); ++i) {
+                if (i > 0 && (withNames || i % pastedPerLine == 0)) splitLine();
+                insertObjectRun(*symbols[i]);
+                TsymbolContent content;
+                if (withNames && richTextHooks().symbolContent(*symbols[i], content) && !content.isIcon) {
+                    const std::u16string name = unicodeCharsToWide(utf8ToUnicodeChars(content.name));
+                    insertTextAtCaret(name, defaultFont());
+                }
+            }
+            break;
+        }
+        case 12: {
+            if (isLinkText() || !cb.nLinks) break;
+            const int32_t n = std::min(cb.nLinks->count(), maxPastedLinks);
+            const TvxFont& font = typingFont(true);
+            for (int32_t i = 0; i < n; ++i) {
+                TNLink* entry = cb.nLinks->linkAt(i);
+                if (!entry) continue;
+                if (i > 0 && i % pastedPerLine == 0) splitLine();
+                std::u16string caption;
+                if (entry->captionSet) caption = unicodeCharsToWide(entry->caption);
+                auto run = TLinkCatt::createWithCaption(nullptr, entry->captionSet ? &caption : nullptr, font);
+                auto* target = dynamic_cast<TnFocLink*>(run->link.get());
+                if (const auto* source = dynamic_cast<const TnFocLink*>(entry->target.get()); source && target)
+                    source->assignTo(*target);
+                else if (target && entry->target)
+                    target->setDocTarget(entry->target->targetId(), false);
+                insertRunChar(std::move(run));
+            }
+            break;
+        }
+        case 13:
+            if (auto* source = dynamic_cast<TrichDoc*>(cb.richText.get())) pasteRichDoc(*source);
+            break;
+        default: break;
+    }
+}
+
+void TrichDoc::keyPaste() {
+    TvxCB* cb = richClipboard();
+    if (cb && cb->content() == 24) {
+        setWrapWidthCmd(cb->lineBreakWidth);
+        return;
+    }
+    paste();
+}
+
 void TrichDoc::paste() {
     TvxCB* cb = richClipboard();
     if (!cb) return;
@@ -278,28 +440,7 @@ void TrichDoc::paste() {
     const textMark start = markBefore(caretLine, caretIndex);
     try {
         if (cb->checkOwner()) {
-            switch (cb->kind) {
-                case 13:
-                    if (auto* source = dynamic_cast<TrichDoc*>(cb->richText.get())) pasteRichDoc(*source);
-                    break;
-                case 5:
-                case 6: {
-                    std::u16string text;
-                    if (cb->clipboardText(text)) {
-                        TcDoc doc;
-                        if (cdocConverters().readUnicodeText) cdocConverters().readUnicodeText(text, doc);
-                        std::vector<std::u16string> texts;
-                        for (const TcDocParagraph& p : doc.paragraphs) {
-                            std::u16string t;
-                            for (const TcDocRun& r : p.runs) t += r.text;
-                            texts.push_back(std::move(t));
-                        }
-                        insertTextLines(texts);
-                    }
-                    break;
-                }
-                default: break;
-            }
+            pasteObjects(*cb);
         } else if (cb->choosePasteFormat(13)) {
             if (cb->isLinkFormat() || cb->chosenFormat == cfHDrop) {
                 std::unique_ptr<TnamedLinks> list = cb->linksFromClipboard();
@@ -336,18 +477,7 @@ void TrichDoc::paste() {
                 if (cb->mathFromClipboard(info)) insertRunChar(TMTCatt::createFrom(nullptr, info));
             } else {
                 // RTF and HTML are read as their plain text until their readers exist.
-                std::u16string text;
-                if (cb->clipboardText(text) && cdocConverters().readUnicodeText) {
-                    TcDoc doc;
-                    cdocConverters().readUnicodeText(text, doc);
-                    std::vector<std::u16string> texts;
-                    for (const TcDocParagraph& p : doc.paragraphs) {
-                        std::u16string t;
-                        for (const TcDocRun& r : p.runs) t += r.text;
-                        texts.push_back(std::move(t));
-                    }
-                    insertTextLines(texts);
-                }
+                pasteClipboardText(*this, *cb);
             }
         }
     } catch (...) {

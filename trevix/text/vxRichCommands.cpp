@@ -11,6 +11,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxUnicode.h"
+#include "platform/fontFamilies.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxModelServices.h"
 #include "trevix/text/vxCatt.h"
@@ -19,6 +20,7 @@
 #include "trevix/text/vxQActions.h"
 #include "trevix/text/vxQLine.h"
 #include "trevix/text/vxQuantity.h"
+#include "trevix/text/vxRichHooks.h"
 #include "trevix/uikit/vxPopModel.h"
 
 namespace trevix {
@@ -30,6 +32,7 @@ constexpr int32_t cmdCopy = 170;
 constexpr int32_t cmdPaste = 241;
 constexpr int32_t cmdInsertLink = 326;
 constexpr int32_t cmdInsertSymbol = 393;
+constexpr int32_t cmdPasteLineBreaking = 410;
 constexpr int32_t cmdInsertEquation = 442;
 constexpr int32_t cmdEditEquation = 443;
 constexpr int32_t cmdManualBreaking = 509;
@@ -97,7 +100,11 @@ void TrichDoc::buildMenu(TvxPopModel& menu) {
     const bool special = selectedSpecial(1) || selectedSpecial(3);
     menu.addMenuItem(nullptr, "Cut", "Ctrl+X", cmdCut, back, hasSelection());
     menu.addMenuItem(nullptr, "Copy", "Ctrl+C", cmdCopy, back, hasSelection());
-    menu.addMenuItem(nullptr, "Paste", "Ctrl+V", cmdPaste, back, !special);
+    TvxCB* cb = vx ? vx->clipboard.get() : nullptr;
+    if (cb && cb->content() == 24)
+        menu.addMenuItem(nullptr, "Paste Linebreaking-Mode", "Ctrl+V", cmdPasteLineBreaking, back, true);
+    else
+        menu.addMenuItem(nullptr, "Paste", "Ctrl+V", cmdPaste, back, !special);
     TvxMenuItem* breaking = menu.addMenuItem(nullptr, "Line-Breaking", "", cmdLineBreaking, back, true);
     menu.addItem(breaking, "Manual", cmdManualBreaking, back)->checkMark = wrapWidth == -1;
     for (int32_t cm = 7; cm <= 18; ++cm) {
@@ -133,6 +140,14 @@ void TrichDoc::doMenuCmd(int32_t command, int32_t number) {
         case cmdCut: cutToClipboard(); break;
         case cmdCopy: copyToClipboard(); break;
         case cmdPaste: paste(); break;
+        case cmdPasteLineBreaking:
+            if (TvxCB* cb = vx ? vx->clipboard.get() : nullptr; cb && cb->content() == 24)
+                setWrapWidthCmd(cb->lineBreakWidth);
+            break;
+        case cmdGoToGateDoc: followSelectedLink(1); break;
+        case cmdShowLinkedDocFolder: followSelectedLink(2); break;
+        case cmdInsertSymbol: insertSymbolCmd(); break;
+        case cmdLineBreakingDialog: showWrapDialog(); break;
         case cmdInsertLink:
             if (!isLinkText()) insertNewRun(1, true);
             break;
@@ -250,6 +265,87 @@ void TrichDoc::editFormula() {
     run->formula->edit(*signal);
     run->formula->endEdit(true);
     if (t) t->endFormulaEdit();
+}
+
+void TrichDoc::followSelectedLink(int32_t mode) {
+    TLinkCatt* run = selectedLink();
+    auto* link = run ? dynamic_cast<TnFocLink*>(run->link.get()) : nullptr;
+    if (!link) return;
+    link->follow(mode);
+    if (mode == 1)
+        if (T2obj* host = hostObject()) host->saveFocIfChanged();
+}
+
+void TrichDoc::prepareSymbolDialog(TsymbolPart& symbol) const {
+    const TvxFont& font = typingFont(true);
+    int32_t l1 = 0, i1 = 0, l2 = 0, i2 = 0;
+    if (selectionStart(l1, i1) && selectionEnd(l2, i2) && l1 == l2) {
+        const TQLine* l = line(l1);
+        const int32_t n = i2 - i1;
+        const Tcatt* run = l ? l->runCovering(i1) : nullptr;
+        if (run && run->kind() == 0 && (n == 1 || n == 2)) {
+            const char16_t first = l->charAt(i1);
+            const char16_t second = n == 2 ? l->charAt(i1 + 1) : u'\0';
+            const bool pair = n == 2 && first >= 0xD800 && first <= 0xDBFF && second >= 0xDC00 && second <= 0xDFFF;
+            if (n == 1 || pair) {
+                symbol.setCharInFont(*run, pair ? (uint32_t(first) | (uint32_t(second) << 16)) : first);
+                return;
+            }
+        }
+    }
+    symbol.setCharInFont(font, u' ');
+}
+
+bool TrichDoc::insertSymbolObject(const TsymbolPart& symbol, bool selectIt) {
+    if (symbol.isEmpty()) return false;
+    TvxQTimeReverter& timeline = textTimeline();
+    TvxQTimeReverter* t = timeline.isEditedText(this) ? &timeline : nullptr;
+    if (t) t->beginInsert();
+    const int32_t oldCount = lines.count();
+    if (selectedSpecial(1) || selectedSpecial(3)) {
+        int32_t l2 = 0, i2 = 0;
+        selectionEnd(l2, i2);
+        clearSelection();
+        setCaret(l2, i2);
+    } else {
+        deleteSelection();
+    }
+    ensureLine();
+    const int32_t at = caretIndex;
+    const int32_t atLine = caretLine;
+    const int32_t n = insertObjectRun(symbol);
+    if (n > 0 && t) t->captureInsertedChars(*line(atLine), at, at + n - 1);
+    if (t) t->endInsert();
+    if (n <= 0) return false;
+    if (isWrapping()) breakLine(caretLine);
+    invalidate(false);
+    recalc();
+    notifyLineCount(oldCount);
+    if (selectIt) {
+        int32_t la = 0, ia = 0, lb = 0, ib = 0;
+        if (findMarkCaret(markBefore(atLine, at), la, ia) && findMarkCaret(markBefore(caretLine, caretIndex), lb, ib))
+            select(la, ia, lb, ib);
+    }
+    caretMoved();
+    return true;
+}
+
+void TrichDoc::insertSymbolCmd() {
+    TrichTextHooks& hooks = richTextHooks();
+    if (!hooks.symbolDialog) return;
+    std::unique_ptr<TobjPart> part = makePart(TpartKind::symbol, nullptr, 0);
+    auto* symbol = dynamic_cast<TsymbolPart*>(part.get());
+    if (!symbol) return;
+    prepareSymbolDialog(*symbol);
+    if (hooks.symbolDialog(*symbol)) insertSymbolObject(*symbol, false);
+}
+
+void TrichDoc::showWrapDialog() {
+    TrichTextHooks& hooks = richTextHooks();
+    if (!hooks.lineBreakDialog) return;
+    TPoint at{0, 0};
+    if (signal) signal->screenPoint(at);
+    hooks.lineBreakDialog(*this, at);
 }
 
 // ---- fonts ---------------------------------------------------------------------------------------

@@ -40,6 +40,8 @@ class ThtmlWriterServices;
 class TsvgWriterServices;
 class TcDoc;
 class TpyScript;
+class TvxCB;
+class TsymbolPart;
 
 // A place in rich text that survives re-wrapping: counted from the start of the text, the
 // significant characters before it (any character but a blank in a plain run), the blanks after
@@ -315,6 +317,9 @@ public:
     // One insert step: the object clipboard's content while the program owns the desktop
     // clipboard, else the desktop's links, formula or text; re-wrapped from the caret line.
     void paste();
+    // Ctrl+V: a line-breaking entry of the object clipboard sets the wrap width; anything else
+    // is pasted.
+    void keyPaste();
     void putSelfToClipboard();
     void offerClipboardFormats();
     void u_export_to_globalCB(uint32_t format) override;
@@ -331,6 +336,17 @@ public:
     // Lines of text in the typing font, inserted at the caret.
     void insertTextLines(const std::vector<std::u16string>& texts);
     void pasteRichDoc(TrichDoc& source);
+    // The object clipboard's content by its kind: objects (their texts, links, table cells and
+    // tree items), text lists, symbols, N-line links and rich text.
+    void pasteObjects(TvxCB& cb);
+    // An object's text, link, cells and sub-items; an object met twice in one paste is passed
+    // over.
+    void pasteObject(T2obj& object, std::vector<const T2obj*>& pasted);
+    // Characters at the caret in a font; the caret ends after them.
+    void insertTextAtCaret(const std::u16string& text, const TvxFont& font);
+    // A symbol's characters (in its font unless the typing font shows them) or its icon at the
+    // caret; the number of characters inserted.
+    int32_t insertObjectRun(const TsymbolPart& symbol);
     // The font that typing at the caret uses (the selection's first character's, when asked).
     const TvxFont& typingFont(bool preferSelection) const;
     // A run that stands for one character, inserted at the caret.
@@ -362,6 +378,18 @@ public:
     // "Create new doc".
     void goToLinkedDoc();
     void editFormula();
+    // The selected link opens its gate doc (mode 1) or its target's folder (mode 2).
+    void followSelectedLink(int32_t mode);
+    // The symbol of a symbol dialog: the one selected character with its name and font, else a
+    // blank in the typing font.
+    void prepareSymbolDialog(TsymbolPart& symbol) const;
+    // A symbol's characters or icon inserted as one insert step; false when nothing was inserted.
+    bool insertSymbolObject(const TsymbolPart& symbol, bool select);
+    // 393: the symbol dialog, and its symbol inserted on OK.
+    void insertSymbolCmd();
+    // F9 and 528: the line-breaking dialog at the caret.
+    void showWrapDialog();
+    void setWrapWidthFromDialog(double width) { setWrapWidthCmd(width); }
 
     TvxQ* ownerQ() const;
     const TfillStyle* hostFill() const;

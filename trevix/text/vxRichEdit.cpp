@@ -44,6 +44,7 @@ constexpr int16_t keyCtrlM = 477;
 constexpr int16_t keyCtrl1 = 449;
 constexpr int16_t keyF2Code = 113;
 constexpr int16_t keyF7Code = 118;
+constexpr int16_t keyF9Code = 120;
 constexpr int16_t keyCtrlV = 486;
 constexpr int16_t keyCtrlX = 488;
 // Signal kinds of the window's time buttons and of the font controls.
@@ -1008,7 +1009,7 @@ bool TrichDoc::onEditSignal(TSL& signal) {
             cutToClipboard();
             return true;
         case keyCtrlV:
-            paste();
+            keyPaste();
             return true;
         case keyCtrlB:
             toggleBold();
@@ -1030,6 +1031,9 @@ bool TrichDoc::onEditSignal(TSL& signal) {
             return true;
         case keyF7Code:
             keyToggleWrap();
+            return true;
+        case keyF9Code:
+            showWrapDialog();
             return true;
         case keyCtrlZ:
             // Ctrl+Shift+Z is not undo.

@@ -1,5 +1,7 @@
 #include "trevix/figures/ui/vxSymDlg.h"
 
+#include "trevix/text/vxRichHooks.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QLineEdit>
@@ -9,6 +11,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/figures/ui/vxSymViews.h"
 #include "trevix/figures/vxObjSym.h"
+#include "trevix/text/vxRichHooks.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
 #include "trevix/uikit/ui/vxFontCharsDlg.h"
 #include "trevix/uikit/ui/vxSplitter.h"
@@ -175,5 +178,23 @@ void TvxSymDlg::pickCharForText(QLineEdit& control) {
     if (dlg.symbol->isEmpty() || dlg.symbol->kind != TobjSym::kindChars) return;
     control.insert(QString::fromStdU16String(dlg.symbol->codes));
 }
+
+namespace {
+
+// "Insert Symbol" of edited text: the dialog opens on the text's symbol and gives back the one chosen.
+bool chooseSymbolForText(TsymbolPart& part) {
+    auto* sym = dynamic_cast<TobjSym*>(&part);
+    if (!sym) return false;
+    TvxSymDlg dlg(TvxSymDlg::lastFolder);
+    dlg.setStartSymbol(*sym);
+    if (dlg.showModal() != 1 || !dlg.symbol) return false;
+    dlg.symbol->assignTo(*sym);
+    return true;
+}
+
+// The module's initialisation: the program links the symbol views whole, so this runs before main.
+const bool textHooksInstalled = (richTextHooks().symbolDialog = chooseSymbolForText, true);
+
+}  // namespace
 
 }  // namespace trevix

@@ -19,7 +19,13 @@
 #include "trevix/core/vxDesktopClipboard.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/figures/vxFiguresInit.h"
+#include "trevix/figures/vxObjSym.h"
+#include "trevix/core/vxNLine.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/text/vxRichHooks.h"
+#include "trevix/uikit/vxPopModel.h"
 #include "trevix/core/vxNLinkTarget.h"
+#include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vxModelInit.h"
@@ -205,6 +211,107 @@ TEST_F(TrichClipboard, TextOfAnotherProgramPastedIntoAWrappedTextIsOneUndoStep) 
     EXPECT_NE(r.plainText().find(u"beta gamma"), std::u16string::npos);
     r.stepTime(-1);
     EXPECT_EQ(linesOf(r), before);
+}
+
+TEST_F(TrichClipboard, ObjectsOfTheProgramPasteTheirTextsAndTreesOneItemALine) {
+    auto a = Tbitem::createWithText("Alpha");
+    auto b = Tbitem::createWithText("Beta");
+    TvxCB& cb = *vx->clipboard;
+    Tobjs list;
+    list.add(a.release());
+    list.add(b.release());
+    cb.beginPut();
+    cb.insertObjects(list);
+    cb.endPut();
+    TrichDoc& r = edit({u"[]"});
+    r.setCaret(0, 1);
+    r.paste();
+    EXPECT_EQ(linesOf(r), u"[AlphaBeta]") << "objects copied as such follow one another";
+
+    // A copied tree puts each of its items on a line of its own.
+    cb.kind = 4;
+    TrichDoc& t = edit({u""});
+    t.paste();
+    EXPECT_EQ(linesOf(t), u"Alpha|Beta");
+}
+
+TEST_F(TrichClipboard, LinksOfAnNLinePastedBreakTheLineBeforeEverySixtiethLink) {
+    TvxCB& cb = *vx->clipboard;
+    cb.beginPut();
+    cb.nLinks = TNLinks::createOwning();
+    std::vector<std::string> ids;
+    for (int32_t i = 0; i < 61; ++i) {
+        ids.push_back(newUniqueId());
+        cb.nLinks->add(TNLink::createDoc(ids.back()));
+    }
+    cb.kind = 12;
+    cb.endPut();
+    TrichDoc& r = edit({u""});
+    r.paste();
+    ASSERT_EQ(r.lineCount(), 2);
+    EXPECT_EQ(r.line(0)->charCount(), 60);
+    EXPECT_EQ(r.line(1)->charCount(), 1);
+    const auto* last = dynamic_cast<const TLinkCatt*>(r.line(1)->runCovering(0));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->link->targetId(), ids[60]);
+}
+
+TEST_F(TrichClipboard, SymbolsPasteTheirCharactersAndWithNamesOnALineEach) {
+    auto list = std::make_unique<TvxSymList>();
+    for (const char* ch : {"\xCE\xB1", "\xCE\xB2"}) {
+        auto sym = std::make_unique<TobjSym>();
+        sym->setCharsText(ch[1] == '\xB1' ? "alpha" : "beta", "DejaVu Sans", ch);
+        list->add(sym.release());
+    }
+    TvxCB& cb = *vx->clipboard;
+    cb.beginPut();
+    cb.symbols = std::move(list);
+    cb.kind = 10;
+    cb.endPut();
+    TrichDoc& r = edit({u""});
+    r.paste();
+    EXPECT_EQ(linesOf(r), u"\u03B1\u03B2");
+    vx->copySymbolsWithNames = true;
+    TrichDoc& named = edit({u""});
+    named.paste();
+    EXPECT_EQ(linesOf(named), u"\u03B1alpha|\u03B2beta");
+}
+
+TEST_F(TrichClipboard, ALineBreakingEntryReplacesPasteBySettingTheWrapWidth) {
+    TvxCB& cb = *vx->clipboard;
+    cb.beginPut();
+    cb.kind = 24;
+    cb.lineBreakWidth = 13 * TvxSysBase::unitsPerCm;
+    cb.endPut();
+    TrichDoc& r = edit({u"some words to wrap"});
+    TvxPopModel menu;
+    r.buildMenu(menu);
+    bool plainPaste = false, modePaste = false;
+    for (int32_t i = 0; i < menu.menu()->count(); ++i) {
+        plainPaste |= menu.menu()->item(i)->caption == "Paste";
+        modePaste |= menu.menu()->item(i)->caption == "Paste Linebreaking-Mode";
+    }
+    EXPECT_TRUE(modePaste);
+    EXPECT_FALSE(plainPaste);
+    r.keyPaste();
+    EXPECT_FLOAT_EQ(r.wrapWidth, 13 * TvxSysBase::unitsPerCm);
+    EXPECT_EQ(linesOf(r), u"some words to wrap") << "nothing is pasted";
+}
+
+TEST_F(TrichClipboard, InsertSymbolShowsTheSelectedCharacterAndInsertsTheChosenOne) {
+    std::u16string shown;
+    richTextHooks().symbolDialog = [&](TsymbolPart& part) {
+        auto& sym = dynamic_cast<TobjSym&>(part);
+        shown = sym.codes;
+        sym.setCharsText("check mark", "DejaVu Sans", "\xE2\x9C\x93");
+        return true;
+    };
+    TrichDoc& r = edit({u"a\u00E9b"});
+    r.select(0, 1, 0, 2);
+    r.doMenuCmd(393, 0);
+    richTextHooks().symbolDialog = nullptr;
+    EXPECT_EQ(shown, u"\u00E9");
+    EXPECT_EQ(linesOf(r), u"a\u2713b") << "the chosen symbol replaces the selection";
 }
 
 }  // namespace trevix::testing
