@@ -199,6 +199,11 @@ public:
     Tcolor32 pageColor = 0xFFFFFFFF;
     // The footnote block of the objects' notes has been opened.
     bool footnoteBlockOpen = false;
+    // How formulas are written: 0 as pictures, 1 as MathML with explicit fences, 2 as their
+    // stored MathML; a formula without MathML is always a picture. The count of formulas
+    // written as MathML.
+    uint8_t mathMLOption = 2;
+    int32_t mathMLCount = 0;
     // The marker that leads from an object to more about it; "[...]" and "(...)" are written as
     // "..." in Arial.
     std::u16string seeMoreText = u"[...]";

@@ -1,10 +1,13 @@
 // The metafile picture of formulas.
 #include "trevix/figures/vxEmf.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/canvas/vxWinDib.h"
+#include "trevix/gdi/winMetafile.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysBase.h"
@@ -48,13 +51,17 @@ void TvxEmf::u_read(TvxFile& f) {
         f.readInt32(header[3]);
         std::string bits;
         f.readString(bits);
-        // The metafile is not rebuilt from the Windows metafile source here: no converter for
-        // that form exists, so the source is kept and the picture stays as it was.
+        // The picture is rebuilt from the Windows metafile source: the extents of the isotropic
+        // and anisotropic modes give its frame in 0.01 mm, other modes take it from the source.
+        const bool sized = (header[1] == 7 || header[1] == 8) && header[2] > 0 && header[3] > 0;
+        std::shared_ptr<const EnhMetafile> emf = wmfToEmf(reinterpret_cast<const uint8_t*>(bits.data()), bits.size(),
+                                                          sized ? header[2] : 0, sized ? header[3] : 0);
+        if (emf) metafile.setHandle(std::move(emf));
         if (keepWmf) {
             wmfHeader = header;
             wmfBits = std::move(bits);
         }
-        boxChanged = 0;
+        boxChanged = metafile.empty() ? 0 : 1;
         return;
     }
     TStream* s = f.stream();
@@ -208,6 +215,18 @@ void TvxEmf::drawIn(TvxCanvas& canvas, const TcoRect& rect) {
     const double pen = TvxSysBase::stdLen / 5;
     canvas.setPenColorWidth(0xFF808080, pen);
     canvas.strokeRect(TcoRect{rect.left + pen / 2, rect.top - pen / 2, rect.right - pen / 2, rect.bottom + pen / 2, true});
+}
+
+bool TvxEmf::renderPixels(int32_t w, int32_t h, std::vector<Tcolor32>& pixels) const {
+    if (isUnusable() || w <= 0 || h <= 0) return false;
+    TwinDib dib;
+    if (!dib.createDib(w, h) || !dib.pixels) return false;
+    std::fill(dib.pixels, dib.pixels + dib.pixelCount(), Tcolor32(0xFFFFFFFF));
+    if (!dib.memoryDC) dib.createMemoryDC();
+    if (!dib.memoryDC) return false;
+    metafile.draw(*dib.memoryDC, TRect{0, 0, w, h});
+    pixels.assign(dib.pixels, dib.pixels + dib.pixelCount());
+    return true;
 }
 
 void TvxEmf::u_draw(TvxCanvas& canvas) { drawIn(canvas, TcoRect{left, top, left + width, top - height, true}); }

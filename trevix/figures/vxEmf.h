@@ -48,6 +48,7 @@ public:
     std::string metafileBytes() const override;
     int32_t himetricHeight() const override { return metafile.frameHeight(); }
     void drawIn(TvxCanvas& canvas, const TcoRect& rect) override;
+    bool renderPixels(int32_t width, int32_t height, std::vector<Tcolor32>& pixels) const override;
 
     void setWidth(double w);
     void setHeight(double h);

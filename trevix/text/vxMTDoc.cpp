@@ -5,14 +5,18 @@
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/canvas/vxWriterServices.h"
 #include "trevix/core/vxCDoc.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxMathML.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/model/vxDocPictures.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxUnicode.h"
@@ -519,6 +523,51 @@ void TMTDoc::takeEditorData(std::unique_ptr<TObject> data) {
 }
 
 // ---- export -------------------------------------------------------------------------------------
+
+bool TMTDoc::pictureToPixels(int32_t w, std::vector<Tcolor32>& pixels, int32_t& h) const {
+    if (!picture || picture->isUnusable() || w <= 0) return false;
+    const double a = picture->aspect();
+    if (!(a > 0) || !std::isfinite(a)) return false;
+    const double rows = std::round(w / a);
+    // A picture larger than a screen page is not made for an export.
+    constexpr int32_t maxSide = 8192;
+    if (w > maxSide || !(rows >= 1) || rows > maxSide) return false;
+    h = static_cast<int32_t>(rows);
+    return picture->renderPixels(w, h, pixels);
+}
+
+bool writeSvgPicture(TvxFile& f, TsvgWriterServices& writer, const TcoRect& box, const Tcolor32* pixels,
+                     int32_t width, int32_t height, int32_t format) {
+    TexportFiles* files = writer.exportFiles();
+    const TdocPictureWriter save = docPictureWriter();
+    if (!files || !save || !pixels || width <= 0 || height <= 0 || !files->createFilesFolder()) return false;
+    std::string name;
+    files->uniqueFileName(newUniqueId(), "png", name);
+    try {
+        TFileStream file(files->filesFolderPath() + name, fmCreate);
+        if (!save(pixels, width, height, format, file)) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    TcoRect out;
+    writer.mapRectOut(box, out);
+    const double top = std::min(out.top, out.bottom);
+    const double bottom = std::max(out.top, out.bottom);
+    // The page's y axis points up: the picture is turned over about its middle to stand upright.
+    f.writeNewLineText("<g transform=\"translate(0," + writer.numberText(top + bottom) + ") scale(1,-1)\">" +
+                       writer.imageElement(TcoRect{out.left, top, out.right, bottom, true}, name, true) + "</g>");
+    return true;
+}
+
+void TMTDoc::exportSvg(TvxFile& f, TsvgWriterServices& writer, const TcoRect& box) const {
+    TcoRect out;
+    writer.mapRectOut(box, out);
+    std::vector<Tcolor32> pixels;
+    int32_t h = 0;
+    const int32_t w = static_cast<int32_t>(std::lround(std::fabs(out.right - out.left)));
+    if (pictureToPixels(w, pixels, h))
+        writeSvgPicture(f, writer, box, pixels.data(), w, h, ThtmlWriterServices::formatPng);
+}
 
 void TMTDoc::exportTo(TcDoc& doc) {
     const int32_t setting = formulaSettings().exportSetting;

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "trevix/model/vxDim.h"
 
@@ -31,6 +32,8 @@ class TvxCanvas;
 struct TMTInfo;
 struct TcoRect;
 class TcDoc;
+class TsvgWriterServices;
+class TvxFile;
 
 // The format version from which a formula stores its flags byte and baseline ratio.
 inline constexpr int32_t versionFormulaFlags = 79;
@@ -70,7 +73,21 @@ public:
     virtual int32_t himetricHeight() const = 0;
     // Draws into the rectangle; an unplayable picture shows as a grey frame.
     virtual void drawIn(TvxCanvas& canvas, const TcoRect& rect) = 0;
+    // The picture played into width × height pixels on white, top row first; false when it has
+    // none or the pixels cannot be had.
+    virtual bool renderPixels(int32_t width, int32_t height, std::vector<Tcolor32>& pixels) const {
+        (void)width;
+        (void)height;
+        (void)pixels;
+        return false;
+    }
 };
+
+// A picture of an SVG export: the pixels (top row first) saved as a PNG file of the export in
+// the raster format code, shown upright over the box (doc coordinates, y up). False when nothing
+// was written.
+bool writeSvgPicture(TvxFile& f, TsvgWriterServices& writer, const TcoRect& box, const Tcolor32* pixels,
+                     int32_t width, int32_t height, int32_t format);
 
 // What other subsystems hand the formulas: the picture class, the math text dialog, the math text
 // converter and the confirmation box. Unset members mean the service is missing.
@@ -87,6 +104,9 @@ struct TformulaHooks {
     std::function<bool(const std::string& oleData, std::string& mathML)> oleDataToMathML;
     // MathML into native editor data.
     std::function<bool(const std::string& mathML, std::string& oleData)> mathMLToOleData;
+    // MathML with its fenced expressions written out as rows with their operators, for pages
+    // that ask for it; the MathML is written as stored while unset.
+    std::function<std::string(const std::string& mathML)> explicitFences;
     // The OK/Cancel confirmation box; true for OK.
     std::function<bool(const std::string& text)> confirm;
 };
@@ -179,6 +199,11 @@ public:
 
     // ---- export
     void exportTo(TcDoc& doc);
+    // The picture as pixels of the width, as high as its aspect makes it; false without one.
+    bool pictureToPixels(int32_t width, std::vector<Tcolor32>& pixels, int32_t& height) const;
+    // SVG: the picture as a PNG file of the export at the box's width in output pixels, shown
+    // upright over the box (y up); nothing without a picture or picture files.
+    void exportSvg(TvxFile& f, TsvgWriterServices& writer, const TcoRect& box) const;
 
     // ---- fields, in their order
     TMTCatt* run;

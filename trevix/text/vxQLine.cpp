@@ -816,7 +816,26 @@ void TQLine::writeSvg(TvxFile& f, TsvgShapes& shapes, int32_t pass, const TcoP& 
                                    htmlOfUnicodeChars(TUnicodeCharArray(piece.begin(), piece.end())) + "</tspan>");
                 break;
             }
-            default: break;  // icon and formula pictures are not written into SVG yet
+            case 2: {
+                // Icons and formulas stand over their run's box, which the line gives from the
+                // host's left and bottom.
+                const TcoRect box{origin.x + r->absLeft(), origin.y + r->topY(), origin.x + r->absRight(),
+                                  origin.y + r->bottomY(), true};
+                if (r->kind() == 3) {
+                    static_cast<TMTCatt*>(r)->formula->exportSvg(f, shapes.writer(), box);
+                } else if (r->kind() == 2) {
+                    auto* icon = static_cast<TiconCatt*>(r);
+                    if (!icon->hasBitmap() || !icon->bitmap->pixelPtr()) break;
+                    auto* file = dynamic_cast<Tdib32File*>(icon->bitmap);
+                    Tcolor32 transparent = 0;
+                    writeSvgPicture(f, shapes.writer(), box, icon->bitmap->pixelPtr(), icon->bitmap->width(),
+                                    icon->bitmap->height(),
+                                    file && file->firstTransparent(transparent) ? ThtmlWriterServices::formatPngAlpha
+                                                                               : ThtmlWriterServices::formatPng);
+                }
+                break;
+            }
+            default: break;
         }
     });
 }
@@ -877,9 +896,31 @@ void TQLine::writeHtml(TvxFile& f, ThtmlWriterServices& w) {
             case 3: {
                 flushText();
                 // A formula is written as MathML; one without any writes nothing.
-                auto* formula = static_cast<TMTCatt*>(r);
-                if (formula->formula->ensureMathML())
-                    f.writeChars("<math>" + formula->formula->mathML + "</math>");
+                auto* run = static_cast<TMTCatt*>(r);
+                TMTDoc& formula = *run->formula;
+                formula.recalc();
+                if (w.mathMLOption != 0 && formula.ensureMathML()) {
+                    std::string mathML = formula.mathML;
+                    if (w.mathMLOption == 1 && formulaHooks().explicitFences)
+                        mathML = formulaHooks().explicitFences(mathML);
+                    f.writeChars("<math>" + mathML + "</math>");
+                    ++w.mathMLCount;
+                    break;
+                }
+                // Otherwise its picture, as a GIF as wide as the formula, lowered by its depth.
+                const int32_t pw = w.lengthToPx(r->width);
+                std::vector<Tcolor32> pixels;
+                int32_t ph = 0;
+                if (!formula.pictureToPixels(pw, pixels, ph)) break;
+                std::string name;
+                w.savePixelImage(pixels.data(), pw, ph, name, ThtmlWriterServices::formatGif);
+                if (name.empty()) break;
+                const double ratio = formula.widthToSizeRatio();
+                const long depth = ratio > 0 ? std::lround(pw / ratio * formula.baselineRatioValue()) : 0;
+                std::string css = "width: " + ThtmlWriterServices::cssPx(r->width) + "; height: auto;";
+                if (depth > 0) css += " vertical-align: -" + std::to_string(depth) + "px;";
+                f.writeChars("<img src=\"" + w.filesFolderName() + "/" + name + "\"" +
+                             ThtmlWriterServices::styleAttr(css) + ">");
                 break;
             }
             default: flushText(); break;
