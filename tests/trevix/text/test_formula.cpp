@@ -1,7 +1,17 @@
 // Formulas in rich text: the formula's forms and stream, its run, and taking an editor's data.
 #include "trevix/model/modelTestSupport.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "trevix/canvas/vxTMetaFile.h"
+#include "trevix/convert/vxHtmlWriter.h"
+#include "trevix/convert/vxPixWriter.h"
+#include "trevix/convert/vxSvgWriter.h"
+#include "trevix/gdi/winMetafile.h"
+#include "trevix/model/vxDocPictures.h"
 #include "trevix/figures/vxEmf.h"
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/foundation/vxSysBase.h"
@@ -287,6 +297,95 @@ TEST_F(Tformulas, ANewFormulaShowsThePlaceholderPictureBuiltBesideTheProgram) {
     EXPECT_EQ(run->formula->placeholder, 1);
     EXPECT_EQ(formulaSettings().failedResources & 1, 1u);
     EXPECT_TRUE(run->formula->picture->isUnusable());
+}
+
+TEST_F(Tformulas, AFormulaIsWrittenAsItsPictureWherePagesAndSvgTakeNoMathML) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("trevix-formula-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    setDocPictureWriter(&TvxPixWriter::writePixels);
+    auto font = std::make_unique<TvxFont>();
+    font->size = 10 * TvxSysBase::unitsPerPt;
+    TMTInfo info;
+    info.hasPicture = true;
+    info.picture = placeholderBytes();
+    TrichDoc rich(nullptr);
+    rich.appendLineChars(u"f = ", font.get());
+    TMTCatt* run = rich.line(0)->appendFormula(info, *font);
+    rich.recalc();
+    auto written = [](auto&& write) {
+        auto f = TvxFile::createMemory();
+        write(*f);
+        const TMemoryStream* ms = f->memoryStream();
+        return std::string(reinterpret_cast<const char*>(ms->memory()), static_cast<size_t>(ms->byteCount()));
+    };
+    auto headOf = [&](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::string head(4, '\0');
+        in.read(head.data(), 4);
+        return head;
+    };
+
+    // Without MathML the page shows the picture as a GIF beside it.
+    TvxHtmlWriter html;
+    html.outputFileName = (folder / "page.html").string();
+    std::string page = written([&](TvxFile& f) { rich.htmlExport(f, html); });
+    const size_t src = page.find("<img src=\"page_files/");
+    ASSERT_NE(src, std::string::npos) << page;
+    const size_t name = src + std::string("<img src=\"").size();
+    const std::string gif = page.substr(name, page.find('"', name) - name);
+    EXPECT_EQ(headOf(folder / gif), "GIF8");
+    EXPECT_EQ(html.mathMLCount, 0);
+
+    // With MathML the page carries the MathML, unless the page asks for pictures.
+    run->formula->mathML = "<mi>x</mi>";
+    page = written([&](TvxFile& f) { rich.htmlExport(f, html); });
+    EXPECT_NE(page.find("<math><mi>x</mi></math>"), std::string::npos) << page;
+    EXPECT_EQ(html.mathMLCount, 1);
+    html.mathMLOption = 0;
+    page = written([&](TvxFile& f) { rich.htmlExport(f, html); });
+    EXPECT_EQ(page.find("<math>"), std::string::npos);
+    EXPECT_NE(page.find("<img"), std::string::npos);
+
+    // SVG: a PNG over the formula's run, after the text element.
+    TvxSvgWriter svg;
+    svg.outputFileName = (folder / "pic.svg").string();
+    svg.setScale(0.1);
+    const std::string body = written([&](TvxFile& f) { rich.svgExport(f, svg); });
+    const size_t image = body.find("<image");
+    ASSERT_NE(image, std::string::npos) << body;
+    EXPECT_GT(image, body.find("</text>"));
+    const size_t href = body.find("pic.svg_files/", image);
+    ASSERT_NE(href, std::string::npos) << body;
+    const std::string png = body.substr(href, body.find('"', href) - href);
+    EXPECT_EQ(headOf(folder / png), "\x89PNG");
+    setDocPictureWriter(nullptr);
+    fs::remove_all(folder);
+}
+
+TEST_F(Tformulas, AWindowsMetafilePictureIsRebuiltWhenRead) {
+    TMetafile placeholder;
+    drawPlaceholderFormula(placeholder);
+    const std::vector<uint8_t> wmf = emfToWmf(*placeholder.handle());
+    ASSERT_FALSE(wmf.empty());
+    TvxEmf source;
+    source.keepWmf = true;
+    source.wmfHeader = {static_cast<int32_t>(emfRecordWmf), 8, 600, 500};
+    source.wmfBits.assign(wmf.begin(), wmf.end());
+    const std::string bytes = bytesOf([&](TvxFile& f) { source.u_write(f); });
+
+    TvxEmf read;
+    read.u_read(*fileOver(bytes));
+    EXPECT_FALSE(read.isUnusable());
+    EXPECT_EQ(read.metafile.frameWidth(), 600);
+    EXPECT_EQ(read.metafile.frameHeight(), 500);
+    EXPECT_TRUE(read.wmfBits.empty()) << "the source stays only with a formula that keeps it";
+
+    // Bytes that are no metafile leave the picture empty.
+    TvxEmf damaged;
+    source.wmfBits = "not a metafile";
+    damaged.u_read(*fileOver(bytesOf([&](TvxFile& f) { source.u_write(f); })));
+    EXPECT_TRUE(damaged.isUnusable());
 }
 
 }  // namespace trevix::testing
