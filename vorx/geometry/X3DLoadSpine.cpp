@@ -1247,16 +1247,13 @@ void TSpineSkeleton::parseBones(const TSpineJson& json) {
         bone.inheritRotation = spineBool(e, "inheritRotation", true);
         if (!bone.inheritScale || !bone.inheritRotation) spineWarning("bone: only scaledRotation supported");
         const std::string parentName = spineString(e, "parent");
-        if (!parentName.empty()) {
-            bone.parent = spineFindBone(bones, parentName);
-            // The bone is listed already, so a bone naming itself would find itself: a cycle
-            // that must not reach the node graph. It counts as having no parent.
-            if (bone.parent == &bone) throw ESpineReadError(format("bone %s: parent missing", {bone.name}));
-        }
+        if (!parentName.empty()) bone.parent = spineFindBone(bones, parentName);
         if (!root) {
             root = &bone;
             if (bone.parent) throw ESpineReadError(format("bone %s: parent wrong", {bone.name}));
-        } else if (!bone.parent) {
+        } else if (!bone.parent || bone.parent == &bone) {
+            // The bone is listed already, so a later bone naming itself finds itself: a cycle that
+            // must not reach the node graph. It counts as having no parent.
             throw ESpineReadError(format("bone %s: parent missing", {bone.name}));
         }
         bone.computeWorldTransform();
