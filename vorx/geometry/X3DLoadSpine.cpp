@@ -1146,20 +1146,21 @@ void spineBuildSlotResets(TSpineSlot& slot, const TSpineSlotsAnimated& animated,
         slot.resetAttachment = n;
         spineRoute(root, n->eventValue_changed, slot.switchNode->fdWhichChoice);
     }
-    if (has(animated.color)) {
+    if (has(animated.color) && !slot.materials.empty()) {
+        // One pair of reset nodes serves every material of the slot: they all go back to the one
+        // slot colour, and nodes of one name each would not survive writing the routes.
+        auto* c = new TColorInterpolatorNode("SlotReset_color_" + name, "");
+        c->fdKey->setItems({0.0f});
+        c->fdKeyValue->setItems({vector3(slot.color[0], slot.color[1], slot.color[2])});
+        rootChildren->add(c);
+        slot.resetColors.push_back(c);
+        auto* a = new TScalarInterpolatorNode("SlotReset_alpha_" + name, "");
+        a->fdKey->setItems({0.0f});
+        a->fdKeyValue->setItems({1 - slot.color[3]});
+        rootChildren->add(a);
+        slot.resetAlphas.push_back(a);
         for (TMaterialNode* m : slot.materials) {
-            auto* c = new TColorInterpolatorNode("SlotReset_color_" + name, "");
-            c->fdKey->setItems({0.0f});
-            c->fdKeyValue->setItems({vector3(slot.color[0], slot.color[1], slot.color[2])});
-            rootChildren->add(c);
-            slot.resetColors.push_back(c);
             spineRoute(root, c->eventValue_changed, m->fdEmissiveColor);
-
-            auto* a = new TScalarInterpolatorNode("SlotReset_alpha_" + name, "");
-            a->fdKey->setItems({0.0f});
-            a->fdKeyValue->setItems({1 - slot.color[3]});
-            rootChildren->add(a);
-            slot.resetAlphas.push_back(a);
             spineRoute(root, a->eventValue_changed, m->fdTransparency);
         }
     }
@@ -1367,7 +1368,9 @@ TX3DNode* TSpineSkeleton::findAttachmentNode(TSpineSlot& slot, const std::string
     if (found && found->node) {
         found->transformToBoneSpace(*slot.bone);
         found->nodeUsedAsChild = true;
-        if (found->material) slot.materials.push_back(found->material);
+        // An attachment the slot names again keeps its one place in the list, so that colour
+        // routes reach each material once.
+        if (found->material) spineAddUnique(slot.materials, found->material);
         return found->node;
     }
     return new TStaticGroupNode("SlotEmptyAttachment_" + toX3DName(slot.name), baseUrl);

@@ -458,3 +458,88 @@ TEST_F(SpineTest, DrawOrderTimelines) {
     EXPECT_TRUE(hasRoute(*root, "SlotReset_draworder_D", "SlotTransform_D", "set_translation"));
     EXPECT_FALSE(hasRoute(*root, "order", "SlotReset_draworder_D", "set_fraction"));
 }
+
+namespace {
+
+struct SpineGraphSummary {
+    std::vector<std::string> nodes;  // type and name of every node, sorted
+    std::vector<std::string> routes;  // "source.event TO destination.event", sorted
+    std::vector<std::string> exports;
+};
+
+std::string spineFixtureText(const std::string& name) {
+    std::ifstream in(spineFixtures + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+SpineGraphSummary spineSummary(TX3DFileRootNode& root) {
+    SpineGraphSummary s;
+    root.enumerateNodes(
+        [&](TX3DNode* node) {
+            if (node == &root) return;
+            s.nodes.push_back(node->nodeTypeName() + " " + node->name);
+            for (int32_t i = 0; i < node->routesCount(); ++i) {
+                auto* r = static_cast<TX3DRoute*>(node->route(i));
+                s.routes.push_back(r->sourceNode()->name + "." + r->sourceEvent()->name() + " TO " +
+                                   r->destinationNode()->name + "." + r->destinationEvent()->name());
+            }
+        },
+        false);
+    for (int32_t i = 0; i < root.routesCount(); ++i) {
+        auto* r = static_cast<TX3DRoute*>(root.route(i));
+        s.routes.push_back(r->sourceNode()->name + "." + r->sourceEvent()->name() + " TO " +
+                           r->destinationNode()->name + "." + r->destinationEvent()->name());
+    }
+    for (int32_t i = 0; i < root.exportsCount(); ++i)
+        s.exports.push_back(static_cast<TX3DExport*>(root.exportItem(i))->exportedNodeAlias);
+    std::sort(s.nodes.begin(), s.nodes.end());
+    std::sort(s.routes.begin(), s.routes.end());
+    return s;
+}
+
+}  // namespace
+
+TEST_F(SpineTest, AFixtureWithItsAtlasWrittenAsX3DReadsBack) {
+    write("hero.json", spineFixtureText("hero.json"));
+    write("hero.atlas", spineFixtureText("hero.atlas"));
+    Root root(loadSpine((dir / "hero.json").string()));
+
+    // The atlas serves the pictures; without an anchor the second skin ("red") is shown.
+    auto* page = named<TImageTextureNode>(*root, "Page_hero_png");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->fdUrl->items()[0], "hero.png");
+    EXPECT_EQ(childNames(named<TSwitchNode>(*root, "SlotSwitch_body")->fdChildren),
+              std::vector<std::string>{"Slot_body_Attachment_body_red"});
+    EXPECT_EQ(childNames(named<TSwitchNode>(*root, "SlotSwitch_hand")->fdChildren),
+              (std::vector<std::string>{"Slot_hand_Attachment_hand", "Slot_hand_Attachment_fist",
+                                        "Slot_hand_Attachment_hand"}));
+    auto* sequencer = named<TIntegerSequencerNode>(*root, "wave_SlotTimeline_attachment_hand");
+    ASSERT_TRUE(sequencer);
+    EXPECT_EQ(itemsOf(sequencer->fdKeyValue), (std::vector<int32_t>{1, 0}));
+    EXPECT_TRUE(warningsOf("Spine").empty()) << warningsOf("Spine").front();
+    // "hand" is shown twice in the Switch, yet each material of the slot takes one colour route
+    // and one reset route.
+    for (const char* source : {"wave_SlotTimeline_color_hand", "SlotReset_color_hand"}) {
+        int32_t count = 0;
+        for (int32_t i = 0; i < root->routesCount(); ++i)
+            count += static_cast<TX3DRoute*>(root->route(i))->sourceNode()->name == source;
+        EXPECT_EQ(count, 2) << source;
+    }
+    EXPECT_TRUE(hasRoute(*root, "SlotReset_alpha_hand", "Material_Slot_hand_Attachment_fist", "set_transparency"));
+    EXPECT_TRUE(hasRoute(*root, "stand_still", "SlotReset_alpha_hand", "set_fraction"));
+
+    const SpineGraphSummary loaded = spineSummary(*root);
+    EXPECT_EQ(loaded.exports, (std::vector<std::string>{"wave", "stand_still"}));
+    for (TX3DEncoding encoding : {xeClassic, xeXML}) {
+        SCOPED_TRACE(int(encoding));
+        warnings.clear();
+        const std::string file = (dir / (encoding == xeClassic ? "hero.x3dv" : "hero.x3d")).string();
+        saveX3DFile(root.get(), file, "test", "hero.json", encoding);
+        for (const std::string& w : warnings.list) EXPECT_EQ(w.find("ERouteSave"), std::string::npos) << w;
+        Root back(encoding == xeClassic ? loadX3DClassic(file, false) : loadX3DXml(file));
+        const SpineGraphSummary read = spineSummary(*back);
+        EXPECT_EQ(read.nodes, loaded.nodes);
+        EXPECT_EQ(read.routes, loaded.routes);
+        EXPECT_EQ(read.exports, loaded.exports);
+    }
+}
