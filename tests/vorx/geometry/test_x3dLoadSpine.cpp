@@ -350,14 +350,16 @@ TEST_F(SpineTest, AtlasPagesSizedByTheirImageAndTrimmedRegions) {
 
 TEST_F(SpineTest, AnimationsBecomeTimeSensorsInterpolatorsAndResets) {
     const std::string json = spineDoc(R"([{"name":"root"},{"name":"b","parent":"root","x":10,"rotation":90}])",
-                                      R"([{"name":"s","bone":"b","attachment":"a","color":"00ff00ff"}])",
-                                      R"({"default":{"s":{"a":{}}}})", R"({
+                                      R"([{"name":"s","bone":"b","attachment":"a","color":"00ff00ff"},
+                                          {"name":"n","bone":"b","attachment":"a","color":5}])",
+                                      R"({"default":{"s":{"a":{}},"n":{"a":{}}}})", R"({
         "move": {
             "bones": { "b": {
                 "translate": [ {"time":0,"x":1}, {"time":0.5,"x":2,"y":3}, {"time":1} ],
                 "rotate": [ {"time":0}, {"time":2,"angle":90,"curve":[0.25,0,0.75,1]} ] },
                        "root": { "rotate": [ {"time":0,"angle":10,"curve":"stepped"}, {"time":1} ] } },
-            "slots": { "s": { "color": [ {"time":0,"color":"ff000080"} ] } }
+            "slots": { "s": { "color": [ {"time":0,"color":"ff000080"} ] },
+                       "n": { "color": [ {"time":0}, {"time":1,"color":"00000000"} ] } }
         },
         "idle fast": { "bones": { "b": { "translate": [ {"time":0}, {"time":3,"x":0,"y":0} ] } } }
     })");
@@ -410,6 +412,9 @@ TEST_F(SpineTest, AnimationsBecomeTimeSensorsInterpolatorsAndResets) {
     EXPECT_EQ(itemsOf(resetTranslate->fdKeyValue), std::vector<TVector3Single>{vector3(10, 0, 0)});
     EXPECT_TRUE(hasRoute(*named<TTransformNode>(*root, "Bone_b"), "BoneReset_translate_b", "Bone_b", "set_translation"));
     EXPECT_EQ(named<TColorInterpolatorNode>(*root, "SlotReset_color_s")->fdKeyValue->items().items(0), vector3(0, 1, 0));
+    // A colour given as a number counts as missing: opaque white.
+    EXPECT_EQ(named<TColorInterpolatorNode>(*root, "SlotReset_color_n")->fdKeyValue->items().items(0), vector3(1, 1, 1));
+    EXPECT_EQ(named<TScalarInterpolatorNode>(*root, "SlotReset_alpha_n")->fdKeyValue->items().items(0), 0);
     EXPECT_EQ(warningsOf("Spine"), std::vector<std::string>{"slot s: color has only 1 keyframe"});
 }
 
