@@ -1182,7 +1182,8 @@ public:
     TSpineSkeleton(const TSpineSkeleton&) = delete;
     TSpineSkeleton& operator=(const TSpineSkeleton&) = delete;
     ~TSpineSkeleton() {
-        // Nodes hang below those of earlier records: animations, then skins, slots and bones.
+        // Records go before the records of nodes that may hold theirs: freeing a loose bone node
+        // frees the slot and attachment nodes below it.
         animations.clear();
         skins.clear();
         slots.clear();
