@@ -4,6 +4,7 @@
 #include "vorx/geometry/X3DLoadGEO.h"
 #include "vorx/geometry/X3DLoadOBJ.h"
 #include "vorx/geometry/X3DLoadSTL.h"
+#include "vorx/geometry/X3DLoadSpine.h"
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
 #include "vorx/geometry/x3dNodesElevationGrid.h"
 #include "vorx/geometry/x3dNodesExtrusion.h"
@@ -37,6 +38,7 @@ void installGeometryNodes() {
     for (const char* type :
          {"application/x-stl", "application/wavefront-stl", "application/vnd.ms-pki.stl", "application/x-navistyle"})
         addModelReader(type, [](const std::string& url) -> TX3DNode* { return loadSTL(url); });
+    addModelReader("application/json", [](const std::string& url) -> TX3DNode* { return loadSpine(url); });
 }
 
 }  // namespace vorx
