@@ -8,6 +8,7 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/gdi/winMetafile.h"
+#include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysBase.h"
@@ -67,7 +68,14 @@ void TvxEmf::u_read(TvxFile& f) {
     TStream* s = f.stream();
     if (!s) return;
     s->seek(-4, TSeekOrigin::soCurrent);
-    metafile.readData(*s);
+    try {
+        metafile.readData(*s);
+    } catch (const EInvalidGraphic& e) {
+        // A damaged picture leaves the formula without one; the doc's reader reports it.
+        metafile.assign(nullptr);
+        wmfBits.clear();
+        throw TvxException(e.what());
+    }
     wmfBits.clear();
     boxChanged = 1;
 }

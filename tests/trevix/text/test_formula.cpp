@@ -386,6 +386,16 @@ TEST_F(Tformulas, AWindowsMetafilePictureIsRebuiltWhenRead) {
     source.wmfBits = "not a metafile";
     damaged.u_read(*fileOver(bytesOf([&](TvxFile& f) { source.u_write(f); })));
     EXPECT_TRUE(damaged.isUnusable());
+
+    // A stored metafile longer than its record is refused with the program's exception.
+    TvxEmf emf;
+    emf.loadMetafileBytes(placeholderBytes());
+    std::string cut = bytesOf([&](TvxFile& f) { emf.u_write(f); });
+    cut.resize(cut.size() - 8);
+    TvxEmf refused;
+    refused.loadMetafileBytes(placeholderBytes());
+    EXPECT_THROW(refused.u_read(*fileOver(cut)), TvxException);
+    EXPECT_TRUE(refused.isUnusable());
 }
 
 }  // namespace trevix::testing
