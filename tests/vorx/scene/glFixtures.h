@@ -48,3 +48,20 @@ protected:
     std::unique_ptr<vorxtest::TGLTestContext> context;
     vorx::TGLESEntryPoints saved;
 };
+
+// The warnings that reach the application properties while it lives, "<category>: <message>".
+class TestWarnings {
+public:
+    TestWarnings() { vorx::applicationProperties()->onWarning.add(vorx::warningEvent<&TestWarnings::onWarning>(this)); }
+    ~TestWarnings() {
+        auto& list = vorx::applicationProperties()->onWarning;
+        for (int32_t i = list.count() - 1; i >= 0; --i)
+            if (list.ptr(i)->self == this) list.deleteItem(i);
+    }
+    std::vector<std::string> lines;
+
+private:
+    void onWarning(vorx::TObject*, const std::string& category, const std::string& message) {
+        lines.push_back(category + ": " + message);
+    }
+};
