@@ -6,6 +6,7 @@
 #include "glFixtures.h"
 #include "logCapture.h"
 #include "vorx/base/qorCompositeImage.h"
+#include "vorx/base/qorVideos.h"
 #include "vorx/scene/gl/qorGLImages.h"
 
 using namespace vorx;
@@ -228,6 +229,35 @@ TEST_F(GLImagesTest, FreeingTexturesAfterTheContextClosedWarns) {
     freeTexture(texture);
     EXPECT_EQ(texture, 0u);
     EXPECT_EQ(warnings.lines, std::vector<std::string>{"Textures: Tex " + std::to_string(name) + ": Release too late"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GLImagesTest, AVideoIsATexturePerFrame) {
+    TVideo unloaded;
+    EXPECT_THROW(TGLVideo3D(unloaded, TTextureFilter{}, 1, TTextureWrap2D{}, false), ECheckFailed);
+
+    TVideo video;
+    video.load("data:image/png;base64,"
+               "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGP4z8AARAwQCgAf7gP9i18U1AAAAABJRU5ErkJggg==");
+    ASSERT_TRUE(video.loaded());
+    glCalls().clear();
+    GLuint kept = 0;
+    {
+        TGLVideo3D frames(video, TTextureFilter{}, 4, TTextureWrap2D{}, false);
+        EXPECT_EQ(frames.count, 1);
+        EXPECT_EQ(frames.width, 2);
+        const GLuint texture = frames.textureAt(0.5);
+        EXPECT_NE(texture, 0u);
+        EXPECT_EQ(frames.textureAt(10), texture);
+        EXPECT_TRUE(gles().glIsTexture(texture));
+        EXPECT_EQ(glCallCount("glTexImage2D"), 1);
+        kept = texture;
+    }
+    EXPECT_FALSE(gles().glIsTexture(kept));
+    verifyNoGLError();
 }
 
 }  // namespace
