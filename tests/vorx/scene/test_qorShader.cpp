@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "glFixtures.h"
+#include "logCapture.h"
 #include "vorx/scene/gl/qorShader.h"
 #include "vorx/x3d/x3dNodeFields.h"
 #include "vorx/x3d/x3dNodesExtensions.h"
@@ -171,6 +172,58 @@ TEST_F(ShaderTest, AComposedShaderWithoutCodeIsShaderMissing) {
     } catch (const EGLSLError& e) {
         EXPECT_STREQ(e.what(), "Shader missing");
     }
+}
+
+TEST_F(ShaderTest, AGLSLComposedShaderReplacesTheTemplates) {
+    TestWarnings warnings;
+    TMFNodeShaders shaders(nullptr, true, "shaders");
+    auto* other = new TComposedShaderNode("", "");
+    other->fdLanguage->setValue("CG");
+    shaders.add(other);
+    auto* composed = new TComposedShaderNode("", "");
+    for (auto [type, text] : {std::pair{stVertex, "attribute vec4 qor_Vertex;\nvoid main() { gl_Position = qor_Vertex; }\n"},
+                              std::pair{stFragment, "precision mediump float;\nvoid main() { gl_FragColor = vec4(1.0); }\n"},
+                              std::pair{stFragment, ""}}) {
+        auto* part = new TShaderPartNode("", "");
+        part->setType(type);
+        part->setContents(text);
+        composed->fdParts->add(part);
+    }
+    shaders.add(composed);
+
+    TShader shader;
+    shader.setShadingTemplates(true);
+    TComposedShaderNode* selected = nullptr;
+    ASSERT_TRUE(shader.selectComposedShader(&shaders, selected));
+    EXPECT_EQ(selected, composed);
+    EXPECT_EQ(shader.source()[TShaderType::stVertex].size(), 1u);
+    EXPECT_EQ(shader.source()[TShaderType::stFragment].size(), 1u);
+    EXPECT_EQ(shader.uniformNodes, std::vector<TX3DNode*>{composed});
+    // Without the templates' slots a plug is appended without a warning.
+    shader.plug(TShaderType::stFragment, "void Plug_texture_apply(inout vec4 c, const in vec3 n) {}\n");
+    EXPECT_EQ(shader.source()[TShaderType::stFragment].size(), 2u);
+    expectLinks(shader, "composed");
+    EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
+}
+
+TEST_F(ShaderTest, TheLoggedCodeReadsAsAComposedShader) {
+    LogCapture log;
+    glesLibraries().logShaderSources = true;
+    TShader shader;
+    shader.setShadingTemplates(false);
+    shader.enableAlphaTest();
+    expectLinks(shader, "Box \"1\"");
+    glesLibraries().logShaderSources = false;
+    const std::string text = log.text();
+    EXPECT_NE(text.find("# Shader for shape Box \"1\"\r\nshaders ComposedShader {\r\n  language \"GLSL\"\r\n  parts [\r\n"
+                        "    ShaderPart { type \"VERTEX\" url \"data:text/plain,/* Gouraud shading: vertex */"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("ShaderPart { type \"FRAGMENT\" url \"data:text/plain,"), std::string::npos);
+    EXPECT_NE(text.find("/* ALREADY-PROCESSED-Slot: fragment_end (gl_FragColor) */"), std::string::npos);
+    EXPECT_NE(text.find("/* ALREADY-PROCESSED-Slot-declarations */"), std::string::npos);
+    EXPECT_EQ(text.find("/* Slot:"), std::string::npos);
+    EXPECT_NE(text.find("  ]\r\n}"), std::string::npos);
 }
 
 TEST(ShaderHash, IsStableAndEveryInputChangesIt) {
