@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,24 @@ TEST_F(GLSLProgramTest, LinksAndFeedsUniformsAndAttributes) {
     EXPECT_NE(text.find("Active uniforms:\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("  Name color, type FLOAT_VEC4, size 1\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("  Name placement, type FLOAT_MAT4, size 1"), std::string::npos) << text;
+}
+
+TEST_F(GLSLProgramTest, DestroyingTheActiveProgramClearsTheRecord) {
+    auto program = std::make_unique<TGLSLProgram>();
+    program->attachVertexShader(plainVertex);
+    program->attachFragmentShader(plainFragment);
+    program->link();
+    program->useProgram();
+    program.reset();
+    EXPECT_EQ(activeProgram(), nullptr);
+    // A program made later, perhaps at the same address, is made current.
+    TGLSLProgram next;
+    next.attachVertexShader(plainVertex);
+    next.attachFragmentShader(plainFragment);
+    next.link();
+    glCalls().clear();
+    next.useProgram();
+    EXPECT_EQ(glCalls(), std::vector<std::string>{"glUseProgram " + std::to_string(next.programId)});
 }
 
 TEST_F(GLSLProgramTest, MissingUniformsFollowTheProgramsPolicy) {
