@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "vorx/base/qorLog.h"
+#include "vorx/scene/qorProjection.h"
 #include "vorx/x3d/qorX3DLexer.h"
 #include "vorx/x3d/x3dNodeFields.h"
 #include "vorx/x3d/x3dNodesExtensions.h"
@@ -521,7 +522,7 @@ void TShader::linkFallbackProgram(TGLSLProgram& program) {
 
 void TShader::setDynamicUniforms(TGLSLProgram& program) {
     for (const auto& uniform : dynamicUniforms) uniform->applyTo(program);
-    if (needsCameraInverseMatrix) program.setUniform("qor_CameraInverseMatrix", cameraInverseMatrix);
+    if (needsCameraInverseMatrix) program.setUniform("qor_CameraInverseMatrix", renderingCamera().inverseMatrix());
 }
 
 std::string TShader::describeShaderAsX3D(const std::string& shapeName) const {

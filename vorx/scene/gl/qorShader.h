@@ -121,8 +121,6 @@ public:
     std::vector<std::unique_ptr<TDynamicUniform>> dynamicUniforms;
     std::vector<int32_t> textureMatrixUnits;
     bool needsCameraInverseMatrix = false;
-    // The inverse of the rendering camera's matrix, set by the renderer before each draw.
-    TMatrix4Single cameraInverseMatrix{};
     bool phongShading = false;
     bool lighting = false;
     bool colorPerVertex = false;
