@@ -359,7 +359,8 @@ void TGLSLAttribute::enableArray(int32_t offset, GLint size, GLenum type, bool n
                                  const void* pointer) {
     if (location == -1) return;
     owner->useProgram();
-    enabled[offset] = true;
+    // Only the four locations of a matrix are recorded for disableArray.
+    if (offset >= 0 && offset < 4) enabled[offset] = true;
     const GLuint index = static_cast<GLuint>(location + offset);
     gles().glEnableVertexAttribArray(index);
     gles().glVertexAttribPointer(index, size, type, normalized ? GL_TRUE : GL_FALSE, stride, pointer);
