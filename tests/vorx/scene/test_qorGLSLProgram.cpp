@@ -173,8 +173,9 @@ TEST_F(GLSLProgramTest, ABrokenFragmentShaderRaisesTheDriversLog) {
     // Without a fragment shader the program does not link.
     EXPECT_THROW(program.link(), EGLSLProgramLinkError);
     // Mesa's GL ES 3.1 has no geometry shaders.
-    if (!activeGLVersion()->versionAtLeast(3, 2))
+    if (!activeGLVersion()->versionAtLeast(3, 2)) {
         EXPECT_THROW(program.attachShader(TShaderType::stGeometry, "void main() {}"), EGLSLShaderCompileError);
+    }
 }
 
 }  // namespace
