@@ -151,6 +151,15 @@ TEST_F(GLSLProgramTest, MissingUniformsFollowTheProgramsPolicy) {
     } catch (const EGLSLUniformNotFound& e) {
         EXPECT_STREQ(e.what(), "Set uniform color failed: OpenGL error (1282): Operation invalid");
     }
+    // With the warning check the same error is logged and work goes on.
+    program.uniformErrorCheck = TUniformErrorCheck::ucWarning;
+    TestWarnings warnings;
+    program.setUniform("color", 1.0f);
+    EXPECT_EQ(warnings.lines,
+              std::vector<std::string>{"GLSL: Set uniform color failed: OpenGL error (1282): Operation invalid"});
+    program.uniformMissing = TUniformMissing::umWarning;
+    program.setUniform("absent", 1.0f);
+    EXPECT_EQ(warnings.lines.back(), "GLSL: Uniform absent missing");
 }
 
 TEST_F(GLSLProgramTest, ABrokenFragmentShaderRaisesTheDriversLog) {
