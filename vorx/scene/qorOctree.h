@@ -9,6 +9,7 @@
 #include <vector>
 #include "vorx/base/qorBoxes.h"
 #include "vorx/scene/qorFrustum.h"
+#include "vorx/x3d/x3dNodesExtensions.h"
 
 namespace vorx {
 
@@ -19,10 +20,7 @@ struct TBox2DSingle {
     TVector2Single data[2];
 };
 
-struct TOctreeLimits {
-    int32_t maxDepth;
-    int32_t leafCapacity;
-};
+// TOctreeLimits (maximum depth, leaf capacity) is the one the X3D octree-properties nodes give.
 
 // The item and whether it lies wholly in the frustum for sure.
 struct TEnumerateOctreeItemsFunc {

@@ -11,8 +11,6 @@ namespace vorx {
 
 class TX3DNode;
 
-enum TShaderType : uint8_t { stVertex, stGeometry, stFragment };
-
 enum TProjectionType : uint8_t { ptOrthographic = 0, ptPerspective = 1, ptFrustum = 2 };
 
 // What the projection functions read of a viewport's projection.

@@ -1,5 +1,8 @@
 #include "vorx/scene/gl/qorGLES.h"
 
+#include "vorx/scene/gl/qorGLImages.h"
+#include "vorx/scene/gl/qorGLRenderToTexture.h"
+
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -177,6 +180,9 @@ void setGlesSearchFolder(int32_t index, const std::string& folder, int32_t useMo
 }
 
 void glesModuleFinalize() {
+    // The texture layer's module-wide objects go with the module too.
+    texMemProfilerFinalize();
+    framebufferStackFinalize();
     if (!currentGlesLibraries) return;
     unloadGlesLibraries();
     delete currentGlesLibraries;

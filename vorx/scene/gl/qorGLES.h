@@ -331,7 +331,8 @@ void freeDynLibrary(void* library);
 // The library's export of that name, else what the resolved eglGetProcAddress gives for it.
 void* findEntryPoint(void* library, const char* name);
 
-// Unloads the libraries and releases the search list, as when the module unloads.
+// Unloads the libraries and releases the search list, as when the module unloads; also frees the
+// texture profiler and the bound-framebuffer stack.
 void glesModuleFinalize();
 
 }  // namespace vorx

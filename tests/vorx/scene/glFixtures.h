@@ -1,0 +1,67 @@
+// Fixtures of the GL tests: a current llvmpipe context with the GL information read, and a record
+// of GL calls for stand-ins put into the entry-point slots.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vorx/base/qorApplicationProperties.h"
+#include "vorx/glTestContext.h"
+#include "vorx/mesaFolder.h"
+#include "vorx/scene/gl/qorGLES.h"
+#include "vorx/scene/gl/qorGLVersion.h"
+
+// GL calls made through stand-in slots, one text each ("glScissor 50 50 50 50").
+inline std::vector<std::string>& glCalls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+inline int glCallCount(const std::string& prefix) {
+    int n = 0;
+    for (const std::string& c : glCalls())
+        if (c.rfind(prefix, 0) == 0) ++n;
+    return n;
+}
+
+// The real entry points are kept and put back after each test, so tests can replace slots freely.
+class LlvmpipeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vorx::setGlesSearchFolder(-1, "", 0);
+        vorx::setGlesSearchFolder(0, vorxtest::mesaFolder(), 0);
+        ASSERT_TRUE(vorx::loadGlesLibraries());
+        context = std::make_unique<vorxtest::TGLTestContext>(64, 64);
+        ASSERT_TRUE(context->ok()) << context->error();
+        vorx::applicationProperties()->_glContextOpen();
+        vorx::initGLInformation();
+        saved = vorx::gles();
+        glCalls().clear();
+    }
+    void TearDown() override {
+        vorx::gles() = saved;
+        vorx::applicationProperties()->_glContextClose();
+        context.reset();
+        vorx::setGlesSearchFolder(-1, "", 0);
+    }
+    std::unique_ptr<vorxtest::TGLTestContext> context;
+    vorx::TGLESEntryPoints saved;
+};
+
+// The warnings that reach the application properties while it lives, "<category>: <message>".
+class TestWarnings {
+public:
+    TestWarnings() { vorx::applicationProperties()->onWarning.add(vorx::warningEvent<&TestWarnings::onWarning>(this)); }
+    ~TestWarnings() {
+        auto& list = vorx::applicationProperties()->onWarning;
+        for (int32_t i = list.count() - 1; i >= 0; --i)
+            if (list.ptr(i)->self == this) list.deleteItem(i);
+    }
+    std::vector<std::string> lines;
+
+private:
+    void onWarning(vorx::TObject*, const std::string& category, const std::string& message) {
+        lines.push_back(category + ": " + message);
+    }
+};

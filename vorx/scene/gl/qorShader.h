@@ -1,0 +1,168 @@
+// The GLSL code of one shape: two fixed templates (Gouraud lighting per vertex, Phong lighting per
+// fragment) into which every feature goes as a define or as a "plug", a function named
+// Plug_<slot> whose calls are put in at the template's comment "/* Slot: <slot> (arguments) */".
+// User code of Effect nodes uses the same mechanism; a ComposedShader replaces the templates.
+// A hash of everything that shapes the text lets the renderer reuse a linked program.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vorx/base/qorVectors.h"
+#include "vorx/scene/gl/qorGLSLProgram.h"
+
+namespace vorx {
+
+class TX3DNode;
+class TMFNode;
+class TMFNodeShaders;
+class TComposedShaderNode;
+
+// Both fields wrap on overflow.
+struct TShaderHash {
+    int32_t sum = 0;
+    int32_t xorValue = 0;
+
+    void addInteger(int64_t i) { sum = static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(i)); }
+    void addPointer(const void* p);
+    void addFloat(float f);
+    void addString(std::string_view s, int32_t multiplier);
+    void addEffects(const std::vector<TX3DNode*>& nodes);
+    std::string hashText() const;
+    friend bool operator==(const TShaderHash&, const TShaderHash&) = default;
+};
+
+// Three lists of source parts, by TShaderType.
+class TShaderSource {
+public:
+    std::vector<std::string>& operator[](TShaderType type) { return parts_[static_cast<size_t>(type)]; }
+    const std::vector<std::string>& operator[](TShaderType type) const { return parts_[static_cast<size_t>(type)]; }
+    void clear() {
+        for (auto& p : parts_) p.clear();
+    }
+
+private:
+    std::array<std::vector<std::string>, shaderTypeCount> parts_;
+};
+
+// A uniform the generated code declares and that is set before each draw.
+class TDynamicUniform {
+public:
+    virtual ~TDynamicUniform() = default;
+    virtual void applyTo(TGLSLProgram& program) = 0;
+    std::string name;
+    std::string declaration;
+};
+class TDynamicUniformVec4 : public TDynamicUniform {
+public:
+    void applyTo(TGLSLProgram& program) override { program.setUniform(name, value); }
+    TVector4Single value{};
+};
+class TDynamicUniformMat4 : public TDynamicUniform {
+public:
+    void applyTo(TGLSLProgram& program) override { program.setUniform(name, value); }
+    TMatrix4Single value{};
+};
+
+enum class TBumpMapping : uint8_t { bmNone, bmBasic, bmParallax, bmSteepParallax, bmSteepParallaxShadowing };
+
+inline constexpr std::string_view shaderDeclarationsMarker = "/* Slot-declarations */";
+
+class TShader {
+public:
+    TShader();
+    ~TShader();
+
+    void resetShader();
+    void setShadingTemplates(bool phong);
+    void enableLighting();
+    void enableColorPerVertex();
+    void enableAlphaTest();
+    void enableBumpMapping(TBumpMapping kind, int32_t normalMapUnit, bool heightMapInAlpha, float heightScale,
+                           int32_t normalMapCoordinateIndex);
+    void enableFog(uint8_t kind, uint8_t mode, const TVector3Single& color, float first, float second);
+    void enableFogSettings(uint8_t kind, uint8_t mode, float first, float second);
+    void enableClipPlane() {}
+    void disableClipPlanes() {}
+    void enableShapeEffects(TMFNode* effects);
+    void enableAppearanceEffects(const std::vector<TX3DNode*>& effects);
+    // Adopts the first GLSL ComposedShader of the list in place of the templates.
+    bool selectComposedShader(TMFNodeShaders* shaders, TComposedShaderNode*& node);
+
+    const TShaderHash& codeHash();
+
+    void linkProgram(TGLSLProgram& program, const std::string& shapeName);
+    void linkFallbackProgram(TGLSLProgram& program);
+    void setDynamicUniforms(TGLSLProgram& program);
+
+    // Puts the Plug_ functions of code into the slots of destination (the own source when null)
+    // and appends code as a new part.
+    void plug(TShaderType type, const std::string& code, bool declareInMain = false,
+              TShaderSource* destination = nullptr);
+    void defineInShader(const std::string& name, TShaderType type);
+    // The entry "Generated Shader" that the engine log receives when shader logging is on.
+    std::string describeShaderAsX3D(const std::string& shapeName) const;
+
+    TShaderSource& source() { return *source_; }
+    const TShaderSource& source() const { return *source_; }
+
+    std::vector<TX3DNode*> uniformNodes;
+    std::string texGenCode;
+    std::string fragmentEndCode;
+    uint8_t shadowSampling = 0;
+    TComposedShaderNode* selectedShaderNode = nullptr;
+    bool warnMissingPlugs = true;
+    bool requiresShaders = false;
+    bool hasGeometryMain = false;
+    std::vector<std::unique_ptr<TDynamicUniform>> dynamicUniforms;
+    std::vector<int32_t> textureMatrixUnits;
+    bool needsCameraInverseMatrix = false;
+    bool phongShading = false;
+    bool lighting = false;
+    bool colorPerVertex = false;
+
+    TBumpMapping bumpMapping = TBumpMapping::bmNone;
+    int32_t bumpMappingTextureUnit = 0;
+    int32_t bumpMappingTextureCoordinatesId = 0;
+    bool heightMapInAlpha = false;
+    float heightMapScale = 0;
+
+    bool fogEnabled = false;
+    uint8_t fogKind = 0;
+    uint8_t fogMode = 0;
+    TVector3Single fogColor{};
+    float fogFirst = 0;
+    float fogSecond = 0;
+
+private:
+    // Inserts text plus CR LF before the marker of part; without the marker before the whole
+    // part when atStart, else nothing (and a warning). True when something went in.
+    bool insertAtMarker(std::string& part, const std::string& text, bool atStart);
+    // Inserts code right before the first "/* Slot: <slot>" of part 0; false without it.
+    bool insertBeforeSlot(TShaderType type, std::string_view slot, const std::string& code);
+    // Calls of newName at every slot comment of name in list; the declaration goes into each part
+    // that received a call. True when a slot was found.
+    bool plugIntoList(std::vector<std::string>& list, const std::string& name, const std::string& newName,
+                      const std::string& declaration, bool declareInMain);
+    void enableEffects(const std::vector<TX3DNode*>& effects, TShaderSource* destination, bool declareInMain);
+    void setInitialUniforms(TGLSLProgram& program);
+
+    std::unique_ptr<TShaderSource> source_;
+    int32_t plugCounter_ = 0;
+    TShaderHash hash_;
+    bool hashFinal_ = false;
+    std::vector<TX3DNode*> shapeEffects_;
+    std::vector<TX3DNode*> appearanceEffects_;
+};
+
+// The template texts (the fragment templates start with the GL ES precision).
+const std::string& gouraudVertexTemplate();
+const std::string& gouraudFragmentTemplate();
+const std::string& phongVertexTemplate();
+const std::string& phongFragmentTemplate();
+
+}  // namespace vorx
