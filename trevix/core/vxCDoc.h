@@ -38,6 +38,35 @@ struct TcDocParagraph {
     // The tree depth the paragraph was written at.
     int32_t depth = 0;
     std::vector<TcDocRun> runs;
+    // A table paragraph holds the table of this index of the doc's tables (-1: none).
+    int32_t table = -1;
+};
+
+// One stored cell of a table: where it starts, what it spans, its size in doc units, its fill
+// (0: none), its alignment code and the paragraphs of its content.
+struct TcDocCell {
+    int32_t row = 0;
+    int32_t col = 0;
+    int32_t rowSpan = 1;
+    int32_t colSpan = 1;
+    double width = 0;
+    double height = 0;
+    Tcolor32 fill = 0;
+    int32_t alignment = -1;
+    std::vector<TcDocParagraph> paragraphs;
+};
+
+// A table of rows and columns: the column widths in doc units, the outer border, and the stored
+// cells in row-major order (a cell spanning others stands once, at its first row and column).
+struct TcDocTable {
+    int32_t rows = 0;
+    int32_t cols = 0;
+    std::vector<double> colWidths;
+    Tcolor32 borderColor = 0xFF000000;
+    double borderWidth = 0;
+    std::vector<TcDocCell> cells;
+    // The stored cell that covers (row, col); nullptr for none.
+    const TcDocCell* cellCovering(int32_t row, int32_t col) const;
 };
 
 class TcDoc {
@@ -49,17 +78,37 @@ public:
     void setColor(Tcolor32 c) { color = c; }
     // Ends the open paragraph, if any.
     void closeParagraph() { open = false; }
-    // All text of the paragraphs, one line each.
+    // All text of the paragraphs, one line each; a table's rows are lines with its cells
+    // separated by tabs.
     std::u16string plainText() const;
+
+    // ---- tables
+    // A table paragraph holding a new table of rows × columns, which becomes the current table;
+    // its index.
+    int32_t beginTable(int32_t rows, int32_t cols);
+    // Paragraphs go into a new cell of the current table until endCell.
+    TcDocCell& beginCell(int32_t row, int32_t col, int32_t rowSpan, int32_t colSpan);
+    void endCell();
+    TcDocTable* table() { return currentTable >= 0 ? &tables[size_t(currentTable)] : nullptr; }
+    // The paragraphs new text goes into: the open cell's, else the doc's.
+    std::vector<TcDocParagraph>& target();
 
     int32_t depth = 0;
     Tcolor32 color = 0xFF000000;
     bool open = false;
     std::vector<TcDocParagraph> paragraphs;
+    std::vector<TcDocTable> tables;
+    int32_t currentTable = -1;
+    int32_t currentCell = -1;
 
 private:
     TcDocParagraph& current();
 };
+
+// The text of paragraphs: their runs' text, paragraphs and table rows ended by the line end,
+// cells separated by tabs; pictures with their alternative text when asked.
+std::u16string cdocParagraphsText(const TcDoc& doc, const std::vector<TcDocParagraph>& paragraphs,
+                                  const std::u16string& lineEnd, bool withPictures);
 
 // The converters that write an intermediate doc out and read text into one; the converters
 // install them (unset: nothing is written or read).

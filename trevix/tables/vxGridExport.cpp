@@ -13,6 +13,7 @@
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxWriterServices.h"
+#include "trevix/core/vxCDoc.h"
 #include "trevix/core/vxGridStyles.h"
 #include "trevix/core/vxSvgShapes.h"
 #include "trevix/foundation/vxColors.h"
@@ -506,6 +507,56 @@ void TosGrid::svgExport(TvxFile& f) {
     if (wB > 0) framed(outerBorder->firstWidth + wB / 2, wB, outerBorder->secondColor);
     if (wA > 0) framed(wA / 2, wA, outerBorder->firstColor);
     writeCellsSvg(f);
+}
+
+void TosGrid::writeSelfCDoc(TcDoc& cdoc, int32_t level) { writeRichTable(cdoc, level); }
+
+void TosGrid::writeRichTable(TcDoc& cdoc, int32_t level) {
+    TcDocParaStyle style = TcDocParaStyle::create();
+    style.color = 0xFFFFFF;
+    int32_t listLevel = -1;
+    if (TboxPart* m = markerPart()) {
+        style.listStyle = m->markerListStyle();
+        listLevel = m->markerListLevel();
+    }
+    cdocBeginParagraph(cdoc, style, listLevel);
+    if (qVisible()) quantity->writeCDoc(cdoc);
+    if (TboxPart* s = symbolPart()) s->writeCDoc(cdoc);
+    cdocEndParagraph(cdoc);
+
+    const int32_t previous = cdoc.currentTable;
+    const int32_t previousCell = cdoc.currentCell;
+    // The doc's current table and cell come back also when a cell's object fails to write.
+    struct Trestore {
+        TcDoc& doc;
+        int32_t table, cell;
+        ~Trestore() {
+            doc.currentTable = table;
+            doc.currentCell = cell;
+            doc.open = false;
+        }
+    } restore{cdoc, previous, previousCell};
+    cdoc.currentCell = -1;
+    cdoc.beginTable(rowCount(), colCount());
+    TcDocTable& t = *cdoc.table();
+    for (int32_t j = 0; j < colCount(); ++j) t.colWidths[size_t(j)] = colWidth(j);
+    t.borderColor = cellStyle->lineColor;
+    t.borderWidth = cellStyle->lineWidth;
+    for (int32_t r = 0; r < rowCount(); ++r)
+        for (int32_t c = 0; c < colCount(); ++c) {
+            TosGridCell* cell = rows->row(r) ? rows->row(r)->slot(c) : nullptr;
+            if (!cell) continue;
+            TcDocCell& out = cdoc.beginCell(r, c, cell->rowSpan, cell->colSpan);
+            double w = 0, h = 0;
+            for (int32_t j = c; j < std::min(colCount(), c + cell->colSpan); ++j) w += colWidth(j);
+            for (int32_t i = r; i < std::min(rowCount(), r + cell->rowSpan); ++i) h += rowHeight(i);
+            out.width = w;
+            out.height = h;
+            if (const TfillStyle* fill = cell->paintFill(); fill && fill->kind == fkColor) out.fill = fill->color;
+            out.alignment = cell->alignCode();
+            if (T2obj* held = cell->content()) held->writeCDoc(cdoc, level + 1);
+            cdoc.endCell();
+        }
 }
 
 void TosGrid::htmlExport(TvxFile& f, bool) {

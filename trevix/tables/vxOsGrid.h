@@ -293,6 +293,10 @@ public:
     void drawBody(TvxCanvas& canvas) override;
     void svgExport(TvxFile& f) override;
     void htmlExport(TvxFile& f, bool inCell) override;
+    // The intermediate doc: the caption paragraph, then the table with its merges, cell sizes,
+    // fills and alignments, each held object writing itself into its cell.
+    void writeSelfCDoc(TcDoc& cdoc, int32_t level) override;
+    void writeRichTable(TcDoc& cdoc, int32_t level);
 
     // ---- commands (vxGridCommands.cpp)
     // The menu command of the signal; ids the table does not know go to the shared commands.

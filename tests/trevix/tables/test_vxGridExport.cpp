@@ -1,6 +1,8 @@
 #include "tablesTestSupport.h"
 
 #include "trevix/convert/vxHtmlWriter.h"
+#include "trevix/convert/vxTextWriters.h"
+#include "trevix/core/vxCDoc.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "dibCanvas.h"
 #include "../shapes/svgRenderCheck.h"
@@ -139,6 +141,39 @@ TEST_F(TgridExport, HtmlOfATableWithASpanningCell) {
     ASSERT_TRUE(t->rows->merge(1, 0, 1, 2));
     const std::string again = written([&](TvxFile& f) { t->writeHtmlTable(f, 0); });
     EXPECT_NE(again.find("<tr><td class=c0 colSpan=\"2\">&#xA0;</td></tr></table>"), std::string::npos) << again;
+}
+
+// Copied as rich text, a table is its caption, then a table whose rows hold the cells' texts:
+// the spanning cell once, ending where its last column ends.
+TEST_F(TgridExport, TheIntermediateDocHoldsTheTableWithItsMergesAndCellTexts) {
+    Tfocus doc;
+    TosGrid* t = addTable(doc, 2, 2, u"Prices");
+    ASSERT_TRUE(t->rows->merge(0, 0, 1, 2));
+    for (int32_t j = 0; j < 2; ++j) t->setColWidth(j, false, TvxSysBase::unitsPerCm);
+    addItemInCell(doc, *t, 0, 0, u"both");
+    addItemInCell(doc, *t, 1, 0, u"left");
+    addItemInCell(doc, *t, 1, 1, u"right");
+    t->recalc();
+    TcDoc cdoc;
+    t->writeCDoc(cdoc, 0);
+    EXPECT_EQ(cdoc.plainText(), u"Prices\nboth\nleft\tright\n");
+    EXPECT_EQ(cdoc.currentTable, -1) << "the doc's table is set back";
+    ASSERT_EQ(cdoc.tables.size(), 1u);
+    EXPECT_EQ(cdoc.tables[0].cells.size(), 3u);
+    EXPECT_EQ(cdoc.tables[0].cells[0].colSpan, 2);
+
+    const std::string rtf = cdocRtf(cdoc);
+    const size_t first = rtf.find("\\trowd");
+    const size_t second = rtf.find("\\trowd", first + 1);
+    ASSERT_NE(second, std::string::npos) << rtf;
+    // A centimetre is 567 twips: one cell to the second column's end, then two.
+    auto twips = [&](double units) { return std::to_string(std::lround(units * 567 / TvxSysBase::unitsPerCm)); };
+    const std::string left = twips(t->colWidth(0)), both = twips(t->colWidth(0) + t->colWidth(1));
+    EXPECT_EQ(countOf(rtf.substr(first, second - first), "\\cellx"), 1u) << rtf;
+    EXPECT_NE(rtf.find("\\cellx" + both, first), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\cellx" + left, second), std::string::npos) << rtf;
+    EXPECT_EQ(countOf(rtf, "\\row"), 2u) << rtf;
+    EXPECT_EQ(cdocUnicodeText(cdoc), u"Prices\r\nboth\r\nleft\tright");
 }
 
 TEST_F(TgridExport, HtmlTopGapBecomesAMarginAboveOnePointSixMillimetres) {
