@@ -17,6 +17,8 @@
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/tables/vxGridCells.h"
 #include "trevix/tables/vxOsGrid.h"
+#include "trevix/text/vxQuantity.h"
+#include "trevix/text/vxRichDoc.h"
 
 namespace trevix {
 
@@ -228,6 +230,25 @@ bool TosGrid::pasteIntoCell(int32_t row, int32_t col) {
     return true;
 }
 
+bool TosGrid::selectedCellHoldsObject() const {
+    for (TosGridCell* c : cellList(true))
+        if (c->contentObj()) return true;
+    return false;
+}
+
+void TosGrid::applyLineBreakToSelected(double width) {
+    for (TosGridCell* c : cellList(true)) {
+        T2obj* o = c->contentObj();
+        auto* q = o ? dynamic_cast<TvxQ*>(o->u_get_Q()) : nullptr;
+        if (!q || q->mode != 1 || !q->richText) continue;
+        q->richText->setWrapWidth(static_cast<float>(width));
+        q->invalidateText(true);
+        o->changed();
+    }
+    structureChanged();
+    invalidateView();
+}
+
 T2obj* TosGrid::makeItemInCell(int32_t row, int32_t col, const std::u16string& text) {
     TCSystem* cs = foc();
     if (!cs) return nullptr;
@@ -253,12 +274,24 @@ T2obj* TosGrid::newItemInCell(int32_t row, int32_t col, bool startEditing) {
 bool TosGrid::runTableCommand(int32_t id) {
     if (id == 334 || id == 335 || (id >= 436 && id <= 438)) return runDialogCommand(id);
     if ((id >= 701 && id <= 706) || (id >= 840 && id <= 848)) return runMakerCommand(id);
-    const bool known = (id >= 188 && id <= 198) || (id >= 316 && id <= 318) || id == 593 || id == 642;
+    const bool known = (id >= 188 && id <= 198) || (id >= 316 && id <= 318) || id == 593 || id == 642 || id == 760;
     if (!known) return false;
     // Copying leaves the doc as it is, so a read-only table copies too.
     if (id == 317) {
         copyRangeToClipboard();
         if (mode != gridMode::cellMode) enterCellMode(true);
+        return true;
+    }
+    if (id == 760) {
+        TvxCB* cb = vx ? vx->clipboard.get() : nullptr;
+        if (!cb || cb->content() != 24) return true;
+        if (readOnly()) {
+            showNoteState();
+            return true;
+        }
+        newHistoryStep("Paste Linebreaking-Mode");
+        applyLineBreakToSelected(cb->lineBreakWidth);
+        enterCellMode(true);
         return true;
     }
     if (id == 642) {

@@ -27,9 +27,15 @@ void TosGrid::buildCellMenu(TvxPopModel& menu, bool captionVariant) {
     auto item = [&](TvxMenuItem* parent, const std::string& caption, int32_t id, bool enabled) {
         return menu.addItemEnabled(parent ? parent : top, caption, id, back, enabled);
     };
+    TvxCB* cb = vx ? vx->clipboard.get() : nullptr;
+    const bool lineBreaking = cb && cb->content() == 24;
     auto pasteItem = [&] {
-        if (canPasteInto(hoverRow, hoverCol)) item(nullptr, "Paste into Cell", 642, editable);
-        else item(nullptr, "Paste", 90, editable);
+        if (canPasteInto(hoverRow, hoverCol))
+            item(nullptr, "Paste into Cell", 642, editable);
+        else if (lineBreaking && !captionVariant)
+            item(nullptr, "Paste Linebreaking-Mode", 760, editable && selectedCellHoldsObject());
+        else
+            item(nullptr, "Paste", 90, editable);
     };
     auto insertItems = [&](TvxMenuItem* parent) {
         item(parent, "Insert Rows above", 188, editable && selection);

@@ -318,6 +318,11 @@ public:
     bool cellsFitAt(const TosGrid& clip, int32_t r0, int32_t c0) const;
     // One history step; false, with the table in its selected state, when nothing was pasted.
     bool pasteIntoCell(int32_t row, int32_t col);
+    // Some selected cell holds an object.
+    bool selectedCellHoldsObject() const;
+    // The wrap width (doc units, -1 manual breaking) for the texts of the selected cells'
+    // objects.
+    void applyLineBreakToSelected(double width);
     // A new item of layout 2 in the cell at (row, col), with the text as its caption or with an
     // empty rich text, taking the cell's fill colour when the cell has a solid fill. It does not
     // look whether the cell is empty; newItemInCell keeps a cell's object and makes one only for

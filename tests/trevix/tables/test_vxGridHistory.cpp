@@ -2,6 +2,10 @@
 // step with the menu's caption, one step back brings the doc's file back byte for byte, and a
 // read-only doc's table changes nothing.
 #include "gridHistoryHome.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/uikit/vxPopModel.h"
+#include "trevix/text/vxRichDoc.h"
+#include "trevix/text/vxQuantity.h"
 
 #include <array>
 #include <memory>
@@ -164,6 +168,36 @@ TEST_F(TgridHistory, PastingCopiedCellsNeedsEvenEmptyNeighbours) {
 
 // A new item goes into the one empty selected cell with layout 2; a filled cell or several
 // selected cells get none.
+// A copied line-breaking width goes to the texts of the selected cells' objects in one step.
+TEST_F(TgridHistory, PastingTheLineBreakingModeWrapsTheSelectedCellsTexts) {
+    TosGrid* t = nullptr;
+    Tfocus& doc = docWithTable(t);
+    (void)doc;
+    TvxCB& cb = *vx->clipboard;
+    cb.beginPut();
+    cb.kind = 24;
+    cb.lineBreakWidth = 7 * TvxSysBase::unitsPerCm;
+    cb.endPut();
+    t->setSelection(0, 0, 0, 0);
+    TvxPopModel empty;
+    t->buildCellMenu(empty, false);
+    const TvxMenuItem* item = nullptr;
+    for (int32_t i = 0; i < empty.menu()->count(); ++i)
+        if (empty.menu()->item(i)->tag == 760) item = empty.menu()->item(i);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->caption, "Paste Linebreaking-Mode");
+    EXPECT_FALSE(item->enabled) << "no selected cell holds an object";
+
+    t->setSelection(1, 1, 0, 0);
+    ASSERT_TRUE(t->runTableCommand(760));
+    ASSERT_EQ(vx->history->stepCount(), 1);
+    EXPECT_EQ(vx->history->step(0)->caption, "Paste Linebreaking-Mode");
+    auto* q = dynamic_cast<TvxQ*>(t->cellObj(1, 1)->u_get_Q());
+    ASSERT_NE(q, nullptr);
+    ASSERT_NE(q->richText, nullptr);
+    EXPECT_FLOAT_EQ(q->richText->wrapWidth, 7 * TvxSysBase::unitsPerCm);
+}
+
 TEST_F(TgridHistory, NewItemOnlyInTheOneEmptySelectedCell) {
     TosGrid* t = nullptr;
     Tfocus& doc = docWithTable(t);
