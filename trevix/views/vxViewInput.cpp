@@ -53,7 +53,7 @@ TkeyMemory::TcharAction TkeyMemory::character(char16_t c, bool hasDoc) {
         // The key-down of Return (or of a modified Return) has been sent already.
         return before == vk::returnKey || before == modifiedKeyMark ? TcharAction::ignore : TcharAction::sendReturn;
     }
-    if (c < 32) return TcharAction::ignore;
+    if (c < 32 || c == 127) return TcharAction::ignore;
     if (c == u' ' && before == modifiedKeyMark) return TcharAction::ignore;
     return TcharAction::sendChar;
 }
