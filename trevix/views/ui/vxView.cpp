@@ -26,6 +26,7 @@
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxKnot.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxGlyphs.h"
 #include "trevix/uikit/ui/vxPop.h"
 #include "trevix/uikit/ui/vxSplitter.h"
 #include "trevix/uikit/ui/vxStatusBar.h"
@@ -131,6 +132,10 @@ bool TvxView::runCommand(int32_t command) {
 
 TvxView::TvxView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("vxView"));
+    // The tool bar's glyphs: the program's own, or the high-resolution library beside the program
+    // on dense screens.
+    if (!glyphModuleKnown())
+        initGlyphModule(logicalDpiY(), QCoreApplication::applicationDirPath() + QStringLiteral("/libhiresglyphs.so"));
     setWindowTitle(QApplication::applicationDisplayName());
     resize(1024, 700);
     topPanel_ = new QWidget(this);
@@ -455,7 +460,17 @@ void TvxView::toggleNewObject(TtoolButton b) {
 }
 
 void TvxView::placeNewObject(TvxButton& button, std::unique_ptr<T2obj> obj) {
-    if (placing_ || pending_) return;  // the new object goes unused
+    if (placing_) return;  // the new object goes unused
+    // A placement that ended (its object dropped) leaves only its toggle to release.
+    if (pending_ && pending_->mode != modeNewObjectPlaced) {
+        if (pendingButton_ && pendingButton_ != &button) pendingButton_->setDown(false);
+        pending_ = nullptr;
+        pendingButton_ = nullptr;
+        pendingStep_ = -1;
+    } else if (pending_) {
+        cancelPlacement();
+        if (pendingButton_) pendingButton_->setDown(false);
+    }
     TfocViewCtl* view = activeViewCtl();
     TCSystem* cs = activeContainer();
     auto* s = view ? dynamic_cast<TfocViewSL*>(view->viewSignal()) : nullptr;
@@ -500,6 +515,11 @@ void TvxView::cancelPlacement() {
     if (placing_ || !pending_) return;
     T2obj* obj = std::exchange(pending_, nullptr);
     pendingButton_ = nullptr;
+    // A dropped object stays where it was put: only a placement still running is undone.
+    if (obj->mode != modeNewObjectPlaced) {
+        pendingStep_ = -1;
+        return;
+    }
     TCSystem* cs = obj->foc();
     if (TSL* s = activeSignal(); s && s->target == obj) s->target = cs ? cs->placeholder.get() : nullptr;
     if (cs && cs->layers->indexOf(obj) >= 0) {
