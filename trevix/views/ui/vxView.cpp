@@ -97,6 +97,9 @@ std::string shortHint(const char* hint) {
     return h.substr(0, h.find('|'));
 }
 
+// A new object is still being placed while it follows the pointer, until it is dropped.
+bool placementRunning(const T2obj& obj) { return obj.mode == 285 || obj.newlyPlaced; }
+
 bool isToggle(TvxView::TtoolButton b) { return b >= TvxView::tbTick && b <= TvxView::tbMouseFrame; }
 
 // The popup of a window menu: its clicks go back to the window.
@@ -462,7 +465,7 @@ void TvxView::toggleNewObject(TtoolButton b) {
 void TvxView::placeNewObject(TvxButton& button, std::unique_ptr<T2obj> obj) {
     if (placing_) return;  // the new object goes unused
     // A placement that ended (its object dropped) leaves only its toggle to release.
-    if (pending_ && pending_->mode != modeNewObjectPlaced) {
+    if (pending_ && !placementRunning(*pending_)) {
         if (pendingButton_ && pendingButton_ != &button) pendingButton_->setDown(false);
         pending_ = nullptr;
         pendingButton_ = nullptr;
@@ -516,7 +519,7 @@ void TvxView::cancelPlacement() {
     T2obj* obj = std::exchange(pending_, nullptr);
     pendingButton_ = nullptr;
     // A dropped object stays where it was put: only a placement still running is undone.
-    if (obj->mode != modeNewObjectPlaced) {
+    if (!placementRunning(*obj)) {
         pendingStep_ = -1;
         return;
     }
