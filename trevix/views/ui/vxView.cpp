@@ -30,7 +30,9 @@
 #include "trevix/uikit/ui/vxPop.h"
 #include "trevix/uikit/ui/vxSplitter.h"
 #include "trevix/uikit/ui/vxStatusBar.h"
+#include "trevix/core/vxNLine.h"
 #include "trevix/views/ui/vxFocView.h"
+#include "trevix/views/ui/vxFxLinksCv.h"
 #include "trevix/views/ui/vxFocViewUser.h"
 #include "trevix/views/vxSplitRules.h"
 #include "trevix/views/vxViewInput.h"
@@ -175,12 +177,21 @@ TvxView::TvxView(QWidget* parent) : QWidget(parent) {
     noteSplitter_->setControlSecond(noteAlphaBox_);
 
     bottomPanel_ = new QWidget(this);
-    linksBar_ = new QWidget(bottomPanel_);
+    linksBar_ = new TfxLinksCv(bottomPanel_);
     linksBar_->setObjectName(QStringLiteral("fxLinksCv"));
     linksBar_->setAutoFillBackground(true);
     QPalette lp = linksBar_->palette();
     lp.setColor(QPalette::Window, QColor::fromRgb(linksBarColor));
     linksBar_->setPalette(lp);
+    linksBar_->onFocusDoc = [this] { masterView_->focus(); };
+    linksBar_->onFollow = [this](TNLink& link, bool) {
+        const std::string path = link.docFilePath();
+        TvxWindows* windows = TvxWindows::current();
+        if (path.empty() || !windows) return;
+        const uint16_t result = windows->showDoc(path, windows->windowOfView(*this), true);
+        const uint8_t code = docOpenCode(result);
+        if (!docOpened(result) || code == docNotShown) statusBar_->showStatus(QStringLiteral("invalid Link"), QString());
+    };
     statusBar_ = new TvxStatusBar(bottomPanel_);
     noteBtn_ = new TvxSpacedBtn(bottomPanel_);
     noteBtn_->setText(QStringLiteral("TCN"));
@@ -909,11 +920,11 @@ void TvxView::beginClose(const std::string& reason) {
 }
 
 void TvxView::showLinks(Tfocus* doc) {
-    (void)doc;
-    linksBar_->update();
+    if (!doc && !linksBar_->doc()) return;
+    linksBar_->showDoc(doc);
 }
 
-void TvxView::refreshLinksBar() { linksBar_->update(); }
+void TvxView::refreshLinksBar() { linksBar_->showDoc(masterDoc_); }
 
 // ---- status --------------------------------------------------------------------------------------
 

@@ -36,6 +36,7 @@ class TvxNoteSplitter;
 class TvxStatusBar;
 class TvxSpacedBtn;
 class TvxPop;
+class TfxLinksCv;
 class T2obj;
 
 class TvxView : public QWidget, public TfocWindow, public TwindowControls {
@@ -173,6 +174,7 @@ public:
     bool inPrintPreview() const override { return false; }
     std::function<void(int32_t)> historyStep(int32_t direction) override;
     TvxStatusBar* statusBar() const { return statusBar_; }
+    TfxLinksCv* linksBar() const { return linksBar_; }
 
     // ---- TfocWindow
     int32_t slot() const override { return slotNo_; }
@@ -264,7 +266,7 @@ private:
     TvxNoteSplitter* noteSplitter_ = nullptr;
     QWidget* noteAlphaBox_ = nullptr;
     QWidget* bottomPanel_ = nullptr;
-    QWidget* linksBar_ = nullptr;
+    TfxLinksCv* linksBar_ = nullptr;
     TvxStatusBar* statusBar_ = nullptr;
     TvxSpacedBtn* noteBtn_ = nullptr;
     QWidget* gateHelp_ = nullptr;

@@ -18,6 +18,8 @@
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/views/ui/vxCtrlUserHooks.h"
 #include "trevix/views/ui/vxFocView.h"
+#include "trevix/core/vxNLine.h"
+#include "trevix/views/ui/vxFxLinksCv.h"
 #include "trevix/views/ui/vxView.h"
 
 namespace trevix {
@@ -163,6 +165,30 @@ TEST(DocWindowMenus, EnablingFollowsTheWindow) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->caption, "Help Window");
     EXPECT_TRUE(label->checkMark);
+}
+
+}  // namespace
+}  // namespace trevix
+
+namespace trevix {
+namespace {
+
+TEST_F(DocWindow, TheLinksBarShowsTheDocsLinksAndFollowsOne) {
+    Tfocus linked;
+    linked.fxLinks = std::make_unique<TfxLinks>();
+    linked.fxLinks->add(TNLink::createDoc("docA"));
+    linked.fxLinks->add(TNLink::createDoc("docB"));
+    window->setMasterDoc(&linked);
+    TfxLinksCv& bar = *window->linksBar();
+    ASSERT_EQ(bar.getCount(), 2);
+    TNLink* followed = nullptr;
+    bar.onFollow = [&](TNLink& link, bool) { followed = &link; };
+    bar.selectItem(bar.itemAt(1));
+    bar.setFocus();
+    QTest::keyClick(&bar, Qt::Key_F2);
+    EXPECT_EQ(followed, linked.fxLinks->linkAt(1));
+    window->setMasterDoc(&doc);
+    EXPECT_EQ(bar.getCount(), 0);
 }
 
 }  // namespace
