@@ -23,6 +23,10 @@
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
+#include "trevix/model/vxObjParts.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/canvas/ui/vxWinScreen.h"
+#include "trevix/views/ui/vxFocViewUser.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/views/ui/vxFocView.h"
 #include "trevix/views/ui/vxView.h"
@@ -114,7 +118,16 @@ TEST(MainWindowE2E, BuildASaveAndQuit) {
         // A text item: Insert on the empty canvas makes one, and typing goes into it.
         QTest::mouseClick(master.viewport(), Qt::LeftButton, {}, inView(120, 80));
         QTest::keyClick(&master, Qt::Key_Insert);
+        ASSERT_EQ(doc.layers->count(), before + 1);
+        auto* item = dynamic_cast<Tbitem*>(doc.layers->obj(doc.layers->count() - 1));
+        ASSERT_NE(item, nullptr);
+        // A click into the new item, and the typing goes into it.
+        const TcoRect box = item->boundsRect();
+        int32_t px = 0, py = 0;
+        master.viewUser()->screen()->worldToDevice((box.left + box.right) / 2, (box.top + box.bottom) / 2, px, py);
+        QTest::mouseClick(master.viewport(), Qt::LeftButton, {}, QPoint(px, py));
         QTest::keyClicks(&master, "Hello");
+        ASSERT_NE(item->text(), nullptr);
         QTest::keyClick(&master, Qt::Key_Escape);
         // A closed curve drawn point by point from its tool-bar button.
         placeAt(view, TvxView::tbNewClosedCurve, inView(320, 200));
