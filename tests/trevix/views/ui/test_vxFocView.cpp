@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "goldenPng.h"
 #include "trevix/canvas/ui/vxWinScreen.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxFocus.h"
@@ -147,6 +148,30 @@ TEST_F(DocView, MarginBandsScrollAndZoom) {
     EXPECT_EQ(view->horzPosition(), 0);
     EXPECT_EQ(view->vertPosition(), 0);
     EXPECT_EQ(shownPixel(3, 150), 0xFFC0C0C0u);
+}
+
+// The client area as shown, as a picture.
+testing::Tpicture shownPicture(TfocViewCtl& view) {
+    testing::Tpicture p;
+    p.width = view.clientWidth();
+    p.height = view.clientHeight();
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) p.pixels.push_back(view.windowImage().pixel(x, y) | 0xFF000000u);
+    return p;
+}
+
+TEST_F(DocView, PicturesAfterScrollAndZoom) {
+    doc.leftMargin = 1500;
+    doc.topMargin = 1500;
+    doc.updateExtent();
+    showDoc();
+    view->setZoomFactor(1.5);
+    user().scrollToDocPoint(true, -750, 750);  // halfway into the margins
+    QTest::qWait(20);
+    EXPECT_EQ(testing::compareWithGolden("docViewZoomScroll", shownPicture(*view), 2), "");
+    user().scrollToDocPoint(true, -1e9, 1e9);
+    QTest::qWait(20);
+    EXPECT_EQ(testing::compareWithGolden("docViewZoomOrigin", shownPicture(*view), 2), "");
 }
 
 TEST_F(DocView, AZoomSetBeforeShowingAppliesOnFirstShow) {
