@@ -1,4 +1,4 @@
-// Repaints of a doc view showing 1,000 rectangles at 1920 x 1080: a full redraw, a paint that only
+// Repaints of a doc view showing 1,000 small tables at 1920 x 1080: a full redraw, a paint that only
 // copies the buffer (what a change of the marks costs), a scroll step and a zoom step, each beside a
 // plain QImage blit of the same size, measured in the same run (the ratio is repaint over blit).
 #include <benchmark/benchmark.h>
@@ -6,13 +6,18 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <cstdlib>
 #include <memory>
+
+#include "trevix/core/vxMainBase.h"
 
 #include "bench/benchPairs.h"
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
-#include "trevix/shapes/vxGeRect.h"
+#include "trevix/model/vx2obj.h"
+#include "trevix/model/vxOsTree.h"
+#include "trevix/tables/vxTablesInit.h"
 #include "trevix/views/ui/vxCtrlUserHooks.h"
 #include "trevix/views/ui/vxFocView.h"
 #include "trevix/views/ui/vxFocViewUser.h"
@@ -31,13 +36,16 @@ struct TviewBench {
         static char name[] = "bench_docView";
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QApplication>(argc, argv);
+        initModules();  // the canvas's tables among them
         installCtrlUserHooks();
-        // 1,000 rectangles in rows of 40 over the page.
-        for (int i = 0; i < 1000; ++i) {
-            auto* r = new TgeRect();
-            const double x = 300 + (i % 40) * 3500, y = -300 - (i / 40) * 3500;
-            r->setBox(TcoRect{x, y, x + 3000, y - 2000, true});
-            doc.addObject(r);
+        installTables();
+        // 1,000 tables of two rows and two columns in rows of 40 over the page.
+        const int n = std::getenv("BENCH_TABLES") ? std::atoi(std::getenv("BENCH_TABLES")) : 1000;
+        for (int i = 0; i < n; ++i) {
+            std::unique_ptr<T2obj> t = treeKinds().table();
+            T2obj* placed = t.get();
+            doc.addObject(t.release());
+            placed->moveTo(300 + (i % 40) * 4000, -300 - (i / 40) * 4000);
         }
         doc.updateExtent();
         view = std::make_unique<TfocViewCtl>(nullptr, nullptr, false);
