@@ -14,6 +14,7 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxModelServices.h"
+#include "trevix/model/vxOsTree.h"
 #include "trevix/tables/vxTablesInit.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/views/ui/vxCtrlUserHooks.h"
@@ -98,17 +99,18 @@ TEST_F(DocWindow, F10MovesBetweenTheDocAndTheToolBar) {
 }
 
 TEST_F(DocWindow, ReleasingANewObjectToggleTakesItsObjectAway) {
-    const std::string before = objectBytes(doc);
+    doc.addObject(treeKinds().table().release());  // a doc with something in it
+    const std::string objects = objectBytes(doc);
     TvxButton* table = window->toolButton(TvxView::tbNewTable);
     QTest::mouseClick(table, Qt::LeftButton);
     ASSERT_TRUE(table->down());
-    EXPECT_EQ(doc.layers->count(), 1);
+    EXPECT_EQ(doc.layers->count(), 2);
     QTest::mouseClick(table, Qt::LeftButton);
     EXPECT_FALSE(table->down());
     freeDeferredObjects();
-    EXPECT_EQ(doc.layers->count(), 0);
+    EXPECT_EQ(doc.layers->count(), 1);
     EXPECT_EQ(window->pendingObject(), nullptr);
-    EXPECT_EQ(objectBytes(doc), before);
+    EXPECT_EQ(objectBytes(doc), objects);
 }
 
 TEST_F(DocWindow, TheBackHistoryRecordsTheDocsLeft) {
