@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "trevix/canvas/vxCanvas.h"
+#include "trevix/canvas/vxFont.h"
 #include "trevix/core/vxHistory.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/core/vxViewCfg.h"
@@ -640,8 +641,11 @@ void TvxView::repaintPartnerOf(TfocViewCtl& view) {
 
 LogFont TvxView::panelLogFont(double zoom) const {
     LogFont f;
-    f.height = -static_cast<int32_t>(std::lround(13 * zoom));
-    f.faceName = u"Arial";
+    // The panel font's size in points at 96 pixels per inch, 10 points before any is set.
+    const double points = panelFont_ && panelFont_->sizePtF() > 0 ? panelFont_->sizePtF() : 10.0;
+    f.height = -static_cast<int32_t>(std::lround(points * 96.0 / 72.0 * zoom));
+    const std::string name = panelFont_ ? panelFont_->name : std::string("Arial");
+    f.faceName = QString::fromStdString(name).left(31).toStdU16String();
     return f;
 }
 
@@ -946,7 +950,7 @@ std::function<void(int32_t)> TvxView::historyStep(int32_t direction) {
 
 // ---- TwindowControls (the font controls come with their own part) --------------------------------
 
-void TvxView::setPanelFont(const TvxFont& font) { (void)font; }
+void TvxView::setPanelFont(const TvxFont& font) { panelFont_ = font.clone(); }
 void TvxView::showTextFont(const TtextPart& text) { (void)text; }
 void TvxView::showTickButton(bool down) {
     if (TvxButton* b = buttons_[tbTick]) b->setDown(down);

@@ -36,6 +36,7 @@ class TvxNoteSplitter;
 class TvxStatusBar;
 class TvxSpacedBtn;
 class TvxPop;
+class TvxFont;
 class TfxLinksCv;
 class T2obj;
 
@@ -210,6 +211,8 @@ public:
     bool stepFontSize(TSL& signal, bool up) override;
     void showInfoLabel(Tcolor32 color, const std::u16string& text) override;
 
+    // The font the font controls show (the doc's objects set it); nullptr until one is set.
+    const TvxFont* panelFont() const { return panelFont_.get(); }
     void setActive(bool on) { active_ = on; }
     void onActivate();
     void releaseConnectorButton();
@@ -273,6 +276,7 @@ private:
     QLineEdit* gateEdit_ = nullptr;
     std::vector<TvxButton*> buttons_;
     std::unique_ptr<TvxPop> openPop_;
+    std::unique_ptr<TvxFont> panelFont_;
 };
 
 // The window the program runs in and the doc windows it makes: installs the main-window factory

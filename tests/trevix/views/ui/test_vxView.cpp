@@ -19,6 +19,7 @@
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/views/ui/vxCtrlUserHooks.h"
 #include "trevix/views/ui/vxFocView.h"
+#include "trevix/canvas/vxFont.h"
 #include "trevix/core/vxNLine.h"
 #include "trevix/views/ui/vxFxLinksCv.h"
 #include "trevix/views/ui/vxView.h"
@@ -191,6 +192,24 @@ TEST_F(DocWindow, TheLinksBarShowsTheDocsLinksAndFollowsOne) {
     EXPECT_EQ(followed, linked.fxLinks->linkAt(1));
     window->setMasterDoc(&doc);
     EXPECT_EQ(bar.getCount(), 0);
+}
+
+}  // namespace
+}  // namespace trevix
+
+namespace trevix {
+namespace {
+
+TEST_F(DocWindow, TheFontAnObjectShowsReachesThePanelThroughItsView) {
+    TvxFont font;
+    font.setName("DejaVu Sans");
+    // What an object finds: the controls of the view that shows its doc.
+    auto* controls = dynamic_cast<TwindowControls*>(window->masterView());
+    ASSERT_NE(controls, nullptr);
+    controls->setPanelFont(font);
+    ASSERT_NE(window->panelFont(), nullptr);
+    EXPECT_EQ(window->panelLogFont(1.0).faceName, u"DejaVu Sans");
+    EXPECT_LT(window->panelLogFont(2.0).height, window->panelLogFont(1.0).height);  // larger, as heights are negative
 }
 
 }  // namespace
