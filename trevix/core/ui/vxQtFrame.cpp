@@ -5,7 +5,6 @@
 #include "trevix/core/ui/vxQtClipboard.h"
 #include "trevix/core/ui/vxQtPrintDevice.h"
 #include "trevix/core/ui/vxSplash.h"
-#include "trevix/core/ui/vxView.h"
 #include "trevix/core/vxLongAction.h"
 
 #include "platform/process.h"
@@ -51,7 +50,7 @@ void requestCloseFromSignal(int) {
     [[maybe_unused]] const ssize_t n = ::write(closeRequestPipe[1], &byte, 1);
 }
 
-void closeMainWindowOnSignals(QObject* parent, TvxView* view) {
+void closeMainWindowOnSignals(QObject* parent, QWidget* view) {
     if (closeRequestPipe[0] < 0 && ::pipe2(closeRequestPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     auto* notifier = new QSocketNotifier(closeRequestPipe[0], QSocketNotifier::Read, parent);
     QObject::connect(notifier, &QSocketNotifier::activated, parent, [view] {
@@ -125,8 +124,19 @@ void TvxQtAppFrame::setApplicationTitle(const std::string& title) {
     QApplication::setApplicationDisplayName(QString::fromStdString(title));
 }
 
+TmainWindowFactory& mainWindowFactory() {
+    static TmainWindowFactory factory;
+    return factory;
+}
+
 void TvxQtAppFrame::createMainWindow() {
-    view_ = std::make_unique<TvxView>();
+    const TmainWindowFactory& factory = mainWindowFactory();
+    view_ = factory ? factory() : nullptr;
+    if (!view_) {
+        view_ = std::make_unique<QWidget>();
+        view_->setWindowTitle(QApplication::applicationDisplayName());
+        view_->resize(1024, 700);
+    }
     view_->show();
     // From here on a request to end closes the window; the message loop acts on it when it runs.
     closeMainWindowOnSignals(app_.get(), view_.get());

@@ -5,19 +5,25 @@
 #include "trevix/core/ui/vxQtCursors.h"
 #include "trevix/core/vxAppFrame.h"
 
+#include <functional>
 #include <memory>
 
 class QApplication;
+class QWidget;
 
 namespace trevix {
 
 class TvxSplashForm;
-class TvxView;
 
 // Makes the progress dialog with windows; the UI kit installs its dialog at start-up. Without one
 // the frame gives the window-less dialog.
 using TlongActionDlgFactory = std::unique_ptr<TvxLongActionDlg> (*)();
 extern TlongActionDlgFactory longActionDlgFactory;
+
+// Makes the program's main window; the views install it at start-up, so that the frame needs
+// nothing above it. Without one the frame shows an empty window.
+using TmainWindowFactory = std::function<std::unique_ptr<QWidget>()>;
+TmainWindowFactory& mainWindowFactory();
 
 class TvxQtAppFrame : public TvxAppFrame {
 public:
@@ -61,14 +67,14 @@ public:
     void minimiseMainWindow() override;
     void setHintTiming(int32_t delayMs, int32_t hideMs) override;
 
-    TvxView* mainWindow() const { return view_.get(); }
+    QWidget* mainWindow() const { return view_.get(); }
 
 private:
     int& argc_;
     char** argv_;
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<TvxSplashForm> splash_;
-    std::unique_ptr<TvxView> view_;
+    std::unique_ptr<QWidget> view_;
     TvxQtCursors cursors_;
 };
 

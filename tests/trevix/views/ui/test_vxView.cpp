@@ -1,0 +1,216 @@
+// The doc window: the split follows the doc's configuration when a stacked window grows by more
+// than a fifth, F10 moves between the doc and the tool bar, releasing a new-object toggle takes
+// its object away again, and the menus enable what the window can do.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <memory>
+
+#include "trevix/core/vxViewCfg.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxStream.h"
+#include "trevix/model/vx2obj.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxLayers.h"
+#include "trevix/model/vxModelServices.h"
+#include "trevix/model/vxOsTree.h"
+#include "trevix/tables/vxTablesInit.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/views/ui/vxCtrlUserHooks.h"
+#include "trevix/views/ui/vxFocView.h"
+#include "trevix/canvas/vxFont.h"
+#include "trevix/core/vxNLine.h"
+#include "trevix/views/ui/vxFxLinksCv.h"
+#include "trevix/views/ui/vxView.h"
+
+namespace trevix {
+namespace {
+
+std::string objectBytes(Tfocus& doc) {
+    std::unique_ptr<TvxFile> f = TvxFile::createMemory();
+    f->version = docFormatVersion;
+    doc.writeAllObjects(*f);
+    TMemoryStream* ms = f->memoryStream();
+    return std::string(reinterpret_cast<const char*>(ms->memory()), static_cast<size_t>(ms->byteCount()));
+}
+
+class DocWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        installCtrlUserHooks();
+        installTables();
+        window = std::make_unique<TvxView>();
+        window->setSlot(1);
+        doc.viewCfg->splitRatio = 0.8f;
+        window->setMasterDoc(&doc);
+        window->resize(800, 500);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        window->setMasterDoc(nullptr);
+        window.reset();
+        freeDeferredObjects();
+    }
+    void resizeTo(int h) {
+        window->resize(800, h);
+        QCoreApplication::processEvents();
+    }
+    Tfocus doc;
+    std::unique_ptr<TvxView> window;
+};
+
+TEST_F(DocWindow, AStackedWindowGrownByMoreThanAFifthTakesTheConfiguredSplitAgain) {
+    EXPECT_NEAR(window->mainRatio(), 0.8, 1e-6);
+    window->setMainRatio(0.5);
+    resizeTo(600);  // 1.2 times: the ratio stays as the user left it
+    EXPECT_NEAR(window->mainRatio(), 0.5, 1e-6);
+    resizeTo(500);
+    resizeTo(601);
+    EXPECT_NEAR(window->mainRatio(), 0.8, 1e-6);
+}
+
+TEST_F(DocWindow, NoteLayoutsCaptionTheNoteButton) {
+    window->menuCommand(windowCmd::noteCanvasCmd);
+    EXPECT_EQ(window->noteButtonText(), "CN");
+    window->menuCommand(windowCmd::noteTextCmd);
+    EXPECT_EQ(window->noteButtonText(), "TN");
+    window->menuCommand(windowCmd::noteBothCmd);
+    EXPECT_EQ(window->noteButtonText(), "TCN");
+}
+
+TEST_F(DocWindow, F10MovesBetweenTheDocAndTheToolBar) {
+    TfocViewCtl* master = window->masterViewCtl();
+    window->activateWindow();
+    master->setFocus();
+    QTest::qWaitFor([&] { return master->hasFocus(); }, 1000);
+    ASSERT_TRUE(master->hasFocus());
+    // Shift+F10 is the doc's own (its menu key).
+    QTest::keyClick(master, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(master->hasFocus());
+    QTest::keyClick(master, Qt::Key_F10);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, master);
+    EXPECT_NE(focused, window->toolButton(TvxView::tbHelpDoc));
+    EXPECT_NE(focused, window->toolButton(TvxView::tbAbout));
+    EXPECT_NE(dynamic_cast<TvxButton*>(focused), nullptr);
+    QTest::keyClick(focused, Qt::Key_F10);
+    EXPECT_TRUE(master->hasFocus());
+}
+
+TEST_F(DocWindow, ReleasingANewObjectToggleTakesItsObjectAway) {
+    doc.addObject(treeKinds().table().release());  // a doc with something in it
+    const std::string objects = objectBytes(doc);
+    TvxButton* table = window->toolButton(TvxView::tbNewTable);
+    QTest::mouseClick(table, Qt::LeftButton);
+    ASSERT_TRUE(table->down());
+    EXPECT_EQ(doc.layers->count(), 2);
+    QTest::mouseClick(table, Qt::LeftButton);
+    EXPECT_FALSE(table->down());
+    freeDeferredObjects();
+    EXPECT_EQ(doc.layers->count(), 1);
+    EXPECT_EQ(window->pendingObject(), nullptr);
+    EXPECT_EQ(objectBytes(doc), objects);
+}
+
+TEST_F(DocWindow, TheBackHistoryRecordsTheDocsLeft) {
+    Tfocus other;
+    other.id = "other";
+    doc.id = "first";
+    window->setMasterDoc(&other);
+    window->setMasterDoc(&doc);
+    EXPECT_EQ(window->historyTop(), "other");
+    EXPECT_EQ(window->popHistory(), "other");
+    EXPECT_EQ(window->popHistory(), "first");
+    EXPECT_EQ(window->popHistory(), "");
+}
+
+TEST(DocWindowMenus, EnablingFollowsTheWindow) {
+    struct Tcase {
+        const char* what;
+        TwindowMenuState state;
+        int32_t command;
+        bool present, enabled;
+    };
+    TwindowMenuState help;
+    help.slot = 4;
+    help.helpWindow = true;
+    help.hasDoc = true;
+    TwindowMenuState select;
+    select.mode = 3;
+    select.slot = -1;
+    TwindowMenuState second;
+    second.slot = 2;
+    second.hasDoc = true;
+    const Tcase cases[] = {
+        {"Top-Doc in the help window", help, windowCmd::topDoc, true, false},
+        {"Become Term-Doc in the help window", help, windowCmd::becomeTermDoc, true, false},
+        {"Window 1 in the help window", help, windowCmd::window1, true, false},
+        {"Import in the select-document view", select, windowCmd::importMenu, true, false},
+        {"Export in the select-document view", select, windowCmd::exportMenu, true, false},
+        {"Close Trevix in slot 2", second, windowCmd::closeProgram, false, false},
+        {"Close Trevix in slot 1", TwindowMenuState{}, windowCmd::closeProgram, true, true},
+        {"Window 2 in slot 2", second, windowCmd::window1 + 1, true, true},
+    };
+    for (const Tcase& c : cases) {
+        TvxPopModel main, docs;
+        buildMainMenu(main, c.state);
+        buildDocsMenu(docs, c.state);
+        TvxMenuItem* item = findMenuItem(main.menu(), c.command);
+        if (!item) item = findMenuItem(docs.menu(), c.command);
+        EXPECT_EQ(item != nullptr, c.present) << c.what;
+        if (item && c.present) EXPECT_EQ(item->enabled, c.enabled) << c.what;
+    }
+    TvxPopModel main;
+    buildMainMenu(main, help);
+    TvxMenuItem* label = findMenuItem(main.menu(), windowCmd::windowLabel);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->caption, "Help Window");
+    EXPECT_TRUE(label->checkMark);
+}
+
+}  // namespace
+}  // namespace trevix
+
+namespace trevix {
+namespace {
+
+TEST_F(DocWindow, TheLinksBarShowsTheDocsLinksAndFollowsOne) {
+    Tfocus linked;
+    linked.fxLinks = std::make_unique<TfxLinks>();
+    linked.fxLinks->add(TNLink::createDoc("docA"));
+    linked.fxLinks->add(TNLink::createDoc("docB"));
+    window->setMasterDoc(&linked);
+    TfxLinksCv& bar = *window->linksBar();
+    ASSERT_EQ(bar.getCount(), 2);
+    TNLink* followed = nullptr;
+    bar.onFollow = [&](TNLink& link, bool) { followed = &link; };
+    bar.selectItem(bar.itemAt(1));
+    bar.setFocus();
+    QTest::keyClick(&bar, Qt::Key_F2);
+    EXPECT_EQ(followed, linked.fxLinks->linkAt(1));
+    window->setMasterDoc(&doc);
+    EXPECT_EQ(bar.getCount(), 0);
+}
+
+}  // namespace
+}  // namespace trevix
+
+namespace trevix {
+namespace {
+
+TEST_F(DocWindow, TheFontAnObjectShowsReachesThePanelThroughItsView) {
+    TvxFont font;
+    font.setName("DejaVu Sans");
+    // What an object finds: the controls of the view that shows its doc.
+    auto* controls = dynamic_cast<TwindowControls*>(window->masterView());
+    ASSERT_NE(controls, nullptr);
+    controls->setPanelFont(font);
+    ASSERT_NE(window->panelFont(), nullptr);
+    EXPECT_EQ(window->panelLogFont(1.0).faceName, u"DejaVu Sans");
+    EXPECT_LT(window->panelLogFont(2.0).height, window->panelLogFont(1.0).height);  // larger, as heights are negative
+}
+
+}  // namespace
+}  // namespace trevix

@@ -1,0 +1,54 @@
+// The doc windows of the running program: the application frame makes its main window through
+// the factory installed here, and with it the system's window section, which makes the windows
+// of the other slots through this maker.
+#include <memory>
+
+#include "trevix/core/ui/vxQtFrame.h"
+#include "trevix/model/vxWindowSlots.h"
+#include "trevix/views/ui/vxView.h"
+
+namespace trevix {
+
+namespace {
+
+class TqtWindowMaker : public TwindowMaker {
+public:
+    TfocWindow* createWindow(int32_t slot, uint8_t mode) override {
+        auto* w = new TvxView();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->setMode(mode);
+        w->setSlot(slot);
+        return w;
+    }
+    void releaseWindow(TfocWindow& window) override {
+        if (auto* w = dynamic_cast<TvxView*>(&window)) w->deleteLater();
+    }
+};
+
+struct TdocWindowSection {
+    TqtWindowMaker maker;
+    std::unique_ptr<TvxWindows> windows;
+    ~TdocWindowSection() {
+        if (focWindows() == windows.get()) setFocWindows(nullptr);
+    }
+};
+
+TdocWindowSection& section() {
+    static TdocWindowSection s;
+    return s;
+}
+
+}  // namespace
+
+void installDocWindows() {
+    mainWindowFactory() = []() -> std::unique_ptr<QWidget> {
+        auto view = std::make_unique<TvxView>();
+        view->setSlot(1);
+        TdocWindowSection& s = section();
+        s.windows = std::make_unique<TvxWindows>(s.maker, view.get());
+        setFocWindows(s.windows.get());
+        return view;
+    };
+}
+
+}  // namespace trevix

@@ -1,0 +1,965 @@
+#include "trevix/views/ui/vxView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "trevix/canvas/vxCanvas.h"
+#include "trevix/canvas/vxFont.h"
+#include "trevix/core/vxHistory.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/core/vxViewCfg.h"
+#include "trevix/foundation/vxObjs.h"
+#include "trevix/model/vx2obj.h"
+#include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxLayers.h"
+#include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxModelServices.h"
+#include "trevix/model/vxOsTree.h"
+#include "trevix/model/vxVac.h"
+#include "trevix/model/vxWindowSlots.h"
+#include "trevix/shapes/vxFreeCurve.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/shapes/vxKnot.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxGlyphs.h"
+#include "trevix/uikit/ui/vxPop.h"
+#include "trevix/uikit/ui/vxSplitter.h"
+#include "trevix/uikit/ui/vxStatusBar.h"
+#include "trevix/core/vxNLine.h"
+#include "trevix/views/ui/vxFocView.h"
+#include "trevix/views/ui/vxFxLinksCv.h"
+#include "trevix/views/ui/vxFocViewUser.h"
+#include "trevix/views/vxSplitRules.h"
+#include "trevix/views/vxViewInput.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr int32_t kindStartConnector = 411;
+constexpr int32_t kindStopConnector = 412;
+constexpr int32_t kindPlaceNew = 307;
+constexpr int32_t kindGoToLinkedDoc = 13;
+constexpr int16_t modeNewObjectPlaced = 285;
+constexpr int menuMain = 1, menuDocs = 2, menuNote = 3;
+constexpr int buttonMargin = 3;
+constexpr QRgb toolbarColor = 0xFFE9EDF1;
+constexpr QRgb linksBarColor = 0xFFE6E6E6;
+
+struct TbuttonSpec {
+    TvxView::TtoolButton id;
+    int32_t glyph;
+    const char* hint;
+};
+
+// The standard tool bar, left to right (the help-doc and about buttons are placed at the right).
+const TbuttonSpec standardButtons[] = {
+    {TvxView::tbHelpDoc, 25325, "Basic Help"},
+    {TvxView::tbAbout, 25379, "Info"},
+    {TvxView::tbGateFolder, 25392, "Folder"},
+    {TvxView::tbGateGo, 0, "go"},
+    {TvxView::tbMainFunctions, 25326, "Main functions"},
+    {TvxView::tbPreDoc, 25302, "Go to recent Pre-Doc (r)"},
+    {TvxView::tbDocs, 25305, "Docs"},
+    {TvxView::tbLinkedDoc, 25306, "Go to Linked Doc (F2)"},
+    {TvxView::tbZoomIn, 25327, "Zoom. Right-Click-Dialog"},
+    {TvxView::tbZoomOut, 25328, "Zoom. Right-Click-Dialog"},
+    {TvxView::tbSave, 25308, "Save now"},
+    {TvxView::tbMainText, 25385, "Main Alpha Box (F4)"},
+    {TvxView::tbTick, 25313, "Tick"},
+    {TvxView::tbNewConnector, 25314, "New Connector"},
+    {TvxView::tbNewTextItem, 25315, "New Text-Item"},
+    {TvxView::tbNewEquation, 25316, "New Equation"},
+    {TvxView::tbNewTable, 25317, "New Table"},
+    {TvxView::tbNewOpenCurve, 25318, "New Open Curve"},
+    {TvxView::tbNewClosedCurve, 25319, "New Closed Curve"},
+    {TvxView::tbNewKnot, 25337, "New Knot"},
+    {TvxView::tbMouseFrame, 25324, "Mouseframe-Mode|to create Mouseframe inside Panel"},
+    {TvxView::tbPast, 25334, "Go into Past"},
+    {TvxView::tbFuture, 25335, "Go into Future"},
+    {TvxView::tbNLineBack, 25381, "N-Line/Back. Right-Click-Dialog"},
+    {TvxView::tbNLineNext, 25380, "N-Line/Next. Right-Click-Dialog"},
+    {TvxView::tbSupport, 25347, "Support-Drawings. Right-Click-Dialog"},
+    {TvxView::tbCurvePrev, 25320, "Insert previous point|between white and red point"},
+    {TvxView::tbCurveNext, 25321, "Insert next point|between red and black point"},
+    {TvxView::tbCurveBend, 25322,
+     "Create Bend|Bend with Symmetry-Mode, editable by 2 green Bend-Handles (visible depending on F6 press)"},
+    {TvxView::tbCurveDelete, 25323, "Delete Point|Delete red point"},
+    {TvxView::tbCurveDeleteBend, 25345, "Delete Bend-Handle|Delete selected Bend-Handle"},
+    {TvxView::tbCurveMoveBend, 25346, "Move Bend-Handle|Move selected Bend-Handle to break Symmetry-Mode"},
+};
+
+std::string shortHint(const char* hint) {
+    const std::string h = hint;
+    return h.substr(0, h.find('|'));
+}
+
+// A new object is still being placed while it follows the pointer, until it is dropped.
+bool placementRunning(const T2obj& obj) { return obj.mode == 285 || obj.newlyPlaced; }
+
+bool isToggle(TvxView::TtoolButton b) { return b >= TvxView::tbTick && b <= TvxView::tbMouseFrame; }
+
+// The popup of a window menu: its clicks go back to the window.
+class TwindowPop : public TvxPop {
+public:
+    explicit TwindowPop(TvxView& window) : window_(window) {}
+
+protected:
+    void doCommand(TvxMenuItem* item) override {
+        if (item) window_.menuCommand(item->tag);
+    }
+
+private:
+    TvxView& window_;
+};
+
+}  // namespace
+
+std::map<int32_t, TvxView::Tcommand>& TvxView::commandTable() {
+    static std::map<int32_t, Tcommand> table;
+    return table;
+}
+
+bool TvxView::runCommand(int32_t command) {
+    const auto it = commandTable().find(command);
+    if (it == commandTable().end() || !it->second) return false;
+    const Tcommand run = it->second;
+    run(*this);
+    return true;
+}
+
+// ---- construction --------------------------------------------------------------------------------
+
+TvxView::TvxView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("vxView"));
+    // The tool bar's glyphs: the program's own, or the high-resolution library beside the program
+    // on dense screens.
+    if (!glyphModuleKnown())
+        initGlyphModule(logicalDpiY(), QCoreApplication::applicationDirPath() + QStringLiteral("/libhiresglyphs.so"));
+    setWindowTitle(QApplication::applicationDisplayName());
+    resize(1024, 700);
+    topPanel_ = new QWidget(this);
+    topPanel_->setAutoFillBackground(true);
+    QPalette pal = topPanel_->palette();
+    pal.setColor(QPalette::Window, QColor::fromRgb(toolbarColor));
+    topPanel_->setPalette(pal);
+
+    mainPanel_ = new TalignPanel(this);
+    masterView_ = new TfocViewCtl(mainPanel_, this, false);
+    masterView_->setObjectName(QStringLiteral("masterView"));
+    setAlign(*masterView_, Talign::alTop);
+    masterView_->resize(masterView_->width(), 300);
+    splitter_ = new TvxSplitter(mainPanel_);
+    setAlign(*splitter_, Talign::alTop);
+    splitter_->resize(splitter_->width(), TvxSplitter::barSize);
+    notePanel_ = new TalignPanel(mainPanel_);
+    setAlign(*notePanel_, Talign::alClient);
+    splitter_->setControlFirst(masterView_);
+    splitter_->setControlSecond(notePanel_);
+    splitter_->topLeftLimit = 10;
+    splitter_->bottomRightLimit = 2;
+    noteView_ = new TfocViewCtl(notePanel_, this, true);
+    noteView_->setObjectName(QStringLiteral("noteView"));
+    setAlign(*noteView_, Talign::alLeft);
+    noteView_->resize(322, noteView_->height());
+    noteSplitter_ = new TvxNoteSplitter(notePanel_);
+    setAlign(*noteSplitter_, Talign::alLeft);
+    noteSplitter_->resize(7, noteSplitter_->height());
+    noteAlphaBox_ = new QWidget(notePanel_);
+    noteAlphaBox_->setObjectName(QStringLiteral("noteAlphaBox"));
+    setAlign(*noteAlphaBox_, Talign::alClient);
+    noteSplitter_->setControlFirst(noteView_);
+    noteSplitter_->setControlSecond(noteAlphaBox_);
+
+    bottomPanel_ = new QWidget(this);
+    linksBar_ = new TfxLinksCv(bottomPanel_);
+    linksBar_->setObjectName(QStringLiteral("fxLinksCv"));
+    linksBar_->setAutoFillBackground(true);
+    QPalette lp = linksBar_->palette();
+    lp.setColor(QPalette::Window, QColor::fromRgb(linksBarColor));
+    linksBar_->setPalette(lp);
+    linksBar_->onFocusDoc = [this] { masterView_->focus(); };
+    linksBar_->onFollow = [this](TNLink& link, bool) {
+        const std::string path = link.docFilePath();
+        TvxWindows* windows = TvxWindows::current();
+        if (path.empty() || !windows) return;
+        const uint16_t result = windows->showDoc(path, windows->windowOfView(*this), true);
+        const uint8_t code = docOpenCode(result);
+        if (!docOpened(result) || code == docNotShown) statusBar_->showStatus(QStringLiteral("invalid Link"), QString());
+    };
+    statusBar_ = new TvxStatusBar(bottomPanel_);
+    noteBtn_ = new TvxSpacedBtn(bottomPanel_);
+    noteBtn_->setText(QStringLiteral("TCN"));
+    noteBtn_->resize(30, 22);
+    noteBtn_->setHint(QStringLiteral("Note|Set preferred Note View (Text, Canvas, or both)"));
+    QObject::connect(noteBtn_, &QAbstractButton::clicked, this, [this] { openMenu(menuNote, noteBtn_); });
+
+    for (TfocViewCtl* v : {masterView_, noteView_})
+        if (TfocViewUser1* u = v->viewUser()) u->createScreens();
+    masterView_->installEventFilter(this);
+    noteView_->installEventFilter(this);
+    lastActiveView_ = masterView_;
+    setMode(1);
+}
+
+TvxView::~TvxView() {
+    if (TvxWindows* windows = TvxWindows::current()) windows->removeWindow(*this);
+    // The views go first, while the window they report to still exists.
+    delete masterView_;
+    delete noteView_;
+    masterView_ = noteView_ = nullptr;
+}
+
+void TvxView::setMode(uint8_t m) {
+    mode_ = m;
+    noteLayout_ = noteLayoutUnset;
+    for (TvxButton* b : buttons_) delete b;
+    buttons_.clear();
+    delete gateEdit_;
+    gateEdit_ = nullptr;
+    buildStandardToolbar();
+    applyArrangement(false, 1.0);
+    relayoutToolbar();
+}
+
+TvxButton* TvxView::addToolButton(TtoolButton b, int32_t glyph, const char* hint) {
+    auto* button = new TvxToolBarBtn(topPanel_);
+    button->setObjectName(QString::fromUtf8(shortHint(hint).c_str()));
+    if (glyph) {
+        button->setGlyphFromResource(glyph, 1);
+        if (button->glyph().isNull()) button->setText(QString::fromUtf8(shortHint(hint).c_str()).left(2));
+    } else {
+        button->setText(QString::fromUtf8(hint));
+    }
+    if (button->width() < 24 || button->height() < 22) button->resize(std::max(24, button->width()), 22);
+    if (!glyph) button->fitToText();
+    button->setHint(QString::fromUtf8(hint));
+    if (isToggle(b)) button->makeToggle();
+    button->installEventFilter(this);
+    buttons_[b] = button;
+    return button;
+}
+
+void TvxView::buildStandardToolbar() {
+    buttons_.assign(toolButtonCount, nullptr);
+    gateEdit_ = new QLineEdit(topPanel_);
+    gateEdit_->resize(100, 22);
+    for (const TbuttonSpec& spec : standardButtons) {
+        addToolButton(spec.id, spec.glyph, spec.hint);
+        if (spec.id == tbGateFolder) gateEdit_->raise();  // the edit follows the folder button
+    }
+    // The edit stands between the folder and the go button in the flow.
+    gateEdit_->stackUnder(buttons_[tbGateGo]);
+    for (TtoolButton b : {tbGateFolder, tbGateGo}) buttons_[b]->hide();
+    gateEdit_->hide();
+    for (int b = tbCurvePrev; b <= tbCurveMoveBend; ++b) buttons_[b]->hide();
+    wireButtons();
+}
+
+void TvxView::wireButtons() {
+    const auto onClick = [this](TtoolButton b, auto&& f) {
+        QObject::connect(buttons_[b], &QAbstractButton::clicked, this, f);
+    };
+    onClick(tbHelpDoc, [this] { runCommand(cmdHelpDoc); });
+    onClick(tbAbout, [this] {
+        clearStatus();
+        runCommand(cmdAbout);
+    });
+    onClick(tbMainFunctions, [this] { openMenu(menuMain, buttons_[tbMainFunctions]); });
+    onClick(tbDocs, [this] { openMenu(menuDocs, buttons_[tbDocs]); });
+    onClick(tbPreDoc, [this] { runCommand(windowCmd::preDocs); });
+    onClick(tbLinkedDoc, [this] {
+        if (TSL* s = activeSignal(); s && activeContainer()) s->sendKind(kindGoToLinkedDoc);
+    });
+    onClick(tbZoomIn, [this] { zoomStep(true); });
+    onClick(tbZoomOut, [this] { zoomStep(false); });
+    onClick(tbSave, [this] {
+        save();
+        focusActive();
+    });
+    onClick(tbMainText, [this] { runCommand(cmdMainText); });
+    for (TtoolButton b : {tbNewConnector, tbNewTextItem, tbNewEquation, tbNewTable, tbNewOpenCurve, tbNewClosedCurve,
+                          tbNewKnot})
+        onClick(b, [this, b] { toggleNewObject(b); });
+    onClick(tbPast, [this] {
+        if (auto* s = dynamic_cast<TfocViewSL*>(focusSignal())) s->goIntoPast();
+        updatePastFuture();
+    });
+    onClick(tbFuture, [this] {
+        if (auto* s = dynamic_cast<TfocViewSL*>(focusSignal())) s->goIntoFuture();
+        updatePastFuture();
+    });
+    onClick(tbNLineBack, [this] {
+        if (TvxWindows* w = TvxWindows::current()) w->stepNLine(*this, -1);
+    });
+    onClick(tbNLineNext, [this] {
+        if (TvxWindows* w = TvxWindows::current()) w->stepNLine(*this, 1);
+    });
+    onClick(tbSupport, [this] {
+        if (auto* doc = dynamic_cast<Tfocus*>(activeContainer())) {
+            doc->viewCfg->toggleSwitch(3);
+            if (TfocViewCtl* v = activeViewCtl()) v->repaintAll();
+        }
+        focusActive();
+    });
+    const std::pair<TtoolButton, int32_t> curveKinds[] = {{tbCurvePrev, 18},       {tbCurveNext, 17},
+                                                          {tbCurveBend, 14},       {tbCurveDelete, 19},
+                                                          {tbCurveDeleteBend, 399}, {tbCurveMoveBend, 400}};
+    for (const auto& [b, kind] : curveKinds)
+        onClick(b, [this, kind = kind] {
+            if (TSL* s = activeSignal()) s->sendKind(kind);
+        });
+}
+
+// ---- the tool bar --------------------------------------------------------------------------------
+
+void TvxView::relayoutToolbar() {
+    // All visible controls take the height of the tallest.
+    int tallest = 0;
+    for (QWidget* w : topPanel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden()) tallest = std::max(tallest, w->height());
+    for (QWidget* w : topPanel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden()) w->resize(w->width(), tallest);
+    if (gateEdit_ && !gateEdit_->isHidden())
+        gateEdit_->resize(std::max(40, width() - buttons_[tbGateFolder]->width() - buttons_[tbGateGo]->width() - 40),
+                          tallest);
+    flowToolbar(false);
+}
+
+int32_t TvxView::flowToolbar(bool measureOnly) {
+    int y = buttonMargin, bottom = y, rows = 1;
+    const auto place = [&](QWidget* w, int x, int top) {
+        if (!measureOnly) w->move(x, top);
+        bottom = std::max(bottom, top + w->height());
+    };
+    if (gateEdit_ && !gateEdit_->isHidden()) {
+        int x = 1;
+        for (QWidget* w : {static_cast<QWidget*>(buttons_[tbGateFolder]), static_cast<QWidget*>(gateEdit_),
+                           static_cast<QWidget*>(buttons_[tbGateGo])}) {
+            place(w, x, y);
+            x += w->width() + 1;
+        }
+        y = bottom + 1;
+        rows = 2;
+    }
+    const int usable = std::max(0, width() - 10);
+    TvxButton* about = buttons_[tbAbout];
+    TvxButton* help = buttons_[tbHelpDoc];
+    const int aboutX = usable - about->width();
+    const int helpX = aboutX - 1 - help->width();
+    place(about, aboutX, y);
+    place(help, helpX, y);
+    int limit = helpX - 2;
+    int x = 1;
+    for (QWidget* w : topPanel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isHidden() || w == about || w == help || w == gateEdit_ || w == buttons_[tbGateFolder] ||
+            w == buttons_[tbGateGo])
+            continue;
+        if (x + w->width() > limit && x > 1) {
+            y = bottom + 1;
+            x = 1;
+            ++rows;
+            limit = usable;
+        }
+        place(w, x, y);
+        x += w->width() + 1;
+    }
+    if (!measureOnly) topPanel_->resize(width(), bottom + buttonMargin);
+    return rows;
+}
+
+void TvxView::setToolbarShown(bool shown) {
+    TvxButton* probe = buttons_[tbSave];
+    if (!probe || probe->isHidden() != shown) return;
+    for (TtoolButton b : {tbSave, tbTick, tbNewConnector, tbNewTextItem, tbNewEquation, tbNewTable, tbNewOpenCurve,
+                          tbNewClosedCurve, tbNewKnot, tbPast, tbFuture})
+        buttons_[b]->setVisible(shown);
+    setCurveEditShown(false, false);
+    buttons_[tbGateFolder]->setEnabled(shown);
+    if (gateEdit_) gateEdit_->setReadOnly(!shown);
+    relayoutToolbar();
+}
+
+void TvxView::setCurveEditShown(bool shown, bool relayout) {
+    if (!buttons_[tbCurvePrev] || buttons_[tbCurvePrev]->isVisible() == shown) return;
+    const int32_t rows = flowToolbar(true);
+    for (int b = tbCurvePrev; b <= tbCurveMoveBend; ++b) buttons_[b]->setVisible(shown);
+    static const TtoolButton optional[] = {tbTick,     tbNewTextItem, tbNewEquation,  tbNewTable,
+                                           tbNewKnot,  tbNLineBack,   tbNLineNext,    tbNewConnector,
+                                           tbMainText, tbZoomIn,      tbZoomOut,      tbDocs};
+    if (!shown) {
+        for (TtoolButton b : optional) buttons_[b]->show();
+    } else {
+        for (TtoolButton b : optional) {
+            if (flowToolbar(true) <= rows) break;
+            buttons_[b]->hide();
+        }
+    }
+    if (relayout) relayoutToolbar();
+}
+
+bool TvxView::mouseFrameMode() const { return buttons_[tbMouseFrame] && buttons_[tbMouseFrame]->down(); }
+
+void TvxView::zoomStep(bool larger) {
+    TfocViewCtl* v = activeViewCtl();
+    if (!v || !v->shownContainer()) return;
+    const double z = v->zoom() * (larger ? TvxCanvas::zoomStep : TvxCanvas::zoomStepInverse);
+    v->setZoomFactor(z);
+}
+
+void TvxView::save() {
+    if (masterDoc_) masterDoc_->save();
+}
+
+void TvxView::updatePastFuture() {
+    const ThistoryButtonState past = TfocViewSL::pastButtonState();
+    const ThistoryButtonState future = TfocViewSL::futureButtonState();
+    if (TvxButton* b = buttons_[tbPast]) {
+        b->setEnabled(past.enabled);
+        b->setHint(QString::fromStdString(past.hint));
+    }
+    if (TvxButton* b = buttons_[tbFuture]) {
+        b->setEnabled(future.enabled);
+        b->setHint(QString::fromStdString(future.hint));
+    }
+}
+
+// ---- new objects ---------------------------------------------------------------------------------
+
+void TvxView::toggleNewObject(TtoolButton b) {
+    TvxButton& button = *buttons_[b];
+    const bool down = button.down();
+    if (b == tbNewConnector) {
+        TSL* s = activeSignal();
+        if (!s || !activeContainer()) {
+            button.setDown(false);
+            return;
+        }
+        s->sendKind(down ? kindStartConnector : kindStopConnector);
+        return;
+    }
+    if (!down) {
+        cancelPlacement();
+        return;
+    }
+    std::unique_ptr<T2obj> obj;
+    switch (b) {
+        case tbNewTextItem: obj = Tbitem::createRichText(); break;
+        case tbNewEquation:
+            obj = Tbitem::createRichText();
+            break;
+        case tbNewTable:
+            // "Table", two rows and two columns
+            if (treeKinds().table) obj = treeKinds().table();
+            break;
+        case tbNewOpenCurve:
+        case tbNewClosedCurve: {
+            auto curve = std::make_unique<TgeFreeCurve>();
+            if (b == tbNewOpenCurve)
+                curve->initOpenLine();
+            else
+                curve->initClosedLine();
+            obj = std::move(curve);
+            break;
+        }
+        case tbNewKnot: obj = std::make_unique<Tknot>(); break;
+        default: return;
+    }
+    placeNewObject(button, std::move(obj));
+}
+
+void TvxView::placeNewObject(TvxButton& button, std::unique_ptr<T2obj> obj) {
+    if (placing_) return;  // the new object goes unused
+    // A placement that ended (its object dropped) leaves only its toggle to release.
+    if (pending_ && !placementRunning(*pending_)) {
+        if (pendingButton_ && pendingButton_ != &button) pendingButton_->setDown(false);
+        pending_ = nullptr;
+        pendingButton_ = nullptr;
+        pendingStep_ = -1;
+    } else if (pending_) {
+        cancelPlacement();
+        if (pendingButton_) pendingButton_->setDown(false);
+    }
+    TfocViewCtl* view = activeViewCtl();
+    TCSystem* cs = activeContainer();
+    auto* s = view ? dynamic_cast<TfocViewSL*>(view->viewSignal()) : nullptr;
+    if (!cs || !s || !obj) {
+        button.setDown(false);
+        return;
+    }
+    newHistoryStep(shortHint(button.toolTip().toStdString().c_str()));
+    pendingStep_ = vx && vx->history ? vx->history->stepIndex : -1;
+    struct Tguard {
+        bool& flag;
+        ~Tguard() { flag = false; }
+    } guard{placing_};
+    placing_ = true;
+    pending_ = obj.get();
+    pendingButton_ = &button;
+    cs->addObject(obj.release());
+    pending_->setMode(modeNewObjectPlaced);
+    // The object starts at the pointer, or at the middle of what the view shows.
+    TcoP at;
+    double x = 0, y = 0;
+    if (view->cursorWorldPos(x, y)) {
+        at = {x, y};
+    } else {
+        const TcoRect v = view->visibleWorldRect();
+        at = {(v.left + v.right) / 2, (v.top + v.bottom) / 2};
+    }
+    s->reset();
+    s->setPoint(at.x, at.y);
+    s->local = at;
+    s->target = pending_;
+    s->kind = kindPlaceNew;
+    s->dispatch();
+    placing_ = false;
+    if (s->target != pending_) {
+        button.setDown(false);
+        cancelPlacement();
+    }
+}
+
+void TvxView::cancelPlacement() {
+    if (placing_ || !pending_) return;
+    T2obj* obj = std::exchange(pending_, nullptr);
+    pendingButton_ = nullptr;
+    // A dropped object stays where it was put: only a placement still running is undone.
+    if (!placementRunning(*obj)) {
+        pendingStep_ = -1;
+        return;
+    }
+    TCSystem* cs = obj->foc();
+    if (TSL* s = activeSignal(); s && s->target == obj) s->target = cs ? cs->placeholder.get() : nullptr;
+    if (cs && cs->layers->indexOf(obj) >= 0) {
+        Tobjs list;
+        list.add(obj);
+        cs->deleteObjects(list);
+    }
+    // The step opened for the placement goes, and nothing after it.
+    if (vx && vx->history && pendingStep_ >= 0 && vx->history->stepIndex == pendingStep_)
+        vx->history->goBackAndDrop(historyObject());
+    pendingStep_ = -1;
+    if (TfocViewCtl* v = activeViewCtl()) v->repaintAll();
+}
+
+void TvxView::releaseConnectorButton() {
+    if (TvxButton* b = buttons_[tbNewConnector]) b->setDown(false);
+}
+
+// ---- focus routing -------------------------------------------------------------------------------
+
+TfocViewUser1* TvxView::masterUser() const { return masterView_ ? masterView_->viewUser() : nullptr; }
+TfocViewUser1* TvxView::noteUser() const { return noteView_ ? noteView_->viewUser() : nullptr; }
+
+TfocViewCtl* TvxView::activeViewCtl() const {
+    if (!masterView_) return nullptr;
+    if (!masterView_->hasFocus() && noteDoc_ && (noteView_->hasFocus() || lastActiveView_ == noteView_))
+        return noteView_;
+    return masterView_;
+}
+
+TfocView* TvxView::activeView() const { return activeViewCtl(); }
+
+Tfocus* TvxView::activeDoc() const {
+    TfocViewCtl* v = activeViewCtl();
+    return v ? dynamic_cast<Tfocus*>(v->shownContainer()) : nullptr;
+}
+
+TSL* TvxView::activeSignal() const {
+    TfocViewCtl* v = activeViewCtl();
+    return v ? v->viewSignal() : nullptr;
+}
+
+TCSystem* TvxView::activeContainer() const {
+    TfocViewCtl* v = activeViewCtl();
+    if (!v) return nullptr;
+    TSL* s = v->viewSignal();
+    if (auto* d = s ? dynamic_cast<Tdim*>(s->target) : nullptr)
+        if (TCSystem* cs = d->foc()) return cs;
+    return v->shownContainer();
+}
+
+QWidget* TvxView::focusTarget() const {
+    if (!masterView_ || masterView_->hasFocus() || !noteDoc_) return masterView_;
+    if (noteView_->hasFocus()) return noteView_;
+    if (noteAlphaBox_->hasFocus()) return noteAlphaBox_;
+    if (lastNoteControl_) return lastNoteControl_;
+    return masterView_;
+}
+
+TSL* TvxView::focusSignal() const {
+    if (auto* v = dynamic_cast<TfocViewCtl*>(focusTarget())) return v->viewSignal();
+    return masterView_ ? masterView_->viewSignal() : nullptr;
+}
+
+void TvxView::focusActive() {
+    QWidget* w = focusTarget();
+    if (w && w->isEnabled() && w->isVisible() && w->focusPolicy() != Qt::NoFocus) w->setFocus(Qt::OtherFocusReason);
+}
+
+void TvxView::viewEntered(TfocViewCtl& view) {
+    onActivate();
+    keyboardInToolbar_ = false;
+    lastActiveView_ = &view;
+    lastNoteControl_ = &view;
+    if (view.isNote() && !noteDoc_)
+        statusBar_->showStatus(QStringLiteral("Please select an object before using the object note."), QString());
+    updatePastFuture();
+}
+
+void TvxView::onActivate() {
+    TvxWindows* windows = TvxWindows::current();
+    if (windows) {
+        TfocWindow* current = windows->currentWindow();
+        if (current && current != this)
+            if (auto* other = dynamic_cast<TvxView*>(current); other && other->activeDoc())
+                if (TSL* s = other->activeSignal()) {
+                    s->clear();
+                    s->kind = 338;
+                    s->subKind = 2;
+                    s->send();
+                }
+        windows->setCurrent(this);
+    }
+    active_ = true;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* v = dynamic_cast<TvxView*>(w); v && v != this) v->active_ = false;
+}
+
+void TvxView::repaintPartnerOf(TfocViewCtl& view) {
+    TfocViewCtl* partner = &view == masterView_ ? noteView_ : masterView_;
+    if (!partner) return;
+    if (TCSystem* cs = partner->shownContainer(); cs && cs->layers->changed) partner->repaint();
+}
+
+LogFont TvxView::panelLogFont(double zoom) const {
+    LogFont f;
+    // The panel font's size in points at 96 pixels per inch, 10 points before any is set.
+    const double points = panelFont_ && panelFont_->sizePtF() > 0 ? panelFont_->sizePtF() : 10.0;
+    f.height = -static_cast<int32_t>(std::lround(points * 96.0 / 72.0 * zoom));
+    const std::string name = panelFont_ ? panelFont_->name : std::string("Arial");
+    f.faceName = QString::fromStdString(name).left(31).toStdU16String();
+    return f;
+}
+
+// ---- window events -------------------------------------------------------------------------------
+
+bool TvxView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        const bool plain = !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+        if (k->key() == Qt::Key_F10 && plain) {
+            const bool inDoc = watched == masterView_ || watched == noteView_ || watched == noteAlphaBox_;
+            if (inDoc) {
+                for (QWidget* w : topPanel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                    if (w == buttons_[tbHelpDoc] || w == buttons_[tbAbout] || w->isHidden() || !w->isEnabled() ||
+                        w->focusPolicy() == Qt::NoFocus)
+                        continue;
+                    w->setFocus(Qt::ShortcutFocusReason);
+                    keyboardInToolbar_ = true;
+                    break;
+                }
+            } else {
+                focusActive();
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TvxView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    onResize();
+}
+
+void TvxView::onResize() {
+    if (resizing_ || isMinimized()) return;
+    struct Tguard {
+        TvxView& w;
+        ~Tguard() {
+            w.resizing_ = false;
+            w.lastHeight_ = w.height();
+        }
+    } guard{*this};
+    resizing_ = true;
+    relayoutToolbar();
+    const int linksHeight = 24, statusHeight = 24;
+    const int bottomHeight = linksHeight + statusHeight;
+    bottomPanel_->setGeometry(0, height() - bottomHeight, width(), bottomHeight);
+    linksBar_->setGeometry(0, 0, width(), linksHeight);
+    statusBar_->setGeometry(0, linksHeight, width(), statusHeight);
+    noteBtn_->move(std::max(0, statusBar_->width() - noteBtn_->width() - 3), linksHeight + 1);
+    noteBtn_->raise();
+    const int top = topPanel_->height();
+    mainPanel_->setGeometry(0, top, width(), std::max(0, height() - top - bottomHeight));
+    realignChildren(*mainPanel_);
+    if (masterDoc_) {
+        const TvxViewCfg& cfg = *masterDoc_->viewCfg;
+        if (cfgPending_) {
+            applyArrangement(false, cfg.splitRatio);
+            cfgPending_ = false;
+        } else if (lastHeight_ > 0 && resizeReappliesSplit(sideBySide_, lastHeight_, height())) {
+            applyArrangement(false, cfg.splitRatio);
+        }
+    }
+    keepMainRatio();
+    if (noteLayout_ != noteLayoutUnset) noteSplitter_->setRatio(float(noteRatioForLayout(noteLayout_, noteRatio_)));
+    realignChildren(*notePanel_);
+}
+
+void TvxView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) onActivate();
+}
+
+void TvxView::closeEvent(QCloseEvent* event) {
+    // The user's close asks first; the program's own (quitting, a request to end) does not.
+    if (closeQuery_ && event->spontaneous()) {
+        const TcloseQuery query = closeQuery_;
+        if (query(*this) == 0) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+void TvxView::customEvent(QEvent* event) {
+    if (auto* m = dynamic_cast<TviewMessage*>(event); m && m->message() == viewMsgFreeObject) {
+        m->takeObject();  // freed here
+        return;
+    }
+    QWidget::customEvent(event);
+}
+
+void TvxView::postDeferredFree(std::unique_ptr<TObject> object) {
+    QCoreApplication::postEvent(this, new TviewMessage(viewMsgFreeObject, std::move(object)));
+}
+
+// ---- split ---------------------------------------------------------------------------------------
+
+void TvxView::applyArrangement(bool sideBySide, double ratio) {
+    if (sideBySide != sideBySide_) toggleArrangement();
+    setMainRatio(ratio);
+}
+
+void TvxView::toggleArrangement() {
+    (sideBySide_ ? sideRatio_ : stackedRatio_) = mainRatio_;
+    sideBySide_ = !sideBySide_;
+    const Talign first = sideBySide_ ? Talign::alLeft : Talign::alTop;
+    const Talign inner = sideBySide_ ? Talign::alTop : Talign::alLeft;
+    setAlign(*masterView_, first);
+    setAlign(*splitter_, first);
+    splitter_->setAlignKind(first);
+    setAlign(*noteView_, inner);
+    setAlign(*noteSplitter_, inner);
+    noteSplitter_->setAlignKind(inner);
+    if (sideBySide_)
+        splitter_->resize(TvxSplitter::barSize, splitter_->height());
+    else
+        splitter_->resize(splitter_->width(), TvxSplitter::barSize);
+    realignChildren(*mainPanel_);
+    setMainRatio(sideBySide_ ? sideRatio_ : stackedRatio_);
+}
+
+void TvxView::setMainRatio(double ratio) {
+    splitter_->setRatio(float(ratio));
+    realignChildren(*mainPanel_);
+    realignChildren(*notePanel_);
+    mainRatio_ = ratio;
+}
+
+void TvxView::keepMainRatio() {
+    const double now = splitter_->getRatio(false);
+    const double kept = keptMainRatio(mainRatio_, now);
+    if (std::fabs(kept - now) > 1e-6) {
+        splitter_->setRatio(float(kept));
+        realignChildren(*mainPanel_);
+    }
+}
+
+void TvxView::setNoteLayout(double ratio) {
+    mainRatio_ = clampMainRatio(mainRatio_);
+    noteRatio_ = ratio;
+    noteLayout_ = noteLayoutOfRatio(ratio);
+    noteSplitter_->setRatio(float(ratio));
+    realignChildren(*notePanel_);
+    updateNoteBtnCaption();
+}
+
+void TvxView::updateNoteBtnCaption() {
+    const std::string caption = noteButtonCaption(noteLayout_);
+    if (!caption.empty()) noteBtn_->setText(QString::fromStdString(caption));
+}
+
+QString TvxView::noteButtonText() const { return noteBtn_->text(); }
+
+// ---- menus ---------------------------------------------------------------------------------------
+
+TwindowMenuState TvxView::menuState() const {
+    TwindowMenuState s;
+    s.mode = windowMode();
+    s.slot = slotNo_;
+    s.targetSlot = targetSlotNo_;
+    s.helpWindow = isHelpWindow();
+    s.hasDoc = activeDoc() != nullptr;
+    s.standalone = masterDoc_ && masterDoc_->isStandalone();
+    s.noteLayout = noteLayout_;
+    return s;
+}
+
+void TvxView::buildMenu(TvxPopModel& menu, int32_t which) const {
+    const TwindowMenuState s = menuState();
+    if (which == menuMain) buildMainMenu(menu, s);
+    if (which == menuDocs) buildDocsMenu(menu, s);
+    if (which == menuNote) buildNoteMenu(menu, s);
+}
+
+void TvxView::openMenu(int32_t which, QWidget* under) {
+    openPop_ = std::make_unique<TwindowPop>(*this);
+    buildMenu(*openPop_, which);
+    openPop_->popUp(under, 0, under->height() - 1);
+}
+
+void TvxView::menuCommand(int32_t command) {
+    using namespace windowCmd;
+    switch (command) {
+        case noteTextCmd: setNoteLayout(0); return;
+        case noteCanvasCmd: setNoteLayout(1); return;
+        case noteBothCmd: setNoteLayout(0.8); return;
+        case targetWindow1:
+        case targetWindow1 + 1:
+        case targetWindow1 + 2: targetSlotNo_ = command - targetWindow1 + 1; return;
+        case closeProgram:
+            if (slotNo_ == 1) close();
+            return;
+        default: break;
+    }
+    runCommand(command);
+    focusActive();
+}
+
+// ---- TfocWindow ----------------------------------------------------------------------------------
+
+std::string TvxView::docName() const { return masterDoc_ ? masterDoc_->id : std::string(); }
+
+void TvxView::setMasterDoc(Tfocus* doc) {
+    if (masterDoc_ && masterDoc_ != doc) pushHistory(masterDoc_->id);
+    masterDoc_ = doc;
+    pending_ = nullptr;
+    if (TfocViewUser1* u = masterUser()) u->setShown(doc);
+    cfgPending_ = true;
+    if (doc) {
+        setToolbarShown(!(doc->viewCfg->switches & TvxViewCfg::swFromDoc));
+        if (isVisible()) onResize();
+    }
+    showLinks(doc);
+}
+
+void TvxView::setNoteDoc(Tfocus* doc) {
+    noteDoc_ = doc;
+    if (TfocViewUser1* u = noteUser()) u->setShown(doc);
+}
+
+TfocView* TvxView::masterView() const { return masterView_; }
+TfocView* TvxView::noteView() const { return noteView_; }
+
+void TvxView::setCaption(const std::u16string& caption) {
+    const QString title = QString::fromStdU16String(caption);
+    setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName()
+                                   : title + QStringLiteral(" - ") + QApplication::applicationDisplayName());
+}
+
+void TvxView::resetSignal() {
+    if (TSL* s = masterView_->viewSignal()) {
+        s->reset();
+        s->target = nullptr;
+    }
+}
+
+void TvxView::setSignalContainer(TObject* container) {
+    if (TSL* s = masterView_->viewSignal()) s->container = container;
+}
+
+TRect TvxView::bounds() const {
+    const QRect g = frameGeometry();
+    return TRect{g.left(), g.top(), g.right() + 1, g.bottom() + 1};
+}
+
+void TvxView::bringToFront() {
+    raise();
+    activateWindow();
+}
+
+void TvxView::takeFocus() {
+    if (closing_ || (vx && vx->stopping)) return;
+    activateWindow();
+    focusActive();
+}
+
+void TvxView::showOver(TfocWindow* owner) {
+    (void)owner;
+    show();
+}
+
+void TvxView::beginClose(const std::string& reason) {
+    struct Tguard {
+        bool& flag;
+        ~Tguard() { flag = false; }
+    } guard{closing_};
+    closing_ = true;
+    if (Tfocus* d = masterDoc_) {
+        d->leaveView();
+        if (TdocLibrary* lib = TdocLibrary::current()) lib->releaseDoc(d, false);
+    }
+    setWindowTitle(QString::fromStdString(reason));
+}
+
+void TvxView::showLinks(Tfocus* doc) {
+    if (!doc && !linksBar_->doc()) return;
+    linksBar_->showDoc(doc);
+}
+
+void TvxView::refreshLinksBar() { linksBar_->showDoc(masterDoc_); }
+
+// ---- status --------------------------------------------------------------------------------------
+
+void TvxView::showStatus(const std::u16string& text, Tcolor32 color, int32_t id) {
+    statusBar_->setStatus(QString::fromStdU16String(text), QString(), id, color ? TColor(color & 0xFFFFFF) : 0);
+}
+
+void TvxView::clearStatus() { statusBar_->clearStatus(); }
+
+void TvxView::clearStatusOf(int32_t id) { statusBar_->clearStatusOf(id); }
+
+std::function<void(int32_t)> TvxView::historyStep(int32_t direction) {
+    TvxButton* b = buttons_[direction < 0 ? tbPast : tbFuture];
+    if (!b || !b->isEnabled()) return {};
+    return [this](int32_t d) {
+        if (auto* s = dynamic_cast<TfocViewSL*>(focusSignal())) d < 0 ? s->goIntoPast() : s->goIntoFuture();
+    };
+}
+
+// ---- TwindowControls (the font controls come with their own part) --------------------------------
+
+void TvxView::setPanelFont(const TvxFont& font) { panelFont_ = font.clone(); }
+void TvxView::showTextFont(const TtextPart& text) { (void)text; }
+void TvxView::showTickButton(bool down) {
+    if (TvxButton* b = buttons_[tbTick]) b->setDown(down);
+}
+bool TvxView::stepFontSize(TSL& signal, bool up) {
+    (void)signal;
+    (void)up;
+    return false;
+}
+void TvxView::showInfoLabel(Tcolor32 color, const std::u16string& text) { showStatus(text, color, 0); }
+
+}  // namespace trevix

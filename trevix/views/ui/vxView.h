@@ -1,0 +1,286 @@
+// TvxView: the doc window. Its master view shows the doc the user navigates, its note view the
+// note doc of the object in focus; above them the tool bar, below them the links bar and the
+// status bar. It routes the focus and the tool-bar commands to the active view, keeps the back
+// history of the docs it left and the split between master view and note panel.
+//
+// Commands whose dialogs belong to other parts of the program go through one command table,
+// which those parts fill when they install themselves; an entry not filled does nothing.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "trevix/gdi/fontCache.h"
+#include "trevix/foundation/vxObjs.h"
+#include "trevix/model/vxDim.h"
+#include "trevix/model/vxDocWindows.h"
+#include "trevix/model/vxWindowControls.h"
+#include "trevix/views/vxBackHistory.h"
+#include "trevix/views/vxWindowMenus.h"
+
+class QLineEdit;
+
+namespace trevix {
+
+class TalignPanel;
+class TfocViewCtl;
+class TfocViewUser1;
+class TvxButton;
+class TvxSplitter;
+class TvxNoteSplitter;
+class TvxStatusBar;
+class TvxSpacedBtn;
+class TvxPop;
+class TvxFont;
+class TfxLinksCv;
+class T2obj;
+
+class TvxView : public QWidget, public TfocWindow, public TwindowControls {
+public:
+    // Commands without a menu number.
+    static constexpr int32_t cmdMarginDialog = -1;
+    static constexpr int32_t cmdAbout = -2;
+    static constexpr int32_t cmdMainText = -3;
+    static constexpr int32_t cmdNLineDialog = -4;
+    static constexpr int32_t cmdSupportDialog = -5;
+    static constexpr int32_t cmdHelpDoc = -6;
+    using Tcommand = std::function<void(TvxView& window)>;
+    static std::map<int32_t, Tcommand>& commandTable();
+    // Runs the table's entry of the command; false when there is none.
+    bool runCommand(int32_t command);
+
+    // Glyph ids of the tool bar.
+    enum TtoolButton : int32_t {
+        tbHelpDoc,
+        tbAbout,
+        tbGateFolder,
+        tbGateGo,
+        tbMainFunctions,
+        tbPreDoc,
+        tbDocs,
+        tbLinkedDoc,
+        tbZoomIn,
+        tbZoomOut,
+        tbSave,
+        tbMainText,
+        tbTick,
+        tbNewConnector,
+        tbNewTextItem,
+        tbNewEquation,
+        tbNewTable,
+        tbNewOpenCurve,
+        tbNewClosedCurve,
+        tbNewKnot,
+        tbMouseFrame,
+        tbPast,
+        tbFuture,
+        tbNLineBack,
+        tbNLineNext,
+        tbSupport,
+        tbCurvePrev,
+        tbCurveNext,
+        tbCurveBend,
+        tbCurveDelete,
+        tbCurveDeleteBend,
+        tbCurveMoveBend,
+        toolButtonCount
+    };
+
+    explicit TvxView(QWidget* parent = nullptr);
+    ~TvxView() override;
+
+    // ---- modes and slots
+    void setMode(uint8_t mode);
+    uint8_t mode() const { return mode_; }
+    void setSlot(int32_t n) { slotNo_ = targetSlotNo_ = n; }
+    void setTargetSlot(int32_t n) { targetSlotNo_ = n; }
+    bool hasSlot() const { return slotNo_ > 0; }
+    bool hasTargetSlot() const { return targetSlotNo_ >= 0; }
+    bool isHelpWindow() const { return slotNo_ == 4; }
+
+    // ---- docs and views
+    Tfocus* doc() const { return masterDoc_; }
+    std::string docName() const;
+    TfocViewCtl* masterViewCtl() const { return masterView_; }
+    TfocViewCtl* noteViewCtl() const { return noteView_; }
+    TfocViewUser1* masterUser() const;
+    TfocViewUser1* noteUser() const;
+    TfocViewCtl* activeViewCtl() const;
+    Tfocus* activeDoc() const;
+    TSL* activeSignal() const;
+    TCSystem* activeContainer() const;
+    QWidget* focusTarget() const;
+    TSL* focusSignal() const;
+    void focusActive();
+    bool isActiveMaster() const { return activeViewCtl() == masterView_; }
+
+    // ---- back history
+    void pushHistory(const std::string& name) { history_.push(name); }
+    std::string historyTop() const { return history_.top(); }
+    std::string popHistory() { return history_.pop(); }
+    void clearHistory() { history_.clear(); }
+    const TbackHistory& history() const { return history_; }
+
+    // ---- tool bar
+    TvxButton* toolButton(TtoolButton b) const { return buttons_[b]; }
+    void relayoutToolbar();
+    // The rows the tool bar needs; places the controls unless measuring.
+    int32_t flowToolbar(bool measureOnly);
+    void setToolbarShown(bool shown);
+    void setCurveEditShown(bool shown, bool relayout);
+    bool mouseFrameMode() const;
+    void zoomStep(bool larger);
+    void save();
+    void updatePastFuture();
+    // Places a new object from a tool-bar toggle; releasing the toggle cancels it.
+    void placeNewObject(TvxButton& button, std::unique_ptr<T2obj> obj);
+    void cancelPlacement();
+    T2obj* pendingObject() const { return pending_; }
+
+    // ---- split
+    bool isSideBySide() const { return sideBySide_; }
+    void applyArrangement(bool sideBySide, double ratio);
+    void toggleArrangement();
+    void setMainRatio(double ratio);
+    double mainRatio() const { return mainRatio_; }
+    void keepMainRatio();
+    void setNoteLayout(double ratio);
+    int32_t noteLayout() const { return noteLayout_; }
+    void updateNoteBtnCaption();
+    QString noteButtonText() const;
+
+    // ---- menus: built as they open; the chosen command runs
+    void buildMenu(TvxPopModel& menu, int32_t which) const;
+    void menuCommand(int32_t command);
+    TwindowMenuState menuState() const;
+
+    // ---- for the doc views
+    void viewEntered(TfocViewCtl& view);
+    void repaintPartnerOf(TfocViewCtl& view);
+    LogFont panelLogFont(double zoom) const;
+    TObject* historyObject() const { return nullptr; }
+    void showLinks(Tfocus* doc);
+    // Frees an object once the current event is done.
+    void postDeferredFree(std::unique_ptr<TObject> object);
+
+    // ---- TdocWindow
+    void showStatus(const std::u16string& text, Tcolor32 color, int32_t id) override;
+    void clearStatus() override;
+    void clearStatusOf(int32_t id) override;
+    bool inPrintPreview() const override { return false; }
+    std::function<void(int32_t)> historyStep(int32_t direction) override;
+    TvxStatusBar* statusBar() const { return statusBar_; }
+    TfxLinksCv* linksBar() const { return linksBar_; }
+
+    // ---- TfocWindow
+    int32_t slot() const override { return slotNo_; }
+    Tfocus* masterDoc() const override { return masterDoc_; }
+    void setMasterDoc(Tfocus* doc) override;
+    Tfocus* noteDoc() const override { return noteDoc_; }
+    void setNoteDoc(Tfocus* doc) override;
+    TfocView* masterView() const override;
+    TfocView* noteView() const override;
+    bool isActive() const override { return active_; }
+    void setCaption(const std::u16string& caption) override;
+    void resetSignal() override;
+    void setSignalContainer(TObject* container) override;
+    uint8_t windowMode() const override { return mode_ ? mode_ : 1; }
+    int32_t targetSlot() const override { return targetSlotNo_; }
+    TfocView* activeView() const override;
+    TRect bounds() const override;
+    bool isMinimised() const override { return isMinimized(); }
+    void minimise() override { showMinimized(); }
+    void restore() override { showNormal(); }
+    void bringToFront() override;
+    void takeFocus() override;
+    void showOver(TfocWindow* owner) override;
+    void beginClose(const std::string& reason) override;
+    void setCloseQuery(TcloseQuery query) override { closeQuery_ = std::move(query); }
+    void refreshStatus() override {}
+    void refreshLinksBar() override;
+
+    // ---- TwindowControls
+    void setPanelFont(const TvxFont& font) override;
+    void showTextFont(const TtextPart& text) override;
+    void showTickButton(bool down) override;
+    bool stepFontSize(TSL& signal, bool up) override;
+    void showInfoLabel(Tcolor32 color, const std::u16string& text) override;
+
+    // The font the font controls show (the doc's objects set it); nullptr until one is set.
+    const TvxFont* panelFont() const { return panelFont_.get(); }
+    void setActive(bool on) { active_ = on; }
+    void onActivate();
+    void releaseConnectorButton();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void customEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildStandardToolbar();
+    TvxButton* addToolButton(TtoolButton b, int32_t glyph, const char* hint);
+    void wireButtons();
+    void onResize();
+    void layoutMain();
+    void toggleNewObject(TtoolButton b);
+    void openMenu(int32_t which, QWidget* under);
+    bool doCommand(int32_t command);
+
+    uint8_t mode_ = 0;
+    int32_t slotNo_ = -1;
+    int32_t targetSlotNo_ = -1;
+    bool active_ = false;
+    bool closing_ = false;
+    bool resizing_ = false;
+    int32_t lastHeight_ = 0;
+    bool cfgPending_ = true;
+    double mainRatio_ = 0.5;
+    double sideRatio_ = 0.5;
+    double stackedRatio_ = 0.5;
+    double noteRatio_ = 0;
+    int32_t noteLayout_ = -1;
+    bool sideBySide_ = false;
+    bool keyboardInToolbar_ = false;
+    TbackHistory history_;
+    Tfocus* masterDoc_ = nullptr;
+    Tfocus* noteDoc_ = nullptr;
+    TfocViewCtl* lastActiveView_ = nullptr;
+    QWidget* lastNoteControl_ = nullptr;
+    TcloseQuery closeQuery_;
+    T2obj* pending_ = nullptr;
+    TvxButton* pendingButton_ = nullptr;
+    int32_t pendingStep_ = -1;
+    bool placing_ = false;
+
+    QWidget* topPanel_ = nullptr;
+    TalignPanel* mainPanel_ = nullptr;
+    TfocViewCtl* masterView_ = nullptr;
+    TvxSplitter* splitter_ = nullptr;
+    TalignPanel* notePanel_ = nullptr;
+    TfocViewCtl* noteView_ = nullptr;
+    TvxNoteSplitter* noteSplitter_ = nullptr;
+    QWidget* noteAlphaBox_ = nullptr;
+    QWidget* bottomPanel_ = nullptr;
+    TfxLinksCv* linksBar_ = nullptr;
+    TvxStatusBar* statusBar_ = nullptr;
+    TvxSpacedBtn* noteBtn_ = nullptr;
+    QWidget* gateHelp_ = nullptr;
+    QLineEdit* gateEdit_ = nullptr;
+    std::vector<TvxButton*> buttons_;
+    std::unique_ptr<TvxPop> openPop_;
+    std::unique_ptr<TvxFont> panelFont_;
+};
+
+// The window the program runs in and the doc windows it makes: installs the main-window factory
+// of the application frame and, once the main window exists, the system's window section.
+void installDocWindows();
+
+}  // namespace trevix
