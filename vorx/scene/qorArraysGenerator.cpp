@@ -120,8 +120,18 @@ TVector3Single TAbstractArraysGenerator::vertexCoordinate(int32_t indexNum) {
     return coordinates->items().list()[indexNum];
 }
 
+void TAbstractArraysGenerator::enumerateRanges(const std::function<void(int32_t, int32_t, int32_t)>& handler) {
+    if (!rangesKnown_) {
+        geometry->makeCoordRanges(*state, [this](int32_t range, int32_t begin, int32_t end) {
+            ranges_.insert(ranges_.end(), {range, begin, end});
+        });
+        rangesKnown_ = true;
+    }
+    for (size_t i = 0; i + 2 < ranges_.size(); i += 3) handler(ranges_[i], ranges_[i + 1], ranges_[i + 2]);
+}
+
 void TAbstractArraysGenerator::generateAllRanges() {
-    geometry->makeCoordRanges(*state, [this](int32_t range, int32_t begin, int32_t end) { generateRange(range, begin, end); });
+    enumerateRanges([this](int32_t range, int32_t begin, int32_t end) { generateRange(range, begin, end); });
 }
 
 std::unique_ptr<TGeometryArrays> TAbstractArraysGenerator::generateArrays() {
@@ -518,8 +528,8 @@ Item materialItem(TX3DNode* material, const char* fieldName, int32_t i, const It
 
 }  // namespace
 
-TVector4Single TAbstractMaterialBindingGenerator::materialColor(int32_t i) const {
-    TX3DNode* material = state->vrml1State.node(vsMaterial);
+TVector4Single vrml1MaterialColor(const TTraverseState& state, int32_t i, bool diffuseOnly) {
+    TX3DNode* material = state.vrml1State.node(vsMaterial);
     const TVector3Single ambient = materialItem<TMFVec3f>(material, "ambientColor", i, vector3(0.2f, 0.2f, 0.2f));
     const TVector3Single diffuse = materialItem<TMFVec3f>(material, "diffuseColor", i, vector3(0.8f, 0.8f, 0.8f));
     const TVector3Single specular = materialItem<TMFVec3f>(material, "specularColor", i, vector3(0, 0, 0));
@@ -527,7 +537,7 @@ TVector4Single TAbstractMaterialBindingGenerator::materialColor(int32_t i) const
     const float transparency = materialItem<TMFFloat>(material, "transparency", i, 0.0f);
     const bool pureEmissive =
         vector3IsPerfectlyZero(ambient) && vector3IsPerfectlyZero(diffuse) && vector3IsPerfectlyZero(specular);
-    return vector4FromVector3(pureEmissive ? emissive : diffuse, 1 - transparency);
+    return vector4FromVector3(pureEmissive && !diffuseOnly ? emissive : diffuse, 1 - transparency);
 }
 
 void TAbstractMaterialBindingGenerator::prepareAttributes(bool& allowIndexed) {

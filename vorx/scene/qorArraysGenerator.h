@@ -86,6 +86,12 @@ using TRadianceTransferFunction =
 using TVertexColorFunction = std::function<void(TVector3Single& color, IArraysShape& shape,
                                                 const TVector3Single& vertex, int32_t vertexIndex)>;
 
+// The colour of material i of the state's VRML 1.0 Material node (its last entry for a number
+// beyond them, the first for a negative one): its emissive colour when it has no ambient, diffuse
+// and specular colour, else its diffuse colour; its opacity as alpha. diffuseOnly always takes
+// the diffuse colour.
+TVector4Single vrml1MaterialColor(const TTraverseState& state, int32_t i, bool diffuseOnly = false);
+
 enum TTexCoordSource : uint8_t { tcNone, tcGenerated, tcTexIndexed, tcCoordIndexed, tcNonIndexed };
 
 class TAbstractArraysGenerator {
@@ -127,6 +133,9 @@ protected:
     int32_t coordinateCount() const;
     // The arrays hold one vertex per coordinate and draw through indexes.
     bool arraysIndexed() const { return arrays->indexes != nullptr; }
+    // The geometry's coordinate ranges (range number, begin, end). The geometry enumerates them
+    // once; later calls replay them, so its warnings on bad counts come once.
+    void enumerateRanges(const std::function<void(int32_t, int32_t, int32_t)>& handler);
     // Reports every range of the geometry to generateRange.
     void generateAllRanges();
 
@@ -140,6 +149,10 @@ protected:
     std::unique_ptr<TLongIntList> pendingIndexes;
     int32_t currentVertex = -1;
     std::unique_ptr<TGeometryArrays> arrays;
+
+private:
+    bool rangesKnown_ = false;
+    std::vector<int32_t> ranges_;  // three numbers per range
 };
 
 class TAbstractTextureCoordinateGenerator : public TAbstractArraysGenerator {
@@ -181,8 +194,7 @@ protected:
     void generateRange(int32_t rangeNumber, int32_t beginIndex, int32_t endIndex) override;
     // materialColorMode from materialBindingValue and materialIndex.
     void updateMaterialColorMode();
-    // The colour of material i of the state's VRML 1.0 Material node, its opacity as alpha.
-    TVector4Single materialColor(int32_t i) const;
+    TVector4Single materialColor(int32_t i) const { return vrml1MaterialColor(*state, i); }
 
     uint8_t materialColorMode = 0;  // 0 none, 1 per vertex, 2 per vertex indexed, 3 per face, 4 per face indexed
     TVector4Single faceMaterialColor = {};
