@@ -100,6 +100,9 @@ void TGeometryArrays::addShaderAttribute(uint8_t attributeType, const std::strin
 }
 
 void TGeometryArrays::setCount(int32_t newCount) {
+    // Blocks that always have an address, so the accessors of empty arrays stay plain arithmetic.
+    coordinateArray_.reserve(1);
+    attributeArray_.reserve(1);
     if (newCount != count) {
         count = newCount;
         coordinateArray_.resize(size_t(newCount) * coordinateStride);

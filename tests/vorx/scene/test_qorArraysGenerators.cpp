@@ -7,6 +7,7 @@
 #include "vorx/geometry/geometryTestSupport.h"
 #include "vorx/scene/qorArraysGenerators.h"
 #include "vorx/x3d/x3dTextFiles.h"
+#include "vorx/geometry/x3dNodesPrimitives.h"
 #include "vorx/geometry/x3dNodesVRML1Geometry.h"
 #include "vorx/x3d/x3dNodesVRML1State.h"
 #include "vorx/x3d/x3dTraverse.h"
@@ -307,12 +308,35 @@ TEST_F(ArraysGenerators, Vrml1MaterialBindingAndMeshWinding) {
         EXPECT_TRUE(a->cullBackFaces);
         EXPECT_GT(a->count, 0);
     }
+    // A texture-coordinate index shorter than the coordinate index: generated BOUNDS2D units.
+    faces.fdTextureCoordIndex->setItems({0, 1});
+    {
+        TGeometryShape shape(faces, state);
+        auto generator = generatorClassFor(&faces)->create(shape, false);
+        generator->textureUnitsNeeded = 2;
+        auto a = generator->generateArrays();
+        ASSERT_EQ(a->texCoordSlots.size(), 2u);
+        EXPECT_EQ(a->texCoordSlots[1]->generation, tgBounds2D);
+    }
     // PER_VERTEX colours come from the material numbers of the coordinates.
     binding.fdValue->setValue(bindPerVertex);
     TGeometryShape shape(faces, state);
     auto a = generatorClassFor(&faces)->create(shape, false)->generateArrays();
     ASSERT_TRUE(a->hasColor);
     EXPECT_TRUE(vector4Equals(*a->color(0), vector4(0.8f, 0.8f, 0.8f, 1)));
+}
+
+TEST_F(ArraysGenerators, GeometryWithoutCoordinatesHasNoGenerator) {
+    TBoxNode box("", "");
+    TTraverseState state;
+    TGeometryShape shape(box, state);
+    EXPECT_EQ(generatorClassFor(&box), nullptr);
+    try {
+        TPointSetGenerator generator(shape, false);
+        ADD_FAILURE();
+    } catch (const ECheckFailed& e) {
+        EXPECT_EQ(e.message(), "Need CoordsNode");
+    }
 }
 
 TEST_F(ArraysGenerators, GeneratorClasses) {
@@ -339,4 +363,63 @@ TEST_F(ArraysGenerators, GeneratorClasses) {
         EXPECT_STREQ(g->className, c.generator);
         EXPECT_EQ(g->bumpMappingAllowed, c.bump);
     }
+}
+
+TEST_F(ArraysGenerators, NonConvexFacesAreTriangulatedWithTheirFaceRanges) {
+    auto a = onlyArrays(
+        "geometry IndexedFaceSet { convex FALSE creaseAngle 0 coordIndex [5 0 1 2 3 4 -1 0 1 2] coord Coordinate { "
+        "point [0 0 0, 2 0 0, 2 1 0, 1 1 0, 1 2 0, 0 2 0] } }",
+        [](TAbstractArraysGenerator& g) { g.faceRangesNeeded = true; });
+    // The L-shaped hexagon (its corner 4 on the diagonal from corner 0 to corner 2) is covered by
+    // three triangles; the last face is one more. Every vertex knows its face.
+    ASSERT_EQ(a->count, 12);
+    ASSERT_NE(a->faceRanges, nullptr);
+    ASSERT_EQ(a->faceRanges->count(), 12);
+    EXPECT_EQ(a->faceRanges->item(0).indexBegin, 0);
+    EXPECT_EQ(a->faceRanges->item(8).indexEnd, 6);
+    EXPECT_EQ(a->faceRanges->item(9).indexBegin, 7);
+    EXPECT_EQ(a->faceRanges->item(11).indexEnd, 10);
+    double area = 0;
+    for (int32_t t = 0; t < 9; t += 3) {
+        const TVector3Single d = triangleDirection(*a->position(t), *a->position(t + 1), *a->position(t + 2));
+        EXPECT_GT(d[2], 0);
+        area += d[2] / 2;
+        // Flat normals: one per face.
+        EXPECT_TRUE(vector3Equals(*a->normal(t), vector3(0, 0, 1)));
+    }
+    EXPECT_NEAR(area, 3, 1e-5);
+}
+
+TEST_F(ArraysGenerators, TangentsFollowTheTextureCoordinates) {
+    // A quad in the xy plane whose texture runs along -y (s) and +x (t).
+    auto a = onlyArrays(
+        "geometry IndexedFaceSet { creaseAngle 0 coordIndex [0 1 2 3] texCoordIndex [0 1 2 3] "
+        "coord Coordinate { point [0 0 0, 1 0 0, 1 1 0, 0 1 0] } "
+        "texCoord TextureCoordinate { point [1 0, 1 1, 0 1, 0 0] } }",
+        [](TAbstractArraysGenerator& g) {
+            g.textureUnitsNeeded = 1;
+            g.bumpMapping = true;
+        });
+    ASSERT_EQ(a->count, 6);
+    const TMatrix3Single m = *a->shaderAttributeMatrix3("qor_tangent_to_object_space", 0);
+    EXPECT_TRUE(vector3EqualsEps(m[0], vector3(0, -1, 0), 1e-5f));
+    EXPECT_TRUE(vector3EqualsEps(m[1], vector3(1, 0, 0), 1e-5f));
+    EXPECT_TRUE(vector3EqualsEps(m[2], vector3(0, 0, 1), 1e-5f));
+    EXPECT_TRUE(a->shaderAttributes[0]->internal);
+    // Texture coordinates by texCoordIndex, one vertex per index occurrence.
+    EXPECT_TRUE(vector2Equals(*a->texCoord2D(0, 2), vector2(0, 1)));
+}
+
+TEST_F(ArraysGenerators, ShaderAttributesPerCoordinate) {
+    Warnings warnings;
+    auto a = onlyArrays(
+        "geometry IndexedFaceSet { creaseAngle 4 coordIndex [0 1 2] coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] } "
+        "attrib [ FloatVertexAttribute { name \"w\" numComponents 2 value [1 2 3 4] } "
+        "Matrix3VertexAttribute { name \"m\" value [2 0 0 0 2 0 0 0 2] } ] }");
+    ASSERT_EQ(a->shaderAttributes.size(), 2u);
+    ASSERT_TRUE(a->hasIndexes);
+    EXPECT_TRUE(vector2Equals(*a->shaderAttributeVector2("w", 1), vector2(3, 4)));
+    EXPECT_TRUE(vector2Equals(*a->shaderAttributeVector2("w", 2), vector2(0, 0)));  // beyond the values
+    EXPECT_EQ((*a->shaderAttributeMatrix3("m", 0))[1][1], 2);
+    EXPECT_EQ((*a->shaderAttributeMatrix3("m", 2))[1][1], 1);  // identity beyond the values
 }
