@@ -9,10 +9,8 @@
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
 #include "vorx/scene/qorNormals.h"
 #include "vorx/x3d/X3DFieldsMulti.h"
-#include "vorx/x3d/x3dNodesExtensions.h"
 #include "vorx/x3d/x3dNodesLighting.h"
 #include "vorx/x3d/x3dNodesNavigation.h"
-#include "vorx/x3d/x3dNodesShaders.h"
 #include "vorx/x3d/x3dNodesTextureCoordinates.h"
 #include "vorx/x3d/x3dNodesTextures3D.h"
 #include "vorx/x3d/x3dNodesTexturing.h"
@@ -210,8 +208,10 @@ namespace {
 
 bool isTexture3D(const TX3DNode* texture) {
     if (dynamic_cast<const TAbstractTexture3DNode*>(texture)) return true;
-    if (auto* shader = dynamic_cast<const TShaderTextureNode*>(texture))
-        return shader->fdDefaultTexCoord->value() == "BOUNDS3D";
+    // ShaderTexture asks for 3D bounds through its defaultTexCoord field.
+    if (texture && texture->nodeTypeName() == "ShaderTexture")
+        if (auto* field = dynamic_cast<const TSFString*>(texture->fieldOrEvent("defaultTexCoord")))
+            return field->value() == "BOUNDS3D";
     return false;
 }
 
@@ -782,22 +782,24 @@ void TAbstractShaderAttribGenerator::prepareAttributes(bool& allowIndexed) {
     laidOut_.clear();
     for (TAbstractVertexAttributeNode* node : vertexAttributes) {
         const std::string& name = node->fdName->value();
-        if (auto* f = dynamic_cast<TFloatVertexAttributeNode*>(node)) {
-            const int32_t k = f->fdNumComponents->value();
+        const std::string type = node->nodeTypeName();
+        if (type == "FloatVertexAttribute") {
+            const auto* components = dynamic_cast<const TSFLong*>(node->fieldOrEvent("numComponents"));
+            const int32_t k = components ? components->value() : 0;
             if (k < 1 || k > 4) {
                 writelnWarningFormat("X3d", "Invalid fVertexAttr.numComponents: %d", {k});
                 continue;
             }
             arrays->addShaderAttribute(uint8_t(atFloat + k - 1), name, false);
             laidOut_.emplace_back(node, k);
-        } else if (dynamic_cast<TMatrix3VertexAttributeNode*>(node)) {
+        } else if (type == "Matrix3VertexAttribute") {
             arrays->addShaderAttributeMatrix3(name, false);
             laidOut_.emplace_back(node, 0);
-        } else if (dynamic_cast<TMatrix4VertexAttributeNode*>(node)) {
+        } else if (type == "Matrix4VertexAttribute") {
             arrays->addShaderAttributeMatrix4(name, false);
-            laidOut_.emplace_back(node, 0);
+            laidOut_.emplace_back(node, -1);
         } else {
-            writelnWarningFormat("X3d", "VertexAttrType %s unhandled", {node->nodeTypeName()});
+            writelnWarningFormat("X3d", "VertexAttrType %s unhandled", {type});
         }
     }
 }
@@ -808,21 +810,25 @@ void TAbstractShaderAttribGenerator::generateVertex(int32_t indexNum) {
     const int32_t v = vertexCoordinateNumber(indexNum);
     for (const auto& [node, k] : laidOut_) {
         const std::string& name = node->fdName->value();
-        if (auto* f = dynamic_cast<TFloatVertexAttributeNode*>(node)) {
+        TX3DFieldOrEvent* values = node->fieldOrEvent("value");
+        if (k > 0) {
             auto* target = static_cast<float*>(arrays->shaderAttribute(uint8_t(atFloat + k - 1), name, currentVertex));
-            const int32_t n = f->fdValue->count();
+            const auto* f = dynamic_cast<const TMFFloat*>(values);
+            const int32_t n = f ? f->count() : 0;
             for (int32_t j = 0; j < k; ++j) {
                 const int64_t i = int64_t(v) * k + j;
-                target[j] = i >= 0 && i < n ? f->fdValue->items().list()[i] : 0;
+                target[j] = i >= 0 && i < n ? f->items().list()[i] : 0;
             }
-        } else if (auto* m3 = dynamic_cast<TMatrix3VertexAttributeNode*>(node)) {
-            const int32_t n = m3->fdValue->count();
+        } else if (k == 0) {
+            const auto* m = dynamic_cast<const TMFMatrix3f*>(values);
+            const int32_t n = m ? m->count() : 0;
             *arrays->shaderAttributeMatrix3(name, currentVertex) =
-                v >= 0 && v < n ? m3->fdValue->items().list()[v] : identityMatrix3();
-        } else if (auto* m4 = dynamic_cast<TMatrix4VertexAttributeNode*>(node)) {
-            const int32_t n = m4->fdValue->count();
+                v >= 0 && v < n ? m->items().list()[v] : identityMatrix3();
+        } else {
+            const auto* m = dynamic_cast<const TMFMatrix4f*>(values);
+            const int32_t n = m ? m->count() : 0;
             *arrays->shaderAttributeMatrix4(name, currentVertex) =
-                v >= 0 && v < n ? m4->fdValue->items().list()[v] : identityMatrix4Single;
+                v >= 0 && v < n ? m->items().list()[v] : identityMatrix4Single;
         }
     }
 }

@@ -281,7 +281,8 @@ protected:
     std::vector<TAbstractVertexAttributeNode*> vertexAttributes;
 
 private:
-    // The nodes that got an attribute, with their component count (0 for the matrix kinds).
+    // The nodes that got an attribute, with their float component count (0 for a 3 x 3 matrix,
+    // -1 for a 4 x 4 one).
     std::vector<std::pair<TAbstractVertexAttributeNode*, int32_t>> laidOut_;
 };
 

@@ -423,3 +423,35 @@ TEST_F(ArraysGenerators, ShaderAttributesPerCoordinate) {
     EXPECT_EQ((*a->shaderAttributeMatrix3("m", 0))[1][1], 2);
     EXPECT_EQ((*a->shaderAttributeMatrix3("m", 2))[1][1], 1);  // identity beyond the values
 }
+
+TEST(AssignToInterleaved, RefusesShortSourcesAndForeignIndexes) {
+    const float source[3] = {1, 2, 3};
+    float target[6] = {};
+    assignToInterleaved(source, 4, 3, 3, 8, target);
+    EXPECT_EQ(target[4], 3);
+    TLongIntList indexes;
+    indexes.addArray({2, 0});
+    assignToInterleavedIndexed(source, 4, 3, indexes, 2, 4, target);
+    EXPECT_EQ(target[0], 3);
+    EXPECT_EQ(target[1], 1);
+    const struct {
+        std::function<void()> call;
+        const char* message;
+    } cases[] = {
+        {[&] { assignToInterleaved(source, 4, 2, 3, 8, target); }, "ItemCnt 2 < 3"},
+        {[&] { assignToInterleavedIndexed(source, 4, 3, indexes, 3, 4, target); }, "ItemCnt 2 < 3"},
+        {[&] {
+             indexes.items(1) = -1;
+             assignToInterleavedIndexed(source, 4, 3, indexes, 2, 4, target);
+         },
+         "Index -1 >= ItemCnt 3"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << c.message;
+        } catch (const EAssignInterleavedRangeError& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+}
