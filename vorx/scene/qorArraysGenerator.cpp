@@ -171,6 +171,7 @@ std::unique_ptr<TGeometryArrays> TAbstractArraysGenerator::generateArrays() {
         }
         try {
             beginCoordinates();
+            vertexWork_ = !arraysIndexed() || vertexWorkNeeded();
             generateCoordinates();
         } catch (...) {
             endCoordinates();
@@ -905,6 +906,37 @@ void TAbstractBumpMappingGenerator::generateVertex(int32_t indexNum) {
     m[1] = t;
     m[2] = n;
     *arrays->shaderAttributeMatrix3(tangentAttributeName, currentVertex) = m;
+}
+
+bool TAbstractTextureCoordinateGenerator::vertexWorkNeeded() const {
+    return TAbstractArraysGenerator::vertexWorkNeeded() || texCoordSource == tcTexIndexed;
+}
+
+bool TAbstractMaterialBindingGenerator::vertexWorkNeeded() const {
+    return TAbstractTextureCoordinateGenerator::vertexWorkNeeded() || materialColorMode != 0;
+}
+
+bool TAbstractColorGenerator::vertexWorkNeeded() const {
+    return TAbstractMaterialBindingGenerator::vertexWorkNeeded() || vertexColorFunction || radianceTransferUsed_ ||
+           colors || colorsRGBA;
+}
+
+bool TAbstractNormalGenerator::vertexWorkNeeded() const {
+    return TAbstractColorGenerator::vertexWorkNeeded() ||
+           (normalSource != nsOverall && normalSource != nsPerCoordinate &&
+            !(normalSource == nsPerOccurrence && !coordinateIndex));
+}
+
+bool TAbstractFogCoordinateGenerator::vertexWorkNeeded() const {
+    return TAbstractNormalGenerator::vertexWorkNeeded() || fogDepths || volumetricFog;
+}
+
+bool TAbstractShaderAttribGenerator::vertexWorkNeeded() const {
+    return TAbstractFogCoordinateGenerator::vertexWorkNeeded() || !laidOut_.empty();
+}
+
+bool TAbstractBumpMappingGenerator::vertexWorkNeeded() const {
+    return TAbstractShaderAttribGenerator::vertexWorkNeeded() || bumpMapping;
 }
 
 }  // namespace vorx

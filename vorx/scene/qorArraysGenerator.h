@@ -126,6 +126,14 @@ protected:
     virtual void prepareIndexesAndPrimitive() = 0;
     virtual void prepareAttributes(bool& allowIndexed);
 
+    // Whether the stages write anything per vertex; false lets indexed arrays, complete after
+    // beginCoordinates, skip the vertex calls. Every stage adds its own need to the inherited one.
+    virtual bool vertexWorkNeeded() const { return false; }
+    // What the concrete generators call for every vertex they emit.
+    void emitVertex(int32_t indexNum) {
+        if (vertexWork_) generateVertex(indexNum);
+    }
+
     // coordinates[coordinateIndex[indexNum]] (read safely) or coordinates[indexNum].
     TVector3Single vertexCoordinate(int32_t indexNum);
     // The coordinate number of a vertex: coordinateIndex[indexNum] or indexNum.
@@ -151,6 +159,7 @@ protected:
     std::unique_ptr<TGeometryArrays> arrays;
 
 private:
+    bool vertexWork_ = true;
     bool rangesKnown_ = false;
     std::vector<int32_t> ranges_;  // three numbers per range
 };
@@ -160,6 +169,7 @@ public:
     TAbstractTextureCoordinateGenerator(IArraysShape& shape, bool detailed);
 
 protected:
+    bool vertexWorkNeeded() const override;
     void prepareAttributes(bool& allowIndexed) override;
     void beginCoordinates() override;
     void generateVertex(int32_t indexNum) override;
@@ -189,6 +199,7 @@ public:
     TAbstractMaterialBindingGenerator(IArraysShape& shape, bool detailed);
 
 protected:
+    bool vertexWorkNeeded() const override;
     void prepareAttributes(bool& allowIndexed) override;
     void generateVertex(int32_t indexNum) override;
     void generateRange(int32_t rangeNumber, int32_t beginIndex, int32_t endIndex) override;
@@ -207,6 +218,7 @@ public:
     using TAbstractMaterialBindingGenerator::TAbstractMaterialBindingGenerator;
 
 protected:
+    bool vertexWorkNeeded() const override;
     void prepareAttributes(bool& allowIndexed) override;
     void generateVertex(int32_t indexNum) override;
     void generateRange(int32_t rangeNumber, int32_t beginIndex, int32_t endIndex) override;
@@ -238,6 +250,7 @@ public:
     using TAbstractColorGenerator::TAbstractColorGenerator;
 
 protected:
+    bool vertexWorkNeeded() const override;
     void prepareAttributes(bool& allowIndexed) override;
     void beginCoordinates() override;
     void generateVertex(int32_t indexNum) override;
@@ -264,6 +277,7 @@ public:
     TAbstractFogCoordinateGenerator(IArraysShape& shape, bool detailed);
 
 protected:
+    bool vertexWorkNeeded() const override;
     void prepareAttributes(bool& allowIndexed) override;
     void generateVertex(int32_t indexNum) override;
 
@@ -275,6 +289,7 @@ public:
     TAbstractShaderAttribGenerator(IArraysShape& shape, bool detailed);
 
 protected:
+    bool vertexWorkNeeded() const override;
     void prepareAttributes(bool& allowIndexed) override;
     void generateVertex(int32_t indexNum) override;
 
@@ -291,6 +306,7 @@ public:
     using TAbstractShaderAttribGenerator::TAbstractShaderAttribGenerator;
 
 protected:
+    bool vertexWorkNeeded() const override;
     void prepareAttributes(bool& allowIndexed) override;
     void generateVertex(int32_t indexNum) override;
     // Tangents of the triangle of three vertices, for the vertices that follow.

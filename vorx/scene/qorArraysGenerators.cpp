@@ -66,7 +66,7 @@ std::unique_ptr<TAbstractArraysGenerator> createGenerator(IArraysShape& shape, b
 void TPointSetGenerator_1::prepareIndexesAndPrimitive() { arrays->primitive = gpPoints; }
 
 void TPointSetGenerator_1::generateCoordinates() {
-    for (int32_t i = 0; i < coordinates->count(); ++i) generateVertex(i);
+    for (int32_t i = 0; i < coordinates->count(); ++i) emitVertex(i);
 }
 
 void TPointSetGenerator_1::beginCoordinates() {
@@ -90,7 +90,7 @@ TPointSetGenerator::TPointSetGenerator(IArraysShape& shape, bool detailed) : TAb
 void TPointSetGenerator::prepareIndexesAndPrimitive() { arrays->primitive = gpPoints; }
 
 void TPointSetGenerator::generateCoordinates() {
-    for (int32_t i = 0; i < coordinates->count(); ++i) generateVertex(i);
+    for (int32_t i = 0; i < coordinates->count(); ++i) emitVertex(i);
 }
 
 void TPointSetGenerator::beginCoordinates() {
@@ -164,9 +164,9 @@ void TTriangleSetGenerator::generateCoordinates() {
     for (int32_t a = 0; a + 2 < coordinateCount(); a += 3) {
         if (normalSource == nsComputed) computedFaceNormal = faceNormalOf(a, a + 1, a + 2);
         calculateTangentVectors(a, a + 1, a + 2);
-        generateVertex(a);
-        generateVertex(a + 1);
-        generateVertex(a + 2);
+        emitVertex(a);
+        emitVertex(a + 1);
+        emitVertex(a + 2);
     }
 }
 
@@ -215,11 +215,11 @@ void TTriangleFanSetGenerator::generateRange(int32_t rangeNumber, int32_t b, int
     const float side = ccw() ? 1 : -1;
     if (normalSource == nsComputed) computedFaceNormal = faceNormalOf(b, b + 1, b + 2) * side;
     calculateTangentVectors(b, b + 1, b + 2);
-    generateVertex(b);
-    generateVertex(b + 1);
+    emitVertex(b);
+    emitVertex(b + 1);
     for (int32_t i = b + 2; i < e; ++i) {
         if (normalSource == nsComputed) computedFaceNormal = faceNormalOf(b, i - 1, i) * side;
-        generateVertex(i);
+        emitVertex(i);
     }
 }
 
@@ -266,13 +266,13 @@ void TTriangleStripSetGenerator::generateRange(int32_t rangeNumber, int32_t b, i
     const float side = (isMesh_ ? meshWinding : ccw()) ? 1 : -1;
     if (normalSource == nsComputed) computedFaceNormal = faceNormalOf(b, b + 1, b + 2) * side;
     calculateTangentVectors(b, b + 1, b + 2);
-    generateVertex(b);
-    generateVertex(b + 1);
+    emitVertex(b);
+    emitVertex(b + 1);
     for (int32_t j = b; j + 2 < e; ++j) {
         if (normalSource == nsComputed)
             computedFaceNormal =
                 ((j - b) % 2 == 0 ? faceNormalOf(j, j + 1, j + 2) : faceNormalOf(j + 1, j, j + 2)) * side;
-        generateVertex(j + 2);
+        emitVertex(j + 2);
     }
 }
 
@@ -304,9 +304,9 @@ void TQuadSetGenerator::generateCoordinates() {
             computedFaceNormal = vector3Normalized(faceNormalOf(a, a + 2, a + 3) + faceNormalOf(a, a + 1, a + 2));
         calculateTangentVectors(a, a + 1, a + 2);
         if (coordinateIndex) {
-            for (const int32_t k : {a, a + 1, a + 2, a, a + 2, a + 3}) generateVertex(k);
+            for (const int32_t k : {a, a + 1, a + 2, a, a + 2, a + 3}) emitVertex(k);
         } else {
-            for (const int32_t k : {a, a + 1, a + 2, a + 3}) generateVertex(k);
+            for (const int32_t k : {a, a + 1, a + 2, a + 3}) emitVertex(k);
         }
     }
 }
@@ -328,7 +328,7 @@ void TAbstractLineGenerator::generateCoordinates() { generateAllRanges(); }
 
 void TAbstractLineGenerator::generateRange(int32_t rangeNumber, int32_t b, int32_t e) {
     TAbstractBumpMappingGenerator::generateRange(rangeNumber, b, e);
-    for (int32_t i = b; i < e; ++i) generateVertex(i);
+    for (int32_t i = b; i < e; ++i) emitVertex(i);
 }
 
 void TAbstractLineGenerator::beginCoordinates() {
@@ -407,7 +407,7 @@ void TAbstractIndexedFaceSetGenerator::generateRange(int32_t rangeNumber, int32_
     while (fillPosition + 2 < int32_t(facePositions_.size())) {
         const int32_t p = facePositions_[size_t(fillPosition)];
         if (p < b || p >= e) break;
-        for (int k = 0; k < 3; ++k) generateVertex(facePositions_[size_t(fillPosition++)]);
+        for (int k = 0; k < 3; ++k) emitVertex(facePositions_[size_t(fillPosition++)]);
     }
 }
 
