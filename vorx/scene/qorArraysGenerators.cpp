@@ -377,17 +377,16 @@ void TAbstractIndexedFaceSetGenerator::prepareIndexesAndPrimitive() {
     arrays->primitive = gpTriangles;
     // Each face is cut once; the positions of its triangles serve the indexes and the vertices.
     facePositions_.clear();
-    std::vector<TFaceRef> faceOfPosition;
+    // A face of n corners gives at most 3 (n - 2) positions.
+    facePositions_.reserve(size_t(coordinateIndex->count()) * 3);
+    if (faceRangesNeeded) arrays->faceRanges = std::make_unique<TFaceRefList>();
     enumerateRanges([&](int32_t, int32_t b, int32_t e) {
         const size_t before = facePositions_.size();
         faceTriangles(b, e, facePositions_);
-        faceOfPosition.insert(faceOfPosition.end(), facePositions_.size() - before, TFaceRef{b, e});
+        if (arrays->faceRanges)
+            for (size_t k = before; k < facePositions_.size(); ++k) arrays->faceRanges->add(TFaceRef{b, e});
     });
     indexTotal = int32_t(facePositions_.size());
-    if (faceRangesNeeded) {
-        arrays->faceRanges = std::make_unique<TFaceRefList>();
-        for (const TFaceRef& f : faceOfPosition) arrays->faceRanges->add(f);
-    }
     pendingIndexes = std::make_unique<TLongIntList>();
     pendingIndexes->setCount(indexTotal);
     const int32_t* index = coordinateIndex->items().list();
