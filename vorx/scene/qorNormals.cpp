@@ -1,5 +1,6 @@
 #include "vorx/scene/qorNormals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -75,22 +76,33 @@ std::unique_ptr<TVector3SingleList> creaseNormals(const TLongIntList& coordIndex
     const int32_t coordCount = coords.count();
     const int32_t* index = coordIndex.list();
     TFaceList faces;
-    // For every coordinate, the faces that use it, each once, in face order.
-    std::vector<std::vector<int32_t>> coordFaces(static_cast<size_t>(coordCount));
     forEachIndexFace(coordIndex, [&](int32_t start, int32_t count) {
-        const int32_t faceNumber = faces.count();
         TFace* face = faces.addNew();
         face->startIndex = start;
         face->indicesCount = count;
         face->surfaceNormal =
             polygonNormal(index + start, count, coords.list(), coordCount, convex, vector3(0, 0, 1));
-        for (int32_t j = start; j < start + count; ++j) {
-            const int32_t v = index[j];
-            if (v >= coordCount) continue;
-            std::vector<int32_t>& list = coordFaces[size_t(v)];
-            if (list.empty() || list.back() != faceNumber) list.push_back(faceNumber);
-        }
     });
+    // For every coordinate, the faces that use it, each once, in face order: coordinate v's faces
+    // are faceLists[firstFace[v] .. firstFace[v + 1]).
+    std::vector<int32_t> firstFace(size_t(coordCount) + 1, 0), lastFace(size_t(coordCount), -1);
+    const auto forEachCoordFace = [&](auto&& use) {
+        std::fill(lastFace.begin(), lastFace.end(), -1);
+        for (int32_t f = 0; f < faces.count(); ++f) {
+            const TFace& face = faces.list()[f];
+            for (int32_t j = face.startIndex; j < face.startIndex + face.indicesCount; ++j) {
+                const int32_t v = index[j];
+                if (v >= coordCount || lastFace[size_t(v)] == f) continue;
+                lastFace[size_t(v)] = f;
+                use(v, f);
+            }
+        }
+    };
+    forEachCoordFace([&](int32_t v, int32_t) { ++firstFace[size_t(v) + 1]; });
+    for (size_t v = 0; v < size_t(coordCount); ++v) firstFace[v + 1] += firstFace[v];
+    std::vector<int32_t> faceLists(size_t(firstFace.back()));
+    std::vector<int32_t> nextSlot(firstFace.begin(), firstFace.end() - 1);
+    forEachCoordFace([&](int32_t v, int32_t f) { faceLists[size_t(nextSlot[size_t(v)]++)] = f; });
 
     auto result = std::make_unique<TVector3SingleList>();
     result->setCount(coordIndex.count());
@@ -102,9 +114,11 @@ std::unique_ptr<TVector3SingleList> creaseNormals(const TLongIntList& coordIndex
             const int32_t v = index[j];
             if (v >= coordCount) continue;
             TVector3Single n = face.surfaceNormal;
-            for (const int32_t g : coordFaces[size_t(v)])
-                if (g != f && vector3Dot(face.surfaceNormal, faceList[g].surfaceNormal) > cosAngle)
-                    n += faceList[g].surfaceNormal;
+            for (int32_t k = firstFace[size_t(v)]; k < firstFace[size_t(v) + 1]; ++k) {
+                const TFace& other = faceList[faceLists[size_t(k)]];
+                if (&other != &face && vector3Dot(face.surfaceNormal, other.surfaceNormal) > cosAngle)
+                    n += other.surfaceNormal;
+            }
             if (!vector3IsPerfectlyZero(n)) vector3NormalizeInPlace(n);
             result->list()[j] = n;
         }
