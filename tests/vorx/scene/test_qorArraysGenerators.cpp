@@ -455,3 +455,36 @@ TEST(AssignToInterleaved, RefusesShortSourcesAndForeignIndexes) {
         }
     }
 }
+
+TEST_F(ArraysGenerators, RadianceTransferAndVertexColourFunctions) {
+    const auto withTransfer = [](TAbstractArraysGenerator& g) {
+        g.opacity = 0.5f;
+        g.radianceTransferFunction = [](TAbstractGeometryNode*, const TVector3Single* values, int32_t count) {
+            return count == 2 ? values[0] + values[1] : vector3(-1, -1, -1);
+        };
+    };
+    const std::string face = std::string("coordIndex [0 1 2] ") + points(3);
+    {
+        Warnings warnings;
+        auto a = onlyArrays("geometry IndexedFaceSet { radianceTransfer [1 0 0, 0 1 0, 0 0 1, 1 1 1, 0 0 0] " + face + " }",
+                            withTransfer);
+        EXPECT_TRUE(warnings.has("radianceTransfer.count wrong"));
+        EXPECT_FALSE(a->hasColor);
+    }
+    // Two values per coordinate; coordinate 1 has the third and fourth.
+    auto a = onlyArrays(
+        "geometry IndexedFaceSet { radianceTransfer [1 0 0, 0 1 0, 0 0 1, 1 1 1, 0 0 0, 0 0 0] " + face + " }",
+        withTransfer);
+    ASSERT_TRUE(a->hasColor);
+    EXPECT_FALSE(a->hasIndexes);
+    EXPECT_TRUE(vector4Equals(*a->color(1), vector4(1, 1, 2, 0.5f)));
+
+    // The vertex colour function sees each vertex's colour and coordinate number.
+    auto b = onlyArrays("geometry IndexedFaceSet { color Color { color [1 0 0, 0 1 0, 0 0 1] } " + face + " }",
+                        [](TAbstractArraysGenerator& g) {
+                            g.vertexColorFunction = [](TVector3Single& color, IArraysShape&, const TVector3Single&,
+                                                       int32_t vertex) { color = color * float(vertex + 1); };
+                        });
+    ASSERT_TRUE(b->hasColor);
+    EXPECT_TRUE(vector4Equals(*b->color(2), vector4(0, 0, 3, 1)));
+}
