@@ -19,6 +19,9 @@ class TMaterialProperties {
 public:
     // The entry whose name equals name exactly, or nullptr.
     const TMaterialProperty* lookup(std::string_view name) const;
+    // The first entry whose name equals name without regard to the case of ASCII letters, or
+    // nullptr. Texture nodes ask with the file name of their first URL.
+    const TMaterialProperty* findTextureBaseName(std::string_view name) const;
     // Replaces an entry of the same name.
     void add(const TMaterialProperty& property);
     void clear() { entries_.clear(); }

@@ -257,7 +257,7 @@ void TAppearanceNode::afterParse(TX3DReader& reader) {
     else if (auto* movie = dynamic_cast<TMovieTextureNode*>(main))
         url = movie->fdUrl;
     if (!url || url->count() == 0) return;
-    const TMaterialProperty* property = materialProperties().lookup(uriDropExt(uriLastSegment(url->items()[0])));
+    const TMaterialProperty* property = materialProperties().findTextureBaseName(uriDropExt(uriLastSegment(url->items()[0])));
     if (!property) return;
     if (!property->normalMap.empty() && !fdNormalMap->value()) {
         auto* normalMap = new TImageTextureNode("", baseUrl);

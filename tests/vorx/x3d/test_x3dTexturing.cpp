@@ -263,3 +263,12 @@ TEST_F(X3DTexturing, AFileOfTheseNodesRoundTripsInBothEncodings) {
 }
 
 }  // namespace
+
+TEST_F(X3DTexturing, MaterialPropertiesFindTextureNamesWithoutRegardToCase) {
+    EXPECT_EQ(materialProperties().findTextureBaseName("brick"), nullptr);
+    materialProperties().add({"Brick", "n.png", ""});
+    const TMaterialProperty* p = materialProperties().findTextureBaseName("bRICK");
+    materialProperties().clear();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->normalMap, "n.png");
+}
