@@ -78,9 +78,10 @@ void TX3DFileItemList::clear() {
 }
 
 void TX3DFileItemList::sortPositionInParent() {
+    // Ties keep the order of adding, which the list itself holds: an item added twice has one
+    // positionOnList, its last, and ordering by it would move the first entry behind the others.
     std::stable_sort(items_.begin(), items_.end(), [](const TX3DFileItem* a, const TX3DFileItem* b) {
-        if (a->positionInParent != b->positionInParent) return a->positionInParent < b->positionInParent;
-        return a->positionOnList < b->positionOnList;
+        return a->positionInParent < b->positionInParent;
     });
 }
 

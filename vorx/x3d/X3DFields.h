@@ -169,7 +169,7 @@ public:
     // Records the item's positionOnList, then appends it.
     void add(TX3DFileItem* item);
     void clear();
-    // Ascending positionInParent, ties by positionOnList.
+    // Ascending positionInParent, ties in the order of adding.
     void sortPositionInParent();
     // Sorts, then writes every item.
     void saveToStream(TX3DWriter& writer);
