@@ -413,3 +413,46 @@ TEST_F(NurbsNodes, Vrml97InterpolatorSendsTheCurvePointOfItsKeyValues) {
     EXPECT_EQ(warnings.list,
               (std::vector<std::string>{"X3d|ENurbs: order < 2", "X3d|ENurbs: 3 control points, fewer than order 4"}));
 }
+
+TEST_F(NurbsNodes, Vrml97NurbsNodesBecomeX3DNodesWhenSavedAsX3D) {
+    const std::string file =
+        "#VRML V2.0 utf8\n"
+        "Shape { geometry DEF C NurbsCurve { controlPoint [0 0 0, 1 1 0, 2 0 0] weight [1 2 1] tessellation 5 } }\n"
+        "Shape { geometry USE C }\n"
+        "Shape { geometry NurbsSurface { uDimension 2 vDimension 2 uOrder 2 vOrder 2 uKnot [0 0 1 1]\n"
+        "  controlPoint [0 0 0, 1 0 0, 0 1 0, 1 1 0] solid FALSE } }\n"
+        "NurbsPositionInterpolator { keyValue [0 0 0, 1 0 0] keyWeight [1 1] order 2 }\n";
+    TMemoryStream in;
+    in.writeBuffer(file.data(), int64_t(file.size()));
+    in.setPosition(0);
+    std::unique_ptr<TX3DFileRootNode> root(readX3DClassic(in, "file:///test/"));
+    TMemoryStream out;
+    saveX3D(root.get(), out, "", "", x3dSaveVersion(root.get()), xeXML);
+    EXPECT_EQ(root->version.major, 3);
+    auto geometry = [&](int32_t i) { return dynamic_cast<TShapeNode*>(root->fdChildren->item(i))->fdGeometry->value(); };
+    auto* curve = dynamic_cast<TNurbsCurveNode*>(geometry(0));
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(geometry(1), curve);  // still one node, used twice
+    EXPECT_EQ(curve->name, "C");
+    EXPECT_TRUE(curve->fdClosed->value());
+    EXPECT_EQ(curve->fdTessellation->value(), 5);
+    ASSERT_EQ(curve->fdWeight->count(), 3);
+    EXPECT_EQ(curve->fdWeight->items().list()[1], 2.0);
+    EXPECT_EQ(pointsOf(curve->fdControlPoint),
+              (std::vector<TVector3Single>{vector3(0, 0, 0), vector3(1, 1, 0), vector3(2, 0, 0)}));
+    auto* surface = dynamic_cast<TNurbsPatchSurfaceNode*>(geometry(2));
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(surface->fdUClosed->value() && surface->fdVClosed->value());
+    EXPECT_FALSE(surface->fdSolid->value());
+    EXPECT_EQ(surface->fdUKnot->count(), 4);
+    EXPECT_EQ(pointsOf(surface->fdControlPoint).size(), 4u);
+    auto* interpolator = dynamic_cast<TNurbsPositionInterpolatorNode*>(root->fdChildren->item(3));
+    ASSERT_NE(interpolator, nullptr);
+    EXPECT_EQ(interpolator->fdOrder->value(), 2);
+    EXPECT_EQ(interpolator->fdWeight->count(), 2);
+    EXPECT_EQ(pointsOf(interpolator->fdControlPoint).size(), 2u);
+    const std::string xml = streamText(out);
+    EXPECT_NE(xml.find("<NurbsCurve DEF=\"C\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<NurbsCurve USE=\"C\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<NurbsPatchSurface"), std::string::npos) << xml;
+}
