@@ -442,7 +442,7 @@ TBox3D TAsciiTextNode_1::localBoundingBox(const TTraverseState& state, TAbstract
 
 TAbstractGeometryNode* TAsciiTextNode_1::createProxy(TTraverseState*& state, bool) {
     std::unique_ptr<TIndexedFaceSetNode_1> faces(new TIndexedFaceSetNode_1(name, baseUrl));
-    state = new TTraverseState(*state);
+    state = state ? new TTraverseState(*state) : new TTraverseState();
     auto* coord = new TCoordinate3Node_1("", baseUrl);
     coord->fdPoint->setItems(std::span<const TVector3Single>());
     state->vrml1State.setOwnNode(vsCoordinate3, coord);

@@ -324,4 +324,11 @@ TEST_F(TextNodes, AsciiTextTakesSizeAndFontFromTheStateAndRightIsEnd) {
     EXPECT_EQ(std::vector<int32_t>(texIndex.list(), texIndex.list() + texIndex.count()), index);
     ASSERT_NE(text->fontTextureNode(), nullptr);
     EXPECT_EQ(text->fontTextureNode()->fdAlphaChannel->value(), "TEST");
+    // Without a state, a default one (FontStyle size 10) is made for the caller.
+    TTraverseState* none = nullptr;
+    std::unique_ptr<TAbstractGeometryNode> plain(text->createProxy(none, false));
+    ASSERT_NE(none, nullptr);
+    std::unique_ptr<TTraverseState> noneState(none);
+    expectNear(dynamic_cast<TCoordinate3Node_1*>(none->vrml1State.node(vsCoordinate3))->fdPoint->items().list()[0],
+               -10.5f, -0.5f);
 }
