@@ -196,38 +196,44 @@ void TX3DFieldOrEvent::assignFieldOrEvent(const TX3DFieldOrEvent& source) {
 TX3DField::TX3DField(TX3DNode* parentNode, bool exposed, std::string name)
     : TX3DFieldOrEvent(parentNode, std::move(name)), exposed_(exposed) {}
 
-TX3DField::~TX3DField() {
-    exposedEvents_[0].reset();
-    exposedEvents_[1].reset();
+TX3DField::~TX3DField() { dropExposedEvents(); }
+
+void TX3DField::dropExposedEvents() {
+    if (!exposedEvents_) return;
+    exposedEvents_->items[0].reset();
+    exposedEvents_->items[1].reset();
+    exposedEvents_.reset();
 }
 
 void TX3DField::createExposedEvents() const {
     auto* self = const_cast<TX3DField*>(this);
-    exposedEvents_[0].reset(createEvent(parentNode_, *name_ + "_changed", false));
-    exposedEvents_[1].reset(createEvent(parentNode_, "set_" + *name_, true));
-    for (auto& e : exposedEvents_) e->parentExposedField = self;
+    auto events = std::make_unique<TExposedEvents>();
+    std::unique_ptr<TX3DEvent>* e = events->items;
+    e[0].reset(createEvent(parentNode_, *name_ + "_changed", false));
+    e[1].reset(createEvent(parentNode_, "set_" + *name_, true));
+    e[0]->parentExposedField = e[1]->parentExposedField = self;
     const std::vector<std::string>& alternatives = alternativeNames();
     for (size_t v = 0; v < alternatives.size(); ++v) {
         if (alternatives[v].empty()) continue;
-        exposedEvents_[0]->addAlternativeName(alternatives[v] + "_changed", int32_t(v));
-        exposedEvents_[1]->addAlternativeName("set_" + alternatives[v], int32_t(v));
+        e[0]->addAlternativeName(alternatives[v] + "_changed", int32_t(v));
+        e[1]->addAlternativeName("set_" + alternatives[v], int32_t(v));
     }
-    if (exposedEventsLinked_) exposedEvents_[1]->addNotification(eventReceive<&TX3DField::exposedEventReceive>(self));
+    if (exposedEventsLinked_) e[1]->addNotification(eventReceive<&TX3DField::exposedEventReceive>(self));
+    exposedEvents_ = std::move(events);
 }
 
 TX3DEvent* TX3DField::exposedEvent(bool inEvent) const {
     if (!exposed_) return nullptr;
-    if (!exposedEvents_[0]) createExposedEvents();
-    return exposedEvents_[inEvent ? 1 : 0].get();
+    if (!exposedEvents_) createExposedEvents();
+    return exposedEvents_->items[inEvent ? 1 : 0].get();
 }
 
 void TX3DField::setExposed(bool value) {
     if (value == exposed_) return;
-    if (!value && exposedEvents_[0]) {
+    if (!value && exposedEvents_) {
         if (exposedEventsLinked_)
-            exposedEvents_[1]->removeNotification(eventReceive<&TX3DField::exposedEventReceive>(this));
-        exposedEvents_[0].reset();
-        exposedEvents_[1].reset();
+            exposedEvents_->items[1]->removeNotification(eventReceive<&TX3DField::exposedEventReceive>(this));
+        dropExposedEvents();
     }
     exposed_ = value;
 }
@@ -235,19 +241,19 @@ void TX3DField::setExposed(bool value) {
 void TX3DField::setExposedEventsLinked(bool value) {
     if (value == exposedEventsLinked_) return;
     exposedEventsLinked_ = value;
-    if (!exposedEvents_[1]) return;  // events made later follow the flag
+    if (!exposedEvents_) return;  // events made later follow the flag
     const TX3DEventReceive handler = eventReceive<&TX3DField::exposedEventReceive>(this);
     if (value)
-        exposedEvents_[1]->addNotification(handler);
+        exposedEvents_->items[1]->addNotification(handler);
     else
-        exposedEvents_[1]->removeNotification(handler);
+        exposedEvents_->items[1]->removeNotification(handler);
 }
 
 void TX3DField::addAlternativeName(const std::string& name, int32_t majorVersion) {
     TX3DFieldOrEvent::addAlternativeName(name, majorVersion);
-    if (exposedEvents_[0]) {
-        exposedEvents_[0]->addAlternativeName(name + "_changed", majorVersion);
-        exposedEvents_[1]->addAlternativeName("set_" + name, majorVersion);
+    if (exposedEvents_) {
+        exposedEvents_->items[0]->addAlternativeName(name + "_changed", majorVersion);
+        exposedEvents_->items[1]->addAlternativeName("set_" + name, majorVersion);
     }
 }
 
@@ -352,19 +358,19 @@ void TX3DField::assignCommon(const TX3DField& source) {
     assignFieldOrEvent(source);
     valueFromIsClause = source.valueFromIsClause;
     setExposed(source.exposed_);
-    if (!exposedEvents_[0]) return;  // events made later take the names as they are then
+    if (!exposedEvents_) return;  // events made later take the names as they are then
     if (nameChanged && sameExposure) {
-        exposedEvents_[0]->setName(name() + "_changed");
-        exposedEvents_[1]->setName("set_" + name());
+        exposedEvents_->items[0]->setName(name() + "_changed");
+        exposedEvents_->items[1]->setName("set_" + name());
     }
     const std::vector<std::string>& alternatives = alternativeNames();
     for (size_t v = 0; v < alternatives.size(); ++v) {
         if (alternatives[v].empty()) {
-            exposedEvents_[0]->clearAlternativeName(int32_t(v));
-            exposedEvents_[1]->clearAlternativeName(int32_t(v));
+            exposedEvents_->items[0]->clearAlternativeName(int32_t(v));
+            exposedEvents_->items[1]->clearAlternativeName(int32_t(v));
         } else {
-            exposedEvents_[0]->addAlternativeName(alternatives[v] + "_changed", int32_t(v));
-            exposedEvents_[1]->addAlternativeName("set_" + alternatives[v], int32_t(v));
+            exposedEvents_->items[0]->addAlternativeName(alternatives[v] + "_changed", int32_t(v));
+            exposedEvents_->items[1]->addAlternativeName("set_" + alternatives[v], int32_t(v));
         }
     }
 }

@@ -377,7 +377,9 @@ public:
     TX3DEvent* eventIn() const { return exposedEvent(true); }
     TX3DEvent* eventOut() const { return exposedEvent(false); }
     // The input or output event when it has been made (events are made when first asked for).
-    TX3DEvent* existingExposedEvent(bool inEvent) const { return exposedEvents_[inEvent ? 1 : 0].get(); }
+    TX3DEvent* existingExposedEvent(bool inEvent) const {
+        return exposedEvents_ ? exposedEvents_->items[inEvent ? 1 : 0].get() : nullptr;
+    }
     // Adds a handler to the output event.
     void addNotification(const TX3DEventReceive& handler);
 
@@ -403,11 +405,17 @@ protected:
 
 private:
     void createExposedEvents() const;
+    // Frees the output event, then the input event.
+    void dropExposedEvents();
 
     bool exposed_ = false;
     bool exposedEventsLinked_ = true;
     // Made when first asked for while the field is exposed.
-    mutable std::unique_ptr<TX3DEvent> exposedEvents_[2];
+    // Output then input event; most fields never have them made, so both hang on one pointer.
+    struct TExposedEvents {
+        std::unique_ptr<TX3DEvent> items[2];
+    };
+    mutable std::unique_ptr<TExposedEvents> exposedEvents_;
 };
 
 class TX3DSingleField : public TX3DField {
