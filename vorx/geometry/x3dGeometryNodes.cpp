@@ -28,6 +28,7 @@ void registerGeometryNodes(TNodesManager& manager) {
     registerGeometry2DNodes(manager);
     registerNurbsNodes(manager);
     registerTextNodes(manager);
+    registerVrml97NurbsNodes(manager);
 }
 
 void installGeometryNodes() {

@@ -9,6 +9,7 @@
 #include "vorx/geometry/qorNurbs.h"
 #include "vorx/geometry/qorViewHelpers.h"
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
+#include "vorx/geometry/x3dNodesGeometry2D.h"
 #include "vorx/geometry/x3dNodesPointLineSets.h"
 #include "vorx/x3d/x3dNodesManager.h"
 #include "vorx/x3d/x3dNodesRendering.h"
@@ -465,6 +466,216 @@ TNurbsSetNode::TNurbsSetNode(const std::string& name, const std::string& baseUrl
       fdBboxCenter(addFieldWith(new TSFVec3f(this, false, "bboxCenter", vector3(0, 0, 0)))),
       fdBboxSize(addFieldWith(new TSFVec3f(this, false, "bboxSize", vector3(-1, -1, -1)))) {}
 
+// ---- the VRML 97 NURBS extension -----------------------------------------------------------------
+
+namespace {
+
+void nurbsDoubles(const TSingleList& values, TDoubleList& result) {
+    const std::vector<double> d(values.list(), values.list() + values.count());
+    result.addArray(std::span<const double>(d));
+}
+
+TMFNode* newVrml97MFNode(TX3DNode* node, const char* name, std::initializer_list<TX3DNodeClass> classes) {
+    return new TMFNode(node, true, name, classes);
+}
+
+}  // namespace
+
+TNurbsCurveNode_2::TNurbsCurveNode_2(const std::string& name, const std::string& baseUrl)
+    : TAbstractGeometryNode(name, baseUrl),
+      fdControlPoint(addFieldWith(new TMFVec3f(this, true, "controlPoint", {}), {xcGeometry})),
+      fdWeight(addFieldWith(new TMFFloat(this, true, "weight", {}), {xcGeometry})),
+      fdTessellation(addFieldWith(new TSFInt32(this, true, "tessellation", 0), {xcGeometry})),
+      fdKnot(addFieldWith(new TMFFloat(this, false, "knot", {}), {xcGeometry})),
+      fdOrder(addFieldWith(new TSFInt32(this, false, "order", 3), {xcGeometry})) {}
+
+TBox3D TNurbsCurveNode_2::localBoundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) {
+    return nurbsBoundingBox(fdControlPoint->items(), fdWeight->items());
+}
+
+TBox3D TNurbsCurveNode_2::boundingBox(const TTraverseState& state, TAbstractGeometryNode*, const TTraverseState*) {
+    return nurbsBoundingBox(fdControlPoint->items(), fdWeight->items(), state.transformation);
+}
+
+TAbstractGeometryNode* TNurbsCurveNode_2::createProxy(TTraverseState*&, bool) {
+    std::unique_ptr<TLineSetNode> lines(new TLineSetNode(name, baseUrl));
+    const TVector3SingleList& points = fdControlPoint->items();
+    if (points.count() == 0) return lines.release();
+    const int32_t order = fdOrder->value();
+    if (order < 2) {
+        writelnWarning("X3d", "ENURBS order < 2");
+        return lines.release();
+    }
+    if (!enoughPointsForOrder(points.count(), order)) return lines.release();
+    TDoubleList knots, weights;
+    nurbsDoubles(fdKnot->items(), knots);
+    nurbsDoubles(fdWeight->items(), weights);
+    nurbsUniformKnotIfNeeded(knots, points.count(), order);
+    const int32_t count = nurbsTessellationCount(fdTessellation->value(), points.count());
+    const double first = knots.first(), step = (knots.last() - first) / (count - 1);
+    std::vector<TVector3Single> curve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        nurbsCurvePoint(points, order, knots, &weights, float(first + i * step), curve[size_t(i)]);
+    auto* coord = new TCoordinateNode("", baseUrl);
+    lines->fdCoord->setValue(coord);
+    coord->fdPoint->setItems(std::span<const TVector3Single>(curve));
+    lines->fdVertexCount->setItems({count});
+    return lines.release();
+}
+
+TNurbsSurfaceNode::TNurbsSurfaceNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractGeometryNode(name, baseUrl),
+      fdControlPoint(addFieldWith(new TMFVec3f(this, true, "controlPoint", {}), {xcGeometry})),
+      fdTexCoord(addFieldWith(new TSFNode(this, true, "texCoord",
+                                          {nodeClassOf<TTextureCoordinateNode>(), nodeClassOf<TNurbsTextureSurfaceNode>()}),
+                              {xcGeometry})),
+      fdUTessellation(addFieldWith(new TSFInt32(this, true, "uTessellation", 0), {xcGeometry})),
+      fdVTessellation(addFieldWith(new TSFInt32(this, true, "vTessellation", 0), {xcGeometry})),
+      fdWeight(addFieldWith(new TMFFloat(this, true, "weight", {}), {xcGeometry})),
+      fdCcw(addFieldWith(new TSFBool(this, false, "ccw", true), {xcGeometry})),
+      fdSolid(addFieldWith(new TSFBool(this, false, "solid", true), {xcGeometry})),
+      fdUDimension(addFieldWith(new TSFInt32(this, false, "uDimension", 0), {xcGeometry})),
+      fdUKnot(addFieldWith(new TMFFloat(this, false, "uKnot", {}), {xcGeometry})),
+      fdUOrder(addFieldWith(new TSFInt32(this, false, "uOrder", 3), {xcGeometry})),
+      fdVDimension(addFieldWith(new TSFInt32(this, false, "vDimension", 0), {xcGeometry})),
+      fdVKnot(addFieldWith(new TMFFloat(this, false, "vKnot", {}), {xcGeometry})),
+      fdVOrder(addFieldWith(new TSFInt32(this, false, "vOrder", 3), {xcGeometry})) {}
+
+TBox3D TNurbsSurfaceNode::localBoundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) {
+    return nurbsBoundingBox(fdControlPoint->items(), fdWeight->items());
+}
+
+TBox3D TNurbsSurfaceNode::boundingBox(const TTraverseState& state, TAbstractGeometryNode*, const TTraverseState*) {
+    return nurbsBoundingBox(fdControlPoint->items(), fdWeight->items(), state.transformation);
+}
+
+int32_t TNurbsSurfaceNode::trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) {
+    const int32_t u = fdUDimension->value(), v = fdVDimension->value();
+    if (u <= 0 || v <= 0) return 0;
+    const int64_t count = int64_t(nurbsTessellationCount(fdUTessellation->value(), u) - 1) *
+        (nurbsTessellationCount(fdVTessellation->value(), v) - 1) * 2;
+    return count > INT32_MAX ? INT32_MAX : int32_t(count);
+}
+
+TAbstractGeometryNode* TNurbsSurfaceNode::createProxy(TTraverseState*&, bool) {
+    TDoubleList weights, uKnots, vKnots;
+    nurbsDoubles(fdWeight->items(), weights);
+    nurbsDoubles(fdUKnot->items(), uKnots);
+    nurbsDoubles(fdVKnot->items(), vKnots);
+    const TSurfaceInput input{&fdControlPoint->items(),
+                              &weights,
+                              &uKnots,
+                              &vKnots,
+                              fdUDimension->value(),
+                              fdVDimension->value(),
+                              fdUOrder->value(),
+                              fdVOrder->value(),
+                              fdUTessellation->value(),
+                              fdVTessellation->value(),
+                              true,
+                              true,
+                              fdCcw->value(),
+                              fdSolid->value(),
+                              fdTexCoord->value()};
+    return nurbsSurfaceProxy(*this, &input);
+}
+
+TNurbsTextureSurfaceNode::TNurbsTextureSurfaceNode(const std::string& name, const std::string& baseUrl)
+    : TX3DNode(name, baseUrl),
+      fdControlPoint(new TMFVec2f(this, true, "controlPoint", {})),
+      fdWeight(new TMFFloat(this, true, "weight", {})),
+      fdUDimension(new TSFInt32(this, false, "uDimension", 0)),
+      fdUKnot(new TMFFloat(this, false, "uKnot", {})),
+      fdUOrder(new TSFInt32(this, false, "uOrder", 3)),
+      fdVDimension(new TSFInt32(this, false, "vDimension", 0)),
+      fdVKnot(new TMFFloat(this, false, "vKnot", {})),
+      fdVOrder(new TSFInt32(this, false, "vOrder", 3)) {
+    for (TX3DField* field : std::initializer_list<TX3DField*>{fdControlPoint, fdWeight, fdUDimension, fdUKnot, fdUOrder,
+                                                             fdVDimension, fdVKnot, fdVOrder})
+        addField(field);
+}
+
+TTrimmedSurfaceNode::TTrimmedSurfaceNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractUndrawnGeometryNode_2(name, baseUrl),
+      eventAddTrimmingContour(addEventWith(new TMFNodeEvent(this, "addTrimmingContour", true))),
+      eventRemoveTrimmingContour(addEventWith(new TMFNodeEvent(this, "removeTrimmingContour", true))),
+      fdTrimmingContour(
+          addFieldWith(newVrml97MFNode(this, "trimmingContour", {nodeClassOf<TContour2DNode_2>()}), {xcGeometry})),
+      fdSurface(addFieldWith(new TSFNode(this, true, "surface", {nodeClassOf<TNurbsSurfaceNode>()}), {xcGeometry})) {}
+
+TContour2DNode_2::TContour2DNode_2(const std::string& name, const std::string& baseUrl)
+    : TAbstractUndrawnGeometryNode_2(name, baseUrl),
+      eventAddChildren(addEventWith(new TMFNodeEvent(this, "addChildren", true))),
+      eventRemoveChildren(addEventWith(new TMFNodeEvent(this, "removeChildren", true))),
+      fdChildren(addFieldWith(newVrml97MFNode(this, "children",
+                                              {nodeClassOf<TNurbsCurve2DNode>(), nodeClassOf<TContourPolyline2DNode>(),
+                                               nodeClassOf<TPolyline2DNode>(), nodeClassOf<TContour2DNode_2>()}),
+                              {xcGeometry})) {
+    defaultContainerField = "trimmingContour";
+}
+
+void* TContour2DNode_2::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
+    for (int32_t i = 0; i < fdChildren->count(); ++i)
+        if (void* r = handler(this, fdChildren->item(i))) return r;
+    return nullptr;
+}
+
+TNurbsGroupNode::TNurbsGroupNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractGroupingNode(name, baseUrl),
+      fdTessellationScale(addFieldWith(new TSFFloat(this, true, "tessellationScale", 1))) {}
+
+TNurbsPositionInterpolatorNode_2::TNurbsPositionInterpolatorNode_2(const std::string& name, const std::string& baseUrl)
+    : TAbstractChildNode(name, baseUrl),
+      eventSet_fraction(addEventWith(new TSFFloatEvent(this, "set_fraction", true))),
+      fdDimension(addFieldWith(new TSFInt32(this, true, "dimension", 0))),
+      fdKeyValue(addFieldWith(new TMFVec3f(this, true, "keyValue", {}))),
+      fdKeyWeight(addFieldWith(new TMFFloat(this, true, "keyWeight", {}))),
+      fdKnot(addFieldWith(new TMFFloat(this, true, "knot", {}))),
+      fdOrder(addFieldWith(new TSFInt32(this, true, "order", 4))),
+      eventValue_changed(addEventWith(new TSFVec3fEvent(this, "value_changed", false))) {
+    eventSet_fraction->addNotification(eventReceive<&TNurbsPositionInterpolatorNode_2::fractionReceive>(this));
+}
+
+void TNurbsPositionInterpolatorNode_2::fractionReceive(TX3DEvent*, TX3DField* value, const TX3DTime& time) {
+    if (!eventValue_changed->sendNeeded() || fdKeyValue->count() == 0) return;
+    const TVector3SingleList& points = fdKeyValue->items();
+    const int32_t order = fdOrder->value();
+    if (order <= 1) {
+        writelnWarning("X3d", "ENurbs: order < 2");
+        return;
+    }
+    if (!enoughPointsForOrder(points.count(), order)) return;
+    TDoubleList knots, weights;
+    nurbsDoubles(fdKnot->items(), knots);
+    nurbsUniformKnotIfNeeded(knots, points.count(), order);
+    nurbsDoubles(fdKeyWeight->items(), weights);
+    TVector3Single point;
+    nurbsCurvePoint(points, order, knots, &weights, static_cast<TSFFloat*>(value)->value(), point);
+    eventValue_changed->send(point, time);
+}
+
+TCoordinateDeformerNode::TCoordinateDeformerNode(const std::string& name, const std::string& baseUrl)
+    : TAbstractGroupingBaseNode(name, baseUrl),
+      eventAddChildren(addEventWith(new TMFNodeEvent(this, "addChildren", true))),
+      eventRemoveChildren(addEventWith(new TMFNodeEvent(this, "removeChildren", true))),
+      fdChildren(addFieldWith(new TMFNode(this, true, "children", interfaceIdOf<IX3DChildNode>()))),
+      fdControlPoint(addFieldWith(new TMFVec3f(this, true, "controlPoint", {}))),
+      fdInputCoord(addFieldWith(newVrml97MFNode(this, "inputCoord", {nodeClassOf<TCoordinateNode>()}))),
+      fdInputTransform(addFieldWith(newVrml97MFNode(this, "inputTransform", {nodeClassOf<TTransformNode>()}))),
+      fdOutputCoord(addFieldWith(newVrml97MFNode(this, "outputCoord", {nodeClassOf<TCoordinateNode>()}))),
+      fdWeight(addFieldWith(new TMFFloat(this, true, "weight", {}))),
+      fdBboxCenter(addFieldWith(new TSFVec3f(this, false, "bboxCenter", vector3(0, 0, 0)))),
+      fdBboxSize(addFieldWith(new TSFVec3f(this, false, "bboxSize", vector3(-1, -1, -1)))),
+      fdUDimension(addFieldWith(new TSFInt32(this, false, "uDimension", 0))),
+      fdUKnot(addFieldWith(new TMFFloat(this, false, "uKnot", {}))),
+      fdUOrder(addFieldWith(new TSFInt32(this, false, "uOrder", 2))),
+      fdVDimension(addFieldWith(new TSFInt32(this, false, "vDimension", 0))),
+      fdVKnot(addFieldWith(new TMFFloat(this, false, "vKnot", {}))),
+      fdVOrder(addFieldWith(new TSFInt32(this, false, "vOrder", 2))),
+      fdWDimension(addFieldWith(new TSFInt32(this, false, "wDimension", 0))),
+      fdWKnot(addFieldWith(new TMFFloat(this, false, "wKnot", {}))),
+      fdWOrder(addFieldWith(new TSFInt32(this, false, "wOrder", 2))) {}
+
 void registerNurbsNodes(TNodesManager& manager) {
     manager.registerClasses({nodeClassOf<TCoordinateDoubleNode>(), nodeClassOf<TNurbsTextureCoordinateNode>(),
                              nodeClassOf<TNurbsSetNode>()});
@@ -475,6 +686,13 @@ void registerNurbsNodes(TNodesManager& manager) {
                              nodeClassOf<TNurbsTrimmedSurfaceNode>(), nodeClassOf<TNurbsPositionInterpolatorNode>(),
                              nodeClassOf<TNurbsOrientationInterpolatorNode>(),
                              nodeClassOf<TNurbsSurfaceInterpolatorNode>()});
+}
+
+void registerVrml97NurbsNodes(TNodesManager& manager) {
+    manager.registerClasses({nodeClassOf<TCoordinateDeformerNode>(), nodeClassOf<TNurbsCurveNode_2>(),
+                             nodeClassOf<TNurbsGroupNode>(), nodeClassOf<TNurbsPositionInterpolatorNode_2>(),
+                             nodeClassOf<TNurbsSurfaceNode>(), nodeClassOf<TNurbsTextureSurfaceNode>(),
+                             nodeClassOf<TTrimmedSurfaceNode>(), nodeClassOf<TContour2DNode_2>()});
 }
 
 }  // namespace vorx

@@ -5,6 +5,7 @@
 
 #include "vorx/x3d/x3dNodesCore.h"
 #include "vorx/x3d/x3dNodesGeometry.h"
+#include "vorx/x3d/x3dNodesGrouping.h"
 #include "vorx/x3d/x3dNodesRendering.h"
 
 namespace vorx {
@@ -315,6 +316,192 @@ public:
     TSFVec3f* bboxSizeField() const override { return fdBboxSize; }
 };
 
+// ---- the VRML 97 NURBS extension -----------------------------------------------------------------
+
+// Node types that only files of VRML 97 name.
+#define X3D_NODE_TYPE_VRML97(TypeName) \
+    static std::string classNodeTypeName() { return TypeName; } \
+    static bool classUrnMatching(std::string_view urn) { \
+        return urn.size() == urnVrml97Node.size() + std::string_view(TypeName).size() && \
+            urn.starts_with(urnVrml97Node) && urn.ends_with(TypeName); \
+    }
+#define X3D_NODE_VRML97_ONLY \
+    static bool classForVrmlVersion(const TX3DVersion& version) { return version.major == 2; }
+
+// A curve with its control points, weights and knots in its own fields, drawn as a line set.
+class TNurbsCurveNode_2 : public TAbstractGeometryNode {
+    X3D_NODE_CLASS(TNurbsCurveNode_2)
+public:
+    X3D_NODE_TYPE_VRML97("NurbsCurve")
+    X3D_NODE_VRML97_ONLY
+    TNurbsCurveNode_2(const std::string& name, const std::string& baseUrl);
+    TMFVec3f* const fdControlPoint;
+    TMFFloat* const fdWeight;
+    TSFInt32* const fdTessellation;
+    TMFFloat* const fdKnot;
+    TSFInt32* const fdOrder;
+
+    TBox3D localBoundingBox(const TTraverseState& state, TAbstractGeometryNode* proxyGeometry,
+                            const TTraverseState* proxyState) override;
+    TBox3D boundingBox(const TTraverseState& state, TAbstractGeometryNode* proxyGeometry,
+                       const TTraverseState* proxyState) override;
+    int32_t trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
+        return 0;
+    }
+    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
+    bool proxyUsesOverTriangulate() const override { return false; }
+};
+
+class TNurbsTextureSurfaceNode;
+
+// A surface closed in a direction exactly where its control net closes, drawn as a quad set.
+class TNurbsSurfaceNode : public TAbstractGeometryNode {
+    X3D_NODE_CLASS(TNurbsSurfaceNode)
+public:
+    X3D_NODE_TYPE_VRML97("NurbsSurface")
+    TNurbsSurfaceNode(const std::string& name, const std::string& baseUrl);
+    TMFVec3f* const fdControlPoint;
+    TSFNode* const fdTexCoord;
+    TSFInt32* const fdUTessellation;
+    TSFInt32* const fdVTessellation;
+    TMFFloat* const fdWeight;
+    TSFBool* const fdCcw;
+    TSFBool* const fdSolid;
+    TSFInt32* const fdUDimension;
+    TMFFloat* const fdUKnot;
+    TSFInt32* const fdUOrder;
+    TSFInt32* const fdVDimension;
+    TMFFloat* const fdVKnot;
+    TSFInt32* const fdVOrder;
+
+    TSFBool* solidField() const override { return fdSolid; }
+    TSFNode* texCoordField() const override { return fdTexCoord; }
+    TBox3D localBoundingBox(const TTraverseState& state, TAbstractGeometryNode* proxyGeometry,
+                            const TTraverseState* proxyState) override;
+    TBox3D boundingBox(const TTraverseState& state, TAbstractGeometryNode* proxyGeometry,
+                       const TTraverseState* proxyState) override;
+    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
+                           const TTraverseState* proxyState) override;
+    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
+    bool proxyUsesOverTriangulate() const override { return false; }
+};
+
+class TNurbsTextureSurfaceNode : public TX3DNode {
+    X3D_NODE_CLASS(TNurbsTextureSurfaceNode)
+public:
+    X3D_NODE_TYPE_VRML97("NurbsTextureSurface")
+    TNurbsTextureSurfaceNode(const std::string& name, const std::string& baseUrl);
+    TMFVec2f* const fdControlPoint;
+    TMFFloat* const fdWeight;
+    TSFInt32* const fdUDimension;
+    TMFFloat* const fdUKnot;
+    TSFInt32* const fdUOrder;
+    TSFInt32* const fdVDimension;
+    TMFFloat* const fdVKnot;
+    TSFInt32* const fdVOrder;
+};
+
+// Geometry that is only kept: the empty box, no vertices, no triangles, no proxy.
+class TAbstractUndrawnGeometryNode_2 : public TAbstractGeometryNode {
+    X3D_NODE_CLASS(TAbstractUndrawnGeometryNode_2)
+public:
+    using TAbstractGeometryNode::TAbstractGeometryNode;
+    TBox3D localBoundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) override {
+        return emptyBox3D;
+    }
+    TBox3D boundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) override {
+        return emptyBox3D;
+    }
+    int32_t verticesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
+        return 0;
+    }
+    int32_t trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
+        return 0;
+    }
+};
+
+class TContour2DNode_2;
+
+class TTrimmedSurfaceNode : public TAbstractUndrawnGeometryNode_2 {
+    X3D_NODE_CLASS(TTrimmedSurfaceNode)
+public:
+    X3D_NODE_TYPE_VRML97("TrimmedSurface")
+    TTrimmedSurfaceNode(const std::string& name, const std::string& baseUrl);
+    TMFNodeEvent* const eventAddTrimmingContour;
+    TMFNodeEvent* const eventRemoveTrimmingContour;
+    TMFNode* const fdTrimmingContour;
+    TSFNode* const fdSurface;
+};
+
+class TContour2DNode_2 : public TAbstractUndrawnGeometryNode_2 {
+    X3D_NODE_CLASS(TContour2DNode_2)
+public:
+    X3D_NODE_TYPE_VRML97("Contour2D")
+    X3D_NODE_VRML97_ONLY
+    TContour2DNode_2(const std::string& name, const std::string& baseUrl);
+    TMFNodeEvent* const eventAddChildren;
+    TMFNodeEvent* const eventRemoveChildren;
+    TMFNode* const fdChildren;
+    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
+};
+
+// A plain group.
+class TNurbsGroupNode : public TAbstractGroupingNode {
+    X3D_NODE_CLASS(TNurbsGroupNode)
+public:
+    X3D_NODE_TYPE_VRML97("NurbsGroup")
+    TNurbsGroupNode(const std::string& name, const std::string& baseUrl);
+    TSFFloat* const fdTessellationScale;
+};
+
+// A fraction received becomes the point of the curve through keyValue; dimension is not read.
+class TNurbsPositionInterpolatorNode_2 : public TAbstractChildNode {
+    X3D_NODE_CLASS(TNurbsPositionInterpolatorNode_2)
+public:
+    X3D_NODE_TYPE_VRML97("NurbsPositionInterpolator")
+    X3D_NODE_VRML97_ONLY
+    TNurbsPositionInterpolatorNode_2(const std::string& name, const std::string& baseUrl);
+    TSFFloatEvent* const eventSet_fraction;
+    TSFInt32* const fdDimension;
+    TMFVec3f* const fdKeyValue;
+    TMFFloat* const fdKeyWeight;
+    TMFFloat* const fdKnot;
+    TSFInt32* const fdOrder;
+    TSFVec3fEvent* const eventValue_changed;
+
+private:
+    void fractionReceive(TX3DEvent* event, TX3DField* value, const TX3DTime& time);
+};
+
+// Kept with its fields; nothing is deformed.
+class TCoordinateDeformerNode : public TAbstractGroupingBaseNode {
+    X3D_NODE_CLASS(TCoordinateDeformerNode)
+public:
+    X3D_NODE_TYPE_VRML97("CoordinateDeformer")
+    TCoordinateDeformerNode(const std::string& name, const std::string& baseUrl);
+    TMFNodeEvent* const eventAddChildren;
+    TMFNodeEvent* const eventRemoveChildren;
+    TMFNode* const fdChildren;
+    TMFVec3f* const fdControlPoint;
+    TMFNode* const fdInputCoord;
+    TMFNode* const fdInputTransform;
+    TMFNode* const fdOutputCoord;
+    TMFFloat* const fdWeight;
+    TSFVec3f* const fdBboxCenter;
+    TSFVec3f* const fdBboxSize;
+    TSFInt32* const fdUDimension;
+    TMFFloat* const fdUKnot;
+    TSFInt32* const fdUOrder;
+    TSFInt32* const fdVDimension;
+    TMFFloat* const fdVKnot;
+    TSFInt32* const fdVOrder;
+    TSFInt32* const fdWDimension;
+    TMFFloat* const fdWKnot;
+    TSFInt32* const fdWOrder;
+};
+
 void registerNurbsNodes(TNodesManager& manager);
+// The VRML 97 NURBS extension, a group of its own.
+void registerVrml97NurbsNodes(TNodesManager& manager);
 
 }  // namespace vorx

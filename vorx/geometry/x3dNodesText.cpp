@@ -12,6 +12,9 @@
 #include "vorx/x3d/x3dNodesManager.h"
 #include "vorx/x3d/x3dNodesRendering.h"
 #include "vorx/x3d/x3dNodesTextureCoordinates.h"
+#include "vorx/x3d/x3dNodesTexturing.h"
+#include "vorx/x3d/x3dNodesVRML1State.h"
+#include "vorx/x3d/x3dTraverse.h"
 
 namespace vorx {
 
@@ -361,6 +364,112 @@ TAbstractGeometryNode* TTextNode::createProxy(TTraverseState*&, bool) {
     return quads.release();
 }
 
+TTextNode::~TTextNode() {
+    delete fontTexture_;
+    fontTexture_ = nullptr;
+}
+
+TPixelTextureNode* makeFontTextureNode(const TTextureFontData& font, bool blending) {
+    auto texture = std::make_unique<TPixelTextureNode>("", "");
+    texture->fdRepeatS->setValue(true);
+    texture->fdRepeatT->setValue(true);
+    if (const TGrayscaleImage* image = font.image())
+        texture->fdImage->setValue(std::unique_ptr<TqorImage>(static_cast<TqorImage*>(image->makeCopy().release())));
+    texture->fdAlphaChannel->setEnumValue(int32_t(blending ? TAutoAlphaChannel::acBlending : TAutoAlphaChannel::acTest));
+    return texture.release();
+}
+
+TPixelTextureNode* TTextNode::fontTextureNode() {
+    if (!fontTexture_) {
+        TFontStyleNode* style = fontStyle();
+        fontTexture_ = makeFontTextureNode(font(), style ? style->blending() : true);
+    }
+    return fontTexture_;
+}
+
+// ---- AsciiText ------------------------------------------------------------------------------------
+
+namespace {
+
+TFontStyleNode_1* stateFontStyle1(const TTraverseState& state) {
+    return dynamic_cast<TFontStyleNode_1*>(state.vrml1State.node(vsFontStyle));
+}
+
+// The font of a VRML 1.0 FontStyle: the one its X3D counterpart answers for the same family and
+// style; the module's texture font when there is no such node.
+TTextureFontData& fontOfStyle1(const TFontStyleNode_1* style, const std::string& baseUrl) {
+    TFontStyleNode x3dStyle("", style ? style->baseUrl : baseUrl);
+    if (style) {
+        x3dStyle.setFamily(style->family());
+        x3dStyle.setBold(style->bold());
+        x3dStyle.setItalic(style->italic());
+    }
+    return x3dStyle.font();
+}
+
+}  // namespace
+
+TAsciiTextNode_1::TAsciiTextNode_1(const std::string& name, const std::string& baseUrl)
+    : TAbstractGeometryNode_1(name, baseUrl),
+      fdString(addFieldWith(new TMFString(this, true, "string", {std::string()}), {xcGeometry})),
+      fdSpacing(addFieldWith(new TSFFloat(this, true, "spacing", 1), {xcGeometry})),
+      fdJustification(
+          addFieldWith(new TSFEnum(this, true, "justification", {"LEFT", "CENTER", "RIGHT"}, jLeft), {xcGeometry})),
+      fdWidth(addFieldWith(new TMFFloat(this, true, "width", {0.0f}), {xcGeometry})) {}
+
+TAsciiTextNode_1::~TAsciiTextNode_1() {
+    delete fontTexture_;
+    fontTexture_ = nullptr;
+}
+
+TX3DFontJustify TAsciiTextNode_1::justify() const {
+    switch (fdJustification->value()) {
+        case jCenter:
+            return fjMiddle;
+        case jRight:
+            return fjEnd;
+        default:
+            return fjBegin;
+    }
+}
+
+TBox3D TAsciiTextNode_1::localBoundingBox(const TTraverseState& state, TAbstractGeometryNode*,
+                                          const TTraverseState*) {
+    TFontStyleNode_1* style = stateFontStyle1(state);
+    const float size = style ? style->fdSize->value() : 10;
+    return textBox(justify(), fjFirst, size, fdSpacing->value(), fdString->items(), fontOfStyle1(style, baseUrl));
+}
+
+TAbstractGeometryNode* TAsciiTextNode_1::createProxy(TTraverseState*& state, bool) {
+    std::unique_ptr<TIndexedFaceSetNode_1> faces(new TIndexedFaceSetNode_1(name, baseUrl));
+    state = state ? new TTraverseState(*state) : new TTraverseState();
+    auto* coord = new TCoordinate3Node_1("", baseUrl);
+    coord->fdPoint->setItems(std::span<const TVector3Single>());
+    state->vrml1State.setOwnNode(vsCoordinate3, coord);
+    auto* texCoord = new TTextureCoordinate2Node_1("", baseUrl);
+    texCoord->fdPoint->setItems(std::span<const TVector2Single>());
+    state->vrml1State.setOwnNode(vsTextureCoordinate2, texCoord);
+
+    TFontStyleNode_1* style = stateFontStyle1(*state);
+    TTextureFontData& font = fontOfStyle1(style, baseUrl);
+    std::vector<TVector3Single> points;
+    std::vector<TVector2Single> fontPoints;
+    textLayout(justify(), fjFirst, style ? style->fdSize->value() : 10, fdSpacing->value(), fdString->items(), font,
+               nullptr, points, fontPoints, nullptr);
+    coord->fdPoint->setItems(std::span<const TVector3Single>(points));
+    texCoord->fdPoint->setItems(std::span<const TVector2Single>(fontPoints));
+    std::vector<int32_t> index;
+    index.reserve(points.size() / 4 * 5);
+    for (size_t i = 0; i < points.size(); ++i) {
+        index.push_back(int32_t(i));
+        if (i % 4 == 3) index.push_back(-1);
+    }
+    faces->fdCoordIndex->setItems(std::span<const int32_t>(index));
+    faces->fdTextureCoordIndex->setItems(std::span<const int32_t>(index));
+    if (!fontTexture_) fontTexture_ = makeFontTextureNode(font, style ? style->blending() : true);
+    return faces.release();
+}
+
 TText3DNode::TText3DNode(const std::string& name, const std::string& baseUrl)
     : TTextNode(name, baseUrl),
       fdDepth(addFieldWith(new TSFFloat(this, true, "depth", 0.1f, true), {xcGeometry})) {}
@@ -368,6 +477,7 @@ TText3DNode::TText3DNode(const std::string& name, const std::string& baseUrl)
 void registerTextNodes(TNodesManager& manager) {
     manager.registerClasses({nodeClassOf<TFontStyleNode>(), nodeClassOf<TScreenFontStyleNode>(),
                              nodeClassOf<TTextNode>(), nodeClassOf<TText3DNode>()});
+    manager.registerClasses({nodeClassOf<TAsciiTextNode_1>()});
 }
 
 }  // namespace vorx

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vorx/base/qorVideos.h"
+#include "vorx/geometry/x3dNodesVRML1Geometry.h"
 #include "vorx/x3d/x3dNodesGeometry.h"
 
 namespace vorx {
@@ -124,9 +125,14 @@ public:
     bool proxyUsesOverTriangulate() const override { return false; }
     TSFBool* solidField() const override { return fdSolid; }
     TSFNode* texCoordField() const override { return fdTexCoord; }
+    // Made on the first call from the font and the font style's blending, then kept as it is.
+    TPixelTextureNode* fontTextureNode() override;
+    ~TTextNode() override;
 
 private:
     void styleValues(float& size, float& spacing, TX3DFontJustify& major, TX3DFontJustify& minor) const;
+
+    TPixelTextureNode* fontTexture_ = nullptr;
 };
 
 // Text with a depth that nothing reads yet: laid out and drawn as Text.
@@ -137,6 +143,38 @@ public:
     static bool classUrnMatching(std::string_view) { return false; }
     TText3DNode(const std::string& name, const std::string& baseUrl);
     TSFFloat* const fdDepth;
+};
+
+// A pixel texture with a copy of the font image, repeating, its alpha channel "BLENDING" or
+// "TEST".
+TPixelTextureNode* makeFontTextureNode(const TTextureFontData& font, bool blending);
+
+// The VRML 1.0 text: its size and font come from the FontStyle in force.
+class TAsciiTextNode_1 : public TAbstractGeometryNode_1 {
+    X3D_NODE_CLASS(TAsciiTextNode_1)
+public:
+    static std::string classNodeTypeName() { return "AsciiText"; }
+    TAsciiTextNode_1(const std::string& name, const std::string& baseUrl);
+    ~TAsciiTextNode_1() override;
+    enum : int32_t { jLeft, jCenter, jRight };
+    TMFString* const fdString;
+    TSFFloat* const fdSpacing;
+    TSFEnum* const fdJustification;
+    TMFFloat* const fdWidth;
+
+    // The justification read as a major one: LEFT BEGIN, CENTER MIDDLE, RIGHT END.
+    TX3DFontJustify justify() const;
+    TBox3D localBoundingBox(const TTraverseState& state, TAbstractGeometryNode* proxyGeometry,
+                            const TTraverseState* proxyState) override;
+    // A face set of one quad per glyph; the state is replaced by a copy holding the quads'
+    // Coordinate3 and TextureCoordinate2.
+    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
+    bool proxyUsesOverTriangulate() const override { return false; }
+    // nullptr until a proxy was made once.
+    TPixelTextureNode* fontTextureNode() override { return fontTexture_; }
+
+private:
+    TPixelTextureNode* fontTexture_ = nullptr;
 };
 
 void registerTextNodes(TNodesManager& manager);

@@ -1,6 +1,8 @@
 #include "vorx/x3d/X3DFields.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_set>
 
 #include "vorx/base/qorLog.h"
 #include "vorx/x3d/x3dNodes.h"
@@ -76,9 +78,10 @@ void TX3DFileItemList::clear() {
 }
 
 void TX3DFileItemList::sortPositionInParent() {
+    // Ties keep the order of adding, which the list itself holds: an item added twice has one
+    // positionOnList, its last, and ordering by it would move the first entry behind the others.
     std::stable_sort(items_.begin(), items_.end(), [](const TX3DFileItem* a, const TX3DFileItem* b) {
-        if (a->positionInParent != b->positionInParent) return a->positionInParent < b->positionInParent;
-        return a->positionOnList < b->positionOnList;
+        return a->positionInParent < b->positionInParent;
     });
 }
 
@@ -89,33 +92,59 @@ void TX3DFileItemList::saveToStream(TX3DWriter& writer) {
 
 // ---- names and IS clauses ------------------------------------------------------------------------
 
+namespace {
+
+struct X3DNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
+}  // namespace
+
+const std::string* internX3DName(std::string_view name) {
+    // Names are never removed: the set holds the vocabulary of every file read, which stays small.
+    static std::mutex lock;
+    static auto* names = new std::unordered_set<std::string, X3DNameHash, std::equal_to<>>();
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = names->find(name);
+    if (it == names->end()) it = names->emplace(name).first;
+    return &*it;
+}
+
+const std::vector<std::string>& TX3DFieldOrEvent::alternativeNames() const {
+    static const std::vector<std::string> none;
+    return alternativeNames_ ? *alternativeNames_ : none;
+}
+
 bool TX3DFieldOrEvent::isName(std::string_view name) const {
     if (name.empty()) return false;
-    if (name == name_) return true;
-    return std::find(alternativeNames_.begin(), alternativeNames_.end(), name) != alternativeNames_.end();
+    if (name == *name_) return true;
+    return alternativeNames_ &&
+        std::find(alternativeNames_->begin(), alternativeNames_->end(), name) != alternativeNames_->end();
 }
 
 const std::string& TX3DFieldOrEvent::nameForVersion(int32_t majorVersion) const {
-    if (majorVersion >= 0 && size_t(majorVersion) < alternativeNames_.size() &&
-        !alternativeNames_[size_t(majorVersion)].empty())
-        return alternativeNames_[size_t(majorVersion)];
-    return name_;
+    if (alternativeNames_ && majorVersion >= 0 && size_t(majorVersion) < alternativeNames_->size() &&
+        !(*alternativeNames_)[size_t(majorVersion)].empty())
+        return (*alternativeNames_)[size_t(majorVersion)];
+    return *name_;
 }
 
 void TX3DFieldOrEvent::addAlternativeName(const std::string& name, int32_t majorVersion) {
     if (majorVersion < 0) return;
-    if (alternativeNames_.size() <= size_t(majorVersion)) alternativeNames_.resize(size_t(majorVersion) + 1);
-    alternativeNames_[size_t(majorVersion)] = name;
+    if (!alternativeNames_) alternativeNames_ = std::make_unique<std::vector<std::string>>();
+    if (alternativeNames_->size() <= size_t(majorVersion)) alternativeNames_->resize(size_t(majorVersion) + 1);
+    (*alternativeNames_)[size_t(majorVersion)] = name;
 }
 
 void TX3DFieldOrEvent::clearAlternativeName(int32_t majorVersion) {
-    if (majorVersion >= 0 && size_t(majorVersion) < alternativeNames_.size())
-        alternativeNames_[size_t(majorVersion)].clear();
+    if (alternativeNames_ && majorVersion >= 0 && size_t(majorVersion) < alternativeNames_->size())
+        (*alternativeNames_)[size_t(majorVersion)].clear();
 }
 
 std::string TX3DFieldOrEvent::nameForErrors() const {
     std::string s = parentNode_ ? parentNode_->niceName() + "." : std::string();
-    return s + (name_.empty() ? "<nameless field>" : name_);
+    return s + (name_->empty() ? "<nameless field>" : *name_);
 }
 
 const std::string& TX3DFieldOrEvent::isClauseName(int32_t index) const {
@@ -156,7 +185,10 @@ void TX3DFieldOrEvent::assignFieldOrEvent(const TX3DFieldOrEvent& source) {
     name_ = source.name_;
     setIsClauseNames(source.isClauseNames_.get());
     positionInParent = source.positionInParent;
-    alternativeNames_ = source.alternativeNames_;
+    if (source.alternativeNames_)
+        alternativeNames_ = std::make_unique<std::vector<std::string>>(*source.alternativeNames_);
+    else
+        alternativeNames_.reset();
 }
 
 // ---- fields --------------------------------------------------------------------------------------
@@ -164,37 +196,44 @@ void TX3DFieldOrEvent::assignFieldOrEvent(const TX3DFieldOrEvent& source) {
 TX3DField::TX3DField(TX3DNode* parentNode, bool exposed, std::string name)
     : TX3DFieldOrEvent(parentNode, std::move(name)), exposed_(exposed) {}
 
-TX3DField::~TX3DField() {
-    exposedEvents_[0].reset();
-    exposedEvents_[1].reset();
+TX3DField::~TX3DField() { dropExposedEvents(); }
+
+void TX3DField::dropExposedEvents() {
+    if (!exposedEvents_) return;
+    exposedEvents_->items[0].reset();
+    exposedEvents_->items[1].reset();
+    exposedEvents_.reset();
 }
 
 void TX3DField::createExposedEvents() const {
     auto* self = const_cast<TX3DField*>(this);
-    exposedEvents_[0].reset(createEvent(parentNode_, name_ + "_changed", false));
-    exposedEvents_[1].reset(createEvent(parentNode_, "set_" + name_, true));
-    for (auto& e : exposedEvents_) e->parentExposedField = self;
-    for (size_t v = 0; v < alternativeNames_.size(); ++v) {
-        if (alternativeNames_[v].empty()) continue;
-        exposedEvents_[0]->addAlternativeName(alternativeNames_[v] + "_changed", int32_t(v));
-        exposedEvents_[1]->addAlternativeName("set_" + alternativeNames_[v], int32_t(v));
+    auto events = std::make_unique<TExposedEvents>();
+    std::unique_ptr<TX3DEvent>* e = events->items;
+    e[0].reset(createEvent(parentNode_, *name_ + "_changed", false));
+    e[1].reset(createEvent(parentNode_, "set_" + *name_, true));
+    e[0]->parentExposedField = e[1]->parentExposedField = self;
+    const std::vector<std::string>& alternatives = alternativeNames();
+    for (size_t v = 0; v < alternatives.size(); ++v) {
+        if (alternatives[v].empty()) continue;
+        e[0]->addAlternativeName(alternatives[v] + "_changed", int32_t(v));
+        e[1]->addAlternativeName("set_" + alternatives[v], int32_t(v));
     }
-    if (exposedEventsLinked_) exposedEvents_[1]->addNotification(eventReceive<&TX3DField::exposedEventReceive>(self));
+    if (exposedEventsLinked_) e[1]->addNotification(eventReceive<&TX3DField::exposedEventReceive>(self));
+    exposedEvents_ = std::move(events);
 }
 
 TX3DEvent* TX3DField::exposedEvent(bool inEvent) const {
     if (!exposed_) return nullptr;
-    if (!exposedEvents_[0]) createExposedEvents();
-    return exposedEvents_[inEvent ? 1 : 0].get();
+    if (!exposedEvents_) createExposedEvents();
+    return exposedEvents_->items[inEvent ? 1 : 0].get();
 }
 
 void TX3DField::setExposed(bool value) {
     if (value == exposed_) return;
-    if (!value && exposedEvents_[0]) {
+    if (!value && exposedEvents_) {
         if (exposedEventsLinked_)
-            exposedEvents_[1]->removeNotification(eventReceive<&TX3DField::exposedEventReceive>(this));
-        exposedEvents_[0].reset();
-        exposedEvents_[1].reset();
+            exposedEvents_->items[1]->removeNotification(eventReceive<&TX3DField::exposedEventReceive>(this));
+        dropExposedEvents();
     }
     exposed_ = value;
 }
@@ -202,19 +241,19 @@ void TX3DField::setExposed(bool value) {
 void TX3DField::setExposedEventsLinked(bool value) {
     if (value == exposedEventsLinked_) return;
     exposedEventsLinked_ = value;
-    if (!exposedEvents_[1]) return;  // events made later follow the flag
+    if (!exposedEvents_) return;  // events made later follow the flag
     const TX3DEventReceive handler = eventReceive<&TX3DField::exposedEventReceive>(this);
     if (value)
-        exposedEvents_[1]->addNotification(handler);
+        exposedEvents_->items[1]->addNotification(handler);
     else
-        exposedEvents_[1]->removeNotification(handler);
+        exposedEvents_->items[1]->removeNotification(handler);
 }
 
 void TX3DField::addAlternativeName(const std::string& name, int32_t majorVersion) {
     TX3DFieldOrEvent::addAlternativeName(name, majorVersion);
-    if (exposedEvents_[0]) {
-        exposedEvents_[0]->addAlternativeName(name + "_changed", majorVersion);
-        exposedEvents_[1]->addAlternativeName("set_" + name, majorVersion);
+    if (exposedEvents_) {
+        exposedEvents_->items[0]->addAlternativeName(name + "_changed", majorVersion);
+        exposedEvents_->items[1]->addAlternativeName("set_" + name, majorVersion);
     }
 }
 
@@ -292,17 +331,17 @@ void TX3DField::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
         auto lexer = TX3DLexer::createForPartialString(text, reader.version);
         parseXMLAttributeLexer(*lexer, reader);
     } catch (const EX3DClassicReadError& e) {
-        writelnWarning("X3d", "Field " + name_ + ": ERead: " + e.message());
+        writelnWarning("X3d", "Field " + name() + ": ERead: " + e.message());
     }
 }
 
 void TX3DField::parseXMLElement(const TDOMElement* element, TX3DReader&) {
     TXMLElementIterator children(element);
     if (children.getNext())
-        writelnWarningFormat("X3d", "Field %s: is element %s", {name_, tagName(children.current())});
+        writelnWarningFormat("X3d", "Field %s: is element %s", {name(), tagName(children.current())});
 }
 
-bool TX3DField::equals(const TX3DField* other) const { return other && name_ == other->name(); }
+bool TX3DField::equals(const TX3DField* other) const { return other && name() == other->name(); }
 
 void TX3DField::assignValue(const TX3DField*) { valueFromIsClause = false; }
 
@@ -310,27 +349,28 @@ void TX3DField::assignLerp(double, const TX3DField*, const TX3DField*) {}
 
 void TX3DField::assignValueRaiseInvalidClass(const TX3DField* source) const {
     throw EX3DFieldAssignInvalidClass(
-        format("Field: EAssign: %s (%s) from %s (%s)", {name_, x3dType(), source->name(), source->x3dType()}));
+        format("Field: EAssign: %s (%s) from %s (%s)", {name(), x3dType(), source->name(), source->x3dType()}));
 }
 
 void TX3DField::assignCommon(const TX3DField& source) {
-    const bool nameChanged = name_ != source.name_;
+    const bool nameChanged = name_ != source.name_;  // shared texts: equal names, equal pointers
     const bool sameExposure = exposed_ == source.exposed_;
     assignFieldOrEvent(source);
     valueFromIsClause = source.valueFromIsClause;
     setExposed(source.exposed_);
-    if (!exposedEvents_[0]) return;  // events made later take the names as they are then
+    if (!exposedEvents_) return;  // events made later take the names as they are then
     if (nameChanged && sameExposure) {
-        exposedEvents_[0]->setName(name_ + "_changed");
-        exposedEvents_[1]->setName("set_" + name_);
+        exposedEvents_->items[0]->setName(name() + "_changed");
+        exposedEvents_->items[1]->setName("set_" + name());
     }
-    for (size_t v = 0; v < alternativeNames_.size(); ++v) {
-        if (alternativeNames_[v].empty()) {
-            exposedEvents_[0]->clearAlternativeName(int32_t(v));
-            exposedEvents_[1]->clearAlternativeName(int32_t(v));
+    const std::vector<std::string>& alternatives = alternativeNames();
+    for (size_t v = 0; v < alternatives.size(); ++v) {
+        if (alternatives[v].empty()) {
+            exposedEvents_->items[0]->clearAlternativeName(int32_t(v));
+            exposedEvents_->items[1]->clearAlternativeName(int32_t(v));
         } else {
-            exposedEvents_[0]->addAlternativeName(alternativeNames_[v] + "_changed", int32_t(v));
-            exposedEvents_[1]->addAlternativeName("set_" + alternativeNames_[v], int32_t(v));
+            exposedEvents_->items[0]->addAlternativeName(alternatives[v] + "_changed", int32_t(v));
+            exposedEvents_->items[1]->addAlternativeName("set_" + alternatives[v], int32_t(v));
         }
     }
 }
@@ -339,7 +379,7 @@ void TX3DField::assignCommon(const TX3DField& source) {
 
 void TX3DMultField::checkCountEqual(const TX3DMultField* other) const {
     if (count() != other->count())
-        throw EX3DMultFieldDifferentCount(format("%s,%d <> %s,%d", {name_, count(), other->name(), other->count()}));
+        throw EX3DMultFieldDifferentCount(format("%s,%d <> %s,%d", {name(), count(), other->name(), other->count()}));
 }
 
 TX3DField* TX3DSimpleMultField::createItemBeforeParse() { return itemClass_->createUndefined(parentNode_, false, ""); }
@@ -495,12 +535,12 @@ void TX3DEvent::sendFromScene(TX3DField* value) {
 
 TX3DField* TX3DEvent::createTemp() {
     if (!fieldClass_->createUndefined) throw EInternalError("TX3DEvent.CreateTemp: abstract field class");
-    if (!tempValue_) tempValue_.reset(fieldClass_->createUndefined(parentNode_, false, name_));
+    if (!tempValue_) tempValue_.reset(fieldClass_->createUndefined(parentNode_, false, name()));
     if (!tempValueInUse_) {
         tempValueInUse_ = true;
         return tempValue_.get();
     }
-    return fieldClass_->createUndefined(parentNode_, false, name_);
+    return fieldClass_->createUndefined(parentNode_, false, name());
 }
 
 void TX3DEvent::freeTemp(TX3DField* field) {

@@ -169,7 +169,7 @@ public:
     // Records the item's positionOnList, then appends it.
     void add(TX3DFileItem* item);
     void clear();
-    // Ascending positionInParent, ties by positionOnList.
+    // Ascending positionInParent, ties in the order of adding.
     void sortPositionInParent();
     // Sorts, then writes every item.
     void saveToStream(TX3DWriter& writer);
@@ -249,9 +249,14 @@ public:
     using EX3DError::EX3DError;
 };
 
+// The one shared copy of a field or event name: nodes of a class all name their fields alike, so
+// each field keeps a pointer to the shared text instead of a string of its own.
+const std::string* internX3DName(std::string_view name);
+
 class TX3DFieldOrEvent : public TX3DFileItem {
 public:
-    TX3DFieldOrEvent(TX3DNode* parentNode, std::string name) : parentNode_(parentNode), name_(std::move(name)) {}
+    TX3DFieldOrEvent(TX3DNode* parentNode, std::string_view name)
+        : parentNode_(parentNode), name_(internX3DName(name)) {}
     TX3DFieldOrEvent(const TX3DFieldOrEvent&) = delete;
     TX3DFieldOrEvent& operator=(const TX3DFieldOrEvent&) = delete;
 
@@ -260,8 +265,8 @@ public:
     // The interface declaration (of a prototype or script) that owns this item, or nullptr.
     TX3DFileItem* parentInterfaceDeclaration() const { return parentInterfaceDeclaration_; }
     void setParentInterfaceDeclaration(TX3DFileItem* declaration) { parentInterfaceDeclaration_ = declaration; }
-    const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& name() const { return *name_; }
+    void setName(std::string_view name) { name_ = internX3DName(name); }
 
     // The name or a non-empty alternative name equals name (an empty name never matches).
     bool isName(std::string_view name) const;
@@ -270,7 +275,7 @@ public:
     const std::string& nameForVersion(const TX3DWriter& writer) const { return nameForVersion(writer.version.major); }
     virtual void addAlternativeName(const std::string& name, int32_t majorVersion);
     void clearAlternativeName(int32_t majorVersion);
-    const std::vector<std::string>& alternativeNames() const { return alternativeNames_; }
+    const std::vector<std::string>& alternativeNames() const;
     // "<node nice name>.<name>", the name "<nameless field>" for an empty one.
     std::string nameForErrors() const;
 
@@ -290,8 +295,9 @@ protected:
     std::unique_ptr<TqorStringList> isClauseNames_;
     TX3DNode* parentNode_;
     TX3DFileItem* parentInterfaceDeclaration_ = nullptr;
-    std::string name_;
-    std::vector<std::string> alternativeNames_;
+    const std::string* name_;
+    // Made when the first alternative name is added; most fields have none.
+    std::unique_ptr<std::vector<std::string>> alternativeNames_;
 };
 
 // A receive handler of an event: called with the event, the value sent (a field of the event's
@@ -371,7 +377,9 @@ public:
     TX3DEvent* eventIn() const { return exposedEvent(true); }
     TX3DEvent* eventOut() const { return exposedEvent(false); }
     // The input or output event when it has been made (events are made when first asked for).
-    TX3DEvent* existingExposedEvent(bool inEvent) const { return exposedEvents_[inEvent ? 1 : 0].get(); }
+    TX3DEvent* existingExposedEvent(bool inEvent) const {
+        return exposedEvents_ ? exposedEvents_->items[inEvent ? 1 : 0].get() : nullptr;
+    }
     // Adds a handler to the output event.
     void addNotification(const TX3DEventReceive& handler);
 
@@ -397,11 +405,17 @@ protected:
 
 private:
     void createExposedEvents() const;
+    // Frees the output event, then the input event.
+    void dropExposedEvents();
 
     bool exposed_ = false;
     bool exposedEventsLinked_ = true;
     // Made when first asked for while the field is exposed.
-    mutable std::unique_ptr<TX3DEvent> exposedEvents_[2];
+    // Output then input event; most fields never have them made, so both hang on one pointer.
+    struct TExposedEvents {
+        std::unique_ptr<TX3DEvent> items[2];
+    };
+    mutable std::unique_ptr<TExposedEvents> exposedEvents_;
 };
 
 class TX3DSingleField : public TX3DField {

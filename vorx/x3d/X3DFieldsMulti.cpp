@@ -356,7 +356,7 @@ void TMFString::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
         auto lexer = TX3DLexer::createForPartialString(text, reader.version);
         parseXMLAttributeLexer(*lexer, reader);
     } catch (const std::exception& e) {
-        writelnWarning("X3d", "MFString " + name_ + ": ERead: " + e.what());
+        writelnWarning("X3d", "MFString " + name() + ": ERead: " + e.what());
         items_.clear();
         items_.add(text);
     }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "vorx/base/qorLog.h"
 #include "vorx/base/qorQuaternions.h"
@@ -467,12 +470,30 @@ void TSFString::assignDefaultValueFromValue() {
     defaultValueExists_ = true;
 }
 
+const TCaseSensitiveStringList& x3dEnumNames(std::initializer_list<std::string_view> names) {
+    static std::mutex lock;
+    static auto* lists = new std::map<std::string, std::unique_ptr<TCaseSensitiveStringList>, std::less<>>();
+    std::string key;
+    for (std::string_view n : names) {
+        key += n;
+        key += '\0';
+    }
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = lists->find(key);
+    if (it == lists->end()) {
+        auto list = std::make_unique<TCaseSensitiveStringList>();
+        for (std::string_view n : names) list->add(std::string(n));
+        it = lists->emplace(std::move(key), std::move(list)).first;
+    }
+    return *it->second;
+}
+
 TSFStringEnum::TSFStringEnum(TX3DNode* parentNode, bool exposed, std::string name,
                              std::initializer_list<std::string_view> names, int32_t defaultEnumValue)
     : TSFString(parentNode, exposed, std::move(name)) {
-    for (std::string_view n : names) enumNames_.add(std::string(n));
+    enumNames_ = &x3dEnumNames(names);
     defaultEnumValue_ = defaultEnumValue;
-    setValue(enumNames_.strings(defaultEnumValue));
+    setValue(enumNames_->strings(defaultEnumValue));
     assignDefaultValueFromValue();
 }
 
@@ -480,21 +501,21 @@ int32_t TSFStringEnum::stringToEnum(const std::string& s) const {
     std::string upper = s;
     for (char& c : upper)
         if (c >= 'a' && c <= 'z') c = char(c - 32);
-    if (upper != s) writelnWarningFormat("X3d", "Field %s: %s should be uppercase", {name_, s});
-    const int32_t i = enumNames_.indexOf(upper);
+    if (upper != s) writelnWarningFormat("X3d", "Field %s: %s should be uppercase", {name(), s});
+    const int32_t i = enumNames_->indexOf(upper);
     if (i >= 0) return i;
-    writelnWarningFormat("X3d", "Field %s: enum %s unknown", {name_, s});
+    writelnWarningFormat("X3d", "Field %s: enum %s unknown", {name(), s});
     return defaultEnumValue_;
 }
 
 void TSFStringEnum::setEnumValue(int32_t index) {
-    value_ = enumNames_.strings(index);
+    value_ = enumNames_->strings(index);
     enumValue_ = index;
 }
 
 void TSFStringEnum::assign(const TX3DFileItem& source) {
     if (const auto* s = dynamic_cast<const TSFStringEnum*>(&source)) {
-        enumNames_.assign(s->enumNames_);
+        enumNames_ = s->enumNames_;
         defaultEnumValue_ = s->defaultEnumValue_;
     }
     TSFString::assign(source);
@@ -650,25 +671,25 @@ void TSFBitMask::assignValue(const TX3DField* source) {
 TSFEnum::TSFEnum(TX3DNode* parentNode, bool exposed, std::string name, std::initializer_list<std::string_view> names,
                  int32_t defaultValue)
     : TSFValueField(parentNode, exposed, std::move(name)) {
-    for (std::string_view n : names) enumNames_.add(std::string(n));
+    enumNames_ = &x3dEnumNames(names);
     value_ = defaultValue;
     assignDefaultValueFromValue();
 }
 
-void TSFEnum::saveToStreamValue(TX3DWriter& writer) { writer.write(enumNames_.strings(value_)); }
+void TSFEnum::saveToStreamValue(TX3DWriter& writer) { writer.write(enumNames_->strings(value_)); }
 
 void TSFEnum::parseValue(TX3DLexer& lexer, TX3DReader&) {
     lexer.checkTokenIs(vtName, "enumerated type constant");
-    const int32_t i = enumNames_.indexOf(lexer.tokenName());
+    const int32_t i = enumNames_->indexOf(lexer.tokenName());
     if (i < 0) throw EX3DParserError(lexer, "Enum invalid: " + lexer.describeToken());
     value_ = i;
     lexer.nextToken();
 }
 
 bool TSFEnum::equalValue(const TSFEnum& other) const {
-    if (other.value_ != value_ || other.enumNames_.count() != enumNames_.count()) return false;
-    for (int32_t i = 0; i < enumNames_.count(); ++i)
-        if (other.enumNames_.strings(i) != enumNames_.strings(i)) return false;
+    if (other.value_ != value_ || other.enumNames_->count() != enumNames_->count()) return false;
+    for (int32_t i = 0; i < enumNames_->count(); ++i)
+        if (other.enumNames_->strings(i) != enumNames_->strings(i)) return false;
     return true;
 }
 

@@ -389,6 +389,9 @@ public:
     void assignFrom(const TSFString& source);
 };
 
+// The one shared list of these enumeration names, kept for the life of the program.
+const TCaseSensitiveStringList& x3dEnumNames(std::initializer_list<std::string_view> names);
+
 // A string field whose value should be one of fixed names (found in upper case); its events carry
 // plain strings. Not registered by type name.
 class TSFStringEnum : public TSFString {
@@ -400,14 +403,14 @@ public:
     TSFStringEnum(TX3DNode* parentNode, bool exposed, std::string name, std::initializer_list<std::string_view> names,
                   int32_t defaultEnumValue);
 
-    const TCaseSensitiveStringList& enumNames() const { return enumNames_; }
+    const TCaseSensitiveStringList& enumNames() const { return *enumNames_; }
     int32_t enumValue() const { return enumValue_; }
     int32_t defaultEnumValue() const { return defaultEnumValue_; }
     // The index of the upper-case form of s; warns "Field %s: %s should be uppercase" when s is not
     // upper case, and "Field %s: enum %s unknown" (giving the default index) when not found.
     int32_t stringToEnum(const std::string& s) const;
     void setEnumValue(int32_t index);
-    void sendEnumValue(int32_t index) { send(enumNames_.strings(index)); }
+    void sendEnumValue(int32_t index) { send(enumNames_->strings(index)); }
 
     void assign(const TX3DFileItem& source) override;
     // Keeps s as given; the index follows.
@@ -415,7 +418,8 @@ public:
     void setDefaultValue(const std::string& v) override;
 
 private:
-    TCaseSensitiveStringList enumNames_;
+    // Shared by every field with the same names.
+    const TCaseSensitiveStringList* enumNames_ = &x3dEnumNames({});
     int32_t enumValue_ = 0;
     int32_t defaultEnumValue_ = 0;
 };
@@ -558,7 +562,7 @@ public:
     TSFEnum(TX3DNode* parentNode, bool exposed, std::string name, std::initializer_list<std::string_view> names,
             int32_t defaultValue);
 
-    const TCaseSensitiveStringList& enumNames() const { return enumNames_; }
+    const TCaseSensitiveStringList& enumNames() const { return *enumNames_; }
 
     void saveToStreamValue(TX3DWriter& writer) override;
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
@@ -570,11 +574,12 @@ public:
     bool equalValue(const TSFEnum& other) const;
     void assignFrom(const TSFEnum& source) {
         TSFValueField::assignFrom(source);
-        enumNames_.assign(source.enumNames_);
+        enumNames_ = source.enumNames_;
     }
 
 private:
-    TCaseSensitiveStringList enumNames_;
+    // Shared by every field with the same names.
+    const TCaseSensitiveStringList* enumNames_ = &x3dEnumNames({});
 };
 
 // ---- events --------------------------------------------------------------------------------------

@@ -125,14 +125,14 @@ void TSFNode::setWeakLink(bool value) {
     weakLink_ = value;
 }
 
-void TSFNode::warnIfChildNotAllowed(const TX3DNode* node) const { warnNotAllowed(*this, node, name_, ownerNode_); }
+void TSFNode::warnIfChildNotAllowed(const TX3DNode* node) const { warnNotAllowed(*this, node, name(), ownerNode_); }
 
 void* TSFNode::enumerate(const TEnumerateChildrenFunction& handler) const {
     return value_ && !weakLink_ ? handler(ownerNode_, value_) : nullptr;
 }
 
 void TSFNode::send(TX3DNode* node) {
-    TSFNode temp(ownerNode_, false, name_);
+    TSFNode temp(ownerNode_, false, name());
     temp.setValue(node);
     TX3DField::send(&temp);
 }
@@ -203,7 +203,7 @@ void TSFNode::parseXMLElement(const TDOMElement* element, TX3DReader& reader) {
         warnIfChildNotAllowed(node);
     }
     if (children.getNext())
-        writelnWarningFormat("X3d", "SFNode %s contains 2nd child %s", {name_, tagName(children.current())});
+        writelnWarningFormat("X3d", "SFNode %s contains 2nd child %s", {name(), tagName(children.current())});
 }
 
 bool TSFNode::equals(const TX3DField* other) const {
@@ -332,7 +332,7 @@ void TMFNode::assignItems(const TX3DNodeList& list) { assignList(this, items_, l
 void TMFNode::clearDefaultItems() { assignList(this, defaultItems_, TX3DNodeList()); }
 void TMFNode::assignDefaultItems(const TX3DNodeList& list) { assignList(this, defaultItems_, list); }
 
-void TMFNode::warnIfChildNotAllowed(const TX3DNode* node) const { warnNotAllowed(*this, node, name_, ownerNode_); }
+void TMFNode::warnIfChildNotAllowed(const TX3DNode* node) const { warnNotAllowed(*this, node, name(), ownerNode_); }
 
 void* TMFNode::enumerate(const TEnumerateChildrenFunction& handler) const {
     for (int32_t i = 0; i < items_.count(); ++i)

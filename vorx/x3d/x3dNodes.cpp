@@ -1,6 +1,9 @@
 #include "vorx/x3d/x3dNodes.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
+#include <span>
 #include <unordered_set>
 
 #include "vorx/base/qorUriUtils.h"
@@ -121,9 +124,29 @@ void TX3DNode::released() {
 
 // ---- node classes and lists ----------------------------------------------------------------------
 
+void TX3DNodeClassList::assignArray(std::initializer_list<TX3DNodeClass> classes) {
+    if (classes.size() == 0) {
+        classes_ = nullptr;
+        return;
+    }
+    struct Less {
+        using is_transparent = void;
+        bool operator()(std::span<const TX3DNodeClass> a, std::span<const TX3DNodeClass> b) const {
+            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+        }
+    };
+    static std::mutex lock;
+    static auto* lists = new std::set<std::vector<TX3DNodeClass>, Less>();
+    const std::span<const TX3DNodeClass> key(classes.begin(), classes.size());
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = lists->find(key);
+    if (it == lists->end()) it = lists->emplace(classes).first;
+    classes_ = &*it;
+}
+
 int32_t TX3DNodeClassList::indexOfAnyAncestor(const TX3DNode* node) const {
-    for (size_t i = 0; i < classes_.size(); ++i)
-        if (classes_[i]->classOf(node)) return int32_t(i);
+    for (int32_t i = 0; i < count(); ++i)
+        if (items(i)->classOf(node)) return i;
     return -1;
 }
 

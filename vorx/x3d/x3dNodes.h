@@ -102,17 +102,18 @@ public: \
     static constexpr std::string_view staticClassName = #N; \
     TX3DNodeClass nodeClass() const override { return nodeClassOf<N>(); }
 
-// A list of node classes.
+// A list of node classes. Lists are shared: every field of a node class accepts the same classes,
+// so equal lists are one list kept for the life of the program.
 class TX3DNodeClassList {
 public:
-    void assignArray(std::initializer_list<TX3DNodeClass> classes) { classes_.assign(classes); }
-    int32_t count() const { return static_cast<int32_t>(classes_.size()); }
-    TX3DNodeClass items(int32_t i) const { return classes_[size_t(i)]; }
+    void assignArray(std::initializer_list<TX3DNodeClass> classes);
+    int32_t count() const { return classes_ ? static_cast<int32_t>(classes_->size()) : 0; }
+    TX3DNodeClass items(int32_t i) const { return (*classes_)[size_t(i)]; }
     // The index of the first class of which the node is an instance, -1 when none.
     int32_t indexOfAnyAncestor(const TX3DNode* node) const;
 
 private:
-    std::vector<TX3DNodeClass> classes_;
+    const std::vector<TX3DNodeClass>* classes_ = nullptr;
 };
 
 // A node interface: a marker class that node classes implement (for example, children of

@@ -13,6 +13,7 @@
 namespace vorx {
 
 class TMFColor;
+class TPixelTextureNode;
 class TMFColorRGBA;
 
 // A geometry that is not built from coordinates was asked for them.
@@ -69,6 +70,9 @@ public:
     // Whether lighting applies to the geometry under the state.
     virtual bool isLit(const TTraverseState&) { return true; }
     virtual TObject* fontTextureData() const { return nullptr; }
+    // The texture holding the glyphs of a text geometry, which the renderer puts on the first
+    // texture unit; nullptr for other geometry.
+    virtual TPixelTextureNode* fontTextureNode() { return nullptr; }
 
     // ---- built on the above
     // ENotCoordinateBasedNode "Node %s is not coord-based" for a geometry without coordinates.

@@ -46,10 +46,20 @@ TShapeHintsNode_1::TShapeHintsNode_1(const std::string& name, const std::string&
     fdCreaseAngle->angle = true;
 }
 
+TFontStyleNode_1::TFontStyleNode_1(const std::string& name, const std::string& baseUrl)
+    : TAbstractChildNode(name, baseUrl),
+      fdSize(addFieldWith(new TSFFloat(this, true, "size", 10, true), {xcVrml1StateGeometry})),
+      fdFamily(addFieldWith(new TSFEnum(this, true, "family", {"SERIF", "SANS", "TYPEWRITER"}, ffSerif),
+                            {xcVrml1StateGeometry})),
+      fdStyle(addFieldWith(new TSFBitMask(this, true, "style", {"BOLD", "ITALIC"}, "NONE", "", {false, false}),
+                           {xcVrml1StateGeometry})),
+      fdBlending(addFieldWith(new TSFBool(this, true, "blending", true), {xcVrml1StateGeometry})) {}
+
 void registerVRML1StateNodes(TNodesManager& manager) {
-    manager.registerClasses({nodeClassOf<TCoordinate3Node_1>(), nodeClassOf<TMaterialBindingNode_1>(),
-                             nodeClassOf<TNormalBindingNode_1>(), nodeClassOf<TTextureCoordinate2Node_1>(),
-                             nodeClassOf<TShapeHintsNode_1>()});
+    manager.registerClasses({nodeClassOf<TCoordinate3Node_1>(), nodeClassOf<TFontStyleNode_1>(),
+                             nodeClassOf<TMaterialBindingNode_1>(), nodeClassOf<TNormalBindingNode_1>(),
+                             nodeClassOf<TTextureCoordinate2Node_1>(), nodeClassOf<TShapeHintsNode_1>()});
+    setVRML1StateNodeClass(vsFontStyle, nodeClassOf<TFontStyleNode_1>());
     setVRML1StateNodeClass(vsShapeHints, nodeClassOf<TShapeHintsNode_1>());
     setVRML1StateNodeClass(vsCoordinate3, nodeClassOf<TCoordinate3Node_1>());
     setVRML1StateNodeClass(vsMaterialBinding, nodeClassOf<TMaterialBindingNode_1>());

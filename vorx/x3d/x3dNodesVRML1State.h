@@ -64,6 +64,26 @@ public:
     TSFFloat* const fdCreaseAngle;
 };
 
+// The font of the AsciiText nodes that follow it: its size, family and bold and italic flags.
+class TFontStyleNode_1 : public TAbstractChildNode {
+    X3D_NODE_CLASS(TFontStyleNode_1)
+public:
+    static std::string classNodeTypeName() { return "FontStyle"; }
+    static bool classForVrmlVersion(const TX3DVersion& version) { return version.major <= 1; }
+    TFontStyleNode_1(const std::string& name, const std::string& baseUrl);
+    enum : int32_t { ffSerif, ffSans, ffTypewriter };
+    enum : int32_t { fsBold, fsItalic };
+    TSFFloat* const fdSize;
+    TSFEnum* const fdFamily;
+    TSFBitMask* const fdStyle;
+    TSFBool* const fdBlending;
+
+    int32_t family() const { return fdFamily->value(); }
+    bool bold() const { return fdStyle->flag(fsBold); }
+    bool italic() const { return fdStyle->flag(fsItalic); }
+    bool blending() const { return fdBlending->value(); }
+};
+
 // Registers the classes and makes them (with the X3D Normal) the classes of their state kinds.
 void registerVRML1StateNodes(TNodesManager& manager);
 

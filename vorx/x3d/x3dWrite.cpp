@@ -1,6 +1,8 @@
 #include "vorx/x3d/x3dWrite.h"
 
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "vorx/base/qorDownload.h"
 #include "vorx/base/qorFormat.h"
@@ -8,6 +10,8 @@
 #include "vorx/base/qorStreams.h"
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/x3d/x3dFileRoot.h"
+#include "vorx/x3d/x3dNodeFields.h"
+#include "vorx/x3d/x3dNodesManager.h"
 
 namespace vorx {
 
@@ -19,12 +23,98 @@ TX3DVersion x3dSaveVersion(const TX3DNode* root) {
 
 namespace {
 
-// The VRML 97 graph becomes an X3D 3.0 one. The VRML 97 NURBS nodes are replaced by their X3D
-// counterparts once those node classes exist; every other node reads the same in both.
+// The X3D node that takes the place of a VRML 97 NURBS node: its control points move into a
+// Coordinate node, the other values into the fields of the same meaning, single precision lists
+// becoming double ones.
+struct TNurbsConversion {
+    const char* vrml97Type;
+    const char* x3dType;
+    const char* points;
+    std::initializer_list<std::pair<const char*, const char*>> fields;  // X3D name, VRML 97 name
+    std::initializer_list<const char*> setTrue;
+};
+
+const TNurbsConversion nurbsConversions[] = {
+    {"NurbsCurve",
+     "NurbsCurve",
+     "controlPoint",
+     {{"tessellation", "tessellation"}, {"weight", "weight"}, {"knot", "knot"}, {"order", "order"}},
+     {"closed"}},
+    {"NurbsSurface",
+     "NurbsPatchSurface",
+     "controlPoint",
+     {{"texCoord", "texCoord"},
+      {"uTessellation", "uTessellation"},
+      {"vTessellation", "vTessellation"},
+      {"solid", "solid"},
+      {"uDimension", "uDimension"},
+      {"uOrder", "uOrder"},
+      {"vDimension", "vDimension"},
+      {"vOrder", "vOrder"},
+      {"weight", "weight"},
+      {"uKnot", "uKnot"},
+      {"vKnot", "vKnot"}},
+     {"uClosed", "vClosed"}},
+    {"NurbsPositionInterpolator",
+     "NurbsPositionInterpolator",
+     "keyValue",
+     {{"knot", "knot"}, {"weight", "keyWeight"}, {"order", "order"}},
+     {}},
+};
+
+TX3DField* fieldNamed(const TX3DNode& node, std::string_view name) {
+    const int32_t i = node.indexOfField(name);
+    return i >= 0 ? node.field(i) : nullptr;
+}
+
+void copyNurbsValue(const TX3DField* from, TX3DField* to) {
+    if (!from || !to) return;
+    const auto* singles = dynamic_cast<const TMFFloat*>(from);
+    auto* doubles = dynamic_cast<TMFDouble*>(to);
+    if (singles && doubles) {
+        const std::vector<double> values(singles->items().list(), singles->items().list() + singles->count());
+        doubles->setItems(std::span<const double>(values));
+    } else {
+        to->assignValue(from);
+    }
+}
+
+// nullptr when the node is no VRML 97 NURBS node or the X3D classes are not installed.
+TX3DNode* x3dNurbsNode(const TX3DNode* old) {
+    const TX3DVersion x3d{3, 0};
+    for (const TNurbsConversion& c : nurbsConversions) {
+        if (old->typeName() != c.vrml97Type) continue;
+        TX3DNodeClass target = nodesManager().nodeTypeNameToClass(c.x3dType, x3d);
+        TX3DNodeClass coordinate = nodesManager().nodeTypeNameToClass("Coordinate", x3d);
+        if (!target || !coordinate || target == old->nodeClass()) return nullptr;
+        std::unique_ptr<TX3DNode> node(target->create(old->name, old->baseUrl));
+        std::unique_ptr<TX3DNode> coord(coordinate->create("", old->baseUrl));
+        if (!node || !coord) return nullptr;
+        node->positionInParent = old->positionInParent;
+        copyNurbsValue(fieldNamed(*old, c.points), fieldNamed(*coord, "point"));
+        if (auto* control = dynamic_cast<TSFNode*>(fieldNamed(*node, "controlPoint"))) control->setValue(coord.release());
+        for (const auto& [x3dName, vrml97Name] : c.fields)
+            copyNurbsValue(fieldNamed(*old, vrml97Name), fieldNamed(*node, x3dName));
+        for (const char* name : c.setTrue)
+            if (auto* flag = dynamic_cast<TSFBool*>(fieldNamed(*node, name))) flag->setValue(true);
+        return node.release();
+    }
+    return nullptr;
+}
+
+// The VRML 97 graph becomes an X3D 3.0 one: the VRML 97 NURBS nodes are replaced by their X3D
+// counterparts (a node used twice by one node used twice); every other node reads the same in both.
 void convertToX3D(TX3DNode* root, TX3DVersion& version) {
     if (version.major <= 1) writelnWarning("X3d", "VRML 1.0 unsupported");
     auto* fileRoot = dynamic_cast<TX3DFileRootNode*>(root);
     if (!fileRoot) throw EConvertError("Invalid type cast");
+    std::unordered_map<const TX3DNode*, TX3DNode*> replaced;
+    root->enumerateReplaceChildren([&replaced](TX3DNode*, TX3DNode*& child) {
+        if (!child) return;
+        auto it = replaced.find(child);
+        if (it == replaced.end()) it = replaced.emplace(child, x3dNurbsNode(child)).first;
+        if (it->second) child = it->second;
+    });
     version = {3, 0};
     fileRoot->versionKnown = true;
     fileRoot->version = version;

@@ -297,3 +297,162 @@ TEST_F(NurbsNodes, DeclarationsReadBackWhatTheyWriteAndHaveNoGeometry) {
     auto lines = proxyOf<TLineSetNode>(*curve);
     EXPECT_EQ(lines->fdCoord->value(), nullptr);
 }
+
+TEST_F(NurbsNodes, Vrml97ClassesAreReadByVersionAndRoundTrip) {
+    const std::string file =
+        "#VRML V2.0 utf8\n"
+        "NurbsGroup { tessellationScale 2 children [\n"
+        "  Shape { geometry NurbsCurve { controlPoint [0 0 0, 1 2 0, 3 2 0, 4 0 1] knot [0 0 0 0.5 1 1 1] } }\n"
+        "  Shape { geometry NurbsSurface { uDimension 2 vDimension 2 uOrder 2 vOrder 2\n"
+        "    controlPoint [0 0 0, 1 0 0, 0 1 0, 1 1 0] texCoord NurbsTextureSurface { uDimension 2 } } }\n"
+        "  Shape { geometry TrimmedSurface { surface NurbsSurface { }\n"
+        "    trimmingContour Contour2D { children [ NurbsCurve2D { controlPoint [0 0, 1 1] } Polyline2D { } ] } } }\n"
+        "] }\n"
+        "DEF I NurbsPositionInterpolator { keyValue [0 0 0, 1 0 0] order 2 }\n"
+        "CoordinateDeformer { uDimension 2 uOrder 2 controlPoint [0 0 0, 1 1 1] inputCoord Coordinate { }\n"
+        "  children Shape { } }\n";
+    auto read = [](const std::string& text) {
+        TMemoryStream stream;
+        stream.writeBuffer(text.data(), int64_t(text.size()));
+        stream.setPosition(0);
+        return std::unique_ptr<TX3DFileRootNode>(readX3DClassic(stream, "file:///test/"));
+    };
+    auto save = [](TX3DNode& root) {
+        TMemoryStream stream;
+        saveX3D(&root, stream, "", "", x3dSaveVersion(&root), xeClassic);
+        return streamText(stream);
+    };
+    Warnings warnings;
+    auto root = read(file);
+    EXPECT_TRUE(warnings.list.empty()) << warnings.list.front();
+    ASSERT_EQ(root->fdChildren->count(), 3);
+    auto* group = dynamic_cast<TNurbsGroupNode*>(root->fdChildren->item(0));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->fdTessellationScale->value(), 2);
+    auto geometry = [&](int32_t i) { return dynamic_cast<TShapeNode*>(group->fdChildren->item(i))->fdGeometry->value(); };
+    EXPECT_NE(dynamic_cast<TNurbsCurveNode_2*>(geometry(0)), nullptr);
+    EXPECT_NE(dynamic_cast<TNurbsSurfaceNode*>(geometry(1)), nullptr);
+    auto* trimmed = dynamic_cast<TTrimmedSurfaceNode*>(geometry(2));
+    ASSERT_NE(trimmed, nullptr);
+    auto* contour = dynamic_cast<TContour2DNode_2*>(trimmed->fdTrimmingContour->item(0));
+    ASSERT_NE(contour, nullptr);
+    EXPECT_EQ(contour->fdChildren->count(), 2);
+    TTraverseState state;
+    TTraverseState* proxyState = nullptr;
+    EXPECT_EQ(trimmed->localBoundingBox(state, nullptr, nullptr), emptyBox3D);
+    EXPECT_EQ(trimmed->createProxy(proxyState, false), nullptr);
+    EXPECT_NE(dynamic_cast<TNurbsPositionInterpolatorNode_2*>(root->fdChildren->item(1)), nullptr);
+    auto* deformer = dynamic_cast<TCoordinateDeformerNode*>(root->fdChildren->item(2));
+    ASSERT_NE(deformer, nullptr);
+    EXPECT_EQ(deformer->fdUOrder->value(), 2);
+    EXPECT_EQ(deformer->fdInputCoord->count(), 1);
+    const std::string once = save(*root);
+    EXPECT_EQ(save(*read(once)), once);
+    // An X3D file names the X3D classes.
+    auto x3d = read("#X3D V3.3 utf8\nPROFILE Full\nShape { geometry NurbsCurve { } }\n");
+    EXPECT_NE(dynamic_cast<TNurbsCurveNode*>(dynamic_cast<TShapeNode*>(x3d->fdChildren->item(0))->fdGeometry->value()),
+              nullptr);
+    EXPECT_TRUE(TNurbsSurfaceNode::classUrnMatching("urn:web3d:vrml97:node:NurbsSurface"));
+    EXPECT_FALSE(TNurbsSurfaceNode::classUrnMatching("urn:web3d:x3d:node:NurbsSurface"));
+}
+
+TEST_F(NurbsNodes, Vrml97CurveAndSurfaceUseTheirOwnPointsAndSingleWeights) {
+    std::unique_ptr<TNurbsCurveNode_2> curve(new TNurbsCurveNode_2("c", ""));
+    curve->fdControlPoint->setItems({vector3(0, 0, 0), vector3(1, 2, 0), vector3(3, 2, 0), vector3(4, 0, 1)});
+    auto lines = proxyOf<TLineSetNode>(*curve);
+    const std::vector<TVector3Single> points = pointsOf(lines->fdCoord);
+    ASSERT_EQ(points.size(), 9u);
+    EXPECT_EQ(points.back(), vector3(4, 0, 1));
+    curve->fdControlPoint->setItems({vector3(2, 0, 0), vector3(4, 2, 0), vector3(6, 0, 0)});
+    curve->fdWeight->setItems({2, 2, 2});
+    TTraverseState state;
+    EXPECT_EQ(curve->localBoundingBox(state, nullptr, nullptr), box3D(vector3(1, 0, 0), vector3(3, 1, 0)));
+    {
+        Warnings warnings;
+        curve->fdOrder->setValue(1);
+        EXPECT_TRUE(pointsOf(proxyOf<TLineSetNode>(*curve)->fdCoord).empty());
+        EXPECT_EQ(warnings.list, std::vector<std::string>{"X3d|ENURBS order < 2"});
+    }
+
+    // A surface is closed in u exactly when its rows close: then the last column reuses column 0.
+    std::vector<TVector3Single> ring = flatNet(4, 3);
+    for (int32_t b = 0; b < 3; ++b) ring[size_t(b) * 4 + 3] = ring[size_t(b) * 4];
+    for (bool closes : {false, true}) {
+        std::unique_ptr<TNurbsSurfaceNode> surface(new TNurbsSurfaceNode("s", ""));
+        const std::vector<TVector3Single>& net = closes ? ring : flatNet(4, 3);
+        surface->fdControlPoint->setItems(std::span<const TVector3Single>(net));
+        surface->fdUDimension->setValue(4);
+        surface->fdVDimension->setValue(3);
+        surface->fdCcw->setValue(false);
+        auto quads = proxyOf<TIndexedQuadSetNode>(*surface);
+        ASSERT_EQ(quads->fdIndex->count(), 4 * 8 * 6);
+        const int32_t* last = quads->fdIndex->items().list() + 4 * 7 * 6;
+        const std::vector<int32_t> expected =
+            closes ? std::vector<int32_t>{9, 16, 7, 0} : std::vector<int32_t>{17, 16, 7, 8};
+        EXPECT_EQ(std::vector<int32_t>(last, last + 4), expected) << closes;
+        EXPECT_FALSE(quads->fdCcw->value());
+        EXPECT_EQ(surface->trianglesCount(state, false, nullptr, nullptr), 8 * 6 * 2);
+    }
+}
+
+TEST_F(NurbsNodes, Vrml97InterpolatorSendsTheCurvePointOfItsKeyValues) {
+    std::unique_ptr<TNurbsPositionInterpolatorNode_2> interpolator(new TNurbsPositionInterpolatorNode_2("", ""));
+    interpolator->eventSet_fraction->send(0.5f, {1, 1});  // nobody listens, nothing to do
+    interpolator->fdKeyValue->setItems({vector3(0, 0, 0), vector3(1, 0, 0), vector3(2, 0, 0)});
+    interpolator->fdOrder->setValue(3);
+    Receiver<TSFVec3f> values(interpolator->eventValue_changed);
+    interpolator->eventSet_fraction->send(0.5f, {2, 1});
+    ASSERT_EQ(values.sends, 1);
+    EXPECT_EQ(values.last.value(), vector3(1, 0, 0));
+    Warnings warnings;
+    interpolator->fdOrder->setValue(1);
+    interpolator->eventSet_fraction->send(0.5f, {3, 1});
+    interpolator->fdOrder->setValue(4);
+    interpolator->eventSet_fraction->send(0.5f, {4, 1});
+    EXPECT_EQ(values.sends, 1);
+    EXPECT_EQ(warnings.list,
+              (std::vector<std::string>{"X3d|ENurbs: order < 2", "X3d|ENurbs: 3 control points, fewer than order 4"}));
+}
+
+TEST_F(NurbsNodes, Vrml97NurbsNodesBecomeX3DNodesWhenSavedAsX3D) {
+    const std::string file =
+        "#VRML V2.0 utf8\n"
+        "Shape { geometry DEF C NurbsCurve { controlPoint [0 0 0, 1 1 0, 2 0 0] weight [1 2 1] tessellation 5 } }\n"
+        "Shape { geometry USE C }\n"
+        "Shape { geometry NurbsSurface { uDimension 2 vDimension 2 uOrder 2 vOrder 2 uKnot [0 0 1 1]\n"
+        "  controlPoint [0 0 0, 1 0 0, 0 1 0, 1 1 0] solid FALSE } }\n"
+        "NurbsPositionInterpolator { keyValue [0 0 0, 1 0 0] keyWeight [1 1] order 2 }\n";
+    TMemoryStream in;
+    in.writeBuffer(file.data(), int64_t(file.size()));
+    in.setPosition(0);
+    std::unique_ptr<TX3DFileRootNode> root(readX3DClassic(in, "file:///test/"));
+    TMemoryStream out;
+    saveX3D(root.get(), out, "", "", x3dSaveVersion(root.get()), xeXML);
+    EXPECT_EQ(root->version.major, 3);
+    auto geometry = [&](int32_t i) { return dynamic_cast<TShapeNode*>(root->fdChildren->item(i))->fdGeometry->value(); };
+    auto* curve = dynamic_cast<TNurbsCurveNode*>(geometry(0));
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(geometry(1), curve);  // still one node, used twice
+    EXPECT_EQ(curve->name, "C");
+    EXPECT_TRUE(curve->fdClosed->value());
+    EXPECT_EQ(curve->fdTessellation->value(), 5);
+    ASSERT_EQ(curve->fdWeight->count(), 3);
+    EXPECT_EQ(curve->fdWeight->items().list()[1], 2.0);
+    EXPECT_EQ(pointsOf(curve->fdControlPoint),
+              (std::vector<TVector3Single>{vector3(0, 0, 0), vector3(1, 1, 0), vector3(2, 0, 0)}));
+    auto* surface = dynamic_cast<TNurbsPatchSurfaceNode*>(geometry(2));
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(surface->fdUClosed->value() && surface->fdVClosed->value());
+    EXPECT_FALSE(surface->fdSolid->value());
+    EXPECT_EQ(surface->fdUKnot->count(), 4);
+    EXPECT_EQ(pointsOf(surface->fdControlPoint).size(), 4u);
+    auto* interpolator = dynamic_cast<TNurbsPositionInterpolatorNode*>(root->fdChildren->item(3));
+    ASSERT_NE(interpolator, nullptr);
+    EXPECT_EQ(interpolator->fdOrder->value(), 2);
+    EXPECT_EQ(interpolator->fdWeight->count(), 2);
+    EXPECT_EQ(pointsOf(interpolator->fdControlPoint).size(), 2u);
+    const std::string xml = streamText(out);
+    EXPECT_NE(xml.find("<NurbsCurve DEF=\"C\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<NurbsCurve USE=\"C\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<NurbsPatchSurface"), std::string::npos) << xml;
+}

@@ -1,6 +1,6 @@
 // Text laid out with the built-in test font (row height 10): glyph quads, font texture
 // coordinates, generated coordinates, justification with its warnings, the text box and the
-// layout events.
+// layout events; the font texture; the VRML 1.0 AsciiText.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +10,9 @@
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
 #include "vorx/geometry/x3dNodesText.h"
 #include "vorx/x3d/x3dNodesTextureCoordinates.h"
+#include "vorx/x3d/x3dNodesTexturing.h"
+#include "vorx/x3d/x3dNodesVRML1State.h"
+#include "vorx/x3d/x3dTraverse.h"
 
 using namespace geometrytest;
 
@@ -263,4 +266,69 @@ TEST_F(TextNodes, Text3DIsLaidOutAsTextAndOnlyTextAndFontStyleAnswerUrns) {
     EXPECT_FALSE(TScreenFontStyleNode::classUrnMatching("urn:web3d:vrml97:node:ScreenFontStyle"));
     EXPECT_TRUE(TScreenFontStyleNode::classUrnMatching("urn:web3d:x3d:node:ScreenFontStyle"));
     EXPECT_FALSE(TText3DNode::classUrnMatching("urn:web3d:x3d:node:Text3D"));
+}
+
+TEST_F(TextNodes, FontTextureIsMadeOnceWithTheBlendingOfTheFirstCall) {
+    for (bool blending : {true, false}) {
+        TFontStyleNode* style = styleOf(1, 1, {});
+        style->fdBlending->setValue(blending);
+        auto text = textOf({"W"}, style);
+        TPixelTextureNode* texture = text->fontTextureNode();
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->fdAlphaChannel->value(), blending ? "BLENDING" : "TEST");
+        EXPECT_TRUE(texture->fdRepeatS->value() && texture->fdRepeatT->value());
+        ASSERT_NE(texture->fdImage->value(), nullptr);
+        EXPECT_EQ(texture->fdImage->value()->width(), 32);
+        EXPECT_EQ(texture->fdImage->value()->height(), 16);
+        style->fdBlending->setValue(!blending);
+        EXPECT_EQ(text->fontTextureNode(), texture);
+        EXPECT_EQ(texture->fdAlphaChannel->value(), blending ? "BLENDING" : "TEST");
+    }
+    // Without a font style the texture blends.
+    EXPECT_EQ(textOf({"W"})->fontTextureNode()->fdAlphaChannel->value(), "BLENDING");
+}
+
+TEST_F(TextNodes, AsciiTextTakesSizeAndFontFromTheStateAndRightIsEnd) {
+    std::unique_ptr<TFontStyleNode_1> style(new TFontStyleNode_1("", ""));
+    style->fdSize->setValue(20);
+    style->fdBlending->setValue(false);
+    std::unique_ptr<TAsciiTextNode_1> text(new TAsciiTextNode_1("a", ""));
+    text->fdString->setItems({"W", "WW"});
+    text->fdJustification->setValue(TAsciiTextNode_1::jRight);
+    text->fdWidth->setItems({100});
+    EXPECT_EQ(text->fontTextureNode(), nullptr);
+    TTraverseState callerState;
+    callerState.vrml1State.setNode(vsFontStyle, style.get());
+    EXPECT_EQ(text->localBoundingBox(callerState, nullptr, nullptr),
+              box3D(vector3(-40, -20, 0), vector3(0, 20, 0)));
+    TTraverseState* state = &callerState;
+    std::unique_ptr<TAbstractGeometryNode> proxy(text->createProxy(state, false));
+    ASSERT_NE(state, &callerState);
+    std::unique_ptr<TTraverseState> ownState(state);
+    auto* faces = dynamic_cast<TIndexedFaceSetNode_1*>(proxy.get());
+    ASSERT_NE(faces, nullptr);
+    EXPECT_EQ(faces->name, "a");
+    auto* coord = dynamic_cast<TCoordinate3Node_1*>(state->vrml1State.node(vsCoordinate3));
+    auto* texCoord = dynamic_cast<TTextureCoordinate2Node_1*>(state->vrml1State.node(vsTextureCoordinate2));
+    ASSERT_NE(coord, nullptr);
+    ASSERT_NE(texCoord, nullptr);
+    ASSERT_EQ(coord->fdPoint->count(), 12);
+    ASSERT_EQ(texCoord->fdPoint->count(), 12);
+    // Each line ends at x = 0 (END), its quads scaled by 20 / 10; the second row one size lower.
+    expectNear(coord->fdPoint->items().list()[0], -21, -1);
+    expectNear(coord->fdPoint->items().list()[4], -41, -21);
+    const std::vector<int32_t> index{0, 1, 2, 3, -1, 4, 5, 6, 7, -1, 8, 9, 10, 11, -1};
+    const auto& coordIndex = faces->fdCoordIndex->items();
+    EXPECT_EQ(std::vector<int32_t>(coordIndex.list(), coordIndex.list() + coordIndex.count()), index);
+    const auto& texIndex = faces->fdTextureCoordIndex->items();
+    EXPECT_EQ(std::vector<int32_t>(texIndex.list(), texIndex.list() + texIndex.count()), index);
+    ASSERT_NE(text->fontTextureNode(), nullptr);
+    EXPECT_EQ(text->fontTextureNode()->fdAlphaChannel->value(), "TEST");
+    // Without a state, a default one (FontStyle size 10) is made for the caller.
+    TTraverseState* none = nullptr;
+    std::unique_ptr<TAbstractGeometryNode> plain(text->createProxy(none, false));
+    ASSERT_NE(none, nullptr);
+    std::unique_ptr<TTraverseState> noneState(none);
+    expectNear(dynamic_cast<TCoordinate3Node_1*>(none->vrml1State.node(vsCoordinate3))->fdPoint->items().list()[0],
+               -10.5f, -0.5f);
 }

@@ -165,6 +165,11 @@ TEST_F(X3DWrite, StatementOrderAndSaveAsGroup) {
     EXPECT_EQ(save(root.get(), x3d32, xeClassic).substr(41),
               "DEF A Group {\r\n}\r\nDEF B Group {\r\n\tchildren USE A\r\n}\r\nDEF C Group {\r\n}\r\n");
     b->fdChildren->extract(0);
+    // A node listed twice keeps both places (it once moved to its last place).
+    root->fdChildren->add(a);
+    EXPECT_EQ(save(root.get(), x3d32, xeClassic).substr(41),
+              "DEF A Group {\r\n}\r\nDEF B Group {\r\n}\r\nDEF C Group {\r\n}\r\nUSE A\r\n");
+    root->fdChildren->extract(3);
     a->positionInParent = 2;
     b->positionInParent = 0;
     c->positionInParent = 1;
