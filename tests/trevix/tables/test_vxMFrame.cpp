@@ -191,6 +191,68 @@ TEST_F(TmouseFrame, DroppingOnAnotherPanelMakesTheSelectionItsMembers) {
     EXPECT_EQ(f->dropPanel, nullptr);
 }
 
+// Over an object that stands in another panel, the drag aims at that panel as over its body;
+// the dragged objects themselves never count.
+TEST_F(TmouseFrame, OverAMemberOfAnotherPanelTheDropGoesIntoThatPanel) {
+    Tbitem* a = item(u"a", 1000, -1000);
+    TosPanel* target = panelAt(20000, -20000, 10000, 8000);
+    Tbitem* inside = member(*target, u"inside", 21000, -21000);
+    TMFrame* f = band(500, -500, 4000, -4000);
+    ASSERT_NE(f, nullptr);
+    f->recalc();
+    EXPECT_EQ(f->leadObject, nullptr);
+    send(*f, TSL::paLeftDown, 1010, -1010);
+    send(*f, TSL::paMove, 1500, -1500, a, 0);
+    EXPECT_EQ(f->mode, modeFrameMoving) << "the dragged object is no drop target";
+    EXPECT_EQ(f->leadObject, a) << "the first movable item leads the drag";
+    send(*f, TSL::paMove, 21110, -21110, inside, 0);
+    EXPECT_EQ(f->mode, modeFrameOverDrop);
+    EXPECT_EQ(f->dropPanel, target);
+    send(*f, TSL::paLeftUp, 21110, -21110, inside, 0);
+    EXPECT_EQ(a->panel(), target);
+    EXPECT_EQ(target->memberCount(), 2);
+    // Over an object outside every panel the drop goes nowhere.
+    Tbitem* loose = item(u"loose", 60000, -60000);
+    f->recalc();
+    send(*f, TSL::paLeftDown, a->left + 10, a->top - 10);
+    send(*f, TSL::paMove, 60010, -60010, loose, 0);
+    EXPECT_EQ(f->mode, modeFrameMoving);
+    EXPECT_EQ(f->dropPanel, nullptr);
+}
+
+// What a connector hands over: free objects (no holder) or the members of the holder given; a
+// press taken over starts a move from the signal's point with the box fitted to the selection.
+TEST_F(TmouseFrame, AFrameOpenedForAConnectorSelectsByHolderAndTakesThePress) {
+    Tbitem* a = item(u"a", 1000, -1000);
+    Tbitem* b = item(u"b", 3000, -1000);
+    TosPanel* p = panelAt(20000, -20000, 10000, 8000);
+    Tbitem* m = member(*p, u"m", 21000, -21000);
+    Tobjs list;
+    for (TObject* o : std::initializer_list<TObject*>{a, b, m}) list.add(o);
+    TMFrame& f = TMFrame::of(doc);
+    f.selectForConnector(nullptr, list);
+    EXPECT_EQ(selected(f), (std::vector<TObject*>{a, b}));
+    sl.clear();
+    sl.setPoint(1200, -1100);
+    f.takePress(sl);
+    EXPECT_EQ(f.mode, modeFramePressed);
+    EXPECT_EQ(sl.target, &f);
+    EXPECT_DOUBLE_EQ(f.pressPoint.x, 1200);
+    EXPECT_DOUBLE_EQ(f.left, 1000);
+    EXPECT_DOUBLE_EQ(f.right(), b->right());
+    f.release();
+    list.clear();
+
+    TMFrame& g = TMFrame::of(doc);
+    Tobjs members;
+    members.add(a);
+    members.add(m);
+    g.selectForConnector(p, members);
+    EXPECT_EQ(selected(g), (std::vector<TObject*>{m}));
+    EXPECT_EQ(g.container, p);
+    members.clear();
+}
+
 TEST_F(TmouseFrame, DeleteRemovesTheSelectionAndReleasesTheFrame) {
     item(u"a", 1000, -1000);
     Tbitem* keep = item(u"keep", 20000, -20000);
