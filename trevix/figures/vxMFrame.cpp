@@ -467,7 +467,7 @@ void TMFrame::takePress(TSL& s) {
 void TMFrame::drawMarks(bool) {
     auto* c = dynamic_cast<TvxCanvas*>(vxCurrentCanvas());
     if (!c) return;
-    c->setPenColorWidth(0xFFFF0000, 0);
+    c->setPenColorWidth(0xFFFF0000, 1);
     if (currentMarks.test(24)) {
         drawn24 = mframeBoxRect(*this);
         c->strokeRectFramePx(drawn24);

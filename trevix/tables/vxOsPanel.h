@@ -180,8 +180,17 @@ public:
     void onHover() override;
     void showMenu() override;
     void visualPropsCmd() override;
+    // Mark 22 the inner rectangle's handles, 21 the resize preview, 35 (12, 23) the title band
+    // while the caption is hidden.
+    void drawMarks(bool restore) override;
+    void eraseMarks(bool restore) override;
+    bool hitMarks(TSL& signal) override;
+    TcoRect titleBand();
     void selectBody();
     void selectTitle();
+    // Back from a refused command or to idle: the title selection for a tree item with a header,
+    // else the body selection.
+    void showNoteState() override;
     // On the selected body: colour and texture drops fill the inner rectangle, Delete deletes
     // the panel with its members.
     void onBodySelectedSignal();
@@ -279,6 +288,8 @@ public:
     bool inRecalc = false;
     TcoRect resizeRect;
     uint8_t grabbedHandle = 0;
+    TcoRect handlesDrawn;  // where marks 22 and 21 were drawn last
+    TcoRect previewDrawn;
     std::unique_ptr<TobjPopup> popup;  // the menu while it is open
     TcoRect axisPreview;
 

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 
+#include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxRectDimers.h"
+#include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxDocWindows.h"
@@ -38,6 +40,72 @@ std::string panelCaptioned(const char* pattern, const std::string& caption) {
 }
 
 }  // namespace
+
+// ---- marks ------------------------------------------------------------------------------------------
+
+TcoRect TosPanel::titleBand() {
+    const double l = titleModeByte == titleTab ? tabLeft() : inner.left;
+    return TcoRect{l, top - TvxSysBase::stdLen, inner.right, top - 4 * TvxSysBase::stdLen, true};
+}
+
+void TosPanel::drawMarks(bool restore) {
+    drawOwnMarks(restore);
+    auto* c = dynamic_cast<TvxCanvas*>(vxCurrentCanvas());
+    if (!c || !restore) return;
+    if (markSet().test(panelMarkInnerHandles) && inner.valid) {
+        TrectDimers handles(inner, 1);
+        handles.draw();
+        handlesDrawn = inner;
+        marksToErase.set(panelMarkInnerHandles);
+    }
+    if (markSet().test(panelMarkResizePreview) && resizeRect.valid) {
+        const TcoRect& r = resizeRect;
+        c->setPenColorWidth(0xFF0000FF, 1);
+        c->strokeRectSides(r.left != inner.left, r.top != inner.top, r.right != inner.right, r.bottom != inner.bottom, r,
+                           false, true);
+        previewDrawn = r;
+        marksToErase.set(panelMarkResizePreview);
+    }
+    if ((markSet().test(panelMarkTitle) || markSet().test(12) || markSet().test(23)) && !qVisible()) {
+        c->fillRectColor(titleBand(), markSet().test(panelMarkTitle) ? markColorBlue : markColorGreen);
+        marksToErase.set(panelMarkTitle);
+    }
+}
+
+void TosPanel::eraseMarks(bool restore) {
+    eraseOwnMarks(restore);
+    auto* c = dynamic_cast<TvxCanvas*>(vxCurrentCanvas());
+    if (!c || !restore) return;
+    const double grow = TvxSysBase::stdLen4;
+    const auto repaint = [&](const TcoRect& r) {
+        c->restoreFromBuffer(TcoRect{r.left - grow, r.top + grow, r.right + grow, r.bottom - grow, true});
+    };
+    if (marksToErase.test(panelMarkInnerHandles) && !markSet().test(panelMarkInnerHandles)) {
+        repaint(handlesDrawn);
+        marksToErase.reset(panelMarkInnerHandles);
+    }
+    if (marksToErase.test(panelMarkResizePreview)) {
+        repaint(previewDrawn);
+        marksToErase.reset(panelMarkResizePreview);
+    }
+    if (marksToErase.test(panelMarkTitle) && !markSet().test(panelMarkTitle) && !markSet().test(12) &&
+        !markSet().test(23)) {
+        c->restoreFromBuffer(titleBand());
+        marksToErase.reset(panelMarkTitle);
+    }
+}
+
+bool TosPanel::hitMarks(TSL& s) {
+    if (markSet().test(panelMarkInnerHandles) && inner.valid) {
+        TrectDimers handles(inner, 1);
+        if (handles.hitTest(s)) {
+            s.hitObject = this;
+            s.setTarget(this);
+            return true;
+        }
+    }
+    return TosTree::hitMarks(s);
+}
 
 TpanelUi& panelUi() {
     static TpanelUi ui;
@@ -155,6 +223,11 @@ void TosPanel::selectBody() {
     setMark(panelMarkInnerHandles, true);
     T2obj::showNoteState();
     setMode(modeBodySelected);
+}
+
+void TosPanel::showNoteState() {
+    if (inTree() && hasHeader()) return selectTitle();
+    selectBody();
 }
 
 void TosPanel::selectTitle() {

@@ -7,7 +7,9 @@
 #include <functional>
 #include <map>
 
+#include "dibCanvas.h"
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/figures/vxMFrame.h"
 #include "trevix/foundation/vxObjs.h"
 #include "trevix/tables/vxOsPanel.h"
@@ -501,4 +503,41 @@ TEST_F(TmouseFrame, MembersDraggedWithinTheirPanelStayMembers) {
     EXPECT_EQ(f->container, p);
     EXPECT_NEAR(m1->left, x0 + 2000, 1e-6);
     EXPECT_NEAR(m1->top, y0 - 1000, 1e-6);
+}
+
+namespace {
+
+bool redNear(const TdibCanvas& c, int32_t x, int32_t y) {
+    for (int32_t dx = -1; dx <= 1; ++dx)
+        if (c.at(x + dx, y) == 0xFFFF0000) return true;
+    return false;
+}
+
+}  // namespace
+
+// Mark 24 outlines the band or selection in red, mark 25 the box where the drag would put it;
+// neither draws while it is off.
+TEST_F(TmouseFrame, TheMarksOutlineTheBoxAndItsDragPlaceInRed) {
+    TMFrame& f = TMFrame::of(doc);
+    f.left = 1000;
+    f.top = -1000;
+    f.width = 3000;
+    f.height = 3000;
+    f.dragPos = TcoP{2000, -500};
+    TdibCanvas c(100, 100, 0xFFFFFFFF, 50);
+    c.dib.mapWorldRect(TcoRect{0, 0, 5000, -5000, true}, 100, 100);
+    c.dib.clear(0xFFFFFFFF);
+    TcurrentCanvasScope scope(&c.dib);
+    f.drawMarks(true);
+    EXPECT_FALSE(redNear(c, 20, 50));
+    f.currentMarks.set(24);
+    f.drawMarks(true);
+    EXPECT_TRUE(redNear(c, 20, 50)) << "the box's left edge";
+    EXPECT_TRUE(redNear(c, 80, 50)) << "its right edge";
+    EXPECT_FALSE(redNear(c, 40, 70)) << "the drag place is not drawn yet";
+    f.currentMarks.set(25);
+    f.drawMarks(true);
+    EXPECT_TRUE(redNear(c, 40, 50)) << "the left edge at the drag place";
+    EXPECT_EQ(c.at(50, 50), 0xFFFFFFFFu) << "only outlines";
+    f.release();
 }

@@ -5,7 +5,9 @@
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
+#include "dibCanvas.h"
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/core/vxCDoc.h"
 #include "trevix/core/vxRectDimers.h"
 #include "trevix/foundation/vxSysBase.h"
@@ -212,4 +214,36 @@ TEST_F(TpanelSignals, ThePanelWritesItsCaptionAndThenItsMembersIntoTheIntermedia
     for (const TcDocRun& r : cdoc.paragraphs[1].runs) member += r.text;
     EXPECT_EQ(member, u"member text");
     EXPECT_EQ(cdoc.depth, 0);
+}
+
+// The selected body shows the inner rectangle's handles; a drag shows the edge it moves.
+TEST_F(TpanelSignals, TheSelectedBodyShowsItsHandlesAndTheResizePreview) {
+    Tfocus& doc = savedDoc("M");
+    TosPanel* p = panelIn(doc);
+    TdibCanvas c(100, 80, 0xFFFFFFFF, 100);
+    c.dib.mapWorldRect(TcoRect{8000, -8000, 18000, -16000, true}, 100, 80);
+    c.dib.clear(0xFFFFFFFF);
+    TcurrentCanvasScope scope(&c.dib);
+    const auto paintedNear = [&](int32_t x, int32_t y, Tcolor32 colour) {
+        for (int32_t dy = -3; dy <= 3; ++dy)
+            for (int32_t dx = -3; dx <= 3; ++dx)
+                if (c.at(x + dx, y + dy) == colour) return true;
+        return false;
+    };
+    p->drawMarks(true);
+    EXPECT_FALSE(paintedNear(20, 40, TrectDimers::defaultFrameColour));
+    EXPECT_FALSE(paintedNear(20, 20, TrectDimers::defaultCornerColour));
+    p->selectBody();
+    p->drawMarks(true);
+    EXPECT_TRUE(paintedNear(20, 20, TrectDimers::defaultCornerColour)) << "the top-left handle";
+    EXPECT_TRUE(paintedNear(80, 60, TrectDimers::defaultCornerColour)) << "the bottom-right handle";
+    EXPECT_TRUE(paintedNear(20, 40, TrectDimers::defaultFrameColour)) << "the left side between them";
+    // The resize preview draws the moved bottom edge only.
+    c.dib.clear(0xFFFFFFFF);
+    p->resizeRect = TcoRect{10000, -10000, 16000, -12000, true};
+    p->resetMarks();
+    p->includeMark(21);
+    p->drawMarks(true);
+    EXPECT_TRUE(paintedNear(50, 40, 0xFF0000FF)) << "the new bottom edge";
+    EXPECT_FALSE(paintedNear(50, 20, 0xFF0000FF)) << "the unchanged top edge";
 }
