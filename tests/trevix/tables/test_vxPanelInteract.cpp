@@ -12,6 +12,8 @@
 #include "trevix/core/vxRectDimers.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vxLayers.h"
+#include "trevix/figures/vxMFrame.h"
+#include "trevix/foundation/vxObjs.h"
 #include "trevix/tables/vxOsPanel.h"
 
 using namespace trevix;
@@ -246,4 +248,50 @@ TEST_F(TpanelSignals, TheSelectedBodyShowsItsHandlesAndTheResizePreview) {
     p->drawMarks(true);
     EXPECT_TRUE(paintedNear(50, 40, 0xFF0000FF)) << "the new bottom edge";
     EXPECT_FALSE(paintedNear(50, 20, 0xFF0000FF)) << "the unchanged top edge";
+}
+
+// "Paste" of two objects makes both members; "Visual Properties" runs the dialog in its step; a
+// read-only doc changes nothing.
+TEST_F(TpanelSignals, PasteAndVisualPropertiesCommands) {
+    Tfocus& doc = savedDoc("P");
+    TosPanel* p = panelIn(doc);
+    Tobjs copied;
+    for (double x : {30000.0, 32000.0}) {
+        Tbitem* it = Tbitem::createWithWideText(u"copied", nullptr, false).release();
+        doc.addObject(it);
+        it->left = x;
+        it->top = -30000;
+        it->recalc();
+        copied.add(it);
+    }
+    TMFrame& f = TMFrame::of(doc);
+    f.selectObjects(nullptr, copied);
+    f.recalc();
+    f.copy();
+    f.release();
+    copied.clear();
+    sl.clear();
+    sl.setPoint(11000, -11000);
+    p->signal = &sl;
+    p->pasteIntoPanelCmd();
+    EXPECT_EQ(p->memberCount(), 2);
+    EXPECT_EQ(p->mode, modeIdle);
+
+    int32_t dialogRuns = 0;
+    panelUi().propertiesDialog = [&](TosPanel& shown) {
+        EXPECT_EQ(&shown, p);
+        ++dialogRuns;
+    };
+    const int32_t steps = vx->history->stepCount();
+    p->visualPropsCmd();
+    EXPECT_EQ(dialogRuns, 1);
+    ASSERT_EQ(vx->history->stepCount(), steps + 1);
+    EXPECT_EQ(vx->history->step(steps)->caption, "Panel/Visual Properties");
+    EXPECT_EQ(p->mode, TosPanel::modeBodySelected);
+    doc.checkedOut = true;
+    p->visualPropsCmd();
+    p->pasteIntoPanelCmd();
+    EXPECT_EQ(dialogRuns, 1);
+    EXPECT_EQ(p->memberCount(), 2);
+    panelUi().propertiesDialog = nullptr;
 }
