@@ -30,6 +30,7 @@ namespace {
 constexpr double mframeMinSide = 250.0;
 constexpr int32_t mframeStatusId = 0;
 constexpr int32_t mframePanelBodyHit = 98;
+constexpr uint8_t mframePanelHighlight = 23;
 constexpr int16_t mframeKeyEscape = 27;
 
 bool mframeRectsMeet(const TcoRect& a, const TcoRect& b) {
@@ -417,6 +418,9 @@ T2obj* TMFrame::panelUnder(TSL& s) const {
 
 void TMFrame::movingSignal(TSL& s) {
     if (s.isKeyDown() && s.keyCode == mframeKeyEscape) {
+        if (dropPanel) dropPanel->resetMarks();
+        if (container && mode == modeFrameOverContainer) container->resetMarks();
+        dropPanel = nullptr;
         setMovingFlags(false);
         currentMarks.reset();
         setMode(modeIdle);
@@ -427,6 +431,10 @@ void TMFrame::movingSignal(TSL& s) {
     T2obj* panel = panelUnder(s);
     if (s.pointerAction == TSL::paMove) {
         dragTo(s);
+        // The panel under the pointer is highlighted (mark 23); one that no longer is loses it.
+        if (dropPanel && dropPanel != panel) dropPanel->resetMarks();
+        if (container && container != panel && mode == modeFrameOverContainer) container->resetMarks();
+        if (panel) panel->setMark(mframePanelHighlight, true);
         if (panel && panel == container) {
             dropPanel = nullptr;
             setMode(modeFrameOverContainer);
@@ -440,6 +448,7 @@ void TMFrame::movingSignal(TSL& s) {
         return;
     }
     if (s.pointerAction != TSL::paLeftUp) return;
+    if (dropPanel && dropPanel != panel) dropPanel->resetMarks();
     if (panel && panel == container) finishInsideContainer();
     else if (panel && panel == dropPanel) finishIntoPanel(panel);
     else finishOutOfHolders();
@@ -514,6 +523,10 @@ void TMFrame::finishInsideContainer() {
     if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
     moveSelectionTo(dragPos.x, dragPos.y);
     settleSelection();
+    if (container) {
+        container->changed();
+        container->resetMarks();
+    }
     setMovingFlags(false);
     recalc();
     toIdle();
@@ -545,6 +558,7 @@ void TMFrame::finishIntoPanel(T2obj* panel) {
     container = panel;
     refreshSelection();
     settleSelection();
+    panel->resetMarks();
     dropPanel = nullptr;
     setMovingFlags(false);
     recalc();

@@ -186,7 +186,9 @@ TEST_F(TmouseFrame, DroppingOnAnotherPanelMakesTheSelectionItsMembers) {
     send(*f, TSL::paMove, 22010, -22010, target, 98);
     EXPECT_EQ(f->mode, modeFrameOverDrop);
     EXPECT_EQ(f->dropPanel, target);
+    EXPECT_TRUE(target->markSet().test(23)) << "the drop panel is highlighted";
     send(*f, TSL::paLeftUp, 22010, -22010, target, 98);
+    EXPECT_FALSE(target->markSet().test(23));
     EXPECT_EQ(a->panel(), target);
     EXPECT_EQ(target->memberCount(), 1);
     EXPECT_EQ(f->container, target);
@@ -217,9 +219,12 @@ TEST_F(TmouseFrame, OverAMemberOfAnotherPanelTheDropGoesIntoThatPanel) {
     Tbitem* loose = item(u"loose", 60000, -60000);
     f->recalc();
     send(*f, TSL::paLeftDown, a->left + 10, a->top - 10);
+    send(*f, TSL::paMove, 21110, -21110, inside, 0);
+    EXPECT_TRUE(target->markSet().test(23)) << "over its own container";
     send(*f, TSL::paMove, 60010, -60010, loose, 0);
     EXPECT_EQ(f->mode, modeFrameMoving);
     EXPECT_EQ(f->dropPanel, nullptr);
+    EXPECT_FALSE(target->markSet().test(23)) << "the highlight goes with the pointer";
 }
 
 // What a connector hands over: free objects (no holder) or the members of the holder given; a
