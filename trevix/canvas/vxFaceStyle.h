@@ -104,8 +104,15 @@ public:
 // What the parts of an object's faces a style dialog may edit.
 struct TstyleOptions {
     TObject* owner = nullptr;
+    // The line the pen previews run along: the object's first and last point, in doc units.
+    TcoP startPoint;
+    TcoP endPoint;
+    // Start cap covered by an arrow head, end cap covered, no caps at all, the pen being edited
+    // is the outline pen of another pen.
     uint8_t leadingFlags[4] = {};
     uint32_t penProperties = 0;  // a set of pen properties
+    // Joins, caps, opacity, a pen painting with a fill, automatic gradient direction, picture
+    // pen scaling, outline.
     uint8_t optionFlags[7] = {};
     uint8_t anyOption = 0;  // the objects store anyStyleOptions here
     // The event handlers that a style dialog calls.

@@ -55,6 +55,8 @@ public:
     static constexpr uint8_t optionsBars = 120;
     static constexpr uint8_t optionsSolidBars = 122;
     static constexpr uint8_t allEditOptions = 123;
+    // What a style dialog offers for a pen that draws a line alone: a line of no pen would vanish.
+    static constexpr uint8_t lineEditOptions = optionsSolidBars;
     static constexpr uint8_t defaultEdgeFlags = 15;
 
     // Edge flag bits.

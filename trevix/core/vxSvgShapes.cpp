@@ -112,6 +112,25 @@ std::string TsvgShapes::lineElement(const TcoP& p1, const TcoP& p2, const TpenSt
         " x2=" + quoted(mapX(p2.x)) + " y2=" + quoted(mapY(p2.y)) + "/>";
 }
 
+std::string TsvgShapes::penLineExtra(const TpenStyle& pen, const TcoP& p1, const TcoP& p2) const {
+    if (!pen.hasEdgePen()) return {};
+    TpenEdgeOutline o;
+    pen.edgeOutlineOfSegment(p1, p2, o);
+    std::string d;
+    const auto stripe = [&](const TcoP& a, const TcoP& b) {
+        d += (d.empty() ? "M " : " M ") + pointText(a, true) + "L " + pointText(b, false);
+    };
+    const uint8_t flags = pen.edgeFlags;
+    if (flags & TpenStyle::edgeLeft) stripe(o.leftFirst, o.leftLast);
+    if (flags & TpenStyle::edgeRight) stripe(o.rightFirst, o.rightLast);
+    if (flags & TpenStyle::edgeStart) stripe(o.leftFirst, o.rightFirst);
+    if (flags & TpenStyle::edgeEnd) stripe(o.leftLast, o.rightLast);
+    if (d.empty()) return {};
+    std::unique_ptr<TpenStyle> edge = pen.edgePen();
+    edge->width = pen.edgeWidth();
+    return "<path style=\"" + strokeCss(*edge) + " fill: none;\" d=\"" + d + "\"/>";
+}
+
 std::string TsvgShapes::rectAttributes(const TcoRect& rect) const {
     const double top = mapY(rect.top), bottom = mapY(rect.bottom);
     return " x=" + quoted(mapX(rect.left)) + " y=" + quoted(std::min(top, bottom)) +

@@ -54,6 +54,10 @@ public:
 
     // ---- elements
     std::string lineElement(const TcoP& p1, const TcoP& p2, const TpenStyle& pen) const;
+    // The edge stripes of a solid pen with an edge pen along p1-p2, as one path drawn with the
+    // edge pen at its own width over the pen's line element: the sides and the ends that the
+    // pen's edge flags ask for. Empty without an edge pen or without a flagged stripe.
+    std::string penLineExtra(const TpenStyle& pen, const TcoP& p1, const TcoP& p2) const;
     // A rectangle with rounded corners of radius rx (none for rx 0).
     std::string rectElement(const TcoRect& rect, const TfaceStyle& face, double rx) const;
     std::string circleElement(const TfaceStyle& face, double cx, double cy, double r) const;

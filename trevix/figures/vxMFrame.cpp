@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/canvas/vxCanvas.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxWChars.h"
@@ -28,6 +30,7 @@ namespace {
 constexpr double mframeMinSide = 250.0;
 constexpr int32_t mframeStatusId = 0;
 constexpr int32_t mframePanelBodyHit = 98;
+constexpr uint8_t mframePanelHighlight = 23;
 constexpr int16_t mframeKeyEscape = 27;
 
 bool mframeRectsMeet(const TcoRect& a, const TcoRect& b) {
@@ -167,7 +170,7 @@ void TMFrame::selectObjects(T2obj* holder, const Tobjs& list) {
     for (int32_t i = 0; i < list.count(); ++i) {
         auto* obj = dynamic_cast<T2obj*>(list.getItem(i));
         if (!obj) continue;
-        const bool fits = holder ? obj->holder() == holder : false;
+        const bool fits = obj->holder() == holder;
         if (fits || (!obj->holder() && obj->isConnector() && mframeConnectorFits(*obj, holder))) {
             if (selection.indexOf(obj) < 0) selection.add(obj);
         }
@@ -272,7 +275,7 @@ void TMFrame::u_actOnSignal(TSL& s) {
             if (s.pointerAction == TSL::paMove) {
                 if (readOnly()) return;
                 dragPos = TcoP{left, top};
-                leadObject = nullptr;
+                leadObject = chooseLeadObject();
                 setMovingFlags(true);
                 setMode(modeFrameMoving);
                 return movingSignal(s);
@@ -393,13 +396,31 @@ void TMFrame::popupSignal() {
 
 T2obj* TMFrame::panelUnder(TSL& s) const {
     auto* obj = dynamic_cast<T2obj*>(s.hitObject);
-    if (!obj || s.hitCode != mframePanelBodyHit || obj->u_classid() != classId::panel) return nullptr;
-    if (selection.indexOf(obj) >= 0) return nullptr;
-    return obj;
+    if (!obj || selection.indexOf(obj) >= 0) return nullptr;
+    if (s.hitCode == mframePanelBodyHit && obj->u_classid() == classId::panel) return obj;
+    // Over something else: the panel that encloses it, when the pointer lies in that panel; for a
+    // connector, the panel of one of its end objects that holds the pointer.
+    const auto enclosing = [&](T2obj* o) -> T2obj* {
+        T2obj* p = o ? o->panelAncestor() : nullptr;
+        if (!p || selection.indexOf(p) >= 0) return nullptr;
+        const TcoRect r = p->boundsRect();
+        const bool inside = s.world.x >= r.left && s.world.x <= r.right && s.world.y <= r.top && s.world.y >= r.bottom;
+        return inside ? p : nullptr;
+    };
+    if (obj->isConnector()) {
+        if (auto* ends = dynamic_cast<TconnectorEnds*>(obj))
+            for (uint8_t end = 0; end < 2; ++end)
+                if (T2obj* p = enclosing(obj->objByLid(ends->endLid(end)))) return p;
+        return nullptr;
+    }
+    return enclosing(obj);
 }
 
 void TMFrame::movingSignal(TSL& s) {
     if (s.isKeyDown() && s.keyCode == mframeKeyEscape) {
+        if (dropPanel) dropPanel->resetMarks();
+        if (container && mode == modeFrameOverContainer) container->resetMarks();
+        dropPanel = nullptr;
         setMovingFlags(false);
         currentMarks.reset();
         setMode(modeIdle);
@@ -410,6 +431,10 @@ void TMFrame::movingSignal(TSL& s) {
     T2obj* panel = panelUnder(s);
     if (s.pointerAction == TSL::paMove) {
         dragTo(s);
+        // The panel under the pointer is highlighted (mark 23); one that no longer is loses it.
+        if (dropPanel && dropPanel != panel) dropPanel->resetMarks();
+        if (container && container != panel && mode == modeFrameOverContainer) container->resetMarks();
+        if (panel) panel->setMark(mframePanelHighlight, true);
         if (panel && panel == container) {
             dropPanel = nullptr;
             setMode(modeFrameOverContainer);
@@ -423,14 +448,68 @@ void TMFrame::movingSignal(TSL& s) {
         return;
     }
     if (s.pointerAction != TSL::paLeftUp) return;
+    if (dropPanel && dropPanel != panel) dropPanel->resetMarks();
     if (panel && panel == container) finishInsideContainer();
     else if (panel && panel == dropPanel) finishIntoPanel(panel);
     else finishOutOfHolders();
     handOver(s);
 }
 
+T2obj* TMFrame::chooseLeadObject() const {
+    // Knots would lead before items when the system lets a selection be dragged by its knots;
+    // it has no such option, so items lead.
+    for (int32_t i = 0; i < selection.count(); ++i) {
+        auto* obj = static_cast<T2obj*>(selection.getItem(i));
+        if (obj->u_classid() == classId::item && !obj->hasTransform(false) && obj->canMove(false)) return obj;
+    }
+    return nullptr;
+}
+
+void TMFrame::takePress(TSL& s) {
+    signal = &s;
+    pressPoint = s.world;
+    s.setTarget(this);
+    setMode(modeFramePressed);
+    recalc();
+}
+
+void TMFrame::drawMarks(bool) {
+    auto* c = dynamic_cast<TvxCanvas*>(vxCurrentCanvas());
+    if (!c) return;
+    c->setPenColorWidth(0xFFFF0000, 1);
+    if (currentMarks.test(24)) {
+        drawn24 = mframeBoxRect(*this);
+        c->strokeRectFramePx(drawn24);
+        drawnMarks.set(24);
+    }
+    if (currentMarks.test(25)) {
+        drawn25 = TcoRect{dragPos.x, dragPos.y, dragPos.x + width, dragPos.y - height, true};
+        c->strokeRectFramePx(drawn25);
+        drawnMarks.set(25);
+    }
+}
+
+void TMFrame::eraseMarks(bool) {
+    auto* c = dynamic_cast<TvxCanvas*>(vxCurrentCanvas());
+    if (!c) return;
+    const double grow = 1.5 * TvxSysBase::stdLenD;
+    const auto repaint = [&](const TcoRect& r) {
+        c->restoreFromBuffer(TcoRect{r.left - grow, r.top + grow, r.right + grow, r.bottom - grow, true});
+    };
+    if (drawnMarks.test(24) && !currentMarks.test(24)) {
+        repaint(drawn24);
+        drawnMarks.reset(24);
+    }
+    if (drawnMarks.test(25)) {
+        repaint(drawn25);
+        drawnMarks.reset(25);
+    }
+}
+
 void TMFrame::dragTo(TSL& s) {
-    dragPos = TcoP{left + s.world.x - pressPoint.x, top + s.world.y - pressPoint.y};
+    TcoP offset{s.world.x - pressPoint.x, s.world.y - pressPoint.y};
+    if (leadObject && !(s.shiftState & TSL::ssAlt)) offset = leadObject->snapMove(offset, s.worldPixel);
+    dragPos = TcoP{left + offset.x, top + offset.y};
     currentMarks.set(24);
     currentMarks.set(25);
 }
@@ -444,6 +523,10 @@ void TMFrame::finishInsideContainer() {
     if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
     moveSelectionTo(dragPos.x, dragPos.y);
     settleSelection();
+    if (container) {
+        container->changed();
+        container->resetMarks();
+    }
     setMovingFlags(false);
     recalc();
     toIdle();
@@ -475,6 +558,7 @@ void TMFrame::finishIntoPanel(T2obj* panel) {
     container = panel;
     refreshSelection();
     settleSelection();
+    panel->resetMarks();
     dropPanel = nullptr;
     setMovingFlags(false);
     recalc();

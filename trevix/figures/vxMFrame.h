@@ -80,8 +80,10 @@ public:
     bool acceptsHit() override { return !moving; }
     bool hitTest(TSL&) override { return false; }
     bool hitMarks(TSL& signal) override;
-    void drawMarks(bool) override {}
-    void eraseMarks(bool) override {}
+    // Mark 24 outlines the box, mark 25 the box at the drag position, both in red; mark 26 draws
+    // nothing. Erasing repaints where they were drawn, mark 24 only once it is off.
+    void drawMarks(bool restore) override;
+    void eraseMarks(bool restore) override;
     void snapshotMarks() override { shownMarks = currentMarks; }
     std::bitset<256> markSet() const override { return currentMarks; }
     void includeMark(uint8_t mark) override { currentMarks.set(mark); }
@@ -93,6 +95,11 @@ public:
     // Adds the objects of the list that lie in the container (or, without a holder, connectors
     // whose ends both hang free or on objects of the container) to the selection.
     void selectObjects(T2obj* container, const Tobjs& list);
+    // What a connector's ends hand over: the same selection rules.
+    void selectForConnector(T2obj* holder, const Tobjs& objects) { selectObjects(holder, objects); }
+    // Takes the signal's point as the press point of a move (mode 87), then fits the box to the
+    // selection.
+    void takePress(TSL& signal);
     // The selection at the end of a band: the topmost panel, table, item or filled rectangle or
     // ellipse that encloses the band limits the search to what lies above it and inside it, so
     // that a band drawn on such a background takes what lies on it and not the background.
@@ -131,6 +138,8 @@ public:
     std::bitset<256> drawnMarks;
     std::unique_ptr<TobjPopup> popup;
     TcoP bandStart;
+    TcoRect drawn24;  // where marks 24 and 25 were drawn last
+    TcoRect drawn25;
     std::string statusText;  // what the band shows on the status bar
 
 private:
@@ -148,6 +157,8 @@ private:
     void showBandStatus();
     void setMovingFlags(bool on);
     T2obj* panelUnder(TSL& s) const;
+    // The first selected item that may move and has no transform: drags snap through it.
+    T2obj* chooseLeadObject() const;
 };
 
 }  // namespace trevix

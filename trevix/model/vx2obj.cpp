@@ -13,6 +13,7 @@
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxObjFactory.h"
+#include "trevix/model/vxObjFocusKeys.h"
 #include "trevix/model/vxObjId.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxObjNote.h"
@@ -155,6 +156,10 @@ void T2obj::u_incos_setContConns() {}
 void T2obj::saveViewState(TvxViewCfg& state) {
     state.focusObject = u_Lid();
     state.focusKind = TvxViewCfg::focusNone;
+}
+
+bool T2obj::restoreViewState(TSL& signal, const TvxViewCfg& record) {
+    return trevix::restoreViewState(*this, signal, record);
 }
 
 Tobjid* T2obj::u_get_id() { return objid.get(); }

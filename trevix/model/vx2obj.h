@@ -55,6 +55,16 @@ class TfillStyle;
 class Tobjs;
 struct TcaretInfo;
 class TsymbolPart;
+class TcartCs;
+
+// The points of an object that others snap onto while they are dragged near it.
+struct TsnapAnchors {
+    // 0 none, 1 the points, 2 to 4 the box corners and centre lines.
+    uint8_t form = 0;
+    TcoPointArray points;
+    // How near a dragged point must come to snap.
+    double distance = 0;
+};
 
 // Header bits of the object stream.
 namespace hdr {
@@ -186,6 +196,9 @@ public:
     void u_localize_AT(T2AT& at, const TlocalizePurpose& purpose) override;
     void toIdle() override;
     void saveViewState(TvxViewCfg& state) override;
+    // The object takes the focus again as the saved view state says; kinds that save a detail
+    // of their own bring it back. True when the object took the focus.
+    virtual bool restoreViewState(TSL& signal, const TvxViewCfg& record);
     void initMode() override;
     Tobjid* u_get_id() override;
     TCSystem* foc() const override;
@@ -336,6 +349,8 @@ public:
     virtual TcoP anchorPoint(uint8_t hAlign, uint8_t vAlign);
     virtual bool snapsToObjects();
     virtual bool canSnapTo(T2obj* other);
+    // The points that others snap onto; none in the base.
+    virtual void snapAnchors(TsnapAnchors& anchors);
     // Not in a tree and not in a table cell.
     virtual bool canStandAlone();
     virtual void relayerNextTo(T2obj* other);
@@ -572,6 +587,11 @@ public:
     bool standsAfter(T2obj* tree, T2obj* after) const;
     T2obj* panelAncestor();
     T2obj* panelAncestorFor(uint8_t option);
+    // The coordinate system of the nearest panel holding the object that has an axis of the
+    // format; nil for none.
+    TcartCs* panelWithCs(uint16_t format);
+    // The doc's coordinate system, when it has an axis of the format; else nil.
+    TcartCs* containerHasCs(uint16_t format);
     // Each spacing whose millimetres match (any, for a match below -0.1) becomes value mm.
     void replaceSpacing(double match, double value);
     void moveIntoPanel(T2obj* panel, const TcoP& pos);

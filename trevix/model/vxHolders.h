@@ -14,6 +14,7 @@
 namespace trevix {
 
 class T2obj;
+class TcartCs;
 
 // A panel or a group: a list of member objects.
 class TmemberHolder {
@@ -34,6 +35,8 @@ public:
     // The panel has an option set that contains the option, and neither of its two option
     // records forbids it (bit 6 of the fifth byte).
     virtual bool offersOption(uint8_t option) const = 0;
+    // The panel's own coordinate system; nil when it has none.
+    virtual TcartCs* coordinateSystem() const { return nullptr; }
 };
 
 // A cell of a table as the object in it sees it.

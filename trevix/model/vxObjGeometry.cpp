@@ -354,6 +354,12 @@ bool T2obj::canSnapTo(T2obj* other) {
     return true;
 }
 
+void T2obj::snapAnchors(TsnapAnchors& anchors) {
+    anchors.form = 0;
+    anchors.points.clear();
+    anchors.distance = 0;
+}
+
 bool T2obj::canStandAlone() { return !inTree() && !inCell(); }
 
 TcoP T2obj::snapToGuides(const TcoP& p, const TcoP& q) {

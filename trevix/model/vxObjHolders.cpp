@@ -6,6 +6,7 @@
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxAdConns.h"
+#include "trevix/core/vxCartCs.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxMainBase.h"
 #include "trevix/core/vxTvx.h"
@@ -13,6 +14,7 @@
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxObjs.h"
 #include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxFocus.h"
 #include "trevix/model/vxHolders.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
@@ -235,6 +237,30 @@ T2obj* T2obj::panelAncestorFor(uint8_t option) {
         h = h->holder();
     }
     return nullptr;
+}
+
+namespace {
+bool csHasAxisOf(const TcartCs* cs, uint16_t format) {
+    return cs && (cs->xAxisOf(format) || cs->yAxisOf(format));
+}
+}  // namespace
+
+TcartCs* T2obj::panelWithCs(uint16_t format) {
+    T2obj* h = holder();
+    for (int32_t n = walkLimit(this); h && n > 0; --n) {
+        if (isPanelKind(h))
+            if (auto* p = dynamic_cast<TpanelHolder*>(h); p && csHasAxisOf(p->coordinateSystem(), format))
+                return p->coordinateSystem();
+        h = h->holder();
+    }
+    return nullptr;
+}
+
+TcartCs* T2obj::containerHasCs(uint16_t format) {
+    auto* doc = dynamic_cast<Tfocus*>(foc());
+    if (!doc) return nullptr;
+    auto* cs = dynamic_cast<TcartCs*>(doc->coordSystem.get());
+    return csHasAxisOf(cs, format) ? cs : nullptr;
 }
 
 void T2obj::replaceSpacing(double match, double value) {

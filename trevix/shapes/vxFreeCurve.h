@@ -52,6 +52,11 @@ public:
     void toIdle() override;
     void initMode() override;
     void prepareHeader() override;
+    // Point editing (and its point popup) is kept as the selected point's index.
+    void saveViewState(TvxViewCfg& state) override;
+    // Back to point editing at the saved point (through fragment editing inside a fill group);
+    // an index the curve no longer has selects the first point.
+    bool restoreViewState(TSL& signal, const TvxViewCfg& record) override;
 
     // ---- shape hooks
     bool prefersBoxEditing() override;
@@ -169,6 +174,10 @@ public:
     void onPointEditMode();
     // The last point (a closed curve's closing point) to p; the outline of the last step stays.
     void dragLastPoint(const TcoP& p);
+    // After the points were edited under a transform: the curve shifts so that the reference
+    // point (a point of the box before the edit, in the curve's own coordinates) lies where it
+    // lay on the page before (placedBefore), whatever the centred operations now turn about.
+    void followTransform(const TcoP& reference, const TcoP& placedBefore);
     // The point commands of the drawing popup: 166 delete the curve, 167 the last point, 168
     // continue.
     void drawingMenuCommand(int32_t id);
@@ -224,6 +233,8 @@ public:
     int32_t selNode = -1;  // the selected node while points are edited
     int32_t selPoint = -1;  // the point whose symbol is pressed or dragged
     uint8_t drawMoves = 0;  // moves since the last click while drawing
+    TcoP followFrom;  // the box's top-left when a point drag started
+    TcoP followPlaced;  // where it lay on the page then
     std::vector<int32_t> segEnds;
     TiRanges c2Joints;
     std::unique_ptr<Tfunclets> segFuncs;

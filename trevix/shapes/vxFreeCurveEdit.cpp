@@ -10,6 +10,7 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/core/vxViewCfg.h"
 #include "trevix/core/vxLineArrow.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxSysBase.h"
@@ -17,6 +18,7 @@
 #include "trevix/geometry/vxGeomBezier.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/shapes/vxFillGroup.h"
 #include "trevix/uikit/vxPopModel.h"
 
 namespace trevix {
@@ -617,6 +619,33 @@ void TgeFreeCurve::enterPointEditing() {
     selState = shapePointEditing;
 }
 
+void TgeFreeCurve::saveViewState(TvxViewCfg& state) {
+    TgeCurve::saveViewState(state);
+    if (mode != modePointEditing && mode != modePointPopup) return;
+    state.focusKind = TvxViewCfg::focusOneValue;
+    int32_t i = selPoint;
+    if (i < 0) i = selNode < 0 ? 0 : (form == 1 ? selNode * 3 : selNode);
+    state.focusValue1 = i;
+}
+
+bool TgeFreeCurve::restoreViewState(TSL& s, const TvxViewCfg& record) {
+    if (record.focusKind != TvxViewCfg::focusOneValue) return TgeCurve::restoreViewState(s, record);
+    if (TgeFillGroup* g = fillGroup()) {
+        g->takeFocus(s);
+        g->enterFragmentEdit(this);
+    } else {
+        takeFocus(s);
+    }
+    toBezier();
+    int32_t i = record.focusValue1;
+    if (i < 0 || i >= points->count()) i = 0;
+    selPoint = i;
+    selNode = form == 1 ? (i % 3 == 2 ? i + 1 : i - i % 3) / 3 : i;
+    if (closed && selNode == lastNode()) selNode = 0;
+    enterPointEditing();
+    return true;
+}
+
 void TgeFreeCurve::onBodyPress() {
     if (prefersBoxEditing() || readOnly()) return enterPressed();
     toBezier();
@@ -703,6 +732,8 @@ void TgeFreeCurve::onKindMode() {
             if (s.pointerAction == TSL::paMove && !readOnly()) {
                 if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
                 dragMode = (s.shiftState & TSL::ssShift) ? 0 : symmetryAt(selPoint);
+                followFrom = TcoP{left, top};
+                followPlaced = mapPoint(followFrom);
                 setMode(modeSymbolDragged);
                 dragPointStep(selPoint, s.local, s.shiftState);
                 showStatus(pointStatusText(selPoint), 0);
@@ -717,12 +748,26 @@ void TgeFreeCurve::onKindMode() {
                 buildOutline();
                 dirty = true;
                 recalc();
+                followTransform(followFrom, followPlaced);
                 update();
                 setMode(modePointEditing);
             }
             return;
         default: return;
     }
+}
+
+void TgeFreeCurve::followTransform(const TcoP& reference, const TcoP& placedBefore) {
+    if (!hasTransform(false)) return;
+    // The centred operations turn about the new box's centre now; the shift that brings the
+    // reference point back moves every point of the curve the same way.
+    const TcoP placedNow = mapPoint(reference);
+    const double dx = placedBefore.x - placedNow.x, dy = placedBefore.y - placedNow.y;
+    if (std::fabs(dx) < 1e-9 && std::fabs(dy) < 1e-9) return;
+    offsetShape(dx, dy);
+    buildOutline();
+    dirty = true;
+    recalc();
 }
 
 void TgeFreeCurve::drawingMenuCommand(int32_t id) {

@@ -220,6 +220,19 @@ void TgeArc::drawnAngles(double& s, double& e, double& w) {
     w = ne < ns ? ne - ns + arcTwoPi : ne - ns;
 }
 
+bool TgeArc::getStyleOptions(TstyleOptions& options) {
+    TgeEllipse::getStyleOptions(options);
+    options.optionFlags[0] = closed ? 1 : 0;
+    options.anyOption = anyStyleOptions(options) ? 1 : 0;
+    return options.anyOption != 0;
+}
+
+void TgeArc::snapAnchors(TsnapAnchors& anchors) {
+    anchors.form = 1;
+    anchors.points = {mapPoint(startPoint()), mapPoint(endPoint())};
+    anchors.distance = std::max(double(TvxSysBase::stdLen), penWidth());
+}
+
 TcoRect TgeArc::shapeBox() const { return coRectInflated(box(), halfPenWidth()); }
 
 void TgeArc::buildOutline() {

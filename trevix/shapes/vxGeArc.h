@@ -84,6 +84,10 @@ public:
     void svgElement(TvxFile& f, const TfaceStyle& face, int32_t part) override;
     void svgPathData(TvxFile& f) override;
     bool canHaveArrows() override { return true; }
+    // The ellipse's, with joins where the outline closes at the centre or across the chord.
+    bool getStyleOptions(TstyleOptions& options) override;
+    // The start and the end point.
+    void snapAnchors(TsnapAnchors& anchors) override;
     bool isCircular() const override { return form == 6 || form == 8 || form == 10; }
 
     bool isSegment() const { return form == 7 || form == 8; }

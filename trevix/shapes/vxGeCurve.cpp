@@ -504,6 +504,27 @@ void TgeCurve::updateArrowFill() {
     if (endArrow) endArrow->filled = fillHeads;
 }
 
+bool TgeCurve::getStyleOptions(TstyleOptions& options) {
+    initStyleOptions(options, this);
+    const TPs& ol = builtOutline();
+    if (ol.count() > 0) {
+        options.startPoint = ol.points[0];
+        options.endPoint = ol.points[size_t(ol.count() - 1)];
+    }
+    options.leadingFlags[0] = TLineArrow::hasHead(startArrow.get()) ? 1 : 0;
+    options.leadingFlags[1] = TLineArrow::hasHead(endArrow.get()) ? 1 : 0;
+    options.leadingFlags[2] = closed ? 1 : 0;
+    options.penProperties = closed || hasVisibleFill() ? TpenStyle::allEditOptions : TpenStyle::lineEditOptions;
+    options.optionFlags[0] = 1;  // joins
+    options.optionFlags[1] = closed ? 0 : 1;  // caps
+    options.optionFlags[2] = 1;  // opacity
+    options.optionFlags[3] = 1;  // a pen painting with a fill
+    options.optionFlags[5] = 1;  // picture pen scaling
+    options.optionFlags[6] = 1;  // outline
+    options.anyOption = anyStyleOptions(options) ? 1 : 0;
+    return options.anyOption != 0;
+}
+
 void TgeCurve::placeArrows() {
     const int32_t n = points->count();
     if (n < 2) return;

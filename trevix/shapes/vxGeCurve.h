@@ -26,6 +26,7 @@ class TPs;
 class TgeFillGroup;
 class TsvgShapes;
 class TvxPopModel;
+struct TstyleOptions;
 
 namespace hdr {
 // The shapes' bits, in the kind's header word (the second).
@@ -177,6 +178,10 @@ public:
     // The path data of the shape in its parent's coordinates, for a fill group's single path.
     virtual void svgPathData(TvxFile&) {}
     virtual void updateArrowFill();
+    // What the style dialogs may edit of the shape's pen: the outline's first and last points,
+    // the ends covered by arrow heads, the pen kinds (all for a closed or filled shape, the line
+    // kinds otherwise), caps only when open. True when anything is editable.
+    virtual bool getStyleOptions(TstyleOptions& options);
 
     // ---- the shape record
     // Kinds whose fields follow the shape record (before the arrows) extend these.

@@ -69,6 +69,13 @@ std::unique_ptr<Tdim> TgeEllipse::u_createCopy() {
     return copy;
 }
 
+bool TgeEllipse::getStyleOptions(TstyleOptions& options) {
+    TgeCurve::getStyleOptions(options);
+    options.optionFlags[0] = 0;
+    options.anyOption = anyStyleOptions(options) ? 1 : 0;
+    return options.anyOption != 0;
+}
+
 TcoRect TgeEllipse::handlesBounds() { return coRectInflated(box(), halfPenWidth()); }
 
 // ---- set-up ------------------------------------------------------------------------------------------

@@ -40,6 +40,8 @@ public:
     void normalize() override;
     void buildOutline() override;
     bool canSelfIntersect() override { return false; }
+    // The shape base's, without joins: an ellipse has no corners.
+    bool getStyleOptions(TstyleOptions& options) override;
     void svgElement(TvxFile& f, const TfaceStyle& face, int32_t part) override;
     void svgPathData(TvxFile& f) override;
     virtual bool isCircular() const { return form == formCircle; }

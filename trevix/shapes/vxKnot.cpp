@@ -87,6 +87,12 @@ void Tknot::doneOwn() { T2obj::doneOwn(); }
 
 double Tknot::radius() const { return diameter >= 0 ? diameter / 2 : TwConn::stdRadius; }
 
+void Tknot::snapAnchors(TsnapAnchors& anchors) {
+    anchors.form = 1;
+    anchors.points = {centre()};
+    anchors.distance = std::max(double(TvxSysBase::stdLen), 1.3 * radius());
+}
+
 void Tknot::setCentre(double x, double y) {
     left = x - width / 2;
     top = y + height / 2;
@@ -569,6 +575,19 @@ bool TLineKnot::canSnapTo(T2obj* other) {
     return T2obj::canSnapTo(other);
 }
 
+bool TLineKnot::getStyleOptions(TstyleOptions& options) {
+    initStyleOptions(options, this);
+    options.startPoint = p1;
+    options.endPoint = p2;
+    options.penProperties = TpenStyle::lineEditOptions;
+    options.optionFlags[2] = 1;  // opacity
+    options.optionFlags[3] = 1;  // a pen painting with a fill
+    options.optionFlags[5] = 1;  // picture pen scaling
+    options.optionFlags[6] = 1;  // outline
+    options.anyOption = anyStyleOptions(options) ? 1 : 0;
+    return options.anyOption != 0;
+}
+
 void TLineKnot::svgExport(TvxFile& f) {
     TsvgWriterServices* writer = vxSys().svgWriter();
     if (!writer) return;
@@ -578,6 +597,13 @@ void TLineKnot::svgExport(TvxFile& f) {
         return;
     }
     f.writeNewLineText("<g>");
+    if (pen->kind == pkSolid) {
+        // A solid bar is its line with the edge stripes drawn over it.
+        f.writeNewLineText(svg.lineElement(p1, p2, *pen));
+        f.writeNewLineText(svg.penLineExtra(*pen, p1, p2));
+        f.writeNewLineText("</g>");
+        return;
+    }
     std::unique_ptr<TpenStyle> edge = pen->edgePen();
     std::unique_ptr<TpenStyle> core = pen->corePen();
     if (edge) f.writeNewLineText(svg.lineElement(p1, p2, *edge));

@@ -20,6 +20,7 @@ class TfaceStyle;
 class TobjPopup;
 class TpenStyle;
 class TvxPopModel;
+struct TstyleOptions;
 class TCSystem;
 
 // Hit codes: the knot's body and the line knot's bar.
@@ -53,6 +54,8 @@ public:
     // The grid of the knot and connector level, the same step on both axes.
     TcoP snapPoint(const TcoP& p) override;
     bool canSnapTo(T2obj* other) override;
+    // The centre, caught from 1.3 radii (at least the standard length).
+    void snapAnchors(TsnapAnchors& anchors) override;
     void onIdleSignal() override { onHover(); }
     void onHover() override;
     void showNoteState() override;
@@ -123,6 +126,8 @@ public:
     TcoRect attachBounds(uint8_t kind) override;
 
     TcoRect lineBox() const;
+    // What the style dialogs may edit of the bar's pen: the line kinds, without joins and caps.
+    bool getStyleOptions(TstyleOptions& options);
     void setFromBox(const TcoRect& r);
     void buildMenu(TvxPopModel& menu);
     void press();

@@ -10,6 +10,7 @@
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxAxis.h"
+#include "trevix/core/vxCartCs.h"
 #include "trevix/core/vxRectDimers.h"
 #include "trevix/core/vxSvgShapes.h"
 #include "trevix/core/vxTvx.h"
@@ -164,9 +165,15 @@ TcsAxis* Truler::firstShownAxis() const {
 uint16_t Truler::axisFormatId() const { return axes.empty() ? lengthFormatId : axes.front()->formatId(); }
 
 void Truler::chooseRefMode() {
-    // No panel or container of this doc carries a coordinate system of its own yet, so the
-    // choice is between plain length units and none.
-    setRefMode(axisFormatId() == lengthFormatId ? refUnits : refNone);
+    const uint16_t format = axisFormatId();
+    uint8_t mode = refNone;
+    if (panelWithCs(format))
+        mode = refPanel;
+    else if (containerHasCs(format))
+        mode = refDoc;
+    else if (format == lengthFormatId)
+        mode = refUnits;
+    setRefMode(mode);
 }
 
 void Truler::setRefMode(uint8_t mode) {
@@ -188,10 +195,23 @@ void Truler::updateAxes() {
                     a->setRange(p1.y * metresPerUnit, p2.y * metresPerUnit);
                 break;
             case refNone: a->validRange(); break;
-            default:
-                // A frame whose coordinate system is missing: the axis starts over.
-                a->resetRange();
+            case refDoc:
+            case refPanel: {
+                TcartCs* cs = refMode == refDoc ? containerHasCs(a->formatId()) : panelWithCs(a->formatId());
+                long double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                if (!cs || !cs->valueAt(p1, false, x1, y1) || !cs->valueAt(p2, false, x2, y2)) {
+                    // The frame has no coordinate system for the axis: the axis starts over.
+                    a->resetRange();
+                } else if (a->kind() == 3) {
+                    if (refMode == refDoc) a->setRange(0, cs->valueDistance(p1, p2, false));
+                } else if (a->kind() == 1) {
+                    a->setRange(x1, x2);
+                } else {
+                    a->setRange(y1, y2);
+                }
                 break;
+            }
+            default: a->resetRange(); break;
         }
     }
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,17 @@ struct TpanelCorners {
 
     bool operator==(const TpanelCorners&) const = default;
 };
+
+class TosPanel;
+
+// What the UI layer gives a panel: its popup (TosPanelPop) for a hit kind at the signal's
+// pointer, and the properties dialog (TpanelPropsDlg) run on the panel.
+struct TpanelUi {
+    std::function<std::unique_ptr<TobjPopup>(TosPanel& panel, int32_t hitKind)> panelPopup;
+    std::function<void(TosPanel& panel)> propertiesDialog;
+};
+
+TpanelUi& panelUi();
 
 class TosPanel : public TosTree, public TpanelHolder {
 public:
@@ -126,6 +138,9 @@ public:
     void svgExport(TvxFile& f) override;
     void htmlExport(TvxFile& f, bool inCell) override;
     void htmlOwnRow(TvxFile& f, const ThtmlRowFrame& frame) override;
+    // Into the converters' intermediate doc: a paragraph with the caption and the symbol, then
+    // the members one level deeper.
+    void writeSelfCDoc(TcDoc& cdoc, int32_t level) override;
     // The inner rectangle's fill.
     void drawInnerFrame(TvxCanvas& canvas);
     void svgInnerFrame(TvxFile& f);
@@ -140,11 +155,67 @@ public:
     // no HTML writer, no doc or the picture could not be saved.
     std::string htmlPicture();
 
+    // ---- interaction (vxPanelInteract.cpp)
+    // Hit kinds: the caption, the inner rectangle (the body) and the title area around it.
+    static constexpr int32_t hitPanelCaption = 95;
+    static constexpr int32_t hitPanelBody = 98;
+    static constexpr int32_t hitPanelTitle = 124;
+    static constexpr int16_t modePanelProperties = 174;
+    static constexpr int16_t modePanelResizing = 175;
+    static constexpr int16_t modeBodyPressed = 224;
+    static constexpr int16_t modeBodySelected = 225;
+    static constexpr int16_t modeSelectedBodyPressed = 226;
+    static constexpr int16_t modeTitlePressed = 310;
+    static constexpr int16_t modeTitleSelected = 311;
+    static constexpr int32_t cmdInsertTextItem = 91;
+    static constexpr int32_t cmdInsertObject = 371;
+    static constexpr int32_t cmdPasteIntoPanel = 641;
+    static constexpr int32_t cmdPanelVisualProps = 136;
+
+    // The inner rectangle's handles while the body is selected (signal kind 206), the caption,
+    // the body and the title area.
+    bool hitTest(TSL& signal) override;
+    void u_actOnSignal(TSL& signal) override;
+    void onIdleSignal() override;
+    void onHover() override;
+    void showMenu() override;
+    void visualPropsCmd() override;
+    // Mark 22 the inner rectangle's handles, 21 the resize preview, 35 (12, 23) the title band
+    // while the caption is hidden.
+    void drawMarks(bool restore) override;
+    void eraseMarks(bool restore) override;
+    bool hitMarks(TSL& signal) override;
+    TcoRect titleBand();
+    void selectBody();
+    void selectTitle();
+    // Back from a refused command or to idle: the title selection for a tree item with a header,
+    // else the body selection.
+    void showNoteState() override;
+    // On the selected body: colour and texture drops fill the inner rectangle, Delete deletes
+    // the panel with its members.
+    void onBodySelectedSignal();
+    void dropInnerColour(Tcolor32 colour);
+    void dropInnerTexture(const std::string& name);
+    void afterInnerDrop();
+    // The resize rectangle follows the grabbed handle; it never gets smaller than the members
+    // or lower than 150 units.
+    void resizeInnerStep();
+    void finishInnerResize();
+    void openPopup(int32_t hitKind);
+    void doMenuCmd();
+    // Command 91: a new item in the panel at the pointer with its text being edited, in one
+    // history step. The item, or nil when none was made.
+    T2obj* insertItemCmd();
+    void insertObjectCmd();
+    // Command 641: what the object clipboard pastes joins the panel where it lands.
+    void pasteIntoPanelCmd();
+
     // ---- members
     void registerMember(T2obj& member) override;
     void unregisterMember(T2obj& member) override;
     void relayoutMembers() override;
     bool offersOption(uint8_t) const override { return false; }
+    TcartCs* coordinateSystem() const override { return cs.get(); }
     void addMember(T2obj& obj) { registerMember(obj); }
     void removeMember(T2obj& obj) { unregisterMember(obj); }
     int32_t memberCount() const { return members ? members->count() : 0; }
@@ -216,6 +287,10 @@ public:
     bool topPending = false;
     bool inRecalc = false;
     TcoRect resizeRect;
+    uint8_t grabbedHandle = 0;
+    TcoRect handlesDrawn;  // where marks 22 and 21 were drawn last
+    TcoRect previewDrawn;
+    std::unique_ptr<TobjPopup> popup;  // the menu while it is open
     TcoRect axisPreview;
 
 protected:

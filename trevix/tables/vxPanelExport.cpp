@@ -12,6 +12,7 @@
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxWriterServices.h"
+#include "trevix/core/vxCDoc.h"
 #include "trevix/core/vxSvgShapes.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFile.h"
@@ -327,6 +328,27 @@ void TosPanel::htmlOwnRow(TvxFile& f, const ThtmlRowFrame& frame) {
     htmlLinkBegin(f, "");
     f.writeChars(htmlPicture());
     htmlLinkEnd(f);
+}
+
+// ---- the intermediate doc ----------------------------------------------------------------------
+
+void TosPanel::writeSelfCDoc(TcDoc& cdoc, int32_t level) {
+    TcDocParaStyle style = TcDocParaStyle::create();
+    style.background = 0xFFFFFFFF;
+    int32_t listLevel = -1;
+    if (TboxPart* m = markerPart()) {
+        style.listStyle = m->markerListStyle();
+        listLevel = m->markerListLevel();
+        if (inTree() && listLevel != 1) listLevel = -1;
+    }
+    cdocBeginParagraph(cdoc, style, listLevel);
+    if (qVisible()) quantity->writeCDoc(cdoc);
+    if (TboxPart* s = symbolPart()) s->writeCDoc(cdoc);
+    cdocEndParagraph(cdoc);
+    ++cdoc.depth;
+    for (int32_t i = 0; i < memberCount(); ++i)
+        if (T2obj* m = member(i)) m->writeCDoc(cdoc, level + 1);
+    --cdoc.depth;
 }
 
 }  // namespace trevix

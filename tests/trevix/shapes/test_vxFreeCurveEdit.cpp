@@ -3,6 +3,7 @@
 #include "docHistoryHost.h"
 
 #include <functional>
+#include <numbers>
 
 #include "dibCanvas.h"
 #include "trevix/canvas/vxFaceStyle.h"
@@ -11,10 +12,12 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxCursors.h"
 #include "trevix/core/vxLineArrow.h"
+#include "trevix/core/vxViewCfg.h"
 #include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/shapes/vxFillGroup.h"
 #include "trevix/shapes/vxFreeCurve.h"
+#include "trevix/shapes/vxOsGroup.h"
 #include "trevix/uikit/vxPopModel.h"
 
 namespace trevix::testing {
@@ -652,6 +655,91 @@ TEST_F(TfreeCurveEdit, DeletingFillGroupMembersByCommand) {
     EXPECT_TRUE(c->face->fill->isSolidColor(0xFF804020));
     freeDeferredObjects();
     host.doc = nullptr;
+}
+
+}  // namespace trevix::testing
+
+namespace trevix::testing {
+
+// Point editing and its point popup are kept in the view state as the selected point; restoring
+// goes back to point editing there (through fragment editing inside a fill group), a point the
+// curve no longer has selects the first, and other states go to the object base.
+TEST_F(TfreeCurveEdit, PointEditingComesBackFromTheViewState) {
+    Tfocus& doc = *newLibraryDoc("V0000000000000000000000000000000000V");
+    TgeFreeCurve* c = archIn(doc);
+    c->enterPointEditing();
+    sendPointer(*c, sl, TSL::paLeftDown, 1000, 0);
+    sendPointer(*c, sl, TSL::paLeftUp, 1000, 0);
+    ASSERT_EQ(c->mode, TgeFreeCurve::modePointEditing);
+    ASSERT_EQ(c->selNode, 1);
+    TvxViewCfg state;
+    c->saveViewState(state);
+    EXPECT_EQ(state.focusObject, c->u_Lid());
+    EXPECT_EQ(state.focusKind, TvxViewCfg::focusOneValue);
+    EXPECT_EQ(state.focusValue1, 3);
+
+    c->toIdle();
+    c->selNode = -1;
+    EXPECT_TRUE(c->restoreViewState(sl, state));
+    EXPECT_EQ(c->mode, TgeFreeCurve::modePointEditing);
+    EXPECT_EQ(c->selNode, 1);
+
+    state.focusValue1 = 99;
+    c->toIdle();
+    EXPECT_TRUE(c->restoreViewState(sl, state));
+    EXPECT_EQ(c->mode, TgeFreeCurve::modePointEditing);
+    EXPECT_EQ(c->selNode, 0);
+
+    c->toIdle();
+    TvxViewCfg idle;
+    c->saveViewState(idle);
+    EXPECT_EQ(idle.focusKind, TvxViewCfg::focusNone);
+    EXPECT_TRUE(c->restoreViewState(sl, idle));
+    EXPECT_NE(c->mode, TgeFreeCurve::modePointEditing);
+
+    TgeFreeCurve* a = curveIn(doc, 0, true, {{0, 2000}, {900, 2000}, {900, 2900}, {0, 2000}});
+    TgeFreeCurve* b = curveIn(doc, 0, true, {{2000, 2000}, {2900, 2000}, {2900, 2900}, {2000, 2000}});
+    TgeFillGroup* g = a->makeFillGroup();
+    b->joinGroup(g);
+    TvxViewCfg member;
+    member.focusObject = b->u_Lid();
+    member.focusKind = TvxViewCfg::focusOneValue;
+    member.focusValue1 = 3;
+    EXPECT_TRUE(b->restoreViewState(sl, member));
+    EXPECT_EQ(g->mode, modeGroupOpen);
+    EXPECT_EQ(b->mode, TgeFreeCurve::modePointEditing);
+    EXPECT_EQ(b->selNode, 1);
+}
+
+// A node dragged while the curve is turned about its box centre: the box and its centre change,
+// and the curve shifts so that the nodes left alone stay where they were on the page.
+TEST_F(TfreeCurveEdit, ANodeDraggedUnderARotationLeavesTheOtherNodesInPlace) {
+    Tfocus& doc = *newLibraryDoc("T0000000000000000000000000000000000T");
+    TgeFreeCurve* c = archIn(doc);
+    c->rotateBy(std::numbers::pi / 2);
+    ASSERT_TRUE(c->hasTransform(false));
+    const TcoP first = c->mapPoint(c->points->points[0]);
+    const TcoP middle = c->mapPoint(c->points->points[3]);
+    const auto send = [&](uint8_t action, const TcoP& local) {
+        sl.clear();
+        const TcoP world = c->mapPoint(local);
+        sl.setPoint(world.x, world.y);
+        sl.local = local;
+        sl.pointerAction = action;
+        sl.setTarget(c);
+        c->u_actOnSignal(sl);
+    };
+    c->enterPointEditing();
+    send(TSL::paLeftDown, {2000, 0});
+    ASSERT_EQ(c->mode, TgeFreeCurve::modeSymbolPressed);
+    send(TSL::paMove, {3000, 1500});
+    send(TSL::paLeftUp, {3000, 1500});
+    ASSERT_EQ(c->mode, TgeFreeCurve::modePointEditing);
+    EXPECT_TRUE(near(c->mapPoint(c->points->points[0]), first.x, first.y));
+    EXPECT_TRUE(near(c->mapPoint(c->points->points[3]), middle.x, middle.y));
+    // The dragged node itself went where it was dropped relative to the others.
+    const TcoPointArray& p = c->points->points;
+    EXPECT_TRUE(near(TcoP{p[6].x - p[3].x, p[6].y - p[3].y}, 2000, 1500));
 }
 
 }  // namespace trevix::testing

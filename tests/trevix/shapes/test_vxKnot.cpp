@@ -274,36 +274,64 @@ TEST_F(TknotWires, ABarOffersItsEndsAndEdgesAndKeepsWiresWhenResized) {
     EXPECT_EQ(doc.changed, 1);
 }
 
-// A bar with an edge pen is written as the edge line under the core line; each end whose flag
-// closes it gets a line of the edge pen across it, one edge width wide.
-TEST_F(TknotWires, ABarWithAnEdgePenClosesItsFlaggedEndsInSvg) {
+// A bar with an edge pen is written in a group. A patterned bar is the edge line under the core
+// line, and each end whose flag closes it gets a line of the edge pen across it, one edge width
+// wide. A solid bar is its own line with the flagged edge stripes as one path over it.
+TEST_F(TknotWires, ABarWithAnEdgePenWritesItsFlaggedStripesInSvg) {
     TknotSvgSys sys;
     Tfocus doc;
     TLineKnot* bar = newLineKnot(doc, false);
     bar->pen->setColorWidth(0xFF000000, 300);
     bar->pen->setEdgePen(0xFFFF0000, 60);
     struct Tcase {
+        uint8_t kind;
         uint8_t flags;
         size_t lines;
-        std::vector<double> endXs;  // the x of each line across an end
+        size_t stripes;  // subpaths of the solid bar's stripe path
+        std::vector<double> endXs;  // the x of each line or stripe across an end
     };
-    for (const Tcase& c : {Tcase{TpenStyle::edgeLeft | TpenStyle::edgeRight, 2, {}},
-                           Tcase{TpenStyle::defaultEdgeFlags, 4, {0, 1000}},
-                           Tcase{TpenStyle::edgeLeft | TpenStyle::edgeEnd, 3, {1000}}}) {
-        SCOPED_TRACE(int(c.flags));
+    const uint8_t sides = TpenStyle::edgeLeft | TpenStyle::edgeRight;
+    for (const Tcase& c : {Tcase{pkBarsLong, sides, 2, 0, {}},
+                           Tcase{pkBarsLong, TpenStyle::defaultEdgeFlags, 4, 0, {0, 1000}},
+                           Tcase{pkBarsLong, TpenStyle::edgeLeft | TpenStyle::edgeEnd, 3, 0, {1000}},
+                           Tcase{pkSolid, sides, 1, 2, {}},
+                           Tcase{pkSolid, TpenStyle::defaultEdgeFlags, 1, 4, {0, 1000}},
+                           Tcase{pkSolid, TpenStyle::edgeLeft | TpenStyle::edgeEnd, 1, 2, {1000}}}) {
+        SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.flags));
+        bar->pen->kind = TpenKind(c.kind);
         bar->pen->edgeFlags = c.flags;
         const std::string svg = written([&](TvxFile& f) { bar->svgExport(f); });
         EXPECT_EQ(svg.find("<g>"), svg.find('<'));
         EXPECT_NE(svg.find("</g>"), std::string::npos);
-        EXPECT_EQ(knotCount(svg, "<line"), c.lines);
+        EXPECT_EQ(knotCount(svg, "<line"), c.lines) << svg;
         std::vector<double> across;
-        const std::regex vertical("x1=\"([^\"]+)\" y1=\"[^\"]+\" x2=\"\\1\"");
-        for (auto m = std::sregex_iterator(svg.begin(), svg.end(), vertical); m != std::sregex_iterator(); ++m)
-            across.push_back(std::stod((*m)[1]));
+        if (c.kind == pkSolid) {
+            // The bar's own line first, then the stripes drawn with the edge pen at its width.
+            const size_t path = svg.find("<path");
+            ASSERT_NE(path, std::string::npos) << svg;
+            EXPECT_LT(svg.find("<line"), path);
+            EXPECT_NE(svg.find("stroke-width: 300;"), std::string::npos) << svg;
+            const std::string stripes = svg.substr(path);
+            EXPECT_NE(stripes.find("stroke: #FF0000; stroke-width: 60;"), std::string::npos) << stripes;
+            EXPECT_NE(stripes.find("fill: none;"), std::string::npos) << stripes;
+            EXPECT_EQ(knotCount(stripes, "M "), c.stripes) << stripes;
+            const std::regex vertical("M ([^,]+),[^ ]+ L \\1,");
+            for (auto m = std::sregex_iterator(stripes.begin(), stripes.end(), vertical); m != std::sregex_iterator(); ++m)
+                across.push_back(std::stod((*m)[1]));
+            if (!c.endXs.empty()) {
+                EXPECT_NE(stripes.find("1000,120 L 1000,-120"), std::string::npos) << stripes;
+            }
+        } else {
+            const std::regex vertical("x1=\"([^\"]+)\" y1=\"[^\"]+\" x2=\"\\1\"");
+            for (auto m = std::sregex_iterator(svg.begin(), svg.end(), vertical); m != std::sregex_iterator(); ++m)
+                across.push_back(std::stod((*m)[1]));
+            // Across the bar between the centres of its two edge stripes, one edge width wide.
+            if (!c.endXs.empty()) {
+                EXPECT_NE(svg.find("stroke-width: 60;"), std::string::npos) << svg;
+                EXPECT_NE(svg.find("y1=\"120\" x2=\"1000\" y2=\"-120\""), std::string::npos) << svg;
+            }
+        }
         EXPECT_EQ(across, c.endXs) << svg;
-        // Across the bar between the centres of its two edge stripes, one edge width wide.
-        if (!c.endXs.empty()) EXPECT_NE(svg.find("stroke-width: 60;"), std::string::npos) << svg;
-        if (!c.endXs.empty()) EXPECT_NE(svg.find("y1=\"120\" x2=\"1000\" y2=\"-120\""), std::string::npos) << svg;
     }
 }
 

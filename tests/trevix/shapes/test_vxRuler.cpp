@@ -11,6 +11,7 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxAxis.h"
+#include "trevix/core/vxCartCs.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/geometry/vxGeomVec.h"
 #include "trevix/model/vxFocus.h"
@@ -71,6 +72,51 @@ TEST_F(TrulerTest, ANewXRulerSpansFiveThousandUnitsInCentimetres) {
     EXPECT_EQ(d->axes[0]->rangeStart, 0);
     EXPECT_NEAR(double(d->axes[0]->rangeEnd), 3000.0 / 150 / 1000, 1e-12);
     EXPECT_EQ(newDistRulerX(doc)->axes[0]->labelSide, 1);
+}
+
+// A doc whose coordinate system has axes of the ruler's format is the ruler's frame: the ends
+// read as the system's values there. Without such a system the ruler falls back to the units,
+// and an axis left in the doc frame without one starts over.
+TEST_F(TrulerTest, TheDocsCoordinateSystemIsTheFrameWhenItHasTheFormat) {
+    Tfocus doc;
+    doc.coordSystem = std::make_unique<TcartCs>([&doc] { return doc.pageRect(); });
+    auto& cs = static_cast<TcartCs&>(*doc.coordSystem);
+    ASSERT_TRUE(cs.ensurePair(TcartCs::typeLength));
+    cs.setScale(2.0L, 5.0L, 0.001L, 0.002L);
+    TLenRuler* x = newRulerX(doc);
+    x->p1 = {1000, 400};
+    x->p2 = {4000, 400};
+    x->chooseRefMode();
+    EXPECT_EQ(x->refMode, Truler::refDoc);
+    long double ax = 0, ay = 0, bx = 0, by = 0;
+    ASSERT_TRUE(cs.valueAt(x->p1, false, ax, ay));
+    ASSERT_TRUE(cs.valueAt(x->p2, false, bx, by));
+    EXPECT_EQ(x->axes[0]->rangeStart, ax);
+    EXPECT_EQ(x->axes[0]->rangeEnd, bx);
+    EXPECT_NEAR(double(bx - ax), 3.0, 1e-9) << "3000 units at a thousandth each";
+    TLenRuler* y = newRulerY(doc);
+    y->chooseRefMode();
+    ASSERT_TRUE(cs.valueAt(y->p1, false, ax, ay));
+    ASSERT_TRUE(cs.valueAt(y->p2, false, bx, by));
+    EXPECT_EQ(y->axes[0]->rangeStart, ay);
+    EXPECT_EQ(y->axes[0]->rangeEnd, by);
+    TLenRuler* d = newDistRulerX(doc);
+    d->chooseRefMode();
+    EXPECT_EQ(d->refMode, Truler::refDoc);
+    EXPECT_EQ(d->axes[0]->rangeStart, 0);
+    EXPECT_EQ(d->axes[0]->rangeEnd, cs.valueDistance(d->p1, d->p2, false));
+
+    doc.coordSystem.reset();
+    x->chooseRefMode();
+    EXPECT_EQ(x->refMode, Truler::refUnits);
+    x->setRefMode(Truler::refDoc);
+    std::unique_ptr<TcsAxis> fresh = x->axes[0]->clone();
+    fresh->resetRange();
+    EXPECT_EQ(x->axes[0]->rangeStart, fresh->rangeStart);
+    EXPECT_EQ(x->axes[0]->rangeEnd, fresh->rangeEnd);
+    x->axes[0]->setRange(7, 9);
+    x->setRefMode(Truler::refPanel);
+    EXPECT_EQ(x->axes[0]->rangeEnd, fresh->rangeEnd) << "no panel holds the ruler";
 }
 
 TEST_F(TrulerTest, RulersRoundTripAndRefuseAnUnknownAxis) {

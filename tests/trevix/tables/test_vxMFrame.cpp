@@ -7,7 +7,9 @@
 #include <functional>
 #include <map>
 
+#include "dibCanvas.h"
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/figures/vxMFrame.h"
 #include "trevix/foundation/vxObjs.h"
 #include "trevix/tables/vxOsPanel.h"
@@ -184,11 +186,78 @@ TEST_F(TmouseFrame, DroppingOnAnotherPanelMakesTheSelectionItsMembers) {
     send(*f, TSL::paMove, 22010, -22010, target, 98);
     EXPECT_EQ(f->mode, modeFrameOverDrop);
     EXPECT_EQ(f->dropPanel, target);
+    EXPECT_TRUE(target->markSet().test(23)) << "the drop panel is highlighted";
     send(*f, TSL::paLeftUp, 22010, -22010, target, 98);
+    EXPECT_FALSE(target->markSet().test(23));
     EXPECT_EQ(a->panel(), target);
     EXPECT_EQ(target->memberCount(), 1);
     EXPECT_EQ(f->container, target);
     EXPECT_EQ(f->dropPanel, nullptr);
+}
+
+// Over an object that stands in another panel, the drag aims at that panel as over its body;
+// the dragged objects themselves never count.
+TEST_F(TmouseFrame, OverAMemberOfAnotherPanelTheDropGoesIntoThatPanel) {
+    Tbitem* a = item(u"a", 1000, -1000);
+    TosPanel* target = panelAt(20000, -20000, 10000, 8000);
+    Tbitem* inside = member(*target, u"inside", 21000, -21000);
+    TMFrame* f = band(500, -500, 4000, -4000);
+    ASSERT_NE(f, nullptr);
+    f->recalc();
+    EXPECT_EQ(f->leadObject, nullptr);
+    send(*f, TSL::paLeftDown, 1010, -1010);
+    send(*f, TSL::paMove, 1500, -1500, a, 0);
+    EXPECT_EQ(f->mode, modeFrameMoving) << "the dragged object is no drop target";
+    EXPECT_EQ(f->leadObject, a) << "the first movable item leads the drag";
+    send(*f, TSL::paMove, 21110, -21110, inside, 0);
+    EXPECT_EQ(f->mode, modeFrameOverDrop);
+    EXPECT_EQ(f->dropPanel, target);
+    send(*f, TSL::paLeftUp, 21110, -21110, inside, 0);
+    EXPECT_EQ(a->panel(), target);
+    EXPECT_EQ(target->memberCount(), 2);
+    // Over an object outside every panel the drop goes nowhere.
+    Tbitem* loose = item(u"loose", 60000, -60000);
+    f->recalc();
+    send(*f, TSL::paLeftDown, a->left + 10, a->top - 10);
+    send(*f, TSL::paMove, 21110, -21110, inside, 0);
+    EXPECT_TRUE(target->markSet().test(23)) << "over its own container";
+    send(*f, TSL::paMove, 60010, -60010, loose, 0);
+    EXPECT_EQ(f->mode, modeFrameMoving);
+    EXPECT_EQ(f->dropPanel, nullptr);
+    EXPECT_FALSE(target->markSet().test(23)) << "the highlight goes with the pointer";
+}
+
+// What a connector hands over: free objects (no holder) or the members of the holder given; a
+// press taken over starts a move from the signal's point with the box fitted to the selection.
+TEST_F(TmouseFrame, AFrameOpenedForAConnectorSelectsByHolderAndTakesThePress) {
+    Tbitem* a = item(u"a", 1000, -1000);
+    Tbitem* b = item(u"b", 3000, -1000);
+    TosPanel* p = panelAt(20000, -20000, 10000, 8000);
+    Tbitem* m = member(*p, u"m", 21000, -21000);
+    Tobjs list;
+    for (TObject* o : std::initializer_list<TObject*>{a, b, m}) list.add(o);
+    TMFrame& f = TMFrame::of(doc);
+    f.selectForConnector(nullptr, list);
+    EXPECT_EQ(selected(f), (std::vector<TObject*>{a, b}));
+    sl.clear();
+    sl.setPoint(1200, -1100);
+    f.takePress(sl);
+    EXPECT_EQ(f.mode, modeFramePressed);
+    EXPECT_EQ(sl.target, &f);
+    EXPECT_DOUBLE_EQ(f.pressPoint.x, 1200);
+    EXPECT_DOUBLE_EQ(f.left, 1000);
+    EXPECT_DOUBLE_EQ(f.right(), b->right());
+    f.release();
+    list.clear();
+
+    TMFrame& g = TMFrame::of(doc);
+    Tobjs members;
+    members.add(a);
+    members.add(m);
+    g.selectForConnector(p, members);
+    EXPECT_EQ(selected(g), (std::vector<TObject*>{m}));
+    EXPECT_EQ(g.container, p);
+    members.clear();
 }
 
 TEST_F(TmouseFrame, DeleteRemovesTheSelectionAndReleasesTheFrame) {
@@ -439,4 +508,41 @@ TEST_F(TmouseFrame, MembersDraggedWithinTheirPanelStayMembers) {
     EXPECT_EQ(f->container, p);
     EXPECT_NEAR(m1->left, x0 + 2000, 1e-6);
     EXPECT_NEAR(m1->top, y0 - 1000, 1e-6);
+}
+
+namespace {
+
+bool redNear(const TdibCanvas& c, int32_t x, int32_t y) {
+    for (int32_t dx = -1; dx <= 1; ++dx)
+        if (c.at(x + dx, y) == 0xFFFF0000) return true;
+    return false;
+}
+
+}  // namespace
+
+// Mark 24 outlines the band or selection in red, mark 25 the box where the drag would put it;
+// neither draws while it is off.
+TEST_F(TmouseFrame, TheMarksOutlineTheBoxAndItsDragPlaceInRed) {
+    TMFrame& f = TMFrame::of(doc);
+    f.left = 1000;
+    f.top = -1000;
+    f.width = 3000;
+    f.height = 3000;
+    f.dragPos = TcoP{2000, -500};
+    TdibCanvas c(100, 100, 0xFFFFFFFF, 50);
+    c.dib.mapWorldRect(TcoRect{0, 0, 5000, -5000, true}, 100, 100);
+    c.dib.clear(0xFFFFFFFF);
+    TcurrentCanvasScope scope(&c.dib);
+    f.drawMarks(true);
+    EXPECT_FALSE(redNear(c, 20, 50));
+    f.currentMarks.set(24);
+    f.drawMarks(true);
+    EXPECT_TRUE(redNear(c, 20, 50)) << "the box's left edge";
+    EXPECT_TRUE(redNear(c, 80, 50)) << "its right edge";
+    EXPECT_FALSE(redNear(c, 40, 70)) << "the drag place is not drawn yet";
+    f.currentMarks.set(25);
+    f.drawMarks(true);
+    EXPECT_TRUE(redNear(c, 40, 50)) << "the left edge at the drag place";
+    EXPECT_EQ(c.at(50, 50), 0xFFFFFFFFu) << "only outlines";
+    f.release();
 }

@@ -11,6 +11,7 @@
 #include "trevix/model/vxObjId.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxPaste.h"
+#include "trevix/shapes/vxRuler.h"
 #include "trevix/tables/vxOsPanel.h"
 
 using namespace trevix;
@@ -309,6 +310,39 @@ TEST_F(TpanelObject, OlderFormatVersionsReadToTheDefaults) {
         EXPECT_DOUBLE_EQ(p.innerRect().right, 3000);
         EXPECT_NE(p.quantity, nullptr);
     }
+}
+
+// A ruler in a panel whose coordinate system has axes of the ruler's format reads its ends in
+// that system, before the doc's.
+TEST_F(TpanelObject, ARulerInAPanelWithAxesTakesThePanelsSystem) {
+    Tfocus doc;
+    TosPanel* p = addPanel(doc, 10, 6);
+    ASSERT_TRUE(p->ensureAxis(TcartCs::typeLength));
+    ASSERT_TRUE(p->cs->ensurePair(TcartCs::typeLength));
+    p->cs->setScale(1.0L, 1.0L, 0.01L, 0.01L);
+    EXPECT_EQ(p->coordinateSystem(), p->cs.get());
+    TLenRuler* r = newRulerX(doc);
+    r->p1 = {0, 0};
+    r->p2 = {2000, 0};
+    r->recalc();
+    const TcoRect in = p->innerRect();
+    r->putIntoPanel(p, TcoP{in.left + 300, in.top - 300});
+    ASSERT_EQ(r->panel(), p);
+    EXPECT_EQ(r->panelWithCs(TcartCs::typeLength), p->cs.get());
+    r->chooseRefMode();
+    EXPECT_EQ(r->refMode, Truler::refPanel);
+    long double ax = 0, ay = 0, bx = 0, by = 0;
+    ASSERT_TRUE(p->cs->valueAt(r->p1, false, ax, ay));
+    ASSERT_TRUE(p->cs->valueAt(r->p2, false, bx, by));
+    EXPECT_EQ(r->axes[0]->rangeStart, ax);
+    EXPECT_EQ(r->axes[0]->rangeEnd, bx);
+    EXPECT_NEAR(double(bx - ax), 20.0, 1e-9);
+    // Moving the ruler within the panel keeps its range in the panel's values.
+    r->moveBy(1000, 0);
+    ASSERT_TRUE(p->cs->valueAt(r->p1, false, ax, ay));
+    EXPECT_EQ(r->axes[0]->rangeStart, ax);
+    // An axis of another format finds no panel.
+    EXPECT_EQ(r->panelWithCs(TcartCs::typeDateTime), nullptr);
 }
 
 TEST_F(TpanelObject, ACoordinateSystemOfAnUnknownKindIsRefused) {

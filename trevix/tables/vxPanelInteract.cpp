@@ -1,0 +1,382 @@
+// What a panel does with the view's signals: the areas a pointer hits, the body and title
+// selections, resizing the inner rectangle by its handles, colour and texture drops on the body,
+// the Delete key and the commands of the panel's popup.
+#include "trevix/tables/vxOsPanel.h"
+
+#include <algorithm>
+
+#include "trevix/canvas/vxCanvas.h"
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/core/vxRectDimers.h"
+#include "trevix/foundation/vxColors.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxDocWindows.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxLayers.h"
+#include "trevix/model/vxObjFactory.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr int32_t panelColourDrop = 5;
+constexpr int32_t panelTextureDrop = 331;
+constexpr int32_t panelKeyDelete = 46;
+constexpr uint8_t panelMarkResizePreview = 21;
+constexpr uint8_t panelMarkInnerHandles = 22;
+constexpr uint8_t panelMarkTitle = 35;
+
+bool panelRectHolds(const TcoRect& r, const TcoP& p) {
+    return r.valid && p.x >= r.left && p.x <= r.right && p.y <= r.top && p.y >= r.bottom;
+}
+
+std::string panelCaptioned(const char* pattern, const std::string& caption) {
+    std::string s = pattern;
+    if (const size_t at = s.find("%s"); at != std::string::npos) s.replace(at, 2, caption);
+    return s;
+}
+
+}  // namespace
+
+// ---- marks ------------------------------------------------------------------------------------------
+
+TcoRect TosPanel::titleBand() {
+    const double l = titleModeByte == titleTab ? tabLeft() : inner.left;
+    return TcoRect{l, top - TvxSysBase::stdLen, inner.right, top - 4 * TvxSysBase::stdLen, true};
+}
+
+void TosPanel::drawMarks(bool restore) {
+    drawOwnMarks(restore);
+    auto* c = dynamic_cast<TvxCanvas*>(vxCurrentCanvas());
+    if (!c || !restore) return;
+    if (markSet().test(panelMarkInnerHandles) && inner.valid) {
+        TrectDimers handles(inner, 1);
+        handles.draw();
+        handlesDrawn = inner;
+        marksToErase.set(panelMarkInnerHandles);
+    }
+    if (markSet().test(panelMarkResizePreview) && resizeRect.valid) {
+        const TcoRect& r = resizeRect;
+        c->setPenColorWidth(0xFF0000FF, 1);
+        c->strokeRectSides(r.left != inner.left, r.top != inner.top, r.right != inner.right, r.bottom != inner.bottom, r,
+                           false, true);
+        previewDrawn = r;
+        marksToErase.set(panelMarkResizePreview);
+    }
+    if ((markSet().test(panelMarkTitle) || markSet().test(12) || markSet().test(23)) && !qVisible()) {
+        c->fillRectColor(titleBand(), markSet().test(panelMarkTitle) ? markColorBlue : markColorGreen);
+        marksToErase.set(panelMarkTitle);
+    }
+}
+
+void TosPanel::eraseMarks(bool restore) {
+    eraseOwnMarks(restore);
+    auto* c = dynamic_cast<TvxCanvas*>(vxCurrentCanvas());
+    if (!c || !restore) return;
+    const double grow = TvxSysBase::stdLen4;
+    const auto repaint = [&](const TcoRect& r) {
+        c->restoreFromBuffer(TcoRect{r.left - grow, r.top + grow, r.right + grow, r.bottom - grow, true});
+    };
+    if (marksToErase.test(panelMarkInnerHandles) && !markSet().test(panelMarkInnerHandles)) {
+        repaint(handlesDrawn);
+        marksToErase.reset(panelMarkInnerHandles);
+    }
+    if (marksToErase.test(panelMarkResizePreview)) {
+        repaint(previewDrawn);
+        marksToErase.reset(panelMarkResizePreview);
+    }
+    if (marksToErase.test(panelMarkTitle) && !markSet().test(panelMarkTitle) && !markSet().test(12) &&
+        !markSet().test(23)) {
+        c->restoreFromBuffer(titleBand());
+        marksToErase.reset(panelMarkTitle);
+    }
+}
+
+bool TosPanel::hitMarks(TSL& s) {
+    if (markSet().test(panelMarkInnerHandles) && inner.valid) {
+        TrectDimers handles(inner, 1);
+        if (handles.hitTest(s)) {
+            s.hitObject = this;
+            s.setTarget(this);
+            return true;
+        }
+    }
+    return TosTree::hitMarks(s);
+}
+
+TpanelUi& panelUi() {
+    static TpanelUi ui;
+    return ui;
+}
+
+bool TosPanel::hitTest(TSL& s) {
+    s.hitObject = this;
+    const TcoP p = unmapPoint(s.world);
+    // The inner rectangle's handles while the body is selected.
+    if (markSet().test(panelMarkInnerHandles) && inner.valid) {
+        TrectDimers handles(inner, 1);
+        if (handles.hitTest(s)) {
+            s.setTarget(this);
+            return true;
+        }
+    }
+    if (!panelRectHolds(boundsRect(), p)) {
+        s.hitObject = nullptr;
+        return false;
+    }
+    s.setTarget(this);
+    if (hitQ(s)) {
+        s.hitCode = hitPanelCaption;
+        return true;
+    }
+    s.hitCode = panelRectHolds(inner, p) ? hitPanelBody : hitPanelTitle;
+    return true;
+}
+
+void TosPanel::u_actOnSignal(TSL& s) {
+    signal = &s;
+    switch (mode) {
+        case modeIdle: return onIdleSignal();
+        case modePopupCommand: return doMenuCmd();
+        case modeMoving: return onMoveSignal();
+        case modePanelProperties: return;
+        case modePanelResizing:
+            if (s.pointerAction == TSL::paMove) return resizeInnerStep();
+            if (s.pointerAction == TSL::paLeftUp) return finishInnerResize();
+            return;
+        case modeBodyPressed:
+            if (s.pointerAction == TSL::paLeftUp) return selectBody();
+            if (s.pointerAction == TSL::paMove) return pressStep();
+            return;
+        case modeBodySelected: return onBodySelectedSignal();
+        case modeSelectedBodyPressed:
+            if (s.pointerAction == TSL::paLeftUp) return setMode(modeBodySelected);
+            if (s.pointerAction == TSL::paMove) return pressStep();
+            return;
+        case modeTitlePressed:
+            if (s.pointerAction == TSL::paLeftUp) return selectTitle();
+            if (s.pointerAction == TSL::paMove) return pressStep();
+            return;
+        case modeTitleSelected: return onHover();
+        case modeEditingQ:
+        case 105:
+        case 106:
+        case 107: return onModes94to107();
+        default: return onTreeModeSignal();
+    }
+}
+
+void TosPanel::onIdleSignal() { onHover(); }
+
+void TosPanel::onHover() {
+    if (!signal) return;
+    TSL& s = *signal;
+    if (s.target != this || s.pointerAction == TSL::paNone) return onTreeModeSignal();
+    if (s.kind == signalKindDimmer) {
+        if (s.pointerAction == TSL::paMove) return takeHandleCursor(s);
+        if (s.pointerAction == TSL::paLeftDown && !readOnly()) {
+            grabbedHandle = static_cast<uint8_t>(s.hitCode);
+            memberBoundsCache = memberBounds();
+            resizeRect = inner;
+            return setMode(modePanelResizing);
+        }
+        return;
+    }
+    switch (s.hitCode) {
+        case hitPanelCaption:
+        case hitPanelBody:
+        case hitPanelTitle:
+            if (s.pointerAction == TSL::paMove) return setCursor(0);
+            break;
+        default: break;
+    }
+    if (s.hitCode == hitPanelBody) {
+        if (s.pointerAction == TSL::paLeftDown) {
+            resetMarks();
+            setMark(panelMarkInnerHandles, true);
+            return setMode(modeBodyPressed);
+        }
+        if (s.pointerAction == TSL::paRightDown) {
+            if (mode != modeBodySelected) selectBody();
+            return openPopup(hitPanelBody);
+        }
+    } else if (s.hitCode == hitPanelTitle || s.hitCode == hitPanelCaption) {
+        if (s.pointerAction == TSL::paLeftDown) {
+            if (qVisible()) return enterMode105();
+            resetMarks();
+            setMark(panelMarkTitle, true);
+            return setMode(modeTitlePressed);
+        }
+        if (s.pointerAction == TSL::paRightDown) {
+            if (mode != modeTitleSelected) selectTitle();
+            return openPopup(hitPanelTitle);
+        }
+    }
+    if (s.pointerAction == 7) T2obj::showNoteState();
+}
+
+void TosPanel::selectBody() {
+    resetMarks();
+    setMark(panelMarkInnerHandles, true);
+    T2obj::showNoteState();
+    setMode(modeBodySelected);
+}
+
+void TosPanel::showNoteState() {
+    if (inTree() && hasHeader()) return selectTitle();
+    selectBody();
+}
+
+void TosPanel::selectTitle() {
+    resetMarks();
+    setMark(panelMarkTitle, true);
+    T2obj::showNoteState();
+    setMode(modeTitleSelected);
+}
+
+void TosPanel::onBodySelectedSignal() {
+    if (!signal) return;
+    TSL& s = *signal;
+    if (s.kind == panelColourDrop) return dropInnerColour(s.color);
+    if (s.kind == panelTextureDrop) return dropInnerTexture(s.text);
+    if (s.keyCode == panelKeyDelete && s.keyEvent == 1) return deleteWithSubsCmd();
+    if (s.target == this && s.kind != signalKindDimmer && s.hitCode == hitPanelBody) {
+        if (s.pointerAction == TSL::paLeftDown) {
+            if (readOnly()) return;
+            resetMarks();
+            setMark(panelMarkInnerHandles, true);
+            return setMode(modeSelectedBodyPressed);
+        }
+        if (s.pointerAction == TSL::paRightDown) return openPopup(hitPanelBody);
+    }
+    onHover();
+}
+
+void TosPanel::dropInnerColour(Tcolor32 colour) {
+    if (readOnly() || colour == 0 || innerFace->fill->isSolidColor(colour)) return;
+    innerFace->fill->setColor(colour);
+    afterInnerDrop();
+}
+
+void TosPanel::dropInnerTexture(const std::string& name) {
+    if (readOnly() || name.empty() || innerFace->fill->hasTexture(name)) return;
+    innerFace->fill->setTexture(name);
+    afterInnerDrop();
+}
+
+void TosPanel::afterInnerDrop() {
+    if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
+    if (TCSystem* c = foc(); c && c->layers) c->layers->changed = 1;
+}
+
+void TosPanel::resizeInnerStep() {
+    if (!signal) return;
+    // The grabbed edges follow the pointer but stop at the members (or, without members, at the
+    // opposite edge).
+    const TcoRect& mb = memberBoundsCache;
+    const TcoP p = signal->local;
+    const uint8_t h = grabbedHandle;
+    TcoRect r = inner;
+    if (h == dimLeft || h == dimTopLeft || h == dimBottomLeft) r.left = std::min(p.x, mb.valid ? mb.left : r.right);
+    if (h == dimRight || h == dimTopRight || h == dimBottomRight) r.right = std::max(p.x, mb.valid ? mb.right : r.left);
+    if (h == dimTop || h == dimTopLeft || h == dimTopRight) r.top = std::max(p.y, mb.valid ? mb.top : r.bottom);
+    if (h == dimBottom || h == dimBottomLeft || h == dimBottomRight)
+        r.bottom = std::min(p.y, mb.valid ? mb.bottom : r.top);
+    if (r.top - r.bottom < TvxSysBase::stdLen3) r.bottom = r.top - TvxSysBase::stdLen3;
+    r.valid = true;
+    resizeRect = r;
+    includeMark(panelMarkResizePreview);
+}
+
+void TosPanel::finishInnerResize() {
+    if (resizeRect.valid) {
+        setInnerRect(resizeRect);
+        updateAxes();
+        if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
+        update();
+    }
+    selectBody();
+}
+
+void TosPanel::openPopup(int32_t hitKind) {
+    setMode(modePopupCommand);
+    if (signal) {
+        signal->pointerAction = TSL::paNone;
+        signal->keyEvent = 0;
+    }
+    if (panelUi().panelPopup) popup = panelUi().panelPopup(*this, hitKind);
+    if (!popup) selectBody();
+}
+
+void TosPanel::showMenu() { openPopup(hitPanelTitle); }
+
+void TosPanel::doMenuCmd() {
+    if (handlePopupSignal(popup)) return;
+    switch (commandId()) {
+        case cmdInsertTextItem: insertItemCmd(); break;
+        case cmdInsertObject: insertObjectCmd(); break;
+        case cmdPasteIntoPanel: pasteIntoPanelCmd(); break;
+        case cmdPanelVisualProps: visualPropsCmd(); break;
+        default: doCommonCmd(); break;
+    }
+    releaseClosedPopup(popup);
+}
+
+T2obj* TosPanel::insertItemCmd() {
+    if (readOnly()) {
+        toIdle();
+        return nullptr;
+    }
+    TCSystem* c = foc();
+    if (!c || !isObjectClassRegistered(classId::item)) {
+        toIdle();
+        return nullptr;
+    }
+    openUndoStep(panelCaptioned("Insert new %s", "Item"));
+    toIdle();
+    T2obj* item = c->newItem();
+    if (!item) return nullptr;
+    const TcoP at = signal ? signal->world : TcoP{inner.left, inner.top};
+    item->putIntoPanel(this, at);
+    if (signal) item->editQ(*signal, false, true);
+    return item;
+}
+
+void TosPanel::insertObjectCmd() {
+    if (!readOnly())
+        if (auto* view = dynamic_cast<TfocView*>(focView())) view->openInsertObjectDialog(*this);
+    toIdle();
+}
+
+void TosPanel::pasteIntoPanelCmd() {
+    if (readOnly()) return T2obj::showNoteState();
+    TCSystem* c = foc();
+    if (c && c->layers) {
+        const int32_t before = c->layers->count();
+        const TcoP at = signal ? signal->world : TcoP{inner.left, inner.top};
+        T2obj* single = c->paste();
+        if (single) single->moveToInHolder(at);
+        // What the paste added and stands free joins the panel where it landed.
+        std::vector<T2obj*> added;
+        for (int32_t i = before; i < c->layers->count(); ++i)
+            if (T2obj* o = c->layers->obj(i); o && o != this && !o->holder() && o->canJoinPanel(this)) added.push_back(o);
+        for (T2obj* o : added) o->putIntoPanel(this, TcoP{o->left, o->top});
+        for (T2obj* o : added) o->recalc();
+        update();
+    }
+    toIdle();
+}
+
+void TosPanel::visualPropsCmd() {
+    if (readOnly()) return T2obj::showNoteState();
+    enterMode174();
+    openUndoStep("Panel/Visual Properties");
+    if (panelUi().propertiesDialog) panelUi().propertiesDialog(*this);
+    changed();
+    showNoteState();
+}
+
+}  // namespace trevix
