@@ -1,6 +1,7 @@
 #include "vorx/geometry/x3dGeometryNodes.h"
 
 #include "vorx/geometry/X3DLoad3DS.h"
+#include "vorx/geometry/X3DLoadCollada.h"
 #include "vorx/geometry/X3DLoadGEO.h"
 #include "vorx/geometry/X3DLoadOBJ.h"
 #include "vorx/geometry/X3DLoadSTL.h"
@@ -39,6 +40,7 @@ void installGeometryNodes() {
          {"application/x-stl", "application/wavefront-stl", "application/vnd.ms-pki.stl", "application/x-navistyle"})
         addModelReader(type, [](const std::string& url) -> TX3DNode* { return loadSTL(url); });
     addModelReader("application/json", [](const std::string& url) -> TX3DNode* { return loadSpine(url); });
+    addModelReader("model/vnd.collada+xml", [](const std::string& url) -> TX3DNode* { return loadCollada(url); });
 }
 
 }  // namespace vorx
