@@ -1,4 +1,5 @@
 #include "vorx/geometry/x3dGeometryNodes.h"
+#include "vorx/geometry/x3dNodeInterpolator.h"
 
 #include "vorx/geometry/X3DLoad3DS.h"
 #include "vorx/geometry/X3DLoadCollada.h"
@@ -40,6 +41,8 @@ void installGeometryNodes() {
          {"application/x-stl", "application/wavefront-stl", "application/vnd.ms-pki.stl", "application/x-navistyle"})
         addModelReader(type, [](const std::string& url) -> TX3DNode* { return loadSTL(url); });
     addModelReader("application/json", [](const std::string& url) -> TX3DNode* { return loadSpine(url); });
+    addModelReader("application/x-qor-anim-frames",
+                   [](const std::string& url) -> TX3DNode* { return loadAnimFrames(url); });
     addModelReader("model/vnd.collada+xml", [](const std::string& url) -> TX3DNode* { return loadCollada(url); });
 }
 
