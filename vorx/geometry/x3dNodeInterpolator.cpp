@@ -37,6 +37,12 @@ void TniBakedAnimation::freeNodes() {
 
 namespace {
 
+TX3DFileRootNode* niFileRoot(TX3DNode* node) {
+    auto* root = dynamic_cast<TX3DFileRootNode*>(node);
+    if (!root) throw Exception("Invalid type cast");
+    return root;
+}
+
 bool niSameBaseUrl(const TX3DNode* a, const TX3DNode* b) { return a->pathFromBaseUrl("test") == b->pathFromBaseUrl("test"); }
 
 }  // namespace
@@ -177,41 +183,56 @@ std::unique_ptr<TniBakedAnimation> TNodeInterpolator::bakeToSequence(const TGetK
                                                                      float epsilon) {
     auto result = std::make_unique<TniBakedAnimation>();
     if (keyNodesCount <= 0) return result;
-    TX3DFileRootNode* node = nullptr;
-    float time = 0;
-    getKeyNode(0, node, time);
-    result->nodes.add(node);
-    result->timeBegin = time;
-    int32_t lastIndex = 0;
-    TX3DNode* lastNode = node;
-    float lastTime = time;
-    for (int32_t k = 1; k < keyNodesCount; ++k) {
-        getKeyNode(k, node, time);
-        bool structurallyEqual = true;
-        try {
-            checkNodesStructurallyEqual(lastNode, node, epsilon);
-        } catch (const ENodesStructureDifferent& e) {
-            if (isLogEnabled())
-                writelnLog("TNodeInterpolator", format("Nodes (%d, %d) too different", {k - 1, k}) + e.message());
-            structurallyEqual = false;
+    // Key nodes stay the caller's until the whole sequence is made: those merged away are freed
+    // at the end, and a failure frees only the nodes made here.
+    std::set<TX3DNode*> keys;
+    std::vector<TX3DNode*> mergedAway;
+    try {
+        TX3DFileRootNode* node = nullptr;
+        float time = 0;
+        getKeyNode(0, node, time);
+        keys.insert(node);
+        result->nodes.add(node);
+        result->timeBegin = time;
+        int32_t lastIndex = 0;
+        TX3DNode* lastNode = node;
+        float lastTime = time;
+        for (int32_t k = 1; k < keyNodesCount; ++k) {
+            getKeyNode(k, node, time);
+            keys.insert(node);
+            bool structurallyEqual = true;
+            try {
+                checkNodesStructurallyEqual(lastNode, node, epsilon);
+            } catch (const ENodesStructureDifferent& e) {
+                if (isLogEnabled())
+                    writelnLog("TNodeInterpolator", format("Nodes (%d, %d) too different", {k - 1, k}) + e.message());
+                structurallyEqual = false;
+            }
+            const int32_t frames = std::max<int32_t>(1, int32_t(std::lround((time - lastTime) * scenesPerTime)));
+            const int32_t last = lastIndex + frames;
+            if (structurallyEqual && nodesMerge(node, lastNode, epsilon)) {
+                mergedAway.push_back(node);
+                for (int32_t j = lastIndex + 1; j <= last; ++j) result->nodes.add(lastNode);
+            } else {
+                for (int32_t j = lastIndex + 1; j < last; ++j)
+                    result->nodes.add(structurallyEqual
+                                          ? nodesLerp(lastNode, node, float(j - lastIndex) / float(last - lastIndex))
+                                          : lastNode);
+                result->nodes.add(node);
+                lastNode = node;
+            }
+            lastTime = time;
+            lastIndex = last;
         }
-        const int32_t frames = std::max<int32_t>(1, int32_t(std::lround((time - lastTime) * scenesPerTime)));
-        const int32_t last = lastIndex + frames;
-        if (structurallyEqual && nodesMerge(node, lastNode, epsilon)) {
-            delete node;
-            for (int32_t j = lastIndex + 1; j <= last; ++j) result->nodes.add(lastNode);
-        } else {
-            for (int32_t j = lastIndex + 1; j < last; ++j)
-                result->nodes.add(structurallyEqual
-                                      ? nodesLerp(lastNode, node, float(j - lastIndex) / float(last - lastIndex))
-                                      : lastNode);
-            result->nodes.add(node);
-            lastNode = node;
-        }
-        lastTime = time;
-        lastIndex = last;
+        result->timeEnd = time;
+    } catch (...) {
+        std::set<TX3DNode*> freed;
+        for (int32_t i = 0; i < result->nodes.count(); ++i)
+            if (TX3DNode* n = result->nodes.items(i); !keys.count(n) && freed.insert(n).second) delete n;
+        result->nodes.clear();
+        throw;
     }
-    result->timeEnd = time;
+    for (TX3DNode* n : mergedAway) delete n;
     return result;
 }
 
@@ -221,7 +242,7 @@ TX3DFileRootNode* TNodeInterpolator::loadToX3D(TniAnimationList& animations) {
         for (const auto& animation : animations) {
             TniAnimation& a = *animation;
             const TGetKeyNode getKeyNode = [&a](int32_t index, TX3DFileRootNode*& keyNode, float& time) {
-                keyNode = &dynamic_cast<TX3DFileRootNode&>(*a.keyNodes.items(index));
+                keyNode = niFileRoot(a.keyNodes.items(index));
                 time = a.keyTimes.list()[index];
             };
             std::unique_ptr<TniBakedAnimation> b =
@@ -290,7 +311,7 @@ TX3DFileRootNode* TNodeInterpolator::loadToX3D(TniBakedAnimationList& baked) {
             auto* frames = new TSwitchNode(n + "_Switch_ChooseAnimationFrame", baseUrl);
             group->fdChildren->add(frames);
             for (int32_t k = 0; k < count; ++k) {
-                auto* frameRoot = &dynamic_cast<TX3DFileRootNode&>(*b.nodes.items(k));
+                TX3DFileRootNode* frameRoot = niFileRoot(b.nodes.items(k));
                 placed.insert(frameRoot);
                 if (frameRoot->versionKnown && frameRoot->version.major <= 1) {
                     TX3DNode* separator = createRegisteredNode("Separator", baseUrl, true);
