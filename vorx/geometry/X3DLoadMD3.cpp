@@ -22,7 +22,9 @@ constexpr int32_t md3Version = 15;
 // Counts and offsets come from the file: a part that would reach beyond the stream's end (or
 // before its start) is the stream's read error, found before anything is sized or sought.
 void md3CheckRange(TStream& stream, int64_t start, int64_t count, int64_t itemSize) {
-    if (start < 0 || count < 0 || start + count * itemSize > stream.size()) throw EReadError("Stream read error");
+    const int64_t size = stream.size();
+    if (start < 0 || count < 0 || start > size || (itemSize > 0 && count > (size - start) / itemSize))
+        throw EReadError("Stream read error");
 }
 
 void md3CheckId(TStream& stream, const char* message) {
@@ -83,7 +85,8 @@ void TMd3Surface::read(TStream& stream) {
 }
 
 TMd3Model::TMd3Model(const std::string& url) : textureUrl(md3TextureUrl(url)) {
-    std::unique_ptr<TStream> stream = download(url);
+    // Read from memory: the records are read a few bytes at a time.
+    std::unique_ptr<TStream> stream = download(url, soForceMemoryStream);
     read(*stream);
 }
 

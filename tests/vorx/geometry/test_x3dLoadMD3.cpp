@@ -1,5 +1,7 @@
 // MD3 models: frames 1/30 s apart, coordinates in 1/64 units, flipped texture coordinates, the
 // skin-file texture look-up, and the faults of the format and of damaged counts and offsets.
+#include <algorithm>
+
 #include "loaderTestSupport.h"
 #include "vorx/geometry/X3DLoadMD3.h"
 #include "vorx/x3d/x3dLoad.h"
@@ -23,7 +25,8 @@ std::string name64(const std::string& s) { return s + std::string(64 - s.size(),
 // A model "box" of one surface "skin part" with one triangle; frame f moves every vertex by f.
 std::string md3(const Md3Spec& spec) {
     const int32_t frames = std::max(spec.frames, 0), tris = 1, verts = 3;
-    const int32_t surfaceSize = 108 + tris * 12 + verts * 8 + std::max(spec.surfaceFrames, 0) * verts * 8;
+    const int32_t dataFrames = std::clamp(spec.surfaceFrames, 0, 2);
+    const int32_t surfaceSize = 108 + tris * 12 + verts * 8 + dataFrames * verts * 8;
     const int32_t surfacesOffset = 108 + frames * 56;
     Bytes b;
     b.text(spec.id).u32(uint32_t(spec.version)).text(name64("box")).u32(0).u32(uint32_t(spec.frames)).u32(0).u32(1)
@@ -34,7 +37,7 @@ std::string md3(const Md3Spec& spec) {
         .u32(108 + tris * 12 + verts * 8).u32(uint32_t(surfaceSize));
     b.u32(0).u32(1).u32(2);
     b.f32(0).f32(0.25f).f32(1).f32(0).f32(0).f32(1);
-    for (int32_t f = 0; f < std::max(spec.surfaceFrames, 0); ++f)
+    for (int32_t f = 0; f < dataFrames; ++f)
         for (int v = 0; v < verts; ++v)
             b.u16(uint16_t(64 * (v + f))).u16(uint16_t(-64 * f)).u16(32).u16(0);
     return b.str();
@@ -100,6 +103,8 @@ TEST_F(LoaderTest, Md3Faults) {
         {"surface frames", md3({.frames = 2, .surfaceFrames = 1}), "MD3: 2 ModelFrames <> 1 SurfaceFrames"},
         {"truncated", truncated, "Stream read error"},
         {"huge vertex count", md3({.vertexCount = 0x7fffffff}), "Stream read error"},
+        // Frames times vertices times 8 bytes goes beyond 64 bits.
+        {"huge product", md3({.surfaceFrames = 0x7fffffff, .vertexCount = 0x7fffffff}), "Stream read error"},
         {"negative frames", md3({.frames = -5, .surfaceFrames = -5}), "Stream read error"},
         {"bad offset", badOffset, "Stream read error"},
     };
