@@ -116,11 +116,18 @@ void TMd3Model::read(TStream& stream) {
         stream.seek(tagsOffset + int64_t(tagsCount) * md3TagSize, TSeekOrigin::soBeginning);
     }
     if (surfacesCount > 0) {
-        md3CheckRange(stream, surfacesOffset, 0, 0);
+        md3CheckRange(stream, surfacesOffset, surfacesCount, 108);
         stream.seek(surfacesOffset, TSeekOrigin::soBeginning);
+        // The surfaces of a sound file lie apart, so together they hold no more bytes than the
+        // file. Surfaces whose offsets point back into each other would otherwise let a small
+        // file claim its data many times over.
+        int64_t bytesLeft = stream.size();
         for (int32_t i = 0; i < surfacesCount; ++i) {
             auto surface = std::make_unique<TMd3Surface>();
             surface->read(stream);
+            bytesLeft -= 108 + int64_t(surface->triangles.size()) * 12 + int64_t(surface->vertexes.size()) * 8 +
+                int64_t(surface->texCoords.count()) * 8;
+            if (bytesLeft < 0) throw EReadError("Stream read error");
             const int32_t surfaceFrames = surface->framesCount;
             surfaces.push_back(std::move(surface));
             if (surfaceFrames != framesCount)

@@ -97,7 +97,15 @@ TEST_F(LoaderTest, Md3Faults) {
     truncated.resize(truncated.size() - 10);
     std::string badOffset = md3({});
     badOffset[103] = char(0x7f);  // surfaces offset far beyond the file
+    // Two surfaces claimed where the file holds one: the second starts where the first did.
+    std::string repeated = md3({});
+    repeated[84] = 2;
+    {
+        const size_t surface = 108 + 2 * 56;
+        for (int k = 0; k < 4; ++k) repeated[surface + 104 + size_t(k)] = 0;  // end offset 0
+    }
     const std::vector<Case> cases = {
+        {"surfaces read twice", repeated, "Stream read error"},
         {"version 16", md3({.version = 16}), "MD3: version <> 15"},
         {"id", md3({.id = "IDP2"}), "MD3: id <> IDP3"},
         {"surface frames", md3({.frames = 2, .surfaceFrames = 1}), "MD3: 2 ModelFrames <> 1 SurfaceFrames"},
