@@ -11,6 +11,7 @@
 #include "vorx/base/qorXMLUtils.h"
 #include "vorx/geometry/x3dLoadHelpers.h"
 #include "vorx/x3d/X3DFields.h"
+#include "vorx/x3d/qorX3DLexer.h"
 #include "vorx/x3d/x3dLoad.h"
 #include "vorx/x3d/x3dNodeFields.h"
 #include "vorx/x3d/x3dNodesEventUtils.h"
@@ -424,7 +425,7 @@ std::unique_ptr<TniAnimation> niReadAnimation(const TDOMElement* element, const 
             const std::string resolved = resolveUri(baseUrl, url);
             std::vector<std::string>& loading = niUrlsBeingLoaded();
             if (std::find(loading.begin(), loading.end(), resolved) != loading.end())
-                throw Exception(format("Frame %s refers back to a file being loaded", {uriDisplay(resolved)}));
+                throw EX3DError(format("Backref prevents loading %s", {resolved}));
             model = loadModel(resolved, false, false);
         } else {
             model = parseX3DXmlElement(childElement(frame, "X3D", true), baseUrl);

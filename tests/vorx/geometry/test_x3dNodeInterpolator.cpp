@@ -136,6 +136,7 @@ TEST_F(LoaderTest, AnimFramesErrors) {
         const char* message;
     };
     const std::string ok = frame("0", "0 0 0");
+    write("b.qor-anim-frames", "<animation><frame time=\"0\" url=\"a.qor-anim-frames\"/></animation>");
     write("sub/model.x3dv", "#X3D V3.2 utf8\nPROFILE Interchange\nTransform { translation 5 0 0 }\n");
     for (const Case& c : {
              Case{"<animation>" + ok + frame("1", "0 0 0") + frame("1", "0 0 0") + "</animation>",
@@ -148,17 +149,20 @@ TEST_F(LoaderTest, AnimFramesErrors) {
              Case{"<animations/>", "Animations missing"},
              Case{"<animations><frame/></animations>", "<animation> needed"},
              Case{"<scene/>", "<animations> missing"},
-             // A frame naming the file being loaded would load it again without end.
-             Case{"<animation><frame time=\"0\" url=\"a.qor-anim-frames\"/></animation>", nullptr},
+             // A frame naming the file being loaded, directly or through another file, would load
+             // it again without end.
+             Case{"<animation><frame time=\"0\" url=\"a.qor-anim-frames\"/></animation>", "backref"},
+             Case{"<animation><frame time=\"0\" url=\"b.qor-anim-frames\"/></animation>", "backref"},
          }) {
         SCOPED_TRACE(c.text);
         try {
             delete loadModel(write("a.qor-anim-frames", c.text), false);
             ADD_FAILURE() << "no error";
         } catch (const Exception& e) {
-            if (c.message) {
+            if (std::string(c.message) == "backref")
+                EXPECT_EQ(e.message(), "Backref prevents loading " + absoluteUri(write("a.qor-anim-frames", c.text)));
+            else
                 EXPECT_EQ(e.message(), c.message);
-            }
         }
     }
     // A relative file_name is found beside the animation file.
