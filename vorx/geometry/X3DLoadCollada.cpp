@@ -259,6 +259,8 @@ TX3DNode* colladaFindChild(TMFNode* children, std::string_view name) {
     return nullptr;
 }
 
+constexpr int32_t colladaMaxOnDemandDepth = 1000;
+
 struct TColladaController {
     std::string id, source;
     TMatrix4Single bindShapeMatrix{};
@@ -515,6 +517,7 @@ private:
     // The nodes whose elements are being read: instancing one of them in itself would make the
     // graph a cycle.
     std::set<const TX3DNode*> nodesBeingRead_;
+    int32_t onDemandDepth_ = 0;
 
     void readLibraryMaterials(const TDOMElement* library);
     void readLibraryGeometries(const TDOMElement* library);
@@ -759,11 +762,20 @@ void TColladaReader::readNode(TMFNode* parent, const TDOMElement* element) {
 
 void TColladaReader::readInstanceNode(TMFNode* container, const TDOMElement*, const std::string& id) {
     TX3DNode* found = libraryNodesSwitch_ ? colladaFindChild(libraryNodesSwitch_->fdChildren, id) : nullptr;
-    if (!found && libraryNodesSwitch_ && libraryNodeEntries_) {
+    // Each node read on demand nests one reading in another; a chain longer than any model needs
+    // ends here rather than at the end of the stack.
+    if (!found && libraryNodesSwitch_ && libraryNodeEntries_ && onDemandDepth_ < colladaMaxOnDemandDepth) {
         for (LibraryNodeEntry& entry : *libraryNodeEntries_)
             if (!entry.read && colladaId(entry.element) == id) {
                 entry.read = true;
-                readNode(libraryNodesSwitch_->fdChildren, entry.element);
+                ++onDemandDepth_;
+                try {
+                    readNode(libraryNodesSwitch_->fdChildren, entry.element);
+                } catch (...) {
+                    --onDemandDepth_;
+                    throw;
+                }
+                --onDemandDepth_;
                 found = colladaFindChild(libraryNodesSwitch_->fdChildren, id);
                 break;
             }

@@ -176,6 +176,19 @@ TEST_F(LoaderTest, ColladaLibraryNodesOnDemandAndWithoutCycles) {
     EXPECT_EQ(dynamic_cast<TSwitchNode*>(library)->fdWhichChoice->value(), -1);
 }
 
+TEST_F(LoaderTest, ColladaLongOnDemandChainEnds) {
+    // Each node instances the next one, written after it: reading on demand nests 3000 deep.
+    std::string nodes;
+    for (int i = 0; i < 3000; ++i)
+        nodes += "<node id=\"n" + std::to_string(i) + "\"><instance_node url=\"#n" + std::to_string(i + 1) +
+            "\"/></node>";
+    Root root(loadCollada(write("m.dae", colladaDoc("1.4.1", "<library_nodes>" + nodes + "</library_nodes>"))));
+    TX3DNode* library = childNamed(root.get(), "collada_library_nodes");
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(childrenOf(library)->count(), 3000);  // every node read once
+    EXPECT_FALSE(warningsOf("Collada").empty());
+}
+
 TEST_F(LoaderTest, ColladaControllers) {
     const std::string doc = colladaDoc(
         "1.4.1",
