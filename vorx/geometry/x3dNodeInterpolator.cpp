@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <algorithm>
+#include <map>
 #include <set>
+#include <utility>
 
 #include "vorx/base/qorDownload.h"
 #include "vorx/base/qorFormat.h"
@@ -48,7 +50,37 @@ bool niSameBaseUrl(const TX3DNode* a, const TX3DNode* b) { return a->pathFromBas
 
 }  // namespace
 
+namespace {
+
+// A node used in many places (USE) is compared, merged and interpolated once per pair: the
+// graphs stay shared as they were, and a graph of repeated uses costs no more than its nodes.
+using TniNodePair = std::pair<const TX3DNode*, const TX3DNode*>;
+
+void niCheck(TX3DNode* a, TX3DNode* b, float epsilon, std::set<TniNodePair>& seen);
+bool niMerge(TX3DNode* newer, TX3DNode* older, float epsilon, std::map<TniNodePair, bool>& merged);
+TX3DNode* niLerp(TX3DNode* a, TX3DNode* b, float fraction, std::map<TniNodePair, TX3DNode*>& made);
+
+}  // namespace
+
 void checkNodesStructurallyEqual(TX3DNode* a, TX3DNode* b, float epsilon) {
+    std::set<TniNodePair> seen;
+    niCheck(a, b, epsilon, seen);
+}
+
+bool nodesMerge(TX3DNode* newer, TX3DNode* older, float epsilon) {
+    std::map<TniNodePair, bool> merged;
+    return niMerge(newer, older, epsilon, merged);
+}
+
+TX3DNode* nodesLerp(TX3DNode* a, TX3DNode* b, float fraction) {
+    std::map<TniNodePair, TX3DNode*> made;
+    return niLerp(a, b, fraction, made);
+}
+
+namespace {
+
+void niCheck(TX3DNode* a, TX3DNode* b, float epsilon, std::set<TniNodePair>& seen) {
+    if (!seen.insert({a, b}).second) return;
     if (a->nodeClass() != b->nodeClass())
         throw ENodesStructureDifferent(format("Classes: %s <> %s", {a->className(), b->className()}));
     auto* inlineA = dynamic_cast<TInlineNode*>(a);
@@ -62,7 +94,7 @@ void checkNodesStructurallyEqual(TX3DNode* a, TX3DNode* b, float epsilon) {
         throw ENodesStructureDifferent(
             format("Children: %d <> %d", {a->vrml1ChildrenCount(), b->vrml1ChildrenCount()}));
     for (int32_t i = 0; i < a->vrml1ChildrenCount(); ++i)
-        checkNodesStructurallyEqual(a->vrml1Child(i), b->vrml1Child(i), epsilon);
+        niCheck(a->vrml1Child(i), b->vrml1Child(i), epsilon, seen);
     if (a->fieldsCount() != b->fieldsCount())
         throw ENodesStructureDifferent(format("Fields: %d <> %d", {a->fieldsCount(), b->fieldsCount()}));
     for (int32_t i = 0; i < a->fieldsCount(); ++i) {
@@ -75,7 +107,7 @@ void checkNodesStructurallyEqual(TX3DNode* a, TX3DNode* b, float epsilon) {
             auto* sb = static_cast<TSFNode*>(fb);
             if (sa->weakLink() && sb->weakLink()) continue;
             if (sa->value() && sb->value() && !sa->weakLink() && !sb->weakLink())
-                checkNodesStructurallyEqual(sa->value(), sb->value(), epsilon);
+                niCheck(sa->value(), sb->value(), epsilon, seen);
             else if (sa->value() || sb->value())
                 throw ENodesStructureDifferent(format("SFNodes %s: singleNull", {fa->name()}));
         } else if (auto* ma = dynamic_cast<TMFNode*>(fa)) {
@@ -83,7 +115,7 @@ void checkNodesStructurallyEqual(TX3DNode* a, TX3DNode* b, float epsilon) {
             if (ma->count() != mb->count())
                 throw ENodesStructureDifferent(
                     format("MFNodes %s: %d <> %d children", {fa->name(), ma->count(), mb->count()}));
-            for (int32_t k = 0; k < ma->count(); ++k) checkNodesStructurallyEqual(ma->item(k), mb->item(k), epsilon);
+            for (int32_t k = 0; k < ma->count(); ++k) niCheck(ma->item(k), mb->item(k), epsilon, seen);
         } else if (fa->canAssignLerp()) {
             if (auto* multi = dynamic_cast<TX3DMultField*>(fa)) {
                 try {
@@ -98,10 +130,21 @@ void checkNodesStructurallyEqual(TX3DNode* a, TX3DNode* b, float epsilon) {
     }
 }
 
-bool nodesMerge(TX3DNode* newer, TX3DNode* older, float epsilon) {
+bool niMergeFields(TX3DNode* newer, TX3DNode* older, float epsilon, std::map<TniNodePair, bool>& merged);
+
+bool niMerge(TX3DNode* newer, TX3DNode* older, float epsilon, std::map<TniNodePair, bool>& merged) {
+    if (const auto found = merged.find({newer, older}); found != merged.end()) return found->second;
+    // A pair met again while it is being merged counts as equal until its own answer is known.
+    merged[{newer, older}] = true;
+    const bool result = niMergeFields(newer, older, epsilon, merged);
+    merged[{newer, older}] = result;
+    return result;
+}
+
+bool niMergeFields(TX3DNode* newer, TX3DNode* older, float epsilon, std::map<TniNodePair, bool>& merged) {
     bool result = true;
     for (int32_t i = 0; i < newer->vrml1ChildrenCount(); ++i) {
-        if (nodesMerge(newer->vrml1Child(i), older->vrml1Child(i), epsilon)) {
+        if (niMerge(newer->vrml1Child(i), older->vrml1Child(i), epsilon, merged)) {
             if (newer->vrml1Child(i) != older->vrml1Child(i)) newer->vrml1ChildReplace(i, older->vrml1Child(i));
         } else {
             result = false;
@@ -115,7 +158,7 @@ bool nodesMerge(TX3DNode* newer, TX3DNode* older, float epsilon) {
             auto* so = static_cast<TSFNode*>(fo);
             if (!sn->value() || sn->weakLink() || so->weakLink()) continue;
             if (sn->value() == so->value()) continue;
-            if (nodesMerge(sn->value(), so->value(), epsilon))
+            if (niMerge(sn->value(), so->value(), epsilon, merged))
                 sn->setValue(so->value());
             else
                 result = false;
@@ -123,7 +166,7 @@ bool nodesMerge(TX3DNode* newer, TX3DNode* older, float epsilon) {
             auto* mo = static_cast<TMFNode*>(fo);
             for (int32_t k = 0; k < mn->count(); ++k) {
                 if (mn->item(k) == mo->item(k)) continue;
-                if (nodesMerge(mn->item(k), mo->item(k), epsilon))
+                if (niMerge(mn->item(k), mo->item(k), epsilon, merged))
                     mn->replace(k, mo->item(k));
                 else
                     result = false;
@@ -135,9 +178,11 @@ bool nodesMerge(TX3DNode* newer, TX3DNode* older, float epsilon) {
     return result;
 }
 
-TX3DNode* nodesLerp(TX3DNode* a, TX3DNode* b, float fraction) {
+TX3DNode* niLerp(TX3DNode* a, TX3DNode* b, float fraction, std::map<TniNodePair, TX3DNode*>& made) {
     if (a == b) return a;
+    if (const auto found = made.find({a, b}); found != made.end()) return found->second;
     std::unique_ptr<TX3DNode> result(a->nodeClass()->create(a->name, a->baseUrl));
+    made[{a, b}] = result.get();
     if (auto* rootA = dynamic_cast<TX3DFileRootNode*>(a)) {
         auto* root = static_cast<TX3DFileRootNode*>(result.get());
         root->versionKnown = rootA->versionKnown;
@@ -148,7 +193,7 @@ TX3DNode* nodesLerp(TX3DNode* a, TX3DNode* b, float fraction) {
         root->meta.assign(rootA->meta);
     }
     for (int32_t i = 0; i < a->vrml1ChildrenCount(); ++i)
-        result->vrml1ChildAdd(nodesLerp(a->vrml1Child(i), b->vrml1Child(i), fraction));
+        result->vrml1ChildAdd(niLerp(a->vrml1Child(i), b->vrml1Child(i), fraction, made));
     for (int32_t i = 0; i < a->fieldsCount(); ++i) {
         TX3DField* fa = a->field(i);
         TX3DField* fb = b->field(i);
@@ -159,7 +204,7 @@ TX3DNode* nodesLerp(TX3DNode* a, TX3DNode* b, float fraction) {
             if (sa->weakLink() || sb->weakLink()) {
                 s->setValue(sa->value());
             } else if (sa->value() && sb->value()) {
-                s->setValue(nodesLerp(sa->value(), sb->value(), fraction));
+                s->setValue(niLerp(sa->value(), sb->value(), fraction, made));
             } else {
                 s->setValue(nullptr);
             }
@@ -167,7 +212,7 @@ TX3DNode* nodesLerp(TX3DNode* a, TX3DNode* b, float fraction) {
             auto* mb = static_cast<TMFNode*>(fb);
             auto* m = static_cast<TMFNode*>(f);
             m->clearItems();
-            for (int32_t k = 0; k < ma->count(); ++k) m->add(nodesLerp(ma->item(k), mb->item(k), fraction));
+            for (int32_t k = 0; k < ma->count(); ++k) m->add(niLerp(ma->item(k), mb->item(k), fraction, made));
         } else if (fa->canAssignLerp()) {
             f->assignLerp(fraction, fa, fb);
         } else {
@@ -178,6 +223,8 @@ TX3DNode* nodesLerp(TX3DNode* a, TX3DNode* b, float fraction) {
         inlineNode->setLoadedFromChild();
     return result.release();
 }
+
+}  // namespace
 
 std::unique_ptr<TniBakedAnimation> TNodeInterpolator::bakeToSequence(const TGetKeyNode& getKeyNode,
                                                                      int32_t keyNodesCount, int32_t scenesPerTime,

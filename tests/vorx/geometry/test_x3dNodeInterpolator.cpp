@@ -123,6 +123,33 @@ TEST_F(LoaderTest, AnimFramesSceneOfTwoAnimations) {
     EXPECT_EQ(root->exportsCount(), 2);
 }
 
+TEST_F(LoaderTest, AnimFramesKeepNodesUsedTwiceShared) {
+    // Every level uses the level below twice: 2^40 paths, 41 nodes.
+    const auto chain = [](const std::string& leaf) {
+        std::string x = "<Transform DEF=\"L40\" translation=\"" + leaf + "\"/>";
+        for (int i = 39; i >= 0; --i)
+            x = "<Group DEF=\"L" + std::to_string(i) + "\">" + x + "<Group USE=\"L" + std::to_string(i + 1) +
+                "\"/></Group>";
+        return x;
+    };
+    const auto keyFrame = [&](const std::string& time, const std::string& leaf) {
+        return "<frame time=\"" + time + "\"><X3D><Scene>" + chain(leaf) + "</Scene></X3D></frame>";
+    };
+    Root root(dynamic_cast<TX3DFileRootNode*>(loadModel(
+        write("a.qor-anim-frames", "<animation>" + keyFrame("0", "0 0 0") + keyFrame("0.1", "3 0 0") + "</animation>"),
+        false)));
+    const Baked b = bakedOf(*root, 0);
+    ASSERT_EQ(b.frames->fdChildren->count(), 4);
+    TX3DNode* level = dynamic_cast<TX3DFileRootNode*>(b.frames->fdChildren->item(1))->fdChildren->item(0);
+    for (int i = 0; i < 40; ++i) {
+        TMFNode* children = dynamic_cast<TGroupNode*>(level)->fdChildren;
+        ASSERT_EQ(children->count(), 2);
+        EXPECT_EQ(children->item(0), children->item(1));
+        level = children->item(0);
+    }
+    EXPECT_NEAR(dynamic_cast<TTransformNode*>(level)->fdTranslation->value()[0], 1.0f, 1e-5f);
+}
+
 TEST_F(LoaderTest, NodesLerpOfAGraphWithItselfIsTheSameNode) {
     auto* t = new TTransformNode("T", "");
     std::unique_ptr<TX3DNode> owner(t);
