@@ -259,15 +259,15 @@ std::string colladaCube(const Mesh& m, bool polylist) {
 std::string md3TwoFrames(const Mesh& m) {
     const auto t = triangles(m);
     const int32_t verts = int32_t(m.points.size()), tris = int32_t(t.size()), frames = 2;
-    const auto name64 = [](const std::string& s) { return s + std::string(64 - s.size(), '\0'); };
+    const auto md3Padded64 = [](const std::string& s) { return s + std::string(64 - s.size(), '\0'); };
     const int32_t surfaceSize = 108 + tris * 12 + verts * 8 + frames * verts * 8;
     const int32_t surfacesOffset = 108 + frames * 56;
     Bytes b;
-    b.text("IDP3").u32(15).text(name64("cube")).u32(0).u32(frames).u32(0).u32(1).u32(0).u32(108)
+    b.text("IDP3").u32(15).text(md3Padded64("cube")).u32(0).u32(frames).u32(0).u32(1).u32(0).u32(108)
         .u32(uint32_t(surfacesOffset)).u32(uint32_t(surfacesOffset)).u32(uint32_t(surfacesOffset + surfaceSize));
     for (int32_t f = 0; f < frames; ++f)
         b.vec3(0, 0, 0).vec3(1, 2, 3).vec3(0, 0, 0).f32(4).text(std::string(16, '\0'));
-    b.text("IDP3").text(name64("surface")).u32(0).u32(frames).u32(0).u32(uint32_t(verts)).u32(uint32_t(tris))
+    b.text("IDP3").text(md3Padded64("surface")).u32(0).u32(frames).u32(0).u32(uint32_t(verts)).u32(uint32_t(tris))
         .u32(108).u32(108).u32(uint32_t(108 + tris * 12)).u32(uint32_t(108 + tris * 12 + verts * 8))
         .u32(uint32_t(surfaceSize));
     for (const auto& f : t) b.u32(uint32_t(f[0])).u32(uint32_t(f[1])).u32(uint32_t(f[2]));
