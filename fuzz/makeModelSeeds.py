@@ -2,7 +2,8 @@
 """Writes the seeds of the model reader fuzz targets into fuzz/seeds/<target>/: small GEO files in
 both header forms, 3DS files with meshes, texture vertices, material groups, materials of every
 colour and percentage form, texture maps, a camera and a light, OBJ files with an MTL file after
-a zero byte, and STL files in ASCII and binary."""
+a zero byte, STL files in ASCII and binary, Collada documents, MD3 models and animation-frames
+files."""
 import os
 import struct
 
@@ -17,6 +18,10 @@ WHAT = {
                      "and percentage form, texture maps, a camera and a light.",
     "fuzz_vorx_obj": "OBJ files, then a zero byte, then the MTL file that the OBJ names as m.mtl.",
     "fuzz_vorx_stl": "STL files in ASCII (one cut short) and binary.",
+    "fuzz_vorx_collada": "Collada documents of versions 1.4 and 1.3 with every primitive kind, effects,\n"
+                         "materials, images, cameras, lights, node libraries and controllers.",
+    "fuzz_vorx_md3": "MD3 models of two frames, one with a surface.",
+    "fuzz_vorx_animframes": "Animation-frames files with inline X3D frames and a frame given as a data: URL.",
 }
 
 
@@ -109,3 +114,94 @@ binary = b"binary stl".ljust(80, b" ") + struct.pack("<I", len(tris))
 for t in tris:
     binary += b"".join(vec3(*v) for v in t) + struct.pack("<H", 0)
 save("fuzz_vorx_stl", "binary", binary)
+
+# ---- Collada
+POS = ('<source id="p"><float_array id="pa" count="12">0 0 0 1 0 0 1 1 0 0 1 0</float_array><technique_common>'
+       '<accessor source="#pa" count="4" stride="3"><param name="X" type="float"/><param name="Y" type="float"/>'
+       '<param name="Z" type="float"/></accessor></technique_common></source>'
+       '<source id="uv"><float_array id="uva" count="8">0 0 1 0 1 1 0 1</float_array><technique_common>'
+       '<accessor source="#uva" count="4" stride="2"><param name="S" type="float"/><param name="T" type="float"/>'
+       '</accessor></technique_common></source><vertices id="v"><input semantic="POSITION" source="#p"/></vertices>')
+IN = '<input semantic="VERTEX" source="#v" offset="0"/><input semantic="TEXCOORD" source="#uv" offset="1"/>'
+PRIMS = ('<triangles material="sym">' + IN + '<p>0 0 1 1 2 2</p></triangles>'
+         '<polylist>' + IN + '<vcount>3 0 4</vcount><p>0 0 1 1 2 2 0 0 1 1 2 2 3 3</p></polylist>'
+         '<polygons>' + IN + '<p>0 0 1 1 2 2 3 3</p></polygons>'
+         '<trifans>' + IN + '<p>0 0 1 1 2 2 3 3</p></trifans><tristrips>' + IN + '<p>0 0 1 1 2 2 3 3</p></tristrips>'
+         '<lines><input semantic="VERTEX" source="#v"/><p>0 1 2</p></lines>'
+         '<linestrips><input semantic="VERTEX" source="#v"/><p>0 1 2 3</p></linestrips>')
+COLLADA14 = ('<?xml version="1.0"?><COLLADA version="1.4.1">'
+             '<library_images><image id="img"><init_from>tex.png</init_from></image></library_images>'
+             '<library_effects><effect id="fx"><profile_COMMON>'
+             '<newparam sid="s"><surface type="2D"><init_from>img</init_from></surface></newparam>'
+             '<newparam sid="t"><sampler2D><source>s</source></sampler2D></newparam><technique sid="c"><phong>'
+             '<emission><color>0 0 0 1</color></emission><ambient><color>0.1 0.1 0.1 1</color></ambient>'
+             '<diffuse><texture texture="t" texcoord="uv"/></diffuse><specular><color>1 1 1 1</color></specular>'
+             '<shininess><float>64</float></shininess><reflectivity><float>0.5</float></reflectivity>'
+             '<transparent opaque="RGB_ZERO"><color>0.5 0.5 0.5 1</color></transparent>'
+             '<transparency><float>0.5</float></transparency></phong></technique></profile_COMMON></effect>'
+             '</library_effects><library_materials><material id="m"><instance_effect url="#fx"/></material>'
+             '</library_materials><library_geometries><geometry id="g"><mesh>' + POS + PRIMS +
+             '</mesh><extra><technique profile="MAYA"><double_sided>1</double_sided></technique></extra></geometry>'
+             '</library_geometries><library_controllers><controller id="c"><skin source="#g"><bind_shape_matrix>'
+             '1 0 0 1 0 1 0 0 0 0 1 0 0 0 0 1</bind_shape_matrix></skin></controller></library_controllers>'
+             '<library_cameras><camera id="cam"><optics><technique_common><perspective><yfov>45</yfov>'
+             '<znear>0.1</znear><zfar>100</zfar></perspective></technique_common></optics></camera>'
+             '<camera id="ortho"><optics><technique_common><orthographic><xmag>2</xmag><aspect_ratio>1.5'
+             '</aspect_ratio></orthographic></technique_common></optics></camera></library_cameras>'
+             '<library_lights><light id="l"><technique_common><spot><color>1 1 1</color><falloff_angle>30'
+             '</falloff_angle></spot></technique_common><extra><technique profile="blender"><dist>5</dist>'
+             '</technique></extra></light></library_lights>'
+             '<library_nodes><node id="A"><instance_node url="#B"/></node><node id="B"><scale>2 2 2</scale>'
+             '<instance_geometry url="#g"/></node></library_nodes>'
+             '<library_visual_scenes id="lvs"><visual_scene id="vs"><node id="n"><matrix>1 0 0 0 0 1 0 0 0 0 1 0 '
+             '0 0 0 1</matrix><translate>1 2 3</translate><rotate>0 1 0 90</rotate><lookat>0 0 5 0 0 0 0 1 0'
+             '</lookat><instance_geometry url="#g"><bind_material><technique_common><instance_material '
+             'symbol="sym" target="#m"/></technique_common></bind_material></instance_geometry>'
+             '<instance_controller url="#c"/><instance_camera url="#cam"/><instance_light url="#l"/>'
+             '<instance_node url="#A"/><node id="inner"/></node></visual_scene></library_visual_scenes>'
+             '<scene><instance_visual_scene url="#vs"/></scene></COLLADA>')
+save("fuzz_vorx_collada", "v14", COLLADA14)
+save("fuzz_vorx_collada", "v13",
+     '<?xml version="1.0"?><COLLADA version="1.3.1"><library type="MATERIAL"><material id="m"><shader><technique>'
+     '<pass><program><param name="DIFFUSE" type="float3">1 0 0</param><param name="SHININESS" type="float">32'
+     '</param><param name="TRANSPARENCY" type="float">0.5</param></program></pass></technique></shader>'
+     '</material></library><library type="GEOMETRY"><geometry id="g"><mesh>' + POS +
+     '<triangles material="#m"><input semantic="VERTEX" source="#v" idx="0"/><p>0 1 2</p></triangles>'
+     '</mesh></geometry></library><scene id="s"><node id="n"><instance url="#g"/></node></scene></COLLADA>')
+
+
+# ---- MD3: two frames of one surface with one triangle
+def md3(frames=2):
+    verts, tris = 3, 1
+    surface_size = 108 + tris * 12 + verts * 8 + frames * verts * 8
+    surfaces_offset = 108 + frames * 56
+    b = b"IDP3" + struct.pack("<i", 15) + b"model".ljust(64, b"\0")
+    b += struct.pack("<10i", 0, frames, 0, 1, 0, 108, surfaces_offset, surfaces_offset, surfaces_offset + surface_size, 0)[:36]
+    b += b"\0" * (56 * frames)
+    b += b"IDP3" + b"surface".ljust(64, b"\0")
+    b += struct.pack("<10i", 0, frames, 0, verts, tris, 108, 108, 108 + tris * 12, 108 + tris * 12 + verts * 8,
+                     surface_size)
+    b += struct.pack("<3i", 0, 1, 2) + struct.pack("<6f", 0, 0.25, 1, 0, 0, 1)
+    for f in range(frames):
+        for v in range(verts):
+            b += struct.pack("<4h", 64 * (v + f), -64 * f, 32, 0)
+    return b
+
+
+save("fuzz_vorx_md3", "two_frames", md3())
+save("fuzz_vorx_md3", "no_frames", md3(0))
+
+
+# ---- animation-frames files
+def frame(time, translation, name="T"):
+    return ('<frame time="%s"><X3D><Scene><Transform DEF="%s" translation="%s"><Shape><Box/></Shape></Transform>'
+            '</Scene></X3D></frame>' % (time, name, translation))
+
+
+save("fuzz_vorx_animframes", "one", "<animation>" + frame("0", "0 0 0") + frame("0.2", "1 0 0") + "</animation>")
+save("fuzz_vorx_animframes", "two",
+     '<animations><animation name="walk" scenes_per_time="10" loop="true" backwards="true" '
+     'equality_epsilon="0.01" optimization="none">' + frame("0", "0 0 0") + frame("0.3", "0 0 0") +
+     frame("0.5", "1 0 0", "U") + '</animation><animation name="data"><frame time="0" '
+     'url="data:model/x3d+vrml,#X3D V3.2 utf8" bounding_box_center="0 0 0" bounding_box_size="1 1 1"/>'
+     '</animation></animations>')

@@ -1,7 +1,10 @@
 #include "vorx/geometry/x3dGeometryNodes.h"
+#include "vorx/geometry/x3dNodeInterpolator.h"
 
 #include "vorx/geometry/X3DLoad3DS.h"
+#include "vorx/geometry/X3DLoadCollada.h"
 #include "vorx/geometry/X3DLoadGEO.h"
+#include "vorx/geometry/X3DLoadMD3.h"
 #include "vorx/geometry/X3DLoadOBJ.h"
 #include "vorx/geometry/X3DLoadSTL.h"
 #include "vorx/geometry/X3DLoadSpine.h"
@@ -40,6 +43,10 @@ void installGeometryNodes() {
          {"application/x-stl", "application/wavefront-stl", "application/vnd.ms-pki.stl", "application/x-navistyle"})
         addModelReader(type, [](const std::string& url) -> TX3DNode* { return loadSTL(url); });
     addModelReader("application/json", [](const std::string& url) -> TX3DNode* { return loadSpine(url); });
+    addModelReader("application/x-qor-anim-frames",
+                   [](const std::string& url) -> TX3DNode* { return loadAnimFrames(url); });
+    addModelReader("application/x-md3", [](const std::string& url) -> TX3DNode* { return loadMD3(url); });
+    addModelReader("model/vnd.collada+xml", [](const std::string& url) -> TX3DNode* { return loadCollada(url); });
 }
 
 }  // namespace vorx

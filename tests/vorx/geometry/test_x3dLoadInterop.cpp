@@ -11,7 +11,9 @@
 #include <tuple>
 
 #include "loaderTestSupport.h"
+#include "vorx/geometry/X3DLoadMD3.h"
 #include "vorx/x3d/x3dLoad.h"
+#include "vorx/x3d/x3dNodesGrouping.h"
 
 using namespace loadertest;
 
@@ -206,4 +208,106 @@ TEST_F(LoaderTest, ReadersAgreeWithAssimp) {
         }
     }
     EXPECT_TRUE(warnings.list.empty());
+}
+
+namespace {
+
+// The shapes below a node, through every grouping node, gathered under a root of their own for
+// oursOf. The root only refers to them: it is cleared before it goes.
+void gatherShapes(TX3DNode* node, TX3DFileRootNode& into) {
+    if (auto* shape = dynamic_cast<TShapeNode*>(node)) into.fdChildren->add(shape);
+    if (auto* group = dynamic_cast<TAbstractGroupingNode*>(node))
+        for (int32_t i = 0; i < group->fdChildren->count(); ++i) gatherShapes(group->fdChildren->item(i), into);
+}
+
+std::string colladaCube(const Mesh& m, bool polylist) {
+    std::string floats, p, vcount;
+    for (const auto& q : m.points) floats += numberText(q[0]) + " " + numberText(q[1]) + " " + numberText(q[2]) + " ";
+    size_t faces = 0;
+    if (polylist) {
+        for (const auto& f : m.faces) {
+            vcount += std::to_string(f.size()) + " ";
+            for (int32_t i : f) p += std::to_string(i) + " ";
+        }
+        faces = m.faces.size();
+    } else {
+        for (const auto& t : triangles(m))
+            for (int32_t i : t) p += std::to_string(i) + " ";
+        faces = triangles(m).size();
+    }
+    const std::string input = "<input semantic=\"VERTEX\" source=\"#cube-v\" offset=\"0\"/>";
+    const std::string primitive = polylist
+        ? "<polylist count=\"" + std::to_string(faces) + "\">" + input + "<vcount>" + vcount + "</vcount><p>" + p +
+            "</p></polylist>"
+        : "<triangles count=\"" + std::to_string(faces) + "\">" + input + "<p>" + p + "</p></triangles>";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">"
+           "<asset><unit name=\"meter\" meter=\"1\"/><up_axis>Y_UP</up_axis></asset>"
+           "<library_geometries><geometry id=\"cube\"><mesh><source id=\"cube-p\"><float_array id=\"cube-pa\" count=\"" +
+        std::to_string(m.points.size() * 3) + "\">" + floats +
+        "</float_array><technique_common><accessor source=\"#cube-pa\" count=\"" + std::to_string(m.points.size()) +
+        "\" stride=\"3\"><param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/>"
+        "<param name=\"Z\" type=\"float\"/></accessor></technique_common></source>"
+        "<vertices id=\"cube-v\"><input semantic=\"POSITION\" source=\"#cube-p\"/></vertices>" +
+        primitive +
+        "</mesh></geometry></library_geometries>"
+        "<library_visual_scenes><visual_scene id=\"vs\"><node id=\"n\"><instance_geometry url=\"#cube\"/></node>"
+        "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene></COLLADA>";
+}
+
+// Two frames of the mesh's triangles, the second moved by 1 along x.
+std::string md3TwoFrames(const Mesh& m) {
+    const auto t = triangles(m);
+    const int32_t verts = int32_t(m.points.size()), tris = int32_t(t.size()), frames = 2;
+    const auto md3Padded64 = [](const std::string& s) { return s + std::string(64 - s.size(), '\0'); };
+    const int32_t surfaceSize = 108 + tris * 12 + verts * 8 + frames * verts * 8;
+    const int32_t surfacesOffset = 108 + frames * 56;
+    Bytes b;
+    b.text("IDP3").u32(15).text(md3Padded64("cube")).u32(0).u32(frames).u32(0).u32(1).u32(0).u32(108)
+        .u32(uint32_t(surfacesOffset)).u32(uint32_t(surfacesOffset)).u32(uint32_t(surfacesOffset + surfaceSize));
+    for (int32_t f = 0; f < frames; ++f)
+        b.vec3(0, 0, 0).vec3(1, 2, 3).vec3(0, 0, 0).f32(4).text(std::string(16, '\0'));
+    b.text("IDP3").text(md3Padded64("surface")).u32(0).u32(frames).u32(0).u32(uint32_t(verts)).u32(uint32_t(tris))
+        .u32(108).u32(108).u32(uint32_t(108 + tris * 12)).u32(uint32_t(108 + tris * 12 + verts * 8))
+        .u32(uint32_t(surfaceSize));
+    for (const auto& f : t) b.u32(uint32_t(f[0])).u32(uint32_t(f[1])).u32(uint32_t(f[2]));
+    for (int32_t v = 0; v < verts; ++v) b.f32(0).f32(0);
+    for (int32_t f = 0; f < frames; ++f)
+        for (const auto& q : m.points)
+            b.u16(uint16_t(int16_t(std::lround((q[0] + f) * 64)))).u16(uint16_t(int16_t(std::lround(q[1] * 64))))
+                .u16(uint16_t(int16_t(std::lround(q[2] * 64)))).u16(0);
+    return b.str();
+}
+
+void expectAgreement(const Summary& ours, const Summary& peer, const Mesh& mesh) {
+    EXPECT_EQ(ours.triangles, triangles(mesh).size());
+    EXPECT_EQ(ours.triangles, peer.triangles);
+    EXPECT_EQ(distinctCount(ours.positions), mesh.points.size());
+    EXPECT_EQ(distinctCount(ours.positions), distinctCount(peer.positions));
+    expectSameBounds(ours.positions, peer.positions);
+}
+
+}  // namespace
+
+TEST_F(LoaderTest, ColladaAndMd3AgreeWithAssimp) {
+    const Mesh mesh = cube();
+    for (const bool polylist : {false, true}) {
+        SCOPED_TRACE(polylist ? "polylist" : "triangles");
+        const std::string name = write(polylist ? "poly.dae" : "tri.dae", colladaCube(mesh, polylist));
+        std::unique_ptr<TX3DNode> node(loadModel(name, false));
+        auto* root = dynamic_cast<TX3DFileRootNode*>(node.get());
+        ASSERT_NE(root, nullptr);
+        TX3DFileRootNode shown("", "");
+        gatherShapes(root->fdChildren->item(root->fdChildren->count() - 1), shown);
+        expectAgreement(oursOf(shown), assimpOf(name), mesh);
+        shown.fdChildren->clearItems();
+    }
+    // MD3: our frame 0 beside the peer's mesh (its first frame).
+    const std::string name = write("cube.md3", md3TwoFrames(mesh));
+    std::unique_ptr<TniAnimationList> animations = loadMD3Animations(name);
+    ASSERT_EQ((*animations)[0]->keyNodes.count(), 2);
+    auto* frame0 = dynamic_cast<TX3DFileRootNode*>((*animations)[0]->keyNodes.items(0));
+    expectAgreement(oursOf(*frame0), assimpOf(name), mesh);
+    animations->freeKeyNodes();
+    EXPECT_TRUE(warningsOf("Collada").empty());
 }
