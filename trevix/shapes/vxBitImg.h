@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,11 @@ class TvxCanvas;
 class TpfOverrides;
 class TStream;
 class Tslides;
+class TshowNextSlideAction;
 class TbitImg;
 class Tbitem;
 class TusedFiles;
+class TMetafile;
 struct TpictureData;
 
 enum TslideKind : uint8_t { skColor = 0, skSymbol = 1, skFile = 2, skEmbDoc = 3, skInnerDoc = 4, skLibDoc = 5 };
@@ -106,8 +109,27 @@ public:
     bool isQuarterTurn() const;
     // The doc's background is transparent (also without a doc).
     bool docBackgroundTransparent();
-    std::string filePath() const;
-    std::string gzPath() const { return filePath() + ".gz"; }
+    // ---- picture files: file 0 is the picture ("bmp", "emf" or "svg"), file 1 the alternative
+    // bitmap of an SVG picture. Each is kept as a gzip copy beside an optional plain copy.
+    std::string filePath(int32_t index = 0) const;
+    std::string gzPath(int32_t index = 0) const;
+    // The plain copy exists (made from the gzip copy when needed).
+    bool ensureFile(int32_t index = 0);
+    // The gzip copy exists (made from the plain copy when needed).
+    bool ensureGz(int32_t index = 0);
+    bool isBmp() const { return fileExt() == "bmp"; }
+    bool isEmf() const { return fileExt() == "emf"; }
+    bool isSvg() const { return fileExt() == "svg"; }
+    bool hasAltPicture() const;
+    bool altPictureHidden() const { return (fileFlags & 2) != 0; }
+    void setAltPictureHidden(bool hidden);
+    // Takes a raster file in as the alternative picture of an SVG slide, shown or hidden.
+    bool setAltPicture(const std::string& path, bool show);
+    void deleteAltPicture();
+    // Copies the SVG file of an SVG slide to path.
+    bool copySvgTo(const std::string& path);
+    // Pictures bigger than this are not read.
+    static constexpr int64_t maxSvgBytes = 100000000;
 
     // ---- size
     void naturalSize(double& w, double& h);
@@ -132,7 +154,8 @@ public:
     // other kinds.
     std::string fileBaseName() const;
     std::string fileExt() const;
-    bool isBitmapSlide() const { return kind == skFile && fileExt() == "bmp"; }
+    // A bitmap file, or an SVG file shown through its alternative bitmap.
+    bool isBitmapSlide() const { return kind == skFile && (isBmp() || (isSvg() && hasAltPicture() && !altPictureHidden())); }
     // The picture's own width in pixels: a bitmap's (its height when turned a quarter), else the
     // image's width in screen pixels, 300 outside an image.
     int32_t pixelWidth();
@@ -184,14 +207,22 @@ public:
     uint8_t reservedByte = 255;
     std::unique_ptr<TpfOverrides> overrides;
     long double duration = 1.0L;
+    // Seconds from the start of a show's cycle to the end of this slide (set when a show starts).
+    long double endTime = 0;
 
 private:
     void measureFile();
     bool loadBitmap();
+    bool loadMetafile();
+    bool drawFile(TvxCanvas& canvas, const TcoRect& rect);
+    void freePictures();
+    void deleteFiles();
+    void copyFilesTo(Tslide& target) const;
     void disposeContent();
     void copyContentTo(Tslide& target) const;
 
-    std::unique_ptr<TpictureData> picture_;  // the loaded picture of a file slide
+    std::unique_ptr<TpictureData> picture_;  // the loaded bitmap of a file slide
+    std::unique_ptr<TMetafile> metafile_;  // the loaded metafile of an "emf" slide
     bool measuring_ = false;  // the doc's extent is being measured for the natural size
 };
 
@@ -221,7 +252,22 @@ public:
     double commonAspect();
     void boxSize(double& w, double& h);
     void drawCurrent(TvxCanvas& canvas, const TcoRect& rect);
+    // Stops a show, then lets every slide release its loaded content.
     void release();
+    // The animated GIF of all slides at a pixel width: a frame per slide in order, each shown
+    // for its duration, looping repeatCount times (for ever when it is below 0). False when a
+    // slide cannot be drawn at that width or the writing fails.
+    bool writeGif(TStream& stream, int32_t pixelWidth);
+    bool saveGif(const std::string& path, int32_t pixelWidth);
+    // ---- the slide show (vxSlideShow.h)
+    // Shows are allowed, and the image's host lies in a doc whose animations are on.
+    bool showMayRun() const;
+    // Starts the show through the timer service when it may run (a running show goes on).
+    void startShow();
+    void stopShow();
+    // Starts the show when it may run, else stops it.
+    void restartShow();
+    bool showRunning() const;
     // Every slide's files, shown or not.
     void collectUsedFiles(TusedFiles& set);
 
@@ -233,6 +279,9 @@ public:
     uint8_t phaseFlags = 3;
     long double waitTime = 0;
     double repeatCount = -1.0;
+    // Guards current and shownFlag: the timer thread steps a show while the GUI thread draws.
+    mutable std::recursive_mutex lock;
+    std::unique_ptr<TshowNextSlideAction> showAction;
 };
 
 // The image part of an item.
