@@ -22,6 +22,7 @@
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxDocRender.h"
 #include "trevix/model/vxLayers.h"
+#include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxVac.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxSlideShow.h"
@@ -125,6 +126,12 @@ void Tslide::reset() {
     sharedScaleId = 0;
     extraWidth = extraHeight = 0;
     changedFlag = 1;
+}
+
+void Tslide::completeLoad() {
+    holdCount = 0;
+    if (kind == skFile && fileWidth < 0) measureFile();
+    if (kind == skEmbDoc || kind == skLibDoc) resolveDoc();
 }
 
 void Tslide::newInnerDoc() {
@@ -743,6 +750,11 @@ void Tslides::release() {
     for (auto& s : slides) s->releaseContent();
 }
 
+void Tslides::afterLoad() {
+    for (auto& s : slides) s->completeLoad();
+    restartShow();
+}
+
 void Tslides::collectUsedFiles(TusedFiles& set) {
     for (auto& s : slides) s->collectUsedFiles(set);
 }
@@ -859,6 +871,35 @@ bool TbitImg::loadPictureFile(const std::string& path) {
 }
 
 void TbitImg::endForDelete() { releaseFiles(); }
+
+void TbitImg::refreshSize() {
+    const bool wasDue = boxChanged != 0;
+    const double w = width, h = height;
+    boxChanged = 1;
+    recalc();
+    if (!wasDue && near(w, width) && near(h, height)) return;
+    if (auto* item = dynamic_cast<Tbitem*>(owner)) item->imageResized();
+}
+
+void TbitImg::suspend() {
+    slides->stopShow();
+    slides->release();
+}
+
+void TbitImg::resume() {
+    slides->afterLoad();
+    if (effectiveSizeMode() == 2) refreshSize();
+}
+
+void TbitImg::noteSlideChange() {
+    auto* holder = dynamic_cast<T2obj*>(owner);
+    Tfocus* doc = holder ? dynamic_cast<Tfocus*>(holder->foc()) : nullptr;
+    if (!dialogStepOpened_) {
+        newHistoryStep("Change inside Image");
+        dialogStepOpened_ = true;
+    }
+    if (doc) doc->markChanged();
+}
 
 void TbitImg::releaseFiles() { slides->release(); }
 

@@ -148,6 +148,7 @@ public:
     // which goes to the export's files instead, and for a doc that cannot be found.
     bool svgOut(TvxFile& f, const TcoRect& rect);
     void releaseContent();
+    void completeLoad();
 
     // ---- pictures of the slide (exports)
     // The picture file's name without extension, and its extension in lower case; empty for
@@ -254,6 +255,9 @@ public:
     void drawCurrent(TvxCanvas& canvas, const TcoRect& rect);
     // Stops a show, then lets every slide release its loaded content.
     void release();
+    // After loading: every slide is measured or resolves its doc, holds are cleared, and the
+    // show starts or stops.
+    void afterLoad();
     // The animated GIF of all slides at a pixel width: a frame per slide in order, each shown
     // for its duration, looping repeatCount times (for ever when it is below 0). False when a
     // slide cannot be drawn at that width or the writing fails.
@@ -330,6 +334,21 @@ public:
     bool hitTest(TSL& signal) override;
     void drawPart(TvxCanvas& canvas) override;
     void releaseFiles();
+    // After the slides changed: the size is worked out again, and the owning item lays itself out
+    // when it changed (or was due anyway).
+    void refreshSize();
+    // Stops the show and lets the slides release their loaded content.
+    void suspend();
+    // Completes the slides' loading, starts or stops the show, and takes the doc's size again
+    // when the size follows it.
+    void resume();
+
+    // ---- changes made by the image dialog: the first one opens the history step "Change
+    // inside Image", later ones only mark the doc changed
+    void beginDialogEdit() { dialogStepOpened_ = false; }
+    // A history step was opened for the image since the dialog opened.
+    bool ownerDocChanged() const { return owner && dialogStepOpened_; }
+    void noteSlideChange();
 
     // ---- export: the picture files of the current slide (or of all slides as an animated
     // GIF) beside the page, and the element that shows them
@@ -346,6 +365,9 @@ public:
     TObject* owner = nullptr;
     uint8_t sizeMode = 0;
     std::unique_ptr<Tslides> slides;
+
+private:
+    bool dialogStepOpened_ = false;
 };
 
 // The image kind's part maker (the program registers it at start-up).

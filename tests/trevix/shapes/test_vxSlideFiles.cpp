@@ -145,6 +145,26 @@ TEST_F(TslideFiles, AReleasedSlideKeepsOnlyItsGzipCopyUntilItIsDrawn) {
     EXPECT_FALSE(exists(plain));
 }
 
+TEST_F(TslideFiles, ASuspendedImageLetsGoOfItsFilesAndResumesWithItsSize) {
+    TbitImg img;
+    img.slides->add(std::make_unique<Tslide>());
+    ASSERT_TRUE(img.loadPictureFile(pngFile));
+    Tslide& slide = *img.currentSlide();
+    img.suspend();
+    EXPECT_FALSE(exists(slide.filePath()));
+    slide.fileWidth = -1;  // as a slide comes from a doc file
+    slide.holdCount = 3;
+    img.resume();
+    EXPECT_EQ(slide.holdCount, 0);
+    EXPECT_DOUBLE_EQ(slide.fileWidth, 4 * TvxSysBase::stdLen);
+
+    // A size that follows the picture is taken again; a changed box is laid out again.
+    img.width = 1000;
+    img.height = 1000;
+    img.refreshSize();
+    EXPECT_DOUBLE_EQ(img.height, 750);
+}
+
 TEST_F(TslideFiles, ACopiedSlideOwnsItsFiles) {
     Tslide slide;
     ASSERT_TRUE(slide.setFileFromPath(svgFile));
