@@ -170,6 +170,21 @@ public:
     bool renderPixels(int32_t pixelWidth, bool upright, TpictureData& picture);
     // The picture in a raster format (codes of TvxPixWriter); false when nothing was written.
     bool renderToStream(TStream& stream, int32_t format, int32_t pixelWidth, bool upright);
+    // The slide as a picture file at the width, its format from the path's extension (bmp, png,
+    // jpg or gif; a bitmap that uses its alpha keeps it); false when nothing was written.
+    bool saveAsPicture(const std::string& path, int32_t pixelWidth);
+
+    // ---- the clipboard
+    // Puts a copy of the slide on the object clipboard (slides) and offers its picture to other
+    // programs: SVG, EMF, PNG and DIBV5 (a bitmap with alpha) as they are, and always a DIB.
+    void copyToClipboard();
+    // The data of one offered format (0: all of them), placed on the clipboard.
+    void renderClipboardFormat(uint32_t format);
+    // A new slide from the clipboard: the program's own slides or items with an image, else a
+    // picture (SVG, DIB or metafile) of another program; nullptr when there is none or it cannot
+    // be taken in.
+    static std::unique_ptr<Tslide> pasteSlide();
+    static bool canPasteSlide();
 
     // ---- the doc's owner
     Role docRole() const override { return Role::slide; }
@@ -227,7 +242,7 @@ private:
     bool measuring_ = false;  // the doc's extent is being measured for the natural size
 };
 
-class Tslides : public TObject {
+class Tslides : public TObject, public TvxModelItem {
 public:
     explicit Tslides(TbitImg* owner = nullptr);
     ~Tslides() override;
@@ -272,6 +287,8 @@ public:
     // Starts the show when it may run, else stops it.
     void restartShow();
     bool showRunning() const;
+    // On the clipboard: the first slide renders the formats its copy offered.
+    void u_export_to_globalCB(uint32_t format) override;
     // Every slide's files, shown or not.
     void collectUsedFiles(TusedFiles& set);
 

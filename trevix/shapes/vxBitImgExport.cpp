@@ -195,6 +195,20 @@ bool Tslide::renderToStream(TStream& stream, int32_t format, int32_t pixels, boo
         writer(picture.pixels.data(), picture.width, picture.height, format, stream);
 }
 
+bool Tslide::saveAsPicture(const std::string& path, int32_t pixelWidth) {
+    int32_t format = formatOfExt(extractExtLower(path));
+    if (format == 0) return false;
+    if (isBitmapSlide() && (fileFlags & 1)) {
+        if (format == 3) format = 2;
+        if (format == 4) format = 6;
+        // A GIF keeps its type; its transparency only when the bitmap has transparent pixels.
+        if (format == 8 && loadBitmap() &&
+            std::any_of(picture_->pixels.begin(), picture_->pixels.end(), [](Tcolor32 c) { return (c >> 24) < 128; }))
+            format = 9;
+    }
+    return writeFile(path, [&](TStream& s) { return renderToStream(s, format, pixelWidth, false); });
+}
+
 bool Tslides::writeGif(TStream& stream, int32_t pixelWidth) {
     // Every slide a frame at the width, shown for its duration.
     std::vector<TpictureData> pictures(static_cast<size_t>(count()));
