@@ -11,6 +11,7 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/canvas/vxWinDib.h"
+#include "trevix/core/vxHistory.h"
 #include "trevix/core/vxPictureFiles.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxExceptions.h"
@@ -889,6 +890,26 @@ void TbitImg::suspend() {
 void TbitImg::resume() {
     slides->afterLoad();
     if (effectiveSizeMode() == 2) refreshSize();
+}
+
+void TbitImg::noteSlideRemoval(Tslide& slide) {
+    std::vector<std::string> files;
+    slide.addObjectFiles(files);
+    if (files.empty() || !vx || !vx->history) {
+        noteSlideChange();
+        return;
+    }
+    vx->history->historyDeleteSlide(&slide, "Change inside Image");
+    dialogStepOpened_ = true;
+}
+
+void TbitImg::noteSlideAdded(Tslide& slide) {
+    std::vector<std::string> files;
+    slide.addObjectFiles(files);
+    if (files.empty() || !vx || !vx->history) return;
+    vx->history->newAddTimeJump("Change inside Image");
+    vx->history->historyAddSlideToStep(&slide);
+    dialogStepOpened_ = true;
 }
 
 void TbitImg::noteSlideChange() {

@@ -366,6 +366,11 @@ public:
     // A history step was opened for the image since the dialog opened.
     bool ownerDocChanged() const { return owner && dialogStepOpened_; }
     void noteSlideChange();
+    // Before content with files leaves the slide: a step that records its files as deleted, so
+    // that a step back brings them again (without files, noteSlideChange).
+    void noteSlideRemoval(Tslide& slide);
+    // After new content with files came in: a step that records them as added.
+    void noteSlideAdded(Tslide& slide);
 
     // ---- export: the picture files of the current slide (or of all slides as an animated
     // GIF) beside the page, and the element that shows them

@@ -246,3 +246,57 @@ TEST_F(TslideFiles, AllSlidesMakeOneAnimatedGif) {
 }
 
 }  // namespace trevix::testing
+
+#include "docHistoryHost.h"
+
+namespace trevix::testing {
+
+namespace {
+
+class TslideHistory : public ThistoryShapesHome {
+protected:
+    void SetUp() override {
+        ThistoryShapesHome::SetUp();
+        installImageParts();
+    }
+};
+
+}  // namespace
+
+TEST_F(TslideHistory, StepsBackBringTheReplacedPictureBackByteForByte) {
+    Tfocus& doc = *newLibraryDoc(std::string(35, '0') + "7");
+    host.doc = &doc;
+    auto* item = new Tbitem;
+    item->layout = 5;
+    ASSERT_TRUE(item->imageFromFile(pngFile));
+    doc.addObject(item);
+    doc.save();
+    TbitImg& img = *item->bitImg();
+    Tslide& slide = *img.currentSlide();
+    const std::string oldLeaf = slide.gzPath();
+    const std::string oldBytes = bytesOfFile(oldLeaf);
+    ASSERT_FALSE(oldBytes.empty());
+
+    img.beginDialogEdit();
+    img.noteSlideRemoval(slide);
+    ASSERT_EQ(vx->history->stepCount(), 1);
+    EXPECT_EQ(vx->history->step(0)->caption, "Change inside Image");
+    ASSERT_EQ(vx->history->step(0)->objectFiles.size(), 1u);
+    EXPECT_EQ(vx->history->step(0)->objectFiles[0].state, 2);
+    EXPECT_TRUE(img.ownerDocChanged());
+    slide.reset();
+    EXPECT_FALSE(exists(oldLeaf));
+    ASSERT_TRUE(slide.setFileFromPath(wmfFile));
+    img.noteSlideAdded(slide);
+    const std::string newLeaf = slide.gzPath();
+    ASSERT_EQ(vx->history->stepCount(), 2);
+    EXPECT_EQ(vx->history->step(1)->objectFiles[0].state, 1);
+    doc.save();
+
+    ASSERT_TRUE(vx->history->goBack(&host.view));
+    EXPECT_FALSE(exists(newLeaf));
+    ASSERT_TRUE(vx->history->goBack(&host.view));
+    EXPECT_EQ(bytesOfFile(oldLeaf), oldBytes);
+}
+
+}  // namespace trevix::testing

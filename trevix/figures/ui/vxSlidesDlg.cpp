@@ -279,9 +279,7 @@ void TslidesDlg::markChange() {
 }
 
 void TslidesDlg::markRemoval(Tslide& slide) {
-    // The removed files stay recoverable through the doc's history step.
-    (void)slide;
-    markChange();
+    if (TbitImg* img = image()) img->noteSlideRemoval(slide);
 }
 
 void TslidesDlg::setEvents() {
@@ -585,6 +583,7 @@ bool TslidesDlg::loadPictureFile(const std::string& path) {
     trial.reset();
     if (ok)
         if (TbitImg* img = image()) {
+            img->noteSlideAdded(*s);
             img->shown = true;
             img->refreshSize();
         }
