@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QFile>
+#include <cstdio>
+#include <unistd.h>
 
 #include "trevix/convert/vxPixWriter.h"
 #include "trevix/core/ui/vxQtFrame.h"
@@ -133,6 +136,39 @@ TEST_F(TslideClipboard, PicturesOfOtherProgramsArePastedOrRefused) {
     EXPECT_EQ(Tslide::pasteSlide(), nullptr);
     // Nothing was left behind in the leaf folder.
     EXPECT_TRUE(QDir(QString::fromStdString(vx->imgLeavesDir())).entryList(QDir::Files).isEmpty());
+}
+
+}  // namespace trevix
+
+namespace trevix {
+
+// Another program on the same X display reads the PNG of a copied slide; a slide without alpha
+// offers no PNG or DIBV5 of its own, only the DIB (which other programs also get as PNG).
+TEST_F(TslideClipboard, AnotherProcessReadsThePngOfACopiedSlide) {
+    if (::access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    for (const bool alpha : {true, false}) {
+        SCOPED_TRACE(alpha);
+        const std::string picture = pictureFile(alpha);
+        const std::string stop = dir.path().toStdString() + "/stop";
+        const std::string ready = dir.path().toStdString() + "/ready";
+        QFile::remove(QString::fromStdString(stop));
+        QFile::remove(QString::fromStdString(ready));
+        const std::string peer = TREVIX_SLIDE_CLIP_PEER;
+        const std::string script = "export QT_QPA_PLATFORM=xcb; '" + peer + "' copy '" + picture + "' '" + stop + "' > '" +
+            ready + "' 2>/dev/null & i=0; until grep -q ready '" + ready + "' || [ $i -ge 150 ]; do sleep 0.1; i=$((i+1)); done; '" +
+            peer + "' read; touch '" + stop + "'; wait";
+        const std::string command = "xvfb-run -a -s '-nolisten tcp' sh -c \"" + script + "\" 2>/dev/null";
+        FILE* out = ::popen(command.c_str(), "r");
+        ASSERT_NE(out, nullptr);
+        std::string text;
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
+        EXPECT_EQ(::pclose(out), 0) << text;
+        EXPECT_NE(text.find("png=6x4 alpha=" + std::to_string(alpha ? 128 : 255)), std::string::npos) << text;
+        EXPECT_EQ(text.find("application/x-trevix-png") != std::string::npos, alpha) << text;
+        EXPECT_EQ(text.find("application/x-trevix-cf_dibv5") != std::string::npos, alpha) << text;
+        EXPECT_NE(text.find("application/x-trevix-cf_dib"), std::string::npos) << text;
+    }
 }
 
 }  // namespace trevix
