@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,6 +53,18 @@ struct TslideSymbolHooks {
     void (*traits)(int32_t id, float& penFactor, bool& penChoice, bool& stretchable) = nullptr;
 };
 TslideSymbolHooks& slideSymbolHooks();
+
+// What editing a slide needs of the windows above the shapes, installed at start-up.
+struct TslideEditHooks {
+    // Lets the user's program edit the file; command is the program for the file's kind and
+    // comes back as the user left it. 1 when the edited file is to be taken back.
+    std::function<int(std::string& command, const std::string& filePath)> editPictureFile;
+    // Waits (asking the user) until the file can be read; false when the user gives up.
+    std::function<bool(const std::string& filePath)> waitUntilReadable;
+    // An information message box.
+    std::function<void(const std::string& text)> showInformation;
+};
+TslideEditHooks& slideEditHooks();
 
 class Tslide : public TObject, public TdocOwner, public TvxModelItem {
 public:
@@ -128,6 +141,14 @@ public:
     void deleteAltPicture();
     // Copies the SVG file of an SVG slide to path.
     bool copySvgTo(const std::string& path);
+    // The picture as a file in folder for an outside editor: an "emf" or "svg" file as it is
+    // stored, a bitmap as "<id>.png" when it uses its alpha, else "<id>.bmp". False (and an
+    // empty path) when nothing was written.
+    bool exportPictureFile(const std::string& folder, std::string& outPath);
+    // Edits the content: a picture file in the user's editor for its kind (taken back as new
+    // content with its own history steps when the editor says so), a library doc in its window.
+    // False when nothing was opened; a library doc that is not there says so.
+    bool edit();
     // Pictures bigger than this are not read.
     static constexpr int64_t maxSvgBytes = 100000000;
 

@@ -18,6 +18,7 @@
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxStream.h"
+#include "trevix/model/vxDocPictures.h"
 #include "trevix/model/vxDocRender.h"
 #include "trevix/shapes/vxBitImg.h"
 
@@ -443,6 +444,88 @@ void Tslide::releaseContent() {
     freePictures();
     for (int32_t index : {0, 1})
         if (leafExists(filePath(index)) && ensureGz(index)) leafRemove(filePath(index));
+}
+
+}  // namespace trevix
+
+namespace trevix {
+
+TslideEditHooks& slideEditHooks() {
+    static TslideEditHooks hooks;
+    return hooks;
+}
+
+bool Tslide::exportPictureFile(const std::string& folder, std::string& outPath) {
+    outPath.clear();
+    if (kind != skFile || !ensureFile(0)) return false;
+    std::error_code ec;
+    sfs::create_directories(folder, ec);
+    const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    if (isEmf() || isSvg()) {
+        const std::string to = dir + fileName;
+        sfs::copy_file(filePath(0), to, sfs::copy_options::overwrite_existing, ec);
+        if (ec) return false;
+        outPath = to;
+        return true;
+    }
+    if (!isBmp()) return false;
+    TpictureData picture;
+    if (!readPictureFile(filePath(0), picture)) return false;
+    const bool alpha = (fileFlags & 1) != 0;
+    const TdocPictureWriter writer = docPictureWriter();
+    const std::string to = dir + fileBaseName() + (alpha ? ".png" : ".bmp");
+    bool ok = false;
+    try {
+        TFileStream out(to, fmCreate);
+        ok = writer && writer(picture.pixels.data(), picture.width, picture.height, alpha ? 6 : 3, out);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) {
+        leafRemove(to);
+        return false;
+    }
+    outPath = to;
+    return true;
+}
+
+bool Tslide::edit() {
+    TslideEditHooks& hooks = slideEditHooks();
+    if (kind == skLibDoc) {
+        if (!resolveDoc()) {
+            if (hooks.showInformation) hooks.showInformation("The Library-Doc is not on your system.");
+            return false;
+        }
+        if (libDoc->window(true)) {
+            if (hooks.showInformation) hooks.showInformation("Doc is already shown by other Window.");
+            return false;
+        }
+        return false;  // the doc window of a library doc belongs to the views
+    }
+    if (kind != skFile || !vx || !hooks.editPictureFile) return false;
+    std::string path;
+    if (!exportPictureFile(vx->editImgDir(), path)) return false;
+    const std::string ext = fileExt();
+    std::string* remembered = ext == "bmp" ? &vx->bmpEditor : ext == "emf" ? &vx->emfEditor
+                                                                          : ext == "svg" ? &vx->svgEditor : nullptr;
+    std::string command = remembered ? *remembered : std::string();
+    if (hooks.editPictureFile(command, path) != 1) return true;
+    if (remembered) *remembered = command;
+    {
+        std::ifstream probe(path, std::ios::binary);
+        if (!probe && !(hooks.waitUntilReadable && hooks.waitUntilReadable(path))) return true;
+    }
+    TbitImg* img = image();
+    // The edited file comes in as new content; the old files go with a history step.
+    Tslide fresh;
+    if (!fresh.setFileFromPath(path)) {
+        if (hooks.showInformation) hooks.showInformation("Import file invalid or unsupported.");
+        return true;
+    }
+    fresh.reset();
+    if (img) img->noteSlideRemoval(*this);
+    if (setFileFromPath(path) && img) img->noteSlideAdded(*this);
+    return true;
 }
 
 }  // namespace trevix

@@ -11,6 +11,7 @@
 #include "trevix/convert/vxPixWriter.h"
 #include "trevix/core/vxPictureFiles.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxFiles.h"
 #include "trevix/model/vxDocPictures.h"
 #include "trevix/shapes/vxBitImg.h"
 
@@ -297,6 +298,66 @@ TEST_F(TslideHistory, StepsBackBringTheReplacedPictureBackByteForByte) {
     EXPECT_FALSE(exists(newLeaf));
     ASSERT_TRUE(vx->history->goBack(&host.view));
     EXPECT_EQ(bytesOfFile(oldLeaf), oldBytes);
+}
+
+}  // namespace trevix::testing
+
+namespace trevix::testing {
+
+// The user's editor changes the exported picture; with the editor's yes the slide takes the
+// edited file in as new content, the command is remembered for the kind, and both steps are
+// recorded. A library doc that is missing says so.
+TEST_F(TslideHistory, AnEditedPictureComesBackAsNewContent) {
+    setDocPictureWriter(&TvxPixWriter::writePixels);
+    Tfocus& doc = *newLibraryDoc(std::string(35, '0') + "8");
+    host.doc = &doc;
+    auto* item = new Tbitem;
+    item->layout = 5;
+    ASSERT_TRUE(item->imageFromFile(pngFile));
+    doc.addObject(item);
+    doc.save();
+    Tslide& slide = *item->bitImg()->currentSlide();
+    const std::string oldName = slide.fileName;
+    vx->bmpEditor = "paint %1";
+
+    std::string editedPath;
+    std::vector<std::string> messages;
+    TslideEditHooks saved = slideEditHooks();
+    slideEditHooks().showInformation = [&](const std::string& text) { messages.push_back(text); };
+    slideEditHooks().editPictureFile = [&](std::string& command, const std::string& path) {
+        EXPECT_EQ(command, "paint %1");
+        editedPath = path;
+        // The editor writes a wider picture over the exported one.
+        TpictureData wide;
+        wide.width = 8;
+        wide.height = 2;
+        wide.pixels.assign(16, 0xFF00FF00);
+        TFileStream out(path, fmCreate);
+        EXPECT_TRUE(TvxPixWriter::writePixels(wide.pixels.data(), 8, 2, 3, out));
+        command = "paint2 %1";
+        return 1;
+    };
+    EXPECT_TRUE(slide.edit());
+    EXPECT_EQ(fs::path(editedPath).parent_path(), fs::path(vx->editImgDir()).parent_path());
+    EXPECT_EQ(fs::path(editedPath).filename().string(), extractBaseName(oldName) + ".bmp");
+    EXPECT_NE(slide.fileName, oldName);
+    EXPECT_EQ(slide.pixelWidth(), 8);
+    EXPECT_EQ(vx->bmpEditor, "paint2 %1");
+    ASSERT_EQ(vx->history->stepCount(), 2);
+    EXPECT_EQ(vx->history->step(0)->caption, "Change inside Image");
+
+    // Saying no keeps the slide as it is.
+    const std::string kept = slide.fileName;
+    slideEditHooks().editPictureFile = [](std::string&, const std::string&) { return 2; };
+    EXPECT_TRUE(slide.edit());
+    EXPECT_EQ(slide.fileName, kept);
+
+    Tslide lib;
+    lib.setLibDoc(std::string(35, '0') + "9");
+    EXPECT_FALSE(lib.edit());
+    EXPECT_EQ(messages, std::vector<std::string>{"The Library-Doc is not on your system."});
+    slideEditHooks() = saved;
+    setDocPictureWriter(nullptr);
 }
 
 }  // namespace trevix::testing

@@ -3,6 +3,9 @@
 #include <QGridLayout>
 
 #include "platform/launch.h"
+#include "trevix/shapes/vxBitImg.h"
+#include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxEnableFileReadDlg.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -69,5 +72,18 @@ void TedImgLeafDlg::startEdit() {
 }
 
 void TedImgLeafDlg::closeDialog() { done(acceptChkBox->isChecked() && started ? 1 : 2); }
+
+void installSlideEditDialogs() {
+    TslideEditHooks& hooks = slideEditHooks();
+    hooks.editPictureFile = [](std::string& command, const std::string& path) {
+        TedImgLeafDlg dlg;
+        dlg.setup(command, path);
+        const int result = dlg.exec();
+        command = dlg.commandText();
+        return result;
+    };
+    hooks.waitUntilReadable = [](const std::string& path) { return waitUntilReadable(path); };
+    hooks.showInformation = [](const std::string& text) { showInformation(text); };
+}
 
 }  // namespace trevix

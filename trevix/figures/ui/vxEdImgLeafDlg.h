@@ -41,4 +41,8 @@ private:
     void closeDialog();
 };
 
+// Slides edit their picture files through this dialog, wait for files held by another program
+// through the file-in-use dialog and report through message boxes.
+void installSlideEditDialogs();
+
 }  // namespace trevix
