@@ -361,3 +361,20 @@ TEST_F(TslideHistory, AnEditedPictureComesBackAsNewContent) {
 }
 
 }  // namespace trevix::testing
+
+namespace trevix::testing {
+
+// An SVG file above the reader's limit is kept but never read: it tells no size and draws the
+// placeholder.
+TEST_F(TslideFiles, AnSvgAboveTheLimitIsNotRead) {
+    const fs::path big = scratch / "big.svg";
+    writeText(big, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20mm\" height=\"10mm\"/>");
+    fs::resize_file(big, uint64_t(Tslide::maxSvgBytes) + 1);
+    Tslide slide;
+    ASSERT_TRUE(slide.setFileFromPath(big.string()));
+    EXPECT_EQ(slide.fileWidth, 0);
+    EXPECT_EQ(slide.fileHeight, 0);
+    slide.reset();
+}
+
+}  // namespace trevix::testing
