@@ -171,3 +171,20 @@ TEST_F(TslidesDlgUi, TheExportDialogsStartFromTheSlides) {
 }
 
 }  // namespace trevix
+
+namespace trevix {
+
+TEST_F(TslidesDlgUi, TurningTheOnlySlideSidewaysSwapsTheImageSides) {
+    img->width = 30 * TvxSysBase::unitsPerMm;
+    img->height = 10 * TvxSysBase::unitsPerMm;
+    img->sizeMode = 1;  // a colour slide may take any ratio
+    dlg->refresh();
+    dlg->book->setCurrentIndex(0);
+    for (const auto& [choice, w] : {std::pair{1, 10.0}, {2, 30.0}, {5, 10.0}}) {
+        choose(dlg->slideAngleCBox, choice);
+        EXPECT_EQ(img->currentSlide()->rotationChoice(), choice);
+        EXPECT_DOUBLE_EQ(img->width, w * TvxSysBase::unitsPerMm) << choice;
+    }
+}
+
+}  // namespace trevix
