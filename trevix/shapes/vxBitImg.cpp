@@ -751,6 +751,11 @@ void Tslides::release() {
     for (auto& s : slides) s->releaseContent();
 }
 
+void Tslides::clearEmpty() {
+    for (auto& s : slides)
+        if (s->isEmpty()) s->reset();
+}
+
 void Tslides::afterLoad() {
     for (auto& s : slides) s->completeLoad();
     restartShow();

@@ -294,6 +294,8 @@ public:
     // After loading: every slide is measured or resolves its doc, holds are cleared, and the
     // show starts or stops.
     void afterLoad();
+    // Every slide whose content is empty goes back to the default colour slide.
+    void clearEmpty();
     // The animated GIF of all slides at a pixel width: a frame per slide in order, each shown
     // for its duration, looping repeatCount times (for ever when it is below 0). False when a
     // slide cannot be drawn at that width or the writing fails.

@@ -385,7 +385,10 @@ void TslidesDlg::showEvent(QShowEvent* event) {
     TvxDlg::showEvent(event);
     refresh();
     book->setCurrentIndex(0);
-    switch (startRequest >> 8) {
+    // The low byte says whether to start with a content type, the high byte which one.
+    const int32_t request = (startRequest & 0xFF) ? startRequest >> 8 : 0;
+    startRequest = 0;
+    switch (request) {
         case 1: chooseContentType(3); break;
         case 2:
         case 4: chooseContentType(1); break;
@@ -815,6 +818,25 @@ void TslidesDlg::exportSvg() {
     const QString path = QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(s->fileName),
                                                       QStringLiteral("SVG (*.svg)"));
     if (!path.isEmpty()) s->copySvgTo(path.toStdString());
+}
+
+void editSlides(TvxDlg* parent, Tslides& slides, uint32_t options) {
+    slides.stopShow();
+    if (slides.owner) slides.owner->beginDialogEdit();
+    if ((options >> 8) & 0xFF) {
+        if (Tslide* s = slides.currentSlide()) s->edit();
+        slides.applySharedScales();
+    } else {
+        TslidesDlg dlg(parent);
+        dlg.setSlides(&slides);
+        dlg.startRequest = uint16_t(options >> 16);
+        if (parent)
+            dlg.showModalReplacing(parent);
+        else
+            dlg.exec();
+    }
+    slides.clearEmpty();
+    if (options & 0xFF) slides.restartShow();
 }
 
 }  // namespace trevix

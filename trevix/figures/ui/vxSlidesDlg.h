@@ -137,4 +137,10 @@ private:
     bool filling_ = false;
 };
 
+// How an item edits its image: the show stops; with bits 8 to 15 of options set the current
+// slide's content is edited directly, else the dialog opens in place of parent (bits 16 to 31 are
+// its start request); afterwards empty slides are cleared, and with bits 0 to 7 set the show
+// starts again when it may.
+void editSlides(TvxDlg* parent, Tslides& slides, uint32_t options);
+
 }  // namespace trevix

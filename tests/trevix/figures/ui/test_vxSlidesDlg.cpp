@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "trevix/core/ui/vxQtFrame.h"
 #include "trevix/figures/ui/vxSlideToPixDlg.h"
@@ -185,6 +186,30 @@ TEST_F(TslidesDlgUi, TurningTheOnlySlideSidewaysSwapsTheImageSides) {
         EXPECT_EQ(img->currentSlide()->rotationChoice(), choice);
         EXPECT_DOUBLE_EQ(img->width, w * TvxSysBase::unitsPerMm) << choice;
     }
+}
+
+}  // namespace trevix
+
+namespace trevix {
+
+// The item's way in: the dialog opens modally with its start request, and what it leaves empty
+// is cleared when it closes.
+TEST_F(TslidesDlgUi, EditingSlidesStartsWithTheRequestedContentAndClearsEmptySlides) {
+    dlg.reset();
+    auto lib = std::make_unique<Tslide>();
+    lib->kind = skLibDoc;  // a library-doc slide that never got its doc
+    img->slides->add(std::move(lib));
+    QTimer::singleShot(0, [] {
+        auto* shown = qobject_cast<TslidesDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        QDir().mkpath(QStringLiteral("artefacts"));
+        shown->grab().save(QStringLiteral("artefacts/slidesDlg-start.png"));
+        QTest::mouseClick(shown->closeDlgBtn, Qt::LeftButton);
+    });
+    editSlides(nullptr, *img->slides, uint32_t(0x0101) << 16);
+    EXPECT_EQ(img->slides->slide(0)->kind, skSymbol);
+    EXPECT_EQ(img->slides->slide(0)->symbolId, 1000);
+    EXPECT_TRUE(img->slides->slide(1)->isDefault());
 }
 
 }  // namespace trevix
