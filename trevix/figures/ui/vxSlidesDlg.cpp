@@ -119,6 +119,8 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     auto* embRow = new QHBoxLayout(embSlidePanel);
     setSlideEmbFileBtn = slideButton(embSlidePanel, "setSlideEmbFileBtn", "Load by copy");
     embRow->addWidget(setSlideEmbFileBtn);
+    editSlideContentBtn1 = slideButton(embSlidePanel, "editSlideContentBtn1", "Edit");
+    embRow->addWidget(editSlideContentBtn1);
     symSlidePanel = new QWidget(contentTS);
     auto* symRow = new QHBoxLayout(symSlidePanel);
     symHCBox = new QComboBox(symSlidePanel);
@@ -165,6 +167,8 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     durForm->addRow(QStringLiteral("mins"), minsEd);
     durForm->addRow(QStringLiteral("secs"), secsEd);
     durForm->addRow(QStringLiteral("msecs"), msecsEd);
+    showTimeBtn = slideButton(durTS, "showTimeBtn", "...");
+    durForm->addRow(showTimeBtn);
     sBook->addTab(durTS, QStringLiteral("Duration"));
     book->addTab(slideTS, QStringLiteral("Current slide"));
 
@@ -188,6 +192,14 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     dimForm->addRow(QStringLiteral("Height"), heightEd);
     dimForm->addRow(fixedCBox);
     book->addTab(dimTS, QStringLiteral("Image size"));
+
+    // ---- "Image background"
+    auto* bgTS = new QWidget(book);
+    auto* bgForm = new QFormLayout(bgTS);
+    bgTypeCBox = new QComboBox(bgTS);
+    bgTypeCBox->setObjectName(QStringLiteral("bgTypeCBox"));
+    bgForm->addRow(QStringLiteral("Background by owner-item:"), bgTypeCBox);
+    book->addTab(bgTS, QStringLiteral("Image background"));
 
     // ---- "Slide-show"
     auto* aniTS = new QWidget(book);
@@ -291,6 +303,7 @@ void TslidesDlg::setEvents() {
     onIndex(slideAngleCBox, &TslidesDlg::onRotationChange);
     onIndex(shScaleCBox, &TslidesDlg::onSharedScaleChange);
     onIndex(repeatCBox, &TslidesDlg::onRepeatChoice);
+    onIndex(bgTypeCBox, &TslidesDlg::onBackgroundChange);
     connect(symHCBox, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         Tslide* s = current();
         if (!s || s->kind != skSymbol || i < 0) return;
@@ -331,6 +344,20 @@ void TslidesDlg::setEvents() {
                                                           QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.gif "
                                                                          "*.tif *.tiff *.emf *.wmf *.svg)"));
         if (!file.isEmpty()) loadPictureFile(file.toStdString());
+    });
+    connect(editSlideContentBtn1, &QAbstractButton::clicked, this, [this] {
+        Tslide* s = current();
+        if (!s || !s->edit()) return;
+        slides->applySharedScales();
+        if (TbitImg* img = image(); img && s->kind != skColor) img->shown = true;
+        refresh();
+    });
+    connect(showTimeBtn, &QAbstractButton::clicked, this, [this] {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Set minimal Show-Time"))->setData(cmdMinimalShowTime);
+        menu.addAction(QStringLiteral("Copy same Show-Time to all other slides"))->setData(cmdSameShowTime);
+        if (QAction* chosen = menu.exec(showTimeBtn->mapToGlobal(QPoint(0, showTimeBtn->height() - 1))))
+            doShowTimeCommand(chosen->data().toInt());
     });
     connect(libDocIdEdit, &QLineEdit::editingFinished, this, [this] {
         Tslide* s = current();
@@ -481,6 +508,7 @@ void TslidesDlg::refresh() {
         exportAsSvgBtn->setEnabled((s->kind == skFile && s->isSvg()) || s->isDocKind());
     }
     refreshSizePage();
+    refreshBackgroundPage();
     animateChkBox->setChecked(slides->showAllowed);
     setSlideTime(slides->waitTime, wHrsEd, wMinsEd, wSecsEd, wMSecsEd);
     visiWaitChkBox->setChecked(slides->phaseFlags & 1);
@@ -538,7 +566,10 @@ void TslidesDlg::chooseContentType(int32_t index) {
         case 1:
             if (withFiles || kind == skInnerDoc) return;
             if (kind != skColor || !s->isDefault()) markChange();
-            s->newInnerDoc();
+            // The doc itself is made when the slide is first edited.
+            s->reset();
+            s->kind = skInnerDoc;
+            s->docId.clear();
             break;
         case 2:
             if (kind == skLibDoc) return;
@@ -715,6 +746,46 @@ void TslidesDlg::onSizeModeChange(int32_t index) {
     heightEd->setEnabled(!img->followsAspect());
 }
 
+void TslidesDlg::refreshBackgroundPage() {
+    TbitImg* img = image();
+    auto* item = img ? dynamic_cast<Tbitem*>(img->owner) : nullptr;
+    if (!item) {
+        bgTypeCBox->setEnabled(false);
+        return;
+    }
+    if (bgTypeCBox->count() != 2) {
+        bgTypeCBox->clear();
+        bgTypeCBox->addItems({QStringLiteral("Solid image"), QStringLiteral("Free image (owner-color inactive)")});
+    }
+    if (item->layout == 5) {
+        bgTypeCBox->setCurrentIndex(0);
+        bgTypeCBox->setEnabled(!item->hasSubs());
+    } else if (item->layout == 6) {
+        bgTypeCBox->setCurrentIndex(1);
+        bgTypeCBox->setEnabled(true);
+    } else {
+        bgTypeCBox->setCurrentIndex(0);
+        bgTypeCBox->setEnabled(false);
+    }
+}
+
+void TslidesDlg::onBackgroundChange(int32_t index) {
+    TbitImg* img = image();
+    auto* item = img ? dynamic_cast<Tbitem*>(img->owner) : nullptr;
+    if (!item) return;
+    if (index == 0 && item->layout == 6) {
+        markChange();
+        item->setLayout(5);
+    } else if (index == 1 && item->layout == 5 && !item->hasSubs()) {
+        markChange();
+        item->setLayout(6);
+    } else {
+        return;
+    }
+    img->refreshSize();
+    refreshSizePage();
+}
+
 void TslidesDlg::onRotationChange(int32_t choice) {
     Tslide* s = current();
     TbitImg* img = image();
@@ -793,6 +864,21 @@ void TslidesDlg::onWaitTimeChange() {
     markChange();
     slides->waitTime = w;
     refillList();
+}
+
+void TslidesDlg::doShowTimeCommand(int32_t command) {
+    Tslide* s = current();
+    if (!s) return;
+    if (command == cmdMinimalShowTime) {
+        markChange();
+        s->duration = 0.03L;
+    } else if (command == cmdSameShowTime) {
+        markChange();
+        for (auto& other : slides->slides) other->duration = s->duration;
+    } else {
+        return;
+    }
+    refresh();
 }
 
 // ---- exports ------------------------------------------------------------------------------------

@@ -40,7 +40,10 @@ public:
         cmdDelete = 292,
         cmdNewAbove = 293,
         cmdPasteBelow = 294,
-        cmdNewBelow = 295
+        cmdNewBelow = 295,
+        // The show-time popup.
+        cmdMinimalShowTime = 298,
+        cmdSameShowTime = 299
     };
 
     explicit TslidesDlg(QWidget* parent = nullptr);
@@ -66,6 +69,8 @@ public:
     void onManualFileNameExit();
     void onDurationChange();
     void onWaitTimeChange();
+    void doShowTimeCommand(int32_t command);
+    void onBackgroundChange(int32_t index);
     // Takes an outside picture in as the current slide's content.
     bool loadPictureFile(const std::string& path);
 
@@ -86,6 +91,8 @@ public:
     QWidget* libSlidePanel = nullptr;
     TvxSpacedBtn* slideDefColorBtn = nullptr;
     TvxSpacedBtn* setSlideEmbFileBtn = nullptr;
+    TvxSpacedBtn* editSlideContentBtn1 = nullptr;
+    TvxSpacedBtn* showTimeBtn = nullptr;
     QLineEdit* libDocIdEdit = nullptr;
     QComboBox* symHCBox = nullptr;
     QComboBox* shScaleCBox = nullptr;
@@ -97,6 +104,7 @@ public:
     QDoubleSpinBox* widthEd = nullptr;
     QDoubleSpinBox* heightEd = nullptr;
     QComboBox* fixedCBox = nullptr;
+    QComboBox* bgTypeCBox = nullptr;
     QCheckBox* animateChkBox = nullptr;
     QSpinBox* wHrsEd = nullptr;
     QSpinBox* wMinsEd = nullptr;
@@ -129,6 +137,7 @@ private:
     void refillList();
     void refreshSizePage();
     void refreshSizeModeBox();
+    void refreshBackgroundPage();
     void showListPopup(const QPoint& at);
     void exportGif();
     void exportPixels();

@@ -146,7 +146,7 @@ TEST_F(TslidesDlgUi, TheShowPageSetsRepeatsAndTheListShowsStartTimes) {
     ASSERT_EQ(dlg->slidesLV->count(), 2);
     EXPECT_EQ(dlg->slidesLV->item(0)->text(), QString("0").leftJustified(20) + "00:00:00:0");
     EXPECT_EQ(dlg->slidesLV->item(1)->text(), QString("1").leftJustified(20) + "00:00:01:0");
-    dlg->book->setCurrentIndex(2);
+    dlg->book->setCurrentIndex(3);
     choose(dlg->repeatCBox, 2);
     EXPECT_EQ(img->slides->repeatCount, 10.0);
     EXPECT_TRUE(dlg->repeatSpinEd->isEnabled());
@@ -210,6 +210,24 @@ TEST_F(TslidesDlgUi, EditingSlidesStartsWithTheRequestedContentAndClearsEmptySli
     EXPECT_EQ(img->slides->slide(0)->kind, skSymbol);
     EXPECT_EQ(img->slides->slide(0)->symbolId, 1000);
     EXPECT_TRUE(img->slides->slide(1)->isDefault());
+}
+
+}  // namespace trevix
+
+namespace trevix {
+
+TEST_F(TslidesDlgUi, TheShowTimePopupSetsTheMinimalTimeAndCopiesItToAllSlides) {
+    dlg->doListCommand(TslidesDlg::cmdNewBelow);
+    dlg->doListCommand(TslidesDlg::cmdNewBelow);
+    dlg->doShowTimeCommand(TslidesDlg::cmdMinimalShowTime);
+    EXPECT_EQ(img->currentSlide()->duration, 0.03L);
+    EXPECT_EQ(dlg->msecsEd->value(), 30);
+    dlg->doShowTimeCommand(TslidesDlg::cmdSameShowTime);
+    for (const auto& s : img->slides->slides) EXPECT_EQ(s->duration, 0.03L);
+    // "Embedded Doc/File" on a default colour slide makes an inner-doc slide that waits for its doc.
+    choose(dlg->setSlideTypeCBox, 1);
+    EXPECT_EQ(img->currentSlide()->kind, skInnerDoc);
+    EXPECT_TRUE(dlg->embSlidePanel->isVisible());
 }
 
 }  // namespace trevix
