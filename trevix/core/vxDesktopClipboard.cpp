@@ -11,6 +11,8 @@ const char* standardFormatName(uint32_t format) {
         case cfText: return "CF_TEXT";
         case cfMetafilePict: return "CF_METAFILEPICT";
         case cfDib: return "CF_DIB";
+        case cfEnhMetafile: return "CF_ENHMETAFILE";
+        case cfDibV5: return "CF_DIBV5";
         case cfUnicodeText: return "CF_UNICODETEXT";
         case cfHDrop: return "CF_HDROP";
         default: return nullptr;

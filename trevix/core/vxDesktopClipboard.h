@@ -24,6 +24,8 @@ namespace trevix {
 inline constexpr uint32_t cfText = 1;
 inline constexpr uint32_t cfMetafilePict = 3;
 inline constexpr uint32_t cfDib = 8;
+inline constexpr uint32_t cfEnhMetafile = 14;
+inline constexpr uint32_t cfDibV5 = 17;
 inline constexpr uint32_t cfHDrop = 15;
 inline constexpr uint32_t registeredFormatBase = 0xC000;
 

@@ -1,7 +1,5 @@
 #include "trevix/shapes/vxBitImg.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -11,7 +9,9 @@
 #include "trevix/canvas/bmpFormat.h"
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/canvas/vxWinDib.h"
+#include "trevix/core/vxHistory.h"
 #include "trevix/core/vxPictureFiles.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxExceptions.h"
@@ -23,8 +23,10 @@
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxDocRender.h"
 #include "trevix/model/vxLayers.h"
+#include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxVac.h"
 #include "trevix/shapes/vxItem.h"
+#include "trevix/shapes/vxSlideShow.h"
 
 namespace trevix {
 
@@ -39,51 +41,9 @@ constexpr double pixelLength = TvxSysBase::stdLen;  // doc units per picture pix
 
 bool near(double a, double b) { return std::fabs(a - b) <= 1e-7; }
 
-bool fileExists(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && fs::is_regular_file(path, ec);
-}
-
 void removeFile(const std::string& path) {
     std::error_code ec;
     fs::remove(path, ec);
-}
-
-// The gzip copy of a file at compression level 7; false when either file fails.
-bool gzipFile(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return false;
-    gzFile out = gzopen(to.c_str(), "wb7");
-    if (!out) return false;
-    char buffer[1 << 15];
-    bool ok = true;
-    while (ok && in) {
-        in.read(buffer, sizeof buffer);
-        const auto n = static_cast<unsigned>(in.gcount());
-        if (n > 0 && gzwrite(out, buffer, n) != int(n)) ok = false;
-    }
-    if (gzclose(out) != Z_OK) ok = false;
-    if (!ok) removeFile(to);
-    return ok;
-}
-
-bool gunzipFile(const std::string& from, const std::string& to) {
-    gzFile in = gzopen(from.c_str(), "rb");
-    if (!in) return false;
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    bool ok = bool(out);
-    char buffer[1 << 15];
-    while (ok) {
-        const int n = gzread(in, buffer, sizeof buffer);
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        out.write(buffer, n);
-        ok = bool(out);
-    }
-    gzclose(in);
-    out.close();
-    if (!ok) removeFile(to);
-    return ok;
 }
 
 TdocLibrary* library() { return TdocLibrary::current(); }
@@ -130,22 +90,10 @@ bool Tslide::isQuarterTurn() const {
     return near(angle, std::numbers::pi / 2) || near(angle, 3 * std::numbers::pi / 2);
 }
 
-std::string Tslide::filePath() const {
-    if (kind != skFile || fileName.empty()) return {};
-    if (vx) return vx->imgLeavesDir() + fileName;
-    // Rendered without a system object: the leaves of the library that holds the doc.
-    const std::string& user = renderUserFolder();
-    return user.empty() ? std::string() : user + "imgLeaves/" + fileName;
-}
-
 void Tslide::disposeContent() {
     switch (kind) {
         case skFile:
-            if (!fileName.empty()) {
-                removeFile(filePath());
-                removeFile(gzPath());
-            }
-            picture_.reset();
+            deleteFiles();
             fileName.clear();
             break;
         case skEmbDoc:
@@ -181,43 +129,10 @@ void Tslide::reset() {
     changedFlag = 1;
 }
 
-bool Tslide::setFileFromPath(const std::string& path) {
-    if (!vx) return false;
-    TpictureData picture;
-    if (!readPictureFile(path, picture) || picture.width <= 0 || picture.height <= 0) return false;
-    const std::string name = newUniqueId() + ".bmp";
-    const std::string folder = vx->imgLeavesDir();
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    const std::string plain = folder + name;
-    try {
-        TMemoryStream bmp;
-        writeBmp32(bmp, picture.width, picture.height, picture.pixels.data());
-        std::ofstream out(plain, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bmp.memory()), std::streamsize(bmp.byteCount()));
-        if (!out) throw TvxException("The picture file " + plain + " cannot be written");
-    } catch (const std::exception&) {
-        removeFile(plain);
-        return false;
-    }
-    if (!gzipFile(plain, plain + ".gz")) {
-        removeFile(plain);
-        return false;
-    }
-    reset();
-    kind = skFile;
-    fileName = name;
-    contentVersion = 1;
-    sharedScaleId = 0;
-    extraWidth = extraHeight = 0;
-    const bool alpha =
-        std::any_of(picture.pixels.begin(), picture.pixels.end(), [](Tcolor32 c) { return (c >> 24) != 0xFF; });
-    fileFlags = alpha ? 1 : 0;
-    picture_ = std::make_unique<TpictureData>(std::move(picture));
-    fileWidth = picture_->width * pixelLength;
-    fileHeight = picture_->height * pixelLength;
-    changedFlag = 1;
-    return true;
+void Tslide::completeLoad() {
+    holdCount = 0;
+    if (kind == skFile && fileWidth < 0) measureFile();
+    if (kind == skEmbDoc || kind == skLibDoc) resolveDoc();
 }
 
 void Tslide::newInnerDoc() {
@@ -266,7 +181,10 @@ void Tslide::collectUsedFiles(TusedFiles& set) {
     if (!set.collectFiles) return;
     switch (kind) {
         case skFile:
-            if (!fileName.empty()) set.imageLeaves.add(fileName + ".gz");
+            if (fileName.empty()) break;
+            set.imageLeaves.add(fileName + ".gz");
+            if (isSvg()) set.imageLeaves.add(fileBaseName() + ".bmp.gz");
+            picture_.reset();
             break;
         case skEmbDoc:
             if (docId.empty()) break;
@@ -290,36 +208,6 @@ void Tslide::addObjectFiles(std::vector<std::string>& names) const {
 bool Tslide::docBackgroundTransparent() {
     Tfocus* doc = resolveDoc();
     return !doc || !doc->placeholder || doc->placeholder->isTransparent();
-}
-
-void Tslide::measureFile() {
-    fileWidth = fileHeight = 0;
-    if (loadBitmap()) {
-        fileWidth = picture_->width * pixelLength;
-        fileHeight = picture_->height * pixelLength;
-    }
-}
-
-bool Tslide::loadBitmap() {
-    if (picture_) return true;
-    const std::string plain = filePath();
-    if (plain.empty()) return false;
-    if (!fileExists(plain) && !(fileExists(gzPath()) && gunzipFile(gzPath(), plain))) return false;
-    auto picture = std::make_unique<TpictureData>();
-    if (!readPictureFile(plain, *picture)) return false;
-    picture_ = std::move(picture);
-    return true;
-}
-
-void Tslide::releaseContent() {
-    if (holdCount > 0) {
-        --holdCount;
-        return;
-    }
-    if (kind == skFile) {
-        picture_.reset();
-        if (fileExists(gzPath()) || gzipFile(filePath(), gzPath())) removeFile(filePath());
-    }
 }
 
 TslideSymbolHooks& slideSymbolHooks() {
@@ -546,15 +434,7 @@ void Tslide::draw(TvxCanvas& canvas, const TcoRect& target) {
             if (hasSymbol && slideSymbolHooks().draw) slideSymbolHooks().draw(*this, canvas, rect);
             break;
         case skFile:
-            if (loadBitmap()) {
-                auto* dib = dynamic_cast<TwinDib*>(&canvas);
-                const bool alpha = dib && dib->imageAlpha;
-                if (dib) dib->imageAlpha = (fileFlags & 1) != 0;
-                canvas.drawPixelArray(picture_->pixels.data(), picture_->width, picture_->height, rect);
-                if (dib) dib->imageAlpha = alpha;
-            } else {
-                placeholderBox();
-            }
+            if (!drawFile(canvas, rect)) placeholderBox();
             break;
         default: {
             Tfocus* doc = resolveDoc();
@@ -689,16 +569,7 @@ void Tslide::copyContentTo(Tslide& t) const {
     t.contentVersion = contentVersion;
     switch (kind) {
         case skFile:
-            if (!fileName.empty() && vx) {
-                const std::string ext =
-                    fileName.substr(fileName.rfind('.') == std::string::npos ? fileName.size() : fileName.rfind('.'));
-                t.fileName = newUniqueId() + ext;
-                std::error_code ec;
-                if (fileExists(gzPath()))
-                    fs::copy_file(gzPath(), t.gzPath(), fs::copy_options::overwrite_existing, ec);
-                else if (fileExists(filePath()))
-                    fs::copy_file(filePath(), t.filePath(), fs::copy_options::overwrite_existing, ec);
-            }
+            copyFilesTo(t);
             t.fileFlags = fileFlags;
             t.fileWidth = fileWidth;
             t.fileHeight = fileHeight;
@@ -740,7 +611,7 @@ std::unique_ptr<Tslide> Tslide::clone() const {
 // ---- Tslides ------------------------------------------------------------------------------------
 
 Tslides::Tslides(TbitImg* owner) : owner(owner) {}
-Tslides::~Tslides() = default;
+Tslides::~Tslides() { stopShow(); }
 
 void Tslides::add(std::unique_ptr<Tslide> s) {
     s->owner = this;
@@ -843,12 +714,51 @@ void Tslides::boxSize(double& w, double& h) {
 }
 
 void Tslides::drawCurrent(TvxCanvas& canvas, const TcoRect& rect) {
+    std::lock_guard<std::recursive_mutex> guard(lock);
     if (Tslide* s = currentSlide()) s->drawFitted(canvas, rect);
     shownFlag = 1;
 }
 
+bool Tslides::showMayRun() const {
+    if (!showAllowed || !owner) return false;
+    auto* holder = dynamic_cast<T2obj*>(owner->owner);
+    auto* doc = holder ? dynamic_cast<Tfocus*>(holder->foc()) : nullptr;
+    return doc && doc->allowAnimations;
+}
+
+void Tslides::startShow() {
+    if (!showMayRun() || showRunning()) return;
+    if (!showAction) showAction = std::make_unique<TshowNextSlideAction>(this);
+    if (!showAction->canRun()) return;
+    showAction->registerWithTimer();
+}
+
+void Tslides::stopShow() {
+    if (showAction && showAction->registered) showAction->stop();
+}
+
+void Tslides::restartShow() {
+    if (showMayRun())
+        startShow();
+    else
+        stopShow();
+}
+
+bool Tslides::showRunning() const { return showAction && showAction->registered; }
+
 void Tslides::release() {
+    stopShow();
     for (auto& s : slides) s->releaseContent();
+}
+
+void Tslides::clearEmpty() {
+    for (auto& s : slides)
+        if (s->isEmpty()) s->reset();
+}
+
+void Tslides::afterLoad() {
+    for (auto& s : slides) s->completeLoad();
+    restartShow();
 }
 
 void Tslides::collectUsedFiles(TusedFiles& set) {
@@ -967,6 +877,55 @@ bool TbitImg::loadPictureFile(const std::string& path) {
 }
 
 void TbitImg::endForDelete() { releaseFiles(); }
+
+void TbitImg::refreshSize() {
+    const bool wasDue = boxChanged != 0;
+    const double w = width, h = height;
+    boxChanged = 1;
+    recalc();
+    if (!wasDue && near(w, width) && near(h, height)) return;
+    if (auto* item = dynamic_cast<Tbitem*>(owner)) item->imageResized();
+}
+
+void TbitImg::suspend() {
+    slides->stopShow();
+    slides->release();
+}
+
+void TbitImg::resume() {
+    slides->afterLoad();
+    if (effectiveSizeMode() == 2) refreshSize();
+}
+
+void TbitImg::noteSlideRemoval(Tslide& slide) {
+    std::vector<std::string> files;
+    slide.addObjectFiles(files);
+    if (files.empty() || !vx || !vx->history) {
+        noteSlideChange();
+        return;
+    }
+    vx->history->historyDeleteSlide(&slide, "Change inside Image");
+    dialogStepOpened_ = true;
+}
+
+void TbitImg::noteSlideAdded(Tslide& slide) {
+    std::vector<std::string> files;
+    slide.addObjectFiles(files);
+    if (files.empty() || !vx || !vx->history) return;
+    vx->history->newAddTimeJump("Change inside Image");
+    vx->history->historyAddSlideToStep(&slide);
+    dialogStepOpened_ = true;
+}
+
+void TbitImg::noteSlideChange() {
+    auto* holder = dynamic_cast<T2obj*>(owner);
+    Tfocus* doc = holder ? dynamic_cast<Tfocus*>(holder->foc()) : nullptr;
+    if (!dialogStepOpened_) {
+        newHistoryStep("Change inside Image");
+        dialogStepOpened_ = true;
+    }
+    if (doc) doc->markChanged();
+}
 
 void TbitImg::releaseFiles() { slides->release(); }
 

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,9 +27,11 @@ class TvxCanvas;
 class TpfOverrides;
 class TStream;
 class Tslides;
+class TshowNextSlideAction;
 class TbitImg;
 class Tbitem;
 class TusedFiles;
+class TMetafile;
 struct TpictureData;
 
 enum TslideKind : uint8_t { skColor = 0, skSymbol = 1, skFile = 2, skEmbDoc = 3, skInnerDoc = 4, skLibDoc = 5 };
@@ -49,6 +53,18 @@ struct TslideSymbolHooks {
     void (*traits)(int32_t id, float& penFactor, bool& penChoice, bool& stretchable) = nullptr;
 };
 TslideSymbolHooks& slideSymbolHooks();
+
+// What editing a slide needs of the windows above the shapes, installed at start-up.
+struct TslideEditHooks {
+    // Lets the user's program edit the file; command is the program for the file's kind and
+    // comes back as the user left it. 1 when the edited file is to be taken back.
+    std::function<int(std::string& command, const std::string& filePath)> editPictureFile;
+    // Waits (asking the user) until the file can be read; false when the user gives up.
+    std::function<bool(const std::string& filePath)> waitUntilReadable;
+    // An information message box.
+    std::function<void(const std::string& text)> showInformation;
+};
+TslideEditHooks& slideEditHooks();
 
 class Tslide : public TObject, public TdocOwner, public TvxModelItem {
 public:
@@ -106,8 +122,35 @@ public:
     bool isQuarterTurn() const;
     // The doc's background is transparent (also without a doc).
     bool docBackgroundTransparent();
-    std::string filePath() const;
-    std::string gzPath() const { return filePath() + ".gz"; }
+    // ---- picture files: file 0 is the picture ("bmp", "emf" or "svg"), file 1 the alternative
+    // bitmap of an SVG picture. Each is kept as a gzip copy beside an optional plain copy.
+    std::string filePath(int32_t index = 0) const;
+    std::string gzPath(int32_t index = 0) const;
+    // The plain copy exists (made from the gzip copy when needed).
+    bool ensureFile(int32_t index = 0);
+    // The gzip copy exists (made from the plain copy when needed).
+    bool ensureGz(int32_t index = 0);
+    bool isBmp() const { return fileExt() == "bmp"; }
+    bool isEmf() const { return fileExt() == "emf"; }
+    bool isSvg() const { return fileExt() == "svg"; }
+    bool hasAltPicture() const;
+    bool altPictureHidden() const { return (fileFlags & 2) != 0; }
+    void setAltPictureHidden(bool hidden);
+    // Takes a raster file in as the alternative picture of an SVG slide, shown or hidden.
+    bool setAltPicture(const std::string& path, bool show);
+    void deleteAltPicture();
+    // Copies the SVG file of an SVG slide to path.
+    bool copySvgTo(const std::string& path);
+    // The picture as a file in folder for an outside editor: an "emf" or "svg" file as it is
+    // stored, a bitmap as "<id>.png" when it uses its alpha, else "<id>.bmp". False (and an
+    // empty path) when nothing was written.
+    bool exportPictureFile(const std::string& folder, std::string& outPath);
+    // Edits the content: a picture file in the user's editor for its kind (taken back as new
+    // content with its own history steps when the editor says so), a library doc in its window.
+    // False when nothing was opened; a library doc that is not there says so.
+    bool edit();
+    // Pictures bigger than this are not read.
+    static constexpr int64_t maxSvgBytes = 100000000;
 
     // ---- size
     void naturalSize(double& w, double& h);
@@ -126,13 +169,15 @@ public:
     // which goes to the export's files instead, and for a doc that cannot be found.
     bool svgOut(TvxFile& f, const TcoRect& rect);
     void releaseContent();
+    void completeLoad();
 
     // ---- pictures of the slide (exports)
     // The picture file's name without extension, and its extension in lower case; empty for
     // other kinds.
     std::string fileBaseName() const;
     std::string fileExt() const;
-    bool isBitmapSlide() const { return kind == skFile && fileExt() == "bmp"; }
+    // A bitmap file, or an SVG file shown through its alternative bitmap.
+    bool isBitmapSlide() const { return kind == skFile && (isBmp() || (isSvg() && hasAltPicture() && !altPictureHidden())); }
     // The picture's own width in pixels: a bitmap's (its height when turned a quarter), else the
     // image's width in screen pixels, 300 outside an image.
     int32_t pixelWidth();
@@ -146,6 +191,21 @@ public:
     bool renderPixels(int32_t pixelWidth, bool upright, TpictureData& picture);
     // The picture in a raster format (codes of TvxPixWriter); false when nothing was written.
     bool renderToStream(TStream& stream, int32_t format, int32_t pixelWidth, bool upright);
+    // The slide as a picture file at the width, its format from the path's extension (bmp, png,
+    // jpg or gif; a bitmap that uses its alpha keeps it); false when nothing was written.
+    bool saveAsPicture(const std::string& path, int32_t pixelWidth);
+
+    // ---- the clipboard
+    // Puts a copy of the slide on the object clipboard (slides) and offers its picture to other
+    // programs: SVG, EMF, PNG and DIBV5 (a bitmap with alpha) as they are, and always a DIB.
+    void copyToClipboard();
+    // The data of one offered format (0: all of them), placed on the clipboard.
+    void renderClipboardFormat(uint32_t format);
+    // A new slide from the clipboard: the program's own slides or items with an image, else a
+    // picture (SVG, DIB or metafile) of another program; nullptr when there is none or it cannot
+    // be taken in.
+    static std::unique_ptr<Tslide> pasteSlide();
+    static bool canPasteSlide();
 
     // ---- the doc's owner
     Role docRole() const override { return Role::slide; }
@@ -184,18 +244,26 @@ public:
     uint8_t reservedByte = 255;
     std::unique_ptr<TpfOverrides> overrides;
     long double duration = 1.0L;
+    // Seconds from the start of a show's cycle to the end of this slide (set when a show starts).
+    long double endTime = 0;
 
 private:
     void measureFile();
     bool loadBitmap();
+    bool loadMetafile();
+    bool drawFile(TvxCanvas& canvas, const TcoRect& rect);
+    void freePictures();
+    void deleteFiles();
+    void copyFilesTo(Tslide& target) const;
     void disposeContent();
     void copyContentTo(Tslide& target) const;
 
-    std::unique_ptr<TpictureData> picture_;  // the loaded picture of a file slide
+    std::unique_ptr<TpictureData> picture_;  // the loaded bitmap of a file slide
+    std::unique_ptr<TMetafile> metafile_;  // the loaded metafile of an "emf" slide
     bool measuring_ = false;  // the doc's extent is being measured for the natural size
 };
 
-class Tslides : public TObject {
+class Tslides : public TObject, public TvxModelItem {
 public:
     explicit Tslides(TbitImg* owner = nullptr);
     ~Tslides() override;
@@ -221,7 +289,29 @@ public:
     double commonAspect();
     void boxSize(double& w, double& h);
     void drawCurrent(TvxCanvas& canvas, const TcoRect& rect);
+    // Stops a show, then lets every slide release its loaded content.
     void release();
+    // After loading: every slide is measured or resolves its doc, holds are cleared, and the
+    // show starts or stops.
+    void afterLoad();
+    // Every slide whose content is empty goes back to the default colour slide.
+    void clearEmpty();
+    // The animated GIF of all slides at a pixel width: a frame per slide in order, each shown
+    // for its duration, looping repeatCount times (for ever when it is below 0). False when a
+    // slide cannot be drawn at that width or the writing fails.
+    bool writeGif(TStream& stream, int32_t pixelWidth);
+    bool saveGif(const std::string& path, int32_t pixelWidth);
+    // ---- the slide show (vxSlideShow.h)
+    // Shows are allowed, and the image's host lies in a doc whose animations are on.
+    bool showMayRun() const;
+    // Starts the show through the timer service when it may run (a running show goes on).
+    void startShow();
+    void stopShow();
+    // Starts the show when it may run, else stops it.
+    void restartShow();
+    bool showRunning() const;
+    // On the clipboard: the first slide renders the formats its copy offered.
+    void u_export_to_globalCB(uint32_t format) override;
     // Every slide's files, shown or not.
     void collectUsedFiles(TusedFiles& set);
 
@@ -233,6 +323,9 @@ public:
     uint8_t phaseFlags = 3;
     long double waitTime = 0;
     double repeatCount = -1.0;
+    // Guards current and shownFlag: the timer thread steps a show while the GUI thread draws.
+    mutable std::recursive_mutex lock;
+    std::unique_ptr<TshowNextSlideAction> showAction;
 };
 
 // The image part of an item.
@@ -281,6 +374,26 @@ public:
     bool hitTest(TSL& signal) override;
     void drawPart(TvxCanvas& canvas) override;
     void releaseFiles();
+    // After the slides changed: the size is worked out again, and the owning item lays itself out
+    // when it changed (or was due anyway).
+    void refreshSize();
+    // Stops the show and lets the slides release their loaded content.
+    void suspend();
+    // Completes the slides' loading, starts or stops the show, and takes the doc's size again
+    // when the size follows it.
+    void resume();
+
+    // ---- changes made by the image dialog: the first one opens the history step "Change
+    // inside Image", later ones only mark the doc changed
+    void beginDialogEdit() { dialogStepOpened_ = false; }
+    // A history step was opened for the image since the dialog opened.
+    bool ownerDocChanged() const { return owner && dialogStepOpened_; }
+    void noteSlideChange();
+    // Before content with files leaves the slide: a step that records its files as deleted, so
+    // that a step back brings them again (without files, noteSlideChange).
+    void noteSlideRemoval(Tslide& slide);
+    // After new content with files came in: a step that records them as added.
+    void noteSlideAdded(Tslide& slide);
 
     // ---- export: the picture files of the current slide (or of all slides as an animated
     // GIF) beside the page, and the element that shows them
@@ -297,6 +410,9 @@ public:
     TObject* owner = nullptr;
     uint8_t sizeMode = 0;
     std::unique_ptr<Tslides> slides;
+
+private:
+    bool dialogStepOpened_ = false;
 };
 
 // The image kind's part maker (the program registers it at start-up).

@@ -195,6 +195,44 @@ bool Tslide::renderToStream(TStream& stream, int32_t format, int32_t pixels, boo
         writer(picture.pixels.data(), picture.width, picture.height, format, stream);
 }
 
+bool Tslide::saveAsPicture(const std::string& path, int32_t pixelWidth) {
+    int32_t format = formatOfExt(extractExtLower(path));
+    if (format == 0) return false;
+    if (isBitmapSlide() && (fileFlags & 1)) {
+        if (format == 3) format = 2;
+        if (format == 4) format = 6;
+        // A GIF keeps its type; its transparency only when the bitmap has transparent pixels.
+        if (format == 8 && loadBitmap() &&
+            std::any_of(picture_->pixels.begin(), picture_->pixels.end(), [](Tcolor32 c) { return (c >> 24) < 128; }))
+            format = 9;
+    }
+    return writeFile(path, [&](TStream& s) { return renderToStream(s, format, pixelWidth, false); });
+}
+
+bool Tslides::writeGif(TStream& stream, int32_t pixelWidth) {
+    // Every slide a frame at the width, shown for its duration.
+    std::vector<TpictureData> pictures(static_cast<size_t>(count()));
+    std::vector<TgifFrame> frames;
+    int64_t total = 0;  // all frames together stay within the picture limit
+    for (int32_t i = 0; i < count(); ++i) {
+        Tslide* s = slide(i);
+        TpictureData& p = pictures[size_t(i)];
+        if (!s->renderPixels(pixelWidth, false, p)) return false;
+        total += int64_t(p.width) * p.height;
+        if (total > maxPicturePixels) return false;
+        const long double delay = std::nearbyint(s->duration * 100);
+        frames.push_back({p.pixels.data(), p.width, p.height,
+                          std::isfinite(delay) ? int32_t(std::clamp<long double>(delay, 0, 0xFFFF)) : 0});
+    }
+    if (frames.empty()) return false;
+    const int32_t loops = repeatCount >= 0 ? int32_t(std::min(std::nearbyint(repeatCount), 65535.0)) : 0;
+    return TvxGifWriter::write(frames, loops, false, stream);
+}
+
+bool Tslides::saveGif(const std::string& path, int32_t pixelWidth) {
+    return writeFile(path, [&](TStream& s) { return writeGif(s, pixelWidth); });
+}
+
 // ---- the image in a page ------------------------------------------------------------------------
 
 void TbitImg::writeHtml(TvxFile& f, const std::string& align) const {
@@ -237,23 +275,7 @@ void TbitImg::writeHtml(TvxFile& f, const std::string& align) const {
     const std::string path = pathBelow(files->outputFolder(), relative);
     bool written = false;
     if (animate) {
-        // Every slide a frame at the page's width, shown for its duration.
-        std::vector<TpictureData> pictures(size_t(slides->count()));
-        std::vector<TgifFrame> frames;
-        int64_t total = 0;  // all frames together stay within the picture limit
-        for (int32_t i = 0; i < slides->count(); ++i) {
-            Tslide* s = slides->slide(i);
-            TpictureData& p = pictures[size_t(i)];
-            if (!s->renderPixels(boxPixels, false, p)) return;
-            total += int64_t(p.width) * p.height;
-            if (total > maxPicturePixels) return;
-            const long double delay = std::nearbyint(s->duration * 100);
-            frames.push_back({p.pixels.data(), p.width, p.height,
-                              std::isfinite(delay) ? int32_t(std::clamp<long double>(delay, 0, 0xFFFF)) : 0});
-        }
-        const int32_t loops =
-            slides->repeatCount >= 0 ? int32_t(std::min(std::nearbyint(slides->repeatCount), 65535.0)) : 0;
-        written = writeFile(path, [&](TStream& s) { return TvxGifWriter::write(frames, loops, false, s); });
+        written = writeFile(path, [&](TStream& s) { return slides->writeGif(s, boxPixels); });
     } else {
         // A doc keeps its own pixel width when the image asks for it.
         const int32_t pixels = slide->isDocKind() && (flags & 1) ? slide->pixelWidth() : boxPixels;

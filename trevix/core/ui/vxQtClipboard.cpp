@@ -128,7 +128,7 @@ const QString imageType = QStringLiteral("application/x-qt-image");
 // The picture of a bitmap format's data.
 QImage imageOf(const std::string& name, const std::string& bytes) {
     QImage image;
-    if (name == "CF_DIB")
+    if (name == "CF_DIB" || name == "CF_DIBV5")
         image.loadFromData(bmpFileOfDib(bytes), "BMP");
     else
         image.loadFromData(bytesOf(bytes), "PNG");
@@ -141,6 +141,8 @@ QStringList standardTypes(const std::string& name) {
     if (name == "Rich Text Format") return {"text/rtf", "application/rtf", "text/richtext"};
     if (name == "CF_DIB") return {"image/png", "image/bmp", imageType};
     if (name == "PNG") return {"image/png", imageType};
+    if (name == "CF_DIBV5") return {"image/png", "image/bmp", imageType};
+    if (name == "CF_ENHMETAFILE") return {"image/emf", "image/x-emf"};
     if (name == "CF_HDROP") return {"text/uri-list"};
     if (name == "UniformResourceLocatorW") return {"text/uri-list", "text/x-moz-url"};
     if (name == "image/svg+xml") return {"image/svg+xml"};
@@ -154,7 +156,7 @@ QStringList standardTypes(const std::string& name) {
 QByteArray standardForm(const std::string& name, const QString& type, const std::string& bytes) {
     if (name == "CF_UNICODETEXT") return textOfUnits(bytes).toUtf8();
     if (name == "CF_TEXT") return QByteArray(bytes.c_str());
-    if (name == "CF_DIB") {
+    if (name == "CF_DIB" || name == "CF_DIBV5") {
         if (type == "image/bmp") return bmpFileOfDib(bytes);
         const QImage image = imageOf(name, bytes);
         if (image.isNull()) return {};

@@ -1,0 +1,928 @@
+#include "trevix/figures/ui/vxSlidesDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <numbers>
+
+#include "trevix/core/vxTvx.h"
+#include "trevix/figures/ui/vxSlideToPixDlg.h"
+#include "trevix/figures/ui/vxSlidesToGifDlg.h"
+#include "trevix/foundation/vxFiles.h"
+#include "trevix/shapes/vxBitImg.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgHelpers.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr double slideDlgUnitsPerMm = TvxSysBase::unitsPerMm;
+const char* const slideDeleteQuestion = "The current slide-content will be deleted ";
+
+// A list row's start time: hours, minutes, seconds and milliseconds of a time of day.
+QString slideStartText(long double seconds) {
+    if (!(seconds >= 0) || !std::isfinite(double(seconds))) seconds = 0;
+    const auto ms = static_cast<int64_t>(std::llround(double(seconds * 1000)));
+    const int64_t dayMs = ms % 86400000;
+    return QStringLiteral("%1:%2:%3:%4")
+        .arg(dayMs / 3600000, 2, 10, QLatin1Char('0'))
+        .arg(dayMs / 60000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(dayMs / 1000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(dayMs % 1000);
+}
+
+QSpinBox* slideTimeField(QWidget* parent, const char* name, int maximum) {
+    auto* e = new QSpinBox(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setRange(0, maximum);
+    return e;
+}
+
+void setSlideTime(long double seconds, QSpinBox* h, QSpinBox* m, QSpinBox* s, QSpinBox* ms) {
+    if (!(seconds >= 0)) seconds = 0;
+    const auto total = static_cast<int64_t>(std::llround(double(seconds * 1000)));
+    h->setValue(int(std::min<int64_t>(total / 3600000, h->maximum())));
+    m->setValue(int(total / 60000 % 60));
+    s->setValue(int(total / 1000 % 60));
+    ms->setValue(int(total % 1000));
+}
+
+long double slideTimeOf(QSpinBox* h, QSpinBox* m, QSpinBox* s, QSpinBox* ms) {
+    return static_cast<long double>(h->value()) * 3600 + m->value() * 60 + s->value() + ms->value() / 1000.0L;
+}
+
+TvxSpacedBtn* slideButton(QWidget* parent, const char* name, const char* caption) {
+    auto* b = new TvxSpacedBtn(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QString::fromUtf8(caption));
+    return b;
+}
+
+}  // namespace
+
+TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName(QStringLiteral("slidesDlg"));
+    setWindowTitle(QStringLiteral("Image   (Ctrl+i)"));
+    resize(501, 344);
+    confirmDelete = [] { return warnOkCancel(slideDeleteQuestion) == 1; };
+
+    auto* main = new QVBoxLayout(this);
+    slidesLV = new QListWidget(this);
+    slidesLV->setObjectName(QStringLiteral("slidesLV"));
+    slidesLV->setMinimumSize(24, 24);
+    slidesLV->setSelectionMode(QAbstractItemView::SingleSelection);
+    slidesLV->setContextMenuPolicy(Qt::DefaultContextMenu);
+    slidesLV->viewport()->installEventFilter(this);
+    slidesLV->setDragDropMode(QAbstractItemView::InternalMove);
+    main->addWidget(slidesLV, 1);
+
+    book = new QTabWidget(this);
+    book->setObjectName(QStringLiteral("book"));
+    main->addWidget(book, 2);
+
+    // ---- "Current slide"
+    auto* slideTS = new QWidget(book);
+    auto* slideLayout = new QVBoxLayout(slideTS);
+    auto* typeRow = new QHBoxLayout;
+    typeRow->addWidget(new QLabel(QStringLiteral("Content type:"), slideTS));
+    setSlideTypeCBox = new QComboBox(slideTS);
+    setSlideTypeCBox->setObjectName(QStringLiteral("setSlideTypeCBox"));
+    setSlideTypeCBox->addItems({QStringLiteral("Color"), QStringLiteral("Embedded Doc/File"), QStringLiteral("Lib-Doc"),
+                                QStringLiteral("Standard Symbol")});
+    typeRow->addWidget(setSlideTypeCBox);
+    slideLayout->addLayout(typeRow);
+    auto* sBook = new QTabWidget(slideTS);
+    slideLayout->addWidget(sBook);
+
+    auto* contentTS = new QWidget(sBook);
+    auto* contentLayout = new QVBoxLayout(contentTS);
+    colorSlidePanel = new QWidget(contentTS);
+    auto* colorRow = new QHBoxLayout(colorSlidePanel);
+    slideDefColorBtn = slideButton(colorSlidePanel, "slideDefColorBtn", "Auto-color");
+    colorRow->addWidget(slideDefColorBtn);
+    embSlidePanel = new QWidget(contentTS);
+    auto* embRow = new QHBoxLayout(embSlidePanel);
+    setSlideEmbFileBtn = slideButton(embSlidePanel, "setSlideEmbFileBtn", "Load by copy");
+    embRow->addWidget(setSlideEmbFileBtn);
+    editSlideContentBtn1 = slideButton(embSlidePanel, "editSlideContentBtn1", "Edit");
+    embRow->addWidget(editSlideContentBtn1);
+    symSlidePanel = new QWidget(contentTS);
+    auto* symRow = new QHBoxLayout(symSlidePanel);
+    symHCBox = new QComboBox(symSlidePanel);
+    symHCBox->setObjectName(QStringLiteral("symHCBox"));
+    for (int32_t choice = 0; choice <= 58; ++choice)
+        symHCBox->addItem(QStringLiteral("Doc size: ") + QString::number((choice + 2) * 0.5));
+    symRow->addWidget(symHCBox);
+    libSlidePanel = new QWidget(contentTS);
+    auto* libRow = new QHBoxLayout(libSlidePanel);
+    libRow->addWidget(new QLabel(QStringLiteral("Lib-Doc-ID"), libSlidePanel));
+    libDocIdEdit = new QLineEdit(libSlidePanel);
+    libDocIdEdit->setObjectName(QStringLiteral("libDocIdEdit"));
+    libRow->addWidget(libDocIdEdit);
+    for (QWidget* p : {colorSlidePanel, embSlidePanel, symSlidePanel, libSlidePanel}) contentLayout->addWidget(p);
+    sBook->addTab(contentTS, QStringLiteral("Content"));
+
+    auto* scaleTS = new QWidget(sBook);
+    auto* scaleForm = new QFormLayout(scaleTS);
+    shScaleCBox = new QComboBox(scaleTS);
+    shScaleCBox->setObjectName(QStringLiteral("shScaleCBox"));
+    shScaleCBox->addItem(QStringLiteral("None"));
+    for (int i = 1; i <= 9; ++i) shScaleCBox->addItem(QString::number(i));
+    shScaleCBox->setMaxVisibleItems(10);
+    scaleForm->addRow(QStringLiteral("Shared Scale ID:"), shScaleCBox);
+    sBook->addTab(scaleTS, QStringLiteral("Scale"));
+
+    auto* rotationTS = new QWidget(sBook);
+    auto* rotationForm = new QFormLayout(rotationTS);
+    slideAngleCBox = new QComboBox(rotationTS);
+    slideAngleCBox->setObjectName(QStringLiteral("slideAngleCBox"));
+    slideAngleCBox->addItems({QStringLiteral("None"), QStringLiteral("90°"), QStringLiteral("180°"),
+                              QStringLiteral("270°"), QStringLiteral("Mirrored"), QStringLiteral("Mirrored, 90°"),
+                              QStringLiteral("Mirrored, 180°"), QStringLiteral("Mirrored, 270°")});
+    rotationForm->addRow(slideAngleCBox);
+    sBook->addTab(rotationTS, QStringLiteral("Rotation"));
+
+    auto* durTS = new QWidget(sBook);
+    auto* durForm = new QFormLayout(durTS);
+    hrsEd = slideTimeField(durTS, "hrsEd", 1000000);
+    minsEd = slideTimeField(durTS, "minsEd", 59);
+    secsEd = slideTimeField(durTS, "secsEd", 59);
+    msecsEd = slideTimeField(durTS, "msecsEd", 999);
+    durForm->addRow(QStringLiteral("hrs"), hrsEd);
+    durForm->addRow(QStringLiteral("mins"), minsEd);
+    durForm->addRow(QStringLiteral("secs"), secsEd);
+    durForm->addRow(QStringLiteral("msecs"), msecsEd);
+    showTimeBtn = slideButton(durTS, "showTimeBtn", "...");
+    durForm->addRow(showTimeBtn);
+    sBook->addTab(durTS, QStringLiteral("Duration"));
+    book->addTab(slideTS, QStringLiteral("Current slide"));
+
+    // ---- "Image size"
+    auto* dimTS = new QWidget(book);
+    auto* dimForm = new QFormLayout(dimTS);
+    widthEd = new QDoubleSpinBox(dimTS);
+    widthEd->setObjectName(QStringLiteral("widthEd"));
+    heightEd = new QDoubleSpinBox(dimTS);
+    heightEd->setObjectName(QStringLiteral("heightEd"));
+    for (QDoubleSpinBox* e : {widthEd, heightEd}) {
+        e->setRange(0, 100000);
+        e->setDecimals(2);
+        e->setKeyboardTracking(false);
+    }
+    fixedCBox = new QComboBox(dimTS);
+    fixedCBox->setObjectName(QStringLiteral("fixedCBox"));
+    fixedCBox->addItems({QStringLiteral("Prefer image-doc ratio"), QStringLiteral("Prefer image-doc size"),
+                         QStringLiteral("Prefer locked custom-size")});
+    dimForm->addRow(QStringLiteral("Width"), widthEd);
+    dimForm->addRow(QStringLiteral("Height"), heightEd);
+    dimForm->addRow(fixedCBox);
+    book->addTab(dimTS, QStringLiteral("Image size"));
+
+    // ---- "Image background"
+    auto* bgTS = new QWidget(book);
+    auto* bgForm = new QFormLayout(bgTS);
+    bgTypeCBox = new QComboBox(bgTS);
+    bgTypeCBox->setObjectName(QStringLiteral("bgTypeCBox"));
+    bgForm->addRow(QStringLiteral("Background by owner-item:"), bgTypeCBox);
+    book->addTab(bgTS, QStringLiteral("Image background"));
+
+    // ---- "Slide-show"
+    auto* aniTS = new QWidget(book);
+    auto* aniForm = new QFormLayout(aniTS);
+    animateChkBox = new QCheckBox(QStringLiteral("Start allowed"), aniTS);
+    animateChkBox->setObjectName(QStringLiteral("animateChkBox"));
+    aniForm->addRow(animateChkBox);
+    aniForm->addRow(new QLabel(QStringLiteral("1) Waiting phase"), aniTS));
+    wHrsEd = slideTimeField(aniTS, "wHrsEd", 1000000);
+    wMinsEd = slideTimeField(aniTS, "wMinsEd", 59);
+    wSecsEd = slideTimeField(aniTS, "wSecsEd", 59);
+    wMSecsEd = slideTimeField(aniTS, "wMSecsEd", 999);
+    auto* waitRow = new QHBoxLayout;
+    for (QSpinBox* e : {wHrsEd, wMinsEd, wSecsEd, wMSecsEd}) waitRow->addWidget(e);
+    visiWaitChkBox = new QCheckBox(QStringLiteral("Visible"), aniTS);
+    visiWaitChkBox->setObjectName(QStringLiteral("visiWaitChkBox"));
+    waitRow->addWidget(visiWaitChkBox);
+    aniForm->addRow(waitRow);
+    aniForm->addRow(new QLabel(QStringLiteral("2) Slides phase"), aniTS));
+    repeatCBox = new QComboBox(aniTS);
+    repeatCBox->setObjectName(QStringLiteral("repeatCBox"));
+    repeatCBox->addItems({QStringLiteral("One time"), QStringLiteral("Repeat indefinitely"),
+                          QStringLiteral("Repeat limited")});
+    repeatSpinEd = new QDoubleSpinBox(aniTS);
+    repeatSpinEd->setObjectName(QStringLiteral("repeatSpinEd"));
+    repeatSpinEd->setRange(0, 1000000);
+    repeatSpinEd->setSingleStep(1);
+    repeatSpinEd->setKeyboardTracking(false);
+    auto* repeatRow = new QHBoxLayout;
+    repeatRow->addWidget(repeatCBox);
+    repeatRow->addWidget(repeatSpinEd);
+    aniForm->addRow(repeatRow);
+    aniForm->addRow(new QLabel(QStringLiteral("3) End phase"), aniTS));
+    visiEndChkBox = new QCheckBox(QStringLiteral("Visible"), aniTS);
+    visiEndChkBox->setObjectName(QStringLiteral("visiEndChkBox"));
+    aniForm->addRow(visiEndChkBox);
+    book->addTab(aniTS, QStringLiteral("Slide-show"));
+
+    // ---- "Export"
+    auto* exportTS = new QWidget(book);
+    auto* exportLayout = new QVBoxLayout(exportTS);
+    exportAsLibFocBtn = slideButton(exportTS, "exportAsLibFocBtn", "Export slide as Lib-Doc");
+    exportAsPixFileBtn = slideButton(exportTS, "exportAsPixFileBtn", "Export slide as pixel file");
+    exportAsSvgBtn = slideButton(exportTS, "exportAsSvgBtn", "Export slide as svg");
+    exportAsGifBtn = slideButton(exportTS, "exportAsGifBtn", "Export all slides as gif-animation");
+    for (QWidget* b : {exportAsLibFocBtn, exportAsPixFileBtn, exportAsSvgBtn, exportAsGifBtn})
+        exportLayout->addWidget(b);
+    exportLayout->addWidget(new QLabel(QStringLiteral("Settings for image Html export:"), exportTS));
+    HtmKeepPixChkBox = new QCheckBox(QStringLiteral("Keep design size of pixel file "), exportTS);
+    HtmKeepPixChkBox->setObjectName(QStringLiteral("HtmKeepPixChkBox"));
+    HtmAniChkBox = new QCheckBox(QStringLiteral("Animation"), exportTS);
+    HtmAniChkBox->setObjectName(QStringLiteral("HtmAniChkBox"));
+    mExportFNameEdit = new QLineEdit(exportTS);
+    mExportFNameEdit->setObjectName(QStringLiteral("mExportFNameEdit"));
+    mExportFNameEdit->setPlaceholderText(QStringLiteral("Manual filename"));
+    mExportFNameEdit->installEventFilter(this);
+    for (QWidget* w : {static_cast<QWidget*>(HtmKeepPixChkBox), static_cast<QWidget*>(HtmAniChkBox),
+                       static_cast<QWidget*>(mExportFNameEdit)})
+        exportLayout->addWidget(w);
+    book->addTab(exportTS, QStringLiteral("Export"));
+
+    auto* bottom = new QHBoxLayout;
+    visibleChkBox = new QCheckBox(QStringLiteral("Image is visible"), this);
+    visibleChkBox->setObjectName(QStringLiteral("visibleChkBox"));
+    closeDlgBtn = new TvxCloseDlgBtn(this);
+    closeDlgBtn->setObjectName(QStringLiteral("closeDlgBtn"));
+    bottom->addWidget(visibleChkBox);
+    bottom->addStretch();
+    bottom->addWidget(closeDlgBtn);
+    main->addLayout(bottom);
+    initDlg();
+}
+
+TslidesDlg::~TslidesDlg() = default;
+
+void TslidesDlg::setSlides(Tslides* list) {
+    slides = list;
+    startRequest = 0;
+    if (TbitImg* img = image()) img->beginDialogEdit();
+    refresh();
+}
+
+TbitImg* TslidesDlg::image() const { return slides ? slides->owner : nullptr; }
+
+Tslide* TslidesDlg::current() const { return slides ? slides->currentSlide() : nullptr; }
+
+void TslidesDlg::markChange() {
+    if (TbitImg* img = image()) img->noteSlideChange();
+}
+
+void TslidesDlg::markRemoval(Tslide& slide) {
+    if (TbitImg* img = image()) img->noteSlideRemoval(slide);
+}
+
+void TslidesDlg::setEvents() {
+    auto onIndex = [this](QComboBox* box, void (TslidesDlg::*handler)(int32_t)) {
+        connect(box, qOverload<int>(&QComboBox::activated), this, [this, handler](int i) { (this->*handler)(i); });
+    };
+    onIndex(setSlideTypeCBox, &TslidesDlg::chooseContentType);
+    onIndex(fixedCBox, &TslidesDlg::onSizeModeChange);
+    onIndex(slideAngleCBox, &TslidesDlg::onRotationChange);
+    onIndex(shScaleCBox, &TslidesDlg::onSharedScaleChange);
+    onIndex(repeatCBox, &TslidesDlg::onRepeatChoice);
+    onIndex(bgTypeCBox, &TslidesDlg::onBackgroundChange);
+    connect(symHCBox, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+        Tslide* s = current();
+        if (!s || s->kind != skSymbol || i < 0) return;
+        markChange();
+        s->setSymHeight((i + 2) * 0.5 * slideDlgUnitsPerMm);
+        if (TbitImg* img = image()) {
+            img->sizeMode = 2;
+            img->refreshSize();
+        }
+        refresh();
+    });
+    connect(slidesLV, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (filling_ || !slides || row < 0) return;
+        slides->setCurrentIndex(row);
+        refresh();
+    });
+    connect(slidesLV->model(), &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex&, int from, int, const QModelIndex&, int to) {
+                if (filling_ || !slides || from < 0 || from >= slides->count()) return;
+                markChange();
+                if (to > from) --to;
+                to = std::clamp(to, 0, slides->count() - 1);
+                auto moved = std::move(slides->slides[size_t(from)]);
+                slides->slides.erase(slides->slides.begin() + from);
+                slides->slides.insert(slides->slides.begin() + to, std::move(moved));
+                slides->setCurrentIndex(to);
+                refresh();
+            });
+    connect(slideDefColorBtn, &QAbstractButton::clicked, this, [this] {
+        Tslide* s = current();
+        if (!s) return;
+        if (!s->isDefault()) markChange();
+        s->reset();
+        refresh();
+    });
+    connect(setSlideEmbFileBtn, &QAbstractButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                          QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.gif "
+                                                                         "*.tif *.tiff *.emf *.wmf *.svg)"));
+        if (!file.isEmpty()) loadPictureFile(file.toStdString());
+    });
+    connect(editSlideContentBtn1, &QAbstractButton::clicked, this, [this] {
+        Tslide* s = current();
+        if (!s || !s->edit()) return;
+        slides->applySharedScales();
+        if (TbitImg* img = image(); img && s->kind != skColor) img->shown = true;
+        refresh();
+    });
+    connect(showTimeBtn, &QAbstractButton::clicked, this, [this] {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Set minimal Show-Time"))->setData(cmdMinimalShowTime);
+        menu.addAction(QStringLiteral("Copy same Show-Time to all other slides"))->setData(cmdSameShowTime);
+        if (QAction* chosen = menu.exec(showTimeBtn->mapToGlobal(QPoint(0, showTimeBtn->height() - 1))))
+            doShowTimeCommand(chosen->data().toInt());
+    });
+    connect(libDocIdEdit, &QLineEdit::editingFinished, this, [this] {
+        Tslide* s = current();
+        const std::string id = libDocIdEdit->text().toStdString();
+        if (!s || id.size() != 36 || id == s->docId) return;
+        markChange();
+        s->setLibDoc(id);
+        refresh();
+    });
+    for (QSpinBox* e : {hrsEd, minsEd, secsEd, msecsEd})
+        connect(e, qOverload<int>(&QSpinBox::valueChanged), this, [this] { onDurationChange(); });
+    for (QSpinBox* e : {wHrsEd, wMinsEd, wSecsEd, wMSecsEd})
+        connect(e, qOverload<int>(&QSpinBox::valueChanged), this, [this] { onWaitTimeChange(); });
+    connect(widthEd, qOverload<double>(&QDoubleSpinBox::valueChanged), this, [this](double v) {
+        if (!filling_) onWidthChange(v);
+    });
+    connect(heightEd, qOverload<double>(&QDoubleSpinBox::valueChanged), this, [this](double v) {
+        if (!filling_) onHeightChange(v);
+    });
+    connect(repeatSpinEd, qOverload<double>(&QDoubleSpinBox::valueChanged), this, [this](double v) {
+        if (!filling_) onRepeatCountChange(v);
+    });
+    connect(animateChkBox, &QCheckBox::clicked, this, [this](bool on) {
+        if (!slides || slides->showAllowed == on) return;
+        markChange();
+        slides->showAllowed = on;
+    });
+    connect(visiWaitChkBox, &QCheckBox::clicked, this, [this](bool on) {
+        if (!slides || bool(slides->phaseFlags & 1) == on) return;
+        markChange();
+        slides->phaseFlags = uint8_t(on ? slides->phaseFlags | 1 : slides->phaseFlags & ~1);
+    });
+    connect(visiEndChkBox, &QCheckBox::clicked, this, [this](bool on) {
+        if (!slides || bool(slides->phaseFlags & 2) == on) return;
+        markChange();
+        slides->phaseFlags = uint8_t(on ? slides->phaseFlags | 2 : slides->phaseFlags & ~2);
+    });
+    connect(HtmKeepPixChkBox, &QCheckBox::clicked, this, [this](bool on) { onKeepPixelSizeClick(on); });
+    connect(HtmAniChkBox, &QCheckBox::clicked, this, [this](bool on) { onAnimationClick(on); });
+    connect(visibleChkBox, &QCheckBox::clicked, this, [this](bool on) {
+        if (TbitImg* img = image()) {
+            markChange();
+            img->shown = on;
+        }
+    });
+    connect(exportAsGifBtn, &QAbstractButton::clicked, this, [this] { exportGif(); });
+    connect(exportAsPixFileBtn, &QAbstractButton::clicked, this, [this] { exportPixels(); });
+    connect(exportAsSvgBtn, &QAbstractButton::clicked, this, [this] { exportSvg(); });
+}
+
+void TslidesDlg::showEvent(QShowEvent* event) {
+    TvxDlg::showEvent(event);
+    refresh();
+    book->setCurrentIndex(0);
+    // The low byte says whether to start with a content type, the high byte which one.
+    const int32_t request = (startRequest & 0xFF) ? startRequest >> 8 : 0;
+    startRequest = 0;
+    switch (request) {
+        case 1: chooseContentType(3); break;
+        case 2:
+        case 4: chooseContentType(1); break;
+        case 5: chooseContentType(2); break;
+        default: break;
+    }
+}
+
+bool TslidesDlg::eventFilter(QObject* watched, QEvent* event) {
+    // The dialog base watches every object of the program, also before the controls exist.
+    if (slidesLV && watched == slidesLV->viewport() && event->type() == QEvent::ContextMenu) {
+        showListPopup(static_cast<QContextMenuEvent*>(event)->pos());
+        return true;
+    }
+    if (mExportFNameEdit && watched == mExportFNameEdit && event->type() == QEvent::FocusOut) onManualFileNameExit();
+    return TvxDlg::eventFilter(watched, event);
+}
+
+// ---- refreshing ---------------------------------------------------------------------------------
+
+void TslidesDlg::refillList() {
+    filling_ = true;
+    slidesLV->clear();
+    long double start = slides ? slides->waitTime : 0;
+    for (int32_t i = 0; slides && i < slides->count(); ++i) {
+        slidesLV->addItem(QString::number(i).leftJustified(20, QLatin1Char(' ')) + slideStartText(start));
+        start += slides->slide(i)->duration;
+    }
+    if (slides && slides->currentSlide()) {
+        slidesLV->setCurrentRow(slides->current);
+        slidesLV->scrollToItem(slidesLV->currentItem());
+    }
+    filling_ = false;
+}
+
+void TslidesDlg::refreshSizeModeBox() {
+    TbitImg* img = image();
+    if (!img) return;
+    if (slides->anyNonColor()) {
+        if (fixedCBox->count() > 3) fixedCBox->removeItem(3);
+        if (img->sizeMode == 1) img->sizeMode = 0;
+    } else if (fixedCBox->count() == 3) {
+        fixedCBox->addItem(QStringLiteral("Any ratio"));
+    }
+    static constexpr int itemOfMode[4] = {0, 3, 1, 2};
+    fixedCBox->setCurrentIndex(itemOfMode[img->sizeMode & 3]);
+}
+
+void TslidesDlg::refreshSizePage() {
+    TbitImg* img = image();
+    if (!img) return;
+    const bool filling = filling_;
+    filling_ = true;
+    refreshSizeModeBox();
+    widthEd->setValue(img->width / slideDlgUnitsPerMm);
+    heightEd->setValue(img->height / slideDlgUnitsPerMm);
+    heightEd->setEnabled(!img->followsAspect());
+    filling_ = filling;
+}
+
+void TslidesDlg::refresh() {
+    if (!slides) return;
+    filling_ = true;
+    TbitImg* img = image();
+    visibleChkBox->setVisible(img != nullptr);
+    if (img) visibleChkBox->setChecked(img->shown);
+    refillList();
+    Tslide* s = current();
+    book->setVisible(s != nullptr);
+    if (s) {
+        static constexpr int typeOfKind[6] = {0, 3, 1, 1, 1, 2};
+        setSlideTypeCBox->setCurrentIndex(typeOfKind[s->kind % 6]);
+        colorSlidePanel->setVisible(s->kind == skColor);
+        embSlidePanel->setVisible(s->kind == skFile || s->kind == skEmbDoc || s->kind == skInnerDoc);
+        libSlidePanel->setVisible(s->kind == skLibDoc);
+        symSlidePanel->setVisible(s->kind == skSymbol);
+        libDocIdEdit->setText(QString::fromStdString(s->docId));
+        if (s->kind == skSymbol) {
+            const double mm = s->symHeight / slideDlgUnitsPerMm;
+            int choice = -1;
+            for (int i = 0; i < symHCBox->count(); ++i)
+                if (std::fabs((i + 2) * 0.5 - mm) < 0.001) choice = i;
+            symHCBox->setCurrentIndex(choice);
+        }
+        shScaleCBox->setCurrentIndex(s->sharedScaleId <= 9 ? s->sharedScaleId : -1);
+        shScaleCBox->setEnabled(s->isDocKind());
+        setSlideTime(s->duration, hrsEd, minsEd, secsEd, msecsEd);
+        slideAngleCBox->setCurrentIndex(s->rotationChoice());
+        exportAsLibFocBtn->setEnabled(s->kind == skFile || s->kind == skEmbDoc || s->kind == skInnerDoc);
+        exportAsSvgBtn->setEnabled((s->kind == skFile && s->isSvg()) || s->isDocKind());
+    }
+    refreshSizePage();
+    refreshBackgroundPage();
+    animateChkBox->setChecked(slides->showAllowed);
+    setSlideTime(slides->waitTime, wHrsEd, wMinsEd, wSecsEd, wMSecsEd);
+    visiWaitChkBox->setChecked(slides->phaseFlags & 1);
+    repeatCBox->setCurrentIndex(slides->repeatCount == 1 ? 0 : slides->repeatCount == -1 ? 1 : 2);
+    const bool counted = slides->repeatCount >= 0 && slides->repeatCount != 1;
+    repeatSpinEd->setEnabled(counted);
+    if (counted) repeatSpinEd->setValue(slides->repeatCount);
+    visiEndChkBox->setChecked(slides->phaseFlags & 2);
+    const bool several = slides->count() >= 2;
+    exportAsGifBtn->setEnabled(several);
+    if (img) {
+        HtmKeepPixChkBox->setChecked(img->flags & 1);
+        HtmAniChkBox->setChecked(img->flags & 2);
+        HtmAniChkBox->setEnabled(several);
+        mExportFNameEdit->setText((img->flags & 4) && img->name.rfind("images\\", 0) == 0
+                                      ? QString::fromStdString(img->name.substr(7))
+                                      : QString());
+    }
+    filling_ = false;
+}
+
+// ---- content ------------------------------------------------------------------------------------
+
+void TslidesDlg::setSymbol1000() {
+    Tslide* s = current();
+    s->setSymbol(1000);
+    if (TbitImg* img = image()) {
+        img->sizeMode = 2;
+        img->shown = true;
+        img->refreshSize();
+    }
+}
+
+void TslidesDlg::chooseContentType(int32_t index) {
+    Tslide* s = current();
+    if (!s || index < 0) return;
+    const uint8_t kind = s->kind;
+    const bool withFiles = kind == skFile || kind == skEmbDoc;
+    // Content with files (or a doc of its own) is deleted only when the user agrees.
+    auto removeContent = [&]() {
+        if (withFiles || kind == skInnerDoc) {
+            if (confirmDelete && !confirmDelete()) return false;
+            markRemoval(*s);
+        } else {
+            markChange();
+        }
+        return true;
+    };
+    switch (index) {
+        case 0:
+            if (kind == skColor) return;
+            if (!removeContent()) return;
+            s->reset();
+            break;
+        case 1:
+            if (withFiles || kind == skInnerDoc) return;
+            if (kind != skColor || !s->isDefault()) markChange();
+            // The doc itself is made when the slide is first edited.
+            s->reset();
+            s->kind = skInnerDoc;
+            s->docId.clear();
+            break;
+        case 2:
+            if (kind == skLibDoc) return;
+            if (kind == skColor || kind == skSymbol) {
+                if (!s->isEmpty()) markChange();
+            } else if (!removeContent()) {
+                return;
+            }
+            s->reset();
+            s->kind = skLibDoc;
+            s->docId.clear();
+            break;
+        case 3:
+            if (kind == skSymbol || !image()) return;
+            if (kind == skColor) {
+                if (!s->isEmpty()) markChange();
+            } else if (kind == skLibDoc) {
+                markChange();
+            } else if (!removeContent()) {
+                return;
+            }
+            setSymbol1000();
+            break;
+        default: return;
+    }
+    slides->applySharedScales();
+    if (TbitImg* img = image()) img->refreshSize();
+    refresh();
+}
+
+bool TslidesDlg::loadPictureFile(const std::string& path) {
+    Tslide* s = current();
+    if (!s) return false;
+    if ((!s->fileName.empty() || (s->isDocKind() && !s->isEmpty())) && confirmDelete && !confirmDelete()) return false;
+    // The slide stays as it was when the picture cannot be taken in.
+    Tslide trial;
+    trial.owner = slides;
+    if (!trial.setFileFromPath(path)) {
+        showInformation("Import file invalid or unsupported.");
+        return false;
+    }
+    markRemoval(*s);
+    s->reset();
+    const bool ok = s->setFileFromPath(path);
+    trial.reset();
+    if (ok)
+        if (TbitImg* img = image()) {
+            img->noteSlideAdded(*s);
+            img->shown = true;
+            img->refreshSize();
+        }
+    refresh();
+    return ok;
+}
+
+// ---- the list popup -----------------------------------------------------------------------------
+
+std::vector<std::pair<int32_t, bool>> TslidesDlg::listPopupCommands(int32_t row) const {
+    const bool canPaste = Tslide::canPasteSlide();
+    if (row < 0) return {{cmdPasteBelow, canPaste}, {cmdNewBelow, true}};
+    std::vector<std::pair<int32_t, bool>> items{{cmdCut, true}, {cmdCopy, true}, {cmdDelete, true},
+                                                {cmdPasteAbove, canPaste}, {cmdNewAbove, true}};
+    if (slides && slides->current == slides->count() - 1) {
+        items.push_back({cmdPasteBelow, canPaste});
+        items.push_back({cmdNewBelow, true});
+    }
+    return items;
+}
+
+void TslidesDlg::showListPopup(const QPoint& at) {
+    QListWidgetItem* item = slidesLV->itemAt(at);
+    const int32_t row = item ? slidesLV->row(item) : -1;
+    if (row >= 0 && slides) {
+        slides->setCurrentIndex(row);
+        refresh();
+    }
+    QMenu menu(this);
+    auto caption = [row](int32_t cmd) -> QString {
+        switch (cmd) {
+            case cmdCut: return QStringLiteral("Cut Slide");
+            case cmdCopy: return QStringLiteral("Copy Slide");
+            case cmdDelete: return QStringLiteral("Delete Slide");
+            case cmdPasteAbove: return QStringLiteral("Paste Slide above");
+            case cmdNewAbove: return QStringLiteral("New Slide above");
+            case cmdPasteBelow: return row < 0 ? QStringLiteral("Paste Slide") : QStringLiteral("Paste Slide below");
+            default: return row < 0 ? QStringLiteral("Add new Slide") : QStringLiteral("New Slide below");
+        }
+    };
+    for (const auto& [cmd, enabled] : listPopupCommands(row)) {
+        if (cmd == cmdPasteAbove || (cmd == cmdPasteBelow && row >= 0)) menu.addSeparator();
+        QAction* a = menu.addAction(caption(cmd));
+        a->setEnabled(enabled);
+        a->setData(cmd);
+    }
+    if (QAction* chosen = menu.exec(slidesLV->viewport()->mapToGlobal(at))) doListCommand(chosen->data().toInt());
+}
+
+void TslidesDlg::doListCommand(int32_t command) {
+    if (!slides) return;
+    Tslide* s = current();
+    const int32_t at = std::max(0, slides->current);
+    auto insertAt = [this](int32_t index, std::unique_ptr<Tslide> slide) {
+        slide->owner = slides;
+        index = std::clamp(index, 0, slides->count());
+        slides->slides.insert(slides->slides.begin() + index, std::move(slide));
+        slides->setCurrentIndex(index);
+    };
+    switch (command) {
+        case cmdCut:
+        case cmdDelete:
+            if (!s) return;
+            markRemoval(*s);
+            if (command == cmdCut) s->copyToClipboard();
+            // The slide's files stay with the history step; only the slide leaves the list.
+            slides->slides.erase(slides->slides.begin() + at);
+            if (slides->current >= slides->count()) slides->current = std::max(0, slides->count() - 1);
+            break;
+        case cmdCopy:
+            if (s) s->copyToClipboard();
+            return;
+        case cmdPasteAbove:
+        case cmdPasteBelow: {
+            std::unique_ptr<Tslide> pasted = Tslide::pasteSlide();
+            if (!pasted) return;
+            markChange();
+            insertAt(command == cmdPasteAbove ? at : slides->count(), std::move(pasted));
+            break;
+        }
+        case cmdNewAbove:
+        case cmdNewBelow:
+            markChange();
+            insertAt(command == cmdNewAbove ? at : slides->count(), std::make_unique<Tslide>());
+            break;
+        default: return;
+    }
+    slides->applySharedScales();
+    if (TbitImg* img = image()) img->refreshSize();
+    refresh();
+}
+
+// ---- image size, rotation, scale, show ----------------------------------------------------------
+
+void TslidesDlg::onWidthChange(double mm) {
+    TbitImg* img = image();
+    if (!img) return;
+    const double w = std::max(mm * slideDlgUnitsPerMm, slideDlgUnitsPerMm);
+    markChange();
+    if (img->followsAspect()) img->height = w / img->aspect();
+    img->width = w;
+    img->boxChanged = 1;
+    img->recalc();
+    refreshSizePage();
+}
+
+void TslidesDlg::onHeightChange(double mm) {
+    TbitImg* img = image();
+    if (!img) return;
+    markChange();
+    img->height = mm * slideDlgUnitsPerMm;
+    if (img->height < slideDlgUnitsPerMm && heightEd->isEnabled()) {
+        img->height = slideDlgUnitsPerMm;
+        filling_ = true;
+        heightEd->setValue(1);
+        filling_ = false;
+    }
+}
+
+void TslidesDlg::onSizeModeChange(int32_t index) {
+    TbitImg* img = image();
+    if (!img || index < 0 || index > 3) return;
+    static constexpr uint8_t modeOfItem[4] = {0, 2, 3, 1};
+    markChange();
+    img->sizeMode = modeOfItem[index];
+    heightEd->setEnabled(!img->followsAspect());
+}
+
+void TslidesDlg::refreshBackgroundPage() {
+    TbitImg* img = image();
+    auto* item = img ? dynamic_cast<Tbitem*>(img->owner) : nullptr;
+    if (!item) {
+        bgTypeCBox->setEnabled(false);
+        return;
+    }
+    if (bgTypeCBox->count() != 2) {
+        bgTypeCBox->clear();
+        bgTypeCBox->addItems({QStringLiteral("Solid image"), QStringLiteral("Free image (owner-color inactive)")});
+    }
+    if (item->layout == 5) {
+        bgTypeCBox->setCurrentIndex(0);
+        bgTypeCBox->setEnabled(!item->hasSubs());
+    } else if (item->layout == 6) {
+        bgTypeCBox->setCurrentIndex(1);
+        bgTypeCBox->setEnabled(true);
+    } else {
+        bgTypeCBox->setCurrentIndex(0);
+        bgTypeCBox->setEnabled(false);
+    }
+}
+
+void TslidesDlg::onBackgroundChange(int32_t index) {
+    TbitImg* img = image();
+    auto* item = img ? dynamic_cast<Tbitem*>(img->owner) : nullptr;
+    if (!item) return;
+    if (index == 0 && item->layout == 6) {
+        markChange();
+        item->setLayout(5);
+    } else if (index == 1 && item->layout == 5 && !item->hasSubs()) {
+        markChange();
+        item->setLayout(6);
+    } else {
+        return;
+    }
+    img->refreshSize();
+    refreshSizePage();
+}
+
+void TslidesDlg::onRotationChange(int32_t choice) {
+    Tslide* s = current();
+    TbitImg* img = image();
+    if (!s) return;
+    markChange();
+    const bool wasSideways = s->isQuarterTurn();
+    s->setRotation(choice);
+    if (img && slides->count() == 1 && wasSideways != s->isQuarterTurn()) {
+        std::swap(img->width, img->height);
+        img->boxChanged = 1;
+    }
+    if (img) img->refreshSize();
+    refreshSizePage();
+}
+
+void TslidesDlg::onSharedScaleChange(int32_t index) {
+    Tslide* s = current();
+    if (!s || index < 0) return;
+    markChange();
+    s->setSharedScaleId(uint16_t(index));
+    slides->applySharedScales();
+}
+
+void TslidesDlg::onRepeatChoice(int32_t index) {
+    if (!slides || index < 0) return;
+    static constexpr double counts[3] = {1.0, -1.0, 10.0};
+    markChange();
+    slides->repeatCount = counts[std::min(index, 2)];
+    refresh();
+}
+
+void TslidesDlg::onRepeatCountChange(double value) {
+    if (!slides) return;
+    markChange();
+    slides->repeatCount = value;
+}
+
+void TslidesDlg::onKeepPixelSizeClick(bool checked) {
+    if (TbitImg* img = image()) img->flags = uint8_t(checked ? img->flags | 1 : img->flags & ~1);
+}
+
+void TslidesDlg::onAnimationClick(bool checked) {
+    if (TbitImg* img = image()) img->flags = uint8_t(checked ? img->flags | 2 : img->flags & ~2);
+}
+
+void TslidesDlg::onManualFileNameExit() {
+    TbitImg* img = image();
+    if (!img) return;
+    const std::string text = mExportFNameEdit->text().toStdString();
+    const std::string ext = extractExtLower(text);
+    const bool ok = !text.empty() && text[0] != '.' && text[0] != '*' &&
+        text.find_first_of("\\/") == std::string::npos && (ext == "jpg" || ext == "png" || ext == "gif");
+    if (ok) {
+        img->name = "images\\" + text;
+        img->flags |= 4;
+    } else {
+        img->flags = uint8_t(img->flags & ~4);
+        img->name.clear();
+    }
+}
+
+void TslidesDlg::onDurationChange() {
+    Tslide* s = current();
+    if (filling_ || !s) return;
+    const long double d = slideTimeOf(hrsEd, minsEd, secsEd, msecsEd);
+    if (d == s->duration) return;
+    markChange();
+    s->duration = d;
+    refillList();
+}
+
+void TslidesDlg::onWaitTimeChange() {
+    if (filling_ || !slides) return;
+    const long double w = slideTimeOf(wHrsEd, wMinsEd, wSecsEd, wMSecsEd);
+    if (w == slides->waitTime) return;
+    markChange();
+    slides->waitTime = w;
+    refillList();
+}
+
+void TslidesDlg::doShowTimeCommand(int32_t command) {
+    Tslide* s = current();
+    if (!s) return;
+    if (command == cmdMinimalShowTime) {
+        markChange();
+        s->duration = 0.03L;
+    } else if (command == cmdSameShowTime) {
+        markChange();
+        for (auto& other : slides->slides) other->duration = s->duration;
+    } else {
+        return;
+    }
+    refresh();
+}
+
+// ---- exports ------------------------------------------------------------------------------------
+
+void TslidesDlg::exportGif() {
+    if (!slides || slides->count() < 2) return;
+    TslidesToGifDlg dlg(this);
+    dlg.setSlides(slides);
+    dlg.exec();
+}
+
+void TslidesDlg::exportPixels() {
+    Tslide* s = current();
+    if (!s) return;
+    TslideToPixDlg dlg(this);
+    dlg.setSlide(s);
+    dlg.exec();
+}
+
+void TslidesDlg::exportSvg() {
+    Tslide* s = current();
+    if (!s || s->kind != skFile || !s->isSvg()) return;
+    const QString path = QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(s->fileName),
+                                                      QStringLiteral("SVG (*.svg)"));
+    if (!path.isEmpty()) s->copySvgTo(path.toStdString());
+}
+
+void editSlides(TvxDlg* parent, Tslides& slides, uint32_t options) {
+    slides.stopShow();
+    if (slides.owner) slides.owner->beginDialogEdit();
+    if ((options >> 8) & 0xFF) {
+        if (Tslide* s = slides.currentSlide()) s->edit();
+        slides.applySharedScales();
+    } else {
+        TslidesDlg dlg(parent);
+        dlg.setSlides(&slides);
+        dlg.startRequest = uint16_t(options >> 16);
+        if (parent)
+            dlg.showModalReplacing(parent);
+        else
+            dlg.exec();
+    }
+    slides.clearEmpty();
+    if (options & 0xFF) slides.restartShow();
+}
+
+}  // namespace trevix

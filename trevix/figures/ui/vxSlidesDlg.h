@@ -1,0 +1,155 @@
+// The image dialog of an item: the slide list with its popup, the current slide's content,
+// duration and rotation, the image's size, the slide show and the exports.
+//
+// Every change goes through markChange first: the first change while the dialog is open opens
+// the history step "Change inside Image", later ones only mark the doc changed.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "trevix/uikit/ui/vxDlg.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QSpinBox;
+class QTabWidget;
+class QWidget;
+
+namespace trevix {
+
+class Tslides;
+class Tslide;
+class TbitImg;
+class TvxSpacedBtn;
+class TvxCloseDlgBtn;
+
+class TslidesDlg : public TvxDlg {
+    Q_OBJECT
+
+public:
+    // List popup commands.
+    enum : int32_t {
+        cmdCut = 289,
+        cmdCopy = 290,
+        cmdPasteAbove = 291,
+        cmdDelete = 292,
+        cmdNewAbove = 293,
+        cmdPasteBelow = 294,
+        cmdNewBelow = 295,
+        // The show-time popup.
+        cmdMinimalShowTime = 298,
+        cmdSameShowTime = 299
+    };
+
+    explicit TslidesDlg(QWidget* parent = nullptr);
+    ~TslidesDlg() override;
+
+    void setSlides(Tslides* list);
+    void setEvents() override;
+    // Fills every control from the slides.
+    void refresh();
+
+    // ---- handlers (the controls call them; so can tests)
+    void chooseContentType(int32_t index);
+    void doListCommand(int32_t command);
+    void onWidthChange(double mm);
+    void onHeightChange(double mm);
+    void onSizeModeChange(int32_t index);
+    void onRotationChange(int32_t choice);
+    void onSharedScaleChange(int32_t index);
+    void onRepeatChoice(int32_t index);
+    void onRepeatCountChange(double value);
+    void onKeepPixelSizeClick(bool checked);
+    void onAnimationClick(bool checked);
+    void onManualFileNameExit();
+    void onDurationChange();
+    void onWaitTimeChange();
+    void doShowTimeCommand(int32_t command);
+    void onBackgroundChange(int32_t index);
+    // Takes an outside picture in as the current slide's content.
+    bool loadPictureFile(const std::string& path);
+
+    // Asks before content is deleted; the default asks in a warning box.
+    std::function<bool()> confirmDelete;
+    // The popup's commands with their enabled state, for the row under the mouse (-1 none).
+    std::vector<std::pair<int32_t, bool>> listPopupCommands(int32_t row) const;
+
+    Tslides* slides = nullptr;
+    uint16_t startRequest = 0;
+
+    QListWidget* slidesLV = nullptr;
+    QTabWidget* book = nullptr;
+    QComboBox* setSlideTypeCBox = nullptr;
+    QWidget* colorSlidePanel = nullptr;
+    QWidget* embSlidePanel = nullptr;
+    QWidget* symSlidePanel = nullptr;
+    QWidget* libSlidePanel = nullptr;
+    TvxSpacedBtn* slideDefColorBtn = nullptr;
+    TvxSpacedBtn* setSlideEmbFileBtn = nullptr;
+    TvxSpacedBtn* editSlideContentBtn1 = nullptr;
+    TvxSpacedBtn* showTimeBtn = nullptr;
+    QLineEdit* libDocIdEdit = nullptr;
+    QComboBox* symHCBox = nullptr;
+    QComboBox* shScaleCBox = nullptr;
+    QComboBox* slideAngleCBox = nullptr;
+    QSpinBox* hrsEd = nullptr;
+    QSpinBox* minsEd = nullptr;
+    QSpinBox* secsEd = nullptr;
+    QSpinBox* msecsEd = nullptr;
+    QDoubleSpinBox* widthEd = nullptr;
+    QDoubleSpinBox* heightEd = nullptr;
+    QComboBox* fixedCBox = nullptr;
+    QComboBox* bgTypeCBox = nullptr;
+    QCheckBox* animateChkBox = nullptr;
+    QSpinBox* wHrsEd = nullptr;
+    QSpinBox* wMinsEd = nullptr;
+    QSpinBox* wSecsEd = nullptr;
+    QSpinBox* wMSecsEd = nullptr;
+    QCheckBox* visiWaitChkBox = nullptr;
+    QComboBox* repeatCBox = nullptr;
+    QDoubleSpinBox* repeatSpinEd = nullptr;
+    QCheckBox* visiEndChkBox = nullptr;
+    TvxSpacedBtn* exportAsLibFocBtn = nullptr;
+    TvxSpacedBtn* exportAsPixFileBtn = nullptr;
+    TvxSpacedBtn* exportAsSvgBtn = nullptr;
+    TvxSpacedBtn* exportAsGifBtn = nullptr;
+    QCheckBox* HtmKeepPixChkBox = nullptr;
+    QCheckBox* HtmAniChkBox = nullptr;
+    QLineEdit* mExportFNameEdit = nullptr;
+    QCheckBox* visibleChkBox = nullptr;
+    TvxCloseDlgBtn* closeDlgBtn = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TbitImg* image() const;
+    Tslide* current() const;
+    void markChange();
+    // Records the slide's files as deleted (a step when it has any, else a mark).
+    void markRemoval(Tslide& slide);
+    void refillList();
+    void refreshSizePage();
+    void refreshSizeModeBox();
+    void refreshBackgroundPage();
+    void showListPopup(const QPoint& at);
+    void exportGif();
+    void exportPixels();
+    void exportSvg();
+    void setSymbol1000();
+    bool filling_ = false;
+};
+
+// How an item edits its image: the show stops; with bits 8 to 15 of options set the current
+// slide's content is edited directly, else the dialog opens in place of parent (bits 16 to 31 are
+// its start request); afterwards empty slides are cleared, and with bits 0 to 7 set the show
+// starts again when it may.
+void editSlides(TvxDlg* parent, Tslides& slides, uint32_t options);
+
+}  // namespace trevix

@@ -1,0 +1,531 @@
+// The picture files of file slides in the image-leaf folder: taking pictures in, the gzip copy
+// that is always kept and the plain working copy made from it on demand, the alternative bitmap
+// of SVG pictures, loading, measuring and drawing.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "trevix/canvas/bmpFormat.h"
+#include "trevix/canvas/vxCanvas.h"
+#include "trevix/canvas/vxTMetaFile.h"
+#include "trevix/canvas/vxWinDib.h"
+#include "trevix/core/vxPictureFiles.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxFiles.h"
+#include "trevix/foundation/vxStrUtil.h"
+#include "trevix/foundation/vxStream.h"
+#include "trevix/model/vxDocPictures.h"
+#include "trevix/model/vxDocRender.h"
+#include "trevix/shapes/vxBitImg.h"
+
+namespace trevix {
+
+namespace {
+
+namespace sfs = std::filesystem;
+
+constexpr double leafPixelLength = TvxSysBase::stdLen;  // doc units per picture pixel
+
+bool leafExists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && sfs::is_regular_file(path, ec);
+}
+
+void leafRemove(const std::string& path) {
+    std::error_code ec;
+    if (!path.empty()) sfs::remove(path, ec);
+}
+
+// The gzip copy of a file at compression level 7; false (and no copy) when either file fails.
+bool leafGzip(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    if (!in) return false;
+    gzFile out = gzopen(to.c_str(), "wb7");
+    if (!out) return false;
+    char buffer[1 << 15];
+    bool ok = true;
+    while (ok && in) {
+        in.read(buffer, sizeof buffer);
+        const auto n = static_cast<unsigned>(in.gcount());
+        if (n > 0 && gzwrite(out, buffer, n) != int(n)) ok = false;
+    }
+    if (gzclose(out) != Z_OK) ok = false;
+    if (!ok) leafRemove(to);
+    return ok;
+}
+
+bool leafGunzip(const std::string& from, const std::string& to) {
+    gzFile in = gzopen(from.c_str(), "rb");
+    if (!in) return false;
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    bool ok = bool(out);
+    char buffer[1 << 15];
+    while (ok) {
+        const int n = gzread(in, buffer, sizeof buffer);
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        out.write(buffer, n);
+        ok = bool(out);
+    }
+    if (gzclose(in) != Z_OK) ok = false;
+    out.close();
+    if (!ok) leafRemove(to);
+    return ok;
+}
+
+std::string leafHead(const std::string& path, size_t n) {
+    std::ifstream in(path, std::ios::binary);
+    std::string head(n, '\0');
+    in.read(head.data(), std::streamsize(n));
+    head.resize(size_t(std::max<std::streamsize>(0, in.gcount())));
+    return head;
+}
+
+bool leafIsEmf(const std::string& head) {
+    return head.size() >= 44 && uint8_t(head[0]) == 1 && head[1] == 0 && head[2] == 0 && head[3] == 0 &&
+        head.compare(40, 4, " EMF") == 0;
+}
+
+bool leafIsPlaceableWmf(const std::string& head) {
+    return head.size() >= 4 && uint8_t(head[0]) == 0xD7 && uint8_t(head[1]) == 0xCD && uint8_t(head[2]) == 0xC6 &&
+        uint8_t(head[3]) == 0x9A;
+}
+
+// An XML text whose first element is an svg element.
+bool leafIsSvg(const std::string& head) {
+    size_t i = head.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    for (;;) {
+        i = head.find('<', i);
+        if (i == std::string::npos || i + 1 >= head.size()) return false;
+        const char c = head[i + 1];
+        if (c == '?' || c == '!') {
+            // The declaration, comments and the doctype come before the root element.
+            const size_t end = head.compare(i, 4, "<!--") == 0 ? head.find("-->", i) : head.find('>', i);
+            if (end == std::string::npos) return false;
+            i = end + 1;
+            continue;
+        }
+        const size_t colon = head.find_first_of(": \t\r\n>/", i + 1);
+        size_t name = i + 1;
+        if (colon != std::string::npos && head[colon] == ':') name = colon + 1;
+        return head.compare(name, 3, "svg") == 0 && name + 3 < head.size() &&
+            std::string(" \t\r\n>/").find(head[name + 3]) != std::string::npos;
+    }
+}
+
+bool leafWrite(const std::string& path, const uint8_t* data, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    out.close();
+    return bool(out);
+}
+
+// An SVG length in millimetres: a number with an optional unit (px at 96 per inch); 0 when it
+// is not a positive length. Percentages say nothing about the size.
+double svgLengthMm(const std::string& text) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double v = std::strtod(begin, &end);
+    if (end == begin || !std::isfinite(v) || !(v > 0)) return 0;
+    std::string unit(end);
+    unit.erase(0, unit.find_first_not_of(" \t"));
+    unit.erase(unit.find_last_not_of(" \t") + 1);
+    if (unit.empty() || unit == "px") return v * 25.4 / 96;
+    if (unit == "mm") return v;
+    if (unit == "cm") return v * 10;
+    if (unit == "in") return v * 25.4;
+    if (unit == "pt") return v * 25.4 / 72;
+    if (unit == "pc") return v * 25.4 / 6;
+    return 0;
+}
+
+// The value of an attribute in the text of an element's start tag.
+std::string svgAttribute(const std::string& tag, const std::string& name) {
+    for (size_t i = tag.find(name); i != std::string::npos; i = tag.find(name, i + 1)) {
+        if (i > 0 && std::string(" \t\r\n").find(tag[i - 1]) == std::string::npos) continue;
+        size_t j = tag.find_first_not_of(" \t\r\n", i + name.size());
+        if (j == std::string::npos || tag[j] != '=') continue;
+        j = tag.find_first_not_of(" \t\r\n", j + 1);
+        if (j == std::string::npos || (tag[j] != '"' && tag[j] != '\'')) continue;
+        const size_t close = tag.find(tag[j], j + 1);
+        if (close == std::string::npos) return {};
+        return tag.substr(j + 1, close - j - 1);
+    }
+    return {};
+}
+
+// The width and height of an SVG document in millimetres from its root element: its width and
+// height, else its view box in pixels; 0 x 0 when the file is too big or tells no size.
+void svgSizeMm(const std::string& path, double& w, double& h) {
+    w = h = 0;
+    std::error_code ec;
+    const auto size = sfs::file_size(path, ec);
+    if (ec || size > uint64_t(Tslide::maxSvgBytes)) return;
+    const std::string head = leafHead(path, 1 << 16);
+    size_t start = std::string::npos;
+    for (size_t i = head.find("<svg"); i != std::string::npos; i = head.find("<svg", i + 1))
+        if (i + 4 < head.size() && std::string(" \t\r\n>/").find(head[i + 4]) != std::string::npos) {
+            start = i;
+            break;
+        }
+    if (start == std::string::npos) return;
+    const size_t end = head.find('>', start);
+    if (end == std::string::npos) return;
+    const std::string tag = head.substr(start, end - start);
+    w = svgLengthMm(svgAttribute(tag, "width"));
+    h = svgLengthMm(svgAttribute(tag, "height"));
+    if (w > 0 && h > 0) return;
+    double box[4] = {0, 0, 0, 0};
+    std::string vb = svgAttribute(tag, "viewBox");
+    std::replace(vb.begin(), vb.end(), ',', ' ');
+    const char* p = vb.c_str();
+    for (double& v : box) {
+        char* next = nullptr;
+        v = std::strtod(p, &next);
+        if (next == p) return;
+        p = next;
+    }
+    if (!(w > 0)) w = box[2] > 0 && std::isfinite(box[2]) ? box[2] * 25.4 / 96 : 0;
+    if (!(h > 0)) h = box[3] > 0 && std::isfinite(box[3]) ? box[3] * 25.4 / 96 : 0;
+}
+
+// Takes an outside picture file into the leaf folder as "<id>.<ext>" with its gzip copy: an EMF
+// as it stands, a WMF converted to an EMF, an SVG as it stands and any raster file the picture
+// readers know as a 32-bit BMP (rasterOnly takes only those). The plain copy stays. False, with
+// nothing left behind, when the file cannot be read or stored.
+bool storeLeafFile(const std::string& from, const std::string& id, bool rasterOnly, std::string& name,
+                   TpictureData* bitmap) {
+    name.clear();
+    if (!vx || !leafExists(from)) return false;
+    const std::string folder = vx->imgLeavesDir();
+    std::error_code ec;
+    sfs::create_directories(folder, ec);
+    const std::string head = leafHead(from, 4096);
+    const std::string ext = extractExtLower(from);
+    std::string stored;
+    bool ok = false;
+    try {
+        if (!rasterOnly && (leafIsEmf(head) || leafIsPlaceableWmf(head) || ext == "wmf" || ext == "emf")) {
+            TMetafile m;
+            m.loadFromFile(from);
+            if (m.empty()) return false;
+            stored = id + ".emf";
+            if (leafIsEmf(head)) {
+                // An EMF is kept as it stands.
+                sfs::copy_file(from, folder + stored, sfs::copy_options::overwrite_existing, ec);
+                ok = !ec;
+            } else {
+                m.enhanced = true;
+                m.saveToFile(folder + stored);
+                ok = true;
+            }
+        } else if (!rasterOnly && (leafIsSvg(head) || (ext == "svg" && head.find("<svg") != std::string::npos))) {
+            stored = id + ".svg";
+            sfs::copy_file(from, folder + stored, sfs::copy_options::overwrite_existing, ec);
+            ok = !ec;
+        } else {
+            TpictureData picture;
+            if (!readPictureFile(from, picture) || picture.width <= 0 || picture.height <= 0) return false;
+            stored = id + ".bmp";
+            TMemoryStream bmp;
+            writeBmp32(bmp, picture.width, picture.height, picture.pixels.data());
+            ok = leafWrite(folder + stored, static_cast<const uint8_t*>(bmp.memory()), size_t(bmp.byteCount()));
+            if (ok && bitmap) *bitmap = std::move(picture);
+        }
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!stored.empty() && ok) ok = leafGzip(folder + stored, folder + stored + ".gz");
+    if (!ok) {
+        if (!stored.empty()) leafRemove(folder + stored);
+        return false;
+    }
+    name = stored;
+    return true;
+}
+
+bool anyAlpha(const TpictureData& p) {
+    return std::any_of(p.pixels.begin(), p.pixels.end(), [](Tcolor32 c) { return (c >> 24) != 0xFF; });
+}
+
+}  // namespace
+
+std::string Tslide::filePath(int32_t index) const {
+    if (kind != skFile || fileName.empty()) return {};
+    std::string name = fileName;
+    if (index == 1) {
+        if (!isSvg()) return {};
+        name = fileBaseName() + ".bmp";
+    }
+    if (vx) return vx->imgLeavesDir() + name;
+    // Rendered without a system object: the leaves of the library that holds the doc.
+    const std::string& user = renderUserFolder();
+    return user.empty() ? std::string() : user + "imgLeaves/" + name;
+}
+
+std::string Tslide::gzPath(int32_t index) const {
+    const std::string plain = filePath(index);
+    return plain.empty() ? plain : plain + ".gz";
+}
+
+bool Tslide::ensureFile(int32_t index) {
+    const std::string plain = filePath(index);
+    if (plain.empty()) return false;
+    if (leafExists(plain)) return true;
+    return leafExists(gzPath(index)) && leafGunzip(gzPath(index), plain);
+}
+
+bool Tslide::ensureGz(int32_t index) {
+    const std::string gz = gzPath(index);
+    if (gz.empty()) return false;
+    return leafExists(gz) || (leafExists(filePath(index)) && leafGzip(filePath(index), gz));
+}
+
+bool Tslide::setFileFromPath(const std::string& path) {
+    std::string name;
+    TpictureData bitmap;
+    if (!storeLeafFile(path, newUniqueId(), false, name, &bitmap)) return false;
+    reset();
+    kind = skFile;
+    fileName = name;
+    contentVersion = 1;
+    sharedScaleId = 0;
+    extraWidth = extraHeight = 0;
+    fileFlags = 0;
+    if (bitmap.width > 0) {
+        fileFlags = anyAlpha(bitmap) ? 1 : 0;
+        picture_ = std::make_unique<TpictureData>(std::move(bitmap));
+    }
+    measureFile();
+    changedFlag = 1;
+    return true;
+}
+
+bool Tslide::hasAltPicture() const {
+    return kind == skFile && isSvg() && (leafExists(filePath(1)) || leafExists(gzPath(1)));
+}
+
+void Tslide::setAltPictureHidden(bool hidden) {
+    if (altPictureHidden() == hidden) return;
+    fileFlags = uint8_t(hidden ? fileFlags | 2 : fileFlags & ~2);
+    freePictures();
+    measureFile();
+    changedFlag = 1;
+}
+
+bool Tslide::setAltPicture(const std::string& path, bool show) {
+    if (kind != skFile || !isSvg()) return false;
+    std::string name;
+    freePictures();
+    if (!storeLeafFile(path, fileBaseName(), true, name, nullptr)) return false;
+    fileFlags = uint8_t(show ? fileFlags & ~2 : fileFlags | 2);
+    measureFile();
+    changedFlag = 1;
+    return true;
+}
+
+void Tslide::deleteAltPicture() {
+    if (kind != skFile || !isSvg()) return;
+    leafRemove(filePath(1));
+    leafRemove(gzPath(1));
+    freePictures();
+    fileFlags = uint8_t(fileFlags & ~2);
+    measureFile();
+    changedFlag = 1;
+}
+
+bool Tslide::copySvgTo(const std::string& path) {
+    if (kind != skFile || !isSvg() || !ensureFile(0)) return false;
+    std::error_code ec;
+    sfs::copy_file(filePath(0), path, sfs::copy_options::overwrite_existing, ec);
+    return !ec;
+}
+
+void Tslide::freePictures() {
+    picture_.reset();
+    metafile_.reset();
+}
+
+void Tslide::deleteFiles() {
+    for (int32_t index : {0, 1}) {
+        leafRemove(filePath(index));
+        leafRemove(gzPath(index));
+    }
+    freePictures();
+}
+
+void Tslide::copyFilesTo(Tslide& t) const {
+    if (fileName.empty() || !vx) return;
+    t.fileName = newUniqueId() + "." + fileExt();
+    t.kind = skFile;
+    std::error_code ec;
+    for (int32_t index : {0, 1}) {
+        const std::string from = leafExists(gzPath(index)) ? gzPath(index) : filePath(index);
+        const std::string to = leafExists(gzPath(index)) ? t.gzPath(index) : t.filePath(index);
+        if (leafExists(from)) sfs::copy_file(from, to, sfs::copy_options::overwrite_existing, ec);
+    }
+    t.changedFlag = 1;
+}
+
+void Tslide::measureFile() {
+    fileWidth = fileHeight = 0;
+    if (isEmf()) {
+        if (loadMetafile()) {
+            fileWidth = std::fabs(metafile_->frameWidth() * TvxSysBase::unitsPerHimetric);
+            fileHeight = std::fabs(metafile_->frameHeight() * TvxSysBase::unitsPerHimetric);
+        }
+    } else if (isSvg() && !(hasAltPicture() && !altPictureHidden())) {
+        double w = 0, h = 0;
+        if (ensureFile(0)) svgSizeMm(filePath(0), w, h);
+        fileWidth = w * TvxSysBase::unitsPerMm;
+        fileHeight = h * TvxSysBase::unitsPerMm;
+    } else if (loadBitmap()) {
+        fileWidth = picture_->width * leafPixelLength;
+        fileHeight = picture_->height * leafPixelLength;
+    }
+}
+
+bool Tslide::loadBitmap() {
+    if (picture_) return true;
+    int32_t index = 0;
+    if (isSvg()) {
+        if (!hasAltPicture() || altPictureHidden()) return false;
+        index = 1;
+    } else if (!isBmp()) {
+        return false;
+    }
+    if (!ensureFile(index)) return false;
+    auto picture = std::make_unique<TpictureData>();
+    if (!readPictureFile(filePath(index), *picture)) return false;
+    picture_ = std::move(picture);
+    return true;
+}
+
+bool Tslide::loadMetafile() {
+    if (metafile_) return true;
+    if (!isEmf() || !ensureFile(0)) return false;
+    auto m = std::make_unique<TMetafile>();
+    try {
+        m->loadFromFile(filePath(0));
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (m->empty()) return false;
+    metafile_ = std::move(m);
+    return true;
+}
+
+bool Tslide::drawFile(TvxCanvas& canvas, const TcoRect& rect) {
+    if (isEmf()) {
+        if (!loadMetafile()) return false;
+        canvas.drawMetafile(*metafile_, rect);
+        return true;
+    }
+    // An SVG picture shows through its alternative bitmap.
+    if (!loadBitmap()) return false;
+    auto* dib = dynamic_cast<TwinDib*>(&canvas);
+    const bool alpha = dib && dib->imageAlpha;
+    if (dib) dib->imageAlpha = (fileFlags & 1) != 0;
+    canvas.drawPixelArray(picture_->pixels.data(), picture_->width, picture_->height, rect);
+    if (dib) dib->imageAlpha = alpha;
+    return true;
+}
+
+void Tslide::releaseContent() {
+    if (holdCount > 0) {
+        --holdCount;
+        return;
+    }
+    if (kind != skFile) return;
+    freePictures();
+    for (int32_t index : {0, 1})
+        if (leafExists(filePath(index)) && ensureGz(index)) leafRemove(filePath(index));
+}
+
+}  // namespace trevix
+
+namespace trevix {
+
+TslideEditHooks& slideEditHooks() {
+    static TslideEditHooks hooks;
+    return hooks;
+}
+
+bool Tslide::exportPictureFile(const std::string& folder, std::string& outPath) {
+    outPath.clear();
+    if (kind != skFile || !ensureFile(0)) return false;
+    std::error_code ec;
+    sfs::create_directories(folder, ec);
+    const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    if (isEmf() || isSvg()) {
+        const std::string to = dir + fileName;
+        sfs::copy_file(filePath(0), to, sfs::copy_options::overwrite_existing, ec);
+        if (ec) return false;
+        outPath = to;
+        return true;
+    }
+    if (!isBmp()) return false;
+    TpictureData picture;
+    if (!readPictureFile(filePath(0), picture)) return false;
+    const bool alpha = (fileFlags & 1) != 0;
+    const TdocPictureWriter writer = docPictureWriter();
+    const std::string to = dir + fileBaseName() + (alpha ? ".png" : ".bmp");
+    bool ok = false;
+    try {
+        TFileStream out(to, fmCreate);
+        ok = writer && writer(picture.pixels.data(), picture.width, picture.height, alpha ? 6 : 3, out);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) {
+        leafRemove(to);
+        return false;
+    }
+    outPath = to;
+    return true;
+}
+
+bool Tslide::edit() {
+    TslideEditHooks& hooks = slideEditHooks();
+    if (kind == skLibDoc) {
+        if (!resolveDoc()) {
+            if (hooks.showInformation) hooks.showInformation("The Library-Doc is not on your system.");
+            return false;
+        }
+        if (libDoc->window(true)) {
+            if (hooks.showInformation) hooks.showInformation("Doc is already shown by other Window.");
+            return false;
+        }
+        return false;  // the doc window of a library doc belongs to the views
+    }
+    if (kind != skFile || !vx || !hooks.editPictureFile) return false;
+    std::string path;
+    if (!exportPictureFile(vx->editImgDir(), path)) return false;
+    const std::string ext = fileExt();
+    std::string* remembered = ext == "bmp" ? &vx->bmpEditor : ext == "emf" ? &vx->emfEditor
+                                                                          : ext == "svg" ? &vx->svgEditor : nullptr;
+    std::string command = remembered ? *remembered : std::string();
+    if (hooks.editPictureFile(command, path) != 1) return true;
+    if (remembered) *remembered = command;
+    {
+        std::ifstream probe(path, std::ios::binary);
+        if (!probe && !(hooks.waitUntilReadable && hooks.waitUntilReadable(path))) return true;
+    }
+    TbitImg* img = image();
+    // The edited file comes in as new content; the old files go with a history step.
+    Tslide fresh;
+    if (!fresh.setFileFromPath(path)) {
+        if (hooks.showInformation) hooks.showInformation("Import file invalid or unsupported.");
+        return true;
+    }
+    fresh.reset();
+    if (img) img->noteSlideRemoval(*this);
+    if (setFileFromPath(path) && img) img->noteSlideAdded(*this);
+    return true;
+}
+
+}  // namespace trevix
