@@ -86,4 +86,12 @@ void installSlideEditDialogs() {
     hooks.showInformation = [](const std::string& text) { showInformation(text); };
 }
 
+namespace {
+
+// The module's initialisation: the program links the figures' dialogs whole, so this runs before
+// main.
+const bool slideEditDialogsInstalled = (installSlideEditDialogs(), true);
+
+}  // namespace
+
 }  // namespace trevix
