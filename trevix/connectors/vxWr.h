@@ -20,6 +20,7 @@
 namespace trevix {
 
 class TfaceStyle;
+class TcartCs;
 class TLineArrow;
 class TpenEffects;
 class TpenStyle;
@@ -288,6 +289,11 @@ public:
     double hitRadius() const;
     // The length label's hit kind.
     static constexpr int32_t hitLengthLabelCode = 503;
+    // The hit kinds of the symbol and the tick behind the text.
+    static constexpr int32_t hitSymbolCode = 122;
+    static constexpr int32_t hitTickCode = 236;
+    // Runs after the text is placed the second time; the distance connector checks its label.
+    virtual void lengthLabelCheck() {}
     // A length label of anchor kind 16 stands turned behind the text.
     bool isLengthLabelTurned() const;
     bool hitLengthLabel(TSL& signal);
@@ -297,7 +303,8 @@ public:
     void restack();
     // Snapping refers to the first point.
     TcoP anchorPoint(uint8_t hAlign, uint8_t vAlign) override;
-    // The length label, the text, the arrow heads, then the line, first hit wins.
+    // The symbol, the tick, the handle band, the length label, the text, the arrow heads, then
+    // the line; the first hit wins.
     bool hitParts(TSL& signal);
     bool hitLine(const TcoP& p);
     // Whether the object at the end takes a click at p away from the connector.
@@ -333,6 +340,37 @@ public:
     double partsAngle() override { return labelAnchor.offset; }
     // The text on its face's fill.
     void drawQ(TvxCanvas& canvas) override;
+
+    // ---- the length label and the parts behind the text (vxWrLength.cpp)
+    // The doc's coordinate system when its pair in use measures lengths; nil otherwise.
+    const TcartCs* lengthCs() const;
+    bool isLengthLabelDrawnTurned() const;
+    void refreshLengthLabel();
+    // The straight distance between the ends in the doc's coordinate system; the value stays
+    // (and a new label shows "?") when the doc has none that measures lengths.
+    void updateLengthLabel();
+    // A new label measures in centimetres with two decimals, undetermined until measured.
+    void initLengthLabelFormat();
+    void setLengthLabelTurned();
+    void relayoutLengthLabel();
+    TcoRect lengthLabelBox() const;
+    void recalcParts() override;
+    void relayoutParts() override;
+    // The turned length label takes the text's font size.
+    void resizeParts() override;
+    // Behind a hidden text the turned length label, else the symbol, else the tick sets the
+    // baseline and the font size.
+    TboxPart* partsCarrier() const;
+    TcaretInfo caretInfo() override;
+    bool hasSymbolOrTick() override;
+    double symbolTickWidth() override;
+    // The turned length label, the symbol and the tick in a row on the text's baseline; the box
+    // grows for them although they turn with the text.
+    void placeSymbolAndTick(bool grow) override;
+    // The points move with the box, the length label and, while the text breaks the line, the gap.
+    void moveParts(double dx, double dy) override;
+    // Connectors snap to the grid level of knots and connectors, alike on both axes.
+    TcoP snapPoint(const TcoP& p) override;
 
     // ---- drawing (vxWrDraw.cpp)
     // Display-flag bit: neither the line nor the arrow heads are drawn.
