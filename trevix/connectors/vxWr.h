@@ -251,6 +251,47 @@ public:
     uint8_t routeCase = 0;
     int32_t routeSeg = 0;
 
+    // How far the route runs straight out of an end's object before it turns.
+    double exitLengthOf(uint8_t end) const;
+    // The same point twice at a logical index: the zero-length segment between them opens up
+    // as the route is edited.
+    void insertCornerPair(int32_t at, const TcoP& p);
+
+    // ---- following moved end objects and the segment drag's queries (vxWrFollow.cpp)
+    // The end of the record becomes the fixed end.
+    void setReversedBy(const TwConn* record);
+    // While only the first point exists: the fixed end is the attached one.
+    void resetReversed();
+    // What the ends' objects did: 0 nothing, 1 the whole connector moves, 2 one end follows
+    // (moved is its record), 3 both ends follow. Each end's displacement is kept for the follow.
+    uint8_t endMoves(TwConn*& moved);
+    TcoP endShiftOf(const TwConn* record) const;
+    // After the layer update moved the end objects.
+    void followEnds();
+    // The step route follows its end of the record.
+    void dragSegment(TwConn* record);
+    // The segment cursor at a logical segment index; nil outside the route.
+    TwrSeg* segAt(int32_t i);
+    TwrSeg* dragSegPrev2();
+    TwrSeg* dragSegPrev();
+    TwrSeg* dragSegCur();
+    TwrSeg* dragSegNext();
+    TwrSeg* dragSegNext2();
+    // The segment before (after) the dragged one spans at most 150 units across x (y) and the
+    // one on the other side, when there is one, at least as much.
+    bool prevShortX();
+    bool prevShortY();
+    bool nextShortX();
+    bool nextShortY();
+    static uint8_t pickOf3(uint8_t a, uint8_t b, uint8_t c, uint8_t d);
+    // The dragged segment lines up with the matching segment of a connector that shares an end
+    // point, when one lies closer than half the tolerance.
+    bool snapToSharedSeg(const TcoP& point, double& value, double tolerance);
+    // The dragged segment, counted from the fixed end.
+    int32_t dragSeg = 0;
+    // Runtime: each end's last displacement found by endMoves.
+    TcoP endShift[2];
+
     // ---- the drawn path (vxWrPath.cpp)
     // The lead of an end: 0 for a free end, the automatic lead in mode 0, else the stored one.
     double leadLengthAt(uint8_t end) const;

@@ -72,6 +72,8 @@ TrouteEnd routeEnd(const Twr& w, uint8_t end) {
 
 }  // namespace
 
+double Twr::exitLengthOf(uint8_t end) const { return routeEnd(*this, end).d; }
+
 // ---- relative addressing ------------------------------------------------------------------------
 
 int32_t Twr::lastSegIndex() const { return points->count() - 2; }
