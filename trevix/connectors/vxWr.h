@@ -240,6 +240,9 @@ public:
     // ---- routing (vxWrRoute.cpp)
     // Attaches the moving end to target and lays the step route's tail toward it.
     void autoRoute(T2obj* target, const TwConnInfo& info);
+    // Lays the step route again from the fixed end (a straight connector puts its ends on their
+    // attachment points).
+    void layRoute();
     void chooseRouteCase();
     // Appends at the moving end.
     void addPoint(double x, double y);

@@ -244,6 +244,17 @@ void Twr::autoRoute(T2obj* targetObj, const TwConnInfo& info) {
 void Twr::reroute() {
     needsRoute = 0;
     if (points->count() == 0) return;
+    // A route that exists keeps its shape and follows its ends.
+    if (points->count() >= 2 && (startConn || endConn || startLid != -1 || endLidValue != -1)) {
+        followEnds();
+        return;
+    }
+    layRoute();
+}
+
+void Twr::layRoute() {
+    needsRoute = 0;
+    if (points->count() == 0) return;
     if (routing != 1) {
         // A straight connector's ends sit on their attachment points.
         if (connOf(0)) points->setFirst(startPt());
