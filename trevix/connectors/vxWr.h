@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,7 @@ class TwrEndMerger;
 class TwrEndMergeInfo;
 class TwrEndMergers;
 class TwrSeg;
+class TvxPopModel;
 struct TcornerPathRec;
 struct TmergeInfoQuery;
 struct TmrSeg;
@@ -97,6 +99,15 @@ struct TwrLabelPlacement {
 // position's fraction: beside the chord by the clearance on side A (left of a to b) or B, or
 // centred on it (side 2, which cuts the gap). A turned box follows the chord and reads upright.
 TwrLabelPlacement wrPlaceLabel(const TwrLabelPlacement& request, const TcoP& a, const TcoP& b);
+
+class Twr;
+
+// What other subsystems lend the connector: the properties dialog, which reads and changes the
+// connector through the operations below.
+struct TwrHooks {
+    std::function<void(Twr&)> propertiesDialog;
+};
+TwrHooks& wrHooks();
 
 class Twr : public T2obj, public TconnectorEnds {
 public:
@@ -415,6 +426,42 @@ public:
     void moveParts(double dx, double dy) override;
     // Connectors snap to the grid level of knots and connectors, alike on both axes.
     TcoP snapPoint(const TcoP& p) override;
+
+    // ---- commands and the properties dialog's operations (vxWrCommands.cpp)
+    static constexpr int16_t modeDrawPerpendicular = 149;
+    static constexpr int16_t modeSelected = 152;
+    static constexpr int16_t modeDrawMenu = 160;
+    static constexpr int16_t modeSelectedMenu = 161;
+    static constexpr int16_t modeProperties = 162;
+    static constexpr int16_t modeDrawOblique = 163;
+    static constexpr int32_t cmdDelete = 166;
+    static constexpr int32_t cmdDeleteLastCorner = 167;
+    static constexpr int32_t cmdContinue = 168;
+    static constexpr int32_t cmdOblique = 606;
+    static constexpr int32_t cmdPerpendicular = 607;
+    std::string u_get_vxoActionName() override { return "onWrEvent"; }
+    // The menu while a connector is drawn; its captions depend on the drawing mode it was opened
+    // from (the previous mode).
+    void buildDrawMenu(TvxPopModel& menu);
+    void doDrawMenuCmd(int32_t command);
+    // Removes the last corner; a connector of two points is deleted.
+    void deleteLastCorner();
+    // "Send to Back" steps relative to the end objects.
+    void relayerToHolder() override;
+    void visualPropsCmd() override;
+    void openProperties();
+    void editProperties();
+    // The text's side (0 side A, 1 side B, 2 on the line) and whether it breaks the line.
+    void setLabelSide(uint8_t side, bool broken);
+    // On the line a step or tapered connector never breaks it; keep leaves the setting alone.
+    void checkNoGap(bool keep);
+    // The side a dialog control of an end stands for: 0 left or 2 top for the first control,
+    // 1 right or 3 bottom for the second.
+    uint8_t arrowSide(bool first) const;
+    // The end (0 start, 1 end) at a side: 0 left, 1 right, 2 top, 3 bottom.
+    uint8_t endAtSide(uint8_t side) const;
+    bool hasDefaultLineStyle() const;
+    void validateSettings(bool keepArrows, bool restackToo);
 
     // ---- drawing (vxWrDraw.cpp)
     // Display-flag bit: neither the line nor the arrow heads are drawn.
