@@ -1,5 +1,6 @@
 #include "trevix/connectors/vxConnectorsInit.h"
 
+#include "trevix/connectors/vxDistR.h"
 #include "trevix/connectors/vxWr.h"
 #include "trevix/model/vxObjFactory.h"
 
@@ -7,6 +8,7 @@ namespace trevix {
 
 void installConnectors() {
     registerObjectClass(classId::connector, [] { return std::make_unique<Twr>(); });
+    registerObjectClass(classId::distR, [] { return std::make_unique<TdistR>(); });
 }
 
 namespace {

@@ -360,12 +360,14 @@ public:
     TcoP anchorPoint(uint8_t hAlign, uint8_t vAlign) override;
     // The symbol, the tick, the handle band, the length label, the text, the arrow heads, then
     // the line; the first hit wins.
-    bool hitParts(TSL& signal);
+    virtual bool hitParts(TSL& signal);
+    // Everything but the line.
+    bool hitPartsBeforeLine(TSL& signal);
     bool hitLine(const TcoP& p);
     // Whether the object at the end takes a click at p away from the connector.
     bool endClaimsPoint(T2obj* obj, const TcoP& endPoint, const TcoP& p) const;
     // The box from the drawn path stroked with the pen, and the arrow heads.
-    void recalcBounds();
+    virtual void recalcBounds();
     // One step of "Send to Back": a free connector goes to the bottom of its layer, or just above
     // its holder; an attached one steps down past its upper end object, then past the lower one.
     void sendToBack();
@@ -472,7 +474,7 @@ public:
     // The same before the SVG is written; the SVG writer scales every length itself.
     void prepareSvgPen();
     // The line on an unbroken text first, else the parts first and the line over them.
-    void drawParts(TvxCanvas& canvas);
+    virtual void drawParts(TvxCanvas& canvas);
     // The path line with its arrow heads; merged ends are drawn by the connector that leads them.
     void drawLine(TvxCanvas& canvas);
     uint8_t displayFlags = 0;  // runtime only

@@ -75,6 +75,13 @@ void Twr::drawLengthLabel(TvxCanvas& canvas) {
 }
 
 bool Twr::hitParts(TSL& signal) {
+    if (hitPartsBeforeLine(signal)) return true;
+    if (!hitLine(signal.local)) return false;
+    signal.hitCode = hitLineCode;
+    return true;
+}
+
+bool Twr::hitPartsBeforeLine(TSL& signal) {
     // The symbol and the tick turn with the text.
     const auto partHit = [&](TboxPart* part, int32_t code) {
         if (!part) return false;
@@ -96,9 +103,7 @@ bool Twr::hitParts(TSL& signal) {
             signal.hitCode = hitLineCode;
             return true;
         }
-    if (!hitLine(p)) return false;
-    signal.hitCode = hitLineCode;
-    return true;
+    return false;
 }
 
 bool Twr::endClaimsPoint(T2obj* obj, const TcoP& endPoint, const TcoP& p) const {
