@@ -6,6 +6,9 @@
 #include "trevix/canvas/vxWriterServices.h"
 #include "trevix/core/vxLineArrow.h"
 #include "trevix/core/vxSvgShapes.h"
+#include "trevix/core/vxHistory.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/model/vxCSystem.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vx2AT.h"
@@ -42,6 +45,15 @@ std::unique_ptr<TdistR> TdistR::createDefault() {
     d->dirty = true;
     d->recalc();
     return d;
+}
+
+TdistR* TdistR::insertNew(TCSystem& container, const TcoP& at) {
+    if (vx && vx->history) vx->history->newTimeJump("Insert new Distance Connector");
+    std::unique_ptr<TdistR> d = createDefault();
+    d->moveBy(at.x, at.y);
+    TdistR* raw = d.release();
+    container.addObject(raw);
+    return raw;
 }
 
 int32_t TdistR::u_classid() { return classId::distR; }

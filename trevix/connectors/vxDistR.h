@@ -16,6 +16,8 @@ public:
 
     // The insert command's preset: from (0, 0) to (1000, 0), free at both ends.
     static std::unique_ptr<TdistR> createDefault();
+    // The insert command: the preset in its own history step, its start at the point.
+    static TdistR* insertNew(TCSystem& container, const TcoP& at);
 
     int32_t u_classid() override;
     std::unique_ptr<Tdim> u_createCopy() override;

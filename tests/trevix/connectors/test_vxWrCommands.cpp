@@ -5,6 +5,7 @@
 #include "docHistoryHost.h"
 
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/connectors/vxDistR.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/uikit/vxPopModel.h"
@@ -132,6 +133,14 @@ TEST_F(TwrCommands, PropertiesGoThroughTheDialogHook) {
     EXPECT_EQ(shown, w);
     EXPECT_EQ(w->mode, Twr::modeSelected);
     EXPECT_EQ(lastStepCaption(), "Connector/Visual Properties");
+}
+
+// The insert command puts the preset at the pointer in its own step.
+TEST_F(TwrCommands, ADistanceConnectorIsInsertedInItsOwnStep) {
+    TdistR* d = TdistR::insertNew(*doc, {3000, -2000});
+    EXPECT_EQ(lastStepCaption(), "Insert new Distance Connector");
+    EXPECT_GE(doc->layers->indexOf(d), 0);
+    EXPECT_EQ(pointsOf(*d), (std::vector<Tpt>{{3000, -2000}, {4000, -2000}}));
 }
 
 }  // namespace trevix::testing
