@@ -436,6 +436,9 @@ public:
     static constexpr int16_t modeSelectedMenu = 161;
     static constexpr int16_t modeProperties = 162;
     static constexpr int16_t modeDrawOblique = 163;
+    // The horizontal and vertical move pointers.
+    static constexpr int32_t cursorMoveH = 20;
+    static constexpr int32_t cursorMoveV = 21;
     static constexpr int32_t cmdDelete = 166;
     static constexpr int32_t cmdDeleteLastCorner = 167;
     static constexpr int32_t cmdContinue = 168;

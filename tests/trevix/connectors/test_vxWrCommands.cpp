@@ -135,6 +135,15 @@ TEST_F(TwrCommands, PropertiesGoThroughTheDialogHook) {
     EXPECT_EQ(lastStepCaption(), "Connector/Visual Properties");
 }
 
+// At start-up the connector's move pointers 20 and 21 are the two size shapes; its other numbers
+// stay unassigned.
+TEST_F(TwrCommands, TheConnectorLoadsItsTwoMovePointers) {
+    std::vector<std::pair<int32_t, TcursorShape>> mine;
+    for (const auto& c : frame.cursorShapes)
+        if ((c.first >= 12 && c.first <= 21) || c.first == 4) mine.push_back(c);
+    EXPECT_EQ(mine, (std::vector<std::pair<int32_t, TcursorShape>>{{20, TcursorShape::sizeWE}, {21, TcursorShape::sizeNS}}));
+}
+
 // The insert command puts the preset at the pointer in its own step.
 TEST_F(TwrCommands, ADistanceConnectorIsInsertedInItsOwnStep) {
     TdistR* d = TdistR::insertNew(*doc, {3000, -2000});
