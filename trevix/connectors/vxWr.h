@@ -33,6 +33,7 @@ class TwrEndMerger;
 class TwrEndMergeInfo;
 class TwrEndMergers;
 class TwrSeg;
+class TwrSym;
 class TvxPopModel;
 struct TcornerPathRec;
 struct TmergeInfoQuery;
@@ -606,6 +607,21 @@ public:
     std::unique_ptr<TwrSeg> segCursor;
     // Bit 1: every split and corner handle is shown; bits 2 and 4: the first and the last corner.
     uint8_t editFlags = 0;
+    // Runtime: the edit handles of the selected connector, and the one last hit.
+    std::vector<std::unique_ptr<TwrSym>> wrHandles;
+    bool wrHandlesBuilt = false;
+    TwrSym* curHandle = nullptr;
+
+    // ---- the handle list (vxWrHandles.cpp)
+    // A step connector: its first segment unless oblique (1 when the start is attached, else
+    // 0), the first corner, the middle segments, the last corner when there are more than two
+    // segments, the last segment unless oblique; then the start and the end handles.
+    void buildHandles();
+    bool handlesStale() const;
+    void refreshHandles();
+    void freeHandles();
+    // The handles from the last to the first; the first hit becomes curHandle.
+    bool hitHandles(TSL& signal);
 
 private:
     uint32_t hdrWord3() const;
