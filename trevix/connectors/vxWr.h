@@ -302,6 +302,12 @@ public:
     // The dragged segment lines up with the matching segment of a connector that shares an end
     // point, when one lies closer than half the tolerance.
     bool snapToSharedSeg(const TcoP& point, double& value, double tolerance);
+    // Moves the dragged segment across its axis to the pointer (or to a shared connector's
+    // matching segment); unless Shift is held a neighbouring step of 150 units or less goes.
+    void dragSegmentTo(const TcoP& p, bool shift, bool alt, double pixel);
+    // Moves the corner next to the dragged end segment; within 105 units of an end's x (y) it
+    // lines up with that end.
+    void dragCorner(double px, double py);
     // The dragged segment, counted from the fixed end.
     int32_t dragSeg = 0;
     // Runtime: each end's last displacement found by endMoves.

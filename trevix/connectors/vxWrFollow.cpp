@@ -7,11 +7,13 @@
 
 #include "trevix/connectors/vxWrSym.h"
 #include "trevix/core/vxMainBase.h"
+#include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxWConns.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -374,6 +376,94 @@ bool Twr::snapToSharedSeg(const TcoP& point, double& value, double tolerance) {
         }
     }
     return false;
+}
+
+}  // namespace trevix
+
+namespace trevix {
+
+void Twr::dragSegmentTo(const TcoP& p, bool shift, bool alt, double pixel) {
+    TwrSeg cur(this), prev(this), next(this);
+    cur.index = dragSeg;
+    prev.index = dragSeg - 1;
+    next.index = dragSeg + 1;
+    if (dragSeg < 0 || dragSeg > lastSegIndex() || cur.isOblique()) return;
+    const bool hasPrev = dragSeg > 0, hasNext = dragSeg < lastSegIndex();
+    // Snap step and distance: a pixel with Alt, the connectors' grid, else a pixel and six.
+    double step = pixel, dist = 6 * pixel;
+    if (alt) {
+        dist = pixel;
+    } else if (vx && vx->snapKnotPx != 0) {
+        step = dist = Tvx::scaleByLevel(TvxSysBase::stdLen, std::min<uint8_t>(vx->snapKnotPx, 4)).x;
+    }
+    const auto neighbourTooShort = [&] { return (hasPrev && prev.tooShort()) || (hasNext && next.tooShort()); };
+    const bool align = !shift && !neighbourTooShort();
+    const bool horizontal = cur.isHorizontal();
+    const double old = horizontal ? cur.y1() : cur.x1();
+    double value = 0;
+    if (!snapToSharedSeg(p, value, dist)) {
+        const double at = horizontal ? p.y : p.x;
+        value = step > 0 ? std::round(at / step) * step : at;
+    }
+    const auto set = [&](double v) {
+        if (horizontal)
+            cur.setY(v);
+        else
+            cur.setX(v);
+    };
+    set(value);
+    if (align) {
+        if (neighbourTooShort()) {
+            set(old);
+        } else if (horizontal ? prevShortY() : prevShortX()) {
+            set(horizontal ? prev.y1() : prev.x1());
+        } else if (horizontal ? nextShortY() : nextShortX()) {
+            set(horizontal ? next.y2() : next.x2());
+        }
+    }
+    shapePts.reset();
+}
+
+void Twr::dragCorner(double px, double py) {
+    constexpr double tol = 0.7 * TvxSysBase::stdLen3;
+    const int32_t last = lastSegIndex();
+    if (last < 1) return;
+    const auto stored = [this](int32_t i) { return reversed ? points->count() - 1 - i : i; };
+    const TcoP first = pointAt(0), end = pointAt(last + 1);
+    if (last == 1) {
+        TcoP c{px, py};
+        if (std::fabs(first.x - px) < tol)
+            c.x = first.x;
+        else if (std::fabs(end.x - px) < tol)
+            c.x = end.x;
+        if (std::fabs(first.y - py) < tol)
+            c.y = first.y;
+        else if (std::fabs(end.y - py) < tol)
+            c.y = end.y;
+        points->setPoint(stored(1), c);
+        shapePts.reset();
+        return;
+    }
+    // The corner after the first segment or before the last one, against its neighbour.
+    const bool atStart = dragSeg == 0;
+    const int32_t corner = atStart ? 1 : last;
+    TwrSeg nb(this);
+    nb.index = atStart ? 1 : last - 1;
+    const TcoP anchor = atStart ? first : end;
+    TcoP c = pointAt(corner);
+    // The far point of the neighbour segment: its end after the first corner, its start before the last.
+    const auto farOf = [&] { return atStart ? nb.p2() : nb.p1(); };
+    if (nb.isHorizontal()) {
+        c.x = std::fabs(anchor.x - px) < tol ? anchor.x : px;
+        points->setPoint(stored(corner), c);
+        if (std::fabs(farOf().x - c.x) <= TvxSysBase::stdLen3) c.x = farOf().x;
+    } else if (nb.isVertical()) {
+        c.y = std::fabs(anchor.y - py) < tol ? anchor.y : py;
+        points->setPoint(stored(corner), c);
+        if (std::fabs(farOf().y - c.y) <= TvxSysBase::stdLen3) c.y = farOf().y;
+    }
+    points->setPoint(stored(corner), c);
+    shapePts.reset();
 }
 
 }  // namespace trevix

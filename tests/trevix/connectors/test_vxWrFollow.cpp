@@ -123,4 +123,36 @@ TEST_F(TwrFollow, ASharedSegmentSnapsStrictlyWithinHalfTheTolerance) {
     EXPECT_EQ(value, 2100);
 }
 
+// A dragged segment that leaves a neighbouring step of 150 units or less takes that step away,
+// unless Shift is held.
+TEST_F(TwrFollow, ADraggedSegmentRemovesASmallStepUnlessShiftIsHeld) {
+    struct Case {
+        double pointerY;
+        bool shift;
+        double y;
+    };
+    for (const Case& c : {Case{1020, false, 1100}, Case{1020, true, 1020}, Case{700, false, 700}, Case{1240, false, 1100}}) {
+        Twr* w = wireThrough({{0, 0}, {1000, 0}, {1000, 1000}, {2000, 1000}, {2000, 1100}, {3000, 1100}}, nullptr, 0, nullptr, 0);
+        w->dragSeg = 2;
+        w->dragSegmentTo({1500, c.pointerY}, c.shift, false, 1);
+        EXPECT_EQ(w->points->getY(2), c.y) << c.pointerY << (c.shift ? " with Shift" : "");
+        EXPECT_EQ(w->points->getY(3), c.y);
+    }
+}
+
+// The corner of a two-segment connector lines up with an end closer than 105 units.
+TEST_F(TwrFollow, ACornerSnapsWithin105Units) {
+    struct Case {
+        TcoP pointer;
+        Tpt corner;
+    };
+    for (const Case& c : {Case{{104, 500}, {0, 500}}, Case{{105, 500}, {105, 500}}, Case{{1950, 40}, {2000, 0}},
+                          Case{{1000, 1000 - 104.9}, {1000, 1000}}}) {
+        Twr* w = wireThrough({{0, 0}, {2000, 0}, {2000, 1000}}, nullptr, 0, nullptr, 0);
+        w->dragSeg = 0;
+        w->dragCorner(c.pointer.x, c.pointer.y);
+        EXPECT_EQ(pointsOf(*w)[1], c.corner) << c.pointer.x << ", " << c.pointer.y;
+    }
+}
+
 }  // namespace trevix::testing
