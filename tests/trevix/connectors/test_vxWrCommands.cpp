@@ -6,6 +6,7 @@
 
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/connectors/vxDistR.h"
+#include "trevix/core/vxHistory.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/uikit/vxPopModel.h"
@@ -58,9 +59,15 @@ TEST_F(TwrCommands, TheDrawMenuAndItsCommands) {
     w->doDrawMenuCmd(Twr::cmdDeleteLastCorner);
     EXPECT_EQ(w->points->count(), 2);
     EXPECT_EQ(drawMenu(*w).size(), 3u) << "no corner left to delete";
+    doc->save();
     w->doDrawMenuCmd(Twr::cmdDeleteLastCorner);
     EXPECT_EQ(doc->layers->indexOf(w), -1);
     EXPECT_EQ(lastStepCaption(), "Delete Connector");
+    // A step back restores the doc's bytes.
+    const std::string saved = host.recordedBytes;
+    ASSERT_FALSE(saved.empty());
+    ASSERT_TRUE(vx->history->goBack(&host.view));
+    EXPECT_EQ(fileBytes(*doc), saved);
     EXPECT_EQ(w->u_get_vxoActionName(), "onWrEvent");
 }
 
