@@ -29,13 +29,13 @@ struct TdistSvgSys : TvxSysBase {
     TsvgWriterServices* svgWriter() override { return &svg; }
 };
 
-size_t countOf(const std::string& s, const std::string& what) {
+size_t distRCountOf(const std::string& s, const std::string& what) {
     size_t n = 0;
     for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
     return n;
 }
 
-Tpt pt(const TcoP& p) { return {p.x, p.y}; }
+Tpt distRPt(const TcoP& p) { return {p.x, p.y}; }
 
 }  // namespace
 
@@ -72,27 +72,27 @@ TEST_F(TdistRTest, TheGeometryFollowsTheEnds) {
     EXPECT_EQ(d->dimOffset, 1500);
     EXPECT_EQ(d->routing, 0);
     d->layout();
-    EXPECT_EQ(pt(d->ext1End), (Tpt{0, 1650}));
-    EXPECT_EQ(pt(d->ext2End), (Tpt{1000, 1650}));
-    EXPECT_EQ(pt(d->dimStart), (Tpt{0, 1500}));
-    EXPECT_EQ(pt(d->dimEnd), (Tpt{1000, 1500}));
+    EXPECT_EQ(distRPt(d->ext1End), (Tpt{0, 1650}));
+    EXPECT_EQ(distRPt(d->ext2End), (Tpt{1000, 1650}));
+    EXPECT_EQ(distRPt(d->dimStart), (Tpt{0, 1500}));
+    EXPECT_EQ(distRPt(d->dimEnd), (Tpt{1000, 1500}));
     EXPECT_LE(d->top, 1650 + d->pen->width / 2 + 1e-9);
     EXPECT_GE(d->top, 1650);
 
     d->points->setXY(0, 1000, 0);
     d->points->setXY(1, 0, 0);
     d->layout();
-    EXPECT_EQ(pt(d->dimStart), (Tpt{1000, -1500})) << "the other side";
+    EXPECT_EQ(distRPt(d->dimStart), (Tpt{1000, -1500})) << "the other side";
 
     d->points->setXY(0, 500, 500);
     d->points->setXY(1, 500, 500);
     d->layout();
-    EXPECT_EQ(pt(d->ext1End), (Tpt{500, 500}));
-    EXPECT_EQ(pt(d->dimEnd), (Tpt{500, 500}));
+    EXPECT_EQ(distRPt(d->ext1End), (Tpt{500, 500}));
+    EXPECT_EQ(distRPt(d->dimEnd), (Tpt{500, 500}));
     // A record with one point has no segment: its normal is zero.
     TdistR one;
     one.points->add(10, 20);
-    EXPECT_EQ(pt(one.normal()), (Tpt{0, 0}));
+    EXPECT_EQ(distRPt(one.normal()), (Tpt{0, 0}));
     one.dirty = true;
     one.recalc();
 }
@@ -115,17 +115,17 @@ TEST_F(TdistRTest, TheTextGapAndTheHits) {
     EXPECT_LT(d->gapStart.x, 500);
     EXPECT_GT(d->gapEnd.x, 500);
     std::string svg = bytesOf([&](TvxFile& f) { d->writeSvgBody(f); });
-    EXPECT_EQ(countOf(svg, "<line"), 4u) << svg;
+    EXPECT_EQ(distRCountOf(svg, "<line"), 4u) << svg;
     d->noGap = 1;
     svg = bytesOf([&](TvxFile& f) { d->writeSvgBody(f); });
-    EXPECT_EQ(countOf(svg, "<line"), 3u) << svg;
+    EXPECT_EQ(distRCountOf(svg, "<line"), 3u) << svg;
 
     d->startArrow = std::make_unique<TLineArrow>();
     d->startArrow->kind = TLineArrow::kindTriangle;
     d->startArrow->presetLength(TLineArrow::kindTriangle, d->pen->width, 0);
     d->dirty = true;
     d->recalc();
-    EXPECT_EQ(pt(d->startArrow->tip), (Tpt{0, 1500})) << "the head points out at the extension line";
+    EXPECT_EQ(distRPt(d->startArrow->tip), (Tpt{0, 1500})) << "the head points out at the extension line";
     EXPECT_GT(d->startArrow->base.x, 0);
     struct Case {
         TcoP at;
