@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the connector's readers, as docs and the object clipboard hold them: a
-// connector record (its object stream after the class id), an object's connection list and its
+// connector or distance connector record (its object stream after the class id), an object's connection list and its
 // port list. Damaged bytes may raise the program's exception but must not read out of bounds or
 // allocate beyond the input; what reads whole must write a form that reads back to the same bytes.
 // The connector record is read at the current doc version (older versions differ in the parts of
@@ -10,6 +10,7 @@
 #include "fuzz/fuzzSupport.h"
 #include "trevix/foundation/vxCdObjs.h"
 #include "trevix/connectors/vxConnectorsInit.h"
+#include "trevix/connectors/vxDistR.h"
 #include "trevix/connectors/vxWr.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxObjFactory.h"
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t op = data[0];
     ++data;
     --size;
-    switch (op % 3) {
+    switch (op % 4) {
         case 0:
             requireStableRoundTrip<Twr>(
                 data, size,
@@ -69,6 +70,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 [](const Twr& w, TvxFile& f) {
                     f.version = docFormatVersion;
                     const_cast<Twr&>(w).u_write(f);
+                });
+            break;
+        case 3:
+            // A distance connector: its record, then its geometry as drawing and hits ask for it.
+            requireStableRoundTrip<TdistR>(
+                data, size,
+                [](TdistR& d, TvxFile& f) {
+                    f.version = docFormatVersion;
+                    int32_t id = 0;
+                    f.readInt32(id);
+                    if (id != classId::distR) throw TvxException(unknownClassIdText);
+                    d.u_read(f);
+                    d.layout();
+                    d.placeArrows();
+                    d.hitBody(d.startPt());
+                },
+                [](const TdistR& d, TvxFile& f) {
+                    f.version = docFormatVersion;
+                    const_cast<TdistR&>(d).u_write(f);
                 });
             break;
         case 1:

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,7 @@
 namespace trevix {
 
 class TfaceStyle;
+class TcartCs;
 class TLineArrow;
 class TpenEffects;
 class TpenStyle;
@@ -31,6 +33,8 @@ class TwrEndMerger;
 class TwrEndMergeInfo;
 class TwrEndMergers;
 class TwrSeg;
+class TwrSym;
+class TvxPopModel;
 struct TcornerPathRec;
 struct TmergeInfoQuery;
 struct TmrSeg;
@@ -96,6 +100,15 @@ struct TwrLabelPlacement {
 // position's fraction: beside the chord by the clearance on side A (left of a to b) or B, or
 // centred on it (side 2, which cuts the gap). A turned box follows the chord and reads upright.
 TwrLabelPlacement wrPlaceLabel(const TwrLabelPlacement& request, const TcoP& a, const TcoP& b);
+
+class Twr;
+
+// What other subsystems lend the connector: the properties dialog, which reads and changes the
+// connector through the operations below.
+struct TwrHooks {
+    std::function<void(Twr&)> propertiesDialog;
+};
+TwrHooks& wrHooks();
 
 class Twr : public T2obj, public TconnectorEnds {
 public:
@@ -239,6 +252,9 @@ public:
     // ---- routing (vxWrRoute.cpp)
     // Attaches the moving end to target and lays the step route's tail toward it.
     void autoRoute(T2obj* target, const TwConnInfo& info);
+    // Lays the step route again from the fixed end (a straight connector puts its ends on their
+    // attachment points).
+    void layRoute();
     void chooseRouteCase();
     // Appends at the moving end.
     void addPoint(double x, double y);
@@ -249,6 +265,53 @@ public:
     void moveLastPoint(double x, double y);
     uint8_t routeCase = 0;
     int32_t routeSeg = 0;
+
+    // How far the route runs straight out of an end's object before it turns.
+    double exitLengthOf(uint8_t end) const;
+    // The same point twice at a logical index: the zero-length segment between them opens up
+    // as the route is edited.
+    void insertCornerPair(int32_t at, const TcoP& p);
+
+    // ---- following moved end objects and the segment drag's queries (vxWrFollow.cpp)
+    // The end of the record becomes the fixed end.
+    void setReversedBy(const TwConn* record);
+    // While only the first point exists: the fixed end is the attached one.
+    void resetReversed();
+    // What the ends' objects did: 0 nothing, 1 the whole connector moves, 2 one end follows
+    // (moved is its record), 3 both ends follow. Each end's displacement is kept for the follow.
+    uint8_t endMoves(TwConn*& moved);
+    TcoP endShiftOf(const TwConn* record) const;
+    // After the layer update moved the end objects.
+    void followEnds();
+    // The step route follows its end of the record.
+    void dragSegment(TwConn* record);
+    // The segment cursor at a logical segment index; nil outside the route.
+    TwrSeg* segAt(int32_t i);
+    TwrSeg* dragSegPrev2();
+    TwrSeg* dragSegPrev();
+    TwrSeg* dragSegCur();
+    TwrSeg* dragSegNext();
+    TwrSeg* dragSegNext2();
+    // The segment before (after) the dragged one spans at most 150 units across x (y) and the
+    // one on the other side, when there is one, at least as much.
+    bool prevShortX();
+    bool prevShortY();
+    bool nextShortX();
+    bool nextShortY();
+    static uint8_t pickOf3(uint8_t a, uint8_t b, uint8_t c, uint8_t d);
+    // The dragged segment lines up with the matching segment of a connector that shares an end
+    // point, when one lies closer than half the tolerance.
+    bool snapToSharedSeg(const TcoP& point, double& value, double tolerance);
+    // Moves the dragged segment across its axis to the pointer (or to a shared connector's
+    // matching segment); unless Shift is held a neighbouring step of 150 units or less goes.
+    void dragSegmentTo(const TcoP& p, bool shift, bool alt, double pixel);
+    // Moves the corner next to the dragged end segment; within 105 units of an end's x (y) it
+    // lines up with that end.
+    void dragCorner(double px, double py);
+    // The dragged segment, counted from the fixed end.
+    int32_t dragSeg = 0;
+    // Runtime: each end's last displacement found by endMoves.
+    TcoP endShift[2];
 
     // ---- the drawn path (vxWrPath.cpp)
     // The lead of an end: 0 for a free end, the automatic lead in mode 0, else the stored one.
@@ -288,6 +351,11 @@ public:
     double hitRadius() const;
     // The length label's hit kind.
     static constexpr int32_t hitLengthLabelCode = 503;
+    // The hit kinds of the symbol and the tick behind the text.
+    static constexpr int32_t hitSymbolCode = 122;
+    static constexpr int32_t hitTickCode = 236;
+    // Runs after the text is placed the second time; the distance connector checks its label.
+    virtual void lengthLabelCheck() {}
     // A length label of anchor kind 16 stands turned behind the text.
     bool isLengthLabelTurned() const;
     bool hitLengthLabel(TSL& signal);
@@ -297,13 +365,16 @@ public:
     void restack();
     // Snapping refers to the first point.
     TcoP anchorPoint(uint8_t hAlign, uint8_t vAlign) override;
-    // The length label, the text, the arrow heads, then the line, first hit wins.
-    bool hitParts(TSL& signal);
+    // The symbol, the tick, the handle band, the length label, the text, the arrow heads, then
+    // the line; the first hit wins.
+    virtual bool hitParts(TSL& signal);
+    // Everything but the line.
+    bool hitPartsBeforeLine(TSL& signal);
     bool hitLine(const TcoP& p);
     // Whether the object at the end takes a click at p away from the connector.
     bool endClaimsPoint(T2obj* obj, const TcoP& endPoint, const TcoP& p) const;
     // The box from the drawn path stroked with the pen, and the arrow heads.
-    void recalcBounds();
+    virtual void recalcBounds();
     // One step of "Send to Back": a free connector goes to the bottom of its layer, or just above
     // its holder; an attached one steps down past its upper end object, then past the lower one.
     void sendToBack();
@@ -334,6 +405,76 @@ public:
     // The text on its face's fill.
     void drawQ(TvxCanvas& canvas) override;
 
+    // ---- the length label and the parts behind the text (vxWrLength.cpp)
+    // The doc's coordinate system when its pair in use measures lengths; nil otherwise.
+    const TcartCs* lengthCs() const;
+    bool isLengthLabelDrawnTurned() const;
+    void refreshLengthLabel();
+    // The straight distance between the ends in the doc's coordinate system; the value stays
+    // (and a new label shows "?") when the doc has none that measures lengths.
+    void updateLengthLabel();
+    // A new label measures in centimetres with two decimals, undetermined until measured.
+    void initLengthLabelFormat();
+    void setLengthLabelTurned();
+    void relayoutLengthLabel();
+    TcoRect lengthLabelBox() const;
+    void recalcParts() override;
+    void relayoutParts() override;
+    // The turned length label takes the text's font size.
+    void resizeParts() override;
+    // Behind a hidden text the turned length label, else the symbol, else the tick sets the
+    // baseline and the font size.
+    TboxPart* partsCarrier() const;
+    TcaretInfo caretInfo() override;
+    bool hasSymbolOrTick() override;
+    double symbolTickWidth() override;
+    // The turned length label, the symbol and the tick in a row on the text's baseline; the box
+    // grows for them although they turn with the text.
+    void placeSymbolAndTick(bool grow) override;
+    // The points move with the box, the length label and, while the text breaks the line, the gap.
+    void moveParts(double dx, double dy) override;
+    // Connectors snap to the grid level of knots and connectors, alike on both axes.
+    TcoP snapPoint(const TcoP& p) override;
+
+    // ---- commands and the properties dialog's operations (vxWrCommands.cpp)
+    static constexpr int16_t modeDrawPerpendicular = 149;
+    static constexpr int16_t modeSelected = 152;
+    static constexpr int16_t modeDrawMenu = 160;
+    static constexpr int16_t modeSelectedMenu = 161;
+    static constexpr int16_t modeProperties = 162;
+    static constexpr int16_t modeDrawOblique = 163;
+    // The horizontal and vertical move pointers.
+    static constexpr int32_t cursorMoveH = 20;
+    static constexpr int32_t cursorMoveV = 21;
+    static constexpr int32_t cmdDelete = 166;
+    static constexpr int32_t cmdDeleteLastCorner = 167;
+    static constexpr int32_t cmdContinue = 168;
+    static constexpr int32_t cmdOblique = 606;
+    static constexpr int32_t cmdPerpendicular = 607;
+    std::string u_get_vxoActionName() override { return "onWrEvent"; }
+    // The menu while a connector is drawn; its captions depend on the drawing mode it was opened
+    // from (the previous mode).
+    void buildDrawMenu(TvxPopModel& menu);
+    void doDrawMenuCmd(int32_t command);
+    // Removes the last corner; a connector of two points is deleted.
+    void deleteLastCorner();
+    // "Send to Back" steps relative to the end objects.
+    void relayerToHolder() override;
+    void visualPropsCmd() override;
+    void openProperties();
+    void editProperties();
+    // The text's side (0 side A, 1 side B, 2 on the line) and whether it breaks the line.
+    void setLabelSide(uint8_t side, bool broken);
+    // On the line a step or tapered connector never breaks it; keep leaves the setting alone.
+    void checkNoGap(bool keep);
+    // The side a dialog control of an end stands for: 0 left or 2 top for the first control,
+    // 1 right or 3 bottom for the second.
+    uint8_t arrowSide(bool first) const;
+    // The end (0 start, 1 end) at a side: 0 left, 1 right, 2 top, 3 bottom.
+    uint8_t endAtSide(uint8_t side) const;
+    bool hasDefaultLineStyle() const;
+    void validateSettings(bool keepArrows, bool restackToo);
+
     // ---- drawing (vxWrDraw.cpp)
     // Display-flag bit: neither the line nor the arrow heads are drawn.
     static constexpr uint8_t displayNoLine = 4;
@@ -343,7 +484,7 @@ public:
     // The same before the SVG is written; the SVG writer scales every length itself.
     void prepareSvgPen();
     // The line on an unbroken text first, else the parts first and the line over them.
-    void drawParts(TvxCanvas& canvas);
+    virtual void drawParts(TvxCanvas& canvas);
     // The path line with its arrow heads; merged ends are drawn by the connector that leads them.
     void drawLine(TvxCanvas& canvas);
     uint8_t displayFlags = 0;  // runtime only
@@ -472,6 +613,21 @@ public:
     std::unique_ptr<TwrSeg> segCursor;
     // Bit 1: every split and corner handle is shown; bits 2 and 4: the first and the last corner.
     uint8_t editFlags = 0;
+    // Runtime: the edit handles of the selected connector, and the one last hit.
+    std::vector<std::unique_ptr<TwrSym>> wrHandles;
+    bool wrHandlesBuilt = false;
+    TwrSym* curHandle = nullptr;
+
+    // ---- the handle list (vxWrHandles.cpp)
+    // A step connector: its first segment unless oblique (1 when the start is attached, else
+    // 0), the first corner, the middle segments, the last corner when there are more than two
+    // segments, the last segment unless oblique; then the start and the end handles.
+    void buildHandles();
+    bool handlesStale() const;
+    void refreshHandles();
+    void freeHandles();
+    // The handles from the last to the first; the first hit becomes curHandle.
+    bool hitHandles(TSL& signal);
 
 private:
     uint32_t hdrWord3() const;

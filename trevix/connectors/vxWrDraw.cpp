@@ -1,6 +1,7 @@
 // Drawing a connector on a canvas: the path line (plain, tapered or around a text gap), its arrow
 // heads, the trunks of merged ends, and the text and length label in their order.
 #include "trevix/connectors/vxWr.h"
+#include "trevix/model/vxObjParts.h"
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxFaceStyle.h"
@@ -72,6 +73,17 @@ void Twr::drawParts(TvxCanvas& canvas) {
     if (lineFirst) drawLine(canvas);
     if (qVisible()) drawQ(canvas);
     drawLengthLabel(canvas);
+    for (TboxPart* part : {symbolBox(), tickBox()}) {
+        if (!part) continue;
+        canvas.localizeAT(this, 457);
+        try {
+            part->drawPart(canvas);
+        } catch (...) {
+            canvas.restoreAT();
+            throw;
+        }
+        canvas.restoreAT();
+    }
     if (!lineFirst) drawLine(canvas);
 }
 
@@ -91,7 +103,7 @@ void Twr::drawLine(TvxCanvas& canvas) {
         } else {
             canvas.setPen(*pen);
             canvas.adjustThinPen();
-            const bool gap = routing == 0 && labelAnchor.side == 2 && gapValid && !noGap && qVisible();
+            const bool gap = routing == 0 && hasTextGap();
             if (gap) {
                 canvas.polyline(wrDrawHeadUpTo(pts, gapStart));
                 canvas.polyline(wrDrawTailFrom(pts, gapEnd));

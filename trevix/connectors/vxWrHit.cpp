@@ -15,6 +15,8 @@
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
+#include "trevix/model/vxObjParts.h"
+#include "trevix/geometry/vx2AT.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +75,26 @@ void Twr::drawLengthLabel(TvxCanvas& canvas) {
 }
 
 bool Twr::hitParts(TSL& signal) {
+    if (hitPartsBeforeLine(signal)) return true;
+    if (!hitLine(signal.local)) return false;
+    signal.hitCode = hitLineCode;
+    return true;
+}
+
+bool Twr::hitPartsBeforeLine(TSL& signal) {
+    // The symbol and the tick turn with the text.
+    const auto partHit = [&](TboxPart* part, int32_t code) {
+        if (!part) return false;
+        signal.localizeATFor(this, 457);
+        const TcoP q = signal.local;
+        signal.restoreAT();
+        const TcoRect r = part->boundsRect();
+        if (q.x < r.left || q.x > r.right || q.y > r.top || q.y < r.bottom) return false;
+        signal.hitCode = code;
+        return true;
+    };
+    if (partHit(symbolBox(), hitSymbolCode) || partHit(tickBox(), hitTickCode)) return true;
+    if (hitHandleArea(signal)) return true;
     if (hitLengthLabel(signal)) return true;
     if (hitQ(signal)) return true;
     const TcoP p = signal.local;
@@ -81,9 +103,7 @@ bool Twr::hitParts(TSL& signal) {
             signal.hitCode = hitLineCode;
             return true;
         }
-    if (!hitLine(p)) return false;
-    signal.hitCode = hitLineCode;
-    return true;
+    return false;
 }
 
 bool Twr::endClaimsPoint(T2obj* obj, const TcoP& endPoint, const TcoP& p) const {
@@ -121,6 +141,11 @@ void Twr::readBox(TvxFile& f) {
 void Twr::recalc() {
     if (!dirty) return;
     placeText();
+    // The parts' sizes decide the box the text is placed in.
+    relayoutParts();
+    placeText();
+    lengthLabelCheck();
+    placeSymbolAndTick(true);
     recalcBounds();
 }
 
@@ -142,6 +167,30 @@ void Twr::recalcBounds() {
     restoreEnds();
     for (const TLineArrow* a : {startArrow.get(), endArrow.get()})
         if (TLineArrow::hasHead(a)) coRectUnion(box, a->bounds());
+    if (qVisible() || lengthLabel) {
+        T2AT at;
+        u_localize_AT(at, TlocalizePurpose{457});
+        const auto addTurned = [&](TcoRect r, bool turned) {
+            if (!r.valid && r.left == r.right) return;
+            if (!turned) {
+                coRectUnion(box, TcoRect{r.left, r.top, r.right, r.bottom, true});
+                return;
+            }
+            for (const TcoP& c : {TcoP{r.left, r.top}, TcoP{r.right, r.top}, TcoP{r.left, r.bottom}, TcoP{r.right, r.bottom}})
+                coRectAddPoint(box, at.transformPoint(c));
+        };
+        if (qVisible()) addTurned(quantity->boundsRect(), true);
+        if (lengthLabel) addTurned(lengthLabel->boundsRect(), isLengthLabelDrawnTurned());
+    }
+    // The symbol and the tick stand behind the text and are drawn there: the box holds them.
+    for (TboxPart* part : {symbolBox(), tickBox()}) {
+        if (!part) continue;
+        T2AT at;
+        u_localize_AT(at, TlocalizePurpose{457});
+        const TcoRect r = part->boundsRect();
+        for (const TcoP& c : {TcoP{r.left, r.top}, TcoP{r.right, r.top}, TcoP{r.left, r.bottom}, TcoP{r.right, r.bottom}})
+            coRectAddPoint(box, at.transformPoint(c));
+    }
     setFromRect(box);
     dirty = false;
 }

@@ -72,6 +72,8 @@ TrouteEnd routeEnd(const Twr& w, uint8_t end) {
 
 }  // namespace
 
+double Twr::exitLengthOf(uint8_t end) const { return routeEnd(*this, end).d; }
+
 // ---- relative addressing ------------------------------------------------------------------------
 
 int32_t Twr::lastSegIndex() const { return points->count() - 2; }
@@ -240,6 +242,17 @@ void Twr::autoRoute(T2obj* targetObj, const TwConnInfo& info) {
 }
 
 void Twr::reroute() {
+    needsRoute = 0;
+    if (points->count() == 0) return;
+    // A route that exists keeps its shape and follows its ends.
+    if (points->count() >= 2 && (startConn || endConn || startLid != -1 || endLidValue != -1)) {
+        followEnds();
+        return;
+    }
+    layRoute();
+}
+
+void Twr::layRoute() {
     needsRoute = 0;
     if (points->count() == 0) return;
     if (routing != 1) {

@@ -99,7 +99,7 @@ void Twr::writeSvgPath(TvxFile& f) {
             f.writeNewLineText(shapes.polylineElement(pts, *face, true));
         } else {
             const auto face = TfaceStyle::createPen(pen.get());
-            const bool gap = routing == 0 && labelAnchor.side == 2 && gapValid && !noGap && qVisible();
+            const bool gap = routing == 0 && hasTextGap();
             if (gap && routing == 0 && lineStyle == 2) {
                 // The curve is cut at the gap into two cubic pieces that keep its form.
                 TcoP p0, c1, c2, p3;

@@ -11,6 +11,8 @@
 #include "trevix/geometry/vxGeomBezier.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxObjParts.h"
+#include "trevix/text/vxQLabel.h"
+#include "trevix/text/vxQuantity.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,6 +163,14 @@ void Twr::placeTextOnSegment(double x1, double y1, double x2, double y2) {
         q.width = quantity->width;
         q.height = quantity->height;
     }
+    // The turned length label, the symbol and the tick stand behind the text in the same box.
+    if (isLengthLabelTurned()) {
+        if (q.width != 0) q.width += TvxSysBase::stdLen4;
+        q.width += lengthLabel->width();
+        q.height = std::max(q.height, lengthLabel->height());
+    }
+    if (TboxPart* s = symbolBox()) q.height = std::max(q.height, s->height);
+    if (TboxPart* t = tickBox()) q.height = std::max(q.height, t->height);
     q.kind = labelAnchor.kind;
     q.position = labelAnchor.at;
     q.side = labelAnchor.side;
@@ -169,7 +179,7 @@ void Twr::placeTextOnSegment(double x1, double y1, double x2, double y2) {
     q.angle = labelAnchor.offset;
     const TwrLabelPlacement r = wrPlaceLabel(q, TcoP{x1, y1}, TcoP{x2, y2});
     quantity->left = r.left;
-    quantity->top = r.top - r.height + (quantity->shown ? quantity->height : 0);
+    quantity->top = r.top - r.height + quantity->height;
     labelAnchor.offset = r.angle;
     gapStart = r.gapStart;
     gapEnd = r.gapEnd;

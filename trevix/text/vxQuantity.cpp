@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxWriterServices.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFile.h"
@@ -159,6 +160,24 @@ TvnuText TvxQ::formatValue(bool force, long double x) const {
     }
     format->valueText(x, t);
     return t;
+}
+
+void TvxQ::setRawValue(long double x) {
+    if (!value) value = std::make_unique<TvxValueNumber>();
+    value->setValue(x);
+}
+
+bool TvxQ::updateValueText(bool force, bool onlyWhenDifferent) {
+    if (!hasNumber()) return false;
+    const std::u16string text = formatValue(force, value->value()).text;
+    if (onlyWhenDifferent && mode == 1 && plainText() == text) return false;
+    uint32_t packed = 0;
+    const TvxFont* font = nullptr;
+    if (!firstRunChar(packed, font)) font = nullptr;
+    // The font belongs to the text being replaced: keep a copy for the new text.
+    std::unique_ptr<TvxFont> keep = font ? font->clone() : nullptr;
+    setWideText(text, keep.get());
+    return true;
 }
 
 namespace {

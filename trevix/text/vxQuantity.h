@@ -104,6 +104,12 @@ public:
     bool setUnitTextAndValue(const std::u16string& unitText, long double x);
     // The value in the format, or "?" when the value is undetermined (and not forced).
     TvnuText formatValue(bool force, long double x) const;
+    // Stores x as it is, in base units.
+    void setRawValue(long double x);
+    // Writes the value in its format as the text, in the font of the text so far; with
+    // onlyWhenDifferent an equal text is left alone. Nothing without a number. True when the
+    // text was replaced.
+    bool updateValueText(bool force, bool onlyWhenDifferent);
 
     // ---- fields, in their order
     TObject* owner;

@@ -147,9 +147,9 @@ TEST_F(TwrRoute, GeneratedPairsKeepTheRouteProperties) {
                                       << int(w->routeCase) << " route " << ::testing::PrintToString(route);
             }
         }
-        w->reroute();
+        w->layRoute();
         const std::vector<Tpt> again = pointsOf(*w);
-        w->reroute();
+        w->layRoute();
         EXPECT_EQ(pointsOf(*w), again);
         ASSERT_EQ(again.size(), route.size());
         for (size_t s = 0; s < route.size(); ++s)

@@ -84,6 +84,33 @@ TEST_F(TwrHandles, AOneSegmentConnectorsHandlesAtTheirZooms) {
     EXPECT_TRUE(corner.isVisible());
 }
 
+// The handle list: segment handles (1 at an attached end), corners, the two ends; an end segment
+// turned oblique makes the list stale.
+TEST_F(TwrHandles, TheHandleListFollowsTheRoute) {
+    const auto kinds = [](const Twr& w) {
+        std::vector<std::pair<int32_t, int>> out;
+        for (const auto& h : w.wrHandles) out.emplace_back(h->index, int(h->kind));
+        return out;
+    };
+    Twr* one = oneSegment();
+    EXPECT_TRUE(one->handlesStale());
+    one->buildHandles();
+    EXPECT_EQ(kinds(*one), (std::vector<std::pair<int32_t, int>>{{0, 1}, {0, 2}, {0, 3}, {0, 4}}));
+
+    auto* w = new Twr();
+    w->routing = 1;
+    cs.addObject(w);
+    for (const TcoP& p : {TcoP{0, 0}, TcoP{1000, 0}, TcoP{1000, 1000}, TcoP{2000, 1000}}) w->points->add(p.x, p.y);
+    w->refreshHandles();
+    EXPECT_EQ(kinds(*w), (std::vector<std::pair<int32_t, int>>{{0, 0}, {0, 2}, {1, 0}, {2, 2}, {2, 0}, {0, 3}, {0, 4}}));
+    EXPECT_FALSE(w->handlesStale());
+    w->points->setXY(3, 2000, 1500);
+    EXPECT_TRUE(w->handlesStale()) << "the last segment turned oblique";
+    w->refreshHandles();
+    EXPECT_EQ(kinds(*w), (std::vector<std::pair<int32_t, int>>{{0, 0}, {0, 2}, {1, 0}, {2, 2}, {0, 3}, {0, 4}}));
+    EXPECT_FALSE(w->handlesStale());
+}
+
 // Zero-length segments take their axis from the nearest segment with one, step routes
 // alternating; with none, from the connection side at their end.
 TEST_F(TwrHandles, TheAxisOfZeroLengthSegmentsAndTheMoveLimit) {

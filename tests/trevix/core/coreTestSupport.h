@@ -91,8 +91,10 @@ public:
     }
     std::vector<int32_t> cursors;  // the numbers of the standard cursors set, in order
     std::string fileToOpen;  // the answer of the open-file dialog
-    bool setStandardCursor(int32_t number, TcursorShape) override {
+    std::vector<std::pair<int32_t, TcursorShape>> cursorShapes;  // the same with their shapes
+    bool setStandardCursor(int32_t number, TcursorShape shape) override {
         cursors.push_back(number);
+        cursorShapes.emplace_back(number, shape);
         return true;
     }
     std::string chooseFileToOpen(const std::string&) override { return fileToOpen; }
