@@ -1,6 +1,8 @@
+#include "vorx/x3d/x3dNodesDIS.h"
 #include "vorx/x3d/x3dNodesEnvironment.h"
 #include "vorx/x3d/x3dNodesEventUtils.h"
 #include "vorx/x3d/x3dNodesExtensions.h"
+#include "vorx/x3d/x3dNodesFollowers.h"
 #include "vorx/x3d/x3dNodesGrouping.h"
 #include "vorx/x3d/x3dNodesInterpolators.h"
 #include "vorx/x3d/x3dNodesLighting.h"
@@ -40,6 +42,8 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerTexturing3DNodes(manager);
     registerCubeMapTexturingNodes(manager);
     registerRenderedTextureNode(manager);
+    registerDISNodes(manager);
+    registerFollowerNodes(manager);
 }
 
 }  // namespace vorx

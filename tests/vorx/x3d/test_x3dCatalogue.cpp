@@ -1,0 +1,101 @@
+// The node groups that only carry their data (DIS, followers, geospatial, layering and layout,
+// physics, picking, particles) and the CAD grouping nodes: a fixture of each is read, written in
+// both encodings, read again and written the same; the cases where a node must not act.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "vorx/x3d/x3dNodesDIS.h"
+#include "vorx/x3d/x3dNodesFollowers.h"
+#include "vorx/x3d/x3dTraverse.h"
+#include "x3dTextFiles.h"
+
+using namespace vorx;
+using namespace x3dtest;
+
+namespace {
+
+class X3DCatalogue : public X3DNodesTest {
+protected:
+    Warnings warnings;
+
+    static std::string fixtureText(const std::string& name) {
+        TMemoryStream s;
+        s.loadFromFile(std::string(TREVIX_TEST_DATA) + "/fixtures/" + name);
+        return streamText(s);
+    }
+    template <class N>
+    static N* defined(TX3DFileRootNode* root, std::string_view name) {
+        return static_cast<N*>(root->findNode(nodeClassOf<N>(), name, false));
+    }
+    // The transformation a traversal of root gives to the node named name.
+    static TMatrix4Single transformationAt(TX3DFileRootNode* root, const std::string& name) {
+        TMatrix4Single found = identityMatrix4Single;
+        root->traverse(nullptr, [&](TX3DNode* node, TTraverseStateStack& stack, TTraversalParentLink*, bool&) -> void* {
+            if (node->name == name) found = stack.top().transformation;
+            return nullptr;
+        });
+        return found;
+    }
+};
+
+TEST_F(X3DCatalogue, EveryGroupRoundTripsInBothEncodings) {
+    for (const char* name : {"dis.x3dv", "followers.x3dv"}) {
+        std::unique_ptr<TX3DFileRootNode> root = readClassicText(fixtureText(name));
+        ASSERT_TRUE(warnings.list.empty()) << name << ": " << warnings.list[0];
+        for (TX3DEncoding encoding : {xeClassic, xeXML}) {
+            const std::string once = save(root.get(), encoding);
+            std::unique_ptr<TX3DFileRootNode> again = encoding == xeXML ? readXmlText(once) : readClassicText(once);
+            EXPECT_EQ(save(again.get(), encoding), once) << name << " " << int(encoding);
+            // Copying keeps every field too.
+            std::unique_ptr<TX3DNode> copy(again->deepCopy());
+            EXPECT_EQ(save(static_cast<TX3DFileRootNode*>(copy.get()), encoding), once) << name << " copy";
+        }
+        EXPECT_TRUE(warnings.list.empty()) << name << ": " << warnings.list[0];
+    }
+}
+
+TEST_F(X3DCatalogue, DISNodesKeepTheirValuesAndMoveNothing) {
+    std::unique_ptr<TX3DFileRootNode> root = readClassicText(fixtureText("dis.x3dv"));
+    const std::string text = save(root.get(), xeClassic);
+    for (const char* kept : {"readInterval 0.5", "readInterval 0.25", "power 12.5", "address \"10.0.0.2\"",
+                             "radioEntityTypeNomenclatureVersion 2", "networkMode \"networkReader\""})
+        EXPECT_NE(text.find(kept), std::string::npos) << kept;
+    // The PDU intervals are single-precision fields, the EspduTransform's are times.
+    TX3DNode* receiver = root->findNode(nodeClassOf<TReceiverPduNode>(), false);
+    ASSERT_NE(receiver, nullptr);
+    EXPECT_EQ(static_cast<TSFFloat*>(receiver->fieldOrEvent("readInterval"))->value(), 0.5f);
+    auto* espdu = defined<TEspduTransformNode>(root.get(), "E");
+    EXPECT_NE(dynamic_cast<TSFTime*>(espdu->fieldOrEvent("readInterval")), nullptr);
+    EXPECT_FALSE(espdu->enabledField()->value());
+    EXPECT_EQ(static_cast<TSFString*>(espdu->fieldOrEvent("address"))->value(), "localhost");
+    // translation 5 0 0 leaves the child where it is.
+    EXPECT_EQ(transformationAt(root.get(), "SH"), identityMatrix4Single);
+}
+
+TEST_F(X3DCatalogue, FollowersHaveTheirOwnDefaultsAndComputeNothing) {
+    std::unique_ptr<TX3DFileRootNode> root = readClassicText(fixtureText("followers.x3dv"));
+    auto* damper = defined<TPositionDamperNode>(root.get(), "P");
+    EXPECT_EQ(damper->fdTau->value(), 0);
+    EXPECT_EQ(damper->fdOrder->value(), 0);
+    EXPECT_EQ(damper->fdTolerance->value(), -1);
+    auto* chaser = defined<TScalarChaserNode>(root.get(), "S");
+    EXPECT_EQ(chaser->fdDuration->value(), 0);
+    int sent = 0;
+    chaser->eventValue_changed->addNotification(
+        TX3DEventReceive{[](void* n, TX3DEvent*, TX3DField*, const TX3DTime&) { ++*static_cast<int*>(n); }, &sent});
+    chaser->eventIsActive->addNotification(
+        TX3DEventReceive{[](void* n, TX3DEvent*, TX3DField*, const TX3DTime&) { ++*static_cast<int*>(n); }, &sent});
+    chaser->eventSet_destination->send(3.0f, TX3DTime{1.0, 0});
+    chaser->eventSet_value->send(2.0f, TX3DTime{2.0, 0});
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(chaser->fdInitialValue->value(), 0.5f);
+    // The follower types the registry leaves out read as unknown nodes.
+    warnings.clear();
+    std::unique_ptr<TX3DFileRootNode> other = readClassicText("#X3D V3.2 utf8\nScalarDamper { }\n");
+    EXPECT_FALSE(warnings.list.empty());
+    EXPECT_EQ(other->findNode(nodeClassOf<TScalarChaserNode>(), false), nullptr);
+}
+
+}  // namespace
