@@ -3,6 +3,7 @@
 #include "vorx/x3d/x3dNodesEventUtils.h"
 #include "vorx/x3d/x3dNodesExtensions.h"
 #include "vorx/x3d/x3dNodesFollowers.h"
+#include "vorx/x3d/x3dNodesGeospatial.h"
 #include "vorx/x3d/x3dNodesGrouping.h"
 #include "vorx/x3d/x3dNodesInterpolators.h"
 #include "vorx/x3d/x3dNodesLighting.h"
@@ -44,6 +45,7 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerRenderedTextureNode(manager);
     registerDISNodes(manager);
     registerFollowerNodes(manager);
+    registerGeospatialNodes(manager);
 }
 
 }  // namespace vorx

@@ -8,6 +8,7 @@
 
 #include "vorx/x3d/x3dNodesDIS.h"
 #include "vorx/x3d/x3dNodesFollowers.h"
+#include "vorx/x3d/x3dNodesGeospatial.h"
 #include "vorx/x3d/x3dTraverse.h"
 #include "x3dTextFiles.h"
 
@@ -41,7 +42,7 @@ protected:
 };
 
 TEST_F(X3DCatalogue, EveryGroupRoundTripsInBothEncodings) {
-    for (const char* name : {"dis.x3dv", "followers.x3dv"}) {
+    for (const char* name : {"dis.x3dv", "followers.x3dv", "geospatial.x3dv"}) {
         std::unique_ptr<TX3DFileRootNode> root = readClassicText(fixtureText(name));
         ASSERT_TRUE(warnings.list.empty()) << name << ": " << warnings.list[0];
         for (TX3DEncoding encoding : {xeClassic, xeXML}) {
@@ -96,6 +97,28 @@ TEST_F(X3DCatalogue, FollowersHaveTheirOwnDefaultsAndComputeNothing) {
     std::unique_ptr<TX3DFileRootNode> other = readClassicText("#X3D V3.2 utf8\nScalarDamper { }\n");
     EXPECT_FALSE(warnings.list.empty());
     EXPECT_EQ(other->findNode(nodeClassOf<TScalarChaserNode>(), false), nullptr);
+}
+
+TEST_F(X3DCatalogue, GeospatialNodesKeepDoublesAndComputeNothing) {
+    std::unique_ptr<TX3DFileRootNode> root = readClassicText(fixtureText("geospatial.x3dv"));
+    // GeoTransform with translation 1 0 0 leaves its child at the origin.
+    EXPECT_EQ(transformationAt(root.get(), "SH"), identityMatrix4Single);
+    auto* viewpoint = defined<TGeoViewpointNode>(root.get(), "GV");
+    EXPECT_EQ(viewpoint->fdPosition->value()[2], 1000.5);
+    EXPECT_EQ(viewpoint->positionField()->value(), vector3(0, 0, 100000));
+    const std::string text = save(root.get(), xeClassic);
+    EXPECT_NE(text.find("position 51.5 -0.125 1000.5"), std::string::npos);
+    EXPECT_NE(text.find("geoCoords 1.5 2.25 1234567.125"), std::string::npos);
+    EXPECT_EQ(text.find("100000"), std::string::npos) << "the single-precision position is never written";
+    // A fraction goes in, nothing comes out.
+    auto* interpolator = defined<TGeoPositionInterpolatorNode>(root.get(), "GI");
+    int sent = 0;
+    for (TX3DEvent* out : {static_cast<TX3DEvent*>(interpolator->eventGeovalue_changed),
+                           static_cast<TX3DEvent*>(interpolator->eventValue_changed)})
+        out->addNotification(TX3DEventReceive{
+            [](void* n, TX3DEvent*, TX3DField*, const TX3DTime&) { ++*static_cast<int*>(n); }, &sent});
+    interpolator->eventSet_fraction->send(0.5f, TX3DTime{1.0, 0});
+    EXPECT_EQ(sent, 0);
 }
 
 }  // namespace
