@@ -6,6 +6,7 @@
 #include "vorx/x3d/x3dNodesGeospatial.h"
 #include "vorx/x3d/x3dNodesGrouping.h"
 #include "vorx/x3d/x3dNodesInterpolators.h"
+#include "vorx/x3d/x3dNodesLayering.h"
 #include "vorx/x3d/x3dNodesLighting.h"
 #include "vorx/x3d/x3dNodesNavigation.h"
 #include "vorx/x3d/x3dNodesNetworking.h"
@@ -46,6 +47,9 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerDISNodes(manager);
     registerFollowerNodes(manager);
     registerGeospatialNodes(manager);
+    registerCADGeometryNodes(manager);
+    registerLayeringNodes(manager);
+    registerLayoutNodes(manager);
 }
 
 }  // namespace vorx

@@ -9,6 +9,7 @@
 #include "vorx/x3d/x3dNodesDIS.h"
 #include "vorx/x3d/x3dNodesFollowers.h"
 #include "vorx/x3d/x3dNodesGeospatial.h"
+#include "vorx/x3d/x3dNodesLayering.h"
 #include "vorx/x3d/x3dTraverse.h"
 #include "x3dTextFiles.h"
 
@@ -42,7 +43,7 @@ protected:
 };
 
 TEST_F(X3DCatalogue, EveryGroupRoundTripsInBothEncodings) {
-    for (const char* name : {"dis.x3dv", "followers.x3dv", "geospatial.x3dv"}) {
+    for (const char* name : {"dis.x3dv", "followers.x3dv", "geospatial.x3dv", "layering.x3dv"}) {
         std::unique_ptr<TX3DFileRootNode> root = readClassicText(fixtureText(name));
         ASSERT_TRUE(warnings.list.empty()) << name << ": " << warnings.list[0];
         for (TX3DEncoding encoding : {xeClassic, xeXML}) {
@@ -119,6 +120,48 @@ TEST_F(X3DCatalogue, GeospatialNodesKeepDoublesAndComputeNothing) {
             [](void* n, TX3DEvent*, TX3DField*, const TX3DTime&) { ++*static_cast<int*>(n); }, &sent});
     interpolator->eventSet_fraction->send(0.5f, TX3DTime{1.0, 0});
     EXPECT_EQ(sent, 0);
+}
+
+TEST_F(X3DCatalogue, CADLayerShowsTheChildrenItsVisibleListAllows) {
+    std::unique_ptr<TX3DFileRootNode> root = readClassicText(fixtureText("layering.x3dv"));
+    auto* layer = defined<TCADLayerNode>(root.get(), "LAYER");
+    auto shown = [layer] {
+        std::string names;
+        layer->directEnumerateActive([&](TX3DNode*, TX3DNode* child) -> void* {
+            names += child->name;
+            return nullptr;
+        });
+        return names;
+    };
+    struct Case {
+        std::initializer_list<bool> visible;
+        const char* shown;
+    };
+    for (const Case& c : {Case{{}, "ABC"}, Case{{false}, "BC"}, Case{{true, false, true, false}, "AC"}}) {
+        layer->fdVisible->setItems(c.visible);
+        EXPECT_EQ(shown(), c.shown) << c.visible.size();
+    }
+}
+
+TEST_F(X3DCatalogue, CADPartMovesLikeATransformAndLayersStayInTheGraph) {
+    std::unique_ptr<TX3DFileRootNode> root = readClassicText(fixtureText("layering.x3dv"));
+    EXPECT_TRUE(warnings.list.empty()) << "a LayerSet is welcome at the top level";
+    auto* part = defined<TCADPartNode>(root.get(), "PART");
+    TTransformNode transform("", "");
+    transform.fdTranslation->setValue(part->fdTranslation->value());
+    transform.fdRotation->setValue(part->fdRotation->valueAsVector4());
+    TTraverseState viaPart, viaTransform;
+    part->applyTransformation(viaPart);
+    transform.applyTransformation(viaTransform);
+    EXPECT_EQ(viaPart.transformation, viaTransform.transformation);
+    EXPECT_EQ(viaPart.inverseTransformation, viaTransform.inverseTransformation);
+    EXPECT_NE(transformationAt(root.get(), "SH"), identityMatrix4Single) << "the CADFace passes its shape on";
+    EXPECT_EQ(transformationAt(root.get(), "SH"), viaTransform.transformation);
+    // A Viewport without fields has the one-value clip boundary.
+    auto* viewport = defined<TViewportNode>(root.get(), "VP");
+    ASSERT_EQ(viewport->fdClipBoundary->count(), 1);
+    EXPECT_EQ(viewport->fdClipBoundary->items().items(0), 0);
+    EXPECT_EQ(defined<TLayerSetNode>(root.get(), "LS")->fdLayers->count(), 2);
 }
 
 }  // namespace
