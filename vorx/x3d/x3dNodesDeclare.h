@@ -2,6 +2,7 @@
 // picking, particles): the fields and events go into the node in the order they are named.
 #pragma once
 
+#include <initializer_list>
 #include <utility>
 
 #include "vorx/x3d/x3dNodesCore.h"
@@ -12,10 +13,15 @@ class TX3DNodeDeclarer {
 public:
     explicit TX3DNodeDeclarer(TX3DNode* node) : node_(node) {}
 
-    // A field of class F: exposed (inputOutput) or not (initializeOnly), then its default.
+    // A field of class F: exposed (inputOutput) or not (initializeOnly), then its default; a
+    // list without a default named has the empty list as its default.
     template <class F, class... Args>
     F* field(bool exposed, const char* name, Args&&... defaults) {
-        F* f = new F(node_, exposed, name, std::forward<Args>(defaults)...);
+        F* f;
+        if constexpr (sizeof...(Args) == 0 && requires { typename F::TItem; })
+            f = new F(node_, exposed, name, std::initializer_list<typename F::TItem>{});
+        else
+            f = new F(node_, exposed, name, std::forward<Args>(defaults)...);
         node_->addField(f);
         return f;
     }

@@ -37,7 +37,7 @@ TPositionDamper2DNode::TPositionDamper2DNode(const std::string& name, const std:
 TScalarChaserNode::TScalarChaserNode(const std::string& name, const std::string& baseUrl)
     : TFollowerOf(name, baseUrl, 0.0f) {}
 TTexCoordDamper2DNode::TTexCoordDamper2DNode(const std::string& name, const std::string& baseUrl)
-    : TFollowerOf(name, baseUrl) {}
+    : TFollowerOf(name, baseUrl, std::initializer_list<TVector2Single>{}) {}
 
 void registerFollowerNodes(TNodesManager& manager) {
     manager.registerClasses({nodeClassOf<TColorDamperNode>(), nodeClassOf<TCoordinateDamperNode>(),

@@ -10,6 +10,7 @@
 #include "vorx/x3d/x3dNodesLighting.h"
 #include "vorx/x3d/x3dNodesNavigation.h"
 #include "vorx/x3d/x3dNodesNetworking.h"
+#include "vorx/x3d/x3dNodesPhysics.h"
 #include "vorx/x3d/x3dNodesRendering.h"
 #include "vorx/x3d/x3dNodesSensors.h"
 #include "vorx/x3d/x3dNodesShaders.h"
@@ -50,6 +51,9 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerCADGeometryNodes(manager);
     registerLayeringNodes(manager);
     registerLayoutNodes(manager);
+    registerRigidBodyPhysicsNodes(manager);
+    registerPickingNodes(manager);
+    registerParticleSystemsNodes(manager);
 }
 
 }  // namespace vorx

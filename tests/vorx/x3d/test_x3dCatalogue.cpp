@@ -10,6 +10,8 @@
 #include "vorx/x3d/x3dNodesFollowers.h"
 #include "vorx/x3d/x3dNodesGeospatial.h"
 #include "vorx/x3d/x3dNodesLayering.h"
+#include "vorx/x3d/x3dNodesEventUtils.h"
+#include "vorx/x3d/x3dNodesPhysics.h"
 #include "vorx/x3d/x3dTraverse.h"
 #include "x3dTextFiles.h"
 
@@ -43,7 +45,7 @@ protected:
 };
 
 TEST_F(X3DCatalogue, EveryGroupRoundTripsInBothEncodings) {
-    for (const char* name : {"dis.x3dv", "followers.x3dv", "geospatial.x3dv", "layering.x3dv"}) {
+    for (const char* name : {"dis.x3dv", "followers.x3dv", "geospatial.x3dv", "layering.x3dv", "physics.x3dv"}) {
         std::unique_ptr<TX3DFileRootNode> root = readClassicText(fixtureText(name));
         ASSERT_TRUE(warnings.list.empty()) << name << ": " << warnings.list[0];
         for (TX3DEncoding encoding : {xeClassic, xeXML}) {
@@ -162,6 +164,33 @@ TEST_F(X3DCatalogue, CADPartMovesLikeATransformAndLayersStayInTheGraph) {
     ASSERT_EQ(viewport->fdClipBoundary->count(), 1);
     EXPECT_EQ(viewport->fdClipBoundary->items().items(0), 0);
     EXPECT_EQ(defined<TLayerSetNode>(root.get(), "LS")->fdLayers->count(), 2);
+}
+
+TEST_F(X3DCatalogue, PhysicsPickingAndParticlesAreDataOnly) {
+    std::unique_ptr<TX3DFileRootNode> root = readClassicText(fixtureText("physics.x3dv"));
+    const std::string before = save(root.get(), xeClassic);
+    for (const char* kept : {"stop1Bounce 0.25", "geometryType \"LINE\"", "internal FALSE", "autoCalc TRUE",
+                             "inertia 2 0 0\r\n\t\t\t\t0 2 0", "intersectionType \"GEOMETRY\""})
+        EXPECT_NE(before.find(kept), std::string::npos) << kept;
+    // A collection read without fields has the defaults of its table.
+    TX3DNode* empty = root->findNode(nodeClassOf<TRigidBodyCollectionNode>(), "RBC2", false);
+    EXPECT_EQ(static_cast<TSFVec3f*>(empty->fieldOrEvent("gravity"))->value(), vector3(0, -9.8f, 0));
+    EXPECT_EQ(static_cast<TSFInt32*>(empty->fieldOrEvent("iterations"))->value(), 10);
+    EXPECT_EQ(static_cast<TSFFloat*>(empty->fieldOrEvent("maxCorrectionSpeed"))->value(), -1);
+    EXPECT_NE(before.find("DEF RBC2 RigidBodyCollection {\r\n}"), std::string::npos);
+    // The route into the emitter's set_coordinate is taken and changes nothing.
+    auto* trigger = defined<TIntegerTriggerNode>(root.get(), "IT");
+    trigger->eventSet_boolean->send(true, TX3DTime{1.0, 0});
+    EXPECT_EQ(save(root.get(), xeClassic), before);
+    // A particle system is traversed as a shape.
+    TX3DNode* system = root->findNode(nodeClassOf<TParticleSystemNode>(), "PS", false);
+    bool met = false;
+    root->traverse(nodeClassOf<TAbstractShapeNode>(),
+                   [&](TX3DNode* node, TTraverseStateStack&, TTraversalParentLink*, bool&) -> void* {
+                       met = met || node == system;
+                       return nullptr;
+                   });
+    EXPECT_TRUE(met);
 }
 
 }  // namespace
