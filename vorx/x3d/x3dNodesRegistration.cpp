@@ -18,6 +18,7 @@
 #include "vorx/x3d/x3dNodesTextures3D.h"
 #include "vorx/x3d/x3dNodesTexturing.h"
 #include "vorx/x3d/x3dNodesTime.h"
+#include "vorx/x3d/x3dNodesUtilities.h"
 #include "vorx/x3d/x3dNodesVRML1State.h"
 
 namespace vorx {
@@ -44,7 +45,8 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerVRML1StateNodes(manager);
     registerTexturing3DNodes(manager);
     registerCubeMapTexturingNodes(manager);
-    registerRenderedTextureNode(manager);
+    registerEngineUtilityNodes(manager);
+    registerVrml97ExtensionNodes(manager);
     registerDISNodes(manager);
     registerFollowerNodes(manager);
     registerGeospatialNodes(manager);
