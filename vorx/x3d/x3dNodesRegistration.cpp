@@ -5,6 +5,7 @@
 #include "vorx/x3d/x3dNodesFollowers.h"
 #include "vorx/x3d/x3dNodesGeospatial.h"
 #include "vorx/x3d/x3dNodesGrouping.h"
+#include "vorx/x3d/x3dNodesHAnim.h"
 #include "vorx/x3d/x3dNodesInterpolators.h"
 #include "vorx/x3d/x3dNodesLayering.h"
 #include "vorx/x3d/x3dNodesLighting.h"
@@ -50,9 +51,11 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerDISNodes(manager);
     registerFollowerNodes(manager);
     registerGeospatialNodes(manager);
+    registerHAnimNodes(manager);
     registerCADGeometryNodes(manager);
     registerLayeringNodes(manager);
     registerLayoutNodes(manager);
+    registerHAnimVrml97Nodes(manager);
     registerRigidBodyPhysicsNodes(manager);
     registerPickingNodes(manager);
     registerParticleSystemsNodes(manager);
