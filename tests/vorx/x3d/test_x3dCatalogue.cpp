@@ -45,8 +45,12 @@ protected:
 };
 
 TEST_F(X3DCatalogue, EveryGroupRoundTripsInBothEncodings) {
-    for (const char* name : {"dis.x3dv", "followers.x3dv", "geospatial.x3dv", "layering.x3dv", "physics.x3dv"}) {
+    // The humanoid fixture has one invalid joint index on purpose.
+    const std::string meantWarning = "X3d|Joint.skinCoord invalid 5 (> 3)";
+    for (const char* name :
+         {"dis.x3dv", "followers.x3dv", "geospatial.x3dv", "layering.x3dv", "physics.x3dv", "hanim.x3dv"}) {
         std::unique_ptr<TX3DFileRootNode> root = readClassicText(fixtureText(name));
+        std::erase(warnings.list, meantWarning);
         ASSERT_TRUE(warnings.list.empty()) << name << ": " << warnings.list[0];
         for (TX3DEncoding encoding : {xeClassic, xeXML}) {
             const std::string once = save(root.get(), encoding);
@@ -56,6 +60,7 @@ TEST_F(X3DCatalogue, EveryGroupRoundTripsInBothEncodings) {
             std::unique_ptr<TX3DNode> copy(again->deepCopy());
             EXPECT_EQ(save(static_cast<TX3DFileRootNode*>(copy.get()), encoding), once) << name << " copy";
         }
+        std::erase(warnings.list, meantWarning);
         EXPECT_TRUE(warnings.list.empty()) << name << ": " << warnings.list[0];
     }
 }
