@@ -27,12 +27,11 @@ void disAddRelay(TX3DNodeDeclarer& d) {
 }  // namespace
 
 TDISEntityManagerNode::TDISEntityManagerNode(const std::string& name, const std::string& baseUrl)
-    : TAbstractChildNode(name, baseUrl),
-      fdMapping([this] {
+    : TAbstractChildNode(name, baseUrl), fdMapping([this] {
           TX3DNodeDeclarer d(this);
           disAddHost(d);
-          return d.exposed<TMFNode>("mapping", std::initializer_list<TX3DNodeClass>{
-                                                   nodeClassOf<TDISEntityTypeMappingNode>()});
+          return d.exposed<TMFNode>("mapping",
+                                    std::initializer_list<TX3DNodeClass>{nodeClassOf<TDISEntityTypeMappingNode>()});
       }()) {
     TX3DNodeDeclarer d(this);
     d.exposed<TSFInt32>("port", 0);
@@ -52,8 +51,7 @@ TDISEntityTypeMappingNode::TDISEntityTypeMappingNode(const std::string& name, co
 TEspduTransformNode::TEspduTransformNode(const std::string& name, const std::string& baseUrl)
     : TAbstractGroupingNode(name, baseUrl) {
     TX3DNodeDeclarer d(this);
-    for (int i = 0; i < 8; ++i)
-        d.in<TSFFloatEvent>(("set_articulationParameterValue" + std::to_string(i)).c_str());
+    for (int i = 0; i < 8; ++i) d.in<TSFFloatEvent>(("set_articulationParameterValue" + std::to_string(i)).c_str());
     disAddHost(d);
     d.exposed<TSFInt32>("articulationParameterCount", 0);
     d.exposed<TMFInt32>("articulationParameterDesignatorArray");
@@ -101,8 +99,8 @@ TEspduTransformNode::TEspduTransformNode(const std::string& name, const std::str
         d.out<TSFFloatEvent>(("articulationParameterValue" + std::to_string(i) + "_changed").c_str());
     for (const char* n : {"collideTime", "detonateTime", "firedTime"}) d.out<TSFTimeEvent>(n);
     eventIsActive = d.out<TSFBoolEvent>("isActive");
-    for (const char* n : {"isCollided", "isDetonated", "isNetworkReader", "isNetworkWriter", "isRtpHeaderHeard",
-                          "isStandAlone"})
+    for (const char* n :
+         {"isCollided", "isDetonated", "isNetworkReader", "isNetworkWriter", "isRtpHeaderHeard", "isStandAlone"})
         d.out<TSFBoolEvent>(n);
     d.out<TSFTimeEvent>("timestamp");
     d.fixed<TSFBool>("rtpHeaderExpected", false);
@@ -162,16 +160,16 @@ TTransmitterPduNode::TTransmitterPduNode(const std::string& name, const std::str
     d.exposed<TSFInt32>("antennaPatternLength", 0);
     d.exposed<TSFInt32>("antennaPatternType", 0);
     d.exposed<TSFInt32>("applicationID", 1);
-    for (const char* n : {"cryptoKeyID", "cryptoSystem", "entityID", "frequency", "inputSource",
-                          "lengthOfModulationParameters", "modulationTypeDetail", "modulationTypeMajor",
-                          "modulationTypeSpreadSpectrum", "modulationTypeSystem"})
+    for (const char* n :
+         {"cryptoKeyID", "cryptoSystem", "entityID", "frequency", "inputSource", "lengthOfModulationParameters",
+          "modulationTypeDetail", "modulationTypeMajor", "modulationTypeSpreadSpectrum", "modulationTypeSystem"})
         d.exposed<TSFInt32>(n, 0);
     disAddRelay(d);
     d.exposed<TSFInt32>("port", 0);
     d.exposed<TSFFloat>("power", 0.0f);
-    for (const char* n : {"radioEntityTypeCategory", "radioEntityTypeCountry", "radioEntityTypeDomain",
-                          "radioEntityTypeKind", "radioEntityTypeNomenclature", "radioEntityTypeNomenclatureVersion",
-                          "radioID"})
+    for (const char* n :
+         {"radioEntityTypeCategory", "radioEntityTypeCountry", "radioEntityTypeDomain", "radioEntityTypeKind",
+          "radioEntityTypeNomenclature", "radioEntityTypeNomenclatureVersion", "radioID"})
         d.exposed<TSFInt32>(n, 0);
     d.exposed<TSFFloat>("readInterval", 0.1f);
     d.exposed<TSFVec3f>("relativeAntennaLocation", disZero3);

@@ -61,12 +61,12 @@ private:
     }
 };
 
-#define X3D_FOLLOWER_NODE(Class, TypeName, Base, Field)                                   \
-    class Class : public TFollowerOf<Base, Field> {                                       \
-        X3D_NODE_CLASS(Class)                                                             \
-    public:                                                                               \
-        X3D_NODE_TYPE(TypeName, false)                                                    \
-        Class(const std::string& name, const std::string& baseUrl);                       \
+#define X3D_FOLLOWER_NODE(Class, TypeName, Base, Field) \
+    class Class : public TFollowerOf<Base, Field> { \
+        X3D_NODE_CLASS(Class) \
+    public: \
+        X3D_NODE_TYPE(TypeName, false) \
+        Class(const std::string& name, const std::string& baseUrl); \
     };
 
 X3D_FOLLOWER_NODE(TColorDamperNode, "ColorDamper", TAbstractDamperNode, TSFColor)

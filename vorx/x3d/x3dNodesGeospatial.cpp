@@ -127,10 +127,10 @@ TGeoViewpointNode::TGeoViewpointNode(const std::string& name, const std::string&
 
 void registerGeospatialNodes(TNodesManager& manager) {
     manager.registerClasses({nodeClassOf<TGeoCoordinateNode>(), nodeClassOf<TGeoLocationNode>(),
-                             nodeClassOf<TGeoLODNode>(), nodeClassOf<TGeoMetadataNode>(),
-                             nodeClassOf<TGeoOriginNode>(), nodeClassOf<TGeoPositionInterpolatorNode>(),
-                             nodeClassOf<TGeoProximitySensorNode>(), nodeClassOf<TGeoTouchSensorNode>(),
-                             nodeClassOf<TGeoTransformNode>(), nodeClassOf<TGeoViewpointNode>()});
+                             nodeClassOf<TGeoLODNode>(), nodeClassOf<TGeoMetadataNode>(), nodeClassOf<TGeoOriginNode>(),
+                             nodeClassOf<TGeoPositionInterpolatorNode>(), nodeClassOf<TGeoProximitySensorNode>(),
+                             nodeClassOf<TGeoTouchSensorNode>(), nodeClassOf<TGeoTransformNode>(),
+                             nodeClassOf<TGeoViewpointNode>()});
 }
 
 }  // namespace vorx

@@ -11,8 +11,8 @@ namespace {
 void hanimTransform(TTraverseState& state, const TVector3Single& center, const TVector4Single& rotation,
                     const TVector3Single& scale, const TVector4Single& scaleOrientation,
                     const TVector3Single& translation) {
-    transformMatricesMult(state.transformation, state.inverseTransformation, center, rotation, scale,
-                          scaleOrientation, translation);
+    transformMatricesMult(state.transformation, state.inverseTransformation, center, rotation, scale, scaleOrientation,
+                          translation);
     state.transformationScale *= approximateScale3(scale);
 }
 
@@ -174,8 +174,8 @@ void THAnimJointNode::afterParse(TX3DReader& reader) {
 void THAnimJointNode::applyTransformation(TTraverseState& state) {
     // The center is given in humanoid space.
     const TVector3Single center = matrixMultPoint(state.humanoidInverseTransformation, fdCenter->value());
-    hanimTransform(state, center, fdRotation->valueAsVector4(), fdScale->value(),
-                   fdScaleOrientation->valueAsVector4(), fdTranslation->value());
+    hanimTransform(state, center, fdRotation->valueAsVector4(), fdScale->value(), fdScaleOrientation->valueAsVector4(),
+                   fdTranslation->value());
     transformMatricesMult(state.humanoidTransformation, state.humanoidInverseTransformation, center,
                           fdRotation->valueAsVector4(), fdScale->value(), fdScaleOrientation->valueAsVector4(),
                           fdTranslation->value());

@@ -167,13 +167,13 @@ public:
 };
 
 // The H-Anim 1.1 names of VRML 97 files.
-#define X3D_HANIM_VRML97_NODE(Class, Base, TypeName)                                                  \
-    class Class : public Base {                                                                       \
-        X3D_NODE_CLASS(Class)                                                                         \
-    public:                                                                                           \
-        static std::string classNodeTypeName() { return TypeName; }                                   \
+#define X3D_HANIM_VRML97_NODE(Class, Base, TypeName) \
+    class Class : public Base { \
+        X3D_NODE_CLASS(Class) \
+    public: \
+        static std::string classNodeTypeName() { return TypeName; } \
         static bool classUrnMatching(std::string_view urn) { return urnMatchingNodeType(urn, TypeName, true); } \
-        using Base::Base;                                                                             \
+        using Base::Base; \
     };
 X3D_HANIM_VRML97_NODE(TDisplacerNode, THAnimDisplacerNode, "Displacer")
 X3D_HANIM_VRML97_NODE(THumanoidNode, THAnimHumanoidNode, "Humanoid")

@@ -87,7 +87,8 @@ TLayerSetNode::TLayerSetNode(const std::string& name, const std::string& baseUrl
 }
 
 TViewportNode::TViewportNode(const std::string& name, const std::string& baseUrl)
-    : TAbstractViewportNode(name, baseUrl), fdClipBoundary(addFieldWith(new TMFFloat(this, true, "clipBoundary", {0}))) {}
+    : TAbstractViewportNode(name, baseUrl),
+      fdClipBoundary(addFieldWith(new TMFFloat(this, true, "clipBoundary", {0}))) {}
 
 // ---- layout --------------------------------------------------------------------------------------
 
@@ -113,8 +114,8 @@ TLayoutLayerNode::TLayoutLayerNode(const std::string& name, const std::string& b
       fdLayout(addFieldWith(new TSFNode(this, true, "layout", {nodeClassOf<TAbstractLayoutNode>()}))) {}
 
 void registerCADGeometryNodes(TNodesManager& manager) {
-    manager.registerClasses({nodeClassOf<TCADAssemblyNode>(), nodeClassOf<TCADFaceNode>(),
-                             nodeClassOf<TCADLayerNode>(), nodeClassOf<TCADPartNode>()});
+    manager.registerClasses({nodeClassOf<TCADAssemblyNode>(), nodeClassOf<TCADFaceNode>(), nodeClassOf<TCADLayerNode>(),
+                             nodeClassOf<TCADPartNode>()});
 }
 
 void registerLayeringNodes(TNodesManager& manager) {

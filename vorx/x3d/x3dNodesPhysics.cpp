@@ -56,8 +56,7 @@ TAbstractNBodyCollidableNode::TAbstractNBodyCollidableNode(const std::string& na
     d.bbox();
 }
 
-TAbstractNBodyCollisionSpaceNode::TAbstractNBodyCollisionSpaceNode(const std::string& name,
-                                                                   const std::string& baseUrl)
+TAbstractNBodyCollisionSpaceNode::TAbstractNBodyCollisionSpaceNode(const std::string& name, const std::string& baseUrl)
     : TAbstractNode(name, baseUrl) {
     defaultContainerField.clear();
     TPhysicsDeclarer d(this);
@@ -177,8 +176,7 @@ TMotorJointNode::TMotorJointNode(const std::string& name, const std::string& bas
         d.f((std::string(n) + "Bounce").c_str(), 0);
         d.f((std::string(n) + "ErrorCorrection").c_str(), 0.8f);
     }
-    d.outFloats({"motor1Angle", "motor1AngleRate", "motor2Angle", "motor2AngleRate", "motor3Angle",
-                 "motor3AngleRate"});
+    d.outFloats({"motor1Angle", "motor1AngleRate", "motor2Angle", "motor2AngleRate", "motor3Angle", "motor3AngleRate"});
     d.fixed<TSFBool>("autoCalc", false);
 }
 

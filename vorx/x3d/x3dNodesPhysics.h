@@ -9,17 +9,17 @@
 namespace vorx {
 
 // Declares a node class whose fields its constructor adds.
-#define X3D_DECLARED_NODE(Class, TypeName, Base)                    \
-    class Class : public Base {                                     \
-        X3D_NODE_CLASS(Class)                                       \
-    public:                                                         \
-        X3D_NODE_TYPE(TypeName, false)                              \
+#define X3D_DECLARED_NODE(Class, TypeName, Base) \
+    class Class : public Base { \
+        X3D_NODE_CLASS(Class) \
+    public: \
+        X3D_NODE_TYPE(TypeName, false) \
         Class(const std::string& name, const std::string& baseUrl); \
     };
-#define X3D_DECLARED_ABSTRACT_NODE(Class, Base)                     \
-    class Class : public Base {                                     \
-        X3D_NODE_CLASS(Class)                                       \
-    public:                                                         \
+#define X3D_DECLARED_ABSTRACT_NODE(Class, Base) \
+    class Class : public Base { \
+        X3D_NODE_CLASS(Class) \
+    public: \
         Class(const std::string& name, const std::string& baseUrl); \
     };
 

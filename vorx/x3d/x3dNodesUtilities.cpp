@@ -62,8 +62,8 @@ void TLoggerNode::writeReceive(TX3DEvent*, TX3DField* value, const TX3DTime& tim
     if (!streamOpened_) {
         streamOpened_ = true;
         if (!fdLogFile->value().empty()) {
-            const std::string fileName = firstFreeFileName(
-                "Qor_logger_" + uriDropExt(uriLastSegment(fdLogFile->value())) + "_%d.log");
+            const std::string fileName =
+                firstFreeFileName("Qor_logger_" + uriDropExt(uriLastSegment(fdLogFile->value())) + "_%d.log");
             stream_ = new TFileStream(fileName, fmCreate);
             ownsStream_ = true;
         } else {

@@ -123,8 +123,8 @@ TEST_F(X3DCatalogue, GeospatialNodesKeepDoublesAndComputeNothing) {
     int sent = 0;
     for (TX3DEvent* out : {static_cast<TX3DEvent*>(interpolator->eventGeovalue_changed),
                            static_cast<TX3DEvent*>(interpolator->eventValue_changed)})
-        out->addNotification(TX3DEventReceive{
-            [](void* n, TX3DEvent*, TX3DField*, const TX3DTime&) { ++*static_cast<int*>(n); }, &sent});
+        out->addNotification(
+            TX3DEventReceive{[](void* n, TX3DEvent*, TX3DField*, const TX3DTime&) { ++*static_cast<int*>(n); }, &sent});
     interpolator->eventSet_fraction->send(0.5f, TX3DTime{1.0, 0});
     EXPECT_EQ(sent, 0);
 }

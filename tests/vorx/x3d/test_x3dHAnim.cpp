@@ -55,9 +55,8 @@ TEST_F(X3DHAnim, SkinFollowsWeightedJointsAndDoesNotAccumulate) {
     EXPECT_EQ(list[2].count(), 0);
     auto* coord = static_cast<TCoordinateNode*>(root->findNode(nodeClassOf<TCoordinateNode>(), "C", false));
     for (int pass = 0; pass < 2; ++pass) {
-        root->traverse(nullptr, [](TX3DNode*, TTraverseStateStack&, TTraversalParentLink*, bool&) -> void* {
-            return nullptr;
-        });
+        root->traverse(nullptr,
+                       [](TX3DNode*, TTraverseStateStack&, TTraversalParentLink*, bool&) -> void* { return nullptr; });
         const auto& p = coord->fdPoint->items();
         EXPECT_EQ(p.items(0), vector3(0.5f, 0, 0)) << "half-way to the joint's place, pass " << pass;
         EXPECT_EQ(p.items(1), vector3(2, 1, 1)) << "weight 1 follows the joint";

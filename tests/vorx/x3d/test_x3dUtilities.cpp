@@ -114,9 +114,9 @@ TEST_F(X3DUtilities, TogglerInsideAndOutsideAScene) {
     TTogglerNode toggler("", "");
     scene.attach(&toggler);
     heardNames.clear();
-    for (TX3DEvent* e : {toggler.fdStatus->eventOut(), toggler.fdNotStatus->eventOut(),
-                         static_cast<TX3DEvent*>(toggler.eventChanged), static_cast<TX3DEvent*>(toggler.eventOn),
-                         static_cast<TX3DEvent*>(toggler.eventOff)})
+    for (TX3DEvent* e :
+         {toggler.fdStatus->eventOut(), toggler.fdNotStatus->eventOut(), static_cast<TX3DEvent*>(toggler.eventChanged),
+          static_cast<TX3DEvent*>(toggler.eventOn), static_cast<TX3DEvent*>(toggler.eventOff)})
         e->addNotification(TX3DEventReceive{&heardEvent, nullptr});
     // The toggler's own handlers come before these listeners, so each toggle is compared unordered.
     auto toggled = [&](double t) {
@@ -125,10 +125,10 @@ TEST_F(X3DUtilities, TogglerInsideAndOutsideAScene) {
         std::sort(heardNames.begin(), heardNames.end());
         return heardNames;
     };
-    EXPECT_EQ(toggled(1), (std::vector<std::string>{"changed TRUE", "notStatus_changed FALSE", "on TRUE",
-                                                    "status_changed TRUE"}));
-    EXPECT_EQ(toggled(2), (std::vector<std::string>{"changed TRUE", "notStatus_changed TRUE", "off TRUE",
-                                                    "status_changed FALSE"}));
+    EXPECT_EQ(toggled(1),
+              (std::vector<std::string>{"changed TRUE", "notStatus_changed FALSE", "on TRUE", "status_changed TRUE"}));
+    EXPECT_EQ(toggled(2),
+              (std::vector<std::string>{"changed TRUE", "notStatus_changed TRUE", "off TRUE", "status_changed FALSE"}));
     // notStatus TRUE while status is FALSE: only the field's own event.
     heardNames.clear();
     sendText(*toggler.fdNotStatus, "TRUE");
@@ -175,24 +175,24 @@ TEST_F(X3DUtilities, Vrml97ExtensionsByVersionAndUrn) {
         const char* urn;
         bool matches;
     };
-    for (const UrnCase& c : {UrnCase{"urn:web3d:vrml97:node:OrderedGroup", true},
-                             UrnCase{"urn:web3d:x3d:node:Layer3D", true},
-                             UrnCase{"urn:inet:trevix.org:node:Layer2D", true},
-                             UrnCase{"urn:inet:trevix.org:node:MouseSensor", true},
-                             UrnCase{"urn:web3d:x3d:node:MouseSensor", false},
-                             UrnCase{"urn:web3d:x3d:node:Logger", false},
-                             UrnCase{"urn:inet:trevix.org:node:orderedgroup", false}}) {
+    for (const UrnCase& c :
+         {UrnCase{"urn:web3d:vrml97:node:OrderedGroup", true}, UrnCase{"urn:web3d:x3d:node:Layer3D", true},
+          UrnCase{"urn:inet:trevix.org:node:Layer2D", true}, UrnCase{"urn:inet:trevix.org:node:MouseSensor", true},
+          UrnCase{"urn:web3d:x3d:node:MouseSensor", false}, UrnCase{"urn:web3d:x3d:node:Logger", false},
+          UrnCase{"urn:inet:trevix.org:node:orderedgroup", false}}) {
         bool any = false;
-        for (TX3DNodeClass k : {nodeClassOf<TOrderedGroupNode>(), nodeClassOf<TLayer2DNode>(),
-                                nodeClassOf<TLayer3DNode>(), nodeClassOf<TMouseSensorNode>(), nodeClassOf<TLoggerNode>()})
+        for (TX3DNodeClass k :
+             {nodeClassOf<TOrderedGroupNode>(), nodeClassOf<TLayer2DNode>(), nodeClassOf<TLayer3DNode>(),
+              nodeClassOf<TMouseSensorNode>(), nodeClassOf<TLoggerNode>()})
             any = any || k->urnMatching(c.urn);
         EXPECT_EQ(any, c.matches) << c.urn;
     }
     // The declared nodes round-trip; an OrderedGroup groups like a Group.
-    const std::string text = "#VRML V2.0 utf8\n"
-                             "DEF O OrderedGroup { children [ Layer2D { size 2 2 } Layer3D { depth 3 } "
-                             "MouseSensor { eventsProcessed FALSE } Converter { } Toggler { status TRUE } "
-                             "Logger { level 2 } MatrixTransform { matrix 2 0 0 0 0 2 0 0 0 0 2 0 0 0 0 1 } ] }\n";
+    const std::string text =
+        "#VRML V2.0 utf8\n"
+        "DEF O OrderedGroup { children [ Layer2D { size 2 2 } Layer3D { depth 3 } "
+        "MouseSensor { eventsProcessed FALSE } Converter { } Toggler { status TRUE } "
+        "Logger { level 2 } MatrixTransform { matrix 2 0 0 0 0 2 0 0 0 0 2 0 0 0 0 1 } ] }\n";
     std::unique_ptr<TX3DFileRootNode> root = readClassicText(text, "file:///test/a.wrl");
     EXPECT_TRUE(warnings.list.empty()) << warnings.list[0];
     for (TX3DEncoding encoding : {xeClassic, xeXML}) {
