@@ -1,11 +1,17 @@
+#include "vorx/x3d/x3dNodesDIS.h"
 #include "vorx/x3d/x3dNodesEnvironment.h"
 #include "vorx/x3d/x3dNodesEventUtils.h"
 #include "vorx/x3d/x3dNodesExtensions.h"
+#include "vorx/x3d/x3dNodesFollowers.h"
+#include "vorx/x3d/x3dNodesGeospatial.h"
 #include "vorx/x3d/x3dNodesGrouping.h"
+#include "vorx/x3d/x3dNodesHAnim.h"
 #include "vorx/x3d/x3dNodesInterpolators.h"
+#include "vorx/x3d/x3dNodesLayering.h"
 #include "vorx/x3d/x3dNodesLighting.h"
 #include "vorx/x3d/x3dNodesNavigation.h"
 #include "vorx/x3d/x3dNodesNetworking.h"
+#include "vorx/x3d/x3dNodesPhysics.h"
 #include "vorx/x3d/x3dNodesRendering.h"
 #include "vorx/x3d/x3dNodesSensors.h"
 #include "vorx/x3d/x3dNodesShaders.h"
@@ -13,6 +19,7 @@
 #include "vorx/x3d/x3dNodesTextures3D.h"
 #include "vorx/x3d/x3dNodesTexturing.h"
 #include "vorx/x3d/x3dNodesTime.h"
+#include "vorx/x3d/x3dNodesUtilities.h"
 #include "vorx/x3d/x3dNodesVRML1State.h"
 
 namespace vorx {
@@ -39,7 +46,19 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerVRML1StateNodes(manager);
     registerTexturing3DNodes(manager);
     registerCubeMapTexturingNodes(manager);
-    registerRenderedTextureNode(manager);
+    registerEngineUtilityNodes(manager);
+    registerVrml97ExtensionNodes(manager);
+    registerDISNodes(manager);
+    registerFollowerNodes(manager);
+    registerGeospatialNodes(manager);
+    registerHAnimNodes(manager);
+    registerCADGeometryNodes(manager);
+    registerLayeringNodes(manager);
+    registerLayoutNodes(manager);
+    registerHAnimVrml97Nodes(manager);
+    registerRigidBodyPhysicsNodes(manager);
+    registerPickingNodes(manager);
+    registerParticleSystemsNodes(manager);
 }
 
 }  // namespace vorx
