@@ -9,7 +9,8 @@ const TTriangle3SingleList& TShapeShadowVolumes::casterTriangles() {
             const int32_t expected = shape_.trianglesCount(false);
             if (expected > 0) triangles_.setCapacity(expected);
             shape_.triangulateLocal(false, [this](const TTriangle3Single& t) {
-                if (!vector3IsPerfectlyZero(triangleDirection(t))) triangles_.add(t);
+                const TVector3Single direction = triangleDirection(t);
+                if (direction[0] != 0 || direction[1] != 0 || direction[2] != 0) triangles_.add(t);
             });
         }
         trianglesValid_ = true;

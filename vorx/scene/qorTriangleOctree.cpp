@@ -423,7 +423,9 @@ TTriangleOctree::~TTriangleOctree() = default;
 
 bool TTriangleOctree::addItemTriangle(const TTriangle3Single& triangle, const TVector3Single (&normals)[3],
                                       const TVector4Single (&texCoords)[3], const TFaceRef& face, TShape* shape) {
-    if (vector3IsPerfectlyZero(triangleDirection(triangle))) return false;
+    // Compared by value: a degenerate triangle's direction may hold -0.
+    const TVector3Single direction = triangleDirection(triangle);
+    if (direction[0] == 0 && direction[1] == 0 && direction[2] == 0) return false;
     triangles_.add()->init(shape, triangle, face, texCoords, normals);
     const int32_t index = triangles_.count() - 1;
     try {

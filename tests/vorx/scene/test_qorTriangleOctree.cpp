@@ -169,6 +169,9 @@ TEST(TriangleOctree, DegenerateTrianglesAndEmptyTree) {
     EXPECT_EQ(tree.statistics(), "\r\nTriCnt0\r\n");
     EXPECT_FALSE(tree.addItemTriangle(tri(vector3(0, 0, 0), vector3(0, 0, 0), vector3(1, 0, 0)), noNormals,
                                       noTexCoords, TFaceRef{-1, -1}));
+    // Its direction comes out as (-0, 0, 0).
+    EXPECT_FALSE(tree.addItemTriangle(tri(vector3(0, 0, 0), vector3(0, 0.5f, 0), vector3(0, 0.5f, 0)), noNormals,
+                                      noTexCoords, TFaceRef{-1, -1}));
     EXPECT_EQ(tree.trianglesCount(), 0);
     EXPECT_EQ(tree.rayCollision(vector3(0.2f, 0, -1), vector3(0, 0, 1), true, false), nullptr);
 
