@@ -13,7 +13,7 @@ namespace vorx {
 
 TShape::TShape(IShapeScene* parentScene, TAbstractGeometryNode* sourceGeometry,
                std::unique_ptr<TTraverseState> sourceState, const std::array<std::string, 3>& nodeNames)
-    : parentScene_(parentScene),
+    : TShapeTree(parentScene),
       sourceGeometry_(sourceGeometry),
       sourceState_(std::move(sourceState)),
       nodeNames_(nodeNames),
@@ -320,9 +320,9 @@ const TVector3SingleList* TShape::normalsCreaseAngle(bool detailed, bool fromCcw
 
 void TShape::dropTriangleOctree() {
     if (!octree_) return;
-    if (parentScene_) {
-        const T3DTriangle* pointed = parentScene_->pointingDeviceTriangle();
-        if (pointed && pointed->shape == this) parentScene_->clearPointerState();
+    if (parentScene) {
+        const T3DTriangle* pointed = parentScene->pointingDeviceTriangle();
+        if (pointed && pointed->shape == this) parentScene->clearPointerState();
     }
     mailboxTriangle_ = nullptr;
     mailboxTag_ = mailboxRayId_ = -1;
@@ -415,6 +415,25 @@ T3DTriangle* TShape::segmentCollision(TVector3Single& intersection, float& dista
     return mailboxTriangle_;
 }
 
+// ---- tree ----------------------------------------------------------------------------------------
+
+int32_t TShape::shapesCount(bool, bool onlyVisible, bool onlyCollidable) {
+    const TTraverseState& s = *state(true);
+    if (onlyVisible && s.insideInvisible > 0) return 0;
+    if (onlyCollidable && s.insideIgnoreCollision > 0) return 0;
+    return 1;
+}
+
+void TShape::traverse(const TShapeTraverseFunc& callback, bool onlyActive, bool onlyVisible, bool onlyCollidable) {
+    if (shapesCount(onlyActive, onlyVisible, onlyCollidable)) callback(*this);
+}
+
+void TShape::debugInfo(const std::string& indent, std::string& text) {
+    text += indent;
+    text += niceName();
+    text += '\n';
+}
+
 // ---- changes ---------------------------------------------------------------------------------------
 
 void TShape::changed(bool inactiveOnly, const TX3DChanges& changes) {
@@ -432,7 +451,7 @@ void TShape::changed(bool inactiveOnly, const TX3DChanges& changes) {
     if (changes.contains(shapeChangeCoordinates)) localGeometryChanged(false, true);
     if (any({shapeChangeVrml1PropertyShape, shapeChangeGeometryNode, shapeChangeShapeNode}))
         localGeometryChanged(false, false);
-    if (!inactiveOnly && parentScene_) parentScene_->notifyVisibleChange();
+    if (!inactiveOnly && parentScene) parentScene->notifyVisibleChange();
 }
 
 void TShape::localGeometryChanged(bool calledFromScene, bool onlyCoordinates) {
@@ -445,7 +464,7 @@ void TShape::localGeometryChanged(bool calledFromScene, bool onlyCoordinates) {
     validCaches_ = 0;
     shadowVolumes_->invalidateCasterTriangles();
     if (!onlyCoordinates) shadowVolumes_->invalidateEdges();
-    if (!calledFromScene && parentScene_) parentScene_->geometryChanged(this, onlyCoordinates ? 4 : 3);
+    if (!calledFromScene && parentScene) parentScene->geometryChanged(this, onlyCoordinates ? 4 : 3);
 }
 
 // ---- appearance ------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <string>
 #include "vorx/scene/qorArraysGenerator.h"
 #include "vorx/scene/qorShapeShadowVolumes.h"
+#include "vorx/scene/qorShapeTree.h"
 #include "vorx/scene/qorTriangleOctree.h"
 #include "vorx/x3d/X3DFields.h"
 
@@ -46,7 +47,7 @@ enum : int {
 using TShapeTriangleFunc = std::function<void(const TTriangle3Single& triangle, const TVector3Single (&normals)[3],
                                               const TVector4Single (&texCoords)[3], const TFaceRef& face)>;
 
-class TShape : public IArraysShape, public IShadowVolumesShape {
+class TShape : public TShapeTree, public IArraysShape, public IShadowVolumesShape {
 public:
     // The shape owns sourceState. nodeNames: the Shape node's name and its two nearest named
     // ancestors.
@@ -62,6 +63,7 @@ public:
     TAbstractGeometryNode* geometry(bool detailed) override;
     TTraverseState* state(bool detailed) override;
     TAbstractGeometryNode* originalGeometry() override { return sourceGeometry_; }
+    TTraverseState& sourceState() { return *sourceState_; }
     TAbstractGeometryNode* proxyGeometryOrNone(bool detailed);
     TTraverseState* proxyStateOrNone(bool detailed);
     void freeProxy();
@@ -107,6 +109,13 @@ public:
                                   const TVector3Single& pos2, int64_t tag, int64_t rayId,
                                   const TTriangleQueryFilter& filter = {});
 
+    // ---- tree: shapes inside an invisible part (a Collision proxy) or a part that ignores
+    // collisions pass only when those are allowed.
+    void traverse(const TShapeTraverseFunc& callback, bool onlyActive, bool onlyVisible, bool onlyCollidable) override;
+    int32_t shapesCount(bool onlyActive, bool onlyVisible, bool onlyCollidable) override;
+    void debugInfo(const std::string& indent, std::string& text) override;
+    using TShapeTree::debugInfo;
+
     // ---- changes
     virtual void changed(bool inactiveOnly, const TX3DChanges& changes);
     void localGeometryChanged(bool calledFromScene, bool onlyCoordinates);
@@ -133,7 +142,6 @@ private:
                                             const Compute& compute);
     void buildTriangleOctree(TTriangleOctree& tree);
 
-    IShapeScene* parentScene_;
     TAbstractGeometryNode* sourceGeometry_;
     std::unique_ptr<TTraverseState> sourceState_;
     std::array<std::string, 3> nodeNames_;
