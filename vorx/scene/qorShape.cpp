@@ -7,6 +7,7 @@
 #include "vorx/x3d/x3dNodesGeometry.h"
 #include "vorx/x3d/x3dNodesExtensions.h"
 #include "vorx/x3d/x3dNodesRendering.h"
+#include "vorx/x3d/x3dNodesTexturing.h"
 #include "vorx/x3d/x3dTraverse.h"
 
 namespace vorx {
@@ -161,9 +162,21 @@ std::unique_ptr<TGeometryArrays> TShape::shapeArrays(bool detailed) {
     if (const TArraysGeneratorClass* generatorClass = generatorClassFor(geometry(detailed))) {
         std::unique_ptr<TAbstractArraysGenerator> generator = generatorClass->create(*this, detailed);
         generator->faceRangesNeeded = true;
-        if (TAbstractShapeNode* shapeNode = node())
+        uint32_t units = 0;
+        if (TAbstractShapeNode* shapeNode = node()) {
             if (auto* material = dynamic_cast<TMaterialNode*>(shapeNode->material()))
                 generator->opacity = material->opacity();
+            if (TAppearanceNode* appearance = shapeNode->appearance()) {
+                TAbstractTextureNode* texture = appearance->texture();
+                if (auto* multi = dynamic_cast<TMultiTextureNode*>(texture))
+                    units = uint32_t(multi->fdTexture->count());
+                else if (texture)
+                    units = 1;
+                if (appearance->fdNormalMap->value()) units = std::max(units, 1u);
+            }
+        }
+        if (sourceGeometry_->fontTextureData()) ++units;
+        generator->textureUnitsNeeded = units;
         return generator->generateArrays();
     }
     // Without a generator: a rectangle on the box's minimum-z face.

@@ -92,6 +92,24 @@ TEST_F(Shapes, TrianglesBoundsAndCounts) {
     EXPECT_EQ(faces[0].indexEnd, 4);
 }
 
+// Texture coordinates of unit 0 reach the triangles when the appearance has a texture; without one
+// every corner gets (0, 0, 0, 1).
+TEST_F(Shapes, TriangleTextureCoordinates) {
+    for (const bool textured : {true, false}) {
+        auto shape = shapeOf(std::string("Shape { appearance Appearance { ") + (textured ? "texture ImageTexture { }" : "") +
+                             " } geometry IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0 ] }"
+                             " texCoord TextureCoordinate { point [ 0 0, 1 0, 0 1 ] } coordIndex [ 0 1 2 -1 ] } }");
+        ASSERT_TRUE(shape);
+        std::vector<TVector4Single> corners;
+        shape->triangulateLocal(false, [&](const TTriangle3Single&, const TVector3Single(&)[3],
+                                           const TVector4Single(&texCoords)[3], const TFaceRef&) {
+            corners.assign(texCoords, texCoords + 3);
+        });
+        ASSERT_EQ(corners.size(), 3u);
+        EXPECT_EQ(corners[1], textured ? vector4(1, 0, 0, 1) : vector4(0, 0, 0, 1)) << textured;
+    }
+}
+
 TEST_F(Shapes, OctreeAndRayCache) {
     auto shape = shapeOf(quadText);
     ASSERT_TRUE(shape);
