@@ -8,7 +8,11 @@
 
 class LogCapture {
 public:
-    LogCapture() : start_(stream().size()) {}
+    // A test fixture that resets the module state turns the log off; it goes back on here.
+    LogCapture() : start_(stream().size()) {
+        if (!vorx::isLogEnabled()) vorx::startLog(&stream());
+        start_ = stream().size();
+    }
     std::string text() {
         auto& s = stream();
         return std::string(reinterpret_cast<char*>(s.memory()) + start_, static_cast<size_t>(s.size() - start_));
