@@ -115,19 +115,16 @@ TEST(MainWindowE2E, BuildASaveAndQuit) {
         Tfocus& doc = *view.doc();
         TfocViewCtl& master = *view.masterViewCtl();
         const int32_t before = doc.layers->count();
-        // A text item: Insert on the empty canvas makes one, and typing goes into it.
+        // A text item: Insert on the empty canvas makes one and starts editing its text, so
+        // typing goes into it.
         QTest::mouseClick(master.viewport(), Qt::LeftButton, {}, inView(120, 80));
         QTest::keyClick(&master, Qt::Key_Insert);
         ASSERT_EQ(doc.layers->count(), before + 1);
         auto* item = dynamic_cast<Tbitem*>(doc.layers->obj(doc.layers->count() - 1));
         ASSERT_NE(item, nullptr);
-        // A click into the new item, and the typing goes into it.
-        const TcoRect box = item->boundsRect();
-        int32_t px = 0, py = 0;
-        master.viewUser()->screen()->worldToDevice((box.left + box.right) / 2, (box.top + box.bottom) / 2, px, py);
-        QTest::mouseClick(master.viewport(), Qt::LeftButton, {}, QPoint(px, py));
         QTest::keyClicks(&master, "Hello");
         ASSERT_NE(item->text(), nullptr);
+        EXPECT_EQ(item->text()->plainText(), u"Hello");
         QTest::keyClick(&master, Qt::Key_Escape);
         // A closed curve drawn point by point from its tool-bar button.
         placeAt(view, TvxView::tbNewClosedCurve, inView(320, 200));

@@ -441,6 +441,8 @@ void TvxView::toggleNewObject(TtoolButton b) {
             button.setDown(false);
             return;
         }
+        // With no object in focus the container's placeholder starts the connector.
+        if (!s->target) s->setTarget(activeContainer()->placeholder.get());
         s->sendKind(down ? kindStartConnector : kindStopConnector);
         return;
     }
