@@ -11,7 +11,7 @@ chmod 700 "$home/runtime"
 run() {
   env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_CONFIG_HOME="$home/.config" \
     XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/runtime" \
-    QT_QPA_PLATFORM=xcb TREVIX_TEST_QUIT_MS=90000 E2E_STATE="$home/e2e-objects.bin" \
+    QT_QPA_PLATFORM=xcb TREVIX_TEST_QUIT_MS=${E2E_QUIT_MS:-90000} E2E_STATE="$home/e2e-objects.bin" \
     xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$program" "--gtest_filter=$1"
 }
 run 'MainWindowE2E.BuildASaveAndQuit'

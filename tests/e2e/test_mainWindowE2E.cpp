@@ -1,6 +1,7 @@
 // The program as a person uses it, in two starts on one fresh user folder: the first builds a doc
 // from the tool bar (a text item typed into, a closed curve, a table), saves it and quits; the
-// second finds the doc showing the same objects. The window's picture stays in the build folder.
+// second finds the doc showing the same objects, its file byte for byte as saved. The window's
+// picture stays in the build folder.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -39,15 +40,6 @@ std::string statePath() {
     return p ? p : std::string("e2e-objects.bin");
 }
 
-// The doc's objects as they stream.
-std::string objectStream(Tfocus& doc) {
-    std::unique_ptr<TvxFile> f = TvxFile::createMemory();
-    f->version = docFormatVersion;
-    doc.writeAllObjects(*f);
-    TMemoryStream* ms = f->memoryStream();
-    return std::string(reinterpret_cast<const char*>(ms->memory()), static_cast<size_t>(ms->byteCount()));
-}
-
 // The doc as its file holds it.
 std::unique_ptr<Tfocus> docFromFile(const std::string& path) {
     auto doc = std::make_unique<Tfocus>();
@@ -56,6 +48,13 @@ std::unique_ptr<Tfocus> docFromFile(const std::string& path) {
     bytes.copyFrom(file, 0);
     doc->readFromStream(bytes);
     return doc;
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 // The class ids of the objects, in layer order.
@@ -115,19 +114,16 @@ TEST(MainWindowE2E, BuildASaveAndQuit) {
         Tfocus& doc = *view.doc();
         TfocViewCtl& master = *view.masterViewCtl();
         const int32_t before = doc.layers->count();
-        // A text item: Insert on the empty canvas makes one, and typing goes into it.
+        // A text item: Insert on the empty canvas makes one and starts editing its text, so
+        // typing goes into it.
         QTest::mouseClick(master.viewport(), Qt::LeftButton, {}, inView(120, 80));
         QTest::keyClick(&master, Qt::Key_Insert);
         ASSERT_EQ(doc.layers->count(), before + 1);
         auto* item = dynamic_cast<Tbitem*>(doc.layers->obj(doc.layers->count() - 1));
         ASSERT_NE(item, nullptr);
-        // A click into the new item, and the typing goes into it.
-        const TcoRect box = item->boundsRect();
-        int32_t px = 0, py = 0;
-        master.viewUser()->screen()->worldToDevice((box.left + box.right) / 2, (box.top + box.bottom) / 2, px, py);
-        QTest::mouseClick(master.viewport(), Qt::LeftButton, {}, QPoint(px, py));
         QTest::keyClicks(&master, "Hello");
         ASSERT_NE(item->text(), nullptr);
+        EXPECT_EQ(item->text()->plainText(), u"Hello");
         QTest::keyClick(&master, Qt::Key_Escape);
         // A closed curve drawn point by point from its tool-bar button.
         placeAt(view, TvxView::tbNewClosedCurve, inView(320, 200));
@@ -141,12 +137,27 @@ TEST(MainWindowE2E, BuildASaveAndQuit) {
         EXPECT_GE(doc.layers->count(), before + 3);
         QTest::mouseClick(view.toolButton(TvxView::tbSave), Qt::LeftButton);
         QTest::qWait(100);
+        const std::string path = doc.filePath();
+        const std::string savedBytes = fileBytes(path);
+        const std::string savedIds = classIds(doc);
+        ASSERT_FALSE(savedBytes.empty());
+        // A new-object toggle pressed and released: the history steps back and the doc's file is
+        // as it was, byte for byte; the window shows the doc read again.
+        TvxButton* curve = view.toolButton(TvxView::tbNewOpenCurve);
+        QTest::mouseClick(curve, Qt::LeftButton);
+        ASSERT_TRUE(curve->down());
+        QTest::mouseClick(curve, Qt::LeftButton);
+        EXPECT_FALSE(curve->down());
+        ASSERT_NE(view.doc(), nullptr);
+        EXPECT_EQ(fileBytes(path), savedBytes);
+        EXPECT_EQ(classIds(*view.doc()), savedIds);
+        QTest::mouseClick(view.toolButton(TvxView::tbSave), Qt::LeftButton);
         view.grab().save(QStringLiteral(E2E_ARTIFACT_DIR "/e2e-mainWindow.png"));
         // What was saved, as the file holds it.
-        std::unique_ptr<Tfocus> fromFile = docFromFile(doc.filePath());
-        EXPECT_EQ(classIds(*fromFile), classIds(doc));
+        std::unique_ptr<Tfocus> fromFile = docFromFile(path);
+        EXPECT_EQ(classIds(*fromFile), savedIds);
         std::ofstream out(statePath(), std::ios::binary);
-        out << doc.id << '\n' << classIds(doc) << '\n' << objectStream(*fromFile);
+        out << view.doc()->id << '\n' << savedIds << '\n' << fileBytes(path);
     });
 }
 
@@ -161,10 +172,14 @@ TEST(MainWindowE2E, StartAgainShowsTheSameObjects) {
     const std::string saved = rest.str();
     runProgram([&](TvxView& view) {
         EXPECT_EQ(view.doc()->id, id);
-        // The window shows the doc with the objects of the first start, and its file streams them
-        // as the first start saved them.
+        // The window shows the doc with the objects of the first start; its file holds the bytes
+        // the first start saved, and the doc as shown writes those very bytes.
         EXPECT_EQ(classIds(*view.doc()), ids);
-        EXPECT_EQ(objectStream(*docFromFile(view.doc()->filePath())), saved);
+        EXPECT_EQ(fileBytes(view.doc()->filePath()), saved);
+        TMemoryStream again;
+        view.doc()->saveToStream(again);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(again.memory()), static_cast<size_t>(again.byteCount())),
+                  saved);
         view.grab().save(QStringLiteral(E2E_ARTIFACT_DIR "/e2e-mainWindow-again.png"));
     });
 }

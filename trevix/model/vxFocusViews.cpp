@@ -2,6 +2,7 @@
 // leaving a window's master view and note pane, caption and read-only state, the focus object,
 // the layers' pass-throughs, up-link upkeep, the title and the clearing of links.
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxObjFocusKeys.h"
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxSignal.h"
@@ -219,7 +220,7 @@ void Tfocus::setFocusLid(int32_t lid) {
 
 void Tfocus::restoreFocus(TSL& signal) {
     if (auto* obj = dynamic_cast<T2obj*>(lidTable->objAt(viewCfg->focusObject)); obj && obj->acceptsHit()) {
-        signal.setTarget(obj);
+        restoreViewState(*obj, signal, *viewCfg);
         return;
     }
     if (layers->count() > 0)

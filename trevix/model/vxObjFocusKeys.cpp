@@ -173,8 +173,15 @@ TwindowControls* windowControlsOf(const Tdim& obj) { return dynamic_cast<Twindow
 
 bool restoreViewState(T2obj& obj, TSL& signal, const TvxViewCfg& record) {
     (void)record;  // texts keep no link runs to mark again: the focus alone comes back
-    obj.takeFocus(signal);
-    if (T2obj* g = obj.group(); g && !g->readOnly()) g->takeFocus(signal);
+    T2obj* focus = &obj;
+    if (T2obj* g = obj.group(); g && !g->readOnly()) focus = g;
+    // Opening a doc changes nothing in it: an object without a note gets none for being focused.
+    if (focus->note) {
+        focus->takeFocus(signal);
+    } else {
+        focus->signal = &signal;
+        signal.setTarget(focus);
+    }
     return true;
 }
 

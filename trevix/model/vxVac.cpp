@@ -212,8 +212,13 @@ bool Tvac::actOnKey(TSL& s) {
         case keyInsert:
             if (!s.isKeyDown()) return false;
             if (!ownerReadOnly() && empty)
-                if (T2obj* item = insertItemAt(firstItemPoint, "Insert Item"); item && view)
-                    view->scrollIntoView(*item);
+                if (T2obj* item = insertItemAt(firstItemPoint, "Insert Item")) {
+                    if (view) view->scrollIntoView(*item);
+                    // The new item takes the signal and its text is edited at once, so typing
+                    // goes into it.
+                    item->takeFocus(s);
+                    item->editQ(s, false, false);
+                }
             return true;
         case keyF11:
             if (!s.isKeyUp()) return false;
@@ -308,9 +313,13 @@ void Tvac::actOnMenuCommand(TSL& s) {
 T2obj* Tvac::insertItemAt(const TcoP& at, const std::string& caption) {
     if (!isObjectClassRegistered(classId::item)) return nullptr;
     newHistoryStep(caption);
-    std::unique_ptr<T2obj> item = createObjectOfClass(classId::item);
-    T2obj* placed = item.get();
-    owner->addObject(item.release());
+    // The container's new item holds rich text, so that it can be typed into.
+    T2obj* placed = owner->newItem();
+    if (!placed) {
+        std::unique_ptr<T2obj> item = createObjectOfClass(classId::item);
+        placed = item.get();
+        owner->addObject(item.release());
+    }
     placed->moveTo(at.x, at.y);
     owner->updateExtent();
     return placed;

@@ -122,6 +122,9 @@ TEST_F(TdocViews, FocusGoesToTheStoredObjectElseTheFirstElseTheBackground) {
     doc.setFocusLid(second->u_Lid());
     doc.restoreFocus(signal);
     EXPECT_EQ(signal.target, second);
+    // The stored object takes the signal and is given no note on the way.
+    EXPECT_EQ(second->signal, &signal);
+    EXPECT_EQ(second->note, nullptr);
 }
 
 TEST_F(TdocViews, LinksToADocAreCleared) {

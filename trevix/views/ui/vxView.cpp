@@ -136,6 +136,67 @@ bool TvxView::runCommand(int32_t command) {
 
 // ---- construction --------------------------------------------------------------------------------
 
+// ---- the doc history's window ---------------------------------------------------------------------
+
+// The doc history records the doc this window shows before each step and, going into the past
+// or future, lets go of it while its files are restored and shows it again afterwards.
+class TwindowHistoryHost : public ThistoryHost {
+public:
+    explicit TwindowHistoryHost(TvxView& window) : window_(window) {}
+
+    TObject* currentView() override { return window_.historyObject(); }
+    void recordState(TObject* view, TtimeJump& step) override {
+        (void)view;
+        Tfocus* doc = window_.masterDoc_;
+        if (!doc) return;
+        doc->save();
+        step.docFileName = doc->fileName();
+        step.shownDocId = doc->id;
+    }
+    void markShownChanged(TObject* view, bool always) override {
+        (void)view;
+        if (Tfocus* doc = window_.masterDoc_; doc && (always || doc->changed)) doc->markChanged();
+    }
+    void markObjectDocChanged(TObject* object) override {
+        if (auto* obj = dynamic_cast<T2obj*>(object))
+            if (Tfocus* doc = obj->u_nextCFoc()) doc->markChanged();
+    }
+    void releaseDocs(const TtimeJump& step) override {
+        Tfocus* doc = window_.masterDoc_;
+        if (!doc || step.shownDocId != doc->id) return;
+        // The objects the signal points at go with the doc.
+        restorePath_ = doc->filePath();
+        window_.pending_ = nullptr;
+        window_.pendingStep_ = -1;
+        window_.resetSignal();
+        window_.masterDoc_ = nullptr;
+        if (TfocViewUser1* u = window_.masterUser()) u->setShown(nullptr);
+        if (TdocLibrary* library = TdocLibrary::current()) library->releaseDoc(doc, false);
+    }
+    void showRestored(const TtimeJump& step, TObject* view) override {
+        (void)step;
+        (void)view;
+        if (restorePath_.empty() || window_.masterDoc_) return;
+        const std::string path = std::exchange(restorePath_, {});
+        TdocLibrary* library = TdocLibrary::current();
+        Tfocus* doc = nullptr;
+        try {
+            doc = library ? library->getDoc(path) : nullptr;
+        } catch (const std::exception& e) {
+            window_.showStatus(QString::fromUtf8(e.what()).toStdU16String(), 0, 0);
+        }
+        if (doc) doc->showInView(window_);
+    }
+    void refreshHistoryControls() override { window_.updatePastFuture(); }
+    void showStatus(const std::string& text) override {
+        window_.showStatus(QString::fromStdString(text).toStdU16String(), 0, 0);
+    }
+
+private:
+    TvxView& window_;
+    std::string restorePath_;
+};
+
 TvxView::TvxView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("vxView"));
     // The tool bar's glyphs: the program's own, or the high-resolution library beside the program
@@ -209,6 +270,7 @@ TvxView::TvxView(QWidget* parent) : QWidget(parent) {
 }
 
 TvxView::~TvxView() {
+    if (vx && vx->history && historyHost_ && vx->history->host == historyHost_.get()) vx->history->host = nullptr;
     if (TvxWindows* windows = TvxWindows::current()) windows->removeWindow(*this);
     // The views go first, while the window they report to still exists.
     delete masterView_;
@@ -441,6 +503,8 @@ void TvxView::toggleNewObject(TtoolButton b) {
             button.setDown(false);
             return;
         }
+        // With no object in focus the container's placeholder starts the connector.
+        if (!s->target) s->setTarget(activeContainer()->placeholder.get());
         s->sendKind(down ? kindStartConnector : kindStopConnector);
         return;
     }
@@ -852,6 +916,11 @@ void TvxView::menuCommand(int32_t command) {
 std::string TvxView::docName() const { return masterDoc_ ? masterDoc_->id : std::string(); }
 
 void TvxView::setMasterDoc(Tfocus* doc) {
+    // The main window is the doc history's window.
+    if (slotNo_ == 1 && vx && vx->history && !vx->history->host) {
+        if (!historyHost_) historyHost_ = std::make_unique<TwindowHistoryHost>(*this);
+        vx->history->host = historyHost_.get();
+    }
     if (masterDoc_ && masterDoc_ != doc) pushHistory(masterDoc_->id);
     masterDoc_ = doc;
     pending_ = nullptr;

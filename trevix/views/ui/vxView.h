@@ -39,6 +39,7 @@ class TvxPop;
 class TvxFont;
 class TfxLinksCv;
 class T2obj;
+class TwindowHistoryHost;
 
 class TvxView : public QWidget, public TfocWindow, public TwindowControls {
 public:
@@ -163,7 +164,8 @@ public:
     void viewEntered(TfocViewCtl& view);
     void repaintPartnerOf(TfocViewCtl& view);
     LogFont panelLogFont(double zoom) const;
-    TObject* historyObject() const { return nullptr; }
+    // What the doc history knows this window by.
+    TObject* historyObject() const { return &historyTag_; }
     void showLinks(Tfocus* doc);
     // Frees an object once the current event is done.
     void postDeferredFree(std::unique_ptr<TObject> object);
@@ -277,6 +279,9 @@ private:
     std::vector<TvxButton*> buttons_;
     std::unique_ptr<TvxPop> openPop_;
     std::unique_ptr<TvxFont> panelFont_;
+    mutable TObject historyTag_;
+    std::unique_ptr<TwindowHistoryHost> historyHost_;
+    friend class TwindowHistoryHost;
 };
 
 // The window the program runs in and the doc windows it makes: installs the main-window factory
