@@ -27,10 +27,13 @@ namespace trevix {
 
 namespace {
 
-// The connector's quantity: present from the start, shown only when the user turns it on.
+// The connector's quantity: present from the start, shown only when the user turns it on. It is
+// rich text from the start, as reading makes every plain quantity: a new connector then writes
+// the same bytes before and after it is read.
 std::unique_ptr<TtextPart> newConnectorQ(Twr* owner) {
     auto q = std::make_unique<TvxQ>(owner);
     q->setShown(false);
+    q->toRichText();
     return q;
 }
 

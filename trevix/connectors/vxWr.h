@@ -418,6 +418,10 @@ public:
     void setLengthLabelTurned();
     void relayoutLengthLabel();
     TcoRect lengthLabelBox() const;
+    // The blue frame of a highlighted length label (turned with a turned label), and the area that
+    // erasing it restores from the canvas's buffer.
+    void drawLengthLabelHighlight(TvxCanvas& canvas);
+    TcoRect lengthLabelHighlightArea() const;
     void recalcParts() override;
     void relayoutParts() override;
     // The turned length label takes the text's font size.

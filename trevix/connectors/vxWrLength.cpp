@@ -16,6 +16,8 @@
 #include "trevix/model/vxObjParts.h"
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/text/vxQLabel.h"
+#include "trevix/text/vxQLine.h"
+#include "trevix/text/vxRichDoc.h"
 #include "trevix/text/vxQuantity.h"
 
 #include <algorithm>
@@ -185,7 +187,43 @@ void Twr::moveParts(double dx, double dy) {
 
 TcoRect Twr::lengthLabelBox() const {
     if (!lengthLabel) return {};
-    return lengthLabel->boundsRect();
+    TcoRect r = lengthLabel->boundsRect();
+    // Beside a shown text the label stands on the text's last line and takes its height.
+    auto* q = dynamic_cast<TvxQ*>(quantity.get());
+    if (q && q->shown && q->textMode() == 1 && q->richText && q->richText->lineCount() > 0) {
+        if (const TQLine* last = q->richText->line(q->richText->lineCount() - 1)) {
+            // Lines stand relative to the text box's bottom.
+            r.top = q->bottom() + last->top;
+            r.bottom = q->bottom() + last->bottom();
+        }
+    }
+    return r;
+}
+
+void Twr::drawLengthLabelHighlight(TvxCanvas& canvas) {
+    if (!lengthLabel) return;
+    const bool turned = isLengthLabelDrawnTurned();
+    if (turned) canvas.localizeAT(this, 457);
+    try {
+        canvas.setPenColorWidth(0xFF0000FF, TvxSysBase::stdLenD);
+        canvas.strokeRect(lengthLabelBox());
+    } catch (...) {
+        if (turned) canvas.restoreAT();
+        throw;
+    }
+    if (turned) canvas.restoreAT();
+}
+
+TcoRect Twr::lengthLabelHighlightArea() const {
+    TcoRect r = lengthLabelBox();
+    if (!lengthLabel) return r;
+    const double grow = (isLengthLabelDrawnTurned() ? 1.5 : 2.0) * TvxSysBase::stdLenD;
+    r.left -= grow;
+    r.right += grow;
+    // The y axis grows upward: the top is the greater y.
+    r.top += grow;
+    r.bottom -= grow;
+    return r;
 }
 
 TcoP Twr::snapPoint(const TcoP& p) {

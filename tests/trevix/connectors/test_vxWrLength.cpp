@@ -12,7 +12,9 @@
 #include "trevix/model/vxObjParts.h"
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/text/vxQLabel.h"
+#include "trevix/text/vxQLine.h"
 #include "trevix/text/vxQuantity.h"
+#include "trevix/text/vxRichDoc.h"
 
 namespace trevix::testing {
 
@@ -129,6 +131,45 @@ TEST_F(TwrLength, LabelSymbolAndTickStandInARowBehindTheText) {
     // The box holds the parts.
     EXPECT_LE(w->left, s.left);
     EXPECT_GE(w->left + w->width, w->tickBox()->right());
+}
+
+// The highlight frames the label; beside a shown text it takes the height of the text's last line.
+// Erasing restores the frame grown by 75 units (turned label) or 100 units (a label in its own place).
+TEST_F(TwrLength, TheLabelHighlightFramesTheLabelOrTheTextsLastLine) {
+    Tfocus doc;
+    Twr* w = stepInDoc(doc);
+    measureLengths(doc);
+    w->updateLengthLabel();
+    w->quantity->setShown(false);
+    const TcoRect label = w->lengthLabel->boundsRect();
+    const TcoRect box = w->lengthLabelBox();
+    EXPECT_EQ(std::vector<double>({box.left, box.top, box.right, box.bottom}),
+              std::vector<double>({label.left, label.top, label.right, label.bottom}));
+    TcoRect area = w->lengthLabelHighlightArea();
+    EXPECT_EQ(std::vector<double>({area.left, area.top, area.right, area.bottom}),
+              std::vector<double>({label.left - 75, label.top + 75, label.right + 75, label.bottom - 75}));
+    w->lengthLabel->anchor.kind = 1;
+    area = w->lengthLabelHighlightArea();
+    EXPECT_EQ(std::vector<double>({area.left, area.top, area.right, area.bottom}),
+              std::vector<double>({label.left - 100, label.top + 100, label.right + 100, label.bottom - 100}));
+
+    auto& q = dynamic_cast<TvxQ&>(*w->quantity);
+    q.setWideText(u"Flow", nullptr);
+    ASSERT_GT(q.richText->lineCount(), 0);
+    q.setShown(true);
+    // The text box's bottom at 2200; its last line 400 units tall, 600 above that bottom.
+    q.top = 3000;
+    q.height = 800;
+    TQLine* last = q.richText->line(q.richText->lineCount() - 1);
+    last->top = 600;
+    last->height = 400;
+    const TcoRect beside = w->lengthLabelBox();
+    EXPECT_EQ(std::vector<double>({beside.left, beside.top, beside.right, beside.bottom}),
+              std::vector<double>({label.left, 2800, label.right, 2400}));
+    q.setShown(false);
+    EXPECT_DOUBLE_EQ(w->lengthLabelBox().top, label.top) << "a hidden text does not count";
+    w->lengthLabel.reset();
+    EXPECT_FALSE(w->lengthLabelBox().valid);
 }
 
 // A shown text of width 0 with a turned label asks for the label's width alone, no 200 units.

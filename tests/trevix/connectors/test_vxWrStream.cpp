@@ -46,10 +46,8 @@ TEST_F(TwrStream, ANewConnectorHasItsDefaultsAndAnEmptyThirdWord) {
     ASSERT_NE(w.quantity, nullptr);
     EXPECT_FALSE(w.qVisible());
     EXPECT_EQ(thirdWord(streamOf(w)), 0u);
-    // Read back, its plain quantity is rich text from then on, and stays so.
-    auto back = readBack(streamOf(w));
-    EXPECT_EQ(back->quantity->textMode(), 1);
-    EXPECT_EQ(streamOf(*readBack(streamOf(*back))), streamOf(*back));
+    // Its quantity is rich text from the start, as a read one is.
+    EXPECT_EQ(w.quantity->textMode(), 1);
 
     auto straight = Twr::createStraight();
     EXPECT_EQ(pointsOf(*straight), (std::vector<Tpt>{{0, 0}, {3000, 0}}));
@@ -58,8 +56,9 @@ TEST_F(TwrStream, ANewConnectorHasItsDefaultsAndAnEmptyThirdWord) {
     EXPECT_EQ(step->routing, 1);
 }
 
-// Each case sets what it stores; its stream reads back to a connector that writes the same bytes
-// and announces exactly the items it holds.
+// Each case sets what it stores (the first three nothing: a connector as it is made); its stream
+// reads back to a connector that writes the same bytes after that one read, and announces exactly
+// the items it holds.
 TEST_F(TwrStream, EveryOptionalItemReadsBackToTheSameBytes) {
     struct Case {
         const char* name;
@@ -162,9 +161,6 @@ TEST_F(TwrStream, EveryOptionalItemReadsBackToTheSameBytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<Twr> w = c.make();
-        // Reading turns a plain quantity into rich text (every object's quantity does): the
-        // connector is compared as it stands after its first load.
-        w->quantity->toRichText();
         const std::string bytes = streamOf(*w);
         EXPECT_EQ(thirdWord(bytes), c.word);
         std::unique_ptr<T2obj> back = readBack(bytes);
