@@ -140,6 +140,111 @@ TucLinesEdit::TucLinesEdit(QWidget* parent) : TucPlainEdit(parent) {
 
 TucView::TucView(QWidget* parent) : QTextEdit(parent) { setReadOnly(true); }
 
+void TucView::beginDoc(int32_t indentStep) {
+    clear();
+    document()->setIndentWidth(indentStep);
+    writer_ = QTextCursor(document());
+    firstParagraph_ = true;
+}
+
+double TucView::defaultFontPoints() const {
+    const double points = document()->defaultFont().pointSizeF();
+    return points > 0 ? points : 9;
+}
+
+void TucView::newParagraph() {
+    // The document starts with one empty paragraph, which the first new paragraph takes.
+    if (!firstParagraph_) writer_.insertBlock(QTextBlockFormat());
+    firstParagraph_ = false;
+}
+
+void TucView::writeRun(const std::u16string& text, uint8_t style, int32_t color, double points,
+                       const std::u16string& link) {
+    QTextCharFormat f;
+    f.setFontPointSize(points);
+    f.setFontWeight(style & 1 ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(style & 2);
+    f.setFontUnderline(style & 4);
+    f.setFontStrikeOut(style & 8);
+    if (uint32_t(color) != 0xFF000000u) f.setForeground(QColor::fromRgba(uint32_t(color)));
+    if (!link.empty()) {
+        f.setAnchor(true);
+        f.setAnchorHref(QString::fromStdU16String(link));
+        f.setFontUnderline(true);
+    }
+    writer_.insertText(QString::fromStdU16String(text), f);
+}
+
+void TucView::endDoc() { viewport()->update(); }
+
+// ---- the one-line edit -------------------------------------------------------------------------
+
+void TucLineEdPop::rebuild() {
+    const TColor back = argbToColor(themeWhite);
+    if (!menu()) {
+        addCutItem(nullptr, cmdCut);
+        addCopyItem(nullptr, cmdCopy);
+        addDeleteItem(nullptr, cmdDelete);
+        addPasteItem(nullptr, cmdPaste);
+        addSelectAllItem(nullptr, cmdSelectAll);
+        if (kind == 1) {
+            addSeparator(nullptr, back);
+            addInsertSymbolItem(nullptr, cmdSymbol);
+        }
+    }
+    const bool readOnly = control.isReadOnly();
+    const bool selection = control.selectionLength() > 0;
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    for (int32_t i = 0; i < menu()->count(); ++i) {
+        TvxMenuItem* item = menu()->item(i);
+        switch (item->tag) {
+        case cmdCut:
+        case cmdDelete: item->enabled = !readOnly && selection; break;
+        case cmdCopy: item->enabled = selection; break;
+        case cmdPaste: item->enabled = !readOnly && data && data->hasText(); break;
+        case cmdSelectAll: item->enabled = !control.text().isEmpty(); break;
+        case cmdSymbol: item->enabled = !readOnly; break;
+        default: break;
+        }
+    }
+}
+
+void TucLineEdPop::doCommand(TvxMenuItem* item) {
+    switch (item->tag) {
+    case cmdCut: control.cut(); break;
+    case cmdCopy: control.copy(); break;
+    case cmdDelete: control.del(); break;
+    case cmdPaste: control.paste(); break;
+    case cmdSelectAll: control.selectAll(); break;
+    case cmdSymbol: {
+        if (!plainEditSymbolDialog()) break;
+        const std::u16string preset = control.selectedText().left(1).toStdU16String();
+        std::u16string chosen;
+        if (plainEditSymbolDialog()(control.window(), preset, chosen) && !chosen.empty())
+            control.insert(QString::fromStdU16String(chosen));
+        break;
+    }
+    default: break;
+    }
+}
+
+void TucLineEdit::enablePopup(uint8_t kind) {
+    if (!popup) popup = std::make_unique<TucLineEdPop>(*this, kind);
+}
+
+void TucLineEdit::contextMenuEvent(QContextMenuEvent* event) {
+    if (!popup) {
+        event->ignore();
+        return;
+    }
+    setFocus(Qt::PopupFocusReason);
+    QPoint at = event->pos();
+    if (event->reason() == QContextMenuEvent::Keyboard) at = cursorRect().bottomLeft();
+    popup->rebuild();
+    popup->popUp(this, at.x(), at.y());
+    event->accept();
+}
+
 // ---- text access -------------------------------------------------------------------------------
 
 std::u16string lineWrapText(const QTextEdit& edit) {

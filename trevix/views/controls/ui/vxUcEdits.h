@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "trevix/core/vxUiTxtL.h"
 #include "trevix/uikit/ui/vxPop.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
 
 namespace trevix {
 
@@ -63,10 +65,46 @@ public:
     explicit TucLinesEdit(QWidget* parent = nullptr);
 };
 
-// A read-only view of a longer text.
-class TucView : public QTextEdit {
+// A read-only view of a longer text; help paragraphs render into it.
+class TucView : public QTextEdit, public TuiTextTarget {
 public:
     explicit TucView(QWidget* parent = nullptr);
+
+    void beginDoc(int32_t indentStep) override;
+    double defaultFontPoints() const override;
+    void newParagraph() override;
+    void writeRun(const std::u16string& text, uint8_t style, int32_t color, double points,
+                  const std::u16string& link) override;
+    void endDoc() override;
+
+private:
+    QTextCursor writer_;
+    bool firstParagraph_ = true;
+};
+
+// The context menu of a labeled one-line edit.
+class TucLineEdPop : public TvxPop {
+public:
+    enum : int32_t { cmdCut = 1, cmdCopy, cmdDelete, cmdPaste, cmdSelectAll, cmdSymbol };
+    TucLineEdPop(TvxEdit& control, uint8_t kind) : control(control), kind(kind) {}
+    TvxEdit& control;
+    uint8_t kind;
+    void rebuild();
+
+protected:
+    void doCommand(TvxMenuItem* item) override;
+};
+
+// A one-line Unicode edit with its label.
+class TucLineEdit : public TvxEdit {
+public:
+    explicit TucLineEdit(QWidget* parent = nullptr) : TvxEdit(parent) {}
+    std::unique_ptr<TucLineEdPop> popup;
+    // Makes the popup once; later calls do nothing. Without it the edit shows no context menu.
+    void enablePopup(uint8_t kind);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
 // The text of the first paragraph.

@@ -7,6 +7,9 @@
 #include <QContextMenuEvent>
 #include <QMimeData>
 #include <QTest>
+#include <QTextBlock>
+
+#include "trevix/core/vxUiTxtL.h"
 
 namespace trevix {
 namespace {
@@ -85,6 +88,36 @@ TEST(UcEdits, menuItemsAndCopyAll) {
     }
     EXPECT_EQ(QApplication::clipboard()->text(), "x\ny");
     EXPECT_FALSE(edit.textCursor().hasSelection());
+}
+
+TEST(UcEdits, viewRendersAHelpParagraphWithLinks) {
+    loadUiTextsFrom("&&&1 Intro\r\nSee https://ex-ample.org/a.b, more\n&&&2 tail\n");
+    TuiTextParagraph p;
+    p.add(1);
+    p.addUnderlined(2);
+    TucView view;
+    p.renderTo(view);
+    freeUiTexts();
+    EXPECT_EQ(view.toPlainText(), "Intro\nSee https://ex-ample.org/a.b, moretail");
+    const QTextBlock second = view.document()->firstBlock().next();
+    QString href;
+    for (auto it = second.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isAnchor()) href = it.fragment().charFormat().anchorHref();
+    EXPECT_EQ(href, "https://ex-ample.org/a.b");
+}
+
+TEST(UcEdits, lineEditMenu) {
+    TucLineEdit edit;
+    QContextMenuEvent none(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QApplication::sendEvent(&edit, &none);
+    EXPECT_FALSE(none.isAccepted());
+    edit.enablePopup(0);
+    edit.setText("abc");
+    edit.setSelection(0, 2);
+    edit.popup->rebuild();
+    EXPECT_EQ(edit.popup->menu()->count(), 5);
+    edit.popup->clickItem(edit.popup->menu()->item(2));  // Delete
+    EXPECT_EQ(edit.text(), "c");
 }
 
 }  // namespace
