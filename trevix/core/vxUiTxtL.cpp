@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "trevix/foundation/vxFiles.h"
+#include "trevix/foundation/vxUnicode.h"
 
 namespace trevix {
 
@@ -73,6 +74,79 @@ void freeUiTexts() { uiTexts.reset(); }
 std::string uiText(int id) {
     if (!uiTexts || id < 0 || id > maxUiTextId()) return {};
     return (*uiTexts)[static_cast<size_t>(id)];
+}
+
+// ---- help paragraphs ---------------------------------------------------------------------------
+
+void TuiTextParagraph::assign(const TuiTextParagraph& other) {
+    if (&other == this) return;
+    clear();
+    for (const auto& span : other.spans_) spans_.push_back(span->clone());
+}
+
+bool TuiTextParagraph::equals(const TuiTextParagraph& other) const {
+    if (spans_.size() != other.spans_.size()) return false;
+    for (size_t i = 0; i < spans_.size(); ++i)
+        if (!spans_[i]->equals(*other.spans_[i])) return false;
+    return true;
+}
+
+void writeLineWithLinks(TuiTextTarget& target, const std::u16string& line, uint8_t style, int32_t color,
+                        double points) {
+    size_t pos = 0;
+    while (pos < line.size()) {
+        const size_t at = line.find(u"http", pos);
+        if (at == std::u16string::npos) break;
+        size_t end = at;
+        while (end < line.size() && line[end] > 44) ++end;
+        if (at > pos) target.writeRun(line.substr(pos, at - pos), style, color, points, {});
+        const std::u16string address = line.substr(at, end - at);
+        target.writeRun(address, style, color, points, address);
+        pos = end;
+    }
+    if (pos < line.size()) target.writeRun(line.substr(pos), style, color, points, {});
+}
+
+namespace {
+
+std::vector<std::string> uiTextLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            line += c;
+        }
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+void TuiTextParagraph::renderTo(TuiTextTarget& target) const {
+    target.beginDoc(20);
+    const double points = target.defaultFontPoints() + 1;
+    bool firstSpan = true;
+    for (const auto& span : spans_) {
+        const std::string text = uiText(span->textId);
+        if (text.empty()) {
+            target.newParagraph();
+            target.newParagraph();
+        } else {
+            const std::vector<std::string> lines = uiTextLines(text);
+            for (size_t i = 0; i < lines.size(); ++i) {
+                if (i > 0 || firstSpan) target.newParagraph();
+                writeLineWithLinks(target, unicodeCharsToWide(utf8ToUnicodeChars(lines[i])), span->style, span->color, points);
+            }
+        }
+        firstSpan = false;
+    }
+    target.endDoc();
 }
 
 }  // namespace trevix

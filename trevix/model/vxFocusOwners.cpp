@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/desktopOpen.h"
+#include "platform/launcher.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vx2obj.h"
@@ -18,8 +18,8 @@ namespace trevix {
 
 TdocLaunchers& docLaunchers() {
     static TdocLaunchers launchers{
-        [](const std::u16string& target) { return platform::openWithDesktop(wideToUtf8(target)); },
-        [](const std::u16string& target) { return platform::showContainingFolder(wideToUtf8(target)); },
+        [](const std::u16string& target) { return platform::openLink(wideToUtf8(target)); },
+        [](const std::u16string& target) { return platform::showLinkFolder(wideToUtf8(target)).empty(); },
         nullptr,
         nullptr,
     };

@@ -68,4 +68,74 @@ TEST_F(UiTexts, AFifoIsNotWaitedFor) {
     ::rmdir(folder);
 }
 
+// Records what a paragraph renders as text: "¶" starts a paragraph, [..|target] is a link run,
+// {n} marks a change to style n.
+class RecordingTarget : public TuiTextTarget {
+public:
+    std::u16string out;
+    double points = 0;
+    int32_t indent = -1;
+    bool ended = false;
+    void beginDoc(int32_t indentStep) override { indent = indentStep; }
+    double defaultFontPoints() const override { return 9; }
+    void newParagraph() override { out += u"¶"; }
+    void writeRun(const std::u16string& text, uint8_t style, int32_t, double pts, const std::u16string& link) override {
+        points = pts;
+        if (style != lastStyle_) out += u"{" + std::u16string(1, char16_t(u'0' + style)) + u"}";
+        lastStyle_ = style;
+        out += link.empty() ? text : u"[" + text + u"|" + link + u"]";
+    }
+    void endDoc() override { ended = true; }
+
+private:
+    uint8_t lastStyle_ = 0;
+};
+
+TEST_F(UiTexts, ParagraphsRenderLinesSpansAndLinks) {
+    load("&&&1 See http://x-y.example.org/a.b, then more.\r\n&&&2 Line one\nline two\n&&&3 tail\n"
+         "&&&4 http://a.org\n&&&1000 \n");
+    struct Case {
+        std::vector<int32_t> ids;
+        std::u16string rendered;
+    };
+    const Case cases[] = {
+        {{1}, u"¶See [http://x-y.example.org/a.b|http://x-y.example.org/a.b], then more."},
+        {{2, 3}, u"¶Line one¶line two{4}tail"},     // the second span goes on in the paragraph
+        {{1000, 3}, u"¶¶{4}tail"},                  // an empty text gives two empty paragraphs
+        {{4}, u"¶[http://a.org|http://a.org]"},
+        {{999}, u"¶¶"},
+    };
+    for (const Case& c : cases) {
+        TuiTextParagraph p;
+        for (size_t i = 0; i < c.ids.size(); ++i) {
+            if (i == 0) p.add(c.ids[i]);
+            else p.addUnderlined(c.ids[i]);
+        }
+        RecordingTarget t;
+        p.renderTo(t);
+        EXPECT_TRUE(t.out == c.rendered) << c.ids[0];
+        EXPECT_EQ(t.indent, 20);
+        EXPECT_DOUBLE_EQ(t.points, c.ids[0] == 999 || c.ids[0] == 1000 ? t.points : 10.0);
+        EXPECT_TRUE(t.ended);
+    }
+}
+
+TEST(UiTextParagraph, assignCopiesAndEqualsComparesSpans) {
+    TuiTextParagraph a, b;
+    a.add(5);
+    a.addUnderlined(6);
+    a.addBreak();
+    a.add(7, 1, int32_t(0xFFFF0000u));
+    b.assign(a);
+    EXPECT_TRUE(b.equals(a));
+    EXPECT_EQ(b.span(2).textId, TuiTextParagraph::breakId);
+    EXPECT_EQ(b.span(1).style, 4);
+    b.setText(5);
+    EXPECT_EQ(b.count(), 1);
+    EXPECT_FALSE(b.equals(a));
+    TuiTextParagraph c;
+    c.add(5, 0, 0);  // another colour
+    EXPECT_FALSE(c.equals(b));
+}
+
 }  // namespace trevix
