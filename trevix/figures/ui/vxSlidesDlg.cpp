@@ -19,8 +19,7 @@
 #include <numbers>
 
 #include "trevix/core/vxTvx.h"
-#include "trevix/figures/ui/vxSlideToPixDlg.h"
-#include "trevix/figures/ui/vxSlidesToGifDlg.h"
+#include "trevix/figures/ui/vxWidthExportDlg.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxItem.h"

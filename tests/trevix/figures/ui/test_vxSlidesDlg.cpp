@@ -15,9 +15,8 @@
 #include <QTimer>
 
 #include "trevix/core/ui/vxQtFrame.h"
-#include "trevix/figures/ui/vxSlideToPixDlg.h"
+#include "trevix/figures/ui/vxWidthExportDlg.h"
 #include "trevix/figures/ui/vxSlidesDlg.h"
-#include "trevix/figures/ui/vxSlidesToGifDlg.h"
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/uikit/ui/vxButton.h"
 
