@@ -75,6 +75,11 @@ void TvxEmf::u_read(TvxFile& f) {
         metafile.assign(nullptr);
         wmfBits.clear();
         throw TvxException(e.what());
+    } catch (const EStreamError& e) {
+        // So does one whose record ends early.
+        metafile.assign(nullptr);
+        wmfBits.clear();
+        throw TvxException(e.what());
     }
     wmfBits.clear();
     boxChanged = 1;

@@ -396,6 +396,10 @@ TEST_F(Tformulas, AWindowsMetafilePictureIsRebuiltWhenRead) {
     refused.loadMetafileBytes(placeholderBytes());
     EXPECT_THROW(refused.u_read(*fileOver(cut)), TvxException);
     EXPECT_TRUE(refused.isUnusable());
+    // So is a record that ends inside the stored metafile's length.
+    TvxEmf shortRecord;
+    EXPECT_THROW(shortRecord.u_read(*fileOver(cut.substr(0, 42))), TvxException);
+    EXPECT_TRUE(shortRecord.isUnusable());
 }
 
 }  // namespace trevix::testing
