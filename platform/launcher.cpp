@@ -1,10 +1,11 @@
 #include "platform/launcher.h"
 
+#include "platform/launch.h"
+
 #include "platform/process.h"
 #include "platform/urls.h"
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -265,40 +266,12 @@ bool runCommandLine(const std::string& commandLine) {
 }
 
 bool runCommandTemplate(const std::string& commandTemplate, const std::string& argument) {
-    std::string line = commandTemplate;
-    const size_t at = line.find("%1");
-    if (at != std::string::npos) line.replace(at, 2, argument);
-    return runCommandLine(line);
+    // The argument replaces the "%1" inside its word, so a path with blanks stays one word.
+    const std::vector<std::string> words = commandWithFile(commandTemplate, argument);
+    if (words.empty()) return false;
+    return startProgram(words, std::filesystem::path(words.front()).parent_path().string()) > 32;
 }
 
-namespace {
-int& savedNiceValue() {
-    static int value = 0;
-    return value;
-}
-bool& priorityRaised() {
-    static bool raised = false;
-    return raised;
-}
-}  // namespace
-
-void raiseProcessPriority() {
-    if (priorityRaised()) return;
-    errno = 0;
-    const int current = getpriority(PRIO_PROCESS, 0);
-    if (errno != 0) return;
-    // Refused without privileges (EACCES/EPERM): the show runs at the current priority.
-    if (setpriority(PRIO_PROCESS, 0, current - 5) == 0) {
-        savedNiceValue() = current;
-        priorityRaised() = true;
-    }
-}
-
-void normalProcessPriority() {
-    if (!priorityRaised()) return;
-    setpriority(PRIO_PROCESS, 0, savedNiceValue());
-    priorityRaised() = false;
-}
 
 bool getFileIdentity(int fileDescriptor, TfileIdentity& info) {
     info = TfileIdentity{};

@@ -54,13 +54,8 @@ std::string linkFolder(const std::string& link);
 std::string openInTextEditor(const std::string& path);
 // Starts the command line as a process (never through a shell); true when it started.
 bool runCommandLine(const std::string& commandLine);
-// Replaces the first "%1" of the template by the argument and runs the result.
+// Runs the template with its first "%1" (inside any word) replaced by the argument.
 bool runCommandTemplate(const std::string& commandTemplate, const std::string& argument);
-
-// Raises the priority while a slide show runs. Raising needs privileges on most systems; when
-// it is refused the process carries on at its priority.
-void raiseProcessPriority();
-void normalProcessPriority();
 
 // What tells two files (or two versions of one file) apart.
 struct TfileIdentity {

@@ -122,7 +122,7 @@ TEST(Launcher, commandTemplatesReplaceTheFirstPlaceholderOnly) {
     LaunchRecorder rec;
     EXPECT_TRUE(platform::runCommandTemplate("/opt/app/conv.exe %1 --out %1", "a b.txt"));
     ASSERT_EQ(rec.requests.size(), 1u);
-    EXPECT_EQ(rec.requests[0].argv, (std::vector<std::string>{"/opt/app/conv.exe", "a", "b.txt", "--out", "%1"}));
+    EXPECT_EQ(rec.requests[0].argv, (std::vector<std::string>{"/opt/app/conv.exe", "a b.txt", "--out", "%1"}));
     EXPECT_EQ(rec.requests[0].workingFolder, "/opt/app");
     EXPECT_FALSE(rec.requests[0].wait);
 }
@@ -135,12 +135,6 @@ TEST(Launcher, realProgramsStartWithoutAShell) {
     EXPECT_FALSE(platform::runCommandLine("/no/such/program.exe"));
     usleep(200000);
     EXPECT_FALSE(std::filesystem::exists(marker));
-}
-
-TEST(Launcher, priorityRaisingCarriesOnWithoutPrivileges) {
-    platform::raiseProcessPriority();
-    platform::normalProcessPriority();
-    SUCCEED();
 }
 
 TEST(Launcher, fileIdentity) {

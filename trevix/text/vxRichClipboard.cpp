@@ -376,7 +376,8 @@ void TrichDoc::pasteObjects(TvxCB& cb) {
                 if (i > 0 && (withNames || i % pastedPerLine == 0)) splitLine();
                 insertObjectRun(*symbols[i]);
                 TsymbolContent content;
-                if (withNames && richTextHooks().symbolContent(*symbols[i], content) && !content.isIcon) {
+                if (withNames && richTextHooks().symbolContent && richTextHooks().symbolContent(*symbols[i], content) &&
+                    !content.isIcon) {
                     const std::u16string name = unicodeCharsToWide(utf8ToUnicodeChars(content.name));
                     insertTextAtCaret(name, defaultFont());
                 }

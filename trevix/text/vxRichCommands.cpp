@@ -3,6 +3,8 @@
 // links and the line-breaking commands.
 #include "trevix/text/vxRichDoc.h"
 
+#include <functional>
+
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxClipboard.h"
@@ -198,11 +200,12 @@ void TrichDoc::setLinkDisplay(uint8_t newMode) {
     }
 }
 
-bool TrichDoc::insertNewRun(uint8_t kind, bool selectIt) {
+bool TrichDoc::insertRunOf(const std::function<int32_t()>& insert, bool selectIt) {
     TvxQTimeReverter& timeline = textTimeline();
     TvxQTimeReverter* t = timeline.isEditedText(this) ? &timeline : nullptr;
     if (t) t->beginInsert();
     const int32_t oldCount = lines.count();
+    // A selected link or formula stays; any other selection is replaced.
     if (selectedSpecial(1) || selectedSpecial(3)) {
         int32_t l2 = 0, i2 = 0;
         selectionEnd(l2, i2);
@@ -212,31 +215,39 @@ bool TrichDoc::insertNewRun(uint8_t kind, bool selectIt) {
         deleteSelection();
     }
     ensureLine();
-    const TvxFont& font = typingFont(true);
-    std::unique_ptr<Tcatt> run;
-    if (kind == 1)
-        run = TLinkCatt::createWithCaption(nullptr, nullptr, font);
-    else if (kind == 3)
-        run = TMTCatt::createNew(nullptr, font);
-    if (!run) {
-        if (t) t->endInsert();
-        return false;
-    }
     const int32_t at = caretIndex;
     const int32_t atLine = caretLine;
-    insertRunChar(std::move(run));
-    if (t) t->captureInsertedChars(*line(atLine), at, at);
+    const int32_t n = insert();
+    if (n > 0 && t) t->captureInsertedChars(*line(atLine), at, at + n - 1);
     if (t) t->endInsert();
+    if (n <= 0) return false;
     if (isWrapping()) breakLine(caretLine);
     invalidate(false);
     recalc();
     notifyLineCount(oldCount);
     if (selectIt) {
-        int32_t l = 0, i = 0;
-        if (findMarkCaret(markBefore(atLine, at), l, i)) select(l, i, l, i + 1);
+        int32_t la = 0, ia = 0, lb = 0, ib = 0;
+        if (findMarkCaret(markBefore(atLine, at), la, ia) && findMarkCaret(markBefore(caretLine, caretIndex), lb, ib))
+            select(la, ia, lb, ib);
     }
     caretMoved();
     return true;
+}
+
+bool TrichDoc::insertNewRun(uint8_t kind, bool selectIt) {
+    return insertRunOf(
+        [&]() -> int32_t {
+            const TvxFont& font = typingFont(true);
+            std::unique_ptr<Tcatt> run;
+            if (kind == 1)
+                run = TLinkCatt::createWithCaption(nullptr, nullptr, font);
+            else if (kind == 3)
+                run = TMTCatt::createNew(nullptr, font);
+            if (!run) return 0;
+            insertRunChar(std::move(run));
+            return 1;
+        },
+        selectIt);
 }
 
 void TrichDoc::goToLinkedDoc() {
@@ -298,36 +309,7 @@ void TrichDoc::prepareSymbolDialog(TsymbolPart& symbol) const {
 
 bool TrichDoc::insertSymbolObject(const TsymbolPart& symbol, bool selectIt) {
     if (symbol.isEmpty()) return false;
-    TvxQTimeReverter& timeline = textTimeline();
-    TvxQTimeReverter* t = timeline.isEditedText(this) ? &timeline : nullptr;
-    if (t) t->beginInsert();
-    const int32_t oldCount = lines.count();
-    if (selectedSpecial(1) || selectedSpecial(3)) {
-        int32_t l2 = 0, i2 = 0;
-        selectionEnd(l2, i2);
-        clearSelection();
-        setCaret(l2, i2);
-    } else {
-        deleteSelection();
-    }
-    ensureLine();
-    const int32_t at = caretIndex;
-    const int32_t atLine = caretLine;
-    const int32_t n = insertObjectRun(symbol);
-    if (n > 0 && t) t->captureInsertedChars(*line(atLine), at, at + n - 1);
-    if (t) t->endInsert();
-    if (n <= 0) return false;
-    if (isWrapping()) breakLine(caretLine);
-    invalidate(false);
-    recalc();
-    notifyLineCount(oldCount);
-    if (selectIt) {
-        int32_t la = 0, ia = 0, lb = 0, ib = 0;
-        if (findMarkCaret(markBefore(atLine, at), la, ia) && findMarkCaret(markBefore(caretLine, caretIndex), lb, ib))
-            select(la, ia, lb, ib);
-    }
-    caretMoved();
-    return true;
+    return insertRunOf([&] { return insertObjectRun(symbol); }, selectIt);
 }
 
 void TrichDoc::insertSymbolCmd() {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -374,6 +375,9 @@ public:
     void setLinkDisplay(uint8_t mode);
     // A new link (kind 1) or formula (kind 3) run at the caret as one insert step.
     bool insertNewRun(uint8_t kind, bool select);
+    // One insert step: the selection (unless a link or formula) makes way, insert puts its
+    // characters at the caret and answers how many; with select they become the selection.
+    bool insertRunOf(const std::function<int32_t()>& insert, bool select);
     // F2: the selected link's target opens; an empty link makes its doc in the history step
     // "Create new doc".
     void goToLinkedDoc();
