@@ -71,11 +71,12 @@ std::string cdocRtf(const TcDoc& doc) {
             x += w;
             rightTwips[size_t(c)] = static_cast<int32_t>(std::lround(x * twipsPerUnit));
         }
+        const std::vector<const TcDocCell*> grid = t.coverage();
         for (int32_t r = 0; r < t.rows; ++r) {
             std::string defs = "\\trowd\\trgaph108";
             std::string cells;
             for (int32_t c = 0; c < t.cols;) {
-                const TcDocCell* cell = t.cellCovering(r, c);
+                const TcDocCell* cell = grid[size_t(r) * size_t(t.cols) + size_t(c)];
                 if (!cell) {
                     defs += "\\cellx" + std::to_string(rightTwips[size_t(c)]);
                     cells += "\\pard\\intbl\\cell ";

@@ -48,10 +48,13 @@ void TcDoc::endCell() {
     open = false;
 }
 
-const TcDocCell* TcDocTable::cellCovering(int32_t row, int32_t col) const {
+std::vector<const TcDocCell*> TcDocTable::coverage() const {
+    std::vector<const TcDocCell*> grid(size_t(std::max(0, rows)) * size_t(std::max(0, cols)), nullptr);
     for (const TcDocCell& c : cells)
-        if (row >= c.row && row < c.row + c.rowSpan && col >= c.col && col < c.col + c.colSpan) return &c;
-    return nullptr;
+        for (int32_t r = std::max(0, c.row); r < std::min(rows, c.row + c.rowSpan); ++r)
+            for (int32_t k = std::max(0, c.col); k < std::min(cols, c.col + c.colSpan); ++k)
+                if (!grid[size_t(r) * size_t(cols) + size_t(k)]) grid[size_t(r) * size_t(cols) + size_t(k)] = &c;
+    return grid;
 }
 
 std::u16string cdocParagraphsText(const TcDoc& doc, const std::vector<TcDocParagraph>& paragraphs,
@@ -62,15 +65,16 @@ std::u16string cdocParagraphsText(const TcDoc& doc, const std::vector<TcDocParag
         const TcDocParagraph& para = paragraphs[p];
         if (para.table >= 0 && size_t(para.table) < doc.tables.size()) {
             const TcDocTable& t = doc.tables[size_t(para.table)];
+            // The cells are stored row by row.
+            size_t next = 0;
             for (int32_t r = 0; r < t.rows; ++r) {
                 if (r > 0) out += lineEnd;
-                bool first = true;
-                for (const TcDocCell& c : t.cells) {
-                    if (c.row != r) continue;
+                for (bool first = true; next < t.cells.size() && t.cells[next].row <= r; ++next) {
+                    if (t.cells[next].row < r) continue;
                     if (!first) out += u'\t';
                     first = false;
                     // A cell's own lines are joined by blanks within its row.
-                    out += cdocParagraphsText(doc, c.paragraphs, u" ", withPictures);
+                    out += cdocParagraphsText(doc, t.cells[next].paragraphs, u" ", withPictures);
                 }
             }
             continue;

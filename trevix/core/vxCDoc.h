@@ -65,8 +65,8 @@ struct TcDocTable {
     Tcolor32 borderColor = 0xFF000000;
     double borderWidth = 0;
     std::vector<TcDocCell> cells;
-    // The stored cell that covers (row, col); nullptr for none.
-    const TcDocCell* cellCovering(int32_t row, int32_t col) const;
+    // The stored cell covering each (row, col), row by row; nullptr where none does.
+    std::vector<const TcDocCell*> coverage() const;
 };
 
 class TcDoc {
