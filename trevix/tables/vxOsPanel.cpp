@@ -580,15 +580,7 @@ void TosPanel::layoutMembers() {
         return;
     inner = grown;
     topPending = true;
-    // An unlinked vertical axis keeps its scale: each end moves with its edge.
-    if (TcsAxis* a = axis(axisVertical); a && !(a->flags & 0x40) && a->isRangeValid()) {
-        const double length = before.top - before.bottom - 2 * TvxSysBase::stdLen2;
-        if (length > 0) {
-            const long double perLength = (a->rangeEnd - a->rangeStart) / length;
-            a->rangeStart -= perLength * (before.bottom - inner.bottom);
-            a->rangeEnd += perLength * (inner.top - before.top);
-        }
-    }
+    keepAxisScale(before);
 }
 
 void TosPanel::recalc() {
@@ -794,10 +786,76 @@ void TosPanel::removeAxes() {
     if (cs->axisCount() == 0) cs.reset();
 }
 
+bool TosPanel::axisLinked() const {
+    const TcsAxis* a = axis(axisVertical);
+    return a && (a->flags & 0x40);
+}
+
+void TosPanel::keepAxisScale(const TcoRect& before) {
+    TcsAxis* a = axis(axisVertical);
+    if (!a || axisLinked() || !a->isRangeValid()) return;
+    const double length = before.top - before.bottom - 2 * TvxSysBase::stdLen2;
+    if (!(length > 0)) return;
+    // The range runs from the top end (start) down to the bottom end.
+    const long double perLength = (a->rangeEnd - a->rangeStart) / length;
+    a->rangeStart -= perLength * (inner.top - before.top);
+    a->rangeEnd += perLength * (before.bottom - inner.bottom);
+}
+
+bool TosPanel::axisEnds(TcoP& p1, TcoP& p2) const {
+    const TcsAxis* a = axis(axisVertical);
+    if (!a || !inner.valid) return false;
+    const double x = inner.left + TvxSysBase::stdLen2 + std::max(0.0, a->bandFar);
+    p1 = TcoP{x, inner.top - TvxSysBase::stdLen2};
+    p2 = TcoP{x, inner.bottom + TvxSysBase::stdLen2};
+    return true;
+}
+
+TcoRect TosPanel::axisStrip() const {
+    TcoP p1, p2;
+    if (!axisEnds(p1, p2)) return TcoRect{};
+    const TcsAxis* a = axis(axisVertical);
+    const double l = inner.left + TvxSysBase::stdLen2;
+    return TcoRect{l, p1.y, l + std::max(0.0, a->bandFar) + std::max(0.0, a->bandNear), p2.y, true};
+}
+
+bool TosPanel::axisStripFits() const {
+    const TcoRect r = axisStrip();
+    return r.valid && r.right <= inner.right;
+}
+
 void TosPanel::updateAxes() {
     TcsAxis* a = axis(axisVertical);
     if (!a) return;
     a->validRange();
+    TcoP p1, p2;
+    if (a->flags & 0x40) {
+        // A linked axis shows the values the nearest enclosing panel with an unlinked axis of its
+        // kind has at its two ends.
+        const uint16_t id = a->formatId();
+        bool found = false;
+        for (T2obj* h = holder(); h && !found; h = h->holder()) {
+            auto* outer = dynamic_cast<TosPanel*>(h);
+            if (!outer || outer->axisLinked()) continue;
+            TcsAxis* other = outer->axis(id);
+            TcoP q1, q2;
+            if (!other || !other->isRangeValid() || !outer->axisEnds(q1, q2) || q1.y == q2.y || !axisEnds(p1, p2))
+                continue;
+            const auto valueAt = [&](double y) {
+                return other->rangeStart + (other->rangeEnd - other->rangeStart) * (q1.y - y) / (q1.y - q2.y);
+            };
+            a->setRange(valueAt(p1.y), valueAt(p2.y));
+            found = true;
+        }
+        if (!found) a->resetRange();
+    }
+    // A new axis measures the strip it needs once.
+    if ((a->bandNear < 0 || a->bandFar < 0) && axisEnds(p1, p2)) {
+        double nearSide = 0, farSide = 0;
+        a->extents(p1, p2, nearSide, farSide, false, true);
+        a->bandNear = std::max(0.0, nearSide);
+        a->bandFar = std::max(0.0, farSide);
+    }
     cs->rebuild();
 }
 

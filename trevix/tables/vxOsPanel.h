@@ -167,6 +167,12 @@ public:
     static constexpr int16_t modeSelectedBodyPressed = 226;
     static constexpr int16_t modeTitlePressed = 310;
     static constexpr int16_t modeTitleSelected = 311;
+    static constexpr int16_t modeStripPressed = 515;
+    static constexpr int16_t modeStripSelected = 516;
+    static constexpr int16_t modeGripDragging = 518;
+    // Sub-kind of a body hit on the axis strip; the grip on the inner rectangle's bottom edge.
+    static constexpr int32_t hitSubAxisStrip = 517;
+    static constexpr int32_t hitAxisGrip = 519;
     static constexpr int32_t cmdInsertTextItem = 91;
     static constexpr int32_t cmdInsertObject = 371;
     static constexpr int32_t cmdPasteIntoPanel = 641;
@@ -188,6 +194,13 @@ public:
     TcoRect titleBand();
     void selectBody();
     void selectTitle();
+    // Mark 39 on the strip, the grip (mark 40) while the axis is not linked, the axis font in the
+    // window's font controls.
+    void selectAxis();
+    void onStripSelectedSignal();
+    // The grip drags the inner rectangle's bottom edge as handle 3 does.
+    void gripStep();
+    void finishGripResize();
     // Back from a refused command or to idle: the title selection for a tree item with a header,
     // else the body selection.
     void showNoteState() override;
@@ -201,6 +214,10 @@ public:
     // or lower than 150 units.
     void resizeInnerStep();
     void finishInnerResize();
+    // The inner rectangle takes the resize rectangle; an unlinked axis keeps its scale.
+    void applyResize();
+    // The grip's hit (kind 519, handle 3) while mark 40 is shown.
+    bool hitGrip(TSL& signal);
     void openPopup(int32_t hitKind);
     void doMenuCmd();
     // Command 91: a new item in the panel at the pointer with its text being edited, in one
@@ -267,6 +284,18 @@ public:
     void updateAxes();
     // The rectangle the system maps: the inner rectangle less 100 at top and bottom.
     TcoRect axisRect() const;
+    // The vertical axis runs from p1 (top) to p2 (bottom) at inner left + 100 + its offset (the
+    // band's reach to its left); false without axis 9.
+    bool axisEnds(TcoP& p1, TcoP& p2) const;
+    // The axis strip: from inner left + 100, as wide as the axis's offset and width, between the
+    // axis's ends; invalid without axis 9.
+    TcoRect axisStrip() const;
+    // The axis draws itself on the strip only while the strip ends inside the inner rectangle.
+    bool axisStripFits() const;
+    bool axisLinked() const;
+    // Keeps an unlinked vertical axis's scale when the inner rectangle goes from `before` to the
+    // present one: each end value moves with its edge.
+    void keepAxisScale(const TcoRect& before);
 
     // ---- fields
     std::unique_ptr<TLids> members;
@@ -291,7 +320,7 @@ public:
     TcoRect handlesDrawn;  // where marks 22 and 21 were drawn last
     TcoRect previewDrawn;
     std::unique_ptr<TobjPopup> popup;  // the menu while it is open
-    TcoRect axisPreview;
+    TcoRect axisPreview;  // where mark 41 was drawn last
 
 protected:
     // The effective mode before a change; the ports and attachments follow a change to or from

@@ -4,6 +4,8 @@
 // rectangles, all in the panel's coordinates.
 #include "trevix/tables/vxOsPanel.h"
 
+#include "trevix/core/vxAxis.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +14,7 @@
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxWriterServices.h"
+#include "trevix/core/vxAxis.h"
 #include "trevix/core/vxCDoc.h"
 #include "trevix/core/vxSvgShapes.h"
 #include "trevix/core/vxTvx.h"
@@ -126,12 +129,24 @@ TcoRect TosPanel::captionBox() {
 
 void TosPanel::drawInnerFrame(TvxCanvas& canvas) {
     const TpanelPaint g = panelPaint(*this);
-    if (!innerFace->fill->isVisible()) return;
-    canvas.setFillAndPenForRect(*innerFace->fill, *TpenStyle::createNone(), g.innerFill, false);
-    if (g.r1 > 0 || g.r2 > 0)
-        canvas.fillRoundRectXY(g.innerFill, g.r1, g.r2);
-    else
-        canvas.fillRect(g.innerFill);
+    if (innerFace->fill->isVisible()) {
+        canvas.setFillAndPenForRect(*innerFace->fill, *TpenStyle::createNone(), g.innerFill, false);
+        if (g.r1 > 0 || g.r2 > 0)
+            canvas.fillRoundRectXY(g.innerFill, g.r1, g.r2);
+        else
+            canvas.fillRect(g.innerFill);
+    }
+    // The vertical axis on its strip; a strip wider than the inner rectangle shows only its
+    // background.
+    TcsAxis* a = axis(axisVertical);
+    TcoP p1, p2;
+    if (!a || !axisEnds(p1, p2)) return;
+    if (axisStripFits()) {
+        a->draw(canvas, p1, p2);
+    } else if ((a->flags & TcsAxis::flagBand) && a->bandFace->fill->isVisible()) {
+        canvas.setFillAndPenForRect(*a->bandFace->fill, *TpenStyle::createNone(), axisStrip(), false);
+        canvas.fillRect(axisStrip());
+    }
 }
 
 void TosPanel::drawQ(TvxCanvas& canvas) {
@@ -163,7 +178,8 @@ void TosPanel::drawBody(TvxCanvas& canvas) {
         TcurvePath path;
         innerOutline(path);
         canvas.setPenForRect(*innerFace->pen, g.P);
-        canvas.drawCurvePath(path, false);
+        // Only the pen: a fill here would cover the axis on the inner fill.
+        canvas.strokeCurvePath(path, false);
     }
     if (g.separator && separatorPen->isVisible()) {
         const double y = innerRect().top + separatorPen->width / 2;
@@ -212,13 +228,22 @@ void TosPanel::lightingOutline(TcurvePath& path) {
 
 void TosPanel::svgInnerFrame(TvxFile& f) {
     TsvgWriterServices* w = vxSys().svgWriter();
-    if (!w || !innerFace->fill->isVisible()) return;
-    const TpanelPaint g = panelPaint(*this);
+    if (!w) return;
     TsvgShapes svg(*w);
-    TcurvePath path;
-    roundedPanelPath(path, g.innerFill, g.r1, g.r2);
-    const std::string e = svg.curvePathElementFill(path, *innerFace->fill);
-    if (!e.empty()) f.writeNewLineText(e);
+    if (innerFace->fill->isVisible()) {
+        const TpanelPaint g = panelPaint(*this);
+        TcurvePath path;
+        roundedPanelPath(path, g.innerFill, g.r1, g.r2);
+        const std::string e = svg.curvePathElementFill(path, *innerFace->fill);
+        if (!e.empty()) f.writeNewLineText(e);
+    }
+    TcsAxis* a = axis(axisVertical);
+    TcoP p1, p2;
+    if (!a || !axisEnds(p1, p2)) return;
+    if (axisStripFits())
+        a->writeSvg(f, p1, p2);
+    else if ((a->flags & TcsAxis::flagBand) && a->bandFace->isVisible())
+        f.writeNewLineText(svg.rectElement(axisStrip(), *a->bandFace, 0));
 }
 
 void TosPanel::svgExport(TvxFile& f) {

@@ -4,11 +4,14 @@
 #include "trevix/tables/vxOsPanel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/canvas/vxFont.h"
+#include "trevix/core/vxAxis.h"
 #include "trevix/core/vxRectDimers.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxSysBase.h"
@@ -17,6 +20,8 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
+#include "trevix/model/vxObjFocusKeys.h"
+#include "trevix/model/vxWindowControls.h"
 
 namespace trevix {
 
@@ -28,6 +33,10 @@ constexpr int32_t panelKeyDelete = 46;
 constexpr uint8_t panelMarkResizePreview = 21;
 constexpr uint8_t panelMarkInnerHandles = 22;
 constexpr uint8_t panelMarkTitle = 35;
+constexpr uint8_t panelMarkStrip = 39;
+constexpr uint8_t panelMarkGrip = 40;
+constexpr uint8_t panelMarkGripPreview = 41;
+constexpr int16_t panelCursorSizeNS = 21;
 
 bool panelRectHolds(const TcoRect& r, const TcoP& p) {
     return r.valid && p.x >= r.left && p.x <= r.right && p.y <= r.top && p.y >= r.bottom;
@@ -70,6 +79,24 @@ void TosPanel::drawMarks(bool restore) {
         c->fillRectColor(titleBand(), markSet().test(panelMarkTitle) ? markColorBlue : markColorGreen);
         marksToErase.set(panelMarkTitle);
     }
+    const TcoRect strip = axisStrip();
+    if (!strip.valid) return;
+    if (markSet().test(panelMarkStrip)) {
+        c->setPenColorWidth(0xFF0000FF, 1);
+        c->strokeRect(strip);
+        marksToErase.set(panelMarkStrip);
+    }
+    if (markSet().test(panelMarkGrip)) {
+        c->setPenColorWidth(0xFFFF0000, TvxSysBase::stdLen2);
+        c->line(strip.left, inner.bottom, strip.right, inner.bottom);
+        marksToErase.set(panelMarkGrip);
+    }
+    if (markSet().test(panelMarkGripPreview) && resizeRect.valid) {
+        axisPreview = TcoRect{strip.left, strip.top, strip.right, resizeRect.bottom + TvxSysBase::stdLen2, true};
+        c->setPenColorWidth(0xFF0000FF, 1);
+        c->strokeRect(axisPreview);
+        marksToErase.set(panelMarkGripPreview);
+    }
 }
 
 void TosPanel::eraseMarks(bool restore) {
@@ -93,6 +120,16 @@ void TosPanel::eraseMarks(bool restore) {
         c->restoreFromBuffer(titleBand());
         marksToErase.reset(panelMarkTitle);
     }
+    const TcoRect strip = axisStrip();
+    for (uint8_t m : {panelMarkStrip, panelMarkGrip})
+        if (marksToErase.test(m) && !markSet().test(m)) {
+            if (strip.valid) repaint(TcoRect{strip.left, strip.top, strip.right, inner.bottom - grow, true});
+            marksToErase.reset(m);
+        }
+    if (marksToErase.test(panelMarkGripPreview)) {
+        repaint(axisPreview);
+        marksToErase.reset(panelMarkGripPreview);
+    }
 }
 
 bool TosPanel::hitMarks(TSL& s) {
@@ -104,7 +141,20 @@ bool TosPanel::hitMarks(TSL& s) {
             return true;
         }
     }
+    if (markSet().test(panelMarkGrip) && hitGrip(s)) return true;
     return TosTree::hitMarks(s);
+}
+
+bool TosPanel::hitGrip(TSL& s) {
+    const TcoRect strip = axisStrip();
+    const TcoP p = unmapPoint(s.world);
+    if (!strip.valid || p.x < strip.left || p.x > strip.right || std::fabs(p.y - inner.bottom) > TvxSysBase::stdLen3)
+        return false;
+    s.hitObject = this;
+    s.setTarget(this);
+    s.hitCode = hitAxisGrip;
+    s.hitCode2 = dimBottom;
+    return true;
 }
 
 TpanelUi& panelUi() {
@@ -123,6 +173,7 @@ bool TosPanel::hitTest(TSL& s) {
             return true;
         }
     }
+    if (markSet().test(panelMarkGrip) && hitGrip(s)) return true;
     if (!panelRectHolds(boundsRect(), p)) {
         s.hitObject = nullptr;
         return false;
@@ -133,6 +184,7 @@ bool TosPanel::hitTest(TSL& s) {
         return true;
     }
     s.hitCode = panelRectHolds(inner, p) ? hitPanelBody : hitPanelTitle;
+    if (s.hitCode == hitPanelBody && axisStripFits() && panelRectHolds(axisStrip(), p)) s.hitCode2 = hitSubAxisStrip;
     return true;
 }
 
@@ -161,6 +213,15 @@ void TosPanel::u_actOnSignal(TSL& s) {
             if (s.pointerAction == TSL::paMove) return pressStep();
             return;
         case modeTitleSelected: return onHover();
+        case modeStripPressed:
+            if (s.pointerAction == TSL::paLeftUp) return selectAxis();
+            if (s.pointerAction == TSL::paMove) return pressStep();
+            return;
+        case modeStripSelected: return onStripSelectedSignal();
+        case modeGripDragging:
+            if (s.pointerAction == TSL::paMove) return gripStep();
+            if (s.pointerAction == TSL::paLeftUp) return finishGripResize();
+            return;
         case modeEditingQ:
         case 105:
         case 106:
@@ -193,6 +254,30 @@ void TosPanel::onHover() {
             break;
         default: break;
     }
+    if (s.hitCode == hitAxisGrip) {
+        if (s.pointerAction == TSL::paMove) {
+            grabbedHandle = dimBottom;
+            return setCursor(panelCursorSizeNS);
+        }
+        if (s.pointerAction == TSL::paLeftDown && !readOnly() && !axisLinked()) {
+            grabbedHandle = dimBottom;
+            memberBoundsCache = memberBounds();
+            resizeRect = inner;
+            return setMode(modeGripDragging);
+        }
+        return;
+    }
+    if (s.hitCode == hitPanelBody && s.hitCode2 == hitSubAxisStrip) {
+        if (s.pointerAction == TSL::paLeftDown) {
+            if (readOnly()) return;
+            resetMarks();
+            return setMode(modeStripPressed);
+        }
+        if (s.pointerAction == TSL::paRightDown) {
+            if (mode != modeBodySelected && mode != modeStripSelected) selectBody();
+            return openPopup(hitPanelBody);
+        }
+    }
     if (s.hitCode == hitPanelBody) {
         if (s.pointerAction == TSL::paLeftDown) {
             resetMarks();
@@ -200,7 +285,7 @@ void TosPanel::onHover() {
             return setMode(modeBodyPressed);
         }
         if (s.pointerAction == TSL::paRightDown) {
-            if (mode != modeBodySelected) selectBody();
+            if (mode != modeBodySelected && mode != modeStripSelected) selectBody();
             return openPopup(hitPanelBody);
         }
     } else if (s.hitCode == hitPanelTitle || s.hitCode == hitPanelCaption) {
@@ -222,7 +307,51 @@ void TosPanel::selectBody() {
     resetMarks();
     setMark(panelMarkInnerHandles, true);
     T2obj::showNoteState();
+    showInfoLabel(*this, innerFace->fill->color, u"");
     setMode(modeBodySelected);
+}
+
+void TosPanel::selectAxis() {
+    resetMarks();
+    setMark(panelMarkStrip, true);
+    if (!axisLinked()) setMark(panelMarkGrip, true);
+    if (TcsAxis* a = axis(axisVertical)) {
+        if (TwindowControls* w = windowControlsOf(*this)) w->setPanelFont(*a->labelFont);
+        showInfoLabel(*this, a->bandFace->fill->color, u"");
+    }
+    setMode(modeStripSelected);
+}
+
+void TosPanel::onStripSelectedSignal() {
+    if (!signal) return;
+    TSL& s = *signal;
+    TcsAxis* a = axis(axisVertical);
+    if (a && s.kind == panelColourDrop) {
+        if (readOnly() || s.color == 0 || a->bandFace->fill->isSolidColor(s.color)) return;
+        a->bandFace->fill->setColor(s.color);
+        return afterInnerDrop();
+    }
+    if (a && s.isFontChange()) {
+        if (readOnly()) return;
+        if (a->labelFont->applySignal(s)) {
+            if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
+            update();
+        }
+        return;
+    }
+    onHover();
+}
+
+void TosPanel::gripStep() {
+    resizeInnerStep();
+    excludeMark(panelMarkGrip);
+    excludeMark(panelMarkStrip);
+    includeMark(panelMarkGripPreview);
+}
+
+void TosPanel::finishGripResize() {
+    if (resizeRect.valid) applyResize();
+    selectAxis();
 }
 
 void TosPanel::showNoteState() {
@@ -245,6 +374,7 @@ void TosPanel::onBodySelectedSignal() {
     if (s.keyCode == panelKeyDelete && s.keyEvent == 1) return deleteWithSubsCmd();
     if (s.target == this && s.kind != signalKindDimmer && s.hitCode == hitPanelBody) {
         if (s.pointerAction == TSL::paLeftDown) {
+            if (s.hitCode2 == hitSubAxisStrip) return setMode(modeStripPressed);
             if (readOnly()) return;
             resetMarks();
             setMark(panelMarkInnerHandles, true);
@@ -291,13 +421,17 @@ void TosPanel::resizeInnerStep() {
     includeMark(panelMarkResizePreview);
 }
 
+void TosPanel::applyResize() {
+    const TcoRect before = inner;
+    setInnerRect(resizeRect);
+    keepAxisScale(before);
+    updateAxes();
+    if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
+    update();
+}
+
 void TosPanel::finishInnerResize() {
-    if (resizeRect.valid) {
-        setInnerRect(resizeRect);
-        updateAxes();
-        if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
-        update();
-    }
+    if (resizeRect.valid) applyResize();
     selectBody();
 }
 

@@ -3,6 +3,7 @@
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/tables/vxOsPanel.h"
+#include "trevix/core/vxAxis.h"
 #include "dibCanvas.h"
 #include "../shapes/svgRenderCheck.h"
 
@@ -107,6 +108,16 @@ TEST_F(TpanelExport, PanelsInEveryModeDrawAsTheirSvgShows) {
              p.setTitleMode(TosPanel::titleTab);
          }},
         {"panelNone", [](TosPanel& p) { p.setTitleMode(TosPanel::titleNone); }},
+        // The vertical axis as band and line (its labels are text, left to the renderers).
+        {"panelAxis",
+         [](TosPanel& p) {
+             TcsAxis* a = p.ensureAxis(TosPanel::axisVertical);
+             a->flags = TcsAxis::flagBand | TcsAxis::flagLine;
+             a->bandFace->fill->setColor(0xFF90D090);
+             a->linePen->setColorWidth(0xFF000000, 30);
+             a->bandNear = 300;
+             a->bandFar = 200;
+         }},
     };
     for (const Tcase& c : cases) {
         SCOPED_TRACE(c.name);

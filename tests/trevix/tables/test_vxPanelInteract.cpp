@@ -8,6 +8,7 @@
 #include "dibCanvas.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/geometry/vxCanvasBase.h"
+#include "trevix/core/vxAxis.h"
 #include "trevix/core/vxCDoc.h"
 #include "trevix/core/vxRectDimers.h"
 #include "trevix/foundation/vxSysBase.h"
@@ -294,4 +295,97 @@ TEST_F(TpanelSignals, PasteAndVisualPropertiesCommands) {
     EXPECT_EQ(dialogRuns, 1);
     EXPECT_EQ(p->memberCount(), 2);
     panelUi().propertiesDialog = nullptr;
+}
+
+// The vertical axis's strip: a press selects it (marks 39 and 40), a colour drop fills it, and the
+// grip drags the inner rectangle's bottom edge with the axis keeping its scale. A linked axis has no
+// grip; a read-only doc refuses the press.
+TEST_F(TpanelSignals, TheAxisStripIsSelectedAndItsGripMovesTheBottomEdge) {
+    Tfocus& doc = savedDoc("A");
+    TosPanel* p = panelIn(doc);
+    TcsAxis* a = p->ensureAxis(TosPanel::axisVertical);
+    ASSERT_NE(a, nullptr);
+    a->setRange(1000, 3000);
+    p->updateAxes();
+    const TcoRect in = p->innerRect();
+    const TcoRect strip = p->axisStrip();
+    ASSERT_TRUE(strip.valid);
+    EXPECT_DOUBLE_EQ(strip.left, in.left + TvxSysBase::stdLen2);
+    EXPECT_GT(strip.right, strip.left) << "a new axis measures its strip";
+    ASSERT_TRUE(p->axisStripFits());
+
+    const double x = (strip.left + strip.right) / 2;
+    sl.clear();
+    sl.setPoint(x, in.top - 1000);
+    ASSERT_TRUE(p->hitTest(sl));
+    EXPECT_EQ(sl.hitCode, TosPanel::hitPanelBody);
+    EXPECT_EQ(sl.hitCode2, TosPanel::hitSubAxisStrip);
+    pointer(*p, TSL::paLeftDown, x, in.top - 1000);
+    EXPECT_EQ(p->mode, TosPanel::modeStripPressed);
+    pointer(*p, TSL::paLeftUp, x, in.top - 1000);
+    ASSERT_EQ(p->mode, TosPanel::modeStripSelected);
+    EXPECT_TRUE(p->markSet().test(39));
+    EXPECT_TRUE(p->markSet().test(40));
+    drop(*p, 5, 0xFF445566);
+    EXPECT_TRUE(a->bandFace->fill->isSolidColor(0xFF445566));
+    EXPECT_FALSE(p->innerFace->fill->isSolidColor(0xFF445566));
+
+    // The grip: 1 mm either side of the bottom edge, across the strip.
+    sl.clear();
+    sl.setPoint(x, in.bottom + 100);
+    ASSERT_TRUE(p->hitTest(sl));
+    EXPECT_EQ(sl.hitCode, TosPanel::hitAxisGrip);
+    pointer(*p, TSL::paLeftDown, x, in.bottom + 100);
+    ASSERT_EQ(p->mode, TosPanel::modeGripDragging);
+    pointer(*p, TSL::paMove, x, in.bottom - 2000);
+    EXPECT_FALSE(p->markSet().test(40));
+    EXPECT_TRUE(p->markSet().test(41));
+    pointer(*p, TSL::paLeftUp, x, in.bottom - 2000);
+    EXPECT_EQ(p->mode, TosPanel::modeStripSelected);
+    EXPECT_DOUBLE_EQ(p->innerRect().bottom, in.bottom - 2000);
+    EXPECT_DOUBLE_EQ(p->innerRect().top, in.top);
+    // The top keeps its value; the bottom's value grows by the scale.
+    const double length = in.top - in.bottom - 2 * TvxSysBase::stdLen2;
+    EXPECT_DOUBLE_EQ(double(a->rangeStart), 1000);
+    EXPECT_NEAR(double(a->rangeEnd), 3000 + 2000 * 2000 / length, 1e-6);
+
+    // Linked: selected without grip, and a press on the edge does not drag.
+    a->flags |= 0x40;
+    p->selectAxis();
+    EXPECT_FALSE(p->markSet().test(40));
+    pointer(*p, TSL::paLeftDown, x, p->innerRect().bottom);
+    EXPECT_NE(p->mode, TosPanel::modeGripDragging);
+
+    p->toIdle();
+    doc.checkedOut = true;
+    pointer(*p, TSL::paLeftDown, x, in.top - 1000);
+    EXPECT_NE(p->mode, TosPanel::modeStripPressed);
+}
+
+// A linked axis shows the values the enclosing panel's axis has at its ends; without such a panel
+// it falls back to the default range.
+TEST_F(TpanelSignals, ALinkedAxisTakesTheEnclosingPanelsValues) {
+    Tfocus& doc = savedDoc("L");
+    TosPanel* outer = panelIn(doc);
+    outer->setInnerRect(TcoRect{10000, -10000, 30000, -30200, true});
+    TcsAxis* oa = outer->ensureAxis(TosPanel::axisVertical);
+    oa->setRange(0, 20000);  // one value per unit between the ends at -10100 and -30100
+    outer->updateAxes();
+    TosPanel* in = TosPanel::createDefault(u"Inner").release();
+    doc.addObject(in);
+    in->putIntoPanel(outer, TcoP{15000, -12000});
+    in->setInnerRect(TcoRect{15000, -14000, 18000, -20000, true});
+    TcsAxis* ia = in->ensureAxis(TosPanel::axisVertical);
+    ia->flags |= 0x40;
+    in->updateAxes();
+    EXPECT_NEAR(double(ia->rangeStart), -10100 - (-14100), 1e-6);
+    EXPECT_NEAR(double(ia->rangeEnd), -10100 - (-19900), 1e-6);
+
+    in->leaveHolders();
+    in->updateAxes();
+    const std::unique_ptr<TcsAxis> reset = TcsAxis::makeOfKind(2);
+    ia->assignTo(*reset);
+    reset->resetRange();
+    EXPECT_NEAR(double(ia->rangeStart), double(reset->rangeStart), 60);
+    EXPECT_NEAR(double(ia->rangeEnd), double(reset->rangeEnd), 60);
 }
