@@ -20,7 +20,9 @@
 #include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxWConns.h"
+#include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxGeCurve.h"
+#include "trevix/shapes/vxItem.h"
 
 namespace trevix {
 
@@ -607,6 +609,30 @@ T2obj* TMFrame::createPanel(bool filled) {
     return panel;
 }
 
+T2obj* TMFrame::groupAsImageItem() {
+    if (!owner || !owner->lidTable || selection.count() == 0) return nullptr;
+    openDeleteStep(typeCaption() + "/ Create Group (Image-Item)");
+    auto* item = dynamic_cast<Tbitem*>(owner->newItem());
+    if (!item) return nullptr;
+    item->setLayout(6);
+    item->imageWithNewDoc();
+    TbitImg* img = item->bitImg();
+    Tslide* slide = img ? img->currentSlide() : nullptr;
+    Tfocus* doc = slide ? slide->resolveDoc() : nullptr;
+    if (doc) {
+        auto all = selectionWithDependants();
+        Tobjs copies;
+        doc->pasteObjects(*all, *owner->lidTable, copies, TcoP{TCSystem::origin(), TCSystem::origin()});
+        img->setSize(false, slide->width(), slide->height());
+    }
+    item->left = left;
+    item->top = top;
+    item->changed();
+    if (signal) signal->setTarget(item);
+    deleteSelection();
+    return item;
+}
+
 void TMFrame::doMenuCommand(int32_t cmd) {
     if (readOnly()) return toIdle();
     switch (cmd) {
@@ -634,6 +660,9 @@ void TMFrame::doMenuCommand(int32_t cmd) {
             release();
             return;
         }
+        case cmdFrameGroupItem:
+            groupAsImageItem();
+            return;
         case cmdFrameExportPicture:
             if (view() && mframeUi().exportPicture) mframeUi().exportPicture(*this);
             toIdle();

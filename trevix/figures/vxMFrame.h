@@ -123,6 +123,9 @@ public:
     // A captioned panel whose inner rectangle is the box; filled: the selection becomes its
     // members at unchanged places. The new panel, or nil when none could be made.
     T2obj* createPanel(bool filled);
+    // Command 414: the selection moves into the inner doc of a new image item at the frame's
+    // corner (the copies' connections to objects left behind are dropped). The item, or nil.
+    T2obj* groupAsImageItem();
 
     TCSystem* owner = nullptr;
     Tobjs selection;  // not owning the objects

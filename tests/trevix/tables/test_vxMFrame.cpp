@@ -12,6 +12,7 @@
 #include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/figures/vxMFrame.h"
 #include "trevix/foundation/vxObjs.h"
+#include "trevix/shapes/vxBitImg.h"
 #include "trevix/tables/vxOsPanel.h"
 #include "trevix/uikit/vxPopModel.h"
 
@@ -397,6 +398,59 @@ TEST_F(TmouseFrameHistory, MovingIntoAndOutOfPanelsOpensStepsThatGoBackExactly) 
     doc.save();
 
     ASSERT_TRUE(vx->history->goBack(&host.view));
+    ASSERT_TRUE(vx->history->goBack(&host.view));
+    EXPECT_EQ(fileBytes(doc), before);
+}
+
+// "Create Group (Image-Item)": the selection moves into the inner doc of a new image item at the
+// frame's corner, with the copies' top-left at the inner doc's origin; one step back restores the
+// doc file exactly.
+TEST_F(TmouseFrameHistory, GroupingAsAnImageItemMovesTheSelectionIntoAnInnerDoc) {
+    TosGrid* t = nullptr;
+    Tfocus& doc = docWithTable(t);
+    TMFrame& f = TMFrame::of(doc);
+    for (TcoP at : {TcoP{20000, -20000}, TcoP{23000, -21000}}) {
+        Tbitem* it = Tbitem::createWithWideText(u"a", nullptr, false).release();
+        doc.addObject(it);
+        it->left = at.x;
+        it->top = at.y;
+        it->recalc();
+        f.selection.add(it);
+    }
+    f.recalc();
+    const double frameLeft = f.left, frameTop = f.top;
+    doc.save();
+    const std::string before = fileBytes(doc);
+    const int32_t count = doc.objectCount();
+
+    sl.clear();
+    f.signal = &sl;
+    f.setMode(modePopupCommand);
+    f.doMenuCommand(cmdFrameGroupItem);
+    auto* item = dynamic_cast<Tbitem*>(sl.target);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(doc.mouseFrame.get(), nullptr);
+    EXPECT_EQ(doc.objectCount(), count - 1);
+    EXPECT_DOUBLE_EQ(item->left, frameLeft);
+    EXPECT_DOUBLE_EQ(item->top, frameTop);
+    ASSERT_NE(item->bitImg(), nullptr);
+    Tslide* slide = item->bitImg()->currentSlide();
+    ASSERT_EQ(slide->kind, skInnerDoc);
+    Tfocus* inner = slide->resolveDoc();
+    ASSERT_EQ(inner->objectCount(), 2);
+    double minLeft = 1e300, maxTop = -1e300;
+    for (int32_t i = 0; i < inner->layers->count(); ++i) {
+        minLeft = std::min(minLeft, inner->layers->obj(i)->left);
+        maxTop = std::max(maxTop, inner->layers->obj(i)->top);
+    }
+    EXPECT_DOUBLE_EQ(minLeft, 0);
+    EXPECT_DOUBLE_EQ(maxTop, 0);
+    EXPECT_DOUBLE_EQ(item->bitImg()->width, slide->width());
+    EXPECT_GT(slide->width(), 3000) << "the picture is as wide as the inner doc's objects";
+    ASSERT_EQ(vx->history->stepCount(), 1);
+    EXPECT_EQ(vx->history->step(0)->caption, "Mouseframe/ Create Group (Image-Item)");
+
+    doc.save();
     ASSERT_TRUE(vx->history->goBack(&host.view));
     EXPECT_EQ(fileBytes(doc), before);
 }
