@@ -187,9 +187,21 @@ bool TosGrid::canPasteInto(int32_t row, int32_t col) {
     TosGridCell* target = findCoveringCell(row, col, r0, c0);
     if (!target || target->lid >= 0 || isMultiSelection()) return false;
     TvxCB* cb = vx ? vx->clipboard.get() : nullptr;
-    if (!cb || !cb->checkOwner() || cb->kind != 1) return false;
-    const auto* clip = dynamic_cast<const TosGrid*>(cb->firstObj());
-    return clip && cellsFitAt(*clip, r0, c0);
+    if (!cb) return false;
+    // Another program's content: whatever a general paste can read.
+    if (!cb->checkOwner()) return cb->choosePasteFormat(1);
+    switch (cb->kind) {
+        case 1: {
+            const auto* clip = dynamic_cast<const TosGrid*>(cb->firstObj());
+            return clip && cellsFitAt(*clip, r0, c0);
+        }
+        case 3: {
+            const auto* first = dynamic_cast<const T2obj*>(cb->firstObj());
+            return first && first->canBeCellContent();
+        }
+        case 4: case 5: case 6: case 7: case 10: case 12: case 13: return true;
+        default: return false;
+    }
 }
 
 bool TosGrid::pasteIntoCell(int32_t row, int32_t col) {
@@ -199,33 +211,49 @@ bool TosGrid::pasteIntoCell(int32_t row, int32_t col) {
         return false;
     }
     int32_t r0 = 0, c0 = 0;
-    findCoveringCell(row, col, r0, c0);
+    TosGridCell* target = findCoveringCell(row, col, r0, c0);
+    TvxCB* cb = vx->clipboard.get();
+    const bool cells = cb->checkOwner() && cb->kind == 1;
     const std::string caption = "Paste Cells";
-    if (vx && vx->history) vx->history->newAddTimeJump(caption);
-    // The clipboard's table comes into the doc with the objects of its cells; its cells hand
-    // their objects, alignment and fit to the cells they land on, and the emptied table goes.
-    std::unique_ptr<Tobjs> list = cs->pasteClipboardObjects();
-    TosGrid* pasted = nullptr;
-    for (int32_t k = 0; k < list->count() && !pasted; ++k) pasted = dynamic_cast<TosGrid*>(list->getItem(k));
-    if (!pasted) return false;
+    if (vx->history) vx->history->newAddTimeJump(caption);
     Tobjs added;
-    for (int32_t i = 0; i < pasted->rowCount(); ++i)
-        for (int32_t j = 0; j < pasted->colCount(); ++j) {
-            TosGridCell* src = pasted->rows->row(i)->slot(j);
-            if (!src) continue;
-            TosGridCell* dst = rows->row(r0 + i)->slot(c0 + j);
-            dst->alignment = src->alignment;
-            dst->autoLayout = src->autoLayout;
-            T2obj* o = src->contentObj();
-            src->lid = -1;
-            if (!o) continue;
-            o->tableLid = o->cellRow = o->cellCol = -1;
-            o->putIntoCell(this, r0 + i, c0 + j);
-            added.add(o);
-        }
-    structureChanged();
-    pasted->deleteSelected();
-    if (vx && vx->history && added.count() > 0) vx->history->historyAddListToStep(added, caption);
+    if (cells) {
+        // The clipboard's table comes into the doc with the objects of its cells; its cells hand
+        // their objects, alignment and fit to the cells they land on, and the emptied table goes.
+        std::unique_ptr<Tobjs> list = cs->pasteClipboardObjects();
+        TosGrid* pasted = nullptr;
+        for (int32_t k = 0; k < list->count() && !pasted; ++k) pasted = dynamic_cast<TosGrid*>(list->getItem(k));
+        if (!pasted) return false;
+        for (int32_t i = 0; i < pasted->rowCount(); ++i)
+            for (int32_t j = 0; j < pasted->colCount(); ++j) {
+                TosGridCell* src = pasted->rows->row(i)->slot(j);
+                if (!src) continue;
+                TosGridCell* dst = rows->row(r0 + i)->slot(c0 + j);
+                dst->alignment = src->alignment;
+                dst->autoLayout = src->autoLayout;
+                T2obj* o = src->contentObj();
+                src->lid = -1;
+                if (!o) continue;
+                o->tableLid = o->cellRow = o->cellCol = -1;
+                o->putIntoCell(this, r0 + i, c0 + j);
+                added.add(o);
+            }
+        structureChanged();
+        pasted->deleteSelected();
+    } else {
+        // Any other content: what the paste makes of it; its first object goes into the cell when
+        // it can live there. Everything the paste added belongs to the step.
+        std::unique_ptr<Tobjs> list = cb->checkOwner() ? cs->pasteClipboardObjects() : cs->importClipboard();
+        T2obj* first = nullptr;
+        for (int32_t k = 0; k < list->count(); ++k)
+            if (auto* o = dynamic_cast<T2obj*>(list->getItem(k)); o && !o->hasHolder()) {
+                if (!first) first = o;
+                added.add(o);
+            }
+        if (first && first->canJoinCell(this, target)) first->putIntoCell(this, r0, c0);
+        structureChanged();
+    }
+    if (vx->history && added.count() > 0) vx->history->historyAddListToStep(added, caption);
     invalidateView();
     return true;
 }

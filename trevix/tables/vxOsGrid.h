@@ -312,8 +312,10 @@ public:
     // (content kind 1); false when there is no selection or a merged cell crosses its edge.
     bool copyRangeToClipboard();
     void deleteSelectedCellObjects();
-    // Copied cells paste into the cell at (row, col) when no several cells are selected, that
-    // cell is empty and every copied cell lands on an empty cell of the same spans.
+    // The clipboard pastes into the empty cell at (row, col) while no several cells are
+    // selected: copied cells when each lands on an empty cell of the same spans, copied objects
+    // when the first can live in a cell, trees, texts, slides, symbols, doc links and rich text
+    // always, another program's content when a general paste can read it.
     bool canPasteInto(int32_t row, int32_t col);
     bool cellsFitAt(const TosGrid& clip, int32_t r0, int32_t c0) const;
     // One history step; false, with the table in its selected state, when nothing was pasted.

@@ -166,6 +166,42 @@ TEST_F(TgridHistory, PastingCopiedCellsNeedsEvenEmptyNeighbours) {
     EXPECT_EQ(fileBytes(doc), saved);
 }
 
+// A copied object goes into the empty cell under the pointer and takes the signal; one step back
+// takes it out again. An object that cannot live in a cell is refused.
+TEST_F(TgridHistory, PastingACopiedObjectPutsItIntoTheCell) {
+    TosGrid* t = nullptr;
+    Tfocus& doc = docWithTable(t);
+    Tbitem* free = Tbitem::createWithWideText(u"free", nullptr, false).release();
+    doc.addObject(free);
+    free->left = 30000;
+    free->top = -30000;
+    free->recalc();
+    free->copyToClipboard();
+    ASSERT_EQ(vx->clipboard->content(), 3);
+    doc.save();
+    const std::string saved = fileBytes(doc);
+    const int32_t before = doc.layers->count();
+    t->setSelection(0, 0, 0, 0);
+    t->hoverRow = 0;
+    t->hoverCol = 0;
+    ASSERT_TRUE(t->canPasteInto(0, 0));
+    ASSERT_TRUE(t->runTableCommand(642));
+    T2obj* pasted = t->cellObj(0, 0);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_NE(pasted, free);
+    EXPECT_EQ(pasted->cellGrid(), t);
+    EXPECT_EQ(doc.layers->count(), before + 1);
+    ASSERT_EQ(vx->history->stepCount(), 1);
+    EXPECT_EQ(vx->history->step(0)->caption, "Paste Cells");
+    doc.save();
+    EXPECT_TRUE(vx->history->goBack(&host.view));
+    EXPECT_EQ(fileBytes(doc), saved);
+
+    // Content of the other kinds, an action here, does not go into a cell.
+    vx->clipboard->kind = 8;
+    EXPECT_FALSE(t->canPasteInto(0, 0));
+}
+
 // A new item goes into the one empty selected cell with layout 2; a filled cell or several
 // selected cells get none.
 // A copied line-breaking width goes to the texts of the selected cells' objects in one step.
