@@ -64,6 +64,13 @@ public:
     virtual TcellBase* cellInFirstRow(int32_t col) = 0;
     // The object that stands for the table where items are walked in tree order.
     virtual T2obj* anchorObject() = 0;
+    // An idle object of a cell got an arrow key (37 to 40): true when the table took the key
+    // over, false when the object hands the focus on as anywhere else.
+    virtual bool arrowFromHeld(T2obj& held, int16_t key) {
+        (void)held;
+        (void)key;
+        return false;
+    }
 };
 
 // The mouse frame: the rubber-band selection that holds objects without owning them.

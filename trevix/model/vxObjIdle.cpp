@@ -204,6 +204,8 @@ void T2obj::idleMouse() {
 void T2obj::arrowIdle() {
     if (!signal) return;
     const int16_t key = signal->keyCode;
+    if (inCell())
+        if (auto* table = dynamic_cast<TtableHolder*>(cellGrid()); table && table->arrowFromHeld(*this, key)) return;
     if (docFlags() & flagArrowMoves) {
         const double step = TvxSysBase::stdLen5;
         TcoP to{left, top};

@@ -456,6 +456,39 @@ void TosGrid::onCellMode() {
     onHover();
 }
 
+bool TosGrid::arrowFromHeld(T2obj& held, int16_t key) {
+    static constexpr uint8_t directionOfArrow[4] = {0, 2, 1, 3};  // left, up, right, down
+    if (key < 37 || key > 40 || !held.signal) return false;
+    const uint8_t dir = directionOfArrow[key - 37];
+    TosGridCell* own = coveringCell(held.cellRow, held.cellCol);
+    if (!own) return false;
+    TSL& s = *held.signal;
+    int32_t r = 0, c = 0;
+    slotOf(own, r, c);
+    TosGridCell* next = neighbourCell(r, c, dir);
+    if (next == own) next = nullptr;
+    if (!next && (hasCaption() || !inTree() || (dir != 2 && dir != 3))) {
+        clearSelection();
+        return false;
+    }
+    // The table takes the signal over from the object.
+    held.toIdle();
+    takeFocus(s);
+    if (!next) {
+        clearSelection();
+        handleIdleSignal();
+        return true;
+    }
+    selectCell(own);
+    int32_t nr = 0, nc = 0;
+    slotOf(next, nr, nc);
+    bool changed = false;
+    dragSelection(nr, nc, changed);
+    enterCellMode(false);
+    if (TCSystem* cs = foc(); cs && cs->layers) cs->layers->changed = 1;
+    return true;
+}
+
 void TosGrid::extendSelectionByKey(int16_t key) {
     static constexpr uint8_t directionOfKey[4] = {0, 2, 1, 3};  // left, up, right, down
     const uint8_t dir = directionOfKey[key - 37];

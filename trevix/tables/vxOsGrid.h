@@ -158,6 +158,10 @@ public:
     TcellBase* cellInLastRow(int32_t col) override;
     TcellBase* cellInFirstRow(int32_t col) override;
     T2obj* anchorObject() override;
+    // The held object's cell is selected and the selection dragged to its neighbour in the key's
+    // direction, the table in cell mode; without a neighbour a captionless table at its top or
+    // bottom edge in a tree takes the key for the tree.
+    bool arrowFromHeld(T2obj& held, int16_t key) override;
 
     // ---- TtableCommands
     void cellSpan(const TcellBase& cell, int32_t& firstRow, int32_t& firstCol, int32_t& lastRow,

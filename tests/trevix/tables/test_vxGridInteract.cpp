@@ -281,6 +281,37 @@ TEST_F(TgridInteract, ShiftDownAtTheLastRowOfACaptionlessTreeItemLeavesTheTable)
     EXPECT_NE(sl.target, u) << "the focus moved on in the tree";
 }
 
+// An arrow key reaching an idle object of a cell moves on in the table: its cell and the
+// neighbour are selected and the table takes the keys in cell mode. Without a neighbour the
+// selection goes and the object hands the focus on as anywhere else.
+TEST_F(TgridInteract, AnArrowInAHeldObjectMovesTheSelectionToTheNeighbourCell) {
+    T2obj* held = t->cellObj(1, 1);
+    ASSERT_NE(held, nullptr);
+    const auto arrow = [&](int16_t key) {
+        sl.clear();
+        sl.keyCode = key;
+        sl.keyEvent = 1;
+        held->takeFocus(sl);
+        held->u_actOnSignal(sl);
+    };
+    arrow(38);
+    EXPECT_EQ(held->mode, modeIdle);
+    EXPECT_EQ(sl.target, t);
+    EXPECT_EQ(t->mode, gridMode::cellMode);
+    int32_t r0 = 0, c0 = 0, n = 0, m = 0;
+    ASSERT_TRUE(t->selectedRange(r0, c0, n, m));
+    EXPECT_EQ((std::array{r0, c0, n, m}), (std::array{0, 1, 2, 1})) << "the held cell and the one above";
+
+    t->toIdle();
+    t->clearSelection();
+    TosGrid* lone = addTable(*doc, 1, 1, u"Lone");
+    ASSERT_TRUE(lone->newItemInCell(0, 0, false));
+    held = lone->cellObj(0, 0);
+    arrow(37);
+    EXPECT_FALSE(lone->hasSelection());
+    EXPECT_NE(lone->mode, gridMode::cellMode);
+}
+
 TEST_F(TgridInteract, ReadOnlyTablesStartNoDrag) {
     doc->checkedOut = true;
     const TcoP p = middleOf(*t, 0, 0);
