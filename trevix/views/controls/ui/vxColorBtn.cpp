@@ -202,6 +202,7 @@ void TvxColorBtn::paintExtra(QPainter& painter) {
 
 void TvxColorBtn::doClick() {
     TvxToolBarBtn::doClick();
+    if (!picksOnClick) return;
     if (TvxColorBtnUser1* part = user1()) part->click();
 }
 

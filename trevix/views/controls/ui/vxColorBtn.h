@@ -98,6 +98,8 @@ public:
     TvxColorBtnUser1* user1() const { return dynamic_cast<TvxColorBtnUser1*>(user.get()); }
     // Widens the button to the part's minimal width.
     void fitWidth();
+    // A click runs the part's pick; off where the owner gives the click its own meaning.
+    bool picksOnClick = true;
 
 protected:
     QColor backColor() const override;
