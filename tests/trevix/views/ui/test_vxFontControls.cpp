@@ -61,6 +61,8 @@ struct TfontBar {
             x += w->width() + 1;
         }
         window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 };

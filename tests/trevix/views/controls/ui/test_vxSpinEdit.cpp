@@ -26,6 +26,9 @@ struct TspinForm {
         i->move(0, 40);
         f->onAccept = [this](TvxSpinEdit&) { ++accepted; };
         form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        // Without a window manager the window takes the focus only when asked to.
+        form.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
         f->setFocus();
     }
