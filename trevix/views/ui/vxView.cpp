@@ -356,6 +356,16 @@ void TvxView::wireButtons() {
     });
     onClick(tbZoomIn, [this] { zoomStep(true); });
     onClick(tbZoomOut, [this] { zoomStep(false); });
+    // A right click on either zoom button opens the zoom dialog on the zoom shown now.
+    for (TtoolButton b : {tbZoomIn, tbZoomOut}) {
+        buttons_[b]->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(buttons_[b], &QWidget::customContextMenuRequested, this, [this](const QPoint&) {
+            TfocViewCtl* v = activeViewCtl();
+            if (!v || !v->shownContainer() || !zoomPanel_) return;
+            zoomPanel_->refresh();
+            runCommand(cmdZoomDialog);
+        });
+    }
     onClick(tbSave, [this] {
         save();
         focusActive();

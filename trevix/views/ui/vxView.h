@@ -52,6 +52,7 @@ public:
     static constexpr int32_t cmdNLineDialog = -4;
     static constexpr int32_t cmdSupportDialog = -5;
     static constexpr int32_t cmdHelpDoc = -6;
+    static constexpr int32_t cmdZoomDialog = -7;
     using Tcommand = std::function<void(TvxView& window)>;
     static std::map<int32_t, Tcommand>& commandTable();
     // Runs the table's entry of the command; false when there is none.
