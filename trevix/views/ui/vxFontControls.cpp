@@ -24,6 +24,7 @@ std::function<bool(double&, bool)> TfontControls::fontSizeDialog;
 std::function<bool(std::string&)> TfontControls::textureChooser;
 TfontControls::TsymbolDialog TfontControls::symbolDialog;
 std::function<void(QWidget&)> TfontControls::fontLineDialog;
+TfontControls::TsymbolButtonsMaker TfontControls::symbolButtonsMaker;
 std::string TfontControls::textColorFolder;
 std::string TfontControls::backColorFolder;
 
@@ -46,6 +47,20 @@ TvxToolBarBtn* fontToolButton(QWidget* parent, const char* caption, const char* 
 }
 
 TColor buttonColorOf(Tcolor32 argb) { return argbToColor(argb); }
+
+// The first "*.txt" file of the folder's sub-folder; empty when there is none.
+std::string firstUserButtonFile(const std::string& folder, const char* subFolder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (folder.empty()) return {};
+    const fs::path dir = fs::path(folder) / subFolder;
+    if (!fs::is_directory(dir, ec)) return {};
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.path().extension() == ".txt") files.push_back(e.path());
+    if (files.empty()) return {};
+    return std::min_element(files.begin(), files.end())->string();
+}
 
 }  // namespace
 
@@ -247,6 +262,7 @@ TfontControls::~TfontControls() {
                                                       backColorBtn, textureBtn, symbolBtn})
         delete w;
     for (TvxColorBtn* b : userColorBtns) delete b;
+    for (QWidget* b : userSymbolBtns) delete b;
 }
 
 void TfontControls::markKeyboard() {
@@ -463,17 +479,10 @@ void TfontControls::chooseSymbol() {
 }
 
 void TfontControls::addUserColorButtons(const std::string& colorsFolder) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path folder = fs::path(colorsFolder) / "userColorButtons";
-    if (colorsFolder.empty() || !fs::is_directory(folder, ec)) return;
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(folder, ec))
-        if (e.path().extension() == ".txt") files.push_back(e.path());
-    if (files.empty()) return;
-    std::sort(files.begin(), files.end());
+    const std::string file = firstUserButtonFile(colorsFolder, "userColorButtons");
+    if (file.empty()) return;
     TvxColorList colors;
-    loadColorFile(colors, files.front().string());
+    loadColorFile(colors, file);
     for (int32_t i = 0; i < colors.count(); ++i) {
         auto* b = new TvxColorBtn(&toolbar_);
         b->setProperty("tag", userColorTag);
@@ -490,6 +499,20 @@ void TfontControls::addUserColorButtons(const std::string& colorsFolder) {
             if (b->pressedByMouse()) back();
         });
         userColorBtns.push_back(b);
+    }
+}
+
+void TfontControls::addUserSymbolButtons(const std::string& symbolsFolder) {
+    const std::string file = firstUserButtonFile(symbolsFolder, "userSymbolButtons");
+    if (file.empty() || !symbolButtonsMaker) return;
+    const auto send = [this](TObject* symbol, bool byMouse) {
+        if (TSL* s = host_.focusSignal ? host_.focusSignal() : nullptr) s->sendObjectKind8(symbol);
+        if (byMouse) back();
+    };
+    for (QWidget* b : symbolButtonsMaker(toolbar_, file, send)) {
+        b->setProperty("tag", userSymbolTag);
+        b->setToolTip(QStringLiteral("User-Symbol"));
+        userSymbolBtns.push_back(b);
     }
 }
 

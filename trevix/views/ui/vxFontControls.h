@@ -91,6 +91,7 @@ public:
     TvxToolBarBtn* textureBtn = nullptr;
     TvxToolBarBtn* symbolBtn = nullptr;
     std::vector<TvxColorBtn*> userColorBtns;
+    std::vector<QWidget*> userSymbolBtns;
     static constexpr int userColorTag = 341;
     static constexpr int userSymbolTag = 353;
 
@@ -133,6 +134,7 @@ public:
     void styleAction(TfontStylePanel::Tcontrol c);
     void underlineColorChosen(TColor c);
     void addUserColorButtons(const std::string& colorsFolder);
+    void addUserSymbolButtons(const std::string& symbolsFolder);
     // A key in a control of the group: the tool bar is used from the keyboard.
     void markKeyboard();
 
@@ -147,6 +149,11 @@ public:
         std::function<TObject*(TObject& working)> run;  // nullptr on Cancel
     };
     static TsymbolDialog symbolDialog;
+    // The symbol buttons of a symbol-list file: one button per symbol, each calling send with its
+    // symbol when clicked.
+    using TsymbolButtonsMaker = std::function<std::vector<QWidget*>(
+        QWidget& toolbar, const std::string& listFile, std::function<void(TObject* symbol, bool byMouse)> send)>;
+    static TsymbolButtonsMaker symbolButtonsMaker;
     // The font line dialog of the underline colour.
     static std::function<void(QWidget& window)> fontLineDialog;
     // The library folders the colour buttons open in.

@@ -332,7 +332,10 @@ void TvxView::buildStandardToolbar() {
     host.setKeyboardNavigation = [this] { keyboardInToolbar_ = true; };
     host.releaseStyleBar = [](QWidget* bar) { bar->deleteLater(); };
     fontControls_ = std::make_unique<TfontControls>(*topPanel_, *panelFont_, std::move(host));
-    if (!isHelpWindow() && vx) fontControls_->addUserColorButtons(vx->colorsDir());
+    if (!isHelpWindow() && vx) {
+        fontControls_->addUserColorButtons(vx->colorsDir());
+        fontControls_->addUserSymbolButtons(vx->symbolsDir());
+    }
     zoomPanel_ = std::make_unique<TzoomPanel>(
         *topPanel_, [this] { return activeViewCtl() ? activeViewCtl()->zoom() : 1.0; },
         [this](double z) { return setZoomOfFocus(z); }, [] { return focWindows() ? focWindows()->defaultZoom() : 1.0; });

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -202,6 +203,32 @@ TEST(FontControls, UserColourButtonsFromTheColourFile) {
     EXPECT_TRUE(other.controls->userColorBtns.empty());
     std::ofstream(folder + "/userColorButtons/mine.txt", std::ios::binary) << std::string("\0\xff\xfe garbage", 12);
     other.controls->addUserColorButtons(folder);
+}
+
+TEST(FontControls, UserSymbolButtonsSendTheirSymbol) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    std::filesystem::create_directories(folder + "/userSymbolButtons");
+    std::ofstream(folder + "/userSymbolButtons/b.txt") << "x";
+    std::ofstream(folder + "/userSymbolButtons/a.txt") << "x";
+    TObject symbol;
+    std::string fileSeen;
+    TfontControls::symbolButtonsMaker = [&](QWidget& bar, const std::string& file, auto send) {
+        fileSeen = file;
+        auto* b = new QPushButton(&bar);
+        QObject::connect(b, &QPushButton::clicked, b, [send, &symbol] { send(&symbol, true); });
+        return std::vector<QWidget*>{b};
+    };
+    TfontBar t;
+    t.controls->addUserSymbolButtons(folder);
+    TfontControls::symbolButtonsMaker = nullptr;
+    EXPECT_EQ(std::filesystem::path(fileSeen).filename(), "a.txt");
+    ASSERT_EQ(t.controls->userSymbolBtns.size(), 1u);
+    EXPECT_EQ(t.controls->userSymbolBtns[0]->property("tag").toInt(), TfontControls::userSymbolTag);
+    static_cast<QPushButton*>(t.controls->userSymbolBtns[0])->click();
+    ASSERT_EQ(t.signal.sent.size(), 1u);
+    EXPECT_EQ(t.signal.sent[0].kind, 8);
+    EXPECT_EQ(t.focusBacks, 1);
 }
 
 TEST(ZoomPanel, StepsSnapAndStayInRange) {
