@@ -152,6 +152,21 @@ TEST(FontControls, StyleBarSendsAcceptedChanges) {
     EXPECT_TRUE(bar->isHidden());
 }
 
+TEST(FontControls, StyleBarClosesWhenTheFocusLeavesIt) {
+    TfontBar t;
+    QTest::mouseClick(t.controls->styleBtn, Qt::LeftButton);
+    TfontStylePanel* bar = t.controls->styleBar();
+    ASSERT_NE(bar, nullptr);
+    bar->control(TfontStylePanel::italic)->setFocus(Qt::TabFocusReason);  // within the bar: stays
+    EXPECT_TRUE(bar->isVisible());
+    t.controls->fontNameBox->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(t.controls->styleBar(), nullptr);
+    EXPECT_TRUE(bar->isHidden());
+    // The next click makes a new bar.
+    QTest::mouseClick(t.controls->styleBtn, Qt::LeftButton);
+    EXPECT_NE(t.controls->styleBar(), nullptr);
+}
+
 TEST(FontControls, BackgroundColourAskedBeforeTheDialogOpens) {
     TfontBar t;
     t.signal.refused = {5};
