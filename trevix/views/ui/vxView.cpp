@@ -33,6 +33,7 @@
 #include "trevix/uikit/ui/vxStatusBar.h"
 #include "trevix/core/vxNLine.h"
 #include "trevix/views/ui/vxFocView.h"
+#include "trevix/views/ui/vxFontControls.h"
 #include "trevix/views/ui/vxFxLinksCv.h"
 #include "trevix/views/ui/vxFocViewUser.h"
 #include "trevix/views/vxSplitRules.h"
@@ -197,7 +198,7 @@ private:
     std::string restorePath_;
 };
 
-TvxView::TvxView(QWidget* parent) : QWidget(parent) {
+TvxView::TvxView(QWidget* parent) : QWidget(parent), panelFont_(std::make_unique<TvxFont>()) {
     setObjectName(QStringLiteral("vxView"));
     // The tool bar's glyphs: the program's own, or the high-resolution library beside the program
     // on dense screens.
@@ -281,6 +282,8 @@ TvxView::~TvxView() {
 void TvxView::setMode(uint8_t m) {
     mode_ = m;
     noteLayout_ = noteLayoutUnset;
+    fontControls_.reset();
+    zoomPanel_.reset();
     for (TvxButton* b : buttons_) delete b;
     buttons_.clear();
     delete gateEdit_;
@@ -321,6 +324,21 @@ void TvxView::buildStandardToolbar() {
     for (TtoolButton b : {tbGateFolder, tbGateGo}) buttons_[b]->hide();
     gateEdit_->hide();
     for (int b = tbCurvePrev; b <= tbCurveMoveBend; ++b) buttons_[b]->hide();
+    TfontControlsHost host;
+    host.focusSignal = [this] { return focusSignal(); };
+    host.focusBack = [this] { focusActive(); };
+    host.clearStatus = [this] { clearStatus(); };
+    host.keyboardNavigation = [this] { return keyboardInToolbar_; };
+    host.setKeyboardNavigation = [this] { keyboardInToolbar_ = true; };
+    host.releaseStyleBar = [](QWidget* bar) { bar->deleteLater(); };
+    fontControls_ = std::make_unique<TfontControls>(*topPanel_, *panelFont_, std::move(host));
+    if (!isHelpWindow() && vx) {
+        fontControls_->addUserColorButtons(vx->colorsDir());
+        fontControls_->addUserSymbolButtons(vx->symbolsDir());
+    }
+    zoomPanel_ = std::make_unique<TzoomPanel>(
+        *topPanel_, [this] { return activeViewCtl() ? activeViewCtl()->zoom() : 1.0; },
+        [this](double z) { return setZoomOfFocus(z); }, [] { return focWindows() ? focWindows()->defaultZoom() : 1.0; });
     wireButtons();
 }
 
@@ -341,11 +359,25 @@ void TvxView::wireButtons() {
     });
     onClick(tbZoomIn, [this] { zoomStep(true); });
     onClick(tbZoomOut, [this] { zoomStep(false); });
+    // A right click on either zoom button opens the zoom dialog on the zoom shown now.
+    for (TtoolButton b : {tbZoomIn, tbZoomOut}) {
+        buttons_[b]->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(buttons_[b], &QWidget::customContextMenuRequested, this, [this](const QPoint&) {
+            TfocViewCtl* v = activeViewCtl();
+            if (!v || !v->shownContainer() || !zoomPanel_) return;
+            zoomPanel_->refresh();
+            runCommand(cmdZoomDialog);
+        });
+    }
     onClick(tbSave, [this] {
         save();
         focusActive();
     });
     onClick(tbMainText, [this] { runCommand(cmdMainText); });
+    onClick(tbTick, [this] {
+        if (TSL* s = focusSignal()) s->sendFlagKind12(buttons_[tbTick]->down() ? 1 : 0);
+        if (buttons_[tbTick]->pressedByMouse()) focusActive();
+    });
     for (TtoolButton b : {tbNewConnector, tbNewTextItem, tbNewEquation, tbNewTable, tbNewOpenCurve, tbNewClosedCurve,
                           tbNewKnot})
         onClick(b, [this, b] { toggleNewObject(b); });
@@ -470,9 +502,13 @@ bool TvxView::mouseFrameMode() const { return buttons_[tbMouseFrame] && buttons_
 
 void TvxView::zoomStep(bool larger) {
     TfocViewCtl* v = activeViewCtl();
-    if (!v || !v->shownContainer()) return;
-    const double z = v->zoom() * (larger ? TvxCanvas::zoomStep : TvxCanvas::zoomStepInverse);
-    v->setZoomFactor(z);
+    if (!v || !v->shownContainer() || !zoomPanel_) return;
+    zoomPanel_->step(larger);
+}
+
+double TvxView::setZoomOfFocus(double zoom) {
+    TfocViewCtl* v = activeViewCtl();
+    return v ? v->setZoomFactor(zoom) : zoom;
 }
 
 void TvxView::save() {
@@ -1017,17 +1053,19 @@ std::function<void(int32_t)> TvxView::historyStep(int32_t direction) {
     };
 }
 
-// ---- TwindowControls (the font controls come with their own part) --------------------------------
+// ---- TwindowControls ---------------------------------------------------------------------------
 
-void TvxView::setPanelFont(const TvxFont& font) { panelFont_ = font.clone(); }
+void TvxView::setPanelFont(const TvxFont& font) { setPanelFont(font, 0); }
+void TvxView::setPanelFont(const TvxFont& font, uint8_t state) {
+    if (fontControls_) fontControls_->setPanelFont(font, state);
+    else font.assignTo(*panelFont_);
+}
 void TvxView::showTextFont(const TtextPart& text) { (void)text; }
 void TvxView::showTickButton(bool down) {
     if (TvxButton* b = buttons_[tbTick]) b->setDown(down);
 }
 bool TvxView::stepFontSize(TSL& signal, bool up) {
-    (void)signal;
-    (void)up;
-    return false;
+    return fontControls_ && fontControls_->fontKeyToSignal(up ? u'+' : u'-', signal);
 }
 void TvxView::showInfoLabel(Tcolor32 color, const std::u16string& text) { showStatus(text, color, 0); }
 

@@ -38,6 +38,8 @@ class TvxSpacedBtn;
 class TvxPop;
 class TvxFont;
 class TfxLinksCv;
+class TfontControls;
+class TzoomPanel;
 class T2obj;
 class TwindowHistoryHost;
 
@@ -50,6 +52,7 @@ public:
     static constexpr int32_t cmdNLineDialog = -4;
     static constexpr int32_t cmdSupportDialog = -5;
     static constexpr int32_t cmdHelpDoc = -6;
+    static constexpr int32_t cmdZoomDialog = -7;
     using Tcommand = std::function<void(TvxView& window)>;
     static std::map<int32_t, Tcommand>& commandTable();
     // Runs the table's entry of the command; false when there is none.
@@ -213,8 +216,14 @@ public:
     bool stepFontSize(TSL& signal, bool up) override;
     void showInfoLabel(Tcolor32 color, const std::u16string& text) override;
 
-    // The font the font controls show (the doc's objects set it); nullptr until one is set.
+    // The font the font controls show (the doc's objects set it); size 0 until one is set.
     const TvxFont* panelFont() const { return panelFont_.get(); }
+    void setPanelFont(const TvxFont& font, uint8_t state);
+    // The font controls and the zoom control of the tool bar (rebuilt with it).
+    TfontControls* fontControls() const { return fontControls_.get(); }
+    TzoomPanel* zoomPanel() const { return zoomPanel_.get(); }
+    // Sets the focus view's zoom and gives the zoom it took.
+    double setZoomOfFocus(double zoom);
     void setActive(bool on) { active_ = on; }
     void onActivate();
     void releaseConnectorButton();
@@ -279,6 +288,8 @@ private:
     std::vector<TvxButton*> buttons_;
     std::unique_ptr<TvxPop> openPop_;
     std::unique_ptr<TvxFont> panelFont_;
+    std::unique_ptr<TfontControls> fontControls_;
+    std::unique_ptr<TzoomPanel> zoomPanel_;
     mutable TObject historyTag_;
     std::unique_ptr<TwindowHistoryHost> historyHost_;
     friend class TwindowHistoryHost;
