@@ -24,9 +24,15 @@ TmainPop::TmainPop(const TmainPopClass& cls, TSL& signal, TObject* object)
 TmainPop::~TmainPop() = default;
 
 void TmainPop::showLater(QWidget* control, int x, int y) {
+    // The menu counts as shown from now on, so that the rest of the click that opened it (the
+    // button's release) is swallowed by the object and does not close it unseen.
+    beginShowing();
     QPointer<QWidget> where(control);
     QTimer::singleShot(0, guard_.get(), [this, where, x, y] {
-        if (where) showNow(where, x, y);
+        if (where)
+            showNow(where, x, y);
+        else
+            endShowing();
     });
 }
 
@@ -79,8 +85,12 @@ public:
         const TSL* s = view.viewSignal();
         QPointer<QWidget> where(&view);
         const int x = s->deviceX, y = s->deviceY;
+        pop_->beginShowing();
         QTimer::singleShot(0, this, [this, where, x, y] {
-            if (where) pop_->showNow(where, x, y);
+            if (where)
+                pop_->showNow(where, x, y);
+            else
+                pop_->endShowing();
             deleteLater();
         });
     }

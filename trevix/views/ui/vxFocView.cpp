@@ -69,6 +69,10 @@ std::unique_ptr<TobjPopup> TfocViewCtl::openDimensionMenu(TfocDimer& owner) {
     return menuHooks().dimensionMenu ? menuHooks().dimensionMenu(*this, owner) : nullptr;
 }
 
+void TfocViewCtl::openInsertObjectDialog(Tdim& host) {
+    if (menuHooks().insertObjectDialog) menuHooks().insertObjectDialog(*this, host);
+}
+
 TfocViewCtl::TfocViewCtl(QWidget* parent, TfocWindow* window, bool note)
     : TvxScrollBox(parent), window_(window), note_(note) {
     if (!user && createUserHook()) createUserHook()(*this);

@@ -118,6 +118,8 @@ public:
         std::function<std::unique_ptr<TobjPopup>(TfocViewCtl& view, T2obj& owner, int32_t hitKind)> objectMenu;
         std::function<std::unique_ptr<TobjPopup>(TfocViewCtl& view, Tvac& owner)> backgroundMenu;
         std::function<std::unique_ptr<TobjPopup>(TfocViewCtl& view, TfocDimer& owner)> dimensionMenu;
+        // The insert-object dialog for a placeholder or panel host.
+        std::function<void(TfocViewCtl& view, Tdim& host)> insertObjectDialog;
     };
     static TmenuHooks& menuHooks();
 
@@ -171,6 +173,7 @@ public:
     std::unique_ptr<TobjPopup> openObjectMenu(T2obj& owner, int32_t hitKind) override;
     std::unique_ptr<TobjPopup> openBackgroundMenu(Tvac& owner) override;
     std::unique_ptr<TobjPopup> openDimensionMenu(TfocDimer& owner) override;
+    void openInsertObjectDialog(Tdim& host) override;
 
     // ---- TwindowControls: the window's
     void setPanelFont(const TvxFont& font) override;
