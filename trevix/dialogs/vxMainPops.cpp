@@ -12,6 +12,7 @@
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/model/vxVac.h"
+#include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxFillGroup.h"
 #include "trevix/shapes/vxFreeCurve.h"
 #include "trevix/shapes/vxGeCurve.h"
@@ -258,6 +259,30 @@ void addShapeOtherProperties(TvxPopModel& menu, T2obj& obj) {
 
 }  // namespace
 
+namespace {
+
+// The image of an item: going to its doc, and its own sub-menu.
+void addItemImageGroup(TvxPopModel& menu, Tbitem& item) {
+    if (!item.imageShown() || !item.image) return;
+    if (item.canGoToImageDoc()) {
+        popSeparator(menu);
+        popItem(menu, nullptr, "Go to Image Doc", "", 580, true);
+    }
+    auto* img = dynamic_cast<TbitImg*>(item.image.get());
+    TvxMenuItem* image = popItem(menu, nullptr, "Image", "", 579, true);
+    popItem(menu, image, "Properties", "Ctrl+I", 581, true);
+    popSeparator(menu, image);
+    if (img) popItem(menu, image, "Size = Image Doc Size", "Shift+S", 582, true)->checkMark = img->sizeMode == 2;
+    popItem(menu, image, "Size Locked", "", 944, true)->checkMark = img && img->sizeModeLocked();
+    popSeparator(menu, image);
+    popItem(menu, image, "Inplace Edit", "F8", 599, true);
+    popItem(menu, image, "Ungroup (durably)", "", 583, true);
+    popSeparator(menu, image);
+    if (img && img->slides && img->slides->count() == 1) popItem(menu, image, "Copy Image", "", 923, true);
+}
+
+}  // namespace
+
 // ---- shared groups ----------------------------------------------------------------------------
 
 void addObjectClipboardGroup(TvxPopModel& menu, const TmenuPlace& place, T2obj& obj) {
@@ -315,6 +340,7 @@ void buildItemMenu(TvxPopModel& menu, Tbitem& item, int32_t hitKind) {
         (dynamic_cast<Tbitem*>(item.sub(0)) || dynamic_cast<TosGrid*>(item.sub(0))))
         popItem(menu, nullptr, "Remove Placeholder-Item", "", 523, e);
     addTreeGroup(menu, {nullptr, true}, item);
+    addItemImageGroup(menu, item);
     addObjectTail(menu, item, true);
     addObjectEnd(menu, item);
 }
