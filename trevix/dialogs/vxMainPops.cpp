@@ -172,10 +172,6 @@ void addInsertNewItems(TvxPopModel& menu, const TmenuPlace& place, bool enabled)
     popItem(menu, place, withNoun("Insert %s", "New Panel"), "", 549, enabled);
 }
 
-bool isSubObjectHit(int32_t hitKind) {
-    return hitKind == 95 || hitKind == 120 || hitKind == 124 || hitKind == 236 || hitKind == hitLinkBand;
-}
-
 // Free image, or image and text shown outside a tree.
 bool itemTest(Tbitem& item) {
     return item.layout == 6 || (item.imageShown() && item.textShown() && !item.inTree());
