@@ -23,6 +23,7 @@
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxWindowSlots.h"
 #include "trevix/shapes/vxGeRect.h"
+#include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxShapePresets.h"
 #include "trevix/shapes/vxShapesInit.h"
 #include "trevix/tables/vxTablesInit.h"
@@ -190,6 +191,23 @@ TEST_F(ObjectMenusInAWindow, TheInsertDialogCancelledCreatesNothing) {
     EXPECT_EQ(doc->layers->count(), 0);
     EXPECT_EQ(doc->placeholder->mode, modeIdle);
     EXPECT_EQ(vx->history->stepCount(), 0);
+}
+
+// An item keeps no menu of its own: the menu lives until its command has run.
+TEST_F(ObjectMenusInAWindow, AnItemsMenuReachesTheItem) {
+    auto made = Tbitem::createWithText("words");
+    Tbitem* item = made.release();
+    doc->addObject(item);
+    item->moveTo(3000, -3000);
+    item->recalc();
+    window->masterViewCtl()->scrollIntoView(*item);
+    window->masterViewCtl()->repaintAll();
+    QCoreApplication::processEvents();
+    const QPoint inside = pixelOf(item->left + item->width / 2, item->top - item->height / 2);
+    const QStringList shown = rightClickAndChoose(inside, "Delete ");
+    EXPECT_EQ(shown.mid(0, 3), (QStringList{"Cut ", "Copy ", "Delete "}));
+    freeDeferredObjects();
+    EXPECT_EQ(doc->layers->count(), 0);
 }
 
 }  // namespace trevix::testing
