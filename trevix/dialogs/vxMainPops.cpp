@@ -115,10 +115,10 @@ void addTreeGroup(TvxPopModel& menu, const TmenuPlace& place, T2obj& obj) {
     popItem(menu, place, "Expand", "", 133, true);
 }
 
-void addTcLinkGroup(TvxPopModel& menu, T2obj& obj, int32_t hitKind) {
+void addTcLinkGroup(TvxPopModel& menu, T2obj& obj, int32_t hitKind, TvxMenuItem* parent = nullptr) {
     if (!popEditable(obj) || hitKind != hitLinkBand || !obj.hasLink()) return;
-    popItem(menu, nullptr, "Convert Link to TC Link", "", cmdConvertToTcLink, true);
-    popSeparator(menu);
+    popItem(menu, parent, "Convert Link to TC Link", "", cmdConvertToTcLink, true);
+    popSeparator(menu, parent);
 }
 
 void addDKestGroup(TvxPopModel& menu, TvxMenuItem* parent, T2obj& obj) {
@@ -239,6 +239,14 @@ void addObjectTail(TvxPopModel& menu, T2obj& obj, bool withDKest) {
     if (withDKest) addDKestGroup(menu, nullptr, obj);
 }
 
+bool popSubObjectHit(int32_t hitKind) {
+    return hitKind == 95 || hitKind == 120 || hitKind == 124 || hitKind == 236 || hitKind == hitLinkBand;
+}
+
+bool popSticky(T2obj& obj) {
+    return dynamic_cast<Tbitem*>(&obj) || dynamic_cast<TosGrid*>(&obj) || dynamic_cast<TosPanel*>(&obj);
+}
+
 void addObjectEnd(TvxPopModel& menu, T2obj& obj) {
     if (obj.inCell()) menu.addOwnerCellItems(popEditable(obj));
     addStackingGroup(menu, obj);
@@ -309,8 +317,7 @@ void addOtherPropertiesGroup(TvxPopModel& menu, TvxMenuItem* parent, T2obj& obj)
     if (obj.hasLink()) popItem(menu, other, "Convert Link to TC Link", "", cmdConvertToTcLink, e);
     if (obj.hasLink() && obj.isOutsideLink())
         popItem(menu, other, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
-    const bool sticky = dynamic_cast<Tbitem*>(&obj) || dynamic_cast<TosGrid*>(&obj) || dynamic_cast<TosPanel*>(&obj);
-    if (sticky && !obj.inTree() && !obj.inCell()) popItem(menu, other, "Sticky left side", "3", 561, e);
+    if (popSticky(obj) && !obj.inTree() && !obj.inCell()) popItem(menu, other, "Sticky left side", "3", 561, e);
     // Only plain items and tables take an object action.
     const bool takesDKest = typeid(obj) == typeid(Tbitem) || typeid(obj) == typeid(TosGrid);
     if (takesDKest && !obj.hasDKest()) {
@@ -323,7 +330,64 @@ void addOtherPropertiesGroup(TvxPopModel& menu, TvxMenuItem* parent, T2obj& obj)
     }
 }
 
-// ---- the menus --------------------------------------------------------------------------------
+// ---- the menus -----------------------------------------------------------------------------------
+
+// The menu of an object in the active cell of a table: the owner table's commands first, then the
+// object's own under "Caption Item".
+void buildOwnerTableMenu(TvxPopModel& menu, T2obj& obj, T2obj& table, int32_t hitKind) {
+    const bool e = popEditable(obj);
+    std::string noun = popHasSubs(table) ? (table.inTree() ? "Sub-Tree" : "Tree") : table.typeCaption();
+    if (dynamic_cast<TosGrid*>(&obj)) noun = "Owner" + noun;
+    popItem(menu, nullptr, withNoun("Cut %s", noun), "X", 625, e);
+    popItem(menu, nullptr, withNoun("Copy %s", noun), "C", 626, true);
+    popItem(menu, nullptr, withNoun("Delete %s", noun), "Del", 627, e);
+    popSeparator(menu);
+    if (popSubObjectHit(hitKind)) {
+        if (popClipContent() == 23) popItem(menu, nullptr, withNoun("Paste %s", "Listmarker Color"), "V", 640, e);
+        TvxMenuItem* add = popItem(menu, nullptr, "Add Sub-Object", "", 624, true);
+        popItem(menu, add, "Paste", "V", 628, e && popPastable(table));
+        popItem(menu, add, "New Sub-Item", "Ins", 629, e);
+        popItem(menu, add, "New Sub-Table", "", 630, e);
+        addNumberedSubMenu(menu, popItem(menu, add, "New Sub-Kest", "", 710, e), kestTemplateNames, 6, 711, e);
+        addNumberedSubMenu(menu, popItem(menu, add, "New Sub-Chart", "", 849, e), chartKindNames, 9, 850, e);
+        popItem(menu, add, "New Sub-Panel", "", 631, e);
+        if (popNextItemAllowed(table)) popItem(menu, add, "New Next Item", "Ctrl+Enter", 632, e);
+    } else if (hitKind == 96) {
+        addSubObjectGroup(menu, {nullptr, true}, obj, e, false, 96);
+    }
+    if (TosTree* t = popTree(table); t && t->hasSubs()) {
+        if (t->isExpanded()) popItem(menu, nullptr, "Collapse", "", 638, true);
+        popItem(menu, nullptr, "Expand", "", 639, true);
+    }
+    popSeparator(menu);
+    popItem(menu, nullptr, "Visual Properties", "1", 481, e, popYellow);
+    TvxMenuItem* other = popItem(menu, nullptr, "Other Properties", "", 624, true);
+    popItem(menu, other, "IDs", "i", 633, e);
+    popItem(menu, other, "Restrictions", "", 634, e);
+    if (popSticky(table) && !table.inTree() && !table.inCell()) popItem(menu, other, "Sticky left side", "3", 635, e);
+    popSeparator(menu);
+    TvxMenuItem* cell = popItem(menu, nullptr, "Caption Cell", "", cmdOtherProps, true);
+    popItem(menu, cell, "Cell Properties", "", cmdOwnerCellProps, e);
+    popSeparator(menu, cell);
+    menu.addTableCellOps(cell, e);
+    // The object's own items, without shortcut texts but where a group sets its own.
+    TvxMenuItem* own = popItem(menu, nullptr, "Caption Item", "", cmdOtherProps, true);
+    const TmenuPlace inside{own, false};
+    addTcLinkGroup(menu, obj, hitKind, own);
+    addObjectClipboardGroup(menu, inside, obj);
+    popSeparator(menu, own);
+    addSubObjectGroup(menu, inside, obj, e, true, hitKind);
+    addTreeGroup(menu, inside, obj);
+    popSeparator(menu, own);
+    addLinkNavigationGroup(menu, own, obj);
+    addVisualProperties(menu, inside, e);
+    addOtherPropertiesGroup(menu, own, obj);
+    if (!table.inTree() && !table.inCell()) {
+        popSeparator(menu);
+        popItem(menu, nullptr, "Send to Back", "", 636, e);
+        popItem(menu, nullptr, "Bring to Front", "", 637, e);
+    }
+}
 
 void buildItemMenu(TvxPopModel& menu, Tbitem& item, int32_t hitKind) {
     const bool e = popEditable(item);
@@ -540,6 +604,14 @@ const TmainPopClass* buildObjectMenu(TvxPopModel& menu, T2obj& obj, int16_t mode
         buildGroupMenu(menu, obj);
         return &mainPops::group;
     }
+    if ((dynamic_cast<Tbitem*>(&obj) || dynamic_cast<TosGrid*>(&obj) || dynamic_cast<TosPanel*>(&obj)) &&
+        obj.inActiveCell())
+        if (T2obj* table = obj.cellGrid()) {
+            buildOwnerTableMenu(menu, obj, *table, hitKind);
+            return dynamic_cast<Tbitem*>(&obj)  ? &mainPops::bitem
+                   : dynamic_cast<TosGrid*>(&obj) ? &mainPops::grid
+                                                  : &mainPops::panel;
+        }
     auto* tree = dynamic_cast<TosTree*>(&obj);
     const bool several = tree && tree->selectedSubs().size() > 1;
     if (auto* item = dynamic_cast<Tbitem*>(&obj)) {

@@ -81,6 +81,8 @@ void buildCurveMenu(TvxPopModel& menu, T2obj& curve);
 void buildGroupMenu(TvxPopModel& menu, T2obj& group);
 void buildVacMenu(TvxPopModel& menu, Tvac& vac, bool slideDocEdit);
 void buildDimerMenu(TvxPopModel& menu);
+// An item, table or panel in the active cell of table: the owner table's menu.
+void buildOwnerTableMenu(TvxPopModel& menu, T2obj& obj, T2obj& table, int32_t hitKind);
 // Several sub-objects of a tree, table or panel selected at once.
 void buildSelectionMenu(TvxPopModel& menu, TosTree& holder);
 

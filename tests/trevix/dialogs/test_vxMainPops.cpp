@@ -194,7 +194,9 @@ TEST_F(TmainPops, AReadOnlyDocDisablesEveryEditingItem) {
             if (it.isSeparator() || !it.items.empty()) return;
             EXPECT_EQ(it.enabled, harmless.count(it.tag) > 0) << it.caption;
         });
-        if (const TvxMenuItem* go = findCaption(menu.menu(), "Go to Linked Doc")) EXPECT_TRUE(go->enabled);
+        if (const TvxMenuItem* go = findCaption(menu.menu(), "Go to Linked Doc")) {
+            EXPECT_TRUE(go->enabled);
+        }
     }
 }
 
@@ -228,6 +230,32 @@ TEST_F(TmainPops, ATableWithoutRowsOffersCells) {
     const TvxMenuItem* cells = findCaption(noRows.menu(), "Insert Cells");
     ASSERT_NE(cells, nullptr);
     EXPECT_EQ(cells->tag, 189);
+}
+
+// An item in the active cell of a table gets the owner table's menu; under "Caption Item" only
+// "Go to Linked Doc" keeps its shortcut text, while the sub-menus inside keep theirs.
+TEST_F(TmainPops, AnItemInTheActiveCellGetsTheOwnerTablesMenu) {
+    TosGrid* table = add(TosGrid::createWithTitle(u"T", 2, 2));
+    Tbitem* inCell = item("cell");
+    inCell->putIntoCell(table, 0, 0);
+    table->setSelection(0, 0, 0, 0);
+    ASSERT_TRUE(inCell->inActiveCell());
+    TvxPopModel menu;
+    ASSERT_EQ(buildObjectMenu(menu, *inCell, modePopupCommand, 95), &mainPops::bitem);
+    EXPECT_EQ(menu.menu()->item(0)->caption, "Cut Table");
+    EXPECT_EQ(menu.menu()->item(0)->tag, 625);
+    const TvxMenuItem* own = findCaption(menu.menu(), "Caption Item");
+    ASSERT_NE(own, nullptr);
+    std::vector<std::string> labelled;
+    for (int32_t i = 0; i < own->count(); ++i)
+        if (!own->item(i)->shortcutText.empty()) labelled.push_back(own->item(i)->caption);
+    EXPECT_EQ(labelled, std::vector<std::string>{"Go to Linked Doc"});
+    const TvxMenuItem* other = nullptr;
+    for (int32_t i = 0; i < own->count(); ++i)
+        if (own->item(i)->caption == "Other Properties") other = own->item(i);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(findCaption(other, "IDs")->shortcutText, "i");
+    EXPECT_EQ(findCaption(other, "Link-Settings")->shortcutText, "Ctrl+F2");
 }
 
 // The line-breaking widths are checked to the unit: 15000 is the 10-cm entry, 15000.001 none.
