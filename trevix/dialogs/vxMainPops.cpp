@@ -548,6 +548,20 @@ void buildVacMenu(TvxPopModel& menu, Tvac& vac, bool slideDocEdit) {
     }
 }
 
+void buildLinkRunMenu(TvxPopModel& menu, const TlinkPart* link, bool editable) {
+    const bool outside = link && link->kindGroup() == 2;
+    if (outside) popItem(menu, nullptr, "Go to Gate-Doc", "", cmdGoToGateDoc, true);
+    popItem(menu, nullptr, "Go to Linked Doc", "F2", cmdGoToLinkedDoc, link != nullptr);
+    popItem(menu, nullptr, "Link-Settings", "", cmdLinkSettings, link && editable);
+    if (outside) popItem(menu, nullptr, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
+    popSeparator(menu);
+    popItem(menu, nullptr, "Copy Link", "C", 170, true);
+    popSeparator(menu);
+    popItem(menu, nullptr, "Edit Text", "Space", cmdEditText, true);
+    // Without children: the object answers it with the context-menu key.
+    popItem(menu, nullptr, "Other ...", "", cmdOtherProps, true);
+}
+
 void buildDimerMenu(TvxPopModel& menu) { popItem(menu, nullptr, "End Inplace-Edit", "Shift+F8", 600, true); }
 
 void buildSelectionMenu(TvxPopModel& menu, TosTree& holder) {

@@ -19,6 +19,7 @@ class TvxMenuItem;
 class TvxPopModel;
 class Tvac;
 class TfocDimer;
+class TlinkPart;
 struct TmenuPlace;
 
 // A popup class: the kind number its commands carry and how a click fills the signal.
@@ -81,6 +82,8 @@ void buildCurveMenu(TvxPopModel& menu, T2obj& curve);
 void buildGroupMenu(TvxPopModel& menu, T2obj& group);
 void buildVacMenu(TvxPopModel& menu, Tvac& vac, bool slideDocEdit);
 void buildDimerMenu(TvxPopModel& menu);
+// The link run under the pointer in an object's text (link nullptr: none there).
+void buildLinkRunMenu(TvxPopModel& menu, const TlinkPart* link, bool editable);
 // An item, table or panel in the active cell of table: the owner table's menu.
 void buildOwnerTableMenu(TvxPopModel& menu, T2obj& obj, T2obj& table, int32_t hitKind);
 // Several sub-objects of a tree, table or panel selected at once.

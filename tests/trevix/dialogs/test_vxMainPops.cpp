@@ -181,6 +181,14 @@ TEST_F(TmainPops, EveryKindBuildsItsStoredMenu) {
     }
 }
 
+// Without a link under the pointer the link-run menu offers only copying and the text; its
+// "Other ..." has no children, so a click sends its number.
+TEST_F(TmainPops, ALinkRunMenuWithoutALink) {
+    TvxPopModel menu;
+    buildLinkRunMenu(menu, nullptr, true);
+    EXPECT_EQ(dumpMenu(menu), storedMenu("linkRun"));
+}
+
 // On a read-only doc only copying, following links, showing folders, the tree's own view and the
 // sub-menu parents stay enabled.
 TEST_F(TmainPops, AReadOnlyDocDisablesEveryEditingItem) {

@@ -9,6 +9,7 @@
 #include "trevix/figures/vxMFrame.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxFocDimer.h"
+#include "trevix/model/vxFocus.h"
 #include "trevix/model/vxVac.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxItemUi.h"
@@ -123,7 +124,8 @@ void installMainPops() {
     hooks.backgroundMenu = [](TfocViewCtl& view, Tvac& vac) -> std::unique_ptr<TobjPopup> {
         auto pop = newMainPop(view, mainPops::vac, &vac);
         if (!pop) return nullptr;
-        buildVacMenu(*pop, vac, false);
+        auto* doc = dynamic_cast<Tfocus*>(vac.owner);
+        buildVacMenu(*pop, vac, doc && doc->inSlideEdit());
         return showKept(view, std::move(pop));
     };
     hooks.dimensionMenu = [](TfocViewCtl& view, TfocDimer& dimer) -> std::unique_ptr<TobjPopup> {
