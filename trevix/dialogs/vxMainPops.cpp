@@ -22,6 +22,9 @@
 #include "trevix/shapes/vxRuler.h"
 #include "trevix/tables/vxOsGrid.h"
 #include "trevix/tables/vxOsPanel.h"
+#include "trevix/text/vxCatt.h"
+#include "trevix/text/vxQLine.h"
+#include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxRichDoc.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/uikit/vxPopModel.h"
@@ -228,14 +231,33 @@ void addSubObjectGroup(TvxPopModel& menu, const TmenuPlace& place, T2obj& obj, b
     }
 }
 
+// The object shows a text of one line that is a single equation.
+bool popSingleEquation(T2obj& obj) {
+    auto* q = dynamic_cast<TvxQ*>(obj.u_get_Q());
+    if (!q || !q->shown || !q->richText || q->richText->lineCount() != 1) return false;
+    const TQLine* line = q->richText->line(0);
+    const Tcatt* run = line && line->charCount() == 1 ? line->runCovering(0) : nullptr;
+    return run && run->kind() == 3;
+}
+
+void addEquationGroup(TvxPopModel& menu, TvxMenuItem* parent, T2obj& obj) {
+    if (!popEditable(obj) || !popSingleEquation(obj)) return;
+    popSeparator(menu, parent);
+    popItem(menu, parent, "Edit Equation", "Space", 658, true);
+    popItem(menu, parent, "Edit Text", "", cmdEditText, true);
+}
+
+bool popEquationHit(int32_t hitKind) { return hitKind == 95 || hitKind == 124 || hitKind == hitLinkBand; }
+
 // The tail the item, table and panel menus share: link navigation, properties, DKest, the owner
 // cell's items and the stacking order.
-void addObjectTail(TvxPopModel& menu, T2obj& obj, bool withDKest) {
+void addObjectTail(TvxPopModel& menu, T2obj& obj, bool withDKest, int32_t hitKind) {
     const bool e = popEditable(obj);
     popSeparator(menu);
     addLinkNavigationGroup(menu, nullptr, obj);
     addVisualProperties(menu, {nullptr, true}, e);
     addOtherPropertiesGroup(menu, nullptr, obj);
+    if (popEquationHit(hitKind)) addEquationGroup(menu, nullptr, obj);
     if (withDKest) addDKestGroup(menu, nullptr, obj);
 }
 
@@ -382,6 +404,7 @@ void buildOwnerTableMenu(TvxPopModel& menu, T2obj& obj, T2obj& table, int32_t hi
     addLinkNavigationGroup(menu, own, obj);
     addVisualProperties(menu, inside, e);
     addOtherPropertiesGroup(menu, own, obj);
+    if (popEquationHit(hitKind)) addEquationGroup(menu, own, obj);
     if (!table.inTree() && !table.inCell()) {
         popSeparator(menu);
         popItem(menu, nullptr, "Send to Back", "", 636, e);
@@ -401,7 +424,7 @@ void buildItemMenu(TvxPopModel& menu, Tbitem& item, int32_t hitKind) {
         popItem(menu, nullptr, "Remove Placeholder-Item", "", 523, e);
     addTreeGroup(menu, {nullptr, true}, item);
     addItemImageGroup(menu, item);
-    addObjectTail(menu, item, true);
+    addObjectTail(menu, item, true, hitKind);
     addObjectEnd(menu, item);
 }
 
@@ -412,7 +435,7 @@ void buildTableMenu(TvxPopModel& menu, TosGrid& table, int32_t hitKind) {
     popSeparator(menu);
     addSubObjectGroup(menu, {nullptr, true}, table, e, hitKind == 124 || hitKind == hitLinkBand, hitKind);
     addTreeGroup(menu, {nullptr, true}, table);
-    addObjectTail(menu, table, true);
+    addObjectTail(menu, table, true, hitKind);
     if (table.rowCount() == 0) popItem(menu, nullptr, withNoun("Insert %s", "Cells"), "", 189, e);
     addObjectEnd(menu, table);
 }
@@ -424,7 +447,7 @@ void buildPanelMenu(TvxPopModel& menu, TosPanel& panel, int32_t hitKind) {
     popSeparator(menu);
     addSubObjectGroup(menu, {nullptr, true}, panel, e, hitKind == 124 || hitKind == hitLinkBand, hitKind);
     addTreeGroup(menu, {nullptr, true}, panel);
-    addObjectTail(menu, panel, false);
+    addObjectTail(menu, panel, false, hitKind);
     addObjectEnd(menu, panel);
 }
 
@@ -442,6 +465,7 @@ void buildConnectorMenu(TvxPopModel& menu, T2obj& wr) {
     popItem(menu, other, "Restrictions", "", cmdRestrictions, e);
     popItem(menu, other, "Link-Settings", "Ctrl+F2", cmdLinkSettings, e);
     if (wr.isOutsideLink()) popItem(menu, other, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
+    addEquationGroup(menu, nullptr, wr);
     popSeparator(menu);
     popItem(menu, nullptr, "Send to Back", "", 144, e);
     popItem(menu, nullptr, "Bring to Front", "", 143, e);
