@@ -117,7 +117,7 @@ protected:
         QWidget* viewport = window->masterViewCtl()->viewport();
         QTest::mousePress(viewport, Qt::RightButton, {}, at);
         QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
-        QTest::qWaitFor([&] { return picked && !QApplication::activePopupWidget(); }, 3000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return picked && !QApplication::activePopupWidget(); }, 3000));
         QCoreApplication::processEvents();
         return shown;
     }
@@ -185,7 +185,7 @@ TEST_F(ObjectMenusInAWindow, TheInsertDialogCancelledCreatesNothing) {
     poll.start();
     const QStringList shown = rightClickAndChoose(pixelOf(3000, -3000), "Insert ...");
     EXPECT_TRUE(shown.contains("Insert Placeholder-Item"));
-    QTest::qWaitFor([&] { return cancelled && !QApplication::activeModalWidget(); }, 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cancelled && !QApplication::activeModalWidget(); }, 3000));
     EXPECT_TRUE(explained);
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(doc->layers->count(), 0);
