@@ -5,6 +5,7 @@
 
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/connectors/vxWr.h"
+#include "trevix/core/vxActions.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/figures/vxMFrame.h"
@@ -342,7 +343,12 @@ void addOtherPropertiesGroup(TvxPopModel& menu, TvxMenuItem* parent, T2obj& obj)
     if (popSticky(obj) && !obj.inTree() && !obj.inCell()) popItem(menu, other, "Sticky left side", "3", 561, e);
     // Only plain items and tables take an object action.
     const bool takesDKest = typeid(obj) == typeid(Tbitem) || typeid(obj) == typeid(TosGrid);
-    if (takesDKest && !obj.hasDKest()) {
+    if (takesDKest && !obj.hasDKest() && Tactions::clipboardHasAction()) {
+        popSeparator(menu, other);
+        TvxMenuItem* attach = popItem(menu, other, "Attach DKest", "", 669, e);
+        popItem(menu, attach, "New DKest", "", 668, e);
+        popItem(menu, attach, "Paste DKest", "", 670, e);
+    } else if (takesDKest && !obj.hasDKest()) {
         popSeparator(menu, other);
         popItem(menu, other, "Attach New DKest", "", 668, e);
         if (dynamic_cast<Tbitem*>(&obj) && popHasSubs(obj)) {
