@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <cmath>
 
 namespace trevix {
@@ -286,6 +287,48 @@ QColor TvxGrid::cellBackground(int32_t row, int32_t col) const {
 }
 
 void TvxGrid::autoSizeColumns() { resizeColumnsToContents(); }
+
+void TvxGrid::insertRowBelow() {
+    const QModelIndex cur = currentIndex();
+    if (gdm_ && !gdm_->mayInsertRows(cur.row() + 1, 1)) return;
+    items_->reset();
+    setCurrentIndex(items_->index(cur.row(), cur.column()));
+}
+
+void TvxGrid::insertColumnAfter() {
+    const QModelIndex cur = currentIndex();
+    if (gdm_ && !gdm_->mayInsertCols(cur.column() + 1, 1)) return;
+    items_->reset();
+    setCurrentIndex(items_->index(cur.row(), cur.column() + 1));
+}
+
+void TvxGrid::deleteSelectedRows() {
+    const QModelIndexList rows = selectionModel()->selectedIndexes();
+    if (rows.isEmpty()) return;
+    int32_t first = rows.front().row(), last = first;
+    for (const QModelIndex& i : rows) {
+        first = std::min(first, int32_t(i.row()));
+        last = std::max(last, int32_t(i.row()));
+    }
+    int32_t count = last - first + 1;
+    if (gdm_ && !gdm_->mayDeleteRows(first, count)) {
+        viewport()->update();
+        return;
+    }
+    const int32_t col = std::max(0, currentIndex().column());
+    items_->reset();
+    setCurrentIndex(items_->index(std::min(first, items_->rowCount() - 1), col));
+}
+
+void TvxGrid::deleteCurrentColumn() {
+    const QModelIndex cur = currentIndex();
+    if (gdm_ && !gdm_->mayDeleteCols(cur.column(), 1)) {
+        viewport()->update();
+        return;
+    }
+    items_->reset();
+    setCurrentIndex(items_->index(cur.row(), std::min(cur.column(), items_->columnCount() - 1)));
+}
 
 void TvxGrid::mousePressEvent(QMouseEvent* event) {
     const QModelIndex hit = indexAt(event->position().toPoint());

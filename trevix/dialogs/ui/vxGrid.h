@@ -44,6 +44,15 @@ public:
     QColor cellBackground(int32_t row, int32_t col) const;
     void autoSizeColumns();
 
+    // Rows and columns, each as the model allows (a model that agrees has changed itself; the grid
+    // then shows its new counts). The current row stays on an inserted row; the new column
+    // becomes the current one.
+    void insertRowBelow();
+    void insertColumnAfter();
+    // The selected rows are offered to the model, which may shrink the range first.
+    void deleteSelectedRows();
+    void deleteCurrentColumn();
+
     int32_t lastClickCol = -1;
     int32_t lastClickRow = -1;
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -17,8 +18,22 @@ namespace {
 class TtestGdm : public TbaseGdm {
 public:
     int32_t cols = 4;
+    int32_t rows = 3;
     int32_t dataCols() const override { return cols; }
-    int32_t dataRows() const override { return 3; }
+    int32_t dataRows() const override { return rows; }
+    // Deleting keeps at least one data row: the range is shrunk to leave the last.
+    bool mayDeleteRows(int32_t& first, int32_t& count) override {
+        asked = {first, count};
+        if (first < fixedRows()) {
+            count -= fixedRows() - first;
+            first = fixedRows();
+        }
+        count = std::min(count, rows - 1 - (first - fixedRows()));
+        if (count <= 0) return false;
+        rows -= count;
+        return true;
+    }
+    std::pair<int32_t, int32_t> asked{-1, -1};
     int32_t cellKind(int32_t, int32_t col) const override { return col == 2 ? gdmCheck : gdmText; }
     std::u16string getText(int32_t row, int32_t col) const override {
         auto it = texts.find({row, col});
@@ -109,6 +124,17 @@ TEST_F(Grid, TabAndEscapeStayGridKeys) {
     EXPECT_EQ(model.getText(1, 1), u"xyz");
     EXPECT_EQ(grid.currentIndex().column(), 2);
     EXPECT_FALSE(editing());
+}
+
+TEST_F(Grid, TheModelMayShrinkTheRowsToDelete) {
+    grid.setCurrentIndex(grid.model()->index(1, 1));
+    grid.selectionModel()->select(QItemSelection(grid.model()->index(1, 1), grid.model()->index(3, 1)),
+                                  QItemSelectionModel::ClearAndSelect);
+    grid.deleteSelectedRows();
+    EXPECT_EQ(model.asked, std::make_pair(1, 3));
+    EXPECT_EQ(model.rows, 1);
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
 }
 
 TEST_F(Grid, OddRowsAreTintedOnlyInWideTables) {
