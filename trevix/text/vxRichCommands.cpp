@@ -111,7 +111,7 @@ void TrichDoc::buildMenu(TvxPopModel& menu) {
     menu.addItem(breaking, "Manual", cmdManualBreaking, back)->checkMark = wrapWidth == -1;
     for (int32_t cm = 7; cm <= 18; ++cm) {
         TvxMenuItem* item = menu.addItem(breaking, std::to_string(cm) + " cm", cmdBreakAtCm, back);
-        item->checkMark = std::abs(wrapWidth - cm * TvxSysBase::unitsPerCm) < 1e-3;
+        item->checkMark = std::abs(wrapWidth - cm * TvxSysBase::unitsPerCm) < 1e-7;
         item->menuBreak = cm == 13;
         item->data = cm;
     }

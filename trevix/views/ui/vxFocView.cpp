@@ -52,6 +52,27 @@ TfocViewCtl::TcreateUserHook& TfocViewCtl::createUserHook() {
     return hook;
 }
 
+TfocViewCtl::TmenuHooks& TfocViewCtl::menuHooks() {
+    static TmenuHooks hooks;
+    return hooks;
+}
+
+std::unique_ptr<TobjPopup> TfocViewCtl::openObjectMenu(T2obj& owner, int32_t hitKind) {
+    return menuHooks().objectMenu ? menuHooks().objectMenu(*this, owner, hitKind) : nullptr;
+}
+
+std::unique_ptr<TobjPopup> TfocViewCtl::openBackgroundMenu(Tvac& owner) {
+    return menuHooks().backgroundMenu ? menuHooks().backgroundMenu(*this, owner) : nullptr;
+}
+
+std::unique_ptr<TobjPopup> TfocViewCtl::openDimensionMenu(TfocDimer& owner) {
+    return menuHooks().dimensionMenu ? menuHooks().dimensionMenu(*this, owner) : nullptr;
+}
+
+void TfocViewCtl::openInsertObjectDialog(Tdim& host) {
+    if (menuHooks().insertObjectDialog) menuHooks().insertObjectDialog(*this, host);
+}
+
 TfocViewCtl::TfocViewCtl(QWidget* parent, TfocWindow* window, bool note)
     : TvxScrollBox(parent), window_(window), note_(note) {
     if (!user && createUserHook()) createUserHook()(*this);

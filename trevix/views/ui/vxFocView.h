@@ -112,6 +112,16 @@ public:
     // Attaches the behaviour part to a new control; unset, controls stay without one.
     using TcreateUserHook = std::function<void(TfocViewCtl& control)>;
     static TcreateUserHook& createUserHook();
+    // The object menus, which the dialogs install: each builds the menu of its object, shows it
+    // at the signal's pointer once the object keeps it, and returns it (nullptr: no menu).
+    struct TmenuHooks {
+        std::function<std::unique_ptr<TobjPopup>(TfocViewCtl& view, T2obj& owner, int32_t hitKind)> objectMenu;
+        std::function<std::unique_ptr<TobjPopup>(TfocViewCtl& view, Tvac& owner)> backgroundMenu;
+        std::function<std::unique_ptr<TobjPopup>(TfocViewCtl& view, TfocDimer& owner)> dimensionMenu;
+        // The insert-object dialog for a placeholder or panel host.
+        std::function<void(TfocViewCtl& view, Tdim& host)> insertObjectDialog;
+    };
+    static TmenuHooks& menuHooks();
 
     // window: the doc window the view belongs to (nullptr for a view of its own); note: the
     // window's note view.
@@ -160,6 +170,10 @@ public:
     void refreshAllLinks() override;
     void releaseConnectorButton() override;
     void showInformation(const std::string& text) override;
+    std::unique_ptr<TobjPopup> openObjectMenu(T2obj& owner, int32_t hitKind) override;
+    std::unique_ptr<TobjPopup> openBackgroundMenu(Tvac& owner) override;
+    std::unique_ptr<TobjPopup> openDimensionMenu(TfocDimer& owner) override;
+    void openInsertObjectDialog(Tdim& host) override;
 
     // ---- TwindowControls: the window's
     void setPanelFont(const TvxFont& font) override;

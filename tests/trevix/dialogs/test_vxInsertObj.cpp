@@ -1,0 +1,117 @@
+// The insert-object dialog's entries and what choosing one creates on a placeholder or panel host.
+#include <gtest/gtest.h>
+
+#include "trevix/canvas/vxSignal.h"
+#include "trevix/connectors/vxWr.h"
+#include "trevix/core/vxHistory.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/dialogs/vxInsertObj.h"
+#include "trevix/figures/vxFiguresInit.h"
+#include "trevix/model/modelTestSupport.h"
+#include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxLayers.h"
+#include "trevix/model/vxVac.h"
+#include "trevix/shapes/vxFreeCurve.h"
+#include "trevix/shapes/vxShapesInit.h"
+#include "trevix/tables/vxOsPanel.h"
+#include "trevix/tables/vxTablesInit.h"
+#include "trevix/text/vxTextInit.h"
+
+namespace trevix::testing {
+
+namespace {
+
+class TinsertObj : public TmodelHome {
+protected:
+    void SetUp() override {
+        TmodelHome::SetUp();
+        unregisterTestParts();
+        installShapes();
+        installText();
+        installFigures();
+        installTables();
+        startTvx();
+        if (!vx->history) vx->historyStart();
+        auto made = std::make_unique<Tfocus>();
+        made->initNew(nullptr, {});
+        doc = made.get();
+        library().adoptDoc(std::move(made));
+        sl.setPoint(2000, -3000);
+    }
+    void TearDown() override {
+        freeDeferredObjects();
+        stopAndDestroy();
+        TmodelHome::TearDown();
+    }
+    Tdim& vacHost() {
+        doc->placeholder->signal = &sl;
+        return *doc->placeholder;
+    }
+    std::vector<int32_t> entryIds(int32_t node, bool standalone) {
+        std::vector<int32_t> ids;
+        for (const TinsertEntry& e : insertObjEntries(node, standalone).entries) ids.push_back(e.id);
+        return ids;
+    }
+
+    Tfocus* doc = nullptr;
+    TSL sl{nullptr};
+};
+
+}  // namespace
+
+TEST_F(TinsertObj, TheDocTitleIsOfferedOnlyInADocThatStandsAlone) {
+    EXPECT_EQ(entryIds(102, true), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(entryIds(102, false), (std::vector<int32_t>{0, 1, 2, 4}));
+    for (int32_t id : entryIds(101, true)) EXPECT_EQ(id, insertExplanation);
+    EXPECT_EQ(insertObjEntries(101, true).entries.size(), 7u);
+}
+
+// Explanations, Kests and charts create nothing, not even a history step.
+TEST_F(TinsertObj, EntriesThatCreateNothingLeaveNoStep) {
+    const int32_t steps = vx->history->stepCount();
+    for (int32_t id : {insertExplanation, 35, 41, 42, 59, 60}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(createInsertEntry(vacHost(), id), nullptr);
+    }
+    EXPECT_EQ(vx->history->stepCount(), steps);
+    EXPECT_EQ(doc->layers->count(), 0);
+}
+
+// Drawn curves start with every point at the pointer, waiting to be drawn; the straight line
+// comes whole.
+TEST_F(TinsertObj, CurvesToDrawStartCollapsedAtThePointer) {
+    const struct {
+        int32_t id;
+        bool drawn;
+    } cases[] = {{13, true}, {24, true}, {12, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto* curve = dynamic_cast<TgeFreeCurve*>(createInsertEntry(vacHost(), c.id));
+        ASSERT_NE(curve, nullptr);
+        EXPECT_EQ(sl.target, curve);
+        EXPECT_EQ(curve->mode == TgeFreeCurve::modeWaitingToDraw, c.drawn);
+        if (c.drawn)
+            for (int32_t i = 0; i < curve->points->count(); ++i) {
+                EXPECT_DOUBLE_EQ(curve->points->points[size_t(i)].x, 2000);
+                EXPECT_DOUBLE_EQ(curve->points->points[size_t(i)].y, -3000);
+            }
+    }
+    EXPECT_EQ(vx->history->backCaption(), "To the time before:  Insert new Straight Line");
+}
+
+// On a panel host new objects go into the panel, but a connector stays in the doc at the pointer.
+TEST_F(TinsertObj, AConnectorOnAPanelIsMovedNotPutIntoIt) {
+    TosPanel* panel = TosPanel::createDefault(u"P").release();
+    doc->addObject(panel);
+    panel->signal = &sl;
+    T2obj* rect = createInsertEntry(*panel, 14);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->panel(), panel);
+    T2obj* wr = createInsertEntry(*panel, 25);
+    ASSERT_NE(dynamic_cast<Twr*>(wr), nullptr);
+    EXPECT_FALSE(wr->inPanel());
+    EXPECT_EQ(vx->history->backCaption(), "To the time before:  Insert new Straight Connector");
+}
+
+}  // namespace trevix::testing

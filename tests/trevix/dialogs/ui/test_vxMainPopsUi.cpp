@@ -1,0 +1,213 @@
+// The object menus in a doc window: a right click on a shape opens the shape's menu, "Delete"
+// chosen from it removes the shape, and one step back gives the doc file back byte for byte.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "trevix/core/vxHistory.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/dialogs/ui/vxInsertObjDlg.h"
+#include "trevix/dialogs/ui/vxMainPopsUi.h"
+#include "trevix/model/vxVac.h"
+#include <QPushButton>
+#include <QTreeWidget>
+#include "trevix/figures/vxFiguresInit.h"
+#include "trevix/model/modelTestSupport.h"
+#include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxLayers.h"
+#include "trevix/model/vxWindowSlots.h"
+#include "trevix/shapes/vxGeRect.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/shapes/vxShapePresets.h"
+#include "trevix/shapes/vxShapesInit.h"
+#include "trevix/tables/vxTablesInit.h"
+#include "trevix/text/vxTextInit.h"
+#include "trevix/views/ui/vxCtrlUserHooks.h"
+#include "trevix/views/ui/vxFocView.h"
+#include "trevix/views/ui/vxFocViewUser.h"
+#include "trevix/views/ui/vxView.h"
+#include "trevix/canvas/ui/vxWinScreen.h"
+
+namespace trevix::testing {
+
+namespace {
+
+// Only the main window: the test opens no other slot.
+class TnoWindowMaker : public TwindowMaker {
+public:
+    TfocWindow* createWindow(int32_t, uint8_t) override { return nullptr; }
+    void releaseWindow(TfocWindow&) override {}
+};
+
+class ObjectMenusInAWindow : public TmodelHome {
+protected:
+    void SetUp() override {
+        TmodelHome::SetUp();
+        unregisterTestParts();
+        installShapes();
+        installText();
+        installFigures();
+        installTables();
+        installCtrlUserHooks();
+        installMainPops();
+        installInsertObjDlg();
+        startTvx();
+        if (!vx->history) vx->historyStart();
+        auto made = std::make_unique<Tfocus>();
+        made->id = "M0000000000000000000000000000000000M";
+        made->initNew(nullptr, {});
+        doc = made.get();
+        library().adoptDoc(std::move(made));
+        doc->materializeFile();
+        docPath = vx->resolveDocPath(doc->filePath());
+        window = std::make_unique<TvxView>();
+        window->setSlot(1);
+        windows = std::make_unique<TvxWindows>(maker, window.get());
+        setFocWindows(windows.get());
+        window->setMasterDoc(doc);
+        window->resize(800, 600);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        vx->history->host = nullptr;
+        window->setMasterDoc(nullptr);
+        setFocWindows(nullptr);
+        windows.reset();
+        window.reset();
+        freeDeferredObjects();
+        stopAndDestroy();
+        TmodelHome::TearDown();
+    }
+    std::string docFileBytes() { return readBytes(docPath); }
+    // The device pixel of a world point in the master view.
+    QPoint pixelOf(double x, double y) {
+        int32_t px = 0, py = 0;
+        window->masterUser()->screen()->worldToDevice(x, y, px, py);
+        return {px, py};
+    }
+    // Right-clicks at the pixel and, once a menu is up, clicks its item of that caption. The
+    // captions the menu showed come back.
+    QStringList rightClickAndChoose(const QPoint& at, const QString& caption,
+                                    const std::function<void()>& whileShown = {}) {
+        QStringList shown;
+        bool picked = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || picked) return;
+            if (whileShown) whileShown();
+            for (QAction* a : menu->actions()) {
+                const QString text = a->text().section(QLatin1Char('\t'), 0, 0);
+                shown << text;
+                if (text == caption && !picked) {
+                    picked = true;
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                }
+            }
+        });
+        poll.start();
+        QWidget* viewport = window->masterViewCtl()->viewport();
+        QTest::mousePress(viewport, Qt::RightButton, {}, at);
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return picked && !QApplication::activePopupWidget(); }, 3000));
+        QCoreApplication::processEvents();
+        return shown;
+    }
+
+    Tfocus* doc = nullptr;  // gone after a step back, which reads the doc again
+    std::string docPath;
+    std::unique_ptr<TvxView> window;
+    TnoWindowMaker maker;
+    std::unique_ptr<TvxWindows> windows;
+};
+
+}  // namespace
+
+TEST_F(ObjectMenusInAWindow, DeleteFromAShapesMenuRemovesItAndAStepBackRestoresTheDoc) {
+    TgeRect* rect = newRect(*doc);
+    rect->setBox({3000, -7000, 9000, -3000, true});
+    window->masterViewCtl()->scrollIntoView(*rect);
+    window->masterViewCtl()->repaintAll();
+    QCoreApplication::processEvents();
+    vx->history->dropAllSteps();
+    const QPoint edge = pixelOf(3000, -5000);  // the middle of its left side
+
+    // The doc as the step finds it: its file keeps the shape as the object in charge.
+    std::string before;
+    const QStringList shown = rightClickAndChoose(edge, "Delete", [&] {
+        doc->recordViewState(rect);
+        doc->save();
+        before = docFileBytes();
+    });
+    EXPECT_EQ(shown.mid(0, 3), (QStringList{"Cut", "Copy", "Delete"}));
+    EXPECT_TRUE(shown.contains("Insert Fragment"));
+    freeDeferredObjects();
+    EXPECT_EQ(doc->layers->count(), 0);
+    ASSERT_EQ(vx->history->stepCount(), 1);
+
+    doc->save();
+    EXPECT_NE(docFileBytes(), before);
+    ASSERT_TRUE(vx->history->goBack(window->historyObject()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(docFileBytes(), before);
+}
+
+// "Insert ..." of the empty canvas's menu opens the dialog on "Items"; its explanation lines do
+// nothing and leave it open, Cancel closes it with nothing created and the placeholder idle.
+TEST_F(ObjectMenusInAWindow, TheInsertDialogCancelledCreatesNothing) {
+    bool explained = false, cancelled = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dlg = dynamic_cast<TinsertObjDlg*>(QApplication::activeModalWidget());
+        if (!dlg || cancelled) return;
+        QTreeWidget* list = dlg->selLV();
+        ASSERT_EQ(dlg->selTree()->currentItem()->text(0), "Items");
+        ASSERT_EQ(list->topLevelItemCount(), 7);
+        if (!explained) {
+            QTreeWidgetItem* line = list->topLevelItem(0);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(line).center());
+            explained = true;
+            return;
+        }
+        EXPECT_TRUE(dlg->isVisible());
+        cancelled = true;
+        QTest::mouseClick(dlg->cancelBtn(), Qt::LeftButton);
+    });
+    poll.start();
+    const QStringList shown = rightClickAndChoose(pixelOf(3000, -3000), "Insert ...");
+    EXPECT_TRUE(shown.contains("Insert Placeholder-Item"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cancelled && !QApplication::activeModalWidget(); }, 3000));
+    EXPECT_TRUE(explained);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(doc->layers->count(), 0);
+    EXPECT_EQ(doc->placeholder->mode, modeIdle);
+    EXPECT_EQ(vx->history->stepCount(), 0);
+}
+
+// An item keeps no menu of its own: the menu lives until its command has run.
+TEST_F(ObjectMenusInAWindow, AnItemsMenuReachesTheItem) {
+    auto made = Tbitem::createWithText("words");
+    Tbitem* item = made.release();
+    doc->addObject(item);
+    item->moveTo(3000, -3000);
+    item->recalc();
+    window->masterViewCtl()->scrollIntoView(*item);
+    window->masterViewCtl()->repaintAll();
+    QCoreApplication::processEvents();
+    const QPoint inside = pixelOf(item->left + item->width / 2, item->top - item->height / 2);
+    const QStringList shown = rightClickAndChoose(inside, "Delete ");
+    EXPECT_EQ(shown.mid(0, 3), (QStringList{"Cut ", "Copy ", "Delete "}));
+    freeDeferredObjects();
+    EXPECT_EQ(doc->layers->count(), 0);
+}
+
+}  // namespace trevix::testing

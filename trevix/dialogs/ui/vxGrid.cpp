@@ -1,0 +1,369 @@
+#include "trevix/dialogs/ui/vxGrid.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <cmath>
+
+namespace trevix {
+
+// ---- the item model over the grid data model ------------------------------------------------------
+
+class TgdmItemModel : public QAbstractTableModel {
+public:
+    explicit TgdmItemModel(TvxGrid& grid) : grid_(grid) {}
+
+    void reset() {
+        beginResetModel();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        if (parent.isValid()) return 0;
+        return grid_.gdm() ? grid_.gdm()->rowCount() : 1;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        if (parent.isValid()) return 0;
+        return grid_.gdm() ? grid_.gdm()->colCount() : 1;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+        if (!grid_.gdm()) return own_;
+        const int32_t kind = grid_.cellKind(index.row(), index.column());
+        if (kind == gdmCheck || kind == gdmColor || kind == gdmButton) return {};
+        return QString::fromStdU16String(grid_.gdm()->getText(index.row(), index.column()));
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (role != Qt::EditRole) return false;
+        if (TbaseGdm* m = grid_.gdm())
+            m->setText(index.row(), index.column(), value.toString().toStdU16String());
+        else
+            own_ = value.toString();
+        emit dataChanged(index, index);
+        return true;
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (grid_.cellEditable(index.row(), index.column())) f |= Qt::ItemIsEditable;
+        return f;
+    }
+    void changed(const QModelIndex& index) { emit dataChanged(index, index); }
+
+private:
+    TvxGrid& grid_;
+    QString own_;  // the single cell of a grid without a model
+};
+
+// ---- the plain editors ----------------------------------------------------------------------------
+
+TgridEditorMakers& gridEditorMakers() {
+    static TgridEditorMakers makers{
+        [](QWidget* parent) -> QWidget* {
+            auto* s = new QSpinBox(parent);
+            s->setRange(INT32_MIN, INT32_MAX);
+            return s;
+        },
+        [](QWidget* parent, const TgdmFloatSetup& setup) -> QWidget* {
+            auto* s = new QDoubleSpinBox(parent);
+            s->setDecimals(setup.decimals);
+            s->setRange(setup.minValue, setup.maxValue);
+            s->setSingleStep(setup.step);
+            return s;
+        },
+        [](QWidget* parent) -> QWidget* {
+            auto* b = new QPushButton(parent);
+            b->setProperty("value", QVariant::fromValue<uint>(0xFF000000u));
+            QObject::connect(b, &QPushButton::clicked, b, [b] {
+                const QColor c = QColorDialog::getColor(QColor::fromRgba(b->property("value").toUInt()), b);
+                if (c.isValid()) b->setProperty("value", QVariant::fromValue<uint>(c.rgba()));
+            });
+            return b;
+        }};
+    return makers;
+}
+
+namespace {
+
+// Cells by kind: painting, and the in-place editor with its loading and storing.
+class TgridDelegate : public QStyledItemDelegate {
+public:
+    explicit TgridDelegate(TvxGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const int32_t row = index.row(), col = index.column();
+        const bool selected = option.state & QStyle::State_Selected;
+        const QRect r = option.rect;
+        p->fillRect(r, selected ? option.palette.highlight().color() : grid_.cellBackground(row, col));
+        TbaseGdm* m = grid_.gdm();
+        const int32_t kind = grid_.cellKind(row, col);
+        if (m && kind == gdmCheck) {
+            QStyleOptionButton box;
+            box.rect = QRect(r.center().x() - 7, r.center().y() - 7, 14, 14);
+            box.state = QStyle::State_Enabled | (m->getChecked(row, col) ? QStyle::State_On : QStyle::State_Off);
+            QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, p);
+            return;
+        }
+        if (m && kind == gdmColor) {
+            const uint32_t c = m->getColor(row, col);
+            const QRect box = r.adjusted(2, 2, -3, -3);
+            if (c == gdmNoColor) {
+                p->fillRect(box, Qt::white);
+                p->setPen(selected ? QColor(Qt::white) : QColor(0x80, 0x80, 0x80));
+                p->drawRect(box);
+                p->drawLine(box.bottomLeft(), box.topRight());
+            } else {
+                p->fillRect(box, QColor::fromRgba(c));
+                p->setPen(selected ? QColor(Qt::white) : QColor::fromRgba(c));
+                p->drawRect(box);
+            }
+            return;
+        }
+        p->setPen(selected ? option.palette.highlightedText().color() : QColor(Qt::black));
+        p->drawText(r.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        const int32_t row = index.row(), col = index.column();
+        if (!grid_.cellEditable(row, col)) return nullptr;
+        TbaseGdm* m = grid_.gdm();
+        switch (grid_.cellKind(row, col)) {
+            case gdmCheck: return nullptr;  // toggled by a click on the current cell
+            case gdmList: {
+                auto* list = new QComboBox(parent);
+                list->setMaxVisibleItems(12);
+                if (m) {
+                    std::vector<std::u16string> items;
+                    m->fillList(row, col, items);
+                    for (const std::u16string& s : items) list->addItem(QString::fromStdU16String(s));
+                    list->setCurrentIndex(m->getIndex(row, col));
+                }
+                QObject::connect(list, &QComboBox::activated, list, [this, index](int i) {
+                    if (TbaseGdm* model = grid_.gdm()) model->setIndex(index.row(), index.column(), i);
+                    grid_.viewport()->update();
+                });
+                return list;
+            }
+            case gdmInt: return gridEditorMakers().intEditor(parent);
+            case gdmFloat: {
+                TgdmFloatSetup setup;
+                if (m) m->configFloatEdit(row, col, setup);
+                return gridEditorMakers().floatEditor(parent, setup);
+            }
+            case gdmColor: return gridEditorMakers().colorEditor(parent);
+            case gdmButton: {
+                auto* b = new QPushButton("Edit", parent);
+                QObject::connect(b, &QPushButton::clicked, b, [this, index] {
+                    TbaseGdm* model = grid_.gdm();
+                    if (!model || !grid_.onButtonValues) return;
+                    const TgdmButtonTarget t = model->buttonTarget(index.row(), index.column());
+                    if (t.object) grid_.onButtonValues(t);
+                });
+                return b;
+            }
+            case gdmText: return new QLineEdit(parent);
+            default: return nullptr;
+        }
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        const int32_t row = index.row(), col = index.column();
+        TbaseGdm* m = grid_.gdm();
+        switch (grid_.cellKind(row, col)) {
+            case gdmText:
+                static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
+                static_cast<QLineEdit*>(editor)->setModified(false);
+                break;
+            case gdmInt: editor->setProperty("value", m ? m->getInt(row, col) : 0); break;
+            case gdmFloat: editor->setProperty("value", m ? m->getFloat(row, col) : 0.0); break;
+            case gdmColor:
+                editor->setProperty("value", QVariant::fromValue<uint>(m ? m->getColor(row, col) : 0xFF000000u));
+                break;
+            default: break;
+        }
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        const int32_t row = index.row(), col = index.column();
+        TbaseGdm* m = grid_.gdm();
+        switch (grid_.cellKind(row, col)) {
+            case gdmText: {
+                auto* line = static_cast<QLineEdit*>(editor);
+                if (!line->isModified()) return;
+                line->setModified(false);
+                model->setData(index, line->text(), Qt::EditRole);
+                return;
+            }
+            case gdmInt:
+                if (m) m->setInt(row, col, editor->property("value").toInt());
+                break;
+            case gdmFloat:
+                if (m) m->setFloat(row, col, editor->property("value").toDouble());
+                break;
+            case gdmColor:
+                if (m && m->getColor(row, col) != editor->property("value").toUInt())
+                    m->setColor(row, col, editor->property("value").toUInt());
+                break;
+            default: return;
+        }
+        grid_.viewport()->update();
+    }
+
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        // The "Edit" button keeps its own size at the cell's top-left corner.
+        if (grid_.cellKind(index.row(), index.column()) == gdmButton)
+            editor->setGeometry(QRect(option.rect.topLeft(), editor->sizeHint()));
+        else
+            editor->setGeometry(option.rect);
+    }
+
+private:
+    TvxGrid& grid_;
+};
+
+}  // namespace
+
+// ---- the grid ---------------------------------------------------------------------------------------
+
+TvxGrid::TvxGrid(QWidget* parent) : QTableView(parent), items_(std::make_unique<TgdmItemModel>(*this)) {
+    QTableView::setModel(items_.get());
+    setItemDelegate(new TgridDelegate(*this));
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setTabKeyNavigation(true);
+    const int h = fontMetrics().height() + 8;
+    verticalHeader()->setDefaultSectionSize(h);
+    horizontalHeader()->setDefaultSectionSize(4 * h);
+}
+
+TvxGrid::~TvxGrid() { QTableView::setModel(nullptr); }
+
+void TvxGrid::setModel(TbaseGdm* model) {
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    gdm_ = model;
+    items_->reset();
+    if (model && model->autoSizeOnLoad()) autoSizeColumns();
+    viewport()->update();
+}
+
+bool TvxGrid::cellAt(double x, double y, int32_t& col, int32_t& row) const {
+    const QModelIndex i = indexAt(QPoint(int(std::lround(x)), int(std::lround(y))));
+    if (!i.isValid()) return false;
+    col = i.column();
+    row = i.row();
+    return true;
+}
+
+bool TvxGrid::cellEditable(int32_t row, int32_t col) const {
+    if (gdm_) return gdm_->cellEditable(row, col);
+    return true;  // a grid without a model has no fixed cells
+}
+
+int32_t TvxGrid::cellKind(int32_t row, int32_t col) const {
+    if (!gdm_) return gdmText;
+    const int32_t k = gdm_->cellKind(row, col);
+    return k >= gdmText && k <= gdmButton ? k : 0;
+}
+
+QColor TvxGrid::cellBackground(int32_t row, int32_t col) const {
+    const bool fixed = gdm_ && (row < gdm_->fixedRows() || col < gdm_->fixedCols());
+    if (fixed) return QColor(0xDC, 0xDC, 0xDC);
+    // Odd rows are tinted in wide tables, so that a row can be followed across.
+    if (row % 2 == 1 && model()->columnCount() > 3) return QColor(0xF0, 0xF0, 0xFF);
+    return Qt::white;
+}
+
+void TvxGrid::autoSizeColumns() { resizeColumnsToContents(); }
+
+void TvxGrid::insertRowBelow() {
+    const QModelIndex cur = currentIndex();
+    if (gdm_ && !gdm_->mayInsertRows(cur.row() + 1, 1)) return;
+    items_->reset();
+    setCurrentIndex(items_->index(cur.row(), cur.column()));
+}
+
+void TvxGrid::insertColumnAfter() {
+    const QModelIndex cur = currentIndex();
+    if (gdm_ && !gdm_->mayInsertCols(cur.column() + 1, 1)) return;
+    items_->reset();
+    setCurrentIndex(items_->index(cur.row(), cur.column() + 1));
+}
+
+void TvxGrid::deleteSelectedRows() {
+    const QModelIndexList rows = selectionModel()->selectedIndexes();
+    if (rows.isEmpty()) return;
+    int32_t first = rows.front().row(), last = first;
+    for (const QModelIndex& i : rows) {
+        first = std::min(first, int32_t(i.row()));
+        last = std::max(last, int32_t(i.row()));
+    }
+    int32_t count = last - first + 1;
+    if (gdm_ && !gdm_->mayDeleteRows(first, count)) {
+        viewport()->update();
+        return;
+    }
+    const int32_t col = std::max(0, currentIndex().column());
+    items_->reset();
+    setCurrentIndex(items_->index(std::min(first, items_->rowCount() - 1), col));
+}
+
+void TvxGrid::deleteCurrentColumn() {
+    const QModelIndex cur = currentIndex();
+    if (gdm_ && !gdm_->mayDeleteCols(cur.column(), 1)) {
+        viewport()->update();
+        return;
+    }
+    items_->reset();
+    setCurrentIndex(items_->index(cur.row(), std::min(cur.column(), items_->columnCount() - 1)));
+}
+
+void TvxGrid::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex hit = indexAt(event->position().toPoint());
+    const bool wasCurrent = hit.isValid() && hit == currentIndex();
+    QTableView::mousePressEvent(event);
+    if (!hit.isValid() || event->button() != Qt::LeftButton) return;
+    const int32_t c = hit.column(), r = hit.row();
+    if (wasCurrent && cellEditable(r, c)) {
+        switch (cellKind(r, c)) {
+            case gdmCheck:
+                if (gdm_) gdm_->setChecked(r, c, !gdm_->getChecked(r, c));
+                items_->changed(hit);
+                break;
+            case gdmList:
+            case gdmColor:
+            case gdmButton: edit(hit); break;
+            case gdmText:
+            case gdmInt:
+            case gdmFloat:
+                if (c == lastClickCol && r == lastClickRow) edit(hit);
+                break;
+            default: break;
+        }
+    }
+    lastClickCol = c;
+    lastClickRow = r;
+}
+
+// A quick second click is a click like any other: it starts editing a text cell.
+void TvxGrid::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void TvxGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (current.column() != lastClickCol) lastClickCol = -1;
+    if (current.row() != lastClickRow) lastClickRow = -1;
+}
+
+}  // namespace trevix

@@ -1,0 +1,126 @@
+#include "trevix/dialogs/ui/vxInsertObjDlg.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <map>
+
+#include "trevix/dialogs/vxInsertObj.h"
+#include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxDim.h"
+#include "trevix/uikit/ui/vxGlyphs.h"
+#include "trevix/views/ui/vxFocView.h"
+
+namespace trevix {
+
+namespace {
+constexpr int insertIdRole = Qt::UserRole;
+}  // namespace
+
+TinsertObjDlg::TinsertObjDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName("insertObjDlg");
+    setWindowTitle("Insert New Object");
+    resize(543, 359);
+    closeOnEscape = true;
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(0, 0, 0, 0);
+    auto* split = new QSplitter(this);
+    split->setHandleWidth(11);
+    selTree_ = new QTreeWidget(split);
+    selTree_->setObjectName("selTree");
+    selTree_->setHeaderHidden(true);
+    selTree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    selLV_ = new QTreeWidget(split);
+    selLV_->setObjectName("selLV");
+    selLV_->setRootIsDecorated(false);
+    selLV_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    selLV_->setColumnCount(1);
+    split->addWidget(selTree_);
+    split->addWidget(selLV_);
+    split->setSizes({160, 366});
+    top->addWidget(split, 1);
+    auto* bottom = new QWidget(this);
+    bottom->setFixedHeight(42);
+    auto* row = new QHBoxLayout(bottom);
+    row->setContentsMargins(8, 6, 8, 8);
+    cancelBtn_ = new QPushButton("Cancel", bottom);
+    cancelBtn_->setObjectName("cancelBtn");
+    cancelBtn_->setFixedSize(82, 28);
+    row->addWidget(cancelBtn_);
+    row->addStretch(1);
+    top->addWidget(bottom);
+
+    connect(cancelBtn_, &QPushButton::clicked, this, [this] { done(2); });
+    connect(selTree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item) fillEntries(item->data(0, insertIdRole).toInt());
+    });
+    connect(selLV_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { chooseEntry(item); });
+    connect(selLV_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { chooseEntry(item); });
+    loaded();
+}
+
+void TinsertObjDlg::showEvent(QShowEvent* event) {
+    TvxDlg::showEvent(event);
+    onShowDlg();
+}
+
+void TinsertObjDlg::buildTree() {
+    selTree_->clear();
+    std::map<int32_t, QTreeWidgetItem*> byId;
+    for (const TinsertNode& n : insertObjTree()) {
+        QTreeWidgetItem* item = n.parent ? new QTreeWidgetItem(byId.at(n.parent)) : new QTreeWidgetItem(selTree_);
+        item->setText(0, QString::fromUtf8(n.caption));
+        item->setData(0, insertIdRole, n.id);
+        byId[n.id] = item;
+    }
+    selTree_->expandAll();
+}
+
+void TinsertObjDlg::onShowDlg() {
+    buildTree();
+    QTreeWidgetItem* root = selTree_->topLevelItem(0);
+    if (root && root->childCount() > 0) selTree_->setCurrentItem(root->child(0));
+    selLV_->header()->resizeSection(0, std::max(300, selLV_->viewport()->width()));
+}
+
+void TinsertObjDlg::fillEntries(int32_t nodeId) {
+    selLV_->clear();
+    TCSystem* doc = host_ ? host_->foc() : nullptr;
+    const TinsertEntries e = insertObjEntries(nodeId, doc && doc->isStandalone());
+    selLV_->setHeaderLabel(QString::fromUtf8(e.columnCaption.c_str()));
+    for (const TinsertEntry& entry : e.entries) {
+        auto* item = new QTreeWidgetItem(selLV_);
+        item->setText(0, QString::fromUtf8(entry.caption.c_str()));
+        item->setData(0, insertIdRole, entry.id);
+        if (const int32_t glyph = insertObjGlyph(entry.id)) {
+            const QImage image = loadGlyph(glyph);
+            if (!image.isNull()) item->setIcon(0, QIcon(QPixmap::fromImage(image)));
+        }
+    }
+}
+
+void TinsertObjDlg::chooseEntry(QTreeWidgetItem* item) {
+    if (!item || !host_) return;
+    const int32_t id = item->data(0, insertIdRole).toInt();
+    if (id == insertExplanation) return;
+    createInsertEntry(*host_, id);
+    done(1);
+}
+
+void installInsertObjDlg() {
+    TfocViewCtl::menuHooks().insertObjectDialog = [](TfocViewCtl& view, Tdim& host) {
+        if (host.readOnly()) return;
+        TinsertObjDlg dlg(&view);
+        dlg.setHost(&host);
+        dlg.showModal();
+    };
+}
+
+namespace {
+const bool insertObjDlgInstalled = (installInsertObjDlg(), true);
+}  // namespace
+
+}  // namespace trevix
