@@ -20,6 +20,7 @@
 #include "vorx/x3d/x3dNodesTexturing.h"
 #include "vorx/x3d/x3dNodesTime.h"
 #include "vorx/x3d/x3dNodesUtilities.h"
+#include "vorx/x3d/x3dNodesVRML1.h"
 #include "vorx/x3d/x3dNodesVRML1State.h"
 
 namespace vorx {
@@ -44,6 +45,7 @@ void registerX3DNodeClasses(TNodesManager& manager) {
     registerShaderNodes(manager);
     registerExtensionNodes(manager);
     registerVRML1StateNodes(manager);
+    registerVRML1Nodes(manager);
     registerTexturing3DNodes(manager);
     registerCubeMapTexturingNodes(manager);
     registerEngineUtilityNodes(manager);

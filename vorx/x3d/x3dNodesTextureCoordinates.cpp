@@ -1,6 +1,7 @@
 #include "vorx/x3d/x3dNodesTextureCoordinates.h"
 
 #include "vorx/x3d/x3dNodesLighting.h"
+#include "vorx/x3d/x3dNodesVRML1.h"
 #include "vorx/x3d/x3dNodesNavigation.h"
 
 namespace vorx {
@@ -24,13 +25,15 @@ TTextureCoordinateGeneratorNode::TTextureCoordinateGeneratorNode(const std::stri
       fdMode(addFieldWith(new TSFString(this, true, "mode", "SPHERE"), {xcTexCoordNode})),
       fdParameter(addFieldWith(new TMFFloat(this, true, "parameter", {}), {xcTexCoordNode})),
       fdProjectedLight(addFieldWith(new TSFNode(this, true, "projectedLight",
-                                                {nodeClassOf<TSpotLightNode>(), nodeClassOf<TDirectionalLightNode>()}),
+                                                {nodeClassOf<TSpotLightNode_1>(), nodeClassOf<TDirectionalLightNode_1>(),
+                                                 nodeClassOf<TSpotLightNode>(), nodeClassOf<TDirectionalLightNode>()}),
                                     {xcTexCoordNode})) {}
 
 TProjectedTextureCoordinateNode::TProjectedTextureCoordinateNode(const std::string& name, const std::string& baseUrl)
     : TAbstractTextureCoordinateNode(name, baseUrl),
       fdProjector(addFieldWith(new TSFNode(this, true, "projector",
-                                           {nodeClassOf<TSpotLightNode>(), nodeClassOf<TDirectionalLightNode>(),
+                                           {nodeClassOf<TSpotLightNode_1>(), nodeClassOf<TDirectionalLightNode_1>(),
+                                            nodeClassOf<TSpotLightNode>(), nodeClassOf<TDirectionalLightNode>(),
                                             nodeClassOf<TAbstractX3DViewpointNode>()}),
                                {xcTexCoordNode})) {}
 

@@ -1,5 +1,6 @@
 #include "vorx/x3d/x3dNodesVRML1State.h"
 
+#include "vorx/x3d/qorX3DLexer.h"
 #include "vorx/x3d/x3dNodesRendering.h"
 
 namespace vorx {
@@ -44,6 +45,19 @@ TShapeHintsNode_1::TShapeHintsNode_1(const std::string& name, const std::string&
                               {xcVrml1StateGeometry})),
       fdCreaseAngle(addFieldWith(new TSFFloat(this, true, "creaseAngle", 0.5f), {xcVrml1StateLook})) {
     fdCreaseAngle->angle = true;
+}
+
+bool TShapeHintsNode_1::parseNodeBodyElement(TX3DLexer& lexer, TX3DReader& reader, int32_t position) {
+    if (TAbstractChildNode::parseNodeBodyElement(lexer, reader, position)) return true;
+    if (lexer.version().major != 0 || lexer.token() != vtName || lexer.tokenName() != "hints") return false;
+    enum : int32_t { hintSolid, hintOrdered, hintConvex };
+    TSFBitMask hints(nullptr, false, "hints", {"SOLID", "ORDERED", "CONVEX"}, "NONE", "", {false, true, true});
+    lexer.nextToken();
+    hints.parse(lexer, reader, true);
+    fdShapeType->setValue(hints.flag(hintSolid) ? stSolid : stUnknownShapeType);
+    fdVertexOrdering->setValue(hints.flag(hintOrdered) ? voCounterClockwise : voUnknownOrdering);
+    fdFaceType->setValue(hints.flag(hintConvex) ? ftConvex : ftUnknownFaceType);
+    return true;
 }
 
 TFontStyleNode_1::TFontStyleNode_1(const std::string& name, const std::string& baseUrl)

@@ -62,6 +62,10 @@ public:
     TSFEnum* const fdShapeType;
     TSFEnum* const fdFaceType;
     TSFFloat* const fdCreaseAngle;
+
+    // Inventor files (major version 0) may give the three settings as one "hints" bit mask of
+    // SOLID, ORDERED and CONVEX.
+    bool parseNodeBodyElement(TX3DLexer& lexer, TX3DReader& reader, int32_t position) override;
 };
 
 // The font of the AsciiText nodes that follow it: its size, family and bold and italic flags.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "vorx/x3d/x3dNodesVRML1.h"
 #include "vorx/x3d/x3dNodesGrouping.h"
 #include "vorx/x3d/x3dNodesLighting.h"
 #include "vorx/x3d/x3dNodesRendering.h"
@@ -282,8 +283,9 @@ TEST_F(X3DNodeClasses, BindableNodesKeepTheirLastTransformationAndAskTheSceneToB
 TEST_F(X3DNodeClasses, TheRegistryServesTheClassesByTypeVersionAndUrn) {
     TNodesManager& m = nodesManager();
     EXPECT_EQ(m.nodeTypeNameToClass("Transform", x3d33), nodeClassOf<TTransformNode>());
-    EXPECT_EQ(m.nodeTypeNameToClass("Transform", vrml1), nullptr);
-    EXPECT_EQ(m.nodeTypeNameToClass("Material", vrml1), nullptr);
+    EXPECT_EQ(m.nodeTypeNameToClass("Transform", vrml1), nodeClassOf<TTransformNode_1>());
+    EXPECT_EQ(m.nodeTypeNameToClass("Material", vrml1), nodeClassOf<TMaterialNode_1>());
+    EXPECT_EQ(m.urnToClass("urn:web3d:vrml97:node:Transform"), nodeClassOf<TTransformNode>());
     EXPECT_EQ(m.nodeTypeNameToClass("StaticGroup", vrml1), nodeClassOf<TStaticGroupNode>());
     EXPECT_EQ(m.nodeTypeNameToClass("MetadataSet", vrml1), nodeClassOf<TMetadataSetNode>());
     EXPECT_EQ(m.urnToClass("urn:web3d:x3d:node:MetadataFloat"), nodeClassOf<TMetadataFloatNode>());

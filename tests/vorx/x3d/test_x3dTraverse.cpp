@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "vorx/x3d/x3dNodesVRML1.h"
 #include "vorx/x3d/x3dTraverse.h"
 #include "x3dTestSupport.h"
 
@@ -14,14 +15,6 @@ using namespace vorx;
 using namespace x3dtest;
 
 namespace {
-
-// A VRML 1.0 material: a property node that affects the siblings after it.
-class TTestMaterial1 : public TX3DNode {
-    X3D_NODE_CLASS(TTestMaterial1)
-public:
-    static std::string classNodeTypeName() { return "Material"; }
-    using TX3DNode::TX3DNode;
-};
 
 class TTestShape : public TX3DNode {
     X3D_NODE_CLASS(TTestShape)
@@ -58,20 +51,8 @@ public:
     }
 };
 
-class X3DTraverse : public X3DNodesTest {
-protected:
-    void SetUp() override {
-        X3DNodesTest::SetUp();
-        x3dModuleFinalize();
-        setVRML1StateNodeClass(vsMaterial, nodeClassOf<TTestMaterial1>());
-        nodesManager();  // the globals again, now with a default material
-    }
-    void TearDown() override {
-        x3dModuleFinalize();
-        setVRML1StateNodeClass(vsMaterial, nullptr);
-        X3DNodesTest::TearDown();
-    }
-};
+// The VRML 1.0 material is a property node that affects the siblings after it.
+class X3DTraverse : public X3DNodesTest {};
 
 template <class N>
 N* child(TTestGroupNode* parent, const std::string& name) {
@@ -85,9 +66,9 @@ N* child(TTestGroupNode* parent, const std::string& name) {
 TEST_F(X3DTraverse, Vrml1PropertiesReachTheFollowingSiblingsWithinTheirGroup) {
     std::unique_ptr<TTestGroupNode> root(new TTestGroupNode("root", ""));
     auto* separator = child<TTestSeparator>(root.get(), "sep");
-    child<TTestMaterial1>(separator, "A");
+    child<TMaterialNode_1>(separator, "A");
     child<TTestShape>(separator, "S1");
-    child<TTestMaterial1>(separator, "B");
+    child<TMaterialNode_1>(separator, "B");
     child<TTestShape>(separator, "S2");
     child<TTestShape>(root.get(), "S3");
     std::vector<std::string> seen;
@@ -102,19 +83,18 @@ TEST_F(X3DTraverse, Vrml1PropertiesReachTheFollowingSiblingsWithinTheirGroup) {
     EXPECT_EQ(globalTraverseStateStack().count(), 0);
     // The default state owns its nodes; a traversal state only refers to them.
     EXPECT_TRUE(vrml1DefaultState().owned(vsMaterial));
-    EXPECT_EQ(vrml1DefaultState().node(vsTexture2), nullptr);
     EXPECT_THROW(vrml1DefaultState().node(9), EInternalError);
 }
 
 TEST_F(X3DTraverse, AStopAtAPropertyNodeLeavesThePreviousOneInForce) {
     std::unique_ptr<TTestGroupNode> root(new TTestGroupNode("root", ""));
-    auto* a = child<TTestMaterial1>(root.get(), "A");
-    auto* b = child<TTestMaterial1>(root.get(), "B");
+    auto* a = child<TMaterialNode_1>(root.get(), "A");
+    auto* b = child<TMaterialNode_1>(root.get(), "B");
     child<TTestShape>(root.get(), "S");
     TTraverseStateStack stack;
     stack.pushClear();
     int marker = 0;
-    void* result = root->traverseWithStack(stack, nodeClassOf<TTestMaterial1>(), nullptr,
+    void* result = root->traverseWithStack(stack, nodeClassOf<TMaterialNode_1>(), nullptr,
                                            [&](TX3DNode* node, TTraverseStateStack&, TTraversalParentLink*,
                                                bool&) -> void* { return node == b ? &marker : nullptr; });
     EXPECT_EQ(result, &marker);
