@@ -119,7 +119,7 @@ struct TtagsHtmlOptions {
     std::string indentCss = "1.50em";
 };
 
-class TvxTags : public TobjPart {
+class TvxTags : public TtagsPart {
 public:
     explicit TvxTags(int32_t kind = tagKindUndefined) : kind(kind) {}
 
@@ -146,7 +146,7 @@ public:
     bool equals(const TvxTags& other) const;
     bool hasShortReference() const;
     // upperText is upper-cased by the caller.
-    bool containsText(const std::u16string& upperText) const;
+    bool containsText(const std::u16string& upperText) const override;
     // The plain-text form: the kind's caption, then each shown field and its value.
     std::u16string plainText() const;
     // The plain-text form onto the clipboard as Unicode text.
