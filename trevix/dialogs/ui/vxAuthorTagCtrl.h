@@ -4,7 +4,10 @@
 // target when the dialog accepts.
 #pragma once
 
+#include <QComboBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -13,11 +16,6 @@
 
 #include "trevix/dialogs/vxTags.h"
 
-class QComboBox;
-class QObject;
-class QPushButton;
-class QScrollArea;
-class QWidget;
 
 namespace trevix {
 

@@ -160,6 +160,9 @@ public:
     void refreshAllLinks() override;
     void releaseConnectorButton() override;
     void showInformation(const std::string& text) override;
+    // The doc settings dialog over the view (the dialogs install it).
+    void openDocSettings(Tfocus& doc) override;
+    static inline std::function<void(Tfocus& doc, QWidget* over)> docSettingsOpener;
 
     // ---- TwindowControls: the window's
     void setPanelFont(const TvxFont& font) override;
