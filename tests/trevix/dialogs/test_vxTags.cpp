@@ -132,6 +132,35 @@ TEST(TvxTagsTest, damagedRecordsRaiseTheProgramsException) {
     }
 }
 
+// Every cut and every changed byte of a record either reads back to a stable form or is refused
+// with the program's exception.
+TEST(TvxTagsTest, damagedRecordsNeverReadBeyondTheirBytes) {
+    const std::string good = tagBytes([](TvxFile& f) { writeTagsOrNil(f, filledList(3).get()); });
+    auto check = [](const std::string& bytes) {
+        std::unique_ptr<TvxTags> list;
+        try {
+            list = readTagsOrNil(*tagFileOver(bytes));
+        } catch (const TvxException&) {
+            return;
+        }
+        const std::string once = tagBytes([&](TvxFile& f) { writeTagsOrNil(f, list.get()); });
+        auto again = readTagsOrNil(*tagFileOver(once));
+        EXPECT_EQ(tagBytes([&](TvxFile& f) { writeTagsOrNil(f, again.get()); }), once);
+        if (list) {
+            list->plainText();
+            std::string html;
+            list->writeHtml(html, TtagsHtmlOptions{});
+        }
+    };
+    for (size_t cut = 0; cut < good.size(); ++cut) check(good.substr(0, cut));
+    for (size_t at = 0; at < good.size(); ++at)
+        for (char b : {'\0', '\x07', '\x7f', '\xff'}) {
+            std::string bytes = good;
+            bytes[at] = b;
+            check(bytes);
+        }
+}
+
 TEST(TvxTagsTest, outOfRangeStoredValuesReadAsZero) {
     TvxTags list(3);
     list.findOrAdd(4, 0, TvxTag::typeFlag).number = 7;

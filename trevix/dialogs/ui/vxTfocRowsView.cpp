@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
@@ -30,10 +31,20 @@ QString qs(const std::string& s) { return QString::fromUtf8(s.c_str()); }
 
 uint8_t walkModeOf(uint8_t viewMode) {
     switch (viewMode) {
+        case TfocRowsView::modeSelection: return fwmGates;  // the index keeps the selected flag there
         case TfocRowsView::modeLinkless: return fwmNoLinkAccess;
         case TfocRowsView::modeFound: return fwmSelected;
         default: return fwmDomain;
     }
+}
+
+// The library paths of the index's file names ("<id>.fc").
+std::vector<std::string> docPathsOf(const std::vector<std::string>& fileNames) {
+    std::vector<std::string> paths;
+    if (!vx) return paths;
+    for (const std::string& name : fileNames)
+        if (name.size() > 3) paths.push_back(vx->libDocPath(name.substr(0, name.size() - 3)));
+    return paths;
 }
 
 // Restores the cursor shape on every way out of a long walk.
@@ -95,12 +106,12 @@ void TfocPagePanel::wheelEvent(QWheelEvent* event) {
 // ---- the row popup --------------------------------------------------------------------------------
 
 void TfocRowPop::rebuild(const TfocRow& row, bool selected) {
-    (void)selected;
     if (menu()) return;
     const TColor back = argbToColor(themeWhite);
     if (row.editMode == femPlaceholder) addItem(nullptr, "Go to Gate-Doc", cmdGoToGateDoc, back);
     addItemShortcut(nullptr, "Go to Doc", "F2", cmdGoToDoc, back);
     addSeparator(nullptr, back);
+    addItemShortcut(nullptr, selected ? "Unselect" : "Select", "S", cmdSelect, back);
     if (row.editMode != femPlaceholder) addItem(nullptr, "Become Top-Doc", cmdBecomeTopDoc, back);
     addItem(nullptr, "Change Doc domain", cmdChangeDomain, back);
     addSeparator(nullptr, back);
@@ -137,6 +148,9 @@ TfocRowsView::TfocRowsView(TfocRowsFile& index, uint8_t mode, int32_t domain, QW
     searchStopBtn = new QPushButton("Stop", this);
     searchResultBtn = new QPushButton("Show result", this);
     closeBtn = new QPushButton("Close", this);
+    selPanel = new QWidget(this);
+    selUnSelBtn = new QPushButton("Unselect all", selPanel);
+    selPanel->hide();
     domainGrpBox = new QGroupBox("Apply to domain:", this);
     dnChangeBtn = new QPushButton("Change domain", domainGrpBox);
     dnDelBtn = new QPushButton("Delete all", domainGrpBox);
@@ -161,13 +175,14 @@ TfocRowsView::TfocRowsView(TfocRowsFile& index, uint8_t mode, int32_t domain, QW
     connect(searchEdit, &QLineEdit::textEdited, this, [this] { lastFound_ = -1; });
     connect(closeBtn, &QPushButton::clicked, this, [this] { done(1); });
     connect(dnChangeBtn, &QPushButton::clicked, this, [this] { changeWholeDomain(); });
+    connect(selUnSelBtn, &QPushButton::clicked, this, [this] { unselectAll(); });
     connect(dnDelBtn, &QPushButton::clicked, this, [this] {
         const std::string q = "ALL Docs of the domain will be deleted.\r\nDo you really want the deletion ?";
         if (!askQuestion(q) || !askQuestion(q)) return;
         TdocLibrary* library = TdocLibrary::current();
         if (!library) return;
         TwaitCursor wait;
-        for (const std::string& path : index_.domainFileNames(domain_)) library->deleteDoc(path, false);
+        for (const std::string& path : docPathsOf(index_.domainFileNames(domain_))) library->deleteDoc(path, false);
         chooseView(0);
     });
     connect(rplcDelBtn, &QPushButton::clicked, this, [this] {
@@ -175,7 +190,7 @@ TfocRowsView::TfocRowsView(TfocRowsFile& index, uint8_t mode, int32_t domain, QW
         TdocLibrary* library = TdocLibrary::current();
         if (!library) return;
         TwaitCursor wait;
-        for (const std::string& path : index_.domainFileNames(TfocRowsFile::replacedDomain))
+        for (const std::string& path : docPathsOf(index_.domainFileNames(TfocRowsFile::replacedDomain)))
             library->deleteDoc(path, false);
         chooseView(0);
     });
@@ -193,7 +208,9 @@ void TfocRowsView::resizeEvent(QResizeEvent* event) {
     if (cursorModeCBox->count() == 0) {
         fillSelector();
         int item = 0;
-        if (initialMode_ == modeLinkless)
+        if (initialMode_ == modeSelection)
+            item = cursorModeCBox->findText("Selection");
+        else if (initialMode_ == modeLinkless)
             item = cursorModeCBox->findText("Linkless");
         else if (initialMode_ == modeFound)
             item = cursorModeCBox->count() - 1;
@@ -212,8 +229,11 @@ void TfocRowsView::layoutControls() {
     const int selH = cursorModeCBox->sizeHint().height();
     cursorModeCBox->setGeometry(10, 10, 260, selH);
     const int panelX = cursorModeCBox->geometry().right() + 1 + 20;
-    for (QWidget* panel : {static_cast<QWidget*>(domainGrpBox), rplcPanel, static_cast<QWidget*>(crSearchNLineBtn)})
+    for (QWidget* panel :
+         {selPanel, static_cast<QWidget*>(domainGrpBox), rplcPanel, static_cast<QWidget*>(crSearchNLineBtn)})
         panel->move(panelX, 10);
+    selUnSelBtn->setGeometry(0, 0, 120, selH);
+    selPanel->resize(120, selH);
     domainGrpBox->resize(260, 2 * selH + 10);
     dnChangeBtn->setGeometry(8, selH, 120, selH);
     dnDelBtn->setGeometry(132, selH, 120, selH);
@@ -253,6 +273,7 @@ void TfocRowsView::fillSelector() {
     cursorModeCBox->clear();
     cursorModeCBox->addItem("All Domains", -1);
     for (const auto& d : index_.domains) cursorModeCBox->addItem(qs(d->caption()), d->id);
+    cursorModeCBox->addItem("Selection", -4);
     cursorModeCBox->addItem("Linkless", -2);
     cursorModeCBox->addItem("Results of collecting search", -3);
 }
@@ -266,7 +287,11 @@ void TfocRowsView::chooseView(int item) {
     const int data = cursorModeCBox->itemData(item).toInt();
     cursorHelpBtn->setHelpTitle(cursorModeCBox->itemText(item));
     cursorHelpBtn->clearHelpText();
-    if (data == -2) {
+    if (data == -4) {
+        mode_ = modeSelection;
+        domain_ = -1;
+        for (int id : {80, 126, 127}) cursorHelpBtn->addHelpText(id);
+    } else if (data == -2) {
         mode_ = modeLinkless;
         domain_ = -1;
         cursorHelpBtn->addHelpText(81);
@@ -283,6 +308,7 @@ void TfocRowsView::chooseView(int item) {
                                        : data == TfocRowsFile::replacedDomain ? 125
                                                                               : 79);
     }
+    selPanel->setVisible(mode_ == modeSelection);
     rplcPanel->setVisible(mode_ == modeDomain && domain_ == TfocRowsFile::replacedDomain);
     domainGrpBox->setVisible(mode_ == modeDomain && domain_ >= 1 && domain_ <= 2000000000);
     crSearchNLineBtn->setVisible(mode_ == modeFound);
@@ -291,6 +317,7 @@ void TfocRowsView::chooseView(int item) {
 
 int32_t TfocRowsView::viewCount() {
     switch (mode_) {
+        case modeSelection: return index_.gateCount;
         case modeLinkless: return index_.linklessCount;
         case modeFound: return index_.selectedCount;
         default:
@@ -302,9 +329,10 @@ int32_t TfocRowsView::viewCount() {
 }
 
 void TfocRowsView::refill(int32_t startOrdinal) {
-    captionLabel->setText(mode_ == modeDomain     ? "L = has Link-Access, G = Gate, S = Selected"
-                              : mode_ == modeLinkless ? "Docs without Link-Access"
-                                                      : "");
+    captionLabel->setText(mode_ == modeDomain      ? "L = has Link-Access, G = Gate, S = Selected"
+                              : mode_ == modeSelection ? "Selected Docs"
+                              : mode_ == modeLinkless  ? "Docs without Link-Access"
+                                                       : "");
     scrollToOrdinal(startOrdinal);
     cursor_ = page_.empty() ? -1 : 0;
     pagePanel->update();
@@ -425,7 +453,7 @@ void TfocRowsView::paintPage(QPainter& p) {
         };
         if (row.hasLinkAccess) mark(0, "L", QColor(0, 128, 0));
         if (row.editMode == femPlaceholder) mark(1, "G", Qt::black);
-        if (row.selectionMark == index_.selectionMark && row.selectionMark != 0) mark(2, "S", QColor(0, 0, 255));
+        if (row.gate) mark(2, "S", QColor(0, 0, 255));
         const QRect text(margin_ + 3 * col, y, r.width() - 3 * col - 2 * margin_, rowHeight_);
         const bool lit = static_cast<int32_t>(i) == cursor_;
         if (lit) p.fillRect(text, QColor(0, 0, 128));
@@ -440,6 +468,7 @@ void TfocRowsView::paintPage(QPainter& p) {
 
 bool TfocRowsView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) pagePanel->update();
+    if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) keyHandled_ = false;
     if (event->type() != QEvent::KeyPress) return TvxDlg::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     if (watched == searchEdit) {
@@ -471,6 +500,12 @@ bool TfocRowsView::eventFilter(QObject* watched, QEvent* event) {
             return true;
         case Qt::Key_F2:
             runRowCommand(TfocRowPop::cmdGoToDoc);
+            return true;
+        case Qt::Key_S:
+            // Once per press in the Selection view, where the row leaves the view; repeating elsewhere.
+            if (mode_ == modeSelection && (keyHandled_ || key->isAutoRepeat())) return true;
+            keyHandled_ = true;
+            runRowCommand(TfocRowPop::cmdSelect);
             return true;
         case Qt::Key_Menu:
             if (cursor_ >= 0) popupAt(cursor_, QPoint(0, cursor_ * rowHeight_ + margin_ + 1));
@@ -594,7 +629,7 @@ void TfocRowsView::startSearch() {
 void TfocRowsView::popupAt(int32_t row, const QPoint& at) {
     if (row < 0 || row >= static_cast<int32_t>(page_.size()) || searching_) return;
     pop_ = std::make_unique<TfocRowPop>(*this);
-    pop_->rebuild(*page_[static_cast<size_t>(row)], false);
+    pop_->rebuild(*page_[static_cast<size_t>(row)], page_[static_cast<size_t>(row)]->gate);
     pop_->popUp(pagePanel, at.x(), at.y());
 }
 
@@ -629,6 +664,20 @@ void TfocRowsView::runRowCommand(int32_t command) {
                 markStale(row);
             }
             break;
+        case TfocRowPop::cmdSelect: {
+            const bool on = !row.gate;
+            if (!docFileExists(path) || !changeDoc(path, [on](Tfocus& doc) { doc.isSelected = on; })) {
+                markStale(row);
+                break;
+            }
+            if (mode_ == modeSelection) {
+                refillAtNeighbour();
+            } else {
+                page_[static_cast<size_t>(cursor_)]->gate = on;
+                pagePanel->update();
+            }
+            break;
+        }
         case TfocRowPop::cmdBecomeTopDoc:
             if (index_.topDocId == row.id) break;
             if (!askQuestion("Become Top-Doc of Trevix?")) break;
@@ -675,6 +724,15 @@ void TfocRowsView::runRowCommand(int32_t command) {
     }
 }
 
+void TfocRowsView::unselectAll() {
+    {
+        TwaitCursor wait;
+        for (const std::string& path : docPathsOf(index_.gateFileNames()))
+            changeDoc(path, [](Tfocus& doc) { doc.isSelected = false; });
+    }
+    refill(0);
+}
+
 void TfocRowsView::changeWholeDomain() {
     int32_t value = 0;
     if (!askInteger("Target Domain (1 ... 2 000 000 000)", 1, 2000000001, 1, value)) return;
@@ -684,7 +742,7 @@ void TfocRowsView::changeWholeDomain() {
     const int32_t oldDomain = domain_;
     {
         TwaitCursor wait;
-        for (const std::string& path : index_.domainFileNames(oldDomain))
+        for (const std::string& path : docPathsOf(index_.domainFileNames(oldDomain)))
             changeDoc(path, [value](Tfocus& doc) {
                 if (doc.domainId != value) doc.domainId = value;
             });

@@ -66,9 +66,9 @@ private:
 
 class TfocRowsView : public TvxDlg {
 public:
-    // View modes: all docs or one domain, docs without link access, results of the last
-    // collecting search.
-    enum : uint8_t { modeDomain = 0, modeLinkless = 2, modeFound = 4 };
+    // View modes: all docs or one domain, selected docs, docs without link access, results of the
+    // last collecting search.
+    enum : uint8_t { modeDomain = 0, modeSelection = 1, modeLinkless = 2, modeFound = 4 };
     enum : uint8_t { searchDownStepwise = 0, searchDownCollecting = 1, searchUpStepwise = 2 };
 
     TfocRowsView(TfocRowsFile& index, uint8_t mode, int32_t domain, QWidget* parent = nullptr);
@@ -110,6 +110,8 @@ public:
     QPushButton* searchStopBtn = nullptr;
     QPushButton* searchResultBtn = nullptr;
     QPushButton* closeBtn = nullptr;
+    QWidget* selPanel = nullptr;
+    QPushButton* selUnSelBtn = nullptr;
     QGroupBox* domainGrpBox = nullptr;
     QPushButton* dnChangeBtn = nullptr;
     QPushButton* dnDelBtn = nullptr;
@@ -134,6 +136,7 @@ public:
     void popupAt(int32_t row, const QPoint& at);
     void runRowCommand(int32_t command);
     void changeWholeDomain();
+    void unselectAll();
 
     void paintPage(QPainter& p);
     void pageClicked(const QPoint& pos, bool right);

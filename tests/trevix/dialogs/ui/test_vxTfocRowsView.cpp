@@ -49,6 +49,7 @@ protected:
                 if (!index->rowIsFree(slot) && index->rowDocPath(slot) == path) {
                     Tfocus doc;
                     doc.domainId = index->rowDomain(slot);
+                    doc.isSelected = index->rowIsGate(slot);
                     change(doc);
                     auto row = index->readRow(slot);
                     TfocRowInfo info;
@@ -56,6 +57,7 @@ protected:
                     info.title = row->title;
                     info.domain = doc.domainId;
                     info.hasLinkAccess = row->hasLinkAccess;
+                    info.gate = doc.isSelected;  // where the index keeps the selected flag
                     int32_t at = slot;
                     return index->updateRow(at, info);
                 }
@@ -227,6 +229,29 @@ TEST_F(DocListTest, changeDocDomainMovesTheDoc) {
     view->runRowCommand(TfocRowPop::cmdChangeDomain);
     EXPECT_EQ(index->rowDomain(slot), TfocRowsFile::helpDomain);
     EXPECT_EQ(view->cursorModeCBox->currentText(), "All Domains");
+}
+
+TEST_F(DocListTest, selectingAndUnselectingFollowTheSelectionView) {
+    key(Qt::Key_S);
+    key(Qt::Key_Down);
+    key(Qt::Key_S);
+    key(Qt::Key_Down);
+    key(Qt::Key_S);
+    EXPECT_TRUE(view->page()[0]->gate);
+    EXPECT_TRUE(index->rowIsGate(docSlots[297]));
+    view->chooseView(view->cursorModeCBox->findText("Selection"));
+    EXPECT_TRUE(view->selPanel->isVisible());
+    EXPECT_EQ(view->captionLabel->text(), "Selected Docs");
+    ASSERT_EQ(view->page().size(), 3u);
+    // Unselecting the last row removes it and highlights its neighbour.
+    key(Qt::Key_End);
+    ASSERT_EQ(highlighted(), u"Doc 297");
+    key(Qt::Key_S);
+    ASSERT_EQ(view->page().size(), 1u);
+    EXPECT_EQ(highlighted(), u"Doc 298");
+    EXPECT_FALSE(index->rowIsGate(docSlots[297]));
+    QTest::mouseClick(view->selUnSelBtn, Qt::LeftButton);
+    EXPECT_TRUE(view->page().empty());
 }
 
 TEST_F(DocListTest, closingRemovesTheRowsOfMissingDocs) {
