@@ -61,8 +61,8 @@ public:
         simpleInfo(key, caption, {}, true);
         fields_.push_back({Shape::choice, key});
     }
-    void persons(int32_t firstKey, const std::string& role, const std::string& hintTail = {},
-                 int32_t dependsOn = 0, uint32_t mask = 0) {
+    void persons(int32_t firstKey, const std::string& role, const std::string& hintTail = {}, int32_t dependsOn = 0,
+                 uint32_t mask = 0) {
         const std::string hint = "First-Name Last-Name" + hintTail;
         table_.infos[firstKey] = {"First name", role, role, hint, false, false};
         table_.infos[firstKey + 1] = {"Last name", role, role, hint, false, false};

@@ -38,8 +38,12 @@ std::unique_ptr<TvxTags> filledList(int32_t kind) {
     for (const TtagField& field : tagFieldsOfKind(kind)) {
         switch (field.shape) {
             case TtagField::Shape::text:
-            case TtagField::Shape::shortReference: addText(*list, field.key, 0, u"T\u00e9xt " + std::u16string(1, char16_t(u'a' + field.key % 26))); break;
-            case TtagField::Shape::number: list->findOrAdd(field.key, 0, TvxTag::typeNumber).setNumber(field.key % 1000); break;
+            case TtagField::Shape::shortReference:
+                addText(*list, field.key, 0, u"T\u00e9xt " + std::u16string(1, char16_t(u'a' + field.key % 26)));
+                break;
+            case TtagField::Shape::number:
+                list->findOrAdd(field.key, 0, TvxTag::typeNumber).setNumber(field.key % 1000);
+                break;
             case TtagField::Shape::choice: list->findOrAdd(field.key, 0, TvxTag::typeChoice).setChoice(1); break;
             case TtagField::Shape::persons:
                 for (uint8_t i = 0; i < 2; ++i) {
@@ -78,7 +82,9 @@ TEST(TvxTagsTest, recordLayoutIsExact) {
     list.findOrAdd(9, 3, TvxTag::typeFlag).setFlag(true);
     const std::string expected = std::string("\x05\0\0\0", 4) + '\0' + std::string("\x05\0\0\0", 4) +
         // text: version, key 5002, index, type, compact text (-2 then two bytes)
-        std::string("\0\x8a\x13\0\0\0\0\xfe\xff" "AB", 11) +
+        std::string("\0\x8a\x13\0\0\0\0\xfe\xff"
+                    "AB",
+                    11) +
         // choice 1 as uint32
         std::string("\0\x8b\x13\0\0\0\x03\x01\0\0\0", 11) +
         // number as word

@@ -22,9 +22,7 @@ namespace {
 constexpr int authorTagHelpText = 162;
 
 QString qstr(const std::string& utf8) { return QString::fromUtf8(utf8.c_str()); }
-QString qstr16(const std::u16string& s) {
-    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
-}
+QString qstr16(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 std::u16string u16(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), s.size()); }
 
 // A number field whose lowest value stands for "not filled in" and shows empty.
@@ -437,8 +435,7 @@ void TauthorTagCtrl::build() {
             if (fieldShown(field)) placeField(field);
     }
 
-    box->resize(box->childrenRect().united(QRect(0, 0, 1, 1)).bottomRight().x() + h,
-                box->childrenRect().bottom() + h);
+    box->resize(box->childrenRect().united(QRect(0, 0, 1, 1)).bottomRight().x() + h, box->childrenRect().bottom() + h);
     scrollBox_->horizontalScrollBar()->setValue(scrolled.x());
     scrollBox_->verticalScrollBar()->setValue(scrolled.y());
     scrollBox_->setUpdatesEnabled(true);

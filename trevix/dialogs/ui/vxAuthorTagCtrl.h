@@ -16,7 +16,6 @@
 
 #include "trevix/dialogs/vxTags.h"
 
-
 namespace trevix {
 
 class TvxHelpBtn;

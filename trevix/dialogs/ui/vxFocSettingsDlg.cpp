@@ -219,7 +219,7 @@ void TfocSettingsDlg::setDoc(Tfocus& doc) {
     Tfocus& sd = *settingsDoc_;
     filling_ = true;
     treeSpacingBox->setCurrentIndex(doc.treeSpacingMode == 1 ? 1 : 0);
-    editModeBox->setCurrentIndex(sd.checkedOut ? checkOutPlaceholder
+    editModeBox->setCurrentIndex(sd.checkedOut              ? checkOutPlaceholder
                                      : sd.hasReadOnlyMark() ? readOnlyEdit
                                                             : standardEdit);
     animationsBox->setVisible(doc.slideInEdit == nullptr);

@@ -18,6 +18,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxDocPackages.h"
 #include "trevix/model/vxFocus.h"
 
 namespace trevix {
@@ -154,6 +155,10 @@ TfocRowsView::TfocRowsView(TfocRowsFile& index, uint8_t mode, int32_t domain, QW
     domainGrpBox = new QGroupBox("Apply to domain:", this);
     dnChangeBtn = new QPushButton("Change domain", domainGrpBox);
     dnDelBtn = new QPushButton("Delete all", domainGrpBox);
+    helpPanel = new QWidget(this);
+    delHelpBtn = new QPushButton("Delete help", helpPanel);
+    restoreHelpBtn = new QPushButton("Restore help", helpPanel);
+    helpPanel->hide();
     rplcPanel = new QWidget(this);
     rplcDelBtn = new QPushButton("Delete replaced docs", rplcPanel);
     crSearchNLineBtn = new QPushButton("Create N-Line", this);
@@ -176,6 +181,8 @@ TfocRowsView::TfocRowsView(TfocRowsFile& index, uint8_t mode, int32_t domain, QW
     connect(closeBtn, &QPushButton::clicked, this, [this] { done(1); });
     connect(dnChangeBtn, &QPushButton::clicked, this, [this] { changeWholeDomain(); });
     connect(selUnSelBtn, &QPushButton::clicked, this, [this] { unselectAll(); });
+    connect(delHelpBtn, &QPushButton::clicked, this, [this] { deleteHelp(); });
+    connect(restoreHelpBtn, &QPushButton::clicked, this, [this] { restoreHelp(); });
     connect(dnDelBtn, &QPushButton::clicked, this, [this] {
         const std::string q = "ALL Docs of the domain will be deleted.\r\nDo you really want the deletion ?";
         if (!askQuestion(q) || !askQuestion(q)) return;
@@ -230,8 +237,11 @@ void TfocRowsView::layoutControls() {
     cursorModeCBox->setGeometry(10, 10, 260, selH);
     const int panelX = cursorModeCBox->geometry().right() + 1 + 20;
     for (QWidget* panel :
-         {selPanel, static_cast<QWidget*>(domainGrpBox), rplcPanel, static_cast<QWidget*>(crSearchNLineBtn)})
+         {selPanel, static_cast<QWidget*>(domainGrpBox), rplcPanel, static_cast<QWidget*>(crSearchNLineBtn), helpPanel})
         panel->move(panelX, 10);
+    delHelpBtn->setGeometry(0, 0, 110, selH);
+    restoreHelpBtn->setGeometry(115, 0, 110, selH);
+    helpPanel->resize(225, selH);
     selUnSelBtn->setGeometry(0, 0, 120, selH);
     selPanel->resize(120, selH);
     domainGrpBox->resize(260, 2 * selH + 10);
@@ -303,12 +313,13 @@ void TfocRowsView::chooseView(int item) {
     } else {
         mode_ = modeDomain;
         domain_ = data;
-        cursorHelpBtn->addHelpText(data == -1                              ? 78
+        cursorHelpBtn->addHelpText(data == -1                                 ? 78
                                        : data == TfocRowsFile::helpDomain     ? 83
                                        : data == TfocRowsFile::replacedDomain ? 125
                                                                               : 79);
     }
     selPanel->setVisible(mode_ == modeSelection);
+    helpPanel->setVisible(mode_ == modeDomain && domain_ == TfocRowsFile::helpDomain);
     rplcPanel->setVisible(mode_ == modeDomain && domain_ == TfocRowsFile::replacedDomain);
     domainGrpBox->setVisible(mode_ == modeDomain && domain_ >= 1 && domain_ <= 2000000000);
     crSearchNLineBtn->setVisible(mode_ == modeFound);
@@ -329,7 +340,7 @@ int32_t TfocRowsView::viewCount() {
 }
 
 void TfocRowsView::refill(int32_t startOrdinal) {
-    captionLabel->setText(mode_ == modeDomain      ? "L = has Link-Access, G = Gate, S = Selected"
+    captionLabel->setText(mode_ == modeDomain          ? "L = has Link-Access, G = Gate, S = Selected"
                               : mode_ == modeSelection ? "Selected Docs"
                               : mode_ == modeLinkless  ? "Docs without Link-Access"
                                                        : "");
@@ -488,9 +499,7 @@ bool TfocRowsView::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Up: rowUp(); return true;
         case Qt::Key_PageDown: pageDown(); return true;
         case Qt::Key_PageUp: pageUp(); return true;
-        case Qt::Key_Home:
-            refill(0);
-            return true;
+        case Qt::Key_Home: refill(0); return true;
         case Qt::Key_End:
             scrollToOrdinal(viewCount() - 1);
             highlight(0);
@@ -498,9 +507,7 @@ bool TfocRowsView::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Escape:
             if (closeBtn->isEnabled()) done(1);
             return true;
-        case Qt::Key_F2:
-            runRowCommand(TfocRowPop::cmdGoToDoc);
-            return true;
+        case Qt::Key_F2: runRowCommand(TfocRowPop::cmdGoToDoc); return true;
         case Qt::Key_S:
             // Once per press in the Selection view, where the row leaves the view; repeating elsewhere.
             if (mode_ == modeSelection && (keyHandled_ || key->isAutoRepeat())) return true;
@@ -731,6 +738,32 @@ void TfocRowsView::unselectAll() {
             changeDoc(path, [](Tfocus& doc) { doc.isSelected = false; });
     }
     refill(0);
+}
+
+void TfocRowsView::showHelpDomain() {
+    fillSelector();
+    chooseView(std::max(0, cursorModeCBox->findData(TfocRowsFile::helpDomain)));
+}
+
+void TfocRowsView::deleteHelp() {
+    if (TdocLibrary* library = TdocLibrary::current()) {
+        TwaitCursor wait;
+        library->cleanHelpDomain(true);
+    }
+    showHelpDomain();
+}
+
+void TfocRowsView::restoreHelp() {
+    TdocLibrary* library = TdocLibrary::current();
+    if (!library || !vx || !docFileExists(vx->helpPackagePath())) return;
+    const QString caption = windowTitle();
+    setWindowTitle("Running Action: Restore Help...");
+    {
+        TwaitCursor wait;
+        library->packages().importHelpPackage();
+    }
+    setWindowTitle(caption);
+    showHelpDomain();
 }
 
 void TfocRowsView::changeWholeDomain() {

@@ -115,6 +115,9 @@ public:
     QGroupBox* domainGrpBox = nullptr;
     QPushButton* dnChangeBtn = nullptr;
     QPushButton* dnDelBtn = nullptr;
+    QWidget* helpPanel = nullptr;
+    QPushButton* delHelpBtn = nullptr;
+    QPushButton* restoreHelpBtn = nullptr;
     QWidget* rplcPanel = nullptr;
     QPushButton* rplcDelBtn = nullptr;
     QPushButton* crSearchNLineBtn = nullptr;
@@ -137,6 +140,8 @@ public:
     void runRowCommand(int32_t command);
     void changeWholeDomain();
     void unselectAll();
+    void deleteHelp();
+    void restoreHelp();
 
     void paintPage(QPainter& p);
     void pageClicked(const QPoint& pos, bool right);
@@ -163,6 +168,7 @@ private:
     void markStale(const TfocRow& row);
     // Refills at the neighbour of the highlighted row after it left the view.
     void refillAtNeighbour();
+    void showHelpDomain();
 
     TfocRowsFile& index_;
     uint8_t initialMode_;

@@ -35,7 +35,7 @@ protected:
             r.id = idOf(n);
             const bool smith = n == 40 || n == 150 || n == 260;
             r.title = wideToUnicodeChars(smith ? u"Smith " + num(n) : u"Doc " + num(n));
-            r.domain = n % 3 == 0 ? 7 : 1;
+            r.domain = n % 3 == 0 ? 7 : n == 5 ? TfocRowsFile::helpDomain : 1;
             r.hasLinkAccess = n % 2 == 0;
             docSlots.push_back(index->addRow(r));
         }
@@ -147,6 +147,11 @@ TEST_F(DocListTest, domainsAndTheLinklessViewFilterTheRows) {
     EXPECT_TRUE(view->domainGrpBox->isVisible());
     EXPECT_EQ(view->scrollBar->maximum(), docCount / 3 - 1);
     EXPECT_EQ(highlighted(), u"Doc 297");
+    EXPECT_FALSE(view->helpPanel->isVisible());
+    view->chooseView(view->cursorModeCBox->findText("Help"));
+    EXPECT_TRUE(view->helpPanel->isVisible());
+    EXPECT_FALSE(view->domainGrpBox->isVisible());
+    EXPECT_EQ(highlighted(), u"Doc 5");
     view->chooseView(view->cursorModeCBox->findText("Linkless"));
     EXPECT_FALSE(view->domainGrpBox->isVisible());
     EXPECT_EQ(view->captionLabel->text(), "Docs without Link-Access");
