@@ -19,6 +19,19 @@
 namespace trevix {
 namespace {
 
+// The object whose note a doc is, held by a host doc.
+class TnoteOwnerStandIn : public TObject, public TdocOwner {
+public:
+    explicit TnoteOwnerStandIn(Tfocus& host) : host_(host) {}
+    Role docRole() const override { return Role::note; }
+    bool storesDocInside() const override { return true; }
+    void saveDocInside(Tfocus&) override {}
+    Tfocus* hostDoc() const override { return &host_; }
+
+private:
+    Tfocus& host_;
+};
+
 class DocSettingsTest : public testing::TcoreHome {
 protected:
     void SetUp() override {
@@ -111,6 +124,33 @@ TEST_F(DocSettingsTest, namesModeAndLabelsAreStored) {
     EXPECT_EQ(doc->labelPrefix, u"Pre ");
     ASSERT_EQ(doc->keywords.count(), 2);
     EXPECT_EQ(unicodeCharsToWide(doc->keywords.getText(1)), u"beta");
+}
+
+TEST_F(DocSettingsTest, aNoteDocEditsItsOwnersModeNamesAndKeywords) {
+    TnoteOwnerStandIn owner(*doc);
+    Tfocus note(&owner);
+    note.id = "E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5";
+    note.initNew(nullptr, {});
+    ASSERT_TRUE(note.isNoteDoc());
+    doc->exportName = "host";
+    dlg = std::make_unique<TfocSettingsDlg>();
+    dlg->setDoc(note);
+    dlg->show();
+    EXPECT_EQ(dlg->settingsDoc(), doc.get());
+    EXPECT_EQ(dlg->docIdField->text().toStdString(), doc->id);
+    EXPECT_EQ(dlg->exportNameField->text(), "host");
+    dlg->chooseEditMode(TfocSettingsDlg::readOnlyEdit);
+    EXPECT_TRUE(doc->hasReadOnlyMark());
+    EXPECT_FALSE(note.hasReadOnlyMark());
+    QTest::mouseClick(dlg->animationsBox, Qt::LeftButton);  // the note's own flag
+    EXPECT_FALSE(note.allowAnimations);
+    EXPECT_TRUE(doc->allowAnimations);
+    setLines(*dlg->keywordsEdit, {u"owner word"});
+    dlg->keywordsEdit->document()->setModified(true);
+    dlg->close();
+    EXPECT_EQ(doc->keywords.count(), 1);
+    EXPECT_EQ(note.keywords.count(), 0);
+    dlg.reset();
 }
 
 TEST_F(DocSettingsTest, aMinimumWidthUpToTheContentWidthIsTaken) {
