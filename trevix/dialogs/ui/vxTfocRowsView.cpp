@@ -151,6 +151,7 @@ TfocRowsView::TfocRowsView(TfocRowsFile& index, uint8_t mode, int32_t domain, QW
     closeBtn = new QPushButton("Close", this);
     selPanel = new QWidget(this);
     selUnSelBtn = new QPushButton("Unselect all", selPanel);
+    selDomainBtn = new QPushButton("Change domain of selected docs", selPanel);
     selPanel->hide();
     domainGrpBox = new QGroupBox("Apply to domain:", this);
     dnChangeBtn = new QPushButton("Change domain", domainGrpBox);
@@ -181,6 +182,7 @@ TfocRowsView::TfocRowsView(TfocRowsFile& index, uint8_t mode, int32_t domain, QW
     connect(closeBtn, &QPushButton::clicked, this, [this] { done(1); });
     connect(dnChangeBtn, &QPushButton::clicked, this, [this] { changeWholeDomain(); });
     connect(selUnSelBtn, &QPushButton::clicked, this, [this] { unselectAll(); });
+    connect(selDomainBtn, &QPushButton::clicked, this, [this] { changeWholeDomain(true); });
     connect(delHelpBtn, &QPushButton::clicked, this, [this] { deleteHelp(); });
     connect(restoreHelpBtn, &QPushButton::clicked, this, [this] { restoreHelp(); });
     connect(dnDelBtn, &QPushButton::clicked, this, [this] {
@@ -243,7 +245,8 @@ void TfocRowsView::layoutControls() {
     restoreHelpBtn->setGeometry(115, 0, 110, selH);
     helpPanel->resize(225, selH);
     selUnSelBtn->setGeometry(0, 0, 120, selH);
-    selPanel->resize(120, selH);
+    selDomainBtn->setGeometry(125, 0, 220, selH);
+    selPanel->resize(345, selH);
     domainGrpBox->resize(260, 2 * selH + 10);
     dnChangeBtn->setGeometry(8, selH, 120, selH);
     dnDelBtn->setGeometry(132, selH, 120, selH);
@@ -766,22 +769,29 @@ void TfocRowsView::restoreHelp() {
     showHelpDomain();
 }
 
-void TfocRowsView::changeWholeDomain() {
+void TfocRowsView::changeWholeDomain(bool selection) {
     int32_t value = 0;
     if (!askInteger("Target Domain (1 ... 2 000 000 000)", 1, 2000000001, 1, value)) return;
     if (value < 1 || value > 2000000000) return;
-    if (!askQuestion("ALL Docs of this domain will move to the new domain.\r\nDo you really want this multi-change?"))
+    if (!selection &&
+        !askQuestion("ALL Docs of this domain will move to the new domain.\r\nDo you really want this multi-change?"))
         return;
     const int32_t oldDomain = domain_;
     {
         TwaitCursor wait;
-        for (const std::string& path : docPathsOf(index_.domainFileNames(oldDomain)))
+        const auto names = selection ? index_.gateFileNames() : index_.domainFileNames(oldDomain);
+        for (const std::string& path : docPathsOf(names))
             changeDoc(path, [value](Tfocus& doc) {
                 if (doc.domainId != value) doc.domainId = value;
             });
     }
+    const int keep = cursorModeCBox->currentIndex();
     fillSelector();
-    chooseView(index_.domainDocCount(oldDomain) == 0 ? 0 : std::max(0, cursorModeCBox->findData(oldDomain)));
+    if (selection)
+        chooseView(std::max(0, cursorModeCBox->findText("Selection")));
+    else
+        chooseView(index_.domainDocCount(oldDomain) == 0 ? 0
+                                                         : std::max(0, std::min(keep, cursorModeCBox->count() - 1)));
 }
 
 // ---- closing ---------------------------------------------------------------------------------------------------

@@ -112,6 +112,7 @@ public:
     QPushButton* closeBtn = nullptr;
     QWidget* selPanel = nullptr;
     QPushButton* selUnSelBtn = nullptr;
+    QPushButton* selDomainBtn = nullptr;
     QGroupBox* domainGrpBox = nullptr;
     QPushButton* dnChangeBtn = nullptr;
     QPushButton* dnDelBtn = nullptr;
@@ -138,7 +139,8 @@ public:
     void stopSearch();
     void popupAt(int32_t row, const QPoint& at);
     void runRowCommand(int32_t command);
-    void changeWholeDomain();
+    // "Change domain" of the domain shown, or of the selected docs.
+    void changeWholeDomain(bool selection = false);
     void unselectAll();
     void deleteHelp();
     void restoreHelp();

@@ -255,8 +255,39 @@ TEST_F(DocListTest, selectingAndUnselectingFollowTheSelectionView) {
     ASSERT_EQ(view->page().size(), 1u);
     EXPECT_EQ(highlighted(), u"Doc 298");
     EXPECT_FALSE(index->rowIsGate(docSlots[297]));
+    // The selected docs move to another domain together.
+    TfocRowsView::askInteger = [](const std::string& caption, int32_t, int32_t, int32_t, int32_t& value) {
+        EXPECT_EQ(caption, "Target Domain (1 ... 2 000 000 000)");
+        value = 12;
+        return true;
+    };
+    QTest::mouseClick(view->selDomainBtn, Qt::LeftButton);
+    EXPECT_EQ(index->rowDomain(docSlots[298]), 12);
+    EXPECT_EQ(index->rowDomain(docSlots[299]), 12);
+    EXPECT_EQ(index->rowDomain(docSlots[297]), 7);  // no longer selected
+    EXPECT_EQ(view->cursorModeCBox->currentText(), "Selection");
     QTest::mouseClick(view->selUnSelBtn, Qt::LeftButton);
     EXPECT_TRUE(view->page().empty());
+}
+
+TEST_F(DocListTest, deletingARowWhoseDocIsGoneRefillsAtItsNeighbour) {
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    ASSERT_EQ(highlighted(), u"Doc 297");
+    std::string asked;
+    TfocRowsView::askQuestion = [&](const std::string& text) {
+        asked = text;
+        return true;
+    };
+    missing.insert(index->rowDocPath(docSlots[297]));
+    view->runRowCommand(TfocRowPop::cmdDelete);
+    EXPECT_EQ(asked, "Delete ?");  // no links to it
+    EXPECT_TRUE(index->rowIsFree(docSlots[297]));
+    EXPECT_EQ(highlighted(), u"Doc 298");
+    EXPECT_EQ(view->scrollBar->maximum(), docCount - 2);
+    // A doc that others link to asks more plainly.
+    view->runRowCommand(TfocRowPop::cmdDelete);
+    EXPECT_EQ(asked, "There are still links to this Doc.\r\nDo you really want to delete this Doc ?");
 }
 
 TEST_F(DocListTest, closingRemovesTheRowsOfMissingDocs) {
