@@ -8,7 +8,10 @@
 
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxUnicode.h"
 #include "trevix/foundation/vxStream.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/foundation/vxWChars.h"
 
 namespace trevix {
 namespace {
@@ -236,6 +239,22 @@ TEST(TvxTagsTest, plainTextNamesGroupsAndPersonRows) {
     patent.find(5003, 0)->setChoice(1);
     EXPECT_EQ(patent.plainText(), u"Patent\r\nStatus:\r\n  Application\r\n");
     EXPECT_EQ(TvxTags(0).plainText(), u"Undefined\r\n");
+}
+
+// Receives what is put on the clipboard in place of the system object.
+struct TclipboardCapture : TvxSysBase {
+    std::u16string text;
+    void clipboardTakeUnicodeText(std::unique_ptr<TwChars> copy) override { text = unicodeCharsToWide(copy->chars); }
+};
+
+TEST(TvxTagsTest, copyAsTextPutsThePlainTextOnTheClipboard) {
+    TvxTags list(2);
+    addText(list, 2800, 1, u"Bob");
+    TclipboardCapture clipboard;
+    setVxSys(&clipboard);
+    list.copyAsText();
+    setVxSys(nullptr);
+    EXPECT_EQ(clipboard.text, u"Trevix document\r\nAuthor-2/First name:\r\n  Bob\r\n");
 }
 
 TEST(TvxTagsTest, containsTextSearchesTheJoinedTexts) {
