@@ -567,6 +567,16 @@ void TfocRowsView::startSearch() {
     searchResultBtn->hide();
     int32_t foundSoFar = 0;
     const int32_t rows = viewCount();
+    // The progress callback and the disabled controls end with the search on every way out.
+    struct TsearchEnd {
+        TfocRowsView& view;
+        ~TsearchEnd() {
+            view.index_.onStep = nullptr;
+            view.searchStopBtn->hide();
+            view.searching_ = false;
+            view.setSearchControlsEnabled(true);
+        }
+    } searchEnd{*this};
     index_.onStep = [&](int32_t ordinal) {
         const int32_t every = !labelsOnly ? 10 : ordinal <= 100 ? 20 : ordinal <= 9999 ? 250 : 500;
         if (ordinal % every != 0) return;
