@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <set>
 
@@ -138,6 +139,36 @@ TEST_F(DocListTest, pagesDownAndUpThroughAllDocs) {
     EXPECT_EQ(view->page().size(), 1u);
     key(Qt::Key_Home);
     EXPECT_EQ(highlighted(), u"Doc 299");
+}
+
+TEST_F(DocListTest, clicksAndTheWheelMoveTheHighlight) {
+    const int rowY = 3 * view->rowHeight() + view->rowHeight() / 2;
+    QTest::mouseClick(view->pagePanel, Qt::LeftButton, {}, QPoint(40, rowY));
+    EXPECT_EQ(view->cursor(), 3);
+    EXPECT_TRUE(view->scrollBar->hasFocus());
+    // Three notches one way move one row; a turn back starts counting again.
+    auto wheel = [this](int delta) {
+        QWheelEvent e(QPointF(40, 10), view->pagePanel->mapToGlobal(QPointF(40, 10)), {}, {0, delta}, Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view->pagePanel, &e);
+    };
+    wheel(-120);
+    wheel(-120);
+    EXPECT_EQ(view->cursor(), 3);
+    wheel(120);
+    wheel(-120);
+    wheel(-120);
+    EXPECT_EQ(view->cursor(), 3);
+    wheel(-120);
+    EXPECT_EQ(view->cursor(), 4);
+
+    // A window of 400 x 300 pixels or less is not laid out: the view stays unfilled.
+    TfocRowsView small(*index, TfocRowsView::modeDomain, -1);
+    small.resize(400, 300);
+    small.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(small.cursorModeCBox->count(), 0);
+    EXPECT_TRUE(small.page().empty());
 }
 
 TEST_F(DocListTest, domainsAndTheLinklessViewFilterTheRows) {
