@@ -1,9 +1,10 @@
 // Any bytes as a doc file: the reader accepts them or refuses them with the program's exception,
 // never otherwise. A doc read whole writes a file that reads back to the same bytes. Items, frame
-// shapes, their text, list markers, symbols and ticks are the real ones; the parts that later
-// subsystems build are stood in for by the model tests' stand-ins.
+// shapes, their text, list markers, symbols, ticks and reference tags are the real ones; the parts
+// that later subsystems build are stood in for by the model tests' stand-ins.
 #include "fuzz/docRoundTrip.h"
 #include "tests/trevix/model/modelStandIns.h"
+#include "trevix/dialogs/vxTags.h"
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/shapes/vxShapesInit.h"
 #include "trevix/text/vxTextInit.h"
@@ -18,7 +19,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool registered =
-        (testing::registerTestParts(), installShapes(), installText(), installFigures(), true);
+        (testing::registerTestParts(), installShapes(), installText(), installFigures(), installTags(),
+         true);
     (void)registered;
     fuzz::requireDocRoundTrip(data, size);
     return 0;

@@ -10,6 +10,7 @@
 #include "fuzz/fuzzSupport.h"
 #include "trevix/core/vxNLine.h"
 #include "trevix/core/vxNLinkTarget.h"
+#include "trevix/dialogs/vxTags.h"
 #include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxTextInit.h"
 
@@ -34,8 +35,8 @@ void touch(const TNLink& link) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The text layer reads the quantities that links own.
-    static const bool installed = (installText(), true);
+    // The text layer reads the quantities that links own, the dialogs their reference tags.
+    static const bool installed = (installText(), installTags(), true);
     (void)installed;
     if (size == 0) return 0;
     const uint8_t op = data[0];

@@ -49,6 +49,14 @@ public:
     virtual void endForDelete() {}
 };
 
+// A list of reference tags (a work's title, authors, dates ...) that docs and links keep; the
+// dialogs make it.
+class TtagsPart : public TobjPart {
+public:
+    // upperText is upper-cased by the caller.
+    virtual bool containsText(const std::u16string& upperText) const = 0;
+};
+
 // The link of an object to a doc, a gate doc or an outside resource.
 class TlinkPart : public TobjPart {
 public:

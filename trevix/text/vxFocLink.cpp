@@ -6,6 +6,7 @@
 #include "platform/desktopOpen.h"
 #include "trevix/core/vxNLine.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxCdObjs.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxLinks.h"
@@ -90,6 +91,7 @@ void TnFocLink::assignTo(TnFocLink& dest) const {
     dest.opensSpecial_ = opensSpecial_;
     dest.outside_ = outside_;
     dest.words_ = words_ ? words_->clone() : nullptr;
+    dest.tags_ = clonePartAs<TtagsPart>(tags_.get(), dest.owner_);
 }
 
 std::unique_ptr<TNLinkTargetBase> TnFocLink::clone() const {
@@ -144,6 +146,7 @@ void TnFocLink::setGateTarget(const std::string& id, const TUnicodeCharArray& ou
     if ((isGate() && id == targetId_ && targetFileExists()) || !isUniqueIdLength(id)) {
         // The same gate doc (or no valid id): only the stored target may be new.
         words_.reset();
+        tags_.reset();
         bool notCached = false;
         if (Tfocus* doc = loadTarget(notCached)) {
             outside_ = wideToUnicodeChars(doc->placeholderTargetText());
@@ -182,6 +185,7 @@ void TnFocLink::clear() {
     opensSpecial_ = false;
     outside_.clear();
     words_.reset();
+    tags_.reset();
 }
 
 // ---- target lookup ------------------------------------------------------------------------------
@@ -217,6 +221,7 @@ bool TnFocLink::pointsToOwnDoc() const {
 }
 
 bool TnFocLink::matchesText(const std::u16string& upperText) const {
+    if (tags_ && tags_->containsText(upperText)) return true;
     if (!words_) return false;
     for (int32_t i = 0; i < words_->count(); ++i) {
         std::u16string w = unicodeCharsToWide(words_->getText(i));
@@ -643,15 +648,21 @@ void TnFocLink::write(TvxFile& f) const {
     const bool hasWords = words_ && words_->count() > 0;
     uint8_t flags = 0;
     if (opensSpecial_) flags |= 1;
-    if (hasWords) flags |= 2;
+    if (hasWords || tags_) flags |= 2;
     f.writeByte(kind_);
     f.writeByte(flags);
     if (hasTargetId()) f.writeString(targetId_);
     if (hasOutside()) f.writeCompactUnicodeChars(outside_);
     f.writeByte(docFlag_);
     if (flags & 2) {
-        f.writeByte(1);
-        words_->writeTo(f);
+        if (hasWords) {
+            f.writeByte(1);
+            words_->writeTo(f);
+        }
+        if (tags_) {
+            f.writeByte(2);
+            tags_->writePart(f);  // begins with its kind
+        }
         f.writeByte(0);
     }
 }
@@ -662,6 +673,7 @@ void TnFocLink::read(TvxFile& f) {
     targetId_.clear();
     outside_.clear();
     words_.reset();
+    tags_.reset();
     f.readByte(kind_);
     f.readByte(flags);
     if (hasTargetId()) {
@@ -682,8 +694,17 @@ void TnFocLink::read(TvxFile& f) {
             if (tag == 1) {
                 ensureWords().readFrom(f);
             } else if (tag == 2) {
-                // Tag lists are not read by this program yet: the record cannot be skipped.
-                throw TvxException("Unknown Class-ID");
+                int32_t tagKind = 0;
+                f.readInt32(tagKind);
+                tags_.reset();
+                if (tagKind != 0) {
+                    std::unique_ptr<TobjPart> part = makePartForRead(TpartKind::docTags, owner_, tagKind);
+                    part->readPart(f);
+                    auto* list = dynamic_cast<TtagsPart*>(part.get());
+                    if (!list) throw TvxException(unknownClassIdText);
+                    part.release();
+                    tags_.reset(list);
+                }
             }
         }
     }

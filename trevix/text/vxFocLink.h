@@ -47,6 +47,9 @@ public:
     void setOwner(TObject* newOwner) { owner_ = newOwner; }
     const TwaList* words() const { return words_.get(); }
     TwaList& ensureWords();
+    // The link's own reference tags (special kinds), or nullptr.
+    const TtagsPart* tags() const { return tags_.get(); }
+    void setTags(std::unique_ptr<TtagsPart> tags) { tags_ = std::move(tags); }
 
     // ---- copying
     void assignTo(TnFocLink& dest) const;
@@ -175,6 +178,7 @@ private:
     TUnicodeCharArray outside_;
     bool opensSpecial_ = false;
     std::unique_ptr<TwaList> words_;
+    std::unique_ptr<TtagsPart> tags_;
 };
 
 // A doc walks its objects' links while the walk's done flag (the base's field) is clear;

@@ -157,6 +157,10 @@ void TfocViewCtl::scrollVerticallyBy(int32_t delta) {
     if (TfocViewUser1* u = viewUser()) u->scrollBy(0, delta);
 }
 
+void TfocViewCtl::openDocSettings(Tfocus& doc) {
+    if (docSettingsOpener) docSettingsOpener(doc, this);
+}
+
 void TfocViewCtl::refreshLinksTo(const std::string& docId, const TObject* except) {
     if (TfocViewUser1* u = viewUser()) u->refreshLinks(&docId, except);
 }

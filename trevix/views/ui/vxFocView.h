@@ -174,6 +174,9 @@ public:
     std::unique_ptr<TobjPopup> openBackgroundMenu(Tvac& owner) override;
     std::unique_ptr<TobjPopup> openDimensionMenu(TfocDimer& owner) override;
     void openInsertObjectDialog(Tdim& host) override;
+    // The doc settings dialog over the view (the dialogs install it).
+    void openDocSettings(Tfocus& doc) override;
+    static inline std::function<void(Tfocus& doc, QWidget* over)> docSettingsOpener;
 
     // ---- TwindowControls: the window's
     void setPanelFont(const TvxFont& font) override;

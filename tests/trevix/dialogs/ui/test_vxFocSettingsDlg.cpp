@@ -1,0 +1,192 @@
+#include "trevix/dialogs/ui/vxFocSettingsDlg.h"
+
+#include "trevix/core/coreTestSupport.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include "trevix/core/vxViewCfg.h"
+#include "trevix/dialogs/ui/vxAuthorTagCtrl.h"
+#include "trevix/foundation/vxUnicode.h"
+#include "trevix/model/vxAccessCheck.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxModelInit.h"
+#include "trevix/views/controls/ui/vxUcEdits.h"
+
+namespace trevix {
+namespace {
+
+// The object whose note a doc is, held by a host doc.
+class TnoteOwnerStandIn : public TObject, public TdocOwner {
+public:
+    explicit TnoteOwnerStandIn(Tfocus& host) : host_(host) {}
+    Role docRole() const override { return Role::note; }
+    bool storesDocInside() const override { return true; }
+    void saveDocInside(Tfocus&) override {}
+    Tfocus* hostDoc() const override { return &host_; }
+
+private:
+    Tfocus& host_;
+};
+
+class DocSettingsTest : public testing::TcoreHome {
+protected:
+    void SetUp() override {
+        TcoreHome::SetUp();
+        startTvx();
+        installModel();
+        doc = std::make_unique<Tfocus>();
+        doc->id = "D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4";
+        doc->initNew(nullptr, {});
+    }
+    void TearDown() override {
+        dlg.reset();
+        doc.reset();
+        stopAndDestroy();
+        TcoreHome::TearDown();
+    }
+    TfocSettingsDlg& open() {
+        dlg = std::make_unique<TfocSettingsDlg>();
+        dlg->setDoc(*doc);
+        dlg->show();
+        return *dlg;
+    }
+    static void retype(QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        // Typing over the selection replaces it in one edit; an empty text clears the field.
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Delete);
+        else
+            QTest::keyClicks(field, text);
+    }
+    std::unique_ptr<Tfocus> doc;
+    std::unique_ptr<TfocSettingsDlg> dlg;
+};
+
+TEST_F(DocSettingsTest, portFieldsClampInsertAndDeletePorts) {
+    doc->ports.push_back({0.25, 0, 3});
+    doc->ports.push_back({0.75, 0, 3});
+    doc->ports.push_back({0.5, -1, 4});
+    TfocSettingsDlg& d = open();
+    EXPECT_EQ(d.portFields[2]->text(), "0.75");  // the later port of a side wins
+    EXPECT_EQ(d.portFields[0]->text(), "");
+    d.pages->setCurrentIndex(TfocSettingsDlg::pageSlide);
+
+    retype(d.portFields[2], "2");  // both top ports move to the right edge
+    ASSERT_EQ(doc->ports.size(), 3u);
+    EXPECT_DOUBLE_EQ(doc->ports[0].x, 1.0);
+    EXPECT_DOUBLE_EQ(doc->ports[1].x, 1.0);
+    EXPECT_DOUBLE_EQ(doc->ports[2].x, 0.5);
+
+    retype(d.portFields[0], "0.5");  // no left port yet: one is inserted at the front, y clamped
+    ASSERT_EQ(doc->ports.size(), 4u);
+    EXPECT_EQ(doc->ports[0].kind, 1);
+    EXPECT_DOUBLE_EQ(doc->ports[0].x, 0.0);
+    EXPECT_DOUBLE_EQ(doc->ports[0].y, 0.0);
+
+    retype(d.portFields[2], "");  // clearing the field deletes every top port
+    ASSERT_EQ(doc->ports.size(), 2u);
+    EXPECT_EQ(doc->ports[0].kind, 1);
+    EXPECT_EQ(doc->ports[1].kind, 4);
+}
+
+TEST_F(DocSettingsTest, namesModeAndLabelsAreStored) {
+    doc->viewCfg->switches |= 1u << 7;
+    TfocSettingsDlg& d = open();
+    d.pages->setCurrentIndex(TfocSettingsDlg::pageNames);
+    EXPECT_EQ(d.docIdField->text().toStdString(), doc->id);
+    retype(d.exportNameField, "my page!");  // only letters, digits, + - _ stay
+    EXPECT_EQ(doc->exportName, "mypage");
+    d.exportNameField->setText(QString::fromUtf8("a\xc3\xa4-b"));
+    d.exportNameEdited(d.exportNameField->text());
+    EXPECT_EQ(doc->exportName, "a-b");
+    EXPECT_EQ(d.exportNameField->text(), "a-b");
+    retype(d.exportNameField, QString::fromStdString(doc->id));
+    EXPECT_EQ(doc->exportName, "");
+    EXPECT_EQ(doc->exportBaseName(), doc->id);
+
+    EXPECT_EQ(d.editModeBox->currentIndex(), TfocSettingsDlg::standardEdit);
+    d.chooseEditMode(TfocSettingsDlg::readOnlyEdit);
+    EXPECT_TRUE(doc->hasReadOnlyMark());
+    EXPECT_EQ(doc->viewCfg->switches & (1u << 7), 0u);
+    d.chooseEditMode(TfocSettingsDlg::checkOutPlaceholder);
+    EXPECT_FALSE(doc->hasReadOnlyMark());
+    EXPECT_TRUE(doc->checkedOut);
+
+    d.prefixField->setText("Pre ");
+    setLines(*d.keywordsEdit, {u"alpha", u"", u"beta"});
+    d.keywordsEdit->document()->setModified(true);
+    d.close();
+    EXPECT_EQ(doc->labelPrefix, u"Pre ");
+    ASSERT_EQ(doc->keywords.count(), 2);
+    EXPECT_EQ(unicodeCharsToWide(doc->keywords.getText(1)), u"beta");
+}
+
+TEST_F(DocSettingsTest, aNoteDocEditsItsOwnersModeNamesAndKeywords) {
+    TnoteOwnerStandIn owner(*doc);
+    Tfocus note(&owner);
+    note.id = "E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5";
+    note.initNew(nullptr, {});
+    ASSERT_TRUE(note.isNoteDoc());
+    doc->exportName = "host";
+    dlg = std::make_unique<TfocSettingsDlg>();
+    dlg->setDoc(note);
+    dlg->show();
+    EXPECT_EQ(dlg->settingsDoc(), doc.get());
+    EXPECT_EQ(dlg->docIdField->text().toStdString(), doc->id);
+    EXPECT_EQ(dlg->exportNameField->text(), "host");
+    dlg->chooseEditMode(TfocSettingsDlg::readOnlyEdit);
+    EXPECT_TRUE(doc->hasReadOnlyMark());
+    EXPECT_FALSE(note.hasReadOnlyMark());
+    QTest::mouseClick(dlg->animationsBox, Qt::LeftButton);  // the note's own flag
+    EXPECT_FALSE(note.allowAnimations);
+    EXPECT_TRUE(doc->allowAnimations);
+    setLines(*dlg->keywordsEdit, {u"owner word"});
+    dlg->keywordsEdit->document()->setModified(true);
+    dlg->close();
+    EXPECT_EQ(doc->keywords.count(), 1);
+    EXPECT_EQ(note.keywords.count(), 0);
+    dlg.reset();
+}
+
+TEST_F(DocSettingsTest, aMinimumWidthUpToTheContentWidthIsTaken) {
+    doc->extentWidth = 1500 * TvxSysBase::unitsPerM;
+    TfocSettingsDlg& d = open();
+    EXPECT_DOUBLE_EQ(d.minWidthField->maximum(), 1500.0);
+    d.minWidthField->setValue(1200);
+    EXPECT_NEAR(doc->minPageWidth, 1200 * TvxSysBase::unitsPerM, 1e-6);
+    d.minWidthField->setValue(2000);  // beyond the content: held at the field's limit
+    EXPECT_NEAR(doc->minPageWidth, 1500 * TvxSysBase::unitsPerM, 1e-6);
+}
+
+TEST_F(DocSettingsTest, theAuthorPageEditsTheDocsReferenceAndDropsAnEmptyOne) {
+    TfocSettingsDlg& d = open();
+    d.pages->setCurrentIndex(TfocSettingsDlg::pageAuthor);
+    ASSERT_NE(d.authorCtrl(), nullptr);
+    auto* title = qobject_cast<QLineEdit*>(d.authorCtrl()->fieldControl(2001, 0));
+    ASSERT_NE(title, nullptr);
+    title->setFocus();
+    QTest::keyClicks(title, "Report");
+    d.close();
+    auto* tags = dynamic_cast<TvxTags*>(doc->docTags.get());
+    ASSERT_NE(tags, nullptr);
+    EXPECT_EQ(tags->find(2001, 0)->text, u"Report");
+    EXPECT_EQ(tags->count(), 1);
+
+    // Opened and closed without an entry, a new list is not kept.
+    doc->docTags.reset();
+    open().close();
+    EXPECT_EQ(doc->docTags, nullptr);
+    // A placeholder edits the reference of its content.
+    doc->editMode = 2;
+    TfocSettingsDlg& p = open();
+    EXPECT_EQ(p.pages->tabText(TfocSettingsDlg::pageAuthor), "Content Reference");
+    EXPECT_TRUE(p.authorCtrl()->externalKinds);
+}
+
+}  // namespace
+}  // namespace trevix

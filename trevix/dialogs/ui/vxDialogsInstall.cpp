@@ -1,0 +1,40 @@
+// The dialogs' entries into the doc window: its "All Docs" opens the doc library list, its
+// "Document Settings" and the canvas background's settings the doc settings dialog.
+#include "trevix/core/vxTvx.h"
+#include "trevix/dialogs/ui/vxFocSettingsDlg.h"
+#include "trevix/dialogs/ui/vxTfocRowsView.h"
+#include "trevix/model/vxDocWindows.h"
+#include "trevix/views/ui/vxFocView.h"
+#include "trevix/views/ui/vxView.h"
+#include "trevix/views/vxWindowMenus.h"
+
+namespace trevix {
+
+namespace {
+
+void openDocList(TvxView& window) {
+    if (!vx || !vx->docsIndex) return;
+    const std::string path = showDocList(*vx->docsIndex, TfocRowsView::modeDomain, -1, &window);
+    if (path.empty()) return;
+    if (TfocWindows* windows = focWindows()) windows->showDoc(path, window, true);
+}
+
+void openDocSettingsOfWindow(TvxView& window) {
+    if (Tfocus* doc = window.doc()) showDocSettings(*doc, TfocSettingsDlg::pageLayout, &window);
+}
+
+bool installDialogEntries() {
+    TvxView::commandTable()[windowCmd::allDocs] = openDocList;
+    TvxView::commandTable()[windowCmd::docSettings] = openDocSettingsOfWindow;
+    TfocViewCtl::docSettingsOpener = [](Tfocus& doc, QWidget* over) {
+        showDocSettings(doc, TfocSettingsDlg::pageSize, over);
+    };
+    return true;
+}
+
+// The module's initialisation: the program links the dialogs whole, so this runs before main.
+const bool dialogEntriesInstalled = installDialogEntries();
+
+}  // namespace
+
+}  // namespace trevix

@@ -1,0 +1,393 @@
+#include "trevix/dialogs/ui/vxFocSettingsDlg.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "trevix/core/vxViewCfg.h"
+#include "trevix/dialogs/ui/vxAuthorTagCtrl.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/foundation/vxUnicode.h"
+#include "trevix/model/vxAccessCheck.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/views/controls/ui/vxUcEdits.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr uint16_t displayBit7 = 1u << 7;
+constexpr uint16_t collapseSymbolsBit = 1u << 10;
+const std::string readOnlyMarkText(1, 's');
+
+// The side of each port field, in field order: left, right, top, bottom.
+constexpr uint8_t portSides[4] = {1, 2, 3, 4};
+
+bool nearEdge(double v, double edge) { return std::abs(v - edge) <= 0.0001; }
+
+QString qs16(const std::u16string& s) { return QString::fromStdU16String(s); }
+
+// Export names keep to letters, digits, "+", "-" and "_".
+QString exportNameChars(const QString& text) {
+    QString out;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'+' ||
+            u == u'-' || u == u'_')
+            out += c;
+    }
+    return out;
+}
+
+QDoubleSpinBox* metresField(QWidget* parent, bool readOnly) {
+    auto* f = new QDoubleSpinBox(parent);
+    f->setDecimals(3);
+    f->setRange(0, 1e9);
+    f->setReadOnly(readOnly);
+    if (readOnly) f->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    return f;
+}
+
+}  // namespace
+
+std::function<void(Tfocus&)> TfocSettingsDlg::docChanged = [](Tfocus& doc) { doc.markChanged(); };
+
+TfocSettingsDlg::TfocSettingsDlg(QWidget* parent) : TvxDlg(parent) {
+    setWindowTitle("This Document");
+    auto* outer = new QVBoxLayout(this);
+    pages = new QTabWidget(this);
+    outer->addWidget(pages);
+    auto* close = new QPushButton("Close", this);
+    outer->addWidget(close, 0, Qt::AlignRight);
+    connect(close, &QPushButton::clicked, this, [this] { this->close(); });
+
+    // Layout
+    auto* layout = new QWidget;
+    auto* lf = new QFormLayout(layout);
+    treeSpacingBox = new QComboBox(layout);
+    treeSpacingBox->addItems({"1", "2"});
+    lf->addRow("Tree spacing - Auto mode:", treeSpacingBox);
+    pages->addTab(layout, "Layout");
+    connect(treeSpacingBox, &QComboBox::activated, this, [this](int i) {
+        if (!doc_ || filling_) return;
+        doc_->treeSpacingMode = static_cast<uint8_t>(i == 1 ? 1 : 0);
+        changed(*doc_);
+    });
+
+    // Edit mode
+    auto* edit = new QWidget;
+    auto* ef = new QFormLayout(edit);
+    editModeBox = new QComboBox(edit);
+    editModeBox->addItems({"Standard edit", "Read-only", "Check-out-placeholder"});
+    ef->addRow(editModeBox);
+    animationsBox = new QCheckBox("Allow animations", edit);
+    ef->addRow(animationsBox);
+    collapseSymbolsBox = new QCheckBox("Show collapse-tree symbols", edit);
+    ef->addRow(collapseSymbolsBox);
+    pages->addTab(edit, "Edit mode");
+    connect(editModeBox, &QComboBox::activated, this, [this](int i) { chooseEditMode(i); });
+    connect(animationsBox, &QCheckBox::clicked, this, [this](bool on) {
+        if (!doc_ || filling_ || doc_->allowAnimations == on) return;
+        doc_->allowAnimations = on;
+        changed(*doc_);
+    });
+    connect(collapseSymbolsBox, &QCheckBox::clicked, this, [this](bool) {
+        if (!doc_ || filling_) return;
+        doc_->viewCfg->switches ^= collapseSymbolsBit;
+        changed(*doc_);
+    });
+
+    // as Slide
+    auto* slide = new QWidget;
+    auto* sv = new QVBoxLayout(slide);
+    auto* portsGroup = new QGroupBox("Primary Port Positions (normalized)", slide);
+    auto* pf = new QFormLayout(portsGroup);
+    const char* portCaptions[4] = {"Left (y= 0..-1)", "Right (y= 0..-1)", "Top  (x= 0..1)", "Bottom  (x= 0..1)"};
+    for (int i = 0; i < 4; ++i) {
+        portFields[i] = new QLineEdit(portsGroup);
+        pf->addRow(portCaptions[i], portFields[i]);
+        const uint8_t side = portSides[i];
+        connect(portFields[i], &QLineEdit::textEdited, this, [this, side](const QString& text) {
+            if (text.trimmed().isEmpty()) return portEdited(side, true, 0);
+            bool ok = false;
+            const double v = text.trimmed().toDouble(&ok);
+            if (ok) portEdited(side, false, v);
+        });
+    }
+    sv->addWidget(portsGroup);
+    auto* spaceGroup = new QGroupBox("Empty space (mm)", slide);
+    auto* spf = new QFormLayout(spaceGroup);
+    emptyRightField = new QSpinBox(spaceGroup);
+    emptyBottomField = new QSpinBox(spaceGroup);
+    for (QSpinBox* f : {emptyRightField, emptyBottomField}) {
+        f->setRange(0, 10000);
+        connect(f, &QSpinBox::valueChanged, this, [this](int) {
+            if (!doc_ || filling_) return;
+            doc_->emptySpaceRight = emptyRightField->value() * TvxSysBase::unitsPerMm;
+            doc_->emptySpaceBottom = emptyBottomField->value() * TvxSysBase::unitsPerMm;
+            changed(*doc_);
+        });
+    }
+    spf->addRow("Right", emptyRightField);
+    spf->addRow("Bottom", emptyBottomField);
+    sv->addWidget(spaceGroup);
+    pages->addTab(slide, "as Slide");
+
+    // Doc names
+    auto* names = new QWidget;
+    auto* nf = new QFormLayout(names);
+    docIdField = new QLineEdit(names);
+    docIdField->setReadOnly(true);
+    nf->addRow("Constant Filename (Doc-ID):", docIdField);
+    exportNameField = new QLineEdit(names);
+    nf->addRow("Export-Filename:", exportNameField);
+    exportTypeBox = new QComboBox(names);
+    exportTypeBox->addItems({".html,...", ".php,..."});
+    nf->addRow(exportTypeBox);
+    auto* labelGroup = new QGroupBox("Manual Doc-Label:", names);
+    auto* lgf = new QFormLayout(labelGroup);
+    prefixField = new TucLineEdit(labelGroup);
+    prefixField->enablePopup(0);
+    titleReplacementField = new TucLineEdit(labelGroup);
+    titleReplacementField->enablePopup(0);
+    lgf->addRow("Prefix:", prefixField);
+    lgf->addRow("Title Replacement:", titleReplacementField);
+    nf->addRow(labelGroup);
+    pages->addTab(names, "Doc names");
+    connect(exportNameField, &QLineEdit::textEdited, this, [this](const QString& t) { exportNameEdited(t); });
+    connect(exportTypeBox, &QComboBox::activated, this, [this](int i) {
+        if (!settingsDoc_ || filling_) return;
+        settingsDoc_->exportAsPhp = i > 0;
+        changed(*settingsDoc_);
+    });
+
+    // Keywords
+    keywordsEdit = new TucLinesEdit;
+    pages->addTab(keywordsEdit, "Keywords");
+
+    // Author
+    authorBox = new QScrollArea;
+    pages->addTab(authorBox, "Author");
+    connect(pages, &QTabWidget::currentChanged, this, [this](int i) {
+        if (i == pageAuthor && authorCtrl_) authorCtrl_->build();
+    });
+
+    // Size
+    auto* size = new QGroupBox("Canvas printsize in meter units");
+    auto* zf = new QFormLayout(size);
+    contentWidthField = metresField(size, true);
+    contentHeightField = metresField(size, true);
+    minWidthField = metresField(size, false);
+    minHeightField = metresField(size, false);
+    canvasWidthField = metresField(size, true);
+    canvasHeightField = metresField(size, true);
+    for (QDoubleSpinBox* f : {minWidthField, minHeightField}) {
+        f->setRange(0.2, 1000);
+        f->setSingleStep(0.1);
+        connect(f, &QDoubleSpinBox::valueChanged, this, [this](double) { minSizeEdited(); });
+    }
+    zf->addRow("Content", contentWidthField);
+    zf->addRow("", contentHeightField);
+    zf->addRow("Min.", minWidthField);
+    zf->addRow("Min. ", minHeightField);
+    zf->addRow("Canvas W", canvasWidthField);
+    zf->addRow("Canvas H", canvasHeightField);
+    pages->addTab(size, "Size");
+    resize(520, 460);
+}
+
+TfocSettingsDlg::~TfocSettingsDlg() = default;
+
+// ---- filling ------------------------------------------------------------------------------------
+
+void TfocSettingsDlg::setDoc(Tfocus& doc) {
+    doc_ = &doc;
+    Tfocus* owner = doc.isNoteDoc() ? doc.ownerHostDoc() : nullptr;
+    settingsDoc_ = owner ? owner : &doc;
+    Tfocus& sd = *settingsDoc_;
+    filling_ = true;
+    treeSpacingBox->setCurrentIndex(doc.treeSpacingMode == 1 ? 1 : 0);
+    editModeBox->setCurrentIndex(sd.checkedOut              ? checkOutPlaceholder
+                                     : sd.hasReadOnlyMark() ? readOnlyEdit
+                                                            : standardEdit);
+    animationsBox->setVisible(doc.slideInEdit == nullptr);
+    animationsBox->setChecked(doc.allowAnimations);
+    collapseSymbolsBox->setChecked((doc.viewCfg->switches & collapseSymbolsBit) != 0);
+    fillPorts();
+    emptyRightField->setValue(static_cast<int>(std::lround(doc.emptySpaceRight / TvxSysBase::unitsPerMm)));
+    emptyBottomField->setValue(static_cast<int>(std::lround(doc.emptySpaceBottom / TvxSysBase::unitsPerMm)));
+    docIdField->setText(QString::fromStdString(sd.id));
+    exportNameField->setText(QString::fromStdString(sd.exportName));
+    exportTypeBox->setCurrentIndex(sd.exportAsPhp ? 1 : 0);
+    prefixField->setText(qs16(sd.labelPrefix));
+    titleReplacementField->setText(qs16(sd.titleReplacement));
+    std::vector<std::u16string> lines;
+    for (int32_t i = 0; i < sd.keywords.count(); ++i) lines.push_back(unicodeCharsToWide(sd.keywords.getText(i)));
+    setLines(*keywordsEdit, lines);
+    keywordsEdit->document()->setModified(false);
+
+    // The author references, or for a placeholder doc the reference of its content.
+    const bool placeholder = doc.editMode == 2;
+    std::unique_ptr<TobjPart>& slot = placeholder ? doc.placeholderTags : doc.docTags;
+    if (!dynamic_cast<TvxTags*>(slot.get()))
+        slot = std::make_unique<TvxTags>(placeholder ? tagKindUndefined : tagKindDocument);
+    pages->setTabText(pageAuthor, placeholder ? "Content Reference" : "Author");
+    authorCtrl_ = std::make_unique<TauthorTagCtrl>(authorBox, static_cast<TvxTags*>(slot.get()));
+    authorCtrl_->externalKinds = placeholder;
+    fillSize();
+    filling_ = false;
+}
+
+void TfocSettingsDlg::fillPorts() {
+    for (QLineEdit* f : portFields) f->clear();
+    for (const tpinVector& p : doc_->ports) {
+        if (p.kind < 1 || p.kind > 4) continue;
+        portFields[p.kind - 1]->setText(QString::number(p.kind <= 2 ? p.y : p.x));
+    }
+}
+
+void TfocSettingsDlg::fillSize() {
+    const bool was = filling_;
+    filling_ = true;
+    const double m = TvxSysBase::unitsPerM;
+    contentWidthField->setValue(doc_->extentWidth / m);
+    contentHeightField->setValue(doc_->extentHeight / m);
+    // A content larger than the usual limit may still be the minimum.
+    minWidthField->setMaximum(std::max(1000.0, doc_->extentWidth / m));
+    minHeightField->setMaximum(std::max(1000.0, doc_->extentHeight / m));
+    minWidthField->setValue(doc_->minPageWidth / m);
+    minHeightField->setValue(doc_->minPageHeight / m);
+    canvasWidthField->setValue(doc_->pageWidth / m);
+    canvasHeightField->setValue(doc_->pageHeight / m);
+    filling_ = was;
+}
+
+void TfocSettingsDlg::showEvent(QShowEvent* event) {
+    TvxDlg::showEvent(event);
+    if (authorCtrl_ && pages->currentIndex() == pageAuthor) authorCtrl_->build();
+}
+
+// ---- changes --------------------------------------------------------------------------------------
+
+void TfocSettingsDlg::changed(Tfocus& doc) {
+    if (docChanged) docChanged(doc);
+}
+
+void TfocSettingsDlg::chooseEditMode(int choice) {
+    if (!settingsDoc_ || filling_ || choice < 0) return;
+    Tfocus& sd = *settingsDoc_;
+    if (choice != readOnlyEdit) sd.accessRecord->readOnlyMark.clear();
+    if (choice != checkOutPlaceholder) sd.checkedOut = false;
+    sd.viewCfg->switches &= static_cast<uint16_t>(~displayBit7);
+    if (choice == readOnlyEdit) sd.accessRecord->readOnlyMark = readOnlyMarkText;
+    if (choice == checkOutPlaceholder) sd.checkedOut = true;
+    sd.accessRecord->updateFlags();
+    changed(sd);
+}
+
+void TfocSettingsDlg::portEdited(uint8_t side, bool empty, double value) {
+    if (!doc_ || filling_ || side < 1 || side > 4) return;
+    const bool vertical = side <= 2;  // left and right ports are placed by y
+    const double edge = side == 1 ? 0.0 : side == 2 ? 1.0 : side == 3 ? 0.0 : -1.0;
+    const double v = vertical ? std::clamp(value, -1.0, 0.0) : std::clamp(value, 0.0, 1.0);
+    auto& ports = doc_->ports;
+    bool matched = false;
+    for (size_t i = ports.size(); i-- > 0;) {
+        tpinVector& p = ports[i];
+        if (p.kind != side || !nearEdge(vertical ? p.x : p.y, edge)) continue;
+        matched = true;
+        if (empty)
+            ports.erase(ports.begin() + static_cast<std::ptrdiff_t>(i));
+        else if (vertical)
+            p.y = v;
+        else
+            p.x = v;
+    }
+    if (!matched && !empty) {
+        tpinVector p;
+        p.kind = side;
+        p.x = vertical ? edge : v;
+        p.y = vertical ? v : edge;
+        ports.insert(ports.begin(), p);
+    }
+    changed(*doc_);
+}
+
+void TfocSettingsDlg::exportNameEdited(const QString& text) {
+    if (!settingsDoc_ || filling_) return;
+    const QString kept = exportNameChars(text);
+    if (kept != text) {
+        const int pos = exportNameField->cursorPosition() - static_cast<int>(text.size() - kept.size());
+        exportNameField->setText(kept);
+        exportNameField->setCursorPosition(std::max(0, pos));
+    }
+    const std::string name = kept.toStdString();
+    // The id itself is what an empty name stands for: the doc keeps following its id.
+    settingsDoc_->exportName = name == settingsDoc_->id ? std::string() : name;
+    changed(*settingsDoc_);
+}
+
+void TfocSettingsDlg::minSizeEdited() {
+    if (!doc_ || filling_) return;
+    doc_->setMinSizeMetres(minWidthField->value(), minHeightField->value());
+    changed(*doc_);
+    fillSize();
+}
+
+// ---- closing ----------------------------------------------------------------------------------------
+
+void TfocSettingsDlg::storeOnClose() {
+    if (!doc_ || stored_) return;
+    stored_ = true;
+    Tfocus& sd = *settingsDoc_;
+    const std::u16string prefix = prefixField->text().toStdU16String();
+    const std::u16string replacement = titleReplacementField->text().toStdU16String();
+    if (prefix != sd.labelPrefix || replacement != sd.titleReplacement) {
+        sd.labelPrefix = prefix;
+        sd.titleReplacement = replacement;
+        if (sd.isStandalone()) sd.registerRow();
+        changed(sd);
+    }
+    if (keywordsEdit->document()->isModified()) {
+        std::vector<std::u16string> lines;
+        linesOf(*keywordsEdit, lines);
+        sd.keywords.clear();
+        for (const std::u16string& line : lines) sd.keywords.add(wideToUnicodeChars(line));
+        changed(sd);
+    }
+    if (authorCtrl_) {
+        const bool edited = authorCtrl_->modified;
+        authorCtrl_->store();
+        authorCtrl_.reset();
+        std::unique_ptr<TobjPart>& slot = doc_->editMode == 2 ? doc_->placeholderTags : doc_->docTags;
+        if (!hasTagEntries(dynamic_cast<TvxTags*>(slot.get()))) slot.reset();
+        if (edited) changed(*doc_);
+    }
+}
+
+void TfocSettingsDlg::closeEvent(QCloseEvent* event) {
+    storeOnClose();
+    TvxDlg::closeEvent(event);
+}
+
+void showDocSettings(Tfocus& doc, int firstPage, QWidget* parent) {
+    TfocSettingsDlg dlg(parent);
+    dlg.setDoc(doc);
+    dlg.pages->setCurrentIndex(firstPage);
+    dlg.showModal();
+    dlg.storeOnClose();
+}
+
+}  // namespace trevix
