@@ -663,3 +663,86 @@ TEST_F(SceneCore, TouchSensorOverAndTouch) {
     EXPECT_EQ(scene.cursor(), 0);
     scene.setProcessEvents(false);
 }
+
+namespace {
+
+// A world that only knows where the camera is.
+class SceneTestWorld : public TqorAbstractWorld {
+public:
+    bool collisionIgnoreItem(const TBaseTrianglesOctree*, const T3DTriangle*) override { return false; }
+    void gravityUp(TVector3Single& up) override { up = vector3(0, 1, 0); }
+    TqorTransform* player() override { return nullptr; }
+    TPrepareParams* prepareParams() override { return nullptr; }
+    TqorTransform* secondObject() override { return nullptr; }
+    TBox3D worldBox() override { return emptyBox3D; }
+    bool worldCanMove(const TVector3Single&, const TVector3Single& proposed, TVector3Single& newPos, bool, float,
+                      const TBox3D&, const TBox3D&, bool) override {
+        newPos = proposed;
+        return true;
+    }
+    bool worldCanMoveChecked(const TVector3Single&, const TVector3Single&, bool, float, const TBox3D&, const TBox3D&,
+                             bool) override {
+        return true;
+    }
+    bool worldHeight(const TVector3Single&, float& aboveHeight, const T3DTriangle*& ground) override {
+        aboveHeight = 1e30f;
+        ground = nullptr;
+        return false;
+    }
+    bool worldSightLine(const TVector3Single&, const TVector3Single&) override { return true; }
+    std::unique_ptr<TRayCollision> worldRayHit(const TVector3Single&, const TVector3Single&) override {
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(SceneCore, ProximityAndLevelsFromTheCamera) {
+    TqorSceneCore scene;
+    scene.load(readClassicText("#X3D V3.2 utf8\nPROFILE Interchange\n"
+                               "DEF Cube ProximitySensor { size 4 4 4 }\n"
+                               "DEF Flat ProximitySensor { size 4 0 4 }\n"
+                               "DEF Levels LOD { range [ 10 ] children [ Shape { geometry Box { } } "
+                               "Shape { geometry Box { size 9 9 9 } } ] }\n")
+                   .release(),
+               true, false);
+    EventLog log;
+    for (const char* name : {"Cube", "Flat"})
+        log.watchBool(nodeNamed<TProximitySensorNode>(scene.rootNode(), name)->eventIsActive,
+                      std::string(name) + ".isActive");
+    EventLog levels;
+    levels.watchAny(nodeNamed<TAbstractLODNode>(scene.rootNode(), "Levels")->eventLevel_changed, "level_changed");
+    SceneTestWorld world;
+    world.addChild(&scene);
+    world.cameraKnown = true;
+    world.cameraPosition = vector3(0, 0, 1);
+    scene.setProcessEvents(true);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Cube.isActive TRUE"})) << "a zero size never activates";
+    EXPECT_EQ(levels.lines.size(), 1u);
+    EXPECT_FLOAT_EQ(scene.boundingBox()[1][0], 1);
+
+    log.lines.clear();
+    world.cameraPosition = vector3(0, 0, 20);
+    scene.cameraChanged(nullptr);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Cube.isActive FALSE"}));
+    EXPECT_EQ(levels.lines.size(), 2u);
+    EXPECT_FLOAT_EQ(scene.boundingBox()[1][0], 4.5f);
+    scene.cameraChanged(nullptr);
+    EXPECT_EQ(levels.lines.size(), 2u) << "an unchanged level is not sent again";
+    scene.setProcessEvents(false);
+    world.removeChild(&scene);
+}
+
+TEST_F(SceneCore, FailingRebuildRestoresDirtyAndStacks) {
+    class FailingScene : public TqorSceneCore {
+    public:
+        TShape* createShape(TAbstractGeometryNode*, std::unique_ptr<TTraverseState>, TTraversalParentLink*) override {
+            throw Exception("no shapes today");
+        }
+    };
+    FailingScene scene;
+    EXPECT_THROW(scene.load(readSceneFixture("bindables.x3dv"), true, false), Exception);
+    EXPECT_EQ(scene.dirty(), 0);
+    EXPECT_EQ(scene.viewpointStack().boundChangedSchedule, 0);
+    EXPECT_EQ(scene.navigationInfoStack().boundChangedSchedule, 0);
+}
