@@ -240,7 +240,18 @@ void TqorSceneCore::load(TX3DNode* newRoot, bool ownsNewRoot, bool resetTime) {
     processEvents_ = false;
     releaseNodeReferences(false);
     clearPointerState();
-    if (ownsRootNode && rootNode_ != newRoot) delete rootNode_;
+    if (rootNode_ && rootNode_ != newRoot) {
+        if (ownsRootNode) {
+            delete rootNode_;
+        } else {
+            // A graph the scene does not own outlives it: its nodes must not call it any more.
+            rootNode_->enumerateNodes(
+                [&](TX3DNode* node) {
+                    if (node->scene == this) node->scene = nullptr;
+                },
+                false);
+        }
+    }
     rootNode_ = newRoot;
     ownsRootNode = ownsNewRoot;
     headlightUpdateScheduled_ = true;
@@ -308,10 +319,8 @@ void TqorSceneCore::rebuildAll() {
             notifyVisibleChange(vcVisibleGeometry | vcVisibleNonGeometry);
         } catch (...) {
             // The stacks' schedules close without reporting: the rebuild did not finish.
-            for (int i = 0; i < opened; ++i) {
-                stacks[i]->boundChangedSchedule = 0;
-                stacks[i]->boundChangedScheduled = false;
-            }
+            for (int i = 0; i < opened; ++i)
+                if (--stacks[i]->boundChangedSchedule == 0) stacks[i]->boundChangedScheduled = false;
             throw;
         }
         for (TBindableStack* s : stacks) s->endChangeBatch();

@@ -226,6 +226,22 @@ TEST_F(SceneCore, StaticSceneUnregistersAndRegistersAgain) {
     EXPECT_EQ(registered().first, registered().second);
 }
 
+TEST_F(SceneCore, GraphNotOwnedOutlivesTheScene) {
+    std::unique_ptr<TX3DNode> root(readSceneFixture("def_use_transform.x3dv"));
+    auto* t = nodeNamed<TTransformNode>(root.get(), "T");
+    {
+        TqorSceneCore scene;
+        scene.load(root.get(), false, false);
+        scene.load(nullptr, true, false);
+        EXPECT_EQ(t->scene, nullptr) << "replaced";
+        scene.load(root.get(), false, false);
+        EXPECT_EQ(t->scene, &scene);
+    }
+    EXPECT_EQ(t->scene, nullptr) << "the scene went";
+    EXPECT_EQ(t->sceneData, nullptr);
+    t->fdTranslation->send(vector3(1, 1, 1));
+}
+
 TEST_F(SceneCore, FreeingTheSceneFreesEveryNodeOnce) {
     std::map<TX3DNode*, int> freed;
     std::set<TX3DNode*> nodes;
