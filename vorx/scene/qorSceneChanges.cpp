@@ -435,7 +435,19 @@ public:
 void TqorSceneCore::transformationChanged(TX3DNode* node, const std::vector<TShapeTreeTransform*>& instances,
                                           const TX3DChanges& changes) {
     bool anythingChanged = false;
-    TTraverseStateStack stack;
+    // A replay started from inside another one (through events) takes a stack of its own.
+    std::unique_ptr<TTraverseStateStack> ownStack;
+    if (!replayStack_) replayStack_ = std::make_unique<TTraverseStateStack>();
+    if (replayStackInUse_) ownStack = std::make_unique<TTraverseStateStack>();
+    TTraverseStateStack& stack = ownStack ? *ownStack : *replayStack_;
+    struct InUse {
+        bool& flag;
+        bool own;
+        ~InUse() {
+            if (!own) flag = false;
+        }
+    } inUse{replayStackInUse_, bool(ownStack)};
+    if (!ownStack) replayStackInUse_ = true;
     TransformChangeHelper helper(*this, node, changes);
     // The replay may not see the list change under it (a handler could rebuild).
     const std::vector<TShapeTreeTransform*> items = instances;

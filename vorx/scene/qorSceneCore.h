@@ -310,6 +310,9 @@ private:
     // How often the last rebuild met each light node (a light under a DEF/USE'd group is met
     // once per use).
     std::map<TX3DNode*, int32_t> lightPlacements_;
+    // Kept between transformation replays: making traverse states is what a small change costs most.
+    std::unique_ptr<TTraverseStateStack> replayStack_;
+    bool replayStackInUse_ = false;
 };
 
 }  // namespace vorx
