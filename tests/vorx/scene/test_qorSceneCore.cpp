@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "logCapture.h"
+#include "vorx/api/view/qorKeysMouse.h"
 #include "vorx/base/qorTimeUtils.h"
 #include "vorx/geometry/geometryTestSupport.h"
 #include "vorx/scene/qorSceneCore.h"
@@ -342,6 +343,14 @@ TEST_F(SceneCore, AvatarAndTransitions) {
     scene.load(readSceneFixture("bindables.x3dv"), true, false);
     // The viewpoint bound by the load never animates, although animation is allowed.
     EXPECT_EQ(camera.calls, (std::vector<std::string>{"setView 10"}));
+
+    // The headlight follows the bound NavigationInfo, and the other way round.
+    auto* navigation = nodeNamed<TNavigationInfoNode>(scene.rootNode(), "Nav");
+    EXPECT_TRUE(scene.headlightOn());
+    scene.setHeadlightOn(false);
+    EXPECT_FALSE(navigation->fdHeadlight->value());
+    navigation->fdHeadlight->send(true);
+    EXPECT_TRUE(scene.headlightOn());
 
     scene.applyNavigationInfo(camera, scene.boundingBox());
     EXPECT_FLOAT_EQ(camera.radius, 0.25f);
@@ -761,4 +770,49 @@ TEST_F(SceneCore, FailingRebuildRestoresDirtyAndStacks) {
     EXPECT_EQ(scene.dirty(), 0);
     EXPECT_EQ(scene.viewpointStack().boundChangedSchedule, 0);
     EXPECT_EQ(scene.navigationInfoStack().boundChangedSchedule, 0);
+}
+
+TEST_F(SceneCore, KeysReachKeySensorsAndTheCamera) {
+    TqorSceneCore scene;
+    scene.load(readClassicText("#X3D V3.2 utf8\nPROFILE Interchange\nDEF Keys KeySensor { }\n").release(), true,
+               false);
+    EventLog log;
+    auto* keys = nodeNamed<TKeySensorNode>(scene.rootNode(), "Keys");
+    log.watchAny(keys->eventKeyPress, "keyPress");
+    log.watchAny(keys->eventKeyRelease, "keyRelease");
+    TInputEvent event;
+    event.key = K_A;
+    event.keyCharacter = 'a';
+    EXPECT_FALSE(scene.press(event));
+    EXPECT_TRUE(log.lines.empty()) << "not without event processing";
+    scene.setProcessEvents(true);
+    EXPECT_FALSE(scene.press(event)) << "the key also reaches the camera";
+    EXPECT_FALSE(scene.release(event));
+    TInputEvent mouse;
+    mouse.eventType = itMouseButton;
+    scene.press(mouse);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"keyPress", "keyRelease"}));
+    scene.setProcessEvents(false);
+}
+
+TEST_F(SceneCore, CameraMatrixEventsOnScreenOnly) {
+    TqorSceneCore scene;
+    scene.load(readSceneFixture("two_viewpoints.x3dv"), true, false);
+    auto* first = nodeNamed<TViewpointNode>(scene.rootNode(), "First");
+    EventLog log;
+    log.watchAny(first->eventCameraMatrix, "cameraMatrix");
+    TRenderingCamera& camera = renderingCamera();
+    camera.target = rtScreen;
+    camera.fromMatrix(identityMatrix4Single, identityMatrix4Single, identityMatrix4Single, nullptr);
+    EXPECT_TRUE(log.lines.empty()) << "not without event processing";
+    scene.setProcessEvents(true);
+    camera.fromMatrix(identityMatrix4Single, identityMatrix4Single, identityMatrix4Single, nullptr);
+    EXPECT_EQ(log.lines.size(), 1u);
+    camera.target = rtShadowMap;
+    camera.fromMatrix(identityMatrix4Single, identityMatrix4Single, identityMatrix4Single, nullptr);
+    EXPECT_EQ(log.lines.size(), 1u) << "offscreen without cameraMatrixSendAlsoOnOffscreenRendering";
+    camera.target = rtScreen;
+    scene.setProcessEvents(false);
+    camera.fromMatrix(identityMatrix4Single, identityMatrix4Single, identityMatrix4Single, nullptr);
+    EXPECT_EQ(log.lines.size(), 1u) << "the scene left the camera's listeners";
 }
