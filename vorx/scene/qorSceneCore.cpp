@@ -283,10 +283,10 @@ void TqorSceneCore::releaseNodeReferences(bool internal) {
 }
 
 void TqorSceneCore::beforeNodesFree() {
-    // Nodes are about to go: nothing derived from them may stay reachable until the rebuild.
+    // Nodes are about to go: nothing derived from them may stay reachable until the rebuild that
+    // the node asks for (changedAll) once they are gone.
     activeSensors_.clear();
     releaseNodeReferences(false);
-    scheduleRebuild();
 }
 
 // ---- rebuild -------------------------------------------------------------------------------------

@@ -65,9 +65,6 @@ public:
     void freeInstances();
 };
 
-// The time stamp of an event: ordered by seconds, then by ticks.
-using TEventTime = TX3DTime;
-
 class TqorSceneCore : public TqorTransform, public TAbstractX3DScene, public IShapeScene {
 public:
     TqorSceneCore();
@@ -197,7 +194,8 @@ public:
     double time() const { return time_; }
     double timeOfLoad() const { return timeOfLoad_; }
     TX3DTime nextEventTime() override { return nextTimeStamp(); }
-    TEventTime nextTimeStamp() { return {time_, ++sameTimeTicks_}; }
+    // The stamp of the next event sent: the scene time with one more tick.
+    TX3DTime nextTimeStamp() { return {time_, ++sameTimeTicks_}; }
     void advanceTime(double timeIncrease);
     void resetTime(double newValue);
     void resetTimeToLoad();

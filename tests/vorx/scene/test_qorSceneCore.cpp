@@ -88,16 +88,16 @@ public:
 };
 
 // Events a node's output sends, as "<name> <value>".
-class EventLog {
+class SceneEventLog {
 public:
     std::vector<std::string> lines;
     void watchBool(TSFBoolEvent* event, const std::string& name) {
         names_[event] = name;
-        event->addNotification(eventReceive<&EventLog::heardBool>(this));
+        event->addNotification(eventReceive<&SceneEventLog::heardBool>(this));
     }
     void watchAny(TX3DEvent* event, const std::string& name) {
         names_[event] = name;
-        event->addNotification(eventReceive<&EventLog::heardAny>(this));
+        event->addNotification(eventReceive<&SceneEventLog::heardAny>(this));
     }
 
 private:
@@ -109,11 +109,11 @@ private:
 };
 
 template <class N>
-N* nodeNamed(TX3DNode* root, const std::string& name) {
+N* sceneNode(TX3DNode* root, const std::string& name) {
     return dynamic_cast<N*>(root->findNode(nodeClassOf<N>(), name, false));
 }
 
-std::vector<TShape*> allShapes(TqorSceneCore& scene, bool onlyActive = false) {
+std::vector<TShape*> sceneShapes(TqorSceneCore& scene, bool onlyActive = false) {
     std::vector<TShape*> result;
     scene.shapes().traverse([&](TShape& s) { result.push_back(&s); }, onlyActive, false, false);
     return result;
@@ -139,8 +139,8 @@ TEST_F(SceneCore, WithoutRootEverythingIsEmpty) {
 TEST_F(SceneCore, SwitchOutOfRangeKeepsChildrenInactive) {
     TqorSceneCore scene;
     scene.load(readSceneFixture("switch_out_of_range.x3dv"), true, false);
-    EXPECT_EQ(allShapes(scene).size(), 2u);
-    EXPECT_EQ(allShapes(scene, true).size(), 0u);
+    EXPECT_EQ(sceneShapes(scene).size(), 2u);
+    EXPECT_EQ(sceneShapes(scene, true).size(), 0u);
     EXPECT_TRUE(scene.boundingBox().isEmpty());
     EXPECT_EQ(scene.trianglesCount(false), 0);
     EXPECT_EQ(scene.globalLights().count(), 0);
@@ -150,7 +150,7 @@ TEST_F(SceneCore, SwitchOutOfRangeKeepsChildrenInactive) {
     scene.rootNode()->enumerateNodes([&](TX3DNode* n) { if (!sw) sw = dynamic_cast<TSwitchNode*>(n); }, false);
     ASSERT_NE(sw, nullptr);
     sw->setWhichChoice(1);
-    EXPECT_EQ(allShapes(scene, true).size(), 1u);
+    EXPECT_EQ(sceneShapes(scene, true).size(), 1u);
     EXPECT_FLOAT_EQ(scene.boundingBox()[1][0], 2);
     EXPECT_EQ(scene.trianglesCount(false), 12);
 }
@@ -165,7 +165,7 @@ TEST_F(SceneCore, OnlyTheFirstViewpointIsPushed) {
 TEST_F(SceneCore, TransformUsedTwiceHasTwoInstances) {
     TqorSceneCore scene;
     scene.load(readSceneFixture("def_use_transform.x3dv"), true, false);
-    auto* t = nodeNamed<TTransformNode>(scene.rootNode(), "T");
+    auto* t = sceneNode<TTransformNode>(scene.rootNode(), "T");
     ASSERT_NE(t, nullptr);
     auto* instances = const_cast<TTransformNodeList&>(scene.transformNodes()).instances(t, false);
     ASSERT_NE(instances, nullptr);
@@ -178,8 +178,8 @@ TEST_F(SceneCore, TransformUsedTwiceHasTwoInstances) {
     CountingScene counting;
     counting.load(readSceneFixture("def_use_transform.x3dv"), true, false);
     counting.visibleChanges = 0;
-    nodeNamed<TTransformNode>(counting.rootNode(), "T")->fdTranslation->send(vector3(2, 0, 0));
-    const std::vector<TShape*> shapes = allShapes(counting);
+    sceneNode<TTransformNode>(counting.rootNode(), "T")->fdTranslation->send(vector3(2, 0, 0));
+    const std::vector<TShape*> shapes = sceneShapes(counting);
     ASSERT_EQ(shapes.size(), 2u);
     EXPECT_FLOAT_EQ(shapes[0]->boundingBox().center()[0], 12);
     EXPECT_FLOAT_EQ(shapes[1]->boundingBox().center()[0], 2);
@@ -192,7 +192,7 @@ TEST_F(SceneCore, GlobalLightsReachShapesByRadius) {
     scene.load(readSceneFixture("lights.x3dv"), true, false);
     ASSERT_EQ(scene.globalLights().count(), 2);
     EXPECT_EQ(scene.globalLights().item(0).node->name, "Sun");
-    const std::vector<TShape*> shapes = allShapes(scene);
+    const std::vector<TShape*> shapes = sceneShapes(scene);
     ASSERT_EQ(shapes.size(), 2u);
     const auto lightNames = [](TShape* s) {
         std::string names;
@@ -229,7 +229,7 @@ TEST_F(SceneCore, StaticSceneUnregistersAndRegistersAgain) {
 
 TEST_F(SceneCore, GraphNotOwnedOutlivesTheScene) {
     std::unique_ptr<TX3DNode> root(readSceneFixture("def_use_transform.x3dv"));
-    auto* t = nodeNamed<TTransformNode>(root.get(), "T");
+    auto* t = sceneNode<TTransformNode>(root.get(), "T");
     {
         TqorSceneCore scene;
         scene.load(root.get(), false, false);
@@ -241,6 +241,25 @@ TEST_F(SceneCore, GraphNotOwnedOutlivesTheScene) {
     EXPECT_EQ(t->scene, nullptr) << "the scene went";
     EXPECT_EQ(t->sceneData, nullptr);
     t->fdTranslation->send(vector3(1, 1, 1));
+}
+
+TEST_F(SceneCore, RemovingChildrenDropsTheirShapesAndBindings) {
+    CountingScene scene;
+    scene.load(readClassicText("#X3D V3.2 utf8\nPROFILE Interchange\n"
+                               "DEF G Group { children [ DEF Gone Transform { children [ DEF V Viewpoint { } "
+                               "Shape { geometry Box { } } ] } Shape { geometry Box { size 4 4 4 } } ] }\n")
+                   .release(),
+               true, false);
+    ASSERT_EQ(scene.viewpointStack().count(), 1);
+    const int before = scene.rebuilds;
+    auto* group = sceneNode<TGroupNode>(scene.rootNode(), "G");
+    TX3DNodeList gone;
+    gone.add(sceneNode<TTransformNode>(scene.rootNode(), "Gone"));
+    group->removeChildren(gone);
+    EXPECT_EQ(scene.rebuilds, before + 1);
+    EXPECT_EQ(sceneShapes(scene).size(), 1u);
+    EXPECT_EQ(scene.viewpointStack().count(), 0);
+    EXPECT_FLOAT_EQ(scene.boundingBox()[1][0], 2);
 }
 
 TEST_F(SceneCore, FreeingTheSceneFreesEveryNodeOnce) {
@@ -255,7 +274,7 @@ TEST_F(SceneCore, FreeingTheSceneFreesEveryNodeOnce) {
         auto scene = std::make_unique<TqorSceneCore>();
         scene->load(readSceneFixture("changes.x3dv"), true, false);
         scene->rootNode()->enumerateNodes([&](TX3DNode* n) { nodes.insert(n); }, false);
-        nodeNamed<TTransformNode>(scene->rootNode(), "Moving")->fdTranslation->send(vector3(0, 1, 0));
+        sceneNode<TTransformNode>(scene->rootNode(), "Moving")->fdTranslation->send(vector3(0, 1, 0));
         // A second load frees the first graph.
         scene->load(readSceneFixture("changes.x3dv"), true, false);
         for (TX3DNode* n : nodes) EXPECT_EQ(freed[n], 1);
@@ -274,9 +293,9 @@ TEST_F(SceneCore, SetBindMovesNodesOnTheStack) {
     TqorSceneCore scene;
     scene.load(readSceneFixture("bindables.x3dv"), true, false);
     TX3DNode* root = scene.rootNode();
-    auto* a = nodeNamed<TViewpointNode>(root, "A");
-    auto* b = nodeNamed<TViewpointNode>(root, "B");
-    auto* c = nodeNamed<TViewpointNode>(root, "C");
+    auto* a = sceneNode<TViewpointNode>(root, "A");
+    auto* b = sceneNode<TViewpointNode>(root, "B");
+    auto* c = sceneNode<TViewpointNode>(root, "C");
     int reports = 0;
     scene.viewpointStack().onBoundChanged = {[](void* n, TqorSceneCore*) { ++*static_cast<int*>(n); }, &reports};
     b->eventSet_bind->send(true, scene.nextTimeStamp());
@@ -287,7 +306,7 @@ TEST_F(SceneCore, SetBindMovesNodesOnTheStack) {
         return s;
     };
     ASSERT_EQ(names(), "CBA");
-    EventLog log;
+    SceneEventLog log;
     for (auto* v : {a, b, c}) log.watchBool(v->eventIsBound, v->name + ".isBound");
     reports = 0;
     a->eventSet_bind->send(true, scene.nextTimeStamp());
@@ -345,7 +364,7 @@ TEST_F(SceneCore, AvatarAndTransitions) {
     EXPECT_EQ(camera.calls, (std::vector<std::string>{"setView 10"}));
 
     // The headlight follows the bound NavigationInfo, and the other way round.
-    auto* navigation = nodeNamed<TNavigationInfoNode>(scene.rootNode(), "Nav");
+    auto* navigation = sceneNode<TNavigationInfoNode>(scene.rootNode(), "Nav");
     EXPECT_TRUE(scene.headlightOn());
     scene.setHeadlightOn(false);
     EXPECT_FALSE(navigation->fdHeadlight->value());
@@ -358,11 +377,11 @@ TEST_F(SceneCore, AvatarAndTransitions) {
     EXPECT_FLOAT_EQ(camera.climbHeight, 0);
 
     // transitionTime 0 teleports and completes at once.
-    auto* nav = nodeNamed<TNavigationInfoNode>(scene.rootNode(), "Nav");
-    EventLog log;
+    auto* nav = sceneNode<TNavigationInfoNode>(scene.rootNode(), "Nav");
+    SceneEventLog log;
     log.watchBool(nav->eventTransitionComplete, "transitionComplete");
     camera.calls.clear();
-    nodeNamed<TViewpointNode>(scene.rootNode(), "C")->eventSet_bind->send(true, scene.nextTimeStamp());
+    sceneNode<TViewpointNode>(scene.rootNode(), "C")->eventSet_bind->send(true, scene.nextTimeStamp());
     EXPECT_EQ(camera.calls, (std::vector<std::string>{"setView 30"}));
     EXPECT_EQ(log.lines, (std::vector<std::string>{"transitionComplete TRUE"}));
 
@@ -371,7 +390,7 @@ TEST_F(SceneCore, AvatarAndTransitions) {
     scene.setProcessEvents(true);
     camera.calls.clear();
     log.lines.clear();
-    nodeNamed<TViewpointNode>(scene.rootNode(), "B")->eventSet_bind->send(true, scene.nextTimeStamp());
+    sceneNode<TViewpointNode>(scene.rootNode(), "B")->eventSet_bind->send(true, scene.nextTimeStamp());
     EXPECT_EQ(camera.calls, (std::vector<std::string>{"animateTo 20"}));
     EXPECT_TRUE(scene.inTransition());
     scene.cameraChanged(nullptr);
@@ -451,10 +470,10 @@ TEST_F(SceneCore, RandomChangesAgreeWithRebuild) {
     TX3DNode* root = scene.rootNode();
     std::vector<TTransformNode*> transforms;
     for (const char* n : {"Root", "Moving", "A", "B", "Near", "Far", "LampHolder"})
-        transforms.push_back(nodeNamed<TTransformNode>(root, n));
-    auto* choice = nodeNamed<TSwitchNode>(root, "Choice");
-    auto* lamp = nodeNamed<TPointLightNode>(root, "Lamp");
-    auto* sun = nodeNamed<TDirectionalLightNode>(root, "Sun");
+        transforms.push_back(sceneNode<TTransformNode>(root, n));
+    auto* choice = sceneNode<TSwitchNode>(root, "Choice");
+    auto* lamp = sceneNode<TPointLightNode>(root, "Lamp");
+    auto* sun = sceneNode<TDirectionalLightNode>(root, "Sun");
     for (auto* t : transforms) ASSERT_NE(t, nullptr);
     ASSERT_TRUE(choice && lamp && sun);
 
@@ -504,8 +523,8 @@ TEST_F(SceneCore, LightUsedTwiceKeepsEachPlacement) {
                                "Transform { translation 5 0 0 children USE Lit }\n")
                    .release(),
                true, false);
-    nodeNamed<TTransformNode>(scene.rootNode(), "Lit")->fdTranslation->send(vector3(0, 1, 0));
-    const std::vector<TShape*> shapes = allShapes(scene);
+    sceneNode<TTransformNode>(scene.rootNode(), "Lit")->fdTranslation->send(vector3(0, 1, 0));
+    const std::vector<TShape*> shapes = sceneShapes(scene);
     ASSERT_EQ(shapes.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
         const TLightInstancesList* lights = shapes[i]->sourceState().lights.get();
@@ -520,9 +539,9 @@ TEST_F(SceneCore, VisibleChangesOnlyForActiveParts) {
     scene.load(readSceneFixture("changes.x3dv"), true, false);
     TX3DNode* root = scene.rootNode();
     scene.visibleChanges = 0;
-    nodeNamed<TTransformNode>(root, "B")->fdTranslation->send(vector3(0, -4, 0));  // inactive choice
+    sceneNode<TTransformNode>(root, "B")->fdTranslation->send(vector3(0, -4, 0));  // inactive choice
     EXPECT_EQ(scene.visibleChanges, 0);
-    nodeNamed<TTransformNode>(root, "A")->fdTranslation->send(vector3(0, 4, 0));
+    sceneNode<TTransformNode>(root, "A")->fdTranslation->send(vector3(0, 4, 0));
     EXPECT_EQ(scene.visibleChanges, 1);
 }
 
@@ -536,7 +555,7 @@ TEST_F(SceneCore, WholeGraphChangesRebuildOncePerBatch) {
     scene.beginChangeBatch();
     readClassic(*background->fdBackUrl, "\"a.png\"");
     background->fdBackUrl->changed();
-    nodeNamed<TTransformNode>(scene.rootNode(), "A")->fdTranslation->send(vector3(0, 1, 0));
+    sceneNode<TTransformNode>(scene.rootNode(), "A")->fdTranslation->send(vector3(0, 1, 0));
     background->fdBackUrl->changed();
     EXPECT_EQ(scene.rebuilds, before);
     scene.endChangeBatch();
@@ -549,7 +568,7 @@ TEST_F(SceneCore, WholeGraphChangesRebuildOncePerBatch) {
 TEST_F(SceneCore, HandlerExceptionClosesTheSchedule) {
     CountingScene scene;
     scene.load(readSceneFixture("changes.x3dv"), true, false);
-    auto* sw = nodeNamed<TSwitchNode>(scene.rootNode(), "Choice");
+    auto* sw = sceneNode<TSwitchNode>(scene.rootNode(), "Choice");
     // A transformation change on a node that is no transform is refused.
     TSFInt32* which = sw->fdWhichChoice;
     const TX3DChanges saved = which->changeAlways;
@@ -594,7 +613,7 @@ TEST_F(SceneCore, OctreesFollowSpatialAndGeometry) {
     EXPECT_FLOAT_EQ(hit->distance, 9);
     EXPECT_NE(hit->first().triangle, nullptr);
 
-    nodeNamed<TTransformNode>(scene.rootNode(), "T")->fdTranslation->send(vector3(3, 0, 0));
+    sceneNode<TTransformNode>(scene.rootNode(), "T")->fdTranslation->send(vector3(3, 0, 0));
     bool warned = false;
     for (const std::string& w : warnings.list)
         if (w.find("Scene Demo needs dynamic collisions") != std::string::npos) warned = true;
@@ -605,10 +624,10 @@ TEST_F(SceneCore, OctreesFollowSpatialAndGeometry) {
     EXPECT_FLOAT_EQ(hit->distance, 9);
 
     scene.setSpatial(spatialDynamicCollisions);
-    for (TShape* s : allShapes(scene)) EXPECT_EQ(s->spatial(), TShape::spatialTriangles);
+    for (TShape* s : sceneShapes(scene)) EXPECT_EQ(s->spatial(), TShape::spatialTriangles);
     EXPECT_TRUE(scene.sphereCollision(vector3(13, 0, 0), 1.5f, {}));
     scene.setSpatial(0);
-    for (TShape* s : allShapes(scene)) EXPECT_EQ(s->spatial(), 0);
+    for (TShape* s : sceneShapes(scene)) EXPECT_EQ(s->spatial(), 0);
 }
 
 // ---- time and sensors ----------------------------------------------------------------------------
@@ -619,8 +638,8 @@ TEST_F(SceneCore, TimeSensorMovesTheShape) {
     scene.setProcessEvents(true);
     scene.resetTime(0);
     scene.advanceTime(5);
-    ASSERT_EQ(allShapes(scene).size(), 1u);
-    EXPECT_NEAR(allShapes(scene)[0]->boundingBox().center()[0], 5, 1e-4);
+    ASSERT_EQ(sceneShapes(scene).size(), 1u);
+    EXPECT_NEAR(sceneShapes(scene)[0]->boundingBox().center()[0], 5, 1e-4);
 
     // Two viewports in one frame advance the time once; no time, no events.
     TFramesPerSecond fps;
@@ -629,8 +648,8 @@ TEST_F(SceneCore, TimeSensorMovesTheShape) {
     scene.update(1, removeMe);
     scene.update(1, removeMe);
     EXPECT_DOUBLE_EQ(scene.time(), 6);
-    EventLog log;
-    log.watchAny(nodeNamed<TTimeSensorNode>(scene.rootNode(), "Clock")->eventFraction_changed, "fraction");
+    SceneEventLog log;
+    log.watchAny(sceneNode<TTimeSensorNode>(scene.rootNode(), "Clock")->eventFraction_changed, "fraction");
     fps._updateBegin();
     scene.update(0, removeMe);
     EXPECT_DOUBLE_EQ(scene.time(), 6);
@@ -644,7 +663,7 @@ TEST_F(SceneCore, TimeStampsRestartEachStep) {
     EXPECT_EQ(scene.nextTimeStamp().plusTicks, 2);
     EXPECT_EQ(scene.nextTimeStamp().plusTicks, 3);
     scene.advanceTime(0.5);
-    const TEventTime t = scene.nextTimeStamp();
+    const TX3DTime t = scene.nextTimeStamp();
     EXPECT_EQ(t.plusTicks, 1);
     EXPECT_DOUBLE_EQ(t.seconds, 0.5);
 }
@@ -653,11 +672,11 @@ TEST_F(SceneCore, TouchSensorOverAndTouch) {
     TqorSceneCore scene;
     scene.load(readSceneFixture("touch.x3dv"), true, false);
     scene.setProcessEvents(true);
-    auto* touch = nodeNamed<TTouchSensorNode>(scene.rootNode(), "Touch");
-    EventLog log;
+    auto* touch = sceneNode<TTouchSensorNode>(scene.rootNode(), "Touch");
+    SceneEventLog log;
     log.watchBool(touch->eventIsOver, "isOver");
     log.watchAny(touch->eventTouchTime, "touchTime");
-    const std::vector<TShape*> shapes = allShapes(scene);
+    const std::vector<TShape*> shapes = sceneShapes(scene);
     ASSERT_EQ(shapes.size(), 3u);
     T3DTriangle left{}, right{}, outside{};
     left.shape = shapes[0];
@@ -731,12 +750,12 @@ TEST_F(SceneCore, ProximityAndLevelsFromTheCamera) {
                                "Shape { geometry Box { size 9 9 9 } } ] }\n")
                    .release(),
                true, false);
-    EventLog log;
+    SceneEventLog log;
     for (const char* name : {"Cube", "Flat"})
-        log.watchBool(nodeNamed<TProximitySensorNode>(scene.rootNode(), name)->eventIsActive,
+        log.watchBool(sceneNode<TProximitySensorNode>(scene.rootNode(), name)->eventIsActive,
                       std::string(name) + ".isActive");
-    EventLog levels;
-    levels.watchAny(nodeNamed<TAbstractLODNode>(scene.rootNode(), "Levels")->eventLevel_changed, "level_changed");
+    SceneEventLog levels;
+    levels.watchAny(sceneNode<TAbstractLODNode>(scene.rootNode(), "Levels")->eventLevel_changed, "level_changed");
     SceneTestWorld world;
     world.addChild(&scene);
     world.cameraKnown = true;
@@ -776,8 +795,8 @@ TEST_F(SceneCore, KeysReachKeySensorsAndTheCamera) {
     TqorSceneCore scene;
     scene.load(readClassicText("#X3D V3.2 utf8\nPROFILE Interchange\nDEF Keys KeySensor { }\n").release(), true,
                false);
-    EventLog log;
-    auto* keys = nodeNamed<TKeySensorNode>(scene.rootNode(), "Keys");
+    SceneEventLog log;
+    auto* keys = sceneNode<TKeySensorNode>(scene.rootNode(), "Keys");
     log.watchAny(keys->eventKeyPress, "keyPress");
     log.watchAny(keys->eventKeyRelease, "keyRelease");
     TInputEvent event;
@@ -798,8 +817,8 @@ TEST_F(SceneCore, KeysReachKeySensorsAndTheCamera) {
 TEST_F(SceneCore, CameraMatrixEventsOnScreenOnly) {
     TqorSceneCore scene;
     scene.load(readSceneFixture("two_viewpoints.x3dv"), true, false);
-    auto* first = nodeNamed<TViewpointNode>(scene.rootNode(), "First");
-    EventLog log;
+    auto* first = sceneNode<TViewpointNode>(scene.rootNode(), "First");
+    SceneEventLog log;
     log.watchAny(first->eventCameraMatrix, "cameraMatrix");
     TRenderingCamera& camera = renderingCamera();
     camera.target = rtScreen;
