@@ -80,6 +80,8 @@ public:
     ~TShapeTreeTransform() override;
 
     TX3DNode* transformNode = nullptr;
+    // Reached through the chosen child of every Switch and the current level of every LOD above.
+    bool inActivePart = true;
     // The state below the node, for replaying its transformation.
     std::unique_ptr<TTraverseState> transformState;
 

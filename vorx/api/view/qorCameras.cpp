@@ -42,6 +42,11 @@ void viewForWholeBox(const TBox3D& box, int32_t directionAxis, int32_t upAxis, b
     position[directionAxis] = directionPositive ? box[0][directionAxis] - away : box[1][directionAxis] + away;
 }
 
+void TCamera::wholeModelView(TVector3Single& position, TVector3Single& direction, TVector3Single& up,
+                             TVector3Single& gravity) {
+    viewForWholeBox(modelBox, 2, 1, false, true, position, direction, up, gravity);
+}
+
 // ---- TCamera -------------------------------------------------------------------------------------------------
 
 TCamera::TCamera(TComponent* owner) : TInputListener(owner) { frustum.init(identityMatrix4Single, identityMatrix4Single); }

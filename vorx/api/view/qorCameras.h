@@ -15,6 +15,7 @@
 #include "vorx/base/qorBoxes.h"
 #include "vorx/base/qorQuaternions.h"
 #include "vorx/geometry/qorViewHelpers.h"
+#include "vorx/scene/qorBindableStacks.h"
 #include "vorx/scene/qorFrustum.h"
 #include "vorx/scene/qorProjection.h"
 
@@ -26,7 +27,7 @@ inline constexpr TCameraInput ciNormal = 1;  // keys
 inline constexpr TCameraInput ciMouseDragging = 2;
 inline constexpr TCameraInput ci3dMouse = 4;
 
-class TCamera : public TInputListener {
+class TCamera : public TInputListener, public ISceneCamera {
 public:
     explicit TCamera(TComponent* owner = nullptr);
     std::string className() const override { return "TCamera"; }
@@ -62,11 +63,28 @@ public:
     virtual void assign(TCamera& source);
 
     void getView(TVector3Single& position, TVector3Single& direction, TVector3Single& up, TVector3Single& gravity);
+
+    // ---- what the scene sets from its bound NavigationInfo and viewpoint
+    float cameraRadius() override { return radius; }
+    void setPreferredHeightFixed(float value) override {
+        preferredHeight = value;
+        fixPreferredHeight();
+    }
+    void setAvatarMotion(float climb, float bobbing, float bobbingTime, float speed) override {
+        climbHeight = climb;
+        headBobbing = bobbing;
+        headBobbingTime = bobbingTime;
+        moveSpeed = speed;
+    }
+    void setModelBox(const TBox3D& box) override { modelBox = box; }
+    TBox3D cameraModelBox() override { return modelBox; }
+    void wholeModelView(TVector3Single& position, TVector3Single& direction, TVector3Single& up,
+                        TVector3Single& gravity) override;
     void beginVisibleChangeSchedule() { ++visibleChangeLock; }
     void scheduleVisibleChange();
     void endVisibleChangeSchedule();
     void animateTo(const TVector3Single& position, const TVector3Single& direction, const TVector3Single& up,
-                   double seconds);
+                   double seconds) override;
     // The pick ray through a window position, relative to the viewport's left and bottom edges.
     void mouseRay(const TRectangle& viewport, const TVector2Single& windowPosition, const TViewProjection& projection,
                   TVector3Single& rayOrigin, TVector3Single& rayDirection);
