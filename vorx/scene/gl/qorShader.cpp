@@ -9,6 +9,7 @@
 #include "vorx/x3d/x3dNodeFields.h"
 #include "vorx/x3d/x3dNodesExtensions.h"
 #include "vorx/x3d/x3dNodesShaders.h"
+#include "vorx/x3d/x3dTraverse.h"
 
 namespace vorx {
 
@@ -157,9 +158,21 @@ std::string TShaderHash::hashText() const { return std::to_string(sum) + "/" + s
 TShader::TShader() : source_(std::make_unique<TShaderSource>()) {}
 TShader::~TShader() = default;
 
+TLightShader::~TLightShader() = default;
+
+void TShader::enableLight(int32_t number, const TLightInstance& light) {
+    auto entry = std::make_unique<TLightShader>();
+    entry->number = number;
+    entry->node = light.node;
+    entry->light = std::make_unique<TLightInstance>(light);
+    lights.push_back(std::move(entry));
+    hash_.addInteger(101);
+}
+
 void TShader::resetShader() {
     source_->clear();
     uniformNodes.clear();
+    lights.clear();
     texGenCode.clear();
     fragmentEndCode.clear();
     shadowSampling = 0;

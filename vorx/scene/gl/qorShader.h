@@ -21,6 +21,15 @@ class TX3DNode;
 class TMFNode;
 class TMFNodeShaders;
 class TComposedShaderNode;
+struct TLightInstance;
+
+// A light that reaches the shape, under its number among the shape's lights.
+struct TLightShader {
+    int32_t number = 0;
+    TX3DNode* node = nullptr;
+    std::unique_ptr<TLightInstance> light;
+    ~TLightShader();
+};
 
 // Both fields wrap on overflow.
 struct TShaderHash {
@@ -81,6 +90,8 @@ public:
     void setShadingTemplates(bool phong);
     void enableLighting();
     void enableColorPerVertex();
+    // Appends the light under number (the position it takes in lights).
+    void enableLight(int32_t number, const TLightInstance& light);
     void enableAlphaTest();
     void enableBumpMapping(TBumpMapping kind, int32_t normalMapUnit, bool heightMapInAlpha, float heightScale,
                            int32_t normalMapCoordinateIndex);
@@ -111,6 +122,7 @@ public:
     const TShaderSource& source() const { return *source_; }
 
     std::vector<TX3DNode*> uniformNodes;
+    std::vector<std::unique_ptr<TLightShader>> lights;
     std::string texGenCode;
     std::string fragmentEndCode;
     uint8_t shadowSampling = 0;
