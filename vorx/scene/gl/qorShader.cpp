@@ -9,6 +9,7 @@
 #include "vorx/x3d/x3dNodeFields.h"
 #include "vorx/x3d/x3dNodesExtensions.h"
 #include "vorx/x3d/x3dNodesShaders.h"
+#include "vorx/x3d/x3dNodesLighting.h"
 #include "vorx/x3d/x3dTraverse.h"
 
 namespace vorx {
@@ -158,21 +159,26 @@ std::string TShaderHash::hashText() const { return std::to_string(sum) + "/" + s
 TShader::TShader() : source_(std::make_unique<TShaderSource>()) {}
 TShader::~TShader() = default;
 
-TLightShader::~TLightShader() = default;
-
 void TShader::enableLight(int32_t number, const TLightInstance& light) {
     auto entry = std::make_unique<TLightShader>();
     entry->number = number;
     entry->node = light.node;
     entry->light = std::make_unique<TLightInstance>(light);
+    entry->shader = this;
     lights.push_back(std::move(entry));
-    hash_.addInteger(101);
+    if (auto* lightNode = dynamic_cast<TAbstractLightNode*>(light.node); lightNode && lightNode->fdEffects->count() > 0)
+        requiresShaders = true;
+    lights.back()->prepareHash();
 }
 
 void TShader::resetShader() {
     source_->clear();
     uniformNodes.clear();
     lights.clear();
+    materialAmbient = materialDiffuse = materialSpecular = materialEmissive = materialUnlit = {1, 1, 1, 1};
+    materialShininessExp = 0;
+    sceneToEye = identityMatrix4Single;
+    shapeBox = emptyBox3D;
     texGenCode.clear();
     fragmentEndCode.clear();
     shadowSampling = 0;
@@ -472,6 +478,9 @@ void TShader::enableEffects(const std::vector<TX3DNode*>& effects, TShaderSource
 // ---- linking ----------------------------------------------------------------------------------
 
 void TShader::linkProgram(TGLSLProgram& program, const std::string& shapeName) {
+    // Every light adds its own light function at the light slot of the shading template.
+    if (!selectedShaderNode)
+        for (const auto& light : lights) plug(phongShading ? TShaderType::stFragment : TShaderType::stVertex, light->lightCode());
     // The collected code at its slots and the declarations at the markers.
     insertBeforeSlot(TShaderType::stVertex, "vertex_eye_space", texGenCode);
     insertBeforeSlot(TShaderType::stFragment, "fragment_end", fragmentEndCode);
@@ -519,6 +528,7 @@ void TShader::linkProgram(TGLSLProgram& program, const std::string& shapeName) {
 
 void TShader::setInitialUniforms(TGLSLProgram& program) {
     program.useProgram();
+    for (const auto& light : lights) light->setLightDynamicUniforms(program);
     TGLSLProgram::unuseProgram();
 }
 
@@ -535,6 +545,7 @@ void TShader::linkFallbackProgram(TGLSLProgram& program) {
 
 void TShader::setDynamicUniforms(TGLSLProgram& program) {
     for (const auto& uniform : dynamicUniforms) uniform->applyTo(program);
+    for (const auto& light : lights) light->setLightUniforms(program);
     if (needsCameraInverseMatrix) program.setUniform("qor_CameraInverseMatrix", renderingCamera().inverseMatrix());
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vorx/base/qorBoxes.h"
 #include "vorx/base/qorVectors.h"
 #include "vorx/scene/gl/qorGLSLProgram.h"
 
@@ -23,12 +24,48 @@ class TMFNodeShaders;
 class TComposedShaderNode;
 struct TLightInstance;
 
-// A light that reaches the shape, under its number among the shape's lights.
-struct TLightShader {
+class TShader;
+
+// The switches of the light function, each a define of its code.
+enum TLightDefine : uint8_t {
+    ldTypePosiional,
+    ldTypeSpot,
+    ldHasAttenuation,
+    ldHasRadius,
+    ldHasAmbient,
+    ldHasSpecular,
+    ldHasBeamWidth,
+    ldHasSpotExponent
+};
+
+// A light that reaches the shape, under its number among the shape's lights: the defines and the
+// uniforms of its light function.
+class TLightShader {
+public:
+    TLightShader();
+    ~TLightShader();
+
+    // The defines and their share of the shader's hash.
+    void prepareHash();
+    // The light function with this light's number and defines.
+    std::string lightCode() const;
+    // The light's position, colours and spot values, before each draw.
+    void setLightUniforms(TGLSLProgram& program) const;
+    // The beam width and radius recorded by prepareHash, once after linking.
+    void setLightDynamicUniforms(TGLSLProgram& program) const;
+
     int32_t number = 0;
     TX3DNode* node = nullptr;
     std::unique_ptr<TLightInstance> light;
-    ~TLightShader();
+    TShader* shader = nullptr;
+    std::vector<TLightDefine> defines;
+    std::string beamWidthUniform;
+    float beamWidthValue = 0;
+    std::string radiusUniform;
+    float radiusValue = 0;
+
+private:
+    void addDefine(TLightDefine define);
 };
 
 // Both fields wrap on overflow.
@@ -123,6 +160,16 @@ public:
 
     std::vector<TX3DNode*> uniformNodes;
     std::vector<std::unique_ptr<TLightShader>> lights;
+    // What the light functions read: the material's colours (RGBA) and the matrix from scene
+    // to eye space; the shape's box in scene space decides whether a light's radius matters.
+    TVector4Single materialAmbient{1, 1, 1, 1};
+    TVector4Single materialDiffuse{1, 1, 1, 1};
+    TVector4Single materialSpecular{1, 1, 1, 1};
+    TVector4Single materialEmissive{1, 1, 1, 1};
+    TVector4Single materialUnlit{1, 1, 1, 1};
+    float materialShininessExp = 0;
+    TMatrix4Single sceneToEye = identityMatrix4Single;
+    TBox3D shapeBox = emptyBox3D;
     std::string texGenCode;
     std::string fragmentEndCode;
     uint8_t shadowSampling = 0;
@@ -151,6 +198,7 @@ public:
     float fogSecond = 0;
 
 private:
+    friend class TLightShader;
     // Inserts text plus CR LF before the marker of part; without the marker before the whole
     // part when atStart, else nothing (and a warning). True when something went in.
     bool insertAtMarker(std::string& part, const std::string& text, bool atStart);

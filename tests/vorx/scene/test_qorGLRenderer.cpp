@@ -1,0 +1,158 @@
+// Shapes drawn by the renderer on llvmpipe with a fixed camera, compared with golden pictures,
+// and what the pass does around them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "glFixtures.h"
+#include "goldenImage.h"
+#include "vorx/geometry/x3dGeometryNodes.h"
+#include "vorx/scene/gl/qorGLRenderer.h"
+#include "vorx/scene/gl/qorRenderContext.h"
+#include "vorx/x3d/x3dNodesLighting.h"
+#include "vorx/x3d/x3dNodesRendering.h"
+#include "vorx/x3d/x3dTextFiles.h"
+#include "vorx/x3d/x3dTraverse.h"
+
+using namespace vorx;
+using namespace x3dtest;
+
+namespace {
+
+class RecordingScene : public IShapeScene {
+public:
+    const T3DTriangle* pointingDeviceTriangle() const override { return nullptr; }
+    void clearPointerState() override {}
+    void notifyVisibleChange() override {}
+    void geometryChanged(TShape*, int32_t) override {}
+};
+
+class GLRendererTest : public LlvmpipeTest {
+protected:
+    void SetUp() override {
+        LlvmpipeTest::SetUp();
+        if (HasFatalFailure()) return;
+        installGeometryNodes();
+        context = std::make_unique<TRenderContext>();
+        setActiveRenderContext(context.get());
+        gles().glViewport(0, 0, 64, 64);
+        applyPerspective(45, 1, 0.5f, 20);
+    }
+    void TearDown() override {
+        for (auto& s : shapes) s->releaseRendererResources(cache);
+        shapes.clear();
+        EXPECT_TRUE(cache.shapes.empty() && cache.programs.empty());
+        setActiveProgram(nullptr);
+        setActiveRenderContext(nullptr);
+        context.reset();
+        root.reset();
+        LlvmpipeTest::TearDown();
+    }
+
+    // The shapes of the scene text, in traversal order, seen from (0, 0, 3).
+    void load(const std::string& body) {
+        root = readClassicText("#X3D V3.3 utf8\nPROFILE Interchange\n" + body + "\n");
+        ASSERT_NE(root, nullptr);
+        root->traverse(nodeClassOf<TAbstractGeometryNode>(),
+                       [&](TX3DNode* node, TTraverseStateStack& stack, TTraversalParentLink*, bool&) -> void* {
+                           shapes.push_back(std::make_unique<TRendererShape>(
+                               &scene, static_cast<TAbstractGeometryNode*>(node),
+                               std::make_unique<TTraverseState>(stack.top())));
+                           return nullptr;
+                       });
+        ASSERT_FALSE(shapes.empty());
+    }
+
+    // The whole picture after one pass over every shape.
+    std::unique_ptr<TRGBImage> draw(TGLRenderer& renderer, const TLightInstancesList& lights) {
+        context->clearBuffers(cbColor | cbDepth, {0.1f, 0.1f, 0.1f, 1});
+        renderer.beginPass(&lights, {}, 0);
+        for (auto& s : shapes) {
+            s->modelView = lookAtMatrix({0, 0, 3}, {0, 0, 0}, {0, 1, 0});
+            renderer.drawShape(*s, nullptr);
+        }
+        renderer.endPass();
+        return saveScreenRGB({0, 0, 64, 64});
+    }
+
+    RecordingScene scene;
+    std::unique_ptr<TRenderContext> context;
+    std::unique_ptr<TX3DFileRootNode> root;
+    std::vector<std::unique_ptr<TRendererShape>> shapes;
+    TRendererCache cache;
+};
+
+struct PictureCase {
+    const char* name;
+    const char* scene;
+    const char* light;  // "directional", "point", "spot" or ""
+};
+
+const PictureCase pictureCases[] = {
+    {"sphere_directional_phong",
+     "Shape { shading \"PHONG\" appearance Appearance { material Material { diffuseColor 1 0.5 0.2 } }"
+     " geometry Sphere { } }",
+     "directional"},
+    {"sphere_directional_gouraud",
+     "Shape { shading \"GOURAUD\" appearance Appearance { material Material { diffuseColor 1 0.5 0.2 } }"
+     " geometry Sphere { } }",
+     "directional"},
+    {"box_point_phong",
+     "Transform { rotation 1 1 0 0.6 children Shape { shading \"PHONG\" appearance Appearance {"
+     " material Material { diffuseColor 0.2 0.6 1 } } geometry Box { size 1.4 1.4 1.4 } } }",
+     "point"},
+    {"sphere_spot_phong",
+     "Shape { shading \"PHONG\" appearance Appearance { material Material { diffuseColor 1 1 1 } }"
+     " geometry Sphere { } }",
+     "spot"},
+    {"sphere_material_gouraud",
+     "Shape { appearance Appearance { material Material { diffuseColor 0.3 0.3 0.8 specularColor 1 1 1"
+     " shininess 0.3 emissiveColor 0.2 0 0 } } geometry Sphere { } }",
+     "directional"},
+    {"colors_per_vertex",
+     "Shape { appearance Appearance { material Material { } } geometry IndexedFaceSet {"
+     " coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] } coordIndex [ 0 1 2 3 -1 ]"
+     " color Color { color [ 1 0 0, 0 1 0, 0 0 1, 1 1 0 ] } } }",
+     "directional"},
+    {"emissive_unlit",
+     "Shape { appearance Appearance { material Material { diffuseColor 0 0 0 specularColor 0 0 0"
+     " ambientIntensity 0 emissiveColor 0 0.8 0.4 } } geometry Sphere { } }",
+     ""},
+};
+
+TEST_F(GLRendererTest, GoldenPictures) {
+    for (const PictureCase& c : pictureCases) {
+        SCOPED_TRACE(c.name);
+        TestWarnings warnings;
+        for (auto& s : shapes) s->releaseRendererResources(cache);
+        shapes.clear();
+        load(c.scene);
+        if (HasFatalFailure()) return;
+
+        TDirectionalLightNode directional("", "");
+        directional.fdDirection->setValue({-0.5f, -0.5f, -1});
+        TPointLightNode point("", "");
+        point.fdLocation->setValue({1.5f, 1.5f, 2});
+        TSpotLightNode spot("", "");
+        spot.fdLocation->setValue({0, 0, 3});
+        spot.fdDirection->setValue({0, 0, -1});
+        spot.fdCutOffAngle->setValue(0.3f);
+        spot.fdBeamWidth->setValue(0.2f);
+        TLightInstancesList lights;
+        TTraverseState origin;
+        const std::string light = c.light;
+        if (light == "directional") lights.add(directional.createLightInstance(origin));
+        if (light == "point") lights.add(point.createLightInstance(origin));
+        if (light == "spot") lights.add(spot.createLightInstance(origin));
+
+        TGLRenderer renderer(nullptr, cache);
+        std::unique_ptr<TRGBImage> picture = draw(renderer, lights);
+        // A program that failed to link shows its driver log here.
+        EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
+        EXPECT_EQ(compareWithGolden(c.name, *picture, 3), "");
+    }
+}
+
+}  // namespace
