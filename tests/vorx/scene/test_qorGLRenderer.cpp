@@ -155,4 +155,83 @@ TEST_F(GLRendererTest, GoldenPictures) {
     }
 }
 
+TGLESEntryPoints rendererRealGL;
+
+// Records the draw calls with the program in use at each.
+void recordDraws(const TGLESEntryPoints& real) {
+    rendererRealGL = real;
+    gles().glDrawElements = [](GLenum mode, GLsizei n, GLenum type, const void* offset) {
+        glCalls().push_back("glDrawElements " + std::to_string(mode) + " " + std::to_string(n) + " " +
+                            std::to_string(reinterpret_cast<uintptr_t>(offset)));
+        rendererRealGL.glDrawElements(mode, n, type, offset);
+    };
+    gles().glDrawArrays = [](GLenum mode, GLint first, GLsizei n) {
+        glCalls().push_back("glDrawArrays " + std::to_string(mode) + " " + std::to_string(first) + " " +
+                            std::to_string(n));
+        rendererRealGL.glDrawArrays(mode, first, n);
+    };
+    gles().glUseProgram = [](GLuint program) {
+        glCalls().push_back("glUseProgram " + std::to_string(program));
+        rendererRealGL.glUseProgram(program);
+    };
+}
+
+TEST_F(GLRendererTest, StripsDrawFromTheIndexBufferOneByOne) {
+    load("Shape { appearance Appearance { material Material { } } geometry IndexedTriangleStripSet {"
+         " index [0 1 2 3 -1 4 5 6 -1 7 8 9 10 11] coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0, 1 1 0,"
+         " 0 0 0, 1 0 0, 0 1 0, 0 0 0, 1 0 0, 0 1 0, 1 1 0, 2 1 0 ] } } }");
+    recordDraws(saved);
+    TGLRenderer renderer(nullptr, cache);
+    TLightInstancesList noLights;
+    draw(renderer, noLights);
+    std::vector<std::string> draws;
+    for (const std::string& c : glCalls())
+        if (c.rfind("glDraw", 0) == 0) draws.push_back(c);
+    const std::string strip = std::to_string(GL_TRIANGLE_STRIP);
+    EXPECT_EQ(draws, (std::vector<std::string>{"glDrawElements " + strip + " 4 0", "glDrawElements " + strip + " 3 16",
+                                               "glDrawElements " + strip + " 5 28"}));
+}
+
+TEST_F(GLRendererTest, OverridesPrepareOnlyAndProgramReuse) {
+    load("Shape { appearance Appearance { material Material { } } geometry Sphere { } }"
+         "Shape { appearance Appearance { material Material { diffuseColor 1 0 0 } } geometry Box { } }");
+    recordDraws(saved);
+    TLightInstancesList noLights;
+
+    // Preparing makes the program and the buffers but draws nothing.
+    TGLRenderer renderer(nullptr, cache);
+    renderer.prepareOnly = 1;
+    draw(renderer, noLights);
+    EXPECT_EQ(glCallCount("glDraw"), 0);
+    ASSERT_NE(shapes[0]->programEntries[0], nullptr);
+    ASSERT_NE(shapes[0]->cacheEntry, nullptr);
+    // Both shapes are lit the same way, so they share one program.
+    EXPECT_EQ(shapes[0]->programEntries[0], shapes[1]->programEntries[0]);
+    EXPECT_EQ(cache.programs.size(), 1u);
+
+    renderer.prepareOnly = 0;
+    glCalls().clear();
+    draw(renderer, noLights);
+    EXPECT_EQ(glCallCount("glDraw"), 2);
+    EXPECT_EQ(cache.programs.size(), 1u);
+    EXPECT_EQ(cache.shapes.size(), 2u);
+
+    // An override replaces the generated programs; the alpha-test one only for alpha-tested shapes.
+    TGLSLProgram plain, alphaTested;
+    for (TGLSLProgram* p : {&plain, &alphaTested}) {
+        p->attachVertexShader(
+            "attribute vec4 qor_Vertex;\nuniform mat4 qor_ModelViewMatrix;\nuniform mat4 qor_ProjectionMatrix;\n"
+            "void main() { gl_Position = qor_ProjectionMatrix * qor_ModelViewMatrix * qor_Vertex; }\n");
+        p->attachFragmentShader("precision mediump float;\nvoid main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }\n");
+        p->link();
+    }
+    renderer.attributes->programOverride = &plain;
+    renderer.attributes->programOverrideAlphaTest = &alphaTested;
+    glCalls().clear();
+    std::unique_ptr<TRGBImage> picture = draw(renderer, noLights);
+    EXPECT_EQ(glCallCount("glUseProgram " + std::to_string(plain.programId)), 1);
+    EXPECT_EQ(glCallCount("glUseProgram " + std::to_string(alphaTested.programId)), 0);
+    EXPECT_EQ(*picture->pixelAt(32, 32), (TVector3Byte{255, 0, 255}));
+}
+
 }  // namespace
