@@ -2,6 +2,9 @@
 // and what the pass does around them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "vorx/scene/gl/qorRenderContext.h"
 #include "vorx/x3d/x3dNodesLighting.h"
 #include "vorx/x3d/x3dNodesRendering.h"
+#include "vorx/x3d/x3dNodesTexturing.h"
 #include "vorx/x3d/x3dTextFiles.h"
 #include "vorx/x3d/x3dTraverse.h"
 
@@ -43,7 +47,7 @@ protected:
     void TearDown() override {
         for (auto& s : shapes) s->releaseRendererResources(cache);
         shapes.clear();
-        EXPECT_TRUE(cache.shapes.empty() && cache.programs.empty());
+        EXPECT_TRUE(cache.shapes.empty() && cache.programs.empty() && cache.imageTextures.empty());
         setActiveProgram(nullptr);
         setActiveRenderContext(nullptr);
         context.reset();
@@ -63,6 +67,14 @@ protected:
                            return nullptr;
                        });
         ASSERT_FALSE(shapes.empty());
+    }
+
+    // Every texture node of the shapes' appearances gets its resource, as the scene prepares them.
+    void prepareTextures(TGLRenderer& renderer) {
+        for (auto& s : shapes)
+            if (TAbstractShapeNode* node = s->node())
+                if (TAppearanceNode* appearance = node->appearance())
+                    renderer.textureResources->prepare(*s->state(true), appearance->texture());
     }
 
     // The whole picture after one pass over every shape.
@@ -86,9 +98,44 @@ protected:
 
 struct PictureCase {
     const char* name;
-    const char* scene;
+    std::string scene;
     const char* light;  // "directional", "point", "spot" or ""
+    int warnings = 0;
 };
+
+// A 4 x 4 picture in PNG, two colours in a checker of 2 x 2 blocks.
+std::string writeCheckerPng(const std::string& folder, const std::string& name, TVector3Byte a, TVector3Byte b) {
+    TRGBImage image(4, 4);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 4; ++x) *image.pixelAt(x, y) = ((x / 2 + y / 2) % 2) ? b : a;
+    const std::string path = folder + "/" + name;
+    saveGoldenPng(image, path);
+    return path;
+}
+
+std::string textureFolder() {
+    static const std::string folder = [] {
+        const auto dir = std::filesystem::temp_directory_path() / ("vorx_renderer_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        writeCheckerPng(dir.string(), "checker.png", {255, 255, 255}, {200, 30, 30});
+        writeCheckerPng(dir.string(), "blue.png", {40, 40, 200}, {40, 40, 200});
+        return dir.string();
+    }();
+    return folder;
+}
+
+// A textured square facing the camera; coordinates 0 .. 2 show repeating and clamping.
+std::string texturedQuad(const std::string& texture) {
+    return "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 } texture " + texture +
+           " } geometry IndexedFaceSet { coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] }"
+           " coordIndex [ 0 1 2 3 -1 ] texCoord TextureCoordinate { point [ -0.5 -0.5, 1.5 -0.5, 1.5 1.5, -0.5 1.5 ] } } }";
+}
+std::string imageTexture(const std::string& file, bool repeat) {
+    return "ImageTexture { url \"file://" + textureFolder() + "/" + file + "\" repeatS " + (repeat ? "TRUE" : "FALSE") +
+           " repeatT " + (repeat ? "TRUE" : "FALSE") +
+           " textureProperties TextureProperties { minificationFilter \"NEAREST_PIXEL\""
+           " magnificationFilter \"NEAREST_PIXEL\" } }";
+}
 
 const PictureCase pictureCases[] = {
     {"sphere_directional_phong",
@@ -120,6 +167,18 @@ const PictureCase pictureCases[] = {
      "Shape { appearance Appearance { material Material { diffuseColor 0 0 0 specularColor 0 0 0"
      " ambientIntensity 0 emissiveColor 0 0.8 0.4 } } geometry Sphere { } }",
      ""},
+    {"image_repeat", texturedQuad(imageTexture("checker.png", true)), "directional"},
+    {"image_clamp", texturedQuad(imageTexture("checker.png", false)), "directional"},
+    {"multitexture_modulate",
+     texturedQuad("MultiTexture { mode [ \"MODULATE\" \"MODULATE\" ] texture [ " +
+                  imageTexture("checker.png", true) + " " + imageTexture("blue.png", true) + " ] }"),
+     "directional"},
+    {"multitexture_add",
+     texturedQuad("MultiTexture { mode [ \"MODULATE\" \"ADD\" ] texture [ " + imageTexture("checker.png", true) +
+                  " " + imageTexture("blue.png", true) + " ] }"),
+     "directional"},
+    // A texture that cannot load leaves the square untextured, with the loading warning.
+    {"texture_missing", texturedQuad(imageTexture("missing.png", true)), "directional", 1},
 };
 
 TEST_F(GLRendererTest, GoldenPictures) {
@@ -148,9 +207,10 @@ TEST_F(GLRendererTest, GoldenPictures) {
         if (light == "spot") lights.add(spot.createLightInstance(origin));
 
         TGLRenderer renderer(nullptr, cache);
+        prepareTextures(renderer);
         std::unique_ptr<TRGBImage> picture = draw(renderer, lights);
         // A program that failed to link shows its driver log here.
-        EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
+        EXPECT_EQ(int(warnings.lines.size()), c.warnings) << (warnings.lines.empty() ? "" : warnings.lines[0]);
         EXPECT_EQ(compareWithGolden(c.name, *picture, 3), "");
     }
 }

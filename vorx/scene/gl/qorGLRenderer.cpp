@@ -14,6 +14,7 @@
 #include "vorx/x3d/x3dNodesEnvironment.h"
 #include "vorx/x3d/x3dNodesGeometry.h"
 #include "vorx/x3d/x3dNodesRendering.h"
+#include "vorx/x3d/x3dNodesTexturing.h"
 #include "vorx/x3d/x3dTraverse.h"
 
 namespace vorx {
@@ -235,9 +236,11 @@ void TShapeRendererTexCoords::drawArrays() {
 
 TGLRenderer::TGLRenderer(std::unique_ptr<TRenderingAttributes> attributesValue, TRendererCache& cacheValue)
     : attributes(attributesValue ? std::move(attributesValue) : std::make_unique<TRenderingAttributes>()),
-      cache(cacheValue) {}
+      cache(cacheValue) {
+    textureResources = std::make_unique<TTextureResourceList>(*this);
+}
 
-TGLRenderer::~TGLRenderer() = default;
+TGLRenderer::~TGLRenderer() { textureResources->unprepareAll(); }
 
 void TGLRenderer::cleanGLState(bool begin) {
     const TGLFeatures* features = activeGLFeatures();
@@ -354,6 +357,7 @@ void TGLRenderer::drawShape(TRendererShape& shape, IAbstractFogObject* fogNode) 
     texCoordsNeeded = 0;
     boundTextureUnits = 0;
     alphaTest = false;
+    if (drawMode != 1) enableTextures(shape);
     try {
         drawWithArrays(shape, *generatorClass, values.alpha);
     } catch (...) {
@@ -361,6 +365,27 @@ void TGLRenderer::drawShape(TRendererShape& shape, IAbstractFogObject* fogNode) 
         throw;
     }
     shape.modelView = cameraModelView;
+}
+
+void TGLRenderer::enableTextures(TRendererShape& shape) {
+    TAbstractGeometryNode* geometry = shape.geometry(true);
+    const std::string kind = geometry->nodeTypeName();
+    if (!attributes->texturesEnabled() || kind == "PointSet" || kind == "IndexedLineSet") return;
+    TAbstractShapeNode* shapeNode = shape.node();
+    TAppearanceNode* appearance = shapeNode ? shapeNode->appearance() : nullptr;
+    TAbstractTextureNode* texture = appearance ? appearance->texture() : nullptr;
+    const TGLFeatures* features = activeGLFeatures();
+    const int32_t unitLimit = features ? features->textureUnitsInUse() : 1;
+    TAutoAlphaChannel alpha = TAutoAlphaChannel::acNone;
+    if (texture)
+        if (TTextureResource* resource = textureResources->find(texture)) {
+            resource->enableAll(unitLimit, texCoordsNeeded, shader);
+            alphaMaxVar(alpha, texture->alphaChannelFinal());
+        }
+    boundTextureUnits = texCoordsNeeded;
+    alphaTest = alpha == TAutoAlphaChannel::acTest;
+    if (alphaTest) shader.enableAlphaTest();
+    if (texCoordsNeeded != 0 && (!features || features->multiTexturing)) gles().glActiveTexture(GL_TEXTURE0);
 }
 
 void TGLRenderer::drawWithArrays(TRendererShape& shape, const TArraysGeneratorClass& generatorClass,

@@ -14,6 +14,7 @@
 #include "vorx/scene/gl/qorRendererCache.h"
 #include "vorx/scene/gl/qorRenderingAttributes.h"
 #include "vorx/scene/gl/qorShader.h"
+#include "vorx/scene/gl/qorTextureResources.h"
 #include "vorx/scene/qorShape.h"
 
 namespace vorx {
@@ -121,6 +122,8 @@ public:
     void drawShape(TRendererShape& shape, IAbstractFogObject* fog);
     void endPass();
 
+    // Frees the texture resources first.
+    std::unique_ptr<TTextureResourceList> textureResources;
     TShader shader;
     bool bumpMappingAllowed = false;
     bool bumpMappingUsed = false;
@@ -141,6 +144,7 @@ public:
 
 private:
     void cleanGLState(bool begin);
+    void enableTextures(TRendererShape& shape);
     void drawWithArrays(TRendererShape& shape, const TArraysGeneratorClass& generatorClass, float materialAlpha);
 };
 

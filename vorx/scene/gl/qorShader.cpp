@@ -175,6 +175,7 @@ void TShader::resetShader() {
     source_->clear();
     uniformNodes.clear();
     lights.clear();
+    textureShaders.clear();
     materialAmbient = materialDiffuse = materialSpecular = materialEmissive = materialUnlit = {1, 1, 1, 1};
     materialShininessExp = 0;
     sceneToEye = identityMatrix4Single;
@@ -478,6 +479,7 @@ void TShader::enableEffects(const std::vector<TX3DNode*>& effects, TShaderSource
 // ---- linking ----------------------------------------------------------------------------------
 
 void TShader::linkProgram(TGLSLProgram& program, const std::string& shapeName) {
+    if (!selectedShaderNode) insertTextureCode();
     // Every light adds its own light function at the light slot of the shading template.
     if (!selectedShaderNode)
         for (const auto& light : lights) plug(phongShading ? TShaderType::stFragment : TShaderType::stVertex, light->lightCode());
@@ -529,6 +531,8 @@ void TShader::linkProgram(TGLSLProgram& program, const std::string& shapeName) {
 void TShader::setInitialUniforms(TGLSLProgram& program) {
     program.useProgram();
     for (const auto& light : lights) light->setLightDynamicUniforms(program);
+    for (const auto& texture : textureShaders)
+        if (!texture->samplerName.empty()) program.setUniform(texture->samplerName, texture->unit);
     TGLSLProgram::unuseProgram();
 }
 

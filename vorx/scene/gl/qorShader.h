@@ -15,6 +15,7 @@
 #include "vorx/base/qorBoxes.h"
 #include "vorx/base/qorVectors.h"
 #include "vorx/scene/gl/qorGLSLProgram.h"
+#include "vorx/scene/gl/qorTextureCombine.h"
 
 namespace vorx {
 
@@ -25,6 +26,29 @@ class TComposedShaderNode;
 struct TLightInstance;
 
 class TShader;
+
+// One texture unit of the shape: its coordinates (attribute, varying, optional matrix), its
+// sampler and how its colour mixes into the fragment colour.
+class TTextureShader {
+public:
+    // 0 two-dimensional, 1 shadow map, 2 cube map, 3 three-dimensional, 4 none (missing: magenta).
+    enum : uint8_t { ttTexture2D, ttShadowMap, ttCubeMap, ttTexture3D, ttNone };
+
+    void prepareHash();
+    // Appends this unit's pieces to the four texts.
+    void generateCode(std::string& vertexDeclarations, std::string& vertexInit, std::string& fragmentDeclarations,
+                      std::string& textureApply, bool first) const;
+
+    int32_t unit = 0;
+    bool hasTextureMatrix = false;
+    uint8_t textureType = ttTexture2D;
+    TX3DNode* textureNode = nullptr;
+    TTextureCombine mode;
+    int32_t shadowMapSize = 0;
+    TX3DNode* shadowLight = nullptr;
+    TShader* shader = nullptr;
+    std::string samplerName;
+};
 
 // The switches of the light function, each a define of its code.
 enum TLightDefine : uint8_t {
@@ -129,6 +153,9 @@ public:
     void enableColorPerVertex();
     // Appends the light under number (the position it takes in lights).
     void enableLight(int32_t number, const TLightInstance& light);
+    // The texture on unit, sampled and mixed with mode.
+    void enableTexture(int32_t unit, uint8_t textureType, TX3DNode* textureNode, const TTextureCombine& mode,
+                       int32_t shadowMapSize = 0, TX3DNode* shadowLight = nullptr);
     void enableAlphaTest();
     void enableBumpMapping(TBumpMapping kind, int32_t normalMapUnit, bool heightMapInAlpha, float heightScale,
                            int32_t normalMapCoordinateIndex);
@@ -160,6 +187,7 @@ public:
 
     std::vector<TX3DNode*> uniformNodes;
     std::vector<std::unique_ptr<TLightShader>> lights;
+    std::vector<std::unique_ptr<TTextureShader>> textureShaders;
     // What the light functions read: the material's colours (RGBA) and the matrix from scene
     // to eye space; the shape's box in scene space decides whether a light's radius matters.
     TVector4Single materialAmbient{1, 1, 1, 1};
@@ -199,6 +227,9 @@ public:
 
 private:
     friend class TLightShader;
+    friend class TTextureShader;
+    // The coordinates, samplers and mixing of the enabled textures, put into the code.
+    void insertTextureCode();
     // Inserts text plus CR LF before the marker of part; without the marker before the whole
     // part when atStart, else nothing (and a warning). True when something went in.
     bool insertAtMarker(std::string& part, const std::string& text, bool atStart);

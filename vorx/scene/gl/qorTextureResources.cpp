@@ -1,0 +1,175 @@
+#include "vorx/scene/gl/qorTextureResources.h"
+
+#include <algorithm>
+
+#include "vorx/base/qorLog.h"
+#include "vorx/scene/gl/qorGLRenderer.h"
+#include "vorx/scene/gl/qorGLVersion.h"
+#include "vorx/scene/gl/qorShader.h"
+#include "vorx/x3d/x3dNodesTexturing.h"
+
+namespace vorx {
+
+void TTextureResource::enableAll(int32_t unitLimit, int32_t& unit, TShader& shader) {
+    if (unitLimit == 0) return;
+    TTextureCombine modulate;
+    modulate.init("modulate", "", "");
+    if (enable(unit, shader, modulate)) ++unit;
+}
+
+bool TTexture2DResource::bind(int32_t unit) {
+    const GLuint texture = textureName();
+    if (texture == 0) return false;
+    const TGLFeatures* features = activeGLFeatures();
+    if (!features || features->multiTexturing) gles().glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    gles().glBindTexture(GL_TEXTURE_2D, texture);
+    return true;
+}
+
+bool TTexture2DResource::enable(int32_t unit, TShader& shader, const TTextureCombine& mode) {
+    if (!bind(unit)) return false;
+    shader.enableTexture(unit, TTextureShader::ttTexture2D, node, mode);
+    return true;
+}
+
+TTextureSettings textureSettingsOf(TAbstractTexture2DNode& node, const TGLRenderer& renderer) {
+    TTextureSettings s;
+    const TRenderingAttributes& a = *renderer.attributes;
+    s.filter = a.defaultTextureFilter();
+    if (TTexturePropertiesNode* properties = node.textureProperties()) {
+        switch (properties->magnificationFilterKind()) {
+            case TMagnificationFilter::magNearest:
+            case TMagnificationFilter::magFastest: s.filter.magnification = TMagFilter::magNearest; break;
+            case TMagnificationFilter::magDefault: break;
+            default: s.filter.magnification = TMagFilter::magLinear;
+        }
+        const TMinificationFilter min = properties->minificationFilterKind();
+        if (min == TMinificationFilter::minFastest)
+            s.filter.minification = TMinFilter::minNearest;
+        else if (min == TMinificationFilter::minNicest)
+            s.filter.minification = TMinFilter::minLinearMipmapLinear;
+        else if (min != TMinificationFilter::minDefault)
+            s.filter.minification = static_cast<TMinFilter>(min);
+        s.anisotropy = properties->anisotropicDegree();
+        s.guiTexture = properties->guiTexture();
+    }
+    const GLenum clamp = activeGLFeatures() ? activeGLFeatures()->clampToEdgeMode : GL_CLAMP_TO_EDGE;
+    s.wrap.s = node.repeatS() ? GL_REPEAT : clamp;
+    s.wrap.t = node.repeatT() ? GL_REPEAT : clamp;
+    return s;
+}
+
+bool TImageTextureResource::acceptsNode(TX3DNode* node) {
+    auto* texture = dynamic_cast<TAbstractTexture2DNode*>(node);
+    return texture && !dynamic_cast<TMovieTextureNode*>(node) && texture->isTextureImage();
+}
+
+void TImageTextureResource::prepareTexture(const TTraverseState&) {
+    auto& texture2D = static_cast<TAbstractTexture2DNode&>(*node);
+    const TTextureSettings s = textureSettingsOf(texture2D, renderer);
+    texture = renderer.cache.acquireImageTexture(*texture2D.textureImage(), texture2D.usedFullUrl(), s.guiTexture,
+                                                 texture2D.textureComposite(), s.wrap, s.anisotropy, s.filter, node);
+}
+
+void TImageTextureResource::unprepare() {
+    if (texture != 0) renderer.cache.releaseImageTexture(texture);
+    texture = 0;
+}
+
+bool TMultiTextureResource::acceptsNode(TX3DNode* node) { return dynamic_cast<TMultiTextureNode*>(node) != nullptr; }
+
+void TMultiTextureResource::prepareTexture(const TTraverseState& state) {
+    children.clear();
+    auto& multi = static_cast<TMultiTextureNode&>(*node);
+    for (int32_t i = 0; i < multi.fdTexture->count(); ++i) {
+        TX3DNode* child = multi.fdTexture->item(i);
+        if (!dynamic_cast<TAbstractTextureNode*>(child)) continue;
+        if (dynamic_cast<TMultiTextureNode*>(child)) {
+            writelnWarning("X3d", "Nested MultiTexNodes");
+            continue;
+        }
+        renderer.textureResources->prepare(state, child);
+        children.push_back(child);
+    }
+}
+
+void TMultiTextureResource::unprepare() {
+    for (TX3DNode* child : children) renderer.textureResources->unprepare(child);
+    children.clear();
+}
+
+void TMultiTextureResource::enableAll(int32_t unitLimit, int32_t& unit, TShader& shader) {
+    auto& multi = static_cast<TMultiTextureNode&>(*node);
+    const int32_t first = unit;
+    unit += multi.fdTexture->count();
+    unit = std::min(unit, unitLimit);
+    const TGLFeatures* features = activeGLFeatures();
+    if (features && !features->multiTexturing) unit = std::min(unit, 1);
+    auto entry = [](TMFString* list, int32_t i) { return i < list->count() ? list->items()[i] : std::string(); };
+    for (int32_t i = 0; i < unit - first; ++i) {
+        TX3DNode* child = multi.fdTexture->item(i);
+        if (!dynamic_cast<TAbstractTextureNode*>(child)) continue;
+        if (dynamic_cast<TMultiTextureNode*>(child)) {
+            writelnWarning("X3d", "Nested MultiTexNodes");
+            continue;
+        }
+        TTextureCombine mode;
+        mode.init(entry(multi.fdMode, i), entry(multi.fdSource, i), entry(multi.fdFunction, i));
+        renderer.textureResources->enable(child, first + i, mode, shader);
+    }
+}
+
+TTextureResourceList::~TTextureResourceList() { unprepareAll(); }
+
+TTextureResource* TTextureResourceList::find(TX3DNode* node) const {
+    for (const auto& r : items_)
+        if (r->node == node) return r.get();
+    return nullptr;
+}
+
+TTextureResource* TTextureResourceList::prepare(const TTraverseState& state, TX3DNode* node) {
+    if (!node || find(node)) return nullptr;
+    std::unique_ptr<TTextureResource> resource;
+    if (TMultiTextureResource::acceptsNode(node))
+        resource = std::make_unique<TMultiTextureResource>(renderer_, node);
+    else if (TImageTextureResource::acceptsNode(node))
+        resource = std::make_unique<TImageTextureResource>(renderer_, node);
+    if (!resource) return nullptr;
+    TTextureResource* result = resource.get();
+    items_.push_back(std::move(resource));
+    try {
+        result->prepareTexture(state);
+    } catch (const ETextureLoadError& e) {
+        result->unprepare();
+        writelnWarning("X3d", std::string("ETexLoad: ") + e.what());
+    }
+    return result;
+}
+
+void TTextureResourceList::unprepare(TX3DNode* node) {
+    if (clearing_ > 0) return;
+    auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& r) { return r->node == node; });
+    if (it == items_.end()) return;
+    std::unique_ptr<TTextureResource> resource = std::move(*it);
+    items_.erase(it);
+    resource->unprepare();
+}
+
+void TTextureResourceList::unprepareAll() {
+    ++clearing_;
+    for (auto& r : items_) r->unprepare();
+    items_.clear();
+    --clearing_;
+}
+
+bool TTextureResourceList::bind(TX3DNode* node, int32_t unit) {
+    TTextureResource* r = find(node);
+    return r && r->bind(unit);
+}
+
+bool TTextureResourceList::enable(TX3DNode* node, int32_t unit, const TTextureCombine& mode, TShader& shader) {
+    TTextureResource* r = find(node);
+    return r && r->enable(unit, shader, mode);
+}
+
+}  // namespace vorx
