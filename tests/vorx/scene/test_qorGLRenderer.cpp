@@ -14,6 +14,7 @@
 #include "vorx/geometry/x3dGeometryNodes.h"
 #include "vorx/scene/gl/qorGLRenderer.h"
 #include "vorx/scene/gl/qorRenderContext.h"
+#include "vorx/x3d/x3dNodesEnvironment.h"
 #include "vorx/x3d/x3dNodesLighting.h"
 #include "vorx/x3d/x3dNodesRendering.h"
 #include "vorx/x3d/x3dNodesTexturing.h"
@@ -78,12 +79,13 @@ protected:
     }
 
     // The whole picture after one pass over every shape.
-    std::unique_ptr<TRGBImage> draw(TGLRenderer& renderer, const TLightInstancesList& lights) {
+    std::unique_ptr<TRGBImage> draw(TGLRenderer& renderer, const TLightInstancesList& lights,
+                                    IAbstractFogObject* fog = nullptr) {
         context->clearBuffers(cbColor | cbDepth, {0.1f, 0.1f, 0.1f, 1});
         renderer.beginPass(&lights, {}, 0);
         for (auto& s : shapes) {
             s->modelView = lookAtMatrix({0, 0, 3}, {0, 0, 0}, {0, 1, 0});
-            renderer.drawShape(*s, nullptr);
+            renderer.drawShape(*s, fog);
         }
         renderer.endPass();
         return saveScreenRGB({0, 0, 64, 64});
@@ -177,6 +179,19 @@ const PictureCase pictureCases[] = {
      texturedQuad("MultiTexture { mode [ \"MODULATE\" \"ADD\" ] texture [ " + imageTexture("checker.png", true) +
                   " " + imageTexture("blue.png", true) + " ] }"),
      "directional"},
+    // Two spheres, at 3 and 6 from the camera, in grey fog.
+    {"fog_linear",
+     "Fog { fogType \"LINEAR\" visibilityRange 7 color 0.6 0.6 0.6 }"
+     " Transform { translation -0.8 0 0 children DEF S Shape { appearance Appearance { material Material {"
+     " diffuseColor 0.2 0.4 1 } } geometry Sphere { radius 0.7 } } }"
+     " Transform { translation 1.2 0 -3 children USE S }",
+     "directional"},
+    {"fog_exponential",
+     "Fog { fogType \"EXPONENTIAL\" visibilityRange 10 color 0.6 0.6 0.6 }"
+     " Transform { translation -0.8 0 0 children DEF S Shape { appearance Appearance { material Material {"
+     " diffuseColor 0.2 0.4 1 } } geometry Sphere { radius 0.7 } } }"
+     " Transform { translation 1.2 0 -3 children USE S }",
+     "directional"},
     // A texture that cannot load leaves the square untextured, with the loading warning.
     {"texture_missing", texturedQuad(imageTexture("missing.png", true)), "directional", 1},
 };
@@ -208,9 +223,12 @@ TEST_F(GLRendererTest, GoldenPictures) {
 
         TGLRenderer renderer(nullptr, cache);
         prepareTextures(renderer);
-        std::unique_ptr<TRGBImage> picture = draw(renderer, lights);
+        auto* fog = dynamic_cast<TFogNode*>(root->findNode(nodeClassOf<TFogNode>(), false));
+        std::unique_ptr<TRGBImage> picture = draw(renderer, lights, fog);
         // A program that failed to link shows its driver log here.
-        EXPECT_EQ(int(warnings.lines.size()), c.warnings) << (warnings.lines.empty() ? "" : warnings.lines[0]);
+        EXPECT_EQ(int(warnings.lines.size()), c.warnings)
+            << (warnings.lines.empty() ? "" : warnings.lines[0]) << "\n"
+            << renderer.shader.describeShaderAsX3D(c.name);
         EXPECT_EQ(compareWithGolden(c.name, *picture, 3), "");
     }
 }

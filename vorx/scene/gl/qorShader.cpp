@@ -253,6 +253,33 @@ void TShader::enableFog(uint8_t kind, uint8_t mode, const TVector3Single& color,
     hash_.addInteger(int64_t(mode) * 709 + int64_t(kind) * 67 + 776);
 }
 
+void TShader::insertFogCode() {
+    if (!fogEnabled) return;
+    std::vector<std::string>& vertex = source_->operator[](TShaderType::stVertex);
+    std::vector<std::string>& fragment = source_->operator[](TShaderType::stFragment);
+    if (vertex.empty() || fragment.empty()) return;
+    std::string vertexDeclarations = "varying float qor_FogFragCoord;" + shaderCrLf;
+    std::string vertexCode;
+    if (fogMode == 1) {
+        vertexDeclarations += "attribute float qor_FogCoord;" + shaderCrLf;
+        vertexCode = "qor_FogFragCoord = qor_FogCoord;" + shaderCrLf;
+    } else {
+        vertexCode = "qor_FogFragCoord = length(qor_vertex_eye.xyz);" + shaderCrLf;
+    }
+    insertAtMarker(vertex[0], vertexDeclarations, false);
+    insertBeforeSlot(TShaderType::stVertex, "vertex_eye_space", vertexCode);
+    insertAtMarker(fragment[0],
+                   "varying float qor_FogFragCoord;" + shaderCrLf + "uniform vec3 qor_FogColor;" + shaderCrLf +
+                       "uniform float qor_FogLinearEnd;" + shaderCrLf + "uniform float qor_FogExpDensity;" +
+                       shaderCrLf,
+                   false);
+    const std::string factor =
+        fogKind == 1 ? "exp(-qor_FogExpDensity * qor_FogFragCoord)"
+                     : "clamp((qor_FogLinearEnd - qor_FogFragCoord) / qor_FogLinearEnd, 0.0, 1.0)";
+    insertBeforeSlot(TShaderType::stFragment, "fragment_end",
+                     "gl_FragColor.rgb = mix(qor_FogColor, gl_FragColor.rgb, " + factor + ");" + shaderCrLf);
+}
+
 void TShader::enableFogSettings(uint8_t kind, uint8_t mode, float first, float second) {
     fogKind = kind;
     fogMode = mode;
@@ -479,7 +506,10 @@ void TShader::enableEffects(const std::vector<TX3DNode*>& effects, TShaderSource
 // ---- linking ----------------------------------------------------------------------------------
 
 void TShader::linkProgram(TGLSLProgram& program, const std::string& shapeName) {
-    if (!selectedShaderNode) insertTextureCode();
+    if (!selectedShaderNode) {
+        insertTextureCode();
+        insertFogCode();
+    }
     // Every light adds its own light function at the light slot of the shading template.
     if (!selectedShaderNode)
         for (const auto& light : lights) plug(phongShading ? TShaderType::stFragment : TShaderType::stVertex, light->lightCode());
@@ -550,6 +580,11 @@ void TShader::linkFallbackProgram(TGLSLProgram& program) {
 void TShader::setDynamicUniforms(TGLSLProgram& program) {
     for (const auto& uniform : dynamicUniforms) uniform->applyTo(program);
     for (const auto& light : lights) light->setLightUniforms(program);
+    if (fogEnabled) {
+        program.setUniform("qor_FogColor", fogColor);
+        program.setUniform("qor_FogExpDensity", fogFirst);
+        program.setUniform("qor_FogLinearEnd", fogSecond);
+    }
     if (needsCameraInverseMatrix) program.setUniform("qor_CameraInverseMatrix", renderingCamera().inverseMatrix());
 }
 

@@ -230,6 +230,9 @@ private:
     friend class TTextureShader;
     // The coordinates, samplers and mixing of the enabled textures, put into the code.
     void insertTextureCode();
+    // The fog's factor and colour mix, fed by uniforms so that one program serves every fog
+    // of the same kind.
+    void insertFogCode();
     // Inserts text plus CR LF before the marker of part; without the marker before the whole
     // part when atStart, else nothing (and a warning). True when something went in.
     bool insertAtMarker(std::string& part, const std::string& text, bool atStart);
