@@ -11,12 +11,15 @@
 
 #include "glFixtures.h"
 #include "goldenImage.h"
+#include "logCapture.h"
 #include "vorx/geometry/x3dGeometryNodes.h"
 #include "vorx/scene/gl/qorGLRenderer.h"
 #include "vorx/scene/gl/qorRenderContext.h"
 #include "vorx/x3d/x3dNodesEnvironment.h"
 #include "vorx/x3d/x3dNodesLighting.h"
 #include "vorx/x3d/x3dNodesRendering.h"
+#include "vorx/x3d/x3dNodesShaders.h"
+#include "vorx/x3d/x3dPrototypes.h"
 #include "vorx/x3d/x3dNodesTexturing.h"
 #include "vorx/x3d/x3dTextFiles.h"
 #include "vorx/x3d/x3dTraverse.h"
@@ -310,6 +313,56 @@ TEST_F(GLRendererTest, OverridesPrepareOnlyAndProgramReuse) {
     EXPECT_EQ(glCallCount("glUseProgram " + std::to_string(plain.programId)), 1);
     EXPECT_EQ(glCallCount("glUseProgram " + std::to_string(alphaTested.programId)), 0);
     EXPECT_EQ(*picture->pixelAt(32, 32), (TVector3Byte{255, 0, 255}));
+}
+
+TEST_F(GLRendererTest, ComposedShaderFieldsAreUniformsAndTexturesOfTheProgram) {
+    load("DEF M Material { diffuseColor 1 1 1 }"
+         "Shape { appearance Appearance { shaders DEF S ComposedShader {"
+         "  inputOutput SFColor tint 1 0.5 0"
+         "  inputOutput SFNode picture " + imageTexture("checker.png", true) +
+         "  parts [ ShaderPart { type \"VERTEX\" url \"data:text/plain,"
+         "attribute vec4 qor_Vertex; uniform mat4 qor_ModelViewMatrix; uniform mat4 qor_ProjectionMatrix;"
+         " void main() { gl_Position = qor_ProjectionMatrix * qor_ModelViewMatrix * qor_Vertex; }\" }"
+         "  ShaderPart { type \"FRAGMENT\" url \"data:text/plain,"
+         "precision mediump float; uniform vec4 tint; uniform sampler2D picture;"
+         " void main() { gl_FragColor = tint * texture2D(picture, vec2(0.25, 0.25)); }\" } ] } }"
+         " geometry Sphere { } }"
+         "ROUTE M.diffuseColor_changed TO S.set_tint");
+    if (HasFatalFailure()) return;
+    TestWarnings warnings;
+    TGLRenderer renderer(nullptr, cache);
+    // The program's texture field is prepared like any texture of the shape.
+    auto* shaderNode = root->findNode(nodeClassOf<TComposedShaderNode>(), false);
+    ASSERT_NE(shaderNode, nullptr);
+    auto* pictureField = dynamic_cast<TSFNode*>(shaderNode->interfaceDeclarations()->tryFindField("picture"));
+    ASSERT_NE(pictureField, nullptr);
+    ASSERT_NE(renderer.textureResources->prepare(*shapes[0]->state(true), pictureField->value()), nullptr);
+    TLightInstancesList noLights;
+    std::unique_ptr<TRGBImage> picture = draw(renderer, noLights);
+    EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
+    const TVector3Byte orange = *picture->pixelAt(32, 32);
+    EXPECT_EQ(orange[0], 255);
+    EXPECT_NEAR(orange[1], 128, 2);
+    EXPECT_EQ(orange[2], 0);
+
+    auto* material = dynamic_cast<TMaterialNode*>(root->fdChildren->item(0));
+    ASSERT_NE(material, nullptr);
+    TSFColor green(nullptr, false, "", vector3(0, 1, 0));
+    material->fdDiffuseColor->eventIn()->send(&green, TX3DTime{1, 0});
+    picture = draw(renderer, noLights);
+    EXPECT_EQ(*picture->pixelAt(32, 32), (TVector3Byte{0, 255, 0}));
+}
+
+TEST_F(GLRendererTest, ShaderSourcesGoToTheLogWhenAsked) {
+    load("Shape { appearance Appearance { material Material { } } geometry Box { } }");
+    glesLibraries().logShaderSources = true;
+    LogCapture log;
+    TGLRenderer renderer(nullptr, cache);
+    TLightInstancesList noLights;
+    draw(renderer, noLights);
+    glesLibraries().logShaderSources = false;
+    EXPECT_NE(log.text().find("Generated Shader"), std::string::npos);
+    EXPECT_NE(log.text().find("qor_ModelViewMatrix"), std::string::npos);
 }
 
 }  // namespace

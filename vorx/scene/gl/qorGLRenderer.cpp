@@ -14,7 +14,10 @@
 #include "vorx/x3d/x3dNodesEnvironment.h"
 #include "vorx/x3d/x3dNodesGeometry.h"
 #include "vorx/x3d/x3dNodesRendering.h"
+#include "vorx/x3d/x3dNodeFields.h"
+#include "vorx/x3d/x3dNodesShaders.h"
 #include "vorx/x3d/x3dNodesTexturing.h"
+#include "vorx/x3d/x3dPrototypes.h"
 #include "vorx/x3d/x3dTraverse.h"
 
 namespace vorx {
@@ -105,7 +108,10 @@ void TShapeShaderRenderer::beforeRender() {
             entry = renderer.cache.acquireProgram(&renderer, *shader, shape.niceName());
         }
         program = entry->program.get();
-        if (program) shader->setDynamicUniforms(*program);
+        if (program) {
+            shader->setDynamicUniforms(*program);
+            entry->program->setupTextureUniforms(boundTextureUnits);
+        }
     }
     if (program)
         program->useProgram();
@@ -357,7 +363,33 @@ void TGLRenderer::drawShape(TRendererShape& shape, IAbstractFogObject* fogNode) 
     texCoordsNeeded = 0;
     boundTextureUnits = 0;
     alphaTest = false;
-    if (drawMode != 1) enableTextures(shape);
+    // A ComposedShader of the appearance replaces the generated code; its program binds the
+    // textures of its own fields from unit 0.
+    bool programTextures = false;
+    if (shapeNode)
+        if (TAppearanceNode* appearance = shapeNode->appearance()) {
+            TComposedShaderNode* composed = nullptr;
+            if (shader.selectComposedShader(appearance->shaders(), composed)) {
+                int32_t units = geometry->fontTextureData() ? 1 : 0;
+                for (int32_t i = 0; composed->interfaceDeclarations() && i < composed->interfaceDeclarations()->count(); ++i) {
+                    TX3DField* field = composed->interfaceDeclarations()->items(i)->field();
+                    if (auto* single = dynamic_cast<TSFNode*>(field)) {
+                        if (auto* multi = dynamic_cast<TMultiTextureNode*>(single->value()))
+                            units += multi->fdTexture->count();
+                        else if (dynamic_cast<TAbstractTextureNode*>(single->value()))
+                            ++units;
+                    } else if (auto* list = dynamic_cast<TMFNode*>(field)) {
+                        for (int32_t j = 0; j < list->count(); ++j)
+                            if (dynamic_cast<TAbstractTextureNode*>(list->item(j))) ++units;
+                    }
+                }
+                if (units > 0) {
+                    texCoordsNeeded = std::max(units, shapeTexCoordSets(geometry));
+                    programTextures = true;
+                }
+            }
+        }
+    if (drawMode != 1 && !programTextures) enableTextures(shape);
     try {
         drawWithArrays(shape, *generatorClass, values.alpha);
     } catch (...) {
@@ -365,6 +397,13 @@ void TGLRenderer::drawShape(TRendererShape& shape, IAbstractFogObject* fogNode) 
         throw;
     }
     shape.modelView = cameraModelView;
+}
+
+int32_t TGLRenderer::shapeTexCoordSets(TAbstractGeometryNode* geometry) {
+    TSFNode* field = geometry->texCoordField();
+    if (!field || !field->value()) return 0;
+    if (auto* multi = dynamic_cast<TMultiTextureCoordinateNode*>(field->value())) return multi->fdTexCoord->count();
+    return 1;
 }
 
 void TGLRenderer::enableTextures(TRendererShape& shape) {

@@ -7,7 +7,10 @@
 #include "vorx/base/qorStringUtils.h"
 #include "vorx/base/qorValueLists.h"
 #include "vorx/scene/gl/qorGLVersion.h"
+#include "vorx/scene/gl/qorGLRenderer.h"
 #include "vorx/scene/qorGeometryArrays.h"
+#include "vorx/x3d/x3dNodeFields.h"
+#include "vorx/x3d/x3dNodesTexturing.h"
 #include "vorx/x3d/x3dTraverse.h"
 
 namespace vorx {
@@ -54,6 +57,41 @@ void TShapeCacheEntry::uploadArrays(bool dynamic) {
     vboUsage = usage;
     arrays->releaseData();
     vboToReload = {};
+}
+
+// ---- programs' texture fields ---------------------------------------------------------------------
+
+int32_t TCachedShaderProgram::nextTextureUnit(TX3DNode* node, int32_t& boundTextureUnits) {
+    if (!dynamic_cast<TAbstractTextureNode*>(node) || !renderer) return -1;
+    const TGLFeatures* features = activeGLFeatures();
+    if (features && boundTextureUnits >= features->textureUnitsInUse()) {
+        writelnWarning("X3d", "Need more texUnits");
+        return -1;
+    }
+    if (!renderer->textureResources->bind(node, boundTextureUnits)) return -1;
+    return boundTextureUnits++;
+}
+
+void TCachedShaderProgram::setupTextureUniforms(int32_t& boundTextureUnits) {
+    setupUniforms();
+    for (size_t i = 0; i < nodeFields.size();) {
+        TX3DField* field = nodeFields[i];
+        try {
+            if (auto* single = dynamic_cast<TSFNode*>(field)) {
+                const int32_t unit = nextTextureUnit(single->value(), boundTextureUnits);
+                if (unit >= 0) setUniform(field->name(), unit, true);
+            } else if (auto* multi = dynamic_cast<TMFNode*>(field)) {
+                TLongIntList units;
+                for (int32_t j = 0; j < multi->count(); ++j)
+                    units.add(std::max(nextTextureUnit(multi->item(j), boundTextureUnits), 0));
+                setUniform(field->name(), units, true);
+            }
+            ++i;
+        } catch (const EGLSLUniformInvalid& e) {
+            writelnWarning("X3d", e.what());
+            nodeFields.erase(nodeFields.begin() + std::ptrdiff_t(i));
+        }
+    }
 }
 
 // ---- the cache ------------------------------------------------------------------------------------

@@ -123,7 +123,14 @@ public:
 class TCachedShaderProgram : public TFieldObservingGLSLProgram {
 public:
     explicit TCachedShaderProgram(TGLRenderer* renderer) : renderer(renderer) {}
+    // Binds the textures of the program's SFNode and MFNode fields on the units from
+    // boundTextureUnits on and sets their sampler uniforms; a uniform that fails is dropped.
+    void setupTextureUniforms(int32_t& boundTextureUnits);
     TGLRenderer* renderer;
+
+private:
+    // The unit the node's texture was bound on, or -1.
+    int32_t nextTextureUnit(TX3DNode* node, int32_t& boundTextureUnits);
 };
 
 class TShaderProgramCacheEntry : public TObject {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "vorx/base/qorLog.h"
+#include "vorx/scene/gl/qorShapeGLSLProgram.h"
 #include "vorx/scene/qorProjection.h"
 #include "vorx/x3d/qorX3DLexer.h"
 #include "vorx/x3d/x3dNodeFields.h"
@@ -511,7 +512,7 @@ void TShader::linkProgram(TGLSLProgram& program, const std::string& shapeName) {
         insertFogCode();
     }
     // Every light adds its own light function at the light slot of the shading template.
-    if (!selectedShaderNode)
+    if (!selectedShaderNode && lighting)
         for (const auto& light : lights) plug(phongShading ? TShaderType::stFragment : TShaderType::stVertex, light->lightCode());
     // The collected code at its slots and the declarations at the markers.
     insertBeforeSlot(TShaderType::stVertex, "vertex_eye_space", texGenCode);
@@ -560,9 +561,12 @@ void TShader::linkProgram(TGLSLProgram& program, const std::string& shapeName) {
 
 void TShader::setInitialUniforms(TGLSLProgram& program) {
     program.useProgram();
-    for (const auto& light : lights) light->setLightDynamicUniforms(program);
     for (const auto& texture : textureShaders)
         if (!texture->samplerName.empty()) program.setUniform(texture->samplerName, texture->unit);
+    // The user fields of the adopted shader and of the effects, as uniforms that follow events.
+    if (auto* observing = dynamic_cast<TFieldObservingGLSLProgram*>(&program))
+        observing->bindNodeFields(uniformNodes, false);
+    for (const auto& light : lights) light->setLightDynamicUniforms(program);
     TGLSLProgram::unuseProgram();
 }
 
