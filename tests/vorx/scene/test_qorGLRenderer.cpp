@@ -135,6 +135,10 @@ std::string texturedQuad(const std::string& texture) {
            " } geometry IndexedFaceSet { coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] }"
            " coordIndex [ 0 1 2 3 -1 ] texCoord TextureCoordinate { point [ -0.5 -0.5, 1.5 -0.5, 1.5 1.5, -0.5 1.5 ] } } }";
 }
+std::string texturedQuadTransformed(const std::string& texture, const std::string& transform) {
+    std::string quad = texturedQuad(texture);
+    return quad.replace(quad.find(" } geometry"), 11, " textureTransform " + transform + " } geometry");
+}
 std::string imageTexture(const std::string& file, bool repeat) {
     return "ImageTexture { url \"file://" + textureFolder() + "/" + file + "\" repeatS " + (repeat ? "TRUE" : "FALSE") +
            " repeatT " + (repeat ? "TRUE" : "FALSE") +
@@ -181,6 +185,9 @@ const PictureCase pictureCases[] = {
     {"multitexture_add",
      texturedQuad("MultiTexture { mode [ \"MODULATE\" \"ADD\" ] texture [ " + imageTexture("checker.png", true) +
                   " " + imageTexture("blue.png", true) + " ] }"),
+     "directional"},
+    {"image_transformed",
+     texturedQuadTransformed(imageTexture("checker.png", true), "TextureTransform { scale 2 1 rotation 0.3 }"),
      "directional"},
     // Two spheres, at 3 and 6 from the camera, in grey fog.
     {"fog_linear",
@@ -363,6 +370,24 @@ TEST_F(GLRendererTest, ShaderSourcesGoToTheLogWhenAsked) {
     glesLibraries().logShaderSources = false;
     EXPECT_NE(log.text().find("Generated Shader"), std::string::npos);
     EXPECT_NE(log.text().find("qor_ModelViewMatrix"), std::string::npos);
+}
+
+TEST_F(GLRendererTest, SolidColorModeDrawsUnlitAndUntextured) {
+    load(texturedQuad(imageTexture("checker.png", true)));
+    if (HasFatalFailure()) return;
+    TGLRenderer renderer(nullptr, cache);
+    prepareTextures(renderer);
+    renderer.attributes->setDrawMode(1);
+    renderer.attributes->solidColor = {0, 0, 1};
+    TDirectionalLightNode light("", "");
+    TLightInstancesList lights;
+    TTraverseState origin;
+    lights.add(light.createLightInstance(origin));
+    std::unique_ptr<TRGBImage> picture = draw(renderer, lights);
+    EXPECT_EQ(*picture->pixelAt(20, 20), (TVector3Byte{0, 0, 255}));
+    EXPECT_EQ(*picture->pixelAt(40, 44), (TVector3Byte{0, 0, 255}));
+    EXPECT_TRUE(renderer.shader.textureShaders.empty());
+    EXPECT_TRUE(renderer.shader.lights.empty());
 }
 
 }  // namespace

@@ -348,6 +348,9 @@ void TGLRenderer::drawShape(TRendererShape& shape, IAbstractFogObject* fogNode) 
         shader.enableFog(fogValues.type, fogValues.volumetric ? 1 : 0, fogValues.color, fogValues.expDensity,
                          fogValues.linearEnd);
 
+    // Texture transforms, from the first unit the shape's textures take.
+    if (drawMode != 1) enableTextureTransforms(shape);
+
     // The shape's own transformation.
     const TMatrix4Single cameraModelView = shape.modelView;
     shape.modelView = cameraModelView * state->transformation;
@@ -397,6 +400,28 @@ void TGLRenderer::drawShape(TRendererShape& shape, IAbstractFogObject* fogNode) 
         throw;
     }
     shape.modelView = cameraModelView;
+}
+
+void TGLRenderer::enableTextureTransforms(TRendererShape& shape) {
+    TAbstractShapeNode* shapeNode = shape.node();
+    TAppearanceNode* appearance = shapeNode ? shapeNode->appearance() : nullptr;
+    if (!appearance) return;
+    const TGLFeatures* features = activeGLFeatures();
+    const int32_t unitCount = features ? features->textureUnitsInUse() : 1;
+    const int32_t first = shape.geometry(true)->fontTextureData() ? 1 : 0;
+    TAbstractTextureTransformNode* transform = appearance->textureTransform();
+    if (auto* multi = dynamic_cast<TMultiTextureTransformNode*>(transform)) {
+        const int32_t count = std::min(multi->fdTextureTransform->count(), unitCount - first);
+        for (int32_t i = 0; i < count; ++i) {
+            TX3DNode* child = multi->fdTextureTransform->item(i);
+            if (dynamic_cast<TMultiTextureTransformNode*>(child))
+                writelnWarning("X3d", "Nested MultiTexTransform disallowed");
+            else if (auto* single = dynamic_cast<TAbstractTextureTransformNode*>(child))
+                shader.enableTextureTransform(first + i, single->textureTransformMatrix());
+        }
+    } else if (transform && !dynamic_cast<TMultiTextureNode*>(appearance->texture()) && first < unitCount) {
+        shader.enableTextureTransform(first, transform->textureTransformMatrix());
+    }
 }
 
 int32_t TGLRenderer::shapeTexCoordSets(TAbstractGeometryNode* geometry) {

@@ -145,6 +145,7 @@ public:
 private:
     void cleanGLState(bool begin);
     void enableTextures(TRendererShape& shape);
+    void enableTextureTransforms(TRendererShape& shape);
     // The geometry's count of texture coordinate sets.
     static int32_t shapeTexCoordSets(TAbstractGeometryNode* geometry);
     void drawWithArrays(TRendererShape& shape, const TArraysGeneratorClass& generatorClass, float materialAlpha);

@@ -153,6 +153,8 @@ public:
     void enableColorPerVertex();
     // Appends the light under number (the position it takes in lights).
     void enableLight(int32_t number, const TLightInstance& light);
+    // The unit's coordinates pass through matrix (a uniform "qor_TextureMatrix<unit>").
+    void enableTextureTransform(int32_t unit, const TMatrix4Single& matrix);
     // The texture on unit, sampled and mixed with mode.
     void enableTexture(int32_t unit, uint8_t textureType, TX3DNode* textureNode, const TTextureCombine& mode,
                        int32_t shadowMapSize = 0, TX3DNode* shadowLight = nullptr);

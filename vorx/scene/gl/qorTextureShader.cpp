@@ -20,6 +20,16 @@ std::vector<TX3DNode*> textureEffectsOf(TX3DNode* node) {
 }
 }  // namespace
 
+void TShader::enableTextureTransform(int32_t unit, const TMatrix4Single& matrix) {
+    auto uniform = std::make_unique<TDynamicUniformMat4>();
+    uniform->name = format("qor_TextureMatrix%d", {int64_t(unit)});
+    uniform->declaration = "uniform mat4 " + uniform->name + ";" + textureCrLf;
+    uniform->value = matrix;
+    dynamicUniforms.push_back(std::move(uniform));
+    textureMatrixUnits.push_back(unit);
+    hash_.addInteger(int64_t(unit) * 1973 + 1973);
+}
+
 void TShader::enableTexture(int32_t unit, uint8_t textureType, TX3DNode* textureNode, const TTextureCombine& mode,
                             int32_t shadowMapSize, TX3DNode* shadowLight) {
     const TGLFeatures* features = activeGLFeatures();
