@@ -390,4 +390,26 @@ TEST_F(GLRendererTest, SolidColorModeDrawsUnlitAndUntextured) {
     EXPECT_TRUE(renderer.shader.lights.empty());
 }
 
+TEST_F(GLRendererTest, CubeMapAnd3DTextureResources) {
+    const std::string side = imageTexture("checker.png", true);
+    load(texturedQuad("ComposedCubeMapTexture { back " + side + " front " + side + " left " + side + " right " + side +
+                      " top " + side + " bottom " + side + " }") +
+         texturedQuad("ImageTexture3D { }"));
+    if (HasFatalFailure()) return;
+    TestWarnings warnings;
+    {
+        TGLRenderer renderer(nullptr, cache);
+        prepareTextures(renderer);
+        EXPECT_EQ(cache.cubeMaps.size(), 1u);
+        EXPECT_EQ(warnings.lines, std::vector<std::string>{"X3d: E3dTex0"});
+        // The cube map is sampled by its unit; the 3D texture leaves its square untextured.
+        TLightInstancesList noLights;
+        draw(renderer, noLights);
+        EXPECT_EQ(warnings.lines.size(), 1u) << warnings.lines.back();
+        EXPECT_EQ(cache.programs.size(), 2u);
+    }
+    // The renderer gave every texture back when it went.
+    EXPECT_TRUE(cache.cubeMaps.empty());
+}
+
 }  // namespace

@@ -6,6 +6,10 @@
 #include "vorx/scene/gl/qorGLRenderer.h"
 #include "vorx/scene/gl/qorGLVersion.h"
 #include "vorx/scene/gl/qorShader.h"
+#include "vorx/base/qorCompositeImage.h"
+#include "vorx/x3d/x3dNodeFields.h"
+#include "vorx/x3d/x3dNodesExtensions.h"
+#include "vorx/x3d/x3dNodesTextures3D.h"
 #include "vorx/x3d/x3dNodesTexturing.h"
 
 namespace vorx {
@@ -76,6 +80,111 @@ void TImageTextureResource::unprepare() {
     texture = 0;
 }
 
+bool TCubeMapTextureResource::acceptsNode(TX3DNode* node) {
+    return dynamic_cast<TComposedCubeMapTextureNode*>(node) || dynamic_cast<TImageCubeMapTextureNode*>(node);
+}
+
+namespace {
+
+// The side texture's image, turned by 180 degrees when asked (the four sides around).
+std::unique_ptr<TBaseImage> cubeSideImage(TSFNode* field, bool rotate) {
+    auto* texture = dynamic_cast<TAbstractTexture2DNode*>(field->value());
+    auto* image = texture ? dynamic_cast<TqorImage*>(texture->textureImage()) : nullptr;
+    if (!image) return nullptr;
+    if (rotate) return image->makeRotated(180);
+    return image->makeCopy();
+}
+
+TTextureFilter cubeMapFilterOf(TTexturePropertiesNode* properties, const TGLRenderer& renderer) {
+    TTextureFilter filter = renderer.attributes->defaultTextureFilter();
+    if (properties) {
+        const TMagnificationFilter mag = properties->magnificationFilterKind();
+        if (mag == TMagnificationFilter::magNearest || mag == TMagnificationFilter::magFastest)
+            filter.magnification = TMagFilter::magNearest;
+        else if (mag != TMagnificationFilter::magDefault)
+            filter.magnification = TMagFilter::magLinear;
+        const TMinificationFilter min = properties->minificationFilterKind();
+        if (min == TMinificationFilter::minFastest)
+            filter.minification = TMinFilter::minNearest;
+        else if (min == TMinificationFilter::minNicest)
+            filter.minification = TMinFilter::minLinearMipmapLinear;
+        else if (min != TMinificationFilter::minDefault)
+            filter.minification = static_cast<TMinFilter>(min);
+    }
+    return filter;
+}
+
+}  // namespace
+
+void TCubeMapTextureResource::prepareTexture(const TTraverseState&) {
+    const TGLFeatures* features = activeGLFeatures();
+    if (features && features->cubemapTextures == TGLSupport::gsNone) {
+        writelnWarning("X3d", "ECubeMapTex0");
+        return;
+    }
+    if (auto* composed = dynamic_cast<TComposedCubeMapTextureNode*>(node)) {
+        if (!composed->loadSides()) {
+            writelnWarning("X3d", "ECubeMapTexLoaded");
+            return;
+        }
+        TTexturePropertiesNode* properties = composed->textureProperties();
+        const float anisotropy = properties ? properties->anisotropicDegree() : 1;
+        auto back = cubeSideImage(composed->fdBack, true), front = cubeSideImage(composed->fdFront, true),
+             left = cubeSideImage(composed->fdLeft, true), right = cubeSideImage(composed->fdRight, true),
+             top = cubeSideImage(composed->fdTop, false), bottom = cubeSideImage(composed->fdBottom, false);
+        if (!back || !front || !left || !right || !top || !bottom) {
+            writelnWarning("X3d", "ECubeMapTexLoaded");
+            return;
+        }
+        texture = renderer.cache.acquireCubeMap(node, cubeMapFilterOf(properties, renderer), nullptr, anisotropy, *right,
+                                                *left, *top, *bottom, *back, *front);
+    } else if (auto* imageCube = dynamic_cast<TImageCubeMapTextureNode*>(node)) {
+        std::unique_ptr<TCompositeImage> composite = imageCube->loadImage();
+        if (!composite) return;
+        TTexturePropertiesNode* properties = imageCube->textureProperties();
+        const float anisotropy = properties ? properties->anisotropicDegree() : 1;
+        TBaseImage* sides[6];
+        for (int side = 0; side < 6; ++side) {
+            sides[side] = composite->cubeMapImage(side, 0);
+            if (!sides[side]) return;
+        }
+        texture = renderer.cache.acquireCubeMap(node, cubeMapFilterOf(properties, renderer), composite.get(),
+                                                anisotropy, *sides[csPositiveX], *sides[csNegativeX],
+                                                *sides[csPositiveY], *sides[csNegativeY], *sides[csPositiveZ],
+                                                *sides[csNegativeZ]);
+    }
+}
+
+void TCubeMapTextureResource::unprepare() {
+    if (texture != 0) renderer.cache.releaseCubeMap(texture);
+    texture = 0;
+}
+
+bool TCubeMapTextureResource::bind(int32_t unit) {
+    if (texture == 0) return false;
+    const TGLFeatures* features = activeGLFeatures();
+    if (!features || features->multiTexturing) gles().glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    gles().glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
+    return true;
+}
+
+bool TCubeMapTextureResource::enable(int32_t unit, TShader& shader, const TTextureCombine& mode) {
+    if (!bind(unit)) return false;
+    shader.enableTexture(unit, TTextureShader::ttCubeMap, node, mode);
+    return true;
+}
+
+bool TTexture3DResource::acceptsNode(TX3DNode* node) { return dynamic_cast<TAbstractTexture3DNode*>(node) != nullptr; }
+
+void TTexture3DResource::prepareTexture(const TTraverseState&) { writelnWarning("X3d", "E3dTex0"); }
+
+bool TShaderTextureResource::acceptsNode(TX3DNode* node) { return dynamic_cast<TShaderTextureNode*>(node) != nullptr; }
+
+bool TShaderTextureResource::enable(int32_t unit, TShader& shader, const TTextureCombine& mode) {
+    shader.enableTexture(unit, TTextureShader::ttNone, node, mode);
+    return true;
+}
+
 bool TMultiTextureResource::acceptsNode(TX3DNode* node) { return dynamic_cast<TMultiTextureNode*>(node) != nullptr; }
 
 void TMultiTextureResource::prepareTexture(const TTraverseState& state) {
@@ -134,6 +243,12 @@ TTextureResource* TTextureResourceList::prepare(const TTraverseState& state, TX3
         resource = std::make_unique<TMultiTextureResource>(renderer_, node);
     else if (TImageTextureResource::acceptsNode(node))
         resource = std::make_unique<TImageTextureResource>(renderer_, node);
+    else if (TCubeMapTextureResource::acceptsNode(node))
+        resource = std::make_unique<TCubeMapTextureResource>(renderer_, node);
+    else if (TTexture3DResource::acceptsNode(node))
+        resource = std::make_unique<TTexture3DResource>(renderer_, node);
+    else if (TShaderTextureResource::acceptsNode(node))
+        resource = std::make_unique<TShaderTextureResource>(renderer_, node);
     if (!resource) return nullptr;
     TTextureResource* result = resource.get();
     items_.push_back(std::move(resource));

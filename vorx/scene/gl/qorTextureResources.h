@@ -60,6 +60,37 @@ public:
     GLuint texture = 0;
 };
 
+// ComposedCubeMapTexture (six side textures) and ImageCubeMapTexture (one DDS or KTX file).
+class TCubeMapTextureResource : public TSingleTextureResource {
+public:
+    using TSingleTextureResource::TSingleTextureResource;
+    static bool acceptsNode(TX3DNode* node);
+    void prepareTexture(const TTraverseState& state) override;
+    void unprepare() override;
+    bool bind(int32_t unit) override;
+    bool enable(int32_t unit, TShader& shader, const TTextureCombine& mode) override;
+
+    GLuint texture = 0;
+};
+
+// The GL has no 3D textures: the node gets a resource that never binds.
+class TTexture3DResource : public TSingleTextureResource {
+public:
+    using TSingleTextureResource::TSingleTextureResource;
+    static bool acceptsNode(TX3DNode* node);
+    void prepareTexture(const TTraverseState& state) override;
+};
+
+// ShaderTexture: its effects make the colour; nothing is bound.
+class TShaderTextureResource : public TSingleTextureResource {
+public:
+    using TSingleTextureResource::TSingleTextureResource;
+    static bool acceptsNode(TX3DNode* node);
+    void prepareTexture(const TTraverseState&) override {}
+    bool bind(int32_t) override { return true; }
+    bool enable(int32_t unit, TShader& shader, const TTextureCombine& mode) override;
+};
+
 class TMultiTextureResource : public TTextureResource {
 public:
     using TTextureResource::TTextureResource;
