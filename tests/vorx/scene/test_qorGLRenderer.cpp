@@ -21,6 +21,7 @@
 #include "vorx/x3d/x3dNodesShaders.h"
 #include "vorx/x3d/x3dPrototypes.h"
 #include "vorx/x3d/x3dNodesTexturing.h"
+#include "vorx/x3d/x3dNodesTime.h"
 #include "vorx/x3d/x3dTextFiles.h"
 #include "vorx/x3d/x3dTraverse.h"
 
@@ -410,6 +411,32 @@ TEST_F(GLRendererTest, CubeMapAnd3DTextureResources) {
     }
     // The renderer gave every texture back when it went.
     EXPECT_TRUE(cache.cubeMaps.empty());
+}
+
+TEST_F(GLRendererTest, MovieTextureShowsTheFrameOfItsElapsedTime) {
+    for (int i = 1; i <= 3; ++i)
+        writeCheckerPng(textureFolder(), "frame" + std::to_string(i) + ".png", {uint8_t(80 * i), 0, 0},
+                        {uint8_t(80 * i), 0, 0});
+    load(texturedQuad("MovieTexture { url \"file://" + textureFolder() + "/frame@counter(1).png\" }"));
+    if (HasFatalFailure()) return;
+    TGLRenderer renderer(nullptr, cache);
+    prepareTextures(renderer);
+    auto* movie = dynamic_cast<TMovieTextureNode*>(shapes[0]->node()->appearance()->texture());
+    ASSERT_NE(movie, nullptr);
+    auto* resource = dynamic_cast<TMovieTextureResource*>(renderer.textureResources->find(movie));
+    ASSERT_NE(resource, nullptr);
+    EXPECT_EQ(cache.videoTextures.size(), 1u);
+    const GLuint first = resource->textureName();
+    movie->timeDependentHandler()->elapsedTime = 1.5 / 25;
+    const GLuint second = resource->textureName();
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(second, first);
+    // Backwards, the time counts from the end of the video.
+    movie->fdSpeed->setValue(-1);
+    movie->timeDependentHandler()->elapsedTime = 0.5 / 25;
+    EXPECT_NE(resource->textureName(), first);
+    renderer.textureResources->unprepare(movie);
+    EXPECT_TRUE(cache.videoTextures.empty());
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "vorx/scene/gl/qorGLVersion.h"
 #include "vorx/scene/gl/qorShader.h"
 #include "vorx/base/qorCompositeImage.h"
+#include "vorx/base/qorVideos.h"
+#include "vorx/x3d/x3dNodesTime.h"
 #include "vorx/x3d/x3dNodeFields.h"
 #include "vorx/x3d/x3dNodesExtensions.h"
 #include "vorx/x3d/x3dNodesTextures3D.h"
@@ -78,6 +80,32 @@ void TImageTextureResource::prepareTexture(const TTraverseState&) {
 void TImageTextureResource::unprepare() {
     if (texture != 0) renderer.cache.releaseImageTexture(texture);
     texture = 0;
+}
+
+bool TMovieTextureResource::acceptsNode(TX3DNode* node) {
+    auto* movie = dynamic_cast<TMovieTextureNode*>(node);
+    return movie && movie->isTextureVideo();
+}
+
+void TMovieTextureResource::prepareTexture(const TTraverseState&) {
+    auto& movie = static_cast<TMovieTextureNode&>(*node);
+    const TTextureSettings s = textureSettingsOf(movie, renderer);
+    video = renderer.cache.acquireVideoTexture(*movie.textureVideo(), movie.usedFullUrl(), s.guiTexture, s.wrap,
+                                               s.anisotropy, s.filter, node);
+}
+
+void TMovieTextureResource::unprepare() {
+    if (video) renderer.cache.releaseVideoTexture(video);
+    video = nullptr;
+}
+
+GLuint TMovieTextureResource::textureName() const {
+    if (!video) return 0;
+    auto& movie = static_cast<TMovieTextureNode&>(*node);
+    const float speed = movie.fdSpeed->value();
+    double time = movie.timeDependentHandler()->elapsedTime * speed;
+    if (speed < 0) time += movie.textureVideo()->duration();
+    return video->textureAt(time);
 }
 
 bool TCubeMapTextureResource::acceptsNode(TX3DNode* node) {
@@ -243,6 +271,8 @@ TTextureResource* TTextureResourceList::prepare(const TTraverseState& state, TX3
         resource = std::make_unique<TMultiTextureResource>(renderer_, node);
     else if (TImageTextureResource::acceptsNode(node))
         resource = std::make_unique<TImageTextureResource>(renderer_, node);
+    else if (TMovieTextureResource::acceptsNode(node))
+        resource = std::make_unique<TMovieTextureResource>(renderer_, node);
     else if (TCubeMapTextureResource::acceptsNode(node))
         resource = std::make_unique<TCubeMapTextureResource>(renderer_, node);
     else if (TTexture3DResource::acceptsNode(node))

@@ -60,6 +60,18 @@ public:
     GLuint texture = 0;
 };
 
+// MovieTexture: one texture per frame, the frame chosen by the node's elapsed time.
+class TMovieTextureResource : public TTexture2DResource {
+public:
+    using TTexture2DResource::TTexture2DResource;
+    static bool acceptsNode(TX3DNode* node);
+    void prepareTexture(const TTraverseState& state) override;
+    void unprepare() override;
+    GLuint textureName() const override;
+
+    TGLVideo3D* video = nullptr;
+};
+
 // ComposedCubeMapTexture (six side textures) and ImageCubeMapTexture (one DDS or KTX file).
 class TCubeMapTextureResource : public TSingleTextureResource {
 public:
