@@ -30,7 +30,7 @@ using namespace x3dtest;
 
 namespace {
 
-class RecordingScene : public IShapeScene {
+class RendererTestScene : public IShapeScene {
 public:
     const T3DTriangle* pointingDeviceTriangle() const override { return nullptr; }
     void clearPointerState() override {}
@@ -95,7 +95,7 @@ protected:
         return saveScreenRGB({0, 0, 64, 64});
     }
 
-    RecordingScene scene;
+    RendererTestScene scene;
     std::unique_ptr<TRenderContext> context;
     std::unique_ptr<TX3DFileRootNode> root;
     std::vector<std::unique_ptr<TRendererShape>> shapes;
