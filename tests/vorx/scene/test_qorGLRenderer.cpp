@@ -439,4 +439,31 @@ TEST_F(GLRendererTest, MovieTextureShowsTheFrameOfItsElapsedTime) {
     EXPECT_TRUE(cache.videoTextures.empty());
 }
 
+TEST_F(GLRendererTest, ShadingFieldAndNormalMapsChoosePerPixelLighting) {
+    const struct {
+        std::string shape;
+        bool attribute, phong;
+    } cases[] = {
+        {"Shape { shading \"PHONG\" appearance Appearance { material Material { } } geometry Box { } }", false, true},
+        {"Shape { shading \"GOURAUD\" appearance Appearance { material Material { } } geometry Box { } }", true, false},
+        {"Shape { appearance Appearance { material Material { } } geometry Box { } }", true, true},
+        // A normal map needs per-pixel lighting whatever the shape asks.
+        {"Shape { shading \"GOURAUD\" appearance Appearance { material Material { } normalMap " +
+             imageTexture("checker.png", true) + " } geometry Box { } }",
+         false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        for (auto& s : shapes) s->releaseRendererResources(cache);
+        shapes.clear();
+        load(c.shape);
+        if (HasFatalFailure()) return;
+        TGLRenderer renderer(nullptr, cache);
+        renderer.attributes->setPerPixelLighting(c.attribute);
+        TLightInstancesList noLights;
+        draw(renderer, noLights);
+        EXPECT_EQ(renderer.shader.phongShading, c.phong);
+    }
+}
+
 }  // namespace

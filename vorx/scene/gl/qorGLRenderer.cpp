@@ -12,6 +12,7 @@
 #include "vorx/scene/qorArraysGenerators.h"
 #include "vorx/scene/qorGeometryArrays.h"
 #include "vorx/x3d/x3dNodesEnvironment.h"
+#include "vorx/x3d/x3dNodesExtensions.h"
 #include "vorx/x3d/x3dNodesGeometry.h"
 #include "vorx/x3d/x3dNodesRendering.h"
 #include "vorx/x3d/x3dNodeFields.h"
@@ -291,7 +292,8 @@ void TGLRenderer::drawShape(TRendererShape& shape, IAbstractFogObject* fogNode) 
     // Shading.
     shader.resetShader();
     const bool phong = perPixelLightingFor(shapeNode ? shapeNode->shading() : TSFShading::shDefault,
-                                           attributes->perPixelLighting());
+                                           attributes->perPixelLighting()) ||
+                       needsPerPixelLighting(shapeNode);
     shader.setShadingTemplates(phong);
     shader.shapeBox = shape.boundingBox();
     shader.shadowSampling = attributes->shadowSamplingKind();
@@ -400,6 +402,25 @@ void TGLRenderer::drawShape(TRendererShape& shape, IAbstractFogObject* fogNode) 
         throw;
     }
     shape.modelView = cameraModelView;
+}
+
+bool TGLRenderer::needsPerPixelLighting(TAbstractShapeNode* shapeNode) {
+    if (!shapeNode) return false;
+    if (TCommonSurfaceShaderNode* surface = shapeNode->commonSurfaceShader()) {
+        for (TSFNode* field : {surface->fdAmbientTexture, surface->fdEmissiveTexture, surface->fdNormalTexture,
+                               surface->fdShininessTexture, surface->fdSpecularTexture})
+            if (field->value()) return true;
+        return false;
+    }
+    TAppearanceNode* appearance = shapeNode->appearance();
+    if (!appearance) return false;
+    if (appearance->fdNormalMap->value()) return true;
+    TAbstractTextureNode* texture = appearance->texture();
+    if (dynamic_cast<TGeneratedShadowMapNode*>(texture)) return true;
+    if (auto* multi = dynamic_cast<TMultiTextureNode*>(texture))
+        for (int32_t i = 0; i < multi->fdTexture->count(); ++i)
+            if (dynamic_cast<TGeneratedShadowMapNode*>(multi->fdTexture->item(i))) return true;
+    return false;
 }
 
 void TGLRenderer::enableTextureTransforms(TRendererShape& shape) {

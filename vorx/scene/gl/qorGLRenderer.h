@@ -146,6 +146,8 @@ private:
     void cleanGLState(bool begin);
     void enableTextures(TRendererShape& shape);
     void enableTextureTransforms(TRendererShape& shape);
+    // Normal maps, surface textures and shadow maps are only drawn per pixel.
+    static bool needsPerPixelLighting(TAbstractShapeNode* shapeNode);
     // The geometry's count of texture coordinate sets.
     static int32_t shapeTexCoordSets(TAbstractGeometryNode* geometry);
     void drawWithArrays(TRendererShape& shape, const TArraysGeneratorClass& generatorClass, float materialAlpha);
