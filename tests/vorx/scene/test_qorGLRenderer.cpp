@@ -190,6 +190,16 @@ const PictureCase pictureCases[] = {
     {"image_transformed",
      texturedQuadTransformed(imageTexture("checker.png", true), "TextureTransform { scale 2 1 rotation 0.3 }"),
      "directional"},
+    {"texgen_coord",
+     "Shape { appearance Appearance { material Material { } texture " + imageTexture("checker.png", true) +
+         " } geometry IndexedFaceSet { coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] }"
+         " coordIndex [ 0 1 2 3 -1 ] texCoord TextureCoordinateGenerator { mode \"COORD\" } } }",
+     "directional"},
+    {"texgen_sphere",
+     "Shape { appearance Appearance { material Material { } texture " + imageTexture("checker.png", true) +
+         " } geometry IndexedFaceSet { coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] }"
+         " coordIndex [ 0 1 2 3 -1 ] texCoord TextureCoordinateGenerator { mode \"SPHERE\" } } }",
+     "directional"},
     // Two spheres, at 3 and 6 from the camera, in grey fog.
     {"fog_linear",
      "Fog { fogType \"LINEAR\" visibilityRange 7 color 0.6 0.6 0.6 }"

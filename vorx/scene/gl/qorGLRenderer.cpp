@@ -9,6 +9,7 @@
 #include "vorx/scene/gl/qorGLVersion.h"
 #include "vorx/scene/gl/qorRenderContext.h"
 #include "vorx/scene/qorArraysGenerator.h"
+#include "vorx/scene/qorProjection.h"
 #include "vorx/scene/qorArraysGenerators.h"
 #include "vorx/scene/qorGeometryArrays.h"
 #include "vorx/x3d/x3dNodesEnvironment.h"
@@ -69,8 +70,43 @@ void TShapeRendererTexCoords::beforeRender() {
 
 void TShapeRendererTexGen::beforeRender() {
     TShapeRendererTexCoords::beforeRender();
-    for (const auto& slot : arrays->texCoordSlots)
-        if (slot && slot->generation > tgProjection) throw EInternalError("TexCoordGen unknown");
+    static const TVector4Single unitPlanes[3] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    for (size_t i = 0; i < arrays->texCoordSlots.size(); ++i) {
+        const TGeometryTexCoord* slot = arrays->texCoordSlots[i].get();
+        if (!slot || slot->generation == tgExplicit) continue;
+        const int32_t unit = int32_t(i);
+        switch (slot->generation) {
+            case tgBounds2D:
+            case tgBounds3D:
+                for (uint8_t c = 0; c < (slot->generation == tgBounds3D ? 3 : 2); ++c)
+                    shader->enableTexGenPlane(unit, 1, c, slot->generationPlanes[c]);
+                break;
+            case tgCoord:
+            case tgCoordEye:
+                for (uint8_t c = 0; c < 3; ++c)
+                    shader->enableTexGenPlane(unit, slot->generation == tgCoord ? 1 : 0, c, unitPlanes[c]);
+                break;
+            case tgSphereMap: shader->enableTexGen(unit, 0, false); break;
+            case tgCameraSpaceNormal:
+            case tgWorldSpaceNormal: shader->enableTexGen(unit, 1, slot->generation == tgWorldSpaceNormal); break;
+            case tgCameraSpaceReflectionVector:
+            case tgWorldSpaceReflectionVector:
+                shader->enableTexGen(unit, 2, slot->generation == tgWorldSpaceReflectionVector);
+                break;
+            case tgProjection: {
+                if (!slot->projectorMatrix) break;
+                TMatrix4Single bias = identityMatrix4Single;
+                for (int k = 0; k < 3; ++k) {
+                    bias[k][k] = 0.5f;
+                    bias[3][k] = 0.5f;
+                }
+                const TMatrix4Single m = bias * slot->projectorMatrix() * renderingCamera().inverseMatrix();
+                for (uint8_t c = 0; c < 4; ++c) shader->enableTexGenPlane(unit, 0, c, matrixRow(m, c));
+                break;
+            }
+            default: throw EInternalError("TexCoordGen unknown");
+        }
+    }
 }
 
 void TShapeRendererFogCoord::beforeRender() {

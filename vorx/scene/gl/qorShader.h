@@ -153,6 +153,12 @@ public:
     void enableColorPerVertex();
     // Appends the light under number (the position it takes in lights).
     void enableLight(int32_t number, const TLightInstance& light);
+    // Generated coordinates of unit: kind 0 sphere map, 1 eye-space normal, 2 reflection vector;
+    // toWorld turns them from eye to world space.
+    void enableTexGen(int32_t unit, uint8_t kind, bool toWorld);
+    // One component (0 .. 3 for s, t, r, q) of unit as the dot product with plane, in eye (space
+    // 0) or object (space 1) coordinates.
+    void enableTexGenPlane(int32_t unit, uint8_t space, uint8_t component, const TVector4Single& plane);
     // The unit's coordinates pass through matrix (a uniform "qor_TextureMatrix<unit>").
     void enableTextureTransform(int32_t unit, const TMatrix4Single& matrix);
     // The texture on unit, sampled and mixed with mode.

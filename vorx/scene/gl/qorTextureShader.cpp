@@ -20,6 +20,54 @@ std::vector<TX3DNode*> textureEffectsOf(TX3DNode* node) {
 }
 }  // namespace
 
+void TShader::enableTexGen(int32_t unit, uint8_t kind, bool toWorld) {
+    const TGLFeatures* features = activeGLFeatures();
+    if (!features || features->multiTexturing) gles().glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    const std::string c = format("qor_TexCoord%d", {int64_t(unit)});
+    switch (kind) {
+        case 0:
+            texGenCode += "vec3 r" + std::to_string(unit) + " = reflect(normalize(qor_vertex_eye.xyz), qor_normal_eye);" +
+                          textureCrLf;
+            texGenCode += "float m" + std::to_string(unit) + " = 2.0 * sqrt(r" + std::to_string(unit) + ".x * r" +
+                          std::to_string(unit) + ".x + r" + std::to_string(unit) + ".y * r" + std::to_string(unit) +
+                          ".y + (r" + std::to_string(unit) + ".z + 1.0) * (r" + std::to_string(unit) + ".z + 1.0));" +
+                          textureCrLf;
+            texGenCode += c + ".st = r" + std::to_string(unit) + ".xy / m" + std::to_string(unit) + " + vec2(0.5);" +
+                          textureCrLf;
+            hash_.addInteger(int64_t(unit) * 1301 + 1301);
+            break;
+        case 1:
+            texGenCode += c + ".xyz = qor_normal_eye;" + textureCrLf;
+            hash_.addInteger(int64_t(unit) * 1303 + 1303);
+            break;
+        case 2:
+            texGenCode += c + ".xyz = -reflect(-vec3(qor_vertex_eye), qor_normal_eye);" + textureCrLf;
+            hash_.addInteger(int64_t(unit) * 1307 + 1307);
+            break;
+        default: throw EInternalError("ShaderTexGenAll unknown");
+    }
+    if (toWorld) {
+        texGenCode += c + ".w = 0.0; " + c + " = qor_CameraInverseMatrix * " + c + ";" + textureCrLf;
+        needsCameraInverseMatrix = true;
+        hash_.addInteger(263);
+    }
+}
+
+void TShader::enableTexGenPlane(int32_t unit, uint8_t space, uint8_t component, const TVector4Single& plane) {
+    if (space > 1) throw EInternalError("ShaderTexGenComp unknown");
+    static const char* const upper[] = {"S", "T", "R", "Q"};
+    static const char* const lower[] = {"s", "t", "p", "q"};
+    const int c = component & 3;
+    auto uniform = std::make_unique<TDynamicUniformVec4>();
+    uniform->name = std::string("qor_") + (space == 0 ? "EyePlane" : "ObjectPlane") + upper[c] + std::to_string(unit);
+    uniform->declaration = "uniform vec4 " + uniform->name + ";" + textureCrLf;
+    uniform->value = plane;
+    texGenCode += format("qor_TexCoord%d", {int64_t(unit)}) + "." + lower[c] + " = dot(" +
+                  (space == 0 ? "qor_vertex_eye" : "vertex_object") + ", " + uniform->name + ");" + textureCrLf;
+    dynamicUniforms.push_back(std::move(uniform));
+    hash_.addInteger((int64_t(unit) + 1) * 1319 * (int64_t(space) + 1) * (int64_t(component) + 1));
+}
+
 void TShader::enableTextureTransform(int32_t unit, const TMatrix4Single& matrix) {
     auto uniform = std::make_unique<TDynamicUniformMat4>();
     uniform->name = format("qor_TextureMatrix%d", {int64_t(unit)});
