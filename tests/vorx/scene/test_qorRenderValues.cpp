@@ -14,6 +14,7 @@
 #include "vorx/x3d/x3dNodesEnvironment.h"
 #include "vorx/x3d/x3dNodesLighting.h"
 #include "vorx/x3d/x3dNodesRendering.h"
+#include "vorx/x3d/x3dNodesShaders.h"
 #include "vorx/x3d/x3dTraverse.h"
 
 using namespace vorx;
@@ -164,6 +165,15 @@ TEST(RenderValues, MaterialShadingAndFog) {
     EXPECT_EQ(v.diffuse, (TVector4Single{1, 1, 1, 1}));
     EXPECT_EQ(v.unlitColor, (TVector4Single{0, 1, 0, 1}));
     EXPECT_EQ(shapeMaterialValues(nullptr, true, 0.5f).alpha, 1);
+
+    TCommonSurfaceShaderNode surface("", "");
+    surface.fdAlphaFactor->setValue(0.5f);
+    surface.fdShininessFactor->setValue(2);
+    surface.fdDiffuseFactor->setValue({0.1f, 0.2f, 0.3f});
+    v = shapeMaterialValues(surface, true, 0.5f);
+    EXPECT_FLOAT_EQ(v.alpha, 0.25f);
+    EXPECT_FLOAT_EQ(v.shininess, 128);
+    EXPECT_EQ(v.unlitColor, (TVector4Single{0.1f, 0.2f, 0.3f, 0.25f}));
 
     EXPECT_TRUE(perPixelLightingFor(TSFShading::shPhong, false));
     EXPECT_FALSE(perPixelLightingFor(TSFShading::shGouraud, true));

@@ -343,15 +343,19 @@ void TGLRenderer::drawShape(TRendererShape& shape, IAbstractFogObject* fogNode) 
 
     // Material and lighting.
     TMaterialNode* material = nullptr;
-    if (shapeNode)
+    TCommonSurfaceShaderNode* surface = nullptr;
+    if (shapeNode) {
+        surface = shapeNode->commonSurfaceShader();
         material = dynamic_cast<TMaterialNode*>(shapeNode->material());
-    else
+    } else {
         writelnWarning("X3d", std::string(geometry->nodeTypeName()) + " node disallowed");
-    const bool litByMaterial = material && !material->pureEmissive();
+    }
+    const bool litByMaterial = surface || (material && !material->pureEmissive());
     const bool lit = litByMaterial && geometry->isLit(*state);
     lighting = attributes->lightingAllowed && lit && drawMode == 0;
     if (lighting) shader.enableLighting();
-    const TShapeMaterialValues values = shapeMaterialValues(material, lit, attributes->opacityFactor);
+    const TShapeMaterialValues values = surface ? shapeMaterialValues(*surface, lit, attributes->opacityFactor)
+                                                : shapeMaterialValues(material, lit, attributes->opacityFactor);
     if (drawMode == 0) {
         shader.materialAmbient = values.ambient;
         shader.materialDiffuse = values.diffuse;

@@ -4,6 +4,7 @@
 
 #include "vorx/x3d/x3dNodesEnvironment.h"
 #include "vorx/x3d/x3dNodesRendering.h"
+#include "vorx/x3d/x3dNodesShaders.h"
 
 namespace vorx {
 
@@ -98,6 +99,19 @@ TShapeMaterialValues shapeMaterialValues(TMaterialNode* material, bool lit, floa
     v.specular = rgba(material->fdSpecularColor->value());
     v.emissive = rgba(material->fdEmissiveColor->value());
     v.unlitColor = lit ? v.diffuse : white;
+    return v;
+}
+
+TShapeMaterialValues shapeMaterialValues(TCommonSurfaceShaderNode& surface, bool lit, float opacityFactor) {
+    TShapeMaterialValues v;
+    v.alpha = surface.fdAlphaFactor->value() * opacityFactor;
+    v.shininess = shininessExponent(surface.fdShininessFactor->value());
+    auto rgba = [&v](const TVector3Single& c) { return TVector4Single{c[0], c[1], c[2], v.alpha}; };
+    v.ambient = rgba(surface.fdAmbientFactor->value());
+    v.diffuse = rgba(surface.fdDiffuseFactor->value());
+    v.specular = rgba(surface.fdSpecularFactor->value());
+    v.emissive = rgba(surface.fdEmissiveFactor->value());
+    v.unlitColor = lit ? v.diffuse : TVector4Single{1, 1, 1, v.alpha};
     return v;
 }
 

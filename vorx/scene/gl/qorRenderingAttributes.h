@@ -12,6 +12,7 @@ namespace vorx {
 
 class TGLSLProgram;
 class TMaterialNode;
+class TCommonSurfaceShaderNode;
 class IAbstractFogObject;
 
 // A method reference handed to the arrays generator: code and data, compared as a pair.
@@ -103,6 +104,8 @@ struct TShapeMaterialValues {
 };
 // From a Material (or none); lit tells whether the shape is lit, which picks the unlit colour.
 TShapeMaterialValues shapeMaterialValues(TMaterialNode* material, bool lit, float opacityFactor);
+// From the factors of a CommonSurfaceShader.
+TShapeMaterialValues shapeMaterialValues(TCommonSurfaceShaderNode& surface, bool lit, float opacityFactor);
 
 // The fog of a shape. Raises EInternalError "FogType unknown" for a type that is neither.
 struct TFogValues {
