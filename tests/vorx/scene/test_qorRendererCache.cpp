@@ -155,6 +155,18 @@ TEST_F(RendererCacheTest, DepthAndCubeMapTexturesAndTheirReleaseErrors) {
     EXPECT_EQ(liveTextures.size(), 2u);
 }
 
+TEST_F(RendererCacheTest, ACubeMapThatCannotUploadLeavesNoTexture) {
+    TMaterialNode node("", "");
+    TRendererCache cache;
+    // Compressed sides cannot be resized, so sides that are not square are refused.
+    TCompressedImage side(4, 8, 1, TTextureCompression::tcDxt1_RGB);
+    EXPECT_THROW(cache.acquireCubeMap(&node, filter, nullptr, 1, side, side, side, side, side, side),
+                 ETextureLoadError);
+    EXPECT_TRUE(cache.cubeMaps.empty());
+    EXPECT_EQ(glCallCount("glGenTextures"), 1);
+    EXPECT_TRUE(liveTextures.empty());
+}
+
 // Four vertices with a colour each and ten indexes.
 std::unique_ptr<TGeometryArrays> quadArrays() {
     auto arrays = std::make_unique<TGeometryArrays>();
