@@ -4,6 +4,7 @@
 
 #include "vorx/scene/gl/qorGLES.h"
 #include "vorx/scene/gl/qorGLVersion.h"
+#include "vorx/scene/gl/qorRendererCache.h"
 
 namespace vorx {
 
@@ -74,6 +75,7 @@ TvorxApiState& vorxApi() {
 void vorxApiFinalize() {
     delete currentApiState;  // frees every object still handed out
     currentApiState = nullptr;
+    rendererCacheFinalize();
     glInformationFinalize();
     glesModuleFinalize();
 }

@@ -235,10 +235,13 @@ TGLFeatures* activeGLFeatures() { return glInformation().features.get(); }
 
 void initGLInformation() {
     TGLInformation& info = glInformation();
-    if (!info.releaseRegistered) {
-        applicationProperties()->onGLContextClose.add(&releaseGLInformation);
-        info.releaseRegistered = true;
-    }
+    // The module state may have been made anew since the last call: look in the current list.
+    TGLContextEventList& closeEvents = applicationProperties()->onGLContextClose;
+    bool registered = false;
+    for (int32_t i = 0; i < closeEvents.count() && !registered; ++i)
+        registered = closeEvents.item(i) == &releaseGLInformation;
+    if (!registered) closeEvents.add(&releaseGLInformation);
+    info.releaseRegistered = true;
     info.version.reset();
     info.version = std::make_unique<TGLVersion>(glString(GL_VERSION), glString(GL_VENDOR), glString(GL_RENDERER));
     info.features.reset();

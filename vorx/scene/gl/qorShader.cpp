@@ -4,11 +4,14 @@
 #include <cstring>
 
 #include "vorx/base/qorLog.h"
+#include "vorx/scene/gl/qorShapeGLSLProgram.h"
 #include "vorx/scene/qorProjection.h"
 #include "vorx/x3d/qorX3DLexer.h"
 #include "vorx/x3d/x3dNodeFields.h"
 #include "vorx/x3d/x3dNodesExtensions.h"
 #include "vorx/x3d/x3dNodesShaders.h"
+#include "vorx/x3d/x3dNodesLighting.h"
+#include "vorx/x3d/x3dTraverse.h"
 
 namespace vorx {
 
@@ -157,9 +160,27 @@ std::string TShaderHash::hashText() const { return std::to_string(sum) + "/" + s
 TShader::TShader() : source_(std::make_unique<TShaderSource>()) {}
 TShader::~TShader() = default;
 
+void TShader::enableLight(int32_t number, const TLightInstance& light) {
+    auto entry = std::make_unique<TLightShader>();
+    entry->number = number;
+    entry->node = light.node;
+    entry->light = std::make_unique<TLightInstance>(light);
+    entry->shader = this;
+    lights.push_back(std::move(entry));
+    if (auto* lightNode = dynamic_cast<TAbstractLightNode*>(light.node); lightNode && lightNode->fdEffects->count() > 0)
+        requiresShaders = true;
+    lights.back()->prepareHash();
+}
+
 void TShader::resetShader() {
     source_->clear();
     uniformNodes.clear();
+    lights.clear();
+    textureShaders.clear();
+    materialAmbient = materialDiffuse = materialSpecular = materialEmissive = materialUnlit = {1, 1, 1, 1};
+    materialShininessExp = 0;
+    sceneToEye = identityMatrix4Single;
+    shapeBox = emptyBox3D;
     texGenCode.clear();
     fragmentEndCode.clear();
     shadowSampling = 0;
@@ -231,6 +252,33 @@ void TShader::enableFog(uint8_t kind, uint8_t mode, const TVector3Single& color,
     fogFirst = first;
     fogSecond = second;
     hash_.addInteger(int64_t(mode) * 709 + int64_t(kind) * 67 + 776);
+}
+
+void TShader::insertFogCode() {
+    if (!fogEnabled) return;
+    std::vector<std::string>& vertex = source_->operator[](TShaderType::stVertex);
+    std::vector<std::string>& fragment = source_->operator[](TShaderType::stFragment);
+    if (vertex.empty() || fragment.empty()) return;
+    std::string vertexDeclarations = "varying float qor_FogFragCoord;" + shaderCrLf;
+    std::string vertexCode;
+    if (fogMode == 1) {
+        vertexDeclarations += "attribute float qor_FogCoord;" + shaderCrLf;
+        vertexCode = "qor_FogFragCoord = qor_FogCoord;" + shaderCrLf;
+    } else {
+        vertexCode = "qor_FogFragCoord = length(qor_vertex_eye.xyz);" + shaderCrLf;
+    }
+    insertAtMarker(vertex[0], vertexDeclarations, false);
+    insertBeforeSlot(TShaderType::stVertex, "vertex_eye_space", vertexCode);
+    insertAtMarker(fragment[0],
+                   "varying float qor_FogFragCoord;" + shaderCrLf + "uniform vec3 qor_FogColor;" + shaderCrLf +
+                       "uniform float qor_FogLinearEnd;" + shaderCrLf + "uniform float qor_FogExpDensity;" +
+                       shaderCrLf,
+                   false);
+    const std::string factor =
+        fogKind == 1 ? "exp(-qor_FogExpDensity * qor_FogFragCoord)"
+                     : "clamp((qor_FogLinearEnd - qor_FogFragCoord) / qor_FogLinearEnd, 0.0, 1.0)";
+    insertBeforeSlot(TShaderType::stFragment, "fragment_end",
+                     "gl_FragColor.rgb = mix(qor_FogColor, gl_FragColor.rgb, " + factor + ");" + shaderCrLf);
 }
 
 void TShader::enableFogSettings(uint8_t kind, uint8_t mode, float first, float second) {
@@ -459,6 +507,13 @@ void TShader::enableEffects(const std::vector<TX3DNode*>& effects, TShaderSource
 // ---- linking ----------------------------------------------------------------------------------
 
 void TShader::linkProgram(TGLSLProgram& program, const std::string& shapeName) {
+    if (!selectedShaderNode) {
+        insertTextureCode();
+        insertFogCode();
+    }
+    // Every light adds its own light function at the light slot of the shading template.
+    if (!selectedShaderNode && lighting)
+        for (const auto& light : lights) plug(phongShading ? TShaderType::stFragment : TShaderType::stVertex, light->lightCode());
     // The collected code at its slots and the declarations at the markers.
     insertBeforeSlot(TShaderType::stVertex, "vertex_eye_space", texGenCode);
     insertBeforeSlot(TShaderType::stFragment, "fragment_end", fragmentEndCode);
@@ -506,6 +561,12 @@ void TShader::linkProgram(TGLSLProgram& program, const std::string& shapeName) {
 
 void TShader::setInitialUniforms(TGLSLProgram& program) {
     program.useProgram();
+    for (const auto& texture : textureShaders)
+        if (!texture->samplerName.empty()) program.setUniform(texture->samplerName, texture->unit);
+    // The user fields of the adopted shader and of the effects, as uniforms that follow events.
+    if (auto* observing = dynamic_cast<TFieldObservingGLSLProgram*>(&program))
+        observing->bindNodeFields(uniformNodes, false);
+    for (const auto& light : lights) light->setLightDynamicUniforms(program);
     TGLSLProgram::unuseProgram();
 }
 
@@ -522,6 +583,12 @@ void TShader::linkFallbackProgram(TGLSLProgram& program) {
 
 void TShader::setDynamicUniforms(TGLSLProgram& program) {
     for (const auto& uniform : dynamicUniforms) uniform->applyTo(program);
+    for (const auto& light : lights) light->setLightUniforms(program);
+    if (fogEnabled) {
+        program.setUniform("qor_FogColor", fogColor);
+        program.setUniform("qor_FogExpDensity", fogFirst);
+        program.setUniform("qor_FogLinearEnd", fogSecond);
+    }
     if (needsCameraInverseMatrix) program.setUniform("qor_CameraInverseMatrix", renderingCamera().inverseMatrix());
 }
 

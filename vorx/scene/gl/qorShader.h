@@ -12,8 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "vorx/base/qorBoxes.h"
 #include "vorx/base/qorVectors.h"
 #include "vorx/scene/gl/qorGLSLProgram.h"
+#include "vorx/scene/gl/qorTextureCombine.h"
 
 namespace vorx {
 
@@ -21,6 +23,74 @@ class TX3DNode;
 class TMFNode;
 class TMFNodeShaders;
 class TComposedShaderNode;
+struct TLightInstance;
+
+class TShader;
+
+// One texture unit of the shape: its coordinates (attribute, varying, optional matrix), its
+// sampler and how its colour mixes into the fragment colour.
+class TTextureShader {
+public:
+    // 0 two-dimensional, 1 shadow map, 2 cube map, 3 three-dimensional, 4 none (missing: magenta).
+    enum : uint8_t { ttTexture2D, ttShadowMap, ttCubeMap, ttTexture3D, ttNone };
+
+    void prepareHash();
+    // Appends this unit's pieces to the four texts.
+    void generateCode(std::string& vertexDeclarations, std::string& vertexInit, std::string& fragmentDeclarations,
+                      std::string& textureApply, bool first) const;
+
+    int32_t unit = 0;
+    bool hasTextureMatrix = false;
+    uint8_t textureType = ttTexture2D;
+    TX3DNode* textureNode = nullptr;
+    TTextureCombine mode;
+    int32_t shadowMapSize = 0;
+    TX3DNode* shadowLight = nullptr;
+    TShader* shader = nullptr;
+    std::string samplerName;
+};
+
+// The switches of the light function, each a define of its code.
+enum TLightDefine : uint8_t {
+    ldTypePosiional,
+    ldTypeSpot,
+    ldHasAttenuation,
+    ldHasRadius,
+    ldHasAmbient,
+    ldHasSpecular,
+    ldHasBeamWidth,
+    ldHasSpotExponent
+};
+
+// A light that reaches the shape, under its number among the shape's lights: the defines and the
+// uniforms of its light function.
+class TLightShader {
+public:
+    TLightShader();
+    ~TLightShader();
+
+    // The defines and their share of the shader's hash.
+    void prepareHash();
+    // The light function with this light's number and defines.
+    std::string lightCode() const;
+    // The light's position, colours and spot values, before each draw.
+    void setLightUniforms(TGLSLProgram& program) const;
+    // The beam width and radius recorded by prepareHash, once after linking.
+    void setLightDynamicUniforms(TGLSLProgram& program) const;
+
+    int32_t number = 0;
+    TX3DNode* node = nullptr;
+    std::unique_ptr<TLightInstance> light;
+    TShader* shader = nullptr;
+    std::vector<TLightDefine> defines;
+    std::string beamWidthUniform;
+    float beamWidthValue = 0;
+    std::string radiusUniform;
+    float radiusValue = 0;
+
+private:
+    void addDefine(TLightDefine define);
+};
 
 // Both fields wrap on overflow.
 struct TShaderHash {
@@ -81,6 +151,19 @@ public:
     void setShadingTemplates(bool phong);
     void enableLighting();
     void enableColorPerVertex();
+    // Appends the light under number (the position it takes in lights).
+    void enableLight(int32_t number, const TLightInstance& light);
+    // Generated coordinates of unit: kind 0 sphere map, 1 eye-space normal, 2 reflection vector;
+    // toWorld turns them from eye to world space.
+    void enableTexGen(int32_t unit, uint8_t kind, bool toWorld);
+    // One component (0 .. 3 for s, t, r, q) of unit as the dot product with plane, in eye (space
+    // 0) or object (space 1) coordinates.
+    void enableTexGenPlane(int32_t unit, uint8_t space, uint8_t component, const TVector4Single& plane);
+    // The unit's coordinates pass through matrix (a uniform "qor_TextureMatrix<unit>").
+    void enableTextureTransform(int32_t unit, const TMatrix4Single& matrix);
+    // The texture on unit, sampled and mixed with mode.
+    void enableTexture(int32_t unit, uint8_t textureType, TX3DNode* textureNode, const TTextureCombine& mode,
+                       int32_t shadowMapSize = 0, TX3DNode* shadowLight = nullptr);
     void enableAlphaTest();
     void enableBumpMapping(TBumpMapping kind, int32_t normalMapUnit, bool heightMapInAlpha, float heightScale,
                            int32_t normalMapCoordinateIndex);
@@ -111,6 +194,18 @@ public:
     const TShaderSource& source() const { return *source_; }
 
     std::vector<TX3DNode*> uniformNodes;
+    std::vector<std::unique_ptr<TLightShader>> lights;
+    std::vector<std::unique_ptr<TTextureShader>> textureShaders;
+    // What the light functions read: the material's colours (RGBA) and the matrix from scene
+    // to eye space; the shape's box in scene space decides whether a light's radius matters.
+    TVector4Single materialAmbient{1, 1, 1, 1};
+    TVector4Single materialDiffuse{1, 1, 1, 1};
+    TVector4Single materialSpecular{1, 1, 1, 1};
+    TVector4Single materialEmissive{1, 1, 1, 1};
+    TVector4Single materialUnlit{1, 1, 1, 1};
+    float materialShininessExp = 0;
+    TMatrix4Single sceneToEye = identityMatrix4Single;
+    TBox3D shapeBox = emptyBox3D;
     std::string texGenCode;
     std::string fragmentEndCode;
     uint8_t shadowSampling = 0;
@@ -139,6 +234,13 @@ public:
     float fogSecond = 0;
 
 private:
+    friend class TLightShader;
+    friend class TTextureShader;
+    // The coordinates, samplers and mixing of the enabled textures, put into the code.
+    void insertTextureCode();
+    // The fog's factor and colour mix, fed by uniforms so that one program serves every fog
+    // of the same kind.
+    void insertFogCode();
     // Inserts text plus CR LF before the marker of part; without the marker before the whole
     // part when atStart, else nothing (and a warning). True when something went in.
     bool insertAtMarker(std::string& part, const std::string& text, bool atStart);

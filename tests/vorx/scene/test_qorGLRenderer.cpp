@@ -1,0 +1,479 @@
+// Shapes drawn by the renderer on llvmpipe with a fixed camera, compared with golden pictures,
+// and what the pass does around them.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "glFixtures.h"
+#include "goldenImage.h"
+#include "logCapture.h"
+#include "vorx/geometry/x3dGeometryNodes.h"
+#include "vorx/scene/gl/qorGLRenderer.h"
+#include "vorx/scene/gl/qorRenderContext.h"
+#include "vorx/x3d/x3dNodesEnvironment.h"
+#include "vorx/x3d/x3dNodesLighting.h"
+#include "vorx/x3d/x3dNodesRendering.h"
+#include "vorx/x3d/x3dNodesShaders.h"
+#include "vorx/x3d/x3dPrototypes.h"
+#include "vorx/x3d/x3dNodesTexturing.h"
+#include "vorx/x3d/x3dNodesTime.h"
+#include "vorx/x3d/x3dTextFiles.h"
+#include "vorx/x3d/x3dTraverse.h"
+
+using namespace vorx;
+using namespace x3dtest;
+
+namespace {
+
+class RendererTestScene : public IShapeScene {
+public:
+    const T3DTriangle* pointingDeviceTriangle() const override { return nullptr; }
+    void clearPointerState() override {}
+    void notifyVisibleChange() override {}
+    void geometryChanged(TShape*, int32_t) override {}
+};
+
+class GLRendererTest : public LlvmpipeTest {
+protected:
+    void SetUp() override {
+        LlvmpipeTest::SetUp();
+        if (HasFatalFailure()) return;
+        installGeometryNodes();
+        context = std::make_unique<TRenderContext>();
+        setActiveRenderContext(context.get());
+        gles().glViewport(0, 0, 64, 64);
+        applyPerspective(45, 1, 0.5f, 20);
+    }
+    void TearDown() override {
+        for (auto& s : shapes) s->releaseRendererResources(cache);
+        shapes.clear();
+        EXPECT_TRUE(cache.shapes.empty() && cache.programs.empty() && cache.imageTextures.empty());
+        setActiveProgram(nullptr);
+        setActiveRenderContext(nullptr);
+        context.reset();
+        root.reset();
+        LlvmpipeTest::TearDown();
+    }
+
+    // The shapes of the scene text, in traversal order, seen from (0, 0, 3).
+    void load(const std::string& body) {
+        root = readClassicText("#X3D V3.3 utf8\nPROFILE Interchange\n" + body + "\n");
+        ASSERT_NE(root, nullptr);
+        root->traverse(nodeClassOf<TAbstractGeometryNode>(),
+                       [&](TX3DNode* node, TTraverseStateStack& stack, TTraversalParentLink*, bool&) -> void* {
+                           shapes.push_back(std::make_unique<TRendererShape>(
+                               &scene, static_cast<TAbstractGeometryNode*>(node),
+                               std::make_unique<TTraverseState>(stack.top())));
+                           return nullptr;
+                       });
+        ASSERT_FALSE(shapes.empty());
+    }
+
+    // Every texture node of the shapes' appearances gets its resource, as the scene prepares them.
+    void prepareTextures(TGLRenderer& renderer) {
+        for (auto& s : shapes)
+            if (TAbstractShapeNode* node = s->node())
+                if (TAppearanceNode* appearance = node->appearance())
+                    renderer.textureResources->prepare(*s->state(true), appearance->texture());
+    }
+
+    // The whole picture after one pass over every shape.
+    std::unique_ptr<TRGBImage> draw(TGLRenderer& renderer, const TLightInstancesList& lights,
+                                    IAbstractFogObject* fog = nullptr) {
+        context->clearBuffers(cbColor | cbDepth, {0.1f, 0.1f, 0.1f, 1});
+        renderer.beginPass(&lights, {}, 0);
+        for (auto& s : shapes) {
+            s->modelView = lookAtMatrix({0, 0, 3}, {0, 0, 0}, {0, 1, 0});
+            renderer.drawShape(*s, fog);
+        }
+        renderer.endPass();
+        return saveScreenRGB({0, 0, 64, 64});
+    }
+
+    RendererTestScene scene;
+    std::unique_ptr<TRenderContext> context;
+    std::unique_ptr<TX3DFileRootNode> root;
+    std::vector<std::unique_ptr<TRendererShape>> shapes;
+    TRendererCache cache;
+};
+
+struct PictureCase {
+    const char* name;
+    std::string scene;
+    const char* light;  // "directional", "point", "spot" or ""
+    int warnings = 0;
+};
+
+// A 4 x 4 picture in PNG, two colours in a checker of 2 x 2 blocks.
+std::string writeCheckerPng(const std::string& folder, const std::string& name, TVector3Byte a, TVector3Byte b) {
+    TRGBImage image(4, 4);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 4; ++x) *image.pixelAt(x, y) = ((x / 2 + y / 2) % 2) ? b : a;
+    const std::string path = folder + "/" + name;
+    saveGoldenPng(image, path);
+    return path;
+}
+
+std::string textureFolder() {
+    static const std::string folder = [] {
+        const auto dir = std::filesystem::temp_directory_path() / ("vorx_renderer_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        writeCheckerPng(dir.string(), "checker.png", {255, 255, 255}, {200, 30, 30});
+        writeCheckerPng(dir.string(), "blue.png", {40, 40, 200}, {40, 40, 200});
+        return dir.string();
+    }();
+    return folder;
+}
+
+// A textured square facing the camera; coordinates 0 .. 2 show repeating and clamping.
+std::string texturedQuad(const std::string& texture) {
+    return "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 } texture " + texture +
+           " } geometry IndexedFaceSet { coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] }"
+           " coordIndex [ 0 1 2 3 -1 ] texCoord TextureCoordinate { point [ -0.5 -0.5, 1.5 -0.5, 1.5 1.5, -0.5 1.5 ] } } }";
+}
+std::string texturedQuadTransformed(const std::string& texture, const std::string& transform) {
+    std::string quad = texturedQuad(texture);
+    return quad.replace(quad.find(" } geometry"), 11, " textureTransform " + transform + " } geometry");
+}
+std::string imageTexture(const std::string& file, bool repeat) {
+    return "ImageTexture { url \"file://" + textureFolder() + "/" + file + "\" repeatS " + (repeat ? "TRUE" : "FALSE") +
+           " repeatT " + (repeat ? "TRUE" : "FALSE") +
+           " textureProperties TextureProperties { minificationFilter \"NEAREST_PIXEL\""
+           " magnificationFilter \"NEAREST_PIXEL\" } }";
+}
+
+const PictureCase pictureCases[] = {
+    {"sphere_directional_phong",
+     "Shape { shading \"PHONG\" appearance Appearance { material Material { diffuseColor 1 0.5 0.2 } }"
+     " geometry Sphere { } }",
+     "directional"},
+    {"sphere_directional_gouraud",
+     "Shape { shading \"GOURAUD\" appearance Appearance { material Material { diffuseColor 1 0.5 0.2 } }"
+     " geometry Sphere { } }",
+     "directional"},
+    {"box_point_phong",
+     "Transform { rotation 1 1 0 0.6 children Shape { shading \"PHONG\" appearance Appearance {"
+     " material Material { diffuseColor 0.2 0.6 1 } } geometry Box { size 1.4 1.4 1.4 } } }",
+     "point"},
+    {"sphere_spot_phong",
+     "Shape { shading \"PHONG\" appearance Appearance { material Material { diffuseColor 1 1 1 } }"
+     " geometry Sphere { } }",
+     "spot"},
+    {"sphere_material_gouraud",
+     "Shape { appearance Appearance { material Material { diffuseColor 0.3 0.3 0.8 specularColor 1 1 1"
+     " shininess 0.3 emissiveColor 0.2 0 0 } } geometry Sphere { } }",
+     "directional"},
+    {"colors_per_vertex",
+     "Shape { appearance Appearance { material Material { } } geometry IndexedFaceSet {"
+     " coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] } coordIndex [ 0 1 2 3 -1 ]"
+     " color Color { color [ 1 0 0, 0 1 0, 0 0 1, 1 1 0 ] } } }",
+     "directional"},
+    {"emissive_unlit",
+     "Shape { appearance Appearance { material Material { diffuseColor 0 0 0 specularColor 0 0 0"
+     " ambientIntensity 0 emissiveColor 0 0.8 0.4 } } geometry Sphere { } }",
+     ""},
+    {"image_repeat", texturedQuad(imageTexture("checker.png", true)), "directional"},
+    {"image_clamp", texturedQuad(imageTexture("checker.png", false)), "directional"},
+    {"multitexture_modulate",
+     texturedQuad("MultiTexture { mode [ \"MODULATE\" \"MODULATE\" ] texture [ " +
+                  imageTexture("checker.png", true) + " " + imageTexture("blue.png", true) + " ] }"),
+     "directional"},
+    {"multitexture_add",
+     texturedQuad("MultiTexture { mode [ \"MODULATE\" \"ADD\" ] texture [ " + imageTexture("checker.png", true) +
+                  " " + imageTexture("blue.png", true) + " ] }"),
+     "directional"},
+    {"image_transformed",
+     texturedQuadTransformed(imageTexture("checker.png", true), "TextureTransform { scale 2 1 rotation 0.3 }"),
+     "directional"},
+    {"texgen_coord",
+     "Shape { appearance Appearance { material Material { } texture " + imageTexture("checker.png", true) +
+         " } geometry IndexedFaceSet { coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] }"
+         " coordIndex [ 0 1 2 3 -1 ] texCoord TextureCoordinateGenerator { mode \"COORD\" } } }",
+     "directional"},
+    {"texgen_sphere",
+     "Shape { appearance Appearance { material Material { } texture " + imageTexture("checker.png", true) +
+         " } geometry IndexedFaceSet { coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] }"
+         " coordIndex [ 0 1 2 3 -1 ] texCoord TextureCoordinateGenerator { mode \"SPHERE\" } } }",
+     "directional"},
+    // Two spheres, at 3 and 6 from the camera, in grey fog.
+    {"fog_linear",
+     "Fog { fogType \"LINEAR\" visibilityRange 7 color 0.6 0.6 0.6 }"
+     " Transform { translation -0.8 0 0 children DEF S Shape { appearance Appearance { material Material {"
+     " diffuseColor 0.2 0.4 1 } } geometry Sphere { radius 0.7 } } }"
+     " Transform { translation 1.2 0 -3 children USE S }",
+     "directional"},
+    {"fog_exponential",
+     "Fog { fogType \"EXPONENTIAL\" visibilityRange 10 color 0.6 0.6 0.6 }"
+     " Transform { translation -0.8 0 0 children DEF S Shape { appearance Appearance { material Material {"
+     " diffuseColor 0.2 0.4 1 } } geometry Sphere { radius 0.7 } } }"
+     " Transform { translation 1.2 0 -3 children USE S }",
+     "directional"},
+    // A texture that cannot load leaves the square untextured, with the loading warning.
+    {"texture_missing", texturedQuad(imageTexture("missing.png", true)), "directional", 1},
+};
+
+TEST_F(GLRendererTest, GoldenPictures) {
+    for (const PictureCase& c : pictureCases) {
+        SCOPED_TRACE(c.name);
+        TestWarnings warnings;
+        for (auto& s : shapes) s->releaseRendererResources(cache);
+        shapes.clear();
+        load(c.scene);
+        if (HasFatalFailure()) return;
+
+        TDirectionalLightNode directional("", "");
+        directional.fdDirection->setValue({-0.5f, -0.5f, -1});
+        TPointLightNode point("", "");
+        point.fdLocation->setValue({1.5f, 1.5f, 2});
+        TSpotLightNode spot("", "");
+        spot.fdLocation->setValue({0, 0, 3});
+        spot.fdDirection->setValue({0, 0, -1});
+        spot.fdCutOffAngle->setValue(0.3f);
+        spot.fdBeamWidth->setValue(0.2f);
+        TLightInstancesList lights;
+        TTraverseState origin;
+        const std::string light = c.light;
+        if (light == "directional") lights.add(directional.createLightInstance(origin));
+        if (light == "point") lights.add(point.createLightInstance(origin));
+        if (light == "spot") lights.add(spot.createLightInstance(origin));
+
+        TGLRenderer renderer(nullptr, cache);
+        prepareTextures(renderer);
+        auto* fog = dynamic_cast<TFogNode*>(root->findNode(nodeClassOf<TFogNode>(), false));
+        std::unique_ptr<TRGBImage> picture = draw(renderer, lights, fog);
+        // A program that failed to link shows its driver log here.
+        EXPECT_EQ(int(warnings.lines.size()), c.warnings)
+            << (warnings.lines.empty() ? "" : warnings.lines[0]) << "\n"
+            << renderer.shader.describeShaderAsX3D(c.name);
+        EXPECT_EQ(compareWithGolden(c.name, *picture, 3), "");
+    }
+}
+
+TGLESEntryPoints rendererRealGL;
+
+// Records the draw calls with the program in use at each.
+void recordDraws(const TGLESEntryPoints& real) {
+    rendererRealGL = real;
+    gles().glDrawElements = [](GLenum mode, GLsizei n, GLenum type, const void* offset) {
+        glCalls().push_back("glDrawElements " + std::to_string(mode) + " " + std::to_string(n) + " " +
+                            std::to_string(reinterpret_cast<uintptr_t>(offset)));
+        rendererRealGL.glDrawElements(mode, n, type, offset);
+    };
+    gles().glDrawArrays = [](GLenum mode, GLint first, GLsizei n) {
+        glCalls().push_back("glDrawArrays " + std::to_string(mode) + " " + std::to_string(first) + " " +
+                            std::to_string(n));
+        rendererRealGL.glDrawArrays(mode, first, n);
+    };
+    gles().glUseProgram = [](GLuint program) {
+        glCalls().push_back("glUseProgram " + std::to_string(program));
+        rendererRealGL.glUseProgram(program);
+    };
+}
+
+TEST_F(GLRendererTest, StripsDrawFromTheIndexBufferOneByOne) {
+    load("Shape { appearance Appearance { material Material { } } geometry IndexedTriangleStripSet {"
+         " index [0 1 2 3 -1 4 5 6 -1 7 8 9 10 11] coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0, 1 1 0,"
+         " 0 0 0, 1 0 0, 0 1 0, 0 0 0, 1 0 0, 0 1 0, 1 1 0, 2 1 0 ] } } }");
+    recordDraws(saved);
+    TGLRenderer renderer(nullptr, cache);
+    TLightInstancesList noLights;
+    draw(renderer, noLights);
+    std::vector<std::string> draws;
+    for (const std::string& c : glCalls())
+        if (c.rfind("glDraw", 0) == 0) draws.push_back(c);
+    const std::string strip = std::to_string(GL_TRIANGLE_STRIP);
+    EXPECT_EQ(draws, (std::vector<std::string>{"glDrawElements " + strip + " 4 0", "glDrawElements " + strip + " 3 16",
+                                               "glDrawElements " + strip + " 5 28"}));
+}
+
+TEST_F(GLRendererTest, OverridesPrepareOnlyAndProgramReuse) {
+    load("Shape { appearance Appearance { material Material { } } geometry Sphere { } }"
+         "Shape { appearance Appearance { material Material { diffuseColor 1 0 0 } } geometry Box { } }");
+    recordDraws(saved);
+    TLightInstancesList noLights;
+
+    // Preparing makes the program and the buffers but draws nothing.
+    TGLRenderer renderer(nullptr, cache);
+    renderer.prepareOnly = 1;
+    draw(renderer, noLights);
+    EXPECT_EQ(glCallCount("glDraw"), 0);
+    ASSERT_NE(shapes[0]->programEntries[0], nullptr);
+    ASSERT_NE(shapes[0]->cacheEntry, nullptr);
+    // Both shapes are lit the same way, so they share one program.
+    EXPECT_EQ(shapes[0]->programEntries[0], shapes[1]->programEntries[0]);
+    EXPECT_EQ(cache.programs.size(), 1u);
+
+    renderer.prepareOnly = 0;
+    glCalls().clear();
+    draw(renderer, noLights);
+    EXPECT_EQ(glCallCount("glDraw"), 2);
+    EXPECT_EQ(cache.programs.size(), 1u);
+    EXPECT_EQ(cache.shapes.size(), 2u);
+
+    // An override replaces the generated programs; the alpha-test one only for alpha-tested shapes.
+    TGLSLProgram plain, alphaTested;
+    for (TGLSLProgram* p : {&plain, &alphaTested}) {
+        p->attachVertexShader(
+            "attribute vec4 qor_Vertex;\nuniform mat4 qor_ModelViewMatrix;\nuniform mat4 qor_ProjectionMatrix;\n"
+            "void main() { gl_Position = qor_ProjectionMatrix * qor_ModelViewMatrix * qor_Vertex; }\n");
+        p->attachFragmentShader("precision mediump float;\nvoid main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }\n");
+        p->link();
+    }
+    renderer.attributes->programOverride = &plain;
+    renderer.attributes->programOverrideAlphaTest = &alphaTested;
+    glCalls().clear();
+    std::unique_ptr<TRGBImage> picture = draw(renderer, noLights);
+    EXPECT_EQ(glCallCount("glUseProgram " + std::to_string(plain.programId)), 1);
+    EXPECT_EQ(glCallCount("glUseProgram " + std::to_string(alphaTested.programId)), 0);
+    EXPECT_EQ(*picture->pixelAt(32, 32), (TVector3Byte{255, 0, 255}));
+}
+
+TEST_F(GLRendererTest, ComposedShaderFieldsAreUniformsAndTexturesOfTheProgram) {
+    load("DEF M Material { diffuseColor 1 1 1 }"
+         "Shape { appearance Appearance { shaders DEF S ComposedShader {"
+         "  inputOutput SFColor tint 1 0.5 0"
+         "  inputOutput SFNode picture " + imageTexture("checker.png", true) +
+         "  parts [ ShaderPart { type \"VERTEX\" url \"data:text/plain,"
+         "attribute vec4 qor_Vertex; uniform mat4 qor_ModelViewMatrix; uniform mat4 qor_ProjectionMatrix;"
+         " void main() { gl_Position = qor_ProjectionMatrix * qor_ModelViewMatrix * qor_Vertex; }\" }"
+         "  ShaderPart { type \"FRAGMENT\" url \"data:text/plain,"
+         "precision mediump float; uniform vec4 tint; uniform sampler2D picture;"
+         " void main() { gl_FragColor = tint * texture2D(picture, vec2(0.25, 0.25)); }\" } ] } }"
+         " geometry Sphere { } }"
+         "ROUTE M.diffuseColor_changed TO S.set_tint");
+    if (HasFatalFailure()) return;
+    TestWarnings warnings;
+    TGLRenderer renderer(nullptr, cache);
+    // The program's texture field is prepared like any texture of the shape.
+    auto* shaderNode = root->findNode(nodeClassOf<TComposedShaderNode>(), false);
+    ASSERT_NE(shaderNode, nullptr);
+    auto* pictureField = dynamic_cast<TSFNode*>(shaderNode->interfaceDeclarations()->tryFindField("picture"));
+    ASSERT_NE(pictureField, nullptr);
+    ASSERT_NE(renderer.textureResources->prepare(*shapes[0]->state(true), pictureField->value()), nullptr);
+    TLightInstancesList noLights;
+    std::unique_ptr<TRGBImage> picture = draw(renderer, noLights);
+    EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
+    const TVector3Byte orange = *picture->pixelAt(32, 32);
+    EXPECT_EQ(orange[0], 255);
+    EXPECT_NEAR(orange[1], 128, 2);
+    EXPECT_EQ(orange[2], 0);
+
+    auto* material = dynamic_cast<TMaterialNode*>(root->fdChildren->item(0));
+    ASSERT_NE(material, nullptr);
+    TSFColor green(nullptr, false, "", vector3(0, 1, 0));
+    material->fdDiffuseColor->eventIn()->send(&green, TX3DTime{1, 0});
+    picture = draw(renderer, noLights);
+    EXPECT_EQ(*picture->pixelAt(32, 32), (TVector3Byte{0, 255, 0}));
+}
+
+TEST_F(GLRendererTest, ShaderSourcesGoToTheLogWhenAsked) {
+    load("Shape { appearance Appearance { material Material { } } geometry Box { } }");
+    glesLibraries().logShaderSources = true;
+    LogCapture log;
+    TGLRenderer renderer(nullptr, cache);
+    TLightInstancesList noLights;
+    draw(renderer, noLights);
+    glesLibraries().logShaderSources = false;
+    EXPECT_NE(log.text().find("Generated Shader"), std::string::npos);
+    EXPECT_NE(log.text().find("qor_ModelViewMatrix"), std::string::npos);
+}
+
+TEST_F(GLRendererTest, SolidColorModeDrawsUnlitAndUntextured) {
+    load(texturedQuad(imageTexture("checker.png", true)));
+    if (HasFatalFailure()) return;
+    TGLRenderer renderer(nullptr, cache);
+    prepareTextures(renderer);
+    renderer.attributes->setDrawMode(1);
+    renderer.attributes->solidColor = {0, 0, 1};
+    TDirectionalLightNode light("", "");
+    TLightInstancesList lights;
+    TTraverseState origin;
+    lights.add(light.createLightInstance(origin));
+    std::unique_ptr<TRGBImage> picture = draw(renderer, lights);
+    EXPECT_EQ(*picture->pixelAt(20, 20), (TVector3Byte{0, 0, 255}));
+    EXPECT_EQ(*picture->pixelAt(40, 44), (TVector3Byte{0, 0, 255}));
+    EXPECT_TRUE(renderer.shader.textureShaders.empty());
+    EXPECT_TRUE(renderer.shader.lights.empty());
+}
+
+TEST_F(GLRendererTest, CubeMapAnd3DTextureResources) {
+    const std::string side = imageTexture("checker.png", true);
+    load(texturedQuad("ComposedCubeMapTexture { back " + side + " front " + side + " left " + side + " right " + side +
+                      " top " + side + " bottom " + side + " }") +
+         texturedQuad("ImageTexture3D { }"));
+    if (HasFatalFailure()) return;
+    TestWarnings warnings;
+    {
+        TGLRenderer renderer(nullptr, cache);
+        prepareTextures(renderer);
+        EXPECT_EQ(cache.cubeMaps.size(), 1u);
+        EXPECT_EQ(warnings.lines, std::vector<std::string>{"X3d: E3dTex0"});
+        // The cube map is sampled by its unit; the 3D texture leaves its square untextured.
+        TLightInstancesList noLights;
+        draw(renderer, noLights);
+        EXPECT_EQ(warnings.lines.size(), 1u) << warnings.lines.back();
+        EXPECT_EQ(cache.programs.size(), 2u);
+    }
+    // The renderer gave every texture back when it went.
+    EXPECT_TRUE(cache.cubeMaps.empty());
+}
+
+TEST_F(GLRendererTest, MovieTextureShowsTheFrameOfItsElapsedTime) {
+    for (int i = 1; i <= 3; ++i)
+        writeCheckerPng(textureFolder(), "frame" + std::to_string(i) + ".png", {uint8_t(80 * i), 0, 0},
+                        {uint8_t(80 * i), 0, 0});
+    load(texturedQuad("MovieTexture { url \"file://" + textureFolder() + "/frame@counter(1).png\" }"));
+    if (HasFatalFailure()) return;
+    TGLRenderer renderer(nullptr, cache);
+    prepareTextures(renderer);
+    auto* movie = dynamic_cast<TMovieTextureNode*>(shapes[0]->node()->appearance()->texture());
+    ASSERT_NE(movie, nullptr);
+    auto* resource = dynamic_cast<TMovieTextureResource*>(renderer.textureResources->find(movie));
+    ASSERT_NE(resource, nullptr);
+    EXPECT_EQ(cache.videoTextures.size(), 1u);
+    const GLuint first = resource->textureName();
+    movie->timeDependentHandler()->elapsedTime = 1.5 / 25;
+    const GLuint second = resource->textureName();
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(second, first);
+    // Backwards, the time counts from the end of the video.
+    movie->fdSpeed->setValue(-1);
+    movie->timeDependentHandler()->elapsedTime = 0.5 / 25;
+    EXPECT_NE(resource->textureName(), first);
+    renderer.textureResources->unprepare(movie);
+    EXPECT_TRUE(cache.videoTextures.empty());
+}
+
+TEST_F(GLRendererTest, ShadingFieldAndNormalMapsChoosePerPixelLighting) {
+    const struct {
+        std::string shape;
+        bool attribute, phong;
+    } cases[] = {
+        {"Shape { shading \"PHONG\" appearance Appearance { material Material { } } geometry Box { } }", false, true},
+        {"Shape { shading \"GOURAUD\" appearance Appearance { material Material { } } geometry Box { } }", true, false},
+        {"Shape { appearance Appearance { material Material { } } geometry Box { } }", true, true},
+        // A normal map needs per-pixel lighting whatever the shape asks.
+        {"Shape { shading \"GOURAUD\" appearance Appearance { material Material { } normalMap " +
+             imageTexture("checker.png", true) + " } geometry Box { } }",
+         false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        for (auto& s : shapes) s->releaseRendererResources(cache);
+        shapes.clear();
+        load(c.shape);
+        if (HasFatalFailure()) return;
+        TGLRenderer renderer(nullptr, cache);
+        renderer.attributes->setPerPixelLighting(c.attribute);
+        TLightInstancesList noLights;
+        draw(renderer, noLights);
+        EXPECT_EQ(renderer.shader.phongShading, c.phong);
+    }
+}
+
+}  // namespace

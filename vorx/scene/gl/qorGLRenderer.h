@@ -1,0 +1,156 @@
+// Drawing shapes with OpenGL ES 2.0. A scene opens a pass, hands every visible shape to
+// drawShape in drawing order and closes the pass. For each shape the renderer describes the
+// shape to its reusable shader (shading, material, lights, fog), gets the shape's vertex buffers
+// and program from the shared cache and hands the shape to a short-lived shape-rendering object
+// that binds the attributes and issues the draw calls.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "vorx/scene/gl/qorLightsRenderer.h"
+#include "vorx/scene/gl/qorRendererCache.h"
+#include "vorx/scene/gl/qorRenderingAttributes.h"
+#include "vorx/scene/gl/qorShader.h"
+#include "vorx/scene/gl/qorTextureResources.h"
+#include "vorx/scene/qorShape.h"
+
+namespace vorx {
+
+class TGLRenderer;
+class TLightInstancesList;
+class IAbstractFogObject;
+struct TArraysGeneratorClass;
+
+// What the renderer keeps for a shape: its program per pass, its buffers' cache entry and the
+// modelview the scene sets before drawing it.
+class TRendererShape : public TShape {
+public:
+    using TShape::TShape;
+    // Gives the cache entries back, as when the scene frees the shape's GL resources.
+    void releaseRendererResources(TRendererCache& cache);
+
+    std::array<TShaderProgramCacheEntry*, 2> programEntries{nullptr, nullptr};
+    TShapeCacheEntry* cacheEntry = nullptr;
+    TMatrix4Single modelView = identityMatrix4Single;
+};
+
+// The chain of shape-rendering steps; each class adds one concern to beforeRender (after its
+// base) and afterRender (before its base).
+class TShapeRendererBase : public TObject {
+public:
+    TShapeRendererBase(TGLRenderer& renderer, TRendererShape& shape);
+    virtual void render() = 0;
+
+    TGLRenderer& renderer;
+    TRendererShape& shape;
+    TAbstractGeometryNode* geometry;
+    TTraverseState* state;
+    TRenderingAttributes& attributes;
+    bool prepareOnly = false;
+    TGLSLProgram* program = nullptr;
+    TGeometryArrays* arrays = nullptr;
+    GLuint vbo[3] = {0, 0, 0};
+    TShader* shader = nullptr;
+    int32_t boundTextureUnits = 0;
+    bool lit = false;
+
+protected:
+    virtual void beforeRender() {}
+    virtual void afterRender() {}
+};
+
+class TShapeRendererTexCoords : public TShapeRendererBase {
+public:
+    using TShapeRendererBase::TShapeRendererBase;
+    void render() override;
+
+protected:
+    void beforeRender() override;
+
+private:
+    void drawArrays();
+};
+
+class TShapeRendererTexGen : public TShapeRendererTexCoords {
+public:
+    using TShapeRendererTexCoords::TShapeRendererTexCoords;
+
+protected:
+    void beforeRender() override;
+};
+
+class TShapeRendererFogCoord : public TShapeRendererTexGen {
+public:
+    using TShapeRendererTexGen::TShapeRendererTexGen;
+
+protected:
+    void beforeRender() override;
+};
+
+// Where the colour of the vertices comes from.
+enum class TColorSource : uint8_t { none, perVertex, unlit };
+
+class TShapeRendererVertexColor : public TShapeRendererFogCoord {
+public:
+    using TShapeRendererFogCoord::TShapeRendererFogCoord;
+    TColorSource colorSource() const;
+
+protected:
+    void beforeRender() override;
+};
+
+class TShapeShaderRenderer : public TShapeRendererVertexColor {
+public:
+    using TShapeRendererVertexColor::TShapeRendererVertexColor;
+
+protected:
+    void beforeRender() override;
+};
+
+class TGLRenderer : public TObject {
+public:
+    TGLRenderer(std::unique_ptr<TRenderingAttributes> attributes, TRendererCache& cache);
+    ~TGLRenderer() override;
+    TGLRenderer(const TGLRenderer&) = delete;
+    TGLRenderer& operator=(const TGLRenderer&) = delete;
+
+    // baseLights (may be null) reach every shape; lightRenderEvent may switch single lights off.
+    void beginPass(const TLightInstancesList* baseLights, TLightRenderEvent lightRenderEvent, int32_t pass);
+    void drawShape(TRendererShape& shape, IAbstractFogObject* fog);
+    void endPass();
+
+    // Frees the texture resources first.
+    std::unique_ptr<TTextureResourceList> textureResources;
+    TShader shader;
+    bool bumpMappingAllowed = false;
+    bool bumpMappingUsed = false;
+    int32_t normalMapTexCoord = 0;
+    int32_t boundTextureUnits = 0;
+    int32_t texCoordsNeeded = 0;
+    bool lighting = false;
+    bool alphaTest = false;
+    std::unique_ptr<TLightsRenderer> lightsRenderer;
+    IAbstractFogObject* fog = nullptr;
+    TFogValues fogValues;
+    std::unique_ptr<TRenderingAttributes> attributes;
+    TRendererCache& cache;
+    const TLightInstancesList* baseLights = nullptr;
+    int32_t pass = 0;
+    // While above zero the shapes are prepared (programs, buffers) but nothing is drawn.
+    int32_t prepareOnly = 0;
+
+private:
+    void cleanGLState(bool begin);
+    void enableTextures(TRendererShape& shape);
+    void enableTextureTransforms(TRendererShape& shape);
+    // Normal maps, surface textures and shadow maps are only drawn per pixel.
+    static bool needsPerPixelLighting(TAbstractShapeNode* shapeNode);
+    // The geometry's count of texture coordinate sets.
+    static int32_t shapeTexCoordSets(TAbstractGeometryNode* geometry);
+    void drawWithArrays(TRendererShape& shape, const TArraysGeneratorClass& generatorClass, float materialAlpha);
+};
+
+}  // namespace vorx

@@ -1,0 +1,173 @@
+// The texture units of the generated shaders: coordinates passed from the vertex to the fragment
+// shader, sampled per unit and mixed into the fragment colour by the unit's environment.
+#include <algorithm>
+
+#include "vorx/base/qorFormat.h"
+#include "vorx/scene/gl/qorGLVersion.h"
+#include "vorx/scene/gl/qorShader.h"
+#include "vorx/x3d/x3dNodesTexturing.h"
+
+namespace vorx {
+
+namespace {
+const std::string textureCrLf = "\r\n";
+
+std::vector<TX3DNode*> textureEffectsOf(TX3DNode* node) {
+    std::vector<TX3DNode*> effects;
+    if (auto* texture = dynamic_cast<TAbstractTextureNode*>(node))
+        for (int32_t i = 0; i < texture->fdEffects->count(); ++i) effects.push_back(texture->fdEffects->item(i));
+    return effects;
+}
+}  // namespace
+
+void TShader::enableTexGen(int32_t unit, uint8_t kind, bool toWorld) {
+    const TGLFeatures* features = activeGLFeatures();
+    if (!features || features->multiTexturing) gles().glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    const std::string c = format("qor_TexCoord%d", {int64_t(unit)});
+    switch (kind) {
+        case 0:
+            texGenCode += "vec3 r" + std::to_string(unit) + " = reflect(normalize(qor_vertex_eye.xyz), qor_normal_eye);" +
+                          textureCrLf;
+            texGenCode += "float m" + std::to_string(unit) + " = 2.0 * sqrt(r" + std::to_string(unit) + ".x * r" +
+                          std::to_string(unit) + ".x + r" + std::to_string(unit) + ".y * r" + std::to_string(unit) +
+                          ".y + (r" + std::to_string(unit) + ".z + 1.0) * (r" + std::to_string(unit) + ".z + 1.0));" +
+                          textureCrLf;
+            texGenCode += c + ".st = r" + std::to_string(unit) + ".xy / m" + std::to_string(unit) + " + vec2(0.5);" +
+                          textureCrLf;
+            hash_.addInteger(int64_t(unit) * 1301 + 1301);
+            break;
+        case 1:
+            texGenCode += c + ".xyz = qor_normal_eye;" + textureCrLf;
+            hash_.addInteger(int64_t(unit) * 1303 + 1303);
+            break;
+        case 2:
+            texGenCode += c + ".xyz = -reflect(-vec3(qor_vertex_eye), qor_normal_eye);" + textureCrLf;
+            hash_.addInteger(int64_t(unit) * 1307 + 1307);
+            break;
+        default: throw EInternalError("ShaderTexGenAll unknown");
+    }
+    if (toWorld) {
+        texGenCode += c + ".w = 0.0; " + c + " = qor_CameraInverseMatrix * " + c + ";" + textureCrLf;
+        needsCameraInverseMatrix = true;
+        hash_.addInteger(263);
+    }
+}
+
+void TShader::enableTexGenPlane(int32_t unit, uint8_t space, uint8_t component, const TVector4Single& plane) {
+    if (space > 1) throw EInternalError("ShaderTexGenComp unknown");
+    static const char* const upper[] = {"S", "T", "R", "Q"};
+    static const char* const lower[] = {"s", "t", "p", "q"};
+    const int c = component & 3;
+    auto uniform = std::make_unique<TDynamicUniformVec4>();
+    uniform->name = std::string("qor_") + (space == 0 ? "EyePlane" : "ObjectPlane") + upper[c] + std::to_string(unit);
+    uniform->declaration = "uniform vec4 " + uniform->name + ";" + textureCrLf;
+    uniform->value = plane;
+    texGenCode += format("qor_TexCoord%d", {int64_t(unit)}) + "." + lower[c] + " = dot(" +
+                  (space == 0 ? "qor_vertex_eye" : "vertex_object") + ", " + uniform->name + ");" + textureCrLf;
+    dynamicUniforms.push_back(std::move(uniform));
+    hash_.addInteger((int64_t(unit) + 1) * 1319 * (int64_t(space) + 1) * (int64_t(component) + 1));
+}
+
+void TShader::enableTextureTransform(int32_t unit, const TMatrix4Single& matrix) {
+    auto uniform = std::make_unique<TDynamicUniformMat4>();
+    uniform->name = format("qor_TextureMatrix%d", {int64_t(unit)});
+    uniform->declaration = "uniform mat4 " + uniform->name + ";" + textureCrLf;
+    uniform->value = matrix;
+    dynamicUniforms.push_back(std::move(uniform));
+    textureMatrixUnits.push_back(unit);
+    hash_.addInteger(int64_t(unit) * 1973 + 1973);
+}
+
+void TShader::enableTexture(int32_t unit, uint8_t textureType, TX3DNode* textureNode, const TTextureCombine& mode,
+                            int32_t shadowMapSize, TX3DNode* shadowLight) {
+    const TGLFeatures* features = activeGLFeatures();
+    if (!features || features->multiTexturing) gles().glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    auto texture = std::make_unique<TTextureShader>();
+    texture->unit = unit;
+    texture->hasTextureMatrix =
+        std::find(textureMatrixUnits.begin(), textureMatrixUnits.end(), unit) != textureMatrixUnits.end();
+    texture->textureType = textureType;
+    texture->textureNode = textureNode;
+    texture->mode = mode;
+    texture->shadowMapSize = shadowMapSize;
+    texture->shadowLight = shadowLight;
+    texture->shader = this;
+    if (textureType != TTextureShader::ttNone) texture->samplerName = format("qor_texture_%d", {int64_t(unit)});
+    if (textureType == TTextureShader::ttShadowMap || textureType == TTextureShader::ttNone ||
+        !textureEffectsOf(textureNode).empty() || mode.textureFunction != 0)
+        requiresShaders = true;
+    textureShaders.push_back(std::move(texture));
+    textureShaders.back()->prepareHash();
+}
+
+void TTextureShader::prepareHash() {
+    const int64_t n = unit;
+    shader->hash_.addInteger((int64_t(hasTextureMatrix) * 971 + 1) * (n + 1) * 977);
+    int64_t c = int64_t(mode.hash()) + int64_t(textureType) * 181 + int64_t(shadowMapSize) * 191 + 1;
+    if (shadowLight) c += int64_t(reinterpret_cast<uintptr_t>(shadowLight));
+    shader->hash_.addInteger(c * (n + 1) * 179);
+    shader->hash_.addEffects(textureEffectsOf(textureNode));
+}
+
+void TTextureShader::generateCode(std::string& vertexDeclarations, std::string& vertexInit,
+                                  std::string& fragmentDeclarations, std::string& textureApply, bool first) const {
+    const std::string n = std::to_string(unit);
+    const std::string coord = "qor_TexCoord" + n;
+    vertexDeclarations += "attribute vec4 qor_MultiTexCoord" + n + ";" + textureCrLf;
+    vertexDeclarations += "varying vec4 " + coord + ";" + textureCrLf;
+    vertexInit += coord + " = qor_MultiTexCoord" + n + ";" + textureCrLf;
+    if (hasTextureMatrix) vertexInit += coord + " = qor_TextureMatrix" + n + " * " + coord + ";" + textureCrLf;
+    fragmentDeclarations += "varying vec4 " + coord + ";" + textureCrLf;
+
+    std::string read;
+    switch (textureType) {
+        case ttTexture2D: read = "texture2DProj(" + samplerName + ", " + coord + ")"; break;
+        case ttCubeMap: read = "textureCube(" + samplerName + ", " + coord + ".xyz)"; break;
+        case ttTexture3D: read = "texture3DProj(" + samplerName + ", " + coord + ")"; break;
+        case ttNone: read = "vec4(1.0, 0.0, 1.0, 1.0)"; break;
+        default: read = "vec4(vec3(shadow(" + samplerName + ", " + coord + ", " + std::to_string(shadowMapSize) +
+                        ".0)), fragment_color.a)";
+    }
+    if (!samplerName.empty()) {
+        const char* samplerType = textureType == ttCubeMap     ? "samplerCube"
+                                  : textureType == ttTexture3D ? "sampler3D"
+                                                               : "sampler2D";
+        fragmentDeclarations += std::string("uniform ") + samplerType + " " + samplerName + ";" + textureCrLf;
+    }
+    if (first) textureApply += "vec4 texture_color;" + textureCrLf;
+    textureApply += "texture_color = " + read + ";" + textureCrLf;
+
+    // How the unit mixes into the colour so far.
+    const std::string d = "fragment_color", t = "texture_color";
+    std::string line;
+    if (!mode.disabled) {
+        switch (mode.combine[0]) {
+            case 1: line = mode.sourceArgument[0] == 1 ? d + " = " + d + ";" : d + " = " + t + ";"; break;
+            case 3: line = d + " += " + t + ";"; break;
+            case 4: line = d + " = " + t + " - " + d + ";"; break;
+            default: line = d + " *= " + t + ";";
+        }
+        if (mode.textureFunction == 1) line += d + ".rgb = vec3(1.0) - " + d + ".rgb;";
+        if (mode.textureFunction == 2) line += d + ".rgb = vec3(" + d + ".a);";
+    }
+    textureApply += line + textureCrLf;
+}
+
+void TShader::insertTextureCode() {
+    if (textureShaders.empty()) return;
+    std::vector<std::string>& vertex = source_->operator[](TShaderType::stVertex);
+    std::vector<std::string>& fragment = source_->operator[](TShaderType::stFragment);
+    if (vertex.empty() || fragment.empty()) return;
+    std::string vertexDeclarations, vertexInit, fragmentDeclarations, textureApply;
+    bool first = true;
+    for (const auto& texture : textureShaders) {
+        texture->generateCode(vertexDeclarations, vertexInit, fragmentDeclarations, textureApply, first);
+        first = false;
+    }
+    insertAtMarker(vertex[0], vertexDeclarations, false);
+    insertAtMarker(fragment[0], fragmentDeclarations, false);
+    insertBeforeSlot(TShaderType::stVertex, "vertex_eye_space", vertexInit);
+    insertBeforeSlot(TShaderType::stFragment, "texture_apply", textureApply);
+}
+
+}  // namespace vorx
