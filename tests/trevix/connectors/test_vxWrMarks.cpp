@@ -4,6 +4,7 @@
 
 #include "connectorsTestSupport.h"
 #include "dibCanvas.h"
+#include "goldenPng.h"
 
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/connectors/vxDistR.h"
@@ -58,6 +59,31 @@ TEST_F(TwrMarks, EachMarkInItsPhase) {
             EXPECT_EQ(inkedPixels(canvas) > 0, front ? c.front : c.back) << (front ? "front" : "back");
         }
     }
+}
+
+// A selected step connector with every handle shown (F6): the split and move handles of its
+// segments, its two corners and its ends over the line, and the selection outline behind.
+TEST_F(TwrMarks, ASelectedStepConnectorsHandlesAsTheGoldenPicture) {
+    TCSystem cs;
+    auto* a = placed<TtestShape>(cs, 200, 6600, 800, 1200);
+    auto* w = new Twr();
+    w->routing = 1;
+    cs.addObject(w);
+    for (const TcoP& p : {TcoP{1000, 6000}, TcoP{5000, 6000}, TcoP{5000, 2000}, TcoP{9000, 2000}}) w->points->add(p.x, p.y);
+    w->attachStart(a, infoAt(a, {1000, 6000}, 2));
+    w->recalcBox();
+    w->editFlags = 1;
+    w->buildHandles();
+    w->resetMarks();
+    w->setMark(13, true);
+    w->setMark(2, true);
+    TdibCanvas canvas(200, 160, 0xFFFFFFFF, 50);
+    const TcurrentCanvasScope scope(&canvas.dib);
+    w->drawMarks(false);
+    w->drawBody(canvas.dib);
+    w->drawMarks(true);
+    const std::string diff = compareWithGolden("connector_handles", canvas.picture(), 2);
+    EXPECT_TRUE(diff.empty()) << diff;
 }
 
 // The read-out shows the pointer's coordinates and the straight length in the doc's units, after
