@@ -195,6 +195,11 @@ TEST_F(TwrModes, DrawingFromAPort) {
          [](TwrModes& t, Twr*) {
              for (double x : {1100.0, 1200.0, 1300.0, 1400.0, 1500.0, 1600.0}) t.move({x, 900});
              EXPECT_EQ(t.wire()->mode, Twr::modeStraightFree);
+             // Never onto a port of its own fixed object.
+             t.move({500, 700}, t.a);
+             t.move(t.port(t.a, 3), t.a, hitPort);
+             EXPECT_EQ(t.wire()->mode, Twr::modeStraightFree);
+             EXPECT_EQ(t.wire()->endObj(), nullptr);
              t.move({3000, 2000}, t.b);
              t.move(t.port(t.b, 1), t.b, hitPort);
              EXPECT_EQ(t.wire()->mode, Twr::modeStraightOnPort);

@@ -1,6 +1,6 @@
 // The connector's cursors on the Qt frame: after the start-up cursor step its two move pointers
 // are the size shapes and its other numbers the arrow; a connector setting its cursor sets the
-// application's.
+// application's once its event loop runs.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -35,11 +35,14 @@ TEST(ScreenCursor, TheConnectorsPointersOnTheQtFrame) {
     {
         Twr w;
         w.setCursor(Twr::cursorMoveV);
+        QCoreApplication::processEvents();
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::SizeVerCursor);
         w.setCursor(Twr::cursorMoveH);
+        QCoreApplication::processEvents();
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::SizeHorCursor);
         w.setCursor(0);
+        QCoreApplication::processEvents();
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the default gives the controls their own";
     }
     vx = nullptr;
