@@ -133,12 +133,17 @@ void drawConnector(TvxView& view, T2obj& from, T2obj& to) {
             n += view.doc()->layers->obj(i)->u_classid() == classId::connector ? 1 : 0;
         return n;
     }();
+    // Each move is handled before the next: the toolkit folds moves that queue up into one.
+    const auto moveTo = [&](QPoint p) {
+        QTest::mouseMove(master.viewport(), p);
+        QTest::qWait(30);
+    };
     QTest::mouseClick(view.toolButton(TvxView::tbNewConnector), Qt::LeftButton);
-    QTest::mouseMove(master.viewport(), insideA);
-    QTest::mouseMove(master.viewport(), edgeA);
+    moveTo(insideA);
+    moveTo(edgeA);
     QTest::mouseClick(master.viewport(), Qt::LeftButton, {}, edgeA);
-    QTest::mouseMove(master.viewport(), insideB);
-    QTest::mouseMove(master.viewport(), edgeB);
+    moveTo(insideB);
+    moveTo(edgeB);
     QTest::mouseClick(master.viewport(), Qt::LeftButton, {}, edgeB);
     QTest::qWait(50);
     int32_t after = 0;
