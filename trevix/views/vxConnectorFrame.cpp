@@ -1,5 +1,7 @@
 // The mouse frame takes over the drag of an attached connector pressed on its line: the views
 // link both, so they lend the frame to the connectors.
+#include "trevix/views/vxConnectorFrame.h"
+
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/connectors/vxWr.h"
 #include "trevix/figures/vxMFrame.h"
@@ -21,8 +23,10 @@ bool connectorFrameDrag(T2obj* holder, const Tobjs& objects, TSL& signal, const 
     return true;
 }
 
-const bool connectorFrameInstalled = (wrHooks().mouseFrameDrag = connectorFrameDrag, true);
+const bool connectorFrameInstalled = (installConnectorFrame(), true);
 
 }  // namespace
+
+void installConnectorFrame() { wrHooks().mouseFrameDrag = connectorFrameDrag; }
 
 }  // namespace trevix
