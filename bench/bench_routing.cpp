@@ -1,5 +1,6 @@
 // Step connectors routed between pairs of objects among others: 100 and 1,000 pairs on a page
-// that also holds as many unconnected objects. "Route" lays every connector's route anew from its
+// that also holds as many unconnected objects; and the drag of one object that holds 1,000 of
+// them ("DragWithAttached", the cost of one pointer move). "Route" lays every connector's route anew from its
 // fixed end; "MoveAndRoute" moves every object and routes every connector again, as the layers do
 // after a drag of everything. No packaged peer router exists among the Debian packages, so the
 // benchmark reports the cost per connector at both sizes (the per-connector time should stay level:
@@ -115,6 +116,71 @@ void BM_MoveAndRoute(benchmark::State& state) {
         benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MoveAndRoute)->Arg(100)->Arg(1000);
+
+// One object with 1,000 step connectors hanging on it, from its four sides to objects around it;
+// every move of the drag shifts the object and each connector follows its moved end, as the layer
+// update runs after each pointer move.
+struct Thub {
+    TCSystem cs;
+    T2obj* hub = nullptr;
+    std::vector<Twr*> wires;
+};
+
+std::unique_ptr<Thub> hubOf(int64_t count) {
+    static const bool installed = (testing::registerTestParts(), installText(), installConnectors(), true);
+    (void)installed;
+    auto h = std::make_unique<Thub>();
+    h->hub = shapeAt(h->cs, 0, 0, 3000, 3000);
+    const int64_t columns = 40;
+    for (int64_t i = 0; i < count; ++i) {
+        const uint8_t side = uint8_t(1 + i % 4);
+        const double k = double(i / 4);
+        const double x = side == 1 ? -20000 - double(i % columns) * 200 : side == 2 ? 23000 + double(i % columns) * 200
+                                                                                    : -40000 + k * 320;
+        const double y = side == 3 ? 20000 + double(i % columns) * 200 : side == 4 ? -23000 - double(i % columns) * 200
+                                                                                   : 40000 - k * 320;
+        T2obj* far = shapeAt(h->cs, x, y, 600, 300);
+        auto* w = new Twr();
+        w->routing = 1;
+        h->cs.addObject(w);
+        // Each connector leaves at a point of its own along its side.
+        const double t = (k + 1) / (double(count / 4) + 2);
+        const T2obj& hub = *h->hub;
+        const TcoP p = side == 1   ? TcoP{hub.left, hub.top - t * hub.height}
+                       : side == 2 ? TcoP{hub.left + hub.width, hub.top - t * hub.height}
+                       : side == 3 ? TcoP{hub.left + t * hub.width, hub.top}
+                                   : TcoP{hub.left + t * hub.width, hub.top - hub.height};
+        w->points->add(p.x, p.y);
+        TwConnInfo start;
+        start.setAt(h->hub, p, 0, side);
+        w->attachStart(h->hub, start);
+        const uint8_t farSide = side == 1 ? 2 : side == 2 ? 1 : side == 3 ? 4 : 3;
+        TwConnInfo end;
+        end.setAt(far, sideMiddle(*far, farSide), 0, farSide);
+        w->autoRoute(far, end);
+        h->wires.push_back(w);
+    }
+    return h;
+}
+
+void dragStep(Thub& h, double d) {
+    h.hub->moveBy(d, -d);
+    for (Twr* w : h.wires)
+        if (w->rerouteRequested()) w->reroute();
+}
+
+void BM_DragWithAttached(benchmark::State& state) {
+    auto h = hubOf(state.range(0));
+    double d = 25;
+    for (auto _ : state) {
+        dragStep(*h, d);
+        d = -d;
+        benchmark::DoNotOptimize(h->wires.back()->points->count());
+    }
+    state.counters["perConnector"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DragWithAttached)->Arg(1000);
 
 // The processor time of this process, in nanoseconds: the machine may be shared.
 double cpuNs() {

@@ -1,7 +1,7 @@
 // The program as a person uses it, in two starts on one fresh user folder: the first builds a doc
-// from the tool bar (a text item typed into, a closed curve, a table), saves it and quits; the
-// second finds the doc showing the same objects, its file byte for byte as saved. The window's
-// picture stays in the build folder.
+// from the tool bar (a text item typed into, a closed curve, a table, a connector drawn with the
+// mouse from the item to the table), saves it and quits; the second finds the doc showing the
+// same objects, its file byte for byte as saved. The window's picture stays in the build folder.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -24,6 +24,7 @@
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
+#include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/canvas/ui/vxWinScreen.h"
@@ -109,6 +110,51 @@ void placeAt(TvxView& view, TvxView::TtoolButton button, QPoint at) {
     QTest::qWait(50);
 }
 
+// The device point of a doc point in the master view.
+QPoint onScreen(TfocViewCtl& master, double x, double y) {
+    int32_t px = 0, py = 0;
+    master.canvas()->worldToDevice(x, y, px, py);
+    return {px, py};
+}
+
+// A step connector drawn with the mouse: the connector button, the pointer over the first object
+// and onto its right edge, a click there; then over the second object and onto its left edge, a
+// click there. Both objects hold the connector's ends.
+void drawConnector(TvxView& view, T2obj& from, T2obj& to) {
+    TfocViewCtl& master = *view.masterViewCtl();
+    const TcoRect a = from.boundsRect(), b = to.boundsRect();
+    const QPoint insideA = onScreen(master, (a.left + a.right) / 2, (a.top + a.bottom) / 2);
+    const QPoint edgeA = onScreen(master, a.right, (a.top + a.bottom) / 2);
+    const QPoint insideB = onScreen(master, (b.left + b.right) / 2, (b.top + b.bottom) / 2);
+    const QPoint edgeB = onScreen(master, b.left, (b.top + b.bottom) / 2);
+    const int32_t connectors = [&] {
+        int32_t n = 0;
+        for (int32_t i = 0; i < view.doc()->layers->count(); ++i)
+            n += view.doc()->layers->obj(i)->u_classid() == classId::connector ? 1 : 0;
+        return n;
+    }();
+    // Each move is handled before the next: the toolkit folds moves that queue up into one.
+    const auto moveTo = [&](QPoint p) {
+        QTest::mouseMove(master.viewport(), p);
+        QTest::qWait(30);
+    };
+    QTest::mouseClick(view.toolButton(TvxView::tbNewConnector), Qt::LeftButton);
+    moveTo(insideA);
+    moveTo(edgeA);
+    QTest::mouseClick(master.viewport(), Qt::LeftButton, {}, edgeA);
+    moveTo(insideB);
+    moveTo(edgeB);
+    QTest::mouseClick(master.viewport(), Qt::LeftButton, {}, edgeB);
+    QTest::qWait(50);
+    int32_t after = 0;
+    for (int32_t i = 0; i < view.doc()->layers->count(); ++i)
+        after += view.doc()->layers->obj(i)->u_classid() == classId::connector ? 1 : 0;
+    EXPECT_EQ(after, connectors + 1);
+    EXPECT_EQ(from.connectionCount(), 1);
+    EXPECT_EQ(to.connectionCount(), 1);
+    QTest::keyClick(&master, Qt::Key_Escape);
+}
+
 TEST(MainWindowE2E, BuildASaveAndQuit) {
     runProgram([](TvxView& view) {
         Tfocus& doc = *view.doc();
@@ -135,6 +181,7 @@ TEST(MainWindowE2E, BuildASaveAndQuit) {
         placeAt(view, TvxView::tbNewTable, inView(160, 260));
         QTest::keyClick(&master, Qt::Key_Escape);
         EXPECT_GE(doc.layers->count(), before + 3);
+        drawConnector(view, *item, *doc.layers->obj(doc.layers->count() - 1));
         QTest::mouseClick(view.toolButton(TvxView::tbSave), Qt::LeftButton);
         QTest::qWait(100);
         const std::string path = doc.filePath();

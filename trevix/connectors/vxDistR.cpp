@@ -120,6 +120,24 @@ void TdistR::outlinePoints(TPs& list) {
     for (const TcoP& p : {s, distRAdd(s, n, dimOffset), distRAdd(e, n, dimOffset), e}) list.add(p.x, p.y);
 }
 
+void TdistR::beginMove() {
+    TPs list;
+    outlinePoints(list);
+    ghostFrom(TcoPointArray(list.points.begin(), list.points.begin() + list.count()), false);
+}
+
+void TdistR::drawGhost() {
+    auto* c = dynamic_cast<TvxCanvas*>(vxCurrentCanvas());
+    if (!c || !ghost) return;
+    const TcoPointArray outline(ghost->points.begin(), ghost->points.begin() + ghost->count());
+    TcoPointArray pts(outline.size());
+    ghost->at->transformPoints(outline, pts);
+    c->setPenColorWidth(0xFF0000FF, TvxSysBase::stdLenD);
+    c->polylineMode(pts, 1);
+    ghostDrawn = std::make_unique<TresultPs>();
+    for (const TcoP& p : pts) ghostDrawn->addPoint(p);
+}
+
 void TdistR::placeArrows() {
     if (!pen) return;
     if (TLineArrow::hasHead(startArrow.get())) startArrow->placeOnSegment(dimEnd, dimStart, *pen, 0);

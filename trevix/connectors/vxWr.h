@@ -105,8 +105,12 @@ class Twr;
 
 // What other subsystems lend the connector: the properties dialog, which reads and changes the
 // connector through the operations below.
+// The mouse frame takes over when the user drags an attached connector by its line: it selects
+// the objects that lie in the holder (and the connectors that belong there), takes the signal
+// and the press point, and moves the selection. False when no frame could take the drag.
 struct TwrHooks {
     std::function<void(Twr&)> propertiesDialog;
+    std::function<bool(T2obj* holder, const Tobjs& objects, TSL& signal, const TcoP& pressPoint)> mouseFrameDrag;
 };
 TwrHooks& wrHooks();
 
@@ -162,6 +166,9 @@ public:
     bool canSnapTo(T2obj* other) override;
 
     // ---- TconnectorEnds
+    bool beingDrawn() const override { return mode == modeStraightOnPort || mode == modeStepOnPort; }
+    bool refusesEnds() const override { return mode == modeObliqueOnPort; }
+    bool isConnecting() const override;
     int32_t endLid(uint8_t end) const override { return end == 0 ? startLid : endLidValue; }
     TcoP endPoint(uint8_t end) const override { return end == 0 ? startPt() : endPt(); }
     void endGone(T2obj& obj, uint8_t end) override;
@@ -569,6 +576,92 @@ public:
 
     // ---- SVG (vxWrSvg.cpp)
     void writeSvgPath(TvxFile& f);
+
+    // ---- the mouse modes (vxWrModes.cpp)
+    static constexpr int16_t modeFirstLeg = 146;
+    static constexpr int16_t modeStraightOnPort = 147;
+    static constexpr int16_t modeStraightFree = 148;
+    static constexpr int16_t modeStepOnPort = 150;
+    static constexpr int16_t modeCornerAdded = 151;
+    static constexpr int16_t modeStepSelected = 153;
+    static constexpr int16_t modeLinePressed = 154;
+    static constexpr int16_t modeFreeLinePressed = 155;
+    static constexpr int16_t modeSegPressed = 156;
+    static constexpr int16_t modeSegDrag = 157;
+    static constexpr int16_t modeStraightEndPressed = 158;
+    static constexpr int16_t modeStepEndPressed = 159;
+    static constexpr int16_t modeObliqueOnPort = 164;
+    static constexpr int16_t modeFrameDrag = 451;
+    static constexpr int16_t modeLabelPressed = 504;
+    static constexpr int16_t modeLabelSelected = 505;
+    static constexpr int16_t modeCornerPressed = 604;
+    static constexpr int16_t modeCornerDrag = 605;
+    // The connector's cursor numbers.
+    static constexpr int32_t cursorDraw = 3;
+    static constexpr int32_t cursorOverPort = 4;
+    static constexpr int32_t cursorMove = 13;
+    static constexpr int32_t cursorOverEnd = 14;
+    static constexpr int32_t cursorDragEnd = 15;
+    void u_actOnSignal(TSL& signal) override;
+    void toIdle() override;
+    void initMode() override;
+    void doneMode() override;
+    void onIdleSignal() override;
+    void onHover() override;
+    void deleteObjCmd() override;
+    void showNoteState() override;
+    void showMenu() override;
+    void showDrawMenu();
+    // The selected menu: Cut, Copy, Delete, the common object entries, Send to Back and Bring
+    // to Front.
+    void buildSelectedMenu(TvxPopModel& menu);
+    // A new straight connector whose start sits on the port of obj; its free end follows the
+    // pointer until the button comes up.
+    void startFromPort(T2obj* obj, const TwConnInfo& info) override;
+    // The moving end point, counted from the fixed end.
+    void setLastPoint(double x, double y);
+    // Back to the selected mode of the routing (152 or 153), handles rebuilt.
+    void toSelected(bool repaint);
+    // The pressed point holds a press on the line: the drag goes to the mouse frame, moves the
+    // free connector whole, or only selects it.
+    void pressOnLine();
+    // The first segment from the fixed end when only the fixed point is left.
+    void rebuildFirstLeg();
+    // Adds a corner at the moving end while a step connector is drawn.
+    void addCorner();
+    // The connector ends its drawing: a corner for a two-point route, then changed.
+    void finishStepDrawing();
+    // The end of a segment drag: the path cleaned unless it is the shared step of a merge.
+    void endSegmentDrag();
+    // A click on a segment handle turns a split handle into a move handle and back.
+    void toggleSegHandle();
+    // A split handle cuts its segment into thirds; the middle third is dragged.
+    void startSegmentDrag();
+    // The third move on an end handle of a step connector.
+    void dragStepEnd(const TcoP& p);
+    // The objects that the mouse frame takes with the connector (or the connectors at its end).
+    Tobjs* endGroupList() const { return endGroup.get(); }
+    std::unique_ptr<TobjPopup> popup;
+    std::unique_ptr<Tobjs> endGroup;
+    int32_t moveCount = 0;
+    int32_t dragCount = 0;
+
+    // ---- marks, cursors and the status read-out (vxWrMarks.cpp)
+    // Front phase (restore): the ghost, the handles, the text's marks, the path highlight, the
+    // symbol and tick frames, the hover frame; back phase: the selection outline.
+    void drawMarks(bool restore) override;
+    void eraseMarks(bool restore) override;
+    bool hitMarks(TSL& signal) override;
+    void showHandles();
+    void hideHandles();
+    void drawPathHighlight();
+    void erasePathHighlight();
+    // "   x = X   y = Y   length = L" in the status bar, after "caption: " when one is given.
+    void showPosition(const std::string& caption, double x, double y);
+    // The text showPosition shows; empty when the doc measures no lengths or the connector
+    // has no length label.
+    std::string positionText(const std::string& caption, double x, double y);
+    std::unique_ptr<TPs> pathHighlightDrawn;
 
     // ---- fields, in their order
     int32_t startLid = -1;

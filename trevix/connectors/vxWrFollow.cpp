@@ -42,7 +42,7 @@ void Twr::setReversedBy(const TwConn* record) {
 
 void Twr::resetReversed() {
     if (lastSegIndex() + 1 > 0) return;
-    reversed = startObj() ? 1 : 0;
+    reversed = endObj() ? 1 : 0;
 }
 
 TcoP Twr::endShiftOf(const TwConn* record) const {

@@ -105,22 +105,20 @@ void Twr::moveLastPoint(double x, double y) {
     const int32_t n = points->count();
     if (n < 2) return;
     const int32_t last = reversed ? 0 : n - 1;
+    // The last segment leaves the second-last point across the segment before it.
+    const TcoP q = pointAt(n - 2);
     TcoP p = pointAt(n - 1);
     if (n == 2) {
         const bool touches = startObj() || endObj();
-        if (touches) {
-            const uint8_t side = sideOfEnd(fixedEnd());
-            if (side == 1 || side == 2)
-                p.x = x;
-            else if (side == 3 || side == 4)
-                p.y = y;
-        } else {
-            p.x = x;
-        }
-    } else if (segHorizontal(pointAt(n - 3), pointAt(n - 2))) {
-        p.y = y;
+        const uint8_t side = touches ? sideOfEnd(fixedEnd()) : 1;
+        if (side == 1 || side == 2)
+            p = TcoP{x, q.y};
+        else if (side == 3 || side == 4)
+            p = TcoP{q.x, y};
+    } else if (segHorizontal(pointAt(n - 3), q)) {
+        p = TcoP{q.x, y};
     } else {
-        p.x = x;
+        p = TcoP{x, q.y};
     }
     points->setPoint(last, p);
 }

@@ -17,6 +17,7 @@
 #include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/model/vxVac.h"
+#include "trevix/model/vxWConns.h"
 #include "trevix/model/vxWindowControls.h"
 
 namespace trevix {
@@ -126,7 +127,10 @@ bool T2obj::signalFromDragging(const TSL& sl) const {
 
 bool T2obj::signalFromConnecting(const TSL& sl) const {
     auto* t = dynamic_cast<T2obj*>(sl.target);
-    if (t && t->foc() == foc() && t->isConnector() && t->moving) return true;
+    if (t && t->foc() == foc() && t->isConnector()) {
+        if (t->moving) return true;
+        if (auto* ends = dynamic_cast<TconnectorEnds*>(t); ends && ends->isConnecting()) return true;
+    }
     TCSystem* cs = foc();
     return cs && sl.target == cs->placeholder.get() && cs->placeholder->mode == modeVacConnecting;
 }

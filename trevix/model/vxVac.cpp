@@ -10,6 +10,7 @@
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxObjFactory.h"
+#include "trevix/model/vxWConns.h"
 
 namespace trevix {
 
@@ -371,6 +372,9 @@ void Tvac::actConnectorStart(TSL& s) {
             std::unique_ptr<T2obj> connector = createObjectOfClass(classId::connector);
             T2obj* placed = connector.get();
             owner->addObjectAfter(hoverTarget, connector.release());
+            // The new connector starts on the port under the pointer.
+            if (auto* ends = dynamic_cast<TconnectorEnds*>(placed); ends && hoverTarget->connTarget)
+                ends->startFromPort(hoverTarget, *hoverTarget->connTarget);
             forgetHoverTarget();
             toIdle();
             s.setTarget(placed);

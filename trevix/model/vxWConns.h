@@ -198,6 +198,14 @@ public:
     // Being drawn (modes 147 and 150) or otherwise kept from taking new ends (mode 164).
     virtual bool beingDrawn() const { return false; }
     virtual bool refusesEnds() const { return false; }
+    // Its moving end is being drawn or dragged, free or over a port.
+    virtual bool isConnecting() const { return false; }
+    // A new connector starts at the object's connection point; the insertion tool calls this
+    // right after adding it to the container.
+    virtual void startFromPort(T2obj* obj, const TwConnInfo& info) {
+        (void)obj;
+        (void)info;
+    }
 };
 
 // The connector of a Lid in the container of the Lid table; nil when the Lid names none.
