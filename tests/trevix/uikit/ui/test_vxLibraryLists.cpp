@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "trevix/uikit/ui/vxBaseTexLv.h"
 #include "trevix/uikit/ui/vxDirTree.h"
 #include "trevix/uikit/ui/vxEdColorLV.h"
+#include "trevix/uikit/ui/vxTexDlg.h"
 
 namespace trevix {
 namespace {
@@ -258,6 +260,52 @@ TEST(BaseTexLV, AMissingBitmapIsNamedAndLeftWhite) {
     list.resize(200, 80);
     const QImage shot = list.viewport()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(8, 6), QColor(Qt::white));
+}
+
+TEST(TexDlg, TheSecondOpeningStartsAtTheFirstChoiceAndCancelKeepsThePrevious) {
+    QTemporaryDir dir;
+    TsingleFileLV::installServices();
+    const std::string base = dir.path().toStdString() + "/textures/";
+    const std::string idA(36, 'a'), idB(36, 'b');
+    writeFile(base + "diverse/d.txt", idA + " Sand\r\n");
+    writeFile(base + "stone/s.txt", idB + " Granite\r\n");
+    TvxTexDlg::texturesFolder = base;
+    TvxTexDlg::lastTexFolder.clear();
+    const auto run = [](TvxTexDlg& dlg, std::function<void(TvxTexDlg&)> act) {
+        QTimer::singleShot(0, [&] { act(dlg); });
+        return dlg.exec();
+    };
+    {
+        TvxTexDlg dlg;
+        const int r = run(dlg, [&](TvxTexDlg& d) {
+            EXPECT_EQ(d.dirTree->selectorPart()->currentPath, base + "diverse/");
+            d.dirTree->selectorPart()->selectPath(base + "stone/");
+            const QRect item = d.selTexLV->visualItemRect(d.selTexLV->item(0));
+            QTest::mouseClick(d.selTexLV->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+        });
+        EXPECT_EQ(r, 1);
+        EXPECT_EQ(dlg.resultId, idB);
+        EXPECT_EQ(dlg.resultName, "Granite");
+    }
+    {
+        TvxTexDlg dlg;
+        dlg.prevTexField->setTexture(idA, "Sand");
+        const int r = run(dlg, [&](TvxTexDlg& d) {
+            EXPECT_EQ(d.dirTree->selectorPart()->currentPath, base + "stone/");
+            EXPECT_EQ(d.selTexLV->getCount(), 1);
+            QTest::mouseClick(d.cancelBtn, Qt::LeftButton);
+        });
+        EXPECT_EQ(r, 2);
+        EXPECT_EQ(dlg.resultId, idA);
+    }
+    {
+        TvxTexDlg dlg;
+        dlg.prevTexField->setTexture(idA, "Sand");
+        EXPECT_EQ(run(dlg, [&](TvxTexDlg& d) { QTest::mouseClick(d.noTexBtn, Qt::LeftButton); }), 1);
+        EXPECT_TRUE(dlg.resultId.empty() && dlg.resultName.empty());
+    }
+    TvxTexDlg::texturesFolder.clear();
+    TvxTexDlg::lastTexFolder.clear();
 }
 
 // ---- folder trees
