@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "trevix/uikit/ui/vxBaseTexLv.h"
 #include "trevix/uikit/ui/vxDirTree.h"
 #include "trevix/uikit/ui/vxEdColorLV.h"
+#include "trevix/uikit/ui/vxHelpDlg.h"
 #include "trevix/uikit/ui/vxTexDlg.h"
 
 namespace trevix {
@@ -306,6 +308,36 @@ TEST(TexDlg, TheSecondOpeningStartsAtTheFirstChoiceAndCancelKeepsThePrevious) {
     }
     TvxTexDlg::texturesFolder.clear();
     TvxTexDlg::lastTexFolder.clear();
+}
+
+TEST(HelpWindow, OneWindowFollowsTheFormThatAsks) {
+    TvxDlg first, second;
+    auto* help1 = new TvxHelpBtn(&first);
+    help1->setHelpTitle("Options:");
+    first.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    // An empty paragraph shows nothing.
+    QTest::mouseClick(help1, Qt::LeftButton);
+    EXPECT_EQ(helpWindow(), nullptr);
+
+    showHelpWindow(help1, &first, "Options:", "Choose the options.");
+    TvxHelpDlg* window = helpWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "?   Options");
+    EXPECT_EQ(window->view->toPlainText(), "Choose the options.");
+    // Another form's request moves the window there; closing for the first form then does nothing.
+    auto* help2 = new TvxHelpBtn(&second);
+    help2->setHelpTitle("Colors");
+    showHelpWindow(help2, &second, "Colors", "Pick a colour.");
+    ASSERT_NE(helpWindow(), nullptr);
+    EXPECT_EQ(helpWindow()->form, &second);
+    EXPECT_EQ(helpWindow()->windowTitle(), "?   Colors");
+    closeHelpWindow(&first);
+    ASSERT_NE(helpWindow(), nullptr);
+    delete help2;  // a destroyed button is forgotten
+    EXPECT_EQ(helpWindow()->helpButton, nullptr);
+    closeHelpWindow(&second);
+    EXPECT_EQ(helpWindow(), nullptr);
 }
 
 // ---- folder trees
