@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "boxAnswerer.h"
+#include "uiShots.h"
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/uikit/ui/vxBaseTexLv.h"
 #include "trevix/uikit/ui/vxDirTree.h"
@@ -116,6 +117,19 @@ TEST(SingleFileLV, TitleEntriesShowWithoutTheirTagAndKeepItEverywhereElse) {
     list.saveItems();
     EXPECT_FALSE(list.modified);
     EXPECT_NE(readFile(path).find("FF8000 Warm;s"), std::string::npos);
+}
+
+TEST(SingleFileLV, PictureOfColourRowsWithTheEditorsHeader) {
+    TcolorRoot lib;
+    Trooted<TedColorLV> list;
+    list.root = lib.root;
+    list.openFile(lib.file("Reds/a.txt", "FF8000 Warm;s\r\nFF0000 Fire\r\n00A000 Leaf\r\n"));
+    list.resize(220, 150);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.itemAt(1)->setSelected(true);
+    list.clearFocus();
+    EXPECT_EQ(testing::checkShot(list.grab().toImage(), "color-rows", 40), "");
 }
 
 TEST(SingleFileLV, LeavingAModifiedFileAsksFirst) {
