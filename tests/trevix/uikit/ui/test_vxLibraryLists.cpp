@@ -382,7 +382,7 @@ struct TtreeRoot {
 };
 
 // A caption is being edited in place.
-bool editing(const TvxTv& tree) {
+bool captionEditing(const TvxTv& tree) {
     const auto* edit = tree.viewport()->findChild<QLineEdit*>();
     return edit && edit->isVisible();
 }
@@ -405,7 +405,7 @@ TEST(DirTree, AddNewMakesAFolderWithAnEmptyLibraryFileAndStartsEditing) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(isLibraryFileName(files[0]));
     EXPECT_EQ(fs::file_size(t.root + "Reds/New/" + files[0]), 0u);
-    EXPECT_TRUE(editing(t.tree));
+    EXPECT_TRUE(captionEditing(t.tree));
     // The folder's library file is the one there, not a second one.
     EXPECT_EQ(t.part.folderFile(), t.root + "Reds/New/" + files[0]);
 }
@@ -494,7 +494,7 @@ TEST(DirTree, SelectPathOnceAndOnlyArrowKeysMove) {
     EXPECT_EQ(selections, 2);
     for (Qt::Key key : {Qt::Key_Home, Qt::Key_End, Qt::Key_F2, Qt::Key_A}) QTest::keyClick(&t.tree, key);
     EXPECT_EQ(t.part.currentPath, t.root + "Blues/");
-    EXPECT_FALSE(editing(t.tree));
+    EXPECT_FALSE(captionEditing(t.tree));
     QTest::keyClick(&t.tree, Qt::Key_Up);
     EXPECT_EQ(t.part.currentPath, t.root);
     EXPECT_EQ(selections, 3);
