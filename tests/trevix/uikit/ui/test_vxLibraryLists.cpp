@@ -20,6 +20,7 @@
 #include "trevix/uikit/ui/vxDirTree.h"
 #include "trevix/uikit/ui/vxEdColorLV.h"
 #include "trevix/uikit/ui/vxHelpDlg.h"
+#include "trevix/uikit/ui/vxTexBtn.h"
 #include "trevix/uikit/ui/vxTexDlg.h"
 
 namespace trevix {
@@ -322,6 +323,41 @@ TEST(TexDlg, TheSecondOpeningStartsAtTheFirstChoiceAndCancelKeepsThePrevious) {
     }
     TvxTexDlg::texturesFolder.clear();
     TvxTexDlg::lastTexFolder.clear();
+}
+
+TEST(TexBtn, FacesAndAPickThroughTheChooser) {
+    QWidget form;
+    form.resize(160, 40);
+    auto* find = new TvxTexBtn(&form);
+    find->setGeometry(4, 4, 70, 30);
+    auto* gone = new TvxTexBtn(&form);
+    gone->setGeometry(84, 4, 70, 30);
+    gone->setTexture(std::string(36, 'x'), "");
+    EXPECT_EQ(find->faceText(), "Find");
+    EXPECT_EQ(gone->faceText(), "n.a.");
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(testing::checkShot(form.grab().toImage(), "texture-buttons", 40), "");
+
+    // A click asks first, then takes the chooser's id and tells whether it changed.
+    auto saved = TvxTexBtn::chooseTexture();
+    TvxTexBtn::chooseTexture() = [](QWidget*, std::string& id) {
+        id = std::string(36, 'y');
+        return true;
+    };
+    bool allow = false, changed = false;
+    find->canPick = [&](bool& a) { a = allow; };
+    find->onTextureChange = [&](TvxTexBtn&, bool c) { changed = c; };
+    QTest::mouseClick(find, Qt::LeftButton);
+    EXPECT_TRUE(find->textureId().empty());
+    allow = true;
+    QTest::mouseClick(find, Qt::LeftButton);
+    EXPECT_EQ(find->textureId(), std::string(36, 'y'));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(find->faceText(), "n.a.");
+    QTest::mouseClick(find, Qt::LeftButton);
+    EXPECT_FALSE(changed);
+    TvxTexBtn::chooseTexture() = saved;
 }
 
 TEST(HelpWindow, OneWindowFollowsTheFormThatAsks) {
