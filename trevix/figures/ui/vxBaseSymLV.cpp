@@ -16,6 +16,7 @@ TbaseSymLV::TbaseSymLV(QWidget* parent) : TsingleFileLV(parent) { showAltText = 
 TbaseSymLV::~TbaseSymLV() {
     // The symbols go with their items while the part can still free them.
     clearItems();
+    dropPartHandlers();
     user.reset();
 }
 

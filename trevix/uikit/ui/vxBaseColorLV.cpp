@@ -16,6 +16,7 @@ TbaseColorLV::TbaseColorLV(QWidget* parent) : TsingleFileLV(parent) { showAltTex
 
 TbaseColorLV::~TbaseColorLV() {
     clearItems();
+    dropPartHandlers();
     user.reset();
 }
 

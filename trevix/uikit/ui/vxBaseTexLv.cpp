@@ -40,6 +40,7 @@ TbaseTexLV::TbaseTexLV(QWidget* parent) : TsingleFileLV(parent) { showAltText = 
 
 TbaseTexLV::~TbaseTexLV() {
     clearItems();
+    dropPartHandlers();
     user.reset();
 }
 

@@ -76,7 +76,15 @@ TdirTreeUser::TdirTreeUser(TdirTree& control) : control(control) { control.user.
 
 TdirTree::TdirTree(QWidget* parent) : TvxTv(parent) {}
 
-TdirTree::~TdirTree() { user.reset(); }
+TdirTree::~TdirTree() {
+    // The part's handlers go before the part does.
+    onNodeEditing = nullptr;
+    onNodeEdited = nullptr;
+    onNodeExpanding = nullptr;
+    onNodeDragOver = nullptr;
+    onNodeDrop = nullptr;
+    user.reset();
+}
 
 TdirTreeUser1* TdirTree::folderPart() const { return dynamic_cast<TdirTreeUser1*>(user.get()); }
 

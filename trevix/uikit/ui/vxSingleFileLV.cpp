@@ -35,6 +35,17 @@ bool sameFileNameIgnoringCase(const std::string& a, const std::string& b) {
 }
 }  // namespace
 
+void TsingleFileLV::dropPartHandlers() {
+    onItemSelected = nullptr;
+    onClickItem = nullptr;
+    onEnterItem = nullptr;
+    onCaptionEdited = nullptr;
+    onEditKey = nullptr;
+    onItemContext = nullptr;
+    onItemDragOver = nullptr;
+    onItemDrop = nullptr;
+}
+
 void TsingleFileLV::reload() {
     clearItems();
     if (hasFile()) loadItems();

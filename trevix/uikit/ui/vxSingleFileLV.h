@@ -59,6 +59,9 @@ public:
     void setShowColumnHeaders(bool show);
     bool showColumnHeaders() const;
 
+    // Drops the handlers that a behaviour part gave the list, before the part goes.
+    void dropPartHandlers();
+
     // What the lists ask of the system; unset until installServices runs.
     static std::function<bool(const std::string&)> fileExistsService;
     static std::function<std::string(const std::string&)> extractPathService;
