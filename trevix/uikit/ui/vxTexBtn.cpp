@@ -1,5 +1,7 @@
 #include "trevix/uikit/ui/vxTexBtn.h"
 
+#include <QInputDialog>
+#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -87,6 +89,31 @@ void TvxTexBtn::doClick() {
     const std::string old = texture_->id;
     std::string id;
     if (!chooseTexture()(window(), id)) return;
+    setTexture(id, std::string());
+    if (onTextureChange) onTextureChange(*this, id != old);
+}
+
+}  // namespace trevix
+
+namespace trevix {
+
+void TvxTexBtn::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::RightButton) {
+        TvxButton::mousePressEvent(event);
+        return;
+    }
+    bool allow = true;
+    if (canPick) canPick(allow);
+    if (!allow) return;
+    const std::string old = texture_->id;
+    QInputDialog dlg(window());
+    dlg.setWindowTitle(QStringLiteral("Texture-ID (36 characters)"));
+    dlg.setLabelText(QString());
+    dlg.setTextValue(QString::fromStdString(old));
+    if (dlg.exec() != QDialog::Accepted) return;
+    // Only a whole id is taken.
+    const std::string id = dlg.textValue().toStdString();
+    if (id.size() != 36) return;
     setTexture(id, std::string());
     if (onTextureChange) onTextureChange(*this, id != old);
 }

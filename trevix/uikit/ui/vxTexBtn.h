@@ -35,6 +35,8 @@ public:
 protected:
     void doClick() override;
     void resizeEvent(QResizeEvent* event) override;
+    // A right click asks for the texture id as text.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void refreshFace();

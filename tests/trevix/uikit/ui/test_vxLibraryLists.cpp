@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -358,6 +359,24 @@ TEST(TexBtn, FacesAndAPickThroughTheChooser) {
     QTest::mouseClick(find, Qt::LeftButton);
     EXPECT_FALSE(changed);
     TvxTexBtn::chooseTexture() = saved;
+
+    // A right click asks for the id; only 36 characters are taken.
+    const auto typeId = [&](const QString& text) {
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), "Texture-ID (36 characters)");
+            EXPECT_EQ(box->textValue().toStdString(), find->textureId());
+            box->setTextValue(text);
+            box->accept();
+        });
+        QTest::mouseClick(find, Qt::RightButton);
+    };
+    typeId("too short");
+    EXPECT_EQ(find->textureId(), std::string(36, 'y'));
+    typeId(QString(36, QLatin1Char('z')));
+    EXPECT_EQ(find->textureId(), std::string(36, 'z'));
+    EXPECT_TRUE(changed);
 }
 
 TEST(HelpWindow, OneWindowFollowsTheFormThatAsks) {
