@@ -507,6 +507,10 @@ void loadColorText(TStringList& list, const void* data, int64_t n) {
         while (pos < n && p[pos] == ' ') ++pos;
         const int64_t start = pos;
         while (pos < n && p[pos] != ';' && p[pos] != '\r' && p[pos] != '\n') ++pos;
+        // A ";" with one more character before the line end is a tag of the name (a title entry
+        // ends in ";s") and stays with it; any longer rest is a comment.
+        const auto lineEnds = [&](int64_t i) { return i >= n || p[i] == '\r' || p[i] == '\n'; };
+        if (pos < n && p[pos] == ';' && !lineEnds(pos + 1) && lineEnds(pos + 2)) pos += 2;
         std::string name(p + start, static_cast<size_t>(pos - start));
         if (!utf8) ensureUtf8(name);
         addColor(list, name, rgb | 0xFF000000);

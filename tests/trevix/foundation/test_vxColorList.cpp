@@ -60,11 +60,12 @@ TEST(vxColorList, FilesLoadAndSaveByteExact) {
     // last line
     t.write("colors.dat",
             std::string("00FF00 green;a comment\r\n\r\n") + "ff8000   Orange\n" + "xyzxyzNoHex\r" +
-                "0000FF Bl\xC3\xA4u\n" + "112233 \xE4\n" + "12345");
+                "0000FF Bl\xC3\xA4u\n" + "112233 \xE4\n" + "FF8000 Warm;s\r\n" + "12345");
     TvxColorList l;
     addColor(l, "kept", 0xFF010203);
     loadColorFile(l, path);
-    EXPECT_EQ(entries(l), "010203:kept|00FF00:green|FF8000:Orange|000000:NoHex|0000FF:Bl\xC3\xA4u|112233:\xC3\xA4|");
+    EXPECT_EQ(entries(l), "010203:kept|00FF00:green|FF8000:Orange|000000:NoHex|0000FF:Bl\xC3\xA4u|112233:\xC3\xA4|"
+                          "FF8000:Warm;s|");
     EXPECT_EQ(colorAt(l, 1), 0xFF00FF00u);
     EXPECT_EQ(colorAt(l, 3), 0xFF000000u);
 
@@ -73,7 +74,7 @@ TEST(vxColorList, FilesLoadAndSaveByteExact) {
     EXPECT_EQ(saved,
               "\xEF\xBB\xBF"
               "010203 kept\r\n00FF00 green\r\nFF8000 Orange\r\n000000 NoHex\r\n"
-              "0000FF Bl\xC3\xA4u\r\n112233 \xC3\xA4\r\n");
+              "0000FF Bl\xC3\xA4u\r\n112233 \xC3\xA4\r\nFF8000 Warm;s\r\n");
     TvxColorList back;
     loadColorFile(back, path);
     EXPECT_EQ(entries(back), entries(l));

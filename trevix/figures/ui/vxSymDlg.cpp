@@ -9,7 +9,9 @@
 
 #include "trevix/canvas/vxFont.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/figures/ui/vxBaseSymLV.h"
 #include "trevix/figures/ui/vxSymViews.h"
+#include "trevix/uikit/ui/vxDirTree.h"
 #include "trevix/figures/vxObjSym.h"
 #include "trevix/text/vxRichHooks.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
@@ -77,8 +79,8 @@ void TvxSymDlg::initDlg() {
 void TvxSymDlg::setEvents() {
     TvxDlg::setEvents();
     prevSymField->onChange = [this](TvxNamedSymField* f) { f->symbol().assignTo(*symbol); };
-    dirTree->onFolderSelected = [this](TdirTree*, const std::string&) { folderSelected(); };
-    selSymLV->onSymbolPicked = [this](const TobjSym& s) {
+    dirTree->selectorPart()->onFolderSelect = [this](TdirTree&) { folderSelected(); };
+    selSymLV->selectorPart()->onChoose = [this](const TobjSym& s) {
         s.assignTo(*symbol);
         done(1);
     };
@@ -124,17 +126,20 @@ void TvxSymDlg::showEvent(QShowEvent* event) {
         if (lastFolder.empty() && !base.empty()) lastFolder = base + "diverse/";
         startFolder = lastFolder;
     }
-    if (dirTree->baseFolder() != base) dirTree->setBaseFolder(base);
-    if (!dirTree->foldersRead()) dirTree->readFolders();
-    dirTree->selectPath(startFolder);
+    TselSymDirTreeUser1& tree = *dirTree->selectorPart();
+    if (tree.libraryFolder != base) {
+        tree.libraryFolder = base;
+        tree.refill();
+    }
+    tree.selectPath(startFolder);
 }
 
 void TvxSymDlg::folderSelected() {
-    const std::string file = dirTree->folderFile();
+    const std::string file = dirTree->selectorPart()->folderFile();
     if (file.empty()) return;
-    selSymLV->loadFile(file);
+    selSymLV->openFile(file);
     if (rememberFolder) lastFolder = selSymLV->fileFolder();
-    const std::string match = selSymLV->bestMatchName(previewSymbol());
+    const std::string match = selSymLV->selectorPart()->bestMatchName(&previewSymbol());
     if (!match.empty()) prevSymField->setSymbolName(match);
 }
 

@@ -10,31 +10,10 @@
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/foundation/vxCharClass.h"
+#include "trevix/uikit/ui/vxBaseTexLv.h"
 
 namespace trevix {
 
-namespace {
-
-QImage pictureImage(Tdib32Data& dib) {
-    const int w = dib.width(), h = dib.height();
-    const Tcolor32* px = dib.pixelPtr();
-    if (w <= 0 || h <= 0 || !px || int64_t(dib.pixelCount()) < int64_t(w) * h) return {};
-    QImage img(w, h, QImage::Format_ARGB32);
-    // Bitmap rows run bottom-up unless the header's height is negative.
-    const bool bottomUp = dib.bitmapInfo.header.biHeight > 0;
-    for (int y = 0; y < h; ++y) {
-        const Tcolor32* row = px + int64_t(bottomUp ? h - 1 - y : y) * w;
-        std::copy(row, row + w, reinterpret_cast<Tcolor32*>(img.scanLine(y)));
-    }
-    if (!dib.hasAlpha)
-        for (int y = 0; y < h; ++y) {
-            auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-            for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
-        }
-    return img;
-}
-
-}  // namespace
 
 void paintCell(const TobjSym& symbol, QPainter& p, int left, int top, int width, int height,
                const QColor& background) {
@@ -61,56 +40,12 @@ void paintCell(const TobjSym& symbol, QPainter& p, int left, int top, int width,
     if (symbol.kind != TobjSym::kindPicture) return;
     Tdib32File* dib = symbol.acquirePicture();
     if (!dib) return;
-    const QImage img = pictureImage(*dib);
+    const QImage img = dib32Image(*dib);
     if (img.isNull()) return;
     const int h = img.height() <= height ? img.height() : height - 2;
     const int w = int(std::lround(symbol.pictureAspect() * h));
     p.fillRect(QRect(left, top, w, h), background);
     p.drawImage(QRect(left, top, w, h), img);
-}
-
-// ---- the symbol list ------------------------------------------------------------------------------
-
-TselSymLV::TselSymLV(QWidget* parent) : TsingleFileLV(parent) {
-    const auto picked = [this](Titem* item) {
-        if (const TobjSym* s = symbolOf(item); s && onSymbolPicked) onSymbolPicked(*s);
-    };
-    onClickItem = picked;
-    onEnterItem = picked;
-}
-
-bool TselSymLV::fillFromFile(const std::string& path) {
-    symbols_.freeAll();
-    symbols_.loadFromFile(path);
-    for (int32_t i = 0; i < symbols_.count(); ++i)
-        addItem(QString::fromStdString(symbols_.sym(i)->name), reinterpret_cast<const void*>(intptr_t(i)));
-    return true;
-}
-
-const TobjSym* TselSymLV::symbolOf(const Titem* item) const {
-    const auto i = int32_t(reinterpret_cast<intptr_t>(getItemData(item)));
-    return item && i >= 0 && i < symbols_.count() ? symbols_.sym(i) : nullptr;
-}
-
-std::string TselSymLV::bestMatchName(const TobjSym& symbol) const {
-    int best = 0;
-    std::string name;
-    for (int32_t i = 0; i < symbols_.count(); ++i) {
-        const TobjSym& s = *symbols_.sym(i);
-        if (!TobjSym::sameGlyph(s, symbol)) continue;
-        const int score = TobjSym::sameSymbolAndColor(s, symbol) ? 3 : TobjSym::sameSymbol(s, symbol) ? 2 : 1;
-        if (score > best) {
-            best = score;
-            name = s.name;
-        }
-    }
-    return name;
-}
-
-void TselSymLV::drawItem(Titem* item, QPainter& painter, const QRect& rect) {
-    TsingleFileLV::drawItem(item, painter, rect);
-    if (const TobjSym* s = symbolOf(item))
-        paintCell(*s, painter, rect.left() + 5, rect.top(), std::max(0, textOffset() - 7), rect.height(), Qt::white);
 }
 
 // ---- the named field --------------------------------------------------------------------------------

@@ -8,7 +8,8 @@
 #include "trevix/uikit/ui/vxColorField.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
 #include "trevix/uikit/ui/vxHSLDlg.h"
-#include "trevix/uikit/ui/vxLibraryLists.h"
+#include "trevix/uikit/ui/vxBaseColorLV.h"
+#include "trevix/uikit/ui/vxDirTree.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSplitter.h"
 
@@ -71,15 +72,15 @@ void TvxColorDlg::initDlg() {
     prevColorField->onSelect = [this](TvxNamedColorField*) {
         if (isVisible() && result() == 0) takeResult(prevColorField->colorValue(), prevColorField->colorName());
     };
-    dirTree->onFolderSelected = [this](TdirTree*, const std::string& path) { folderSelected(path); };
-    selColorLV->onColorPicked = [this](TColor c, const QString& name) {
+    dirTree->selectorPart()->onFolderSelect = [this](TdirTree&) { folderSelected(std::string()); };
+    selColorLV->selectorPart()->onPick = [this](TColor c, const QString& name) {
         if (!hslDlg || !hslDlg->isVisible()) return;
         takeResult(c, name);
         hslDlg->spectrumColor = c;
         hslDlg->spectrumColorName = name;
         hslDlg->showColor();
     };
-    selColorLV->onColorChosen = [this](TColor c, const QString& name) {
+    selColorLV->selectorPart()->onChoose = [this](TColor c, const QString& name) {
         takeResult(c, name);
         if (!hslDlg || !hslDlg->isVisible()) done(1);
     };
@@ -141,20 +142,18 @@ void TvxColorDlg::showEvent(QShowEvent* event) {
         if (lastColorFolder.empty() && vx) lastColorFolder = vx->colorsDir();
         folder = lastColorFolder;
     }
-    if (dirTree->baseFolder().empty() && vx) dirTree->setBaseFolder(vx->colorsDir());
-    if (!dirTree->foldersRead()) dirTree->readFolders();
     currentFolder = folder;
-    dirTree->selectPath(folder);
+    dirTree->selectorPart()->selectPath(folder);
 }
 
 void TvxColorDlg::folderSelected(const std::string& path) {
     (void)path;
-    const std::string file = dirTree->folderFile();
+    const std::string file = dirTree->selectorPart()->folderFile();
     if (file.empty()) return;
-    selColorLV->loadFile(file);
+    selColorLV->openFile(file);
     currentFolder = selColorLV->fileFolder();
     if (folderIsShared) lastColorFolder = currentFolder;
-    const QString name = selColorLV->nameOfColor(prevColorField->colorValue());
+    const QString name = selColorLV->colorName(prevColorField->colorValue());
     if (!name.isEmpty()) prevColorField->setColorName(name);
 }
 

@@ -1,4 +1,5 @@
 #include "trevix/uikit/ui/vxDlg.h"
+#include "trevix/uikit/ui/vxHelpDlg.h"
 
 #include "trevix/core/vxUiTxtL.h"
 
@@ -46,7 +47,14 @@ bool comboDropped(const QWidget* w) {
 
 }  // namespace
 
-TvxHelpBtn::TvxHelpBtn(QWidget* parent) : TvxSpacedBtn(parent) { setText(QStringLiteral("?")); }
+TvxHelpBtn::TvxHelpBtn(QWidget* parent) : TvxSpacedBtn(parent) {
+    setText(QStringLiteral("?"));
+    // Every help button opens the one help window, for the form it sits on.
+    connect(this, &QAbstractButton::clicked, this,
+            [this] { showHelpWindow(this, window(), helpTitle_, helpText_); });
+}
+
+TvxHelpBtn::~TvxHelpBtn() { forgetHelpButton(this); }
 
 bool TvxDlg::focusControlUnderCursor(std::initializer_list<QWidget*> controls, QWheelEvent* event) {
     for (QWidget* w : controls)

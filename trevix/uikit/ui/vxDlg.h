@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <initializer_list>
 #include <utility>
+#include <functional>
 #include <vector>
 
 #include "trevix/core/ui/vxFormPlacement.h"
@@ -21,12 +22,15 @@ class TvxHelpBtn : public TvxSpacedBtn {
 
 public:
     explicit TvxHelpBtn(QWidget* parent = nullptr);
+    ~TvxHelpBtn() override;
     // The title and paragraph of the help it shows; addHelpText appends a UI text by id.
     void setHelpTitle(const QString& title) { helpTitle_ = title; }
     void clearHelpText() { helpText_.clear(); }
     void addHelpText(int id);
     const QString& helpTitle() const { return helpTitle_; }
     const QString& helpText() const { return helpText_; }
+    // Builds the paragraph again before the help window shows it anew.
+    std::function<void(TvxHelpBtn&)> onRefresh;
 
 private:
     QString helpTitle_;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDrag>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -50,11 +51,28 @@ public:
         if (list_.itemDrawer) list_.itemDrawer(list_, item, *painter, option.rect);
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return QStyledItemDelegate::sizeHint(option, index) + QSize(0, 2);
+        const QSize hint = QStyledItemDelegate::sizeHint(option, index) + QSize(0, 2);
+        return QSize(hint.width(), std::max(hint.height(), list_.minRowHeight));
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        QStyledItemDelegate::setModelData(editor, model, index);
-        if (list_.onCaptionEdited) list_.onCaptionEdited(list_.item(index.row()), index.data().toString());
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (!line || !list_.onCaptionEdited) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        // The handler sees the new text before the item keeps it, and may change it.
+        QString text = line->text();
+        list_.onCaptionEdited(list_.item(index.row()), text);
+        model->setData(index, text, Qt::EditRole);
+    }
+
+protected:
+    bool eventFilter(QObject* editor, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && list_.onEditKey) {
+            const QString text = static_cast<QKeyEvent*>(event)->text();
+            if (!text.isEmpty() && text[0].isPrint() && !list_.onEditKey(text[0])) return true;
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
     }
 
 private:

@@ -32,7 +32,10 @@ public:
     // ---- handlers
     std::function<void(TvxLV&, Titem*, QPainter&, const QRect&)> itemDrawer;  // the list's drawItem
     std::function<void(Titem*, QImage& graphic)> onItemImage;
-    std::function<void(Titem*, const QString& text)> onCaptionEdited;
+    // A name edited in place: the new text, before the item takes it; the handler may change it.
+    std::function<void(Titem*, QString& text)> onCaptionEdited;
+    // A character typed while a name is edited; false refuses it.
+    std::function<bool(QChar)> onEditKey;
     std::function<void(Titem*)> onEnterItem;
     std::function<void(Titem*)> onItemSelected;
     std::function<void(Titem*)> onItemDeselected;
@@ -48,6 +51,8 @@ public:
     std::function<void(QObject*)> onNotify;
 
     bool showAltText = false;
+    // Rows are at least this high (pixels); 0 leaves the font's height.
+    int minRowHeight = 0;
     bool dragOnPress = true;
     bool readOnly() const { return readOnly_; }
     void setReadOnly(bool value) { readOnly_ = value; }

@@ -1,5 +1,6 @@
 #include "trevix/views/ui/vxCtrlUserHooks.h"
 
+#include "trevix/uikit/ui/vxSingleFileLV.h"
 #include "trevix/views/ui/vxFocViewUser.h"
 #include "trevix/views/ui/vxView.h"
 
@@ -8,6 +9,7 @@ namespace trevix {
 void installCtrlUserHooks() {
     installFocViewHook();
     installDocWindows();
+    TsingleFileLV::installServices();
 }
 
 namespace {

@@ -14,7 +14,9 @@
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/figures/ui/vxSymDlg.h"
+#include "trevix/figures/ui/vxBaseSymLV.h"
 #include "trevix/figures/ui/vxSymViews.h"
+#include "trevix/uikit/ui/vxDirTree.h"
 #include "trevix/figures/vxObjSym.h"
 #include "trevix/uikit/ui/vxButton.h"
 
@@ -34,6 +36,7 @@ protected:
         tvx = new Tvx(*frame);
         vx = tvx;
         tvx->clipboardStart();
+        TsingleFileLV::installServices();
     }
     static void TearDownTestSuite() {
         QGuiApplication::clipboard()->clear();
@@ -85,8 +88,8 @@ TEST_F(TsymUiTest, ThePickerRemembersItsFolderAndGivesNoSymbolOrThePreviewBack) 
         start.setFontChar("mine", "DejaVu Sans", 0x2191);
         dlg.setStartSymbol(start);
         const int r = runSymDlg(dlg, [&](TvxSymDlg& d) {
-            EXPECT_EQ(d.dirTree->selectedPath(), lib.diverse);  // the first opening
-            d.dirTree->selectPath(lib.arrows);
+            EXPECT_EQ(d.dirTree->selectorPart()->currentPath, lib.diverse);  // the first opening
+            d.dirTree->selectorPart()->selectPath(lib.arrows);
             // The preview is listed here: it takes the list's name.
             EXPECT_EQ(d.previewSymbol().name, "Up arrow");
             d.selSymLV->setCurrentRow(0);
@@ -98,7 +101,7 @@ TEST_F(TsymUiTest, ThePickerRemembersItsFolderAndGivesNoSymbolOrThePreviewBack) 
     {
         TvxSymDlg dlg("");
         const int r = runSymDlg(dlg, [&](TvxSymDlg& d) {
-            EXPECT_EQ(d.dirTree->selectedPath(), lib.arrows);  // where the last one left off
+            EXPECT_EQ(d.dirTree->selectorPart()->currentPath, lib.arrows);  // where the last one left off
             QTest::mouseClick(d.noSymbolBtn, Qt::LeftButton);
         });
         EXPECT_EQ(r, 1);

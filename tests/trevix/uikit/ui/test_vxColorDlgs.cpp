@@ -11,7 +11,8 @@
 #include "trevix/uikit/ui/vxColorDlg.h"
 #include "trevix/uikit/ui/vxColorField.h"
 #include "trevix/uikit/ui/vxHSLDlg.h"
-#include "trevix/uikit/ui/vxLibraryLists.h"
+#include "trevix/uikit/ui/vxBaseColorLV.h"
+#include "trevix/uikit/ui/vxDirTree.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "uiShots.h"
 
@@ -88,8 +89,9 @@ struct TcolorLibrary {
 
 TColor runColorDlg(TcolorLibrary& lib, const std::string& folder, std::function<void(TvxColorDlg&)> act,
                    QString* name = nullptr, int* result = nullptr, std::string* current = nullptr) {
+    TsingleFileLV::installServices();
     TvxColorDlg dlg;
-    dlg.dirTree->setBaseFolder(lib.base);
+    dlg.dirTree->selectorPart()->libraryFolder = lib.base;
     dlg.folder = folder;
     dlg.setColor(lclRgb(255, 0, 0), QStringLiteral("Red"));
     QTimer::singleShot(0, [&] { act(dlg); });
@@ -100,7 +102,7 @@ TColor runColorDlg(TcolorLibrary& lib, const std::string& folder, std::function<
     return dlg.chosenColor;
 }
 
-void selectFolder(TvxColorDlg& dlg, const std::string& folder) { dlg.dirTree->selectPath(folder); }
+void selectFolder(TvxColorDlg& dlg, const std::string& folder) { dlg.dirTree->selectorPart()->selectPath(folder); }
 
 TEST(ColorDlg, ChoosingCancellingTransparentAndTheSharedFolder) {
     TcolorLibrary lib;
@@ -123,7 +125,7 @@ TEST(ColorDlg, ChoosingCancellingTransparentAndTheSharedFolder) {
 
     // Opened again without a folder: it opens where the last one left off; a click chooses.
     c = runColorDlg(lib, "", [&](TvxColorDlg& d) {
-        EXPECT_EQ(d.dirTree->selectedPath(), lib.cool);
+        EXPECT_EQ(d.dirTree->selectorPart()->currentPath, lib.cool);
         // The previous colour is listed here under another name.
         EXPECT_EQ(d.prevColorField->colorName(), "Signal red");
         const QRect r = d.selColorLV->visualItemRect(d.selColorLV->item(0));
@@ -167,13 +169,13 @@ TEST(ColorDlg, AFolderWithoutAFileGetsOne) {
     const std::string base = dir.path().toStdString() + "/";
     QDir().mkpath(QString::fromStdString(base + "empty"));
     TselColorDirTree tree;
-    tree.setBaseFolder(base);
-    tree.readFolders();
-    tree.selectPath(base + "empty/");
-    const std::string file = tree.folderFile();
+    tree.selectorPart()->libraryFolder = base;
+    tree.loaded();
+    tree.selectorPart()->selectPath(base + "empty/");
+    const std::string file = tree.selectorPart()->folderFile();
     EXPECT_EQ(file.size(), (base + "empty/").size() + 36 + 4);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(file)));
-    EXPECT_EQ(tree.folderFile(), file);  // found, not made again
+    EXPECT_EQ(tree.selectorPart()->folderFile(), file);  // found, not made again
 }
 
 TEST(ColorDlg, PicturesOfTheSpectrumAndColorDialogs) {
@@ -185,8 +187,9 @@ TEST(ColorDlg, PicturesOfTheSpectrumAndColorDialogs) {
     hsl.hide();
 
     TcolorLibrary lib;
+    TsingleFileLV::installServices();
     TvxColorDlg dlg;
-    dlg.dirTree->setBaseFolder(lib.base);
+    dlg.dirTree->selectorPart()->libraryFolder = lib.base;
     dlg.folder = lib.warm;
     dlg.setColor(lclRgb(255, 165, 0), QStringLiteral("Orange"));
     dlg.show();

@@ -1,0 +1,131 @@
+#include "trevix/figures/ui/vxBaseSymLV.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "trevix/core/vxTvx.h"
+#include "trevix/figures/ui/vxSymViews.h"
+#include "trevix/figures/vxObjSym.h"
+
+namespace trevix {
+
+TbaseSymLvUser::TbaseSymLvUser(TbaseSymLV& control) : control(control) { control.user.reset(this); }
+
+TbaseSymLV::TbaseSymLV(QWidget* parent) : TsingleFileLV(parent) { showAltText = true; }
+
+TbaseSymLV::~TbaseSymLV() {
+    // The symbols go with their items while the part can still free them.
+    clearItems();
+    dropPartHandlers();
+    user.reset();
+}
+
+std::string TbaseSymLV::libraryRoot() const { return user ? user->libraryRoot() : std::string(); }
+
+void TbaseSymLV::loadItems() {
+    if (user) user->load();
+}
+
+void TbaseSymLV::saveItems() {
+    if (user) user->save();
+}
+
+QString TbaseSymLV::itemAltText(const Titem* item) const { return user ? user->displayText(item) : QString(); }
+
+void TbaseSymLV::drawItemImage(Titem* item, QPainter& p) {
+    if (user) user->drawPicture(item, p, textOffset());
+}
+
+void TbaseSymLV::itemDeleted(Titem* item) {
+    if (user) user->itemDeleted(item);
+}
+
+// ---- the behaviour part
+
+TbaseSymLvUser1::TbaseSymLvUser1(TbaseSymLV& control) : TbaseSymLvUser(control) {
+    const int h = std::max(control.logicalDpiY() / 4, 24);
+    control.setSmallImagesWidth(h);
+    if (control.smallImages()) control.smallImages()->height = h;
+    control.minRowHeight = h;
+    control.onItemSelected = [this](TvxLV::Titem* item) {
+        if (!onPick || this->control.isBusy()) return;
+        if (TobjSym* s = this->control.itemSymbol(item)) onPick(*s);
+    };
+}
+
+std::string TbaseSymLvUser1::libraryRoot() { return vx ? vx->symbolsDir() : std::string(); }
+
+void TbaseSymLvUser1::itemDeleted(TvxLV::Titem* item) { control.freeItemData<TobjSym>(item); }
+
+void TbaseSymLvUser1::loadFromFile() {
+    TvxSymList symbols;
+    symbols.loadFromFile(control.filePath);
+    control.beginUpdate();
+    for (int32_t i = 0; i < symbols.count(); ++i) {
+        TobjSym* s = symbols.sym(i);
+        symbols.setItem(i, nullptr);  // the item owns it from here
+        control.addItem(QString::fromStdString(s->name), s);
+    }
+    control.endUpdate();
+}
+
+void TbaseSymLvUser1::saveToFile() {
+    TvxSymList symbols;
+    for (int i = 0; i < control.getCount(); ++i)
+        if (TobjSym* s = control.itemSymbol(control.itemAt(i))) symbols.add(s);
+    const bool written = symbols.saveToFile(control.filePath);
+    for (int32_t i = 0; i < symbols.count(); ++i) symbols.setItem(i, nullptr);  // not the list's
+    if (written) control.modified = false;
+}
+
+void TbaseSymLvUser1::drawPicture(TvxLV::Titem* item, QPainter& p, int squareWidth) {
+    const TobjSym* s = control.itemSymbol(item);
+    if (!s) return;
+    const int rowHeight = control.visualItemRect(item).height();
+    paintCell(*s, p, 5, 1, std::max(squareWidth - 5, 0), std::max(rowHeight - 1, 0), Qt::white);
+    p.setFont(control.font());
+}
+
+QString TbaseSymLvUser1::displayText(const TvxLV::Titem* item) {
+    const TobjSym* s = control.itemSymbol(item);
+    if (!s) return control.itemText(item);
+    QString text = QString::fromStdString(s->name);
+    if (s->kind == TobjSym::kindPicture && !s->hasPicture()) text += QStringLiteral(" (icon not available)");
+    return text;
+}
+
+std::string TbaseSymLvUser1::bestMatchName(const TobjSym* symbol) const {
+    if (!symbol) return {};
+    int best = 0;
+    std::string name;
+    for (int i = 0; i < control.getCount(); ++i) {
+        const TobjSym* s = control.itemSymbol(control.itemAt(i));
+        if (!s || !TobjSym::sameGlyph(*s, *symbol)) continue;
+        const int score = TobjSym::sameSymbolAndColor(*s, *symbol) ? 3 : TobjSym::sameSymbol(*s, *symbol) ? 2 : 1;
+        if (score > best) {
+            best = score;
+            name = control.getTextAt(i).toStdString();
+        }
+    }
+    return name;
+}
+
+// ---- the selector
+
+TselSymLvUser1::TselSymLvUser1(TbaseSymLV& control) : TbaseSymLvUser1(control) {
+    control.setReadOnly(true);
+    control.dragOnPress = false;
+    control.onClickItem = [this](TvxLV::Titem* item) { choose(item); };
+    control.onEnterItem = [this](TvxLV::Titem* item) { choose(item); };
+}
+
+void TselSymLvUser1::choose(TvxLV::Titem* item) {
+    if (!item || !onChoose) return;
+    if (TobjSym* s = control.itemSymbol(item)) onChoose(*s);
+}
+
+TselSymLV::TselSymLV(QWidget* parent) : TbaseSymLV(parent) { new TselSymLvUser1(*this); }
+
+TselSymLvUser1* TselSymLV::selectorPart() const { return dynamic_cast<TselSymLvUser1*>(user.get()); }
+
+}  // namespace trevix

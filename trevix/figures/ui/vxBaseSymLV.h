@@ -1,0 +1,98 @@
+// The symbol lists of the symbol library: the base kind that loads, saves, draws and names the
+// symbols of one symbol file through its behaviour part, and the selector kind of the symbol
+// picker. An item's data is its symbol, which the list owns.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "trevix/uikit/ui/vxSingleFileLV.h"
+
+class QPainter;
+
+namespace trevix {
+
+class TbaseSymLV;
+class TobjSym;
+
+class TbaseSymLvUser {
+public:
+    // Writes itself into the control's user field; the control owns it from then on.
+    explicit TbaseSymLvUser(TbaseSymLV& control);
+    virtual ~TbaseSymLvUser() = default;
+    TbaseSymLV& control;
+
+    virtual std::string libraryRoot() { return {}; }
+    virtual void load() {}
+    virtual void save() {}
+    virtual void itemDeleted(TvxLV::Titem* item) { (void)item; }
+    virtual void loadFromFile() {}
+    virtual void saveToFile() {}
+    virtual void drawPicture(TvxLV::Titem* item, QPainter& p, int squareWidth) {
+        (void)item, (void)p, (void)squareWidth;
+    }
+    virtual QString displayText(const TvxLV::Titem* item) {
+        (void)item;
+        return {};
+    }
+};
+
+class TbaseSymLV : public TsingleFileLV {
+    Q_OBJECT
+
+public:
+    explicit TbaseSymLV(QWidget* parent = nullptr);
+    ~TbaseSymLV() override;
+
+    std::unique_ptr<TbaseSymLvUser> user;
+
+    std::string libraryRoot() const override;
+    void loadItems() override;
+    void saveItems() override;
+    QString itemAltText(const Titem* item) const override;
+    TobjSym* itemSymbol(const Titem* item) const { return static_cast<TobjSym*>(getItemData(item)); }
+
+protected:
+    void drawItemImage(Titem* item, QPainter& p) override;
+    void itemDeleted(Titem* item) override;
+};
+
+class TbaseSymLvUser1 : public TbaseSymLvUser {
+public:
+    explicit TbaseSymLvUser1(TbaseSymLV& control);
+
+    std::string libraryRoot() override;
+    void load() override { loadFromFile(); }
+    void save() override { saveToFile(); }
+    void itemDeleted(TvxLV::Titem* item) override;
+    void loadFromFile() override;
+    void saveToFile() override;
+    void drawPicture(TvxLV::Titem* item, QPainter& p, int squareWidth) override;
+    QString displayText(const TvxLV::Titem* item) override;
+    // The name of the listed symbol most like the given one: the same symbol with the same font
+    // and colour before the same font before the same symbol only; the first of equals. Empty
+    // when none is the same symbol.
+    std::string bestMatchName(const TobjSym* symbol) const;
+
+    // A symbol became selected.
+    std::function<void(TobjSym&)> onPick;
+};
+
+class TselSymLvUser1 : public TbaseSymLvUser1 {
+public:
+    explicit TselSymLvUser1(TbaseSymLV& control);
+    void choose(TvxLV::Titem* item);
+    std::function<void(TobjSym&)> onChoose;
+};
+
+class TselSymLV : public TbaseSymLV {
+    Q_OBJECT
+
+public:
+    explicit TselSymLV(QWidget* parent = nullptr);
+    TselSymLvUser1* selectorPart() const;
+};
+
+}  // namespace trevix

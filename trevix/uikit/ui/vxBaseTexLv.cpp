@@ -1,0 +1,148 @@
+#include "trevix/uikit/ui/vxBaseTexLv.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "trevix/canvas/vxDib32data.h"
+#include "trevix/core/vxTvx.h"
+
+namespace trevix {
+
+QImage dib32Image(Tdib32Data& dib) {
+    const int w = dib.width(), h = dib.height();
+    const Tcolor32* px = dib.pixelPtr();
+    if (w <= 0 || h <= 0 || !px || int64_t(dib.pixelCount()) < int64_t(w) * h) return {};
+    QImage img(w, h, QImage::Format_ARGB32);
+    // Bitmap rows run bottom-up unless the header's height is negative.
+    const bool bottomUp = dib.bitmapInfo.header.biHeight > 0;
+    for (int y = 0; y < h; ++y) {
+        const Tcolor32* row = px + int64_t(bottomUp ? h - 1 - y : y) * w;
+        std::copy(row, row + w, reinterpret_cast<Tcolor32*>(img.scanLine(y)));
+    }
+    if (!dib.hasAlpha)
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
+        }
+    return img;
+}
+
+void drawDib32(QPainter& p, Tdib32Data& dib, const QRect& box) {
+    const QImage img = dib32Image(dib);
+    if (img.isNull() || box.isEmpty()) return;
+    p.fillRect(box, Qt::white);
+    p.drawImage(box, img, QRect(0, 0, box.width(), box.height()));
+}
+
+TbaseTexLvUser::TbaseTexLvUser(TbaseTexLV& control) : control(control) { control.user.reset(this); }
+
+TbaseTexLV::TbaseTexLV(QWidget* parent) : TsingleFileLV(parent) { showAltText = true; }
+
+TbaseTexLV::~TbaseTexLV() {
+    clearItems();
+    dropPartHandlers();
+    user.reset();
+}
+
+std::string TbaseTexLV::libraryRoot() const { return user ? user->libraryRoot() : std::string(); }
+
+void TbaseTexLV::loadItems() {
+    if (user) user->load();
+}
+
+void TbaseTexLV::saveItems() {
+    if (user) user->save();
+}
+
+QString TbaseTexLV::itemAltText(const Titem* item) const { return user ? user->displayText(item) : QString(); }
+
+void TbaseTexLV::drawItemImage(Titem* item, QPainter& p) {
+    if (user) user->drawPicture(item, p, textOffset());
+}
+
+void TbaseTexLV::itemDeleted(Titem* item) {
+    if (user) user->itemDeleted(item);
+}
+
+// ---- the behaviour part
+
+TbaseTexLvUser1::TbaseTexLvUser1(TbaseTexLV& control) : TbaseTexLvUser(control) {
+    const int h = std::max(control.logicalDpiY() / 4, 32);
+    control.setSmallImagesWidth(h);
+    if (control.smallImages()) control.smallImages()->height = h;
+    control.minRowHeight = h;
+    control.onItemSelected = [this](TvxLV::Titem* item) {
+        if (!onPick || this->control.isBusy()) return;
+        if (TvxTexLink* link = this->control.itemLink(item)) onPick(*link);
+    };
+}
+
+std::string TbaseTexLvUser1::libraryRoot() { return vx ? vx->texturesDir() : std::string(); }
+
+void TbaseTexLvUser1::itemDeleted(TvxLV::Titem* item) { control.freeItemData<TvxTexLink>(item); }
+
+void TbaseTexLvUser1::loadFromFile() {
+    TvxTexLinks links;
+    links.loadFromFile(control.filePath);
+    control.beginUpdate();
+    for (int32_t i = 0; i < links.count(); ++i) {
+        TvxTexLink* link = links.link(i);
+        links.setItem(i, nullptr);  // the item owns it from here
+        control.addItem(QString::fromStdString(link->name), link);
+    }
+    control.endUpdate();
+}
+
+void TbaseTexLvUser1::saveToFile() {
+    TvxTexLinks links;
+    for (int i = 0; i < control.getCount(); ++i)
+        if (TvxTexLink* link = control.itemLink(control.itemAt(i))) links.add(link);
+    try {
+        links.saveToFile(control.filePath);
+    } catch (...) {
+        for (int32_t i = 0; i < links.count(); ++i) links.setItem(i, nullptr);
+        throw;
+    }
+    for (int32_t i = 0; i < links.count(); ++i) links.setItem(i, nullptr);  // not the list's
+    control.modified = false;
+}
+
+void TbaseTexLvUser1::drawPicture(TvxLV::Titem* item, QPainter& p, int squareWidth) {
+    TvxTexLink* link = control.itemLink(item);
+    if (!link) return;
+    link->resolve();
+    if (!link->hasPixels()) return;  // the square stays white
+    const int rowHeight = control.visualItemRect(item).height();
+    const int w = std::min(link->bitmap->width(), squareWidth - 10);
+    const int h = std::min(link->bitmap->height(), rowHeight - 2);
+    drawDib32(p, *link->bitmap, QRect(5, 1, std::max(w, 0), std::max(h, 0)));
+}
+
+QString TbaseTexLvUser1::displayText(const TvxLV::Titem* item) {
+    TvxTexLink* link = control.itemLink(item);
+    if (!link) return control.itemText(item);
+    QString text = QString::fromStdString(link->name);
+    link->resolve();
+    if (!link->hasPixels()) text += QStringLiteral(" (texture not available)");
+    return text;
+}
+
+// ---- the selector
+
+TselTexLvUser1::TselTexLvUser1(TbaseTexLV& control) : TbaseTexLvUser1(control) {
+    control.setReadOnly(true);
+    control.dragOnPress = false;
+    control.onClickItem = [this](TvxLV::Titem* item) { choose(item); };
+    control.onEnterItem = [this](TvxLV::Titem* item) { choose(item); };
+}
+
+void TselTexLvUser1::choose(TvxLV::Titem* item) {
+    if (!item || !onChoose) return;
+    if (TvxTexLink* link = control.itemLink(item)) onChoose(*link);
+}
+
+TselTexLV::TselTexLV(QWidget* parent) : TbaseTexLV(parent) { new TselTexLvUser1(*this); }
+
+TselTexLvUser1* TselTexLV::selectorPart() const { return dynamic_cast<TselTexLvUser1*>(user.get()); }
+
+}  // namespace trevix

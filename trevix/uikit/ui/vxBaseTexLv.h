@@ -1,0 +1,102 @@
+// The texture lists of the texture library: the base kind that loads, saves, draws and names the
+// texture links of one link file through its behaviour part, and the selector kind of the texture
+// picker. An item's data is its link, which the list owns.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "trevix/uikit/ui/vxSingleFileLV.h"
+
+class QPainter;
+
+namespace trevix {
+
+class TbaseTexLV;
+class Tdib32Data;
+class TvxTexLink;
+
+// The bitmap's pixels as a picture, top row first; a bitmap without alpha comes out opaque.
+// A null picture for a bitmap without pixels.
+QImage dib32Image(Tdib32Data& dib);
+// Draws the bitmap into the box over white: transparent pixels show white, partly transparent
+// ones are blended over it.
+void drawDib32(QPainter& p, Tdib32Data& dib, const QRect& box);
+
+class TbaseTexLvUser {
+public:
+    // Writes itself into the control's user field; the control owns it from then on.
+    explicit TbaseTexLvUser(TbaseTexLV& control);
+    virtual ~TbaseTexLvUser() = default;
+    TbaseTexLV& control;
+
+    virtual std::string libraryRoot() { return {}; }
+    virtual void load() {}
+    virtual void save() {}
+    virtual void itemDeleted(TvxLV::Titem* item) { (void)item; }
+    virtual void loadFromFile() {}
+    virtual void saveToFile() {}
+    virtual void drawPicture(TvxLV::Titem* item, QPainter& p, int squareWidth) {
+        (void)item, (void)p, (void)squareWidth;
+    }
+    virtual QString displayText(const TvxLV::Titem* item) {
+        (void)item;
+        return {};
+    }
+};
+
+class TbaseTexLV : public TsingleFileLV {
+    Q_OBJECT
+
+public:
+    explicit TbaseTexLV(QWidget* parent = nullptr);
+    ~TbaseTexLV() override;
+
+    std::unique_ptr<TbaseTexLvUser> user;
+
+    std::string libraryRoot() const override;
+    void loadItems() override;
+    void saveItems() override;
+    QString itemAltText(const Titem* item) const override;
+    TvxTexLink* itemLink(const Titem* item) const { return static_cast<TvxTexLink*>(getItemData(item)); }
+
+protected:
+    void drawItemImage(Titem* item, QPainter& p) override;
+    void itemDeleted(Titem* item) override;
+};
+
+class TbaseTexLvUser1 : public TbaseTexLvUser {
+public:
+    explicit TbaseTexLvUser1(TbaseTexLV& control);
+
+    std::string libraryRoot() override;
+    void load() override { loadFromFile(); }
+    void save() override { saveToFile(); }
+    void itemDeleted(TvxLV::Titem* item) override;
+    void loadFromFile() override;
+    void saveToFile() override;
+    void drawPicture(TvxLV::Titem* item, QPainter& p, int squareWidth) override;
+    QString displayText(const TvxLV::Titem* item) override;
+
+    std::function<void(TvxTexLink&)> onPick;
+};
+
+class TselTexLvUser1 : public TbaseTexLvUser1 {
+public:
+    explicit TselTexLvUser1(TbaseTexLV& control);
+    void choose(TvxLV::Titem* item);
+    std::function<void(TvxTexLink&)> onChoose;
+};
+
+class TselTexLV : public TbaseTexLV {
+    Q_OBJECT
+
+public:
+    explicit TselTexLV(QWidget* parent = nullptr);
+    TselTexLvUser1* selectorPart() const;
+};
+
+}  // namespace trevix

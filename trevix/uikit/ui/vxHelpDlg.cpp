@@ -1,0 +1,101 @@
+#include "trevix/uikit/ui/vxHelpDlg.h"
+
+#include <QCloseEvent>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "trevix/uikit/ui/vxDlg.h"
+
+namespace trevix {
+
+namespace {
+
+struct ThelpWindowState {
+    TvxHelpDlg* window = nullptr;
+    QRect placement;  // remembered when the window closes
+    QSize minimum;    // half the size of a new window
+};
+
+ThelpWindowState& helpState() {
+    static ThelpWindowState state;
+    return state;
+}
+
+}  // namespace
+
+TvxHelpDlg::TvxHelpDlg(QWidget* parent) : QDialog(parent) {
+    setWindowFlags(Qt::Tool | Qt::WindowCloseButtonHint);
+    view = new QTextBrowser(this);
+    view->setOpenExternalLinks(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+}
+
+void TvxHelpDlg::setParagraph(const QString& paragraph) {
+    if (paragraph == paragraph_) return;
+    paragraph_ = paragraph;
+    view->setPlainText(paragraph);
+}
+
+void TvxHelpDlg::closeEvent(QCloseEvent* event) {
+    helpState().placement = geometry();
+    QDialog::closeEvent(event);
+}
+
+TvxHelpDlg* helpWindow() { return helpState().window; }
+
+void showHelpWindow(TvxHelpBtn* button, QWidget* form, const QString& title, const QString& paragraph) {
+    if (paragraph.isEmpty()) return;
+    ThelpWindowState& s = helpState();
+    if (s.window && s.window->form != form) closeHelpWindow(nullptr);
+    if (!s.window) {
+        s.window = new TvxHelpDlg(nullptr);
+        const int unit = std::max(s.window->fontMetrics().height(), 11);
+        const QSize initial(22 * unit, 32 * unit);
+        s.window->resize(initial);
+        s.minimum = initial / 2;
+        // A remembered place smaller than half the first size is not used: the window is centred.
+        if (s.placement.isValid() && s.placement.width() >= s.minimum.width() &&
+            s.placement.height() >= s.minimum.height()) {
+            s.window->setGeometry(s.placement);
+        } else if (QScreen* screen = s.window->screen()) {
+            const QRect area = screen->availableGeometry();
+            s.window->move(area.center() - QPoint(initial.width() / 2, initial.height() / 2));
+        }
+    }
+    s.window->form = form;
+    s.window->helpButton = button;
+    QString caption = title;
+    if (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
+    s.window->setWindowTitle(QStringLiteral("?   ") + caption);
+    s.window->setParagraph(paragraph);
+    s.window->show();
+    s.window->raise();
+}
+
+void refreshHelpWindow(QWidget* form) {
+    ThelpWindowState& s = helpState();
+    if (!s.window || !s.window->isVisible() || s.window->form != form || !s.window->helpButton) return;
+    TvxHelpBtn* b = s.window->helpButton;
+    if (b->onRefresh) b->onRefresh(*b);
+    s.window->setParagraph(b->helpText());
+}
+
+void forgetHelpButton(TvxHelpBtn* button) {
+    ThelpWindowState& s = helpState();
+    if (s.window && s.window->helpButton == button) s.window->helpButton = nullptr;
+}
+
+void closeHelpWindow(QWidget* form) {
+    ThelpWindowState& s = helpState();
+    if (!s.window) return;
+    if (form && (s.window->form != form || form == s.window)) return;
+    if (s.window->isVisible()) s.window->close();
+    delete s.window;
+    s.window = nullptr;
+}
+
+}  // namespace trevix

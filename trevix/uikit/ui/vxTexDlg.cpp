@@ -1,0 +1,162 @@
+#include "trevix/uikit/ui/vxTexDlg.h"
+
+#include <QPainter>
+#include <QWheelEvent>
+
+#include "trevix/canvas/vxDib32data.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/uikit/ui/vxBaseTexLv.h"
+#include "trevix/uikit/ui/vxDirTree.h"
+#include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxSplitter.h"
+
+namespace trevix {
+
+// ---- the named texture field
+
+TvxNamedTexField::TvxNamedTexField(QWidget* parent)
+    : TvxCustomControl(parent), texture_(std::make_unique<TvxTexLink>()) {}
+
+TvxNamedTexField::~TvxNamedTexField() = default;
+
+void TvxNamedTexField::setTexture(const std::string& id, const std::string& name) {
+    if (id != texture_->id) texture_->releaseBitmap();
+    texture_->id = id;
+    texture_->name = name;
+    update();
+    if (onChange) onChange(this);
+}
+
+void TvxNamedTexField::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    const int h = height() - 2;
+    if (!texture_->id.empty()) {
+        texture_->resolve();
+        if (texture_->hasPixels())
+            drawDib32(p, *texture_->bitmap,
+                      QRect(4, 1, std::min(texture_->bitmap->width(), 2 * h), std::min(texture_->bitmap->height(), h)));
+    }
+    p.setPen(Qt::black);
+    p.setFont(font());
+    p.drawText(QRect(2 * h + 12, 1, width() - 2 * h - 14, h), Qt::AlignLeft | Qt::AlignVCenter,
+               QString::fromStdString(texture_->id.empty() ? std::string("no texture") : texture_->name));
+}
+
+// ---- the dialog
+
+TvxTexDlg::TeditTexturesHook TvxTexDlg::editTexturesHook;
+std::string TvxTexDlg::lastTexFolder;
+std::string TvxTexDlg::texturesFolder;
+
+namespace {
+std::string texturesBase() {
+    if (!TvxTexDlg::texturesFolder.empty()) return TvxTexDlg::texturesFolder;
+    return vx ? vx->texturesDir() : std::string();
+}
+}  // namespace
+
+TvxTexDlg::TvxTexDlg(const std::string& folder, QWidget* parent) : TvxDlg(parent), startFolder(folder) {
+    setWindowTitle(QStringLiteral("Textures"));
+    setWindowFlags(windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
+    Panel1 = new TalignPanel(this);
+    Panel1->resize(493, 38);
+    prevTexField = new TvxNamedTexField(Panel1);
+    prevTexField->setGeometry(10, 4, 380, 30);
+    Panel3 = new TalignPanel(this);
+    Panel3->resize(493, 38);
+    const auto button = [this](TvxButton* b, const char* caption, int x, int w) {
+        b->setText(QString::fromLatin1(caption));
+        b->setGeometry(x, 4, w, 30);
+        return b;
+    };
+    cancelBtn = button(new TvxCancelDlgBtn(Panel3), "Cancel", 8, 80);
+    noTexBtn = button(new TvxSpacedBtn(Panel3), "No texture", 94, 100);
+    editBtn = button(new TvxSpacedBtn(Panel3), "Edit", 200, 80);
+    Panel2 = new TalignPanel(this);
+    dirTree = new TselTexDirTree(Panel2);
+    dirTree->resize(161, 10);
+    splitter1 = new TvxSplitter(Panel2);
+    splitter1->resize(TvxSplitter::barSize, 10);
+    selTexLV = new TselTexLV(Panel2);
+    setAlign(*Panel1, Talign::alTop);
+    setAlign(*Panel3, Talign::alBottom);
+    setAlign(*Panel2, Talign::alClient);
+    setAlign(*dirTree, Talign::alLeft);
+    setAlign(*splitter1, Talign::alLeft);
+    setAlign(*selTexLV, Talign::alClient);
+    splitter1->setControlFirst(dirTree);
+    splitter1->setControlSecond(selTexLV);
+    resize(493, 323);
+    loaded();
+    initDlg();
+}
+
+TvxTexDlg::~TvxTexDlg() = default;
+
+void TvxTexDlg::setEvents() {
+    TvxDlg::setEvents();
+    prevTexField->onChange = [this](TvxNamedTexField* f) {
+        resultId = f->texture().id;
+        resultName = f->texture().name;
+    };
+    dirTree->selectorPart()->onFolderSelect = [this](TdirTree&) { folderSelected(); };
+    // Selecting a texture, by mouse or keyboard, chooses it.
+    selTexLV->selectorPart()->onPick = [this](TvxTexLink& link) {
+        if (!isVisible()) return;
+        resultId = link.id;
+        resultName = link.name;
+        done(1);
+    };
+    setOnClick(noTexBtn, [this](QObject*) {
+        resultId.clear();
+        resultName.clear();
+        done(1);
+    });
+    setOnClick(cancelBtn, [this](QObject*) {
+        resultId = prevTexField->texture().id;
+        resultName = prevTexField->texture().name;
+        done(2);
+    });
+    setOnClick(editBtn, [this](QObject*) {
+        if (!editTexturesHook) return;
+        editTexturesHook(*this, selTexLV->fileFolder());
+        done(2);
+    });
+}
+
+void TvxTexDlg::showEvent(QShowEvent* event) {
+    TvxDlg::showEvent(event);
+    editBtn->setEnabled(bool(editTexturesHook));
+    rememberFolder = startFolder.empty();
+    const std::string base = texturesBase();
+    if (startFolder.empty()) {
+        if (lastTexFolder.empty() && !base.empty()) lastTexFolder = base + "diverse/";
+        startFolder = lastTexFolder;
+    }
+    TselTexDirTreeUser1& tree = *dirTree->selectorPart();
+    if (tree.libraryFolder != base) {
+        tree.libraryFolder = base;
+        tree.refill();
+    }
+    tree.selectPath(startFolder);
+    selTexLV->setMinimumWidth(300);
+}
+
+void TvxTexDlg::folderSelected() {
+    const std::string file = dirTree->selectorPart()->folderFile();
+    if (file.empty()) return;
+    selTexLV->openFile(file);
+    if (rememberFolder) lastTexFolder = selTexLV->fileFolder();
+}
+
+void TvxTexDlg::resizeEvent(QResizeEvent* event) {
+    TvxDlg::resizeEvent(event);
+    realignChildren(*this);
+}
+
+void TvxTexDlg::wheelEvent(QWheelEvent* event) {
+    if (!focusControlUnderCursor({dirTree, selTexLV}, event)) TvxDlg::wheelEvent(event);
+}
+
+}  // namespace trevix
