@@ -4,7 +4,9 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QCloseEvent>
 #include <QPushButton>
+#include <QWindow>
 #include <QTest>
 #include <QToolButton>
 
@@ -19,7 +21,12 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvas.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/tables/vxTablesInit.h"
+#include "trevix/views/ui/vxCtrlUserHooks.h"
 #include "trevix/views/ui/vxPrintPreview.h"
+#include "trevix/views/ui/vxView.h"
+#include "trevix/views/vxWindowMenus.h"
 
 namespace trevix {
 namespace {
@@ -130,6 +137,46 @@ TEST_F(TprintPreviewTest, PrintsTheSelectedPagesAsALine) {
     QTest::mouseClick(bar.printBtn, Qt::LeftButton);
     EXPECT_TRUE(bar.isEnabled());
     EXPECT_EQ(pdfPageCount(pdf), 3);
+}
+
+// The window's menu command turns its tool bar into the print controls; Close and the window's
+// close request both bring the tool bar back, and the window stays open.
+TEST_F(TprintPreviewTest, TheWindowEntersAndLeavesThePreview) {
+    installCtrlUserHooks();
+    installTables();
+    Tfocus shown;
+    auto window = std::make_unique<TvxView>();
+    window->setSlot(1);
+    window->setMasterDoc(&shown);
+    window->resize(800, 500);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    std::vector<QWidget*> shownBefore;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->isVisible()) shownBefore.push_back(w);
+
+    for (int way = 0; way < 2; ++way) {
+        window->menuCommand(windowCmd::printPreview);
+        ASSERT_TRUE(window->inPrintPreview());
+        TprintPreviewBar* bar = window->printPreviewBar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_FALSE(bar->rowLabel->text().isEmpty());
+        EXPECT_FALSE(vx->pageCells.empty());
+        if (way == 0)
+            QTest::mouseClick(bar->closeBtn, Qt::LeftButton);
+        else {
+            // The user's close request comes through the window system.
+            window->windowHandle()->close();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(window->inPrintPreview());
+        EXPECT_TRUE(vx->pageCells.empty());
+        EXPECT_TRUE(window->isVisible());
+        for (QWidget* w : shownBefore) EXPECT_TRUE(w->isVisible()) << w->metaObject()->className();
+    }
+    window->setMasterDoc(nullptr);
+    window.reset();
 }
 
 }  // namespace
