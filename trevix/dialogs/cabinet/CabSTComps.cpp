@@ -575,7 +575,12 @@ void TSTCabReader::extractOne(const std::string& cabinetPath, const std::string&
     const GCabFileCallback onFile = [](GCabFile* file, gpointer data) -> gboolean {
         auto* s = static_cast<TextractState*>(data);
         TSTCabReader& r = *s->reader;
-        if (r.pump && r.processMessages && ++r.notifications_ % 50 == 0) r.processMessages();
+        if (r.pump && ++r.notifications_ % 50 == 0) {
+            if (r.processMessages)
+                r.processMessages();
+            else if (TSTCabReader::messagePump)
+                TSTCabReader::messagePump();
+        }
         const std::string raw =
             storedNameText(gcab_file_get_name(file), static_cast<uint16_t>(gcab_file_get_attributes(file)));
         std::string name;

@@ -103,9 +103,11 @@ private:
 
 class TSTCabReader {
 public:
-    // Called every 50th file while extracting when pump is set, so that windows stay responsive.
+    // Called every 50th file while extracting when pump is set, so that windows stay responsive;
+    // unset, the program's message pump (which the toolkit side installs) runs.
     bool pump = true;
     std::function<void()> processMessages;
+    static inline std::function<void()> messagePump;
 
     // Extracts the cabinet into the folder and, unless firstOnly, the following volumes of its set
     // that lie beside it. An existing file is replaced, also a read-only one; each extracted file
