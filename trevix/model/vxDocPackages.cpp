@@ -723,9 +723,13 @@ int32_t TdocPackages::readPackage(const std::string& package, const std::functio
     if (!fileExists(package)) return packageNotFound;
     if (!isCabinet(package)) return notCabinet;
     int32_t result = failed;
+    lastErrorText.clear();
     try {
         TchangeBracket change(*this);
         result = work();
+    } catch (const std::exception& e) {
+        lastErrorText = e.what();
+        result = failed;
     } catch (...) {
         result = failed;
     }

@@ -136,6 +136,8 @@ public:
     std::function<void()> endLibraryChange;
     // A doc written as an HTML page.
     std::function<void(Tfocus& doc, const std::string& path)> exportDocHtml;
+    // The text of the exception that ended the last package read with -1; empty otherwise.
+    std::string lastErrorText;
 
 private:
     class TchangeBracket;

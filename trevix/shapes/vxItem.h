@@ -105,6 +105,7 @@ public:
     bool canStick() override { return true; }
     double subsTop() override;
     void createActions() override;
+    bool canHaveDKest() override { return true; }
     bool canTransform() override;
     TcoP boundsTo() override;
     void applyTransformOps() override;

@@ -136,7 +136,8 @@ void TnFocLink::setDocTargetCreating(const std::string& id, bool createIfMissing
     kind_ = 2;
     setTargetId(id);
     if (createIfMissing && !targetFileExists()) {
-        const std::string made = makeDoc(false);
+        // The new doc takes the id the link was given.
+        const std::string made = makeDoc(false, isUniqueIdLength(id) ? id : std::string());
         if (!made.empty()) targetId_ = made;
     }
     if (updateStateToo) updateState();
@@ -168,7 +169,7 @@ void TnFocLink::setGateTarget(const std::string& id, const TUnicodeCharArray& ou
         if (notCached) TdocLibrary::current()->releaseDoc(doc, false);
     } else if (createIfMissing) {
         outside_ = outsideText;
-        const std::string made = makeDoc(true);
+        const std::string made = makeDoc(true, id);
         if (!made.empty()) targetId_ = made;
     }
     outside_ = outsideText;
@@ -265,10 +266,11 @@ Tfocus* TnFocLink::loadTarget(bool& notCached) const {
     return lib->getDocEx(path, false, notCached);
 }
 
-std::string TnFocLink::makeDoc(bool gate) {
+std::string TnFocLink::makeDoc(bool gate, const std::string& id) {
     TdocLibrary* lib = TdocLibrary::current();
     if (!lib) return {};
     TnewDocSpec spec;
+    spec.id = id;
     spec.domain = ownerDomain();
     spec.originId = ownerDocId();
     spec.title = captionCopy(ownerCaption());

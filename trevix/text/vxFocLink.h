@@ -69,6 +69,10 @@ public:
     void setGateTarget(const std::string& id, const TUnicodeCharArray& outsideText, bool createIfMissing);
     // Frees everything; an owned target doc is deleted from the library.
     void clear();
+    // The settings dialog changes these one at a time before it applies the link.
+    void setKind(uint8_t kind) { kind_ = kind; }
+    void setTargetIdOnly(const std::string& id) { setTargetId(id); }
+    void setOutside(const TUnicodeCharArray& text) { outside_ = text; }
 
     // ---- target lookup
     std::string targetPath() const;
@@ -167,7 +171,8 @@ private:
     // The target doc, loaded for one step when it is not cached (notCached then tells the
     // caller to release it).
     Tfocus* loadTarget(bool& notCached) const;
-    std::string makeDoc(bool gate);
+    // A new doc of the library for the link (under the id when one is given).
+    std::string makeDoc(bool gate, const std::string& id = {});
     bool openOutside();
     bool exploreOutside();
 

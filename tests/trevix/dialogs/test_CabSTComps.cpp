@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <ctime>
 
 #include <cstdio>
 #include <filesystem>
@@ -273,6 +276,51 @@ TEST_F(CabinetTest, onlyRegularFilesAreOpened) {
         return filesBelow(tmp / "set-dest") == std::vector<std::string>{"f0", "f1"};
     }));
     EXPECT_TRUE(entriesBelow(tmp / "dest").empty());
+}
+
+}  // namespace
+}  // namespace trevix
+
+namespace trevix {
+namespace {
+
+// Extracting over an existing read-only file replaces it; the file gets the stored time stamp and
+// is read-only again when it was stored so.
+TEST_F(CabinetTest, extractedFilesKeepTheirStampAndReplaceReadOnlyTargets) {
+    tmp.write("src/kept.fc", "stored content");
+    tmp.write("src/plain.fc", "plain");
+    std::tm when{};
+    when.tm_year = 2021 - 1900;
+    when.tm_mon = 2;
+    when.tm_mday = 4;
+    when.tm_hour = 5;
+    when.tm_min = 6;
+    when.tm_sec = 8;
+    when.tm_isdst = -1;
+    const time_t stamp = ::mktime(&when);
+    const struct timespec times[2] = {{stamp, 0}, {stamp, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (tmp / "src/kept.fc").c_str(), times, 0), 0);
+    ::chmod((tmp / "src/kept.fc").c_str(), 0444);
+    TSTCabWriter w;
+    ASSERT_TRUE(w.openCabinet(tmp / "out/stamps.cab"));
+    w.addFile(tmp / "src/kept.fc", "LibFocs\\kept.fc", false);
+    w.addFile(tmp / "src/plain.fc", "LibFocs\\plain.fc", false);
+    w.closeCabinet(true);
+
+    ASSERT_EQ(readCabDirectory(w.firstCabinetPath()).files[0].attributes & 0x01, 0x01);
+    tmp.write("back/LibFocs/kept.fc", "an older read-only copy");
+    ::chmod((tmp / "back/LibFocs/kept.fc").c_str(), 0444);
+    TSTCabReader r;
+    r.extractFiles(w.firstCabinetPath(), tmp / "back", false);
+    EXPECT_EQ(tmp.read("back/LibFocs/kept.fc"), "stored content");
+    struct stat st {};
+    ASSERT_EQ(::stat((tmp / "back/LibFocs/kept.fc").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, stamp);
+    EXPECT_EQ(st.st_mode & 0222, 0u);
+    ASSERT_EQ(::stat((tmp / "back/LibFocs/plain.fc").c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & 0200, 0u);
+    ::chmod((tmp / "src/kept.fc").c_str(), 0644);
+    ::chmod((tmp / "back/LibFocs/kept.fc").c_str(), 0644);
 }
 
 }  // namespace

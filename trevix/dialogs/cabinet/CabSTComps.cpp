@@ -168,6 +168,24 @@ std::string storedNameText(const std::string& raw, uint16_t attributes) {
     return ansiToUtf8(raw);
 }
 
+// The stored DOS date and time (local wall clock) as the file's access and change time; a date
+// that names no day leaves the file's own time.
+void setCabFileStamp(const std::string& path, uint16_t date, uint16_t time) {
+    std::tm tm{};
+    tm.tm_year = (date >> 9) + 80;
+    tm.tm_mon = ((date >> 5) & 15) - 1;
+    tm.tm_mday = date & 31;
+    tm.tm_hour = time >> 11;
+    tm.tm_min = (time >> 5) & 63;
+    tm.tm_sec = (time & 31) * 2;
+    tm.tm_isdst = -1;
+    if (tm.tm_mon < 0 || tm.tm_mon > 11 || tm.tm_mday < 1) return;
+    const time_t t = ::mktime(&tm);
+    if (t == time_t(-1)) return;
+    const struct timespec times[2] = {{t, 0}, {t, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
 // Seconds since 1970 of the local wall-clock time of a file's last change.
 int64_t localModified(const struct stat& st) {
     std::tm tm{};
@@ -287,6 +305,8 @@ TcabDirectory readCabDirectory(const std::string& path) {
         e.size = le32(r);
         e.folderOffset = le32(r + 4);
         e.folder = le16(r + 8);
+        e.date = le16(r + 10);
+        e.time = le16(r + 12);
         e.attributes = le16(r + 14);
         e.name = storedNameText(f.readName(pos), e.attributes);
         // Folders continued from or into another cabinet are never written by this program.
@@ -442,14 +462,15 @@ void TSTCabWriter::writeCabinet(const std::string& path, int32_t number) {
     for (const Tentry& e : pending_) {
         TgObject<GFile> source(g_file_new_for_path(e.source.c_str()));
         TgObject<GCabFile> file(gcab_file_new_with_file(e.stored.c_str(), source.get()));
+        TgError err;
+        if (!gcab_folder_add_file(folder, file.get(), FALSE, nullptr, &err.e)) raiseWriter(fciOpenSource);
+        // Adding reads the source's own information: the stored attributes and time come after.
         gcab_file_set_attributes(file.get(), e.attributes);
         GDateTime* stamp = g_date_time_new_from_unix_utc(e.modified);
         if (stamp) {
             gcab_file_set_date_time(file.get(), stamp);
             g_date_time_unref(stamp);
         }
-        TgError err;
-        if (!gcab_folder_add_file(folder, file.get(), FALSE, nullptr, &err.e)) raiseWriter(fciOpenSource);
     }
 
     TgObject<GFile> target(g_file_new_for_path(path.c_str()));
@@ -554,7 +575,12 @@ void TSTCabReader::extractOne(const std::string& cabinetPath, const std::string&
     const GCabFileCallback onFile = [](GCabFile* file, gpointer data) -> gboolean {
         auto* s = static_cast<TextractState*>(data);
         TSTCabReader& r = *s->reader;
-        if (r.pump && r.processMessages && ++r.notifications_ % 50 == 0) r.processMessages();
+        if (r.pump && ++r.notifications_ % 50 == 0) {
+            if (r.processMessages)
+                r.processMessages();
+            else if (TSTCabReader::messagePump)
+                TSTCabReader::messagePump();
+        }
         const std::string raw =
             storedNameText(gcab_file_get_name(file), static_cast<uint16_t>(gcab_file_get_attributes(file)));
         std::string name;
@@ -600,9 +626,11 @@ void TSTCabReader::extractOne(const std::string& cabinetPath, const std::string&
     }
     for (const TcabEntry& e : dir.files) {
         const std::string name = cabExtractName(e.name);
+        if (name.empty()) continue;
+        const std::string path = folder + name;
+        setCabFileStamp(path, e.date, e.time);
         struct stat st {};
-        if (!name.empty() && (e.attributes & 0x01) && ::stat((folder + name).c_str(), &st) == 0)
-            ::chmod((folder + name).c_str(), st.st_mode & ~mode_t(0222));
+        if ((e.attributes & 0x01) && ::stat(path.c_str(), &st) == 0) ::chmod(path.c_str(), st.st_mode & ~mode_t(0222));
     }
 }
 

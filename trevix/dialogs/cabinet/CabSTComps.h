@@ -103,12 +103,15 @@ private:
 
 class TSTCabReader {
 public:
-    // Called every 50th file while extracting when pump is set, so that windows stay responsive.
+    // Called every 50th file while extracting when pump is set, so that windows stay responsive;
+    // unset, the program's message pump (which the toolkit side installs) runs.
     bool pump = true;
     std::function<void()> processMessages;
+    static inline std::function<void()> messagePump;
 
     // Extracts the cabinet into the folder and, unless firstOnly, the following volumes of its set
-    // that lie beside it. Raises ESTCabinet when a cabinet cannot be read or a file not written,
+    // that lie beside it. An existing file is replaced, also a read-only one; each extracted file
+    // gets its stored time stamp and is read-only when it was stored so. Raises ESTCabinet when a cabinet cannot be read or a file not written,
     // and TvxException "Invalid file name: <name>" for a stored name that would leave the folder;
     // nothing of a cabinet is written before its whole directory has been checked.
     void extractFiles(const std::string& cabinetPath, const std::string& destinationFolder, bool firstOnly);
@@ -130,6 +133,9 @@ struct TcabEntry {
     uint32_t folderOffset = 0;
     uint16_t folder = 0;
     uint16_t attributes = 0;
+    // When the file last changed, as DOS date and time of the local wall clock.
+    uint16_t date = 0;
+    uint16_t time = 0;
 };
 
 struct TcabDirectory {

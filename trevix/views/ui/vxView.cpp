@@ -10,6 +10,7 @@
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxFont.h"
+#include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxHistory.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/core/vxViewCfg.h"
@@ -36,6 +37,7 @@
 #include "trevix/views/ui/vxFontControls.h"
 #include "trevix/views/ui/vxFxLinksCv.h"
 #include "trevix/views/ui/vxFocViewUser.h"
+#include "trevix/views/ui/vxPrintPreview.h"
 #include "trevix/views/vxSplitRules.h"
 #include "trevix/views/vxViewInput.h"
 
@@ -414,6 +416,12 @@ void TvxView::wireButtons() {
 // ---- the tool bar --------------------------------------------------------------------------------
 
 void TvxView::relayoutToolbar() {
+    // The print controls hold the tool bar back while the preview lasts.
+    if (preview_) {
+        preview_->setGeometry(0, 0, width(), preview_->sizeHint().height());
+        topPanel_->resize(width(), preview_->height());
+        return;
+    }
     // All visible controls take the height of the tallest.
     int tallest = 0;
     for (QWidget* w : topPanel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -821,6 +829,13 @@ void TvxView::changeEvent(QEvent* event) {
 }
 
 void TvxView::closeEvent(QCloseEvent* event) {
+    // Asked to close while in print preview, the window leaves the preview and stays (unless the
+    // program is closing its windows).
+    if (preview_ && !(focWindows() && focWindows()->closingWindows())) {
+        endPrintPreview();
+        event->ignore();
+        return;
+    }
     // The user's close asks first; the program's own (quitting, a request to end) does not.
     if (closeQuery_ && event->spontaneous()) {
         const TcloseQuery query = closeQuery_;
@@ -941,10 +956,89 @@ void TvxView::menuCommand(int32_t command) {
         case closeProgram:
             if (slotNo_ == 1) close();
             return;
+        case printPreview: beginPrintPreview(); return;
         default: break;
     }
     runCommand(command);
     focusActive();
+}
+
+// ---- print preview --------------------------------------------------------------------------------
+
+namespace {
+
+// The other doc windows of the slots.
+std::vector<TvxView*> otherSlotWindows(const TvxView& self) {
+    std::vector<TvxView*> others;
+    TfocWindows* windows = focWindows();
+    for (int32_t i = 0; windows && i < windows->windowCount(); ++i)
+        if (auto* w = dynamic_cast<TvxView*>(windows->windowAt(i)); w && w != &self && w->hasSlot()) others.push_back(w);
+    return others;
+}
+
+}  // namespace
+
+void TvxView::beginPrintPreview() {
+    if (!vx) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool printer = vx->printerAvailable();
+    QApplication::restoreOverrideCursor();
+    if (!printer) {
+        vx->frame().showInformation("Computer has no installed printer");
+        return;
+    }
+    if (!masterDoc_ || preview_) return;
+    if (TfocWindows* windows = focWindows())
+        for (int32_t i = 0; i < windows->windowCount(); ++i)
+            if (auto* w = dynamic_cast<TvxView*>(windows->windowAt(i)); w && w->inPrintPreview()) return;
+    if (hasSlot())
+        for (TvxView* w : otherSlotWindows(*this)) {
+            w->setEnabled(false);
+            if (w->slot() > 1 && !w->isModal()) w->showMinimized();
+        }
+    noteAlphaBox_->setEnabled(false);
+    if (activeViewCtl() == masterView_)
+        noteView_->setEnabled(false);
+    else
+        masterView_->setEnabled(false);
+    for (QWidget* w : topPanel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden()) {
+            printHidden_.push_back(w);
+            w->hide();
+        }
+    previewDoc_ = std::make_unique<TfocusPrintDoc>(*masterDoc_);
+    preview_ = new TprintPreviewBar(*previewDoc_, topPanel_);
+    preview_->repaintView = [this] { masterView_->update(); };
+    preview_->closePreview = [this] { endPrintPreview(); };
+    preview_->show();
+    relayoutToolbar();
+    onResize();
+    preview_->rebuildPages();
+}
+
+void TvxView::endPrintPreview() {
+    if (!preview_) return;
+    if (vx) {
+        vx->pageCells.clear();
+        vx->currentCell = -1;
+        vx->printDoc = nullptr;
+    }
+    for (QWidget* w : {static_cast<QWidget*>(masterView_), static_cast<QWidget*>(noteView_), noteAlphaBox_})
+        if (!w->isEnabled()) w->setEnabled(true);
+    // The close button may be handling its click: the bar goes once the event is done.
+    preview_->hide();
+    preview_->repaintView = nullptr;
+    preview_->closePreview = nullptr;
+    preview_->deleteLater();
+    preview_ = nullptr;
+    for (QWidget* w : printHidden_) w->show();
+    printHidden_.clear();
+    relayoutToolbar();
+    onResize();
+    masterView_->update();
+    if (hasSlot())
+        for (TvxView* w : otherSlotWindows(*this)) w->setEnabled(true);
+    // previewDoc_ stays until the next preview: the bar freed later still refers to it.
 }
 
 // ---- TfocWindow ----------------------------------------------------------------------------------

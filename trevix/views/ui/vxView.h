@@ -27,6 +27,8 @@ class QLineEdit;
 
 namespace trevix {
 
+class TfocusPrintDoc;
+class TprintPreviewBar;
 class TalignPanel;
 class TfocViewCtl;
 class TfocViewUser1;
@@ -177,7 +179,11 @@ public:
     void showStatus(const std::u16string& text, Tcolor32 color, int32_t id) override;
     void clearStatus() override;
     void clearStatusOf(int32_t id) override;
-    bool inPrintPreview() const override { return false; }
+    bool inPrintPreview() const override { return preview_ != nullptr; }
+    // Print preview (main menu command 26): the tool bar gives way to the print controls.
+    void beginPrintPreview();
+    void endPrintPreview() override;
+    TprintPreviewBar* printPreviewBar() const { return preview_; }
     std::function<void(int32_t)> historyStep(int32_t direction) override;
     TvxStatusBar* statusBar() const { return statusBar_; }
     TfxLinksCv* linksBar() const { return linksBar_; }
@@ -272,6 +278,10 @@ private:
     bool placing_ = false;
 
     QWidget* topPanel_ = nullptr;
+    // While in print preview: the bar, the doc it prints, and the tool-bar controls it hid.
+    TprintPreviewBar* preview_ = nullptr;
+    std::unique_ptr<TfocusPrintDoc> previewDoc_;
+    std::vector<QWidget*> printHidden_;
     TalignPanel* mainPanel_ = nullptr;
     TfocViewCtl* masterView_ = nullptr;
     TvxSplitter* splitter_ = nullptr;

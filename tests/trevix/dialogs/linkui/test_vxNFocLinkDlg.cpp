@@ -1,0 +1,121 @@
+// The link settings dialog: the id field's state, kind changes, and what closing writes into the
+// link, over a fresh library.
+#include "trevix/model/modelTestSupport.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "trevix/core/vxTvx.h"
+#include "trevix/dialogs/linkui/vxNFocLinkDlg.h"
+#include "trevix/foundation/vxUnicode.h"
+#include "trevix/shapes/vxShapesInit.h"
+#include "trevix/text/vxFocLink.h"
+#include "trevix/text/vxTextInit.h"
+
+namespace trevix::testing {
+
+namespace {
+
+const std::string freshId = "0123456789abcdef0123456789abcdef0123";
+
+class LinkDialog : public TmodelHome {
+protected:
+    void SetUp() override {
+        TmodelHome::SetUp();
+        installShapes();
+        installText();
+        startTvx();
+    }
+    // Types the id into the dialog's id field as a user does.
+    static void typeId(TnFocLinkDlg& dlg, const std::string& id) {
+        dlg.nFocWidEdit->selectAll();
+        QTest::keyClicks(dlg.nFocWidEdit, QString::fromStdString(id));
+    }
+};
+
+}  // namespace
+
+// A link that is not set opens as a special doc with an empty field and stays unset on closing.
+TEST_F(LinkDialog, AnEmptyLinkOpensAsSpecialDocAndStaysEmpty) {
+    TnFocLink link(nullptr);
+    TnFocLinkDlg dlg;
+    dlg.setLink(&link);
+    EXPECT_EQ(dlg.linkTypeCBox->currentText(), "Special doc");
+    EXPECT_TRUE(dlg.specialDocEdit->text().isEmpty());
+    EXPECT_FALSE(dlg.widGrpBox->isVisibleTo(&dlg));
+    dlg.done(0);
+    EXPECT_EQ(link.kind(), 0);
+}
+
+// Choosing a standard doc and typing a valid id no doc has shows "(new)"; closing creates the
+// doc. 35 characters, or a character that is no hex digit, are "(invalid)" and clear the link.
+TEST_F(LinkDialog, TypedIdsShowTheirStateAndClosingAppliesThem) {
+    struct Case {
+        std::string typed;
+        const char* caption;
+        bool linked;
+    };
+    const Case cases[] = {
+        {freshId, "Standard Lib-Doc (new)", true},
+        {freshId.substr(0, 35), "Standard Lib-Doc (invalid)", false},
+        {freshId.substr(0, 35) + "g", "Standard Lib-Doc (invalid)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TnFocLink link(nullptr);
+        TnFocLinkDlg dlg;
+        dlg.setLink(&link);
+        dlg.linkTypeCBox->setCurrentIndex(0);
+        dlg.linkTypeCBox->activated(0);
+        ASSERT_TRUE(dlg.widGrpBox->isVisibleTo(&dlg));
+        typeId(dlg, c.typed);
+        EXPECT_EQ(dlg.widGrpBox->title(), c.caption);
+        QTest::mouseClick(dlg.closeBtn, Qt::LeftButton);
+        EXPECT_EQ(link.kind() != 0, c.linked);
+        if (c.linked) {
+            EXPECT_EQ(link.targetId(), freshId);
+            EXPECT_FALSE(vx->findDocFile(freshId).empty());
+        }
+    }
+}
+
+// The initial id whose doc is missing shows "(not available)" and the link keeps it on closing.
+TEST_F(LinkDialog, AMissingInitialDocIsNotAvailableAndKept) {
+    TnFocLink link(nullptr);
+    link.setDocTarget(freshId, false);
+    TnFocLinkDlg dlg;
+    dlg.setLink(&link);
+    EXPECT_EQ(dlg.widGrpBox->title(), "Standard Lib-Doc (not available)");
+    EXPECT_FALSE(dlg.linkTypeCBox->isEnabled());
+    EXPECT_TRUE(dlg.changeBtn->isVisibleTo(&dlg));
+    dlg.done(0);
+    EXPECT_EQ(link.kind(), 2);
+    EXPECT_EQ(link.targetId(), freshId);
+}
+
+// A special doc switched to a gate keeps its special text under a new id; closing makes the gate
+// doc that stores it.
+TEST_F(LinkDialog, ASpecialDocBecomesAGateWithItsText) {
+    TnFocLink link(nullptr);
+    link.setObjPathTarget(wideToUnicodeChars(u"/srv/plans/site.pdf"));
+    TnFocLinkDlg dlg;
+    dlg.setLink(&link);
+    EXPECT_EQ(dlg.specialDocEdit->text(), "/srv/plans/site.pdf");
+    dlg.linkTypeCBox->setCurrentIndex(2);
+    dlg.linkTypeCBox->activated(2);
+    EXPECT_EQ(link.kind(), 4);
+    EXPECT_TRUE(isValidDocId(link.targetId()));
+    EXPECT_EQ(dlg.specialDocEdit->text(), "/srv/plans/site.pdf");
+    EXPECT_EQ(dlg.widGrpBox->title(), "Gate-Doc (new)");
+    const std::string gateId = link.targetId();
+    dlg.done(0);
+    EXPECT_EQ(link.targetId(), gateId);
+    EXPECT_TRUE(link.isGate());
+    EXPECT_TRUE(link.targetFileExists());
+    EXPECT_EQ(unicodeCharsToWide(link.outside()), u"/srv/plans/site.pdf");
+}
+
+}  // namespace trevix::testing

@@ -1,0 +1,88 @@
+// "Link Settings": the kind, target and (for a special doc) keywords of one link. Everything is
+// written into the link when the dialog closes, except the kind change at filling and the effects
+// of the type box, "Delete link", "New" and "Show", which act on the link at once.
+#pragma once
+
+#include <string>
+
+#include "trevix/foundation/vxUnicode.h"
+#include "trevix/uikit/ui/vxDlg.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace trevix {
+
+class TnFocLink;
+class TwaList;
+
+// 36 hexadecimal digits.
+bool isValidDocId(const std::string& id);
+
+class TnFocLinkDlg : public TvxDlg {
+public:
+    explicit TnFocLinkDlg(QWidget* parent = nullptr);
+    ~TnFocLinkDlg() override;
+
+    void setLink(TnFocLink* link);
+    // Not empty when "Find gates" closed the dialog: the special doc whose gates to survey.
+    const std::u16string& gateSurveyText() const { return gateSurveyText_; }
+    // The text of the id group's caption: "<kind> (available)", "(new)", "(not available)" or
+    // "(invalid)".
+    QString targetStateCaption() const;
+
+    QTabWidget* pageBook = nullptr;
+    QComboBox* linkTypeCBox = nullptr;
+    QPushButton* changeBtn = nullptr;
+    QPushButton* delLinkBtn = nullptr;
+    QPushButton* gateSurveyBtn = nullptr;
+    QGroupBox* typeGrpBox = nullptr;
+    QGroupBox* widGrpBox = nullptr;
+    QLineEdit* nFocWidEdit = nullptr;
+    QPushButton* crNewEmptyBtn = nullptr;
+    QPushButton* copyWidBtn = nullptr;
+    QCheckBox* showGateChkBox = nullptr;
+    QGroupBox* specialGrpBox = nullptr;
+    QLineEdit* specialDocEdit = nullptr;
+    QPushButton* findSpecialDocBtn = nullptr;
+    QPushButton* kwTopBtn = nullptr;
+    QPlainTextEdit* kwEdit = nullptr;
+    QPushButton* closeBtn = nullptr;
+
+    // Every way of closing applies the settings to the link once.
+    void done(int result) override;
+
+private:
+    void fillLinkTab();
+    void fillKeywordsTab();
+    void showTargetState(bool byChange);
+    void kindChosen(int index);
+    void deleteLink();
+    void storeKeywords();
+    void applyLink();
+    void specialChanged();
+    uint8_t comboKind() const;
+    std::u16string specialText() const;
+    std::u16string kindName() const;
+
+    TnFocLink* link_ = nullptr;
+    std::string initialId_;
+    TUnicodeCharArray rememberedSpecial_;
+    bool specialRemembered_ = false;
+    std::unique_ptr<TwaList> ownKeywords_;
+    int kwClicks_ = 0;
+    std::u16string gateSurveyText_;
+    bool filling_ = false;
+    bool applied_ = false;
+};
+
+// Installs the dialog as the links' settings dialog.
+void installLinkSettingsDialog();
+
+}  // namespace trevix

@@ -1,0 +1,89 @@
+#include "trevix/dialogs/textui/vxObjNameDlg.h"
+
+#include "trevix/model/vx2obj.h"
+#include "trevix/model/vxObjUi.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace trevix {
+
+TobjNameDlg::TobjNameDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName("objNameDlg");
+    setWindowTitle("Identifiers");
+    resize(393, 137);
+    auto* rows = new QVBoxLayout(this);
+    labelGroup = new QGroupBox("Text is Data-Label:", this);
+    auto* labelRow = new QHBoxLayout(labelGroup);
+    QLmCBox = new QComboBox(labelGroup);
+    helpBtnLm = new TvxHelpBtn(labelGroup);
+    labelRow->addWidget(QLmCBox, 1);
+    labelRow->addWidget(helpBtnLm);
+    rows->addWidget(labelGroup);
+    nameGroup = new QGroupBox("Name (Watermark):", this);
+    auto* nameRow = new QHBoxLayout(nameGroup);
+    nameEd = new QLineEdit(nameGroup);
+    helpBtnWm = new TvxHelpBtn(nameGroup);
+    nameRow->addWidget(nameEd, 1);
+    nameRow->addWidget(helpBtnWm);
+    rows->addWidget(nameGroup);
+    closeDlgBtn = new QPushButton("Close", this);
+    rows->addWidget(closeDlgBtn, 0, Qt::AlignLeft);
+
+    connect(QLmCBox, &QComboBox::activated, this, [this](int index) {
+        if (obj_ && index >= 0 && index <= 3 && obj_->quantity) obj_->setLabelMode(static_cast<uint8_t>(index));
+    });
+    connect(nameEd, &QLineEdit::editingFinished, this, [this] { storeName(); });
+    connect(closeDlgBtn, &QPushButton::clicked, this, [this] {
+        storeName();
+        done(1);
+    });
+    loaded();
+}
+
+void TobjNameDlg::setObject(T2obj* obj) {
+    obj_ = obj;
+    if (!obj_) return;
+    const std::vector<std::string> choices = obj_->labelModeChoices();
+    labelGroup->setVisible(!choices.empty());
+    if (!choices.empty()) {
+        QLmCBox->clear();
+        for (const std::string& c : choices) QLmCBox->addItem(QString::fromStdString(c));
+        const int mode = obj_->labelMode();
+        QLmCBox->setCurrentIndex(mode < QLmCBox->count() ? mode : -1);
+        helpBtnLm->setHelpTitle(labelGroup->title());
+        helpBtnLm->clearHelpText();
+        helpBtnLm->addHelpText(155);
+    }
+    nameEd->setText(QString::fromStdU16String(obj_->u_name()));
+    nameEd->setModified(false);
+    helpBtnWm->setHelpTitle(nameGroup->title());
+    helpBtnWm->clearHelpText();
+    helpBtnWm->addHelpText(156);
+}
+
+void TobjNameDlg::storeName() {
+    if (!obj_ || !nameEd->isModified()) return;
+    obj_->u_set_name(nameEd->text().toStdU16String());
+    nameEd->setModified(false);
+}
+
+void installObjNameDialog() {
+    objectUi().idsDialog = [](T2obj& obj) {
+        TobjNameDlg dialog;
+        dialog.setObject(&obj);
+        dialog.showModal();
+    };
+}
+
+namespace {
+
+const bool objNameDialogInstalled = (installObjNameDialog(), true);
+
+}  // namespace
+
+}  // namespace trevix
