@@ -203,7 +203,12 @@ void TwrPropsDlg::setEvents() {
     LGapCBox->onIndexChosen = [this](TvxComboBox*, int i) { applyGap(true, i); };
     RGapCBox->onIndexChosen = [this](TvxComboBox*, int i) { applyGap(false, i); };
     QVisibleChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
-        if (wr_->quantity) wr_->quantity->shown = on;
+        if (TtextPart* q = wr_->quantity.get()) {
+            // A label made visible shows something to click on; the placeholder goes again.
+            if (on && q->plainText().empty()) q->setWideText(u"text", nullptr);
+            if (!on && q->plainText() == u"text") q->setWideText(u"", nullptr);
+            q->setShown(on);
+        }
         wr_->placeText();
         refreshView();
     };

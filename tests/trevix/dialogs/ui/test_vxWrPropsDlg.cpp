@@ -7,6 +7,7 @@
 #include "trevix/dialogs/ui/vxWrPropsDlg.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxLayers.h"
+#include "trevix/model/vxObjParts.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxPageControl.h"
@@ -159,6 +160,35 @@ TEST_F(TwrPropsDlgTest, GapCombosShowAndStoreTheEndsGaps) {
         EXPECT_EQ(w->endLeadMode, 0);
         EXPECT_EQ(w->endLead, 0);
     });
+}
+
+}  // namespace trevix::testing
+
+namespace trevix::testing {
+
+// "Text" on gives an empty label the placeholder "text"; off empties the label only when it still
+// is exactly the placeholder.
+TEST_F(TwrPropsDlgTest, TheVisibleBoxAndThePlaceholderText) {
+    struct Case {
+        std::u16string text;
+        std::u16string afterOff;
+    };
+    const Case cases[] = {{u"text", u""}, {u"texts", u"texts"}, {u"Text", u"Text"}};
+    for (const Case& c : cases) {
+        Twr* w = connectorIn({{0, 0}, {3000, 0}}, 0);
+        ASSERT_TRUE(w->quantity);
+        w->quantity->setWideText(c.text, nullptr);
+        w->quantity->setShown(true);
+        work(*w, [&](TwrPropsDlg& d) { d.QVisibleChkBox->click(); });
+        EXPECT_FALSE(w->qVisible());
+        EXPECT_EQ(w->quantity->plainText(), c.afterOff);
+    }
+    Twr* w = connectorIn({{0, 0}, {3000, 0}}, 0);
+    w->quantity->setWideText(u"", nullptr);
+    w->quantity->setShown(false);
+    work(*w, [&](TwrPropsDlg& d) { d.QVisibleChkBox->click(); });
+    EXPECT_TRUE(w->qVisible());
+    EXPECT_EQ(w->quantity->plainText(), u"text");
 }
 
 }  // namespace trevix::testing
