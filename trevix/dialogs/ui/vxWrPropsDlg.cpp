@@ -110,7 +110,9 @@ TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TvxDlg(parent) {
     auto* sideLbl = new TvxLabel(textTS);
     sideLbl->setText("Label side");
     qSideCBox = new TvxDropDown(textTS);
-    textL->addWidget(wrDlgRow(textTS, {QVisibleChkBox, sideLbl, qSideCBox}));
+    distValueChkBox = new TvxCheckBox(textTS);
+    distValueChkBox->setText("Length");
+    textL->addWidget(wrDlgRow(textTS, {QVisibleChkBox, distValueChkBox, sideLbl, qSideCBox}));
     qSegGrpBox = new TvxGroupBox(textTS);
     qSegGrpBox->setTitle("Connector segment:");
     qSegCBox = wrDlgDropDown(qSegGrpBox, {"Longest", "First", "First but...", "Last but...", "Last"});
@@ -210,6 +212,17 @@ void TwrPropsDlg::setEvents() {
             q->setShown(on);
         }
         wr_->placeText();
+        refreshView();
+    };
+    distValueChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
+        if (on && !wr_->lengthLabel) {
+            wr_->lengthLabel = std::make_unique<TQLabelAtL>(wr_);
+            wr_->initLengthLabelFormat();
+            wr_->updateLengthLabel();
+        } else if (!on) {
+            wr_->lengthLabel.reset();
+        }
+        wr_->dirty = true;
         refreshView();
     };
     qSideCBox->onIndexChosen = [this](TvxComboBox*, int i) { applyLabelSide(i); };
@@ -336,6 +349,8 @@ void TwrPropsDlg::applyGap(bool first, int index) {
 
 void TwrPropsDlg::fillLabel() {
     QVisibleChkBox->setCheckedSilently(wr_->qVisible());
+    distValueChkBox->setVisible(isDistance() || wr_->routing == 0);
+    distValueChkBox->setCheckedSilently(wr_->lengthLabel != nullptr);
     qSideCBox->clear();
     const uint8_t side = wr_->labelAnchor.side;
     if (isDistance()) {

@@ -55,6 +55,7 @@ public:
     TvxDropDown* LGapCBox = nullptr;
     TvxDropDown* RGapCBox = nullptr;
     TvxCheckBox* QVisibleChkBox = nullptr;
+    TvxCheckBox* distValueChkBox = nullptr;
     TvxDropDown* qSideCBox = nullptr;
     TvxGroupBox* qSegGrpBox = nullptr;
     TvxDropDown* qSegCBox = nullptr;

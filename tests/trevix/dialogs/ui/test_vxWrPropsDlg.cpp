@@ -108,6 +108,11 @@ TEST_F(TwrPropsDlgTest, TheTabsAndLabelSidesFollowTheKind) {
         EXPECT_FALSE(d.LGapCBox->isHidden() == false);
         EXPECT_FALSE(d.qSegGrpBox->isHidden() == false);
         EXPECT_EQ(entries(d.qSideCBox), QStringList({"Side A", "On Broken Line", "Side B"}));
+        EXPECT_FALSE(d.distValueChkBox->isHidden());
+        d.distValueChkBox->click();
+        EXPECT_TRUE(dist->lengthLabel);
+        d.distValueChkBox->click();
+        EXPECT_FALSE(dist->lengthLabel);
         type(d.distRHeightEd, "12");
         EXPECT_DOUBLE_EQ(dist->dimOffset, 1800);
         type(d.distRHeightEd, "1");
@@ -120,6 +125,7 @@ TEST_F(TwrPropsDlgTest, TheTabsAndLabelSidesFollowTheKind) {
         EXPECT_TRUE(d.qSegGrpBox->isHidden() == false);
         EXPECT_FALSE(d.i2rcmGrpBox->isHidden() == false);
         EXPECT_EQ(entries(d.qSideCBox), QStringList({"Side A", "On Line", "Side B"}));
+        EXPECT_TRUE(d.distValueChkBox->isHidden()) << "a step connector has no length label";
         choose(d.qSideCBox, "On Line");
         EXPECT_EQ(step->labelAnchor.side, 2);
         EXPECT_EQ(step->noGap, 1);
