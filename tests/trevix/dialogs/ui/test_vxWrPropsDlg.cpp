@@ -69,7 +69,7 @@ TEST_F(TwrPropsDlgTest, AStepConnectorsCornersAndLabelSegmentInOneStep) {
         choose(d.i3rcmCBox, "Round");
         EXPECT_EQ(w->lineStyle, 1);
         EXPECT_DOUBLE_EQ(w->cornerRadius, 525) << "the default radius of 3.5 mm";
-        EXPECT_TRUE(d.radiusEd->isHidden() == false);
+        EXPECT_FALSE(d.radiusEd->isHidden());
         type(d.radiusEd, "2");
         EXPECT_DOUBLE_EQ(w->cornerRadius, 300);
         choose(d.qSegCBox, "First but...");
@@ -81,13 +81,15 @@ TEST_F(TwrPropsDlgTest, AStepConnectorsCornersAndLabelSegmentInOneStep) {
         EXPECT_EQ(w->labelAnchor.index, -3);
         choose(d.qSegCBox, "Last");
         EXPECT_EQ(w->labelAnchor.kind, 9);
-        EXPECT_FALSE(d.qRelSegCBox->isHidden() == false);
+        EXPECT_TRUE(d.qRelSegCBox->isHidden());
         choose(d.qOffsetCBox, "Other");
         EXPECT_EQ(w->labelAnchor.kind, 11);
         type(d.qOffsetEd, "25");
         EXPECT_DOUBLE_EQ(w->labelAnchor.at, 0.25);
+        EXPECT_EQ(d.i3rcmAsVxDefaultBtn->text().remove('&').toStdString(), "be pref");
         choose(d.i3rcmCBox, "Sharp");
-        EXPECT_FALSE(d.radiusEd->isHidden() == false);
+        EXPECT_TRUE(d.radiusEd->isHidden());
+        EXPECT_EQ(d.i3rcmAsVxDefaultBtn->text().remove('&').toStdString(), "is pref") << "sharp corners are preferred";
         choose(d.i3rcmCBox, "Bevel");
     });
     EXPECT_EQ(vx->history->stepCount(), steps + 1);
@@ -103,10 +105,10 @@ TEST_F(TwrPropsDlgTest, TheTabsAndLabelSidesFollowTheKind) {
         EXPECT_EQ(d.windowTitle().toStdString(), "Distance Connector");
         EXPECT_TRUE(tabShown(d, d.heightTS));
         EXPECT_FALSE(tabShown(d, d.otherTS));
-        EXPECT_FALSE(d.i2rcmGrpBox->isHidden() == false);
-        EXPECT_FALSE(d.i3rcmGrpBox->isHidden() == false);
-        EXPECT_FALSE(d.LGapCBox->isHidden() == false);
-        EXPECT_FALSE(d.qSegGrpBox->isHidden() == false);
+        EXPECT_TRUE(d.i2rcmGrpBox->isHidden());
+        EXPECT_TRUE(d.i3rcmGrpBox->isHidden());
+        EXPECT_TRUE(d.LGapCBox->isHidden());
+        EXPECT_TRUE(d.qSegGrpBox->isHidden());
         EXPECT_EQ(entries(d.qSideCBox), QStringList({"Side A", "On Broken Line", "Side B"}));
         EXPECT_FALSE(d.distValueChkBox->isHidden());
         d.distValueChkBox->click();
@@ -121,9 +123,9 @@ TEST_F(TwrPropsDlgTest, TheTabsAndLabelSidesFollowTheKind) {
     Twr* step = connectorIn({{0, 5000}, {3000, 5000}, {3000, 8000}}, 1);
     work(*step, [&](TwrPropsDlg& d) {
         EXPECT_FALSE(tabShown(d, d.heightTS));
-        EXPECT_TRUE(d.i3rcmGrpBox->isHidden() == false);
-        EXPECT_TRUE(d.qSegGrpBox->isHidden() == false);
-        EXPECT_FALSE(d.i2rcmGrpBox->isHidden() == false);
+        EXPECT_FALSE(d.i3rcmGrpBox->isHidden());
+        EXPECT_FALSE(d.qSegGrpBox->isHidden());
+        EXPECT_TRUE(d.i2rcmGrpBox->isHidden());
         EXPECT_EQ(entries(d.qSideCBox), QStringList({"Side A", "On Line", "Side B"}));
         EXPECT_TRUE(d.distValueChkBox->isHidden()) << "a step connector has no length label";
         choose(d.qSideCBox, "On Line");
@@ -133,8 +135,8 @@ TEST_F(TwrPropsDlgTest, TheTabsAndLabelSidesFollowTheKind) {
     Twr* straight = connectorIn({{0, 9000}, {3000, 9000}}, 0);
     work(*straight, [&](TwrPropsDlg& d) {
         EXPECT_EQ(d.windowTitle().toStdString(), "Straight Connector");
-        EXPECT_TRUE(d.i2rcmGrpBox->isHidden() == false);
-        EXPECT_FALSE(d.i3rcmGrpBox->isHidden() == false);
+        EXPECT_FALSE(d.i2rcmGrpBox->isHidden());
+        EXPECT_TRUE(d.i3rcmGrpBox->isHidden());
         EXPECT_EQ(entries(d.qSideCBox), QStringList({"Side A", "On Broken Line", "On Line", "Side B"}));
         choose(d.qSideCBox, "On Broken Line");
         EXPECT_EQ(straight->labelAnchor.side, 2);
