@@ -64,10 +64,12 @@ void TvxComboBox::showPopup() {
 }
 
 void TvxComboBox::hidePopup() {
+    const bool wasDropped = dropped_;
     QComboBox::hidePopup();
     dropped_ = false;
-    // Closing without choosing keeps the item shown before.
-    if (currentIndex() != chosenIndex_) setCurrentIndex(chosenIndex_);
+    // Closing without choosing keeps the item shown before. Qt also calls this when the box is
+    // disabled or hidden with its list closed: the shown item stays then.
+    if (wasDropped && currentIndex() != chosenIndex_) setCurrentIndex(chosenIndex_);
     update();
 }
 

@@ -33,6 +33,18 @@ TEST(SmallControls, ComboClosedWithoutChoosingKeepsItsItem) {
     EXPECT_EQ(chosen, std::vector<int>{4});
 }
 
+// Disabling or hiding a combo whose list was never dropped keeps the item it shows.
+TEST(SmallControls, DisablingAComboKeepsItsItem) {
+    TvxComboBox combo;
+    combo.addItems({"0", "1", "2"});
+    combo.setCurrentIndex(2);
+    combo.setEnabled(false);
+    EXPECT_EQ(combo.currentIndex(), 2);
+    combo.setEnabled(true);
+    combo.hide();
+    EXPECT_EQ(combo.currentIndex(), 2);
+}
+
 TEST(SmallControls, WheelOverAnUnfocusedComboGoesToTheParent) {
     QScrollArea area;
     area.resize(200, 100);

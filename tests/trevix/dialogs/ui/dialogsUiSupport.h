@@ -1,0 +1,57 @@
+// Shared by the property dialog tests: a library doc whose history saves and records it, and the
+// run of an object command whose modal dialog the test works while it is shown.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+
+#include "connectorsTestSupport.h"
+#include "docHistoryHost.h"
+
+#include "trevix/core/vxHistory.h"
+#include "trevix/core/vxTvx.h"
+
+namespace trevix::testing {
+
+// Runs command while the first modal dialog of class D that it shows is worked by use; use
+// closes the dialog (or the helper does when use returns with it still open). Fails when no such
+// dialog came up.
+template <class D>
+void workDialogOf(const std::function<void()>& command, const std::function<void(D&)>& use) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        seen = true;
+        use(*dlg);
+        if (dlg->isVisible()) dlg->closeDlgBtn->click();
+    });
+    command();
+    EXPECT_TRUE(seen) << "the command showed no dialog";
+}
+
+class TdialogDocHome : public ThistoryShapesHome {
+protected:
+    Tfocus* doc = nullptr;
+    void SetUp() override {
+        ThistoryShapesHome::SetUp();
+        installText();
+        installConnectors();
+        doc = newLibraryDoc("D0000000000000000000000000000000000D");
+        host.doc = doc;
+    }
+    // The doc before the step that the last command opened comes back with one step back.
+    void expectOneStepBackRestores() {
+        const std::string before = host.recordedBytes;
+        ASSERT_FALSE(before.empty());
+        doc->save();
+        EXPECT_NE(fileBytes(*doc), before) << "the dialog changed nothing";
+        ASSERT_TRUE(vx->history->goBack(&host.view));
+        EXPECT_EQ(fileBytes(*doc), before);
+    }
+};
+
+}  // namespace trevix::testing

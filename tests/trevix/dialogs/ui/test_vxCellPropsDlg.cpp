@@ -1,0 +1,115 @@
+// The cell dialogs opened by the table's cell commands.
+// A table row has a member named like a Qt keyword, which the precompiled Qt header defines.
+#pragma push_macro("slots")
+#undef slots
+#include "trevix/tables/vxGridCells.h"
+#include "trevix/tables/vxOsGrid.h"
+#pragma pop_macro("slots")
+
+#include "dialogsUiSupport.h"
+
+#include <QAbstractButton>
+
+#include "trevix/dialogs/ui/vxCellPropsDlg.h"
+#include "trevix/figures/vxFiguresInit.h"
+#include "trevix/tables/vxTablesInit.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxPageControl.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
+
+namespace trevix::testing {
+
+namespace {
+
+class TcellPropsDlgTest : public TdialogDocHome {
+protected:
+    TosGrid* table = nullptr;
+    void SetUp() override {
+        TdialogDocHome::SetUp();
+        installFigures();
+        installTables();
+        table = TosGrid::createWithTitle(u"Table", 2, 2).release();
+        doc->addObject(table);
+    }
+    template <class D = TcellPropsDlg>
+    void work(int32_t command, const std::function<void(D&)>& use) {
+        workDialogOf<D>([&] { table->runTableCommand(command); }, use);
+    }
+    uint8_t kindAt(int32_t r, int32_t c, uint8_t side) {
+        uint8_t k = 0;
+        Tcolor32 color = 0;
+        table->cell(r, c)->getBorder(side, k, color);
+        return k;
+    }
+};
+
+void pick(TvxComboBox* box, const char* entry) {
+    const int i = box->findText(entry);
+    ASSERT_GE(i, 0) << entry;
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+}
+
+}  // namespace
+
+// The current cell: border kind with its colour, margin, back shape, pads and position, all in
+// one step that a step back takes back byte-exact.
+TEST_F(TcellPropsDlgTest, TheCurrentCellInOneStep) {
+    table->selectCell(table->cell(0, 1));
+    TosGridCell* c = table->cell(0, 1);
+    doc->save();
+    work<TcellPropsDlg>(335, [&](TcellPropsDlg& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Selected Cell");
+        EXPECT_TRUE(d.bottomHelpBtn->isHidden());
+        pick(d.borderKindBox[TosGridCell::sideLeft], "None");
+        EXPECT_EQ(kindAt(0, 1, TosGridCell::sideLeft), 1);
+        EXPECT_FALSE(d.borderColorBtn[TosGridCell::sideLeft]->isEnabled());
+        pick(d.borderKindBox[TosGridCell::sideLeft], "Dots");
+        EXPECT_TRUE(d.borderColorBtn[TosGridCell::sideLeft]->isEnabled());
+        uint8_t kind = 0;
+        Tcolor32 color = 0;
+        c->getBorder(TosGridCell::sideLeft, kind, color);
+        EXPECT_EQ(kind, 5);
+        EXPECT_EQ(color, 0xffc0c0c0u);
+        pick(d.marginBox, "7");
+        EXPECT_DOUBLE_EQ(c->margin, 300);
+        pick(d.marginBox, "None");
+        EXPECT_DOUBLE_EQ(c->margin, 0);
+        pick(d.backShapeBox, "Rounded rectangle");
+        EXPECT_DOUBLE_EQ(c->radius, 150);
+        EXPECT_EQ(d.cornerSizeBox->currentIndex(), 1) << "150 units is the second corner size";
+        pick(d.cornerSizeBox, "Corner Size: 4");
+        EXPECT_DOUBLE_EQ(c->radius, 300);
+        pick(d.padBox[TosGridCell::sideTop], "0");
+        EXPECT_EQ(c->paddingSides & 2, 0);
+        d.positionBtn[4]->click();
+        EXPECT_EQ(c->alignment, 12);
+        EXPECT_TRUE(d.positionBtn[4]->isChecked());
+    });
+    EXPECT_EQ(lastStepCaption(), "Table/Cell Properties");
+    expectOneStepBackRestores();
+}
+
+// Every selected cell: a border choice changes only that side of each selected cell.
+TEST_F(TcellPropsDlgTest, EverySelectedCellTakesOnlyTheChangedSide) {
+    table->selectRowRange(0, 1);
+    const uint8_t leftBefore[] = {kindAt(0, 0, TosGridCell::sideLeft), kindAt(0, 1, TosGridCell::sideLeft)};
+    const uint8_t otherRowTop = kindAt(1, 0, TosGridCell::sideTop);
+    work<TcellBorderDlg>(438, [&](TcellBorderDlg& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "For each selected Cell");
+        EXPECT_EQ(d.pages->currentWidget(), d.borderPage);
+        pick(d.borderKindBox[TosGridCell::sideTop], "Highlight");
+    });
+    for (int32_t col : {0, 1}) {
+        EXPECT_EQ(kindAt(0, col, TosGridCell::sideTop), 3) << col;
+        EXPECT_EQ(kindAt(0, col, TosGridCell::sideLeft), leftBefore[col]) << col;
+    }
+    EXPECT_EQ(kindAt(1, 0, TosGridCell::sideTop), otherRowTop) << "an unselected cell keeps its side";
+    EXPECT_EQ(lastStepCaption(), "Table/Selected Cells / Border");
+
+    work<TcellBackDlg>(436, [&](TcellBackDlg& d) { EXPECT_EQ(d.pages->currentWidget(), d.backPage); });
+    work<TcellTincoDlg>(437, [&](TcellTincoDlg& d) { EXPECT_EQ(d.pages->currentWidget(), d.positionPage); });
+}
+
+}  // namespace trevix::testing

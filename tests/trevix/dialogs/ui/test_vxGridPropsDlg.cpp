@@ -1,0 +1,114 @@
+// The table's properties dialog opened by the table's command.
+// A table row has a member named like a Qt keyword, which the precompiled Qt header defines.
+#pragma push_macro("slots")
+#undef slots
+#include "trevix/tables/vxGridCells.h"
+#include "trevix/tables/vxOsGrid.h"
+#pragma pop_macro("slots")
+
+#include "dialogsUiSupport.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QTest>
+
+#include "trevix/core/vxGridStyles.h"
+#include "trevix/dialogs/ui/vxGridPropsDlg.h"
+#include "trevix/figures/vxFiguresInit.h"
+#include "trevix/tables/vxOsGrid.h"
+#include "trevix/tables/vxTablesInit.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+
+namespace trevix::testing {
+
+namespace {
+
+class TgridPropsDlgTest : public TdialogDocHome {
+protected:
+    TosGrid* table = nullptr;
+    void SetUp() override {
+        TdialogDocHome::SetUp();
+        installFigures();
+        installTables();
+        table = TosGrid::createWithTitle(u"Table", 2, 2).release();
+        doc->addObject(table);
+    }
+    void work(const std::function<void(TgridPropsDlg&)>& use) {
+        workDialogOf<TgridPropsDlg>([&] { table->runTableCommand(334); }, use);
+    }
+};
+
+void chooseEntry(TvxComboBox* box, const char* entry) {
+    const int i = box->findText(entry);
+    ASSERT_GE(i, 0) << entry;
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+}
+
+// Types into an editable width combo and leaves it (the focus change is sent directly: offscreen
+// windows do not always take the focus).
+void typeAndLeave(TvxComboBox* box, const char* text) {
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), text);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box->lineEdit(), &out);
+}
+
+}  // namespace
+
+// Widths typed into the border combos: numbers of standard lengths, clamped; text that is no
+// number counts 1 for the outline and 0 for the padding; the count is held as a 32-bit float.
+TEST_F(TgridPropsDlgTest, BorderWidthsFromTypedText) {
+    struct Case {
+        bool outline;
+        const char* typed;
+        double width;
+    };
+    const Case cases[] = {
+        {true, "2.5", 125}, {true, "abc", 50}, {true, "5000", 50000}, {true, "-3", 0},
+        {false, "7", 350},  {false, "abc", 0}, {false, "0.333", double(0.333f) * 50},
+    };
+    work([&](TgridPropsDlg& d) {
+        for (const Case& c : cases) {
+            typeAndLeave(c.outline ? d.borderWCBox : d.borderSpWCBox, c.typed);
+            const TosGridBorderStyle& b = *table->outerBorder;
+            EXPECT_DOUBLE_EQ(c.outline ? b.firstWidth : b.secondWidth, c.width) << c.typed;
+        }
+        EXPECT_EQ(table->outerBorder->kind, TosGridBorderStyle::kindDouble);
+        chooseEntry(d.borderSpWCBox, "0");
+        chooseEntry(d.borderWCBox, "0");
+        EXPECT_EQ(table->outerBorder->kind, TosGridBorderStyle::kindNone);
+        chooseEntry(d.borderWCBox, "3");
+        EXPECT_DOUBLE_EQ(table->outerBorder->firstWidth, 150);
+        EXPECT_EQ(table->outerBorder->kind, TosGridBorderStyle::kindSingle);
+    });
+    EXPECT_EQ(TgridPropsDlg::textOfWidth(125), "2.5");
+    EXPECT_EQ(TgridPropsDlg::textOfWidth(50.0 / 3), "0.33");
+    EXPECT_EQ(TgridPropsDlg::textOfWidth(0), "0");
+}
+
+// Caption layout and cell spacing in one showing, which a step back takes back byte-exact.
+TEST_F(TgridPropsDlgTest, CaptionLayoutAndSpacingInOneStep) {
+    table->cellStyle->lineWidth = 60;
+    doc->save();
+    const int32_t steps = vx->history->stepCount();
+    work([&](TgridPropsDlg& d) {
+        EXPECT_EQ(d.bcSpacingWCBox->currentIndex(), -1) << "60 units is none of the entries";
+        chooseEntry(d.bcSpacingWCBox, "line width 3");
+        EXPECT_DOUBLE_EQ(table->cellStyle->lineWidth, 100);
+        EXPECT_TRUE(!d.QGrpBox->isHidden());
+        chooseEntry(d.layoutCBox, "First cell is caption");
+        EXPECT_EQ(table->captionMode(), captionMode::none);
+        EXPECT_TRUE(d.QGrpBox->isHidden());
+        chooseEntry(d.layoutCBox, "Long bar, centric text");
+        EXPECT_EQ(table->captionMode(), captionMode::above);
+        EXPECT_FALSE(d.QGrpBox->isHidden());
+    });
+    EXPECT_EQ(vx->history->stepCount(), steps + 1);
+    EXPECT_EQ(lastStepCaption(), "Table/Visual Properties");
+    expectOneStepBackRestores();
+}
+
+}  // namespace trevix::testing

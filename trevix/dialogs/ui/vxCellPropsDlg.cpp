@@ -1,0 +1,337 @@
+// A table row has a member named like a Qt keyword, which the precompiled Qt header defines.
+#pragma push_macro("slots")
+#undef slots
+#include "trevix/tables/vxOsGrid.h"
+#include "trevix/tables/vxGridCells.h"
+#pragma pop_macro("slots")
+
+#include "trevix/dialogs/ui/vxCellPropsDlg.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "trevix/foundation/vxColors.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxPageControl.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
+
+namespace trevix {
+
+namespace {
+
+// The drop-down order of the border kinds and what each entry sets.
+struct TcellDlgBorderEntry {
+    const char* caption;
+    uint8_t kind;
+    Tcolor32 color;
+};
+constexpr TcellDlgBorderEntry cellDlgBorderEntries[] = {
+    {"None", 1, 0}, {"Dots", 5, 0xffc0c0c0}, {"Line", 2, 0xffc0c0c0}, {"Highlight", 3, 0xffff00ff}};
+constexpr const char* cellDlgSideNames[] = {"Left", "Top", "Right", "Bottom"};
+constexpr const char* cellDlgPositions[] = {"Left top (default)", "Center top", "Right top",
+                                            "Left mid",           "Center mid", "Right mid",
+                                            "Left bottom",        "Center bottom", "Right bottom"};
+
+void cellDlgShowColor(TvxColorBtn* btn, Tcolor32 c, bool noColorAllowed, bool none) {
+    if (auto* u = btn->user1()) {
+        u->noColorAllowed = noColorAllowed;
+        u->color = none ? clNone : argbToColor(c);
+    }
+    btn->update();
+}
+
+Tcolor32 cellDlgColorOf(TvxColorBtn* btn) {
+    auto* u = btn->user1();
+    return u && u->color != clNone ? colorToArgb(u->color) : 0;
+}
+
+}  // namespace
+
+TcellPropsDlg::TcellPropsDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName("cellPropsDlg");
+    auto* main = new QVBoxLayout(this);
+    pages = new TvxPageControl(this);
+    main->addWidget(pages);
+
+    borderPage = new QWidget;
+    auto* borderL = new QGridLayout(borderPage);
+    for (uint8_t s = 0; s < 4; ++s) {
+        auto* lbl = new TvxLabel(borderPage);
+        lbl->setText(cellDlgSideNames[s]);
+        borderKindBox[s] = new TvxDropDown(borderPage);
+        for (const auto& e : cellDlgBorderEntries) borderKindBox[s]->addItem(e.caption);
+        borderColorBtn[s] = new TvxColorBtn(borderPage);
+        borderL->addWidget(lbl, s, 0);
+        borderL->addWidget(borderKindBox[s], s, 1);
+        borderL->addWidget(borderColorBtn[s], s, 2);
+    }
+    pages->addTab(borderPage, "Cell Border");
+
+    marginPage = new QWidget;
+    auto* marginGrp = new TvxGroupBox(marginPage);
+    marginGrp->setTitle("Margin inside, between Borders and Backshape");
+    marginBox = new TvxDropDown(marginGrp);
+    marginBox->addItem("None");
+    for (int i = 1; i <= 7; ++i) marginBox->addItem(QString::number(i));
+    marginColorBtn = new TvxColorBtn(marginGrp);
+    auto* marginRow = new QHBoxLayout(marginGrp);
+    marginRow->addWidget(marginBox);
+    marginRow->addWidget(marginColorBtn);
+    (new QVBoxLayout(marginPage))->addWidget(marginGrp);
+    pages->addTab(marginPage, "Cell Margin");
+
+    backPage = new QWidget;
+    auto* backL = new QHBoxLayout(backPage);
+    backShapeBox = new TvxDropDown(backPage);
+    backShapeBox->addItems({"Rectangle", "Rounded rectangle"});
+    cornerSizeBox = new TvxDropDown(backPage);
+    for (int i = 1; i <= 10; ++i) cornerSizeBox->addItem("Corner Size: " + QString::number(i));
+    backL->addWidget(backShapeBox);
+    backL->addWidget(cornerSizeBox);
+    pages->addTab(backPage, "Cell Back");
+
+    padPage = new QWidget;
+    auto* padGrp = new TvxGroupBox(padPage);
+    padGrp->setTitle("Minimum Backfill before Object");
+    auto* padL = new QGridLayout(padGrp);
+    for (uint8_t s = 0; s < 4; ++s) {
+        auto* lbl = new TvxLabel(padGrp);
+        lbl->setText(cellDlgSideNames[s]);
+        padBox[s] = new TvxDropDown(padGrp);
+        padBox[s]->addItems({"0", "1"});
+        padL->addWidget(lbl, s, 0);
+        padL->addWidget(padBox[s], s, 1);
+    }
+    (new QVBoxLayout(padPage))->addWidget(padGrp);
+    pages->addTab(padPage, "Object-Pad");
+
+    positionPage = new QWidget;
+    auto* posGrp = new TvxGroupBox(positionPage);
+    posGrp->setTitle("Object-Position on Cell-Back");
+    auto* posL = new QGridLayout(posGrp);
+    auto* group = new QButtonGroup(posGrp);
+    for (int i = 0; i < 9; ++i) {
+        auto* b = new QPushButton(cellDlgPositions[i], posGrp);
+        b->setCheckable(true);
+        group->addButton(b, 8 + i);
+        positionBtn[size_t(i)] = b;
+        posL->addWidget(b, i / 3, i % 3);
+    }
+    autoLayoutChkBox = new TvxCheckBox(posGrp);
+    autoLayoutChkBox->setText("Auto-Layout inside object");
+    posL->addWidget(autoLayoutChkBox, 3, 0, 1, 3);
+    (new QVBoxLayout(positionPage))->addWidget(posGrp);
+    pages->addTab(positionPage, "Object-Position");
+
+    bottomHelpBtn = new TvxHelpBtn(this);
+    closeDlgBtn = new TvxCloseDlgBtn(this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(bottomHelpBtn);
+    bottom->addStretch();
+    bottom->addWidget(closeDlgBtn);
+    main->addLayout(bottom);
+    initDlg();
+}
+
+TcellPropsDlg::~TcellPropsDlg() = default;
+
+void TcellPropsDlg::setEvents() {
+    TvxDlg::setEvents();
+    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    for (uint8_t s = 0; s < 4; ++s) {
+        borderKindBox[s]->onIndexChosen = [this, s](TvxComboBox*, int i) {
+            if (i < 0 || i > 3) return;
+            work_->setBorder(s, cellDlgBorderEntries[i].kind, cellDlgBorderEntries[i].color);
+            fillBorderSide(s);
+            carryBorder(s);
+        };
+        if (auto* u = borderColorBtn[s]->user1())
+            u->onColorChange = [this, s](bool changed) {
+                if (!changed) return;
+                uint8_t kind = 0;
+                Tcolor32 color = 0;
+                work_->getBorder(s, kind, color);
+                work_->setBorder(s, kind, cellDlgColorOf(borderColorBtn[s]));
+                carryBorder(s);
+            };
+        padBox[s]->onIndexChosen = [this, s](TvxComboBox*, int i) {
+            const uint8_t bit = uint8_t(1u << s);
+            work_->paddingSides = uint8_t(i == 1 ? work_->paddingSides | bit : work_->paddingSides & ~bit);
+            carryPads(s);
+        };
+    }
+    marginBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        work_->setMargin(i <= 0 ? 0 : 75 + (i - 1) * 37.5);
+        carryMargin();
+    };
+    if (auto* u = marginColorBtn->user1())
+        u->onColorChange = [this](bool changed) {
+            if (!changed) return;
+            work_->setMarginColor(cellDlgColorOf(marginColorBtn));
+            carryMargin();
+        };
+    backShapeBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        work_->setRadius(i == 1 ? 150 : 0);
+        fillBack();
+        carryRadius();
+    };
+    cornerSizeBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        if (i < 0) return;
+        work_->setRadius((i + 1) * 75.0);
+        carryRadius();
+    };
+    for (int i = 0; i < 9; ++i)
+        connect(positionBtn[size_t(i)], &QAbstractButton::clicked, this, [this, i] {
+            work_->alignment = uint8_t(8 + i);
+            fillPosition();
+            carryPosition();
+        });
+    autoLayoutChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
+        work_->autoLayout = on;
+        carryPosition();
+    };
+}
+
+void TcellPropsDlg::bind(TosGrid& table, TosGridCell* cell, bool everySelected) {
+    table_ = &table;
+    cell_ = cell;
+    everySelected_ = everySelected;
+    work_ = std::make_unique<TosGridCell>(cell ? cell->row : nullptr);
+    if (cell) cell->assignTo(*work_);
+    setWindowTitle(everySelected ? "For each selected Cell" : "Selected Cell");
+    bottomHelpBtn->setVisible(everySelected);
+    if (everySelected) {
+        bottomHelpBtn->clearHelpText();
+        bottomHelpBtn->addHelpText(198);
+    }
+    for (uint8_t s = 0; s < 4; ++s) fillBorderSide(s);
+    fillMargin();
+    fillBack();
+    fillPads();
+    fillPosition();
+}
+
+void TcellPropsDlg::fillBorderSide(uint8_t s) {
+    uint8_t kind = 0;
+    Tcolor32 color = 0;
+    work_->getBorder(s, kind, color);
+    for (int i = 0; i < 4; ++i)
+        if (cellDlgBorderEntries[i].kind == kind) borderKindBox[s]->setCurrentIndex(i);
+    cellDlgShowColor(borderColorBtn[s], color, kind < 2, kind == 1);
+    borderColorBtn[s]->setEnabled(kind != 1);
+}
+
+void TcellPropsDlg::fillMargin() {
+    const double w = work_->margin;
+    marginBox->setCurrentIndex(w > 0 ? std::clamp(1 + int(std::lround((w - 75) / 37.5)), 1, 7) : 0);
+    cellDlgShowColor(marginColorBtn, work_->marginColor, false, false);
+}
+
+void TcellPropsDlg::fillBack() {
+    const bool rounded = (work_->flags & TosGridCell::flagRadius) != 0;
+    backShapeBox->setCurrentIndex(rounded ? 1 : 0);
+    cornerSizeBox->setVisible(rounded);
+    if (rounded) cornerSizeBox->setCurrentIndex(std::clamp(int(std::lround((work_->radius - 75) / 75)), 0, 9));
+}
+
+void TcellPropsDlg::fillPads() {
+    for (uint8_t s = 0; s < 4; ++s) padBox[s]->setCurrentIndex((work_->paddingSides >> s) & 1);
+}
+
+void TcellPropsDlg::fillPosition() {
+    for (int i = 0; i < 9; ++i) positionBtn[size_t(i)]->setChecked(work_->alignment == 8 + i);
+    autoLayoutChkBox->setCheckedSilently(work_->autoLayout);
+}
+
+void TcellPropsDlg::carryBorder(uint8_t side) {
+    if (everySelected_) {
+        table_->applyBordersToSelected(*work_, uint8_t(1u << side));
+    } else if (cell_) {
+        uint8_t kind = 0;
+        Tcolor32 color = 0;
+        work_->getBorder(side, kind, color);
+        cell_->setBorder(side, kind, color);
+    }
+    changedTarget();
+}
+
+void TcellPropsDlg::carryMargin() {
+    if (everySelected_)
+        table_->applyMarginToSelected(work_->marginColor, work_->margin);
+    else if (cell_)
+        cell_->setMarginAndColor(work_->margin, work_->marginColor);
+    changedTarget();
+}
+
+void TcellPropsDlg::carryRadius() {
+    if (everySelected_)
+        table_->applyRadiusToSelected(work_->radius);
+    else if (cell_)
+        cell_->setRadius(work_->radius);
+    changedTarget();
+}
+
+void TcellPropsDlg::carryPads(uint8_t side) {
+    if (everySelected_)
+        table_->applyPaddingSidesToSelected(*work_, uint8_t(1u << side));
+    else if (cell_)
+        cell_->paddingSides = work_->paddingSides;
+    changedTarget();
+}
+
+void TcellPropsDlg::carryPosition() {
+    if (everySelected_)
+        table_->applyAlignToSelected(work_->alignment, work_->autoLayout);
+    else if (cell_)
+        cell_->setAlign(work_->alignment, work_->autoLayout);
+    changedTarget();
+}
+
+void TcellPropsDlg::changedTarget() {
+    table_->changed();
+    if (parentWidget()) parentWidget()->update();
+}
+
+void TcellBackDlg::bind(TosGrid& table, TosGridCell* cell, bool everySelected) {
+    TcellPropsDlg::bind(table, cell, everySelected);
+    pages->setCurrentWidget(backPage);
+}
+
+void TcellTincoDlg::bind(TosGrid& table, TosGridCell* cell, bool everySelected) {
+    TcellPropsDlg::bind(table, cell, everySelected);
+    pages->setCurrentWidget(positionPage);
+}
+
+void TcellBorderDlg::bind(TosGrid& table, TosGridCell* cell, bool everySelected) {
+    TcellPropsDlg::bind(table, cell, everySelected);
+    pages->setCurrentWidget(borderPage);
+}
+
+namespace {
+
+template <class D>
+void showCellDialog(TosGrid& t, TosGridCell& c, bool everySelected) {
+    D dlg;
+    dlg.bind(t, &c, everySelected);
+    dlg.showModal();
+}
+
+const bool cellDialogsInstalled = [] {
+    TgridDialogs& d = gridDialogs();
+    d.cellProps = [](TosGrid& t, TosGridCell& c) { showCellDialog<TcellPropsDlg>(t, c, false); };
+    d.cellBack = [](TosGrid& t, TosGridCell& c) { showCellDialog<TcellBackDlg>(t, c, true); };
+    d.cellObjects = [](TosGrid& t, TosGridCell& c) { showCellDialog<TcellTincoDlg>(t, c, true); };
+    d.cellBorder = [](TosGrid& t, TosGridCell& c) { showCellDialog<TcellBorderDlg>(t, c, true); };
+    return true;
+}();
+
+}  // namespace
+
+}  // namespace trevix

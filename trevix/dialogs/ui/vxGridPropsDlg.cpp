@@ -1,0 +1,265 @@
+// A table row has a member named like a Qt keyword, which the precompiled Qt header defines.
+#pragma push_macro("slots")
+#undef slots
+#include "trevix/tables/vxOsGrid.h"
+#include "trevix/tables/vxGridCells.h"
+#pragma pop_macro("slots")
+
+#include "trevix/dialogs/ui/vxGridPropsDlg.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "trevix/core/vxGridStyles.h"
+#include "trevix/foundation/vxColors.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/model/vxObjParts.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxPageControl.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr double gridDlgStdLen = TvxSysBase::stdLen;
+// The cell spacings of "line width 1" to "line width 4".
+constexpr double gridDlgSpacings[] = {0.8 * TvxSysBase::stdLen, TvxSysBase::stdLen, TvxSysBase::stdLen2,
+                                      TvxSysBase::stdLen3};
+
+QWidget* gridDlgRow(QWidget* parent, std::initializer_list<QWidget*> widgets) {
+    auto* row = new QWidget(parent);
+    auto* l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : widgets) {
+        w->setParent(row);
+        l->addWidget(w);
+    }
+    l->addStretch();
+    return row;
+}
+
+TvxComboBox* gridDlgWidthBox(QWidget* parent) {
+    auto* box = new TvxComboBox(parent);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMaxVisibleItems(11);
+    for (int i = 0; i <= 9; ++i) box->addItem(QString::number(i));
+    return box;
+}
+
+void gridDlgShowColor(TvxColorBtn* btn, Tcolor32 c, bool noColorAllowed) {
+    if (auto* u = btn->user1()) {
+        u->noColorAllowed = noColorAllowed;
+        u->color = argbToColor(c);
+    }
+    btn->update();
+}
+
+Tcolor32 gridDlgColorOf(TvxColorBtn* btn) {
+    auto* u = btn->user1();
+    return u ? colorToArgb(u->color) : 0;
+}
+
+// Outline and padding make the border's kind: none, a single line, or a line with padding.
+void gridDlgUpdateKind(TosGridBorderStyle& b) {
+    b.kind = b.secondWidth > 0   ? TosGridBorderStyle::kindDouble
+             : b.firstWidth > 0 ? TosGridBorderStyle::kindSingle
+                                : TosGridBorderStyle::kindNone;
+}
+
+}  // namespace
+
+TgridPropsDlg::TgridPropsDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName("gridPropsDlg");
+    setWindowTitle("Table");
+    resize(490, 306);
+    auto* main = new QVBoxLayout(this);
+    pages = new TvxPageControl(this);
+    main->addWidget(pages);
+
+    captionTS = new QWidget;
+    auto* capL = new QVBoxLayout(captionTS);
+    layoutCBox = new TvxDropDown(captionTS);
+    for (const char* s : {"Auto layout", "Long bar, left text", "Long bar, centric text", "First cell is caption"})
+        layoutCBox->addItem(s);
+    posmaBtn = new TvxSpacedBtn(captionTS);
+    posmaBtn->setText("List-marker");
+    capL->addWidget(gridDlgRow(captionTS, {layoutCBox, posmaBtn}));
+    QGrpBox = new TvxGroupBox(captionTS);
+    QGrpBox->setTitle("Text");
+    QVisibleChkBox = new TvxCheckBox(QGrpBox);
+    QVisibleChkBox->setText("Visible");
+    (new QVBoxLayout(QGrpBox))->addWidget(QVisibleChkBox);
+    capL->addWidget(QGrpBox);
+    capL->addStretch();
+    pages->addTab(captionTS, "Caption");
+
+    gridTS = new QWidget;
+    auto* gridL = new QVBoxLayout(gridTS);
+    auto* gbGrpBox = new TvxGroupBox(gridTS);
+    gbGrpBox->setTitle("Border around grid");
+    auto* gbL = new QHBoxLayout(gbGrpBox);
+    auto* gboGrpBox = new TvxGroupBox(gbGrpBox);
+    gboGrpBox->setTitle("Outline");
+    borderWCBox = gridDlgWidthBox(gboGrpBox);
+    borderColorBtn = new TvxColorBtn(gboGrpBox);
+    (new QVBoxLayout(gboGrpBox))->addWidget(gridDlgRow(gboGrpBox, {borderWCBox, borderColorBtn}));
+    gbL->addWidget(gboGrpBox);
+    auto* gbsGrpBox = new TvxGroupBox(gbGrpBox);
+    gbsGrpBox->setTitle("Padding");
+    borderSpWCBox = gridDlgWidthBox(gbsGrpBox);
+    borderSpColorBtn = new TvxColorBtn(gbsGrpBox);
+    (new QVBoxLayout(gbsGrpBox))->addWidget(gridDlgRow(gbsGrpBox, {borderSpWCBox, borderSpColorBtn}));
+    gbL->addWidget(gbsGrpBox);
+    gridL->addWidget(gbGrpBox);
+    auto* cbGrpBox = new TvxGroupBox(gridTS);
+    cbGrpBox->setTitle("Border between cells");
+    bcSpacingWCBox = new TvxDropDown(cbGrpBox);
+    for (const char* s : {"line width 1", "line width 2", "line width 3", "line width 4"}) bcSpacingWCBox->addItem(s);
+    (new QVBoxLayout(cbGrpBox))->addWidget(bcSpacingWCBox);
+    gridL->addWidget(cbGrpBox);
+    gridL->addStretch();
+    pages->addTab(gridTS, "Grid");
+
+    closeDlgBtn = new TvxCloseDlgBtn(this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(closeDlgBtn);
+    main->addLayout(bottom);
+    initDlg();
+}
+
+TgridPropsDlg::~TgridPropsDlg() = default;
+
+double TgridPropsDlg::widthFromText(const std::string& text, double notANumber) {
+    bool ok = false;
+    double steps = QString::fromStdString(text).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(steps)) steps = notANumber;
+    steps = std::clamp(steps, 0.0, 1000.0);
+    return double(float(steps)) * gridDlgStdLen;
+}
+
+std::string TgridPropsDlg::textOfWidth(double units) {
+    QString s = QString::number(units / gridDlgStdLen, 'f', 2);
+    while (s.contains('.') && (s.endsWith('0') || s.endsWith('.'))) s.chop(1);
+    return s.toStdString();
+}
+
+void TgridPropsDlg::refreshView() {
+    if (parentWidget()) parentWidget()->update();
+}
+
+void TgridPropsDlg::setEvents() {
+    TvxDlg::setEvents();
+    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    layoutCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        grid_->setCaptionMode(uint8_t(std::clamp(i, 0, 3)));
+        grid_->changed();
+        refreshCaptionTab(layoutCBox);
+        refreshGridTab();
+        refreshView();
+    };
+    QVisibleChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
+        if (on != grid_->qVisible() && grid_->quantity) {
+            grid_->quantity->setShown(on);
+            grid_->changed();
+        }
+        refreshView();
+    };
+    connect(posmaBtn, &QPushButton::clicked, this, [this] { grid_->listMarkerDialog(); });
+    borderWCBox->onIndexChosen = [this](TvxComboBox*, int) { applyOutlineWidth(); };
+    borderSpWCBox->onIndexChosen = [this](TvxComboBox*, int) { applyPaddingWidth(); };
+    borderWCBox->lineEdit()->installEventFilter(this);
+    borderSpWCBox->lineEdit()->installEventFilter(this);
+    if (auto* u = borderColorBtn->user1())
+        u->onColorChange = [this](bool changed) {
+            if (!changed) return;
+            grid_->outerBorder->firstColor = gridDlgColorOf(borderColorBtn);
+            refreshView();
+        };
+    if (auto* u = borderSpColorBtn->user1())
+        u->onColorChange = [this](bool changed) {
+            if (!changed) return;
+            grid_->outerBorder->secondColor = gridDlgColorOf(borderSpColorBtn);
+            refreshView();
+        };
+    bcSpacingWCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        if (i < 0 || i > 3) return;
+        grid_->cellStyle->lineWidth = gridDlgSpacings[i];
+        grid_->changed();
+        refreshView();
+    };
+}
+
+bool TgridPropsDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && grid_) {
+        // A typed width that is none of the entries counts when the field is left.
+        for (TvxComboBox* box : {borderWCBox, borderSpWCBox})
+            if (watched == box->lineEdit() && box->findText(box->currentText()) < 0) {
+                if (box == borderWCBox)
+                    applyOutlineWidth();
+                else
+                    applyPaddingWidth();
+            }
+    }
+    return TvxDlg::eventFilter(watched, event);
+}
+
+void TgridPropsDlg::applyOutlineWidth() {
+    grid_->outerBorder->firstWidth = widthFromText(borderWCBox->currentText().toStdString(), 1);
+    gridDlgUpdateKind(*grid_->outerBorder);
+    grid_->changed();
+    refreshView();
+}
+
+void TgridPropsDlg::applyPaddingWidth() {
+    grid_->outerBorder->secondWidth = widthFromText(borderSpWCBox->currentText().toStdString(), 0);
+    gridDlgUpdateKind(*grid_->outerBorder);
+    grid_->changed();
+    refreshView();
+}
+
+void TgridPropsDlg::setGrid(TosGrid& table) {
+    grid_ = &table;
+    refreshCaptionTab(nullptr);
+    refreshGridTab();
+}
+
+void TgridPropsDlg::refreshCaptionTab(QObject* sender) {
+    const uint8_t mode = grid_->captionMode();
+    if (sender != layoutCBox) layoutCBox->setCurrentIndex(std::min<int>(mode, 3));
+    QGrpBox->setVisible(grid_->hasCaption());
+    QVisibleChkBox->setCheckedSilently(grid_->qVisible());
+}
+
+void TgridPropsDlg::refreshGridTab() {
+    const TosGridBorderStyle& b = *grid_->outerBorder;
+    borderWCBox->setEditText(QString::fromStdString(textOfWidth(b.firstWidth)));
+    gridDlgShowColor(borderColorBtn, b.firstColor, false);
+    borderSpWCBox->setEditText(QString::fromStdString(textOfWidth(b.secondWidth)));
+    gridDlgShowColor(borderSpColorBtn, b.secondColor, false);
+    int index = -1;
+    for (int i = 0; i < 4; ++i)
+        if (std::abs(grid_->cellStyle->lineWidth - gridDlgSpacings[i]) <= 1e-7) index = i;
+    bcSpacingWCBox->setCurrentIndex(index);
+}
+
+namespace {
+const bool gridPropsDlgInstalled = (gridDialogs().tableProps =
+                                        [](TosGrid& t) {
+                                            TgridPropsDlg dlg;
+                                            dlg.setGrid(t);
+                                            dlg.showModal();
+                                        },
+                                    true);
+}  // namespace
+
+}  // namespace trevix

@@ -1,0 +1,423 @@
+#include "trevix/dialogs/ui/vxWrPropsDlg.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "trevix/connectors/vxDistR.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/geometry/vxPointList.h"
+#include "trevix/model/vxObjParts.h"
+#include "trevix/text/vxQLabel.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxPageControl.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/views/controls/ui/vxSpinEdit.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr double wrDlgUnitsPerMm = TvxSysBase::unitsPerMm;
+
+TvxDropDown* wrDlgDropDown(QWidget* parent, std::initializer_list<const char*> items) {
+    auto* box = new TvxDropDown(parent);
+    for (const char* s : items) box->addItem(QString::fromUtf8(s));
+    return box;
+}
+
+TvxSpinEditFloat* wrDlgFloatEdit(QWidget* parent, double min, double max, double step) {
+    auto* ed = new TvxSpinEditFloat(parent);
+    ed->rules.MinValue = min;
+    ed->rules.MaxValue = max;
+    ed->rules.Increment = step;
+    return ed;
+}
+
+QWidget* wrDlgRow(QWidget* parent, std::initializer_list<QWidget*> widgets) {
+    auto* row = new QWidget(parent);
+    auto* l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : widgets) {
+        w->setParent(row);
+        l->addWidget(w);
+    }
+    l->addStretch();
+    return row;
+}
+
+// The segment group of a placement code: 0 longest, 4 first, 8 last, 12 counted.
+uint8_t wrDlgSegGroup(uint8_t kind) { return uint8_t(kind & 0x0C); }
+
+}  // namespace
+
+TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName("wrPropsDlg");
+    setWindowTitle("Connector");
+    resize(465, 227);
+    auto* main = new QVBoxLayout(this);
+    pages = new TvxPageControl(this);
+    main->addWidget(pages);
+
+    // Pen: the form and corner groups.
+    penTS = new QWidget;
+    auto* penL = new QVBoxLayout(penTS);
+    i2rcmGrpBox = new TvxGroupBox(penTS);
+    i2rcmGrpBox->setTitle("Form");
+    i2StyleGrpCBox = wrDlgDropDown(i2rcmGrpBox, {"Penwidth: uniform", "Penwidth: taper"});
+    (new QVBoxLayout(i2rcmGrpBox))->addWidget(i2StyleGrpCBox);
+    penL->addWidget(i2rcmGrpBox);
+    i3rcmGrpBox = new TvxGroupBox(penTS);
+    i3rcmGrpBox->setTitle("Corners");
+    i3rcmCBox = wrDlgDropDown(i3rcmGrpBox, {"Sharp", "Round", "Bevel"});
+    radiusEd = wrDlgFloatEdit(i3rcmGrpBox, 1, 100, 0.5);
+    auto* radiusLbl = new TvxLabel(i3rcmGrpBox);
+    radiusLbl->setText("Radius");
+    i3rcmAsVxDefaultBtn = new TvxSpacedBtn(i3rcmGrpBox);
+    auto* cornersL = new QVBoxLayout(i3rcmGrpBox);
+    cornersL->addWidget(wrDlgRow(i3rcmGrpBox, {i3rcmCBox, radiusEd, i3rcmAsVxDefaultBtn}));
+    cornersL->addWidget(radiusLbl);
+    penL->addWidget(i3rcmGrpBox);
+    penL->addStretch();
+    pages->addTab(penTS, "Pen");
+
+    // Arrows: the gap of each end.
+    arrowsTS = new QWidget;
+    auto* arrowsL = new QHBoxLayout(arrowsTS);
+    auto makeEndGroup = [&](TvxGroupBox*& grp, TvxLabel*& lbl, TvxDropDown*& box) {
+        grp = new TvxGroupBox(arrowsTS);
+        lbl = new TvxLabel(grp);
+        lbl->setText("Gap");
+        box = new TvxDropDown(grp);
+        box->addItem("Auto");
+        for (double v : gapValues) box->addItem(QString::number(v));
+        (new QVBoxLayout(grp))->addWidget(wrDlgRow(grp, {lbl, box}));
+        arrowsL->addWidget(grp);
+    };
+    makeEndGroup(LArrowGrpBox, LGapLbl, LGapCBox);
+    makeEndGroup(RArrowGrpBox, RGapLbl, RGapCBox);
+    pages->addTab(arrowsTS, "Arrows");
+
+    // Label.
+    textTS = new QWidget;
+    auto* textL = new QVBoxLayout(textTS);
+    QVisibleChkBox = new TvxCheckBox(textTS);
+    QVisibleChkBox->setText("Text");
+    auto* sideLbl = new TvxLabel(textTS);
+    sideLbl->setText("Label side");
+    qSideCBox = new TvxDropDown(textTS);
+    distValueChkBox = new TvxCheckBox(textTS);
+    distValueChkBox->setText("Length");
+    textL->addWidget(wrDlgRow(textTS, {QVisibleChkBox, distValueChkBox, sideLbl, qSideCBox}));
+    qSegGrpBox = new TvxGroupBox(textTS);
+    qSegGrpBox->setTitle("Connector segment:");
+    qSegCBox = wrDlgDropDown(qSegGrpBox, {"Longest", "First", "First but...", "Last but...", "Last"});
+    qRelSegCBox = wrDlgDropDown(qSegGrpBox, {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
+    qRelSegCBox->setMaxVisibleItems(10);
+    (new QVBoxLayout(qSegGrpBox))->addWidget(wrDlgRow(qSegGrpBox, {qSegCBox, qRelSegCBox}));
+    textL->addWidget(qSegGrpBox);
+    horizQChkBox = new TvxCheckBox(textTS);
+    horizQChkBox->setText("Label is horizontal");
+    textL->addWidget(horizQChkBox);
+    auto* offsetLbl = new TvxLabel(textTS);
+    offsetLbl->setText("Label position along line");
+    qOffsetCBox = wrDlgDropDown(textTS, {"Middle", "Other"});
+    qOffsetEd = wrDlgFloatEdit(textTS, 0, 100, 1);
+    auto* percentLbl = new TvxLabel(textTS);
+    percentLbl->setText("0..100%");
+    textL->addWidget(wrDlgRow(textTS, {offsetLbl, qOffsetCBox, qOffsetEd, percentLbl}));
+    textL->addStretch();
+    pages->addTab(textTS, "Label");
+
+    otherTS = new QWidget;
+    pages->addTab(otherTS, "Other Markers");
+
+    heightTS = new QWidget;
+    distRHeightEd = wrDlgFloatEdit(heightTS, 2, 1000, 0.5);
+    auto* mmLbl = new TvxLabel(heightTS);
+    mmLbl->setText("mm");
+    (new QVBoxLayout(heightTS))->addWidget(wrDlgRow(heightTS, {distRHeightEd, mmLbl}));
+    pages->addTab(heightTS, "Height");
+
+    closeDlgBtn = new TvxCloseDlgBtn(this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(closeDlgBtn);
+    main->addLayout(bottom);
+    initDlg();
+}
+
+TwrPropsDlg::~TwrPropsDlg() = default;
+
+bool TwrPropsDlg::isDistance() const { return dynamic_cast<TdistR*>(wr_) != nullptr; }
+
+void TwrPropsDlg::refreshView() {
+    if (!wr_) return;
+    wr_->changed();
+    if (parentWidget()) parentWidget()->update();
+}
+
+uint8_t TwrPropsDlg::endOfGroup(bool first) const { return wr_->endAtSide(wr_->arrowSide(first)); }
+
+void TwrPropsDlg::setEvents() {
+    TvxDlg::setEvents();
+    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    i2StyleGrpCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        if (i == 0)
+            wr_->removeTaper();
+        else if (!wr_->hasTaper())
+            wr_->addTaper();
+        wr_->setLineStyle(0, true);
+        wr_->setNeedsRoute();
+        wr_->reroute();
+        fillForm();
+        fillArrows();
+        refreshView();
+    };
+    i3rcmCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        static constexpr uint8_t shapes[] = {0, 1, 3};
+        wr_->setLineStyle(shapes[std::clamp(i, 0, 2)], true);
+        fillCorners();
+        refreshView();
+    };
+    auto applyRadius = [this] {
+        const double mm = double(radiusEd->Value());
+        if (!std::isfinite(mm)) return;
+        wr_->cornerRadius = mm * wrDlgUnitsPerMm;
+        wr_->shapePts.reset();
+        wr_->dirty = true;
+        fillCorners();
+        refreshView();
+    };
+    radiusEd->onAccept = [applyRadius](TvxSpinEdit&) { applyRadius(); };
+    radiusEd->onValue = [applyRadius](TvxSpinEditFloat&, long double) { applyRadius(); };
+    connect(i3rcmAsVxDefaultBtn, &QPushButton::clicked, this, [this] {
+        if (askSaveAsPreferred(i3rcmAsVxDefaultBtn) == 1 && vx) {
+            vx->connectorCorners = wr_->lineStyle;
+            vx->connectorRadius = wr_->cornerRadiusOf();
+        }
+        fillCorners();
+    });
+    LGapCBox->onIndexChosen = [this](TvxComboBox*, int i) { applyGap(true, i); };
+    RGapCBox->onIndexChosen = [this](TvxComboBox*, int i) { applyGap(false, i); };
+    QVisibleChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
+        if (TtextPart* q = wr_->quantity.get()) {
+            // A label made visible shows something to click on; the placeholder goes again.
+            if (on && q->plainText().empty()) q->setWideText(u"text", nullptr);
+            if (!on && q->plainText() == u"text") q->setWideText(u"", nullptr);
+            q->setShown(on);
+        }
+        wr_->placeText();
+        refreshView();
+    };
+    distValueChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
+        if (on && !wr_->lengthLabel) {
+            wr_->lengthLabel = std::make_unique<TQLabelAtL>(wr_);
+            wr_->initLengthLabelFormat();
+            wr_->updateLengthLabel();
+        } else if (!on) {
+            wr_->lengthLabel.reset();
+        }
+        wr_->dirty = true;
+        refreshView();
+    };
+    qSideCBox->onIndexChosen = [this](TvxComboBox*, int i) { applyLabelSide(i); };
+    qSegCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        static constexpr uint8_t codes[] = {1, 5, 13, 13, 9};
+        wr_->labelAnchor.kind = codes[std::clamp(i, 0, 4)];
+        if (i == 2) wr_->labelAnchor.index = 1;
+        if (i == 3) wr_->labelAnchor.index = -1;
+        fillSegment();
+        wr_->placeText();
+        refreshView();
+    };
+    qRelSegCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        const int seg = qSegCBox->currentIndex();
+        if (seg != 2 && seg != 3) return;
+        wr_->labelAnchor.index = seg == 2 ? i + 1 : -(i + 1);
+        wr_->placeText();
+        refreshView();
+    };
+    horizQChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
+        wr_->labelAnchor.flag = on ? 0 : 1;
+        wr_->placeText();
+        refreshView();
+    };
+    qOffsetCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        wr_->labelAnchor.kind = uint8_t(wrDlgSegGroup(wr_->labelAnchor.kind) + (i == 1 ? 3 : 1));
+        fillSegment();
+        wr_->placeText();
+        refreshView();
+    };
+    auto applyOffset = [this] {
+        const double v = double(qOffsetEd->Value());
+        if (!std::isfinite(v)) return;
+        wr_->labelAnchor.at = v / 100;
+        wr_->placeText();
+        refreshView();
+    };
+    qOffsetEd->onAccept = [applyOffset](TvxSpinEdit&) { applyOffset(); };
+    qOffsetEd->onValue = [applyOffset](TvxSpinEditFloat&, long double) { applyOffset(); };
+    auto applyHeight = [this] {
+        auto* d = dynamic_cast<TdistR*>(wr_);
+        const double mm = double(distRHeightEd->Value());
+        if (!d || !std::isfinite(mm)) return;
+        d->dimOffset = mm * wrDlgUnitsPerMm;
+        d->dirty = true;
+        d->layout();
+        refreshView();
+    };
+    distRHeightEd->onAccept = [applyHeight](TvxSpinEdit&) { applyHeight(); };
+    distRHeightEd->onValue = [applyHeight](TvxSpinEditFloat&, long double) { applyHeight(); };
+}
+
+void TwrPropsDlg::setConnector(Twr& connector) {
+    wr_ = &connector;
+    const bool dist = isDistance();
+    if (wr_->routing == 0)
+        setWindowTitle(dist ? "Distance Connector" : "Straight Connector");
+    else if (wr_->routing == 1)
+        setWindowTitle("Step Connector");
+    fillForm();
+    fillCorners();
+    fillArrows();
+    fillLabel();
+    pages->setTabVisible(pages->indexOf(otherTS), false);  // no T-marker on this connector yet
+    pages->setTabVisible(pages->indexOf(heightTS), dist);
+    if (auto* d = dynamic_cast<TdistR*>(wr_)) distRHeightEd->setValue(d->dimOffset / wrDlgUnitsPerMm);
+}
+
+void TwrPropsDlg::fillForm() {
+    i2rcmGrpBox->setVisible(!isDistance() && wr_->routing == 0);
+    i2StyleGrpCBox->setCurrentIndex(wr_->hasTaper() ? 1 : 0);
+}
+
+void TwrPropsDlg::fillCorners() {
+    i3rcmGrpBox->setVisible(wr_->routing == 1);
+    const uint8_t s = wr_->lineStyle;
+    i3rcmCBox->setCurrentIndex(s == 1 ? 1 : s == 3 ? 2 : 0);
+    const bool withRadius = s == 1 || s == 3;
+    radiusEd->setVisible(withRadius);
+    if (withRadius && !radiusEd->hasFocus()) radiusEd->setValue(wr_->cornerRadius / wrDlgUnitsPerMm);
+    setPrefBtnCaption(i3rcmAsVxDefaultBtn, wr_->hasDefaultLineStyle());
+}
+
+void TwrPropsDlg::fillGap(TvxDropDown* box, uint8_t end) {
+    const uint8_t mode = end == 0 ? wr_->startLeadMode : wr_->endLeadMode;
+    const double mm = (end == 0 ? wr_->startLead : wr_->endLead) / wrDlgUnitsPerMm;
+    int index = -1;
+    if (mode == 0)
+        index = 0;
+    else
+        for (size_t i = 0; i < gapValues.size(); ++i)
+            if (std::abs(gapValues[i] - mm) <= 1e-7) index = int(i) + 1;
+    box->setCurrentIndex(index);
+    // A gap keeps an end off its object; a free end has nothing to keep off.
+    box->setEnabled(wr_->objOf(end) != nullptr);
+}
+
+void TwrPropsDlg::fillArrows() {
+    const bool gaps = !isDistance();
+    for (QWidget* w : {static_cast<QWidget*>(LGapLbl), static_cast<QWidget*>(RGapLbl),
+                       static_cast<QWidget*>(LGapCBox), static_cast<QWidget*>(RGapCBox)})
+        w->setVisible(gaps);
+    const bool leftRight = wr_->arrowSide(true) == 0;
+    LArrowGrpBox->setTitle(leftRight ? "Left Arrow" : "Top Arrow");
+    RArrowGrpBox->setTitle(leftRight ? "Right Arrow" : "Bottom Arrow");
+    fillGap(LGapCBox, endOfGroup(true));
+    fillGap(RGapCBox, endOfGroup(false));
+}
+
+void TwrPropsDlg::applyGap(bool first, int index) {
+    const uint8_t end = endOfGroup(first);
+    uint8_t& mode = end == 0 ? wr_->startLeadMode : wr_->endLeadMode;
+    double& lead = end == 0 ? wr_->startLead : wr_->endLead;
+    if (index <= 0) {
+        mode = 0;
+        lead = 0;
+    } else {
+        mode = 1;
+        lead = gapValues[size_t(std::min<int>(index, int(gapValues.size()))) - 1] * wrDlgUnitsPerMm;
+    }
+    wr_->dirty = true;
+    refreshView();
+}
+
+void TwrPropsDlg::fillLabel() {
+    QVisibleChkBox->setCheckedSilently(wr_->qVisible());
+    distValueChkBox->setVisible(isDistance() || wr_->routing == 0);
+    distValueChkBox->setCheckedSilently(wr_->lengthLabel != nullptr);
+    qSideCBox->clear();
+    const uint8_t side = wr_->labelAnchor.side;
+    if (isDistance()) {
+        for (const char* s : {"Side A", "On Broken Line", "Side B"}) qSideCBox->addItem(s);
+        qSideCBox->setCurrentIndex(side == 0 ? 0 : side == 1 ? 2 : 1);
+    } else if (wr_->routing == 0) {
+        for (const char* s : {"Side A", "On Broken Line", "On Line", "Side B"}) qSideCBox->addItem(s);
+        qSideCBox->setCurrentIndex(side == 0 ? 0 : side == 1 ? 3 : wr_->noGap ? 2 : 1);
+    } else {
+        for (const char* s : {"Side A", "On Line", "Side B"}) qSideCBox->addItem(s);
+        qSideCBox->setCurrentIndex(side == 0 ? 0 : side == 1 ? 2 : 1);
+    }
+    horizQChkBox->setCheckedSilently(wr_->labelAnchor.flag == 0);
+    fillSegment();
+}
+
+void TwrPropsDlg::fillSegment() {
+    const TlabelAnchor& a = wr_->labelAnchor;
+    qSegGrpBox->setVisible(wr_->routing == 1);
+    const uint8_t group = wrDlgSegGroup(a.kind);
+    qSegCBox->setCurrentIndex(group == 4 ? 1 : group == 8 ? 4 : group == 0 ? 0 : a.index > 0 ? 2 : 3);
+    qRelSegCBox->setVisible(wr_->routing == 1 && group == 12);
+    if (group == 12) qRelSegCBox->setCurrentIndex(std::clamp(std::abs(a.index), 1, 9) - 1);
+    const bool other = a.kind % 4 == 3;
+    qOffsetCBox->setCurrentIndex(other ? 1 : 0);
+    qOffsetEd->setVisible(other);
+    if (other && !qOffsetEd->hasFocus()) qOffsetEd->setValue(a.at * 100);
+}
+
+void TwrPropsDlg::applyLabelSide(int index) {
+    // (side, on unbroken line) of each entry by kind.
+    struct Choice {
+        uint8_t side;
+        bool unbroken;
+    };
+    static constexpr Choice distance[] = {{0, false}, {2, false}, {1, false}};
+    static constexpr Choice straight[] = {{0, false}, {2, false}, {2, true}, {1, false}};
+    static constexpr Choice step[] = {{0, false}, {2, true}, {1, false}};
+    const Choice* table = isDistance() ? distance : wr_->routing == 0 ? straight : step;
+    const int count = isDistance() || wr_->routing != 0 ? 3 : 4;
+    if (index < 0 || index >= count) return;
+    wr_->setLabelSide(table[index].side, !table[index].unbroken);
+    wr_->placeText();
+    refreshView();
+}
+
+void TwrPropsDlg::done(int result) {
+    if (!closed_ && wr_) {
+        closed_ = true;
+        // The connector settles its route, ends and label after the changes.
+        wr_->validateSettings(true, false);
+        wr_->dirty = true;
+        wr_->changed();
+    }
+    TvxDlg::done(result);
+}
+
+void TwrPropsDlg::closeEvent(QCloseEvent* event) { TvxDlg::closeEvent(event); }
+
+namespace {
+const bool wrPropsDlgInstalled = (wrHooks().propertiesDialog =
+                                      [](Twr& w) {
+                                          TwrPropsDlg dlg;
+                                          dlg.setConnector(w);
+                                          dlg.showModal();
+                                      },
+                                  true);
+}  // namespace
+
+}  // namespace trevix

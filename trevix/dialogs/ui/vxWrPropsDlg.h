@@ -1,0 +1,91 @@
+// The connector's properties dialog: every control writes into the connector at once and the view
+// is redrawn; the connector's command opens the history step that takes back everything done here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "trevix/uikit/ui/vxDlg.h"
+
+class QWidget;
+
+namespace trevix {
+
+class Twr;
+class TvxCheckBox;
+class TvxCloseDlgBtn;
+class TvxDropDown;
+class TvxGroupBox;
+class TvxLabel;
+class TvxPageControl;
+class TvxSpacedBtn;
+class TvxSpinEditFloat;
+
+class TwrPropsDlg : public TvxDlg {
+    Q_OBJECT
+
+public:
+    // The gap lengths the gap combos offer after "Auto", in millimetres.
+    static constexpr std::array<double, 16> gapValues = {0, 0.5, 1, 1.5, 2, 3, 4, 5, 6, 8, 10, -0.25, -0.35, -0.5, -0.7, -1};
+
+    explicit TwrPropsDlg(QWidget* parent = nullptr);
+    ~TwrPropsDlg() override;
+
+    void setEvents() override;
+    void setConnector(Twr& connector);
+    Twr* connector() const { return wr_; }
+
+    // The tabs and the controls, for the tests and the layout.
+    TvxPageControl* pages = nullptr;
+    QWidget* penTS = nullptr;
+    QWidget* arrowsTS = nullptr;
+    QWidget* textTS = nullptr;
+    QWidget* otherTS = nullptr;
+    QWidget* heightTS = nullptr;
+    TvxGroupBox* i2rcmGrpBox = nullptr;
+    TvxDropDown* i2StyleGrpCBox = nullptr;
+    TvxGroupBox* i3rcmGrpBox = nullptr;
+    TvxDropDown* i3rcmCBox = nullptr;
+    TvxSpinEditFloat* radiusEd = nullptr;
+    TvxSpacedBtn* i3rcmAsVxDefaultBtn = nullptr;
+    TvxGroupBox* LArrowGrpBox = nullptr;
+    TvxGroupBox* RArrowGrpBox = nullptr;
+    TvxLabel* LGapLbl = nullptr;
+    TvxLabel* RGapLbl = nullptr;
+    TvxDropDown* LGapCBox = nullptr;
+    TvxDropDown* RGapCBox = nullptr;
+    TvxCheckBox* QVisibleChkBox = nullptr;
+    TvxCheckBox* distValueChkBox = nullptr;
+    TvxDropDown* qSideCBox = nullptr;
+    TvxGroupBox* qSegGrpBox = nullptr;
+    TvxDropDown* qSegCBox = nullptr;
+    TvxDropDown* qRelSegCBox = nullptr;
+    TvxCheckBox* horizQChkBox = nullptr;
+    TvxDropDown* qOffsetCBox = nullptr;
+    TvxSpinEditFloat* qOffsetEd = nullptr;
+    TvxSpinEditFloat* distRHeightEd = nullptr;
+    TvxCloseDlgBtn* closeDlgBtn = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
+
+private:
+    void fillForm();
+    void fillCorners();
+    void fillArrows();
+    void fillLabel();
+    void fillSegment();
+    void refreshView();
+    // The end whose symbol the left (top) or right (bottom) arrow group shows.
+    uint8_t endOfGroup(bool first) const;
+    void fillGap(TvxDropDown* box, uint8_t end);
+    void applyGap(bool first, int index);
+    void applyLabelSide(int index);
+    bool isDistance() const;
+
+    Twr* wr_ = nullptr;
+    bool closed_ = false;
+};
+
+}  // namespace trevix
