@@ -100,7 +100,7 @@ TX3DFileRootNode* parseStatements(TX3DLexer& lexer, TX3DReaderNames& reader, TX3
 
 TX3DFileRootNode* readX3DClassic(TStream& stream, const std::string& baseUrl) {
     TX3DLexer lexer(&stream, false);
-    TX3DReaderNames reader(baseUrl, lexer.version(), false);
+    TX3DReaderNames reader(baseUrl, lexer.version(), true);
     return parseStatements(lexer, reader, vtEnd, true);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "openTestWorld.h"
 #include "logCapture.h"
 #include "vorx/api/view/qorKeysMouse.h"
 #include "vorx/base/qorTimeUtils.h"
@@ -711,33 +712,7 @@ TEST_F(SceneCore, TouchSensorOverAndTouch) {
 namespace {
 
 // A world that only knows where the camera is.
-class SceneTestWorld : public TqorAbstractWorld {
-public:
-    bool collisionIgnoreItem(const TBaseTrianglesOctree*, const T3DTriangle*) override { return false; }
-    void gravityUp(TVector3Single& up) override { up = vector3(0, 1, 0); }
-    TqorTransform* player() override { return nullptr; }
-    TPrepareParams* prepareParams() override { return nullptr; }
-    TqorTransform* secondObject() override { return nullptr; }
-    TBox3D worldBox() override { return emptyBox3D; }
-    bool worldCanMove(const TVector3Single&, const TVector3Single& proposed, TVector3Single& newPos, bool, float,
-                      const TBox3D&, const TBox3D&, bool) override {
-        newPos = proposed;
-        return true;
-    }
-    bool worldCanMoveChecked(const TVector3Single&, const TVector3Single&, bool, float, const TBox3D&, const TBox3D&,
-                             bool) override {
-        return true;
-    }
-    bool worldHeight(const TVector3Single&, float& aboveHeight, const T3DTriangle*& ground) override {
-        aboveHeight = 1e30f;
-        ground = nullptr;
-        return false;
-    }
-    bool worldSightLine(const TVector3Single&, const TVector3Single&) override { return true; }
-    std::unique_ptr<TRayCollision> worldRayHit(const TVector3Single&, const TVector3Single&) override {
-        return nullptr;
-    }
-};
+using SceneTestWorld = TopenTestWorld;
 
 }  // namespace
 

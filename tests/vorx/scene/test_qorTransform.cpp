@@ -8,38 +8,13 @@
 #include "vorx/base/qorApplicationProperties.h"
 #include "vorx/scene/qorTransform.h"
 #include "logCapture.h"
+#include "openTestWorld.h"
 
 using namespace vorx;
 
 namespace {
 
-class TestWorld : public TqorAbstractWorld {
-public:
-    bool collisionIgnoreItem(const TBaseTrianglesOctree*, const T3DTriangle*) override { return false; }
-    void gravityUp(TVector3Single& up) override { up = vector3(0, 1, 0); }
-    TqorTransform* player() override { return nullptr; }
-    TPrepareParams* prepareParams() override { return nullptr; }
-    TqorTransform* secondObject() override { return nullptr; }
-    TBox3D worldBox() override { return emptyBox3D; }
-    bool worldCanMove(const TVector3Single&, const TVector3Single& proposed, TVector3Single& newPos, bool, float,
-                      const TBox3D&, const TBox3D&, bool) override {
-        newPos = proposed;
-        return true;
-    }
-    bool worldCanMoveChecked(const TVector3Single&, const TVector3Single&, bool, float, const TBox3D&, const TBox3D&,
-                             bool) override {
-        return true;
-    }
-    bool worldHeight(const TVector3Single&, float& aboveHeight, const T3DTriangle*& ground) override {
-        aboveHeight = 1e30f;
-        ground = nullptr;
-        return false;
-    }
-    bool worldSightLine(const TVector3Single&, const TVector3Single&) override { return true; }
-    std::unique_ptr<TRayCollision> worldRayHit(const TVector3Single&, const TVector3Single&) override {
-        return nullptr;
-    }
-};
+using TestWorld = TopenTestWorld;
 
 // A leaf: a unit box at its origin that a ray along -z hits at distance origin.z - 0.5.
 class Leaf : public TqorTransform {

@@ -54,6 +54,11 @@ TEST_F(X3DReadClassic, CasesWithTheirWarnings) {
          "#X3D V3.2 utf8\nPROFILE Interchange\nDEF A Group { } DEF B Group { } Group { ",
          {"Group:A", "Group:B"},
          {"X3d|EReadFile: Error: at line 3, col 41: Invalid content in Group: end of stream"}},
+        {"a DEF node that a repeated field let go of is no longer named",
+         "#X3D V3.2 utf8\nPROFILE Interchange\nDEF M Transform { children DEF L Group { } children [ ] }\n"
+         "Transform { children USE L }\n",
+         {"Transform:M"},
+         {"X3d|EReadFile: Error: at line 4, col 27: USE clause: nodename L undefined"}},
         {"recursive USE in MFNode",
          "#X3D V3.2 utf8\nPROFILE Interchange\nGroup { }\nDEF A Transform { children USE A }\n",
          {"Group:"},
