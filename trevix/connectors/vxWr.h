@@ -151,6 +151,11 @@ public:
     void copyQ(T2obj& other) override;
     void moveBy(double dx, double dy) override;
     void svgExport(TvxFile& f) override;
+    // The text on its face, the symbol and the tick, and the length label: turned with the text,
+    // a label in its own place after the group.
+    void svgPartsGroup(TvxFile& f) override;
+    void svgParts(TvxFile& f) override;
+    void writeLengthLabelSvg(TvxFile& f);
     bool acceptsHit() override;
     bool hitTest(TSL& signal) override;
     // Streams before version 11 keep no box for a connector, only its layer index; the box is
@@ -428,7 +433,10 @@ public:
     // The blue frame of a highlighted length label (turned with a turned label), and the area that
     // erasing it restores from the canvas's buffer.
     void drawLengthLabelHighlight(TvxCanvas& canvas);
+    void eraseLengthLabelHighlight(TvxCanvas& canvas);
     TcoRect lengthLabelHighlightArea() const;
+    // The mark that shows the highlight while the length label is selected.
+    static constexpr uint8_t markLengthLabel = 38;
     void recalcParts() override;
     void relayoutParts() override;
     // The turned length label takes the text's font size.

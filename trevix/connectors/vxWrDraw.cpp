@@ -1,6 +1,7 @@
 // Drawing a connector on a canvas: the path line (plain, tapered or around a text gap), its arrow
 // heads, the trunks of merged ends, and the text and length label in their order.
 #include "trevix/connectors/vxWr.h"
+#include "trevix/model/vxObjFocusKeys.h"
 #include "trevix/model/vxObjParts.h"
 
 #include "trevix/canvas/vxCanvas.h"
@@ -73,17 +74,17 @@ void Twr::drawParts(TvxCanvas& canvas) {
     if (lineFirst) drawLine(canvas);
     if (qVisible()) drawQ(canvas);
     drawLengthLabel(canvas);
-    for (TboxPart* part : {symbolBox(), tickBox()}) {
-        if (!part) continue;
-        canvas.localizeAT(this, 457);
-        try {
-            part->drawPart(canvas);
-        } catch (...) {
-            canvas.restoreAT();
-            throw;
-        }
+    // The symbol, the tick and the link handle turn with the text.
+    canvas.localizeAT(this, 457);
+    try {
+        for (TboxPart* part : {symbolBox(), tickBox()})
+            if (part) part->drawPart(canvas);
+        drawHandleBand(*this, canvas);
+    } catch (...) {
         canvas.restoreAT();
+        throw;
     }
+    canvas.restoreAT();
     if (!lineFirst) drawLine(canvas);
 }
 

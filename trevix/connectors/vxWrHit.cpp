@@ -94,7 +94,18 @@ bool Twr::hitPartsBeforeLine(TSL& signal) {
         return true;
     };
     if (partHit(symbolBox(), hitSymbolCode) || partHit(tickBox(), hitTickCode)) return true;
-    if (hitHandleArea(signal)) return true;
+    // The link handle stands behind the text, so its band turns with it too.
+    if (handleBox.valid) {
+        T2AT at;
+        u_localize_AT(at, TlocalizePurpose{457});
+        TcoP q;
+        at.inverseTransformXY(signal.local.x, signal.local.y, q.x, q.y);
+        const TcoP world = signal.world;
+        signal.world = q;
+        const bool onBand = hitHandleArea(signal);
+        signal.world = world;
+        if (onBand) return true;
+    }
     if (hitLengthLabel(signal)) return true;
     if (hitQ(signal)) return true;
     const TcoP p = signal.local;

@@ -214,6 +214,20 @@ void Twr::drawLengthLabelHighlight(TvxCanvas& canvas) {
     if (turned) canvas.restoreAT();
 }
 
+void Twr::eraseLengthLabelHighlight(TvxCanvas& canvas) {
+    if (!lengthLabel) return;
+    // A turned label's area is restored as the device rectangle around it.
+    const bool turned = isLengthLabelDrawnTurned();
+    if (turned) canvas.localizeAT(this, 457);
+    try {
+        canvas.restoreWorldRect(lengthLabelHighlightArea());
+    } catch (...) {
+        if (turned) canvas.restoreAT();
+        throw;
+    }
+    if (turned) canvas.restoreAT();
+}
+
 TcoRect Twr::lengthLabelHighlightArea() const {
     TcoRect r = lengthLabelBox();
     if (!lengthLabel) return r;

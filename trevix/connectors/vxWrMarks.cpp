@@ -26,6 +26,7 @@ constexpr uint8_t wrMarkHandlesOn = 13;
 constexpr uint8_t wrMarkGhost = 27;
 constexpr uint8_t wrMarkTickFrame = 28;
 constexpr uint8_t wrMarkPathOn = 37;
+constexpr uint8_t wrMarkLengthLabelOn = Twr::markLengthLabel;
 constexpr uint8_t wrMarkHover = 42;
 
 TcoRect wrBoundsOf(const TPs& ps, double grow) {
@@ -81,14 +82,17 @@ void Twr::drawMarks(bool restore) {
         }
         return;
     }
-    for (uint8_t m : {wrMarkGhost, wrMarkHandlesOn, wrMarkQSelection, wrMarkPathOn, wrMarkSymbolFrame, wrMarkTickFrame,
-                      wrMarkHover}) {
+    for (uint8_t m : {wrMarkGhost, wrMarkHandlesOn, wrMarkQSelection, wrMarkPathOn, wrMarkLengthLabelOn, wrMarkSymbolFrame,
+                      wrMarkTickFrame, wrMarkHover}) {
         if (!on(m)) continue;
         switch (m) {
         case wrMarkGhost: drawGhost(); break;
         case wrMarkHandlesOn: showHandles(); break;
         case wrMarkQSelection: drawQSelection(); break;
         case wrMarkPathOn: drawPathHighlight(); break;
+        case wrMarkLengthLabelOn:
+            if (auto* c = dynamic_cast<TvxCanvas*>(vxCurrentCanvas())) drawLengthLabelHighlight(*c);
+            break;
         case wrMarkSymbolFrame: drawSymbolFrame(); break;
         case wrMarkTickFrame: drawTickFrame(); break;
         default: drawHoverFrame(); break;
@@ -99,7 +103,8 @@ void Twr::drawMarks(bool restore) {
 
 void Twr::eraseMarks(bool restore) {
     if (!restore) return;
-    // The handles and the path move with every drag step: they go whenever they were drawn.
+    // The handles and the path move with every drag step: they go whenever they were drawn, and
+    // so does the length label's frame, which the label's font changes resize.
     if (marksToErase.test(wrMarkHandlesOn)) {
         hideHandles();
         marksToErase.reset(wrMarkHandlesOn);
@@ -107,6 +112,10 @@ void Twr::eraseMarks(bool restore) {
     if (marksToErase.test(wrMarkPathOn)) {
         erasePathHighlight();
         marksToErase.reset(wrMarkPathOn);
+    }
+    if (marksToErase.test(wrMarkLengthLabelOn)) {
+        if (auto* c = dynamic_cast<TvxCanvas*>(vxCurrentCanvas())) eraseLengthLabelHighlight(*c);
+        marksToErase.reset(wrMarkLengthLabelOn);
     }
     eraseOwnMarks(true);
 }

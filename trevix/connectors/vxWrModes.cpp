@@ -841,6 +841,7 @@ void Twr::u_actOnSignal(TSL& s) {
         if (leftUp) {
             resetMarks();
             setMark(wrMarkPath, false);
+            setMark(markLengthLabel, true);
             T2obj::showNoteState();
             setMode(modeLabelSelected);
         }

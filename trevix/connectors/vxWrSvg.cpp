@@ -3,6 +3,7 @@
 #include "trevix/connectors/vxWr.h"
 
 #include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxWriterServices.h"
 #include "trevix/canvas/penCodes.h"
@@ -13,6 +14,8 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxGeomBezier.h"
 #include "trevix/geometry/vxPointList.h"
+#include "trevix/text/vxQLabel.h"
+#include "trevix/text/vxQuantity.h"
 
 namespace trevix {
 
@@ -80,7 +83,43 @@ double nearestCurveParam(const TbezierPiece& c, const TcoP& p) {
 void Twr::svgExport(TvxFile& f) {
     prepareSvgPen();
     writeSvgPath(f);
-    if (qVisible() || lengthLabel) svgPartsGroup(f);
+    if (qVisible() || lengthLabel || hasLink() || symbolBox() || tickBox()) svgPartsGroup(f);
+}
+
+void Twr::svgPartsGroup(TvxFile& f) {
+    TsvgWriterServices* w = vxSys().svgWriter();
+    // The parts turn with the text box about its bottom-left corner, also while the text is hidden,
+    // as they do on the canvas.
+    const double angle = partsAngle();
+    const bool grouped = w && quantity && angle != 0;
+    if (grouped) {
+        TsvgShapes shapes(*w);
+        f.writeNewLineText("<g" + shapes.rotateAttr(angle, TcoP{quantity->left, quantity->bottom()}) + ">");
+    }
+    svgParts(f);
+    if (grouped) f.writeNewLineText("</g>");
+    // A label in its own place does not turn.
+    if (lengthLabel && !isLengthLabelDrawnTurned()) writeLengthLabelSvg(f);
+}
+
+void Twr::svgParts(TvxFile& f) {
+    TsvgWriterServices* w = vxSys().svgWriter();
+    // The text stands on its face's fill, as drawQ paints it.
+    if (w && qVisible() && labelFace && labelFace->fill && labelFace->fill->kind != fkNone) {
+        TsvgShapes shapes(*w);
+        f.writeNewLineText("<rect" + shapes.rectAttributes(quantity->boundsRect()) + " style=\"" +
+                           shapes.fillCss(*labelFace->fill) + "\"/>");
+    }
+    T2obj::svgParts(f);
+    if (lengthLabel && isLengthLabelDrawnTurned()) writeLengthLabelSvg(f);
+}
+
+void Twr::writeLengthLabelSvg(TvxFile& f) {
+    TsvgWriterServices* w = vxSys().svgWriter();
+    if (!w || !lengthLabel || !lengthLabel->quantity) return;
+    TsvgShapes shapes(*w);
+    if (lengthLabel->face) f.writeNewLineText(shapes.rectElement(lengthLabel->quantity->boundsRect(), *lengthLabel->face, 0));
+    lengthLabel->quantity->writeSvg(f);
 }
 
 void Twr::writeSvgPath(TvxFile& f) {

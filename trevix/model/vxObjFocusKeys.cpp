@@ -2,6 +2,7 @@
 // neighbour on that side first, else the nearest object of the doc in that direction, measured
 // between box corners. Also the focus taken back from the doc's view state, the walk to the next
 // hint, and the press on the link handle band.
+#include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxCSystem.h"
@@ -28,6 +29,7 @@ constexpr uint8_t markHoverFrame = 42;
 constexpr int32_t kindToGroup = 222;
 constexpr uint32_t flagIndicators = 0x1;
 constexpr uint32_t flagLinkHandles = 0x4;
+constexpr Tcolor32 linkHandleBlue = 0xFF0000CD;
 
 double cornerGap(double x1, double y1, double x2, double y2) { return std::hypot(x1 - x2, y1 - y2); }
 
@@ -167,6 +169,14 @@ bool T2obj::hitHandleArea(TSL& sl) {
     }
     if (hit) sl.hitCode = hitHandleBand;
     return hit;
+}
+
+void drawHandleBand(T2obj& obj, TvxCanvas& canvas) {
+    if (!(obj.docFlags() & flagIndicators) || !obj.showsLinkHandle()) return;
+    const TcoRect box = obj.handleBoxOf();
+    // The colour that marks links in texts.
+    canvas.setFillColor(linkHandleBlue);
+    canvas.fillRoundRect(box, (box.right - box.left) / 10);
 }
 
 TwindowControls* windowControlsOf(const Tdim& obj) { return dynamic_cast<TwindowControls*>(obj.focView()); }

@@ -12,6 +12,7 @@ namespace trevix {
 
 class T2obj;
 class TSL;
+class TvxCanvas;
 class TvxViewCfg;
 
 inline constexpr int16_t modeLinkHover = 521;
@@ -32,5 +33,9 @@ void enterLinkHover(T2obj& obj);
 // Mode 521: a held drag moves the object; a release on the band opens the linked doc, any release
 // goes back to the idle display. Nothing while the doc takes no interaction.
 void onLinkHoverSignal(T2obj& obj);
+// The link handle that the band is hit around: a small rounded box after the object's symbol and
+// tick (handleBoxOf), drawn when the doc shows indicators and link handles. Kinds whose parts turn
+// call it inside their parts' transform.
+void drawHandleBand(T2obj& obj, TvxCanvas& canvas);
 
 }  // namespace trevix

@@ -14,6 +14,19 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/model/vxObjExport.h"
+#include "trevix/core/vxCartCs.h"
+#include "trevix/core/vxSvgShapes.h"
+#include "trevix/canvas/vxCanvas.h"
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxWriterServices.h"
+#include "trevix/foundation/vxColors.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxObjParts.h"
+#include "trevix/text/vxQLabel.h"
+#include "trevix/text/vxQuantity.h"
+
+#include <numbers>
 
 namespace trevix::testing {
 
@@ -120,6 +133,35 @@ bool allWhite(const Tpicture& p) {
     return std::all_of(p.pixels.begin(), p.pixels.end(), [](Tcolor32 c) { return c == 0xFFFFFFFF; });
 }
 
+
+// A symbol or tick that paints its box in one colour, on the canvas and in SVG.
+class TwrPaintedBox : public TboxPart {
+public:
+    TwrPaintedBox(double w, double h, Tcolor32 c) : colour(c) {
+        width = w;
+        height = h;
+    }
+    void setPosAtBase(double x, double baseY) override {
+        left = x;
+        top = baseY + height;
+    }
+    void drawPart(TvxCanvas& canvas) override {
+        canvas.setFillColor(colour);
+        canvas.fillRect(boundsRect());
+    }
+    void writeSvg(TvxFile& f) const override {
+        TsvgShapes shapes(*vxSys().svgWriter());
+        f.writeNewLineText("<rect" + shapes.rectAttributes(boundsRect()) + " style=\"fill: " + color32ToHtml(colour) +
+                           ";\"/>");
+    }
+    std::unique_ptr<TobjPart> clonePart(TObject*) const override {
+        return std::make_unique<TwrPaintedBox>(width, height, colour);
+    }
+    void readPart(TvxFile&) override {}
+    void writePart(TvxFile&) const override {}
+    Tcolor32 colour;
+};
+
 }  // namespace
 
 TEST_F(TwrDraw, LineStylesArrowsAndTaperDrawAsTheGoldenPicture) {
@@ -168,6 +210,65 @@ TEST_F(TwrDraw, MergedEndsDrawTheirTrunkAndDotsAsTheGoldenPictureAndTheSvg) {
     if (::testing::Test::HasFailure()) {
         writePng("connectorsMerged.rsvg.png", rendered);
         writePng("connectorsMerged.dib.png", picture);
+    }
+}
+
+// Texts along the path: beside a horizontal line on a yellow face, in the gap of a broken line,
+// turned along an oblique line; a step connector's turned length label with a symbol and a tick
+// behind its hidden text on the vertical segment. The doc measures lengths in centimetres.
+TEST_F(TwrDraw, TextsLengthLabelSymbolAndTickDrawAsTheGoldenPictureAndTheSvg) {
+    TwrSvgSys sys;
+    Tfocus doc;
+    doc.ensureAxis(1);
+    doc.ensureAxis(2);
+    dynamic_cast<TcartCs&>(*doc.coordSystem).select(TcartCs::typeLength, TcartCs::typeLength);
+    const auto add = [&](uint8_t routing, const TcoPointArray& pts, const char16_t* text, uint8_t side) {
+        auto* w = new Twr();
+        doc.addObject(w);
+        w->routing = routing;
+        for (const TcoP& p : pts) w->points->add(p.x, p.y);
+        w->pen->setColorWidth(0xFF203060, 40);
+        if (text) {
+            w->quantity->setWideText(text, nullptr);
+            w->quantity->setShown(true);
+        }
+        w->labelAnchor.side = side;
+        wires.push_back(w);
+        return w;
+    };
+    Twr* beside = add(0, {{300, 2300}, {2700, 2300}}, u"Flow", 0);
+    beside->labelFace->fill->setColor(0xFFFFD060);
+    add(0, {{300, 1600}, {2700, 1600}}, u"Gap", 2);
+    add(0, {{300, 300}, {2700, 1300}}, u"Up", 1);
+    Twr* step = add(1, {{3300, 2700}, {4000, 2700}, {4000, 300}, {5700, 300}}, nullptr, 0);
+    step->lengthLabel = std::make_unique<TQLabelAtL>(step);
+    step->setLengthLabelTurned();
+    step->initLengthLabelFormat();
+    step->symbol = std::make_unique<TwrPaintedBox>(150, 150, 0xFFC02020);
+    step->tick = std::make_unique<TwrPaintedBox>(100, 200, 0xFF20A040);
+    step->updateLengthLabel();
+    for (T2obj* o : wires) {
+        o->dirty = true;
+        o->recalc();
+    }
+    EXPECT_EQ(step->lengthLabel->quantity->plainText(), u"2.26 cm") << "the straight distance";
+    ASSERT_NEAR(step->labelAnchor.offset, std::numbers::pi / 2, 1e-9) << "on the longest, vertical segment";
+    ASSERT_TRUE(static_cast<Twr*>(wires[1])->hasTextGap());
+
+    const Tpicture picture = drawn();
+    const std::string diff = compareWithGolden("connectors_texts", picture, 2);
+    EXPECT_TRUE(diff.empty()) << diff;
+    const std::string svg = bytesOf([&](TvxFile& f) {
+        writeSvgPage(f, wires, TcoRect{0, 3000, 6000, 0, true}, 0xFFFFFFFF);
+    });
+    Tpicture rendered;
+    ASSERT_TRUE(renderSvg(svg, "connectorsTexts", rendered));
+    // The other renderer takes the text's font from the system: glyphs stand a few pixels apart
+    // along the lines of text, which are most of this picture.
+    EXPECT_LT(shareOfBlocksDiffering(rendered, picture, TRect{0, 0, picture.width, picture.height}, 48), 0.06) << svg;
+    if (::testing::Test::HasFailure()) {
+        writePng("connectorsTexts.rsvg.png", rendered);
+        writePng("connectorsTexts.dib.png", picture);
     }
 }
 

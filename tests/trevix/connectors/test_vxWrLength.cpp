@@ -2,12 +2,21 @@
 // lined up behind the text, their hits, and the connectors' grid level.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "connectorsTestSupport.h"
+#include "dibCanvas.h"
 #include "docHistoryHost.h"
 
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxCartCs.h"
+#include "trevix/geometry/vxCanvasBase.h"
+#include "trevix/geometry/vx2AT.h"
+#include "trevix/geometry/vxGeomBase.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/core/vxViewCfg.h"
+#include "trevix/canvas/vxCanvas.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/quantities/vxValueFormat.h"
@@ -170,6 +179,106 @@ TEST_F(TwrLength, TheLabelHighlightFramesTheLabelOrTheTextsLastLine) {
     EXPECT_DOUBLE_EQ(w->lengthLabelBox().top, label.top) << "a hidden text does not count";
     w->lengthLabel.reset();
     EXPECT_FALSE(w->lengthLabelBox().valid);
+}
+
+// Releasing a press on the label selects it: its highlight is switched on and drawn in blue around
+// the label; erasing gives back what lay beneath.
+TEST_F(TwrLength, ASelectedLabelShowsItsHighlightUntilTheMarksAreReset) {
+    Tfocus doc;
+    Twr* w = stepInDoc(doc);
+    measureLengths(doc);
+    w->updateLengthLabel();
+    w->dirty = true;
+    w->recalc();
+    w->setMode(Twr::modeLabelPressed);
+    TSL up(nullptr);
+    up.pointerAction = TSL::paLeftUp;
+    w->u_actOnSignal(up);
+    EXPECT_EQ(w->mode, Twr::modeLabelSelected);
+    ASSERT_TRUE(w->markOn(Twr::markLengthLabel));
+
+    // The label stands turned along the vertical segment: the canvas shows the area around it.
+    TcoRect area;
+    {
+        T2AT at;
+        w->u_localize_AT(at, TlocalizePurpose{457});
+        at.transformBounds(w->lengthLabelHighlightArea(), area);
+    }
+    const TcoRect view = coRectInflated(area, 500);
+    const auto showing = [&](TdibCanvas& c) {
+        c.dib.mapWorldRect(view, 200, 200);
+        c.dib.clear(0xFFFFFFFF);
+    };
+    TdibCanvas buffer(200, 200), screen(200, 200);
+    showing(buffer);
+    showing(screen);
+    screen.dib.bufferCanvas = &buffer.dib;
+    const TcurrentCanvasScope scope(&screen.dib);
+    const auto bluePixels = [&] {
+        int32_t n = 0;
+        for (int32_t y = 0; y < 200; ++y)
+            for (int32_t x = 0; x < 200; ++x) n += screen.at(x, y) == 0xFF0000FFu ? 1 : 0;
+        return n;
+    };
+    w->drawMarks(true);
+    EXPECT_GT(bluePixels(), 40) << "the frame around the label";
+    w->resetMarks();
+    w->eraseMarks(true);
+    EXPECT_EQ(bluePixels(), 0);
+    w->drawMarks(true);
+    EXPECT_EQ(bluePixels(), 0) << "switched off with the other marks";
+}
+
+// A linked connector in a doc that shows link handles draws its handle behind the text and the
+// length label, turned with them, and a click there hits the band (520) before the label.
+TEST_F(TwrLength, TheLinkHandleTurnsWithTheTextAndTakesClicks) {
+    Tfocus doc;
+    doc.viewCfg->switches = 0x1 | 0x4;
+    Twr* w = stepInDoc(doc);
+    measureLengths(doc);
+    w->updateLengthLabel();
+    auto& q = dynamic_cast<TvxQ&>(*w->quantity);
+    q.setWideText(u"Flow", nullptr);
+    q.setShown(true);
+    // The text on the vertical segment, turned a quarter turn.
+    w->labelAnchor.kind = 9;
+    auto link = std::make_unique<TtestLink>();
+    link->target = "ANOTHERDOC";
+    w->linkPart = std::move(link);
+    w->dirty = true;
+    w->recalc();
+    ASSERT_NEAR(w->labelAnchor.offset, std::numbers::pi / 2, 1e-9);
+
+    TdibCanvas canvas(200, 200);
+    canvas.dib.mapWorldRect(TcoRect{-2000, 8000, 8000, -2000, true}, 200, 200);
+    canvas.dib.clear(0xFFFFFFFF);
+    w->drawBody(canvas.dib);
+    ASSERT_TRUE(w->handleBox.valid);
+    const TcoRect band = w->handleBox;
+    EXPECT_GT(band.left, w->lengthLabel->boundsRect().right) << "behind the label";
+    T2AT at;
+    w->u_localize_AT(at, TlocalizePurpose{457});
+    const TcoP centre = at.transformPoint(TcoP{(band.left + band.right) / 2, (band.top + band.bottom) / 2});
+    int32_t px = 0, py = 0;
+    canvas.dib.worldToDevice(centre.x, centre.y, px, py);
+    EXPECT_EQ(canvas.at(px, py), 0xFF0000CDu);
+
+    TSL signal(nullptr);
+    signal.world = signal.local = centre;
+    ASSERT_TRUE(w->hitParts(signal));
+    EXPECT_EQ(signal.hitCode, 520);
+    // Unturned, the same point lies beside the band.
+    const TcoP flat{(band.left + band.right) / 2, (band.top + band.bottom) / 2};
+    if (std::hypot(flat.x - centre.x, flat.y - centre.y) > 500) {
+        signal.world = signal.local = flat;
+        signal.hitCode = TSL::noHit;
+        w->hitParts(signal);
+        EXPECT_NE(signal.hitCode, 520);
+    }
+    doc.viewCfg->switches = 0x1;
+    canvas.dib.clear(0xFFFFFFFF);
+    w->drawBody(canvas.dib);
+    EXPECT_NE(canvas.at(px, py), 0xFF0000CDu) << "link handles hidden";
 }
 
 // A shown text of width 0 with a turned label asks for the label's width alone, no 200 units.
