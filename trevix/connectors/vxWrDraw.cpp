@@ -48,6 +48,10 @@ TcoPointArray wrDrawHeadUpTo(const TcoPointArray& pts, const TcoP& gap) {
     return head;
 }
 
+bool wrDrawPatterned(const TpenStyle& pen) {
+    return pen.isPatterned() || (pen.hasEdgePen() && pen.outlinePen->isPatterned());
+}
+
 TcoPointArray wrDrawTailFrom(const TcoPointArray& pts, const TcoP& gap) {
     const TcoPointArray back(pts.rbegin(), pts.rend());
     const TcoPointArray t = wrDrawHeadUpTo(back, gap);
@@ -107,7 +111,11 @@ void Twr::drawLine(TvxCanvas& canvas) {
             const bool gap = routing == 0 && hasTextGap();
             if (gap) {
                 canvas.polyline(wrDrawHeadUpTo(pts, gapStart));
-                canvas.polyline(wrDrawTailFrom(pts, gapEnd));
+                // A dash pattern starts where a stroke starts: the piece after the gap is stroked
+                // from the connector's end, so that both ends begin with the pattern's start.
+                TcoPointArray tail = wrDrawTailFrom(pts, gapEnd);
+                if (wrDrawPatterned(*pen)) std::reverse(tail.begin(), tail.end());
+                canvas.polyline(tail);
             } else {
                 canvas.polyline(pts);
             }

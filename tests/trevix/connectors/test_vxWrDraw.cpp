@@ -272,6 +272,28 @@ TEST_F(TwrDraw, TextsLengthLabelSymbolAndTickDrawAsTheGoldenPictureAndTheSvg) {
     }
 }
 
+// A dashed line broken by its text begins with a dash at both of its ends, wherever the end lies:
+// the piece after the gap starts its pattern at the connector's end. The period is 48 pixels here;
+// the piece after the centred text grows by 6 pixels from one end to the next, a whole period in all.
+TEST_F(TwrDraw, ADashedLineAroundATextGapStartsItsPatternAtBothEnds) {
+    for (const double endX : {5200.0, 5320.0, 5440.0, 5560.0, 5680.0, 5800.0, 5920.0, 6040.0}) {
+        SCOPED_TRACE(endX);
+        Twr* w = wire(0, {{300, 1500}, {endX, 1500}}, 0xFF000000, 40);
+        w->pen->setBarsLong(0xFF000000, 40);
+        w->quantity->setWideText(u"Gap", nullptr);
+        w->quantity->setShown(true);
+        w->labelAnchor.side = 2;
+        w->dirty = true;
+        w->recalc();
+        ASSERT_TRUE(w->hasTextGap());
+        TdibCanvas canvas(700, 300, 0xFFFFFFFF, 10);
+        w->drawLine(canvas.dib);
+        EXPECT_NE(canvas.at(32, 150), 0xFFFFFFFFu) << "a dash at the start";
+        EXPECT_NE(canvas.at(int32_t(endX / 10) - 3, 150), 0xFFFFFFFFu) << "a dash at the end";
+        wires.clear();
+    }
+}
+
 // A curved straight connector highlights its curve in blue; a step connector keeps the box.
 TEST_F(TwrDraw, ACurvedConnectorHighlightsItsCurveAndOthersTheirBox) {
     Twr* curve = wire(0, {{600, 1000}, {5400, 1600}}, 0xFF000000, 60);
