@@ -13,8 +13,11 @@
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
+#include "trevix/model/vxWindowControls.h"
 #include "trevix/shapes/vxShapePops.h"
 #include "trevix/uikit/vxPopModel.h"
+#include "trevix/text/vxQLabel.h"
+#include "trevix/text/vxQuantity.h"
 
 #include <algorithm>
 #include <cmath>
@@ -842,6 +845,9 @@ void Twr::u_actOnSignal(TSL& s) {
             resetMarks();
             setMark(wrMarkPath, false);
             setMark(markLengthLabel, true);
+            // The font controls show the label's font.
+            if (TwindowControls* c = windowControlsOf(*this); c && lengthLabel && lengthLabel->quantity)
+                c->showTextFont(*lengthLabel->quantity);
             T2obj::showNoteState();
             setMode(modeLabelSelected);
         }

@@ -18,7 +18,9 @@
 #include "trevix/core/vxViewCfg.h"
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxObjParts.h"
+#include "trevix/model/vxWindowControls.h"
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/text/vxQLabel.h"
 #include "trevix/text/vxQLine.h"
@@ -50,6 +52,29 @@ Twr* stepInDoc(Tfocus& doc) {
     w->initLengthLabelFormat();
     return w;
 }
+
+// A doc shown in a view whose font controls record the text they were shown.
+class TwrControlsView : public TdocView, public TwindowControls {
+public:
+    const TtextPart* fontOf = nullptr;
+    TCSystem* shownContainer() const override { return nullptr; }
+    void takeRepaintFlagsFrom(TCSystem&) override {}
+    void repaint() override {}
+    void invalidate() override {}
+    TcoRect visibleWorldRect() const override { return {}; }
+    TSL* viewSignal() override { return nullptr; }
+    void setPanelFont(const TvxFont&) override {}
+    void showTextFont(const TtextPart& text) override { fontOf = &text; }
+    void showTickButton(bool) override {}
+    bool stepFontSize(TSL&, bool) override { return false; }
+    void showInfoLabel(Tcolor32, const std::u16string&) override {}
+};
+
+class TwrViewedDoc : public Tfocus {
+public:
+    mutable TwrControlsView view;
+    TdocView* docView(bool) const override { return &view; }
+};
 
 // A box part of a given size standing on its baseline, as a symbol or a tick does.
 class TboxOnBase : public TboxPart {
@@ -184,7 +209,7 @@ TEST_F(TwrLength, TheLabelHighlightFramesTheLabelOrTheTextsLastLine) {
 // Releasing a press on the label selects it: its highlight is switched on and drawn in blue around
 // the label; erasing gives back what lay beneath.
 TEST_F(TwrLength, ASelectedLabelShowsItsHighlightUntilTheMarksAreReset) {
-    Tfocus doc;
+    TwrViewedDoc doc;
     Twr* w = stepInDoc(doc);
     measureLengths(doc);
     w->updateLengthLabel();
@@ -196,6 +221,7 @@ TEST_F(TwrLength, ASelectedLabelShowsItsHighlightUntilTheMarksAreReset) {
     w->u_actOnSignal(up);
     EXPECT_EQ(w->mode, Twr::modeLabelSelected);
     ASSERT_TRUE(w->markOn(Twr::markLengthLabel));
+    EXPECT_EQ(doc.view.fontOf, w->lengthLabel->quantity.get()) << "the font controls show the label's font";
 
     // The label stands turned along the vertical segment: the canvas shows the area around it.
     TcoRect area;
