@@ -119,8 +119,10 @@ std::vector<TRect> wrMdOutsideMasks(const TRect& clip, const std::vector<TRect>&
 }
 
 // A polyline drawn everywhere but under the cut lines: the canvas clips to each piece around them.
-void wrMdMaskedPolyline(TvxCanvas& canvas, const TcoPointArray& pts, const std::vector<TcoRect>& cuts) {
-    if (cuts.empty()) {
+// The pieces are cut from the stroke's own device bounds (grown by the reach of the pen), so that
+// masks elsewhere add no piece that the stroke would only scan in vain.
+void wrMdMaskedPolyline(TvxCanvas& canvas, const TcoPointArray& pts, const std::vector<TcoRect>& cuts, double reach) {
+    if (cuts.empty() || pts.empty()) {
         canvas.polyline(pts);
         return;
     }
@@ -134,8 +136,26 @@ void wrMdMaskedPolyline(TvxCanvas& canvas, const TcoPointArray& pts, const std::
                               int32_t(std::floor(std::max(x1, x2) - 0.5)), int32_t(std::floor(std::max(y1, y2) - 0.5))});
     }
     const TRect saved = canvas.clipRect;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    canvas.worldToDeviceF(pts[0].x, pts[0].y, left, top);
+    right = left;
+    bottom = top;
+    for (const TcoP& p : pts) {
+        double x = 0, y = 0;
+        canvas.worldToDeviceF(p.x, p.y, x, y);
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    const double grow = canvas.worldLenToDeviceF(reach) + 2;
+    if (!std::isfinite(left + right + top + bottom + grow)) return canvas.polyline(pts);
+    const TRect stroke{std::max(saved.Left, int32_t(std::floor(left - grow))), std::max(saved.Top, int32_t(std::floor(top - grow))),
+                       std::min(saved.Right, int32_t(std::ceil(right + grow))),
+                       std::min(saved.Bottom, int32_t(std::ceil(bottom + grow)))};
+    if (stroke.Left > stroke.Right || stroke.Top > stroke.Bottom) return;
     try {
-        for (const TRect& piece : wrMdOutsideMasks(saved, masks)) {
+        for (const TRect& piece : wrMdOutsideMasks(stroke, masks)) {
             canvas.clipRect = piece;
             canvas.polyline(pts);
         }
@@ -595,7 +615,9 @@ bool Twr::drawMerged(TvxCanvas& canvas) {
     canvas.setPenEdgeMode(1);
     for (uint8_t end : {uint8_t(0), uint8_t(1)})
         if (mergeCountOf(end) > 0) canvas.setPenEdgeFlag(end, false);
-    if (!rec.covered) wrMdMaskedPolyline(canvas, display, cuts);
+    // A mitred corner reaches out by up to the miter limit times half the width.
+    const double reach = pen->width * std::max(1.0f, pen->widthScale) * std::max(1.0f, pen->miterLimit) / 2;
+    if (!rec.covered) wrMdMaskedPolyline(canvas, display, cuts, reach);
     for (uint8_t end : {uint8_t(0), uint8_t(1)})
         if (TLineArrow* a = unmergedArrow(end); TLineArrow::hasHead(a)) a->draw(canvas);
     for (uint8_t end : {uint8_t(0), uint8_t(1)})
