@@ -464,6 +464,36 @@ void Tslide::draw(TvxCanvas& canvas, const TcoRect& target) {
     if (turned) canvas.transform->pop();
 }
 
+bool Tslide::docPointAt(const TcoRect& target, const TcoP& world, TcoP& docPoint) {
+    Tfocus* doc = resolveDoc();
+    if (!doc || !(target.right > target.left) || !(target.top > target.bottom)) return false;
+    TcoRect rect = fittedRect(target);
+    if (isQuarterTurn()) {
+        const double cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
+        const double hw = (rect.top - rect.bottom) / 2, hh = (rect.right - rect.left) / 2;
+        rect = {cx - hw, cy + hh, cx + hw, cy - hh, true};
+    }
+    // The way back of draw: the slide's turn and mirroring, then the fitting of the doc's content.
+    TcoP q = world;
+    if (hasTransform()) {
+        T2AT turn;
+        const double cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
+        turn.rotateAt(cx, cy, angle);
+        if (mirror & 1) turn.flipXSum(rect.left, rect.right);
+        if (mirror & 2) turn.flipYSum(rect.top, rect.bottom);
+        turn.inverseTransformXY(world.x, world.y, q.x, q.y);
+    }
+    doc->updateExtent();
+    TcoRect content = doc->usedRect();
+    content.right += extraWidth;
+    content.bottom -= extraHeight;
+    if (!(content.right > content.left) || !(content.top > content.bottom)) return false;
+    T2AT map;
+    map.mapRect(content, rect);
+    map.inverseTransformXY(q.x, q.y, docPoint.x, docPoint.y);
+    return std::isfinite(docPoint.x) && std::isfinite(docPoint.y);
+}
+
 void Tslide::read(TvxFile& f) {
     disposeContent();
     f.readByte(kind);
@@ -1030,19 +1060,63 @@ int32_t TbitImg::inplaceEditBlocker() const {
     return 5;
 }
 
-bool TbitImg::hitTest(TSL& s) {
-    const TcoP p = s.world;
-    if (!(p.x >= left && p.x <= right() && p.y <= top && p.y >= bottom())) return false;
-    // While the item edits the slide's doc in place, the doc's objects take the hit.
+bool TbitImg::hitTest(TSL& s) { return hitTest(s, false); }
+
+bool TbitImg::hitTest(TSL& s, bool allowEnter) {
     auto* holder = dynamic_cast<T2obj*>(owner);
     Tslide* slide = currentSlide();
-    Tfocus* doc = slide ? slide->resolveDoc() : nullptr;
-    if (holder && holder->mode == modeInPlaceEdit && doc && doc->inSlideEdit()) {
-        doc->hitTest(s);
-        return true;
+    // Mode 2: the item edits the slide's doc in place and the signal goes on into it. Mode 1:
+    // the doc shown by the slide takes the hit when it has an object under the point. Mode 0:
+    // the box alone.
+    const uint8_t keptForward = s.stateFlag;
+    int32_t mode = 0;
+    Tfocus* doc = nullptr;
+    if (holder && holder->mode == modeInPlaceEdit && slide && (doc = slide->resolveDoc()) && doc->hitsIntoSlideEdit(s)) {
+        mode = 2;
+    } else {
+        s.stateFlag = 0;
+        mode = allowEnter && s.kind != 8 ? 1 : 0;
+        if (mode == 1) {
+            doc = slide ? slide->resolveDoc() : nullptr;
+            if (doc && doc->inSlideEdit()) doc = nullptr;
+        }
     }
-    s.hitCode = hitImage;
-    return true;
+    const TcoP p = s.world;
+    if (!(p.x >= left && p.x <= right() && p.y <= top && p.y >= bottom())) {
+        s.stateFlag = keptForward;
+        return false;
+    }
+    TcoP docPoint;
+    bool answer = true;
+    if (mode != 0 && doc && slide->docPointAt(TcoRect{left, top, right(), bottom(), true}, p, docPoint)) {
+        TObject* const ownSystem = s.currentContainer();
+        TObject* const keptTarget = s.target;
+        TObject* const keptContainer = s.container;
+        TObject* const keptHitObject = s.hitObject;
+        const int32_t keptCodes[3] = {s.hitCode, s.hitCode2, s.hitCode3};
+        s.world = docPoint;
+        try {
+            doc->hitTest(s);
+        } catch (...) {
+            s.world = p;
+            s.stateFlag = keptForward;
+            throw;
+        }
+        s.world = p;
+        if (mode == 1) answer = !(s.target == doc->placeholder.get() && doc->objectCount() > 0);
+        // What the doc chose stays only when the signal works in that doc.
+        if (mode == 1 && doc != ownSystem) {
+            s.target = keptTarget;
+            s.container = keptContainer;
+            s.hitObject = keptHitObject;
+            s.hitCode = keptCodes[0];
+            s.hitCode2 = keptCodes[1];
+            s.hitCode3 = keptCodes[2];
+        }
+    }
+    s.stateFlag = keptForward;
+    if (answer && mode != 2) s.hitCode = hitImage;
+    return answer;
 }
 
 void TbitImg::drawPart(TvxCanvas& canvas) {

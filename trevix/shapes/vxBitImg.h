@@ -92,6 +92,13 @@ public:
     void newInnerDoc();
     // A link to a library doc by its id (or the base name of its path).
     void setLibDoc(const std::string& pathOrId);
+    // The slide becomes an inner-doc slide with a copy of the library doc (by path or id); false,
+    // leaving the default slide, when that doc cannot be had.
+    bool setInnerDocCopyOf(const std::string& pathOrId);
+    // Stores the content as a new library doc: a picture as a doc of that title with one item
+    // showing a copy of it, a doc as a copy of itself with the title as a text item. False when
+    // nothing was stored (other kinds, a doc or file that cannot be had or written).
+    bool exportToLibDoc(const std::u16string& title);
     // The slide's doc, loaded from the library or the embedded-docs folder when needed.
     Tfocus* resolveDoc();
     bool hasDoc() { return resolveDoc() != nullptr; }
@@ -161,6 +168,9 @@ public:
     // ---- drawing
     void draw(TvxCanvas& canvas, const TcoRect& rect);
     void drawFitted(TvxCanvas& canvas, const TcoRect& rect);
+    // The point of the slide's doc that drawFitted puts at world inside target; false without a
+    // doc.
+    bool docPointAt(const TcoRect& target, const TcoP& world, TcoP& docPoint);
     // The largest rectangle of the slide's aspect inside rect, centred.
     TcoRect fittedRect(const TcoRect& rect);
     // The slide's SVG elements over rect, turned and mirrored as the slide is: a colour as a
@@ -372,6 +382,10 @@ public:
     // The first reason why the slide's doc cannot be edited inside the item; 0 when it can.
     int32_t inplaceEditBlocker() const;
     bool hitTest(TSL& signal) override;
+    // The box test; with allowEnter (and outside symbol drops) a doc shown by the current slide
+    // takes the hit when an object of it lies under the point, and the image is missed where the
+    // doc shows only its background. While the item edits the doc in place the doc always takes it.
+    bool hitTest(TSL& signal, bool allowEnter);
     void drawPart(TvxCanvas& canvas) override;
     void releaseFiles();
     // After the slides changed: the size is worked out again, and the owning item lays itself out

@@ -303,7 +303,8 @@ bool Tbitem::hitParts(TSL& s, const TcoP& p) {
             if (inside(ib, p)) {
                 TcoP keep = s.world;
                 s.world = p;
-                const bool hit = image->hitTest(s);
+                TbitImg* bits = bitImg();
+                const bool hit = bits ? bits->hitTest(s, freeImageShowsDoc()) : image->hitTest(s);
                 s.world = keep;
                 if (hit) {
                     if (s.hitObject == nullptr || s.hitObject == this) s.hitCode = hitImage;

@@ -112,7 +112,8 @@ void Tbitem::editImage(const uint8_t code[4]) {
     }
     if (TbitImg* img = bitImg()) {
         if (itemUi().imageDialog) {
-            openUndoStep("Change inside Image");
+            // The dialog opens the step "Change inside Image" with its first change.
+            if (Tfocus* doc = u_nextCFoc()) doc->recordViewState(this);
             itemUi().imageDialog(*this, code);
         }
         if (img->isEmpty()) {

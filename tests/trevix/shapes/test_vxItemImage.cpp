@@ -173,6 +173,52 @@ TEST_F(TitemImage, AFreeImageIsHitOnlyOnItsImage) {
     EXPECT_FALSE(item->hitTest(at(image.left - 100, centre(image).y)));
 }
 
+// A free image that shows a doc with a see-through background is hit where the doc has an object
+// and missed where only its background shows; a symbol drop still takes the whole box. The hit
+// stays the item's: the view does not show the inner doc.
+TEST_F(TitemImage, AFreeImageShowingADocIsHitOnlyOnTheDocsObjects) {
+    Tbitem* item = newItem(6, 0, 0);
+    TbitImg& img = *item->bitImg();
+    Tslide& slide = *img.slides->firstSlide();
+    slide.newInnerDoc();
+    Tfocus& inner = *slide.resolveDoc();
+    inner.emptySpaceRight = inner.emptySpaceBottom = 0;
+    placed<Tbitem>(inner, 0, 0, 600, 300);
+    placed<Tbitem>(inner, 3000, -2000, 600, 300);
+    img.sizeMode = 2;
+    img.setNaturalSize();
+    item->boxChanged = 1;
+    item->recalc();
+    ASSERT_TRUE(slide.docBackgroundTransparent());
+    ASSERT_TRUE(item->freeImageShowsDoc());
+    inner.updateExtent();
+    const TcoRect used = inner.usedRect();
+    const TcoRect box = img.boundsRect();
+    ASSERT_NEAR(box.right - box.left, used.right - used.left, 1e-6);
+    // The image shows the doc at its own size: a doc point is that far from the image's corner.
+    const auto world = [&](double x, double y) { return TcoP{box.left + x - used.left, box.top + y - used.top}; };
+
+    const struct {
+        const char* where;
+        TcoP point;
+        int32_t kind;
+        bool hit;
+    } cases[] = {
+        {"first object", world(300, -150), TSL::noKind, true},
+        {"second object", world(3300, -2150), TSL::noKind, true},
+        {"background between them", world(1800, -1000), TSL::noKind, false},
+        {"background, symbol drop", world(1800, -1000), 8, true},
+    };
+    for (const auto& c : cases) {
+        TSL& s = at(c.point.x, c.point.y);
+        s.kind = c.kind;
+        EXPECT_EQ(item->hitTest(s), c.hit) << c.where;
+        EXPECT_EQ(s.hitObject, c.hit ? item : nullptr) << c.where;
+        if (c.hit) EXPECT_EQ(s.hitCode, 120) << c.where;
+        EXPECT_EQ(s.stateFlag, 1) << c.where;  // the forwarding flag comes back
+    }
+}
+
 // A new image: 10 mm square, one default colour slide; the slide record is its kind, its
 // colour, an empty flags byte and the duration as a time span.
 TEST_F(TitemImage, ANewImageStoresOneDefaultColourSlide) {

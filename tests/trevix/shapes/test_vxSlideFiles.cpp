@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "trevix/convert/vxPixWriter.h"
@@ -375,6 +376,87 @@ TEST_F(TslideFiles, AnSvgAboveTheLimitIsNotRead) {
     EXPECT_EQ(slide.fileWidth, 0);
     EXPECT_EQ(slide.fileHeight, 0);
     slide.reset();
+}
+
+}  // namespace trevix::testing
+
+namespace trevix::testing {
+
+namespace {
+
+// The library docs on disk, by id.
+std::set<std::string> libraryDocIds(const fs::path& root) {
+    std::set<std::string> ids;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file() && e.path().extension() == ".fc") ids.insert(e.path().stem().string());
+    return ids;
+}
+
+// The one id in after that is not in before.
+std::string newIdOf(const std::set<std::string>& before, const std::set<std::string>& after) {
+    std::string found;
+    for (const std::string& id : after)
+        if (!before.count(id)) {
+            EXPECT_TRUE(found.empty()) << "more than one new doc";
+            found = id;
+        }
+    return found;
+}
+
+}  // namespace
+
+// A picture slide becomes a titled doc with one item that shows its own copy of the picture; a
+// doc slide becomes a copy of its doc, each export a doc of its own; what has no doc or picture
+// stores nothing. A copy of a library doc comes back as an inner doc.
+TEST_F(TslideFiles, SlidesAreStoredAsLibraryDocsAndLibraryDocsCopiedIntoSlides) {
+    installImageParts();  // the item's image is read back as what it is
+    Tslide picture;
+    ASSERT_TRUE(picture.setFileFromPath(pngFile));
+    auto before = libraryDocIds(root);
+    ASSERT_TRUE(picture.exportToLibDoc(u"Photo"));
+    const std::string pictureDocId = newIdOf(before, libraryDocIds(root));
+    ASSERT_FALSE(pictureDocId.empty());
+    {
+        Tfocus* doc = library().getDoc(vx->findDocFile(pictureDocId));
+        ASSERT_NE(doc, nullptr) << pictureDocId << " at " << vx->findDocFile(pictureDocId);
+        ASSERT_NE(doc->title, nullptr);
+        EXPECT_EQ(doc->title->plainText(), u"Photo");
+        ASSERT_EQ(doc->objectCount(), 1);
+        Tbitem* item = nullptr;
+        for (int32_t lid = 0; lid < doc->lidTable->count() && !item; ++lid)
+            item = dynamic_cast<Tbitem*>(doc->lidTable->objAt(lid));
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(item->bitImg(), nullptr);
+        Tslide& shown = *item->bitImg()->currentSlide();
+        EXPECT_EQ(shown.kind, skFile);
+        EXPECT_NE(shown.fileName, picture.fileName);
+        EXPECT_TRUE(shown.ensureFile(0));
+        library().releaseDoc(doc, false);
+    }
+
+    Tslide inner;
+    inner.newInnerDoc();
+    placed<Tbitem>(*inner.resolveDoc(), 0, 0, 600, 300);
+    before = libraryDocIds(root);
+    ASSERT_TRUE(inner.exportToLibDoc(u"Plan"));
+    ASSERT_TRUE(inner.exportToLibDoc(u"Plan"));
+    const auto after = libraryDocIds(root);
+    EXPECT_EQ(after.size(), before.size() + 2);
+    EXPECT_EQ(inner.resolveDoc()->objectCount(), 1);  // the slide's own doc is not touched
+
+    Tslide colour;
+    before = libraryDocIds(root);
+    EXPECT_FALSE(colour.exportToLibDoc(u"Nothing"));
+    EXPECT_EQ(libraryDocIds(root), before);
+
+    Tslide copy;
+    ASSERT_TRUE(copy.setInnerDocCopyOf(pictureDocId));
+    EXPECT_EQ(copy.kind, skInnerDoc);
+    ASSERT_NE(copy.resolveDoc(), nullptr);
+    EXPECT_NE(copy.docId, pictureDocId);
+    EXPECT_EQ(copy.resolveDoc()->objectCount(), 1);
+    EXPECT_FALSE(copy.setInnerDocCopyOf("00000000-0000-0000-0000-000000000000"));
+    EXPECT_TRUE(copy.isDefault());
 }
 
 }  // namespace trevix::testing

@@ -5,7 +5,9 @@
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,15 +17,25 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "trevix/core/vxPictureFiles.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/figures/ui/vxSlideToLibFocDlg.h"
+#include "trevix/figures/ui/vxStdSymsDlg.h"
 #include "trevix/figures/ui/vxWidthExportDlg.h"
+#include "trevix/figures/vxStdSym.h"
+#include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFiles.h"
+#include "trevix/model/vxWindowSlots.h"
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxItem.h"
+#include "trevix/shapes/vxItemUi.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxColorDlg.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
 
 namespace trevix {
@@ -72,6 +84,17 @@ TvxSpacedBtn* slideButton(QWidget* parent, const char* name, const char* caption
     return b;
 }
 
+TvxHelpBtn* slideHelpButton(QWidget* parent, const char* name) {
+    auto* b = new TvxHelpBtn(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+// The value of an item of the symbol height and X-scale lists: 1 to 30 in steps of a half.
+double slideListValue(int32_t choice) { return (choice + 2) * 0.5; }
+
+constexpr int32_t slideListChoices = 59;
+
 }  // namespace
 
 TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
@@ -79,6 +102,21 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     setWindowTitle(QStringLiteral("Image   (Ctrl+i)"));
     resize(501, 344);
     confirmDelete = [] { return warnOkCancel(slideDeleteQuestion) == 1; };
+    inform = [](const std::string& text) { showInformation(text); };
+    openPictureFile = [this](int32_t mode) {
+        static QString lastFolder;
+        const QString filter = mode == 1 ? QStringLiteral("Bitmaps (*.bmp *.png *.jpg *.jpeg *.gif *.tif *.tiff)")
+                                         : QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.gif *.tif *.tiff "
+                                                          "*.emf *.wmf *.svg)");
+        const QString file = QFileDialog::getOpenFileName(this, QString(), lastFolder, filter);
+        if (!file.isEmpty()) lastFolder = QFileInfo(file).absolutePath();
+        return file.toStdString();
+    };
+    selectLibraryDoc = [] {
+        std::string path;
+        if (TvxWindows* windows = TvxWindows::current()) windows->showDocModal(nullptr, path);
+        return path.empty() ? std::string() : Tvx::docIdOfPath(path);
+    };
 
     auto* main = new QVBoxLayout(this);
     slidesLV = new QListWidget(this);
@@ -104,6 +142,12 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     setSlideTypeCBox->addItems({QStringLiteral("Color"), QStringLiteral("Embedded Doc/File"), QStringLiteral("Lib-Doc"),
                                 QStringLiteral("Standard Symbol")});
     typeRow->addWidget(setSlideTypeCBox);
+    slideHelpBtn = slideHelpButton(slideTS, "slideHelpBtn");
+    typeRow->addWidget(slideHelpBtn);
+    typeRow->addStretch();
+    slidePreviewLbl = new QLabel(slideTS);
+    slidePreviewLbl->setObjectName(QStringLiteral("slidePreviewLbl"));
+    typeRow->addWidget(slidePreviewLbl);
     slideLayout->addLayout(typeRow);
     auto* sBook = new QTabWidget(slideTS);
     slideLayout->addWidget(sBook);
@@ -114,25 +158,59 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     auto* colorRow = new QHBoxLayout(colorSlidePanel);
     slideDefColorBtn = slideButton(colorSlidePanel, "slideDefColorBtn", "Auto-color");
     colorRow->addWidget(slideDefColorBtn);
+    slideColorBtn = slideButton(colorSlidePanel, "slideColorBtn", "Other color");
+    colorRow->addWidget(slideColorBtn);
+    colorSHelpBtn = slideHelpButton(colorSlidePanel, "colorSHelpBtn");
+    colorRow->addWidget(colorSHelpBtn);
     embSlidePanel = new QWidget(contentTS);
     auto* embRow = new QHBoxLayout(embSlidePanel);
     setSlideEmbFileBtn = slideButton(embSlidePanel, "setSlideEmbFileBtn", "Load by copy");
     embRow->addWidget(setSlideEmbFileBtn);
     editSlideContentBtn1 = slideButton(embSlidePanel, "editSlideContentBtn1", "Edit");
     embRow->addWidget(editSlideContentBtn1);
+    editSlideContentBtn1->installEventFilter(this);
+    slideDhBtn = slideButton(embSlidePanel, "slideDhBtn", "Draw-helper");
+    embRow->addWidget(slideDhBtn);
+    embSHelpBtn = slideHelpButton(embSlidePanel, "embSHelpBtn");
+    embRow->addWidget(embSHelpBtn);
     symSlidePanel = new QWidget(contentTS);
-    auto* symRow = new QHBoxLayout(symSlidePanel);
+    auto* symGrid = new QGridLayout(symSlidePanel);
+    symBtn = slideButton(symSlidePanel, "symBtn", "Find");
+    symClr0Btn = new TvxColorBtn(symSlidePanel);
+    symClr0Btn->setObjectName(QStringLiteral("symClr0Btn"));
+    symClr1Btn = new TvxColorBtn(symSlidePanel);
+    symClr1Btn->setObjectName(QStringLiteral("symClr1Btn"));
     symHCBox = new QComboBox(symSlidePanel);
     symHCBox->setObjectName(QStringLiteral("symHCBox"));
-    for (int32_t choice = 0; choice <= 58; ++choice)
-        symHCBox->addItem(QStringLiteral("Doc size: ") + QString::number((choice + 2) * 0.5));
-    symRow->addWidget(symHCBox);
+    symHCBox->setMaxVisibleItems(12);
+    symPenCBox = new QComboBox(symSlidePanel);
+    symPenCBox->setObjectName(QStringLiteral("symPenCBox"));
+    symPenCBox->addItems({QStringLiteral("Pen: 0.25"), QStringLiteral("Pen: 0.35"), QStringLiteral("Pen: 0.50")});
+    symPntXScaleCBox = new QComboBox(symSlidePanel);
+    symPntXScaleCBox->setObjectName(QStringLiteral("symPntXScaleCBox"));
+    symPntXScaleCBox->setMaxVisibleItems(12);
+    for (int32_t choice = 0; choice < slideListChoices; ++choice)
+        symPntXScaleCBox->addItem(QStringLiteral("X-Scale: ") + QString::number(slideListValue(choice)));
+    symSHelpBtn = slideHelpButton(symSlidePanel, "symSHelpBtn");
+    symGrid->addWidget(symBtn, 0, 0);
+    symGrid->addWidget(symClr0Btn, 0, 1);
+    symGrid->addWidget(symClr1Btn, 0, 2);
+    symGrid->addWidget(symSHelpBtn, 0, 3);
+    symGrid->addWidget(symHCBox, 1, 0);
+    symGrid->addWidget(symPenCBox, 1, 1, 1, 2);
+    symGrid->addWidget(symPntXScaleCBox, 1, 3);
     libSlidePanel = new QWidget(contentTS);
     auto* libRow = new QHBoxLayout(libSlidePanel);
     libRow->addWidget(new QLabel(QStringLiteral("Lib-Doc-ID"), libSlidePanel));
     libDocIdEdit = new QLineEdit(libSlidePanel);
     libDocIdEdit->setObjectName(QStringLiteral("libDocIdEdit"));
     libRow->addWidget(libDocIdEdit);
+    setSlideLibFocLinkBtn = slideButton(libSlidePanel, "setSlideLibFocLinkBtn", "Find Lib-Doc");
+    libRow->addWidget(setSlideLibFocLinkBtn);
+    editSlideContentBtn2 = slideButton(libSlidePanel, "editSlideContentBtn2", "Edit");
+    libRow->addWidget(editSlideContentBtn2);
+    libSHelpBtn = slideHelpButton(libSlidePanel, "libSHelpBtn");
+    libRow->addWidget(libSHelpBtn);
     for (QWidget* p : {colorSlidePanel, embSlidePanel, symSlidePanel, libSlidePanel}) contentLayout->addWidget(p);
     sBook->addTab(contentTS, QStringLiteral("Content"));
 
@@ -143,7 +221,11 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     shScaleCBox->addItem(QStringLiteral("None"));
     for (int i = 1; i <= 9; ++i) shScaleCBox->addItem(QString::number(i));
     shScaleCBox->setMaxVisibleItems(10);
-    scaleForm->addRow(QStringLiteral("Shared Scale ID:"), shScaleCBox);
+    shScaleHelpBtn = slideHelpButton(scaleTS, "shScaleHelpBtn");
+    auto* scaleRow = new QHBoxLayout;
+    scaleRow->addWidget(shScaleCBox);
+    scaleRow->addWidget(shScaleHelpBtn);
+    scaleForm->addRow(QStringLiteral("Shared Scale ID:"), scaleRow);
     sBook->addTab(scaleTS, QStringLiteral("Scale"));
 
     auto* rotationTS = new QWidget(sBook);
@@ -153,7 +235,11 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     slideAngleCBox->addItems({QStringLiteral("None"), QStringLiteral("90°"), QStringLiteral("180°"),
                               QStringLiteral("270°"), QStringLiteral("Mirrored"), QStringLiteral("Mirrored, 90°"),
                               QStringLiteral("Mirrored, 180°"), QStringLiteral("Mirrored, 270°")});
-    rotationForm->addRow(slideAngleCBox);
+    angleHelpBtn = slideHelpButton(rotationTS, "angleHelpBtn");
+    auto* angleRow = new QHBoxLayout;
+    angleRow->addWidget(slideAngleCBox);
+    angleRow->addWidget(angleHelpBtn);
+    rotationForm->addRow(angleRow);
     sBook->addTab(rotationTS, QStringLiteral("Rotation"));
 
     auto* durTS = new QWidget(sBook);
@@ -167,7 +253,11 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     durForm->addRow(QStringLiteral("secs"), secsEd);
     durForm->addRow(QStringLiteral("msecs"), msecsEd);
     showTimeBtn = slideButton(durTS, "showTimeBtn", "...");
-    durForm->addRow(showTimeBtn);
+    durHelpBtn = slideHelpButton(durTS, "durHelpBtn");
+    auto* durRow = new QHBoxLayout;
+    durRow->addWidget(showTimeBtn);
+    durRow->addWidget(durHelpBtn);
+    durForm->addRow(durRow);
     sBook->addTab(durTS, QStringLiteral("Duration"));
     book->addTab(slideTS, QStringLiteral("Current slide"));
 
@@ -205,8 +295,18 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     auto* aniForm = new QFormLayout(aniTS);
     animateChkBox = new QCheckBox(QStringLiteral("Start allowed"), aniTS);
     animateChkBox->setObjectName(QStringLiteral("animateChkBox"));
-    aniForm->addRow(animateChkBox);
-    aniForm->addRow(new QLabel(QStringLiteral("1) Waiting phase"), aniTS));
+    aniHelpBtn = slideHelpButton(aniTS, "aniHelpBtn");
+    ani1HelpBtn = slideHelpButton(aniTS, "ani1HelpBtn");
+    ani2HelpBtn = slideHelpButton(aniTS, "ani2HelpBtn");
+    ani3HelpBtn = slideHelpButton(aniTS, "ani3HelpBtn");
+    auto* aniRow = new QHBoxLayout;
+    aniRow->addWidget(animateChkBox);
+    aniRow->addWidget(aniHelpBtn);
+    aniForm->addRow(aniRow);
+    auto* ani1Row = new QHBoxLayout;
+    ani1Row->addWidget(new QLabel(QStringLiteral("1) Waiting phase"), aniTS));
+    ani1Row->addWidget(ani1HelpBtn);
+    aniForm->addRow(ani1Row);
     wHrsEd = slideTimeField(aniTS, "wHrsEd", 1000000);
     wMinsEd = slideTimeField(aniTS, "wMinsEd", 59);
     wSecsEd = slideTimeField(aniTS, "wSecsEd", 59);
@@ -217,7 +317,10 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     visiWaitChkBox->setObjectName(QStringLiteral("visiWaitChkBox"));
     waitRow->addWidget(visiWaitChkBox);
     aniForm->addRow(waitRow);
-    aniForm->addRow(new QLabel(QStringLiteral("2) Slides phase"), aniTS));
+    auto* ani2Row = new QHBoxLayout;
+    ani2Row->addWidget(new QLabel(QStringLiteral("2) Slides phase"), aniTS));
+    ani2Row->addWidget(ani2HelpBtn);
+    aniForm->addRow(ani2Row);
     repeatCBox = new QComboBox(aniTS);
     repeatCBox->setObjectName(QStringLiteral("repeatCBox"));
     repeatCBox->addItems({QStringLiteral("One time"), QStringLiteral("Repeat indefinitely"),
@@ -231,7 +334,10 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     repeatRow->addWidget(repeatCBox);
     repeatRow->addWidget(repeatSpinEd);
     aniForm->addRow(repeatRow);
-    aniForm->addRow(new QLabel(QStringLiteral("3) End phase"), aniTS));
+    auto* ani3Row = new QHBoxLayout;
+    ani3Row->addWidget(new QLabel(QStringLiteral("3) End phase"), aniTS));
+    ani3Row->addWidget(ani3HelpBtn);
+    aniForm->addRow(ani3Row);
     visiEndChkBox = new QCheckBox(QStringLiteral("Visible"), aniTS);
     visiEndChkBox->setObjectName(QStringLiteral("visiEndChkBox"));
     aniForm->addRow(visiEndChkBox);
@@ -246,7 +352,11 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     exportAsGifBtn = slideButton(exportTS, "exportAsGifBtn", "Export all slides as gif-animation");
     for (QWidget* b : {exportAsLibFocBtn, exportAsPixFileBtn, exportAsSvgBtn, exportAsGifBtn})
         exportLayout->addWidget(b);
-    exportLayout->addWidget(new QLabel(QStringLiteral("Settings for image Html export:"), exportTS));
+    htmExportHelpBtn = slideHelpButton(exportTS, "htmExportHelpBtn");
+    auto* htmRow = new QHBoxLayout;
+    htmRow->addWidget(new QLabel(QStringLiteral("Settings for image Html export:"), exportTS));
+    htmRow->addWidget(htmExportHelpBtn);
+    exportLayout->addLayout(htmRow);
     HtmKeepPixChkBox = new QCheckBox(QStringLiteral("Keep design size of pixel file "), exportTS);
     HtmKeepPixChkBox->setObjectName(QStringLiteral("HtmKeepPixChkBox"));
     HtmAniChkBox = new QCheckBox(QStringLiteral("Animation"), exportTS);
@@ -265,11 +375,33 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     visibleChkBox->setObjectName(QStringLiteral("visibleChkBox"));
     closeDlgBtn = new TvxCloseDlgBtn(this);
     closeDlgBtn->setObjectName(QStringLiteral("closeDlgBtn"));
+    imgHelpBtn = slideHelpButton(this, "imgHelpBtn");
     bottom->addWidget(visibleChkBox);
     bottom->addStretch();
+    bottom->addWidget(imgHelpBtn);
     bottom->addWidget(closeDlgBtn);
     main->addLayout(bottom);
+    setUpHelp(imgHelpBtn, windowTitle(), 54);
+    setUpHelp(slideHelpBtn, QStringLiteral("Current slide"), 55);
+    setUpHelp(colorSHelpBtn, QStringLiteral("Color"), 91);
+    setUpHelp(embSHelpBtn, QStringLiteral("Embedded Doc/File"), 92);
+    setUpHelp(libSHelpBtn, QStringLiteral("Lib-Doc"), 93);
+    setUpHelp(symSHelpBtn, QStringLiteral("Standard Symbol"), 195);
+    setUpHelp(shScaleHelpBtn, QStringLiteral("Scale"), 107);
+    setUpHelp(angleHelpBtn, QStringLiteral("Rotation"), 94);
+    setUpHelp(durHelpBtn, QStringLiteral("Duration"), 95);
+    setUpHelp(aniHelpBtn, QStringLiteral("Slide-show"), 56);
+    setUpHelp(ani1HelpBtn, QStringLiteral("1) Waiting phase"), 57);
+    setUpHelp(ani2HelpBtn, QStringLiteral("2) Slides phase"), 58);
+    setUpHelp(ani3HelpBtn, QStringLiteral("3) End phase"), 59);
+    setUpHelp(htmExportHelpBtn, QStringLiteral("Settings for image Html export:"), 90);
     initDlg();
+}
+
+void TslidesDlg::setUpHelp(TvxHelpBtn* button, const QString& title, int32_t topic) {
+    button->setHelpTitle(title);
+    button->clearHelpText();
+    button->addHelpText(topic);
 }
 
 TslidesDlg::~TslidesDlg() = default;
@@ -277,6 +409,7 @@ TslidesDlg::~TslidesDlg() = default;
 void TslidesDlg::setSlides(Tslides* list) {
     slides = list;
     startRequest = 0;
+    lastHeightChoice = lastCoreHeightChoice = -1;
     if (TbitImg* img = image()) img->beginDialogEdit();
     refresh();
 }
@@ -303,16 +436,30 @@ void TslidesDlg::setEvents() {
     onIndex(shScaleCBox, &TslidesDlg::onSharedScaleChange);
     onIndex(repeatCBox, &TslidesDlg::onRepeatChoice);
     onIndex(bgTypeCBox, &TslidesDlg::onBackgroundChange);
-    connect(symHCBox, qOverload<int>(&QComboBox::activated), this, [this](int i) {
-        Tslide* s = current();
-        if (!s || s->kind != skSymbol || i < 0) return;
-        markChange();
-        s->setSymHeight((i + 2) * 0.5 * slideDlgUnitsPerMm);
-        if (TbitImg* img = image()) {
-            img->sizeMode = 2;
-            img->refreshSize();
+    onIndex(symHCBox, &TslidesDlg::onSymHeightChoice);
+    onIndex(symPenCBox, &TslidesDlg::onSymPenChoice);
+    onIndex(symPntXScaleCBox, &TslidesDlg::onSymXScaleChoice);
+    for (TvxColorBtn* b : {symClr0Btn, symClr1Btn})
+        if (TvxColorBtnUser1* u = b->user1())
+            u->onColorChange = [this](bool changed) {
+                if (changed) onSymColorsChange();
+            };
+    connect(symBtn, &QAbstractButton::clicked, this, [this] { pickSymbol(); });
+    connect(slideColorBtn, &QAbstractButton::clicked, this, [this] { pickOtherColor(); });
+    connect(setSlideLibFocLinkBtn, &QAbstractButton::clicked, this, [this] { findLibDoc(); });
+    connect(exportAsLibFocBtn, &QAbstractButton::clicked, this, [this] { exportLibDoc(); });
+    connect(slideDhBtn, &QAbstractButton::clicked, this, [this] {
+        QMenu menu(this);
+        for (int32_t cmd : altPicturePopupCommands()) {
+            static const std::pair<int32_t, const char*> captions[] = {
+                {cmdAddAltPicture, "Add Pixelfile"},       {cmdReplaceAltPicture, "Pixelfile: replace"},
+                {cmdDeleteAltPicture, "Delete Pixelfile"}, {cmdUnhideAltPicture, "Pixelfile: unhide"},
+                {cmdHideAltPicture, "Pixelfile: hide"}};
+            for (const auto& [id, caption] : captions)
+                if (id == cmd) menu.addAction(QString::fromLatin1(caption))->setData(cmd);
         }
-        refresh();
+        if (QAction* chosen = menu.exec(slideDhBtn->mapToGlobal(QPoint(0, slideDhBtn->height()))))
+            doAltPictureCommand(chosen->data().toInt());
     });
     connect(slidesLV, &QListWidget::currentRowChanged, this, [this](int row) {
         if (filling_ || !slides || row < 0) return;
@@ -339,18 +486,20 @@ void TslidesDlg::setEvents() {
         refresh();
     });
     connect(setSlideEmbFileBtn, &QAbstractButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                          QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.gif "
-                                                                         "*.tif *.tiff *.emf *.wmf *.svg)"));
-        if (!file.isEmpty()) loadPictureFile(file.toStdString());
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Get copy of external file (bmp, svg, ...)"))->setData(cmdCopyOfFile);
+        menu.addAction(QStringLiteral("Get copy of Lib-Doc"))->setData(cmdCopyOfLibDoc);
+        if (QAction* chosen = menu.exec(setSlideEmbFileBtn->mapToGlobal(QPoint(0, setSlideEmbFileBtn->height()))))
+            doEmbFileCommand(chosen->data().toInt());
     });
-    connect(editSlideContentBtn1, &QAbstractButton::clicked, this, [this] {
-        Tslide* s = current();
-        if (!s || !s->edit()) return;
-        slides->applySharedScales();
-        if (TbitImg* img = image(); img && s->kind != skColor) img->shown = true;
-        refresh();
-    });
+    for (TvxSpacedBtn* edit : {editSlideContentBtn1, editSlideContentBtn2})
+        connect(edit, &QAbstractButton::clicked, this, [this] {
+            Tslide* s = current();
+            if (!s || !s->edit()) return;
+            slides->applySharedScales();
+            if (TbitImg* img = image(); img && s->kind != skColor) img->shown = true;
+            refresh();
+        });
     connect(showTimeBtn, &QAbstractButton::clicked, this, [this] {
         QMenu menu(this);
         menu.addAction(QStringLiteral("Set minimal Show-Time"))->setData(cmdMinimalShowTime);
@@ -430,6 +579,10 @@ bool TslidesDlg::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (mExportFNameEdit && watched == mExportFNameEdit && event->type() == QEvent::FocusOut) onManualFileNameExit();
+    if (editSlideContentBtn1 && watched == editSlideContentBtn1 && event->type() == QEvent::ContextMenu) {
+        if (Tslide* s = current(); s && !s->fileName.empty()) inform(s->fileName);
+        return true;
+    }
     return TvxDlg::eventFilter(watched, event);
 }
 
@@ -492,13 +645,9 @@ void TslidesDlg::refresh() {
         libSlidePanel->setVisible(s->kind == skLibDoc);
         symSlidePanel->setVisible(s->kind == skSymbol);
         libDocIdEdit->setText(QString::fromStdString(s->docId));
-        if (s->kind == skSymbol) {
-            const double mm = s->symHeight / slideDlgUnitsPerMm;
-            int choice = -1;
-            for (int i = 0; i < symHCBox->count(); ++i)
-                if (std::fabs((i + 2) * 0.5 - mm) < 0.001) choice = i;
-            symHCBox->setCurrentIndex(choice);
-        }
+        slidePreviewLbl->setVisible(s->kind == skSymbol);
+        slideDhBtn->setVisible(s->kind == skFile && s->isSvg());
+        if (s->kind == skSymbol) refreshSymbolPanel(*s);
         shScaleCBox->setCurrentIndex(s->sharedScaleId <= 9 ? s->sharedScaleId : -1);
         shScaleCBox->setEnabled(s->isDocKind());
         setSlideTime(s->duration, hrsEd, minsEd, secsEd, msecsEd);
@@ -599,15 +748,19 @@ void TslidesDlg::chooseContentType(int32_t index) {
     refresh();
 }
 
-bool TslidesDlg::loadPictureFile(const std::string& path) {
+bool TslidesDlg::contentAgreedToGo(Tslide& s) {
+    return !(!s.fileName.empty() || (s.isDocKind() && !s.isEmpty())) || !confirmDelete || confirmDelete();
+}
+
+bool TslidesDlg::loadPictureFile(const std::string& path, bool ask) {
     Tslide* s = current();
     if (!s) return false;
-    if ((!s->fileName.empty() || (s->isDocKind() && !s->isEmpty())) && confirmDelete && !confirmDelete()) return false;
+    if (ask && !contentAgreedToGo(*s)) return false;
     // The slide stays as it was when the picture cannot be taken in.
     Tslide trial;
     trial.owner = slides;
     if (!trial.setFileFromPath(path)) {
-        showInformation("Import file invalid or unsupported.");
+        inform("Import file invalid or unsupported.");
         return false;
     }
     markRemoval(*s);
@@ -622,6 +775,234 @@ bool TslidesDlg::loadPictureFile(const std::string& path) {
         }
     refresh();
     return ok;
+}
+
+// ---- the content panels -------------------------------------------------------------------------
+
+void TslidesDlg::pickOtherColor() {
+    Tslide* s = current();
+    if (!s) return;
+    TvxColorDlg dlg(this);
+    dlg.setColor(argbToColor(s->kind == skColor ? s->color : 0xFFFFFFFF), QString());
+    dlg.noColorBtn->setEnabled(false);
+    if (dlg.showModal() != 1) return;
+    const Tcolor32 chosen = colorToArgb(dlg.chosenColor) | 0xFF000000u;
+    if (s->kind != skColor || chosen != s->color) markChange();
+    s->reset();
+    s->color = chosen;
+    refresh();
+}
+
+void TslidesDlg::doEmbFileCommand(int32_t command) {
+    Tslide* s = current();
+    if (!s || (command != cmdCopyOfFile && command != cmdCopyOfLibDoc)) return;
+    if (!contentAgreedToGo(*s)) return;
+    if (command == cmdCopyOfFile) {
+        const std::string path = openPictureFile ? openPictureFile(0) : std::string();
+        if (!path.empty() && fileExists(path)) loadPictureFile(path, false);
+        return;
+    }
+    const std::string id = selectLibraryDoc ? selectLibraryDoc() : std::string();
+    if (id.empty()) return;
+    // The old content goes only when the copy can be had.
+    if (!vx || vx->findDocFile(Tvx::docIdOfPath(id)).empty()) {
+        inform("The Library-Doc is not on your system.");
+        return;
+    }
+    markRemoval(*s);
+    s->reset();
+    const bool copied = s->setInnerDocCopyOf(id);
+    if (TbitImg* img = image()) {
+        if (copied) img->noteSlideAdded(*s);
+        if (s->kind == skInnerDoc) img->shown = true;
+    }
+    slides->applySharedScales();
+    if (TbitImg* img = image()) img->refreshSize();
+    refresh();
+}
+
+std::vector<int32_t> TslidesDlg::altPicturePopupCommands() const {
+    Tslide* s = current();
+    if (!s || s->kind != skFile || !s->isSvg()) return {};
+    if (!s->hasAltPicture()) return {cmdAddAltPicture};
+    if (s->altPictureHidden()) return {cmdUnhideAltPicture, cmdDeleteAltPicture};
+    return {cmdHideAltPicture, cmdReplaceAltPicture, cmdDeleteAltPicture};
+}
+
+void TslidesDlg::doAltPictureCommand(int32_t command) {
+    Tslide* s = current();
+    const std::vector<int32_t> offered = altPicturePopupCommands();
+    if (!s || std::find(offered.begin(), offered.end(), command) == offered.end()) return;
+    switch (command) {
+        case cmdAddAltPicture:
+        case cmdReplaceAltPicture: {
+            const std::string path = openPictureFile ? openPictureFile(1) : std::string();
+            if (path.empty() || !fileExists(path)) return;
+            // A picture that cannot be read leaves the alternative picture as it was.
+            TpictureData check;
+            if (!readPictureFile(path, check)) {
+                inform("Import file invalid or unsupported.");
+                return;
+            }
+            markRemoval(*s);
+            s->deleteAltPicture();
+            if (!s->setAltPicture(path, true)) {
+                inform("Import file invalid or unsupported.");
+                break;
+            }
+            if (TbitImg* img = image()) img->noteSlideAdded(*s);
+            break;
+        }
+        case cmdDeleteAltPicture:
+            markRemoval(*s);
+            s->deleteAltPicture();
+            break;
+        default:
+            markChange();
+            s->setAltPictureHidden(command == cmdHideAltPicture);
+            break;
+    }
+    if (TbitImg* img = image()) img->refreshSize();
+    refresh();
+}
+
+void TslidesDlg::findLibDoc() {
+    Tslide* s = current();
+    if (!s) return;
+    const std::string id = selectLibraryDoc ? selectLibraryDoc() : std::string();
+    if (!id.empty() && Tvx::docIdOfPath(id) != s->docId) {
+        markChange();
+        s->setLibDoc(id);
+    }
+    if (TbitImg* img = image(); img && s->kind == skLibDoc) img->shown = true;
+    slides->applySharedScales();
+    if (TbitImg* img = image()) img->refreshSize();
+    refresh();
+}
+
+// ---- symbol slides ------------------------------------------------------------------------------
+
+namespace {
+
+// Full height over core height of a symbol that has a core; 0 otherwise.
+double slideSymbolCoreRatio(int32_t id) {
+    TstdSym sym(id);
+    double ratio = 0;
+    return sym.coreRatio(ratio) && ratio > 0 ? ratio : 0;
+}
+
+void slideSymbolTraits(int32_t id, bool& penChoice, bool& stretchable) {
+    float factor = 1;
+    penChoice = stretchable = false;
+    if (slideSymbolHooks().traits) slideSymbolHooks().traits(id, factor, penChoice, stretchable);
+}
+
+constexpr float slidePenScales[3] = {1.0f, 1.4f, 2.0f};
+
+}  // namespace
+
+void TslidesDlg::refreshSymbolPanel(Tslide& s) {
+    const double ratio = slideSymbolCoreRatio(s.symbolId);
+    const bool core = ratio > 0;
+    if (core != symbolCore || symHCBox->count() < 2) {
+        QString prefix = QStringLiteral("Doc size: ");
+        if (core) prefix.insert(4, QStringLiteral("core-"));
+        symHCBox->clear();
+        for (int32_t choice = 0; choice < slideListChoices; ++choice)
+            symHCBox->addItem(prefix + QString::number(slideListValue(choice)));
+        symbolCore = core;
+    }
+    const double mm = s.symHeight / slideDlgUnitsPerMm / (core ? ratio : 1);
+    int32_t choice = -1;
+    for (int32_t i = 0; i < slideListChoices && choice < 0; ++i)
+        if (std::fabs(slideListValue(i) - mm) < 0.001) choice = i;
+    symHCBox->setCurrentIndex(choice);
+    if (choice >= 0) (core ? lastCoreHeightChoice : lastHeightChoice) = choice;
+
+    bool penChoice = false, stretchable = false;
+    slideSymbolTraits(s.symbolId, penChoice, stretchable);
+    symPenCBox->setVisible(penChoice);
+    int32_t pen = -1;
+    for (int32_t i = 0; i < 3; ++i)
+        if (std::fabs(s.penScale() - slidePenScales[i]) < 1e-6) pen = i;
+    symPenCBox->setCurrentIndex(pen);
+    symPntXScaleCBox->setVisible(stretchable);
+    int32_t xChoice = -1;
+    for (int32_t i = 0; i < slideListChoices && xChoice < 0; ++i)
+        if (std::fabs(slideListValue(i) - s.pointXScale()) < 0.001) xChoice = i;
+    symPntXScaleCBox->setCurrentIndex(xChoice);
+
+    Tcolor32 c0 = 0, c1 = 0;
+    s.symbolColors(c0, c1);
+    for (const auto& [button, colour] : {std::pair{symClr0Btn, c0}, std::pair{symClr1Btn, c1}})
+        if (TvxColorBtnUser1* u = button->user1()) {
+            u->setColor(argbToColor(colour), std::string(), u->colorSource);
+            button->update();
+        }
+    slidePreviewLbl->setText(QStringLiteral("\"") + QString::fromStdString(TstdSym(s.symbolId).name()) +
+                             QStringLiteral("\""));
+}
+
+void TslidesDlg::applySymbolChange() {
+    slides->applySharedScales();
+    if (TbitImg* img = image()) {
+        img->shown = true;
+        img->refreshSize();
+    }
+    refresh();
+}
+
+void TslidesDlg::onSymHeightChoice(int32_t index) {
+    Tslide* s = current();
+    if (!s || s->kind != skSymbol || index < 0 || index >= slideListChoices) return;
+    const double ratio = slideSymbolCoreRatio(s->symbolId);
+    markChange();
+    (ratio > 0 ? lastCoreHeightChoice : lastHeightChoice) = index;
+    s->setSymHeight(slideListValue(index) * (ratio > 0 ? ratio : 1) * slideDlgUnitsPerMm);
+    if (TbitImg* img = image()) img->sizeMode = 2;
+    applySymbolChange();
+}
+
+void TslidesDlg::onSymPenChoice(int32_t index) {
+    Tslide* s = current();
+    if (!s || s->kind != skSymbol || index < 0 || index > 2) return;
+    markChange();
+    s->setPenScale(slidePenScales[index]);
+    applySymbolChange();
+}
+
+void TslidesDlg::onSymXScaleChoice(int32_t index) {
+    Tslide* s = current();
+    if (!s || s->kind != skSymbol || index < 0 || index >= slideListChoices) return;
+    markChange();
+    s->setPointXScale(slideListValue(index));
+    applySymbolChange();
+}
+
+void TslidesDlg::onSymColorsChange() {
+    Tslide* s = current();
+    TvxColorBtnUser1* u0 = symClr0Btn->user1();
+    TvxColorBtnUser1* u1 = symClr1Btn->user1();
+    if (!s || s->kind != skSymbol || !u0 || !u1) return;
+    markChange();
+    s->setSymbolColors(colorToArgb(u0->color) | 0xFF000000u, colorToArgb(u1->color) | 0xFF000000u);
+    applySymbolChange();
+}
+
+void TslidesDlg::pickSymbol() {
+    Tslide* s = current();
+    if (!s) return;
+    TstdSymsDlg dlg(this);
+    dlg.setSymbolId(s->symbolId);
+    if (dlg.showModal() != 1 || dlg.symbolId() < 0) return;
+    const int32_t id = dlg.symbolId();
+    markChange();
+    s->setSymbol(id);
+    const double ratio = slideSymbolCoreRatio(id);
+    const int32_t choice = ratio > 0 ? (lastCoreHeightChoice >= 0 ? lastCoreHeightChoice : 3)
+                                     : (lastHeightChoice >= 0 ? lastHeightChoice : 14);
+    s->setSymHeight(slideListValue(choice) * (ratio > 0 ? ratio : 1) * slideDlgUnitsPerMm);
+    applySymbolChange();
 }
 
 // ---- the list popup -----------------------------------------------------------------------------
@@ -897,6 +1278,14 @@ void TslidesDlg::exportPixels() {
     dlg.exec();
 }
 
+void TslidesDlg::exportLibDoc() {
+    Tslide* s = current();
+    if (!s || !(s->kind == skFile || s->isEmbeddedDoc())) return;
+    TSlideToLibFocDlg dlg(this);
+    dlg.setSlide(s);
+    dlg.exec();
+}
+
 void TslidesDlg::exportSvg() {
     Tslide* s = current();
     if (!s || s->kind != skFile || !s->isSvg()) return;
@@ -923,5 +1312,22 @@ void editSlides(TvxDlg* parent, Tslides& slides, uint32_t options) {
     slides.clearEmpty();
     if (options & 0xFF) slides.restartShow();
 }
+
+void installImageDialog() {
+    itemUi().imageDialog = [](Tbitem& item, const uint8_t code[4]) {
+        TbitImg* img = item.bitImg();
+        if (!img) return;
+        const uint32_t options = uint32_t(code[0]) | uint32_t(code[1]) << 8 | uint32_t(code[2]) << 16 |
+            uint32_t(code[3]) << 24;
+        editSlides(nullptr, *img->slides, options);
+    };
+}
+
+namespace {
+
+// The program links the figures' dialogs whole, so this runs before main.
+const bool imageDialogInstalled = (installImageDialog(), true);
+
+}  // namespace
 
 }  // namespace trevix

@@ -27,6 +27,7 @@ class Tslide;
 class TbitImg;
 class TvxSpacedBtn;
 class TvxCloseDlgBtn;
+class TvxColorBtn;
 
 class TslidesDlg : public TvxDlg {
     Q_OBJECT
@@ -43,7 +44,16 @@ public:
         cmdNewBelow = 295,
         // The show-time popup.
         cmdMinimalShowTime = 298,
-        cmdSameShowTime = 299
+        cmdSameShowTime = 299,
+        // The "Load by copy" popup.
+        cmdCopyOfFile = 296,
+        cmdCopyOfLibDoc = 297,
+        // The alternative-picture popup.
+        cmdAddAltPicture = 930,
+        cmdReplaceAltPicture = 931,
+        cmdDeleteAltPicture = 932,
+        cmdUnhideAltPicture = 933,
+        cmdHideAltPicture = 934
     };
 
     explicit TslidesDlg(QWidget* parent = nullptr);
@@ -72,15 +82,43 @@ public:
     void doShowTimeCommand(int32_t command);
     void onBackgroundChange(int32_t index);
     // Takes an outside picture in as the current slide's content.
-    bool loadPictureFile(const std::string& path);
+    bool loadPictureFile(const std::string& path, bool ask = true);
+    // "Other color": the colour dialog on the slide's colour.
+    void pickOtherColor();
+    // The "Load by copy" commands.
+    void doEmbFileCommand(int32_t command);
+    // The alternative-picture popup's commands for the current slide, and what they do.
+    std::vector<int32_t> altPicturePopupCommands() const;
+    void doAltPictureCommand(int32_t command);
+    // "Find Lib-Doc": the library-doc chooser.
+    void findLibDoc();
+    // "Find": the standard-symbols picker.
+    void pickSymbol();
+    void onSymHeightChoice(int32_t index);
+    void onSymPenChoice(int32_t index);
+    void onSymXScaleChoice(int32_t index);
+    void onSymColorsChange();
+    void exportLibDoc();
+
+    // The open dialogs of the system; tests put their own answers here. openPictureFile gets
+    // mode 0 for any picture and 1 for bitmaps; both give an empty text when cancelled.
+    std::function<std::string(int32_t mode)> openPictureFile;
+    std::function<std::string()> selectLibraryDoc;
 
     // Asks before content is deleted; the default asks in a warning box.
     std::function<bool()> confirmDelete;
+    // Tells the user something; the default shows an information box.
+    std::function<void(const std::string& text)> inform;
     // The popup's commands with their enabled state, for the row under the mouse (-1 none).
     std::vector<std::pair<int32_t, bool>> listPopupCommands(int32_t row) const;
 
     Tslides* slides = nullptr;
     uint16_t startRequest = 0;
+    // The symbol height list was last filled for a symbol with a core size; the height choices
+    // last made without and with one (-1: none yet).
+    bool symbolCore = false;
+    int32_t lastHeightChoice = -1;
+    int32_t lastCoreHeightChoice = -1;
 
     QListWidget* slidesLV = nullptr;
     QTabWidget* book = nullptr;
@@ -90,8 +128,32 @@ public:
     QWidget* symSlidePanel = nullptr;
     QWidget* libSlidePanel = nullptr;
     TvxSpacedBtn* slideDefColorBtn = nullptr;
+    TvxSpacedBtn* slideColorBtn = nullptr;
     TvxSpacedBtn* setSlideEmbFileBtn = nullptr;
     TvxSpacedBtn* editSlideContentBtn1 = nullptr;
+    TvxSpacedBtn* slideDhBtn = nullptr;
+    TvxSpacedBtn* symBtn = nullptr;
+    TvxColorBtn* symClr0Btn = nullptr;
+    TvxColorBtn* symClr1Btn = nullptr;
+    QComboBox* symPenCBox = nullptr;
+    QComboBox* symPntXScaleCBox = nullptr;
+    QLabel* slidePreviewLbl = nullptr;
+    TvxSpacedBtn* setSlideLibFocLinkBtn = nullptr;
+    TvxSpacedBtn* editSlideContentBtn2 = nullptr;
+    TvxHelpBtn* imgHelpBtn = nullptr;
+    TvxHelpBtn* slideHelpBtn = nullptr;
+    TvxHelpBtn* colorSHelpBtn = nullptr;
+    TvxHelpBtn* embSHelpBtn = nullptr;
+    TvxHelpBtn* libSHelpBtn = nullptr;
+    TvxHelpBtn* symSHelpBtn = nullptr;
+    TvxHelpBtn* shScaleHelpBtn = nullptr;
+    TvxHelpBtn* angleHelpBtn = nullptr;
+    TvxHelpBtn* durHelpBtn = nullptr;
+    TvxHelpBtn* aniHelpBtn = nullptr;
+    TvxHelpBtn* ani1HelpBtn = nullptr;
+    TvxHelpBtn* ani2HelpBtn = nullptr;
+    TvxHelpBtn* ani3HelpBtn = nullptr;
+    TvxHelpBtn* htmExportHelpBtn = nullptr;
     TvxSpacedBtn* showTimeBtn = nullptr;
     QLineEdit* libDocIdEdit = nullptr;
     QComboBox* symHCBox = nullptr;
@@ -143,6 +205,13 @@ private:
     void exportPixels();
     void exportSvg();
     void setSymbol1000();
+    void refreshSymbolPanel(Tslide& s);
+    // Content with a file or a doc may go: true without one, else what the user answers.
+    bool contentAgreedToGo(Tslide& s);
+    // After the symbol changed: the image takes the doc's size and shows it.
+    void applySymbolChange();
+    // Sets up one help button: the title of its page or group and its help text.
+    void setUpHelp(TvxHelpBtn* button, const QString& title, int32_t topic);
     bool filling_ = false;
 };
 
@@ -151,5 +220,7 @@ private:
 // its start request); afterwards empty slides are cleared, and with bits 0 to 7 set the show
 // starts again when it may.
 void editSlides(TvxDlg* parent, Tslides& slides, uint32_t options);
+// Lets the items open this dialog on their image (done when the program starts).
+void installImageDialog();
 
 }  // namespace trevix

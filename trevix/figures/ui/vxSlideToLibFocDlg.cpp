@@ -1,0 +1,67 @@
+#include "trevix/figures/ui/vxSlideToLibFocDlg.h"
+
+#include <QGridLayout>
+
+#include "trevix/shapes/vxBitImg.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+
+namespace trevix {
+
+TSlideToLibFocDlg::TSlideToLibFocDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName(QStringLiteral("SlideToLibFocDlg"));
+    resize(274, 170);
+    auto* grid = new QGridLayout(this);
+    QEdit = new TvxEdit(this);
+    QEdit->setObjectName(QStringLiteral("QEdit"));
+    QEdit->setLabelCaption(QStringLiteral("Doc-Title:"));
+    exportBtn = new TvxSpacedBtn(this);
+    exportBtn->setObjectName(QStringLiteral("exportBtn"));
+    exportBtn->setText(QStringLiteral("Export"));
+    helpBtn = new TvxHelpBtn(this);
+    helpBtn->setObjectName(QStringLiteral("helpBtn"));
+    closeDlgBtn = new TvxCloseDlgBtn(this);
+    closeDlgBtn->setObjectName(QStringLiteral("closeDlgBtn"));
+    if (QEdit->editLabel()) grid->addWidget(QEdit->editLabel(), 0, 0, 1, 2);
+    grid->addWidget(QEdit, 1, 0, 1, 2);
+    grid->addWidget(exportBtn, 2, 0, 1, 2);
+    grid->addWidget(helpBtn, 3, 0);
+    grid->addWidget(closeDlgBtn, 3, 1);
+    initDlg();
+}
+
+void TSlideToLibFocDlg::setSlide(Tslide* s) {
+    slide = s;
+    exportCount = 0;
+    setCaption();
+    helpBtn->setHelpTitle(windowTitle());
+    helpBtn->clearHelpText();
+    helpBtn->addHelpText(89);
+}
+
+void TSlideToLibFocDlg::setCaption() {
+    QString caption = QStringLiteral("Export slide as Lib-Doc");
+    if (exportCount > 0) caption += QStringLiteral(". Status: Done");
+    if (exportCount > 1) caption += QStringLiteral(" (") + QString::number(exportCount) + QStringLiteral(")");
+    setWindowTitle(caption);
+}
+
+void TSlideToLibFocDlg::setEvents() {
+    connect(exportBtn, &QAbstractButton::clicked, this, [this] { exportSlide(); });
+}
+
+bool TSlideToLibFocDlg::exportSlide() {
+    if (!slide) return false;
+    bool done = false;
+    try {
+        done = slide->exportToLibDoc(QEdit->text().toStdU16String());
+    } catch (const std::exception&) {
+        done = false;
+    }
+    // Only an export that stored a doc counts as done; the dialog stays open either way.
+    if (done) ++exportCount;
+    setCaption();
+    return done;
+}
+
+}  // namespace trevix
