@@ -18,6 +18,7 @@
 #include "trevix/model/vxHolders.h"
 #include "trevix/model/vxObjUi.h"
 #include "trevix/model/vxOsTree.h"
+#include "trevix/model/vxPaste.h"
 #include "trevix/tables/vxGridCells.h"
 
 namespace trevix {
@@ -92,7 +93,7 @@ struct TgridDialogs {
 };
 TgridDialogs& gridDialogs();
 
-class TosGrid : public TosTree, public TtableHolder, public TtableCommands {
+class TosGrid : public TosTree, public TtableHolder, public TtableCommands, public TpastedTable {
 public:
     // An empty table: no rows, no columns, every part at its default.
     TosGrid();
@@ -100,6 +101,14 @@ public:
 
     // A table titled title of rows x cols new cells, each line at its minimum size.
     static std::unique_ptr<TosGrid> createWithTitle(const std::u16string& title, int32_t rows, int32_t cols);
+    // A table read from another program: "Table" of the event's rows and columns, with its
+    // column widths (vxGridPaste.cpp).
+    static std::unique_ptr<TosGrid> createPasted(const TimportEvent& table);
+
+    // ---- TpastedTable
+    void pastedCellFormat(const TimportEvent& cell) override;
+    void pastedCellContent(int32_t row, int32_t col, T2obj& content) override;
+    void pastedTableDone() override;
 
     // ---- operations of the bases
     int32_t u_classid() override;
@@ -297,6 +306,12 @@ public:
     void drawBody(TvxCanvas& canvas) override;
     void svgExport(TvxFile& f) override;
     void htmlExport(TvxFile& f, bool inCell) override;
+    // The table's row in the item table of its tree (htmlTreeRow): beside its list marker when
+    // the item table has a marker column.
+    void htmlOwnRow(TvxFile& f, const ThtmlRowFrame& frame) override;
+    // The shape that the table's glow or drop shadow follows when the table draws no tree frame
+    // of its own.
+    void effectOutline(TbgzEffect& effect);
     // The intermediate doc: the caption paragraph, then the table with its merges, cell sizes,
     // fills and alignments, each held object writing itself into its cell.
     void writeSelfCDoc(TcDoc& cdoc, int32_t level) override;

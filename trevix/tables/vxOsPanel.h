@@ -207,6 +207,7 @@ public:
     // On the selected body: colour and texture drops fill the inner rectangle, Delete deletes
     // the panel with its members.
     void onBodySelectedSignal();
+    void bodyDragStep();
     void dropInnerColour(Tcolor32 colour);
     void dropInnerTexture(const std::string& name);
     void afterInnerDrop();
