@@ -302,6 +302,30 @@ TEST_F(TgridExport, CellsDrawMergedBlocksBorderKindsAndBoxes) {
     EXPECT_TRUE(diff.empty()) << diff;
 }
 
+// The marks over the drawn table: the selected cells (18), the cell under a drop (19) and the
+// whole-table selection on the caption cell of a captionless table (35).
+TEST_F(TgridExport, GoldenPictureOfTheSelectionAndHoverMarks) {
+    TgridSheet sheet;
+    TdibCanvas c(sheet.widthPx(), sheet.heightPx(), 0xFFFFFFFF, TgridSheet::upp);
+    sheet.t->drawBody(c.dib);
+    TcurrentCanvasScope scope(&c.dib);
+    sheet.t->setSelection(1, 1, 0, 1);
+    sheet.t->hoverCell = sheet.t->cell(0, 2);
+    for (uint8_t m : {18, 19}) sheet.t->includeMark(m);
+    sheet.t->drawMarks(true);
+    std::string diff = compareWithGolden("gridMarksSelection", c.picture(), 2);
+    EXPECT_TRUE(diff.empty()) << diff;
+
+    TdibCanvas whole(sheet.widthPx(), sheet.heightPx(), 0xFFFFFFFF, TgridSheet::upp);
+    sheet.t->drawBody(whole.dib);
+    TcurrentCanvasScope wholeScope(&whole.dib);
+    for (uint8_t m : {18, 19}) sheet.t->excludeMark(m);
+    sheet.t->includeMark(35);
+    sheet.t->drawMarks(true);
+    diff = compareWithGolden("gridMarksWhole", whole.picture(), 2);
+    EXPECT_TRUE(diff.empty()) << diff;
+}
+
 // rsvg-convert draws the cells' SVG as the canvas draws them: line edges may differ by their
 // anti-aliasing, areas not.
 TEST_F(TgridExport, AnIndependentRendererDrawsTheCellSvgAsTheCanvasDoes) {
