@@ -274,6 +274,10 @@ public:
     bool hitOutlinePoint(TSL& sl) override;
     std::unique_ptr<TwConnInfo> connectionPointToward(const TcoP& point) override;
     void convertTabAttachments(bool intoTab);
+    // While ports are shown: the segments highlighted, with grey dots along them.
+    void drawPortsFrame() override;
+    void erasePortsFrame() override;
+    void adjustConnectionsToResize(double oldWidth, double oldHeight, double newWidth, double newHeight) override;
 
     // ---- corners and lighting
     double outerRadius() const;

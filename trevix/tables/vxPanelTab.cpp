@@ -5,7 +5,10 @@
 #include <cmath>
 #include <memory>
 
+#include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/geometry/vxCanvasBase.h"
+#include "trevix/geometry/vxGeomBase.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxWConns.h"
 #include "trevix/tables/vxOsPanel.h"
@@ -15,6 +18,8 @@ namespace trevix {
 namespace {
 
 constexpr double panelTabEps = 1e-6;
+constexpr Tcolor32 panelTabDotGrey = 0xFF808080;
+constexpr Tcolor32 panelTabHighlight = 0x40808080;
 
 // The side through which a connector leaves each segment (2 to 7): up from the shoulder, left
 // from the tab's side, up from the tab's top, right, down, left.
@@ -150,6 +155,60 @@ void TosPanel::convertTabAttachments(bool intoTab) {
         TcoP p = c->localPoint();
         c->side = convert(p);
         c->setFromPoint(p.x, p.y);
+    }
+}
+
+void TosPanel::adjustConnectionsToResize(double oldWidth, double oldHeight, double newWidth, double newHeight) {
+    TosTree::adjustConnectionsToResize(oldWidth, oldHeight, newWidth, newHeight);
+    if (!connections || effectiveTitleMode() != titleTab) return;
+    // The shares follow the box; an end on the shoulder or on the tab's top goes back onto the
+    // segment under its x, as the tab and the shoulder may have moved apart.
+    const double tl = tabLeft(), sy = shoulderY();
+    for (int32_t i = 0; i < connections->count(); ++i) {
+        TwConn* c = connections->conn(i);
+        if (c->code != 0 || c->side != 3) continue;
+        if (TconnectorEnds* ends = connectorEnds(c->connector()); ends && ends->isFixed()) continue;
+        const TcoP p = c->localPoint();
+        if (p.x < left || p.x > left + width) continue;
+        c->setFromPoint(p.x, p.x < tl ? sy : top);
+    }
+}
+
+void TosPanel::drawPortsFrame() {
+    if (effectiveTitleMode() != titleTab) return TosTree::drawPortsFrame();
+    auto* c = dynamic_cast<TvxCanvas*>(vxCurrentCanvas());
+    if (!c) return;
+    const double r = TwConn::stdRadius / meanScale();
+    for (uint8_t side = 2; side <= 7; ++side) {
+        TcoP a, b;
+        tabSegment(side, a, b);
+        a = mapPoint(a);
+        b = mapPoint(b);
+        c->setPenColorWidth(panelTabHighlight, 2.2 * r);
+        c->line(a.x, a.y, b.x, b.y);
+        // Grey dots along the segment.
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        c->setFillColor(panelTabDotGrey);
+        for (double d = 0; d <= len + panelTabEps; d += 4 * r) {
+            const double k = len > 0 ? d / len : 0;
+            c->fillEllipse(coRectAround(a.x + k * (b.x - a.x), a.y + k * (b.y - a.y), r / 3));
+        }
+    }
+}
+
+void TosPanel::erasePortsFrame() {
+    if (effectiveTitleMode() != titleTab) return TosTree::erasePortsFrame();
+    auto* c = dynamic_cast<TvxCanvas*>(vxCurrentCanvas());
+    if (!c) return;
+    const double r = TwConn::stdRadius / meanScale();
+    for (uint8_t side = 2; side <= 7; ++side) {
+        TcoP a, b;
+        tabSegment(side, a, b);
+        a = mapPoint(a);
+        b = mapPoint(b);
+        TcoRect band{std::min(a.x, b.x) - 1.2 * r, std::max(a.y, b.y) + 1.2 * r, std::max(a.x, b.x) + 1.2 * r,
+                     std::min(a.y, b.y) - 1.2 * r, true};
+        c->restoreFromBuffer(band);
     }
 }
 

@@ -3,7 +3,9 @@
 // as the title mode changes.
 #include "tablesTestSupport.h"
 
+#include "dibCanvas.h"
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/model/vxWConns.h"
 #include "trevix/tables/vxOsPanel.h"
 
@@ -114,6 +116,36 @@ TEST_F(TpanelTab, AttachmentsMoveOffTheTabAndOntoItWithTheTitleMode) {
     EXPECT_LT(tabSide->localPoint().y, sy) << "left sector: below the shoulder";
     EXPECT_EQ(tabSide->side, 1);
     EXPECT_EQ(right->side, 2);
+}
+
+// With its ports shown the panel highlights the six segments and dots them; the empty corner
+// above the shoulder stays empty.
+TEST_F(TpanelTab, GoldenPictureOfTheTabOutlineWhilePortsAreShown) {
+    const double upp = 100;
+    const int32_t w = int32_t(std::ceil((p->width + 1000) / upp)), h = int32_t(std::ceil((p->height + 1000) / upp));
+    TdibCanvas c(w, h, 0xFFFFFFFF, upp);
+    c.dib.mapWorldRect(TcoRect{p->left - 500, p->top + 500, p->left - 500 + w * upp, p->top + 500 - h * upp, true}, w,
+                       h);
+    c.dib.clear(0xFFFFFFFF);
+    TcurrentCanvasScope scope(&c.dib);
+    p->drawPortsFrame();
+    const std::string diff = compareWithGolden("panelTabPorts", c.picture(), 2);
+    EXPECT_TRUE(diff.empty()) << diff;
+}
+
+// A taller header moves the shoulder away from the top: an end on the shoulder stays on it.
+TEST_F(TpanelTab, AnEndOnTheShoulderStaysOnItWhenTheBoxChanges) {
+    const double l = p->left;
+    TwConn* c = attachAt(l + 200, p->shoulderY());
+    c->side = 3;
+    TwConn* onTop = attachAt(p->left + p->width - 200, p->top);
+    onTop->side = 3;
+    const TcoRect in = p->innerRect();
+    p->setInnerRect(TcoRect{in.left, in.top, in.right, in.bottom - 6000, true});
+    p->boxChanged = 1;
+    p->recalc();
+    EXPECT_NEAR(c->localPoint().y, p->shoulderY(), 1e-6);
+    EXPECT_NEAR(onTop->localPoint().y, p->top, 1e-6);
 }
 
 }  // namespace
