@@ -525,8 +525,15 @@ void TosGrid::drawBody(TvxCanvas& canvas) {
 }
 
 void TosGrid::svgExport(TvxFile& f) {
+    if (!vxSys().svgWriter()) return;
+    // The background effect's filter group holds the whole table.
+    svgEffectBegin(f);
+    svgTable(f);
+    svgEffectEnd(f);
+}
+
+void TosGrid::svgTable(TvxFile& f) {
     TsvgWriterServices* w = vxSys().svgWriter();
-    if (!w) return;
     TsvgShapes svg(*w);
     const double rowRadius = 1.75 * TvxSysBase::unitsPerMm;
     const double p = facePenWidth();

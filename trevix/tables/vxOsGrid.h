@@ -305,6 +305,8 @@ public:
     TcoRect tableRect() const;
     void drawBody(TvxCanvas& canvas) override;
     void svgExport(TvxFile& f) override;
+    // The caption row, the parts, the outer border and the cells.
+    void svgTable(TvxFile& f);
     void htmlExport(TvxFile& f, bool inCell) override;
     // The table's row in the item table of its tree (htmlTreeRow): beside its list marker when
     // the item table has a marker column.

@@ -525,6 +525,25 @@ struct TrecordingGlow : TvxGlow {
     }
 };
 
+// In SVG the effect is a filter group around the whole table.
+TEST_F(TgridExport, SvgOfATableWithAShadowIsWrappedInItsFilterGroup) {
+    Tfocus doc;
+    TosGrid* t = addTable(doc, 1, 2, u"Prices");
+    t->effect = TvxDropShadow::createDirection(TvxDropShadow::dropShadowRB);
+    t->recalc();
+    const std::string svg = written([&](TvxFile& f) { t->svgExport(f); });
+    const size_t filter = svg.find("<filter id=");
+    const size_t group = svg.find("<g filter=\"url(#");
+    ASSERT_NE(filter, std::string::npos) << svg;
+    ASSERT_NE(group, std::string::npos) << svg;
+    EXPECT_LT(filter, group);
+    EXPECT_LT(group, svg.find("<rect")) << "the table inside the group";
+    EXPECT_EQ(svg.rfind("</g>"), svg.size() - 4) << svg;
+
+    t->effect.reset();
+    EXPECT_EQ(written([&](TvxFile& f) { t->svgExport(f); }).find("<filter"), std::string::npos);
+}
+
 TEST_F(TgridExport, TheEffectOutlineFollowsCaptionAndSubItems) {
     Tfocus doc;
     TosGrid* t = addTable(doc, 1, 2, u"Prices");
