@@ -1,6 +1,7 @@
 // A table built from another program's content: the paste driver reports each cell's look and
 // block, then what the cell holds.
 #include <algorithm>
+#include <cmath>
 
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/model/vxPaste.h"
@@ -13,7 +14,7 @@ std::unique_ptr<TosGrid> TosGrid::createPasted(const TimportEvent& e) {
     std::unique_ptr<TosGrid> t = createWithTitle(u"Table", e.rows, e.cols);
     const int32_t n = std::min<int32_t>(t->colCount(), static_cast<int32_t>(e.colWidths.size()));
     for (int32_t j = 0; j < n; ++j)
-        if (e.colWidths[size_t(j)] > 0) t->setColWidth(j, true, std::max(e.colWidths[size_t(j)], t->minColWidth()));
+        if (std::isfinite(e.colWidths[size_t(j)]) && e.colWidths[size_t(j)] > 0) t->setColWidth(j, true, std::max(e.colWidths[size_t(j)], t->minColWidth()));
     return t;
 }
 
@@ -26,7 +27,7 @@ void TosGrid::pastedCellFormat(const TimportEvent& e) {
         const TfillStyle* now = c->fill();
         if (!now || !now->isSolidColor(e.fill)) c->applyColor(e.fill, 0);
     }
-    if (e.width > 0) c->setWidth(std::max(e.width, c->minWidth()), true);
+    if (std::isfinite(e.width) && e.width > 0) c->setWidth(std::max(e.width, c->minWidth()), true);
 }
 
 void TosGrid::pastedCellContent(int32_t row, int32_t col, T2obj& content) {

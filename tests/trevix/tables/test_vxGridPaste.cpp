@@ -1,5 +1,8 @@
 #include "tablesTestSupport.h"
 
+#include <cmath>
+#include <limits>
+
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/model/vxPaste.h"
@@ -152,6 +155,7 @@ TEST_F(TgridPaste, UnfitTableEventsAreIgnored) {
     table.code = TimportEvent::table;
     table.rows = 1;
     table.cols = 1;
+    table.colWidths = {std::numeric_limits<double>::infinity()};
     feed.send(table);
     feed.cell(3, 7, 2, 2);
     feed.paragraph(u"Lost?");
@@ -165,6 +169,7 @@ TEST_F(TgridPaste, UnfitTableEventsAreIgnored) {
     auto* t = dynamic_cast<TosGrid*>(more[0]);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(picture(*t->rows), "A");
+    EXPECT_TRUE(std::isfinite(t->colWidth(0)));
     EXPECT_EQ(textOf(t->cellObj(0, 0)), u"Kept");
 }
 
