@@ -404,10 +404,17 @@ void TosGrid::enterCellMode(bool flag) {
 
 bool TosGrid::captionCellRequest() {
     TosGridCell* cc = captionCell();
-    if (!cc || !signal || signal->keyEvent == 0) return false;
+    if (!cc || !signal) return false;
     TSL& s = *signal;
     const int16_t key = s.keyCode;
     T2obj* held = cc->contentObj();
+    // Symbol, tick and colour go to the caption cell's object; an empty caption cell leaves
+    // them to the table.
+    if (held && s.keyEvent == 0 && (s.kind == 8 || s.kind == 12 || s.kind == TSL::kindBackground)) {
+        handOver(*held, true);
+        return true;
+    }
+    if (s.keyEvent == 0) return false;
     auto intoCell = [&] {
         selectCell(cc);
         enterCellMode(false);

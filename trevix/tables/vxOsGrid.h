@@ -382,7 +382,8 @@ public:
     // UI installs the opener (kind 0 cell menu, 1 caption-cell menu, 2 object menu).
     void showCellPopup();
     // Idle requests that a captionless table passes to its caption cell: the keyboard menu,
-    // Insert, V and the arrows that lead onward from it; false leaves them to the tree.
+    // Insert, V, the arrows that lead onward from it, and symbol, tick and colour for the
+    // cell's object; false leaves them to the table and its tree.
     bool captionCellRequest();
     static std::function<void(TosGrid& table, int32_t kind)>& popupOpener();
     // The items of the cell popup (vxGridPop.cpp), each enabled as the table's state allows; the

@@ -363,6 +363,16 @@ TEST_F(TgridInteract, ArrowsFromAnIdleCaptionlessTableStartInItsCaptionCell) {
     ASSERT_TRUE(u->selectedRange(r0, c0, n, m));
     EXPECT_EQ((std::array{r0, c0, n, m}), (std::array{0, 0, 1, 2})) << "the caption cell and its right neighbour";
 
+    // A tick goes to the caption cell's object, not to the table.
+    u->toIdle();
+    sl.clear();
+    sl.kind = 12;
+    sl.flagParam = 1;
+    sl.setTarget(u);
+    u->u_actOnSignal(sl);
+    EXPECT_NE(held->tick, nullptr);
+    EXPECT_EQ(u->tick, nullptr);
+
     // With a caption the table keeps its own keys.
     TosGrid* captioned = addTable(*doc, 2, 2, u"Shown");
     captioned->toIdle();
