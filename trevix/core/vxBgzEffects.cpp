@@ -163,6 +163,16 @@ void TbgzEffect::drawTabOutline(const TcoRect& r, const TcoP& p, double radius) 
     drawPolygon(pointsOf(ps));
 }
 
+void TbgzEffect::drawRectWithBand(const TcoRect& upper, const TcoRect& box, double r) {
+    TPs ps;
+    ps.add(box.right, box.bottom);
+    ps.add(box.right, upper.bottom);
+    ps.add(upper.right, upper.bottom);
+    appendCorners(ps, upper, makeCornerRadii(r), {5, 4});
+    ps.add(upper.left, box.bottom);
+    drawPolygon(pointsOf(ps));
+}
+
 void TbgzEffect::softStroke(const TcoPointMatrix& contours, const std::vector<bool>& closed, const TsoftPen& pen) {
     auto* canvas = dynamic_cast<TvxCanvas*>(vxCurrentCanvas());
     if (canvas) drawSoftStroke(*canvas, contours, closed, pen);

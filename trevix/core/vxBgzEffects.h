@@ -59,6 +59,10 @@ public:
     // P, (P.x, bottom), (right, bottom), the corner (right, top) and the corner (left, top) each
     // rounded with r, (left, P.y).
     void drawTabOutline(const TcoRect& rect, const TcoP& p, double r);
+    // The outline of upper with a band below it that reaches out to the right: from box's
+    // bottom-right corner up to upper's bottom, left to upper's right, round upper's top
+    // corners (radius r) and down upper's left side to box's bottom.
+    void drawRectWithBand(const TcoRect& upper, const TcoRect& box, double r);
 
     // The object's stream form: the version byte, then write.
     static void writeEffect(TvxFile& f, const TbgzEffect& effect);

@@ -127,6 +127,8 @@ public:
     T2obj* gatherUnderItem(std::unique_ptr<Tobjs> list);
     // The readers' item events, built into items and trees.
     void onImportEvent(TpsState*& state, TimportEvent& event);
+    // The end of a pasted table cell: back to the table's state, the cell takes what was read.
+    void endPastedCell(TpsState*& state, const TimportEvent& event);
     // New items of the item makers, added to this container.
     T2obj* newItem();
     T2obj* newHolderItem();

@@ -18,6 +18,7 @@
 #include "trevix/model/vxOsTree.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace trevix {
 
@@ -341,70 +342,100 @@ std::unique_ptr<Tobjs> TCSystem::importClipboard() {
     } catch (...) {
         // a reader that fails leaves what was made so far
     }
+    // A reader that stopped inside a table cell leaves the cells' states stacked.
+    while (state != head.get()) {
+        TpsState* up = state->outer;
+        delete state;
+        state = up;
+    }
     auto list = std::make_unique<Tobjs>();
-    for (T2obj* o : head->objects) list->add(o);
+    for (T2obj* o : head->takeObjects()) list->add(o);
     return list;
 }
 
-namespace {
+// ---- the paste state ------------------------------------------------------------------------------
 
-// Attaches a new object to the current parent: the top-level list or a tree.
-void attach(TpsState& s, T2obj* obj) {
-    if (!obj) return;
-    T2obj* parent = s.parents.empty() ? nullptr : s.parents.back();
-    if (parent)
-        obj->enterTree(parent, -1);
-    else
-        s.objects.push_back(obj);
+void TpsState::setLevel(int32_t newLevel) {
+    if (level >= 0 && (newLevel == level + 1 || newLevel == level - 1)) newLevel = level;
+    if (newLevel > level) {
+        level = newLevel;
+        levelParents[newLevel] = container;
+    } else if (newLevel < level && levelParents.count(newLevel) != 0) {
+        level = newLevel;
+    }
 }
 
-// A new level: one deeper pushes the anchor as the parent; shallower pops back to its parent.
-void setLevel(TpsState& s, int32_t level) {
-    if (s.level < 0 || level == s.level) {
-        if (s.level < 0) s.level = level;
-        return;
-    }
-    if (level > s.level) {
-        s.parents.push_back(s.anchor);
-        ++s.level;
-        return;
-    }
-    while (s.level > level && !s.parents.empty()) {
-        s.parents.pop_back();
-        --s.level;
-    }
-    s.level = level;
+void TpsState::resetLevels() {
+    levelParents.clear();
+    level = -10;
+}
+
+T2obj* TpsState::currentParent() const {
+    const auto it = levelParents.find(level);
+    return it == levelParents.end() ? nullptr : it->second;
+}
+
+void TpsState::addObject(T2obj* obj) {
+    if (!obj) return;
+    if (T2obj* parent = currentParent())
+        obj->enterTree(parent, -1);
+    else
+        objects.push_back(obj);
+}
+
+std::vector<T2obj*> TpsState::takeObjects() { return std::exchange(objects, {}); }
+
+namespace {
+
+// The most rows and columns, and the most cells, that a pasted table may ask for; a reader
+// that reports more describes no table this program can hold.
+constexpr int32_t pastedTableMaxSide = 10000;
+constexpr int64_t pastedTableMaxCells = 1000000;
+
+bool pastedTableFits(const TimportEvent& e) {
+    return e.rows >= 1 && e.cols >= 1 && e.rows <= pastedTableMaxSide && e.cols <= pastedTableMaxSide &&
+        int64_t(e.rows) * e.cols <= pastedTableMaxCells;
 }
 
 }  // namespace
 
 void TCSystem::onImportEvent(TpsState*& state, TimportEvent& e) {
+    if (e.code == TimportEvent::cellEnd) {
+        endPastedCell(state, e);
+        return;
+    }
     TpsState& s = *state;
-    if (e.code == TimportEvent::beginDoc) s.state = 64;
+    if (e.code == TimportEvent::beginDoc) s.state = TpsState::stateStart;
     if (e.code == TimportEvent::endDoc) return;
     switch (s.state) {
-        case 64:
+        case TpsState::stateStart:
             if (e.code == TimportEvent::paragraphStart) {
-                s.parents.clear();
-                s.level = -1;
+                s.resetLevels();
                 s.baseLevel = e.level;
                 s.listed = e.listed;
             } else if (e.code == TimportEvent::bodyStart) {
-                s.state = 68;
+                s.state = TpsState::stateBody;
             }
             break;
-        case 68:
+        case TpsState::stateBody:
             if (e.code == TimportEvent::paragraphStart) {
                 s.baseLevel = e.level;
                 s.listed = e.listed;
             } else if (e.code == TimportEvent::textRun) {
-                setLevel(s, e.level + s.baseLevel);
+                s.setLevel(e.level + s.baseLevel);
                 s.textItem = newWideTextItem(trimmed(e.text), defaultTextFont());
-                attach(s, s.textItem);
-                s.state = 70;
+                s.addObject(s.textItem);
+                s.state = TpsState::stateText;
+            } else if (e.code == TimportEvent::table) {
+                if (!itemMakers().table || !pastedTableFits(e)) break;
+                T2obj* t = added(*this, itemMakers().table(e));
+                if (!dynamic_cast<TpastedTable*>(t)) break;
+                s.addObject(t);
+                s.table = t;
+                s.state = TpsState::stateTable;
             }
             break;
-        case 70:
+        case TpsState::stateText:
             if (e.code == TimportEvent::textRun) {
                 if (s.textItem && s.textItem->quantity)
                     s.textItem->quantity->setWideText(s.textItem->quantity->plainText() + e.text, defaultTextFont());
@@ -414,11 +445,55 @@ void TCSystem::onImportEvent(TpsState*& state, TimportEvent& e) {
                     s.textItem->quantity->invalidateText(true);
                 }
                 s.anchor = s.textItem;
-                s.state = 68;
+                s.state = TpsState::stateBody;
+            }
+            break;
+        case TpsState::stateTable:
+            if (e.code == TimportEvent::cell) {
+                dynamic_cast<TpastedTable&>(*s.table).pastedCellFormat(e);
+                T2obj* holder = newHolderItem();
+                if (!holder) break;
+                s.cellHolder = holder;
+                s.state = TpsState::stateCell;
+                // The cell's items go into the holder, through a state of their own.
+                auto inner = std::make_unique<TpsState>(*this);
+                inner->outer = &s;
+                inner->container = holder;
+                inner->anchor = holder;
+                inner->resetLevels();
+                inner->setLevel(-5);
+                inner->state = TpsState::stateBody;
+                state = inner.release();
+            } else if (e.code == TimportEvent::tableEnd) {
+                dynamic_cast<TpastedTable&>(*s.table).pastedTableDone();
+                s.state = TpsState::stateBody;
             }
             break;
         default: break;
     }
+}
+
+void TCSystem::endPastedCell(TpsState*& state, const TimportEvent& e) {
+    TpsState* up = state->outer;
+    if (!up) return;  // an end of cell outside any cell
+    delete state;
+    state = up;
+    T2obj* holder = std::exchange(up->cellHolder, nullptr);
+    up->state = TpsState::stateTable;
+    if (!holder || !up->table) return;
+    auto* tree = dynamic_cast<TosTree*>(holder);
+    const int32_t n = tree ? tree->subCount() : 0;
+    T2obj* content = holder;
+    if (n == 1) {
+        content = tree->sub(0);
+        if (content) content->leaveTree();
+    }
+    if (n <= 1) {
+        Tobjs gone;
+        gone.add(holder);
+        deleteObjects(gone);
+    }
+    if (content) dynamic_cast<TpastedTable&>(*up->table).pastedCellContent(e.row, e.col, *content);
 }
 
 }  // namespace trevix

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ namespace trevix {
 class T2obj;
 class TCSystem;
 class TvxFont;
+struct TimportEvent;
 
 // The point of a paste that keeps the pasted objects where they are.
 inline TcoP undefinedPastePoint() {
@@ -38,6 +40,9 @@ struct TitemMakers {
     std::function<std::unique_ptr<T2obj>(const std::u16string& text, const TvxFont* font)> textItem;
     // A knot at a point that takes the directions of the port it replaces.
     std::function<std::unique_ptr<T2obj>(const TcoP& at, uint8_t directions)> knot;
+    // A table titled "Table" with the event's row and column counts and column widths; it
+    // implements TpastedTable.
+    std::function<std::unique_ptr<T2obj>(const TimportEvent& table)> table;
 };
 
 TitemMakers& itemMakers();
@@ -63,26 +68,75 @@ struct TimportEvent {
     int32_t level = 0;
     bool listed = false;
     std::u16string text;
+    // Table: its row and column counts and its column widths (doc units; missing or
+    // non-positive widths keep the table's own). Cell and end of cell: the cell's slot; a cell
+    // also gives the block it spans, its width (0: unchanged) and its fill colour when it has one.
+    int32_t rows = 0;
+    int32_t cols = 0;
+    std::vector<double> colWidths;
+    int32_t row = 0;
+    int32_t col = 0;
+    int32_t rowSpan = 1;
+    int32_t colSpan = 1;
+    double width = 0;
+    bool hasFill = false;
+    uint32_t fill = 0;
 };
 
-// What one nesting level of a foreign paste has built so far.
+// What a paste needs of the tables it builds; the table kind implements it.
+class TpastedTable {
+public:
+    virtual ~TpastedTable() = default;
+    // The cell at the event's slot takes the event's fill, width and block.
+    virtual void pastedCellFormat(const TimportEvent& cell) = 0;
+    // The object becomes the content of the cell at the slot.
+    virtual void pastedCellContent(int32_t row, int32_t col, T2obj& content) = 0;
+    // The cells are filled: the table lays itself out.
+    virtual void pastedTableDone() = 0;
+};
+
+// The working state of one foreign paste, or of the inside of one table cell of it (stacked on
+// the state of the paste around the table).
 class TpsState {
 public:
+    // The states of the driver: before the body, in the body, in a text paragraph, in a table,
+    // in a table cell.
+    static constexpr int32_t stateStart = 64;
+    static constexpr int32_t stateBody = 68;
+    static constexpr int32_t stateText = 70;
+    static constexpr int32_t stateTable = 72;
+    static constexpr int32_t stateCell = 76;
+
     explicit TpsState(TCSystem& target) : target(&target) {}
 
+    // A level that differs from the current one by exactly one keeps the current level; a deeper
+    // one becomes current with the cell's container (or the top-level list) as its parent; a
+    // shallower one becomes current only when it was registered before.
+    void setLevel(int32_t newLevel);
+    void resetLevels();
+    // The tree that items of the current level go into; nil for the top-level list.
+    T2obj* currentParent() const;
+    // Adds a new object to the current parent: the top-level list or, as its last sub-item, a tree.
+    void addObject(T2obj* obj);
+    // Hands over the top-level objects made so far.
+    std::vector<T2obj*> takeObjects();
+
     TCSystem* target;
-    int32_t state = 64;
+    int32_t state = stateStart;
+    TpsState* outer = nullptr;
     std::vector<T2obj*> objects;  // the top-level objects made (the container owns them)
+    int32_t baseLevel = -1;
     int32_t level = -1;
-    int32_t baseLevel = 0;
     bool listed = false;
-    // The parent of each level below the current one; nil stands for the top-level list.
-    std::vector<T2obj*> parents;
+    // For each registered level, the tree its items go into; nil stands for the top-level list.
+    std::map<int32_t, T2obj*> levelParents;
+    // A cell state's holder item, which takes the place of the list at new levels.
+    T2obj* container = nullptr;
     T2obj* anchor = nullptr;
     T2obj* textItem = nullptr;
-    TpsState* enclosing = nullptr;
+    T2obj* table = nullptr;
+    T2obj* cellHolder = nullptr;
 };
-
 // The readers of foreign content: each reads the clipboard's data of its format and sends its
 // events to the sink. Unset readers read nothing.
 struct TimportReaders {

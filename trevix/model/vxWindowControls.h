@@ -28,6 +28,10 @@ public:
     virtual bool stepFontSize(TSL& signal, bool up) = 0;
     // A coloured message in the info label.
     virtual void showInfoLabel(Tcolor32 color, const std::u16string& text) = 0;
+
+    // Lets a rubber band start on an object (a drag on a panel's body) and not only on the
+    // empty canvas.
+    bool allowsBandFromObject = false;
 };
 
 // The controls of the view that shows the object's doc; nil without one.

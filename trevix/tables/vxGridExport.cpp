@@ -13,6 +13,7 @@
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxWriterServices.h"
+#include "trevix/core/vxBgzEffects.h"
 #include "trevix/core/vxCDoc.h"
 #include "trevix/core/vxGridStyles.h"
 #include "trevix/core/vxSvgShapes.h"
@@ -20,6 +21,8 @@
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vxCanvasBase.h"
+#include "trevix/model/vxFrameBasic.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/tables/vxGridCells.h"
 #include "trevix/tables/vxOsGrid.h"
@@ -448,7 +451,54 @@ TcoRect TosGrid::tableRect() const {
     return r;
 }
 
+void TosGrid::effectOutline(TbgzEffect& e) {
+    const double p = facePenWidth();
+    const double r = 1.75 * TvxSysBase::unitsPerMm + p / 2;
+    const TcoRect t = tableRect();
+    TcoRect b = boundsRect();
+    if (!isExpanded() && !outerBorder->isVisible()) b.bottom += cellStyle->lineWidth;
+    const bool stickOut = isExpanded() && b.right > t.right + 30;
+    if (!stickOut) {
+        if (hasCaption())
+            e.drawRectTopCorners(b, r);
+        else
+            e.drawRect(b);
+        return;
+    }
+    // The sub-items reach beyond the table: the effect follows the table and the band of the
+    // sub-items below it.
+    TcoRect upper = t;
+    double radius = 0;
+    if (hasCaption()) {
+        upper = captionRowRect();
+        upper.bottom = t.bottom;
+        radius = r;
+    }
+    if (dynamic_cast<TvxGlow*>(&e)) {
+        e.drawRectWithBand(upper, b, radius);
+        return;
+    }
+    if (radius > 0)
+        e.drawRectTopCorners(upper, radius);
+    else
+        e.drawRect(upper);
+    e.drawRect(TcoRect{b.left, t.bottom, b.right, b.bottom, true});
+}
+
 void TosGrid::drawBody(TvxCanvas& canvas) {
+    if (hasEffect()) {
+        // The effect paints onto the current canvas.
+        TvxCanvasBase* previous = setVxCurrentCanvas(&canvas);
+        if (drawsFrame()) {
+            if (dynamic_cast<TvxGlow*>(effect.get()))
+                frameShape->glowShape(*effect, boundsRect());
+            else
+                frameShape->shadowShape(*effect, boundsRect());
+        } else {
+            effectOutline(*effect);
+        }
+        setVxCurrentCanvas(previous);
+    }
     const double rowRadius = 1.75 * TvxSysBase::unitsPerMm;
     const double p = facePenWidth();
     const bool captionRow = hasCaption() && tableFace;
@@ -475,8 +525,15 @@ void TosGrid::drawBody(TvxCanvas& canvas) {
 }
 
 void TosGrid::svgExport(TvxFile& f) {
+    if (!vxSys().svgWriter()) return;
+    // The background effect's filter group holds the whole table.
+    svgEffectBegin(f);
+    svgTable(f);
+    svgEffectEnd(f);
+}
+
+void TosGrid::svgTable(TvxFile& f) {
     TsvgWriterServices* w = vxSys().svgWriter();
-    if (!w) return;
     TsvgShapes svg(*w);
     const double rowRadius = 1.75 * TvxSysBase::unitsPerMm;
     const double p = facePenWidth();
@@ -561,8 +618,33 @@ void TosGrid::writeRichTable(TcDoc& cdoc, int32_t level) {
 
 void TosGrid::htmlExport(TvxFile& f, bool) {
     if (isExported()) return;
+    // A listed table, or one that lists items of its own, goes into the tree's item table.
+    const TboxPart* marker = markerPart();
+    if ((marker && marker->markerKind() != 4) || inTree() || isExpanded()) {
+        htmlTreeTable(f, false);
+        return;
+    }
     writeHtmlTable(f, 0);
     setExported();
+}
+
+void TosGrid::htmlOwnRow(TvxFile& f, const ThtmlRowFrame& frame) {
+    if (frame.kind != 1) {
+        writeHtmlTable(f, frame.gap);
+        return;
+    }
+    std::string style;
+    if (ThtmlWriterServices* w = vxSys().htmlWriter(); w && frame.gap / TvxSysBase::unitsPerMm > 1.6)
+        style = ThtmlWriterServices::styleAttr("padding-top: " + w->cssEm(frame.gap - 1.2 * TvxSysBase::unitsPerMm));
+    f.writeChars("<tr>");
+    if (frame.columns == 2) {
+        f.writeChars("<td class=civMinPosmaOf2" + style + ">");
+        if (const TboxPart* marker = markerPart()) marker->writeHtml(f, false);
+        f.writeChars("</td>");
+    }
+    f.writeChars("<td class=civMainOf2" + style + ">");
+    writeHtmlTable(f, 0);
+    f.writeChars("</td></tr>");
 }
 
 }  // namespace trevix

@@ -6,6 +6,7 @@
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxSysBase.h"
@@ -157,7 +158,9 @@ void TosGrid::u_actOnSignal(TSL& s) {
     signal = &s;
     if (mode <= 61) return;
     switch (mode) {
-        case modeIdle: return onHover();
+        case modeIdle:
+            if (captionCellRequest()) return;
+            return onHover();
         case modePopupCommand: return doMenuCmd();
         case 93: return onMoveSignal();
         case 94:
@@ -397,6 +400,61 @@ void TosGrid::enterCellMode(bool flag) {
         return handOver(*selectedCell()->contentObj(), false);
     }
     if (flag && isCaptionCellSelected() && isSingleSelection()) enterCaptionlessState();
+}
+
+bool TosGrid::captionCellRequest() {
+    TosGridCell* cc = captionCell();
+    if (!cc || !signal) return false;
+    TSL& s = *signal;
+    const int16_t key = s.keyCode;
+    T2obj* held = cc->contentObj();
+    // Symbol, tick and colour go to the caption cell's object; an empty caption cell leaves
+    // them to the table.
+    if (held && s.keyEvent == 0 && (s.kind == 8 || s.kind == 12 || s.kind == TSL::kindBackground)) {
+        handOver(*held, true);
+        return true;
+    }
+    if (s.keyEvent == 0) return false;
+    auto intoCell = [&] {
+        selectCell(cc);
+        enterCellMode(false);
+    };
+    if (key == 93 && s.isKeyDown()) {
+        if (held) {
+            handOver(*held, true);
+            return true;
+        }
+        intoCell();
+        hoverCell = cc;
+        s.setPoint(left, top);
+        showCellPopup();
+        return true;
+    }
+    const bool insert = key == 45 && s.isKeyDown();
+    // Style content on the clipboard goes onto the table itself.
+    const uint8_t content = vx && vx->clipboard ? vx->clipboard->content() : 0;
+    const bool paste = key == 86 && s.isKeyUp() && content != 23 && content != 24;
+    if (insert || paste) {
+        if (held || readOnly()) return false;
+        intoCell();
+        if (insert) {
+            runTableCommand(593);
+        } else {
+            hoverRow = 0;
+            hoverCol = 0;
+            runTableCommand(642);
+        }
+        return true;
+    }
+    const bool onward = s.isKeyDown() && ((key == 39 && neighbourCell(0, 0, 1)) || (key == 40 && neighbourCell(0, 0, 3)));
+    if (!onward) return false;
+    if (held) {
+        handOver(*held, true);
+        return true;
+    }
+    intoCell();
+    extendSelectionByKey(key);
+    return true;
 }
 
 void TosGrid::handOver(T2obj& o, bool act) {

@@ -18,6 +18,7 @@
 #include "trevix/model/vxHolders.h"
 #include "trevix/model/vxObjUi.h"
 #include "trevix/model/vxOsTree.h"
+#include "trevix/model/vxPaste.h"
 #include "trevix/tables/vxGridCells.h"
 
 namespace trevix {
@@ -92,7 +93,7 @@ struct TgridDialogs {
 };
 TgridDialogs& gridDialogs();
 
-class TosGrid : public TosTree, public TtableHolder, public TtableCommands {
+class TosGrid : public TosTree, public TtableHolder, public TtableCommands, public TpastedTable {
 public:
     // An empty table: no rows, no columns, every part at its default.
     TosGrid();
@@ -100,6 +101,14 @@ public:
 
     // A table titled title of rows x cols new cells, each line at its minimum size.
     static std::unique_ptr<TosGrid> createWithTitle(const std::u16string& title, int32_t rows, int32_t cols);
+    // A table read from another program: "Table" of the event's rows and columns, with its
+    // column widths (vxGridPaste.cpp).
+    static std::unique_ptr<TosGrid> createPasted(const TimportEvent& table);
+
+    // ---- TpastedTable
+    void pastedCellFormat(const TimportEvent& cell) override;
+    void pastedCellContent(int32_t row, int32_t col, T2obj& content) override;
+    void pastedTableDone() override;
 
     // ---- operations of the bases
     int32_t u_classid() override;
@@ -296,7 +305,15 @@ public:
     TcoRect tableRect() const;
     void drawBody(TvxCanvas& canvas) override;
     void svgExport(TvxFile& f) override;
+    // The caption row, the parts, the outer border and the cells.
+    void svgTable(TvxFile& f);
     void htmlExport(TvxFile& f, bool inCell) override;
+    // The table's row in the item table of its tree (htmlTreeRow): beside its list marker when
+    // the item table has a marker column.
+    void htmlOwnRow(TvxFile& f, const ThtmlRowFrame& frame) override;
+    // The shape that the table's glow or drop shadow follows when the table draws no tree frame
+    // of its own.
+    void effectOutline(TbgzEffect& effect);
     // The intermediate doc: the caption paragraph, then the table with its merges, cell sizes,
     // fills and alignments, each held object writing itself into its cell.
     void writeSelfCDoc(TcDoc& cdoc, int32_t level) override;
@@ -364,6 +381,10 @@ public:
     // The cell popup (the caption-cell variant for a lone caption cell) in mode 89; the table
     // UI installs the opener (kind 0 cell menu, 1 caption-cell menu, 2 object menu).
     void showCellPopup();
+    // Idle requests that a captionless table passes to its caption cell: the keyboard menu,
+    // Insert, V, the arrows that lead onward from it, and symbol, tick and colour for the
+    // cell's object; false leaves them to the table and its tree.
+    bool captionCellRequest();
     static std::function<void(TosGrid& table, int32_t kind)>& popupOpener();
     // The items of the cell popup (vxGridPop.cpp), each enabled as the table's state allows; the
     // caption-cell variant for a lone selected caption cell.

@@ -552,6 +552,7 @@ void TosPanel::setTitleMode(uint8_t m) {
 void TosPanel::titleModeChanged(uint8_t before) {
     const uint8_t now = effectiveTitleMode();
     if (now == before) return;
+    if (before == titleTab || now == titleTab) convertTabAttachments(now == titleTab);
     // Connectors find their places on the new outline at their next update.
     if (connections) flagConnectors();
     if (qVisible()) quantity->invalidateText(true);

@@ -159,6 +159,7 @@ public:
     // Hit kinds: the caption, the inner rectangle (the body) and the title area around it.
     static constexpr int32_t hitPanelCaption = 95;
     static constexpr int32_t hitPanelBody = 98;
+    static constexpr int32_t hitTabOutline = 110;
     static constexpr int32_t hitPanelTitle = 124;
     static constexpr int16_t modePanelProperties = 174;
     static constexpr int16_t modePanelResizing = 175;
@@ -207,6 +208,7 @@ public:
     // On the selected body: colour and texture drops fill the inner rectangle, Delete deletes
     // the panel with its members.
     void onBodySelectedSignal();
+    void bodyDragStep();
     void dropInnerColour(Tcolor32 colour);
     void dropInnerTexture(const std::string& name);
     void afterInnerDrop();
@@ -263,6 +265,19 @@ public:
     double headerGap() const;
     double partsWidth();
     double tabLeft();
+    // The tab outline of a panel with a tab title (vxPanelTab.cpp): the y of the shoulder, each
+    // of the six segments by its side code (2 the shoulder, 3 the tab's left side, 4 the tab's
+    // top, 5 the right side, 6 the bottom, 7 the left side below the shoulder), a connector's
+    // place on them, and the attachments moved onto them or off them as the title mode changes.
+    double shoulderY() const;
+    void tabSegment(uint8_t side, TcoP& from, TcoP& to);
+    bool hitOutlinePoint(TSL& sl) override;
+    std::unique_ptr<TwConnInfo> connectionPointToward(const TcoP& point) override;
+    void convertTabAttachments(bool intoTab);
+    // While ports are shown: the segments highlighted, with grey dots along them.
+    void drawPortsFrame() override;
+    void erasePortsFrame() override;
+    void adjustConnectionsToResize(double oldWidth, double oldHeight, double newWidth, double newHeight) override;
 
     // ---- corners and lighting
     double outerRadius() const;

@@ -15,6 +15,7 @@
 #include "trevix/core/vxRectDimers.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/figures/vxMFrame.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
@@ -188,6 +189,16 @@ bool TosPanel::hitTest(TSL& s) {
     return true;
 }
 
+// A drag on the pressed body: a rubber band where the window lets one start on an object (the
+// panel goes back to idle), else the panel follows as any pressed object does.
+void TosPanel::bodyDragStep() {
+    TwindowControls* w = windowControlsOf(*this);
+    TCSystem* cs = foc();
+    if (!w || !w->allowsBandFromObject || !cs) return pressStep();
+    toIdle();
+    TMFrame::start(*cs, *signal);
+}
+
 void TosPanel::u_actOnSignal(TSL& s) {
     signal = &s;
     switch (mode) {
@@ -201,12 +212,12 @@ void TosPanel::u_actOnSignal(TSL& s) {
             return;
         case modeBodyPressed:
             if (s.pointerAction == TSL::paLeftUp) return selectBody();
-            if (s.pointerAction == TSL::paMove) return pressStep();
+            if (s.pointerAction == TSL::paMove) return bodyDragStep();
             return;
         case modeBodySelected: return onBodySelectedSignal();
         case modeSelectedBodyPressed:
             if (s.pointerAction == TSL::paLeftUp) return setMode(modeBodySelected);
-            if (s.pointerAction == TSL::paMove) return pressStep();
+            if (s.pointerAction == TSL::paMove) return bodyDragStep();
             return;
         case modeTitlePressed:
             if (s.pointerAction == TSL::paLeftUp) return selectTitle();

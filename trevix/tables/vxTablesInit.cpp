@@ -8,6 +8,7 @@
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxOsTree.h"
+#include "trevix/model/vxPaste.h"
 #include "trevix/tables/vxOsGrid.h"
 #include "trevix/tables/vxOsPanel.h"
 #include "trevix/tables/vxTableScripting.h"
@@ -35,6 +36,7 @@ void installTables() {
         p->recalc();
         return p;
     };
+    itemMakers().table = [](const TimportEvent& e) -> std::unique_ptr<T2obj> { return TosGrid::createPasted(e); };
     TtreeKinds& kinds = treeKinds();
     kinds.panel = []() -> std::unique_ptr<T2obj> { return TosPanel::createDefault(u"Panel"); };
     kinds.table = []() -> std::unique_ptr<T2obj> { return TosGrid::createWithTitle(u"Table", 2, 2); };

@@ -7,6 +7,8 @@
 #include "dibCanvas.h"
 #include "../shapes/svgRenderCheck.h"
 #include "trevix/model/vxObjExport.h"
+#include "trevix/core/vxBgzEffects.h"
+#include "trevix/geometry/vxGeomBase.h"
 
 #include <cmath>
 
@@ -300,6 +302,30 @@ TEST_F(TgridExport, CellsDrawMergedBlocksBorderKindsAndBoxes) {
     EXPECT_TRUE(diff.empty()) << diff;
 }
 
+// The marks over the drawn table: the selected cells (18), the cell under a drop (19) and the
+// whole-table selection on the caption cell of a captionless table (35).
+TEST_F(TgridExport, GoldenPictureOfTheSelectionAndHoverMarks) {
+    TgridSheet sheet;
+    TdibCanvas c(sheet.widthPx(), sheet.heightPx(), 0xFFFFFFFF, TgridSheet::upp);
+    sheet.t->drawBody(c.dib);
+    TcurrentCanvasScope scope(&c.dib);
+    sheet.t->setSelection(1, 1, 0, 1);
+    sheet.t->hoverCell = sheet.t->cell(0, 2);
+    for (uint8_t m : {18, 19}) sheet.t->includeMark(m);
+    sheet.t->drawMarks(true);
+    std::string diff = compareWithGolden("gridMarksSelection", c.picture(), 2);
+    EXPECT_TRUE(diff.empty()) << diff;
+
+    TdibCanvas whole(sheet.widthPx(), sheet.heightPx(), 0xFFFFFFFF, TgridSheet::upp);
+    sheet.t->drawBody(whole.dib);
+    TcurrentCanvasScope wholeScope(&whole.dib);
+    for (uint8_t m : {18, 19}) sheet.t->excludeMark(m);
+    sheet.t->includeMark(35);
+    sheet.t->drawMarks(true);
+    diff = compareWithGolden("gridMarksWhole", whole.picture(), 2);
+    EXPECT_TRUE(diff.empty()) << diff;
+}
+
 // rsvg-convert draws the cells' SVG as the canvas draws them: line edges may differ by their
 // anti-aliasing, areas not.
 TEST_F(TgridExport, AnIndependentRendererDrawsTheCellSvgAsTheCanvasDoes) {
@@ -423,6 +449,147 @@ TEST_F(TgridExport, ASeamlessPairSharesOneLine) {
     EXPECT_EQ(countOf(top, "#123456"), 0u) << top;
     EXPECT_EQ(countOf(bottom, "#123456"), 2u) << bottom;
     EXPECT_EQ(countOf(top, "<line") + countOf(bottom, "<line"), 16u) << "every side once";
+}
+
+// In a tree the table is the main cell of its item row; in a block list it is the table alone
+// with its gap as a margin.
+TEST_F(TgridExport, HtmlTreeRowsHoldTheTable) {
+    Tfocus doc;
+    TosGrid* t = addTable(doc, 1, 1);
+    t->setCaptionMode(captionMode::none);
+    const std::string table = written([&](TvxFile& f) { t->writeHtmlTable(f, 0); });
+    const std::string pad = " style=\"padding-top: " + sys.html.cssEm(0.8 * mm) + "\"";
+    struct Tcase {
+        ThtmlRowFrame frame;
+        std::string expected;
+    };
+    for (const Tcase& c : {
+             Tcase{{1, 0, 1}, "<tr><td class=civMainOf2>" + table + "</td></tr>"},
+             Tcase{{1, 2 * mm, 1}, "<tr><td class=civMainOf2" + pad + ">" + table + "</td></tr>"},
+             Tcase{{1, 2 * mm, 2},
+                   "<tr><td class=civMinPosmaOf2" + pad + "></td><td class=civMainOf2" + pad + ">" + table + "</td></tr>"},
+             Tcase{{2, 2 * mm, 1}, written([&](TvxFile& f) { t->writeHtmlTable(f, 2 * mm); })},
+         })
+        EXPECT_EQ(written([&](TvxFile& f) { t->htmlOwnRow(f, c.frame); }), c.expected)
+            << int(c.frame.kind) << " " << c.frame.gap << " " << c.frame.columns;
+
+    // A table with items of its own writes the item table once, its own row first.
+    Tbitem* sub = Tbitem::createWithWideText(u"below", nullptr, false).release();
+    doc.addObject(sub);
+    sub->joinTree(t, nullptr);
+    ASSERT_TRUE(t->isExpanded());
+    const std::string html = written([&](TvxFile& f) {
+        t->htmlExport(f, false);
+        t->htmlExport(f, false);
+    });
+    EXPECT_EQ(html.rfind("<table class=ivTable><tr><td class=civMainOf2><table class=vTable", 0), 0u) << html;
+    EXPECT_EQ(countOf(html, "<table class=ivTable"), 1u) << html;
+    EXPECT_NE(html.find("below"), std::string::npos) << html;
+}
+
+// Records the outlines an effect is asked to paint.
+struct TrecordingShadow : TvxDropShadow {
+    std::vector<std::string> calls;
+    static std::string r(const TcoRect& x) {
+        return std::to_string(std::lround(x.left)) + "," + std::to_string(std::lround(x.top)) + "," +
+            std::to_string(std::lround(x.right)) + "," + std::to_string(std::lround(x.bottom));
+    }
+    void drawRect(const TcoRect& x) override { calls.push_back("rect " + r(x)); }
+    void drawRoundRect(const TcoRect& x, const TcornerRadii& radii) override {
+        std::string text = "round " + r(x);
+        for (int code : {4, 5, 6, 7}) {
+            double rx = 0, ry = 0;
+            getCornerRadius(radii, code, rx, ry);
+            text += " " + std::to_string(std::lround(rx));
+        }
+        calls.push_back(text);
+    }
+    void drawPolygon(const TcoPointArray& points) override {
+        calls.push_back("polygon from " + std::to_string(std::lround(points.front().x)) + "," +
+                        std::to_string(std::lround(points.front().y)) + " to " +
+                        std::to_string(std::lround(points.back().x)) + "," +
+                        std::to_string(std::lround(points.back().y)));
+    }
+};
+struct TrecordingGlow : TvxGlow {
+    std::vector<std::string> calls;
+    void drawRect(const TcoRect& x) override { calls.push_back("rect " + TrecordingShadow::r(x)); }
+    void drawRoundRect(const TcoRect& x, const TcornerRadii&) override {
+        calls.push_back("round " + TrecordingShadow::r(x));
+    }
+    void drawPolygon(const TcoPointArray& points) override {
+        calls.push_back("polygon from " + std::to_string(std::lround(points.front().x)) + "," +
+                        std::to_string(std::lround(points.front().y)) + " to " +
+                        std::to_string(std::lround(points.back().x)) + "," +
+                        std::to_string(std::lround(points.back().y)));
+    }
+};
+
+// In SVG the effect is a filter group around the whole table.
+TEST_F(TgridExport, SvgOfATableWithAShadowIsWrappedInItsFilterGroup) {
+    Tfocus doc;
+    TosGrid* t = addTable(doc, 1, 2, u"Prices");
+    t->effect = TvxDropShadow::createDirection(TvxDropShadow::dropShadowRB);
+    t->recalc();
+    const std::string svg = written([&](TvxFile& f) { t->svgExport(f); });
+    const size_t filter = svg.find("<filter id=");
+    const size_t group = svg.find("<g filter=\"url(#");
+    ASSERT_NE(filter, std::string::npos) << svg;
+    ASSERT_NE(group, std::string::npos) << svg;
+    EXPECT_LT(filter, group);
+    EXPECT_LT(group, svg.find("<rect")) << "the table inside the group";
+    EXPECT_EQ(svg.rfind("</g>"), svg.size() - 4) << svg;
+
+    t->effect.reset();
+    EXPECT_EQ(written([&](TvxFile& f) { t->svgExport(f); }).find("<filter"), std::string::npos);
+}
+
+TEST_F(TgridExport, TheEffectOutlineFollowsCaptionAndSubItems) {
+    Tfocus doc;
+    TosGrid* t = addTable(doc, 1, 2, u"Prices");
+    t->outerBorder->setNone();
+    t->recalc();
+    auto R = TrecordingShadow::r;
+    const double p = t->facePenWidth();
+    const std::string radius = std::to_string(std::lround(1.75 * mm + p / 2));
+    TcoRect b = t->boundsRect();
+    b.bottom += t->cellStyle->lineWidth;  // no outer border: raised by a cell line
+    {
+        TrecordingShadow e;
+        t->effectOutline(e);
+        EXPECT_EQ(e.calls, std::vector<std::string>{"round " + R(b) + " " + radius + " " + radius + " 0 0"});
+    }
+    t->setCaptionMode(captionMode::none);
+    t->recalc();
+    b = t->boundsRect();
+    b.bottom += t->cellStyle->lineWidth;
+    {
+        TrecordingShadow e;
+        t->effectOutline(e);
+        EXPECT_EQ(e.calls, std::vector<std::string>{"rect " + R(b)});
+    }
+
+    // A wide sub-item sticks out to the right: the table, then the band of the sub-items.
+    Tbitem* sub = Tbitem::createWithWideText(u"a sub-item far wider than the little table above it", nullptr, false)
+                      .release();
+    doc.addObject(sub);
+    sub->joinTree(t, nullptr);
+    t->recalc();
+    b = t->boundsRect();
+    const TcoRect table = t->tableRect();
+    ASSERT_GT(b.right, table.right + 30);
+    {
+        TrecordingShadow e;
+        t->effectOutline(e);
+        EXPECT_EQ(e.calls, (std::vector<std::string>{"rect " + R(table),
+                                                     "rect " + R(TcoRect{b.left, table.bottom, b.right, b.bottom, true})}));
+        TrecordingGlow g;
+        t->effectOutline(g);
+        EXPECT_EQ(g.calls, std::vector<std::string>{"polygon from " + std::to_string(std::lround(b.right)) + "," +
+                                                   std::to_string(std::lround(b.bottom)) + " to " +
+                                                   std::to_string(std::lround(table.left)) + "," +
+                                                   std::to_string(std::lround(b.bottom))});
+    }
 }
 
 }  // namespace

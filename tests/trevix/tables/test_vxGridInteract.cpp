@@ -321,6 +321,65 @@ TEST_F(TgridInteract, ReadOnlyTablesStartNoDrag) {
     EXPECT_NE(t->mode, gridMode::rowLinePressed);
 }
 
+// An idle captionless table passes Insert, V and the onward arrows to its caption cell: an empty
+// one is selected and filled or left by the key; a held object takes the key itself.
+TEST_F(TgridInteract, AnIdleCaptionlessTablePassesKeysToItsCaptionCell) {
+    TosGrid* u = addTable(*doc, 2, 2, u"");
+    u->setCaptionMode(captionMode::none);
+    doc->save();
+    ASSERT_EQ(u->cellObj(0, 0), nullptr);
+    const std::string before = fileBytes(*doc);
+
+    // Insert: a new item in the caption cell, one step that goes back exactly.
+    u->toIdle();
+    sendKey(*u, sl, 45, 1);
+    ASSERT_NE(u->cellObj(0, 0), nullptr);
+    ASSERT_EQ(vx->history->stepCount(), 1);
+    EXPECT_EQ(vx->history->step(0)->caption, "Insert New Item");
+    EXPECT_EQ(host.recordedBytes, before) << "the step records the doc as it was";
+    EXPECT_TRUE(vx->history->goBack(&host.view));
+    EXPECT_EQ(fileBytes(*doc), before);
+}
+
+TEST_F(TgridInteract, ArrowsFromAnIdleCaptionlessTableStartInItsCaptionCell) {
+    TosGrid* u = addTable(*doc, 2, 2, u"");
+    u->setCaptionMode(captionMode::none);
+    u->toIdle();
+    sendKey(*u, sl, 40, 1);
+    EXPECT_EQ(u->mode, gridMode::cellMode);
+    int32_t r0 = 0, c0 = 0, n = 0, m = 0;
+    ASSERT_TRUE(u->selectedRange(r0, c0, n, m));
+    EXPECT_EQ((std::array{r0, c0, n, m}), (std::array{0, 0, 2, 1})) << "the caption cell and the one below";
+
+    // A held object in the caption cell takes the key; it has no use for it and moves on in the
+    // table as any held object does.
+    ASSERT_TRUE(u->newItemInCell(0, 0, false));
+    u->toIdle();
+    u->clearSelection();
+    T2obj* held = u->cellObj(0, 0);
+    sendKey(*u, sl, 39, 1);
+    EXPECT_EQ(held->mode, modeIdle);
+    EXPECT_EQ(u->mode, gridMode::cellMode);
+    ASSERT_TRUE(u->selectedRange(r0, c0, n, m));
+    EXPECT_EQ((std::array{r0, c0, n, m}), (std::array{0, 0, 1, 2})) << "the caption cell and its right neighbour";
+
+    // A tick goes to the caption cell's object, not to the table.
+    u->toIdle();
+    sl.clear();
+    sl.kind = 12;
+    sl.flagParam = 1;
+    sl.setTarget(u);
+    u->u_actOnSignal(sl);
+    EXPECT_NE(held->tick, nullptr);
+    EXPECT_EQ(u->tick, nullptr);
+
+    // With a caption the table keeps its own keys.
+    TosGrid* captioned = addTable(*doc, 2, 2, u"Shown");
+    captioned->toIdle();
+    sendKey(*captioned, sl, 40, 1);
+    EXPECT_NE(captioned->mode, gridMode::cellMode);
+}
+
 }  // namespace
 
 }  // namespace trevix::testing

@@ -12,6 +12,8 @@
 #include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/figures/vxMFrame.h"
 #include "trevix/foundation/vxObjs.h"
+#include "trevix/model/vxModelServices.h"
+#include "trevix/model/vxWindowControls.h"
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/tables/vxOsPanel.h"
 #include "trevix/uikit/vxPopModel.h"
@@ -600,3 +602,109 @@ TEST_F(TmouseFrame, TheMarksOutlineTheBoxAndItsDragPlaceInRed) {
     EXPECT_EQ(c.at(50, 50), 0xFFFFFFFFu) << "only outlines";
     f.release();
 }
+
+namespace {
+
+// The band and the drag place as they are drawn over the doc.
+TEST_F(TmouseFrame, GoldenPictureOfTheBandAndItsDragPlace) {
+    item(u"a", 1500, -1500);
+    TMFrame& f = TMFrame::of(doc);
+    f.left = 1000;
+    f.top = -1000;
+    f.width = 2500;
+    f.height = 2000;
+    f.dragPos = TcoP{1800, -1800};
+    TdibCanvas c(120, 100, 0xFFFFFFFF, 50);
+    c.dib.mapWorldRect(TcoRect{0, 0, 6000, -5000, true}, 120, 100);
+    c.dib.clear(0xFFFFFFFF);
+    TcurrentCanvasScope scope(&c.dib);
+    f.currentMarks.set(24);
+    f.currentMarks.set(25);
+    f.drawMarks(true);
+    const std::string diff = compareWithGolden("mouseFrameBand", c.picture(), 2);
+    EXPECT_TRUE(diff.empty()) << diff;
+    f.release();
+}
+
+// A view whose window lets a band start on an object.
+struct TbandView : TdocView, TwindowControls {
+    TSL signal{nullptr};
+    TCSystem* shownContainer() const override { return nullptr; }
+    void takeRepaintFlagsFrom(TCSystem&) override {}
+    void repaint() override {}
+    void invalidate() override {}
+    TcoRect visibleWorldRect() const override { return {}; }
+    TSL* viewSignal() override { return &signal; }
+    void setPanelFont(const TvxFont&) override {}
+    void showTextFont(const TtextPart&) override {}
+    void showTickButton(bool) override {}
+    bool stepFontSize(TSL&, bool) override { return false; }
+    void showInfoLabel(Tcolor32, const std::u16string&) override {}
+};
+struct TbandDoc : Tfocus {
+    mutable TbandView view;
+    TdocView* docView(bool) const override { return &view; }
+};
+
+class TmouseFrameOnBody : public TtablesTest {};
+
+// Dragging on a panel's body moves the panel, unless the window lets a band start there: then the
+// band selects the members it touches and the panel stays where it is.
+TEST_F(TmouseFrameOnBody, ABandStartsOnThePanelBodyWhereTheWindowAllowsIt) {
+    for (bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed ? "band allowed" : "no band");
+        TbandDoc doc;
+        doc.view.allowsBandFromObject = allowed;
+        TosPanel* p = TosPanel::createDefault(u"Panel").release();
+        doc.addObject(p);
+        p->setInnerRect(TcoRect{1000, -1000, 11000, -9000, true});
+        p->recalc();
+        Tbitem* m1 = Tbitem::createWithWideText(u"m1", nullptr, false).release();
+        doc.addObject(m1);
+        m1->recalc();
+        m1->putIntoPanel(p, TcoP{2500, -2500});
+        const TcoRect before = p->boundsRect();
+
+        TSL s(nullptr);
+        auto pointer = [&](uint8_t action, double x, double y) {
+            s.clear();
+            s.setPoint(x, y);
+            s.local = TcoP{x, y};
+            s.pointerAction = action;
+            s.hitObject = nullptr;
+            s.hitCode = TSL::noHit;
+        };
+        pointer(TSL::paLeftDown, 2000, -2000);
+        ASSERT_TRUE(p->hitTest(s));
+        s.setTarget(p);
+        p->u_actOnSignal(s);
+        ASSERT_EQ(p->mode, TosPanel::modeBodyPressed);
+        pointer(TSL::paMove, 2000, -2000);
+        s.setTarget(p);
+        p->u_actOnSignal(s);
+        auto* f = dynamic_cast<TMFrame*>(doc.mouseFrame.get());
+        if (!allowed) {
+            EXPECT_TRUE(f == nullptr || f->mode != modeFrameBand);
+            EXPECT_EQ(s.target, p);
+            continue;
+        }
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->mode, modeFrameBand);
+        EXPECT_EQ(s.target, f);
+        EXPECT_EQ(p->mode, modeIdle);
+        for (uint8_t action : {TSL::paMove, TSL::paLeftUp}) {
+            pointer(action, 5000, -5000);
+            s.setTarget(f);
+            f->u_actOnSignal(s);
+        }
+        ASSERT_EQ(f->selection.count(), 1);
+        EXPECT_EQ(f->selection.getItem(0), m1);
+        EXPECT_EQ(f->container, p);
+        const TcoRect after = p->boundsRect();
+        EXPECT_EQ(before.left, after.left);
+        EXPECT_EQ(before.top, after.top);
+        f->release();
+    }
+}
+
+}  // namespace
