@@ -15,6 +15,7 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxModelServices.h"
+#include "trevix/model/vxObjNote.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/tables/vxGridCells.h"
 #include "trevix/tables/vxOsGrid.h"
@@ -711,6 +712,28 @@ void TosGrid::trackBandTarget(bool rowsWay) {
     const bool same = std::fabs(line - targetLineAt) < 1e-7;
     targetLineAt = line;
     setMark(mark, same);
+}
+
+std::u16string TosGrid::hintText() {
+    if (T2obj* held = captionObj()) return held->hintText();
+    return TosTree::hintText();
+}
+
+void TosGrid::note_show() {
+    if (T2obj* held = captionObj()) return held->note_show();
+    TosTree::note_show();
+}
+
+void TosGrid::u_note_hide() {
+    TobjNote* own = objNote();
+    if (own && own->isShown()) return TosTree::u_note_hide();
+    if (T2obj* held = captionObj()) return held->u_note_hide();
+    TosTree::u_note_hide();
+}
+
+void TosGrid::newLinkedDoc() {
+    if (T2obj* held = captionObj()) return held->newLinkedDoc();
+    TosTree::newLinkedDoc();
 }
 
 void TosGrid::onCaptionlessState() {

@@ -188,6 +188,11 @@ public:
     bool hasCaption() const { return captionMode() != captionMode::none; }
     TosGridCell* captionCell() const;
     T2obj* captionObj() const;
+    // A captionless table hands its hint, note and new linked doc to the object in its caption cell.
+    std::u16string hintText() override;
+    void note_show() override;
+    void u_note_hide() override;
+    void newLinkedDoc() override;
     void setCaptionMode(uint8_t mode);
     void checkCaptionMode();
     bool isSeamless();

@@ -5,6 +5,7 @@
 
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/model/vxObjNote.h"
 
 namespace trevix::testing {
 
@@ -378,6 +379,22 @@ TEST_F(TgridInteract, ArrowsFromAnIdleCaptionlessTableStartInItsCaptionCell) {
     captioned->toIdle();
     sendKey(*captioned, sl, 40, 1);
     EXPECT_NE(captioned->mode, gridMode::cellMode);
+}
+
+// A captionless table's note is that of the object in its caption cell; with a caption the table
+// keeps its own. (Without a window nothing shows; asking for the note makes it.)
+TEST_F(TgridInteract, ACaptionlessTableAsksForTheNoteOfItsCaptionCellObject) {
+    TosGrid* u = addTable(*doc, 2, 2, u"");
+    u->setCaptionMode(captionMode::none);
+    ASSERT_TRUE(u->newItemInCell(0, 0, false));
+    T2obj* held = u->cellObj(0, 0);
+    u->note_show();
+    EXPECT_NE(held->objNote(), nullptr);
+    EXPECT_EQ(u->objNote(), nullptr);
+
+    TosGrid* captioned = addTable(*doc, 2, 2, u"Shown");
+    captioned->note_show();
+    EXPECT_NE(captioned->objNote(), nullptr);
 }
 
 }  // namespace
