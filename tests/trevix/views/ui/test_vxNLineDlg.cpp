@@ -13,6 +13,12 @@
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/views/ui/vxNLineDlg.h"
 #include "trevix/views/ui/vxNLineLv.h"
+#include "trevix/views/ui/vxNLineWindow.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxModelServices.h"
+#include "trevix/tables/vxTablesInit.h"
+#include "trevix/views/ui/vxCtrlUserHooks.h"
+#include "trevix/views/ui/vxView.h"
 
 namespace trevix {
 namespace {
@@ -169,6 +175,46 @@ TEST_F(TnLineDlgTest, SubLineNamesStayInTheNLineFolder) {
         EXPECT_EQ(dlg->lv->count(), before + (c.taken ? 1 : 0));
     }
     EXPECT_EQ(dlg->lv->linkAt(1)->linkText(), "::sub:inner");
+}
+
+// The window's N-line buttons: a right click opens the dialog once; while it is open a left click
+// steps the dialog, and closing it lets the window step its own line again.
+TEST_F(TnLineDlgTest, TheWindowsButtonsDriveTheOpenDialog) {
+    installCtrlUserHooks();
+    installTables();
+    writeLine("main.nl", {dlgId('A'), dlgId('B')});
+    Tfocus doc;
+    doc.id = "shown";
+    auto window = std::make_unique<TvxView>();
+    window->setSlot(1);
+    window->setMasterDoc(&doc);
+    window->resize(800, 500);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+    openNLineFile(*window, "main.nl");
+    TNLineDlg* dlg = nLineDialogOf(*window);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->windowTitle(), "1 / Navigation-Line");
+    EXPECT_EQ(dlg->history, std::vector<std::string>{"shown"});
+    QTRY_COMPARE(dlg->lv->count(), 2);  // the first load follows the showing
+
+    TvxButton* next = window->toolButton(TvxView::tbNLineNext);
+    QTest::mouseClick(next, Qt::LeftButton);
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(followed, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(dlg->part()->currentIndex(), 1);
+    window->runCommand(TvxView::cmdNLineDialog);
+    EXPECT_EQ(nLineDialogOf(*window), dlg);
+
+    dlg->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(nLineDialogOf(*window), nullptr);
+    QTest::mouseClick(next, Qt::LeftButton);  // no dialog and no window list: nothing to follow
+    EXPECT_EQ(followed.size(), 2u);
+    window->setMasterDoc(nullptr);
+    window.reset();
+    freeDeferredObjects();
 }
 
 }  // namespace
