@@ -14,7 +14,8 @@ namespace {
 
 void openDocList(TvxView& window) {
     if (!vx || !vx->docsIndex) return;
-    const std::string path = showDocList(*vx->docsIndex, TfocRowsView::modeDomain, -1, &window);
+    const TfocRowsView::Tremembered& last = TfocRowsView::remembered();
+    const std::string path = showDocList(*vx->docsIndex, last.mode, last.domain, &window);
     if (path.empty()) return;
     if (TfocWindows* windows = focWindows()) windows->showDoc(path, window, true);
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QInputDialog>
@@ -15,7 +16,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "trevix/core/vxNLine.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/core/ui/vxFormPlacement.h"
+#include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxDocPackages.h"
@@ -88,6 +92,16 @@ std::function<bool(const std::string&)> TfocRowsView::docFileExists = [](const s
     return !path.empty() && std::filesystem::exists(path, ec);
 };
 
+std::function<void(const std::string&)> TfocRowsView::openNLine = [](const std::string& path) {
+    if (docLaunchers().openNLine) docLaunchers().openNLine(path);
+};
+
+std::function<std::string()> TfocRowsView::chooseNLineFile = [] {
+    const QString dir = QString::fromStdString(vx ? vx->nLinesDir() : std::string());
+    return QFileDialog::getOpenFileName(nullptr, QStringLiteral("N-Lines"), dir, QStringLiteral("N-Lines (*.nl)"))
+        .toStdString();
+};
+
 // ---- the page surface ----------------------------------------------------------------------------
 
 void TfocPagePanel::paintEvent(QPaintEvent*) {
@@ -152,6 +166,8 @@ TfocRowsView::TfocRowsView(TfocRowsFile& index, uint8_t mode, int32_t domain, QW
     selPanel = new QWidget(this);
     selUnSelBtn = new QPushButton("Unselect all", selPanel);
     selDomainBtn = new QPushButton("Change domain of selected docs", selPanel);
+    addNLineBtn = new QPushButton("Add from N-Line", selPanel);
+    crSelNLineBtn = new QPushButton("Create N-Line", selPanel);
     selPanel->hide();
     domainGrpBox = new QGroupBox("Apply to domain:", this);
     dnChangeBtn = new QPushButton("Change domain", domainGrpBox);
@@ -168,8 +184,6 @@ TfocRowsView::TfocRowsView(TfocRowsFile& index, uint8_t mode, int32_t domain, QW
     domainGrpBox->hide();
     rplcPanel->hide();
     crSearchNLineBtn->hide();
-    // The N-line commands wait for the N-line dialog.
-    crSearchNLineBtn->setEnabled(false);
 
     connect(cursorModeCBox, &QComboBox::activated, this, [this](int i) { chooseView(i); });
     connect(scrollBar, &QScrollBar::actionTriggered, this, [this](int) {
@@ -183,6 +197,9 @@ TfocRowsView::TfocRowsView(TfocRowsFile& index, uint8_t mode, int32_t domain, QW
     connect(dnChangeBtn, &QPushButton::clicked, this, [this] { changeWholeDomain(); });
     connect(selUnSelBtn, &QPushButton::clicked, this, [this] { unselectAll(); });
     connect(selDomainBtn, &QPushButton::clicked, this, [this] { changeWholeDomain(true); });
+    connect(addNLineBtn, &QPushButton::clicked, this, [this] { addFromNLine(); });
+    connect(crSelNLineBtn, &QPushButton::clicked, this, [this] { createNLine(false); });
+    connect(crSearchNLineBtn, &QPushButton::clicked, this, [this] { createNLine(true); });
     connect(delHelpBtn, &QPushButton::clicked, this, [this] { deleteHelp(); });
     connect(restoreHelpBtn, &QPushButton::clicked, this, [this] { restoreHelp(); });
     connect(dnDelBtn, &QPushButton::clicked, this, [this] {
@@ -246,7 +263,9 @@ void TfocRowsView::layoutControls() {
     helpPanel->resize(225, selH);
     selUnSelBtn->setGeometry(0, 0, 120, selH);
     selDomainBtn->setGeometry(125, 0, 220, selH);
-    selPanel->resize(345, selH);
+    addNLineBtn->setGeometry(350, 0, 120, selH);
+    crSelNLineBtn->setGeometry(475, 0, 110, selH);
+    selPanel->resize(585, selH);
     domainGrpBox->resize(260, 2 * selH + 10);
     dnChangeBtn->setGeometry(8, selH, 120, selH);
     dnDelBtn->setGeometry(132, selH, 120, selH);
@@ -326,6 +345,8 @@ void TfocRowsView::chooseView(int item) {
     rplcPanel->setVisible(mode_ == modeDomain && domain_ == TfocRowsFile::replacedDomain);
     domainGrpBox->setVisible(mode_ == modeDomain && domain_ >= 1 && domain_ <= 2000000000);
     crSearchNLineBtn->setVisible(mode_ == modeFound);
+    remembered().mode = mode_;
+    remembered().domain = domain_;
     refill(0);
 }
 
@@ -804,6 +825,46 @@ void TfocRowsView::changeWholeDomain(bool selection) {
                                                          : std::max(0, std::min(keep, cursorModeCBox->count() - 1)));
 }
 
+// ---- N-lines -------------------------------------------------------------------------------------------------
+
+std::vector<std::string> TfocRowsView::viewIds() {
+    std::vector<std::string> ids;
+    const TfocWalkState saved = index_.saveWalk();
+    index_.startWalk(walkModeOf(mode_), domain_);
+    if (index_.current >= 0) do {
+            if (auto row = index_.currentRow()) ids.push_back(row->id);
+        } while (index_.walkNext());
+    index_.restoreWalk(saved);
+    return ids;
+}
+
+void TfocRowsView::createNLine(bool fromSearch) {
+    if (!vx) return;
+    const std::string path =
+        vx->nLinesDir() + (fromSearch ? TNLine::searchLineName() : TNLine::selectionLineName());
+    {
+        TwaitCursor wait;
+        TNLine::createFromIds(path, true, viewIds())->save();
+    }
+    if (openNLine) openNLine(path);
+}
+
+void TfocRowsView::addFromNLine() {
+    const std::string path = chooseNLineFile ? chooseNLineFile() : std::string();
+    if (path.empty() || !vx) return;
+    {
+        TwaitCursor wait;
+        auto line = TNLine::open(path);
+        for (int32_t i = 0; i < line->count(); ++i) {
+            const std::string id = line->linkAt(i)->targetId();
+            if (id.empty()) continue;
+            const std::string docPath = vx->libDocPath(id);
+            if (docFileExists(docPath)) changeDoc(docPath, [](Tfocus& doc) { doc.isSelected = true; });
+        }
+    }
+    refill(0);
+}
+
 // ---- closing ---------------------------------------------------------------------------------------------------
 
 void TfocRowsView::closeEvent(QCloseEvent* event) {
@@ -821,11 +882,19 @@ void TfocRowsView::done(int r) {
         if (!docFileExists(index_.rowDocPath(slot))) index_.deleteRow(slot, id);
     stale_.clear();
     index_.purgeMissingDocs();
+    if (width() > 400 || height() > 300) remembered().placement = getFormPlacement(*this);
     TvxDlg::done(r);
+}
+
+TfocRowsView::Tremembered& TfocRowsView::remembered() {
+    static Tremembered memory;
+    return memory;
 }
 
 std::string showDocList(TfocRowsFile& index, uint8_t mode, int32_t domain, QWidget* parent) {
     TfocRowsView view(index, mode, domain, parent);
+    const TformPlacement& place = TfocRowsView::remembered().placement;
+    if (place.right > place.left && place.bottom > place.top) setFormPlacement(view, place);
     view.showModal();
     return view.result;
 }

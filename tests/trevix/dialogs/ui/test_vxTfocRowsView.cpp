@@ -301,6 +301,42 @@ TEST_F(DocListTest, selectingAndUnselectingFollowTheSelectionView) {
     EXPECT_TRUE(view->page().empty());
 }
 
+// "Create N-Line" writes the selected docs in view order and opens the line; "Add from N-Line"
+// selects the docs a line links to; the list remembers its view and placement for the next
+// showing.
+TEST_F(DocListTest, nLinesFromTheSelectionAndBack) {
+    std::vector<std::string> opened;
+    const auto savedOpen = TfocRowsView::openNLine;
+    const auto savedChoose = TfocRowsView::chooseNLineFile;
+    TfocRowsView::openNLine = [&](const std::string& path) { opened.push_back(path); };
+    key(Qt::Key_S);
+    key(Qt::Key_Down);
+    key(Qt::Key_S);
+    view->chooseView(view->cursorModeCBox->findText("Selection"));
+    QTest::mouseClick(view->crSelNLineBtn, Qt::LeftButton);
+    const std::string path = vx->nLinesDir() + "tempSelection.nl";
+    ASSERT_EQ(opened, std::vector<std::string>{path});
+    auto line = TNLine::open(path);
+    ASSERT_EQ(line->count(), 2);
+    EXPECT_EQ(line->linkAt(0)->targetId(), view->page()[0]->id);
+    EXPECT_EQ(line->linkAt(1)->targetId(), view->page()[1]->id);
+
+    QTest::mouseClick(view->selUnSelBtn, Qt::LeftButton);
+    ASSERT_TRUE(view->page().empty());
+    TfocRowsView::chooseNLineFile = [&] { return path; };
+    QTest::mouseClick(view->addNLineBtn, Qt::LeftButton);
+    EXPECT_EQ(view->page().size(), 2u);
+    EXPECT_EQ(TfocRowsView::remembered().mode, TfocRowsView::modeSelection);
+
+    view->resize(650, 500);
+    QTest::mouseClick(view->closeBtn, Qt::LeftButton);
+    const TformPlacement place = TfocRowsView::remembered().placement;
+    EXPECT_GT(place.right - place.left, 0.f);
+    TfocRowsView::openNLine = savedOpen;
+    TfocRowsView::chooseNLineFile = savedChoose;
+    TfocRowsView::remembered() = {};
+}
+
 TEST_F(DocListTest, deletingARowWhoseDocIsGoneRefillsAtItsNeighbour) {
     key(Qt::Key_Down);
     key(Qt::Key_Down);
