@@ -17,6 +17,9 @@
 #include <cmath>
 
 #include "trevix/core/vxViewCfg.h"
+#include "trevix/foundation/vxColors.h"
+#include "trevix/model/vxVac.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
 #include "trevix/dialogs/ui/vxAuthorTagCtrl.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxUnicode.h"
@@ -76,6 +79,20 @@ TfocSettingsDlg::TfocSettingsDlg(QWidget* parent) : TvxDlg(parent) {
     // Layout
     auto* layout = new QWidget;
     auto* lf = new QFormLayout(layout);
+    bgColorBtn = new TvxColorBtn(layout);
+    lf->addRow("Background color:", bgColorBtn);
+    if (auto* u = bgColorBtn->user1()) {
+        u->noColorAllowed = true;
+        u->onColorChange = [this](bool colorChanged) {
+            TvxColorBtnUser1* b = bgColorBtn->user1();
+            if (!doc_ || filling_ || !colorChanged || !b || !doc_->placeholder) return;
+            Tvac& canvas = *doc_->placeholder;
+            canvas.bgColor = b->color == clNone ? 0 : colorToArgb(b->color);
+            // A background item stays; a colour background shows the new colour.
+            if (canvas.bgKind != 1) canvas.bgKind = 0;
+            changed(*doc_);
+        };
+    }
     treeSpacingBox = new QComboBox(layout);
     treeSpacingBox->addItems({"1", "2"});
     lf->addRow("Tree spacing - Auto mode:", treeSpacingBox);
@@ -218,6 +235,11 @@ void TfocSettingsDlg::setDoc(Tfocus& doc) {
     settingsDoc_ = owner ? owner : &doc;
     Tfocus& sd = *settingsDoc_;
     filling_ = true;
+    if (auto* u = bgColorBtn->user1()) {
+        const Tcolor32 bg = doc.placeholder ? doc.placeholder->bgColor : 0;
+        u->color = bg == 0 ? clNone : argbToColor(bg);
+        bgColorBtn->update();
+    }
     treeSpacingBox->setCurrentIndex(doc.treeSpacingMode == 1 ? 1 : 0);
     editModeBox->setCurrentIndex(sd.checkedOut              ? checkOutPlaceholder
                                      : sd.hasReadOnlyMark() ? readOnlyEdit

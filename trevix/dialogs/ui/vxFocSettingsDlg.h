@@ -21,6 +21,8 @@ class QTextEdit;
 
 namespace trevix {
 
+class TvxColorBtn;
+
 class Tfocus;
 class TauthorTagCtrl;
 class TucLineEdit;
@@ -56,6 +58,7 @@ public:
     Tfocus* settingsDoc() const { return settingsDoc_; }
 
     QTabWidget* pages = nullptr;
+    TvxColorBtn* bgColorBtn = nullptr;
     QComboBox* treeSpacingBox = nullptr;
     QComboBox* editModeBox = nullptr;
     QCheckBox* animationsBox = nullptr;

@@ -9,6 +9,9 @@
 #include <QTest>
 
 #include "trevix/core/vxViewCfg.h"
+#include "trevix/foundation/vxColors.h"
+#include "trevix/model/vxVac.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
 #include "trevix/dialogs/ui/vxAuthorTagCtrl.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vxAccessCheck.h"
@@ -92,6 +95,24 @@ TEST_F(DocSettingsTest, portFieldsClampInsertAndDeletePorts) {
     ASSERT_EQ(doc->ports.size(), 2u);
     EXPECT_EQ(doc->ports[0].kind, 1);
     EXPECT_EQ(doc->ports[1].kind, 4);
+}
+
+// The background colour button shows the canvas colour ("no colour" for none) and a colour
+// chosen in its dialog becomes the canvas colour; choosing "no colour" clears it.
+TEST_F(DocSettingsTest, theBackgroundColourButtonSetsTheCanvasColour) {
+    ASSERT_TRUE(doc->placeholder);
+    doc->placeholder->bgColor = 0xFF112233;
+    TfocSettingsDlg& d = open();
+    TvxColorBtnUser1* button = d.bgColorBtn->user1();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(colorToArgb(button->color), 0xFF112233u);
+    EXPECT_TRUE(button->noColorAllowed);
+    button->dialogClosed(true, argbToColor(0xFF00FF00), "", "");
+    EXPECT_EQ(doc->placeholder->bgColor, 0xFF00FF00u);
+    EXPECT_EQ(doc->placeholder->bgKind, 0);
+    button->dialogClosed(true, clNone, "", "");
+    EXPECT_EQ(doc->placeholder->bgColor, 0u);
+    EXPECT_TRUE(doc->placeholder->isTransparent());
 }
 
 TEST_F(DocSettingsTest, namesModeAndLabelsAreStored) {
