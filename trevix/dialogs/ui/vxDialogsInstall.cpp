@@ -1,9 +1,11 @@
 // The dialogs' entries into the doc window: its "All Docs" opens the doc library list, its
 // "Document Settings" and the canvas background's settings the doc settings dialog.
 #include "trevix/core/vxTvx.h"
+#include "trevix/dialogs/ui/vxATagDlg.h"
 #include "trevix/dialogs/ui/vxFocSettingsDlg.h"
 #include "trevix/dialogs/ui/vxTfocRowsView.h"
 #include "trevix/model/vxDocWindows.h"
+#include "trevix/model/vxFocus.h"
 #include "trevix/views/ui/vxFocView.h"
 #include "trevix/views/ui/vxView.h"
 #include "trevix/views/vxWindowMenus.h"
@@ -27,6 +29,7 @@ void openDocSettingsOfWindow(TvxView& window) {
 bool installDialogEntries() {
     TvxView::commandTable()[windowCmd::allDocs] = openDocList;
     TvxView::commandTable()[windowCmd::docSettings] = openDocSettingsOfWindow;
+    docLaunchers().resourceDialog = [](Tfocus& doc) { showDocResource(doc); };
     TfocViewCtl::docSettingsOpener = [](Tfocus& doc, QWidget* over) {
         showDocSettings(doc, TfocSettingsDlg::pageSize, over);
     };
