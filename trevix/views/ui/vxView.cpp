@@ -1015,6 +1015,15 @@ void TvxView::beginPrintPreview() {
     preview_ = new TprintPreviewBar(*previewDoc_, topPanel_);
     preview_->repaintView = [this] { masterView_->update(); };
     preview_->closePreview = [this] { endPrintPreview(); };
+    preview_->bringIntoView = [this](const TcoRect& page) {
+        TcoP topLeft;
+        if (previewScrollPoint(masterView_->visibleWorldRect(), page, topLeft))
+            masterView_->scrollToDocPoint(true, topLeft.x, topLeft.y);
+    };
+    preview_->marginsDialog = [this] {
+        TpageMarginsDlg dlg(this);
+        dlg.showModal();
+    };
     preview_->show();
     relayoutToolbar();
     onResize();
@@ -1034,6 +1043,8 @@ void TvxView::endPrintPreview() {
     preview_->hide();
     preview_->repaintView = nullptr;
     preview_->closePreview = nullptr;
+    preview_->bringIntoView = nullptr;
+    preview_->marginsDialog = nullptr;
     preview_->deleteLater();
     preview_ = nullptr;
     for (QWidget* w : printHidden_) w->show();
