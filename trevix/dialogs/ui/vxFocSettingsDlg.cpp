@@ -554,6 +554,9 @@ void TfocSettingsDlg::storeOnClose() {
         if (!hasTagEntries(dynamic_cast<TvxTags*>(slot.get()))) slot.reset();
         if (edited) changed(*doc_);
     }
+    // A coordinate set left without axes goes with the dialog.
+    if (auto* cs = dynamic_cast<TcartCs*>(doc_->coordSystem.get()); cs && cs->axisCount() == 0)
+        doc_->coordSystem.reset();
 }
 
 void TfocSettingsDlg::closeEvent(QCloseEvent* event) {
