@@ -2,6 +2,7 @@
 // "Document Settings" and the canvas background's settings the doc settings dialog.
 #include "trevix/core/vxTvx.h"
 #include "trevix/dialogs/ui/vxATagDlg.h"
+#include "trevix/dialogs/ui/vxDkestEditor.h"
 #include "trevix/dialogs/ui/vxFocSettingsDlg.h"
 #include "trevix/dialogs/ui/vxTfocRowsView.h"
 #include "trevix/model/vxDocWindows.h"
@@ -29,6 +30,7 @@ void openDocSettingsOfWindow(TvxView& window) {
 bool installDialogEntries() {
     TvxView::commandTable()[windowCmd::allDocs] = openDocList;
     TvxView::commandTable()[windowCmd::docSettings] = openDocSettingsOfWindow;
+    installDkestEditor();
     docLaunchers().resourceDialog = [](Tfocus& doc) { showDocResource(doc); };
     TfocViewCtl::docSettingsOpener = [](Tfocus& doc, QWidget* over) {
         showDocSettings(doc, TfocSettingsDlg::pageSize, over);
