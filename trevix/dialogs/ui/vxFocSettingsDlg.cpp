@@ -423,7 +423,7 @@ void TfocSettingsDlg::minSizeEdited() {
 namespace {
 
 // The doc's length pair, selected; nullptr when it has none.
-TcartCs* docLengthPair(Tfocus& doc) {
+TcartCs* focSettingsLengthPair(Tfocus& doc) {
     auto* cs = dynamic_cast<TcartCs*>(doc.coordSystem.get());
     if (!cs || !cs->hasPair(TcartCs::typeLength)) return nullptr;
     if (cs->commonType() != TcartCs::typeLength || !cs->isSelected())
@@ -431,10 +431,10 @@ TcartCs* docLengthPair(Tfocus& doc) {
     return cs;
 }
 
-QString coordText(long double v, int digits) { return QString::number(double(v), 'f', std::clamp(digits, 0, 9)); }
+QString focSettingsCoordText(long double v, int digits) { return QString::number(double(v), 'f', std::clamp(digits, 0, 9)); }
 
 // A typed number; false for text that is none.
-bool coordValue(const QLineEdit* field, long double& v) {
+bool focSettingsCoordValue(const QLineEdit* field, long double& v) {
     bool ok = false;
     const double d = field->text().trimmed().replace(',', '.').toDouble(&ok);
     if (!ok || !std::isfinite(d)) return false;
@@ -450,7 +450,7 @@ void TfocSettingsDlg::fillCoordinates() {
     const double perMetre = TvxSysBase::unitsPerMm * 1000;
     const double edges[] = {page.left, page.top, page.right, page.bottom};
     for (int i = 0; i < 4; ++i) printCoordFields[i]->setText(QString::number(edges[i] / perMetre, 'f', 3));
-    const bool has = docLengthPair(*doc_) != nullptr;
+    const bool has = focSettingsLengthPair(*doc_) != nullptr;
     {
         QSignalBlocker block(userCoordsBox);
         userCoordsBox->setChecked(has);
@@ -460,7 +460,7 @@ void TfocSettingsDlg::fillCoordinates() {
 }
 
 void TfocSettingsDlg::fillUserCoords(bool keepPerCm) {
-    TcartCs* cs = doc_ ? docLengthPair(*doc_) : nullptr;
+    TcartCs* cs = doc_ ? focSettingsLengthPair(*doc_) : nullptr;
     if (!cs) return;
     fillingCoords_ = true;
     if (digitsBox->count() == 0) {
@@ -478,11 +478,11 @@ void TfocSettingsDlg::fillUserCoords(bool keepPerCm) {
     long double left = 0, top = 0, right = 0, bottom = 0;
     cs->valueAt({page.left, page.top}, true, left, top);
     cs->valueAt({page.right, page.bottom}, true, right, bottom);
-    userLeftField->setText(coordText(left, digits));
-    userTopField->setText(coordText(top, digits));
-    userRightField->setText(coordText(right, digits));
-    userBottomField->setText(coordText(bottom, digits));
-    if (!keepPerCm) perCmField->setText(coordText(cs->lengthInValues(TvxSysBase::unitsPerMm * 10, true), 6));
+    userLeftField->setText(focSettingsCoordText(left, digits));
+    userTopField->setText(focSettingsCoordText(top, digits));
+    userRightField->setText(focSettingsCoordText(right, digits));
+    userBottomField->setText(focSettingsCoordText(bottom, digits));
+    if (!keepPerCm) perCmField->setText(focSettingsCoordText(cs->lengthInValues(TvxSysBase::unitsPerMm * 10, true), 6));
     fillingCoords_ = false;
 }
 
@@ -496,17 +496,17 @@ void TfocSettingsDlg::userCoordsToggled(bool on) {
         cs->removePair(TcartCs::typeLength);
         if (cs->axisCount() == 0) doc_->coordSystem.reset();
     }
-    const bool shown = on && docLengthPair(*doc_);
+    const bool shown = on && focSettingsLengthPair(*doc_);
     userCoordsPanel->setVisible(shown);
     if (shown) fillUserCoords(false);
     changed(*doc_);
 }
 
 void TfocSettingsDlg::userCoordsEdited(QLineEdit* field) {
-    TcartCs* cs = (doc_ && !fillingCoords_) ? docLengthPair(*doc_) : nullptr;
+    TcartCs* cs = (doc_ && !fillingCoords_) ? focSettingsLengthPair(*doc_) : nullptr;
     if (!cs) return;
     long double left = 0, top = 0, perCm = 0;
-    if (!coordValue(userLeftField, left) || !coordValue(userTopField, top) || !coordValue(perCmField, perCm) ||
+    if (!focSettingsCoordValue(userLeftField, left) || !focSettingsCoordValue(userTopField, top) || !focSettingsCoordValue(perCmField, perCm) ||
         perCm == 0)
         return;
     const TvxValueFormat& unit = *cs->xAxis()->format;
@@ -517,7 +517,7 @@ void TfocSettingsDlg::userCoordsEdited(QLineEdit* field) {
 }
 
 void TfocSettingsDlg::userCoordsFormatChosen() {
-    TcartCs* cs = (doc_ && !fillingCoords_) ? docLengthPair(*doc_) : nullptr;
+    TcartCs* cs = (doc_ && !fillingCoords_) ? focSettingsLengthPair(*doc_) : nullptr;
     if (!cs || unitBox->currentIndex() < 0 || digitsBox->currentIndex() < 0) return;
     cs->setLengthUnit(TcartCs::typeLength, unitBox->currentText().toStdString(),
                       static_cast<int16_t>(digitsBox->currentIndex()));
