@@ -84,6 +84,9 @@ public:
     static std::function<bool(const std::string& path, const std::function<void(Tfocus&)>& change)> changeDoc;
     // Whether the doc file of a library path exists.
     static std::function<bool(const std::string& path)> docFileExists;
+    // Puts items linking to the docs (id, label) on the object clipboard: one linking item for one
+    // doc, else an item of layout 0 holding one linking item per doc.
+    static std::function<void(const std::vector<std::pair<std::string, std::u16string>>& docs)> copyLinkItems;
     // Opens an N-line file in the N-line dialog.
     static std::function<void(const std::string& path)> openNLine;
     // The N-line file chooser in the N-line folder; empty when cancelled.
@@ -126,6 +129,7 @@ public:
     QPushButton* selUnSelBtn = nullptr;
     QPushButton* selDomainBtn = nullptr;
     QPushButton* addNLineBtn = nullptr;
+    QPushButton* selCopyBtn = nullptr;
     QPushButton* crSelNLineBtn = nullptr;
     QGroupBox* domainGrpBox = nullptr;
     QPushButton* dnChangeBtn = nullptr;
@@ -163,6 +167,8 @@ public:
     void addFromNLine();
     // The doc ids of the shown view, in view order.
     std::vector<std::string> viewIds();
+    // The same with the docs' labels.
+    std::vector<std::pair<std::string, std::u16string>> viewRows();
     void deleteHelp();
     void restoreHelp();
 

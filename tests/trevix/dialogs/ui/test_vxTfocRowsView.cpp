@@ -4,6 +4,12 @@
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/core/vxClipboard.h"
+#include "trevix/model/vxModelInit.h"
+#include "trevix/model/vx2obj.h"
+#include "trevix/model/vxObjParts.h"
+#include "trevix/shapes/vxShapesInit.h"
+#include "trevix/text/vxTextInit.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,6 +21,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <set>
 
 namespace trevix {
@@ -335,6 +342,39 @@ TEST_F(DocListTest, nLinesFromTheSelectionAndBack) {
     TfocRowsView::openNLine = savedOpen;
     TfocRowsView::chooseNLineFile = savedChoose;
     TfocRowsView::remembered() = {};
+}
+
+// "Copy Item" (C) puts one item linking to the highlighted doc on the clipboard; "Copy items"
+// one item holding a linking item per selected doc.
+TEST_F(DocListTest, copiedItemsLinkToTheirDocs) {
+    installModel();
+    installShapes();
+    installText();
+    // The doc ids the copied objects link to, in clipboard order.
+    auto clipboardIds = [] {
+        std::vector<std::string> ids;
+        TclipContainer& objects = vx->clipboard->objects();
+        for (int32_t i = 0; i < objects.objectCount(); ++i)
+            if (auto* obj = dynamic_cast<T2obj*>(objects.objectAt(i)))
+                if (auto* link = dynamic_cast<TlinkPart*>(obj->link())) ids.push_back(link->targetDocId());
+        return ids;
+    };
+    const std::string first = view->page()[0]->id;
+    key(Qt::Key_C);
+    EXPECT_EQ(vx->clipboard->content(), 3);
+    EXPECT_EQ(clipboardIds(), std::vector<std::string>{first});
+
+    key(Qt::Key_S);
+    key(Qt::Key_Down);
+    const std::string second = view->page()[1]->id;
+    key(Qt::Key_S);
+    view->chooseView(view->cursorModeCBox->findText("Selection"));
+    QTest::mouseClick(view->selCopyBtn, Qt::LeftButton);
+    EXPECT_EQ(vx->clipboard->content(), 3);
+    std::vector<std::string> both = clipboardIds();
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(both, (std::vector<std::string>{second, first}));  // the ids sort "...298", "...299"
+    EXPECT_GE(vx->clipboard->objects().objectCount(), 3);  // the holding item and its two
 }
 
 TEST_F(DocListTest, deletingARowWhoseDocIsGoneRefillsAtItsNeighbour) {
