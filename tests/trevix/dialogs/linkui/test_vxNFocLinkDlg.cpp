@@ -10,6 +10,9 @@
 
 #include "trevix/core/vxTvx.h"
 #include "trevix/dialogs/linkui/vxNFocLinkDlg.h"
+#include <QScrollArea>
+#include "trevix/dialogs/vxTags.h"
+#include "trevix/dialogs/ui/vxAuthorTagCtrl.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/shapes/vxShapesInit.h"
 #include "trevix/text/vxFocLink.h"
@@ -116,6 +119,56 @@ TEST_F(LinkDialog, ASpecialDocBecomesAGateWithItsText) {
     EXPECT_TRUE(link.isGate());
     EXPECT_TRUE(link.targetFileExists());
     EXPECT_EQ(unicodeCharsToWide(link.outside()), u"/srv/plans/site.pdf");
+}
+
+// The Content Reference tab: a special doc's link edits its own reference, which survives the
+// dialog and keeps the link even without a special text; a standard link shows its doc's
+// reference read-only, hidden until "is stored in Linked Doc" is clicked.
+TEST_F(LinkDialog, TheContentReferenceTabShowsOwnOrLinkedTags) {
+    TnFocLink special(nullptr);
+    auto tags = std::make_unique<TvxTags>(tagKindFirstExternal);
+    tags->findOrAdd(1, 0, TvxTag::typeText).setText(u"Smith");
+    special.setTags(std::move(tags));
+    {
+        TnFocLinkDlg dlg;
+        dlg.setLink(&special);
+        dlg.show();
+        ASSERT_NE(dlg.authorCtrl(), nullptr);
+        EXPECT_FALSE(dlg.authorCtrl()->readOnly);
+        EXPECT_FALSE(dlg.authorTopBtn->isVisibleTo(&dlg));
+        ASSERT_NE(dlg.authorCtrl()->target(), nullptr);
+        EXPECT_NE(static_cast<const TtagsPart*>(dlg.authorCtrl()->target()), special.tags());  // a copy
+        dlg.done(0);
+    }
+    EXPECT_EQ(special.kind(), 6);  // no special text, but a reference
+    auto* kept = dynamic_cast<const TvxTags*>(special.tags());
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(kept->find(1, 0), nullptr);
+    EXPECT_EQ(kept->find(1, 0)->text, u"Smith");
+
+    auto doc = std::make_unique<Tfocus>();
+    doc->id = freshId;
+    doc->initNew(nullptr, {});
+    auto docTags = std::make_unique<TvxTags>(tagKindDocument);
+    docTags->findOrAdd(1, 0, TvxTag::typeText).setText(u"Paris");
+    doc->docTags = std::move(docTags);
+    doc->materializeFile();
+    doc->save();
+    library().adoptDoc(std::move(doc));
+    TnFocLink standard(nullptr);
+    standard.setDocTarget(freshId, true);
+    TnFocLinkDlg dlg;
+    dlg.setLink(&standard);
+    dlg.show();
+    dlg.pageBook->setCurrentIndex(2);
+    ASSERT_NE(dlg.authorCtrl(), nullptr);
+    EXPECT_TRUE(dlg.authorCtrl()->readOnly);
+    ASSERT_NE(dlg.authorCtrl()->target()->find(1, 0), nullptr);
+    EXPECT_EQ(dlg.authorCtrl()->target()->find(1, 0)->text, u"Paris");
+    EXPECT_FALSE(dlg.authorBox->isVisible());
+    QTest::mouseClick(dlg.authorTopBtn, Qt::LeftButton);
+    EXPECT_TRUE(dlg.authorBox->isVisible());
+    dlg.done(0);
 }
 
 }  // namespace trevix::testing
