@@ -321,6 +321,7 @@ void TNLineDlg::keyReleaseEvent(QKeyEvent* event) {
 
 void TNLineDlg::showEvent(QShowEvent* event) {
     TvxDlg::showEvent(event);
+    closed_ = false;
     startTimer.start();
 }
 
@@ -340,10 +341,21 @@ void TNLineDlg::layoutButtons() {
     (void)h;
 }
 
-void TNLineDlg::closeEvent(QCloseEvent* event) {
+void TNLineDlg::finishClosing() {
+    if (closed_) return;
+    closed_ = true;
     linkIndex = part()->currentIndex();
     lv->closeFile();
+}
+
+void TNLineDlg::closeEvent(QCloseEvent* event) {
+    finishClosing();
     TvxDlg::closeEvent(event);
+}
+
+void TNLineDlg::done(int result) {
+    finishClosing();
+    TvxDlg::done(result);
 }
 
 }  // namespace trevix

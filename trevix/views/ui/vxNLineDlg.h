@@ -90,13 +90,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Every way of closing (also Escape) takes the position and saves a modified line.
+    void done(int result) override;
 
 private:
     void currentChanged();
+    void finishClosing();
     void layoutButtons();
     std::unique_ptr<TNLinks> docsToInsert(bool viewedOnly);
     QFrame* panel_ = nullptr;
     bool keyPressed_ = false;
+    bool closed_ = false;
 };
 
 }  // namespace trevix

@@ -10,6 +10,7 @@
 #include "trevix/core/coreTestSupport.h"
 #include "trevix/core/vxNLine.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxFiles.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/views/ui/vxNLineDlg.h"
 #include "trevix/views/ui/vxNLineLv.h"
@@ -107,6 +108,31 @@ TEST_F(TnLineDlgTest, NextWrapsAndPreviousOnTheFirstClearsTheMark) {
     dlg->openByName("main.nl");
     EXPECT_FALSE(dlg->goToLink(0, false));
     EXPECT_EQ(dlg->nLineName, "main.nl");
+}
+
+// However the dialog closes, a modified line is saved and the position taken from the list.
+TEST_F(TnLineDlgTest, ClosingSavesTheModifiedLine) {
+    writeLine("main.nl", {dlgId('A')});
+    for (bool byReject : {true, false}) {
+        SCOPED_TRACE(byReject);
+        auto dlg = openDlg("main.nl", 0);
+        dlg->show();
+        TNLineDlg::services().askName = [](QWidget*, const std::string&, std::string& name) {
+            name = "inner";
+            return true;
+        };
+        dlg->part()->insertSubLine(true);
+        dlg->part()->setCurrent(1);
+        if (byReject)
+            dlg->reject();
+        else
+            dlg->close();
+        EXPECT_EQ(dlg->linkIndex, 1);
+        std::string text;
+        ASSERT_TRUE(readFileText(vx->nLinesDir() + "main.nl", text));
+        EXPECT_NE(text.find("::sub:inner"), std::string::npos);
+        writeLine("main.nl", {dlgId('A')});
+    }
 }
 
 TEST_F(TnLineDlgTest, RootCyclesThroughTheRecentDocs) {
