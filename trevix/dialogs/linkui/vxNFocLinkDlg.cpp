@@ -7,6 +7,7 @@
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxWaList.h"
 #include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxDim.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/text/vxFocLink.h"
 
@@ -89,6 +90,14 @@ TnFocLinkDlg::TnFocLinkDlg(QWidget* parent) : TvxDlg(parent) {
                        static_cast<QWidget*>(delLinkBtn), static_cast<QWidget*>(gateSurveyBtn)})
         typeRow->addWidget(w);
     linkRows->addWidget(typeGrpBox);
+    denyPanel = new QWidget(linkTab);
+    auto* denyRows = new QVBoxLayout(denyPanel);
+    denyLabel1 = new QLabel(denyPanel);
+    denyLabel2 = new QLabel(denyPanel);
+    denyRows->addWidget(denyLabel1);
+    denyRows->addWidget(denyLabel2);
+    denyPanel->hide();
+    linkRows->addWidget(denyPanel);
     widGrpBox = new QGroupBox(linkTab);
     auto* widRow = new QHBoxLayout(widGrpBox);
     nFocWidEdit = new QLineEdit(widGrpBox);
@@ -210,8 +219,25 @@ QString TnFocLinkDlg::targetStateCaption() const {
     return qOf(kindName()) + " " + state;
 }
 
+int32_t TnFocLinkDlg::linkDenial() const {
+    auto* host = link_ ? dynamic_cast<Tdim*>(link_->owner()) : nullptr;
+    return host ? host->linkRefusal() : 0;
+}
+
 void TnFocLinkDlg::fillLinkTab() {
     if (!link_) return;
+    if (const int32_t denial = linkDenial(); denial != 0) {
+        denyPanel->show();
+        denyLabel1->setText("The creation of a Link is not allowed.");
+        denyLabel2->setText(denial == 3   ? "Reason: text style (color, underline, italics, boldness) not uniform."
+                            : denial == 4 ? "Reason: text contains embedded Link. "
+                                          : "");
+        typeGrpBox->hide();
+        widGrpBox->hide();
+        specialGrpBox->hide();
+        return;
+    }
+    denyPanel->hide();
     filling_ = true;
     if (link_->kind() == 0) link_->setKind(6);
     const uint8_t kind = link_->kind() & ~1u;
@@ -285,6 +311,13 @@ void TnFocLinkDlg::specialChanged() {
 
 void TnFocLinkDlg::fillKeywordsTab() {
     if (!link_) return;
+    if (linkDenial() != 0) {
+        kwTopBtn->hide();
+        kwEdit->clear();
+        kwEdit->setReadOnly(true);
+        kwEdit->hide();
+        return;
+    }
     const uint8_t kind = link_->kind();
     kwEdit->clear();
     if (kind >= 2 && kind <= 5) {
@@ -325,6 +358,14 @@ void TnFocLinkDlg::fillReferenceTab() {
             if (auto* t = dynamic_cast<const TvxTags*>(doc.docTags.get())) docTags_ = t->clone();
         });
     TvxTags* shown = nullptr;
+    if (linkDenial() != 0) {
+        authorTopBtn->hide();
+        authorBox->hide();
+        docTags_ = std::make_unique<TvxTags>();
+        authorCtrl_ = std::make_unique<TauthorTagCtrl>(authorBox, docTags_.get());
+        authorCtrl_->readOnly = true;
+        return;
+    }
     if (kind >= 2 && kind <= 5) {
         authorTopBtn->show();
         if (hasTagEntries(docTags_.get())) {
@@ -397,7 +438,8 @@ void TnFocLinkDlg::deleteLink() {
 }
 
 void TnFocLinkDlg::applyLink() {
-    if (!link_) return;
+    // A denied link was never offered for editing: it stays as it is.
+    if (!link_ || linkDenial() != 0) return;
     const std::string id = nFocWidEdit->text().toStdString();
     const bool changed = id != initialId_;
     const bool ownWords = ownKeywords_ && ownKeywords_->count() > 0;

@@ -57,6 +57,12 @@ public:
     QPushButton* kwTopBtn = nullptr;
     QPlainTextEdit* kwEdit = nullptr;
     QPushButton* authorTopBtn = nullptr;
+    QWidget* denyPanel = nullptr;
+    QLabel* denyLabel1 = nullptr;
+    QLabel* denyLabel2 = nullptr;
+    // Why no link may be made here: 0 allowed (always for a text run's link), else the host
+    // object's reason (3 mixed text styles, 4 an embedded link in the text).
+    int32_t linkDenial() const;
     QScrollArea* authorBox = nullptr;
     // The reference editor of the Content Reference tab; nullptr before the tab is filled.
     TauthorTagCtrl* authorCtrl() const { return authorCtrl_.get(); }

@@ -4,7 +4,9 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -169,6 +171,39 @@ TEST_F(LinkDialog, TheContentReferenceTabShowsOwnOrLinkedTags) {
     QTest::mouseClick(dlg.authorTopBtn, Qt::LeftButton);
     EXPECT_TRUE(dlg.authorBox->isVisible());
     dlg.done(0);
+}
+
+// A host object that refuses links shows the deny panel with its reason instead of any input,
+// and closing leaves its link untouched.
+TEST_F(LinkDialog, ADeniedLinkShowsTheReasonAndNoInput) {
+    struct TrefusingHost : public TtestItem {
+        int32_t reason = 3;
+        int32_t linkRefusal() override { return reason; }
+    };
+    const struct {
+        int32_t reason;
+        const char* text;
+    } cases[] = {{3, "Reason: text style (color, underline, italics, boldness) not uniform."},
+                 {4, "Reason: text contains embedded Link. "},
+                 {2, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        TrefusingHost host;
+        host.reason = c.reason;
+        TnFocLink link(&host);
+        TnFocLinkDlg dlg;
+        dlg.setLink(&link);
+        EXPECT_TRUE(dlg.denyPanel->isVisibleTo(&dlg));
+        EXPECT_EQ(dlg.denyLabel1->text(), "The creation of a Link is not allowed.");
+        EXPECT_EQ(dlg.denyLabel2->text(), c.text);
+        EXPECT_FALSE(dlg.typeGrpBox->isVisibleTo(&dlg));
+        EXPECT_FALSE(dlg.widGrpBox->isVisibleTo(&dlg));
+        EXPECT_FALSE(dlg.specialGrpBox->isVisibleTo(&dlg));
+        EXPECT_FALSE(dlg.kwEdit->isVisibleTo(&dlg));
+        EXPECT_FALSE(dlg.authorBox->isVisibleTo(&dlg));
+        dlg.done(0);
+        EXPECT_EQ(link.kind(), 0);
+    }
 }
 
 }  // namespace trevix::testing
