@@ -113,6 +113,8 @@ public:
     bool anyMissing();
     void resolveAll();
     void refreshAll();
+    // Clones of the links become the object clipboard's content (N-line links).
+    void copyToClipboard() const;
 
     bool owns;
     TObject* owner = nullptr;

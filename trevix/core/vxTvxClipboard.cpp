@@ -8,6 +8,7 @@
 #include "trevix/core/vxCfgFile.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxDesktopClipboard.h"
+#include "trevix/core/vxNLine.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysUtils.h"
@@ -106,6 +107,17 @@ void Tvx::clipboardTakeColorList(std::unique_ptr<TvxColorList> copy) {
 
 void Tvx::clipboardTakeTexLinks(const TvxTexLinks& links) {
     takeTextContent(clipboard.get(), 11, [&links](TvxCB& cb) { cb.texLinks = links.cloneLinks(); });
+}
+
+void TNLinks::copyToClipboard() const {
+    TvxCB* cb = vx ? vx->clipboard.get() : nullptr;
+    if (!cb) return;
+    auto copy = TNLinks::createOwning();
+    copyTo(*copy);
+    cb->beginPut();
+    cb->nLinks = std::move(copy);
+    cb->kind = 12;
+    cb->endPut();
 }
 
 }  // namespace trevix

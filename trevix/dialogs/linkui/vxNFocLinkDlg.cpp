@@ -1,9 +1,13 @@
 #include "trevix/dialogs/linkui/vxNFocLinkDlg.h"
 
+#include "trevix/dialogs/ui/vxAuthorTagCtrl.h"
+#include "trevix/dialogs/vxTags.h"
+
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxWaList.h"
 #include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxDim.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/text/vxFocLink.h"
 
@@ -21,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace trevix {
@@ -85,6 +90,14 @@ TnFocLinkDlg::TnFocLinkDlg(QWidget* parent) : TvxDlg(parent) {
                        static_cast<QWidget*>(delLinkBtn), static_cast<QWidget*>(gateSurveyBtn)})
         typeRow->addWidget(w);
     linkRows->addWidget(typeGrpBox);
+    denyPanel = new QWidget(linkTab);
+    auto* denyRows = new QVBoxLayout(denyPanel);
+    denyLabel1 = new QLabel(denyPanel);
+    denyLabel2 = new QLabel(denyPanel);
+    denyRows->addWidget(denyLabel1);
+    denyRows->addWidget(denyLabel2);
+    denyPanel->hide();
+    linkRows->addWidget(denyPanel);
     widGrpBox = new QGroupBox(linkTab);
     auto* widRow = new QHBoxLayout(widGrpBox);
     nFocWidEdit = new QLineEdit(widGrpBox);
@@ -112,6 +125,21 @@ TnFocLinkDlg::TnFocLinkDlg(QWidget* parent) : TvxDlg(parent) {
     kwRows->addWidget(kwTopBtn);
     kwRows->addWidget(kwEdit);
     pageBook->addTab(kwTab, "Keywords");
+
+    auto* authorTab = new QWidget();
+    auto* authorRows = new QVBoxLayout(authorTab);
+    authorTopBtn = new QPushButton("is stored in Linked Doc", authorTab);
+    authorBox = new QScrollArea(authorTab);
+    authorRows->addWidget(authorTopBtn);
+    authorRows->addWidget(authorBox);
+    pageBook->addTab(authorTab, "Content Reference");
+    connect(pageBook, &QTabWidget::currentChanged, this, [this](int i) {
+        if (i == 2 && authorCtrl_) authorCtrl_->build();
+    });
+    connect(authorTopBtn, &QPushButton::clicked, this, [this] {
+        ++authorClicks_;
+        fillReferenceTab();
+    });
 
     closeBtn = new QPushButton("Close", this);
     rows->addWidget(closeBtn, 0, Qt::AlignLeft);
@@ -164,8 +192,11 @@ void TnFocLinkDlg::setLink(TnFocLink* link) {
         ownKeywords_ = std::make_unique<TwaList>();
         for (int32_t i = 0; i < link->words()->count(); ++i) ownKeywords_->add(link->words()->getText(i));
     }
+    authorClicks_ = 0;
+    if (auto* tags = dynamic_cast<const TvxTags*>(link->tags())) ownTags_ = tags->clone();
     fillLinkTab();
     fillKeywordsTab();
+    fillReferenceTab();
 }
 
 uint8_t TnFocLinkDlg::comboKind() const { return linkKindOfEntry[std::max(0, linkTypeCBox->currentIndex())]; }
@@ -188,8 +219,25 @@ QString TnFocLinkDlg::targetStateCaption() const {
     return qOf(kindName()) + " " + state;
 }
 
+int32_t TnFocLinkDlg::linkDenial() const {
+    auto* host = link_ ? dynamic_cast<Tdim*>(link_->owner()) : nullptr;
+    return host ? host->linkRefusal() : 0;
+}
+
 void TnFocLinkDlg::fillLinkTab() {
     if (!link_) return;
+    if (const int32_t denial = linkDenial(); denial != 0) {
+        denyPanel->show();
+        denyLabel1->setText("The creation of a Link is not allowed.");
+        denyLabel2->setText(denial == 3   ? "Reason: text style (color, underline, italics, boldness) not uniform."
+                            : denial == 4 ? "Reason: text contains embedded Link. "
+                                          : "");
+        typeGrpBox->hide();
+        widGrpBox->hide();
+        specialGrpBox->hide();
+        return;
+    }
+    denyPanel->hide();
     filling_ = true;
     if (link_->kind() == 0) link_->setKind(6);
     const uint8_t kind = link_->kind() & ~1u;
@@ -263,6 +311,13 @@ void TnFocLinkDlg::specialChanged() {
 
 void TnFocLinkDlg::fillKeywordsTab() {
     if (!link_) return;
+    if (linkDenial() != 0) {
+        kwTopBtn->hide();
+        kwEdit->clear();
+        kwEdit->setReadOnly(true);
+        kwEdit->hide();
+        return;
+    }
     const uint8_t kind = link_->kind();
     kwEdit->clear();
     if (kind >= 2 && kind <= 5) {
@@ -291,6 +346,54 @@ void TnFocLinkDlg::fillKeywordsTab() {
     kwEdit->show();
 }
 
+void TnFocLinkDlg::fillReferenceTab() {
+    if (!link_) return;
+    storeTags();
+    authorCtrl_.reset();
+    const uint8_t kind = link_->kind();
+    const std::string id = nFocWidEdit->text().toStdString();
+    docTags_.reset();
+    if (isValidDocId(id))
+        withDoc(id, [this](Tfocus& doc) {
+            if (auto* t = dynamic_cast<const TvxTags*>(doc.docTags.get())) docTags_ = t->clone();
+        });
+    TvxTags* shown = nullptr;
+    if (linkDenial() != 0) {
+        authorTopBtn->hide();
+        authorBox->hide();
+        docTags_ = std::make_unique<TvxTags>();
+        authorCtrl_ = std::make_unique<TauthorTagCtrl>(authorBox, docTags_.get());
+        authorCtrl_->readOnly = true;
+        return;
+    }
+    if (kind >= 2 && kind <= 5) {
+        authorTopBtn->show();
+        if (hasTagEntries(docTags_.get())) {
+            shown = docTags_.get();
+        } else if (link_->isGate()) {
+            if (!ownTags_) ownTags_ = std::make_unique<TvxTags>();
+            shown = ownTags_.get();
+        } else {
+            docTags_ = std::make_unique<TvxTags>();
+            shown = docTags_.get();
+        }
+        authorCtrl_ = std::make_unique<TauthorTagCtrl>(authorBox, shown);
+        authorCtrl_->readOnly = true;
+        authorBox->setVisible(authorClicks_ % 2 == 1);
+    } else {
+        authorTopBtn->hide();
+        if (!ownTags_) ownTags_ = hasTagEntries(docTags_.get()) ? docTags_->clone() : std::make_unique<TvxTags>();
+        authorCtrl_ = std::make_unique<TauthorTagCtrl>(authorBox, ownTags_.get());
+        authorCtrl_->externalKinds = true;
+        authorBox->show();
+    }
+    if (pageBook->currentIndex() == 2) authorCtrl_->build();
+}
+
+void TnFocLinkDlg::storeTags() {
+    if (authorCtrl_ && !authorCtrl_->readOnly) authorCtrl_->store();
+}
+
 void TnFocLinkDlg::storeKeywords() {
     if (!ownKeywords_ || kwEdit->isReadOnly() || !kwEdit->document()->isModified()) return;
     ownKeywords_->clear();
@@ -309,12 +412,14 @@ void TnFocLinkDlg::kindChosen(int index) {
         specialRemembered_ = true;
     }
     storeKeywords();
+    storeTags();
     link_->clear();
     link_->setKind(kind);
     if (kind == 4) link_->setTargetIdOnly(newUniqueId());
     if (kind == 4 || kind == 6) link_->setOutside(rememberedSpecial_);
     fillLinkTab();
     fillKeywordsTab();
+    fillReferenceTab();
 }
 
 void TnFocLinkDlg::deleteLink() {
@@ -324,17 +429,22 @@ void TnFocLinkDlg::deleteLink() {
         specialRemembered_ = true;
     }
     storeKeywords();
+    storeTags();
     link_->clear();
     link_->setKind(comboKind());
     fillLinkTab();
     fillKeywordsTab();
+    fillReferenceTab();
 }
 
 void TnFocLinkDlg::applyLink() {
-    if (!link_) return;
+    // A denied link was never offered for editing: it stays as it is.
+    if (!link_ || linkDenial() != 0) return;
     const std::string id = nFocWidEdit->text().toStdString();
     const bool changed = id != initialId_;
     const bool ownWords = ownKeywords_ && ownKeywords_->count() > 0;
+    storeTags();
+    const bool ownTagsAny = hasTagEntries(ownTags_.get());
     const TUnicodeCharArray special = wideToUnicodeChars(specialText());
     switch (link_->kind() & ~1u) {
         case 2:
@@ -347,17 +457,24 @@ void TnFocLinkDlg::applyLink() {
             return;
         case 4: {
             const bool exists = isValidDocId(id) && docFileThere(id);
-            if (!isValidDocId(id) || !(exists || !special.empty() || ownWords || !changed)) {
+            if (!isValidDocId(id) || !(exists || !special.empty() || ownWords || ownTagsAny || !changed)) {
                 link_->clear();
                 return;
             }
             const bool show = showGateChkBox->isChecked();
             link_->setGateTarget(id, special, !exists && changed);
-            if (changed && ownWords && !exists)
-                withDoc(link_->targetId(), [this](Tfocus& doc) {
-                    if (doc.keywords.count() > 0) return;
-                    for (int32_t i = 0; i < ownKeywords_->count(); ++i) doc.keywords.add(ownKeywords_->getText(i));
-                    doc.save();
+            if (changed && (ownWords || ownTagsAny) && !exists)
+                withDoc(link_->targetId(), [this, ownWords, ownTagsAny](Tfocus& doc) {
+                    bool took = false;
+                    if (ownWords && doc.keywords.count() == 0) {
+                        for (int32_t i = 0; i < ownKeywords_->count(); ++i) doc.keywords.add(ownKeywords_->getText(i));
+                        took = true;
+                    }
+                    if (ownTagsAny && !hasTagEntries(dynamic_cast<const TvxTags*>(doc.docTags.get()))) {
+                        doc.docTags = ownTags_->clone();
+                        took = true;
+                    }
+                    if (took) doc.save();
                 });
             link_->setOpensSpecial(show);
             link_->resolve();
@@ -365,13 +482,15 @@ void TnFocLinkDlg::applyLink() {
         }
         default:
             storeKeywords();
-            if (!special.empty() || (ownKeywords_ && ownKeywords_->count() > 0)) {
+            storeTags();
+            if (!special.empty() || (ownKeywords_ && ownKeywords_->count() > 0) || ownTagsAny) {
                 link_->setObjPathTarget(special);
                 if (ownKeywords_ && ownKeywords_->count() > 0) {
                     TwaList& words = link_->ensureWords();
                     words.clear();
                     for (int32_t i = 0; i < ownKeywords_->count(); ++i) words.add(ownKeywords_->getText(i));
                 }
+                if (ownTagsAny) link_->setTags(ownTags_->clone());
             } else {
                 link_->clear();
             }
@@ -384,6 +503,9 @@ void TnFocLinkDlg::done(int result) {
         hide();
         applyLink();
         ownKeywords_.reset();
+        authorCtrl_.reset();
+        ownTags_.reset();
+        docTags_.reset();
     }
     TvxDlg::done(result);
 }

@@ -15,12 +15,15 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 
 namespace trevix {
 
 class TnFocLink;
 class TwaList;
+class TauthorTagCtrl;
+class TvxTags;
 
 // 36 hexadecimal digits.
 bool isValidDocId(const std::string& id);
@@ -53,6 +56,16 @@ public:
     QPushButton* findSpecialDocBtn = nullptr;
     QPushButton* kwTopBtn = nullptr;
     QPlainTextEdit* kwEdit = nullptr;
+    QPushButton* authorTopBtn = nullptr;
+    QWidget* denyPanel = nullptr;
+    QLabel* denyLabel1 = nullptr;
+    QLabel* denyLabel2 = nullptr;
+    // Why no link may be made here: 0 allowed (always for a text run's link), else the host
+    // object's reason (3 mixed text styles, 4 an embedded link in the text).
+    int32_t linkDenial() const;
+    QScrollArea* authorBox = nullptr;
+    // The reference editor of the Content Reference tab; nullptr before the tab is filled.
+    TauthorTagCtrl* authorCtrl() const { return authorCtrl_.get(); }
     QPushButton* closeBtn = nullptr;
 
     // Every way of closing applies the settings to the link once.
@@ -65,6 +78,8 @@ private:
     void kindChosen(int index);
     void deleteLink();
     void storeKeywords();
+    void fillReferenceTab();
+    void storeTags();
     void applyLink();
     void specialChanged();
     uint8_t comboKind() const;
@@ -72,6 +87,10 @@ private:
     std::u16string kindName() const;
 
     TnFocLink* link_ = nullptr;
+    std::unique_ptr<TauthorTagCtrl> authorCtrl_;
+    std::unique_ptr<TvxTags> ownTags_;  // the link's own reference, edited here
+    std::unique_ptr<TvxTags> docTags_;  // a copy of the linked doc's reference
+    int authorClicks_ = 0;
     std::string initialId_;
     TUnicodeCharArray rememberedSpecial_;
     bool specialRemembered_ = false;

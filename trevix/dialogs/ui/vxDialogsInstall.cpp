@@ -1,9 +1,12 @@
 // The dialogs' entries into the doc window: its "All Docs" opens the doc library list, its
 // "Document Settings" and the canvas background's settings the doc settings dialog.
 #include "trevix/core/vxTvx.h"
+#include "trevix/dialogs/ui/vxATagDlg.h"
+#include "trevix/dialogs/ui/vxDkestEditor.h"
 #include "trevix/dialogs/ui/vxFocSettingsDlg.h"
 #include "trevix/dialogs/ui/vxTfocRowsView.h"
 #include "trevix/model/vxDocWindows.h"
+#include "trevix/model/vxFocus.h"
 #include "trevix/views/ui/vxFocView.h"
 #include "trevix/views/ui/vxView.h"
 #include "trevix/views/vxWindowMenus.h"
@@ -14,7 +17,8 @@ namespace {
 
 void openDocList(TvxView& window) {
     if (!vx || !vx->docsIndex) return;
-    const std::string path = showDocList(*vx->docsIndex, TfocRowsView::modeDomain, -1, &window);
+    const TfocRowsView::Tremembered& last = TfocRowsView::remembered();
+    const std::string path = showDocList(*vx->docsIndex, last.mode, last.domain, &window);
     if (path.empty()) return;
     if (TfocWindows* windows = focWindows()) windows->showDoc(path, window, true);
 }
@@ -26,6 +30,8 @@ void openDocSettingsOfWindow(TvxView& window) {
 bool installDialogEntries() {
     TvxView::commandTable()[windowCmd::allDocs] = openDocList;
     TvxView::commandTable()[windowCmd::docSettings] = openDocSettingsOfWindow;
+    installDkestEditor();
+    docLaunchers().resourceDialog = [](Tfocus& doc) { showDocResource(doc); };
     TfocViewCtl::docSettingsOpener = [](Tfocus& doc, QWidget* over) {
         showDocSettings(doc, TfocSettingsDlg::pageSize, over);
     };

@@ -9,14 +9,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLocale>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
+#include "trevix/core/vxCartCs.h"
+#include "trevix/core/vxAxis.h"
 #include "trevix/core/vxViewCfg.h"
+#include "trevix/quantities/vxValueFormat.h"
+#include "trevix/foundation/vxColors.h"
+#include "trevix/model/vxVac.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
 #include "trevix/dialogs/ui/vxAuthorTagCtrl.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxUnicode.h"
@@ -76,6 +84,20 @@ TfocSettingsDlg::TfocSettingsDlg(QWidget* parent) : TvxDlg(parent) {
     // Layout
     auto* layout = new QWidget;
     auto* lf = new QFormLayout(layout);
+    bgColorBtn = new TvxColorBtn(layout);
+    lf->addRow("Background color:", bgColorBtn);
+    if (auto* u = bgColorBtn->user1()) {
+        u->noColorAllowed = true;
+        u->onColorChange = [this](bool colorChanged) {
+            TvxColorBtnUser1* b = bgColorBtn->user1();
+            if (!doc_ || filling_ || !colorChanged || !b || !doc_->placeholder) return;
+            Tvac& canvas = *doc_->placeholder;
+            canvas.bgColor = b->color == clNone ? 0 : colorToArgb(b->color);
+            // A background item stays; a colour background shows the new colour.
+            if (canvas.bgKind != 1) canvas.bgKind = 0;
+            changed(*doc_);
+        };
+    }
     treeSpacingBox = new QComboBox(layout);
     treeSpacingBox->addItems({"1", "2"});
     lf->addRow("Tree spacing - Auto mode:", treeSpacingBox);
@@ -205,6 +227,49 @@ TfocSettingsDlg::TfocSettingsDlg(QWidget* parent) : TvxDlg(parent) {
     zf->addRow("Canvas W", canvasWidthField);
     zf->addRow("Canvas H", canvasHeightField);
     pages->addTab(size, "Size");
+
+    // Coordinates
+    auto* coords = new QWidget;
+    auto* cv = new QVBoxLayout(coords);
+    auto* printGroup = new QGroupBox("Print coordinates");
+    auto* pg = new QFormLayout(printGroup);
+    const char* printCaptions[] = {"Left", "Top", "Right", "Bottom"};
+    for (int i = 0; i < 4; ++i) {
+        printCoordFields[i] = new QLineEdit(printGroup);
+        printCoordFields[i]->setReadOnly(true);
+        pg->addRow(printCaptions[i], printCoordFields[i]);
+    }
+    cv->addWidget(printGroup);
+    userCoordsBox = new QCheckBox("Canvas has user coordinates");
+    cv->addWidget(userCoordsBox);
+    userCoordsPanel = new QWidget;
+    auto* uf = new QFormLayout(userCoordsPanel);
+    userTopField = new QLineEdit(userCoordsPanel);
+    userLeftField = new QLineEdit(userCoordsPanel);
+    userBottomField = new QLineEdit(userCoordsPanel);
+    userRightField = new QLineEdit(userCoordsPanel);
+    userBottomField->setReadOnly(true);
+    userRightField->setReadOnly(true);
+    perCmField = new QLineEdit(userCoordsPanel);
+    unitBox = new QComboBox(userCoordsPanel);
+    unitBox->addItems({"mm", "cm", "m", "km", "pt", "inch", "foot", "yard", "mile"});
+    digitsBox = new QComboBox(userCoordsPanel);
+    uf->addRow("Top", userTopField);
+    uf->addRow("Left", userLeftField);
+    uf->addRow("Bottom", userBottomField);
+    uf->addRow("Right", userRightField);
+    uf->addRow("per print cm", perCmField);
+    uf->addRow("Unit", unitBox);
+    uf->addRow("Digits", digitsBox);
+    cv->addWidget(userCoordsPanel);
+    cv->addStretch();
+    userCoordsPanel->hide();
+    pages->addTab(coords, "Coordinates");
+    connect(userCoordsBox, &QCheckBox::toggled, this, [this](bool on) { userCoordsToggled(on); });
+    for (QLineEdit* f : {userLeftField, userTopField, perCmField})
+        connect(f, &QLineEdit::textEdited, this, [this, f] { userCoordsEdited(f); });
+    connect(unitBox, &QComboBox::activated, this, [this](int) { userCoordsFormatChosen(); });
+    connect(digitsBox, &QComboBox::activated, this, [this](int) { userCoordsFormatChosen(); });
     resize(520, 460);
 }
 
@@ -218,6 +283,11 @@ void TfocSettingsDlg::setDoc(Tfocus& doc) {
     settingsDoc_ = owner ? owner : &doc;
     Tfocus& sd = *settingsDoc_;
     filling_ = true;
+    if (auto* u = bgColorBtn->user1()) {
+        const Tcolor32 bg = doc.placeholder ? doc.placeholder->bgColor : 0;
+        u->color = bg == 0 ? clNone : argbToColor(bg);
+        bgColorBtn->update();
+    }
     treeSpacingBox->setCurrentIndex(doc.treeSpacingMode == 1 ? 1 : 0);
     editModeBox->setCurrentIndex(sd.checkedOut              ? checkOutPlaceholder
                                      : sd.hasReadOnlyMark() ? readOnlyEdit
@@ -247,6 +317,7 @@ void TfocSettingsDlg::setDoc(Tfocus& doc) {
     authorCtrl_ = std::make_unique<TauthorTagCtrl>(authorBox, static_cast<TvxTags*>(slot.get()));
     authorCtrl_->externalKinds = placeholder;
     fillSize();
+    fillCoordinates();
     filling_ = false;
 }
 
@@ -344,6 +415,114 @@ void TfocSettingsDlg::minSizeEdited() {
     doc_->setMinSizeMetres(minWidthField->value(), minHeightField->value());
     changed(*doc_);
     fillSize();
+    fillCoordinates();
+}
+
+// ---- coordinates --------------------------------------------------------------------------------
+
+namespace {
+
+// The doc's length pair, selected; nullptr when it has none.
+TcartCs* focSettingsLengthPair(Tfocus& doc) {
+    auto* cs = dynamic_cast<TcartCs*>(doc.coordSystem.get());
+    if (!cs || !cs->hasPair(TcartCs::typeLength)) return nullptr;
+    if (cs->commonType() != TcartCs::typeLength || !cs->isSelected())
+        cs->select(TcartCs::typeLength, TcartCs::typeLength);
+    return cs;
+}
+
+QString focSettingsCoordText(long double v, int digits) { return QString::number(double(v), 'f', std::clamp(digits, 0, 9)); }
+
+// A typed number; false for text that is none.
+bool focSettingsCoordValue(const QLineEdit* field, long double& v) {
+    bool ok = false;
+    const double d = field->text().trimmed().replace(',', '.').toDouble(&ok);
+    if (!ok || !std::isfinite(d)) return false;
+    v = d;
+    return true;
+}
+
+}  // namespace
+
+void TfocSettingsDlg::fillCoordinates() {
+    if (!doc_) return;
+    const TcoRect page = doc_->pageRect();
+    const double perMetre = TvxSysBase::unitsPerMm * 1000;
+    const double edges[] = {page.left, page.top, page.right, page.bottom};
+    for (int i = 0; i < 4; ++i) printCoordFields[i]->setText(QString::number(edges[i] / perMetre, 'f', 3));
+    const bool has = focSettingsLengthPair(*doc_) != nullptr;
+    {
+        QSignalBlocker block(userCoordsBox);
+        userCoordsBox->setChecked(has);
+    }
+    userCoordsPanel->setVisible(has);
+    if (has) fillUserCoords(false);
+}
+
+void TfocSettingsDlg::fillUserCoords(bool keepPerCm) {
+    TcartCs* cs = doc_ ? focSettingsLengthPair(*doc_) : nullptr;
+    if (!cs) return;
+    fillingCoords_ = true;
+    if (digitsBox->count() == 0) {
+        const QString separator = QLocale().decimalPoint();
+        digitsBox->addItem("x");
+        for (int n = 1; n <= 9; ++n) digitsBox->addItem("x" + separator + QString(n, 'x'));
+    }
+    const int digits = cs->xAxis()->format->fractionLengthOr(2);
+    digitsBox->setCurrentIndex(std::clamp(digits, 0, 9));
+    std::u16string unit;
+    cs->xAxis()->format->visibleUnitText(unit);
+    const int unitIndex = unitBox->findText(QString::fromStdU16String(unit));
+    if (unitIndex >= 0) unitBox->setCurrentIndex(unitIndex);
+    const TcoRect page = doc_->pageRect();
+    long double left = 0, top = 0, right = 0, bottom = 0;
+    cs->valueAt({page.left, page.top}, true, left, top);
+    cs->valueAt({page.right, page.bottom}, true, right, bottom);
+    userLeftField->setText(focSettingsCoordText(left, digits));
+    userTopField->setText(focSettingsCoordText(top, digits));
+    userRightField->setText(focSettingsCoordText(right, digits));
+    userBottomField->setText(focSettingsCoordText(bottom, digits));
+    if (!keepPerCm) perCmField->setText(focSettingsCoordText(cs->lengthInValues(TvxSysBase::unitsPerMm * 10, true), 6));
+    fillingCoords_ = false;
+}
+
+void TfocSettingsDlg::userCoordsToggled(bool on) {
+    if (!doc_ || filling_) return;
+    if (on) {
+        if (!doc_->coordSystem)
+            doc_->coordSystem = std::make_unique<TcartCs>([d = doc_] { return d->pageRect(); });
+        if (auto* cs = dynamic_cast<TcartCs*>(doc_->coordSystem.get())) cs->ensurePair(TcartCs::typeLength);
+    } else if (auto* cs = dynamic_cast<TcartCs*>(doc_->coordSystem.get())) {
+        cs->removePair(TcartCs::typeLength);
+        if (cs->axisCount() == 0) doc_->coordSystem.reset();
+    }
+    const bool shown = on && focSettingsLengthPair(*doc_);
+    userCoordsPanel->setVisible(shown);
+    if (shown) fillUserCoords(false);
+    changed(*doc_);
+}
+
+void TfocSettingsDlg::userCoordsEdited(QLineEdit* field) {
+    TcartCs* cs = (doc_ && !fillingCoords_) ? focSettingsLengthPair(*doc_) : nullptr;
+    if (!cs) return;
+    long double left = 0, top = 0, perCm = 0;
+    if (!focSettingsCoordValue(userLeftField, left) || !focSettingsCoordValue(userTopField, top) || !focSettingsCoordValue(perCmField, perCm) ||
+        perCm == 0)
+        return;
+    const TvxValueFormat& unit = *cs->xAxis()->format;
+    const long double scale = std::fabs(unit.fromVisible(perCm) - unit.fromVisible(0)) / (TvxSysBase::unitsPerMm * 10);
+    cs->setScale(unit.fromVisible(left), unit.fromVisible(top), scale, scale);
+    fillUserCoords(field == perCmField);
+    changed(*doc_);
+}
+
+void TfocSettingsDlg::userCoordsFormatChosen() {
+    TcartCs* cs = (doc_ && !fillingCoords_) ? focSettingsLengthPair(*doc_) : nullptr;
+    if (!cs || unitBox->currentIndex() < 0 || digitsBox->currentIndex() < 0) return;
+    cs->setLengthUnit(TcartCs::typeLength, unitBox->currentText().toStdString(),
+                      static_cast<int16_t>(digitsBox->currentIndex()));
+    fillUserCoords(false);
+    changed(*doc_);
 }
 
 // ---- closing ----------------------------------------------------------------------------------------
@@ -375,6 +554,9 @@ void TfocSettingsDlg::storeOnClose() {
         if (!hasTagEntries(dynamic_cast<TvxTags*>(slot.get()))) slot.reset();
         if (edited) changed(*doc_);
     }
+    // A coordinate set left without axes goes with the dialog.
+    if (auto* cs = dynamic_cast<TcartCs*>(doc_->coordSystem.get()); cs && cs->axisCount() == 0)
+        doc_->coordSystem.reset();
 }
 
 void TfocSettingsDlg::closeEvent(QCloseEvent* event) {

@@ -21,6 +21,8 @@ class QTextEdit;
 
 namespace trevix {
 
+class TvxColorBtn;
+
 class Tfocus;
 class TauthorTagCtrl;
 class TucLineEdit;
@@ -30,7 +32,7 @@ class TvxTags;
 class TfocSettingsDlg : public TvxDlg {
 public:
     // Page indexes.
-    enum : int { pageLayout, pageEditMode, pageSlide, pageNames, pageKeywords, pageAuthor, pageSize };
+    enum : int { pageLayout, pageEditMode, pageSlide, pageNames, pageKeywords, pageAuthor, pageSize, pageCoordinates };
     // The edit-mode choices.
     enum : int { standardEdit, readOnlyEdit, checkOutPlaceholder };
 
@@ -48,6 +50,12 @@ public:
     void portEdited(uint8_t side, bool empty, double value);
     void exportNameEdited(const QString& text);
     void minSizeEdited();
+    // The user coordinates switched on or off.
+    void userCoordsToggled(bool on);
+    // "Left", "Top" or "per print cm" edited: the origin and scale follow.
+    void userCoordsEdited(QLineEdit* field);
+    // A unit or digits choice: both axes take it.
+    void userCoordsFormatChosen();
     // Stores the label, keywords and references.
     void storeOnClose();
 
@@ -56,6 +64,7 @@ public:
     Tfocus* settingsDoc() const { return settingsDoc_; }
 
     QTabWidget* pages = nullptr;
+    TvxColorBtn* bgColorBtn = nullptr;
     QComboBox* treeSpacingBox = nullptr;
     QComboBox* editModeBox = nullptr;
     QCheckBox* animationsBox = nullptr;
@@ -76,6 +85,16 @@ public:
     QDoubleSpinBox* minHeightField = nullptr;
     QDoubleSpinBox* canvasWidthField = nullptr;
     QDoubleSpinBox* canvasHeightField = nullptr;
+    QLineEdit* printCoordFields[4] = {};  // left, top, right, bottom, metres
+    QCheckBox* userCoordsBox = nullptr;
+    QWidget* userCoordsPanel = nullptr;
+    QLineEdit* userLeftField = nullptr;
+    QLineEdit* userTopField = nullptr;
+    QLineEdit* userRightField = nullptr;
+    QLineEdit* userBottomField = nullptr;
+    QLineEdit* perCmField = nullptr;
+    QComboBox* unitBox = nullptr;
+    QComboBox* digitsBox = nullptr;
     TauthorTagCtrl* authorCtrl() const { return authorCtrl_.get(); }
 
 protected:
@@ -85,11 +104,14 @@ protected:
 private:
     void fillPorts();
     void fillSize();
+    void fillCoordinates();
+    void fillUserCoords(bool keepPerCm);
     void changed(Tfocus& doc);
 
     Tfocus* doc_ = nullptr;
     Tfocus* settingsDoc_ = nullptr;
     bool filling_ = false;
+    bool fillingCoords_ = false;
     bool stored_ = false;
     std::unique_ptr<TauthorTagCtrl> authorCtrl_;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QInputDialog>
@@ -15,11 +16,17 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "trevix/core/vxNLine.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/core/ui/vxFormPlacement.h"
+#include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxDocPackages.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxObjParts.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/text/vxFocLink.h"
 
 namespace trevix {
 
@@ -40,6 +47,13 @@ uint8_t walkModeOf(uint8_t viewMode) {
 }
 
 // The library paths of the index's file names ("<id>.fc").
+// A stored label without the blanks that pad it.
+std::u16string docListLabel(const TUnicodeCharArray& title) {
+    std::u16string s = unicodeCharsToWide(title);
+    while (!s.empty() && (s.back() == u' ' || s.back() == 0)) s.pop_back();
+    return s;
+}
+
 std::vector<std::string> docPathsOf(const std::vector<std::string>& fileNames) {
     std::vector<std::string> paths;
     if (!vx) return paths;
@@ -88,6 +102,43 @@ std::function<bool(const std::string&)> TfocRowsView::docFileExists = [](const s
     return !path.empty() && std::filesystem::exists(path, ec);
 };
 
+std::function<void(const std::vector<std::pair<std::string, std::u16string>>&)> TfocRowsView::copyLinkItems =
+    [](const std::vector<std::pair<std::string, std::u16string>>& docs) {
+        // The items are made in a scratch doc and copied from there as any copied objects are.
+        Tfocus scratch;
+        scratch.initNew(nullptr, {});
+        auto linking = [&scratch](const std::pair<std::string, std::u16string>& doc) {
+            Tbitem* item = Tbitem::createWithWideText(doc.second, nullptr, false).release();
+            scratch.addObject(item);
+            item->linkPart = makePart(TpartKind::link, item);
+            if (auto* link = dynamic_cast<TnFocLink*>(item->linkPart.get())) link->setDocTarget(doc.first, true);
+            return item;
+        };
+        if (docs.size() == 1) {
+            linking(docs.front())->copyToClipboard();
+            return;
+        }
+        Tbitem* holder = Tbitem::createWithTextAndLayout(std::string(), 0).release();
+        scratch.addObject(holder);
+        T2obj* after = nullptr;
+        for (const auto& doc : docs) {
+            Tbitem* item = linking(doc);
+            item->joinTree(holder, after);
+            after = item;
+        }
+        holder->copyPartToClipboard(0);
+    };
+
+std::function<void(const std::string&)> TfocRowsView::openNLine = [](const std::string& path) {
+    if (docLaunchers().openNLine) docLaunchers().openNLine(path);
+};
+
+std::function<std::string()> TfocRowsView::chooseNLineFile = [] {
+    const QString dir = QString::fromStdString(vx ? vx->nLinesDir() : std::string());
+    return QFileDialog::getOpenFileName(nullptr, QStringLiteral("N-Lines"), dir, QStringLiteral("N-Lines (*.nl)"))
+        .toStdString();
+};
+
 // ---- the page surface ----------------------------------------------------------------------------
 
 void TfocPagePanel::paintEvent(QPaintEvent*) {
@@ -112,6 +163,7 @@ void TfocRowPop::rebuild(const TfocRow& row, bool selected) {
     if (row.editMode == femPlaceholder) addItem(nullptr, "Go to Gate-Doc", cmdGoToGateDoc, back);
     addItemShortcut(nullptr, "Go to Doc", "F2", cmdGoToDoc, back);
     addSeparator(nullptr, back);
+    addItemShortcut(nullptr, "Copy Item", "C", cmdCopyItem, back);
     addItemShortcut(nullptr, selected ? "Unselect" : "Select", "S", cmdSelect, back);
     if (row.editMode != femPlaceholder) addItem(nullptr, "Become Top-Doc", cmdBecomeTopDoc, back);
     addItem(nullptr, "Change Doc domain", cmdChangeDomain, back);
@@ -152,6 +204,9 @@ TfocRowsView::TfocRowsView(TfocRowsFile& index, uint8_t mode, int32_t domain, QW
     selPanel = new QWidget(this);
     selUnSelBtn = new QPushButton("Unselect all", selPanel);
     selDomainBtn = new QPushButton("Change domain of selected docs", selPanel);
+    addNLineBtn = new QPushButton("Add from N-Line", selPanel);
+    selCopyBtn = new QPushButton("Copy items", selPanel);
+    crSelNLineBtn = new QPushButton("Create N-Line", selPanel);
     selPanel->hide();
     domainGrpBox = new QGroupBox("Apply to domain:", this);
     dnChangeBtn = new QPushButton("Change domain", domainGrpBox);
@@ -168,8 +223,6 @@ TfocRowsView::TfocRowsView(TfocRowsFile& index, uint8_t mode, int32_t domain, QW
     domainGrpBox->hide();
     rplcPanel->hide();
     crSearchNLineBtn->hide();
-    // The N-line commands wait for the N-line dialog.
-    crSearchNLineBtn->setEnabled(false);
 
     connect(cursorModeCBox, &QComboBox::activated, this, [this](int i) { chooseView(i); });
     connect(scrollBar, &QScrollBar::actionTriggered, this, [this](int) {
@@ -183,6 +236,13 @@ TfocRowsView::TfocRowsView(TfocRowsFile& index, uint8_t mode, int32_t domain, QW
     connect(dnChangeBtn, &QPushButton::clicked, this, [this] { changeWholeDomain(); });
     connect(selUnSelBtn, &QPushButton::clicked, this, [this] { unselectAll(); });
     connect(selDomainBtn, &QPushButton::clicked, this, [this] { changeWholeDomain(true); });
+    connect(addNLineBtn, &QPushButton::clicked, this, [this] { addFromNLine(); });
+    connect(selCopyBtn, &QPushButton::clicked, this, [this] {
+        const auto rows = viewRows();
+        if (!rows.empty() && copyLinkItems) copyLinkItems(rows);
+    });
+    connect(crSelNLineBtn, &QPushButton::clicked, this, [this] { createNLine(false); });
+    connect(crSearchNLineBtn, &QPushButton::clicked, this, [this] { createNLine(true); });
     connect(delHelpBtn, &QPushButton::clicked, this, [this] { deleteHelp(); });
     connect(restoreHelpBtn, &QPushButton::clicked, this, [this] { restoreHelp(); });
     connect(dnDelBtn, &QPushButton::clicked, this, [this] {
@@ -246,7 +306,10 @@ void TfocRowsView::layoutControls() {
     helpPanel->resize(225, selH);
     selUnSelBtn->setGeometry(0, 0, 120, selH);
     selDomainBtn->setGeometry(125, 0, 220, selH);
-    selPanel->resize(345, selH);
+    addNLineBtn->setGeometry(350, 0, 120, selH);
+    crSelNLineBtn->setGeometry(475, 0, 110, selH);
+    selCopyBtn->setGeometry(590, 0, 100, selH);
+    selPanel->resize(690, selH);
     domainGrpBox->resize(260, 2 * selH + 10);
     dnChangeBtn->setGeometry(8, selH, 120, selH);
     dnDelBtn->setGeometry(132, selH, 120, selH);
@@ -326,6 +389,8 @@ void TfocRowsView::chooseView(int item) {
     rplcPanel->setVisible(mode_ == modeDomain && domain_ == TfocRowsFile::replacedDomain);
     domainGrpBox->setVisible(mode_ == modeDomain && domain_ >= 1 && domain_ <= 2000000000);
     crSearchNLineBtn->setVisible(mode_ == modeFound);
+    remembered().mode = mode_;
+    remembered().domain = domain_;
     refill(0);
 }
 
@@ -511,6 +576,7 @@ bool TfocRowsView::eventFilter(QObject* watched, QEvent* event) {
             if (closeBtn->isEnabled()) done(1);
             return true;
         case Qt::Key_F2: runRowCommand(TfocRowPop::cmdGoToDoc); return true;
+        case Qt::Key_C: runRowCommand(TfocRowPop::cmdCopyItem); return true;
         case Qt::Key_S:
             // Once per press in the Selection view, where the row leaves the view; repeating elsewhere.
             if (mode_ == modeSelection && (keyHandled_ || key->isAutoRepeat())) return true;
@@ -684,6 +750,9 @@ void TfocRowsView::runRowCommand(int32_t command) {
                 markStale(row);
             }
             break;
+        case TfocRowPop::cmdCopyItem:
+            if (copyLinkItems) copyLinkItems({{row.id, docListLabel(row.title)}});
+            break;
         case TfocRowPop::cmdSelect: {
             const bool on = !row.gate;
             if (!docFileExists(path) || !changeDoc(path, [on](Tfocus& doc) { doc.isSelected = on; })) {
@@ -804,6 +873,57 @@ void TfocRowsView::changeWholeDomain(bool selection) {
                                                          : std::max(0, std::min(keep, cursorModeCBox->count() - 1)));
 }
 
+// ---- N-lines -------------------------------------------------------------------------------------------------
+
+std::vector<std::string> TfocRowsView::viewIds() {
+    std::vector<std::string> ids;
+    const TfocWalkState saved = index_.saveWalk();
+    index_.startWalk(walkModeOf(mode_), domain_);
+    if (index_.current >= 0) do {
+            if (auto row = index_.currentRow()) ids.push_back(row->id);
+        } while (index_.walkNext());
+    index_.restoreWalk(saved);
+    return ids;
+}
+
+std::vector<std::pair<std::string, std::u16string>> TfocRowsView::viewRows() {
+    std::vector<std::pair<std::string, std::u16string>> rows;
+    const TfocWalkState saved = index_.saveWalk();
+    index_.startWalk(walkModeOf(mode_), domain_);
+    if (index_.current >= 0) do {
+            if (auto row = index_.currentRow()) rows.emplace_back(row->id, docListLabel(row->title));
+        } while (index_.walkNext());
+    index_.restoreWalk(saved);
+    return rows;
+}
+
+void TfocRowsView::createNLine(bool fromSearch) {
+    if (!vx) return;
+    const std::string path =
+        vx->nLinesDir() + (fromSearch ? TNLine::searchLineName() : TNLine::selectionLineName());
+    {
+        TwaitCursor wait;
+        TNLine::createFromIds(path, true, viewIds())->save();
+    }
+    if (openNLine) openNLine(path);
+}
+
+void TfocRowsView::addFromNLine() {
+    const std::string path = chooseNLineFile ? chooseNLineFile() : std::string();
+    if (path.empty() || !vx) return;
+    {
+        TwaitCursor wait;
+        auto line = TNLine::open(path);
+        for (int32_t i = 0; i < line->count(); ++i) {
+            const std::string id = line->linkAt(i)->targetId();
+            if (id.empty()) continue;
+            const std::string docPath = vx->libDocPath(id);
+            if (docFileExists(docPath)) changeDoc(docPath, [](Tfocus& doc) { doc.isSelected = true; });
+        }
+    }
+    refill(0);
+}
+
 // ---- closing ---------------------------------------------------------------------------------------------------
 
 void TfocRowsView::closeEvent(QCloseEvent* event) {
@@ -821,11 +941,19 @@ void TfocRowsView::done(int r) {
         if (!docFileExists(index_.rowDocPath(slot))) index_.deleteRow(slot, id);
     stale_.clear();
     index_.purgeMissingDocs();
+    if (width() > 400 || height() > 300) remembered().placement = getFormPlacement(*this);
     TvxDlg::done(r);
+}
+
+TfocRowsView::Tremembered& TfocRowsView::remembered() {
+    static Tremembered memory;
+    return memory;
 }
 
 std::string showDocList(TfocRowsFile& index, uint8_t mode, int32_t domain, QWidget* parent) {
     TfocRowsView view(index, mode, domain, parent);
+    const TformPlacement& place = TfocRowsView::remembered().placement;
+    if (place.right > place.left && place.bottom > place.top) setFormPlacement(view, place);
     view.showModal();
     return view.result;
 }

@@ -84,6 +84,21 @@ public:
     static std::function<bool(const std::string& path, const std::function<void(Tfocus&)>& change)> changeDoc;
     // Whether the doc file of a library path exists.
     static std::function<bool(const std::string& path)> docFileExists;
+    // Puts items linking to the docs (id, label) on the object clipboard: one linking item for one
+    // doc, else an item of layout 0 holding one linking item per doc.
+    static std::function<void(const std::vector<std::pair<std::string, std::u16string>>& docs)> copyLinkItems;
+    // Opens an N-line file in the N-line dialog.
+    static std::function<void(const std::string& path)> openNLine;
+    // The N-line file chooser in the N-line folder; empty when cancelled.
+    static std::function<std::string()> chooseNLineFile;
+
+    // What the program keeps of the list between showings: its placement and the view.
+    struct Tremembered {
+        TformPlacement placement{};
+        uint8_t mode = modeDomain;
+        int32_t domain = -1;
+    };
+    static Tremembered& remembered();
 
     // ---- state
     std::string result;  // the library path of the doc opened from the view
@@ -113,6 +128,9 @@ public:
     QWidget* selPanel = nullptr;
     QPushButton* selUnSelBtn = nullptr;
     QPushButton* selDomainBtn = nullptr;
+    QPushButton* addNLineBtn = nullptr;
+    QPushButton* selCopyBtn = nullptr;
+    QPushButton* crSelNLineBtn = nullptr;
     QGroupBox* domainGrpBox = nullptr;
     QPushButton* dnChangeBtn = nullptr;
     QPushButton* dnDelBtn = nullptr;
@@ -142,6 +160,15 @@ public:
     // "Change domain" of the domain shown, or of the selected docs.
     void changeWholeDomain(bool selection = false);
     void unselectAll();
+    // "Create N-Line": the selected or found docs, in view order, as "tempSelection.nl" or
+    // "tempSearch.nl", opened in the N-line dialog.
+    void createNLine(bool fromSearch);
+    // "Add from N-Line": the docs a chosen N-line links to become selected.
+    void addFromNLine();
+    // The doc ids of the shown view, in view order.
+    std::vector<std::string> viewIds();
+    // The same with the docs' labels.
+    std::vector<std::pair<std::string, std::u16string>> viewRows();
     void deleteHelp();
     void restoreHelp();
 

@@ -4,7 +4,10 @@
 #include <memory>
 
 #include "trevix/core/ui/vxQtFrame.h"
+#include "trevix/foundation/vxFiles.h"
+#include "trevix/model/vxFocus.h"
 #include "trevix/model/vxWindowSlots.h"
+#include "trevix/views/ui/vxNLineWindow.h"
 #include "trevix/views/ui/vxView.h"
 
 namespace trevix {
@@ -41,6 +44,11 @@ TdocWindowSection& section() {
 }  // namespace
 
 void installDocWindows() {
+    TvxView::commandTable()[TvxView::cmdNLineDialog] = [](TvxView& window) { openWindowNLineDialog(window); };
+    docLaunchers().openNLine = [](const std::string& path) {
+        auto* window = dynamic_cast<TvxView*>(TvxWindows::current() ? TvxWindows::current()->currentView() : nullptr);
+        if (window) openNLineFile(*window, extractName(path));
+    };
     mainWindowFactory() = []() -> std::unique_ptr<QWidget> {
         auto view = std::make_unique<TvxView>();
         view->setSlot(1);

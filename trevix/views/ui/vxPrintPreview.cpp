@@ -8,6 +8,9 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSpinBox>
+#include <QFormLayout>
+#include <QDialogButtonBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
@@ -263,6 +266,55 @@ bool TprintPreviewBar::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// ---- bringing a page into view and the margins ----------------------------------------------------
+
+bool previewScrollPoint(const TcoRect& visible, const TcoRect& page, TcoP& topLeft) {
+    const double dx = (page.right - page.left) / 20;
+    const double dy = (page.top - page.bottom) / 20;
+    const bool across = page.left >= visible.left - dx && page.right <= visible.right + dx;
+    const bool down = page.top <= visible.top + dy && page.bottom >= visible.bottom - dy;
+    if (across && down) return false;
+    if (across)
+        topLeft = {visible.left, page.top};
+    else if (down)
+        topLeft = {page.left, visible.top};
+    else
+        topLeft = {page.left, page.top};
+    return true;
+}
+
+TpageMarginsDlg::TpageMarginsDlg(QWidget* parent) : TvxDlg(parent) {
+    setWindowTitle(QStringLiteral("Page-Margins"));
+    auto* form = new QFormLayout(this);
+    auto field = [this, form](const char* caption, int32_t mm) {
+        auto* f = new QSpinBox(this);
+        f->setRange(0, 100);
+        f->setSuffix(QStringLiteral(" mm"));
+        f->setValue(mm);
+        form->addRow(QString::fromLatin1(caption), f);
+        return f;
+    };
+    leftField = field("Left:", vx ? vx->marginLeftMm() : 0);
+    topField = field("Top:", vx ? vx->marginTopMm() : 0);
+    rightField = field("Right:", vx ? vx->marginRightMm() : 0);
+    bottomField = field("Bottom:", vx ? vx->marginBottomMm() : 0);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        apply();
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void TpageMarginsDlg::apply() {
+    if (!vx) return;
+    vx->setMarginLeft(leftField->value());
+    vx->setMarginTop(topField->value());
+    vx->setMarginRight(rightField->value());
+    vx->setMarginBottom(bottomField->value());
 }
 
 }  // namespace trevix

@@ -9,12 +9,15 @@
 #include <functional>
 
 #include "trevix/core/vxPrintPages.h"
+#include "trevix/uikit/ui/vxDlg.h"
 
 class QCheckBox;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 class QToolButton;
+
+class QSpinBox;
 
 namespace trevix {
 
@@ -33,6 +36,24 @@ public:
 private:
     Tfocus& doc_;
     TcoRect area_;
+};
+
+// Bringing a page into view: false when the page lies inside the visible area grown by a
+// twentieth of a page on each side (a repaint is enough); otherwise the doc point that becomes the
+// view's top-left corner: the page's top with the view's x when the page fits across, its left
+// with the view's y when it fits down, else the page's top-left corner. Doc y grows upwards.
+bool previewScrollPoint(const TcoRect& visible, const TcoRect& page, TcoP& topLeft);
+
+// The page margins in millimetres; OK stores them in the printing section.
+class TpageMarginsDlg : public TvxDlg {
+public:
+    explicit TpageMarginsDlg(QWidget* parent = nullptr);
+    QSpinBox* leftField = nullptr;
+    QSpinBox* topField = nullptr;
+    QSpinBox* rightField = nullptr;
+    QSpinBox* bottomField = nullptr;
+    // Stores the fields' values.
+    void apply();
 };
 
 class TprintPreviewBar : public QWidget {

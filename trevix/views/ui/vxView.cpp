@@ -37,6 +37,7 @@
 #include "trevix/views/ui/vxFontControls.h"
 #include "trevix/views/ui/vxFxLinksCv.h"
 #include "trevix/views/ui/vxFocViewUser.h"
+#include "trevix/views/ui/vxNLineWindow.h"
 #include "trevix/views/ui/vxPrintPreview.h"
 #include "trevix/views/vxSplitRules.h"
 #include "trevix/views/vxViewInput.h"
@@ -391,12 +392,16 @@ void TvxView::wireButtons() {
         if (auto* s = dynamic_cast<TfocViewSL*>(focusSignal())) s->goIntoFuture();
         updatePastFuture();
     });
-    onClick(tbNLineBack, [this] {
-        if (TvxWindows* w = TvxWindows::current()) w->stepNLine(*this, -1);
-    });
-    onClick(tbNLineNext, [this] {
-        if (TvxWindows* w = TvxWindows::current()) w->stepNLine(*this, 1);
-    });
+    // Left click steps (through the open N-line dialog when there is one), right click opens it.
+    for (const auto& [b, step] : {std::pair{tbNLineBack, -1}, std::pair{tbNLineNext, 1}}) {
+        onClick(b, [this, b = b, step = step] {
+            stepWindowNLine(*this, step);
+            if (!nLineDialogOf(*this)) buttons_[b]->setFocus();
+        });
+        buttons_[b]->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(buttons_[b], &QWidget::customContextMenuRequested, this,
+                         [this] { runCommand(cmdNLineDialog); });
+    }
     onClick(tbSupport, [this] {
         if (auto* doc = dynamic_cast<Tfocus*>(activeContainer())) {
             doc->viewCfg->toggleSwitch(3);
@@ -1010,6 +1015,15 @@ void TvxView::beginPrintPreview() {
     preview_ = new TprintPreviewBar(*previewDoc_, topPanel_);
     preview_->repaintView = [this] { masterView_->update(); };
     preview_->closePreview = [this] { endPrintPreview(); };
+    preview_->bringIntoView = [this](const TcoRect& page) {
+        TcoP topLeft;
+        if (previewScrollPoint(masterView_->visibleWorldRect(), page, topLeft))
+            masterView_->scrollToDocPoint(true, topLeft.x, topLeft.y);
+    };
+    preview_->marginsDialog = [this] {
+        TpageMarginsDlg dlg(this);
+        dlg.showModal();
+    };
     preview_->show();
     relayoutToolbar();
     onResize();
@@ -1029,6 +1043,8 @@ void TvxView::endPrintPreview() {
     preview_->hide();
     preview_->repaintView = nullptr;
     preview_->closePreview = nullptr;
+    preview_->bringIntoView = nullptr;
+    preview_->marginsDialog = nullptr;
     preview_->deleteLater();
     preview_ = nullptr;
     for (QWidget* w : printHidden_) w->show();

@@ -4,12 +4,17 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include "trevix/core/vxTvx.h"
 #include "trevix/dialogs/linkui/vxNFocLinkDlg.h"
+#include <QScrollArea>
+#include "trevix/dialogs/vxTags.h"
+#include "trevix/dialogs/ui/vxAuthorTagCtrl.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/shapes/vxShapesInit.h"
 #include "trevix/text/vxFocLink.h"
@@ -116,6 +121,89 @@ TEST_F(LinkDialog, ASpecialDocBecomesAGateWithItsText) {
     EXPECT_TRUE(link.isGate());
     EXPECT_TRUE(link.targetFileExists());
     EXPECT_EQ(unicodeCharsToWide(link.outside()), u"/srv/plans/site.pdf");
+}
+
+// The Content Reference tab: a special doc's link edits its own reference, which survives the
+// dialog and keeps the link even without a special text; a standard link shows its doc's
+// reference read-only, hidden until "is stored in Linked Doc" is clicked.
+TEST_F(LinkDialog, TheContentReferenceTabShowsOwnOrLinkedTags) {
+    TnFocLink special(nullptr);
+    auto tags = std::make_unique<TvxTags>(tagKindFirstExternal);
+    tags->findOrAdd(1, 0, TvxTag::typeText).setText(u"Smith");
+    special.setTags(std::move(tags));
+    {
+        TnFocLinkDlg dlg;
+        dlg.setLink(&special);
+        dlg.show();
+        ASSERT_NE(dlg.authorCtrl(), nullptr);
+        EXPECT_FALSE(dlg.authorCtrl()->readOnly);
+        EXPECT_FALSE(dlg.authorTopBtn->isVisibleTo(&dlg));
+        ASSERT_NE(dlg.authorCtrl()->target(), nullptr);
+        EXPECT_NE(static_cast<const TtagsPart*>(dlg.authorCtrl()->target()), special.tags());  // a copy
+        dlg.done(0);
+    }
+    EXPECT_EQ(special.kind(), 6);  // no special text, but a reference
+    auto* kept = dynamic_cast<const TvxTags*>(special.tags());
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(kept->find(1, 0), nullptr);
+    EXPECT_EQ(kept->find(1, 0)->text, u"Smith");
+
+    auto doc = std::make_unique<Tfocus>();
+    doc->id = freshId;
+    doc->initNew(nullptr, {});
+    auto docTags = std::make_unique<TvxTags>(tagKindDocument);
+    docTags->findOrAdd(1, 0, TvxTag::typeText).setText(u"Paris");
+    doc->docTags = std::move(docTags);
+    doc->materializeFile();
+    doc->save();
+    library().adoptDoc(std::move(doc));
+    TnFocLink standard(nullptr);
+    standard.setDocTarget(freshId, true);
+    TnFocLinkDlg dlg;
+    dlg.setLink(&standard);
+    dlg.show();
+    dlg.pageBook->setCurrentIndex(2);
+    ASSERT_NE(dlg.authorCtrl(), nullptr);
+    EXPECT_TRUE(dlg.authorCtrl()->readOnly);
+    ASSERT_NE(dlg.authorCtrl()->target()->find(1, 0), nullptr);
+    EXPECT_EQ(dlg.authorCtrl()->target()->find(1, 0)->text, u"Paris");
+    EXPECT_FALSE(dlg.authorBox->isVisible());
+    QTest::mouseClick(dlg.authorTopBtn, Qt::LeftButton);
+    EXPECT_TRUE(dlg.authorBox->isVisible());
+    dlg.done(0);
+}
+
+// A host object that refuses links shows the deny panel with its reason instead of any input,
+// and closing leaves its link untouched.
+TEST_F(LinkDialog, ADeniedLinkShowsTheReasonAndNoInput) {
+    struct TrefusingHost : public TtestItem {
+        int32_t reason = 3;
+        int32_t linkRefusal() override { return reason; }
+    };
+    const struct {
+        int32_t reason;
+        const char* text;
+    } cases[] = {{3, "Reason: text style (color, underline, italics, boldness) not uniform."},
+                 {4, "Reason: text contains embedded Link. "},
+                 {2, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        TrefusingHost host;
+        host.reason = c.reason;
+        TnFocLink link(&host);
+        TnFocLinkDlg dlg;
+        dlg.setLink(&link);
+        EXPECT_TRUE(dlg.denyPanel->isVisibleTo(&dlg));
+        EXPECT_EQ(dlg.denyLabel1->text(), "The creation of a Link is not allowed.");
+        EXPECT_EQ(dlg.denyLabel2->text(), c.text);
+        EXPECT_FALSE(dlg.typeGrpBox->isVisibleTo(&dlg));
+        EXPECT_FALSE(dlg.widGrpBox->isVisibleTo(&dlg));
+        EXPECT_FALSE(dlg.specialGrpBox->isVisibleTo(&dlg));
+        EXPECT_FALSE(dlg.kwEdit->isVisibleTo(&dlg));
+        EXPECT_FALSE(dlg.authorBox->isVisibleTo(&dlg));
+        dlg.done(0);
+        EXPECT_EQ(link.kind(), 0);
+    }
 }
 
 }  // namespace trevix::testing

@@ -9,6 +9,10 @@
 #include <QTest>
 
 #include "trevix/core/vxViewCfg.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/foundation/vxColors.h"
+#include "trevix/model/vxVac.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
 #include "trevix/dialogs/ui/vxAuthorTagCtrl.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vxAccessCheck.h"
@@ -92,6 +96,63 @@ TEST_F(DocSettingsTest, portFieldsClampInsertAndDeletePorts) {
     ASSERT_EQ(doc->ports.size(), 2u);
     EXPECT_EQ(doc->ports[0].kind, 1);
     EXPECT_EQ(doc->ports[1].kind, 4);
+}
+
+// The background colour button shows the canvas colour ("no colour" for none) and a colour
+// chosen in its dialog becomes the canvas colour; choosing "no colour" clears it.
+TEST_F(DocSettingsTest, theBackgroundColourButtonSetsTheCanvasColour) {
+    ASSERT_TRUE(doc->placeholder);
+    doc->placeholder->bgColor = 0xFF112233;
+    TfocSettingsDlg& d = open();
+    TvxColorBtnUser1* button = d.bgColorBtn->user1();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(colorToArgb(button->color), 0xFF112233u);
+    EXPECT_TRUE(button->noColorAllowed);
+    button->dialogClosed(true, argbToColor(0xFF00FF00), "", "");
+    EXPECT_EQ(doc->placeholder->bgColor, 0xFF00FF00u);
+    EXPECT_EQ(doc->placeholder->bgKind, 0);
+    button->dialogClosed(true, clNone, "", "");
+    EXPECT_EQ(doc->placeholder->bgColor, 0u);
+    EXPECT_TRUE(doc->placeholder->isTransparent());
+}
+
+// User coordinates: switched on they start at one centimetre per print centimetre; typed left,
+// top and scale move and stretch them (right and bottom follow); a unit choice re-expresses the
+// same coordinates; switched off the coordinate set goes.
+TEST_F(DocSettingsTest, userCoordinatesFollowTheCoordinatesPage) {
+    TfocSettingsDlg& d = open();
+    d.pages->setCurrentIndex(TfocSettingsDlg::pageCoordinates);
+    EXPECT_FALSE(d.userCoordsBox->isChecked());
+    EXPECT_FALSE(d.userCoordsPanel->isVisible());
+    const double widthCm = doc->pageWidth / (TvxSysBase::unitsPerMm * 10);
+    const double heightCm = doc->pageHeight / (TvxSysBase::unitsPerMm * 10);
+    EXPECT_EQ(d.printCoordFields[2]->text(), QString::number(widthCm / 100, 'f', 3));
+
+    d.userCoordsBox->click();
+    ASSERT_TRUE(doc->coordSystem);
+    EXPECT_TRUE(d.userCoordsPanel->isVisible());
+    EXPECT_EQ(d.unitBox->currentText(), "cm");
+    EXPECT_EQ(d.digitsBox->count(), 10);
+    EXPECT_DOUBLE_EQ(d.perCmField->text().toDouble(), 1.0);
+
+    retype(d.userLeftField, "5");
+    retype(d.userTopField, "3");
+    EXPECT_NEAR(d.userRightField->text().toDouble(), 5 + widthCm, 0.01);
+    EXPECT_NEAR(d.userBottomField->text().toDouble(), 3 - heightCm, 0.01);
+    retype(d.perCmField, "2");
+    EXPECT_NEAR(d.userRightField->text().toDouble(), 5 + 2 * widthCm, 0.01);
+    EXPECT_EQ(d.perCmField->text(), "2");  // kept as typed
+    retype(d.perCmField, "abc");  // no number: nothing changes
+    EXPECT_NEAR(d.userRightField->text().toDouble(), 5 + 2 * widthCm, 0.01);
+
+    d.unitBox->setCurrentIndex(d.unitBox->findText("mm"));
+    d.userCoordsFormatChosen();
+    EXPECT_NEAR(d.userLeftField->text().toDouble(), 50, 0.01);
+    EXPECT_NEAR(d.perCmField->text().toDouble(), 20, 1e-6);
+
+    d.userCoordsBox->click();
+    EXPECT_FALSE(doc->coordSystem);
+    EXPECT_FALSE(d.userCoordsPanel->isVisible());
 }
 
 TEST_F(DocSettingsTest, namesModeAndLabelsAreStored) {

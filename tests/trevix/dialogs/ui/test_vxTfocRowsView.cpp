@@ -4,6 +4,12 @@
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/core/vxClipboard.h"
+#include "trevix/model/vxModelInit.h"
+#include "trevix/model/vx2obj.h"
+#include "trevix/model/vxObjParts.h"
+#include "trevix/shapes/vxShapesInit.h"
+#include "trevix/text/vxTextInit.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,6 +21,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <set>
 
 namespace trevix {
@@ -299,6 +306,75 @@ TEST_F(DocListTest, selectingAndUnselectingFollowTheSelectionView) {
     EXPECT_EQ(view->cursorModeCBox->currentText(), "Selection");
     QTest::mouseClick(view->selUnSelBtn, Qt::LeftButton);
     EXPECT_TRUE(view->page().empty());
+}
+
+// "Create N-Line" writes the selected docs in view order and opens the line; "Add from N-Line"
+// selects the docs a line links to; the list remembers its view and placement for the next
+// showing.
+TEST_F(DocListTest, nLinesFromTheSelectionAndBack) {
+    std::vector<std::string> opened;
+    const auto savedOpen = TfocRowsView::openNLine;
+    const auto savedChoose = TfocRowsView::chooseNLineFile;
+    TfocRowsView::openNLine = [&](const std::string& path) { opened.push_back(path); };
+    key(Qt::Key_S);
+    key(Qt::Key_Down);
+    key(Qt::Key_S);
+    view->chooseView(view->cursorModeCBox->findText("Selection"));
+    QTest::mouseClick(view->crSelNLineBtn, Qt::LeftButton);
+    const std::string path = vx->nLinesDir() + "tempSelection.nl";
+    ASSERT_EQ(opened, std::vector<std::string>{path});
+    auto line = TNLine::open(path);
+    ASSERT_EQ(line->count(), 2);
+    EXPECT_EQ(line->linkAt(0)->targetId(), view->page()[0]->id);
+    EXPECT_EQ(line->linkAt(1)->targetId(), view->page()[1]->id);
+
+    QTest::mouseClick(view->selUnSelBtn, Qt::LeftButton);
+    ASSERT_TRUE(view->page().empty());
+    TfocRowsView::chooseNLineFile = [&] { return path; };
+    QTest::mouseClick(view->addNLineBtn, Qt::LeftButton);
+    EXPECT_EQ(view->page().size(), 2u);
+    EXPECT_EQ(TfocRowsView::remembered().mode, TfocRowsView::modeSelection);
+
+    view->resize(650, 500);
+    QTest::mouseClick(view->closeBtn, Qt::LeftButton);
+    const TformPlacement place = TfocRowsView::remembered().placement;
+    EXPECT_GT(place.right - place.left, 0.f);
+    TfocRowsView::openNLine = savedOpen;
+    TfocRowsView::chooseNLineFile = savedChoose;
+    TfocRowsView::remembered() = {};
+}
+
+// "Copy Item" (C) puts one item linking to the highlighted doc on the clipboard; "Copy items"
+// one item holding a linking item per selected doc.
+TEST_F(DocListTest, copiedItemsLinkToTheirDocs) {
+    installModel();
+    installShapes();
+    installText();
+    // The doc ids the copied objects link to, in clipboard order.
+    auto clipboardIds = [] {
+        std::vector<std::string> ids;
+        TclipContainer& objects = vx->clipboard->objects();
+        for (int32_t i = 0; i < objects.objectCount(); ++i)
+            if (auto* obj = dynamic_cast<T2obj*>(objects.objectAt(i)))
+                if (auto* link = dynamic_cast<TlinkPart*>(obj->link())) ids.push_back(link->targetDocId());
+        return ids;
+    };
+    const std::string first = view->page()[0]->id;
+    key(Qt::Key_C);
+    EXPECT_EQ(vx->clipboard->content(), 3);
+    EXPECT_EQ(clipboardIds(), std::vector<std::string>{first});
+
+    key(Qt::Key_S);
+    key(Qt::Key_Down);
+    const std::string second = view->page()[1]->id;
+    key(Qt::Key_S);
+    view->chooseView(view->cursorModeCBox->findText("Selection"));
+    QTest::mouseClick(view->selCopyBtn, Qt::LeftButton);
+    EXPECT_EQ(vx->clipboard->content(), 3);
+    std::vector<std::string> both = clipboardIds();
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(both, (std::vector<std::string>{second, first}));  // the ids sort "...298", "...299"
+    EXPECT_GE(vx->clipboard->objects().objectCount(), 3);  // the holding item and its two
 }
 
 TEST_F(DocListTest, deletingARowWhoseDocIsGoneRefillsAtItsNeighbour) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QCloseEvent>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QWindow>
 #include <QTest>
 #include <QToolButton>
@@ -177,6 +178,53 @@ TEST_F(TprintPreviewTest, TheWindowEntersAndLeavesThePreview) {
     }
     window->setMasterDoc(nullptr);
     window.reset();
+}
+
+// The margins dialog shows the margins in millimetres and stores what OK confirms; the pages are
+// laid out again with them.
+TEST_F(TprintPreviewTest, TheMarginsDialogStoresTheMargins) {
+    sizeDoc(1, 1);
+    TprintPreviewBar bar(doc);
+    ASSERT_TRUE(bar.rebuildPages());
+    bar.marginsDialog = [] {
+        TpageMarginsDlg dlg;
+        EXPECT_EQ(dlg.leftField->value(), vx->marginLeftMm());
+        dlg.leftField->setValue(20);
+        dlg.bottomField->setValue(15);
+        dlg.apply();
+    };
+    QTest::mouseClick(bar.marginsBtn, Qt::LeftButton);
+    EXPECT_EQ(vx->marginLeftMm(), 20);
+    EXPECT_EQ(vx->marginBottomMm(), 15);
+}
+
+// Bringing a page into view: inside the visible area (with a twentieth of a page to spare) only
+// repaints; a page that fits across scrolls down to its top, one that fits down scrolls across
+// to its left, anything else puts its top-left corner at the view's.
+TEST(PrintPreviewScroll, APageIsBroughtIntoViewByTheLeastScroll) {
+    const TcoRect visible{0, 1000, 1000, 0};  // left, top, right, bottom; y grows upwards
+    auto pageAt = [](double left, double top) { return TcoRect{left, top, left + 400, top - 400}; };
+    const struct {
+        const char* what;
+        TcoRect page;
+        bool scrolls;
+        TcoP to;
+    } cases[] = {
+        {"inside", pageAt(100, 900), false, {}},
+        {"a twentieth over the edge", pageAt(620, 1019), false, {}},
+        {"below, fits across", pageAt(100, -500), true, {0, -500}},
+        {"to the right, fits down", pageAt(2000, 900), true, {2000, 1000}},
+        {"elsewhere", pageAt(3000, -3000), true, {3000, -3000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TcoP to{-1, -1};
+        EXPECT_EQ(previewScrollPoint(visible, c.page, to), c.scrolls);
+        if (c.scrolls) {
+            EXPECT_DOUBLE_EQ(to.x, c.to.x);
+            EXPECT_DOUBLE_EQ(to.y, c.to.y);
+        }
+    }
 }
 
 }  // namespace
