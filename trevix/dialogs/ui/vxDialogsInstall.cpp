@@ -1,10 +1,13 @@
 // The dialogs' entries into the doc window: its "All Docs" opens the doc library list, its
-// "Document Settings" and the canvas background's settings the doc settings dialog.
+// "Document Settings" and the canvas background's settings the doc settings dialog; the font
+// controls' right click on larger and smaller the font size dialog.
 #include "trevix/core/vxTvx.h"
+#include "trevix/dialogs/textui/vxFontSizeDlg.h"
 #include "trevix/dialogs/ui/vxFocSettingsDlg.h"
 #include "trevix/dialogs/ui/vxTfocRowsView.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/views/ui/vxFocView.h"
+#include "trevix/views/ui/vxFontControls.h"
 #include "trevix/views/ui/vxView.h"
 #include "trevix/views/vxWindowMenus.h"
 
@@ -29,6 +32,7 @@ bool installDialogEntries() {
     TfocViewCtl::docSettingsOpener = [](Tfocus& doc, QWidget* over) {
         showDocSettings(doc, TfocSettingsDlg::pageSize, over);
     };
+    TfontControls::fontSizeDialog = runFontSizeDialog;
     return true;
 }
 
