@@ -171,6 +171,34 @@ public:
         (void)count;
         return false;
     }
+    // Moving and sorting: the model exchanges its own rows and columns; compareCells orders two
+    // cells of a column (negative, 0, positive).
+    virtual void exchangeCols(int32_t a, int32_t b) {
+        (void)a;
+        (void)b;
+    }
+    virtual void exchangeRows(int32_t a, int32_t b) {
+        (void)a;
+        (void)b;
+    }
+    virtual int32_t compareCells(int32_t col, int32_t rowA, int32_t rowB) const {
+        (void)col;
+        (void)rowA;
+        (void)rowB;
+        return 0;
+    }
+    // A model that draws a cell itself fills the pixels (0xAARRGGBB, width x height, row by row)
+    // and answers true; the grid then draws nothing of its own there.
+    virtual bool drawCell(int32_t row, int32_t col, int32_t width, int32_t height, bool selected,
+                          std::vector<uint32_t>& pixels) const {
+        (void)row;
+        (void)col;
+        (void)width;
+        (void)height;
+        (void)selected;
+        (void)pixels;
+        return false;
+    }
 };
 
 inline constexpr uint32_t gdmNoColor = 0x1FFFFFFF;

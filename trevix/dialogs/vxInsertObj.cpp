@@ -9,6 +9,7 @@
 #include "trevix/connectors/vxWr.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxFocus.h"
 #include "trevix/model/vxFrameBasic.h"
 #include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxOsTree.h"
@@ -22,6 +23,9 @@
 #include "trevix/shapes/vxShapePresets.h"
 #include "trevix/tables/vxOsGrid.h"
 #include "trevix/tables/vxOsPanel.h"
+#include "trevix/text/vxFocLink.h"
+#include "trevix/text/vxQuantity.h"
+#include "trevix/text/vxRichDoc.h"
 
 namespace trevix {
 
@@ -161,8 +165,56 @@ T2obj* newFramedItem(TCSystem& cs) {
     return item;
 }
 
-// The entries that create something here; kinds whose factories are not built yet (the doc
-// title, equations, image items, Kests and charts) are missing and create nothing.
+// An item whose text holds one new, empty formula.
+T2obj* newEquationItem(TCSystem& cs) {
+    auto* item = dynamic_cast<Tbitem*>(cs.newItem());
+    auto* q = item ? dynamic_cast<TvxQ*>(item->text()) : nullptr;
+    TrichDoc* rich = q ? q->richDoc() : nullptr;
+    if (!rich) return item;
+    rich->insertNewRun(3, false);
+    q->updateSize();
+    item->recalc();
+    return item;
+}
+
+// An item with an empty image part in the layout.
+T2obj* newImageItem(TCSystem& cs, uint8_t layout) {
+    T2obj* made = cs.newItem();
+    auto* item = dynamic_cast<Tbitem*>(made);
+    if (!item) return made;
+    item->newImagePart();
+    item->setLayout(layout);
+    return item;
+}
+
+}  // namespace
+
+T2obj* newDocTitleItem(Tfocus& doc) {
+    if (!doc.isStandalone()) return nullptr;
+    T2obj* item = doc.newItem();
+    if (!item) return nullptr;
+    item->newLink();
+    if (auto* link = dynamic_cast<TnFocLink*>(item->linkPart.get())) {
+        // A placeholder doc stands for an outside target: its title links through a gate.
+        if (doc.editMode == 2)
+            link->setGateTargetOnly(doc.id, wideToUnicodeChars(doc.placeholderTargetText()));
+        else
+            link->setDocTarget(doc.id, true);
+        // A new doc has no file yet; resolving would take it for a lost target and make another
+        // doc in its place, so the caption is taken from the doc at hand.
+        if (vx && vx->docFileExists(doc.id))
+            link->resolve();
+        else if (TtextPart* caption = item->u_get_Q(); caption && doc.title)
+            caption->setWideText(doc.title->plainText(), nullptr);
+    }
+    item->recalc();
+    return item;
+}
+
+namespace {
+
+// The entries that create something here; Kests and charts are not built yet and create
+// nothing. The doc title (3) is made apart, as it needs the doc itself.
 bool insertPlanOf(int32_t id, TinsertPlan& plan) {
     switch (id) {
         case 0:
@@ -174,6 +226,12 @@ bool insertPlanOf(int32_t id, TinsertPlan& plan) {
             return true;
         case 1: plan = {"Item", [](TCSystem& cs) { return cs.newItem(); }}; return true;
         case 2: plan = {"Item", newFramedItem}; return true;
+        case 4: plan = {"Equation", newEquationItem}; return true;
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9: plan = {"Free Image", [](TCSystem& cs) { return newImageItem(cs, 6); }}; return true;
         case 10:
             plan = {"Table", [](TCSystem& cs) { return addToContainer(cs, TosGrid::createWithTitle(u"Table", 2, 2)); }};
             return true;
@@ -227,10 +285,17 @@ bool insertPlanOf(int32_t id, TinsertPlan& plan) {
 
 T2obj* createInsertEntry(Tdim& host, int32_t id) {
     TinsertPlan plan;
-    if (!insertPlanOf(id, plan)) return nullptr;
+    if (id == 3) {
+        // Only a doc that stands alone has a title of its own to show.
+        auto* doc = dynamic_cast<Tfocus*>(host.foc());
+        if (!doc || !doc->isStandalone()) return nullptr;
+        plan = {"Current Doc-title", [doc](TCSystem&) { return newDocTitleItem(*doc); }};
+    } else if (!insertPlanOf(id, plan)) {
+        return nullptr;
+    }
     TCSystem* cs = host.foc();
     if (!cs) return nullptr;
-    newHistoryStep(std::string("Insert new ") + plan.word);
+    newHistoryStep(std::string(id == 3 ? "Insert " : "Insert new ") + plan.word);
     // The new item's text is edited at once; that edit belongs to this step.
     if ((id == 1 || id == 2) && vx && vx->history) vx->history->skipNextPending = true;
     T2obj* obj = plan.make(*cs);
@@ -252,6 +317,10 @@ T2obj* createInsertEntry(Tdim& host, int32_t id) {
         auto* curve = static_cast<TgeFreeCurve*>(obj);
         curve->collapseTo(at);
         curve->startDrawing();
+    } else if (id >= 5 && id <= 9) {
+        // The free image waits for its image: the next signal opens the chooser on the source.
+        static const int16_t chooserModes[5] = {940, 941, 941, 942, 943};
+        obj->setMode(chooserModes[id - 5]);
     } else {
         obj->showNoteState();
     }

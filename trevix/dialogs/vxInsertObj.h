@@ -10,6 +10,7 @@ namespace trevix {
 
 class T2obj;
 class Tdim;
+class Tfocus;
 
 struct TinsertNode {
     int32_t id;
@@ -37,6 +38,9 @@ TinsertEntries insertObjEntries(int32_t nodeId, bool docStandalone);
 
 // The bitmap id of an entry's glyph; 0 for none.
 int32_t insertObjGlyph(int32_t entryId);
+
+// An item linked to the doc itself, showing its title, added to the doc; nullptr for a note doc.
+T2obj* newDocTitleItem(Tfocus& doc);
 
 // Creates the entry on the host: an undo step "Insert new ..." first, the object at the host's
 // pointer (into a panel host, but for connectors), the new object the target of the host's

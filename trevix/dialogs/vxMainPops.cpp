@@ -564,8 +564,14 @@ void buildGroupMenu(TvxPopModel& menu, T2obj& group) {
     popItem(menu, nullptr, "Bring to Front", "", 143, e);
 }
 
-void buildVacMenu(TvxPopModel& menu, Tvac& vac, bool slideDocEdit) {
+void buildVacMenu(TvxPopModel& menu, Tvac& vac, bool slideDocEdit, int32_t previewPages, int32_t previewSelected) {
     const bool e = popEditable(vac);
+    if (previewPages >= 0) {
+        popItem(menu, nullptr, "Print Preview: Set page-cursor", "", 575, true);
+        popItem(menu, nullptr, "Print Preview: Select all pages", "", 576, previewSelected < previewPages);
+        popItem(menu, nullptr, "Print Preview: Unselect all pages", "", 577, previewSelected > 0);
+        popSeparator(menu);
+    }
     popItem(menu, nullptr, "Paste", "", 90, e);
     popItem(menu, nullptr, withNoun("Insert %s", "Text-Item"), "", 91, e);
     popItem(menu, nullptr, withNoun("Insert %s", "Placeholder-Item"), "", 327, e);

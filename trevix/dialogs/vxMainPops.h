@@ -80,7 +80,10 @@ void buildKnotPopMenu(TvxPopModel& menu, T2obj& knot, bool withBecomePort, bool 
 void buildRulerPopMenu(TvxPopModel& menu, T2obj& ruler);
 void buildCurveMenu(TvxPopModel& menu, T2obj& curve);
 void buildGroupMenu(TvxPopModel& menu, T2obj& group);
-void buildVacMenu(TvxPopModel& menu, Tvac& vac, bool slideDocEdit);
+// The print preview's page entries come first while the window shows it: the preview's page
+// count and how many of them are selected (previewPages -1: no preview).
+void buildVacMenu(TvxPopModel& menu, Tvac& vac, bool slideDocEdit, int32_t previewPages = -1,
+                  int32_t previewSelected = 0);
 void buildDimerMenu(TvxPopModel& menu);
 // The link run under the pointer in an object's text (link nullptr: none there).
 void buildLinkRunMenu(TvxPopModel& menu, const TlinkPart* link, bool editable);

@@ -234,12 +234,16 @@ bool Tdim::handlePopupSignal(std::unique_ptr<TobjPopup>& popup) {
     if (popup && !popup->menuShown && popup->commandRunning && sl.byteParam != originPopupCommand) return true;
     if (!popup || (!popup->isActive() && (sl.pointerAction != TSL::paNone || sl.keyEvent != 0))) {
         if (popup) deferFree(std::move(popup));
-        if (mode == prevMode) prevMode = modeIdle;
-        mode = prevMode;
+        leavePopupMode();
         u_actOnSignal(sl);
         return true;
     }
     return !(!popup->menuShown && popup->commandRunning);
+}
+
+void Tdim::leavePopupMode() {
+    if (mode == prevMode) prevMode = modeIdle;
+    mode = prevMode;
 }
 
 void Tdim::releaseClosedPopup(std::unique_ptr<TobjPopup>& popup) {

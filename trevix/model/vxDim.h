@@ -117,6 +117,9 @@ public:
     // The first step of a popup-command handler: true when the signal was consumed, false when
     // a command of the menu was chosen (its number is the signal's sub-kind).
     bool handlePopupSignal(std::unique_ptr<TobjPopup>& popup);
+    // Back to the mode the object had before its menu opened (idle when that was the same mode),
+    // once the menu is gone without a command.
+    void leavePopupMode();
     // The last step: a popup that is neither shown nor running goes to the deferred-free list.
     void releaseClosedPopup(std::unique_ptr<TobjPopup>& popup);
     void showStatus(const std::string& text, int32_t id);

@@ -79,6 +79,17 @@ bool TrichDoc::isAllSelected() const {
 
 // ---- the menu ------------------------------------------------------------------------------------
 
+void TrichDoc::showMenu() {
+    setMode(modeTextPopup);
+    if (signal) {
+        // The menu answers by its own signal; the click that opened it is spent.
+        signal->pointerAction = TSL::paNone;
+        signal->keyEvent = 0;
+    }
+    if (richTextHooks().textMenu) popup = richTextHooks().textMenu(*this);
+    if (!popup) mode = modeEditingText;
+}
+
 void TrichDoc::buildMenu(TvxPopModel& menu) {
     const TColor back = TvxMenuItem{}.backColor;
     if (TLinkCatt* link = selectedLink()) {

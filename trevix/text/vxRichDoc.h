@@ -355,6 +355,9 @@ public:
     bool isLinkText() const;
 
     // ---- commands (vxRichCommands.cpp)
+    // Opens the context menu at the pointer (mode 239); a chosen item comes back as a popup
+    // command that doMenuCmd runs.
+    void showMenu() override;
     // The context menu of the edited text, built each time it opens.
     void buildMenu(TvxPopModel& menu);
     // A menu command: its number and the item's number value (centimetres for 510).
@@ -424,6 +427,8 @@ public:
     int32_t hoverIndex = -1;
     // Not stored: the time buttons' state that the text timeline last reported.
     TtextTimeButtons timeButtons;
+    // Not stored: the context menu while it is open or its command runs.
+    std::unique_ptr<TobjPopup> popup;
 };
 
 }  // namespace trevix

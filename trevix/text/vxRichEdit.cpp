@@ -922,6 +922,12 @@ void TrichDoc::endEditOnRelease(bool changed) {
 void TrichDoc::u_actOnSignal(TSL& signal) {
     this->signal = &signal;
     if (mode == modeDraggingSelection) return onDragSignal(signal);
+    if (mode == modeTextPopup) {
+        if (handlePopupSignal(popup)) return;
+        doMenuCmd(signal.subKind, signal.auxKind);
+        releaseClosedPopup(popup);
+        return;
+    }
     if (mode != modeEditingText) return;
     // Leaving the text, a click elsewhere and the view's end-edit signals.
     constexpr int32_t endKinds[] = {338, 339, 467, 557};

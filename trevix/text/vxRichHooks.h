@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace trevix {
 class TObject;
 class T2obj;
 class TsymbolPart;
+class TobjPopup;
 class TrichDoc;
 
 // What a symbol shows: characters of a font, or an icon of the icon library.
@@ -38,6 +40,9 @@ struct TrichTextHooks {
     std::function<bool(TsymbolPart& symbol)> symbolDialog;
     // The line-breaking dialog of the text, modal, at a point of the view (device pixels).
     std::function<void(TrichDoc& text, const TPoint& at)> lineBreakDialog;
+    // Shows the text's context menu (built by buildMenu) at the signal's pointer; the text keeps
+    // it. nullptr when no view shows the text.
+    std::function<std::unique_ptr<TobjPopup>(TrichDoc& text)> textMenu;
 };
 TrichTextHooks& richTextHooks();
 

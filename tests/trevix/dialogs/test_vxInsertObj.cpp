@@ -12,10 +12,17 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxVac.h"
+#include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxFreeCurve.h"
+#include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxShapesInit.h"
 #include "trevix/tables/vxOsPanel.h"
 #include "trevix/tables/vxTablesInit.h"
+#include "trevix/text/vxCatt.h"
+#include "trevix/text/vxFocLink.h"
+#include "trevix/text/vxQLine.h"
+#include "trevix/text/vxQuantity.h"
+#include "trevix/text/vxRichDoc.h"
 #include "trevix/text/vxTextInit.h"
 
 namespace trevix::testing {
@@ -28,6 +35,7 @@ protected:
         TmodelHome::SetUp();
         unregisterTestParts();
         installShapes();
+        installImageParts();
         installText();
         installFigures();
         installTables();
@@ -112,6 +120,64 @@ TEST_F(TinsertObj, AConnectorOnAPanelIsMovedNotPutIntoIt) {
     ASSERT_NE(dynamic_cast<Twr*>(wr), nullptr);
     EXPECT_FALSE(wr->inPanel());
     EXPECT_EQ(vx->history->backCaption(), "To the time before:  Insert new Straight Connector");
+}
+
+// Each image entry makes a free image (layout 6 with an empty image part) that waits in the mode
+// that opens its image chooser on the entry's source.
+TEST_F(TinsertObj, ImageEntriesWaitForTheirChooser) {
+    const struct {
+        int32_t id;
+        int16_t mode;
+    } cases[] = {{5, 940}, {6, 941}, {7, 941}, {8, 942}, {9, 943}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto* item = dynamic_cast<Tbitem*>(createInsertEntry(vacHost(), c.id));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->layout, 6);
+        EXPECT_NE(item->image, nullptr);
+        EXPECT_EQ(item->mode, c.mode);
+        EXPECT_EQ(sl.target, item);
+        EXPECT_DOUBLE_EQ(item->left, 2000);
+    }
+    EXPECT_EQ(vx->history->backCaption(), "To the time before:  Insert new Free Image");
+}
+
+TEST_F(TinsertObj, AnEquationItemHoldsOneFormula) {
+    auto* item = dynamic_cast<Tbitem*>(createInsertEntry(vacHost(), 4));
+    ASSERT_NE(item, nullptr);
+    auto* q = dynamic_cast<TvxQ*>(item->text());
+    ASSERT_NE(q, nullptr);
+    TrichDoc* rich = q->richDoc();
+    ASSERT_EQ(rich->lineCount(), 1);
+    const Tcatt* run = rich->line(0)->runCovering(0);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->kind(), 3);
+    EXPECT_EQ(vx->history->backCaption(), "To the time before:  Insert new Equation");
+}
+
+// The doc title links the item to its own doc, also in a new doc that has no file yet (its link is
+// not taken for a lost one); a note doc has no title entry and gets nothing, not even a history step.
+TEST_F(TinsertObj, TheDocTitleLinksToItsOwnDoc) {
+    T2obj* item = createInsertEntry(vacHost(), 3);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->linkToOwnDoc());
+    ASSERT_TRUE(doc->save());
+    T2obj* saved = createInsertEntry(vacHost(), 3);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_TRUE(saved->linkToOwnDoc());
+    EXPECT_EQ(vx->history->backCaption(), "To the time before:  Insert Current Doc-title");
+
+    T2obj* rect = createInsertEntry(vacHost(), 14);
+    ASSERT_NE(rect, nullptr);
+    Tfocus note;
+    note.initNew(nullptr, {});
+    note.owner = rect;
+    ASSERT_FALSE(note.isStandalone());
+    const int32_t steps = vx->history->stepCount();
+    note.placeholder->signal = &sl;
+    EXPECT_EQ(createInsertEntry(*note.placeholder, 3), nullptr);
+    note.owner = nullptr;
+    EXPECT_EQ(vx->history->stepCount(), steps);
 }
 
 }  // namespace trevix::testing

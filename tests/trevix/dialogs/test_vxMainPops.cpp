@@ -167,6 +167,8 @@ protected:
             {"ruler", object([](TmainPopsTest& t) -> T2obj* { return t.add(TLenRuler::createX()); }, TSL::noHit)},
             {"connector", object([](TmainPopsTest& t) -> T2obj* { return t.add(Twr::createStraight()); }, TSL::noHit)},
             {"vac", [](TmainPopsTest& t, TvxPopModel& m) { buildVacMenu(m, *t.doc->placeholder, false); }},
+            // In the print preview with all three pages selected.
+            {"vacPreview", [](TmainPopsTest& t, TvxPopModel& m) { buildVacMenu(m, *t.doc->placeholder, false, 3, 3); }},
             {"dimer", [](TmainPopsTest&, TvxPopModel& m) { buildDimerMenu(m); }},
         };
     }
@@ -200,6 +202,8 @@ TEST_F(TmainPops, AReadOnlyDocDisablesEveryEditingItem) {
         c.build(*this, menu);
         forEachItem(menu.menu(), [&](const TvxMenuItem& it) {
             if (it.isSeparator() || !it.items.empty()) return;
+            // The print preview's page entries follow the page selection, not the doc.
+            if (it.tag >= 575 && it.tag <= 577) return;
             EXPECT_EQ(it.enabled, harmless.count(it.tag) > 0) << it.caption;
         });
         if (const TvxMenuItem* go = findCaption(menu.menu(), "Go to Linked Doc")) {

@@ -1,6 +1,8 @@
 // The dialogs' entries into the doc window: its "All Docs" opens the doc library list, its
-// "Document Settings" and the canvas background's settings the doc settings dialog.
+// "Document Settings" and the canvas background's settings the doc settings dialog; the font
+// controls' right click on larger and smaller the font size dialog.
 #include "trevix/core/vxTvx.h"
+#include "trevix/dialogs/textui/vxFontSizeDlg.h"
 #include "trevix/dialogs/ui/vxATagDlg.h"
 #include "trevix/dialogs/ui/vxDkestEditor.h"
 #include "trevix/dialogs/ui/vxFocSettingsDlg.h"
@@ -8,6 +10,7 @@
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/views/ui/vxFocView.h"
+#include "trevix/views/ui/vxFontControls.h"
 #include "trevix/views/ui/vxView.h"
 #include "trevix/views/vxWindowMenus.h"
 
@@ -35,6 +38,7 @@ bool installDialogEntries() {
     TfocViewCtl::docSettingsOpener = [](Tfocus& doc, QWidget* over) {
         showDocSettings(doc, TfocSettingsDlg::pageSize, over);
     };
+    TfontControls::fontSizeDialog = runFontSizeDialog;
     return true;
 }
 

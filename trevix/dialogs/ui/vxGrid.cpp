@@ -2,18 +2,20 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QColorDialog>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
+
+#include "trevix/foundation/vxColors.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
+#include "trevix/views/controls/ui/vxSpinEdit.h"
 
 namespace trevix {
 
@@ -63,33 +65,14 @@ private:
     QString own_;  // the single cell of a grid without a model
 };
 
-// ---- the plain editors ----------------------------------------------------------------------------
+// ---- the number and colour editors -------------------------------------------------------------------
 
-TgridEditorMakers& gridEditorMakers() {
-    static TgridEditorMakers makers{
-        [](QWidget* parent) -> QWidget* {
-            auto* s = new QSpinBox(parent);
-            s->setRange(INT32_MIN, INT32_MAX);
-            return s;
-        },
-        [](QWidget* parent, const TgdmFloatSetup& setup) -> QWidget* {
-            auto* s = new QDoubleSpinBox(parent);
-            s->setDecimals(setup.decimals);
-            s->setRange(setup.minValue, setup.maxValue);
-            s->setSingleStep(setup.step);
-            return s;
-        },
-        [](QWidget* parent) -> QWidget* {
-            auto* b = new QPushButton(parent);
-            b->setProperty("value", QVariant::fromValue<uint>(0xFF000000u));
-            QObject::connect(b, &QPushButton::clicked, b, [b] {
-                const QColor c = QColorDialog::getColor(QColor::fromRgba(b->property("value").toUInt()), b);
-                if (c.isValid()) b->setProperty("value", QVariant::fromValue<uint>(c.rgba()));
-            });
-            return b;
-        }};
-    return makers;
-}
+namespace {
+
+TColor gridColorToButton(uint32_t argb) { return argb == gdmNoColor ? clNone : argbToColor(argb | 0xFF000000u); }
+uint32_t buttonColorToGrid(TColor c) { return c == clNone ? gdmNoColor : colorToArgb(c); }
+
+}  // namespace
 
 namespace {
 
@@ -104,6 +87,16 @@ public:
         const QRect r = option.rect;
         p->fillRect(r, selected ? option.palette.highlight().color() : grid_.cellBackground(row, col));
         TbaseGdm* m = grid_.gdm();
+        if (m && r.width() > 0 && r.height() > 0) {
+            std::vector<uint32_t> pixels;
+            if (m->drawCell(row, col, r.width(), r.height(), selected, pixels) &&
+                pixels.size() == size_t(r.width()) * size_t(r.height())) {
+                const QImage own(reinterpret_cast<const uchar*>(pixels.data()), r.width(), r.height(),
+                                 r.width() * 4, QImage::Format_ARGB32);
+                p->drawImage(r.topLeft(), own);
+                return;
+            }
+        }
         const int32_t kind = grid_.cellKind(row, col);
         if (m && kind == gdmCheck) {
             QStyleOptionButton box;
@@ -152,13 +145,38 @@ public:
                 });
                 return list;
             }
-            case gdmInt: return gridEditorMakers().intEditor(parent);
+            case gdmInt: return new TvxSpinEditInt(parent);
             case gdmFloat: {
-                TgdmFloatSetup setup;
-                if (m) m->configFloatEdit(row, col, setup);
-                return gridEditorMakers().floatEditor(parent, setup);
+                auto* f = new TvxSpinEditFloat(parent);
+                if (m) {
+                    TgdmFloatSetup setup;
+                    m->configFloatEdit(row, col, setup);
+                    f->rules.MinValue = setup.minValue;
+                    f->rules.MaxValue = setup.maxValue;
+                    f->rules.Increment = setup.step;
+                    f->setDigits(setup.decimals);
+                }
+                // An accepted value (Enter, a step) reaches the model at once.
+                f->onValue = [this, index](TvxSpinEditFloat&, long double v) {
+                    if (TbaseGdm* model = grid_.gdm()) model->setFloat(index.row(), index.column(), double(v));
+                    grid_.viewport()->update();
+                };
+                f->onAccept = [](TvxSpinEdit& field) { static_cast<TvxSpinEditFloat&>(field).notifyValue(); };
+                return f;
             }
-            case gdmColor: return gridEditorMakers().colorEditor(parent);
+            case gdmColor: {
+                auto* b = new TvxColorBtn(parent);
+                if (TvxColorBtnUser1* u = b->user1()) {
+                    u->noColorAllowed = true;
+                    u->onColorChange = [this, index, u](bool changed) {
+                        TbaseGdm* model = grid_.gdm();
+                        if (!changed || !model) return;
+                        model->setColor(index.row(), index.column(), buttonColorToGrid(u->color));
+                        grid_.viewport()->update();
+                    };
+                }
+                return b;
+            }
             case gdmButton: {
                 auto* b = new QPushButton("Edit", parent);
                 QObject::connect(b, &QPushButton::clicked, b, [this, index] {
@@ -182,10 +200,13 @@ public:
                 static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
                 static_cast<QLineEdit*>(editor)->setModified(false);
                 break;
-            case gdmInt: editor->setProperty("value", m ? m->getInt(row, col) : 0); break;
-            case gdmFloat: editor->setProperty("value", m ? m->getFloat(row, col) : 0.0); break;
+            case gdmInt: static_cast<TvxSpinEditInt*>(editor)->setValue(m ? m->getInt(row, col) : 0); break;
+            case gdmFloat: static_cast<TvxSpinEditFloat*>(editor)->setValue(m ? m->getFloat(row, col) : 0.0); break;
             case gdmColor:
-                editor->setProperty("value", QVariant::fromValue<uint>(m ? m->getColor(row, col) : 0xFF000000u));
+                if (TvxColorBtnUser1* u = static_cast<TvxColorBtn*>(editor)->user1()) {
+                    u->color = gridColorToButton(m ? m->getColor(row, col) : 0xFF000000u);
+                    editor->update();
+                }
                 break;
             default: break;
         }
@@ -203,15 +224,12 @@ public:
                 return;
             }
             case gdmInt:
-                if (m) m->setInt(row, col, editor->property("value").toInt());
+                if (m) m->setInt(row, col, static_cast<TvxSpinEditInt*>(editor)->Value());
                 break;
             case gdmFloat:
-                if (m) m->setFloat(row, col, editor->property("value").toDouble());
+                if (m) m->setFloat(row, col, double(static_cast<TvxSpinEditFloat*>(editor)->Value()));
                 break;
-            case gdmColor:
-                if (m && m->getColor(row, col) != editor->property("value").toUInt())
-                    m->setColor(row, col, editor->property("value").toUInt());
-                break;
+            case gdmColor: return;  // the button writes its own changes
             default: return;
         }
         grid_.viewport()->update();
@@ -328,6 +346,34 @@ void TvxGrid::deleteCurrentColumn() {
     }
     items_->reset();
     setCurrentIndex(items_->index(cur.row(), std::min(cur.column(), items_->columnCount() - 1)));
+}
+
+void TvxGrid::moveRow(int32_t from, int32_t to) {
+    if (!gdm_ || from == to) return;
+    const int32_t step = from < to ? 1 : -1;
+    for (int32_t r = from; r != to; r += step) gdm_->exchangeRows(r, r + step);
+    items_->reset();
+}
+
+void TvxGrid::moveColumn(int32_t from, int32_t to) {
+    if (!gdm_ || from == to) return;
+    const int32_t step = from < to ? 1 : -1;
+    for (int32_t c = from; c != to; c += step) gdm_->exchangeCols(c, c + step);
+    items_->reset();
+}
+
+void TvxGrid::sortRows(int32_t col, bool ascending) {
+    if (!gdm_) return;
+    // The model keeps the rows, so the sort is told to it as exchanges: an insertion sort keeps
+    // equal rows in their order.
+    const int32_t first = gdm_->fixedRows(), end = gdm_->rowCount();
+    for (int32_t i = first + 1; i < end; ++i)
+        for (int32_t j = i; j > first; --j) {
+            const int32_t order = gdm_->compareCells(col, j - 1, j);
+            if (ascending ? order <= 0 : order >= 0) break;
+            gdm_->exchangeRows(j - 1, j);
+        }
+    items_->reset();
 }
 
 void TvxGrid::mousePressEvent(QMouseEvent* event) {

@@ -1,7 +1,7 @@
 // The table editor control: a QTableView whose cells come from a grid data model (TbaseGdm). The
 // model says what each cell holds; the grid draws it so and edits it in place with a matching
-// editor (line edit, check box, drop-down list, integer or float field, colour button, "Edit"
-// button), writing values back to the model.
+// editor (line edit, check box, drop-down list, the program's integer and float fields, its colour
+// button, "Edit" button), writing values back to the model.
 #pragma once
 
 #include <QTableView>
@@ -13,17 +13,6 @@
 namespace trevix {
 
 class TgdmItemModel;
-
-// The editors of the number and colour cells, made through these so that the program's own spin
-// edits and colour button can take the place of the plain widgets. An editor shows and takes its
-// value through the widget's "value" property (int for integers, double for floats, uint
-// 0xAARRGGBB for colours).
-struct TgridEditorMakers {
-    std::function<QWidget*(QWidget* parent)> intEditor;
-    std::function<QWidget*(QWidget* parent, const TgdmFloatSetup& setup)> floatEditor;
-    std::function<QWidget*(QWidget* parent)> colorEditor;
-};
-TgridEditorMakers& gridEditorMakers();
 
 class TvxGrid : public QTableView {
 public:
@@ -52,6 +41,11 @@ public:
     // The selected rows are offered to the model, which may shrink the range first.
     void deleteSelectedRows();
     void deleteCurrentColumn();
+    // A row or column moved to another index (the ones between close up), and the data rows
+    // sorted by a column; the model exchanges its own rows and columns, the grid only asks.
+    void moveRow(int32_t from, int32_t to);
+    void moveColumn(int32_t from, int32_t to);
+    void sortRows(int32_t col, bool ascending);
 
     int32_t lastClickCol = -1;
     int32_t lastClickRow = -1;

@@ -6,15 +6,20 @@
 #include <QWidget>
 
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/core/vxPrintPages.h"
+#include "trevix/core/vxTvx.h"
 #include "trevix/figures/vxMFrame.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxFocDimer.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxVac.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxItemUi.h"
 #include "trevix/shapes/vxOsGroup.h"
 #include "trevix/tables/vxOsPanel.h"
+#include "trevix/text/vxRichDoc.h"
+#include "trevix/text/vxRichHooks.h"
 #include "trevix/views/ui/vxFocView.h"
 
 namespace trevix {
@@ -37,8 +42,8 @@ void TmainPop::showLater(QWidget* control, int x, int y) {
     });
 }
 
-void TmainPop::showNow(QWidget* control, int x, int y) {
-    if (!menu() || !control) return;
+bool TmainPop::showNow(QWidget* control, int x, int y) {
+    if (!menu() || !control) return false;
     QMenu* m = buildMenu();
     // The chosen item runs once the menu is off the screen, so that the object sees it as a
     // command and not as a click into the open menu.
@@ -49,8 +54,10 @@ void TmainPop::showNow(QWidget* control, int x, int y) {
     beginShowing();
     QAction* chosen = m->exec(control->mapToGlobal(QPoint(x, y)));
     endShowing();
-    if (TvxMenuItem* item = chosen ? itemOf(chosen) : nullptr; item && item->items.empty() && !item->isSeparator())
-        clickItem(item);
+    TvxMenuItem* item = chosen ? itemOf(chosen) : nullptr;
+    if (!item || !item->items.empty() || item->isSeparator()) return false;
+    clickItem(item);
+    return true;
 }
 
 void TmainPop::doCommand(TvxMenuItem* item) {
@@ -81,28 +88,34 @@ std::unique_ptr<TobjPopup> showKept(TfocViewCtl& view, std::unique_ptr<TmainPop>
 // Kinds without a popup slot: the menu owns itself and goes once its command has run.
 class TheldPop : public QObject {
 public:
-    explicit TheldPop(std::unique_ptr<TmainPop> pop) : pop_(std::move(pop)) {}
+    TheldPop(std::unique_ptr<TmainPop> pop, TObject* owner) : pop_(std::move(pop)), owner_(owner) {}
     void showAt(TfocViewCtl& view) {
         const TSL* s = view.viewSignal();
         QPointer<QWidget> where(&view);
         const int x = s->deviceX, y = s->deviceY;
         pop_->beginShowing();
         QTimer::singleShot(0, this, [this, where, x, y] {
-            if (where)
-                pop_->showNow(where, x, y);
-            else
-                pop_->endShowing();
+            const bool ran = where && pop_->showNow(where, x, y);
+            if (!where) pop_->endShowing();
+            // With no slot to hold the menu the object would take every later signal for a
+            // command; a dismissed menu sends it back to where it was.
+            if (!ran)
+                if (auto* obj = dynamic_cast<Tdim*>(owner_); obj && obj->mode == modePopupCommand) obj->leavePopupMode();
             deleteLater();
         });
     }
 
 private:
     std::unique_ptr<TmainPop> pop_;
+    TObject* owner_;
 };
 
-void showHeld(TfocViewCtl& view, std::unique_ptr<TmainPop> pop) {
-    if (!pop || !pop->menu()) return;
-    (new TheldPop(std::move(pop)))->showAt(view);
+void showHeld(TfocViewCtl& view, std::unique_ptr<TmainPop> pop, Tdim& owner) {
+    if (!pop || !pop->menu()) {
+        if (owner.mode == modePopupCommand) owner.leavePopupMode();
+        return;
+    }
+    (new TheldPop(std::move(pop), &owner))->showAt(view);
 }
 
 std::unique_ptr<TobjPopup> openObjectMenuOn(TfocViewCtl& view, T2obj& owner, int32_t hitKind) {
@@ -125,7 +138,10 @@ void installMainPops() {
         auto pop = newMainPop(view, mainPops::vac, &vac);
         if (!pop) return nullptr;
         auto* doc = dynamic_cast<Tfocus*>(vac.owner);
-        buildVacMenu(*pop, vac, doc && doc->inSlideEdit());
+        const TdocWindow* window = vac.view();
+        const bool preview = window && window->inPrintPreview() && vx;
+        buildVacMenu(*pop, vac, doc && doc->inSlideEdit(), preview ? int32_t(vx->pageCells.size()) : -1,
+                     preview ? vx->selectedPageCount() : 0);
         return showKept(view, std::move(pop));
     };
     hooks.dimensionMenu = [](TfocViewCtl& view, TfocDimer& dimer) -> std::unique_ptr<TobjPopup> {
@@ -158,8 +174,17 @@ void installMainPops() {
         if (!s) return nullptr;
         auto pop = newMainPop(*view, mainPops::bitem, &item);
         buildObjectMenu(*pop, item, item.mode, s->hitCode);
-        showHeld(*view, std::move(pop));
+        showHeld(*view, std::move(pop), item);
         return nullptr;
+    };
+    richTextHooks().textMenu = [](TrichDoc& text) -> std::unique_ptr<TobjPopup> {
+        T2obj* host = text.hostObject();
+        TfocViewCtl* view = host ? viewCtlOf(*host) : viewCtlOf(text);
+        if (!view) return nullptr;
+        auto pop = newMainPop(*view, mainPops::edDoc, &text);
+        if (!pop) return nullptr;
+        text.buildMenu(*pop);
+        return showKept(*view, std::move(pop));
     };
     setTableMenuOpener([](T2obj& table, int32_t kind) {
         TfocViewCtl* view = viewCtlOf(table);
@@ -167,7 +192,7 @@ void installMainPops() {
         if (!s) return;
         auto pop = newMainPop(*view, mainPops::grid, &table);
         buildTableOpenedMenu(*pop, table, kind, s->hitCode);
-        showHeld(*view, std::move(pop));
+        showHeld(*view, std::move(pop), table);
     });
 }
 

@@ -23,8 +23,9 @@ public:
     // Shows the menu when control gets back to the event loop (the object keeps the popup first);
     // nothing shows when the popup is gone by then.
     void showLater(QWidget* control, int x, int y);
-    // Shows the menu and returns when it has closed; the chosen item then runs.
-    void showNow(QWidget* control, int x, int y);
+    // Shows the menu and returns when it has closed; the chosen item then runs. False when the
+    // menu was dismissed without a command.
+    bool showNow(QWidget* control, int x, int y);
 
 protected:
     void doCommand(TvxMenuItem* item) override;

@@ -10,6 +10,8 @@
 #include <set>
 
 #include "trevix/dialogs/ui/vxGrid.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
+#include "trevix/views/controls/ui/vxSpinEdit.h"
 
 namespace trevix {
 namespace {
@@ -145,6 +147,104 @@ TEST_F(Grid, OddRowsAreTintedOnlyInWideTables) {
     model.cols = 2;  // three columns with the fixed one
     grid.setModel(&model);
     EXPECT_EQ(grid.cellBackground(1, 1), white);
+}
+
+// Numbers and colours: data column 1 integers, 2 floats (0.5 to 10 in steps of 0.5), 3 colours;
+// the first column's cells draw themselves. Rows move and sort by exchanges in the model.
+class TnumberGdm : public TbaseGdm {
+public:
+    int32_t dataCols() const override { return 3; }
+    int32_t dataRows() const override { return int32_t(ints.size()) - 1; }
+    int32_t cellKind(int32_t, int32_t col) const override {
+        return col == 1 ? gdmInt : col == 2 ? gdmFloat : col == 3 ? gdmColor : gdmText;
+    }
+    int32_t getInt(int32_t row, int32_t) const override { return ints[size_t(row)]; }
+    void setInt(int32_t row, int32_t, int32_t v) override { ints[size_t(row)] = v; }
+    void configFloatEdit(int32_t, int32_t, TgdmFloatSetup& setup) const override {
+        setup.minValue = 0.5;
+        setup.maxValue = 10;
+        setup.step = 0.5;
+    }
+    double getFloat(int32_t, int32_t) const override { return floatValue; }
+    void setFloat(int32_t, int32_t, double v) override { floatValue = v; }
+    uint32_t getColor(int32_t, int32_t) const override { return colorValue; }
+    void exchangeRows(int32_t a, int32_t b) override { std::swap(ints[size_t(a)], ints[size_t(b)]); }
+    int32_t compareCells(int32_t, int32_t a, int32_t b) const override {
+        return ints[size_t(a)] < ints[size_t(b)] ? -1 : ints[size_t(a)] > ints[size_t(b)] ? 1 : 0;
+    }
+    bool drawCell(int32_t, int32_t col, int32_t w, int32_t h, bool, std::vector<uint32_t>& pixels) const override {
+        if (col != 0) return false;
+        pixels.assign(size_t(w) * size_t(h), 0xFF00FF00u);
+        return true;
+    }
+    std::vector<int32_t> ints{0, 30, 10, 20};  // row 0 is the fixed row
+    double floatValue = 2;
+    uint32_t colorValue = 0xFF102030;
+};
+
+class NumberGrid : public ::testing::Test {
+protected:
+    void SetUp() override {
+        grid.setModel(&model);
+        grid.resize(600, 300);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+    template <class T>
+    T* openEditor(int32_t row, int32_t col) {
+        const QModelIndex i = grid.model()->index(row, col);
+        grid.setCurrentIndex(i);
+        grid.edit(i);
+        QCoreApplication::processEvents();
+        return dynamic_cast<T*>(grid.indexWidget(i));
+    }
+    TnumberGdm model;
+    TvxGrid grid;
+};
+
+// The cells edit with the program's own fields: the integer field writes back on leaving, the
+// float field keeps the model's limits and writes a stepped value at once, the colour button
+// shows the model's colour.
+TEST_F(NumberGrid, NumberAndColourCellsUseTheProgramsFields) {
+    auto* ints = openEditor<TvxSpinEditInt>(1, 1);
+    ASSERT_NE(ints, nullptr);
+    EXPECT_EQ(ints->Value(), 30);
+    ints->selectAll();
+    QTest::keyClicks(ints, "-17");
+    QTest::keyClick(ints, Qt::Key_Tab);
+    EXPECT_EQ(model.ints[1], -17);
+
+    auto* floats = openEditor<TvxSpinEditFloat>(1, 2);
+    ASSERT_NE(floats, nullptr);
+    EXPECT_DOUBLE_EQ(double(floats->Value()), 2);
+    QTest::keyClick(floats, Qt::Key_Up);
+    EXPECT_DOUBLE_EQ(model.floatValue, 2.5);
+    floats->selectAll();
+    QTest::keyClicks(floats, "99");
+    QTest::keyClick(floats, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(model.floatValue, 10);  // clamped to the model's maximum
+
+    auto* colour = openEditor<TvxColorBtn>(1, 3);
+    ASSERT_NE(colour, nullptr);
+    ASSERT_NE(colour->user1(), nullptr);
+    EXPECT_EQ(colorToArgb(colour->user1()->color), 0xFF102030u);
+}
+
+TEST_F(NumberGrid, ACellTheModelDrawsShowsItsPixels) {
+    const QRect r = grid.visualRect(grid.model()->index(1, 0));
+    const QImage shot = grid.viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixel(r.center()), 0xFF00FF00u);
+}
+
+TEST_F(NumberGrid, RowsSortAndMoveThroughTheModel) {
+    grid.sortRows(1, true);
+    EXPECT_EQ(model.ints, (std::vector<int32_t>{0, 10, 20, 30}));
+    grid.sortRows(1, false);
+    EXPECT_EQ(model.ints, (std::vector<int32_t>{0, 30, 20, 10}));
+    grid.moveRow(3, 1);
+    EXPECT_EQ(model.ints, (std::vector<int32_t>{0, 10, 30, 20}));
+    grid.moveRow(1, 2);
+    EXPECT_EQ(model.ints, (std::vector<int32_t>{0, 30, 10, 20}));
 }
 
 }  // namespace

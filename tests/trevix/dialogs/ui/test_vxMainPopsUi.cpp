@@ -26,7 +26,13 @@
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxShapePresets.h"
 #include "trevix/shapes/vxShapesInit.h"
+#include "trevix/model/vxOsTree.h"
 #include "trevix/tables/vxTablesInit.h"
+#include "trevix/text/vxCatt.h"
+#include "trevix/text/vxQLine.h"
+#include "trevix/text/vxQuantity.h"
+#include "trevix/text/vxRichDoc.h"
+
 #include "trevix/text/vxTextInit.h"
 #include "trevix/views/ui/vxCtrlUserHooks.h"
 #include "trevix/views/ui/vxFocView.h"
@@ -208,6 +214,101 @@ TEST_F(ObjectMenusInAWindow, AnItemsMenuReachesTheItem) {
     EXPECT_EQ(shown.mid(0, 3), (QStringList{"Cut ", "Copy ", "Delete "}));
     freeDeferredObjects();
     EXPECT_EQ(doc->layers->count(), 0);
+}
+
+// Items and tables keep no menu of their own: a menu dismissed with Escape sends them back to
+// their mode before it, so the next click is a click and not a command.
+TEST_F(ObjectMenusInAWindow, ADismissedMenuLeavesNoObjectWaitingForACommand) {
+    auto madeItem = Tbitem::createWithText("words");
+    Tbitem* item = madeItem.release();
+    doc->addObject(item);
+    item->moveTo(3000, -3000);
+    item->recalc();
+    ASSERT_TRUE(treeKinds().table);
+    T2obj* table = treeKinds().table().release();
+    doc->addObject(table);
+    table->moveTo(3000, -12000);
+    table->recalc();
+    window->masterViewCtl()->repaintAll();
+    QCoreApplication::processEvents();
+    for (T2obj* obj : {static_cast<T2obj*>(item), static_cast<T2obj*>(table)}) {
+        SCOPED_TRACE(obj->typeCaption());
+        bool dismissed = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || dismissed) return;
+            EXPECT_EQ(obj->mode, modePopupCommand);
+            dismissed = true;
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        poll.start();
+        const QPoint inside = pixelOf(obj->left + obj->width / 2, obj->top - obj->height / 2);
+        QWidget* viewport = window->masterViewCtl()->viewport();
+        QTest::mousePress(viewport, Qt::RightButton, {}, inside);
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, inside);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dismissed && !QApplication::activePopupWidget(); }, 3000));
+        QCoreApplication::processEvents();
+        EXPECT_NE(obj->mode, modePopupCommand);
+    }
+    EXPECT_EQ(doc->layers->count(), 2);
+}
+
+// A right click that the edited text takes opens the text's own menu; "Insert Link" chosen there
+// inserts a link run and the text goes on being edited.
+TEST_F(ObjectMenusInAWindow, TheEditedTextsMenuReachesTheText) {
+    auto made = Tbitem::createWithText("words");
+    Tbitem* item = made.release();
+    doc->addObject(item);
+    item->moveTo(3000, -3000);
+    item->recalc();
+    window->masterViewCtl()->repaintAll();
+    QCoreApplication::processEvents();
+    TSL* s = window->masterViewCtl()->viewSignal();
+    ASSERT_NE(s, nullptr);
+    item->editQ(*s, false, true);
+    auto* q = dynamic_cast<TvxQ*>(item->text());
+    ASSERT_NE(q, nullptr);
+    TrichDoc* rich = q->richDoc();
+    ASSERT_EQ(rich->mode, modeEditingText);
+
+    QStringList shown;
+    bool picked = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || picked) return;
+        for (QAction* a : menu->actions()) {
+            const QString text = a->text().section(QLatin1Char('\t'), 0, 0);
+            shown << text;
+            if (text == "Insert Link" && !picked) {
+                picked = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            }
+        }
+    });
+    poll.start();
+    // The press as the text receives it from the view: on the text, with the caret at its end.
+    const QPoint at = pixelOf(q->left + q->width - 10, q->top - q->height / 2);
+    s->reset();
+    s->pointerAction = TSL::paRightDown;
+    s->deviceX = at.x();
+    s->deviceY = at.y();
+    s->setPoint(q->left + q->width - 10, q->top - q->height / 2);
+    s->hitCode = hitTextEdit;
+    s->target = rich;
+    rich->u_actOnSignal(*s);
+    EXPECT_EQ(rich->mode, modeTextPopup);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picked && !QApplication::activePopupWidget(); }, 3000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.mid(0, 3), (QStringList{"Cut", "Copy", "Paste"}));
+    EXPECT_EQ(rich->mode, modeEditingText);
+    bool linked = false;
+    for (int32_t i = 0; i < rich->line(0)->charCount(); ++i)
+        if (const Tcatt* run = rich->line(0)->runCovering(i)) linked = linked || run->kind() == 1;
+    EXPECT_TRUE(linked);
 }
 
 }  // namespace trevix::testing

@@ -4,6 +4,7 @@
 #include "trevix/core/ui/vxQtFrame.h"
 #include "trevix/figures/ui/vxSymBtn.h"
 #include "trevix/figures/vxObjSym.h"
+#include "tests/trevix/uikit/ui/uiShots.h"
 
 namespace trevix {
 namespace {
@@ -45,6 +46,7 @@ TEST_F(SymBtnFace, ARedSymbolStandsOnGreenOthersOnRed) {
     // The bottom-left pixel is the transparent colour.
     EXPECT_EQ(glyph.pixel(0, glyph.height() - 1) & 0xFFFFFF, 0x008000u);
     EXPECT_GT(pixelsOf(glyph, 0xFF0000), 20);  // the red block
+    EXPECT_EQ(testing::checkShot(glyph, "symbol-button-red"), "");
 
     s.setColor(0xFF000000);
     button.setSymbol(&s);
