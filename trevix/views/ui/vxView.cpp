@@ -15,6 +15,8 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/core/vxViewCfg.h"
 #include "trevix/foundation/vxObjs.h"
+#include "trevix/foundation/vxUnicode.h"
+#include "trevix/foundation/ui/vxFileDialogs.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxFocus.h"
@@ -348,6 +350,22 @@ void TvxView::wireButtons() {
     const auto onClick = [this](TtoolButton b, auto&& f) {
         QObject::connect(buttons_[b], &QAbstractButton::clicked, this, f);
     };
+    QObject::connect(gateEdit_, &QLineEdit::editingFinished, this, [this] { commitGateEdit(); });
+    onClick(tbGateFolder, [this] {
+        commitGateEdit();
+        if (!masterDoc_ || masterDoc_->editMode != 2) return;
+        const std::string current = wideToUtf8(masterDoc_->placeholderTarget);
+        const size_t slash = current.find_last_of('/');
+        const std::string chosen = openFileDialog({}, slash == std::string::npos ? std::string() : current.substr(0, slash));
+        if (chosen.empty()) return;
+        gateEdit_->setText(QString::fromStdString(chosen));
+        gateEdit_->setModified(true);
+        commitGateEdit();
+    });
+    onClick(tbGateGo, [this] {
+        commitGateEdit();
+        if (masterDoc_ && masterDoc_->editMode == 2) masterDoc_->openPlaceholderTarget();
+    });
     onClick(tbHelpDoc, [this] { runCommand(cmdHelpDoc); });
     onClick(tbAbout, [this] {
         clearStatus();
@@ -486,6 +504,30 @@ void TvxView::setToolbarShown(bool shown) {
     buttons_[tbGateFolder]->setEnabled(shown);
     if (gateEdit_) gateEdit_->setReadOnly(!shown);
     relayoutToolbar();
+}
+
+bool TvxView::gateRowShown() const { return gateEdit_ && !gateEdit_->isHidden(); }
+
+void TvxView::showGateRow() {
+    if (!gateEdit_) return;
+    const bool shown = masterDoc_ && masterDoc_->editMode == 2;
+    if (shown) {
+        gateEdit_->setText(QString::fromStdU16String(masterDoc_->placeholderTargetText()));
+        gateEdit_->setModified(false);
+    }
+    if (shown == gateRowShown()) return;
+    for (QWidget* w : {static_cast<QWidget*>(buttons_[tbGateFolder]), static_cast<QWidget*>(gateEdit_),
+                       static_cast<QWidget*>(buttons_[tbGateGo])})
+        w->setVisible(shown);
+    relayoutToolbar();
+}
+
+void TvxView::commitGateEdit() {
+    if (!gateEdit_ || !gateEdit_->isModified()) return;
+    gateEdit_->setModified(false);
+    if (!masterDoc_ || masterDoc_->editMode != 2) return;
+    if (masterDoc_->setPlaceholderTarget(gateEdit_->text().toStdU16String()) == 1)
+        if (TvxWindows* windows = TvxWindows::current()) windows->broadcastLinkChange(masterDoc_->id, nullptr);
 }
 
 void TvxView::setCurveEditShown(bool shown, bool relayout) {
@@ -1052,9 +1094,11 @@ void TvxView::setMasterDoc(Tfocus* doc) {
         vx->history->host = historyHost_.get();
     }
     if (masterDoc_ && masterDoc_ != doc) pushHistory(masterDoc_->id);
+    commitGateEdit();  // the edit belongs to the doc that is left
     masterDoc_ = doc;
     pending_ = nullptr;
     if (TfocViewUser1* u = masterUser()) u->setShown(doc);
+    showGateRow();
     cfgPending_ = true;
     if (doc) {
         setToolbarShown(!(doc->viewCfg->switches & TvxViewCfg::swFromDoc));

@@ -147,6 +147,14 @@ public:
     void placeNewObject(TvxButton& button, std::unique_ptr<T2obj> obj);
     void cancelPlacement();
     T2obj* pendingObject() const { return pending_; }
+    // The gate row of a placeholder doc: the target edit between the folder and the go button,
+    // shown only while the master view shows a placeholder doc.
+    QLineEdit* gateEdit() const { return gateEdit_; }
+    bool gateRowShown() const;
+    void showGateRow();
+    // A modified edit becomes the placeholder's target; the links to the doc are refreshed when
+    // that changed the stored target.
+    void commitGateEdit();
 
     // ---- split
     bool isSideBySide() const { return sideBySide_; }
