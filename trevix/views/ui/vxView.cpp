@@ -26,6 +26,8 @@
 #include "trevix/model/vxOsTree.h"
 #include "trevix/model/vxVac.h"
 #include "trevix/model/vxWindowSlots.h"
+#include "trevix/core/vxFocRows.h"
+#include "trevix/model/vxUpLinks.h"
 #include "trevix/shapes/vxFreeCurve.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxKnot.h"
@@ -373,7 +375,10 @@ void TvxView::wireButtons() {
     });
     onClick(tbMainFunctions, [this] { openMenu(menuMain, buttons_[tbMainFunctions]); });
     onClick(tbDocs, [this] { openMenu(menuDocs, buttons_[tbDocs]); });
-    onClick(tbPreDoc, [this] { runCommand(windowCmd::preDocs); });
+    onClick(tbPreDoc, [this] {
+        goRecentPreDoc();
+        focusActive();
+    });
     onClick(tbLinkedDoc, [this] {
         if (TSL* s = activeSignal(); s && activeContainer()) s->sendKind(kindGoToLinkedDoc);
     });
@@ -504,6 +509,75 @@ void TvxView::setToolbarShown(bool shown) {
     buttons_[tbGateFolder]->setEnabled(shown);
     if (gateEdit_) gateEdit_->setReadOnly(!shown);
     relayoutToolbar();
+}
+
+namespace {
+
+bool docWasShown(uint16_t result) { return (result & 0xFF) != 0; }
+
+}  // namespace
+
+bool TvxView::goRecentPreDoc() {
+    Tfocus* doc = masterDoc_;
+    TvxWindows* windows = TvxWindows::current();
+    if (!doc || !windows) return false;
+    TfocWindow* target = windows->windowOfView(*this);
+    if (!target) return false;
+    bool shown = false;
+    const std::string name = popHistory();
+    if (!name.empty()) {
+        int32_t index = -1;
+        if (TupLink* up = doc->findUpLink(name, index)) shown = up->follow(*target, true);
+        if (!shown) shown = docWasShown(windows->showDocById(name, target, true));
+    }
+    if (!shown && !doc->upLinks.empty()) {
+        // Following a link shows another doc, which may release this one: nothing of it is
+        // touched after a success.
+        for (size_t i = doc->upLinks.size(); i-- > 0 && !shown;) {
+            TupLink* up = doc->upLinks[i].get();
+            if (!up->isCurrentVisit(*target)) shown = up->follow(*target, true);
+        }
+        if (!shown) {
+            for (const auto& up : doc->upLinks) up->lastVisitId = -1;
+            shown = doc->upLinks.front()->follow(*target, true);
+        }
+    } else if (!shown) {
+        if (TfocRowsFile* index = vx ? vx->docsIndex : nullptr) {
+            const bool helpWindow = target->slot() == 4;
+            for (int32_t row = 0; row <= index->lastRow && !shown; ++row) {
+                if (index->rowIsFree(row)) continue;
+                if ((index->rowDomain(row) == helpDomainId) != helpWindow) continue;
+                const std::string path = index->rowDocPath(row);
+                if (path.empty() || path == doc->filePath()) continue;
+                shown = docWasShown(windows->showDoc(path, target, true));
+            }
+        }
+    }
+    if (!shown && masterDoc_ == doc && doc->isStandalone() && !doc->accessFlag() && doc->upLinks.size() <= 1 &&
+        !doc->isHelpDoc()) {
+        // An empty doc that leads nowhere is not kept on screen.
+        doc->leaveView();
+        setMasterDoc(nullptr);
+        if (TdocLibrary* lib = TdocLibrary::current()) lib->releaseDoc(doc, false);
+        windows->showStartDoc(*this);
+    }
+    return shown;
+}
+
+void TvxView::moveDocToSlot(int32_t n) {
+    if (n == slotNo_ || n < 1 || n > 3 || !masterDoc_) return;
+    TvxWindows* windows = TvxWindows::current();
+    if (!windows) return;
+    Tfocus* doc = masterDoc_;
+    const std::string path = doc->filePath();
+    goRecentPreDoc();
+    if (masterDoc_ == doc) {
+        doc->leaveView();
+        setMasterDoc(nullptr);
+    }
+    windows->ensureWindow(n);
+    if (TfocWindow* there = windows->slotWindow(n)) windows->showDoc(path, there, true);
+    if (!masterDoc_) windows->showStartDoc(*this);
 }
 
 bool TvxView::gateRowShown() const { return gateEdit_ && !gateEdit_->isHidden(); }
@@ -992,6 +1066,11 @@ void TvxView::menuCommand(int32_t command) {
         case noteTextCmd: setNoteLayout(0); return;
         case noteCanvasCmd: setNoteLayout(1); return;
         case noteBothCmd: setNoteLayout(0.8); return;
+        case window1:
+        case window1 + 1:
+        case window1 + 2:
+            if (mode_ == 1 && !isHelpWindow()) moveDocToSlot(command - window1 + 1);
+            return;
         case targetWindow1:
         case targetWindow1 + 1:
         case targetWindow1 + 2: targetSlotNo_ = command - targetWindow1 + 1; return;

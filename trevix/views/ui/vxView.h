@@ -127,6 +127,12 @@ public:
 
     // ---- back history
     void pushHistory(const std::string& name) { history_.push(name); }
+    // Back to the doc this one was reached from: the last doc left (through its up-link when it
+    // is a pre-doc), else an up-link not followed last, else the first doc of the index the
+    // window may show; an empty doc left behind is released. True when a doc was shown.
+    bool goRecentPreDoc();
+    // Moves the shown doc into window slot n; this window goes back to its recent pre-doc.
+    void moveDocToSlot(int32_t n);
     std::string historyTop() const { return history_.top(); }
     std::string popHistory() { return history_.pop(); }
     void clearHistory() { history_.clear(); }
@@ -198,6 +204,7 @@ public:
 
     // ---- TfocWindow
     int32_t slot() const override { return slotNo_; }
+    int32_t navigationNumber() const override { return history_.changes(); }
     Tfocus* masterDoc() const override { return masterDoc_; }
     void setMasterDoc(Tfocus* doc) override;
     Tfocus* noteDoc() const override { return noteDoc_; }

@@ -1,0 +1,95 @@
+// "Go to recent Pre-Doc" and moving a doc between window slots, on a library of saved docs: the
+// doc left last comes back (through its up-link), a doc reached from another goes back up to it,
+// and a doc without either falls back to the documents index.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <memory>
+
+#include "trevix/core/vxFocRows.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/model/modelTestSupport.h"
+#include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxUpLinks.h"
+#include "trevix/model/vxWindowSlots.h"
+#include "trevix/views/ui/vxCtrlUserHooks.h"
+#include "trevix/views/ui/vxView.h"
+
+namespace trevix {
+namespace {
+
+using testing::TmodelHome;
+
+class TpreDocWindowMaker : public TwindowMaker {
+public:
+    TfocWindow* createWindow(int32_t, uint8_t) override { return nullptr; }
+    void releaseWindow(TfocWindow&) override {}
+};
+
+class PreDoc : public TmodelHome {
+protected:
+    void SetUp() override {
+        TmodelHome::SetUp();
+        installCtrlUserHooks();
+        startTvx();
+        window = std::make_unique<TvxView>();
+        window->setSlot(1);
+        windows = std::make_unique<TvxWindows>(maker, window.get());
+        windows->addWindow(*window);
+        window->resize(800, 500);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        if (vx && vx->history) vx->history->host = nullptr;
+        window->setMasterDoc(nullptr);
+        windows.reset();
+        window.reset();
+        TmodelHome::TearDown();
+    }
+    std::string newDoc(const std::string& origin = {}) {
+        TnewDocSpec spec;
+        spec.originId = origin;
+        return library().createDoc(spec);
+    }
+    void show(const std::string& id) { ASSERT_NE(windows->showDocById(id, window.get(), true) & 0xFF, 0); }
+    std::string shownId() const { return window->masterDoc() ? window->masterDoc()->id : std::string(); }
+
+    TpreDocWindowMaker maker;
+    std::unique_ptr<TvxView> window;
+    std::unique_ptr<TvxWindows> windows;
+};
+
+TEST_F(PreDoc, TheDocLeftLastComesBackAndLeavesTheHistory) {
+    const std::string a = newDoc(), b = newDoc(a);
+    show(a);
+    show(b);
+    ASSERT_EQ(window->historyTop(), a);
+    EXPECT_TRUE(window->goRecentPreDoc());
+    EXPECT_EQ(shownId(), a);
+    EXPECT_EQ(window->historyTop(), b);  // b was left; a is no longer in the history
+    ASSERT_EQ(window->history().size(), 1u);
+}
+
+TEST_F(PreDoc, WithoutHistoryTheDocGoesUpItsUpLink) {
+    const std::string a = newDoc(), b = newDoc(a);
+    show(b);
+    window->clearHistory();
+    ASSERT_FALSE(window->masterDoc()->upLinks.empty());
+    EXPECT_TRUE(window->goRecentPreDoc());
+    EXPECT_EQ(shownId(), a);
+}
+
+TEST_F(PreDoc, WithoutHistoryOrUpLinksTheIndexGivesTheDoc) {
+    const std::string a = newDoc(), b = newDoc();
+    show(b);
+    window->clearHistory();
+    ASSERT_TRUE(window->masterDoc()->upLinks.empty());
+    EXPECT_TRUE(window->goRecentPreDoc());
+    EXPECT_NE(shownId(), b);
+    EXPECT_FALSE(window->masterDoc()->isHelpDoc());
+}
+
+}  // namespace
+}  // namespace trevix
