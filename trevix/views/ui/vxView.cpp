@@ -26,6 +26,8 @@
 #include "trevix/model/vxOsTree.h"
 #include "trevix/model/vxVac.h"
 #include "trevix/model/vxWindowSlots.h"
+#include "trevix/model/vxObjParts.h"
+#include "trevix/connectors/vxWr.h"
 #include "trevix/core/vxFocRows.h"
 #include "trevix/model/vxUpLinks.h"
 #include "trevix/shapes/vxFreeCurve.h"
@@ -561,6 +563,59 @@ bool TvxView::goRecentPreDoc() {
         if (TdocLibrary* lib = TdocLibrary::current()) lib->releaseDoc(doc, false);
         windows->showStartDoc(*this);
     }
+    return shown;
+}
+
+namespace {
+
+// The object the walk reaches next from at: the neighbour in the direction, or, for a
+// connector, the object at its other end.
+T2obj* tunnelNeighbour(T2obj& at, int32_t direction) {
+    T2obj* next = at.focusNeighbour(direction);
+    if (auto* wire = dynamic_cast<Twr*>(next)) {
+        T2obj* other = wire->startObj() == &at ? wire->endObj() : wire->startObj();
+        if (other) return other;
+    }
+    return next;
+}
+
+}  // namespace
+
+bool TvxView::tunnelStep(bool forward) {
+    if (!masterDoc_ || !vx) return false;
+    TvxWindows* windows = TvxWindows::current();
+    TdocLibrary* lib = TdocLibrary::current();
+    if (!windows || !lib) return false;
+    const std::string name = popHistory();
+    if (name.empty()) return false;
+    pushHistory(name);
+    const std::string path = vx->findDocFile(name);
+    Tfocus* parent = path.empty() ? nullptr : lib->getDoc(path);
+    if (!parent) return false;
+    // The doc stays in the library's cache, which lets it go when it needs the room.
+    auto* start = dynamic_cast<T2obj*>(parent->lidTable->objAt(parent->viewCfg->focusObject));
+    if (!start) return false;
+    const int32_t direction = forward ? 3 : 2;
+    std::vector<T2obj*> visited{start};
+    std::string targetId;
+    T2obj* found = nullptr;
+    for (T2obj* at = start; !found;) {
+        T2obj* next = tunnelNeighbour(*at, direction);
+        if (!next || std::find(visited.begin(), visited.end(), next) != visited.end()) return false;
+        visited.push_back(next);
+        if (next->isDocLink())
+            if (TlinkPart* l = dynamic_cast<TlinkPart*>(next->link())) {
+                targetId = l->targetDocId();
+                if (!targetId.empty()) found = next;
+            }
+        at = next;
+    }
+    parent->setFocusLid(found->u_Lid());
+    parent->save();  // the next step starts from here, also after the doc was let go
+    const std::string left = masterDoc_->id;
+    const bool shown = docOpened(windows->showDocById(targetId, this, true));
+    // A step aside keeps the doc reached from as the last one left.
+    if (shown && historyTop() == left) popHistory();
     return shown;
 }
 

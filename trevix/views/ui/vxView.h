@@ -131,6 +131,11 @@ public:
     // is a pre-doc), else an up-link not followed last, else the first doc of the index the
     // window may show; an empty doc left behind is released. True when a doc was shown.
     bool goRecentPreDoc();
+    // Ctrl+Page Up / Down: in the doc this one was reached from, the object remembered as
+    // current walks up (or down) through its neighbours, across connectors, to the next one
+    // with a link to a doc; that object is remembered instead and its doc shown here. The
+    // history keeps the doc reached from, so that the steps can go on. True when a doc was shown.
+    bool tunnelStep(bool forward);
     // Moves the shown doc into window slot n; this window goes back to its recent pre-doc.
     void moveDocToSlot(int32_t n);
     std::string historyTop() const { return history_.top(); }

@@ -8,6 +8,7 @@
 
 #include "trevix/core/vxFocRows.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/core/vxViewCfg.h"
 #include "trevix/model/modelTestSupport.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
@@ -89,6 +90,45 @@ TEST_F(PreDoc, WithoutHistoryOrUpLinksTheIndexGivesTheDoc) {
     EXPECT_TRUE(window->goRecentPreDoc());
     EXPECT_NE(shownId(), b);
     EXPECT_FALSE(window->masterDoc()->isHelpDoc());
+}
+
+// Ctrl+Page Down and Up step to the docs that the objects beside the remembered one link to, in
+// the doc this one was reached from, skipping objects without a link.
+TEST_F(PreDoc, TunnelStepsWalkTheLinksOfTheDocReachedFrom) {
+    using testing::TtestLink;
+    using testing::TtestShape;
+    const std::string x = newDoc(), y = newDoc(), z = newDoc(), p = newDoc();
+    Tfocus* parent = library().getDoc(vx->findDocFile(p));
+    ASSERT_NE(parent, nullptr);
+    const auto linked = [&](double top, const std::string& target) {
+        auto* o = testing::placed<TtestShape>(*parent, 200, top);
+        if (!target.empty()) {
+            auto link = std::make_unique<TtestLink>();
+            link->target = target;
+            o->linkPart = std::move(link);
+        }
+        return o;
+    };
+    const int32_t toX = linked(4000, x)->u_Lid();
+    linked(3000, {});
+    const int32_t toY = linked(2000, y)->u_Lid();
+    linked(1000, z);
+    parent->setFocusLid(toX);
+    parent->save();
+    const auto remembered = [&] { return library().getDoc(vx->findDocFile(p))->viewCfg->focusObject; };
+    show(p);
+    show(x);
+    EXPECT_TRUE(window->tunnelStep(true));
+    EXPECT_EQ(shownId(), y);
+    EXPECT_EQ(remembered(), toY);
+    EXPECT_EQ(window->historyTop(), p);  // the steps go on from the same doc
+    EXPECT_TRUE(window->tunnelStep(true));
+    EXPECT_EQ(shownId(), z);
+    EXPECT_FALSE(window->tunnelStep(true));  // nothing further down
+    EXPECT_EQ(shownId(), z);
+    EXPECT_TRUE(window->tunnelStep(false));
+    EXPECT_EQ(shownId(), y);
+    EXPECT_EQ(remembered(), toY);
 }
 
 }  // namespace
