@@ -26,6 +26,10 @@
 #include "trevix/model/vxOsTree.h"
 #include "trevix/model/vxVac.h"
 #include "trevix/model/vxWindowSlots.h"
+#include "trevix/foundation/vxFiles.h"
+#include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/core/vxCursors.h"
+#include "trevix/model/vxDocPackages.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/connectors/vxWr.h"
 #include "trevix/core/vxFocRows.h"
@@ -370,7 +374,9 @@ void TvxView::wireButtons() {
         commitGateEdit();
         if (masterDoc_ && masterDoc_->editMode == 2) masterDoc_->openPlaceholderTarget();
     });
-    onClick(tbHelpDoc, [this] { runCommand(cmdHelpDoc); });
+    onClick(tbHelpDoc, [this] {
+        if (!runCommand(cmdHelpDoc)) openHelpDoc();
+    });
     onClick(tbAbout, [this] {
         clearStatus();
         runCommand(cmdAbout);
@@ -617,6 +623,52 @@ bool TvxView::tunnelStep(bool forward) {
     // A step aside keeps the doc reached from as the last one left.
     if (shown && historyTop() == left) popHistory();
     return shown;
+}
+
+void TvxView::openHelpDoc() {
+    TvxWindows* windows = TvxWindows::current();
+    if (!windows || !vx) return;
+    if (auto* help = dynamic_cast<TvxView*>(windows->slotWindow(Tvx::lastWindowSlot));
+        help && help != this && help->masterDoc()) {
+        if (help->isMinimized()) help->showNormal();
+        help->raise();
+        help->activateWindow();
+        return;
+    }
+    const std::string id = vx->helpDocId();
+    if (!id.empty()) {
+        windows->showInHelpWindow(id, false);
+        return;
+    }
+    if (askYesNo("User path " + vx->userDir + "\r\ncontains no Basic Help. Should Trevix install it ?") != 6) return;
+    std::string package = vx->helpPackagePath();
+    if (!fileExists(package)) package = openFileDialog("Cabinet files (*.cab)|*.cab", vx->programDir());
+    if (!package.empty()) installHelpFrom(package);
+}
+
+bool TvxView::installHelpFrom(const std::string& package) {
+    TvxWindows* windows = TvxWindows::current();
+    TdocLibrary* lib = TdocLibrary::current();
+    if (!windows || !lib || !vx) return false;
+    int32_t result = TdocPackages::failed;
+    {
+        setScreenCursor(crHourGlass);
+        struct TcursorBack {
+            ~TcursorBack() { setScreenCursor(crDefault); }
+        } cursorBack;
+        // The reader refuses names that leave the library and packages that unpack to far more
+        // than they hold; either way nothing of the package is merged.
+        result = lib->packages().importPackage(package, true);
+    }
+    if (result != TdocPackages::ok) {
+        const std::string& why = lib->packages().lastErrorText;
+        showError(why.empty() ? "The help package " + package + " could not be installed (" +
+                                    std::to_string(result) + ")."
+                              : why);
+        return false;
+    }
+    const std::string id = vx->helpDocId();
+    return !id.empty() && docOpened(windows->showInHelpWindow(id, false));
 }
 
 void TvxView::moveDocToSlot(int32_t n) {

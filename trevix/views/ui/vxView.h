@@ -136,6 +136,12 @@ public:
     // with a link to a doc; that object is remembered instead and its doc shown here. The
     // history keeps the doc reached from, so that the steps can go on. True when a doc was shown.
     bool tunnelStep(bool forward);
+    // The "Basic Help" button: raises the help window, else shows the help doc there, else
+    // offers to install the help package first.
+    void openHelpDoc();
+    // Installs the help docs from a package (a cabinet) and shows the help doc; a package that
+    // cannot be read is reported and changes nothing. True when the help doc is shown.
+    bool installHelpFrom(const std::string& package);
     // Moves the shown doc into window slot n; this window goes back to its recent pre-doc.
     void moveDocToSlot(int32_t n);
     std::string historyTop() const { return history_.top(); }

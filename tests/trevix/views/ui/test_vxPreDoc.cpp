@@ -1,14 +1,21 @@
-// "Go to recent Pre-Doc" and moving a doc between window slots, on a library of saved docs: the
-// doc left last comes back (through its up-link), a doc reached from another goes back up to it,
-// and a doc without either falls back to the documents index.
+// Navigation on a library of saved docs: "Go to recent Pre-Doc" (the doc left last comes back
+// through its up-link, a doc reached from another goes back up to it, a doc without either falls
+// back to the documents index), the tunnel steps, and installing the help package.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 
 #include "trevix/core/vxFocRows.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/core/vxViewCfg.h"
+#include "trevix/dialogs/cabinetFixtures.h"
 #include "trevix/model/modelTestSupport.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
@@ -129,6 +136,51 @@ TEST_F(PreDoc, TunnelStepsWalkTheLinksOfTheDocReachedFrom) {
     EXPECT_TRUE(window->tunnelStep(false));
     EXPECT_EQ(shownId(), y);
     EXPECT_EQ(remembered(), toY);
+}
+
+// A help package that would write outside the library, that unpacks to far more than it holds,
+// or that is no cabinet at all is reported with the reader's own text and installs nothing.
+TEST_F(PreDoc, ABadHelpPackageIsReportedAndInstallsNothing) {
+    const auto libraryFiles = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(userDir() + "LibFocs")) {
+            if (!e.is_regular_file()) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            files[e.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return files;
+    };
+    const auto before = libraryFiles();
+    struct Tcase {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    };
+    const Tcase cases[] = {
+        {"escaping name", testing::cabinetOf({{"LibFocs\\a.fc", "doc"}, {"..\\..\\x", "escape"}}),
+         "Invalid file name: ..\\..\\x"},
+        {"bomb", testing::cabinetBomb(6000), nullptr},
+        {"no cabinet", "plain text", nullptr},
+    };
+    for (const Tcase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string package = (root / "help.cab").string();
+        std::ofstream(package, std::ios::binary | std::ios::trunc) << c.bytes;
+        QString shown;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        closer.start(20);
+        EXPECT_FALSE(window->installHelpFrom(package));
+        EXPECT_FALSE(shown.isEmpty());
+        if (c.message) EXPECT_EQ(shown.toStdString(), c.message);
+        EXPECT_TRUE(vx->helpDocId().empty());
+        EXPECT_EQ(libraryFiles(), before);
+    }
 }
 
 }  // namespace
