@@ -1,6 +1,7 @@
 // Navigation on a library of saved docs: "Go to recent Pre-Doc" (the doc left last comes back
 // through its up-link, a doc reached from another goes back up to it, a doc without either falls
-// back to the documents index), the tunnel steps, and installing the help package.
+// back to the documents index), the tunnel steps, installing the help package, and editing the
+// links bar through the program clipboard.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,7 +22,9 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxUpLinks.h"
 #include "trevix/model/vxWindowSlots.h"
+#include "trevix/core/vxNLine.h"
 #include "trevix/views/ui/vxCtrlUserHooks.h"
+#include "trevix/views/ui/vxFxLinksCv.h"
 #include "trevix/views/ui/vxView.h"
 
 namespace trevix {
@@ -180,6 +183,87 @@ TEST_F(PreDoc, ABadHelpPackageIsReportedAndInstallsNothing) {
         if (c.message) EXPECT_EQ(shown.toStdString(), c.message);
         EXPECT_TRUE(vx->helpDocId().empty());
         EXPECT_EQ(libraryFiles(), before);
+    }
+}
+
+TEST_F(PreDoc, TheLinksBarCutsCopiesPastesAndDeletesTheDocsLinks) {
+    const std::string docA = newDoc(), docB = newDoc(), docC = newDoc();
+    Tfocus linked;
+    linked.fxLinks = std::make_unique<TfxLinks>();
+    for (const std::string& id : {docA, docB, docC}) linked.fxLinks->add(TNLink::createDoc(id));
+    window->setMasterDoc(&linked);
+    TfxLinksCv& bar = *window->linksBar();
+    const auto ids = [&] {
+        std::vector<std::string> v;
+        for (int32_t i = 0; i < linked.fxLinks->count(); ++i) v.push_back(linked.fxLinks->linkAt(i)->targetId());
+        EXPECT_EQ(bar.getCount(), linked.fxLinks->count());  // the cards follow the list
+        return v;
+    };
+    using V = std::vector<std::string>;
+    bar.selectItem(bar.itemAt(1));
+    bar.menuCommand(linksCmd::copy, 1);
+    EXPECT_TRUE(bar.menuState(true).clipboardLinks);
+    EXPECT_EQ(linked.changed, 0);
+    bar.menuCommand(linksCmd::pasteAfter, 2);
+    EXPECT_EQ(ids(), (V{docA, docB, docC, docB}));
+    EXPECT_EQ(linked.changed, 1);
+    bar.selectItem(bar.itemAt(0));
+    bar.menuCommand(linksCmd::cut, 0);
+    EXPECT_EQ(ids(), (V{docB, docC, docB}));
+    bar.menuCommand(linksCmd::pasteBefore, 1);
+    EXPECT_EQ(ids(), (V{docB, docA, docC, docB}));
+    bar.menuCommand(linksCmd::pasteLink, -1);
+    EXPECT_EQ(ids(), (V{docB, docA, docC, docB, docA}));
+    bar.menuCommand(linksCmd::deleteAll, -1);
+    EXPECT_EQ(ids(), V{});
+    window->setMasterDoc(nullptr);
+}
+
+TEST(LinksBarMenu, EnablingFollowsTheSelectionTheDocAndTheClipboard) {
+    struct Tcase {
+        const char* what;
+        TlinksBarMenuState state;
+        int32_t command;
+        const char* caption;  // nullptr: not in the menu
+        bool enabled;
+    };
+    TlinksBarMenuState one;
+    one.onItem = one.writable = true;
+    one.selected = 1;
+    TlinksBarMenuState two = one;
+    two.selected = 2;
+    TlinksBarMenuState readOnly = one;
+    readOnly.writable = false;
+    readOnly.clipboardLinks = true;
+    TlinksBarMenuState gate = one;
+    gate.gateLink = true;
+    TlinksBarMenuState empty;
+    empty.writable = empty.clipboardLinks = true;
+    const Tcase cases[] = {
+        {"one selected", one, linksCmd::cut, "Cut Link", true},
+        {"two selected", two, linksCmd::remove, "Delete Links", true},
+        {"nothing on the clipboard", one, linksCmd::pasteAfter, "Paste after", false},
+        {"read-only cut", readOnly, linksCmd::cut, "Cut Link", false},
+        {"read-only copy", readOnly, linksCmd::copy, "Copy Link", true},
+        {"read-only paste", readOnly, linksCmd::pasteBefore, "Paste before", false},
+        {"read-only delete all", readOnly, linksCmd::deleteAll, "Delete All Links", false},
+        {"no gate link", one, linksCmd::goToGateDoc, nullptr, false},
+        {"a gate link", gate, linksCmd::goToGateDoc, "Go to Gate-Doc", true},
+        {"empty bar copy", empty, linksCmd::copy, "Copy", false},
+        {"empty bar paste", empty, linksCmd::pasteLink, "Paste Link", true},
+    };
+    for (const Tcase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TvxPopModel menu;
+        buildLinksBarMenu(menu, c.state);
+        TvxMenuItem* item = findMenuItem(menu.menu(), c.command);
+        if (!c.caption) {
+            EXPECT_EQ(item, nullptr);
+            continue;
+        }
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->caption, c.caption);
+        EXPECT_EQ(item->enabled, c.enabled);
     }
 }
 
