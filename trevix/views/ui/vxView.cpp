@@ -268,6 +268,7 @@ TvxView::TvxView(QWidget* parent) : QWidget(parent), panelFont_(std::make_unique
         if (!docOpened(result) || code == docNotShown) statusBar_->showStatus(QStringLiteral("invalid Link"), QString());
     };
     statusBar_ = new TvxStatusBar(bottomPanel_);
+    statusBar_->installEventFilter(this);  // a right click opens the links bar's empty-bar menu
     noteBtn_ = new TvxSpacedBtn(bottomPanel_);
     noteBtn_->setText(QStringLiteral("TCN"));
     noteBtn_->resize(30, 22);
@@ -1002,6 +1003,11 @@ bool TvxView::eventFilter(QObject* watched, QEvent* event) {
             }
             return true;
         }
+    }
+    if (watched == statusBar_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && linksBar_) {
+        linksBar_->popupAt(nullptr, 0, linksBar_->height() + statusBar_->height());
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }
