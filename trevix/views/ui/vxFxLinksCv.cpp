@@ -40,6 +40,47 @@ TfxLinksCv::TfxLinksCv(QWidget* parent) : TvxCV(parent) {
         if (TNLink* link = linkAt(i); link && onFollow) onFollow(*link, false);
     };
     onCardContext = [this](TTagCloudItem* card, bool, int x, int y) { popupAt(card, x, y); };
+    onCardDragOver = [this](QObject*, TvxCV* sender, bool& accept, TdragState, bool between, int index) {
+        accept = acceptsDrop(sender, between, index);
+    };
+    onCardDrop = [this](QObject*, TvxCV* sender, bool between, int index) {
+        if (auto* source = dynamic_cast<TfxLinksCv*>(sender); source && acceptsDrop(source, between, index))
+            moveLinksFrom(*source, index);
+    };
+}
+
+bool TfxLinksCv::acceptsDrop(const TvxCV* source, bool between, int index) const {
+    const auto* bar = dynamic_cast<const TfxLinksCv*>(source);
+    if (!bar || !writable() || !bar->doc_ || !bar->doc_->fxLinks || (index >= 0 && !between)) return false;
+    if (bar != this) return true;
+    // Within the bar a drop that would leave the selection where it is is refused.
+    const std::vector<int> selected = selectedIndexes();
+    const auto isSelected = [&](int i) { return std::find(selected.begin(), selected.end(), i) != selected.end(); };
+    if (index >= 0 && isSelected(index)) return false;
+    if (index > 0 && selected.size() <= 1 && isSelected(index - 1)) return false;
+    return true;
+}
+
+void TfxLinksCv::moveLinksFrom(TfxLinksCv& source, int index) {
+    if (!writable() || !source.doc_ || !source.doc_->fxLinks) return;
+    std::vector<int> selected = source.selectedIndexes();
+    std::sort(selected.begin(), selected.end());
+    TfxLinks& from = *source.doc_->fxLinks;
+    TfxLinks& to = *doc_->fxLinks;
+    std::vector<TNLink*> moved;
+    for (int i : selected)
+        if (TNLink* link = from.linkAt(i)) moved.push_back(link);
+    if (moved.empty()) return;
+    int at = index < 0 || index > to.count() ? to.count() : index;
+    if (&from == &to && index >= 0)
+        at -= static_cast<int>(std::count_if(selected.begin(), selected.end(), [&](int i) { return i < index; }));
+    for (TNLink* link : moved) from.extractItem(link);
+    for (TNLink* link : moved) {
+        for (int32_t k = to.add(link); k > at; --k) to.exchange(k, k - 1);
+        ++at;
+    }
+    if (&source != this) source.linksChanged();
+    linksChanged();
 }
 
 bool TfxLinksCv::writable() const { return doc_ && doc_->fxLinks && !doc_->isReadOnly(); }

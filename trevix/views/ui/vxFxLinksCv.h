@@ -41,6 +41,10 @@ public:
     void cutLinks(const std::vector<int>& indexes);
     // Copies of the clipboard's links before the card at index (-1 or past the last: at the end).
     void pasteAt(int index);
+    // Dragging moves links: the selected links of the source bar go before the card at index
+    // (-1: at the end), also from another bar.
+    bool acceptsDrop(const TvxCV* source, bool between, int index) const;
+    void moveLinksFrom(TfxLinksCv& source, int index);
     // A command of the menu; clicked is the card the menu opened on (-1: the empty bar).
     void menuCommand(int32_t command, int clicked);
     // The menu of a card, or of the empty bar without one; x = y = -1 stands for (1, 1).

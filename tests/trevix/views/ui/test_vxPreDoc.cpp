@@ -214,6 +214,17 @@ TEST_F(PreDoc, TheLinksBarCutsCopiesPastesAndDeletesTheDocsLinks) {
     EXPECT_EQ(ids(), (V{docB, docA, docC, docB}));
     bar.menuCommand(linksCmd::pasteLink, -1);
     EXPECT_EQ(ids(), (V{docB, docA, docC, docB, docA}));
+    // Dragging B (index 0) behind the first A, then the last A to the end where it is.
+    bar.selectItem(bar.itemAt(0));
+    EXPECT_FALSE(bar.acceptsDrop(&bar, true, 0));  // in front of itself
+    EXPECT_FALSE(bar.acceptsDrop(&bar, true, 1));  // right behind itself
+    EXPECT_FALSE(bar.acceptsDrop(&bar, false, 2));  // onto a card
+    ASSERT_TRUE(bar.acceptsDrop(&bar, true, 2));
+    bar.moveLinksFrom(bar, 2);
+    EXPECT_EQ(ids(), (V{docA, docB, docC, docB, docA}));
+    bar.selectItem(bar.itemAt(0));
+    bar.moveLinksFrom(bar, -1);
+    EXPECT_EQ(ids(), (V{docB, docC, docB, docA, docA}));
     bar.menuCommand(linksCmd::deleteAll, -1);
     EXPECT_EQ(ids(), V{});
     window->setMasterDoc(nullptr);
