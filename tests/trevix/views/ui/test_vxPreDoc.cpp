@@ -1,6 +1,7 @@
 // Navigation on a library of saved docs: "Go to recent Pre-Doc" (the doc left last comes back
 // through its up-link, a doc reached from another goes back up to it, a doc without either falls
-// back to the documents index), the tunnel steps, installing the help package, and editing the
+// back to the documents index), moving a doc to another window slot, the tunnel steps, installing
+// the help package, and editing the
 // links bar through the program clipboard.
 #include <gtest/gtest.h>
 
@@ -32,10 +33,17 @@ namespace {
 
 using testing::TmodelHome;
 
+// Makes the windows of further slots (kept until the maker goes, after the window list).
 class TpreDocWindowMaker : public TwindowMaker {
 public:
-    TfocWindow* createWindow(int32_t, uint8_t) override { return nullptr; }
+    TfocWindow* createWindow(int32_t slot, uint8_t) override {
+        auto w = std::make_unique<TvxView>();
+        w->setSlot(slot);
+        made.push_back(std::move(w));
+        return made.back().get();
+    }
     void releaseWindow(TfocWindow&) override {}
+    std::vector<std::unique_ptr<TvxView>> made;
 };
 
 class PreDoc : public TmodelHome {
@@ -81,6 +89,21 @@ TEST_F(PreDoc, TheDocLeftLastComesBackAndLeavesTheHistory) {
     EXPECT_EQ(shownId(), a);
     EXPECT_EQ(window->historyTop(), b);  // b was left; a is no longer in the history
     ASSERT_EQ(window->history().size(), 1u);
+}
+
+TEST_F(PreDoc, MovingADocToAnotherSlotShowsItThereAndGoesBackHere) {
+    const std::string a = newDoc(), b = newDoc(a);
+    show(a);
+    show(b);
+    window->menuCommand(windowCmd::window1 + 1);
+    TfocWindow* second = windows->slotWindow(2);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->masterDoc(), nullptr);
+    EXPECT_EQ(second->masterDoc()->id, b);
+    EXPECT_EQ(shownId(), a);
+    window->menuCommand(windowCmd::window1);  // its own slot: nothing moves
+    EXPECT_EQ(shownId(), a);
+    second->setMasterDoc(nullptr);
 }
 
 TEST_F(PreDoc, WithoutHistoryTheDocGoesUpItsUpLink) {
