@@ -1,8 +1,7 @@
 // Navigation on a library of saved docs: "Go to recent Pre-Doc" (the doc left last comes back
 // through its up-link, a doc reached from another goes back up to it, a doc without either falls
 // back to the documents index), moving a doc to another window slot, the tunnel steps, installing
-// the help package, and editing the
-// links bar through the program clipboard.
+// the help package, and editing the links bar through the program clipboard.
 #include <gtest/gtest.h>
 
 #include <QApplication>
