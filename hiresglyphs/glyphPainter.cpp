@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int firstId = 25302;
-constexpr int lastId = 25392;
+constexpr int lastId = 25394;
 const QColor background(255, 0, 255);
 const QColor ink(0, 0, 0);
 
@@ -86,6 +86,8 @@ const std::map<int, Tmotif>& motifs() {
         {25390, {"\u2198", true}},
         {25391, {"\u2199", true}},
         {25392, {"\u25AD", true}},       // folder
+        {25393, {"K", true}},            // Kest
+        {25394, {"\u2605"}},             // star
     };
     return table;
 }

@@ -3,7 +3,9 @@
 
 #include "trevix/canvas/vxCanvasVpr.h"
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/gdi/vxBlend.h"
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -49,19 +51,39 @@ void buildGaussEdgeTable() {
     for (int k = 0; k < 256; ++k) gaussEdgeTable[size_t(k)] = uint8_t(roundHalfEven(double(255 * c[k])));
 }
 
+// Set while the lookup tables exist (see ensureCanvasTables).
+std::atomic<bool> canvasLookupTablesReady{false};
+
 }  // namespace
 
 void initCanvasTables() {
+    std::lock_guard<std::recursive_mutex> lock(canvasLock());
     canvasUnitVector = TcoP3{1, 0, 0};
     buildSqrtTable();
     buildEdgeRamp();
     buildGaussEdgeTable();
+    canvasLookupTablesReady.store(true, std::memory_order_release);
     linePixelMatrix.clear();
     linePixelGeneration = 1;
     spareSignal = std::make_unique<TSL>(nullptr);
 }
 
+void ensureCanvasTables() {
+    ensureBlendTables();
+    if (canvasLookupTablesReady.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::recursive_mutex> lock(canvasLock());
+    if (canvasLookupTablesReady.load(std::memory_order_relaxed)) return;
+    canvasUnitVector = TcoP3{1, 0, 0};
+    buildSqrtTable();
+    buildEdgeRamp();
+    buildGaussEdgeTable();
+    if (linePixelGeneration == 0) linePixelGeneration = 1;
+    canvasLookupTablesReady.store(true, std::memory_order_release);
+}
+
 void doneCanvasTables() {
+    std::lock_guard<std::recursive_mutex> lock(canvasLock());
+    canvasLookupTablesReady.store(false, std::memory_order_release);
     sqrtTable.clear();
     edgeRamp.clear();
     gaussEdgeTable.clear();

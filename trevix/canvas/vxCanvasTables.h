@@ -47,6 +47,10 @@ extern std::unique_ptr<TSL> spareSignal;
 // Start-up and shut-down of the module's tables.
 void initCanvasTables();
 void doneCanvasTables();
+// Builds the lookup tables of this module and of the blend unit when the start-up has not run
+// yet; the drawing surfaces call it, so a picture drawn before the start-up (or in a program
+// that never runs it) comes out right instead of reading empty tables.
+void ensureCanvasTables();
 
 // The distance between two points.
 double pointDistance(double x1, double y1, double x2, double y2);

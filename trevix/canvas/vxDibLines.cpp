@@ -48,7 +48,7 @@ inline uint16_t rankOf(double absD) {
 
 }  // namespace
 
-TdibLines::TdibLines(TlineHost& host) : host_(host) {}
+TdibLines::TdibLines(TlineHost& host) : host_(host) { ensureCanvasTables(); }
 
 // ---------------------------------------------------------------------------------------------
 // One-pixel lines

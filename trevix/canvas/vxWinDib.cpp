@@ -6,6 +6,7 @@
 
 #include "trevix/gdi/deviceContext.h"
 #include "trevix/canvas/dibDeviceContext.h"
+#include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxFont.h"
@@ -105,6 +106,7 @@ void colourChannels(Tcolor32 c, double out[3]) {
 // Construction and the bitmap
 
 TwinDib::TwinDib() {
+    ensureCanvasTables();
     lineHost_ = std::make_unique<TlineAdapter>(*this);
     faceHost_ = std::make_unique<TfaceAdapter>(*this);
     initBitmapInfo();

@@ -2,9 +2,11 @@
 #include "trevix/foundation/vxColors.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "trevix/foundation/vxFastMath.h"
 
@@ -341,15 +343,36 @@ void selectBlendRoutines() {
         bindBlendRoutines(plainRoutines);
 }
 
+namespace {
+// Set while both tables exist: by initBlendUnit, or by ensureBlendTables when something draws
+// before the program's start-up has run.
+std::atomic<bool> blendTablesReady{false};
+std::mutex blendTablesLock;
+}  // namespace
+
 void initBlendUnit() {
+    std::lock_guard<std::mutex> lock(blendTablesLock);
     vectorAllowed = sse2BlendRoutines() != nullptr;
     avx2Allowed = avx2BlendRoutines() != nullptr;
     buildGammaTable();
     buildAlphaTable();
     selectBlendRoutines();
+    blendTablesReady.store(true, std::memory_order_release);
+}
+
+void ensureBlendTables() {
+    if (blendTablesReady.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> lock(blendTablesLock);
+    if (blendTablesReady.load(std::memory_order_relaxed)) return;
+    // The plain routines stay bound: choosing the vector ones is the start-up's business.
+    buildGammaTable();
+    buildAlphaTable();
+    blendTablesReady.store(true, std::memory_order_release);
 }
 
 void doneBlendUnit() {
+    std::lock_guard<std::mutex> lock(blendTablesLock);
+    blendTablesReady.store(false, std::memory_order_release);
     bindBlendRoutines(plainRoutines);
     gammaTable.clear();
     alphaTable = nullptr;

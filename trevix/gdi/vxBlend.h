@@ -118,6 +118,9 @@ extern const TalphaEntry* roundingBias;
 
 // Start-up: tests the processor, builds both tables and binds the routines.
 void initBlendUnit();
+// Builds both tables when the start-up has not run yet (the plain routines stay bound), so that
+// drawing before it is slower but safe. Cheap once the tables exist.
+void ensureBlendTables();
 // Binds the six variables to the best family the processor test allowed.
 void selectBlendRoutines();
 // Binds the six variables to one family (tests and benchmarks compare the forms this way).

@@ -9,8 +9,10 @@
 #include "trevix/model/vxLayers.h"
 
 #include "trevix/core/vxAdConns.h"
+#include "trevix/core/vxCartCs.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxObjFocusKeys.h"
@@ -206,6 +208,28 @@ T2obj* findHintInDirection(T2obj& from, int32_t direction, std::u16string& hint)
         if (!hint.empty()) return next;
         at = next;
     }
+}
+
+void pointPositionTexts(const T2obj& obj, const TcoP& p, std::string& x, std::string& y) {
+    x.clear();
+    y.clear();
+    const auto* doc = dynamic_cast<const Tfocus*>(obj.foc());
+    if (!doc) return;
+    if (const auto* cs = dynamic_cast<const TcartCs*>(doc->coordSystem.get())) {
+        std::u16string xs, ys;
+        if (cs->positionTexts(p, xs, ys)) {
+            x = wideToUtf8(xs);
+            y = wideToUtf8(ys);
+            return;
+        }
+    }
+    doc->pointCmTexts(p, 2, x, y);
+}
+
+void showPointerPosition(T2obj& obj, const std::string (&labels)[3], double x, double y) {
+    std::string xs, ys;
+    pointPositionTexts(obj, TcoP{x, y}, xs, ys);
+    obj.showStatus(labels[0] + xs + labels[1] + ys + labels[2], 0);
 }
 
 void showInfoLabel(const T2obj& obj, Tcolor32 color, const std::u16string& text) {

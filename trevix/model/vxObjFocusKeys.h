@@ -26,6 +26,12 @@ bool restoreViewState(T2obj& obj, TSL& signal, const TvxViewCfg& record);
 T2obj* findHintInDirection(T2obj& from, int32_t direction, std::u16string& hint);
 // A coloured message in the info label of the view that shows the object.
 void showInfoLabel(const T2obj& obj, Tcolor32 color, const std::u16string& text);
+// The texts of a point as the object's doc shows positions: through the doc's own coordinate
+// system when it has a usable one, else in centimetres with two digits.
+void pointPositionTexts(const T2obj& obj, const TcoP& p, std::string& x, std::string& y);
+// The pointer position in the status bar of the object's window (id 0): the first label, the
+// x text, the second label, the y text and the third label.
+void showPointerPosition(T2obj& obj, const std::string (&labels)[3], double x, double y);
 // The object goes idle and its group handles the signal as kind 222.
 void passToGroup(T2obj& obj);
 // Pressed on the link handle band: the hover frame and mode 521.

@@ -138,6 +138,10 @@ public:
 
     // ---- showing docs (vxDocShow.cpp)
     uint16_t showDoc(const std::string& path, TfocWindow* view, bool activate);
+    // What the model calls (up-links, links): the same.
+    uint16_t showDoc(const std::string& path, TfocWindow& view, bool activate) override {
+        return showDoc(path, &view, activate);
+    }
     uint16_t showDocById(const std::string& id, TfocWindow* view, bool activate);
     // A normal doc is shown; a placeholder doc opens its target (code 0 when it did, else 3)
     // and is released.

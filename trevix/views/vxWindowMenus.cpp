@@ -85,6 +85,35 @@ void buildNoteMenu(TvxPopModel& m, const TwindowMenuState& s) {
         s.noteLayout == noteCanvasAndText;
 }
 
+void buildLinksBarMenu(TvxPopModel& m, const TlinksBarMenuState& s) {
+    using namespace linksCmd;
+    if (!s.onItem) {
+        m.addItemEnabled(nullptr, "Cut", cut, menuWhite, false);
+        m.addItemEnabled(nullptr, "Copy", copy, menuWhite, false);
+        m.addItemEnabled(nullptr, "Delete", remove, menuWhite, false);
+        m.addSeparator(nullptr, menuWhite);
+        m.addItemEnabled(nullptr, "Paste Link", pasteLink, menuWhite, s.writable && s.clipboardLinks);
+        return;
+    }
+    const std::string suffix = s.selected < 2 ? " Link" : " Links";
+    if (s.gateLink) m.addItem(nullptr, "Go to Gate-Doc", goToGateDoc, menuWhite);
+    m.addMenuItem(nullptr, "Go to Doc", "F2", goToDoc, menuWhite, s.selected > 0);
+    m.addSeparator(nullptr, menuWhite);
+    m.addItemEnabled(nullptr, "Cut" + suffix, cut, menuWhite, s.writable && s.selected > 0);
+    m.addItemEnabled(nullptr, "Copy" + suffix, copy, menuWhite, s.selected > 0);
+    m.addItemEnabled(nullptr, "Delete" + suffix, remove, menuWhite, s.writable && s.selected > 0);
+    m.addSeparator(nullptr, menuWhite);
+    m.addItemEnabled(nullptr, "Paste before", pasteBefore, menuWhite, s.writable && s.clipboardLinks);
+    m.addItemEnabled(nullptr, "Paste after", pasteAfter, menuWhite, s.writable && s.clipboardLinks);
+    m.addSeparator(nullptr, menuWhite);
+    m.addItemEnabled(nullptr, "Display Length", displayLength, menuWhite, s.writable && s.selected > 0);
+    m.addSeparator(nullptr, menuWhite);
+    TvxMenuItem* allMenu = m.addItem(nullptr, "All", all, menuWhite);
+    m.addItemEnabled(allMenu, "Cut All Links", cutAll, menuWhite, s.writable);
+    m.addItem(allMenu, "Copy All Links", copyAll, menuWhite);
+    m.addItemEnabled(allMenu, "Delete All Links", deleteAll, menuWhite, s.writable);
+}
+
 TvxMenuItem* findMenuItem(TvxMenuItem* root, int32_t command) {
     if (!root) return nullptr;
     for (int32_t i = 0; i < root->count(); ++i) {

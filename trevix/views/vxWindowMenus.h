@@ -61,6 +61,23 @@ void buildMainMenu(TvxPopModel& menu, const TwindowMenuState& state);
 void buildDocsMenu(TvxPopModel& menu, const TwindowMenuState& state);
 void buildNoteMenu(TvxPopModel& menu, const TwindowMenuState& state);
 
+// The links bar's menu: on an item, or on the empty bar (onItem false).
+namespace linksCmd {
+inline constexpr int32_t goToGateDoc = 556, goToDoc = 480, cut = 269, copy = 270, remove = 272, pasteBefore = 660,
+                         pasteAfter = 661, displayLength = 659, all = 665, cutAll = 662, copyAll = 663,
+                         deleteAll = 664, pasteLink = 475;
+}  // namespace linksCmd
+
+struct TlinksBarMenuState {
+    bool onItem = false;
+    bool gateLink = false;  // the selected item's link leads to a gate doc
+    int32_t selected = 0;  // selected items
+    bool writable = false;  // the doc is not read-only
+    bool clipboardLinks = false;  // the program clipboard holds links
+};
+
+void buildLinksBarMenu(TvxPopModel& menu, const TlinksBarMenuState& state);
+
 // The item with a command number anywhere in the menu; nullptr when none.
 TvxMenuItem* findMenuItem(TvxMenuItem* root, int32_t command);
 

@@ -6,6 +6,7 @@
 
 #include "dibCanvas.h"
 #include "trevix/gdi/vxBlend.h"
+#include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/geometry/vx2AT.h"
@@ -134,6 +135,29 @@ TEST(WinDibShapes, LargeDiscIsSmoothAndRound) {
     off.dib.fillCircle(7.3, 15 - 6.7, 3.4);
     for (int32_t d = 1; d <= 4; ++d) EXPECT_EQ(off.at(7 - d, 7), off.at(7 + d, 7)) << d;
     EXPECT_EQ(off.at(7, 7), black);
+}
+
+// A view that paints before the program's start-up has built the lookup tables (or in a program
+// that never runs it) gets the same pixels as after it, instead of reading empty tables.
+TEST(WinDibShapes, DrawingBeforeTheStartUpGivesTheSamePixels) {
+    const auto draw = [] {
+        TdibCanvas c(60, 60);
+        c.dib.setPenColorWidth(0xC0203040, 2.5);
+        c.dib.polyline({{5, 5}, {50, 20}, {30, 55}, {8, 40}});
+        c.dib.setPenColorWidth(black, 0);
+        c.dib.polyline({{2, 58}, {57, 3}});
+        c.dib.setFillColor(0xFF0000FF);
+        c.dib.fillCircle(40.3, 40.6, 9.2);
+        return c.picture().pixels;
+    };
+    bindBlendRoutines(plainBlendRoutines());  // what stays bound without the start-up
+    const auto expected = draw();
+    doneCanvasTables();
+    doneBlendUnit();
+    const auto drawn = draw();
+    initBlendUnit();
+    initCanvasTables();
+    EXPECT_EQ(drawn, expected);
 }
 
 TEST(WinDibShapes, RingWidensPensBelowOnePixel) {

@@ -8,6 +8,7 @@
 #include "trevix/model/vxCSystem.h"
 #include "trevix/canvas/vxScreenDib.h"
 #include "trevix/views/ui/vxFocViewUser.h"
+#include "trevix/views/ui/vxView.h"
 
 namespace trevix {
 
@@ -159,6 +160,34 @@ void TfocViewCtl::scrollVerticallyBy(int32_t delta) {
 
 void TfocViewCtl::openDocSettings(Tfocus& doc) {
     if (docSettingsOpener) docSettingsOpener(doc, this);
+}
+
+void TfocViewCtl::deferOperation(TviewOperation op) {
+    TSL* s = viewSignal();
+    auto* w = dynamic_cast<TvxView*>(window_);
+    if (!s || !w) return;
+    switch (op) {
+        case TviewOperation::backToOrigin:
+            s->callback = [this, w](int32_t) {
+                if (shownContainer()) w->goRecentPreDoc();
+            };
+            return;
+        case TviewOperation::previousSibling:
+        case TviewOperation::nextSibling: {
+            const bool forward = op == TviewOperation::nextSibling;
+            s->callback = [this, w, forward](int32_t) {
+                if (!shownContainer()) return;
+                if (isNoteView()) {
+                    // The note's doc has no place among siblings: the master view steps.
+                    if (TfocViewUser1* master = w->masterUser()) master->sendKey(forward ? 40 : 38, 0);
+                    return;
+                }
+                w->tunnelStep(forward);
+            };
+            return;
+        }
+        default: return;  // the library picker, the pre-docs dialog and the index walk have no dialogs here yet
+    }
 }
 
 void TfocViewCtl::refreshLinksTo(const std::string& docId, const TObject* except) {

@@ -169,6 +169,8 @@ public:
     void refreshLinksTo(const std::string& docId, const TObject* except) override;
     void refreshAllLinks() override;
     void releaseConnectorButton() override;
+    // Going back to the pre-doc and the tunnel steps run after the signal that asked for them.
+    void deferOperation(TviewOperation op) override;
     void showInformation(const std::string& text) override;
     std::unique_ptr<TobjPopup> openObjectMenu(T2obj& owner, int32_t hitKind) override;
     std::unique_ptr<TobjPopup> openBackgroundMenu(Tvac& owner) override;

@@ -15,6 +15,8 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/core/vxViewCfg.h"
 #include "trevix/foundation/vxObjs.h"
+#include "trevix/foundation/vxUnicode.h"
+#include "trevix/foundation/ui/vxFileDialogs.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxFocus.h"
@@ -24,6 +26,14 @@
 #include "trevix/model/vxOsTree.h"
 #include "trevix/model/vxVac.h"
 #include "trevix/model/vxWindowSlots.h"
+#include "trevix/foundation/vxFiles.h"
+#include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/core/vxCursors.h"
+#include "trevix/model/vxDocPackages.h"
+#include "trevix/model/vxObjParts.h"
+#include "trevix/connectors/vxWr.h"
+#include "trevix/core/vxFocRows.h"
+#include "trevix/model/vxUpLinks.h"
 #include "trevix/shapes/vxFreeCurve.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxKnot.h"
@@ -259,6 +269,7 @@ TvxView::TvxView(QWidget* parent) : QWidget(parent), panelFont_(std::make_unique
         if (!docOpened(result) || code == docNotShown) statusBar_->showStatus(QStringLiteral("invalid Link"), QString());
     };
     statusBar_ = new TvxStatusBar(bottomPanel_);
+    statusBar_->installEventFilter(this);  // a right click opens the links bar's empty-bar menu
     noteBtn_ = new TvxSpacedBtn(bottomPanel_);
     noteBtn_->setText(QStringLiteral("TCN"));
     noteBtn_->resize(30, 22);
@@ -349,14 +360,35 @@ void TvxView::wireButtons() {
     const auto onClick = [this](TtoolButton b, auto&& f) {
         QObject::connect(buttons_[b], &QAbstractButton::clicked, this, f);
     };
-    onClick(tbHelpDoc, [this] { runCommand(cmdHelpDoc); });
+    QObject::connect(gateEdit_, &QLineEdit::editingFinished, this, [this] { commitGateEdit(); });
+    onClick(tbGateFolder, [this] {
+        commitGateEdit();
+        if (!masterDoc_ || masterDoc_->editMode != 2) return;
+        const std::string current = wideToUtf8(masterDoc_->placeholderTarget);
+        const size_t slash = current.find_last_of('/');
+        const std::string chosen = openFileDialog({}, slash == std::string::npos ? std::string() : current.substr(0, slash));
+        if (chosen.empty()) return;
+        gateEdit_->setText(QString::fromStdString(chosen));
+        gateEdit_->setModified(true);
+        commitGateEdit();
+    });
+    onClick(tbGateGo, [this] {
+        commitGateEdit();
+        if (masterDoc_ && masterDoc_->editMode == 2) masterDoc_->openPlaceholderTarget();
+    });
+    onClick(tbHelpDoc, [this] {
+        if (!runCommand(cmdHelpDoc)) openHelpDoc();
+    });
     onClick(tbAbout, [this] {
         clearStatus();
         runCommand(cmdAbout);
     });
     onClick(tbMainFunctions, [this] { openMenu(menuMain, buttons_[tbMainFunctions]); });
     onClick(tbDocs, [this] { openMenu(menuDocs, buttons_[tbDocs]); });
-    onClick(tbPreDoc, [this] { runCommand(windowCmd::preDocs); });
+    onClick(tbPreDoc, [this] {
+        goRecentPreDoc();
+        focusActive();
+    });
     onClick(tbLinkedDoc, [this] {
         if (TSL* s = activeSignal(); s && activeContainer()) s->sendKind(kindGoToLinkedDoc);
     });
@@ -491,6 +523,198 @@ void TvxView::setToolbarShown(bool shown) {
     buttons_[tbGateFolder]->setEnabled(shown);
     if (gateEdit_) gateEdit_->setReadOnly(!shown);
     relayoutToolbar();
+}
+
+namespace {
+
+bool docWasShown(uint16_t result) { return (result & 0xFF) != 0; }
+
+}  // namespace
+
+bool TvxView::goRecentPreDoc() {
+    Tfocus* doc = masterDoc_;
+    TvxWindows* windows = TvxWindows::current();
+    if (!doc || !windows) return false;
+    TfocWindow* target = windows->windowOfView(*this);
+    if (!target) return false;
+    bool shown = false;
+    const std::string name = popHistory();
+    if (!name.empty()) {
+        int32_t index = -1;
+        if (TupLink* up = doc->findUpLink(name, index)) shown = up->follow(*target, true);
+        if (!shown) shown = docWasShown(windows->showDocById(name, target, true));
+    }
+    if (!shown && !doc->upLinks.empty()) {
+        // Following a link shows another doc, which may release this one: nothing of it is
+        // touched after a success.
+        for (size_t i = doc->upLinks.size(); i-- > 0 && !shown;) {
+            TupLink* up = doc->upLinks[i].get();
+            if (!up->isCurrentVisit(*target)) shown = up->follow(*target, true);
+        }
+        if (!shown) {
+            for (const auto& up : doc->upLinks) up->lastVisitId = -1;
+            shown = doc->upLinks.front()->follow(*target, true);
+        }
+    } else if (!shown) {
+        if (TfocRowsFile* index = vx ? vx->docsIndex : nullptr) {
+            const bool helpWindow = target->slot() == 4;
+            for (int32_t row = 0; row <= index->lastRow && !shown; ++row) {
+                if (index->rowIsFree(row)) continue;
+                if ((index->rowDomain(row) == helpDomainId) != helpWindow) continue;
+                const std::string path = index->rowDocPath(row);
+                if (path.empty() || path == doc->filePath()) continue;
+                shown = docWasShown(windows->showDoc(path, target, true));
+            }
+        }
+    }
+    if (!shown && masterDoc_ == doc && doc->isStandalone() && !doc->accessFlag() && doc->upLinks.size() <= 1 &&
+        !doc->isHelpDoc()) {
+        // An empty doc that leads nowhere is not kept on screen.
+        doc->leaveView();
+        setMasterDoc(nullptr);
+        if (TdocLibrary* lib = TdocLibrary::current()) lib->releaseDoc(doc, false);
+        windows->showStartDoc(*this);
+    }
+    return shown;
+}
+
+namespace {
+
+// The object the walk reaches next from at: the neighbour in the direction, or, for a
+// connector, the object at its other end.
+T2obj* tunnelNeighbour(T2obj& at, int32_t direction) {
+    T2obj* next = at.focusNeighbour(direction);
+    if (auto* wire = dynamic_cast<Twr*>(next)) {
+        T2obj* other = wire->startObj() == &at ? wire->endObj() : wire->startObj();
+        if (other) return other;
+    }
+    return next;
+}
+
+}  // namespace
+
+bool TvxView::tunnelStep(bool forward) {
+    if (!masterDoc_ || !vx) return false;
+    TvxWindows* windows = TvxWindows::current();
+    TdocLibrary* lib = TdocLibrary::current();
+    if (!windows || !lib) return false;
+    const std::string name = popHistory();
+    if (name.empty()) return false;
+    pushHistory(name);
+    const std::string path = vx->findDocFile(name);
+    Tfocus* parent = path.empty() ? nullptr : lib->getDoc(path);
+    if (!parent) return false;
+    // The doc stays in the library's cache, which lets it go when it needs the room.
+    auto* start = dynamic_cast<T2obj*>(parent->lidTable->objAt(parent->viewCfg->focusObject));
+    if (!start) return false;
+    const int32_t direction = forward ? 3 : 2;
+    std::vector<T2obj*> visited{start};
+    std::string targetId;
+    T2obj* found = nullptr;
+    for (T2obj* at = start; !found;) {
+        T2obj* next = tunnelNeighbour(*at, direction);
+        if (!next || std::find(visited.begin(), visited.end(), next) != visited.end()) return false;
+        visited.push_back(next);
+        if (next->isDocLink())
+            if (TlinkPart* l = dynamic_cast<TlinkPart*>(next->link())) {
+                targetId = l->targetDocId();
+                if (!targetId.empty()) found = next;
+            }
+        at = next;
+    }
+    parent->setFocusLid(found->u_Lid());
+    parent->save();  // the next step starts from here, also after the doc was let go
+    const std::string left = masterDoc_->id;
+    const bool shown = docOpened(windows->showDocById(targetId, this, true));
+    // A step aside keeps the doc reached from as the last one left.
+    if (shown && historyTop() == left) popHistory();
+    return shown;
+}
+
+void TvxView::openHelpDoc() {
+    TvxWindows* windows = TvxWindows::current();
+    if (!windows || !vx) return;
+    if (auto* help = dynamic_cast<TvxView*>(windows->slotWindow(Tvx::lastWindowSlot));
+        help && help != this && help->masterDoc()) {
+        if (help->isMinimized()) help->showNormal();
+        help->raise();
+        help->activateWindow();
+        return;
+    }
+    const std::string id = vx->helpDocId();
+    if (!id.empty()) {
+        windows->showInHelpWindow(id, false);
+        return;
+    }
+    if (askYesNo("User path " + vx->userDir + "\r\ncontains no Basic Help. Should Trevix install it ?") != 6) return;
+    std::string package = vx->helpPackagePath();
+    if (!fileExists(package)) package = openFileDialog("Cabinet files (*.cab)|*.cab", vx->programDir());
+    if (!package.empty()) installHelpFrom(package);
+}
+
+bool TvxView::installHelpFrom(const std::string& package) {
+    TvxWindows* windows = TvxWindows::current();
+    TdocLibrary* lib = TdocLibrary::current();
+    if (!windows || !lib || !vx) return false;
+    int32_t result = TdocPackages::failed;
+    {
+        setScreenCursor(crHourGlass);
+        struct TcursorBack {
+            ~TcursorBack() { setScreenCursor(crDefault); }
+        } cursorBack;
+        // The reader refuses names that leave the library and packages that unpack to far more
+        // than they hold; either way nothing of the package is merged.
+        result = lib->packages().importPackage(package, true);
+    }
+    if (result != TdocPackages::ok) {
+        const std::string& why = lib->packages().lastErrorText;
+        showError(why.empty() ? "The help package " + package + " could not be installed (" +
+                                    std::to_string(result) + ")."
+                              : why);
+        return false;
+    }
+    const std::string id = vx->helpDocId();
+    return !id.empty() && docOpened(windows->showInHelpWindow(id, false));
+}
+
+void TvxView::moveDocToSlot(int32_t n) {
+    if (n == slotNo_ || n < 1 || n > 3 || !masterDoc_) return;
+    TvxWindows* windows = TvxWindows::current();
+    if (!windows) return;
+    Tfocus* doc = masterDoc_;
+    const std::string path = doc->filePath();
+    goRecentPreDoc();
+    if (masterDoc_ == doc) {
+        doc->leaveView();
+        setMasterDoc(nullptr);
+    }
+    windows->ensureWindow(n);
+    if (TfocWindow* there = windows->slotWindow(n)) windows->showDoc(path, there, true);
+    if (!masterDoc_) windows->showStartDoc(*this);
+}
+
+bool TvxView::gateRowShown() const { return gateEdit_ && !gateEdit_->isHidden(); }
+
+void TvxView::showGateRow() {
+    if (!gateEdit_) return;
+    const bool shown = masterDoc_ && masterDoc_->editMode == 2;
+    if (shown) {
+        gateEdit_->setText(QString::fromStdU16String(masterDoc_->placeholderTargetText()));
+        gateEdit_->setModified(false);
+    }
+    if (shown == gateRowShown()) return;
+    for (QWidget* w : {static_cast<QWidget*>(buttons_[tbGateFolder]), static_cast<QWidget*>(gateEdit_),
+                       static_cast<QWidget*>(buttons_[tbGateGo])})
+        w->setVisible(shown);
+    relayoutToolbar();
+}
+
+void TvxView::commitGateEdit() {
+    if (!gateEdit_ || !gateEdit_->isModified()) return;
+    gateEdit_->setModified(false);
+    if (!masterDoc_ || masterDoc_->editMode != 2) return;
+    if (masterDoc_->setPlaceholderTarget(gateEdit_->text().toStdU16String()) == 1)
+        if (TvxWindows* windows = TvxWindows::current()) windows->broadcastLinkChange(masterDoc_->id, nullptr);
 }
 
 void TvxView::setCurveEditShown(bool shown, bool relayout) {
@@ -785,6 +1009,11 @@ bool TvxView::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    if (watched == statusBar_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && linksBar_) {
+        linksBar_->popupAt(nullptr, 0, linksBar_->height() + statusBar_->height());
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -955,6 +1184,11 @@ void TvxView::menuCommand(int32_t command) {
         case noteTextCmd: setNoteLayout(0); return;
         case noteCanvasCmd: setNoteLayout(1); return;
         case noteBothCmd: setNoteLayout(0.8); return;
+        case window1:
+        case window1 + 1:
+        case window1 + 2:
+            if (mode_ == 1 && !isHelpWindow()) moveDocToSlot(command - window1 + 1);
+            return;
         case targetWindow1:
         case targetWindow1 + 1:
         case targetWindow1 + 2: targetSlotNo_ = command - targetWindow1 + 1; return;
@@ -1068,9 +1302,11 @@ void TvxView::setMasterDoc(Tfocus* doc) {
         vx->history->host = historyHost_.get();
     }
     if (masterDoc_ && masterDoc_ != doc) pushHistory(masterDoc_->id);
+    commitGateEdit();  // the edit belongs to the doc that is left
     masterDoc_ = doc;
     pending_ = nullptr;
     if (TfocViewUser1* u = masterUser()) u->setShown(doc);
+    showGateRow();
     cfgPending_ = true;
     if (doc) {
         setToolbarShown(!(doc->viewCfg->switches & TvxViewCfg::swFromDoc));

@@ -127,6 +127,23 @@ public:
 
     // ---- back history
     void pushHistory(const std::string& name) { history_.push(name); }
+    // Back to the doc this one was reached from: the last doc left (through its up-link when it
+    // is a pre-doc), else an up-link not followed last, else the first doc of the index the
+    // window may show; an empty doc left behind is released. True when a doc was shown.
+    bool goRecentPreDoc();
+    // Ctrl+Page Up / Down: in the doc this one was reached from, the object remembered as
+    // current walks up (or down) through its neighbours, across connectors, to the next one
+    // with a link to a doc; that object is remembered instead and its doc shown here. The
+    // history keeps the doc reached from, so that the steps can go on. True when a doc was shown.
+    bool tunnelStep(bool forward);
+    // The "Basic Help" button: raises the help window, else shows the help doc there, else
+    // offers to install the help package first.
+    void openHelpDoc();
+    // Installs the help docs from a package (a cabinet) and shows the help doc; a package that
+    // cannot be read is reported and changes nothing. True when the help doc is shown.
+    bool installHelpFrom(const std::string& package);
+    // Moves the shown doc into window slot n; this window goes back to its recent pre-doc.
+    void moveDocToSlot(int32_t n);
     std::string historyTop() const { return history_.top(); }
     std::string popHistory() { return history_.pop(); }
     void clearHistory() { history_.clear(); }
@@ -147,6 +164,14 @@ public:
     void placeNewObject(TvxButton& button, std::unique_ptr<T2obj> obj);
     void cancelPlacement();
     T2obj* pendingObject() const { return pending_; }
+    // The gate row of a placeholder doc: the target edit between the folder and the go button,
+    // shown only while the master view shows a placeholder doc.
+    QLineEdit* gateEdit() const { return gateEdit_; }
+    bool gateRowShown() const;
+    void showGateRow();
+    // A modified edit becomes the placeholder's target; the links to the doc are refreshed when
+    // that changed the stored target.
+    void commitGateEdit();
 
     // ---- split
     bool isSideBySide() const { return sideBySide_; }
@@ -190,6 +215,7 @@ public:
 
     // ---- TfocWindow
     int32_t slot() const override { return slotNo_; }
+    int32_t navigationNumber() const override { return history_.changes(); }
     Tfocus* masterDoc() const override { return masterDoc_; }
     void setMasterDoc(Tfocus* doc) override;
     Tfocus* noteDoc() const override { return noteDoc_; }

@@ -36,10 +36,10 @@ TEST(Glyphs, EveryProgramGlyphHasItsHighResolutionTwin) {
     initGlyphModule(96, QStringLiteral(TREVIX_HIRES_GLYPHS));
     ASSERT_FALSE(usingHiresGlyphs());
     std::vector<QImage> normal;
-    for (int id = 25302; id <= 25392; ++id) normal.push_back(loadGlyph(id));
+    for (int id = 25302; id <= 25394; ++id) normal.push_back(loadGlyph(id));
     initGlyphModule(192, QStringLiteral(TREVIX_HIRES_GLYPHS));
     ASSERT_TRUE(usingHiresGlyphs());
-    for (int id = 25302; id <= 25392; ++id) {
+    for (int id = 25302; id <= 25394; ++id) {
         SCOPED_TRACE(id);
         const QImage& small = normal[size_t(id - 25302)];
         const QImage big = loadGlyph(id);

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <memory>
 
+#include "trevix/core/vxCartCs.h"
 #include "trevix/core/vxViewCfg.h"
+#include "trevix/foundation/vxUnicode.h"
+#include "trevix/model/vxObjFocusKeys.h"
+#include "trevix/uikit/ui/vxStatusBar.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/model/vx2obj.h"
@@ -15,6 +20,7 @@
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxOsTree.h"
+#include "trevix/model/vxWindowSlots.h"
 #include "trevix/tables/vxTablesInit.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/views/ui/vxCtrlUserHooks.h"
@@ -112,6 +118,59 @@ TEST_F(DocWindow, ReleasingANewObjectToggleTakesItsObjectAway) {
     EXPECT_EQ(doc.layers->count(), 1);
     EXPECT_EQ(window->pendingObject(), nullptr);
     EXPECT_EQ(objectBytes(doc), objects);
+}
+
+class TtestWindowMaker : public TwindowMaker {
+public:
+    TfocWindow* createWindow(int32_t, uint8_t) override { return nullptr; }
+    void releaseWindow(TfocWindow&) override {}
+};
+
+TEST_F(DocWindow, AnObjectShowsThePointerPositionInTheStatusBar) {
+    TtestWindowMaker maker;
+    TvxWindows windows(maker, window.get());  // how the objects find the window of their doc
+    windows.addWindow(*window);
+    T2obj* table = treeKinds().table().release();
+    doc.addObject(table);
+    const std::string labels[3] = {"Table   x = ", "   y = ", "!"};
+    const TcoP p{1500, -3000};
+    std::string x, y;
+    doc.pointCmTexts(p, 2, x, y);  // without a coordinate system of its own
+    showPointerPosition(*table, labels, p.x, p.y);
+    EXPECT_EQ(window->statusBar()->text1().toStdString(), "Table   x = " + x + "   y = " + y + "!");
+
+    auto cs = std::make_unique<TcartCs>([this] { return doc.pageRect(); });
+    ASSERT_TRUE(cs->ensurePair(TcartCs::typeLength));
+    cs->setLengthUnit(TcartCs::typeLength, "mm", 1);
+    std::u16string xs, ys;
+    ASSERT_TRUE(cs->positionTexts(p, xs, ys));
+    doc.coordSystem = std::move(cs);
+    showPointerPosition(*table, labels, p.x, p.y);
+    EXPECT_EQ(window->statusBar()->text1().toStdString(),
+              "Table   x = " + wideToUtf8(xs) + "   y = " + wideToUtf8(ys) + "!");
+    EXPECT_NE(xs.find(u"mm"), std::u16string::npos);
+}
+
+TEST_F(DocWindow, APlaceholderDocShowsAndTakesItsTargetInTheGateRow) {
+    EXPECT_FALSE(window->gateRowShown());
+    Tfocus gate;
+    gate.editMode = 2;
+    gate.placeholderTarget = u"/srv/a/target.txt";
+    window->setMasterDoc(&gate);
+    ASSERT_TRUE(window->gateRowShown());
+    QLineEdit* edit = window->gateEdit();
+    EXPECT_EQ(edit->text().toStdString(), "/srv/a/target.txt");
+    window->activateWindow();
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 1000));
+    edit->selectAll();
+    QTest::keyClicks(edit, "/srv/b/other.txt");
+    EXPECT_EQ(gate.placeholderTarget, u"/srv/a/target.txt");  // nothing before the edit is left
+    window->masterViewCtl()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->hasFocus(); }, 1000));
+    EXPECT_EQ(gate.placeholderTarget, u"/srv/b/other.txt");
+    window->setMasterDoc(&doc);
+    EXPECT_FALSE(window->gateRowShown());
 }
 
 TEST_F(DocWindow, TheBackHistoryRecordsTheDocsLeft) {

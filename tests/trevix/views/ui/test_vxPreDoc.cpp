@@ -1,0 +1,304 @@
+// Navigation on a library of saved docs: "Go to recent Pre-Doc" (the doc left last comes back
+// through its up-link, a doc reached from another goes back up to it, a doc without either falls
+// back to the documents index), moving a doc to another window slot, the tunnel steps, installing
+// the help package, and editing the links bar through the program clipboard.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include "trevix/core/vxFocRows.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/core/vxViewCfg.h"
+#include "trevix/dialogs/cabinetFixtures.h"
+#include "trevix/model/modelTestSupport.h"
+#include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxUpLinks.h"
+#include "trevix/model/vxWindowSlots.h"
+#include "trevix/core/vxNLine.h"
+#include "trevix/views/ui/vxCtrlUserHooks.h"
+#include "trevix/views/ui/vxFxLinksCv.h"
+#include "trevix/views/ui/vxView.h"
+
+namespace trevix {
+namespace {
+
+using testing::TmodelHome;
+
+// Makes the windows of further slots (kept until the maker goes, after the window list).
+class TpreDocWindowMaker : public TwindowMaker {
+public:
+    TfocWindow* createWindow(int32_t slot, uint8_t) override {
+        auto w = std::make_unique<TvxView>();
+        w->setSlot(slot);
+        made.push_back(std::move(w));
+        return made.back().get();
+    }
+    void releaseWindow(TfocWindow&) override {}
+    std::vector<std::unique_ptr<TvxView>> made;
+};
+
+class PreDoc : public TmodelHome {
+protected:
+    void SetUp() override {
+        TmodelHome::SetUp();
+        installCtrlUserHooks();
+        startTvx();
+        window = std::make_unique<TvxView>();
+        window->setSlot(1);
+        windows = std::make_unique<TvxWindows>(maker, window.get());
+        windows->addWindow(*window);
+        window->resize(800, 500);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        if (vx && vx->history) vx->history->host = nullptr;
+        window->setMasterDoc(nullptr);
+        windows.reset();
+        window.reset();
+        TmodelHome::TearDown();
+    }
+    std::string newDoc(const std::string& origin = {}) {
+        TnewDocSpec spec;
+        spec.originId = origin;
+        return library().createDoc(spec);
+    }
+    void show(const std::string& id) { ASSERT_NE(windows->showDocById(id, window.get(), true) & 0xFF, 0); }
+    std::string shownId() const { return window->masterDoc() ? window->masterDoc()->id : std::string(); }
+
+    TpreDocWindowMaker maker;
+    std::unique_ptr<TvxView> window;
+    std::unique_ptr<TvxWindows> windows;
+};
+
+TEST_F(PreDoc, TheDocLeftLastComesBackAndLeavesTheHistory) {
+    const std::string a = newDoc(), b = newDoc(a);
+    show(a);
+    show(b);
+    ASSERT_EQ(window->historyTop(), a);
+    EXPECT_TRUE(window->goRecentPreDoc());
+    EXPECT_EQ(shownId(), a);
+    EXPECT_EQ(window->historyTop(), b);  // b was left; a is no longer in the history
+    ASSERT_EQ(window->history().size(), 1u);
+}
+
+TEST_F(PreDoc, MovingADocToAnotherSlotShowsItThereAndGoesBackHere) {
+    const std::string a = newDoc(), b = newDoc(a);
+    show(a);
+    show(b);
+    window->menuCommand(windowCmd::window1 + 1);
+    TfocWindow* second = windows->slotWindow(2);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->masterDoc(), nullptr);
+    EXPECT_EQ(second->masterDoc()->id, b);
+    EXPECT_EQ(shownId(), a);
+    window->menuCommand(windowCmd::window1);  // its own slot: nothing moves
+    EXPECT_EQ(shownId(), a);
+    second->setMasterDoc(nullptr);
+}
+
+TEST_F(PreDoc, WithoutHistoryTheDocGoesUpItsUpLink) {
+    const std::string a = newDoc(), b = newDoc(a);
+    show(b);
+    window->clearHistory();
+    ASSERT_FALSE(window->masterDoc()->upLinks.empty());
+    EXPECT_TRUE(window->goRecentPreDoc());
+    EXPECT_EQ(shownId(), a);
+}
+
+TEST_F(PreDoc, WithoutHistoryOrUpLinksTheIndexGivesTheDoc) {
+    const std::string a = newDoc(), b = newDoc();
+    show(b);
+    window->clearHistory();
+    ASSERT_TRUE(window->masterDoc()->upLinks.empty());
+    EXPECT_TRUE(window->goRecentPreDoc());
+    EXPECT_NE(shownId(), b);
+    EXPECT_FALSE(window->masterDoc()->isHelpDoc());
+}
+
+// Ctrl+Page Down and Up step to the docs that the objects beside the remembered one link to, in
+// the doc this one was reached from, skipping objects without a link.
+TEST_F(PreDoc, TunnelStepsWalkTheLinksOfTheDocReachedFrom) {
+    using testing::TtestLink;
+    using testing::TtestShape;
+    const std::string x = newDoc(), y = newDoc(), z = newDoc(), p = newDoc();
+    Tfocus* parent = library().getDoc(vx->findDocFile(p));
+    ASSERT_NE(parent, nullptr);
+    const auto linked = [&](double top, const std::string& target) {
+        auto* o = testing::placed<TtestShape>(*parent, 200, top);
+        if (!target.empty()) {
+            auto link = std::make_unique<TtestLink>();
+            link->target = target;
+            o->linkPart = std::move(link);
+        }
+        return o;
+    };
+    const int32_t toX = linked(4000, x)->u_Lid();
+    linked(3000, {});
+    const int32_t toY = linked(2000, y)->u_Lid();
+    linked(1000, z);
+    parent->setFocusLid(toX);
+    parent->save();
+    const auto remembered = [&] { return library().getDoc(vx->findDocFile(p))->viewCfg->focusObject; };
+    show(p);
+    show(x);
+    EXPECT_TRUE(window->tunnelStep(true));
+    EXPECT_EQ(shownId(), y);
+    EXPECT_EQ(remembered(), toY);
+    EXPECT_EQ(window->historyTop(), p);  // the steps go on from the same doc
+    EXPECT_TRUE(window->tunnelStep(true));
+    EXPECT_EQ(shownId(), z);
+    EXPECT_FALSE(window->tunnelStep(true));  // nothing further down
+    EXPECT_EQ(shownId(), z);
+    EXPECT_TRUE(window->tunnelStep(false));
+    EXPECT_EQ(shownId(), y);
+    EXPECT_EQ(remembered(), toY);
+}
+
+// A help package that would write outside the library, that unpacks to far more than it holds,
+// or that is no cabinet at all is reported with the reader's own text and installs nothing.
+TEST_F(PreDoc, ABadHelpPackageIsReportedAndInstallsNothing) {
+    const auto libraryFiles = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(userDir() + "LibFocs")) {
+            if (!e.is_regular_file()) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            files[e.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return files;
+    };
+    const auto before = libraryFiles();
+    struct Tcase {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    };
+    const Tcase cases[] = {
+        {"escaping name", testing::cabinetOf({{"LibFocs\\a.fc", "doc"}, {"..\\..\\x", "escape"}}),
+         "Invalid file name: ..\\..\\x"},
+        {"bomb", testing::cabinetBomb(6000), nullptr},
+        {"no cabinet", "plain text", nullptr},
+    };
+    for (const Tcase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string package = (root / "help.cab").string();
+        std::ofstream(package, std::ios::binary | std::ios::trunc) << c.bytes;
+        QString shown;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        closer.start(20);
+        EXPECT_FALSE(window->installHelpFrom(package));
+        EXPECT_FALSE(shown.isEmpty());
+        if (c.message) EXPECT_EQ(shown.toStdString(), c.message);
+        EXPECT_TRUE(vx->helpDocId().empty());
+        EXPECT_EQ(libraryFiles(), before);
+    }
+}
+
+TEST_F(PreDoc, TheLinksBarCutsCopiesPastesAndDeletesTheDocsLinks) {
+    const std::string docA = newDoc(), docB = newDoc(), docC = newDoc();
+    Tfocus linked;
+    linked.fxLinks = std::make_unique<TfxLinks>();
+    for (const std::string& id : {docA, docB, docC}) linked.fxLinks->add(TNLink::createDoc(id));
+    window->setMasterDoc(&linked);
+    TfxLinksCv& bar = *window->linksBar();
+    const auto ids = [&] {
+        std::vector<std::string> v;
+        for (int32_t i = 0; i < linked.fxLinks->count(); ++i) v.push_back(linked.fxLinks->linkAt(i)->targetId());
+        EXPECT_EQ(bar.getCount(), linked.fxLinks->count());  // the cards follow the list
+        return v;
+    };
+    using V = std::vector<std::string>;
+    bar.selectItem(bar.itemAt(1));
+    bar.menuCommand(linksCmd::copy, 1);
+    EXPECT_TRUE(bar.menuState(true).clipboardLinks);
+    EXPECT_EQ(linked.changed, 0);
+    bar.menuCommand(linksCmd::pasteAfter, 2);
+    EXPECT_EQ(ids(), (V{docA, docB, docC, docB}));
+    EXPECT_EQ(linked.changed, 1);
+    bar.selectItem(bar.itemAt(0));
+    bar.menuCommand(linksCmd::cut, 0);
+    EXPECT_EQ(ids(), (V{docB, docC, docB}));
+    bar.menuCommand(linksCmd::pasteBefore, 1);
+    EXPECT_EQ(ids(), (V{docB, docA, docC, docB}));
+    bar.menuCommand(linksCmd::pasteLink, -1);
+    EXPECT_EQ(ids(), (V{docB, docA, docC, docB, docA}));
+    // Dragging B (index 0) behind the first A, then the last A to the end where it is.
+    bar.selectItem(bar.itemAt(0));
+    EXPECT_FALSE(bar.acceptsDrop(&bar, true, 0));  // in front of itself
+    EXPECT_FALSE(bar.acceptsDrop(&bar, true, 1));  // right behind itself
+    EXPECT_FALSE(bar.acceptsDrop(&bar, false, 2));  // onto a card
+    ASSERT_TRUE(bar.acceptsDrop(&bar, true, 2));
+    bar.moveLinksFrom(bar, 2);
+    EXPECT_EQ(ids(), (V{docA, docB, docC, docB, docA}));
+    bar.selectItem(bar.itemAt(0));
+    bar.moveLinksFrom(bar, -1);
+    EXPECT_EQ(ids(), (V{docB, docC, docB, docA, docA}));
+    bar.menuCommand(linksCmd::deleteAll, -1);
+    EXPECT_EQ(ids(), V{});
+    window->setMasterDoc(nullptr);
+}
+
+TEST(LinksBarMenu, EnablingFollowsTheSelectionTheDocAndTheClipboard) {
+    struct Tcase {
+        const char* what;
+        TlinksBarMenuState state;
+        int32_t command;
+        const char* caption;  // nullptr: not in the menu
+        bool enabled;
+    };
+    TlinksBarMenuState one;
+    one.onItem = one.writable = true;
+    one.selected = 1;
+    TlinksBarMenuState two = one;
+    two.selected = 2;
+    TlinksBarMenuState readOnly = one;
+    readOnly.writable = false;
+    readOnly.clipboardLinks = true;
+    TlinksBarMenuState gate = one;
+    gate.gateLink = true;
+    TlinksBarMenuState empty;
+    empty.writable = empty.clipboardLinks = true;
+    const Tcase cases[] = {
+        {"one selected", one, linksCmd::cut, "Cut Link", true},
+        {"two selected", two, linksCmd::remove, "Delete Links", true},
+        {"nothing on the clipboard", one, linksCmd::pasteAfter, "Paste after", false},
+        {"read-only cut", readOnly, linksCmd::cut, "Cut Link", false},
+        {"read-only copy", readOnly, linksCmd::copy, "Copy Link", true},
+        {"read-only paste", readOnly, linksCmd::pasteBefore, "Paste before", false},
+        {"read-only delete all", readOnly, linksCmd::deleteAll, "Delete All Links", false},
+        {"no gate link", one, linksCmd::goToGateDoc, nullptr, false},
+        {"a gate link", gate, linksCmd::goToGateDoc, "Go to Gate-Doc", true},
+        {"empty bar copy", empty, linksCmd::copy, "Copy", false},
+        {"empty bar paste", empty, linksCmd::pasteLink, "Paste Link", true},
+    };
+    for (const Tcase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TvxPopModel menu;
+        buildLinksBarMenu(menu, c.state);
+        TvxMenuItem* item = findMenuItem(menu.menu(), c.command);
+        if (!c.caption) {
+            EXPECT_EQ(item, nullptr);
+            continue;
+        }
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->caption, c.caption);
+        EXPECT_EQ(item->enabled, c.enabled);
+    }
+}
+
+}  // namespace
+}  // namespace trevix
