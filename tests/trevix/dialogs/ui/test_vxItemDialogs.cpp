@@ -5,7 +5,16 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
 #include "trevix/dialogs/ui/vxBitLayoutDlg.h"
+#include "trevix/dialogs/ui/vxBitTreeDlg.h"
+#include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/model/vxFrameBasic.h"
+#include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
+#include "trevix/views/controls/ui/vxSpinEdit.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -35,9 +44,74 @@ protected:
         workDialogOf<TbitLayoutDlg>([&] { item->onHover(); }, use);
         item->signal = nullptr;
     }
+
+    void openItemDlg(const std::function<void(TbitTreeDlg&)>& use) {
+        workDialogOf<TbitTreeDlg>([&] { item->visualPropsCmd(); }, use);
+    }
 };
 
+void pickItem(TvxComboBox* box, const char* entry) {
+    const int i = box->findText(entry);
+    ASSERT_GE(i, 0) << entry;
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+}
+
 }  // namespace
+
+// A placeholder item shows no pen, relief or long-head controls, and its fill button edits the
+// placeholder's colour.
+TEST_F(TitemDialogsTest, APlaceholderItemsHead) {
+    item->setLayout(0);
+    openItemDlg([&](TbitTreeDlg& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Item");
+        EXPECT_TRUE(d.penCBox->isHidden());
+        EXPECT_TRUE(d.reliefCBox->isHidden());
+        EXPECT_TRUE(d.longChkBox->isHidden());
+        framePickColor(d.fillColorBtn, 0xFF112233);
+        EXPECT_TRUE(item->placeholderStyle->face->fill->isSolidColor(0xFF112233));
+    });
+}
+
+// Pen "2" on an item without a pen is a blue 52.5-wide pen; "3D" gives the head a lighting;
+// "Circle" hides the frame's height controls. One showing is one step.
+TEST_F(TitemDialogsTest, HeadPenReliefAndFrameInOneStep) {
+    item->setLayout(2);
+    item->face->pen->setNone();
+    doc->save();
+    const int32_t steps = vx->history->stepCount();
+    openItemDlg([&](TbitTreeDlg& d) {
+        EXPECT_EQ(d.penCBox->currentText(), "n.");
+        EXPECT_TRUE(d.penColorBtn->isHidden());
+        pickItem(d.penCBox, "2");
+        EXPECT_EQ(item->face->pen->color, 0xFF0000FFu);
+        EXPECT_DOUBLE_EQ(item->face->pen->width, 52.5);
+        EXPECT_FALSE(d.penColorBtn->isHidden());
+        pickItem(d.penCBox, "1");
+        EXPECT_DOUBLE_EQ(item->face->pen->width, 37.5);
+        pickItem(d.reliefCBox, "3D");
+        ASSERT_NE(item->face->lighting, nullptr);
+        EXPECT_DOUBLE_EQ(item->face->lighting->bandWidth, 37.5);
+        d.longChkBox->click();
+        EXPECT_EQ(item->longShape, 1);
+
+        EXPECT_TRUE(d.sizeGrpBox->isHidden()) << "no frame yet";
+        pickItem(d.frameKindCBox, "Ellipse");
+        ASSERT_NE(item->frameShape, nullptr);
+        EXPECT_EQ(item->frameShape->kind(), 3);
+        EXPECT_FALSE(d.hModeCBox->isHidden());
+        pickItem(d.frameKindCBox, "Circle");
+        EXPECT_EQ(item->frameShape->kind(), 2);
+        EXPECT_TRUE(d.hModeCBox->isHidden());
+        EXPECT_TRUE(d.hPaddingEd->isHidden());
+        pickItem(d.wModeCBox, "Width: minimum");
+        EXPECT_EQ(item->frameShape->hSizeMode, 1);
+        EXPECT_FALSE(d.wMinEd->isHidden());
+    });
+    EXPECT_EQ(vx->history->stepCount(), steps + 1);
+    EXPECT_EQ(lastStepCaption(), "Item/Visual Properties");
+    expectOneStepBackRestores();
+}
 
 // A placeholder item of variant 0: PH1 is pressed; PH2 switches the variant; a text layout
 // shows the text again. All of it is one step.
