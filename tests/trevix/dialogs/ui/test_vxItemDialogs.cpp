@@ -11,6 +11,7 @@
 #include "trevix/dialogs/ui/vxBitLayoutDlg.h"
 #include "trevix/dialogs/ui/vxBitTreeDlg.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/dialogs/ui/vxTrDecoDlg.h"
 #include "trevix/model/vxFrameBasic.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/views/controls/ui/vxColorBtn.h"
@@ -58,6 +59,53 @@ void pickItem(TvxComboBox* box, const char* entry) {
 }
 
 }  // namespace
+
+// The head streak: "Top spacing" is 2 mm wide and a strength chosen afterwards counts double;
+// the sub-frame's type and colour mode; all in the one step of Ctrl+E.
+TEST_F(TitemDialogsTest, TreeDecorationStreakAndSubFrame) {
+    item->addSubLid(*itemWithText("Sub"));
+    item->recalc();
+    doc->save();
+    const int32_t steps = vx->history->stepCount();
+    TSL sl{nullptr};
+    sl.keyCode = 469;  // Ctrl+E
+    sl.keyEvent = 1;
+    item->signal = &sl;
+    workDialogOf<TtrDecoDlg>([&] { item->handleIdleSignal(); }, [&](TtrDecoDlg& d) {
+        EXPECT_TRUE(d.strengthCBox->isHidden()) << "no streak yet";
+        pickItem(d.streakCBox, "Top spacing");
+        EXPECT_EQ(item->decorKind, 1);
+        ASSERT_NE(item->decorPen, nullptr);
+        EXPECT_DOUBLE_EQ(item->decorPen->width, 300);
+        EXPECT_EQ(d.strengthCBox->currentText(), "Strength 3");
+        pickItem(d.strengthCBox, "Strength 1");
+        EXPECT_DOUBLE_EQ(item->decorPen->width, 150);
+        pickItem(d.streakCBox, "Straight");
+        EXPECT_EQ(item->decorKind, 2);
+        EXPECT_DOUBLE_EQ(item->decorPen->width, 112.5);
+        pickItem(d.colorIdCBox, "Uniform");
+        EXPECT_EQ(item->decorPenEffect, 0);
+        EXPECT_TRUE(item->decorPen->isColorPen());
+
+        pickItem(d.frameTypeCBox, "Thick");
+        EXPECT_EQ(item->linesKind, 2);
+        EXPECT_DOUBLE_EQ(item->linesPen->width, 100);
+        EXPECT_EQ(item->linesPen->color, 0xFFC0C0C0u);
+        EXPECT_FALSE(d.frameColorBtn->isHidden());
+        framePickColor(d.frameColorBtn, 0xFF6495ED);
+        EXPECT_EQ(item->linesPen->color, 0xFF6495EDu);
+        pickItem(d.frameModeCBox, "Intensity");
+        EXPECT_EQ(item->linesKind, 3);
+        EXPECT_TRUE(d.frameColorBtn->isHidden());
+        pickItem(d.frameTypeCBox, "None (or support)");
+        EXPECT_EQ(item->linesKind, 1);
+        pickItem(d.frameTypeCBox, "Thin");
+    });
+    item->signal = nullptr;
+    EXPECT_EQ(vx->history->stepCount(), steps + 1);
+    EXPECT_EQ(lastStepCaption(), "Tree decoration");
+    expectOneStepBackRestores();
+}
 
 // A placeholder item shows no pen, relief or long-head controls, and its fill button edits the
 // placeholder's colour.
