@@ -10,7 +10,10 @@
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/dialogs/ui/vxBitLayoutDlg.h"
 #include "trevix/dialogs/ui/vxBitTreeDlg.h"
+#include "trevix/dialogs/ui/vxObjPosmaDlg.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/figures/vxFiguresInit.h"
+#include "trevix/model/vxMarkerPart.h"
 #include "trevix/dialogs/ui/vxTrDecoDlg.h"
 #include "trevix/model/vxFrameBasic.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
@@ -104,6 +107,43 @@ TEST_F(TitemDialogsTest, TreeDecorationStreakAndSubFrame) {
     item->signal = nullptr;
     EXPECT_EQ(vx->history->stepCount(), steps + 1);
     EXPECT_EQ(lastStepCaption(), "Tree decoration");
+    expectOneStepBackRestores();
+}
+
+// The list markers of a sub-item whose tree numbers it: the tree's kind and "Place-independent"
+// only, the number disabled; the colour through the colour-mode popup goes to the siblings that
+// carry a marker. One step.
+TEST_F(TitemDialogsTest, ListMarkersOfANumberedSubItem) {
+    installFigures();
+    Tbitem* a = itemWithText("a");
+    Tbitem* b = itemWithText("b");
+    Tbitem* c = itemWithText("c");
+    a->joinTree(item, nullptr);
+    b->joinTree(item, a);
+    c->joinTree(item, b);
+    item->setSubListMode(12);
+    item->update();
+    ASSERT_NE(a->listMarker(), nullptr);
+    doc->save();
+    const int32_t steps = vx->history->stepCount();
+    workDialogOf<TobjPosmaView>([&] { b->listMarkerDialog(); }, [&](TobjPosmaView& d) {
+        EXPECT_EQ(d.markerGrpBox->title().toStdString(), "Listmarker for Item:");
+        ASSERT_EQ(d.markerCBox->count(), 2);
+        EXPECT_EQ(d.markerCBox->itemText(0).toStdString(), "Decimal point: 1.");
+        EXPECT_EQ(d.markerCBox->currentIndex(), 0);
+        EXPECT_FALSE(d.numberEd->isEnabled());
+        pickItem(d.colorModeCBox, "Color: Intensity");
+        framePickColor(d.colorBtn, 0xFF00AA00);
+        EXPECT_EQ(d.colorModeCBox->currentIndex(), 0) << "a colour chosen by hand is manual";
+        TpmColorCBoxPop* pop = d.colorPopup();
+        ASSERT_NE(pop->menu(), nullptr);
+        ASSERT_EQ(pop->menu()->count(), 3);
+        pop->clickItem(pop->menu()->item(2));
+        EXPECT_EQ(a->listMarker()->font->color, 0xFF00AA00u);
+        EXPECT_EQ(c->listMarker()->font->color, 0xFF00AA00u);
+    });
+    EXPECT_EQ(vx->history->stepCount(), steps + 1);
+    EXPECT_EQ(lastStepCaption(), "Item/Listmarker");
     expectOneStepBackRestores();
 }
 
