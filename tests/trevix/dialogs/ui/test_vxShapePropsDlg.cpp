@@ -11,7 +11,10 @@
 #include "trevix/dialogs/ui/vxGeRectPropsDlg.h"
 #include "trevix/dialogs/ui/vxGeStarPropsDlg.h"
 #include "trevix/dialogs/ui/vxKnotPropsDlg.h"
+#include "trevix/core/vxAxis.h"
+#include "trevix/dialogs/ui/vxLenRulerPropsDlg.h"
 #include "trevix/dialogs/ui/vxLineKnotPropsDlg.h"
+#include "trevix/shapes/vxRuler.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/shapes/vxGeArc.h"
 #include "trevix/shapes/vxGeRect.h"
@@ -182,6 +185,41 @@ TEST_F(TshapePropsDlgTest, ArcKindAnglesAndText) {
         EXPECT_TRUE(d.insideChkBox->isChecked());
         d.insideChkBox->click();
         EXPECT_EQ(a->labelOutside, 1);
+    });
+}
+
+// Field lines on a ruler without a line length: 3 cm and a light grey thin grid pen, the ticks
+// on the labels' side; the caption names the ruler's direction and axis.
+TEST_F(TshapePropsDlgTest, RulerFieldLinesAndCaption) {
+    TLenRuler* r = newRulerX(*doc);
+    ASSERT_FALSE(r->axes.empty());
+    TcsAxis& axis = *r->axes.front();
+    axis.gridLength = 0;
+    axis.gridPen.reset();
+    axis.flags = uint16_t(axis.flags & ~TcsAxis::flagGrid);
+    workInOneStep<TLenRulerPropsDlg>(*r, "Ruler/Visual Properties", [&](TLenRulerPropsDlg& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Ruler for Horizontal Position");
+        EXPECT_TRUE(d.lineLengthEd->isHidden());
+        pickEntry(d.sideCBox, "Side B");
+        EXPECT_EQ(axis.labelSide, 1);
+        pickEntry(d.fieldLinesCBox, "Field lines: always");
+        EXPECT_TRUE(axis.flags & TcsAxis::flagGrid);
+        EXPECT_DOUBLE_EQ(axis.gridLength, 4500);
+        ASSERT_NE(axis.gridPen, nullptr);
+        EXPECT_EQ(axis.gridPen->color, 0xFFC0C0C0u);
+        EXPECT_DOUBLE_EQ(axis.gridPen->width, 37.5);
+        EXPECT_EQ(axis.tickPlace, 0) << "ticks on side B";
+        EXPECT_FALSE(d.lineLengthEd->isHidden());
+        typeValue(d.lineLengthEd, "5");
+        EXPECT_DOUBLE_EQ(axis.gridLength, 7500);
+        typeValue(d.lineLengthEd, "0");
+        EXPECT_DOUBLE_EQ(axis.gridLength, 7500) << "only a positive length is taken";
+        pickEntry(d.sideCBox, "Side A");
+        EXPECT_EQ(axis.tickPlace, 1) << "with field lines the ticks follow the labels";
+    });
+    TLenRuler* v = newDistRulerY(*doc);
+    workDialogOf<TLenRulerPropsDlg>([&] { v->visualPropsCmd(); }, [](TLenRulerPropsDlg& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Ruler for Vertical Distance");
     });
 }
 
