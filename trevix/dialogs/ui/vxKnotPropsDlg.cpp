@@ -44,6 +44,8 @@ TknotPropsDlg::TknotPropsDlg(QWidget* parent) : TvxDlg(parent) {
     sizeRow->addWidget(sizeCBox);
     sizeRow->addWidget(mmLbl);
     sizeRow->addStretch();
+    helpBtn = new TvxHelpBtn(this);
+    sizeRow->addWidget(helpBtn);
     closeDlgBtn = new TvxCloseDlgBtn(this);
     sizeRow->addWidget(closeDlgBtn);
     main->addLayout(sizeRow);
@@ -67,6 +69,9 @@ void TknotPropsDlg::setEvents() {
 
 void TknotPropsDlg::bind(Tknot& knot) {
     knot_ = &knot;
+    helpBtn->setHelpTitle(windowTitle());
+    helpBtn->clearHelpText();
+    helpBtn->addHelpText(88);
     penFrame->bind(knot.face->pen.get());
     fillFrame->bind(knot.face->fill.get());
     int index = -1;

@@ -27,6 +27,7 @@ public:
     TpenStyleFrame* penFrame = nullptr;
     TfillStyleFrame* fillFrame = nullptr;
     TvxDropDown* sizeCBox = nullptr;
+    TvxHelpBtn* helpBtn = nullptr;
     TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:
