@@ -6,6 +6,8 @@
 #include <numbers>
 
 #include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/model/vxObjParts.h"
 #include "trevix/shapes/vxGeArc.h"
 #include "trevix/shapes/vxShapeDialogs.h"
 #include "trevix/uikit/ui/vxPageControl.h"
@@ -67,6 +69,9 @@ TgeArcPropsDlg::TgeArcPropsDlg(QWidget* parent) : TgeCurvePropsDlg(parent) {
 
     textTS = new QWidget;
     auto* textL = new QVBoxLayout(textTS);
+    hasTextChkBox = new TvxCheckBox(textTS);
+    hasTextChkBox->setText("Has text");
+    textL->addWidget(hasTextChkBox);
     insideChkBox = new TvxCheckBox(textTS);
     insideChkBox->setText("Text is inside");
     auto* posRow = new QHBoxLayout;
@@ -112,6 +117,21 @@ void TgeArcPropsDlg::setEvents() {
         fillAngles();
         shapeChanged();
     });
+    hasTextChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
+        if (on) {
+            std::unique_ptr<TobjPart> part = makePart(TpartKind::quantity, arc_);
+            auto* text = dynamic_cast<TtextPart*>(part.get());
+            if (!text) return fillText();
+            part.release();
+            std::unique_ptr<TtextPart> q(text);
+            q->setWideText(u"text", vxSys().defaultFont());
+            arc_->setQ(std::move(q));
+        } else {
+            arc_->setQ(nullptr);
+        }
+        arc_->placeLabel();
+        shapeChanged();
+    };
     insideChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
         arc_->labelOutside = on ? 0 : 1;
         arc_->placeLabel();
@@ -146,6 +166,7 @@ void TgeArcPropsDlg::fillAngles() {
 }
 
 void TgeArcPropsDlg::fillText() {
+    hasTextChkBox->setCheckedSilently(arc_->quantity != nullptr);
     insideChkBox->setCheckedSilently(arc_->labelOutside == 0);
     int index = -1;
     for (int i = 0; i < 8; ++i)

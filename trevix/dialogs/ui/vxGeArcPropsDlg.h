@@ -32,6 +32,7 @@ public:
     TvxSpinEditFloat* endEd = nullptr;
     TvxSpinEditFloat* sweepEd = nullptr;
     QWidget* textTS = nullptr;
+    TvxCheckBox* hasTextChkBox = nullptr;
     TvxCheckBox* insideChkBox = nullptr;
     TvxDropDown* textPosCBox = nullptr;
 

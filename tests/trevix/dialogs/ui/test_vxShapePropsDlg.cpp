@@ -12,6 +12,7 @@
 #include "trevix/dialogs/ui/vxGeStarPropsDlg.h"
 #include "trevix/dialogs/ui/vxKnotPropsDlg.h"
 #include "trevix/core/vxAxis.h"
+#include "trevix/model/vxObjParts.h"
 #include "trevix/dialogs/ui/vxLenRulerPropsDlg.h"
 #include "trevix/dialogs/ui/vxLineKnotPropsDlg.h"
 #include "trevix/shapes/vxRuler.h"
@@ -185,6 +186,13 @@ TEST_F(TshapePropsDlgTest, ArcKindAnglesAndText) {
         EXPECT_TRUE(d.insideChkBox->isChecked());
         d.insideChkBox->click();
         EXPECT_EQ(a->labelOutside, 1);
+        const bool hadText = a->quantity != nullptr;
+        EXPECT_EQ(d.hasTextChkBox->isChecked(), hadText);
+        d.hasTextChkBox->click();
+        ASSERT_EQ(a->quantity != nullptr, !hadText);
+        if (a->quantity) EXPECT_TRUE(a->quantity->plainText() == u"text");
+        d.hasTextChkBox->click();
+        EXPECT_EQ(a->quantity != nullptr, hadText);
     });
 }
 
