@@ -15,6 +15,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
@@ -95,6 +99,16 @@ TcellPropsDlg::TcellPropsDlg(QWidget* parent) : TvxDlg(parent) {
     for (int i = 1; i <= 10; ++i) cornerSizeBox->addItem("Corner Size: " + QString::number(i));
     backL->addWidget(backShapeBox);
     backL->addWidget(cornerSizeBox);
+    auto* backPenGrp = new TvxGroupBox(backPage);
+    backPenGrp->setTitle("Back Pen");
+    backPenFrame = new TpenStyleFrame(backPenGrp);
+    (new QVBoxLayout(backPenGrp))->addWidget(backPenFrame);
+    auto* backFillGrp = new TvxGroupBox(backPage);
+    backFillGrp->setTitle("Back Fill");
+    backFillFrame = new TfillStyleFrame(backFillGrp);
+    (new QVBoxLayout(backFillGrp))->addWidget(backFillFrame);
+    backL->addWidget(backPenGrp);
+    backL->addWidget(backFillGrp);
     pages->addTab(backPage, "Cell Back");
 
     padPage = new QWidget;
@@ -145,6 +159,8 @@ TcellPropsDlg::~TcellPropsDlg() = default;
 void TcellPropsDlg::setEvents() {
     TvxDlg::setEvents();
     connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    backPenFrame->onChange = [this] { carryPen(); };
+    backFillFrame->onChange = [this] { carryFill(); };
     for (uint8_t s = 0; s < 4; ++s) {
         borderKindBox[s]->onIndexChosen = [this, s](TvxComboBox*, int i) {
             if (i < 0 || i > 3) return;
@@ -235,6 +251,8 @@ void TcellPropsDlg::fillMargin() {
 }
 
 void TcellPropsDlg::fillBack() {
+    backPenFrame->bind(work_->face->pen.get());
+    backFillFrame->bind(work_->face->fill.get());
     const bool rounded = (work_->flags & TosGridCell::flagRadius) != 0;
     backShapeBox->setCurrentIndex(rounded ? 1 : 0);
     cornerSizeBox->setVisible(rounded);
@@ -275,6 +293,22 @@ void TcellPropsDlg::carryRadius() {
         table_->applyRadiusToSelected(work_->radius);
     else if (cell_)
         cell_->setRadius(work_->radius);
+    changedTarget();
+}
+
+void TcellPropsDlg::carryPen() {
+    if (everySelected_)
+        table_->applyPenToSelected(*work_->face->pen);
+    else if (cell_)
+        cell_->setFramePen(*work_->face->pen);
+    changedTarget();
+}
+
+void TcellPropsDlg::carryFill() {
+    if (everySelected_)
+        table_->applyFillToSelected(*work_->face->fill, 0);
+    else if (cell_)
+        cell_->applyFill(*work_->face->fill, 0);
     changedTarget();
 }
 

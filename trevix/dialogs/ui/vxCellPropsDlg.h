@@ -15,6 +15,8 @@ namespace trevix {
 
 class TosGrid;
 class TosGridCell;
+class TfillStyleFrame;
+class TpenStyleFrame;
 class TvxCheckBox;
 class TvxCloseDlgBtn;
 class TvxColorBtn;
@@ -46,6 +48,8 @@ public:
     TvxColorBtn* marginColorBtn = nullptr;
     TvxDropDown* backShapeBox = nullptr;
     TvxDropDown* cornerSizeBox = nullptr;
+    TpenStyleFrame* backPenFrame = nullptr;
+    TfillStyleFrame* backFillFrame = nullptr;
     std::array<TvxDropDown*, 4> padBox{};
     std::array<QAbstractButton*, 9> positionBtn{};
     TvxCheckBox* autoLayoutChkBox = nullptr;
@@ -63,6 +67,8 @@ private:
     void carryMargin();
     void carryRadius();
     void carryPads(uint8_t side);
+    void carryPen();
+    void carryFill();
     void carryPosition();
     void changedTarget();
 

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/core/vxGridStyles.h"
+#include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vxObjParts.h"
@@ -93,6 +95,15 @@ TgridPropsDlg::TgridPropsDlg(QWidget* parent) : TvxDlg(parent) {
     posmaBtn = new TvxSpacedBtn(captionTS);
     posmaBtn->setText("List-marker");
     capL->addWidget(gridDlgRow(captionTS, {layoutCBox, posmaBtn}));
+    topBackPenGrpBox = new TvxGroupBox(captionTS);
+    topBackPenGrpBox->setTitle("Pen");
+    topBackPenFrame = new TpenStyleFrame(topBackPenGrpBox);
+    (new QVBoxLayout(topBackPenGrpBox))->addWidget(topBackPenFrame);
+    topBackFillGrpBox = new TvxGroupBox(captionTS);
+    topBackFillGrpBox->setTitle("Fill");
+    topBackFillFrame = new TfillStyleFrame(topBackFillGrpBox);
+    (new QVBoxLayout(topBackFillGrpBox))->addWidget(topBackFillFrame);
+    capL->addWidget(gridDlgRow(captionTS, {topBackPenGrpBox, topBackFillGrpBox}));
     QGrpBox = new TvxGroupBox(captionTS);
     QGrpBox->setTitle("Text");
     QVisibleChkBox = new TvxCheckBox(QGrpBox);
@@ -174,6 +185,14 @@ void TgridPropsDlg::setEvents() {
         }
         refreshView();
     };
+    topBackPenFrame->onChange = [this] {
+        grid_->changed();
+        refreshView();
+    };
+    topBackFillFrame->onChange = [this] {
+        grid_->changed();
+        refreshView();
+    };
     connect(posmaBtn, &QPushButton::clicked, this, [this] { grid_->listMarkerDialog(); });
     borderWCBox->onIndexChosen = [this](TvxComboBox*, int) { applyOutlineWidth(); };
     borderSpWCBox->onIndexChosen = [this](TvxComboBox*, int) { applyPaddingWidth(); };
@@ -229,6 +248,8 @@ void TgridPropsDlg::applyPaddingWidth() {
 
 void TgridPropsDlg::setGrid(TosGrid& table) {
     grid_ = &table;
+    topBackPenFrame->bind(grid_->captionFace->pen.get());
+    topBackFillFrame->bind(grid_->captionFace->fill.get());
     refreshCaptionTab(nullptr);
     refreshGridTab();
 }
@@ -236,7 +257,14 @@ void TgridPropsDlg::setGrid(TosGrid& table) {
 void TgridPropsDlg::refreshCaptionTab(QObject* sender) {
     const uint8_t mode = grid_->captionMode();
     if (sender != layoutCBox) layoutCBox->setCurrentIndex(std::min<int>(mode, 3));
-    QGrpBox->setVisible(grid_->hasCaption());
+    const bool bar = grid_->hasCaption();
+    topBackPenGrpBox->setVisible(bar);
+    topBackFillGrpBox->setVisible(bar);
+    QGrpBox->setVisible(bar);
+    if (bar && sender) {
+        topBackPenFrame->reload();
+        topBackFillFrame->reload();
+    }
     QVisibleChkBox->setCheckedSilently(grid_->qVisible());
 }
 

@@ -18,6 +18,8 @@ class TvxDropDown;
 class TvxGroupBox;
 class TvxPageControl;
 class TvxSpacedBtn;
+class TpenStyleFrame;
+class TfillStyleFrame;
 
 class TgridPropsDlg : public TvxDlg {
     Q_OBJECT
@@ -41,6 +43,10 @@ public:
     QWidget* gridTS = nullptr;
     TvxDropDown* layoutCBox = nullptr;
     TvxSpacedBtn* posmaBtn = nullptr;
+    TvxGroupBox* topBackPenGrpBox = nullptr;
+    TpenStyleFrame* topBackPenFrame = nullptr;
+    TvxGroupBox* topBackFillGrpBox = nullptr;
+    TfillStyleFrame* topBackFillFrame = nullptr;
     TvxGroupBox* QGrpBox = nullptr;
     TvxCheckBox* QVisibleChkBox = nullptr;
     TvxColorBtn* QbackColorBtn = nullptr;

@@ -8,6 +8,7 @@
 
 #include "trevix/connectors/vxDistR.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/text/vxQLabel.h"
@@ -66,6 +67,11 @@ TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TvxDlg(parent) {
     // Pen: the form and corner groups.
     penTS = new QWidget;
     auto* penL = new QVBoxLayout(penTS);
+    penGrpBox = new TvxGroupBox(penTS);
+    penGrpBox->setTitle("Pen");
+    penFrame = new TpenStyleFrame(penGrpBox);
+    (new QVBoxLayout(penGrpBox))->addWidget(penFrame);
+    penL->addWidget(penGrpBox);
     i2rcmGrpBox = new TvxGroupBox(penTS);
     i2rcmGrpBox->setTitle("Form");
     i2StyleGrpCBox = wrDlgDropDown(i2rcmGrpBox, {"Penwidth: uniform", "Penwidth: taper"});
@@ -166,6 +172,7 @@ uint8_t TwrPropsDlg::endOfGroup(bool first) const { return wr_->endAtSide(wr_->a
 void TwrPropsDlg::setEvents() {
     TvxDlg::setEvents();
     connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    penFrame->onChange = [this] { refreshView(); };
     i2StyleGrpCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (i == 0)
             wr_->removeTaper();
@@ -282,6 +289,7 @@ void TwrPropsDlg::setConnector(Twr& connector) {
         setWindowTitle(dist ? "Distance Connector" : "Straight Connector");
     else if (wr_->routing == 1)
         setWindowTitle("Step Connector");
+    penFrame->bind(wr_->pen.get());
     fillForm();
     fillCorners();
     fillArrows();

@@ -12,6 +12,7 @@ class QWidget;
 namespace trevix {
 
 class Twr;
+class TpenStyleFrame;
 class TvxCheckBox;
 class TvxCloseDlgBtn;
 class TvxDropDown;
@@ -42,6 +43,8 @@ public:
     QWidget* textTS = nullptr;
     QWidget* otherTS = nullptr;
     QWidget* heightTS = nullptr;
+    TvxGroupBox* penGrpBox = nullptr;
+    TpenStyleFrame* penFrame = nullptr;
     TvxGroupBox* i2rcmGrpBox = nullptr;
     TvxDropDown* i2StyleGrpCBox = nullptr;
     TvxGroupBox* i3rcmGrpBox = nullptr;

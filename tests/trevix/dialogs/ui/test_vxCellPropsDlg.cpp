@@ -10,7 +10,10 @@
 
 #include <QAbstractButton>
 
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
 #include "trevix/dialogs/ui/vxCellPropsDlg.h"
+#include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/tables/vxTablesInit.h"
 #include "trevix/uikit/ui/vxButton.h"
@@ -108,7 +111,14 @@ TEST_F(TcellPropsDlgTest, EverySelectedCellTakesOnlyTheChangedSide) {
     EXPECT_EQ(kindAt(1, 0, TosGridCell::sideTop), otherRowTop) << "an unselected cell keeps its side";
     EXPECT_EQ(lastStepCaption(), "Table/Selected Cells / Border");
 
-    work<TcellBackDlg>(436, [&](TcellBackDlg& d) { EXPECT_EQ(d.pages->currentWidget(), d.backPage); });
+    // The back fill of every selected cell; the unselected row keeps its own.
+    const bool otherRowFill = table->cell(1, 0)->face->fill->isSolidColor(0xFF224466);
+    work<TcellBackDlg>(436, [&](TcellBackDlg& d) {
+        EXPECT_EQ(d.pages->currentWidget(), d.backPage);
+        framePickColor(d.backFillFrame->colorBtn, 0xFF224466);
+    });
+    for (int32_t col : {0, 1}) EXPECT_TRUE(table->cell(0, col)->face->fill->isSolidColor(0xFF224466)) << col;
+    EXPECT_EQ(table->cell(1, 0)->face->fill->isSolidColor(0xFF224466), otherRowFill);
     work<TcellTincoDlg>(437, [&](TcellTincoDlg& d) { EXPECT_EQ(d.pages->currentWidget(), d.positionPage); });
 }
 

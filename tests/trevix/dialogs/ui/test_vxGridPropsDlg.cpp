@@ -13,7 +13,10 @@
 #include <QTest>
 
 #include "trevix/core/vxGridStyles.h"
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
 #include "trevix/dialogs/ui/vxGridPropsDlg.h"
+#include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/tables/vxOsGrid.h"
 #include "trevix/tables/vxTablesInit.h"
@@ -102,9 +105,15 @@ TEST_F(TgridPropsDlgTest, CaptionLayoutAndSpacingInOneStep) {
         chooseEntry(d.layoutCBox, "First cell is caption");
         EXPECT_EQ(table->captionMode(), captionMode::none);
         EXPECT_TRUE(d.QGrpBox->isHidden());
+        EXPECT_TRUE(d.topBackPenGrpBox->isHidden());
+        EXPECT_TRUE(d.topBackFillGrpBox->isHidden());
         chooseEntry(d.layoutCBox, "Long bar, centric text");
         EXPECT_EQ(table->captionMode(), captionMode::above);
         EXPECT_FALSE(d.QGrpBox->isHidden());
+        EXPECT_FALSE(d.topBackPenGrpBox->isHidden());
+        // The caption bar's fill, chosen in its frame, is the table's at once.
+        framePickColor(d.topBackFillFrame->colorBtn, 0xFF336699);
+        EXPECT_TRUE(table->captionFace->fill->isSolidColor(0xFF336699));
     });
     EXPECT_EQ(vx->history->stepCount(), steps + 1);
     EXPECT_EQ(lastStepCaption(), "Table/Visual Properties");

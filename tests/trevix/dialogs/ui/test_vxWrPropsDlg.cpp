@@ -4,6 +4,8 @@
 #include <QTest>
 
 #include "trevix/connectors/vxDistR.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/dialogs/ui/vxWrPropsDlg.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxLayers.h"
@@ -72,6 +74,8 @@ TEST_F(TwrPropsDlgTest, AStepConnectorsCornersAndLabelSegmentInOneStep) {
         EXPECT_FALSE(d.radiusEd->isHidden());
         type(d.radiusEd, "2");
         EXPECT_DOUBLE_EQ(w->cornerRadius, 300);
+        type(d.penFrame->wEd, "0.7");
+        EXPECT_DOUBLE_EQ(w->pen->coreWidth(), 105);
         choose(d.qSegCBox, "First but...");
         choose(d.qRelSegCBox, "3");
         EXPECT_EQ(w->labelAnchor.kind, 13);

@@ -1,0 +1,245 @@
+// The item's layout dialog, opened by the item's Ctrl+L.
+#include "dialogsUiSupport.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/dialogs/ui/vxBitLayoutDlg.h"
+#include "trevix/dialogs/ui/vxBitTreeDlg.h"
+#include "trevix/dialogs/ui/vxObjPosmaDlg.h"
+#include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/figures/vxFiguresInit.h"
+#include "trevix/model/vxMarkerPart.h"
+#include "trevix/dialogs/ui/vxTrDecoDlg.h"
+#include "trevix/model/vxFrameBasic.h"
+#include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
+#include "trevix/views/controls/ui/vxSpinEdit.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+
+namespace trevix::testing {
+
+namespace {
+
+class TitemDialogsTest : public TdialogDocHome {
+protected:
+    Tbitem* item = nullptr;
+    void SetUp() override {
+        TdialogDocHome::SetUp();
+        item = itemWithText("Item");
+    }
+    Tbitem* itemWithText(const std::string& text) {
+        Tbitem* made = Tbitem::createWithText(text).release();
+        doc->addObject(made);
+        made->recalc();
+        return made;
+    }
+    void openLayout(const std::function<void(TbitLayoutDlg&)>& use) {
+        TSL sl{nullptr};
+        sl.keyCode = 476;  // Ctrl+L
+        sl.keyEvent = 1;
+        item->signal = &sl;
+        workDialogOf<TbitLayoutDlg>([&] { item->onHover(); }, use);
+        item->signal = nullptr;
+    }
+
+    void openItemDlg(const std::function<void(TbitTreeDlg&)>& use) {
+        workDialogOf<TbitTreeDlg>([&] { item->visualPropsCmd(); }, use);
+    }
+};
+
+void pickItem(TvxComboBox* box, const char* entry) {
+    const int i = box->findText(entry);
+    ASSERT_GE(i, 0) << entry;
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+}
+
+}  // namespace
+
+// The head streak: "Top spacing" is 2 mm wide and a strength chosen afterwards counts double;
+// the sub-frame's type and colour mode; all in the one step of Ctrl+E.
+TEST_F(TitemDialogsTest, TreeDecorationStreakAndSubFrame) {
+    item->addSubLid(*itemWithText("Sub"));
+    item->recalc();
+    doc->save();
+    const int32_t steps = vx->history->stepCount();
+    TSL sl{nullptr};
+    sl.keyCode = 469;  // Ctrl+E
+    sl.keyEvent = 1;
+    item->signal = &sl;
+    workDialogOf<TtrDecoDlg>([&] { item->handleIdleSignal(); }, [&](TtrDecoDlg& d) {
+        EXPECT_TRUE(d.strengthCBox->isHidden()) << "no streak yet";
+        pickItem(d.streakCBox, "Top spacing");
+        EXPECT_EQ(item->decorKind, 1);
+        ASSERT_NE(item->decorPen, nullptr);
+        EXPECT_DOUBLE_EQ(item->decorPen->width, 300);
+        EXPECT_EQ(d.strengthCBox->currentText(), "Strength 3");
+        pickItem(d.strengthCBox, "Strength 1");
+        EXPECT_DOUBLE_EQ(item->decorPen->width, 150);
+        pickItem(d.streakCBox, "Straight");
+        EXPECT_EQ(item->decorKind, 2);
+        EXPECT_DOUBLE_EQ(item->decorPen->width, 112.5);
+        pickItem(d.colorIdCBox, "Uniform");
+        EXPECT_EQ(item->decorPenEffect, 0);
+        EXPECT_TRUE(item->decorPen->isColorPen());
+
+        pickItem(d.frameTypeCBox, "Thick");
+        EXPECT_EQ(item->linesKind, 2);
+        EXPECT_DOUBLE_EQ(item->linesPen->width, 100);
+        EXPECT_EQ(item->linesPen->color, 0xFFC0C0C0u);
+        EXPECT_FALSE(d.frameColorBtn->isHidden());
+        framePickColor(d.frameColorBtn, 0xFF6495ED);
+        EXPECT_EQ(item->linesPen->color, 0xFF6495EDu);
+        pickItem(d.frameModeCBox, "Intensity");
+        EXPECT_EQ(item->linesKind, 3);
+        EXPECT_TRUE(d.frameColorBtn->isHidden());
+        pickItem(d.frameTypeCBox, "None (or support)");
+        EXPECT_EQ(item->linesKind, 1);
+        pickItem(d.frameTypeCBox, "Thin");
+    });
+    item->signal = nullptr;
+    EXPECT_EQ(vx->history->stepCount(), steps + 1);
+    EXPECT_EQ(lastStepCaption(), "Tree decoration");
+    expectOneStepBackRestores();
+}
+
+// The list markers of a sub-item whose tree numbers it: the tree's kind and "Place-independent"
+// only, the number disabled; the colour through the colour-mode popup goes to the siblings that
+// carry a marker. One step.
+TEST_F(TitemDialogsTest, ListMarkersOfANumberedSubItem) {
+    installFigures();
+    Tbitem* a = itemWithText("a");
+    Tbitem* b = itemWithText("b");
+    Tbitem* c = itemWithText("c");
+    a->joinTree(item, nullptr);
+    b->joinTree(item, a);
+    c->joinTree(item, b);
+    item->setSubListMode(12);
+    item->update();
+    ASSERT_NE(a->listMarker(), nullptr);
+    doc->save();
+    const int32_t steps = vx->history->stepCount();
+    workDialogOf<TobjPosmaView>([&] { b->listMarkerDialog(); }, [&](TobjPosmaView& d) {
+        EXPECT_EQ(d.markerGrpBox->title().toStdString(), "Listmarker for Item:");
+        ASSERT_EQ(d.markerCBox->count(), 2);
+        EXPECT_EQ(d.markerCBox->itemText(0).toStdString(), "Decimal point: 1.");
+        EXPECT_EQ(d.markerCBox->currentIndex(), 0);
+        EXPECT_FALSE(d.numberEd->isEnabled());
+        pickItem(d.colorModeCBox, "Color: Intensity");
+        framePickColor(d.colorBtn, 0xFF00AA00);
+        EXPECT_EQ(d.colorModeCBox->currentIndex(), 0) << "a colour chosen by hand is manual";
+        TpmColorCBoxPop* pop = d.colorPopup();
+        ASSERT_NE(pop->menu(), nullptr);
+        ASSERT_EQ(pop->menu()->count(), 3);
+        pop->clickItem(pop->menu()->item(2));
+        EXPECT_EQ(a->listMarker()->font->color, 0xFF00AA00u);
+        EXPECT_EQ(c->listMarker()->font->color, 0xFF00AA00u);
+    });
+    EXPECT_EQ(vx->history->stepCount(), steps + 1);
+    EXPECT_EQ(lastStepCaption(), "Item/Listmarker");
+    expectOneStepBackRestores();
+}
+
+// A placeholder item shows no pen, relief or long-head controls, and its fill button edits the
+// placeholder's colour.
+TEST_F(TitemDialogsTest, APlaceholderItemsHead) {
+    item->setLayout(0);
+    openItemDlg([&](TbitTreeDlg& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Item");
+        EXPECT_TRUE(d.penCBox->isHidden());
+        EXPECT_TRUE(d.reliefCBox->isHidden());
+        EXPECT_TRUE(d.longChkBox->isHidden());
+        framePickColor(d.fillColorBtn, 0xFF112233);
+        EXPECT_TRUE(item->placeholderStyle->face->fill->isSolidColor(0xFF112233));
+    });
+}
+
+// Pen "2" on an item without a pen is a blue 52.5-wide pen; "3D" gives the head a lighting;
+// "Circle" hides the frame's height controls. One showing is one step.
+TEST_F(TitemDialogsTest, HeadPenReliefAndFrameInOneStep) {
+    item->setLayout(2);
+    item->face->pen->setNone();
+    doc->save();
+    const int32_t steps = vx->history->stepCount();
+    openItemDlg([&](TbitTreeDlg& d) {
+        EXPECT_EQ(d.penCBox->currentText(), "n.");
+        EXPECT_TRUE(d.penColorBtn->isHidden());
+        pickItem(d.penCBox, "2");
+        EXPECT_EQ(item->face->pen->color, 0xFF0000FFu);
+        EXPECT_DOUBLE_EQ(item->face->pen->width, 52.5);
+        EXPECT_FALSE(d.penColorBtn->isHidden());
+        pickItem(d.penCBox, "1");
+        EXPECT_DOUBLE_EQ(item->face->pen->width, 37.5);
+        pickItem(d.reliefCBox, "3D");
+        ASSERT_NE(item->face->lighting, nullptr);
+        EXPECT_DOUBLE_EQ(item->face->lighting->bandWidth, 37.5);
+        d.longChkBox->click();
+        EXPECT_EQ(item->longShape, 1);
+
+        EXPECT_TRUE(d.sizeGrpBox->isHidden()) << "no frame yet";
+        pickItem(d.frameKindCBox, "Ellipse");
+        ASSERT_NE(item->frameShape, nullptr);
+        EXPECT_EQ(item->frameShape->kind(), 3);
+        EXPECT_FALSE(d.hModeCBox->isHidden());
+        pickItem(d.frameKindCBox, "Circle");
+        EXPECT_EQ(item->frameShape->kind(), 2);
+        EXPECT_TRUE(d.hModeCBox->isHidden());
+        EXPECT_TRUE(d.hPaddingEd->isHidden());
+        pickItem(d.wModeCBox, "Width: minimum");
+        EXPECT_EQ(item->frameShape->hSizeMode, 1);
+        EXPECT_FALSE(d.wMinEd->isHidden());
+    });
+    EXPECT_EQ(vx->history->stepCount(), steps + 1);
+    EXPECT_EQ(lastStepCaption(), "Item/Visual Properties");
+    expectOneStepBackRestores();
+}
+
+// A placeholder item of variant 0: PH1 is pressed; PH2 switches the variant; a text layout
+// shows the text again. All of it is one step.
+TEST_F(TitemDialogsTest, LayoutButtonsAndThePlaceholderVariant) {
+    item->setLayout(0);
+    doc->save();
+    const int32_t steps = vx->history->stepCount();
+    openLayout([&](TbitLayoutDlg& d) {
+        EXPECT_TRUE(d.button("PH1")->isChecked());
+        d.button("PH2")->click();
+        EXPECT_EQ(item->layout, 0);
+        EXPECT_EQ(item->placeholderStyle->flags, 1);
+        EXPECT_TRUE(d.button("PH2")->isChecked());
+        d.button("LTImgLQ")->click();
+        EXPECT_EQ(item->layout, 2);
+        EXPECT_TRUE(item->quantity->shown);
+    });
+    EXPECT_EQ(vx->history->stepCount(), steps + 1);
+    EXPECT_EQ(lastStepCaption(), "Item/ Layout");
+    expectOneStepBackRestores();
+}
+
+// The free image is refused for an item with sub-items: the message, and the layout stays.
+TEST_F(TitemDialogsTest, FreeImageRefusedWithSubItems) {
+    Tbitem* sub = itemWithText("Sub");
+    item->addSubLid(*sub);
+    item->setLayout(2);
+    std::string message;
+    openLayout([&](TbitLayoutDlg& d) {
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                message = box->text().toStdString();
+                box->accept();
+            }
+        });
+        d.button("freeImg")->click();
+        EXPECT_EQ(item->layout, 2);
+        EXPECT_TRUE(d.button("LTImgLQ")->isChecked());
+    });
+    EXPECT_EQ(message, "Free-Image allowed only without sub-objects");
+}
+
+}  // namespace trevix::testing

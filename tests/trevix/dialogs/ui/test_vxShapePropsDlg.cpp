@@ -1,0 +1,234 @@
+// The shape dialogs opened by their shapes' commands, and the pen and fill frames they embed.
+#include "dialogsUiSupport.h"
+
+#include <QTest>
+#include <numbers>
+
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/dialogs/ui/vxGeArcPropsDlg.h"
+#include "trevix/dialogs/ui/vxGeRectPropsDlg.h"
+#include "trevix/dialogs/ui/vxGeStarPropsDlg.h"
+#include "trevix/dialogs/ui/vxKnotPropsDlg.h"
+#include "trevix/core/vxAxis.h"
+#include "trevix/model/vxObjParts.h"
+#include "trevix/dialogs/ui/vxLenRulerPropsDlg.h"
+#include "trevix/dialogs/ui/vxLineKnotPropsDlg.h"
+#include "trevix/shapes/vxRuler.h"
+#include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/shapes/vxGeArc.h"
+#include "trevix/shapes/vxGeRect.h"
+#include "trevix/shapes/vxKnot.h"
+#include "trevix/shapes/vxShapePresets.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
+#include "trevix/views/controls/ui/vxSpinEdit.h"
+
+namespace trevix::testing {
+
+namespace {
+
+class TshapePropsDlgTest : public TdialogDocHome {
+protected:
+    // Opens obj's dialog through its command, works it, and checks that the showing was one
+    // history step that a step back takes back byte-exact.
+    template <class D>
+    void workInOneStep(T2obj& obj, const std::string& caption, const std::function<void(D&)>& use) {
+        doc->save();
+        const int32_t steps = vx->history->stepCount();
+        workDialogOf<D>([&] { obj.visualPropsCmd(); }, use);
+        EXPECT_EQ(vx->history->stepCount(), steps + 1);
+        EXPECT_EQ(lastStepCaption(), caption);
+        expectOneStepBackRestores();
+    }
+};
+
+void pickEntry(TvxComboBox* box, const QString& entry) {
+    const int i = box->findText(entry);
+    ASSERT_GE(i, 0) << entry.toStdString();
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+}
+
+void typeValue(TvxSpinEditFloat* ed, const char* text) {
+    ed->setFocus();
+    ed->selectAll();
+    QTest::keyClicks(ed, text);
+    QTest::keyClick(ed, Qt::Key_Return);
+}
+
+}  // namespace
+
+// Rounded corners: both sizes make the corners round at 150 units a millimetre; a size of 0
+// makes them square whatever the other says.
+TEST_F(TshapePropsDlgTest, RectangleCorners) {
+    TgeRect* r = newRect(*doc);
+    workInOneStep<TgeRectPropsDlg>(*r, "Rectangle/Visual Properties", [&](TgeRectPropsDlg& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Rectangle");
+        EXPECT_EQ(double(d.cornerWEd->Value()), 0);
+        typeValue(d.cornerWEd, "2");
+        EXPECT_EQ(r->rounded, 0) << "a height of 0 keeps the corners square";
+        typeValue(d.cornerHEd, "1.5");
+        EXPECT_EQ(r->rounded, 1);
+        EXPECT_FLOAT_EQ(r->cornerRx, 300);
+        EXPECT_FLOAT_EQ(r->cornerRy, 225);
+        typeValue(d.cornerWEd, "0");
+        EXPECT_EQ(r->rounded, 0);
+        typeValue(d.cornerWEd, "3");
+    });
+}
+
+// The pen frame on the shape's pen: kind, width in millimetres and colour, each at once; "None"
+// hides the width and colour.
+TEST_F(TshapePropsDlgTest, PenAndFillFramesEditTheShapeFace) {
+    TgeRect* r = newRect(*doc);
+    workInOneStep<TgeRectPropsDlg>(*r, "Rectangle/Visual Properties", [&](TgeRectPropsDlg& d) {
+        TpenStyle& pen = *r->pen();
+        typeValue(d.penFrame->wEd, "1.4");
+        EXPECT_DOUBLE_EQ(pen.coreWidth(), 210);
+        framePickColor(d.penFrame->colorBtn, 0xFF0000FF);
+        EXPECT_EQ(pen.color & 0xFFFFFF, 0x0000FFu);
+        pickEntry(d.penFrame->TypeCBox, "Bars: long");
+        EXPECT_EQ(pen.kind, pkBarsLong);
+        pickEntry(d.penFrame->TypeCBox, "None");
+        EXPECT_EQ(pen.kind, pkNone);
+        EXPECT_TRUE(d.penFrame->wEd->isHidden());
+        EXPECT_TRUE(d.penFrame->colorBtn->isHidden());
+        pickEntry(d.penFrame->TypeCBox, "Solid");
+        EXPECT_EQ(pen.kind, pkSolid);
+        EXPECT_GT(pen.width, 0);
+
+        TfillStyle& fill = *r->fill();
+        pickEntry(d.fillFrame->typeCBox, "None");
+        EXPECT_TRUE(fill.isInvisible());
+        EXPECT_TRUE(d.fillFrame->colorBtn->isHidden());
+        pickEntry(d.fillFrame->typeCBox, "Color");
+        EXPECT_TRUE(fill.isSolidColor(0xFFC0C0C0));
+        framePickColor(d.fillFrame->colorBtn, 0xFF00FF00);
+        EXPECT_TRUE(fill.isSolidColor(0xFF00FF00));
+    });
+}
+
+// The star's point count refills the step list; the form switches between circular and elliptic.
+TEST_F(TshapePropsDlgTest, StarCountStepAndTurn) {
+    TgeStar* s = newStar(*doc);
+    workInOneStep<TgeStarPropsDlg>(*s, "Star/Visual Properties", [&](TgeStarPropsDlg& d) {
+        EXPECT_EQ(d.countCBox->currentText(), "n: " + QString::number(s->pointCount));
+        const QString firstSteps = d.stepCBox->itemText(0);
+        int32_t count = 0;
+        ASSERT_TRUE(TgeStar::pointCountPreset(d.countCBox->count() - 1, count));
+        pickEntry(d.countCBox, "n: " + QString::number(count));
+        EXPECT_EQ(s->pointCount, count);
+        EXPECT_EQ(d.stepCBox->currentIndex(), s->densityIndex());
+        ASSERT_GE(d.turnCBox->count(), 2);
+        pickEntry(d.turnCBox, "Turn 1");
+        EXPECT_EQ(s->turn, 1);
+        pickEntry(d.formCBox, s->isCircular() ? "Elliptic" : "Circular");
+    });
+}
+
+// Knot sizes: the default size shows "2"; "1.4" stores 210 units and "2" the default again.
+TEST_F(TshapePropsDlgTest, KnotSize) {
+    Tknot* k = newKnot(*doc);
+    workInOneStep<TknotPropsDlg>(*k, "Knot/Visual Properties", [&](TknotPropsDlg& d) {
+        EXPECT_EQ(d.sizeCBox->currentText(), "2");
+        pickEntry(d.sizeCBox, "1.4");
+        EXPECT_DOUBLE_EQ(k->diameter, 210);
+        pickEntry(d.sizeCBox, "2");
+        EXPECT_DOUBLE_EQ(k->diameter, -1);
+        pickEntry(d.sizeCBox, "1");
+        framePickColor(d.fillFrame->colorBtn, 0xFFFF0000);
+    });
+    k->diameter = 1.8 * 150 + 0.1;  // within 0.001 mm of an entry
+    workDialogOf<TknotPropsDlg>([&] { k->visualPropsCmd(); },
+                                [](TknotPropsDlg& d) { EXPECT_EQ(d.sizeCBox->currentText(), "1.8"); });
+}
+
+TEST_F(TshapePropsDlgTest, LongKnotPen) {
+    auto made = TLineKnot::createHorizontal();
+    TLineKnot* k = made.release();
+    doc->addObject(k);
+    workInOneStep<TLineKnotPropsDlg>(*k, "Knot/Visual Properties", [&](TLineKnotPropsDlg& d) {
+        EXPECT_EQ(d.penFrame->TypeCBox->findText("None"), -1) << "a bar is never without pen";
+        typeValue(d.penFrame->wEd, "2");
+        EXPECT_DOUBLE_EQ(k->pen->coreWidth(), 300);
+    });
+}
+
+// The arc's kinds and angles: a pie cut and back keeps the angles; the start angle moves the
+// start with the end kept, the arc angle moves the end; another stored text position selects none.
+TEST_F(TshapePropsDlgTest, ArcKindAnglesAndText) {
+    TgeArc* a = newCircularArc(*doc);
+    a->setStartAngle(std::numbers::pi / 6);
+    a->setEndAngle(std::numbers::pi);
+    a->labelPos = 36;
+    doc->save();
+    workInOneStep<TgeArcPropsDlg>(*a, a->typeCaption() + "/Visual Properties", [&](TgeArcPropsDlg& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Elliptic portion");
+        EXPECT_EQ(d.kindCBox->currentText(), "Circular arc");
+        EXPECT_EQ(d.textPosCBox->currentIndex(), -1);
+        EXPECT_NEAR(double(d.sweepEd->Value()), 150, 0.01);
+        pickEntry(d.kindCBox, "Circular sector (pie cut)");
+        EXPECT_EQ(a->form, TgeArc::formCircularSector);
+        pickEntry(d.kindCBox, "Circular arc");
+        EXPECT_EQ(a->form, TgeArc::formCircularArc);
+        EXPECT_NEAR(a->startAngle, std::numbers::pi / 6, 1e-9);
+        EXPECT_NEAR(a->endAngle, std::numbers::pi, 1e-9);
+        typeValue(d.startEd, "90");
+        EXPECT_NEAR(a->startAngle, std::numbers::pi / 2, 1e-9);
+        EXPECT_NEAR(double(d.sweepEd->Value()), 90, 0.01);
+        typeValue(d.sweepEd, "45");
+        EXPECT_NEAR(double(d.endEd->Value()), 135, 0.01);
+        pickEntry(d.textPosCBox, "3");
+        EXPECT_EQ(a->labelPos, 70);
+        EXPECT_TRUE(d.insideChkBox->isChecked());
+        d.insideChkBox->click();
+        EXPECT_EQ(a->labelOutside, 1);
+        const bool hadText = a->quantity != nullptr;
+        EXPECT_EQ(d.hasTextChkBox->isChecked(), hadText);
+        d.hasTextChkBox->click();
+        ASSERT_EQ(a->quantity != nullptr, !hadText);
+        if (a->quantity) EXPECT_TRUE(a->quantity->plainText() == u"text");
+        d.hasTextChkBox->click();
+        EXPECT_EQ(a->quantity != nullptr, hadText);
+    });
+}
+
+// Field lines on a ruler without a line length: 3 cm and a light grey thin grid pen, the ticks
+// on the labels' side; the caption names the ruler's direction and axis.
+TEST_F(TshapePropsDlgTest, RulerFieldLinesAndCaption) {
+    TLenRuler* r = newRulerX(*doc);
+    ASSERT_FALSE(r->axes.empty());
+    TcsAxis& axis = *r->axes.front();
+    axis.gridLength = 0;
+    axis.gridPen.reset();
+    axis.flags = uint16_t(axis.flags & ~TcsAxis::flagGrid);
+    workInOneStep<TLenRulerPropsDlg>(*r, "Ruler/Visual Properties", [&](TLenRulerPropsDlg& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Ruler for Horizontal Position");
+        EXPECT_TRUE(d.lineLengthEd->isHidden());
+        pickEntry(d.sideCBox, "Side B");
+        EXPECT_EQ(axis.labelSide, 1);
+        pickEntry(d.fieldLinesCBox, "Field lines: always");
+        EXPECT_TRUE(axis.flags & TcsAxis::flagGrid);
+        EXPECT_DOUBLE_EQ(axis.gridLength, 4500);
+        ASSERT_NE(axis.gridPen, nullptr);
+        EXPECT_EQ(axis.gridPen->color, 0xFFC0C0C0u);
+        EXPECT_DOUBLE_EQ(axis.gridPen->width, 37.5);
+        EXPECT_EQ(axis.tickPlace, 0) << "ticks on side B";
+        EXPECT_FALSE(d.lineLengthEd->isHidden());
+        typeValue(d.lineLengthEd, "5");
+        EXPECT_DOUBLE_EQ(axis.gridLength, 7500);
+        typeValue(d.lineLengthEd, "0");
+        EXPECT_DOUBLE_EQ(axis.gridLength, 7500) << "only a positive length is taken";
+        pickEntry(d.sideCBox, "Side A");
+        EXPECT_EQ(axis.tickPlace, 1) << "with field lines the ticks follow the labels";
+    });
+    TLenRuler* v = newDistRulerY(*doc);
+    workDialogOf<TLenRulerPropsDlg>([&] { v->visualPropsCmd(); }, [](TLenRulerPropsDlg& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Ruler for Vertical Distance");
+    });
+}
+
+}  // namespace trevix::testing

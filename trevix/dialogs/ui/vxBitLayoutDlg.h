@@ -1,0 +1,49 @@
+// The item's preferred head layout: thirteen buttons, one pressed, and the help of the layout.
+#pragma once
+
+#include <array>
+
+#include "trevix/uikit/ui/vxDlg.h"
+
+class QAbstractButton;
+class QButtonGroup;
+
+namespace trevix {
+
+class Tbitem;
+class TvxCloseDlgBtn;
+class TvxLabel;
+
+class TbitLayoutDlg : public TvxDlg {
+    Q_OBJECT
+
+public:
+    static constexpr int buttonCount = 13;
+
+    explicit TbitLayoutDlg(QWidget* parent = nullptr);
+    ~TbitLayoutDlg() override;
+
+    void setEvents() override;
+    void bind(Tbitem& item);
+
+    // The buttons by their names: PH1, PH2, then the layouts 1 to 11.
+    QAbstractButton* button(const char* name) const;
+    // The button that stands for the item's layout (and placeholder variant).
+    QAbstractButton* currentButton() const;
+
+    std::array<QAbstractButton*, buttonCount> buttons{};
+    QButtonGroup* group = nullptr;
+    TvxLabel* helpText = nullptr;
+    TvxHelpBtn* helpBtn = nullptr;
+    TvxCloseDlgBtn* closeDlgBtn = nullptr;
+
+private:
+    void clicked(int index);
+    void refreshHelp();
+    Tbitem* item_ = nullptr;
+};
+
+// Opens the layout dialog over parent (the item dialog), or over the active window.
+void showItemLayoutDlg(Tbitem& item, TvxDlg* parent);
+
+}  // namespace trevix

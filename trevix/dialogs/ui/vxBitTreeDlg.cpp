@@ -1,0 +1,323 @@
+#include "trevix/dialogs/ui/vxBitTreeDlg.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/dialogs/ui/vxBitLayoutDlg.h"
+#include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/model/vxFrameBasic.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/shapes/vxItemUi.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxPageControl.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
+#include "trevix/views/controls/ui/vxSpinEdit.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr double bitDlgPen1 = 37.5;
+constexpr double bitDlgPen2 = 52.5;
+constexpr double bitDlgFramePadding = 150;
+
+TvxDropDown* bitDlgDropDown(QWidget* parent, std::initializer_list<const char*> items) {
+    auto* box = new TvxDropDown(parent);
+    for (const char* s : items) box->addItem(s);
+    return box;
+}
+
+TvxSpinEditFloat* bitDlgFloatEd(QWidget* parent, double max) {
+    auto* ed = new TvxSpinEditFloat(parent);
+    ed->rules.MinValue = 0;
+    ed->rules.MaxValue = max;
+    ed->rules.Increment = 0.5;
+    return ed;
+}
+
+QHBoxLayout* bitDlgRow(QBoxLayout* into, std::initializer_list<QWidget*> widgets) {
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : widgets) row->addWidget(w);
+    row->addStretch();
+    into->addLayout(row);
+    return row;
+}
+
+}  // namespace
+
+TbitTreeDlg::TbitTreeDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName("bitTreeDlg");
+    setWindowTitle("Item");
+    auto* main = new QVBoxLayout(this);
+    pages = new TvxPageControl(this);
+    main->addWidget(pages);
+
+    headTS = new QWidget;
+    auto* headL = new QVBoxLayout(headTS);
+    headGrpBox = new TvxGroupBox(headTS);
+    auto* groupL = new QVBoxLayout(headGrpBox);
+    auto* layoutLbl = new TvxLabel(headGrpBox);
+    layoutLbl->setText("Pref. layout:");
+    layoutBtn = new TvxSpacedBtn(headGrpBox);
+    bitDlgRow(groupL, {layoutLbl, layoutBtn});
+    fillPenGrpBox = new TvxGroupBox(headGrpBox);
+    fillPenGrpBox->setTitle("Fill, pen:");
+    auto* fpL = new QVBoxLayout(fillPenGrpBox);
+    fillColorBtn = new TvxColorBtn(fillPenGrpBox);
+    penCBox = bitDlgDropDown(fillPenGrpBox, {"n.", "1", "2"});
+    penColorBtn = new TvxColorBtn(fillPenGrpBox);
+    reliefCBox = bitDlgDropDown(fillPenGrpBox, {"Flat", "3D"});
+    longChkBox = new TvxCheckBox(fillPenGrpBox);
+    longChkBox->setText("Long");
+    bitDlgRow(fpL, {fillColorBtn, penCBox, penColorBtn});
+    bitDlgRow(fpL, {reliefCBox, longChkBox});
+    groupL->addWidget(fillPenGrpBox);
+    headL->addWidget(headGrpBox);
+    headL->addStretch();
+    pages->addTab(headTS, "Head, Sub-pane");
+
+    frameTS = new QWidget;
+    auto* frameL = new QVBoxLayout(frameTS);
+    auto* frameNote = new TvxLabel(frameTS);
+    frameNote->setText("(tree-frame, for floating tree)");
+    frameKindCBox = bitDlgDropDown(frameTS, {"None", "Rectangle", "Rounded rectangle", "Circle", "Ellipse", "Rhombus",
+                                             "Paper sheet", "Horizontal tip", "Vertical tip", "Parallelogram",
+                                             "Trapezium", "Trapezium 2", "Quadrilateral", "Bracket", "Star", "Star 2",
+                                             "Cloud"});
+    frameKindCBox->setMaxVisibleItems(17);
+    bitDlgRow(frameL, {frameKindCBox, frameNote});
+    sizeGrpBox = new TvxGroupBox(frameTS);
+    sizeGrpBox->setTitle("Size");
+    auto* sizeL = new QVBoxLayout(sizeGrpBox);
+    wModeCBox = bitDlgDropDown(sizeGrpBox, {"Width: auto", "Width: minimum"});
+    wMinEd = bitDlgFloatEd(sizeGrpBox, 100000);
+    wPaddingEd = bitDlgFloatEd(sizeGrpBox, 100000);
+    hModeCBox = bitDlgDropDown(sizeGrpBox, {"Height: auto", "Height: minimum"});
+    hMinEd = bitDlgFloatEd(sizeGrpBox, 100000);
+    hPaddingEd = bitDlgFloatEd(sizeGrpBox, 100000);
+    bitDlgRow(sizeL, {wModeCBox, wMinEd, wPaddingEd});
+    bitDlgRow(sizeL, {hModeCBox, hMinEd, hPaddingEd});
+    frameL->addWidget(sizeGrpBox);
+    framePenGrpBox = new TvxGroupBox(frameTS);
+    framePenGrpBox->setTitle("Frame-pen");
+    framePenFrame = new TpenStyleFrame(framePenGrpBox);
+    (new QVBoxLayout(framePenGrpBox))->addWidget(framePenFrame);
+    frameFillGrpBox = new TvxGroupBox(frameTS);
+    frameFillGrpBox->setTitle("Frame-fill (around tree)");
+    frameFillFrame = new TfillStyleFrame(frameFillGrpBox);
+    frameFillFrame->addAutoEntry("Auto Color", autoColorEntry);
+    autoColorBtn = new TvxColorBtn(frameFillGrpBox);
+    autoColorBtn->setEnabled(false);
+    auto* ffL = new QHBoxLayout(frameFillGrpBox);
+    ffL->addWidget(frameFillFrame);
+    ffL->addWidget(autoColorBtn);
+    auto* stylesRow = new QHBoxLayout;
+    stylesRow->addWidget(framePenGrpBox);
+    stylesRow->addWidget(frameFillGrpBox);
+    frameL->addLayout(stylesRow);
+    frameL->addStretch();
+    pages->addTab(frameTS, "Frame");
+
+    closeDlgBtn = new TvxCloseDlgBtn(this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(closeDlgBtn);
+    main->addLayout(bottom);
+}
+
+TbitTreeDlg::~TbitTreeDlg() = default;
+
+void TbitTreeDlg::setEvents() {
+    TvxDlg::setEvents();
+    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    connect(layoutBtn, &QPushButton::clicked, this, [this] {
+        showItemLayoutDlg(*item_, this);
+        fillHead();
+    });
+    if (auto* u = fillColorBtn->user1())
+        u->onColorChange = [this](bool changed) {
+            if (!changed) return;
+            const uint32_t c = frameColorOf(fillColorBtn);
+            // A placeholder keeps its colour in its own face.
+            if (item_->layout == 0)
+                item_->placeholderStyle->face->fill->setColor(c);
+            else if (c == 0)
+                item_->face->fill->setNone();
+            else
+                item_->face->fill->setColor(c);
+            itemChanged();
+        };
+    penCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        TpenStyle& pen = *item_->face->pen;
+        if (i == 0) {
+            pen.setNone();
+        } else if (i > 0) {
+            const uint32_t color = pen.isVisible() && pen.color != 0 ? pen.color : 0xFF0000FF;
+            pen.setColorWidth(color, i == 1 ? bitDlgPen1 : bitDlgPen2);
+        }
+        fillHead();
+        itemChanged();
+    };
+    if (auto* u = penColorBtn->user1())
+        u->onColorChange = [this](bool changed) {
+            const uint32_t c = frameColorOf(penColorBtn);
+            if (!changed || c == 0) return;
+            item_->face->pen->setColor(c);
+            itemChanged();
+        };
+    reliefCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        if (i == 1) {
+            auto lighting = std::make_unique<TfaceLighting>();
+            lighting->bandWidth = 37.5;
+            lighting->flags |= 2;
+            item_->face->setLighting(std::move(lighting));
+        } else if (i == 0) {
+            item_->face->setLighting(nullptr);
+        }
+        itemChanged();
+    };
+    longChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
+        item_->longShape = on ? 1 : 0;
+        itemChanged();
+    };
+    frameKindCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        if (i < 0) return;
+        const uint8_t kind = frameKinds[i];
+        const uint8_t old = item_->frameShape ? item_->frameShape->kind() : 0;
+        if (kind == old) return;
+        createFrameShape(*item_, kind, false);
+        fillFrame();
+        fillHead();
+        itemChanged();
+    };
+    wModeCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        TframeBasic& f = *item_->frameShape;
+        if (i == 0) f.setHPadding(bitDlgFramePadding);
+        if (i == 1) f.setMinWidth(item_->width, bitDlgFramePadding);
+        fillFrame();
+        itemChanged();
+    };
+    hModeCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        TframeBasic& f = *item_->frameShape;
+        if (i == 0) f.setVPadding(bitDlgFramePadding);
+        if (i == 1) f.setMinHeight(item_->height, bitDlgFramePadding);
+        fillFrame();
+        itemChanged();
+    };
+    for (TvxSpinEditFloat* ed : {wMinEd, wPaddingEd})
+        frameOnValue(ed, [this](double) { applySize(true); });
+    for (TvxSpinEditFloat* ed : {hMinEd, hPaddingEd})
+        frameOnValue(ed, [this](double) { applySize(false); });
+    framePenFrame->onChange = [this] { itemChanged(); };
+    frameFillFrame->onChange = [this] {
+        item_->frameShape->autoColor = frameFillFrame->selectedValue() == autoColorEntry;
+        fillFrame();
+        itemChanged();
+    };
+}
+
+void TbitTreeDlg::bind(Tbitem& item) {
+    item_ = &item;
+    fillHead();
+    fillFrame();
+}
+
+void TbitTreeDlg::fillHead() {
+    filling_ = true;
+    const bool placeholder = item_->layout == 0;
+    QString caption = "Head";
+    if (item_->inCell())
+        caption += " (invisible in cell)";
+    else if (item_->drawsFrame())
+        caption += " (invisible in frame)";
+    headGrpBox->setTitle(caption);
+    layoutBtn->setText(QString::number(item_->layout));
+    fillPenGrpBox->setVisible(item_->layout != 6);
+    const TfillStyle& fill = placeholder ? *item_->placeholderStyle->face->fill : *item_->face->fill;
+    frameShowColor(fillColorBtn, fill.isVisible() ? fill.color : 0, !placeholder);
+    const TpenStyle& pen = *item_->face->pen;
+    penCBox->setVisible(!placeholder);
+    penCBox->setCurrentIndex(!pen.isVisible() ? 0 : pen.width == bitDlgPen1 ? 1 : 2);
+    penColorBtn->setVisible(!placeholder && pen.isVisible());
+    if (pen.isVisible()) frameShowColor(penColorBtn, pen.color, false);
+    reliefCBox->setVisible(!placeholder);
+    reliefCBox->setCurrentIndex(item_->face->lighting ? 1 : 0);
+    longChkBox->setVisible(!placeholder);
+    longChkBox->setCheckedSilently(item_->longShape == 1);
+    filling_ = false;
+}
+
+void TbitTreeDlg::fillFrame() {
+    filling_ = true;
+    TframeBasic* f = item_->frameShape.get();
+    const uint8_t kind = f ? f->kind() : 0;
+    int index = -1;
+    for (int i = 0; i < int(std::size(frameKinds)); ++i)
+        if (frameKinds[i] == kind) index = i;
+    frameKindCBox->setCurrentIndex(index);
+    for (QWidget* w : {static_cast<QWidget*>(sizeGrpBox), static_cast<QWidget*>(framePenGrpBox),
+                       static_cast<QWidget*>(frameFillGrpBox)})
+        w->setVisible(f != nullptr);
+    if (f) {
+        // A circle and a star have one size for both directions.
+        const bool height = kind != 2 && kind != 15;
+        wModeCBox->setCurrentIndex(f->hSizeMode);
+        wMinEd->setVisible(f->hSizeMode == 1);
+        wMinEd->setValue(f->minWidth);
+        wPaddingEd->setValue(f->hSizeMode == 1 ? f->minHPadding : f->hPadding);
+        for (QWidget* w : {static_cast<QWidget*>(hModeCBox), static_cast<QWidget*>(hPaddingEd)}) w->setVisible(height);
+        hModeCBox->setCurrentIndex(f->vSizeMode);
+        hMinEd->setVisible(height && f->vSizeMode == 1);
+        hMinEd->setValue(f->minHeight);
+        hPaddingEd->setValue(f->vSizeMode == 1 ? f->minVPadding : f->vPadding);
+        framePenFrame->bind(f->face->pen.get());
+        if (f->autoColor)
+            frameFillFrame->bindWithAuto(f->face->fill.get(), autoColorEntry);
+        else
+            frameFillFrame->bind(f->face->fill.get());
+        autoColorBtn->setVisible(f->autoColor);
+    }
+    filling_ = false;
+}
+
+void TbitTreeDlg::applySize(bool horizontal) {
+    if (filling_ || !item_->frameShape) return;
+    TframeBasic& f = *item_->frameShape;
+    if (horizontal) {
+        if (f.hSizeMode == 1)
+            f.setMinWidth(double(wMinEd->Value()), double(wPaddingEd->Value()));
+        else
+            f.setHPadding(double(wPaddingEd->Value()));
+    } else {
+        if (f.vSizeMode == 1)
+            f.setMinHeight(double(hMinEd->Value()), double(hPaddingEd->Value()));
+        else
+            f.setVPadding(double(hPaddingEd->Value()));
+    }
+    itemChanged();
+}
+
+void TbitTreeDlg::itemChanged() {
+    if (filling_) return;
+    item_->changed();
+    item_->invalidateView();
+}
+
+namespace {
+const bool bitTreeDlgInstalled = (itemUi().itemDialog =
+                                      [](Tbitem& item) {
+                                          TbitTreeDlg dlg;
+                                          dlg.initDlg();
+                                          dlg.bind(item);
+                                          dlg.showModal();
+                                      },
+                                  true);
+}  // namespace
+
+}  // namespace trevix

@@ -1,0 +1,71 @@
+// The item's properties dialog: the head (layout, fill, pen, relief, long head) and the frame
+// shape drawn around the item's tree, each written into the item at once.
+#pragma once
+
+#include "trevix/uikit/ui/vxDlg.h"
+
+namespace trevix {
+
+class Tbitem;
+class TfillStyleFrame;
+class TpenStyleFrame;
+class TvxCheckBox;
+class TvxCloseDlgBtn;
+class TvxColorBtn;
+class TvxDropDown;
+class TvxGroupBox;
+class TvxPageControl;
+class TvxSpacedBtn;
+class TvxSpinEditFloat;
+
+class TbitTreeDlg : public TvxDlg {
+    Q_OBJECT
+
+public:
+    // The frame kinds in the order of the kind list; code 7 is not offered.
+    static constexpr uint8_t frameKinds[] = {0, 1, 4, 2, 3, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+    // The automatic entry of the frame's fill.
+    static constexpr int32_t autoColorEntry = 2000;
+
+    explicit TbitTreeDlg(QWidget* parent = nullptr);
+    ~TbitTreeDlg() override;
+
+    void setEvents() override;
+    void bind(Tbitem& item);
+
+    TvxPageControl* pages = nullptr;
+    QWidget* headTS = nullptr;
+    QWidget* frameTS = nullptr;
+    TvxGroupBox* headGrpBox = nullptr;
+    TvxSpacedBtn* layoutBtn = nullptr;
+    TvxGroupBox* fillPenGrpBox = nullptr;
+    TvxColorBtn* fillColorBtn = nullptr;
+    TvxDropDown* penCBox = nullptr;
+    TvxColorBtn* penColorBtn = nullptr;
+    TvxDropDown* reliefCBox = nullptr;
+    TvxCheckBox* longChkBox = nullptr;
+    TvxDropDown* frameKindCBox = nullptr;
+    TvxGroupBox* sizeGrpBox = nullptr;
+    TvxDropDown* wModeCBox = nullptr;
+    TvxSpinEditFloat* wMinEd = nullptr;
+    TvxSpinEditFloat* wPaddingEd = nullptr;
+    TvxDropDown* hModeCBox = nullptr;
+    TvxSpinEditFloat* hMinEd = nullptr;
+    TvxSpinEditFloat* hPaddingEd = nullptr;
+    TvxGroupBox* framePenGrpBox = nullptr;
+    TpenStyleFrame* framePenFrame = nullptr;
+    TvxGroupBox* frameFillGrpBox = nullptr;
+    TfillStyleFrame* frameFillFrame = nullptr;
+    TvxColorBtn* autoColorBtn = nullptr;
+    TvxCloseDlgBtn* closeDlgBtn = nullptr;
+
+private:
+    void fillHead();
+    void fillFrame();
+    void itemChanged();
+    void applySize(bool horizontal);
+    Tbitem* item_ = nullptr;
+    bool filling_ = false;
+};
+
+}  // namespace trevix

@@ -1,0 +1,182 @@
+#include "trevix/dialogs/ui/vxGeArcPropsDlg.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <cmath>
+#include <numbers>
+
+#include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/model/vxObjParts.h"
+#include "trevix/shapes/vxGeArc.h"
+#include "trevix/shapes/vxShapeDialogs.h"
+#include "trevix/uikit/ui/vxPageControl.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/views/controls/ui/vxSpinEdit.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr double arcDlgDegPerRad = 180.0 / std::numbers::pi;
+
+TvxSpinEditFloat* arcDlgAngleEd(QWidget* page, QVBoxLayout* column, const char* label) {
+    auto* row = new QHBoxLayout;
+    auto* lbl = new TvxLabel(page);
+    lbl->setText(label);
+    auto* ed = new TvxSpinEditFloat(page);
+    ed->rules.MinValue = 0;
+    ed->rules.MaxValue = 360;
+    ed->rules.Increment = 1;
+    row->addWidget(lbl);
+    row->addWidget(ed);
+    row->addStretch();
+    column->addLayout(row);
+    return ed;
+}
+
+// Degrees in 0 to 360 of an angle in radians.
+double arcDlgDegrees(double radians) {
+    double d = std::fmod(radians * arcDlgDegPerRad, 360.0);
+    if (d < 0) d += 360;
+    return d;
+}
+
+}  // namespace
+
+TgeArcPropsDlg::TgeArcPropsDlg(QWidget* parent) : TgeCurvePropsDlg(parent) {
+    setObjectName("geArcPropsDlg");
+    setWindowTitle("Elliptic portion");
+    auto* typeRow = new QHBoxLayout;
+    auto* typeLbl = new TvxLabel(commonTS);
+    typeLbl->setText("Shape type");
+    kindCBox = new TvxDropDown(commonTS);
+    for (const char* s : {"Circular arc", "Circular segment (straight cut )", "Circular sector (pie cut)",
+                          "Elliptic arc", "Elliptic segment", "Elliptic sector"})
+        kindCBox->addItem(s);
+    typeRow->addWidget(typeLbl);
+    typeRow->addWidget(kindCBox);
+    static_cast<QBoxLayout*>(commonTS->layout())->addLayout(typeRow);
+
+    angleTS = new QWidget;
+    auto* angleL = new QVBoxLayout(angleTS);
+    startEd = arcDlgAngleEd(angleTS, angleL, "Start angle");
+    endEd = arcDlgAngleEd(angleTS, angleL, "End angle");
+    sweepEd = arcDlgAngleEd(angleTS, angleL, "Arc angle (0..360)");
+    startEd->rules.ValueCircle = endEd->rules.ValueCircle = true;
+    angleL->addStretch();
+    pages->addTab(angleTS, "Arc angle");
+
+    textTS = new QWidget;
+    auto* textL = new QVBoxLayout(textTS);
+    hasTextChkBox = new TvxCheckBox(textTS);
+    hasTextChkBox->setText("Has text");
+    textL->addWidget(hasTextChkBox);
+    insideChkBox = new TvxCheckBox(textTS);
+    insideChkBox->setText("Text is inside");
+    auto* posRow = new QHBoxLayout;
+    auto* posLbl = new TvxLabel(textTS);
+    posLbl->setText("Text position");
+    textPosCBox = new TvxDropDown(textTS);
+    for (int i = 1; i <= 8; ++i) textPosCBox->addItem(QString::number(i));
+    posRow->addWidget(posLbl);
+    posRow->addWidget(textPosCBox);
+    posRow->addStretch();
+    textL->addWidget(insideChkBox);
+    textL->addLayout(posRow);
+    textL->addStretch();
+    pages->addTab(textTS, "Text");
+}
+
+TgeArcPropsDlg::~TgeArcPropsDlg() = default;
+
+void TgeArcPropsDlg::setEvents() {
+    TgeCurvePropsDlg::setEvents();
+    kindCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        if (i < 0 || kinds[i] == arc_->form) return;
+        arc_->setForm(kinds[i]);
+        refreshCurveFrame();
+        shapeChanged();
+    };
+    frameOnValue(startEd, [this](double deg) {
+        if (filling_) return;
+        // The end stays where it is; the arc angle follows.
+        arc_->setStartAngle(deg / arcDlgDegPerRad);
+        fillAngles();
+        shapeChanged();
+    });
+    frameOnValue(endEd, [this](double deg) {
+        if (filling_) return;
+        arc_->setEndAngle(deg / arcDlgDegPerRad);
+        fillAngles();
+        shapeChanged();
+    });
+    frameOnValue(sweepEd, [this](double deg) {
+        if (filling_) return;
+        arc_->setSweep(deg / arcDlgDegPerRad);
+        fillAngles();
+        shapeChanged();
+    });
+    hasTextChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
+        if (on) {
+            std::unique_ptr<TobjPart> part = makePart(TpartKind::quantity, arc_);
+            auto* text = dynamic_cast<TtextPart*>(part.get());
+            if (!text) return fillText();
+            part.release();
+            std::unique_ptr<TtextPart> q(text);
+            q->setWideText(u"text", vxSys().defaultFont());
+            arc_->setQ(std::move(q));
+        } else {
+            arc_->setQ(nullptr);
+        }
+        arc_->placeLabel();
+        shapeChanged();
+    };
+    insideChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
+        arc_->labelOutside = on ? 0 : 1;
+        arc_->placeLabel();
+        shapeChanged();
+    };
+    textPosCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        if (i < 0) return;
+        arc_->labelPos = textPositions[i];
+        arc_->placeLabel();
+        shapeChanged();
+    };
+}
+
+void TgeArcPropsDlg::bind(TgeCurve& shape) {
+    TgeCurvePropsDlg::bind(shape);
+    arc_ = dynamic_cast<TgeArc*>(&shape);
+    if (!arc_) return;
+    int index = -1;
+    for (int i = 0; i < 6; ++i)
+        if (kinds[i] == arc_->form) index = i;
+    kindCBox->setCurrentIndex(index);
+    fillAngles();
+    fillText();
+}
+
+void TgeArcPropsDlg::fillAngles() {
+    filling_ = true;
+    startEd->setValue(arcDlgDegrees(arc_->startAngle));
+    endEd->setValue(arcDlgDegrees(arc_->endAngle));
+    sweepEd->setValue(arc_->sweep() * arcDlgDegPerRad);
+    filling_ = false;
+}
+
+void TgeArcPropsDlg::fillText() {
+    hasTextChkBox->setCheckedSilently(arc_->quantity != nullptr);
+    insideChkBox->setCheckedSilently(arc_->labelOutside == 0);
+    int index = -1;
+    for (int i = 0; i < 8; ++i)
+        if (textPositions[i] == arc_->labelPos) index = i;
+    textPosCBox->setCurrentIndex(index);
+}
+
+namespace {
+const bool geArcPropsDlgInstalled =
+    (shapeDialogs().arc = [](T2obj& obj) { runShapePropsDlg<TgeArcPropsDlg, TgeArc>(obj); }, true);
+}  // namespace
+
+}  // namespace trevix

@@ -1,0 +1,83 @@
+#include "trevix/dialogs/ui/vxGeRectPropsDlg.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/shapes/vxGeRect.h"
+#include "trevix/shapes/vxShapeDialogs.h"
+#include "trevix/uikit/ui/vxPageControl.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/views/controls/ui/vxSpinEdit.h"
+
+namespace trevix {
+
+namespace {
+
+TvxSpinEditFloat* rectDlgCornerEd(QWidget* page, QHBoxLayout* row, const char* label) {
+    auto* lbl = new TvxLabel(page);
+    lbl->setText(label);
+    auto* ed = new TvxSpinEditFloat(page);
+    ed->rules.MinValue = 0;
+    ed->rules.MaxValue = 1000;
+    ed->rules.Increment = 0.5;
+    row->addWidget(lbl);
+    row->addWidget(ed);
+    return ed;
+}
+
+}  // namespace
+
+TgeRectPropsDlg::TgeRectPropsDlg(QWidget* parent) : TgeCurvePropsDlg(parent) {
+    setObjectName("geRectPropsDlg");
+    setWindowTitle("Rectangle");
+    cornersTS = new QWidget;
+    auto* l = new QVBoxLayout(cornersTS);
+    auto* row = new QHBoxLayout;
+    cornerWEd = rectDlgCornerEd(cornersTS, row, "Width");
+    cornerHEd = rectDlgCornerEd(cornersTS, row, "Height");
+    auto* mm = new TvxLabel(cornersTS);
+    mm->setText("mm");
+    row->addWidget(mm);
+    row->addStretch();
+    l->addLayout(row);
+    l->addStretch();
+    pages->addTab(cornersTS, "Rounded corners");
+}
+
+TgeRectPropsDlg::~TgeRectPropsDlg() = default;
+
+void TgeRectPropsDlg::setEvents() {
+    TgeCurvePropsDlg::setEvents();
+    frameOnValue(cornerWEd, [this](double) { applyCorners(); });
+    frameOnValue(cornerHEd, [this](double) { applyCorners(); });
+}
+
+void TgeRectPropsDlg::bind(TgeCurve& shape) {
+    TgeCurvePropsDlg::bind(shape);
+    rect_ = dynamic_cast<TgeRect*>(&shape);
+    if (!rect_) return;
+    filling_ = true;
+    const bool round = rect_->rounded != 0;
+    cornerWEd->setValue(round ? rect_->cornerRx / TvxSysBase::unitsPerMm : 0);
+    cornerHEd->setValue(round ? rect_->cornerRy / TvxSysBase::unitsPerMm : 0);
+    filling_ = false;
+}
+
+void TgeRectPropsDlg::applyCorners() {
+    if (filling_ || !rect_) return;
+    const double w = double(cornerWEd->Value()), h = double(cornerHEd->Value());
+    if (w == 0 || h == 0)
+        rect_->setSquareCorners();
+    else
+        rect_->setRoundCorners(w * TvxSysBase::unitsPerMm, h * TvxSysBase::unitsPerMm);
+    shapeChanged();
+}
+
+namespace {
+const bool geRectPropsDlgInstalled =
+    (shapeDialogs().rect = [](T2obj& obj) { runShapePropsDlg<TgeRectPropsDlg, TgeRect>(obj); }, true);
+}  // namespace
+
+}  // namespace trevix

@@ -1,0 +1,96 @@
+#include "trevix/dialogs/ui/vxKnotPropsDlg.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/dialogs/ui/vxGeCurvePropsDlg.h"
+#include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/shapes/vxKnot.h"
+#include "trevix/shapes/vxShapeDialogs.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+
+namespace trevix {
+
+TknotPropsDlg::TknotPropsDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName("knotPropsDlg");
+    setWindowTitle("Knot");
+    auto* main = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    auto* penGrp = new TvxGroupBox(this);
+    penGrp->setTitle("Pen");
+    penFrame = new TpenStyleFrame(penGrp);
+    (new QVBoxLayout(penGrp))->addWidget(penFrame);
+    auto* fillGrp = new TvxGroupBox(this);
+    fillGrp->setTitle("Fill");
+    fillFrame = new TfillStyleFrame(fillGrp);
+    (new QVBoxLayout(fillGrp))->addWidget(fillFrame);
+    row->addWidget(penGrp);
+    row->addWidget(fillGrp);
+    main->addLayout(row);
+    auto* sizeRow = new QHBoxLayout;
+    auto* sizeLbl = new TvxLabel(this);
+    sizeLbl->setText("Size");
+    sizeCBox = new TvxDropDown(this);
+    for (double mm : sizesMm) sizeCBox->addItem(QString::number(mm));
+    auto* mmLbl = new TvxLabel(this);
+    mmLbl->setText("mm");
+    sizeRow->addWidget(sizeLbl);
+    sizeRow->addWidget(sizeCBox);
+    sizeRow->addWidget(mmLbl);
+    sizeRow->addStretch();
+    helpBtn = new TvxHelpBtn(this);
+    sizeRow->addWidget(helpBtn);
+    closeDlgBtn = new TvxCloseDlgBtn(this);
+    sizeRow->addWidget(closeDlgBtn);
+    main->addLayout(sizeRow);
+}
+
+TknotPropsDlg::~TknotPropsDlg() = default;
+
+void TknotPropsDlg::setEvents() {
+    TvxDlg::setEvents();
+    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    penFrame->onChange = [this] { knotChanged(); };
+    fillFrame->onChange = [this] { knotChanged(); };
+    sizeCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        if (i < 0) return;
+        // The largest entry is the knot's own default size, stored as -1.
+        knot_->diameter = i == 3 ? -1.0 : sizesMm[i] * TvxSysBase::unitsPerMm;
+        knot_->initBox();
+        knotChanged();
+    };
+}
+
+void TknotPropsDlg::bind(Tknot& knot) {
+    knot_ = &knot;
+    helpBtn->setHelpTitle(windowTitle());
+    helpBtn->clearHelpText();
+    helpBtn->addHelpText(88);
+    penFrame->bind(knot.face->pen.get());
+    fillFrame->bind(knot.face->fill.get());
+    int index = -1;
+    if (knot.diameter < 0)
+        index = 3;
+    else
+        for (int i = 0; i < 4 && index < 0; ++i)
+            if (std::abs(knot.diameter / TvxSysBase::unitsPerMm - sizesMm[i]) <= 0.001) index = i;
+    sizeCBox->setCurrentIndex(index);
+}
+
+void TknotPropsDlg::knotChanged() {
+    knot_->changed();
+    knot_->invalidateView();
+}
+
+namespace {
+const bool knotPropsDlgInstalled =
+    (shapeDialogs().knot = [](T2obj& obj) { runShapePropsDlg<TknotPropsDlg, Tknot>(obj); }, true);
+}  // namespace
+
+}  // namespace trevix

@@ -1,0 +1,223 @@
+#include "trevix/dialogs/ui/vxLenRulerPropsDlg.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/core/vxAxis.h"
+#include "trevix/dialogs/ui/vxGeCurvePropsDlg.h"
+#include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/shapes/vxRuler.h"
+#include "trevix/shapes/vxShapeDialogs.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
+#include "trevix/views/controls/ui/vxSpinEdit.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr double rulerDlgUnitsPerCm = TvxSysBase::unitsPerCm;
+constexpr double rulerDlgDefaultFieldLength = 3 * rulerDlgUnitsPerCm;
+constexpr uint32_t rulerDlgGridColor = 0xFFC0C0C0;
+// The grid option bit of field lines shown only for "Sd only".
+constexpr uint8_t rulerDlgSdOnly = 0x01;
+
+TvxDropDown* rulerDlgDropDown(QWidget* parent, std::initializer_list<const char*> items) {
+    auto* box = new TvxDropDown(parent);
+    for (const char* s : items) box->addItem(s);
+    return box;
+}
+
+}  // namespace
+
+TLenRulerPropsDlg::TLenRulerPropsDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName("lenRulerPropsDlg");
+    setWindowTitle("Ruler");
+    auto* main = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* fillLbl = new TvxLabel(this);
+    fillLbl->setText("Fill color");
+    fillColorBtn = new TvxColorBtn(this);
+    helpBtn = new TvxHelpBtn(this);
+    top->addWidget(fillLbl);
+    top->addWidget(fillColorBtn);
+    top->addStretch();
+    top->addWidget(helpBtn);
+    main->addLayout(top);
+
+    labelsGrpBox = new TvxGroupBox(this);
+    labelsGrpBox->setTitle("Tick labels");
+    sideCBox = rulerDlgDropDown(labelsGrpBox, {"Side A", "Side B"});
+    (new QHBoxLayout(labelsGrpBox))->addWidget(sideCBox);
+    main->addWidget(labelsGrpBox);
+
+    linesGrpBox = new TvxGroupBox(this);
+    linesGrpBox->setTitle("Lines");
+    auto* linesL = new QVBoxLayout(linesGrpBox);
+    axisLineChkBox = new TvxCheckBox(linesGrpBox);
+    axisLineChkBox->setText("Axis line is visible");
+    tickAlignCBox = rulerDlgDropDown(linesGrpBox, {"Tick align A", "Tick align center", "Tick align B"});
+    axisColorBtn = new TvxColorBtn(linesGrpBox);
+    auto* row1 = new QHBoxLayout;
+    row1->addWidget(axisLineChkBox);
+    row1->addWidget(tickAlignCBox);
+    row1->addWidget(axisColorBtn);
+    row1->addStretch();
+    linesL->addLayout(row1);
+    fieldLinesCBox = rulerDlgDropDown(linesGrpBox, {"Field lines: none", "Field lines: always", "Field lines: Sd only"});
+    lineLengthEd = new TvxSpinEditFloat(linesGrpBox);
+    lineLengthEd->rules.MinValue = 0;
+    lineLengthEd->rules.MaxValue = 1000;
+    lineLengthEd->rules.Increment = 1;
+    auto* cmLbl = new TvxLabel(linesGrpBox);
+    cmLbl->setText("cm");
+    gridColorBtn = new TvxColorBtn(linesGrpBox);
+    fieldHelpBtn = new TvxHelpBtn(linesGrpBox);
+    auto* row2 = new QHBoxLayout;
+    row2->addWidget(fieldLinesCBox);
+    row2->addWidget(lineLengthEd);
+    row2->addWidget(cmLbl);
+    row2->addWidget(gridColorBtn);
+    row2->addStretch();
+    row2->addWidget(fieldHelpBtn);
+    linesL->addLayout(row2);
+    main->addWidget(linesGrpBox);
+
+    closeDlgBtn = new TvxCloseDlgBtn(this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(closeDlgBtn);
+    main->addLayout(bottom);
+}
+
+TLenRulerPropsDlg::~TLenRulerPropsDlg() = default;
+
+void TLenRulerPropsDlg::alignTicksToLabels() { axis_->tickPlace = axis_->labelSide == 0 ? tickAligns[0] : tickAligns[2]; }
+
+void TLenRulerPropsDlg::setEvents() {
+    TvxDlg::setEvents();
+    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    if (auto* u = fillColorBtn->user1())
+        u->onColorChange = [this](bool changed) {
+            if (!changed) return;
+            const uint32_t c = frameColorOf(fillColorBtn);
+            if (c == 0)
+                ruler_->face->fill->setNone();
+            else
+                ruler_->face->fill->setColor(c);
+            rulerChanged();
+        };
+    sideCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        if (i < 0 || !axis_) return;
+        axis_->labelSide = uint8_t(i);
+        // With field lines the ticks stay with the labels.
+        if (axis_->flags & TcsAxis::flagGrid) alignTicksToLabels();
+        fillAxis();
+        rulerChanged();
+    };
+    axisLineChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
+        if (!axis_) return;
+        axis_->flags = on ? uint16_t(axis_->flags | TcsAxis::flagLine) : uint16_t(axis_->flags & ~TcsAxis::flagLine);
+        if (on && axis_->linePen && axis_->tickPen) axis_->linePen->assignFrom(axis_->tickPen.get());
+        rulerChanged();
+    };
+    tickAlignCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        if (i < 0 || !axis_) return;
+        axis_->tickPlace = tickAligns[i];
+        rulerChanged();
+    };
+    if (auto* u = axisColorBtn->user1())
+        u->onColorChange = [this](bool changed) {
+            const uint32_t c = frameColorOf(axisColorBtn);
+            if (!changed || c == 0 || !axis_) return;
+            if (axis_->linePen) axis_->linePen->setColor(c);
+            if (axis_->tickPen) axis_->tickPen->setColor(c);
+            rulerChanged();
+        };
+    fieldLinesCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        if (i < 0 || !axis_) return;
+        if (i == 0) {
+            axis_->flags = uint16_t(axis_->flags & ~TcsAxis::flagGrid);
+        } else {
+            axis_->flags = uint16_t(axis_->flags | TcsAxis::flagGrid);
+            axis_->gridOpts = i == 2 ? uint8_t(axis_->gridOpts | rulerDlgSdOnly) : uint8_t(axis_->gridOpts & ~rulerDlgSdOnly);
+            if (!(axis_->gridLength > 0)) axis_->gridLength = rulerDlgDefaultFieldLength;
+            if (TfaceStyle::penIsNoneOrInvisible(axis_->gridPen.get()))
+                axis_->gridPen = TpenStyle::createColorWidth(rulerDlgGridColor, TvxSysBase::thinPenWidth);
+            alignTicksToLabels();
+        }
+        fillAxis();
+        rulerChanged();
+    };
+    frameOnValue(lineLengthEd, [this](double cm) {
+        if (filling_ || !axis_ || !(cm > 0)) return;
+        axis_->gridLength = cm * rulerDlgUnitsPerCm;
+        rulerChanged();
+    });
+    if (auto* u = gridColorBtn->user1())
+        u->onColorChange = [this](bool changed) {
+            const uint32_t c = frameColorOf(gridColorBtn);
+            if (!changed || c == 0 || !axis_ || !axis_->gridPen) return;
+            axis_->gridPen->setColor(c);
+            rulerChanged();
+        };
+}
+
+void TLenRulerPropsDlg::bind(TLenRuler& ruler) {
+    ruler_ = &ruler;
+    axis_ = ruler.axes.empty() ? nullptr : ruler.axes.front().get();
+    helpBtn->setHelpTitle(windowTitle());
+    helpBtn->addHelpText(114);
+    fieldHelpBtn->setHelpTitle("Field lines");
+    fieldHelpBtn->addHelpText(164);
+    const TfillStyle& fill = *ruler.face->fill;
+    frameShowColor(fillColorBtn, fill.isVisible() ? fill.color : 0, true);
+    if (axis_) {
+        const bool distance = axis_->kind() == 3;
+        setWindowTitle(QString("Ruler for ") + (ruler.isVertical() ? "Vertical " : "Horizontal ") +
+                       (distance ? "Distance" : "Position"));
+    }
+    labelsGrpBox->setVisible(axis_ != nullptr);
+    linesGrpBox->setVisible(axis_ != nullptr);
+    fillAxis();
+}
+
+void TLenRulerPropsDlg::fillAxis() {
+    if (!axis_) return;
+    filling_ = true;
+    sideCBox->setCurrentIndex(axis_->labelSide == 0 ? 0 : 1);
+    axisLineChkBox->setCheckedSilently((axis_->flags & TcsAxis::flagLine) != 0);
+    int align = -1;
+    for (int i = 0; i < 3; ++i)
+        if (tickAligns[i] == axis_->tickPlace) align = i;
+    tickAlignCBox->setCurrentIndex(align);
+    if (axis_->tickPen) frameShowColor(axisColorBtn, axis_->tickPen->color, false);
+    const bool field = (axis_->flags & TcsAxis::flagGrid) != 0;
+    fieldLinesCBox->setCurrentIndex(!field ? 0 : (axis_->gridOpts & rulerDlgSdOnly) ? 2 : 1);
+    lineLengthEd->setVisible(field);
+    gridColorBtn->setVisible(field);
+    if (field) {
+        lineLengthEd->setValue(axis_->gridLength / rulerDlgUnitsPerCm);
+        if (axis_->gridPen) frameShowColor(gridColorBtn, axis_->gridPen->color, false);
+    }
+    filling_ = false;
+}
+
+void TLenRulerPropsDlg::rulerChanged() {
+    ruler_->changed();
+    ruler_->invalidateView();
+}
+
+namespace {
+const bool lenRulerPropsDlgInstalled =
+    (shapeDialogs().ruler = [](T2obj& obj) { runShapePropsDlg<TLenRulerPropsDlg, TLenRuler>(obj); }, true);
+}  // namespace
+
+}  // namespace trevix

@@ -1,0 +1,55 @@
+// The ruler's dialog: its fill, the side of its labels and ticks, its axis line and colour, and
+// the field lines it may draw across the doc.
+#pragma once
+
+#include "trevix/uikit/ui/vxDlg.h"
+
+namespace trevix {
+
+class TcsAxis;
+class TLenRuler;
+class TvxCheckBox;
+class TvxCloseDlgBtn;
+class TvxColorBtn;
+class TvxDropDown;
+class TvxGroupBox;
+class TvxSpinEditFloat;
+
+class TLenRulerPropsDlg : public TvxDlg {
+    Q_OBJECT
+
+public:
+    // The tick alignment codes of "Tick align A", "Tick align center" and "Tick align B".
+    static constexpr uint8_t tickAligns[] = {1, 2, 0};
+
+    explicit TLenRulerPropsDlg(QWidget* parent = nullptr);
+    ~TLenRulerPropsDlg() override;
+
+    void setEvents() override;
+    void bind(TLenRuler& ruler);
+
+    TvxColorBtn* fillColorBtn = nullptr;
+    TvxGroupBox* labelsGrpBox = nullptr;
+    TvxDropDown* sideCBox = nullptr;
+    TvxGroupBox* linesGrpBox = nullptr;
+    TvxCheckBox* axisLineChkBox = nullptr;
+    TvxDropDown* tickAlignCBox = nullptr;
+    TvxColorBtn* axisColorBtn = nullptr;
+    TvxDropDown* fieldLinesCBox = nullptr;
+    TvxSpinEditFloat* lineLengthEd = nullptr;
+    TvxColorBtn* gridColorBtn = nullptr;
+    TvxHelpBtn* helpBtn = nullptr;
+    TvxHelpBtn* fieldHelpBtn = nullptr;
+    TvxCloseDlgBtn* closeDlgBtn = nullptr;
+
+private:
+    void fillAxis();
+    void rulerChanged();
+    // Ticks go to the side of the labels.
+    void alignTicksToLabels();
+    TLenRuler* ruler_ = nullptr;
+    TcsAxis* axis_ = nullptr;
+    bool filling_ = false;
+};
+
+}  // namespace trevix

@@ -1,0 +1,58 @@
+#include "trevix/dialogs/ui/vxLineKnotPropsDlg.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/dialogs/ui/vxGeCurvePropsDlg.h"
+#include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/shapes/vxKnot.h"
+#include "trevix/shapes/vxShapeDialogs.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxGroupBox.h"
+
+namespace trevix {
+
+TLineKnotPropsDlg::TLineKnotPropsDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName("lineKnotPropsDlg");
+    setWindowTitle("Long Knot");
+    auto* main = new QVBoxLayout(this);
+    auto* penGrp = new TvxGroupBox(this);
+    penGrp->setTitle("Pen");
+    penFrame = new TpenStyleFrame(penGrp);
+    (new QVBoxLayout(penGrp))->addWidget(penFrame);
+    main->addWidget(penGrp);
+    closeDlgBtn = new TvxCloseDlgBtn(this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(closeDlgBtn);
+    main->addLayout(bottom);
+}
+
+TLineKnotPropsDlg::~TLineKnotPropsDlg() = default;
+
+void TLineKnotPropsDlg::setEvents() {
+    TvxDlg::setEvents();
+    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    penFrame->onChange = [this] {
+        knot_->changed();
+        knot_->invalidateView();
+    };
+}
+
+void TLineKnotPropsDlg::bind(TLineKnot& lineKnot) {
+    knot_ = &lineKnot;
+    // The bar offers the kinds of a line.
+    TstyleOptions options;
+    const bool limited = lineKnot.getStyleOptions(options) && options.penProperties != 0;
+    penFrame->bind(lineKnot.pen.get(), limited ? uint8_t(options.penProperties) : TpenStyleFrame::allKinds);
+}
+
+namespace {
+const bool lineKnotPropsDlgInstalled =
+    (shapeDialogs().lineKnot = [](T2obj& obj) { runShapePropsDlg<TLineKnotPropsDlg, TLineKnot>(obj); }, true);
+}  // namespace
+
+}  // namespace trevix

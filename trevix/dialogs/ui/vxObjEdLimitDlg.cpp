@@ -1,0 +1,96 @@
+#include "trevix/dialogs/ui/vxObjEdLimitDlg.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "trevix/model/vx2obj.h"
+#include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxLayers.h"
+#include "trevix/model/vxObjUi.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+
+namespace trevix {
+
+TobjEdLimitDlg::TobjEdLimitDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName("objEdLimitDlg");
+    setWindowTitle("Restrictions");
+    auto* main = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    lockPosChkBox = new TvxCheckBox(this);
+    lockPosChkBox->setText("Lock position");
+    helpBtn = new TvxHelpBtn(this);
+    top->addWidget(lockPosChkBox);
+    top->addStretch();
+    top->addWidget(helpBtn);
+    main->addLayout(top);
+    auto* delGrp = new TvxGroupBox(this);
+    delGrp->setTitle("Prevent direct deletion");
+    auto* delL = new QHBoxLayout(delGrp);
+    noDelChkBox = new TvxCheckBox(delGrp);
+    copyToAllBtn = new TvxSpacedBtn(delGrp);
+    copyToAllBtn->setText("Copy to all");
+    delL->addWidget(noDelChkBox);
+    delL->addWidget(copyToAllBtn);
+    delL->addStretch();
+    main->addWidget(delGrp);
+    closeDlgBtn = new TvxCloseDlgBtn(this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(closeDlgBtn);
+    main->addLayout(bottom);
+}
+
+TobjEdLimitDlg::~TobjEdLimitDlg() = default;
+
+void TobjEdLimitDlg::setEvents() {
+    TvxDlg::setEvents();
+    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    lockPosChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
+        obj_->positionLocked = on;
+        objChanged();
+    };
+    noDelChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
+        obj_->deleteProtected = on;
+        objChanged();
+    };
+    connect(copyToAllBtn, &QPushButton::clicked, this, [this] {
+        TCSystem* cs = obj_->foc();
+        if (!cs || !cs->layers) return;
+        for (int32_t i = 0; i < cs->layers->count(); ++i)
+            if (T2obj* o = cs->layers->obj(i); o && o != obj_ && o->deleteProtected != obj_->deleteProtected) {
+                o->deleteProtected = obj_->deleteProtected;
+                o->changed();
+            }
+        objChanged();
+    });
+}
+
+void TobjEdLimitDlg::bind(T2obj& obj) {
+    obj_ = &obj;
+    helpBtn->setHelpTitle(windowTitle());
+    helpBtn->clearHelpText();
+    helpBtn->addHelpText(103);
+    lockPosChkBox->setCheckedSilently(obj.positionLocked);
+    noDelChkBox->setCheckedSilently(obj.deleteProtected);
+}
+
+void TobjEdLimitDlg::objChanged() {
+    obj_->changed();
+    obj_->invalidateView();
+}
+
+namespace {
+const bool objEdLimitDlgInstalled = (objectUi().restrictionsDialog =
+                                         [](T2obj& obj) {
+                                             TobjEdLimitDlg dlg;
+                                             dlg.initDlg();
+                                             dlg.bind(obj);
+                                             dlg.showModal();
+                                         },
+                                     true);
+}  // namespace
+
+}  // namespace trevix

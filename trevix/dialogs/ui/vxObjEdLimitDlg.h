@@ -1,0 +1,34 @@
+// The restrictions of one object: its position lock and its protection against deletion.
+#pragma once
+
+#include "trevix/uikit/ui/vxDlg.h"
+
+namespace trevix {
+
+class T2obj;
+class TvxCheckBox;
+class TvxCloseDlgBtn;
+class TvxSpacedBtn;
+
+class TobjEdLimitDlg : public TvxDlg {
+    Q_OBJECT
+
+public:
+    explicit TobjEdLimitDlg(QWidget* parent = nullptr);
+    ~TobjEdLimitDlg() override;
+
+    void setEvents() override;
+    void bind(T2obj& obj);
+
+    TvxCheckBox* lockPosChkBox = nullptr;
+    TvxCheckBox* noDelChkBox = nullptr;
+    TvxSpacedBtn* copyToAllBtn = nullptr;
+    TvxHelpBtn* helpBtn = nullptr;
+    TvxCloseDlgBtn* closeDlgBtn = nullptr;
+
+private:
+    void objChanged();
+    T2obj* obj_ = nullptr;
+};
+
+}  // namespace trevix

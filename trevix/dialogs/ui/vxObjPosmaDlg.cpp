@@ -1,0 +1,200 @@
+#include "trevix/dialogs/ui/vxObjPosmaDlg.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/foundation/vxColors.h"
+#include "trevix/model/vx2obj.h"
+#include "trevix/model/vxObjUi.h"
+#include "trevix/model/vxOsTree.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
+#include "trevix/views/controls/ui/vxSpinEdit.h"
+
+namespace trevix {
+
+TpmColorCBoxPop::TpmColorCBoxPop(TobjPosmaDlg& model, bool withSiblings) : model_(model) {
+    addItem(nullptr, "Copy to Clipboard", cmdCopyToClipboard, argbToColor(0xFFFFFFFF));
+    if (withSiblings) {
+        addSeparator(nullptr, argbToColor(0xFFFFFFFF));
+        addItem(nullptr, "Copy to all Siblings", cmdCopyToSiblings, argbToColor(0xFFFFFFFF));
+    }
+}
+
+void TpmColorCBoxPop::doCommand(TvxMenuItem* item) {
+    if (item->tag == cmdCopyToClipboard) model_.copyColorToClipboard();
+    if (item->tag == cmdCopyToSiblings) model_.copyColorToSiblings();
+}
+
+TobjPosmaView::TobjPosmaView(QWidget* parent) : TvxDlg(parent) {
+    setObjectName("objPosmaDlg");
+    setWindowTitle("Listmarkers");
+    auto* main = new QVBoxLayout(this);
+    markerGrpBox = new TvxGroupBox(this);
+    auto* mL = new QVBoxLayout(markerGrpBox);
+    markerCBox = new TvxDropDown(markerGrpBox);
+    markerCBox->setMaxVisibleItems(18);
+    auto* noLbl = new TvxLabel(markerGrpBox);
+    noLbl->setText("No");
+    numberEd = new TvxSpinEditInt(markerGrpBox);
+    numberEd->rules.MinValue = 1;
+    numberEd->rules.MaxValue = 1000;
+    auto* row1 = new QHBoxLayout;
+    row1->addWidget(markerCBox);
+    row1->addWidget(noLbl);
+    row1->addWidget(numberEd);
+    row1->addStretch();
+    mL->addLayout(row1);
+    colorModeCBox = new TvxDropDown(markerGrpBox);
+    colorModeCBox->addItem("Color: Manual");
+    colorModeCBox->addItem("Color: Intensity");
+    colorModeCBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    colorBtn = new TvxColorBtn(markerGrpBox);
+    auto* row2 = new QHBoxLayout;
+    row2->addWidget(colorModeCBox);
+    row2->addWidget(colorBtn);
+    row2->addStretch();
+    mL->addLayout(row2);
+    main->addWidget(markerGrpBox);
+    containedGrpBox = new TvxGroupBox(this);
+    containedCBox = new TvxDropDown(containedGrpBox);
+    containedCBox->setMaxVisibleItems(17);
+    (new QVBoxLayout(containedGrpBox))->addWidget(containedCBox);
+    main->addWidget(containedGrpBox);
+    helpBtn = new TvxHelpBtn(this);
+    closeDlgBtn = new TvxCloseDlgBtn(this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(helpBtn);
+    bottom->addStretch();
+    bottom->addWidget(closeDlgBtn);
+    main->addLayout(bottom);
+}
+
+TobjPosmaView::~TobjPosmaView() = default;
+
+void TobjPosmaView::setEvents() {
+    TvxDlg::setEvents();
+    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    markerCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        if (filling_ || i < 0 || i >= int(choices_.size())) return;
+        model_->chooseKind(choices_[size_t(i)].kind);
+        fillRows();
+        changed();
+    };
+    numberEd->onAccept = [this](TvxSpinEdit&) {
+        if (filling_) return;
+        model_->setNumber(numberEd->Value());
+        changed();
+    };
+    numberEd->onValue = [this](TvxSpinEditInt&, int64_t v) {
+        if (filling_) return;
+        model_->setNumber(int32_t(v));
+        changed();
+    };
+    colorModeCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        if (filling_ || i < 0) return;
+        model_->setColorMode(uint8_t(i));
+        changed();
+    };
+    connect(colorModeCBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        colorPopup()->popUp(colorModeCBox, at.x(), at.y());
+    });
+    if (auto* u = colorBtn->user1())
+        u->onColorChange = [this](bool wasChanged) {
+            if (!wasChanged || filling_) return;
+            model_->setColor(frameColorOf(colorBtn));
+            fillRows();
+            changed();
+        };
+    containedCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        const std::vector<TobjPosmaDlg::Tchoice> kinds = model_->containedChoices();
+        if (filling_ || i < 0 || i >= int(kinds.size())) return;
+        model_->chooseContainedKind(kinds[size_t(i)].kind);
+        changed();
+    };
+}
+
+TpmColorCBoxPop* TobjPosmaView::colorPopup() {
+    T2obj& obj = model_->obj;
+    auto* parent = dynamic_cast<TosTree*>(obj.treeParent());
+    pop_ = std::make_unique<TpmColorCBoxPop>(*model_, parent && parent->subCount() > 1);
+    return pop_.get();
+}
+
+void TobjPosmaView::bind(T2obj& obj) {
+    model_ = std::make_unique<TobjPosmaDlg>(obj);
+    setWindowTitle(QString::fromStdString(model_->formCaption()));
+    markerGrpBox->setTitle(QString::fromStdString(model_->groupCaption()));
+    helpBtn->setHelpTitle(windowTitle());
+    helpBtn->clearHelpText();
+    if (dynamic_cast<Tbitem*>(&obj)) {
+        helpBtn->addHelpText(87);
+        helpBtn->addHelpText(99);
+    }
+    containedGrpBox->setVisible(model_->containedShown());
+    if (model_->containedShown()) {
+        containedGrpBox->setTitle(QString::fromStdString(model_->containedCaption()));
+        helpBtn->addHelpText(141);
+    }
+    fillRows();
+}
+
+void TobjPosmaView::fillRows() {
+    filling_ = true;
+    choices_ = model_->markerChoices();
+    markerCBox->clear();
+    int selected = -1;
+    for (size_t i = 0; i < choices_.size(); ++i) {
+        markerCBox->addItem(QString::fromStdString(choices_[i].caption));
+        if (choices_[i].kind == model_->selectedKind()) selected = int(i);
+    }
+    markerCBox->setCurrentIndex(selected);
+    numberEd->setVisible(model_->numberShown());
+    numberEd->setEnabled(model_->numberEnabled());
+    numberEd->setValue(model_->number());
+    const bool colorRow = model_->colorRowShown();
+    colorModeCBox->setVisible(colorRow);
+    colorBtn->setVisible(colorRow);
+    if (colorRow) {
+        colorModeCBox->setCurrentIndex(model_->colorMode());
+        frameShowColor(colorBtn, model_->color(), false);
+    }
+    if (model_->containedShown()) {
+        containedCBox->clear();
+        int c = -1;
+        const std::vector<TobjPosmaDlg::Tchoice> kinds = model_->containedChoices();
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            containedCBox->addItem(QString::fromStdString(kinds[i].caption));
+            if (kinds[i].kind == model_->containedKind()) c = int(i);
+        }
+        containedCBox->setCurrentIndex(c);
+    }
+    filling_ = false;
+}
+
+void TobjPosmaView::changed() {
+    model_->obj.changed();
+    model_->obj.invalidateView();
+}
+
+void showListMarkerDlg(T2obj& obj, TvxDlg* parent) {
+    TobjPosmaView dlg;
+    dlg.initDlg();
+    dlg.bind(obj);
+    if (parent)
+        dlg.showModalReplacing(parent);
+    else
+        dlg.showModal();
+}
+
+namespace {
+const bool objPosmaDlgInstalled =
+    (objectUi().listMarkerDialog = [](T2obj& obj) { showListMarkerDlg(obj, nullptr); }, true);
+}  // namespace
+
+}  // namespace trevix

@@ -1,0 +1,239 @@
+#include "trevix/dialogs/ui/vxPanelPropsDlg.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/dialogs/ui/vxObjPosmaDlg.h"
+#include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/model/vxObjParts.h"
+#include "trevix/tables/vxOsPanel.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxPageControl.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
+
+namespace trevix {
+
+namespace {
+
+TvxGroupBox* panelDlgGroup(QWidget* parent, const char* title, QWidget*& inner, bool pen) {
+    auto* g = new TvxGroupBox(parent);
+    g->setTitle(title);
+    if (pen)
+        inner = new TpenStyleFrame(g);
+    else
+        inner = new TfillStyleFrame(g);
+    (new QVBoxLayout(g))->addWidget(inner);
+    return g;
+}
+
+TvxDropDown* panelDlgCorners(QWidget* parent, int first, int last) {
+    auto* box = new TvxDropDown(parent);
+    for (int i = first; i <= last; ++i) box->addItem("Corner: " + QString::number(i));
+    return box;
+}
+
+}  // namespace
+
+TpanelPropsDlg::TpanelPropsDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName("panelPropsDlg");
+    setWindowTitle("Panel");
+    auto* main = new QVBoxLayout(this);
+    pages = new TvxPageControl(this);
+    main->addWidget(pages);
+
+    captionTS = new QWidget;
+    auto* capL = new QVBoxLayout(captionTS);
+    layoutCBox = new TvxDropDown(captionTS);
+    for (const char* s :
+         {"Invisible", "Auto layout", "Long bar, left text", "Long bar, centric text", "Short, right-aligned bar"})
+        layoutCBox->addItem(s);
+    posmaBtn = new TvxSpacedBtn(captionTS);
+    posmaBtn->setText("List-marker");
+    capCornerCBox = panelDlgCorners(captionTS, 1, 6);
+    auto* row1 = new QHBoxLayout;
+    row1->addWidget(layoutCBox);
+    row1->addWidget(capCornerCBox);
+    row1->addWidget(posmaBtn);
+    row1->addStretch();
+    capL->addLayout(row1);
+    QWidget* inner = nullptr;
+    capPenGrpBox = panelDlgGroup(captionTS, "Pen", inner, true);
+    capPenFrame = static_cast<TpenStyleFrame*>(inner);
+    capFillGrpBox = panelDlgGroup(captionTS, "Fill", inner, false);
+    capFillFrame = static_cast<TfillStyleFrame*>(inner);
+    textGrpBox = new TvxGroupBox(captionTS);
+    textGrpBox->setTitle("Text");
+    textVisibleChkBox = new TvxCheckBox(textGrpBox);
+    textVisibleChkBox->setText("Visible");
+    auto* backLbl = new TvxLabel(textGrpBox);
+    backLbl->setText("Back");
+    textBackBtn = new TvxColorBtn(textGrpBox);
+    auto* textL = new QHBoxLayout(textGrpBox);
+    textL->addWidget(textVisibleChkBox);
+    textL->addWidget(backLbl);
+    textL->addWidget(textBackBtn);
+    auto* row2 = new QHBoxLayout;
+    row2->addWidget(capPenGrpBox);
+    row2->addWidget(capFillGrpBox);
+    row2->addWidget(textGrpBox);
+    capL->addLayout(row2);
+    capL->addStretch();
+    pages->addTab(captionTS, "Caption");
+
+    fieldTS = new QWidget;
+    auto* fieldL = new QVBoxLayout(fieldTS);
+    auto* penGrp = new TvxGroupBox(fieldTS);
+    penGrp->setTitle("Pen");
+    sidesCBox = new TvxDropDown(penGrp);
+    sidesCBox->addItem("All sides:");
+    sidesCBox->addItem("Left, bottom, right:");
+    fieldPenFrame = new TpenStyleFrame(penGrp);
+    auto* penL = new QVBoxLayout(penGrp);
+    penL->addWidget(sidesCBox);
+    penL->addWidget(fieldPenFrame);
+    TvxGroupBox* fillGrp = panelDlgGroup(fieldTS, "Fill", inner, false);
+    fieldFillFrame = static_cast<TfillStyleFrame*>(inner);
+    fieldCornerCBox = panelDlgCorners(fieldTS, 0, 6);
+    auto* row3 = new QHBoxLayout;
+    row3->addWidget(penGrp);
+    row3->addWidget(fillGrp);
+    fieldL->addLayout(row3);
+    fieldL->addWidget(fieldCornerCBox);
+    fieldL->addStretch();
+    pages->addTab(fieldTS, "Field");
+
+    closeDlgBtn = new TvxCloseDlgBtn(this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(closeDlgBtn);
+    main->addLayout(bottom);
+}
+
+TpanelPropsDlg::~TpanelPropsDlg() = default;
+
+bool TpanelPropsDlg::topPenAllowed() {
+    const uint8_t m = panel_->effectiveTitleMode();
+    return m == 0 || m == 2 || m == 3;
+}
+
+void TpanelPropsDlg::setEvents() {
+    TvxDlg::setEvents();
+    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    layoutCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        if (i < 0) return;
+        const uint8_t code = layoutCodes[i], old = panel_->titleMode();
+        if (code == old) return;
+        // The text's visibility before "Invisible" comes back when the caption does.
+        if (code == TosPanel::titleNone) textWasVisible_ = panel_->qVisible();
+        panel_->setTitleMode(code);
+        if (old == TosPanel::titleNone && panel_->quantity) panel_->quantity->setShown(textWasVisible_);
+        fillCaption();
+        fillField();
+        panelChanged();
+    };
+    capPenFrame->onChange = [this] { panelChanged(); };
+    capFillFrame->onChange = [this] { panelChanged(); };
+    textVisibleChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
+        if (panel_->quantity) panel_->quantity->setShown(on);
+        panelChanged();
+    };
+    if (auto* u = textBackBtn->user1())
+        u->onColorChange = [this](bool changed) {
+            if (!changed) return;
+            const uint32_t c = frameColorOf(textBackBtn);
+            if (c == 0)
+                panel_->captionFace->fill->setNone();
+            else
+                panel_->captionFace->fill->setColor(c);
+            panelChanged();
+        };
+    capCornerCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        if (i < 0) return;
+        panel_->setOuterCornerPreset(i);
+        panelChanged();
+    };
+    connect(posmaBtn, &QPushButton::clicked, this, [this] {
+        showListMarkerDlg(*panel_, this);
+        fillCaption();
+    });
+    sidesCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        if (i == 0) panel_->separatorPen.reset();
+        if (i == 1 && !panel_->separatorPen) panel_->separatorPen = TpenStyle::createNone();
+        panelChanged();
+    };
+    fieldPenFrame->onChange = [this] { panelChanged(); };
+    fieldFillFrame->onChange = [this] { panelChanged(); };
+    fieldCornerCBox->onIndexChosen = [this](TvxComboBox*, int i) {
+        if (i < 0) return;
+        panel_->setInnerCornerPreset(i);
+        panelChanged();
+    };
+}
+
+void TpanelPropsDlg::bind(TosPanel& panel) {
+    panel_ = &panel;
+    textWasVisible_ = panel.qVisible();
+    capPenFrame->bind(panel.outerFace->pen.get());
+    capFillFrame->bind(panel.outerFace->fill.get());
+    fieldPenFrame->bind(panel.innerFace->pen.get());
+    fieldFillFrame->bind(panel.innerFace->fill.get());
+    fillCaption();
+    fillField();
+}
+
+void TpanelPropsDlg::fillCaption() {
+    filling_ = true;
+    const uint8_t code = panel_->titleMode();
+    for (int i = 0; i < int(std::size(layoutCodes)); ++i)
+        if (layoutCodes[i] == code) layoutCBox->setCurrentIndex(i);
+    const bool shown = code != TosPanel::titleNone;
+    for (QWidget* w : {static_cast<QWidget*>(capPenGrpBox), static_cast<QWidget*>(capFillGrpBox),
+                       static_cast<QWidget*>(textGrpBox), static_cast<QWidget*>(capCornerCBox)})
+        w->setVisible(shown);
+    textVisibleChkBox->setCheckedSilently(panel_->qVisible());
+    const TfillStyle& back = *panel_->captionFace->fill;
+    frameShowColor(textBackBtn, back.isVisible() ? back.color : 0, true);
+    capCornerCBox->setCurrentIndex(panel_->outerCornerPreset());
+    capPenFrame->reload();
+    capFillFrame->reload();
+    filling_ = false;
+}
+
+void TpanelPropsDlg::fillField() {
+    filling_ = true;
+    sidesCBox->setCurrentIndex(panel_->separatorPen ? 1 : 0);
+    sidesCBox->setEnabled(topPenAllowed());
+    fieldCornerCBox->setCurrentIndex(panel_->innerCornerPreset());
+    filling_ = false;
+}
+
+void TpanelPropsDlg::panelChanged() {
+    if (filling_) return;
+    panel_->changed();
+    panel_->invalidateView();
+}
+
+void TpanelPropsDlg::done(int result) {
+    // A layout that has no room for a separate top pen drops it.
+    if (panel_ && panel_->separatorPen && !topPenAllowed()) panel_->separatorPen.reset();
+    TvxDlg::done(result);
+}
+
+namespace {
+const bool panelPropsDlgInstalled = (panelUi().propertiesDialog =
+                                         [](TosPanel& panel) {
+                                             TpanelPropsDlg dlg;
+                                             dlg.initDlg();
+                                             dlg.bind(panel);
+                                             dlg.showModal();
+                                         },
+                                     true);
+}  // namespace
+
+}  // namespace trevix

@@ -1,0 +1,58 @@
+// A tree's decoration: the head streak above its sub-items and the frame around them, each
+// written into the tree at once.
+#pragma once
+
+#include "trevix/uikit/ui/vxDlg.h"
+
+namespace trevix {
+
+class TosTree;
+class TvxCloseDlgBtn;
+class TvxColorBtn;
+class TvxDropDown;
+class TvxPageControl;
+
+class TtrDecoDlg : public TvxDlg {
+    Q_OBJECT
+
+public:
+    // The streak styles in the order of the style list.
+    static constexpr uint8_t streakStyles[] = {0, 2, 3, 4, 5, 6, 1};
+    // The sub-frame widths: a third of a millimetre and twice that.
+    static constexpr double thinFrame = 50;
+
+    explicit TtrDecoDlg(QWidget* parent = nullptr);
+    ~TtrDecoDlg() override;
+
+    void setEvents() override;
+    void bind(TosTree& tree);
+
+    TvxPageControl* pages = nullptr;
+    QWidget* streakTS = nullptr;
+    TvxDropDown* streakCBox = nullptr;
+    TvxDropDown* strengthCBox = nullptr;
+    TvxColorBtn* streakColorBtn = nullptr;
+    TvxDropDown* colorIdCBox = nullptr;
+    QWidget* frameTS = nullptr;
+    TvxDropDown* frameTypeCBox = nullptr;
+    TvxDropDown* frameModeCBox = nullptr;
+    TvxColorBtn* frameColorBtn = nullptr;
+    TvxHelpBtn* streakHelpBtn = nullptr;
+    TvxHelpBtn* frameHelpBtn = nullptr;
+    TvxCloseDlgBtn* closeDlgBtn = nullptr;
+
+protected:
+    void done(int result) override;
+
+private:
+    void fillStreak();
+    void fillFrame();
+    void applyFrame(uint32_t color);
+    void treeChanged();
+    // The streak width of a strength (0 to 2), doubled for the top spacing.
+    double strengthWidth(int index) const;
+    TosTree* tree_ = nullptr;
+    bool filling_ = false;
+};
+
+}  // namespace trevix
