@@ -8,7 +8,6 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxItem.h"
-#include "trevix/text/vxCatt.h"
 
 namespace trevix {
 
@@ -89,7 +88,7 @@ bool Tslide::exportToLibDoc(const std::u16string& title) {
             Tfocus* source = resolveDoc();
             if (!source) return false;
             std::unique_ptr<Tfocus> copy = source->createSubDoc(nullptr);
-            if (!title.empty()) copy->newWideTextItem(title, &defaultTextFont());
+            if (!title.empty()) copy->newWideTextItem(title, vx ? vx->defaultFont() : nullptr);
             return slideStoreNewLibraryDoc(*lib, std::move(copy));
         }
         default: return false;
