@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include "vorx/base/qorLog.h"
+#include "vorx/base/qorTimeUtils.h"
 #include "vorx/scene/qorArraysGenerators.h"
 #include "vorx/geometry/x3dNodesPrimitives.h"
 #include "vorx/geometry/x3dNodesVRML1Geometry.h"
@@ -363,11 +364,23 @@ void TShape::buildTriangleOctree(TTriangleOctree& tree) {
         }
         return;
     }
-    tree.reserveTriangles(trianglesCount(false));
-    triangulateLocal(false, [&](const TTriangle3Single& t, const TVector3Single(&normals)[3],
-                                const TVector4Single(&texCoords)[3], const TFaceRef& face) {
-        tree.addItemTriangle(t, normals, texCoords, face, this);
-    });
+    const int32_t count = trianglesCount(false);
+    tree.reserveTriangles(count);
+    // A progress of our own only when none runs already (the scene may show one for all shapes).
+    TProgress& shown = progress();
+    const bool showProgress = !octreeProgressTitle.empty() && !shown.active();
+    if (showProgress) shown.init(uint32_t(std::max(count, 0)), octreeProgressTitle);
+    try {
+        triangulateLocal(false, [&](const TTriangle3Single& t, const TVector3Single(&normals)[3],
+                                    const TVector4Single(&texCoords)[3], const TFaceRef& face) {
+            tree.addItemTriangle(t, normals, texCoords, face, this);
+            if (showProgress) shown.step();
+        });
+    } catch (...) {
+        if (showProgress) shown.fini();
+        throw;
+    }
+    if (showProgress) shown.fini();
 }
 
 TTriangleOctree* TShape::octreeTriangles() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "vorx/base/qorTimeUtils.h"
 #include "vorx/geometry/geometryTestSupport.h"
 #include "vorx/scene/qorShape.h"
 #include "vorx/x3d/x3dNodesRendering.h"
@@ -268,4 +269,33 @@ TEST_F(Shapes, TexturesAndUnits) {
     surface->fdShininessTextureCoordinatesId->setValue(7);
     appearance->fdShaders->add(surface);
     EXPECT_EQ(shape->textureUnitsNeeded(), 4u);
+}
+
+// Building the octree shows a progress with the shape's title over its triangles, unless one
+// runs already.
+TEST_F(Shapes, OctreeProgress) {
+    struct Recorder : TProgressUserInterface {
+        std::vector<std::string> calls;
+        void init(TProgress& p) override { calls.push_back("init " + p.title() + " " + std::to_string(p.max())); }
+        void update(TProgress&) override {}
+        void fini(TProgress& p) override { calls.push_back("fini " + std::to_string(p.position())); }
+    } recorder;
+    TProgress& shown = progress();
+    TProgressUserInterface* previous = shown.userInterface;
+    shown.userInterface = &recorder;
+    auto shape = shapeOf(quadText);
+    ASSERT_TRUE(shape);
+    shape->octreeProgressTitle = "Octree";
+    shape->setSpatial(TShape::spatialTriangles);
+    ASSERT_NE(shape->octreeTriangles(), nullptr);
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"init Octree 2", "fini 2"}));
+
+    recorder.calls.clear();
+    shown.init(10, "Outer");
+    shape->setSpatial(0);
+    shape->setSpatial(TShape::spatialTriangles);
+    ASSERT_NE(shape->octreeTriangles(), nullptr);
+    shown.fini();
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"init Outer 10", "fini 0"}));
+    shown.userInterface = previous;
 }
