@@ -14,7 +14,11 @@
 #include "logCapture.h"
 #include "vorx/geometry/x3dGeometryNodes.h"
 #include "vorx/scene/gl/qorGLRenderer.h"
+#include "vorx/scene/gl/qorGeneratedTextures.h"
+#include "vorx/scene/gl/qorShader.h"
+#include "vorx/x3d/x3dNodesExtensions.h"
 #include "vorx/scene/gl/qorRenderContext.h"
+#include "vorx/scene/qorProjection.h"
 #include "vorx/x3d/x3dNodesEnvironment.h"
 #include "vorx/x3d/x3dNodesLighting.h"
 #include "vorx/x3d/x3dNodesRendering.h"
@@ -477,3 +481,136 @@ TEST_F(GLRendererTest, ShadingFieldAndNormalMapsChoosePerPixelLighting) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first pixel of a 2D texture, read through a framebuffer of our own.
+TVector4Byte firstTexel(GLuint texture) {
+    GLuint framebuffer = 0;
+    gles().glGenFramebuffers(1, &framebuffer);
+    gles().glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gles().glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    TVector4Byte pixel{};
+    gles().glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+    gles().glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gles().glDeleteFramebuffers(1, &framebuffer);
+    return pixel;
+}
+
+}  // namespace
+
+// Rendered textures start magenta, take the drawing on their update and follow their update mode;
+// their sizes and the missing depth textures warn as they should.
+TEST_F(GLRendererTest, RenderedTexturesDrawOnUpdate) {
+    load(texturedQuad("DEF Once RenderedTexture { update \"NEXT_FRAME_ONLY\" dimensions [ 8 8 ] }") +
+         texturedQuad("DEF Plain RenderedTexture { }") + texturedQuad("DEF Odd RenderedTexture { dimensions [ 5 8 ] }"));
+    if (HasFatalFailure()) return;
+    TestWarnings warnings;
+    TGLRenderer renderer(nullptr, cache);
+    prepareTextures(renderer);
+    auto resourceOf = [&](const char* name) {
+        return dynamic_cast<TRenderedTextureResource*>(
+            renderer.textureResources->find(root->findNode(nodeClassOf<TRenderedTextureNode>(), name, false)));
+    };
+    TRenderedTextureResource* once = resourceOf("Once");
+    TRenderedTextureResource* plain = resourceOf("Plain");
+    TRenderedTextureResource* odd = resourceOf("Odd");
+    ASSERT_TRUE(once && plain && odd);
+    EXPECT_EQ(plain->width, 128);
+    EXPECT_EQ(plain->height, 128);
+    EXPECT_EQ(odd->width, 8);
+    ASSERT_EQ(warnings.lines.size(), 1u);
+    EXPECT_EQ(warnings.lines[0].rfind("X3d: TexSize 5 x 8, max ", 0), 0u) << warnings.lines[0];
+    EXPECT_EQ(firstTexel(once->texture), (TVector4Byte{{255, 0, 255, 255}}));
+
+    auto* onceNode = static_cast<TRenderedTextureNode*>(once->node);
+    int draws = 0;
+    auto paintGreen = [&] {
+        ++draws;
+        context->clearBuffers(cbColor | cbDepth, {0, 1, 0, 1});
+    };
+    bool rendered = false;
+    updateGeneratedTexture(*renderer.textureResources, onceNode, shapes[0].get(), {}, paintGreen, rendered);
+    EXPECT_TRUE(rendered);
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(onceNode->fdUpdate->value(), "NONE");
+    EXPECT_EQ(firstTexel(once->texture)[1], 255);
+    EXPECT_EQ(firstTexel(once->texture)[0], 0);
+    // "NONE" draws no more; "ALWAYS" draws while the handler says an update is due.
+    rendered = false;
+    updateGeneratedTexture(*renderer.textureResources, onceNode, shapes[0].get(), {}, paintGreen, rendered);
+    EXPECT_FALSE(rendered);
+    onceNode->fdUpdate->setEnumValue(TSFTextureUpdate::upAlways);
+    onceNode->generatedTextureHandler().updateNeeded = false;
+    updateGeneratedTexture(*renderer.textureResources, onceNode, shapes[0].get(), {}, paintGreen, rendered);
+    EXPECT_FALSE(rendered);
+    onceNode->generatedTextureHandler().updateNeeded = true;
+    updateGeneratedTexture(*renderer.textureResources, onceNode, shapes[0].get(), {}, paintGreen, rendered);
+    EXPECT_TRUE(rendered);
+    EXPECT_FALSE(onceNode->generatedTextureHandler().updateNeeded);
+    EXPECT_EQ(draws, 2);
+    // Drawing into the texture left the screen's projection as it was.
+    EXPECT_EQ(context->projectionMatrix(), perspectiveMatrixDeg(45, 1, 0.5f, 20));
+    renderer.textureResources->unprepareAll();
+    EXPECT_TRUE(cache.imageTextures.empty());
+}
+
+TEST_F(GLRendererTest, DepthMapsAndShadowMaps) {
+    load("DEF Sun DirectionalLight { }\n" +
+         texturedQuad("DEF Depth RenderedTexture { depthMap TRUE dimensions [ 16 16 ] }") +
+         texturedQuad("DEF Map GeneratedShadowMap { update \"ALWAYS\" size 16 compareMode \"NONE\" light USE Sun }"));
+    if (HasFatalFailure()) return;
+    TGLFeatures* features = activeGLFeatures();
+    ASSERT_TRUE(features);
+    const bool depthTextures = features->depthTextures;
+    // Without depth textures neither makes a texture.
+    features->depthTextures = false;
+    {
+        TestWarnings warnings;
+        TGLRenderer renderer(nullptr, cache);
+        prepareTextures(renderer);
+        EXPECT_EQ(warnings.lines, (std::vector<std::string>{"X3d: ETexDepth0", "X3d: ETexDepth0"}));
+        EXPECT_TRUE(cache.depthTextures.empty());
+    }
+    features->depthTextures = depthTextures;
+    if (!depthTextures) GTEST_SKIP() << "no depth textures on this GL";
+    TestWarnings warnings;
+    TGLRenderer renderer(nullptr, cache);
+    prepareTextures(renderer);
+    EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
+    EXPECT_EQ(cache.depthTextures.size(), 2u);
+    auto* mapNode = root->findNode(nodeClassOf<TGeneratedShadowMapNode>(), "Map", false);
+    auto* map = dynamic_cast<TGeneratedShadowMapResource*>(renderer.textureResources->find(mapNode));
+    ASSERT_TRUE(map);
+    EXPECT_NE(map->texture, 0u);
+    // compareMode "NONE": the shader takes it as a plain 2D texture.
+    TShader shader;
+    TTextureCombine modulate;
+    modulate.init("modulate", "", "");
+    ASSERT_TRUE(map->enable(0, shader, modulate));
+    ASSERT_EQ(shader.textureShaders.size(), 1u);
+    EXPECT_EQ(shader.textureShaders[0]->textureType, TTextureShader::ttTexture2D);
+    map->noCompare = false;
+    TShader comparing;
+    ASSERT_TRUE(map->enable(0, comparing, modulate));
+    EXPECT_EQ(comparing.textureShaders[0]->textureType, TTextureShader::ttShadowMap);
+    EXPECT_EQ(comparing.textureShaders[0]->shadowMapSize, 16);
+    EXPECT_EQ(comparing.textureShaders[0]->shadowLight, root->findNode(nodeClassOf<TDirectionalLightNode>(), "Sun", false));
+
+    // An update draws from the light, with the whole depth range, and puts the projection back.
+    int draws = 0;
+    bool rendered = false;
+    context->applyDepthRange(TDepthRange::drNear);
+    updateGeneratedTexture(*renderer.textureResources, mapNode, shapes[1].get(), {},
+                           [&] {
+                               ++draws;
+                               EXPECT_EQ(context->depthRange(), TDepthRange::drWhole);
+                               EXPECT_EQ(renderingCamera().target, rtShadowMap);
+                           },
+                           rendered);
+    EXPECT_TRUE(rendered);
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(context->depthRange(), TDepthRange::drNear);
+    context->applyDepthRange(TDepthRange::drWhole);
+    renderingCamera().target = rtScreen;
+}
