@@ -558,7 +558,12 @@ TEST_F(GLRendererTest, RenderedTexturesDrawOnUpdate) {
 TEST_F(GLRendererTest, DepthMapsAndShadowMaps) {
     load("DEF Sun DirectionalLight { }\n" +
          texturedQuad("DEF Depth RenderedTexture { depthMap TRUE dimensions [ 16 16 ] }") +
-         texturedQuad("DEF Map GeneratedShadowMap { update \"ALWAYS\" size 16 compareMode \"NONE\" light USE Sun }"));
+         texturedQuad("DEF Map GeneratedShadowMap { update \"ALWAYS\" size 16 compareMode \"NONE\" light USE Sun }") +
+         // Coordinates at the map's middle depth, as a projection from the light would give.
+         "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 } texture DEF Comparing "
+         "GeneratedShadowMap { update \"ALWAYS\" size 16 light USE Sun } } geometry IndexedFaceSet { coord "
+         "Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] } coordIndex [ 0 1 2 3 -1 ] texCoord "
+         "TextureCoordinate3D { point [ 0.2 0.2 0.5, 0.8 0.2 0.5, 0.8 0.8 0.5, 0.2 0.8 0.5 ] } } }");
     if (HasFatalFailure()) return;
     TGLFeatures* features = activeGLFeatures();
     ASSERT_TRUE(features);
@@ -569,7 +574,7 @@ TEST_F(GLRendererTest, DepthMapsAndShadowMaps) {
         TestWarnings warnings;
         TGLRenderer renderer(nullptr, cache);
         prepareTextures(renderer);
-        EXPECT_EQ(warnings.lines, (std::vector<std::string>{"X3d: ETexDepth0", "X3d: ETexDepth0"}));
+        EXPECT_EQ(warnings.lines, (std::vector<std::string>{"X3d: ETexDepth0", "X3d: ETexDepth0", "X3d: ETexDepth0"}));
         EXPECT_TRUE(cache.depthTextures.empty());
     }
     features->depthTextures = depthTextures;
@@ -578,7 +583,7 @@ TEST_F(GLRendererTest, DepthMapsAndShadowMaps) {
     TGLRenderer renderer(nullptr, cache);
     prepareTextures(renderer);
     EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
-    EXPECT_EQ(cache.depthTextures.size(), 2u);
+    EXPECT_EQ(cache.depthTextures.size(), 3u);
     auto* mapNode = root->findNode(nodeClassOf<TGeneratedShadowMapNode>(), "Map", false);
     auto* map = dynamic_cast<TGeneratedShadowMapResource*>(renderer.textureResources->find(mapNode));
     ASSERT_TRUE(map);
@@ -613,4 +618,32 @@ TEST_F(GLRendererTest, DepthMapsAndShadowMaps) {
     EXPECT_EQ(context->depthRange(), TDepthRange::drNear);
     context->applyDepthRange(TDepthRange::drWhole);
     renderingCamera().target = rtScreen;
+
+    // A map that compares is sampled through shadow(): the program links, and a map cleared to the
+    // farthest depth leaves the shape lit.
+    auto* comparingNode = root->findNode(nodeClassOf<TGeneratedShadowMapNode>(), "Comparing", false);
+    updateGeneratedTexture(*renderer.textureResources, comparingNode, shapes[2].get(), {},
+                           [&] { context->clearBuffers(cbDepth, {0, 0, 0, 1}); }, rendered);
+    renderingCamera().target = rtScreen;
+    gles().glViewport(0, 0, 64, 64);
+    TLightInstancesList noLights;
+    shapes.erase(shapes.begin(), shapes.begin() + 2);
+    std::unique_ptr<TRGBImage> picture = draw(renderer, noLights);
+    EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
+    const TVector3Byte lit = *picture->pixelAt(32, 32);
+    EXPECT_GT(int(lit[0]) + lit[1] + lit[2], 3 * 30);
+    // Cleared to the nearest depth, everything lies behind the map: the shape goes black.
+    static_cast<TGeneratedShadowMapNode*>(comparingNode)->generatedTextureHandler().updateNeeded = true;
+    updateGeneratedTexture(*renderer.textureResources, comparingNode, shapes[0].get(), {},
+                           [&] {
+                               gles().glClearDepthf(0);
+                               gles().glClear(GL_DEPTH_BUFFER_BIT);
+                               gles().glClearDepthf(1);
+                           },
+                           rendered);
+    renderingCamera().target = rtScreen;
+    gles().glViewport(0, 0, 64, 64);
+    picture = draw(renderer, noLights);
+    const TVector3Byte shadowed = *picture->pixelAt(32, 32);
+    EXPECT_LT(int(shadowed[0]) + shadowed[1] + shadowed[2], 10) << int(shadowed[0]);
 }

@@ -238,6 +238,8 @@ private:
     friend class TTextureShader;
     // The coordinates, samplers and mixing of the enabled textures, put into the code.
     void insertTextureCode();
+    // The definitions of shadow() and shadow_depth() that shadow-map sampling calls.
+    static std::string shadowFunctions();
     // The fog's factor and colour mix, fed by uniforms so that one program serves every fog
     // of the same kind.
     void insertFogCode();

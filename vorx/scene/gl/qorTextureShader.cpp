@@ -153,6 +153,26 @@ void TTextureShader::generateCode(std::string& vertexDeclarations, std::string& 
     textureApply += line + textureCrLf;
 }
 
+// The shadow-map tests. A depth texture holds the light's depths in its red channel; the projected
+// coordinate of the point carries its own depth in z. Points outside the light's projection, or
+// behind the light, count as lit.
+std::string TShader::shadowFunctions() {
+    return "float shadow_depth(sampler2D shadowMap, const vec4 shadowMapCoord)" + textureCrLf +
+           "{" + textureCrLf +
+           "  return texture2D(shadowMap, shadowMapCoord.xy / shadowMapCoord.w).r;" + textureCrLf +
+           "}" + textureCrLf +
+           "float shadow(sampler2D shadowMap, const vec4 shadowMapCoord, const in float size)" + textureCrLf +
+           "{" + textureCrLf +
+           "  if (shadowMapCoord.w <= 0.0) return 1.0;" + textureCrLf +
+           "  vec3 c = shadowMapCoord.xyz / shadowMapCoord.w;" + textureCrLf +
+           "  if (c.x < 0.0 || c.x > 1.0 || c.y < 0.0 || c.y > 1.0 || c.z > 1.0) return 1.0;" + textureCrLf +
+           "  /* A bias of about one texel's depth keeps lit surfaces from shadowing themselves. */" +
+           textureCrLf +
+           "  float bias = 1.5 / size;" + textureCrLf +
+           "  return c.z - bias <= texture2D(shadowMap, c.xy).r ? 1.0 : 0.0;" + textureCrLf +
+           "}" + textureCrLf;
+}
+
 void TShader::insertTextureCode() {
     if (textureShaders.empty()) return;
     std::vector<std::string>& vertex = source_->operator[](TShaderType::stVertex);
@@ -160,10 +180,13 @@ void TShader::insertTextureCode() {
     if (vertex.empty() || fragment.empty()) return;
     std::string vertexDeclarations, vertexInit, fragmentDeclarations, textureApply;
     bool first = true;
+    bool shadowMaps = false;
     for (const auto& texture : textureShaders) {
         texture->generateCode(vertexDeclarations, vertexInit, fragmentDeclarations, textureApply, first);
         first = false;
+        shadowMaps = shadowMaps || texture->textureType == TTextureShader::ttShadowMap;
     }
+    if (shadowMaps) fragmentDeclarations += shadowFunctions();
     insertAtMarker(vertex[0], vertexDeclarations, false);
     insertAtMarker(fragment[0], fragmentDeclarations, false);
     insertBeforeSlot(TShaderType::stVertex, "vertex_eye_space", vertexInit);
