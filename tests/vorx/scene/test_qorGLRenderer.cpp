@@ -65,8 +65,9 @@ protected:
     }
 
     // The shapes of the scene text, in traversal order, seen from (0, 0, 3).
-    void load(const std::string& body) {
-        root = readClassicText("#X3D V3.3 utf8\nPROFILE Interchange\n" + body + "\n");
+    void load(const std::string& body) { loadFile("#X3D V3.3 utf8\nPROFILE Interchange\n" + body + "\n"); }
+    void loadFile(const std::string& text) {
+        root = readClassicText(text);
         ASSERT_NE(root, nullptr);
         root->traverse(nodeClassOf<TAbstractGeometryNode>(),
                        [&](TX3DNode* node, TTraverseStateStack& stack, TTraversalParentLink*, bool&) -> void* {
@@ -646,4 +647,71 @@ TEST_F(GLRendererTest, DepthMapsAndShadowMaps) {
     picture = draw(renderer, noLights);
     const TVector3Byte shadowed = *picture->pixelAt(32, 32);
     EXPECT_LT(int(shadowed[0]) + shadowed[1] + shadowed[2], 10) << int(shadowed[0]);
+}
+
+namespace {
+
+struct VertexColorCounter {
+    int calls = 0;
+    static void paint(const void* data, TVector3Single& color, IArraysShape&, const TVector3Single&, int32_t) {
+        ++static_cast<VertexColorCounter*>(const_cast<void*>(data))->calls;
+        color = vector3(0, 1, 0);
+    }
+};
+
+}  // namespace
+
+// VRML 1.0 shapes draw with the state's material, lights and texture; a Material without ambient,
+// diffuse and specular colours draws unlit in its emissive colour.
+TEST_F(GLRendererTest, VRML1MaterialsLightsAndTextures) {
+    struct Case {
+        const char* name;
+        std::string nodes;
+        int channel;  // the one channel that must lead
+    } cases[] = {
+        {"lit", "DirectionalLight { direction 0 0 -1 } Material { diffuseColor 1 0 0 }", 0},
+        {"emissive", "Material { ambientColor [ ] diffuseColor [ ] specularColor [ ] emissiveColor 0 1 0 }", 1},
+        {"textured", "DirectionalLight { direction 0 0 -1 } Material { diffuseColor 1 1 1 } Texture2 { filename \"file://" +
+                         textureFolder() + "/blue.png\" }", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWarnings warnings;
+        for (auto& shape : shapes) shape->releaseRendererResources(cache);
+        shapes.clear();
+        loadFile("#VRML V1.0 ascii\nSeparator { " + c.nodes + " Cube { } }\n");
+        if (HasFatalFailure()) return;
+        TGLRenderer renderer(nullptr, cache);
+        shapes[0]->enumerateTextures([&](TShape& shape, TAbstractTextureNode* texture) -> void* {
+            renderer.textureResources->prepare(*shape.state(true), texture);
+            return nullptr;
+        });
+        TLightInstancesList noBaseLights;
+        std::unique_ptr<TRGBImage> picture = draw(renderer, noBaseLights);
+        EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
+        const TVector3Byte centre = *picture->pixelAt(32, 32);
+        for (int i = 0; i < 3; ++i)
+            if (i != c.channel) EXPECT_GT(int(centre[c.channel]), int(centre[i]) + 60) << int(centre[0]) << " "
+                                                                                      << int(centre[1]) << " "
+                                                                                      << int(centre[2]);
+    }
+}
+
+// The attributes' vertex-colour callback reaches the arrays generator and colours the vertices.
+TEST_F(GLRendererTest, VertexColorCallbackColoursTheShape) {
+    load("Shape { appearance Appearance { material Material { diffuseColor 1 1 1 } } geometry IndexedFaceSet {"
+         " coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] } coordIndex [ 0 1 2 3 -1 ] } }");
+    if (HasFatalFailure()) return;
+    TGLRenderer renderer(nullptr, cache);
+    VertexColorCounter counter;
+    renderer.attributes->setVertexColorCallback(vertexColorCallback(&VertexColorCounter::paint, &counter));
+    TDirectionalLightNode light("", "");
+    light.fdDirection->setValue({0, 0, -1});
+    TTraverseState origin;
+    TLightInstancesList lights;
+    lights.add(light.createLightInstance(origin));
+    std::unique_ptr<TRGBImage> picture = draw(renderer, lights);
+    EXPECT_GT(counter.calls, 0);
+    const TVector3Byte centre = *picture->pixelAt(32, 32);
+    EXPECT_GT(int(centre[1]), int(centre[0]) + 60);
 }

@@ -6,6 +6,8 @@
 
 #include "vorx/base/qorFormat.h"
 #include "vorx/base/qorLog.h"
+#include "vorx/geometry/x3dNodesPrimitives.h"
+#include "vorx/geometry/x3dNodesVRML1Geometry.h"
 #include "vorx/scene/gl/qorGLVersion.h"
 #include "vorx/scene/gl/qorRenderContext.h"
 #include "vorx/scene/qorArraysGenerator.h"
@@ -20,11 +22,17 @@
 #include "vorx/x3d/x3dNodesShaders.h"
 #include "vorx/x3d/x3dNodesTexturing.h"
 #include "vorx/x3d/x3dPrototypes.h"
+#include "vorx/x3d/x3dNodesVRML1.h"
 #include "vorx/x3d/x3dTraverse.h"
 
 namespace vorx {
 
 namespace {
+
+bool rendererVRML1Geometry(const TAbstractGeometryNode* geometry) {
+    return dynamic_cast<const TAbstractGeometryNode_1*>(geometry) ||
+           dynamic_cast<const TAbstractPrimitiveNode_1*>(geometry);
+}
 
 // A client address, or after releaseData an offset into the bound buffer.
 const void* arrayPointer(const void* base, int32_t offset) {
@@ -344,18 +352,23 @@ void TGLRenderer::drawShape(TRendererShape& shape, IAbstractFogObject* fogNode) 
     // Material and lighting.
     TMaterialNode* material = nullptr;
     TCommonSurfaceShaderNode* surface = nullptr;
-    if (shapeNode) {
+    TMaterialNode_1* material1 = nullptr;
+    if (rendererVRML1Geometry(shape.originalGeometry())) {
+        material1 = dynamic_cast<TMaterialNode_1*>(state->vrml1State.node(vsMaterial));
+    } else if (shapeNode) {
         surface = shapeNode->commonSurfaceShader();
         material = dynamic_cast<TMaterialNode*>(shapeNode->material());
     } else {
         writelnWarning("X3d", std::string(geometry->nodeTypeName()) + " node disallowed");
     }
-    const bool litByMaterial = surface || (material && !material->pureEmissive());
+    const bool litByMaterial =
+        material1 ? !material1->pureEmissive() : surface || (material && !material->pureEmissive());
     const bool lit = litByMaterial && geometry->isLit(*state);
     lighting = attributes->lightingAllowed && lit && drawMode == 0;
     if (lighting) shader.enableLighting();
-    const TShapeMaterialValues values = surface ? shapeMaterialValues(*surface, lit, attributes->opacityFactor)
-                                                : shapeMaterialValues(material, lit, attributes->opacityFactor);
+    const TShapeMaterialValues values = material1 ? shapeMaterialValues(*material1, lit, attributes->opacityFactor)
+                                        : surface ? shapeMaterialValues(*surface, lit, attributes->opacityFactor)
+                                                  : shapeMaterialValues(material, lit, attributes->opacityFactor);
     if (drawMode == 0) {
         shader.materialAmbient = values.ambient;
         shader.materialDiffuse = values.diffuse;
@@ -415,7 +428,7 @@ void TGLRenderer::drawShape(TRendererShape& shape, IAbstractFogObject* fogNode) 
         if (TAppearanceNode* appearance = shapeNode->appearance()) {
             TComposedShaderNode* composed = nullptr;
             if (shader.selectComposedShader(appearance->shaders(), composed)) {
-                int32_t units = geometry->fontTextureData() ? 1 : 0;
+                int32_t units = shape.originalGeometry()->fontTextureNode() ? 1 : 0;
                 for (int32_t i = 0; composed->interfaceDeclarations() && i < composed->interfaceDeclarations()->count(); ++i) {
                     TX3DField* field = composed->interfaceDeclarations()->items(i)->field();
                     if (auto* single = dynamic_cast<TSFNode*>(field)) {
@@ -429,7 +442,10 @@ void TGLRenderer::drawShape(TRendererShape& shape, IAbstractFogObject* fogNode) 
                     }
                 }
                 if (units > 0) {
-                    texCoordsNeeded = std::max(units, shapeTexCoordSets(geometry));
+                    const int32_t defined = shapeTexCoordSets(geometry);
+                    if (isLogEnabled() && units < defined)
+                        writelnLogFormat("TexCoord", "%d TexUnits defined; %d TexUnits bound", {defined, units});
+                    texCoordsNeeded = std::max(units, defined);
                     programTextures = true;
                 }
             }
@@ -466,10 +482,14 @@ bool TGLRenderer::needsPerPixelLighting(TAbstractShapeNode* shapeNode) {
 void TGLRenderer::enableTextureTransforms(TRendererShape& shape) {
     TAbstractShapeNode* shapeNode = shape.node();
     TAppearanceNode* appearance = shapeNode ? shapeNode->appearance() : nullptr;
-    if (!appearance) return;
     const TGLFeatures* features = activeGLFeatures();
     const int32_t unitCount = features ? features->textureUnitsInUse() : 1;
-    const int32_t first = shape.geometry(true)->fontTextureData() ? 1 : 0;
+    const int32_t first = shape.originalGeometry()->fontTextureNode() ? 1 : 0;
+    if (!appearance) {
+        // VRML 1.0: the texture transformation the state gathered.
+        if (!shapeNode && first < unitCount) shader.enableTextureTransform(first, shape.state(true)->textureTransformation);
+        return;
+    }
     TAbstractTextureTransformNode* transform = appearance->textureTransform();
     if (auto* multi = dynamic_cast<TMultiTextureTransformNode*>(transform)) {
         const int32_t count = std::min(multi->fdTextureTransform->count(), unitCount - first);
@@ -499,14 +519,17 @@ void TGLRenderer::enableTextures(TRendererShape& shape) {
     TAbstractShapeNode* shapeNode = shape.node();
     TAppearanceNode* appearance = shapeNode ? shapeNode->appearance() : nullptr;
     TAbstractTextureNode* texture = appearance ? appearance->texture() : nullptr;
+    if (!shapeNode) texture = dynamic_cast<TAbstractTextureNode*>(shape.state(true)->vrml1State.node(vsTexture2));
     const TGLFeatures* features = activeGLFeatures();
     const int32_t unitLimit = features ? features->textureUnitsInUse() : 1;
     TAutoAlphaChannel alpha = TAutoAlphaChannel::acNone;
-    if (texture)
-        if (TTextureResource* resource = textureResources->find(texture)) {
-            resource->enableAll(unitLimit, texCoordsNeeded, shader);
-            alphaMaxVar(alpha, texture->alphaChannelFinal());
-        }
+    // The glyphs of a text first, then the shape's texture.
+    for (TAbstractTextureNode* t : {static_cast<TAbstractTextureNode*>(shape.originalGeometry()->fontTextureNode()), texture})
+        if (t)
+            if (TTextureResource* resource = textureResources->find(t)) {
+                resource->enableAll(unitLimit, texCoordsNeeded, shader);
+                alphaMaxVar(alpha, t->alphaChannelFinal());
+            }
     boundTextureUnits = texCoordsNeeded;
     alphaTest = alpha == TAutoAlphaChannel::acTest;
     if (alphaTest) shader.enableAlphaTest();
@@ -528,6 +551,16 @@ void TGLRenderer::drawWithArrays(TRendererShape& shape, const TArraysGeneratorCl
         generator->volumetricFogStart = fogValues.volumetricVisibilityStart;
         generator->bumpMapping = bumpMappingUsed;
         generator->bumpMappingTextureUnit = normalMapTexCoord;
+        if (const TRenderCallback radiance = attributes->radianceTransferCallback())
+            generator->radianceTransferFunction = [radiance](TAbstractGeometryNode* g, const TVector3Single* values,
+                                                             int32_t count) {
+                return reinterpret_cast<TRadianceTransferCode>(radiance.code)(radiance.data, g, values, count);
+            };
+        if (const TRenderCallback colors = attributes->vertexColorCallback())
+            generator->vertexColorFunction = [colors](TVector3Single& color, IArraysShape& arraysShape,
+                                                      const TVector3Single& vertex, int32_t index) {
+                reinterpret_cast<TVertexColorCode>(colors.code)(colors.data, color, arraysShape, vertex, index);
+            };
         entry.arrays = generator->generateArrays();
         if (buffers) entry.uploadArrays(shape.dynamicGeometry());
     } else if (buffers && entry.vbo[0] == 0) {
