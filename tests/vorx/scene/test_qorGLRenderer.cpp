@@ -715,3 +715,52 @@ TEST_F(GLRendererTest, VertexColorCallbackColoursTheShape) {
     const TVector3Byte centre = *picture->pixelAt(32, 32);
     EXPECT_GT(int(centre[1]), int(centre[0]) + 60);
 }
+
+// A CommonSurfaceShader's ambient map scales the lights' ambient term in the fragment code, and a
+// normal map turns bump mapping on; both programs link.
+TEST_F(GLRendererTest, SurfaceMapsAndNormalMaps) {
+    load("Shape { appearance DEF Surface Appearance { } geometry IndexedFaceSet {"
+         " coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] } coordIndex [ 0 1 2 3 -1 ]"
+         " texCoord TextureCoordinate { point [ 0 0, 1 0, 1 1, 0 1 ] } } }\n"
+         "Shape { appearance Appearance { material Material { } normalMap " + imageTexture("blue.png", true) +
+         " } geometry IndexedFaceSet { coord Coordinate { point [ 5 5 0, 6 5 0, 6 6 0 ] } coordIndex [ 0 1 2 -1 ]"
+         " texCoord TextureCoordinate { point [ 0 0, 1 0, 1 1 ] } } }\n"
+         "Shape { geometry IndexedFaceSet { coord Coordinate { point [ 9 9 0, 9 9 1, 9 8 0 ] } coordIndex [ 0 1 2 -1 ] }"
+         " appearance Appearance { texture DEF Blue " + imageTexture("blue.png", true) + " } }");
+    if (HasFatalFailure()) return;
+    auto* appearance = dynamic_cast<TAppearanceNode*>(root->findNode(nodeClassOf<TAppearanceNode>(), "Surface", false));
+    ASSERT_TRUE(appearance);
+    auto* surface = new TCommonSurfaceShaderNode("", "");
+    surface->fdDiffuseFactor->setValue(vector3(0, 0, 0));
+    surface->fdSpecularFactor->setValue(vector3(0, 0, 0));
+    surface->fdAmbientFactor->setValue(vector3(1, 1, 1));
+    surface->fdAmbientTexture->setValue(root->findNode(nodeClassOf<TImageTextureNode>(), "Blue", false));
+    appearance->fdShaders->add(surface);
+
+    TestWarnings warnings;
+    TGLRenderer renderer(nullptr, cache);
+    for (auto& s : shapes)
+        s->enumerateTextures([&](TShape& shape, TAbstractTextureNode* texture) -> void* {
+            renderer.textureResources->prepare(*shape.state(true), texture);
+            return nullptr;
+        });
+    TDirectionalLightNode light("", "");
+    light.fdDirection->setValue({0, 0, -1});
+    light.fdAmbientIntensity->setValue(1);
+    TTraverseState origin;
+    TLightInstancesList lights;
+    lights.add(light.createLightInstance(origin));
+    context->clearBuffers(cbColor | cbDepth, {0.1f, 0.1f, 0.1f, 1});
+    renderer.beginPass(&lights, {}, 0);
+    for (size_t i = 0; i < 2; ++i) {
+        shapes[i]->modelView = lookAtMatrix({0, 0, 3}, {0, 0, 0}, {0, 1, 0});
+        renderer.drawShape(*shapes[i], nullptr);
+        if (i == 0) EXPECT_TRUE(renderer.shader.surfaceTextures[0].enabled);
+        if (i == 1) EXPECT_TRUE(renderer.bumpMappingUsed);
+    }
+    renderer.endPass();
+    std::unique_ptr<TRGBImage> picture = saveScreenRGB({0, 0, 64, 64});
+    EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
+    const TVector3Byte centre = *picture->pixelAt(32, 32);
+    EXPECT_GT(int(centre[2]), int(centre[0]) + 60) << int(centre[0]) << " " << int(centre[1]) << " " << int(centre[2]);
+}

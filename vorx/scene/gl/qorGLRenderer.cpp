@@ -10,6 +10,7 @@
 #include "vorx/geometry/x3dNodesVRML1Geometry.h"
 #include "vorx/scene/gl/qorGLVersion.h"
 #include "vorx/scene/gl/qorRenderContext.h"
+#include "vorx/scene/gl/qorTextureResources.h"
 #include "vorx/scene/qorArraysGenerator.h"
 #include "vorx/scene/qorProjection.h"
 #include "vorx/scene/qorArraysGenerators.h"
@@ -512,6 +513,60 @@ int32_t TGLRenderer::shapeTexCoordSets(TAbstractGeometryNode* geometry) {
     return 1;
 }
 
+bool TGLRenderer::bindMapOnNextUnit(TAbstractTextureNode* texture, int32_t unitLimit) {
+    if (!texture || boundTextureUnits >= unitLimit) return false;
+    auto* resource = dynamic_cast<TTexture2DResource*>(textureResources->find(texture));
+    return resource && resource->bind(boundTextureUnits);
+}
+
+void TGLRenderer::enableNormalAndSurfaceMaps(TRendererShape& shape, int32_t unitLimit) {
+    TAbstractShapeNode* shapeNode = shape.node();
+    if (!shapeNode || attributes->drawMode() != 0) return;
+    TCommonSurfaceShaderNode* surface = shapeNode->commonSurfaceShader();
+    TAppearanceNode* appearance = shapeNode->appearance();
+    const TGLFeatures* features = activeGLFeatures();
+    const bool shaders = !features || features->shaders != TGLSupport::gsNone;
+    if (bumpMappingAllowed && attributes->bumpMappingKind() != 0 && shaders) {
+        TAbstractTextureNode* normalMap = nullptr;
+        int32_t index = 0;
+        float scale = 0;
+        if (surface) {
+            normalMap = surface->normalTexture();
+            index = surface->fdNormalTextureCoordinatesId->value();
+            scale = surface->normalTextureParallaxHeight();
+        } else if (appearance) {
+            normalMap = appearance->normalMap();
+            scale = appearance->heightMapScale();
+        }
+        if (bindMapOnNextUnit(normalMap, unitLimit)) {
+            bumpMappingUsed = true;
+            normalMapTexCoord = std::max(index, 0);
+            shader.enableBumpMapping(TBumpMapping(std::min<uint8_t>(attributes->bumpMappingKind(), 4)),
+                                     boundTextureUnits, normalMap->alphaChannelFinal() != TAutoAlphaChannel::acNone,
+                                     scale, normalMapTexCoord);
+            ++boundTextureUnits;
+            texCoordsNeeded = std::max(texCoordsNeeded, normalMapTexCoord + 1);
+        }
+    }
+    if (!surface) return;
+    const struct {
+        TAbstractTextureNode* texture;
+        TSFString* channelMask;
+        TSFInt32* coordinatesId;
+    } maps[3] = {{surface->ambientTexture(), surface->fdAmbientTextureChannelMask, surface->fdAmbientTextureCoordinatesId},
+                 {surface->specularTexture(), surface->fdSpecularTextureChannelMask,
+                  surface->fdSpecularTextureCoordinatesId},
+                 {surface->shininessTexture(), surface->fdShininessTextureChannelMask,
+                  surface->fdShininessTextureCoordinatesId}};
+    for (uint8_t kind = 0; kind < 3; ++kind) {
+        if (!bindMapOnNextUnit(maps[kind].texture, unitLimit)) continue;
+        const int32_t index = std::max(maps[kind].coordinatesId->value(), 0);
+        shader.enableSurfaceTexture(kind, boundTextureUnits, maps[kind].channelMask->value(), index);
+        ++boundTextureUnits;
+        texCoordsNeeded = std::max(texCoordsNeeded, index + 1);
+    }
+}
+
 void TGLRenderer::enableTextures(TRendererShape& shape) {
     TAbstractGeometryNode* geometry = shape.geometry(true);
     const std::string kind = geometry->nodeTypeName();
@@ -531,6 +586,7 @@ void TGLRenderer::enableTextures(TRendererShape& shape) {
                 alphaMaxVar(alpha, t->alphaChannelFinal());
             }
     boundTextureUnits = texCoordsNeeded;
+    enableNormalAndSurfaceMaps(shape, unitLimit);
     alphaTest = alpha == TAutoAlphaChannel::acTest;
     if (alphaTest) shader.enableAlphaTest();
     if (texCoordsNeeded != 0 && (!features || features->multiTexturing)) gles().glActiveTexture(GL_TEXTURE0);

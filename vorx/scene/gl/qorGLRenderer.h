@@ -145,6 +145,10 @@ public:
 private:
     void cleanGLState(bool begin);
     void enableTextures(TRendererShape& shape);
+    // The normal map (bump mapping) and the CommonSurfaceShader maps on the units after the
+    // textures.
+    void enableNormalAndSurfaceMaps(TRendererShape& shape, int32_t unitLimit);
+    bool bindMapOnNextUnit(TAbstractTextureNode* texture, int32_t unitLimit);
     void enableTextureTransforms(TRendererShape& shape);
     // Normal maps, surface textures and shadow maps are only drawn per pixel.
     static bool needsPerPixelLighting(TAbstractShapeNode* shapeNode);

@@ -174,11 +174,29 @@ std::string TShader::shadowFunctions() {
 }
 
 void TShader::insertTextureCode() {
-    if (textureShaders.empty()) return;
+    // Coordinates that the normal map and the surface maps read without a texture of their own.
+    std::vector<int32_t> coordinatesOnly;
+    auto needCoordinates = [&](int32_t index) {
+        for (const auto& texture : textureShaders)
+            if (texture->unit == index) return;
+        if (std::find(coordinatesOnly.begin(), coordinatesOnly.end(), index) == coordinatesOnly.end())
+            coordinatesOnly.push_back(index);
+    };
+    if (bumpMapping != TBumpMapping::bmNone) needCoordinates(bumpMappingTextureCoordinatesId);
+    for (const TSurfaceTextureShader& surface : surfaceTextures)
+        if (surface.enabled) needCoordinates(surface.coordinateIndex);
+    if (textureShaders.empty() && coordinatesOnly.empty()) return;
     std::vector<std::string>& vertex = source_->operator[](TShaderType::stVertex);
     std::vector<std::string>& fragment = source_->operator[](TShaderType::stFragment);
     if (vertex.empty() || fragment.empty()) return;
     std::string vertexDeclarations, vertexInit, fragmentDeclarations, textureApply;
+    for (int32_t index : coordinatesOnly) {
+        const std::string n = std::to_string(index);
+        vertexDeclarations += "attribute vec4 qor_MultiTexCoord" + n + ";" + textureCrLf;
+        vertexDeclarations += "varying vec4 qor_TexCoord" + n + ";" + textureCrLf;
+        vertexInit += "qor_TexCoord" + n + " = qor_MultiTexCoord" + n + ";" + textureCrLf;
+        fragmentDeclarations += "varying vec4 qor_TexCoord" + n + ";" + textureCrLf;
+    }
     bool first = true;
     bool shadowMaps = false;
     for (const auto& texture : textureShaders) {
