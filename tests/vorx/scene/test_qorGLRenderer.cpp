@@ -764,3 +764,33 @@ TEST_F(GLRendererTest, SurfaceMapsAndNormalMaps) {
     const TVector3Byte centre = *picture->pixelAt(32, 32);
     EXPECT_GT(int(centre[2]), int(centre[0]) + 60) << int(centre[0]) << " " << int(centre[1]) << " " << int(centre[2]);
 }
+
+// A ScreenEffect's shader is linked once while the node is enabled; its texture fields are
+// prepared; a shader that does not compile warns and leaves the effect without a program.
+TEST_F(GLRendererTest, ScreenEffectPrograms) {
+    const std::string vertex = "ShaderPart { type \"VERTEX\" url \"data:text/plain,attribute vec2 vertex;"
+                               " void main() { gl_Position = vec4(vertex, 0.0, 1.0); }\" }";
+    load("DEF Good ScreenEffect { shaders ComposedShader { inputOutput SFNode picture " +
+         imageTexture("checker.png", true) + " parts [ " + vertex +
+         " ShaderPart { type \"FRAGMENT\" url \"data:text/plain,precision mediump float; uniform sampler2D picture;"
+         " void main() { gl_FragColor = texture2D(picture, vec2(0.5)); }\" } ] } }\n"
+         "DEF Broken ScreenEffect { shaders ComposedShader { parts [ " + vertex +
+         " ShaderPart { type \"FRAGMENT\" url \"data:text/plain,void main() { gl_FragColor = nonsense; }\" } ] } }\n"
+         "DEF Off ScreenEffect { enabled FALSE shaders ComposedShader { parts [ " + vertex + " ] } }\n"
+         "Shape { geometry Box { } }");
+    if (HasFatalFailure()) return;
+    auto effect = [&](const char* name) { return root->findNode(nodeClassOf<TScreenEffectNode>(), name, false); };
+    TestWarnings warnings;
+    TGLRenderer renderer(nullptr, cache);
+    for (const char* name : {"Good", "Good", "Broken", "Off"}) renderer.prepareScreenEffect(effect(name));
+    EXPECT_NE(renderer.screenEffectProgram(effect("Good")), nullptr);
+    EXPECT_EQ(renderer.screenEffectProgram(effect("Broken")), nullptr);
+    EXPECT_EQ(renderer.screenEffectProgram(effect("Off")), nullptr);
+    EXPECT_EQ(renderer.screenEffectPrograms.size(), 1u);
+    EXPECT_EQ(renderer.textureResources->count(), 1);
+    ASSERT_EQ(warnings.lines.size(), 1u);
+    EXPECT_EQ(warnings.lines[0].rfind("X3d: ESEShader: ", 0), 0u) << warnings.lines[0];
+    renderer.releaseScreenEffects();
+    renderer.prepareScreenEffect(effect("Good"));
+    EXPECT_EQ(renderer.screenEffectPrograms.size(), 1u);
+}

@@ -328,6 +328,45 @@ void TGLRenderer::endPass() {
     TGLSLProgram::unuseProgram();
 }
 
+void TGLRenderer::prepareScreenEffect(TX3DNode* node) {
+    auto* effect = dynamic_cast<TScreenEffectNode*>(node);
+    if (!effect || !effect->fdEnabled->value()) return;
+    if (std::find(preparedScreenEffects_.begin(), preparedScreenEffects_.end(), node) != preparedScreenEffects_.end())
+        return;
+    preparedScreenEffects_.push_back(node);
+    TTraverseState& state = effect->stateForShaderPrepare();
+    for (int32_t i = 0; i < effect->fdShaders->count(); ++i)
+        if (TX3DNode* shaderNode = effect->fdShaders->item(i))
+            for (int32_t f = 0; f < shaderNode->fieldsCount(); ++f) {
+                TX3DField* field = shaderNode->field(f);
+                if (auto* single = dynamic_cast<TSFNode*>(field)) {
+                    if (dynamic_cast<TAbstractTextureNode*>(single->value()))
+                        textureResources->prepare(state, single->value());
+                } else if (auto* list = dynamic_cast<TMFNode*>(field)) {
+                    for (int32_t j = 0; j < list->count(); ++j)
+                        if (dynamic_cast<TAbstractTextureNode*>(list->item(j)))
+                            textureResources->prepare(state, list->item(j));
+                }
+            }
+    TShader effectShader;
+    TComposedShaderNode* composed = nullptr;
+    if (!effectShader.selectComposedShader(effect->fdShaders, composed)) return;
+    auto program = std::make_unique<TCachedShaderProgram>(this);
+    try {
+        effectShader.linkProgram(*program, effect->name);
+    } catch (const EGLSLError& e) {
+        writelnWarning("X3d", format("ESEShader: %s", {std::string(e.what())}));
+        return;
+    }
+    screenEffectPrograms.emplace_back(node, std::move(program));
+}
+
+TCachedShaderProgram* TGLRenderer::screenEffectProgram(TX3DNode* node) const {
+    for (const auto& [effect, program] : screenEffectPrograms)
+        if (effect == node) return program.get();
+    return nullptr;
+}
+
 void TGLRenderer::drawShape(TRendererShape& shape, IAbstractFogObject* fogNode) {
     TAbstractShapeNode* shapeNode = shape.node();
     TAbstractGeometryNode* geometry = shape.geometry(true);
