@@ -633,7 +633,8 @@ TEST_F(GLRendererTest, DepthMapsAndShadowMaps) {
     EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
     const TVector3Byte lit = *picture->pixelAt(32, 32);
     EXPECT_GT(int(lit[0]) + lit[1] + lit[2], 3 * 30);
-    // Cleared to the nearest depth, everything lies behind the map: the shape goes black.
+    // Cleared to the nearest depth, everything lies behind the map: the Sun lights the shape
+    // through its function, so only the Sun's term goes and the dim global ambient stays.
     static_cast<TGeneratedShadowMapNode*>(comparingNode)->generatedTextureHandler().updateNeeded = true;
     updateGeneratedTexture(*renderer.textureResources, comparingNode, shapes[0].get(), {},
                            [&] {
@@ -646,7 +647,9 @@ TEST_F(GLRendererTest, DepthMapsAndShadowMaps) {
     gles().glViewport(0, 0, 64, 64);
     picture = draw(renderer, noLights);
     const TVector3Byte shadowed = *picture->pixelAt(32, 32);
-    EXPECT_LT(int(shadowed[0]) + shadowed[1] + shadowed[2], 10) << int(shadowed[0]);
+    EXPECT_LT(int(shadowed[0]) + shadowed[1] + shadowed[2], 60) << int(shadowed[0]);
+    EXPECT_GT(int(shadowed[0]), 0);
+    EXPECT_GT(int(lit[0]), 3 * int(shadowed[0]));
 }
 
 namespace {

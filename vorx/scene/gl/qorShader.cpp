@@ -543,7 +543,21 @@ void TShader::linkProgram(TGLSLProgram& program, const std::string& shapeName) {
     }
     // Every light adds its own light function at the light slot of the shading template.
     if (!selectedShaderNode && lighting)
-        for (const auto& light : lights) plug(phongShading ? TShaderType::stFragment : TShaderType::stVertex, light->lightCode());
+        for (const auto& light : lights) {
+            if (!phongShading || light->fragmentPieces.empty()) {
+                plug(phongShading ? TShaderType::stFragment : TShaderType::stVertex, light->lightCode());
+                continue;
+            }
+            // The light's own pieces go into its function first; the function then joins the
+            // fragment code like any light, followed by the pieces.
+            TShaderSource own;
+            own[TShaderType::stFragment].push_back(light->lightCode());
+            for (const std::string& piece : light->fragmentPieces) plug(TShaderType::stFragment, piece, false, &own);
+            std::vector<std::string>& parts = own[TShaderType::stFragment];
+            plug(TShaderType::stFragment, parts[0]);
+            std::vector<std::string>& fragment = source_->operator[](TShaderType::stFragment);
+            fragment.insert(fragment.end(), parts.begin() + 1, parts.end());
+        }
     // The surface maps scale the lights' terms; their slots exist where the lights are in the
     // fragment code.
     if (!selectedShaderNode && lighting && phongShading) plugSurfaceTextures();

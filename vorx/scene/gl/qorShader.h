@@ -87,6 +87,8 @@ public:
     float beamWidthValue = 0;
     std::string radiusUniform;
     float radiusValue = 0;
+    // Fragment pieces plugged into this light's function only (its shadow maps).
+    std::vector<std::string> fragmentPieces;
 
 private:
     void addDefine(TLightDefine define);
@@ -248,8 +250,10 @@ private:
     friend class TTextureShader;
     // The coordinates, samplers and mixing of the enabled textures, put into the code.
     void insertTextureCode();
-    // The definitions of shadow() and shadow_depth() that shadow-map sampling calls.
+    // The definitions of shadow() and shadow_depth() that shadow-map sampling calls, and their
+    // declarations.
     static std::string shadowFunctions();
+    static std::string shadowDeclarations();
     // The surface maps as plugs of the light functions' material slots.
     void plugSurfaceTextures();
     // The fog's factor and colour mix, fed by uniforms so that one program serves every fog

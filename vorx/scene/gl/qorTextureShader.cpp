@@ -117,6 +117,21 @@ void TTextureShader::generateCode(std::string& vertexDeclarations, std::string& 
     vertexDeclarations += "varying vec4 " + coord + ";" + textureCrLf;
     vertexInit += coord + " = qor_MultiTexCoord" + n + ";" + textureCrLf;
     if (hasTextureMatrix) vertexInit += coord + " = qor_TextureMatrix" + n + " * " + coord + ";" + textureCrLf;
+
+    // A shadow map of a light that lights the shape darkens only that light: the piece goes into
+    // the light's function and declares what it reads itself.
+    if (textureType == ttShadowMap && shadowLight && shader->lighting && shader->phongShading)
+        for (const auto& light : shader->lights)
+            if (light->node == shadowLight) {
+                light->fragmentPieces.push_back(
+                    "uniform sampler2D " + samplerName + ";" + textureCrLf + "varying vec4 " + coord + ";" +
+                    textureCrLf + TShader::shadowDeclarations() + textureCrLf +
+                    "void Plug_light_scale(inout float scale, const in vec3 normal_eye, const in vec3 light_dir)" +
+                    textureCrLf + "{" + textureCrLf + "  scale *= shadow(" + samplerName + ", " + coord + ", " +
+                    std::to_string(shadowMapSize) + ".0);" + textureCrLf + "}");
+                if (first) textureApply += "vec4 texture_color;" + textureCrLf;
+                return;
+            }
     fragmentDeclarations += "varying vec4 " + coord + ";" + textureCrLf;
 
     std::string read;
@@ -156,6 +171,11 @@ void TTextureShader::generateCode(std::string& vertexDeclarations, std::string& 
 // The shadow-map tests. A depth texture holds the light's depths in its red channel; the projected
 // coordinate of the point carries its own depth in z. Points outside the light's projection, or
 // behind the light, count as lit.
+std::string TShader::shadowDeclarations() {
+    return "float shadow(sampler2D shadowMap, const vec4 shadowMapCoord, const in float size);" + textureCrLf +
+           "float shadow_depth(sampler2D shadowMap, const vec4 shadowMapCoord);";
+}
+
 std::string TShader::shadowFunctions() {
     return "float shadow_depth(sampler2D shadowMap, const vec4 shadowMapCoord)" + textureCrLf +
            "{" + textureCrLf +
