@@ -273,3 +273,14 @@ TEST_F(ShadowMaps, NamesPaddingAndMissingCoordinates) {
         EXPECT_NE(run.log.find("PointSet: texCoord missing"), std::string::npos) << run.log;
     }
 }
+
+// A cube map is rendered around one shape: a second user keeps the first shape and warns.
+TEST_F(ShadowMaps, SharedCubeMapKeepsTheFirstShape) {
+    ShadowRun run("Shape { appearance Appearance { texture DEF Cube GeneratedCubeMapTexture { } } "
+                  "geometry IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0 ] } coordIndex [ 0 1 2 ] } }\n"
+                  "Shape { appearance Appearance { texture USE Cube } "
+                  "geometry IndexedFaceSet { coord Coordinate { point [ 5 0 0, 6 0 0, 6 1 0 ] } coordIndex [ 0 1 2 ] } }\n");
+    ASSERT_EQ(run.scene.generatedTextures().size(), 1u);
+    EXPECT_EQ(run.scene.generatedTextures()[0].shape->boundingBox().center()[0], 0.5f);
+    EXPECT_NE(run.log.find("GeneratedCmTexture: shared use"), std::string::npos) << run.log;
+}
