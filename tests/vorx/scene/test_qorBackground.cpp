@@ -91,9 +91,12 @@ TEST_F(BackgroundTest, SkyAndGroundRings) {
         background.build(*node, 10);
         EXPECT_EQ(meshSize(), std::make_pair(c.points, c.indexes));
         EXPECT_EQ(int(warnings.lines.size()), c.warnings);
-        if (c.warnings) EXPECT_EQ(warnings.lines[0], "VRML/X3D: BgColor missing");
-        if (node->fdSkyColor->count() > 0)
+        if (c.warnings) {
+            EXPECT_EQ(warnings.lines[0], "VRML/X3D: BgColor missing");
+        }
+        if (node->fdSkyColor->count() > 0) {
             EXPECT_EQ(background.clearColor, vector4FromVector3(node->fdSkyColor->items().list()[0], 1));
+        }
     }
 }
 

@@ -693,10 +693,11 @@ TEST_F(GLRendererTest, VRML1MaterialsLightsAndTextures) {
         std::unique_ptr<TRGBImage> picture = draw(renderer, noBaseLights);
         EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
         const TVector3Byte centre = *picture->pixelAt(32, 32);
-        for (int i = 0; i < 3; ++i)
-            if (i != c.channel) EXPECT_GT(int(centre[c.channel]), int(centre[i]) + 60) << int(centre[0]) << " "
-                                                                                      << int(centre[1]) << " "
-                                                                                      << int(centre[2]);
+        for (int i = 0; i < 3; ++i) {
+            if (i == c.channel) continue;
+            EXPECT_GT(int(centre[c.channel]), int(centre[i]) + 60)
+                << int(centre[0]) << " " << int(centre[1]) << " " << int(centre[2]);
+        }
     }
 }
 
@@ -758,8 +759,11 @@ TEST_F(GLRendererTest, SurfaceMapsAndNormalMaps) {
     for (size_t i = 0; i < 2; ++i) {
         shapes[i]->modelView = lookAtMatrix({0, 0, 3}, {0, 0, 0}, {0, 1, 0});
         renderer.drawShape(*shapes[i], nullptr);
-        if (i == 0) EXPECT_TRUE(renderer.shader.surfaceTextures[0].enabled);
-        if (i == 1) EXPECT_TRUE(renderer.bumpMappingUsed);
+        if (i == 0) {
+            EXPECT_TRUE(renderer.shader.surfaceTextures[0].enabled);
+        } else {
+            EXPECT_TRUE(renderer.bumpMappingUsed);
+        }
     }
     renderer.endPass();
     std::unique_ptr<TRGBImage> picture = saveScreenRGB({0, 0, 64, 64});
