@@ -206,8 +206,7 @@ void TqorSceneCore::fieldChanged(TX3DField* field) {
             notifyVisibleChange(both);
         }
         if (has(xcGeneratedTexture)) {
-            if (auto* shadowMap = dynamic_cast<TGeneratedShadowMapNode*>(node))
-                shadowMap->generatedTextureHandler().updateNeeded = true;
+            if (TGeneratedTextureHandler* handler = generatedTextureHandlerOf(node)) handler->updateNeeded = true;
             notifyVisibleChange(0);
         }
         if (has(xcHeadlight)) {
@@ -237,7 +236,10 @@ void TqorSceneCore::fieldChanged(TX3DField* field) {
             notifyVisibleChange(vcVisibleNonGeometry);
         }
         if (has(xcEverything)) scheduleRebuild();
-        if (has(xcShadowMaps)) scheduleRebuild();
+        if (has(xcShadowMaps)) {
+            shadowMapsPending_ = true;
+            scheduleRebuild();
+        }
         if (has(xcShapeNode))
             eachShape([&](TShape& shape) {
                 if (shape.sourceState().shapeNode == node) shape.changed(false, changes);

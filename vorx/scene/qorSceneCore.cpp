@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "vorx/base/qorLog.h"
+#include "vorx/scene/qorShadowMaps.h"
 #include "vorx/x3d/x3dNodesEnvironment.h"
 #include "vorx/x3d/x3dNodesExtensions.h"
 #include "vorx/x3d/x3dNodesGeometry.h"
@@ -254,6 +255,7 @@ void TqorSceneCore::load(TX3DNode* newRoot, bool ownsNewRoot, bool resetTime) {
     }
     rootNode_ = newRoot;
     ownsRootNode = ownsNewRoot;
+    shadowMapsPending_ = true;
     headlightUpdateScheduled_ = true;
     teleportNextView_ = true;
     scheduleRebuild();
@@ -267,6 +269,7 @@ void TqorSceneCore::releaseNodeReferences(bool internal) {
     proximitySensors_.clear();
     visibilitySensors_.clear();
     screenEffectNodes_.clear();
+    generatedTextures_.clear();
     pendingHumanoids_.clear();
     keySensors_.clear();
     timeDependentHandlers_.clear();
@@ -324,11 +327,40 @@ void TqorSceneCore::rebuildAll() {
             throw;
         }
         for (TBindableStack* s : stacks) s->endChangeBatch();
+        if (shadowMapsPending_) {
+            processShadowMapsReceivers(rootNode_, *shapes_, true, 256);
+            shadowMapsPending_ = false;
+        }
+        recordGeneratedTextures();
         if (headlightUpdateScheduled_) {
             headlightUpdateScheduled_ = false;
             headlightFromNavigationInfo();
         }
         teleportNextView_ = false;
+    });
+}
+
+TGeneratedTextureHandler* generatedTextureHandlerOf(TX3DNode* node) {
+    if (auto* cubeMap = dynamic_cast<TGeneratedCubeMapTextureNode*>(node)) return &cubeMap->generatedTextureHandler();
+    if (auto* shadowMap = dynamic_cast<TGeneratedShadowMapNode*>(node)) return &shadowMap->generatedTextureHandler();
+    if (auto* rendered = dynamic_cast<TRenderedTextureNode*>(node)) return &rendered->generatedTextureHandler();
+    return nullptr;
+}
+
+void TqorSceneCore::recordGeneratedTextures() {
+    shapes_->enumerateTextures([&](TShape& shape, TAbstractTextureNode* texture) -> void* {
+        TGeneratedTextureHandler* handler = generatedTextureHandlerOf(texture);
+        if (!handler) return nullptr;
+        const auto known = std::find_if(generatedTextures_.begin(), generatedTextures_.end(),
+                                        [&](const TGeneratedTexture& g) { return g.textureNode == texture; });
+        if (known == generatedTextures_.end()) {
+            generatedTextures_.push_back({texture, handler, &shape});
+            handler->updateNeeded = true;
+        } else if (known->shape != &shape && dynamic_cast<TGeneratedCubeMapTextureNode*>(texture)) {
+            // A cube map is rendered from one shape's centre; the first shape keeps it.
+            writelnWarning("X3d", "GeneratedCmTexture: shared use");
+        }
+        return nullptr;
     });
 }
 

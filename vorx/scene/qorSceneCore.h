@@ -56,6 +56,20 @@ enum : uint8_t {
 // Resources freeResources lets go of.
 enum : uint8_t { frTextureData = 1, frBackground = 2, frShadowVolume = 4 };
 
+class TGeneratedTextureHandler;
+class TAbstractTextureNode;
+
+// The handler of a GeneratedCubeMapTexture, GeneratedShadowMap or RenderedTexture node; nullptr
+// for any other node.
+TGeneratedTextureHandler* generatedTextureHandlerOf(TX3DNode* node);
+
+// A texture the renderer makes by drawing the scene, with the first shape that uses it.
+struct TGeneratedTexture {
+    TAbstractTextureNode* textureNode;
+    TGeneratedTextureHandler* handler;
+    TShape* shape;
+};
+
 // A transform-like node with the shape-tree items that stand for it (a node used several times
 // has several); the items live in the node's scene-data slot.
 class TTransformNodeList : public TX3DNodeList {
@@ -100,6 +114,9 @@ public:
     const std::vector<TProximitySensorInstance*>& proximitySensors() const { return proximitySensors_; }
     const TX3DNodeList& keySensors() const { return keySensors_; }
     const TX3DNodeList& screenEffectNodes() const { return screenEffectNodes_; }
+    const std::vector<TGeneratedTexture>& generatedTextures() const { return generatedTextures_; }
+    // The next rebuild runs the shadow-map processing of the graph.
+    bool shadowMapsPending() const { return shadowMapsPending_; }
     const std::vector<TTimeDependentHandler*>& timeDependentHandlers() const { return timeDependentHandlers_; }
     const std::map<TX3DNode*, std::vector<TVisibilitySensorInstance*>>& visibilitySensors() const {
         return visibilitySensors_;
@@ -245,6 +262,8 @@ private:
         --dirty_;
     }
     void addGlobalLightsToShapes();
+    // Records each generated texture the shapes use, marking new ones for an update.
+    void recordGeneratedTextures();
     void registerInNodes();
     void transitionComplete();
     void setTime(double newValue, double timeIncrease, bool resetTime);
@@ -303,6 +322,8 @@ private:
     TMatrix4Single shadowCastingLightTransform_ = identityMatrix4Single;
     bool headlightOn_ = false;
     TX3DNodeList screenEffectNodes_;
+    std::vector<TGeneratedTexture> generatedTextures_;
+    bool shadowMapsPending_ = false;
     int32_t dirty_ = 0;
     int32_t viewpointsMet_ = 0;
     // How often the last rebuild met each light node (a light under a DEF/USE'd group is met

@@ -2,11 +2,16 @@
 
 #include <cmath>
 #include "vorx/base/qorLog.h"
+#include "vorx/base/qorTimeUtils.h"
 #include "vorx/scene/qorArraysGenerators.h"
+#include "vorx/geometry/x3dNodesPrimitives.h"
+#include "vorx/geometry/x3dNodesVRML1Geometry.h"
 #include "vorx/scene/qorNormals.h"
 #include "vorx/x3d/x3dNodesGeometry.h"
 #include "vorx/x3d/x3dNodesExtensions.h"
 #include "vorx/x3d/x3dNodesRendering.h"
+#include "vorx/x3d/x3dNodesShaders.h"
+#include "vorx/x3d/x3dNodesVRML1.h"
 #include "vorx/x3d/x3dNodesTexturing.h"
 #include "vorx/x3d/x3dTraverse.h"
 
@@ -162,21 +167,8 @@ std::unique_ptr<TGeometryArrays> TShape::shapeArrays(bool detailed) {
     if (const TArraysGeneratorClass* generatorClass = generatorClassFor(geometry(detailed))) {
         std::unique_ptr<TAbstractArraysGenerator> generator = generatorClass->create(*this, detailed);
         generator->faceRangesNeeded = true;
-        uint32_t units = 0;
-        if (TAbstractShapeNode* shapeNode = node()) {
-            if (auto* material = dynamic_cast<TMaterialNode*>(shapeNode->material()))
-                generator->opacity = material->opacity();
-            if (TAppearanceNode* appearance = shapeNode->appearance()) {
-                TAbstractTextureNode* texture = appearance->texture();
-                if (auto* multi = dynamic_cast<TMultiTextureNode*>(texture))
-                    units = uint32_t(multi->fdTexture->count());
-                else if (texture)
-                    units = 1;
-                if (appearance->fdNormalMap->value()) units = std::max(units, 1u);
-            }
-        }
-        if (sourceGeometry_->fontTextureData()) ++units;
-        generator->textureUnitsNeeded = units;
+        generator->opacity = 1 - materialTransparency();
+        generator->textureUnitsNeeded = textureUnitsNeeded();
         return generator->generateArrays();
     }
     // Without a generator: a rectangle on the box's minimum-z face.
@@ -372,11 +364,23 @@ void TShape::buildTriangleOctree(TTriangleOctree& tree) {
         }
         return;
     }
-    tree.reserveTriangles(trianglesCount(false));
-    triangulateLocal(false, [&](const TTriangle3Single& t, const TVector3Single(&normals)[3],
-                                const TVector4Single(&texCoords)[3], const TFaceRef& face) {
-        tree.addItemTriangle(t, normals, texCoords, face, this);
-    });
+    const int32_t count = trianglesCount(false);
+    tree.reserveTriangles(count);
+    // A progress of our own only when none runs already (the scene may show one for all shapes).
+    TProgress& shown = progress();
+    const bool showProgress = !octreeProgressTitle.empty() && !shown.active();
+    if (showProgress) shown.init(uint32_t(std::max(count, 0)), octreeProgressTitle);
+    try {
+        triangulateLocal(false, [&](const TTriangle3Single& t, const TVector3Single(&normals)[3],
+                                    const TVector4Single(&texCoords)[3], const TFaceRef& face) {
+            tree.addItemTriangle(t, normals, texCoords, face, this);
+            if (showProgress) shown.step();
+        });
+    } catch (...) {
+        if (showProgress) shown.fini();
+        throw;
+    }
+    if (showProgress) shown.fini();
 }
 
 TTriangleOctree* TShape::octreeTriangles() {
@@ -481,6 +485,141 @@ void TShape::localGeometryChanged(bool calledFromScene, bool onlyCoordinates) {
 }
 
 // ---- appearance ------------------------------------------------------------------------------------
+
+// ---- appearance ---------------------------------------------------------------------------------
+
+namespace {
+
+bool shapeIsVRML1Geometry(const TAbstractGeometryNode* geometry) {
+    return dynamic_cast<const TAbstractGeometryNode_1*>(geometry) ||
+           dynamic_cast<const TAbstractPrimitiveNode_1*>(geometry);
+}
+
+// The texture, and for a MultiTexture each child after it.
+void* shapeVisitTexture(TShape& shape, TX3DNode* node, const TShapeTextureFunc& callback) {
+    auto* texture = dynamic_cast<TAbstractTextureNode*>(node);
+    if (!texture) return nullptr;
+    if (void* result = callback(shape, texture)) return result;
+    if (auto* multi = dynamic_cast<TMultiTextureNode*>(texture))
+        for (int32_t i = 0; i < multi->fdTexture->count(); ++i)
+            if (auto* child = dynamic_cast<TAbstractTextureNode*>(multi->fdTexture->item(i)))
+                if (void* result = callback(shape, child)) return result;
+    return nullptr;
+}
+
+// The textures held by any node field of a shader or effect node.
+void* shapeVisitFieldTextures(TShape& shape, TX3DNode* node, const TShapeTextureFunc& callback) {
+    if (!node) return nullptr;
+    for (int32_t i = 0; i < node->fieldsCount(); ++i) {
+        TX3DField* field = node->field(i);
+        if (auto* single = dynamic_cast<TSFNode*>(field)) {
+            if (void* result = shapeVisitTexture(shape, single->value(), callback)) return result;
+        } else if (auto* multi = dynamic_cast<TMFNode*>(field)) {
+            for (int32_t j = 0; j < multi->count(); ++j)
+                if (void* result = shapeVisitTexture(shape, multi->item(j), callback)) return result;
+        }
+    }
+    return nullptr;
+}
+
+bool shapeTextureBlends(TAbstractTextureNode* texture) {
+    return texture && texture->alphaChannelFinal() == TAutoAlphaChannel::acBlending;
+}
+
+}  // namespace
+
+void* TShape::enumerateTextures(const TShapeTextureFunc& callback) {
+    TAbstractShapeNode* shapeNode = node();
+    // Every state carries a VRML 1.0 texture (a default one at least); only VRML 1.0 shapes use it.
+    if (!shapeNode)
+        if (void* result = shapeVisitTexture(*this, sourceState_->vrml1State.node(vsTexture2), callback))
+            return result;
+    if (shapeNode)
+        if (TAppearanceNode* appearance = shapeNode->appearance()) {
+            if (void* result = shapeVisitTexture(*this, appearance->fdTexture->value(), callback)) return result;
+            if (void* result = shapeVisitTexture(*this, appearance->fdNormalMap->value(), callback)) return result;
+            for (TMFNode* list : {appearance->fdShaders, appearance->fdEffects})
+                for (int32_t i = 0; i < list->count(); ++i)
+                    if (void* result = shapeVisitFieldTextures(*this, list->item(i), callback)) return result;
+        }
+    if (sourceState_->effects)
+        for (int32_t i = 0; i < sourceState_->effects->count(); ++i)
+            if (void* result = shapeVisitFieldTextures(*this, sourceState_->effects->items(i), callback))
+                return result;
+    return shapeVisitTexture(*this, sourceGeometry_->fontTextureNode(), callback);
+}
+
+bool TShape::usesTexture(const TAbstractTextureNode* texture) {
+    return enumerateTextures([texture](TShape&, TAbstractTextureNode* t) -> void* {
+               return t == texture ? const_cast<TAbstractTextureNode*>(t) : nullptr;
+           }) != nullptr;
+}
+
+bool TShape::blending() {
+    TAbstractGeometryNode* geometry = this->geometry(false);
+    if (geometry->colorRGBA()) return true;
+    if (shapeTextureBlends(sourceGeometry_->fontTextureNode())) return true;
+    TAbstractShapeNode* shapeNode = node();
+    TAppearanceNode* appearance = shapeNode ? shapeNode->appearance() : nullptr;
+    if (appearance) {
+        if (shapeTextureBlends(appearance->texture())) return true;
+    } else if (shapeTextureBlends(dynamic_cast<TAbstractTextureNode*>(sourceState_->vrml1State.node(vsTexture2)))) {
+        return true;
+    }
+    if (appearance) {
+        if (TCommonSurfaceShaderNode* surface = appearance->commonSurfaceShader())
+            if (surface->transparency() > singleEqualityEpsilon) return true;
+        if (auto* material = dynamic_cast<TMaterialNode*>(appearance->material()))
+            return material->fdTransparency->value() > singleEqualityEpsilon;
+        if (auto* material = dynamic_cast<TTwoSidedMaterialNode*>(appearance->material()))
+            return material->fdTransparency->value() > singleEqualityEpsilon;
+        return false;
+    }
+    if (shapeNode) return false;
+    // VRML 1.0: transparent when every listed transparency is.
+    auto* material = dynamic_cast<TMaterialNode_1*>(sourceState_->vrml1State.node(vsMaterial));
+    if (!material || material->fdTransparency->count() == 0) return false;
+    for (int32_t i = 0; i < material->fdTransparency->count(); ++i)
+        if (material->fdTransparency->items().list()[i] <= singleEqualityEpsilon) return false;
+    return true;
+}
+
+uint32_t TShape::textureUnitsNeeded() {
+    uint32_t units = 0;
+    if (TAbstractShapeNode* shapeNode = node())
+        if (TAppearanceNode* appearance = shapeNode->appearance()) {
+            TAbstractTextureNode* texture = appearance->texture();
+            if (auto* multi = dynamic_cast<TMultiTextureNode*>(texture))
+                units = uint32_t(multi->fdTexture->count());
+            else if (texture)
+                units = 1;
+            if (TCommonSurfaceShaderNode* surface = appearance->commonSurfaceShader()) {
+                const std::pair<TSFNode*, TSFInt32*> maps[] = {
+                    {surface->fdNormalTexture, surface->fdNormalTextureCoordinatesId},
+                    {surface->fdAmbientTexture, surface->fdAmbientTextureCoordinatesId},
+                    {surface->fdSpecularTexture, surface->fdSpecularTextureCoordinatesId},
+                    {surface->fdShininessTexture, surface->fdShininessTextureCoordinatesId}};
+                for (const auto& [map, coordinatesId] : maps)
+                    if (map->value()) units = uint32_t(std::max<int64_t>(units, int64_t(coordinatesId->value()) + 1));
+            } else if (appearance->normalMap()) {
+                units = std::max(units, 1u);
+            }
+        }
+    if (sourceGeometry_->fontTextureNode()) ++units;
+    return units;
+}
+
+float TShape::materialTransparency() {
+    if (shapeIsVRML1Geometry(sourceGeometry_)) {
+        if (auto* material = dynamic_cast<TMaterialNode_1*>(sourceState_->vrml1State.node(vsMaterial)))
+            return material->materialInfo(0)->transparency();
+        return 0;
+    }
+    if (TAbstractShapeNode* shapeNode = node())
+        if (auto* material = dynamic_cast<TMaterialNode*>(shapeNode->material()))
+            return material->fdTransparency->value();
+    return 0;
+}
 
 bool TShape::shadowCaster() {
     TAbstractShapeNode* shapeNode = node();

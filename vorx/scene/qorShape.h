@@ -121,7 +121,20 @@ public:
     void localGeometryChanged(bool calledFromScene, bool onlyCoordinates);
 
     // ---- appearance
+    // The VRML 1.0 texture of the state, the appearance's texture and normal map, the textures in
+    // the fields of its shaders and effects and of the state's effects, and the geometry's own
+    // texture; a MultiTexture comes before each of its children.
+    void* enumerateTextures(const TShapeTextureFunc& callback) override;
+    bool usesTexture(const TAbstractTextureNode* texture);
     bool shadowCaster() override;
+    // Drawn with blending: RGBA colours, a texture whose alpha channel blends, or a transparent
+    // material.
+    bool blending();
+    // The texture units the shape's arrays carry coordinates for.
+    uint32_t textureUnitsNeeded();
+    // The transparency of material 0 of the VRML 1.0 Material for VRML 1.0 geometry, else of the
+    // Shape node's material, else 0. The shape's arrays are made with the opacity 1 - this.
+    float materialTransparency();
     TShapeShadowVolumes& shadowVolumes() { return *shadowVolumes_; }
 
 private:

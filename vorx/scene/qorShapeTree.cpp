@@ -23,6 +23,12 @@ int32_t TShapeTreeGroup::shapesCount(bool onlyActive, bool onlyVisible, bool onl
     return total;
 }
 
+void* TShapeTreeGroup::enumerateTextures(const TShapeTextureFunc& callback) {
+    for (const auto& child : children)
+        if (void* result = child->enumerateTextures(callback)) return result;
+    return nullptr;
+}
+
 void TShapeTreeGroup::debugInfo(const std::string& indent, std::string& text) {
     text += indent;
     text += className();

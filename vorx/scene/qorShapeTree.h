@@ -19,8 +19,11 @@ class TTraverseState;
 class TSwitchNode;
 class TAbstractLODNode;
 class TX3DNode;
+class TAbstractTextureNode;
 
 using TShapeTraverseFunc = std::function<void(TShape& shape)>;
+// Called with a shape and a texture it may use; a non-null answer ends the enumeration.
+using TShapeTextureFunc = std::function<void*(TShape& shape, TAbstractTextureNode* texture)>;
 
 class TShapeTree {
 public:
@@ -33,6 +36,8 @@ public:
     virtual void traverse(const TShapeTraverseFunc& callback, bool onlyActive, bool onlyVisible,
                           bool onlyCollidable) = 0;
     virtual int32_t shapesCount(bool onlyActive, bool onlyVisible, bool onlyCollidable) = 0;
+    // Every texture of every shape, in tree order; the first non-null answer, else nullptr.
+    virtual void* enumerateTextures(const TShapeTextureFunc& callback) = 0;
     virtual void debugInfo(const std::string& indent, std::string& text) = 0;
     std::string debugInfo() {
         std::string text;
@@ -49,6 +54,7 @@ public:
 
     void traverse(const TShapeTraverseFunc& callback, bool onlyActive, bool onlyVisible, bool onlyCollidable) override;
     int32_t shapesCount(bool onlyActive, bool onlyVisible, bool onlyCollidable) override;
+    void* enumerateTextures(const TShapeTextureFunc& callback) override;
     void debugInfo(const std::string& indent, std::string& text) override;
     using TShapeTree::debugInfo;
 
@@ -112,6 +118,7 @@ public:
     using TShapeTree::TShapeTree;
     void traverse(const TShapeTraverseFunc&, bool, bool, bool) override {}
     int32_t shapesCount(bool, bool, bool) override { return 0; }
+    void* enumerateTextures(const TShapeTextureFunc&) override { return nullptr; }
     void debugInfo(const std::string& indent, std::string& text) override;
 
     TX3DNode* sensorNode = nullptr;
@@ -124,6 +131,7 @@ public:
     using TShapeTree::TShapeTree;
     void traverse(const TShapeTraverseFunc&, bool, bool, bool) override {}
     int32_t shapesCount(bool, bool, bool) override { return 0; }
+    void* enumerateTextures(const TShapeTextureFunc&) override { return nullptr; }
     void debugInfo(const std::string& indent, std::string& text) override;
 
     TX3DNode* sensorNode = nullptr;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include "vorx/base/qorPlanes.h"
+#include "vorx/scene/qorShape.h"
 
 namespace vorx {
 
@@ -457,6 +458,10 @@ std::string TTriangleOctree::statistics() const {
                   static_cast<long long>(totalItemsInLeafs),
                   static_cast<double>(totalItemsInLeafs) / triangles_.count());
     return text;
+}
+
+bool skipTransparentTriangle(void*, const TBaseTrianglesOctree*, const T3DTriangle* triangle) {
+    return triangle && triangle->shape && triangle->shape->materialTransparency() > singleEqualityEpsilon;
 }
 
 }  // namespace vorx

@@ -175,4 +175,9 @@ private:
     T3DTriangleList triangles_;
 };
 
+// A skip test for queries that look through transparent surfaces: skips a triangle whose shape's
+// material has a transparency above epsilon.
+bool skipTransparentTriangle(void* context, const TBaseTrianglesOctree* tree, const T3DTriangle* triangle);
+inline TTriangleIgnoreFunc skipTransparentTriangles() { return {&skipTransparentTriangle, nullptr}; }
+
 }  // namespace vorx

@@ -14,7 +14,11 @@
 #include "logCapture.h"
 #include "vorx/geometry/x3dGeometryNodes.h"
 #include "vorx/scene/gl/qorGLRenderer.h"
+#include "vorx/scene/gl/qorGeneratedTextures.h"
+#include "vorx/scene/gl/qorShader.h"
+#include "vorx/x3d/x3dNodesExtensions.h"
 #include "vorx/scene/gl/qorRenderContext.h"
+#include "vorx/scene/qorProjection.h"
 #include "vorx/x3d/x3dNodesEnvironment.h"
 #include "vorx/x3d/x3dNodesLighting.h"
 #include "vorx/x3d/x3dNodesRendering.h"
@@ -61,8 +65,9 @@ protected:
     }
 
     // The shapes of the scene text, in traversal order, seen from (0, 0, 3).
-    void load(const std::string& body) {
-        root = readClassicText("#X3D V3.3 utf8\nPROFILE Interchange\n" + body + "\n");
+    void load(const std::string& body) { loadFile("#X3D V3.3 utf8\nPROFILE Interchange\n" + body + "\n"); }
+    void loadFile(const std::string& text) {
+        root = readClassicText(text);
         ASSERT_NE(root, nullptr);
         root->traverse(nodeClassOf<TAbstractGeometryNode>(),
                        [&](TX3DNode* node, TTraverseStateStack& stack, TTraversalParentLink*, bool&) -> void* {
@@ -477,3 +482,322 @@ TEST_F(GLRendererTest, ShadingFieldAndNormalMapsChoosePerPixelLighting) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first pixel of a 2D texture, read through a framebuffer of our own.
+TVector4Byte firstTexel(GLuint texture) {
+    GLuint framebuffer = 0;
+    gles().glGenFramebuffers(1, &framebuffer);
+    gles().glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gles().glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    TVector4Byte pixel{};
+    gles().glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+    gles().glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gles().glDeleteFramebuffers(1, &framebuffer);
+    return pixel;
+}
+
+}  // namespace
+
+// Rendered textures start magenta, take the drawing on their update and follow their update mode;
+// their sizes and the missing depth textures warn as they should.
+TEST_F(GLRendererTest, RenderedTexturesDrawOnUpdate) {
+    load(texturedQuad("DEF Once RenderedTexture { update \"NEXT_FRAME_ONLY\" dimensions [ 8 8 ] }") +
+         texturedQuad("DEF Plain RenderedTexture { }") + texturedQuad("DEF Odd RenderedTexture { dimensions [ 5 8 ] }"));
+    if (HasFatalFailure()) return;
+    TestWarnings warnings;
+    TGLRenderer renderer(nullptr, cache);
+    prepareTextures(renderer);
+    auto resourceOf = [&](const char* name) {
+        return dynamic_cast<TRenderedTextureResource*>(
+            renderer.textureResources->find(root->findNode(nodeClassOf<TRenderedTextureNode>(), name, false)));
+    };
+    TRenderedTextureResource* once = resourceOf("Once");
+    TRenderedTextureResource* plain = resourceOf("Plain");
+    TRenderedTextureResource* odd = resourceOf("Odd");
+    ASSERT_TRUE(once && plain && odd);
+    EXPECT_EQ(plain->width, 128);
+    EXPECT_EQ(plain->height, 128);
+    EXPECT_EQ(odd->width, 8);
+    ASSERT_EQ(warnings.lines.size(), 1u);
+    EXPECT_EQ(warnings.lines[0].rfind("X3d: TexSize 5 x 8, max ", 0), 0u) << warnings.lines[0];
+    EXPECT_EQ(firstTexel(once->texture), (TVector4Byte{{255, 0, 255, 255}}));
+
+    auto* onceNode = static_cast<TRenderedTextureNode*>(once->node);
+    int draws = 0;
+    auto paintGreen = [&] {
+        ++draws;
+        context->clearBuffers(cbColor | cbDepth, {0, 1, 0, 1});
+    };
+    bool rendered = false;
+    updateGeneratedTexture(*renderer.textureResources, onceNode, shapes[0].get(), {}, paintGreen, rendered);
+    EXPECT_TRUE(rendered);
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(onceNode->fdUpdate->value(), "NONE");
+    EXPECT_EQ(firstTexel(once->texture)[1], 255);
+    EXPECT_EQ(firstTexel(once->texture)[0], 0);
+    // "NONE" draws no more; "ALWAYS" draws while the handler says an update is due.
+    rendered = false;
+    updateGeneratedTexture(*renderer.textureResources, onceNode, shapes[0].get(), {}, paintGreen, rendered);
+    EXPECT_FALSE(rendered);
+    onceNode->fdUpdate->setEnumValue(TSFTextureUpdate::upAlways);
+    onceNode->generatedTextureHandler().updateNeeded = false;
+    updateGeneratedTexture(*renderer.textureResources, onceNode, shapes[0].get(), {}, paintGreen, rendered);
+    EXPECT_FALSE(rendered);
+    onceNode->generatedTextureHandler().updateNeeded = true;
+    updateGeneratedTexture(*renderer.textureResources, onceNode, shapes[0].get(), {}, paintGreen, rendered);
+    EXPECT_TRUE(rendered);
+    EXPECT_FALSE(onceNode->generatedTextureHandler().updateNeeded);
+    EXPECT_EQ(draws, 2);
+    // Drawing into the texture left the screen's projection as it was.
+    EXPECT_EQ(context->projectionMatrix(), perspectiveMatrixDeg(45, 1, 0.5f, 20));
+    renderer.textureResources->unprepareAll();
+    EXPECT_TRUE(cache.imageTextures.empty());
+}
+
+TEST_F(GLRendererTest, DepthMapsAndShadowMaps) {
+    load("DEF Sun DirectionalLight { }\n" +
+         texturedQuad("DEF Depth RenderedTexture { depthMap TRUE dimensions [ 16 16 ] }") +
+         texturedQuad("DEF Map GeneratedShadowMap { update \"ALWAYS\" size 16 compareMode \"NONE\" light USE Sun }") +
+         // Coordinates at the map's middle depth, as a projection from the light would give.
+         "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 } texture DEF Comparing "
+         "GeneratedShadowMap { update \"ALWAYS\" size 16 light USE Sun } } geometry IndexedFaceSet { coord "
+         "Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] } coordIndex [ 0 1 2 3 -1 ] texCoord "
+         "TextureCoordinate3D { point [ 0.2 0.2 0.5, 0.8 0.2 0.5, 0.8 0.8 0.5, 0.2 0.8 0.5 ] } } }");
+    if (HasFatalFailure()) return;
+    TGLFeatures* features = activeGLFeatures();
+    ASSERT_TRUE(features);
+    const bool depthTextures = features->depthTextures;
+    // Without depth textures neither makes a texture.
+    features->depthTextures = false;
+    {
+        TestWarnings warnings;
+        TGLRenderer renderer(nullptr, cache);
+        prepareTextures(renderer);
+        EXPECT_EQ(warnings.lines, (std::vector<std::string>{"X3d: ETexDepth0", "X3d: ETexDepth0", "X3d: ETexDepth0"}));
+        EXPECT_TRUE(cache.depthTextures.empty());
+    }
+    features->depthTextures = depthTextures;
+    if (!depthTextures) GTEST_SKIP() << "no depth textures on this GL";
+    TestWarnings warnings;
+    TGLRenderer renderer(nullptr, cache);
+    prepareTextures(renderer);
+    EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
+    EXPECT_EQ(cache.depthTextures.size(), 3u);
+    auto* mapNode = root->findNode(nodeClassOf<TGeneratedShadowMapNode>(), "Map", false);
+    auto* map = dynamic_cast<TGeneratedShadowMapResource*>(renderer.textureResources->find(mapNode));
+    ASSERT_TRUE(map);
+    EXPECT_NE(map->texture, 0u);
+    // compareMode "NONE": the shader takes it as a plain 2D texture.
+    TShader shader;
+    TTextureCombine modulate;
+    modulate.init("modulate", "", "");
+    ASSERT_TRUE(map->enable(0, shader, modulate));
+    ASSERT_EQ(shader.textureShaders.size(), 1u);
+    EXPECT_EQ(shader.textureShaders[0]->textureType, TTextureShader::ttTexture2D);
+    map->noCompare = false;
+    TShader comparing;
+    ASSERT_TRUE(map->enable(0, comparing, modulate));
+    EXPECT_EQ(comparing.textureShaders[0]->textureType, TTextureShader::ttShadowMap);
+    EXPECT_EQ(comparing.textureShaders[0]->shadowMapSize, 16);
+    EXPECT_EQ(comparing.textureShaders[0]->shadowLight, root->findNode(nodeClassOf<TDirectionalLightNode>(), "Sun", false));
+
+    // An update draws from the light, with the whole depth range, and puts the projection back.
+    int draws = 0;
+    bool rendered = false;
+    context->applyDepthRange(TDepthRange::drNear);
+    updateGeneratedTexture(*renderer.textureResources, mapNode, shapes[1].get(), {},
+                           [&] {
+                               ++draws;
+                               EXPECT_EQ(context->depthRange(), TDepthRange::drWhole);
+                               EXPECT_EQ(renderingCamera().target, rtShadowMap);
+                           },
+                           rendered);
+    EXPECT_TRUE(rendered);
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(context->depthRange(), TDepthRange::drNear);
+    context->applyDepthRange(TDepthRange::drWhole);
+    renderingCamera().target = rtScreen;
+
+    // A map that compares is sampled through shadow(): the program links, and a map cleared to the
+    // farthest depth leaves the shape lit.
+    auto* comparingNode = root->findNode(nodeClassOf<TGeneratedShadowMapNode>(), "Comparing", false);
+    updateGeneratedTexture(*renderer.textureResources, comparingNode, shapes[2].get(), {},
+                           [&] { context->clearBuffers(cbDepth, {0, 0, 0, 1}); }, rendered);
+    renderingCamera().target = rtScreen;
+    gles().glViewport(0, 0, 64, 64);
+    TLightInstancesList noLights;
+    shapes.erase(shapes.begin(), shapes.begin() + 2);
+    std::unique_ptr<TRGBImage> picture = draw(renderer, noLights);
+    EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
+    const TVector3Byte lit = *picture->pixelAt(32, 32);
+    EXPECT_GT(int(lit[0]) + lit[1] + lit[2], 3 * 30);
+    // Cleared to the nearest depth, everything lies behind the map: the Sun lights the shape
+    // through its function, so only the Sun's term goes and the dim global ambient stays.
+    static_cast<TGeneratedShadowMapNode*>(comparingNode)->generatedTextureHandler().updateNeeded = true;
+    updateGeneratedTexture(*renderer.textureResources, comparingNode, shapes[0].get(), {},
+                           [&] {
+                               gles().glClearDepthf(0);
+                               gles().glClear(GL_DEPTH_BUFFER_BIT);
+                               gles().glClearDepthf(1);
+                           },
+                           rendered);
+    renderingCamera().target = rtScreen;
+    gles().glViewport(0, 0, 64, 64);
+    picture = draw(renderer, noLights);
+    const TVector3Byte shadowed = *picture->pixelAt(32, 32);
+    EXPECT_LT(int(shadowed[0]) + shadowed[1] + shadowed[2], 60) << int(shadowed[0]);
+    EXPECT_GT(int(shadowed[0]), 0);
+    EXPECT_GT(int(lit[0]), 3 * int(shadowed[0]));
+}
+
+namespace {
+
+struct VertexColorCounter {
+    int calls = 0;
+    static void paint(const void* data, TVector3Single& color, IArraysShape&, const TVector3Single&, int32_t) {
+        ++static_cast<VertexColorCounter*>(const_cast<void*>(data))->calls;
+        color = vector3(0, 1, 0);
+    }
+};
+
+}  // namespace
+
+// VRML 1.0 shapes draw with the state's material, lights and texture; a Material without ambient,
+// diffuse and specular colours draws unlit in its emissive colour.
+TEST_F(GLRendererTest, VRML1MaterialsLightsAndTextures) {
+    struct Case {
+        const char* name;
+        std::string nodes;
+        int channel;  // the one channel that must lead
+    } cases[] = {
+        {"lit", "DirectionalLight { direction 0 0 -1 } Material { diffuseColor 1 0 0 }", 0},
+        {"emissive", "Material { ambientColor [ ] diffuseColor [ ] specularColor [ ] emissiveColor 0 1 0 }", 1},
+        {"textured", "DirectionalLight { direction 0 0 -1 } Material { diffuseColor 1 1 1 } Texture2 { filename \"file://" +
+                         textureFolder() + "/blue.png\" }", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWarnings warnings;
+        for (auto& shape : shapes) shape->releaseRendererResources(cache);
+        shapes.clear();
+        loadFile("#VRML V1.0 ascii\nSeparator { " + c.nodes + " Cube { } }\n");
+        if (HasFatalFailure()) return;
+        TGLRenderer renderer(nullptr, cache);
+        shapes[0]->enumerateTextures([&](TShape& shape, TAbstractTextureNode* texture) -> void* {
+            renderer.textureResources->prepare(*shape.state(true), texture);
+            return nullptr;
+        });
+        TLightInstancesList noBaseLights;
+        std::unique_ptr<TRGBImage> picture = draw(renderer, noBaseLights);
+        EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
+        const TVector3Byte centre = *picture->pixelAt(32, 32);
+        for (int i = 0; i < 3; ++i) {
+            if (i == c.channel) continue;
+            EXPECT_GT(int(centre[c.channel]), int(centre[i]) + 60)
+                << int(centre[0]) << " " << int(centre[1]) << " " << int(centre[2]);
+        }
+    }
+}
+
+// The attributes' vertex-colour callback reaches the arrays generator and colours the vertices.
+TEST_F(GLRendererTest, VertexColorCallbackColoursTheShape) {
+    load("Shape { appearance Appearance { material Material { diffuseColor 1 1 1 } } geometry IndexedFaceSet {"
+         " coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] } coordIndex [ 0 1 2 3 -1 ] } }");
+    if (HasFatalFailure()) return;
+    TGLRenderer renderer(nullptr, cache);
+    VertexColorCounter counter;
+    renderer.attributes->setVertexColorCallback(vertexColorCallback(&VertexColorCounter::paint, &counter));
+    TDirectionalLightNode light("", "");
+    light.fdDirection->setValue({0, 0, -1});
+    TTraverseState origin;
+    TLightInstancesList lights;
+    lights.add(light.createLightInstance(origin));
+    std::unique_ptr<TRGBImage> picture = draw(renderer, lights);
+    EXPECT_GT(counter.calls, 0);
+    const TVector3Byte centre = *picture->pixelAt(32, 32);
+    EXPECT_GT(int(centre[1]), int(centre[0]) + 60);
+}
+
+// A CommonSurfaceShader's ambient map scales the lights' ambient term in the fragment code, and a
+// normal map turns bump mapping on; both programs link.
+TEST_F(GLRendererTest, SurfaceMapsAndNormalMaps) {
+    load("Shape { appearance DEF Surface Appearance { } geometry IndexedFaceSet {"
+         " coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] } coordIndex [ 0 1 2 3 -1 ]"
+         " texCoord TextureCoordinate { point [ 0 0, 1 0, 1 1, 0 1 ] } } }\n"
+         "Shape { appearance Appearance { material Material { } normalMap " + imageTexture("blue.png", true) +
+         " } geometry IndexedFaceSet { coord Coordinate { point [ 5 5 0, 6 5 0, 6 6 0 ] } coordIndex [ 0 1 2 -1 ]"
+         " texCoord TextureCoordinate { point [ 0 0, 1 0, 1 1 ] } } }\n"
+         "Shape { geometry IndexedFaceSet { coord Coordinate { point [ 9 9 0, 9 9 1, 9 8 0 ] } coordIndex [ 0 1 2 -1 ] }"
+         " appearance Appearance { texture DEF Blue " + imageTexture("blue.png", true) + " } }");
+    if (HasFatalFailure()) return;
+    auto* appearance = dynamic_cast<TAppearanceNode*>(root->findNode(nodeClassOf<TAppearanceNode>(), "Surface", false));
+    ASSERT_TRUE(appearance);
+    auto* surface = new TCommonSurfaceShaderNode("", "");
+    surface->fdDiffuseFactor->setValue(vector3(0, 0, 0));
+    surface->fdSpecularFactor->setValue(vector3(0, 0, 0));
+    surface->fdAmbientFactor->setValue(vector3(1, 1, 1));
+    surface->fdAmbientTexture->setValue(root->findNode(nodeClassOf<TImageTextureNode>(), "Blue", false));
+    appearance->fdShaders->add(surface);
+
+    TestWarnings warnings;
+    TGLRenderer renderer(nullptr, cache);
+    for (auto& s : shapes)
+        s->enumerateTextures([&](TShape& shape, TAbstractTextureNode* texture) -> void* {
+            renderer.textureResources->prepare(*shape.state(true), texture);
+            return nullptr;
+        });
+    TDirectionalLightNode light("", "");
+    light.fdDirection->setValue({0, 0, -1});
+    light.fdAmbientIntensity->setValue(1);
+    TTraverseState origin;
+    TLightInstancesList lights;
+    lights.add(light.createLightInstance(origin));
+    context->clearBuffers(cbColor | cbDepth, {0.1f, 0.1f, 0.1f, 1});
+    renderer.beginPass(&lights, {}, 0);
+    for (size_t i = 0; i < 2; ++i) {
+        shapes[i]->modelView = lookAtMatrix({0, 0, 3}, {0, 0, 0}, {0, 1, 0});
+        renderer.drawShape(*shapes[i], nullptr);
+        if (i == 0) {
+            EXPECT_TRUE(renderer.shader.surfaceTextures[0].enabled);
+        } else {
+            EXPECT_TRUE(renderer.bumpMappingUsed);
+        }
+    }
+    renderer.endPass();
+    std::unique_ptr<TRGBImage> picture = saveScreenRGB({0, 0, 64, 64});
+    EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
+    const TVector3Byte centre = *picture->pixelAt(32, 32);
+    EXPECT_GT(int(centre[2]), int(centre[0]) + 60) << int(centre[0]) << " " << int(centre[1]) << " " << int(centre[2]);
+}
+
+// A ScreenEffect's shader is linked once while the node is enabled; its texture fields are
+// prepared; a shader that does not compile warns and leaves the effect without a program.
+TEST_F(GLRendererTest, ScreenEffectPrograms) {
+    const std::string vertex = "ShaderPart { type \"VERTEX\" url \"data:text/plain,attribute vec2 vertex;"
+                               " void main() { gl_Position = vec4(vertex, 0.0, 1.0); }\" }";
+    load("DEF Good ScreenEffect { shaders ComposedShader { inputOutput SFNode picture " +
+         imageTexture("checker.png", true) + " parts [ " + vertex +
+         " ShaderPart { type \"FRAGMENT\" url \"data:text/plain,precision mediump float; uniform sampler2D picture;"
+         " void main() { gl_FragColor = texture2D(picture, vec2(0.5)); }\" } ] } }\n"
+         "DEF Broken ScreenEffect { shaders ComposedShader { parts [ " + vertex +
+         " ShaderPart { type \"FRAGMENT\" url \"data:text/plain,void main() { gl_FragColor = nonsense; }\" } ] } }\n"
+         "DEF Off ScreenEffect { enabled FALSE shaders ComposedShader { parts [ " + vertex + " ] } }\n"
+         "Shape { geometry Box { } }");
+    if (HasFatalFailure()) return;
+    auto effect = [&](const char* name) { return root->findNode(nodeClassOf<TScreenEffectNode>(), name, false); };
+    TestWarnings warnings;
+    TGLRenderer renderer(nullptr, cache);
+    for (const char* name : {"Good", "Good", "Broken", "Off"}) renderer.prepareScreenEffect(effect(name));
+    EXPECT_NE(renderer.screenEffectProgram(effect("Good")), nullptr);
+    EXPECT_EQ(renderer.screenEffectProgram(effect("Broken")), nullptr);
+    EXPECT_EQ(renderer.screenEffectProgram(effect("Off")), nullptr);
+    EXPECT_EQ(renderer.screenEffectPrograms.size(), 1u);
+    EXPECT_EQ(renderer.textureResources->count(), 1);
+    ASSERT_EQ(warnings.lines.size(), 1u);
+    EXPECT_EQ(warnings.lines[0].rfind("X3d: ESEShader: ", 0), 0u) << warnings.lines[0];
+    renderer.releaseScreenEffects();
+    renderer.prepareScreenEffect(effect("Good"));
+    EXPECT_EQ(renderer.screenEffectPrograms.size(), 1u);
+}

@@ -5,9 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "vorx/base/qorTimeUtils.h"
 #include "vorx/geometry/geometryTestSupport.h"
 #include "vorx/scene/qorShape.h"
 #include "vorx/x3d/x3dNodesRendering.h"
+#include "vorx/x3d/x3dNodesShaders.h"
+#include "vorx/x3d/x3dNodesTexturing.h"
 #include "vorx/x3d/x3dTextFiles.h"
 #include "vorx/x3d/x3dTraverse.h"
 
@@ -38,7 +41,10 @@ protected:
 
     // The shape of the first geometry node of the text.
     std::unique_ptr<TShape> shapeOf(const std::string& shapeText) {
-        root = readClassicText("#X3D V3.3 utf8\nPROFILE Interchange\n" + shapeText + "\n");
+        return shapeOfFile("#X3D V3.3 utf8\nPROFILE Interchange\n" + shapeText + "\n");
+    }
+    std::unique_ptr<TShape> shapeOfFile(const std::string& fileText) {
+        root = readClassicText(fileText);
         EXPECT_NE(root, nullptr);
         std::unique_ptr<TShape> result;
         if (!root) return result;
@@ -185,4 +191,111 @@ TEST_F(Shapes, ShadowCasterFalseGivesNoTriangles) {
     EXPECT_FALSE(shape->shadowCaster());
     EXPECT_EQ(shape->shadowVolumes().casterTriangles().count(), 0);
     EXPECT_EQ(shape->shadowVolumes().borderEdges().count(), 0);
+}
+
+// What decides blending, and the transparency that skips triangles in see-through queries.
+TEST_F(Shapes, BlendingAndTransparency) {
+    const std::string face = "coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0 ] } coordIndex [ 0 1 2 -1 ]";
+    const std::string x3d = "#X3D V3.3 utf8\nPROFILE Interchange\n";
+    const std::string vrml1 = "#VRML V1.0 ascii\nSeparator { ";
+    struct Case {
+        std::string file;
+        bool blending;
+        float transparency;
+    } cases[] = {
+        {x3d + "Shape { appearance Appearance { material Material { } } geometry IndexedFaceSet { " + face + " } }",
+         false, 0},
+        {x3d + "Shape { appearance Appearance { material Material { transparency 0.5 } } geometry IndexedFaceSet { " +
+             face + " } }",
+         true, 0.5f},
+        {x3d + "Shape { geometry IndexedFaceSet { " + face + " color ColorRGBA { color [ 1 0 0 1, 0 1 0 1, 0 0 1 1 ] } } }",
+         true, 0},
+        {x3d + "Shape { appearance Appearance { texture PixelTexture { alphaChannel \"BLENDING\" } } "
+               "geometry IndexedFaceSet { " + face + " } }",
+         true, 0},
+        {x3d + "Shape { appearance Appearance { texture PixelTexture { alphaChannel \"TEST\" } } "
+               "geometry IndexedFaceSet { " + face + " } }",
+         false, 0},
+        // VRML 1.0: transparent only when every listed value is; material 0 gives the opacity.
+        {vrml1 + "Material { transparency [ 0.5, 0.7 ] } Cube { } }", true, 0.5f},
+        {vrml1 + "Material { transparency [ 0, 0.7 ] } Cube { } }", false, 0},
+        {vrml1 + "Material { } Cube { } }", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto shape = shapeOfFile(c.file + "\n");
+        ASSERT_TRUE(shape);
+        EXPECT_EQ(shape->blending(), c.blending);
+        EXPECT_FLOAT_EQ(shape->materialTransparency(), c.transparency);
+        T3DTriangle triangle{};
+        triangle.shape = shape.get();
+        EXPECT_EQ(skipTransparentTriangle(nullptr, nullptr, &triangle), c.transparency > 0);
+    }
+}
+
+// Textures are met in order (a MultiTexture before its children), the first non-null answer ends
+// the walk, and the units count the CommonSurfaceShader maps by their coordinate ids.
+TEST_F(Shapes, TexturesAndUnits) {
+    auto shape = shapeOf(
+        "Shape { appearance Appearance { texture DEF M MultiTexture { texture [ DEF A PixelTexture { } "
+        "DEF B PixelTexture { } ] } normalMap DEF N PixelTexture { } "
+        "shaders ComposedShader { inputOutput SFNode tex DEF S PixelTexture { } } } "
+        "geometry IndexedFaceSet { " "coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0 ] } coordIndex [ 0 1 2 -1 ] } }");
+    ASSERT_TRUE(shape);
+    std::vector<std::string> met;
+    EXPECT_EQ(shape->enumerateTextures([&](TShape&, TAbstractTextureNode* t) -> void* {
+        met.push_back(t->name);
+        return nullptr;
+    }), nullptr);
+    EXPECT_EQ(met, (std::vector<std::string>{"M", "A", "B", "N", "S"}));
+    met.clear();
+    void* found = shape->enumerateTextures([&](TShape&, TAbstractTextureNode* t) -> void* {
+        met.push_back(t->name);
+        return t->name == "A" ? t : nullptr;
+    });
+    EXPECT_EQ(static_cast<TX3DNode*>(found)->name, "A");
+    EXPECT_EQ(met.size(), 2u);
+    EXPECT_TRUE(shape->usesTexture(static_cast<TAbstractTextureNode*>(root->findNode(nodeClassOf<TPixelTextureNode>(), "S", false))));
+    TPixelTextureNode stranger("", "");
+    EXPECT_FALSE(shape->usesTexture(&stranger));
+    // Two textures; the normal map asks for no more.
+    EXPECT_EQ(shape->textureUnitsNeeded(), 2u);
+
+    // A CommonSurfaceShader's maps raise the count to their coordinate ids + 1 (only when set).
+    TAppearanceNode* appearance = shape->node()->appearance();
+    auto* surface = new TCommonSurfaceShaderNode("", "");
+    surface->fdSpecularTexture->setValue(new TPixelTextureNode("", ""));
+    surface->fdSpecularTextureCoordinatesId->setValue(3);
+    surface->fdShininessTextureCoordinatesId->setValue(7);
+    appearance->fdShaders->add(surface);
+    EXPECT_EQ(shape->textureUnitsNeeded(), 4u);
+}
+
+// Building the octree shows a progress with the shape's title over its triangles, unless one
+// runs already.
+TEST_F(Shapes, OctreeProgress) {
+    struct Recorder : TProgressUserInterface {
+        std::vector<std::string> calls;
+        void init(TProgress& p) override { calls.push_back("init " + p.title() + " " + std::to_string(p.max())); }
+        void update(TProgress&) override {}
+        void fini(TProgress& p) override { calls.push_back("fini " + std::to_string(p.position())); }
+    } recorder;
+    TProgress& shown = progress();
+    TProgressUserInterface* previous = shown.userInterface;
+    shown.userInterface = &recorder;
+    auto shape = shapeOf(quadText);
+    ASSERT_TRUE(shape);
+    shape->octreeProgressTitle = "Octree";
+    shape->setSpatial(TShape::spatialTriangles);
+    ASSERT_NE(shape->octreeTriangles(), nullptr);
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"init Octree 2", "fini 2"}));
+
+    recorder.calls.clear();
+    shown.init(10, "Outer");
+    shape->setSpatial(0);
+    shape->setSpatial(TShape::spatialTriangles);
+    ASSERT_NE(shape->octreeTriangles(), nullptr);
+    shown.fini();
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"init Outer 10", "fini 0"}));
+    shown.userInterface = previous;
 }

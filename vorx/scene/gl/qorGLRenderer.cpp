@@ -6,8 +6,11 @@
 
 #include "vorx/base/qorFormat.h"
 #include "vorx/base/qorLog.h"
+#include "vorx/geometry/x3dNodesPrimitives.h"
+#include "vorx/geometry/x3dNodesVRML1Geometry.h"
 #include "vorx/scene/gl/qorGLVersion.h"
 #include "vorx/scene/gl/qorRenderContext.h"
+#include "vorx/scene/gl/qorTextureResources.h"
 #include "vorx/scene/qorArraysGenerator.h"
 #include "vorx/scene/qorProjection.h"
 #include "vorx/scene/qorArraysGenerators.h"
@@ -20,11 +23,17 @@
 #include "vorx/x3d/x3dNodesShaders.h"
 #include "vorx/x3d/x3dNodesTexturing.h"
 #include "vorx/x3d/x3dPrototypes.h"
+#include "vorx/x3d/x3dNodesVRML1.h"
 #include "vorx/x3d/x3dTraverse.h"
 
 namespace vorx {
 
 namespace {
+
+bool rendererVRML1Geometry(const TAbstractGeometryNode* geometry) {
+    return dynamic_cast<const TAbstractGeometryNode_1*>(geometry) ||
+           dynamic_cast<const TAbstractPrimitiveNode_1*>(geometry);
+}
 
 // A client address, or after releaseData an offset into the bound buffer.
 const void* arrayPointer(const void* base, int32_t offset) {
@@ -319,6 +328,45 @@ void TGLRenderer::endPass() {
     TGLSLProgram::unuseProgram();
 }
 
+void TGLRenderer::prepareScreenEffect(TX3DNode* node) {
+    auto* effect = dynamic_cast<TScreenEffectNode*>(node);
+    if (!effect || !effect->fdEnabled->value()) return;
+    if (std::find(preparedScreenEffects_.begin(), preparedScreenEffects_.end(), node) != preparedScreenEffects_.end())
+        return;
+    preparedScreenEffects_.push_back(node);
+    TTraverseState& state = effect->stateForShaderPrepare();
+    for (int32_t i = 0; i < effect->fdShaders->count(); ++i)
+        if (TX3DNode* shaderNode = effect->fdShaders->item(i))
+            for (int32_t f = 0; f < shaderNode->fieldsCount(); ++f) {
+                TX3DField* field = shaderNode->field(f);
+                if (auto* single = dynamic_cast<TSFNode*>(field)) {
+                    if (dynamic_cast<TAbstractTextureNode*>(single->value()))
+                        textureResources->prepare(state, single->value());
+                } else if (auto* list = dynamic_cast<TMFNode*>(field)) {
+                    for (int32_t j = 0; j < list->count(); ++j)
+                        if (dynamic_cast<TAbstractTextureNode*>(list->item(j)))
+                            textureResources->prepare(state, list->item(j));
+                }
+            }
+    TShader effectShader;
+    TComposedShaderNode* composed = nullptr;
+    if (!effectShader.selectComposedShader(effect->fdShaders, composed)) return;
+    auto program = std::make_unique<TCachedShaderProgram>(this);
+    try {
+        effectShader.linkProgram(*program, effect->name);
+    } catch (const EGLSLError& e) {
+        writelnWarning("X3d", format("ESEShader: %s", {std::string(e.what())}));
+        return;
+    }
+    screenEffectPrograms.emplace_back(node, std::move(program));
+}
+
+TCachedShaderProgram* TGLRenderer::screenEffectProgram(TX3DNode* node) const {
+    for (const auto& [effect, program] : screenEffectPrograms)
+        if (effect == node) return program.get();
+    return nullptr;
+}
+
 void TGLRenderer::drawShape(TRendererShape& shape, IAbstractFogObject* fogNode) {
     TAbstractShapeNode* shapeNode = shape.node();
     TAbstractGeometryNode* geometry = shape.geometry(true);
@@ -344,18 +392,23 @@ void TGLRenderer::drawShape(TRendererShape& shape, IAbstractFogObject* fogNode) 
     // Material and lighting.
     TMaterialNode* material = nullptr;
     TCommonSurfaceShaderNode* surface = nullptr;
-    if (shapeNode) {
+    TMaterialNode_1* material1 = nullptr;
+    if (rendererVRML1Geometry(shape.originalGeometry())) {
+        material1 = dynamic_cast<TMaterialNode_1*>(state->vrml1State.node(vsMaterial));
+    } else if (shapeNode) {
         surface = shapeNode->commonSurfaceShader();
         material = dynamic_cast<TMaterialNode*>(shapeNode->material());
     } else {
         writelnWarning("X3d", std::string(geometry->nodeTypeName()) + " node disallowed");
     }
-    const bool litByMaterial = surface || (material && !material->pureEmissive());
+    const bool litByMaterial =
+        material1 ? !material1->pureEmissive() : surface || (material && !material->pureEmissive());
     const bool lit = litByMaterial && geometry->isLit(*state);
     lighting = attributes->lightingAllowed && lit && drawMode == 0;
     if (lighting) shader.enableLighting();
-    const TShapeMaterialValues values = surface ? shapeMaterialValues(*surface, lit, attributes->opacityFactor)
-                                                : shapeMaterialValues(material, lit, attributes->opacityFactor);
+    const TShapeMaterialValues values = material1 ? shapeMaterialValues(*material1, lit, attributes->opacityFactor)
+                                        : surface ? shapeMaterialValues(*surface, lit, attributes->opacityFactor)
+                                                  : shapeMaterialValues(material, lit, attributes->opacityFactor);
     if (drawMode == 0) {
         shader.materialAmbient = values.ambient;
         shader.materialDiffuse = values.diffuse;
@@ -415,7 +468,7 @@ void TGLRenderer::drawShape(TRendererShape& shape, IAbstractFogObject* fogNode) 
         if (TAppearanceNode* appearance = shapeNode->appearance()) {
             TComposedShaderNode* composed = nullptr;
             if (shader.selectComposedShader(appearance->shaders(), composed)) {
-                int32_t units = geometry->fontTextureData() ? 1 : 0;
+                int32_t units = shape.originalGeometry()->fontTextureNode() ? 1 : 0;
                 for (int32_t i = 0; composed->interfaceDeclarations() && i < composed->interfaceDeclarations()->count(); ++i) {
                     TX3DField* field = composed->interfaceDeclarations()->items(i)->field();
                     if (auto* single = dynamic_cast<TSFNode*>(field)) {
@@ -429,7 +482,10 @@ void TGLRenderer::drawShape(TRendererShape& shape, IAbstractFogObject* fogNode) 
                     }
                 }
                 if (units > 0) {
-                    texCoordsNeeded = std::max(units, shapeTexCoordSets(geometry));
+                    const int32_t defined = shapeTexCoordSets(geometry);
+                    if (isLogEnabled() && units < defined)
+                        writelnLogFormat("TexCoord", "%d TexUnits defined; %d TexUnits bound", {defined, units});
+                    texCoordsNeeded = std::max(units, defined);
                     programTextures = true;
                 }
             }
@@ -466,10 +522,14 @@ bool TGLRenderer::needsPerPixelLighting(TAbstractShapeNode* shapeNode) {
 void TGLRenderer::enableTextureTransforms(TRendererShape& shape) {
     TAbstractShapeNode* shapeNode = shape.node();
     TAppearanceNode* appearance = shapeNode ? shapeNode->appearance() : nullptr;
-    if (!appearance) return;
     const TGLFeatures* features = activeGLFeatures();
     const int32_t unitCount = features ? features->textureUnitsInUse() : 1;
-    const int32_t first = shape.geometry(true)->fontTextureData() ? 1 : 0;
+    const int32_t first = shape.originalGeometry()->fontTextureNode() ? 1 : 0;
+    if (!appearance) {
+        // VRML 1.0: the texture transformation the state gathered.
+        if (!shapeNode && first < unitCount) shader.enableTextureTransform(first, shape.state(true)->textureTransformation);
+        return;
+    }
     TAbstractTextureTransformNode* transform = appearance->textureTransform();
     if (auto* multi = dynamic_cast<TMultiTextureTransformNode*>(transform)) {
         const int32_t count = std::min(multi->fdTextureTransform->count(), unitCount - first);
@@ -492,6 +552,60 @@ int32_t TGLRenderer::shapeTexCoordSets(TAbstractGeometryNode* geometry) {
     return 1;
 }
 
+bool TGLRenderer::bindMapOnNextUnit(TAbstractTextureNode* texture, int32_t unitLimit) {
+    if (!texture || boundTextureUnits >= unitLimit) return false;
+    auto* resource = dynamic_cast<TTexture2DResource*>(textureResources->find(texture));
+    return resource && resource->bind(boundTextureUnits);
+}
+
+void TGLRenderer::enableNormalAndSurfaceMaps(TRendererShape& shape, int32_t unitLimit) {
+    TAbstractShapeNode* shapeNode = shape.node();
+    if (!shapeNode || attributes->drawMode() != 0) return;
+    TCommonSurfaceShaderNode* surface = shapeNode->commonSurfaceShader();
+    TAppearanceNode* appearance = shapeNode->appearance();
+    const TGLFeatures* features = activeGLFeatures();
+    const bool shaders = !features || features->shaders != TGLSupport::gsNone;
+    if (bumpMappingAllowed && attributes->bumpMappingKind() != 0 && shaders) {
+        TAbstractTextureNode* normalMap = nullptr;
+        int32_t index = 0;
+        float scale = 0;
+        if (surface) {
+            normalMap = surface->normalTexture();
+            index = surface->fdNormalTextureCoordinatesId->value();
+            scale = surface->normalTextureParallaxHeight();
+        } else if (appearance) {
+            normalMap = appearance->normalMap();
+            scale = appearance->heightMapScale();
+        }
+        if (bindMapOnNextUnit(normalMap, unitLimit)) {
+            bumpMappingUsed = true;
+            normalMapTexCoord = std::max(index, 0);
+            shader.enableBumpMapping(TBumpMapping(std::min<uint8_t>(attributes->bumpMappingKind(), 4)),
+                                     boundTextureUnits, normalMap->alphaChannelFinal() != TAutoAlphaChannel::acNone,
+                                     scale, normalMapTexCoord);
+            ++boundTextureUnits;
+            texCoordsNeeded = std::max(texCoordsNeeded, normalMapTexCoord + 1);
+        }
+    }
+    if (!surface) return;
+    const struct {
+        TAbstractTextureNode* texture;
+        TSFString* channelMask;
+        TSFInt32* coordinatesId;
+    } maps[3] = {{surface->ambientTexture(), surface->fdAmbientTextureChannelMask, surface->fdAmbientTextureCoordinatesId},
+                 {surface->specularTexture(), surface->fdSpecularTextureChannelMask,
+                  surface->fdSpecularTextureCoordinatesId},
+                 {surface->shininessTexture(), surface->fdShininessTextureChannelMask,
+                  surface->fdShininessTextureCoordinatesId}};
+    for (uint8_t kind = 0; kind < 3; ++kind) {
+        if (!bindMapOnNextUnit(maps[kind].texture, unitLimit)) continue;
+        const int32_t index = std::max(maps[kind].coordinatesId->value(), 0);
+        shader.enableSurfaceTexture(kind, boundTextureUnits, maps[kind].channelMask->value(), index);
+        ++boundTextureUnits;
+        texCoordsNeeded = std::max(texCoordsNeeded, index + 1);
+    }
+}
+
 void TGLRenderer::enableTextures(TRendererShape& shape) {
     TAbstractGeometryNode* geometry = shape.geometry(true);
     const std::string kind = geometry->nodeTypeName();
@@ -499,15 +613,19 @@ void TGLRenderer::enableTextures(TRendererShape& shape) {
     TAbstractShapeNode* shapeNode = shape.node();
     TAppearanceNode* appearance = shapeNode ? shapeNode->appearance() : nullptr;
     TAbstractTextureNode* texture = appearance ? appearance->texture() : nullptr;
+    if (!shapeNode) texture = dynamic_cast<TAbstractTextureNode*>(shape.state(true)->vrml1State.node(vsTexture2));
     const TGLFeatures* features = activeGLFeatures();
     const int32_t unitLimit = features ? features->textureUnitsInUse() : 1;
     TAutoAlphaChannel alpha = TAutoAlphaChannel::acNone;
-    if (texture)
-        if (TTextureResource* resource = textureResources->find(texture)) {
-            resource->enableAll(unitLimit, texCoordsNeeded, shader);
-            alphaMaxVar(alpha, texture->alphaChannelFinal());
-        }
+    // The glyphs of a text first, then the shape's texture.
+    for (TAbstractTextureNode* t : {static_cast<TAbstractTextureNode*>(shape.originalGeometry()->fontTextureNode()), texture})
+        if (t)
+            if (TTextureResource* resource = textureResources->find(t)) {
+                resource->enableAll(unitLimit, texCoordsNeeded, shader);
+                alphaMaxVar(alpha, t->alphaChannelFinal());
+            }
     boundTextureUnits = texCoordsNeeded;
+    enableNormalAndSurfaceMaps(shape, unitLimit);
     alphaTest = alpha == TAutoAlphaChannel::acTest;
     if (alphaTest) shader.enableAlphaTest();
     if (texCoordsNeeded != 0 && (!features || features->multiTexturing)) gles().glActiveTexture(GL_TEXTURE0);
@@ -528,6 +646,16 @@ void TGLRenderer::drawWithArrays(TRendererShape& shape, const TArraysGeneratorCl
         generator->volumetricFogStart = fogValues.volumetricVisibilityStart;
         generator->bumpMapping = bumpMappingUsed;
         generator->bumpMappingTextureUnit = normalMapTexCoord;
+        if (const TRenderCallback radiance = attributes->radianceTransferCallback())
+            generator->radianceTransferFunction = [radiance](TAbstractGeometryNode* g, const TVector3Single* values,
+                                                             int32_t count) {
+                return reinterpret_cast<TRadianceTransferCode>(radiance.code)(radiance.data, g, values, count);
+            };
+        if (const TRenderCallback colors = attributes->vertexColorCallback())
+            generator->vertexColorFunction = [colors](TVector3Single& color, IArraysShape& arraysShape,
+                                                      const TVector3Single& vertex, int32_t index) {
+                reinterpret_cast<TVertexColorCode>(colors.code)(colors.data, color, arraysShape, vertex, index);
+            };
         entry.arrays = generator->generateArrays();
         if (buffers) entry.uploadArrays(shape.dynamicGeometry());
     } else if (buffers && entry.vbo[0] == 0) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "vorx/scene/gl/qorLightsRenderer.h"
 #include "vorx/scene/gl/qorRendererCache.h"
@@ -121,6 +123,17 @@ public:
     void beginPass(const TLightInstancesList* baseLights, TLightRenderEvent lightRenderEvent, int32_t pass);
     void drawShape(TRendererShape& shape, IAbstractFogObject* fog);
     void endPass();
+    // Once per ScreenEffect node, while it is enabled: its shaders' textures are prepared and the
+    // first GLSL shader it offers is linked as the effect's program (a failure warns "ESEShader").
+    void prepareScreenEffect(TX3DNode* node);
+    // The program prepared for the ScreenEffect node, or null.
+    TCachedShaderProgram* screenEffectProgram(TX3DNode* node) const;
+    // The programs made for screen effects; forgetting them lets the nodes be prepared again.
+    std::vector<std::pair<TX3DNode*, std::unique_ptr<TCachedShaderProgram>>> screenEffectPrograms;
+    void releaseScreenEffects() {
+        screenEffectPrograms.clear();
+        preparedScreenEffects_.clear();
+    }
 
     // Frees the texture resources first.
     std::unique_ptr<TTextureResourceList> textureResources;
@@ -143,8 +156,14 @@ public:
     int32_t prepareOnly = 0;
 
 private:
+    std::vector<TX3DNode*> preparedScreenEffects_;
+
     void cleanGLState(bool begin);
     void enableTextures(TRendererShape& shape);
+    // The normal map (bump mapping) and the CommonSurfaceShader maps on the units after the
+    // textures.
+    void enableNormalAndSurfaceMaps(TRendererShape& shape, int32_t unitLimit);
+    bool bindMapOnNextUnit(TAbstractTextureNode* texture, int32_t unitLimit);
     void enableTextureTransforms(TRendererShape& shape);
     // Normal maps, surface textures and shadow maps are only drawn per pixel.
     static bool needsPerPixelLighting(TAbstractShapeNode* shapeNode);

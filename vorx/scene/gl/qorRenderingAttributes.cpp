@@ -5,6 +5,7 @@
 #include "vorx/x3d/x3dNodesEnvironment.h"
 #include "vorx/x3d/x3dNodesRendering.h"
 #include "vorx/x3d/x3dNodesShaders.h"
+#include "vorx/x3d/x3dNodesVRML1.h"
 
 namespace vorx {
 
@@ -98,6 +99,26 @@ TShapeMaterialValues shapeMaterialValues(TMaterialNode* material, bool lit, floa
     v.diffuse = rgba(diffuse);
     v.specular = rgba(material->fdSpecularColor->value());
     v.emissive = rgba(material->fdEmissiveColor->value());
+    v.unlitColor = lit ? v.diffuse : white;
+    return v;
+}
+
+TShapeMaterialValues shapeMaterialValues(TMaterialNode_1& material, bool lit, float opacityFactor) {
+    TShapeMaterialValues v;
+    const TMaterialInfo_1& info = *material.materialInfo(0);
+    v.alpha = info.opacity() * opacityFactor;
+    v.shininess = shininessExponent(info.shininess());
+    auto rgba = [&v](const TVector3Single& c) { return TVector4Single{c[0], c[1], c[2], v.alpha}; };
+    const TVector4Single white{1, 1, 1, v.alpha};
+    if (material.pureEmissive()) {
+        v.ambient = v.diffuse = v.specular = v.emissive = white;
+        v.unlitColor = rgba(info.emissiveColor());
+        return v;
+    }
+    v.ambient = rgba(info.ambientColor());
+    v.diffuse = rgba(info.diffuseColor());
+    v.specular = rgba(info.specularColor());
+    v.emissive = rgba(info.emissiveColor());
     v.unlitColor = lit ? v.diffuse : white;
     return v;
 }

@@ -12,6 +12,7 @@ namespace vorx {
 
 class TGLSLProgram;
 class TMaterialNode;
+class TMaterialNode_1;
 class TCommonSurfaceShaderNode;
 class IAbstractFogObject;
 
@@ -22,6 +23,21 @@ struct TRenderCallback {
     explicit operator bool() const { return code != nullptr; }
     friend bool operator==(const TRenderCallback&, const TRenderCallback&) = default;
 };
+
+class TAbstractGeometryNode;
+class IArraysShape;
+
+// The code of the two generator callbacks, called with the callback's data first.
+using TRadianceTransferCode = TVector3Single (*)(const void* data, TAbstractGeometryNode* geometry,
+                                                 const TVector3Single* values, int32_t count);
+using TVertexColorCode = void (*)(const void* data, TVector3Single& color, IArraysShape& shape,
+                                  const TVector3Single& vertex, int32_t vertexIndex);
+inline TRenderCallback radianceTransferCallback(TRadianceTransferCode code, const void* data) {
+    return {reinterpret_cast<const void*>(code), data};
+}
+inline TRenderCallback vertexColorCallback(TVertexColorCode code, const void* data) {
+    return {reinterpret_cast<const void*>(code), data};
+}
 
 class TRenderingAttributes : public TObject {
 public:
@@ -104,6 +120,8 @@ struct TShapeMaterialValues {
 };
 // From a Material (or none); lit tells whether the shape is lit, which picks the unlit colour.
 TShapeMaterialValues shapeMaterialValues(TMaterialNode* material, bool lit, float opacityFactor);
+// From material 0 of a VRML 1.0 Material (the first entry of each list).
+TShapeMaterialValues shapeMaterialValues(TMaterialNode_1& material, bool lit, float opacityFactor);
 // From the factors of a CommonSurfaceShader.
 TShapeMaterialValues shapeMaterialValues(TCommonSurfaceShaderNode& surface, bool lit, float opacityFactor);
 

@@ -196,6 +196,7 @@ void TShader::resetShader() {
     needsCameraInverseMatrix = false;
     phongShading = lighting = colorPerVertex = false;
     bumpMapping = TBumpMapping::bmNone;
+    surfaceTextures = {};
     bumpMappingTextureUnit = bumpMappingTextureCoordinatesId = 0;
     heightMapInAlpha = false;
     heightMapScale = 0;
@@ -228,6 +229,35 @@ void TShader::enableColorPerVertex() {
 void TShader::enableAlphaTest() {
     fragmentEndCode += "if (2.0 * gl_FragColor.a < 1.0)" + shaderCrLf + "  discard;" + shaderCrLf;
     hash_.addInteger(2011);
+}
+
+void TShader::enableSurfaceTexture(uint8_t kind, int32_t unit, const std::string& channelMask, int32_t coordinateIndex) {
+    if (kind >= surfaceTextures.size()) return;
+    surfaceTextures[kind] = {true, unit, channelMask, coordinateIndex};
+    requiresShaders = true;
+    hash_.addInteger((int64_t(kind) + 1) * 2063 * (int64_t(unit) * 2069 + int64_t(coordinateIndex) * 2081));
+    hash_.addString(channelMask, int32_t(kind) * 4297229 + 4297229);
+}
+
+void TShader::plugSurfaceTextures() {
+    static const char* const samplers[3] = {"qor_ambientTexture", "qor_specularTexture", "qor_shininessTexture"};
+    for (size_t kind = 0; kind < surfaceTextures.size(); ++kind) {
+        const TSurfaceTextureShader& t = surfaceTextures[kind];
+        if (!t.enabled) continue;
+        const std::string coordinate = "qor_TexCoord" + std::to_string(t.coordinateIndex);
+        const std::string read = "texture2D(" + std::string(samplers[kind]) + ", " + coordinate + ".st)." + t.channelMask;
+        std::string body;
+        switch (kind) {
+            case 0: body = "void Plug_material_light_ambient(inout vec4 ambient)" + shaderCrLf + "{" + shaderCrLf +
+                           "  ambient.rgb *= " + read + ";" + shaderCrLf + "}"; break;
+            case 1: body = "void Plug_material_light_specular(inout vec4 specular)" + shaderCrLf + "{" + shaderCrLf +
+                           "  specular.rgb *= " + read + ";" + shaderCrLf + "}"; break;
+            default: body = "void Plug_material_shininess(inout float shininess)" + shaderCrLf + "{" + shaderCrLf +
+                            "  shininess *= " + read + ";" + shaderCrLf + "}";
+        }
+        plug(TShaderType::stFragment, "uniform sampler2D " + std::string(samplers[kind]) + ";" + shaderCrLf +
+                                          "/* varying vec4 " + coordinate + "; */" + shaderCrLf + body);
+    }
 }
 
 void TShader::enableBumpMapping(TBumpMapping kind, int32_t normalMapUnit, bool heightInAlpha, float heightScale,
@@ -513,7 +543,24 @@ void TShader::linkProgram(TGLSLProgram& program, const std::string& shapeName) {
     }
     // Every light adds its own light function at the light slot of the shading template.
     if (!selectedShaderNode && lighting)
-        for (const auto& light : lights) plug(phongShading ? TShaderType::stFragment : TShaderType::stVertex, light->lightCode());
+        for (const auto& light : lights) {
+            if (!phongShading || light->fragmentPieces.empty()) {
+                plug(phongShading ? TShaderType::stFragment : TShaderType::stVertex, light->lightCode());
+                continue;
+            }
+            // The light's own pieces go into its function first; the function then joins the
+            // fragment code like any light, followed by the pieces.
+            TShaderSource own;
+            own[TShaderType::stFragment].push_back(light->lightCode());
+            for (const std::string& piece : light->fragmentPieces) plug(TShaderType::stFragment, piece, false, &own);
+            std::vector<std::string>& parts = own[TShaderType::stFragment];
+            plug(TShaderType::stFragment, parts[0]);
+            std::vector<std::string>& fragment = source_->operator[](TShaderType::stFragment);
+            fragment.insert(fragment.end(), parts.begin() + 1, parts.end());
+        }
+    // The surface maps scale the lights' terms; their slots exist where the lights are in the
+    // fragment code.
+    if (!selectedShaderNode && lighting && phongShading) plugSurfaceTextures();
     // The collected code at its slots and the declarations at the markers.
     insertBeforeSlot(TShaderType::stVertex, "vertex_eye_space", texGenCode);
     insertBeforeSlot(TShaderType::stFragment, "fragment_end", fragmentEndCode);
@@ -563,6 +610,9 @@ void TShader::setInitialUniforms(TGLSLProgram& program) {
     program.useProgram();
     for (const auto& texture : textureShaders)
         if (!texture->samplerName.empty()) program.setUniform(texture->samplerName, texture->unit);
+    static const char* const surfaceSamplers[3] = {"qor_ambientTexture", "qor_specularTexture", "qor_shininessTexture"};
+    for (size_t kind = 0; kind < surfaceTextures.size(); ++kind)
+        if (surfaceTextures[kind].enabled) program.setUniform(surfaceSamplers[kind], surfaceTextures[kind].unit);
     // The user fields of the adopted shader and of the effects, as uniforms that follow events.
     if (auto* observing = dynamic_cast<TFieldObservingGLSLProgram*>(&program))
         observing->bindNodeFields(uniformNodes, false);

@@ -87,6 +87,8 @@ public:
     float beamWidthValue = 0;
     std::string radiusUniform;
     float radiusValue = 0;
+    // Fragment pieces plugged into this light's function only (its shadow maps).
+    std::vector<std::string> fragmentPieces;
 
 private:
     void addDefine(TLightDefine define);
@@ -165,6 +167,9 @@ public:
     void enableTexture(int32_t unit, uint8_t textureType, TX3DNode* textureNode, const TTextureCombine& mode,
                        int32_t shadowMapSize = 0, TX3DNode* shadowLight = nullptr);
     void enableAlphaTest();
+    // A CommonSurfaceShader map (0 ambient, 1 specular, 2 shininess) on unit, read through the
+    // channel mask with the coordinates of coordinateIndex; it scales the light's term.
+    void enableSurfaceTexture(uint8_t kind, int32_t unit, const std::string& channelMask, int32_t coordinateIndex);
     void enableBumpMapping(TBumpMapping kind, int32_t normalMapUnit, bool heightMapInAlpha, float heightScale,
                            int32_t normalMapCoordinateIndex);
     void enableFog(uint8_t kind, uint8_t mode, const TVector3Single& color, float first, float second);
@@ -196,6 +201,13 @@ public:
     std::vector<TX3DNode*> uniformNodes;
     std::vector<std::unique_ptr<TLightShader>> lights;
     std::vector<std::unique_ptr<TTextureShader>> textureShaders;
+    struct TSurfaceTextureShader {
+        bool enabled = false;
+        int32_t unit = 0;
+        std::string channelMask;
+        int32_t coordinateIndex = 0;
+    };
+    std::array<TSurfaceTextureShader, 3> surfaceTextures;
     // What the light functions read: the material's colours (RGBA) and the matrix from scene
     // to eye space; the shape's box in scene space decides whether a light's radius matters.
     TVector4Single materialAmbient{1, 1, 1, 1};
@@ -238,6 +250,12 @@ private:
     friend class TTextureShader;
     // The coordinates, samplers and mixing of the enabled textures, put into the code.
     void insertTextureCode();
+    // The definitions of shadow() and shadow_depth() that shadow-map sampling calls, and their
+    // declarations.
+    static std::string shadowFunctions();
+    static std::string shadowDeclarations();
+    // The surface maps as plugs of the light functions' material slots.
+    void plugSurfaceTextures();
     // The fog's factor and colour mix, fed by uniforms so that one program serves every fog
     // of the same kind.
     void insertFogCode();

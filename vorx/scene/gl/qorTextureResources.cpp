@@ -4,6 +4,7 @@
 
 #include "vorx/base/qorLog.h"
 #include "vorx/scene/gl/qorGLRenderer.h"
+#include "vorx/scene/gl/qorGeneratedTextures.h"
 #include "vorx/scene/gl/qorGLVersion.h"
 #include "vorx/scene/gl/qorShader.h"
 #include "vorx/base/qorCompositeImage.h"
@@ -273,10 +274,16 @@ TTextureResource* TTextureResourceList::prepare(const TTraverseState& state, TX3
         resource = std::make_unique<TImageTextureResource>(renderer_, node);
     else if (TMovieTextureResource::acceptsNode(node))
         resource = std::make_unique<TMovieTextureResource>(renderer_, node);
+    else if (TRenderedTextureResource::acceptsNode(node))
+        resource = std::make_unique<TRenderedTextureResource>(renderer_, node);
     else if (TCubeMapTextureResource::acceptsNode(node))
         resource = std::make_unique<TCubeMapTextureResource>(renderer_, node);
+    else if (TGeneratedCubeMapTextureResource::acceptsNode(node))
+        resource = std::make_unique<TGeneratedCubeMapTextureResource>(renderer_, node);
     else if (TTexture3DResource::acceptsNode(node))
         resource = std::make_unique<TTexture3DResource>(renderer_, node);
+    else if (TGeneratedShadowMapResource::acceptsNode(node))
+        resource = std::make_unique<TGeneratedShadowMapResource>(renderer_, node);
     else if (TShaderTextureResource::acceptsNode(node))
         resource = std::make_unique<TShaderTextureResource>(renderer_, node);
     if (!resource) return nullptr;
@@ -284,6 +291,9 @@ TTextureResource* TTextureResourceList::prepare(const TTraverseState& state, TX3
     items_.push_back(std::move(resource));
     try {
         result->prepareTexture(state);
+    } catch (const EFramebufferError& e) {
+        result->unprepare();
+        writelnWarning("X3d", std::string("ETexGen: ") + e.what());
     } catch (const ETextureLoadError& e) {
         result->unprepare();
         writelnWarning("X3d", std::string("ETexLoad: ") + e.what());

@@ -117,6 +117,21 @@ void TTextureShader::generateCode(std::string& vertexDeclarations, std::string& 
     vertexDeclarations += "varying vec4 " + coord + ";" + textureCrLf;
     vertexInit += coord + " = qor_MultiTexCoord" + n + ";" + textureCrLf;
     if (hasTextureMatrix) vertexInit += coord + " = qor_TextureMatrix" + n + " * " + coord + ";" + textureCrLf;
+
+    // A shadow map of a light that lights the shape darkens only that light: the piece goes into
+    // the light's function and declares what it reads itself.
+    if (textureType == ttShadowMap && shadowLight && shader->lighting && shader->phongShading)
+        for (const auto& light : shader->lights)
+            if (light->node == shadowLight) {
+                light->fragmentPieces.push_back(
+                    "uniform sampler2D " + samplerName + ";" + textureCrLf + "varying vec4 " + coord + ";" +
+                    textureCrLf + TShader::shadowDeclarations() + textureCrLf +
+                    "void Plug_light_scale(inout float scale, const in vec3 normal_eye, const in vec3 light_dir)" +
+                    textureCrLf + "{" + textureCrLf + "  scale *= shadow(" + samplerName + ", " + coord + ", " +
+                    std::to_string(shadowMapSize) + ".0);" + textureCrLf + "}");
+                if (first) textureApply += "vec4 texture_color;" + textureCrLf;
+                return;
+            }
     fragmentDeclarations += "varying vec4 " + coord + ";" + textureCrLf;
 
     std::string read;
@@ -153,17 +168,63 @@ void TTextureShader::generateCode(std::string& vertexDeclarations, std::string& 
     textureApply += line + textureCrLf;
 }
 
+// The shadow-map tests. A depth texture holds the light's depths in its red channel; the projected
+// coordinate of the point carries its own depth in z. Points outside the light's projection, or
+// behind the light, count as lit.
+std::string TShader::shadowDeclarations() {
+    return "float shadow(sampler2D shadowMap, const vec4 shadowMapCoord, const in float size);" + textureCrLf +
+           "float shadow_depth(sampler2D shadowMap, const vec4 shadowMapCoord);";
+}
+
+std::string TShader::shadowFunctions() {
+    return "float shadow_depth(sampler2D shadowMap, const vec4 shadowMapCoord)" + textureCrLf +
+           "{" + textureCrLf +
+           "  return texture2D(shadowMap, shadowMapCoord.xy / shadowMapCoord.w).r;" + textureCrLf +
+           "}" + textureCrLf +
+           "float shadow(sampler2D shadowMap, const vec4 shadowMapCoord, const in float size)" + textureCrLf +
+           "{" + textureCrLf +
+           "  if (shadowMapCoord.w <= 0.0) return 1.0;" + textureCrLf +
+           "  vec3 c = shadowMapCoord.xyz / shadowMapCoord.w;" + textureCrLf +
+           "  if (c.x < 0.0 || c.x > 1.0 || c.y < 0.0 || c.y > 1.0 || c.z > 1.0) return 1.0;" + textureCrLf +
+           "  /* A bias of about one texel's depth keeps lit surfaces from shadowing themselves. */" +
+           textureCrLf +
+           "  float bias = 1.5 / size;" + textureCrLf +
+           "  return c.z - bias <= texture2D(shadowMap, c.xy).r ? 1.0 : 0.0;" + textureCrLf +
+           "}" + textureCrLf;
+}
+
 void TShader::insertTextureCode() {
-    if (textureShaders.empty()) return;
+    // Coordinates that the normal map and the surface maps read without a texture of their own.
+    std::vector<int32_t> coordinatesOnly;
+    auto needCoordinates = [&](int32_t index) {
+        for (const auto& texture : textureShaders)
+            if (texture->unit == index) return;
+        if (std::find(coordinatesOnly.begin(), coordinatesOnly.end(), index) == coordinatesOnly.end())
+            coordinatesOnly.push_back(index);
+    };
+    if (bumpMapping != TBumpMapping::bmNone) needCoordinates(bumpMappingTextureCoordinatesId);
+    for (const TSurfaceTextureShader& surface : surfaceTextures)
+        if (surface.enabled) needCoordinates(surface.coordinateIndex);
+    if (textureShaders.empty() && coordinatesOnly.empty()) return;
     std::vector<std::string>& vertex = source_->operator[](TShaderType::stVertex);
     std::vector<std::string>& fragment = source_->operator[](TShaderType::stFragment);
     if (vertex.empty() || fragment.empty()) return;
     std::string vertexDeclarations, vertexInit, fragmentDeclarations, textureApply;
+    for (int32_t index : coordinatesOnly) {
+        const std::string n = std::to_string(index);
+        vertexDeclarations += "attribute vec4 qor_MultiTexCoord" + n + ";" + textureCrLf;
+        vertexDeclarations += "varying vec4 qor_TexCoord" + n + ";" + textureCrLf;
+        vertexInit += "qor_TexCoord" + n + " = qor_MultiTexCoord" + n + ";" + textureCrLf;
+        fragmentDeclarations += "varying vec4 qor_TexCoord" + n + ";" + textureCrLf;
+    }
     bool first = true;
+    bool shadowMaps = false;
     for (const auto& texture : textureShaders) {
         texture->generateCode(vertexDeclarations, vertexInit, fragmentDeclarations, textureApply, first);
         first = false;
+        shadowMaps = shadowMaps || texture->textureType == TTextureShader::ttShadowMap;
     }
+    if (shadowMaps) fragmentDeclarations += shadowFunctions();
     insertAtMarker(vertex[0], vertexDeclarations, false);
     insertAtMarker(fragment[0], fragmentDeclarations, false);
     insertBeforeSlot(TShaderType::stVertex, "vertex_eye_space", vertexInit);
