@@ -5,6 +5,7 @@
 #include "vorx/base/qorApplicationProperties.h"
 #include "vorx/base/qorExceptions.h"
 #include "vorx/base/qorLog.h"
+#include "vorx/scene/gl/qorGLShadowVolumes.h"
 #include "vorx/scene/qorProjection.h"
 #include "vorx/x3d/x3dNodesEnvironment.h"
 #include "vorx/x3d/x3dNodesLighting.h"
@@ -315,10 +316,25 @@ void TqorScene::prepareResources(uint8_t options, bool progressStep, TPreparePar
 
 void TqorScene::renderShadowVolume(TBaseShadowVolumeRenderer& shadowVolumeRenderer, bool parentTransformIsIdentity,
                                    const TMatrix4Single& parentTransform) {
-    // Casters' volumes draw nothing; the decisions are made where the volumes are drawn.
-    (void)shadowVolumeRenderer;
-    (void)parentTransformIsIdentity;
-    (void)parentTransform;
+    if (!getVisible() || !castShadowVolumes) return;
+    auto* volumes = dynamic_cast<TGLShadowVolumeRenderer*>(&shadowVolumeRenderer);
+    if (!volumes) return;
+    TBox3D sceneBox = boundingBox();
+    if (!parentTransformIsIdentity && !sceneBox.isEmpty()) sceneBox = sceneBox.transform(parentTransform);
+    volumes->decideCaster(sceneBox);
+    if (!volumes->shadowVisible) return;
+    // A caster's volume itself draws nothing; what remains are the decisions and stencil setup.
+    shapes().traverse([&](TShape& s) {
+        TBox3D box = s.boundingBox();
+        if (!parentTransformIsIdentity && !box.isEmpty()) box = box.transform(parentTransform);
+        volumes->decideCaster(box);
+    }, true, true, false);
+}
+
+void TqorScene::setSkySphereRadius(float value) {
+    if (value == skySphereRadius) return;
+    freeBackground();
+    skySphereRadius = value;
 }
 
 void TqorScene::releaseRendererResources() {

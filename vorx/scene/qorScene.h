@@ -82,6 +82,8 @@ public:
     std::function<void*(TqorScene& scene)> onBackground;
     void* background() { return onBackground ? onBackground(*this) : nullptr; }
     void freeBackground() override { backgroundValid = false; }
+    // The scene manager sets it from its projection; a change drops the prepared background.
+    void setSkySphereRadius(float value);
 
     // IGLShapesScene
     TGLRenderer& shapesRenderer() override { return *renderer_; }

@@ -9,6 +9,7 @@
 #include "openTestWorld.h"
 #include "vorx/geometry/x3dGeometryNodes.h"
 #include "vorx/scene/gl/qorGLImages.h"
+#include "vorx/scene/gl/qorGLShadowVolumes.h"
 #include "vorx/scene/gl/qorRenderContext.h"
 #include "vorx/scene/qorProjection.h"
 #include "vorx/scene/qorScene.h"
@@ -150,4 +151,42 @@ TEST_F(SceneTest, ClosingTheContextFreesTheShapesGLObjectsAndTheNextRenderDrawsT
 
     EXPECT_EQ(draw({0, 0, 4}), before);
     EXPECT_TRUE(scene->shapesPrepared);
+}
+
+TEST_F(SceneTest, TheRenderingOctreeCullsLikeTheDirectTest) {
+    load(sceneQuad("Seen", 0, "0 1 0", 0) + sceneQuad("Aside", 0, "0 1 0", 0, 100) +
+         sceneQuad("Behind", 0, "0 1 0", 0, -100));
+    scene->setSpatial(spatialRendering);
+    ASSERT_NE(scene->octreeRendering(), nullptr);
+    const TVector3Byte middle = draw({0, 0, 4});
+    EXPECT_EQ(params->shapesRendered, 1);
+    EXPECT_GT(middle[1], 200);
+}
+
+namespace {
+void GL_APIENTRY sceneRecordStencilOp(GLenum face, GLenum, GLenum, GLenum) {
+    glCalls().push_back("glStencilOpSeparate " + std::to_string(face));
+}
+}  // namespace
+
+TEST_F(SceneTest, ShadowVolumesDecideEveryCasterOfAVisibleScene) {
+    load(sceneQuad("A", -20, "0 1 0", 0) + sceneQuad("B", -25, "0 1 0", 0));
+    const TMatrix4Single projection = applyPerspective(45, 1, 0.5f, 50);
+    renderingCamera().fromMatrix(identityMatrix4Single, identityMatrix4Single, projection, nullptr);
+    gles().glStencilOpSeparate = sceneRecordStencilOp;
+
+    TGLShadowVolumeRenderer volumes;
+    volumes.glContextOpen();
+    volumes.setFrustumAndLight(renderingCamera().frustum, TVector4Single{0, 2, -5, 1});
+    scene->renderShadowVolume(volumes, true, identityMatrix4Single);
+    // The scene and both casters are z-pass: the stencil is set once, for the front and back faces.
+    EXPECT_EQ(glCalls().size(), 2u);
+    EXPECT_TRUE(volumes.shadowVisible);
+    EXPECT_FALSE(volumes.zFail);
+
+    glCalls().clear();
+    volumes.setFrustumAndLight(renderingCamera().frustum, TVector4Single{0, 2, -5, 1});
+    scene->castShadowVolumes = false;
+    scene->renderShadowVolume(volumes, true, identityMatrix4Single);
+    EXPECT_TRUE(glCalls().empty());
 }
