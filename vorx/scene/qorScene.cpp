@@ -42,6 +42,27 @@ void TSceneRenderingAttributes::setPerPixelLighting(bool value) {
     for (TqorScene* scene : scenes) scene->renderPrepared = false;
 }
 
+void TSceneRenderingAttributes::assign(const TRenderingAttributes& source) {
+    if (auto* scene = dynamic_cast<const TSceneRenderingAttributes*>(&source)) {
+        blendingEnabled = scene->blendingEnabled;
+        defaultSourceFactor = scene->defaultSourceFactor;
+        defaultDestinationFactor = scene->defaultDestinationFactor;
+        blendedOrder = scene->blendedOrder;
+        setOcclusionQueriesWanted(scene->occlusionQueriesWanted);
+        opaqueFrontToBack = scene->opaqueFrontToBack;
+        hierarchicalQueriesWanted = scene->hierarchicalQueriesWanted;
+    }
+    TRenderingAttributes::assign(source);
+}
+
+void TSceneRenderingAttributes::setOcclusionQueriesWanted(bool value) {
+    if (value == occlusionQueriesWanted) return;
+    occlusionQueriesWanted = value;
+    if (!value) return;
+    for (TqorScene* scene : scenes) scene->viewJumped();
+    for (TqorScene* scene : scenes) scene->shapesPrepared = false;
+}
+
 void TSceneRenderingAttributes::freeDependentResources() {
     for (TqorScene* scene : scenes) scene->releaseRendererResources();
 }

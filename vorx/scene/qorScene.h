@@ -21,8 +21,15 @@ class TqorScene;
 
 class TSceneRenderingAttributes : public TRenderingAttributes {
 public:
+    // From scene attributes also the blending and query settings, then the inherited ones.
+    void assign(const TRenderingAttributes& source) override;
     void setPerPixelLighting(bool value) override;
     void freeDependentResources() override;
+    // Turning the queries on makes every scene prepare its shapes again.
+    void setOcclusionQueriesWanted(bool value);
+    // The GL features never report occlusion queries, so neither kind runs.
+    bool occlusionQueriesOn() const { return false; }
+    bool hierarchicalQueriesOn() const { return false; }
 
     std::vector<TqorScene*> scenes;  // not owned
     bool blendingEnabled = true;

@@ -190,3 +190,23 @@ TEST_F(SceneTest, ShadowVolumesDecideEveryCasterOfAVisibleScene) {
     scene->renderShadowVolume(volumes, true, identityMatrix4Single);
     EXPECT_TRUE(glCalls().empty());
 }
+
+TEST_F(SceneTest, AttributeChangesMakeTheScenePrepareAgain) {
+    load(sceneQuad("Green", 0, "0 1 0", 0));
+    draw({0, 0, 4});
+    ASSERT_TRUE(scene->shapesPrepared && scene->renderPrepared);
+    TSceneRenderingAttributes& attributes = scene->attributes();
+    attributes.setPerPixelLighting(attributes.perPixelLighting());
+    EXPECT_TRUE(scene->renderPrepared) << "an unchanged value changes nothing";
+    attributes.setPerPixelLighting(!attributes.perPixelLighting());
+    EXPECT_FALSE(scene->renderPrepared);
+    attributes.setOcclusionQueriesWanted(true);
+    EXPECT_FALSE(scene->shapesPrepared);
+
+    // A changed setting that holds in GL resources frees the shapes' cache entries.
+    draw({0, 0, 4});
+    EXPECT_FALSE(sharedRendererCache().shapes.empty());
+    attributes.setTexturesEnabled(!attributes.texturesEnabled());
+    EXPECT_TRUE(sharedRendererCache().shapes.empty());
+    EXPECT_GT(draw({0, 0, 4})[1], 200);
+}
