@@ -6,6 +6,7 @@
 #include <string>
 
 #include "glFixtures.h"
+#include "goldenImage.h"
 #include "openTestWorld.h"
 #include "vorx/geometry/x3dGeometryNodes.h"
 #include "vorx/scene/gl/qorGLImages.h"
@@ -99,7 +100,16 @@ TEST_F(SceneTest, BlendedShapesAreDrawnBackToFrontFromEitherSide) {
     EXPECT_GT(back[2], back[0] + 40) << "from -z blue is nearer";
     EXPECT_EQ(params->shapesVisible, 2);
 
+    // Overlapping in part, over an opaque quad, from both sides.
+    load(sceneQuad("Red", 0, "1 0 0", 0.5f, -0.5f) + sceneQuad("Blue", -1, "0 0 1", 0.5f, 0.5f) +
+         sceneQuad("Green", -3, "0 1 0", 0, -2.5f));
+    draw({0, 0, 4});
+    EXPECT_EQ(compareWithGolden("scene_blended_front", *picture, 3), "");
+    draw({0, 0, -6});
+    EXPECT_EQ(compareWithGolden("scene_blended_back", *picture, 3), "");
+
     // Without a sort the tree order wins: blue last, from either side.
+    load(sceneQuad("Red", 0, "1 0 0", 0.5f) + sceneQuad("Blue", -1, "0 0 1", 0.5f));
     scene->attributes().blendedOrder = 0;
     const TVector3Byte unsorted = draw({0, 0, 4});
     EXPECT_GT(unsorted[2], unsorted[0] + 40);
