@@ -198,7 +198,9 @@ void TqorScene::renderFiltered(const TShapeTestFunc& test, TRenderParams& params
     }
 }
 
-IAbstractFogObject* TqorScene::fogFor(TRenderParams& params) {
+IAbstractFogObject* TqorScene::fogFor(TShape& shape, TRenderParams& params) {
+    if (TTraverseState* state = shape.state(true); state && state->localFog)
+        return dynamic_cast<IAbstractFogObject*>(state->localFog);
     if (TX3DNode* top = fogStack().top()) return dynamic_cast<IAbstractFogObject*>(top);
     return dynamic_cast<IAbstractFogObject*>(params.fog);
 }
@@ -223,7 +225,7 @@ void TqorScene::renderShape(TGLShape& shape, TRenderParams& params, const TMatri
     if ((attributes().vertexColorCallback() || attributes().radianceTransferCallback()) && shape.cacheEntry)
         shape.cacheEntry->invalidateArrays(vboTypes({vtAttribute}));
     shape.modelView = modelView;
-    renderer_->drawShape(shape, fogFor(params));
+    renderer_->drawShape(shape, fogFor(shape, params));
 }
 
 void TqorScene::drawPass(const TShapeTestFunc& test, TRenderParams& params) {

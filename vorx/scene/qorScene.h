@@ -110,7 +110,8 @@ private:
     void renderFiltered(const TShapeTestFunc& test, TRenderParams& params);
     void drawPass(const TShapeTestFunc& test, TRenderParams& params);
     void renderShape(TGLShape& shape, TRenderParams& params, const TMatrix4Single& modelView);
-    IAbstractFogObject* fogFor(TRenderParams& params);
+    // The shape's local fog, else the bound fog, else the main scene's fog of the pass.
+    IAbstractFogObject* fogFor(TShape& shape, TRenderParams& params);
     uint8_t effectiveBlendingSort();
 
     std::unique_ptr<TGLRenderer> renderer_;

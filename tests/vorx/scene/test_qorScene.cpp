@@ -220,3 +220,12 @@ TEST_F(SceneTest, AttributeChangesMakeTheScenePrepareAgain) {
     EXPECT_TRUE(sharedRendererCache().shapes.empty());
     EXPECT_GT(draw({0, 0, 4})[1], 200);
 }
+
+TEST_F(SceneTest, TheBoundFogReachesTheShapes) {
+    load(sceneQuad("Green", 0, "0 1 0", 0));
+    const TVector3Byte clear = draw({0, 0, 4});
+    load("Fog { color 1 1 1 fogType \"LINEAR\" visibilityRange 5 }\n" + sceneQuad("Green", 0, "0 1 0", 0));
+    const TVector3Byte fogged = draw({0, 0, 4});
+    EXPECT_LT(clear[0], 10);
+    EXPECT_GT(fogged[0], 150) << "four fifths of the way into the fog";
+}
