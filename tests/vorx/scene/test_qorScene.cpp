@@ -229,3 +229,22 @@ TEST_F(SceneTest, TheBoundFogReachesTheShapes) {
     EXPECT_LT(clear[0], 10);
     EXPECT_GT(fogged[0], 150) << "four fifths of the way into the fog";
 }
+
+TEST_F(SceneTest, AShadowMapPassDrawsEveryShapeInTheOpaquePassOnly) {
+    load(sceneQuad("Solid", 0, "0 1 0", 0) + sceneQuad("Glass", -1, "1 0 0", 0.5f));
+    draw({0, 0, 4});
+    struct Case {
+        uint8_t target;
+        bool transparent;
+        int rendered;
+    } cases[] = {{rtScreen, false, 1}, {rtScreen, true, 1}, {rtShadowMap, false, 2}, {rtShadowMap, true, 0}};
+    for (const Case& c : cases) {
+        renderingCamera().target = c.target;
+        params->shapesRendered = 0;
+        params->transparent = c.transparent;
+        scene->render(*params);
+        EXPECT_EQ(params->shapesRendered, c.rendered) << int(c.target) << " " << c.transparent;
+        EXPECT_EQ(scene->attributes().drawMode(), 0) << "restored after the pass";
+    }
+    renderingCamera().target = rtScreen;
+}
