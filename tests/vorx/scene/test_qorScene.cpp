@@ -1,0 +1,250 @@
+// A rendered scene on llvmpipe: blended shapes drawn back to front from either side, frustum
+// culling, shapes that are not to be drawn, and the GL context closing and opening again.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "glFixtures.h"
+#include "goldenImage.h"
+#include "openTestWorld.h"
+#include "vorx/geometry/x3dGeometryNodes.h"
+#include "vorx/scene/gl/qorGLImages.h"
+#include "vorx/scene/gl/qorGLShadowVolumes.h"
+#include "vorx/scene/gl/qorRenderContext.h"
+#include "vorx/scene/qorProjection.h"
+#include "vorx/scene/qorScene.h"
+#include "vorx/x3d/x3dTextFiles.h"
+
+using namespace vorx;
+using namespace x3dtest;
+
+namespace {
+
+std::string sceneQuad(const std::string& def, float z, const std::string& emissive, float transparency, float x = 0) {
+    const std::string p = [&] {
+        std::string s;
+        for (const char* corner : {"-1 -1", "1 -1", "1 1", "-1 1"}) {
+            std::string c = corner;
+            const float cx = std::stof(c.substr(0, c.find(' '))) + x;
+            s += std::to_string(cx) + " " + c.substr(c.find(' ') + 1) + " " + std::to_string(z) + ", ";
+        }
+        return s;
+    }();
+    return "DEF " + def + " Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor " +
+           emissive + " transparency " + std::to_string(transparency) +
+           " } } geometry IndexedFaceSet { solid FALSE coord Coordinate { point [ " + p +
+           "] } coordIndex [ 0 1 2 3 -1 ] } }\n";
+}
+
+class SceneTest : public LlvmpipeTest {
+protected:
+    void SetUp() override {
+        LlvmpipeTest::SetUp();
+        if (HasFatalFailure()) return;
+        installGeometryNodes();
+        context = std::make_unique<TRenderContext>();
+        setActiveRenderContext(context.get());
+        gles().glViewport(0, 0, 64, 64);
+        scene = std::make_unique<TqorScene>();
+        world.addChild(scene.get());
+    }
+    void TearDown() override {
+        if (scene) world.removeChild(scene.get());
+        scene.reset();
+        setActiveProgram(nullptr);
+        setActiveRenderContext(nullptr);
+        context.reset();
+        LlvmpipeTest::TearDown();
+    }
+
+    void load(const std::string& body) {
+        scene->load(readClassicText("#X3D V3.3 utf8\nPROFILE Interchange\n" + body).release(), true, false);
+    }
+
+    // Both passes from the eye toward the origin; the colour in the middle of the picture.
+    TVector3Byte draw(const TVector3Single& eye) {
+        const TMatrix4Single projection = applyPerspective(45, 1, 0.5f, 50);
+        const TMatrix4Single view = lookAtMatrix(eye, {0, 0, -0.5f}, {0, 1, 0});
+        renderingCamera().fromMatrix(view, view, projection, nullptr);
+        world.cameraKnown = true;
+        world.cameraPosition = eye;
+        context->clearBuffers(cbColor | cbDepth, {0, 0, 0, 1});
+        params = std::make_unique<TBasicRenderParams>();
+        params->transform = &identityMatrix4Single;
+        params->inverseTransform = &identityMatrix4Single;
+        params->frustum = &renderingCamera().frustum;
+        for (bool transparent : {false, true}) {
+            params->transparent = transparent;
+            scene->render(*params);
+        }
+        picture = saveScreenRGB({0, 0, 64, 64});
+        return *picture->pixelAt(32, 32);
+    }
+
+    TopenTestWorld world;
+    std::unique_ptr<TRenderContext> context;
+    std::unique_ptr<TqorScene> scene;
+    std::unique_ptr<TBasicRenderParams> params;
+    std::unique_ptr<TRGBImage> picture;
+};
+
+}  // namespace
+
+TEST_F(SceneTest, BlendedShapesAreDrawnBackToFrontFromEitherSide) {
+    load(sceneQuad("Red", 0, "1 0 0", 0.5f) + sceneQuad("Blue", -1, "0 0 1", 0.5f));
+    // The nearer quad is blended last, so its colour dominates.
+    const TVector3Byte front = draw({0, 0, 4});
+    EXPECT_GT(front[0], front[2] + 40) << "from +z red is nearer";
+    const TVector3Byte back = draw({0, 0, -5});
+    EXPECT_GT(back[2], back[0] + 40) << "from -z blue is nearer";
+    EXPECT_EQ(params->shapesVisible, 2);
+
+    // Overlapping in part, over an opaque quad, from both sides.
+    load(sceneQuad("Red", 0, "1 0 0", 0.5f, -0.5f) + sceneQuad("Blue", -1, "0 0 1", 0.5f, 0.5f) +
+         sceneQuad("Green", -3, "0 1 0", 0, -2.5f));
+    draw({0, 0, 4});
+    EXPECT_EQ(compareWithGolden("scene_blended_front", *picture, 3), "");
+    draw({0, 0, -6});
+    EXPECT_EQ(compareWithGolden("scene_blended_back", *picture, 3), "");
+
+    // Without a sort the tree order wins: blue last, from either side.
+    load(sceneQuad("Red", 0, "1 0 0", 0.5f) + sceneQuad("Blue", -1, "0 0 1", 0.5f));
+    scene->attributes().blendedOrder = 0;
+    const TVector3Byte unsorted = draw({0, 0, 4});
+    EXPECT_GT(unsorted[2], unsorted[0] + 40);
+}
+
+TEST_F(SceneTest, CullingSkipsShapesOutsideTheViewAndAnUnknownTestKeepsThePrevious) {
+    load(sceneQuad("Seen", 0, "0 1 0", 0) + sceneQuad("Aside", 0, "0 1 0", 0, 100));
+    draw({0, 0, 4});
+    EXPECT_EQ(params->shapesRendered, 1);
+    EXPECT_EQ(params->shapesVisible, 2);
+
+    EXPECT_THROW(scene->setFrustumCulling(4), EInternalError);
+    draw({0, 0, 4});
+    EXPECT_EQ(params->shapesRendered, 1) << "the box test stays";
+
+    scene->setFrustumCulling(0);
+    draw({0, 0, 4});
+    EXPECT_EQ(params->shapesRendered, 2);
+}
+
+TEST_F(SceneTest, ShapesThatAreNotToBeDrawn) {
+    load("Shape { render FALSE appearance Appearance { material Material { emissiveColor 1 1 1 } } geometry "
+         "IndexedFaceSet { solid FALSE coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] } "
+         "coordIndex [ 0 1 2 3 -1 ] } }\n");
+    EXPECT_EQ(draw({0, 0, 4}), (TVector3Byte{0, 0, 0}));
+    EXPECT_EQ(params->shapesRendered, 0);
+    EXPECT_EQ(params->shapesVisible, 1);
+
+    // A pass for the other kind of shadow-volume receivers neither prepares nor draws the scene.
+    load(sceneQuad("Green", 0, "0 1 0", 0));
+    scene->receiveShadowVolumes = false;
+    EXPECT_EQ(draw({0, 0, 4}), (TVector3Byte{0, 0, 0}));
+    EXPECT_FALSE(scene->shapesPrepared);
+}
+
+TEST_F(SceneTest, ClosingTheContextFreesTheShapesGLObjectsAndTheNextRenderDrawsTheSame) {
+    load(sceneQuad("Red", 0, "1 0 0", 0.5f) + sceneQuad("Green", -1, "0 1 0", 0));
+    const TVector3Byte before = draw({0, 0, 4});
+    EXPECT_GT(before[0], 100);
+    EXPECT_GT(before[1], 100) << "half of the green behind shows through";
+    EXPECT_FALSE(sharedRendererCache().shapes.empty());
+
+    applicationProperties()->_glContextClose();
+    EXPECT_TRUE(sharedRendererCache().shapes.empty());
+    EXPECT_TRUE(sharedRendererCache().programs.empty());
+    EXPECT_FALSE(scene->shapesPrepared);
+    applicationProperties()->_glContextOpen();
+    initGLInformation();
+
+    EXPECT_EQ(draw({0, 0, 4}), before);
+    EXPECT_TRUE(scene->shapesPrepared);
+}
+
+TEST_F(SceneTest, TheRenderingOctreeCullsLikeTheDirectTest) {
+    load(sceneQuad("Seen", 0, "0 1 0", 0) + sceneQuad("Aside", 0, "0 1 0", 0, 100) +
+         sceneQuad("Behind", 0, "0 1 0", 0, -100));
+    scene->setSpatial(spatialRendering);
+    ASSERT_NE(scene->octreeRendering(), nullptr);
+    const TVector3Byte middle = draw({0, 0, 4});
+    EXPECT_EQ(params->shapesRendered, 1);
+    EXPECT_GT(middle[1], 200);
+}
+
+namespace {
+void GL_APIENTRY sceneRecordStencilOp(GLenum face, GLenum, GLenum, GLenum) {
+    glCalls().push_back("glStencilOpSeparate " + std::to_string(face));
+}
+}  // namespace
+
+TEST_F(SceneTest, ShadowVolumesDecideEveryCasterOfAVisibleScene) {
+    load(sceneQuad("A", -20, "0 1 0", 0) + sceneQuad("B", -25, "0 1 0", 0));
+    const TMatrix4Single projection = applyPerspective(45, 1, 0.5f, 50);
+    renderingCamera().fromMatrix(identityMatrix4Single, identityMatrix4Single, projection, nullptr);
+    gles().glStencilOpSeparate = sceneRecordStencilOp;
+
+    TGLShadowVolumeRenderer volumes;
+    volumes.glContextOpen();
+    volumes.setFrustumAndLight(renderingCamera().frustum, TVector4Single{0, 2, -5, 1});
+    scene->renderShadowVolume(volumes, true, identityMatrix4Single);
+    // The scene and both casters are z-pass: the stencil is set once, for the front and back faces.
+    EXPECT_EQ(glCalls().size(), 2u);
+    EXPECT_TRUE(volumes.shadowVisible);
+    EXPECT_FALSE(volumes.zFail);
+
+    glCalls().clear();
+    volumes.setFrustumAndLight(renderingCamera().frustum, TVector4Single{0, 2, -5, 1});
+    scene->castShadowVolumes = false;
+    scene->renderShadowVolume(volumes, true, identityMatrix4Single);
+    EXPECT_TRUE(glCalls().empty());
+}
+
+TEST_F(SceneTest, AttributeChangesMakeTheScenePrepareAgain) {
+    load(sceneQuad("Green", 0, "0 1 0", 0));
+    draw({0, 0, 4});
+    ASSERT_TRUE(scene->shapesPrepared && scene->renderPrepared);
+    TSceneRenderingAttributes& attributes = scene->attributes();
+    attributes.setPerPixelLighting(attributes.perPixelLighting());
+    EXPECT_TRUE(scene->renderPrepared) << "an unchanged value changes nothing";
+    attributes.setPerPixelLighting(!attributes.perPixelLighting());
+    EXPECT_FALSE(scene->renderPrepared);
+    attributes.setOcclusionQueriesWanted(true);
+    EXPECT_FALSE(scene->shapesPrepared);
+
+    // A changed setting that holds in GL resources frees the shapes' cache entries.
+    draw({0, 0, 4});
+    EXPECT_FALSE(sharedRendererCache().shapes.empty());
+    attributes.setTexturesEnabled(!attributes.texturesEnabled());
+    EXPECT_TRUE(sharedRendererCache().shapes.empty());
+    EXPECT_GT(draw({0, 0, 4})[1], 200);
+}
+
+TEST_F(SceneTest, TheBoundFogReachesTheShapes) {
+    load(sceneQuad("Green", 0, "0 1 0", 0));
+    const TVector3Byte clear = draw({0, 0, 4});
+    load("Fog { color 1 1 1 fogType \"LINEAR\" visibilityRange 5 }\n" + sceneQuad("Green", 0, "0 1 0", 0));
+    const TVector3Byte fogged = draw({0, 0, 4});
+    EXPECT_LT(clear[0], 10);
+    EXPECT_GT(fogged[0], 150) << "four fifths of the way into the fog";
+}
+
+TEST_F(SceneTest, AShadowMapPassDrawsEveryShapeInTheOpaquePassOnly) {
+    load(sceneQuad("Solid", 0, "0 1 0", 0) + sceneQuad("Glass", -1, "1 0 0", 0.5f));
+    draw({0, 0, 4});
+    struct Case {
+        uint8_t target;
+        bool transparent;
+        int rendered;
+    } cases[] = {{rtScreen, false, 1}, {rtScreen, true, 1}, {rtShadowMap, false, 2}, {rtShadowMap, true, 0}};
+    for (const Case& c : cases) {
+        renderingCamera().target = c.target;
+        params->shapesRendered = 0;
+        params->transparent = c.transparent;
+        scene->render(*params);
+        EXPECT_EQ(params->shapesRendered, c.rendered) << int(c.target) << " " << c.transparent;
+        EXPECT_EQ(scene->attributes().drawMode(), 0) << "restored after the pass";
+    }
+    renderingCamera().target = rtScreen;
+}

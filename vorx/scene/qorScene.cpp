@@ -1,0 +1,385 @@
+#include "vorx/scene/qorScene.h"
+
+#include <algorithm>
+
+#include "vorx/base/qorApplicationProperties.h"
+#include "vorx/base/qorExceptions.h"
+#include "vorx/base/qorLog.h"
+#include "vorx/scene/gl/qorGLShadowVolumes.h"
+#include "vorx/scene/qorProjection.h"
+#include "vorx/x3d/x3dNodesEnvironment.h"
+#include "vorx/x3d/x3dNodesLighting.h"
+#include "vorx/x3d/x3dNodesNavigation.h"
+#include "vorx/x3d/x3dNodesRendering.h"
+#include "vorx/x3d/x3dTraverse.h"
+
+namespace vorx {
+
+namespace {
+
+// Scenes whose GL objects go when the GL context closes.
+std::vector<TqorScene*>& sceneContextCloseList() {
+    static std::vector<TqorScene*> scenes;
+    return scenes;
+}
+
+void closeRegisteredScenes() {
+    // A scene may unregister while it closes; walk a copy.
+    const std::vector<TqorScene*> scenes = sceneContextCloseList();
+    for (TqorScene* scene : scenes) scene->glContextClose();
+}
+
+}  // namespace
+
+TRendererCache& sharedRendererCache() {
+    static TRendererCache cache;
+    return cache;
+}
+
+void TSceneRenderingAttributes::setPerPixelLighting(bool value) {
+    if (value == perPixelLighting()) return;
+    TRenderingAttributes::setPerPixelLighting(value);
+    for (TqorScene* scene : scenes) scene->renderPrepared = false;
+}
+
+void TSceneRenderingAttributes::assign(const TRenderingAttributes& source) {
+    if (auto* scene = dynamic_cast<const TSceneRenderingAttributes*>(&source)) {
+        blendingEnabled = scene->blendingEnabled;
+        defaultSourceFactor = scene->defaultSourceFactor;
+        defaultDestinationFactor = scene->defaultDestinationFactor;
+        blendedOrder = scene->blendedOrder;
+        setOcclusionQueriesWanted(scene->occlusionQueriesWanted);
+        opaqueFrontToBack = scene->opaqueFrontToBack;
+        hierarchicalQueriesWanted = scene->hierarchicalQueriesWanted;
+    }
+    TRenderingAttributes::assign(source);
+}
+
+void TSceneRenderingAttributes::setOcclusionQueriesWanted(bool value) {
+    if (value == occlusionQueriesWanted) return;
+    occlusionQueriesWanted = value;
+    if (!value) return;
+    for (TqorScene* scene : scenes) scene->viewJumped();
+    for (TqorScene* scene : scenes) scene->shapesPrepared = false;
+}
+
+void TSceneRenderingAttributes::freeDependentResources() {
+    for (TqorScene* scene : scenes) scene->releaseRendererResources();
+}
+
+TBasicRenderParams::TBasicRenderParams() {
+    transparent = false;
+    shadowVolumesReceivers = true;
+    inShadow = false;
+}
+
+TqorScene::TqorScene() {
+    auto attributes = std::make_unique<TSceneRenderingAttributes>();
+    TSceneRenderingAttributes* sceneAttributes = attributes.get();
+    renderer_ = std::make_unique<TGLRenderer>(std::move(attributes), sharedRendererCache());
+    sceneAttributes->scenes.push_back(this);
+    occlusionHelper_ = std::make_unique<TOcclusionQueryRenderer>();
+    plainOcclusionRenderer_ = std::make_unique<TPlainOcclusionRenderer>(*renderer_, *occlusionHelper_);
+    occlusionTreeRenderer_ = std::make_unique<TOcclusionTreeRenderer>(*renderer_, *occlusionHelper_);
+    setFrustumCulling(2);
+    setOctreeFrustumCulling(2);
+}
+
+TqorScene::~TqorScene() {
+    if (contextCloseRegistered_) {
+        auto& list = sceneContextCloseList();
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    glContextClose();
+    auto& scenes = attributes().scenes;
+    scenes.erase(std::remove(scenes.begin(), scenes.end(), this), scenes.end());
+}
+
+void TqorScene::setFrustumCulling(uint8_t value) {
+    if (value == frustumCulling_) return;
+    frustumCulling_ = value;
+    switch (value) {
+        case 0: frustumCullingFunc_ = nullptr; break;
+        case 1: frustumCullingFunc_ = [this](TShape& s) { return renderFrustum_->mayMeetSphere(s.boundingSphereCenter(), s.boundingSphereRadiusSqr()); }; break;
+        case 2: frustumCullingFunc_ = [this](TShape& s) { return renderFrustum_->mayMeetBoxQuick(s.boundingBox()); }; break;
+        case 3:
+            frustumCullingFunc_ = [this](TShape& s) {
+                return renderFrustum_->mayMeetSphere(s.boundingSphereCenter(), s.boundingSphereRadiusSqr()) &&
+                       renderFrustum_->mayMeetBoxQuick(s.boundingBox());
+            };
+            break;
+        default: throw EInternalError("FrustumCulling unknown");
+    }
+}
+
+void TqorScene::setOctreeFrustumCulling(uint8_t value) {
+    if (value == octreeFrustumCulling_) return;
+    octreeFrustumCulling_ = value;
+    switch (value) {
+        case 0: octreeFrustumCullingFunc_ = [](TShape&) { return true; }; break;
+        case 1:
+            octreeFrustumCullingFunc_ = [this](TShape& s) {
+                return renderFrustum_->mayMeetSphere(s.boundingSphereCenter(), s.boundingSphereRadiusSqr());
+            };
+            break;
+        case 2: octreeFrustumCullingFunc_ = [this](TShape& s) { return renderFrustum_->mayMeetBoxQuick(s.boundingBox()); }; break;
+        case 3:
+            octreeFrustumCullingFunc_ = [this](TShape& s) {
+                return renderFrustum_->mayMeetSphere(s.boundingSphereCenter(), s.boundingSphereRadiusSqr()) &&
+                       renderFrustum_->mayMeetBoxQuick(s.boundingBox());
+            };
+            break;
+        default: throw EInternalError("FrustumCulling unknown");
+    }
+}
+
+TShape* TqorScene::createShape(TAbstractGeometryNode* geometry, std::unique_ptr<TTraverseState> state,
+                               TTraversalParentLink*) {
+    return new TGLSceneShape(this, *this, geometry, std::move(state));
+}
+
+bool TqorScene::renderable(const TRenderParams& params) const {
+    return getVisible() && dirty() == 0 && params.shadowVolumesReceivers == receiveShadowVolumes;
+}
+
+void TqorScene::render(TRenderParams& params) {
+    TqorTransform::render(params);
+    if (!renderable(params)) return;
+    renderFrustum_ = params.frustum;
+    cameraKnown_ = world() && world()->cameraKnown;
+    if (cameraKnown_) {
+        const TVector3Single& p = world()->cameraPosition;
+        const TMatrix4Single& m = *params.inverseTransform;
+        cameraPosition_ = params.transformIdentity ? p : matrixMultPoint(m, p);
+    }
+    if (isBackgroundScene || !renderFrustum_) {
+        renderFiltered(nullptr, params);
+    } else if (TShapeOctree* octree = (spatial() & spatialRendering) ? octreeRendering() : nullptr) {
+        shapes().traverse([](TShape& s) { static_cast<TGLShape&>(s).inFrustum = false; }, false, false, false);
+        struct LeafVisit {
+            TqorScene* scene;
+            TShapeOctree* octree;
+        } visit{this, octree};
+        octree->treeRoot()->forEachCollidingItem(
+            *renderFrustum_, {[](void* context, int32_t index, bool wholeLeafInside) {
+                                  auto& v = *static_cast<LeafVisit*>(context);
+                                  TShape& s = *v.octree->shapes()[size_t(index)];
+                                  auto& glShape = static_cast<TGLShape&>(s);
+                                  if (!glShape.inFrustum && (wholeLeafInside || v.scene->octreeFrustumCullingFunc_(s)))
+                                      glShape.inFrustum = true;
+                              },
+                              &visit});
+        renderFiltered([](TShape& s) { return static_cast<TGLShape&>(s).inFrustum; }, params);
+    } else {
+        renderFiltered(frustumCullingFunc_, params);
+    }
+    cameraKnown_ = false;
+}
+
+void TqorScene::renderFiltered(const TShapeTestFunc& test, TRenderParams& params) {
+    if (!renderable(params)) return;
+    prepareParams_.baseLights = params.baseLights(this);
+    prepareParams_.fog = params.fog;
+    prepareResources(1, false, prepareParams_);
+    const uint8_t target = renderingCamera().target;
+    if (target == rtShadowMap || target == rtVarianceShadowMap) {
+        // Shadow-map programs come with the shadow-map pass; this scene draws plainly there.
+        const uint8_t savedDrawMode = attributes().drawMode();
+        attributes().setDrawMode(2);
+        try {
+            drawPass(test, params);
+        } catch (...) {
+            attributes().setDrawMode(savedDrawMode);
+            throw;
+        }
+        attributes().setDrawMode(savedDrawMode);
+    } else {
+        drawPass(test, params);
+    }
+}
+
+IAbstractFogObject* TqorScene::fogFor(TShape& shape, TRenderParams& params) {
+    if (TTraverseState* state = shape.state(true); state && state->localFog)
+        return dynamic_cast<IAbstractFogObject*>(state->localFog);
+    if (TX3DNode* top = fogStack().top()) return dynamic_cast<IAbstractFogObject*>(top);
+    return dynamic_cast<IAbstractFogObject*>(params.fog);
+}
+
+uint8_t TqorScene::effectiveBlendingSort() {
+    if (auto* info = dynamic_cast<TNavigationInfoNode*>(navigationInfoStack().top())) switch (info->blendingSort()) {
+            case TNavigationInfoNode::bsDefault: break;
+            case TNavigationInfoNode::bsNone: return 0;
+            case TNavigationInfoNode::bs2D: return 1;
+            case TNavigationInfoNode::bs3D: return 2;
+            default: throw EInternalError("BlendingSort unknown");
+        }
+    return attributes().blendedOrder;
+}
+
+void TqorScene::renderShape(TGLShape& shape, TRenderParams& params, const TMatrix4Single& modelView) {
+    if (&shape == skippedShape) return;
+    if (castersOnly && !shape.shadowCaster()) return;
+    TAbstractShapeNode* node = shape.node();
+    if (node && !node->render()) return;
+    if (params.pass == 0) ++params.shapesRendered;
+    if ((attributes().vertexColorCallback() || attributes().radianceTransferCallback()) && shape.cacheEntry)
+        shape.cacheEntry->invalidateArrays(vboTypes({vtAttribute}));
+    shape.modelView = modelView;
+    renderer_->drawShape(shape, fogFor(shape, params));
+}
+
+void TqorScene::drawPass(const TShapeTestFunc& test, TRenderParams& params) {
+    if (!params.transparent && params.pass == 0) {
+        params.shapesVisible += visibleShapeCount();
+        updateVisibilitySensors(renderingCamera().frustum);
+    }
+    TLightRenderEvent lightCallback;
+    if (params.inShadow)
+        lightCallback = [](const TLightInstance& light, bool& enabled) {
+            if (auto* node = dynamic_cast<TAbstractLightNode*>(light.node); node && node->fdShadowVolumes->value()) enabled = false;
+        };
+    TMatrix4Single modelView = renderingCamera().rotationOnly ? renderingCamera().rotationMatrix : renderingCamera().matrix;
+    if (!params.transformIdentity) modelView = modelView * *params.transform;
+
+    renderer_->beginPass(static_cast<const TLightInstancesList*>(params.baseLights(this)), lightCallback, params.pass);
+    try {
+        TSceneRenderingAttributes& attrs = attributes();
+        auto passes = [&](TShape& s) { return !test || test(s); };
+        if (attrs.drawMode() != 0 || !attrs.blendingEnabled) {
+            if (!params.transparent)
+                shapes().traverse([&](TShape& s) { if (passes(s)) renderShape(static_cast<TGLShape&>(s), params, modelView); },
+                                  true, true, false);
+        } else if (!params.transparent) {
+            if (cameraKnown_ && attrs.opaqueFrontToBack) {
+                shapesCollector_.clear();
+                shapes().traverse([&](TShape& s) {
+                    if (!static_cast<TGLShape&>(s).usesBlending && passes(s)) shapesCollector_.push_back(&s);
+                }, true, true, false);
+                shapesCollector_.sortFrontToBack(cameraPosition_);
+                for (TShape* s : shapesCollector_) renderShape(static_cast<TGLShape&>(*s), params, modelView);
+            } else {
+                shapes().traverse([&](TShape& s) {
+                    if (!static_cast<TGLShape&>(s).usesBlending && passes(s))
+                        renderShape(static_cast<TGLShape&>(s), params, modelView);
+                }, true, true, false);
+            }
+        } else {
+            auto& gl = gles();
+            gl.glDepthMask(GL_FALSE);
+            gl.glEnable(GL_BLEND);
+            if (onBlendingBeginPass)
+                onBlendingBeginPass();
+            else
+                gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);  // the scene's default factors
+            const uint8_t sort = effectiveBlendingSort();
+            auto drawBlended = [&](TShape& s) {
+                if (onBeforeBlendedShape) onBeforeBlendedShape(s);
+                renderShape(static_cast<TGLShape&>(s), params, modelView);
+            };
+            if (sort == 1 || (sort == 2 && cameraKnown_)) {
+                shapesCollector_.clear();
+                shapes().traverse([&](TShape& s) {
+                    if (static_cast<TGLShape&>(s).usesBlending && passes(s)) shapesCollector_.push_back(&s);
+                }, true, true, false);
+                shapesCollector_.sortBackToFront(cameraPosition_, sort == 2);
+                for (TShape* s : shapesCollector_) drawBlended(*s);
+            } else {
+                shapes().traverse([&](TShape& s) {
+                    if (static_cast<TGLShape&>(s).usesBlending && passes(s)) drawBlended(s);
+                }, true, true, false);
+            }
+            gl.glDepthMask(GL_TRUE);
+            gl.glDisable(GL_BLEND);
+        }
+    } catch (...) {
+        renderer_->endPass();
+        throw;
+    }
+    renderer_->endPass();
+}
+
+void TqorScene::prepareResources(uint8_t options, bool progressStep, TPrepareParams& params) {
+    TqorSceneCore::prepareResources(options, progressStep, params);
+    if (dirty() > 0) return;
+    if (!applicationProperties()->isGLContextOpen) {
+        writelnLog("PrepareResources", "GLContext missing");
+        return;
+    }
+    if (!contextCloseRegistered_) {
+        TGLContextEventList& closeEvents = applicationProperties()->onGLContextClose;
+        bool registered = false;
+        for (int32_t i = 0; i < closeEvents.count() && !registered; ++i)
+            registered = closeEvents.item(i) == &closeRegisteredScenes;
+        if (!registered) closeEvents.add(&closeRegisteredScenes);
+        sceneContextCloseList().push_back(this);
+        contextCloseRegistered_ = true;
+    }
+    if (!shapesPrepared) {
+        shapesPrepared = true;
+        shapes().traverse([](TShape& s) { static_cast<TGLShape&>(s).prepareResources(); }, false, false, false);
+    }
+    if ((options & 1) && !renderPrepared) {
+        renderPrepared = true;
+        if (!attributes().vertexColorCallback() && !attributes().radianceTransferCallback()) {
+            ++renderer_->prepareOnly;
+            try {
+                renderer_->beginPass(static_cast<const TLightInstancesList*>(params.baseLights), nullptr, 0);
+                shapes().traverse([&](TShape& s) {
+                    renderer_->drawShape(static_cast<TGLShape&>(s), dynamic_cast<IAbstractFogObject*>(params.fog));
+                }, false, false, false);
+                renderer_->endPass();
+            } catch (...) {
+                --renderer_->prepareOnly;
+                throw;
+            }
+            --renderer_->prepareOnly;
+        }
+    }
+}
+
+void TqorScene::renderShadowVolume(TBaseShadowVolumeRenderer& shadowVolumeRenderer, bool parentTransformIsIdentity,
+                                   const TMatrix4Single& parentTransform) {
+    if (!getVisible() || !castShadowVolumes) return;
+    auto* volumes = dynamic_cast<TGLShadowVolumeRenderer*>(&shadowVolumeRenderer);
+    if (!volumes) return;
+    TBox3D sceneBox = boundingBox();
+    if (!parentTransformIsIdentity && !sceneBox.isEmpty()) sceneBox = sceneBox.transform(parentTransform);
+    volumes->decideCaster(sceneBox);
+    if (!volumes->shadowVisible) return;
+    // A caster's volume itself draws nothing; what remains are the decisions and stencil setup.
+    shapes().traverse([&](TShape& s) {
+        TBox3D box = s.boundingBox();
+        if (!parentTransformIsIdentity && !box.isEmpty()) box = box.transform(parentTransform);
+        volumes->decideCaster(box);
+    }, true, true, false);
+}
+
+void TqorScene::setSkySphereRadius(float value) {
+    if (value == skySphereRadius) return;
+    freeBackground();
+    skySphereRadius = value;
+}
+
+void TqorScene::releaseRendererResources() {
+    shapesPrepared = false;
+    renderPrepared = false;
+    if (renderer_) {
+        shapes().traverse([this](TShape& s) { static_cast<TGLShape&>(s).releaseRendererResources(renderer_->cache); },
+                          false, false, false);
+        renderer_->textureResources->unprepareAll();
+    }
+    shapes().traverse([](TShape& s) { static_cast<TGLShape&>(s).glContextClose(); }, false, false, false);
+}
+
+void TqorScene::glContextClose() {
+    releaseRendererResources();
+    freeBackground();
+    occlusionHelper_->glContextClose();
+}
+
+void TqorScene::releaseNodeReferences(bool internal) {
+    glContextClose();
+    TqorSceneCore::releaseNodeReferences(internal);
+}
+
+}  // namespace vorx
