@@ -163,7 +163,7 @@ TEST_F(GLShapeTest, BlendingTest) {
     for (const Case& c : cases) {
         load(c.text);
         ASSERT_FALSE(HasFatalFailure()) << c.name;
-        EXPECT_EQ(shapeNeedsBlending(*shape), c.blending) << c.name;
+        EXPECT_EQ(shape->blending(), c.blending) << c.name;
     }
 }
 

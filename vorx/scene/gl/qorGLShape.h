@@ -39,13 +39,6 @@ public:
     bool inFrustum = false;
 };
 
-// Every texture node the shape may use, MultiTexture first and then its children, until the
-// callback returns true (which is returned).
-bool enumerateShapeTextures(TShape& shape, const std::function<bool(TAbstractTextureNode*)>& callback);
-// Whether the shape must be drawn blended: RGBA colours, a texture whose alpha blends, or a
-// transparent material.
-bool shapeNeedsBlending(TShape& shape);
-
 // What a GL scene shape needs from the scene that owns it.
 class IGLShapesScene {
 public:
