@@ -22,19 +22,32 @@ std::map<const TvxView*, QPointer<TNLineDlg>>& nLineWindowDialogs() {
     return dialogs;
 }
 
-// The window's N-line takes the dialog's line, position and sub-lines.
+// A line takes a file with a position and sub-lines: the file's lines when it exists (the position
+// kept while it is inside the list), else nothing.
+void nLineWindowTake(TNLine& line, const std::string path, int position, const TNLineInfos infos) {
+    line.reset(path, false);
+    line.infos = infos;
+    if (path.empty() || !fileExists(path)) return;
+    line.load();
+    line.selectedIndex = position < line.count() ? position : -1;
+}
+
+// When the dialog closes on a help line, the help window's line takes it and the window's own line
+// is read again from its file; otherwise the window's own line takes it and the help window's line
+// is read again.
 void nLineWindowTakeBack(TvxView& window, TNLineDlg& dlg) {
     TvxWindows* windows = TvxWindows::current();
     TNLine* own = windows ? windows->windowNLine(window) : nullptr;
-    if (!own) return;
+    TNLine* help = vx ? vx->windowNLine(Tvx::lastWindowSlot) : nullptr;
     const std::string path = dlg.nLinePath();
     const int position = dlg.linkIndex;
     const TNLineInfos infos = dlg.part()->superLines;
-    own->reset(path, false);
-    if (path.empty() || !fileExists(path)) return;
-    own->load();
-    own->selectedIndex = position < own->count() ? position : -1;
-    own->infos = infos;
+    const bool onHelp = !path.empty() && TNLine::isHelpLine(extractName(path));
+    TNLine* taker = onHelp && help ? help : own;
+    if (!taker) return;
+    nLineWindowTake(*taker, path, position, infos);
+    TNLine* other = taker == own ? help : own;
+    if (other && other != taker) nLineWindowTake(*other, other->path, other->selectedIndex, other->infos);
 }
 
 }  // namespace

@@ -243,5 +243,31 @@ TEST_F(TnLineDlgTest, TheWindowsButtonsDriveTheOpenDialog) {
     freeDeferredObjects();
 }
 
+// A dialog closed on a help line hands its place to the help window's line.
+TEST_F(TnLineDlgTest, ClosingOnAHelpLineMovesTheHelpWindowsLine) {
+    installCtrlUserHooks();
+    installTables();
+    writeLine("help.nl", {dlgId('A'), dlgId('B'), dlgId('C')});
+    vx->startWindowNLines();
+    TNLine* help = vx->windowNLine(Tvx::lastWindowSlot);
+    ASSERT_NE(help, nullptr);
+    help->selectedIndex = -1;
+    auto window = std::make_unique<TvxView>();
+    window->setSlot(1);
+    openNLineFile(*window, "help.nl");
+    TNLineDlg* dlg = nLineDialogOf(*window);
+    ASSERT_NE(dlg, nullptr);
+    QTRY_COMPARE(dlg->lv->count(), 3);
+    dlg->goNext();
+    dlg->goNext();
+    dlg->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(help->count(), 3);
+    EXPECT_EQ(help->selectedIndex, 1);
+    window.reset();
+    vx->doneWindowNLines();
+    freeDeferredObjects();
+}
+
 }  // namespace
 }  // namespace trevix
