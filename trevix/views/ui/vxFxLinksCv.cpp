@@ -8,6 +8,7 @@
 #include "trevix/core/vxNLine.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/uikit/ui/vxMaxIntDlg.h"
 #include "trevix/uikit/ui/vxPop.h"
 
 namespace trevix {
@@ -181,8 +182,22 @@ void TfxLinksCv::menuCommand(int32_t command, int clicked) {
         case cutAll: cutLinks(all); return;
         case copyAll: copyLinks(all); return;
         case deleteAll: deleteLinks(all); return;
-        default: return;  // the display length has its dialog elsewhere
+        case displayLength: askDisplayLength(clicked); return;
+        default: return;
     }
+}
+
+void TfxLinksCv::askDisplayLength(int clicked) {
+    TNLink* link = linkAt(clicked);
+    if (!link) {
+        const std::vector<int> selected = selectedIndexes();
+        if (!selected.empty()) link = linkAt(selected.front());
+    }
+    if (!link) return;
+    int32_t limit = link->maxCaptionLength;
+    if (!askMaxInt(" of characters", 10, 200, limit, this)) return;
+    link->setMaxCaptionLength(limit);
+    linksChanged();
 }
 
 void TfxLinksCv::popupAt(TTagCloudItem* card, int x, int y) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +24,8 @@
 #include "trevix/model/vxUpLinks.h"
 #include "trevix/model/vxWindowSlots.h"
 #include "trevix/core/vxNLine.h"
+#include "trevix/uikit/ui/vxMaxIntDlg.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/views/ui/vxCtrlUserHooks.h"
 #include "trevix/views/ui/vxFxLinksCv.h"
 #include "trevix/views/ui/vxView.h"
@@ -249,6 +252,45 @@ TEST_F(PreDoc, TheLinksBarCutsCopiesPastesAndDeletesTheDocsLinks) {
     EXPECT_EQ(ids(), (V{docB, docC, docB, docA, docA}));
     bar.menuCommand(linksCmd::deleteAll, -1);
     EXPECT_EQ(ids(), V{});
+    window->setMasterDoc(nullptr);
+}
+
+// "Display Length" cuts a card's caption to the chosen number of characters; a cleared box shows
+// it whole again, and Cancel changes nothing.
+TEST_F(PreDoc, TheLinksBarsDisplayLengthCutsTheCaption) {
+    Tfocus linked;
+    linked.fxLinks = std::make_unique<TfxLinks>();
+    linked.fxLinks->add(TNLink::createDoc(newDoc()));
+    TNLink& link = *linked.fxLinks->linkAt(0);
+    const std::u16string twenty = u"ABCDEFGHIJKLMNOPQRST";
+    link.setCaption(TUnicodeCharArray(twenty.begin(), twenty.end()), true);
+    window->setMasterDoc(&linked);
+    TfxLinksCv& bar = *window->linksBar();
+    bar.selectItem(bar.itemAt(0));
+    const auto answer = [](bool tick, const char* number, int result) {
+        QTimer::singleShot(0, [=] {
+            auto* dlg = qobject_cast<TmaxIntDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->windowTitle(), "Maximal Number of characters");
+            dlg->hasLimitChkBox->setChecked(tick);
+            EXPECT_EQ(dlg->maxIntEd->isEnabled(), tick);
+            dlg->maxIntEd->selectAll();
+            QTest::keyClicks(dlg->maxIntEd, number);
+            dlg->done(result);
+        });
+    };
+    answer(true, "12", 1);
+    bar.menuCommand(linksCmd::displayLength, 0);
+    EXPECT_EQ(link.maxCaptionLength, 12);
+    EXPECT_EQ(bar.itemAt(0)->caption(), u"ABCDEFGHIJKL...");
+    EXPECT_EQ(linked.changed, 1);
+    answer(false, "", 2);
+    bar.menuCommand(linksCmd::displayLength, 0);
+    EXPECT_EQ(link.maxCaptionLength, 12) << "Cancel keeps the length";
+    answer(false, "", 1);
+    bar.menuCommand(linksCmd::displayLength, 0);
+    EXPECT_EQ(link.maxCaptionLength, -1);
+    EXPECT_EQ(bar.itemAt(0)->caption(), twenty);
     window->setMasterDoc(nullptr);
 }
 
