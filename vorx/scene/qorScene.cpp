@@ -267,13 +267,12 @@ void TqorScene::drawPass(const TShapeTestFunc& test, TRenderParams& params) {
             auto& gl = gles();
             gl.glDepthMask(GL_FALSE);
             gl.glEnable(GL_BLEND);
-            if (onBlendingBeginPass)
-                onBlendingBeginPass();
-            else
-                gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);  // the scene's default factors
+            blendingRenderer_.defaultSource = attrs.defaultSourceFactor;
+            blendingRenderer_.defaultDestination = attrs.defaultDestinationFactor;
+            blendingRenderer_.beginPass();
             const uint8_t sort = effectiveBlendingSort();
             auto drawBlended = [&](TShape& s) {
-                if (onBeforeBlendedShape) onBeforeBlendedShape(s);
+                blendingRenderer_.beforeShape(s);
                 renderShape(static_cast<TGLShape&>(s), params, modelView);
             };
             if (sort == 1 || (sort == 2 && cameraKnown_)) {
@@ -335,6 +334,44 @@ void TqorScene::prepareResources(uint8_t options, bool progressStep, TPreparePar
             --renderer_->prepareOnly;
         }
     }
+    if (options & 2) prepareBackground();
+}
+
+void TqorScene::prepareBackground() {
+    TX3DNode* top = backgroundStack().top();
+    if (backgroundValid && top == backgroundNode) return;
+    freeBackground();
+    if (auto* node = dynamic_cast<TAbstractBackgroundNode*>(top)) {
+        auto made = std::make_unique<TBackground>();
+        made->build(*node, skySphereRadius);
+        background_ = std::move(made);
+    }
+    backgroundNode = top;
+    backgroundValid = true;
+}
+
+TBackground* TqorScene::background() {
+    prepareBackground();
+    if (background_)
+        if (auto* node = dynamic_cast<TAbstractBackgroundNode*>(backgroundNode))
+            background_->setRotation(node->transformRotation());
+    return background_.get();
+}
+
+void TqorScene::renderBackground() {
+    TBackground* drawn = background();
+    if (!drawn) return;
+    const TRenderingCamera& camera = renderingCamera();
+    drawn->render(*renderer_, camera.rotationMatrix);
+}
+
+void TqorScene::freeBackground() {
+    if (background_) {
+        background_->freeGLResources(renderer_->cache);
+        background_.reset();
+    }
+    backgroundNode = nullptr;
+    backgroundValid = false;
 }
 
 void TqorScene::renderShadowVolume(TBaseShadowVolumeRenderer& shadowVolumeRenderer, bool parentTransformIsIdentity,

@@ -14,6 +14,7 @@
 #include "vorx/scene/gl/qorRenderContext.h"
 #include "vorx/scene/qorProjection.h"
 #include "vorx/scene/qorScene.h"
+#include "vorx/x3d/x3dNodesEnvironment.h"
 #include "vorx/x3d/x3dTextFiles.h"
 
 using namespace vorx;
@@ -63,13 +64,14 @@ protected:
     }
 
     // Both passes from the eye toward the origin; the colour in the middle of the picture.
-    TVector3Byte draw(const TVector3Single& eye) {
+    TVector3Byte draw(const TVector3Single& eye, bool withBackground = false) {
         const TMatrix4Single projection = applyPerspective(45, 1, 0.5f, 50);
         const TMatrix4Single view = lookAtMatrix(eye, {0, 0, -0.5f}, {0, 1, 0});
         renderingCamera().fromMatrix(view, view, projection, nullptr);
         world.cameraKnown = true;
         world.cameraPosition = eye;
         context->clearBuffers(cbColor | cbDepth, {0, 0, 0, 1});
+        if (withBackground) scene->renderBackground();
         params = std::make_unique<TBasicRenderParams>();
         params->transform = &identityMatrix4Single;
         params->inverseTransform = &identityMatrix4Single;
@@ -247,4 +249,51 @@ TEST_F(SceneTest, AShadowMapPassDrawsEveryShapeInTheOpaquePassOnly) {
         EXPECT_EQ(scene->attributes().drawMode(), 0) << "restored after the pass";
     }
     renderingCamera().target = rtScreen;
+}
+
+TEST_F(SceneTest, TheBoundBackgroundIsDrawnBehindTheBlendedShapes) {
+    const std::string sky =
+        "DEF Sky Background { skyColor [ 0 0 1, 1 1 1 ] skyAngle 1.57 groundColor [ 0 0.6 0, 0 0.3 0 ] "
+        "groundAngle 1.57 }\nDEF Plain Background { skyColor 1 1 0 }\n";
+    load(sky + sceneQuad("Red", 0, "1 0 0", 0.5f, -0.5f));
+    scene->setSkySphereRadius(20);
+    const TVector3Byte middle = draw({0, 0, 4}, true);
+    EXPECT_EQ(compareWithGolden("scene_background_blended", *picture, 3), "");
+    EXPECT_GT(middle[0], 100) << "the red quad is drawn over the sky";
+    EXPECT_GT(middle[2], 40) << "and blended with it";
+    ASSERT_NE(scene->background(), nullptr);
+    EXPECT_EQ(scene->backgroundNode, scene->backgroundStack().top());
+
+    // The scene's default factors reach GL: with "one" as destination the sky behind keeps all its blue.
+    const TVector3Byte sideSky = *picture->pixelAt(60, 40);
+    scene->attributes().defaultDestinationFactor = 3;
+    const TVector3Byte added = draw({0, 0, 4}, true);
+    EXPECT_GE(int(added[2]) + 2, int(sideSky[2]));
+    EXPECT_GT(added[2], middle[2] + 20);
+    scene->attributes().defaultDestinationFactor = 1;
+
+    // A BlendMode of the shape wins over the defaults.
+    load(sky + "Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 1 0 0 "
+               "transparency 0.5 } blendMode BlendMode { srcFactor \"SRC_ALPHA\" destFactor \"ONE\" } } "
+               "geometry IndexedFaceSet { solid FALSE coord Coordinate { point [ -1.5 -1 0, 0.5 -1 0, 0.5 1 0, -1.5 1 0 ] } "
+               "coordIndex [ 0 1 2 3 -1 ] } }\n");
+    scene->setSkySphereRadius(20);
+    EXPECT_EQ(draw({0, 0, 4}, true), added);
+
+    // Binding the other Background changes the picture; the old background's GL objects go.
+    const size_t cachedBefore = sharedRendererCache().shapes.size();
+    scene->backgroundStack().setBind(scene->rootNode()->findNode(nodeClassOf<TBackgroundNode>(), "Plain", false), true);
+    draw({0, 0, 4}, true);
+    const TVector3Byte plain = *picture->pixelAt(60, 40);
+    EXPECT_EQ(plain, (TVector3Byte{255, 255, 0}));
+    EXPECT_LT(sharedRendererCache().shapes.size(), cachedBefore);
+
+    // The background's GL objects go with the context and come back with it.
+    applicationProperties()->_glContextClose();
+    EXPECT_TRUE(sharedRendererCache().shapes.empty());
+    EXPECT_EQ(scene->backgroundNode, nullptr);
+    applicationProperties()->_glContextOpen();
+    initGLInformation();
+    draw({0, 0, 4}, true);
+    EXPECT_EQ(*picture->pixelAt(60, 40), plain);
 }
