@@ -4,6 +4,7 @@
 // object when the GL context closes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "vorx/scene/gl/qorBackground.h"
 #include "vorx/scene/gl/qorBlendingRenderer.h"
 #include "vorx/scene/gl/qorGLRenderer.h"
+#include "vorx/scene/gl/qorGLSLProgram.h"
 #include "vorx/scene/gl/qorGLShape.h"
 #include "vorx/scene/gl/qorOcclusionQueries.h"
 #include "vorx/scene/qorSceneCore.h"
@@ -118,6 +120,9 @@ private:
     uint8_t effectiveBlendingSort();
 
     void prepareBackground();
+    // The shadow-map program pair (plain, alpha test) of a variance or plain shadow map, made on
+    // first use.
+    std::array<std::unique_ptr<TGLSLProgram>, 2>& shadowMapPrograms(bool variance);
 
     std::unique_ptr<TGLRenderer> renderer_;
     TBlendingRenderer blendingRenderer_;
@@ -135,6 +140,7 @@ private:
     std::unique_ptr<TPlainOcclusionRenderer> plainOcclusionRenderer_;
     std::unique_ptr<TOcclusionTreeRenderer> occlusionTreeRenderer_;
     bool contextCloseRegistered_ = false;
+    std::array<std::array<std::unique_ptr<TGLSLProgram>, 2>, 2> shadowMapPrograms_;  // [variance][alpha test]
 };
 
 // The renderer cache every scene's renderer shares.

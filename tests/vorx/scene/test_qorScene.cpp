@@ -232,6 +232,18 @@ TEST_F(SceneTest, TheBoundFogReachesTheShapes) {
     EXPECT_GT(fogged[0], 150) << "four fifths of the way into the fog";
 }
 
+namespace {
+TGLESEntryPoints sceneRealGL;
+int sceneFailedLinks = 0;
+void GL_APIENTRY sceneFailingGetProgramiv(GLuint program, GLenum name, GLint* value) {
+    sceneRealGL.glGetProgramiv(program, name, value);
+    if (name == GL_LINK_STATUS && sceneFailedLinks > 0) {
+        --sceneFailedLinks;
+        *value = GL_FALSE;
+    }
+}
+}  // namespace
+
 TEST_F(SceneTest, AShadowMapPassDrawsEveryShapeInTheOpaquePassOnly) {
     load(sceneQuad("Solid", 0, "0 1 0", 0) + sceneQuad("Glass", -1, "1 0 0", 0.5f));
     draw({0, 0, 4});
@@ -247,7 +259,39 @@ TEST_F(SceneTest, AShadowMapPassDrawsEveryShapeInTheOpaquePassOnly) {
         scene->render(*params);
         EXPECT_EQ(params->shapesRendered, c.rendered) << int(c.target) << " " << c.transparent;
         EXPECT_EQ(scene->attributes().drawMode(), 0) << "restored after the pass";
+        EXPECT_EQ(scene->attributes().programOverride, nullptr);
     }
+
+    // The shadow-map programs write only depth (white here); the variance ones depth and its square.
+    for (const uint8_t target : {rtShadowMap, rtVarianceShadowMap}) {
+        renderingCamera().target = target;
+        context->clearBuffers(cbColor | cbDepth, {0, 0, 0, 1});
+        params->transparent = false;
+        scene->render(*params);
+        const TVector3Byte middle = *saveScreenRGB({0, 0, 64, 64})->pixelAt(32, 32);
+        if (target == rtShadowMap) {
+            EXPECT_EQ(middle, (TVector3Byte{255, 255, 255}));
+        } else {
+            EXPECT_GT(middle[0], 100);
+            EXPECT_LT(middle[1], middle[0]);
+            EXPECT_EQ(middle[2], 0);
+        }
+    }
+
+    // Shadow-map code that does not link leaves the pass drawing with the magenta fallback.
+    scene->releaseRendererResources();
+    draw({0, 0, 4});  // the shapes' own programs link again first
+    sceneRealGL = saved;
+    sceneFailedLinks = 1;
+    gles().glGetProgramiv = sceneFailingGetProgramiv;
+    TestWarnings warnings;
+    renderingCamera().target = rtShadowMap;
+    context->clearBuffers(cbColor | cbDepth, {0, 0, 0, 1});
+    params->transparent = false;
+    scene->render(*params);
+    EXPECT_EQ(*saveScreenRGB({0, 0, 64, 64})->pixelAt(32, 32), (TVector3Byte{255, 0, 255}));
+    ASSERT_EQ(warnings.lines.size(), 1u);
+    EXPECT_EQ(warnings.lines[0].rfind("Scene: EShaderAlphaTest: ", 0), 0u) << warnings.lines[0];
     renderingCamera().target = rtScreen;
 }
 
