@@ -163,6 +163,13 @@ TEST_F(SceneTest, ClosingTheContextFreesTheShapesGLObjectsAndTheNextRenderDrawsT
 
     EXPECT_EQ(draw({0, 0, 4}), before);
     EXPECT_TRUE(scene->shapesPrepared);
+
+    // Loading again frees the old shapes: their cache entries go with them.
+    const size_t cached = sharedRendererCache().shapes.size();
+    load(sceneQuad("Red", 0, "1 0 0", 0.5f) + sceneQuad("Green", -1, "0 1 0", 0));
+    EXPECT_TRUE(sharedRendererCache().shapes.empty());
+    EXPECT_EQ(draw({0, 0, 4}), before);
+    EXPECT_EQ(sharedRendererCache().shapes.size(), cached);
 }
 
 TEST_F(SceneTest, TheRenderingOctreeCullsLikeTheDirectTest) {
