@@ -4,8 +4,10 @@
 
 #include "vorx/base/qorApplicationProperties.h"
 #include "vorx/base/qorExceptions.h"
+#include "vorx/base/qorFormat.h"
 #include "vorx/base/qorLog.h"
 #include "vorx/scene/gl/qorGLShadowVolumes.h"
+#include "vorx/scene/gl/qorShader.h"
 #include "vorx/scene/qorProjection.h"
 #include "vorx/x3d/x3dNodesEnvironment.h"
 #include "vorx/x3d/x3dNodesLighting.h"
@@ -183,19 +185,98 @@ void TqorScene::renderFiltered(const TShapeTestFunc& test, TRenderParams& params
     prepareResources(1, false, prepareParams_);
     const uint8_t target = renderingCamera().target;
     if (target == rtShadowMap || target == rtVarianceShadowMap) {
-        // Shadow-map programs come with the shadow-map pass; this scene draws plainly there.
-        const uint8_t savedDrawMode = attributes().drawMode();
-        attributes().setDrawMode(2);
+        TSceneRenderingAttributes& attrs = attributes();
+        auto& programs = shadowMapPrograms(target == rtVarianceShadowMap);
+        const uint8_t savedDrawMode = attrs.drawMode();
+        TGLSLProgram* const savedProgram = attrs.programOverride;
+        TGLSLProgram* const savedAlphaTest = attrs.programOverrideAlphaTest;
+        auto restore = [&] {
+            attrs.setDrawMode(savedDrawMode);
+            attrs.programOverride = savedProgram;
+            attrs.programOverrideAlphaTest = savedAlphaTest;
+        };
+        attrs.setDrawMode(2);
+        attrs.programOverride = programs[0].get();
+        attrs.programOverrideAlphaTest = programs[1].get();
         try {
             drawPass(test, params);
         } catch (...) {
-            attributes().setDrawMode(savedDrawMode);
+            restore();
             throw;
         }
-        attributes().setDrawMode(savedDrawMode);
+        restore();
     } else {
         drawPass(test, params);
     }
+}
+
+namespace {
+
+// Only depth matters in a shadow map; a variance shadow map keeps depth and its square.
+const char* const sceneShadowMapVertexCode =
+    "uniform mat4 qor_ModelViewMatrix;\n"
+    "uniform mat4 qor_ProjectionMatrix;\n"
+    "attribute vec4 qor_Vertex;\n"
+    "#ifdef ALPHA_TEST\n"
+    "attribute vec4 qor_MultiTexCoord0;\n"
+    "varying vec2 qor_TexCoord0;\n"
+    "#endif\n"
+    "void main(void)\n"
+    "{\n"
+    "#ifdef ALPHA_TEST\n"
+    "  qor_TexCoord0 = qor_MultiTexCoord0.xy;\n"
+    "#endif\n"
+    "  gl_Position = qor_ProjectionMatrix * (qor_ModelViewMatrix * qor_Vertex);\n"
+    "}\n";
+const char* const sceneShadowMapFragmentCode =
+    "#ifdef GL_ES\n"
+    "precision mediump float;\n"
+    "#endif\n"
+    "#ifdef ALPHA_TEST\n"
+    "uniform sampler2D qor_texture_0;\n"
+    "varying vec2 qor_TexCoord0;\n"
+    "#endif\n"
+    "void main(void)\n"
+    "{\n"
+    "#ifdef ALPHA_TEST\n"
+    "  if (texture2D(qor_texture_0, qor_TexCoord0).a < 0.5) discard;\n"
+    "#endif\n"
+    "#ifdef VARIANCE_SHADOW_MAPS\n"
+    "  float depth = gl_FragCoord.z;\n"
+    "  gl_FragColor = vec4(depth, depth * depth, 0.0, 1.0);\n"
+    "#else\n"
+    "  gl_FragColor = vec4(1.0);\n"
+    "#endif\n"
+    "}\n";
+
+std::unique_ptr<TGLSLProgram> sceneLinkProgram(const std::string& vertex, const std::string& fragment) {
+    auto program = std::make_unique<TGLSLProgram>();
+    program->attachVertexShader(vertex);
+    program->attachFragmentShader(fragment);
+    program->link();
+    program->uniformMissing = TUniformMissing::umIgnore;
+    return program;
+}
+
+}  // namespace
+
+std::array<std::unique_ptr<TGLSLProgram>, 2>& TqorScene::shadowMapPrograms(bool variance) {
+    auto& pair = shadowMapPrograms_[variance ? 1 : 0];
+    if (pair[0]) return pair;
+    const std::string prefix = variance ? "#define VARIANCE_SHADOW_MAPS\r\n" : "";
+    const std::string alphaTest = "#define ALPHA_TEST\r\n";
+    try {
+        pair[0] = sceneLinkProgram(prefix + sceneShadowMapVertexCode, prefix + sceneShadowMapFragmentCode);
+        pair[1] = sceneLinkProgram(alphaTest + prefix + sceneShadowMapVertexCode,
+                                   alphaTest + prefix + sceneShadowMapFragmentCode);
+    } catch (const EGLSLError& e) {
+        pair[0].reset();
+        pair[1].reset();
+        writelnWarning("Scene", format("EShaderAlphaTest: %s", {std::string(e.what())}));
+        pair[0] = sceneLinkProgram(fallbackVertexCode(), fallbackFragmentCode());
+        pair[1] = sceneLinkProgram(fallbackVertexCode(), fallbackFragmentCode());
+    }
+    return pair;
 }
 
 IAbstractFogObject* TqorScene::fogFor(TShape& shape, TRenderParams& params) {
@@ -267,13 +348,12 @@ void TqorScene::drawPass(const TShapeTestFunc& test, TRenderParams& params) {
             auto& gl = gles();
             gl.glDepthMask(GL_FALSE);
             gl.glEnable(GL_BLEND);
-            if (onBlendingBeginPass)
-                onBlendingBeginPass();
-            else
-                gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);  // the scene's default factors
+            blendingRenderer_.defaultSource = attrs.defaultSourceFactor;
+            blendingRenderer_.defaultDestination = attrs.defaultDestinationFactor;
+            blendingRenderer_.beginPass();
             const uint8_t sort = effectiveBlendingSort();
             auto drawBlended = [&](TShape& s) {
-                if (onBeforeBlendedShape) onBeforeBlendedShape(s);
+                blendingRenderer_.beforeShape(s);
                 renderShape(static_cast<TGLShape&>(s), params, modelView);
             };
             if (sort == 1 || (sort == 2 && cameraKnown_)) {
@@ -335,6 +415,44 @@ void TqorScene::prepareResources(uint8_t options, bool progressStep, TPreparePar
             --renderer_->prepareOnly;
         }
     }
+    if (options & 2) prepareBackground();
+}
+
+void TqorScene::prepareBackground() {
+    TX3DNode* top = backgroundStack().top();
+    if (backgroundValid && top == backgroundNode) return;
+    freeBackground();
+    if (auto* node = dynamic_cast<TAbstractBackgroundNode*>(top)) {
+        auto made = std::make_unique<TBackground>();
+        made->build(*node, skySphereRadius);
+        background_ = std::move(made);
+    }
+    backgroundNode = top;
+    backgroundValid = true;
+}
+
+TBackground* TqorScene::background() {
+    prepareBackground();
+    if (background_)
+        if (auto* node = dynamic_cast<TAbstractBackgroundNode*>(backgroundNode))
+            background_->setRotation(node->transformRotation());
+    return background_.get();
+}
+
+void TqorScene::renderBackground() {
+    TBackground* drawn = background();
+    if (!drawn) return;
+    const TRenderingCamera& camera = renderingCamera();
+    drawn->render(*renderer_, camera.rotationMatrix);
+}
+
+void TqorScene::freeBackground() {
+    if (background_) {
+        background_->freeGLResources(renderer_->cache);
+        background_.reset();
+    }
+    backgroundNode = nullptr;
+    backgroundValid = false;
 }
 
 void TqorScene::renderShadowVolume(TBaseShadowVolumeRenderer& shadowVolumeRenderer, bool parentTransformIsIdentity,
@@ -369,6 +487,11 @@ void TqorScene::releaseRendererResources() {
         renderer_->textureResources->unprepareAll();
     }
     shapes().traverse([](TShape& s) { static_cast<TGLShape&>(s).glContextClose(); }, false, false, false);
+    for (auto& pair : shadowMapPrograms_)
+        for (auto& program : pair) {
+            if (program.get() == activeProgram()) setActiveProgram(nullptr);
+            program.reset();
+        }
 }
 
 void TqorScene::glContextClose() {

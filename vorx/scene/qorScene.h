@@ -4,12 +4,16 @@
 // object when the GL context closes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "vorx/scene/gl/qorBackground.h"
+#include "vorx/scene/gl/qorBlendingRenderer.h"
 #include "vorx/scene/gl/qorGLRenderer.h"
+#include "vorx/scene/gl/qorGLSLProgram.h"
 #include "vorx/scene/gl/qorGLShape.h"
 #include "vorx/scene/gl/qorOcclusionQueries.h"
 #include "vorx/scene/qorSceneCore.h"
@@ -81,14 +85,14 @@ public:
     void glContextClose();
     void releaseRendererResources();
 
-    // The scene's blending and background plug in here: the blended pass calls the first before
-    // its first shape and the second before every shape; the background is what the scene
-    // manager clears the picture with (none until a background renderer is attached).
-    std::function<void()> onBlendingBeginPass;
-    std::function<void(TShape& shape)> onBeforeBlendedShape;
-    std::function<void*(TqorScene& scene)> onBackground;
-    void* background() { return onBackground ? onBackground(*this) : nullptr; }
-    void freeBackground() override { backgroundValid = false; }
+    // The background of the bound Background node, made when missing or stale and turned by the
+    // node's rotation; none without a bound Background.
+    TBackground* background();
+    // Draws the bound Background behind everything, seen from the rendering camera's rotation;
+    // without one only the depth buffer is left alone and nothing is drawn.
+    void renderBackground();
+    void freeBackground() override;
+    TBlendingRenderer& blendingRenderer() { return blendingRenderer_; }
     // The scene manager sets it from its projection; a change drops the prepared background.
     void setSkySphereRadius(float value);
 
@@ -101,6 +105,7 @@ public:
     bool renderPrepared = false;
     bool isBackgroundScene = false;
     bool backgroundValid = false;
+    TX3DNode* backgroundNode = nullptr;
     TShape* skippedShape = nullptr;
     bool castersOnly = false;
     float skySphereRadius = 1;
@@ -114,7 +119,14 @@ private:
     IAbstractFogObject* fogFor(TShape& shape, TRenderParams& params);
     uint8_t effectiveBlendingSort();
 
+    void prepareBackground();
+    // The shadow-map program pair (plain, alpha test) of a variance or plain shadow map, made on
+    // first use.
+    std::array<std::unique_ptr<TGLSLProgram>, 2>& shadowMapPrograms(bool variance);
+
     std::unique_ptr<TGLRenderer> renderer_;
+    TBlendingRenderer blendingRenderer_;
+    std::unique_ptr<TBackground> background_;
     TPrepareParams prepareParams_;
     bool cameraKnown_ = false;
     TVector3Single cameraPosition_{};
@@ -128,6 +140,7 @@ private:
     std::unique_ptr<TPlainOcclusionRenderer> plainOcclusionRenderer_;
     std::unique_ptr<TOcclusionTreeRenderer> occlusionTreeRenderer_;
     bool contextCloseRegistered_ = false;
+    std::array<std::array<std::unique_ptr<TGLSLProgram>, 2>, 2> shadowMapPrograms_;  // [variance][alpha test]
 };
 
 // The renderer cache every scene's renderer shares.

@@ -14,6 +14,7 @@
 #include "vorx/scene/gl/qorRenderContext.h"
 #include "vorx/scene/qorProjection.h"
 #include "vorx/scene/qorScene.h"
+#include "vorx/x3d/x3dNodesEnvironment.h"
 #include "vorx/x3d/x3dTextFiles.h"
 
 using namespace vorx;
@@ -63,13 +64,14 @@ protected:
     }
 
     // Both passes from the eye toward the origin; the colour in the middle of the picture.
-    TVector3Byte draw(const TVector3Single& eye) {
+    TVector3Byte draw(const TVector3Single& eye, bool withBackground = false) {
         const TMatrix4Single projection = applyPerspective(45, 1, 0.5f, 50);
         const TMatrix4Single view = lookAtMatrix(eye, {0, 0, -0.5f}, {0, 1, 0});
         renderingCamera().fromMatrix(view, view, projection, nullptr);
         world.cameraKnown = true;
         world.cameraPosition = eye;
         context->clearBuffers(cbColor | cbDepth, {0, 0, 0, 1});
+        if (withBackground) scene->renderBackground();
         params = std::make_unique<TBasicRenderParams>();
         params->transform = &identityMatrix4Single;
         params->inverseTransform = &identityMatrix4Single;
@@ -161,6 +163,13 @@ TEST_F(SceneTest, ClosingTheContextFreesTheShapesGLObjectsAndTheNextRenderDrawsT
 
     EXPECT_EQ(draw({0, 0, 4}), before);
     EXPECT_TRUE(scene->shapesPrepared);
+
+    // Loading again frees the old shapes: their cache entries go with them.
+    const size_t cached = sharedRendererCache().shapes.size();
+    load(sceneQuad("Red", 0, "1 0 0", 0.5f) + sceneQuad("Green", -1, "0 1 0", 0));
+    EXPECT_TRUE(sharedRendererCache().shapes.empty());
+    EXPECT_EQ(draw({0, 0, 4}), before);
+    EXPECT_EQ(sharedRendererCache().shapes.size(), cached);
 }
 
 TEST_F(SceneTest, TheRenderingOctreeCullsLikeTheDirectTest) {
@@ -230,6 +239,18 @@ TEST_F(SceneTest, TheBoundFogReachesTheShapes) {
     EXPECT_GT(fogged[0], 150) << "four fifths of the way into the fog";
 }
 
+namespace {
+TGLESEntryPoints sceneRealGL;
+int sceneFailedLinks = 0;
+void GL_APIENTRY sceneFailingGetProgramiv(GLuint program, GLenum name, GLint* value) {
+    sceneRealGL.glGetProgramiv(program, name, value);
+    if (name == GL_LINK_STATUS && sceneFailedLinks > 0) {
+        --sceneFailedLinks;
+        *value = GL_FALSE;
+    }
+}
+}  // namespace
+
 TEST_F(SceneTest, AShadowMapPassDrawsEveryShapeInTheOpaquePassOnly) {
     load(sceneQuad("Solid", 0, "0 1 0", 0) + sceneQuad("Glass", -1, "1 0 0", 0.5f));
     draw({0, 0, 4});
@@ -245,6 +266,85 @@ TEST_F(SceneTest, AShadowMapPassDrawsEveryShapeInTheOpaquePassOnly) {
         scene->render(*params);
         EXPECT_EQ(params->shapesRendered, c.rendered) << int(c.target) << " " << c.transparent;
         EXPECT_EQ(scene->attributes().drawMode(), 0) << "restored after the pass";
+        EXPECT_EQ(scene->attributes().programOverride, nullptr);
     }
+
+    // The shadow-map programs write only depth (white here); the variance ones depth and its square.
+    for (const uint8_t target : {rtShadowMap, rtVarianceShadowMap}) {
+        renderingCamera().target = target;
+        context->clearBuffers(cbColor | cbDepth, {0, 0, 0, 1});
+        params->transparent = false;
+        scene->render(*params);
+        const TVector3Byte middle = *saveScreenRGB({0, 0, 64, 64})->pixelAt(32, 32);
+        if (target == rtShadowMap) {
+            EXPECT_EQ(middle, (TVector3Byte{255, 255, 255}));
+        } else {
+            EXPECT_GT(middle[0], 100);
+            EXPECT_LT(middle[1], middle[0]);
+            EXPECT_EQ(middle[2], 0);
+        }
+    }
+
+    // Shadow-map code that does not link leaves the pass drawing with the magenta fallback.
+    scene->releaseRendererResources();
+    draw({0, 0, 4});  // the shapes' own programs link again first
+    sceneRealGL = saved;
+    sceneFailedLinks = 1;
+    gles().glGetProgramiv = sceneFailingGetProgramiv;
+    TestWarnings warnings;
+    renderingCamera().target = rtShadowMap;
+    context->clearBuffers(cbColor | cbDepth, {0, 0, 0, 1});
+    params->transparent = false;
+    scene->render(*params);
+    EXPECT_EQ(*saveScreenRGB({0, 0, 64, 64})->pixelAt(32, 32), (TVector3Byte{255, 0, 255}));
+    ASSERT_EQ(warnings.lines.size(), 1u);
+    EXPECT_EQ(warnings.lines[0].rfind("Scene: EShaderAlphaTest: ", 0), 0u) << warnings.lines[0];
     renderingCamera().target = rtScreen;
+}
+
+TEST_F(SceneTest, TheBoundBackgroundIsDrawnBehindTheBlendedShapes) {
+    const std::string sky =
+        "DEF Sky Background { skyColor [ 0 0 1, 1 1 1 ] skyAngle 1.57 groundColor [ 0 0.6 0, 0 0.3 0 ] "
+        "groundAngle 1.57 }\nDEF Plain Background { skyColor 1 1 0 }\n";
+    load(sky + sceneQuad("Red", 0, "1 0 0", 0.5f, -0.5f));
+    scene->setSkySphereRadius(20);
+    const TVector3Byte middle = draw({0, 0, 4}, true);
+    EXPECT_EQ(compareWithGolden("scene_background_blended", *picture, 3), "");
+    EXPECT_GT(middle[0], 100) << "the red quad is drawn over the sky";
+    EXPECT_GT(middle[2], 40) << "and blended with it";
+    ASSERT_NE(scene->background(), nullptr);
+    EXPECT_EQ(scene->backgroundNode, scene->backgroundStack().top());
+
+    // The scene's default factors reach GL: with "one" as destination the sky behind keeps all its blue.
+    const TVector3Byte sideSky = *picture->pixelAt(60, 40);
+    scene->attributes().defaultDestinationFactor = 3;
+    const TVector3Byte added = draw({0, 0, 4}, true);
+    EXPECT_GE(int(added[2]) + 2, int(sideSky[2]));
+    EXPECT_GT(added[2], middle[2] + 20);
+    scene->attributes().defaultDestinationFactor = 1;
+
+    // A BlendMode of the shape wins over the defaults.
+    load(sky + "Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 1 0 0 "
+               "transparency 0.5 } blendMode BlendMode { srcFactor \"SRC_ALPHA\" destFactor \"ONE\" } } "
+               "geometry IndexedFaceSet { solid FALSE coord Coordinate { point [ -1.5 -1 0, 0.5 -1 0, 0.5 1 0, -1.5 1 0 ] } "
+               "coordIndex [ 0 1 2 3 -1 ] } }\n");
+    scene->setSkySphereRadius(20);
+    EXPECT_EQ(draw({0, 0, 4}, true), added);
+
+    // Binding the other Background changes the picture; the old background's GL objects go.
+    const size_t cachedBefore = sharedRendererCache().shapes.size();
+    scene->backgroundStack().setBind(scene->rootNode()->findNode(nodeClassOf<TBackgroundNode>(), "Plain", false), true);
+    draw({0, 0, 4}, true);
+    const TVector3Byte plain = *picture->pixelAt(60, 40);
+    EXPECT_EQ(plain, (TVector3Byte{255, 255, 0}));
+    EXPECT_LT(sharedRendererCache().shapes.size(), cachedBefore);
+
+    // The background's GL objects go with the context and come back with it.
+    applicationProperties()->_glContextClose();
+    EXPECT_TRUE(sharedRendererCache().shapes.empty());
+    EXPECT_EQ(scene->backgroundNode, nullptr);
+    applicationProperties()->_glContextOpen();
+    initGLInformation();
+    draw({0, 0, 4}, true);
+    EXPECT_EQ(*picture->pixelAt(60, 40), plain);
 }

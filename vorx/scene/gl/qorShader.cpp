@@ -123,6 +123,9 @@ const char* const fallbackFragmentShader =
 
 }  // namespace
 
+const char* fallbackVertexCode() { return fallbackVertexShader; }
+const char* fallbackFragmentCode() { return fallbackFragmentShader; }
+
 // ---- the hash ---------------------------------------------------------------------------------
 
 void TShaderHash::addPointer(const void* p) {

@@ -279,6 +279,10 @@ private:
     std::vector<TX3DNode*> appearanceEffects_;
 };
 
+// The code used when a program's own does not link: the position alone, drawn magenta.
+const char* fallbackVertexCode();
+const char* fallbackFragmentCode();
+
 // The template texts (the fragment templates start with the GL ES precision).
 const std::string& gouraudVertexTemplate();
 const std::string& gouraudFragmentTemplate();
