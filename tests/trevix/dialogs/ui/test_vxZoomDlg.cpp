@@ -4,12 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
+#include <memory>
 
 #include "trevix/core/vxViewCfg.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxModelServices.h"
+#include "trevix/tables/vxTablesInit.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/views/controls/ui/vxSpinEdit.h"
+#include "trevix/views/ui/vxCtrlUserHooks.h"
+#include "trevix/views/ui/vxFocView.h"
+#include "trevix/views/ui/vxView.h"
 
 namespace trevix {
 namespace {
@@ -86,6 +95,47 @@ TEST(ZoomDialog, WithoutADocOnlyTheZoomShows) {
     QTest::keyClick(dlg.zoomEd, Qt::Key_Up);
     QTest::keyClick(dlg.zoomEd, Qt::Key_Return);
     EXPECT_DOUBLE_EQ(view.zoom, 1.35);
+}
+
+// A right click on a zoom button of the doc window opens the dialog on the master view's zoom.
+TEST(ZoomDialog, RightClickOnAZoomButtonOpensItForTheShownDoc) {
+    installCtrlUserHooks();
+    installTables();
+    // The program installs the dialog at start-up; the test links the dialogs library only.
+    TvxView::commandTable()[TvxView::cmdZoomDialog] = runZoomDialog;
+    Tfocus doc;
+    if (!doc.viewCfg) doc.viewCfg = std::make_unique<TvxViewCfg>();
+    doc.viewCfg->switches = 0;
+    auto window = std::make_unique<TvxView>();
+    window->setSlot(1);
+    window->setMasterDoc(&doc);
+    window->resize(800, 500);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    TfocViewCtl* view = window->masterViewCtl();
+    ASSERT_DOUBLE_EQ(view->setZoomFactor(1.0), 1.0);
+
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = dynamic_cast<TzoomDlg*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        seen = true;
+        EXPECT_DOUBLE_EQ(double(dlg->zoomEd->Value()), 100);
+        typeZoom(*dlg, "250");
+        QTest::keyClick(dlg->zoomEd, Qt::Key_Return);
+        EXPECT_NEAR(view->zoom(), 2.5, 1e-9);
+        QTest::mouseClick(dlg->useDefZoomChkBox, Qt::LeftButton, {}, QPoint(8, dlg->useDefZoomChkBox->height() / 2));
+        QTest::mouseClick(dlg->closeDlgBtn, Qt::LeftButton);
+    });
+    TvxButton* in = window->toolButton(TvxView::tbZoomIn);
+    emit in->customContextMenuRequested(QPoint(2, 2));
+    EXPECT_TRUE(seen) << "no zoom dialog";
+    EXPECT_TRUE(doc.viewCfg->hasSwitch(TvxViewCfg::swCommonZoom));
+
+    TvxView::commandTable().erase(TvxView::cmdZoomDialog);
+    window->setMasterDoc(nullptr);
+    window.reset();
+    freeDeferredObjects();
 }
 
 }  // namespace
