@@ -17,10 +17,10 @@ class TvxView;
 
 // What the dialog changes.
 struct TzoomDlgTarget {
-    std::function<double()> zoom;             // the current view's zoom (1 = 100 %)
-    std::function<double(double)> setZoom;    // gives the zoom the view took
-    uint16_t* docSwitches = nullptr;          // the shown doc's view switches; nullptr: no doc
-    double* communityZoom = nullptr;          // the program's default zoom; nullptr: none
+    std::function<double()> zoom;  // the current view's zoom (1 = 100 %)
+    std::function<double(double)> setZoom;  // gives the zoom the view took
+    uint16_t* docSwitches = nullptr;  // the shown doc's view switches; nullptr: no doc
+    double* communityZoom = nullptr;  // the program's default zoom; nullptr: none
 };
 
 class TzoomDlg : public TvxDlg {
