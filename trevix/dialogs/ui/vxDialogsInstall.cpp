@@ -1,12 +1,15 @@
 // The dialogs' entries into the doc window: its "All Docs" opens the doc library list, its
 // "Document Settings" and the canvas background's settings the doc settings dialog; the font
-// controls' right click on larger and smaller the font size dialog.
+// controls' right click on larger and smaller the font size dialog, their underline colour the
+// font line dialog, and a right click on the zoom buttons the zoom dialog.
 #include "trevix/core/vxTvx.h"
 #include "trevix/dialogs/textui/vxFontSizeDlg.h"
 #include "trevix/dialogs/ui/vxATagDlg.h"
 #include "trevix/dialogs/ui/vxDkestEditor.h"
 #include "trevix/dialogs/ui/vxFocSettingsDlg.h"
+#include "trevix/dialogs/ui/vxFontLineDlg.h"
 #include "trevix/dialogs/ui/vxTfocRowsView.h"
+#include "trevix/dialogs/ui/vxZoomDlg.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/views/ui/vxFocView.h"
@@ -39,6 +42,8 @@ bool installDialogEntries() {
         showDocSettings(doc, TfocSettingsDlg::pageSize, over);
     };
     TfontControls::fontSizeDialog = runFontSizeDialog;
+    TfontControls::fontLineDialog = runFontLineDialog;
+    TvxView::commandTable()[TvxView::cmdZoomDialog] = runZoomDialog;
     return true;
 }
 

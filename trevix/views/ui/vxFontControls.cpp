@@ -23,7 +23,7 @@ namespace trevix {
 std::function<bool(double&, bool)> TfontControls::fontSizeDialog;
 std::function<bool(std::string&)> TfontControls::textureChooser;
 TfontControls::TsymbolDialog TfontControls::symbolDialog;
-std::function<void(QWidget&)> TfontControls::fontLineDialog;
+std::function<void(QWidget&, TvxFont&)> TfontControls::fontLineDialog;
 TfontControls::TsymbolButtonsMaker TfontControls::symbolButtonsMaker;
 std::string TfontControls::textColorFolder;
 std::string TfontControls::backColorFolder;
@@ -582,7 +582,11 @@ void TfontControls::styleAction(TfontStylePanel::Tcontrol c) {
         }
         case TfontStylePanel::underlineColor:
             if (!(s = accepting(592))) break;
-            if (fontLineDialog) fontLineDialog(*toolbar_.window());
+            if (fontLineDialog) fontLineDialog(*toolbar_.window(), font_);
+            if (styleBar_) {
+                const Tcolor32 shown = font_.underlineKind == ukColored ? font_.underlineColor : font_.color;
+                styleBar_->underlineColorBtn()->user1()->setColor(buttonColorOf(shown), std::string(), std::string());
+            }
             s->sendUnderline(font_.style, font_.underlineKind, font_.underlineColor);
             break;
         default: break;

@@ -154,8 +154,8 @@ public:
     using TsymbolButtonsMaker = std::function<std::vector<QWidget*>(
         QWidget& toolbar, const std::string& listFile, std::function<void(TObject* symbol, bool byMouse)> send)>;
     static TsymbolButtonsMaker symbolButtonsMaker;
-    // The font line dialog of the underline colour.
-    static std::function<void(QWidget& window)> fontLineDialog;
+    // The font line dialog of the underline colour: changes the font's underline kind and colour.
+    static std::function<void(QWidget& window, TvxFont& font)> fontLineDialog;
     // The library folders the colour buttons open in.
     static std::string textColorFolder;
     static std::string backColorFolder;

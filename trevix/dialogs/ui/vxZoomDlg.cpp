@@ -1,0 +1,109 @@
+#include "trevix/dialogs/ui/vxZoomDlg.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "trevix/core/vxTvx.h"
+#include "trevix/core/vxViewCfg.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/views/controls/ui/vxSpinEdit.h"
+#include "trevix/views/ui/vxFocView.h"
+#include "trevix/views/ui/vxView.h"
+
+namespace trevix {
+
+TzoomDlg::TzoomDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName("zoomDlg");
+    setWindowTitle("Zoom");
+    auto* rows = new QVBoxLayout(this);
+    auto* docBox = new TvxGroupBox(this);
+    docBox->setTitle("This doc");
+    auto* docRows = new QVBoxLayout(docBox);
+    auto* zoomRow = new QHBoxLayout;
+    zoomRow->addWidget(new QLabel("Current zoom (%)", docBox));
+    zoomEd = new TvxSpinEditFloat(docBox);
+    zoomEd->rules.MinValue = 6;
+    zoomEd->rules.MaxValue = 10000;
+    zoomEd->rules.Increment = 0.5;
+    zoomEd->setFloatFormat(TfloatFormat::ffFixed);
+    zoomRow->addWidget(zoomEd);
+    applyBtn = new TvxSpacedBtn(docBox);
+    applyBtn->setText("Preview");
+    zoomRow->addWidget(applyBtn);
+    docRows->addLayout(zoomRow);
+    useDefZoomChkBox = new TvxCheckBox(docBox);
+    useDefZoomChkBox->setText("Initial zoom = community-zoom");
+    docRows->addWidget(useDefZoomChkBox);
+    rows->addWidget(docBox);
+    setDefZoomBtn = new TvxSpacedBtn(this);
+    setDefZoomBtn->setText("Set community zoom = current zoom");
+    rows->addWidget(setDefZoomBtn);
+    auto* bottom = new QHBoxLayout;
+    helpBtn = new TvxHelpBtn(this);
+    closeDlgBtn = new TvxCloseDlgBtn(this);
+    bottom->addWidget(helpBtn);
+    bottom->addStretch();
+    bottom->addWidget(closeDlgBtn);
+    rows->addLayout(bottom);
+    loaded();
+    initDlg();
+}
+
+void TzoomDlg::initFor(TzoomDlgTarget target) {
+    target_ = std::move(target);
+    zoomEd->setValue(static_cast<long double>(target_.zoom ? target_.zoom() : 1.0) * 100);
+    const bool hasDoc = target_.docSwitches != nullptr;
+    if (hasDoc) useDefZoomChkBox->setCheckedSilently((*target_.docSwitches & TvxViewCfg::swCommonZoom) != 0);
+    useDefZoomChkBox->setVisible(hasDoc);
+    setDefZoomBtn->setVisible(hasDoc);
+    if (!hasDoc) zoomEd->rules.Increment = 10;
+    helpBtn->setHelpTitle(windowTitle());
+    helpBtn->addHelpText(32);
+}
+
+void TzoomDlg::setEvents() {
+    TvxDlg::setEvents();
+    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    connect(applyBtn, &QAbstractButton::clicked, this, [this] { applyZoom(); });
+    zoomEd->onValue = [this](TvxSpinEditFloat&, long double) { applyZoom(); };
+    zoomEd->onAccept = [this](TvxSpinEdit&) { applyZoom(); };
+    useDefZoomChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
+        if (!target_.docSwitches) return;
+        if (on)
+            *target_.docSwitches |= TvxViewCfg::swCommonZoom;
+        else
+            *target_.docSwitches &= static_cast<uint16_t>(~TvxViewCfg::swCommonZoom);
+    };
+    connect(setDefZoomBtn, &QAbstractButton::clicked, this, [this] {
+        if (target_.communityZoom && target_.zoom) *target_.communityZoom = target_.zoom();
+    });
+}
+
+void TzoomDlg::applyZoom() {
+    if (!target_.setZoom) return;
+    const double wanted = static_cast<double>(zoomEd->Value()) / 100;
+    const double taken = target_.setZoom(wanted);
+    if (taken != wanted) zoomEd->setValue(static_cast<long double>(taken) * 100);
+}
+
+void runZoomDialog(TvxView& window) {
+    TfocViewCtl* view = window.activeViewCtl();
+    if (!view || !view->shownContainer()) return;
+    TzoomDlgTarget target;
+    target.zoom = [&window] {
+        TfocViewCtl* v = window.activeViewCtl();
+        return v ? v->zoom() : 1.0;
+    };
+    target.setZoom = [&window](double z) { return window.setZoomOfFocus(z); };
+    if (Tfocus* doc = window.activeDoc(); doc && doc->viewCfg) target.docSwitches = &doc->viewCfg->switches;
+    if (vx && vx->defaultViewCfg) target.communityZoom = &vx->defaultViewCfg->zoom;
+    TzoomDlg dialog(&window);
+    dialog.initFor(std::move(target));
+    dialog.showModal();
+}
+
+}  // namespace trevix
