@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
 # Runs the end-to-end program test twice on one fresh user folder, each time on a fresh Xvfb
 # server with the X11 platform plugin: the first run builds and saves a doc and quits, the second
-# starts again and checks that the doc shows what was saved.
+# starts again and checks that the doc shows what was saved. A third start links an item of that
+# doc to a new doc, prints and exports the library as a package; a fourth, on a second fresh user
+# folder, imports the package.
 set -euo pipefail
 program="$1"
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-mkdir -p "$home/.config" "$home/.cache" "$home/.local/share" "$home/runtime"
-chmod 700 "$home/runtime"
+top="$(mktemp -d)"
+trap 'rm -rf "$top"' EXIT
+shared="$top/shared"
+mkdir -p "$shared"
+freshHome() {
+  mkdir -p "$1/.config" "$1/.cache" "$1/.local/share" "$1/runtime"
+  chmod 700 "$1/runtime"
+}
+home="$top/home"
+freshHome "$home"
 run() {
   env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_CONFIG_HOME="$home/.config" \
     XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/runtime" \
-    QT_QPA_PLATFORM=xcb TREVIX_TEST_QUIT_MS=${E2E_QUIT_MS:-90000} E2E_STATE="$home/e2e-objects.bin" \
+    QT_QPA_PLATFORM=xcb TREVIX_TEST_QUIT_MS=${E2E_QUIT_MS:-90000} E2E_STATE="$home/e2e-objects.bin" E2E_SHARED="$shared" \
     xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$program" "--gtest_filter=$1"
 }
 run 'MainWindowE2E.BuildASaveAndQuit'
 run 'MainWindowE2E.StartAgainShowsTheSameObjects'
+run 'MainWindowE2E.LinkFollowPrintAndExport'
+home="$top/home2"
+freshHome "$home"
+run 'MainWindowE2E.ImportIntoAFreshUserFolder'

@@ -5,21 +5,31 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "trevix/canvas/ui/vxPrinters.h"
 #include "trevix/convert/vxPixWriter.h"
 #include "trevix/core/ui/vxQtFrame.h"
 #include "trevix/core/vxMainBase.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/dialogs/packagesui/vxPackageDlgs.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
+#include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxDocPackages.h"
 #include "trevix/model/vxDocPictures.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxFocus.h"
@@ -31,7 +41,9 @@
 #include "trevix/views/ui/vxFocViewUser.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/views/ui/vxFocView.h"
+#include "trevix/views/ui/vxPrintPreview.h"
 #include "trevix/views/ui/vxView.h"
+#include "trevix/views/vxWindowMenus.h"
 
 namespace trevix {
 namespace {
@@ -63,6 +75,30 @@ std::string classIds(Tfocus& doc) {
     std::string ids;
     for (int32_t i = 0; i < doc.layers->count(); ++i) ids += std::to_string(doc.layers->obj(i)->u_classid()) + " ";
     return ids;
+}
+
+// What one run hands to the next outside the user folder (the package and the docs it holds).
+std::string sharedPath(const char* name) {
+    const char* dir = std::getenv("E2E_SHARED");
+    return (dir ? std::string(dir) : std::string(".")) + "/" + name;
+}
+
+// The output of a shell command.
+std::string commandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[512];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// The pages of a PDF file as pdfinfo counts them; -1 when it cannot be read.
+int pdfPages(const std::string& path) {
+    const std::string info = commandOutput("pdfinfo '" + path + "' 2>/dev/null");
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
 // Runs the program with the step as the first thing its message loop does; the step ends by
@@ -228,6 +264,156 @@ TEST(MainWindowE2E, StartAgainShowsTheSameObjects) {
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(again.memory()), static_cast<size_t>(again.byteCount())),
                   saved);
         view.grab().save(QStringLiteral(E2E_ARTIFACT_DIR "/e2e-mainWindow-again.png"));
+    });
+}
+
+// The text item of the doc the window shows (the one the first start typed "Hello" into).
+Tbitem* helloItem(TvxView& view) {
+    for (int32_t i = 0; i < view.doc()->layers->count(); ++i)
+        if (auto* item = dynamic_cast<Tbitem*>(view.doc()->layers->obj(i)))
+            if (item->text() && item->text()->plainText() == u"Hello") return item;
+    return nullptr;
+}
+
+// F2 on the selected text item: the item links to a new doc and the window follows it; the
+// back button returns, F2 follows the link again and back once more. The linked doc printed
+// through the preview into the PDF printer, and the library exported as a package that gcab lists.
+TEST(MainWindowE2E, LinkFollowPrintAndExport) {
+    runProgram([](TvxView& view) {
+        TfocViewCtl& master = *view.masterViewCtl();
+        const std::string homeId = view.doc()->id;
+        const auto selectHello = [&] {
+            Tbitem* item = helloItem(view);
+            if (!item) return false;
+            const TcoRect r = item->boundsRect();
+            const QPoint at = onScreen(master, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            QTest::mouseMove(master.viewport(), at);
+            QTest::mouseClick(master.viewport(), Qt::LeftButton, {}, at);
+            QTest::qWait(50);
+            return true;
+        };
+        const auto back = [&] {
+            QTest::mouseClick(view.toolButton(TvxView::tbPreDoc), Qt::LeftButton);
+            QTest::qWait(50);
+        };
+        ASSERT_TRUE(selectHello());
+        QTest::keyClick(&master, Qt::Key_F2);
+        QTest::qWait(100);
+        ASSERT_NE(view.doc(), nullptr);
+        const std::string linkedId = view.doc()->id;
+        ASSERT_NE(linkedId, homeId) << "F2 did not reach a new doc";
+        EXPECT_FALSE(vx->findDocFile(linkedId).empty());
+        view.grab().save(QStringLiteral(E2E_ARTIFACT_DIR "/e2e-linkedDoc.png"));
+
+        back();
+        ASSERT_NE(view.doc(), nullptr);
+        ASSERT_EQ(view.doc()->id, homeId);
+        ASSERT_TRUE(selectHello());
+        QTest::keyClick(&master, Qt::Key_F2);
+        QTest::qWait(100);
+        ASSERT_NE(view.doc(), nullptr);
+        EXPECT_EQ(view.doc()->id, linkedId) << "F2 made another doc instead of following the link";
+        back();
+        ASSERT_NE(view.doc(), nullptr);
+        ASSERT_EQ(view.doc()->id, homeId);
+        QTest::mouseClick(view.toolButton(TvxView::tbSave), Qt::LeftButton);
+        QTest::qWait(50);
+
+        // The home doc printed from its preview into the PDF printer.
+        const std::string pdf = sharedPath("e2e-print.pdf");
+        auto settings = std::make_shared<TdevMode>();
+        settings->fields = TdevMode::dmPrintQuality;
+        settings->printQuality = 72;
+        printer().setPrinter(u"Trevix PDF", u"PDF", settings, std::u16string(pdf.begin(), pdf.end()));
+        view.menuCommand(windowCmd::printPreview);
+        ASSERT_TRUE(view.inPrintPreview());
+        TprintPreviewBar* bar = view.printPreviewBar();
+        ASSERT_NE(bar, nullptr);
+        QTest::qWait(50);
+        view.grab().save(QStringLiteral(E2E_ARTIFACT_DIR "/e2e-printPreview.png"));
+        // A right click makes the selected pages one numbered line, printed as one job.
+        QTest::mouseClick(bar->printBtn, Qt::RightButton);
+        const QString caption = bar->printBtn->text();  // "Print line of N pages"
+        ASSERT_TRUE(caption.startsWith("Print line of ")) << caption.toStdString();
+        const int selected = caption.section(' ', -2, -2).toInt();
+        ASSERT_GT(selected, 0) << caption.toStdString();
+        QTest::mouseClick(bar->printBtn, Qt::LeftButton);
+        QTest::qWait(50);
+        EXPECT_EQ(pdfPages(pdf), selected);
+        QTest::mouseClick(bar->closeBtn, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(view.inPrintPreview());
+
+        // Every doc of the library as a package.
+        const std::string out = sharedPath("out");
+        std::filesystem::create_directories(out);
+        TexportDocsDlg exportDlg(TdocLibrary::current()->packages(), nullptr);
+        ASSERT_GT(exportDlg.docSetBox->count(), 0);
+        exportDlg.docSetBox->setCurrentIndex(exportDlg.docSetBox->count() - 1);  // "All Domains"
+        exportDlg.folderEdit->setText(QString::fromStdString(out));
+        QTest::mouseClick(exportDlg.exportBtn, Qt::LeftButton);
+        EXPECT_EQ(exportDlg.resultLabel->text(), "Done.");
+        const std::string package = out + "/trevix.cab";
+        const std::string listing = commandOutput("gcab -t '" + package + "'");
+        for (const std::string& id : {homeId, linkedId})
+            EXPECT_NE(listing.find(id + ".fc"), std::string::npos) << listing;
+        std::ofstream state(sharedPath("e2e-package.txt"), std::ios::binary);
+        state << package << '\n' << homeId << '\n' << linkedId << '\n';
+        for (const std::string& id : {homeId, linkedId}) {
+            const std::string bytes = fileBytes(vx->findDocFile(id));
+            state << bytes.size() << '\n' << bytes;
+        }
+    });
+}
+
+// A second fresh user folder imports the package: both docs are there with the objects the first
+// library held, their files byte for byte as exported but for the doc's row in the index.
+TEST(MainWindowE2E, ImportIntoAFreshUserFolder) {
+    std::ifstream in(sharedPath("e2e-package.txt"), std::ios::binary);
+    ASSERT_TRUE(in.good()) << "the export left nothing to import";
+    std::string package, homeId, linkedId;
+    std::getline(in, package);
+    std::getline(in, homeId);
+    std::getline(in, linkedId);
+    std::vector<std::pair<std::string, std::string>> docs;
+    for (const std::string& id : {homeId, linkedId}) {
+        std::string size;
+        std::getline(in, size);
+        std::string bytes(std::stoul(size), '\0');
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        docs.emplace_back(id, bytes);
+    }
+    ASSERT_TRUE(in.good());
+    runProgram([&](TvxView& view) {
+        for (const auto& [id, bytes] : docs) EXPECT_TRUE(vx->findDocFile(id).empty()) << "the folder is not fresh";
+        TimportDocsDlg importDlg(TdocLibrary::current()->packages());
+        importDlg.packageEdit->setText(QString::fromStdString(package));
+        QTest::mouseClick(importDlg.importBtn, Qt::LeftButton);
+        EXPECT_FALSE(importDlg.resultLabel->text().isEmpty());
+        for (const auto& [id, bytes] : docs) {
+            SCOPED_TRACE(id);
+            const std::string path = vx->findDocFile(id);
+            ASSERT_FALSE(path.empty()) << importDlg.resultLabel->text().toStdString();
+            // The file differs from the exported one only in the doc's row of this library's
+            // index, written after the id and the edit mode.
+            std::string importedBytes = fileBytes(path);
+            ASSERT_EQ(importedBytes.size(), bytes.size());
+            const size_t idAt = bytes.find(id);
+            ASSERT_NE(idAt, std::string::npos);
+            const size_t rowAt = idAt + id.size() + 1;
+            ASSERT_LE(rowAt + 4, bytes.size());
+            importedBytes.replace(rowAt, 4, bytes, rowAt, 4);
+            EXPECT_EQ(importedBytes, bytes);
+            // The objects read from the imported file are the objects of the exported one.
+            std::unique_ptr<Tfocus> imported = docFromFile(path);
+            TMemoryStream exportedStream;
+            exportedStream.write(bytes.data(), static_cast<int64_t>(bytes.size()));
+            exportedStream.setPosition(0);
+            Tfocus exported;
+            exported.readFromStream(exportedStream);
+            EXPECT_EQ(classIds(*imported), classIds(exported));
+        }
+        view.grab().save(QStringLiteral(E2E_ARTIFACT_DIR "/e2e-imported.png"));
     });
 }
 

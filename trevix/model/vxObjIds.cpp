@@ -28,6 +28,34 @@ constexpr Tcolor32 tickColor = 0xFF008000;
 
 TlinkPart* linkOf(const T2obj& o) { return dynamic_cast<TlinkPart*>(o.linkPart.get()); }
 
+// Following a link shows another doc in the window, which lets go of the doc the object lives
+// in. That doc stays in the library's cache until the object has finished recording the link and
+// saving; then it is let go as the window would have done.
+class TlinkFollowDocKeeper {
+public:
+    explicit TlinkFollowDocKeeper(T2obj& obj) {
+        Tfocus* doc = obj.u_nextCFoc();
+        doc_ = doc ? doc->rootDoc() : nullptr;
+        if (!doc_) doc_ = doc;
+        if (doc_) {
+            wasHeld_ = doc_->held;
+            doc_->held = 1;
+        }
+    }
+    ~TlinkFollowDocKeeper() {
+        if (!doc_) return;
+        doc_->held = wasHeld_;
+        if (doc_->inUse()) return;
+        if (TdocLibrary* library = TdocLibrary::current()) library->releaseDoc(doc_, false);
+    }
+    TlinkFollowDocKeeper(const TlinkFollowDocKeeper&) = delete;
+    TlinkFollowDocKeeper& operator=(const TlinkFollowDocKeeper&) = delete;
+
+private:
+    Tfocus* doc_ = nullptr;
+    uint8_t wasHeld_ = 0;
+};
+
 void markDocChanged(const std::string& caption) {
     (void)caption;
     if (vx && vx->history) vx->history->markChanged();
@@ -76,6 +104,7 @@ bool T2obj::canPasteDKest() { return canHaveDKest() && !hasDKest() && Tactions::
 void T2obj::newLinkedDoc() {
     Tfocus* doc = u_nextCFoc();
     if ((docFlags() & flagNoLinks) || (doc && doc->held)) return;
+    const TlinkFollowDocKeeper keeper(*this);
     if (TlinkPart* l = linkOf(*this); l && hasLink()) {
         l->follow(0);
         saveFocIfChanged();

@@ -452,6 +452,60 @@ TEST_F(TlinkDoc, FollowingAnEmptyLinkMakesANewDocAndGateLinksMakeTheirGateDoc) {
     EXPECT_EQ(readBack(flagged)->docFlag(), 0);
 }
 
+// F2 on an item without a link makes a new doc and shows it; the window lets go of the item's
+// doc while the item still records the link. The doc stays until the link is saved into its
+// file, and is let go after.
+TEST_F(TlinkDoc, AnItemWhoseDocTheWindowLetsGoKeepsItsNewLink) {
+    unregisterTestParts();
+    installModel();
+    installShapes();
+    installText();
+    startTvx();
+    auto made = std::make_unique<Tfocus>();
+    made->initNew(nullptr, {});
+    Tfocus* doc = made.get();
+    library().adoptDoc(std::move(made));
+    auto owned = Tbitem::createWithText("Plan");
+    Tbitem* item = owned.get();
+    doc->addObject(owned.release());
+    doc->save();
+    const std::string path = doc->filePath();
+    const std::string id = doc->id;
+    ASSERT_FALSE(path.empty());
+
+    struct TleavingWindows : TtestWindows {
+        Tfocus* left = nullptr;
+        std::vector<std::string> shown;
+        uint16_t showDoc(const std::string& target, TfocWindow&, bool) override {
+            shown.push_back(target);
+            // As a window showing another doc: the doc it showed is saved and goes unless
+            // something holds it.
+            Tfocus* d = left;
+            d->save();
+            TdocLibrary::current()->releaseDoc(d, false);
+            return docOpenResult(0);
+        }
+    } windows;
+    windows.add(1);
+    windows.left = doc;
+    item->newLinkedDoc();
+    ASSERT_EQ(windows.shown.size(), 1u);
+    EXPECT_EQ(library().cachedDoc(path), nullptr);
+    bool notCached = false;
+    Tfocus* again = library().getDocEx(path, false, notCached);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->id, id);
+    Tbitem* reread = nullptr;
+    for (int32_t i = 0; i < again->layers->count(); ++i)
+        if (auto* b = dynamic_cast<Tbitem*>(again->layers->obj(i))) reread = b;
+    ASSERT_NE(reread, nullptr);
+    auto* link = dynamic_cast<TnFocLink*>(reread->linkPart.get());
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->kind(), 2);
+    EXPECT_EQ(vx->findDocFile(link->targetId()), windows.shown.front());
+    if (notCached) library().releaseDoc(again, false);
+}
+
 TEST(TnFocLink, AnExportedAnchorLeadsWhereTheKindSays) {
     struct Tcase {
         int kind;
