@@ -1,8 +1,10 @@
 // The dialogs' entries into the doc window: its "All Docs" opens the doc library list, its
 // "Document Settings" and the canvas background's settings the doc settings dialog; the font
 // controls' right click on larger and smaller the font size dialog, their underline colour the
-// font line dialog, and a right click on the zoom buttons the zoom dialog.
+// font line dialog, and a right click on the zoom buttons the zoom dialog; the import and export
+// menus the library's package dialogs.
 #include "trevix/core/vxTvx.h"
+#include "trevix/dialogs/packagesui/vxPackageDlgs.h"
 #include "trevix/dialogs/textui/vxFontSizeDlg.h"
 #include "trevix/dialogs/ui/vxATagDlg.h"
 #include "trevix/dialogs/ui/vxDkestEditor.h"
@@ -10,6 +12,7 @@
 #include "trevix/dialogs/ui/vxFontLineDlg.h"
 #include "trevix/dialogs/ui/vxTfocRowsView.h"
 #include "trevix/dialogs/ui/vxZoomDlg.h"
+#include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/views/ui/vxFocView.h"
@@ -29,6 +32,20 @@ void openDocList(TvxView& window) {
     if (TfocWindows* windows = focWindows()) windows->showDoc(path, window, true);
 }
 
+void openExportDocs(TvxView& window) {
+    if (TdocLibrary* library = TdocLibrary::current()) {
+        TexportDocsDlg dialog(library->packages(), window.masterViewCtl(), &window);
+        dialog.showModal();
+    }
+}
+
+void openImportDocs(TvxView& window) {
+    if (TdocLibrary* library = TdocLibrary::current()) {
+        TimportDocsDlg dialog(library->packages(), &window);
+        dialog.showModal();
+    }
+}
+
 void openDocSettingsOfWindow(TvxView& window) {
     if (Tfocus* doc = window.doc()) showDocSettings(*doc, TfocSettingsDlg::pageLayout, &window);
 }
@@ -36,6 +53,8 @@ void openDocSettingsOfWindow(TvxView& window) {
 bool installDialogEntries() {
     TvxView::commandTable()[windowCmd::allDocs] = openDocList;
     TvxView::commandTable()[windowCmd::docSettings] = openDocSettingsOfWindow;
+    TvxView::commandTable()[windowCmd::exportDocs] = openExportDocs;
+    TvxView::commandTable()[windowCmd::importDocs] = openImportDocs;
     installDkestEditor();
     docLaunchers().resourceDialog = [](Tfocus& doc) { showDocResource(doc); };
     TfocViewCtl::docSettingsOpener = [](Tfocus& doc, QWidget* over) {
