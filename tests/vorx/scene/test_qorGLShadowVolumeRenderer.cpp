@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "glFixtures.h"
-#include "vorx/scene/gl/qorGLShadowVolumeRenderer.h"
+#include "vorx/scene/gl/qorGLShadowVolumes.h"
 #include "vorx/scene/qorProjection.h"
 
 using namespace vorx;

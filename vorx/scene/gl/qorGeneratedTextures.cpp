@@ -26,21 +26,7 @@ namespace {
 // The filter of a generated texture from its TextureProperties; mipmaps only where the GL makes
 // them ("EGenMipmap" otherwise).
 TTextureFilter generatedTextureFilter(TTexturePropertiesNode* properties, const TGLRenderer& renderer) {
-    TTextureFilter filter = renderer.attributes->defaultTextureFilter();
-    if (properties) {
-        const TMagnificationFilter mag = properties->magnificationFilterKind();
-        if (mag == TMagnificationFilter::magNearest || mag == TMagnificationFilter::magFastest)
-            filter.magnification = TMagFilter::magNearest;
-        else if (mag != TMagnificationFilter::magDefault)
-            filter.magnification = TMagFilter::magLinear;
-        const TMinificationFilter min = properties->minificationFilterKind();
-        if (min == TMinificationFilter::minFastest)
-            filter.minification = TMinFilter::minNearest;
-        else if (min == TMinificationFilter::minNicest)
-            filter.minification = TMinFilter::minLinearMipmapLinear;
-        else if (min != TMinificationFilter::minDefault)
-            filter.minification = static_cast<TMinFilter>(min);
-    }
+    TTextureFilter filter = textureFilterOf(properties, renderer);
     if (filter.needsMipmaps() && !mipmapGenerationAvailable()) {
         writelnWarning("X3d", "EGenMipmap");
         filter.dropMipmaps();

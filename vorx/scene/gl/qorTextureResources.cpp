@@ -124,7 +124,9 @@ std::unique_ptr<TBaseImage> cubeSideImage(TSFNode* field, bool rotate) {
     return image->makeCopy();
 }
 
-TTextureFilter cubeMapFilterOf(TTexturePropertiesNode* properties, const TGLRenderer& renderer) {
+}  // namespace
+
+TTextureFilter textureFilterOf(TTexturePropertiesNode* properties, const TGLRenderer& renderer) {
     TTextureFilter filter = renderer.attributes->defaultTextureFilter();
     if (properties) {
         const TMagnificationFilter mag = properties->magnificationFilterKind();
@@ -142,8 +144,6 @@ TTextureFilter cubeMapFilterOf(TTexturePropertiesNode* properties, const TGLRend
     }
     return filter;
 }
-
-}  // namespace
 
 void TCubeMapTextureResource::prepareTexture(const TTraverseState&) {
     const TGLFeatures* features = activeGLFeatures();
@@ -165,7 +165,7 @@ void TCubeMapTextureResource::prepareTexture(const TTraverseState&) {
             writelnWarning("X3d", "ECubeMapTexLoaded");
             return;
         }
-        texture = renderer.cache.acquireCubeMap(node, cubeMapFilterOf(properties, renderer), nullptr, anisotropy, *right,
+        texture = renderer.cache.acquireCubeMap(node, textureFilterOf(properties, renderer), nullptr, anisotropy, *right,
                                                 *left, *top, *bottom, *back, *front);
     } else if (auto* imageCube = dynamic_cast<TImageCubeMapTextureNode*>(node)) {
         std::unique_ptr<TCompositeImage> composite = imageCube->loadImage();
@@ -177,7 +177,7 @@ void TCubeMapTextureResource::prepareTexture(const TTraverseState&) {
             sides[side] = composite->cubeMapImage(side, 0);
             if (!sides[side]) return;
         }
-        texture = renderer.cache.acquireCubeMap(node, cubeMapFilterOf(properties, renderer), composite.get(),
+        texture = renderer.cache.acquireCubeMap(node, textureFilterOf(properties, renderer), composite.get(),
                                                 anisotropy, *sides[csPositiveX], *sides[csNegativeX],
                                                 *sides[csPositiveY], *sides[csNegativeY], *sides[csPositiveZ],
                                                 *sides[csNegativeZ]);

@@ -18,6 +18,7 @@ class TShader;
 class TX3DNode;
 class TTraverseState;
 class TAbstractTexture2DNode;
+class TTexturePropertiesNode;
 
 class TTextureResource : public TObject {
 public:
@@ -33,6 +34,9 @@ public:
     TGLRenderer& renderer;
     TX3DNode* node;
 };
+
+// The filter of a texture from its TextureProperties (the renderer's default without them).
+TTextureFilter textureFilterOf(TTexturePropertiesNode* properties, const TGLRenderer& renderer);
 
 // A texture on one unit.
 class TSingleTextureResource : public TTextureResource {
