@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "trevix/core/ui/vxQtFrame.h"
+#include "tests/trevix/figures/ui/appFrameSuite.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/figures/ui/vxEdImgLeafDlg.h"
 #include "trevix/uikit/ui/vxButton.h"
@@ -20,23 +21,9 @@
 namespace trevix {
 namespace {
 
-class TedImgLeafUi : public ::testing::Test {
+class TedImgLeafUi : public TappFrameSuite {
 protected:
-    static void SetUpTestSuite() {
-        ::setenv("TREVIX_TEST_MSGLOG", "/dev/null", 1);
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        frame = new TvxQtAppFrame(argc, argv);
-        frame->configureApplication();
-    }
-    static void TearDownTestSuite() {
-        delete frame;
-        frame = nullptr;
-    }
-    static TvxQtAppFrame* frame;
 };
-TvxQtAppFrame* TedImgLeafUi::frame = nullptr;
 
 std::string waitForText(const std::string& path) {
     for (int i = 0; i < 300 && !std::filesystem::exists(path); ++i)

@@ -13,6 +13,7 @@
 
 #include "trevix/convert/vxPixWriter.h"
 #include "trevix/core/ui/vxQtFrame.h"
+#include "tests/trevix/figures/ui/appFrameSuite.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vxDocPictures.h"
@@ -21,20 +22,8 @@
 namespace trevix {
 namespace {
 
-class TslideClipboard : public ::testing::Test {
+class TslideClipboard : public TappFrameSuite {
 protected:
-    static void SetUpTestSuite() {
-        ::setenv("TREVIX_TEST_MSGLOG", "/dev/null", 1);
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        frame = new TvxQtAppFrame(argc, argv);
-        frame->configureApplication();
-    }
-    static void TearDownTestSuite() {
-        delete frame;
-        frame = nullptr;
-    }
     void SetUp() override {
         tvx = std::make_unique<Tvx>(*frame);
         vx = tvx.get();
@@ -59,11 +48,9 @@ protected:
         return path.toStdString();
     }
 
-    static TvxQtAppFrame* frame;
     QTemporaryDir dir;
     std::unique_ptr<Tvx> tvx;
 };
-TvxQtAppFrame* TslideClipboard::frame = nullptr;
 
 }  // namespace
 

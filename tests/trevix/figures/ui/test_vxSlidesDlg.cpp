@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "trevix/core/ui/vxQtFrame.h"
+#include "tests/trevix/figures/ui/appFrameSuite.h"
 #include "trevix/figures/ui/vxWidthExportDlg.h"
 #include "trevix/figures/ui/vxSlidesDlg.h"
 #include "trevix/shapes/vxBitImg.h"
@@ -23,20 +24,8 @@
 namespace trevix {
 namespace {
 
-class TslidesDlgUi : public ::testing::Test {
+class TslidesDlgUi : public TappFrameSuite {
 protected:
-    static void SetUpTestSuite() {
-        ::setenv("TREVIX_TEST_MSGLOG", "/dev/null", 1);
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        frame = new TvxQtAppFrame(argc, argv);
-        frame->configureApplication();
-    }
-    static void TearDownTestSuite() {
-        delete frame;
-        frame = nullptr;
-    }
     void SetUp() override {
         img = TbitImg::createWithSlide(&holder);
         dlg = std::make_unique<TslidesDlg>();
@@ -62,12 +51,10 @@ protected:
         QTest::keyClick(edit, Qt::Key_Return);
     }
 
-    static TvxQtAppFrame* frame;
     TObject holder;
     std::unique_ptr<TbitImg> img;
     std::unique_ptr<TslidesDlg> dlg;
 };
-TvxQtAppFrame* TslidesDlgUi::frame = nullptr;
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "trevix/core/ui/vxQtFrame.h"
+#include "tests/trevix/figures/ui/appFrameSuite.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/figures/ui/vxSlideToLibFocDlg.h"
 #include "trevix/figures/ui/vxSlidesDlg.h"
@@ -33,20 +34,11 @@
 namespace trevix {
 namespace {
 
-class TslidesDlgContent : public ::testing::Test {
+class TslidesDlgContent : public TappFrameSuite {
 protected:
     static void SetUpTestSuite() {
-        ::setenv("TREVIX_TEST_MSGLOG", "/dev/null", 1);
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        frame = new TvxQtAppFrame(argc, argv);
-        frame->configureApplication();
+        TappFrameSuite::SetUpTestSuite();
         installStdSymSlides();
-    }
-    static void TearDownTestSuite() {
-        delete frame;
-        frame = nullptr;
     }
     void SetUp() override {
         tvx = std::make_unique<Tvx>(*frame);
@@ -112,7 +104,6 @@ protected:
         return -1;
     }
 
-    static TvxQtAppFrame* frame;
     QTemporaryDir dir;
     std::unique_ptr<Tvx> tvx;
     TObject holder;
@@ -120,7 +111,6 @@ protected:
     std::unique_ptr<TslidesDlg> dlg;
     std::vector<std::string> told;
 };
-TvxQtAppFrame* TslidesDlgContent::frame = nullptr;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include "goldenPng.h"
 #include "trevix/core/ui/vxQtFrame.h"
+#include "tests/trevix/figures/ui/appFrameSuite.h"
 #include "trevix/figures/ui/vxSlideToLibFocDlg.h"
 #include "trevix/figures/ui/vxSlidesDlg.h"
 #include "trevix/figures/ui/vxWidthExportDlg.h"
@@ -18,20 +19,11 @@
 namespace trevix {
 namespace {
 
-class TslidesDlgPictures : public ::testing::Test {
+class TslidesDlgPictures : public TappFrameSuite {
 protected:
     static void SetUpTestSuite() {
-        ::setenv("TREVIX_TEST_MSGLOG", "/dev/null", 1);
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        frame = new TvxQtAppFrame(argc, argv);
-        frame->configureApplication();
+        TappFrameSuite::SetUpTestSuite();
         installStdSymSlides();
-    }
-    static void TearDownTestSuite() {
-        delete frame;
-        frame = nullptr;
     }
     // The widget's picture against the stored one for this platform.
     static std::string compare(QWidget& w, const std::string& name) {
@@ -48,9 +40,7 @@ protected:
         return testing::compareWithGolden((x11 ? "xvfb-" : "offscreen-") + name, p, 8);
     }
 
-    static TvxQtAppFrame* frame;
 };
-TvxQtAppFrame* TslidesDlgPictures::frame = nullptr;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "trevix/core/ui/vxQtFrame.h"
+#include "tests/trevix/figures/ui/appFrameSuite.h"
 #include "trevix/figures/ui/vxSymBtn.h"
 #include "trevix/figures/vxObjSym.h"
 #include "tests/trevix/uikit/ui/uiShots.h"
@@ -9,23 +10,9 @@
 namespace trevix {
 namespace {
 
-class SymBtnFace : public ::testing::Test {
+class SymBtnFace : public TappFrameSuite {
 protected:
-    static void SetUpTestSuite() {
-        ::setenv("TREVIX_TEST_MSGLOG", "/dev/null", 1);
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        frame = new TvxQtAppFrame(argc, argv);
-        frame->configureApplication();
-    }
-    static void TearDownTestSuite() {
-        delete frame;
-        frame = nullptr;
-    }
-    static TvxQtAppFrame* frame;
 };
-TvxQtAppFrame* SymBtnFace::frame = nullptr;
 
 // How many pixels of the glyph have that colour.
 int pixelsOf(const QImage& glyph, QRgb colour) {

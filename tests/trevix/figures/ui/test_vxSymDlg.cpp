@@ -11,6 +11,7 @@
 
 #include "trevix/canvas/vxFont.h"
 #include "trevix/core/ui/vxQtFrame.h"
+#include "tests/trevix/figures/ui/appFrameSuite.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/figures/ui/vxSymDlg.h"
@@ -24,15 +25,10 @@ namespace trevix {
 namespace {
 
 // A system object with its clipboard, for a program's whole test run.
-class TsymUiTest : public ::testing::Test {
+class TsymUiTest : public TappFrameSuite {
 protected:
     static void SetUpTestSuite() {
-        ::setenv("TREVIX_TEST_MSGLOG", "/dev/null", 1);
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        frame = new TvxQtAppFrame(argc, argv);
-        frame->configureApplication();
+        TappFrameSuite::SetUpTestSuite();
         tvx = new Tvx(*frame);
         vx = tvx;
         tvx->clipboardStart();
@@ -44,13 +40,10 @@ protected:
         tvx = nullptr;
         vx = nullptr;
         // The toolkit goes before the program's static objects do.
-        delete frame;
-        frame = nullptr;
+        TappFrameSuite::TearDownTestSuite();
     }
-    static TvxQtAppFrame* frame;
     static Tvx* tvx;
 };
-TvxQtAppFrame* TsymUiTest::frame = nullptr;
 Tvx* TsymUiTest::tvx = nullptr;
 
 // The symbols folder: "diverse" and "arrows", each with its list file.

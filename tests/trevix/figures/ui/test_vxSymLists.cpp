@@ -7,6 +7,7 @@
 
 #include "trevix/canvas/vxFont.h"
 #include "trevix/core/ui/vxQtFrame.h"
+#include "tests/trevix/figures/ui/appFrameSuite.h"
 #include "trevix/figures/ui/vxBaseSymLV.h"
 #include "trevix/figures/ui/vxEdSymLV.h"
 #include "trevix/figures/vxObjSym.h"
@@ -15,23 +16,9 @@ namespace trevix {
 namespace {
 
 // The toolkit for the suite, as the program's frame makes it.
-class SymLists : public ::testing::Test {
+class SymLists : public TappFrameSuite {
 protected:
-    static void SetUpTestSuite() {
-        ::setenv("TREVIX_TEST_MSGLOG", "/dev/null", 1);
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        frame = new TvxQtAppFrame(argc, argv);
-        frame->configureApplication();
-    }
-    static void TearDownTestSuite() {
-        delete frame;
-        frame = nullptr;
-    }
-    static TvxQtAppFrame* frame;
 };
-TvxQtAppFrame* SymLists::frame = nullptr;
 
 struct TsymFile {
     QTemporaryDir dir;
