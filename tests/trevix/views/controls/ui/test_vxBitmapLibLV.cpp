@@ -90,6 +90,11 @@ QStringList rowNames(const TbitmapLibLV& list) {
     return names;
 }
 
+// Keeps the list's picture beside the test program; an X server's ones apart as xvfb-<name>.png.
+void keepShot(const QImage& shot, const QString& name) {
+    shot.save((QGuiApplication::platformName() == QLatin1String("xcb") ? "xvfb-" : "") + name + ".png");
+}
+
 void clickRow(TvxLV& list, int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QTest::mouseClick(list.viewport(), Qt::LeftButton, mods, list.visualItemRect(list.itemAt(row)).center());
 }
@@ -151,7 +156,7 @@ TEST(IconLibLv, RowsLeaveOutHiddenNamesAndAMissingBitmapDrawsWhite) {
     EXPECT_EQ(list.getTextAt(0).size(), 10);  // the file's day
     QApplication::processEvents();
     const QImage shot = list.grab().toImage();
-    shot.save("iconLibLv.png");
+    keepShot(shot, "iconLibLv");
     const QRect gone = list.visualItemRect(list.itemAt(1)).translated(list.viewport()->pos());
     const QRect old = list.visualItemRect(list.itemAt(0)).translated(list.viewport()->pos());
     EXPECT_EQ(shot.pixelColor(gone.left() + 5, gone.top() + 1), QColor(Qt::white));
@@ -262,7 +267,7 @@ TEST(TexLibLv, TheMenuHasNoToggleAndExportsBmpAsBmp) {
     const TmenuSeen seen = rightClickAndChoose(list, list.visualItemRect(list.itemAt(0)).center(), "Export");
     EXPECT_EQ(seen.captions, (QStringList{"Copy", "Delete", "Replace texture content by import", "Export"}));
     EXPECT_EQ(fileBytes(lib.folder + "out.bmp").substr(0, 2), "BM");
-    list.grab().save("texLibLv.png");
+    keepShot(list.grab().toImage(), "texLibLv");
 }
 
 TEST(StdLibLV, AGroupFillsItsRowsAndAnEmptyOneNone) {
@@ -275,7 +280,7 @@ TEST(StdLibLV, AGroupFillsItsRowsAndAnEmptyOneNone) {
     ASSERT_GT(list.getCount(), 0);
     EXPECT_FALSE(list.getTextAt(0).isEmpty());
     QApplication::processEvents();
-    list.grab().save("stdLibLv.png");
+    keepShot(list.grab().toImage(), "stdLibLv");
     list.stdPart()->groupIndex = stdSymGroupCount(0);  // past the last group
     list.reload();
     EXPECT_EQ(list.getCount(), 0);
@@ -297,7 +302,7 @@ TEST(PreFocsLv, TitlesAreCentredAndADocWithoutTitleShowsItsId) {
     EXPECT_EQ(list.itemAltText(list.itemAt(1)), "<0123456789abcdef0123456789abcdef0123>");
     QApplication::processEvents();
     const QImage shot = list.grab().toImage();
-    shot.save("preFocsLv.png");
+    keepShot(shot, "preFocsLv");
     // The title's ink sits around the middle of the row, none at its left.
     const QRect r = list.visualItemRect(list.itemAt(0)).translated(list.viewport()->pos());
     int left = r.right(), right = r.left();
