@@ -331,9 +331,11 @@ void TBBox::computeEdge(int a, int k, const TMatrix4Single& inverse, int32_t wid
             ref[0] += e.picture0[0] > centre[0] ? -half : half;
             ref[1] += e.picture0[1] > centre[1] ? half : -half;
         }
+        // The ticks turn from the edge direction (dx, dy) to (-dy, dx); they are flipped when that
+        // side holds the reference point, so that they point away from the box.
         const float ex = e.picture1[0] - e.picture0[0], ey = e.picture1[1] - e.picture0[1];
         const float rx = ref[0] - e.picture0[0], ry = ref[1] - e.picture0[1];
-        e.flip = ex * ry - ey * rx < 0 ? 1 : 0;
+        e.flip = ex * ry - ey * rx > 0 ? 1 : 0;
     }
 }
 
