@@ -30,7 +30,6 @@ uniform vec4 qor_backDiffusePenColor;
 
 attribute vec4 qor_Vertex;
 attribute vec3 qor_Normal;
-attribute vec4 qor_MultiTexCoord0;
 
 varying vec4 qor_vertex_eye;
 varying vec3 qor_normal_eye;
@@ -38,7 +37,6 @@ varying vec4 qor_frontColor;
 varying vec4 qor_backColor;
 varying vec4 qor_frontPenColor;
 varying vec4 qor_backPenColor;
-varying vec4 qor_TexCoord0;
 
 vec4 qor_diffuseColor;
 
@@ -57,7 +55,6 @@ void main(void)
 
   qor_vertex_eye = qor_ModelViewMatrix * vertex_object;
   qor_normal_eye = normalize(qor_NormalMatrix * normal_object);
-  qor_TexCoord0 = qor_MultiTexCoord0;
 
   /* Slot: vertex_eye_space (qor_vertex_eye, qor_normal_eye) */
 
@@ -98,7 +95,6 @@ varying vec4 qor_frontColor;
 varying vec4 qor_backColor;
 varying vec4 qor_frontPenColor;
 varying vec4 qor_backPenColor;
-varying vec4 qor_TexCoord0;
 
 uniform float qor_uFreq;
 uniform float qor_vFreq;
@@ -123,7 +119,8 @@ void main(void)
 }
 )";
 
-// Lines at the multiples of 1 / frequency. The pen share falls off linearly over about one
+// Lines at the multiples of 1 / frequency, read from the coordinates of the shader texture (its
+// varying is declared with the texture code the renderer adds). The pen share falls off linearly over about one
 // pixel's change of the coordinate on each side, so a line keeps its width on the screen at any
 // frequency.
 const char* const lookLinePlugSource = R"(float getT(float coord, float frequency, float penScale, float fuzz)

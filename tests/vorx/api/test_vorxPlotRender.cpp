@@ -1,0 +1,155 @@
+// The plot nodes drawn on llvmpipe: the two-sided surface look, its parameter lines, curves and
+// plane line strips.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "vorx/api/vorxMathNodes.h"
+#include "vorx/api/vorxModelBox.h"
+#include "vorx/api/vorxPlaneLineSet.h"
+#include "vorx/api/vorxSurfaceLook.h"
+#include "vorx/geometry/x3dGeometryNodes.h"
+#include "vorx/geometry/x3dNodesComposedGeometry.h"
+#include "vorx/scene/gl/qorGLImages.h"
+#include "vorx/scene/gl/qorRenderContext.h"
+#include "vorx/scene/glFixtures.h"
+#include "vorx/scene/openTestWorld.h"
+#include "vorx/scene/qorProjection.h"
+#include "vorx/scene/qorScene.h"
+#include "vorx/x3d/x3dNodesGrouping.h"
+#include "vorx/x3d/x3dNodesLighting.h"
+
+using namespace vorx;
+
+namespace {
+
+class PlotRender : public LlvmpipeTest {
+protected:
+    void SetUp() override {
+        LlvmpipeTest::SetUp();
+        if (HasFatalFailure()) return;
+        installGeometryNodes();
+        context = std::make_unique<TRenderContext>();
+        setActiveRenderContext(context.get());
+        gles().glViewport(0, 0, 64, 64);
+        scene = std::make_unique<TqorScene>();
+        world.addChild(scene.get());
+    }
+    void TearDown() override {
+        if (scene) world.removeChild(scene.get());
+        scene.reset();
+        setActiveProgram(nullptr);
+        setActiveRenderContext(nullptr);
+        context.reset();
+        LlvmpipeTest::TearDown();
+    }
+
+    // A root with a light from the eye's side of +z and the shapes.
+    void load(std::initializer_list<TX3DNode*> shapes) {
+        auto* root = new TGroupNode("", "");
+        auto* light = new TDirectionalLightNode("", "");
+        light->fdDirection->setValue({0, 0, -1});
+        light->fdGlobal->setValue(true);
+        root->addChild(light);
+        auto* back = new TDirectionalLightNode("", "");
+        back->fdDirection->setValue({0, 0, 1});
+        back->fdGlobal->setValue(true);
+        root->addChild(back);
+        for (TX3DNode* shape : shapes) root->addChild(shape);
+        scene->load(root, true, false);
+    }
+
+    TVector3Byte draw(const TVector3Single& eye, int x = 32, int y = 32) {
+        const TMatrix4Single projection = applyPerspective(45, 1, 0.5f, 50);
+        const TMatrix4Single view = lookAtMatrix(eye, {0, 0, 0}, {0, 1, 0});
+        renderingCamera().fromMatrix(view, view, projection, nullptr);
+        world.cameraKnown = true;
+        world.cameraPosition = eye;
+        context->clearBuffers(cbColor | cbDepth, {0, 0, 0, 1});
+        params = std::make_unique<TBasicRenderParams>();
+        params->transform = &identityMatrix4Single;
+        params->inverseTransform = &identityMatrix4Single;
+        params->frustum = &renderingCamera().frustum;
+        for (bool transparent : {false, true}) {
+            params->transparent = transparent;
+            scene->render(*params);
+        }
+        picture = saveScreenRGB({0, 0, 64, 64});
+        return *picture->pixelAt(x, y);
+    }
+
+    // A square surface from -1 to 1 in x and y at z = 0, (u, v) running 0 to 1 across it.
+    static std::unique_ptr<tuvSurfRef> squareSurface(const TSurfaceLook& look) {
+        TSurfRec rec{};
+        const double box[6] = {-1, -1, -1, 1, 1, 1};
+        std::memcpy(rec.bbox, box, sizeof box);
+        std::memcpy(&rec.frontColor, &look, sizeof look);
+        auto index = std::make_unique<TLongIntList>();
+        for (int32_t i : {0, 1, 2, 0, 2, 3}) index->add(i);
+        auto points = std::make_unique<TVector3DoubleList>();
+        auto uv = std::make_unique<tuvList>();
+        auto normals = std::make_unique<TVector3SingleList>();
+        const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& c : corners) {
+            points->add({c[0], c[1], 0});
+            uv->add({float(c[0] + 1) / 2, float(c[1] + 1) / 2});
+            normals->add({0, 0, 1});
+        }
+        return std::make_unique<tuvSurfRef>(rec, std::move(index), std::move(points), std::move(uv), std::move(normals));
+    }
+
+    TopenTestWorld world;
+    std::unique_ptr<TRenderContext> context;
+    std::unique_ptr<TqorScene> scene;
+    std::unique_ptr<TBasicRenderParams> params;
+    std::unique_ptr<TRGBImage> picture;
+};
+
+TEST_F(PlotRender, TheSurfaceShowsItsFrontAndBackColours) {
+    for (bool lines : {false, true}) {
+        load({createMathShape(squareSurface(defaultLook(0, lines)), false)});
+        const TVector3Byte front = draw({0, 0, 3});
+        EXPECT_GT(front[1], front[2] + 5) << "green in front";
+        EXPECT_GT(front[1], front[0] + 5);
+        const TVector3Byte back = draw({0, 0, -3});
+        EXPECT_GT(back[2], back[1] + 5) << "blue behind";
+        EXPECT_GT(back[2], back[0] + 5);
+    }
+}
+
+TEST_F(PlotRender, CurvesAndPlaneStripsAreDrawn) {
+    TCurveRec rec{};
+    const double box[6] = {-1, -1, -1, 1, 1, 1};
+    std::memcpy(rec.bbox, box, sizeof box);
+    rec.lineWidth = 0.2f;
+    rec.color[0] = 1;
+    auto counts = std::make_unique<TLongIntList>();
+    counts->add(2);
+    auto points = std::make_unique<TVector3DoubleList>();
+    points->add({-1, 0, 0});
+    points->add({1, 0, 0});
+    auto* curve = createMathShape(std::make_unique<tdim3CurveRef>(rec, std::move(counts), std::move(points)), false);
+
+    auto* strips = new TShapeNode("", "");
+    TplaneLineSetNode* lines = TplaneLineSetNode::create(2, 0);
+    auto* coord = new TCoordinateNode("", "");
+    coord->fdPoint->setItems({{0, -1, 0}, {0, 1, 0}});
+    lines->fdCoord->setValue(coord);
+    lines->fdVertexCount->setItems({2});
+    strips->fdGeometry->setValue(lines);
+    setUnlitColor(strips, {0, 0, 1});
+    // Widened 20 times so that the strip covers whole pixels.
+    auto* widened = new TTransformNode("", "");
+    widened->fdScale->setValue({20, 1, 1});
+    widened->addChild(strips);
+
+    load({curve, widened});
+    const TVector3Byte tube = draw({0, 0, 3}, 10, 32);
+    EXPECT_GT(tube[0], 60);
+    EXPECT_LT(tube[2], 30);
+    const TVector3Byte strip = draw({0, 0, 3}, 32, 10);
+    EXPECT_GT(strip[2], 200);
+}
+
+}  // namespace
