@@ -2,7 +2,9 @@
 // plane line strips.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "vorx/api/vorxMathNodes.h"
@@ -150,6 +152,64 @@ TEST_F(PlotRender, CurvesAndPlaneStripsAreDrawn) {
     EXPECT_LT(tube[2], 30);
     const TVector3Byte strip = draw({0, 0, 3}, 32, 10);
     EXPECT_GT(strip[2], 200);
+}
+
+// Records as the main program may send them damaged: lists shorter than the points, coordinates
+// that are not numbers or huge, boxes without extent. They draw without crashing.
+TEST_F(PlotRender, DamagedRecordsDrawWithoutCrashing) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::vector<TVector3Double> points;
+        double box[6];
+        int32_t extras;  // texture coordinates and normals given
+    } cases[] = {
+        {"short extras", {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, {-1, -1, -1, 1, 1, 1}, 1},
+        {"no extent", {{2, 2, 2}, {2, 2, 2}, {2, 2, 2}, {2, 2, 2}}, {2, 2, 2, 2, 2, 2}, 4},
+        {"not numbers", {{nan, 0, 0}, {1, nan, 0}, {1, 1, 0}, {0, 1, 0}}, {nan, 0, 0, 1, 1, nan}, 4},
+        {"huge", {{-1e300, 0, 0}, {1e300, 0, 0}, {0, 1e300, 0}, {0, 0, 1e300}}, {-1e300, 0, 0, 1e300, 1e300, 1e300}, 4},
+    };
+    for (const Case& c : cases) {
+        TSurfRec surf{};
+        std::memcpy(surf.bbox, c.box, sizeof c.box);
+        const TSurfaceLook look = defaultLook(1, true);
+        std::memcpy(&surf.frontColor, &look, sizeof look);
+        auto index = std::make_unique<TLongIntList>();
+        for (int32_t i : {0, 1, 2, 0, 2, 3}) index->add(i);
+        auto points = std::make_unique<TVector3DoubleList>();
+        for (const TVector3Double& p : c.points) points->add(p);
+        auto uv = std::make_unique<tuvList>();
+        auto normals = std::make_unique<TVector3SingleList>();
+        for (int32_t i = 0; i < c.extras; ++i) {
+            uv->add({0.5f, 0.5f});
+            normals->add({0, 0, 1});
+        }
+        auto surfRef = std::make_unique<tuvSurfRef>(surf, std::move(index), std::move(points), std::move(uv),
+                                                    std::move(normals));
+
+        TCurveRec curveRec{};
+        std::memcpy(curveRec.bbox, c.box, sizeof c.box);
+        curveRec.lineWidth = c.extras == 1 ? 0.1f : float(c.box[0]);
+        auto counts = std::make_unique<TLongIntList>();
+        counts->add(4);
+        auto curvePoints = std::make_unique<TVector3DoubleList>();
+        for (const TVector3Double& p : c.points) curvePoints->add(p);
+        auto curveRef = std::make_unique<tdim3CurveRef>(curveRec, std::move(counts), std::move(curvePoints));
+
+        auto* box = tbboxNode::create("refBox0");
+        TBox3DDouble dataBox;
+        for (int i = 0; i < 3; ++i) dataBox[0][i] = c.box[i], dataBox[1][i] = c.box[3 + i];
+        box->setBox(dataBox, defaultBoxColors);
+        load({createMathShape(std::move(surfRef), false), createMathShape(std::move(curveRef), true), box});
+        TViewParams view;
+        view.modelview = lookAtMatrix({0, 0, 3}, {0, 0, 0}, {0, 1, 0});
+        view.projection = applyPerspective(45, 1, 0.5f, 50);
+        view.width = view.height = 64;
+        box->UpdateView(view);
+        draw({0, 0, 3});
+        draw({0, 0, -3});
+        SUCCEED() << c.what;
+    }
 }
 
 }  // namespace
