@@ -16,6 +16,7 @@
 #include "vorx/scene/gl/qorGLImages.h"
 #include "vorx/scene/gl/qorRenderContext.h"
 #include "vorx/scene/glFixtures.h"
+#include "vorx/scene/goldenImage.h"
 #include "vorx/scene/openTestWorld.h"
 #include "vorx/scene/qorProjection.h"
 #include "vorx/scene/qorScene.h"
@@ -31,10 +32,14 @@ protected:
     void SetUp() override {
         LlvmpipeTest::SetUp();
         if (HasFatalFailure()) return;
+        // Large enough for the thin lines of the model box to cover pixels.
+        LlvmpipeTest::context.reset();
+        LlvmpipeTest::context = std::make_unique<vorxtest::TGLTestContext>(size, size);
+        ASSERT_TRUE(LlvmpipeTest::context->ok()) << LlvmpipeTest::context->error();
         installGeometryNodes();
         context = std::make_unique<TRenderContext>();
         setActiveRenderContext(context.get());
-        gles().glViewport(0, 0, 64, 64);
+        gles().glViewport(0, 0, size, size);
         scene = std::make_unique<TqorScene>();
         world.addChild(scene.get());
     }
@@ -62,7 +67,7 @@ protected:
         scene->load(root, true, false);
     }
 
-    TVector3Byte draw(const TVector3Single& eye, int x = 32, int y = 32) {
+    TVector3Byte draw(const TVector3Single& eye, int x = size / 2, int y = size / 2) {
         const TMatrix4Single projection = applyPerspective(45, 1, 0.5f, 50);
         const TMatrix4Single view = lookAtMatrix(eye, {0, 0, 0}, {0, 1, 0});
         renderingCamera().fromMatrix(view, view, projection, nullptr);
@@ -77,7 +82,7 @@ protected:
             params->transparent = transparent;
             scene->render(*params);
         }
-        picture = saveScreenRGB({0, 0, 64, 64});
+        picture = saveScreenRGB({0, 0, size, size});
         return *picture->pixelAt(x, y);
     }
 
@@ -101,6 +106,7 @@ protected:
         return std::make_unique<tuvSurfRef>(rec, std::move(index), std::move(points), std::move(uv), std::move(normals));
     }
 
+    static constexpr int size = 160;
     TopenTestWorld world;
     std::unique_ptr<TRenderContext> context;
     std::unique_ptr<TqorScene> scene;
@@ -147,10 +153,10 @@ TEST_F(PlotRender, CurvesAndPlaneStripsAreDrawn) {
     widened->addChild(strips);
 
     load({curve, widened});
-    const TVector3Byte tube = draw({0, 0, 3}, 10, 32);
+    const TVector3Byte tube = draw({0, 0, 3}, size / 6, size / 2);
     EXPECT_GT(tube[0], 60);
     EXPECT_LT(tube[2], 30);
-    const TVector3Byte strip = draw({0, 0, 3}, 32, 10);
+    const TVector3Byte strip = draw({0, 0, 3}, size / 2, size / 6);
     EXPECT_GT(strip[2], 200);
 }
 
@@ -204,12 +210,42 @@ TEST_F(PlotRender, DamagedRecordsDrawWithoutCrashing) {
         TViewParams view;
         view.modelview = lookAtMatrix({0, 0, 3}, {0, 0, 0}, {0, 1, 0});
         view.projection = applyPerspective(45, 1, 0.5f, 50);
-        view.width = view.height = 64;
+        view.width = view.height = size;
         box->UpdateView(view);
         draw({0, 0, 3});
         draw({0, 0, -3});
         SUCCEED() << c.what;
     }
+}
+
+// A small plot from above a corner: the surface in its look, a curve, the box with its grids on
+// the faces turned away and without the edges at the nearest corner.
+TEST_F(PlotRender, APlotInItsModelBox) {
+    auto* box = tbboxNode::create("refBox0");
+    TBox3DDouble dataBox;
+    dataBox[0] = {-1, -1, -1};
+    dataBox[1] = {1, 1, 1};
+    box->setBox(dataBox, defaultBoxColors);
+    TCurveRec rec{};
+    const double bbox[6] = {-1, -1, -1, 1, 1, 1};
+    std::memcpy(rec.bbox, bbox, sizeof bbox);
+    rec.lineWidth = 0.08f;
+    rec.color[0] = 1, rec.color[1] = 0.5f;
+    auto counts = std::make_unique<TLongIntList>();
+    counts->add(3);
+    auto points = std::make_unique<TVector3DoubleList>();
+    for (const TVector3Double& p : {TVector3Double{-1, -1, 0.5}, TVector3Double{0, 1, 0.5}, TVector3Double{1, -1, 0.5}})
+        points->add(p);
+    load({createMathShape(squareSurface(defaultLook(1, false)), false),
+          createMathShape(std::make_unique<tdim3CurveRef>(rec, std::move(counts), std::move(points)), false), box});
+    const TVector3Single eye{3.5f, 2.5f, 4.5f};
+    TViewParams view;
+    view.modelview = lookAtMatrix(eye, {0, 0, 0}, {0, 1, 0});
+    view.projection = applyPerspective(45, 1, 0.5f, 50);
+    view.width = view.height = size;
+    box->UpdateView(view);
+    draw(eye);
+    EXPECT_EQ(compareWithGolden("plot_box_corner", *picture, 8), "");
 }
 
 }  // namespace
