@@ -496,6 +496,14 @@ tbboxNode::tbboxNode(const std::string& name, const std::string& baseUrl) : TGro
 tbboxNode* tbboxNode::create(const std::string& name) { return new tbboxNode(name, ""); }
 
 void tbboxNode::setBox(const TBox3DDouble& box, const TBoxColors& boxColors) {
+    // A box set again replaces the shapes built before, instead of drawing both.
+    if (fdChildren->count() > 0) {
+        TX3DNodeList old;
+        for (int32_t i = 0; i < fdChildren->count(); ++i) old.add(fdChildren->item(i));
+        for (int a = 0; a < 3; ++a)
+            for (TBoxEdgeRec& edge : bbox.exportBox.edges[a]) edge.lineShape = nullptr;
+        removeChildren(old);
+    }
     bbox.setBox(box);
     std::memcpy(bbox.colors, boxColors, sizeof bbox.colors);
     bbox.Build(this);

@@ -107,6 +107,9 @@ TEST_F(ModelBox, BuildsLinesMarkersAndGridsForEachValidColour) {
             }
         for (int k = 0; k < 4; ++k) EXPECT_EQ(edge(0, k).lineShape != nullptr, !(c.group == 0)) << k;
     }
+    // A box set again replaces what was built.
+    node->setBox(node->bbox.dataBox, defaultBoxColors);
+    EXPECT_EQ(node->fdChildren->count(), 3 + 12 + 12);
 }
 
 TEST_F(ModelBox, AViewOntoOneFaceGridsTheOtherFive) {
