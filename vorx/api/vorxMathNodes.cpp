@@ -71,9 +71,10 @@ TAbstractGeometryNode* TmathSurfaceNode::createProxy(TTraverseState*&, bool) {
     result->fdCoord->setValue(coord);
     tuvSurfRef* ref = surfRef();
 
-    if (ref && !converted_) {
-        modelPoints_ = convertPoints(ref->points, ref->rec.points);
-        converted_ = true;
+    if (ref != convertedFrom_) {
+        modelPoints_.clear();
+        if (ref) modelPoints_ = convertPoints(ref->points, ref->rec.points);
+        convertedFrom_ = ref;
     }
     coord->fdPoint->setItems(std::span<const TVector3Single>(modelPoints_));
     const int32_t pointCount = int32_t(modelPoints_.size());

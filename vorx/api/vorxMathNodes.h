@@ -61,7 +61,7 @@ public:
 private:
     // The converted points, kept for later proxies once the record's list is gone.
     std::vector<TVector3Single> modelPoints_;
-    bool converted_ = false;
+    const tvorxGeomRef* convertedFrom_ = nullptr;
 };
 
 class TmathCurveNode : public tabstractMathGeomNode {

@@ -248,4 +248,31 @@ TEST_F(PlotRender, APlotInItsModelBox) {
     EXPECT_EQ(compareWithGolden("plot_box_corner", *picture, 8), "");
 }
 
+// Strips 0.006 wide seen from close by (the scene scaled up 20 times): a grid of single segments
+// with butt ends, and a polyline whose sharp turn is squared off while the gentle one is mitered.
+TEST_F(PlotRender, PlaneLineStrips) {
+    std::vector<TVector3Single> points;
+    std::vector<int32_t> counts;
+    for (float v : {-0.04f, 0.0f, 0.04f}) {
+        points.insert(points.end(), {{-0.045f, v, 0}, {0.045f, v, 0}, {v, -0.045f, 0}, {v, 0.045f, 0}});
+        counts.insert(counts.end(), {2, 2});
+    }
+    points.insert(points.end(), {{-0.03f, -0.03f, 0}, {0.0f, 0.03f, 0}, {0.005f, -0.03f, 0}, {0.03f, 0.0f, 0}});
+    counts.push_back(4);
+    TplaneLineSetNode* lines = TplaneLineSetNode::create(2, 0);
+    auto* coord = new TCoordinateNode("", "");
+    coord->fdPoint->setItems(std::span<const TVector3Single>(points));
+    lines->fdCoord->setValue(coord);
+    lines->fdVertexCount->setItems(std::span<const int32_t>(counts));
+    auto* shape = new TShapeNode("", "");
+    shape->fdGeometry->setValue(lines);
+    setUnlitColor(shape, {1, 1, 0.5f});
+    auto* zoom = new TTransformNode("", "");
+    zoom->fdScale->setValue({20, 20, 20});
+    zoom->addChild(shape);
+    load({zoom});
+    draw({0, 0, 2.6f});
+    EXPECT_EQ(compareWithGolden("plane_line_strips", *picture, 8), "");
+}
+
 }  // namespace
