@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ protected:
                                 const TVector3Single& up = {0, 1, 0}) {
         TViewParams p;
         p.modelview = lookAtMatrix(eye, {0, 0, 0}, up);
-        p.projection = perspectiveProjection(float(M_PI / 4), float(width) / float(height), 0.1f, 100);
+        p.projection = perspectiveProjection(std::numbers::pi_v<float> / 4, float(width) / float(height), 0.1f, 100);
         p.perspective = true;
         p.width = width;
         p.height = height;
