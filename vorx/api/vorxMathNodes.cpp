@@ -220,6 +220,18 @@ TAbstractGeometryNode* TmathCurveNode::createProxy(TTraverseState*&, bool) {
     return result;
 }
 
+// ---- finding a node by its reference ---------------------------------------------------------
+
+tabstractMathGeomNode* TgetMathNodeHelper::search(TX3DNode* root) const {
+    if (!root) return nullptr;
+    return static_cast<tabstractMathGeomNode*>(root->searchNodes(
+        [this](TX3DNode* node) -> TX3DNode* {
+            auto* math = dynamic_cast<tabstractMathGeomNode*>(node);
+            return math && math->ref() && math->ref()->id() == id ? math : nullptr;
+        },
+        false));
+}
+
 // ---- shapes of scene type 7 -----------------------------------------------------------------
 
 TShapeNode* createMathShape(std::unique_ptr<tvorxGeomRef> ref, bool hideCurveInside) {

@@ -89,6 +89,16 @@ public:
     void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
 };
 
+// The search for the node that draws the reference of a given id.
+class TgetMathNodeHelper {
+public:
+    explicit TgetMathNodeHelper(int32_t id) : id(id) {}
+    // The first math curve or surface node under root whose reference has the id; nullptr if none.
+    tabstractMathGeomNode* search(TX3DNode* root) const;
+
+    int32_t id;
+};
+
 // The shape of a plot reference (scene type 7). A surface gets its record's look; a curve leaves
 // out the inside of its tube when hideCurveInside is set and takes the record's colour. The shape
 // owns the reference.

@@ -258,6 +258,9 @@ TEST(MathNodes, MapIntoTheModelBoxOfTheirScene) {
     ASSERT_EQ(model.size(), 2u);
     expectPointNear(model[1], {0.1f, -0.25f, -0.25f});
     EXPECT_EQ(findModelBox(curve, 1), nullptr);
+    // The node drawing a reference is found by the reference's id.
+    EXPECT_EQ(TgetMathNodeHelper(7).search(root), curve);
+    EXPECT_EQ(TgetMathNodeHelper(8).search(root), nullptr);
 }
 
 TEST(MathNodes, ShapesTakeTheRecordsLookAndTheCurveSetting) {
