@@ -1,0 +1,152 @@
+#include "trevix/views/controls/ui/vxAlphaBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+
+namespace trevix {
+namespace {
+
+// Collects the information messages instead of showing them.
+struct MessageCatcher {
+    std::vector<std::string> messages;
+    MessageCatcher() {
+        TalphaBoxUser1::informationHook() = [this](const std::string& text) { messages.push_back(text); };
+    }
+    ~MessageCatcher() { TalphaBoxUser1::informationHook() = nullptr; }
+};
+
+void pasteInto(TalphaBox& box, QMimeData* data) {
+    QApplication::clipboard()->setMimeData(data);
+    box.paste();
+}
+
+QMimeData* textData(const QString& text) {
+    auto* d = new QMimeData;
+    d->setText(text);
+    return d;
+}
+
+QMimeData* rtfData(const char* rtf) {
+    auto* d = new QMimeData;
+    d->setData("text/rtf", rtf);
+    d->setText("ignored");
+    return d;
+}
+
+TEST(AlphaBox, pasteTable) {
+    MessageCatcher catcher;
+    struct Case {
+        const char* name;
+        QMimeData* data;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"line breaks before the text vanish", textData(QStringLiteral("\r\n\r\nx")), u"x"},
+        {"text after a NUL is ignored", textData(QString::fromUtf16(u"ab\u0000cd", 5)), u"ab"},
+        {"empty lines inside vanish", textData(QStringLiteral("A\r\n\r\nB")), u"AB"},
+        {"RTF gives its text", rtfData("{\\rtf1 {\\b bold}\\par next}"), u"boldnext"},
+    };
+    for (const Case& c : cases) {
+        TalphaBox box;
+        pasteInto(box, c.data);
+        EXPECT_EQ(box.alpha().plainText(), c.text) << c.name;
+    }
+    EXPECT_TRUE(catcher.messages.empty());
+}
+
+TEST(AlphaBox, pastedWhiteTextWithoutBackgroundTurnsBlackInTheBoxFont) {
+    TalphaBox box;
+    pasteInto(box, rtfData("{\\rtf1{\\fonttbl{\\f0\\froman Times New Roman;}}"
+                           "{\\colortbl;\\red255\\green255\\blue255;\\red0\\green0\\blue128;}"
+                           "\\f0\\fs40\\cf1 white \\cb2 onNavy}"));
+    const std::vector<TrvItem> items = box.items();
+    ASSERT_EQ(items.size(), 2u);
+    const TRVStyle& st = *box.style;
+    const TRVTextStyle& white = st.TextStyles[size_t(items[0].styleNo)];
+    EXPECT_EQ(white.Color, clBlack);
+    EXPECT_EQ(white.FontName, TalphaBoxUser1::boxFontName());
+    EXPECT_EQ(white.Size, 10);  // a style new with this paste
+    const TRVTextStyle& onNavy = st.TextStyles[size_t(items[1].styleNo)];
+    EXPECT_EQ(onNavy.Color, clWhite);  // white on a background stays white
+    EXPECT_EQ(onNavy.BackColor, lclRgb(0, 0, 128));
+    EXPECT_TRUE(st.TextStyles[0].Standard);
+    EXPECT_FALSE(white.Standard);
+}
+
+TEST(AlphaBox, fontNameIsASettingOfTheWholeBox) {
+    MessageCatcher catcher;
+    TalphaBox box;
+    box.alpha().setPlainText(u"one two");
+    QTextCursor c = box.textCursor();
+    c.setPosition(0);
+    c.setPosition(3, QTextCursor::KeepAnchor);
+    box.setTextCursor(c);
+    box.alpha().toggleBold();
+    box.alpha().applyFontName("Courier New");
+    ASSERT_EQ(catcher.messages, std::vector<std::string>{"Fontname is an Trevix setting."});
+    for (const TRVTextStyle& s : box.style->TextStyles) EXPECT_EQ(s.FontName, "Courier New");
+    const std::vector<TrvItem> items = box.items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_TRUE(box.style->TextStyles[size_t(items[0].styleNo)].Style & fsBold);
+    EXPECT_FALSE(box.style->TextStyles[size_t(items[1].styleNo)].Style & fsBold);
+}
+
+TEST(AlphaBox, refusedKindsAndReadOnlyBoxesChangeNothing) {
+    MessageCatcher catcher;
+    TalphaBox box;
+    box.alpha().setPlainText(u"text");
+    box.selectAll();
+    const size_t styles = box.style->TextStyles.size();
+    EXPECT_FALSE(box.alpha().signal->acceptsKind(592));
+    EXPECT_EQ(catcher.messages,
+              std::vector<std::string>{"Underline Color is a Canvas feature only, not yet a Textnote feature."});
+
+    box.setReadOnly(true);
+    box.alpha().toggleItalic();
+    box.alpha().applyFontName("Courier New");
+    pasteInto(box, textData(QStringLiteral("more")));
+    EXPECT_EQ(box.alpha().plainText(), u"text");
+    EXPECT_EQ(box.style->TextStyles.size(), styles);
+    EXPECT_NE(box.style->TextStyles[0].FontName, "Courier New");
+    EXPECT_EQ(catcher.messages.size(), 1u);
+}
+
+TEST(AlphaBox, sizeZoomAndWidth) {
+    TalphaBox box;
+    box.alpha().setPlainText(u"abc");
+    box.selectAll();
+    box.alpha().growFont();
+    EXPECT_EQ(box.style->TextStyles[size_t(box.items()[0].styleNo)].Size, 11);
+    box.alpha().applyFontSize(30);
+    EXPECT_EQ(box.style->TextStyles[size_t(box.items()[0].styleNo)].Size, 30);
+
+    EXPECT_DOUBLE_EQ(box.alpha().setZoom(1.0, true), 1.0);
+    EXPECT_EQ(box.style->TextPixelsPerInch, 0);
+    EXPECT_DOUBLE_EQ(box.alpha().setZoom(1.5, true), 1.5);
+    EXPECT_DOUBLE_EQ(box.alpha().zoom(), 1.5);
+    box.alpha().setMaxWidthCm(1);
+    EXPECT_EQ(box.MaxTextWidth, 200);
+}
+
+// A person selects a word and presses Ctrl+B: the word turns bold, the rest stays as it was.
+TEST(AlphaBox, ctrlBMakesTheSelectionBold) {
+    TalphaBox box;
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    box.setFocus();
+    QTest::keyClicks(&box, "plain word");
+    QTest::keyClick(&box, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_B, Qt::ControlModifier);
+    const std::vector<TrvItem> items = box.items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].text, u"word");
+    EXPECT_TRUE(box.style->TextStyles[size_t(items[1].styleNo)].Style & fsBold);
+    EXPECT_FALSE(box.style->TextStyles[size_t(items[0].styleNo)].Style & fsBold);
+}
+
+}  // namespace
+}  // namespace trevix
