@@ -992,6 +992,10 @@ bool TvxView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease) {
         auto* k = static_cast<QKeyEvent*>(event);
         const bool plain = !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+        if (k->key() == Qt::Key_F4 && plain && (watched == masterView_ || watched == noteView_)) {
+            runCommand(cmdMainText);
+            return true;
+        }
         if (k->key() == Qt::Key_F10 && plain) {
             const bool inDoc = watched == masterView_ || watched == noteView_ || watched == noteAlphaBox_;
             if (inDoc) {
