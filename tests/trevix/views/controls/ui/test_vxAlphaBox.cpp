@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTest>
 
@@ -146,6 +147,65 @@ TEST(AlphaBox, ctrlBMakesTheSelectionBold) {
     EXPECT_EQ(items[1].text, u"word");
     EXPECT_TRUE(box.style->TextStyles[size_t(items[1].styleNo)].Style & fsBold);
     EXPECT_FALSE(box.style->TextStyles[size_t(items[0].styleNo)].Style & fsBold);
+}
+
+}  // namespace
+}  // namespace trevix
+
+namespace trevix {
+namespace {
+
+// A window that records what the note box asks of it.
+struct NoteHost : TnoteBoxHost {
+    bool shown = false;
+    bool readOnly = false;
+    bool target = false;
+    std::vector<std::string> status;
+    int fonts = 0;
+    int masterFocus = 0;
+    std::vector<int16_t> keys;
+    QWidget* entered = nullptr;
+    bool noteDocShown() const override { return shown; }
+    bool noteDocReadOnly() const override { return readOnly; }
+    void showStatus(const std::string& text) override { status.push_back(text); }
+    void activateWindow() override {}
+    void updatePastFuture(const TalphaBoxSL&) override {}
+    void setPanelFont(const TvxFont&) override { ++fonts; }
+    void noteBoxEntered(QWidget* box) override { entered = box; }
+    bool isFocusTarget(const QWidget*) const override { return target; }
+    void focusMaster() override { ++masterFocus; }
+    void sendKeyToMaster(int16_t keyCode) override { keys.push_back(keyCode); }
+};
+
+TEST(NoteAlphaBox, enteringWithoutANoteDocRefusesTyping) {
+    NoteHost host;
+    TnoteAlphaBox box;
+    box.note().host = &host;
+    box.note().entered();
+    EXPECT_EQ(host.status, std::vector<std::string>{"Please select an object before using the object note."});
+    EXPECT_TRUE(box.isReadOnly());
+    EXPECT_EQ(host.entered, nullptr);
+
+    host.shown = true;
+    box.note().entered();
+    EXPECT_FALSE(box.isReadOnly());
+    EXPECT_EQ(host.entered, &box);
+    EXPECT_EQ(host.fonts, 1);
+    box.note().fontChanged();  // not the window's focus target: the font controls stay
+    EXPECT_EQ(host.fonts, 1);
+    host.target = true;
+    box.note().fontChanged();
+    EXPECT_EQ(host.fonts, 2);
+
+    QKeyEvent ctrlN(QEvent::KeyRelease, Qt::Key_N, Qt::ControlModifier);
+    QKeyEvent ctrlPageDown(QEvent::KeyRelease, Qt::Key_PageDown, Qt::ControlModifier);
+    QKeyEvent plainN(QEvent::KeyRelease, Qt::Key_N, Qt::NoModifier);
+    EXPECT_TRUE(box.note().keyUp(&ctrlN));
+    EXPECT_TRUE(box.note().keyUp(&ctrlPageDown));
+    EXPECT_FALSE(box.note().keyUp(&plainN));
+    EXPECT_EQ(host.masterFocus, 1);
+    EXPECT_EQ(host.keys, std::vector<int16_t>{40});
+    box.note().host = nullptr;
 }
 
 }  // namespace
