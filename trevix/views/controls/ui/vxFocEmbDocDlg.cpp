@@ -269,7 +269,7 @@ void TfocEmbDocDlg::zoomOut() {
     editBox->setFocus();
 }
 
-bool TfocEmbDocDlg::functionKey(QKeyEvent* k) {
+bool TfocEmbDocDlg::functionKey(QKeyEvent* k, QObject* target) {
     const bool plain = !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
     switch (k->key()) {
     case Qt::Key_F1:
@@ -284,8 +284,12 @@ bool TfocEmbDocDlg::functionKey(QKeyEvent* k) {
             editBox->setFocus(Qt::ShortcutFocusReason);
         return true;
     case Qt::Key_F4:
-        // F4 in the font list is the list's own key.
-        if (!plain || (fontCombo && fontCombo->hasFocus())) return false;
+        // F4 in the font list is the list's own key (a key goes to the widget with the focus).
+        if (!plain) return false;
+        if (fontCombo) {
+            auto* w = qobject_cast<QWidget*>(target);
+            if (fontCombo->hasFocus() || (w && (w == fontCombo || fontCombo->isAncestorOf(w)))) return false;
+        }
         closeWith(1);
         return true;
     case Qt::Key_R:
@@ -297,7 +301,7 @@ bool TfocEmbDocDlg::functionKey(QKeyEvent* k) {
 }
 
 bool TfocEmbDocDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease && functionKey(static_cast<QKeyEvent*>(event))) return true;
+    if (event->type() == QEvent::KeyRelease && functionKey(static_cast<QKeyEvent*>(event), watched)) return true;
     if (watched == fontCombo && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Left || k->key() == Qt::Key_Right) {

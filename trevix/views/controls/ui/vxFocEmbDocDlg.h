@@ -69,7 +69,7 @@ protected:
 private:
     void buildToolBar();
     void placeHelpButton();
-    bool functionKey(QKeyEvent* event);
+    bool functionKey(QKeyEvent* event, QObject* target);
     std::unique_ptr<TvxPop> stylePop_;
 };
 

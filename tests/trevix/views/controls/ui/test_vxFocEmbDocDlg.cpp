@@ -76,7 +76,10 @@ TEST_F(MainTextEditor, closingStoresTheTextInTheDocFile) {
 
 TEST_F(MainTextEditor, f4InTheFontListDoesNotClose) {
     QPointer<TfocEmbDocDlg> dlg = openEditor();
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
     dlg->fontCombo->setFocus();
+    QTRY_VERIFY(dlg->fontCombo->hasFocus());
     // The list takes the press for itself; the release must not close the editor.
     QTest::keyRelease(dlg->fontCombo, Qt::Key_F4);
     QTest::qWait(20);
