@@ -50,6 +50,8 @@ TEST(AlphaBox, pasteTable) {
         {"text after a NUL is ignored", textData(QString::fromUtf16(u"ab\u0000cd", 5)), u"ab"},
         {"empty lines inside vanish", textData(QStringLiteral("A\r\n\r\nB")), u"AB"},
         {"RTF gives its text", rtfData("{\\rtf1 {\\b bold}\\par next}"), u"boldnext"},
+        {"damaged RTF gives what was read", rtfData("{\\rtf1\\b half{\\i \\'"), u"half"},
+        {"pictures and binary data are skipped", rtfData("{\\rtf1 a{\\pict\\bin3 }{x}b}"), u"ab"},
     };
     for (const Case& c : cases) {
         TalphaBox box;
