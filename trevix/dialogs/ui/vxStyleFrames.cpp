@@ -1,6 +1,7 @@
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QVariant>
 
 #include "trevix/canvas/penCodes.h"
@@ -41,6 +42,38 @@ int styleFrameIndexOfData(TvxDropDown* box, int32_t value) {
 }
 
 }  // namespace
+
+TvxSpinEditFloat* frameFloatEdit(QWidget* parent, double min, double max, double step) {
+    auto* ed = new TvxSpinEditFloat(parent);
+    ed->rules.MinValue = min;
+    ed->rules.MaxValue = max;
+    ed->rules.Increment = step;
+    return ed;
+}
+
+QWidget* frameRowOf(QWidget* parent, std::initializer_list<QWidget*> widgets) {
+    auto* row = new QWidget(parent);
+    auto* l = styleFrameRow(row);
+    for (QWidget* w : widgets) {
+        w->setParent(row);
+        l->addWidget(w);
+    }
+    l->addStretch();
+    return row;
+}
+
+QWidget* frameLabelBelow(QWidget* parent, QWidget* control, const QString& caption) {
+    auto* box = new QWidget(parent);
+    auto* l = new QVBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(1);
+    control->setParent(box);
+    l->addWidget(control);
+    auto* lbl = new TvxLabel(box);
+    lbl->setText(caption);
+    l->addWidget(lbl);
+    return box;
+}
 
 uint32_t frameColorOf(const TvxColorBtn* btn) {
     auto* u = btn->user1();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <QString>
 #include <QWidget>
 
@@ -81,6 +82,13 @@ private:
     TfillStyle* fill_ = nullptr;
     bool filling_ = false;
 };
+
+// A float field with its limits and step.
+TvxSpinEditFloat* frameFloatEdit(QWidget* parent, double min, double max, double step);
+// The widgets side by side, left-aligned, in a new widget of parent.
+QWidget* frameRowOf(QWidget* parent, std::initializer_list<QWidget*> widgets);
+// The control with its caption below it, in a new widget of parent.
+QWidget* frameLabelBelow(QWidget* parent, QWidget* control, const QString& caption);
 
 // Calls use with the field's value when a value is accepted (Enter, leaving the field) or stepped.
 void frameOnValue(TvxSpinEditFloat* ed, const std::function<void(double)>& use);

@@ -16,7 +16,12 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/dialogs/ui/vxGridPropsDlg.h"
+#include "trevix/core/vxBgzEffects.h"
+#include "trevix/dialogs/ui/vxEffectFrame.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/dialogs/ui/vxSubsFrames.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/views/controls/ui/vxSpinEdit.h"
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/tables/vxOsGrid.h"
 #include "trevix/tables/vxTablesInit.h"
@@ -57,6 +62,13 @@ void typeAndLeave(TvxComboBox* box, const char* text) {
     QTest::keyClicks(box->lineEdit(), text);
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(box->lineEdit(), &out);
+}
+
+void gridDlgType(TvxSpinEditFloat* ed, const char* text) {
+    ed->setFocus();
+    ed->selectAll();
+    QTest::keyClicks(ed, text);
+    QTest::keyClick(ed, Qt::Key_Return);
 }
 
 }  // namespace
@@ -117,6 +129,84 @@ TEST_F(TgridPropsDlgTest, CaptionLayoutAndSpacingInOneStep) {
     });
     EXPECT_EQ(vx->history->stepCount(), steps + 1);
     EXPECT_EQ(lastStepCaption(), "Table/Visual Properties");
+    expectOneStepBackRestores();
+}
+
+// The effect a table opens with picks its entry: a shadow straight down is "Drop Shadow B", any
+// other shadow "Drop Shadow RB", whose edits then make both offsets positive.
+TEST_F(TgridPropsDlgTest, EffectEntryOfTheStoredShadow) {
+    struct Case {
+        float dx, dy;
+        const char* entry;
+        double offsetMm;
+    };
+    const Case cases[] = {{0, 300, "Drop Shadow B", 2}, {-150, 150, "Drop Shadow RB", 1}, {300, 150, "Drop Shadow RB", 2}};
+    for (const Case& c : cases) {
+        auto s = std::make_unique<TvxDropShadow>();
+        s->dx = c.dx;
+        s->dy = c.dy;
+        table->effect = std::move(s);
+        work([&](TgridPropsDlg& d) {
+            EXPECT_EQ(d.bgzEffectFrame->CBox->currentText().toStdString(), c.entry) << c.dx << "," << c.dy;
+            EXPECT_DOUBLE_EQ(double(d.bgzEffectFrame->offEd->Value()), c.offsetMm);
+            if (c.dx < 0) {
+                d.bgzEffectFrame->alphaEd->setValue(150);
+                auto* shadow = dynamic_cast<TvxDropShadow*>(table->effect.get());
+                ASSERT_TRUE(shadow);
+                EXPECT_EQ(shadow->dx, 150.0f);
+                EXPECT_EQ(shadow->dy, 150.0f);
+                EXPECT_EQ(shadow->color >> 24, 150u);
+            }
+        });
+    }
+}
+
+// Effect, spacing to the neighbours and the sub-objects' settings in one showing: the table takes
+// each at once, and one step back brings the doc's bytes back.
+TEST_F(TgridPropsDlgTest, EffectSpacingAndSubPaneInOneStep) {
+    table->spaceBeforeSteps = 2;  // 0.6 mm shows as "1"
+    table->setIndent(10 * TvxSysBase::unitsPerPt);
+    doc->save();
+    work([&](TgridPropsDlg& d) {
+        TbgzEffectFrame& e = *d.bgzEffectFrame;
+        EXPECT_EQ(e.CBox->currentText().toStdString(), "Color effect: None");
+        chooseEntry(e.CBox, "Drop Shadow RB");
+        gridDlgType(e.offEd, "2");
+        auto* shadow = dynamic_cast<TvxDropShadow*>(table->effect.get());
+        ASSERT_TRUE(shadow);
+        EXPECT_EQ(shadow->dx, 300.0f);
+        EXPECT_EQ(shadow->dy, 300.0f);
+        // Another direction starts from a new shadow: the typed offset is not carried over.
+        chooseEntry(e.CBox, "Drop Shadow B");
+        shadow = dynamic_cast<TvxDropShadow*>(table->effect.get());
+        ASSERT_TRUE(shadow);
+        EXPECT_EQ(shadow->dx, 0.0f);
+        EXPECT_EQ(shadow->dy, 150.0f);
+        EXPECT_EQ(shadow->blur, 150.0f);
+        EXPECT_EQ(shadow->color >> 24, 100u);
+        EXPECT_DOUBLE_EQ(double(e.offEd->Value()), 1);
+        // A glow's colour keeps the glow's opacity.
+        chooseEntry(e.CBox, "Glow");
+        auto* glow = dynamic_cast<TvxGlow*>(table->effect.get());
+        ASSERT_TRUE(glow);
+        glow->color = 0x80FF0000;
+        framePickColor(e.glowColorBtn, 0xFF0000FF);
+        EXPECT_EQ(glow->color, 0x800000FFu);
+        EXPECT_FALSE(e.offEd->isVisibleTo(&e));
+
+        TPNSubSpacingFrame& sp = *d.PNSubSpacingFrame;
+        EXPECT_EQ(sp.preSpacingCBox->currentText().toStdString(), "1");
+        EXPECT_EQ(sp.nextSpacingCBox->currentText().toStdString(), "Auto");
+        chooseEntry(sp.preSpacingCBox, "2");
+        EXPECT_EQ(table->spaceBeforeSteps, 3) << "0.9 mm";
+
+        TsubsFrame& subs = *d.subsFrame;
+        EXPECT_EQ(subs.indentCBox->currentIndex(), 0) << "10 pt is none of the indents";
+        chooseEntry(subs.indentCBox, "Medium indent");
+        EXPECT_FLOAT_EQ(table->indent, float(18 * TvxSysBase::unitsPerPt));
+        chooseEntry(subs.topCBox, "3");
+        EXPECT_EQ(table->gapAboveSubs, 6) << "half millimetres";
+    });
     expectOneStepBackRestores();
 }
 
