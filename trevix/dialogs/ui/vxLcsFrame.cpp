@@ -31,8 +31,9 @@ double lcsNormalized(double a) {
 // The angle operation of a mode and an entered angle (radians); nil for a plain angle of 0.
 std::unique_ptr<T2atOp> lcsAngleOp(int mode, double angle) {
     if (mode == TLcsFrame::modeAngle) {
-        if (std::abs(angle) <= 1e-7) return nullptr;
-        return std::make_unique<T2atRotate>(1, lcsNormalized(angle));
+        angle = lcsNormalized(angle);
+        if (angle <= 1e-7 || angle >= lcsTwoPi - 1e-7) return nullptr;
+        return std::make_unique<T2atRotate>(1, angle);
     }
     const double axis = mode == TLcsFrame::modeLRFlip ? angle + std::numbers::pi
                         : mode == TLcsFrame::modeAxis ? 2 * angle
