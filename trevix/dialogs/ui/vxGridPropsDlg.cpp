@@ -281,7 +281,8 @@ void TgridPropsDlg::applyPaddingWidth() {
 void TgridPropsDlg::setGrid(TosGrid& table) {
     grid_ = &table;
     topBackPenFrame->bind(grid_->captionFace->pen.get());
-    topBackFillFrame->bind(grid_->captionFace->fill.get());
+    // The caption bar offers a colour, a texture or a linear gradient.
+    topBackFillFrame->bind(grid_->captionFace->fill.get(), 44);
     refreshCaptionTab(nullptr);
     refreshGridTab();
     subsFrame->bind(grid_);
