@@ -16,7 +16,11 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/dialogs/ui/vxGridPropsDlg.h"
+#include "trevix/canvas/vxGradient.h"
+#include "trevix/canvas/vxPenStyle.h"
 #include "trevix/core/vxBgzEffects.h"
+#include "trevix/uikit/ui/vxTexBtn.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
 #include "trevix/dialogs/ui/vxEffectFrame.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/dialogs/ui/vxSubsFrames.h"
@@ -207,6 +211,67 @@ TEST_F(TgridPropsDlgTest, EffectSpacingAndSubPaneInOneStep) {
         chooseEntry(subs.topCBox, "3");
         EXPECT_EQ(table->gapAboveSubs, 6) << "half millimetres";
     });
+    expectOneStepBackRestores();
+}
+
+// The caption bar's pen pattern and scale, a standard width, a texture that keeps its scale when
+// another is picked, and a linear gradient preset with its stop colours; one step back restores.
+TEST_F(TgridPropsDlgTest, CaptionPenPatternTextureAndGradientInOneStep) {
+    auto& chooser = TvxTexBtn::chooseTexture();
+    const auto savedChooser = chooser;
+    std::string nextTexture = "Bricks";
+    chooser = [&](QWidget*, std::string& id) {
+        id = nextTexture;
+        return true;
+    };
+    doc->save();
+    work([&](TgridPropsDlg& d) {
+        TpenStyleFrame& pf = *d.topBackPenFrame;
+        TpenStyle& pen = *table->captionFace->pen;
+        EXPECT_TRUE(pf.pathScaleEd->isHidden());
+        chooseEntry(pf.TypeCBox, "Bars: long");
+        EXPECT_FLOAT_EQ(pen.patternFactor, 12);
+        EXPECT_FALSE(pf.pathScaleEd->isHidden());
+        EXPECT_DOUBLE_EQ(double(pf.pathScaleEd->Value()), 12);
+        gridDlgType(pf.pathScaleEd, "20");
+        EXPECT_FLOAT_EQ(pen.patternFactor, 20);
+        TpenWPop widths(pf);
+        TvxMenuItem twoMm;
+        twoMm.tag = 6;
+        widths.doCommand(&twoMm);
+        EXPECT_DOUBLE_EQ(pen.coreWidth(), 2 * TvxSysBase::unitsPerMm);
+        EXPECT_DOUBLE_EQ(double(pf.wEd->Value()), 2);
+
+        TfillStyleFrame& ff = *d.topBackFillFrame;
+        TfillStyle& fill = *table->captionFace->fill;
+        QStringList kinds;
+        for (int i = 0; i < ff.typeCBox->count(); ++i) kinds << ff.typeCBox->itemText(i);
+        EXPECT_EQ(kinds, QStringList({"Color", "Texture", "Linear Gradient"}));
+        chooseEntry(ff.typeCBox, "Texture");
+        EXPECT_EQ(fill.kind, fkTexture);
+        EXPECT_FALSE(ff.texPanel->isHidden());
+        QTest::mouseClick(ff.texBtn, Qt::LeftButton);
+        EXPECT_EQ(fill.textureName(), "Bricks");
+        gridDlgType(ff.texScaleEd, "2.4");
+        EXPECT_DOUBLE_EQ(fill.texture->scale, 2.4);
+        nextTexture = "Sand";
+        QTest::mouseClick(ff.texBtn, Qt::LeftButton);
+        EXPECT_EQ(fill.textureName(), "Sand");
+        EXPECT_DOUBLE_EQ(fill.texture->scale, 2.4) << "another texture keeps the scale";
+
+        chooseEntry(ff.typeCBox, "Linear Gradient");
+        ASSERT_TRUE(fill.isLinear());
+        chooseEntry(ff.gradientCBox, "Top..Bottom | ");
+        EXPECT_EQ(TfillStyleFrame::presetOf(fill), TfillStyleFrame::presetTopBottom);
+        EXPECT_FALSE(ff.color1Btn->isHidden());
+        EXPECT_TRUE(ff.color2Btn->isHidden());
+        EXPECT_TRUE(ff.xColorsBtn->isHidden());
+        framePickColor(ff.color1Btn, 0xFF112233);
+        ASSERT_EQ(fill.gradient->stops.size(), 2u);
+        EXPECT_EQ(fill.gradient->stops[1].color, 0xFF112233u);
+        EXPECT_EQ(fill.gradient->stops[1].offset, 1);
+    });
+    chooser = savedChooser;
     expectOneStepBackRestores();
 }
 
