@@ -14,6 +14,7 @@
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlg.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -52,8 +53,11 @@ TPNSubSpacingFrame::TPNSubSpacingFrame(QWidget* parent) : QWidget(parent) {
     preLabel->setText("Top");
     auto* nextLabel = new TvxLabel(GrpBox);
     nextLabel->setText("Bottom");
+    helpBtn = new TvxHelpBtn(GrpBox);
+    helpBtn->setHelpTitle(GrpBox->title());
+    helpBtn->addHelpText(85);
     auto* gl = new QVBoxLayout(GrpBox);
-    gl->addWidget(frameRowOf(GrpBox, {preSpacingCBox, preLabel}));
+    gl->addWidget(frameRowOf(GrpBox, {preSpacingCBox, preLabel, helpBtn}));
     gl->addWidget(frameRowOf(GrpBox, {nextSpacingCBox, nextLabel}));
     l->addWidget(GrpBox);
     l->addStretch();
@@ -105,7 +109,9 @@ TsubsFrame::TsubsFrame(QWidget* parent) : QWidget(parent) {
     frameBtn->setText("Sub-frame");
     streakBtn = new TvxSpacedBtn(this);
     streakBtn->setText("Head-streak");
-    l->addWidget(frameRowOf(this, {frameBtn, streakBtn}));
+    helpBtn = new TvxHelpBtn(this);
+    helpBtn->addHelpText(41);
+    l->addWidget(frameRowOf(this, {frameBtn, streakBtn, helpBtn}));
 
     auto* fillGrpBox = new TvxGroupBox(this);
     fillGrpBox->setTitle("Fill color");

@@ -13,6 +13,7 @@ class TosTree;
 class TvxColorBtn;
 class TvxDropDown;
 class TvxGroupBox;
+class TvxHelpBtn;
 class TvxSpacedBtn;
 
 class TPNSubSpacingFrame : public QWidget {
@@ -33,6 +34,7 @@ public:
     TvxGroupBox* GrpBox = nullptr;
     TvxDropDown* preSpacingCBox = nullptr;
     TvxDropDown* nextSpacingCBox = nullptr;
+    TvxHelpBtn* helpBtn = nullptr;
 
 private:
     void fill();
@@ -62,6 +64,7 @@ public:
     TvxDropDown* bottomCBox = nullptr;
     TvxDropDown* indentCBox = nullptr;
     TvxSpacedBtn* posmaBtn = nullptr;
+    TvxHelpBtn* helpBtn = nullptr;
 
 private:
     void fill();
