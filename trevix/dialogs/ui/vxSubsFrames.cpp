@@ -1,3 +1,9 @@
+// A table row has a member named like a Qt keyword, which the precompiled Qt header defines.
+#pragma push_macro("slots")
+#undef slots
+#include "trevix/tables/vxOsGrid.h"
+#pragma pop_macro("slots")
+
 #include "trevix/dialogs/ui/vxSubsFrames.h"
 
 #include <QHBoxLayout>
@@ -5,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
@@ -12,7 +19,11 @@
 #include "trevix/dialogs/ui/vxTrDecoDlg.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vx2obj.h"
+#include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxLayers.h"
+#include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxOsTree.h"
+#include "trevix/tables/vxOsPanel.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlg.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
@@ -53,16 +64,32 @@ TPNSubSpacingFrame::TPNSubSpacingFrame(QWidget* parent) : QWidget(parent) {
     preLabel->setText("Top");
     auto* nextLabel = new TvxLabel(GrpBox);
     nextLabel->setText("Bottom");
+    multiChangeBtn = new TvxSpacedBtn(GrpBox);
+    multiChangeBtn->setText("Multi-change");
+    multiChangeBtn->setMinimumWidth(multiChangeBtn->fontMetrics().horizontalAdvance("Multi-change") + 16);
     helpBtn = new TvxHelpBtn(GrpBox);
     helpBtn->setHelpTitle(GrpBox->title());
     helpBtn->addHelpText(85);
     auto* gl = new QVBoxLayout(GrpBox);
     gl->addWidget(frameRowOf(GrpBox, {preSpacingCBox, preLabel, helpBtn}));
-    gl->addWidget(frameRowOf(GrpBox, {nextSpacingCBox, nextLabel}));
+    gl->addWidget(frameRowOf(GrpBox, {nextSpacingCBox, nextLabel, multiChangeBtn}));
     l->addWidget(GrpBox);
     l->addStretch();
     preSpacingCBox->onIndexChosen = [this](TvxComboBox*, int i) { chosen(true, i); };
     nextSpacingCBox->onIndexChosen = [this](TvxComboBox*, int i) { chosen(false, i); };
+    connect(multiChangeBtn, &QPushButton::clicked, this, [this] {
+        if (!obj_) return;
+        TsubSpaceDlg dlg(this);
+        dlg.initDlg();
+        dlg.setWindowTitle(GrpBox->title());
+        dlg.setup(*obj_);
+        if (TvxDlg* host = subsFrameDialogOf(this))
+            dlg.showModalReplacing(host);
+        else
+            dlg.showModal();
+        fill();
+        if (onChange) onChange();
+    });
 }
 
 TPNSubSpacingFrame::~TPNSubSpacingFrame() = default;
@@ -88,6 +115,119 @@ void TPNSubSpacingFrame::chosen(bool pre, int index) {
     obj_->changed();
     if (T2obj* parent = obj_->treeParent()) parent->changed();
     if (onChange) onChange();
+}
+
+// ---- many spacings at once
+
+namespace {
+
+// The millimetres a spacing list entry stands for ("Auto" 0); below -0.1 for "Any".
+double subSpaceValueOf(int index, bool withAny) {
+    if (withAny) {
+        if (index <= 0) return -1;
+        --index;
+    }
+    return TPNSubSpacingFrame::stepsOfIndex(index) * 0.3;
+}
+
+void subSpaceCollectSubs(T2obj* obj, std::vector<T2obj*>& out) {
+    auto* tree = dynamic_cast<TosTree*>(obj);
+    if (!tree) return;
+    for (int32_t i = 0; i < tree->subCount(); ++i)
+        if (T2obj* s = tree->sub(i)) {
+            out.push_back(s);
+            subSpaceCollectSubs(s, out);
+        }
+}
+
+}  // namespace
+
+TsubSpaceDlg::TsubSpaceDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName("TsubSpaceDlg");
+    resize(270, 153);
+    auto* l = new QVBoxLayout(this);
+    fromCBox = new TvxDropDown(this);
+    toCBox = new TvxDropDown(this);
+    regionCBox = new TvxDropDown(this);
+    fromCBox->addItem("Any");
+    for (TvxDropDown* box : {fromCBox, toCBox}) {
+        box->addItem("Auto");
+        for (int i = 1; i <= subsFrameSpacingEntries; ++i) box->addItem(QString::number(i));
+        box->setMaxVisibleItems(13);
+    }
+    auto labelled = [this](const char* caption, QWidget* w) {
+        auto* lbl = new TvxLabel(this);
+        lbl->setText(caption);
+        return frameRowOf(this, {lbl, w});
+    };
+    l->addWidget(labelled("Old", fromCBox));
+    l->addWidget(labelled("New", toCBox));
+    l->addWidget(labelled("Apply change to", regionCBox));
+    applyBtn = new TvxSpacedBtn(this);
+    applyBtn->setText("Apply");
+    applyBtn->setMinimumWidth(applyBtn->fontMetrics().horizontalAdvance("Apply") + 16);
+    closeDlgBtn = new TvxCloseDlgBtn(this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(applyBtn);
+    bottom->addStretch();
+    bottom->addWidget(closeDlgBtn);
+    l->addLayout(bottom);
+}
+
+TsubSpaceDlg::~TsubSpaceDlg() = default;
+
+void TsubSpaceDlg::setEvents() {
+    TvxDlg::setEvents();
+    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    connect(applyBtn, &QPushButton::clicked, this, [this] { apply(); });
+}
+
+void TsubSpaceDlg::setup(T2obj& obj) {
+    obj_ = &obj;
+    regionCBox->clear();
+    auto* parent = dynamic_cast<TosTree*>(obj.treeParent());
+    if (parent && parent->subCount() > 1) regionCBox->addItem("All siblings (up/down)", int(regionSiblings));
+    auto* tree = dynamic_cast<TosTree*>(&obj);
+    if (tree && (tree->hasSubs() || dynamic_cast<TosPanel*>(&obj) || dynamic_cast<TosGrid*>(&obj)))
+        regionCBox->addItem("All descendants (right)", int(regionDescendants));
+    regionCBox->addItem("All objects in doc", int(regionDoc));
+    regionCBox->setCurrentIndex(0);
+    fromCBox->setCurrentIndex(0);
+    toCBox->setCurrentIndex(0);
+}
+
+void TsubSpaceDlg::apply() {
+    if (!obj_ || regionCBox->currentIndex() < 0) return;
+    const double from = subSpaceValueOf(fromCBox->currentIndex(), true);
+    const double to = subSpaceValueOf(toCBox->currentIndex(), false);
+    std::vector<T2obj*> targets;
+    switch (regionCBox->currentData().toInt()) {
+        case regionSiblings: subSpaceCollectSubs(obj_->treeParent(), targets); break;
+        case regionDescendants: subSpaceCollectSubs(obj_, targets); break;
+        default:
+            if (auto* doc = obj_->foc(); doc && doc->layers)
+                for (int32_t i = 0; i < doc->layers->count(); ++i) {
+                    T2obj* o = doc->layers->obj(i);
+                    if (o && !o->treeParent()) subSpaceCollectSubs(o, targets);
+                }
+            break;
+    }
+    if (regionCBox->currentData().toInt() == regionSiblings) {
+        // Only the siblings themselves, not their own sub-objects.
+        std::vector<T2obj*> direct;
+        if (auto* parent = dynamic_cast<TosTree*>(obj_->treeParent()))
+            for (int32_t i = 0; i < parent->subCount(); ++i) direct.push_back(parent->sub(i));
+        targets = direct;
+    }
+    for (T2obj* o : targets) {
+        if (!o) continue;
+        const uint8_t before = o->spaceBeforeSteps, after = o->spaceAfterSteps;
+        o->replaceSpacing(from, to);
+        if (o->spaceBeforeSteps == before && o->spaceAfterSteps == after) continue;
+        o->changed();
+        if (T2obj* parent = o->treeParent()) parent->changed();
+    }
+    if (parentWidget()) parentWidget()->window()->update();
 }
 
 // ---- a tree's sub-objects

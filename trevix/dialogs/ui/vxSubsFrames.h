@@ -6,6 +6,8 @@
 #include <functional>
 #include <QWidget>
 
+#include "trevix/uikit/ui/vxDlg.h"
+
 namespace trevix {
 
 class T2obj;
@@ -15,6 +17,7 @@ class TvxDropDown;
 class TvxGroupBox;
 class TvxHelpBtn;
 class TvxSpacedBtn;
+class TvxCloseDlgBtn;
 
 class TPNSubSpacingFrame : public QWidget {
     Q_OBJECT
@@ -34,12 +37,38 @@ public:
     TvxGroupBox* GrpBox = nullptr;
     TvxDropDown* preSpacingCBox = nullptr;
     TvxDropDown* nextSpacingCBox = nullptr;
+    TvxSpacedBtn* multiChangeBtn = nullptr;
     TvxHelpBtn* helpBtn = nullptr;
 
 private:
     void fill();
     void chosen(bool pre, int index);
 
+    T2obj* obj_ = nullptr;
+};
+
+// Changes one spacing value to another for many sub-objects at once: the siblings, the
+// descendants or every sub-object of the doc.
+class TsubSpaceDlg : public TvxDlg {
+    Q_OBJECT
+
+public:
+    enum Tregion { regionSiblings, regionDescendants, regionDoc };
+
+    explicit TsubSpaceDlg(QWidget* parent = nullptr);
+    ~TsubSpaceDlg() override;
+
+    void setEvents() override;
+    void setup(T2obj& obj);
+    void apply();
+
+    TvxDropDown* fromCBox = nullptr;
+    TvxDropDown* toCBox = nullptr;
+    TvxDropDown* regionCBox = nullptr;
+    TvxSpacedBtn* applyBtn = nullptr;
+    TvxCloseDlgBtn* closeDlgBtn = nullptr;
+
+private:
     T2obj* obj_ = nullptr;
 };
 

@@ -172,4 +172,45 @@ TEST_F(TframePagesTest, ThePanelsFramePagesInOneStep) {
     expectOneStepBackRestores();
 }
 
+// "Multi-change": "Any" to "Auto" over the whole doc clears every sub-object's spacing, in the
+// item dialog's one step; a sub-object without siblings is offered no sibling region.
+TEST_F(TframePagesTest, MultiChangeOfSpacings) {
+    auto subOf = [&](Tbitem* tree, uint8_t before, uint8_t after) {
+        Tbitem* s = Tbitem::createWithText("Sub").release();
+        doc->addObject(s);
+        s->enterTree(tree, -1);
+        s->spaceBeforeSteps = before;
+        s->spaceAfterSteps = after;
+        return s;
+    };
+    Tbitem* first = subOf(item, 3, 0);
+    Tbitem* second = subOf(item, 0, 5);
+    Tbitem* other = Tbitem::createWithText("Other").release();
+    doc->addObject(other);
+    Tbitem* only = subOf(other, 4, 4);
+    item->recalc();
+    other->recalc();
+    workDialogOf<TbitTreeDlg>([&] { only->visualPropsCmd(); }, [&](TbitTreeDlg& d) {
+        workDialogOf<TsubSpaceDlg>([&] { d.PNSubSpacingFrame->multiChangeBtn->click(); }, [&](TsubSpaceDlg& m) {
+            EXPECT_EQ(m.regionCBox->findText("All siblings (up/down)"), -1);
+        });
+    });
+    doc->save();
+    workDialogOf<TbitTreeDlg>([&] { first->visualPropsCmd(); }, [&](TbitTreeDlg& d) {
+        workDialogOf<TsubSpaceDlg>([&] { d.PNSubSpacingFrame->multiChangeBtn->click(); }, [&](TsubSpaceDlg& m) {
+            QStringList regions;
+            for (int i = 0; i < m.regionCBox->count(); ++i) regions << m.regionCBox->itemText(i);
+            EXPECT_EQ(regions, QStringList({"All siblings (up/down)", "All objects in doc"}));
+            EXPECT_EQ(m.fromCBox->currentText().toStdString(), "Any");
+            framePagesPick(m.regionCBox, "All objects in doc");
+            m.applyBtn->click();
+        });
+    });
+    for (Tbitem* s : {first, second, only}) {
+        EXPECT_EQ(s->spaceBeforeSteps, 0);
+        EXPECT_EQ(s->spaceAfterSteps, 0);
+    }
+    expectOneStepBackRestores();
+}
+
 }  // namespace trevix::testing
