@@ -483,7 +483,8 @@ void TfillStyleFrame::updateColorButtons() {
         btns[b]->setVisible(shown);
         if (shown) frameShowColor(btns[b], g->stops[size_t(b)].color, false);
     }
-    xColorsBtn->setVisible(buttons == 0);
+    // "Colors" opens the gradient editor, where the program has one.
+    xColorsBtn->setVisible(buttons == 0 && gradientDialog != nullptr);
 }
 
 void TfillStyleFrame::kindSelected(int index) {

@@ -88,7 +88,14 @@ TEST(StyleFrames, FillKindsAndRadialPresets) {
     f.reload();
     EXPECT_EQ(f.gradientCBox->currentText().toStdString(), "Other ...");
     EXPECT_TRUE(f.color0Btn->isHidden());
+    EXPECT_TRUE(f.xColorsBtn->isHidden()) << "no gradient editor to open";
+    bool opened = false;
+    TfillStyleFrame::gradientDialog = [&](TfillStyleFrame&) { opened = true; };
+    f.reload();
     EXPECT_FALSE(f.xColorsBtn->isHidden());
+    f.xColorsBtn->click();
+    EXPECT_TRUE(opened);
+    TfillStyleFrame::gradientDialog = nullptr;
 }
 
 }  // namespace trevix::testing
