@@ -308,8 +308,8 @@ TsubsFrame::TsubsFrame(QWidget* parent) : QWidget(parent) {
         tree_->listMarkerDialog();
         notify();
     });
-    connect(streakBtn, &QPushButton::clicked, this, [this] { openDecoration(0); });
-    connect(frameBtn, &QPushButton::clicked, this, [this] { openDecoration(1); });
+    connect(streakBtn, &QPushButton::clicked, this, [this] { openDecoration("Head-Streak"); });
+    connect(frameBtn, &QPushButton::clicked, this, [this] { openDecoration("Sub-Frame"); });
 }
 
 TsubsFrame::~TsubsFrame() = default;
@@ -338,12 +338,13 @@ void TsubsFrame::fill() {
     filling_ = false;
 }
 
-void TsubsFrame::openDecoration(int page) {
+void TsubsFrame::openDecoration(const QString& page) {
     if (!tree_) return;
     TtrDecoDlg dlg(this);
     dlg.initDlg();
     dlg.bind(*tree_);
-    dlg.pages->setCurrentIndex(page);
+    for (int i = 0; i < dlg.pages->count(); ++i)
+        if (dlg.pages->tabText(i) == page) dlg.pages->setCurrentIndex(i);
     if (TvxDlg* host = subsFrameDialogOf(this))
         dlg.showModalReplacing(host);
     else

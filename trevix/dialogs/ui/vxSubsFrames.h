@@ -97,7 +97,8 @@ public:
 
 private:
     void fill();
-    void openDecoration(int page);
+    // The tree's decoration dialog with the page of that caption in front.
+    void openDecoration(const QString& page);
     void notify();
 
     TosTree* tree_ = nullptr;

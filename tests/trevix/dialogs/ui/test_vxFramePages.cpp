@@ -19,6 +19,8 @@
 #include "trevix/dialogs/ui/vxLitEdgeFrame.h"
 #include "trevix/dialogs/ui/vxPanelPropsDlg.h"
 #include "trevix/dialogs/ui/vxSubsFrames.h"
+#include "trevix/dialogs/ui/vxTrDecoDlg.h"
+#include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxLcsOps.h"
@@ -164,6 +166,12 @@ TEST_F(TframePagesTest, ThePanelsFramePagesInOneStep) {
         EXPECT_EQ(panel->spaceBeforeSteps, 0);
         framePagesPick(d.PNSubSpacingFrame->preSpacingCBox, "1");
         EXPECT_EQ(panel->spaceBeforeSteps, 2);
+        // "Sub-frame" shows the decoration dialog in place of this one, on its sub-frame page.
+        workDialogOf<TtrDecoDlg>([&] { d.subsFrame->frameBtn->click(); }, [&](TtrDecoDlg& deco) {
+            EXPECT_EQ(deco.pages->currentWidget(), deco.frameTS);
+            EXPECT_FALSE(d.isVisible()) << "the panel dialog gives way";
+        });
+        EXPECT_TRUE(d.isVisible());
         framePagesPick(d.bgzEffectFrame->CBox, "Drop Shadow B");
         auto* shadow = dynamic_cast<TvxDropShadow*>(panel->effect.get());
         ASSERT_TRUE(shadow);
