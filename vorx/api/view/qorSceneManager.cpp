@@ -592,22 +592,41 @@ bool TqorAbstractViewport::RenderThroughScreenEffects() {
     if (!fullSize()) gles().glViewport(0, 0, w, h);
     screenEffectRTT->renderBegin();
     screenEffectRTT->setTexture(screenEffectTextureDest, GL_TEXTURE_2D);
-    RenderView();
+    try {
+        RenderView();
+    } catch (...) {
+        screenEffectRTT->renderEnd();
+        if (!fullSize()) sceneManagerApplyViewport(rect);
+        throw;
+    }
     screenEffectRTT->renderEnd();
     std::swap(screenEffectTextureDest, screenEffectTextureSrc);
 
     TRenderContext* ctx = sceneManagerContext();
     const TMatrix4Single savedProjection = ctx ? ctx->projectionMatrix() : identityMatrix4Single;
     if (ctx) ctx->applyProjection(orthoProjection({{0, 0, float(w), float(h)}}, -1, 1));
-    for (int32_t i = 0; i < currentScreenEffectsCount - 1; ++i) {
-        screenEffectRTT->renderBegin();
-        screenEffectRTT->setTexture(screenEffectTextureDest, GL_TEXTURE_2D);
-        ApplyScreenEffect(i);
-        screenEffectRTT->renderEnd();
-        std::swap(screenEffectTextureDest, screenEffectTextureSrc);
+    try {
+        for (int32_t i = 0; i < currentScreenEffectsCount - 1; ++i) {
+            screenEffectRTT->renderBegin();
+            screenEffectRTT->setTexture(screenEffectTextureDest, GL_TEXTURE_2D);
+            ApplyScreenEffect(i);
+            screenEffectRTT->renderEnd();
+            std::swap(screenEffectTextureDest, screenEffectTextureSrc);
+        }
+        if (!fullSize()) sceneManagerApplyViewport(rect);
+        ApplyScreenEffect(currentScreenEffectsCount - 1);
+    } catch (const EGLSLError& e) {
+        // An effect whose program lacks what the chain feeds it: this frame is drawn without
+        // effects rather than left half drawn in the offscreen target.
+        if (screenEffectRTT->framebufferBound()) screenEffectRTT->renderEnd();
+        gles().glBindBuffer(GL_ARRAY_BUFFER, 0);
+        gles().glActiveTexture(GL_TEXTURE0);
+        setActiveProgram(nullptr);
+        sceneManagerApplyViewport(rect);
+        if (ctx) ctx->applyProjection(savedProjection);
+        writelnWarning("Screen effects", e.what());
+        return false;
     }
-    if (!fullSize()) sceneManagerApplyViewport(rect);
-    ApplyScreenEffect(currentScreenEffectsCount - 1);
     if (ctx) ctx->applyProjection(savedProjection);
     return true;
 }
