@@ -3,6 +3,7 @@
 // the pointer and the GL context closing and opening again.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,9 @@
 #include "vorx/x3d/x3dNodesEnvironment.h"
 #include "vorx/x3d/x3dNodesNavigation.h"
 #include "vorx/x3d/x3dNodesSensors.h"
+#include "vorx/x3d/x3dNodesTextures3D.h"
+#include "vorx/x3d/x3dNodesExtensions.h"
+#include "vorx/scene/gl/qorGLVersion.h"
 #include "vorx/x3d/x3dTextFiles.h"
 
 using namespace vorx;
@@ -431,3 +435,89 @@ TEST_F(SceneManagerTest, PointerPicksSensors) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string texturedManagerQuad(const std::string& texture, float x) {
+    return "Shape { appearance Appearance { material Material { emissiveColor 1 1 1 } texture " + texture +
+           " } geometry IndexedFaceSet { solid FALSE coord Coordinate { point [ " + std::to_string(x - 0.5f) +
+           " -0.5 0, " + std::to_string(x + 0.5f) + " -0.5 0, " + std::to_string(x + 0.5f) + " 0.5 0, " +
+           std::to_string(x - 0.5f) + " 0.5 0 ] } texCoord TextureCoordinate { point [ 0 0, 1 0, 1 1, 0 1 ] }"
+           " coordIndex [ 0 1 2 3 -1 ] } }\n";
+}
+
+}  // namespace
+
+// Generated textures are drawn before the frame when due, and a change marks the kinds it makes stale.
+TEST_F(SceneManagerTest, GeneratedTexturesFollowChanges) {
+    load("NavigationInfo { headlight FALSE }\n" +
+         texturedManagerQuad("DEF Once RenderedTexture { update \"NEXT_FRAME_ONLY\" dimensions [ 16 16 ] }", -1.2f) +
+         texturedManagerQuad("DEF Rendered RenderedTexture { update \"ALWAYS\" dimensions [ 16 16 ] }", 0) +
+         texturedManagerQuad("DEF Cube GeneratedCubeMapTexture { update \"ALWAYS\" size 16 }", 1.2f));
+    look({0, 0, 4});
+    auto* once = node<TRenderedTextureNode>("Once");
+    auto* rendered = node<TRenderedTextureNode>("Rendered");
+    auto* cube = node<TGeneratedCubeMapTextureNode>("Cube");
+    ASSERT_TRUE(once && rendered && cube);
+    frame();
+    EXPECT_EQ(once->fdUpdate->value(), "NONE");
+    EXPECT_FALSE(rendered->generatedTextureHandler().updateNeeded);
+    EXPECT_FALSE(cube->generatedTextureHandler().updateNeeded);
+    GLint viewport[4];
+    gles().glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 64) << "the screen's viewport is back after drawing into textures";
+    EXPECT_EQ(viewport[3], 64);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool rendered, cube;
+    };
+    const Case cases[] = {
+        {"nothing visible", [&] { scene->visibleChanged(0); }, false, false},
+        {"non-geometry", [&] { scene->visibleChanged(vcVisibleNonGeometry); }, true, true},
+        {"camera", [&] { scene->cameraChanged(sm->Camera()); }, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rendered->generatedTextureHandler().updateNeeded = false;
+        cube->generatedTextureHandler().updateNeeded = false;
+        c.change();
+        EXPECT_EQ(rendered->generatedTextureHandler().updateNeeded, c.rendered);
+        EXPECT_EQ(cube->generatedTextureHandler().updateNeeded, c.cube);
+    }
+    // A frame draws what is due again.
+    frame();
+    EXPECT_FALSE(rendered->generatedTextureHandler().updateNeeded);
+}
+
+// With stencil shadows possible and switched on, perspective views reach to infinity and the
+// stencil buffer is cleared, but only while the scene has a light that casts shadow volumes.
+TEST_F(SceneManagerTest, ShadowVolumesMakeFarInfiniteAndClearTheStencil) {
+    static std::vector<GLbitfield> clears;
+    static PFNGLCLEARPROC realClear;
+    clears.clear();
+    realClear = gles().glClear;
+    gles().glClear = [](GLbitfield mask) {
+        clears.push_back(mask);
+        realClear(mask);
+    };
+    const bool wasPossible = activeGLFeatures()->stencilShadowsPossible;
+    activeGLFeatures()->stencilShadowsPossible = true;
+    for (const bool light : {false, true}) {
+        SCOPED_TRACE(light);
+        load(std::string(light ? "PointLight { location 0 3 3 shadowVolumes TRUE }\n" : "") +
+             "NavigationInfo { headlight FALSE }\n" + managerQuad(0, "1 0 0", 0));
+        look({0, 0, 4});
+        clears.clear();
+        frame();
+        EXPECT_EQ(sm->Projection().farValue, 0);
+        EXPECT_GT(sm->Projection().farFinite, 0);
+        ASSERT_FALSE(clears.empty());
+        EXPECT_EQ((clears.back() & GL_STENCIL_BUFFER_BIT) != 0, light);
+    }
+    sm->shadowVolumes = false;
+    EXPECT_EQ(sm->ComputeProjection(1).farValue, sm->ComputeProjection(1).farFinite);
+    activeGLFeatures()->stencilShadowsPossible = wasPossible;
+    gles().glClear = realClear;
+}
