@@ -684,7 +684,8 @@ bool TqorAbstractViewport::Release(const TInputEvent& event) {
     if (paused || !IsShown()) return false;
     bool handled = Items()->release(event);
     if (PlayerItem() == nullptr && inputInteract()->IsEvent(event)) handled = PointerActivate(false) || handled;
-    if (!handled && camera_ != nullptr) handled = camera_->Release(event);
+    // The camera always hears the release, so that a drag it started ends.
+    if (camera_ != nullptr) handled = camera_->Release(event) || handled;
     return handled;
 }
 
@@ -974,11 +975,15 @@ bool TqorSceneManager::PointerActivate(bool active) {
 void TqorSceneManager::PrepareForRendering(TqorTransform* item, const std::string&) {
     preparingViewport_ = nullptr;
     regenerateTextures_ = false;
-    if (viewports_.empty()) return;
+    // The manager itself is one of the views only while it acts as a viewport.
+    TqorAbstractViewportList views;
+    for (TqorAbstractViewport* view : viewports_)
+        if (view != this || actsAsViewport) views.push_back(view);
+    if (views.empty()) return;
     uint8_t options = 39;
-    for (TqorAbstractViewport* v : viewports_)
-        if (v->UsesShadowVolumes()) options |= 8;
-    TqorAbstractViewport* v = viewports_.front();
+    for (TqorAbstractViewport* view : views)
+        if (view->UsesShadowVolumes()) options |= 8;
+    TqorAbstractViewport* v = views.front();
     preparingViewport_ = v;
     if (v->containerSizeKnown())
         v->SetupProjection();
@@ -1048,6 +1053,7 @@ void TqorViewport::SetSceneManager(TqorSceneManager* value) {
     if (sceneManager_ != nullptr) {
         auto& list = sceneManager_->viewports_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        if (sceneManager_->preparingViewport_ == this) sceneManager_->preparingViewport_ = nullptr;
     }
     sceneManager_ = value;
     if (value != nullptr) value->viewports_.push_back(this);

@@ -521,3 +521,27 @@ TEST_F(SceneManagerTest, ShadowVolumesMakeFarInfiniteAndClearTheStencil) {
     activeGLFeatures()->stencilShadowsPossible = wasPossible;
     gles().glClear = realClear;
 }
+
+// A manager that does not act as a viewport prepares for its first further viewport, which draws
+// the world; freeing that viewport leaves no reference to it.
+TEST_F(SceneManagerTest, FurtherViewportDrawsTheWorld) {
+    load("NavigationInfo { headlight FALSE }\n" + managerQuad(0, "1 0 0", 0));
+    sm->actsAsViewport = false;
+    EXPECT_EQ(sm->ScreenRect().width, 0u);
+    auto view = std::make_unique<TqorViewport>();
+    view->SetSceneManager(sm.get());
+    container.Controls().InsertBack(view.get());
+    view->RequireCamera()->setView({0, 0, 4}, {0, 0, -1}, {0, 1, 0}, true);
+    sm->BeforeDraw();
+    EXPECT_EQ(sm->PreparingViewport(), view.get());
+    sm->Draw();
+    view->Draw();
+    picture = saveScreenRGB({0, 0, 64, 64});
+    EXPECT_EQ(*picture->pixelAt(32, 32), (TVector3Byte{255, 0, 0}));
+
+    view.reset();
+    EXPECT_EQ(sm->PreparingViewport(), nullptr);
+    EXPECT_EQ(sm->Viewports().size(), 1u);
+    sm->BeforeDraw();
+    sm->Draw();
+}
