@@ -46,11 +46,6 @@ void sceneManagerApplyViewport(const TRectangle& r) {
     gles().glViewport(r.left, r.bottom, static_cast<GLsizei>(r.width), static_cast<GLsizei>(r.height));
 }
 
-template <class C, void (C::*Method)(TInputListener*)>
-TUIListenerEvent sceneManagerListenerEvent(C* self) {
-    return {[](void* s, TInputListener* sender) { (static_cast<C*>(s)->*Method)(sender); }, self};
-}
-
 }  // namespace
 
 TInputShortcut* inputInteract() {

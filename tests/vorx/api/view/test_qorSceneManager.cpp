@@ -367,6 +367,10 @@ TEST_F(SceneManagerTest, ContextClosedAndReopened) {
     applicationProperties()->_glContextClose();
     for (GLuint t : textures) EXPECT_EQ(deletedTextures[t], 1) << t;
     EXPECT_EQ(deletedBuffers[quad], 1);
+    // The shapes' buffers went too, and nothing was deleted twice.
+    EXPECT_GT(deletedBuffers.size(), 1u);
+    for (const auto& [name, times] : deletedBuffers) EXPECT_EQ(times, 1) << "buffer " << name;
+    for (const auto& [name, times] : deletedTextures) EXPECT_EQ(times, 1) << "texture " << name;
     EXPECT_EQ(sm->screenEffectRTT, nullptr);
     EXPECT_EQ(sm->ShadowVolumeRendererOf(), nullptr);
 
