@@ -549,3 +549,30 @@ TEST_F(SceneManagerTest, FurtherViewportDrawsTheWorld) {
     sm->BeforeDraw();
     sm->Draw();
 }
+
+// A viewport that is not full size draws only into its rectangle, with and without screen effects.
+TEST_F(SceneManagerTest, PartialViewportStaysInItsRectangle) {
+    const std::string invert =
+        "ScreenEffect { shaders ComposedShader { parts [ ShaderPart { type \"VERTEX\" url \"data:text/plain,"
+        "attribute vec2 vertex; attribute vec2 tex_coord; varying vec2 tc; void main() { tc = tex_coord;"
+        " gl_Position = vec4(vertex, 0.0, 1.0); }\" } ShaderPart { type \"FRAGMENT\" url \"data:text/plain,"
+        "precision mediump float; uniform sampler2D screen; varying vec2 tc;"
+        " void main() { gl_FragColor = vec4(1.0 - texture2D(screen, tc).rgb, 1.0); }\" } ] } }\n";
+    sm->setFullSize(false);
+    sm->left = sm->bottom = 32;
+    sm->width = sm->height = 32;
+    sm->backgroundColor = {{1, 0, 0, 1}};
+    for (const bool effect : {false, true}) {
+        SCOPED_TRACE(effect);
+        load((effect ? invert : std::string()) + "NavigationInfo { headlight FALSE }\n");
+        renderContext->clearBuffers(cbColor, {0, 0, 1, 1});
+        frame();
+        EXPECT_EQ(*picture->pixelAt(48, 48), effect ? (TVector3Byte{0, 255, 255}) : (TVector3Byte{255, 0, 0}));
+        EXPECT_EQ(*picture->pixelAt(10, 10), (TVector3Byte{0, 0, 255}));
+        EXPECT_EQ(*picture->pixelAt(48, 10), (TVector3Byte{0, 0, 255}));
+        GLint viewport[4];
+        gles().glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[0], 32);
+        EXPECT_EQ(viewport[2], 32);
+    }
+}
