@@ -6,11 +6,13 @@
 #include <numbers>
 #include <span>
 
+#include "vorx/api/vorxPlaneLineSet.h"
 #include "vorx/api/vorxSurfaceLook.h"
 #include "vorx/base/qorFormat.h"
 #include "vorx/base/qorLog.h"
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
 #include "vorx/geometry/x3dNodesExtrusion.h"
+#include "vorx/x3d/x3dNodesManager.h"
 #include "vorx/x3d/x3dNodesRendering.h"
 #include "vorx/x3d/x3dNodesTextureCoordinates.h"
 
@@ -254,5 +256,15 @@ TShapeNode* createMathShape(std::unique_ptr<tvorxGeomRef> ref, bool hideCurveIns
     }
     return shape;
 }
+
+// ---- registration ------------------------------------------------------------------------------
+
+static void registerPlotNodeClasses(TNodesManager& manager) {
+    // The model box node is written as the Group it is; it is no node type of its own.
+    manager.registerClasses(
+        {nodeClassOf<TmathCurveNode>(), nodeClassOf<TmathSurfaceNode>(), nodeClassOf<TplaneLineSetNode>()});
+}
+
+void installPlotNodes() { addNodeClassesRegistration(&registerPlotNodeClasses); }
 
 }  // namespace vorx

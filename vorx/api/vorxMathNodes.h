@@ -104,4 +104,8 @@ public:
 // owns the reference.
 TShapeNode* createMathShape(std::unique_ptr<tvorxGeomRef> ref, bool hideCurveInside);
 
+// Makes "MathCurve", "MathSurf" and "PlaneLineSet" known to the node registry (after the geometry
+// nodes), so that files holding them load back. Given twice, it registers once.
+void installPlotNodes();
+
 }  // namespace vorx
