@@ -540,12 +540,11 @@ void TShader::enableEffects(const std::vector<TX3DNode*>& effects, TShaderSource
 // ---- linking ----------------------------------------------------------------------------------
 
 void TShader::linkProgram(TGLSLProgram& program, const std::string& shapeName) {
-    if (!selectedShaderNode) {
-        insertTextureCode();
-        insertFogCode();
-    }
+    // An adopted shader gets the texture code and the lights at the slots it offers too.
+    insertTextureCode();
+    if (!selectedShaderNode) insertFogCode();
     // Every light adds its own light function at the light slot of the shading template.
-    if (!selectedShaderNode && lighting)
+    if (lighting)
         for (const auto& light : lights) {
             if (!phongShading || light->fragmentPieces.empty()) {
                 plug(phongShading ? TShaderType::stFragment : TShaderType::stVertex, light->lightCode());
