@@ -11,6 +11,7 @@
 #include "vorx/x3d/x3dNodeFields.h"
 #include "vorx/x3d/x3dNodesExtensions.h"
 #include "vorx/x3d/x3dNodesShaders.h"
+#include "vorx/x3d/x3dNodesTexturing.h"
 
 using namespace vorx;
 
@@ -152,6 +153,35 @@ TEST_F(ShaderTest, EffectsArePluggedAndABrokenPieceRaisesTheDriversMessage) {
     shader.enableAppearanceEffects({effect.get()});
     expectLinks(shader, "disabled effect");
     EXPECT_TRUE(warnings.lines.empty());
+}
+
+// A texture's effect sees the texture's colour at its own slot; its function is declared in the
+// main code and joins the shape's code after the template.
+TEST_F(ShaderTest, ATexturesEffectIsPluggedAtItsColour) {
+    TestWarnings warnings;
+    auto texture = std::make_unique<TShaderTextureNode>("", "");
+    auto* effect = new TEffectNode("", "");
+    auto* part = new TEffectPartNode("", "");
+    part->setShaderType(stFragment);
+    part->setContents("void Plug_texture_color(inout vec4 c, const in vec4 coord) { c = vec4(0.0, coord.s, 0.0, 1.0); }\n");
+    effect->fdParts->add(part);
+    texture->fdEffects->add(effect);
+
+    TShader shader;
+    shader.setShadingTemplates(false);
+    shader.enableTexture(0, TTextureShader::ttNone, texture.get(), TTextureCombine{});
+    expectLinks(shader, "texture effect");
+    const auto& fragment = shader.source()[TShaderType::stFragment];
+    ASSERT_EQ(fragment.size(), 2u) << joinedSource(shader);
+    EXPECT_NE(fragment[0].find("texture_color = vec4(1.0, 0.0, 1.0, 1.0);\r\n"
+                               "plugged_0_texture_color(texture_color, qor_TexCoord0);\r\n"
+                               "/* Slot: texture_color (texture_color, qor_TexCoord0) */"),
+              std::string::npos)
+        << fragment[0];
+    EXPECT_LT(fragment[0].find("void plugged_0_texture_color("), fragment[0].find("void main"));
+    EXPECT_EQ(fragment[1].rfind("void plugged_0_texture_color(", 0), 0u) << fragment[1];
+    EXPECT_EQ(shader.uniformNodes, std::vector<TX3DNode*>{effect});
+    EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
 }
 
 TEST_F(ShaderTest, AComposedShaderWithoutCodeIsShaderMissing) {
