@@ -34,8 +34,7 @@ TBoxTransform tabstractMathGeomNode::boxTransform() const {
     return TBoxTransform(dataBox());
 }
 
-std::vector<TVector3Single> tabstractMathGeomNode::convertPoints(std::unique_ptr<TVector3DoubleList>& points,
-                                                                 vorxHandle& handle) const {
+std::vector<TVector3Single> tabstractMathGeomNode::convertPoints(std::unique_ptr<TVector3DoubleList>& points) const {
     std::vector<TVector3Single> result;
     if (points) {
         const TBoxTransform transform = boxTransform();
@@ -43,7 +42,6 @@ std::vector<TVector3Single> tabstractMathGeomNode::convertPoints(std::unique_ptr
         for (int32_t i = 0; i < points->count(); ++i) result.push_back(transform.toModel(points->list()[i]));
     }
     points.reset();
-    handle = nullptr;
     return result;
 }
 
@@ -75,7 +73,10 @@ TAbstractGeometryNode* TmathSurfaceNode::createProxy(TTraverseState*&, bool) {
 
     if (ref != convertedFrom_) {
         modelPoints_.clear();
-        if (ref) modelPoints_ = convertPoints(ref->points, ref->rec.points);
+        if (ref) {
+            modelPoints_ = convertPoints(ref->points);
+            ref->rec.points = nullptr;
+        }
         convertedFrom_ = ref;
     }
     coord->fdPoint->setItems(std::span<const TVector3Single>(modelPoints_));
@@ -167,7 +168,8 @@ TAbstractGeometryNode* TmathCurveNode::createProxy(TTraverseState*&, bool) {
         coord = new TCoordinateNode("", baseUrl);
         fdCoord->setValue(coord);
         if (ref) {
-            const std::vector<TVector3Single> points = convertPoints(ref->points, ref->rec.points);
+            const std::vector<TVector3Single> points = convertPoints(ref->points);
+            ref->rec.points = nullptr;
             coord->fdPoint->setItems(std::span<const TVector3Single>(points));
         }
     }
