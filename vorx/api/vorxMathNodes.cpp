@@ -47,7 +47,10 @@ std::vector<TVector3Single> tabstractMathGeomNode::convertPoints(std::unique_ptr
 
 namespace {
 
-TBox3DDouble mathBoxOf(const double* bbox) {
+// The records are packed: their doubles may sit at any address, so they are copied out bytewise.
+TBox3DDouble mathBoxOf(const void* packedBox) {
+    double bbox[6];
+    std::memcpy(bbox, packedBox, sizeof bbox);
     TBox3DDouble box;
     for (int i = 0; i < 3; ++i) {
         box[0][i] = bbox[i];
