@@ -236,6 +236,32 @@ TEST_F(ShaderTest, AGLSLComposedShaderReplacesTheTemplates) {
     EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
 }
 
+// A lit shape's own shader is told so by LIT, which goes after a leading #version line.
+TEST_F(ShaderTest, AnAdoptedShaderGetsLitAfterItsVersionLine) {
+    TestWarnings warnings;
+    TMFNodeShaders shaders(nullptr, true, "shaders");
+    auto* composed = new TComposedShaderNode("", "");
+    for (auto [type, text] :
+         {std::pair{stVertex, "#version 100\nattribute vec4 qor_Vertex;\nvoid main() { gl_Position = qor_Vertex; }\n"},
+          std::pair{stFragment, "#version 100\nprecision mediump float;\n"
+                                "void main() {\n#ifdef LIT\n  gl_FragColor = vec4(1.0);\n#endif\n}\n"}}) {
+        auto* part = new TShaderPartNode("", "");
+        part->setType(type);
+        part->setContents(text);
+        composed->fdParts->add(part);
+    }
+    shaders.add(composed);
+    TShader shader;
+    shader.setShadingTemplates(false);
+    shader.enableLighting();
+    TComposedShaderNode* selected = nullptr;
+    ASSERT_TRUE(shader.selectComposedShader(&shaders, selected));
+    expectLinks(shader, "lit composed");
+    for (TShaderType type : {TShaderType::stVertex, TShaderType::stFragment})
+        EXPECT_EQ(shader.source()[type][0].rfind("#version 100\n#define LIT\r\n", 0), 0u) << shader.source()[type][0];
+    EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
+}
+
 TEST_F(ShaderTest, TheLoggedCodeReadsAsAComposedShader) {
     LogCapture log;
     glesLibraries().logShaderSources = true;
