@@ -2,13 +2,17 @@
 // Its symbols are hidden but for the exported functions of the module's interface; the engine's
 // module state lives from its first use until the library unloads.
 #include "vorx/api/vorxHandles.h"
+#include "vorx/api/vorxMathNodes.h"
 #include "vorx/base/qorModule.h"
 #include "vorx/geometry/x3dGeometryNodes.h"
 #include "vorx/x3d/x3dNodesManager.h"
 
 namespace {
 
-__attribute__((constructor)) void vorxLoad() { vorx::installGeometryNodes(); }
+__attribute__((constructor)) void vorxLoad() {
+    vorx::installGeometryNodes();
+    vorx::installPlotNodes();
+}
 
 __attribute__((destructor)) void vorxUnload() {
     vorx::vorxApiFinalize();

@@ -6,11 +6,13 @@
 #include <numbers>
 #include <span>
 
+#include "vorx/api/vorxPlaneLineSet.h"
 #include "vorx/api/vorxSurfaceLook.h"
 #include "vorx/base/qorFormat.h"
 #include "vorx/base/qorLog.h"
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
 #include "vorx/geometry/x3dNodesExtrusion.h"
+#include "vorx/x3d/x3dNodesManager.h"
 #include "vorx/x3d/x3dNodesRendering.h"
 #include "vorx/x3d/x3dNodesTextureCoordinates.h"
 
@@ -32,8 +34,7 @@ TBoxTransform tabstractMathGeomNode::boxTransform() const {
     return TBoxTransform(dataBox());
 }
 
-std::vector<TVector3Single> tabstractMathGeomNode::convertPoints(std::unique_ptr<TVector3DoubleList>& points,
-                                                                 vorxHandle& handle) const {
+std::vector<TVector3Single> tabstractMathGeomNode::convertPoints(std::unique_ptr<TVector3DoubleList>& points) const {
     std::vector<TVector3Single> result;
     if (points) {
         const TBoxTransform transform = boxTransform();
@@ -41,13 +42,15 @@ std::vector<TVector3Single> tabstractMathGeomNode::convertPoints(std::unique_ptr
         for (int32_t i = 0; i < points->count(); ++i) result.push_back(transform.toModel(points->list()[i]));
     }
     points.reset();
-    handle = nullptr;
     return result;
 }
 
 namespace {
 
-TBox3DDouble mathBoxOf(const double* bbox) {
+// The records are packed: their doubles may sit at any address, so they are copied out bytewise.
+TBox3DDouble mathBoxOf(const void* packedBox) {
+    double bbox[6];
+    std::memcpy(bbox, packedBox, sizeof bbox);
     TBox3DDouble box;
     for (int i = 0; i < 3; ++i) {
         box[0][i] = bbox[i];
@@ -73,7 +76,10 @@ TAbstractGeometryNode* TmathSurfaceNode::createProxy(TTraverseState*&, bool) {
 
     if (ref != convertedFrom_) {
         modelPoints_.clear();
-        if (ref) modelPoints_ = convertPoints(ref->points, ref->rec.points);
+        if (ref) {
+            modelPoints_ = convertPoints(ref->points);
+            ref->rec.points = nullptr;
+        }
         convertedFrom_ = ref;
     }
     coord->fdPoint->setItems(std::span<const TVector3Single>(modelPoints_));
@@ -165,7 +171,8 @@ TAbstractGeometryNode* TmathCurveNode::createProxy(TTraverseState*&, bool) {
         coord = new TCoordinateNode("", baseUrl);
         fdCoord->setValue(coord);
         if (ref) {
-            const std::vector<TVector3Single> points = convertPoints(ref->points, ref->rec.points);
+            const std::vector<TVector3Single> points = convertPoints(ref->points);
+            ref->rec.points = nullptr;
             coord->fdPoint->setItems(std::span<const TVector3Single>(points));
         }
     }
@@ -254,5 +261,15 @@ TShapeNode* createMathShape(std::unique_ptr<tvorxGeomRef> ref, bool hideCurveIns
     }
     return shape;
 }
+
+// ---- registration ------------------------------------------------------------------------------
+
+static void registerPlotNodeClasses(TNodesManager& manager) {
+    // The model box node is written as the Group it is; it is no node type of its own.
+    manager.registerClasses(
+        {nodeClassOf<TmathCurveNode>(), nodeClassOf<TmathSurfaceNode>(), nodeClassOf<TplaneLineSetNode>()});
+}
+
+void installPlotNodes() { addNodeClassesRegistration(&registerPlotNodeClasses); }
 
 }  // namespace vorx

@@ -36,9 +36,9 @@ public:
 protected:
     // The record's data box, or the one of the scene's model box when there is one.
     TBoxTransform boxTransform() const;
-    // The record's points mapped into the model box. The double-precision list is freed at once
-    // and the record's handle cleared.
-    std::vector<TVector3Single> convertPoints(std::unique_ptr<TVector3DoubleList>& points, vorxHandle& handle) const;
+    // The record's points mapped into the model box. The double-precision list is freed at once;
+    // the caller clears the record's handle (a packed field, not bound to a reference).
+    std::vector<TVector3Single> convertPoints(std::unique_ptr<TVector3DoubleList>& points) const;
 
 private:
     std::unique_ptr<tvorxGeomRef> ref_;
@@ -103,5 +103,9 @@ public:
 // out the inside of its tube when hideCurveInside is set and takes the record's colour. The shape
 // owns the reference.
 TShapeNode* createMathShape(std::unique_ptr<tvorxGeomRef> ref, bool hideCurveInside);
+
+// Makes "MathCurve", "MathSurf" and "PlaneLineSet" known to the node registry (after the geometry
+// nodes), so that files holding them load back. Given twice, it registers once.
+void installPlotNodes();
 
 }  // namespace vorx

@@ -10,6 +10,7 @@
 #include "vorx/api/vorxModelBox.h"
 #include "vorx/api/vorxPlaneLineSet.h"
 #include "vorx/api/vorxSurfaceLook.h"
+#include "vorx/base/qorStreams.h"
 #include "vorx/geometry/x3dGeometryNodes.h"
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
 #include "vorx/scene/glFixtures.h"
@@ -19,6 +20,9 @@
 #include "vorx/x3d/x3dNodesRendering.h"
 #include "vorx/x3d/x3dNodesShaders.h"
 #include "vorx/x3d/x3dNodesTexturing.h"
+#include "vorx/x3d/x3dReadClassic.h"
+#include "vorx/x3d/x3dReadXml.h"
+#include "vorx/x3d/x3dWrite.h"
 
 using namespace vorx;
 
@@ -430,3 +434,45 @@ TEST(SurfaceLook, DefaultLooksAndMaterialHelpers) {
 }
 
 }  // namespace
+
+TEST(PlotNodes, ASavedFileLoadsBackWithTheSameNodes) {
+    installGeometryNodes();
+    installPlotNodes();
+    installPlotNodes();  // a second call registers nothing twice
+    TX3DFileRootNode root("", "");
+    auto addShape = [&](TAbstractGeometryNode* geometry) {
+        auto* shape = new TShapeNode("", "");
+        shape->fdGeometry->setValue(geometry);
+        root.fdChildren->add(shape);
+    };
+    addShape(new TmathSurfaceNode("Surf", ""));
+    addShape(new TmathCurveNode("Curve", ""));
+    TplaneLineSetNode* lines = TplaneLineSetNode::create(1, 0.5f);
+    lines->name = "Lines";
+    auto* coord = new TCoordinateNode("", "");
+    coord->fdPoint->setItems({{0, 0.5f, 0}, {1, 0.5f, 0}, {1, 0.5f, 1}});
+    lines->fdCoord->setValue(coord);
+    lines->fdVertexCount->setItems({3});
+    addShape(lines);
+
+    for (const TX3DEncoding encoding : {xeClassic, xeXML}) {
+        SCOPED_TRACE(encoding == xeXML ? "xml" : "classic");
+        TMemoryStream stream;
+        saveX3D(&root, stream, "", "", x3dSaveVersion(&root), encoding);
+        stream.setPosition(0);
+        std::unique_ptr<TX3DFileRootNode> loaded(encoding == xeXML ? readX3DXml(stream, "file:///test/")
+                                                                    : readX3DClassic(stream, "file:///test/"));
+        ASSERT_EQ(loaded->fdChildren->count(), 3);
+        auto geometry = [&](int32_t i) {
+            return dynamic_cast<TShapeNode*>(loaded->fdChildren->item(i))->fdGeometry->value();
+        };
+        EXPECT_NE(dynamic_cast<TmathSurfaceNode*>(geometry(0)), nullptr);
+        EXPECT_NE(dynamic_cast<TmathCurveNode*>(geometry(1)), nullptr);
+        auto* loadedLines = dynamic_cast<TplaneLineSetNode*>(geometry(2));
+        ASSERT_NE(loadedLines, nullptr);
+        EXPECT_EQ(loadedLines->name, "Lines");
+        EXPECT_EQ(plotPointsOf(loadedLines->fdCoord), plotPointsOf(lines->fdCoord));
+        ASSERT_EQ(loadedLines->fdVertexCount->count(), 1);
+        EXPECT_EQ(loadedLines->fdVertexCount->items().list()[0], 3);
+    }
+}

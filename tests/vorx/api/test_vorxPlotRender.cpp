@@ -2,6 +2,7 @@
 // plane line strips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -123,6 +124,31 @@ TEST_F(PlotRender, TheSurfaceShowsItsFrontAndBackColours) {
         const TVector3Byte back = draw({0, 0, -3});
         EXPECT_GT(back[2], back[1] + 5) << "blue behind";
         EXPECT_GT(back[2], back[0] + 5);
+    }
+}
+
+// The lights reach the two-sided shader (the colours are far above the unlit share of the
+// material) and the shader texture's plug draws the u lines at the multiples of 1 / 4 in the pen
+// colour, on both sides.
+TEST_F(PlotRender, TheLitSurfaceShowsItsLinesOnBothSides) {
+    TSurfaceLook look = defaultLook(0, true);
+    look.vFreq = 0;
+    load({createMathShape(squareSurface(look), false)});
+    // u = 0.5 runs through the middle column; u = 0.375 lies between two lines.
+    const int onLine = size / 2, between = 64;
+    for (const bool front : {true, false}) {
+        SCOPED_TRACE(front ? "front" : "back");
+        const TVector3Byte colour = draw({0, 0, front ? 3.0f : -3.0f}, front ? between : size - between, 40);
+        const int main = front ? 1 : 2;
+        int darkest = 255;
+        for (int x = onLine - 4; x <= onLine + 4; ++x) darkest = std::min<int>(darkest, (*picture->pixelAt(x, 40))[main]);
+        EXPECT_GT(colour[main], 200) << "lit, not only the unlit share";
+        EXPECT_LT(colour[(main + 1) % 3], 80);
+        // The pen is half the colour; a line about a pixel wide takes up to 0.78 of the mix, less
+        // at pixel centres beside it.
+        EXPECT_LT(darkest, colour[main] - 30) << "a line in the pen colour";
+        EXPECT_GT(darkest, colour[main] / 2 - 10);
+        EXPECT_EQ(compareWithGolden(front ? "surface_lines_front" : "surface_lines_back", *picture, 8), "");
     }
 }
 

@@ -11,6 +11,7 @@
 #include "vorx/x3d/x3dNodeFields.h"
 #include "vorx/x3d/x3dNodesExtensions.h"
 #include "vorx/x3d/x3dNodesShaders.h"
+#include "vorx/x3d/x3dNodesTexturing.h"
 
 using namespace vorx;
 
@@ -154,6 +155,35 @@ TEST_F(ShaderTest, EffectsArePluggedAndABrokenPieceRaisesTheDriversMessage) {
     EXPECT_TRUE(warnings.lines.empty());
 }
 
+// A texture's effect sees the texture's colour at its own slot; its function is declared in the
+// main code and joins the shape's code after the template.
+TEST_F(ShaderTest, ATexturesEffectIsPluggedAtItsColour) {
+    TestWarnings warnings;
+    auto texture = std::make_unique<TShaderTextureNode>("", "");
+    auto* effect = new TEffectNode("", "");
+    auto* part = new TEffectPartNode("", "");
+    part->setShaderType(stFragment);
+    part->setContents("void Plug_texture_color(inout vec4 c, const in vec4 coord) { c = vec4(0.0, coord.s, 0.0, 1.0); }\n");
+    effect->fdParts->add(part);
+    texture->fdEffects->add(effect);
+
+    TShader shader;
+    shader.setShadingTemplates(false);
+    shader.enableTexture(0, TTextureShader::ttNone, texture.get(), TTextureCombine{});
+    expectLinks(shader, "texture effect");
+    const auto& fragment = shader.source()[TShaderType::stFragment];
+    ASSERT_EQ(fragment.size(), 2u) << joinedSource(shader);
+    EXPECT_NE(fragment[0].find("texture_color = vec4(1.0, 0.0, 1.0, 1.0);\r\n"
+                               "plugged_0_texture_color(texture_color, qor_TexCoord0);\r\n"
+                               "/* Slot: texture_color (texture_color, qor_TexCoord0) */"),
+              std::string::npos)
+        << fragment[0];
+    EXPECT_LT(fragment[0].find("void plugged_0_texture_color("), fragment[0].find("void main"));
+    EXPECT_EQ(fragment[1].rfind("void plugged_0_texture_color(", 0), 0u) << fragment[1];
+    EXPECT_EQ(shader.uniformNodes, std::vector<TX3DNode*>{effect});
+    EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
+}
+
 TEST_F(ShaderTest, AComposedShaderWithoutCodeIsShaderMissing) {
     TMFNodeShaders shaders(nullptr, true, "shaders");
     auto* composed = new TComposedShaderNode("", "");
@@ -203,6 +233,32 @@ TEST_F(ShaderTest, AGLSLComposedShaderReplacesTheTemplates) {
     shader.plug(TShaderType::stFragment, "void Plug_texture_apply(inout vec4 c, const in vec3 n) {}\n");
     EXPECT_EQ(shader.source()[TShaderType::stFragment].size(), 2u);
     expectLinks(shader, "composed");
+    EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
+}
+
+// A lit shape's own shader is told so by LIT, which goes after a leading #version line.
+TEST_F(ShaderTest, AnAdoptedShaderGetsLitAfterItsVersionLine) {
+    TestWarnings warnings;
+    TMFNodeShaders shaders(nullptr, true, "shaders");
+    auto* composed = new TComposedShaderNode("", "");
+    for (auto [type, text] :
+         {std::pair{stVertex, "#version 100\nattribute vec4 qor_Vertex;\nvoid main() { gl_Position = qor_Vertex; }\n"},
+          std::pair{stFragment, "#version 100\nprecision mediump float;\n"
+                                "void main() {\n#ifdef LIT\n  gl_FragColor = vec4(1.0);\n#endif\n}\n"}}) {
+        auto* part = new TShaderPartNode("", "");
+        part->setType(type);
+        part->setContents(text);
+        composed->fdParts->add(part);
+    }
+    shaders.add(composed);
+    TShader shader;
+    shader.setShadingTemplates(false);
+    shader.enableLighting();
+    TComposedShaderNode* selected = nullptr;
+    ASSERT_TRUE(shader.selectComposedShader(&shaders, selected));
+    expectLinks(shader, "lit composed");
+    for (TShaderType type : {TShaderType::stVertex, TShaderType::stFragment})
+        EXPECT_EQ(shader.source()[type][0].rfind("#version 100\n#define LIT\r\n", 0), 0u) << shader.source()[type][0];
     EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
 }
 

@@ -649,12 +649,12 @@ void TGLRenderer::drawWithArrays(TRendererShape& shape, const TArraysGeneratorCl
         if (const TRenderCallback radiance = attributes->radianceTransferCallback())
             generator->radianceTransferFunction = [radiance](TAbstractGeometryNode* g, const TVector3Single* values,
                                                              int32_t count) {
-                return reinterpret_cast<TRadianceTransferCode>(radiance.code)(radiance.data, g, values, count);
+                return reinterpret_cast<TRadianceTransferCode>(const_cast<void*>(radiance.code))(radiance.data, g, values, count);
             };
         if (const TRenderCallback colors = attributes->vertexColorCallback())
             generator->vertexColorFunction = [colors](TVector3Single& color, IArraysShape& arraysShape,
                                                       const TVector3Single& vertex, int32_t index) {
-                reinterpret_cast<TVertexColorCode>(colors.code)(colors.data, color, arraysShape, vertex, index);
+                reinterpret_cast<TVertexColorCode>(const_cast<void*>(colors.code))(colors.data, color, arraysShape, vertex, index);
             };
         entry.arrays = generator->generateArrays();
         if (buffers) entry.uploadArrays(shape.dynamicGeometry());

@@ -24,6 +24,16 @@ bool shaderIsNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// Where text meant for the start of a part goes: after a leading "#version" line, which GLSL
+// wants before anything else.
+size_t shaderStartOfCode(const std::string& part) {
+    size_t b = 0;
+    while (b < part.size() && shaderIsSpace(part[b])) ++b;
+    if (part.compare(b, 8, "#version") != 0) return 0;
+    const size_t end = part.find('\n', b);
+    return end == std::string::npos ? part.size() : end + 1;
+}
+
 std::string shaderTrim(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
@@ -389,7 +399,9 @@ bool TShader::insertAtMarker(std::string& part, const std::string& text, bool at
         return true;
     }
     if (atStart) {
-        part.insert(0, text + shaderCrLf);
+        const size_t at0 = shaderStartOfCode(part);
+        part.insert(at0, (at0 == part.size() && at0 > 0 && part.back() != '\n' ? shaderCrLf : std::string()) +
+                             text + shaderCrLf);
         return true;
     }
     if (warnMissingPlugs) writelnWarning("X3d", format("PH %s missing", {shaderDeclarationsMarker}));
@@ -540,12 +552,11 @@ void TShader::enableEffects(const std::vector<TX3DNode*>& effects, TShaderSource
 // ---- linking ----------------------------------------------------------------------------------
 
 void TShader::linkProgram(TGLSLProgram& program, const std::string& shapeName) {
-    if (!selectedShaderNode) {
-        insertTextureCode();
-        insertFogCode();
-    }
+    // An adopted shader gets the texture code and the lights at the slots it offers too.
+    insertTextureCode();
+    if (!selectedShaderNode) insertFogCode();
     // Every light adds its own light function at the light slot of the shading template.
-    if (!selectedShaderNode && lighting)
+    if (lighting)
         for (const auto& light : lights) {
             if (!phongShading || light->fragmentPieces.empty()) {
                 plug(phongShading ? TShaderType::stFragment : TShaderType::stVertex, light->lightCode());
@@ -578,8 +589,8 @@ void TShader::linkProgram(TGLSLProgram& program, const std::string& shapeName) {
     }
 
     if (!vertex.empty() && !fragment.empty() && lighting) {
-        vertex[0].insert(0, "#define LIT" + shaderCrLf);
-        fragment[0].insert(0, "#define LIT" + shaderCrLf);
+        vertex[0].insert(shaderStartOfCode(vertex[0]), "#define LIT" + shaderCrLf);
+        fragment[0].insert(shaderStartOfCode(fragment[0]), "#define LIT" + shaderCrLf);
     }
     if (colorPerVertex) {
         defineInShader("COLOR_PER_VERTEX", TShaderType::stVertex);

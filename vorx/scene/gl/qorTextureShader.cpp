@@ -150,7 +150,22 @@ void TTextureShader::generateCode(std::string& vertexDeclarations, std::string& 
         fragmentDeclarations += std::string("uniform ") + samplerType + " " + samplerName + ";" + textureCrLf;
     }
     if (first) textureApply += "vec4 texture_color;" + textureCrLf;
-    textureApply += "texture_color = " + read + ";" + textureCrLf;
+    // The texture's own effects see its colour at the slot texture_color; what they plug elsewhere
+    // (other slots, other stages) joins the shape's code after the read.
+    TShaderSource own;
+    std::string slotArguments = samplerName.empty() ? coord : samplerName + ", " + coord;
+    own[TShaderType::stFragment].push_back("texture_color = " + read + ";" + textureCrLf +
+                                           "/* Slot: texture_color (texture_color, " + slotArguments + ") */" +
+                                           textureCrLf);
+    const std::vector<TX3DNode*> effects = textureEffectsOf(textureNode);
+    if (!effects.empty()) shader->enableEffects(effects, &own, true);
+    textureApply += own[TShaderType::stFragment][0];
+    for (const TShaderType type : {TShaderType::stVertex, TShaderType::stGeometry, TShaderType::stFragment}) {
+        std::vector<std::string>& parts = own[type];
+        std::vector<std::string>& shape = (*shader->source_)[type];
+        const size_t from = type == TShaderType::stFragment ? 1 : 0;
+        if (parts.size() > from) shape.insert(shape.end(), parts.begin() + from, parts.end());
+    }
 
     // How the unit mixes into the colour so far.
     const std::string d = "fragment_color", t = "texture_color";
