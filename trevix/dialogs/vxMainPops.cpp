@@ -27,6 +27,7 @@
 #include "trevix/text/vxQLine.h"
 #include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxRichDoc.h"
+#include "trevix/model/vxObjFocusKeys.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/uikit/vxPopModel.h"
 
@@ -617,6 +618,12 @@ void buildSelectionMenu(TvxPopModel& menu, TosTree& holder) {
 }
 
 const TmainPopClass* buildObjectMenu(TvxPopModel& menu, T2obj& obj, int16_t mode, int32_t hitKind) {
+    if (mode == modeTextLinkPopup) {
+        // A link run of the object's text, whatever the kind.
+        TlinkPart* link = obj.qVisible() ? obj.quantity->linkRunLink(obj.linkRunLine, obj.linkRunIndex) : nullptr;
+        buildLinkRunMenu(menu, link, !obj.readOnly());
+        return &mainPops::linkCatt;
+    }
     if (auto* wr = dynamic_cast<Twr*>(&obj)) {
         if (mode == Twr::modeDrawMenu) {
             wr->buildDrawMenu(menu);

@@ -413,7 +413,13 @@ bool T2obj::rerouteRequested() const { return false; }
 void T2obj::reroute() {}
 int32_t T2obj::fillGroupLid() const { return -1; }
 bool T2obj::curveTest() const { return false; }
-bool T2obj::linkRunTextAt(TSL&, std::u16string&) { return false; }
+bool T2obj::linkRunTextAt(TSL&, std::u16string& text) {
+    int32_t line = -1;
+    int32_t index = -1;
+    if (!qVisible() || !quantity->hoveredLinkRun(line, index)) return false;
+    text = quantity->linkRunText(line, index);
+    return true;
+}
 void T2obj::setHoverCursor(TSL&) {}
 int32_t T2obj::scriptItemLid() const { return -1; }
 

@@ -1097,6 +1097,11 @@ public:
     bool dirty = false;  // the box must be recalculated
     int32_t hoverDeviceX = 0;  // where the pointer was when a text link lit up
     int32_t hoverDeviceY = 0;
+    // The link run of the quantity text that is hovered or marked (line, character index), and
+    // the menu open on it.
+    int32_t linkRunLine = -1;
+    int32_t linkRunIndex = -1;
+    std::unique_ptr<TobjPopup> linkRunPopup;
     std::bitset<256> marksToErase;
     std::unique_ptr<TresultPs> ghost;  // the outline that follows the pointer while moving
     std::unique_ptr<TresultPs> ghostDrawn;  // the ghost as last drawn

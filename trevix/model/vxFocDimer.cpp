@@ -260,6 +260,38 @@ bool TfocDimer::hitMarks(TSL& s) {
 
 // ---- The doc's side ---------------------------------------------------------------------------
 
+bool Tfocus::hitFromOuterDoc(TSL& signal) {
+    auto* slide = dynamic_cast<TdocOwner*>(slideInEdit);
+    if (!slide || !docDimer || !docDimer->lines) return false;
+    const TcoP world = signal.world;
+    const TcoP prevWorld = signal.prevWorld;
+    const TcoP local = signal.local;
+    const TcoP prevLocal = signal.prevLocal;
+    const TcoP localDelta = signal.localDelta;
+    TcoP here;
+    TcoP before;
+    const bool mapped = slide->hostPointToDoc(world, here) && slide->hostPointToDoc(prevWorld, before);
+    signal.container = this;
+    signal.hitObject = docDimer.get();
+    signal.hitCode = hitFrame;
+    if (mapped) {
+        signal.world = signal.local = here;
+        signal.prevWorld = signal.prevLocal = before;
+        signal.localDelta = {here.x - before.x, here.y - before.y};
+        TObject* const keptTarget = signal.target;
+        // A handle sets its own codes; elsewhere it is the frame.
+        if (!docDimer->hitMarks(signal)) signal.hitCode = hitFrame;
+        signal.hitObject = docDimer.get();
+        signal.target = keptTarget;
+        signal.world = world;
+        signal.prevWorld = prevWorld;
+        signal.local = local;
+        signal.prevLocal = prevLocal;
+        signal.localDelta = localDelta;
+    }
+    return true;
+}
+
 T2obj* Tfocus::slidePictureItem() const {
     const auto* slide = dynamic_cast<const TdocOwner*>(slideInEdit);
     return slide ? slide->pictureItem() : nullptr;

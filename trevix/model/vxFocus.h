@@ -72,6 +72,13 @@ public:
     virtual TCSystem* hostContainer() const;
     // A slide: its doc, edited inside the picture item, changed its extent.
     virtual void slideDocResized() {}
+    // A slide: a point of the host doc in the coordinates of the doc shown in the picture; false
+    // where the doc is not shown or the point cannot be mapped.
+    virtual bool hostPointToDoc(const TcoP& hostPoint, TcoP& docPoint) {
+        (void)hostPoint;
+        (void)docPoint;
+        return false;
+    }
 };
 
 // What a placeholder doc opens its target with: the desktop's opener for files and
@@ -173,6 +180,12 @@ public:
     bool forwardToSlideHost(TSL& signal);
     // The item that shows the slide in edit as its picture; nullptr when none.
     T2obj* slidePictureItem() const;
+    // The pointer of a view that shows an outer doc is outside this doc, which is edited in place
+    // and holds the object in charge: the doc's dimension object becomes the hit object (its
+    // handles tested at the point mapped into the doc) and, off its handles, the pointer is on
+    // the frame around the doc (hit code 596). False, and the signal as it was, when the doc is
+    // not edited in place or shows no dimension object.
+    bool hitFromOuterDoc(TSL& signal);
     Tfocus* rootDoc();
     // Lets the object store its focus in the view configuration and marks the doc changed.
     void recordViewState(Tdim* obj);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "trevix/foundation/vxTypes.h"
@@ -39,6 +40,32 @@ void enterLinkHover(T2obj& obj);
 // Mode 521: a held drag moves the object; a release on the band opens the linked doc, any release
 // goes back to the idle display. Nothing while the doc takes no interaction.
 void onLinkHoverSignal(T2obj& obj);
+// Follows a link from the object while its doc is kept in the library's cache: showing the
+// target may let the window release the doc the object lives in.
+void followKeepingDoc(T2obj& obj, const std::function<void()>& step);
+
+// ---- link runs of the quantity text
+inline constexpr int16_t modeTextLinkHover = 427;
+inline constexpr int16_t modeTextLinkMarked = 428;
+inline constexpr int16_t modeTextLinkPopup = 429;
+// Pressed on a link run: the run under the pointer is remembered, its link shown in the status
+// bar, mode 427.
+void beginTextLinkHover(T2obj& obj);
+// The remembered run is marked (mark 33), mode 428.
+void markTextLink(T2obj& obj);
+// A right click on a run: hovered, marked, then its menu.
+void openTextLinkMenu(T2obj& obj);
+// Mode 429 and the run's menu at the signal's device point.
+void showTextLinkPopup(T2obj& obj);
+// Modes 427 to 429.
+void onModes427to429(T2obj& obj);
+// A command of the run's menu (mode 429).
+void textLinkPopupCommand(T2obj& obj);
+// Follows the run's link; an empty one makes its doc in a "Create new doc" step (not in a
+// read-only doc). Nothing while the doc keeps its objects from links or takes no interaction.
+void followTextLink(T2obj& obj);
+void copyTextLink(T2obj& obj);
+
 // The link handle that the band is hit around: a small rounded box after the object's symbol and
 // tick (handleBoxOf), drawn when the doc shows indicators and link handles. Kinds whose parts turn
 // call it inside their parts' transform.

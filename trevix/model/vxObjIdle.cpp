@@ -338,7 +338,7 @@ void T2obj::handleIdleSignal() {
     if (key == 467 && s.isKeyUp()) return copyOnlyKeyCmd();
     if (s.pointerAction == TSL::paMove) {
         if (s.hitCode == hitHandleBand) return hoverLinkedObject();
-        if (s.hitCode == hitTextLink) return hoverLinkInText();
+        if (s.hitCode == hitTextLink || s.hitCode2 == hitTextLink) return hoverLinkInText();
         if (auto* o = dynamic_cast<T2obj*>(s.hitObject); o && o->u_classid() == classId::table)
             return updateTableHoverCursor();
     }

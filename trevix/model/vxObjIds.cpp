@@ -1,5 +1,6 @@
 // T2obj: the id record, the link, the note and the actions of an object.
 #include "trevix/model/vx2obj.h"
+#include "trevix/model/vxObjFocusKeys.h"
 
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxActions.h"
@@ -55,6 +56,15 @@ private:
     Tfocus* doc_ = nullptr;
     uint8_t wasHeld_ = 0;
 };
+
+}  // namespace
+
+void followKeepingDoc(T2obj& obj, const std::function<void()>& step) {
+    const TlinkFollowDocKeeper keeper(obj);
+    step();
+}
+
+namespace {
 
 void markDocChanged(const std::string& caption) {
     (void)caption;

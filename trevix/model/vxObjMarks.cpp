@@ -179,6 +179,36 @@ void T2obj::doneViewState() {
 
 // ---- the painters of the marks --------------------------------------------------------------------
 
+namespace {
+
+// A link run of the quantity text framed in the selection blue: the marked run (33) or, while
+// none is marked, the one under the pointer (43).
+void strokeLinkRun(T2obj& obj, bool marked) {
+    TvxCanvas* c = canvasNow();
+    if (!c || !obj.qVisible()) return;
+    int32_t line = obj.linkRunLine;
+    int32_t index = obj.linkRunIndex;
+    if (!marked && !obj.quantity->hoveredLinkRun(line, index)) return;
+    TcoRect r;
+    if (!obj.quantity->linkRunRect(line, index, r)) return;
+    const bool turned = obj.partsFollowTransform() && obj.hasTransform(true);
+    if (turned) c->localizeAT(&obj, 457);
+    c->setPenColorWidth(linkSelectionColor, TvxSysBase::stdLenD);
+    c->setFillColor(0);
+    c->strokeRect(r);
+    if (turned) c->restoreAT();
+}
+
+void restoreLinkRuns(T2obj& obj) {
+    TvxCanvas* c = canvasNow();
+    if (!c || !obj.quantity) return;
+    const bool turned = obj.partsFollowTransform() && obj.hasTransform(true);
+    const TcoRect b = turned ? obj.mapRect(obj.quantity->boundsRect()) : obj.quantity->boundsRect();
+    c->restoreFromBuffer(grown(b, 2 * TvxSysBase::stdLenD));
+}
+
+}  // namespace
+
 void T2obj::drawOwnMarks(bool restore) {
     if (!restore) return;
     for (size_t m = 0; m < 256; ++m) {
@@ -200,6 +230,11 @@ void T2obj::drawOwnMarks(bool restore) {
             case 27: drawGhost(); break;
             case 28: drawTickFrame(); break;
             case 42: drawHoverFrame(); break;
+            case 33: strokeLinkRun(*this, true); break;
+            case 43:
+                if (marksInUse.test(33)) continue;
+                strokeLinkRun(*this, false);
+                break;
             default: continue;
         }
         marksToErase.set(m);
@@ -244,6 +279,11 @@ void T2obj::eraseOwnMarks(bool restore) {
             case 42:
                 erased = !markShown(mark, true);
                 if (erased) eraseHoverFrame();
+                break;
+            case 33:
+            case 43:
+                erased = !markShown(mark, true);
+                if (erased) restoreLinkRuns(*this);
                 break;
             default: break;
         }

@@ -263,6 +263,49 @@ public:
     }
     // The first paragraph's characters (the whole text for a plain one).
     virtual std::u16string firstParagraph() const { return plainText(); }
+    // ---- link runs of rich text, at a character position (line, index); none in the base
+    // The link run that the text's last hit test found under the pointer.
+    virtual bool hoveredLinkRun(int32_t& line, int32_t& index) const {
+        line = index = -1;
+        return false;
+    }
+    virtual bool hasLinkRunAt(int32_t line, int32_t index) const {
+        (void)line;
+        (void)index;
+        return false;
+    }
+    // The run's link when it is one the object can follow; nil otherwise.
+    virtual TlinkPart* linkRunLink(int32_t line, int32_t index) const {
+        (void)line;
+        (void)index;
+        return nullptr;
+    }
+    // The text the status bar shows for the run.
+    virtual std::u16string linkRunText(int32_t line, int32_t index) const {
+        (void)line;
+        (void)index;
+        return {};
+    }
+    // The run's rectangle in the holder's coordinates.
+    virtual bool linkRunRect(int32_t line, int32_t index, TcoRect& rect) {
+        (void)line;
+        (void)index;
+        (void)rect;
+        return false;
+    }
+    // The colour of a font signal goes to the run; false when there is no run.
+    virtual bool applyLinkRunSignal(int32_t line, int32_t index, const TSL& signal) {
+        (void)line;
+        (void)index;
+        (void)signal;
+        return false;
+    }
+    // The run is selected and copied to the clipboard.
+    virtual bool copyLinkRun(int32_t line, int32_t index) {
+        (void)line;
+        (void)index;
+        return false;
+    }
 
     bool shown = true;
 };

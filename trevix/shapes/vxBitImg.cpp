@@ -73,6 +73,12 @@ T2obj* Tslide::pictureItem() const {
     return img ? dynamic_cast<Tbitem*>(img->owner) : nullptr;
 }
 
+bool Tslide::hostPointToDoc(const TcoP& hostPoint, TcoP& docPoint) {
+    TbitImg* img = image();
+    if (!img) return false;
+    return docPointAt(TcoRect{img->left, img->top, img->right(), img->bottom(), true}, hostPoint, docPoint);
+}
+
 void Tslide::slideDocResized() {
     if (TbitImg* img = image()) img->setNaturalSize();
 }

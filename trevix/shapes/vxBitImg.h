@@ -224,6 +224,8 @@ public:
     Tfocus* hostDoc() const override;
     T2obj* pictureItem() const override;
     void slideDocResized() override;
+    // Through the picture's box on its item (the item upright).
+    bool hostPointToDoc(const TcoP& hostPoint, TcoP& docPoint) override;
     TbitImg* image() const;
 
     // ---- fields, in their order

@@ -34,6 +34,7 @@ constexpr int32_t hotMarker = 424;
 constexpr int32_t hotBody = 124;
 constexpr int32_t hotSizeHandle = 145;
 constexpr int32_t hotLinkBand = 520;
+constexpr int32_t hitOnTextLink = 430;  // the second hit code: a link run of the text
 constexpr uint8_t markSizeHandle = 10;
 constexpr uint8_t markImageOutline = 34;
 constexpr uint8_t markPlaceholder = 35;
@@ -103,6 +104,9 @@ void Tbitem::u_actOnSignal(TSL& s) {
             return;
         }
         case modeLinkHover: return onLinkHoverSignal(*this);  // pressed on the link handle band
+        case modeTextLinkHover:
+        case modeTextLinkMarked:
+        case modeTextLinkPopup: return onModes427to429(*this);  // a link run of the text
         case modeEditingQ:
         case 105:
         case 106:
@@ -257,6 +261,12 @@ void Tbitem::onHover() {
                 if (right) openItemPopup(hotSubRow);
                 return;
             case hotText:
+                if (s.hitCode2 == hitOnTextLink) {
+                    if (s.pointerAction == TSL::paMove) return hoverLinkInText();
+                    if (left) return beginTextLinkHover(*this);
+                    if (right) return openTextLinkMenu(*this);
+                    return;
+                }
                 if (right) openItemPopup(s.hitCode);
                 return;
             case hotLinkBand:

@@ -5,6 +5,7 @@
 
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxWriterServices.h"
+#include "trevix/core/vxNLinkTarget.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/model/vx2obj.h"
@@ -464,6 +465,59 @@ bool TvxQ::applyFontSignal(const TSL& signal) {
     const bool layoutChanged = richText->applyFontSignal(signal);
     if (layoutChanged) boxChanged = 1;
     return layoutChanged;
+}
+
+// ---- link runs ------------------------------------------------------------------------------------
+
+bool TvxQ::hoveredLinkRun(int32_t& line, int32_t& index) const {
+    line = index = -1;
+    if (mode != 1 || !richText || !richText->linkRunAt(richText->hoverLine, richText->hoverIndex)) return false;
+    line = richText->hoverLine;
+    index = richText->hoverIndex;
+    return true;
+}
+
+bool TvxQ::hasLinkRunAt(int32_t line, int32_t index) const {
+    return mode == 1 && richText && richText->linkRunAt(line, index);
+}
+
+TlinkPart* TvxQ::linkRunLink(int32_t line, int32_t index) const {
+    TLinkCatt* run = mode == 1 && richText ? richText->linkRunAt(line, index) : nullptr;
+    return run ? dynamic_cast<TlinkPart*>(run->link.get()) : nullptr;
+}
+
+std::u16string TvxQ::linkRunText(int32_t line, int32_t index) const {
+    if (const TlinkPart* link = linkRunLink(line, index)) return link->linkText();
+    return {};
+}
+
+bool TvxQ::linkRunRect(int32_t line, int32_t index, TcoRect& rect) {
+    rect = TcoRect{};
+    return mode == 1 && richText && richText->linkRunRect(line, index, rect);
+}
+
+bool TvxQ::applyLinkRunSignal(int32_t line, int32_t index, const TSL& signal) {
+    TLinkCatt* run = mode == 1 && richText ? richText->linkRunAt(line, index) : nullptr;
+    if (!run) return false;
+    bool colors = false;
+    bool layout = false;
+    run->doApplySignal(signal, TwordPair{}, colors, layout);
+    if (colors || layout) run->touchLine();
+    if (layout) invalidateText(false);
+    return true;
+}
+
+bool TvxQ::copyLinkRun(int32_t line, int32_t index) {
+    if (!hasLinkRunAt(line, index)) return false;
+    TQLine* l = richText->line(line);
+    const Tcatt* run = l ? l->runCovering(index) : nullptr;
+    if (!run) return false;
+    // The run starts at the last run boundary at or before index.
+    int32_t start = index;
+    while (start > 0 && l->runs.run(start) != run) --start;
+    richText->select(line, start, line, start + std::max<int32_t>(1, run->length));
+    richText->copyToClipboard();
+    return true;
 }
 
 // ---- export ---------------------------------------------------------------------------------------

@@ -74,6 +74,15 @@ public:
     bool applyFontSignal(const TSL& signal) override;
     void endForDelete() override;
 
+    // ---- link runs of the rich text
+    bool hoveredLinkRun(int32_t& line, int32_t& index) const override;
+    bool hasLinkRunAt(int32_t line, int32_t index) const override;
+    TlinkPart* linkRunLink(int32_t line, int32_t index) const override;
+    std::u16string linkRunText(int32_t line, int32_t index) const override;
+    bool linkRunRect(int32_t line, int32_t index, TcoRect& rect) override;
+    bool applyLinkRunSignal(int32_t line, int32_t index, const TSL& signal) override;
+    bool copyLinkRun(int32_t line, int32_t index) override;
+
     // ---- the box
     void u_read(TvxFile& f) override;
     void u_write(TvxFile& f) override;

@@ -130,6 +130,12 @@ public:
     void saveDocInside(Tfocus&) override {}
     Tfocus* hostDoc() const override { return nullptr; }
     T2obj* pictureItem() const override { return item; }
+    // The doc is shown shifted by this much on the outer doc.
+    TcoP shift{10000, 0};
+    bool hostPointToDoc(const TcoP& hostPoint, TcoP& docPoint) override {
+        docPoint = {hostPoint.x - shift.x, hostPoint.y - shift.y};
+        return true;
+    }
 };
 
 class TrecordingDimer : public TfocDimer {
@@ -290,6 +296,36 @@ TEST_F(TdimerTest, TheFrameAndItsMenuEndTheInPlaceEdit) {
     dimer().mode = modeIdle;
     dimer().u_actOnSignal(s);
     EXPECT_EQ(dimer().forwards, 2);
+}
+
+// With the pointer outside the doc, the doc's dimension object answers: its handles are tested
+// at the point mapped into the doc, elsewhere the pointer is on the frame. The view's points come
+// back unchanged.
+TEST_F(TdimerTest, APointerOutsideTheDocHitsTheFrameOrAHandle) {
+    TSL& s = window->master.signal;
+    s.reset();
+    s.world = s.local = {50000, 50000};
+    s.prevWorld = s.prevLocal = {49000, 50000};
+    ASSERT_TRUE(doc->hitFromOuterDoc(s));
+    EXPECT_EQ(s.hitObject, &dimer());
+    EXPECT_EQ(s.hitCode, 596);
+    EXPECT_EQ(s.container, doc);
+    EXPECT_DOUBLE_EQ(s.world.x, 50000);
+    EXPECT_DOUBLE_EQ(s.prevLocal.x, 49000);
+
+    const TcoRect r = dimer().docRect;
+    s.reset();
+    s.world = s.local = s.prevWorld = s.prevLocal = {r.right + scene->slide.shift.x, r.bottom};
+    ASSERT_TRUE(doc->hitFromOuterDoc(s));
+    EXPECT_EQ(s.hitObject, &dimer());
+    EXPECT_EQ(s.kind, signalKindDimmer);
+    EXPECT_NE(s.hitCode, 596);
+
+    // A doc that is not edited in place leaves the signal alone.
+    Tfocus plain;
+    s.reset();
+    EXPECT_FALSE(plain.hitFromOuterDoc(s));
+    EXPECT_EQ(s.hitObject, nullptr);
 }
 
 TEST_F(TdimerTest, AConnectorStartGoesToTheBackground) {

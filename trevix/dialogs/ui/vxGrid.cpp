@@ -378,6 +378,21 @@ void TvxGrid::sortRows(int32_t col, bool ascending) {
 
 void TvxGrid::mousePressEvent(QMouseEvent* event) {
     const QModelIndex hit = indexAt(event->position().toPoint());
+    grab_ = Tgrab::none;
+    dragging_ = false;
+    if (gdm_ && hit.isValid() && event->button() == Qt::LeftButton && !cellEditable(hit.row(), hit.column())) {
+        const bool aboveData = hit.row() < gdm_->fixedRows() && hit.column() >= gdm_->fixedCols();
+        const bool leftOfData = hit.column() < gdm_->fixedCols() && hit.row() >= gdm_->fixedRows();
+        if (aboveData || leftOfData) {
+            grab_ = aboveData ? Tgrab::column : Tgrab::row;
+            grabFrom_ = grabTo_ = aboveData ? hit.column() : hit.row();
+            grabAt_ = event->position().toPoint();
+            lastClickCol = hit.column();
+            lastClickRow = hit.row();
+            event->accept();
+            return;
+        }
+    }
     const bool wasCurrent = hit.isValid() && hit == currentIndex();
     QTableView::mousePressEvent(event);
     if (!hit.isValid() || event->button() != Qt::LeftButton) return;
@@ -401,6 +416,73 @@ void TvxGrid::mousePressEvent(QMouseEvent* event) {
     }
     lastClickCol = c;
     lastClickRow = r;
+}
+
+int32_t TvxGrid::dropIndexAt(const QPoint& p) const {
+    if (!gdm_) return -1;
+    if (grab_ == Tgrab::column) {
+        const int32_t c = columnAt(p.x());
+        const int32_t last = gdm_->colCount() - 1;
+        if (c < 0) return p.x() < 0 ? gdm_->fixedCols() : last;
+        return std::clamp(c, gdm_->fixedCols(), last);
+    }
+    const int32_t r = rowAt(p.y());
+    const int32_t last = gdm_->rowCount() - 1;
+    if (r < 0) return p.y() < 0 ? gdm_->fixedRows() : last;
+    return std::clamp(r, gdm_->fixedRows(), last);
+}
+
+void TvxGrid::mouseMoveEvent(QMouseEvent* event) {
+    if (grab_ == Tgrab::none) return QTableView::mouseMoveEvent(event);
+    const QPoint p = event->position().toPoint();
+    if (!dragging_ && (p - grabAt_).manhattanLength() < QApplication::startDragDistance()) return;
+    dragging_ = true;
+    const int32_t to = dropIndexAt(p);
+    if (to != grabTo_) {
+        grabTo_ = to;
+        viewport()->update();
+    }
+}
+
+void TvxGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (grab_ == Tgrab::none) return QTableView::mouseReleaseEvent(event);
+    const Tgrab grab = grab_;
+    grab_ = Tgrab::none;
+    const bool dragged = dragging_;
+    dragging_ = false;
+    viewport()->update();
+    if (event->button() != Qt::LeftButton) return;
+    if (dragged) {
+        const int32_t to = dropIndexAt(event->position().toPoint());
+        if (grab == Tgrab::column)
+            moveColumn(grabFrom_, to);
+        else
+            moveRow(grabFrom_, to);
+        return;
+    }
+    // A click on the cell above a column sorts by it.
+    if (grab != Tgrab::column || indexAt(event->position().toPoint()).column() != grabFrom_) return;
+    const bool ascending = sortAscendingNext(grabFrom_);
+    sortRows(grabFrom_, ascending);
+    sortedCol_ = grabFrom_;
+    sortedAscending_ = ascending;
+}
+
+void TvxGrid::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (!dragging_ || grab_ == Tgrab::none || grabTo_ < 0) return;
+    // The place it goes: the edge of the target on the side it comes from.
+    QPainter painter(viewport());
+    painter.setPen(QPen(Qt::black, 2));
+    if (grab_ == Tgrab::column) {
+        const int x = grabTo_ > grabFrom_ ? columnViewportPosition(grabTo_) + columnWidth(grabTo_)
+                                          : columnViewportPosition(grabTo_);
+        painter.drawLine(x, 0, x, viewport()->height());
+    } else {
+        const int y = grabTo_ > grabFrom_ ? rowViewportPosition(grabTo_) + rowHeight(grabTo_)
+                                          : rowViewportPosition(grabTo_);
+        painter.drawLine(0, y, viewport()->width(), y);
+    }
 }
 
 // A quick second click is a click like any other: it starts editing a text cell.

@@ -50,12 +50,32 @@ public:
     int32_t lastClickCol = -1;
     int32_t lastClickRow = -1;
 
+    // With the mouse: a click on a fixed cell above a data column sorts the rows by that column
+    // (ascending, then descending on the next click); dragging that cell onto another column
+    // moves the column there, dragging a fixed cell left of a data row moves the row. A line
+    // shows where it will go.
+    bool sortAscendingNext(int32_t col) const { return col != sortedCol_ || !sortedAscending_; }
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    // A press on a fixed cell: nothing, the column above which or the row beside which it lies.
+    enum class Tgrab : uint8_t { none, column, row };
+    Tgrab grab_ = Tgrab::none;
+    int32_t grabFrom_ = -1;
+    int32_t grabTo_ = -1;
+    bool dragging_ = false;
+    QPoint grabAt_;
+    int32_t sortedCol_ = -1;
+    bool sortedAscending_ = false;
+    // The data column or row a drag at a viewport point would move to.
+    int32_t dropIndexAt(const QPoint& p) const;
     TbaseGdm* gdm_ = nullptr;
     std::unique_ptr<TgdmItemModel> items_;
 };

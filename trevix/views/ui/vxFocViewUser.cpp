@@ -626,6 +626,11 @@ void TfocViewUser1::pointer(uint8_t code, int32_t x, int32_t y, int32_t shiftSta
     shown_->hitTest(s);
     s.hitObject = s.target;
     s.target = receiver;
+    // The object in charge lives in a doc edited in place inside the shown one and the pointer
+    // is not in that doc: the doc's dimension object answers for the point.
+    if (auto* inCharge = dynamic_cast<Tdim*>(receiver))
+        if (Tfocus* nested = inCharge->u_nextCFoc(); nested && nested != shown_ && nested != s.container)
+            nested->hitFromOuterDoc(s);
     s.dispatch();
 }
 

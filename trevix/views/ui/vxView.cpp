@@ -399,7 +399,12 @@ void TvxView::buildStandardToolbar() {
     }
     zoomPanel_ = std::make_unique<TzoomPanel>(
         *topPanel_, [this] { return activeViewCtl() ? activeViewCtl()->zoom() : 1.0; },
-        [this](double z) { return setZoomOfFocus(z); }, [] { return focWindows() ? focWindows()->defaultZoom() : 1.0; });
+        [this](double z) { return setZoomOfFocus(z); },
+        // Steps snap to the community zoom of the view settings.
+        [] {
+            const TvxViewCfg* common = defaultViewCfg();
+            return common ? common->zoom : 1.0;
+        });
     wireButtons();
 }
 

@@ -247,5 +247,26 @@ TEST_F(NumberGrid, RowsSortAndMoveThroughTheModel) {
     EXPECT_EQ(model.ints, (std::vector<int32_t>{0, 30, 10, 20}));
 }
 
+// The mouse on the fixed cells: a click above a column sorts by it, ascending then descending; a
+// fixed cell beside a row dragged onto another row moves it there; the corner does nothing.
+TEST_F(NumberGrid, FixedCellsSortOnAClickAndMoveRowsOnADrag) {
+    const auto centre = [&](int32_t row, int32_t col) { return grid.visualRect(grid.model()->index(row, col)).center(); };
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(0, 1));
+    EXPECT_EQ(model.ints, (std::vector<int32_t>{0, 10, 20, 30}));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(0, 1));
+    EXPECT_EQ(model.ints, (std::vector<int32_t>{0, 30, 20, 10}));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(0, 0));
+    EXPECT_EQ(model.ints, (std::vector<int32_t>{0, 30, 20, 10}));
+
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, centre(3, 0));
+    QTest::mouseMove(grid.viewport(), centre(2, 0));
+    QTest::mouseMove(grid.viewport(), centre(1, 0));
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, centre(1, 0));
+    EXPECT_EQ(model.ints, (std::vector<int32_t>{0, 10, 30, 20}));
+    // A press that does not move is no move, and a row header sorts nothing.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(2, 0));
+    EXPECT_EQ(model.ints, (std::vector<int32_t>{0, 10, 30, 20}));
+}
+
 }  // namespace
 }  // namespace trevix
