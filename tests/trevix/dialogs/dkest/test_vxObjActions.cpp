@@ -309,6 +309,12 @@ TEST_F(TobjActions, TableCommandsPasteAndRunADKest) {
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].owner, table);
 
+    // A copy of the table takes its DKest along.
+    std::unique_ptr<Tdim> copy = table->u_createCopy();
+    auto* tableCopy = dynamic_cast<TosGrid*>(copy.get());
+    ASSERT_NE(tableCopy, nullptr);
+    EXPECT_NE(dynamic_cast<TvxoAction*>(tableCopy->attachedDKest()), nullptr);
+
     runCommand(*table, sl, 675);  // Delete DKest
     EXPECT_EQ(table->attachedDKest(), nullptr);
     EXPECT_NE(item->attachedDKest(), nullptr);
