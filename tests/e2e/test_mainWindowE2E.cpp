@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "trevix/core/vxMainBase.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/dialogs/packagesui/vxPackageDlgs.h"
+#include "trevix/dialogs/printing/ui/vxPrinterSetupDlg.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/model/vxDocLibrary.h"
@@ -99,6 +101,28 @@ int pdfPages(const std::string& path) {
     const std::string info = commandOutput("pdfinfo '" + path + "' 2>/dev/null");
     const size_t at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+// The page size of a PDF file's first page in points as pdfinfo gives it; {0, 0} when unread.
+std::pair<double, double> pdfPageSize(const std::string& path) {
+    const std::string info = commandOutput("pdfinfo '" + path + "' 2>/dev/null");
+    const size_t at = info.find("Page size:");
+    if (at == std::string::npos) return {0, 0};
+    double w = 0, h = 0;
+    std::sscanf(info.c_str() + at + 10, "%lf x %lf", &w, &h);
+    return {w, h};
+}
+
+// Works the modal dialog of type D that the next step opens, as a person would, once it is up.
+template <class D>
+void whenDialogUp(std::function<void(D&)> use, bool& seen) {
+    seen = false;
+    QTimer::singleShot(0, [use = std::move(use), &seen] {
+        auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        seen = true;
+        use(*dialog);
+    });
 }
 
 // Runs the program with the step as the first thing its message loop does; the step ends by
@@ -331,6 +355,19 @@ TEST(MainWindowE2E, LinkFollowPrintAndExport) {
         ASSERT_NE(bar, nullptr);
         QTest::qWait(50);
         view.grab().save(QStringLiteral(E2E_ARTIFACT_DIR "/e2e-printPreview.png"));
+        // The page-type button: the paper turned across gives pages wider than high.
+        EXPECT_LT(vx->pageWidth, vx->pageHeight);
+        bool setupSeen = false;
+        whenDialogUp<TvxPrinterSetupDialog>(
+            [](TvxPrinterSetupDialog& d) {
+                d.landscapeBtn->click();
+                QTest::mouseClick(d.okBtn, Qt::LeftButton);
+            },
+            setupSeen);
+        QTest::mouseClick(bar->pageTypeBtn, Qt::LeftButton);
+        ASSERT_TRUE(setupSeen);
+        EXPECT_GT(vx->pageWidth, vx->pageHeight);
+        EXPECT_EQ(bar->pageTypeBtn->text(), " PDF / Page-Type ");
         // A right click makes the selected pages one numbered line, printed as one job.
         QTest::mouseClick(bar->printBtn, Qt::RightButton);
         const QString caption = bar->printBtn->text();  // "Print line of N pages"
@@ -340,6 +377,8 @@ TEST(MainWindowE2E, LinkFollowPrintAndExport) {
         QTest::mouseClick(bar->printBtn, Qt::LeftButton);
         QTest::qWait(50);
         EXPECT_EQ(pdfPages(pdf), selected);
+        const auto [pdfWidth, pdfHeight] = pdfPageSize(pdf);
+        EXPECT_GT(pdfWidth, pdfHeight) << "the paper's orientation did not reach the print";
         QTest::mouseClick(bar->closeBtn, Qt::LeftButton);
         QCoreApplication::processEvents();
         EXPECT_FALSE(view.inPrintPreview());
@@ -347,12 +386,20 @@ TEST(MainWindowE2E, LinkFollowPrintAndExport) {
         // Every doc of the library as a package.
         const std::string out = sharedPath("out");
         std::filesystem::create_directories(out);
-        TexportDocsDlg exportDlg(TdocLibrary::current()->packages(), nullptr);
-        ASSERT_GT(exportDlg.docSetBox->count(), 0);
-        exportDlg.docSetBox->setCurrentIndex(exportDlg.docSetBox->count() - 1);  // "All Domains"
-        exportDlg.folderEdit->setText(QString::fromStdString(out));
-        QTest::mouseClick(exportDlg.exportBtn, Qt::LeftButton);
-        EXPECT_EQ(exportDlg.resultLabel->text(), "Done.");
+        bool exportSeen = false;
+        QString exportResult;
+        whenDialogUp<TexportDocsDlg>(
+            [&out, &exportResult](TexportDocsDlg& d) {
+                if (d.docSetBox->count() > 0) d.docSetBox->setCurrentIndex(d.docSetBox->count() - 1);  // "All Domains"
+                d.folderEdit->setText(QString::fromStdString(out));
+                QTest::mouseClick(d.exportBtn, Qt::LeftButton);
+                exportResult = d.resultLabel->text();
+                QTest::mouseClick(d.closeBtn, Qt::LeftButton);
+            },
+            exportSeen);
+        view.menuCommand(windowCmd::exportDocs);  // "Export as Trevix docs / Backup"
+        ASSERT_TRUE(exportSeen) << "the export menu opened no dialog";
+        EXPECT_EQ(exportResult, "Done.");
         const std::string package = out + "/trevix.cab";
         const std::string listing = commandOutput("gcab -t '" + package + "'");
         for (const std::string& id : {homeId, linkedId})
@@ -386,14 +433,23 @@ TEST(MainWindowE2E, ImportIntoAFreshUserFolder) {
     ASSERT_TRUE(in.good());
     runProgram([&](TvxView& view) {
         for (const auto& [id, bytes] : docs) EXPECT_TRUE(vx->findDocFile(id).empty()) << "the folder is not fresh";
-        TimportDocsDlg importDlg(TdocLibrary::current()->packages());
-        importDlg.packageEdit->setText(QString::fromStdString(package));
-        QTest::mouseClick(importDlg.importBtn, Qt::LeftButton);
-        EXPECT_FALSE(importDlg.resultLabel->text().isEmpty());
+        bool importSeen = false;
+        QString importResult;
+        whenDialogUp<TimportDocsDlg>(
+            [&package, &importResult](TimportDocsDlg& d) {
+                d.packageEdit->setText(QString::fromStdString(package));
+                QTest::mouseClick(d.importBtn, Qt::LeftButton);
+                importResult = d.resultLabel->text();
+                QTest::mouseClick(d.closeBtn, Qt::LeftButton);
+            },
+            importSeen);
+        view.menuCommand(windowCmd::importDocs);  // "Doc Library <= Trevix Docs"
+        ASSERT_TRUE(importSeen) << "the import menu opened no dialog";
+        EXPECT_FALSE(importResult.isEmpty());
         for (const auto& [id, bytes] : docs) {
             SCOPED_TRACE(id);
             const std::string path = vx->findDocFile(id);
-            ASSERT_FALSE(path.empty()) << importDlg.resultLabel->text().toStdString();
+            ASSERT_FALSE(path.empty()) << importResult.toStdString();
             // The file differs from the exported one only in the doc's row of this library's
             // index, written after the id and the edit mode.
             std::string importedBytes = fileBytes(path);

@@ -413,14 +413,14 @@ void T2obj::doCommonCmd() {
             Taction* dk = attachedDKest();
             if (readOnly() || !dk) return backToIdleDisplay();
             openStep(withKind(id == 673 ? "Cut %s" : "Delete %s", "DKest"));
-            if (id == 673) dk->putOnClipboard();
+            if (id == 673) dk->copyToClipboard();
             actions->removeAction(dk);
             dropEmptyActions();
             if (TCSystem* cs = foc(); cs && cs->layers) cs->layers->changed = 1;
             return backToIdleDisplay();
         }
         case 674:
-            if (Taction* dk = attachedDKest()) dk->putOnClipboard();
+            if (Taction* dk = attachedDKest()) dk->copyToClipboard();
             return backToIdleDisplay();
         case exampleSimpleSum: {
             if (readOnly() || !canHaveDKest() || hasDKest() || !ui.newDKest) return backToIdleDisplay();

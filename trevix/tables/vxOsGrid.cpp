@@ -89,6 +89,8 @@ std::unique_ptr<TosGrid> TosGrid::createWithTitle(const std::u16string& title, i
 // ---- Operations of the bases ----------------------------------------------------------------------
 
 int32_t TosGrid::u_classid() { return classId::table; }
+
+void TosGrid::createActions() { actions = std::make_unique<TbitActions>(this); }
 std::string TosGrid::typeCaption() const { return "Table"; }
 std::string TosGrid::u_get_vxoActionName() { return "onGridEvent"; }
 

@@ -112,6 +112,9 @@ public:
 
     // ---- operations of the bases
     int32_t u_classid() override;
+    // A table takes object actions (a DKest) as a plain item does.
+    bool canHaveDKest() override { return true; }
+    void createActions() override;
     std::string typeCaption() const override;
     std::string u_get_vxoActionName() override;
     std::unique_ptr<Tdim> u_createCopy() override;

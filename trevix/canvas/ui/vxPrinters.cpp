@@ -206,6 +206,15 @@ void TvxPrinter::createContext() {
     }
     if (devMode_ && (devMode_->fields & TdevMode::dmPrintQuality) && devMode_->printQuality > 0)
         p->setResolution(devMode_->printQuality);
+    if (devMode_) {
+        QPageLayout layout = p->pageLayout();
+        if ((devMode_->fields & TdevMode::dmPaperSize) && devMode_->paperSize >= 0 &&
+            devMode_->paperSize <= int32_t(QPageSize::LastPageSize) && devMode_->paperSize != int32_t(QPageSize::Custom))
+            layout.setPageSize(QPageSize(QPageSize::PageSizeId(devMode_->paperSize)));
+        if (devMode_->fields & TdevMode::dmOrientation)
+            layout.setOrientation(devMode_->orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+        p->setPageLayout(layout);
+    }
     p->setFullPage(true);
     if (!p->isValid()) throw TvxException("Invalid Printer");
     qprinter_ = std::move(p);

@@ -37,11 +37,14 @@ public:
 // The device settings of a printer: which fields the printer lets the program set.
 struct TdevMode {
     static constexpr uint32_t dmOrientation = 0x1;
+    static constexpr uint32_t dmPaperSize = 0x2;
     static constexpr uint32_t dmCopies = 0x100;
     static constexpr uint32_t dmPrintQuality = 0x400;
     static constexpr uint32_t dmCollate = 0x8000;
     uint32_t fields = 0;
     int32_t printQuality = 0;  // dots per inch, with dmPrintQuality
+    int32_t paperSize = 0;     // a QPageSize::PageSizeId, with dmPaperSize
+    int16_t orientation = 1;   // 1 portrait, 2 landscape, with dmOrientation
 };
 using TdevModeHandle = std::shared_ptr<TdevMode>;
 

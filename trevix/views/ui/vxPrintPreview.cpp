@@ -128,7 +128,8 @@ TprintPreviewBar::TprintPreviewBar(TprintDoc& doc, QWidget* parent) : QWidget(pa
         if (closePreview) closePreview();
     });
     connect(pageTypeBtn, &QPushButton::clicked, this, [this] {
-        if (pageTypeDialog && pageTypeDialog()) {
+        const bool changed = pageTypeDialog ? pageTypeDialog() : printerSetupDialog && printerSetupDialog(window());
+        if (changed) {
             rebuildPages();
             pageTypeBtn->setText(pageTypeCaption());
         }

@@ -86,6 +86,8 @@ public:
     std::function<bool()> pageTypeDialog;
     std::function<void()> marginsDialog;
     std::function<void()> closePreview;
+    // The printer set-up dialog the page-type button runs when the window gives no other.
+    inline static std::function<bool(QWidget* over)> printerSetupDialog;
 
     QToolButton* nextRowBtn = nullptr;
     QToolButton* prevRowBtn = nullptr;

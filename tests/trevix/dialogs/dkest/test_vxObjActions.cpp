@@ -285,4 +285,39 @@ TEST_F(TobjActions, SimpleSumCommandAttachesADKest) {
     EXPECT_EQ(scriptLines(*a->resolve()).size(), 2u);
 }
 
+// A table takes a DKest through its own commands: pasted from an item, it is the table's, and
+// "Run DKest" on the table runs the Kest with the table as owner.
+TEST_F(TobjActions, TableCommandsPasteAndRunADKest) {
+    Tbitem* item = newItem();
+    TSL sl{nullptr};
+    runCommand(*item, sl, TvxoAction::simpleSumCommand);
+    ASSERT_NE(item->attachedDKest(), nullptr);
+    runCommand(*item, sl, 674);  // Copy DKest
+    ASSERT_TRUE(Tactions::clipboardHasAction());
+
+    TosGrid* table = TosGrid::createWithTitle(u"T", 2, 2).release();
+    host->addObject(table);
+    EXPECT_TRUE(table->canPasteDKest());
+    runCommand(*table, sl, 670);  // Paste DKest
+    auto* onTable = dynamic_cast<TvxoAction*>(table->attachedDKest());
+    ASSERT_NE(onTable, nullptr);
+    EXPECT_EQ(onTable->ownerObject(), table);
+    EXPECT_NE(onTable, item->attachedDKest());
+    EXPECT_FALSE(table->canPasteDKest());  // one DKest per object
+
+    runCommand(*table, sl, 671);  // Run DKest
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].owner, table);
+
+    // A copy of the table takes its DKest along.
+    std::unique_ptr<Tdim> copy = table->u_createCopy();
+    auto* tableCopy = dynamic_cast<TosGrid*>(copy.get());
+    ASSERT_NE(tableCopy, nullptr);
+    EXPECT_NE(dynamic_cast<TvxoAction*>(tableCopy->attachedDKest()), nullptr);
+
+    runCommand(*table, sl, 675);  // Delete DKest
+    EXPECT_EQ(table->attachedDKest(), nullptr);
+    EXPECT_NE(item->attachedDKest(), nullptr);
+}
+
 }  // namespace trevix::testing
