@@ -3,6 +3,7 @@
 // module state lives from its first use until the library unloads.
 #include "vorx/api/vorxHandles.h"
 #include "vorx/base/qorModule.h"
+#include "vorx/geometry/qorTexFont1_Sans_20.h"
 #include "vorx/geometry/x3dGeometryNodes.h"
 #include "vorx/x3d/x3dNodesManager.h"
 
@@ -12,6 +13,7 @@ __attribute__((constructor)) void vorxLoad() { vorx::installGeometryNodes(); }
 
 __attribute__((destructor)) void vorxUnload() {
     vorx::vorxApiFinalize();
+    vorx::texFont1Sans20Finalize();
     vorx::x3dModuleFinalize();
     vorx::moduleFinalize();
 }
