@@ -740,6 +740,8 @@ void TqorWindowCustom::handleNativeEvent(void* xevent) {
     }
 }
 
+unsigned long TqorWindowCustom::nativeHandle() const { return native_ ? native_->handle : 0; }
+
 TqorWindow::TqorWindow(TComponent* owner) : TqorWindowCustom(owner) {}
 
 // ---- application -----------------------------------------------------------------------------

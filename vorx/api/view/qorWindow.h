@@ -173,6 +173,8 @@ public:
 
     // The native window of this platform (X11), none for the offscreen window.
     TX11Window* nativeWindow() const { return native_.get(); }
+    // The X window id, 0 without a native window.
+    unsigned long nativeHandle() const;
     // Handles the pending events of the native window (the application calls this).
     void processNativeEvents();
 

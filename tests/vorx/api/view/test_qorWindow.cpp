@@ -1,0 +1,97 @@
+// The standalone window: without an X display opening raises; on an X server (the xvfb run of
+// this program) it opens, draws, and a close request from the window manager ends the loop.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+
+#include <array>
+#include <cstdlib>
+
+#include "../../mesaFolder.h"
+#include "vorx/api/view/qorOffscreenWindow.h"
+#include "vorx/api/view/qorWindow.h"
+
+using namespace vorx;
+
+namespace {
+
+class StandaloneWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mesa = vorxtest::mesaFolder();
+        if (mesa.empty()) GTEST_SKIP() << "no GL ES library";
+        setGlesSearchFolder(-1, "", 0);
+        setGlesSearchFolder(0, mesa, 0);
+        qorApplication().terminated = false;
+    }
+    void TearDown() override { setGlesSearchFolder(-1, "", 0); }
+    std::string mesa;
+};
+
+// What a window manager sends when the person closes the window, through a connection of its own.
+void requestClose(unsigned long window) {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(x11, nullptr);
+    auto open = reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(x11, "XOpenDisplay"));
+    auto atom = reinterpret_cast<decltype(&XInternAtom)>(dlsym(x11, "XInternAtom"));
+    auto send = reinterpret_cast<decltype(&XSendEvent)>(dlsym(x11, "XSendEvent"));
+    auto close = reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(x11, "XCloseDisplay"));
+    Display* display = open(nullptr);
+    ASSERT_NE(display, nullptr);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(atom(display, "WM_DELETE_WINDOW", False));
+    send(display, window, False, NoEventMask, &event);
+    close(display);  // flushes
+    dlclose(x11);
+}
+
+TEST_F(StandaloneWindow, WithoutAnXDisplayOpeningRaisesAndNothingElseChanges) {
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) GTEST_SKIP() << "an X display is there";
+    TqorWindow window;
+    EXPECT_THROW(window.OpenWithRetries(), std::exception);
+    EXPECT_TRUE(window.closed());
+    EXPECT_EQ(qorApplication().openWindowsCount(), 0);
+    // The offscreen window needs no display.
+    TOffscreenWindow offscreen;
+    offscreen.OpenForExport(8, 8);
+    EXPECT_FALSE(offscreen.closed());
+}
+
+TEST_F(StandaloneWindow, OpensDrawsAndAWindowManagerCloseEndsTheLoop) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "needs an X display (the xvfb run)";
+    TqorWindow window;
+    window.setWidth(200);
+    window.setHeight(150);
+    window.setLeft(10);
+    window.setTop(10);
+    window.setAntiAliasing(3);
+    window.OpenWithRetries();
+    ASSERT_FALSE(window.closed());
+    EXPECT_NE(window.nativeHandle(), 0u);
+    EXPECT_EQ(std::make_pair(window.width(), window.height()), std::make_pair(200, 150));
+    window.setWidth(300);  // refused while open: the window keeps its size
+    EXPECT_EQ(window.width(), 300);
+
+    int32_t frames = 0;
+    std::array<uint8_t, 4> drawn{};
+    window.container()->onRender = [&](TUIContainer*) {
+        gles().glClearColor(0, 1, 0, 1);
+        gles().glClear(GL_COLOR_BUFFER_BIT);
+        gles().glReadPixels(100, 75, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, drawn.data());
+        if (++frames == 3) requestClose(window.nativeHandle());
+    };
+    qorApplication().Run();  // returns once the close request closed the last window
+    EXPECT_TRUE(window.closed());
+    EXPECT_GE(frames, 3);
+    EXPECT_EQ(drawn, (std::array<uint8_t, 4>{0, 255, 0, 255}));
+    EXPECT_TRUE(qorApplication().terminated);
+}
+
+}  // namespace
