@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "vorx/api/view/qorGdiCanvas.h"
+#include "vorx/api/view/qorWindow.h"
 #include "vorx/scene/gl/qorGLES.h"
 #include "vorx/scene/gl/qorGLVersion.h"
 #include "vorx/scene/gl/qorRendererCache.h"
@@ -75,6 +77,9 @@ TvorxApiState& vorxApi() {
 void vorxApiFinalize() {
     delete currentApiState;  // frees every object still handed out
     currentApiState = nullptr;
+    // Windows still open close while the GL libraries are there.
+    qorApplicationFinalize();
+    gdiCanvasFinalize();
     rendererCacheFinalize();
     glInformationFinalize();
     glesModuleFinalize();

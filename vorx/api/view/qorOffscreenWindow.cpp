@@ -199,4 +199,18 @@ void TOffscreenWindow::DoRender() {
     }
 }
 
+void ExportToDC(TOffscreenWindow& window, TvorxPicture* dc, int32_t width, int32_t height, uint8_t kind) {
+    if (!window.closed()) window.CloseWindow(true);
+    TFloatModeGuard guard;
+    window.OpenForExport(width, height);
+    TvorxPicture* const savedDC = window.targetDC;
+    const uint8_t savedMode = window.paintMode;
+    window.targetDC = dc;
+    window.paintMode = kind;
+    window.Paint();
+    window.targetDC = savedDC;
+    window.paintMode = savedMode;
+    window.CloseWindow(true);
+}
+
 }  // namespace vorx

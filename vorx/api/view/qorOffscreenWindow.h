@@ -57,4 +57,8 @@ private:
     void createSurface();
 };
 
+// One picture onto dc: the window is (re)opened for it at width x height, painted with dc as its
+// target and paint mode kind, and closed again. An exception from opening reaches the caller.
+void ExportToDC(TOffscreenWindow& window, TvorxPicture* dc, int32_t width, int32_t height, uint8_t kind);
+
 }  // namespace vorx

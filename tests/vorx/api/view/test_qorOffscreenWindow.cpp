@@ -231,3 +231,24 @@ TEST(EglNames, CoverTheStandardCodesAndNumberTheRest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OffscreenWindow, AnExportReopensTheWindowForThePictureAndClosesItAgain) {
+    TOffscreenWindow window;
+    window.OpenForExport(16, 16);
+    paintWith(window, 0, 0, 1);
+    Picture other(4, 4);
+    window.targetDC = &other.record;
+    Picture picture(300, 200);
+    ExportToDC(window, &picture.record, 300, 200, 2);
+    EXPECT_TRUE(window.closed());
+    EXPECT_EQ(window.targetDC, &other.record);
+    EXPECT_EQ(window.paintMode, 0);
+    EXPECT_EQ(std::make_pair(window.exportWidth, window.exportHeight), std::make_pair(300, 200));
+    EXPECT_EQ(picture.at(0, 0), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(picture.at(299, 199), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(other.at(0, 0), (std::array<int, 4>{0, 0, 0, 0}));
+}
+
+}  // namespace
