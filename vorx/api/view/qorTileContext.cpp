@@ -52,6 +52,31 @@ void TtdContext::SetPerspective(double fovY, double aspect, double n, double f) 
     perspective = true;
 }
 
+void TtdContext::StorePictureProjection(TViewProjection& projection) {
+    const TVector4Single& d = projection.dimensions;
+    if (projection.kind == ptPerspective) {
+        const double aspect = imageHeight != 0 ? double(imageWidth) / imageHeight : 1.0;
+        SetPerspective(projection.angleY, aspect, projection.nearValue, projection.farValue);
+        projection.kind = ptFrustum;
+    } else {
+        SetOrtho(d[0], double(d[0]) + d[2], d[1], double(d[1]) + d[3], projection.nearValue, projection.farValue);
+    }
+    projection.dimensions = vector4(float(left), float(bottom), float(width), float(height));
+    projection.nearValue = float(zNear);
+    projection.farValue = float(zFar);
+}
+
+void TtdContext::TileProjection(TViewProjection& projection) const {
+    if (imageWidth <= 0 || imageHeight <= 0) return;
+    const double c = double(currentColumn) * innerTileWidth() - tileBorder;
+    const double r = double(currentRow) * innerTileHeight() - tileBorder;
+    projection.kind = perspective ? ptFrustum : ptOrthographic;
+    projection.dimensions = vector4(float(left + width * c / imageWidth), float(bottom + height * r / imageHeight),
+                                    float(width * tileWidth / imageWidth), float(height * tileHeight / imageHeight));
+    projection.nearValue = float(zNear);
+    projection.farValue = float(zFar);
+}
+
 void ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, void* buffer) {
     TGLESEntryPoints& gl = gles();
     if (!gl.glReadPixels || width <= 0 || height <= 0) return;

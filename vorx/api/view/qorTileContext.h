@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vorx/api/vorxApi.h"
+#include "vorx/scene/qorProjection.h"
 
 namespace vorx {
 
@@ -45,6 +46,12 @@ public:
     void SetTileBuffer(uint8_t* buffer) { tileBuffer_ = buffer; }
     void SetOrtho(double l, double r, double b, double t, double n, double f);
     void SetPerspective(double fovY, double aspect, double n, double f);
+
+    // At the first tile: projection, computed for the whole picture's aspect, becomes the
+    // picture's frustum (a perspective one turns into a frustum projection).
+    void StorePictureProjection(TViewProjection& projection);
+    // For every tile: projection becomes the current tile's share of the picture's frustum.
+    void TileProjection(TViewProjection& projection) const;
 
 private:
     uint8_t* tileBuffer_ = nullptr;

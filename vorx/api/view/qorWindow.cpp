@@ -421,7 +421,7 @@ void TqorWindowCustom::OpenWindow() {
         app.currentWindow = nullptr;
         MakeCurrent();
         initGLInformation();
-        if (isLogEnabled()) writelnLogMultiline("Ogl context init", "GL ES context of " + className() + " open");
+        if (isLogEnabled()) writelnLogMultiline("Ogl context init", describeGL());
     } catch (...) {
         // Closing forgets the display; the retry rule still needs to know whether there was one.
         displayOfFailedOpen_ = eglDisplay_;

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <stdexcept>
+#include <vector>
 
 #include "../../mesaFolder.h"
 #include "vorx/api/view/qorOffscreenWindow.h"
@@ -92,6 +94,86 @@ TEST_F(StandaloneWindow, OpensDrawsAndAWindowManagerCloseEndsTheLoop) {
     EXPECT_GE(frames, 3);
     EXPECT_EQ(drawn, (std::array<uint8_t, 4>{0, 255, 0, 255}));
     EXPECT_TRUE(qorApplication().terminated);
+}
+
+}  // namespace
+
+namespace {
+
+// Sends one pointer event to the window as the X server would, through a connection of its own.
+void sendButton(unsigned long window, int type, unsigned button, int x, int y) {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(x11, nullptr);
+    auto open = reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(x11, "XOpenDisplay"));
+    auto send = reinterpret_cast<decltype(&XSendEvent)>(dlsym(x11, "XSendEvent"));
+    auto close = reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(x11, "XCloseDisplay"));
+    Display* display = open(nullptr);
+    ASSERT_NE(display, nullptr);
+    XEvent event{};
+    event.xbutton.type = type;
+    event.xbutton.window = window;
+    event.xbutton.button = button;
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.same_screen = True;
+    send(display, window, False, NoEventMask, &event);
+    close(display);
+    dlclose(x11);
+}
+
+TEST_F(StandaloneWindow, TakesItsDefaultPlaceAndTurnsPointerEventsUpsideDown) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "needs an X display (the xvfb run)";
+    {
+        TqorWindow window;  // the xvfb screen is 1280 x 1024
+        window.OpenWithRetries();
+        ASSERT_FALSE(window.closed());
+        EXPECT_EQ((std::array<int32_t, 4>{window.left(), window.top(), window.width(), window.height()}),
+                  (std::array<int32_t, 4>{128, 102, 1024, 819}));
+        window.CloseWindow(false);
+    }
+    TqorWindow window;
+    window.setWidth(50);  // below the minimum
+    window.setHeight(300);
+    window.setLeft(0);
+    window.setTop(0);
+    window.setAutoRedisplay(false);
+    window.OpenWithRetries();
+    ASSERT_FALSE(window.closed());
+    EXPECT_EQ(window.width(), 100);
+
+    std::vector<TInputEvent> presses, releases;
+    window.container()->onPress = [&](TUIContainer*, const TInputEvent& e) { presses.push_back(e); };
+    window.container()->onRelease = [&](TUIContainer*, const TInputEvent& e) { releases.push_back(e); };
+    sendButton(window.nativeHandle(), ButtonPress, 1, 5, 0);
+    sendButton(window.nativeHandle(), ButtonPress, 4, 5, 0);
+    sendButton(window.nativeHandle(), ButtonRelease, 1, 7, 299);
+    for (int i = 0; i < 50 && releases.empty(); ++i) qorApplication().ProcessMessage(false);
+    ASSERT_EQ(presses.size(), 2u);
+    EXPECT_TRUE(presses[0].isMouseButton(mbLeft));
+    EXPECT_EQ(presses[0].position, vector2(5, 299));
+    EXPECT_EQ(presses[1].mouseWheel(), mwUp);
+    ASSERT_EQ(releases.size(), 1u);
+    EXPECT_EQ(releases[0].position, vector2(7, 0));
+    EXPECT_EQ(window.mousePressed, 0);
+    window.CloseWindow(false);
+}
+
+TEST(Application, AnExceptionWithoutAWindowIsReportedAndEndsTheLoopNotTheProcess) {
+    TqorApplication app;
+    std::string reported;
+    app.errorOutput = [&](const std::string& text) { reported += text; };
+    app.stopOnException = false;
+    app.HandleException(std::runtime_error("boom"));
+    EXPECT_EQ(reported, "Exception: boom\n");
+    EXPECT_TRUE(app.terminated);
+    // With an exception event set, the event handles it instead.
+    app.terminated = false;
+    std::string handled;
+    app.onException = [&](const std::exception& e) { handled = e.what(); };
+    app.HandleException(std::runtime_error("again"));
+    EXPECT_EQ(handled, "again");
+    EXPECT_FALSE(app.terminated);
 }
 
 }  // namespace
