@@ -288,7 +288,7 @@ void TqorWindowCustom::CreateNativeWindow() {
     auto native = std::make_unique<TX11Window>();
     const Window root = x.XRootWindow(x.display, x.screen);
     int px = left_, py = top_, pw = width_, ph = height_;
-    if (fullScreen) px = 0, py = 0, pw = x.XDisplayWidth(x.display, x.screen), ph = x.XDisplayHeight(x.display, x.screen);
+    if (fullScreen_) px = 0, py = 0, pw = x.XDisplayWidth(x.display, x.screen), ph = x.XDisplayHeight(x.display, x.screen);
     native->handle = x.XCreateSimpleWindow(x.display, root, px, py, unsigned(std::max(pw, 1)), unsigned(std::max(ph, 1)), 0, 0, 0);
     check(native->handle != 0, "hWnd invalid");
     x.XSelectInput(x.display, native->handle,
@@ -298,7 +298,7 @@ void TqorWindowCustom::CreateNativeWindow() {
     x.XSetWMProtocols(x.display, native->handle, &native->deleteAtom, 1);
     x.XStoreName(x.display, native->handle, caption().c_str());
     native_ = std::move(native);
-    if (fullScreen) left_ = 0, top_ = 0, width_ = pw, height_ = ph;
+    if (fullScreen_) left_ = 0, top_ = 0, width_ = pw, height_ = ph;
 }
 
 void TqorWindowCustom::DestroyNativeWindow() {
@@ -595,10 +595,33 @@ void TqorWindowCustom::DoUpdate() {
     TFloatModeGuard guard;
     MakeCurrent();
     container_->EventUpdate();
+    if (fpsShowOnCaption) {
+        const auto now = std::chrono::steady_clock::now();
+        if (std::chrono::duration<float>(now - lastFpsCaption_).count() >= fpsCaptionDelay) {
+            lastFpsCaption_ = now;
+            setCaption(cpFps, format(" - fps: %f (real: %f)", {double(fps_.frameTime()), double(fps_.realTime())}));
+        }
+    }
+}
+
+void TqorWindowCustom::setFullScreen(bool value) {
+    if (fullScreen_ == value) return;
+    fullScreen_ = value;
+    if (closed_) return;
+    CloseWindow(false);
+    if (value) {
+        savedRect_[0] = left_, savedRect_[1] = top_, savedRect_[2] = width_, savedRect_[3] = height_;
+        haveSavedRect_ = true;
+    } else if (haveSavedRect_) {
+        left_ = savedRect_[0], top_ = savedRect_[1], width_ = savedRect_[2], height_ = savedRect_[3];
+    } else {
+        left_ = top_ = width_ = height_ = windowDefaultSize;
+    }
+    OpenWithRetries();
 }
 
 bool TqorWindowCustom::MaySuspend() {
-    if (redisplayRequested_ || container_->onUpdate || onTimer) return false;
+    if (redisplayRequested_ || container_->onUpdate || onTimer || fpsShowOnCaption) return false;
     bool may = true;
     if (container_->hasControls())
         for (int32_t i = 0; i < container_->Controls().count(); ++i)
@@ -613,6 +636,7 @@ void TqorWindowCustom::DoKeyDown(TKey key, char character) {
     keysPressed_.keyDown(key, character);
     container_->EventPress(KeyEvent(mousePosition, key, character));
     if (closeKeyCharacter != 0 && character == closeKeyCharacter) CloseWindow(true);
+    else if (fullScreenKey != K_None && key == fullScreenKey) setFullScreen(!fullScreen_);
 }
 
 void TqorWindowCustom::DoKeyUp(TKey key) {

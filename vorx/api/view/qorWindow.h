@@ -151,6 +151,10 @@ public:
     void setCaption(TCaptionPart part, const std::string& text);
     std::string caption() const;
     bool redisplayRequested() const { return redisplayRequested_; }
+    // Changed values only: an open window closes and opens again on the whole screen, or back at
+    // the place it had before.
+    void setFullScreen(bool value);
+    bool fullScreen() const { return fullScreen_; }
 
     EGLDisplay eglDisplay() const { return eglDisplay_; }
     EGLContext eglContext() const { return eglContext_; }
@@ -180,7 +184,6 @@ public:
 
     int32_t minWidth = 100, minHeight = 100;
     int32_t maxWidth = 4000, maxHeight = 4000;
-    bool fullScreen = false;
     bool doubleBuffer = true;
     uint8_t resizeAllowed = 2;
     int32_t redBits = 0, greenBits = 0, blueBits = 0;
@@ -190,6 +193,9 @@ public:
     float dpi = 96;
     TVector2Single mousePosition{{-1, -1}};
     TMouseButtons mousePressed = 0;
+    // Show " - fps: <frame time> (real: <real time>)" in the caption, every fpsCaptionDelay seconds.
+    bool fpsShowOnCaption = false;
+    float fpsCaptionDelay = 5.0f;
     char closeKeyCharacter = 0;
     TKey fullScreenKey = K_None;
     std::function<void(TUIContainer*)> onCloseQuery, onTimer;
@@ -209,6 +215,10 @@ protected:
     int32_t width_ = windowDefaultSize, height_ = windowDefaultSize;
     int32_t left_ = windowDefaultSize, top_ = windowDefaultSize;
     bool closed_ = true;
+    bool fullScreen_ = false;
+    bool haveSavedRect_ = false;
+    int32_t savedRect_[4] = {};
+    std::chrono::steady_clock::time_point lastFpsCaption_{};
     bool closing_ = false;
     bool openEventSent_ = false;
     bool redisplayRequested_ = false;

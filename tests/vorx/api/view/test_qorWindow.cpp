@@ -177,3 +177,32 @@ TEST(Application, AnExceptionWithoutAWindowIsReportedAndEndsTheLoopNotTheProcess
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StandaloneWindow, TheFullScreenKeyCoversTheScreenAndTheNextPressGivesThePlaceBack) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "needs an X display (the xvfb run)";
+    TqorWindow window;
+    window.setWidth(200);
+    window.setHeight(150);
+    window.setLeft(30);
+    window.setTop(40);
+    window.fullScreenKey = K_F1 + 10;  // F11
+    window.OpenWithRetries();
+    ASSERT_FALSE(window.closed());
+    window.DoKeyDown(window.fullScreenKey, 0);
+    ASSERT_FALSE(window.closed());
+    EXPECT_TRUE(window.fullScreen());
+    EXPECT_EQ((std::array<int32_t, 4>{window.left(), window.top(), window.width(), window.height()}),
+              (std::array<int32_t, 4>{0, 0, 1280, 1024}));
+    window.DoKeyUp(window.fullScreenKey);
+    window.DoKeyDown(window.fullScreenKey, 0);
+    EXPECT_FALSE(window.fullScreen());
+    EXPECT_EQ((std::array<int32_t, 4>{window.left(), window.top(), window.width(), window.height()}),
+              (std::array<int32_t, 4>{30, 40, 200, 150}));
+    EXPECT_EQ(qorApplication().openWindowsCount(), 1);
+    window.CloseWindow(false);
+}
+
+}  // namespace
