@@ -252,3 +252,19 @@ TEST_F(OffscreenWindow, AnExportReopensTheWindowForThePictureAndClosesItAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OffscreenWindow, AnAngleUseModeFallsBackToTheDefaultDisplayOnMesa) {
+    for (int32_t mode : {2, 3, 8, 42}) {
+        SCOPED_TRACE(mode);
+        setGlesSearchFolder(-1, "", 0);
+        setGlesSearchFolder(0, mesa, mode);
+        TOffscreenWindow window;
+        window.OpenForExport(8, 8);
+        EXPECT_FALSE(window.closed());
+        EXPECT_NE(window.eglDisplay(), EGL_NO_DISPLAY);
+    }
+}
+
+}  // namespace
