@@ -176,6 +176,25 @@ TEST(Application, AnExceptionWithoutAWindowIsReportedAndEndsTheLoopNotTheProcess
     EXPECT_FALSE(app.terminated);
 }
 
+TEST_F(StandaloneWindow, AnExceptionWithAnOpenWindowIsShownAsAnErrorMessageOnTheStandardErrorStream) {
+    TqorApplication& app = qorApplication();
+    std::string reported;
+    app.errorOutput = [&](const std::string& text) { reported += text; };
+    app.stopOnException = false;
+    app.terminated = false;
+    {
+        TOffscreenWindow window;
+        window.OpenForExport(8, 8);
+        ASSERT_EQ(app.activeWindow(), &window);
+        app.HandleException(std::runtime_error("boom"));
+        EXPECT_EQ(reported, "Error: boom\n");
+        EXPECT_FALSE(app.terminated);
+        window.CloseWindow(false);
+    }
+    app.errorOutput = nullptr;
+    app.stopOnException = true;
+}
+
 }  // namespace
 
 namespace {
