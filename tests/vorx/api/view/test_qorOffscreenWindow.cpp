@@ -249,6 +249,14 @@ TEST_F(OffscreenWindow, AnExportReopensTheWindowForThePictureAndClosesItAgain) {
     EXPECT_EQ(picture.at(0, 0), (std::array<int, 4>{255, 0, 0, 255}));
     EXPECT_EQ(picture.at(299, 199), (std::array<int, 4>{255, 0, 0, 255}));
     EXPECT_EQ(other.at(0, 0), (std::array<int, 4>{0, 0, 0, 0}));
+
+    // A picture record smaller than the picture takes what fits; one without pixels takes nothing.
+    Picture small(30, 20);
+    ExportToDC(window, &small.record, 300, 200, 1);
+    EXPECT_EQ(small.at(29, 19), (std::array<int, 4>{255, 0, 0, 255}));
+    TvorxPicture none{nullptr, 300, 200, 1200};
+    ExportToDC(window, &none, 300, 200, 1);
+    EXPECT_TRUE(window.closed());
 }
 
 }  // namespace
