@@ -65,12 +65,19 @@ namespace {
     X(XSetInputFocus) \
     X(XWarpPointer) \
     X(XSendEvent) \
-    X(XSetErrorHandler)
+    X(XSetErrorHandler) \
+    X(XCreateFontCursor) \
+    X(XDefineCursor) \
+    X(XUndefineCursor) \
+    X(XCreateBitmapFromData) \
+    X(XCreatePixmapCursor) \
+    X(XFreePixmap)
 
 struct TXlib {
     void* library = nullptr;
     Display* display = nullptr;
     int screen = 0;
+    Cursor cursors[8] = {};  // by cursor kind, made on first use; freed with the connection
 #define VORX_XLIB_SLOT(name) decltype(&::name) name = nullptr;
     VORX_XLIB_FUNCTIONS(VORX_XLIB_SLOT)
 #undef VORX_XLIB_SLOT
@@ -104,6 +111,26 @@ TXlib& xlib() {
     x.XSetErrorHandler(xlibIgnoreErrors);
     x.screen = x.XDefaultScreen(x.display);
     return x;
+}
+
+// The X cursor of a cursor kind: 0 for the window's default (kinds 0 and 3), a blank one for
+// the hidden kinds 1 and 2.
+Cursor xlibCursor(TXlib& x, uint8_t kind) {
+    if (kind > 7 || kind == 0 || kind == 3 || !x.XCreateFontCursor) return 0;
+    if (x.cursors[kind]) return x.cursors[kind];
+    Cursor cursor = 0;
+    if (kind == 1 || kind == 2) {
+        static const char blank[1] = {0};
+        const Pixmap pixmap = x.XCreateBitmapFromData(x.display, x.XRootWindow(x.display, x.screen), blank, 1, 1);
+        XColor black{};
+        cursor = x.XCreatePixmapCursor(x.display, pixmap, pixmap, &black, &black, 0, 0);
+        x.XFreePixmap(x.display, pixmap);
+    } else {
+        static const unsigned shapes[8] = {0, 0, 0, 0, 68 /* left_ptr */, 150 /* watch */, 152 /* xterm */, 60 /* hand2 */};
+        cursor = x.XCreateFontCursor(x.display, shapes[kind]);
+    }
+    x.cursors[kind] = cursor;
+    return cursor;
 }
 
 void xlibFinalize() {
@@ -236,7 +263,11 @@ void TGLContainer::EventClose(int32_t openWindowsCount) {
 
 TWindowContainer::TWindowContainer(TComponent* owner, TqorWindowCustom* window) : TGLContainer(owner), window_(window) {}
 
-void TWindowContainer::SetInternalCursor(uint8_t value) { window_->cursor = value; }
+void TWindowContainer::SetInternalCursor(uint8_t value) {
+    if (window_->cursor == value) return;
+    window_->cursor = value;
+    window_->applyCursor();
+}
 TVector2Single TWindowContainer::MousePosition() { return window_->mousePosition; }
 
 void TWindowContainer::SetMousePosition(const TVector2Single& value) {
@@ -298,6 +329,7 @@ void TqorWindowCustom::CreateNativeWindow() {
     x.XSetWMProtocols(x.display, native->handle, &native->deleteAtom, 1);
     x.XStoreName(x.display, native->handle, caption().c_str());
     native_ = std::move(native);
+    applyCursor();
     if (fullScreen_) left_ = 0, top_ = 0, width_ = pw, height_ = ph;
 }
 
@@ -762,6 +794,15 @@ void TqorWindowCustom::handleNativeEvent(void* xevent) {
         }
         default: break;
     }
+}
+
+void TqorWindowCustom::applyCursor() {
+    TXlib& x = xlibState();
+    if (!native_ || !x.display || !x.XDefineCursor) return;
+    const Cursor c = xlibCursor(x, cursor);
+    if (c) x.XDefineCursor(x.display, native_->handle, c);
+    else x.XUndefineCursor(x.display, native_->handle);
+    x.XFlush(x.display);
 }
 
 unsigned long TqorWindowCustom::nativeHandle() const { return native_ ? native_->handle : 0; }

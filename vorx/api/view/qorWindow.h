@@ -179,6 +179,9 @@ public:
     TX11Window* nativeWindow() const { return native_.get(); }
     // The X window id, 0 without a native window.
     unsigned long nativeHandle() const;
+    // Shows the pointer of the cursor kind over the native window (0 and 3 the default arrow,
+    // 1 and 2 none, 4 arrow, 5 wait, 6 text beam, 7 hand).
+    void applyCursor();
     // Handles the pending events of the native window (the application calls this).
     void processNativeEvents();
 

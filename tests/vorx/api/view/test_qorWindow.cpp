@@ -78,8 +78,12 @@ TEST_F(StandaloneWindow, OpensDrawsAndAWindowManagerCloseEndsTheLoop) {
     ASSERT_FALSE(window.closed());
     EXPECT_NE(window.nativeHandle(), 0u);
     EXPECT_EQ(std::make_pair(window.width(), window.height()), std::make_pair(200, 150));
-    window.setWidth(300);  // refused while open: the window keeps its size
+    window.setWidth(300);  // only logged while open; the next open takes it
     EXPECT_EQ(window.width(), 300);
+    for (uint8_t kind : {1, 4, 5, 6, 7, 0, 9}) {
+        window.container()->SetInternalCursor(kind);
+        EXPECT_EQ(window.cursor, kind);
+    }
 
     int32_t frames = 0;
     std::array<uint8_t, 4> drawn{};
