@@ -9,36 +9,9 @@
 
 namespace trevix {
 
-TbaseSymLvUser::TbaseSymLvUser(TbaseSymLV& control) : control(control) { control.user.reset(this); }
+TbaseSymLvUser::TbaseSymLvUser(TbaseSymLV& control) : TlibFileLvUser(control), control(control) {}
 
-TbaseSymLV::TbaseSymLV(QWidget* parent) : TsingleFileLV(parent) { showAltText = true; }
-
-TbaseSymLV::~TbaseSymLV() {
-    // The symbols go with their items while the part can still free them.
-    clearItems();
-    dropPartHandlers();
-    user.reset();
-}
-
-std::string TbaseSymLV::libraryRoot() const { return user ? user->libraryRoot() : std::string(); }
-
-void TbaseSymLV::loadItems() {
-    if (user) user->load();
-}
-
-void TbaseSymLV::saveItems() {
-    if (user) user->save();
-}
-
-QString TbaseSymLV::itemAltText(const Titem* item) const { return user ? user->displayText(item) : QString(); }
-
-void TbaseSymLV::drawItemImage(Titem* item, QPainter& p) {
-    if (user) user->drawPicture(item, p, textOffset());
-}
-
-void TbaseSymLV::itemDeleted(Titem* item) {
-    if (user) user->itemDeleted(item);
-}
+TbaseSymLV::TbaseSymLV(QWidget* parent) : TlibFileLV(parent) {}
 
 // ---- the behaviour part
 

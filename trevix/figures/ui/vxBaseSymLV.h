@@ -5,10 +5,9 @@
 
 #include <QString>
 #include <functional>
-#include <memory>
 #include <string>
 
-#include "trevix/uikit/ui/vxSingleFileLV.h"
+#include "trevix/uikit/ui/vxLibFileLV.h"
 
 class QPainter;
 
@@ -17,46 +16,18 @@ namespace trevix {
 class TbaseSymLV;
 class TobjSym;
 
-class TbaseSymLvUser {
+class TbaseSymLvUser : public TlibFileLvUser {
 public:
-    // Writes itself into the control's user field; the control owns it from then on.
     explicit TbaseSymLvUser(TbaseSymLV& control);
-    virtual ~TbaseSymLvUser() = default;
     TbaseSymLV& control;
-
-    virtual std::string libraryRoot() { return {}; }
-    virtual void load() {}
-    virtual void save() {}
-    virtual void itemDeleted(TvxLV::Titem* item) { (void)item; }
-    virtual void loadFromFile() {}
-    virtual void saveToFile() {}
-    virtual void drawPicture(TvxLV::Titem* item, QPainter& p, int squareWidth) {
-        (void)item, (void)p, (void)squareWidth;
-    }
-    virtual QString displayText(const TvxLV::Titem* item) {
-        (void)item;
-        return {};
-    }
 };
 
-class TbaseSymLV : public TsingleFileLV {
+class TbaseSymLV : public TlibFileLV {
     Q_OBJECT
 
 public:
     explicit TbaseSymLV(QWidget* parent = nullptr);
-    ~TbaseSymLV() override;
-
-    std::unique_ptr<TbaseSymLvUser> user;
-
-    std::string libraryRoot() const override;
-    void loadItems() override;
-    void saveItems() override;
-    QString itemAltText(const Titem* item) const override;
     TobjSym* itemSymbol(const Titem* item) const { return static_cast<TobjSym*>(getItemData(item)); }
-
-protected:
-    void drawItemImage(Titem* item, QPainter& p) override;
-    void itemDeleted(Titem* item) override;
 };
 
 class TbaseSymLvUser1 : public TbaseSymLvUser {

@@ -5,7 +5,6 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/figures/vxObjSym.h"
 #include "trevix/uikit/ui/vxColorDlg.h"
-#include "trevix/uikit/ui/vxEdColorLV.h"
 
 namespace trevix {
 
@@ -38,30 +37,8 @@ bool clipboardFontName(std::string& fontName) {
 
 }  // namespace
 
-TedSymLvUser1::TedSymLvUser1(TbaseSymLV& list) : TbaseSymLvUser1(list) {
-    list.setShowColumnHeaders(true);
-    list.updateCaption();
-    list.setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list.setReadOnly(false);
-    list.dragOnPress = true;
-    list.onEditKey = [](QChar c) { return c != QLatin1Char(';'); };
-    list.onCaptionEdited = [this](TvxLV::Titem* item, QString& text) {
-        text = withoutSemicolons(text);
-        if (text != control.itemText(item)) control.modified = true;
-        if (TobjSym* s = control.itemSymbol(item)) s->name = text.toStdString();
-    };
-    list.onItemContext = [this](TvxLV::Titem* item, bool isLast, int x, int y) {
-        if (!control.hasFile()) return;
-        if (x == -1 && y == -1) x = 1, y = 1;
-        buildMenu(item, isLast);
-        popup->popUp(&control, x, y);
-    };
-    list.onItemDragOver = [this](QObject* source, TvxLV::Titem* target, bool& accept, TvxLV::TdragState) {
-        accept = acceptsDrag(source, target);
-    };
-    list.onItemDrop = [this](QObject* source, TvxLV::Titem* target) { drop(source, target); };
-    popup = std::make_unique<TedSymLvPop>(*this);
-    popup->onCommand = [this](int32_t command) { doCommand(command); };
+TedSymLvUser1::TedSymLvUser1(TbaseSymLV& list) : TbaseSymLvUser1(list), TlibListEditor(list, {274, 406, 275}) {
+    startEditing(std::make_unique<TedSymLvPop>(*this));
 }
 
 TedSymLvUser1::~TedSymLvUser1() = default;
@@ -93,27 +70,21 @@ std::vector<TobjSym*> TedSymLvUser1::selectedSymbols() const {
     return symbols;
 }
 
-void TedSymLvUser1::cutSelected() {
-    copySelected();
-    deleteSelected();
-}
-
 void TedSymLvUser1::copySelected() { TborrowedSymList(selectedSymbols()).copyToClipboard(); }
-
-void TedSymLvUser1::deleteSelected() {
-    control.deleteSelected();
-    control.modified = true;
-}
 
 void TedSymLvUser1::pasteAt(int index) {
     if (auto symbols = clipboardSymbols()) insertSymbols(index, *symbols);
 }
 
-void TedSymLvUser1::editClicked() {
-    if (popup->clickedItem) control.editCaption(popup->clickedItem);
+bool TedSymLvUser1::canPaste() const { return clipboardHasSymbols(); }
+
+void TedSymLvUser1::insertSelectionOf(TlibListEditor& source, int index) {
+    if (auto* from = dynamic_cast<TedSymLvUser1*>(&source)) insertSymbols(index, TborrowedSymList(from->selectedSymbols()));
 }
 
-void TedSymLvUser1::closeCategory() { control.closeFile(); }
+void TedSymLvUser1::nameEdited(TvxLV::Titem* item, const QString& name) {
+    if (TobjSym* s = control.itemSymbol(item)) s->name = name.toStdString();
+}
 
 void TedSymLvUser1::changeColor(Tcolor32 colour) {
     TobjSym* s = control.itemSymbol(popup->clickedItem);
@@ -142,14 +113,14 @@ void TedSymLvUser1::mergeCharacters() {
     if (codes.empty()) return;
     TobjSym merged;
     merged.setChars("", fontName, codes);
-    insertSymbol(popup->clickedItem ? control.indexOfItem(popup->clickedItem) : -1, merged);
+    insertSymbol(clickedIndex(), merged);
 }
 
 void TedSymLvUser1::buildMenu(TvxLV::Titem* item, bool isLast) {
-    TedSymLvPop& m = *popup;
+    TlibListPop& m = *popup;
     m.newMenu();
     m.clickedItem = item;
-    const bool canPaste = clipboardHasSymbols();
+    const bool paste = canPaste();
     if (item) {
         const TobjSym* s = control.itemSymbol(item);
         const bool chars = s && s->kind == TobjSym::kindChars;
@@ -163,8 +134,8 @@ void TedSymLvUser1::buildMenu(TvxLV::Titem* item, bool isLast) {
             m.add("Change fontname by Paste", 409, clipboardFontName(font));
         }
         m.separator();
-        m.add("Paste above", 274, canPaste);
-        if (isLast) m.add("Paste below", 406, canPaste);
+        m.add("Paste above", 274, paste);
+        if (isLast) m.add("Paste below", 406, paste);
         m.separator();
         m.add("Search available characters", 385);
         m.add("Search available icons", 386);
@@ -172,7 +143,7 @@ void TedSymLvUser1::buildMenu(TvxLV::Titem* item, bool isLast) {
     } else {
         m.add("Cut", 269, false);
         m.add("Copy", 270, false);
-        m.add("Paste", 274, canPaste);
+        m.add("Paste", 274, paste);
         m.add("Delete", 272, false);
         m.separator();
         m.add("Edit name", 275, false);
@@ -185,16 +156,9 @@ void TedSymLvUser1::buildMenu(TvxLV::Titem* item, bool isLast) {
     m.add("Close category", 282);
 }
 
-void TedSymLvUser1::doCommand(int32_t command) {
+bool TedSymLvUser1::runOwnCommand(int32_t command) {
     TobjSym* clicked = control.itemSymbol(popup->clickedItem);
     switch (command) {
-        case 269: cutSelected(); break;
-        case 270: copySelected(); break;
-        case 274: pasteAt(popup->clickedItem ? control.indexOfItem(popup->clickedItem) : -1); break;
-        case 406: pasteAt(-1); break;
-        case 272: deleteSelected(); break;
-        case 275: editClicked(); break;
-        case 282: closeCategory(); break;
         case 276: {
             if (!clicked) break;
             TvxColorDlg dlg(&control);
@@ -210,45 +174,13 @@ void TedSymLvUser1::doCommand(int32_t command) {
         case 385: invokeOnParentDialog(&control, "searchCharacters", clicked); break;
         case 386: invokeOnParentDialog(&control, "searchIcons", clicked); break;
         case 450: mergeCharacters(); break;
-        default: break;
+        default: return false;
     }
-}
-
-bool TedSymLvUser1::acceptsDrag(QObject* source, TvxLV::Titem* target) const {
-    if (!control.hasFile()) return false;
-    auto* from = qobject_cast<TedSymLV*>(source);
-    if (!from || !from->editorPart()) return false;
-    return from != &control || !target || !control.itemSelected(target);
-}
-
-void TedSymLvUser1::drop(QObject* source, TvxLV::Titem* target) {
-    if (!acceptsDrag(source, target)) return;
-    auto* from = qobject_cast<TedSymLV*>(source);
-    TobjSym* shown = nullptr;
-    control.beginUpdate();
-    {
-        const int index = target ? control.indexOfItem(target) : -1;
-        insertSymbols(index, TborrowedSymList(from->editorPart()->selectedSymbols()));
-        shown = index >= 0 ? control.itemSymbol(control.itemAt(index))
-                           : control.itemSymbol(control.itemAt(control.getCount() - 1));
-        from->deleteSelected();
-        from->modified = true;
-    }
-    control.endUpdate();
-    for (int i = 0; shown && i < control.getCount(); ++i)
-        if (control.itemSymbol(control.itemAt(i)) == shown) {
-            control.clearSelection();
-            control.itemAt(i)->setSelected(true);
-            control.scrollToItem(control.itemAt(i));
-        }
+    return true;
 }
 
 TedSymLV::TedSymLV(QWidget* parent) : TbaseSymLV(parent) { new TedSymLvUser1(*this); }
 
 TedSymLvUser1* TedSymLV::editorPart() const { return dynamic_cast<TedSymLvUser1*>(user.get()); }
-
-void TedSymLV::cutSelectedItems() {
-    if (TedSymLvUser1* part = editorPart()) part->cutSelected();
-}
 
 }  // namespace trevix

@@ -1,13 +1,13 @@
-// The symbol library editor's list: names edited in place, cut, copy, paste and delete, colour
-// and font changes, character merge, and symbols moved by dragging within the list or into
-// another editor list of the symbol library. Every change marks the list modified.
+// The symbol library editor's list: the shared library editing (vxEdLibLV) over symbols, which
+// the list owns, with colour and font changes, character merge and the searches for available
+// characters and icons.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "trevix/figures/ui/vxBaseSymLV.h"
-#include "trevix/uikit/ui/vxLibListPop.h"
+#include "trevix/uikit/ui/vxEdLibLV.h"
 
 namespace trevix {
 
@@ -20,7 +20,7 @@ public:
     TedSymLvUser1& part;
 };
 
-class TedSymLvUser1 : public TbaseSymLvUser1 {
+class TedSymLvUser1 : public TbaseSymLvUser1, public TlibListEditor {
 public:
     explicit TedSymLvUser1(TbaseSymLV& control);
     ~TedSymLvUser1() override;
@@ -31,12 +31,6 @@ public:
     void insertSymbol(int index, const TobjSym& symbol);
     // The selected symbols in list order; the list keeps them.
     std::vector<TobjSym*> selectedSymbols() const;
-    void cutSelected();
-    void copySelected();
-    void deleteSelected();
-    void pasteAt(int index);
-    void editClicked();
-    void closeCategory();
     // The clicked symbol takes the colour; the list is marked modified.
     void changeColor(Tcolor32 colour);
     void changeFontName(const std::string& fontName);
@@ -44,12 +38,14 @@ public:
     // above the clicked item (appended without one).
     void mergeCharacters();
 
-    void buildMenu(TvxLV::Titem* item, bool isLast);
-    void doCommand(int32_t command);
-    bool acceptsDrag(QObject* source, TvxLV::Titem* target) const;
-    void drop(QObject* source, TvxLV::Titem* target);
 
-    std::unique_ptr<TedSymLvPop> popup;
+    void copySelected() override;
+    void pasteAt(int index) override;
+    bool canPaste() const override;
+    void insertSelectionOf(TlibListEditor& source, int index) override;
+    void buildMenu(TvxLV::Titem* item, bool isLast) override;
+    bool runOwnCommand(int32_t command) override;
+    void nameEdited(TvxLV::Titem* item, const QString& name) override;
 };
 
 class TedSymLV : public TbaseSymLV {
@@ -58,7 +54,6 @@ class TedSymLV : public TbaseSymLV {
 public:
     explicit TedSymLV(QWidget* parent = nullptr);
     TedSymLvUser1* editorPart() const;
-    void cutSelectedItems() override;
     std::string editorLibrary() const override { return "symbols"; }
 };
 

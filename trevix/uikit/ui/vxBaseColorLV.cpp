@@ -10,33 +10,14 @@ namespace trevix {
 
 // ---- the shell
 
-TbaseColorLvUser::TbaseColorLvUser(TbaseColorLV& control) : control(control) { control.user.reset(this); }
+TbaseColorLvUser::TbaseColorLvUser(TbaseColorLV& control) : TlibFileLvUser(control), control(control) {}
 
-TbaseColorLV::TbaseColorLV(QWidget* parent) : TsingleFileLV(parent) { showAltText = true; }
+TbaseColorLV::TbaseColorLV(QWidget* parent) : TlibFileLV(parent) {}
 
-TbaseColorLV::~TbaseColorLV() {
-    clearItems();
-    dropPartHandlers();
-    user.reset();
+QString TbaseColorLV::colorName(TColor colour) const {
+    auto* part = dynamic_cast<TbaseColorLvUser*>(user.get());
+    return part ? part->colorName(colour) : QString();
 }
-
-std::string TbaseColorLV::libraryRoot() const { return user ? user->libraryRoot() : std::string(); }
-
-void TbaseColorLV::loadItems() {
-    if (user) user->load();
-}
-
-void TbaseColorLV::saveItems() {
-    if (user) user->save();
-}
-
-QString TbaseColorLV::itemAltText(const Titem* item) const { return user ? user->displayText(item) : QString(); }
-
-void TbaseColorLV::drawItemImage(Titem* item, QPainter& p) {
-    if (user) user->drawPicture(item, p, textOffset());
-}
-
-QString TbaseColorLV::colorName(TColor colour) const { return user ? user->colorName(colour) : QString(); }
 
 Tcolor32 TbaseColorLV::itemColor(const TvxLV& list, const Titem* item) {
     return Tcolor32(reinterpret_cast<uintptr_t>(list.getItemData(item)));

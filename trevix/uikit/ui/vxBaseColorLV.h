@@ -6,10 +6,9 @@
 
 #include <QString>
 #include <functional>
-#include <memory>
 
 #include "trevix/foundation/vxColors.h"
-#include "trevix/uikit/ui/vxSingleFileLV.h"
+#include "trevix/uikit/ui/vxLibFileLV.h"
 
 class QPainter;
 
@@ -18,51 +17,27 @@ namespace trevix {
 class TbaseColorLV;
 
 // The behaviour base: every operation does nothing.
-class TbaseColorLvUser {
+class TbaseColorLvUser : public TlibFileLvUser {
 public:
-    // Writes itself into the control's user field; the control owns it from then on.
     explicit TbaseColorLvUser(TbaseColorLV& control);
-    virtual ~TbaseColorLvUser() = default;
     TbaseColorLV& control;
 
-    virtual std::string libraryRoot() { return {}; }
-    virtual void load() {}
-    virtual void save() {}
     virtual QString colorName(TColor colour) {
         (void)colour;
         return {};
     }
-    virtual void loadFromFile() {}
-    virtual void saveToFile() {}
-    virtual void drawPicture(TvxLV::Titem* item, QPainter& p, int squareWidth) {
-        (void)item, (void)p, (void)squareWidth;
-    }
-    virtual QString displayText(const TvxLV::Titem* item) {
-        (void)item;
-        return {};
-    }
 };
 
-class TbaseColorLV : public TsingleFileLV {
+class TbaseColorLV : public TlibFileLV {
     Q_OBJECT
 
 public:
     explicit TbaseColorLV(QWidget* parent = nullptr);
-    ~TbaseColorLV() override;
 
-    std::unique_ptr<TbaseColorLvUser> user;
-
-    std::string libraryRoot() const override;
-    void loadItems() override;
-    void saveItems() override;
-    QString itemAltText(const Titem* item) const override;
     // The stored name of the first entry of that colour; empty when none has it.
     QString colorName(TColor colour) const;
     // The colour of an item, 0xAARRGGBB.
     static Tcolor32 itemColor(const TvxLV& list, const Titem* item);
-
-protected:
-    void drawItemImage(Titem* item, QPainter& p) override;
 };
 
 class TbaseColorLvUser1 : public TbaseColorLvUser {

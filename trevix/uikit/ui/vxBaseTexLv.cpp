@@ -34,35 +34,9 @@ void drawDib32(QPainter& p, Tdib32Data& dib, const QRect& box) {
     p.drawImage(box, img, QRect(0, 0, box.width(), box.height()));
 }
 
-TbaseTexLvUser::TbaseTexLvUser(TbaseTexLV& control) : control(control) { control.user.reset(this); }
+TbaseTexLvUser::TbaseTexLvUser(TbaseTexLV& control) : TlibFileLvUser(control), control(control) {}
 
-TbaseTexLV::TbaseTexLV(QWidget* parent) : TsingleFileLV(parent) { showAltText = true; }
-
-TbaseTexLV::~TbaseTexLV() {
-    clearItems();
-    dropPartHandlers();
-    user.reset();
-}
-
-std::string TbaseTexLV::libraryRoot() const { return user ? user->libraryRoot() : std::string(); }
-
-void TbaseTexLV::loadItems() {
-    if (user) user->load();
-}
-
-void TbaseTexLV::saveItems() {
-    if (user) user->save();
-}
-
-QString TbaseTexLV::itemAltText(const Titem* item) const { return user ? user->displayText(item) : QString(); }
-
-void TbaseTexLV::drawItemImage(Titem* item, QPainter& p) {
-    if (user) user->drawPicture(item, p, textOffset());
-}
-
-void TbaseTexLV::itemDeleted(Titem* item) {
-    if (user) user->itemDeleted(item);
-}
+TbaseTexLV::TbaseTexLV(QWidget* parent) : TlibFileLV(parent) {}
 
 // ---- the behaviour part
 

@@ -6,10 +6,9 @@
 #include <QImage>
 #include <QString>
 #include <functional>
-#include <memory>
 #include <string>
 
-#include "trevix/uikit/ui/vxSingleFileLV.h"
+#include "trevix/uikit/ui/vxLibFileLV.h"
 
 class QPainter;
 
@@ -26,46 +25,18 @@ QImage dib32Image(Tdib32Data& dib);
 // ones are blended over it.
 void drawDib32(QPainter& p, Tdib32Data& dib, const QRect& box);
 
-class TbaseTexLvUser {
+class TbaseTexLvUser : public TlibFileLvUser {
 public:
-    // Writes itself into the control's user field; the control owns it from then on.
     explicit TbaseTexLvUser(TbaseTexLV& control);
-    virtual ~TbaseTexLvUser() = default;
     TbaseTexLV& control;
-
-    virtual std::string libraryRoot() { return {}; }
-    virtual void load() {}
-    virtual void save() {}
-    virtual void itemDeleted(TvxLV::Titem* item) { (void)item; }
-    virtual void loadFromFile() {}
-    virtual void saveToFile() {}
-    virtual void drawPicture(TvxLV::Titem* item, QPainter& p, int squareWidth) {
-        (void)item, (void)p, (void)squareWidth;
-    }
-    virtual QString displayText(const TvxLV::Titem* item) {
-        (void)item;
-        return {};
-    }
 };
 
-class TbaseTexLV : public TsingleFileLV {
+class TbaseTexLV : public TlibFileLV {
     Q_OBJECT
 
 public:
     explicit TbaseTexLV(QWidget* parent = nullptr);
-    ~TbaseTexLV() override;
-
-    std::unique_ptr<TbaseTexLvUser> user;
-
-    std::string libraryRoot() const override;
-    void loadItems() override;
-    void saveItems() override;
-    QString itemAltText(const Titem* item) const override;
     TvxTexLink* itemLink(const Titem* item) const { return static_cast<TvxTexLink*>(getItemData(item)); }
-
-protected:
-    void drawItemImage(Titem* item, QPainter& p) override;
-    void itemDeleted(Titem* item) override;
 };
 
 class TbaseTexLvUser1 : public TbaseTexLvUser {

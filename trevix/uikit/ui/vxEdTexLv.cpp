@@ -3,7 +3,6 @@
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxTvx.h"
-#include "trevix/uikit/ui/vxEdColorLV.h"
 
 namespace trevix {
 
@@ -29,30 +28,8 @@ struct TborrowedTexLinks : TvxTexLinks {
 
 }  // namespace
 
-TedTexLvUser1::TedTexLvUser1(TbaseTexLV& list) : TbaseTexLvUser1(list) {
-    list.setShowColumnHeaders(true);
-    list.updateCaption();
-    list.setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list.setReadOnly(false);
-    list.dragOnPress = true;
-    list.onEditKey = [](QChar c) { return c != QLatin1Char(';'); };
-    list.onCaptionEdited = [this](TvxLV::Titem* item, QString& text) {
-        text = withoutSemicolons(text);
-        if (text != control.itemText(item)) control.modified = true;
-        if (TvxTexLink* link = control.itemLink(item)) link->name = text.toStdString();
-    };
-    list.onItemContext = [this](TvxLV::Titem* item, bool isLast, int x, int y) {
-        if (!control.hasFile()) return;
-        if (x == -1 && y == -1) x = 1, y = 1;
-        buildMenu(item, isLast);
-        popup->popUp(&control, x, y);
-    };
-    list.onItemDragOver = [this](QObject* source, TvxLV::Titem* target, bool& accept, TvxLV::TdragState) {
-        accept = acceptsDrag(source, target);
-    };
-    list.onItemDrop = [this](QObject* source, TvxLV::Titem* target) { drop(source, target); };
-    popup = std::make_unique<TedTexLVPop>(*this);
-    popup->onCommand = [this](int32_t command) { doCommand(command); };
+TedTexLvUser1::TedTexLvUser1(TbaseTexLV& list) : TbaseTexLvUser1(list), TlibListEditor(list, {328, 407, 329}) {
+    startEditing(std::make_unique<TedTexLVPop>(*this));
 }
 
 TedTexLvUser1::~TedTexLvUser1() = default;
@@ -82,33 +59,28 @@ std::vector<TvxTexLink*> TedTexLvUser1::selectedTextures() const {
     return links;
 }
 
-void TedTexLvUser1::cutSelected() {
-    copySelected();
-    deleteSelected();
-}
-
 void TedTexLvUser1::copySelected() { TborrowedTexLinks(selectedTextures()).copyToClipboard(); }
-
-void TedTexLvUser1::deleteSelected() {
-    control.deleteSelected();
-    control.modified = true;
-}
 
 void TedTexLvUser1::pasteAt(int index) {
     if (const TvxTexLinks* links = clipboardTexLinks()) insertTextures(index, *links);
 }
 
-void TedTexLvUser1::editClicked() {
-    if (popup->clickedItem) control.editCaption(popup->clickedItem);
+bool TedTexLvUser1::canPaste() const { return clipboardTexLinks() != nullptr; }
+
+void TedTexLvUser1::insertSelectionOf(TlibListEditor& source, int index) {
+    if (auto* from = dynamic_cast<TedTexLvUser1*>(&source))
+        insertTextures(index, TborrowedTexLinks(from->selectedTextures()));
 }
 
-void TedTexLvUser1::closeCategory() { control.closeFile(); }
+void TedTexLvUser1::nameEdited(TvxLV::Titem* item, const QString& name) {
+    if (TvxTexLink* link = control.itemLink(item)) link->name = name.toStdString();
+}
 
 void TedTexLvUser1::buildMenu(TvxLV::Titem* item, bool isLast) {
-    TedTexLVPop& m = *popup;
+    TlibListPop& m = *popup;
     m.newMenu();
     m.clickedItem = item;
-    const bool canPaste = clipboardTexLinks() != nullptr;
+    const bool paste = canPaste();
     if (item) {
         const bool selected = control.getSelCount() > 0;
         m.add("Cut", 269, selected);
@@ -116,12 +88,12 @@ void TedTexLvUser1::buildMenu(TvxLV::Titem* item, bool isLast) {
         m.add("Delete", 272, selected);
         m.add("Edit name", 329, selected);
         m.separator();
-        m.add("Paste above", 328, canPaste);
-        if (isLast) m.add("Paste below", 407, canPaste);
+        m.add("Paste above", 328, paste);
+        if (isLast) m.add("Paste below", 407, paste);
     } else {
         m.add("Cut", 269, false);
         m.add("Copy", 270, false);
-        m.add("Paste", 328, canPaste);
+        m.add("Paste", 328, paste);
         m.add("Delete", 272, false);
         m.separator();
         m.add("Edit name", 329, false);
@@ -132,53 +104,14 @@ void TedTexLvUser1::buildMenu(TvxLV::Titem* item, bool isLast) {
     m.add("Close category", 282);
 }
 
-void TedTexLvUser1::doCommand(int32_t command) {
-    switch (command) {
-        case 269: cutSelected(); break;
-        case 270: copySelected(); break;
-        case 328: pasteAt(popup->clickedItem ? control.indexOfItem(popup->clickedItem) : -1); break;
-        case 407: pasteAt(-1); break;
-        case 272: deleteSelected(); break;
-        case 329: editClicked(); break;
-        case 282: closeCategory(); break;
-        case 387: invokeOnParentDialog(&control, "searchTextures"); break;
-        default: break;
-    }
-}
-
-bool TedTexLvUser1::acceptsDrag(QObject* source, TvxLV::Titem* target) const {
-    if (!control.hasFile()) return false;
-    auto* from = qobject_cast<TedTexLV*>(source);
-    if (!from || !from->editorPart()) return false;
-    return from != &control || !target || !control.itemSelected(target);
-}
-
-void TedTexLvUser1::drop(QObject* source, TvxLV::Titem* target) {
-    if (!acceptsDrag(source, target)) return;
-    auto* from = qobject_cast<TedTexLV*>(source);
-    TvxLV::Titem* shown = nullptr;
-    control.beginUpdate();
-    {
-        const int index = target ? control.indexOfItem(target) : -1;
-        insertTextures(index, TborrowedTexLinks(from->editorPart()->selectedTextures()));
-        shown = index >= 0 ? control.itemAt(index) : control.itemAt(control.getCount() - 1);
-        from->deleteSelected();
-        from->modified = true;
-    }
-    control.endUpdate();
-    if (shown) {
-        control.clearSelection();
-        shown->setSelected(true);
-        control.scrollToItem(shown);
-    }
+bool TedTexLvUser1::runOwnCommand(int32_t command) {
+    if (command != 387) return false;
+    invokeOnParentDialog(&control, "searchTextures");
+    return true;
 }
 
 TedTexLV::TedTexLV(QWidget* parent) : TbaseTexLV(parent) { new TedTexLvUser1(*this); }
 
 TedTexLvUser1* TedTexLV::editorPart() const { return dynamic_cast<TedTexLvUser1*>(user.get()); }
-
-void TedTexLV::cutSelectedItems() {
-    if (TedTexLvUser1* part = editorPart()) part->cutSelected();
-}
 
 }  // namespace trevix

@@ -1,13 +1,12 @@
-// The texture library editor's list: link names edited in place, cut, copy, paste and delete
-// through its context menu, and links moved by dragging within the list or into another editor
-// list of the texture library. Every change marks the list modified.
+// The texture library editor's list: the shared library editing (vxEdLibLV) over texture links,
+// which the list owns, with the search for available textures.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "trevix/uikit/ui/vxBaseTexLv.h"
-#include "trevix/uikit/ui/vxLibListPop.h"
+#include "trevix/uikit/ui/vxEdLibLV.h"
 
 namespace trevix {
 
@@ -20,7 +19,7 @@ public:
     TedTexLvUser1& part;
 };
 
-class TedTexLvUser1 : public TbaseTexLvUser1 {
+class TedTexLvUser1 : public TbaseTexLvUser1, public TlibListEditor {
 public:
     explicit TedTexLvUser1(TbaseTexLV& control);
     ~TedTexLvUser1() override;
@@ -30,19 +29,14 @@ public:
     void insertTextures(int index, const TvxTexLinks& links);
     // The selected links in list order; the list keeps them.
     std::vector<TvxTexLink*> selectedTextures() const;
-    void cutSelected();
-    void copySelected();
-    void deleteSelected();
-    void pasteAt(int index);
-    void editClicked();
-    void closeCategory();
 
-    void buildMenu(TvxLV::Titem* item, bool isLast);
-    void doCommand(int32_t command);
-    bool acceptsDrag(QObject* source, TvxLV::Titem* target) const;
-    void drop(QObject* source, TvxLV::Titem* target);
-
-    std::unique_ptr<TedTexLVPop> popup;
+    void copySelected() override;
+    void pasteAt(int index) override;
+    bool canPaste() const override;
+    void insertSelectionOf(TlibListEditor& source, int index) override;
+    void buildMenu(TvxLV::Titem* item, bool isLast) override;
+    bool runOwnCommand(int32_t command) override;
+    void nameEdited(TvxLV::Titem* item, const QString& name) override;
 };
 
 class TedTexLV : public TbaseTexLV {
@@ -51,7 +45,6 @@ class TedTexLV : public TbaseTexLV {
 public:
     explicit TedTexLV(QWidget* parent = nullptr);
     TedTexLvUser1* editorPart() const;
-    void cutSelectedItems() override;
     std::string editorLibrary() const override { return "textures"; }
 };
 

@@ -11,6 +11,7 @@
 #include "trevix/convert/vxPixWriter.h"
 #include "trevix/foundation/stringList.h"
 #include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxStream.h"
 
 namespace trevix {
@@ -93,6 +94,24 @@ bool toggleCornerTransparency(Tdib32File& icon) {
     if (!icon.hasPixels() || icon.needsAlphaBlend()) return false;
     icon.setKeyTransparency(!icon.isKeyTransparent());
     return true;
+}
+
+bool replaceLibBitmap(Tdib32Files& cache, Tdib32File& target, Tdib32File* imported) {
+    if (!imported || imported == &target || imported->name == target.name) return false;
+    const std::string from = imported->filePath(), to = target.filePath();
+    try {
+        if (from.empty() || to.empty() || !copyFile(from, to)) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    target.freePixels();
+    target.markUnloaded();
+    cache.deleteFile(imported->name);
+    return true;
+}
+
+void deleteLibBitmaps(Tdib32Files& cache, const std::vector<std::string>& fileNames) {
+    for (const std::string& name : fileNames) cache.deleteFile(name);
 }
 
 int32_t bitmapExportFormat(const std::string& fileName, bool transparent) {

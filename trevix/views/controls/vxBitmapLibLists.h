@@ -34,6 +34,13 @@ std::vector<TbitmapLibRow> bitmapLibRows(Tdib32Files& cache, const std::string& 
 bool toggleCornerTransparency(Tdib32File& icon);
 inline constexpr const char* alreadySemiTransparent = "is already semi-transparent";
 
+// Puts the content of a freshly imported bitmap into the target's file, reloads the target and
+// takes the imported one out of the library again. False, with nothing changed, when there is
+// nothing to copy or the import is the target itself (a file that already carried its name).
+bool replaceLibBitmap(Tdib32Files& cache, Tdib32File& target, Tdib32File* imported);
+// Deletes the files of the named bitmaps and drops them from the library.
+void deleteLibBitmaps(Tdib32Files& cache, const std::vector<std::string>& fileNames);
+
 // The raster format an export to the file name writes: BMP as 3, PNG as 6 (with its alpha) when
 // the bitmap has transparent pixels, else 4; JPEG 7, GIF 8; 0 for an extension not written.
 int32_t bitmapExportFormat(const std::string& fileName, bool transparent);

@@ -11,6 +11,7 @@
 #include "trevix/figures/ui/vxBaseSymLV.h"
 #include "trevix/figures/ui/vxEdSymLV.h"
 #include "trevix/figures/vxObjSym.h"
+#include "trevix/uikit/ui/vxEdColorLV.h"
 
 namespace trevix {
 namespace {
@@ -76,6 +77,36 @@ TEST_F(SymLists, AGonePictureIsNamedSoAndMergeJoinsCharacters) {
     QString text = "Alpha;";
     list.onCaptionEdited(list.itemAt(2), text);
     EXPECT_EQ(list.itemSymbol(list.itemAt(2))->name, "Alpha");
+}
+
+// Symbols dragged into another list of the library move as copies above the target; a list of
+// another library is refused.
+TEST_F(SymLists, DroppedSymbolsMoveIntoAnotherListOfTheLibrary) {
+    TsymFile fa("c:A;DejaVu Sans;0041;000000\r\nc:B;DejaVu Sans;0042;000000\r\nc:C;DejaVu Sans;0043;000000\r\n");
+    TsymFile fb("c:X;DejaVu Sans;0058;000000\r\n");
+    TedSymLV a, b;
+    a.openFile(fa.path);
+    b.openFile(fb.path);
+    a.itemAt(0)->setSelected(true);
+    a.itemAt(2)->setSelected(true);
+    const TobjSym* original = a.itemSymbol(a.itemAt(0));
+    ASSERT_TRUE(b.editorPart()->acceptsDrag(&a, b.itemAt(0)));
+    b.editorPart()->drop(&a, b.itemAt(0));
+    QStringList names;
+    for (int i = 0; i < b.getCount(); ++i) names << QString::fromStdString(b.itemSymbol(b.itemAt(i))->name);
+    EXPECT_EQ(names, QStringList({"A", "C", "X"}));
+    EXPECT_NE(b.itemSymbol(b.itemAt(0)), original);
+    ASSERT_EQ(a.getCount(), 1);
+    EXPECT_EQ(a.itemSymbol(a.itemAt(0))->name, "B");
+    EXPECT_TRUE(a.modified && b.modified);
+    EXPECT_EQ(b.getSelectedText(), "A");
+
+    TedColorLV colours;
+    colours.addItem("Red", reinterpret_cast<const void*>(uintptr_t(0xFFFF0000)));
+    colours.itemAt(0)->setSelected(true);
+    EXPECT_FALSE(b.editorPart()->acceptsDrag(&colours, nullptr));
+    b.editorPart()->drop(&colours, nullptr);
+    EXPECT_EQ(b.getCount(), 3);
 }
 
 }  // namespace

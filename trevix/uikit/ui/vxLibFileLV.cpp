@@ -1,0 +1,44 @@
+#include "trevix/uikit/ui/vxLibFileLV.h"
+
+#include "trevix/uikit/ui/vxEdLibLV.h"
+
+namespace trevix {
+
+TlibFileLvUser::TlibFileLvUser(TlibFileLV& control) { control.user.reset(this); }
+
+TlibFileLV::TlibFileLV(QWidget* parent) : TsingleFileLV(parent) { showAltText = true; }
+
+TlibFileLV::~TlibFileLV() {
+    // The items' objects go with them while the part can still free them.
+    clearItems();
+    dropPartHandlers();
+    user.reset();
+}
+
+std::string TlibFileLV::libraryRoot() const { return user ? user->libraryRoot() : std::string(); }
+
+void TlibFileLV::loadItems() {
+    if (user) user->load();
+}
+
+void TlibFileLV::saveItems() {
+    if (user) user->save();
+}
+
+QString TlibFileLV::itemAltText(const Titem* item) const { return user ? user->displayText(item) : QString(); }
+
+TlibListEditor* TlibFileLV::listEditor() const { return dynamic_cast<TlibListEditor*>(user.get()); }
+
+void TlibFileLV::cutSelectedItems() {
+    if (TlibListEditor* editor = listEditor()) editor->cutSelected();
+}
+
+void TlibFileLV::drawItemImage(Titem* item, QPainter& p) {
+    if (user) user->drawPicture(item, p, textOffset());
+}
+
+void TlibFileLV::itemDeleted(Titem* item) {
+    if (user) user->itemDeleted(item);
+}
+
+}  // namespace trevix
