@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "vorx/api/view/qorGdiCanvas.h"
+#include "vorx/api/qorGdiCanvas.h"
 #include "vorx/api/view/qorWindow.h"
 #include "vorx/scene/gl/qorGLES.h"
 #include "vorx/scene/gl/qorGLVersion.h"

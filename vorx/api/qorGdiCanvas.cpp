@@ -1,4 +1,4 @@
-#include "vorx/api/view/qorGdiCanvas.h"
+#include "vorx/api/qorGdiCanvas.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

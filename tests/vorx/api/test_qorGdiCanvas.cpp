@@ -3,9 +3,14 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
+#include <numbers>
+#include <tuple>
 #include <vector>
 
-#include "vorx/api/view/qorGdiCanvas.h"
+#include "vorx/api/qorGdiCanvas.h"
+#include "vorx/api/vorxModelBox.h"
+#include "vorx/scene/goldenImage.h"
 
 using namespace vorx;
 
@@ -99,6 +104,47 @@ TEST(GdiCanvas, TextIsBlackInsideItsMeasuredBox) {
         }
     EXPECT_GT(darkInside, 20);
     EXPECT_EQ(paintedOutside, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The labels of a model box seen in perspective, drawn by the module's canvas: at the stored
+// pixel positions (400 x 300) and scaled from the stored shares onto 800 x 600.
+TEST(GdiCanvas, AxisLabelsOfAModelBoxMatchTheirGoldenPictures) {
+    std::unique_ptr<tbboxNode> node(tbboxNode::create("refBox0"));
+    TBox3DDouble box;
+    box[0] = {-1234.56, -1000, 0};
+    box[1] = {1234.56, 1000, 1500};
+    node->setBox(box, defaultBoxColors);
+    TViewParams view;
+    view.modelview = lookAtMatrix({3, 2.5f, 4}, {0, 0, 0}, {0, 1, 0});
+    view.projection = perspectiveProjection(std::numbers::pi_v<float> / 4, 400.f / 300.f, 0.1f, 100);
+    view.perspective = true;
+    view.width = 400;
+    view.height = 300;
+    node->UpdateView(view);
+
+    for (auto [w, h, name] : {std::tuple{-1, -1, "axis_labels_stored"}, std::tuple{800, 600, "axis_labels_800x600"}}) {
+        SCOPED_TRACE(name);
+        const int32_t pw = w < 0 ? 400 : w, ph = h < 0 ? 300 : h;
+        std::vector<uint8_t> bytes(size_t(pw) * ph * 4, 0xFF);
+        TvorxPicture record{bytes.data(), pw, ph, pw * 4};
+        TgdiCanvas canvas;
+        canvas.Attach(&record);
+        drawAxisLabels(node->bbox.exportBox, canvas, w, h);
+        TRGBImage image(pw, ph);
+        for (int32_t y = 0; y < ph; ++y)
+            for (int32_t x = 0; x < pw; ++x) {
+                const uint8_t* p = bytes.data() + (size_t(y) * pw + x) * 4;
+                *image.pixelAt(x, ph - 1 - y) = {{p[2], p[1], p[0]}};
+            }
+        int32_t inked = 0;
+        for (uint8_t b : bytes) inked += b != 0xFF;
+        EXPECT_GT(inked, 1000);
+        EXPECT_EQ(compareWithGolden(name, image, 8), "");
+    }
 }
 
 }  // namespace
