@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "vorx/api/qorGdiCanvas.h"
+#include "vorx/api/vorxSceneEvents.h"
 #include "vorx/api/view/qorWindow.h"
 #include "vorx/scene/gl/qorGLES.h"
 #include "vorx/scene/gl/qorGLVersion.h"
@@ -79,6 +80,7 @@ void vorxApiFinalize() {
     currentApiState = nullptr;
     // Windows still open close while the GL libraries are there.
     qorApplicationFinalize();
+    sceneEventHandlerFinalize();
     gdiCanvasFinalize();
     rendererCacheFinalize();
     glInformationFinalize();
