@@ -7,12 +7,16 @@
 #include "vorx/base/qorFormat.h"
 #include "vorx/base/qorLog.h"
 #include "vorx/scene/gl/qorGLShadowVolumes.h"
+#include "vorx/scene/gl/qorGeneratedTextures.h"
+#include "vorx/scene/gl/qorRendererCache.h"
 #include "vorx/scene/gl/qorShader.h"
 #include "vorx/scene/qorProjection.h"
 #include "vorx/x3d/x3dNodesEnvironment.h"
+#include "vorx/x3d/x3dNodesExtensions.h"
 #include "vorx/x3d/x3dNodesLighting.h"
 #include "vorx/x3d/x3dNodesNavigation.h"
 #include "vorx/x3d/x3dNodesRendering.h"
+#include "vorx/x3d/x3dNodesTextures3D.h"
 #include "vorx/x3d/x3dTraverse.h"
 
 namespace vorx {
@@ -416,6 +420,85 @@ void TqorScene::prepareResources(uint8_t options, bool progressStep, TPreparePar
         }
     }
     if (options & 2) prepareBackground();
+    if (options & 32)
+        for (int32_t i = 0; i < screenEffectNodes().count(); ++i) renderer_->prepareScreenEffect(screenEffectNodes().items(i));
+}
+
+int32_t TqorScene::screenEffectCount() {
+    int32_t n = 0;
+    for (int32_t i = 0; i < screenEffectNodes().count(); ++i) {
+        TX3DNode* node = screenEffectNodes().items(i);
+        renderer_->prepareScreenEffect(node);
+        if (renderer_->screenEffectProgram(node)) ++n;
+    }
+    return n;
+}
+
+TGLSLProgram* TqorScene::screenEffect(int32_t index) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < screenEffectNodes().count(); ++i)
+        if (TCachedShaderProgram* program = renderer_->screenEffectProgram(screenEffectNodes().items(i))) {
+            if (n == index) return program;
+            ++n;
+        }
+    throw EInternalError("Invalid SEIndex");
+}
+
+bool TqorScene::screenEffectsUseDepth() {
+    for (int32_t i = 0; i < screenEffectNodes().count(); ++i) {
+        auto* node = dynamic_cast<TScreenEffectNode*>(screenEffectNodes().items(i));
+        if (node && renderer_->screenEffectProgram(node) && node->fdNeedsDepth->value()) return true;
+    }
+    return false;
+}
+
+void TqorScene::updateGeneratedTextures(const std::function<void()>& renderFunction, float projectionNear,
+                                        float projectionFar, const TRectangle& originalViewport) {
+    TqorSceneCore::updateGeneratedTextures(renderFunction, projectionNear, projectionFar, originalViewport);
+    TGeneratedTextureView view;
+    view.currentViewpoint = viewpointStack().top();
+    if (world() && world()->cameraKnown)
+        view.currentCamera = lookDirMatrix(world()->cameraPosition, world()->cameraDirection, world()->cameraUp);
+    view.zNear = projectionNear;
+    view.zFar = projectionFar;
+    bool rendered = false;
+    // The list may not change while the scene draws itself into a texture.
+    const std::vector<TGeneratedTexture> textures = generatedTextures();
+    for (const TGeneratedTexture& t : textures) {
+        if (dynamic_cast<TGeneratedCubeMapTextureNode*>(t.textureNode)) skippedShape = t.shape;
+        if (dynamic_cast<TGeneratedShadowMapNode*>(t.textureNode)) castersOnly = true;
+        try {
+            updateGeneratedTexture(*renderer_->textureResources, t.textureNode, t.shape, view, renderFunction, rendered);
+        } catch (...) {
+            skippedShape = nullptr;
+            castersOnly = false;
+            throw;
+        }
+        skippedShape = nullptr;
+        castersOnly = false;
+    }
+    if (rendered)
+        gles().glViewport(originalViewport.left, originalViewport.bottom, GLsizei(originalViewport.width),
+                          GLsizei(originalViewport.height));
+}
+
+void TqorScene::visibleChanged(TVisibleChanges changes) {
+    TqorSceneCore::visibleChanged(changes);
+    if (changes == 0) return;
+    for (const TGeneratedTexture& t : generatedTextures()) {
+        if (!t.handler) continue;
+        if (dynamic_cast<TRenderedTextureNode*>(t.textureNode) ||
+            (dynamic_cast<TGeneratedShadowMapNode*>(t.textureNode) && (changes & vcVisibleGeometry)) ||
+            (dynamic_cast<TGeneratedCubeMapTextureNode*>(t.textureNode) &&
+             (changes & (vcVisibleGeometry | vcVisibleNonGeometry))))
+            t.handler->updateNeeded = true;
+    }
+}
+
+void TqorScene::cameraChanged(TCamera* camera) {
+    TqorSceneCore::cameraChanged(camera);
+    for (const TGeneratedTexture& t : generatedTextures())
+        if (t.handler && dynamic_cast<TRenderedTextureNode*>(t.textureNode)) t.handler->updateNeeded = true;
 }
 
 void TqorScene::prepareBackground() {
@@ -484,6 +567,7 @@ void TqorScene::releaseRendererResources() {
     if (renderer_) {
         shapes().traverse([this](TShape& s) { static_cast<TGLShape&>(s).releaseRendererResources(renderer_->cache); },
                           false, false, false);
+        renderer_->releaseScreenEffects();
         renderer_->textureResources->unprepareAll();
     }
     shapes().traverse([](TShape& s) { static_cast<TGLShape&>(s).glContextClose(); }, false, false, false);

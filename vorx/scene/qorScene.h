@@ -79,6 +79,18 @@ public:
     TShape* createShape(TAbstractGeometryNode* geometry, std::unique_ptr<TTraverseState> state,
                         TTraversalParentLink* parentInfo) override;
     void releaseNodeReferences(bool internal) override;
+    void updateGeneratedTextures(const std::function<void()>& renderFunction, float projectionNear,
+                                 float projectionFar, const TRectangle& originalViewport) override;
+    // Marks the generated textures that the change makes stale.
+    void visibleChanged(TVisibleChanges changes) override;
+    // Rendered textures follow the camera.
+    void cameraChanged(TCamera* camera) override;
+
+    // The enabled ScreenEffect nodes whose shader links, prepared on the way.
+    int32_t screenEffectCount();
+    // The program of the index-th of them; EInternalError "Invalid SEIndex" past the end.
+    TGLSLProgram* screenEffect(int32_t index);
+    bool screenEffectsUseDepth();
 
     // Frees the GL objects of the shapes, the renderer's node resources and the background; the
     // next render prepares again.

@@ -597,6 +597,12 @@ void TqorTransform::cameraChanged(TCamera* camera) {
     for (TqorTransform* c : children_) c->cameraChanged(camera);
 }
 
+void TqorTransform::updateGeneratedTextures(const std::function<void()>& renderFunction, float projectionNear,
+                                            float projectionFar, const TRectangle& originalViewport) {
+    for (TqorTransform* c : children_)
+        c->updateGeneratedTextures(renderFunction, projectionNear, projectionFar, originalViewport);
+}
+
 void TqorTransform::glContextClose() {
     if (!hasChildList_) return;
     for (TqorTransform* c : children_) c->glContextClose();

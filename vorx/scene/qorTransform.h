@@ -8,12 +8,14 @@
 // translate never build matrices.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 #include "vorx/base/qorBoxes.h"
 #include "vorx/base/qorExceptions.h"
 #include "vorx/base/qorLists.h"
+#include "vorx/base/qorRectangles.h"
 #include "vorx/scene/qorFrustum.h"
 #include "vorx/scene/qorTriangle.h"
 
@@ -223,6 +225,10 @@ public:
     virtual void cameraChanged(TCamera* camera);
     virtual void glContextClose();
     virtual bool isDragging();
+    // Draws the textures that show the scene itself (cube maps, shadow maps, rendered textures)
+    // that are due; renderFunction draws the whole view. The children's first.
+    virtual void updateGeneratedTextures(const std::function<void()>& renderFunction, float projectionNear,
+                                         float projectionFar, const TRectangle& originalViewport);
 
     // ---- gravity ----
     virtual TVector3Single middle();
@@ -326,6 +332,10 @@ public:
     virtual bool worldSightLine(const TVector3Single& pos1, const TVector3Single& pos2) = 0;
     virtual std::unique_ptr<TRayCollision> worldRayHit(const TVector3Single& rayOrigin,
                                                        const TVector3Single& rayDirection) = 0;
+
+protected:
+    // The world is told (objectFreed) when the item is destroyed, and the item when the world is.
+    void watchItem(TqorTransform* item) { freeNotification(item); }
 };
 
 }  // namespace vorx

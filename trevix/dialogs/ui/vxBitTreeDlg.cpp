@@ -129,6 +129,7 @@ TbitTreeDlg::TbitTreeDlg(QWidget* parent) : TvxDlg(parent) {
     bottom->addStretch();
     bottom->addWidget(closeDlgBtn);
     main->addLayout(bottom);
+    addFramePages();
 }
 
 TbitTreeDlg::~TbitTreeDlg() = default;
@@ -226,6 +227,7 @@ void TbitTreeDlg::bind(Tbitem& item) {
     item_ = &item;
     fillHead();
     fillFrame();
+    bindFramePages();
 }
 
 void TbitTreeDlg::fillHead() {
@@ -284,6 +286,7 @@ void TbitTreeDlg::fillFrame() {
         autoColorBtn->setVisible(f->autoColor);
     }
     filling_ = false;
+    fillFrameEdge();
 }
 
 void TbitTreeDlg::applySize(bool horizontal) {

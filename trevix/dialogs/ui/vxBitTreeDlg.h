@@ -18,6 +18,12 @@ class TvxPageControl;
 class TvxSpacedBtn;
 class TvxSpinEditFloat;
 
+class TbgzEffectFrame;
+class TLcsFrame;
+class TLitEdgeFrame;
+class TPNSubSpacingFrame;
+class TsubsFrame;
+
 class TbitTreeDlg : public TvxDlg {
     Q_OBJECT
 
@@ -58,8 +64,26 @@ public:
     TfillStyleFrame* frameFillFrame = nullptr;
     TvxColorBtn* autoColorBtn = nullptr;
     TvxCloseDlgBtn* closeDlgBtn = nullptr;
+    // The frames (vxBitTreeFramePages.cpp): the sub-pane group of the head page, the frame's lit
+    // edge, and the pages "Position", "Transform" and "Effect".
+    TvxSpacedBtn* subsBtn = nullptr;
+    TvxGroupBox* subsGrpBox = nullptr;
+    TsubsFrame* subsFrame = nullptr;
+    TLitEdgeFrame* frameEdgeFrame = nullptr;
+    QWidget* posTS = nullptr;
+    TvxDropDown* posCBox = nullptr;
+    QWidget* freePosPanel = nullptr;
+    TPNSubSpacingFrame* PNSubSpacingFrame = nullptr;
+    QWidget* lcsTS = nullptr;
+    TLcsFrame* lcsFrame = nullptr;
+    QWidget* effTS = nullptr;
+    TbgzEffectFrame* bgzEffectFrame = nullptr;
 
 private:
+    void addFramePages();
+    void bindFramePages();
+    void fillFrameEdge();
+    void showPosition(int index);
     void fillHead();
     void fillFrame();
     void itemChanged();

@@ -18,6 +18,7 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/dialogs/ui/vxLitEdgeFrame.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/uikit/ui/vxButton.h"
@@ -109,6 +110,8 @@ TcellPropsDlg::TcellPropsDlg(QWidget* parent) : TvxDlg(parent) {
     (new QVBoxLayout(backFillGrp))->addWidget(backFillFrame);
     backL->addWidget(backPenGrp);
     backL->addWidget(backFillGrp);
+    backEdgeFrame = new TLitEdgeFrame(backPage);
+    backL->addWidget(backEdgeFrame);
     pages->addTab(backPage, "Cell Back");
 
     padPage = new QWidget;
@@ -253,6 +256,10 @@ void TcellPropsDlg::fillMargin() {
 void TcellPropsDlg::fillBack() {
     backPenFrame->bind(work_->face->pen.get());
     backFillFrame->bind(work_->face->fill.get());
+    backEdgeFrame->setHost({[this] { return TfaceLighting::faceMainColor(work_->face->fill.get(), work_->face->pen.get()); },
+                            [this] { return work_->face->lighting.get(); },
+                            [this](const TfaceLighting* edge) { work_->setLighting(edge); }});
+    backEdgeFrame->onChange = [this] { carryEdge(); };
     const bool rounded = (work_->flags & TosGridCell::flagRadius) != 0;
     backShapeBox->setCurrentIndex(rounded ? 1 : 0);
     cornerSizeBox->setVisible(rounded);
@@ -309,6 +316,15 @@ void TcellPropsDlg::carryFill() {
         table_->applyFillToSelected(*work_->face->fill, 0);
     else if (cell_)
         cell_->applyFill(*work_->face->fill, 0);
+    changedTarget();
+}
+
+void TcellPropsDlg::carryEdge() {
+    const TfaceLighting* edge = work_->face->lighting.get();
+    if (everySelected_)
+        table_->applyLightingToSelected(edge);
+    else if (cell_)
+        cell_->setLighting(edge);
     changedTarget();
 }
 

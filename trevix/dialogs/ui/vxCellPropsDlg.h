@@ -16,6 +16,7 @@ namespace trevix {
 class TosGrid;
 class TosGridCell;
 class TfillStyleFrame;
+class TLitEdgeFrame;
 class TpenStyleFrame;
 class TvxCheckBox;
 class TvxCloseDlgBtn;
@@ -50,6 +51,7 @@ public:
     TvxDropDown* cornerSizeBox = nullptr;
     TpenStyleFrame* backPenFrame = nullptr;
     TfillStyleFrame* backFillFrame = nullptr;
+    TLitEdgeFrame* backEdgeFrame = nullptr;
     std::array<TvxDropDown*, 4> padBox{};
     std::array<QAbstractButton*, 9> positionBtn{};
     TvxCheckBox* autoLayoutChkBox = nullptr;
@@ -69,6 +71,7 @@ private:
     void carryPads(uint8_t side);
     void carryPen();
     void carryFill();
+    void carryEdge();
     void carryPosition();
     void changedTarget();
 

@@ -17,7 +17,9 @@
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/core/vxGridStyles.h"
+#include "trevix/dialogs/ui/vxEffectFrame.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/dialogs/ui/vxSubsFrames.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vxObjParts.h"
@@ -140,6 +142,30 @@ TgridPropsDlg::TgridPropsDlg(QWidget* parent) : TvxDlg(parent) {
     gridL->addStretch();
     pages->addTab(gridTS, "Grid");
 
+    subsTS = new QWidget;
+    subsFrame = new TsubsFrame(subsTS);
+    (new QVBoxLayout(subsTS))->addWidget(subsFrame);
+    pages->addTab(subsTS, "Sub-pane");
+
+    coordTS = new QWidget;
+    auto* coordL = new QVBoxLayout(coordTS);
+    posCBox = new TvxDropDown(coordTS);
+    posCBox->addItem("for table in tree:");
+    posCBox->setCurrentIndex(0);
+    coordL->addWidget(gridDlgRow(coordTS, {posCBox}));
+    PNSubSpacingFrame = new TPNSubSpacingFrame(coordTS);
+    coordL->addWidget(PNSubSpacingFrame);
+    pages->addTab(coordTS, "Position");
+
+    effTS = new QWidget;
+    auto* effL = new QVBoxLayout(effTS);
+    auto* effLbl = new TvxLabel(effTS);
+    effLbl->setText("(for table in free space)");
+    effL->addWidget(effLbl);
+    bgzEffectFrame = new TbgzEffectFrame(effTS);
+    effL->addWidget(bgzEffectFrame);
+    pages->addTab(effTS, "Effect");
+
     closeDlgBtn = new TvxCloseDlgBtn(this);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -210,6 +236,12 @@ void TgridPropsDlg::setEvents() {
             grid_->outerBorder->secondColor = gridDlgColorOf(borderSpColorBtn);
             refreshView();
         };
+    subsFrame->onChange = [this] { refreshView(); };
+    PNSubSpacingFrame->onChange = [this] { refreshView(); };
+    bgzEffectFrame->onChange = [this] {
+        grid_->changed();
+        refreshView();
+    };
     bcSpacingWCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (i < 0 || i > 3) return;
         grid_->cellStyle->lineWidth = gridDlgSpacings[i];
@@ -249,9 +281,13 @@ void TgridPropsDlg::applyPaddingWidth() {
 void TgridPropsDlg::setGrid(TosGrid& table) {
     grid_ = &table;
     topBackPenFrame->bind(grid_->captionFace->pen.get());
-    topBackFillFrame->bind(grid_->captionFace->fill.get());
+    // The caption bar offers a colour, a texture or a linear gradient.
+    topBackFillFrame->bind(grid_->captionFace->fill.get(), 44);
     refreshCaptionTab(nullptr);
     refreshGridTab();
+    subsFrame->bind(grid_);
+    PNSubSpacingFrame->bind(grid_);
+    bgzEffectFrame->bind(grid_);
 }
 
 void TgridPropsDlg::refreshCaptionTab(QObject* sender) {

@@ -20,6 +20,9 @@ class TvxPageControl;
 class TvxSpacedBtn;
 class TpenStyleFrame;
 class TfillStyleFrame;
+class TsubsFrame;
+class TPNSubSpacingFrame;
+class TbgzEffectFrame;
 
 class TgridPropsDlg : public TvxDlg {
     Q_OBJECT
@@ -55,6 +58,13 @@ public:
     TvxComboBox* borderSpWCBox = nullptr;
     TvxColorBtn* borderSpColorBtn = nullptr;
     TvxDropDown* bcSpacingWCBox = nullptr;
+    QWidget* subsTS = nullptr;
+    TsubsFrame* subsFrame = nullptr;
+    QWidget* coordTS = nullptr;
+    TvxDropDown* posCBox = nullptr;
+    TPNSubSpacingFrame* PNSubSpacingFrame = nullptr;
+    QWidget* effTS = nullptr;
+    TbgzEffectFrame* bgzEffectFrame = nullptr;
     TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:

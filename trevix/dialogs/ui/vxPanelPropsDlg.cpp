@@ -113,6 +113,7 @@ TpanelPropsDlg::TpanelPropsDlg(QWidget* parent) : TvxDlg(parent) {
     bottom->addStretch();
     bottom->addWidget(closeDlgBtn);
     main->addLayout(bottom);
+    addFramePages();
 }
 
 TpanelPropsDlg::~TpanelPropsDlg() = default;
@@ -185,6 +186,7 @@ void TpanelPropsDlg::bind(TosPanel& panel) {
     fieldFillFrame->bind(panel.innerFace->fill.get());
     fillCaption();
     fillField();
+    bindFramePages();
 }
 
 void TpanelPropsDlg::fillCaption() {

@@ -17,6 +17,11 @@ class TvxGroupBox;
 class TvxPageControl;
 class TvxSpacedBtn;
 
+class TbgzEffectFrame;
+class TLitEdgeFrame;
+class TPNSubSpacingFrame;
+class TsubsFrame;
+
 class TpanelPropsDlg : public TvxDlg {
     Q_OBJECT
 
@@ -48,6 +53,15 @@ public:
     TfillStyleFrame* fieldFillFrame = nullptr;
     TvxDropDown* fieldCornerCBox = nullptr;
     TvxCloseDlgBtn* closeDlgBtn = nullptr;
+    // The lit edge on the field page and the pages of the sub-panes, the position in a tree and
+    // the effect (vxPanelFramePages.cpp).
+    TLitEdgeFrame* fieldEdgeFrame = nullptr;
+    QWidget* subsTS = nullptr;
+    TsubsFrame* subsFrame = nullptr;
+    QWidget* coordTS = nullptr;
+    TPNSubSpacingFrame* PNSubSpacingFrame = nullptr;
+    QWidget* effTS = nullptr;
+    TbgzEffectFrame* bgzEffectFrame = nullptr;
 
 protected:
     void done(int result) override;
@@ -56,6 +70,8 @@ private:
     void fillCaption();
     void fillField();
     void panelChanged();
+    void addFramePages();
+    void bindFramePages();
     // The effective layout allows a separate top pen of the field.
     bool topPenAllowed();
     TosPanel* panel_ = nullptr;

@@ -1,14 +1,23 @@
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <cstring>
+#include <iterator>
+#include <utility>
+#include <vector>
 #include <QVariant>
 
 #include "trevix/canvas/penCodes.h"
 #include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxGradient.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgHelpers.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/uikit/ui/vxTexBtn.h"
 #include "trevix/views/controls/ui/vxColorBtn.h"
 #include "trevix/views/controls/ui/vxSpinEdit.h"
 
@@ -42,6 +51,38 @@ int styleFrameIndexOfData(TvxDropDown* box, int32_t value) {
 
 }  // namespace
 
+TvxSpinEditFloat* frameFloatEdit(QWidget* parent, double min, double max, double step) {
+    auto* ed = new TvxSpinEditFloat(parent);
+    ed->rules.MinValue = min;
+    ed->rules.MaxValue = max;
+    ed->rules.Increment = step;
+    return ed;
+}
+
+QWidget* frameRowOf(QWidget* parent, std::initializer_list<QWidget*> widgets) {
+    auto* row = new QWidget(parent);
+    auto* l = styleFrameRow(row);
+    for (QWidget* w : widgets) {
+        w->setParent(row);
+        l->addWidget(w);
+    }
+    l->addStretch();
+    return row;
+}
+
+QWidget* frameLabelBelow(QWidget* parent, QWidget* control, const QString& caption) {
+    auto* box = new QWidget(parent);
+    auto* l = new QVBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(1);
+    control->setParent(box);
+    l->addWidget(control);
+    auto* lbl = new TvxLabel(box);
+    lbl->setText(caption);
+    l->addWidget(lbl);
+    return box;
+}
+
 uint32_t frameColorOf(const TvxColorBtn* btn) {
     auto* u = btn->user1();
     return u ? colorToArgb(u->color) : 0;
@@ -71,24 +112,63 @@ void framePickColor(TvxColorBtn* btn, uint32_t color) {
 
 // ---- pen
 
+std::function<void(TpenStyleFrame&)> TpenStyleFrame::penDialog;
+
+TpenWPop::TpenWPop(TpenStyleFrame& frame) : frame_(frame) {
+    for (size_t i = 0; i < std::size(widths); ++i)
+        addItem(nullptr, QString::number(widths[i]).toStdString(), int32_t(i), argbToColor(0xFFFFFFFF));
+}
+
+void TpenWPop::doCommand(TvxMenuItem* item) {
+    if (item->tag >= 0 && size_t(item->tag) < std::size(widths)) frame_.setWidthMm(widths[item->tag]);
+}
+
 TpenStyleFrame::TpenStyleFrame(QWidget* parent) : QWidget(parent) {
     setObjectName("TpenStyleFrame");
-    auto* l = styleFrameRow(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
     TypeCBox = new TvxDropDown(this);
     wEd = new TvxSpinEditFloat(this);
     wEd->rules.MinValue = 0.001;
     wEd->rules.MaxValue = 300;
     wEd->rules.Increment = 0.01;
+    wEd->rules.Digits = 3;
+    wEd->rules.FloatFormat = TfloatFormat::ffFixed;
+    wMenuBtn = new TvxDownArrowBtn(this);
+    wUnitBtn = new TvxSpacedBtn(this);
+    wUnitBtn->setText("mm");
     colorBtn = new TvxColorBtn(this);
-    l->addWidget(TypeCBox);
-    l->addWidget(wEd);
-    l->addWidget(colorBtn);
-    l->addStretch();
+    pathScaleEd = frameFloatEdit(this, 1, 1000, 0.5);
+    moreBtn = new TvxSpacedBtn(this);
+    moreBtn->setText("...");
+    wUnitBtn->setMinimumWidth(wUnitBtn->fontMetrics().horizontalAdvance("mm") + 12);
+    auto* first = new QHBoxLayout;
+    for (QWidget* w : {static_cast<QWidget*>(TypeCBox), static_cast<QWidget*>(wEd), static_cast<QWidget*>(wMenuBtn),
+                       static_cast<QWidget*>(wUnitBtn), static_cast<QWidget*>(colorBtn)})
+        first->addWidget(w);
+    first->addStretch();
+    column->addLayout(first);
+    scaleBox_ = frameLabelBelow(this, pathScaleEd, "Pattern scale");
+    widthBox_ = frameRowOf(this, {scaleBox_, moreBtn});
+    column->addWidget(widthBox_);
     TypeCBox->onIndexChosen = [this](TvxComboBox*, int i) { kindSelected(i); };
     frameOnValue(wEd, [this](double mm) {
         if (filling_ || !pen_) return;
         pen_->setCoreWidth(mm * TvxSysBase::unitsPerMm);
         changed();
+    });
+    frameOnValue(pathScaleEd, [this](double scale) {
+        if (filling_ || !pen_) return;
+        pen_->patternFactor = float(scale);
+        changed();
+    });
+    connect(wMenuBtn, &QAbstractButton::clicked, this, [this] { showWidthMenu(); });
+    connect(wUnitBtn, &QAbstractButton::clicked, this,
+            [] { showInformation("Millimetres on printed paper if print scale = 1"); });
+    connect(moreBtn, &QAbstractButton::clicked, this, [this] {
+        if (!pen_ || !penDialog) return;
+        penDialog(*this);
+        reload();
     });
     if (auto* u = colorBtn->user1())
         u->onColorChange = [this](bool wasChanged) {
@@ -100,6 +180,11 @@ TpenStyleFrame::TpenStyleFrame(QWidget* parent) : QWidget(parent) {
                 pen_->color = c;
             changed();
         };
+}
+
+void TpenStyleFrame::showWidthMenu() {
+    TpenWPop pop(*this);
+    pop.popUp(wMenuBtn, 0, wMenuBtn->height() - 1);
 }
 
 TpenStyleFrame::~TpenStyleFrame() = default;
@@ -118,10 +203,18 @@ void TpenStyleFrame::reload() {
     filling_ = true;
     const bool any = pen_ && pen_->kind != pkNone;
     TypeCBox->setCurrentIndex(pen_ ? styleFrameIndexOfData(TypeCBox, pen_->kind) : -1);
-    wEd->setVisible(any);
+    for (QWidget* w : {static_cast<QWidget*>(wEd), static_cast<QWidget*>(wMenuBtn), static_cast<QWidget*>(wUnitBtn)})
+        w->setVisible(any);
     colorBtn->setVisible(any && !pen_->paintsFill());
+    moreBtn->setVisible(any && showMore && penDialog != nullptr);
+    const bool patterned = any && pen_->kind > pkSolid;
+    pathScaleEd->setVisible(patterned);
+    scaleBox_->setVisible(patterned);
+    // The second row takes no room while it shows nothing.
+    widthBox_->setVisible(patterned || !moreBtn->isHidden());
     if (any) {
         wEd->setValue(pen_->coreWidth() / TvxSysBase::unitsPerMm);
+        pathScaleEd->setValue(pen_->patternFactor);
         frameShowColor(colorBtn, pen_->color, false);
     }
     filling_ = false;
@@ -161,34 +254,150 @@ void TpenStyleFrame::changed() {
 
 // ---- fill
 
+std::function<void(TfillStyleFrame&)> TfillStyleFrame::gradientDialog;
+
+namespace {
+
+struct TfillKindEntry {
+    int32_t kind;
+    const char* caption;
+};
+constexpr TfillKindEntry styleFrameFillKinds[] = {
+    {TfillStyleFrame::kindNone, "None"},           {TfillStyleFrame::kindColor, "Color"},
+    {TfillStyleFrame::kindTexture, "Texture"},     {TfillStyleFrame::kindLinear, "Linear Gradient"},
+    {TfillStyleFrame::kindRadial, "Radial Gradient"},
+};
+
+bool styleFrameOpaqueStopsAt(const TbaseGradient& g, std::initializer_list<double> offsets) {
+    if (g.stops.size() != offsets.size() || g.spread != spreadPad || g.hasOps()) return false;
+    size_t i = 0;
+    for (double o : offsets) {
+        const TgradientStop& s = g.stops[i++];
+        if (s.offset != o || (s.color >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int32_t TfillStyleFrame::presetOf(const TfillStyle& fill) {
+    if (const TLinearGradient* g = fill.isLinear() ? fill.linearGradient() : nullptr) {
+        if (styleFrameOpaqueStopsAt(*g, {0.0, 1.0}))
+            for (int32_t d = 0; d < 4; ++d) {
+                TfillStyle reference;
+                reference.setLinearStops(d, 2, true);
+                if (g->equalsGeometry(*reference.gradient)) return presetLeftRight + d;
+            }
+        return presetOtherLinear;
+    }
+    if (const TradialGradient* g = fill.isRadial() ? fill.radialGradient() : nullptr) {
+        if (g->isDefaultGeometry() && styleFrameOpaqueStopsAt(*g, {0.0, 1.0})) return presetCenterRadius;
+        if (g->isDefaultGeometry() && styleFrameOpaqueStopsAt(*g, {0.0, 0.5, 1.0})) return presetCenterHalfRadius;
+        return presetOtherRadial;
+    }
+    return noKind;
+}
+
 TfillStyleFrame::TfillStyleFrame(QWidget* parent) : QWidget(parent) {
     setObjectName("TfillStyleFrame");
-    auto* l = styleFrameRow(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
     typeCBox = new TvxDropDown(this);
-    typeCBox->addItem("None", kindNone);
-    typeCBox->addItem("Color", kindColor);
     colorBtn = new TvxColorBtn(this);
-    l->addWidget(typeCBox);
-    l->addWidget(colorBtn);
-    l->addStretch();
+    // The kind list is as wide as its longest possible entry, whichever kinds a host offers.
+    typeCBox->setMinimumContentsLength(int(std::strlen("Radial Gradient")));
+    typeCBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    auto* first = new QHBoxLayout;
+    first->addWidget(typeCBox);
+    first->addWidget(colorBtn);
+    first->addStretch();
+    column->addLayout(first);
+
+    texPanel = new QWidget(this);
+    texBtn = new TvxTexBtn(texPanel);
+    texScaleEd = frameFloatEdit(texPanel, 0.1, 1000, 0.2);
+    auto* scaleLbl = new TvxLabel(texPanel);
+    scaleLbl->setText("Scale");
+    styleFrameRow(texPanel)->addWidget(frameRowOf(texPanel, {texBtn, texScaleEd, scaleLbl}));
+    column->addWidget(texPanel);
+
+    gradientPanel = new QWidget(this);
+    gradientCBox = new TvxDropDown(gradientPanel);
+    color0Btn = new TvxColorBtn(gradientPanel);
+    color1Btn = new TvxColorBtn(gradientPanel);
+    color2Btn = new TvxColorBtn(gradientPanel);
+    xColorsBtn = new TvxSpacedBtn(gradientPanel);
+    xColorsBtn->setText("Colors");
+    auto* gl = new QVBoxLayout(gradientPanel);
+    gl->setContentsMargins(0, 0, 0, 0);
+    gl->addWidget(frameRowOf(gradientPanel, {gradientCBox}));
+    gl->addWidget(frameRowOf(gradientPanel, {color0Btn, color1Btn, color2Btn, xColorsBtn}));
+    column->addWidget(gradientPanel);
+    fillKindList();
+    showKind(kindNone);
+
     typeCBox->onIndexChosen = [this](TvxComboBox*, int i) { kindSelected(i); };
     if (auto* u = colorBtn->user1())
         u->onColorChange = [this](bool wasChanged) {
             if (!wasChanged || !fill_) return;
             const uint32_t c = frameColorOf(colorBtn);
             if (c == 0)
-                fill_->setNone();
+                fill_->setColor(0);
+            else if (fill_->kind == fkColor)
+                fill_->setRgbKeepAlpha(c);
             else
                 fill_->setColor(c);
-            showKind(c == 0 ? kindNone : kindColor);
-            if (onChange) onChange();
+            changed();
         };
+    texBtn->onTextureChange = [this](TvxTexBtn&, bool wasChanged) {
+        if (wasChanged) textureChosen();
+    };
+    frameOnValue(texScaleEd, [this](double scale) {
+        if (filling_ || !fill_ || !fill_->texture) return;
+        fill_->texture->scale = scale;
+        changed();
+    });
+    gradientCBox->onIndexChosen = [this](TvxComboBox*, int i) { presetSelected(i); };
+    const std::pair<int, TvxColorBtn*> stopButtons[] = {{0, color0Btn}, {1, color1Btn}, {2, color2Btn}};
+    for (const auto& [stop, btn] : stopButtons)
+        if (auto* u = btn->user1())
+            u->onColorChange = [this, stop, btn](bool wasChanged) {
+                if (wasChanged) stopChosen(stop, btn);
+            };
+    connect(xColorsBtn, &QAbstractButton::clicked, this, [this] {
+        if (!fill_ || !gradientDialog) return;
+        gradientDialog(*this);
+        reload();
+        changed();
+    });
 }
 
 TfillStyleFrame::~TfillStyleFrame() = default;
 
-void TfillStyleFrame::bind(TfillStyle* fill) {
+void TfillStyleFrame::fillKindList() {
+    // The host's own entries stay, after "Color".
+    std::vector<std::pair<QString, int32_t>> own;
+    for (int i = 0; i < typeCBox->count(); ++i)
+        if (typeCBox->itemData(i).toInt() >= 2000) own.emplace_back(typeCBox->itemText(i), typeCBox->itemData(i).toInt());
+    filling_ = true;
+    typeCBox->clear();
+    for (const TfillKindEntry& e : styleFrameFillKinds) {
+        if (!(kinds_ & (1u << e.kind))) continue;
+        typeCBox->addItem(e.caption, e.kind);
+        if (e.kind == kindColor)
+            for (const auto& [caption, value] : own) typeCBox->addItem(caption, value);
+    }
+    if (!(kinds_ & (1u << kindColor)))
+        for (const auto& [caption, value] : own) typeCBox->addItem(caption, value);
+    filling_ = false;
+}
+
+void TfillStyleFrame::bind(TfillStyle* fill, uint8_t kinds) {
     fill_ = fill;
+    if (kinds != kinds_) {
+        kinds_ = kinds;
+        fillKindList();
+    }
     reload();
 }
 
@@ -199,13 +408,23 @@ void TfillStyleFrame::bindWithAuto(TfillStyle* fill, int32_t value) {
 
 void TfillStyleFrame::addAutoEntry(const QString& caption, int32_t value) {
     const int at = styleFrameIndexOfData(typeCBox, kindColor) + 1;
-    typeCBox->insertItem(at, caption, value);
+    typeCBox->insertItem(at > 0 ? at : typeCBox->count(), caption, value);
 }
 
 void TfillStyleFrame::reload() {
     if (!fill_) return showKind(noKind);
-    // Kinds this frame cannot edit yet (textures, gradients) show as no entry.
-    showKind(fill_->isInvisible() ? kindNone : fill_->kind == fkColor ? kindColor : noKind);
+    int32_t kind = noKind;
+    if (fill_->isInvisible())
+        kind = kindNone;
+    else if (fill_->kind == fkColor)
+        kind = kindColor;
+    else if (fill_->kind == fkTexture)
+        kind = kindTexture;
+    else if (fill_->isLinear())
+        kind = kindLinear;
+    else if (fill_->isRadial())
+        kind = kindRadial;
+    showKind(kind);
 }
 
 int32_t TfillStyleFrame::selectedValue() const {
@@ -216,19 +435,122 @@ int32_t TfillStyleFrame::selectedValue() const {
 void TfillStyleFrame::showKind(int32_t kind) {
     filling_ = true;
     typeCBox->setCurrentIndex(styleFrameIndexOfData(typeCBox, kind));
-    colorBtn->setVisible(kind == kindColor);
-    if (kind == kindColor && fill_) frameShowColor(colorBtn, fill_->color, false);
+    // A host's own entry shows no details, like "None".
+    const int32_t shown = kind >= 2000 ? kindNone : kind;
+    colorBtn->setVisible(shown == kindColor);
+    texPanel->setVisible(shown == kindTexture);
+    gradientPanel->setVisible(shown == kindLinear || shown == kindRadial);
+    if (shown == kindColor && fill_) frameShowColor(colorBtn, fill_->color, (kinds_ & (1u << kindNone)) != 0);
+    if (shown == kindTexture && fill_) {
+        texBtn->setTexture(fill_->textureName(), fill_->textureName());
+        texScaleEd->setValue(fill_->texture ? fill_->texture->scale : 1.0);
+    }
     filling_ = false;
+    if ((shown == kindLinear || shown == kindRadial) && fill_) showPresets();
+}
+
+void TfillStyleFrame::showPresets() {
+    filling_ = true;
+    gradientCBox->clear();
+    if (fill_->isLinear()) {
+        gradientCBox->addItem("Left..Right", int(presetLeftRight));
+        gradientCBox->addItem("Top..Bottom | ", int(presetTopBottom));
+        gradientCBox->addItem("Top..Bottom \\ ", int(presetDiagonalDown));
+        gradientCBox->addItem("Top..Bottom / ", int(presetDiagonalUp));
+        gradientCBox->addItem("Other ...", int(presetOtherLinear));
+    } else {
+        gradientCBox->addItem("Center..Radius", int(presetCenterRadius));
+        gradientCBox->addItem("Center..Half..Radius", int(presetCenterHalfRadius));
+        gradientCBox->addItem("Other ...", int(presetOtherRadial));
+    }
+    gradientCBox->setCurrentIndex(styleFrameIndexOfData(gradientCBox, presetOf(*fill_)));
+    gradientCBox->setVisible(gradientCBox->count() > 1);
+    filling_ = false;
+    updateColorButtons();
+}
+
+void TfillStyleFrame::updateColorButtons() {
+    const int i = gradientCBox->currentIndex();
+    const int32_t preset = i < 0 ? noKind : gradientCBox->itemData(i).toInt();
+    int buttons = 0;
+    if (preset >= presetLeftRight && preset <= presetDiagonalUp) buttons = 2;
+    if (preset == presetCenterRadius) buttons = 2;
+    if (preset == presetCenterHalfRadius) buttons = 3;
+    const TbaseGradient* g = fill_ ? fill_->gradient.get() : nullptr;
+    TvxColorBtn* btns[] = {color0Btn, color1Btn, color2Btn};
+    for (int b = 0; b < 3; ++b) {
+        const bool shown = b < buttons && g && size_t(b) < g->stops.size();
+        btns[b]->setVisible(shown);
+        if (shown) frameShowColor(btns[b], g->stops[size_t(b)].color, false);
+    }
+    // "Colors" opens the gradient editor, where the program has one.
+    xColorsBtn->setVisible(buttons == 0 && gradientDialog != nullptr);
 }
 
 void TfillStyleFrame::kindSelected(int index) {
     if (index < 0 || filling_ || !fill_) return;
     const int32_t kind = typeCBox->itemData(index).toInt();
-    if (kind == kindNone)
-        fill_->setNone();
-    else if (kind == kindColor && !(fill_->kind == fkColor && fill_->isVisible()))
-        fill_->setColor(0xFFC0C0C0);
+    switch (kind) {
+        case kindNone: fill_->setNone(); break;
+        case kindColor:
+            if (!(fill_->kind == fkColor && fill_->isVisible())) fill_->setColor(defaultColor);
+            break;
+        case kindTexture:
+            if (fill_->kind != fkTexture) fill_->setTexture("");
+            break;
+        case kindLinear:
+            if (!fill_->isLinear()) fill_->setLinearStops(0, 2, false);
+            break;
+        case kindRadial:
+            if (!fill_->isRadial()) fill_->setRadialStops(2, false);
+            break;
+        default: break;  // the host's own entries leave the fill alone
+    }
     showKind(kind);
+    changed();
+}
+
+void TfillStyleFrame::presetSelected(int index) {
+    if (index < 0 || filling_ || !fill_ || !fill_->gradient) return;
+    const int32_t preset = gradientCBox->itemData(index).toInt();
+    if (preset >= presetLeftRight && preset <= presetDiagonalUp) {
+        fill_->setLinearStops(preset - presetLeftRight, 2, true);
+        fill_->gradient->setAutoDirection(false);
+    } else if (preset == presetOtherLinear) {
+        fill_->gradient->setAutoDirection(false);
+    } else if (preset == presetCenterRadius) {
+        fill_->setRadialStops(2, true);
+    } else if (preset == presetCenterHalfRadius) {
+        fill_->setRadialStops(3, true);
+    }
+    updateColorButtons();
+    changed();
+}
+
+void TfillStyleFrame::stopChosen(int stop, TvxColorBtn* btn) {
+    if (!fill_ || !fill_->gradient) return;
+    const double offset = stop == 0 ? 0.0 : stop == 2 ? 1.0 : color2Btn->isVisibleTo(gradientPanel) ? 0.5 : 1.0;
+    fill_->gradient->setStop(stop, frameColorOf(btn), offset);
+    changed();
+}
+
+void TfillStyleFrame::textureChosen() {
+    if (!fill_) return;
+    // Another texture keeps the flags, scale and opacity of the one it replaces.
+    const bool had = fill_->kind == fkTexture && fill_->texture;
+    const uint8_t flags = had ? fill_->texture->textureFlags : 0;
+    const double scale = had ? fill_->texture->scale : 1.0;
+    const uint8_t opacity = had ? fill_->texture->opacity : 255;
+    fill_->setTexture(texBtn->textureId());
+    if (had && fill_->texture) {
+        fill_->texture->textureFlags = flags;
+        fill_->texture->scale = scale;
+        fill_->texture->opacity = opacity;
+    }
+    changed();
+}
+
+void TfillStyleFrame::changed() {
     if (onChange) onChange();
 }
 

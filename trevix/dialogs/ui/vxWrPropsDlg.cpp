@@ -8,6 +8,8 @@
 
 #include "trevix/connectors/vxDistR.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/core/vxLineArrow.h"
+#include "trevix/dialogs/ui/vxArrowFrame.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxObjParts.h"
@@ -94,18 +96,20 @@ TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TvxDlg(parent) {
     // Arrows: the gap of each end.
     arrowsTS = new QWidget;
     auto* arrowsL = new QHBoxLayout(arrowsTS);
-    auto makeEndGroup = [&](TvxGroupBox*& grp, TvxLabel*& lbl, TvxDropDown*& box) {
-        grp = new TvxGroupBox(arrowsTS);
+    auto makeEndGroup = [&](TarrowFrame*& frame, TvxGroupBox*& grp, TvxLabel*& lbl, TvxDropDown*& box) {
+        // The gap of an end sits in its arrow's group.
+        frame = new TarrowFrame(arrowsTS);
+        grp = frame->grpBox;
         lbl = new TvxLabel(grp);
         lbl->setText("Gap");
         box = new TvxDropDown(grp);
         box->addItem("Auto");
         for (double v : gapValues) box->addItem(QString::number(v));
-        (new QVBoxLayout(grp))->addWidget(wrDlgRow(grp, {lbl, box}));
-        arrowsL->addWidget(grp);
+        grp->layout()->addWidget(wrDlgRow(grp, {lbl, box}));
+        arrowsL->addWidget(frame);
     };
-    makeEndGroup(LArrowGrpBox, LGapLbl, LGapCBox);
-    makeEndGroup(RArrowGrpBox, RGapLbl, RGapCBox);
+    makeEndGroup(LArrowFrame, LArrowGrpBox, LGapLbl, LGapCBox);
+    makeEndGroup(RArrowFrame, RArrowGrpBox, RGapLbl, RGapCBox);
     pages->addTab(arrowsTS, "Arrows");
 
     // Label.
@@ -209,6 +213,10 @@ void TwrPropsDlg::setEvents() {
         }
         fillCorners();
     });
+    LArrowFrame->onTypeChange = [this] { arrowChanged(true); };
+    LArrowFrame->onChange = [this] { arrowChanged(false); };
+    RArrowFrame->onTypeChange = [this] { arrowChanged(true); };
+    RArrowFrame->onChange = [this] { arrowChanged(false); };
     LGapCBox->onIndexChosen = [this](TvxComboBox*, int i) { applyGap(true, i); };
     RGapCBox->onIndexChosen = [this](TvxComboBox*, int i) { applyGap(false, i); };
     QVisibleChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
@@ -338,6 +346,27 @@ void TwrPropsDlg::fillArrows() {
     RArrowGrpBox->setTitle(leftRight ? "Right Arrow" : "Bottom Arrow");
     fillGap(LGapCBox, endOfGroup(true));
     fillGap(RGapCBox, endOfGroup(false));
+    for (bool first : {true, false}) {
+        const uint8_t end = endOfGroup(first);
+        std::unique_ptr<TLineArrow>& slot = end == 0 ? wr_->startArrow : wr_->endArrow;
+        if (!slot) {
+            slot = std::make_unique<TLineArrow>();
+            slot->fitToPen(*wr_->pen);
+            madeArrow_[end] = true;
+        }
+        TarrowFrame* frame = first ? LArrowFrame : RArrowFrame;
+        frame->bind(slot.get(), end);
+        // The colour buttons offer the connector's pen colours among their recent colours.
+        frame->addPenColors(*wr_->pen);
+        // A merged end is drawn by the connector that leads the merge.
+        frame->setEnabled(!wr_->endMerged(end));
+    }
+}
+
+void TwrPropsDlg::arrowChanged(bool newType) {
+    if (newType) penFrame->reload();
+    wr_->dirty = true;
+    refreshView();
 }
 
 void TwrPropsDlg::applyGap(bool first, int index) {
@@ -408,6 +437,11 @@ void TwrPropsDlg::applyLabelSide(int index) {
 void TwrPropsDlg::done(int result) {
     if (!closed_ && wr_) {
         closed_ = true;
+        // An end that had no symbol and got no head keeps none.
+        for (uint8_t end : {uint8_t(0), uint8_t(1)}) {
+            std::unique_ptr<TLineArrow>& slot = end == 0 ? wr_->startArrow : wr_->endArrow;
+            if (madeArrow_[end] && slot && !TLineArrow::hasHead(slot.get())) slot.reset();
+        }
         // The connector settles its route, ends and label after the changes.
         wr_->validateSettings(true, false);
         wr_->dirty = true;

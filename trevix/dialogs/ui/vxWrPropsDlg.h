@@ -12,6 +12,7 @@ class QWidget;
 namespace trevix {
 
 class Twr;
+class TarrowFrame;
 class TpenStyleFrame;
 class TvxCheckBox;
 class TvxCloseDlgBtn;
@@ -51,6 +52,8 @@ public:
     TvxDropDown* i3rcmCBox = nullptr;
     TvxSpinEditFloat* radiusEd = nullptr;
     TvxSpacedBtn* i3rcmAsVxDefaultBtn = nullptr;
+    TarrowFrame* LArrowFrame = nullptr;
+    TarrowFrame* RArrowFrame = nullptr;
     TvxGroupBox* LArrowGrpBox = nullptr;
     TvxGroupBox* RArrowGrpBox = nullptr;
     TvxLabel* LGapLbl = nullptr;
@@ -84,11 +87,13 @@ private:
     uint8_t endOfGroup(bool first) const;
     void fillGap(TvxDropDown* box, uint8_t end);
     void applyGap(bool first, int index);
+    void arrowChanged(bool newType);
     void applyLabelSide(int index);
     bool isDistance() const;
 
     Twr* wr_ = nullptr;
     bool closed_ = false;
+    bool madeArrow_[2] = {false, false};
 };
 
 }  // namespace trevix

@@ -7,6 +7,7 @@
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxWindowSlots.h"
+#include "trevix/views/controls/ui/vxFocEmbDocDlg.h"
 #include "trevix/views/ui/vxNLineWindow.h"
 #include "trevix/views/ui/vxView.h"
 
@@ -45,6 +46,7 @@ TdocWindowSection& section() {
 
 void installDocWindows() {
     TvxView::commandTable()[TvxView::cmdNLineDialog] = [](TvxView& window) { openWindowNLineDialog(window); };
+    TvxView::commandTable()[TvxView::cmdMainText] = [](TvxView& window) { openMainTextEditor(&window, window.masterDoc()); };
     docLaunchers().openNLine = [](const std::string& path) {
         auto* window = dynamic_cast<TvxView*>(TvxWindows::current() ? TvxWindows::current()->currentView() : nullptr);
         if (window) openNLineFile(*window, extractName(path));

@@ -38,6 +38,7 @@
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxKnot.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/views/controls/ui/vxAlphaBox.h"
 #include "trevix/uikit/ui/vxGlyphs.h"
 #include "trevix/uikit/ui/vxPop.h"
 #include "trevix/uikit/ui/vxSplitter.h"
@@ -154,6 +155,47 @@ bool TvxView::runCommand(int32_t command) {
 
 // The doc history records the doc this window shows before each step and, going into the past
 // or future, lets go of it while its files are restored and shows it again afterwards.
+// What the note text box beside the note view asks of its window.
+class TwindowNoteBoxHost : public TnoteBoxHost {
+public:
+    explicit TwindowNoteBoxHost(TvxView& window) : window_(window) {}
+    bool noteDocShown() const override { return window_.noteDoc() != nullptr; }
+    bool noteDocReadOnly() const override { return window_.noteDoc() && window_.noteDoc()->isReadOnly(); }
+    void showStatus(const std::string& text) override {
+        if (text.empty())
+            window_.statusBar_->clearStatus();
+        else
+            window_.statusBar_->showStatus(QString::fromStdString(text), QString());
+    }
+    void activateWindow() override { window_.onActivate(); }
+    void updatePastFuture(const TalphaBoxSL& signal) override {
+        if (TvxButton* b = window_.buttons_[TvxView::tbPast]) {
+            b->setEnabled(signal.pastEnabled);
+            b->setHint(QString::fromStdString(signal.pastHint));
+        }
+        if (TvxButton* b = window_.buttons_[TvxView::tbFuture]) {
+            b->setEnabled(signal.futureEnabled);
+            b->setHint(QString::fromStdString(signal.futureHint));
+        }
+    }
+    void setPanelFont(const TvxFont& font) override { window_.setPanelFont(font); }
+    void noteBoxEntered(QWidget* box) override {
+        window_.keyboardInToolbar_ = false;
+        QPalette p = window_.splitter_->palette();
+        p.setColor(QPalette::Window, QColor::fromRgb(0x808080));
+        window_.splitter_->setPalette(p);
+        window_.lastNoteControl_ = box;
+    }
+    bool isFocusTarget(const QWidget* box) const override { return window_.focusTarget() == box; }
+    void focusMaster() override { window_.masterView_->setFocus(Qt::OtherFocusReason); }
+    void sendKeyToMaster(int16_t keyCode) override {
+        if (TSL* s = window_.masterView_->viewSignal()) s->sendKey(keyCode);
+    }
+
+private:
+    TvxView& window_;
+};
+
 class TwindowHistoryHost : public ThistoryHost {
 public:
     explicit TwindowHistoryHost(TvxView& window) : window_(window) {}
@@ -246,7 +288,10 @@ TvxView::TvxView(QWidget* parent) : QWidget(parent), panelFont_(std::make_unique
     noteSplitter_ = new TvxNoteSplitter(notePanel_);
     setAlign(*noteSplitter_, Talign::alLeft);
     noteSplitter_->resize(7, noteSplitter_->height());
-    noteAlphaBox_ = new QWidget(notePanel_);
+    auto* noteBox = new TnoteAlphaBox(notePanel_);
+    noteBoxHost_ = std::make_unique<TwindowNoteBoxHost>(*this);
+    noteBox->note().host = noteBoxHost_.get();
+    noteAlphaBox_ = noteBox;
     noteAlphaBox_->setObjectName(QStringLiteral("noteAlphaBox"));
     setAlign(*noteAlphaBox_, Talign::alClient);
     noteSplitter_->setControlFirst(noteView_);
@@ -287,10 +332,12 @@ TvxView::TvxView(QWidget* parent) : QWidget(parent), panelFont_(std::make_unique
 TvxView::~TvxView() {
     if (vx && vx->history && historyHost_ && vx->history->host == historyHost_.get()) vx->history->host = nullptr;
     if (TvxWindows* windows = TvxWindows::current()) windows->removeWindow(*this);
-    // The views go first, while the window they report to still exists.
+    // The views and the note box go first, while the window they report to still exists.
     delete masterView_;
     delete noteView_;
+    delete noteAlphaBox_;
     masterView_ = noteView_ = nullptr;
+    noteAlphaBox_ = nullptr;
 }
 
 void TvxView::setMode(uint8_t m) {
@@ -933,6 +980,7 @@ QWidget* TvxView::focusTarget() const {
 
 TSL* TvxView::focusSignal() const {
     if (auto* v = dynamic_cast<TfocViewCtl*>(focusTarget())) return v->viewSignal();
+    if (auto* box = dynamic_cast<TalphaBox*>(focusTarget())) return box->alpha().signal.get();
     return masterView_ ? masterView_->viewSignal() : nullptr;
 }
 
@@ -992,6 +1040,10 @@ bool TvxView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease) {
         auto* k = static_cast<QKeyEvent*>(event);
         const bool plain = !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+        if (k->key() == Qt::Key_F4 && plain && (watched == masterView_ || watched == noteView_)) {
+            runCommand(cmdMainText);
+            return true;
+        }
         if (k->key() == Qt::Key_F10 && plain) {
             const bool inDoc = watched == masterView_ || watched == noteView_ || watched == noteAlphaBox_;
             if (inDoc) {

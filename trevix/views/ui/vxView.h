@@ -44,6 +44,7 @@ class TfontControls;
 class TzoomPanel;
 class T2obj;
 class TwindowHistoryHost;
+class TwindowNoteBoxHost;
 
 class TvxView : public QWidget, public TfocWindow, public TwindowControls {
 public:
@@ -329,6 +330,8 @@ private:
     mutable TObject historyTag_;
     std::unique_ptr<TwindowHistoryHost> historyHost_;
     friend class TwindowHistoryHost;
+    std::unique_ptr<TwindowNoteBoxHost> noteBoxHost_;
+    friend class TwindowNoteBoxHost;
 };
 
 // The window the program runs in and the doc windows it makes: installs the main-window factory

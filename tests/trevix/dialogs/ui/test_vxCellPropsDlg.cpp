@@ -13,8 +13,12 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/dialogs/ui/vxCellPropsDlg.h"
+#include "trevix/dialogs/ui/vxLitEdgeFrame.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/views/controls/ui/vxSpinEdit.h"
+#include <QTest>
 #include "trevix/figures/vxFiguresInit.h"
+#include "trevix/foundation/vxSysBase.h"
 #include "trevix/tables/vxTablesInit.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxPageControl.h"
@@ -120,6 +124,61 @@ TEST_F(TcellPropsDlgTest, EverySelectedCellTakesOnlyTheChangedSide) {
     for (int32_t col : {0, 1}) EXPECT_TRUE(table->cell(0, col)->face->fill->isSolidColor(0xFF224466)) << col;
     EXPECT_EQ(table->cell(1, 0)->face->fill->isSolidColor(0xFF224466), otherRowFill);
     work<TcellTincoDlg>(437, [&](TcellTincoDlg& d) { EXPECT_EQ(d.pages->currentWidget(), d.positionPage); });
+}
+
+// The back edge of every selected cell: "Flat" shows no width; "3D (B)" makes an edge a third
+// of a millimetre wide... lit from the bottom, which every selected cell takes; one step goes back.
+TEST_F(TcellPropsDlgTest, TheBackEdgeOfEverySelectedCell) {
+    table->selectRowRange(0, 1);
+    doc->save();
+    work<TcellBackDlg>(436, [&](TcellBackDlg& d) {
+        TLitEdgeFrame& f = *d.backEdgeFrame;
+        EXPECT_EQ(f.mainCBox->currentText().toStdString(), "Flat");
+        EXPECT_TRUE(f.wEd->isHidden());
+        EXPECT_TRUE(f.dlgBtn->isHidden());
+        pick(f.mainCBox, "3D (B)");
+        for (int32_t col : {0, 1}) {
+            const TfaceLighting* e = table->cell(0, col)->face->lighting.get();
+            ASSERT_TRUE(e) << col;
+            EXPECT_EQ(e->lightingType(), 2);
+            EXPECT_DOUBLE_EQ(e->bandWidth, TvxSysBase::stdPenWidth);
+        }
+        EXPECT_FALSE(table->cell(1, 0)->face->lighting) << "an unselected cell keeps no edge";
+        EXPECT_FALSE(f.wEd->isHidden());
+        f.wEd->setFocus();
+        f.wEd->selectAll();
+        QTest::keyClicks(f.wEd, "2");
+        QTest::keyClick(f.wEd, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(table->cell(0, 1)->face->lighting->bandWidth, 300);
+    });
+    expectOneStepBackRestores();
+}
+
+// The edge dialog's lists: a profile none of the presets shows opens as "Preset" and is reset;
+// "None" in the glossy streak makes a black streak of width 0.
+TEST_F(TcellPropsDlgTest, TheEdgeDialogsPresets) {
+    TosGridCell* c = table->cell(0, 0);
+    std::unique_ptr<TfaceLighting> edge = TfaceLighting::createForType(1, true);
+    edge->depthFactor = 1.3f;
+    c->setLighting(edge.get());
+    table->selectCell(c);
+    work<TcellPropsDlg>(335, [&](TcellPropsDlg& d) {
+        EXPECT_EQ(d.backEdgeFrame->mainCBox->currentText().toStdString(), "3D (RB)");
+        workDialogOf<TLitEdgeDlg>([&] { d.backEdgeFrame->dlgBtn->click(); },
+                                  [&](TLitEdgeDlg& e) {
+                                      EXPECT_EQ(e.zsCBox->currentText().toStdString(), "Preset");
+                                      pick(e.specCBox, "None");
+                                      pick(e.ambCBox, "3");
+                                      pick(e.zsCBox, "2");
+                                  });
+    });
+    const TfaceLighting& l = *c->face->lighting;
+    EXPECT_FLOAT_EQ(l.depthFactor, 1.4f);
+    EXPECT_EQ(l.level, 0);
+    ASSERT_TRUE(l.lightSource(0));
+    EXPECT_EQ(l.lightSource(0)->color3, 0xFF000000u);
+    EXPECT_EQ(l.lightSource(0)->flags & 1, 1);
+    EXPECT_EQ(l.lightSource(0)->color1, 0xFFEBEBEBu) << "the third grey, 235";
 }
 
 }  // namespace trevix::testing

@@ -16,7 +16,16 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/dialogs/ui/vxGridPropsDlg.h"
+#include "trevix/canvas/vxGradient.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/core/vxBgzEffects.h"
+#include "trevix/uikit/ui/vxTexBtn.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
+#include "trevix/dialogs/ui/vxEffectFrame.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/dialogs/ui/vxSubsFrames.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/views/controls/ui/vxSpinEdit.h"
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/tables/vxOsGrid.h"
 #include "trevix/tables/vxTablesInit.h"
@@ -57,6 +66,13 @@ void typeAndLeave(TvxComboBox* box, const char* text) {
     QTest::keyClicks(box->lineEdit(), text);
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(box->lineEdit(), &out);
+}
+
+void gridDlgType(TvxSpinEditFloat* ed, const char* text) {
+    ed->setFocus();
+    ed->selectAll();
+    QTest::keyClicks(ed, text);
+    QTest::keyClick(ed, Qt::Key_Return);
 }
 
 }  // namespace
@@ -117,6 +133,145 @@ TEST_F(TgridPropsDlgTest, CaptionLayoutAndSpacingInOneStep) {
     });
     EXPECT_EQ(vx->history->stepCount(), steps + 1);
     EXPECT_EQ(lastStepCaption(), "Table/Visual Properties");
+    expectOneStepBackRestores();
+}
+
+// The effect a table opens with picks its entry: a shadow straight down is "Drop Shadow B", any
+// other shadow "Drop Shadow RB", whose edits then make both offsets positive.
+TEST_F(TgridPropsDlgTest, EffectEntryOfTheStoredShadow) {
+    struct Case {
+        float dx, dy;
+        const char* entry;
+        double offsetMm;
+    };
+    const Case cases[] = {{0, 300, "Drop Shadow B", 2}, {-150, 150, "Drop Shadow RB", 1}, {300, 150, "Drop Shadow RB", 2}};
+    for (const Case& c : cases) {
+        auto s = std::make_unique<TvxDropShadow>();
+        s->dx = c.dx;
+        s->dy = c.dy;
+        table->effect = std::move(s);
+        work([&](TgridPropsDlg& d) {
+            EXPECT_EQ(d.bgzEffectFrame->CBox->currentText().toStdString(), c.entry) << c.dx << "," << c.dy;
+            EXPECT_DOUBLE_EQ(double(d.bgzEffectFrame->offEd->Value()), c.offsetMm);
+            if (c.dx < 0) {
+                d.bgzEffectFrame->alphaEd->setValue(150);
+                auto* shadow = dynamic_cast<TvxDropShadow*>(table->effect.get());
+                ASSERT_TRUE(shadow);
+                EXPECT_EQ(shadow->dx, 150.0f);
+                EXPECT_EQ(shadow->dy, 150.0f);
+                EXPECT_EQ(shadow->color >> 24, 150u);
+            }
+        });
+    }
+}
+
+// Effect, spacing to the neighbours and the sub-objects' settings in one showing: the table takes
+// each at once, and one step back brings the doc's bytes back.
+TEST_F(TgridPropsDlgTest, EffectSpacingAndSubPaneInOneStep) {
+    table->spaceBeforeSteps = 2;  // 0.6 mm shows as "1"
+    table->setIndent(10 * TvxSysBase::unitsPerPt);
+    doc->save();
+    work([&](TgridPropsDlg& d) {
+        TbgzEffectFrame& e = *d.bgzEffectFrame;
+        EXPECT_EQ(e.CBox->currentText().toStdString(), "Color effect: None");
+        chooseEntry(e.CBox, "Drop Shadow RB");
+        gridDlgType(e.offEd, "2");
+        auto* shadow = dynamic_cast<TvxDropShadow*>(table->effect.get());
+        ASSERT_TRUE(shadow);
+        EXPECT_EQ(shadow->dx, 300.0f);
+        EXPECT_EQ(shadow->dy, 300.0f);
+        // Another direction starts from a new shadow: the typed offset is not carried over.
+        chooseEntry(e.CBox, "Drop Shadow B");
+        shadow = dynamic_cast<TvxDropShadow*>(table->effect.get());
+        ASSERT_TRUE(shadow);
+        EXPECT_EQ(shadow->dx, 0.0f);
+        EXPECT_EQ(shadow->dy, 150.0f);
+        EXPECT_EQ(shadow->blur, 150.0f);
+        EXPECT_EQ(shadow->color >> 24, 100u);
+        EXPECT_DOUBLE_EQ(double(e.offEd->Value()), 1);
+        // A glow's colour keeps the glow's opacity.
+        chooseEntry(e.CBox, "Glow");
+        auto* glow = dynamic_cast<TvxGlow*>(table->effect.get());
+        ASSERT_TRUE(glow);
+        glow->color = 0x80FF0000;
+        framePickColor(e.glowColorBtn, 0xFF0000FF);
+        EXPECT_EQ(glow->color, 0x800000FFu);
+        EXPECT_FALSE(e.offEd->isVisibleTo(&e));
+
+        TPNSubSpacingFrame& sp = *d.PNSubSpacingFrame;
+        EXPECT_EQ(sp.preSpacingCBox->currentText().toStdString(), "1");
+        EXPECT_EQ(sp.nextSpacingCBox->currentText().toStdString(), "Auto");
+        chooseEntry(sp.preSpacingCBox, "2");
+        EXPECT_EQ(table->spaceBeforeSteps, 3) << "0.9 mm";
+
+        TsubsFrame& subs = *d.subsFrame;
+        EXPECT_EQ(subs.indentCBox->currentIndex(), 0) << "10 pt is none of the indents";
+        chooseEntry(subs.indentCBox, "Medium indent");
+        EXPECT_FLOAT_EQ(table->indent, float(18 * TvxSysBase::unitsPerPt));
+        chooseEntry(subs.topCBox, "3");
+        EXPECT_EQ(table->gapAboveSubs, 6) << "half millimetres";
+    });
+    expectOneStepBackRestores();
+}
+
+// The caption bar's pen pattern and scale, a standard width, a texture that keeps its scale when
+// another is picked, and a linear gradient preset with its stop colours; one step back restores.
+TEST_F(TgridPropsDlgTest, CaptionPenPatternTextureAndGradientInOneStep) {
+    auto& chooser = TvxTexBtn::chooseTexture();
+    const auto savedChooser = chooser;
+    std::string nextTexture = "Bricks";
+    chooser = [&](QWidget*, std::string& id) {
+        id = nextTexture;
+        return true;
+    };
+    doc->save();
+    work([&](TgridPropsDlg& d) {
+        TpenStyleFrame& pf = *d.topBackPenFrame;
+        TpenStyle& pen = *table->captionFace->pen;
+        EXPECT_TRUE(pf.pathScaleEd->isHidden());
+        chooseEntry(pf.TypeCBox, "Bars: long");
+        EXPECT_FLOAT_EQ(pen.patternFactor, 12);
+        EXPECT_FALSE(pf.pathScaleEd->isHidden());
+        EXPECT_DOUBLE_EQ(double(pf.pathScaleEd->Value()), 12);
+        gridDlgType(pf.pathScaleEd, "20");
+        EXPECT_FLOAT_EQ(pen.patternFactor, 20);
+        TpenWPop widths(pf);
+        TvxMenuItem twoMm;
+        twoMm.tag = 6;
+        widths.doCommand(&twoMm);
+        EXPECT_DOUBLE_EQ(pen.coreWidth(), 2 * TvxSysBase::unitsPerMm);
+        EXPECT_DOUBLE_EQ(double(pf.wEd->Value()), 2);
+
+        TfillStyleFrame& ff = *d.topBackFillFrame;
+        TfillStyle& fill = *table->captionFace->fill;
+        QStringList kinds;
+        for (int i = 0; i < ff.typeCBox->count(); ++i) kinds << ff.typeCBox->itemText(i);
+        EXPECT_EQ(kinds, QStringList({"Color", "Texture", "Linear Gradient"}));
+        chooseEntry(ff.typeCBox, "Texture");
+        EXPECT_EQ(fill.kind, fkTexture);
+        EXPECT_FALSE(ff.texPanel->isHidden());
+        QTest::mouseClick(ff.texBtn, Qt::LeftButton);
+        EXPECT_EQ(fill.textureName(), "Bricks");
+        gridDlgType(ff.texScaleEd, "2.4");
+        EXPECT_DOUBLE_EQ(fill.texture->scale, 2.4);
+        nextTexture = "Sand";
+        QTest::mouseClick(ff.texBtn, Qt::LeftButton);
+        EXPECT_EQ(fill.textureName(), "Sand");
+        EXPECT_DOUBLE_EQ(fill.texture->scale, 2.4) << "another texture keeps the scale";
+
+        chooseEntry(ff.typeCBox, "Linear Gradient");
+        ASSERT_TRUE(fill.isLinear());
+        chooseEntry(ff.gradientCBox, "Top..Bottom | ");
+        EXPECT_EQ(TfillStyleFrame::presetOf(fill), TfillStyleFrame::presetTopBottom);
+        EXPECT_FALSE(ff.color1Btn->isHidden());
+        EXPECT_TRUE(ff.color2Btn->isHidden());
+        EXPECT_TRUE(ff.xColorsBtn->isHidden());
+        framePickColor(ff.color1Btn, 0xFF112233);
+        ASSERT_EQ(fill.gradient->stops.size(), 2u);
+        EXPECT_EQ(fill.gradient->stops[1].color, 0xFF112233u);
+        EXPECT_EQ(fill.gradient->stops[1].offset, 1);
+    });
+    chooser = savedChooser;
     expectOneStepBackRestores();
 }
 

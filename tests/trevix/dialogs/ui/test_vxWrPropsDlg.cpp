@@ -5,7 +5,10 @@
 
 #include "trevix/connectors/vxDistR.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/core/vxLineArrow.h"
+#include "trevix/dialogs/ui/vxArrowFrame.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
 #include "trevix/dialogs/ui/vxWrPropsDlg.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxLayers.h"
@@ -201,6 +204,97 @@ TEST_F(TwrPropsDlgTest, TheVisibleBoxAndThePlaceholderText) {
     work(*w, [&](TwrPropsDlg& d) { d.QVisibleChkBox->click(); });
     EXPECT_TRUE(w->qVisible());
     EXPECT_EQ(w->quantity->plainText(), u"text");
+}
+
+}  // namespace trevix::testing
+
+namespace trevix::testing {
+
+// The arrow frames: a head's outline on and off, its size and stretch, a new head at the other
+// end; one showing is one step that goes back byte-exact.
+TEST_F(TwrPropsDlgTest, ArrowHeadsOutlineSizeAndStretchInOneStep) {
+    Twr* w = connectorIn({{0, 0}, {3000, 0}}, 0);
+    w->endArrow = std::make_unique<TLineArrow>();
+    TLineArrow& head = *w->endArrow;
+    head.kind = TLineArrow::kindTriangle;
+    head.color = 0xFFFF0000;
+    head.ratio = 1000;
+    head.fitToPen(*w->pen);
+    ASSERT_FALSE(w->startArrow);
+    doc->save();
+    work(*w, [&](TwrPropsDlg& d) {
+        TarrowFrame* endFrame = d.LArrowFrame->arrow() == &head ? d.LArrowFrame : d.RArrowFrame;
+        TarrowFrame* startFrame = endFrame == d.LArrowFrame ? d.RArrowFrame : d.LArrowFrame;
+        EXPECT_EQ(entries(endFrame->stretchCBox),
+                  QStringList({"Stretch 1", "Stretch 2", "Stretch 3", "Stretch 4", "Stretch 5"}));
+        EXPECT_EQ(endFrame->stretchCBox->currentText().toStdString(), "Stretch 4");
+        EXPECT_TRUE(endFrame->oGrpBox->isHidden());
+
+        // Outline on: a white head outlined in the head's red, a seventh of the head wide.
+        endFrame->typeBtn->user1()->onArrowChange(TLineArrow::kindTriangle, true);
+        ASSERT_TRUE(head.ownPen);
+        EXPECT_EQ(head.color, 0xFFFFFFFFu);
+        EXPECT_EQ(head.ownPen->color, 0xFFFF0000u);
+        EXPECT_DOUBLE_EQ(head.ownPen->width, head.headWidth() / 7);
+        EXPECT_FALSE(endFrame->oGrpBox->isHidden());
+        // ... and off again: the head takes the outline's colour.
+        endFrame->typeBtn->user1()->onArrowChange(TLineArrow::kindTriangle, false);
+        EXPECT_FALSE(head.ownPen);
+        EXPECT_EQ(head.color, 0xFFFF0000u);
+
+        choose(endFrame->sizeCBox, "Large 1");
+        EXPECT_EQ(head.sizeClass, 2);
+        choose(endFrame->stretchCBox, "Stretch 2");
+        EXPECT_EQ(head.ratio, 500);
+
+        // The start had no symbol: its frame shows no head until one is chosen; a dot has a
+        // single stretch, so no stretch list.
+        EXPECT_TRUE(startFrame->sizeCBox->isHidden());
+        startFrame->typeBtn->user1()->onArrowChange(TLineArrow::kindDot, false);
+        ASSERT_TRUE(w->startArrow);
+        EXPECT_EQ(w->startArrow->kind, TLineArrow::kindDot);
+        EXPECT_FALSE(startFrame->sizeCBox->isHidden());
+        EXPECT_TRUE(startFrame->stretchCBox->isHidden());
+    });
+    expectOneStepBackRestores();
+}
+
+// An end without a symbol that got no head in the dialog keeps none.
+TEST_F(TwrPropsDlgTest, AnUntouchedEndGetsNoSymbol) {
+    Twr* w = connectorIn({{0, 0}, {3000, 0}}, 0);
+    ASSERT_FALSE(w->startArrow);
+    ASSERT_FALSE(w->endArrow);
+    work(*w, [&](TwrPropsDlg&) {});
+    EXPECT_FALSE(w->startArrow);
+    EXPECT_FALSE(w->endArrow);
+}
+
+// The outline dialog: "Open" only for triangles, and a typed outline width ends the automatic
+// width.
+TEST_F(TwrPropsDlgTest, TheOutlineDialogOfAnArrow) {
+    struct Case {
+        uint8_t kind;
+        bool openEnabled;
+    };
+    for (const Case c : {Case{TLineArrow::kindTriangle, true}, Case{TLineArrow::kindDiamond, false}}) {
+        Twr* w = connectorIn({{0, 0}, {3000, 0}}, 0);
+        w->endArrow = std::make_unique<TLineArrow>();
+        w->endArrow->kind = c.kind;
+        w->endArrow->fitToPen(*w->pen);
+        work(*w, [&](TwrPropsDlg& d) {
+            TarrowFrame* f = d.LArrowFrame->arrow() == w->endArrow.get() ? d.LArrowFrame : d.RArrowFrame;
+            workDialogOf<TarrowDlg>([&] { f->moreBtn->click(); },
+                                    [&](TarrowDlg& a) {
+                                        EXPECT_EQ(a.openChkBox->isEnabled(), c.openEnabled);
+                                        EXPECT_TRUE(a.autoWChkBox->isChecked());
+                                        type(a.penFrame->wEd, "0.5");
+                                        EXPECT_DOUBLE_EQ(w->endArrow->ownPen->width, 75);
+                                        EXPECT_FALSE(a.autoWChkBox->isChecked());
+                                        EXPECT_EQ(w->endArrow->penFlags & TLineArrow::penFlagAutoWidth, 0);
+                                    });
+            EXPECT_FALSE(f->oGrpBox->isHidden()) << "the dialog gave the head an outline";
+        });
+    }
 }
 
 }  // namespace trevix::testing

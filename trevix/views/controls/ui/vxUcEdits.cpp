@@ -78,7 +78,7 @@ void TucPlainEdPop::doCommand(TvxMenuItem* item) {
 
 // ---- the editors -------------------------------------------------------------------------------
 
-TucPlainEdit::TucPlainEdit(QWidget* parent) : QTextEdit(parent) {
+TucPlainEdit::TucPlainEdit(QWidget* parent) : TvxRichViewEdit(parent) {
     setAcceptRichText(false);
     setLineWrapMode(QTextEdit::WidgetWidth);
 }
@@ -115,7 +115,7 @@ void TucPlainEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QTextEdit::keyPressEvent(event);
+    TvxRichViewEdit::keyPressEvent(event);
 }
 
 TucLineWrapEdit::TucLineWrapEdit(QWidget* parent) : TucPlainEdit(parent) {
@@ -138,7 +138,7 @@ TucLinesEdit::TucLinesEdit(QWidget* parent) : TucPlainEdit(parent) {
     setTabChangesFocus(true);
 }
 
-TucView::TucView(QWidget* parent) : QTextEdit(parent) { setReadOnly(true); }
+TucView::TucView(QWidget* parent) : TvxRichViewEdit(parent) { setReadOnly(true); }
 
 void TucView::beginDoc(int32_t indentStep) {
     clear();

@@ -1,9 +1,9 @@
 // The Unicode editors of the dialogs: a paragraph that wraps (names, labels, search texts) and
-// several lines (keywords), both plain text in one font, and a read-only viewer. A document
-// editor of the toolkit stands under them; they take and give plain text only.
+// several lines (keywords), both plain text in one font, and a read-only viewer. The rich-text
+// box base stands under them; the editors take and give plain text only.
 #pragma once
 
-#include <QTextEdit>
+#include "trevix/views/controls/ui/vxRichViewEdit.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,7 +32,7 @@ protected:
     void doCommand(TvxMenuItem* item) override;
 };
 
-class TucPlainEdit : public QTextEdit {
+class TucPlainEdit : public TvxRichViewEdit {
 public:
     explicit TucPlainEdit(QWidget* parent = nullptr);
     ~TucPlainEdit() override;
@@ -66,7 +66,7 @@ public:
 };
 
 // A read-only view of a longer text; help paragraphs render into it.
-class TucView : public QTextEdit, public TuiTextTarget {
+class TucView : public TvxRichViewEdit, public TuiTextTarget {
 public:
     explicit TucView(QWidget* parent = nullptr);
 

@@ -1,0 +1,224 @@
+// The frames on the item and panel dialogs' own pages: the transform, the effect, the spacing in a
+// tree, the lit edge and the sub-panes, each through the object's command in one step.
+// A table row has a member named like a Qt keyword, which the precompiled Qt header defines.
+#pragma push_macro("slots")
+#undef slots
+#include "trevix/tables/vxOsPanel.h"
+#pragma pop_macro("slots")
+
+#include "dialogsUiSupport.h"
+
+#include <QTest>
+#include <numbers>
+
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/core/vxBgzEffects.h"
+#include "trevix/dialogs/ui/vxBitTreeDlg.h"
+#include "trevix/dialogs/ui/vxEffectFrame.h"
+#include "trevix/dialogs/ui/vxLcsFrame.h"
+#include "trevix/dialogs/ui/vxLitEdgeFrame.h"
+#include "trevix/dialogs/ui/vxPanelPropsDlg.h"
+#include "trevix/dialogs/ui/vxSubsFrames.h"
+#include "trevix/dialogs/ui/vxTrDecoDlg.h"
+#include "trevix/uikit/ui/vxPageControl.h"
+#include "trevix/figures/vxFiguresInit.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vxLcsOps.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/tables/vxTablesInit.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/views/controls/ui/vxSpinEdit.h"
+
+namespace trevix::testing {
+
+namespace {
+
+class TframePagesTest : public TdialogDocHome {
+protected:
+    Tbitem* item = nullptr;
+    void SetUp() override {
+        TdialogDocHome::SetUp();
+        item = Tbitem::createWithText("Item").release();
+        doc->addObject(item);
+        item->recalc();
+    }
+};
+
+void framePagesPick(TvxComboBox* box, const char* entry) {
+    const int i = box->findText(entry);
+    ASSERT_GE(i, 0) << entry;
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+}
+
+void framePagesType(TvxSpinEditFloat* ed, const char* text) {
+    ed->setFocus();
+    ed->selectAll();
+    QTest::keyClicks(ed, text);
+    QTest::keyClick(ed, Qt::Key_Return);
+}
+
+double framePagesValue(const TvxSpinEditFloat* ed) { return double(ed->Value()); }
+
+}  // namespace
+
+// The item's transform, built anew from the four numbers and the mode after each edit; a skew
+// that would leave the stretch not positive is refused; one step back restores the doc.
+TEST_F(TframePagesTest, TheItemsTransformInOneStep) {
+    doc->save();
+    workDialogOf<TbitTreeDlg>([&] { item->visualPropsCmd(); }, [&](TbitTreeDlg& d) {
+        TLcsFrame& f = *d.lcsFrame;
+        ASSERT_TRUE(f.isEnabled());
+        EXPECT_EQ(f.RCBox->currentText().toStdString(), "Angle:");
+        EXPECT_EQ(framePagesValue(f.angleEd), 0);
+        EXPECT_EQ(framePagesValue(f.sxEd), 1);
+        EXPECT_EQ(framePagesValue(f.syEd), 1);
+        EXPECT_EQ(framePagesValue(f.strEd), 0);
+
+        framePagesType(f.sxEd, "2");
+        ASSERT_TRUE(item->transform);
+        ASSERT_EQ(item->transform->count(), 1);
+        auto* scale = dynamic_cast<T2atScale*>(item->transform->op(0));
+        ASSERT_TRUE(scale);
+        EXPECT_EQ(scale->sx, 2);
+        EXPECT_EQ(scale->sy, 1);
+        EXPECT_EQ(scale->centreMode, 1) << "about the item's centre";
+
+        // 2 x 1 - 3 x 3 < 0: refused, the fields go back to the item's transform.
+        framePagesType(f.strEd, "3");
+        EXPECT_EQ(framePagesValue(f.strEd), 0);
+        ASSERT_EQ(item->transform->count(), 1);
+        EXPECT_TRUE(dynamic_cast<T2atScale*>(item->transform->op(0)));
+
+        framePagesType(f.angleEd, "360");
+        EXPECT_EQ(framePagesValue(f.angleEd), 0) << "a full turn shows as 0";
+        EXPECT_EQ(item->transform->count(), 1) << "angle 0 makes no rotation";
+
+        framePagesType(f.angleEd, "30");
+        framePagesPick(f.RCBox, "TB-flip + angle:");
+        auto* mirror = dynamic_cast<T2atReflectAL*>(item->transform->op(0));
+        ASSERT_TRUE(mirror);
+        const double axis = mirror->angle;
+        EXPECT_NEAR(axis, 30 * std::numbers::pi / 180, 1e-9);
+        // Another reading of the same reflection: the axis stays, the angle shown turns by 180.
+        framePagesPick(f.RCBox, "LR-flip + angle:");
+        mirror = dynamic_cast<T2atReflectAL*>(item->transform->op(0));
+        ASSERT_TRUE(mirror);
+        EXPECT_DOUBLE_EQ(mirror->angle, axis);
+        EXPECT_EQ(mirror->reflectMode, 1);
+        EXPECT_NEAR(framePagesValue(f.angleEd), 210, 1e-6);
+
+        f.moreCommand(TLcsMorePop::cmdRemove);
+        EXPECT_FALSE(item->transform);
+        EXPECT_EQ(f.RCBox->currentText().toStdString(), "Angle:");
+        EXPECT_EQ(framePagesValue(f.sxEd), 1);
+        framePagesType(f.syEd, "3");
+
+        framePagesPick(d.bgzEffectFrame->CBox, "Glow");
+        EXPECT_TRUE(dynamic_cast<TvxGlow*>(item->effect.get()));
+    });
+    expectOneStepBackRestores();
+}
+
+// An item in a tree opens its position page on the spacing; one free in the doc on the free-space
+// entry. A transform cannot be set on an item with sub-items.
+TEST_F(TframePagesTest, PositionEntryAndTransformFollowTheItemsPlace) {
+    Tbitem* sub = Tbitem::createWithText("Sub").release();
+    doc->addObject(sub);
+    sub->enterTree(item, -1);
+    item->recalc();
+    ASSERT_TRUE(sub->inTree());
+    workDialogOf<TbitTreeDlg>([&] { sub->visualPropsCmd(); }, [&](TbitTreeDlg& d) {
+        EXPECT_EQ(d.posCBox->currentText().toStdString(), "for item in tree:");
+        EXPECT_FALSE(d.PNSubSpacingFrame->isHidden());
+        framePagesPick(d.PNSubSpacingFrame->nextSpacingCBox, "4");
+        EXPECT_EQ(sub->spaceAfterSteps, 5);
+    });
+    workDialogOf<TbitTreeDlg>([&] { item->visualPropsCmd(); }, [&](TbitTreeDlg& d) {
+        EXPECT_EQ(d.posCBox->currentText().toStdString(), "for item in free space:");
+        EXPECT_TRUE(d.PNSubSpacingFrame->isHidden());
+        EXPECT_FALSE(d.lcsFrame->isEnabled());
+        EXPECT_FALSE(d.subsGrpBox->isHidden()) << "an item with sub-items shows its sub-pane group";
+    });
+}
+
+// The panel's field edge, sub-panes, spacing and effect: each changes the panel at once, and one
+// step back restores the doc byte-exact.
+TEST_F(TframePagesTest, ThePanelsFramePagesInOneStep) {
+    installFigures();
+    installTables();
+    TosPanel* panel = TosPanel::createDefault(u"Panel").release();
+    doc->addObject(panel);
+    panel->recalc();
+    doc->save();
+    workDialogOf<TpanelPropsDlg>([&] { panel->visualPropsCmd(); }, [&](TpanelPropsDlg& d) {
+        EXPECT_EQ(d.fieldEdgeFrame->mainCBox->currentText().toStdString(), "Flat");
+        framePagesPick(d.fieldEdgeFrame->mainCBox, "3D (RB)");
+        ASSERT_TRUE(panel->getLighting());
+        EXPECT_EQ(panel->getLighting()->lightingType(), 1);
+        framePagesPick(d.subsFrame->indentCBox, "Large indent");
+        EXPECT_FLOAT_EQ(panel->indent, float(28 * TvxSysBase::unitsPerPt));
+        framePagesPick(d.subsFrame->bottomCBox, "2");
+        EXPECT_EQ(panel->gapBelowSubs, 4);
+        framePagesPick(d.PNSubSpacingFrame->preSpacingCBox, "Auto");
+        EXPECT_EQ(panel->spaceBeforeSteps, 0);
+        framePagesPick(d.PNSubSpacingFrame->preSpacingCBox, "1");
+        EXPECT_EQ(panel->spaceBeforeSteps, 2);
+        // "Sub-frame" shows the decoration dialog in place of this one, on its sub-frame page.
+        workDialogOf<TtrDecoDlg>([&] { d.subsFrame->frameBtn->click(); }, [&](TtrDecoDlg& deco) {
+            EXPECT_EQ(deco.pages->currentWidget(), deco.frameTS);
+            EXPECT_FALSE(d.isVisible()) << "the panel dialog gives way";
+        });
+        EXPECT_TRUE(d.isVisible());
+        framePagesPick(d.bgzEffectFrame->CBox, "Drop Shadow B");
+        auto* shadow = dynamic_cast<TvxDropShadow*>(panel->effect.get());
+        ASSERT_TRUE(shadow);
+        EXPECT_EQ(shadow->directionCode(), TvxDropShadow::dropShadowB);
+    });
+    expectOneStepBackRestores();
+}
+
+// "Multi-change": "Any" to "Auto" over the whole doc clears every sub-object's spacing, in the
+// item dialog's one step; a sub-object without siblings is offered no sibling region.
+TEST_F(TframePagesTest, MultiChangeOfSpacings) {
+    auto subOf = [&](Tbitem* tree, uint8_t before, uint8_t after) {
+        Tbitem* s = Tbitem::createWithText("Sub").release();
+        doc->addObject(s);
+        s->enterTree(tree, -1);
+        s->spaceBeforeSteps = before;
+        s->spaceAfterSteps = after;
+        return s;
+    };
+    Tbitem* first = subOf(item, 3, 0);
+    Tbitem* second = subOf(item, 0, 5);
+    Tbitem* other = Tbitem::createWithText("Other").release();
+    doc->addObject(other);
+    Tbitem* only = subOf(other, 4, 4);
+    item->recalc();
+    other->recalc();
+    workDialogOf<TbitTreeDlg>([&] { only->visualPropsCmd(); }, [&](TbitTreeDlg& d) {
+        workDialogOf<TsubSpaceDlg>([&] { d.PNSubSpacingFrame->multiChangeBtn->click(); }, [&](TsubSpaceDlg& m) {
+            EXPECT_EQ(m.regionCBox->findText("All siblings (up/down)"), -1);
+        });
+    });
+    doc->save();
+    workDialogOf<TbitTreeDlg>([&] { first->visualPropsCmd(); }, [&](TbitTreeDlg& d) {
+        workDialogOf<TsubSpaceDlg>([&] { d.PNSubSpacingFrame->multiChangeBtn->click(); }, [&](TsubSpaceDlg& m) {
+            QStringList regions;
+            for (int i = 0; i < m.regionCBox->count(); ++i) regions << m.regionCBox->itemText(i);
+            EXPECT_EQ(regions, QStringList({"All siblings (up/down)", "All objects in doc"}));
+            EXPECT_EQ(m.fromCBox->currentText().toStdString(), "Any");
+            framePagesPick(m.regionCBox, "All objects in doc");
+            m.applyBtn->click();
+        });
+    });
+    for (Tbitem* s : {first, second, only}) {
+        EXPECT_EQ(s->spaceBeforeSteps, 0);
+        EXPECT_EQ(s->spaceAfterSteps, 0);
+    }
+    expectOneStepBackRestores();
+}
+
+}  // namespace trevix::testing

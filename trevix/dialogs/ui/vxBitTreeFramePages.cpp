@@ -1,0 +1,125 @@
+// The item dialog's frames: the sub-pane group on the head page, the lit edge of the item's
+// frame, and the pages "Position", "Transform" and "Effect".
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/dialogs/ui/vxBitTreeDlg.h"
+#include "trevix/dialogs/ui/vxEffectFrame.h"
+#include "trevix/dialogs/ui/vxLcsFrame.h"
+#include "trevix/dialogs/ui/vxLitEdgeFrame.h"
+#include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/dialogs/ui/vxSubsFrames.h"
+#include "trevix/model/vxFrameBasic.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxPageControl.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+
+namespace trevix {
+
+namespace {
+
+// Puts w into the page's column above its closing stretch.
+void bitDlgInsertAboveStretch(QWidget* page, QWidget* w) {
+    if (auto* l = qobject_cast<QVBoxLayout*>(page->layout())) l->insertWidget(std::max(0, l->count() - 1), w);
+}
+
+}  // namespace
+
+void TbitTreeDlg::addFramePages() {
+    subsBtn = new TvxSpacedBtn(headTS);
+    subsBtn->setText("Sub-pane");
+    bitDlgInsertAboveStretch(headTS, frameRowOf(headTS, {subsBtn}));
+    subsGrpBox = new TvxGroupBox(headTS);
+    subsGrpBox->setTitle("Sub-pane");
+    subsFrame = new TsubsFrame(subsGrpBox);
+    (new QVBoxLayout(subsGrpBox))->addWidget(subsFrame);
+    bitDlgInsertAboveStretch(headTS, subsGrpBox);
+    connect(subsBtn, &QPushButton::clicked, this, [this] { subsGrpBox->setVisible(subsGrpBox->isHidden()); });
+
+    frameEdgeFrame = new TLitEdgeFrame(frameTS);
+    bitDlgInsertAboveStretch(frameTS, frameEdgeFrame);
+
+    posTS = new QWidget;
+    auto* posL = new QVBoxLayout(posTS);
+    posCBox = new TvxDropDown(posTS);
+    posCBox->addItem("for item in free space:");
+    posCBox->addItem("for item in tree:");
+    posL->addWidget(frameRowOf(posTS, {posCBox}));
+    freePosPanel = new QWidget(posTS);
+    posL->addWidget(freePosPanel);
+    PNSubSpacingFrame = new TPNSubSpacingFrame(posTS);
+    posL->addWidget(PNSubSpacingFrame);
+    posL->addStretch();
+    pages->addTab(posTS, "Position");
+    posCBox->onIndexChosen = [this](TvxComboBox*, int i) { showPosition(i); };
+
+    lcsTS = new QWidget;
+    auto* lcsL = new QVBoxLayout(lcsTS);
+    auto* lcsLbl = new TvxLabel(lcsTS);
+    lcsLbl->setText("(for simple item in free space)");
+    lcsL->addWidget(lcsLbl);
+    lcsFrame = new TLcsFrame(lcsTS);
+    lcsL->addWidget(lcsFrame);
+    lcsL->addStretch();
+    pages->addTab(lcsTS, "Transform");
+
+    effTS = new QWidget;
+    auto* effL = new QVBoxLayout(effTS);
+    auto* effLbl = new TvxLabel(effTS);
+    effLbl->setText("(for item in free space)");
+    effL->addWidget(effLbl);
+    bgzEffectFrame = new TbgzEffectFrame(effTS);
+    effL->addWidget(bgzEffectFrame);
+    effL->addStretch();
+    pages->addTab(effTS, "Effect");
+}
+
+void TbitTreeDlg::bindFramePages() {
+    subsGrpBox->setVisible(item_->hasSubs());
+    subsFrame->bind(item_);
+    // The frame's automatic colour follows the sub-panes' colour.
+    subsFrame->onChange = [this] {
+        fillFrame();
+        itemChanged();
+    };
+    PNSubSpacingFrame->bind(item_);
+    PNSubSpacingFrame->onChange = [this] { itemChanged(); };
+    const bool inTree = item_->inTree() && !item_->inCell();
+    posCBox->setCurrentIndex(inTree ? 1 : 0);
+    showPosition(posCBox->currentIndex());
+    lcsFrame->setTarget(item_);
+    lcsFrame->onChange = [this] { itemChanged(); };
+    lcsFrame->setEnabled(item_->canTransform());
+    bgzEffectFrame->bind(item_);
+    bgzEffectFrame->onChange = [this] { itemChanged(); };
+}
+
+void TbitTreeDlg::fillFrameEdge() {
+    TframeBasic* f = item_ ? item_->frameShape.get() : nullptr;
+    frameEdgeFrame->setVisible(f != nullptr);
+    frameEdgeFrame->setHost({[this] {
+                                 TframeBasic* fr = item_->frameShape.get();
+                                 return fr ? TfaceLighting::faceMainColor(fr->face->fill.get(), fr->face->pen.get())
+                                           : Tcolor32(0);
+                             },
+                             [this]() -> TfaceLighting* {
+                                 TframeBasic* fr = item_->frameShape.get();
+                                 return fr ? fr->face->lighting.get() : nullptr;
+                             },
+                             [this](const TfaceLighting* edge) {
+                                 if (TframeBasic* fr = item_->frameShape.get())
+                                     fr->face->setLighting(edge ? edge->clone() : nullptr);
+                             }});
+    frameEdgeFrame->onChange = [this] { itemChanged(); };
+}
+
+void TbitTreeDlg::showPosition(int index) {
+    freePosPanel->setVisible(index == 0);
+    PNSubSpacingFrame->setVisible(index == 1);
+}
+
+}  // namespace trevix

@@ -1,0 +1,229 @@
+#include "trevix/dialogs/ui/vxLcsFrame.h"
+
+#include <QAbstractButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/foundation/vxColors.h"
+#include "trevix/geometry/vx2AT.h"
+#include "trevix/geometry/vxLcsOps.h"
+#include "trevix/model/vx2obj.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/views/controls/ui/vxSpinEdit.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr double lcsTwoPi = 2 * std::numbers::pi;
+constexpr double lcsDegree = std::numbers::pi / 180;
+
+double lcsNormalized(double a) {
+    a = std::fmod(a, lcsTwoPi);
+    if (a < 0) a += lcsTwoPi;
+    return a >= lcsTwoPi - 1e-12 ? 0 : a;
+}
+
+// The angle operation of a mode and an entered angle (radians); nil for a plain angle of 0.
+std::unique_ptr<T2atOp> lcsAngleOp(int mode, double angle) {
+    if (mode == TLcsFrame::modeAngle) {
+        angle = lcsNormalized(angle);
+        if (angle <= 1e-7 || angle >= lcsTwoPi - 1e-7) return nullptr;
+        return std::make_unique<T2atRotate>(1, angle);
+    }
+    const double axis = mode == TLcsFrame::modeLRFlip ? angle + std::numbers::pi
+                        : mode == TLcsFrame::modeAxis ? 2 * angle
+                                                      : angle;
+    auto r = std::make_unique<T2atReflectAL>(1, lcsNormalized(axis));
+    r->reflectMode = uint8_t(mode - 1);
+    return r;
+}
+
+// The scale or stretch operation; nil for no scale and no skew.
+std::unique_ptr<T2atOp> lcsStretchOp(double sx, double sy, double skew) {
+    if (skew == 0) {
+        if (sx == 1 && sy == 1) return nullptr;
+        return std::make_unique<T2atScale>(1, sx, sy);
+    }
+    return std::make_unique<T2atStretch>(1, sx, sy, skew);
+}
+
+struct TlcsParts {
+    bool reflection = false;
+    double angle = 0, sx = 1, sy = 1, skew = 0;
+};
+
+// What the angle operation followed by the stretch decomposes into; false when it does not.
+bool lcsDecompose(int mode, double angle, double sx, double sy, double skew, TlcsParts& out) {
+    T2AT t;
+    if (std::unique_ptr<T2atOp> a = lcsAngleOp(mode, angle)) {
+        static_cast<T2atCpOp&>(*a).setCentre(0, {0, 0});
+        t.applyOp(*a);
+    }
+    if (std::unique_ptr<T2atOp> s = lcsStretchOp(sx, sy, skew)) {
+        static_cast<T2atCpOp&>(*s).setCentre(0, {0, 0});
+        t.applyOp(*s);
+    }
+    const TM33& m = t.matrix;
+    return T2AT::decomposeMatrix(m.m11, m.m12, m.m21, m.m22, out.reflection, out.angle, out.sx, out.sy, out.skew);
+}
+
+}  // namespace
+
+// ---- popup
+
+TLcsMorePop::TLcsMorePop(TLcsFrame& frame) : frame_(frame) {
+    const TColor back = argbToColor(0xFFFFFFFF);
+    addItem(nullptr, "Remove Transform", cmdRemove, back);
+    addItem(nullptr, "Minimize dialog values: Scale, Skew", cmdMinimizeScaleSkew, back);
+}
+
+void TLcsMorePop::doCommand(TvxMenuItem* item) { frame_.moreCommand(item->tag); }
+
+// ---- frame
+
+TLcsFrame::TLcsFrame(QWidget* parent) : QWidget(parent) {
+    setObjectName("TLcsFrame");
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    RCBox = new TvxDropDown(this);
+    for (const char* s : {"Angle:", "TB-flip + angle:", "LR-flip + angle:", "Reflection axis:"}) RCBox->addItem(s);
+    angleEd = frameFloatEdit(this, 0, 360, 1);
+    auto* rangeLbl = new TvxLabel(this);
+    rangeLbl->setText("0..360");
+    l->addWidget(frameRowOf(this, {RCBox, angleEd, rangeLbl}));
+    sxEd = frameFloatEdit(this, 0.001, 100000, 0.1);
+    syEd = frameFloatEdit(this, 0.001, 100000, 0.1);
+    strEd = frameFloatEdit(this, -100000, 100000, 0.1);
+    moreBtn = new TvxButton(this);
+    moreBtn->setText("...");
+    l->addWidget(frameRowOf(this, {frameLabelBelow(this, sxEd, "Scale x"), frameLabelBelow(this, syEd, "Scale y"),
+                                   frameLabelBelow(this, strEd, "Skew"), moreBtn}));
+    RCBox->onIndexChosen = [this](TvxComboBox*, int i) { modeChosen(i); };
+    for (TvxSpinEditFloat* ed : {angleEd, sxEd, syEd, strEd}) frameOnValue(ed, [this, ed](double) { valueEdited(ed); });
+    connect(moreBtn, &QAbstractButton::clicked, this, [this] {
+        TLcsMorePop pop(*this);
+        pop.popUp(moreBtn, 0, moreBtn->height() - 1);
+    });
+}
+
+TLcsFrame::~TLcsFrame() = default;
+
+void TLcsFrame::setTarget(T2obj* target) {
+    target_ = target;
+    updateControls();
+}
+
+void TLcsFrame::updateControls() {
+    bool reflection = false;
+    uint8_t reflectMode = 0;
+    double angle = 0, sx = 1, sy = 1, skew = 0;
+    if (target_ && target_->transform)
+        target_->transform->getParams(reflection, reflectMode, angle, sx, sy, skew);
+    else
+        TLcsOps::defaultParams(reflection, reflectMode, angle, sx, sy, skew);
+    filling_ = true;
+    RCBox->setCurrentIndex(reflection ? 1 + std::min<int>(reflectMode, 2) : modeAngle);
+    double degrees = lcsNormalized(angle) / lcsDegree;
+    if (degrees >= 360 - 1e-9) degrees = 0;
+    angleEd->setValue(degrees);
+    sxEd->setValue(sx);
+    syEd->setValue(sy);
+    strEd->setValue(skew);
+    filling_ = false;
+}
+
+void TLcsFrame::modeChosen(int index) {
+    if (filling_ || !target_ || index < 0) return;
+    T2atOp* first = target_->transform && target_->transform->count() > 0 ? target_->transform->op(0) : nullptr;
+    if (auto* r = dynamic_cast<T2atReflectAL*>(first); r && index >= modeTBFlip) {
+        // The reflection keeps its axis; only the way its angle is read changes.
+        r->reflectMode = uint8_t(index - 1);
+        filling_ = true;
+        double degrees = lcsNormalized(r->effectiveAngle()) / lcsDegree;
+        if (degrees >= 360 - 1e-9) degrees = 0;
+        angleEd->setValue(degrees);
+        filling_ = false;
+        apply();
+        return;
+    }
+    valueEdited(RCBox);
+}
+
+bool TLcsFrame::accepts(QObject* edit) const {
+    if (edit == angleEd || edit == RCBox) return true;
+    const double sx = double(sxEd->Value()), sy = double(syEd->Value()), skew = double(strEd->Value());
+    if (skew == 0) return true;
+    // The stretch must stay positive definite ...
+    if (!(sx > 0 && sx * sy - skew * skew > 0)) return false;
+    // ... and read back as what was entered, with the fields not edited unchanged.
+    bool reflection = false;
+    uint8_t reflectMode = 0;
+    double angle = 0, oldSx = 1, oldSy = 1, oldSkew = 0;
+    if (target_->transform)
+        target_->transform->getParams(reflection, reflectMode, angle, oldSx, oldSy, oldSkew);
+    const int mode = RCBox->currentIndex();
+    const double a = double(angleEd->Value()) * lcsDegree;
+    TlcsParts now, before;
+    if (!lcsDecompose(mode, a, sx, sy, skew, now)) return false;
+    const double bSx = edit == sxEd ? oldSx : sx, bSy = edit == syEd ? oldSy : sy, bSkew = edit == strEd ? oldSkew : skew;
+    if (!lcsDecompose(mode, a, bSx, bSy, bSkew, before)) return false;
+    auto near = [](double x, double y) { return std::abs(x - y) < 1e-7; };
+    if (now.reflection != before.reflection || !near(now.angle, before.angle)) return false;
+    if (edit != sxEd && !near(now.sx, before.sx)) return false;
+    if (edit != syEd && !near(now.sy, before.sy)) return false;
+    if (edit != strEd && !near(now.skew, before.skew)) return false;
+    return true;
+}
+
+void TLcsFrame::valueEdited(QObject* edit) {
+    if (filling_ || !target_) return;
+    if (!accepts(edit)) {
+        updateControls();
+        return;
+    }
+    rebuild();
+    apply();
+}
+
+void TLcsFrame::rebuild() {
+    target_->transform.reset();
+    const int mode = std::max(0, RCBox->currentIndex());
+    const TcoP centre = target_->boundsTo();
+    std::unique_ptr<T2atOp> ops[2] = {
+        lcsAngleOp(mode, double(angleEd->Value()) * lcsDegree),
+        lcsStretchOp(double(sxEd->Value()), double(syEd->Value()), double(strEd->Value()))};
+    for (std::unique_ptr<T2atOp>& op : ops) {
+        if (!op) continue;
+        static_cast<T2atCpOp&>(*op).setCentre(1, centre);
+        target_->addTransformOp(std::move(op));
+    }
+    // A full turn shows as 0.
+    filling_ = true;
+    if (double(angleEd->Value()) >= 360 - 1e-9) angleEd->setValue(0);
+    filling_ = false;
+}
+
+void TLcsFrame::moreCommand(int32_t command) {
+    if (!target_) return;
+    if (command == TLcsMorePop::cmdRemove) {
+        target_->transform.reset();
+        updateControls();
+        apply();
+    } else if (command == TLcsMorePop::cmdMinimizeScaleSkew) {
+        target_->applyTransformOps();
+        updateControls();
+        apply();
+    }
+}
+
+void TLcsFrame::apply() {
+    target_->changed();
+    if (onChange) onChange();
+}
+
+}  // namespace trevix

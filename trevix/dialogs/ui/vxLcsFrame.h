@@ -1,0 +1,67 @@
+// An object's additional transform, shown as four numbers and a mode: an angle (a rotation, or a
+// reflection combined with an angle), scale x, scale y and skew. After each edit the object's
+// operation list is built anew from them; "..." removes the transform or folds it into the object.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "trevix/uikit/ui/vxPop.h"
+#include <QWidget>
+
+namespace trevix {
+
+class T2obj;
+class TLcsFrame;
+class TvxButton;
+class TvxDropDown;
+class TvxSpinEditFloat;
+
+class TLcsMorePop : public TvxPop {
+public:
+    static constexpr int32_t cmdRemove = 0;
+    static constexpr int32_t cmdMinimizeScaleSkew = 1;
+    explicit TLcsMorePop(TLcsFrame& frame);
+    void doCommand(TvxMenuItem* item) override;
+
+private:
+    TLcsFrame& frame_;
+};
+
+class TLcsFrame : public QWidget {
+    Q_OBJECT
+
+public:
+    // The entries of the mode list.
+    enum Tmode { modeAngle, modeTBFlip, modeLRFlip, modeAxis };
+
+    explicit TLcsFrame(QWidget* parent = nullptr);
+    ~TLcsFrame() override;
+
+    void setTarget(T2obj* target);
+    void updateControls();
+    // A choice of the "..." menu.
+    void moreCommand(int32_t command);
+
+    // After every change to the transform.
+    std::function<void()> onChange;
+
+    TvxDropDown* RCBox = nullptr;
+    TvxSpinEditFloat* angleEd = nullptr;
+    TvxSpinEditFloat* sxEd = nullptr;
+    TvxSpinEditFloat* syEd = nullptr;
+    TvxSpinEditFloat* strEd = nullptr;
+    TvxButton* moreBtn = nullptr;
+
+private:
+    void modeChosen(int index);
+    void valueEdited(QObject* edit);
+    bool accepts(QObject* edit) const;
+    void rebuild();
+    void apply();
+
+    T2obj* target_ = nullptr;
+    bool filling_ = false;
+};
+
+}  // namespace trevix
