@@ -50,6 +50,9 @@ TOffscreenWindow::TOffscreenWindow(TComponent* owner) : TqorWindowCustom(owner) 
     setAntiAliasing(3);
     setAutoRedisplay(false);
     visible = false;
+    sceneManager = new TtiledSceneManager(this);
+    sceneManager->setName("SceneManager");
+    container_->Controls().InsertBack(sceneManager);
 }
 
 TOffscreenWindow::~TOffscreenWindow() {
@@ -89,6 +92,7 @@ void TOffscreenWindow::CreateEglContext() {
     if (alphaBits > 0) attributes.insert(attributes.end(), {EGL_ALPHA_SIZE, alphaBits});
     if (depthBits > 0) attributes.insert(attributes.end(), {EGL_DEPTH_SIZE, depthBits});
     if (stencilBits > 0) attributes.insert(attributes.end(), {EGL_STENCIL_SIZE, stencilBits});
+    else if (sceneManager) sceneManager->shadowVolumes = false;
     if (samples() > 1) attributes.insert(attributes.end(), {EGL_SAMPLE_BUFFERS, 1, EGL_SAMPLES, samples()});
     attributes.push_back(EGL_NONE);
     EGLint count = 0;
@@ -181,6 +185,10 @@ void TOffscreenWindow::DoRender() {
             c.tileBorder = 0;
             c.rowOrder = 0;
             c.beginTile = [this](TtdContext& t) {
+                if (sceneManager) {
+                    sceneManager->tileContext = &t;
+                    sceneManager->tiling = surfaceWidth < exportWidth || surfaceHeight < exportHeight;
+                }
                 if (onTileContext) onTileContext(&t);
             };
             c.drawTile = [this](TtdContext&) { TqorWindowCustom::DoRender(); };
@@ -191,6 +199,7 @@ void TOffscreenWindow::DoRender() {
                 copyStripToPicture(targetDC, y, strip, t.imageWidth, h);
             };
             c.finish = [this](TtdContext&) {
+                if (sceneManager) sceneManager->tileContext = nullptr;
                 if (onTileContext) onTileContext(nullptr);
             };
         });

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "vorx/api/view/qorTiledSceneManager.h"
 #include "vorx/api/view/qorWindow.h"
 #include "vorx/api/vorxApi.h"
 
@@ -43,6 +44,8 @@ public:
     EGLConfig eglConfig = nullptr;
     TvorxPicture* targetDC = nullptr;
     uint8_t paintMode = 0;
+    // Owned sub-component "SceneManager", drawn as the container's control.
+    TtiledSceneManager* sceneManager = nullptr;
 
     // Called at each tile's start and at the end of the drawing with nullptr (the scene
     // manager's tile context).

@@ -60,7 +60,7 @@ struct Picture {
 
 // Clears the window to one colour when drawn.
 void paintWith(TOffscreenWindow& window, float r, float g, float b) {
-    window.container()->onBeforeRender = [=](TUIContainer*) {
+    window.container()->onRender = [=](TUIContainer*) {
         gles().glClearColor(r, g, b, 1);
         gles().glClear(GL_COLOR_BUFFER_BIT);
     };
@@ -104,7 +104,8 @@ TEST_F(OffscreenWindow, TilesLandUnscaledTopStripFirstAndOnlyTheirPictureShareIs
     TtdContext* tile = nullptr;
     window.onTileContext = [&](TtdContext* c) { tile = c; };
     std::vector<std::array<int32_t, 4>> delivered;
-    window.container()->onBeforeRender = [&](TUIContainer*) {
+    window.container()->onRender = [&](TUIContainer*) {
+        if (!tile) return;  // the draw event after the last tile
         gles().glClearColor(1, 0, 1, 1);
         gles().glClear(GL_COLOR_BUFFER_BIT);
         gles().glEnable(GL_SCISSOR_TEST);
@@ -273,6 +274,30 @@ TEST_F(OffscreenWindow, AnAngleUseModeFallsBackToTheDefaultDisplayOnMesa) {
         EXPECT_FALSE(window.closed());
         EXPECT_NE(window.eglDisplay(), EGL_NO_DISPLAY);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OffscreenWindow, CarriesATiledSceneManagerThatTilesOnlyPicturesLargerThanTheSurface) {
+    TOffscreenWindow window;
+    ASSERT_NE(window.sceneManager, nullptr);
+    EXPECT_EQ(window.sceneManager->name(), "SceneManager");
+    ASSERT_EQ(window.container()->Controls().count(), 1);
+    EXPECT_EQ(window.container()->Controls()[0], window.sceneManager);
+    std::vector<bool> tiling;
+    window.onTileContext = [&](TtdContext* c) {
+        if (c) tiling.push_back(window.sceneManager->tiling);
+        else EXPECT_EQ(window.sceneManager->tileContext, nullptr);
+    };
+    window.tileWidth = 64;
+    window.OpenForExport(64, 64);
+    EXPECT_FALSE(window.sceneManager->shadowVolumes);  // no stencil asked for
+    window.Paint();
+    window.SetExportSize(100, 64);
+    window.Paint();
+    EXPECT_EQ(tiling, (std::vector<bool>{false, true, true}));
 }
 
 }  // namespace
