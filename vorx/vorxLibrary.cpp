@@ -4,6 +4,7 @@
 #include "vorx/api/vorxHandles.h"
 #include "vorx/api/vorxMathNodes.h"
 #include "vorx/base/qorModule.h"
+#include "vorx/geometry/qorTexFont1_Sans_20.h"
 #include "vorx/geometry/x3dGeometryNodes.h"
 #include "vorx/x3d/x3dNodesManager.h"
 
@@ -16,6 +17,7 @@ __attribute__((constructor)) void vorxLoad() {
 
 __attribute__((destructor)) void vorxUnload() {
     vorx::vorxApiFinalize();
+    vorx::texFont1Sans20Finalize();
     vorx::x3dModuleFinalize();
     vorx::moduleFinalize();
 }

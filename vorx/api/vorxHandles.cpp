@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "vorx/api/qorGdiCanvas.h"
+#include "vorx/api/vorxSceneEvents.h"
+#include "vorx/api/view/qorWindow.h"
 #include "vorx/scene/gl/qorGLES.h"
 #include "vorx/scene/gl/qorGLVersion.h"
 #include "vorx/scene/gl/qorRendererCache.h"
@@ -75,6 +78,10 @@ TvorxApiState& vorxApi() {
 void vorxApiFinalize() {
     delete currentApiState;  // frees every object still handed out
     currentApiState = nullptr;
+    // Windows still open close while the GL libraries are there.
+    qorApplicationFinalize();
+    sceneEventHandlerFinalize();
+    gdiCanvasFinalize();
     rendererCacheFinalize();
     glInformationFinalize();
     glesModuleFinalize();

@@ -7,6 +7,7 @@
 #include "vorx/base/qorExceptions.h"
 #include "vorx/base/qorImages.h"
 #include "vorx/base/qorLog.h"
+#include "vorx/geometry/qorTexFont1_Sans_20.h"
 #include "vorx/geometry/qorUtf8.h"
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
 #include "vorx/x3d/x3dNodesManager.h"
@@ -59,8 +60,14 @@ TTextureFontData& testTextureFont() {
     return *font;
 }
 
-// The embedded font of the renderer will take this place.
-TTextureFontData& defaultTextureFont() { return testTextureFont(); }
+TTextFontHook textFontHook = nullptr;
+
+TTextureFontData& defaultTextureFont() {
+    TTextureFontData& font = embeddedFont();
+    if (textFontHook)
+        if (TTextureFontData* replacement = textFontHook(font)) return *replacement;
+    return font;
+}
 
 // ---- font styles -------------------------------------------------------------------------------
 

@@ -12,8 +12,11 @@ namespace vorx {
 
 class TNodesManager;
 
-// The texture font the module draws text with.
+// The texture font the module draws text with: the embedded font, or what the replacement hook
+// gives for it when a hook is set and answers a font.
 TTextureFontData& defaultTextureFont();
+using TTextFontHook = TTextureFontData* (*)(TTextureFontData& font);
+extern TTextFontHook textFontHook;
 // A small font built in code with known metrics: row height 10, an image of 32 × 16.
 // 'W' advances 10 (picture 8 × 7 at (0, 0)), 'a' 5 (4 × 4 at (16, 0)), 'y' 5 (4 × 6 at (8, 0),
 // 3 below the baseline), U+20AC 10 (6 × 7 at (24, 0)), the space 5 without a picture.

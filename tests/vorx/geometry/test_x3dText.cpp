@@ -8,6 +8,7 @@
 
 #include "geometryTestSupport.h"
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
+#include "vorx/geometry/qorTexFont1_Sans_20.h"
 #include "vorx/geometry/x3dNodesText.h"
 #include "vorx/x3d/x3dNodesTextureCoordinates.h"
 #include "vorx/x3d/x3dNodesTexturing.h"
@@ -18,7 +19,18 @@ using namespace geometrytest;
 
 namespace {
 
-class TextNodes : public GeometryTest {};
+// The layout cases below are worked out in the small test font's units.
+class TextNodes : public GeometryTest {
+protected:
+    void SetUp() override {
+        GeometryTest::SetUp();
+        textFontHook = [](TTextureFontData&) { return &testTextureFont(); };
+    }
+    void TearDown() override {
+        textFontHook = nullptr;
+        GeometryTest::TearDown();
+    }
+};
 
 struct Proxy {
     std::unique_ptr<TAbstractGeometryNode> node;
@@ -332,3 +344,75 @@ TEST_F(TextNodes, AsciiTextTakesSizeAndFontFromTheStateAndRightIsEnd) {
     expectNear(dynamic_cast<TCoordinate3Node_1*>(none->vrml1State.node(vsCoordinate3))->fdPoint->items().list()[0],
                -10.5f, -0.5f);
 }
+
+namespace {
+
+struct EmbeddedGlyphRow {
+    uint32_t code;
+    int32_t x, y, advance, width, height;
+};
+
+TEST(EmbeddedFont, CarriesTheFixedMetricsInCellsOfTwentyByTwentyTwoOverAnInkedAtlas) {
+    TTextureFontData& font = embeddedFont();
+    EXPECT_EQ(font.size(), 20);
+    EXPECT_TRUE(font.antiAliased());
+    ASSERT_NE(font.image(), nullptr);
+    const TGrayscaleImage& image = *font.image();
+    EXPECT_EQ(image.width(), 256);
+    EXPECT_EQ(image.height(), 256);
+    EXPECT_TRUE(image.useAsAlpha);
+    EXPECT_EQ(image.url, "embedded-font:/qorTexFont1_Sans_20");
+
+    const EmbeddedGlyphRow rows[] = {
+        {32, 0, -1, 6, 0, 0},    {33, -3, -1, 8, 2, 15},  {65, 0, -1, 14, 13, 15},
+        {77, -2, -1, 17, 13, 15}, {87, -1, -1, 20, 18, 15}, {97, -1, -1, 12, 9, 11},
+        {103, -1, 3, 13, 10, 15}, {106, 0, 3, 6, 4, 19},   {121, 0, 3, 11, 11, 15},
+    };
+    for (const EmbeddedGlyphRow& row : rows) {
+        SCOPED_TRACE(row.code);
+        const TTextureFontData::TGlyph* g = font.glyphFor(row.code);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ((std::vector<int32_t>{g->x, g->y, g->advanceX, g->advanceY, g->width, g->height}),
+                  (std::vector<int32_t>{row.x, row.y, row.advance, 0, row.width, row.height}));
+    }
+    // Every printable ASCII code has a glyph in its cell; the codes around them have none.
+    EXPECT_EQ(font.glyphFor(31), nullptr);
+    EXPECT_EQ(font.glyphFor(127), nullptr);
+    for (uint32_t code = 32; code <= 126; ++code) {
+        const TTextureFontData::TGlyph* g = font.glyphFor(code);
+        ASSERT_NE(g, nullptr) << code;
+        EXPECT_EQ(g->imageX, int32_t((code - 32) % 12) * 20) << code;
+        EXPECT_EQ(g->imageY, int32_t((code - 32) / 12) * 22) << code;
+        EXPECT_LE(g->width, 20) << code;
+        EXPECT_LE(g->height, 22) << code;
+    }
+
+    // A glyph's picture holds ink inside its own box and none outside the atlas's glyph rows.
+    auto inkIn = [&](int32_t x0, int32_t y0, int32_t w, int32_t h) {
+        int32_t ink = 0;
+        for (int32_t y = y0; y < y0 + h; ++y)
+            for (int32_t x = x0; x < x0 + w; ++x) ink += image.pixels()[y * 256 + x];
+        return ink;
+    };
+    for (uint32_t code : {33u, 65u, 87u, 103u, 106u}) {
+        const TTextureFontData::TGlyph* g = font.glyphFor(code);
+        EXPECT_GT(inkIn(g->imageX, g->imageY, g->width, g->height), 255 * 4) << code;
+    }
+    EXPECT_EQ(inkIn(0, 0, 20, 22), 0);  // the space
+    EXPECT_EQ(inkIn(0, 8 * 22, 256, 256 - 8 * 22), 0);
+    // 'j' descends: its lowest atlas row (the bottom of the picture) carries ink.
+    const TTextureFontData::TGlyph* j = font.glyphFor('j');
+    EXPECT_GT(inkIn(j->imageX, j->imageY, j->width, 1), 0);
+}
+
+TEST(EmbeddedFont, IsWhatTextDrawsWithUnlessTheHookReplacesIt) {
+    textFontHook = nullptr;
+    EXPECT_EQ(&defaultTextureFont(), &embeddedFont());
+    textFontHook = [](TTextureFontData&) -> TTextureFontData* { return nullptr; };
+    EXPECT_EQ(&defaultTextureFont(), &embeddedFont());
+    textFontHook = [](TTextureFontData&) { return &testTextureFont(); };
+    EXPECT_EQ(&defaultTextureFont(), &testTextureFont());
+    textFontHook = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// The standalone window: without an X display opening raises; on an X server (the xvfb run of
+// this program) it opens, draws, and a close request from the window manager ends the loop.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+
+#include <array>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+#include "../../mesaFolder.h"
+#include "vorx/api/view/qorOffscreenWindow.h"
+#include "vorx/api/view/qorWindow.h"
+
+using namespace vorx;
+
+namespace {
+
+class StandaloneWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mesa = vorxtest::mesaFolder();
+        if (mesa.empty()) GTEST_SKIP() << "no GL ES library";
+        setGlesSearchFolder(-1, "", 0);
+        setGlesSearchFolder(0, mesa, 0);
+        qorApplication().terminated = false;
+    }
+    void TearDown() override { setGlesSearchFolder(-1, "", 0); }
+    std::string mesa;
+};
+
+// What a window manager sends when the person closes the window, through a connection of its own.
+void requestClose(unsigned long window) {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(x11, nullptr);
+    auto open = reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(x11, "XOpenDisplay"));
+    auto atom = reinterpret_cast<decltype(&XInternAtom)>(dlsym(x11, "XInternAtom"));
+    auto send = reinterpret_cast<decltype(&XSendEvent)>(dlsym(x11, "XSendEvent"));
+    auto close = reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(x11, "XCloseDisplay"));
+    Display* display = open(nullptr);
+    ASSERT_NE(display, nullptr);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(atom(display, "WM_DELETE_WINDOW", False));
+    send(display, window, False, NoEventMask, &event);
+    close(display);  // flushes
+    dlclose(x11);
+}
+
+TEST_F(StandaloneWindow, WithoutAnXDisplayOpeningRaisesAndNothingElseChanges) {
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) GTEST_SKIP() << "an X display is there";
+    TqorWindow window;
+    EXPECT_THROW(window.OpenWithRetries(), std::exception);
+    EXPECT_TRUE(window.closed());
+    EXPECT_EQ(qorApplication().openWindowsCount(), 0);
+    // The offscreen window needs no display.
+    TOffscreenWindow offscreen;
+    offscreen.OpenForExport(8, 8);
+    EXPECT_FALSE(offscreen.closed());
+}
+
+TEST_F(StandaloneWindow, OpensDrawsAndAWindowManagerCloseEndsTheLoop) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "needs an X display (the xvfb run)";
+    TqorWindow window;
+    window.setWidth(200);
+    window.setHeight(150);
+    window.setLeft(10);
+    window.setTop(10);
+    window.setAntiAliasing(3);
+    window.OpenWithRetries();
+    ASSERT_FALSE(window.closed());
+    EXPECT_NE(window.nativeHandle(), 0u);
+    EXPECT_EQ(std::make_pair(window.width(), window.height()), std::make_pair(200, 150));
+    window.setWidth(300);  // only logged while open; the next open takes it
+    EXPECT_EQ(window.width(), 300);
+    for (uint8_t kind : {1, 4, 5, 6, 7, 0, 9}) {
+        window.container()->SetInternalCursor(kind);
+        EXPECT_EQ(window.cursor, kind);
+    }
+
+    int32_t frames = 0;
+    std::array<uint8_t, 4> drawn{};
+    window.container()->onRender = [&](TUIContainer*) {
+        gles().glClearColor(0, 1, 0, 1);
+        gles().glClear(GL_COLOR_BUFFER_BIT);
+        gles().glReadPixels(100, 75, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, drawn.data());
+        if (++frames == 3) requestClose(window.nativeHandle());
+    };
+    qorApplication().Run();  // returns once the close request closed the last window
+    EXPECT_TRUE(window.closed());
+    EXPECT_GE(frames, 3);
+    EXPECT_EQ(drawn, (std::array<uint8_t, 4>{0, 255, 0, 255}));
+    EXPECT_TRUE(qorApplication().terminated);
+}
+
+}  // namespace
+
+namespace {
+
+// Sends one pointer event to the window as the X server would, through a connection of its own.
+void sendButton(unsigned long window, int type, unsigned button, int x, int y) {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(x11, nullptr);
+    auto open = reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(x11, "XOpenDisplay"));
+    auto send = reinterpret_cast<decltype(&XSendEvent)>(dlsym(x11, "XSendEvent"));
+    auto close = reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(x11, "XCloseDisplay"));
+    Display* display = open(nullptr);
+    ASSERT_NE(display, nullptr);
+    XEvent event{};
+    event.xbutton.type = type;
+    event.xbutton.window = window;
+    event.xbutton.button = button;
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.same_screen = True;
+    send(display, window, False, NoEventMask, &event);
+    close(display);
+    dlclose(x11);
+}
+
+TEST_F(StandaloneWindow, TakesItsDefaultPlaceAndTurnsPointerEventsUpsideDown) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "needs an X display (the xvfb run)";
+    {
+        TqorWindow window;  // the xvfb screen is 1280 x 1024
+        window.OpenWithRetries();
+        ASSERT_FALSE(window.closed());
+        EXPECT_EQ((std::array<int32_t, 4>{window.left(), window.top(), window.width(), window.height()}),
+                  (std::array<int32_t, 4>{128, 102, 1024, 819}));
+        window.CloseWindow(false);
+    }
+    TqorWindow window;
+    window.setWidth(50);  // below the minimum
+    window.setHeight(300);
+    window.setLeft(0);
+    window.setTop(0);
+    window.setAutoRedisplay(false);
+    window.OpenWithRetries();
+    ASSERT_FALSE(window.closed());
+    EXPECT_EQ(window.width(), 100);
+
+    std::vector<TInputEvent> presses, releases;
+    window.container()->onPress = [&](TUIContainer*, const TInputEvent& e) { presses.push_back(e); };
+    window.container()->onRelease = [&](TUIContainer*, const TInputEvent& e) { releases.push_back(e); };
+    sendButton(window.nativeHandle(), ButtonPress, 1, 5, 0);
+    sendButton(window.nativeHandle(), ButtonPress, 4, 5, 0);
+    sendButton(window.nativeHandle(), ButtonRelease, 1, 7, 299);
+    for (int i = 0; i < 50 && releases.empty(); ++i) qorApplication().ProcessMessage(false);
+    ASSERT_EQ(presses.size(), 2u);
+    EXPECT_TRUE(presses[0].isMouseButton(mbLeft));
+    EXPECT_EQ(presses[0].position, vector2(5, 299));
+    EXPECT_EQ(presses[1].mouseWheel(), mwUp);
+    ASSERT_EQ(releases.size(), 1u);
+    EXPECT_EQ(releases[0].position, vector2(7, 0));
+    EXPECT_EQ(window.mousePressed, 0);
+    window.CloseWindow(false);
+}
+
+TEST(Application, AnExceptionWithoutAWindowIsReportedAndEndsTheLoopNotTheProcess) {
+    TqorApplication app;
+    std::string reported;
+    app.errorOutput = [&](const std::string& text) { reported += text; };
+    app.stopOnException = false;
+    app.HandleException(std::runtime_error("boom"));
+    EXPECT_EQ(reported, "Exception: boom\n");
+    EXPECT_TRUE(app.terminated);
+    // With an exception event set, the event handles it instead.
+    app.terminated = false;
+    std::string handled;
+    app.onException = [&](const std::exception& e) { handled = e.what(); };
+    app.HandleException(std::runtime_error("again"));
+    EXPECT_EQ(handled, "again");
+    EXPECT_FALSE(app.terminated);
+}
+
+TEST_F(StandaloneWindow, AnExceptionWithAnOpenWindowIsShownAsAnErrorMessageOnTheStandardErrorStream) {
+    TqorApplication& app = qorApplication();
+    std::string reported;
+    app.errorOutput = [&](const std::string& text) { reported += text; };
+    app.stopOnException = false;
+    app.terminated = false;
+    {
+        TOffscreenWindow window;
+        window.OpenForExport(8, 8);
+        ASSERT_EQ(app.activeWindow(), &window);
+        app.HandleException(std::runtime_error("boom"));
+        EXPECT_EQ(reported, "Error: boom\n");
+        EXPECT_FALSE(app.terminated);
+        window.CloseWindow(false);
+    }
+    app.errorOutput = nullptr;
+    app.stopOnException = true;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandaloneWindow, TheFullScreenKeyCoversTheScreenAndTheNextPressGivesThePlaceBack) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "needs an X display (the xvfb run)";
+    TqorWindow window;
+    window.setWidth(200);
+    window.setHeight(150);
+    window.setLeft(30);
+    window.setTop(40);
+    window.fullScreenKey = K_F1 + 10;  // F11
+    window.OpenWithRetries();
+    ASSERT_FALSE(window.closed());
+    window.DoKeyDown(window.fullScreenKey, 0);
+    ASSERT_FALSE(window.closed());
+    EXPECT_TRUE(window.fullScreen());
+    EXPECT_EQ((std::array<int32_t, 4>{window.left(), window.top(), window.width(), window.height()}),
+              (std::array<int32_t, 4>{0, 0, 1280, 1024}));
+    window.DoKeyUp(window.fullScreenKey);
+    window.DoKeyDown(window.fullScreenKey, 0);
+    EXPECT_FALSE(window.fullScreen());
+    EXPECT_EQ((std::array<int32_t, 4>{window.left(), window.top(), window.width(), window.height()}),
+              (std::array<int32_t, 4>{30, 40, 200, 150}));
+    EXPECT_EQ(qorApplication().openWindowsCount(), 1);
+    window.CloseWindow(false);
+}
+
+}  // namespace

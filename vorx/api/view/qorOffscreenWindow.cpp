@@ -1,0 +1,225 @@
+#include "vorx/api/view/qorOffscreenWindow.h"
+
+#include <algorithm>
+
+#include "vorx/api/view/qorTileContext.h"
+#include "vorx/base/qorFloatMode.h"
+#include "vorx/base/qorLog.h"
+
+namespace vorx {
+
+std::vector<EGLint> angleDisplayAttributes(int32_t useMode) {
+    constexpr EGLint type = 0x3203, deviceType = 0x3209;
+    switch (useMode) {
+        case 2: return {type, 0x3208, deviceType, 0x320B, EGL_NONE};
+        case 3: return {type, 0x3450, deviceType, 0x3487, EGL_NONE};
+        case 4: return {type, 0x3450, EGL_NONE};
+        case 5: return {type, 0x3208, EGL_NONE};
+        case 6: return {type, 0x3207, EGL_NONE};
+        case 7: return {type, 0x320D, EGL_NONE};
+        case 8: return {type, 0x320E, EGL_NONE};
+        default: return {};
+    }
+}
+
+namespace {
+
+EGLDisplay platformDisplayOf(EGLenum platform, const std::vector<EGLint>& attributes) {
+    TEGLEntryPoints& e = egl();
+    if (!e.eglGetPlatformDisplay) return EGL_NO_DISPLAY;
+    if (glesLibraries().platformDisplayIsExt)
+        return reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(e.eglGetPlatformDisplay)(
+            platform, EGL_DEFAULT_DISPLAY, attributes.empty() ? nullptr : attributes.data());
+    std::vector<EGLAttrib> wide(attributes.begin(), attributes.end());
+    return e.eglGetPlatformDisplay(platform, EGL_DEFAULT_DISPLAY, wide.empty() ? nullptr : wide.data());
+}
+
+}  // namespace
+
+EGLDisplay chooseEglDisplay(int32_t useMode) {
+    TEGLEntryPoints& e = egl();
+    if (useMode == 0 || !e.eglGetPlatformDisplay) return e.eglGetDisplay ? e.eglGetDisplay(EGL_DEFAULT_DISPLAY) : EGL_NO_DISPLAY;
+    const EGLDisplay display = platformDisplayOf(eglPlatformAngle, angleDisplayAttributes(useMode));
+    if (display != EGL_NO_DISPLAY) return display;
+    return e.eglGetDisplay ? e.eglGetDisplay(EGL_DEFAULT_DISPLAY) : EGL_NO_DISPLAY;
+}
+
+TOffscreenWindow::TOffscreenWindow(TComponent* owner) : TqorWindowCustom(owner) {
+    minWidth = 4;
+    minHeight = 4;
+    setAntiAliasing(3);
+    setAutoRedisplay(false);
+    visible = false;
+    sceneManager = new TtiledSceneManager(this);
+    sceneManager->setName("SceneManager");
+    container_->Controls().InsertBack(sceneManager);
+}
+
+TOffscreenWindow::~TOffscreenWindow() {
+    try {
+        CloseWindow(true);
+    } catch (...) {
+    }
+}
+
+void TOffscreenWindow::CreateEglContext() {
+    TEGLEntryPoints& e = egl();
+    if (!e.eglBindAPI || !e.eglBindAPI(EGL_OPENGL_ES_API)) {
+        eglDisplay_ = EGL_NO_DISPLAY;
+        throw EGLContextNotPossible("EGL: GLES unsupported: " + lastEglErrorName());
+    }
+    eglDisplay_ = chooseEglDisplay(glesLibraries().glesCurrentFolder.useMode);
+    bool initialised = eglDisplay_ != EGL_NO_DISPLAY && e.eglInitialize(eglDisplay_, nullptr, nullptr);
+    if (!initialised) {
+        // Without X or Wayland the default display does not initialise: Mesa's surfaceless
+        // platform draws into pixel buffers all the same.
+        const EGLDisplay surfaceless = platformDisplayOf(eglPlatformSurfacelessMesa, {});
+        if (surfaceless != EGL_NO_DISPLAY && e.eglInitialize(surfaceless, nullptr, nullptr)) {
+            eglDisplay_ = surfaceless;
+            initialised = true;
+        }
+    }
+    if (eglDisplay_ == EGL_NO_DISPLAY) throw EGLContextNotPossible("EGL: Cannot get display");
+    if (!initialised) {
+        const std::string message = "EGL: Cannot initialize: " + lastEglErrorName();
+        if (e.eglMakeCurrent) e.eglMakeCurrent(eglDisplay_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDisplay_ = EGL_NO_DISPLAY;
+        throw EGLContextNotPossible(message);
+    }
+    std::vector<EGLint> attributes = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                                      EGL_RED_SIZE,        8,                  EGL_GREEN_SIZE,   8,
+                                      EGL_BLUE_SIZE,       8};
+    if (alphaBits > 0) attributes.insert(attributes.end(), {EGL_ALPHA_SIZE, alphaBits});
+    if (depthBits > 0) attributes.insert(attributes.end(), {EGL_DEPTH_SIZE, depthBits});
+    if (stencilBits > 0) attributes.insert(attributes.end(), {EGL_STENCIL_SIZE, stencilBits});
+    else if (sceneManager) sceneManager->shadowVolumes = false;
+    if (samples() > 1) attributes.insert(attributes.end(), {EGL_SAMPLE_BUFFERS, 1, EGL_SAMPLES, samples()});
+    attributes.push_back(EGL_NONE);
+    EGLint count = 0;
+    if (!e.eglChooseConfig(eglDisplay_, attributes.data(), &eglConfig, 1, &count) || count < 1)
+        throw EGLContextNotPossible("EGL: Cannot choose config: " + lastEglErrorName());
+    EGLint maxW = 0, maxH = 0;
+    if (e.eglGetConfigAttrib && e.eglGetConfigAttrib(eglDisplay_, eglConfig, EGL_MAX_PBUFFER_WIDTH, &maxW) &&
+        e.eglGetConfigAttrib(eglDisplay_, eglConfig, EGL_MAX_PBUFFER_HEIGHT, &maxH)) {
+        maxWidth = maxW;
+        maxHeight = maxH;
+        width_ = std::min(width_, maxWidth);
+        height_ = std::min(height_, maxHeight);
+    }
+    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    eglContext_ = e.eglCreateContext(eglDisplay_, eglConfig, EGL_NO_CONTEXT, contextAttributes);
+    if (eglContext_ == EGL_NO_CONTEXT) throw EGLContextNotPossible("EGL: Cannot create context: " + lastEglErrorName());
+    createSurface();
+}
+
+void TOffscreenWindow::createSurface() {
+    if (eglDisplay_ == EGL_NO_DISPLAY) return;
+    TEGLEntryPoints& e = egl();
+    if (eglSurface_ != EGL_NO_SURFACE) {
+        e.eglMakeCurrent(eglDisplay_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (!e.eglDestroySurface(eglDisplay_, eglSurface_))
+            writelnWarning("EGL", "Cannot destroy surface: " + lastEglErrorName());
+        eglSurface_ = EGL_NO_SURFACE;
+        qorApplication().currentWindow = nullptr;
+    }
+    const EGLint attributes[] = {EGL_WIDTH, width_, EGL_HEIGHT, height_, EGL_NONE};
+    eglSurface_ = e.eglCreatePbufferSurface(eglDisplay_, eglConfig, attributes);
+    if (eglSurface_ == EGL_NO_SURFACE) throw EGLContextNotPossible("EGL: Cannot create surface: " + lastEglErrorName());
+    surfaceWidth = width_;
+    surfaceHeight = height_;
+}
+
+void TOffscreenWindow::SwapBuffers() {
+    if (egl().eglWaitClient) egl().eglWaitClient();
+}
+
+void TOffscreenWindow::DoResize(int32_t newWidth, int32_t newHeight, bool fromOpen) {
+    TqorWindowCustom::DoResize(newWidth, newHeight, fromOpen);
+    if ((width_ != surfaceWidth || height_ != surfaceHeight) && eglDisplay_ != EGL_NO_DISPLAY) {
+        createSurface();
+        qorApplication().currentWindow = nullptr;
+        MakeCurrent();
+    }
+}
+
+void TOffscreenWindow::OpenForExport(int32_t width, int32_t height) {
+    TFloatModeGuard guard;
+    OpenWithRetries();
+    SetExportSize(width, height);
+}
+
+void TOffscreenWindow::SetExportSize(int32_t width, int32_t height) {
+    int32_t largestW = 800, largestH = 600;
+    if (eglDisplay_ != EGL_NO_DISPLAY) {
+        largestW = std::min(maxWidth, tileWidth);
+        largestH = std::min(maxHeight, tileWidth);
+    }
+    exportWidth = width < 0 ? largestW : width;
+    exportHeight = height < 0 ? largestH : height;
+    const int32_t w = std::min(exportWidth, largestW), h = std::min(exportHeight, largestH);
+    if (closed()) {
+        width_ = w;
+        height_ = h;
+    } else {
+        DoResize(w, h, false);
+    }
+}
+
+void TOffscreenWindow::Paint() {
+    TFloatModeGuard guard;
+    try {
+        DoUpdate();
+        DoRender();
+    } catch (...) {
+    }
+}
+
+void TOffscreenWindow::DoRender() {
+    TFloatModeGuard guard;
+    try {
+        DrawTiled([this](TtdContext& c) {
+            c.imageWidth = exportWidth;
+            c.imageHeight = exportHeight;
+            c.tileWidth = surfaceWidth;
+            c.tileHeight = surfaceHeight;
+            c.tileBorder = 0;
+            c.rowOrder = 0;
+            c.beginTile = [this](TtdContext& t) {
+                if (sceneManager) {
+                    sceneManager->tileContext = &t;
+                    sceneManager->tiling = surfaceWidth < exportWidth || surfaceHeight < exportHeight;
+                }
+                if (onTileContext) onTileContext(&t);
+            };
+            c.drawTile = [this](TtdContext&) { TqorWindowCustom::DoRender(); };
+            c.deliverRow = [this](TtdContext& t, const uint8_t* strip) {
+                if (!targetDC) return;
+                const int32_t h = t.currentInnerHeight();
+                const int32_t y = t.imageHeight - t.innerTileHeight() * t.currentRow - h;
+                copyStripToPicture(targetDC, y, strip, t.imageWidth, h);
+            };
+            c.finish = [this](TtdContext&) {
+                if (sceneManager) sceneManager->tileContext = nullptr;
+                if (onTileContext) onTileContext(nullptr);
+            };
+        });
+        if (container_->onRender) container_->onRender(container_);
+    } catch (...) {
+    }
+}
+
+void ExportToDC(TOffscreenWindow& window, TvorxPicture* dc, int32_t width, int32_t height, uint8_t kind) {
+    if (!window.closed()) window.CloseWindow(true);
+    TFloatModeGuard guard;
+    window.OpenForExport(width, height);
+    TvorxPicture* const savedDC = window.targetDC;
+    const uint8_t savedMode = window.paintMode;
+    window.targetDC = dc;
+    window.paintMode = kind;
+    window.Paint();
+    window.targetDC = savedDC;
+    window.paintMode = savedMode;
+    window.CloseWindow(true);
+}
+
+}  // namespace vorx

@@ -1,0 +1,50 @@
+#include "vorx/api/vorxSceneEvents.h"
+
+#include <memory>
+
+#include "vorx/api/qorGdiCanvas.h"
+#include "vorx/x3d/x3dNodes.h"
+
+namespace vorx {
+
+namespace {
+
+std::unique_ptr<tsceneEventHandler>& sceneEventHandlerInstance() {
+    static std::unique_ptr<tsceneEventHandler> handler;
+    return handler;
+}
+
+template <class F>
+void forEachModelBox(TX3DNode* root, F&& f) {
+    root->enumerateNodes(nodeClassOf<tbboxNode>(), [&](TX3DNode* node) { f(static_cast<tbboxNode*>(node)); }, false);
+}
+
+}  // namespace
+
+void tsceneEventHandler::UpdateView(TX3DNode* root, const TViewParams& params) {
+    if (!root) return;
+    view = params;
+    forEachModelBox(root, [&](tbboxNode* box) { box->UpdateView(view); });
+}
+
+void tsceneEventHandler::RunJob(TX3DNode* root, const TExportJob& newJob) {
+    if (!root) return;
+    job = newJob;
+    if (job.kind == 1 && !job.dc) return;
+    if (job.kind == 1) {
+        gdiCanvas().Attach(job.dc);
+        job.canvas = &gdiCanvas();
+    }
+    forEachModelBox(root, [&](tbboxNode* box) { box->RunJob(job); });
+    if (job.kind == 1) gdiCanvas().ReleasePen();
+}
+
+tsceneEventHandler& sceneEventHandler() {
+    std::unique_ptr<tsceneEventHandler>& handler = sceneEventHandlerInstance();
+    if (!handler) handler = std::make_unique<tsceneEventHandler>();
+    return *handler;
+}
+
+void sceneEventHandlerFinalize() { sceneEventHandlerInstance().reset(); }
+
+}  // namespace vorx
