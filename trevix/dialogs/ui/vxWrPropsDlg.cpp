@@ -8,6 +8,7 @@
 
 #include "trevix/connectors/vxDistR.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/dialogs/ui/vxExPenPop.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxObjParts.h"
@@ -70,7 +71,11 @@ TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TvxDlg(parent) {
     penGrpBox = new TvxGroupBox(penTS);
     penGrpBox->setTitle("Pen");
     penFrame = new TpenStyleFrame(penGrpBox);
-    (new QVBoxLayout(penGrpBox))->addWidget(penFrame);
+    exPenBtn = new TvxSpacedBtn(penGrpBox);
+    exPenBtn->setText("e.");
+    auto* penGrpL = new QHBoxLayout(penGrpBox);
+    penGrpL->addWidget(penFrame);
+    penGrpL->addWidget(exPenBtn, 0, Qt::AlignTop);
     penL->addWidget(penGrpBox);
     i2rcmGrpBox = new TvxGroupBox(penTS);
     i2rcmGrpBox->setTitle("Form");
@@ -161,6 +166,23 @@ TwrPropsDlg::~TwrPropsDlg() = default;
 
 bool TwrPropsDlg::isDistance() const { return dynamic_cast<TdistR*>(wr_) != nullptr; }
 
+TexPenPop* TwrPropsDlg::penSuggestions() {
+    if (!wr_) return nullptr;
+    if (!exPenPop_) {
+        exPenPop_ = std::make_unique<TexPenPop>(*wr_);
+        exPenPop_->onApplied = [this] {
+            penFrame->bind(wr_->pen.get());
+            refreshView();
+        };
+    }
+    exPenPop_->fill();
+    return exPenPop_.get();
+}
+
+void TwrPropsDlg::showPenSuggestions() {
+    if (TexPenPop* pop = penSuggestions()) pop->popUp(exPenBtn, 0, exPenBtn->height());
+}
+
 void TwrPropsDlg::refreshView() {
     if (!wr_) return;
     wr_->changed();
@@ -173,6 +195,7 @@ void TwrPropsDlg::setEvents() {
     TvxDlg::setEvents();
     connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
     penFrame->onChange = [this] { refreshView(); };
+    connect(exPenBtn, &QAbstractButton::clicked, this, [this] { showPenSuggestions(); });
     i2StyleGrpCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (i == 0)
             wr_->removeTaper();

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "trevix/uikit/ui/vxDlg.h"
 
@@ -11,6 +12,7 @@ class QWidget;
 
 namespace trevix {
 
+class TexPenPop;
 class Twr;
 class TpenStyleFrame;
 class TvxCheckBox;
@@ -45,6 +47,7 @@ public:
     QWidget* heightTS = nullptr;
     TvxGroupBox* penGrpBox = nullptr;
     TpenStyleFrame* penFrame = nullptr;
+    TvxSpacedBtn* exPenBtn = nullptr;
     TvxGroupBox* i2rcmGrpBox = nullptr;
     TvxDropDown* i2StyleGrpCBox = nullptr;
     TvxGroupBox* i3rcmGrpBox = nullptr;
@@ -69,6 +72,11 @@ public:
     TvxSpinEditFloat* distRHeightEd = nullptr;
     TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
+    // The pen suggestions from the joined objects ("e."): the popup filled anew, and its showing
+    // under the button.
+    TexPenPop* penSuggestions();
+    void showPenSuggestions();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
@@ -88,6 +96,7 @@ private:
     bool isDistance() const;
 
     Twr* wr_ = nullptr;
+    std::unique_ptr<TexPenPop> exPenPop_;
     bool closed_ = false;
 };
 

@@ -4,7 +4,12 @@
 #include <QTest>
 
 #include "trevix/connectors/vxDistR.h"
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/model/vxFrameBasic.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/dialogs/ui/vxExPenPop.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/dialogs/ui/vxWrPropsDlg.h"
 #include "trevix/geometry/vxPointList.h"
@@ -201,6 +206,94 @@ TEST_F(TwrPropsDlgTest, TheVisibleBoxAndThePlaceholderText) {
     work(*w, [&](TwrPropsDlg& d) { d.QVisibleChkBox->click(); });
     EXPECT_TRUE(w->qVisible());
     EXPECT_EQ(w->quantity->plainText(), u"text");
+}
+
+namespace {
+
+// An item with a rectangle frame of the given fill and outline (0.5 mm), its box at x, y.
+Tbitem* framedItemIn(Tfocus& doc, double x, double y, Tcolor32 fill, Tcolor32 outline) {
+    Tbitem* item = Tbitem::createWithText("Item").release();
+    doc.addObject(item);
+    createFrameShape(*item, 1, false);
+    item->frameShape->autoColor = false;
+    item->frameShape->face->fill->setColor(fill);
+    item->frameShape->face->pen->setColorWidth(outline, 75);
+    item->recalc();
+    item->moveBy(x - item->left, y - item->top);
+    return item;
+}
+
+std::vector<std::string> captionsOf(const TexPenPop& pop) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < pop.menu()->count(); ++i) out.push_back(pop.menu()->item(i)->caption);
+    return out;
+}
+
+TvxMenuItem* entryOf(const TexPenPop& pop, const std::string& caption) {
+    for (int32_t i = 0; i < pop.menu()->count(); ++i)
+        if (pop.menu()->item(i)->caption == caption) return pop.menu()->item(i);
+    return nullptr;
+}
+
+}  // namespace
+
+// "e." offers the joined items' outlines, named by where each item lies, and gradients between
+// them; a suggestion is the connector's pen at once and goes back with the dialog's step.
+TEST_F(TwrPropsDlgTest, PenSuggestionsFromTheJoinedItems) {
+    constexpr Tcolor32 red = 0xFFFF0000, blue = 0xFF0000FF, green = 0xFF00FF00, black = 0xFF000000;
+    Tbitem* a = framedItemIn(*doc, 0, 1000, red, blue);
+    Tbitem* b = framedItemIn(*doc, 6000, 1000, green, black);
+    Twr* w = stepWire(*doc, a, 2, b, 1);
+    ASSERT_EQ(w->startObj(), a);
+    ASSERT_EQ(w->endObj(), b);
+    doc->save();
+    const int32_t steps = vx->history->stepCount();
+    work(*w, [&](TwrPropsDlg& d) {
+        TexPenPop* pop = d.penSuggestions();
+        ASSERT_NE(pop->menu(), nullptr);
+        EXPECT_EQ(captionsOf(*pop), (std::vector<std::string>{"Examples:", "- Left-Object Outline",
+                                                               "- Right-Object Outline", "- Gradient Outline",
+                                                               "- Gradient"}));
+        pop->clickItem(entryOf(*pop, "- Left-Object Outline"));
+        TpenStyle& pen = *w->pen;
+        ASSERT_TRUE(pen.hasEdgePen());
+        EXPECT_EQ(pen.outlinePen->color, blue);
+        EXPECT_DOUBLE_EQ(pen.outlinePen->width, TwrPenSuggestions::edgeWidth);
+        EXPECT_EQ(pen.color, red);
+        EXPECT_DOUBLE_EQ(pen.width, TwrPenSuggestions::mainWidth);
+        pop->clickItem(entryOf(*pop, "Examples:"));
+        EXPECT_EQ(pen.color, red) << "the heading does nothing";
+        pop->clickItem(entryOf(*pop, "- Gradient"));
+        EXPECT_FALSE(pen.hasEdgePen());
+        ASSERT_TRUE(pen.fillIsLinearGradient());
+        EXPECT_EQ(pen.firstColor(), blue);
+        EXPECT_EQ(pen.lastColor(), black);
+    });
+    EXPECT_EQ(vx->history->stepCount(), steps + 1);
+    expectOneStepBackRestores();
+}
+
+// Which suggestions two objects give: a second object that looks the same adds nothing; a free
+// end is just "Object"; objects without frame outline give only the gradient of their fills.
+TEST_F(TwrPropsDlgTest, PenSuggestionsOfferOnlyWhatTheObjectsGive) {
+    Tbitem* a = framedItemIn(*doc, 0, 1000, 0xFFFF0000, 0xFF0000FF);
+    Tbitem* same = framedItemIn(*doc, 0, -3000, 0xFFFF0000, 0xFF0000FF);
+    Twr* down = stepWire(*doc, a, 4, same, 3);
+    EXPECT_EQ(TwrPenSuggestions(*down).caption(0), "Top-Object Outline") << "a's partner lies below";
+    for (int32_t kind : {1, 2, 3}) EXPECT_EQ(TwrPenSuggestions(*down).caption(kind), "") << kind;
+    EXPECT_EQ(TwrPenSuggestions::positionWord(*same, *a), "Bottom-Object");
+
+    Twr* loose = connectorIn({{0, 0}, {3000, 0}}, 0);
+    loose->attachStart(a, infoAt(a, sideMiddle(*a, 2), 2));
+    const TwrPenSuggestions free(*loose);
+    EXPECT_EQ(free.caption(0), "Object Outline");
+    EXPECT_EQ(free.caption(3), "");
+
+    for (Tbitem* item : {a, same}) item->frameShape->face->pen->setNone();
+    same->frameShape->face->fill->setColor(0xFF00FF00);
+    const TwrPenSuggestions fills(*down);
+    EXPECT_EQ(fills.caption(0) + fills.caption(1) + fills.caption(2), "");
+    EXPECT_EQ(fills.caption(3), "Gradient");
 }
 
 }  // namespace trevix::testing
