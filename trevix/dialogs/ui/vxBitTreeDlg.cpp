@@ -1,12 +1,15 @@
 #include "trevix/dialogs/ui/vxBitTreeDlg.h"
 
 #include <QHBoxLayout>
+#include <QImage>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxTvx.h"
 #include "trevix/dialogs/ui/vxBitLayoutDlg.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/model/vxFrameBasic.h"
@@ -124,6 +127,25 @@ TbitTreeDlg::TbitTreeDlg(QWidget* parent) : TvxDlg(parent) {
     frameL->addStretch();
     pages->addTab(frameTS, "Frame");
 
+    positionTS = new QWidget;
+    auto* positionL = new QVBoxLayout(positionTS);
+    placeCBox = bitDlgDropDown(positionTS, {"for item in free space:", "for item in tree:"});
+    bitDlgRow(positionL, {placeCBox});
+    freePosPanel = new QWidget(positionTS);
+    auto* freeL = new QHBoxLayout(freePosPanel);
+    rangeCBox = bitDlgDropDown(freePosPanel, {"xRange", "yRange"});
+    copyRangeBtn = new TvxSpacedBtn(freePosPanel);
+    copyRangeBtn->setText("Copy");
+    freeL->addWidget(rangeCBox);
+    freeL->addWidget(copyRangeBtn);
+    freeL->addStretch();
+    positionL->addWidget(freePosPanel);
+    treePosPanel = new QWidget(positionTS);
+    new QVBoxLayout(treePosPanel);
+    positionL->addWidget(treePosPanel);
+    positionL->addStretch();
+    pages->addTab(positionTS, "Position");
+
     closeDlgBtn = new TvxCloseDlgBtn(this);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -136,9 +158,12 @@ TbitTreeDlg::~TbitTreeDlg() = default;
 void TbitTreeDlg::setEvents() {
     TvxDlg::setEvents();
     connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    placeCBox->onIndexChosen = [this](TvxComboBox*, int) { showPlacePanel(); };
+    connect(copyRangeBtn, &QPushButton::clicked, this, [this] { copyRange(); });
     connect(layoutBtn, &QPushButton::clicked, this, [this] {
         showItemLayoutDlg(*item_, this);
         fillHead();
+        fillPosition();
     });
     if (auto* u = fillColorBtn->user1())
         u->onColorChange = [this](bool changed) {
@@ -226,6 +251,28 @@ void TbitTreeDlg::bind(Tbitem& item) {
     item_ = &item;
     fillHead();
     fillFrame();
+    fillPosition();
+}
+
+void TbitTreeDlg::fillPosition() {
+    placeCBox->setCurrentIndex(item_->inTree() && !item_->inCell() ? 1 : 0);
+    if (rangeCBox->currentIndex() < 0) rangeCBox->setCurrentIndex(0);
+    showPlacePanel();
+}
+
+void TbitTreeDlg::showPlacePanel() {
+    const bool inTree = placeCBox->currentIndex() == 1;
+    freePosPanel->setVisible(!inTree);
+    treePosPanel->setVisible(inTree);
+}
+
+void TbitTreeDlg::copyRange() {
+    TvxCB* cb = vx ? vx->clipboard.get() : nullptr;
+    if (!cb || !item_ || item_->hasTransform(false)) return;
+    cb->beginPut();
+    cb->copiedRange = item_->boundsRect();
+    cb->kind = rangeCBox->currentIndex() == 1 ? 22 : 21;
+    cb->endPut();
 }
 
 void TbitTreeDlg::fillHead() {
@@ -237,7 +284,10 @@ void TbitTreeDlg::fillHead() {
     else if (item_->drawsFrame())
         caption += " (invisible in frame)";
     headGrpBox->setTitle(caption);
-    layoutBtn->setText(QString::number(item_->layout));
+    const bool outlinedPlaceholder = item_->placeholderStyle && item_->placeholderStyle->flags == 1;
+    const QImage picture = bitLayoutPicture(item_->layout, outlinedPlaceholder ? 1 : 0);
+    layoutBtn->setGlyph(picture);
+    layoutBtn->setMinimumSize(picture.width() + 8, picture.height() + 8);
     fillPenGrpBox->setVisible(item_->layout != 6);
     const TfillStyle& fill = placeholder ? *item_->placeholderStyle->face->fill : *item_->face->fill;
     frameShowColor(fillColorBtn, fill.isVisible() ? fill.color : 0, !placeholder);

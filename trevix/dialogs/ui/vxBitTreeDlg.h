@@ -57,6 +57,13 @@ public:
     TvxGroupBox* frameFillGrpBox = nullptr;
     TfillStyleFrame* frameFillFrame = nullptr;
     TvxColorBtn* autoColorBtn = nullptr;
+    // Page "Position": the item in free space (its extent copied for other objects) or in a tree.
+    QWidget* positionTS = nullptr;
+    TvxDropDown* placeCBox = nullptr;
+    QWidget* freePosPanel = nullptr;
+    TvxDropDown* rangeCBox = nullptr;
+    TvxSpacedBtn* copyRangeBtn = nullptr;
+    QWidget* treePosPanel = nullptr;
     TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:
@@ -64,6 +71,11 @@ private:
     void fillFrame();
     void itemChanged();
     void applySize(bool horizontal);
+    void fillPosition();
+    void showPlacePanel();
+    // "Copy": the item's bounds on the object clipboard as its horizontal or vertical extent;
+    // nothing for an item with a transform.
+    void copyRange();
     Tbitem* item_ = nullptr;
     bool filling_ = false;
 };

@@ -13,6 +13,8 @@ class QWidget;
 namespace trevix {
 
 class TexPenPop;
+class TpenStyle;
+class TwrMergeMatchPop;
 class Twr;
 class TpenStyleFrame;
 class TvxCheckBox;
@@ -54,6 +56,10 @@ public:
     TvxDropDown* i3rcmCBox = nullptr;
     TvxSpinEditFloat* radiusEd = nullptr;
     TvxSpacedBtn* i3rcmAsVxDefaultBtn = nullptr;
+    TvxGroupBox* i3MergeGrpBox = nullptr;
+    TvxDropDown* MergeCBox = nullptr;
+    TvxSpacedBtn* MergeMatchBtn = nullptr;
+    TvxSpacedBtn* MergeDlgBtn = nullptr;
     TvxGroupBox* LArrowGrpBox = nullptr;
     TvxGroupBox* RArrowGrpBox = nullptr;
     TvxLabel* LGapLbl = nullptr;
@@ -62,6 +68,7 @@ public:
     TvxDropDown* RGapCBox = nullptr;
     TvxCheckBox* QVisibleChkBox = nullptr;
     TvxCheckBox* distValueChkBox = nullptr;
+    TvxSpacedBtn* distValueBtn = nullptr;
     TvxDropDown* qSideCBox = nullptr;
     TvxGroupBox* qSegGrpBox = nullptr;
     TvxDropDown* qSegCBox = nullptr;
@@ -76,6 +83,16 @@ public:
     // under the button.
     TexPenPop* penSuggestions();
     void showPenSuggestions();
+    // "Equal Style": the matchings the end chosen in MergeCBox offers, filled anew, and their
+    // showing under the button.
+    TwrMergeMatchPop* equalStylePop();
+    void showEqualStyle();
+    // "Details": the merge line of the chosen end, shown in place of this dialog.
+    void showMergeDetails();
+    // "Length": the length label's value format, shown in place of this dialog.
+    void editLengthFormat();
+    // The connector's end that MergeCBox stands for.
+    uint8_t mergeEnd() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -84,6 +101,7 @@ protected:
 private:
     void fillForm();
     void fillCorners();
+    void fillMerge();
     void fillArrows();
     void fillLabel();
     void fillSegment();
@@ -97,6 +115,9 @@ private:
 
     Twr* wr_ = nullptr;
     std::unique_ptr<TexPenPop> exPenPop_;
+    std::unique_ptr<TwrMergeMatchPop> mergePop_;
+    // The pen as it was when the dialog opened.
+    std::unique_ptr<TpenStyle> penCopy_;
     bool closed_ = false;
 };
 
