@@ -394,9 +394,10 @@ void TgeCurve::addFragment(TgeCurve& fresh, bool fit) {
 }
 
 void TgeCurve::visualPropsCmd() {
+    const bool editable = !readOnly();
     showShapePropsDlg(*this, typeCaption(), shapeDialogs().curve);
     // A fragment edits the style its group keeps with the first fragment; all fragments share it.
-    if (TgeFillGroup* g = fillGroup()) {
+    if (TgeFillGroup* g = fillGroup(); g && editable) {
         g->spreadStyle();
         g->markDirty();
         g->update();

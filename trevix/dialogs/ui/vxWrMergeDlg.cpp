@@ -241,15 +241,13 @@ void TwrMergeDlg::showCounts() {
 
 TwrMergeMatchPop* TwrMergeDlg::matchPop() {
     if (!wr_) return nullptr;
-    if (!pop_) {
-        pop_ = std::make_unique<TwrMergeMatchPop>();
-        pop_->onChosen = [this](int32_t n) {
-            wr_->applyMergeCommand(end_, n);
-            wr_->ensureMergeEffects();
-            if (n > 1) showStyle();
-            lineChanged();
-        };
-    }
+    pop_ = std::make_unique<TwrMergeMatchPop>();
+    pop_->onChosen = [this](int32_t n) {
+        wr_->applyMergeCommand(end_, n);
+        wr_->ensureMergeEffects();
+        if (n > 1) showStyle();
+        lineChanged();
+    };
     pop_->fillFor(matchState());
     return pop_.get();
 }

@@ -182,13 +182,12 @@ bool TwrPropsDlg::isDistance() const { return dynamic_cast<TdistR*>(wr_) != null
 
 TexPenPop* TwrPropsDlg::penSuggestions() {
     if (!wr_) return nullptr;
-    if (!exPenPop_) {
-        exPenPop_ = std::make_unique<TexPenPop>(*wr_);
-        exPenPop_->onApplied = [this] {
-            penFrame->bind(wr_->pen.get());
-            refreshView();
-        };
-    }
+    // A fresh menu each time: the suggestions follow the joined objects as they are now.
+    exPenPop_ = std::make_unique<TexPenPop>(*wr_);
+    exPenPop_->onApplied = [this] {
+        penFrame->bind(wr_->pen.get());
+        refreshView();
+    };
     exPenPop_->fill();
     return exPenPop_.get();
 }
@@ -201,14 +200,12 @@ uint8_t TwrPropsDlg::mergeEnd() const { return endOfGroup(MergeCBox->currentInde
 
 TwrMergeMatchPop* TwrPropsDlg::equalStylePop() {
     if (!wr_) return nullptr;
-    if (!mergePop_) {
-        mergePop_ = std::make_unique<TwrMergeMatchPop>();
-        mergePop_->onChosen = [this](int32_t n) {
-            wr_->applyMergeCommand(mergeEnd(), n);
-            if (n > 1) penFrame->bind(wr_->pen.get());
-            refreshView();
-        };
-    }
+    mergePop_ = std::make_unique<TwrMergeMatchPop>();
+    mergePop_->onChosen = [this](int32_t n) {
+        wr_->applyMergeCommand(mergeEnd(), n);
+        if (n > 1) penFrame->bind(wr_->pen.get());
+        refreshView();
+    };
     const uint8_t penChanged = penCopy_ && !wr_->pen->equals(penCopy_.get()) ? 1 : 0;
     uint8_t state[2] = {0, 0};
     wr_->mergeStateOf(mergeEnd(), penChanged, state);

@@ -284,6 +284,11 @@ TEST_F(TshapePropsDlgTest, FillGroupRatioAndSharedStyle) {
         EXPECT_DOUBLE_EQ(b->pen()->coreWidth(), 300);
         EXPECT_TRUE(b->fill()->isSolidColor(0xFF00FF00));
     });
+    // A fragment's own dialog edits the shared style: every fragment has it afterwards.
+    workDialogOf<TgeCurvePropsDlg>([&] { b->visualPropsCmd(); },
+                                   [](TgeCurvePropsDlg& d) { typeValue(d.penFrame->wEd, "1"); });
+    EXPECT_DOUBLE_EQ(a->pen()->coreWidth(), 150);
+    EXPECT_DOUBLE_EQ(b->pen()->coreWidth(), 150);
     for (const Tcase& c : cases) {
         g->freeAspect = c.free;
         g->sizeLocked = c.fixed;

@@ -258,7 +258,8 @@ TEST_F(TwrPropsDlgTest, PenSuggestionsFromTheJoinedItems) {
     doc->save();
     const int32_t steps = vx->history->stepCount();
     work(*w, [&](TwrPropsDlg& d) {
-        TexPenPop* pop = d.penSuggestions();
+        d.penSuggestions();
+        TexPenPop* pop = d.penSuggestions();  // filled anew, not appended to
         ASSERT_NE(pop->menu(), nullptr);
         EXPECT_EQ(captionsOf(*pop), (std::vector<std::string>{"Examples:", "- Left-Object Outline",
                                                                "- Right-Object Outline", "- Gradient Outline",
