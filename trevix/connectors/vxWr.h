@@ -560,6 +560,15 @@ public:
     bool allSharersMerge(uint8_t end) const;
     // The two commands of the merge popup; changes bit 0: the pen changed, bit 1: the effect.
     void mergeStateOf(uint8_t end, uint8_t changes, uint8_t state[2]) const;
+    // A merge popup command at an end: 0 and 1 spread this end's merge line (1 with the pen) to
+    // every connector sharing its point, 2 to 5 adopt the partner's; other commands do nothing.
+    void applyMergeCommand(uint8_t end, int32_t command);
+    void mergeAllAtEnd(uint8_t end, uint8_t setting);
+    void mergeOneAtEnd(uint8_t end, uint8_t setting);
+    // How many connectors would merge at the end after spreading (all) or adopting (one); 0
+    // where that would be this connector alone.
+    int32_t mergeAllCount(uint8_t end) const;
+    int32_t mergeOneCount(uint8_t end) const;
     uint8_t mergeEffectFlags(uint8_t end) const;
     void ensureMergeEffects();
     // Setting bit 0x02: the merge effect; 0x01: pen kind and paint too; the width always.

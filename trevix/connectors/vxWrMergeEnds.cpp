@@ -485,6 +485,49 @@ void Twr::takeMergeSettings(uint8_t targetEnd, Twr& source, uint8_t setting, uin
     pruneMergeEffects(false);
 }
 
+void Twr::applyMergeCommand(uint8_t end, int32_t command) {
+    // Setting 2 is the merge line and the width, 3 the pen's kind and paint as well.
+    switch (command) {
+        case 0: return mergeAllAtEnd(end, 2);
+        case 1: return mergeAllAtEnd(end, 3);
+        case 2:
+        case 4: return mergeOneAtEnd(end, 2);
+        case 3:
+        case 5: return mergeOneAtEnd(end, 3);
+        default: return;
+    }
+}
+
+void Twr::mergeAllAtEnd(uint8_t end, uint8_t setting) {
+    const TwConn* own = connOf(end);
+    const std::unique_ptr<Tobjs> list = sharedConnsAt(end, false);
+    for (int32_t i = 0; i < list->count(); ++i) {
+        auto* c = static_cast<TwConn*>(list->getItem(i));
+        if (c == own) continue;
+        if (Twr* w = wrMeOf(c)) w->takeMergeSettings(c->wrEnd, *this, setting, end);
+    }
+}
+
+void Twr::mergeOneAtEnd(uint8_t end, uint8_t setting) {
+    TwConn* partner = mergePartnerConn(end);
+    if (!partner || partner == connOf(end)) return;
+    if (Twr* w = wrMeOf(partner)) takeMergeSettings(end, *w, setting, partner->wrEnd);
+}
+
+int32_t Twr::mergeAllCount(uint8_t end) const {
+    const int32_t n = sharedConnCount(end, false);
+    return n == 1 ? 0 : n;
+}
+
+int32_t Twr::mergeOneCount(uint8_t end) const {
+    TwConn* partner = mergePartnerConn(end);
+    const Twr* w = wrMeOf(partner);
+    if (!w) return 0;
+    int32_t n = w->sharedConnCount(partner->wrEnd, true);
+    if (partner != connOf(end) && !mergesWithConn(end, partner)) ++n;
+    return n == 1 ? 0 : n;
+}
+
 void Twr::pruneMergeEffects(bool keep) {
     if (keep || !mergeEffects) return;
     for (uint8_t end : {uint8_t(0), uint8_t(1)}) {

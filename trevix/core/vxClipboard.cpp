@@ -68,6 +68,7 @@ void TvxCB::initContent() {
     folderId = noFolder;
     copiedX = 0;
     copiedY = 0;
+    copiedRange = TcoRect{};
 }
 
 // ---- the put protocol -------------------------------------------------------------------------

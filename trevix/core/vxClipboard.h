@@ -14,8 +14,8 @@
 // mouse frame; 3 objects (the kind after every insert); 4 a tree with its items; 5 a UTF-8 text;
 // 6 a UTF-16 text; 7 slides; 8 an action; 9 colours; 10 symbols; 11 texture or icon links;
 // 12 doc links of an N-line; 13 rich text and its font; 14 a library folder id; 15 and 16 a copied
-// X or Y coordinate; 23 a list marker's colour; 24 a line-breaking entry (a wrap width). GUI thread
-// only.
+// X or Y coordinate; 21 and 22 an object's horizontal or vertical extent; 23 a list marker's
+// colour; 24 a line-breaking entry (a wrap width). GUI thread only.
 #pragma once
 
 #include <cstdint>
@@ -200,6 +200,8 @@ public:
     int32_t folderId = noFolder;
     double copiedX = 0;
     double copiedY = 0;
+    // Kinds 21 and 22: the bounds of the object whose extent was copied.
+    TcoRect copiedRange;
     // Kind 23: a list marker's colour and its colour mode (1 it follows the background).
     Tcolor32 markerColor = 0;
     uint8_t markerColorMode = 0;

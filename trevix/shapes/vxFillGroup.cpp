@@ -18,6 +18,7 @@
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxObjId.h"
 #include "trevix/shapes/vxGeCurve.h"
+#include "trevix/shapes/vxShapeDialogs.h"
 
 namespace trevix {
 
@@ -40,6 +41,14 @@ std::unique_ptr<Tdim> TgeFillGroup::u_createCopy() {
 void TgeFillGroup::initBox() {
     TosGroup::initBox();
     freeAspect = false;
+}
+
+// The dialog edits the first fragment's style and the group's ratio; afterwards every box is
+// measured again.
+void TgeFillGroup::visualPropsCmd() {
+    showShapePropsDlg(*this, typeCaption(), shapeDialogs().fillGroup);
+    markDirty();
+    update();
 }
 
 void TgeFillGroup::copyOwn(T2obj& other) {

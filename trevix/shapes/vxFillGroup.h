@@ -41,6 +41,7 @@ public:
     double penWidth() const override;
     std::string fragmentEditCaption() const override { return "Start Fragment-Edit"; }
     void copyOwn(T2obj& other) override;
+    void visualPropsCmd() override;
 
     // ---- style: member 0's (none without members)
     TgeCurve* curve(int32_t i) const;

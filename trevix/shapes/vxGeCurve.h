@@ -103,6 +103,7 @@ public:
     void onHover() override;
     void deleteObjCmd() override;
     TObject* focusAfterDelete() override;
+    void visualPropsCmd() override;
 
     // ---- interaction (the modes of every shape; the kinds add theirs in onKindMode)
     virtual void onKindMode() {}

@@ -18,6 +18,7 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/shapes/vxFillGroup.h"
 #include "trevix/shapes/vxFreeCurve.h"
+#include "trevix/shapes/vxShapeDialogs.h"
 #include "trevix/shapes/vxShapePops.h"
 #include "trevix/shapes/vxShapePresets.h"
 #include "trevix/uikit/vxPopModel.h"
@@ -390,6 +391,17 @@ void TgeCurve::addFragment(TgeCurve& fresh, bool fit) {
     setMode(modeIdle);
     g->signal = signal;
     g->enterFragmentEdit(&fresh);
+}
+
+void TgeCurve::visualPropsCmd() {
+    const bool editable = !readOnly();
+    showShapePropsDlg(*this, typeCaption(), shapeDialogs().curve);
+    // A fragment edits the style its group keeps with the first fragment; all fragments share it.
+    if (TgeFillGroup* g = fillGroup(); g && editable) {
+        g->spreadStyle();
+        g->markDirty();
+        g->update();
+    }
 }
 
 TObject* TgeCurve::focusAfterDelete() {

@@ -10,6 +10,8 @@ namespace trevix {
 class T2obj;
 
 struct TshapeDialogs {
+    std::function<void(T2obj&)> curve;
+    std::function<void(T2obj&)> fillGroup;
     std::function<void(T2obj&)> rect;
     std::function<void(T2obj&)> star;
     std::function<void(T2obj&)> arc;

@@ -3,6 +3,8 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -53,7 +55,10 @@ TbitLayoutDlg::TbitLayoutDlg(QWidget* parent) : TvxDlg(parent) {
     for (int i = 0; i < buttonCount; ++i) {
         auto* b = new TvxSpacedBtn(this);
         b->setObjectName(bitLayoutButtons[i].name);
-        b->setText(bitLayoutButtons[i].name);
+        const QImage picture = bitLayoutPicture(bitLayoutButtons[i].layout, bitLayoutButtons[i].variant);
+        b->setGlyph(picture);
+        b->setMinimumSize(picture.width() + 8, picture.height() + 8);
+        b->setToolTip(bitLayoutButtons[i].name);
         b->setCheckable(true);
         setTag(b, bitLayoutButtons[i].layout);
         buttons[size_t(i)] = b;
@@ -128,6 +133,66 @@ void TbitLayoutDlg::refreshHelp() {
     if (help.first >= 0) text = QString::fromStdString(uiText(help.first));
     if (help.second >= 0) text += "\n" + QString::fromStdString(uiText(help.second));
     helpText->setText(text);
+}
+
+QImage bitLayoutPicture(uint8_t layout, uint8_t variant) {
+    constexpr int w = 36, h = 28;
+    // A button takes the colour of the picture's lower left pixel for transparent: a margin of
+    // one pixel in a colour of its own.
+    QImage img(w + 2, h + 2, QImage::Format_RGB888);
+    img.fill(QColor(0xff, 0x00, 0xff));
+    QPainter p(&img);
+    p.translate(1, 1);
+    const QColor frame(0x80, 0x80, 0x80), picture(0x9c, 0xbb, 0xf3), pictureEdge(0x30, 0x50, 0x90),
+        text(0x20, 0x20, 0x20);
+    // The head's outline, but for the free image, which stands without a head.
+    if (layout != 6) {
+        p.setPen(frame);
+        p.setBrush(Qt::white);
+        p.drawRect(0, 0, w - 1, h - 1);
+    }
+    auto image = [&](int x, int y, int iw, int ih) {
+        p.setPen(pictureEdge);
+        p.setBrush(picture);
+        p.drawRect(x, y, iw - 1, ih - 1);
+        // A hill in the picture.
+        p.setPen(pictureEdge);
+        p.drawLine(x + 1, y + ih - 2, x + iw / 2, y + ih / 2);
+        p.drawLine(x + iw / 2, y + ih / 2, x + iw - 2, y + ih - 3);
+    };
+    auto lines = [&](int x, int y, int lw, int count, bool centred) {
+        p.setPen(text);
+        for (int i = 0; i < count; ++i) {
+            const int len = i == count - 1 ? lw * 2 / 3 : lw;
+            const int left = centred ? x + (lw - len) / 2 : x;
+            p.drawLine(left, y + 3 * i, left + len - 1, y + 3 * i);
+        }
+    };
+    auto vertical = [&](int x, int y, int lh, int count) {
+        p.setPen(text);
+        for (int i = 0; i < count; ++i) p.drawLine(x + 3 * i, y, x + 3 * i, y + lh - 1);
+    };
+    switch (layout) {
+        case 0:
+            p.setPen(variant == 1 ? pictureEdge : Qt::NoPen);
+            p.setBrush(QColor(0xec, 0xf0, 0xf4));
+            p.drawRect(4, 4, w - 9, h - 9);
+            break;
+        case 1: image(11, 3, 14, 12); lines(6, 18, 24, 3, true); break;
+        case 2: image(3, 3, 12, 10); lines(18, 4, 15, 4, false); break;
+        case 3: image(3, 3, 12, 10); lines(18, 4, 15, 3, false); lines(3, 16, 30, 3, false); break;
+        case 4: image(w - 15, 3, 12, 10); lines(3, 4, 15, 4, false); break;
+        case 5: image(2, 2, w - 4, h - 4); break;
+        case 6: image(4, 3, w - 8, h - 6); break;
+        case 7: image(w - 17, 4, 14, h - 8); vertical(4, 4, h - 8, 3); break;
+        case 8: image(3, 4, 14, h - 8); vertical(w - 11, 4, h - 8, 3); break;
+        case 9: lines(6, 4, 24, 2, true); image(11, 11, 14, 13); break;
+        case 10: image(w - 17, 5, 14, h - 10); lines(3, 8, 13, 4, false); break;
+        case 11: image(3, 5, 14, h - 10); lines(20, 8, 13, 4, false); break;
+        default: break;
+    }
+    p.end();
+    return img;
 }
 
 void showItemLayoutDlg(Tbitem& item, TvxDlg* parent) {

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "trevix/uikit/ui/vxDlg.h"
 
 class QAbstractButton;
+class QImage;
 class QButtonGroup;
 
 namespace trevix {
@@ -45,5 +47,9 @@ private:
 
 // Opens the layout dialog over parent (the item dialog), or over the active window.
 void showItemLayoutDlg(Tbitem& item, TvxDlg* parent);
+
+// The small picture of a layout on its button: where the image and the text stand in the head
+// (variant: the placeholder's, for layout 0).
+QImage bitLayoutPicture(uint8_t layout, uint8_t variant);
 
 }  // namespace trevix

@@ -1,12 +1,15 @@
 #include "trevix/dialogs/ui/vxBitTreeDlg.h"
 
 #include <QHBoxLayout>
+#include <QImage>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxTvx.h"
 #include "trevix/dialogs/ui/vxBitLayoutDlg.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/model/vxFrameBasic.h"
@@ -137,9 +140,11 @@ TbitTreeDlg::~TbitTreeDlg() = default;
 void TbitTreeDlg::setEvents() {
     TvxDlg::setEvents();
     connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    connect(copyRangeBtn, &QPushButton::clicked, this, [this] { copyRange(); });
     connect(layoutBtn, &QPushButton::clicked, this, [this] {
         showItemLayoutDlg(*item_, this);
         fillHead();
+        fillPosition();
     });
     if (auto* u = fillColorBtn->user1())
         u->onColorChange = [this](bool changed) {
@@ -230,6 +235,15 @@ void TbitTreeDlg::bind(Tbitem& item) {
     bindFramePages();
 }
 
+void TbitTreeDlg::copyRange() {
+    TvxCB* cb = vx ? vx->clipboard.get() : nullptr;
+    if (!cb || !item_ || item_->hasTransform(false)) return;
+    cb->beginPut();
+    cb->copiedRange = item_->boundsRect();
+    cb->kind = rangeCBox->currentIndex() == 1 ? 22 : 21;
+    cb->endPut();
+}
+
 void TbitTreeDlg::fillHead() {
     filling_ = true;
     const bool placeholder = item_->layout == 0;
@@ -239,7 +253,10 @@ void TbitTreeDlg::fillHead() {
     else if (item_->drawsFrame())
         caption += " (invisible in frame)";
     headGrpBox->setTitle(caption);
-    layoutBtn->setText(QString::number(item_->layout));
+    const bool outlinedPlaceholder = item_->placeholderStyle && item_->placeholderStyle->flags == 1;
+    const QImage picture = bitLayoutPicture(item_->layout, outlinedPlaceholder ? 1 : 0);
+    layoutBtn->setGlyph(picture);
+    layoutBtn->setMinimumSize(picture.width() + 8, picture.height() + 8);
     fillPenGrpBox->setVisible(item_->layout != 6);
     const TfillStyle& fill = placeholder ? *item_->placeholderStyle->face->fill : *item_->face->fill;
     frameShowColor(fillColorBtn, fill.isVisible() ? fill.color : 0, !placeholder);

@@ -70,9 +70,13 @@ public:
     TvxGroupBox* subsGrpBox = nullptr;
     TsubsFrame* subsFrame = nullptr;
     TLitEdgeFrame* frameEdgeFrame = nullptr;
+    // Page "Position": the item in free space (its extent copied for other objects) or in a tree
+    // (the spacing of its sub-objects).
     QWidget* posTS = nullptr;
     TvxDropDown* posCBox = nullptr;
     QWidget* freePosPanel = nullptr;
+    TvxDropDown* rangeCBox = nullptr;
+    TvxSpacedBtn* copyRangeBtn = nullptr;
     TPNSubSpacingFrame* PNSubSpacingFrame = nullptr;
     QWidget* lcsTS = nullptr;
     TLcsFrame* lcsFrame = nullptr;
@@ -88,6 +92,10 @@ private:
     void fillFrame();
     void itemChanged();
     void applySize(bool horizontal);
+    void fillPosition();
+    // "Copy": the item's bounds on the object clipboard as its horizontal or vertical extent;
+    // nothing for an item with a transform.
+    void copyRange();
     Tbitem* item_ = nullptr;
     bool filling_ = false;
 };

@@ -1,5 +1,6 @@
 // The item dialog's frames: the sub-pane group on the head page, the lit edge of the item's
 // frame, and the pages "Position", "Transform" and "Effect".
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -50,6 +51,17 @@ void TbitTreeDlg::addFramePages() {
     posCBox->addItem("for item in tree:");
     posL->addWidget(frameRowOf(posTS, {posCBox}));
     freePosPanel = new QWidget(posTS);
+    auto* freeL = new QHBoxLayout(freePosPanel);
+    freeL->setContentsMargins(0, 0, 0, 0);
+    rangeCBox = new TvxDropDown(freePosPanel);
+    rangeCBox->addItem("xRange");
+    rangeCBox->addItem("yRange");
+    rangeCBox->setCurrentIndex(0);
+    copyRangeBtn = new TvxSpacedBtn(freePosPanel);
+    copyRangeBtn->setText("Copy");
+    freeL->addWidget(rangeCBox);
+    freeL->addWidget(copyRangeBtn);
+    freeL->addStretch();
     posL->addWidget(freePosPanel);
     PNSubSpacingFrame = new TPNSubSpacingFrame(posTS);
     posL->addWidget(PNSubSpacingFrame);
@@ -88,9 +100,7 @@ void TbitTreeDlg::bindFramePages() {
     };
     PNSubSpacingFrame->bind(item_);
     PNSubSpacingFrame->onChange = [this] { itemChanged(); };
-    const bool inTree = item_->inTree() && !item_->inCell();
-    posCBox->setCurrentIndex(inTree ? 1 : 0);
-    showPosition(posCBox->currentIndex());
+    fillPosition();
     lcsFrame->setTarget(item_);
     lcsFrame->onChange = [this] { itemChanged(); };
     lcsFrame->setEnabled(item_->canTransform());
@@ -115,6 +125,12 @@ void TbitTreeDlg::fillFrameEdge() {
                                      fr->face->setLighting(edge ? edge->clone() : nullptr);
                              }});
     frameEdgeFrame->onChange = [this] { itemChanged(); };
+}
+
+void TbitTreeDlg::fillPosition() {
+    const bool inTree = item_->inTree() && !item_->inCell();
+    posCBox->setCurrentIndex(inTree ? 1 : 0);
+    showPosition(posCBox->currentIndex());
 }
 
 void TbitTreeDlg::showPosition(int index) {

@@ -7,6 +7,7 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/shapes/vxGeCurve.h"
+#include "trevix/shapes/vxShapeDialogs.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxPageControl.h"
@@ -65,5 +66,11 @@ void TgeCurvePropsDlg::shapeChanged() {
     shape_->changed();
     shape_->invalidateView();
 }
+
+// Free curves, ellipses and the other shapes without a page of their own.
+namespace {
+const bool geCurvePropsDlgInstalled =
+    (shapeDialogs().curve = [](T2obj& obj) { runShapePropsDlg<TgeCurvePropsDlg, TgeCurve>(obj); }, true);
+}  // namespace
 
 }  // namespace trevix

@@ -8,6 +8,7 @@
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/dialogs/ui/vxObjPosmaDlg.h"
+#include "trevix/dialogs/ui/vxPenDlg.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/tables/vxOsPanel.h"
@@ -94,8 +95,13 @@ TpanelPropsDlg::TpanelPropsDlg(QWidget* parent) : TvxDlg(parent) {
     sidesCBox->addItem("All sides:");
     sidesCBox->addItem("Left, bottom, right:");
     fieldPenFrame = new TpenStyleFrame(penGrp);
+    topPenBtn = new TvxSpacedBtn(penGrp);
+    topPenBtn->setText("Top");
     auto* penL = new QVBoxLayout(penGrp);
-    penL->addWidget(sidesCBox);
+    auto* sidesRow = new QHBoxLayout;
+    sidesRow->addWidget(sidesCBox);
+    sidesRow->addWidget(topPenBtn);
+    penL->addLayout(sidesRow);
     penL->addWidget(fieldPenFrame);
     TvxGroupBox* fillGrp = panelDlgGroup(fieldTS, "Fill", inner, false);
     fieldFillFrame = static_cast<TfillStyleFrame*>(inner);
@@ -166,8 +172,13 @@ void TpanelPropsDlg::setEvents() {
     sidesCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (i == 0) panel_->separatorPen.reset();
         if (i == 1 && !panel_->separatorPen) panel_->separatorPen = TpenStyle::createNone();
+        fillField();
         panelChanged();
     };
+    connect(topPenBtn, &QPushButton::clicked, this, [this] {
+        if (!panel_->separatorPen) return;
+        editPen(*panel_->separatorPen, "Panel / Field / Top / Pen", this, [this] { panelChanged(); });
+    });
     fieldPenFrame->onChange = [this] { panelChanged(); };
     fieldFillFrame->onChange = [this] { panelChanged(); };
     fieldCornerCBox->onIndexChosen = [this](TvxComboBox*, int i) {
@@ -211,6 +222,7 @@ void TpanelPropsDlg::fillField() {
     filling_ = true;
     sidesCBox->setCurrentIndex(panel_->separatorPen ? 1 : 0);
     sidesCBox->setEnabled(topPenAllowed());
+    topPenBtn->setVisible(panel_->separatorPen && topPenAllowed());
     fieldCornerCBox->setCurrentIndex(panel_->innerCornerPreset());
     filling_ = false;
 }

@@ -50,6 +50,7 @@ public:
     TvxDropDown* capCornerCBox = nullptr;
     TvxDropDown* sidesCBox = nullptr;
     TpenStyleFrame* fieldPenFrame = nullptr;
+    TvxSpacedBtn* topPenBtn = nullptr;
     TfillStyleFrame* fieldFillFrame = nullptr;
     TvxDropDown* fieldCornerCBox = nullptr;
     TvxCloseDlgBtn* closeDlgBtn = nullptr;

@@ -10,10 +10,15 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/core/vxLineArrow.h"
 #include "trevix/dialogs/ui/vxArrowFrame.h"
+#include "trevix/dialogs/ui/vxExPenPop.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/dialogs/ui/vxValueFormatDlg.h"
+#include "trevix/dialogs/ui/vxWrMergeDlg.h"
+#include "trevix/canvas/vxPenStyle.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/text/vxQLabel.h"
+#include "trevix/text/vxQuantity.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
@@ -72,7 +77,11 @@ TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TvxDlg(parent) {
     penGrpBox = new TvxGroupBox(penTS);
     penGrpBox->setTitle("Pen");
     penFrame = new TpenStyleFrame(penGrpBox);
-    (new QVBoxLayout(penGrpBox))->addWidget(penFrame);
+    exPenBtn = new TvxSpacedBtn(penGrpBox);
+    exPenBtn->setText("e.");
+    auto* penGrpL = new QHBoxLayout(penGrpBox);
+    penGrpL->addWidget(penFrame);
+    penGrpL->addWidget(exPenBtn, 0, Qt::AlignTop);
     penL->addWidget(penGrpBox);
     i2rcmGrpBox = new TvxGroupBox(penTS);
     i2rcmGrpBox->setTitle("Form");
@@ -90,6 +99,15 @@ TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TvxDlg(parent) {
     cornersL->addWidget(wrDlgRow(i3rcmGrpBox, {i3rcmCBox, radiusEd, i3rcmAsVxDefaultBtn}));
     cornersL->addWidget(radiusLbl);
     penL->addWidget(i3rcmGrpBox);
+    i3MergeGrpBox = new TvxGroupBox(penTS);
+    i3MergeGrpBox->setTitle("End-Joined Connectors");
+    MergeCBox = new TvxDropDown(i3MergeGrpBox);
+    MergeMatchBtn = new TvxSpacedBtn(i3MergeGrpBox);
+    MergeMatchBtn->setText("Equal Style");
+    MergeDlgBtn = new TvxSpacedBtn(i3MergeGrpBox);
+    MergeDlgBtn->setText("Details");
+    (new QVBoxLayout(i3MergeGrpBox))->addWidget(wrDlgRow(i3MergeGrpBox, {MergeCBox, MergeMatchBtn, MergeDlgBtn}));
+    penL->addWidget(i3MergeGrpBox);
     penL->addStretch();
     pages->addTab(penTS, "Pen");
 
@@ -121,8 +139,9 @@ TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TvxDlg(parent) {
     sideLbl->setText("Label side");
     qSideCBox = new TvxDropDown(textTS);
     distValueChkBox = new TvxCheckBox(textTS);
-    distValueChkBox->setText("Length");
-    textL->addWidget(wrDlgRow(textTS, {QVisibleChkBox, distValueChkBox, sideLbl, qSideCBox}));
+    distValueBtn = new TvxSpacedBtn(textTS);
+    distValueBtn->setText("Length");
+    textL->addWidget(wrDlgRow(textTS, {QVisibleChkBox, distValueChkBox, distValueBtn, sideLbl, qSideCBox}));
     qSegGrpBox = new TvxGroupBox(textTS);
     qSegGrpBox->setTitle("Connector segment:");
     qSegCBox = wrDlgDropDown(qSegGrpBox, {"Longest", "First", "First but...", "Last but...", "Last"});
@@ -165,6 +184,77 @@ TwrPropsDlg::~TwrPropsDlg() = default;
 
 bool TwrPropsDlg::isDistance() const { return dynamic_cast<TdistR*>(wr_) != nullptr; }
 
+TexPenPop* TwrPropsDlg::penSuggestions() {
+    if (!wr_) return nullptr;
+    // A fresh menu each time: the suggestions follow the joined objects as they are now.
+    exPenPop_ = std::make_unique<TexPenPop>(*wr_);
+    exPenPop_->onApplied = [this] {
+        penFrame->bind(wr_->pen.get());
+        refreshView();
+    };
+    exPenPop_->fill();
+    return exPenPop_.get();
+}
+
+void TwrPropsDlg::showPenSuggestions() {
+    if (TexPenPop* pop = penSuggestions()) pop->popUp(exPenBtn, 0, exPenBtn->height());
+}
+
+uint8_t TwrPropsDlg::mergeEnd() const { return endOfGroup(MergeCBox->currentIndex() != 1); }
+
+TwrMergeMatchPop* TwrPropsDlg::equalStylePop() {
+    if (!wr_) return nullptr;
+    mergePop_ = std::make_unique<TwrMergeMatchPop>();
+    mergePop_->onChosen = [this](int32_t n) {
+        wr_->applyMergeCommand(mergeEnd(), n);
+        if (n > 1) penFrame->bind(wr_->pen.get());
+        refreshView();
+    };
+    const uint8_t penChanged = penCopy_ && !wr_->pen->equals(penCopy_.get()) ? 1 : 0;
+    uint8_t state[2] = {0, 0};
+    wr_->mergeStateOf(mergeEnd(), penChanged, state);
+    mergePop_->fillFor(uint16_t(state[0] | (state[1] << 8)));
+    return mergePop_.get();
+}
+
+void TwrPropsDlg::showEqualStyle() {
+    if (TwrMergeMatchPop* pop = equalStylePop()) pop->popUp(MergeMatchBtn, 0, MergeMatchBtn->height() - 1);
+}
+
+void TwrPropsDlg::showMergeDetails() {
+    if (!wr_ || !penCopy_) return;
+    TwrMergeDlg dlg;
+    dlg.initDlg();
+    dlg.initFor(*wr_, wr_->arrowSide(MergeCBox->currentIndex() != 1), *penCopy_);
+    dlg.showModalReplacing(this);
+    penFrame->bind(wr_->pen.get());
+}
+
+void TwrPropsDlg::editLengthFormat() {
+    if (!wr_ || !wr_->lengthLabel || !wr_->lengthLabel->quantity) return;
+    TvxQ& q = *wr_->lengthLabel->quantity;
+    if (!q.format) return;
+    editValueFormat(*q.format, this, [this] {
+        wr_->updateLengthLabel();
+        refreshView();
+    });
+    wr_->updateLengthLabel();
+    refreshView();
+}
+
+void TwrPropsDlg::fillMerge() {
+    i3MergeGrpBox->setVisible(wr_->routing == 1);
+    const bool leftRight = wr_->arrowSide(true) == 0;
+    MergeCBox->clear();
+    MergeCBox->addItem(leftRight ? "Left:" : "Top:");
+    MergeCBox->addItem(leftRight ? "Right:" : "Bottom:");
+    // An end has joined connectors when others share its point.
+    const bool firstJoined = wr_->sharedConnCount(endOfGroup(true), false) > 1;
+    const bool secondJoined = wr_->sharedConnCount(endOfGroup(false), false) > 1;
+    MergeCBox->setCurrentIndex(!firstJoined && secondJoined ? 1 : 0);
+    MergeMatchBtn->setEnabled(firstJoined || secondJoined);
+}
+
 void TwrPropsDlg::refreshView() {
     if (!wr_) return;
     wr_->changed();
@@ -177,6 +267,9 @@ void TwrPropsDlg::setEvents() {
     TvxDlg::setEvents();
     connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
     penFrame->onChange = [this] { refreshView(); };
+    connect(exPenBtn, &QAbstractButton::clicked, this, [this] { showPenSuggestions(); });
+    connect(MergeMatchBtn, &QAbstractButton::clicked, this, [this] { showEqualStyle(); });
+    connect(MergeDlgBtn, &QAbstractButton::clicked, this, [this] { showMergeDetails(); });
     i2StyleGrpCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (i == 0)
             wr_->removeTaper();
@@ -237,9 +330,11 @@ void TwrPropsDlg::setEvents() {
         } else if (!on) {
             wr_->lengthLabel.reset();
         }
+        distValueBtn->setEnabled(on);
         wr_->dirty = true;
         refreshView();
     };
+    connect(distValueBtn, &QAbstractButton::clicked, this, [this] { editLengthFormat(); });
     qSideCBox->onIndexChosen = [this](TvxComboBox*, int i) { applyLabelSide(i); };
     qSegCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         static constexpr uint8_t codes[] = {1, 5, 13, 13, 9};
@@ -298,8 +393,11 @@ void TwrPropsDlg::setConnector(Twr& connector) {
     else if (wr_->routing == 1)
         setWindowTitle("Step Connector");
     penFrame->bind(wr_->pen.get());
+    exPenBtn->setVisible(!dist);
+    penCopy_ = wr_->pen->clone();
     fillForm();
     fillCorners();
+    fillMerge();
     fillArrows();
     fillLabel();
     pages->setTabVisible(pages->indexOf(otherTS), false);  // no T-marker on this connector yet
@@ -388,6 +486,8 @@ void TwrPropsDlg::fillLabel() {
     QVisibleChkBox->setCheckedSilently(wr_->qVisible());
     distValueChkBox->setVisible(isDistance() || wr_->routing == 0);
     distValueChkBox->setCheckedSilently(wr_->lengthLabel != nullptr);
+    distValueBtn->setVisible(!distValueChkBox->isHidden());
+    distValueBtn->setEnabled(wr_->lengthLabel != nullptr);
     qSideCBox->clear();
     const uint8_t side = wr_->labelAnchor.side;
     if (isDistance()) {

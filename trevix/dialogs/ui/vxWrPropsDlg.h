@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "trevix/uikit/ui/vxDlg.h"
 
@@ -11,6 +12,9 @@ class QWidget;
 
 namespace trevix {
 
+class TexPenPop;
+class TpenStyle;
+class TwrMergeMatchPop;
 class Twr;
 class TarrowFrame;
 class TpenStyleFrame;
@@ -46,6 +50,7 @@ public:
     QWidget* heightTS = nullptr;
     TvxGroupBox* penGrpBox = nullptr;
     TpenStyleFrame* penFrame = nullptr;
+    TvxSpacedBtn* exPenBtn = nullptr;
     TvxGroupBox* i2rcmGrpBox = nullptr;
     TvxDropDown* i2StyleGrpCBox = nullptr;
     TvxGroupBox* i3rcmGrpBox = nullptr;
@@ -54,6 +59,10 @@ public:
     TvxSpacedBtn* i3rcmAsVxDefaultBtn = nullptr;
     TarrowFrame* LArrowFrame = nullptr;
     TarrowFrame* RArrowFrame = nullptr;
+    TvxGroupBox* i3MergeGrpBox = nullptr;
+    TvxDropDown* MergeCBox = nullptr;
+    TvxSpacedBtn* MergeMatchBtn = nullptr;
+    TvxSpacedBtn* MergeDlgBtn = nullptr;
     TvxGroupBox* LArrowGrpBox = nullptr;
     TvxGroupBox* RArrowGrpBox = nullptr;
     TvxLabel* LGapLbl = nullptr;
@@ -62,6 +71,7 @@ public:
     TvxDropDown* RGapCBox = nullptr;
     TvxCheckBox* QVisibleChkBox = nullptr;
     TvxCheckBox* distValueChkBox = nullptr;
+    TvxSpacedBtn* distValueBtn = nullptr;
     TvxDropDown* qSideCBox = nullptr;
     TvxGroupBox* qSegGrpBox = nullptr;
     TvxDropDown* qSegCBox = nullptr;
@@ -72,6 +82,21 @@ public:
     TvxSpinEditFloat* distRHeightEd = nullptr;
     TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
+    // The pen suggestions from the joined objects ("e."): the popup filled anew, and its showing
+    // under the button.
+    TexPenPop* penSuggestions();
+    void showPenSuggestions();
+    // "Equal Style": the matchings the end chosen in MergeCBox offers, filled anew, and their
+    // showing under the button.
+    TwrMergeMatchPop* equalStylePop();
+    void showEqualStyle();
+    // "Details": the merge line of the chosen end, shown in place of this dialog.
+    void showMergeDetails();
+    // "Length": the length label's value format, shown in place of this dialog.
+    void editLengthFormat();
+    // The connector's end that MergeCBox stands for.
+    uint8_t mergeEnd() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
@@ -79,6 +104,7 @@ protected:
 private:
     void fillForm();
     void fillCorners();
+    void fillMerge();
     void fillArrows();
     void fillLabel();
     void fillSegment();
@@ -92,6 +118,10 @@ private:
     bool isDistance() const;
 
     Twr* wr_ = nullptr;
+    std::unique_ptr<TexPenPop> exPenPop_;
+    std::unique_ptr<TwrMergeMatchPop> mergePop_;
+    // The pen as it was when the dialog opened.
+    std::unique_ptr<TpenStyle> penCopy_;
     bool closed_ = false;
     bool madeArrow_[2] = {false, false};
 };

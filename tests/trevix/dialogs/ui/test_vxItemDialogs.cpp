@@ -6,12 +6,15 @@
 #include <QTimer>
 
 #include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/core/vxClipboard.h"
+#include "trevix/geometry/vxLcsOps.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/dialogs/ui/vxBitLayoutDlg.h"
 #include "trevix/dialogs/ui/vxBitTreeDlg.h"
 #include "trevix/dialogs/ui/vxObjPosmaDlg.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/dialogs/ui/vxSubsFrames.h"
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/model/vxMarkerPart.h"
 #include "trevix/dialogs/ui/vxTrDecoDlg.h"
@@ -240,6 +243,68 @@ TEST_F(TitemDialogsTest, FreeImageRefusedWithSubItems) {
         EXPECT_TRUE(d.button("LTImgLQ")->isChecked());
     });
     EXPECT_EQ(message, "Free-Image allowed only without sub-objects");
+}
+
+// The Position page: a free item copies its bounds as its horizontal or vertical extent; a
+// transformed one copies nothing; a sub-item starts on the page for items in a tree.
+TEST_F(TitemDialogsTest, PositionPageCopiesTheExtent) {
+    ASSERT_TRUE(vx->clipboard);
+    TvxCB& cb = *vx->clipboard;
+    openItemDlg([&](TbitTreeDlg& d) {
+        EXPECT_EQ(d.posCBox->currentText(), "for item in free space:");
+        EXPECT_FALSE(d.freePosPanel->isHidden());
+        EXPECT_TRUE(d.PNSubSpacingFrame->isHidden());
+        d.copyRangeBtn->click();
+        EXPECT_EQ(cb.kind, 21);
+        EXPECT_DOUBLE_EQ(cb.copiedRange.left, item->boundsRect().left);
+        EXPECT_DOUBLE_EQ(cb.copiedRange.right, item->boundsRect().right);
+        pickItem(d.rangeCBox, "yRange");
+        d.copyRangeBtn->click();
+        EXPECT_EQ(cb.kind, 22);
+        EXPECT_DOUBLE_EQ(cb.copiedRange.top, item->boundsRect().top);
+    });
+
+    cb.beginPut();
+    cb.kind = 16;
+    cb.endPut();
+    item->transform = std::make_unique<TLcsOps>();
+    item->transform->add(new T2atRotate(1, 0.5));
+    ASSERT_TRUE(item->hasTransform(false));
+    openItemDlg([&](TbitTreeDlg& d) { d.copyRangeBtn->click(); });
+    EXPECT_EQ(cb.kind, 16) << "a transformed item leaves the clipboard alone";
+
+    Tbitem* sub = itemWithText("Sub");
+    Tbitem* parent = itemWithText("Parent");
+    parent->addSubLid(*sub);
+    sub->setTreeParentLid(parent);
+    ASSERT_TRUE(sub->inTree());
+    workDialogOf<TbitTreeDlg>([&] { sub->visualPropsCmd(); }, [](TbitTreeDlg& d) {
+        EXPECT_EQ(d.posCBox->currentText(), "for item in tree:");
+        EXPECT_TRUE(d.freePosPanel->isHidden());
+        pickItem(d.posCBox, "for item in free space:");
+        EXPECT_FALSE(d.freePosPanel->isHidden());
+    });
+}
+
+// Every layout button shows a picture of its own; the item dialog's layout button shows the
+// current layout's.
+TEST_F(TitemDialogsTest, LayoutPictures) {
+    std::vector<QImage> seen;
+    for (uint8_t layout = 0; layout < 12; ++layout)
+        for (uint8_t variant = 0; variant < (layout == 0 ? 2 : 1); ++variant) {
+            const QImage img = bitLayoutPicture(layout, variant);
+            ASSERT_FALSE(img.isNull());
+            for (const QImage& other : seen) EXPECT_NE(img, other) << int(layout) << "/" << int(variant);
+            seen.push_back(img);
+        }
+    item->setLayout(4);
+    const QImage four = bitLayoutPicture(4, 0);
+    openItemDlg([&](TbitTreeDlg& d) { EXPECT_EQ(d.layoutBtn->glyph(), four); });
+    openLayout([&](TbitLayoutDlg& d) {
+        auto* b = dynamic_cast<TvxButton*>(d.button("RTImgRQ"));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->glyph(), four);
+    });
 }
 
 }  // namespace trevix::testing

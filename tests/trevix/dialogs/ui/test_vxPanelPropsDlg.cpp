@@ -11,6 +11,7 @@
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/dialogs/ui/vxPanelPropsDlg.h"
+#include "trevix/dialogs/ui/vxPenDlg.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/model/vxObjParts.h"
@@ -70,6 +71,34 @@ TEST_F(TdialogDocHome, PanelCaptionLayoutCornersAndFieldInOneStep) {
     });
     EXPECT_EQ(vx->history->stepCount(), steps + 1);
     EXPECT_EQ(lastStepCaption(), "Panel/Visual Properties");
+    expectOneStepBackRestores();
+}
+
+// "Top" shows only with a separate top pen and edits it in the pen dialog, in the panel dialog's
+// step.
+TEST_F(TdialogDocHome, PanelTopPenDialog) {
+    installFigures();
+    installTables();
+    TosPanel* panel = TosPanel::createDefault(u"Panel").release();
+    doc->addObject(panel);
+    panel->recalc();
+    doc->save();
+    workDialogOf<TpanelPropsDlg>([&] { panel->visualPropsCmd(); }, [&](TpanelPropsDlg& d) {
+        EXPECT_TRUE(d.topPenBtn->isHidden());
+        pickPanelEntry(d.sidesCBox, "Left, bottom, right:");
+        ASSERT_NE(panel->separatorPen, nullptr);
+        EXPECT_FALSE(d.topPenBtn->isHidden());
+        workDialogOf<TpenDlg>([&] { d.topPenBtn->click(); }, [&](TpenDlg& p) {
+            EXPECT_EQ(p.windowTitle().toStdString(), "Panel / Field / Top / Pen");
+            pickPanelEntry(p.penFrame->TypeCBox, "Solid");
+            framePickColor(p.penFrame->colorBtn, 0xFF0000FF);
+        });
+        EXPECT_TRUE(panel->separatorPen->isVisible());
+        EXPECT_EQ(panel->separatorPen->color, 0xFF0000FFu);
+        pickPanelEntry(d.sidesCBox, "All sides:");
+        EXPECT_TRUE(d.topPenBtn->isHidden());
+        pickPanelEntry(d.sidesCBox, "Left, bottom, right:");
+    });
     expectOneStepBackRestores();
 }
 

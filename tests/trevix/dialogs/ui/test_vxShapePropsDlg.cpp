@@ -7,6 +7,7 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/dialogs/ui/vxFillGrpPropsDlg.h"
 #include "trevix/dialogs/ui/vxGeArcPropsDlg.h"
 #include "trevix/dialogs/ui/vxGeRectPropsDlg.h"
 #include "trevix/dialogs/ui/vxGeStarPropsDlg.h"
@@ -17,6 +18,8 @@
 #include "trevix/dialogs/ui/vxLineKnotPropsDlg.h"
 #include "trevix/shapes/vxRuler.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/shapes/vxFillGroup.h"
+#include "trevix/shapes/vxFreeCurve.h"
 #include "trevix/shapes/vxGeArc.h"
 #include "trevix/shapes/vxGeRect.h"
 #include "trevix/shapes/vxKnot.h"
@@ -50,6 +53,14 @@ void pickEntry(TvxComboBox* box, const QString& entry) {
     ASSERT_GE(i, 0) << entry.toStdString();
     box->setCurrentIndex(i);
     emit box->activated(i);
+}
+
+TgeFreeCurve* freeCurveIn(Tfocus& doc, bool closed, const TcoPointArray& pts) {
+    auto* c = new TgeFreeCurve();
+    doc.addObject(c);
+    c->setFromPoints(0, pts, nullptr, closed);
+    c->pointsChanged();
+    return c;
 }
 
 void typeValue(TvxSpinEditFloat* ed, const char* text) {
@@ -229,6 +240,63 @@ TEST_F(TshapePropsDlgTest, RulerFieldLinesAndCaption) {
     workDialogOf<TLenRulerPropsDlg>([&] { v->visualPropsCmd(); }, [](TLenRulerPropsDlg& d) {
         EXPECT_EQ(d.windowTitle().toStdString(), "Ruler for Vertical Distance");
     });
+}
+
+// A free curve opens the shape dialog; its pen changes at once.
+TEST_F(TshapePropsDlgTest, FreeCurvePen) {
+    TgeFreeCurve* c = freeCurveIn(*doc, false, {{0, 0}, {900, 300}});
+    workInOneStep<TgeCurvePropsDlg>(*c, c->typeCaption() + "/Visual Properties", [&](TgeCurvePropsDlg& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Shape");
+        typeValue(d.penFrame->wEd, "2");
+        EXPECT_DOUBLE_EQ(c->pen()->coreWidth(), 300);
+    });
+}
+
+// The multi-fragment shape: its ratio entries set the group's free ratio, fixed size and every
+// fragment's pen-and-texture scaling, and show again from them; pen and fill reach every fragment.
+TEST_F(TshapePropsDlgTest, FillGroupRatioAndSharedStyle) {
+    TgeFreeCurve* a = freeCurveIn(*doc, true, {{0, 0}, {900, 0}, {900, 900}, {0, 0}});
+    TgeFreeCurve* b = freeCurveIn(*doc, true, {{2000, 0}, {2900, 0}, {2900, 900}, {2000, 0}});
+    TgeFillGroup* g = a->makeFillGroup();
+    ASSERT_TRUE(g);
+    b->joinGroup(g);
+    struct Tcase {
+        const char* entry;
+        bool free, fixed;
+        uint8_t scalePen;
+    };
+    const Tcase cases[] = {{"Fixed ratio:  none", true, false, 0},
+                           {"Fixed size", false, true, 1},
+                           {"Fixed ratio:  shape", false, false, 0},
+                           {"Fixed ratio:  shape, pen, texture", false, false, 1}};
+    workInOneStep<TgeFillGroupPropsDlg>(*g, "Shape/Visual Properties", [&](TgeFillGroupPropsDlg& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Multi-fragment shape");
+        EXPECT_EQ(d.fixedCBox->currentText(), "Fixed ratio:  shape");
+        for (const Tcase& c : cases) {
+            pickEntry(d.fixedCBox, c.entry);
+            EXPECT_EQ(g->freeAspect, c.free) << c.entry;
+            EXPECT_EQ(g->sizeLocked, c.fixed) << c.entry;
+            EXPECT_EQ(a->scalePen, c.scalePen) << c.entry;
+            EXPECT_EQ(b->scalePen, c.scalePen) << c.entry;
+        }
+        typeValue(d.penFrame->wEd, "2");
+        framePickColor(d.fillFrame->colorBtn, 0xFF00FF00);
+        EXPECT_DOUBLE_EQ(b->pen()->coreWidth(), 300);
+        EXPECT_TRUE(b->fill()->isSolidColor(0xFF00FF00));
+    });
+    // A fragment's own dialog edits the shared style: every fragment has it afterwards.
+    workDialogOf<TgeCurvePropsDlg>([&] { b->visualPropsCmd(); },
+                                   [](TgeCurvePropsDlg& d) { typeValue(d.penFrame->wEd, "1"); });
+    EXPECT_DOUBLE_EQ(a->pen()->coreWidth(), 150);
+    EXPECT_DOUBLE_EQ(b->pen()->coreWidth(), 150);
+    for (const Tcase& c : cases) {
+        g->freeAspect = c.free;
+        g->sizeLocked = c.fixed;
+        g->setScalePen(c.scalePen);
+        workDialogOf<TgeFillGroupPropsDlg>([&] { g->visualPropsCmd(); }, [&](TgeFillGroupPropsDlg& d) {
+            EXPECT_EQ(d.fixedCBox->currentText().toStdString(), c.entry);
+        });
+    }
 }
 
 }  // namespace trevix::testing

@@ -4,11 +4,21 @@
 #include <QTest>
 
 #include "trevix/connectors/vxDistR.h"
+#include "trevix/connectors/vxWrMerge.h"
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/core/vxLineArrow.h"
+#include "trevix/model/vxFrameBasic.h"
+#include "trevix/shapes/vxItem.h"
 #include "trevix/dialogs/ui/vxArrowFrame.h"
+#include "trevix/dialogs/ui/vxExPenPop.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
-#include "trevix/views/controls/ui/vxColorBtn.h"
+#include "trevix/dialogs/ui/vxValueFormatDlg.h"
+#include "trevix/dialogs/ui/vxWrMergeDlg.h"
+#include "trevix/quantities/vxValueFormat.h"
+#include "trevix/text/vxQLabel.h"
+#include "trevix/text/vxQuantity.h"
 #include "trevix/dialogs/ui/vxWrPropsDlg.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxLayers.h"
@@ -17,6 +27,7 @@
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
 #include "trevix/views/controls/ui/vxSpinEdit.h"
 
 namespace trevix::testing {
@@ -114,6 +125,7 @@ TEST_F(TwrPropsDlgTest, TheTabsAndLabelSidesFollowTheKind) {
         EXPECT_FALSE(tabShown(d, d.otherTS));
         EXPECT_TRUE(d.i2rcmGrpBox->isHidden());
         EXPECT_TRUE(d.i3rcmGrpBox->isHidden());
+        EXPECT_TRUE(d.exPenBtn->isHidden()) << "no pen suggestions for a distance";
         EXPECT_TRUE(d.LGapCBox->isHidden());
         EXPECT_TRUE(d.qSegGrpBox->isHidden());
         EXPECT_EQ(entries(d.qSideCBox), QStringList({"Side A", "On Broken Line", "Side B"}));
@@ -131,6 +143,7 @@ TEST_F(TwrPropsDlgTest, TheTabsAndLabelSidesFollowTheKind) {
     work(*step, [&](TwrPropsDlg& d) {
         EXPECT_FALSE(tabShown(d, d.heightTS));
         EXPECT_FALSE(d.i3rcmGrpBox->isHidden());
+        EXPECT_FALSE(d.exPenBtn->isHidden());
         EXPECT_FALSE(d.qSegGrpBox->isHidden());
         EXPECT_TRUE(d.i2rcmGrpBox->isHidden());
         EXPECT_EQ(entries(d.qSideCBox), QStringList({"Side A", "On Line", "Side B"}));
@@ -204,6 +217,208 @@ TEST_F(TwrPropsDlgTest, TheVisibleBoxAndThePlaceholderText) {
     work(*w, [&](TwrPropsDlg& d) { d.QVisibleChkBox->click(); });
     EXPECT_TRUE(w->qVisible());
     EXPECT_EQ(w->quantity->plainText(), u"text");
+}
+
+namespace {
+
+// An item with a rectangle frame of the given fill and outline (0.5 mm), its box at x, y.
+Tbitem* framedItemIn(Tfocus& doc, double x, double y, Tcolor32 fill, Tcolor32 outline) {
+    Tbitem* item = Tbitem::createWithText("Item").release();
+    doc.addObject(item);
+    createFrameShape(*item, 1, false);
+    item->frameShape->autoColor = false;
+    item->frameShape->face->fill->setColor(fill);
+    item->frameShape->face->pen->setColorWidth(outline, 75);
+    item->recalc();
+    item->moveBy(x - item->left, y - item->top);
+    return item;
+}
+
+std::vector<std::string> captionsOf(const TexPenPop& pop) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < pop.menu()->count(); ++i) out.push_back(pop.menu()->item(i)->caption);
+    return out;
+}
+
+TvxMenuItem* entryOf(const TexPenPop& pop, const std::string& caption) {
+    for (int32_t i = 0; i < pop.menu()->count(); ++i)
+        if (pop.menu()->item(i)->caption == caption) return pop.menu()->item(i);
+    return nullptr;
+}
+
+}  // namespace
+
+// "e." offers the joined items' outlines, named by where each item lies, and gradients between
+// them; a suggestion is the connector's pen at once and goes back with the dialog's step.
+TEST_F(TwrPropsDlgTest, PenSuggestionsFromTheJoinedItems) {
+    constexpr Tcolor32 red = 0xFFFF0000, blue = 0xFF0000FF, green = 0xFF00FF00, black = 0xFF000000;
+    Tbitem* a = framedItemIn(*doc, 0, 1000, red, blue);
+    Tbitem* b = framedItemIn(*doc, 6000, 1000, green, black);
+    Twr* w = stepWire(*doc, a, 2, b, 1);
+    ASSERT_EQ(w->startObj(), a);
+    ASSERT_EQ(w->endObj(), b);
+    doc->save();
+    const int32_t steps = vx->history->stepCount();
+    work(*w, [&](TwrPropsDlg& d) {
+        d.penSuggestions();
+        TexPenPop* pop = d.penSuggestions();  // filled anew, not appended to
+        ASSERT_NE(pop->menu(), nullptr);
+        EXPECT_EQ(captionsOf(*pop), (std::vector<std::string>{"Examples:", "- Left-Object Outline",
+                                                               "- Right-Object Outline", "- Gradient Outline",
+                                                               "- Gradient"}));
+        pop->clickItem(entryOf(*pop, "- Left-Object Outline"));
+        TpenStyle& pen = *w->pen;
+        ASSERT_TRUE(pen.hasEdgePen());
+        EXPECT_EQ(pen.outlinePen->color, blue);
+        EXPECT_DOUBLE_EQ(pen.outlinePen->width, TwrPenSuggestions::edgeWidth);
+        EXPECT_EQ(pen.color, red);
+        EXPECT_DOUBLE_EQ(pen.width, TwrPenSuggestions::mainWidth);
+        pop->clickItem(entryOf(*pop, "Examples:"));
+        EXPECT_EQ(pen.color, red) << "the heading does nothing";
+        pop->clickItem(entryOf(*pop, "- Gradient"));
+        EXPECT_FALSE(pen.hasEdgePen());
+        ASSERT_TRUE(pen.fillIsLinearGradient());
+        EXPECT_EQ(pen.firstColor(), blue);
+        EXPECT_EQ(pen.lastColor(), black);
+    });
+    EXPECT_EQ(vx->history->stepCount(), steps + 1);
+    expectOneStepBackRestores();
+}
+
+// Which suggestions two objects give: a second object that looks the same adds nothing; a free
+// end is just "Object"; objects without frame outline give only the gradient of their fills.
+TEST_F(TwrPropsDlgTest, PenSuggestionsOfferOnlyWhatTheObjectsGive) {
+    Tbitem* a = framedItemIn(*doc, 0, 1000, 0xFFFF0000, 0xFF0000FF);
+    Tbitem* same = framedItemIn(*doc, 0, -3000, 0xFFFF0000, 0xFF0000FF);
+    Twr* down = stepWire(*doc, a, 4, same, 3);
+    EXPECT_EQ(TwrPenSuggestions(*down).caption(0), "Top-Object Outline") << "a's partner lies below";
+    for (int32_t kind : {1, 2, 3}) EXPECT_EQ(TwrPenSuggestions(*down).caption(kind), "") << kind;
+    EXPECT_EQ(TwrPenSuggestions::positionWord(*same, *a), "Bottom-Object");
+
+    Twr* loose = connectorIn({{0, 0}, {3000, 0}}, 0);
+    loose->attachStart(a, infoAt(a, sideMiddle(*a, 2), 2));
+    const TwrPenSuggestions free(*loose);
+    EXPECT_EQ(free.caption(0), "Object Outline");
+    EXPECT_EQ(free.caption(3), "");
+
+    for (Tbitem* item : {a, same}) item->frameShape->face->pen->setNone();
+    same->frameShape->face->fill->setColor(0xFF00FF00);
+    const TwrPenSuggestions fills(*down);
+    EXPECT_EQ(fills.caption(0) + fills.caption(1) + fills.caption(2), "");
+    EXPECT_EQ(fills.caption(3), "Gradient");
+}
+
+// "Equal Style" on the end where two step connectors leave the same point: the popup offers the
+// matchings the end allows, and spreading the pen gives the other connector this one's pen.
+TEST_F(TwrPropsDlgTest, EqualStyleSpreadsThePenToTheJoinedConnector) {
+    Tbitem* a = framedItemIn(*doc, 0, 1000, 0xFFFF0000, 0xFF0000FF);
+    Tbitem* b = framedItemIn(*doc, 6000, 3000, 0xFF00FF00, 0xFF000000);
+    Tbitem* c = framedItemIn(*doc, 6000, -2000, 0xFF00FF00, 0xFF000000);
+    Twr* toB = stepWire(*doc, a, 2, b, 1);
+    Twr* toC = stepWire(*doc, a, 2, c, 1);
+    ASSERT_EQ(toB->sharedConnCount(0, false), 2);
+    doc->save();
+    work(*toB, [&](TwrPropsDlg& d) {
+        EXPECT_FALSE(d.i3MergeGrpBox->isHidden());
+        EXPECT_EQ(entries(d.MergeCBox), (QStringList{"Left:", "Right:"}));
+        EXPECT_EQ(d.MergeCBox->currentIndex(), 0) << "the joined end is the left one";
+        EXPECT_TRUE(d.MergeMatchBtn->isEnabled());
+        type(d.penFrame->wEd, "1");
+        framePickColor(d.penFrame->colorBtn, 0xFF8000FF);
+        TwrMergeMatchPop* pop = d.equalStylePop();
+        ASSERT_NE(pop->menu(), nullptr);
+        ASSERT_EQ(pop->menu()->count(), 3);
+        TvxMenuItem* spread = nullptr;
+        for (int32_t i = 0; i < 3; ++i)
+            if (pop->menu()->item(i)->caption == "Spread this Connector-Pen") spread = pop->menu()->item(i);
+        ASSERT_NE(spread, nullptr);
+        pop->clickItem(spread);
+        EXPECT_DOUBLE_EQ(toC->pen->width, toB->pen->width);
+        EXPECT_EQ(toC->pen->color, 0xFF8000FFu);
+    });
+    expectOneStepBackRestores();
+}
+
+// The popup names the two matchings of a state, low byte first; the separator does nothing.
+TEST(TwrMergeMatchPopTest, EntriesOfAState) {
+    TwrMergeMatchPop pop;
+    std::vector<int32_t> chosen;
+    pop.onChosen = [&](int32_t n) { chosen.push_back(n); };
+    pop.fillFor(uint16_t(2 | (5 << 8)));
+    ASSERT_EQ(pop.menu()->count(), 3);
+    EXPECT_EQ(pop.menu()->item(0)->caption, "Adopt common Merge-Line");
+    EXPECT_EQ(pop.menu()->item(2)->caption, "Adopt other Connector-Pen");
+    for (int32_t i = 0; i < 3; ++i) pop.clickItem(pop.menu()->item(i));
+    EXPECT_EQ(chosen, (std::vector<int32_t>{2, 5}));
+}
+
+// "Details" shows the merge line of the chosen end in place of the connector dialog: a solid pen
+// leaves the solidity alone, "Color = Other" gives an opaque black line of its own, and the count
+// of equal merge lines follows; all of it goes back with the connector dialog's step.
+TEST_F(TwrPropsDlgTest, MergeDetailsOfTheJoinedEnd) {
+    Tbitem* a = framedItemIn(*doc, 0, 1000, 0xFFFF0000, 0xFF0000FF);
+    Tbitem* b = framedItemIn(*doc, 6000, 3000, 0xFF00FF00, 0xFF000000);
+    Tbitem* c = framedItemIn(*doc, 6000, -2000, 0xFF00FF00, 0xFF000000);
+    Twr* toB = stepWire(*doc, a, 2, b, 1);
+    stepWire(*doc, a, 2, c, 1);
+    doc->save();
+    const int32_t steps = vx->history->stepCount();
+    work(*toB, [&](TwrPropsDlg& d) {
+        workDialogOf<TwrMergeDlg>([&] { d.MergeDlgBtn->click(); }, [&](TwrMergeDlg& m) {
+            EXPECT_EQ(m.windowTitle().toStdString(), "Connector / Left End / Resulting Merge-Line");
+            EXPECT_EQ(m.penTypeCBox->currentIndex(), 0);
+            EXPECT_FALSE(m.penTypeCBox->isEnabled()) << "the pen is solid already";
+            EXPECT_EQ(m.numLbl->text().toStdString(), "Connectors with equal Merge-Line: 2");
+            EXPECT_EQ(m.outlineLbl->text().toStdString(), "Outline: No");
+            choose(m.colorCBox, "Color = Other");
+            ASSERT_TRUE(toB->mergeEffects);
+            const TwrEndMergeEffect& line = toB->mergeEffects->effectOf(0);
+            EXPECT_TRUE(line.flags & TwrEndMergeEffect::flagColor);
+            EXPECT_EQ(uint32_t(line.color), 0xFF000000u);
+            EXPECT_FALSE(m.colorBtn->isHidden());
+            EXPECT_EQ(m.numLbl->text().toStdString(), "Connectors with equal Merge-Line: 0");
+            choose(m.penWCBox, "Pen-Width = Union-Pw.");
+            EXPECT_TRUE(line.flags & TwrEndMergeEffect::flagAnyWidth);
+            EXPECT_EQ(m.penWLbl->text(), "");
+        });
+    });
+    EXPECT_EQ(vx->history->stepCount(), steps + 1);
+    expectOneStepBackRestores();
+}
+
+// "Length" edits the length label's format at once; Cancel puts back the format it had.
+TEST_F(TwrPropsDlgTest, LengthLabelFormat) {
+    Twr* w = connectorIn({{0, 0}, {3000, 0}}, 0);
+    doc->save();
+    auto unitOf = [&] {
+        std::u16string unit;
+        w->lengthLabel->quantity->format->visibleUnitTextWords(unit);
+        return QString::fromStdU16String(unit).toStdString();
+    };
+    work(*w, [&](TwrPropsDlg& d) {
+        EXPECT_FALSE(d.distValueBtn->isEnabled());
+        d.distValueChkBox->click();
+        ASSERT_TRUE(w->lengthLabel);
+        EXPECT_TRUE(d.distValueBtn->isEnabled());
+        workDialogOf<TvalueFormatDlg>([&] { d.distValueBtn->click(); }, [&](TvalueFormatDlg& f) {
+            EXPECT_EQ(f.windowTitle().toStdString(), "Value format");
+            EXPECT_EQ(f.unitCBox->currentText().toStdString(), "cm");
+            EXPECT_EQ(f.fracDigitCBox->currentIndex(), 2);
+            choose(f.unitCBox, "inch");
+            EXPECT_EQ(unitOf(), "inch");
+            f.unitHideChkBox->click();
+            EXPECT_TRUE(w->lengthLabel->quantity->format->unitHidden());
+        });
+        EXPECT_EQ(unitOf(), "inch");
+        workDialogOf<TvalueFormatDlg>([&] { d.distValueBtn->click(); }, [&](TvalueFormatDlg& f) {
+            choose(f.unitCBox, "mm");
+            EXPECT_EQ(unitOf(), "mm");
+            f.cancelBtn->click();
+        });
+        EXPECT_EQ(unitOf(), "inch") << "Cancel puts the format back";
+        EXPECT_TRUE(w->lengthLabel->quantity->format->unitHidden());
+    });
+    expectOneStepBackRestores();
 }
 
 }  // namespace trevix::testing

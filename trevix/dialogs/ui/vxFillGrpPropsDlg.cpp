@@ -1,0 +1,121 @@
+#include "trevix/dialogs/ui/vxFillGrpPropsDlg.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/shapes/vxFillGroup.h"
+#include "trevix/shapes/vxGeCurve.h"
+#include "trevix/shapes/vxShapeDialogs.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxPageControl.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+
+namespace trevix {
+
+TgeFillGroupPropsDlg::TgeFillGroupPropsDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName("geFillGroupPropsDlg");
+    setWindowTitle("Multi-fragment shape");
+    auto* main = new QVBoxLayout(this);
+    pages = new TvxPageControl(this);
+    main->addWidget(pages);
+    commonTS = new QWidget;
+    auto* commonL = new QVBoxLayout(commonTS);
+    auto* frames = new QHBoxLayout;
+    auto* penGrp = new TvxGroupBox(commonTS);
+    penGrp->setTitle("Pen");
+    penFrame = new TpenStyleFrame(penGrp);
+    (new QVBoxLayout(penGrp))->addWidget(penFrame);
+    auto* fillGrp = new TvxGroupBox(commonTS);
+    fillGrp->setTitle("Fill");
+    fillFrame = new TfillStyleFrame(fillGrp);
+    (new QVBoxLayout(fillGrp))->addWidget(fillFrame);
+    frames->addWidget(penGrp);
+    frames->addWidget(fillGrp);
+    commonL->addLayout(frames);
+    fixedCBox = new TvxDropDown(commonTS);
+    for (const char* s : {"Fixed ratio:  none", "Fixed ratio:  shape", "Fixed ratio:  shape, pen, texture",
+                          "Fixed size"})
+        fixedCBox->addItem(s);
+    auto* ratioRow = new QHBoxLayout;
+    ratioRow->addWidget(fixedCBox);
+    ratioRow->addStretch();
+    commonL->addLayout(ratioRow);
+    pages->addTab(commonTS, "Common");
+    closeDlgBtn = new TvxCloseDlgBtn(this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(closeDlgBtn);
+    main->addLayout(bottom);
+}
+
+TgeFillGroupPropsDlg::~TgeFillGroupPropsDlg() = default;
+
+void TgeFillGroupPropsDlg::setEvents() {
+    TvxDlg::setEvents();
+    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    penFrame->onChange = [this] { styleChanged(); };
+    fillFrame->onChange = [this] { styleChanged(); };
+    fixedCBox->onIndexChosen = [this](TvxComboBox*, int i) { ratioChosen(i); };
+}
+
+void TgeFillGroupPropsDlg::bind(TgeFillGroup& group) {
+    group_ = &group;
+    // The style the fragments share is the first fragment's.
+    if (TfaceStyle* face = group.face()) {
+        penFrame->bind(face->pen.get());
+        fillFrame->bind(face->fill.get());
+    }
+    showRatio();
+}
+
+void TgeFillGroupPropsDlg::showRatio() {
+    int index = ratioShapePenTexture;
+    if (group_->sizeLocked)
+        index = ratioFixedSize;
+    else if (group_->freeAspect)
+        index = ratioNone;
+    else if (group_->scalePen() == 0)
+        index = ratioShape;
+    fixedCBox->setCurrentIndex(index);
+}
+
+void TgeFillGroupPropsDlg::ratioChosen(int index) {
+    if (!group_ || index < 0) return;
+    group_->freeAspect = index == ratioNone;
+    group_->sizeLocked = index == ratioFixedSize;
+    group_->setScalePen(index >= ratioShapePenTexture ? 1 : 0);
+    groupChanged();
+}
+
+void TgeFillGroupPropsDlg::styleChanged() {
+    if (!group_) return;
+    group_->spreadStyle();
+    for (int32_t i = 0; i < group_->memberCount(); ++i)
+        if (TgeCurve* c = group_->curve(i)) c->updateArrowFill();
+    groupChanged();
+}
+
+void TgeFillGroupPropsDlg::groupChanged() {
+    group_->markDirty();
+    group_->changed();
+    group_->invalidateView();
+}
+
+namespace {
+const bool geFillGroupPropsDlgInstalled = (shapeDialogs().fillGroup =
+                                               [](T2obj& obj) {
+                                                   auto* group = dynamic_cast<TgeFillGroup*>(&obj);
+                                                   if (!group || !group->curve(0)) return;
+                                                   TgeFillGroupPropsDlg dlg;
+                                                   dlg.initDlg();
+                                                   dlg.bind(*group);
+                                                   dlg.showModal();
+                                               },
+                                           true);
+}  // namespace
+
+}  // namespace trevix

@@ -1,0 +1,47 @@
+// The visual properties of a multi-fragment shape: the pen and fill that every fragment shares
+// (kept by the first one) and how the group keeps its proportions when it is resized.
+#pragma once
+
+#include "trevix/uikit/ui/vxDlg.h"
+
+namespace trevix {
+
+class TgeFillGroup;
+class TfillStyleFrame;
+class TpenStyleFrame;
+class TvxCloseDlgBtn;
+class TvxDropDown;
+class TvxPageControl;
+
+class TgeFillGroupPropsDlg : public TvxDlg {
+    Q_OBJECT
+
+public:
+    // The entries of the ratio drop-down, in their order.
+    enum Tratio { ratioNone = 0, ratioShape = 1, ratioShapePenTexture = 2, ratioFixedSize = 3 };
+
+    explicit TgeFillGroupPropsDlg(QWidget* parent = nullptr);
+    ~TgeFillGroupPropsDlg() override;
+
+    void setEvents() override;
+    void bind(TgeFillGroup& group);
+    TgeFillGroup* group() const { return group_; }
+
+    TvxPageControl* pages = nullptr;
+    QWidget* commonTS = nullptr;
+    TpenStyleFrame* penFrame = nullptr;
+    TfillStyleFrame* fillFrame = nullptr;
+    TvxDropDown* fixedCBox = nullptr;
+    TvxCloseDlgBtn* closeDlgBtn = nullptr;
+
+private:
+    void showRatio();
+    void ratioChosen(int index);
+    // After a change of the first fragment's style: every fragment gets it, and the group repaints.
+    void styleChanged();
+    void groupChanged();
+
+    TgeFillGroup* group_ = nullptr;
+};
+
+}  // namespace trevix

@@ -1,0 +1,101 @@
+#include "trevix/dialogs/ui/vxValueFormatDlg.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "trevix/quantities/vxQUnit.h"
+#include "trevix/quantities/vxValueFormat.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+
+namespace trevix {
+
+TvalueFormatDlg::TvalueFormatDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName("valueFormatDlg");
+    setWindowTitle("Value format");
+    auto* main = new QVBoxLayout(this);
+    fracDigitCBox = new TvxDropDown(this);
+    main->addWidget(fracDigitCBox);
+    auto* unitGrp = new TvxGroupBox(this);
+    unitGrp->setTitle("Unit");
+    auto* unitL = new QHBoxLayout(unitGrp);
+    unitCBox = new TvxDropDown(unitGrp);
+    unitCBox->setMaxVisibleItems(9);
+    for (const char* u : units) unitCBox->addItem(u);
+    unitHideChkBox = new TvxCheckBox(unitGrp);
+    unitHideChkBox->setText("Hide");
+    unitL->addWidget(unitCBox);
+    unitL->addWidget(unitHideChkBox);
+    main->addWidget(unitGrp);
+    closeDlgBtn = new TvxCloseDlgBtn(this);
+    cancelBtn = new TvxSpacedBtn(this);
+    cancelBtn->setText("Cancel");
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(closeDlgBtn);
+    bottom->addWidget(cancelBtn);
+    main->addLayout(bottom);
+}
+
+TvalueFormatDlg::~TvalueFormatDlg() = default;
+
+void TvalueFormatDlg::setEvents() {
+    TvxDlg::setEvents();
+    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    connect(cancelBtn, &QPushButton::clicked, this, [this] { reject(); });
+    fracDigitCBox->onIndexChosen = [this](TvxComboBox*, int) { applyLength(); };
+    unitCBox->onIndexChosen = [this](TvxComboBox*, int) { applyLength(); };
+    unitHideChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
+        if (filling_ || !format_) return;
+        format_->setUnitHidden(on);
+        if (onChange) onChange();
+    };
+}
+
+void TvalueFormatDlg::openOn(TvxValueFormat& format) {
+    format_ = &format;
+    filling_ = true;
+    TchoiceList digits;
+    if (Tfnu* fnu = format.fnu()) {
+        fnu->fillDigitsList(digits);
+    } else {
+        Tfnu plain;
+        plain.fillDigitsList(digits);
+    }
+    fracDigitCBox->clear();
+    for (const std::u16string& s : digits.items) fracDigitCBox->addItem(QString::fromStdU16String(s));
+    fracDigitCBox->setCurrentIndex(digits.selected);
+    std::u16string unit;
+    format.visibleUnitTextWords(unit);
+    unitCBox->setCurrentIndex(unitCBox->findText(QString::fromStdU16String(unit)));
+    unitHideChkBox->setChecked(format.unitHidden());
+    filling_ = false;
+}
+
+void TvalueFormatDlg::applyLength() {
+    if (filling_ || !format_) return;
+    // A length needs its unit; without one chosen the format stays as it is.
+    const int unit = unitCBox->currentIndex();
+    if (unit < 0) return;
+    format_->setLengthFormat(units[unit], 0, int16_t(std::max(0, fracDigitCBox->currentIndex())));
+    format_->setUnitHidden(unitHideChkBox->isChecked());
+    if (onChange) onChange();
+}
+
+bool editValueFormat(TvxValueFormat& format, TvxDlg* over, const std::function<void()>& onChange) {
+    const std::unique_ptr<TvxValueFormat> saved = format.clone();
+    TvalueFormatDlg dlg;
+    dlg.initDlg();
+    dlg.openOn(format);
+    dlg.onChange = onChange;
+    const int result = over ? dlg.showModalReplacing(over) : dlg.showModal();
+    if (result == QDialog::Accepted) return true;
+    saved->assignTo(format);
+    if (onChange) onChange();
+    return false;
+}
+
+}  // namespace trevix
