@@ -136,7 +136,9 @@ TEST_F(TdistRTest, TheTextGapAndTheHits) {
         TSL s(nullptr);
         s.world = s.local = c.at;
         EXPECT_EQ(d->hitParts(s), c.hit) << c.at.x << ", " << c.at.y;
-        if (c.hit) EXPECT_EQ(s.hitCode, Twr::hitLineCode);
+        if (c.hit) {
+            EXPECT_EQ(s.hitCode, Twr::hitLineCode);
+        }
     }
 }
 

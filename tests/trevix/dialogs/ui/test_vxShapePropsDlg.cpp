@@ -201,7 +201,9 @@ TEST_F(TshapePropsDlgTest, ArcKindAnglesAndText) {
         EXPECT_EQ(d.hasTextChkBox->isChecked(), hadText);
         d.hasTextChkBox->click();
         ASSERT_EQ(a->quantity != nullptr, !hadText);
-        if (a->quantity) EXPECT_TRUE(a->quantity->plainText() == u"text");
+        if (a->quantity) {
+            EXPECT_TRUE(a->quantity->plainText() == u"text");
+        }
         d.hasTextChkBox->click();
         EXPECT_EQ(a->quantity != nullptr, hadText);
     });
