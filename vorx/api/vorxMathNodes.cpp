@@ -10,6 +10,7 @@
 #include "vorx/api/vorxSurfaceLook.h"
 #include "vorx/base/qorFormat.h"
 #include "vorx/base/qorLog.h"
+#include "vorx/geometry/x3dGeometryFields.h"
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
 #include "vorx/geometry/x3dNodesExtrusion.h"
 #include "vorx/x3d/x3dNodesManager.h"
@@ -144,17 +145,11 @@ TBox3DDouble TmathCurveNode::dataBox() const {
 }
 
 TMFFloat* TmathCurveNode::fogCoord() const {
-    auto* node = dynamic_cast<TFogCoordinateNode*>(fdFogCoord->value());
-    return node ? node->fdDepth : nullptr;
+    return fogCoordDepths(fdFogCoord);
 }
 
 void* TmathCurveNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
-    for (int32_t i = 0; i < fdAttrib->count(); ++i)
-        if (void* r = handler(this, fdAttrib->item(i))) return r;
-    for (TSFNode* field : {fdColor, fdCoord, fdFogCoord})
-        if (field->value())
-            if (void* r = handler(this, field->value())) return r;
-    return nullptr;
+    return enumerateGeometryNodes(this, handler, fdAttrib, {fdColor, fdCoord, fdFogCoord});
 }
 
 TAbstractGeometryNode* TmathCurveNode::createProxy(TTraverseState*&, bool) {

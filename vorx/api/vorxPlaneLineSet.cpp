@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vorx/base/qorLog.h"
+#include "vorx/geometry/x3dGeometryFields.h"
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
 #include "vorx/x3d/x3dNodesRendering.h"
 #include "vorx/x3d/x3dNodesTextureCoordinates.h"
@@ -94,17 +95,11 @@ TplaneLineSetNode* TplaneLineSetNode::create(uint8_t planeAxis, float planeValue
 }
 
 TMFFloat* TplaneLineSetNode::fogCoord() const {
-    auto* node = dynamic_cast<TFogCoordinateNode*>(fdFogCoord->value());
-    return node ? node->fdDepth : nullptr;
+    return fogCoordDepths(fdFogCoord);
 }
 
 void* TplaneLineSetNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
-    for (int32_t i = 0; i < fdAttrib->count(); ++i)
-        if (void* r = handler(this, fdAttrib->item(i))) return r;
-    for (TSFNode* field : {fdColor, fdCoord, fdFogCoord})
-        if (field->value())
-            if (void* r = handler(this, field->value())) return r;
-    return nullptr;
+    return enumerateGeometryNodes(this, handler, fdAttrib, {fdColor, fdCoord, fdFogCoord});
 }
 
 TAbstractGeometryNode* TplaneLineSetNode::createProxy(TTraverseState*&, bool) {

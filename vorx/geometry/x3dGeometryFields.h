@@ -3,7 +3,10 @@
 // receives to that field.
 #pragma once
 
+#include <initializer_list>
+
 #include "vorx/x3d/x3dNodesCore.h"
+#include "vorx/x3d/x3dNodesTextureCoordinates.h"
 
 namespace vorx {
 
@@ -19,6 +22,24 @@ E* newSetFieldEvent(TX3DNode* node, TX3DField* field) {
                                             },
                                             field});
     return event;
+}
+
+// The depths of the FogCoordinate node a geometry's fogCoord field holds, or null.
+inline TMFFloat* fogCoordDepths(const TSFNode* fogCoordField) {
+    auto* node = dynamic_cast<TFogCoordinateNode*>(fogCoordField->value());
+    return node ? node->fdDepth : nullptr;
+}
+
+// Hands a geometry's attribute nodes, then the nodes of its single node fields, to the handler; the
+// first answer that is not null ends the walk and is returned.
+inline void* enumerateGeometryNodes(TX3DNode* geometry, const TEnumerateChildrenFunction& handler, TMFNode* attrib,
+                                    std::initializer_list<TSFNode*> fields) {
+    for (int32_t i = 0; i < attrib->count(); ++i)
+        if (void* r = handler(geometry, attrib->item(i))) return r;
+    for (TSFNode* field : fields)
+        if (field->value())
+            if (void* r = handler(geometry, field->value())) return r;
+    return nullptr;
 }
 
 }  // namespace vorx

@@ -74,8 +74,7 @@ bool TAbstractComposedGeometryNode::internalCoord(const TTraverseState&, TMFVec3
 }
 
 TMFFloat* TAbstractComposedGeometryNode::fogCoord() const {
-    auto* node = dynamic_cast<TFogCoordinateNode*>(fdFogCoord->value());
-    return node ? node->fdDepth : nullptr;
+    return fogCoordDepths(fdFogCoord);
 }
 
 void* TAbstractComposedGeometryNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {

@@ -40,8 +40,7 @@ bool TElevationGridNode::isUsable() const {
 }
 
 TMFFloat* TElevationGridNode::fogCoord() const {
-    auto* node = dynamic_cast<TFogCoordinateNode*>(fdFogCoord->value());
-    return node ? node->fdDepth : nullptr;
+    return fogCoordDepths(fdFogCoord);
 }
 
 TBox3D TElevationGridNode::localBoundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) {

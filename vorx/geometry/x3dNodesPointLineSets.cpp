@@ -22,17 +22,11 @@ bool TAbstractPointOrLineSetNode::internalCoord(const TTraverseState&, TMFVec3f*
 }
 
 TMFFloat* TAbstractPointOrLineSetNode::fogCoord() const {
-    auto* node = dynamic_cast<TFogCoordinateNode*>(fdFogCoord->value());
-    return node ? node->fdDepth : nullptr;
+    return fogCoordDepths(fdFogCoord);
 }
 
 void* TAbstractPointOrLineSetNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
-    for (int32_t i = 0; i < fdAttrib->count(); ++i)
-        if (void* r = handler(this, fdAttrib->item(i))) return r;
-    for (TSFNode* field : {fdColor, fdCoord, fdFogCoord})
-        if (field->value())
-            if (void* r = handler(this, field->value())) return r;
-    return nullptr;
+    return enumerateGeometryNodes(this, handler, fdAttrib, {fdColor, fdCoord, fdFogCoord});
 }
 
 TLineSetNode::TLineSetNode(const std::string& name, const std::string& baseUrl)
