@@ -104,7 +104,7 @@ struct TcListSpec {
     TColor markerFontColor = clBlack;
     bool numberDot = true;  // "%s." rather than "%s"
 };
-// The list style's levels rebuilt from the spec.
+// Rebuilds the list style's levels from the given list description.
 void buildListLevels(const TcListSpec& spec, TRVListStyle& style);
 
 // ---- embedded formulas ---------------------------------------------------------------------------
