@@ -195,18 +195,24 @@ int32_t TgdiCanvas::TextHeight(const std::string&) {
 }
 
 namespace {
-std::unique_ptr<TgdiCanvas>& gdiCanvasInstance() {
-    static std::unique_ptr<TgdiCanvas> canvas;
+// A plain pointer: the module's unload code frees it, after the exit handlers, which must not
+// have freed it already.
+TgdiCanvas*& gdiCanvasInstance() {
+    static TgdiCanvas* canvas = nullptr;
     return canvas;
 }
 }  // namespace
 
 TgdiCanvas& gdiCanvas() {
-    std::unique_ptr<TgdiCanvas>& canvas = gdiCanvasInstance();
-    if (!canvas) canvas = std::make_unique<TgdiCanvas>();
+    TgdiCanvas*& canvas = gdiCanvasInstance();
+    if (!canvas) canvas = new TgdiCanvas();
     return *canvas;
 }
 
-void gdiCanvasFinalize() { gdiCanvasInstance().reset(); }
+void gdiCanvasFinalize() {
+    TgdiCanvas*& canvas = gdiCanvasInstance();
+    delete canvas;
+    canvas = nullptr;
+}
 
 }  // namespace vorx

@@ -7,6 +7,7 @@
 #include "vorx/api/vorxApi.h"
 #include "vorx/api/vorxHandles.h"
 #include "vorx/api/vorxLists.h"
+#include "vorx/api/vorxOffscreenExports.h"
 #include "vorx/api/vorxSceneCfg.h"
 #include "vorx/base/qorLog.h"
 #include "vorx/base/qorPlanes.h"
@@ -49,6 +50,22 @@ std::unique_ptr<T> takeList(vorxHandle handle) {
     return exportHandles().release<T>(handle);
 }
 
+// The window is created closed; its scene manager becomes a handle of its own at once.
+vorxHandle adoptOffscreenWindow(uint8_t paintMode) {
+    std::unique_ptr<TexportOffscreenWindow> window = createExportOffscreenWindow(paintMode);
+    if (!window) return nullptr;
+    TtiledSceneManager* sceneManager = window->sceneManager;
+    vorxHandle handle = exportHandles().adopt(std::move(window));
+    exportHandles().enlist(sceneManager);
+    return handle;
+}
+
+// The window of the 3D view dialog: only an open window takes the dialog's paints and input.
+TexportOffscreenWindow* dialogWindow(vorxHandle handle) {
+    TexportOffscreenWindow* window = exportedObject<TexportOffscreenWindow>(handle);
+    return window && !window->closed() ? window : nullptr;
+}
+
 // No window kind exists in the module yet: every window handle fails its check, and the window
 // exports give their neutral results. Creating a window loads the GL libraries first all the same.
 vorxHandle createWindowNotAvailable() {
@@ -89,16 +106,49 @@ void setGlesPrefTileW(int32_t width) { vorx::vorxApi().prefTileWidth = width; }
 
 // ---- offscreen windows and pictures -------------------------------------------------------------
 
-vorxHandle dlgOffWnd_create(bool) { return vorx::createWindowNotAvailable(); }
-vorxHandle offWnd_create(void) { return vorx::createWindowNotAvailable(); }
-void offWnd_destroy(vorxHandle) {}
-int32_t offWnd_openForExport(vorxHandle, int32_t, int32_t) { return -1; }
-void offWnd_exportToCanvas(vorxHandle, TvorxPicture*, int32_t, int32_t) {}
-void offWnd_bgExportToCanvas(vorxHandle, TvorxPicture*, int32_t, int32_t) {}
-void offWnd_fgExportToCanvas(vorxHandle, TvorxPicture*, int32_t, int32_t) {}
+vorxHandle dlgOffWnd_create(bool moduleLabels) { return vorx::adoptOffscreenWindow(moduleLabels ? 1 : 2); }
+vorxHandle offWnd_create(void) { return vorx::adoptOffscreenWindow(0); }
 
-void offWnd_getExportBox(TExportBox* buf, vorxHandle) {
-    if (buf) std::memset(buf, 0, sizeof(TExportBox));
+void offWnd_destroy(vorxHandle handle) {
+    vorx::TexportOffscreenWindow* window = vorx::exportedObject<vorx::TexportOffscreenWindow>(handle);
+    if (!window) return;
+    // The scene manager's handle dies with the window.
+    vorx::exportHandles().forget(window->sceneManager);
+    vorx::exportHandles().destroy<vorx::TexportOffscreenWindow>(handle);
+}
+
+int32_t offWnd_openForExport(vorxHandle handle, int32_t width, int32_t height) {
+    vorx::TexportOffscreenWindow* window = vorx::exportedObject<vorx::TexportOffscreenWindow>(handle);
+    if (!window) return -1;
+    try {
+        window->OpenForExport(width, height);
+    } catch (...) {
+        return -2;
+    }
+    return 0;
+}
+
+void offWnd_exportToCanvas(vorxHandle handle, TvorxPicture* dc, int32_t width, int32_t height) {
+    if (vorx::TexportOffscreenWindow* window = vorx::exportedObject<vorx::TexportOffscreenWindow>(handle))
+        vorx::ExportToDC(*window, dc, width, height, 1);
+}
+
+void offWnd_bgExportToCanvas(vorxHandle handle, TvorxPicture* dc, int32_t width, int32_t height) {
+    if (vorx::TexportOffscreenWindow* window = vorx::exportedObject<vorx::TexportOffscreenWindow>(handle))
+        vorx::ExportToDC(*window, dc, width, height, 2);
+}
+
+void offWnd_fgExportToCanvas(vorxHandle handle, TvorxPicture* dc, int32_t width, int32_t height) {
+    if (vorx::TexportOffscreenWindow* window = vorx::exportedObject<vorx::TexportOffscreenWindow>(handle))
+        vorx::drawExportBoxLabels(window->exportBox, dc, width, height);
+}
+
+void offWnd_getExportBox(TExportBox* buf, vorxHandle handle) {
+    if (!buf) return;
+    if (vorx::TexportOffscreenWindow* window = vorx::exportedObject<vorx::TexportOffscreenWindow>(handle))
+        std::memcpy(buf, &window->exportBox, sizeof(TExportBox));
+    else
+        std::memset(buf, 0, sizeof(TExportBox));
 }
 
 void offWnd_x3dSave(vorxHandle, const char*) {}
@@ -119,13 +169,54 @@ void wnd_run(vorxHandle window) {
 
 // ---- dialog input -------------------------------------------------------------------------------
 
-void dlgOffWnd_onPaint(vorxHandle, TvorxPicture*) {}
-void dlgOffWnd_onMouseDown(vorxHandle, uint8_t, int32_t, int32_t, int32_t) {}
-void dlgOffWnd_onMouseUp(vorxHandle, uint8_t, int32_t, int32_t, int32_t) {}
-void dlgOffWnd_onMouseMove(vorxHandle, int32_t, int32_t, int32_t) {}
-void dlgOffWnd_onMouseWheel(vorxHandle, int32_t, int32_t, int32_t, int32_t) {}
-void dlgOffWnd_onKeyDown(vorxHandle, const uint16_t*, int32_t) {}
-void dlgOffWnd_onKeyUp(vorxHandle, const uint16_t*, int32_t) {}
+void dlgOffWnd_onPaint(vorxHandle handle, TvorxPicture* dc) {
+    vorx::TexportOffscreenWindow* window = vorx::dialogWindow(handle);
+    if (!window) return;
+    window->targetDC = dc;
+    window->Paint();
+    window->targetDC = nullptr;
+}
+
+void dlgOffWnd_onMouseDown(vorxHandle handle, uint8_t button, int32_t, int32_t x, int32_t y) {
+    vorx::TexportOffscreenWindow* window = vorx::dialogWindow(handle);
+    if (!window) return;
+    try {
+        vorx::offscreenMouseDown(*window, button, x, y);
+    } catch (...) {
+    }
+}
+
+void dlgOffWnd_onMouseUp(vorxHandle handle, uint8_t button, int32_t, int32_t x, int32_t y) {
+    vorx::TexportOffscreenWindow* window = vorx::dialogWindow(handle);
+    if (!window) return;
+    try {
+        vorx::offscreenMouseUp(*window, button, x, y);
+    } catch (...) {
+    }
+}
+
+void dlgOffWnd_onMouseMove(vorxHandle handle, int32_t, int32_t x, int32_t y) {
+    vorx::TexportOffscreenWindow* window = vorx::dialogWindow(handle);
+    if (!window) return;
+    try {
+        vorx::offscreenMouseMove(*window, x, y);
+    } catch (...) {
+    }
+}
+
+void dlgOffWnd_onMouseWheel(vorxHandle handle, int32_t, int32_t delta, int32_t, int32_t) {
+    if (vorx::TexportOffscreenWindow* window = vorx::dialogWindow(handle)) vorx::offscreenMouseWheel(*window, delta);
+}
+
+void dlgOffWnd_onKeyDown(vorxHandle handle, const uint16_t* key, int32_t) {
+    vorx::TexportOffscreenWindow* window = vorx::dialogWindow(handle);
+    if (window && key) vorx::offscreenKeyDown(*window, *key);
+}
+
+void dlgOffWnd_onKeyUp(vorxHandle handle, const uint16_t* key, int32_t) {
+    vorx::TexportOffscreenWindow* window = vorx::dialogWindow(handle);
+    if (window && key) vorx::offscreenKeyUp(*window, *key);
+}
 
 // ---- camera and view ----------------------------------------------------------------------------
 

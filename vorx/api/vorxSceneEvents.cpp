@@ -9,8 +9,10 @@ namespace vorx {
 
 namespace {
 
-std::unique_ptr<tsceneEventHandler>& sceneEventHandlerInstance() {
-    static std::unique_ptr<tsceneEventHandler> handler;
+// A plain pointer: the module's unload code frees it, after the exit handlers, which must not
+// have freed it already.
+tsceneEventHandler*& sceneEventHandlerInstance() {
+    static tsceneEventHandler* handler = nullptr;
     return handler;
 }
 
@@ -40,11 +42,15 @@ void tsceneEventHandler::RunJob(TX3DNode* root, const TExportJob& newJob) {
 }
 
 tsceneEventHandler& sceneEventHandler() {
-    std::unique_ptr<tsceneEventHandler>& handler = sceneEventHandlerInstance();
-    if (!handler) handler = std::make_unique<tsceneEventHandler>();
+    tsceneEventHandler*& handler = sceneEventHandlerInstance();
+    if (!handler) handler = new tsceneEventHandler();
     return *handler;
 }
 
-void sceneEventHandlerFinalize() { sceneEventHandlerInstance().reset(); }
+void sceneEventHandlerFinalize() {
+    tsceneEventHandler*& handler = sceneEventHandlerInstance();
+    delete handler;
+    handler = nullptr;
+}
 
 }  // namespace vorx

@@ -10,9 +10,11 @@ namespace vorx {
 namespace {
 
 // The references these helpers hold, by module.
+// Never destroyed: the drawing module unloads its GL libraries from its unload code, which runs
+// after the exit handlers have destroyed the statics.
 std::map<TModuleHandle, int32_t>& heldReferences() {
-    static std::map<TModuleHandle, int32_t> held;
-    return held;
+    static auto* held = new std::map<TModuleHandle, int32_t>();
+    return *held;
 }
 
 }  // namespace

@@ -425,7 +425,9 @@ TEST_F(Exports, TheLoadedLibraryFolderIsReported) {
     ASSERT_FALSE(folder.empty());
     vx().setGlesLibFolder(0, folder.c_str(), 3);
     vx().setGlesLibFolder(101, "/nowhere/", 1);
-    EXPECT_EQ(vx().offWnd_create(), nullptr);  // no window yet, but the libraries load
+    const vorxHandle window = vx().offWnd_create();  // loads the libraries
+    EXPECT_NE(window, nullptr);
+    vx().offWnd_destroy(window);
     ASSERT_TRUE(vx().getGlesLibPathLen(&len));
     ASSERT_EQ(len, int32_t(folder.size()));
     EXPECT_TRUE(vx().getGlesLibUseMode(&mode));

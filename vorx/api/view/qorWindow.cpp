@@ -957,20 +957,24 @@ void TqorApplication::ShowApplicationException(const std::exception& e) {
 }
 
 namespace {
-std::unique_ptr<TqorApplication>& applicationInstance() {
-    static std::unique_ptr<TqorApplication> app;
+// A plain pointer: the module's unload code frees it, after the exit handlers, which must not
+// have freed it already.
+TqorApplication*& applicationInstance() {
+    static TqorApplication* app = nullptr;
     return app;
 }
 }  // namespace
 
 TqorApplication& qorApplication() {
-    std::unique_ptr<TqorApplication>& app = applicationInstance();
-    if (!app) app = std::make_unique<TqorApplication>();
+    TqorApplication*& app = applicationInstance();
+    if (!app) app = new TqorApplication();
     return *app;
 }
 
 void qorApplicationFinalize() {
-    applicationInstance().reset();
+    TqorApplication*& app = applicationInstance();
+    delete app;
+    app = nullptr;
     xlibFinalize();
 }
 

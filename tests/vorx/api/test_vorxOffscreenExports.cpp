@@ -1,0 +1,337 @@
+// The exports that create offscreen windows, paint them and pass the 3D view dialog's input on,
+// on Mesa's software renderer.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "vorx/api/vorxApi.h"
+#include "vorx/api/vorxHandles.h"
+#include "vorx/api/vorxMathNodes.h"
+#include "vorx/api/vorxModelBox.h"
+#include "vorx/api/vorxOffscreenExports.h"
+#include "vorx/api/vorxSceneCfg.h"
+#include "vorx/geometry/x3dGeometryNodes.h"
+#include "vorx/mesaFolder.h"
+#include "vorx/scene/qorScene.h"
+#include "vorx/x3d/x3dNodesGrouping.h"
+#include "vorx/x3d/x3dNodesLighting.h"
+
+using namespace vorx;
+
+namespace offscreenExportsTest {
+namespace {
+
+struct Picture {
+    Picture(int32_t w, int32_t h) : bytes(size_t(w) * h * 4, 255) { record = {bytes.data(), w, h, w * 4}; }
+    int32_t differingPixels(const Picture& other) const {
+        int32_t n = 0;
+        for (size_t i = 0; i + 3 < bytes.size(); i += 4)
+            if (std::memcmp(&bytes[i], &other.bytes[i], 3) != 0) ++n;
+        return n;
+    }
+    int32_t pixelsUnlike(uint8_t value) const {
+        int32_t n = 0;
+        for (size_t i = 0; i + 3 < bytes.size(); i += 4)
+            if (bytes[i] != value || bytes[i + 1] != value || bytes[i + 2] != value) ++n;
+        return n;
+    }
+    std::vector<uint8_t> bytes;
+    TvorxPicture record;
+};
+
+bool allZero(const void* p, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    return std::all_of(b, b + n, [](uint8_t v) { return v == 0; });
+}
+
+TexportOffscreenWindow* windowOf(vorxHandle h) { return reinterpret_cast<TexportOffscreenWindow*>(h); }
+
+// Records the input events that reach the window's container.
+class TInputRecorder : public TUIControl {
+public:
+    using TUIControl::TUIControl;
+    bool TakesPointAt(const TVector2Single&) override { return true; }
+    bool Press(const TInputEvent& event) override {
+        events.push_back(event);
+        return false;
+    }
+    std::vector<TInputEvent> events;
+};
+
+class OffscreenExports : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        mesa = vorxtest::mesaFolder();
+        if (mesa.empty()) GTEST_SKIP() << "no GL ES library";
+        setGlesLibFolder(-1, nullptr, -1);
+        setGlesLibFolder(0, mesa.c_str(), 0);
+        installGeometryNodes();
+    }
+    void TearDown() override {
+        for (vorxHandle h : windows) offWnd_destroy(h);
+        scenes.clear();
+        setGlesPrefTileW(2048);
+        setGlesLibFolder(-1, nullptr, -1);
+    }
+
+    vorxHandle keep(vorxHandle h) {
+        if (h) windows.push_back(h);
+        return h;
+    }
+
+    // A plot as the main program draws one: a surface and a curve in their model box, lit, seen
+    // from above a corner.
+    void showPlot(vorxHandle window) {
+        auto* root = new TGroupNode("", "");
+        auto* light = new TDirectionalLightNode("", "");
+        light->fdDirection->setValue({-0.3f, -0.5f, -1});
+        root->addChild(light);
+        auto* box = tbboxNode::create("refBox0");
+        TBox3DDouble dataBox;
+        dataBox[0] = {-1, -1, -1};
+        dataBox[1] = {1, 1, 1};
+        box->setBox(dataBox, defaultBoxColors);
+        root->addChild(box);
+        TCurveRec rec{};
+        const double bbox[6] = {-1, -1, -1, 1, 1, 1};
+        std::memcpy(rec.bbox, bbox, sizeof bbox);
+        rec.lineWidth = 0.08f;
+        rec.color[0] = 1;
+        auto counts = std::make_unique<TLongIntList>();
+        counts->add(3);
+        auto points = std::make_unique<TVector3DoubleList>();
+        for (const TVector3Double& p : {TVector3Double{-1, -1, 0.5}, TVector3Double{0, 1, 0.5}, TVector3Double{1, -1, 0.5}})
+            points->add(p);
+        root->addChild(createMathShape(std::make_unique<tdim3CurveRef>(rec, std::move(counts), std::move(points)), false));
+
+        TtiledSceneManager* sm = windowOf(window)->sceneManager;
+        auto scene = std::make_unique<TqorScene>();
+        scene->load(root, true, false);
+        sm->Items()->addChild(scene.get());
+        sm->SetPrimaryScene(scene.get());
+        const TVector3Single eye{3.5f, 2.5f, 4.5f};
+        sm->RequireCamera()->setView(eye, vector3(-eye[0], -eye[1], -eye[2]), vector3(0, 1, 0), true);
+        scenes.push_back(std::move(scene));
+    }
+
+    std::string mesa;
+    std::vector<vorxHandle> windows;
+    std::vector<std::unique_ptr<TqorScene>> scenes;
+};
+
+TEST_F(OffscreenExports, WindowsAreCreatedClosedWithTheirPaintModeAndTheTileWidthOfTheirTime) {
+    setGlesPrefTileW(1024);
+    const struct {
+        vorxHandle window;
+        uint8_t paintMode;
+    } cases[] = {{keep(offWnd_create()), 0}, {keep(dlgOffWnd_create(true)), 1}, {keep(dlgOffWnd_create(false)), 2}};
+    setGlesPrefTileW(512);  // only windows made from now on
+    for (const auto& c : cases) {
+        ASSERT_NE(c.window, nullptr);
+        TexportOffscreenWindow* w = windowOf(c.window);
+        EXPECT_EQ(w->paintMode, c.paintMode);
+        EXPECT_EQ(w->tileWidth, 1024);
+        EXPECT_TRUE(w->closed());
+    }
+    // Without a GL library no window is made.
+    setGlesLibFolder(-1, nullptr, -1);
+    EXPECT_EQ(offWnd_create(), nullptr);
+    EXPECT_EQ(dlgOffWnd_create(true), nullptr);
+}
+
+TEST_F(OffscreenExports, DestroyingAWindowEndsItsHandleAndItsSceneManagersHandle) {
+    const vorxHandle window = offWnd_create();
+    ASSERT_NE(window, nullptr);
+    TqorSceneManager* sm = windowOf(window)->sceneManager;
+    EXPECT_TRUE(vorxApi().handles.contains(reinterpret_cast<vorxHandle>(sm)));
+    ASSERT_EQ(offWnd_openForExport(window, 64, 48), 0);
+    offWnd_destroy(window);
+    EXPECT_FALSE(vorxApi().handles.contains(window));
+    EXPECT_FALSE(vorxApi().handles.contains(reinterpret_cast<vorxHandle>(sm)));
+    TExportBox box;
+    std::memset(&box, 0xAB, sizeof box);
+    offWnd_getExportBox(&box, window);
+    EXPECT_TRUE(allZero(&box, sizeof box));
+    EXPECT_EQ(offWnd_openForExport(window, 64, 48), -1);
+    offWnd_destroy(window);  // a second time: nothing
+}
+
+TEST_F(OffscreenExports, OpeningGivesTheLargestTileForNegativeSizesAndMinusTwoWhenNoContextOpens) {
+    setGlesPrefTileW(256);
+    const vorxHandle window = keep(dlgOffWnd_create(false));
+    ASSERT_EQ(offWnd_openForExport(window, -1, 100), 0);
+    TexportOffscreenWindow* w = windowOf(window);
+    EXPECT_FALSE(w->closed());
+    EXPECT_EQ(std::make_pair(w->exportWidth, w->exportHeight), std::make_pair(256, 100));
+    ASSERT_EQ(offWnd_openForExport(window, 200, -5), 0);  // open already: only the size changes
+    EXPECT_EQ(std::make_pair(w->exportWidth, w->exportHeight), std::make_pair(200, 256));
+
+    // Libraries that load but are no GL: the window is made, opening it fails.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vorxNoGl" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"libGLESv2.so.2", "libEGL.so.1"}) {
+        std::filesystem::remove(dir / name);
+        std::filesystem::create_symlink("/lib/x86_64-linux-gnu/libz.so.1", dir / name);
+    }
+    offWnd_destroy(window);
+    windows.clear();
+    setGlesLibFolder(-1, nullptr, -1);
+    setGlesLibFolder(0, (dir.string() + "/").c_str(), 0);
+    const vorxHandle broken = keep(offWnd_create());
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(offWnd_openForExport(broken, 64, 64), -2);
+    EXPECT_TRUE(windowOf(broken)->closed());
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(OffscreenExports, DialogInputReachesTheWindowTurnedUpsideDownAndUntranslated) {
+    const vorxHandle window = keep(dlgOffWnd_create(false));
+    TexportOffscreenWindow* w = windowOf(window);
+    auto* recorder = new TInputRecorder(w);
+    w->container()->Controls().InsertBack(recorder);
+
+    // Created, never opened: the dialog's input does not count.
+    dlgOffWnd_onMouseDown(window, 0, 0, 10, 0);
+    dlgOffWnd_onMouseWheel(window, 0, 240, 0, 0);
+    const uint16_t shift = 16, ctrl = 17;
+    dlgOffWnd_onKeyDown(window, &shift, 0);
+    EXPECT_EQ(w->mousePressed, 0);
+    EXPECT_FALSE(w->keysPressed().isKeyDown(K_Shift));
+    EXPECT_TRUE(recorder->events.empty());
+
+    ASSERT_EQ(offWnd_openForExport(window, 200, 300), 0);
+    dlgOffWnd_onMouseDown(window, 1, 0, 10, 0);  // the dialog's right button
+    EXPECT_EQ(w->mousePosition[0], 10);
+    EXPECT_EQ(w->mousePosition[1], 299);
+    EXPECT_EQ(w->mousePressed, mouseButtonBit(mbMiddle));
+    dlgOffWnd_onMouseMove(window, 0, 20, 100);
+    EXPECT_EQ(w->mousePosition[0], 20);
+    EXPECT_EQ(w->mousePosition[1], 199);
+    EXPECT_EQ(w->mousePressed, mouseButtonBit(mbMiddle));
+    dlgOffWnd_onMouseUp(window, 1, 0, 20, 299);
+    EXPECT_EQ(w->mousePosition[1], 0);
+    EXPECT_EQ(w->mousePressed, 0);
+    dlgOffWnd_onMouseDown(window, 7, 0, 1, 1);  // no such button
+    EXPECT_EQ(w->mousePressed, 0);
+
+    recorder->events.clear();
+    dlgOffWnd_onMouseWheel(window, 0, 240, 5, 5);
+    ASSERT_EQ(recorder->events.size(), 1u);
+    EXPECT_EQ(recorder->events[0].eventType, itMouseWheel);
+    EXPECT_EQ(recorder->events[0].mouseWheelScroll, 2.0f);
+    EXPECT_TRUE(recorder->events[0].mouseWheelVertical);
+
+    // Only Shift counts, as key state without an event.
+    recorder->events.clear();
+    dlgOffWnd_onKeyDown(window, &ctrl, 0);
+    EXPECT_FALSE(w->keysPressed().isKeyDown(TKey(17)));
+    dlgOffWnd_onKeyUp(window, &shift, 0);  // not held
+    EXPECT_FALSE(w->keysPressed().isKeyDown(K_Shift));
+    dlgOffWnd_onKeyDown(window, &shift, 0);
+    dlgOffWnd_onKeyDown(window, &shift, 0);
+    EXPECT_TRUE(w->keysPressed().isKeyDown(K_Shift));
+    EXPECT_TRUE(w->keysPressed().modifiers() & mkShift);
+    dlgOffWnd_onKeyUp(window, &shift, 0);
+    EXPECT_FALSE(w->keysPressed().isKeyDown(K_Shift));
+    dlgOffWnd_onKeyDown(window, nullptr, 0);
+    EXPECT_TRUE(recorder->events.empty());
+}
+
+// The dialog's paint and the picture exports of one plot: the background export gives the picture
+// the dialog painted and keeps the export box, the foreground export draws its labels (a negative
+// height counts as its size), the plain export draws the module's labels over the picture.
+TEST_F(OffscreenExports, PicturesAndLabelsOfAPlot) {
+    const vorxHandle window = keep(dlgOffWnd_create(false));
+    showPlot(window);
+    ASSERT_EQ(offWnd_openForExport(window, 320, 240), 0);
+    Picture painted(320, 240);
+    dlgOffWnd_onPaint(window, &painted.record);
+    EXPECT_EQ(windowOf(window)->targetDC, nullptr);
+    EXPECT_GT(painted.pixelsUnlike(255), 1000);
+    TExportBox box;
+    offWnd_getExportBox(&box, window);
+    EXPECT_FALSE(allZero(&box, sizeof box));
+    int32_t labelled = 0;
+    for (const auto& axis : box.edges)
+        for (const TBoxEdgeRec& edge : axis) labelled += edge.labelled;
+    EXPECT_EQ(labelled, 3);
+
+    Picture background(320, 240), labels(320, 240), withLabels(320, 240);
+    offWnd_bgExportToCanvas(window, &background.record, 320, 240);
+    EXPECT_TRUE(windowOf(window)->closed());
+    // The export of the same view gives the picture the dialog painted.
+    EXPECT_LT(background.differingPixels(painted), 320 * 240 / 200);
+    offWnd_fgExportToCanvas(window, &labels.record, 320, -240);
+    EXPECT_GT(labels.pixelsUnlike(255), 50);
+    Picture labelsAgain(320, 240);
+    offWnd_fgExportToCanvas(window, &labelsAgain.record, 320, 240);
+    EXPECT_EQ(labels.differingPixels(labelsAgain), 0);
+
+    // The module's own labels go over the picture.
+    offWnd_exportToCanvas(window, &withLabels.record, 320, 240);
+    EXPECT_GT(withLabels.differingPixels(painted), 500);
+
+    // A window that only draws pictures keeps no export box.
+    const vorxHandle plain = keep(offWnd_create());
+    showPlot(plain);
+    Picture plainPicture(320, 240);
+    offWnd_bgExportToCanvas(plain, &plainPicture.record, 320, 240);
+    EXPECT_GT(plainPicture.pixelsUnlike(255), 1000);
+    offWnd_exportToCanvas(plain, nullptr, 320, 240);  // no picture: nothing to copy onto
+    offWnd_getExportBox(&box, plain);
+    // Kind-2 exports keep the box whatever the window's own paint mode.
+    EXPECT_FALSE(allZero(&box, sizeof box));
+}
+
+}  // namespace
+}  // namespace offscreenExportsTest
+
+namespace offscreenExportsTest {
+namespace {
+
+// Run alone in a child process by the test below: the loaded module makes a window, paints and
+// draws labels, and the process ends with the module still loaded, so the module's unload code
+// runs after the exit handlers.
+TEST(OffscreenExportsUnload, DISABLED_PaintThenExit) {
+    void* library = dlopen(VORX_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+#define OFFSCREEN_TEST_BIND(name) auto name##_ = reinterpret_cast<decltype(&::name)>(dlsym(library, #name))
+    OFFSCREEN_TEST_BIND(setGlesLibFolder);
+    OFFSCREEN_TEST_BIND(dlgOffWnd_create);
+    OFFSCREEN_TEST_BIND(offWnd_openForExport);
+    OFFSCREEN_TEST_BIND(dlgOffWnd_onPaint);
+    OFFSCREEN_TEST_BIND(offWnd_fgExportToCanvas);
+#undef OFFSCREEN_TEST_BIND
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    setGlesLibFolder_(0, vorxtest::mesaFolder().c_str(), 0);
+    const vorxHandle window = dlgOffWnd_create_(true);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(offWnd_openForExport_(window, 64, 48), 0);
+    Picture picture(64, 48);
+    dlgOffWnd_onPaint_(window, &picture.record);
+    offWnd_fgExportToCanvas_(window, &picture.record, 64, 48);
+}
+
+TEST(OffscreenExportsUnload, TheModuleUnloadsCleanlyAfterPainting) {
+    if (vorxtest::mesaFolder().empty()) GTEST_SKIP() << "no GL ES library";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const int status = std::system(("'" + self +
+                                    "' --gtest_also_run_disabled_tests"
+                                    " --gtest_filter=OffscreenExportsUnload.DISABLED_PaintThenExit > /dev/null 2>&1")
+                                       .c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace offscreenExportsTest
