@@ -18,7 +18,6 @@
 #include "vorx/api/vorxSurfaceLook.h"
 #include "vorx/geometry/x3dGeometryNodes.h"
 #include "vorx/mesaFolder.h"
-#include "vorx/scene/gl/qorRenderContext.h"
 #include "vorx/scene/qorProjection.h"
 #include "vorx/scene/qorScene.h"
 #include "vorx/x3d/x3dNodesGrouping.h"
@@ -133,7 +132,8 @@ struct PictureRecord {
 // display, the surface's vertex and index buffers, one flat-coloured glDrawElements.
 class FloorDraw {
 public:
-    explicit FloorDraw(EGLDisplay display) : display_(display) {
+    // mvp: the plot window's projection times its camera matrix, so both draw the same pixels.
+    FloorDraw(EGLDisplay display, const TMatrix4Single& mvp) : display_(display) {
         TEGLEntryPoints& e = egl();
         const EGLint attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
                                      EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_DEPTH_SIZE, 24,
@@ -172,8 +172,6 @@ public:
         g.glUseProgram(program_);
         g.glEnableVertexAttribArray(0);
         g.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
-        const TMatrix4Single mvp = applyPerspective(45, float(plotWidth) / plotHeight, 0.5f, 50) *
-                                   lookAtMatrix(plotEye, {0, 0, 0}, {0, 0, 1});
         g.glUniformMatrix4fv(g.glGetUniformLocation(program_, "mvp"), 1, GL_FALSE, reinterpret_cast<const float*>(&mvp));
         g.glEnable(GL_DEPTH_TEST);
         g.glViewport(0, 0, plotWidth, plotHeight);
@@ -237,7 +235,8 @@ void BM_PlotPaintedInTheDialog(benchmark::State& state) {
     PictureRecord painted, floorPicture;
     dlgOffWnd_onPaint(handle, &painted.record);  // resources prepared once, as in the dialog
     {
-        FloorDraw floor(window->eglDisplay());
+        TCamera* camera = window->sceneManager->RequireCamera();
+        FloorDraw floor(window->eglDisplay(), camera->projectionMatrix * camera->getMatrix());
         if (!floor.ok()) {
             state.SkipWithError("no floor context");
         } else {
