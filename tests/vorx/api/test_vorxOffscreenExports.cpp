@@ -293,6 +293,28 @@ TEST_F(OffscreenExports, PicturesAndLabelsOfAPlot) {
     EXPECT_FALSE(allZero(&box, sizeof box));
 }
 
+// A picture larger than the surface is drawn tile by tile; the model boxes still see the view of
+// the whole picture, so the labels land where they land on an untiled picture.
+TEST_F(OffscreenExports, TiledPicturesKeepTheExportBoxOfTheWholePicture) {
+    TExportBox boxes[2];
+    Picture pictures[2] = {Picture(320, 240), Picture(320, 240)};
+    for (int tiled = 0; tiled < 2; ++tiled) {
+        setGlesPrefTileW(tiled ? 128 : 2048);
+        const vorxHandle window = keep(offWnd_create());
+        showPlot(window);
+        offWnd_bgExportToCanvas(window, &pictures[tiled].record, 320, 240);
+        offWnd_getExportBox(&boxes[tiled], window);
+    }
+    EXPECT_LT(pictures[1].differingPixels(pictures[0]), 320 * 240 / 50);
+    for (int a = 0; a < 3; ++a)
+        for (int k = 0; k < 4; ++k) {
+            const TBoxEdgeRec &whole = boxes[0].edges[a][k], &tiled = boxes[1].edges[a][k];
+            EXPECT_EQ(tiled.labelled, whole.labelled);
+            EXPECT_EQ(tiled.hidden, whole.hidden);
+            for (int i = 0; i < 4; ++i) EXPECT_NEAR(tiled.shares[i], whole.shares[i], 1e-3) << a << k << i;
+        }
+}
+
 }  // namespace
 }  // namespace offscreenExportsTest
 
