@@ -281,6 +281,21 @@ TEST_F(OffscreenExports, PicturesAndLabelsOfAPlot) {
     offWnd_exportToCanvas(window, &withLabels.record, 320, 240);
     EXPECT_GT(withLabels.differingPixels(painted), 500);
 
+    // The dialog that asks for the module's labels gets them with each paint.
+    const vorxHandle labelling = keep(dlgOffWnd_create(true));
+    showPlot(labelling);
+    ASSERT_EQ(offWnd_openForExport(labelling, 320, 240), 0);
+    Picture paintedWithLabels(320, 240);
+    dlgOffWnd_onPaint(labelling, &paintedWithLabels.record);
+    EXPECT_LT(paintedWithLabels.differingPixels(withLabels), 320 * 240 / 200);
+
+    // A window without a scene keeps no export box, whatever the last picture of another window.
+    const vorxHandle empty = keep(offWnd_create());
+    Picture emptyPicture(320, 240);
+    offWnd_bgExportToCanvas(empty, &emptyPicture.record, 320, 240);
+    offWnd_getExportBox(&box, empty);
+    EXPECT_TRUE(allZero(&box, sizeof box));
+
     // A window that only draws pictures keeps no export box.
     const vorxHandle plain = keep(offWnd_create());
     showPlot(plain);
