@@ -269,6 +269,13 @@ TEST_F(OffscreenExports, PicturesAndLabelsOfAPlot) {
     Picture background(320, 240), labels(320, 240), withLabels(320, 240);
     offWnd_bgExportToCanvas(window, &background.record, 320, 240);
     EXPECT_TRUE(windowOf(window)->closed());
+    // A window without a scene keeps no export box, whatever the last picture of another window.
+    const vorxHandle empty = keep(offWnd_create());
+    Picture emptyPicture(320, 240);
+    offWnd_bgExportToCanvas(empty, &emptyPicture.record, 320, 240);
+    TExportBox emptyBox;
+    offWnd_getExportBox(&emptyBox, empty);
+    EXPECT_TRUE(allZero(&emptyBox, sizeof emptyBox));
     // The export of the same view gives the picture the dialog painted.
     EXPECT_LT(background.differingPixels(painted), 320 * 240 / 200);
     offWnd_fgExportToCanvas(window, &labels.record, 320, -240);
@@ -288,13 +295,6 @@ TEST_F(OffscreenExports, PicturesAndLabelsOfAPlot) {
     Picture paintedWithLabels(320, 240);
     dlgOffWnd_onPaint(labelling, &paintedWithLabels.record);
     EXPECT_LT(paintedWithLabels.differingPixels(withLabels), 320 * 240 / 200);
-
-    // A window without a scene keeps no export box, whatever the last picture of another window.
-    const vorxHandle empty = keep(offWnd_create());
-    Picture emptyPicture(320, 240);
-    offWnd_bgExportToCanvas(empty, &emptyPicture.record, 320, 240);
-    offWnd_getExportBox(&box, empty);
-    EXPECT_TRUE(allZero(&box, sizeof box));
 
     // A window that only draws pictures keeps no export box.
     const vorxHandle plain = keep(offWnd_create());
