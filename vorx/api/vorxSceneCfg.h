@@ -9,24 +9,13 @@
 #include <vector>
 
 #include "vorx/api/vorxApi.h"
+#include "vorx/api/view/qorViewRecords.h"
 #include "vorx/api/vorxLists.h"
 #include "vorx/base/qorBoxes3DDouble.h"
 #include "vorx/base/qorExceptions.h"
 #include "vorx/base/qorVectors.h"
 
 namespace vorx {
-
-// A view as the module keeps and applies it.
-struct TCameraViewCfg {
-    bool reset = true;  // no view given: the camera takes its first view
-    TVector3Single position{};
-    TVector3Single direction{};
-    TVector3Single up{};
-    TVector3Single gravityUp{};  // zero: none
-    float scale = 0;
-    uint8_t reserved = 0;
-    float fieldOfView = 0;  // radians
-};
 
 // The record form converted into a view: not reset, no gravity up, scale 1.
 TCameraViewCfg cameraViewFromRecord(const TViewCfgRec& rec);

@@ -1,10 +1,14 @@
 #include "vorx/api/view/qorOffscreenWindow.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "vorx/api/view/qorTileContext.h"
 #include "vorx/base/qorFloatMode.h"
 #include "vorx/base/qorLog.h"
+#include "vorx/scene/qorScene.h"
+#include "vorx/x3d/x3dNodesNavigation.h"
 
 namespace vorx {
 
@@ -206,6 +210,128 @@ void TOffscreenWindow::DoRender() {
         if (container_->onRender) container_->onRender(container_);
     } catch (...) {
     }
+}
+
+// ---- camera and view of a scene manager ----------------------------------------------------------------------
+
+TAbstractViewpointNode* firstViewpointNode(TqorSceneManager& sm) {
+    TqorScene* scene = sm.PrimaryScene();
+    if (!scene || !scene->rootNode()) return nullptr;
+    return static_cast<TAbstractViewpointNode*>(scene->rootNode()->findNode(nodeClassOf<TAbstractViewpointNode>(), true));
+}
+
+TViewpointNode* firstPerspectiveViewpoint(TqorSceneManager& sm) {
+    return dynamic_cast<TViewpointNode*>(firstViewpointNode(sm));
+}
+
+namespace {
+
+// The camera takes the world box as its model box, and a small collision radius.
+void takeWorldBox(TqorSceneManager& sm, TExamineCamera& camera) {
+    camera.setModelBox(sm.Items()->boundingBox());
+    camera.setRadius(0.004f);
+}
+
+}  // namespace
+
+void RotateAroundAxis(TqorSceneManager& sm, uint8_t mode, uint8_t axis, double angle) {
+    if (axis > 2) return;
+    TExamineCamera* camera = sm.ExamineCameraOf(true);
+    const TQuaternionSingle q = quatFromAxisAngle(unitVector3Single[axis], float(angle), false);
+    const TQuaternionSingle r = camera->rotations;
+    if (mode == 0)
+        camera->setRotations(q * r);
+    else if (mode == 1)
+        camera->setRotations(r * q);
+    else
+        camera->setRotations(r);
+}
+
+void RotateAroundUpVector(TqorSceneManager& sm, double angle) {
+    TExamineCamera* camera = sm.ExamineCameraOf(true);
+    TMatrix4Single inverse;
+    if (!tryMatrixInverse(camera->getMatrix(), inverse)) return;
+    const TVector3Single up = vector3Normalized(matrixMultPoint(inverse, vector3(0, 1, 0)) - matrixMultPoint(inverse, {}));
+    for (uint8_t axis = 0; axis < 3; ++axis) {
+        if (std::fabs(up[axis]) > 0.8f) {
+            RotateAroundAxis(sm, 1, axis, up[axis] > 0 ? angle : -angle);
+            return;
+        }
+    }
+    RotateAroundAxis(sm, 0, 1, angle);
+}
+
+void CameraScale(TqorSceneManager& sm, double factor) { sm.ExamineCameraOf(true)->scaleBy(float(factor)); }
+
+bool CameraZoom(TqorSceneManager& sm, double factor) { return sm.ExamineCameraOf(true)->zoom(float(factor)); }
+
+void FovScale(TqorSceneManager& sm, double factor) {
+    TExamineCamera* camera = sm.ExamineCameraOf(true);
+    TViewpointNode* viewpoint = firstPerspectiveViewpoint(sm);
+    if (!viewpoint) return;
+    const float fov = viewpoint->fdFieldOfView->value() * float(factor);
+    if (!(fov >= 0.2f && fov < std::numbers::pi_v<float>)) return;
+    viewpoint->fdFieldOfView->send(fov);
+    camera->scaleBy(float(factor));
+}
+
+void CameraMove(TqorSceneManager& sm, uint8_t axis, double amount) {
+    if (axis > 2) return;
+    TExamineCamera* camera = sm.ExamineCameraOf(true);
+    if (camera->modelBox.isEmpty()) return;
+    camera->moveBy(axis, float(amount) * camera->modelBox.averageSize());
+}
+
+void CameraReset(TqorSceneManager& sm) {
+    TExamineCamera* camera = sm.ExamineCameraOf(true);
+    takeWorldBox(sm, *camera);
+    const TBox3D box = camera->modelBox;
+    const bool zUp = camera->gravityUp[2] > 0;
+    const int32_t directionAxis = zUp ? 1 : 2, upAxis = zUp ? 2 : 1;
+    const float sign = zUp ? 1.0f : -1.0f;
+    TVector3Single position, direction, up, gravityUp;
+    viewForWholeBox(box, directionAxis, upAxis, sign > 0, true, position, direction, up, gravityUp);
+    camera->setGravityUp(gravityUp);
+    float fov = 1.0f;
+    if (TViewpointNode* viewpoint = firstPerspectiveViewpoint(sm)) {
+        fov = std::numbers::pi_v<float> / 6;
+        viewpoint->fdFieldOfView->send(fov);
+    }
+    // An empty world keeps the default distance of the whole-box view.
+    const float size = box.averageSize(true, 0.0f);
+    if (!box.isEmpty()) position[directionAxis] = box[0][directionAxis] - sign * size * 1.3f / fov;
+    camera->setHomeView(position, direction, up, false);
+    camera->goHome();
+    camera->moveBy(1, size / 10);
+    RotateAroundAxis(sm, 1, uint8_t(upAxis), 1.8 * std::numbers::pi);
+    RotateAroundAxis(sm, 0, 0, 0.1 * std::numbers::pi);
+}
+
+void GetView(TqorSceneManager& sm, TCameraViewCfg& view) {
+    view = TCameraViewCfg{};
+    view.reset = true;
+    TViewpointNode* viewpoint = firstPerspectiveViewpoint(sm);
+    view.fieldOfView = viewpoint ? viewpoint->fdFieldOfView->value() : 0.0f;
+    view.reserved = 0;
+    if (TExamineCamera* camera = sm.ExamineCameraOf(true)) {
+        camera->getView(view.position, view.direction, view.up);
+        view.gravityUp = camera->gravityUp;
+        view.scale = camera->scaleFactor;
+        view.reset = false;
+    }
+}
+
+void ApplyView(TqorSceneManager& sm, const TCameraViewCfg& view) {
+    if (view.reset) {
+        CameraReset(sm);
+        return;
+    }
+    TExamineCamera* camera = sm.ExamineCameraOf(true);
+    takeWorldBox(sm, *camera);
+    if (TViewpointNode* viewpoint = firstPerspectiveViewpoint(sm)) viewpoint->fdFieldOfView->send(view.fieldOfView);
+    if (!vector3IsPerfectlyZero(view.gravityUp)) camera->setGravityUp(view.gravityUp);
+    camera->setView(view.position, view.direction, view.up, false);
+    camera->setScaleFactor(view.scale);
 }
 
 void ExportToDC(TOffscreenWindow& window, TvorxPicture* dc, int32_t width, int32_t height, uint8_t kind) {

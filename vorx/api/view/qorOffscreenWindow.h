@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "vorx/api/view/qorTiledSceneManager.h"
+#include "vorx/api/view/qorViewRecords.h"
 #include "vorx/api/view/qorWindow.h"
 #include "vorx/api/vorxApi.h"
 
@@ -59,6 +60,38 @@ protected:
 private:
     void createSurface();
 };
+
+// ---- camera and view of a scene manager --------------------------------------------------------
+// Each works on the examine camera of the scene manager (switching to it when another camera is
+// in use). Angles are radians.
+
+class TAbstractViewpointNode;
+class TViewpointNode;
+
+// The first viewpoint of the main scene in scene-graph order, through active children only; none
+// without a main scene. Only a Viewpoint (not an orthographic one) has a field of view to change.
+TAbstractViewpointNode* firstViewpointNode(TqorSceneManager& sm);
+TViewpointNode* firstPerspectiveViewpoint(TqorSceneManager& sm);
+
+// Turns about eye axis 0, 1 or 2 (mode 0) or world axis 0, 1 or 2 (mode 1); anything else is
+// left alone.
+void RotateAroundAxis(TqorSceneManager& sm, uint8_t mode, uint8_t axis, double angle);
+// Turns about the world axis nearest the camera's up vector, about the eye's y axis when no
+// axis is near.
+void RotateAroundUpVector(TqorSceneManager& sm, double angle);
+void CameraScale(TqorSceneManager& sm, double factor);
+bool CameraZoom(TqorSceneManager& sm, double factor);
+// Widens or narrows the field of view, and the scale with it, while the field of view stays in
+// [0.2, pi).
+void FovScale(TqorSceneManager& sm, double factor);
+// Moves along axis 0, 1 or 2 by amount times the average size of the camera's model box.
+void CameraMove(TqorSceneManager& sm, uint8_t axis, double amount);
+// The first view: the whole world box seen from the front (from -y with +z up when the camera's
+// gravity points along z), turned a little to show three faces.
+void CameraReset(TqorSceneManager& sm);
+void GetView(TqorSceneManager& sm, TCameraViewCfg& view);
+// A view to take, or the first view when it is marked reset.
+void ApplyView(TqorSceneManager& sm, const TCameraViewCfg& view);
 
 // One picture onto dc: the window is (re)opened for it at width x height, painted with dc as its
 // target and paint mode kind, and closed again. An exception from opening reaches the caller.
