@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vorx/api/view/qorCameras.h"
+#include "vorx/api/view/qorOffscreenWindow.h"
 #include "vorx/api/view/qorSceneManager.h"
 #include "vorx/api/vorxHandles.h"
 #include "vorx/api/vorxMathNodes.h"
@@ -28,9 +29,6 @@
 #include "vorx/x3d/x3dNodesRendering.h"
 
 namespace vorx {
-
-// Until the camera's view operations land, a configured view is not applied.
-static void ApplyView(TqorSceneManager&, const TCameraViewCfg&) {}
 
 namespace {
 

@@ -23,6 +23,10 @@
 #include "vorx/api/vorxMathNodes.h"
 #include "vorx/api/vorxModelBox.h"
 #include "vorx/api/vorxSceneCfg.h"
+#include "vorx/base/qorImages.h"
+#include "vorx/mesaFolder.h"
+#include "vorx/scene/gl/qorGLES.h"
+#include "vorx/scene/goldenImage.h"
 #include "vorx/geometry/x3dGeometryNodes.h"
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
 #include "vorx/geometry/x3dNodesPointLineSets.h"
@@ -552,6 +556,54 @@ TEST_F(SceneExports, SavesTheMainSceneInTheEncodingOfItsNameAndLoadsItBack) {
         EXPECT_TRUE(root->findNode(nodeClassOf<TmathCurveNode>(), false));
         EXPECT_TRUE(root->findNode(nodeClassOf<TmathSurfaceNode>(), false));
         EXPECT_TRUE(root->findNode(nodeClassOf<TAbstractViewpointNode>(), "viewZUp", false));
+    }
+}
+
+// ---- pictures --------------------------------------------------------------------------------------
+
+class ScenePictures : public BuildScene {
+protected:
+    void SetUp() override {
+        BuildScene::SetUp();
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        const std::string mesa = vorxtest::mesaFolder();
+        if (mesa.empty()) GTEST_SKIP() << "no GL ES library";
+        setGlesSearchFolder(-1, "", 0);
+        setGlesSearchFolder(0, mesa, 0);
+        window = std::make_unique<TOffscreenWindow>();
+    }
+    void TearDown() override {
+        if (window) SetScene(*window->sceneManager, nullptr);
+        window.reset();
+        setGlesSearchFolder(-1, "", 0);
+        BuildScene::TearDown();
+    }
+
+    // The window's picture of its scene, as the exports draw it.
+    std::unique_ptr<TRGBImage> picture() {
+        std::vector<uint8_t> bgra(size_t(width) * height * 4, 0);
+        TvorxPicture dc{bgra.data(), width, height, width * 4};
+        ExportToDC(*window, &dc, width, height, 2);
+        auto image = std::make_unique<TRGBImage>(width, height);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const uint8_t* p = bgra.data() + (size_t(y) * width + x) * 4;
+                *image->pixelAt(x, height - 1 - y) = TVector3Byte{p[2], p[1], p[0]};  // images keep the bottom row first
+            }
+        return image;
+    }
+
+    static constexpr int32_t width = 160, height = 120;
+    std::unique_ptr<TOffscreenWindow> window;
+};
+
+TEST_F(ScenePictures, DemonstrationScenes) {
+    for (int32_t type = 0; type <= 6; ++type) {
+        SCOPED_TRACE(type);
+        tvorxSceneCfg cfg;
+        cfg.sceneType = type;
+        SetScene(*window->sceneManager, &cfg);
+        EXPECT_EQ(compareWithGolden("demo_scene_" + std::to_string(type), *picture(), 8), "");
     }
 }
 
