@@ -295,6 +295,34 @@ tabstractMathGeomNode* DrawerNode(TqorSceneManager& sm, int32_t id) {
     return scene ? TgetMathNodeHelper(id).search(scene->rootNode()) : nullptr;
 }
 
+TX3DNode* savableGraph(TX3DNode* root) {
+    if (!root) return nullptr;
+    // The copy takes each drawing node's geometry in place of a copy of the node.
+    TX3DNodeDeepCopyState state;
+    std::vector<TX3DNode*> drawn;
+    root->enumerateNodes(
+        [&](TX3DNode* node) {
+            auto* math = dynamic_cast<tabstractMathGeomNode*>(node);
+            if (!math || state.originals().indexOf(node) >= 0) return;
+            TTraverseState* traverseState = nullptr;
+            TX3DNode* geometry = math->createProxy(traverseState, false);
+            if (!geometry) return;
+            state.add(math, geometry);
+            drawn.push_back(geometry);
+        },
+        false);
+    TX3DNode* copy = nullptr;
+    try {
+        copy = root->deepCopyCore(state);
+    } catch (...) {
+        for (TX3DNode* geometry : drawn) geometry->freeIfUnused();
+        throw;
+    }
+    // Geometry of nodes the copy did not reach (none in practice) goes now.
+    for (TX3DNode* geometry : drawn) geometry->freeIfUnused();
+    return copy;
+}
+
 int32_t builtSceneCount() { return builtScenesList ? int32_t(builtScenesList->size()) : 0; }
 
 void builtScenesFinalize() {

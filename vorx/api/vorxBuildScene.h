@@ -8,6 +8,7 @@
 namespace vorx {
 
 class TAbstractGroupingNode;
+class TX3DNode;
 class TqorScene;
 class TqorSceneManager;
 class tabstractMathGeomNode;
@@ -36,6 +37,10 @@ void AddScene(TqorSceneManager& sm, tvorxSceneCfg& cfg);
 void SetScene(TqorSceneManager& sm, tvorxSceneCfg* cfg);
 // The first curve or surface node of the main scene whose reference has the id; nullptr if none.
 tabstractMathGeomNode* DrawerNode(TqorSceneManager& sm, int32_t id);
+
+// A copy of the graph to write to a file, owned by the caller: each curve and surface node is
+// replaced by the geometry it draws, so the file holds the plot's data and any X3D reader shows it.
+TX3DNode* savableGraph(TX3DNode* root);
 
 // The scenes built so far that are still alive (for the tests).
 int32_t builtSceneCount();

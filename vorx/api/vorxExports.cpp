@@ -107,13 +107,15 @@ void offWnd_getExportBox(TExportBox* buf, vorxHandle) {
 }
 
 // The main scene's graph, in the classic encoding when the name's type is VRML or classic X3D,
-// else as XML. Without a main scene no file is written.
+// else as XML. Without a main scene no file is written. The curves and surfaces are written as the
+// geometry they draw: their nodes hold no data a file could carry.
 void offWnd_x3dSave(vorxHandle handle, const char* fileName) {
     vorx::TOffscreenWindow* window = vorx::exportedObject<vorx::TOffscreenWindow>(handle);
     if (!window || !window->sceneManager || !fileName) return;
     vorx::TqorScene* scene = window->sceneManager->PrimaryScene();
     if (!scene || !scene->rootNode()) return;
-    vorx::saveX3DByMime(scene->rootNode(), fileName, "testname", "");
+    std::unique_ptr<vorx::TX3DNode> graph(vorx::savableGraph(scene->rootNode()));
+    vorx::saveX3DByMime(graph.get(), fileName, "testname", "");
 }
 
 // ---- standalone window --------------------------------------------------------------------------

@@ -546,15 +546,21 @@ TEST_F(SceneExports, SavesTheMainSceneInTheEncodingOfItsNameAndLoadsItBack) {
         EXPECT_EQ(text.rfind(c.start, 0), 0u) << text.substr(0, 80);
         EXPECT_NE(text.find("testname"), std::string::npos);
 
-        // Loaded back as a model file, the plot's nodes are there again.
+        // Loaded back as a model file.
         tvorxSceneCfg model;
         model.sceneType = vorxSceneModelFile;
         model.fileName = file;
         TqorScene* loaded = buildScene(model);
         TX3DNode* root = loaded->rootNode();
         ASSERT_TRUE(root);
-        EXPECT_TRUE(root->findNode(nodeClassOf<TmathCurveNode>(), false));
-        EXPECT_TRUE(root->findNode(nodeClassOf<TmathSurfaceNode>(), false));
+        // The curve and the surface come back as the geometry they drew.
+        EXPECT_FALSE(root->findNode(nodeClassOf<tabstractMathGeomNode>(), false));
+        auto* triangles = dynamic_cast<TIndexedTriangleSetNode*>(root->findNode(nodeClassOf<TIndexedTriangleSetNode>(), false));
+        ASSERT_TRUE(triangles);
+        EXPECT_EQ(triangles->fdIndex->count(), 3);
+        auto* tube = dynamic_cast<TIndexedFaceSetNode*>(root->findNode(nodeClassOf<TIndexedFaceSetNode>(), false));
+        ASSERT_TRUE(tube);
+        EXPECT_GT(tube->fdCoordIndex->count(), 0);
         EXPECT_TRUE(root->findNode(nodeClassOf<TAbstractViewpointNode>(), "viewZUp", false));
     }
 }
@@ -580,10 +586,11 @@ protected:
     }
 
     // The window's picture of its scene, as the exports draw it.
-    std::unique_ptr<TRGBImage> picture() {
+    std::unique_ptr<TRGBImage> picture() { return picture(*window); }
+    static std::unique_ptr<TRGBImage> picture(TOffscreenWindow& from) {
         std::vector<uint8_t> bgra(size_t(width) * height * 4, 0);
         TvorxPicture dc{bgra.data(), width, height, width * 4};
-        ExportToDC(*window, &dc, width, height, 2);
+        ExportToDC(from, &dc, width, height, 2);
         auto image = std::make_unique<TRGBImage>(width, height);
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x) {
@@ -605,6 +612,59 @@ TEST_F(ScenePictures, DemonstrationScenes) {
         SetScene(*window->sceneManager, &cfg);
         EXPECT_EQ(compareWithGolden("demo_scene_" + std::to_string(type), *picture(), 8), "");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// How many pixels differ by more than tolerance in some channel.
+int differingPixels(TRGBImage& a, TRGBImage& b, int tolerance) {
+    int bad = 0;
+    for (int32_t y = 0; y < a.height(); ++y)
+        for (int32_t x = 0; x < a.width(); ++x)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int((*a.pixelAt(x, y))[c]) - int((*b.pixelAt(x, y))[c])) > tolerance) {
+                    ++bad;
+                    break;
+                }
+    return bad;
+}
+
+TEST_F(ScenePictures, ASavedPlotLoadsBackAsTheSamePicture) {
+    tvorxSceneCfg cfg;
+    cfg.sceneType = vorxScenePlot;
+    cfg.zUp = true;
+    addPlotCurve(cfg, 51, {{0, 0, 0}, {1, 1, 1}, {2, 0, 1}}, {0, 0, 0, 2, 1, 1});
+    addPlotSurface(cfg, 52, {0, 0, 0, 1, 1, 0});
+    // Without the model box's edges and grids: a box read from a file no longer follows the view.
+    const float hidden[3] = {NAN, NAN, NAN};
+    for (uint8_t group = 0; group < 3; ++group) cfg.setBBoxColors(group, hidden, hidden, hidden);
+    // The plot in a window handed out as the exports hand windows out.
+    vorxHandle handle = vorxApi().handles.adopt(std::make_unique<TOffscreenWindow>());
+    TOffscreenWindow& saving = *vorxApi().handles.find<TOffscreenWindow>(handle);
+    SetScene(*saving.sceneManager, &cfg);
+    std::unique_ptr<TRGBImage> drawn = picture(saving);
+    TRGBImage white(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) *white.pixelAt(x, y) = TVector3Byte{255, 255, 255};
+    ASSERT_GT(differingPixels(*drawn, white, 16), width * height / 20);  // the plot is there to compare
+
+    for (const char* name : {"plot.x3dv", "plot.x3d"}) {
+        SCOPED_TRACE(name);
+        const std::string file =
+            (std::filesystem::temp_directory_path() / ("vorxBuildPicture" + std::to_string(getpid()) + "_" + name)).string();
+        offWnd_x3dSave(handle, file.c_str());
+        tvorxSceneCfg model;
+        model.sceneType = vorxSceneModelFile;
+        model.fileName = file;
+        SetScene(*window->sceneManager, &model);
+        std::unique_ptr<TRGBImage> loaded = picture();
+        std::filesystem::remove(file);
+        EXPECT_LT(differingPixels(*drawn, *loaded, 16), width * height / 100);
+    }
+    SetScene(*saving.sceneManager, nullptr);
+    vorxApi().handles.destroy<TOffscreenWindow>(handle);
 }
 
 }  // namespace
