@@ -399,6 +399,27 @@ TEST_F(SceneOperations, AddSceneMakesTheMainSceneAndZUpSetsTheCamerasGravity) {
     expectVectorNear(camera->gravityUp, {0, 0, 1});
 }
 
+TEST_F(SceneOperations, AddSceneTakesTheConfiguredView) {
+    tvorxSceneCfg cfg;
+    cfg.view.reset = false;
+    cfg.view.position = {1, 2, 8};
+    cfg.view.direction = {0, 0, -1};
+    cfg.view.up = {0, 1, 0};
+    cfg.view.scale = 1;
+    cfg.view.fieldOfView = 0.7f;
+    AddScene(sm, cfg);
+    TExamineCamera* camera = sm.ExamineCameraOf(false);
+    ASSERT_TRUE(camera);
+    TVector3Single position, direction, up;
+    camera->getView(position, direction, up);
+    expectVectorNear(position, {1, 2, 8});
+    expectVectorNear(direction, {0, 0, -1});
+    expectVectorNear(up, {0, 1, 0});
+    auto* viewpoint = dynamic_cast<TViewpointNode*>(childrenOf(sm.PrimaryScene())[0]);
+    ASSERT_TRUE(viewpoint);
+    EXPECT_FLOAT_EQ(viewpoint->fdFieldOfView->value(), 0.7f);
+}
+
 TEST_F(SceneOperations, SetSceneFreesWhatWasBuiltAndLeavesOtherItemsToTheirOwners) {
     tvorxSceneCfg cfg;
     AddScene(sm, cfg);
