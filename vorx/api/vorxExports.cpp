@@ -4,14 +4,19 @@
 #include <cstring>
 #include <string>
 
+#include "vorx/api/view/qorOffscreenWindow.h"
 #include "vorx/api/vorxApi.h"
+#include "vorx/api/vorxBuildScene.h"
 #include "vorx/api/vorxHandles.h"
 #include "vorx/api/vorxLists.h"
+#include "vorx/api/vorxMathNodes.h"
 #include "vorx/api/vorxOffscreenExports.h"
 #include "vorx/api/vorxSceneCfg.h"
 #include "vorx/base/qorLog.h"
 #include "vorx/base/qorPlanes.h"
 #include "vorx/scene/gl/qorGLES.h"
+#include "vorx/scene/qorScene.h"
+#include "vorx/x3d/x3dWrite.h"
 
 namespace vorx {
 namespace {
@@ -112,6 +117,7 @@ vorxHandle offWnd_create(void) { return vorx::adoptOffscreenWindow(0); }
 void offWnd_destroy(vorxHandle handle) {
     vorx::TexportOffscreenWindow* window = vorx::exportedObject<vorx::TexportOffscreenWindow>(handle);
     if (!window) return;
+    if (window->sceneManager) vorx::SetScene(*window->sceneManager, nullptr);
     // The scene manager's handle dies with the window.
     vorx::exportHandles().forget(window->sceneManager);
     vorx::exportHandles().destroy<vorx::TexportOffscreenWindow>(handle);
@@ -151,7 +157,17 @@ void offWnd_getExportBox(TExportBox* buf, vorxHandle handle) {
         std::memset(buf, 0, sizeof(TExportBox));
 }
 
-void offWnd_x3dSave(vorxHandle, const char*) {}
+// The main scene's graph, in the classic encoding when the name's type is VRML or classic X3D,
+// else as XML. Without a main scene no file is written. The curves and surfaces are written as the
+// geometry they draw: their nodes hold no data a file could carry.
+void offWnd_x3dSave(vorxHandle handle, const char* fileName) {
+    vorx::TOffscreenWindow* window = vorx::exportedObject<vorx::TOffscreenWindow>(handle);
+    if (!window || !window->sceneManager || !fileName) return;
+    vorx::TqorScene* scene = window->sceneManager->PrimaryScene();
+    if (!scene || !scene->rootNode()) return;
+    std::unique_ptr<vorx::TX3DNode> graph(vorx::savableGraph(scene->rootNode()));
+    vorx::saveX3DByMime(graph.get(), fileName, "testname", "");
+}
 
 // ---- standalone window --------------------------------------------------------------------------
 
@@ -239,10 +255,30 @@ void offWnd_viewCfgTest2(vorxHandle) {}
 
 // ---- scene managers -----------------------------------------------------------------------------
 
-vorxHandle offWnd_getSm(vorxHandle) { return nullptr; }
-void sm_addScene(vorxHandle, vorxHandle) {}
-void sm_setScene(vorxHandle, vorxHandle) {}
-vorxHandle sm_getDrawerNode(vorxHandle, int32_t) { return nullptr; }
+// The window's scene manager becomes a handle of its own, valid while the window lives.
+vorxHandle offWnd_getSm(vorxHandle handle) {
+    vorx::TOffscreenWindow* window = vorx::exportedObject<vorx::TOffscreenWindow>(handle);
+    return window ? vorx::exportHandles().enlist(window->sceneManager) : nullptr;
+}
+
+void sm_addScene(vorxHandle smHandle, vorxHandle cfgHandle) {
+    vorx::TqorSceneManager* sm = vorx::exportedObject<vorx::TqorSceneManager>(smHandle);
+    vorx::tvorxSceneCfg* cfg = vorx::exportedObject<vorx::tvorxSceneCfg>(cfgHandle);
+    if (sm && cfg) vorx::AddScene(*sm, *cfg);
+}
+
+// A null configuration only removes the scenes; a handle that is no configuration changes nothing.
+void sm_setScene(vorxHandle smHandle, vorxHandle cfgHandle) {
+    vorx::TqorSceneManager* sm = vorx::exportedObject<vorx::TqorSceneManager>(smHandle);
+    vorx::tvorxSceneCfg* cfg = vorx::exportedObject<vorx::tvorxSceneCfg>(cfgHandle);
+    if (!sm || (cfgHandle && !cfg)) return;
+    vorx::SetScene(*sm, cfg);
+}
+
+vorxHandle sm_getDrawerNode(vorxHandle smHandle, int32_t id) {
+    vorx::TqorSceneManager* sm = vorx::exportedObject<vorx::TqorSceneManager>(smHandle);
+    return sm ? vorx::TvorxHandles::handleOf(vorx::DrawerNode(*sm, id)) : nullptr;
+}
 
 // ---- scene configurations -----------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "vorx/api/qorGdiCanvas.h"
+#include "vorx/api/vorxBuildScene.h"
 #include "vorx/api/vorxSceneEvents.h"
 #include "vorx/api/view/qorWindow.h"
 #include "vorx/scene/gl/qorGLES.h"
@@ -76,6 +77,7 @@ TvorxApiState& vorxApi() {
 }
 
 void vorxApiFinalize() {
+    builtScenesFinalize();
     delete currentApiState;  // frees every object still handed out
     currentApiState = nullptr;
     // Windows still open close while the GL libraries are there.
