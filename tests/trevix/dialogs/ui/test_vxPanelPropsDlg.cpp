@@ -8,6 +8,7 @@
 #include "dialogsUiSupport.h"
 
 #include <QDateEdit>
+#include <limits>
 #include <QMessageBox>
 #include <QTimeEdit>
 
@@ -250,12 +251,26 @@ TEST_F(TpanelTimelineTest, StoredTimelineIsShown) {
     });
     EXPECT_DOUBLE_EQ(a->labelSpacing, -0.5) << "showing the page stores nothing";
 
-    a->clearRange();
-    workDialogOf<TpanelPropsDlg>([&] { panel->visualPropsCmd(); }, [&](TpanelPropsDlg& d) {
-        EXPECT_TRUE(d.topDateEd->isHidden());
-        EXPECT_TRUE(d.bottomTimeEd->isHidden());
-        EXPECT_LT(d.topDateEd->dateTime(), d.bottomDateEd->dateTime());
-    });
+    // No range: the pickers are hidden; a range beyond the calendar: shown from now on. Either
+    // way they offer six days from now, which closing stores.
+    struct {
+        const char* name;
+        long double start;
+        bool shown;
+    } const unreadable[] = {{"no range", std::numeric_limits<long double>::quiet_NaN(), false},
+                            {"infinite", std::numeric_limits<long double>::infinity(), true},
+                            {"beyond the calendar", 1e30L, true}};
+    for (const auto& c : unreadable) {
+        SCOPED_TRACE(c.name);
+        a = panel->axis(TosPanel::axisVertical);
+        a->rangeStart = a->rangeEnd = c.start;
+        workDialogOf<TpanelPropsDlg>([&] { panel->visualPropsCmd(); }, [&](TpanelPropsDlg& d) {
+            EXPECT_EQ(d.topDateEd->isHidden(), !c.shown);
+            EXPECT_EQ(d.bottomTimeEd->isHidden(), !c.shown);
+            EXPECT_EQ(d.topDateEd->date().daysTo(d.bottomDateEd->date()), 6);
+        });
+        EXPECT_LT(a->rangeStart, a->rangeEnd);
+    }
 
     workDialogOf<TpanelPropsDlg>([&] { panel->visualPropsCmd(); }, [&](TpanelPropsDlg& d) {
         d.hasTimelineChkBox->click();
