@@ -39,9 +39,9 @@ struct TtimelineLabelDistance {
 };
 
 constexpr TtimelineLabelDistance timelineLabelDistances[] = {
-    {"Auto", -1.1},      {"15 min", -0.02},   {"30 min", -0.03},  {"1 hour", -0.04},    {"2 hours", -0.05},
-    {"12 hours", -0.08}, {"1 day", -0.1},     {"1 week", -0.15},  {"1 month", -0.2},    {"2 months", -0.21},
-    {"1 year", -0.25},   {"2 years", -0.26},  {"4 years", -0.28}, {"5 years", -0.29},   {"10 years", -0.34},
+    {"Auto", -1.1},      {"15 min", -0.02},  {"30 min", -0.03},  {"1 hour", -0.04},  {"2 hours", -0.05},
+    {"12 hours", -0.08}, {"1 day", -0.1},    {"1 week", -0.15},  {"1 month", -0.2},  {"2 months", -0.21},
+    {"1 year", -0.25},   {"2 years", -0.26}, {"4 years", -0.28}, {"5 years", -0.29}, {"10 years", -0.34},
 };
 
 TtimeZone timelineZoneOf(const TcsAxis& a) {
