@@ -787,6 +787,19 @@ void TosPanel::removeAxes() {
     if (cs->axisCount() == 0) cs.reset();
 }
 
+TcsAxis* TosPanel::ensureTimeline() {
+    const bool made = !hasTimeline();
+    TcsAxis* a = ensureAxis(axisVertical);
+    if (made && a) updateAxes();
+    return a;
+}
+
+void TosPanel::removeTimeline() {
+    if (!cs) return;
+    if (TcsAxis* a = axis(axisVertical)) cs->removeAxis(a);
+    if (cs->axisCount() == 0) cs.reset();
+}
+
 bool TosPanel::axisLinked() const {
     const TcsAxis* a = axis(axisVertical);
     return a && (a->flags & 0x40);

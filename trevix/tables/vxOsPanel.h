@@ -297,6 +297,11 @@ public:
     TcsAxis* axis(uint16_t id) const;
     void removeAxes();
     void updateAxes();
+    // The timeline: the time axis of the panel's coordinate system (format id 9), made on demand
+    // with its default range and dropped with the system when no other axis is left.
+    bool hasTimeline() const { return hasAxis(axisVertical); }
+    TcsAxis* ensureTimeline();
+    void removeTimeline();
     // The rectangle the system maps: the inner rectangle less 100 at top and bottom.
     TcoRect axisRect() const;
     // The vertical axis runs from p1 (top) to p2 (bottom) at inner left + 100 + its offset (the

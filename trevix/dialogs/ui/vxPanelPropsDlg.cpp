@@ -113,6 +113,7 @@ TpanelPropsDlg::TpanelPropsDlg(QWidget* parent) : TvxDlg(parent) {
     fieldL->addWidget(fieldCornerCBox);
     fieldL->addStretch();
     pages->addTab(fieldTS, "Field");
+    addTimelinePage();
 
     closeDlgBtn = new TvxCloseDlgBtn(this);
     auto* bottom = new QHBoxLayout;
@@ -186,6 +187,7 @@ void TpanelPropsDlg::setEvents() {
         panel_->setInnerCornerPreset(i);
         panelChanged();
     };
+    setTimelineEvents();
 }
 
 void TpanelPropsDlg::bind(TosPanel& panel) {
@@ -197,6 +199,7 @@ void TpanelPropsDlg::bind(TosPanel& panel) {
     fieldFillFrame->bind(panel.innerFace->fill.get());
     fillCaption();
     fillField();
+    fillTimeline();
     bindFramePages();
 }
 
@@ -234,6 +237,8 @@ void TpanelPropsDlg::panelChanged() {
 }
 
 void TpanelPropsDlg::done(int result) {
+    // A timeline that cannot be applied keeps the dialog open.
+    if (panel_ && !applyTimeline()) return;
     // A layout that has no room for a separate top pen drops it.
     if (panel_ && panel_->separatorPen && !topPenAllowed()) panel_->separatorPen.reset();
     TvxDlg::done(result);

@@ -4,6 +4,9 @@
 
 #include "trevix/uikit/ui/vxDlg.h"
 
+class QDateEdit;
+class QTimeEdit;
+
 namespace trevix {
 
 class TosPanel;
@@ -63,6 +66,27 @@ public:
     TPNSubSpacingFrame* PNSubSpacingFrame = nullptr;
     QWidget* effTS = nullptr;
     TbgzEffectFrame* bgzEffectFrame = nullptr;
+    // The timeline page (vxPanelPropsTimeline.cpp).
+    QWidget* timelineTS = nullptr;
+    TvxCheckBox* hasTimelineChkBox = nullptr;
+    QWidget* timelinePanel = nullptr;
+    TvxDropDown* sourceCBox = nullptr;
+    QDateEdit* topDateEd = nullptr;
+    QTimeEdit* topTimeEd = nullptr;
+    QDateEdit* bottomDateEd = nullptr;
+    QTimeEdit* bottomTimeEd = nullptr;
+    TvxSpacedBtn* previewBtn = nullptr;
+    TvxColorBtn* tickColorBtn = nullptr;
+    TvxColorBtn* gridColorBtn = nullptr;
+    TvxDropDown* labelDistCBox = nullptr;
+    TvxDropDown* visibleTicksCBox = nullptr;
+    TvxHelpBtn* timelineHelpBtn = nullptr;
+    TvxHelpBtn* tickHelpBtn = nullptr;
+
+    // Writes the timeline page into the panel's time axis. A manual range whose top is not
+    // earlier than its bottom is refused with a message, the page comes to the front and the
+    // answer is false.
+    bool applyTimeline();
 
 protected:
     void done(int result) override;
@@ -73,11 +97,19 @@ private:
     void panelChanged();
     void addFramePages();
     void bindFramePages();
+    void addTimelinePage();
+    void setTimelineEvents();
+    void fillTimeline();
+    // A change on the timeline page: applied, then shown to the panel's host.
+    void timelineChanged();
     // The effective layout allows a separate top pen of the field.
     bool topPenAllowed();
     TosPanel* panel_ = nullptr;
     bool textWasVisible_ = true;
     bool filling_ = false;
+    bool timelineFilling_ = false;
+    // The page in front before the latest page change, which a failed timeline may take back.
+    int shownPage_ = 0;
 };
 
 }  // namespace trevix

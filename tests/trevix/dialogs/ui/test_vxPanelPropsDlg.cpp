@@ -7,17 +7,29 @@
 
 #include "dialogsUiSupport.h"
 
+#include <QDateEdit>
+#include <limits>
+#include <QMessageBox>
+#include <QTimeEdit>
+
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/core/vxAxis.h"
+#include "trevix/core/vxCartCs.h"
 #include "trevix/dialogs/ui/vxPanelPropsDlg.h"
 #include "trevix/dialogs/ui/vxPenDlg.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/figures/vxFiguresInit.h"
+#include "trevix/foundation/vxDates.h"
+#include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vxObjParts.h"
+#include "trevix/quantities/vxQUnit.h"
+#include "trevix/quantities/vxValueFormat.h"
 #include "trevix/tables/vxTablesInit.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
 namespace trevix::testing {
@@ -30,6 +42,58 @@ void pickPanelEntry(TvxComboBox* box, const char* entry) {
     box->setCurrentIndex(i);
     emit box->activated(i);
 }
+
+// The seconds (UTC) of a wall-clock time in the axis's zone.
+long double timelineUtc(const TcsAxis& a, int32_t y, int32_t mo, int32_t d, int32_t h, int32_t mi) {
+    TzoneCode code;
+    a.format->zone(code);
+    TtimeZone zone;
+    zone.offset = code.offset;
+    zone.rule = code.rule;
+    return localToUtc(zone, encodeDateTimeSeconds(y, mo, d, h, mi, 0));
+}
+
+void setTimelineEnd(QDateEdit* date, QTimeEdit* time, int y, int mo, int d, int h, int mi) {
+    date->setDate(QDate(y, mo, d));
+    time->setTime(QTime(h, mi));
+}
+
+// A panel in the doc; every message box that comes up is answered and its text kept in boxes,
+// so that a refusal the test does not expect fails it instead of waiting.
+class TpanelTimelineTest : public TdialogDocHome {
+protected:
+    TosPanel* panel = nullptr;
+    std::vector<std::string> boxes;
+    QTimer answerer;
+    void SetUp() override {
+        TdialogDocHome::SetUp();
+        installFigures();
+        installTables();
+        panel = TosPanel::createDefault(u"Panel").release();
+        doc->addObject(panel);
+        panel->recalc();
+        QObject::connect(&answerer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes.push_back(box->text().toStdString());
+                box->accept();
+            }
+        });
+        answerer.start(0);
+    }
+    void TearDown() override {
+        answerer.stop();
+        EXPECT_TRUE(boxes.empty()) << "unexpected message: " << boxes.front();
+        TdialogDocHome::TearDown();
+    }
+    // The messages shown while action ran.
+    std::vector<std::string> boxesOf(const std::function<void()>& action) {
+        const size_t before = boxes.size();
+        action();
+        std::vector<std::string> shown(boxes.begin() + std::ptrdiff_t(before), boxes.end());
+        boxes.resize(before);
+        return shown;
+    }
+};
 
 }  // namespace
 
@@ -99,6 +163,153 @@ TEST_F(TdialogDocHome, PanelTopPenDialog) {
         EXPECT_TRUE(d.topPenBtn->isHidden());
         pickPanelEntry(d.sidesCBox, "Left, bottom, right:");
     });
+    expectOneStepBackRestores();
+}
+
+}  // namespace trevix::testing
+
+namespace trevix::testing {
+
+// "Has timeline" makes the time axis; the manual range, the grid, the label distance and the
+// ticks go into it at once, all in the dialog's one step.
+TEST_F(TpanelTimelineTest, TimelineMadeAndSetInOneStep) {
+    doc->save();
+    workDialogOf<TpanelPropsDlg>([&] { panel->visualPropsCmd(); }, [&](TpanelPropsDlg& d) {
+        d.pages->setCurrentWidget(d.timelineTS);
+        EXPECT_FALSE(d.hasTimelineChkBox->isChecked());
+        EXPECT_TRUE(d.timelinePanel->isHidden());
+        d.hasTimelineChkBox->click();
+        ASSERT_TRUE(panel->hasTimeline());
+        EXPECT_FALSE(d.timelinePanel->isHidden());
+        TcsAxis* a = panel->axis(TosPanel::axisVertical);
+        EXPECT_EQ(d.sourceCBox->currentText(), "Manual range");
+        setTimelineEnd(d.topDateEd, d.topTimeEd, 2026, 3, 1, 8, 0);
+        setTimelineEnd(d.bottomDateEd, d.bottomTimeEd, 2026, 3, 4, 20, 30);
+        d.previewBtn->click();
+        EXPECT_EQ(a->rangeStart, timelineUtc(*a, 2026, 3, 1, 8, 0));
+        EXPECT_EQ(a->rangeEnd, timelineUtc(*a, 2026, 3, 4, 20, 30));
+        EXPECT_FALSE(a->flags & 0x40);
+
+        framePickColor(d.gridColorBtn, 0xFF336699);
+        EXPECT_TRUE(a->flags & TcsAxis::flagGrid);
+        EXPECT_EQ(a->gridPen->color, 0xFF336699u);
+        EXPECT_DOUBLE_EQ(a->gridPen->width, TvxSysBase::thinPenWidth);
+        framePickColor(d.gridColorBtn, 0);
+        EXPECT_FALSE(a->flags & TcsAxis::flagGrid);
+        framePickColor(d.tickColorBtn, 0xFF00AA00);
+        EXPECT_EQ(a->tickPen->color, 0xFF00AA00u);
+        pickPanelEntry(d.labelDistCBox, "1 week");
+        EXPECT_DOUBLE_EQ(a->labelSpacing, -0.15);
+
+        struct {
+            const char* entry;
+            double tickLength;
+            bool minor;
+        } const ticks[] = {{"No ticks", 0, false}, {"Label ticks only", -1, false}, {"All ticks", -1, true}};
+        for (const auto& t : ticks) {
+            SCOPED_TRACE(t.entry);
+            pickPanelEntry(d.visibleTicksCBox, t.entry);
+            EXPECT_DOUBLE_EQ(a->tickLength, t.tickLength);
+            EXPECT_EQ(a->minorTicks != 0, t.minor);
+        }
+        pickPanelEntry(d.visibleTicksCBox, "No ticks");
+
+        // The outer panel's range: the pickers are shown but not editable.
+        pickPanelEntry(d.sourceCBox, "Outer panel");
+        EXPECT_TRUE(a->flags & 0x40);
+        EXPECT_FALSE(d.topDateEd->isEnabled());
+        setTimelineEnd(d.topDateEd, d.topTimeEd, 2026, 3, 1, 8, 0);
+        setTimelineEnd(d.bottomDateEd, d.bottomTimeEd, 2026, 3, 4, 20, 30);
+        pickPanelEntry(d.sourceCBox, "Manual range");
+        EXPECT_TRUE(d.topDateEd->isEnabled());
+        EXPECT_FALSE(a->flags & 0x40);
+        EXPECT_EQ(a->rangeStart, timelineUtc(*a, 2026, 3, 1, 8, 0));
+    });
+    EXPECT_EQ(lastStepCaption(), "Panel/Visual Properties");
+    ASSERT_TRUE(panel->hasTimeline()) << "the timeline stays after closing";
+    expectOneStepBackRestores();
+}
+
+// A stored timeline is shown as it is: its range in the pickers, a label distance of no entry as
+// "Auto", zero-length ticks as "No ticks"; without a range the pickers are hidden. Unchecking
+// "Has timeline" drops the axis.
+TEST_F(TpanelTimelineTest, StoredTimelineIsShown) {
+    TcsAxis* a = panel->ensureTimeline();
+    ASSERT_NE(a, nullptr);
+    a->setRange(timelineUtc(*a, 2030, 12, 24, 18, 15), timelineUtc(*a, 2031, 1, 2, 6, 0));
+    a->labelSpacing = -0.5;
+    a->tickLength = 0;
+    workDialogOf<TpanelPropsDlg>([&] { panel->visualPropsCmd(); }, [&](TpanelPropsDlg& d) {
+        EXPECT_TRUE(d.hasTimelineChkBox->isChecked());
+        EXPECT_EQ(d.topDateEd->date(), QDate(2030, 12, 24));
+        EXPECT_EQ(d.topTimeEd->time(), QTime(18, 15));
+        EXPECT_EQ(d.bottomDateEd->date(), QDate(2031, 1, 2));
+        EXPECT_EQ(d.bottomTimeEd->time(), QTime(6, 0));
+        EXPECT_EQ(d.labelDistCBox->currentText(), "Auto");
+        EXPECT_EQ(d.visibleTicksCBox->currentText(), "No ticks");
+        EXPECT_FALSE(d.topDateEd->isHidden());
+    });
+    EXPECT_DOUBLE_EQ(a->labelSpacing, -0.5) << "showing the page stores nothing";
+
+    // No range: the pickers are hidden; a range beyond the calendar: shown from now on. Either
+    // way they offer six days from now, which closing stores.
+    struct {
+        const char* name;
+        long double start;
+        bool shown;
+    } const unreadable[] = {{"no range", std::numeric_limits<long double>::quiet_NaN(), false},
+                            {"infinite", std::numeric_limits<long double>::infinity(), true},
+                            {"beyond the calendar", 1e30L, true}};
+    for (const auto& c : unreadable) {
+        SCOPED_TRACE(c.name);
+        a = panel->axis(TosPanel::axisVertical);
+        a->rangeStart = a->rangeEnd = c.start;
+        workDialogOf<TpanelPropsDlg>([&] { panel->visualPropsCmd(); }, [&](TpanelPropsDlg& d) {
+            EXPECT_EQ(d.topDateEd->isHidden(), !c.shown);
+            EXPECT_EQ(d.bottomTimeEd->isHidden(), !c.shown);
+            EXPECT_EQ(d.topDateEd->date().daysTo(d.bottomDateEd->date()), 6);
+        });
+        EXPECT_LT(a->rangeStart, a->rangeEnd);
+    }
+
+    workDialogOf<TpanelPropsDlg>([&] { panel->visualPropsCmd(); }, [&](TpanelPropsDlg& d) {
+        d.hasTimelineChkBox->click();
+        EXPECT_TRUE(d.timelinePanel->isHidden());
+    });
+    EXPECT_FALSE(panel->hasTimeline());
+    EXPECT_EQ(panel->coordinateSystem(), nullptr) << "an empty coordinate system is dropped";
+}
+
+// A manual range whose top is not earlier than its bottom is refused: the message, the range
+// unchanged, the Timeline page kept in front and the dialog kept open, until the source is the
+// outer panel.
+TEST_F(TpanelTimelineTest, UpwardRangeIsRefused) {
+    TcsAxis* a = panel->ensureTimeline();
+    a->setRange(timelineUtc(*a, 2026, 5, 1, 0, 0), timelineUtc(*a, 2026, 5, 2, 0, 0));
+    const long double start = a->rangeStart, end = a->rangeEnd;
+    doc->save();
+    bool stayedOpen = false;
+    workDialogOf<TpanelPropsDlg>([&] { panel->visualPropsCmd(); }, [&](TpanelPropsDlg& d) {
+        d.pages->setCurrentWidget(d.timelineTS);
+        setTimelineEnd(d.topDateEd, d.topTimeEd, 2026, 5, 3, 12, 0);
+        setTimelineEnd(d.bottomDateEd, d.bottomTimeEd, 2026, 5, 3, 12, 0);
+        const std::vector<std::string> shown = boxesOf([&] { d.previewBtn->click(); });
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], "Required: Time progression from Top to Bottom");
+        EXPECT_EQ(a->rangeStart, start);
+        EXPECT_EQ(a->rangeEnd, end);
+
+        EXPECT_EQ(boxesOf([&] { d.pages->setCurrentWidget(d.fieldTS); }).size(), 1u);
+        EXPECT_EQ(d.pages->currentWidget(), d.timelineTS) << "the page change is refused";
+        EXPECT_EQ(boxesOf([&] { d.closeDlgBtn->click(); }).size(), 1u);
+        stayedOpen = d.isVisible();
+
+        pickPanelEntry(d.sourceCBox, "Outer panel");
+        d.pages->setCurrentWidget(d.fieldTS);
+        EXPECT_EQ(d.pages->currentWidget(), d.fieldTS);
+    });
+    EXPECT_TRUE(stayedOpen) << "closing is refused";
+    EXPECT_TRUE(a->flags & 0x40);
     expectOneStepBackRestores();
 }
 
