@@ -69,20 +69,20 @@ TEST(UcEdits, menuItemsAndCopyAll) {
     EXPECT_FALSE(none.isAccepted());  // no popup, no menu
 
     edit.enablePopup(1);
-    edit.popup->copyAll = 1;
+    edit.popup()->copyAll = 1;
     edit.enablePopup(0);
     setLines(edit, {u"x", u"y"});
     edit.setReadOnly(true);
-    edit.popup->rebuild();
+    edit.popup()->rebuild();
     std::vector<std::string> captions;
-    for (int32_t i = 0; i < edit.popup->menu()->count(); ++i) captions.push_back(edit.popup->menu()->item(i)->caption);
+    for (int32_t i = 0; i < edit.popup()->menu()->count(); ++i) captions.push_back(edit.popup()->menu()->item(i)->caption);
     EXPECT_EQ(captions, (std::vector<std::string>{"Cut", "Copy", "Delete", "Paste", "Select All", "Copy All", "-",
                                                   "Insert Symbol"}));
-    for (int32_t i = 0; i < edit.popup->menu()->count(); ++i) {
-        TvxMenuItem* item = edit.popup->menu()->item(i);
+    for (int32_t i = 0; i < edit.popup()->menu()->count(); ++i) {
+        TvxMenuItem* item = edit.popup()->menu()->item(i);
         if (item->tag == TucPlainEdPop::cmdCopyAll) {
             EXPECT_TRUE(item->enabled);
-            edit.popup->clickItem(item);
+            edit.popup()->clickItem(item);
         }
         if (item->tag == TucPlainEdPop::cmdSymbol || item->tag == TucPlainEdPop::cmdCut) EXPECT_FALSE(item->enabled);
     }
@@ -114,9 +114,9 @@ TEST(UcEdits, lineEditMenu) {
     edit.enablePopup(0);
     edit.setText("abc");
     edit.setSelection(0, 2);
-    edit.popup->rebuild();
-    EXPECT_EQ(edit.popup->menu()->count(), 5);
-    edit.popup->clickItem(edit.popup->menu()->item(2));  // Delete
+    edit.popup()->rebuild();
+    EXPECT_EQ(edit.popup()->menu()->count(), 5);
+    edit.popup()->clickItem(edit.popup()->menu()->item(2));  // Delete
     EXPECT_EQ(edit.text(), "c");
 }
 
