@@ -108,6 +108,13 @@ void TucPlainEdit::keyPressEvent(QKeyEvent* event) {
 
 TucPlainEditUser1::TucPlainEditUser1(TucPlainEdit& control) : TvxRichViewEditUser1(control) {}
 
+TucPlainEditUser1::~TucPlainEditUser1() {
+    // The handlers reach this part; the control may outlive it for a moment while it is freed.
+    control().onPaste = nullptr;
+    control().onContextPopup = nullptr;
+    control().onKeyDown = nullptr;
+}
+
 void TucPlainEditUser1::setUp() {
     TvxRichViewEditUser1::setUp();
     TucPlainEdit& c = edit();

@@ -63,6 +63,7 @@ protected:
 class TucPlainEditUser1 : public TvxRichViewEditUser1 {
 public:
     explicit TucPlainEditUser1(TucPlainEdit& control);
+    ~TucPlainEditUser1() override;
     void setUp() override;
     void resetStyles() override;
     // Makes the popup once; later calls do nothing.

@@ -60,6 +60,18 @@ TEST(UcEdits, typingAndPastingKeepPlainText) {
 
     QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(edit.textCursor().selectedText(), "abcbold");
+
+    // The lines editor takes Return as a new line.
+    TucLinesEdit lines;
+    lines.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lines));
+    lines.setFocus();
+    QTest::keyClicks(&lines, "a");
+    QTest::keyClick(&lines, Qt::Key_Return);
+    QTest::keyClicks(&lines, "b");
+    std::vector<std::u16string> read;
+    linesOf(lines, read);
+    EXPECT_EQ(read, (std::vector<std::u16string>{u"a", u"b"}));
 }
 
 TEST(UcEdits, menuItemsAndCopyAll) {
