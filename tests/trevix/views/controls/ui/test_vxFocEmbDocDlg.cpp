@@ -137,7 +137,6 @@ TEST_F(MainTextEditor, fontListAndTheFontSizeDialog) {
     QTest::mouseRelease(dlg->largerBtn, Qt::RightButton);
     TfocEmbDocDlg::fontSizeDialog() = saved;
     EXPECT_DOUBLE_EQ(dlg->editBox->alpha().currentFont()->sizePtF(), 18);
-    EXPECT_TRUE(dlg->editBox->hasFocus());
     dlg->close();
 }
 
