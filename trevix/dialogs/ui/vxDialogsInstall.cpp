@@ -15,6 +15,7 @@
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/views/controls/ui/vxFocEmbDocDlg.h"
 #include "trevix/views/ui/vxFocView.h"
 #include "trevix/views/ui/vxFontControls.h"
 #include "trevix/views/ui/vxView.h"
@@ -61,6 +62,7 @@ bool installDialogEntries() {
         showDocSettings(doc, TfocSettingsDlg::pageSize, over);
     };
     TfontControls::fontSizeDialog = runFontSizeDialog;
+    TfocEmbDocDlg::fontSizeDialog() = [](double& points) { return runFontSizeDialog(points, true); };
     TfontControls::fontLineDialog = runFontLineDialog;
     TvxView::commandTable()[TvxView::cmdZoomDialog] = runZoomDialog;
     return true;

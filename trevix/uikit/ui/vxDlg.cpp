@@ -1,8 +1,6 @@
 #include "trevix/uikit/ui/vxDlg.h"
 #include "trevix/uikit/ui/vxHelpDlg.h"
 
-#include "trevix/core/vxUiTxtL.h"
-
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QWheelEvent>
@@ -47,15 +45,6 @@ bool comboDropped(const QWidget* w) {
 
 }  // namespace
 
-TvxHelpBtn::TvxHelpBtn(QWidget* parent) : TvxSpacedBtn(parent) {
-    setText(QStringLiteral("?"));
-    // Every help button opens the one help window, for the form it sits on.
-    connect(this, &QAbstractButton::clicked, this,
-            [this] { showHelpWindow(this, window(), helpTitle_, helpText_); });
-}
-
-TvxHelpBtn::~TvxHelpBtn() { forgetHelpButton(this); }
-
 bool TvxDlg::focusControlUnderCursor(std::initializer_list<QWidget*> controls, QWheelEvent* event) {
     for (QWidget* w : controls)
         if (w && w->isVisible() && w->rect().contains(w->mapFromGlobal(QCursor::pos()))) {
@@ -65,8 +54,6 @@ bool TvxDlg::focusControlUnderCursor(std::initializer_list<QWidget*> controls, Q
         }
     return false;
 }
-
-void TvxHelpBtn::addHelpText(int id) { helpText_ += QString::fromStdString(uiText(id)); }
 
 TvxDlg::TvxDlg(QWidget* parent) : QDialog(parent) {
     resize(613, 398);

@@ -13,29 +13,9 @@
 #include "trevix/core/ui/vxFormPlacement.h"
 #include "trevix/foundation/vxTypes.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxHelpBtn.h"
 
 namespace trevix {
-
-// The "?" button that opens a dialog's help; F1 shows and hides them.
-class TvxHelpBtn : public TvxSpacedBtn {
-    Q_OBJECT
-
-public:
-    explicit TvxHelpBtn(QWidget* parent = nullptr);
-    ~TvxHelpBtn() override;
-    // The title and paragraph of the help it shows; addHelpText appends a UI text by id.
-    void setHelpTitle(const QString& title) { helpTitle_ = title; }
-    void clearHelpText() { helpText_.clear(); }
-    void addHelpText(int id);
-    const QString& helpTitle() const { return helpTitle_; }
-    const QString& helpText() const { return helpText_; }
-    // Builds the paragraph again before the help window shows it anew.
-    std::function<void(TvxHelpBtn&)> onRefresh;
-
-private:
-    QString helpTitle_;
-    QString helpText_;
-};
 
 class TvxDlg : public QDialog {
     Q_OBJECT

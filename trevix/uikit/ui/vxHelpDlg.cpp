@@ -2,7 +2,7 @@
 
 #include <QCloseEvent>
 #include <QScreen>
-#include <QTextBrowser>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -27,17 +27,25 @@ ThelpWindowState& helpState() {
 
 TvxHelpDlg::TvxHelpDlg(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Tool | Qt::WindowCloseButtonHint);
-    view = new QTextBrowser(this);
-    view->setOpenExternalLinks(false);
+    view = viewMaker() ? viewMaker()(this) : nullptr;
+    if (!view) {
+        view = new QTextEdit(this);
+        view->setReadOnly(true);
+    }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
 }
 
-void TvxHelpDlg::setParagraph(const QString& paragraph) {
-    if (paragraph == paragraph_) return;
-    paragraph_ = paragraph;
-    view->setPlainText(paragraph);
+void TvxHelpDlg::setParagraph(const TuiTextParagraph& paragraph) {
+    if (paragraph.equals(paragraph_)) return;
+    paragraph_.assign(paragraph);
+    if (auto* target = dynamic_cast<TuiTextTarget*>(view)) paragraph_.renderTo(*target);
+}
+
+std::function<QTextEdit*(QWidget*)>& TvxHelpDlg::viewMaker() {
+    static std::function<QTextEdit*(QWidget*)> maker;
+    return maker;
 }
 
 void TvxHelpDlg::closeEvent(QCloseEvent* event) {
@@ -47,8 +55,8 @@ void TvxHelpDlg::closeEvent(QCloseEvent* event) {
 
 TvxHelpDlg* helpWindow() { return helpState().window; }
 
-void showHelpWindow(TvxHelpBtn* button, QWidget* form, const QString& title, const QString& paragraph) {
-    if (paragraph.isEmpty()) return;
+void showHelpWindow(TvxHelpBtn* button, QWidget* form, const QString& title, const TuiTextParagraph& paragraph) {
+    if (paragraph.count() == 0) return;
     ThelpWindowState& s = helpState();
     if (s.window && s.window->form != form) closeHelpWindow(nullptr);
     if (!s.window) {
@@ -81,7 +89,7 @@ void refreshHelpWindow(QWidget* form) {
     if (!s.window || !s.window->isVisible() || s.window->form != form || !s.window->helpButton) return;
     TvxHelpBtn* b = s.window->helpButton;
     if (b->onRefresh) b->onRefresh(*b);
-    s.window->setParagraph(b->helpText());
+    b->showHelp();
 }
 
 void forgetHelpButton(TvxHelpBtn* button) {

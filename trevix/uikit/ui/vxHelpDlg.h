@@ -5,8 +5,11 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
-class QTextBrowser;
+#include "trevix/core/vxUiTxtL.h"
+
+class QTextEdit;
 
 namespace trevix {
 
@@ -17,25 +20,30 @@ class TvxHelpDlg : public QDialog {
 
 public:
     explicit TvxHelpDlg(QWidget* parent = nullptr);
-    // Shows the paragraph; nothing is redrawn when it is the one shown.
-    void setParagraph(const QString& paragraph);
-    const QString& paragraph() const { return paragraph_; }
+    // Keeps a copy of the paragraph and renders it into the view; nothing is redrawn when it
+    // equals the one shown.
+    void setParagraph(const TuiTextParagraph& paragraph);
+    const TuiTextParagraph& paragraph() const { return paragraph_; }
+
+    // Makes the window's read-only text view; the program installs its rich-text view, which
+    // the paragraph renders into (a view that is no TuiTextTarget stays empty).
+    static std::function<QTextEdit*(QWidget* parent)>& viewMaker();
 
     QPointer<TvxHelpBtn> helpButton;
     QPointer<QWidget> form;
-    QTextBrowser* view = nullptr;
+    QTextEdit* view = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QString paragraph_;
+    TuiTextParagraph paragraph_;
 };
 
 // Shows the paragraph titled title in the help window for the form; nothing for an empty
 // paragraph. A window of another form is closed first.
-void showHelpWindow(TvxHelpBtn* button, QWidget* form, const QString& title, const QString& paragraph);
-// When the window shows the form's help, its help button gives the paragraph again.
+void showHelpWindow(TvxHelpBtn* button, QWidget* form, const QString& title, const TuiTextParagraph& paragraph);
+// When the window shows the form's help, its help button rebuilds its paragraph and shows it again.
 void refreshHelpWindow(QWidget* form);
 // The window forgets the button when it is its help button.
 void forgetHelpButton(TvxHelpBtn* button);

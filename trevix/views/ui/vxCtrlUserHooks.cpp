@@ -1,6 +1,7 @@
 #include "trevix/views/ui/vxCtrlUserHooks.h"
 
 #include "trevix/uikit/ui/vxSingleFileLV.h"
+#include "trevix/views/controls/ui/vxHelpBtnUser.h"
 #include "trevix/views/ui/vxFocViewUser.h"
 #include "trevix/views/ui/vxView.h"
 
@@ -9,6 +10,7 @@ namespace trevix {
 void installCtrlUserHooks() {
     installFocViewHook();
     installDocWindows();
+    installHelpBtnHook();
     TsingleFileLV::installServices();
 }
 

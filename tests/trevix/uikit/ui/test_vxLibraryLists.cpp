@@ -382,22 +382,23 @@ TEST(TexBtn, FacesAndAPickThroughTheChooser) {
 TEST(HelpWindow, OneWindowFollowsTheFormThatAsks) {
     TvxDlg first, second;
     auto* help1 = new TvxHelpBtn(&first);
-    help1->setHelpTitle("Options:");
     first.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
     // An empty paragraph shows nothing.
-    QTest::mouseClick(help1, Qt::LeftButton);
+    TuiTextParagraph paragraph;
+    showHelpWindow(help1, &first, "Options:", paragraph);
     EXPECT_EQ(helpWindow(), nullptr);
 
-    showHelpWindow(help1, &first, "Options:", "Choose the options.");
+    paragraph.add(3);
+    showHelpWindow(help1, &first, "Options:", paragraph);
     TvxHelpDlg* window = helpWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "?   Options");
-    EXPECT_EQ(window->view->toPlainText(), "Choose the options.");
+    EXPECT_TRUE(window->paragraph().equals(paragraph));
     // Another form's request moves the window there; closing for the first form then does nothing.
     auto* help2 = new TvxHelpBtn(&second);
-    help2->setHelpTitle("Colors");
-    showHelpWindow(help2, &second, "Colors", "Pick a colour.");
+    paragraph.setText(4);
+    showHelpWindow(help2, &second, "Colors", paragraph);
     ASSERT_NE(helpWindow(), nullptr);
     EXPECT_EQ(helpWindow()->form, &second);
     EXPECT_EQ(helpWindow()->windowTitle(), "?   Colors");

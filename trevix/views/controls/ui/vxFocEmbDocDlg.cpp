@@ -2,13 +2,16 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
+#include "trevix/core/ui/vxQtListControl.h"
+#include "trevix/core/vxTvx.h"
 #include "trevix/core/vxViewCfg.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -114,7 +117,10 @@ void TfocEmbDocDlg::buildToolBar() {
         editBox->setFocus();
     });
     fontCombo = new QComboBox(topPanel);
-    fontCombo->addItems(QFontDatabase::families());
+    if (auto* sys = dynamic_cast<Tvx*>(&vxSys())) {
+        TqtComboList list(*fontCombo);
+        sys->fillFontList(list, TalphaBoxUser1::boxFontName());
+    }
     fontCombo->setMinimumContentsLength(0);
     fontCombo->resize(QFontMetrics(fontCombo->font()).horizontalAdvance(QStringLiteral("Times New Roman xxxxxxx")) + 3 + 24,
                       fontCombo->sizeHint().height());
@@ -133,6 +139,9 @@ void TfocEmbDocDlg::buildToolBar() {
         editBox->alpha().shrinkFont();
         editBox->setFocus();
     });
+    // A right press on either asks for the size.
+    largerBtn->installEventFilter(this);
+    smallerBtn->installEventFilter(this);
     styleBtn = button(25311, "Fontstyle");
     connect(styleBtn, &QAbstractButton::clicked, this, [this] {
         if (!stylePop_) stylePop_ = std::make_unique<TfontStylePop>(*this);
@@ -302,6 +311,11 @@ bool TfocEmbDocDlg::functionKey(QKeyEvent* k, QObject* target) {
 
 bool TfocEmbDocDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease && functionKey(static_cast<QKeyEvent*>(event), watched)) return true;
+    if ((watched == largerBtn || watched == smallerBtn) && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        askFontSize();
+        return true;
+    }
     if (watched == fontCombo && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Left || k->key() == Qt::Key_Right) {
@@ -312,6 +326,18 @@ bool TfocEmbDocDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == firstShowBox && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         firstShowBox->setText(event->type() == QEvent::FocusIn ? QStringLiteral("1st Show") : QString());
     return TvxDlg::eventFilter(watched, event);
+}
+
+void TfocEmbDocDlg::askFontSize() {
+    if (!fontSizeDialog() || !editBox || !largerBtn->isEnabled()) return;
+    double points = editBox->alpha().currentFont()->sizePtF();
+    if (fontSizeDialog()(points)) editBox->alpha().applyFontSize(std::round(points));
+    editBox->setFocus();
+}
+
+std::function<bool(double&)>& TfocEmbDocDlg::fontSizeDialog() {
+    static std::function<bool(double&)> ask;
+    return ask;
 }
 
 void TfocEmbDocDlg::closeEvent(QCloseEvent* event) {

@@ -56,6 +56,10 @@ public:
     TvxCheckBox* firstShowBox = nullptr;
     TvxHelpBtn* helpBtn = nullptr;
 
+    // The font size dialog of the larger and smaller buttons' right press: false on Cancel.
+    // Installed by the dialogs; without it the right press does nothing.
+    static std::function<bool(double& points)>& fontSizeDialog();
+
     // The main window's closing step (stores the text and the placement, forgets the dialog).
     std::function<void(TfocEmbDocDlg& dialog)> onClosed;
 
@@ -69,6 +73,7 @@ protected:
 private:
     void buildToolBar();
     void placeHelpButton();
+    void askFontSize();
     bool functionKey(QKeyEvent* event, QObject* target);
     std::unique_ptr<TvxPop> stylePop_;
 };

@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QTextBlock>
 
+#include "trevix/foundation/vxSimple.h"
 #include "trevix/views/controls/ui/vxMemo.h"
 
 namespace trevix {
@@ -78,67 +79,140 @@ void TucPlainEdPop::doCommand(TvxMenuItem* item) {
 
 // ---- the editors -------------------------------------------------------------------------------
 
-TucPlainEdit::TucPlainEdit(QWidget* parent) : TvxRichViewEdit(parent) {
-    setAcceptRichText(false);
-    setLineWrapMode(QTextEdit::WidgetWidth);
-}
+TucPlainEdit::TucPlainEdit(QWidget* parent) : TvxRichViewEdit(parent) {}
 
 TucPlainEdit::~TucPlainEdit() = default;
 
+TucPlainEditUser1* TucPlainEdit::plainUser() const { return dynamic_cast<TucPlainEditUser1*>(user.get()); }
+
 void TucPlainEdit::enablePopup(uint8_t kind) {
-    if (!popup) popup = std::make_unique<TucPlainEdPop>(*this, kind);
+    if (TucPlainEditUser1* u = plainUser()) u->enablePopup(kind);
+}
+
+TucPlainEdPop* TucPlainEdit::popup() const {
+    TucPlainEditUser1* u = plainUser();
+    return u ? u->popup.get() : nullptr;
 }
 
 bool TucPlainEdit::canInsertFromMimeData(const QMimeData* source) const { return source && source->hasText(); }
 
-void TucPlainEdit::insertFromMimeData(const QMimeData* source) {
-    // Only the text of a paste arrives, whatever else the clipboard holds (RTF, HTML, pictures).
-    if (source && source->hasText()) textCursor().insertText(source->text());
-}
-
-void TucPlainEdit::contextMenuEvent(QContextMenuEvent* event) {
-    if (!popup) {
-        event->ignore();
-        return;
-    }
-    QPoint at = event->pos();
-    if (event->reason() == QContextMenuEvent::Keyboard) at = viewport()->mapTo(this, cursorRect().bottomLeft());
-    popup->rebuild();
-    popup->popUp(this, at.x(), at.y());
-    event->accept();
-}
-
 void TucPlainEdit::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::SelectAll)) {
-        selectAll();
-        viewport()->update();
-        event->accept();
+    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (isReturn && (EditorOptions & (shift ? rvoDoNotWantShiftReturns : rvoDoNotWantReturns))) {
+        event->ignore();  // the dialog's default button gets it
         return;
     }
     TvxRichViewEdit::keyPressEvent(event);
 }
 
-TucLineWrapEdit::TucLineWrapEdit(QWidget* parent) : TucPlainEdit(parent) {
-    wrap = 1;
-    setTabChangesFocus(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+TucPlainEditUser1::TucPlainEditUser1(TucPlainEdit& control) : TvxRichViewEditUser1(control) {}
+
+TucPlainEditUser1::~TucPlainEditUser1() {
+    // The handlers reach this part; the control may outlive it for a moment while it is freed.
+    control().onPaste = nullptr;
+    control().onContextPopup = nullptr;
+    control().onKeyDown = nullptr;
 }
 
-void TucLineWrapEdit::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->ignore();  // the dialog's default button gets it
-        return;
-    }
-    TucPlainEdit::keyPressEvent(event);
+void TucPlainEditUser1::setUp() {
+    TvxRichViewEditUser1::setUp();
+    TucPlainEdit& c = edit();
+    curTextStyle = 0;
+    curParaStyle = 0;
+    // Copies carry the text only.
+    c.setAcceptRichText(false);
+    c.onPaste = [this](const QMimeData* source) { return paste(source); };
+    c.onContextPopup = [this](const QPoint& pos, bool byKeyboard) { return contextPopup(pos, byKeyboard); };
+    if (!c.onKeyDown)
+        c.onKeyDown = [&c](QKeyEvent* e) {
+            if (!e->matches(QKeySequence::SelectAll)) return false;
+            c.selectAll();
+            c.viewport()->update();
+            return true;
+        };
+    resetStyles();
+    QFont f = c.font();
+    f.setFamily(QString::fromStdString(defaultFontName));
+    c.setFont(f);
+}
+
+void TucPlainEditUser1::resetStyles() {
+    TvxRichViewEditUser1::resetStyles();
+    TRVStyle& st = styles();
+    st.InactiveSelColor = clNone;
+    st.InactiveSelTextColor = clNone;
+    st.ParaStyles[0].NoWrap = !wrap;
+    control().setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    TRVTextStyle& text = st.TextStyles[0];
+    text.Size = fitFontToParentForm();
+    text.FontName = defaultFontName;
+    text.Standard = true;
+}
+
+void TucPlainEditUser1::enablePopup(uint8_t kind) {
+    if (!popup) popup = std::make_unique<TucPlainEdPop>(edit(), kind);
+}
+
+bool TucPlainEditUser1::paste(const QMimeData* source) {
+    // Only the text of a paste arrives, whatever else the clipboard holds (RTF, HTML, pictures).
+    if (source->hasText()) control().textCursor().insertText(source->text());
+    return true;
+}
+
+bool TucPlainEditUser1::contextPopup(const QPoint& pos, bool) {
+    if (!popup) return false;
+    popup->rebuild();
+    popup->popUp(&control(), pos.x(), pos.y());
+    return true;
+}
+
+TucLineWrapEdit::TucLineWrapEdit(QWidget* parent) : TucPlainEdit(parent) {
+    user = std::make_unique<TucLineWrapEditUser1>(*this);
+    user->setUp();
+}
+
+void TucLineWrapEditUser1::setUp() {
+    TucPlainEditUser1::setUp();
+    TucPlainEdit& c = edit();
+    c.EditorOptions = rvoDoNotWantReturns | rvoDoNotWantShiftReturns | rvoHideReadOnlyCaret;
+    c.setTabChangesFocus(true);
+    c.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    c.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 TucLinesEdit::TucLinesEdit(QWidget* parent) : TucPlainEdit(parent) {
-    wrap = 1;
-    setTabChangesFocus(true);
+    user = std::make_unique<TucLinesEditUser1>(*this);
+    user->setUp();
 }
 
-TucView::TucView(QWidget* parent) : TvxRichViewEdit(parent) { setReadOnly(true); }
+void TucLinesEditUser1::setUp() {
+    TucPlainEditUser1::setUp();
+    edit().EditorOptions = rvoHideReadOnlyCaret;
+    edit().setTabChangesFocus(true);
+}
+
+void TucViewUser1::setUp() {
+    TvxRichViewEditUser1::setUp();
+    control().setReadOnly(true);
+    resetStyles();
+    QFont f = control().font();
+    f.setFamily(QString::fromStdString(defaultFontName));
+    control().setFont(f);
+}
+
+void TucViewUser1::resetStyles() {
+    TvxRichViewEditUser1::resetStyles();
+    styles().InactiveSelColor = clNone;
+    styles().InactiveSelTextColor = clNone;
+    styles().TextStyles[0].Size = fitFontToParentForm();
+    styles().TextStyles[0].FontName = defaultFontName;
+}
+
+TucView::TucView(QWidget* parent) : TvxRichViewEdit(parent) {
+    user = std::make_unique<TucViewUser1>(*this);
+    user->setUp();
+}
 
 void TucView::beginDoc(int32_t indentStep) {
     clear();
@@ -228,21 +302,39 @@ void TucLineEdPop::doCommand(TvxMenuItem* item) {
     }
 }
 
+TucLineEdit::TucLineEdit(QWidget* parent) : TvxEdit(parent) { user = std::make_unique<TucLineEditUser1>(*this); }
+
+TucLineEdit::~TucLineEdit() { user.reset(); }
+
 void TucLineEdit::enablePopup(uint8_t kind) {
-    if (!popup) popup = std::make_unique<TucLineEdPop>(*this, kind);
+    if (user) user->enablePopup(kind);
+}
+
+TucLineEdPop* TucLineEdit::popup() const {
+    auto* u = dynamic_cast<TucLineEditUser1*>(user.get());
+    return u ? u->popup.get() : nullptr;
 }
 
 void TucLineEdit::contextMenuEvent(QContextMenuEvent* event) {
-    if (!popup) {
-        event->ignore();
-        return;
-    }
-    setFocus(Qt::PopupFocusReason);
     QPoint at = event->pos();
     if (event->reason() == QContextMenuEvent::Keyboard) at = cursorRect().bottomLeft();
+    if (user && user->contextPopup(at, event->reason() == QContextMenuEvent::Keyboard)) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void TucLineEditUser1::enablePopup(uint8_t kind) {
+    if (!popup) popup = std::make_unique<TucLineEdPop>(control(), kind);
+}
+
+bool TucLineEditUser1::contextPopup(const QPoint& pos, bool) {
+    if (!popup) return false;
+    control().setFocus(Qt::PopupFocusReason);
     popup->rebuild();
-    popup->popUp(this, at.x(), at.y());
-    event->accept();
+    popup->popUp(&control(), pos.x(), pos.y());
+    return true;
 }
 
 // ---- text access -------------------------------------------------------------------------------

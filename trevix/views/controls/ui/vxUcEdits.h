@@ -32,37 +32,74 @@ protected:
     void doCommand(TvxMenuItem* item) override;
 };
 
+// Editor switches of the plain editors (EditorOptions).
+enum : uint32_t {
+    rvoDoNotWantReturns = 1u << 8,
+    rvoDoNotWantShiftReturns = 1u << 9,
+    rvoHideReadOnlyCaret = 1u << 10,
+};
+
+class TucPlainEditUser1;
+
+// The shell of the plain editors; their behaviour is the part's.
 class TucPlainEdit : public TvxRichViewEdit {
 public:
     explicit TucPlainEdit(QWidget* parent = nullptr);
     ~TucPlainEdit() override;
 
-    uint8_t wrap = 1;
-    std::unique_ptr<TucPlainEdPop> popup;
-    // Makes the popup once; later calls do nothing.
+    // The part as a plain editor's, or nullptr.
+    TucPlainEditUser1* plainUser() const;
     void enablePopup(uint8_t kind);
+    TucPlainEdPop* popup() const;
     bool isEmptyText() const { return document()->isEmpty(); }
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
-    void insertFromMimeData(const QMimeData* source) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Plain text in one font: pastes take the clipboard's text only, Ctrl+A selects all, and the
+// context menu appears once a popup kind is set.
+class TucPlainEditUser1 : public TvxRichViewEditUser1 {
+public:
+    explicit TucPlainEditUser1(TucPlainEdit& control);
+    ~TucPlainEditUser1() override;
+    void setUp() override;
+    void resetStyles() override;
+    // Makes the popup once; later calls do nothing.
+    void enablePopup(uint8_t kind);
+
+    TucPlainEdit& edit() const { return static_cast<TucPlainEdit&>(control()); }
+    std::unique_ptr<TucPlainEdPop> popup;
+    uint8_t wrap = 0;
+
+private:
+    bool paste(const QMimeData* source);
+    bool contextPopup(const QPoint& pos, bool byKeyboard);
 };
 
 // One paragraph that wraps: Return and Shift+Return do not break it, Tab moves the focus.
 class TucLineWrapEdit : public TucPlainEdit {
 public:
     explicit TucLineWrapEdit(QWidget* parent = nullptr);
+};
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
+class TucLineWrapEditUser1 : public TucPlainEditUser1 {
+public:
+    explicit TucLineWrapEditUser1(TucPlainEdit& control) : TucPlainEditUser1(control) { wrap = 1; }
+    void setUp() override;
 };
 
 // Several lines; Tab moves the focus.
 class TucLinesEdit : public TucPlainEdit {
 public:
     explicit TucLinesEdit(QWidget* parent = nullptr);
+};
+
+class TucLinesEditUser1 : public TucPlainEditUser1 {
+public:
+    explicit TucLinesEditUser1(TucPlainEdit& control) : TucPlainEditUser1(control) { wrap = 1; }
+    void setUp() override;
 };
 
 // A read-only view of a longer text; help paragraphs render into it.
@@ -82,6 +119,13 @@ private:
     bool firstParagraph_ = true;
 };
 
+class TucViewUser1 : public TvxRichViewEditUser1 {
+public:
+    explicit TucViewUser1(TucView& control) : TvxRichViewEditUser1(control) {}
+    void setUp() override;
+    void resetStyles() override;
+};
+
 // The context menu of a labeled one-line edit.
 class TucLineEdPop : public TvxPop {
 public:
@@ -95,16 +139,42 @@ protected:
     void doCommand(TvxMenuItem* item) override;
 };
 
+class TucLineEdit;
+
+// The one-line edit's behaviour base: holds the control and is held by it.
+class TucLineEditUser {
+public:
+    explicit TucLineEditUser(TucLineEdit& control) : control_(control) {}
+    virtual ~TucLineEditUser() = default;
+    TucLineEdit& control() const { return control_; }
+    virtual void enablePopup(uint8_t) {}
+    // Shows the context menu at pos (client coordinates); false when there is none.
+    virtual bool contextPopup(const QPoint&, bool) { return false; }
+
+private:
+    TucLineEdit& control_;
+};
+
 // A one-line Unicode edit with its label.
 class TucLineEdit : public TvxEdit {
 public:
-    explicit TucLineEdit(QWidget* parent = nullptr) : TvxEdit(parent) {}
-    std::unique_ptr<TucLineEdPop> popup;
+    explicit TucLineEdit(QWidget* parent = nullptr);
+    ~TucLineEdit() override;
+    std::unique_ptr<TucLineEditUser> user;
     // Makes the popup once; later calls do nothing. Without it the edit shows no context menu.
     void enablePopup(uint8_t kind);
+    TucLineEdPop* popup() const;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+};
+
+class TucLineEditUser1 : public TucLineEditUser {
+public:
+    explicit TucLineEditUser1(TucLineEdit& control) : TucLineEditUser(control) {}
+    void enablePopup(uint8_t kind) override;
+    bool contextPopup(const QPoint& pos, bool byKeyboard) override;
+    std::unique_ptr<TucLineEdPop> popup;
 };
 
 // The text of the first paragraph.

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxFontList.h"
 #include "trevix/model/modelTestSupport.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
@@ -96,6 +97,46 @@ TEST_F(MainTextEditor, zoomOutStopsAtOneFifth) {
     EXPECT_NEAR(dlg->editBox->alpha().zoom(), 0.2, 1e-9);
     for (int i = 0; i < 15; ++i) QTest::mouseClick(dlg->zoomInBtn, Qt::LeftButton);
     EXPECT_NEAR(dlg->editBox->alpha().zoom(), 1.7, 1e-9);  // no upper stop of its own
+    dlg->close();
+}
+
+// The font list is the system object's list of shown fonts with the box font selected; a right
+// press on larger or smaller asks for the size, and the answer, rounded, becomes the text's size.
+TEST_F(MainTextEditor, fontListAndTheFontSizeDialog) {
+    TfocEmbDocDlg* dlg = openEditor();
+    ASSERT_NE(vx->systemFonts, nullptr);
+    QStringList shown;
+    for (int32_t i = 0; i < vx->systemFonts->count(); ++i)
+        if (((*vx->systemFonts)[i].flags & 1) == 0) shown << QString::fromStdString((*vx->systemFonts)[i].name);
+    QStringList listed;
+    for (int i = 0; i < dlg->fontCombo->count(); ++i) listed << dlg->fontCombo->itemText(i);
+    // A box font the list lacks is added at its end.
+    if (!shown.contains(QString::fromStdString(TalphaBoxUser1::boxFontName())))
+        shown << QString::fromStdString(TalphaBoxUser1::boxFontName());
+    EXPECT_EQ(listed, shown);
+    EXPECT_EQ(dlg->fontCombo->currentText().toStdString(), TalphaBoxUser1::boxFontName());
+
+    const auto saved = TfocEmbDocDlg::fontSizeDialog();
+    double offered = 0;
+    bool answer = true;
+    TfocEmbDocDlg::fontSizeDialog() = [&](double& points) {
+        offered = points;
+        points = 17.6;
+        return answer;
+    };
+    dlg->editBox->setFocus();
+    QTest::keyClicks(dlg->editBox, "ab");
+    const double before = dlg->editBox->alpha().currentFont()->sizePtF();
+    answer = false;  // Cancel changes nothing
+    QTest::mousePress(dlg->smallerBtn, Qt::RightButton);
+    QTest::mouseRelease(dlg->smallerBtn, Qt::RightButton);
+    EXPECT_DOUBLE_EQ(offered, before);
+    EXPECT_DOUBLE_EQ(dlg->editBox->alpha().currentFont()->sizePtF(), before);
+    answer = true;
+    QTest::mousePress(dlg->largerBtn, Qt::RightButton);
+    QTest::mouseRelease(dlg->largerBtn, Qt::RightButton);
+    TfocEmbDocDlg::fontSizeDialog() = saved;
+    EXPECT_DOUBLE_EQ(dlg->editBox->alpha().currentFont()->sizePtF(), 18);
     dlg->close();
 }
 

@@ -60,6 +60,18 @@ TEST(UcEdits, typingAndPastingKeepPlainText) {
 
     QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(edit.textCursor().selectedText(), "abcbold");
+
+    // The lines editor takes Return as a new line.
+    TucLinesEdit lines;
+    lines.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lines));
+    lines.setFocus();
+    QTest::keyClicks(&lines, "a");
+    QTest::keyClick(&lines, Qt::Key_Return);
+    QTest::keyClicks(&lines, "b");
+    std::vector<std::u16string> read;
+    linesOf(lines, read);
+    EXPECT_EQ(read, (std::vector<std::u16string>{u"a", u"b"}));
 }
 
 TEST(UcEdits, menuItemsAndCopyAll) {
@@ -69,20 +81,20 @@ TEST(UcEdits, menuItemsAndCopyAll) {
     EXPECT_FALSE(none.isAccepted());  // no popup, no menu
 
     edit.enablePopup(1);
-    edit.popup->copyAll = 1;
+    edit.popup()->copyAll = 1;
     edit.enablePopup(0);
     setLines(edit, {u"x", u"y"});
     edit.setReadOnly(true);
-    edit.popup->rebuild();
+    edit.popup()->rebuild();
     std::vector<std::string> captions;
-    for (int32_t i = 0; i < edit.popup->menu()->count(); ++i) captions.push_back(edit.popup->menu()->item(i)->caption);
+    for (int32_t i = 0; i < edit.popup()->menu()->count(); ++i) captions.push_back(edit.popup()->menu()->item(i)->caption);
     EXPECT_EQ(captions, (std::vector<std::string>{"Cut", "Copy", "Delete", "Paste", "Select All", "Copy All", "-",
                                                   "Insert Symbol"}));
-    for (int32_t i = 0; i < edit.popup->menu()->count(); ++i) {
-        TvxMenuItem* item = edit.popup->menu()->item(i);
+    for (int32_t i = 0; i < edit.popup()->menu()->count(); ++i) {
+        TvxMenuItem* item = edit.popup()->menu()->item(i);
         if (item->tag == TucPlainEdPop::cmdCopyAll) {
             EXPECT_TRUE(item->enabled);
-            edit.popup->clickItem(item);
+            edit.popup()->clickItem(item);
         }
         if (item->tag == TucPlainEdPop::cmdSymbol || item->tag == TucPlainEdPop::cmdCut) EXPECT_FALSE(item->enabled);
     }
@@ -114,9 +126,9 @@ TEST(UcEdits, lineEditMenu) {
     edit.enablePopup(0);
     edit.setText("abc");
     edit.setSelection(0, 2);
-    edit.popup->rebuild();
-    EXPECT_EQ(edit.popup->menu()->count(), 5);
-    edit.popup->clickItem(edit.popup->menu()->item(2));  // Delete
+    edit.popup()->rebuild();
+    EXPECT_EQ(edit.popup()->menu()->count(), 5);
+    edit.popup()->clickItem(edit.popup()->menu()->item(2));  // Delete
     EXPECT_EQ(edit.text(), "c");
 }
 
