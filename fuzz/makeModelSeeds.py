@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the seeds of the model reader fuzz targets into fuzz/seeds/<target>/: small GEO files in
+"""Writes the seeds of the model reader and plot record fuzz targets into fuzz/seeds/<target>/: small GEO files in
 both header forms, 3DS files with meshes, texture vertices, material groups, materials of every
 colour and percentage form, texture maps, a camera and a light, OBJ files with an MTL file after
 a zero byte, STL files in ASCII and binary, Collada documents, MD3 models and animation-frames
@@ -22,6 +22,9 @@ WHAT = {
                          "materials, images, cameras, lights, node libraries and controllers.",
     "fuzz_vorx_md3": "MD3 models of two frames, one with a surface.",
     "fuzz_vorx_animframes": "Animation-frames files with inline X3D frames and a frame given as a data: URL.",
+    "fuzz_vorx_plotrecords": "Curve and surface records: a plain square surface with a curve, indexes and\n"
+                             "polyline lengths outside the points, coordinates that are not numbers or huge,\n"
+                             "and data boxes that are empty or without extent.",
 }
 
 
@@ -205,3 +208,36 @@ save("fuzz_vorx_animframes", "two",
      frame("0.5", "1 0 0", "U") + '</animation><animation name="data"><frame time="0" '
      'url="data:model/x3d+vrml,#X3D V3.2 utf8" bounding_box_center="0 0 0" bounding_box_size="1 1 1"/>'
      '</animation></animations>')
+
+
+# ---- plot records: twelve box coordinates, a line width, points, polyline lengths, then indexes
+# (every fifth one followed by a texture coordinate and a normal)
+def small(v):
+    return bytes([0, v & 0xFF])
+
+
+def big(v):
+    return bytes([255]) + struct.pack("<d", v)
+
+
+def plot(box, width, points, lengths, indexes):
+    b = b"".join(box * 2) + bytes([width, len(points)]) + b"".join(c for p in points for c in p)
+    b += bytes([len(lengths)]) + bytes(n & 0xFF for n in lengths)
+    for i, n in enumerate(indexes, 1):
+        b += bytes([n & 0xFF])
+        if i % 5 == 0:
+            b += small(8) + small(8)
+    return b
+
+
+SQUARE = [[small(0), small(0), small(0)], [small(80), small(0), small(0)], [small(80), small(40), small(0)],
+          [small(0), small(40), small(8)]]
+BOX = [small(0), small(0), small(0), small(80), small(40), small(40)]
+save("fuzz_vorx_plotrecords", "square", plot(BOX, 8, SQUARE, [4], [0, 1, 2, 0, 2, 3]))
+save("fuzz_vorx_plotrecords", "outside", plot(BOX, 8, SQUARE, [3, 10, -2], [0, 1, 100, 0, -3, 3, 1]))
+save("fuzz_vorx_plotrecords", "not_numbers",
+     plot([big(float("nan")), small(0), big(1e300), small(8), big(float("inf")), small(8)], 200,
+          [[big(float("nan")), big(1e300), small(0)]] + SQUARE[1:], [4], [0, 1, 2, 0, 2, 3]))
+save("fuzz_vorx_plotrecords", "no_extent", plot([small(8)] * 6, 0, SQUARE, [4], [0, 1, 2]))
+save("fuzz_vorx_plotrecords", "empty_box",
+     plot([small(80), small(80), small(80), small(0), small(0), small(0)], 4, SQUARE, [], [0, 1, 2]))
