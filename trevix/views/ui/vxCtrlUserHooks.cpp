@@ -2,6 +2,8 @@
 
 #include "trevix/uikit/ui/vxSingleFileLV.h"
 #include "trevix/views/controls/ui/vxHelpBtnUser.h"
+#include "trevix/views/controls/ui/vxMemoUser.h"
+#include "trevix/views/controls/ui/vxRichViewEdit.h"
 #include "trevix/views/ui/vxFocViewUser.h"
 #include "trevix/views/ui/vxView.h"
 
@@ -11,6 +13,8 @@ void installCtrlUserHooks() {
     installFocViewHook();
     installDocWindows();
     installHelpBtnHook();
+    installRichViewEditHook();
+    installMemoHook();
     TsingleFileLV::installServices();
 }
 
