@@ -370,6 +370,9 @@ TEST_F(TshapePropsDlgTest, FillGroupRatioAndSharedStyle) {
         framePickColor(d.fillFrame->colorBtn, 0xFF00FF00);
         EXPECT_DOUBLE_EQ(b->pen()->coreWidth(), 300);
         EXPECT_TRUE(b->fill()->isSolidColor(0xFF00FF00));
+        EXPECT_EQ(d.pages->tabText(1).toStdString(), "Transform");
+        typeValue(d.lcsFrame->angleEd, "30");
+        EXPECT_TRUE(g->hasTransform(false));
     });
     // A fragment's own dialog edits the shared style: every fragment has it afterwards.
     workDialogOf<TgeCurvePropsDlg>([&] { b->visualPropsCmd(); },
