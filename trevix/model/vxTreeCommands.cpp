@@ -1,11 +1,14 @@
 // TosTree: the popup commands and keys that every structured object has beyond those of all
 // objects: pasting and inserting sub-objects, collapsing and expanding, the selection of
 // sub-items, and the keys of the idle mode that start a selection or an insertion line.
+#include <cmath>
+
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxFrameBasic.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxObjUi.h"
@@ -25,6 +28,36 @@ constexpr int16_t modeBackgroundPick = 461;
 constexpr int16_t modeKnobClicked = 474;
 constexpr int16_t modeSelection = 530;
 constexpr int16_t modeSelectionPress = 536;
+constexpr int16_t modeRangePaste = 900;
+constexpr uint8_t clipXRange = 21;
+constexpr uint8_t clipYRange = 22;
+
+// An x range (21) or y range (22) from the object clipboard: the object's left (or top) goes to
+// the range's and its frame shape takes the range's width (or height). Only an object without a
+// transform that draws its own frame takes it. False when the clipboard holds no range.
+bool treePasteRange(TosTree& t) {
+    TvxCB* cb = vx ? vx->clipboard.get() : nullptr;
+    const uint8_t content = cb ? cb->content() : 0;
+    if (content != clipXRange && content != clipYRange) return false;
+    if (t.readOnly() || t.hasTransform(false) || !t.drawsFrame()) return true;
+    const TcoRect r = cb->copiedRange;
+    const double size = content == clipXRange ? r.right - r.left : r.top - r.bottom;
+    if (!r.valid || !std::isfinite(size) || size <= 0) return true;
+    openTreeStep(withArg("Paste %s", content == clipXRange ? "xRange" : "yRange"));
+    const int16_t oldMode = t.mode;
+    t.mode = modeRangePaste;
+    if (content == clipXRange) {
+        t.moveToInHolder({r.left, t.top});
+        t.frameShape->setWidthKeepPadding(size);
+    } else {
+        t.moveToInHolder({t.left, r.top});
+        t.frameShape->setHeightKeepPadding(size);
+    }
+    t.changed();
+    t.update();
+    t.mode = oldMode;
+    return true;
+}
 
 }  // namespace
 
@@ -75,7 +108,7 @@ void TosTree::doCommonCmd() {
             return;
         case 643: return addColumnsCmd();
         case 410:
-            pasteMarkerColor();
+            if (!treePasteRange(*this)) pasteMarkerColor();
             showNoteState();
             clearStatusId(statusCut);
             return;

@@ -143,6 +143,22 @@ void TarrowFrame::addPenColors(const TpenStyle& pen) {
     if (std::unique_ptr<TpenStyle> edge = pen.edgePen()) arrowFrameOffer(oColorBtn, edge->color);
 }
 
+void TarrowFrame::refreshFromPen(const TpenStyle& pen) {
+    if (arrow_) arrow_->fitToPen(pen);
+    addPenColors(pen);
+    updateControls();
+}
+
+void arrowEndToPen(TpenStyle& pen, TpenStyleFrame* penFrame, const TLineArrow* start, const TLineArrow* end,
+                   uint8_t which) {
+    const int32_t arrows = (TLineArrow::hasHead(start) ? start->kind : 0) | (TLineArrow::hasHead(end) ? end->kind : 0) << 8;
+    if (which == 0)
+        pen.edgeStartFromArrows(arrows);
+    else
+        pen.edgeEndFromArrows(arrows);
+    if (penFrame) penFrame->setEndCovered(which, TLineArrow::hasHead(which == 0 ? start : end));
+}
+
 void TarrowFrame::changed() {
     if (onChange) onChange();
 }

@@ -36,6 +36,9 @@ public:
     void typeChosen(uint8_t kind, bool outlined);
     // Offers the line pen's colours in the colour buttons' recent colours.
     void addPenColors(const TpenStyle& pen);
+    // After the line's pen changed: the head takes the pen's widths again and the colour
+    // buttons offer its colours.
+    void refreshFromPen(const TpenStyle& pen);
 
     static bool hasOutline(const TLineArrow& arrow);
 
@@ -59,6 +62,11 @@ private:
     TLineArrow* arrow_ = nullptr;
     bool filling_ = false;
 };
+
+// After the head at end `which` (0 start, 1 end) changed: the line's edge pen opens or closes
+// that end by whether a head stands there, and the pen frame learns it.
+void arrowEndToPen(TpenStyle& pen, TpenStyleFrame* penFrame, const TLineArrow* start, const TLineArrow* end,
+                   uint8_t which);
 
 // The arrow's outline pen, whether the outline is open where the line joins, and whether its
 // width follows the head's size.

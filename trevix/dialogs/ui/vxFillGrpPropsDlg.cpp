@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/dialogs/ui/vxLcsFrame.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/shapes/vxFillGroup.h"
 #include "trevix/shapes/vxGeCurve.h"
@@ -45,6 +46,17 @@ TgeFillGroupPropsDlg::TgeFillGroupPropsDlg(QWidget* parent) : TvxDlg(parent) {
     ratioRow->addStretch();
     commonL->addLayout(ratioRow);
     pages->addTab(commonTS, "Common");
+    lcsTS = new QWidget;
+    auto* lcsL = new QVBoxLayout(lcsTS);
+    lcsFrame = new TLcsFrame(lcsTS);
+    lcsHelpBtn = new TvxHelpBtn(lcsTS);
+    auto* lcsRow = new QHBoxLayout;
+    lcsRow->addWidget(lcsFrame);
+    lcsRow->addWidget(lcsHelpBtn, 0, Qt::AlignTop);
+    lcsRow->addStretch();
+    lcsL->addLayout(lcsRow);
+    lcsL->addStretch();
+    pages->addTab(lcsTS, "Transform");
     closeDlgBtn = new TvxCloseDlgBtn(this);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -60,6 +72,7 @@ void TgeFillGroupPropsDlg::setEvents() {
     penFrame->onChange = [this] { styleChanged(); };
     fillFrame->onChange = [this] { styleChanged(); };
     fixedCBox->onIndexChosen = [this](TvxComboBox*, int i) { ratioChosen(i); };
+    lcsFrame->onChange = [this] { groupChanged(); };
 }
 
 void TgeFillGroupPropsDlg::bind(TgeFillGroup& group) {
@@ -70,6 +83,11 @@ void TgeFillGroupPropsDlg::bind(TgeFillGroup& group) {
         fillFrame->bind(face->fill.get());
     }
     showRatio();
+    lcsFrame->setTarget(&group);
+    lcsFrame->setEnabled(group.canTransform());
+    lcsHelpBtn->setHelpTitle(pages->tabText(pages->indexOf(lcsTS)));
+    lcsHelpBtn->clearHelpText();
+    lcsHelpBtn->addHelpText(131);
 }
 
 void TgeFillGroupPropsDlg::showRatio() {

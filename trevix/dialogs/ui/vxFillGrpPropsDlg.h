@@ -1,16 +1,19 @@
 // The visual properties of a multi-fragment shape: the pen and fill that every fragment shares
-// (kept by the first one) and how the group keeps its proportions when it is resized.
+// (kept by the first one), how the group keeps its proportions when it is resized, and the group's
+// own coordinate frame on "Transform".
 #pragma once
 
 #include "trevix/uikit/ui/vxDlg.h"
 
 namespace trevix {
 
+class TLcsFrame;
 class TgeFillGroup;
 class TfillStyleFrame;
 class TpenStyleFrame;
 class TvxCloseDlgBtn;
 class TvxDropDown;
+class TvxHelpBtn;
 class TvxPageControl;
 
 class TgeFillGroupPropsDlg : public TvxDlg {
@@ -32,6 +35,9 @@ public:
     TpenStyleFrame* penFrame = nullptr;
     TfillStyleFrame* fillFrame = nullptr;
     TvxDropDown* fixedCBox = nullptr;
+    QWidget* lcsTS = nullptr;
+    TLcsFrame* lcsFrame = nullptr;
+    TvxHelpBtn* lcsHelpBtn = nullptr;
     TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:

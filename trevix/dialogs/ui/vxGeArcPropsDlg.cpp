@@ -5,6 +5,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/core/vxLineArrow.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vxObjParts.h"
@@ -65,7 +68,7 @@ TgeArcPropsDlg::TgeArcPropsDlg(QWidget* parent) : TgeCurvePropsDlg(parent) {
     sweepEd = arcDlgAngleEd(angleTS, angleL, "Arc angle (0..360)");
     startEd->rules.ValueCircle = endEd->rules.ValueCircle = true;
     angleL->addStretch();
-    pages->addTab(angleTS, "Arc angle");
+    pages->insertTab(pages->indexOf(commonTS) + 1, angleTS, "Arc angle");
 
     textTS = new QWidget;
     auto* textL = new QVBoxLayout(textTS);
@@ -85,7 +88,9 @@ TgeArcPropsDlg::TgeArcPropsDlg(QWidget* parent) : TgeCurvePropsDlg(parent) {
     textL->addWidget(insideChkBox);
     textL->addLayout(posRow);
     textL->addStretch();
-    pages->addTab(textTS, "Text");
+    pages->insertTab(pages->indexOf(lcsTS), textTS, "Text");
+    startArrowCaption = "Start Arrow";
+    endArrowCaption = "End Arrow";
 }
 
 TgeArcPropsDlg::~TgeArcPropsDlg() = default;
@@ -94,7 +99,15 @@ void TgeArcPropsDlg::setEvents() {
     TgeCurvePropsDlg::setEvents();
     kindCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (i < 0 || kinds[i] == arc_->form) return;
+        const bool wasClosed = arc_->closed;
         arc_->setForm(kinds[i]);
+        // Between an open and a closed form the edge pen's ends follow the heads again.
+        if (arc_->closed != wasClosed) {
+            const TLineArrow* a = arc_->startArrow.get();
+            const TLineArrow* b = arc_->endArrow.get();
+            arc_->styleFace().pen->edgeFlagsFromArrows((TLineArrow::hasHead(a) ? a->kind : 0) |
+                                                       (TLineArrow::hasHead(b) ? b->kind : 0) << 8);
+        }
         refreshCurveFrame();
         shapeChanged();
     };

@@ -5,7 +5,13 @@
 #include <QVBoxLayout>
 
 #include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/core/vxLineArrow.h"
+#include "trevix/dialogs/ui/vxArrowFrame.h"
+#include "trevix/dialogs/ui/vxLcsFrame.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/geometry/vxPointList.h"
+#include "trevix/shapes/vxFreeCurve.h"
 #include "trevix/shapes/vxGeCurve.h"
 #include "trevix/shapes/vxShapeDialogs.h"
 #include "trevix/uikit/ui/vxButton.h"
@@ -33,6 +39,28 @@ TgeCurvePropsDlg::TgeCurvePropsDlg(QWidget* parent) : TvxDlg(parent) {
     commonL->addWidget(penGrp);
     commonL->addWidget(fillGrp);
     pages->addTab(commonTS, "Common");
+
+    arrowsTS = new QWidget;
+    auto* arrowsL = new QHBoxLayout(arrowsTS);
+    startArrowFrame = new TarrowFrame(arrowsTS);
+    endArrowFrame = new TarrowFrame(arrowsTS);
+    arrowsL->addWidget(startArrowFrame, 0, Qt::AlignTop);
+    arrowsL->addWidget(endArrowFrame, 0, Qt::AlignTop);
+    arrowsL->addStretch();
+    pages->addTab(arrowsTS, "Arrows");
+
+    lcsTS = new QWidget;
+    auto* lcsL = new QVBoxLayout(lcsTS);
+    lcsFrame = new TLcsFrame(lcsTS);
+    lcsHelpBtn = new TvxHelpBtn(lcsTS);
+    auto* lcsRow = new QHBoxLayout;
+    lcsRow->addWidget(lcsFrame);
+    lcsRow->addWidget(lcsHelpBtn, 0, Qt::AlignTop);
+    lcsRow->addStretch();
+    lcsL->addLayout(lcsRow);
+    lcsL->addStretch();
+    pages->addTab(lcsTS, "Transform");
+
     closeDlgBtn = new TvxCloseDlgBtn(this);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -45,13 +73,77 @@ TgeCurvePropsDlg::~TgeCurvePropsDlg() = default;
 void TgeCurvePropsDlg::setEvents() {
     TvxDlg::setEvents();
     connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
-    penFrame->onChange = [this] { shapeChanged(); };
+    penFrame->onChange = [this] { penChanged(); };
     fillFrame->onChange = [this] { shapeChanged(); };
+    startArrowFrame->onTypeChange = [this] { penFrame->reload(); };
+    endArrowFrame->onTypeChange = [this] { penFrame->reload(); };
+    startArrowFrame->onChange = [this] { arrowChanged(0); };
+    endArrowFrame->onChange = [this] { arrowChanged(1); };
+    lcsFrame->onChange = [this] { shapeChanged(); };
 }
 
 void TgeCurvePropsDlg::bind(TgeCurve& shape) {
     shape_ = &shape;
     refreshCurveFrame();
+    pages->setTabVisible(pages->indexOf(arrowsTS), shape.canHaveArrows());
+    if (shape.canHaveArrows()) fillArrows();
+    lcsFrame->setTarget(&shape);
+    lcsFrame->setEnabled(shape.canTransform());
+    lcsHelpBtn->setHelpTitle(pages->tabText(pages->indexOf(lcsTS)));
+    lcsHelpBtn->clearHelpText();
+    lcsHelpBtn->addHelpText(131);
+}
+
+void curveEndPrefixes(const TcoP& start, const TcoP& end, QString& startPrefix, QString& endPrefix) {
+    const bool startFirst = start.x == end.x ? start.y < end.y : start.x < end.x;
+    const char* low = start.x == end.x ? "(Bottom) " : "(Left) ";
+    const char* high = start.x == end.x ? "(Top) " : "(Right) ";
+    startPrefix = startFirst ? low : high;
+    endPrefix = startFirst ? high : low;
+}
+
+void TgeCurvePropsDlg::fillArrows() {
+    if (!shape_->startArrow) shape_->newStartArrow();
+    if (!shape_->endArrow) shape_->newEndArrow();
+    QString startPrefix, endPrefix;
+    const TPs& pts = *shape_->points;
+    if (dynamic_cast<TgeFreeCurve*>(shape_) && pts.count() > 0)
+        curveEndPrefixes(pts.points[0], pts.points[size_t(pts.count() - 1)], startPrefix, endPrefix);
+    const TpenStyle& pen = *shape_->styleFace().pen;
+    startArrowFrame->bind(shape_->startArrow.get(), 0);
+    endArrowFrame->bind(shape_->endArrow.get(), 1);
+    startArrowFrame->grpBox->setTitle(startPrefix + startArrowCaption);
+    endArrowFrame->grpBox->setTitle(endPrefix + endArrowCaption);
+    for (uint8_t end : {uint8_t(0), uint8_t(1)}) {
+        (end == 0 ? startArrowFrame : endArrowFrame)->addPenColors(pen);
+        penFrame->setEndCovered(end, TLineArrow::hasHead(end == 0 ? shape_->startArrow.get() : shape_->endArrow.get()));
+    }
+}
+
+void TgeCurvePropsDlg::penChanged() {
+    if (!shape_) return;
+    if (shape_->startArrow && shape_->endArrow) {
+        const TpenStyle& pen = *shape_->styleFace().pen;
+        startArrowFrame->refreshFromPen(pen);
+        endArrowFrame->refreshFromPen(pen);
+    }
+    shapeChanged();
+}
+
+void TgeCurvePropsDlg::arrowChanged(uint8_t end) {
+    if (!shape_) return;
+    arrowEndToPen(*shape_->styleFace().pen, penFrame, shape_->startArrow.get(), shape_->endArrow.get(), end);
+    shape_->placeArrows();
+    shapeChanged();
+}
+
+void TgeCurvePropsDlg::done(int result) {
+    if (!closed_ && shape_ && shape_->canHaveArrows()) {
+        closed_ = true;
+        shape_->dropEmptyArrows();
+        shapeChanged();
+    }
+    TvxDlg::done(result);
 }
 
 void TgeCurvePropsDlg::refreshCurveFrame() {

@@ -1,16 +1,22 @@
-// The shape dialogs' base: the pen and fill of a curve shape on the page "Common", written into
-// the shape at once; the rectangle and the star add a page of their own.
+// The shape dialogs' base: the pen and fill of a curve shape on the page "Common", the heads at
+// its two ends on "Arrows" (for kinds that carry them) and its own coordinate frame on
+// "Transform", each written into the shape at once; the rectangle and the star add a page of their
+// own.
 #pragma once
 
+#include "trevix/foundation/vxTypes.h"
 #include "trevix/uikit/ui/vxDlg.h"
 
 namespace trevix {
 
 class T2obj;
+class TLcsFrame;
+class TarrowFrame;
 class TgeCurve;
 class TfillStyleFrame;
 class TpenStyleFrame;
 class TvxCloseDlgBtn;
+class TvxHelpBtn;
 class TvxPageControl;
 
 class TgeCurvePropsDlg : public TvxDlg {
@@ -23,11 +29,19 @@ public:
     void setEvents() override;
     virtual void bind(TgeCurve& shape);
     TgeCurve* shape() const { return shape_; }
+    // Closing drops the heads left without a kind and places the others again.
+    void done(int result) override;
 
     TvxPageControl* pages = nullptr;
     QWidget* commonTS = nullptr;
     TpenStyleFrame* penFrame = nullptr;
     TfillStyleFrame* fillFrame = nullptr;
+    QWidget* arrowsTS = nullptr;
+    TarrowFrame* startArrowFrame = nullptr;
+    TarrowFrame* endArrowFrame = nullptr;
+    QWidget* lcsTS = nullptr;
+    TLcsFrame* lcsFrame = nullptr;
+    TvxHelpBtn* lcsHelpBtn = nullptr;
     TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 protected:
@@ -35,9 +49,24 @@ protected:
     void shapeChanged();
     // Refreshes the pen and fill frames from the shape.
     void refreshCurveFrame();
+    // Binds the arrow frames to the shape's heads, made when missing.
+    void fillArrows();
 
+    // The arrow groups' captions; a free curve puts where each end lies before them.
+    QString startArrowCaption = "Start-Arrow";
+    QString endArrowCaption = "End-Arrow";
     TgeCurve* shape_ = nullptr;
+
+private:
+    void penChanged();
+    void arrowChanged(uint8_t end);
+    bool closed_ = false;
 };
+
+// The prefixes of a free curve's arrow captions that tell where its start and its end lie:
+// "(Bottom) " and "(Top) " for ends one above the other (y grows upward), else "(Left) " and
+// "(Right) ".
+void curveEndPrefixes(const TcoP& start, const TcoP& end, QString& startPrefix, QString& endPrefix);
 
 // Shows dialog D modally, bound to obj when obj is an S. The dialogs wire their controls
 // (initDlg) only once fully built.

@@ -43,7 +43,7 @@ TgeRectPropsDlg::TgeRectPropsDlg(QWidget* parent) : TgeCurvePropsDlg(parent) {
     row->addStretch();
     l->addLayout(row);
     l->addStretch();
-    pages->addTab(cornersTS, "Rounded corners");
+    pages->insertTab(pages->indexOf(commonTS) + 1, cornersTS, "Rounded corners");
 }
 
 TgeRectPropsDlg::~TgeRectPropsDlg() = default;

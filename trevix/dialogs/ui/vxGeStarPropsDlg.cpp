@@ -28,7 +28,7 @@ TgeStarPropsDlg::TgeStarPropsDlg(QWidget* parent) : TgeCurvePropsDlg(parent) {
     row->addStretch();
     l->addLayout(row);
     l->addStretch();
-    pages->addTab(starTS, "Star {n/d}");
+    pages->insertTab(pages->indexOf(commonTS) + 1, starTS, "Star {n/d}");
 }
 
 TgeStarPropsDlg::~TgeStarPropsDlg() = default;

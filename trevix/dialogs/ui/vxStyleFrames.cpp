@@ -227,6 +227,10 @@ void TpenStyleFrame::setWidthMm(double mm) {
     changed();
 }
 
+void TpenStyleFrame::setEndCovered(uint8_t end, bool covered) {
+    if (end < 2) coveredEnds_[end] = covered;
+}
+
 void TpenStyleFrame::kindSelected(int index) {
     if (index < 0 || filling_ || !pen_) return;
     const uint8_t kind = uint8_t(TypeCBox->itemData(index).toInt());

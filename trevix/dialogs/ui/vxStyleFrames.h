@@ -54,6 +54,10 @@ public:
     void setWidthMm(double mm);
     // Opens the standard widths under the width button.
     void showWidthMenu();
+    // Whether an arrow head sits on the line's start (end 0) or end (end 1); the pen dialog
+    // offers no cap for a covered end. Hosts with arrows tell the frame after every arrow change.
+    void setEndCovered(uint8_t end, bool covered);
+    bool endCovered(uint8_t end) const { return end < 2 && coveredEnds_[end]; }
 
     std::function<void()> onChange;
     // Whether "..." may show; the pen dialog it opens comes through penDialog.
@@ -78,6 +82,7 @@ private:
     QWidget* widthBox_ = nullptr;  // the row of the pattern scale and "..."
     QWidget* scaleBox_ = nullptr;
     TpenStyle* pen_ = nullptr;
+    bool coveredEnds_[2] = {};
     bool filling_ = false;
 };
 

@@ -306,10 +306,20 @@ void TwrPropsDlg::setEvents() {
         }
         fillCorners();
     });
+    // The pen's edge and the pen frame follow the head of the end that changed.
+    auto arrowToPen = [this](bool first) {
+        arrowEndToPen(*wr_->pen, penFrame, wr_->startArrow.get(), wr_->endArrow.get(), endOfGroup(first));
+    };
     LArrowFrame->onTypeChange = [this] { arrowChanged(true); };
-    LArrowFrame->onChange = [this] { arrowChanged(false); };
+    LArrowFrame->onChange = [this, arrowToPen] {
+        arrowToPen(true);
+        arrowChanged(false);
+    };
     RArrowFrame->onTypeChange = [this] { arrowChanged(true); };
-    RArrowFrame->onChange = [this] { arrowChanged(false); };
+    RArrowFrame->onChange = [this, arrowToPen] {
+        arrowToPen(false);
+        arrowChanged(false);
+    };
     LGapCBox->onIndexChosen = [this](TvxComboBox*, int i) { applyGap(true, i); };
     RGapCBox->onIndexChosen = [this](TvxComboBox*, int i) { applyGap(false, i); };
     QVisibleChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
@@ -456,6 +466,7 @@ void TwrPropsDlg::fillArrows() {
         frame->bind(slot.get(), end);
         // The colour buttons offer the connector's pen colours among their recent colours.
         frame->addPenColors(*wr_->pen);
+        penFrame->setEndCovered(end, TLineArrow::hasHead(slot.get()));
         // A merged end is drawn by the connector that leads the merge.
         frame->setEnabled(!wr_->endMerged(end));
     }

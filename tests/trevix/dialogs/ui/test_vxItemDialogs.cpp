@@ -286,6 +286,76 @@ TEST_F(TitemDialogsTest, PositionPageCopiesTheExtent) {
     });
 }
 
+// A copied extent pasted with V onto another free item that draws its frame: the x range moves
+// its left there and gives its frame that width (its top stays), the y range does the same with
+// the top and the height; each paste is one step, the last goes back byte-exact. Items with a
+// transform or without a frame take nothing.
+TEST_F(TitemDialogsTest, PastingACopiedExtent) {
+    createFrameShape(*item, 1, false);
+    item->frameShape->setMinWidth(6000, 150);
+    item->frameShape->setMinHeight(2400, 150);
+    item->moveToInHolder({1500, 9000});
+    item->update();
+    const TcoRect source = item->boundsRect();
+    auto framedItem = [&](const char* text, const TcoP& at) {
+        Tbitem* made = itemWithText(text);
+        createFrameShape(*made, 1, false);
+        made->moveToInHolder(at);
+        made->update();
+        return made;
+    };
+    Tbitem* other = framedItem("Other", {9000, 6000});
+    Tbitem* turned = framedItem("Turned", {9000, 3000});
+    turned->transform = std::make_unique<TLcsOps>();
+    turned->transform->add(new T2atRotate(1, 0.5));
+    Tbitem* plain = itemWithText("Plain");
+    ASSERT_TRUE(other->drawsFrame());
+    auto pressV = [](Tbitem& target) {
+        TSL sl{nullptr};
+        sl.keyCode = 86;
+        sl.keyEvent = 2;
+        target.signal = &sl;
+        target.handleIdleSignal();
+        target.signal = nullptr;
+    };
+    auto copyRange = [&](const char* range) {
+        openItemDlg([&](TbitTreeDlg& d) {
+            pickItem(d.rangeCBox, range);
+            d.copyRangeBtn->click();
+        });
+    };
+
+    copyRange("xRange");
+    const int32_t steps = vx->history->stepCount();
+    for (Tbitem* refusing : {turned, plain}) {
+        const TcoRect b = refusing->boundsRect();
+        pressV(*refusing);
+        EXPECT_DOUBLE_EQ(refusing->boundsRect().left, b.left);
+        EXPECT_DOUBLE_EQ(refusing->boundsRect().right, b.right);
+    }
+    EXPECT_EQ(vx->history->stepCount(), steps);
+
+    TcoRect before = other->boundsRect();
+    pressV(*other);
+    EXPECT_EQ(vx->history->stepCount(), steps + 1);
+    EXPECT_EQ(lastStepCaption(), "Paste xRange");
+    TcoRect after = other->boundsRect();
+    EXPECT_NEAR(after.left, source.left, 1e-6);
+    EXPECT_NEAR(after.right - after.left, source.right - source.left, 1e-6);
+    EXPECT_NEAR(after.top, before.top, 1e-6);
+
+    copyRange("yRange");
+    before = other->boundsRect();
+    doc->save();
+    pressV(*other);
+    EXPECT_EQ(lastStepCaption(), "Paste yRange");
+    after = other->boundsRect();
+    EXPECT_NEAR(after.top, source.top, 1e-6);
+    EXPECT_NEAR(after.top - after.bottom, source.top - source.bottom, 1e-6);
+    EXPECT_NEAR(after.left, before.left, 1e-6);
+    expectOneStepBackRestores();
+}
+
 // Every layout button shows a picture of its own; the item dialog's layout button shows the
 // current layout's.
 TEST_F(TitemDialogsTest, LayoutPictures) {

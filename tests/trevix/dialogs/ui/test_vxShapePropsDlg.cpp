@@ -7,6 +7,9 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/core/vxLineArrow.h"
+#include "trevix/dialogs/ui/vxArrowFrame.h"
+#include "trevix/dialogs/ui/vxLcsFrame.h"
 #include "trevix/dialogs/ui/vxFillGrpPropsDlg.h"
 #include "trevix/dialogs/ui/vxGeArcPropsDlg.h"
 #include "trevix/dialogs/ui/vxGeRectPropsDlg.h"
@@ -25,6 +28,8 @@
 #include "trevix/shapes/vxKnot.h"
 #include "trevix/shapes/vxShapePresets.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/views/controls/ui/vxColorBtn.h"
 #include "trevix/views/controls/ui/vxSpinEdit.h"
@@ -254,6 +259,86 @@ TEST_F(TshapePropsDlgTest, FreeCurvePen) {
     });
 }
 
+// A free curve's heads: the captions tell where each end lies; a head at the end closes the
+// pen's edge there and tells the pen frame; a new pen width reaches the heads; the end left
+// without a head has none after closing. The Transform page turns the curve.
+TEST_F(TshapePropsDlgTest, FreeCurveArrowsAndTransform) {
+    TgeFreeCurve* c = freeCurveIn(*doc, false, {{900, 300}, {0, 0}});
+    c->pen()->setEdgePen(0xFF0000FF, 30);
+    ASSERT_TRUE(c->pen()->edgeFlagOf(0) && c->pen()->edgeFlagOf(1));
+    workInOneStep<TgeCurvePropsDlg>(*c, c->typeCaption() + "/Visual Properties", [&](TgeCurvePropsDlg& d) {
+        EXPECT_TRUE(d.pages->isTabVisible(d.pages->indexOf(d.arrowsTS)));
+        EXPECT_EQ(d.startArrowFrame->grpBox->title().toStdString(), "(Right) Start-Arrow");
+        EXPECT_EQ(d.endArrowFrame->grpBox->title().toStdString(), "(Left) End-Arrow");
+        ASSERT_NE(c->startArrow, nullptr);
+        ASSERT_NE(c->endArrow, nullptr);
+        d.endArrowFrame->typeChosen(TLineArrow::kindTriangle, false);
+        EXPECT_EQ(c->endArrow->kind, TLineArrow::kindTriangle);
+        EXPECT_FALSE(c->pen()->edgeFlagOf(1)) << "the head covers the edge's end line";
+        EXPECT_TRUE(c->pen()->edgeFlagOf(0));
+        EXPECT_TRUE(d.penFrame->endCovered(1));
+        EXPECT_FALSE(d.penFrame->endCovered(0));
+        typeValue(d.penFrame->wEd, "2");
+        EXPECT_DOUBLE_EQ(c->endArrow->lineWidth, c->pen()->effectiveWidth());
+        typeValue(d.lcsFrame->angleEd, "30");
+        EXPECT_TRUE(c->hasTransform(false));
+    });
+    EXPECT_EQ(c->startArrow, nullptr) << "an end without head keeps no arrow record";
+    ASSERT_NE(c->endArrow, nullptr);
+    EXPECT_EQ(c->endArrow->kind, TLineArrow::kindTriangle);
+
+    // Taking the head away again opens the edge's end line.
+    workDialogOf<TgeCurvePropsDlg>([&] { c->visualPropsCmd(); }, [&](TgeCurvePropsDlg& d) {
+        EXPECT_TRUE(d.penFrame->endCovered(1));
+        d.endArrowFrame->typeChosen(TLineArrow::kindNone, false);
+        EXPECT_TRUE(c->pen()->edgeFlagOf(1));
+        EXPECT_FALSE(d.penFrame->endCovered(1));
+    });
+    EXPECT_EQ(c->endArrow, nullptr);
+}
+
+TEST(TcurveEndPrefixes, TellWhereEachEndLies) {
+    struct Tcase {
+        TcoP start, end;
+        const char* startPrefix;
+        const char* endPrefix;
+    };
+    const Tcase cases[] = {{{0, 0}, {900, 300}, "(Left) ", "(Right) "},
+                           {{900, 0}, {0, 300}, "(Right) ", "(Left) "},
+                           {{50, 0}, {50, 900}, "(Bottom) ", "(Top) "},
+                           {{50, 900}, {50, 0}, "(Top) ", "(Bottom) "}};
+    for (const Tcase& c : cases) {
+        QString a, b;
+        curveEndPrefixes(c.start, c.end, a, b);
+        EXPECT_EQ(a.toStdString(), c.startPrefix);
+        EXPECT_EQ(b.toStdString(), c.endPrefix);
+    }
+}
+
+// Pages of the family: a rectangle carries no heads, so its Arrows page stays hidden; the arc
+// has its own pages between and its own arrow captions.
+TEST_F(TshapePropsDlgTest, PagesOfTheCurveFamily) {
+    auto pageNames = [](TvxPageControl* pages) {
+        std::string names;
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->isTabVisible(i)) names += pages->tabText(i).toStdString() + ";";
+        return names;
+    };
+    TgeRect* r = newRect(*doc);
+    workDialogOf<TgeRectPropsDlg>([&] { r->visualPropsCmd(); }, [&](TgeRectPropsDlg& d) {
+        EXPECT_EQ(pageNames(d.pages), "Common;Rounded corners;Transform;");
+    });
+    EXPECT_EQ(r->startArrow, nullptr);
+    TgeArc* a = newCircularArc(*doc);
+    workDialogOf<TgeArcPropsDlg>([&] { a->visualPropsCmd(); }, [&](TgeArcPropsDlg& d) {
+        EXPECT_EQ(pageNames(d.pages), "Common;Arc angle;Arrows;Text;Transform;");
+        EXPECT_EQ(d.startArrowFrame->grpBox->title().toStdString(), "Start Arrow");
+        EXPECT_EQ(d.endArrowFrame->grpBox->title().toStdString(), "End Arrow");
+    });
+    EXPECT_EQ(a->startArrow, nullptr);
+    EXPECT_EQ(a->endArrow, nullptr);
+}
+
 // The multi-fragment shape: its ratio entries set the group's free ratio, fixed size and every
 // fragment's pen-and-texture scaling, and show again from them; pen and fill reach every fragment.
 TEST_F(TshapePropsDlgTest, FillGroupRatioAndSharedStyle) {
@@ -285,6 +370,9 @@ TEST_F(TshapePropsDlgTest, FillGroupRatioAndSharedStyle) {
         framePickColor(d.fillFrame->colorBtn, 0xFF00FF00);
         EXPECT_DOUBLE_EQ(b->pen()->coreWidth(), 300);
         EXPECT_TRUE(b->fill()->isSolidColor(0xFF00FF00));
+        EXPECT_EQ(d.pages->tabText(1).toStdString(), "Transform");
+        typeValue(d.lcsFrame->angleEd, "30");
+        EXPECT_TRUE(g->hasTransform(false));
     });
     // A fragment's own dialog edits the shared style: every fragment has it afterwards.
     workDialogOf<TgeCurvePropsDlg>([&] { b->visualPropsCmd(); },

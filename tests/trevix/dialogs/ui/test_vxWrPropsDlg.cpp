@@ -474,6 +474,30 @@ TEST_F(TwrPropsDlgTest, ArrowHeadsOutlineSizeAndStretchInOneStep) {
     expectOneStepBackRestores();
 }
 
+// A head chosen or removed at one end reaches the pen: its edge pen closes or opens that end's
+// line and the pen frame learns which ends are covered; the other end stays as it was.
+TEST_F(TwrPropsDlgTest, ArrowChangesReachThePen) {
+    Twr* w = connectorIn({{0, 0}, {3000, 0}}, 0);
+    w->pen->setEdgePen(0xFF0000FF, 30);
+    ASSERT_TRUE(w->pen->edgeFlagOf(0) && w->pen->edgeFlagOf(1));
+    doc->save();
+    work(*w, [&](TwrPropsDlg& d) {
+        TarrowFrame* startFrame = d.LArrowFrame->arrow() == w->startArrow.get() ? d.LArrowFrame : d.RArrowFrame;
+        EXPECT_FALSE(d.penFrame->endCovered(0));
+        startFrame->typeBtn->user1()->onArrowChange(TLineArrow::kindTriangle, false);
+        EXPECT_FALSE(w->pen->edgeFlagOf(0));
+        EXPECT_TRUE(w->pen->edgeFlagOf(1));
+        EXPECT_TRUE(d.penFrame->endCovered(0));
+        EXPECT_FALSE(d.penFrame->endCovered(1));
+        startFrame->typeBtn->user1()->onArrowChange(TLineArrow::kindNone, false);
+        EXPECT_TRUE(w->pen->edgeFlagOf(0));
+        EXPECT_FALSE(d.penFrame->endCovered(0));
+        startFrame->typeBtn->user1()->onArrowChange(TLineArrow::kindDot, false);
+    });
+    EXPECT_FALSE(w->pen->edgeFlagOf(0));
+    expectOneStepBackRestores();
+}
+
 // An end without a symbol that got no head in the dialog keeps none.
 TEST_F(TwrPropsDlgTest, AnUntouchedEndGetsNoSymbol) {
     Twr* w = connectorIn({{0, 0}, {3000, 0}}, 0);
