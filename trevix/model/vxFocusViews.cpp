@@ -224,7 +224,7 @@ void Tfocus::setFocusLid(int32_t lid) {
 
 void Tfocus::restoreFocus(TSL& signal) {
     if (auto* obj = dynamic_cast<T2obj*>(lidTable->objAt(viewCfg->focusObject)); obj && obj->acceptsHit()) {
-        restoreViewState(*obj, signal, *viewCfg);
+        obj->restoreViewState(signal, *viewCfg);
         return;
     }
     if (layers->count() > 0)
