@@ -13,6 +13,7 @@
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
+#include "trevix/model/vxObjFocusKeys.h"
 #include "trevix/model/vxWindowControls.h"
 #include "trevix/shapes/vxShapePops.h"
 #include "trevix/uikit/vxPopModel.h"
@@ -31,7 +32,6 @@ constexpr int32_t wrHitPort = 110;
 constexpr int32_t wrHitPanel = 98;
 constexpr int32_t wrHitText = 95;
 constexpr int32_t wrHitHandleBand = 520;
-constexpr int32_t wrHitTextLink = 430;
 constexpr int32_t wrHitPanelInside = 550;
 // Keys and signal kinds.
 constexpr int16_t wrKeyShift = 16;
@@ -464,6 +464,9 @@ void Twr::u_actOnSignal(TSL& s) {
     case 287: return onMode287();
     case 300:
     case 301: return onModes300to301();
+    case modeTextLinkHover:
+    case modeTextLinkMarked:
+    case modeTextLinkPopup: return onModes427to429(*this);
 
     case modeFirstLeg:
         if (move) {
@@ -696,7 +699,7 @@ void Twr::u_actOnSignal(TSL& s) {
             return setMode(modeCornerPressed);
         if (move && !onMe) {
             setCursor(wrCursorArrow);
-            if (mode == modeSelected && s.hitCode != wrHitTextLink) clearStatus();
+            if (mode == modeSelected && !overLinkRun(s)) clearStatus();
             return;
         }
         if (mode == modeStepSelected && s.keyCode == wrKeyF6 && s.isKeyUp()) {
@@ -878,6 +881,7 @@ void Twr::onHover() {
     if (s.isKeyUp() && s.keyCode == wrKeySpace && qVisible()) return editQ(s, false, false);
     if (s.hitObject == this && s.pointerAction != TSL::paNone) {
         const int32_t hit = s.hitCode;
+        if (hit == wrHitText && takeLinkRunPointer(*this)) return;
         const bool move = s.pointerAction == TSL::paMove;
         const bool leftDown = s.pointerAction == TSL::paLeftDown;
         const bool popupHit = hit == wrHitText || hit == hitSymbolCode || hit == hitLineCode || hit == hitTickCode ||
@@ -888,9 +892,6 @@ void Twr::onHover() {
             return showMenu();
         }
         switch (hit) {
-        case wrHitTextLink:
-            if (move) hoverLinkInText();
-            return;
         case wrHitText:
             if (move) return wrHoverStep(*this);
             if (leftDown) return enterMode105();

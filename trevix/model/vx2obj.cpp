@@ -156,6 +156,12 @@ void T2obj::u_incos_setContConns() {}
 void T2obj::saveViewState(TvxViewCfg& state) {
     state.focusObject = u_Lid();
     state.focusKind = TvxViewCfg::focusNone;
+    // A marked link run of the text is marked again when the doc is shown again.
+    if (mode == modeTextLinkMarked) {
+        state.focusKind = TvxViewCfg::focusTwoValues;
+        state.focusValue1 = linkRunLine;
+        state.focusValue2 = linkRunIndex;
+    }
 }
 
 bool T2obj::restoreViewState(TSL& signal, const TvxViewCfg& record) {

@@ -7,6 +7,7 @@
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxObjFocusKeys.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxObjFactory.h"
@@ -25,7 +26,6 @@ constexpr int32_t cursorHand = -21;
 constexpr int32_t kindReleaseFocus = 339;
 // Hit kinds of the signal: a linked object's band, a link in text.
 constexpr int32_t hitLinkBand = 520;
-constexpr int32_t hitTextLink = 430;
 // The origin byte of a signal that an object popup menu's command sent (the signal's byteParam).
 constexpr uint8_t originPopupCommand = 2;
 
@@ -352,7 +352,7 @@ void Tdim::hoverAtPointer() {
         hoverLinkedObject();
     } else if (hit && hit->u_classid() == classId::table) {
         updateTableHoverCursor();
-    } else if (signal->hitCode == hitTextLink) {
+    } else if (overLinkRun(*signal)) {
         hoverLinkInText();
     } else {
         setCursor(cursorDefault);

@@ -171,8 +171,6 @@ public:
     virtual TfocWindow* windowOfSlot(int32_t slot, bool create) = 0;
     // The system is shutting its windows down.
     virtual bool closingWindows() const { return false; }
-    // The zoom a window's master view starts with.
-    virtual double defaultZoom() const { return 1.0; }
     // The doc being printed (its view flags carry 0x20 meanwhile).
     virtual const Tfocus* printingDoc() const { return nullptr; }
     // Shows the doc of the file in the window: the doc-open result word (code 6 when another

@@ -117,7 +117,11 @@ uint16_t Tfocus::showInView(TfocWindow& window) {
     touchRow();
     window.resetSignal();
     if (TSL* signal = signalOf(view)) restoreFocus(*signal);
-    if (view && !window.noteDoc()) view->setZoom(focWindows() ? focWindows()->defaultZoom() : 1.0);
+    if (view && !window.noteDoc()) {
+        // A doc put into a window starts at the program's default zoom.
+        const TvxViewCfg* common = defaultViewCfg();
+        view->setZoom(common ? common->zoom : 1.0);
+    }
     if (view) view->showFxLinks();
     if (view && window.isActive()) {
         view->repaint();
@@ -220,7 +224,7 @@ void Tfocus::setFocusLid(int32_t lid) {
 
 void Tfocus::restoreFocus(TSL& signal) {
     if (auto* obj = dynamic_cast<T2obj*>(lidTable->objAt(viewCfg->focusObject)); obj && obj->acceptsHit()) {
-        restoreViewState(*obj, signal, *viewCfg);
+        obj->restoreViewState(signal, *viewCfg);
         return;
     }
     if (layers->count() > 0)

@@ -11,6 +11,7 @@
 #include "trevix/core/vxAdConns.h"
 #include "trevix/core/vxCartCs.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/core/vxViewCfg.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vxDocWindows.h"
@@ -184,7 +185,6 @@ void drawHandleBand(T2obj& obj, TvxCanvas& canvas) {
 TwindowControls* windowControlsOf(const Tdim& obj) { return dynamic_cast<TwindowControls*>(obj.focView()); }
 
 bool restoreViewState(T2obj& obj, TSL& signal, const TvxViewCfg& record) {
-    (void)record;  // texts keep no link runs to mark again: the focus alone comes back
     T2obj* focus = &obj;
     if (T2obj* g = obj.group(); g && !g->readOnly()) focus = g;
     // Opening a doc changes nothing in it: an object without a note gets none for being focused.
@@ -193,6 +193,14 @@ bool restoreViewState(T2obj& obj, TSL& signal, const TvxViewCfg& record) {
     } else {
         focus->signal = &signal;
         signal.setTarget(focus);
+    }
+    // The link run that was marked, when the text still has one there.
+    const int32_t line = record.focusValue1;
+    const int32_t index = record.focusValue2;
+    if (focus == &obj && record.focusKind == TvxViewCfg::focusTwoValues && obj.qVisible() &&
+        obj.quantity->hasLinkRunAt(line, index)) {
+        beginTextLinkHoverAt(obj, line, index);
+        markTextLink(obj);
     }
     return true;
 }

@@ -19,7 +19,8 @@ class TvxViewCfg;
 inline constexpr int16_t modeLinkHover = 521;
 
 // The object takes the signal and the focus again; in a group of an editable doc the group takes
-// them. Always true.
+// them. A link run of the text that was marked is marked again when it is still there. Always
+// true.
 bool restoreViewState(T2obj& obj, TSL& signal, const TvxViewCfg& record);
 // Walks from the object through its neighbours in the direction (0 left, 1 right, 2 up, 3 down)
 // until a neighbour repeats or none is left; the first one whose hint is not empty, with that
@@ -45,12 +46,21 @@ void onLinkHoverSignal(T2obj& obj);
 void followKeepingDoc(T2obj& obj, const std::function<void()>& step);
 
 // ---- link runs of the quantity text
+// A text's hit test leaves this code in the signal's second hit code when the pointer is over one
+// of its link runs, whichever kind of object the text belongs to.
+inline constexpr int32_t hitLinkRun = 430;
+bool overLinkRun(const TSL& s);
+// The pointer over a link run of the object's text: a move lights the run, a left press begins
+// its hover (427), a right press opens its menu. False, doing nothing, when not over a run.
+bool takeLinkRunPointer(T2obj& obj);
 inline constexpr int16_t modeTextLinkHover = 427;
 inline constexpr int16_t modeTextLinkMarked = 428;
 inline constexpr int16_t modeTextLinkPopup = 429;
 // Pressed on a link run: the run under the pointer is remembered, its link shown in the status
 // bar, mode 427.
 void beginTextLinkHover(T2obj& obj);
+// The same for the run at a position of the text (line, index).
+void beginTextLinkHoverAt(T2obj& obj, int32_t line, int32_t index);
 // The remembered run is marked (mark 33), mode 428.
 void markTextLink(T2obj& obj);
 // A right click on a run: hovered, marked, then its menu.

@@ -13,6 +13,7 @@
 #include "trevix/model/vxHolders.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
+#include "trevix/model/vxObjFocusKeys.h"
 #include "trevix/model/vxObjNote.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxOsTree.h"
@@ -32,7 +33,6 @@ constexpr int32_t kindFollowLink = 13;
 constexpr int32_t kindReleaseFocus = 339;
 constexpr int32_t kindToIdle = 557;
 constexpr int32_t kindToPlaceholder = 411;
-constexpr int32_t hitTextLink = 430;
 constexpr int32_t hitNoDispatch = 307;
 constexpr uint32_t flagArrowMoves = 0x80;
 constexpr int32_t commandIds = 141;
@@ -338,7 +338,7 @@ void T2obj::handleIdleSignal() {
     if (key == 467 && s.isKeyUp()) return copyOnlyKeyCmd();
     if (s.pointerAction == TSL::paMove) {
         if (s.hitCode == hitHandleBand) return hoverLinkedObject();
-        if (s.hitCode == hitTextLink || s.hitCode2 == hitTextLink) return hoverLinkInText();
+        if (overLinkRun(s)) return hoverLinkInText();
         if (auto* o = dynamic_cast<T2obj*>(s.hitObject); o && o->u_classid() == classId::table)
             return updateTableHoverCursor();
     }

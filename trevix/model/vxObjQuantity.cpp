@@ -10,6 +10,7 @@
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
+#include "trevix/model/vxObjFocusKeys.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxWindowControls.h"
 #include "trevix/model/vxWindowSlots.h"
@@ -25,7 +26,6 @@ constexpr int16_t modeQEditEnded = 578;
 constexpr uint8_t markQSelected = 4;
 constexpr uint8_t markQEditing = 5;
 constexpr int32_t hitOwnQuantity = 95;
-constexpr int32_t hitLinkRun = 430;
 constexpr int32_t cursorOverQuantity = 108;
 constexpr int16_t keyF5 = 116;
 constexpr int32_t kindDefaultFont = 441;
@@ -207,7 +207,7 @@ void T2obj::onModes94to107() {
         case modeQSelected: break;
         default: return;  // 94: the quantity's editor takes the signals
     }
-    if (s.hitObject == this && s.hitCode == hitOwnQuantity && s.hitCode2 != hitLinkRun) {
+    if (s.hitObject == this && s.hitCode == hitOwnQuantity && !overLinkRun(s)) {
         if (s.pointerAction == TSL::paMove) return setCursor(cursorOverQuantity);
         if (s.pointerAction == TSL::paLeftDown) {
             if (readOnly()) return;

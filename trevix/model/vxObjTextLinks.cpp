@@ -21,7 +21,6 @@ namespace {
 constexpr uint8_t markLinkRunMarked = 33;
 constexpr uint8_t markLinkRunHover = 43;
 constexpr int32_t statusIdLinkRun = 554;
-constexpr int32_t hitOnLinkRun = 430;
 constexpr uint32_t flagDocNoLinks = 0x20;
 constexpr int32_t kindFollowRunLink = 13;
 constexpr int16_t keyF2 = 113;
@@ -47,9 +46,7 @@ bool linkRunDocHeld(T2obj& obj) {
     return doc && doc->held;
 }
 
-bool overLinkRun(const T2obj& obj, const TSL& s) {
-    return s.hitObject == &obj && (s.hitCode2 == hitOnLinkRun || s.hitCode == hitOnLinkRun);
-}
+bool overOwnLinkRun(const T2obj& obj, const TSL& s) { return s.hitObject == &obj && overLinkRun(s); }
 
 TlinkPart* markedRunLink(const T2obj& obj) {
     return obj.qVisible() ? obj.quantity->linkRunLink(obj.linkRunLine, obj.linkRunIndex) : nullptr;
@@ -66,12 +63,29 @@ void followRunLinkIn(T2obj& obj, int32_t mode) {
 
 }  // namespace
 
+bool overLinkRun(const TSL& s) { return s.hitCode2 == hitLinkRun; }
+
+bool takeLinkRunPointer(T2obj& obj) {
+    if (!obj.signal || !overLinkRun(*obj.signal)) return false;
+    switch (obj.signal->pointerAction) {
+        case TSL::paMove: obj.hoverLinkInText(); break;
+        case TSL::paLeftDown: beginTextLinkHover(obj); break;
+        case TSL::paRightDown: openTextLinkMenu(obj); break;
+        default: break;
+    }
+    return true;
+}
+
 void beginTextLinkHover(T2obj& obj) {
-    obj.resetMarks();
-    obj.setMark(markLinkRunMarked, false);
     int32_t line = -1;
     int32_t index = -1;
     if (obj.qVisible()) obj.quantity->hoveredLinkRun(line, index);
+    beginTextLinkHoverAt(obj, line, index);
+}
+
+void beginTextLinkHoverAt(T2obj& obj, int32_t line, int32_t index) {
+    obj.resetMarks();
+    obj.setMark(markLinkRunMarked, false);
     obj.linkRunLine = line;
     obj.linkRunIndex = index;
     if (!obj.qVisible() || !obj.quantity->hasLinkRunAt(line, index)) return;
@@ -139,7 +153,7 @@ void onModes427to429(T2obj& obj) {
         if (linkRunDocHeld(obj)) return;
         if (s.pointerAction == TSL::paMove && s.anyButtonDown()) return obj.pressStep();
         if (!s.isButtonUp()) return;
-        const bool onRun = overLinkRun(obj, s);
+        const bool onRun = overOwnLinkRun(obj, s);
         markTextLink(obj);
         if (onRun)
             if (TlinkPart* link = markedRunLink(obj); link && link->isKept()) followTextLink(obj);
@@ -167,7 +181,7 @@ void onModes427to429(T2obj& obj) {
         }
         return showTextLinkPopup(obj);
     }
-    if (s.pointerAction != TSL::paNone && overLinkRun(obj, s)) {
+    if (s.pointerAction != TSL::paNone && overOwnLinkRun(obj, s)) {
         if (s.pointerAction == TSL::paMove) return obj.hoverLinkInText();
         if (s.pointerAction == TSL::paLeftDown) return beginTextLinkHover(obj);
         if (s.pointerAction == TSL::paRightDown) return openTextLinkMenu(obj);

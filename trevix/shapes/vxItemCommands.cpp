@@ -34,7 +34,6 @@ constexpr int32_t hotMarker = 424;
 constexpr int32_t hotBody = 124;
 constexpr int32_t hotSizeHandle = 145;
 constexpr int32_t hotLinkBand = 520;
-constexpr int32_t hitOnTextLink = 430;  // the second hit code: a link run of the text
 constexpr uint8_t markSizeHandle = 10;
 constexpr uint8_t markImageOutline = 34;
 constexpr uint8_t markPlaceholder = 35;
@@ -261,12 +260,7 @@ void Tbitem::onHover() {
                 if (right) openItemPopup(hotSubRow);
                 return;
             case hotText:
-                if (s.hitCode2 == hitOnTextLink) {
-                    if (s.pointerAction == TSL::paMove) return hoverLinkInText();
-                    if (left) return beginTextLinkHover(*this);
-                    if (right) return openTextLinkMenu(*this);
-                    return;
-                }
+                if (takeLinkRunPointer(*this)) return;
                 if (right) openItemPopup(s.hitCode);
                 return;
             case hotLinkBand:

@@ -15,6 +15,7 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxModelServices.h"
+#include "trevix/model/vxObjFocusKeys.h"
 #include "trevix/model/vxObjNote.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/tables/vxGridCells.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr int32_t gridHitCaptionText = 95;
 constexpr int32_t gridHitSubArea = 96;
 constexpr int32_t gridHitLinkBand = 520;
-constexpr int32_t gridHitTextLink = 430;
 constexpr Tcolor32 gridGuideGreen = 0xFF008000;
 constexpr Tcolor32 gridTargetBlue = 0xFF0000FF;
 
@@ -183,6 +183,9 @@ void TosGrid::u_actOnSignal(TSL& s) {
         case 420: return onMode420();
         case 421:
         case 422: return onModes421to422();
+        case modeTextLinkHover:
+        case modeTextLinkMarked:
+        case modeTextLinkPopup: return onModes427to429(*this);
         case 680: return onMode680();
         case 681: return onMode681();
         default: break;
@@ -213,7 +216,8 @@ void TosGrid::onHover() {
     const bool move = a == TSL::paMove, left = a == TSL::paLeftDown, rightPress = a == TSL::paRightDown;
     switch (s.hitCode) {
         case gridHitCaptionText:
-            if (move) return s.subKind == gridHitTextLink ? hoverLinkInText() : setCursor(0);
+            if (takeLinkRunPointer(*this)) return;
+            if (move) return setCursor(0);
             if (left) {
                 clearSelection();
                 return enterMode105();
@@ -741,7 +745,7 @@ void TosGrid::onCaptionlessState() {
     T2obj* held = captionObj();
     const bool toHeld = held &&
                         ((s.pointerAction == TSL::paLeftDown && s.hitObject == held && s.hitCode == gridHitCaptionText &&
-                          s.subKind != gridHitTextLink) ||
+                          !overLinkRun(s)) ||
                          (s.isSpace() && s.isKeyUp()) || (s.isFontChange() && s.kind != TSL::kindBackground) ||
                          (s.keyCode == 116 && s.isKeyUp()) || s.isPlusMinusChar());
     if (toHeld) return handOver(*held, true);

@@ -237,6 +237,9 @@ void TosPanel::u_actOnSignal(TSL& s) {
         case 105:
         case 106:
         case 107: return onModes94to107();
+        case modeTextLinkHover:
+        case modeTextLinkMarked:
+        case modeTextLinkPopup: return onModes427to429(*this);
         default: return onTreeModeSignal();
     }
 }
@@ -257,6 +260,7 @@ void TosPanel::onHover() {
         }
         return;
     }
+    if (s.hitCode == hitPanelCaption && takeLinkRunPointer(*this)) return;
     switch (s.hitCode) {
         case hitPanelCaption:
         case hitPanelBody:

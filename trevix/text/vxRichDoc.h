@@ -20,6 +20,7 @@
 #include "trevix/foundation/vxTypes.h"
 #include "trevix/core/vxModelHooks.h"
 #include "trevix/model/vxDim.h"
+#include "trevix/model/vxObjFocusKeys.h"
 
 namespace trevix {
 
@@ -81,7 +82,7 @@ inline constexpr int16_t modeTextPopup = 239;
 // Hit codes: the quantity text, a point the text accepts while edited, a link under the pointer.
 inline constexpr int32_t hitQuantityText = 95;
 inline constexpr int32_t hitTextEdit = 240;
-inline constexpr int32_t hitTextLink = 430;
+inline constexpr int32_t hitTextLink = hitLinkRun;
 // Wrapping re-breaks only the lines before this index.
 inline constexpr int32_t wrapLineLimit = 1000;
 

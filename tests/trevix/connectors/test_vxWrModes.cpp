@@ -13,7 +13,9 @@
 #include "trevix/core/vxHistory.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vxLayers.h"
+#include "trevix/model/vxObjFocusKeys.h"
 #include "trevix/model/vxVac.h"
+#include "trevix/text/linkRunText.h"
 #include "trevix/uikit/vxPopModel.h"
 
 #include <functional>
@@ -420,6 +422,47 @@ TEST_F(TwrModes, TheSelectedMenu) {
               (std::vector<std::string>{"Send to Back", "Bring to Front"}));
     send(TSL::paRightDown, {1800, 700}, w, Twr::hitLineCode);
     EXPECT_EQ(w->mode, Twr::modeStepSelected);
+}
+
+// A link run in the connector's text: a press lights it, the release marks it, a right click
+// marks it for its menu (no view here to show the menu in); once the doc is shown again the run
+// is marked again. Beside the run a press still edits the text.
+TEST_F(TwrModes, ALinkRunInTheTextIsPressedAndMarked) {
+    Twr* w = stepWire(*doc, a, 2, b, 1);
+    TvxQ* q = putLinkRunIntoText(*w);
+    ASSERT_NE(q, nullptr);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> actions;
+        int16_t mode;
+    };
+    const Case cases[] = {
+        {"a press", {TSL::paLeftDown}, modeTextLinkHover},
+        {"press and release", {TSL::paLeftDown, TSL::paLeftUp}, modeTextLinkMarked},
+        {"a right click", {TSL::paRightDown}, modeTextLinkMarked},
+    };
+    for (const Case& c : cases) {
+        w->toIdle();
+        w->linkRunIndex = -1;
+        for (uint8_t action : c.actions) pointAtLinkRun(*w, *q, s, action);
+        EXPECT_EQ(w->mode, c.mode) << c.what;
+        EXPECT_EQ(w->linkRunIndex, linkRunTestIndex) << c.what;
+        EXPECT_EQ(w->markOn(33), c.mode == modeTextLinkMarked) << c.what;
+    }
+
+    doc->recordViewState(w);
+    w->toIdle();
+    TSL shown(nullptr);
+    doc->restoreFocus(shown);
+    EXPECT_EQ(shown.target, w);
+    EXPECT_EQ(w->mode, modeTextLinkMarked);
+
+    w->toIdle();
+    pointAtLinkRun(*w, *q, s, TSL::paLeftDown);
+    w->toIdle();
+    s.hitCode2 = TSL::noHit;
+    w->u_actOnSignal(s);
+    EXPECT_EQ(w->mode, 105);
 }
 
 }  // namespace trevix::testing

@@ -63,6 +63,20 @@ TEST_F(TdocViews, ShowingADocTwiceChangesNothing) {
     EXPECT_EQ(doc.findView(false), nullptr);  // it left the window
 }
 
+TEST_F(TdocViews, AShownDocStartsAtTheProgramsDefaultZoom) {
+    TtestWindow& w = windows.add(1);
+    Tfocus first, second;
+    first.showInView(w);
+    EXPECT_EQ(w.master.zoom, 1.0) << "no defaults yet";
+    TvxViewCfg defaults;
+    defaults.zoom = 0.92;
+    setDefaultViewCfg(&defaults);
+    w.master.zoom = 2.5;  // whatever the previous doc had
+    second.showInView(w);
+    setDefaultViewCfg(nullptr);
+    EXPECT_EQ(w.master.zoom, 0.92);
+}
+
 TEST_F(TdocViews, TheCurrentWindowIsAskedFirst) {
     TtestWindow& a = windows.add(1);
     TtestWindow& b = windows.add(2);

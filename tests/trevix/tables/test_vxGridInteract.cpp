@@ -5,7 +5,10 @@
 
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/model/vxObjFocusKeys.h"
 #include "trevix/model/vxObjNote.h"
+#include "trevix/tables/vxOsPanel.h"
+#include "trevix/text/linkRunText.h"
 
 namespace trevix::testing {
 
@@ -398,5 +401,46 @@ TEST_F(TgridInteract, ACaptionlessTableAsksForTheNoteOfItsCaptionCellObject) {
 }
 
 }  // namespace
+
+// A link run in the caption of a table or a panel: a press lights it, the release marks it, a
+// right click marks it for its menu (no view here to show the menu in); a press beside the run
+// still edits the caption.
+TEST_F(TgridInteract, ALinkRunInTheCaptionIsPressedAndMarked) {
+    TosPanel* panel = TosPanel::createDefault(u"Panel").release();
+    doc->addObject(panel);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> actions;
+        int16_t mode;
+    };
+    const Case cases[] = {
+        {"a press", {TSL::paLeftDown}, modeTextLinkHover},
+        {"press and release", {TSL::paLeftDown, TSL::paLeftUp}, modeTextLinkMarked},
+        {"a right click", {TSL::paRightDown}, modeTextLinkMarked},
+        {"a press on the marked run again", {TSL::paLeftDown, TSL::paLeftUp, TSL::paLeftDown}, modeTextLinkHover},
+    };
+    for (T2obj* obj : std::initializer_list<T2obj*>{t, panel}) {
+        TvxQ* q = putLinkRunIntoText(*obj);
+        ASSERT_NE(q, nullptr);
+        for (const Case& c : cases) {
+            obj->toIdle();
+            obj->linkRunIndex = -1;
+            for (uint8_t a : c.actions) pointAtLinkRun(*obj, *q, sl, a);
+            EXPECT_EQ(obj->mode, c.mode) << obj->u_classid() << ": " << c.what;
+            EXPECT_EQ(obj->linkRunIndex, linkRunTestIndex) << obj->u_classid() << ": " << c.what;
+            EXPECT_EQ(obj->markOn(33), c.mode == modeTextLinkMarked) << obj->u_classid() << ": " << c.what;
+        }
+        obj->toIdle();
+    }
+    // Beside the run the caption is edited as before.
+    t->toIdle();
+    TvxQ* q = dynamic_cast<TvxQ*>(t->quantity.get());
+    pointAtLinkRun(*t, *q, sl, TSL::paLeftDown);
+    EXPECT_EQ(t->mode, modeTextLinkHover);
+    t->toIdle();
+    sl.hitCode2 = TSL::noHit;
+    t->u_actOnSignal(sl);
+    EXPECT_EQ(t->mode, 105);
+}
 
 }  // namespace trevix::testing

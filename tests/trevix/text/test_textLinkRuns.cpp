@@ -1,11 +1,13 @@
 // A link run inside an item's text as the item handles it: pressed, marked, coloured, followed
-// through its menu, and what a read-only doc refuses.
+// through its menu, what a read-only doc refuses, and the mark coming back with the doc.
 #include <gtest/gtest.h>
 
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxHistory.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "linkRunText.h"
+#include "trevix/core/vxViewCfg.h"
 #include "trevix/model/docStandIns.h"
 #include "trevix/model/modelTestSupport.h"
 #include "trevix/model/vxDocLibrary.h"
@@ -39,21 +41,7 @@ protected:
         auto owned = Tbitem::createWithText("x");
         item = owned.get();
         doc->addObject(owned.release());
-        q = dynamic_cast<TvxQ*>(item->text());
-        // "see " and an empty link run at index 4, made as a user makes one.
-        TSL edit(nullptr);
-        EXPECT_TRUE(q->startEditing(edit, false, true));
-        TrichDoc& r = *q->richText;
-        r.clearLines();
-        auto font = std::make_unique<TvxFont>();
-        font->size = 10 * TvxSysBase::unitsPerPt;
-        r.appendLineChars(u"see ", font.get());
-        r.expandRuns();
-        r.relayoutAll();
-        r.setCaret(0, 4);
-        EXPECT_TRUE(r.insertNewRun(1, true));
-        q->finishEditing(false);
-        item->toIdle();
+        q = putLinkRunIntoText(*item);
         doc->changed = 0;
         sl.setTarget(item);
         item->signal = &sl;
@@ -65,17 +53,7 @@ protected:
     }
     TLinkCatt* run() const { return q->richText->linkRunAt(0, 4); }
     // The pointer over the run, as the text's hit test leaves it.
-    void pointer(uint8_t action) {
-        q->richText->hoverLine = 0;
-        q->richText->hoverIndex = 4;
-        sl.pointerAction = action;
-        sl.keyEvent = 0;
-        sl.kind = TSL::noKind;
-        sl.hitObject = item;
-        sl.hitCode = hitQuantityText;
-        sl.hitCode2 = hitTextLink;
-        item->u_actOnSignal(sl);
-    }
+    void pointer(uint8_t action) { pointAtLinkRun(*item, *q, sl, action); }
     void color(Tcolor32 c) {
         sl.pointerAction = TSL::paNone;
         sl.kind = TSL::kindColor;
@@ -158,6 +136,49 @@ TEST_F(TtextLinkRuns, TheMenusFollowCommandMakesTheDocInItsOwnStep) {
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->kind(), 2);
     EXPECT_EQ(vx->history->currentStep()->createdDocId, link->targetId());
+}
+
+TEST_F(TtextLinkRuns, AMarkedRunIsMarkedAgainWhenTheDocIsShownAgain) {
+    pointer(TSL::paLeftDown);
+    pointer(TSL::paLeftUp);
+    ASSERT_EQ(item->mode, modeTextLinkMarked);
+    doc->recordViewState(item);
+    // The record goes out with the doc and comes back with it.
+    TvxViewCfg saved;
+    saved.read(*fileOver(bytesOf([&](TvxFile& f) { doc->viewCfg->write(f); })));
+    EXPECT_EQ(saved.focusKind, TvxViewCfg::focusTwoValues);
+    EXPECT_EQ(saved.focusValue2, linkRunTestIndex);
+
+    struct Case {
+        const char* what;
+        int32_t index;  // where the record says the run is
+        bool marked;
+    };
+    const Case cases[] = {
+        {"the run is still there", linkRunTestIndex, true},
+        {"no run at the recorded place", 2, false},
+    };
+    for (const Case& c : cases) {
+        item->toIdle();
+        item->linkRunIndex = -1;
+        *doc->viewCfg = saved;
+        doc->viewCfg->focusValue2 = c.index;
+        TSL view(nullptr);
+        doc->restoreFocus(view);
+        EXPECT_EQ(view.target, item) << c.what;
+        if (c.marked) {
+            EXPECT_EQ(item->mode, modeTextLinkMarked) << c.what;
+            EXPECT_EQ(item->linkRunIndex, linkRunTestIndex) << c.what;
+            EXPECT_TRUE(item->markOn(33)) << c.what;
+        } else {
+            EXPECT_NE(item->mode, modeTextLinkMarked) << c.what;
+            EXPECT_FALSE(item->markOn(33)) << c.what;
+        }
+    }
+    // An idle object records no run.
+    item->toIdle();
+    doc->recordViewState(item);
+    EXPECT_EQ(doc->viewCfg->focusKind, TvxViewCfg::focusNone);
 }
 
 }  // namespace trevix::testing

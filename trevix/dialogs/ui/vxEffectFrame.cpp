@@ -34,7 +34,8 @@ TbgzEffectFrame::TbgzEffectFrame(QWidget* parent) : QWidget(parent) {
     offEd = frameFloatEdit(this, 0, 10, 0.1);
     sigmaEd = frameFloatEdit(this, 0, 3, 0.1);
     alphaEd = new TvxSpinEditInteger(this);
-    alphaEd->setRange(40, 200);
+    alphaEd->rules.MinValue = 40;
+    alphaEd->rules.MaxValue = 200;
     shadowBox_ = frameRowOf(this, {frameLabelBelow(this, offEd, "Offset"), frameLabelBelow(this, sigmaEd, "Blur"),
                                    frameLabelBelow(this, alphaEd, "Opacity")});
     l->addWidget(shadowBox_);
@@ -49,7 +50,7 @@ TbgzEffectFrame::TbgzEffectFrame(QWidget* parent) : QWidget(parent) {
     frameOnValue(offEd, [this](double) { valueChanged(offEd); });
     frameOnValue(sigmaEd, [this](double) { valueChanged(sigmaEd); });
     frameOnValue(glowWEd, [this](double) { valueChanged(glowWEd); });
-    alphaEd->onChange = [this](TvxSpinEditInteger*, int64_t) { valueChanged(alphaEd); };
+    QObject::connect(alphaEd, &QLineEdit::textChanged, this, [this] { valueChanged(alphaEd); });
     if (auto* u = glowColorBtn->user1())
         u->onColorChange = [this](bool wasChanged) {
             if (wasChanged) valueChanged(glowColorBtn);
@@ -114,7 +115,7 @@ void TbgzEffectFrame::valueChanged(QObject* control) {
         s.dy = float(off);
         s.dx = entry == entryShadowRB ? float(off) : 0.0f;
         s.blur = float(double(sigmaEd->Value()) * effectFrameUnitsPerMm);
-        s.color = (s.color & 0x00FFFFFFu) | (uint32_t(alphaEd->value()) << 24);
+        s.color = (s.color & 0x00FFFFFFu) | (uint32_t(alphaEd->Value()) << 24);
     } else if (entry == entryGlow) {
         if (!effectFrameGlow(obj_)) obj_->effect = std::make_unique<TvxGlow>();
         TvxGlow& g = *effectFrameGlow(obj_);

@@ -145,7 +145,7 @@ public:
                 });
                 return list;
             }
-            case gdmInt: return new TvxSpinEditInt(parent);
+            case gdmInt: return new TvxSpinEditInteger(parent);
             case gdmFloat: {
                 auto* f = new TvxSpinEditFloat(parent);
                 if (m) {
@@ -200,7 +200,7 @@ public:
                 static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
                 static_cast<QLineEdit*>(editor)->setModified(false);
                 break;
-            case gdmInt: static_cast<TvxSpinEditInt*>(editor)->setValue(m ? m->getInt(row, col) : 0); break;
+            case gdmInt: static_cast<TvxSpinEditInteger*>(editor)->setValue(m ? m->getInt(row, col) : 0); break;
             case gdmFloat: static_cast<TvxSpinEditFloat*>(editor)->setValue(m ? m->getFloat(row, col) : 0.0); break;
             case gdmColor:
                 if (TvxColorBtnUser1* u = static_cast<TvxColorBtn*>(editor)->user1()) {
@@ -224,7 +224,7 @@ public:
                 return;
             }
             case gdmInt:
-                if (m) m->setInt(row, col, static_cast<TvxSpinEditInt*>(editor)->Value());
+                if (m) m->setInt(row, col, static_cast<TvxSpinEditInteger*>(editor)->Value());
                 break;
             case gdmFloat:
                 if (m) m->setFloat(row, col, double(static_cast<TvxSpinEditFloat*>(editor)->Value()));

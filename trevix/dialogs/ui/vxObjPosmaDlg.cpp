@@ -41,7 +41,7 @@ TobjPosmaView::TobjPosmaView(QWidget* parent) : TvxDlg(parent) {
     markerCBox->setMaxVisibleItems(18);
     auto* noLbl = new TvxLabel(markerGrpBox);
     noLbl->setText("No");
-    numberEd = new TvxSpinEditInt(markerGrpBox);
+    numberEd = new TvxSpinEditInteger(markerGrpBox);
     numberEd->rules.MinValue = 1;
     numberEd->rules.MaxValue = 1000;
     auto* row1 = new QHBoxLayout;
@@ -91,7 +91,7 @@ void TobjPosmaView::setEvents() {
         model_->setNumber(numberEd->Value());
         changed();
     };
-    numberEd->onValue = [this](TvxSpinEditInt&, int64_t v) {
+    numberEd->onValue = [this](TvxSpinEditInteger&, int64_t v) {
         if (filling_) return;
         model_->setNumber(int32_t(v));
         changed();

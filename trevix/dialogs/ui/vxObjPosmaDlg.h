@@ -16,7 +16,7 @@ class TvxCloseDlgBtn;
 class TvxColorBtn;
 class TvxDropDown;
 class TvxGroupBox;
-class TvxSpinEditInt;
+class TvxSpinEditInteger;
 
 // The colour-mode drop-down's right-click menu: the marker colour to the clipboard, or to the
 // siblings in the tree.
@@ -46,7 +46,7 @@ public:
 
     TvxGroupBox* markerGrpBox = nullptr;
     TvxDropDown* markerCBox = nullptr;
-    TvxSpinEditInt* numberEd = nullptr;
+    TvxSpinEditInteger* numberEd = nullptr;
     TvxDropDown* colorModeCBox = nullptr;
     TvxColorBtn* colorBtn = nullptr;
     TvxGroupBox* containedGrpBox = nullptr;

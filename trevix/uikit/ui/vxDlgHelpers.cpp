@@ -16,6 +16,7 @@
 #include "trevix/uikit/ui/vxDlg.h"
 #include "trevix/uikit/ui/vxCV.h"
 #include "trevix/uikit/ui/vxDlgGraphics.h"
+#include "trevix/uikit/ui/vxIntSpinEdit.h"
 #include "trevix/uikit/ui/vxLV.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
@@ -532,6 +533,7 @@ bool getAndClearModified(QObject* c) {
 // ---- whole numbers
 
 int64_t getIntValue(QObject* c) {
+    if (auto* f = qobject_cast<TvxSpinEditInteger*>(c)) return f->Value();
     if (auto* e = qobject_cast<QSpinBox*>(c)) return e->value();
     if (auto* p = qobject_cast<QProgressBar*>(c)) return p->value();
     if (auto* s = qobject_cast<QScrollBar*>(c)) return s->value();
@@ -540,6 +542,7 @@ int64_t getIntValue(QObject* c) {
 }
 
 void setIntValue(QObject* c, int64_t v) {
+    if (auto* f = qobject_cast<TvxSpinEditInteger*>(c)) return f->setValue(int32_t(v));
     if (auto* e = qobject_cast<QSpinBox*>(c)) return e->setValue(int32_t(v));
     if (auto* p = qobject_cast<QProgressBar*>(c)) return p->setValue(int32_t(v));
     if (auto* s = qobject_cast<QScrollBar*>(c)) return s->setValue(int32_t(v));
@@ -549,6 +552,7 @@ void setIntValue(QObject* c, int64_t v) {
 void setIntValueFloat(QObject* c, double v) { setIntValue(c, int64_t(std::nearbyint(v))); }
 
 int64_t getIntMin(QObject* c) {
+    if (auto* f = qobject_cast<TvxSpinEditInteger*>(c)) return f->rules.MinValue;
     if (auto* e = qobject_cast<QSpinBox*>(c)) return e->minimum();
     if (auto* p = qobject_cast<QProgressBar*>(c)) return p->minimum();
     if (auto* s = qobject_cast<QScrollBar*>(c)) return s->minimum();
@@ -557,6 +561,7 @@ int64_t getIntMin(QObject* c) {
 }
 
 int64_t getIntMax(QObject* c) {
+    if (auto* f = qobject_cast<TvxSpinEditInteger*>(c)) return f->rules.MaxValue;
     if (auto* e = qobject_cast<QSpinBox*>(c)) return e->maximum();
     if (auto* p = qobject_cast<QProgressBar*>(c)) return p->maximum();
     if (auto* s = qobject_cast<QScrollBar*>(c)) return s->maximum();
@@ -565,6 +570,7 @@ int64_t getIntMax(QObject* c) {
 }
 
 void setIntMin(QObject* c, int64_t v) {
+    if (auto* f = qobject_cast<TvxSpinEditInteger*>(c)) return void(f->rules.MinValue = int32_t(v));
     if (auto* e = qobject_cast<QSpinBox*>(c)) return e->setMinimum(int32_t(v));
     if (auto* p = qobject_cast<QProgressBar*>(c)) return p->setMinimum(int32_t(v));
     if (auto* s = qobject_cast<QScrollBar*>(c)) return s->setMinimum(int32_t(v));
@@ -572,6 +578,7 @@ void setIntMin(QObject* c, int64_t v) {
 }
 
 void setIntMax(QObject* c, int64_t v) {
+    if (auto* f = qobject_cast<TvxSpinEditInteger*>(c)) return void(f->rules.MaxValue = int32_t(v));
     if (auto* e = qobject_cast<QSpinBox*>(c)) return e->setMaximum(int32_t(v));
     if (auto* p = qobject_cast<QProgressBar*>(c)) return p->setMaximum(int32_t(v));
     if (auto* s = qobject_cast<QScrollBar*>(c)) return s->setMaximum(int32_t(v));

@@ -114,7 +114,7 @@ void setText(QObject* c, const QString& text);
 bool getModified(QObject* c);
 bool getAndClearModified(QObject* c);
 
-// ---- whole numbers (progress bars and scroll bars)
+// ---- whole numbers (integer fields, progress bars and scroll bars)
 int64_t getIntValue(QObject* c);
 void setIntValue(QObject* c, int64_t v);
 void setIntValueFloat(QObject* c, double v);

@@ -11,7 +11,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/uikit/ui/vxColorField.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
-#include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/uikit/ui/vxIntSpinEdit.h"
 
 namespace trevix {
 
@@ -115,7 +115,8 @@ namespace {
 TvxSpinEditInteger* hslEdit(QWidget* parent, int x, int y, const char* label, int maximum) {
     auto* e = new TvxSpinEditInteger(parent);
     e->setGeometry(x, y, 60, 23);
-    e->setRange(0, maximum);
+    e->rules.MaxValue = maximum;
+    e->setLabelPosition(TvxEdit::TlabelPosition::left);
     e->setLabelCaption(QString::fromLatin1(label));
     return e;
 }
@@ -178,14 +179,15 @@ void THSLDlg::setEvents() {
         fillEditsFromMap();
         takeMapColor();
     };
+    // Typing and stepping with Up or Down both change the text.
     for (auto* e : {rEdit, gEdit, bEdit})
-        e->onChange = [this](TvxSpinEditInteger*, int64_t) {
+        connect(e, &QLineEdit::textChanged, this, [this] {
             if (!updating) rgbChanged();
-        };
+        });
     for (auto* e : {hEdit, sEdit, lEdit})
-        e->onChange = [this](TvxSpinEditInteger*, int64_t) {
+        connect(e, &QLineEdit::textChanged, this, [this] {
             if (!updating) hslChanged();
-        };
+        });
     setOnClick(selOkBtn, [this](QObject*) {
         cancelled = false;
         close();
@@ -208,7 +210,7 @@ void THSLDlg::showEvent(QShowEvent* event) {
     setIntRange(hEdit, 0, hueScale);
     setIntRange(sEdit, 0, satScale);
     setIntRange(lEdit, 0, lightScale);
-    for (auto* e : {hEdit, sEdit, lEdit}) e->setSingleStep(1);
+    for (auto* e : {hEdit, sEdit, lEdit}) e->rules.Increment = 1;
     updating = false;
     showColor();
 }

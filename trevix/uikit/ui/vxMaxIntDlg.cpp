@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "trevix/uikit/ui/vxButton.h"
-#include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/uikit/ui/vxIntSpinEdit.h"
 
 namespace trevix {
 
@@ -31,13 +31,14 @@ TmaxIntDlg::TmaxIntDlg(QWidget* parent) : TvxDlg(parent) {
 bool askMaxInt(const std::string& captionTail, int32_t lo, int32_t hi, int32_t& limit, QWidget* parent) {
     TmaxIntDlg dialog(parent);
     dialog.setWindowTitle(dialog.windowTitle() + QString::fromStdString(captionTail));
-    dialog.maxIntEd->setRange(lo, hi);
+    dialog.maxIntEd->rules.MinValue = lo;
+    dialog.maxIntEd->rules.MaxValue = hi;
     const bool has = limit > -1;
     dialog.maxIntEd->setValue(has ? limit : hi);
     dialog.hasLimitChkBox->setChecked(has);
     dialog.maxIntEd->setEnabled(has);
     if (dialog.showModal() != 1) return false;
-    limit = dialog.hasLimitChkBox->isChecked() ? dialog.maxIntEd->value() : -1;
+    limit = dialog.hasLimitChkBox->isChecked() ? dialog.maxIntEd->Value() : -1;
     return true;
 }
 

@@ -298,30 +298,4 @@ QWidget* findPrevTabControl(QWidget* parent, QWidget* control) { return stepTab(
 
 QWidget* findNextTabControl(QWidget* parent, QWidget* control) { return stepTab(parent, control, true); }
 
-TvxSpinEditInteger::TvxSpinEditInteger(QWidget* parent) : QSpinBox(parent) {
-    setRange(0, 100);
-    connect(this, &QSpinBox::valueChanged, this, [this](int v) {
-        if (onChange) onChange(this, v);
-    });
-}
-
-void TvxSpinEditInteger::setLabelCaption(const QString& caption) {
-    if (!label_ && parentWidget()) label_ = new QLabel(parentWidget());
-    if (!label_) return;
-    label_->setText(caption);
-    label_->adjustSize();
-    label_->show();
-    placeLabel();
-}
-
-void TvxSpinEditInteger::moveEvent(QMoveEvent* event) {
-    QSpinBox::moveEvent(event);
-    placeLabel();
-}
-
-void TvxSpinEditInteger::placeLabel() {
-    if (!label_) return;
-    label_->move(x() - label_->width() - 3, y() + (height() - label_->height()) / 2);
-}
-
 }  // namespace trevix

@@ -159,26 +159,6 @@ private:
     TlabelPosition labelPosition_ = TlabelPosition::above;
 };
 
-// An integer spin edit whose change handler gets the control and the value; arrow keys and typed
-// values reach it alike.
-class TvxSpinEditInteger : public QSpinBox {
-    Q_OBJECT
-
-public:
-    explicit TvxSpinEditInteger(QWidget* parent = nullptr);
-    std::function<void(TvxSpinEditInteger*, int64_t)> onChange;
-    QLabel* editLabel() const { return label_; }
-    // A label on the edit's left.
-    void setLabelCaption(const QString& caption);
-
-protected:
-    void moveEvent(QMoveEvent* event) override;
-
-private:
-    void placeLabel();
-    QPointer<QLabel> label_;
-};
-
 void focusIfCan(QWidget* control);
 QWidget* findPrevTabControl(QWidget* parent, QWidget* control);
 QWidget* findNextTabControl(QWidget* parent, QWidget* control);

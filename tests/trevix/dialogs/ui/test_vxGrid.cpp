@@ -206,7 +206,7 @@ protected:
 // float field keeps the model's limits and writes a stepped value at once, the colour button
 // shows the model's colour.
 TEST_F(NumberGrid, NumberAndColourCellsUseTheProgramsFields) {
-    auto* ints = openEditor<TvxSpinEditInt>(1, 1);
+    auto* ints = openEditor<TvxSpinEditInteger>(1, 1);
     ASSERT_NE(ints, nullptr);
     EXPECT_EQ(ints->Value(), 30);
     ints->selectAll();

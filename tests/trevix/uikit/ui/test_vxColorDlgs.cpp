@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -11,6 +10,7 @@
 #include "trevix/uikit/ui/vxColorDlg.h"
 #include "trevix/uikit/ui/vxColorField.h"
 #include "trevix/uikit/ui/vxHSLDlg.h"
+#include "trevix/uikit/ui/vxIntSpinEdit.h"
 #include "trevix/uikit/ui/vxBaseColorLV.h"
 #include "trevix/uikit/ui/vxDirTree.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -20,7 +20,7 @@ namespace trevix {
 namespace {
 
 // Types a whole number into a spin edit as a person does: select all, type, Enter.
-void typeInto(QSpinBox* edit, int value) {
+void typeInto(TvxSpinEditInteger* edit, int value) {
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, QString::number(value));
@@ -39,29 +39,37 @@ TEST(HSLDlg, TypedRgbShowsHslAndEmptiesTheName) {
     };
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    EXPECT_EQ(dlg.hEdit->maximum(), 3599);  // the model's scales replace the form's
-    EXPECT_EQ(dlg.lEdit->maximum(), 1000);
+    EXPECT_EQ(dlg.hEdit->rules.MaxValue, 3599);  // the model's scales replace the form's
+    EXPECT_EQ(dlg.lEdit->rules.MaxValue, 1000);
     EXPECT_EQ(dlg.spectrumColorName, "Blue");  // showing alone keeps the name
     typeInto(dlg.rEdit, 255);
     typeInto(dlg.gEdit, 0);
     typeInto(dlg.bEdit, 0);
-    EXPECT_EQ(dlg.hEdit->value(), 0);
-    EXPECT_EQ(dlg.sEdit->value(), 1000);
-    EXPECT_EQ(dlg.lEdit->value(), 500);
+    EXPECT_EQ(dlg.hEdit->Value(), 0);
+    EXPECT_EQ(dlg.sEdit->Value(), 1000);
+    EXPECT_EQ(dlg.lEdit->Value(), 500);
     EXPECT_EQ(dlg.spectrumColor, lclRgb(255, 0, 0));
     EXPECT_TRUE(dlg.spectrumColorName.isEmpty());
     EXPECT_EQ(mapChanges, 0);  // filling the edits never fires the map
 
     // Lightness down in its edit: red, green and blue follow.
     typeInto(dlg.lEdit, 250);
-    EXPECT_EQ(dlg.rEdit->value(), 128);
-    EXPECT_EQ(dlg.gEdit->value(), 0);
+    EXPECT_EQ(dlg.rEdit->Value(), 128);
+    EXPECT_EQ(dlg.gEdit->Value(), 0);
+
+    // Up in an edit steps it and reacts like typing; letters are not taken.
+    dlg.rEdit->setFocus();
+    QTest::keyClick(dlg.rEdit, Qt::Key_Up);
+    EXPECT_EQ(dlg.rEdit->Value(), 129);
+    EXPECT_EQ(lclRed(dlg.spectrumColor), 129);
+    QTest::keyClicks(dlg.rEdit, "x");
+    EXPECT_EQ(dlg.rEdit->text(), "129");
 
     // A click in the map changes the colour and the edits, once.
     QTest::mouseClick(dlg.HSLMap, Qt::LeftButton, Qt::NoModifier, QPoint(2, dlg.HSLMap->height() / 2));
     EXPECT_EQ(mapChanges, 1);
     EXPECT_EQ(dlg.spectrumColor, dlg.HSLMap->color());
-    EXPECT_EQ(dlg.rEdit->value(), lclRed(dlg.spectrumColor));
+    EXPECT_EQ(dlg.rEdit->Value(), lclRed(dlg.spectrumColor));
 
     // Cancel and OK as the picker's buttons.
     QTest::mouseClick(dlg.selCancelBtn, Qt::LeftButton);

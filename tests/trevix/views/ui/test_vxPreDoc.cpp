@@ -24,6 +24,7 @@
 #include "trevix/model/vxUpLinks.h"
 #include "trevix/model/vxWindowSlots.h"
 #include "trevix/core/vxNLine.h"
+#include "trevix/uikit/ui/vxIntSpinEdit.h"
 #include "trevix/uikit/ui/vxMaxIntDlg.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/views/ui/vxCtrlUserHooks.h"

@@ -12,11 +12,9 @@
 
 namespace trevix {
 
-// ---- TvxSpinEdit -------------------------------------------------------------------------------
+// ---- floating-point fields ---------------------------------------------------------------------
 
-TvxSpinEdit::TvxSpinEdit(QWidget* parent) : QLineEdit(parent) {}
-
-TspinNumberFormat TvxSpinEdit::localeNumberFormat() {
+TspinNumberFormat TvxSpinEditFloat::localeNumberFormat() {
     TspinNumberFormat f = TspinNumberFormat::standard();
     const QLocale locale;
     f.thousandSeparator = locale.groupSeparator().toStdString();
@@ -24,76 +22,6 @@ TspinNumberFormat TvxSpinEdit::localeNumberFormat() {
     f.currencyAfter = !f.currencyString.empty() && !locale.toCurrencyString(1.0).startsWith(locale.currencySymbol());
     return f;
 }
-
-void TvxSpinEdit::writeText(const std::string& text) {
-    setText(QString::fromStdString(text));
-    setModified(false);
-}
-
-void TvxSpinEdit::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Up) {
-        stepUp();
-    } else if (event->key() == Qt::Key_Down) {
-        stepDown();
-    } else if (event->matches(QKeySequence::Paste)) {
-        if (isReadOnly() || pasteBlocked()) {
-            event->accept();
-            return;
-        }
-    } else if (event->matches(QKeySequence::Cut)) {
-        if (isReadOnly()) {
-            event->accept();
-            return;
-        }
-    } else if (!event->text().isEmpty()) {
-        const QString typed = event->text();
-        if (typed.size() != 1 || typed[0].unicode() > 127 || !charAccepted(typed[0].unicode())) {
-            event->accept();
-            return;
-        }
-    }
-    QLineEdit::keyPressEvent(event);
-}
-
-void TvxSpinEdit::keyReleaseEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && onAccept) {
-        if (needsCorrection()) correct();
-        onAccept(*this);
-        setModified(false);
-    }
-    QLineEdit::keyReleaseEvent(event);
-}
-
-void TvxSpinEdit::focusOutEvent(QFocusEvent* event) {
-    const bool wasModified = isModified();
-    QLineEdit::focusOutEvent(event);
-    bool notify = true;
-    if (needsCorrection()) {
-        correct();
-        notify = acceptCorrected;
-    }
-    setModified(wasModified);
-    if (isModified() && onAccept) {
-        if (notify) onAccept(*this);
-        setModified(false);
-    }
-}
-
-// ---- integer fields ----------------------------------------------------------------------------
-
-TvxSpinEditInt::TvxSpinEditInt(QWidget* parent) : TvxSpinEdit(parent) { setText("0"); }
-
-void TvxSpinEditInt::notifyValue() {
-    if (onValue) onValue(*this, Value());
-}
-
-void TvxSpinEditInt::step(bool up) {
-    if (isReadOnly()) return;
-    writeText(rules.stepped(textUtf8(), up));
-    setModified(true);
-}
-
-// ---- floating-point fields ---------------------------------------------------------------------
 
 TvxSpinEditFloat::TvxSpinEditFloat(QWidget* parent) : TvxSpinEdit(parent) {
     rules.numberFormat = localeNumberFormat();

@@ -6,85 +6,19 @@
 // of an accepted value through onAccept.
 #pragma once
 
-#include <QLineEdit>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "trevix/uikit/ui/vxIntSpinEdit.h"
 #include "trevix/uikit/ui/vxPop.h"
 #include "trevix/views/controls/vxSpinEdits.h"
 
 class QToolButton;
 
 namespace trevix {
-
-class TvxSpinEdit : public QLineEdit {
-public:
-    explicit TvxSpinEdit(QWidget* parent = nullptr);
-
-    // Called with the field when a value is accepted (Enter, leaving the field).
-    std::function<void(TvxSpinEdit&)> onAccept;
-    // Whether leaving the field still calls onAccept when its text first had to be corrected.
-    bool acceptCorrected = false;
-
-    // The user's locale conventions that the field reads and writes.
-    static TspinNumberFormat localeNumberFormat();
-
-    // ---- behaviour, in slot order
-    virtual bool pasteBlocked() const { return false; }
-    virtual bool charAccepted(char16_t c) const { return (void)c, true; }
-    virtual bool needsCorrection() const { return false; }
-    virtual void afterPaste() {}
-    virtual void correct() {}
-    virtual void stepUp() {}
-    virtual void stepDown() {}
-
-    // The text as the field's current value, the modified flag cleared.
-    void writeText(const std::string& text);
-    std::string textUtf8() const { return text().toStdString(); }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-};
-
-// The integer field.
-class TvxSpinEditInt : public TvxSpinEdit {
-public:
-    explicit TvxSpinEditInt(QWidget* parent = nullptr);
-
-    TspinIntRules rules;  // limits, increment, circling and the empty value
-    std::function<void(TvxSpinEditInt&, int64_t)> onValue;
-
-    int32_t Value() const { return rules.value(textUtf8()); }
-    void setValue(int32_t v) { writeText(rules.textOf(v)); }
-    void setEmptyValue(int32_t v) {
-        rules.emptyAllowed = true;
-        rules.emptyValue = v;
-    }
-    // onAccept's usual routine: onValue with the current value.
-    void notifyValue();
-    // A text read from a stored form is corrected at once.
-    void formLoaded() { correct(); }
-
-    bool charAccepted(char16_t c) const override { return TspinIntRules::charAccepted(c); }
-    bool needsCorrection() const override { return rules.needsCorrection(textUtf8()); }
-    void correct() override { setValue(Value()); }
-    void stepUp() override { step(true); }
-    void stepDown() override { step(false); }
-
-private:
-    void step(bool up);
-};
-
-// The integer field of alpha values.
-class TvxCAlphaEd : public TvxSpinEditInt {
-public:
-    using TvxSpinEditInt::TvxSpinEditInt;
-};
 
 class TvxSpinEditFloat;
 class TvxsEdFloatUser1;
@@ -131,6 +65,8 @@ public:
     ~TvxSpinEditFloat() override;
 
     TspinFloatRules rules;  // limits, increment, circling, special value and format
+    // The user's locale conventions that the field reads and writes.
+    static TspinNumberFormat localeNumberFormat();
     std::function<void(TvxSpinEditFloat&, long double)> onValue;
     std::unique_ptr<TvxsEdFloatUser> user;
     // The behaviour part when it is the one with the menu.

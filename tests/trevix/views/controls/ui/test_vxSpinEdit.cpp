@@ -17,7 +17,7 @@ namespace {
 struct TspinForm {
     QWidget form;
     TvxSpinEditFloat* f = new TvxSpinEditFloat(&form);
-    TvxSpinEditInt* i = new TvxSpinEditInt(&form);
+    TvxSpinEditInteger* i = new TvxSpinEditInteger(&form);
     int accepted = 0;
     TdecimalSeparatorScope dot{0};
     TspinForm() {
@@ -93,8 +93,8 @@ TEST(SpinEditUi, TypingKeepsNumberCharactersAndArrowsStep) {
     QTest::keyClick(t.i, Qt::Key_Return);  // no onAccept: the text stays
     EXPECT_EQ(t.i->text(), "12a");
     int64_t got = -1;
-    t.i->onAccept = [](TvxSpinEdit& e) { static_cast<TvxSpinEditInt&>(e).notifyValue(); };
-    t.i->onValue = [&](TvxSpinEditInt&, int64_t v) { got = v; };
+    t.i->onAccept = [](TvxSpinEdit& e) { static_cast<TvxSpinEditInteger&>(e).notifyValue(); };
+    t.i->onValue = [&](TvxSpinEditInteger&, int64_t v) { got = v; };
     QTest::keyClick(t.i, Qt::Key_Return);
     EXPECT_EQ(t.i->text(), "1");
     EXPECT_EQ(got, 1);
