@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +45,7 @@
 #include "trevix/canvas/ui/vxWinScreen.h"
 #include "trevix/views/ui/vxFocViewUser.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxPop.h"
 #include "trevix/views/ui/vxFocView.h"
 #include "trevix/views/ui/vxPrintPreview.h"
 #include "trevix/views/ui/vxView.h"
@@ -113,16 +117,66 @@ std::pair<double, double> pdfPageSize(const std::string& path) {
     return {w, h};
 }
 
+// Calls check every 20 ms from the message loop that runs at the time (a menu's or a dialog's
+// too) until it returns true or 10 s have passed. The watch ends with the returned timer.
+std::unique_ptr<QTimer> watch(std::function<bool()> check) {
+    auto timer = std::make_unique<QTimer>();
+    QTimer* t = timer.get();
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(t, &QTimer::timeout, [t, started, check = std::move(check)] {
+        if (started->elapsed() > 10000) {
+            t->stop();
+            return;
+        }
+        // Stopped before the check: what it clicks may run a modal loop of its own.
+        t->stop();
+        if (!check()) t->start();
+    });
+    t->start(20);
+    return timer;
+}
+
 // Works the modal dialog of type D that the next step opens, as a person would, once it is up.
 template <class D>
-void whenDialogUp(std::function<void(D&)> use, bool& seen) {
+[[nodiscard]] std::unique_ptr<QTimer> whenDialogUp(std::function<void(D&)> use, bool& seen) {
     seen = false;
-    QTimer::singleShot(0, [use = std::move(use), &seen] {
+    return watch([use = std::move(use), &seen] {
         auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget());
-        if (!dialog) return;
+        if (!dialog || !dialog->isVisible()) return false;
         seen = true;
         use(*dialog);
+        return true;
     });
+}
+
+// Opens a menu of the window with its tool-bar button and clicks its entries by caption, a
+// submenu's entry and then the entry inside it, as a person does. False when an entry is missing
+// or disabled; the menu is closed then.
+bool chooseFromMenu(TvxView& view, TvxView::TtoolButton button, const std::vector<std::string>& captions) {
+    size_t step = 0;
+    bool chosen = false;
+    QMenu* last = nullptr;
+    auto timer = watch([&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || menu == last || !menu->isVisible()) return false;
+        QAction* action = nullptr;
+        for (QAction* a : menu->actions())
+            if (TvxPop::itemOf(a) && TvxPop::itemOf(a)->caption == captions[step]) action = a;
+        if (!action || !action->isEnabled()) {
+            ADD_FAILURE() << "no enabled menu entry \"" << captions[step] << "\"";
+            while (auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget())) open->close();
+            return true;
+        }
+        last = menu;
+        const QPoint at = menu->actionGeometry(action).center();
+        QTest::mouseMove(menu, at);
+        if (++step == captions.size()) chosen = true;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+        return chosen;
+    });
+    QTest::mouseClick(view.toolButton(button), Qt::LeftButton);
+    return chosen;
 }
 
 // Runs the program with the step as the first thing its message loop does; the step ends by
@@ -349,7 +403,7 @@ TEST(MainWindowE2E, LinkFollowPrintAndExport) {
         settings->fields = TdevMode::dmPrintQuality;
         settings->printQuality = 72;
         printer().setPrinter(u"Trevix PDF", u"PDF", settings, std::u16string(pdf.begin(), pdf.end()));
-        view.menuCommand(windowCmd::printPreview);
+        ASSERT_TRUE(chooseFromMenu(view, TvxView::tbMainFunctions, {"Document Print Preview"}));
         ASSERT_TRUE(view.inPrintPreview());
         TprintPreviewBar* bar = view.printPreviewBar();
         ASSERT_NE(bar, nullptr);
@@ -358,7 +412,7 @@ TEST(MainWindowE2E, LinkFollowPrintAndExport) {
         // The page-type button: the paper turned across gives pages wider than high.
         EXPECT_LT(vx->pageWidth, vx->pageHeight);
         bool setupSeen = false;
-        whenDialogUp<TvxPrinterSetupDialog>(
+        auto setup = whenDialogUp<TvxPrinterSetupDialog>(
             [](TvxPrinterSetupDialog& d) {
                 d.landscapeBtn->click();
                 QTest::mouseClick(d.okBtn, Qt::LeftButton);
@@ -388,7 +442,7 @@ TEST(MainWindowE2E, LinkFollowPrintAndExport) {
         std::filesystem::create_directories(out);
         bool exportSeen = false;
         QString exportResult;
-        whenDialogUp<TexportDocsDlg>(
+        auto exportDialog = whenDialogUp<TexportDocsDlg>(
             [&out, &exportResult](TexportDocsDlg& d) {
                 if (d.docSetBox->count() > 0) d.docSetBox->setCurrentIndex(d.docSetBox->count() - 1);  // "All Domains"
                 d.folderEdit->setText(QString::fromStdString(out));
@@ -397,7 +451,7 @@ TEST(MainWindowE2E, LinkFollowPrintAndExport) {
                 QTest::mouseClick(d.closeBtn, Qt::LeftButton);
             },
             exportSeen);
-        view.menuCommand(windowCmd::exportDocs);  // "Export as Trevix docs / Backup"
+        ASSERT_TRUE(chooseFromMenu(view, TvxView::tbMainFunctions, {"Export", "Export as Trevix docs / Backup"}));
         ASSERT_TRUE(exportSeen) << "the export menu opened no dialog";
         EXPECT_EQ(exportResult, "Done.");
         const std::string package = out + "/trevix.cab";
@@ -435,7 +489,7 @@ TEST(MainWindowE2E, ImportIntoAFreshUserFolder) {
         for (const auto& [id, bytes] : docs) EXPECT_TRUE(vx->findDocFile(id).empty()) << "the folder is not fresh";
         bool importSeen = false;
         QString importResult;
-        whenDialogUp<TimportDocsDlg>(
+        auto importDialog = whenDialogUp<TimportDocsDlg>(
             [&package, &importResult](TimportDocsDlg& d) {
                 d.packageEdit->setText(QString::fromStdString(package));
                 QTest::mouseClick(d.importBtn, Qt::LeftButton);
@@ -443,7 +497,7 @@ TEST(MainWindowE2E, ImportIntoAFreshUserFolder) {
                 QTest::mouseClick(d.closeBtn, Qt::LeftButton);
             },
             importSeen);
-        view.menuCommand(windowCmd::importDocs);  // "Doc Library <= Trevix Docs"
+        ASSERT_TRUE(chooseFromMenu(view, TvxView::tbMainFunctions, {"Import", "Doc Library <= Trevix Docs"}));
         ASSERT_TRUE(importSeen) << "the import menu opened no dialog";
         EXPECT_FALSE(importResult.isEmpty());
         for (const auto& [id, bytes] : docs) {

@@ -715,8 +715,8 @@ public:
     int32_t marginRight = 0;
     int32_t marginTop = 0;
     int32_t marginBottom = 0;
-    // One job for all selected pages, titled with their count; else one job a page, titled with
-    // its row and column.
+    // The selected pages always print as one job. It is titled with their count, except when this
+    // is off and a single page is printed: then with that page's row and column.
     bool numberPages = false;
     std::unique_ptr<TprinterDib> printerDib;
     // The current printer, from the frame; nullptr when the program has none.
@@ -734,7 +734,8 @@ public:
     bool selectCellAt(const TcoP& point);
     void selectAllCells(bool flag);
     void printPages();
-    // 0 when printed, -1 when the printer refused, -2 when the user gave up.
+    // Page number of total in the job: the first begins it, the last ends it. 0 when printed, -1
+    // when the printer refused, -2 when the user gave up.
     int32_t printCell(const TpageCell& cell, int32_t number, int32_t total);
     // Cell geometry in doc units and in printer pixels of the drawing area.
     TcoRect cellRect(const TpageCell& cell) const;

@@ -174,12 +174,13 @@ void Tvx::printPages() {
                                   roundToInt((area.top - area.bottom) / printZoom * pxPerUnitY)))
         return;
 
-    const int32_t total = numberPages ? selectedPageCount() : 1;
+    // The selected pages go out as one job. A job a page would be lost on a printer that writes
+    // a file: every job starts the file again, so only the last page would remain.
+    const int32_t total = selectedPageCount();
     int32_t number = 0;
     for (size_t i = 0; i < pageCells.size(); ++i) {
         if (!pageCells[i].selected) continue;
-        number = numberPages ? number + 1 : 1;
-        if (printCell(pageCells[i], number, total) < 0) break;
+        if (printCell(pageCells[i], ++number, total) < 0) break;
     }
 }
 
@@ -187,7 +188,7 @@ int32_t Tvx::printCell(const TpageCell& cell, int32_t number, int32_t total) {
     if (!printDevice || !printerDib || !printDoc) return -1;
     if (number == 1) {
         std::string title;
-        if (numberPages) {
+        if (numberPages || total > 1) {
             TprinterCaps caps;
             printerCaps(caps);
             title = std::to_string(selectedPageCount()) + " Pages, " + std::to_string(caps.logPixelsX) + " dpi";
@@ -196,6 +197,8 @@ int32_t Tvx::printCell(const TpageCell& cell, int32_t number, int32_t total) {
         }
         if (!printDevice->beginDoc("Trevix: " + title)) return -1;
     } else if (!printDevice->newPage()) {
+        // The pages printed so far are not left in an open job.
+        printDevice->abortDoc();
         return -1;
     }
 

@@ -18,6 +18,7 @@ public:
     TprinterCaps c{2400, 3300, 300, 300, 0, 0};
     std::vector<std::string> calls;
     int failures = 0;
+    bool refusePages = false;
 
     bool available() override { return true; }
     std::string name() override { return "Recorder"; }
@@ -30,8 +31,8 @@ public:
         return true;
     }
     bool newPage() override {
-        calls.push_back("page");
-        return true;
+        calls.push_back(refusePages ? "page refused" : "page");
+        return !refusePages;
     }
     void endDoc() override { calls.push_back("end"); }
     void abortDoc() override { calls.push_back("abort"); }
@@ -135,17 +136,17 @@ TEST_F(TvxPrintTest, JobsTitlesAndBands) {
     Tvx& t = tvx();
     t.pageCells[1].selected = 0;
     t.printPages();
-    // One job a page; a page of 2400 × 3300 pixels in bands of 1024.
-    std::vector<std::string> expected;
-    for (const char* title : {"Trevix: Row 1, Col 1", "Trevix: Row 1, Col 3"}) {
-        expected.push_back(std::string("begin ") + title);
+    // The selected pages in one job; a page of 2400 × 3300 pixels in bands of 1024.
+    std::vector<std::string> expected{"begin Trevix: 2 Pages, 300 dpi"};
+    for (int page = 0; page < 2; ++page) {
+        if (page > 0) expected.push_back("page");
         for (int y = 0; y < 3300; y += 1024)
             for (int x = 0; x < 2400; x += 1024)
                 expected.push_back("band " + std::to_string(x) + "," + std::to_string(y) + " " +
                                    std::to_string(std::min(1024, 2400 - x)) + "x" +
                                    std::to_string(std::min(1024, 3300 - y)));
-        expected.push_back("end");
     }
+    expected.push_back("end");
     EXPECT_EQ(device->calls, expected);
     // The third page's first band shows the page's pixels from its corner on.
     ASSERT_EQ(doc.bands.size(), 24u);
@@ -171,6 +172,33 @@ TEST_F(TvxPrintTest, JobsTitlesAndBands) {
     EXPECT_EQ(device->calls.back(), "end");
 }
 
+// However many pages are selected, and with or without the numbered line, one job holds them all.
+TEST_F(TvxPrintTest, SelectedPagesMakeOneJob) {
+    struct Tcase {
+        int32_t selected;
+        bool line;
+        const char* title;
+    };
+    for (const Tcase& k : {Tcase{1, false, "Trevix: Row 1, Col 2"}, Tcase{3, false, "Trevix: 3 Pages, 300 dpi"},
+                           Tcase{3, true, "Trevix: 3 Pages, 300 dpi"}, Tcase{1, true, "Trevix: 1 Pages, 300 dpi"}}) {
+        SCOPED_TRACE(k.title);
+        prepare(4, 1);
+        Tvx& t = tvx();
+        t.selectAllCells(false);
+        for (int32_t c = 1; c <= k.selected; ++c) t.pageCells[size_t(c)].selected = 1;
+        t.numberPages = k.line;
+        device->calls.clear();
+        t.printPages();
+        ASSERT_FALSE(device->calls.empty());
+        EXPECT_EQ(device->calls.front(), std::string("begin ") + k.title);
+        EXPECT_EQ(std::count_if(device->calls.begin(), device->calls.end(),
+                                [](const std::string& c) { return c.rfind("begin", 0) == 0; }),
+                  1);
+        EXPECT_EQ(std::count(device->calls.begin(), device->calls.end(), "page"), k.selected - 1);
+        EXPECT_EQ(device->calls.back(), "end");
+    }
+}
+
 TEST_F(TvxPrintTest, AFailedBandIsRetriedOrTheJobEnds) {
     prepare(1, 1);
     Tvx& t = tvx();
@@ -194,7 +222,16 @@ TEST_F(TvxPrintTest, AFailedBandIsRetriedOrTheJobEnds) {
     device->calls.clear();
     device->failures = 1;
     t.printPages();
-    EXPECT_EQ(device->calls, (std::vector<std::string>{"begin Trevix: Row 1, Col 1", "abort"}));
+    EXPECT_EQ(device->calls, (std::vector<std::string>{"begin Trevix: 2 Pages, 300 dpi", "abort"}));
+
+    // A printer that refuses the second page: the job is not left open.
+    device->calls.clear();
+    device->refusePages = true;
+    t.printPages();
+    ASSERT_GE(device->calls.size(), 2u);
+    EXPECT_EQ(device->calls[device->calls.size() - 2], "page refused");
+    EXPECT_EQ(device->calls.back(), "abort");
+    device->refusePages = false;
 
     // A doc that fails while drawing: the failure is passed on, the job is ended.
     device->calls.clear();

@@ -140,6 +140,35 @@ TEST_F(TprintPreviewTest, PrintsTheSelectedPagesAsALine) {
     EXPECT_EQ(pdfPageCount(pdf), 3);
 }
 
+// Whatever is selected goes into one PDF: a job a page would leave only the last page in the file.
+TEST_F(TprintPreviewTest, EveryPrintMakesOnePdfOfTheSelectedPages) {
+    sizeDoc(2, 3);
+    TprintPreviewBar bar(doc);
+    bar.show();
+    ASSERT_TRUE(bar.rebuildPages());
+    const struct {
+        int pages;
+        bool line;
+        const char* caption;
+    } cases[] = {{1, false, "Print 1 pages"}, {3, false, "Print 3 pages"}, {3, true, "Print line of 3 pages"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        std::remove(pdf.c_str());
+        bar.selectAllPages(false);
+        // Pages on both columns and rows, picked with the arrows and the check box.
+        const int32_t at[][2] = {{0, 1}, {1, 0}, {2, 1}};
+        for (int i = 0; i < c.pages; ++i) {
+            ASSERT_TRUE(bar.goToPage(at[i][0], at[i][1]));
+            QTest::mouseClick(bar.pageCheck, Qt::LeftButton);
+        }
+        if (vx->numberPages != c.line) QTest::mouseClick(bar.printBtn, Qt::RightButton);
+        EXPECT_EQ(bar.printBtn->text(), c.caption);
+        QTest::mouseClick(bar.printBtn, Qt::LeftButton);
+        EXPECT_FALSE(printer().printing);
+        EXPECT_EQ(pdfPageCount(pdf), c.pages);
+    }
+}
+
 // The window's menu command turns its tool bar into the print controls; Close and the window's
 // close request both bring the tool bar back, and the window stays open.
 TEST_F(TprintPreviewTest, TheWindowEntersAndLeavesThePreview) {
