@@ -411,8 +411,9 @@ void TAbstractTextureCoordinateGenerator::prepareAttributes(bool& allowIndexed) 
 bool TAbstractTextureCoordinateGenerator::texCoordsFollowCoordinates() const {
     // A texture-coordinate index that is the coordinate index itself (the composed sets share one
     // index) gives every occurrence of a coordinate the same texture coordinate, so the vertices
-    // can stay shared. Lists shorter than the coordinates keep the per-occurrence safe reads.
-    if (texCoordIndex != coordinateIndex) return false;
+    // can stay shared. Lists shorter than the coordinates keep the per-occurrence safe reads, and
+    // bump mapping keeps its tangents per triangle.
+    if (texCoordIndex != coordinateIndex || bumpMapping) return false;
     const int32_t needed = coordinates->count();
     for (const TUnitCoords& c : unitCoords) {
         if ((c.texCoord2D && c.texCoord2D->count() < needed) || (c.texCoord3D && c.texCoord3D->count() < needed) ||

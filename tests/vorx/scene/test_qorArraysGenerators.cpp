@@ -517,4 +517,14 @@ TEST_F(ArraysGenerators, IndexedTriangleSetKeepsSharedVerticesWhenEveryAttribute
     ASSERT_EQ(shortList->count, 6);
     EXPECT_TRUE(vector2Equals(*shortList->texCoord2D(0, 4), vector2(1, 0)));
     EXPECT_TRUE(vector2Equals(*shortList->texCoord2D(0, 5), vector2(0, 0)));
+    // Bump mapping needs a tangent per triangle, so the vertices are not shared.
+    auto bumped = onlyArrays(std::string("geometry IndexedTriangleSet { index [0 1 2 2 1 3] "
+                                         "texCoord TextureCoordinate { point [0 0, 1 0, 0 1, 1 1] } ") +
+                                 points(4) + " }",
+                             [](TAbstractArraysGenerator& g) {
+                                 g.textureUnitsNeeded = 1;
+                                 g.bumpMapping = true;
+                             });
+    EXPECT_FALSE(bumped->hasIndexes);
+    EXPECT_EQ(bumped->count, 6);
 }
