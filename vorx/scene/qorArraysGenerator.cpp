@@ -398,7 +398,7 @@ void TAbstractTextureCoordinateGenerator::prepareAttributes(bool& allowIndexed) 
     } else if (addUnitsFromNode() >= 1) {
         if (!texCoordIndex || !coordinateIndex)
             texCoordSource = tcNonIndexed;
-        else if (texCoordIndex->count() >= coordIndexCount)
+        else if (texCoordIndex->count() >= coordIndexCount && !texCoordsFollowCoordinates())
             texCoordSource = tcTexIndexed;
         else
             texCoordSource = tcCoordIndexed;
@@ -406,6 +406,21 @@ void TAbstractTextureCoordinateGenerator::prepareAttributes(bool& allowIndexed) 
         addBoundsUnits(tgBounds2D);
     }
     if (texCoordSource == tcTexIndexed || texCoordSource == tcNonIndexed) allowIndexed = false;
+}
+
+bool TAbstractTextureCoordinateGenerator::texCoordsFollowCoordinates() const {
+    // A texture-coordinate index that is the coordinate index itself (the composed sets share one
+    // index) gives every occurrence of a coordinate the same texture coordinate, so the vertices
+    // can stay shared. Lists shorter than the coordinates keep the per-occurrence safe reads, and
+    // bump mapping keeps its tangents per triangle.
+    if (texCoordIndex != coordinateIndex || bumpMapping) return false;
+    const int32_t needed = coordinates->count();
+    for (const TUnitCoords& c : unitCoords) {
+        if ((c.texCoord2D && c.texCoord2D->count() < needed) || (c.texCoord3D && c.texCoord3D->count() < needed) ||
+            (c.texCoord4D && c.texCoord4D->count() < needed))
+            return false;
+    }
+    return true;
 }
 
 void TAbstractTextureCoordinateGenerator::beginCoordinates() {
@@ -589,7 +604,8 @@ void TAbstractColorGenerator::prepareAttributes(bool& allowIndexed) {
         allowIndexed = false;
     } else if (colors || colorsRGBA) {
         arrays->addColor();
-        if (colorIndex || !colorPerVertex) allowIndexed = false;
+        // A colour index that is the coordinate index itself colours by coordinate.
+        if ((colorIndex && colorIndex != coordinateIndex) || !colorPerVertex) allowIndexed = false;
     }
 }
 

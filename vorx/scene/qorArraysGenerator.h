@@ -175,6 +175,9 @@ protected:
     void generateVertex(int32_t indexNum) override;
     // The texture coordinate of a vertex on a unit, as (s, t, r, q); false when there is none.
     bool texCoordOfVertex(int32_t indexNum, int32_t unit, TVector4Single& result);
+    // The texture-coordinate index is the coordinate index and every explicit list covers the
+    // coordinates.
+    bool texCoordsFollowCoordinates() const;
 
     uint8_t texCoordSource = tcNone;
     // Per unit: the list of an explicit unit (one of them), none where the unit is generated.

@@ -488,3 +488,43 @@ TEST_F(ArraysGenerators, RadianceTransferAndVertexColourFunctions) {
     ASSERT_TRUE(b->hasColor);
     EXPECT_TRUE(vector4Equals(*b->color(2), vector4(0, 0, 3, 1)));
 }
+
+TEST_F(ArraysGenerators, IndexedTriangleSetKeepsSharedVerticesWhenEveryAttributeIsPerCoordinate) {
+    const auto needing1 = [](TAbstractArraysGenerator& g) { g.textureUnitsNeeded = 1; };
+    // Texture coordinates and colours read through the set's own index are per coordinate: the
+    // four coordinates stay four vertices drawn through the six indexes.
+    auto shared = onlyArrays(std::string("geometry IndexedTriangleSet { index [0 1 2 2 1 3] "
+                                         "texCoord TextureCoordinate { point [0 0, 1 0, 0 1, 1 1] } "
+                                         "color Color { color [1 0 0, 0 1 0, 0 0 1, 1 1 1] } ") +
+                                 points(4) + " }",
+                             needing1);
+    ASSERT_TRUE(shared->hasIndexes);
+    EXPECT_EQ(shared->count, 4);
+    EXPECT_EQ(listOf(shared->indexes.get()), (std::vector<int32_t>{0, 1, 2, 2, 1, 3}));
+    for (int32_t v = 0; v < 4; ++v) {
+        EXPECT_TRUE(vector2Equals(*shared->texCoord2D(0, v), vector2(float(v % 2), float(v / 2)))) << v;
+        const TVector4Single colours[4] = {vector4(1, 0, 0, 1), vector4(0, 1, 0, 1), vector4(0, 0, 1, 1), vector4(1, 1, 1, 1)};
+        EXPECT_TRUE(vector4Equals(*shared->color(v), colours[v])) << v;
+    }
+    // Fewer texture coordinates than coordinates keep the per-occurrence reads: flattened, the
+    // missing one is zero.
+    Warnings warnings;
+    auto shortList = onlyArrays(std::string("geometry IndexedTriangleSet { index [0 1 2 2 1 3] "
+                                            "texCoord TextureCoordinate { point [0 0, 1 0, 0 1] } ") +
+                                    points(4) + " }",
+                                needing1);
+    EXPECT_FALSE(shortList->hasIndexes);
+    ASSERT_EQ(shortList->count, 6);
+    EXPECT_TRUE(vector2Equals(*shortList->texCoord2D(0, 4), vector2(1, 0)));
+    EXPECT_TRUE(vector2Equals(*shortList->texCoord2D(0, 5), vector2(0, 0)));
+    // Bump mapping needs a tangent per triangle, so the vertices are not shared.
+    auto bumped = onlyArrays(std::string("geometry IndexedTriangleSet { index [0 1 2 2 1 3] "
+                                         "texCoord TextureCoordinate { point [0 0, 1 0, 0 1, 1 1] } ") +
+                                 points(4) + " }",
+                             [](TAbstractArraysGenerator& g) {
+                                 g.textureUnitsNeeded = 1;
+                                 g.bumpMapping = true;
+                             });
+    EXPECT_FALSE(bumped->hasIndexes);
+    EXPECT_EQ(bumped->count, 6);
+}
