@@ -103,19 +103,7 @@ void offWnd_getExportBox(TExportBox* buf, vorxHandle) {
 
 void offWnd_x3dSave(vorxHandle, const char*) {}
 
-// ---- standalone window --------------------------------------------------------------------------
-
-vorxHandle wnd_create(void) { return vorx::createWindowNotAvailable(); }
-
-// A live object of another kind is refused as an invalid type cast; anything else is no object.
-vorxHandle wnd_getSm(vorxHandle window) {
-    if (vorx::exportHandles().contains(window)) throw vorx::EConvertError("Invalid type cast");
-    return nullptr;
-}
-
-void wnd_run(vorxHandle window) {
-    if (vorx::exportHandles().contains(window)) throw vorx::EConvertError("Invalid type cast");
-}
+// The standalone window and the camera and view exports: vorxCameraExports.cpp.
 
 // ---- dialog input -------------------------------------------------------------------------------
 
@@ -126,25 +114,6 @@ void dlgOffWnd_onMouseMove(vorxHandle, int32_t, int32_t, int32_t) {}
 void dlgOffWnd_onMouseWheel(vorxHandle, int32_t, int32_t, int32_t, int32_t) {}
 void dlgOffWnd_onKeyDown(vorxHandle, const uint16_t*, int32_t) {}
 void dlgOffWnd_onKeyUp(vorxHandle, const uint16_t*, int32_t) {}
-
-// ---- camera and view ----------------------------------------------------------------------------
-
-void offWnd_rotateAroundUpVector(vorxHandle, double) {}
-void offWnd_rotateAroundEyeAxis(vorxHandle, uint8_t, double) {}
-void offWnd_rotateAroundWorldAxis(vorxHandle, uint8_t, double) {}
-void offWnd_camera_scale(vorxHandle, double) {}
-bool offWnd_camera_zoom(vorxHandle, double) { return false; }
-void offWnd_camera_fovScale(vorxHandle, double) {}
-void offWnd_camera_move(vorxHandle, uint8_t, double) {}
-void offWnd_camera_reset(vorxHandle) {}
-
-void offWnd_getViewCfg(TViewCfgRec* buf, vorxHandle) {
-    if (buf) std::memset(buf, 0, sizeof(TViewCfgRec));
-}
-
-void offWnd_setViewCfg(vorxHandle, const TViewCfgRec*) {}
-void offWnd_viewCfgTest1(vorxHandle) {}
-void offWnd_viewCfgTest2(vorxHandle) {}
 
 // ---- scene managers -----------------------------------------------------------------------------
 
