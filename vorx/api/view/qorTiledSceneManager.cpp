@@ -22,15 +22,20 @@ TtiledSceneManager::TtiledSceneManager(TComponent* owner) : TqorSceneManager(own
 
 void TtiledSceneManager::BeforeDraw() {
     TqorSceneManager::BeforeDraw();
-    if (viewParams.changed && PrimaryScene() && PrimaryScene()->rootNode() && modelBoxViewHandler())
-        modelBoxViewHandler()(PrimaryScene()->rootNode(), viewParams);
+    if (viewParams.changed) giveViewToModelBoxes();
     if (onBeforeDraw) onBeforeDraw(*this);
+}
+
+void TtiledSceneManager::giveViewToModelBoxes() {
+    if (PrimaryScene() && PrimaryScene()->rootNode() && modelBoxViewHandler())
+        modelBoxViewHandler()(PrimaryScene()->rootNode(), viewParams);
 }
 
 TViewProjection TtiledSceneManager::ComputeProjection(float aspect) {
     if (!tileContext || !tiling || tileContext->imageWidth <= 0 || tileContext->imageHeight <= 0) {
         TViewProjection projection = TqorSceneManager::ComputeProjection(aspect);
         UpdateViewParams(projection);
+        if (viewParams.changed) giveViewToModelBoxes();
         return projection;
     }
     TViewProjection projection =
@@ -38,6 +43,7 @@ TViewProjection TtiledSceneManager::ComputeProjection(float aspect) {
     if (tileContext->currentTile == 0) {
         tileContext->StorePictureProjection(projection);
         UpdateViewParams(projection);
+        if (viewParams.changed) giveViewToModelBoxes();
     }
     tileContext->TileProjection(projection);
     return projection;
