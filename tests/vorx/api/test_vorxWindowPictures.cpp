@@ -144,6 +144,24 @@ TEST_F(WindowPictures, ThePaintJobFollowsThePicture) {
     }
 }
 
+// The export box belongs to the view of the picture it comes with, also right after the camera
+// moved.
+TEST_F(WindowPictures, TheExportBoxFollowsATurnOfTheCamera) {
+    loadPlot();
+    WindowPicture picture(300, 180);
+    ExportToDC(*window, &picture.record, 300, 180, 2);
+    const TExportBox before = window->exportBox;
+    RotateAroundAxis(*window->sceneManager, 1, 2, 0.6);
+    ExportToDC(*window, &picture.record, 300, 180, 2);
+    const TExportBox turned = window->exportBox;
+    ExportToDC(*window, &picture.record, 300, 180, 2);
+    EXPECT_NE(std::memcmp(&before, &turned, sizeof before), 0);
+    for (int a = 0; a < 3; ++a)
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 4; ++k)
+                EXPECT_NEAR(turned.edges[a][i].shares[k], window->exportBox.edges[a][i].shares[k], 1e-4f);
+}
+
 TEST_F(WindowPictures, WithoutAMainSceneTheExportBoxStays) {
     loadPlot(false);
     std::memset(&window->exportBox, 0xAB, sizeof window->exportBox);

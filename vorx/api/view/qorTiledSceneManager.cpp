@@ -35,7 +35,6 @@ TViewProjection TtiledSceneManager::ComputeProjection(float aspect) {
     if (!tileContext || !tiling || tileContext->imageWidth <= 0 || tileContext->imageHeight <= 0) {
         TViewProjection projection = TqorSceneManager::ComputeProjection(aspect);
         UpdateViewParams(projection);
-        if (viewParams.changed) giveViewToModelBoxes();
         return projection;
     }
     TViewProjection projection =
@@ -43,7 +42,6 @@ TViewProjection TtiledSceneManager::ComputeProjection(float aspect) {
     if (tileContext->currentTile == 0) {
         tileContext->StorePictureProjection(projection);
         UpdateViewParams(projection);
-        if (viewParams.changed) giveViewToModelBoxes();
     }
     tileContext->TileProjection(projection);
     return projection;

@@ -25,8 +25,6 @@ public:
 
     // After the inherited step, a changed view goes to the model boxes of the main scene.
     void BeforeDraw() override;
-    // A changed view also reaches the model boxes at once, before the scene of this frame is
-    // drawn (BeforeDraw alone would show them the view of the frame before).
     TViewProjection ComputeProjection(float aspect) override;
     // The background never gets a projection of its own.
     bool BackgroundProjectionMatrix(TMatrix4Single&) override { return false; }
