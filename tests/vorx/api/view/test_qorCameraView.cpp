@@ -44,7 +44,7 @@ protected:
     std::unique_ptr<TqorScene> scene;
 };
 
-void expectNear(const TVector3Single& a, const TVector3Single& b, float tolerance = 1e-4f) {
+void expectViewNear(const TVector3Single& a, const TVector3Single& b, float tolerance = 1e-4f) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], tolerance) << "component " << i;
 }
 
@@ -71,9 +71,9 @@ TEST_F(CameraView, AppliedViewReadsBack) {
         TCameraViewCfg back;
         GetView(*sm, back);
         EXPECT_FALSE(back.reset);
-        expectNear(back.position, view.position);
-        expectNear(back.direction, view.direction);
-        expectNear(back.up, view.up);
+        expectViewNear(back.position, view.position);
+        expectViewNear(back.direction, view.direction);
+        expectViewNear(back.up, view.up);
         EXPECT_FLOAT_EQ(back.scale, 1);
         EXPECT_EQ(back.reserved, 0);
         EXPECT_FLOAT_EQ(back.fieldOfView, c.fovBack);
@@ -91,12 +91,12 @@ TEST_F(CameraView, GravityAndScaleOfAView) {
     view.scale = 2;
     ApplyView(*sm, view);
     EXPECT_FLOAT_EQ(camera().scaleFactor, 2);
-    expectNear(camera().gravityUp, vector3(0, 0, 1));
+    expectViewNear(camera().gravityUp, vector3(0, 0, 1));
     // No gravity in the view keeps the camera's.
     view.gravityUp = {};
     view.scale = 1;
     ApplyView(*sm, view);
-    expectNear(camera().gravityUp, vector3(0, 0, 1));
+    expectViewNear(camera().gravityUp, vector3(0, 0, 1));
 }
 
 // Without a view the camera gets the first view: along +y with +z up when gravity points along
@@ -116,7 +116,7 @@ TEST_F(CameraView, ResetViewShowsTheBoxFromTheFront) {
         EXPECT_NEAR(fov(), cameraPi / 6, 1e-6f);
         TCameraViewCfg back;
         GetView(*sm, back);
-        expectNear(back.gravityUp, c.gravity);
+        expectViewNear(back.gravityUp, c.gravity);
         // Tilted by 18 degrees off the plane across the up axis.
         EXPECT_NEAR(std::fabs(back.direction[c.upAxis]), std::sin(0.1f * cameraPi), 1e-4f);
         // Turned by 36 degrees about the up axis away from the wanted direction.
@@ -167,7 +167,7 @@ TEST_F(CameraView, MovesScalesAndZooms) {
     ApplyView(*sm, TCameraViewCfg{});
     const TVector3Single still = camera().moveAmount;
     CameraMove(*sm, 1, 1);
-    expectNear(camera().moveAmount, still, 0);
+    expectViewNear(camera().moveAmount, still, 0);
     EXPECT_FALSE(CameraZoom(*sm, 0.1));
 }
 
@@ -225,7 +225,7 @@ TEST_F(CameraView, TurnsAboutEyeWorldAndUpAxes) {
         view.up = vector3(0, 1, 0);
         ApplyView(*sm, view);
         c.turn();
-        expectNear(direction(), c.direction);
+        expectViewNear(direction(), c.direction);
     }
 }
 
