@@ -2,6 +2,7 @@
 // the windows hand to the model boxes of their scenes (in process, against vorx_api).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <cstring>
@@ -105,6 +106,16 @@ TEST_F(CameraExports, ViewRecordsRoundTrip) {
             EXPECT_NEAR(again.up[i], back.up[i], 1e-5f);
         }
         EXPECT_FLOAT_EQ(again.fieldOfView, back.fieldOfView);
+        // The window's scene manager is no window: 42 zero bytes, and setting through it does nothing.
+        const vorxHandle sm = vorxApi().handles.enlist(window->sceneManager);
+        offWnd_getViewCfg(&again, sm);
+        EXPECT_TRUE(std::all_of(reinterpret_cast<const uint8_t*>(&again), reinterpret_cast<const uint8_t*>(&again + 1),
+                                [](uint8_t b) { return b == 0; }));
+        const TViewCfgRec other = viewRecord(up, direction, up, 0.2f);
+        offWnd_setViewCfg(sm, &other);
+        offWnd_getViewCfg(&again, handle);
+        EXPECT_NEAR(again.position[1], back.position[1], 1e-4f);
+        vorxApi().handles.forget(window->sceneManager);
         TearDown();
         SetUp();
     }
