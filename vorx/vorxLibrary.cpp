@@ -3,6 +3,7 @@
 // module state lives from its first use until the library unloads.
 #include "vorx/api/vorxHandles.h"
 #include "vorx/api/vorxMathNodes.h"
+#include "vorx/api/vorxWindowHandlers.h"
 #include "vorx/base/qorModule.h"
 #include "vorx/geometry/qorTexFont1_Sans_20.h"
 #include "vorx/geometry/x3dGeometryNodes.h"
@@ -13,6 +14,7 @@ namespace {
 __attribute__((constructor)) void vorxLoad() {
     vorx::installGeometryNodes();
     vorx::installPlotNodes();
+    vorx::installSceneEventHandler();
 }
 
 __attribute__((destructor)) void vorxUnload() {

@@ -169,19 +169,7 @@ void offWnd_x3dSave(vorxHandle handle, const char* fileName) {
     vorx::saveX3DByMime(graph.get(), fileName, "testname", "");
 }
 
-// ---- standalone window --------------------------------------------------------------------------
-
-vorxHandle wnd_create(void) { return vorx::createWindowNotAvailable(); }
-
-// A live object of another kind is refused as an invalid type cast; anything else is no object.
-vorxHandle wnd_getSm(vorxHandle window) {
-    if (vorx::exportHandles().contains(window)) throw vorx::EConvertError("Invalid type cast");
-    return nullptr;
-}
-
-void wnd_run(vorxHandle window) {
-    if (vorx::exportHandles().contains(window)) throw vorx::EConvertError("Invalid type cast");
-}
+// The standalone window and the camera and view exports: vorxCameraExports.cpp.
 
 // ---- dialog input -------------------------------------------------------------------------------
 
@@ -233,25 +221,6 @@ void dlgOffWnd_onKeyUp(vorxHandle handle, const uint16_t* key, int32_t) {
     vorx::TexportOffscreenWindow* window = vorx::dialogWindow(handle);
     if (window && key) vorx::offscreenKeyUp(*window, *key);
 }
-
-// ---- camera and view ----------------------------------------------------------------------------
-
-void offWnd_rotateAroundUpVector(vorxHandle, double) {}
-void offWnd_rotateAroundEyeAxis(vorxHandle, uint8_t, double) {}
-void offWnd_rotateAroundWorldAxis(vorxHandle, uint8_t, double) {}
-void offWnd_camera_scale(vorxHandle, double) {}
-bool offWnd_camera_zoom(vorxHandle, double) { return false; }
-void offWnd_camera_fovScale(vorxHandle, double) {}
-void offWnd_camera_move(vorxHandle, uint8_t, double) {}
-void offWnd_camera_reset(vorxHandle) {}
-
-void offWnd_getViewCfg(TViewCfgRec* buf, vorxHandle) {
-    if (buf) std::memset(buf, 0, sizeof(TViewCfgRec));
-}
-
-void offWnd_setViewCfg(vorxHandle, const TViewCfgRec*) {}
-void offWnd_viewCfgTest1(vorxHandle) {}
-void offWnd_viewCfgTest2(vorxHandle) {}
 
 // ---- scene managers -----------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "vorx/api/view/qorViewRecords.h"
 #include "vorx/api/vorxApi.h"
 #include "vorx/api/vorxSceneCfg.h"
 #include "vorx/base/qorBoxes3DDouble.h"
@@ -35,17 +36,6 @@ public:
     TBox3DDouble box;
     TVector3Double centre{};
     double size = 1;  // the largest extent (1 for a box without extent)
-};
-
-// The view that the tiled export hands to the model boxes.
-struct TViewParams {
-    TMatrix4Single modelview{};
-    TMatrix4Single projection{};
-    bool perspective = true;
-    TFrustum frustum{};
-    int32_t width = 0;
-    int32_t height = 0;
-    bool changed = false;
 };
 
 // What the labels are drawn with: pens of a width and a colour (0x00BBGGRR), lines and text, on a

@@ -44,7 +44,10 @@ public:
     int32_t exportWidth = 0, exportHeight = 0;
     EGLConfig eglConfig = nullptr;
     TvorxPicture* targetDC = nullptr;
+    // 0 nothing after the picture, 1 the module's labels onto targetDC, 2 keep the export box.
     uint8_t paintMode = 0;
+    // The export box of the last paint in mode 2.
+    TExportBox exportBox{};
     // Owned sub-component "SceneManager", drawn as the container's control.
     TtiledSceneManager* sceneManager = nullptr;
 

@@ -807,7 +807,18 @@ void TqorWindowCustom::applyCursor() {
 
 unsigned long TqorWindowCustom::nativeHandle() const { return native_ ? native_->handle : 0; }
 
-TqorWindow::TqorWindow(TComponent* owner) : TqorWindowCustom(owner) {}
+TWindowSceneManager::TWindowSceneManager(TqorWindow* window) : TqorSceneManager(window), window_(window) {}
+
+void TWindowSceneManager::CameraChangedHook() {
+    if (window_) window_->CameraChangedWindowHook();
+    TqorSceneManager::CameraChangedHook();
+}
+
+TqorWindow::TqorWindow(TComponent* owner) : TqorWindowCustom(owner) {
+    sceneManager = new TWindowSceneManager(this);
+    sceneManager->setName("SceneManager");
+    container_->Controls().InsertBack(sceneManager);
+}
 
 // ---- application -----------------------------------------------------------------------------
 

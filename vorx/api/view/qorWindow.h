@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "vorx/api/view/qorKeysMouse.h"
+#include "vorx/api/view/qorSceneManager.h"
 #include "vorx/api/view/qorUIControls.h"
 #include "vorx/scene/gl/qorGLES.h"
 
@@ -240,12 +241,28 @@ private:
     void handleNativeEvent(void* xevent);
 };
 
-// One window: the standalone window the export wnd_create makes.
+class TqorWindow;
+
+// The scene manager of a standalone window: camera changes reach the window first.
+class TWindowSceneManager : public TqorSceneManager {
+public:
+    explicit TWindowSceneManager(TqorWindow* window);
+    std::string className() const override { return "TWindowSceneManager"; }
+    void CameraChangedHook() override;
+
+private:
+    TqorWindow* window_;
+};
+
+// One window: the standalone window the export wnd_create makes, its scene manager drawn last.
 class TqorWindow : public TqorWindowCustom {
 public:
     explicit TqorWindow(TComponent* owner = nullptr);
     std::string className() const override { return "TqorWindow"; }
     virtual void CameraChangedWindowHook() {}
+
+    // Owned sub-component "SceneManager".
+    TWindowSceneManager* sceneManager = nullptr;
 };
 
 // The retry rule of opening: true to try again. Logs under "Ogl context" while the log runs.

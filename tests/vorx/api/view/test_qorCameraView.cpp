@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 
@@ -43,7 +44,7 @@ protected:
     std::unique_ptr<TqorScene> scene;
 };
 
-void expectNear(const TVector3Single& a, const TVector3Single& b, float tolerance = 1e-4f) {
+void expectViewNear(const TVector3Single& a, const TVector3Single& b, float tolerance = 1e-4f) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], tolerance) << "component " << i;
 }
 
@@ -70,9 +71,9 @@ TEST_F(CameraView, AppliedViewReadsBack) {
         TCameraViewCfg back;
         GetView(*sm, back);
         EXPECT_FALSE(back.reset);
-        expectNear(back.position, view.position);
-        expectNear(back.direction, view.direction);
-        expectNear(back.up, view.up);
+        expectViewNear(back.position, view.position);
+        expectViewNear(back.direction, view.direction);
+        expectViewNear(back.up, view.up);
         EXPECT_FLOAT_EQ(back.scale, 1);
         EXPECT_EQ(back.reserved, 0);
         EXPECT_FLOAT_EQ(back.fieldOfView, c.fovBack);
@@ -90,12 +91,12 @@ TEST_F(CameraView, GravityAndScaleOfAView) {
     view.scale = 2;
     ApplyView(*sm, view);
     EXPECT_FLOAT_EQ(camera().scaleFactor, 2);
-    expectNear(camera().gravityUp, vector3(0, 0, 1));
+    expectViewNear(camera().gravityUp, vector3(0, 0, 1));
     // No gravity in the view keeps the camera's.
     view.gravityUp = {};
     view.scale = 1;
     ApplyView(*sm, view);
-    expectNear(camera().gravityUp, vector3(0, 0, 1));
+    expectViewNear(camera().gravityUp, vector3(0, 0, 1));
 }
 
 // Without a view the camera gets the first view: along +y with +z up when gravity points along
@@ -115,7 +116,7 @@ TEST_F(CameraView, ResetViewShowsTheBoxFromTheFront) {
         EXPECT_NEAR(fov(), cameraPi / 6, 1e-6f);
         TCameraViewCfg back;
         GetView(*sm, back);
-        expectNear(back.gravityUp, c.gravity);
+        expectViewNear(back.gravityUp, c.gravity);
         // Tilted by 18 degrees off the plane across the up axis.
         EXPECT_NEAR(std::fabs(back.direction[c.upAxis]), std::sin(0.1f * cameraPi), 1e-4f);
         // Turned by 36 degrees about the up axis away from the wanted direction.
@@ -126,6 +127,105 @@ TEST_F(CameraView, ResetViewShowsTheBoxFromTheFront) {
         // The eye stays in front of the box.
         const float boxFront = c.directionSign > 0 ? 0.0f : 6.0f;
         EXPECT_LT((back.position[c.directionAxis] - boxFront) * c.directionSign, 0);
+    }
+}
+
+// The field of view changes only while it stays in [0.2, pi); the scale follows it.
+TEST_F(CameraView, FovScaleKeepsTheFieldOfViewInRange) {
+    struct Case {
+        float fov, factor, fovAfter, scaleAfter;
+    };
+    for (const Case& c : {Case{2.0f, 2, 2.0f, 1}, Case{0.3f, 0.5f, 0.3f, 1}, Case{0.5f, 2, 1.0f, 2},
+                          Case{0.4f, 0.5f, 0.2f, 0.5f}}) {
+        SCOPED_TRACE(testing::Message() << c.fov << " x " << c.factor);
+        load("Viewpoint { fieldOfView " + std::to_string(c.fov) + " }");
+        FovScale(*sm, c.factor);
+        EXPECT_FLOAT_EQ(fov(), c.fovAfter);
+        EXPECT_FLOAT_EQ(camera().scaleFactor, c.scaleAfter);
+    }
+    // An orthographic viewpoint has no field of view to scale.
+    load("OrthoViewpoint { }");
+    FovScale(*sm, 2);
+    EXPECT_FLOAT_EQ(camera().scaleFactor, 1);
+}
+
+TEST_F(CameraView, MovesScalesAndZooms) {
+    load("Viewpoint { }");
+    ApplyView(*sm, TCameraViewCfg{});
+    const TVector3Single before = camera().moveAmount;
+    CameraMove(*sm, 0, 0.5);  // half the average size 4
+    EXPECT_NEAR(camera().moveAmount[0] - before[0], 2, 1e-5f);
+    CameraMove(*sm, 3, 1);  // no such axis
+    CameraScale(*sm, 3);
+    EXPECT_FLOAT_EQ(camera().scaleFactor, 3);
+    EXPECT_TRUE(CameraZoom(*sm, 0.1));
+    EXPECT_NEAR(camera().moveAmount[2] - before[2], 0.4f, 1e-5f);
+    EXPECT_NEAR(camera().moveAmount[0] - before[0], 2, 1e-5f);
+
+    // A world without content gives the camera an empty box: no move, no zoom.
+    load("Viewpoint { }", false);
+    ApplyView(*sm, TCameraViewCfg{});
+    const TVector3Single still = camera().moveAmount;
+    CameraMove(*sm, 1, 1);
+    expectViewNear(camera().moveAmount, still, 0);
+    EXPECT_FALSE(CameraZoom(*sm, 0.1));
+}
+
+TEST_F(CameraView, TurnsAboutEyeWorldAndUpAxes) {
+    load("Viewpoint { }");
+    TCameraViewCfg view;
+    view.reset = false;
+    view.position = vector3(1, 2, 20);
+    view.direction = vector3(0, 0, -1);
+    view.up = vector3(0, 1, 0);
+    view.scale = 1;
+    auto direction = [&] {
+        TCameraViewCfg back;
+        GetView(*sm, back);
+        return back.direction;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> turn;
+        TVector3Single direction;
+    };
+    const float h = std::sqrt(0.5f);
+    const Case cases[] = {
+        // The world turns about y by 90 degrees: the eye, looking along -z, now looks along +x.
+        {"world y", [&] { RotateAroundAxis(*sm, 1, 1, cameraPi / 2); }, vector3(1, 0, 0)},
+        {"eye y", [&] { RotateAroundAxis(*sm, 0, 1, cameraPi / 2); }, vector3(1, 0, 0)},
+        {"up vector", [&] { RotateAroundUpVector(*sm, cameraPi / 2); }, vector3(1, 0, 0)},
+        // With the eye's up along world x, eye y and world y are different axes.
+        {"world y, eye turned",
+         [&] {
+             view.up = vector3(1, 0, 0);
+             ApplyView(*sm, view);
+             RotateAroundAxis(*sm, 1, 1, cameraPi / 2);
+         },
+         vector3(1, 0, 0)},
+        {"eye y, eye turned",
+         [&] {
+             view.up = vector3(1, 0, 0);
+             ApplyView(*sm, view);
+             RotateAroundAxis(*sm, 0, 1, cameraPi / 2);
+         },
+         vector3(0, -1, 0)},
+        {"no such axis", [&] { RotateAroundAxis(*sm, 1, 3, 1); }, vector3(0, 0, -1)},
+        {"no such mode", [&] { RotateAroundAxis(*sm, 2, 0, 1); }, vector3(0, 0, -1)},
+        {"up between y and x",
+         [&] {
+             view.up = vector3(h, h, 0);
+             ApplyView(*sm, view);
+             RotateAroundUpVector(*sm, cameraPi / 2);
+         },
+         vector3(h, -h, 0)},  // about the eye's own up, not about world y
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.up = vector3(0, 1, 0);
+        ApplyView(*sm, view);
+        c.turn();
+        expectViewNear(direction(), c.direction);
     }
 }
 
