@@ -28,6 +28,7 @@
 #include "trevix/model/vxWindowSlots.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/core/vxCursors.h"
 #include "trevix/model/vxDocPackages.h"
 #include "trevix/model/vxObjParts.h"
@@ -349,6 +350,9 @@ void TvxView::setMode(uint8_t m) {
     buttons_.clear();
     delete gateEdit_;
     gateEdit_ = nullptr;
+    if (gateHelp_) gateHelp_->hideHelp();
+    delete gateHelp_;
+    gateHelp_ = nullptr;
     buildStandardToolbar();
     applyArrangement(false, 1.0);
     relayoutToolbar();
@@ -374,6 +378,9 @@ TvxButton* TvxView::addToolButton(TtoolButton b, int32_t glyph, const char* hint
 
 void TvxView::buildStandardToolbar() {
     buttons_.assign(toolButtonCount, nullptr);
+    gateHelp_ = new TvxHelpBtn(topPanel_);
+    gateHelp_->setHelpTitle(QStringLiteral("Gate "));
+    gateHelp_->setHelpText(63);
     gateEdit_ = new QLineEdit(topPanel_);
     gateEdit_->resize(100, 22);
     for (const TbuttonSpec& spec : standardButtons) {
@@ -384,6 +391,7 @@ void TvxView::buildStandardToolbar() {
     gateEdit_->stackUnder(buttons_[tbGateGo]);
     for (TtoolButton b : {tbGateFolder, tbGateGo}) buttons_[b]->hide();
     gateEdit_->hide();
+    gateHelp_->hide();
     for (int b = tbCurvePrev; b <= tbCurveMoveBend; ++b) buttons_[b]->hide();
     TfontControlsHost host;
     host.focusSignal = [this] { return focusSignal(); };
@@ -518,7 +526,8 @@ void TvxView::relayoutToolbar() {
     for (QWidget* w : topPanel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (!w->isHidden()) w->resize(w->width(), tallest);
     if (gateEdit_ && !gateEdit_->isHidden())
-        gateEdit_->resize(std::max(40, width() - buttons_[tbGateFolder]->width() - buttons_[tbGateGo]->width() - 40),
+        gateEdit_->resize(std::max(40, width() - gateHelp_->width() - buttons_[tbGateFolder]->width() -
+                                           buttons_[tbGateGo]->width() - 40),
                           tallest);
     flowToolbar(false);
 }
@@ -531,8 +540,8 @@ int32_t TvxView::flowToolbar(bool measureOnly) {
     };
     if (gateEdit_ && !gateEdit_->isHidden()) {
         int x = 1;
-        for (QWidget* w : {static_cast<QWidget*>(buttons_[tbGateFolder]), static_cast<QWidget*>(gateEdit_),
-                           static_cast<QWidget*>(buttons_[tbGateGo])}) {
+        for (QWidget* w : {static_cast<QWidget*>(gateHelp_), static_cast<QWidget*>(buttons_[tbGateFolder]),
+                           static_cast<QWidget*>(gateEdit_), static_cast<QWidget*>(buttons_[tbGateGo])}) {
             place(w, x, y);
             x += w->width() + 1;
         }
@@ -549,8 +558,8 @@ int32_t TvxView::flowToolbar(bool measureOnly) {
     int limit = helpX - 2;
     int x = 1;
     for (QWidget* w : topPanel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (w->isHidden() || w == about || w == help || w == gateEdit_ || w == buttons_[tbGateFolder] ||
-            w == buttons_[tbGateGo])
+        if (w->isHidden() || w == about || w == help || w == gateHelp_ || w == gateEdit_ ||
+            w == buttons_[tbGateFolder] || w == buttons_[tbGateGo])
             continue;
         if (x + w->width() > limit && x > 1) {
             y = bottom + 1;
@@ -755,8 +764,8 @@ void TvxView::showGateRow() {
         gateEdit_->setModified(false);
     }
     if (shown == gateRowShown()) return;
-    for (QWidget* w : {static_cast<QWidget*>(buttons_[tbGateFolder]), static_cast<QWidget*>(gateEdit_),
-                       static_cast<QWidget*>(buttons_[tbGateGo])})
+    for (QWidget* w : {static_cast<QWidget*>(gateHelp_), static_cast<QWidget*>(buttons_[tbGateFolder]),
+                       static_cast<QWidget*>(gateEdit_), static_cast<QWidget*>(buttons_[tbGateGo])})
         w->setVisible(shown);
     relayoutToolbar();
 }

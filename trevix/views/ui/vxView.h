@@ -37,6 +37,7 @@ class TvxSplitter;
 class TvxNoteSplitter;
 class TvxStatusBar;
 class TvxSpacedBtn;
+class TvxHelpBtn;
 class TvxPop;
 class TvxFont;
 class TfxLinksCv;
@@ -320,7 +321,7 @@ private:
     TfxLinksCv* linksBar_ = nullptr;
     TvxStatusBar* statusBar_ = nullptr;
     TvxSpacedBtn* noteBtn_ = nullptr;
-    QWidget* gateHelp_ = nullptr;
+    TvxHelpBtn* gateHelp_ = nullptr;
     QLineEdit* gateEdit_ = nullptr;
     std::vector<TvxButton*> buttons_;
     std::unique_ptr<TvxPop> openPop_;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "trevix/core/vxCartCs.h"
+#include "trevix/core/vxUiTxtL.h"
 #include "trevix/core/vxViewCfg.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vxObjFocusKeys.h"
@@ -23,6 +24,8 @@
 #include "trevix/model/vxWindowSlots.h"
 #include "trevix/tables/vxTablesInit.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxHelpBtn.h"
+#include "trevix/uikit/ui/vxHelpDlg.h"
 #include "trevix/views/ui/vxCtrlUserHooks.h"
 #include "trevix/views/ui/vxFocView.h"
 #include "trevix/canvas/vxFont.h"
@@ -171,6 +174,27 @@ TEST_F(DocWindow, APlaceholderDocShowsAndTakesItsTargetInTheGateRow) {
     EXPECT_EQ(gate.placeholderTarget, u"/srv/b/other.txt");
     window->setMasterDoc(&doc);
     EXPECT_FALSE(window->gateRowShown());
+}
+
+// The gate row's "?" comes and goes with the row; its help window closes when the window changes
+// its mode.
+TEST_F(DocWindow, TheGateHelpFollowsTheRowAndClosesOnAModeChange) {
+    loadUiTextsFrom("&&&63 Gate help.\n");
+    auto* help = window->findChild<TvxHelpBtn*>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isHidden());
+    Tfocus gate;
+    gate.editMode = 2;
+    window->setMasterDoc(&gate);
+    ASSERT_FALSE(help->isHidden());
+    EXPECT_EQ(help->helpTitle(), "Gate ");
+    QTest::mouseClick(help, Qt::LeftButton);
+    ASSERT_NE(helpWindow(), nullptr);
+    EXPECT_EQ(helpWindow()->view->toPlainText(), "Gate help.");
+    window->setMode(1);
+    EXPECT_EQ(helpWindow(), nullptr);
+    window->setMasterDoc(&doc);
+    freeUiTexts();
 }
 
 TEST_F(DocWindow, TheBackHistoryRecordsTheDocsLeft) {
