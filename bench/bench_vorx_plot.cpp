@@ -16,6 +16,7 @@
 #include "vorx/api/vorxModelBox.h"
 #include "vorx/api/vorxOffscreenExports.h"
 #include "vorx/api/vorxSurfaceLook.h"
+#include "vorx/api/vorxWindowHandlers.h"
 #include "vorx/geometry/x3dGeometryNodes.h"
 #include "vorx/mesaFolder.h"
 #include "vorx/scene/qorProjection.h"
@@ -100,7 +101,7 @@ TShapeNode* plotCurve() {
 const TVector3Single plotEye{2.6f, -3.2f, 2.4f};
 
 // The plot in the window's scene manager, seen from above a corner, z up.
-std::unique_ptr<TqorScene> showPlot(TexportOffscreenWindow& window) {
+std::unique_ptr<TqorScene> showPlot(TOffscreenWindow& window) {
     auto* root = new TGroupNode("", "");
     auto* light = new TDirectionalLightNode("", "");
     light->fdDirection->setValue({-0.3f, 0.5f, -1});
@@ -219,6 +220,7 @@ bool loadMesa() {
     setGlesLibFolder(-1, nullptr, -1);
     setGlesLibFolder(0, vorxtest::mesaFolder().c_str(), 0);
     installGeometryNodes();
+    installSceneEventHandler();  // as libvorx.so does when it loads
     return true;
 }
 
@@ -230,7 +232,7 @@ void BM_PlotPaintedInTheDialog(benchmark::State& state) {
         state.SkipWithError("no GL ES window");
         return;
     }
-    auto* window = reinterpret_cast<TexportOffscreenWindow*>(handle);
+    auto* window = reinterpret_cast<TOffscreenWindow*>(handle);
     std::unique_ptr<TqorScene> scene = showPlot(*window);
     PictureRecord painted, floorPicture;
     dlgOffWnd_onPaint(handle, &painted.record);  // resources prepared once, as in the dialog
@@ -263,7 +265,7 @@ void BM_PlotBackgroundExport(benchmark::State& state) {
         state.SkipWithError("no GL ES library");
         return;
     }
-    std::unique_ptr<TqorScene> scene = showPlot(*reinterpret_cast<TexportOffscreenWindow*>(handle));
+    std::unique_ptr<TqorScene> scene = showPlot(*reinterpret_cast<TOffscreenWindow*>(handle));
     PictureRecord picture;
     for (auto _ : state) offWnd_bgExportToCanvas(handle, &picture.record, plotWidth, plotHeight);
     offWnd_destroy(handle);

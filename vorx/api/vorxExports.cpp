@@ -57,7 +57,7 @@ std::unique_ptr<T> takeList(vorxHandle handle) {
 
 // The window is created closed; its scene manager becomes a handle of its own at once.
 vorxHandle adoptOffscreenWindow(uint8_t paintMode) {
-    std::unique_ptr<TexportOffscreenWindow> window = createExportOffscreenWindow(paintMode);
+    std::unique_ptr<TOffscreenWindow> window = createExportOffscreenWindow(paintMode);
     if (!window) return nullptr;
     TtiledSceneManager* sceneManager = window->sceneManager;
     vorxHandle handle = exportHandles().adopt(std::move(window));
@@ -66,8 +66,8 @@ vorxHandle adoptOffscreenWindow(uint8_t paintMode) {
 }
 
 // The window of the 3D view dialog: only an open window takes the dialog's paints and input.
-TexportOffscreenWindow* dialogWindow(vorxHandle handle) {
-    TexportOffscreenWindow* window = exportedObject<TexportOffscreenWindow>(handle);
+TOffscreenWindow* dialogWindow(vorxHandle handle) {
+    TOffscreenWindow* window = exportedObject<TOffscreenWindow>(handle);
     return window && !window->closed() ? window : nullptr;
 }
 
@@ -115,16 +115,16 @@ vorxHandle dlgOffWnd_create(bool moduleLabels) { return vorx::adoptOffscreenWind
 vorxHandle offWnd_create(void) { return vorx::adoptOffscreenWindow(0); }
 
 void offWnd_destroy(vorxHandle handle) {
-    vorx::TexportOffscreenWindow* window = vorx::exportedObject<vorx::TexportOffscreenWindow>(handle);
+    vorx::TOffscreenWindow* window = vorx::exportedObject<vorx::TOffscreenWindow>(handle);
     if (!window) return;
     if (window->sceneManager) vorx::SetScene(*window->sceneManager, nullptr);
     // The scene manager's handle dies with the window.
     vorx::exportHandles().forget(window->sceneManager);
-    vorx::exportHandles().destroy<vorx::TexportOffscreenWindow>(handle);
+    vorx::exportHandles().destroy<vorx::TOffscreenWindow>(handle);
 }
 
 int32_t offWnd_openForExport(vorxHandle handle, int32_t width, int32_t height) {
-    vorx::TexportOffscreenWindow* window = vorx::exportedObject<vorx::TexportOffscreenWindow>(handle);
+    vorx::TOffscreenWindow* window = vorx::exportedObject<vorx::TOffscreenWindow>(handle);
     if (!window) return -1;
     try {
         window->OpenForExport(width, height);
@@ -135,23 +135,23 @@ int32_t offWnd_openForExport(vorxHandle handle, int32_t width, int32_t height) {
 }
 
 void offWnd_exportToCanvas(vorxHandle handle, TvorxPicture* dc, int32_t width, int32_t height) {
-    if (vorx::TexportOffscreenWindow* window = vorx::exportedObject<vorx::TexportOffscreenWindow>(handle))
+    if (vorx::TOffscreenWindow* window = vorx::exportedObject<vorx::TOffscreenWindow>(handle))
         vorx::ExportToDC(*window, dc, width, height, 1);
 }
 
 void offWnd_bgExportToCanvas(vorxHandle handle, TvorxPicture* dc, int32_t width, int32_t height) {
-    if (vorx::TexportOffscreenWindow* window = vorx::exportedObject<vorx::TexportOffscreenWindow>(handle))
+    if (vorx::TOffscreenWindow* window = vorx::exportedObject<vorx::TOffscreenWindow>(handle))
         vorx::ExportToDC(*window, dc, width, height, 2);
 }
 
 void offWnd_fgExportToCanvas(vorxHandle handle, TvorxPicture* dc, int32_t width, int32_t height) {
-    if (vorx::TexportOffscreenWindow* window = vorx::exportedObject<vorx::TexportOffscreenWindow>(handle))
+    if (vorx::TOffscreenWindow* window = vorx::exportedObject<vorx::TOffscreenWindow>(handle))
         vorx::drawExportBoxLabels(window->exportBox, dc, width, height);
 }
 
 void offWnd_getExportBox(TExportBox* buf, vorxHandle handle) {
     if (!buf) return;
-    if (vorx::TexportOffscreenWindow* window = vorx::exportedObject<vorx::TexportOffscreenWindow>(handle))
+    if (vorx::TOffscreenWindow* window = vorx::exportedObject<vorx::TOffscreenWindow>(handle))
         std::memcpy(buf, &window->exportBox, sizeof(TExportBox));
     else
         std::memset(buf, 0, sizeof(TExportBox));
@@ -174,7 +174,7 @@ void offWnd_x3dSave(vorxHandle handle, const char* fileName) {
 // ---- dialog input -------------------------------------------------------------------------------
 
 void dlgOffWnd_onPaint(vorxHandle handle, TvorxPicture* dc) {
-    vorx::TexportOffscreenWindow* window = vorx::dialogWindow(handle);
+    vorx::TOffscreenWindow* window = vorx::dialogWindow(handle);
     if (!window) return;
     window->targetDC = dc;
     window->Paint();
@@ -182,7 +182,7 @@ void dlgOffWnd_onPaint(vorxHandle handle, TvorxPicture* dc) {
 }
 
 void dlgOffWnd_onMouseDown(vorxHandle handle, uint8_t button, int32_t, int32_t x, int32_t y) {
-    vorx::TexportOffscreenWindow* window = vorx::dialogWindow(handle);
+    vorx::TOffscreenWindow* window = vorx::dialogWindow(handle);
     if (!window) return;
     try {
         vorx::offscreenMouseDown(*window, button, x, y);
@@ -191,7 +191,7 @@ void dlgOffWnd_onMouseDown(vorxHandle handle, uint8_t button, int32_t, int32_t x
 }
 
 void dlgOffWnd_onMouseUp(vorxHandle handle, uint8_t button, int32_t, int32_t x, int32_t y) {
-    vorx::TexportOffscreenWindow* window = vorx::dialogWindow(handle);
+    vorx::TOffscreenWindow* window = vorx::dialogWindow(handle);
     if (!window) return;
     try {
         vorx::offscreenMouseUp(*window, button, x, y);
@@ -200,7 +200,7 @@ void dlgOffWnd_onMouseUp(vorxHandle handle, uint8_t button, int32_t, int32_t x, 
 }
 
 void dlgOffWnd_onMouseMove(vorxHandle handle, int32_t, int32_t x, int32_t y) {
-    vorx::TexportOffscreenWindow* window = vorx::dialogWindow(handle);
+    vorx::TOffscreenWindow* window = vorx::dialogWindow(handle);
     if (!window) return;
     try {
         vorx::offscreenMouseMove(*window, x, y);
@@ -209,16 +209,16 @@ void dlgOffWnd_onMouseMove(vorxHandle handle, int32_t, int32_t x, int32_t y) {
 }
 
 void dlgOffWnd_onMouseWheel(vorxHandle handle, int32_t, int32_t delta, int32_t, int32_t) {
-    if (vorx::TexportOffscreenWindow* window = vorx::dialogWindow(handle)) vorx::offscreenMouseWheel(*window, delta);
+    if (vorx::TOffscreenWindow* window = vorx::dialogWindow(handle)) vorx::offscreenMouseWheel(*window, delta);
 }
 
 void dlgOffWnd_onKeyDown(vorxHandle handle, const uint16_t* key, int32_t) {
-    vorx::TexportOffscreenWindow* window = vorx::dialogWindow(handle);
+    vorx::TOffscreenWindow* window = vorx::dialogWindow(handle);
     if (window && key) vorx::offscreenKeyDown(*window, *key);
 }
 
 void dlgOffWnd_onKeyUp(vorxHandle handle, const uint16_t* key, int32_t) {
-    vorx::TexportOffscreenWindow* window = vorx::dialogWindow(handle);
+    vorx::TOffscreenWindow* window = vorx::dialogWindow(handle);
     if (window && key) vorx::offscreenKeyUp(*window, *key);
 }
 

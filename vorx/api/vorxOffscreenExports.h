@@ -1,6 +1,4 @@
-// The offscreen window as the exports hand it out: it passes the view of each picture on to the
-// model boxes of its scene and, after a paint, runs the paint's job on them (labels onto the
-// picture, or the export box kept for the caller).
+// The offscreen window as the exports hand it out, and the 3D view dialog's input to it.
 #pragma once
 
 #include <cstdint>
@@ -11,25 +9,10 @@
 
 namespace vorx {
 
-class TexportOffscreenWindow : public TOffscreenWindow {
-public:
-    // Paint mode 0: pictures only; 1: pictures with the module's labels; 2: pictures, the export
-    // box kept.
-    explicit TexportOffscreenWindow(uint8_t paintMode);
-    ~TexportOffscreenWindow() override;
-
-    // The export box of the last paint in mode 2.
-    TExportBox exportBox{};
-    // The view last handed to the model boxes.
-    TViewParams viewParams{};
-
-private:
-    void handViewToModelBoxes(TtiledSceneManager& sm);
-    void runPaintJob();
-};
-
-// A closed window with the tile width the module prefers now; nullptr when no GL library loads.
-std::unique_ptr<TexportOffscreenWindow> createExportOffscreenWindow(uint8_t paintMode);
+// A closed window with the tile width the module prefers now and the module's render handler;
+// paint mode 0: pictures only, 1: pictures with the module's labels, 2: pictures, the export box
+// kept. nullptr when no GL library loads.
+std::unique_ptr<TOffscreenWindow> createExportOffscreenWindow(uint8_t paintMode);
 
 // The window's input from a caller whose y runs down from the top: positions become
 // (x, height - 1 - y). Buttons outside left, middle and right are ignored.

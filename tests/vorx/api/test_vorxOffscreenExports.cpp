@@ -19,6 +19,7 @@
 #include "vorx/api/vorxModelBox.h"
 #include "vorx/api/vorxOffscreenExports.h"
 #include "vorx/api/vorxSceneCfg.h"
+#include "vorx/api/vorxWindowHandlers.h"
 #include "vorx/geometry/x3dGeometryNodes.h"
 #include "vorx/mesaFolder.h"
 #include "vorx/scene/qorScene.h"
@@ -53,7 +54,7 @@ bool allZero(const void* p, size_t n) {
     return std::all_of(b, b + n, [](uint8_t v) { return v == 0; });
 }
 
-TexportOffscreenWindow* windowOf(vorxHandle h) { return reinterpret_cast<TexportOffscreenWindow*>(h); }
+TOffscreenWindow* windowOf(vorxHandle h) { return reinterpret_cast<TOffscreenWindow*>(h); }
 
 // Records the input events that reach the window's container.
 class TInputRecorder : public TUIControl {
@@ -76,6 +77,7 @@ protected:
         setGlesLibFolder(-1, nullptr, -1);
         setGlesLibFolder(0, mesa.c_str(), 0);
         installGeometryNodes();
+        installSceneEventHandler();  // as libvorx.so does when it loads
     }
     void TearDown() override {
         for (vorxHandle h : windows) offWnd_destroy(h);
@@ -138,7 +140,7 @@ TEST_F(OffscreenExports, WindowsAreCreatedClosedWithTheirPaintModeAndTheTileWidt
     setGlesPrefTileW(512);  // only windows made from now on
     for (const auto& c : cases) {
         ASSERT_NE(c.window, nullptr);
-        TexportOffscreenWindow* w = windowOf(c.window);
+        TOffscreenWindow* w = windowOf(c.window);
         EXPECT_EQ(w->paintMode, c.paintMode);
         EXPECT_EQ(w->tileWidth, 1024);
         EXPECT_TRUE(w->closed());
@@ -170,7 +172,7 @@ TEST_F(OffscreenExports, OpeningGivesTheLargestTileForNegativeSizesAndMinusTwoWh
     setGlesPrefTileW(256);
     const vorxHandle window = keep(dlgOffWnd_create(false));
     ASSERT_EQ(offWnd_openForExport(window, -1, 100), 0);
-    TexportOffscreenWindow* w = windowOf(window);
+    TOffscreenWindow* w = windowOf(window);
     EXPECT_FALSE(w->closed());
     EXPECT_EQ(std::make_pair(w->exportWidth, w->exportHeight), std::make_pair(256, 100));
     ASSERT_EQ(offWnd_openForExport(window, 200, -5), 0);  // open already: only the size changes
@@ -196,7 +198,7 @@ TEST_F(OffscreenExports, OpeningGivesTheLargestTileForNegativeSizesAndMinusTwoWh
 
 TEST_F(OffscreenExports, DialogInputReachesTheWindowTurnedUpsideDownAndUntranslated) {
     const vorxHandle window = keep(dlgOffWnd_create(false));
-    TexportOffscreenWindow* w = windowOf(window);
+    TOffscreenWindow* w = windowOf(window);
     auto* recorder = new TInputRecorder(w);
     w->container()->Controls().InsertBack(recorder);
 

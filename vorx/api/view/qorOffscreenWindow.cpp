@@ -181,7 +181,7 @@ void TOffscreenWindow::Paint() {
 void TOffscreenWindow::DoRender() {
     TFloatModeGuard guard;
     try {
-        DrawTiled([this](TtdContext& c) {
+        DrawTiled(tiles_, [this](TtdContext& c) {
             c.imageWidth = exportWidth;
             c.imageHeight = exportHeight;
             c.tileWidth = surfaceWidth;

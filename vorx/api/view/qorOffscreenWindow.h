@@ -62,6 +62,9 @@ protected:
 
 private:
     void createSurface();
+
+    // The tile context of the pictures, kept with its buffers from one paint to the next.
+    TtdContext tiles_;
 };
 
 // ---- camera and view of a scene manager --------------------------------------------------------

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <memory>
 
 #include "vorx/scene/gl/qorGLES.h"
 
@@ -92,12 +91,12 @@ void ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, void* buffe
     }
 }
 
-void DrawTiled(const std::function<void(TtdContext&)>& setup) {
-    auto context = std::make_unique<TtdContext>();
-    if (!context->Begin(setup)) return;
-    TtdContext& c = *context;
+void DrawTiled(TtdContext& c, const std::function<void(TtdContext&)>& setup) {
+    if (!c.Begin(setup)) return;
     const int32_t innerW = c.innerTileWidth(), innerH = c.innerTileHeight();
-    std::vector<uint8_t> tile(size_t(innerW) * size_t(innerH) * 4);
+    // Every tile is read back whole, so what the buffer held before is overwritten.
+    std::vector<uint8_t>& tile = c.tileStore;
+    tile.resize(size_t(innerW) * size_t(innerH) * 4);
     std::vector<uint8_t> separateStrip;
     const bool sharedStrip = innerW == c.imageWidth;
     if (!sharedStrip) separateStrip.resize(size_t(innerH) * size_t(std::max(c.imageWidth, 0)) * 4);
@@ -124,7 +123,8 @@ void DrawTiled(const std::function<void(TtdContext&)>& setup) {
             // Rows come from GL bottom first; a top-down picture wants them the other way round.
             if (c.rowOrder == 0 && h > 1) {
                 const size_t rowBytes = size_t(c.imageWidth) * 4;
-                std::vector<uint8_t> swap(rowBytes);
+                std::vector<uint8_t>& swap = c.rowStore;
+                swap.resize(rowBytes);
                 for (int32_t i = 0; i < h / 2; ++i) {
                     uint8_t* a = strip + size_t(i) * rowBytes;
                     uint8_t* b = strip + size_t(h - 1 - i) * rowBytes;

@@ -53,6 +53,10 @@ public:
     // For every tile: projection becomes the current tile's share of the picture's frustum.
     void TileProjection(TViewProjection& projection) const;
 
+    // The read-back buffer of one inner tile and a row for turning strips over, kept from one
+    // drawing to the next so that a paint allocates and clears nothing.
+    std::vector<uint8_t> tileStore, rowStore;
+
 private:
     uint8_t* tileBuffer_ = nullptr;
 };
@@ -61,8 +65,9 @@ private:
 // takes it, else GL_RGBA with red and blue exchanged afterwards.
 void ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, void* buffer);
 
-// The whole tile loop: context, buffers, tiles, strips, then finish (also after an exception).
-void DrawTiled(const std::function<void(TtdContext&)>& setup);
+// The whole tile loop on a context the caller keeps between drawings: buffers, tiles, strips,
+// then finish (also after an exception).
+void DrawTiled(TtdContext& context, const std::function<void(TtdContext&)>& setup);
 
 // Copies a strip onto a picture record at row y, unscaled, clipped to the picture.
 void copyStripToPicture(TvorxPicture* dc, int32_t y, const uint8_t* strip, int32_t stripWidth, int32_t stripHeight);

@@ -23,7 +23,6 @@ TtiledSceneManager::TtiledSceneManager(TComponent* owner) : TqorSceneManager(own
 void TtiledSceneManager::BeforeDraw() {
     TqorSceneManager::BeforeDraw();
     if (viewParams.changed) giveViewToModelBoxes();
-    if (onBeforeDraw) onBeforeDraw(*this);
 }
 
 void TtiledSceneManager::giveViewToModelBoxes() {

@@ -3,7 +3,6 @@
 // follow the view of the whole picture.
 #pragma once
 
-#include <functional>
 
 #include "vorx/api/view/qorSceneManager.h"
 #include "vorx/api/view/qorTileContext.h"
@@ -39,8 +38,6 @@ public:
     bool tiling = false;
     // The view of the whole picture as the model boxes last got it.
     TViewParams viewParams;
-    // Called before each drawing.
-    std::function<void(TtiledSceneManager&)> onBeforeDraw;
 
 private:
     void giveViewToModelBoxes();

@@ -137,6 +137,31 @@ TEST_F(OffscreenWindow, TilesLandUnscaledTopStripFirstAndOnlyTheirPictureShareIs
     }
 }
 
+// The window keeps its tile buffers between paints: pictures of other sizes and tilings drawn in
+// turn show nothing of the one before.
+TEST_F(OffscreenWindow, PaintsOfChangingSizesShowNothingOfThePaintBefore) {
+    TOffscreenWindow window;
+    window.tileWidth = 1000;
+    const struct {
+        int32_t width, height;
+        float r, g, b;
+    } paints[] = {{2500, 1500, 1, 0, 0}, {600, 400, 0, 1, 0}, {1200, 900, 0, 0, 1}, {2500, 1500, 1, 1, 0}};
+    for (const auto& paint : paints) {
+        SCOPED_TRACE(std::to_string(paint.width) + "x" + std::to_string(paint.height));
+        window.OpenForExport(paint.width, paint.height);
+        ASSERT_FALSE(window.closed());
+        paintWith(window, paint.r, paint.g, paint.b);
+        Picture picture(paint.width, paint.height);
+        window.targetDC = &picture.record;
+        window.Paint();
+        const std::array<int, 4> expected{int(paint.b * 255), int(paint.g * 255), int(paint.r * 255), 255};
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < paint.height; ++y)
+            for (int32_t x = 0; x < paint.width; ++x) wrong += picture.at(x, y) != expected;
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 GLenum refusedReadError = GL_NO_ERROR;
 PFNGLREADPIXELSPROC realReadPixels = nullptr;
 PFNGLGETERRORPROC realGetError = nullptr;
