@@ -29,7 +29,8 @@ void usePdfPrinter() {
 
 // Runs the dialog as a person would: once it is up, `use` works its controls.
 bool runWith(const std::function<void(TvxPrinterSetupDialog&)>& use, bool* shown = nullptr) {
-    QTimer::singleShot(0, [&] {
+    // The timer may only fire after the call (when no dialog runs), so it keeps its own copies.
+    QTimer::singleShot(0, [use, shown] {
         auto* dialog = dynamic_cast<TvxPrinterSetupDialog*>(QApplication::activeModalWidget());
         if (shown) *shown = dialog != nullptr;
         if (!dialog) return;
@@ -90,8 +91,8 @@ TEST(PrinterSetupDialog, WithoutPrintersNothingIsShown) {
     bool shown = false;
     const bool confirmed = runWith([](TvxPrinterSetupDialog& d) { d.reject(); }, &shown);
     EXPECT_FALSE(confirmed);
-    EXPECT_FALSE(shown);
     QCoreApplication::processEvents();
+    EXPECT_FALSE(shown);
 }
 
 }  // namespace
