@@ -46,17 +46,7 @@ TgeFillGroupPropsDlg::TgeFillGroupPropsDlg(QWidget* parent) : TvxDlg(parent) {
     ratioRow->addStretch();
     commonL->addLayout(ratioRow);
     pages->addTab(commonTS, "Common");
-    lcsTS = new QWidget;
-    auto* lcsL = new QVBoxLayout(lcsTS);
-    lcsFrame = new TLcsFrame(lcsTS);
-    lcsHelpBtn = new TvxHelpBtn(lcsTS);
-    auto* lcsRow = new QHBoxLayout;
-    lcsRow->addWidget(lcsFrame);
-    lcsRow->addWidget(lcsHelpBtn, 0, Qt::AlignTop);
-    lcsRow->addStretch();
-    lcsL->addLayout(lcsRow);
-    lcsL->addStretch();
-    pages->addTab(lcsTS, "Transform");
+    lcsTS = addTransformPage(pages, lcsFrame, lcsHelpBtn);
     closeDlgBtn = new TvxCloseDlgBtn(this);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -83,11 +73,7 @@ void TgeFillGroupPropsDlg::bind(TgeFillGroup& group) {
         fillFrame->bind(face->fill.get());
     }
     showRatio();
-    lcsFrame->setTarget(&group);
-    lcsFrame->setEnabled(group.canTransform());
-    lcsHelpBtn->setHelpTitle(pages->tabText(pages->indexOf(lcsTS)));
-    lcsHelpBtn->clearHelpText();
-    lcsHelpBtn->addHelpText(131);
+    bindTransformPage(pages, lcsTS, lcsFrame, lcsHelpBtn, &group, group.canTransform());
 }
 
 void TgeFillGroupPropsDlg::showRatio() {

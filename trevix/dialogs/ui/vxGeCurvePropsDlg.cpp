@@ -49,17 +49,7 @@ TgeCurvePropsDlg::TgeCurvePropsDlg(QWidget* parent) : TvxDlg(parent) {
     arrowsL->addStretch();
     pages->addTab(arrowsTS, "Arrows");
 
-    lcsTS = new QWidget;
-    auto* lcsL = new QVBoxLayout(lcsTS);
-    lcsFrame = new TLcsFrame(lcsTS);
-    lcsHelpBtn = new TvxHelpBtn(lcsTS);
-    auto* lcsRow = new QHBoxLayout;
-    lcsRow->addWidget(lcsFrame);
-    lcsRow->addWidget(lcsHelpBtn, 0, Qt::AlignTop);
-    lcsRow->addStretch();
-    lcsL->addLayout(lcsRow);
-    lcsL->addStretch();
-    pages->addTab(lcsTS, "Transform");
+    lcsTS = addTransformPage(pages, lcsFrame, lcsHelpBtn);
 
     closeDlgBtn = new TvxCloseDlgBtn(this);
     auto* bottom = new QHBoxLayout;
@@ -87,11 +77,7 @@ void TgeCurvePropsDlg::bind(TgeCurve& shape) {
     refreshCurveFrame();
     pages->setTabVisible(pages->indexOf(arrowsTS), shape.canHaveArrows());
     if (shape.canHaveArrows()) fillArrows();
-    lcsFrame->setTarget(&shape);
-    lcsFrame->setEnabled(shape.canTransform());
-    lcsHelpBtn->setHelpTitle(pages->tabText(pages->indexOf(lcsTS)));
-    lcsHelpBtn->clearHelpText();
-    lcsHelpBtn->addHelpText(131);
+    bindTransformPage(pages, lcsTS, lcsFrame, lcsHelpBtn, &shape, shape.canTransform());
 }
 
 void curveEndPrefixes(const TcoP& start, const TcoP& end, QString& startPrefix, QString& endPrefix) {

@@ -1,6 +1,8 @@
 #include "trevix/dialogs/ui/vxLcsFrame.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -12,6 +14,7 @@
 #include "trevix/geometry/vxLcsOps.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/views/controls/ui/vxSpinEdit.h"
 
@@ -224,6 +227,30 @@ void TLcsFrame::moreCommand(int32_t command) {
 void TLcsFrame::apply() {
     target_->changed();
     if (onChange) onChange();
+}
+
+QWidget* addTransformPage(QTabWidget* pages, TLcsFrame*& frame, TvxHelpBtn*& help) {
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    frame = new TLcsFrame(page);
+    help = new TvxHelpBtn(page);
+    auto* row = new QHBoxLayout;
+    row->addWidget(frame);
+    row->addWidget(help, 0, Qt::AlignTop);
+    row->addStretch();
+    column->addLayout(row);
+    column->addStretch();
+    pages->addTab(page, "Transform");
+    return page;
+}
+
+void bindTransformPage(QTabWidget* pages, QWidget* page, TLcsFrame* frame, TvxHelpBtn* help, T2obj* target,
+                       bool enabled) {
+    frame->setTarget(target);
+    frame->setEnabled(enabled);
+    help->setHelpTitle(pages->tabText(pages->indexOf(page)));
+    help->clearHelpText();
+    help->addHelpText(131);
 }
 
 }  // namespace trevix

@@ -9,11 +9,14 @@
 #include "trevix/uikit/ui/vxPop.h"
 #include <QWidget>
 
+class QTabWidget;
+
 namespace trevix {
 
 class T2obj;
 class TLcsFrame;
 class TvxButton;
+class TvxHelpBtn;
 class TvxDropDown;
 class TvxSpinEditFloat;
 
@@ -63,5 +66,12 @@ private:
     T2obj* target_ = nullptr;
     bool filling_ = false;
 };
+
+// The "Transform" page of a shape dialog: the frame with its help button beside it, added to pages.
+QWidget* addTransformPage(QTabWidget* pages, TLcsFrame*& frame, TvxHelpBtn*& help);
+// Shows the transform of target on the page (enabled when the object can take one) and gives the
+// help button the page's caption and text.
+void bindTransformPage(QTabWidget* pages, QWidget* page, TLcsFrame* frame, TvxHelpBtn* help, T2obj* target,
+                       bool enabled);
 
 }  // namespace trevix
