@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextEdit>
 #include <memory>
 
 #include "trevix/core/vxCartCs.h"
