@@ -16,6 +16,8 @@ TvxHelpBtn::~TvxHelpBtn() {
     forgetHelpButton(this);
 }
 
+QColor TvxHelpBtn::backColor() const { return TvxButton::backColor(); }
+
 std::function<void(TvxHelpBtn&)>& TvxHelpBtn::createUserHook() {
     static std::function<void(TvxHelpBtn&)> hook;
     return hook;

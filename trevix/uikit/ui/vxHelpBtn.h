@@ -63,6 +63,10 @@ public:
 
     // Builds the paragraph again before the help window shows it anew.
     std::function<void(TvxHelpBtn&)> onRefresh;
+
+protected:
+    // Not lightened like other dialog buttons: the parent's colour, or the own colour once set.
+    QColor backColor() const override;
 };
 
 }  // namespace trevix

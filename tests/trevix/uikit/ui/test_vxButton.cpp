@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxHelpBtn.h"
 #include "uiShots.h"
 
 namespace trevix {
@@ -132,6 +133,28 @@ TEST(Button, Looks) {
     }
     panel.setFocus();
     EXPECT_EQ(testing::checkShot(panel.grab().toImage(), "buttons"), "");
+}
+
+// The "?" keeps the parent's colour where a captioned dialog button is lightened, and shows its own
+// colour once it has one.
+TEST(Button, HelpButtonFaceIsNotLightened) {
+    QWidget panel;
+    QPalette pal = panel.palette();
+    pal.setColor(QPalette::Window, QColor(0x40, 0x70, 0xa0));
+    panel.setPalette(pal);
+    auto faceOf = [](TvxButton& b) {
+        b.setGeometry(0, 0, 40, 24);
+        return b.grab().toImage().pixelColor(4, 12);
+    };
+    TvxSpacedBtn spaced(&panel);
+    spaced.setText(QStringLiteral("?"));
+    EXPECT_NE(faceOf(spaced), QColor(0x40, 0x70, 0xa0));
+
+    TvxHelpBtn help(&panel);
+    EXPECT_EQ(help.text(), "?");
+    EXPECT_EQ(faceOf(help), QColor(0x40, 0x70, 0xa0));
+    help.setOwnColor(QColor(0xe0, 0x30, 0x30));
+    EXPECT_EQ(faceOf(help), QColor(0xe0, 0x30, 0x30));
 }
 
 }  // namespace
