@@ -47,6 +47,7 @@ TvxLongActionForm::TvxLongActionForm(QWidget* parent) : TvxDlg(parent) {
     startDelay_ = new QTimer(this);
     startDelay_->setInterval(200);
     startDelay_->setSingleShot(true);
+    startDelay_->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to a twentieth early
     loaded();
     initDlg();
 }
