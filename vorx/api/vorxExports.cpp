@@ -71,11 +71,14 @@ TOffscreenWindow* dialogWindow(vorxHandle handle) {
     return window && !window->closed() ? window : nullptr;
 }
 
-// No window kind exists in the module yet: every window handle fails its check, and the window
-// exports give their neutral results. Creating a window loads the GL libraries first all the same.
-vorxHandle createWindowNotAvailable() {
-    loadGlesLibraries();
-    return nullptr;
+// Pointer input on the dialog's open window; whatever it raises is dropped.
+template <class F>
+void dialogPointerInput(vorxHandle handle, F&& input) {
+    TOffscreenWindow* window = dialogWindow(handle);
+    if (!window) return;
+    try {
+        input(*window);
+    } catch (...) {}
 }
 
 }  // namespace
@@ -182,30 +185,17 @@ void dlgOffWnd_onPaint(vorxHandle handle, TvorxPicture* dc) {
 }
 
 void dlgOffWnd_onMouseDown(vorxHandle handle, uint8_t button, int32_t, int32_t x, int32_t y) {
-    vorx::TOffscreenWindow* window = vorx::dialogWindow(handle);
-    if (!window) return;
-    try {
-        vorx::offscreenMouseDown(*window, button, x, y);
-    } catch (...) {
-    }
+    vorx::dialogPointerInput(handle,
+                             [&](vorx::TOffscreenWindow& window) { vorx::offscreenMouseDown(window, button, x, y); });
 }
 
 void dlgOffWnd_onMouseUp(vorxHandle handle, uint8_t button, int32_t, int32_t x, int32_t y) {
-    vorx::TOffscreenWindow* window = vorx::dialogWindow(handle);
-    if (!window) return;
-    try {
-        vorx::offscreenMouseUp(*window, button, x, y);
-    } catch (...) {
-    }
+    vorx::dialogPointerInput(handle,
+                             [&](vorx::TOffscreenWindow& window) { vorx::offscreenMouseUp(window, button, x, y); });
 }
 
 void dlgOffWnd_onMouseMove(vorxHandle handle, int32_t, int32_t x, int32_t y) {
-    vorx::TOffscreenWindow* window = vorx::dialogWindow(handle);
-    if (!window) return;
-    try {
-        vorx::offscreenMouseMove(*window, x, y);
-    } catch (...) {
-    }
+    vorx::dialogPointerInput(handle, [&](vorx::TOffscreenWindow& window) { vorx::offscreenMouseMove(window, x, y); });
 }
 
 void dlgOffWnd_onMouseWheel(vorxHandle handle, int32_t, int32_t delta, int32_t, int32_t) {
@@ -262,7 +252,8 @@ void sceneCfg_setType(vorxHandle handle, int32_t type) {
 }
 
 void sceneCfg_setFileName(vorxHandle handle, const char* fileName) {
-    if (vorx::tvorxSceneCfg* cfg = vorx::exportedObject<vorx::tvorxSceneCfg>(handle)) cfg->fileName = fileName ? fileName : "";
+    if (vorx::tvorxSceneCfg* cfg = vorx::exportedObject<vorx::tvorxSceneCfg>(handle))
+        cfg->fileName = fileName ? fileName : "";
 }
 
 void sceneCfg_setViewCfg(vorxHandle handle, const TViewCfgRec* buf) {
@@ -282,7 +273,8 @@ void sceneCfg_setBBox(vorxHandle handle, const double* box) {
 }
 
 void sceneCfg_setBBoxColors(vorxHandle handle, uint8_t group, const float* c0, const float* c1, const float* c2) {
-    if (vorx::tvorxSceneCfg* cfg = vorx::exportedObject<vorx::tvorxSceneCfg>(handle)) cfg->setBBoxColors(group, c0, c1, c2);
+    if (vorx::tvorxSceneCfg* cfg = vorx::exportedObject<vorx::tvorxSceneCfg>(handle))
+        cfg->setBBoxColors(group, c0, c1, c2);
 }
 
 void sceneCfg_hideCurveInside(bool flag) { vorx::vorxApi().hideCurveInside = flag; }
@@ -346,12 +338,15 @@ void tLongintList_add(vorxHandle handle, int32_t value, void** ptr) {
 
 void tdoubleList_create(TvorxListTriple* triple) { vorx::createExportedList<vorx::TDoubleList>(triple); }
 
-void tdoubleList_add(vorxHandle handle, double value, void** ptr) { vorx::addToExportedList<vorx::TDoubleList>(handle, &value, ptr); }
+void tdoubleList_add(vorxHandle handle, double value, void** ptr) {
+    vorx::addToExportedList<vorx::TDoubleList>(handle, &value, ptr);
+}
 
 void tvorxPntList_create(TvorxListTriple* triple) { vorx::createExportedList<vorx::TVector3DoubleList>(triple); }
 
 void tvorxPntList_add(vorxHandle handle, const double* point, void** ptr) {
-    vorx::addToExportedList<vorx::TVector3DoubleList>(handle, reinterpret_cast<const vorx::TVector3Double*>(point), ptr);
+    vorx::addToExportedList<vorx::TVector3DoubleList>(handle, reinterpret_cast<const vorx::TVector3Double*>(point),
+                                                      ptr);
 }
 
 void tvorxPntList_addArray(vorxHandle handle, const double* points, int32_t high, void** ptr) {
@@ -380,7 +375,8 @@ void tuvList_add(vorxHandle handle, const float* uv, void** ptr) {
 void tvector3SingleList_create(TvorxListTriple* triple) { vorx::createExportedList<vorx::TVector3SingleList>(triple); }
 
 void tvector3SingleList_add(vorxHandle handle, const float* vector, void** ptr) {
-    vorx::addToExportedList<vorx::TVector3SingleList>(handle, reinterpret_cast<const vorx::TVector3Single*>(vector), ptr);
+    vorx::addToExportedList<vorx::TVector3SingleList>(handle, reinterpret_cast<const vorx::TVector3Single*>(vector),
+                                                      ptr);
 }
 
 void tuvTriList_create(TvorxListTriple* triple) { vorx::createExportedList<vorx::tuvTris>(triple); }
@@ -422,8 +418,7 @@ void enableLogFile(void) {
     vorx::glesLibraries().logShaderSources = true;
 }
 
-bool aaBoxD_TryRayClosestIntersection(const double* box, double* point, const double* origin,
-                                      const double* direction) {
+bool aaBoxD_TryRayClosestIntersection(const double* box, double* point, const double* origin, const double* direction) {
     if (!box || !point || !origin || !direction) return false;
     vorx::TBox3DDouble b;
     std::memcpy(&b, box, sizeof b);
