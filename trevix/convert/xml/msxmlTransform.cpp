@@ -5,6 +5,8 @@
 // it over. Transformations read local files (the document() function) but never the network,
 // write no files and run no script: the engine has no script extension, and its security
 // settings refuse file writes, directory creation and network access.
+#include <cstdarg>
+#include <cstdio>
 #include <memory>
 
 #include <libxml/xpath.h>
@@ -24,6 +26,54 @@ const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 
 [[noreturn]] void raiseEngineError(const TlibxmlGuard& guard, const char* fallback) {
     throw DOMException(guard.firstError().empty() ? std::string(fallback) : guard.firstError());
+}
+
+// The transformer reports through its own error channel, in pieces: they are gathered here
+// instead of being printed.
+thread_local std::string* tlsXsltText = nullptr;
+
+void onXsltError(void*, const char* format, ...) {
+    if (!tlsXsltText) return;
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (tlsXsltText->size() < 4096) *tlsXsltText += text;
+}
+
+class TxsltErrors {
+public:
+    TxsltErrors() : oldHandler_(xsltGenericError), oldContext_(xsltGenericErrorContext), outer_(tlsXsltText) {
+        xsltSetGenericErrorFunc(nullptr, onXsltError);
+        tlsXsltText = &text_;
+    }
+    ~TxsltErrors() {
+        tlsXsltText = outer_;
+        xsltSetGenericErrorFunc(oldContext_, oldHandler_);
+    }
+    TxsltErrors(const TxsltErrors&) = delete;
+    TxsltErrors& operator=(const TxsltErrors&) = delete;
+    // The gathered report on one line.
+    std::string text() const {
+        std::string r;
+        for (char c : text_) r += c == '\n' ? ' ' : c;
+        while (!r.empty() && r.back() == ' ') r.pop_back();
+        return r;
+    }
+
+private:
+    std::string text_;
+    xmlGenericErrorFunc oldHandler_;
+    void* oldContext_;
+    std::string* outer_;
+};
+
+// The engine's own report of the first error is the most telling; the transformer's says where.
+[[noreturn]] void raiseXsltError(const TxsltErrors& errors, const TlibxmlGuard& guard, const char* fallback) {
+    if (!guard.firstError().empty()) throw DOMException("XSLT: " + guard.firstError());
+    if (!errors.text().empty()) throw DOMException("XSLT: " + errors.text());
+    throw DOMException(fallback);
 }
 
 // The element whose declarations are in scope at a node.
@@ -77,11 +127,12 @@ struct Ttransformed {
 
 Ttransformed runTransform(xmlNodePtr source, xmlNodePtr stylesheet) {
     TlibxmlGuard guard(TexternalPolicy::localOnly);
+    TxsltErrors errors;
     Ttransformed t;
     TdocPtr styleDoc = standaloneCopy(stylesheet);
     if (!styleDoc) throw DOMException("Out of memory");
     t.style.reset(xsltParseStylesheetDoc(styleDoc.get()));
-    if (!t.style) raiseEngineError(guard, "XSLT: the style sheet is invalid");
+    if (!t.style) raiseXsltError(errors, guard, "XSLT: the style sheet is invalid");
     styleDoc.release();  // the style sheet owns it now
     TdocPtr input = standaloneCopy(source);
     if (!input) throw DOMException("Out of memory");
@@ -94,7 +145,7 @@ Ttransformed runTransform(xmlNodePtr source, xmlNodePtr stylesheet) {
     xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
     xsltSetCtxtSecurityPrefs(prefs.get(), ctxt.get());
     t.result.reset(xsltApplyStylesheetUser(t.style.get(), input.get(), nullptr, nullptr, nullptr, ctxt.get()));
-    if (!t.result || ctxt->state != XSLT_STATE_OK) raiseEngineError(guard, "XSLT: the transformation failed");
+    if (!t.result || ctxt->state != XSLT_STATE_OK) raiseXsltError(errors, guard, "XSLT: the transformation failed");
     return t;
 }
 

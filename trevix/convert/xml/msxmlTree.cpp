@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -57,17 +58,32 @@ void installLoader() {
 
 TlibxmlGuard::TlibxmlGuard(TexternalPolicy policy)
     : oldPolicy_(tlsPolicy), hadPolicy_(tlsHasPolicy), oldHandler_(xmlStructuredError),
-      oldContext_(xmlStructuredErrorContext) {
+      oldContext_(xmlStructuredErrorContext), oldGeneric_(xmlGenericError), oldGenericContext_(xmlGenericErrorContext) {
     installLoader();
     tlsHasPolicy = true;
     tlsPolicy = policy;
     xmlSetStructuredErrorFunc(this, &TlibxmlGuard::onError);
+    xmlSetGenericErrorFunc(this, &TlibxmlGuard::onGenericError);
 }
 
 TlibxmlGuard::~TlibxmlGuard() {
+    xmlSetGenericErrorFunc(oldGenericContext_, oldGeneric_);
     xmlSetStructuredErrorFunc(oldContext_, oldHandler_);
     tlsHasPolicy = hadPolicy_;
     tlsPolicy = oldPolicy_;
+}
+
+void TlibxmlGuard::onGenericError(void* guard, const char* format, ...) {
+    auto* self = static_cast<TlibxmlGuard*>(guard);
+    if (!self || !self->firstError_.empty()) return;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    std::string m = text;
+    while (!m.empty() && (m.back() == '\n' || m.back() == '\r')) m.pop_back();
+    self->firstError_ = m;
 }
 
 void TlibxmlGuard::onError(void* guard, xmlErrorPtr error) {

@@ -179,11 +179,14 @@ public:
 
 private:
     static void onError(void* guard, xmlErrorPtr error);
+    static void onGenericError(void* guard, const char* format, ...);
     std::string firstError_;
     TexternalPolicy oldPolicy_;
     bool hadPolicy_;
     xmlStructuredErrorFunc oldHandler_;
     void* oldContext_;
+    xmlGenericErrorFunc oldGeneric_;
+    void* oldGenericContext_;
 };
 
 // ---- reading nodes ----
