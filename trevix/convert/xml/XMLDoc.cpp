@@ -109,41 +109,40 @@ DOMString prologAttributes(const DOMString (&values)[3]) {
 // ---- lines ----
 
 void TXMLLines::add(const std::string& line) {
+    changing();
     lines_.add(line);
-    changed();
 }
 
 void TXMLLines::insert(int32_t index, const std::string& line) {
+    changing();
     lines_.insert(index, line);
-    changed();
 }
 
 void TXMLLines::put(int32_t index, const std::string& line) {
+    changing();
     lines_.put(index, line);
-    changed();
 }
 
 void TXMLLines::deleteAt(int32_t index) {
+    changing();
     lines_.deleteAt(index);
-    changed();
 }
 
 void TXMLLines::clear() {
+    changing();
     lines_.clear();
-    changed();
 }
 
 void TXMLLines::setText(const std::string& text) {
+    changing();
     lines_.setText(text);
-    changed();
 }
 
 void TXMLLines::assign(const TXMLLines& other) {
-    if (&other != this) {
-        lines_.clear();
-        lines_.addStrings(other.lines_);
-    }
-    changed();
+    const std::vector<std::string> copy = other.strings();
+    changing();
+    lines_.clear();
+    for (const std::string& line : copy) lines_.add(line);
 }
 
 // ---- construction and counting ----
@@ -158,7 +157,7 @@ void TXMLDocument::AfterConstruction() {
     FOptions = defaultXMLDocOptions;
     FNSPrefixBase = u"NS";
     FNodeIndentStr = u"  ";
-    FXMLLines.onChange_ = [this] { XMLLinesChanged(); };
+    FXMLLines.onChanging_ = [this] { XMLLinesChanged(); };
     try {
         if (!FFileName.empty()) SetActive(true);
     } catch (...) {
@@ -367,7 +366,16 @@ TXMLLines& TXMLDocument::XML() {
 }
 
 void TXMLDocument::XMLLinesChanged() {
-    if (!(ComponentState & csLoading) && GetActive()) SetActive(false);
+    // The user's lines become the source of the next activation: closing the document must not
+    // take them away (it empties the lines of a document read from elsewhere).
+    if (!(ComponentState & csLoading) && GetActive()) {
+        const std::vector<std::string> lines = FXMLLines.lines_.strings();
+        SetActive(false);
+        if (FXMLLines.lines_.count() != static_cast<int32_t>(lines.size())) {
+            FXMLLines.lines_.clear();
+            for (const std::string& line : lines) FXMLLines.lines_.add(line);
+        }
+    }
     FFileName.clear();
 }
 

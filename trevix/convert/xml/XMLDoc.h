@@ -227,8 +227,8 @@ public:
     virtual void SetParentNode(TXMLNode* Value) = 0;
 };
 
-// The document's list of XML text lines. Changes made through it run its change handler; the
-// document itself refreshes it silently.
+// The document's list of XML text lines. A change made through it first runs its change
+// handler; the document itself refreshes it silently.
 class TXMLLines {
 public:
     int32_t count() const { return lines_.count(); }
@@ -249,11 +249,11 @@ public:
 
 private:
     friend class TXMLDocument;
-    void changed() {
-        if (onChange_) onChange_();
+    void changing() {
+        if (onChanging_) onChanging_();
     }
     TStringList lines_;
-    std::function<void()> onChange_;
+    std::function<void()> onChanging_;
 };
 
 class IXMLDocument : public virtual IInterface {
