@@ -188,6 +188,7 @@ struct TloadRun {
     TparseErrorInfo error;
     bool failed = false;
     bool validating = false;
+    bool sourcePending = false;
     bool hasDeclaration = false;
     std::string declaration;  // the text of the XML declaration between "<?xml" and "?>"
     DOMString url;
@@ -229,7 +230,12 @@ void onParseError(void*, xmlErrorPtr e) {
     info.line = e->line;
     info.linepos = e->int2;
     info.url = run->url;
-    sourceLineOf(run->ctxt, info);
+    // The parser reports from a consistent input; conversion and input errors come while the
+    // input buffer is being refilled, so their source line is read once the parse has stopped.
+    const bool fromParser = e->domain == XML_FROM_PARSER || e->domain == XML_FROM_NAMESPACE ||
+                            e->domain == XML_FROM_DTD || e->domain == XML_FROM_VALID;
+    if (fromParser) sourceLineOf(run->ctxt, info);
+    else run->sourcePending = true;
 }
 
 void onStartDocument(void* ctx) {
@@ -340,6 +346,7 @@ struct TmemoryReader {
 int readMemory(void* ctx, char* buffer, int len) {
     auto* m = static_cast<TmemoryReader*>(ctx);
     const size_t n = std::min(m->left, static_cast<size_t>(len));
+    if (n == 0) return 0;
     std::memcpy(buffer, m->p, n);
     m->p += n;
     m->left -= n;
@@ -438,6 +445,7 @@ bool TxmlDocHolder::runLoad(TloadSource& source) {
         xmlParseDocument(ctxt);
         doc = ctxt->myDoc;
         ctxt->myDoc = nullptr;
+        if (run.sourcePending) sourceLineOf(ctxt, run.error);
         ok = doc && ctxt->wellFormed && !run.failed;
         if (!ok && !run.failed) {
             run.error.errorCode = static_cast<int32_t>(0xC00C0000u + XML_ERR_DOCUMENT_EMPTY);
