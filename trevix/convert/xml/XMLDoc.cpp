@@ -392,7 +392,7 @@ TIntfPtr<IXMLNode> TXMLDocument::DocumentNode() {
     CheckActive();
     if (!FDocumentNode) {
         auto* node = new TXMLNode(TIntfPtr<IDOMNode>(FDOMDocument), nullptr, this);
-        node->FChildNodeClasses = FDocBindingInfo;
+        if (!FDocBindingInfo.empty()) node->Rare().FChildNodeClasses = FDocBindingInfo;
         FDocumentNode = node->self();
     }
     return FDocumentNode;

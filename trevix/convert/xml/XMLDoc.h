@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "trevix/convert/xml/xmlPool.h"
 #include "trevix/convert/xml/xmldom.h"
 #include "trevix/foundation/stringList.h"
 
@@ -319,7 +320,7 @@ public:
 // ---- nodes and node lists ----
 
 // The wrappers of a node's children or attributes, in document order.
-class TXMLNodeList : public IXMLNodeList {
+class TXMLNodeList : public IXMLNodeList, public xmlpool::TPooled {
 public:
     TXMLNodeList(TXMLNode* Owner, const DOMString& DefaultNamespaceURI, TNodeListNotification NotificationProc);
     ~TXMLNodeList() override;
@@ -372,7 +373,7 @@ private:
 };
 
 // The wrapper of one DOM node of a document.
-class TXMLNode : public IXMLNodeInternal {
+class TXMLNode : public IXMLNodeInternal, public xmlpool::TPooled {
 public:
     static const TXMLNodeClassInfo classInfo;
     virtual TXMLNodeClass ClassType() const { return &classInfo; }
@@ -455,7 +456,7 @@ public:
                            const DOMString& NamespaceURI) override;
     void RegisterChildNodes(const std::vector<DOMString>& TagNames,
                             const std::vector<TXMLNodeClass>& NodeClasses) override;
-    void SetCollection(TXMLNode* Value) override { FCollection = Value; }
+    void SetCollection(TXMLNode* Value) override { Rare().FCollection = Value; }
     void SetParentNode(TXMLNode* Value) override;
 
     // The document, none after it forgot it or was destroyed.
@@ -464,8 +465,9 @@ public:
     TXMLNode* ParentNodeRaw() const;
     // What wrappers that refer to this one hold: it reads none once this node is destroyed.
     const std::shared_ptr<TXMLNode*>& Anchor();
-    TNodeListNotification FOnHostChildNotify;
-    TNodeListNotification FOnHostAttrNotify;
+    // Called for a hosted node when its host's child or attribute list changes.
+    void SetOnHostChildNotify(TNodeListNotification Value) { Rare().FOnHostChildNotify = std::move(Value); }
+    void SetOnHostAttrNotify(TNodeListNotification Value) { Rare().FOnHostAttrNotify = std::move(Value); }
 
 protected:
     virtual void ChildListNotify(TNodeListOperation Operation, TIntfPtr<IXMLNode>& Node,
@@ -478,17 +480,30 @@ protected:
     virtual void SetAttributeNodes(const TIntfPtr<IXMLNodeList>& Value);
     virtual void SetChildNodes(const TIntfPtr<IXMLNodeList>& Value);
 
+    // What few nodes have (registered classes, a collection, hosting), kept apart so that the
+    // wrappers of a large document stay small.
+    struct TXMLNodeRare {
+        TNodeClassArray FChildNodeClasses;
+        TXMLNode* FCollection = nullptr;
+        std::vector<TXMLNode*> FHostedNodes;
+        TNodeListNotification FOnHostChildNotify;
+        TNodeListNotification FOnHostAttrNotify;
+    };
+    TXMLNodeRare& Rare() {
+        if (!FRare) FRare = std::make_unique<TXMLNodeRare>();
+        return *FRare;
+    }
+    std::vector<TXMLNode*>* HostedNodes() const { return FRare ? &FRare->FHostedNodes : nullptr; }
+
     TIntfPtr<IXMLNodeList> FAttributeNodes;
     TIntfPtr<IXMLNodeList> FChildNodes;
-    TNodeClassArray FChildNodeClasses;
-    TXMLNode* FCollection = nullptr;
+    std::unique_ptr<TXMLNodeRare> FRare;
     // The document through the anchor it shares with all its nodes: the anchor reads none once
     // the document is gone.
     std::shared_ptr<TXMLDocument*> FDocument;
     TIntfPtr<IDOMNode> FDOMNode;
     TXMLNode* FHostNode = nullptr;
     std::shared_ptr<TXMLNode*> FParentNode;
-    std::vector<TXMLNode*> FHostedNodes;
     bool FIsDocElement = false;
     bool FReadOnly = false;
 

@@ -292,17 +292,18 @@ void TXMLNode::HostOn(TXMLNode* AHostNode) {
     FDOMNode = host->FDOMNode;
     FParentNode = host->FParentNode;
     FDocument = host->FDocument;
-    host->FHostedNodes.push_back(this);
+    host->Rare().FHostedNodes.push_back(this);
 }
 
 TXMLNode::~TXMLNode() {
     if (anchor_) *anchor_ = nullptr;
-    for (TXMLNode* hosted : FHostedNodes) hosted->FHostNode = nullptr;
-    if (FHostNode) std::erase(FHostNode->FHostedNodes, this);
+    if (std::vector<TXMLNode*>* hosted = HostedNodes())
+        for (TXMLNode* n : *hosted) n->FHostNode = nullptr;
+    if (FHostNode) std::erase(FHostNode->Rare().FHostedNodes, this);
 }
 
 const std::shared_ptr<TXMLNode*>& TXMLNode::Anchor() {
-    if (!anchor_) anchor_ = std::make_shared<TXMLNode*>(this);
+    if (!anchor_) anchor_ = std::allocate_shared<TXMLNode*>(xmlpool::TPoolAllocator<TXMLNode*>(), this);
     return anchor_;
 }
 
@@ -373,7 +374,9 @@ TXMLVariant TXMLNode::ChildValues(const TXMLVariant& IndexOrName) {
     return child ? child->NodeValue() : TXMLVariant::Null();
 }
 
-TIntfPtr<IXMLNode> TXMLNode::Collection() { return FCollection ? FCollection->self() : TIntfPtr<IXMLNode>(); }
+TIntfPtr<IXMLNode> TXMLNode::Collection() {
+    return FRare && FRare->FCollection ? FRare->FCollection->self() : TIntfPtr<IXMLNode>();
+}
 
 bool TXMLNode::IsTextElement() {
     if (NodeType() != ELEMENT_NODE) return false;
@@ -603,8 +606,8 @@ TIntfPtr<IXMLNode> TXMLNode::CreateChildNode(const TIntfPtr<IDOMNode>& ADOMNode)
     if (FHostNode) return FHostNode->CreateChildNode(ADOMNode);
     TXMLDocument* doc = Document();
     TXMLNodeClass cls = doc ? doc->ChildNodeClassOf(ADOMNode) : nullptr;
-    if (!cls) {
-        for (const TNodeClassInfo& r : FChildNodeClasses)
+    if (!cls && FRare) {
+        for (const TNodeClassInfo& r : FRare->FChildNodeClasses)
             if (NodeMatchesName(ADOMNode, r.NodeName, r.NamespaceURI)) {
                 cls = r.NodeClass;
                 break;
@@ -632,12 +635,16 @@ TIntfPtr<IDOMElement> TXMLNode::DOMElement() {
 }
 
 TXMLNode* TXMLNode::HostedNode(TXMLNodeClass NodeClass) {
-    for (TXMLNode* n : FHostedNodes)
-        if (n->ClassType()->inheritsFrom(NodeClass)) return n;
+    if (std::vector<TXMLNode*>* hosted = HostedNodes())
+        for (TXMLNode* n : *hosted)
+            if (n->ClassType()->inheritsFrom(NodeClass)) return n;
     return nullptr;
 }
 
-TNodeClassArray TXMLNode::ChildNodeClasses() { return FHostNode ? FHostNode->FChildNodeClasses : FChildNodeClasses; }
+TNodeClassArray TXMLNode::ChildNodeClasses() {
+    const TXMLNode* owner = FHostNode ? FHostNode : this;
+    return owner->FRare ? owner->FRare->FChildNodeClasses : TNodeClassArray();
+}
 
 bool TXMLNode::HasChildNode(const DOMString& ChildTag) { return HasChildNode(ChildTag, NamespaceURI()); }
 
@@ -670,7 +677,7 @@ void TXMLNode::RegisterChildNode(const DOMString& TagName, TXMLNodeClass ChildNo
         FHostNode->RegisterChildNode(TagName, ChildNodeClass, NamespaceURI);
         return;
     }
-    RegisterNodeClass(FChildNodeClasses, TagName, ChildNodeClass, NamespaceURI.empty() ? this->NamespaceURI() : NamespaceURI);
+    RegisterNodeClass(Rare().FChildNodeClasses, TagName, ChildNodeClass, NamespaceURI.empty() ? this->NamespaceURI() : NamespaceURI);
     FChildNodes.reset();
 }
 
@@ -716,8 +723,10 @@ void TXMLNode::ChildListNotify(TNodeListOperation Operation, TIntfPtr<IXMLNode>&
             case nlCreateNode: Node = AddChild(IndexOrName.toText(), -1); break;
         }
     }
-    for (TXMLNode* hosted : std::vector<TXMLNode*>(FHostedNodes))
-        if (hosted->FOnHostChildNotify) hosted->FOnHostChildNotify(Operation, Node, IndexOrName, BeforeOperation);
+    if (std::vector<TXMLNode*>* hosted = HostedNodes())
+        for (TXMLNode* n : std::vector<TXMLNode*>(*hosted))
+            if (n->FRare && n->FRare->FOnHostChildNotify)
+                n->FRare->FOnHostChildNotify(Operation, Node, IndexOrName, BeforeOperation);
 }
 
 void TXMLNode::AttributeListNotify(TNodeListOperation Operation, TIntfPtr<IXMLNode>& Node,
@@ -736,8 +745,10 @@ void TXMLNode::AttributeListNotify(TNodeListOperation Operation, TIntfPtr<IXMLNo
             }
         }
     }
-    for (TXMLNode* hosted : std::vector<TXMLNode*>(FHostedNodes))
-        if (hosted->FOnHostAttrNotify) hosted->FOnHostAttrNotify(Operation, Node, IndexOrName, BeforeOperation);
+    if (std::vector<TXMLNode*>* hosted = HostedNodes())
+        for (TXMLNode* n : std::vector<TXMLNode*>(*hosted))
+            if (n->FRare && n->FRare->FOnHostAttrNotify)
+                n->FRare->FOnHostAttrNotify(Operation, Node, IndexOrName, BeforeOperation);
 }
 
 TIntfPtr<IXMLNodeList> TXMLNode::CreateChildList() {

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "trevix/convert/xml/xmlPool.h"
+
 namespace trevix {
 
 using msxml::THolderRef;
@@ -26,7 +28,7 @@ TIntfPtr<J> as(const TIntfPtr<IDOMNode>& node) {
 
 // ---- the wrapper base ----
 
-class TMSDOMInterface : public virtual IInterface {
+class TMSDOMInterface : public virtual IInterface, public xmlpool::TPooled {
 public:
     HRESULT queryInterface(const TGUID& iid, void** object) override {
         void* p = findInterface(iid);
@@ -66,7 +68,7 @@ public:
     virtual TmsNode item(int32_t index) = 0;
 };
 
-class TchildList final : public TplatformList {
+class TchildList final : public TplatformList, public xmlpool::TPooled {
 public:
     TchildList(const THolderRef& holder, xmlNodePtr parent) : holder_(holder), parent_(parent) {}
 
@@ -242,33 +244,30 @@ public:
         return n ? WrapNode(holder_, TmsNode::of(msxml::domParent(n))) : TIntfPtr<IDOMNode>();
     }
     TIntfPtr<IDOMNodeList> get_childNodes() override {
-        if (!childNodesCache_) {
+        TIntfPtr<IDOMNodeList>& cache = caches().childNodes;
+        if (!cache) {
             xmlNodePtr n = msNode().n();
-            childNodesCache_ = n ? WrapNodeList(holder_, std::make_unique<TchildList>(holder_, n))
-                                 : fixedList(holder_, {});
+            cache = n ? WrapNodeList(holder_, std::make_unique<TchildList>(holder_, n)) : fixedList(holder_, {});
         }
-        return childNodesCache_;
+        return cache;
     }
     TIntfPtr<IDOMNode> get_firstChild() override { return related(msxml::firstDomChild); }
     TIntfPtr<IDOMNode> get_lastChild() override { return related(msxml::lastDomChild); }
     TIntfPtr<IDOMNode> get_previousSibling() override { return related(msxml::prevDomSibling); }
     TIntfPtr<IDOMNode> get_nextSibling() override { return related(msxml::nextDomSibling); }
     TIntfPtr<IDOMNamedNodeMap> get_attributes() override {
-        if (!attributesCache_) {
-            xmlNodePtr n = msNode().n();
-            if (n && (n->type == XML_ELEMENT_NODE || n->type == XML_DTD_NODE))
-                attributesCache_ = WrapNamedNodeMap(holder_, n, TMSDOMNamedNodeMap::attributes);
-        }
-        return attributesCache_;
+        xmlNodePtr n = msNode().n();
+        if (!n || (n->type != XML_ELEMENT_NODE && n->type != XML_DTD_NODE)) return {};
+        TIntfPtr<IDOMNamedNodeMap>& cache = caches().attributes;
+        if (!cache) cache = WrapNamedNodeMap(holder_, n, TMSDOMNamedNodeMap::attributes);
+        return cache;
     }
     TIntfPtr<IDOMDocument> get_ownerDocument() override {
-        if (!ownerDocumentCache_) {
-            const TmsNode node = msNode();
-            xmlNodePtr n = node.n();
-            if (n && n->type == XML_DOCUMENT_NODE) return {};  // a document has no owner
-            ownerDocumentCache_ = WrapDocument(holder_, n ? n->doc : holder_->doc());
-        }
-        return ownerDocumentCache_;
+        xmlNodePtr n = msNode().n();
+        if (n && n->type == XML_DOCUMENT_NODE) return {};  // a document has no owner
+        TIntfPtr<IDOMDocument>& cache = caches().ownerDocument;
+        if (!cache) cache = WrapDocument(holder_, n ? n->doc : holder_->doc());
+        return cache;
     }
     DOMString get_namespaceURI() override { return msxml::namespaceURI(msNode()); }
     DOMString get_prefix() override { return msxml::prefix(msNode()); }
@@ -375,11 +374,21 @@ protected:
         return n ? WrapNode(holder_, TmsNode::of(step(n))) : TIntfPtr<IDOMNode>();
     }
 
+    // The child list, attribute map and owner document, made on first use and kept (many
+    // wrappers never need them, so they take room only when they do).
+    struct Tcaches : xmlpool::TPooled {
+        TIntfPtr<IDOMNodeList> childNodes;
+        TIntfPtr<IDOMNamedNodeMap> attributes;
+        TIntfPtr<IDOMDocument> ownerDocument;
+    };
+    Tcaches& caches() {
+        if (!caches_) caches_ = std::make_unique<Tcaches>();
+        return *caches_;
+    }
+
     THolderRef holder_;
     TmsNode node_;
-    TIntfPtr<IDOMNodeList> childNodesCache_;
-    TIntfPtr<IDOMNamedNodeMap> attributesCache_;
-    TIntfPtr<IDOMDocument> ownerDocumentCache_;
+    std::unique_ptr<Tcaches> caches_;
 };
 
 // ---- character data ----
