@@ -223,19 +223,23 @@ void TXMLDocument::SetActive(bool Value) {
     if (Value == GetActive()) return;
     if (Value) {
         DoBeforeOpen();
-        CheckDOM();
-        FDOMDocument = FDOMImplementation->createDocument({}, {}, nullptr);
-        try {
-            LoadData();
-        } catch (...) {
-            ReleaseDoc(false);
-            throw;
-        }
+        OpenDocument();
         DoAfterOpen();
     } else {
         DoBeforeClose();
         ReleaseDoc(true);
         DoAfterClose();
+    }
+}
+
+void TXMLDocument::OpenDocument() {
+    CheckDOM();
+    FDOMDocument = FDOMImplementation->createDocument({}, {}, nullptr);
+    try {
+        LoadData();
+    } catch (...) {
+        ReleaseDoc(false);
+        throw;
     }
 }
 
@@ -540,14 +544,7 @@ void TXMLDocument::Refresh() {
     ReleaseDoc(false);
     if (FDocSource != dsXMLLines && FDocSource != dsFile) throw EXMLDocError("Refresh needs source");
     // Reloading needs a new DOM document, made as activation makes one.
-    CheckDOM();
-    FDOMDocument = FDOMImplementation->createDocument({}, {}, nullptr);
-    try {
-        LoadData();
-    } catch (...) {
-        ReleaseDoc(false);
-        throw;
-    }
+    OpenDocument();
 }
 
 void TXMLDocument::RegisterDocBinding(const DOMString& TagName, TXMLNodeClass DocNodeClass,

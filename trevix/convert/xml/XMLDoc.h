@@ -642,6 +642,8 @@ protected:
 
 private:
     void AfterConstruction();
+    // A new DOM document of the vendor, loaded from the source (released again when that fails).
+    void OpenDocument();
     void CheckActive();
     void XMLLinesChanged();
     void ClearLinesSilently();

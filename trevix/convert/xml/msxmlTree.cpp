@@ -283,44 +283,33 @@ void unlinkRaw(xmlNodePtr node) {
     node->parent = node->prev = node->next = nullptr;
 }
 
+// The next element after n in document order within root's subtree (n's own children first);
+// none at the end.
+xmlNodePtr nextElementIn(xmlNodePtr root, xmlNodePtr n) {
+    for (xmlNodePtr c = n->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE) return c;
+    for (; n && n != root; n = n->parent)
+        for (xmlNodePtr next = n->next; next; next = next->next)
+            if (next->type == XML_ELEMENT_NODE) return next;
+    return nullptr;
+}
+
 // Without preserveWhiteSpace a document keeps no text that is only blanks, except where
 // xml:space asks for it.
 void stripBlankTexts(xmlNodePtr root) {
-    xmlNodePtr n = root;
-    while (n) {
-        if (n->type == XML_ELEMENT_NODE || n->type == XML_DOCUMENT_NODE) {
-            for (xmlNodePtr c = n->children; c;) {
-                xmlNodePtr next = c->next;
-                if (c->type == XML_TEXT_NODE) {
-                    bool blank = true;
-                    for (const xmlChar* s = c->content; s && *s && blank; ++s) blank = isXmlBlank(*s);
-                    if (blank && xmlNodeGetSpacePreserve(n) != 1) {
-                        unlinkRaw(c);
-                        xmlFreeNode(c);
-                    }
+    for (xmlNodePtr n = root; n; n = nextElementIn(root, n)) {
+        for (xmlNodePtr c = n->children; c;) {
+            xmlNodePtr next = c->next;
+            if (c->type == XML_TEXT_NODE) {
+                bool blank = true;
+                for (const xmlChar* t = c->content; t && *t && blank; ++t) blank = isXmlBlank(*t);
+                if (blank && xmlNodeGetSpacePreserve(n) != 1) {
+                    unlinkRaw(c);
+                    xmlFreeNode(c);
                 }
-                c = next;
             }
+            c = next;
         }
-        // Depth first through elements only.
-        xmlNodePtr down = nullptr;
-        if (n->type == XML_ELEMENT_NODE || n->type == XML_DOCUMENT_NODE)
-            for (xmlNodePtr c = n->children; c && !down; c = c->next)
-                if (c->type == XML_ELEMENT_NODE) down = c;
-        if (down) {
-            n = down;
-            continue;
-        }
-        while (n && n != root) {
-            xmlNodePtr next = n->next;
-            while (next && next->type != XML_ELEMENT_NODE) next = next->next;
-            if (next) {
-                n = next;
-                break;
-            }
-            n = n->parent;
-        }
-        if (n == root) break;
     }
 }
 
@@ -899,27 +888,9 @@ void fixNamespace(xmlNodePtr element, xmlNsPtr& ns) {
 
 void reconcileNamespaces(xmlNodePtr root) {
     if (root->type != XML_ELEMENT_NODE) return;
-    xmlNodePtr n = root;
-    while (n) {
+    for (xmlNodePtr n = root; n; n = nextElementIn(root, n)) {
         fixNamespace(n, n->ns);
         for (xmlAttrPtr a = n->properties; a; a = a->next) fixNamespace(n, a->ns);
-        xmlNodePtr down = nullptr;
-        for (xmlNodePtr c = n->children; c && !down; c = c->next)
-            if (c->type == XML_ELEMENT_NODE) down = c;
-        if (down) {
-            n = down;
-            continue;
-        }
-        while (n && n != root) {
-            xmlNodePtr next = n->next;
-            while (next && next->type != XML_ELEMENT_NODE) next = next->next;
-            if (next) {
-                n = next;
-                break;
-            }
-            n = n->parent;
-        }
-        if (n == root) break;
     }
 }
 
@@ -1301,28 +1272,10 @@ TmsNode setAttributeNode(TxmlDocHolder& holder, xmlNodePtr element, const TmsNod
         ++holder.mutations;
         if (!same) return {};
         // The nodes that used the replaced declaration now use this one.
-        xmlNodePtr n = element;
-        while (n) {
+        for (xmlNodePtr n = element; n; n = nextElementIn(element, n)) {
             if (n->ns == same) n->ns = ns;
             for (xmlAttrPtr a = n->properties; a; a = a->next)
                 if (a->ns == same) a->ns = ns;
-            xmlNodePtr down = nullptr;
-            for (xmlNodePtr c = n->children; c && !down; c = c->next)
-                if (c->type == XML_ELEMENT_NODE) down = c;
-            if (down) {
-                n = down;
-                continue;
-            }
-            while (n && n != element) {
-                xmlNodePtr next = n->next;
-                while (next && next->type != XML_ELEMENT_NODE) next = next->next;
-                if (next) {
-                    n = next;
-                    break;
-                }
-                n = n->parent;
-            }
-            if (n == element) break;
         }
         holder.retireNs(element->doc, same);
         return TmsNode::of(same);
