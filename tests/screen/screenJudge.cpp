@@ -219,7 +219,7 @@ void listWindows(Display* d, Window w, long pid, int depth) {
             XTranslateCoordinates(d, children[i], rootRet, 0, 0, &x, &y, &child);
             std::printf("0x%lx %d %d %d %d %d %s\n", children[i], x, y, attrs.width, attrs.height,
                         attrs.override_redirect ? 1 : 0, windowTitle(d, children[i]).c_str());
-        } else if (depth < 2) {
+        } else if (depth < 3) {
             listWindows(d, children[i], pid, depth + 1);
         }
     }

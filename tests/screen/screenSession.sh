@@ -104,8 +104,10 @@ screen_end() {
     exit 0
 }
 
-app_env() {
-    env -u QT_QPA_PLATFORM -u TREVIX_TEST_MSGLOG -u TREVIX_TEST_QUIT_MS \
+# Replaces the (background) shell by the command in the user folder's environment, so that $!
+# is the program's own process id.
+app_exec() {
+    exec env -u QT_QPA_PLATFORM -u TREVIX_TEST_MSGLOG -u TREVIX_TEST_QUIT_MS \
         HOME="$SCREEN_HOME" XDG_CONFIG_HOME="$SCREEN_HOME/.config" XDG_CACHE_HOME="$SCREEN_HOME/.cache" \
         XDG_DATA_HOME="$SCREEN_HOME/.local/share" XDG_RUNTIME_DIR="$SCREEN_HOME/runtime" \
         QT_QPA_PLATFORM=xcb "$@"
@@ -117,7 +119,7 @@ app_windows() { "$SCREEN_JUDGE" windows "$APP_PID"; }
 app_main_window() { app_windows | awk '$6 == 0 { print $2 * $3 * 0 + $4 * $5, $0 }' | sort -n | tail -1 | cut -d' ' -f2-; }
 
 app_start() {
-    app_env "$SCREEN_PROGRAM" "$@" >>"$SCREEN_ARTEFACTS/program.log" 2>&1 &
+    app_exec "$SCREEN_PROGRAM" "$@" >>"$SCREEN_ARTEFACTS/program.log" 2>&1 &
     APP_PID=$!
     if ! wait_until 60 '[ -n "$(app_main_window)" ]'; then
         screen_fail "the program showed no window"
