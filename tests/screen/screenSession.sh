@@ -12,7 +12,7 @@
 #
 #   screen_begin [--compositor]   Xvfb + openbox (+ xcompmgr), a fresh user folder
 #   app_start [ARGS]              starts the program, waits for its painted main window
-#   app_stop                      closes the main window as a person does and waits for the end
+#   app_wait_end [SECONDS]        waits for the program to end (APP_EXIT is its exit code)
 #   shot NAME                     grabs the root window into $SCREEN_ARTEFACTS/NAME.png once the
 #                                 screen has stopped changing; prints the path
 #   click X Y [BUTTON]  dclick X Y  drag X0 Y0 X1 Y1  keys KEY...  typed TEXT
@@ -115,8 +115,11 @@ app_exec() {
 
 app_windows() { "$SCREEN_JUDGE" windows "$APP_PID"; }
 
-# The main window: the program's largest managed window.
-app_main_window() { app_windows | awk '$6 == 0 { print $2 * $3 * 0 + $4 * $5, $0 }' | sort -n | tail -1 | cut -d' ' -f2-; }
+# The main window: the program's managed window whose title matches APP_TITLE (a pattern for
+# grep -E; the splash and the dialogs have other titles).
+APP_TITLE="${APP_TITLE:- - Trevix$}"
+app_main_window() { app_windows | awk '$6 == 0' | cut -d' ' -f1-6,7- | while read -r id x y w h o title; do
+    grep -qE -- "$APP_TITLE" <<<"$title" && echo "$id $x $y $w $h $o $title"; done | head -1; }
 
 app_start() {
     app_exec "$SCREEN_PROGRAM" "$@" >>"$SCREEN_ARTEFACTS/program.log" 2>&1 &
@@ -125,7 +128,6 @@ app_start() {
         screen_fail "the program showed no window"
         return 1
     fi
-    read -r APP_WIN APP_X APP_Y APP_W APP_H _ <<<"$(app_main_window)"
     # The splash closes and the first paint lands before the first look.
     wait_until 20 '[ "$(app_windows | wc -l)" -eq 1 ]'
     read -r APP_WIN APP_X APP_Y APP_W APP_H _ <<<"$(app_main_window)"
