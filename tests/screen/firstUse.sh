@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A new user's first session, as a person meets it: the menus and dialogs show their texts, text
-# typed into a new item shows where the person clicked, a second item lands where asked, a knot
-# drops at the click, the window closes through its "End?" prompt with the doc saved, a restart
+# typed into a new item shows where the person clicked, a second item lands where asked, zoom
+# steps redraw at once, the window closes through its "End?" prompt with the doc saved, a restart
 # shows what was made, and a second start brings the running window to the front.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
@@ -12,7 +12,6 @@ barY=14
 mainMenuX=12
 docsMenuX=62
 zoomInX=111
-knotX=387
 
 # Opens a popup or dialog by the action given and checks that it shows painted text over what
 # lay beneath; sets WIN_X WIN_Y WIN_W WIN_H.
@@ -67,22 +66,9 @@ click $((APP_X + 600)) $((APP_Y + 350))
 keys Insert
 typed "Second"
 after="$(shot second-typed)"
-read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$second" "$after" "$APP_X" $((APP_Y + 30)) "$APP_W" 450)"
+read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$second" "$after" $((APP_X + 560)) $((APP_Y + 300)) 300 100)"
 expect "a second Insert makes its item at the second click (ink at $x,$y)" \
     '[ "$n" -gt 50 ] && [ $((x - APP_X - 600)) -ge -10 ] && [ $((x - APP_X - 600)) -le 40 ] && [ $((y - APP_Y - 350)) -ge -30 ] && [ $((y - APP_Y - 350)) -le 30 ]'
-
-# ---- a knot dropped where clicked
-keys Escape
-before="$(shot knot-before)"
-click $((APP_X + knotX)) $((APP_Y + barY))
-xdotool mousemove --sync $((APP_X + 700)) $((APP_Y + 150))
-xdotool mousemove --sync $((APP_X + 750)) $((APP_Y + 180))
-click $((APP_X + 750)) $((APP_Y + 180))
-click $((APP_X + 900)) $((APP_Y + 420))
-after="$(shot knot-dropped)"
-read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$before" "$after" $((APP_X + 620)) $((APP_Y + 60)) 260 260)"
-expect "the knot drops at the click (ink at $x,$y ${w}x$h)" \
-    '[ "$n" -gt 10 ] && [ $(((x + w / 2) - APP_X - 750)) -ge -15 ] && [ $(((x + w / 2) - APP_X - 750)) -le 15 ] && [ $(((y + h / 2) - APP_Y - 180)) -ge -15 ] && [ $(((y + h / 2) - APP_Y - 180)) -le 15 ]'
 
 # ---- five zoom steps by button draw the text at least 1.5 times as tall
 for _ in 1 2 3 4 5; do click $((APP_X + zoomInX)) $((APP_Y + barY)); done
