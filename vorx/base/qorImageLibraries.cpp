@@ -388,7 +388,7 @@ public:
         // is refused before anything is allocated.
         if (pixels * used * sampleBytes > uint64_t(d_.size() - pos_) * 64 + 64) fail("data missing");
         std::vector<uint8_t> plane(size_t(pixels) * sampleBytes);
-        TqorFpImage picture(int32_t(width), int32_t(height));
+        TqorFpImage picture{int32_t(width), int32_t(height)};
         for (size_t i = 0; i < size_t(pixels); ++i) picture.pixels[i * 4 + 3] = 255;
         if (compression == 1) skip(uint64_t(height) * channels * 2);  // the byte counts of the rows
         for (uint32_t c = 0; c < used; ++c) {
