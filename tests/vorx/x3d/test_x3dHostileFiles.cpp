@@ -149,7 +149,7 @@ TEST(X3DHostileFiles, InlinesOfOneFileShareItUnderAnySpelling) {
 
         // A file inlining itself under ten spellings, and a file inlining it under the same ten.
         const char* spellings[] = {"a.x3dv",        "./a.x3dv",         ".//a.x3dv",     "sub/../a.x3dv",
-                                   "sub//..//a.x3dv", "./sub/../a.x3dv", ".///a.x3dv",    "sub/.././a.x3dv",
+                                   "sub/../sub/../a.x3dv", "./sub/../a.x3dv", ".///a.x3dv",    "sub/.././a.x3dv",
                                    "././a.x3dv",    "sub/./../a.x3dv"};
         std::string inlines;
         for (const char* s : spellings) inlines += std::string("Inline { url \"") + s + "\" }\n";
