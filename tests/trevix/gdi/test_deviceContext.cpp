@@ -341,8 +341,6 @@ TEST(DeviceContext, SavedStatesAreBounded) {
     }));
 }
 
-}  // namespace
-}  // namespace trevix
 
 // A clip polygon of a metafile may lie far beyond the int range above the area: the coverage
 // stays empty, and the first row is found without converting such a coordinate to int.
@@ -358,3 +356,6 @@ TEST(DibDeviceContext, ClipPolygonsBeyondTheIntRangeCoverNothing) {
     EXPECT_EQ(coverage[5 * 20 + 5], 255);
     EXPECT_EQ(coverage[19 * 20 + 19], 0);
 }
+
+}  // namespace
+}  // namespace trevix
